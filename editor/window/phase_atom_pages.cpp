@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "orvex/atom_page_resources.hpp"
 #include "orvex/atoms_form.hpp"
 #include "orvex/further_form.hpp"
 #include "orvex/hkl_shift_form.hpp"
@@ -91,11 +92,11 @@ struct Page_Grids {
 
 Page_Grids grids_of(Magnetic_Page p) {
     switch (p) {
-    case Magnetic_Page::Crystal_Magnetic: return {185, 1362, 1363, 1364, true};
-    case Magnetic_Page::Magnetic: return {178, 1357, 1358, 1272, true};
+    case Magnetic_Page::Crystal_Magnetic: return {Dlg_Atoms_Crystal_Magnetic, Grid_Cm_Atoms, Grid_Cm_Magnetic, Grid_Cm_Aniso, true};
+    case Magnetic_Page::Magnetic: return {Dlg_Atoms_Magnetic, Grid_Mag_Atoms, Grid_Mag_Moments, Grid_Mag_Other, true};
     case Magnetic_Page::User_Magnetic: break;
     }
-    return {183, 1360, 1440, 0, false};
+    return {Dlg_Atoms_User_Magnetic, Grid_User_Atoms, Grid_User_Model, 0, false};
 }
 
 struct Pair_Cell {
@@ -139,7 +140,7 @@ std::vector<Pair_Cell> pair_cells(const Magnetic_Atoms_Form& f) {
 
 void show_magnetic(const Magnetic_Atoms_Form& f) {
     const Page_Grids g = grids_of(f.page);
-    gk::put_integer(1356, f.count);
+    gk::put_integer(Spin_Atm_Count, f.count);
     gk::grid_rows(g.atoms, f.count);
     for (int i = 1; i <= f.count; ++i) {
         const auto& a = f.atoms[std::size_t(i - 1)];
@@ -192,8 +193,8 @@ void show_magnetic(const Magnetic_Atoms_Form& f) {
         if (g.other) {
             state(g.other, f.count > 0);
             if (f.page == Magnetic_Page::Magnetic) {
-                gk::put_string(1397, f.basis_functions ? "Basis Functions Coefficients" : "Other Parameters");
-                gk::put_string(1406, f.basis_functions ? " " : "Magnetic Parameters");
+                gk::put_string(Lbl_Mag_Other, f.basis_functions ? "Basis Functions Coefficients" : "Other Parameters");
+                gk::put_string(Lbl_Mag_Moments, f.basis_functions ? " " : "Magnetic Parameters");
                 const char* names[] = {"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "MPhase"};
                 const char* betas[] = {"B11", "B22", "B33"};
                 for (int k = 0; k < 10; ++k) {
@@ -239,14 +240,14 @@ void magnetic_page(Editor& e, int q, Magnetic_Page page) {
     const Page_Grids g = grids_of(page);
     gk::dialog_load(g.dialog);
     gk::dialog_title(f.title);
-    gk::field_colour(1356, -1, 65535);
+    gk::field_colour(Spin_Atm_Count, -1, 65535);
     show_magnetic(f);
     run_page(
         e, parent, g.dialog, f.help_page,
         [&](const gk::Message& m) {
-            if (m.value1 == 1356 || m.value2 == 1356) {
+            if (m.value1 == Spin_Atm_Count || m.value2 == Spin_Atm_Count) {
                 read_magnetic(f);
-                Magnetic_Atoms_Count_Changed(f, static_cast<int>(gk::get_integer(1356)));
+                Magnetic_Atoms_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Atm_Count)));
                 show_magnetic(f);
             } else if (m.value2 == g.atoms && page == Magnetic_Page::Crystal_Magnetic && m.cell_entered_col == 15) {
                 read_magnetic(f);
@@ -256,12 +257,12 @@ void magnetic_page(Editor& e, int q, Magnetic_Page page) {
             }
         },
         [&](const gk::Message& m) {
-            if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509 || m.value1 == 1510) {
+            if (m.value1 == Button_Fix_All || m.value1 == Button_Refine_Positions || m.value1 == Button_Refine_Biso || m.value1 == Button_Refine_Aniso) {
                 read_magnetic(f);
-                if (m.value1 == 1343) Magnetic_Fix_All(f);
-                if (m.value1 == 1269) Magnetic_Refine_Positions(f);
-                if (m.value1 == 1509) Magnetic_Refine_Biso(f);
-                if (m.value1 == 1510 && page == Magnetic_Page::Crystal_Magnetic) Magnetic_Refine_Aniso(f);
+                if (m.value1 == Button_Fix_All) Magnetic_Fix_All(f);
+                if (m.value1 == Button_Refine_Positions) Magnetic_Refine_Positions(f);
+                if (m.value1 == Button_Refine_Biso) Magnetic_Refine_Biso(f);
+                if (m.value1 == Button_Refine_Aniso && page == Magnetic_Page::Crystal_Magnetic) Magnetic_Refine_Aniso(f);
                 show_magnetic(f);
             }
         },
@@ -275,89 +276,89 @@ void magnetic_page(Editor& e, int q, Magnetic_Page page) {
 
 void show_rigid(const Rigid_Body_Form& f) {
     const int nf = static_cast<int>(f.free_atoms.size()), nb = static_cast<int>(f.blocks.size());
-    gk::put_integer(1411, nf);
-    gk::grid_rows(1361, nf);
+    gk::put_integer(Spin_Rigid_Free, nf);
+    gk::grid_rows(Grid_Rigid_Free, nf);
     for (int i = 1; i <= nf; ++i) {
         const auto& a = f.free_atoms[std::size_t(i - 1)];
-        gk::grid_row_label(1361, i, Atom_Row_Caption(i));
-        gk::grid_put_string(1361, 1, i, a.label);
-        gk::grid_put_string(1361, 2, i, a.typ);
-        for (int k = 0; k < 5; ++k) put_pair(1361, 3 + 2 * k, i, a.pairs[std::size_t(k)], "(f10.5)");
+        gk::grid_row_label(Grid_Rigid_Free, i, Atom_Row_Caption(i));
+        gk::grid_put_string(Grid_Rigid_Free, 1, i, a.label);
+        gk::grid_put_string(Grid_Rigid_Free, 2, i, a.typ);
+        for (int k = 0; k < 5; ++k) put_pair(Grid_Rigid_Free, 3 + 2 * k, i, a.pairs[std::size_t(k)], "(f10.5)");
     }
-    state(1361, nf > 0);
-    gk::put_integer(1409, nb);
-    gk::grid_rows(1407, nb);
+    state(Grid_Rigid_Free, nf > 0);
+    gk::put_integer(Spin_Rigid_Blocks, nb);
+    gk::grid_rows(Grid_Rigid_Blocks, nb);
     for (int j = 1; j <= nb; ++j) {
         const auto& b = f.blocks[std::size_t(j - 1)];
-        gk::grid_row_label(1407, j, Rigid_Block_Caption(j));
-        gk::grid_put_string(1407, 1, j, b.name);
-        gk::grid_put_integer(1407, 2, j, static_cast<long long>(b.members.size()));
-        for (int k = 0; k < 6; ++k) put_pair(1407, 3 + 2 * k, j, b.record[std::size_t(k)], "(f10.5)");
+        gk::grid_row_label(Grid_Rigid_Blocks, j, Rigid_Block_Caption(j));
+        gk::grid_put_string(Grid_Rigid_Blocks, 1, j, b.name);
+        gk::grid_put_integer(Grid_Rigid_Blocks, 2, j, static_cast<long long>(b.members.size()));
+        for (int k = 0; k < 6; ++k) put_pair(Grid_Rigid_Blocks, 3 + 2 * k, j, b.record[std::size_t(k)], "(f10.5)");
     }
-    state(1407, nb > 0);
+    state(Grid_Rigid_Blocks, nb > 0);
     const auto rows = Rigid_Member_Rows(f);
-    gk::grid_rows(1408, static_cast<int>(rows.size()));
+    gk::grid_rows(Grid_Rigid_Members, static_cast<int>(rows.size()));
     for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
         const auto [j, m] = rows[std::size_t(r - 1)];
         const auto& mem = f.blocks[std::size_t(j - 1)].members[std::size_t(m - 1)];
-        gk::grid_row_label(1408, r, Rigid_Block_Caption(j));
-        gk::grid_put_string(1408, 1, r, mem.typ);
-        for (int k = 0; k < 5; ++k) put_pair(1408, 2 + 2 * k, r, mem.pairs[std::size_t(k)], "(f10.5)");
+        gk::grid_row_label(Grid_Rigid_Members, r, Rigid_Block_Caption(j));
+        gk::grid_put_string(Grid_Rigid_Members, 1, r, mem.typ);
+        for (int k = 0; k < 5; ++k) put_pair(Grid_Rigid_Members, 2 + 2 * k, r, mem.pairs[std::size_t(k)], "(f10.5)");
     }
-    state(1408, !rows.empty());
+    state(Grid_Rigid_Members, !rows.empty());
     // Z matrix: distance, bond angle and torsion in the same columns, then N1-N3; the first atom of a
     // block refers to none.
     const char* spherical[3] = {"R", "Theta", "Phi"};
     const char* zmatrix[3] = {"Distance", "Angle", "Torsion"};
-    for (int k = 0; k < 3; ++k) gk::grid_column_label(1408, 2 + 2 * k, f.z_matrix ? zmatrix[k] : spherical[k]);
-    gk::grid_columns(1408, f.z_matrix ? 14 : 11);
+    for (int k = 0; k < 3; ++k) gk::grid_column_label(Grid_Rigid_Members, 2 + 2 * k, f.z_matrix ? zmatrix[k] : spherical[k]);
+    gk::grid_columns(Grid_Rigid_Members, f.z_matrix ? 14 : 11);
     if (f.z_matrix)
         for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
             const auto [j, m] = rows[std::size_t(r - 1)];
             const auto& mem = f.blocks[std::size_t(j - 1)].members[std::size_t(m - 1)];
             for (int k = 0; k < 3; ++k) {
-                gk::grid_put_integer(1408, 12 + k, r, m == 1 ? 0 : mem.conn[std::size_t(k)]);
-                gk::grid_cell_state(1408, 12 + k, r, m == 1 ? gk::Read_Only_State : gk::Enabled);
+                gk::grid_put_integer(Grid_Rigid_Members, 12 + k, r, m == 1 ? 0 : mem.conn[std::size_t(k)]);
+                gk::grid_cell_state(Grid_Rigid_Members, 12 + k, r, m == 1 ? gk::Read_Only_State : gk::Enabled);
             }
         }
-    state(1311, f.z_matrix_enabled);
+    state(Chk_Rigid_Z_Matrix, f.z_matrix_enabled);
 }
 
 void read_rigid(Rigid_Body_Form& f) {
     const auto rows = Rigid_Member_Rows(f);
-    for (int r = 1; r <= static_cast<int>(rows.size()) && r <= gk::grid_row_count(1408); ++r) {
+    for (int r = 1; r <= static_cast<int>(rows.size()) && r <= gk::grid_row_count(Grid_Rigid_Members); ++r) {
         const auto [j, m] = rows[std::size_t(r - 1)];
         auto& mem = f.blocks[std::size_t(j - 1)].members[std::size_t(m - 1)];
-        mem.typ = trim(gk::grid_get_string(1408, 1, r));
-        for (int k = 0; k < 5; ++k) get_pair(1408, 2 + 2 * k, r, mem.pairs[std::size_t(k)]);
+        mem.typ = trim(gk::grid_get_string(Grid_Rigid_Members, 1, r));
+        for (int k = 0; k < 5; ++k) get_pair(Grid_Rigid_Members, 2 + 2 * k, r, mem.pairs[std::size_t(k)]);
         if (f.z_matrix && m > 1)
             for (int k = 0; k < 3; ++k) {
                 // An unreadable cell stays as it was and is refused on OK only when out of range.
                 gk::dialog_error_clear();
-                const long long v = gk::grid_get_integer(1408, 12 + k, r);
+                const long long v = gk::grid_get_integer(Grid_Rigid_Members, 12 + k, r);
                 if (!gk::dialog_error()) mem.conn[std::size_t(k)] = static_cast<int>(std::clamp(v, -1LL, 100000LL));
             }
     }
-    for (int j = 1; j <= static_cast<int>(f.blocks.size()) && j <= gk::grid_row_count(1407); ++j) {
+    for (int j = 1; j <= static_cast<int>(f.blocks.size()) && j <= gk::grid_row_count(Grid_Rigid_Blocks); ++j) {
         auto& b = f.blocks[std::size_t(j - 1)];
-        b.name = trim(gk::grid_get_string(1407, 1, j));
-        for (int k = 0; k < 6; ++k) get_pair(1407, 3 + 2 * k, j, b.record[std::size_t(k)]);
+        b.name = trim(gk::grid_get_string(Grid_Rigid_Blocks, 1, j));
+        for (int k = 0; k < 6; ++k) get_pair(Grid_Rigid_Blocks, 3 + 2 * k, j, b.record[std::size_t(k)]);
     }
-    for (int i = 1; i <= static_cast<int>(f.free_atoms.size()) && i <= gk::grid_row_count(1361); ++i) {
+    for (int i = 1; i <= static_cast<int>(f.free_atoms.size()) && i <= gk::grid_row_count(Grid_Rigid_Free); ++i) {
         auto& a = f.free_atoms[std::size_t(i - 1)];
-        a.label = trim(gk::grid_get_string(1361, 1, i));
-        a.typ = trim(gk::grid_get_string(1361, 2, i));
-        for (int k = 0; k < 5; ++k) get_pair(1361, 3 + 2 * k, i, a.pairs[std::size_t(k)]);
+        a.label = trim(gk::grid_get_string(Grid_Rigid_Free, 1, i));
+        a.typ = trim(gk::grid_get_string(Grid_Rigid_Free, 2, i));
+        for (int k = 0; k < 5; ++k) get_pair(Grid_Rigid_Free, 3 + 2 * k, i, a.pairs[std::size_t(k)]);
     }
 }
 
 // The counts of the spinners and of the blocks' "N. Atoms" cells.
 void read_rigid_counts(Rigid_Body_Form& f) {
-    Rigid_Free_Count_Changed(f, static_cast<int>(gk::get_integer(1411)));
-    Rigid_Block_Count_Changed(f, static_cast<int>(gk::get_integer(1409)));
-    for (int j = 1; j <= static_cast<int>(f.blocks.size()) && j <= gk::grid_row_count(1407); ++j) {
+    Rigid_Free_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Rigid_Free)));
+    Rigid_Block_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Rigid_Blocks)));
+    for (int j = 1; j <= static_cast<int>(f.blocks.size()) && j <= gk::grid_row_count(Grid_Rigid_Blocks); ++j) {
         gk::dialog_error_clear();
-        const long long n = gk::grid_get_integer(1407, 2, j);
+        const long long n = gk::grid_get_integer(Grid_Rigid_Blocks, 2, j);
         const int count = gk::dialog_error() ? 0 : static_cast<int>(n);
         Rigid_Members_Changed(f, j, count);
     }
@@ -374,46 +375,46 @@ void Atoms_Rigid_Body_Dialog(Editor& e, int q) {
     const int parent = gk::current_dialog();
     Rigid_Body_Form f = Fill_Rigid_Body(st, q);
     for (const auto& w : f.warnings) TSML_Message_Windows::Information_Message(w);
-    gk::dialog_load(167);
+    gk::dialog_load(Dlg_Atoms_Rigid);
     gk::dialog_title(f.title);
-    gk::field_colour(1411, -1, 65535);
-    gk::field_colour(1409, -1, 65535);
+    gk::field_colour(Spin_Rigid_Free, -1, 65535);
+    gk::field_colour(Spin_Rigid_Blocks, -1, 65535);
     // The box shows how the file holds the blocks; afterwards only the user sets it.
-    gk::put_check(1311, f.z_matrix ? 1 : 0);
+    gk::put_check(Chk_Rigid_Z_Matrix, f.z_matrix ? 1 : 0);
     show_rigid(f);
     run_page(
-        e, parent, 167, "dialog_refphaatm3.htm",
+        e, parent, Dlg_Atoms_Rigid, "dialog_refphaatm3.htm",
         [&](const gk::Message& m) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
-            if (m.value1 == 1411 || m.value1 == 1409 || k == 1411 || k == 1409 || (k == 1407 && m.cell_entered_col == 2)) {
+            if (m.value1 == Spin_Rigid_Free || m.value1 == Spin_Rigid_Blocks || k == Spin_Rigid_Free || k == Spin_Rigid_Blocks || (k == Grid_Rigid_Blocks && m.cell_entered_col == 2)) {
                 read_rigid(f);
                 read_rigid_counts(f);
                 show_rigid(f);
-            } else if (k == 1311) {
+            } else if (k == Chk_Rigid_Z_Matrix) {
                 read_rigid(f);
                 read_rigid_counts(f);
-                Rigid_Z_Matrix_Changed(f, gk::get_check(1311) != 0);
+                Rigid_Z_Matrix_Changed(f, gk::get_check(Chk_Rigid_Z_Matrix) != 0);
                 show_rigid(f);
-            } else if (k == 1361 || k == 1407) {
+            } else if (k == Grid_Rigid_Free || k == Grid_Rigid_Blocks) {
                 refine_clicked(m, k, "(f10.5)");
-            } else if (k == 1408 && m.cell_left_col == m.cell_entered_col && m.cell_left_row == m.cell_entered_row &&
+            } else if (k == Grid_Rigid_Members && m.cell_left_col == m.cell_entered_col && m.cell_left_row == m.cell_entered_row &&
                        m.cell_entered_col >= 3 && m.cell_entered_col <= 11 && m.cell_entered_col % 2 == 1) {
                 // The member grid's boxes follow their values in the odd columns.
                 static float toggle_code = 0.0f;
                 const int col = m.cell_entered_col, row = m.cell_entered_row;
-                const std::string s = Toggle_State(gk::grid_get_check(1408, col, row) != 0, toggle_code);
-                if (const auto v = cell_of(1408, col - 1, row)) {
-                    gk::grid_cell_colour(1408, col - 1, row, State_Colour(s), -1);
-                    gk::grid_put_real(1408, col - 1, row, *v, "(f10.5)");
+                const std::string s = Toggle_State(gk::grid_get_check(Grid_Rigid_Members, col, row) != 0, toggle_code);
+                if (const auto v = cell_of(Grid_Rigid_Members, col - 1, row)) {
+                    gk::grid_cell_colour(Grid_Rigid_Members, col - 1, row, State_Colour(s), -1);
+                    gk::grid_put_real(Grid_Rigid_Members, col - 1, row, *v, "(f10.5)");
                 }
             }
         },
         [&](const gk::Message& m) {
-            if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509) {
+            if (m.value1 == Button_Fix_All || m.value1 == Button_Refine_Positions || m.value1 == Button_Refine_Biso) {
                 read_rigid(f);
-                if (m.value1 == 1343) Rigid_Fix_All(f);
-                if (m.value1 == 1269) Rigid_Refine_Positions(f);
-                if (m.value1 == 1509) Rigid_Refine_Biso(f);
+                if (m.value1 == Button_Fix_All) Rigid_Fix_All(f);
+                if (m.value1 == Button_Refine_Positions) Rigid_Refine_Positions(f);
+                if (m.value1 == Button_Refine_Biso) Rigid_Refine_Biso(f);
                 show_rigid(f);
             }
         },
@@ -429,43 +430,43 @@ void Further_Parameters_Dialog(Editor& e, int q, int n) {
     auto& st = *e.session.st;
     const int parent = gk::current_dialog();
     Further_Form f = Fill_Further_Parameters(st, q, n);
-    gk::dialog_load(172);
+    gk::dialog_load(Dlg_Further);
     gk::dialog_title(f.title);
-    gk::field_colour(1274, -1, 65535);
+    gk::field_colour(Spin_Further_Count, -1, 65535);
     auto show = [&] {
-        gk::put_integer(1274, f.count);
-        gk::grid_rows(1350, f.count);
+        gk::put_integer(Spin_Further_Count, f.count);
+        gk::grid_rows(Grid_Further, f.count);
         for (int i = 1; i <= f.count; ++i) {
             const auto& r = f.rows[std::size_t(i - 1)];
-            gk::grid_row_label(1350, i, Further_Row_Caption(i));
-            gk::grid_put_string(1350, 1, i, r.name);
-            put_pair(1350, 2, i, r.value, "(f10.4)");
+            gk::grid_row_label(Grid_Further, i, Further_Row_Caption(i));
+            gk::grid_put_string(Grid_Further, 1, i, r.name);
+            put_pair(Grid_Further, 2, i, r.value, "(f10.4)");
         }
-        state(1350, f.grid_enabled);
+        state(Grid_Further, f.grid_enabled);
     };
     auto read = [&] {
-        for (int i = 1; i <= f.count && i <= gk::grid_row_count(1350); ++i) {
+        for (int i = 1; i <= f.count && i <= gk::grid_row_count(Grid_Further); ++i) {
             auto& r = f.rows[std::size_t(i - 1)];
-            r.name = trim(gk::grid_get_string(1350, 1, i));
-            get_pair(1350, 2, i, r.value);
+            r.name = trim(gk::grid_get_string(Grid_Further, 1, i));
+            get_pair(Grid_Further, 2, i, r.value);
         }
     };
     show();
     run_page(
-        e, parent, 172, "dialog_refphapatfurther.htm",
+        e, parent, Dlg_Further, "dialog_refphapatfurther.htm",
         [&](const gk::Message& m) {
-            if (m.value1 == 1274 || m.value2 == 1274) {
+            if (m.value1 == Spin_Further_Count || m.value2 == Spin_Further_Count) {
                 read();
-                Further_Count_Changed(f, static_cast<int>(gk::get_integer(1274)));
+                Further_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Further_Count)));
                 show();
-            } else if (m.value2 == 1350) {
-                refine_clicked(m, 1350, "(f10.4)", 3);
+            } else if (m.value2 == Grid_Further) {
+                refine_clicked(m, Grid_Further, "(f10.4)", 3);
             }
         },
         [&](const gk::Message& m) {
-            if (m.value1 == 1342 || m.value1 == 1343) {
+            if (m.value1 == Button_Refine_All || m.value1 == Button_Fix_All) {
                 read();
-                Further_Refine_All(f, m.value1 == 1342);
+                Further_Refine_All(f, m.value1 == Button_Refine_All);
                 show();
             }
         },
@@ -481,81 +482,81 @@ namespace {
 
 void show_modes(const Modes_Atoms_Form& f) {
     const auto& a = f.atoms;
-    gk::put_integer(1356, a.count);
-    gk::grid_rows(1028, a.count);
+    gk::put_integer(Spin_Atm_Count, a.count);
+    gk::grid_rows(Grid_Modes_Atoms, a.count);
     for (int i = 1; i <= a.count; ++i) {
         const auto& r = a.atoms[std::size_t(i - 1)];
-        gk::grid_row_label(1028, i, Atom_Row_Caption(i));
-        gk::grid_put_string(1028, 1, i, r.label);
-        gk::grid_put_string(1028, 2, i, r.typ);
-        for (int k = 0; k < 5; ++k) put_pair(1028, 3 + 2 * k, i, r.pairs[std::size_t(k)], "(f10.5)");
-        if (r.option != 0) gk::grid_put_option(1028, 13, i, r.option);
-        gk::grid_put_integer(1028, 14, i, r.spc);
+        gk::grid_row_label(Grid_Modes_Atoms, i, Atom_Row_Caption(i));
+        gk::grid_put_string(Grid_Modes_Atoms, 1, i, r.label);
+        gk::grid_put_string(Grid_Modes_Atoms, 2, i, r.typ);
+        for (int k = 0; k < 5; ++k) put_pair(Grid_Modes_Atoms, 3 + 2 * k, i, r.pairs[std::size_t(k)], "(f10.5)");
+        if (r.option != 0) gk::grid_put_option(Grid_Modes_Atoms, 13, i, r.option);
+        gk::grid_put_integer(Grid_Modes_Atoms, 14, i, r.spc);
         // The B of an anisotropic atom is not refined on its own.
         const int s = r.option == 2 ? gk::Read_Only_State : gk::Enabled;
-        gk::grid_cell_state(1028, 9, i, s);
-        gk::grid_cell_state(1028, 10, i, s);
+        gk::grid_cell_state(Grid_Modes_Atoms, 9, i, s);
+        gk::grid_cell_state(Grid_Modes_Atoms, 10, i, s);
     }
-    gk::grid_column_state(1028, 14, a.species_editable ? gk::Enabled : gk::Read_Only_State);
-    state(1028, a.count > 0);
+    gk::grid_column_state(Grid_Modes_Atoms, 14, a.species_editable ? gk::Enabled : gk::Read_Only_State);
+    state(Grid_Modes_Atoms, a.count > 0);
     const auto lower = Lower_Grid_Atoms(a);
     int forms = 0;
     for (int i : lower) forms += a.atoms[std::size_t(i - 1)].option == 3 ? 1 : 0;
     const int columns = forms == 0 ? 14 : 28;
-    gk::grid_columns(1064, columns);
+    gk::grid_columns(Grid_Modes_Aniso, columns);
     const char* betas[6] = {"B11", "B22", "B33", "B12", "B13", "B23"};
     for (int k = 1; k <= columns / 2; ++k) {
         std::string cap = forms == 0 ? (k <= 6 ? betas[k - 1] : " ")
                           : forms == static_cast<int>(lower.size()) || k > 6 ? "F" + std::to_string(k)
                                                                                 : std::string(betas[k - 1]) + "/F" + std::to_string(k);
-        gk::grid_column_label(1064, 2 * k - 1, cap);
+        gk::grid_column_label(Grid_Modes_Aniso, 2 * k - 1, cap);
     }
-    gk::grid_rows(1064, static_cast<int>(lower.size()));
+    gk::grid_rows(Grid_Modes_Aniso, static_cast<int>(lower.size()));
     for (int r = 1; r <= static_cast<int>(lower.size()); ++r) {
         const auto& at = a.atoms[std::size_t(lower[std::size_t(r - 1)] - 1)];
-        gk::grid_row_label(1064, r, Atom_Row_Caption(lower[std::size_t(r - 1)]));
+        gk::grid_row_label(Grid_Modes_Aniso, r, Atom_Row_Caption(lower[std::size_t(r - 1)]));
         const int pairs = at.option == 3 ? 14 : 6;
         for (int k = 0; k < columns / 2; ++k) {
             const int col = 2 * k + 1;
             if (k < pairs) {
-                put_pair(1064, col, r, at.option == 3 ? at.factors[std::size_t(k)] : at.betas[std::size_t(k)], "(f10.5)");
-                gk::grid_cell_state(1064, col, r, gk::Enabled);
-                gk::grid_cell_state(1064, col + 1, r, gk::Enabled);
+                put_pair(Grid_Modes_Aniso, col, r, at.option == 3 ? at.factors[std::size_t(k)] : at.betas[std::size_t(k)], "(f10.5)");
+                gk::grid_cell_state(Grid_Modes_Aniso, col, r, gk::Enabled);
+                gk::grid_cell_state(Grid_Modes_Aniso, col + 1, r, gk::Enabled);
             } else {
-                gk::grid_clear_cell(1064, col, r);
-                gk::grid_cell_state(1064, col, r, gk::Read_Only_State);
-                gk::grid_cell_state(1064, col + 1, r, gk::Read_Only_State);
+                gk::grid_clear_cell(Grid_Modes_Aniso, col, r);
+                gk::grid_cell_state(Grid_Modes_Aniso, col, r, gk::Read_Only_State);
+                gk::grid_cell_state(Grid_Modes_Aniso, col + 1, r, gk::Read_Only_State);
             }
         }
     }
-    state(1064, !lower.empty());
-    gk::put_integer(1062, f.vector_count);
-    gk::grid_rows(1065, f.vector_count);
+    state(Grid_Modes_Aniso, !lower.empty());
+    gk::put_integer(Spin_Modes_Vectors, f.vector_count);
+    gk::grid_rows(Grid_Modes_Vectors, f.vector_count);
     for (int j = 1; j <= f.vector_count; ++j) {
         const auto& v = f.vectors[std::size_t(j - 1)];
-        gk::grid_row_label(1065, j, Vector_Row_Caption(j));
-        if (v.nm) gk::grid_put_integer(1065, 1, j, *v.nm);
-        else gk::grid_clear_cell(1065, 1, j);
-        gk::grid_put_string(1065, 2, j, v.atm);
-        gk::grid_put_string(1065, 3, j, v.irrep);
+        gk::grid_row_label(Grid_Modes_Vectors, j, Vector_Row_Caption(j));
+        if (v.nm) gk::grid_put_integer(Grid_Modes_Vectors, 1, j, *v.nm);
+        else gk::grid_clear_cell(Grid_Modes_Vectors, 1, j);
+        gk::grid_put_string(Grid_Modes_Vectors, 2, j, v.atm);
+        gk::grid_put_string(Grid_Modes_Vectors, 3, j, v.irrep);
         for (int k = 0; k < 3; ++k) {
-            if (v.v[std::size_t(k)]) gk::grid_put_real(1065, 4 + k, j, *v.v[std::size_t(k)], "(f11.6)");
-            else gk::grid_clear_cell(1065, 4 + k, j);
+            if (v.v[std::size_t(k)]) gk::grid_put_real(Grid_Modes_Vectors, 4 + k, j, *v.v[std::size_t(k)], "(f11.6)");
+            else gk::grid_clear_cell(Grid_Modes_Vectors, 4 + k, j);
         }
-        if (v.coeff) gk::grid_put_real(1065, 7, j, *v.coeff, "(f11.6)");
-        else gk::grid_clear_cell(1065, 7, j);
+        if (v.coeff) gk::grid_put_real(Grid_Modes_Vectors, 7, j, *v.coeff, "(f11.6)");
+        else gk::grid_clear_cell(Grid_Modes_Vectors, 7, j);
     }
-    state(1065, f.vector_count > 0);
-    gk::put_integer(1061, f.amplitude_count);
-    gk::grid_rows(1066, f.amplitude_count);
+    state(Grid_Modes_Vectors, f.vector_count > 0);
+    gk::put_integer(Spin_Modes_Amplitudes, f.amplitude_count);
+    gk::grid_rows(Grid_Modes_Amplitudes, f.amplitude_count);
     for (int k = 1; k <= f.amplitude_count; ++k) {
         const auto& m = f.amplitudes[std::size_t(k - 1)];
-        gk::grid_row_label(1066, k, Mode_Row_Caption(k));
-        gk::grid_put_string(1066, 1, k, m.label);
-        put_pair(1066, 2, k, m.value, "(f11.6)");
-        if (m.flag) gk::grid_put_integer(1066, 4, k, *m.flag);
+        gk::grid_row_label(Grid_Modes_Amplitudes, k, Mode_Row_Caption(k));
+        gk::grid_put_string(Grid_Modes_Amplitudes, 1, k, m.label);
+        put_pair(Grid_Modes_Amplitudes, 2, k, m.value, "(f11.6)");
+        if (m.flag) gk::grid_put_integer(Grid_Modes_Amplitudes, 4, k, *m.flag);
     }
-    state(1066, f.amplitude_count > 0);
+    state(Grid_Modes_Amplitudes, f.amplitude_count > 0);
 }
 
 std::optional<int> int_cell(int grid, int col, int row) {
@@ -568,35 +569,35 @@ std::optional<int> int_cell(int grid, int col, int row) {
 void read_modes(Modes_Atoms_Form& f) {
     auto& a = f.atoms;
     const auto lower = Lower_Grid_Atoms(a);
-    for (int r = 1; r <= static_cast<int>(lower.size()) && r <= gk::grid_row_count(1064); ++r) {
+    for (int r = 1; r <= static_cast<int>(lower.size()) && r <= gk::grid_row_count(Grid_Modes_Aniso); ++r) {
         auto& at = a.atoms[std::size_t(lower[std::size_t(r - 1)] - 1)];
         if (at.option == 3)
-            for (int k = 0; k < 14; ++k) get_pair(1064, 2 * k + 1, r, at.factors[std::size_t(k)]);
+            for (int k = 0; k < 14; ++k) get_pair(Grid_Modes_Aniso, 2 * k + 1, r, at.factors[std::size_t(k)]);
         else
-            for (int k = 0; k < 6; ++k) get_pair(1064, 2 * k + 1, r, at.betas[std::size_t(k)]);
+            for (int k = 0; k < 6; ++k) get_pair(Grid_Modes_Aniso, 2 * k + 1, r, at.betas[std::size_t(k)]);
     }
-    for (int i = 1; i <= a.count && i <= gk::grid_row_count(1028); ++i) {
+    for (int i = 1; i <= a.count && i <= gk::grid_row_count(Grid_Modes_Atoms); ++i) {
         auto& r = a.atoms[std::size_t(i - 1)];
-        r.label = trim(gk::grid_get_string(1028, 1, i));
-        r.typ = trim(gk::grid_get_string(1028, 2, i));
-        for (int k = 0; k < 5; ++k) get_pair(1028, 3 + 2 * k, i, r.pairs[std::size_t(k)]);
-        const int option = gk::grid_get_option(1028, 13, i);
+        r.label = trim(gk::grid_get_string(Grid_Modes_Atoms, 1, i));
+        r.typ = trim(gk::grid_get_string(Grid_Modes_Atoms, 2, i));
+        for (int k = 0; k < 5; ++k) get_pair(Grid_Modes_Atoms, 3 + 2 * k, i, r.pairs[std::size_t(k)]);
+        const int option = gk::grid_get_option(Grid_Modes_Atoms, 13, i);
         if (option >= 1) r.option = option;
-        if (a.species_editable) r.spc = static_cast<int>(gk::grid_get_integer(1028, 14, i));
+        if (a.species_editable) r.spc = static_cast<int>(gk::grid_get_integer(Grid_Modes_Atoms, 14, i));
     }
-    for (int j = 1; j <= f.vector_count && j <= gk::grid_row_count(1065); ++j) {
+    for (int j = 1; j <= f.vector_count && j <= gk::grid_row_count(Grid_Modes_Vectors); ++j) {
         auto& v = f.vectors[std::size_t(j - 1)];
-        v.nm = int_cell(1065, 1, j);
-        v.atm = trim(gk::grid_get_string(1065, 2, j));
-        v.irrep = trim(gk::grid_get_string(1065, 3, j));
-        for (int k = 0; k < 3; ++k) v.v[std::size_t(k)] = cell_of(1065, 4 + k, j);
-        v.coeff = cell_of(1065, 7, j);
+        v.nm = int_cell(Grid_Modes_Vectors, 1, j);
+        v.atm = trim(gk::grid_get_string(Grid_Modes_Vectors, 2, j));
+        v.irrep = trim(gk::grid_get_string(Grid_Modes_Vectors, 3, j));
+        for (int k = 0; k < 3; ++k) v.v[std::size_t(k)] = cell_of(Grid_Modes_Vectors, 4 + k, j);
+        v.coeff = cell_of(Grid_Modes_Vectors, 7, j);
     }
-    for (int k = 1; k <= f.amplitude_count && k <= gk::grid_row_count(1066); ++k) {
+    for (int k = 1; k <= f.amplitude_count && k <= gk::grid_row_count(Grid_Modes_Amplitudes); ++k) {
         auto& m = f.amplitudes[std::size_t(k - 1)];
-        m.label = trim(gk::grid_get_string(1066, 1, k));
-        get_pair(1066, 2, k, m.value);
-        m.flag = int_cell(1066, 4, k);
+        m.label = trim(gk::grid_get_string(Grid_Modes_Amplitudes, 1, k));
+        get_pair(Grid_Modes_Amplitudes, 2, k, m.value);
+        m.flag = int_cell(Grid_Modes_Amplitudes, 4, k);
     }
 }
 
@@ -606,32 +607,32 @@ void Atoms_Modes_Dialog(Editor& e, int q) {
     auto& st = *e.session.st;
     const int parent = gk::current_dialog();
     Modes_Atoms_Form f = Fill_Modes_Atoms(st, q);
-    gk::dialog_load(115);
+    gk::dialog_load(Dlg_Atoms_Modes);
     gk::dialog_title(f.title);
-    gk::field_colour(1356, -1, 65535);
+    gk::field_colour(Spin_Atm_Count, -1, 65535);
     show_modes(f);
     run_page(
-        e, parent, 115, "",
+        e, parent, Dlg_Atoms_Modes, "",
         [&](const gk::Message& m) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
-            if (m.value1 == 1356 || k == 1356 || m.value1 == 1062 || k == 1062 || m.value1 == 1061 || k == 1061 ||
-                (k == 1028 && m.cell_entered_col == 13)) {
+            if (m.value1 == Spin_Atm_Count || k == Spin_Atm_Count || m.value1 == Spin_Modes_Vectors || k == Spin_Modes_Vectors || m.value1 == Spin_Modes_Amplitudes || k == Spin_Modes_Amplitudes ||
+                (k == Grid_Modes_Atoms && m.cell_entered_col == 13)) {
                 read_modes(f);
-                Crystal_Atoms_Count_Changed(f.atoms, static_cast<int>(gk::get_integer(1356)));
-                Modes_Vector_Count_Changed(f, static_cast<int>(gk::get_integer(1062)));
-                Modes_Amplitude_Count_Changed(f, static_cast<int>(gk::get_integer(1061)));
+                Crystal_Atoms_Count_Changed(f.atoms, static_cast<int>(gk::get_integer(Spin_Atm_Count)));
+                Modes_Vector_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Modes_Vectors)));
+                Modes_Amplitude_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Modes_Amplitudes)));
                 show_modes(f);
-            } else if (k == 1028 || k == 1064 || k == 1066) {
-                refine_clicked(m, k, k == 1066 ? "(f11.6)" : "(f10.5)");
+            } else if (k == Grid_Modes_Atoms || k == Grid_Modes_Aniso || k == Grid_Modes_Amplitudes) {
+                refine_clicked(m, k, k == Grid_Modes_Amplitudes ? "(f11.6)" : "(f10.5)");
             }
         },
         [&](const gk::Message& m) {
-            if (m.value1 == 1509 || m.value1 == 1510 || m.value1 == 1343 || m.value1 == 1060 || m.value1 == 1063) {
+            if (m.value1 == Button_Refine_Biso || m.value1 == Button_Refine_Aniso || m.value1 == Button_Fix_All || m.value1 == Button_Modes_Refine_Amplitudes || m.value1 == Button_Modes_Fix_Amplitudes) {
                 read_modes(f);
-                if (m.value1 == 1509) Crystal_Refine_Biso(f.atoms);
-                if (m.value1 == 1510) Crystal_Refine_Aniso(f.atoms, true);
-                if (m.value1 == 1343) Crystal_Fix_All(f.atoms);
-                if (m.value1 == 1060 || m.value1 == 1063) Modes_Amplitudes_All(f, m.value1 == 1060);
+                if (m.value1 == Button_Refine_Biso) Crystal_Refine_Biso(f.atoms);
+                if (m.value1 == Button_Refine_Aniso) Crystal_Refine_Aniso(f.atoms, true);
+                if (m.value1 == Button_Fix_All) Crystal_Fix_All(f.atoms);
+                if (m.value1 == Button_Modes_Refine_Amplitudes || m.value1 == Button_Modes_Fix_Amplitudes) Modes_Amplitudes_All(f, m.value1 == Button_Modes_Refine_Amplitudes);
                 show_modes(f);
             }
         },
@@ -660,57 +661,57 @@ void get_rule(int grid, int row, std::array<std::optional<int>, 5>& n, Field_Row
 }
 
 void show_shifts(const Hkl_Shift_Form& f) {
-    gk::dialog_select(199);
-    gk::put_check(1386, f.in_use ? 1 : 0);
-    for (int k = 0; k < 3; ++k) put_pair(1259, 2 * k + 1, 1, f.shifts[std::size_t(k)], "(f10.5)");
-    state(1259, f.in_use);
-    gk::set_tab(1204, f.tab);
-    state(1204, f.in_use && f.tabs_enabled);
-    gk::dialog_select(130);
-    state(1260, f.in_use && f.tabs_enabled);
+    gk::dialog_select(Dlg_Hkl_Shifts);
+    gk::put_check(Chk_Hkl_In_Use, f.in_use ? 1 : 0);
+    for (int k = 0; k < 3; ++k) put_pair(Grid_Hkl_Shifts, 2 * k + 1, 1, f.shifts[std::size_t(k)], "(f10.5)");
+    state(Grid_Hkl_Shifts, f.in_use);
+    gk::set_tab(Tab_Hkl, f.tab);
+    state(Tab_Hkl, f.in_use && f.tabs_enabled);
+    gk::dialog_select(Page_Hkl_Axis);
+    state(Grid_Hkl_Axis, f.in_use && f.tabs_enabled);
     for (int k = 0; k < 3; ++k) {
-        if (f.axis[std::size_t(k)]) gk::grid_put_real(1260, k + 1, 1, *f.axis[std::size_t(k)], "(f8.4)");
-        else gk::grid_clear_cell(1260, k + 1, 1);
+        if (f.axis[std::size_t(k)]) gk::grid_put_real(Grid_Hkl_Axis, k + 1, 1, *f.axis[std::size_t(k)], "(f8.4)");
+        else gk::grid_clear_cell(Grid_Hkl_Axis, k + 1, 1);
     }
-    gk::dialog_select(207);
-    state(1277, f.in_use);
-    for (int r = 1; r <= 10; ++r) put_rule(1277, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].shift, "(f12.5)");
-    gk::dialog_select(261);
-    state(1284, f.in_use);
-    state(1412, f.in_use);
-    gk::put_selection(1284, f.laue_option);
+    gk::dialog_select(Page_Hkl_Rules);
+    state(Grid_Hkl_Rules, f.in_use);
+    for (int r = 1; r <= 10; ++r) put_rule(Grid_Hkl_Rules, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].shift, "(f12.5)");
+    gk::dialog_select(Page_Hkl_General);
+    state(Cmb_Hkl_Laue, f.in_use);
+    state(Grid_Hkl_General, f.in_use);
+    gk::put_selection(Cmb_Hkl_Laue, f.laue_option);
     const auto cols = Hkl_Shift_Columns(f);
     const int n = 2 * static_cast<int>(cols.size()) + (f.laue_option >= 14 ? 2 : 0);
-    gk::grid_columns(1412, n);
+    gk::grid_columns(Grid_Hkl_General, n);
     for (int k = 0; k < static_cast<int>(cols.size()); ++k) {
-        gk::grid_column_label(1412, 2 * k + 1, cols[std::size_t(k)].name);
-        gk::grid_column_state(1412, 2 * k + 1, gk::Enabled);
-        gk::grid_column_state(1412, 2 * k + 2, gk::Enabled);
-        put_pair(1412, 2 * k + 1, 1, f.general.at(cols[std::size_t(k)].name), "(f12.5)");
+        gk::grid_column_label(Grid_Hkl_General, 2 * k + 1, cols[std::size_t(k)].name);
+        gk::grid_column_state(Grid_Hkl_General, 2 * k + 1, gk::Enabled);
+        gk::grid_column_state(Grid_Hkl_General, 2 * k + 2, gk::Enabled);
+        put_pair(Grid_Hkl_General, 2 * k + 1, 1, f.general.at(cols[std::size_t(k)].name), "(f12.5)");
     }
     if (f.laue_option >= 14) {
         const int col = 2 * static_cast<int>(cols.size()) + 1;
-        gk::grid_column_label(1412, col, " ");
-        gk::grid_clear_cell(1412, col, 1);
-        gk::grid_column_state(1412, col, gk::Read_Only_State);
-        gk::grid_column_state(1412, col + 1, gk::Read_Only_State);
+        gk::grid_column_label(Grid_Hkl_General, col, " ");
+        gk::grid_clear_cell(Grid_Hkl_General, col, 1);
+        gk::grid_column_state(Grid_Hkl_General, col, gk::Read_Only_State);
+        gk::grid_column_state(Grid_Hkl_General, col + 1, gk::Read_Only_State);
     }
-    gk::dialog_select(199);
+    gk::dialog_select(Dlg_Hkl_Shifts);
 }
 
 void read_shifts(Hkl_Shift_Form& f) {
-    gk::dialog_select(199);
-    for (int k = 0; k < 3; ++k) get_pair(1259, 2 * k + 1, 1, f.shifts[std::size_t(k)]);
-    f.in_use = gk::get_check(1386) != 0;
-    f.tab = gk::get_tab(1204);
-    gk::dialog_select(130);
-    for (int k = 0; k < 3; ++k) f.axis[std::size_t(k)] = cell_of(1260, k + 1, 1);
-    gk::dialog_select(207);
-    for (int r = 1; r <= 10; ++r) get_rule(1277, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].shift);
-    gk::dialog_select(261);
+    gk::dialog_select(Dlg_Hkl_Shifts);
+    for (int k = 0; k < 3; ++k) get_pair(Grid_Hkl_Shifts, 2 * k + 1, 1, f.shifts[std::size_t(k)]);
+    f.in_use = gk::get_check(Chk_Hkl_In_Use) != 0;
+    f.tab = gk::get_tab(Tab_Hkl);
+    gk::dialog_select(Page_Hkl_Axis);
+    for (int k = 0; k < 3; ++k) f.axis[std::size_t(k)] = cell_of(Grid_Hkl_Axis, k + 1, 1);
+    gk::dialog_select(Page_Hkl_Rules);
+    for (int r = 1; r <= 10; ++r) get_rule(Grid_Hkl_Rules, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].shift);
+    gk::dialog_select(Page_Hkl_General);
     const auto cols = Hkl_Shift_Columns(f);
-    for (int k = 0; k < static_cast<int>(cols.size()); ++k) get_pair(1412, 2 * k + 1, 1, f.general[cols[std::size_t(k)].name]);
-    gk::dialog_select(199);
+    for (int k = 0; k < static_cast<int>(cols.size()); ++k) get_pair(Grid_Hkl_General, 2 * k + 1, 1, f.general[cols[std::size_t(k)].name]);
+    gk::dialog_select(Dlg_Hkl_Shifts);
 }
 
 } // namespace
@@ -719,14 +720,14 @@ void Hkl_Shifts_Dialog(Editor& e, int q, int n) {
     auto& st = *e.session.st;
     const int parent = gk::current_dialog();
     Hkl_Shift_Form f = Fill_Hkl_Shifts(st, q, n);
-    gk::dialog_load(199);
+    gk::dialog_load(Dlg_Hkl_Shifts);
     gk::dialog_title(f.title);
     show_shifts(f);
-    gk::dialog_show(199, gk::Show_Mode::Semi_Modeless);
+    gk::dialog_show(Dlg_Hkl_Shifts, gk::Show_Mode::Semi_Modeless);
     Notifications on;
     while (true) {
         const gk::Message m = gk::wait_message();
-        if (m.win != 199 && m.win != 130 && m.win != 207 && m.win != 261) continue;
+        if (m.win != Dlg_Hkl_Shifts && m.win != Page_Hkl_Axis && m.win != Page_Hkl_Rules && m.win != Page_Hkl_General) continue;
         gk::dialog_select(m.win);
         if (m.type == gk::Tab_Changed) {
             read_shifts(f);
@@ -734,30 +735,30 @@ void Hkl_Shifts_Dialog(Editor& e, int q, int n) {
         }
         if (m.type == gk::Field_Changed) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
-            if (m.value1 == 1386 || k == 1386) {
+            if (m.value1 == Chk_Hkl_In_Use || k == Chk_Hkl_In_Use) {
                 read_shifts(f);
                 Hkl_Shift_In_Use(f, f.in_use);
                 show_shifts(f);
-            } else if (m.value1 == 1284 || k == 1284) {
-                gk::dialog_select(261);
-                const int option = gk::get_selection(1284);
+            } else if (m.value1 == Cmb_Hkl_Laue || k == Cmb_Hkl_Laue) {
+                gk::dialog_select(Page_Hkl_General);
+                const int option = gk::get_selection(Cmb_Hkl_Laue);
                 read_shifts(f);
                 Hkl_Shift_Laue_Chosen(f, st, option);
                 show_shifts(f);
-            } else if (k == 1259 || k == 1412) {
+            } else if (k == Grid_Hkl_Shifts || k == Grid_Hkl_General) {
                 refine_clicked(m, k, "(f12.5)");
-            } else if (k == 1277) {
+            } else if (k == Grid_Hkl_Rules) {
                 refine_clicked(m, k, "(f12.5)", 7);
             }
-            gk::dialog_select(199);
+            gk::dialog_select(Dlg_Hkl_Shifts);
             continue;
         }
         if (m.type != gk::Push_Button) continue;
         if (m.value1 == Button_Help) e.help(f.help_page);
         if (m.value1 == Button_Cancel) break;
-        if (m.value1 == 1342 || m.value1 == 1343) {
+        if (m.value1 == Button_Refine_All || m.value1 == Button_Fix_All) {
             read_shifts(f);
-            Hkl_Shift_All(f, m.value1 == 1342);
+            Hkl_Shift_All(f, m.value1 == Button_Refine_All);
             show_shifts(f);
         }
         if (m.value1 == Button_OK) {
@@ -765,7 +766,7 @@ void Hkl_Shifts_Dialog(Editor& e, int q, int n) {
             if (closes(Apply_Hkl_Shifts(f, st))) break;
         }
     }
-    gk::dialog_unload(199);
+    gk::dialog_unload(Dlg_Hkl_Shifts);
     gk::dialog_select(parent);
 }
 
@@ -790,77 +791,77 @@ void put_class(int grid, const std::vector<Coefficient_Column>& cols, const std:
 }
 
 void show_micro(const Microstructure_Form& f) {
-    gk::dialog_select(198);
-    gk::put_selection(1413, f.str_option);
-    gk::dialog_select(210);
-    for (int k = 0; k < 3; ++k) put_pair(1385, 2 * k + 1, 1, f.str123[std::size_t(k)], "(f10.5)");
-    state(1414, f.xi_enabled);
-    if (f.xi_enabled) put_pair(1414, 1, 1, f.xi, "(f14.5)");
-    gk::put_selection(1310, f.strain_option);
-    for (int page : {169, 244, 269}) gk::tab_state(1410, page, false);
-    const int strain_page = f.strain_option == 2 ? 169 : f.strain_option == 3 ? 244 : f.strain_option == 4 ? 269 : 169;
-    if (f.strain_option != 1) gk::tab_state(1410, strain_page, true);
-    gk::set_tab(1410, strain_page);
-    gk::dialog_select(169);
-    put_cells(1247, f.axial, "(f8.4)");
-    state(1247, f.strain_option == 2);
-    gk::dialog_select(244);
+    gk::dialog_select(Dlg_Microstructure);
+    gk::put_selection(Cmb_Micro_Model, f.str_option);
+    gk::dialog_select(Page_Strain);
+    for (int k = 0; k < 3; ++k) put_pair(Grid_Strain_Str, 2 * k + 1, 1, f.str123[std::size_t(k)], "(f10.5)");
+    state(Grid_Strain_Xi, f.xi_enabled);
+    if (f.xi_enabled) put_pair(Grid_Strain_Xi, 1, 1, f.xi, "(f14.5)");
+    gk::put_selection(Cmb_Strain_Model, f.strain_option);
+    for (int page : {Page_Strain_Axial, Page_Strain_General, Page_Strain_Quartic}) gk::tab_state(Tab_Strain, page, false);
+    const int strain_page = f.strain_option == 2 ? Page_Strain_Axial : f.strain_option == 3 ? Page_Strain_General : f.strain_option == 4 ? Page_Strain_Quartic : Page_Strain_Axial;
+    if (f.strain_option != 1) gk::tab_state(Tab_Strain, strain_page, true);
+    gk::set_tab(Tab_Strain, strain_page);
+    gk::dialog_select(Page_Strain_Axial);
+    put_cells(Grid_Strain_Axial, f.axial, "(f8.4)");
+    state(Grid_Strain_Axial, f.strain_option == 2);
+    gk::dialog_select(Page_Strain_General);
     const int general = General_Strain_Count(f);
-    gk::grid_columns(1398, 2 * general);
+    gk::grid_columns(Grid_Strain_General, 2 * general);
     for (int k = 0; k < general; ++k) {
-        gk::grid_column_label(1398, 2 * k + 1, general == 5 ? "Str" + std::to_string(k + 4) : "Str" + std::to_string(k + 1));
-        put_pair(1398, 2 * k + 1, 1, f.general[std::size_t(k)], "(f14.5)");
+        gk::grid_column_label(Grid_Strain_General, 2 * k + 1, general == 5 ? "Str" + std::to_string(k + 4) : "Str" + std::to_string(k + 1));
+        put_pair(Grid_Strain_General, 2 * k + 1, 1, f.general[std::size_t(k)], "(f14.5)");
     }
-    gk::dialog_select(269);
-    gk::put_selection(1392, f.quartic_option);
-    put_class(1402, Quartic_Columns(f), f.quartic);
-    gk::dialog_select(134);
-    gk::put_selection(1255, f.size_option);
-    for (int page : {205, 265, 280, 286}) gk::tab_state(1290, page, false);
-    const int size_page = f.size_option == 2 ? 205 : f.size_option == 3 ? 265 : f.size_option == 4 ? 280 : 205;
-    if (f.size_option != 1) gk::tab_state(1290, size_page, true);
-    if (f.general_size_enabled) gk::tab_state(1290, 286, true);
-    gk::set_tab(1290, size_page);
-    gk::dialog_select(205);
-    put_cells(1294, f.platelet, "(f14.5)");
-    state(1294, f.size_option == 2);
-    gk::dialog_select(265);
-    for (int r = 1; r <= 9; ++r) put_rule(1387, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].size, "(f14.5)");
-    gk::dialog_select(280);
-    gk::put_selection(1393, f.harmonic_option);
-    put_class(1391, Harmonic_Columns(f), f.harmonic);
-    gk::dialog_select(286);
-    for (int k = 0; k < 6; ++k) put_pair(1394, 2 * k + 1, 1, f.general_size[std::size_t(k)], "(f14.5)");
-    gk::dialog_select(198);
+    gk::dialog_select(Page_Strain_Quartic);
+    gk::put_selection(Cmb_Strain_Quartic, f.quartic_option);
+    put_class(Grid_Strain_Quartic, Quartic_Columns(f), f.quartic);
+    gk::dialog_select(Page_Size);
+    gk::put_selection(Cmb_Size_Model, f.size_option);
+    for (int page : {Page_Size_Platelet, Page_Size_Rules, Page_Size_Harmonic, Page_Size_General}) gk::tab_state(Tab_Size, page, false);
+    const int size_page = f.size_option == 2 ? Page_Size_Platelet : f.size_option == 3 ? Page_Size_Rules : f.size_option == 4 ? Page_Size_Harmonic : Page_Size_Platelet;
+    if (f.size_option != 1) gk::tab_state(Tab_Size, size_page, true);
+    if (f.general_size_enabled) gk::tab_state(Tab_Size, Page_Size_General, true);
+    gk::set_tab(Tab_Size, size_page);
+    gk::dialog_select(Page_Size_Platelet);
+    put_cells(Grid_Size_Platelet, f.platelet, "(f14.5)");
+    state(Grid_Size_Platelet, f.size_option == 2);
+    gk::dialog_select(Page_Size_Rules);
+    for (int r = 1; r <= 9; ++r) put_rule(Grid_Size_Rules, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].size, "(f14.5)");
+    gk::dialog_select(Page_Size_Harmonic);
+    gk::put_selection(Cmb_Size_Harmonic, f.harmonic_option);
+    put_class(Grid_Size_Harmonic, Harmonic_Columns(f), f.harmonic);
+    gk::dialog_select(Page_Size_General);
+    for (int k = 0; k < 6; ++k) put_pair(Grid_Size_General, 2 * k + 1, 1, f.general_size[std::size_t(k)], "(f14.5)");
+    gk::dialog_select(Dlg_Microstructure);
 }
 
 void read_micro(Microstructure_Form& f) {
-    gk::dialog_select(198);
-    if (const int o = gk::get_selection(1413); o >= 1) Microstructure_Str_Chosen(f, o);
-    gk::dialog_select(210);
-    for (int k = 0; k < 3; ++k) get_pair(1385, 2 * k + 1, 1, f.str123[std::size_t(k)]);
-    if (f.xi_enabled) get_pair(1414, 1, 1, f.xi);
-    f.strain_option = std::max(1, gk::get_selection(1310));
-    gk::dialog_select(169);
-    for (int k = 0; k < 3; ++k) f.axial[std::size_t(k)] = cell_of(1247, k + 1, 1);
-    gk::dialog_select(244);
-    for (int k = 0; k < General_Strain_Count(f) && 2 * k + 1 <= gk::grid_info(1398).columns; ++k)
-        get_pair(1398, 2 * k + 1, 1, f.general[std::size_t(k)]);
-    gk::dialog_select(269);
+    gk::dialog_select(Dlg_Microstructure);
+    if (const int o = gk::get_selection(Cmb_Micro_Model); o >= 1) Microstructure_Str_Chosen(f, o);
+    gk::dialog_select(Page_Strain);
+    for (int k = 0; k < 3; ++k) get_pair(Grid_Strain_Str, 2 * k + 1, 1, f.str123[std::size_t(k)]);
+    if (f.xi_enabled) get_pair(Grid_Strain_Xi, 1, 1, f.xi);
+    f.strain_option = std::max(1, gk::get_selection(Cmb_Strain_Model));
+    gk::dialog_select(Page_Strain_Axial);
+    for (int k = 0; k < 3; ++k) f.axial[std::size_t(k)] = cell_of(Grid_Strain_Axial, k + 1, 1);
+    gk::dialog_select(Page_Strain_General);
+    for (int k = 0; k < General_Strain_Count(f) && 2 * k + 1 <= gk::grid_info(Grid_Strain_General).columns; ++k)
+        get_pair(Grid_Strain_General, 2 * k + 1, 1, f.general[std::size_t(k)]);
+    gk::dialog_select(Page_Strain_Quartic);
     const auto q = Quartic_Columns(f);
-    for (int k = 0; k < static_cast<int>(q.size()); ++k) get_pair(1402, 2 * k + 1, 1, f.quartic[q[std::size_t(k)].name]);
-    gk::dialog_select(134);
-    f.size_option = std::max(1, gk::get_selection(1255));
-    gk::dialog_select(205);
-    for (int k = 0; k < 3; ++k) f.platelet[std::size_t(k)] = cell_of(1294, k + 1, 1);
-    gk::dialog_select(265);
-    for (int r = 1; r <= 9; ++r) get_rule(1387, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].size);
-    gk::dialog_select(280);
+    for (int k = 0; k < static_cast<int>(q.size()); ++k) get_pair(Grid_Strain_Quartic, 2 * k + 1, 1, f.quartic[q[std::size_t(k)].name]);
+    gk::dialog_select(Page_Size);
+    f.size_option = std::max(1, gk::get_selection(Cmb_Size_Model));
+    gk::dialog_select(Page_Size_Platelet);
+    for (int k = 0; k < 3; ++k) f.platelet[std::size_t(k)] = cell_of(Grid_Size_Platelet, k + 1, 1);
+    gk::dialog_select(Page_Size_Rules);
+    for (int r = 1; r <= 9; ++r) get_rule(Grid_Size_Rules, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].size);
+    gk::dialog_select(Page_Size_Harmonic);
     const auto h = Harmonic_Columns(f);
-    for (int k = 0; k < static_cast<int>(h.size()); ++k) get_pair(1391, 2 * k + 1, 1, f.harmonic[h[std::size_t(k)].name]);
-    gk::dialog_select(286);
-    for (int k = 0; k < 6; ++k) get_pair(1394, 2 * k + 1, 1, f.general_size[std::size_t(k)]);
-    gk::dialog_select(198);
+    for (int k = 0; k < static_cast<int>(h.size()); ++k) get_pair(Grid_Size_Harmonic, 2 * k + 1, 1, f.harmonic[h[std::size_t(k)].name]);
+    gk::dialog_select(Page_Size_General);
+    for (int k = 0; k < 6; ++k) get_pair(Grid_Size_General, 2 * k + 1, 1, f.general_size[std::size_t(k)]);
+    gk::dialog_select(Dlg_Microstructure);
 }
 
 } // namespace
@@ -869,36 +870,36 @@ void Microstructure_Dialog(Editor& e, int q, int n) {
     auto& st = *e.session.st;
     const int parent = gk::current_dialog();
     Microstructure_Form f = Fill_Microstructure(st, q, n);
-    gk::dialog_load(198);
+    gk::dialog_load(Dlg_Microstructure);
     gk::dialog_title(f.title);
     show_micro(f);
     // Unloading 198 takes its pages, and the pages of 210 and 134, with it.
     run_pages(
-        e, parent, 198, {198, 210, 134, 169, 244, 269, 205, 265, 280, 286}, true, f.help_page,
+        e, parent, Dlg_Microstructure, {Dlg_Microstructure, Page_Strain, Page_Size, Page_Strain_Axial, Page_Strain_General, Page_Strain_Quartic, Page_Size_Platelet, Page_Size_Rules, Page_Size_Harmonic, Page_Size_General}, true, f.help_page,
         [&](const gk::Message& m) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
-            const bool combo = k == 1413 || k == 1310 || k == 1392 || k == 1255 || k == 1393 || m.value1 == 1413 ||
-                               m.value1 == 1310 || m.value1 == 1392 || m.value1 == 1255 || m.value1 == 1393;
+            const bool combo = k == Cmb_Micro_Model || k == Cmb_Strain_Model || k == Cmb_Strain_Quartic || k == Cmb_Size_Model || k == Cmb_Size_Harmonic || m.value1 == Cmb_Micro_Model ||
+                               m.value1 == Cmb_Strain_Model || m.value1 == Cmb_Strain_Quartic || m.value1 == Cmb_Size_Model || m.value1 == Cmb_Size_Harmonic;
             if (combo) {
-                gk::dialog_select(269);
-                const int quartic = gk::get_selection(1392);
-                gk::dialog_select(280);
-                const int harmonic = gk::get_selection(1393);
+                gk::dialog_select(Page_Strain_Quartic);
+                const int quartic = gk::get_selection(Cmb_Strain_Quartic);
+                gk::dialog_select(Page_Size_Harmonic);
+                const int harmonic = gk::get_selection(Cmb_Size_Harmonic);
                 read_micro(f);
                 if (quartic >= 1) Microstructure_Quartic_Chosen(f, st, quartic);
                 if (harmonic >= 1) Microstructure_Harmonic_Chosen(f, st, harmonic);
                 show_micro(f);
-            } else if (k == 1387) {
+            } else if (k == Grid_Size_Rules) {
                 refine_clicked(m, k, "(f12.5)", 7);
-            } else if (k == 1385 || k == 1414 || k == 1398 || k == 1402 || k == 1391 || k == 1394) {
+            } else if (k == Grid_Strain_Str || k == Grid_Strain_Xi || k == Grid_Strain_General || k == Grid_Strain_Quartic || k == Grid_Size_Harmonic || k == Grid_Size_General) {
                 refine_clicked(m, k, "(f12.5)");
             }
-            gk::dialog_select(198);
+            gk::dialog_select(Dlg_Microstructure);
         },
         [&](const gk::Message& m) {
-            if (m.value1 == 1342 || m.value1 == 1343) {
+            if (m.value1 == Button_Refine_All || m.value1 == Button_Fix_All) {
                 read_micro(f);
-                Microstructure_All(f, gk::get_tab(1208) == 210, m.value1 == 1342);
+                Microstructure_All(f, gk::get_tab(Tab_Micro) == Page_Strain, m.value1 == Button_Refine_All);
                 show_micro(f);
             }
         },
@@ -913,85 +914,85 @@ void Microstructure_Dialog(Editor& e, int q, int n) {
 namespace {
 
 void show_modulated(const Modulated_Atoms_Form& f) {
-    gk::put_integer(1356, f.count);
-    gk::grid_rows(1365, f.count);
+    gk::put_integer(Spin_Atm_Count, f.count);
+    gk::grid_rows(Grid_Modul_Atoms, f.count);
     for (int i = 1; i <= f.count; ++i) {
         const auto& a = f.atoms[std::size_t(i - 1)];
-        gk::grid_row_label(1365, i, Atom_Row_Caption(i));
-        gk::grid_put_string(1365, 1, i, a.label);
-        gk::grid_put_string(1365, 2, i, a.typ);
-        gk::grid_put_integer(1365, 3, i, a.mag);
-        gk::grid_put_integer(1365, 4, i, a.vek);
-        for (int k = 0; k < 5; ++k) put_pair(1365, 5 + 2 * k, i, a.slots[std::size_t(k)], "(f10.5)");
-        if (a.n_type >= 0 && a.n_type <= 5) gk::grid_put_option(1365, 15, i, a.n_type + 1);
-        if (a.nki) gk::grid_put_integer(1365, 16, i, *a.nki);
+        gk::grid_row_label(Grid_Modul_Atoms, i, Atom_Row_Caption(i));
+        gk::grid_put_string(Grid_Modul_Atoms, 1, i, a.label);
+        gk::grid_put_string(Grid_Modul_Atoms, 2, i, a.typ);
+        gk::grid_put_integer(Grid_Modul_Atoms, 3, i, a.mag);
+        gk::grid_put_integer(Grid_Modul_Atoms, 4, i, a.vek);
+        for (int k = 0; k < 5; ++k) put_pair(Grid_Modul_Atoms, 5 + 2 * k, i, a.slots[std::size_t(k)], "(f10.5)");
+        if (a.n_type >= 0 && a.n_type <= 5) gk::grid_put_option(Grid_Modul_Atoms, 15, i, a.n_type + 1);
+        if (a.nki) gk::grid_put_integer(Grid_Modul_Atoms, 16, i, *a.nki);
     }
-    state(1365, f.count > 0);
-    for (int k = 0; k < 6; ++k) gk::grid_column_label(1366, 2 * k + 1, f.magnetic_captions[std::size_t(k)]);
+    state(Grid_Modul_Atoms, f.count > 0);
+    for (int k = 0; k < 6; ++k) gk::grid_column_label(Grid_Modul_Magnetic, 2 * k + 1, f.magnetic_captions[std::size_t(k)]);
     const auto mag = Modulated_Magnetic_Atoms(f);
-    gk::grid_rows(1366, static_cast<int>(mag.size()));
+    gk::grid_rows(Grid_Modul_Magnetic, static_cast<int>(mag.size()));
     for (int r = 1; r <= static_cast<int>(mag.size()); ++r) {
         const auto& a = f.atoms[std::size_t(mag[std::size_t(r - 1)] - 1)];
-        gk::grid_row_label(1366, r, Lower_Row_Caption(mag[std::size_t(r - 1)]));
-        for (int k = 0; k < 7; ++k) put_pair(1366, 2 * k + 1, r, a.slots[std::size_t(5 + k)], "(f10.5)");
+        gk::grid_row_label(Grid_Modul_Magnetic, r, Lower_Row_Caption(mag[std::size_t(r - 1)]));
+        for (int k = 0; k < 7; ++k) put_pair(Grid_Modul_Magnetic, 2 * k + 1, r, a.slots[std::size_t(5 + k)], "(f10.5)");
     }
-    state(1366, !mag.empty());
+    state(Grid_Modul_Magnetic, !mag.empty());
     const auto an = Modulated_Aniso_Atoms(f);
-    gk::grid_columns(1367, 14);
+    gk::grid_columns(Grid_Modul_Aniso, 14);
     const char* betas[6] = {"B11", "B22", "B33", "B12", "B13", "B23"};
-    for (int k = 0; k < 6; ++k) gk::grid_column_label(1367, 2 * k + 1, betas[k]);
-    gk::grid_column_label(1367, 13, " ");
-    gk::grid_column_state(1367, 13, gk::Read_Only_State);
-    gk::grid_column_state(1367, 14, gk::Read_Only_State);
-    gk::grid_rows(1367, static_cast<int>(an.size()));
+    for (int k = 0; k < 6; ++k) gk::grid_column_label(Grid_Modul_Aniso, 2 * k + 1, betas[k]);
+    gk::grid_column_label(Grid_Modul_Aniso, 13, " ");
+    gk::grid_column_state(Grid_Modul_Aniso, 13, gk::Read_Only_State);
+    gk::grid_column_state(Grid_Modul_Aniso, 14, gk::Read_Only_State);
+    gk::grid_rows(Grid_Modul_Aniso, static_cast<int>(an.size()));
     for (int r = 1; r <= static_cast<int>(an.size()); ++r) {
         const auto& a = f.atoms[std::size_t(an[std::size_t(r - 1)] - 1)];
-        gk::grid_row_label(1367, r, Lower_Row_Caption(an[std::size_t(r - 1)]));
-        for (int k = 0; k < 6; ++k) put_pair(1367, 2 * k + 1, r, a.slots[std::size_t(12 + k)], "(f10.5)");
+        gk::grid_row_label(Grid_Modul_Aniso, r, Lower_Row_Caption(an[std::size_t(r - 1)]));
+        for (int k = 0; k < 6; ++k) put_pair(Grid_Modul_Aniso, 2 * k + 1, r, a.slots[std::size_t(12 + k)], "(f10.5)");
     }
-    state(1367, !an.empty());
+    state(Grid_Modul_Aniso, !an.empty());
     const auto waves = Modulated_Wave_Rows(f);
-    gk::grid_rows(1368, static_cast<int>(waves.size()));
+    gk::grid_rows(Grid_Modul_Waves, static_cast<int>(waves.size()));
     for (int r = 1; r <= static_cast<int>(waves.size()); ++r) {
         const auto [i, w] = waves[std::size_t(r - 1)];
         const auto& a = f.atoms[std::size_t(i - 1)];
-        gk::grid_row_label(1368, r, Atom_Row_Caption(i));
-        for (int k = 0; k < 7; ++k) put_pair(1368, 2 * k + 1, r, a.slots[std::size_t(7 * w + 11 + k)], "(f10.5)");
-        if (a.dep[std::size_t(w - 1)]) gk::grid_put_integer(1368, 15, r, *a.dep[std::size_t(w - 1)]);
-        if (a.dvek[std::size_t(w - 1)]) gk::grid_put_integer(1368, 16, r, *a.dvek[std::size_t(w - 1)]);
+        gk::grid_row_label(Grid_Modul_Waves, r, Atom_Row_Caption(i));
+        for (int k = 0; k < 7; ++k) put_pair(Grid_Modul_Waves, 2 * k + 1, r, a.slots[std::size_t(7 * w + 11 + k)], "(f10.5)");
+        if (a.dep[std::size_t(w - 1)]) gk::grid_put_integer(Grid_Modul_Waves, 15, r, *a.dep[std::size_t(w - 1)]);
+        if (a.dvek[std::size_t(w - 1)]) gk::grid_put_integer(Grid_Modul_Waves, 16, r, *a.dvek[std::size_t(w - 1)]);
     }
-    state(1368, !waves.empty());
+    state(Grid_Modul_Waves, !waves.empty());
 }
 
 void read_modulated(Modulated_Atoms_Form& f) {
     const auto mag = Modulated_Magnetic_Atoms(f);
-    for (int r = 1; r <= static_cast<int>(mag.size()) && r <= gk::grid_row_count(1366); ++r) {
+    for (int r = 1; r <= static_cast<int>(mag.size()) && r <= gk::grid_row_count(Grid_Modul_Magnetic); ++r) {
         auto& a = f.atoms[std::size_t(mag[std::size_t(r - 1)] - 1)];
-        for (int k = 0; k < 7; ++k) get_pair(1366, 2 * k + 1, r, a.slots[std::size_t(5 + k)]);
+        for (int k = 0; k < 7; ++k) get_pair(Grid_Modul_Magnetic, 2 * k + 1, r, a.slots[std::size_t(5 + k)]);
     }
     const auto an = Modulated_Aniso_Atoms(f);
-    for (int r = 1; r <= static_cast<int>(an.size()) && r <= gk::grid_row_count(1367); ++r) {
+    for (int r = 1; r <= static_cast<int>(an.size()) && r <= gk::grid_row_count(Grid_Modul_Aniso); ++r) {
         auto& a = f.atoms[std::size_t(an[std::size_t(r - 1)] - 1)];
-        for (int k = 0; k < 6; ++k) get_pair(1367, 2 * k + 1, r, a.slots[std::size_t(12 + k)]);
+        for (int k = 0; k < 6; ++k) get_pair(Grid_Modul_Aniso, 2 * k + 1, r, a.slots[std::size_t(12 + k)]);
     }
     const auto waves = Modulated_Wave_Rows(f);
-    for (int r = 1; r <= static_cast<int>(waves.size()) && r <= gk::grid_row_count(1368); ++r) {
+    for (int r = 1; r <= static_cast<int>(waves.size()) && r <= gk::grid_row_count(Grid_Modul_Waves); ++r) {
         const auto [i, w] = waves[std::size_t(r - 1)];
         auto& a = f.atoms[std::size_t(i - 1)];
-        for (int k = 0; k < 7; ++k) get_pair(1368, 2 * k + 1, r, a.slots[std::size_t(7 * w + 11 + k)]);
-        a.dep[std::size_t(w - 1)] = int_cell(1368, 15, r);
-        a.dvek[std::size_t(w - 1)] = int_cell(1368, 16, r);
+        for (int k = 0; k < 7; ++k) get_pair(Grid_Modul_Waves, 2 * k + 1, r, a.slots[std::size_t(7 * w + 11 + k)]);
+        a.dep[std::size_t(w - 1)] = int_cell(Grid_Modul_Waves, 15, r);
+        a.dvek[std::size_t(w - 1)] = int_cell(Grid_Modul_Waves, 16, r);
     }
-    for (int i = 1; i <= f.count && i <= gk::grid_row_count(1365); ++i) {
+    for (int i = 1; i <= f.count && i <= gk::grid_row_count(Grid_Modul_Atoms); ++i) {
         auto& a = f.atoms[std::size_t(i - 1)];
-        a.label = trim(gk::grid_get_string(1365, 1, i));
-        a.typ = trim(gk::grid_get_string(1365, 2, i));
-        a.mag = static_cast<int>(gk::grid_get_integer(1365, 3, i));
-        a.vek = static_cast<int>(gk::grid_get_integer(1365, 4, i));
-        for (int k = 0; k < 5; ++k) get_pair(1365, 5 + 2 * k, i, a.slots[std::size_t(k)]);
-        const int option = gk::grid_get_option(1365, 15, i);
+        a.label = trim(gk::grid_get_string(Grid_Modul_Atoms, 1, i));
+        a.typ = trim(gk::grid_get_string(Grid_Modul_Atoms, 2, i));
+        a.mag = static_cast<int>(gk::grid_get_integer(Grid_Modul_Atoms, 3, i));
+        a.vek = static_cast<int>(gk::grid_get_integer(Grid_Modul_Atoms, 4, i));
+        for (int k = 0; k < 5; ++k) get_pair(Grid_Modul_Atoms, 5 + 2 * k, i, a.slots[std::size_t(k)]);
+        const int option = gk::grid_get_option(Grid_Modul_Atoms, 15, i);
         if (option >= 1) a.n_type = option - 1;
-        a.nki = int_cell(1365, 16, i);
+        a.nki = int_cell(Grid_Modul_Atoms, 16, i);
     }
 }
 
@@ -1001,31 +1002,31 @@ void Atoms_Modulated_Dialog(Editor& e, int q) {
     auto& st = *e.session.st;
     const int parent = gk::current_dialog();
     Modulated_Atoms_Form f = Fill_Modulated_Atoms(st, q);
-    gk::dialog_load(189);
+    gk::dialog_load(Dlg_Atoms_Modulated);
     gk::dialog_title(f.title);
-    gk::field_colour(1356, -1, 65535);
+    gk::field_colour(Spin_Atm_Count, -1, 65535);
     show_modulated(f);
     run_page(
-        e, parent, 189, f.help_page,
+        e, parent, Dlg_Atoms_Modulated, f.help_page,
         [&](const gk::Message& m) {
-            if (m.value1 == 1356 || m.value2 == 1356) {
+            if (m.value1 == Spin_Atm_Count || m.value2 == Spin_Atm_Count) {
                 read_modulated(f);
-                Modulated_Count_Changed(f, static_cast<int>(gk::get_integer(1356)));
+                Modulated_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Atm_Count)));
                 show_modulated(f);
-            } else if (m.value2 == 1365 && (m.cell_entered_col == 15 || m.cell_entered_col == 16)) {
+            } else if (m.value2 == Grid_Modul_Atoms && (m.cell_entered_col == 15 || m.cell_entered_col == 16)) {
                 read_modulated(f);
                 show_modulated(f);
-            } else if (m.value2 == 1365 || m.value2 == 1366 || m.value2 == 1367 || m.value2 == 1368) {
+            } else if (m.value2 == Grid_Modul_Atoms || m.value2 == Grid_Modul_Magnetic || m.value2 == Grid_Modul_Aniso || m.value2 == Grid_Modul_Waves) {
                 refine_clicked(m, m.value2, "(f10.5)");
             }
         },
         [&](const gk::Message& m) {
-            if (m.value1 == 1343 || m.value1 == 1269 || m.value1 == 1509 || m.value1 == 1510) {
+            if (m.value1 == Button_Fix_All || m.value1 == Button_Refine_Positions || m.value1 == Button_Refine_Biso || m.value1 == Button_Refine_Aniso) {
                 read_modulated(f);
-                if (m.value1 == 1343) Modulated_Fix_All(f);
-                if (m.value1 == 1269) Modulated_Refine_Positions(f);
-                if (m.value1 == 1509) Modulated_Refine_Biso(f);
-                if (m.value1 == 1510) Modulated_Refine_Aniso(f);
+                if (m.value1 == Button_Fix_All) Modulated_Fix_All(f);
+                if (m.value1 == Button_Refine_Positions) Modulated_Refine_Positions(f);
+                if (m.value1 == Button_Refine_Biso) Modulated_Refine_Biso(f);
+                if (m.value1 == Button_Refine_Aniso) Modulated_Refine_Aniso(f);
                 show_modulated(f);
             }
         },
@@ -1037,9 +1038,9 @@ void Atoms_Modulated_Dialog(Editor& e, int q) {
 
 void Add_Phase_Page_Resources(gk::Resources& r) {
     auto buttons = [](bool aniso) {
-        std::vector<Control> b = {c(1343, K::Push_Button, "Fix All"), c(1269, K::Push_Button, "Refine Positions"),
-                                  c(1509, K::Push_Button, "Refine B_iso")};
-        if (aniso) b.push_back(c(1510, K::Push_Button, "Refine B_aniso"));
+        std::vector<Control> b = {c(Button_Fix_All, K::Push_Button, "Fix All"), c(Button_Refine_Positions, K::Push_Button, "Refine Positions"),
+                                  c(Button_Refine_Biso, K::Push_Button, "Refine B_iso")};
+        if (aniso) b.push_back(c(Button_Refine_Aniso, K::Push_Button, "Refine B_aniso"));
         b.push_back(ok());
         b.push_back(cancel());
         b.push_back(help());
@@ -1063,32 +1064,32 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         std::vector<Control> cols = atom_columns(true);
         cols.push_back(thermal_kind(15, Crystal_Magnetic_Options));
         cols.push_back(integer(16, "Species", 0, 99));
-        r.dialogs.push_back(dialog(185, "Atoms Information",
-                                   with({c(1007, K::Label, "Number of Atoms:"), spinner(1356, 0, 500),
-                                         c(1015, K::Group_Box, "List of Atoms"), grid(1362, 2362), grid(1363, 2363),
-                                         grid(1364, 2364)},
+        r.dialogs.push_back(dialog(Dlg_Atoms_Crystal_Magnetic, "Atoms Information",
+                                   with({c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
+                                         c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_Cm_Atoms, Row_Cm_Atoms), grid(Grid_Cm_Magnetic, Row_Cm_Magnetic),
+                                         grid(Grid_Cm_Aniso, Row_Cm_Aniso)},
                                         buttons(true))));
-        r.dialogs.push_back(row_template(2362, std::move(cols), 500));
-        r.dialogs.push_back(row_template(2363, pair_columns({"RX/RM", "RY/RPHI", "RZ/RTHET", "IX/IM", "IY/IPHI", "IZ/ITHE", "MPhase"}), 500));
-        r.dialogs.push_back(row_template(2364, pair_columns(aniso_captions()), 500));
+        r.dialogs.push_back(row_template(Row_Cm_Atoms, std::move(cols), 500));
+        r.dialogs.push_back(row_template(Row_Cm_Magnetic, pair_columns({"RX/RM", "RY/RPHI", "RZ/RTHET", "IX/IM", "IY/IPHI", "IZ/ITHE", "MPhase"}), 500));
+        r.dialogs.push_back(row_template(Row_Cm_Aniso, pair_columns(aniso_captions()), 500));
     }
     // 178: magnetic phases.
-    r.dialogs.push_back(dialog(178, "Atoms Information",
-                               with({c(1007, K::Label, "Number of Atoms:"), spinner(1356, 0, 500),
-                                     c(1015, K::Group_Box, "List of Atoms"), grid(1357, 2357),
-                                     c(1406, K::Label, "Magnetic Parameters"), grid(1358, 2358),
-                                     c(1397, K::Label, "Other Parameters"), grid(1272, 2272)},
+    r.dialogs.push_back(dialog(Dlg_Atoms_Magnetic, "Atoms Information",
+                               with({c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
+                                     c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_Mag_Atoms, Row_Mag_Atoms),
+                                     c(Lbl_Mag_Moments, K::Label, "Magnetic Parameters"), grid(Grid_Mag_Moments, Row_Mag_Moments),
+                                     c(Lbl_Mag_Other, K::Label, "Other Parameters"), grid(Grid_Mag_Other, Row_Mag_Other)},
                                     buttons(false))));
-    r.dialogs.push_back(row_template(2357, atom_columns(true), 500));
-    r.dialogs.push_back(row_template(2358, pair_columns({"Rx", "Ry", "Rz", "Ix", "Iy", "Iz", "MPhase"}), 500));
-    r.dialogs.push_back(row_template(2272, pair_columns({"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "MPhase"}), 500));
+    r.dialogs.push_back(row_template(Row_Mag_Atoms, atom_columns(true), 500));
+    r.dialogs.push_back(row_template(Row_Mag_Moments, pair_columns({"Rx", "Ry", "Rz", "Ix", "Iy", "Iz", "MPhase"}), 500));
+    r.dialogs.push_back(row_template(Row_Mag_Other, pair_columns({"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "MPhase"}), 500));
     // 183: user magnetic models.
-    r.dialogs.push_back(dialog(183, "Atoms Information",
-                               with({c(1007, K::Label, "Number of Atoms:"), spinner(1356, 0, 500),
-                                     c(1015, K::Group_Box, "List of Atoms"), grid(1360, 2360), grid(1440, 2440)},
+    r.dialogs.push_back(dialog(Dlg_Atoms_User_Magnetic, "Atoms Information",
+                               with({c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
+                                     c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_User_Atoms, Row_User_Atoms), grid(Grid_User_Model, Row_User_Model)},
                                     buttons(false))));
-    r.dialogs.push_back(row_template(2360, atom_columns(false), 500));
-    r.dialogs.push_back(row_template(2440, pair_columns({"Moment", "Beta", "Phase", "Cone (Phi)", "Cone (Theta)"}), 500));
+    r.dialogs.push_back(row_template(Row_User_Atoms, atom_columns(false), 500));
+    r.dialogs.push_back(row_template(Row_User_Model, pair_columns({"Moment", "Beta", "Phase", "Cone (Phi)", "Cone (Theta)"}), 500));
     // 167: rigid-body phases. The member grid's boxes stand after their values.
     {
         std::vector<Control> blocks = {edit(1, 2, "Name"), integer(2, "N. Atoms", 0, 500)};
@@ -1097,16 +1098,16 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         add_pairs(members, {"R", "Theta", "Phi", "B", "Occ"}, "(f10.5)");
         // The connectivity of a Z-matrix, shown with that layout only.
         for (int k = 1; k <= 3; ++k) members.push_back(integer(11 + k, "N" + std::to_string(k), 0, 500));
-        r.dialogs.push_back(dialog(167, "Atoms Information",
-                                   with({c(1015, K::Group_Box, "Free Atoms"), c(1007, K::Label, "Number of free Atoms:"),
-                                         spinner(1411, 0, 500), grid(1361, 2361), c(1050, K::Group_Box, "Rigid Block Definition"),
-                                         c(1011, K::Label, "Number of rigid blocks:"), spinner(1409, 0, 500), grid(1407, 2407),
+        r.dialogs.push_back(dialog(Dlg_Atoms_Rigid, "Atoms Information",
+                                   with({c(Grp_Rigid_Free, K::Group_Box, "Free Atoms"), c(1007, K::Label, "Number of free Atoms:"),
+                                         spinner(Spin_Rigid_Free, 0, 500), grid(Grid_Rigid_Free, Row_Rigid_Free), c(Grp_Rigid_Blocks, K::Group_Box, "Rigid Block Definition"),
+                                         c(1011, K::Label, "Number of rigid blocks:"), spinner(Spin_Rigid_Blocks, 0, 500), grid(Grid_Rigid_Blocks, Row_Rigid_Blocks),
                                          c(1010, K::Label, "Internal Coordinates"),
-                                         c(1311, K::Check_Box, "Z Matrix Representation"), grid(1408, 2408)},
+                                         c(Chk_Rigid_Z_Matrix, K::Check_Box, "Z Matrix Representation"), grid(Grid_Rigid_Members, Row_Rigid_Members)},
                                         buttons(false))));
-        r.dialogs.push_back(row_template(2361, atom_columns(false), 500));
-        r.dialogs.push_back(row_template(2407, std::move(blocks), 500));
-        r.dialogs.push_back(row_template(2408, std::move(members), 500));
+        r.dialogs.push_back(row_template(Row_Rigid_Free, atom_columns(false), 500));
+        r.dialogs.push_back(row_template(Row_Rigid_Blocks, std::move(blocks), 500));
+        r.dialogs.push_back(row_template(Row_Rigid_Members, std::move(members), 500));
     }
     // 189: modulated structures.
     {
@@ -1116,25 +1117,25 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         std::vector<Control> waves = pair_columns({"Dx", "Dy", "Dz", "Dxi", "Dyi", "Dzi", "DPhas"});
         waves.push_back(integer(15, "Dep", 0, 100));
         waves.push_back(integer(16, "Dvek", 0, 100));
-        r.dialogs.push_back(dialog(189, "Atoms Information",
-                                   with({c(1007, K::Label, "Number of Atoms:"), spinner(1356, 0, 500),
-                                         c(1015, K::Group_Box, "List of Atoms"), grid(1365, 2365), grid(1366, 2366),
-                                         grid(1367, 2367), grid(1368, 2368)},
+        r.dialogs.push_back(dialog(Dlg_Atoms_Modulated, "Atoms Information",
+                                   with({c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
+                                         c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_Modul_Atoms, Row_Modul_Atoms), grid(Grid_Modul_Magnetic, Row_Modul_Magnetic),
+                                         grid(Grid_Modul_Aniso, Row_Modul_Aniso), grid(Grid_Modul_Waves, Row_Modul_Waves)},
                                         buttons(true))));
-        r.dialogs.push_back(row_template(2365, std::move(cols), 500));
-        r.dialogs.push_back(row_template(2366, pair_columns({"RX/RM", "RY/RPHI", "RZ/RTHET", "IX/IM", "IY/IPHI", "IZ/ITHET", "MPhase"}), 500));
-        r.dialogs.push_back(row_template(2367, pair_columns(aniso_captions()), 500));
-        r.dialogs.push_back(row_template(2368, std::move(waves), 500));
+        r.dialogs.push_back(row_template(Row_Modul_Atoms, std::move(cols), 500));
+        r.dialogs.push_back(row_template(Row_Modul_Magnetic, pair_columns({"RX/RM", "RY/RPHI", "RZ/RTHET", "IX/IM", "IY/IPHI", "IZ/ITHET", "MPhase"}), 500));
+        r.dialogs.push_back(row_template(Row_Modul_Aniso, pair_columns(aniso_captions()), 500));
+        r.dialogs.push_back(row_template(Row_Modul_Waves, std::move(waves), 500));
     }
     // 172: further parameters.
     {
         std::vector<Control> cols = {edit(1, 14, "Name")};
         add_pairs(cols, {"Coefficients"}, "(f10.4)");
-        r.dialogs.push_back(dialog(172, "Rigid Body Parameters",
-                                   {c(1001, K::Label, "Number of Parameters:"), spinner(1274, 0, 100), grid(1350, 2350),
-                                    c(1342, K::Push_Button, "Refine All"), c(1343, K::Push_Button, "Fix All"), ok(),
+        r.dialogs.push_back(dialog(Dlg_Further, "Rigid Body Parameters",
+                                   {c(1001, K::Label, "Number of Parameters:"), spinner(Spin_Further_Count, 0, 100), grid(Grid_Further, Row_Further),
+                                    c(Button_Refine_All, K::Push_Button, "Refine All"), c(Button_Fix_All, K::Push_Button, "Fix All"), ok(),
                                     cancel(), help()}));
-        r.dialogs.push_back(row_template(2350, std::move(cols), 100));
+        r.dialogs.push_back(row_template(Row_Further, std::move(cols), 100));
     }
     // 115: symmetry-mode phases.
     {
@@ -1147,43 +1148,43 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         std::vector<Control> amps = {edit(1, 14, "Label Amplitude")};
         add_pairs(amps, {"Amplitude"}, "(f11.6)");
         amps.push_back(integer(4, "PRX Output", 0, 2));
-        r.dialogs.push_back(dialog(115, "Atoms information (Symmetry Modes)",
-                                   {c(1015, K::Group_Box, "List of Atoms"), c(1007, K::Label, "Number of Atoms:"),
-                                    spinner(1356, 0, 500), grid(1028, 2028),
-                                    c(1352, K::Label, "Anisotropic Thermal Factors / Form Factors"), grid(1064, 2064),
-                                    c(1509, K::Push_Button, "Refine B_iso"), c(1510, K::Push_Button, "Refine B_aniso"),
-                                    c(1343, K::Push_Button, "Fix All"), c(1079, K::Group_Box, "Symmetry Modes Information"),
-                                    c(1012, K::Label, "Number of Polarisation Vectors"), spinner(1062, 0, 500), grid(1065, 2065),
-                                    c(1011, K::Label, "Number of Symmetry Modes"), spinner(1061, 0, 500), grid(1066, 2066),
-                                    c(1060, K::Push_Button, "Refine Mode Amplitudes"), c(1063, K::Push_Button, "Fix All"),
+        r.dialogs.push_back(dialog(Dlg_Atoms_Modes, "Atoms information (Symmetry Modes)",
+                                   {c(Grp_Atm_List, K::Group_Box, "List of Atoms"), c(1007, K::Label, "Number of Atoms:"),
+                                    spinner(Spin_Atm_Count, 0, 500), grid(Grid_Modes_Atoms, Row_Modes_Atoms),
+                                    c(1352, K::Label, "Anisotropic Thermal Factors / Form Factors"), grid(Grid_Modes_Aniso, Row_Modes_Aniso),
+                                    c(Button_Refine_Biso, K::Push_Button, "Refine B_iso"), c(Button_Refine_Aniso, K::Push_Button, "Refine B_aniso"),
+                                    c(Button_Fix_All, K::Push_Button, "Fix All"), c(Grp_Modes_Information, K::Group_Box, "Symmetry Modes Information"),
+                                    c(1012, K::Label, "Number of Polarisation Vectors"), spinner(Spin_Modes_Vectors, 0, 500), grid(Grid_Modes_Vectors, Row_Modes_Vectors),
+                                    c(1011, K::Label, "Number of Symmetry Modes"), spinner(Spin_Modes_Amplitudes, 0, 500), grid(Grid_Modes_Amplitudes, Row_Modes_Amplitudes),
+                                    c(Button_Modes_Refine_Amplitudes, K::Push_Button, "Refine Mode Amplitudes"), c(Button_Modes_Fix_Amplitudes, K::Push_Button, "Fix All"),
                                     ok(), cancel()}));
-        r.dialogs.push_back(row_template(2028, std::move(cols), 500));
-        r.dialogs.push_back(row_template(2064, pair_columns(aniso_captions()), 500));
-        r.dialogs.push_back(row_template(2065, std::move(vectors), 500));
-        r.dialogs.push_back(row_template(2066, std::move(amps), 500));
+        r.dialogs.push_back(row_template(Row_Modes_Atoms, std::move(cols), 500));
+        r.dialogs.push_back(row_template(Row_Modes_Aniso, pair_columns(aniso_captions()), 500));
+        r.dialogs.push_back(row_template(Row_Modes_Vectors, std::move(vectors), 500));
+        r.dialogs.push_back(row_template(Row_Modes_Amplitudes, std::move(amps), 500));
     }
     // 199: hkl shifts, with its three tab pages.
     {
         std::vector<Control> axis = {real(1, "(f8.4)", 0, "Sh1"), real(2, "(f8.4)", 0, "Sh2"), real(3, "(f8.4)", 0, "Sh3")};
         std::vector<std::string> general;
         for (const auto& col : Shift_Laue_Columns(101)) general.push_back(col.name);
-        Control tabs = c(1204, K::Tab);
-        tabs.pages = {130, 207, 261};
-        r.dialogs.push_back(dialog(199, "Shift Parameters",
-                                   {c(1386, K::Check_Box, "Shift Parameters in use"),
-                                    c(1015, K::Group_Box, "hkl-dependent shift parameters"), grid(1259, 2259, 1), tabs,
-                                    c(1342, K::Push_Button, "Refine All"), c(1343, K::Push_Button, "Fix All"), ok(), cancel(),
+        Control tabs = c(Tab_Hkl, K::Tab);
+        tabs.pages = {Page_Hkl_Axis, Page_Hkl_Rules, Page_Hkl_General};
+        r.dialogs.push_back(dialog(Dlg_Hkl_Shifts, "Shift Parameters",
+                                   {c(Chk_Hkl_In_Use, K::Check_Box, "Shift Parameters in use"),
+                                    c(Grp_Hkl_Shifts, K::Group_Box, "hkl-dependent shift parameters"), grid(Grid_Hkl_Shifts, Row_Hkl_Shifts, 1), tabs,
+                                    c(Button_Refine_All, K::Push_Button, "Refine All"), c(Button_Fix_All, K::Push_Button, "Fix All"), ok(), cancel(),
                                     help()}));
-        r.dialogs.push_back(dialog(130, "Shift Axis Vector", {grid(1260, 2260, 1)}));
-        r.dialogs.push_back(dialog(207, "Rules for Shifts on Bragg Pos.",
-                                   {grid(1277, 2277, 10), c(1010, K::Label, "n1 H+ n2 K+ n3 L=n4 N + n5")}));
-        Control laue = combo(1284, {Shift_Laue_Classes.begin(), Shift_Laue_Classes.end()});
-        r.dialogs.push_back(dialog(261, "General Shift Formulation",
-                                   {c(1027, K::Label, "Laue Class:"), laue, grid(1412, 2412, 1)}));
-        r.dialogs.push_back(row_template(2259, pair_columns({"Shf1", "Shf2", "Shf3"}), 1));
-        r.dialogs.push_back(row_template(2260, std::move(axis), 1));
-        r.dialogs.push_back(row_template(2277, rule_columns("Shift", "(f12.5)"), 10));
-        r.dialogs.push_back(row_template(2412, pair_columns(general), 1));
+        r.dialogs.push_back(dialog(Page_Hkl_Axis, "Shift Axis Vector", {grid(Grid_Hkl_Axis, Row_Hkl_Axis, 1)}));
+        r.dialogs.push_back(dialog(Page_Hkl_Rules, "Rules for Shifts on Bragg Pos.",
+                                   {grid(Grid_Hkl_Rules, Row_Hkl_Rules, 10), c(1010, K::Label, "n1 H+ n2 K+ n3 L=n4 N + n5")}));
+        Control laue = combo(Cmb_Hkl_Laue, {Shift_Laue_Classes.begin(), Shift_Laue_Classes.end()});
+        r.dialogs.push_back(dialog(Page_Hkl_General, "General Shift Formulation",
+                                   {c(1027, K::Label, "Laue Class:"), laue, grid(Grid_Hkl_General, Row_Hkl_General, 1)}));
+        r.dialogs.push_back(row_template(Row_Hkl_Shifts, pair_columns({"Shf1", "Shf2", "Shf3"}), 1));
+        r.dialogs.push_back(row_template(Row_Hkl_Axis, std::move(axis), 1));
+        r.dialogs.push_back(row_template(Row_Hkl_Rules, rule_columns("Shift", "(f12.5)"), 10));
+        r.dialogs.push_back(row_template(Row_Hkl_General, pair_columns(general), 1));
     }
     // 198: size and strain, its two pages and their sub-pages.
     {
@@ -1196,49 +1197,49 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         for (int k = 1; k <= 12; ++k) str_names.push_back("Str" + std::to_string(k));
         for (const auto& col : Strain_Quartic_Columns(1)) quartic.push_back(col.name);
         for (const auto& col : Size_Harmonic_Columns(15)) harmonic.push_back(col.name);
-        r.dialogs.push_back(dialog(198, "Anisotropic Microestructure Information",
+        r.dialogs.push_back(dialog(Dlg_Microstructure, "Anisotropic Microestructure Information",
                                    {c(1007, K::Label, "Model:"),
-                                    combo(1413, {"Strain/Size parameters according to selected models", "General Strain formulation",
+                                    combo(Cmb_Micro_Model, {"Strain/Size parameters according to selected models", "General Strain formulation",
                                                  "General Size formulation",
                                                  "General Size and Strain formulation (Quadratic form)",
                                                  "General Size and Strain formulation"}),
-                                    tab(1208, {210, 134}), c(1342, K::Push_Button, "Refine All"),
-                                    c(1343, K::Push_Button, "Fix All"), ok(), cancel(), help()}));
-        r.dialogs.push_back(dialog(210, "Strain",
-                                   {c(1012, K::Label, "Anisotropic strain parameters"), grid(1385, 2385, 1),
-                                    c(1011, K::Label, "Lorentzian strain mixing coefficient"), grid(1414, 2414, 1),
+                                    tab(Tab_Micro, {Page_Strain, Page_Size}), c(Button_Refine_All, K::Push_Button, "Refine All"),
+                                    c(Button_Fix_All, K::Push_Button, "Fix All"), ok(), cancel(), help()}));
+        r.dialogs.push_back(dialog(Page_Strain, "Strain",
+                                   {c(1012, K::Label, "Anisotropic strain parameters"), grid(Grid_Strain_Str, Row_Strain_Str, 1),
+                                    c(1011, K::Label, "Lorentzian strain mixing coefficient"), grid(Grid_Strain_Xi, Row_Strain_Xi, 1),
                                     c(1010, K::Label, "Model:"),
-                                    combo(1310, {"None", "Axial Vector", "Additional Strain Parameters",
+                                    combo(Cmb_Strain_Model, {"None", "Axial Vector", "Additional Strain Parameters",
                                                  "Broadening Model (Quartic form)"}),
-                                    tab(1410, {169, 244, 269})}));
-        r.dialogs.push_back(dialog(169, "Axial Vector", {grid(1247, 2247, 1)}));
-        r.dialogs.push_back(dialog(244, "Additional Parameters", {grid(1398, 2398, 1)}));
-        r.dialogs.push_back(dialog(269, "Broadening model (Quartic form)",
+                                    tab(Tab_Strain, {Page_Strain_Axial, Page_Strain_General, Page_Strain_Quartic})}));
+        r.dialogs.push_back(dialog(Page_Strain_Axial, "Axial Vector", {grid(Grid_Strain_Axial, Row_Strain_Axial, 1)}));
+        r.dialogs.push_back(dialog(Page_Strain_General, "Additional Parameters", {grid(Grid_Strain_General, Row_Strain_General, 1)}));
+        r.dialogs.push_back(dialog(Page_Strain_Quartic, "Broadening model (Quartic form)",
                                    {c(1027, K::Label, "Laue class:"),
-                                    combo(1392, {Quartic_Strain_Classes.begin(), Quartic_Strain_Classes.end()}),
-                                    grid(1402, 2402, 1)}));
-        r.dialogs.push_back(dialog(134, "Size",
+                                    combo(Cmb_Strain_Quartic, {Quartic_Strain_Classes.begin(), Quartic_Strain_Classes.end()}),
+                                    grid(Grid_Strain_Quartic, Row_Strain_Quartic, 1)}));
+        r.dialogs.push_back(dialog(Page_Size, "Size",
                                    {c(1010, K::Label, "Model:"),
-                                    combo(1255, {"None", "Platelets Vector Size", "Rules for Broadening on reflections",
+                                    combo(Cmb_Size_Model, {"None", "Platelets Vector Size", "Rules for Broadening on reflections",
                                                  "Anisotropic Lorentzian size broadening (Spherical Harmonic)"}),
-                                    tab(1290, {205, 265, 280, 286})}));
-        r.dialogs.push_back(dialog(205, "Platelets Vector", {grid(1294, 2294, 1)}));
-        r.dialogs.push_back(dialog(265, "Broadening rules on reflections",
-                                   {grid(1387, 2387, 9), c(1010, K::Label, "n1 H + n2 K + n3 L = n4 N + n5")}));
-        r.dialogs.push_back(dialog(280, "Broadening Size (SH)",
+                                    tab(Tab_Size, {Page_Size_Platelet, Page_Size_Rules, Page_Size_Harmonic, Page_Size_General})}));
+        r.dialogs.push_back(dialog(Page_Size_Platelet, "Platelets Vector", {grid(Grid_Size_Platelet, Row_Size_Platelet, 1)}));
+        r.dialogs.push_back(dialog(Page_Size_Rules, "Broadening rules on reflections",
+                                   {grid(Grid_Size_Rules, Row_Size_Rules, 9), c(1010, K::Label, "n1 H + n2 K + n3 L = n4 N + n5")}));
+        r.dialogs.push_back(dialog(Page_Size_Harmonic, "Broadening Size (SH)",
                                    {c(1024, K::Label, "Laue class:"),
-                                    combo(1393, {Harmonic_Size_Classes.begin(), Harmonic_Size_Classes.end()}),
-                                    grid(1391, 2391, 1)}));
-        r.dialogs.push_back(dialog(286, "Generalized Size Parameters", {grid(1394, 2394, 1)}));
-        r.dialogs.push_back(row_template(2385, pair_columns({"Str1", "Str2", "Str3"}), 1));
-        r.dialogs.push_back(row_template(2414, pair_columns({"XI"}), 1));
-        r.dialogs.push_back(row_template(2247, {real(1, "(f8.4)", 0, "Ax1"), real(2, "(f8.4)", 0, "Ax2"), real(3, "(f8.4)", 0, "Ax3")}, 1));
-        r.dialogs.push_back(row_template(2398, pair_columns(str_names), 1));
-        r.dialogs.push_back(row_template(2402, pair_columns(quartic), 1));
-        r.dialogs.push_back(row_template(2294, {real(1, "(f14.5)", 0, "V1"), real(2, "(f14.5)", 0, "V2"), real(3, "(f14.5)", 0, "V3")}, 1));
-        r.dialogs.push_back(row_template(2387, rule_columns("Sz", "(f14.5)"), 9));
-        r.dialogs.push_back(row_template(2391, pair_columns(harmonic), 1));
-        r.dialogs.push_back(row_template(2394, pair_columns({"Sz1", "Sz2", "Sz3", "Sz4", "Sz5", "Sz6"}), 1));
+                                    combo(Cmb_Size_Harmonic, {Harmonic_Size_Classes.begin(), Harmonic_Size_Classes.end()}),
+                                    grid(Grid_Size_Harmonic, Row_Size_Harmonic, 1)}));
+        r.dialogs.push_back(dialog(Page_Size_General, "Generalized Size Parameters", {grid(Grid_Size_General, Row_Size_General, 1)}));
+        r.dialogs.push_back(row_template(Row_Strain_Str, pair_columns({"Str1", "Str2", "Str3"}), 1));
+        r.dialogs.push_back(row_template(Row_Strain_Xi, pair_columns({"XI"}), 1));
+        r.dialogs.push_back(row_template(Row_Strain_Axial, {real(1, "(f8.4)", 0, "Ax1"), real(2, "(f8.4)", 0, "Ax2"), real(3, "(f8.4)", 0, "Ax3")}, 1));
+        r.dialogs.push_back(row_template(Row_Strain_General, pair_columns(str_names), 1));
+        r.dialogs.push_back(row_template(Row_Strain_Quartic, pair_columns(quartic), 1));
+        r.dialogs.push_back(row_template(Row_Size_Platelet, {real(1, "(f14.5)", 0, "V1"), real(2, "(f14.5)", 0, "V2"), real(3, "(f14.5)", 0, "V3")}, 1));
+        r.dialogs.push_back(row_template(Row_Size_Rules, rule_columns("Sz", "(f14.5)"), 9));
+        r.dialogs.push_back(row_template(Row_Size_Harmonic, pair_columns(harmonic), 1));
+        r.dialogs.push_back(row_template(Row_Size_General, pair_columns({"Sz1", "Sz2", "Sz3", "Sz4", "Sz5", "Sz6"}), 1));
     }
 }
 

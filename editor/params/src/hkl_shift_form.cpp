@@ -63,20 +63,20 @@ Hkl_Shift_Form Fill_Hkl_Shifts(const refine::Engine_State& st, int q, int n) {
     const int mods = st.Ph.ModS(q);
     f.tabs_enabled = f.in_use;
     if (mods >= -10 && mods <= -2) {
-        f.tab = 207;
+        f.tab = Page_Hkl_Rules;
         for (int r = 1; r <= -mods; ++r) {
             auto& rule = f.rules[std::size_t(r - 1)];
             for (int i = 0; i < 5; ++i) rule.n[std::size_t(i)] = st.Ph.Shift_Cond(i + 1, r, q);
             rule.shift = slot_row(st, q, n, 63 + r);
         }
     } else if (std::abs(mods) == 1) {
-        f.tab = 130;
+        f.tab = Page_Hkl_Axis;
     } else if (refine::Anisotropic_Shift_Model(mods)) {
-        f.tab = 261;
+        f.tab = Page_Hkl_General;
         for (std::size_t k = 0; k < Shift_Laue_Models.size(); ++k)
             if (Shift_Laue_Models[k] == mods) f.laue_option = int(k) + 1;
     } else {
-        f.tab = 130;
+        f.tab = Page_Hkl_Axis;
         f.tabs_enabled = false;
     }
     add_columns(f, st);
@@ -96,9 +96,9 @@ void Hkl_Shift_In_Use(Hkl_Shift_Form& f, bool ticked) {
 void Hkl_Shift_All(Hkl_Shift_Form& f, bool refine) {
     if (!f.in_use) return;
     for (auto& r : f.shifts) set_state(r, refine);
-    if (f.tab == 207)
+    if (f.tab == Page_Hkl_Rules)
         for (auto& r : f.rules) set_state(r.shift, refine);
-    if (f.tab == 261)
+    if (f.tab == Page_Hkl_General)
         for (const auto& c : Hkl_Shift_Columns(f)) set_state(f.general[c.name], refine);
 }
 
@@ -113,13 +113,13 @@ Apply_Result Apply_Hkl_Shifts(const Hkl_Shift_Form& f, refine::Engine_State& st)
         if (!r.value) return Apply_Result::refuse("Some cells are undefined");
     int rules = 0;
     std::vector<Coefficient_Column> cols;
-    if (f.tab == 130) {
+    if (f.tab == Page_Hkl_Axis) {
         for (const auto& v : f.axis)
             if (!v) return Apply_Result::refuse("Some cells are undefined in axis vector");
         // A zero axis has no angle to any reflection: the file would not read back.
         if (*f.axis[0] == 0.0f && *f.axis[1] == 0.0f && *f.axis[2] == 0.0f)
             return Apply_Result::refuse("HKL Shifts of phase " + std::to_string(q) + ": the axis vector must not be zero");
-    } else if (f.tab == 207) {
+    } else if (f.tab == Page_Hkl_Rules) {
         for (const auto& r : f.rules) {
             if (!r.shift.value || !std::all_of(r.n.begin(), r.n.end(), [](const auto& v) { return v.has_value(); })) break;
             ++rules;
@@ -136,10 +136,10 @@ Apply_Result Apply_Hkl_Shifts(const Hkl_Shift_Form& f, refine::Engine_State& st)
     // Sol is written on the phase's second header line, which only a phase with More 1 has.
     if (ph.More(q) == 0) ph.More(q) = 1;
     for (int k = 0; k < 3; ++k) store(st, q, n, 38 + k, f.shifts[std::size_t(k)]);
-    if (f.tab == 130) {
+    if (f.tab == Page_Hkl_Axis) {
         ph.ModS(q) = ph.ModS(q) == 1 ? 1 : -1; // a cosine axis (1) stays one; a new axis is -1
         for (int k = 0; k < 3; ++k) ph.Shift_Axis(q, k + 1) = *f.axis[std::size_t(k)];
-    } else if (f.tab == 207) {
+    } else if (f.tab == Page_Hkl_Rules) {
         ph.ModS(q) = -rules;
         for (int r = 1; r <= rules; ++r) {
             const auto& rule = f.rules[std::size_t(r - 1)];

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "orvex/atom_page_resources.hpp"
 #include "orvex/microstructure_form.hpp"
 
 namespace orvex {
@@ -30,7 +31,7 @@ struct Hkl_Shift_Form {
     std::string title, help_page = "dialog_refphapatshifts.htm";
     bool in_use = false;             // 1386
     std::array<Field_Row, 3> shifts; // slots 38-40
-    int tab = 130;                   // 130 axis vector, 207 rules, 261 general formulation
+    int tab = Page_Hkl_Axis;         // 130 axis vector, 207 rules, 261 general formulation
     bool tabs_enabled = false;
     std::array<Cell_Value, 3> axis;
     std::array<Shift_Rule, 10> rules;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "orvex/atom_page_resources.hpp"
 #include "orvex/param_pages.hpp"
 
 namespace orvex {
@@ -24,7 +25,7 @@ int Phase_Atom_Offset(const refine::Engine_State& st, int phase);
 // "Atoms Information: Phase" and the number in two characters.
 std::string Atoms_Page_Title(int phase);
 
-enum class Magnetic_Page { Crystal_Magnetic = 185, Magnetic = 178, User_Magnetic = 183 };
+enum class Magnetic_Page { Crystal_Magnetic = Dlg_Atoms_Crystal_Magnetic, Magnetic = Dlg_Atoms_Magnetic, User_Magnetic = Dlg_Atoms_User_Magnetic };
 
 struct Slot_Atom {
     std::string label, typ;
