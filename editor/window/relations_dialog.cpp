@@ -3,7 +3,7 @@
 // a count or the phase changes and at OK.
 #include "dialog_kit.hpp"
 #include "dialogs.hpp"
-#include "relations_resources.hpp"
+#include "orvex/relations_resources.hpp"
 #include "resource_kit.hpp"
 
 #include "gk/dialogs.hpp"

@@ -8,6 +8,7 @@
 
 #include "math/fortran_format.hpp"
 #include "orvex/codewords.hpp"
+#include "orvex/relations_resources.hpp"
 #include "refine/controlfile/param_lookup.hpp"
 #include "refine/controlfile/param_names.hpp"
 
@@ -182,22 +183,22 @@ void Relations_Count_Changed(Relations_Form& f, int spinner, int count) {
     auto resize = [&](auto& v, int limit) { v.resize(std::size_t(std::min(count, limit))); };
     Phase_Relations* p = f.phase >= 1 && f.phase <= static_cast<int>(f.phases.size()) ? &f.phases[std::size_t(f.phase - 1)] : nullptr;
     switch (spinner) {
-    case 1214:
+    case Spin_Range_Count:
         // A new count puts every row's Variable back on the blank entry.
         resize(f.limits, f.max_limits);
         for (auto& l : f.limits) l.variable.clear();
         break;
-    case 1371:
+    case Spin_Linear_Count:
         resize(f.linear, Max_Linear_Restraints);
         for (auto& l : f.linear) l.variable = {};
         break;
-    case 1256:
+    case Spin_Distance_Count:
         if (p) resize(p->distances, Max_Soft_Constraints);
         break;
-    case 1257:
+    case Spin_Angle_Count:
         if (p && p->angles) resize(p->angle_rows, Max_Soft_Constraints);
         break;
-    case 1258:
+    case Spin_Moment_Count:
         if (p && p->moments) resize(p->moment_rows, Max_Soft_Constraints);
         break;
     default: break;

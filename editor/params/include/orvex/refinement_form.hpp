@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orvex/form_result.hpp"
+#include "orvex/refinement_resources.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace orvex {
@@ -43,7 +44,7 @@ struct Refinement_Form {
     int dum_option = 1;       // 1041: Dum + 1
     bool dum_excluded = false; // 1059: Dum 3
     bool dum_combo_enabled = true;
-    int ias_button = 1212;    // 1212 Ias 0, 1213 Ias 1
+    int ias_button = Rad_Ref_Order_First; // 1212 Ias 0, 1213 Ias 1
     int current_pattern = 0, current_phase = 0;
     std::array<bool, Max_Editor_Patterns> pattern_tab{};
     std::array<bool, Max_Editor_Phases> phase_tab{};

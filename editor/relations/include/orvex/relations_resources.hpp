@@ -2,7 +2,7 @@
 // resource tables; script tests and the layer use the numbers.
 #pragma once
 
-namespace orvex::window {
+namespace orvex {
 
 enum Relations_Resource : int {
     Dlg_Relations = 139,
@@ -41,4 +41,4 @@ enum Relations_Control : int {
     Tab_Relations = 1508,
 };
 
-} // namespace orvex::window
+} // namespace orvex
