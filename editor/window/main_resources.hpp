@@ -21,6 +21,7 @@ enum Main_Control : int {
     Pic_Main_Job = 1287,
     Lbl_Main_Banner = 1389,
     Button_Main_Constraints = 1457,
+    Grp_About = 1015,
     Pic_About = 1289,
     Lbl_About_Date = 1312,
     Lbl_About_Version = 1351,

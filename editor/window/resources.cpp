@@ -245,9 +245,9 @@ gk::Resources Orvex_Resources() {
     Add_Phase_Page_Resources(r);
     r.dialogs.push_back(dialog(Dlg_About, "About...",
                                {c(Pic_About, K::Picture), c(Lbl_About_Version, K::Label, "Version"), c(Lbl_About_Date, K::Label, "MMAA"),
-                                c(1015, K::Group_Box, ""), c(1011, K::Label, "Control-file editor of the Tessera suite", 1015),
-                                c(1012, K::Label, "Built on the suite's refinement engine", 1015),
-                                c(1013, K::Label, "and on its GUI layer", 1015), c(1014, K::Label, "", 1015), ok()}));
+                                c(Grp_About, K::Group_Box, ""), c(1011, K::Label, "Control-file editor of the Tessera suite", Grp_About),
+                                c(1012, K::Label, "Built on the suite's refinement engine", Grp_About),
+                                c(1013, K::Label, "and on its GUI layer", Grp_About), c(1014, K::Label, "", Grp_About), ok()}));
     return r;
 }
 
