@@ -57,7 +57,8 @@ void General_Dialog(Editor& e) {
         const gk::Message m = gk::wait_message();
         if (m.win != Dlg_General) continue;
         gk::dialog_select(Dlg_General);
-        if (m.type == gk::Field_Changed && m.value2 >= Rad_General_Profile && m.value2 <= Rad_General_Annealing) {
+        if (m.type == gk::Field_Changed && m.value2 >= Rad_General_Profile &&
+            m.value2 <= Rad_General_Annealing) {
             const int pos = gk::get_radio(Rad_General_Profile);
             General_Radio_Changed(f, pos == 0 ? 0 : Rad_General_Profile - 1 + pos);
             state(Button_General_Annealing, f.sa_enabled);
@@ -127,7 +128,9 @@ void Annealing_Options_Dialog(Editor& e) {
                 Annealing_Swap_Changed(f, gk::get_check(Chk_Sa_Swap) != 0);
                 state(Spin_Sa_Swap_Cycles, f.iswap_on);
             } else if (m.value2 == Spin_Sa_Coefficients) {
-                for (int r = 1; r <= gk::grid_row_count(Grid_Sa_Coefficients) && r <= static_cast<int>(f.flags.size()); ++r)
+                for (int r = 1;
+                     r <= gk::grid_row_count(Grid_Sa_Coefficients) && r <= static_cast<int>(f.flags.size());
+                     ++r)
                     f.flags[std::size_t(r - 1)] = gk::grid_get_check(Grid_Sa_Coefficients, 1, r);
                 Annealing_Coefficients_Changed(f, static_cast<int>(gk::get_integer(Spin_Sa_Coefficients)));
                 show_grid();
@@ -175,7 +178,8 @@ void show_pattern_page(const Refinement_Form& f, int p) {
     state(Button_Pat_Background, g.background);
     state(Button_Pat_Instrumental, g.instrumental);
     state(Button_Pat_Micro_Absorption, g.micro_absorption);
-    for (int b : {Rad_Pat_Least_Squares, Rad_Pat_Max_Likelihood, Rad_Pat_Unit_Weights, Spin_Pat_Reduction}) state(b, g.weighting);
+    for (int b : {Rad_Pat_Least_Squares, Rad_Pat_Max_Likelihood, Rad_Pat_Unit_Weights, Spin_Pat_Reduction})
+        state(b, g.weighting);
 }
 
 void show_phase_page(const Refinement_Form& f, int q) {
@@ -222,8 +226,10 @@ void Dialog_Refinement_Params(Editor& e) {
     auto& st = *e.session.st;
     Refinement_Form f = Open_Refinement_Params(st);
     gk::dialog_load(Dlg_Refinement);
-    for (int k = 1; k <= Max_Editor_Patterns; ++k) gk::tab_state(Tab_Ref_Patterns, Pattern_Page_Dialog(k), f.pattern_tab[std::size_t(k - 1)]);
-    for (int k = 1; k <= Max_Editor_Phases; ++k) gk::tab_state(Tab_Ref_Phases, Phase_Page_Dialog(k), f.phase_tab[std::size_t(k - 1)]);
+    for (int k = 1; k <= Max_Editor_Patterns; ++k)
+        gk::tab_state(Tab_Ref_Patterns, Pattern_Page_Dialog(k), f.pattern_tab[std::size_t(k - 1)]);
+    for (int k = 1; k <= Max_Editor_Phases; ++k)
+        gk::tab_state(Tab_Ref_Phases, Phase_Page_Dialog(k), f.phase_tab[std::size_t(k - 1)]);
     gk::put_integer(Spin_Ref_Cycles, f.ncy);
     gk::put_real(Fld_Ref_Shift_Limit, f.eps, "(f5.2)");
     gk::put_real(Fld_Ref_Atomic, f.r_at, "(f5.2)");
@@ -259,7 +265,8 @@ void Dialog_Refinement_Params(Editor& e) {
             continue;
         }
         if (m.type == gk::Field_Changed) {
-            if (const int q = Phase_Of_Page(m.win); q >= 1 && m.value2 >= Rad_Pha_Pattern_1 && m.value2 <= Rad_Pha_Pattern_7) {
+            if (const int q = Phase_Of_Page(m.win);
+                q >= 1 && m.value2 >= Rad_Pha_Pattern_1 && m.value2 <= Rad_Pha_Pattern_7) {
                 gk::dialog_select(m.win);
                 const int pos = gk::get_radio(Rad_Pha_Pattern_1);
                 f.current_phase = q;
@@ -287,7 +294,8 @@ void Dialog_Refinement_Params(Editor& e) {
                 f.r_an = static_cast<float>(gk::get_real(Fld_Ref_Anisotropic));
                 f.r_pr = static_cast<float>(gk::get_real(Fld_Ref_Profile));
                 f.r_gl = static_cast<float>(gk::get_real(Fld_Ref_Global));
-                f.ias_button = gk::get_radio(Rad_Ref_Order_First) == 2 ? Rad_Ref_Order_Each : Rad_Ref_Order_First;
+                f.ias_button =
+                    gk::get_radio(Rad_Ref_Order_First) == 2 ? Rad_Ref_Order_Each : Rad_Ref_Order_First;
                 f.dum_excluded = gk::get_check(Chk_Ref_Bragg_Excluded) != 0;
                 f.dum_option = std::max(1, gk::get_selection(Cmb_Ref_Others));
                 for (int p = 1; p <= npat; ++p) {
@@ -356,12 +364,14 @@ void Propagation_Vectors_Dialog(Editor& e, int phase) {
         gk::grid_rows(Grid_Kvec, f.count);
         for (int v = 1; v <= f.count; ++v) {
             gk::grid_row_label(Grid_Kvec, v, "Vec #" + std::to_string(v));
-            for (int c = 0; c < 3; ++c) put_pair(Grid_Kvec, 2 * c + 1, v, f.vectors[std::size_t(v - 1)][std::size_t(c)], "(f12.5)");
+            for (int c = 0; c < 3; ++c)
+                put_pair(Grid_Kvec, 2 * c + 1, v, f.vectors[std::size_t(v - 1)][std::size_t(c)], "(f12.5)");
         }
     };
     auto read = [&] {
         for (int v = 1; v <= f.count && v <= gk::grid_row_count(Grid_Kvec); ++v)
-            for (int c = 0; c < 3; ++c) get_pair(Grid_Kvec, 2 * c + 1, v, f.vectors[std::size_t(v - 1)][std::size_t(c)]);
+            for (int c = 0; c < 3; ++c)
+                get_pair(Grid_Kvec, 2 * c + 1, v, f.vectors[std::size_t(v - 1)][std::size_t(c)]);
     };
     gk::put_check(Chk_Kvec_Minus_K, f.minus_k ? 1 : 0);
     show();
@@ -411,9 +421,11 @@ void Profile_Parameters_Dialog(Editor& e, int phase, int pattern) {
     run_page(
         e, parent, d, f.help_page,
         [&](const gk::Message& m) {
-            if (m.value2 == Grid_Profile_Params && m.cell_entered_col == 3 && m.cell_left_col == 3 && m.cell_left_row == m.cell_entered_row) {
+            if (m.value2 == Grid_Profile_Params && m.cell_entered_col == 3 && m.cell_left_col == 3 &&
+                m.cell_left_row == m.cell_entered_row) {
                 static float toggle_code = 0.0f;
-                const std::string s = Toggle_State(gk::grid_get_check(Grid_Profile_Params, 3, m.cell_entered_row) != 0, toggle_code);
+                const std::string s = Toggle_State(
+                    gk::grid_get_check(Grid_Profile_Params, 3, m.cell_entered_row) != 0, toggle_code);
                 gk::grid_cell_colour(Grid_Profile_Params, 2, m.cell_entered_row, State_Colour(s), -1);
             }
         },

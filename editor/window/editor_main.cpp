@@ -92,7 +92,8 @@ void Editor::default_picture() {
 
 void Editor::set_file_menu_state(bool on) {
     gk::select_window(0);
-    for (int cmd : {Cmd_Close, Cmd_Save, Cmd_Save_As, Cmd_Reload, Cmd_Print, Cmd_View_Pcr, Cmd_View_Out, Cmd_Run_Refinement})
+    for (int cmd : {Cmd_Close, Cmd_Save, Cmd_Save_As, Cmd_Reload, Cmd_Print, Cmd_View_Pcr, Cmd_View_Out,
+                    Cmd_Run_Refinement})
         gk::menu_enable(cmd, on);
     for (const auto& v : View_Items()) gk::menu_enable(v.command, on);
     gk::menu_enable(Cmd_View_Unsaved, on);

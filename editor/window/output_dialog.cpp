@@ -25,9 +25,12 @@ using namespace kit;
 struct Grid_Page {
     int grid, page, tab_control;
 };
-constexpr Grid_Page Grids[] = {{Grid_Out_Out, Page_Out_Out, Tab_Out_General}, {Grid_Out_Sim, Page_Out_Sim, Tab_Out_General}, {Grid_Out_Sum, Page_Out_Sum, Tab_Out_General}, {Grid_Out_Bac, Page_Out_Bac, Tab_Out_Patterns},
-                               {Grid_Out_Fou, Page_Out_Fou, Tab_Out_Patterns}, {Grid_Out_Hkl, Page_Out_Hkl, Tab_Out_Patterns}, {Grid_Out_Prf, Page_Out_Prf, Tab_Out_Patterns}, {Grid_Out_Sub, Page_Out_Sub, Tab_Out_Patterns},
-                               {Grid_Out_Sav, Page_Out_Sav, Tab_Out_Patterns}, {Grid_Out_Plot, Page_Out_Plot, Tab_Out_Patterns}};
+constexpr Grid_Page Grids[] = {
+    {Grid_Out_Out, Page_Out_Out, Tab_Out_General},  {Grid_Out_Sim, Page_Out_Sim, Tab_Out_General},
+    {Grid_Out_Sum, Page_Out_Sum, Tab_Out_General},  {Grid_Out_Bac, Page_Out_Bac, Tab_Out_Patterns},
+    {Grid_Out_Fou, Page_Out_Fou, Tab_Out_Patterns}, {Grid_Out_Hkl, Page_Out_Hkl, Tab_Out_Patterns},
+    {Grid_Out_Prf, Page_Out_Prf, Tab_Out_Patterns}, {Grid_Out_Sub, Page_Out_Sub, Tab_Out_Patterns},
+    {Grid_Out_Sav, Page_Out_Sav, Tab_Out_Patterns}, {Grid_Out_Plot, Page_Out_Plot, Tab_Out_Patterns}};
 
 template <std::size_t R> void put_ticks(int grid, const std::array<Pattern_Ticks, R>& g, int n) {
     for (std::size_t r = 0; r < R; ++r)
@@ -225,7 +228,8 @@ void put_phase_pages(const Phase_Output_Form& f) {
         gk::dialog_select(Page_Out_Atm);
         const int cols = std::max(10, n);
         gk::grid_columns(Grid_Out_Atm, cols);
-        for (int r = 1; r <= 3; ++r) gk::grid_row_label(Grid_Out_Atm, r, Output_1522_Rows[std::size_t(r - 1)]);
+        for (int r = 1; r <= 3; ++r)
+            gk::grid_row_label(Grid_Out_Atm, r, Output_1522_Rows[std::size_t(r - 1)]);
         put_phase_ticks(Grid_Out_Atm, f.g1522, n);
         for (int q = 1; q <= n; ++q)
             if (!f.g1522_enabled[std::size_t(q - 1)]) {
@@ -282,7 +286,9 @@ bool sync_phase_grid(Phase_Output_Form& f, int grid) {
         return any;
     }
     if (grid == Grid_Out_Atm && !f.any_atoms) return false;
-    gk::dialog_select(grid == Grid_Out_Sch ? Page_Out_Sch : grid == Grid_Out_Int ? Page_Out_Int : Page_Out_Atm);
+    gk::dialog_select(grid == Grid_Out_Sch   ? Page_Out_Sch
+                      : grid == Grid_Out_Int ? Page_Out_Int
+                                             : Page_Out_Atm);
     const int rows = grid == Grid_Out_Sch ? 2 : grid == Grid_Out_Int ? 1 : 3;
     for (int r = 1; r <= rows; ++r)
         for (int q = 1; q <= n; ++q) {
@@ -322,7 +328,10 @@ void Output_Options_Dialog(Editor& e) {
             gk::dialog_select(Dlg_Output);
             for (int box : {Chk_Out_Rpa, Chk_Out_Cif, Chk_Out_Sym, Chk_Out_Classic}) {
                 const bool now = gk::get_check(box) != 0;
-                const bool was = box == Chk_Out_Rpa ? f.rpa_summary : box == Chk_Out_Cif ? f.rpa_cif : box == Chk_Out_Sym ? f.sym : f.classic;
+                const bool was = box == Chk_Out_Rpa   ? f.rpa_summary
+                                 : box == Chk_Out_Cif ? f.rpa_cif
+                                 : box == Chk_Out_Sym ? f.sym
+                                                      : f.classic;
                 if (now == was) continue;
                 Output_Box_Changed(f, box, now);
                 gk::put_check(Chk_Out_Rpa, f.rpa_summary ? 1 : 0);
@@ -374,19 +383,23 @@ void Output_Options_Dialog(Editor& e) {
 void Add_Output_Resources(gk::Resources& r) {
     Control tabs = c(Tab_Output, K::Tab);
     tabs.pages = {Page_Out_General, Page_Out_Patterns, Page_Out_Phases};
-    r.dialogs.push_back(dialog(
-        Dlg_Output, "Output Information",
-        {c(Grp_Out_Pcr, K::Group_Box, "PCR Input File"), c(1007, K::Label, "PCR Update:", Grp_Out_Pcr),
-         combo(Cmb_Out_Pcr_Update, {"Overwrite PCR File", "Create CODFIL.NEW"}, Grp_Out_Pcr),
-         c(Chk_Out_Classic, K::Check_Box, "Classical Output Format for a Single Pattern in PCR File", Grp_Out_Pcr),
-         c(Grp_Out_Files, K::Group_Box, "Output Files"), c(Chk_Out_Rpa, K::Check_Box, "Summary of refined parameters (RPA)", Grp_Out_Files),
-         c(Chk_Out_Cif, K::Check_Box, "Crystallographic Information File (CIF)", Grp_Out_Files),
-         c(Chk_Out_Sym, K::Check_Box, "List of Symmetry operators on file (SYM)", Grp_Out_Files), tabs, ok(), cancel(), help()}));
+    r.dialogs.push_back(
+        dialog(Dlg_Output, "Output Information",
+               {c(Grp_Out_Pcr, K::Group_Box, "PCR Input File"), c(1007, K::Label, "PCR Update:", Grp_Out_Pcr),
+                combo(Cmb_Out_Pcr_Update, {"Overwrite PCR File", "Create CODFIL.NEW"}, Grp_Out_Pcr),
+                c(Chk_Out_Classic, K::Check_Box, "Classical Output Format for a Single Pattern in PCR File",
+                  Grp_Out_Pcr),
+                c(Grp_Out_Files, K::Group_Box, "Output Files"),
+                c(Chk_Out_Rpa, K::Check_Box, "Summary of refined parameters (RPA)", Grp_Out_Files),
+                c(Chk_Out_Cif, K::Check_Box, "Crystallographic Information File (CIF)", Grp_Out_Files),
+                c(Chk_Out_Sym, K::Check_Box, "List of Symmetry operators on file (SYM)", Grp_Out_Files), tabs,
+                ok(), cancel(), help()}));
     Control general = c(Tab_Out_General, K::Tab);
     general.pages = {Page_Out_Out, Page_Out_Sim, Page_Out_Sum};
     r.dialogs.push_back(dialog(Page_Out_General, "General Output Information", {general}));
     Control patterns = c(Tab_Out_Patterns, K::Tab);
-    patterns.pages = {Page_Out_Bac, Page_Out_Fou, Page_Out_Hkl, Page_Out_Prf, Page_Out_Sub, Page_Out_Sav, Page_Out_Plot};
+    patterns.pages = {Page_Out_Bac, Page_Out_Fou, Page_Out_Hkl, Page_Out_Prf,
+                      Page_Out_Sub, Page_Out_Sav, Page_Out_Plot};
     r.dialogs.push_back(dialog(Page_Out_Patterns, "Patterns Output Information", {patterns}));
     Control phases = c(Tab_Out_Phases, K::Tab);
     phases.pages = {Page_Out_Sch, Page_Out_Int, Page_Out_Dis, Page_Out_Atm};
@@ -399,28 +412,47 @@ void Add_Output_Resources(gk::Resources& r) {
         return d;
     };
     auto page = [](int number, const char* caption, std::vector<Control> cs) { return dialog(number, caption, std::move(cs)); };
-    r.dialogs.push_back(page(Page_Out_Out, "Output Information File (OUT)",
-                             {c(Chk_Out_Last_Cycle, K::Check_Box, "Only Information from the last cycle is printed"),
-                              c(1026, K::Label, "Correlation Matrix Ouput:"),
-                              combo(Cmb_Out_Correlation, {"None", "Correlation Matrix", "Diagonal L.S. Matrix (every cycle)"}),
-                              c(1011, K::Label, "Patterns"), grid(Grid_Out_Out, Row_Out_Out, 6)}));
-    r.dialogs.push_back(page(Page_Out_Sim, "Simulated Diffraction File (SIM)", {grid(Grid_Out_Sim, Row_Out_Sim, 1)}));
-    r.dialogs.push_back(page(Page_Out_Sum, "Summary Parameters File (SUM)", {grid(Grid_Out_Sum, Row_Out_Sum, 1)}));
+    r.dialogs.push_back(page(
+        Page_Out_Out, "Output Information File (OUT)",
+        {c(Chk_Out_Last_Cycle, K::Check_Box, "Only Information from the last cycle is printed"),
+         c(1026, K::Label, "Correlation Matrix Ouput:"),
+         combo(Cmb_Out_Correlation, {"None", "Correlation Matrix", "Diagonal L.S. Matrix (every cycle)"}),
+         c(1011, K::Label, "Patterns"), grid(Grid_Out_Out, Row_Out_Out, 6)}));
+    r.dialogs.push_back(
+        page(Page_Out_Sim, "Simulated Diffraction File (SIM)", {grid(Grid_Out_Sim, Row_Out_Sim, 1)}));
+    r.dialogs.push_back(
+        page(Page_Out_Sum, "Summary Parameters File (SUM)", {grid(Grid_Out_Sum, Row_Out_Sum, 1)}));
     r.dialogs.push_back(page(Page_Out_Bac, "Background File (BAC)", {grid(Grid_Out_Bac, Row_Out_Bac, 2)}));
-    r.dialogs.push_back(page(Page_Out_Fou, "Structure Factors File (FOU)", {grid(Grid_Out_Fou, Row_Out_Fou, 4)}));
+    r.dialogs.push_back(
+        page(Page_Out_Fou, "Structure Factors File (FOU)", {grid(Grid_Out_Fou, Row_Out_Fou, 4)}));
     r.dialogs.push_back(page(Page_Out_Hkl, "Reflections File (HKL)", {grid(Grid_Out_Hkl, Row_Out_Hkl, 5)}));
-    r.dialogs.push_back(page(Page_Out_Prf, "Refinement Profile File (PRF)", {grid(Grid_Out_Prf, Row_Out_Prf, 5)}));
-    r.dialogs.push_back(page(Page_Out_Sub, "Calculated Profile File (SUB)", {grid(Grid_Out_Sub, Row_Out_Sub, 2)}));
-    r.dialogs.push_back(page(Page_Out_Sav, "List Reflections File (SAV)", {grid(Grid_Out_Sav, Row_Out_Sav, 4)}));
-    r.dialogs.push_back(page(Page_Out_Plot, "Refinement Plot on Screen", {grid(Grid_Out_Plot, Row_Out_Plot, 4)}));
-    for (auto [t, rows] : {std::pair{Row_Out_Out, 6}, {Row_Out_Sim, 1}, {Row_Out_Sum, 1}, {Row_Out_Bac, 2}, {Row_Out_Fou, 4}, {Row_Out_Hkl, 5}, {Row_Out_Prf, 5}, {Row_Out_Sub, 2}})
+    r.dialogs.push_back(
+        page(Page_Out_Prf, "Refinement Profile File (PRF)", {grid(Grid_Out_Prf, Row_Out_Prf, 5)}));
+    r.dialogs.push_back(
+        page(Page_Out_Sub, "Calculated Profile File (SUB)", {grid(Grid_Out_Sub, Row_Out_Sub, 2)}));
+    r.dialogs.push_back(
+        page(Page_Out_Sav, "List Reflections File (SAV)", {grid(Grid_Out_Sav, Row_Out_Sav, 4)}));
+    r.dialogs.push_back(
+        page(Page_Out_Plot, "Refinement Plot on Screen", {grid(Grid_Out_Plot, Row_Out_Plot, 4)}));
+    for (auto [t, rows] : {std::pair{Row_Out_Out, 6},
+                           {Row_Out_Sim, 1},
+                           {Row_Out_Sum, 1},
+                           {Row_Out_Bac, 2},
+                           {Row_Out_Fou, 4},
+                           {Row_Out_Hkl, 5},
+                           {Row_Out_Prf, 5},
+                           {Row_Out_Sub, 2}})
         r.dialogs.push_back(ticks(t, rows));
-    r.dialogs.push_back(page(Page_Out_Sch, "Graphical Format (SCH)", {c(1013, K::Label, "Phases"), grid(Grid_Out_Sch, Row_Out_Sch, 2)}));
-    r.dialogs.push_back(page(Page_Out_Int, "Overlapped peaks List (INT)", {c(1013, K::Label, "Phases"), grid(Grid_Out_Int, Row_Out_Int, 1)}));
+    r.dialogs.push_back(page(Page_Out_Sch, "Graphical Format (SCH)",
+                             {c(1013, K::Label, "Phases"), grid(Grid_Out_Sch, Row_Out_Sch, 2)}));
+    r.dialogs.push_back(page(Page_Out_Int, "Overlapped peaks List (INT)",
+                             {c(1013, K::Label, "Phases"), grid(Grid_Out_Int, Row_Out_Int, 1)}));
     r.dialogs.push_back(page(Page_Out_Dis, "Geometric Calculations (DIS)",
                              {c(1014, K::Label, "GC= Active the Geometric Calculations"),
-                              c(1015, K::Label, "BVS= Active the Bond Valence Sum calculations"), grid(Grid_Out_Dis, Row_Out_Dis, 3)}));
-    r.dialogs.push_back(page(Page_Out_Atm, "Atoms Information File (ATM)", {c(1013, K::Label, "Phases"), grid(Grid_Out_Atm, Row_Out_Atm, 3)}));
+                              c(1015, K::Label, "BVS= Active the Bond Valence Sum calculations"),
+                              grid(Grid_Out_Dis, Row_Out_Dis, 3)}));
+    r.dialogs.push_back(page(Page_Out_Atm, "Atoms Information File (ATM)",
+                             {c(1013, K::Label, "Phases"), grid(Grid_Out_Atm, Row_Out_Atm, 3)}));
     auto phase_ticks = [](int number, int rows) {
         std::vector<Control> cs;
         for (int q = 1; q <= Output_Max_Phases; ++q) cs.push_back(c(q, K::Check_Box, std::to_string(q)));

@@ -75,7 +75,8 @@ void show_patterns(const Patterns_Form& f) {
     state(Button_Nav_Delete, f.remove);
     state(Button_Nav_Next, f.next);
     state(Button_Nav_Last, f.last);
-    for (int b : {Button_Pats_Data_File, Button_Pats_Excluded, Button_Pats_Geometry, Button_Pats_Scattering}) state(b, f.sub_dialogs);
+    for (int b : {Button_Pats_Data_File, Button_Pats_Excluded, Button_Pats_Geometry, Button_Pats_Scattering})
+        state(b, f.sub_dialogs);
     state(Button_Pats_Background, f.background && f.sub_dialogs);
 }
 
@@ -85,7 +86,8 @@ void Patterns_Dialog(Editor& e) {
     auto& st = *e.session.st;
     Patterns_Form f = Open_Patterns(st);
     gk::dialog_load(Dlg_Patterns);
-    for (int k : {Lbl_Nav_First, Lbl_Nav_Previous, Lbl_Nav_Add, Lbl_Nav_Delete, Lbl_Nav_Next, Lbl_Nav_Last}) gk::field_colour(k, 128 * 65536, -1);
+    for (int k : {Lbl_Nav_First, Lbl_Nav_Previous, Lbl_Nav_Add, Lbl_Nav_Delete, Lbl_Nav_Next, Lbl_Nav_Last})
+        gk::field_colour(k, 128 * 65536, -1);
     show_patterns(f);
     gk::dialog_show(Dlg_Patterns, gk::Show_Mode::Semi_Modeless);
     while (true) {
@@ -99,7 +101,8 @@ void Patterns_Dialog(Editor& e) {
             const std::string msg = Patterns_Button(f, st, b);
             if (!msg.empty()) W::Information_Message(msg);
             show_patterns(f);
-        } else if (b == Button_Pats_Data_File || b == Button_Pats_Background || b == Button_Pats_Excluded || b == Button_Pats_Geometry || b == Button_Pats_Scattering) {
+        } else if (b == Button_Pats_Data_File || b == Button_Pats_Background || b == Button_Pats_Excluded ||
+                   b == Button_Pats_Geometry || b == Button_Pats_Scattering) {
             if (f.current < 1) continue;
             if (f.weight_enabled) st.Pat.W_PAT(f.current) = f.weight;
             if (b == Button_Pats_Data_File) Profile_Data_Dialog(e, f.current);
@@ -132,7 +135,8 @@ void Profile_Data_Dialog(Editor& e, int p) {
         gk::put_string(Lbl_Prf_Max, f.max_label);
         state(Fld_Prf_Beam_Angle, f.psd_enabled);
         gk::dialog_select(Page_Prf_Radiation);
-        for (int k : {Fld_Prf_Lambda1, Fld_Prf_Lambda2, Fld_Prf_Ratio, Cmb_Prf_Anode}) state(k, f.wavelengths_enabled);
+        for (int k : {Fld_Prf_Lambda1, Fld_Prf_Lambda2, Fld_Prf_Ratio, Cmb_Prf_Anode})
+            state(k, f.wavelengths_enabled);
     };
     auto show_wavelengths = [&] {
         gk::dialog_select(Page_Prf_Radiation);
@@ -163,11 +167,13 @@ void Profile_Data_Dialog(Editor& e, int p) {
     gk::dialog_select(Dlg_Profile_Data);
     gk::set_tab(Tab_Prf, Page_Prf_File);
     run_pages(
-        e, parent, Dlg_Profile_Data, {Dlg_Profile_Data, Page_Prf_File, Page_Prf_Radiation, Page_Prf_Shape}, false, "dialog_patdatafile.htm",
+        e, parent, Dlg_Profile_Data, {Dlg_Profile_Data, Page_Prf_File, Page_Prf_Radiation, Page_Prf_Shape},
+        false, "dialog_patdatafile.htm",
         [&](const gk::Message& m) {
             if (m.win == Page_Prf_Shape && m.value2 >= Rad_Prf_Two_Theta && m.value2 <= Rad_Prf_Energy) {
                 gk::dialog_select(Page_Prf_Shape);
-                Profile_Variable_Changed(f, st, radio_of(Rad_Prf_Two_Theta, {Rad_Prf_Two_Theta, Rad_Prf_Tof, Rad_Prf_Energy}));
+                Profile_Variable_Changed(
+                    f, st, radio_of(Rad_Prf_Two_Theta, {Rad_Prf_Two_Theta, Rad_Prf_Tof, Rad_Prf_Energy}));
                 show_variable();
             } else if (m.win == Page_Prf_Radiation && m.value2 == Cmb_Prf_Anode) {
                 gk::dialog_select(Page_Prf_Radiation);
@@ -194,7 +200,9 @@ void Profile_Data_Dialog(Editor& e, int p) {
                 return v;
             }());
             gk::dialog_select(Page_Prf_Radiation);
-            f.radiation_button = radio_of(Rad_Prf_Xray, {Rad_Prf_Xray, Rad_Prf_Neutron_Cw, Rad_Prf_Neutron_Tof, Rad_Prf_Calc_Xray, Rad_Prf_Calc_Neutron_Cw, Rad_Prf_Calc_Neutron_Tof});
+            f.radiation_button = radio_of(Rad_Prf_Xray, {Rad_Prf_Xray, Rad_Prf_Neutron_Cw,
+                                                         Rad_Prf_Neutron_Tof, Rad_Prf_Calc_Xray,
+                                                         Rad_Prf_Calc_Neutron_Cw, Rad_Prf_Calc_Neutron_Tof});
             if (const auto v = real_of(Fld_Prf_Lambda1)) f.lambda1 = *v;
             if (const auto v = real_of(Fld_Prf_Lambda2)) f.lambda2 = *v;
             if (const auto v = real_of(Fld_Prf_Ratio)) f.ratio = *v;
@@ -235,7 +243,9 @@ void Background_Mode_Dialog(Editor& e, int p) {
             }
         },
         [&](const gk::Message& m) {
-            if (m.value1 == Button_Bkm_Browse) browse_input("Name of Background Data File|*.bac|", Dlg_Background_Mode, Fld_Bkm_File, Background_Browse_Name);
+            if (m.value1 == Button_Bkm_Browse)
+                browse_input("Name of Background Data File|*.bac|", Dlg_Background_Mode, Fld_Bkm_File,
+                             Background_Browse_Name);
         },
         [&] {
             const auto bk = real_of(Fld_Bkm_Origin);
@@ -261,7 +271,8 @@ void Excluded_Regions_Dialog(Editor& e, int p) {
     gk::put_integer(Spin_Exc_Count, f.count);
     auto read_rows = [&] {
         for (int r = 1; r <= gk::grid_row_count(Grid_Exc) && r <= static_cast<int>(f.rows.size()); ++r)
-            for (int col = 1; col <= 2; ++col) f.rows[std::size_t(r - 1)][std::size_t(col - 1)] = cell_of(Grid_Exc, col, r);
+            for (int col = 1; col <= 2; ++col)
+                f.rows[std::size_t(r - 1)][std::size_t(col - 1)] = cell_of(Grid_Exc, col, r);
     };
     auto show = [&] {
         gk::grid_rows(Grid_Exc, f.count);
@@ -436,7 +447,8 @@ void Pattern_Contribution_Dialog(Editor& e, int q) {
             get_contribution(g, m.win);
             if (m.value2 == Chk_Ctb_Contributes) Contribution_Toggled(g, st, q);
             else if (m.value2 == Cmb_Ctb_Peak) Contribution_Peak_Changed(g, g.peak_entry);
-            else if (m.value2 == Cmb_Ctb_Reflections) Contribution_Reflections_Changed(g, st, q, g.refl_entry);
+            else if (m.value2 == Cmb_Ctb_Reflections)
+                Contribution_Reflections_Changed(g, st, q, g.refl_entry);
             else if (m.value2 == Chk_Ctb_More) {
                 if (!g.more) W::Information_Message(More_Off_Message);
                 Contribution_More_Changed(g);
@@ -450,7 +462,8 @@ void Pattern_Contribution_Dialog(Editor& e, int q) {
         if (m.value1 == Button_Help) e.help("dialog_phapatcontrib.htm");
         if (m.value1 == Button_Cancel) break;
         if (m.value1 == Button_OK) {
-            for (int k = 1; k <= f.patterns; ++k) get_contribution(f.pages[std::size_t(k - 1)], Page_Ctb_0 + k);
+            for (int k = 1; k <= f.patterns; ++k)
+                get_contribution(f.pages[std::size_t(k - 1)], Page_Ctb_0 + k);
             gk::dialog_select(Dlg_Contribution);
             if (closes(Apply_Contribution(f, st))) break;
         }
@@ -476,13 +489,16 @@ void Instrument_Parameters_Dialog(Editor& e, int p) {
     gk::grid_row_label(Grid_Ins_Thermal, 1, "Coefficients");
     const std::string fmt = f.format;
     auto show = [&] {
-        for (int k = 0; k < 4; ++k) put_pair(Grid_Ins_Upper, 2 * k + 1, 1, f.upper[std::size_t(k)], fmt.c_str());
+        for (int k = 0; k < 4; ++k)
+            put_pair(Grid_Ins_Upper, 2 * k + 1, 1, f.upper[std::size_t(k)], fmt.c_str());
         if (f.thermal)
-            for (int k = 0; k < 5; ++k) put_pair(Grid_Ins_Thermal, 2 * k + 1, 1, f.lower[std::size_t(k)], "(f14.6)");
+            for (int k = 0; k < 5; ++k)
+                put_pair(Grid_Ins_Thermal, 2 * k + 1, 1, f.lower[std::size_t(k)], "(f14.6)");
     };
     show();
     if (f.bank_box_read_only) gk::grid_column_state(Grid_Ins_Upper, 8, gk::Read_Only_State);
-    for (int k : {Grp_Ins_Thermal, Grid_Ins_Thermal}) gk::field_state(k, f.thermal ? gk::Enabled : gk::Hidden);
+    for (int k : {Grp_Ins_Thermal, Grid_Ins_Thermal})
+        gk::field_state(k, f.thermal ? gk::Enabled : gk::Hidden);
     auto read = [&] {
         for (int k = 0; k < 4; ++k) get_pair(Grid_Ins_Upper, 2 * k + 1, 1, f.upper[std::size_t(k)]);
         if (f.thermal)
@@ -522,7 +538,8 @@ void Background_Points_Dialog(Editor& e, int p) {
         for (int r = 1; r <= rows; ++r) {
             const auto& row = f.rows[std::size_t(r - 1)];
             std::string label = std::to_string(r);
-            gk::grid_row_label(Grid_Bkp, r, std::string(label.size() < 3 ? 3 - label.size() : 0, ' ') + label);
+            gk::grid_row_label(Grid_Bkp, r,
+                               std::string(label.size() < 3 ? 3 - label.size() : 0, ' ') + label);
             if (row.position) gk::grid_put_real(Grid_Bkp, 1, r, *row.position, "(f12.3)");
             else gk::grid_clear_cell(Grid_Bkp, 1, r);
             if (f.linear) put_pair(Grid_Bkp, 2, r, row.height, "(f12.3)");
@@ -552,7 +569,8 @@ void Background_Points_Dialog(Editor& e, int p) {
                 show();
             } else if (m.value2 == Rad_Bkp_Linear || m.value2 == Rad_Bkp_Splines) {
                 read();
-                const std::string msg = Background_Interpolation_Chosen(f, gk::get_radio(Rad_Bkp_Linear) == 1);
+                const std::string msg =
+                    Background_Interpolation_Chosen(f, gk::get_radio(Rad_Bkp_Linear) == 1);
                 if (!msg.empty()) W::Error_Message_Stop(msg);
                 show();
             }
@@ -616,7 +634,9 @@ void Background_Coefficients_Dialog(Editor& e, int p) {
     run_page(
         e, parent, Dlg_Background_Coefficients, "dialog_refpatbackground.htm",
         [&](const gk::Message& m) {
-            if (m.value2 == Grid_Bkc_Polynomial || m.value2 == Grid_Bkc_Debye_Low || m.value2 == Grid_Bkc_Debye_High) refine_clicked(m, m.value2, "(g12.5)");
+            if (m.value2 == Grid_Bkc_Polynomial || m.value2 == Grid_Bkc_Debye_Low ||
+                m.value2 == Grid_Bkc_Debye_High)
+                refine_clicked(m, m.value2, "(g12.5)");
         },
         [&](const gk::Message& m) {
             if (m.value1 == Button_Refine_All || m.value1 == Button_Fix_All) {
@@ -675,7 +695,8 @@ void Geometry_Dialog(Editor& e, int p) {
     state(Cmb_Geo_Absorption, f.absorption_enabled);
     gk::dialog_select(Dlg_Geometry);
     run_pages(
-        e, parent, Dlg_Geometry, {Dlg_Geometry, Page_Geo_Irf, Page_Geo_Corrections}, false, "dialog_patgeometry.htm",
+        e, parent, Dlg_Geometry, {Dlg_Geometry, Page_Geo_Irf, Page_Geo_Corrections}, false,
+        "dialog_patgeometry.htm",
         [&](const gk::Message& m) {
             if (m.win == Page_Geo_Irf && std::find(res.begin(), res.end(), m.value2) != res.end()) {
                 gk::dialog_select(Page_Geo_Irf);
@@ -691,7 +712,8 @@ void Geometry_Dialog(Editor& e, int p) {
         },
         [&](const gk::Message& m) {
             if (m.value1 == Button_Geo_Browse && m.win == Page_Geo_Irf)
-                browse_input("Instrumental Resolution File|*.irf|", Page_Geo_Irf, Fld_Geo_Irf_File, Geometry_Browse_Name);
+                browse_input("Instrumental Resolution File|*.irf|", Page_Geo_Irf, Fld_Geo_Irf_File,
+                             Geometry_Browse_Name);
         },
         [&] {
             gk::dialog_select(Dlg_Geometry);
@@ -700,8 +722,10 @@ void Geometry_Dialog(Editor& e, int p) {
             f.res_button = radio_of(Rad_Geo_Res_None, res);
             f.irf_file = trimmed(gk::get_string(Fld_Geo_Irf_File));
             gk::dialog_select(Page_Geo_Corrections);
-            f.cor_button = radio_of(Rad_Geo_Cor_None, {Rad_Geo_Cor_None, Rad_Geo_Cor_Linear, Rad_Geo_Cor_Empirical});
-            f.nor_button = radio_of(Rad_Geo_Nor_Toraya, {Rad_Geo_Nor_Toraya, Rad_Geo_Nor_March, Rad_Geo_Nor_Dollase, Rad_Geo_Nor_Dollase_Numeric});
+            f.cor_button =
+                radio_of(Rad_Geo_Cor_None, {Rad_Geo_Cor_None, Rad_Geo_Cor_Linear, Rad_Geo_Cor_Empirical});
+            f.nor_button = radio_of(Rad_Geo_Nor_Toraya, {Rad_Geo_Nor_Toraya, Rad_Geo_Nor_March,
+                                                         Rad_Geo_Nor_Dollase, Rad_Geo_Nor_Dollase_Numeric});
             if (const auto v = real_of(Fld_Geo_Sent0)) f.sent0 = *v;
             if (const auto v = real_of(Fld_Geo_Rpolarz)) f.rpolarz = *v;
             if (const auto v = real_of(Fld_Geo_Cthm)) f.cthm = *v;
@@ -735,15 +759,19 @@ void show_symmetry(const Symmetry_Form& f) {
         const bool tr = i <= static_cast<int>(f.reversed.size()) && f.reversed[std::size_t(i - 1)];
         gk::grid_put_check(Grid_Sym_Operators, col + 2, row, tr ? 1 : 0);
     }
-    for (int col : {2, 5}) gk::grid_column_state(Grid_Sym_Operators, col, f.operators_editable ? gk::Enabled : gk::Read_Only_State);
-    for (int col : {3, 6}) gk::grid_column_state(Grid_Sym_Operators, col, f.time_reversal ? gk::Enabled : gk::Read_Only_State);
+    for (int col : {2, 5})
+        gk::grid_column_state(Grid_Sym_Operators, col,
+                              f.operators_editable ? gk::Enabled : gk::Read_Only_State);
+    for (int col : {3, 6})
+        gk::grid_column_state(Grid_Sym_Operators, col, f.time_reversal ? gk::Enabled : gk::Read_Only_State);
     gk::put_check(Chk_Sym_Inversion_Reversed, f.inversion_reversed ? 1 : 0);
     state(Chk_Sym_Inversion_Reversed, f.time_reversal);
     gk::dialog_select(Page_Sym_Matrices);
     gk::put_integer(Spin_Sym_Magnetic, f.magmat);
     gk::put_integer(Spin_Sym_Displacement, f.depmat);
     state(Spin_Sym_Displacement, f.mode == 2 && std::abs(f.jbt) == 15);
-    for (auto [grid, rows] : {std::pair{Grid_Sym_Magnetic, &f.magnetic}, {Grid_Sym_Displacement, &f.displacement}}) {
+    for (auto [grid, rows] :
+         {std::pair{Grid_Sym_Magnetic, &f.magnetic}, {Grid_Sym_Displacement, &f.displacement}}) {
         gk::grid_rows(grid, static_cast<int>(rows->size()));
         for (int r = 1; r <= static_cast<int>(rows->size()); ++r) {
             const auto& m = (*rows)[std::size_t(r - 1)];
@@ -779,19 +807,22 @@ void read_symmetry(Symmetry_Form& f) {
         f.laue_entry = gk::get_selection(Cmb_Sym_Laue);
         for (int i = 1; i <= static_cast<int>(f.operators.size()); ++i) {
             const int col = i % 2 == 1 ? 2 : 5, row = (i + 1) / 2;
-            if (row <= gk::grid_row_count(Grid_Sym_Operators)) f.operators[std::size_t(i - 1)] = trimmed(gk::grid_get_string(Grid_Sym_Operators, col, row));
+            if (row <= gk::grid_row_count(Grid_Sym_Operators))
+                f.operators[std::size_t(i - 1)] = trimmed(gk::grid_get_string(Grid_Sym_Operators, col, row));
         }
     }
     if (f.time_reversal) {
         f.reversed.resize(f.operators.size(), false);
         for (int i = 1; i <= static_cast<int>(f.operators.size()); ++i) {
             const int col = i % 2 == 1 ? 3 : 6, row = (i + 1) / 2;
-            if (row <= gk::grid_row_count(Grid_Sym_Operators)) f.reversed[std::size_t(i - 1)] = gk::grid_get_check(Grid_Sym_Operators, col, row) != 0;
+            if (row <= gk::grid_row_count(Grid_Sym_Operators))
+                f.reversed[std::size_t(i - 1)] = gk::grid_get_check(Grid_Sym_Operators, col, row) != 0;
         }
         f.inversion_reversed = gk::get_check(Chk_Sym_Inversion_Reversed) != 0;
     }
     gk::dialog_select(Page_Sym_Matrices);
-    for (auto [grid, rows] : {std::pair{Grid_Sym_Magnetic, &f.magnetic}, {Grid_Sym_Displacement, &f.displacement}})
+    for (auto [grid, rows] :
+         {std::pair{Grid_Sym_Magnetic, &f.magnetic}, {Grid_Sym_Displacement, &f.displacement}})
         for (int r = 1; r <= static_cast<int>(rows->size()) && r <= gk::grid_row_count(grid); ++r) {
             auto& m = (*rows)[std::size_t(r - 1)];
             m.text = trimmed(gk::grid_get_string(grid, 2, r));
@@ -802,7 +833,8 @@ void read_symmetry(Symmetry_Form& f) {
     gk::dialog_select(Page_Sym_Irreps);
     for (int r = 1; r <= static_cast<int>(f.basis.size()) && r <= gk::grid_row_count(Grid_Sym_Basis); ++r)
         f.basis[std::size_t(r - 1)] = trimmed(gk::grid_get_string(Grid_Sym_Basis, 2, r));
-    for (int r = 1; r <= static_cast<int>(f.indicators.size()) && r <= gk::grid_row_count(Grid_Sym_Indicators); ++r)
+    for (int r = 1;
+         r <= static_cast<int>(f.indicators.size()) && r <= gk::grid_row_count(Grid_Sym_Indicators); ++r)
         f.indicators[std::size_t(r - 1)] = std::max(1, gk::grid_get_option(Grid_Sym_Indicators, 2, r));
     f.ireps = static_cast<int>(gk::get_integer(Spin_Sym_Irreps));
     f.complex_basis = gk::get_check(Chk_Sym_Complex) != 0;
@@ -817,7 +849,11 @@ void Symmetry_Dialog(Editor& e, int q, int jbt) {
     Symmetry_Form f = Fill_Symmetry(st, q, jbt);
     gk::dialog_load(Dlg_Symmetry);
     gk::field_colour(Fld_Sym_Group, -1, 65535);
-    for (auto [d, k] : {std::pair{Page_Sym_Operators, Spin_Sym_Count}, {Page_Sym_Matrices, Spin_Sym_Magnetic}, {Page_Sym_Matrices, Spin_Sym_Displacement}, {Page_Sym_Irreps, Spin_Sym_Irreps}, {Page_Sym_Irreps, Spin_Sym_Basis_Count}}) {
+    for (auto [d, k] : {std::pair{Page_Sym_Operators, Spin_Sym_Count},
+                        {Page_Sym_Matrices, Spin_Sym_Magnetic},
+                        {Page_Sym_Matrices, Spin_Sym_Displacement},
+                        {Page_Sym_Irreps, Spin_Sym_Irreps},
+                        {Page_Sym_Irreps, Spin_Sym_Basis_Count}}) {
         gk::dialog_select(d);
         gk::field_colour(k, -1, 65535);
     }
@@ -825,7 +861,8 @@ void Symmetry_Dialog(Editor& e, int q, int jbt) {
     if (!f.message.empty()) W::Error_Message_Stop(f.message);
     gk::dialog_select(Dlg_Symmetry);
     run_pages(
-        e, parent, Dlg_Symmetry, {Dlg_Symmetry, Page_Sym_Operators, Page_Sym_Matrices, Page_Sym_Irreps}, false, "dialog_phasymmetry.htm",
+        e, parent, Dlg_Symmetry, {Dlg_Symmetry, Page_Sym_Operators, Page_Sym_Matrices, Page_Sym_Irreps},
+        false, "dialog_phasymmetry.htm",
         [&](const gk::Message& m) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
             if (m.win == Dlg_Symmetry && k == Cmb_Sym_Mode) {
@@ -834,7 +871,8 @@ void Symmetry_Dialog(Editor& e, int q, int jbt) {
                 f.mode = std::max(1, gk::get_selection(Cmb_Sym_Mode));
                 Symmetry_Refill(f, st);
                 show_symmetry(f);
-            } else if (k == Spin_Sym_Count || k == Spin_Sym_Magnetic || k == Spin_Sym_Displacement || k == Spin_Sym_Irreps || k == Spin_Sym_Basis_Count || k == Chk_Sym_Complex) {
+            } else if (k == Spin_Sym_Count || k == Spin_Sym_Magnetic || k == Spin_Sym_Displacement ||
+                       k == Spin_Sym_Irreps || k == Spin_Sym_Basis_Count || k == Chk_Sym_Complex) {
                 read_symmetry(f);
                 Symmetry_Counts_Changed(f);
                 show_symmetry(f);
@@ -879,9 +917,11 @@ void show_atoms(const Crystal_Atoms_Form& f) {
         const auto& a = f.atoms[std::size_t(lower[std::size_t(r - 1)] - 1)];
         gk::grid_row_label(Grid_Atm_Aniso, r, Atom_Row_Caption(lower[std::size_t(r - 1)]));
         if (a.option == 3)
-            for (int c = 0; c < 14; ++c) put_pair(Grid_Atm_Aniso, 2 * c + 1, r, a.factors[std::size_t(c)], "(f10.5)");
+            for (int c = 0; c < 14; ++c)
+                put_pair(Grid_Atm_Aniso, 2 * c + 1, r, a.factors[std::size_t(c)], "(f10.5)");
         else
-            for (int c = 0; c < 6; ++c) put_pair(Grid_Atm_Aniso, 2 * c + 1, r, a.betas[std::size_t(c)], "(f10.5)");
+            for (int c = 0; c < 6; ++c)
+                put_pair(Grid_Atm_Aniso, 2 * c + 1, r, a.betas[std::size_t(c)], "(f10.5)");
     }
     state(Grid_Atm_Aniso, !lower.empty());
     const std::vector<int> sash = Sash_Grid_Atoms(f);
@@ -892,7 +932,8 @@ void show_atoms(const Crystal_Atoms_Form& f) {
         const char* index_caption[3] = {"l", klj ? "j" : "m", "m"};
         for (int r = 0; r < 3; ++r) {
             const int row = 3 * b + r + 1;
-            gk::grid_row_label(Grid_Atm_Sash, row, r == 0 ? Atom_Row_Caption(sash[std::size_t(b)]) : std::string());
+            gk::grid_row_label(Grid_Atm_Sash, row,
+                               r == 0 ? Atom_Row_Caption(sash[std::size_t(b)]) : std::string());
             gk::grid_put_option(Grid_Atm_Sash, 1, row, a.sash_kind);
             for (int j = 0; j < 3; ++j) {
                 const auto& v = a.sash_rot[std::size_t(r)][std::size_t(j)];
@@ -915,7 +956,8 @@ void show_atoms(const Crystal_Atoms_Form& f) {
 // The grids back into the form; the lower grid's rows go to the atoms the form showed them for.
 void read_atoms(Crystal_Atoms_Form& f) {
     const std::vector<int> sash = Sash_Grid_Atoms(f);
-    for (int b = 0; b < static_cast<int>(sash.size()) && 3 * b + 3 <= gk::grid_row_count(Grid_Atm_Sash); ++b) {
+    for (int b = 0; b < static_cast<int>(sash.size()) && 3 * b + 3 <= gk::grid_row_count(Grid_Atm_Sash);
+         ++b) {
         auto& a = f.atoms[std::size_t(sash[std::size_t(b)] - 1)];
         a.sash_kind = std::max(1, gk::grid_get_option(Grid_Atm_Sash, 1, 3 * b + 1));
         gk::dialog_error_clear();
@@ -923,7 +965,8 @@ void read_atoms(Crystal_Atoms_Form& f) {
         a.sash_terms = gk::dialog_error() ? std::nullopt : std::optional<int>(static_cast<int>(n));
         for (int r = 0; r < 3; ++r) {
             const int row = 3 * b + r + 1;
-            for (int j = 0; j < 3; ++j) a.sash_rot[std::size_t(r)][std::size_t(j)] = cell_of(Grid_Atm_Sash, 3 + j, row);
+            for (int j = 0; j < 3; ++j)
+                a.sash_rot[std::size_t(r)][std::size_t(j)] = cell_of(Grid_Atm_Sash, 3 + j, row);
             for (int t = 0; t < 12; ++t) {
                 gk::dialog_error_clear();
                 const long long v = gk::grid_get_integer(Grid_Atm_Sash, 8 + t, row);
@@ -976,7 +1019,8 @@ void Atoms_Page_Crystal(Editor& e, int q) {
             }
         },
         [&](const gk::Message& m) {
-            if (m.value1 == Button_Fix_All || m.value1 == Button_Refine_Positions || m.value1 == Button_Refine_Biso || m.value1 == Button_Refine_Aniso) {
+            if (m.value1 == Button_Fix_All || m.value1 == Button_Refine_Positions ||
+                m.value1 == Button_Refine_Biso || m.value1 == Button_Refine_Aniso) {
                 read_atoms(f);
                 if (m.value1 == Button_Fix_All) Crystal_Fix_All(f);
                 if (m.value1 == Button_Refine_Positions) Crystal_Refine_Positions(f);
@@ -1006,11 +1050,15 @@ void Scattering_Sets_Dialog(Editor& e, int p) {
     auto show = [&] {
         gk::grid_rows(Grid_Sct_Typed, static_cast<int>(f.typed.size()));
         for (int r = 1; r <= static_cast<int>(f.typed.size()); ++r)
-            for (int c = 1; c <= 12; ++c) gk::grid_put_string(Grid_Sct_Typed, c, r, f.typed[std::size_t(r - 1)][std::size_t(c - 1)]);
+            for (int c = 1; c <= 12; ++c)
+                gk::grid_put_string(Grid_Sct_Typed, c, r, f.typed[std::size_t(r - 1)][std::size_t(c - 1)]);
         gk::grid_rows(Grid_Sct_Tabulated, static_cast<int>(f.table.size()));
         for (int r = 1; r <= static_cast<int>(f.table.size()); ++r)
-            for (int c = 1; c <= 5; ++c) gk::grid_put_string(Grid_Sct_Tabulated, c, r, f.table[std::size_t(r - 1)][std::size_t(c - 1)]);
-        const int typed = static_cast<int>(gk::get_integer(Spin_Sct_Typed)), tables = static_cast<int>(gk::get_integer(Spin_Sct_Tabulated));
+            for (int c = 1; c <= 5; ++c)
+                gk::grid_put_string(Grid_Sct_Tabulated, c, r,
+                                    f.table[std::size_t(r - 1)][std::size_t(c - 1)]);
+        const int typed = static_cast<int>(gk::get_integer(Spin_Sct_Typed)),
+                  tables = static_cast<int>(gk::get_integer(Spin_Sct_Tabulated));
         state(Spin_Sct_Typed, f.typed_on);
         state(Grid_Sct_Typed, f.typed_on && typed > 0);
         state(Spin_Sct_Tabulated, f.tabulated_on);
@@ -1019,9 +1067,13 @@ void Scattering_Sets_Dialog(Editor& e, int p) {
     auto read = [&] {
         for (int r = 1; r <= static_cast<int>(f.typed.size()) && r <= gk::grid_row_count(Grid_Sct_Typed); ++r)
             for (int c = 1; c <= 12; ++c)
-                f.typed[std::size_t(r - 1)][std::size_t(c - 1)] = trimmed(gk::grid_get_string(Grid_Sct_Typed, c, r));
-        for (int r = 1; r <= static_cast<int>(f.table.size()) && r <= gk::grid_row_count(Grid_Sct_Tabulated); ++r)
-            for (int c = 1; c <= 5; ++c) f.table[std::size_t(r - 1)][std::size_t(c - 1)] = trimmed(gk::grid_get_string(Grid_Sct_Tabulated, c, r));
+                f.typed[std::size_t(r - 1)][std::size_t(c - 1)] =
+                    trimmed(gk::grid_get_string(Grid_Sct_Typed, c, r));
+        for (int r = 1; r <= static_cast<int>(f.table.size()) && r <= gk::grid_row_count(Grid_Sct_Tabulated);
+             ++r)
+            for (int c = 1; c <= 5; ++c)
+                f.table[std::size_t(r - 1)][std::size_t(c - 1)] =
+                    trimmed(gk::grid_get_string(Grid_Sct_Tabulated, c, r));
         f.typed_on = gk::get_check(Chk_Sct_Typed) != 0;
         f.tabulated_on = gk::get_check(Chk_Sct_Tabulated) != 0;
         f.typed.resize(std::size_t(std::clamp(static_cast<int>(gk::get_integer(Spin_Sct_Typed)), 0, 60)));
@@ -1037,7 +1089,8 @@ void Scattering_Sets_Dialog(Editor& e, int p) {
         e, parent, Dlg_Scattering, "dialog_patscatterform.htm",
         [&](const gk::Message& m) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
-            if (k == Spin_Sct_Typed || k == Spin_Sct_Tabulated || k == Chk_Sct_Typed || k == Chk_Sct_Tabulated || m.value1 == Spin_Sct_Typed || m.value1 == Spin_Sct_Tabulated) {
+            if (k == Spin_Sct_Typed || k == Spin_Sct_Tabulated || k == Chk_Sct_Typed ||
+                k == Chk_Sct_Tabulated || m.value1 == Spin_Sct_Typed || m.value1 == Spin_Sct_Tabulated) {
                 read();
                 show();
             }

@@ -92,8 +92,10 @@ struct Page_Grids {
 
 Page_Grids grids_of(Magnetic_Page p) {
     switch (p) {
-    case Magnetic_Page::Crystal_Magnetic: return {Dlg_Atoms_Crystal_Magnetic, Grid_Cm_Atoms, Grid_Cm_Magnetic, Grid_Cm_Aniso, true};
-    case Magnetic_Page::Magnetic: return {Dlg_Atoms_Magnetic, Grid_Mag_Atoms, Grid_Mag_Moments, Grid_Mag_Other, true};
+    case Magnetic_Page::Crystal_Magnetic:
+        return {Dlg_Atoms_Crystal_Magnetic, Grid_Cm_Atoms, Grid_Cm_Magnetic, Grid_Cm_Aniso, true};
+    case Magnetic_Page::Magnetic:
+        return {Dlg_Atoms_Magnetic, Grid_Mag_Atoms, Grid_Mag_Moments, Grid_Mag_Other, true};
     case Magnetic_Page::User_Magnetic: break;
     }
     return {Dlg_Atoms_User_Magnetic, Grid_User_Atoms, Grid_User_Model, 0, false};
@@ -193,7 +195,8 @@ void show_magnetic(const Magnetic_Atoms_Form& f) {
         if (g.other) {
             state(g.other, f.count > 0);
             if (f.page == Magnetic_Page::Magnetic) {
-                gk::put_string(Lbl_Mag_Other, f.basis_functions ? "Basis Functions Coefficients" : "Other Parameters");
+                gk::put_string(Lbl_Mag_Other,
+                               f.basis_functions ? "Basis Functions Coefficients" : "Other Parameters");
                 gk::put_string(Lbl_Mag_Moments, f.basis_functions ? " " : "Magnetic Parameters");
                 const char* names[] = {"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "MPhase"};
                 const char* betas[] = {"B11", "B22", "B33"};
@@ -257,12 +260,14 @@ void magnetic_page(Editor& e, int q, Magnetic_Page page) {
             }
         },
         [&](const gk::Message& m) {
-            if (m.value1 == Button_Fix_All || m.value1 == Button_Refine_Positions || m.value1 == Button_Refine_Biso || m.value1 == Button_Refine_Aniso) {
+            if (m.value1 == Button_Fix_All || m.value1 == Button_Refine_Positions ||
+                m.value1 == Button_Refine_Biso || m.value1 == Button_Refine_Aniso) {
                 read_magnetic(f);
                 if (m.value1 == Button_Fix_All) Magnetic_Fix_All(f);
                 if (m.value1 == Button_Refine_Positions) Magnetic_Refine_Positions(f);
                 if (m.value1 == Button_Refine_Biso) Magnetic_Refine_Biso(f);
-                if (m.value1 == Button_Refine_Aniso && page == Magnetic_Page::Crystal_Magnetic) Magnetic_Refine_Aniso(f);
+                if (m.value1 == Button_Refine_Aniso && page == Magnetic_Page::Crystal_Magnetic)
+                    Magnetic_Refine_Aniso(f);
                 show_magnetic(f);
             }
         },
@@ -283,7 +288,8 @@ void show_rigid(const Rigid_Body_Form& f) {
         gk::grid_row_label(Grid_Rigid_Free, i, Atom_Row_Caption(i));
         gk::grid_put_string(Grid_Rigid_Free, 1, i, a.label);
         gk::grid_put_string(Grid_Rigid_Free, 2, i, a.typ);
-        for (int k = 0; k < 5; ++k) put_pair(Grid_Rigid_Free, 3 + 2 * k, i, a.pairs[std::size_t(k)], "(f10.5)");
+        for (int k = 0; k < 5; ++k)
+            put_pair(Grid_Rigid_Free, 3 + 2 * k, i, a.pairs[std::size_t(k)], "(f10.5)");
     }
     state(Grid_Rigid_Free, nf > 0);
     gk::put_integer(Spin_Rigid_Blocks, nb);
@@ -293,7 +299,8 @@ void show_rigid(const Rigid_Body_Form& f) {
         gk::grid_row_label(Grid_Rigid_Blocks, j, Rigid_Block_Caption(j));
         gk::grid_put_string(Grid_Rigid_Blocks, 1, j, b.name);
         gk::grid_put_integer(Grid_Rigid_Blocks, 2, j, static_cast<long long>(b.members.size()));
-        for (int k = 0; k < 6; ++k) put_pair(Grid_Rigid_Blocks, 3 + 2 * k, j, b.record[std::size_t(k)], "(f10.5)");
+        for (int k = 0; k < 6; ++k)
+            put_pair(Grid_Rigid_Blocks, 3 + 2 * k, j, b.record[std::size_t(k)], "(f10.5)");
     }
     state(Grid_Rigid_Blocks, nb > 0);
     const auto rows = Rigid_Member_Rows(f);
@@ -303,14 +310,16 @@ void show_rigid(const Rigid_Body_Form& f) {
         const auto& mem = f.blocks[std::size_t(j - 1)].members[std::size_t(m - 1)];
         gk::grid_row_label(Grid_Rigid_Members, r, Rigid_Block_Caption(j));
         gk::grid_put_string(Grid_Rigid_Members, 1, r, mem.typ);
-        for (int k = 0; k < 5; ++k) put_pair(Grid_Rigid_Members, 2 + 2 * k, r, mem.pairs[std::size_t(k)], "(f10.5)");
+        for (int k = 0; k < 5; ++k)
+            put_pair(Grid_Rigid_Members, 2 + 2 * k, r, mem.pairs[std::size_t(k)], "(f10.5)");
     }
     state(Grid_Rigid_Members, !rows.empty());
     // Z matrix: distance, bond angle and torsion in the same columns, then N1-N3; the first atom of a
     // block refers to none.
     const char* spherical[3] = {"R", "Theta", "Phi"};
     const char* zmatrix[3] = {"Distance", "Angle", "Torsion"};
-    for (int k = 0; k < 3; ++k) gk::grid_column_label(Grid_Rigid_Members, 2 + 2 * k, f.z_matrix ? zmatrix[k] : spherical[k]);
+    for (int k = 0; k < 3; ++k)
+        gk::grid_column_label(Grid_Rigid_Members, 2 + 2 * k, f.z_matrix ? zmatrix[k] : spherical[k]);
     gk::grid_columns(Grid_Rigid_Members, f.z_matrix ? 14 : 11);
     if (f.z_matrix)
         for (int r = 1; r <= static_cast<int>(rows.size()); ++r) {
@@ -318,7 +327,8 @@ void show_rigid(const Rigid_Body_Form& f) {
             const auto& mem = f.blocks[std::size_t(j - 1)].members[std::size_t(m - 1)];
             for (int k = 0; k < 3; ++k) {
                 gk::grid_put_integer(Grid_Rigid_Members, 12 + k, r, m == 1 ? 0 : mem.conn[std::size_t(k)]);
-                gk::grid_cell_state(Grid_Rigid_Members, 12 + k, r, m == 1 ? gk::Read_Only_State : gk::Enabled);
+                gk::grid_cell_state(Grid_Rigid_Members, 12 + k, r,
+                                    m == 1 ? gk::Read_Only_State : gk::Enabled);
             }
         }
     state(Chk_Rigid_Z_Matrix, f.z_matrix_enabled);
@@ -339,12 +349,14 @@ void read_rigid(Rigid_Body_Form& f) {
                 if (!gk::dialog_error()) mem.conn[std::size_t(k)] = static_cast<int>(std::clamp(v, -1LL, 100000LL));
             }
     }
-    for (int j = 1; j <= static_cast<int>(f.blocks.size()) && j <= gk::grid_row_count(Grid_Rigid_Blocks); ++j) {
+    for (int j = 1; j <= static_cast<int>(f.blocks.size()) && j <= gk::grid_row_count(Grid_Rigid_Blocks);
+         ++j) {
         auto& b = f.blocks[std::size_t(j - 1)];
         b.name = trim(gk::grid_get_string(Grid_Rigid_Blocks, 1, j));
         for (int k = 0; k < 6; ++k) get_pair(Grid_Rigid_Blocks, 3 + 2 * k, j, b.record[std::size_t(k)]);
     }
-    for (int i = 1; i <= static_cast<int>(f.free_atoms.size()) && i <= gk::grid_row_count(Grid_Rigid_Free); ++i) {
+    for (int i = 1; i <= static_cast<int>(f.free_atoms.size()) && i <= gk::grid_row_count(Grid_Rigid_Free);
+         ++i) {
         auto& a = f.free_atoms[std::size_t(i - 1)];
         a.label = trim(gk::grid_get_string(Grid_Rigid_Free, 1, i));
         a.typ = trim(gk::grid_get_string(Grid_Rigid_Free, 2, i));
@@ -356,7 +368,8 @@ void read_rigid(Rigid_Body_Form& f) {
 void read_rigid_counts(Rigid_Body_Form& f) {
     Rigid_Free_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Rigid_Free)));
     Rigid_Block_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Rigid_Blocks)));
-    for (int j = 1; j <= static_cast<int>(f.blocks.size()) && j <= gk::grid_row_count(Grid_Rigid_Blocks); ++j) {
+    for (int j = 1; j <= static_cast<int>(f.blocks.size()) && j <= gk::grid_row_count(Grid_Rigid_Blocks);
+         ++j) {
         gk::dialog_error_clear();
         const long long n = gk::grid_get_integer(Grid_Rigid_Blocks, 2, j);
         const int count = gk::dialog_error() ? 0 : static_cast<int>(n);
@@ -386,7 +399,8 @@ void Atoms_Rigid_Body_Dialog(Editor& e, int q) {
         e, parent, Dlg_Atoms_Rigid, "dialog_refphaatm3.htm",
         [&](const gk::Message& m) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
-            if (m.value1 == Spin_Rigid_Free || m.value1 == Spin_Rigid_Blocks || k == Spin_Rigid_Free || k == Spin_Rigid_Blocks || (k == Grid_Rigid_Blocks && m.cell_entered_col == 2)) {
+            if (m.value1 == Spin_Rigid_Free || m.value1 == Spin_Rigid_Blocks || k == Spin_Rigid_Free ||
+                k == Spin_Rigid_Blocks || (k == Grid_Rigid_Blocks && m.cell_entered_col == 2)) {
                 read_rigid(f);
                 read_rigid_counts(f);
                 show_rigid(f);
@@ -397,12 +411,14 @@ void Atoms_Rigid_Body_Dialog(Editor& e, int q) {
                 show_rigid(f);
             } else if (k == Grid_Rigid_Free || k == Grid_Rigid_Blocks) {
                 refine_clicked(m, k, "(f10.5)");
-            } else if (k == Grid_Rigid_Members && m.cell_left_col == m.cell_entered_col && m.cell_left_row == m.cell_entered_row &&
-                       m.cell_entered_col >= 3 && m.cell_entered_col <= 11 && m.cell_entered_col % 2 == 1) {
+            } else if (k == Grid_Rigid_Members && m.cell_left_col == m.cell_entered_col &&
+                       m.cell_left_row == m.cell_entered_row && m.cell_entered_col >= 3 &&
+                       m.cell_entered_col <= 11 && m.cell_entered_col % 2 == 1) {
                 // The member grid's boxes follow their values in the odd columns.
                 static float toggle_code = 0.0f;
                 const int col = m.cell_entered_col, row = m.cell_entered_row;
-                const std::string s = Toggle_State(gk::grid_get_check(Grid_Rigid_Members, col, row) != 0, toggle_code);
+                const std::string s =
+                    Toggle_State(gk::grid_get_check(Grid_Rigid_Members, col, row) != 0, toggle_code);
                 if (const auto v = cell_of(Grid_Rigid_Members, col - 1, row)) {
                     gk::grid_cell_colour(Grid_Rigid_Members, col - 1, row, State_Colour(s), -1);
                     gk::grid_put_real(Grid_Rigid_Members, col - 1, row, *v, "(f10.5)");
@@ -410,7 +426,8 @@ void Atoms_Rigid_Body_Dialog(Editor& e, int q) {
             }
         },
         [&](const gk::Message& m) {
-            if (m.value1 == Button_Fix_All || m.value1 == Button_Refine_Positions || m.value1 == Button_Refine_Biso) {
+            if (m.value1 == Button_Fix_All || m.value1 == Button_Refine_Positions ||
+                m.value1 == Button_Refine_Biso) {
                 read_rigid(f);
                 if (m.value1 == Button_Fix_All) Rigid_Fix_All(f);
                 if (m.value1 == Button_Refine_Positions) Rigid_Refine_Positions(f);
@@ -489,7 +506,8 @@ void show_modes(const Modes_Atoms_Form& f) {
         gk::grid_row_label(Grid_Modes_Atoms, i, Atom_Row_Caption(i));
         gk::grid_put_string(Grid_Modes_Atoms, 1, i, r.label);
         gk::grid_put_string(Grid_Modes_Atoms, 2, i, r.typ);
-        for (int k = 0; k < 5; ++k) put_pair(Grid_Modes_Atoms, 3 + 2 * k, i, r.pairs[std::size_t(k)], "(f10.5)");
+        for (int k = 0; k < 5; ++k)
+            put_pair(Grid_Modes_Atoms, 3 + 2 * k, i, r.pairs[std::size_t(k)], "(f10.5)");
         if (r.option != 0) gk::grid_put_option(Grid_Modes_Atoms, 13, i, r.option);
         gk::grid_put_integer(Grid_Modes_Atoms, 14, i, r.spc);
         // The B of an anisotropic atom is not refined on its own.
@@ -519,7 +537,8 @@ void show_modes(const Modes_Atoms_Form& f) {
         for (int k = 0; k < columns / 2; ++k) {
             const int col = 2 * k + 1;
             if (k < pairs) {
-                put_pair(Grid_Modes_Aniso, col, r, at.option == 3 ? at.factors[std::size_t(k)] : at.betas[std::size_t(k)], "(f10.5)");
+                put_pair(Grid_Modes_Aniso, col, r,
+                         at.option == 3 ? at.factors[std::size_t(k)] : at.betas[std::size_t(k)], "(f10.5)");
                 gk::grid_cell_state(Grid_Modes_Aniso, col, r, gk::Enabled);
                 gk::grid_cell_state(Grid_Modes_Aniso, col + 1, r, gk::Enabled);
             } else {
@@ -540,7 +559,8 @@ void show_modes(const Modes_Atoms_Form& f) {
         gk::grid_put_string(Grid_Modes_Vectors, 2, j, v.atm);
         gk::grid_put_string(Grid_Modes_Vectors, 3, j, v.irrep);
         for (int k = 0; k < 3; ++k) {
-            if (v.v[std::size_t(k)]) gk::grid_put_real(Grid_Modes_Vectors, 4 + k, j, *v.v[std::size_t(k)], "(f11.6)");
+            if (v.v[std::size_t(k)])
+                gk::grid_put_real(Grid_Modes_Vectors, 4 + k, j, *v.v[std::size_t(k)], "(f11.6)");
             else gk::grid_clear_cell(Grid_Modes_Vectors, 4 + k, j);
         }
         if (v.coeff) gk::grid_put_real(Grid_Modes_Vectors, 7, j, *v.coeff, "(f11.6)");
@@ -615,7 +635,8 @@ void Atoms_Modes_Dialog(Editor& e, int q) {
         e, parent, Dlg_Atoms_Modes, "",
         [&](const gk::Message& m) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
-            if (m.value1 == Spin_Atm_Count || k == Spin_Atm_Count || m.value1 == Spin_Modes_Vectors || k == Spin_Modes_Vectors || m.value1 == Spin_Modes_Amplitudes || k == Spin_Modes_Amplitudes ||
+            if (m.value1 == Spin_Atm_Count || k == Spin_Atm_Count || m.value1 == Spin_Modes_Vectors ||
+                k == Spin_Modes_Vectors || m.value1 == Spin_Modes_Amplitudes || k == Spin_Modes_Amplitudes ||
                 (k == Grid_Modes_Atoms && m.cell_entered_col == 13)) {
                 read_modes(f);
                 Crystal_Atoms_Count_Changed(f.atoms, static_cast<int>(gk::get_integer(Spin_Atm_Count)));
@@ -627,12 +648,15 @@ void Atoms_Modes_Dialog(Editor& e, int q) {
             }
         },
         [&](const gk::Message& m) {
-            if (m.value1 == Button_Refine_Biso || m.value1 == Button_Refine_Aniso || m.value1 == Button_Fix_All || m.value1 == Button_Modes_Refine_Amplitudes || m.value1 == Button_Modes_Fix_Amplitudes) {
+            if (m.value1 == Button_Refine_Biso || m.value1 == Button_Refine_Aniso ||
+                m.value1 == Button_Fix_All || m.value1 == Button_Modes_Refine_Amplitudes ||
+                m.value1 == Button_Modes_Fix_Amplitudes) {
                 read_modes(f);
                 if (m.value1 == Button_Refine_Biso) Crystal_Refine_Biso(f.atoms);
                 if (m.value1 == Button_Refine_Aniso) Crystal_Refine_Aniso(f.atoms, true);
                 if (m.value1 == Button_Fix_All) Crystal_Fix_All(f.atoms);
-                if (m.value1 == Button_Modes_Refine_Amplitudes || m.value1 == Button_Modes_Fix_Amplitudes) Modes_Amplitudes_All(f, m.value1 == Button_Modes_Refine_Amplitudes);
+                if (m.value1 == Button_Modes_Refine_Amplitudes || m.value1 == Button_Modes_Fix_Amplitudes)
+                    Modes_Amplitudes_All(f, m.value1 == Button_Modes_Refine_Amplitudes);
                 show_modes(f);
             }
         },
@@ -670,12 +694,15 @@ void show_shifts(const Hkl_Shift_Form& f) {
     gk::dialog_select(Page_Hkl_Axis);
     state(Grid_Hkl_Axis, f.in_use && f.tabs_enabled);
     for (int k = 0; k < 3; ++k) {
-        if (f.axis[std::size_t(k)]) gk::grid_put_real(Grid_Hkl_Axis, k + 1, 1, *f.axis[std::size_t(k)], "(f8.4)");
+        if (f.axis[std::size_t(k)])
+            gk::grid_put_real(Grid_Hkl_Axis, k + 1, 1, *f.axis[std::size_t(k)], "(f8.4)");
         else gk::grid_clear_cell(Grid_Hkl_Axis, k + 1, 1);
     }
     gk::dialog_select(Page_Hkl_Rules);
     state(Grid_Hkl_Rules, f.in_use);
-    for (int r = 1; r <= 10; ++r) put_rule(Grid_Hkl_Rules, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].shift, "(f12.5)");
+    for (int r = 1; r <= 10; ++r)
+        put_rule(Grid_Hkl_Rules, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].shift,
+                 "(f12.5)");
     gk::dialog_select(Page_Hkl_General);
     state(Cmb_Hkl_Laue, f.in_use);
     state(Grid_Hkl_General, f.in_use);
@@ -707,10 +734,12 @@ void read_shifts(Hkl_Shift_Form& f) {
     gk::dialog_select(Page_Hkl_Axis);
     for (int k = 0; k < 3; ++k) f.axis[std::size_t(k)] = cell_of(Grid_Hkl_Axis, k + 1, 1);
     gk::dialog_select(Page_Hkl_Rules);
-    for (int r = 1; r <= 10; ++r) get_rule(Grid_Hkl_Rules, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].shift);
+    for (int r = 1; r <= 10; ++r)
+        get_rule(Grid_Hkl_Rules, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].shift);
     gk::dialog_select(Page_Hkl_General);
     const auto cols = Hkl_Shift_Columns(f);
-    for (int k = 0; k < static_cast<int>(cols.size()); ++k) get_pair(Grid_Hkl_General, 2 * k + 1, 1, f.general[cols[std::size_t(k)].name]);
+    for (int k = 0; k < static_cast<int>(cols.size()); ++k)
+        get_pair(Grid_Hkl_General, 2 * k + 1, 1, f.general[cols[std::size_t(k)].name]);
     gk::dialog_select(Dlg_Hkl_Shifts);
 }
 
@@ -727,7 +756,9 @@ void Hkl_Shifts_Dialog(Editor& e, int q, int n) {
     Notifications on;
     while (true) {
         const gk::Message m = gk::wait_message();
-        if (m.win != Dlg_Hkl_Shifts && m.win != Page_Hkl_Axis && m.win != Page_Hkl_Rules && m.win != Page_Hkl_General) continue;
+        if (m.win != Dlg_Hkl_Shifts && m.win != Page_Hkl_Axis && m.win != Page_Hkl_Rules &&
+            m.win != Page_Hkl_General)
+            continue;
         gk::dialog_select(m.win);
         if (m.type == gk::Tab_Changed) {
             read_shifts(f);
@@ -798,8 +829,12 @@ void show_micro(const Microstructure_Form& f) {
     state(Grid_Strain_Xi, f.xi_enabled);
     if (f.xi_enabled) put_pair(Grid_Strain_Xi, 1, 1, f.xi, "(f14.5)");
     gk::put_selection(Cmb_Strain_Model, f.strain_option);
-    for (int page : {Page_Strain_Axial, Page_Strain_General, Page_Strain_Quartic}) gk::tab_state(Tab_Strain, page, false);
-    const int strain_page = f.strain_option == 2 ? Page_Strain_Axial : f.strain_option == 3 ? Page_Strain_General : f.strain_option == 4 ? Page_Strain_Quartic : Page_Strain_Axial;
+    for (int page : {Page_Strain_Axial, Page_Strain_General, Page_Strain_Quartic})
+        gk::tab_state(Tab_Strain, page, false);
+    const int strain_page = f.strain_option == 2   ? Page_Strain_Axial
+                            : f.strain_option == 3 ? Page_Strain_General
+                            : f.strain_option == 4 ? Page_Strain_Quartic
+                                                   : Page_Strain_Axial;
     if (f.strain_option != 1) gk::tab_state(Tab_Strain, strain_page, true);
     gk::set_tab(Tab_Strain, strain_page);
     gk::dialog_select(Page_Strain_Axial);
@@ -809,7 +844,8 @@ void show_micro(const Microstructure_Form& f) {
     const int general = General_Strain_Count(f);
     gk::grid_columns(Grid_Strain_General, 2 * general);
     for (int k = 0; k < general; ++k) {
-        gk::grid_column_label(Grid_Strain_General, 2 * k + 1, general == 5 ? "Str" + std::to_string(k + 4) : "Str" + std::to_string(k + 1));
+        gk::grid_column_label(Grid_Strain_General, 2 * k + 1,
+                              general == 5 ? "Str" + std::to_string(k + 4) : "Str" + std::to_string(k + 1));
         put_pair(Grid_Strain_General, 2 * k + 1, 1, f.general[std::size_t(k)], "(f14.5)");
     }
     gk::dialog_select(Page_Strain_Quartic);
@@ -817,8 +853,12 @@ void show_micro(const Microstructure_Form& f) {
     put_class(Grid_Strain_Quartic, Quartic_Columns(f), f.quartic);
     gk::dialog_select(Page_Size);
     gk::put_selection(Cmb_Size_Model, f.size_option);
-    for (int page : {Page_Size_Platelet, Page_Size_Rules, Page_Size_Harmonic, Page_Size_General}) gk::tab_state(Tab_Size, page, false);
-    const int size_page = f.size_option == 2 ? Page_Size_Platelet : f.size_option == 3 ? Page_Size_Rules : f.size_option == 4 ? Page_Size_Harmonic : Page_Size_Platelet;
+    for (int page : {Page_Size_Platelet, Page_Size_Rules, Page_Size_Harmonic, Page_Size_General})
+        gk::tab_state(Tab_Size, page, false);
+    const int size_page = f.size_option == 2   ? Page_Size_Platelet
+                          : f.size_option == 3 ? Page_Size_Rules
+                          : f.size_option == 4 ? Page_Size_Harmonic
+                                               : Page_Size_Platelet;
     if (f.size_option != 1) gk::tab_state(Tab_Size, size_page, true);
     if (f.general_size_enabled) gk::tab_state(Tab_Size, Page_Size_General, true);
     gk::set_tab(Tab_Size, size_page);
@@ -826,12 +866,15 @@ void show_micro(const Microstructure_Form& f) {
     put_cells(Grid_Size_Platelet, f.platelet, "(f14.5)");
     state(Grid_Size_Platelet, f.size_option == 2);
     gk::dialog_select(Page_Size_Rules);
-    for (int r = 1; r <= 9; ++r) put_rule(Grid_Size_Rules, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].size, "(f14.5)");
+    for (int r = 1; r <= 9; ++r)
+        put_rule(Grid_Size_Rules, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].size,
+                 "(f14.5)");
     gk::dialog_select(Page_Size_Harmonic);
     gk::put_selection(Cmb_Size_Harmonic, f.harmonic_option);
     put_class(Grid_Size_Harmonic, Harmonic_Columns(f), f.harmonic);
     gk::dialog_select(Page_Size_General);
-    for (int k = 0; k < 6; ++k) put_pair(Grid_Size_General, 2 * k + 1, 1, f.general_size[std::size_t(k)], "(f14.5)");
+    for (int k = 0; k < 6; ++k)
+        put_pair(Grid_Size_General, 2 * k + 1, 1, f.general_size[std::size_t(k)], "(f14.5)");
     gk::dialog_select(Dlg_Microstructure);
 }
 
@@ -845,20 +888,24 @@ void read_micro(Microstructure_Form& f) {
     gk::dialog_select(Page_Strain_Axial);
     for (int k = 0; k < 3; ++k) f.axial[std::size_t(k)] = cell_of(Grid_Strain_Axial, k + 1, 1);
     gk::dialog_select(Page_Strain_General);
-    for (int k = 0; k < General_Strain_Count(f) && 2 * k + 1 <= gk::grid_info(Grid_Strain_General).columns; ++k)
+    for (int k = 0; k < General_Strain_Count(f) && 2 * k + 1 <= gk::grid_info(Grid_Strain_General).columns;
+         ++k)
         get_pair(Grid_Strain_General, 2 * k + 1, 1, f.general[std::size_t(k)]);
     gk::dialog_select(Page_Strain_Quartic);
     const auto q = Quartic_Columns(f);
-    for (int k = 0; k < static_cast<int>(q.size()); ++k) get_pair(Grid_Strain_Quartic, 2 * k + 1, 1, f.quartic[q[std::size_t(k)].name]);
+    for (int k = 0; k < static_cast<int>(q.size()); ++k)
+        get_pair(Grid_Strain_Quartic, 2 * k + 1, 1, f.quartic[q[std::size_t(k)].name]);
     gk::dialog_select(Page_Size);
     f.size_option = std::max(1, gk::get_selection(Cmb_Size_Model));
     gk::dialog_select(Page_Size_Platelet);
     for (int k = 0; k < 3; ++k) f.platelet[std::size_t(k)] = cell_of(Grid_Size_Platelet, k + 1, 1);
     gk::dialog_select(Page_Size_Rules);
-    for (int r = 1; r <= 9; ++r) get_rule(Grid_Size_Rules, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].size);
+    for (int r = 1; r <= 9; ++r)
+        get_rule(Grid_Size_Rules, r, f.rules[std::size_t(r - 1)].n, f.rules[std::size_t(r - 1)].size);
     gk::dialog_select(Page_Size_Harmonic);
     const auto h = Harmonic_Columns(f);
-    for (int k = 0; k < static_cast<int>(h.size()); ++k) get_pair(Grid_Size_Harmonic, 2 * k + 1, 1, f.harmonic[h[std::size_t(k)].name]);
+    for (int k = 0; k < static_cast<int>(h.size()); ++k)
+        get_pair(Grid_Size_Harmonic, 2 * k + 1, 1, f.harmonic[h[std::size_t(k)].name]);
     gk::dialog_select(Page_Size_General);
     for (int k = 0; k < 6; ++k) get_pair(Grid_Size_General, 2 * k + 1, 1, f.general_size[std::size_t(k)]);
     gk::dialog_select(Dlg_Microstructure);
@@ -875,11 +922,16 @@ void Microstructure_Dialog(Editor& e, int q, int n) {
     show_micro(f);
     // Unloading 198 takes its pages, and the pages of 210 and 134, with it.
     run_pages(
-        e, parent, Dlg_Microstructure, {Dlg_Microstructure, Page_Strain, Page_Size, Page_Strain_Axial, Page_Strain_General, Page_Strain_Quartic, Page_Size_Platelet, Page_Size_Rules, Page_Size_Harmonic, Page_Size_General}, true, f.help_page,
+        e, parent, Dlg_Microstructure,
+        {Dlg_Microstructure, Page_Strain, Page_Size, Page_Strain_Axial, Page_Strain_General,
+         Page_Strain_Quartic, Page_Size_Platelet, Page_Size_Rules, Page_Size_Harmonic, Page_Size_General},
+        true, f.help_page,
         [&](const gk::Message& m) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
-            const bool combo = k == Cmb_Micro_Model || k == Cmb_Strain_Model || k == Cmb_Strain_Quartic || k == Cmb_Size_Model || k == Cmb_Size_Harmonic || m.value1 == Cmb_Micro_Model ||
-                               m.value1 == Cmb_Strain_Model || m.value1 == Cmb_Strain_Quartic || m.value1 == Cmb_Size_Model || m.value1 == Cmb_Size_Harmonic;
+            const bool combo = k == Cmb_Micro_Model || k == Cmb_Strain_Model || k == Cmb_Strain_Quartic ||
+                               k == Cmb_Size_Model || k == Cmb_Size_Harmonic || m.value1 == Cmb_Micro_Model ||
+                               m.value1 == Cmb_Strain_Model || m.value1 == Cmb_Strain_Quartic ||
+                               m.value1 == Cmb_Size_Model || m.value1 == Cmb_Size_Harmonic;
             if (combo) {
                 gk::dialog_select(Page_Strain_Quartic);
                 const int quartic = gk::get_selection(Cmb_Strain_Quartic);
@@ -891,7 +943,8 @@ void Microstructure_Dialog(Editor& e, int q, int n) {
                 show_micro(f);
             } else if (k == Grid_Size_Rules) {
                 refine_clicked(m, k, "(f12.5)", 7);
-            } else if (k == Grid_Strain_Str || k == Grid_Strain_Xi || k == Grid_Strain_General || k == Grid_Strain_Quartic || k == Grid_Size_Harmonic || k == Grid_Size_General) {
+            } else if (k == Grid_Strain_Str || k == Grid_Strain_Xi || k == Grid_Strain_General ||
+                       k == Grid_Strain_Quartic || k == Grid_Size_Harmonic || k == Grid_Size_General) {
                 refine_clicked(m, k, "(f12.5)");
             }
             gk::dialog_select(Dlg_Microstructure);
@@ -923,18 +976,21 @@ void show_modulated(const Modulated_Atoms_Form& f) {
         gk::grid_put_string(Grid_Modul_Atoms, 2, i, a.typ);
         gk::grid_put_integer(Grid_Modul_Atoms, 3, i, a.mag);
         gk::grid_put_integer(Grid_Modul_Atoms, 4, i, a.vek);
-        for (int k = 0; k < 5; ++k) put_pair(Grid_Modul_Atoms, 5 + 2 * k, i, a.slots[std::size_t(k)], "(f10.5)");
+        for (int k = 0; k < 5; ++k)
+            put_pair(Grid_Modul_Atoms, 5 + 2 * k, i, a.slots[std::size_t(k)], "(f10.5)");
         if (a.n_type >= 0 && a.n_type <= 5) gk::grid_put_option(Grid_Modul_Atoms, 15, i, a.n_type + 1);
         if (a.nki) gk::grid_put_integer(Grid_Modul_Atoms, 16, i, *a.nki);
     }
     state(Grid_Modul_Atoms, f.count > 0);
-    for (int k = 0; k < 6; ++k) gk::grid_column_label(Grid_Modul_Magnetic, 2 * k + 1, f.magnetic_captions[std::size_t(k)]);
+    for (int k = 0; k < 6; ++k)
+        gk::grid_column_label(Grid_Modul_Magnetic, 2 * k + 1, f.magnetic_captions[std::size_t(k)]);
     const auto mag = Modulated_Magnetic_Atoms(f);
     gk::grid_rows(Grid_Modul_Magnetic, static_cast<int>(mag.size()));
     for (int r = 1; r <= static_cast<int>(mag.size()); ++r) {
         const auto& a = f.atoms[std::size_t(mag[std::size_t(r - 1)] - 1)];
         gk::grid_row_label(Grid_Modul_Magnetic, r, Lower_Row_Caption(mag[std::size_t(r - 1)]));
-        for (int k = 0; k < 7; ++k) put_pair(Grid_Modul_Magnetic, 2 * k + 1, r, a.slots[std::size_t(5 + k)], "(f10.5)");
+        for (int k = 0; k < 7; ++k)
+            put_pair(Grid_Modul_Magnetic, 2 * k + 1, r, a.slots[std::size_t(5 + k)], "(f10.5)");
     }
     state(Grid_Modul_Magnetic, !mag.empty());
     const auto an = Modulated_Aniso_Atoms(f);
@@ -948,7 +1004,8 @@ void show_modulated(const Modulated_Atoms_Form& f) {
     for (int r = 1; r <= static_cast<int>(an.size()); ++r) {
         const auto& a = f.atoms[std::size_t(an[std::size_t(r - 1)] - 1)];
         gk::grid_row_label(Grid_Modul_Aniso, r, Lower_Row_Caption(an[std::size_t(r - 1)]));
-        for (int k = 0; k < 6; ++k) put_pair(Grid_Modul_Aniso, 2 * k + 1, r, a.slots[std::size_t(12 + k)], "(f10.5)");
+        for (int k = 0; k < 6; ++k)
+            put_pair(Grid_Modul_Aniso, 2 * k + 1, r, a.slots[std::size_t(12 + k)], "(f10.5)");
     }
     state(Grid_Modul_Aniso, !an.empty());
     const auto waves = Modulated_Wave_Rows(f);
@@ -957,9 +1014,12 @@ void show_modulated(const Modulated_Atoms_Form& f) {
         const auto [i, w] = waves[std::size_t(r - 1)];
         const auto& a = f.atoms[std::size_t(i - 1)];
         gk::grid_row_label(Grid_Modul_Waves, r, Atom_Row_Caption(i));
-        for (int k = 0; k < 7; ++k) put_pair(Grid_Modul_Waves, 2 * k + 1, r, a.slots[std::size_t(7 * w + 11 + k)], "(f10.5)");
-        if (a.dep[std::size_t(w - 1)]) gk::grid_put_integer(Grid_Modul_Waves, 15, r, *a.dep[std::size_t(w - 1)]);
-        if (a.dvek[std::size_t(w - 1)]) gk::grid_put_integer(Grid_Modul_Waves, 16, r, *a.dvek[std::size_t(w - 1)]);
+        for (int k = 0; k < 7; ++k)
+            put_pair(Grid_Modul_Waves, 2 * k + 1, r, a.slots[std::size_t(7 * w + 11 + k)], "(f10.5)");
+        if (a.dep[std::size_t(w - 1)])
+            gk::grid_put_integer(Grid_Modul_Waves, 15, r, *a.dep[std::size_t(w - 1)]);
+        if (a.dvek[std::size_t(w - 1)])
+            gk::grid_put_integer(Grid_Modul_Waves, 16, r, *a.dvek[std::size_t(w - 1)]);
     }
     state(Grid_Modul_Waves, !waves.empty());
 }
@@ -979,7 +1039,8 @@ void read_modulated(Modulated_Atoms_Form& f) {
     for (int r = 1; r <= static_cast<int>(waves.size()) && r <= gk::grid_row_count(Grid_Modul_Waves); ++r) {
         const auto [i, w] = waves[std::size_t(r - 1)];
         auto& a = f.atoms[std::size_t(i - 1)];
-        for (int k = 0; k < 7; ++k) get_pair(Grid_Modul_Waves, 2 * k + 1, r, a.slots[std::size_t(7 * w + 11 + k)]);
+        for (int k = 0; k < 7; ++k)
+            get_pair(Grid_Modul_Waves, 2 * k + 1, r, a.slots[std::size_t(7 * w + 11 + k)]);
         a.dep[std::size_t(w - 1)] = int_cell(Grid_Modul_Waves, 15, r);
         a.dvek[std::size_t(w - 1)] = int_cell(Grid_Modul_Waves, 16, r);
     }
@@ -1013,15 +1074,18 @@ void Atoms_Modulated_Dialog(Editor& e, int q) {
                 read_modulated(f);
                 Modulated_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Atm_Count)));
                 show_modulated(f);
-            } else if (m.value2 == Grid_Modul_Atoms && (m.cell_entered_col == 15 || m.cell_entered_col == 16)) {
+            } else if (m.value2 == Grid_Modul_Atoms &&
+                       (m.cell_entered_col == 15 || m.cell_entered_col == 16)) {
                 read_modulated(f);
                 show_modulated(f);
-            } else if (m.value2 == Grid_Modul_Atoms || m.value2 == Grid_Modul_Magnetic || m.value2 == Grid_Modul_Aniso || m.value2 == Grid_Modul_Waves) {
+            } else if (m.value2 == Grid_Modul_Atoms || m.value2 == Grid_Modul_Magnetic ||
+                       m.value2 == Grid_Modul_Aniso || m.value2 == Grid_Modul_Waves) {
                 refine_clicked(m, m.value2, "(f10.5)");
             }
         },
         [&](const gk::Message& m) {
-            if (m.value1 == Button_Fix_All || m.value1 == Button_Refine_Positions || m.value1 == Button_Refine_Biso || m.value1 == Button_Refine_Aniso) {
+            if (m.value1 == Button_Fix_All || m.value1 == Button_Refine_Positions ||
+                m.value1 == Button_Refine_Biso || m.value1 == Button_Refine_Aniso) {
                 read_modulated(f);
                 if (m.value1 == Button_Fix_All) Modulated_Fix_All(f);
                 if (m.value1 == Button_Refine_Positions) Modulated_Refine_Positions(f);
@@ -1038,7 +1102,8 @@ void Atoms_Modulated_Dialog(Editor& e, int q) {
 
 void Add_Phase_Page_Resources(gk::Resources& r) {
     auto buttons = [](bool aniso) {
-        std::vector<Control> b = {c(Button_Fix_All, K::Push_Button, "Fix All"), c(Button_Refine_Positions, K::Push_Button, "Refine Positions"),
+        std::vector<Control> b = {c(Button_Fix_All, K::Push_Button, "Fix All"),
+                                  c(Button_Refine_Positions, K::Push_Button, "Refine Positions"),
                                   c(Button_Refine_Biso, K::Push_Button, "Refine B_iso")};
         if (aniso) b.push_back(c(Button_Refine_Aniso, K::Push_Button, "Refine B_aniso"));
         b.push_back(ok());
@@ -1064,32 +1129,41 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         std::vector<Control> cols = atom_columns(true);
         cols.push_back(thermal_kind(15, Crystal_Magnetic_Options));
         cols.push_back(integer(16, "Species", 0, 99));
-        r.dialogs.push_back(dialog(Dlg_Atoms_Crystal_Magnetic, "Atoms Information",
-                                   with({c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
-                                         c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_Cm_Atoms, Row_Cm_Atoms), grid(Grid_Cm_Magnetic, Row_Cm_Magnetic),
-                                         grid(Grid_Cm_Aniso, Row_Cm_Aniso)},
-                                        buttons(true))));
+        r.dialogs.push_back(
+            dialog(Dlg_Atoms_Crystal_Magnetic, "Atoms Information",
+                   with({c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
+                         c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_Cm_Atoms, Row_Cm_Atoms),
+                         grid(Grid_Cm_Magnetic, Row_Cm_Magnetic), grid(Grid_Cm_Aniso, Row_Cm_Aniso)},
+                        buttons(true))));
         r.dialogs.push_back(row_template(Row_Cm_Atoms, std::move(cols), 500));
-        r.dialogs.push_back(row_template(Row_Cm_Magnetic, pair_columns({"RX/RM", "RY/RPHI", "RZ/RTHET", "IX/IM", "IY/IPHI", "IZ/ITHE", "MPhase"}), 500));
+        r.dialogs.push_back(row_template(
+            Row_Cm_Magnetic,
+            pair_columns({"RX/RM", "RY/RPHI", "RZ/RTHET", "IX/IM", "IY/IPHI", "IZ/ITHE", "MPhase"}), 500));
         r.dialogs.push_back(row_template(Row_Cm_Aniso, pair_columns(aniso_captions()), 500));
     }
     // 178: magnetic phases.
-    r.dialogs.push_back(dialog(Dlg_Atoms_Magnetic, "Atoms Information",
-                               with({c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
-                                     c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_Mag_Atoms, Row_Mag_Atoms),
-                                     c(Lbl_Mag_Moments, K::Label, "Magnetic Parameters"), grid(Grid_Mag_Moments, Row_Mag_Moments),
-                                     c(Lbl_Mag_Other, K::Label, "Other Parameters"), grid(Grid_Mag_Other, Row_Mag_Other)},
-                                    buttons(false))));
+    r.dialogs.push_back(dialog(
+        Dlg_Atoms_Magnetic, "Atoms Information",
+        with({c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
+              c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_Mag_Atoms, Row_Mag_Atoms),
+              c(Lbl_Mag_Moments, K::Label, "Magnetic Parameters"), grid(Grid_Mag_Moments, Row_Mag_Moments),
+              c(Lbl_Mag_Other, K::Label, "Other Parameters"), grid(Grid_Mag_Other, Row_Mag_Other)},
+             buttons(false))));
     r.dialogs.push_back(row_template(Row_Mag_Atoms, atom_columns(true), 500));
-    r.dialogs.push_back(row_template(Row_Mag_Moments, pair_columns({"Rx", "Ry", "Rz", "Ix", "Iy", "Iz", "MPhase"}), 500));
-    r.dialogs.push_back(row_template(Row_Mag_Other, pair_columns({"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "MPhase"}), 500));
+    r.dialogs.push_back(
+        row_template(Row_Mag_Moments, pair_columns({"Rx", "Ry", "Rz", "Ix", "Iy", "Iz", "MPhase"}), 500));
+    r.dialogs.push_back(row_template(
+        Row_Mag_Other, pair_columns({"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9", "MPhase"}), 500));
     // 183: user magnetic models.
-    r.dialogs.push_back(dialog(Dlg_Atoms_User_Magnetic, "Atoms Information",
-                               with({c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
-                                     c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_User_Atoms, Row_User_Atoms), grid(Grid_User_Model, Row_User_Model)},
-                                    buttons(false))));
+    r.dialogs.push_back(
+        dialog(Dlg_Atoms_User_Magnetic, "Atoms Information",
+               with({c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
+                     c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_User_Atoms, Row_User_Atoms),
+                     grid(Grid_User_Model, Row_User_Model)},
+                    buttons(false))));
     r.dialogs.push_back(row_template(Row_User_Atoms, atom_columns(false), 500));
-    r.dialogs.push_back(row_template(Row_User_Model, pair_columns({"Moment", "Beta", "Phase", "Cone (Phi)", "Cone (Theta)"}), 500));
+    r.dialogs.push_back(row_template(
+        Row_User_Model, pair_columns({"Moment", "Beta", "Phase", "Cone (Phi)", "Cone (Theta)"}), 500));
     // 167: rigid-body phases. The member grid's boxes stand after their values.
     {
         std::vector<Control> blocks = {edit(1, 2, "Name"), integer(2, "N. Atoms", 0, 500)};
@@ -1098,13 +1172,16 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         add_pairs(members, {"R", "Theta", "Phi", "B", "Occ"}, "(f10.5)");
         // The connectivity of a Z-matrix, shown with that layout only.
         for (int k = 1; k <= 3; ++k) members.push_back(integer(11 + k, "N" + std::to_string(k), 0, 500));
-        r.dialogs.push_back(dialog(Dlg_Atoms_Rigid, "Atoms Information",
-                                   with({c(Grp_Rigid_Free, K::Group_Box, "Free Atoms"), c(1007, K::Label, "Number of free Atoms:"),
-                                         spinner(Spin_Rigid_Free, 0, 500), grid(Grid_Rigid_Free, Row_Rigid_Free), c(Grp_Rigid_Blocks, K::Group_Box, "Rigid Block Definition"),
-                                         c(1011, K::Label, "Number of rigid blocks:"), spinner(Spin_Rigid_Blocks, 0, 500), grid(Grid_Rigid_Blocks, Row_Rigid_Blocks),
-                                         c(1010, K::Label, "Internal Coordinates"),
-                                         c(Chk_Rigid_Z_Matrix, K::Check_Box, "Z Matrix Representation"), grid(Grid_Rigid_Members, Row_Rigid_Members)},
-                                        buttons(false))));
+        r.dialogs.push_back(dialog(
+            Dlg_Atoms_Rigid, "Atoms Information",
+            with({c(Grp_Rigid_Free, K::Group_Box, "Free Atoms"), c(1007, K::Label, "Number of free Atoms:"),
+                  spinner(Spin_Rigid_Free, 0, 500), grid(Grid_Rigid_Free, Row_Rigid_Free),
+                  c(Grp_Rigid_Blocks, K::Group_Box, "Rigid Block Definition"),
+                  c(1011, K::Label, "Number of rigid blocks:"), spinner(Spin_Rigid_Blocks, 0, 500),
+                  grid(Grid_Rigid_Blocks, Row_Rigid_Blocks), c(1010, K::Label, "Internal Coordinates"),
+                  c(Chk_Rigid_Z_Matrix, K::Check_Box, "Z Matrix Representation"),
+                  grid(Grid_Rigid_Members, Row_Rigid_Members)},
+                 buttons(false))));
         r.dialogs.push_back(row_template(Row_Rigid_Free, atom_columns(false), 500));
         r.dialogs.push_back(row_template(Row_Rigid_Blocks, std::move(blocks), 500));
         r.dialogs.push_back(row_template(Row_Rigid_Members, std::move(members), 500));
@@ -1117,13 +1194,17 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         std::vector<Control> waves = pair_columns({"Dx", "Dy", "Dz", "Dxi", "Dyi", "Dzi", "DPhas"});
         waves.push_back(integer(15, "Dep", 0, 100));
         waves.push_back(integer(16, "Dvek", 0, 100));
-        r.dialogs.push_back(dialog(Dlg_Atoms_Modulated, "Atoms Information",
-                                   with({c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
-                                         c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_Modul_Atoms, Row_Modul_Atoms), grid(Grid_Modul_Magnetic, Row_Modul_Magnetic),
-                                         grid(Grid_Modul_Aniso, Row_Modul_Aniso), grid(Grid_Modul_Waves, Row_Modul_Waves)},
-                                        buttons(true))));
+        r.dialogs.push_back(dialog(
+            Dlg_Atoms_Modulated, "Atoms Information",
+            with({c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
+                  c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_Modul_Atoms, Row_Modul_Atoms),
+                  grid(Grid_Modul_Magnetic, Row_Modul_Magnetic), grid(Grid_Modul_Aniso, Row_Modul_Aniso),
+                  grid(Grid_Modul_Waves, Row_Modul_Waves)},
+                 buttons(true))));
         r.dialogs.push_back(row_template(Row_Modul_Atoms, std::move(cols), 500));
-        r.dialogs.push_back(row_template(Row_Modul_Magnetic, pair_columns({"RX/RM", "RY/RPHI", "RZ/RTHET", "IX/IM", "IY/IPHI", "IZ/ITHET", "MPhase"}), 500));
+        r.dialogs.push_back(row_template(
+            Row_Modul_Magnetic,
+            pair_columns({"RX/RM", "RY/RPHI", "RZ/RTHET", "IX/IM", "IY/IPHI", "IZ/ITHET", "MPhase"}), 500));
         r.dialogs.push_back(row_template(Row_Modul_Aniso, pair_columns(aniso_captions()), 500));
         r.dialogs.push_back(row_template(Row_Modul_Waves, std::move(waves), 500));
     }
@@ -1131,10 +1212,11 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
     {
         std::vector<Control> cols = {edit(1, 14, "Name")};
         add_pairs(cols, {"Coefficients"}, "(f10.4)");
-        r.dialogs.push_back(dialog(Dlg_Further, "Rigid Body Parameters",
-                                   {c(1001, K::Label, "Number of Parameters:"), spinner(Spin_Further_Count, 0, 100), grid(Grid_Further, Row_Further),
-                                    c(Button_Refine_All, K::Push_Button, "Refine All"), c(Button_Fix_All, K::Push_Button, "Fix All"), ok(),
-                                    cancel(), help()}));
+        r.dialogs.push_back(
+            dialog(Dlg_Further, "Rigid Body Parameters",
+                   {c(1001, K::Label, "Number of Parameters:"), spinner(Spin_Further_Count, 0, 100),
+                    grid(Grid_Further, Row_Further), c(Button_Refine_All, K::Push_Button, "Refine All"),
+                    c(Button_Fix_All, K::Push_Button, "Fix All"), ok(), cancel(), help()}));
         r.dialogs.push_back(row_template(Row_Further, std::move(cols), 100));
     }
     // 115: symmetry-mode phases.
@@ -1148,16 +1230,28 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         std::vector<Control> amps = {edit(1, 14, "Label Amplitude")};
         add_pairs(amps, {"Amplitude"}, "(f11.6)");
         amps.push_back(integer(4, "PRX Output", 0, 2));
-        r.dialogs.push_back(dialog(Dlg_Atoms_Modes, "Atoms information (Symmetry Modes)",
-                                   {c(Grp_Atm_List, K::Group_Box, "List of Atoms"), c(1007, K::Label, "Number of Atoms:"),
-                                    spinner(Spin_Atm_Count, 0, 500), grid(Grid_Modes_Atoms, Row_Modes_Atoms),
-                                    c(1352, K::Label, "Anisotropic Thermal Factors / Form Factors"), grid(Grid_Modes_Aniso, Row_Modes_Aniso),
-                                    c(Button_Refine_Biso, K::Push_Button, "Refine B_iso"), c(Button_Refine_Aniso, K::Push_Button, "Refine B_aniso"),
-                                    c(Button_Fix_All, K::Push_Button, "Fix All"), c(Grp_Modes_Information, K::Group_Box, "Symmetry Modes Information"),
-                                    c(1012, K::Label, "Number of Polarisation Vectors"), spinner(Spin_Modes_Vectors, 0, 500), grid(Grid_Modes_Vectors, Row_Modes_Vectors),
-                                    c(1011, K::Label, "Number of Symmetry Modes"), spinner(Spin_Modes_Amplitudes, 0, 500), grid(Grid_Modes_Amplitudes, Row_Modes_Amplitudes),
-                                    c(Button_Modes_Refine_Amplitudes, K::Push_Button, "Refine Mode Amplitudes"), c(Button_Modes_Fix_Amplitudes, K::Push_Button, "Fix All"),
-                                    ok(), cancel()}));
+        r.dialogs.push_back(
+            dialog(Dlg_Atoms_Modes, "Atoms information (Symmetry Modes)",
+                   {c(Grp_Atm_List, K::Group_Box, "List of Atoms"),
+                    c(1007, K::Label, "Number of Atoms:"),
+                    spinner(Spin_Atm_Count, 0, 500),
+                    grid(Grid_Modes_Atoms, Row_Modes_Atoms),
+                    c(1352, K::Label, "Anisotropic Thermal Factors / Form Factors"),
+                    grid(Grid_Modes_Aniso, Row_Modes_Aniso),
+                    c(Button_Refine_Biso, K::Push_Button, "Refine B_iso"),
+                    c(Button_Refine_Aniso, K::Push_Button, "Refine B_aniso"),
+                    c(Button_Fix_All, K::Push_Button, "Fix All"),
+                    c(Grp_Modes_Information, K::Group_Box, "Symmetry Modes Information"),
+                    c(1012, K::Label, "Number of Polarisation Vectors"),
+                    spinner(Spin_Modes_Vectors, 0, 500),
+                    grid(Grid_Modes_Vectors, Row_Modes_Vectors),
+                    c(1011, K::Label, "Number of Symmetry Modes"),
+                    spinner(Spin_Modes_Amplitudes, 0, 500),
+                    grid(Grid_Modes_Amplitudes, Row_Modes_Amplitudes),
+                    c(Button_Modes_Refine_Amplitudes, K::Push_Button, "Refine Mode Amplitudes"),
+                    c(Button_Modes_Fix_Amplitudes, K::Push_Button, "Fix All"),
+                    ok(),
+                    cancel()}));
         r.dialogs.push_back(row_template(Row_Modes_Atoms, std::move(cols), 500));
         r.dialogs.push_back(row_template(Row_Modes_Aniso, pair_columns(aniso_captions()), 500));
         r.dialogs.push_back(row_template(Row_Modes_Vectors, std::move(vectors), 500));
@@ -1172,15 +1266,19 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         tabs.pages = {Page_Hkl_Axis, Page_Hkl_Rules, Page_Hkl_General};
         r.dialogs.push_back(dialog(Dlg_Hkl_Shifts, "Shift Parameters",
                                    {c(Chk_Hkl_In_Use, K::Check_Box, "Shift Parameters in use"),
-                                    c(Grp_Hkl_Shifts, K::Group_Box, "hkl-dependent shift parameters"), grid(Grid_Hkl_Shifts, Row_Hkl_Shifts, 1), tabs,
-                                    c(Button_Refine_All, K::Push_Button, "Refine All"), c(Button_Fix_All, K::Push_Button, "Fix All"), ok(), cancel(),
-                                    help()}));
-        r.dialogs.push_back(dialog(Page_Hkl_Axis, "Shift Axis Vector", {grid(Grid_Hkl_Axis, Row_Hkl_Axis, 1)}));
-        r.dialogs.push_back(dialog(Page_Hkl_Rules, "Rules for Shifts on Bragg Pos.",
-                                   {grid(Grid_Hkl_Rules, Row_Hkl_Rules, 10), c(1010, K::Label, "n1 H+ n2 K+ n3 L=n4 N + n5")}));
+                                    c(Grp_Hkl_Shifts, K::Group_Box, "hkl-dependent shift parameters"),
+                                    grid(Grid_Hkl_Shifts, Row_Hkl_Shifts, 1), tabs,
+                                    c(Button_Refine_All, K::Push_Button, "Refine All"),
+                                    c(Button_Fix_All, K::Push_Button, "Fix All"), ok(), cancel(), help()}));
+        r.dialogs.push_back(
+            dialog(Page_Hkl_Axis, "Shift Axis Vector", {grid(Grid_Hkl_Axis, Row_Hkl_Axis, 1)}));
+        r.dialogs.push_back(dialog(
+            Page_Hkl_Rules, "Rules for Shifts on Bragg Pos.",
+            {grid(Grid_Hkl_Rules, Row_Hkl_Rules, 10), c(1010, K::Label, "n1 H+ n2 K+ n3 L=n4 N + n5")}));
         Control laue = combo(Cmb_Hkl_Laue, {Shift_Laue_Classes.begin(), Shift_Laue_Classes.end()});
-        r.dialogs.push_back(dialog(Page_Hkl_General, "General Shift Formulation",
-                                   {c(1027, K::Label, "Laue Class:"), laue, grid(Grid_Hkl_General, Row_Hkl_General, 1)}));
+        r.dialogs.push_back(
+            dialog(Page_Hkl_General, "General Shift Formulation",
+                   {c(1027, K::Label, "Laue Class:"), laue, grid(Grid_Hkl_General, Row_Hkl_General, 1)}));
         r.dialogs.push_back(row_template(Row_Hkl_Shifts, pair_columns({"Shf1", "Shf2", "Shf3"}), 1));
         r.dialogs.push_back(row_template(Row_Hkl_Axis, std::move(axis), 1));
         r.dialogs.push_back(row_template(Row_Hkl_Rules, rule_columns("Shift", "(f12.5)"), 10));
@@ -1197,49 +1295,64 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         for (int k = 1; k <= 12; ++k) str_names.push_back("Str" + std::to_string(k));
         for (const auto& col : Strain_Quartic_Columns(1)) quartic.push_back(col.name);
         for (const auto& col : Size_Harmonic_Columns(15)) harmonic.push_back(col.name);
-        r.dialogs.push_back(dialog(Dlg_Microstructure, "Anisotropic Microestructure Information",
-                                   {c(1007, K::Label, "Model:"),
-                                    combo(Cmb_Micro_Model, {"Strain/Size parameters according to selected models", "General Strain formulation",
-                                                 "General Size formulation",
-                                                 "General Size and Strain formulation (Quadratic form)",
-                                                 "General Size and Strain formulation"}),
-                                    tab(Tab_Micro, {Page_Strain, Page_Size}), c(Button_Refine_All, K::Push_Button, "Refine All"),
-                                    c(Button_Fix_All, K::Push_Button, "Fix All"), ok(), cancel(), help()}));
-        r.dialogs.push_back(dialog(Page_Strain, "Strain",
-                                   {c(1012, K::Label, "Anisotropic strain parameters"), grid(Grid_Strain_Str, Row_Strain_Str, 1),
-                                    c(1011, K::Label, "Lorentzian strain mixing coefficient"), grid(Grid_Strain_Xi, Row_Strain_Xi, 1),
-                                    c(1010, K::Label, "Model:"),
-                                    combo(Cmb_Strain_Model, {"None", "Axial Vector", "Additional Strain Parameters",
-                                                 "Broadening Model (Quartic form)"}),
-                                    tab(Tab_Strain, {Page_Strain_Axial, Page_Strain_General, Page_Strain_Quartic})}));
-        r.dialogs.push_back(dialog(Page_Strain_Axial, "Axial Vector", {grid(Grid_Strain_Axial, Row_Strain_Axial, 1)}));
-        r.dialogs.push_back(dialog(Page_Strain_General, "Additional Parameters", {grid(Grid_Strain_General, Row_Strain_General, 1)}));
-        r.dialogs.push_back(dialog(Page_Strain_Quartic, "Broadening model (Quartic form)",
-                                   {c(1027, K::Label, "Laue class:"),
-                                    combo(Cmb_Strain_Quartic, {Quartic_Strain_Classes.begin(), Quartic_Strain_Classes.end()}),
-                                    grid(Grid_Strain_Quartic, Row_Strain_Quartic, 1)}));
-        r.dialogs.push_back(dialog(Page_Size, "Size",
-                                   {c(1010, K::Label, "Model:"),
-                                    combo(Cmb_Size_Model, {"None", "Platelets Vector Size", "Rules for Broadening on reflections",
-                                                 "Anisotropic Lorentzian size broadening (Spherical Harmonic)"}),
-                                    tab(Tab_Size, {Page_Size_Platelet, Page_Size_Rules, Page_Size_Harmonic, Page_Size_General})}));
-        r.dialogs.push_back(dialog(Page_Size_Platelet, "Platelets Vector", {grid(Grid_Size_Platelet, Row_Size_Platelet, 1)}));
-        r.dialogs.push_back(dialog(Page_Size_Rules, "Broadening rules on reflections",
-                                   {grid(Grid_Size_Rules, Row_Size_Rules, 9), c(1010, K::Label, "n1 H + n2 K + n3 L = n4 N + n5")}));
-        r.dialogs.push_back(dialog(Page_Size_Harmonic, "Broadening Size (SH)",
-                                   {c(1024, K::Label, "Laue class:"),
-                                    combo(Cmb_Size_Harmonic, {Harmonic_Size_Classes.begin(), Harmonic_Size_Classes.end()}),
-                                    grid(Grid_Size_Harmonic, Row_Size_Harmonic, 1)}));
-        r.dialogs.push_back(dialog(Page_Size_General, "Generalized Size Parameters", {grid(Grid_Size_General, Row_Size_General, 1)}));
+        r.dialogs.push_back(dialog(
+            Dlg_Microstructure, "Anisotropic Microestructure Information",
+            {c(1007, K::Label, "Model:"),
+             combo(Cmb_Micro_Model,
+                   {"Strain/Size parameters according to selected models", "General Strain formulation",
+                    "General Size formulation", "General Size and Strain formulation (Quadratic form)",
+                    "General Size and Strain formulation"}),
+             tab(Tab_Micro, {Page_Strain, Page_Size}), c(Button_Refine_All, K::Push_Button, "Refine All"),
+             c(Button_Fix_All, K::Push_Button, "Fix All"), ok(), cancel(), help()}));
+        r.dialogs.push_back(dialog(
+            Page_Strain, "Strain",
+            {c(1012, K::Label, "Anisotropic strain parameters"), grid(Grid_Strain_Str, Row_Strain_Str, 1),
+             c(1011, K::Label, "Lorentzian strain mixing coefficient"),
+             grid(Grid_Strain_Xi, Row_Strain_Xi, 1), c(1010, K::Label, "Model:"),
+             combo(Cmb_Strain_Model, {"None", "Axial Vector", "Additional Strain Parameters",
+                                      "Broadening Model (Quartic form)"}),
+             tab(Tab_Strain, {Page_Strain_Axial, Page_Strain_General, Page_Strain_Quartic})}));
+        r.dialogs.push_back(
+            dialog(Page_Strain_Axial, "Axial Vector", {grid(Grid_Strain_Axial, Row_Strain_Axial, 1)}));
+        r.dialogs.push_back(dialog(Page_Strain_General, "Additional Parameters",
+                                   {grid(Grid_Strain_General, Row_Strain_General, 1)}));
+        r.dialogs.push_back(
+            dialog(Page_Strain_Quartic, "Broadening model (Quartic form)",
+                   {c(1027, K::Label, "Laue class:"),
+                    combo(Cmb_Strain_Quartic, {Quartic_Strain_Classes.begin(), Quartic_Strain_Classes.end()}),
+                    grid(Grid_Strain_Quartic, Row_Strain_Quartic, 1)}));
+        r.dialogs.push_back(dialog(
+            Page_Size, "Size",
+            {c(1010, K::Label, "Model:"),
+             combo(Cmb_Size_Model, {"None", "Platelets Vector Size", "Rules for Broadening on reflections",
+                                    "Anisotropic Lorentzian size broadening (Spherical Harmonic)"}),
+             tab(Tab_Size, {Page_Size_Platelet, Page_Size_Rules, Page_Size_Harmonic, Page_Size_General})}));
+        r.dialogs.push_back(
+            dialog(Page_Size_Platelet, "Platelets Vector", {grid(Grid_Size_Platelet, Row_Size_Platelet, 1)}));
+        r.dialogs.push_back(dialog(
+            Page_Size_Rules, "Broadening rules on reflections",
+            {grid(Grid_Size_Rules, Row_Size_Rules, 9), c(1010, K::Label, "n1 H + n2 K + n3 L = n4 N + n5")}));
+        r.dialogs.push_back(
+            dialog(Page_Size_Harmonic, "Broadening Size (SH)",
+                   {c(1024, K::Label, "Laue class:"),
+                    combo(Cmb_Size_Harmonic, {Harmonic_Size_Classes.begin(), Harmonic_Size_Classes.end()}),
+                    grid(Grid_Size_Harmonic, Row_Size_Harmonic, 1)}));
+        r.dialogs.push_back(dialog(Page_Size_General, "Generalized Size Parameters",
+                                   {grid(Grid_Size_General, Row_Size_General, 1)}));
         r.dialogs.push_back(row_template(Row_Strain_Str, pair_columns({"Str1", "Str2", "Str3"}), 1));
         r.dialogs.push_back(row_template(Row_Strain_Xi, pair_columns({"XI"}), 1));
-        r.dialogs.push_back(row_template(Row_Strain_Axial, {real(1, "(f8.4)", 0, "Ax1"), real(2, "(f8.4)", 0, "Ax2"), real(3, "(f8.4)", 0, "Ax3")}, 1));
+        r.dialogs.push_back(row_template(
+            Row_Strain_Axial,
+            {real(1, "(f8.4)", 0, "Ax1"), real(2, "(f8.4)", 0, "Ax2"), real(3, "(f8.4)", 0, "Ax3")}, 1));
         r.dialogs.push_back(row_template(Row_Strain_General, pair_columns(str_names), 1));
         r.dialogs.push_back(row_template(Row_Strain_Quartic, pair_columns(quartic), 1));
-        r.dialogs.push_back(row_template(Row_Size_Platelet, {real(1, "(f14.5)", 0, "V1"), real(2, "(f14.5)", 0, "V2"), real(3, "(f14.5)", 0, "V3")}, 1));
+        r.dialogs.push_back(row_template(
+            Row_Size_Platelet,
+            {real(1, "(f14.5)", 0, "V1"), real(2, "(f14.5)", 0, "V2"), real(3, "(f14.5)", 0, "V3")}, 1));
         r.dialogs.push_back(row_template(Row_Size_Rules, rule_columns("Sz", "(f14.5)"), 9));
         r.dialogs.push_back(row_template(Row_Size_Harmonic, pair_columns(harmonic), 1));
-        r.dialogs.push_back(row_template(Row_Size_General, pair_columns({"Sz1", "Sz2", "Sz3", "Sz4", "Sz5", "Sz6"}), 1));
+        r.dialogs.push_back(
+            row_template(Row_Size_General, pair_columns({"Sz1", "Sz2", "Sz3", "Sz4", "Sz5", "Sz6"}), 1));
     }
 }
 

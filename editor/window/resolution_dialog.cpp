@@ -74,8 +74,10 @@ void cw_states() {
 
 void tof_states() {
     gk::dialog_select(Page_Irf_Tof);
-    const std::pair<int, int> pairs[] = {{Chk_Irf_Jobt, Cmb_Irf_Jobt}, {Chk_Irf_Twoth, Fld_Irf_Twoth}, {Chk_Irf_Tofrg, Grid_Irf_Tof_Range}, {Chk_Irf_D2tof, Grid_Irf_D2tof}, {Chk_Irf_Sigma, Grid_Irf_Sigma},
-                                         {Chk_Irf_Gamma, Grid_Irf_Gamma}, {Chk_Irf_D2tot, Grid_Irf_D2tot}, {Chk_Irf_Alfbe, Grid_Irf_Alfbe}, {Chk_Irf_Alfbt, Grid_Irf_Alfbt}};
+    const std::pair<int, int> pairs[] = {
+        {Chk_Irf_Jobt, Cmb_Irf_Jobt},    {Chk_Irf_Twoth, Fld_Irf_Twoth},  {Chk_Irf_Tofrg, Grid_Irf_Tof_Range},
+        {Chk_Irf_D2tof, Grid_Irf_D2tof}, {Chk_Irf_Sigma, Grid_Irf_Sigma}, {Chk_Irf_Gamma, Grid_Irf_Gamma},
+        {Chk_Irf_D2tot, Grid_Irf_D2tot}, {Chk_Irf_Alfbe, Grid_Irf_Alfbe}, {Chk_Irf_Alfbt, Grid_Irf_Alfbt}};
     for (auto [box, field] : pairs) state(field, gk::get_check(box) != 0);
 }
 
@@ -141,7 +143,8 @@ void put_form(const Irf_Form& f) {
             const int row = (k + 1) / 2, col = k % 2 == 1 ? 1 : 5;
             const auto p = k <= static_cast<int>(f.table.size()) ? f.table[std::size_t(k - 1)] : std::array<float, 3>{};
             gk::grid_put_string(Grid_Irf_Table, col, row, Tessera::fmt_I(k, 2));
-            for (int c = 0; c < 3; ++c) gk::grid_put_real(Grid_Irf_Table, col + 1 + c, row, p[std::size_t(c)], "(f10.4)");
+            for (int c = 0; c < 3; ++c)
+                gk::grid_put_real(Grid_Irf_Table, col + 1 + c, row, p[std::size_t(c)], "(f10.4)");
         }
         table_states(f.points);
         break;
@@ -201,14 +204,16 @@ Irf_Form get_form() {
         f.uvw = gk::get_check(Chk_Irf_Uvw) != 0;
         if (f.uvw)
             for (int r = 1; r <= 2; ++r)
-                for (int c = 1; c <= 6; ++c) f.uvw_cells[std::size_t(r - 1)][std::size_t(c - 1)] = cell_of(Grid_Irf_Uvw, c, r);
+                for (int c = 1; c <= 6; ++c)
+                    f.uvw_cells[std::size_t(r - 1)][std::size_t(c - 1)] = cell_of(Grid_Irf_Uvw, c, r);
         break;
     case Page_Irf_Table:
         gk::dialog_select(Page_Irf_Table);
         f.points = static_cast<int>(gk::get_integer(Spin_Irf_Points));
         for (int k = 1; k <= f.points; ++k) {
             const int row = (k + 1) / 2, col = k % 2 == 1 ? 1 : 5;
-            f.table.push_back({cell_of(Grid_Irf_Table, col + 1, row).value_or(0.0f), cell_of(Grid_Irf_Table, col + 2, row).value_or(0.0f),
+            f.table.push_back({cell_of(Grid_Irf_Table, col + 1, row).value_or(0.0f),
+                               cell_of(Grid_Irf_Table, col + 2, row).value_or(0.0f),
                                cell_of(Grid_Irf_Table, col + 3, row).value_or(0.0f)});
         }
         break;
@@ -263,7 +268,9 @@ void Resolution_File_Dialog(Editor& e) {
     int shown_ireso = static_cast<int>(gk::get_integer(Spin_Irf_Ireso));
     while (true) {
         const gk::Message m = gk::wait_message();
-        if (m.win != Dlg_Resolution && m.win != Page_Irf_Cw && m.win != Page_Irf_Tof && m.win != Page_Irf_Table) continue;
+        if (m.win != Dlg_Resolution && m.win != Page_Irf_Cw && m.win != Page_Irf_Tof &&
+            m.win != Page_Irf_Table)
+            continue;
         if (m.type == gk::Field_Changed) {
             if (m.win == Dlg_Resolution) {
                 gk::dialog_select(Dlg_Resolution);
@@ -337,12 +344,15 @@ void Add_Resolution_Resources(gk::Resources& r) {
     title.width = 150;
     Control tabs = c(Tab_Irf_Pages, K::Tab);
     tabs.pages = {Page_Irf_Cw, Page_Irf_Tof, Page_Irf_Table};
-    r.dialogs.push_back(dialog(Dlg_Resolution, "Visualize | Create | Modify Instrumental Resolution File",
-                               {c(Grp_Irf_File, K::Group_Box, "IRF File"), name, c(Button_Irf_Browse, K::Push_Button, "Browse", Grp_Irf_File),
-                                c(Button_Irf_Load, K::Push_Button, "Load", Grp_Irf_File), c(Button_Irf_Save, K::Push_Button, "Save", Grp_Irf_File),
-                                c(Grp_Irf_General, K::Group_Box, "General"), c(Lbl_Irf_Title, K::Label, "TITLE", Grp_Irf_General), title,
-                                c(Lbl_Irf_Ireso, K::Label, "IRESO", Grp_Irf_General), spinner(Spin_Irf_Ireso, -1, 6, Grp_Irf_General),
-                                c(Button_Irf_Exit, K::Push_Button, "Exit"), tabs}));
+    r.dialogs.push_back(dialog(
+        Dlg_Resolution, "Visualize | Create | Modify Instrumental Resolution File",
+        {c(Grp_Irf_File, K::Group_Box, "IRF File"), name,
+         c(Button_Irf_Browse, K::Push_Button, "Browse", Grp_Irf_File),
+         c(Button_Irf_Load, K::Push_Button, "Load", Grp_Irf_File),
+         c(Button_Irf_Save, K::Push_Button, "Save", Grp_Irf_File),
+         c(Grp_Irf_General, K::Group_Box, "General"), c(Lbl_Irf_Title, K::Label, "TITLE", Grp_Irf_General),
+         title, c(Lbl_Irf_Ireso, K::Label, "IRESO", Grp_Irf_General),
+         spinner(Spin_Irf_Ireso, -1, 6, Grp_Irf_General), c(Button_Irf_Exit, K::Push_Button, "Exit"), tabs}));
     auto row = [](int number, std::vector<std::pair<const char*, const char*>> cols, int limit) {
         std::vector<Control> cs;
         int n = 1;
@@ -356,38 +366,53 @@ void Add_Resolution_Resources(gk::Resources& r) {
         return d;
     };
     const std::vector<std::string> profiles(Irf_Profile_Texts.begin(), Irf_Profile_Texts.end());
-    r.dialogs.push_back(dialog(Page_Irf_Cw, "X-Ray / Neutron (CW)",
-                               {c(Chk_Irf_Jobt, K::Check_Box, "JOBT"), combo(Cmb_Irf_Jobt, Jobt_Texts), c(Chk_Irf_Prof, K::Check_Box, "PROF"),
-                                combo(Cmb_Irf_Prof, profiles), grid(Grid_Irf_Shapes, Row_Irf_Shapes, 1), c(Chk_Irf_Wave, K::Check_Box, "WAVE"),
-                                grid(Grid_Irf_Wave, Row_Irf_Wave, 1), c(Chk_Irf_Geom, K::Check_Box, "GEOM"), combo(Cmb_Irf_Geom, Geom_Texts),
-                                real(Fld_Irf_Geom, "(g12.5)"), c(Chk_Irf_Cthm, K::Check_Box, "CTHM"), real(Fld_Irf_Cthm, "(g12.5)"),
-                                c(Chk_Irf_Rkk, K::Check_Box, "RKK"), real(Fld_Irf_Rkk, "(g12.5)"), c(Chk_Irf_Thrg, K::Check_Box, "THRG"),
-                                grid(Grid_Irf_Range, Row_Irf_Range, 1), c(Chk_Irf_Asym, K::Check_Box, "ASYM"), grid(Grid_Irf_Asym, Row_Irf_Asym, 1),
-                                c(Chk_Irf_Uvw, K::Check_Box, "UVW"), grid(Grid_Irf_Uvw, Row_Irf_Uvw, 2)}));
-    r.dialogs.push_back(row(Row_Irf_Shapes, {{"Shape_1", "(g12.5)"}, {"Shape_2", "(g12.5)"}, {"Shape_3", "(g12.5)"}}, 1));
-    r.dialogs.push_back(row(Row_Irf_Wave, {{"Lambda1", "(f11.5)"}, {"Lambda2", "(f11.5)"}, {"Ratio", "(f11.5)"}}, 1));
-    r.dialogs.push_back(row(Row_Irf_Range, {{"Th_min", "(f8.2)"}, {"Step", "(g12.4)"}, {"Th_max", "(f8.2)"}}, 1));
+    r.dialogs.push_back(
+        dialog(Page_Irf_Cw, "X-Ray / Neutron (CW)",
+               {c(Chk_Irf_Jobt, K::Check_Box, "JOBT"),    combo(Cmb_Irf_Jobt, Jobt_Texts),
+                c(Chk_Irf_Prof, K::Check_Box, "PROF"),    combo(Cmb_Irf_Prof, profiles),
+                grid(Grid_Irf_Shapes, Row_Irf_Shapes, 1), c(Chk_Irf_Wave, K::Check_Box, "WAVE"),
+                grid(Grid_Irf_Wave, Row_Irf_Wave, 1),     c(Chk_Irf_Geom, K::Check_Box, "GEOM"),
+                combo(Cmb_Irf_Geom, Geom_Texts),          real(Fld_Irf_Geom, "(g12.5)"),
+                c(Chk_Irf_Cthm, K::Check_Box, "CTHM"),    real(Fld_Irf_Cthm, "(g12.5)"),
+                c(Chk_Irf_Rkk, K::Check_Box, "RKK"),      real(Fld_Irf_Rkk, "(g12.5)"),
+                c(Chk_Irf_Thrg, K::Check_Box, "THRG"),    grid(Grid_Irf_Range, Row_Irf_Range, 1),
+                c(Chk_Irf_Asym, K::Check_Box, "ASYM"),    grid(Grid_Irf_Asym, Row_Irf_Asym, 1),
+                c(Chk_Irf_Uvw, K::Check_Box, "UVW"),      grid(Grid_Irf_Uvw, Row_Irf_Uvw, 2)}));
+    r.dialogs.push_back(
+        row(Row_Irf_Shapes, {{"Shape_1", "(g12.5)"}, {"Shape_2", "(g12.5)"}, {"Shape_3", "(g12.5)"}}, 1));
+    r.dialogs.push_back(
+        row(Row_Irf_Wave, {{"Lambda1", "(f11.5)"}, {"Lambda2", "(f11.5)"}, {"Ratio", "(f11.5)"}}, 1));
+    r.dialogs.push_back(
+        row(Row_Irf_Range, {{"Th_min", "(f8.2)"}, {"Step", "(g12.4)"}, {"Th_max", "(f8.2)"}}, 1));
     r.dialogs.push_back(row(Row_Irf_Asym, {{"S_L", "(g12.4)"}, {"D_L", "(g12.4)"}}, 1));
     r.dialogs.push_back(row(Row_Irf_Uvw, {{"U_ins", "(g12.5)"}, {"V_ins", "(g12.5)"}, {"W_ins", "(g12.5)"},
                                    {"X_ins", "(g12.5)"}, {"Y_ins", "(g12.5)"}, {"Z_ins", "(g12.5)"}},
                             2));
-    r.dialogs.push_back(dialog(Page_Irf_Tof, "T.O.F.",
-                               {c(Chk_Irf_Jobt, K::Check_Box, "JOBT"), combo(Cmb_Irf_Jobt, Jobt_Texts), c(Chk_Irf_Twoth, K::Check_Box, "TWOTH"),
-                                real(Fld_Irf_Twoth, "(g12.4)"), c(Chk_Irf_Tofrg, K::Check_Box, "TOFRG"), grid(Grid_Irf_Tof_Range, Row_Irf_Tof_Range, 1),
-                                c(Chk_Irf_D2tof, K::Check_Box, "D2TOF"), grid(Grid_Irf_D2tof, Row_Irf_D2tof, 1), c(Chk_Irf_Sigma, K::Check_Box, "SIGMA"),
-                                grid(Grid_Irf_Sigma, Row_Irf_Sigma, 1), c(Chk_Irf_Gamma, K::Check_Box, "GAMMA"), grid(Grid_Irf_Gamma, Row_Irf_Gamma, 1),
-                                c(Chk_Irf_D2tot, K::Check_Box, "D2TOT"), grid(Grid_Irf_D2tot, Row_Irf_D2tot, 1), c(Chk_Irf_Alfbe, K::Check_Box, "ALFBE"),
-                                grid(Grid_Irf_Alfbe, Row_Irf_Alfbe, 1), c(Chk_Irf_Alfbt, K::Check_Box, "ALFBT"), grid(Grid_Irf_Alfbt, Row_Irf_Alfbt, 1)}));
+    r.dialogs.push_back(
+        dialog(Page_Irf_Tof, "T.O.F.",
+               {c(Chk_Irf_Jobt, K::Check_Box, "JOBT"), combo(Cmb_Irf_Jobt, Jobt_Texts),
+                c(Chk_Irf_Twoth, K::Check_Box, "TWOTH"), real(Fld_Irf_Twoth, "(g12.4)"),
+                c(Chk_Irf_Tofrg, K::Check_Box, "TOFRG"), grid(Grid_Irf_Tof_Range, Row_Irf_Tof_Range, 1),
+                c(Chk_Irf_D2tof, K::Check_Box, "D2TOF"), grid(Grid_Irf_D2tof, Row_Irf_D2tof, 1),
+                c(Chk_Irf_Sigma, K::Check_Box, "SIGMA"), grid(Grid_Irf_Sigma, Row_Irf_Sigma, 1),
+                c(Chk_Irf_Gamma, K::Check_Box, "GAMMA"), grid(Grid_Irf_Gamma, Row_Irf_Gamma, 1),
+                c(Chk_Irf_D2tot, K::Check_Box, "D2TOT"), grid(Grid_Irf_D2tot, Row_Irf_D2tot, 1),
+                c(Chk_Irf_Alfbe, K::Check_Box, "ALFBE"), grid(Grid_Irf_Alfbe, Row_Irf_Alfbe, 1),
+                c(Chk_Irf_Alfbt, K::Check_Box, "ALFBT"), grid(Grid_Irf_Alfbt, Row_Irf_Alfbt, 1)}));
     const char* g = "(g12.5)";
     r.dialogs.push_back(row(Row_Irf_Tof_Range, {{"TOF_min", g}, {"Step", g}, {"TOF_max", g}}, 1));
     r.dialogs.push_back(row(Row_Irf_D2tof, {{"Dtt1_i", g}, {"Dtt2_i", g}}, 1));
     r.dialogs.push_back(row(Row_Irf_Sigma, {{"Sig2_i", g}, {"Sig1_i", g}, {"Sig0_i", g}}, 1));
     r.dialogs.push_back(row(Row_Irf_Gamma, {{"Gamma2_i", g}, {"Gamma1_i", g}, {"Gamma0_i", g}}, 1));
-    r.dialogs.push_back(row(Row_Irf_D2tot, {{"Dtt1t_i", g}, {"Dtt2t_i", g}, {"Xcross_i", g}, {"Width", g}}, 1));
-    r.dialogs.push_back(row(Row_Irf_Alfbe, {{"Alfa0_i", g}, {"Beta0_i", g}, {"Alfa1_i", g}, {"Beta1_i", g}}, 1));
-    r.dialogs.push_back(row(Row_Irf_Alfbt, {{"Alfa0t_i", g}, {"Beta0t_i", g}, {"Alfa1t_i", g}, {"Beta1t_i", g}}, 1));
+    r.dialogs.push_back(
+        row(Row_Irf_D2tot, {{"Dtt1t_i", g}, {"Dtt2t_i", g}, {"Xcross_i", g}, {"Width", g}}, 1));
+    r.dialogs.push_back(
+        row(Row_Irf_Alfbe, {{"Alfa0_i", g}, {"Beta0_i", g}, {"Alfa1_i", g}, {"Beta1_i", g}}, 1));
+    r.dialogs.push_back(
+        row(Row_Irf_Alfbt, {{"Alfa0t_i", g}, {"Beta0t_i", g}, {"Alfa1t_i", g}, {"Beta1t_i", g}}, 1));
     r.dialogs.push_back(dialog(Page_Irf_Table, "Gaussian - Lorentzian Table",
-                               {c(Lbl_Irf_Points, K::Label, "N. of Points:"), spinner(Spin_Irf_Points, 0, 60), grid(Grid_Irf_Table, Row_Irf_Table, 30)}));
+                               {c(Lbl_Irf_Points, K::Label, "N. of Points:"), spinner(Spin_Irf_Points, 0, 60),
+                                grid(Grid_Irf_Table, Row_Irf_Table, 30)}));
     {
         std::vector<Control> cs;
         int n = 1;

@@ -260,11 +260,28 @@ void Apply_Patterns(const Patterns_Form& f, refine::Engine_State& st) {
     if (st.Ctl.Num_Patterns != 1) st.Ctl.SINGLE_FORM = false;
 }
 
-const std::array<Radio_Value, 16> Format_Buttons = {{{Rad_Fmt_Rk1_Old, 1}, {Rad_Fmt_Rk1, 6}, {Rad_Fmt_Rk2_Old, 2}, {Rad_Fmt_Rk2, 3}, {Rad_Fmt_Rk5, 7},
-                                                     {Rad_Fmt_Dmc, 8}, {Rad_Fmt_Free, 0}, {Rad_Fmt_Two_Axis, 5}, {Rad_Fmt_Gsas, 12}, {Rad_Fmt_Socabim, 9},
-                                                     {Rad_Fmt_Brookhaven, 4}, {Rad_Fmt_Dbws, -4}, {Rad_Fmt_Variable_Time, 11}, {Rad_Fmt_Xy_Sigma, 10}, {Rad_Fmt_Xcelerator, 13},
+const std::array<Radio_Value, 16> Format_Buttons = {{{Rad_Fmt_Rk1_Old, 1},
+                                                     {Rad_Fmt_Rk1, 6},
+                                                     {Rad_Fmt_Rk2_Old, 2},
+                                                     {Rad_Fmt_Rk2, 3},
+                                                     {Rad_Fmt_Rk5, 7},
+                                                     {Rad_Fmt_Dmc, 8},
+                                                     {Rad_Fmt_Free, 0},
+                                                     {Rad_Fmt_Two_Axis, 5},
+                                                     {Rad_Fmt_Gsas, 12},
+                                                     {Rad_Fmt_Socabim, 9},
+                                                     {Rad_Fmt_Brookhaven, 4},
+                                                     {Rad_Fmt_Dbws, -4},
+                                                     {Rad_Fmt_Variable_Time, 11},
+                                                     {Rad_Fmt_Xy_Sigma, 10},
+                                                     {Rad_Fmt_Xcelerator, 13},
                                                      {Rad_Fmt_Isis, 14}}};
-const std::array<Radio_Value, 6> Radiation_Buttons = {{{Rad_Prf_Xray, 0}, {Rad_Prf_Neutron_Cw, 1}, {Rad_Prf_Neutron_Tof, -1}, {Rad_Prf_Calc_Xray, 2}, {Rad_Prf_Calc_Neutron_Cw, 3}, {Rad_Prf_Calc_Neutron_Tof, -3}}};
+const std::array<Radio_Value, 6> Radiation_Buttons = {{{Rad_Prf_Xray, 0},
+                                                       {Rad_Prf_Neutron_Cw, 1},
+                                                       {Rad_Prf_Neutron_Tof, -1},
+                                                       {Rad_Prf_Calc_Xray, 2},
+                                                       {Rad_Prf_Calc_Neutron_Cw, 3},
+                                                       {Rad_Prf_Calc_Neutron_Tof, -3}}};
 const std::array<int, 14> Peak_Shape_Npr = {1, 0, 2, 3, 8, 6, 5, 12, 11, 7, 4, 9, 10, 13};
 const std::array<const char*, 14> Peak_Shape_Texts = {
     "Cauchy (Lorentzian)",
@@ -351,7 +368,8 @@ Profile_Data_Form Fill_Profile_Data(const refine::Engine_State& st, int p, const
     const int npr = P.Npr_Patt(p);
     f.peak_option = npr >= 0 && npr <= 13 ? Option_Of_Npr(npr) : 0;
     f.shp_enabled = npr == 8;
-    if (npr == 8) f.shp_button = !job.empty() && exists(job + ".shp") ? Rad_Prf_Codefil_Shp : Rad_Prf_Global_Shp;
+    if (npr == 8)
+        f.shp_button = !job.empty() && exists(job + ".shp") ? Rad_Prf_Codefil_Shp : Rad_Prf_Global_Shp;
     return f;
 }
 
@@ -433,7 +451,9 @@ Apply_Result Apply_Profile_Data(const Profile_Data_Form& f, refine::Engine_State
     return {};
 }
 
-const std::array<int, 8> Background_Mode_Buttons = {Rad_Bkm_Polynomial_6, Rad_Bkm_Polynomial_12, Rad_Bkm_Debye, Rad_Bkm_Fourier_Cosine, Rad_Bkm_Fourier_Filter, Rad_Bkm_File, Rad_Bkm_Points, Rad_Bkm_Splines};
+const std::array<int, 8> Background_Mode_Buttons = {
+    Rad_Bkm_Polynomial_6,   Rad_Bkm_Polynomial_12, Rad_Bkm_Debye,  Rad_Bkm_Fourier_Cosine,
+    Rad_Bkm_Fourier_Filter, Rad_Bkm_File,          Rad_Bkm_Points, Rad_Bkm_Splines};
 const std::array<const char*, 8> Background_Mode_Texts = {
     " 6-Coefficients polynomial function",
     "12-Coefficients polynomial function",
@@ -458,7 +478,8 @@ Background_Mode_Form Fill_Background_Mode(const refine::Engine_State& st, int p)
     case -4: b = Rad_Bkm_Fourier_Cosine; break;
     case -2: b = Rad_Bkm_Fourier_Filter; break;
     case 1: b = Rad_Bkm_File; break;
-    case -5: b = Rad_Bkm_Polynomial_6; break; // the Chebyshev model has no button: nothing of it is chosen below
+    // The Chebyshev model has no button: nothing of it is chosen below.
+    case -5: b = Rad_Bkm_Polynomial_6; break;
     default: b = nba >= 2 ? Rad_Bkm_Points : nba <= -6 ? Rad_Bkm_Splines : Rad_Bkm_Polynomial_6; break;
     }
     if (nba == -5) b = 0;
@@ -546,12 +567,22 @@ const std::array<int, 5> Geometry_Ilo = {0, 1, -1, 2, 3};
 const std::array<const char*, 5> Geometry_Texts = {
     "Bragg-Brentano or Debye-Scherrer  Geometry", "Flat Plate PSD Geometry", "Lorent Polarization NOT perfomed",
     "Transmission Geometry (Stoe Geometry)", "Special Polarization Correction (Synchrotron)"};
-const std::array<Radio_Value, 8> Resolution_Buttons = {
-    {{Rad_Geo_Res_None, 0}, {Rad_Geo_Res_1, 1}, {Rad_Geo_Res_2, 2}, {Rad_Geo_Res_3, 3}, {Rad_Geo_Res_4, 4}, {Rad_Geo_Res_Table, -1}, {Rad_Geo_Res_Tof_Ikeda, 5}, {Rad_Geo_Res_Tof_D, 6}}};
+const std::array<Radio_Value, 8> Resolution_Buttons = {{{Rad_Geo_Res_None, 0},
+                                                        {Rad_Geo_Res_1, 1},
+                                                        {Rad_Geo_Res_2, 2},
+                                                        {Rad_Geo_Res_3, 3},
+                                                        {Rad_Geo_Res_4, 4},
+                                                        {Rad_Geo_Res_Table, -1},
+                                                        {Rad_Geo_Res_Tof_Ikeda, 5},
+                                                        {Rad_Geo_Res_Tof_D, 6}}};
 
 namespace {
-constexpr std::array<Radio_Value, 3> Cor_Buttons = {{{Rad_Geo_Cor_None, 0}, {Rad_Geo_Cor_Linear, 1}, {Rad_Geo_Cor_Empirical, 2}}};
-constexpr std::array<Radio_Value, 4> Nor_Buttons = {{{Rad_Geo_Nor_Toraya, 0}, {Rad_Geo_Nor_March, 1}, {Rad_Geo_Nor_Dollase, 2}, {Rad_Geo_Nor_Dollase_Numeric, 3}}};
+constexpr std::array<Radio_Value, 3> Cor_Buttons = {
+    {{Rad_Geo_Cor_None, 0}, {Rad_Geo_Cor_Linear, 1}, {Rad_Geo_Cor_Empirical, 2}}};
+constexpr std::array<Radio_Value, 4> Nor_Buttons = {{{Rad_Geo_Nor_Toraya, 0},
+                                                     {Rad_Geo_Nor_March, 1},
+                                                     {Rad_Geo_Nor_Dollase, 2},
+                                                     {Rad_Geo_Nor_Dollase_Numeric, 3}}};
 // Profile slots of a phase cleared when a resolution file is read for a new job: U V W, X Y, GauSiz,
 // the Lorentzian strain, Ur Vr Wr, Etar0, alph0, beta0, alph1, beta1, alph0t beta0t alph1t beta1t.
 constexpr std::array<int, 19> Irf_Cleared_Slots = {3, 4, 5, 15, 16, 34, 33, 46, 47, 48, 49, 14, 35, 36, 37, 60, 61, 62, 63};

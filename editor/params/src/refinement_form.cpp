@@ -9,12 +9,13 @@ namespace orvex {
 
 namespace {
 
-constexpr std::array<int, Max_Editor_Patterns> Pattern_Pages = {Page_Pattern_1, Page_Pattern_2, Page_Pattern_3,
-                                                                Page_Pattern_4, Page_Pattern_5, Page_Pattern_6,
-                                                                Page_Pattern_7};
+constexpr std::array<int, Max_Editor_Patterns> Pattern_Pages = {
+    Page_Pattern_1, Page_Pattern_2, Page_Pattern_3, Page_Pattern_4,
+    Page_Pattern_5, Page_Pattern_6, Page_Pattern_7};
 constexpr std::array<int, Max_Editor_Phases> Phase_Pages = {
-    Page_Phase_1,  Page_Phase_2,  Page_Phase_3,  Page_Phase_4,  Page_Phase_5,  Page_Phase_6,  Page_Phase_7,  Page_Phase_8,
-    Page_Phase_9,  Page_Phase_10, Page_Phase_11, Page_Phase_12, Page_Phase_13, Page_Phase_14, Page_Phase_15, Page_Phase_16};
+    Page_Phase_1,  Page_Phase_2,  Page_Phase_3,  Page_Phase_4,  Page_Phase_5,  Page_Phase_6,
+    Page_Phase_7,  Page_Phase_8,  Page_Phase_9,  Page_Phase_10, Page_Phase_11, Page_Phase_12,
+    Page_Phase_13, Page_Phase_14, Page_Phase_15, Page_Phase_16};
 
 int patterns_of(const refine::Engine_State& st) { return std::min(st.Ctl.Num_Patterns, Max_Editor_Patterns); }
 int phases_of(const refine::Engine_State& st) { return std::min(st.Ctl.NPHASE, Max_Editor_Phases); }
@@ -210,7 +211,8 @@ Page_Route Route_Button(const Refinement_Form& f, const refine::Engine_State& st
             else if (nba != -2) r.page = Param_Page::Background_Coefficients;
         }
         if (button == Button_Pat_Instrumental && g.instrumental) r.page = Param_Page::Instrument_Parameters;
-        if (button == Button_Pat_Micro_Absorption && g.micro_absorption) r.page = Param_Page::Micro_Absorption;
+        if (button == Button_Pat_Micro_Absorption && g.micro_absorption)
+            r.page = Param_Page::Micro_Absorption;
         if (r.page == Param_Page::None) r.pattern = 0;
         return r;
     }

@@ -47,7 +47,9 @@ std::string trim_right(std::string s) {
 
 } // namespace
 
-int Output_Grid_Index(int grid) { return grid >= Grid_Out_Out && grid <= Grid_Out_Plot ? grid - Grid_Out_Out : -1; }
+int Output_Grid_Index(int grid) {
+    return grid >= Grid_Out_Out && grid <= Grid_Out_Plot ? grid - Grid_Out_Out : -1;
+}
 
 Output_Form Fill_Output(const refine::Engine_State& st) {
     Output_Form f;

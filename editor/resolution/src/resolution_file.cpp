@@ -125,7 +125,8 @@ std::string title_without_ireso(const std::string& title) {
 Irf_Result Resolution_File_Text(const Irf_Form& f, std::string& text) {
     text.clear();
     const int page = Irf_Page(f.ireso);
-    if (f.jobt && ((page == Page_Irf_Cw && f.jobt_entry >= 5) || (page == Page_Irf_Tof && f.jobt_entry >= 1 && f.jobt_entry <= 4)))
+    if (f.jobt && ((page == Page_Irf_Cw && f.jobt_entry >= 5) ||
+                   (page == Page_Irf_Tof && f.jobt_entry >= 1 && f.jobt_entry <= 4)))
         return {false, "JOBT and IRESO are incompatibles!"};
     std::ostringstream o;
     o << title_without_ireso(f.title) << " ireso " << I(f.ireso, 4) << '\n';

@@ -25,7 +25,11 @@ int Phase_Atom_Offset(const refine::Engine_State& st, int phase);
 // "Atoms Information: Phase" and the number in two characters.
 std::string Atoms_Page_Title(int phase);
 
-enum class Magnetic_Page { Crystal_Magnetic = Dlg_Atoms_Crystal_Magnetic, Magnetic = Dlg_Atoms_Magnetic, User_Magnetic = Dlg_Atoms_User_Magnetic };
+enum class Magnetic_Page {
+    Crystal_Magnetic = Dlg_Atoms_Crystal_Magnetic,
+    Magnetic = Dlg_Atoms_Magnetic,
+    User_Magnetic = Dlg_Atoms_User_Magnetic
+};
 
 struct Slot_Atom {
     std::string label, typ;
