@@ -51,7 +51,7 @@ void hardcopy_of_graph(Quintaro_State& s, const std::string& file) {
 void Add_Generic_Resources(gk::Resources& r) {
     using K = gk::Control_Kind;
     gk::Menu_Resource menu;
-    menu.number = 30004;
+    menu.number = gen_cmd::Menu;
     menu.items = {gk::make_popup("&File", {gk::make_menu_item("Open ...", gen_cmd::Open),
                                            gk::make_menu_item("Close", gen_cmd::Close), gk::make_separator(),
                                            gk::make_menu_item("Print", gen_cmd::Print),
@@ -63,7 +63,7 @@ void Add_Generic_Resources(gk::Resources& r) {
                   gk::make_popup("Options", {gk::make_menu_item("Preferences", gen_cmd::Preferences)})};
     r.menus.push_back(menu);
     gk::Toolbar_Resource bar;
-    bar.number = 30108;
+    bar.number = gen_cmd::Toolbar;
     for (int c : {gen_cmd::Open, gen_cmd::Close, gen_cmd::Reload, 0, gen_cmd::Print, 0, gen_cmd::Exit})
         bar.buttons.push_back({c, ""});
     r.toolbars.push_back(bar);
@@ -292,8 +292,8 @@ void Generic_Graphics_Main(Quintaro_State& s, bool open_file) {
     o.title = "Generic Graphics on Quintaro";
     o.width = 1000;
     o.height = 600;
-    o.menu = 30004;
-    o.toolbars = {30108};
+    o.menu = gen_cmd::Menu;
+    o.toolbars = {gen_cmd::Toolbar};
     g.GenWindow = gk::window_open_child(o);
     if (g.GenWindow < 0) return;
     gk::menu_enable(gen_cmd::Export_Emf, false); // metafiles are a Windows format

@@ -9,6 +9,7 @@
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
 #include "plot/launch_commands.hpp"
+#include "plot/menu_commands.hpp"
 #include "plot/window_calls.hpp"
 
 namespace quintaro::window {
@@ -53,14 +54,14 @@ bool Start_Launch_Line(Quintaro_State& s, const Launch_Line& line) {
 
 bool Launch_Commands(Quintaro_State& s, int command) {
     if (!Is_Launch_Command(command)) return false;
-    if (command == 40107 && s.prefs.use_internal_editor) return false;
+    if (command == cmd::Text_Editor && s.prefs.use_internal_editor) return false;
     std::string chosen;
     if (const auto d = Launch_File_Dialog(command)) {
         if (!s.dialogs.select_file) return true;
         const auto f = s.dialogs.select_file(d->filter, d->title, "", false);
         if (!f || f->empty()) return true;
         chosen = *f;
-        if (command == 40192 && !copy_ito_input(s, chosen)) return true;
+        if (command == cmd::Run_Ito && !copy_ito_input(s, chosen)) return true;
     }
     Start_Launch_Line(s, Launch_Command(s, command, chosen));
     return true;
@@ -167,13 +168,13 @@ std::optional<Sequential_Fields> Sequential_Dialog(Quintaro_State& s) {
 
 bool Refinement_Commands(Quintaro_State& s, int command) {
     auto run = [&s](const Launch_Line& l) { return Start_Launch_Line(s, l); };
-    if (command == 40135) {
+    if (command == cmd::Run_Corvalin) {
         Set_Mode_None(s);
         Clear_Profiles(s);
         if (Run_Refinement_Program(s, run) == 0) Plot_ReMake(s);
         return true;
     }
-    if (command != 40161) return false;
+    if (command != cmd::Run_Sequential) return false;
     const auto f = Sequential_Dialog(s);
     if (!f) return true;
     if (f->script) {

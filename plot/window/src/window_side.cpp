@@ -8,11 +8,12 @@
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
 #include "gk/grids.hpp"
-#include "gk/resources.hpp"
 #include "gk/menus.hpp"
-#include "plot/launch_window.hpp"
-#include "plot/quintaro_window.hpp"
+#include "gk/resources.hpp"
 #include "plot/graph2d.hpp"
+#include "plot/launch_window.hpp"
+#include "plot/plot_tools_window.hpp"
+#include "plot/quintaro_window.hpp"
 #include "plot/window_calls.hpp"
 #include "plot/xspace.hpp"
 
@@ -225,7 +226,7 @@ void Install_Window_Side(Quintaro_State& s) {
         status(st);
     };
     w.clear_profiles = [](Quintaro_State&) {
-        if (gk::dialog_loaded(156)) gk::dialog_unload(156);
+        if (gk::dialog_loaded(Dlg_HKL_Gen)) gk::dialog_unload(Dlg_HKL_Gen);
     };
     w.update_recent_menu = [](Quintaro_State& st) {
         const auto items = Recent_Menu_Items(st);

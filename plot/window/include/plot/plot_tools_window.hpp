@@ -9,15 +9,11 @@
 
 #include "gk/events.hpp"
 #include "gk/resources.hpp"
+#include "plot/menu_commands.hpp"
 #include "plot/mouse_2d.hpp"
 #include "plot/quintaro_state.hpp"
 
 namespace quintaro::window {
-
-namespace cmd {
-inline constexpr int HKL_Gen = 40154;
-inline constexpr int Graph_3D = 40028, Graph_Contour = 40031, Graph_Contour_Log = 40227, Graph_3D_Surface = 40125;
-} // namespace cmd
 
 // Dialogs 128 (the text window), 156 (the HKL generator) and 157 (its start), and their controls,
 // under the numbers of the resource tables. The six cell parameters of dialog 156 each have a field,

@@ -8,18 +8,10 @@
 
 #include "gk/events.hpp"
 #include "gk/resources.hpp"
+#include "plot/menu_commands.hpp"
 #include "plot/quintaro_state.hpp"
 
 namespace quintaro::window {
-
-namespace cmd {
-inline constexpr int Shift = 40141, Offset_Align = 40149, Scaling_X = 40124, Scaling_Y = 40115, Focus = 40036,
-                     Normalize = 40026, Copy_Profile = 40102, Show = 40023, Sorting = 40025, Delete = 40037;
-inline constexpr int Select_Excluded = 40110, Insert_Excluded = 40151, Admin_Excluded = 40034, Playing = 40158,
-                     Preferences = 40033;
-inline constexpr int Crystal_Calc = 40140, Spectral_Enable = 40220, Spectral_Disable = 40221, K_Alpha1 = 40216,
-                     K_Alpha2 = 40217, K_Beta = 40218, L_Alpha1 = 40219, Spectral_Settings = 40222;
-} // namespace cmd
 
 // The dialogs' resource tables (tools dialogs and the preferences dialog with its pages).
 void Add_Profile_Dialogs(gk::Resources& r);
