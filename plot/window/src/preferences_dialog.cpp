@@ -64,22 +64,6 @@ std::vector<std::string> with_first(std::string first, const std::vector<std::st
 }
 std::vector<std::string> head(const std::vector<std::string>& v, std::size_t n) { return {v.begin(), v.begin() + static_cast<long>(std::min(n, v.size()))}; }
 
-// Dialog 116, one row per profile style: line swatch, line button, style, pitch, marker swatch, marker
-// button, marker, size, match.
-struct Row_Fields { int line_sw, line_bt, style, pitch, mark_sw, mark_bt, marker, size, match; };
-constexpr std::array<Row_Fields, 12> Rows = {{{1107, 1187, 1108, 1109, 1110, 1199, 1213, 1082, 1114},
-                                              {1115, 1191, 1205, 1209, 1116, 1200, 1214, 1089, 1117},
-                                              {1118, 1195, 1206, 1210, 1119, 1201, 1215, 1094, 1120},
-                                              {1121, 1196, 1122, 1123, 1124, 1202, 1216, 1097, 1125},
-                                              {1126, 1197, 1207, 1211, 1127, 1203, 1217, 1106, 1128},
-                                              {1129, 1198, 1208, 1212, 1130, 1204, 1131, 1132, 1133},
-                                              {1134, 1139, 1135, 1136, 1137, 1140, 1218, 1138, 1141},
-                                              {1142, 1143, 1144, 1145, 1182, 1147, 1148, 1149, 1150},
-                                              {1151, 1152, 1153, 1154, 1146, 1156, 1157, 1158, 1159},
-                                              {1160, 1161, 1162, 1163, 1155, 1165, 1166, 1167, 1168},
-                                              {1169, 1170, 1171, 1172, 1164, 1174, 1175, 1176, 1177},
-                                              {1178, 1179, 1180, 1181, 1173, 1183, 1184, 1185, 1186}}};
-
 constexpr std::array<int, 8> Pages = {Pg_Environment, Pg_Graph_2D,    Pg_Graph_3D,   Pg_Surface_3D,
                                       Pg_Profiles,    Pg_Profile_PRF, Pg_Quick_View, Pg_Contour};
 
@@ -119,8 +103,8 @@ void ShowColours_Pref_QuickView() {
 }
 void ShowColours_Pref_Profiles() {
     for (std::size_t k = 0; k < 12; ++k) {
-        paint(Pg_Profiles, Rows[k].line_sw, edit.profile_style[k].line_color);
-        paint(Pg_Profiles, Rows[k].mark_sw, edit.profile_style[k].marker_color);
+        paint(Pg_Profiles, Profile_Rows[k].line_sw, edit.profile_style[k].line_color);
+        paint(Pg_Profiles, Profile_Rows[k].mark_sw, edit.profile_style[k].marker_color);
     }
     gk::dialog_select(Dlg_Preferences);
 }
@@ -225,21 +209,23 @@ void PutFieldSubD_Pref_Graph3D(const Quintaro_State& s) {
 // A row list offers every entry its stored value needs, so the value reads back unchanged.
 void row_style_list(std::size_t k) {
     const auto& r = edit.profile_style[k];
-    gk::put_items(Rows[k].style, r.line_style >= 4 ? Row_Styles : head(Row_Styles, 5), std::clamp(r.line_style + 2, 1, 6));
-    gk::field_state(Rows[k].pitch, r.line_style == -1 ? 0 : 1);
+    gk::put_items(Profile_Rows[k].style, r.line_style >= 4 ? Row_Styles : head(Row_Styles, 5),
+                  std::clamp(r.line_style + 2, 1, 6));
+    gk::field_state(Profile_Rows[k].pitch, r.line_style == -1 ? 0 : 1);
 }
 void PutFieldSubD_Pref_Profiles(const Quintaro_State& s) {
     gk::dialog_select(Pg_Profiles);
     for (std::size_t k = 0; k < 12; ++k) {
         auto& r = edit.profile_style[k];
         row_style_list(k);
-        gk::put_items(Rows[k].pitch, Pitches, std::clamp(r.line_pitch, 1, 5));
-        gk::put_check(Rows[k].match, r.match_color ? 1 : 0);
+        gk::put_items(Profile_Rows[k].pitch, Pitches, std::clamp(r.line_pitch, 1, 5));
+        gk::put_check(Profile_Rows[k].match, r.match_color ? 1 : 0);
         if (r.match_color) r.marker_color = r.line_color;
-        gk::field_state(Rows[k].mark_bt, r.match_color ? 0 : 1);
+        gk::field_state(Profile_Rows[k].mark_bt, r.match_color ? 0 : 1);
         const int type = s.prefs.profile_style[k].marker_type;
-        gk::put_items(Rows[k].marker, k == 6 || type > 6 ? Markers : head(Markers, 6), std::clamp(type, 1, 8));
-        gk::put_integer(Rows[k].size, s.prefs.profile_style[k].marker_size);
+        gk::put_items(Profile_Rows[k].marker, k == 6 || type > 6 ? Markers : head(Markers, 6),
+                      std::clamp(type, 1, 8));
+        gk::put_integer(Profile_Rows[k].size, s.prefs.profile_style[k].marker_size);
     }
     gk::put_items(Lst_All_Line_Style, with_first("------", Row_Styles), 1);
     gk::put_items(Lst_All_Pitch, with_first("---", Pitches), 1);
@@ -316,8 +302,8 @@ void apply(Quintaro_State& s) {
     for (std::size_t k = 0; k < 12; ++k) {
         auto& a = p.profile_style[k];
         const auto& w = edit.profile_style[k];
-        a.marker_type = gk::get_selection(Rows[k].marker);
-        a.marker_size = static_cast<int>(gk::get_integer(Rows[k].size));
+        a.marker_type = gk::get_selection(Profile_Rows[k].marker);
+        a.marker_size = static_cast<int>(gk::get_integer(Profile_Rows[k].size));
         a.line_color = w.line_color;
         a.line_style = w.line_style;
         a.line_pitch = w.line_pitch;
@@ -535,12 +521,12 @@ void Ihand_Pref_Button(Quintaro_State& s, int b) {
     }
     for (std::size_t k = 0; k < 12; ++k) {
         auto& r = edit.profile_style[k];
-        if (b == Rows[k].line_bt) {
+        if (b == Profile_Rows[k].line_bt) {
             if (choose_colour(r.line_color) && r.match_color) r.marker_color = r.line_color;
             ShowColours_Pref_Profiles();
             return;
         }
-        if (b == Rows[k].mark_bt) {
+        if (b == Profile_Rows[k].mark_bt) {
             if (choose_colour(r.marker_color)) ShowColours_Pref_Profiles();
             return;
         }
@@ -645,8 +631,8 @@ void Ihand_Pref_Field(Quintaro_State& s, const gk::Message& m) {
         if (p < 2) return;
         for (std::size_t k = 0; k < 12; ++k) {
             edit.profile_style[k].line_style = p - 3;
-            gk::put_items(Rows[k].style, Row_Styles, p - 1);
-            gk::field_state(Rows[k].pitch, p == 2 ? 0 : 1);
+            gk::put_items(Profile_Rows[k].style, Row_Styles, p - 1);
+            gk::field_state(Profile_Rows[k].pitch, p == 2 ? 0 : 1);
         }
         gk::put_selection(Lst_All_Line_Style, 1);
         gk::field_state(Lst_All_Pitch, p == 2 ? 0 : 1);
@@ -657,7 +643,7 @@ void Ihand_Pref_Field(Quintaro_State& s, const gk::Message& m) {
         if (p < 2) return;
         for (std::size_t k = 0; k < 12; ++k) {
             edit.profile_style[k].line_pitch = p - 1;
-            gk::put_selection(Rows[k].pitch, p - 1);
+            gk::put_selection(Profile_Rows[k].pitch, p - 1);
         }
         gk::put_selection(Lst_All_Pitch, 1);
         return;
@@ -665,7 +651,7 @@ void Ihand_Pref_Field(Quintaro_State& s, const gk::Message& m) {
     case Lst_All_Marker: {
         const int p = gk::get_selection(Lst_All_Marker);
         if (p < 2) return;
-        for (std::size_t k = 0; k < 12; ++k) gk::put_items(Rows[k].marker, Markers, p - 1);
+        for (std::size_t k = 0; k < 12; ++k) gk::put_items(Profile_Rows[k].marker, Markers, p - 1);
         gk::put_selection(Lst_All_Marker, 1);
         return;
     }
@@ -673,16 +659,16 @@ void Ihand_Pref_Field(Quintaro_State& s, const gk::Message& m) {
     }
     for (std::size_t k = 0; k < 12; ++k) {
         auto& r = edit.profile_style[k];
-        if (f == Rows[k].style) {
+        if (f == Profile_Rows[k].style) {
             const int p = gk::get_selection(f);
             r.line_style = p - 2;
-            gk::field_state(Rows[k].pitch, p == 1 ? 0 : 1);
-        } else if (f == Rows[k].pitch) {
+            gk::field_state(Profile_Rows[k].pitch, p == 1 ? 0 : 1);
+        } else if (f == Profile_Rows[k].pitch) {
             r.line_pitch = gk::get_selection(f);
-        } else if (f == Rows[k].match) {
+        } else if (f == Profile_Rows[k].match) {
             r.match_color = gk::get_check(f) == 1;
             if (r.match_color) r.marker_color = r.line_color;
-            gk::field_state(Rows[k].mark_bt, r.match_color ? 0 : 1);
+            gk::field_state(Profile_Rows[k].mark_bt, r.match_color ? 0 : 1);
             ShowColours_Pref_Profiles();
         }
     }
@@ -816,7 +802,7 @@ void Add_Preferences_Dialogs(gk::Resources& r) {
     std::vector<gk::Control> prof = {at(text("Line"), 0, 1), at(text("Style"), 0, 3), at(text("Pitch"), 0, 4),
                                      at(text("Marker"), 0, 5), at(text("Type"), 0, 7), at(text("Size"), 0, 8)};
     for (std::size_t k = 0; k < 12; ++k) {
-        const auto& f = Rows[k];
+        const auto& f = Profile_Rows[k];
         const int row = static_cast<int>(k) + 1;
         prof.push_back(
             at(control(Lbl_Profile_Row + static_cast<int>(k), K::Label, std::to_string(k + 1)), row, 0));

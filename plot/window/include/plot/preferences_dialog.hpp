@@ -1,21 +1,13 @@
-// The preferences dialog 115, its eight pages and their controls, under the numbers of the resource
-// tables. The twelve rows of the profiles page keep their numbers in a table by column
-// (preferences_dialog.cpp): they follow no order.
+// The controls of the preferences dialog 115 and its eight pages, under the numbers of the resource
+// tables (the dialog and pages are numbered beside the start page, in plot/profile_tools.hpp). The
+// twelve rows of the profiles page have their numbers in a table by column: they follow no order.
 #pragma once
 
-namespace quintaro::window {
+#include <array>
 
-enum Preferences_Dialog_Number : int {
-    Dlg_Preferences = 115,
-    Pg_Graph_2D = 111,
-    Pg_Graph_3D = 112,
-    Pg_Quick_View = 113,
-    Pg_Surface_3D = 114,
-    Pg_Profiles = 116,
-    Pg_Profile_PRF = 117,
-    Pg_Environment = 118,
-    Pg_Contour = 125,
-};
+#include "plot/profile_tools.hpp"
+
+namespace quintaro::window {
 
 enum Preferences_Dialog_Control : int {
     // Dialog 115
@@ -178,5 +170,24 @@ enum Preferences_Dialog_Control : int {
     Spn_Cont_Levels = 1484,
     Button_Palette_A = 1506,
 };
+
+// Page 116, one row per profile style: line swatch, line button, style, pitch, marker swatch, marker
+// button, marker, size, match.
+struct Profile_Row_Fields {
+    int line_sw, line_bt, style, pitch, mark_sw, mark_bt, marker, size, match;
+};
+inline constexpr std::array<Profile_Row_Fields, 12> Profile_Rows = {
+    {{1107, 1187, 1108, 1109, 1110, 1199, 1213, 1082, 1114},
+     {1115, 1191, 1205, 1209, 1116, 1200, 1214, 1089, 1117},
+     {1118, 1195, 1206, 1210, 1119, 1201, 1215, 1094, 1120},
+     {1121, 1196, 1122, 1123, 1124, 1202, 1216, 1097, 1125},
+     {1126, 1197, 1207, 1211, 1127, 1203, 1217, 1106, 1128},
+     {1129, 1198, 1208, 1212, 1130, 1204, 1131, 1132, 1133},
+     {1134, 1139, 1135, 1136, 1137, 1140, 1218, 1138, 1141},
+     {1142, 1143, 1144, 1145, 1182, 1147, 1148, 1149, 1150},
+     {1151, 1152, 1153, 1154, 1146, 1156, 1157, 1158, 1159},
+     {1160, 1161, 1162, 1163, 1155, 1165, 1166, 1167, 1168},
+     {1169, 1170, 1171, 1172, 1164, 1174, 1175, 1176, 1177},
+     {1178, 1179, 1180, 1181, 1173, 1183, 1184, 1185, 1186}}};
 
 } // namespace quintaro::window

@@ -28,8 +28,8 @@ enum Constant_Dialog_Number : int {
 };
 enum Constant_Dialog_Control : int {
     Grp_Data_Format = 1001,
-    Rad_Free_Format =
-        1002, // the radios in the order of their codes 0, 3, 4, 5, 6, 1, 8, 9, 10, 2, 12, 13, 11, 14
+    // The format radios in the order of their codes 0, 3, 4, 5, 6, 1, 8, 9, 10, 2, 12, 13, 11, 14
+    Rad_Free_Format = 1002,
     Rad_Format_RK2 = 1003,
     Rad_Format_NLS = 1004,
     Rad_Format_RM2 = 1005,
