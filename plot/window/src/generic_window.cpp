@@ -112,8 +112,8 @@ void Add_Generic_Resources(gk::Resources& r) {
         gk::make_control(Grp_Y_Axis, K::Group_Box, "Y Axis Plot"),
         ygrid,
         gk::make_control(Lbl_Y_Columns, K::Label, "E=Error bar;  M= Marker;   L=Legend", Grp_Y_Axis),
-        gk::make_control(1, K::Default_Button, "OK"),
-        gk::make_control(2, K::Push_Button, "Cancel")};
+        gk::make_control(Button_OK, K::Default_Button, "OK"),
+        gk::make_control(Button_Cancel, K::Push_Button, "Cancel")};
     d.controls[1].checked = true;
     r.dialogs.push_back(d);
 }
@@ -158,8 +158,8 @@ bool Generic_Plots_Dialog(Generic_Graph& g, Seq_Dialog_Fields& f) {
         const gk::Message m = gk::wait_message();
         if (m.win != Dlg_Generic_Plot) continue;
         gk::dialog_select(Dlg_Generic_Plot);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) break;
-        if (m.type == gk::Push_Button && m.value1 == 1) {
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_Cancel)) break;
+        if (m.type == gk::Push_Button && m.value1 == Button_OK) {
             ok = true;
             break;
         }

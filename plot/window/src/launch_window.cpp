@@ -112,8 +112,8 @@ void Add_Run_Dialogs(gk::Resources& r) {
                   gk::make_control(Fld_Seq_Temperatures, K::Edit),
                   gk::make_control(Button_Seq_Select_Temperatures, K::Push_Button, "Select Temperature file"),
                   gk::make_control(Chk_Seq_Script, K::Check_Box, "Generate Script for CV-Seq"),
-                  gk::make_control(1, K::Default_Button, "OK"),
-                  gk::make_control(2, K::Push_Button, "Cancel")};
+                  gk::make_control(Button_OK, K::Default_Button, "OK"),
+                  gk::make_control(Button_Cancel, K::Push_Button, "Cancel")};
     r.dialogs.push_back(d);
 }
 
@@ -127,7 +127,7 @@ std::optional<Sequential_Fields> Sequential_Dialog(Quintaro_State& s) {
         const gk::Message m = gk::wait_message();
         if (m.win != Dlg_Sequential) continue;
         gk::dialog_select(Dlg_Sequential);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) break;
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_Cancel)) break;
         if (m.type != gk::Push_Button) continue;
         if (m.value1 == Button_Seq_Select_Pcr && s.dialogs.select_file) {
             if (auto f = s.dialogs.select_file("Input PCR File (*.pcr)|*.pcr|", "Select PCR file", "", false)) {
@@ -147,7 +147,7 @@ std::optional<Sequential_Fields> Sequential_Dialog(Quintaro_State& s) {
                     Fld_Seq_Temperatures,
                     f->substr(f->find_last_of("/\\") == std::string::npos ? 0 : f->find_last_of("/\\") + 1));
             }
-        } else if (m.value1 == 1) {
+        } else if (m.value1 == Button_OK) {
             Sequential_Fields f;
             f.control_file = gk::get_string(Fld_Seq_Control_File);
             f.data_code = gk::get_string(Fld_Seq_Data_Code);

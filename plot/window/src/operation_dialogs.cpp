@@ -33,8 +33,8 @@ gk::Control radio(int number, std::string text, int group, bool checked = false,
     return c;
 }
 void ok_cancel(gk::Dialog_Resource& d) {
-    d.controls.push_back(control(1, K::Default_Button, "OK"));
-    d.controls.push_back(control(2, K::Push_Button, "Cancel"));
+    d.controls.push_back(control(Button_OK, K::Default_Button, "OK"));
+    d.controls.push_back(control(Button_Cancel, K::Push_Button, "Cancel"));
 }
 
 // Shows a loaded dialog modally; true when OK closed it (the dialog stays selected for reading).
@@ -42,7 +42,7 @@ bool shown_ok(int dialog) {
     gk::dialog_show(dialog, gk::Show_Mode::Modal);
     const int button = gk::dialog_result();
     gk::dialog_select(dialog);
-    return button == 1;
+    return button == Button_OK;
 }
 
 std::optional<Smoothing_Choice> smoothing_dialog(bool fourier, bool single_mode) {
@@ -67,8 +67,8 @@ std::optional<Smoothing_Choice> smoothing_dialog(bool fourier, bool single_mode)
             gk::field_state(Chk_Smooth_New_Profile, gk::get_radio(Rad_Smooth_First) == 1 ? 1 : 0);
             continue;
         }
-        if (m.type != gk::Push_Button || (m.value1 != 1 && m.value1 != 2)) continue;
-        if (m.value1 == 1) {
+        if (m.type != gk::Push_Button || (m.value1 != Button_OK && m.value1 != Button_Cancel)) continue;
+        if (m.value1 == Button_OK) {
             c = Smoothing_Choice{};
             c->points = static_cast<int>(gk::get_integer(Spn_Smooth_Points));
             c->all_profiles = gk::get_radio(Rad_Smooth_First) == 2;
@@ -108,12 +108,12 @@ std::optional<std::vector<bool>> profiles_dialog(int mode, const std::vector<Pro
             for (int i = 1; i <= n; ++i)
                 if (m.value1 == Button_Sum_Deselect_All || !rows[static_cast<std::size_t>(i - 1)].locked)
                     gk::grid_put_check(Grid_Sum_Profiles, 4, i, m.value1 == Button_Sum_Select_All);
-        } else if (m.value1 == 1) {
+        } else if (m.value1 == Button_OK) {
             ticks = std::vector<bool>(rows.size());
             for (int i = 1; i <= n; ++i)
                 (*ticks)[static_cast<std::size_t>(i - 1)] = gk::grid_get_check(Grid_Sum_Profiles, 4, i) != 0;
             break;
-        } else if (m.value1 == 2) {
+        } else if (m.value1 == Button_Cancel) {
             break;
         }
     }
@@ -129,7 +129,8 @@ std::optional<std::pair<int, int>> difference_dialog(const std::vector<std::stri
     gk::dialog_show(Dlg_Difference, gk::Show_Mode::Modal);
     const int button = gk::dialog_result();
     gk::dialog_select(Dlg_Difference);
-    if (button != 2) ab = std::pair{gk::get_selection(Lst_Difference_A), gk::get_selection(Lst_Difference_B)};
+    if (button != Button_Cancel)
+        ab = std::pair{gk::get_selection(Lst_Difference_A), gk::get_selection(Lst_Difference_B)};
     gk::dialog_unload(Dlg_Difference);
     return ab;
 }
@@ -375,8 +376,8 @@ std::string instrument_dialog() {
             continue;
         }
         if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 1) result = gk::get_selection_text(Lst_Instrument_Name).substr(0, 4);
-        if (m.value1 == 1 || m.value1 == 2) break;
+        if (m.value1 == Button_OK) result = gk::get_selection_text(Lst_Instrument_Name).substr(0, 4);
+        if (m.value1 == Button_OK || m.value1 == Button_Cancel) break;
     }
     gk::message_enable(gk::Field_Changed, false);
     gk::dialog_unload(Dlg_Instrument);
@@ -419,8 +420,8 @@ std::optional<Numor_Range_Choice> numor_range_dialog() {
                 gk::put_string(Fld_Fetchel_Directory, folder);
                 c.fetchel_directory = folder;
             }
-        } else if (m.value1 == 1 || m.value1 == 2) {
-            ok = m.value1 == 1;
+        } else if (m.value1 == Button_OK || m.value1 == Button_Cancel) {
+            ok = m.value1 == Button_OK;
             break;
         }
     }
@@ -516,7 +517,7 @@ void Add_Operation_Dialogs(gk::Resources& r) {
     d158.caption = "Raw Data (Efficiency Correction)";
     d158.controls = {radio(Rad_Raw_Correct, "Correct for Efficiency", 1),
                      radio(Rad_Raw_No_Correction, "DO NOT correct for Efficiency", 1, true),
-                     control(1, K::Default_Button, "OK")};
+                     control(Button_OK, K::Default_Button, "OK")};
     r.dialogs.push_back(d158);
 
     gk::Dialog_Resource d167;

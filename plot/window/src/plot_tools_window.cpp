@@ -131,8 +131,8 @@ void Add_Plot_Tools_Resources(gk::Resources& r) {
                      wave(Fld_HKL_Wavelength, ": Wavelength"),
                      wave(Fld_HKL_Dtt1, ": dtt1"),
                      wave(Fld_HKL_Dtt2, ": dtt2"),
-                     control(1, K::Default_Button, "OK"),
-                     control(2, K::Push_Button, "Cancel")};
+                     control(Button_OK, K::Default_Button, "OK"),
+                     control(Button_Cancel, K::Push_Button, "Cancel")};
     r.dialogs.push_back(d157);
 
     gk::Dialog_Resource d156;
@@ -167,7 +167,7 @@ void Add_Plot_Tools_Resources(gk::Resources& r) {
     d156.controls.push_back(control(Button_HKL_Change, K::Push_Button, "Change"));
     d156.controls.push_back(control(Button_HKL_Start, K::Push_Button, "Start HKL Gen"));
     d156.controls.push_back(control(Button_HKL_Stop, K::Push_Button, "Stop HKL Gen"));
-    d156.controls.push_back(control(2, K::Push_Button, "Close"));
+    d156.controls.push_back(control(Button_Cancel, K::Push_Button, "Close"));
     r.dialogs.push_back(d156);
 }
 
@@ -685,7 +685,7 @@ void Open_HKLGen(Quintaro_State& s) {
 
 bool Ihand_HKLGen(Quintaro_State& s, const gk::Message& m) {
     auto& g = s.tools.hkl;
-    if ((m.type == gk::Push_Button && m.value1 == 2) || m.type == gk::Close_Request) {
+    if ((m.type == gk::Push_Button && m.value1 == Button_Cancel) || m.type == gk::Close_Request) {
         close_generator(s);
         return true;
     }

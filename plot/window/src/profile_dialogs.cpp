@@ -60,8 +60,8 @@ gk::Dialog_Resource row_template(int number, int limit, std::vector<gk::Control>
     return t;
 }
 void ok_cancel(gk::Dialog_Resource& d, const char* ok = "OK", const char* cancel = "Cancel") {
-    d.controls.push_back(control(1, K::Default_Button, ok));
-    d.controls.push_back(control(2, K::Push_Button, cancel));
+    d.controls.push_back(control(Button_OK, K::Default_Button, ok));
+    d.controls.push_back(control(Button_Cancel, K::Push_Button, cancel));
 }
 
 // Row templates of the profile grids.
@@ -143,7 +143,7 @@ void Add_Profile_Dialogs(gk::Resources& r) {
                         control(Button_Excluded_Insert, K::Push_Button, "Insert"),
                         control(Button_Excluded_Delete, K::Push_Button, "Delete"),
                         control(Button_Excluded_Delete_All, K::Push_Button, "Delete all"),
-                        control(1, K::Default_Button, "Return")});
+                        control(Button_OK, K::Default_Button, "Return")});
     r.dialogs.push_back(d110);
     auto d121 = dialog(Dlg_Insert_Excluded, "Add exclude region",
                        {control(Lbl_Excluded_From, K::Label, "New excluded region:  from"),
@@ -224,7 +224,7 @@ void Add_Profile_Dialogs(gk::Resources& r) {
                         radio(Rad_Sort_Ascending, "Ascending", 2, true, Grp_Sort_Order),
                         radio(Rad_Sort_Descending, "Descending", 2, false, Grp_Sort_Order),
                         control(Button_Sort_Apply, K::Push_Button, "Apply"),
-                        control(1, K::Default_Button, "Return")});
+                        control(Button_OK, K::Default_Button, "Return")});
     r.dialogs.push_back(d142);
     // 119: show; 193: focus; 191: spectral lines.
     auto d119 =
@@ -282,14 +282,14 @@ int Dialog_Insert_Excluded_Region(Quintaro_State& s, float x1, float x2, std::st
     int status = -1;
     while (true) {
         const gk::Message m = next(s, Dlg_Insert_Excluded);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) {
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_Cancel)) {
             message = "Cancelled";
             break;
         }
         if (m.type != gk::Push_Button) continue;
         if (m.value1 == Button_Select_All || m.value1 == Button_Deselect_All) {
             tick_all(s, Grid_Excluded_Profiles, 3, rows, m.value1 == Button_Select_All, false);
-        } else if (m.value1 == 1) {
+        } else if (m.value1 == Button_OK) {
             double from = 0, to = 0;
             const bool ok = read_real(Fld_Excluded_From, from) & read_real(Fld_Excluded_To, to);
             const auto t = ticks(s, Grid_Excluded_Profiles, 3, rows);
@@ -328,7 +328,7 @@ void Dialog_Admin_Excluded_Regions(Quintaro_State& s) {
     gk::dialog_show(Dlg_Admin_Excluded, gk::Show_Mode::Semi_Modeless);
     while (true) {
         const gk::Message m = next(s, Dlg_Admin_Excluded);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 1)) break;
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_OK)) break;
         if (m.type != gk::Push_Button) continue;
         bool changed = false;
         if (m.value1 == Button_Excluded_Delete) {
@@ -384,7 +384,7 @@ int Dialog_Scaling(Quintaro_State& s, char axis, bool& manual, std::string& mess
     int status = -1;
     while (true) {
         const gk::Message m = next(s, d);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) {
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_Cancel)) {
             message = "Cancelled";
             break;
         }
@@ -398,7 +398,7 @@ int Dialog_Scaling(Quintaro_State& s, char axis, bool& manual, std::string& mess
             tick_all(s, g, 3, rows, m.value1 == Button_Select_All, true);
             continue;
         }
-        if (m.value1 != 1) continue;
+        if (m.value1 != Button_OK) continue;
         manual = gk::get_check(box) == 1;
         const auto t = ticks(s, g, 3, rows);
         int sum = 0;
@@ -438,7 +438,7 @@ int Dialog_Shift_Profiles(Quintaro_State& s, std::string& message) {
     const int button = gk::dialog_result();
     gk::dialog_select(Dlg_Shift_Profiles);
     int status = -1;
-    if (button != 1) {
+    if (button != Button_OK) {
         message = "Cancelled";
     } else {
         double sx = 0, sy = 0;
@@ -461,7 +461,7 @@ int Dialog_Normalize_Monitor(Quintaro_State& s, std::string& message) {
     const int button = gk::dialog_result();
     gk::dialog_select(Dlg_Normalize_Monitor);
     int status = -1;
-    if (button != 1) {
+    if (button != Button_OK) {
         message = "Cancelled";
     } else {
         double m = 0;
@@ -487,7 +487,7 @@ int Dialog_Offset_Align(Quintaro_State& s, bool& manual, std::string& message) {
     int status = -1;
     while (true) {
         const gk::Message m = next(s, Dlg_Offset_Align);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) {
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_Cancel)) {
             message = "Cancelled";
             break;
         }
@@ -502,7 +502,7 @@ int Dialog_Offset_Align(Quintaro_State& s, bool& manual, std::string& message) {
             tick_all(s, Grid_Offset_Profiles, 3, rows, m.value1 == Button_Select_All, true);
             continue;
         }
-        if (m.value1 != 1) continue;
+        if (m.value1 != Button_OK) continue;
         manual = gk::get_check(Chk_Offset_Manual) == 1;
         const auto t = ticks(s, Grid_Offset_Profiles, 3, rows);
         int sum = 0;
@@ -549,7 +549,7 @@ void Dialog_Delete_Profiles(Quintaro_State& s) {
     gk::dialog_show(Dlg_Delete_Profiles, gk::Show_Mode::Semi_Modeless);
     while (true) {
         const gk::Message m = next(s, Dlg_Delete_Profiles);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) break;
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_Cancel)) break;
         if (m.type != gk::Push_Button) continue;
         if (m.value1 == Button_Delete_Select_All || m.value1 == Button_Delete_Deselect_All) {
             const auto checks =
@@ -558,7 +558,7 @@ void Dialog_Delete_Profiles(Quintaro_State& s) {
                 gk::grid_put_check(Grid_Delete_Profiles, 2, p, checks[static_cast<std::size_t>(p - 1)]);
             continue;
         }
-        if (m.value1 != 1) continue;
+        if (m.value1 != Button_OK) continue;
         const std::vector<int> c = gk::grid_get_checks(Grid_Delete_Profiles, 2);
         std::vector<bool> t(static_cast<std::size_t>(n), false);
         int count = 0;
@@ -595,7 +595,7 @@ void Dialog_Sort_Profiles(Quintaro_State& s) {
     gk::dialog_show(Dlg_Sort_Profiles, gk::Show_Mode::Semi_Modeless);
     while (true) {
         const gk::Message m = next(s, Dlg_Sort_Profiles);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 1)) break;
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_OK)) break;
         if (m.type != gk::Push_Button || m.value1 != Button_Sort_Apply) continue;
         const int n = s.store.nperfiles();
         const bool custom = gk::get_radio(Rad_Sort_Filename) == 4;
@@ -641,9 +641,9 @@ void ShowProfile_Config(Quintaro_State& s) {
     gk::dialog_show(Dlg_Show_Profiles, gk::Show_Mode::Semi_Modeless);
     while (true) {
         const gk::Message m = next(s, Dlg_Show_Profiles);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) break;
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_Cancel)) break;
         if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 1) {
+        if (m.value1 == Button_OK) {
             if (prf)
                 for (std::size_t k = 0; k < 4; ++k) *vars[k] = gk::get_check(boxes[k]) == 1;
             for (int p = 1; p <= n; ++p) s.store[p].shown = gk::grid_get_check(Grid_Show, 3, p) == 1;
@@ -670,7 +670,7 @@ int Dialog_Focus(Quintaro_State& s, std::string& message) {
     const int button = gk::dialog_result();
     gk::dialog_select(Dlg_Focus);
     int status = -1;
-    if (button != 1) {
+    if (button != Button_OK) {
         message = "Cancelled";
     } else {
         double v[4] = {0, 0, 0, 0};
@@ -712,12 +712,12 @@ void Dialog_Spectral_Lines(Quintaro_State& s) {
     gk::dialog_show(Dlg_Spectral_Lines, gk::Show_Mode::Semi_Modeless);
     while (true) {
         const gk::Message m = next(s, Dlg_Spectral_Lines);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) break;
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_Cancel)) break;
         if (m.type == gk::Field_Changed && m.value1 == Lst_Anode) {
             put_anode(gk::get_selection(Lst_Anode));
             continue;
         }
-        if (m.type != gk::Push_Button || m.value1 != 1) continue;
+        if (m.type != gk::Push_Button || m.value1 != Button_OK) continue;
         std::array<Wave_Cell, 3> cells{};
         for (int row = 1; row <= 3; ++row) {
             const std::string t = trimmed(gk::grid_get_string(Grid_Wavelengths, 1, row));
@@ -785,7 +785,7 @@ void Dialog_Playing(Quintaro_State& s) {
             continue;
         }
         if (m.type == gk::Close_Request ||
-            (m.type == gk::Push_Button && (m.value1 == 2 || m.value1 == Button_Play_Exit)))
+            (m.type == gk::Push_Button && (m.value1 == Button_Cancel || m.value1 == Button_Play_Exit)))
             break;
         if (m.type == gk::Field_Changed) {
             if (m.value1 == Trk_Speed) {

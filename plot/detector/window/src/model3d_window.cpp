@@ -158,7 +158,7 @@ void control_dialog(int dialog, bool view) {
         const gk::Message msg = gk::wait_message();
         if (!gk::dialog_loaded(dialog)) break;
         if (msg.type == gk::Push_Button && msg.win == dialog &&
-            (msg.value1 == 2 || msg.value1 == id::Button_Close_Control))
+            (msg.value1 == id::Button_Cancel || msg.value1 == id::Button_Close_Control))
             break;
         if (msg.type != gk::Field_Changed || msg.win != dialog || msg.value1 != msg.value2) continue;
         gk::dialog_select(dialog);

@@ -128,8 +128,8 @@ gk::Dialog_Resource ub_dialog() {
         make_control(
             id::Lbl_UB_Columns, Control_Kind::Label,
             "The components of a*, b* and c* with respect to Cartesian axes are the columns of the matrix"),
-        f, make_control(1, Control_Kind::Default_Button, "OK"),
-        make_control(2, Control_Kind::Push_Button, "Cancel")};
+        f, make_control(id::Button_OK, Control_Kind::Default_Button, "OK"),
+        make_control(id::Button_Cancel, Control_Kind::Push_Button, "Cancel")};
     return d;
 }
 
@@ -142,8 +142,8 @@ std::vector<gk::Dialog_Resource> model_dialogs() {
                       real(id::Fld_Scale_Y, "Y Axis (Up/Down)", "(f4.2)", 0.0, 100.0),
                       real(id::Fld_Scale_Z, "Z Axis (Front/Back)", "(f4.2)", 0.0, 100.0),
                       make_control(id::Lbl_Scale_Range, Control_Kind::Label, "0.2-5.0"),
-                      make_control(1, Control_Kind::Default_Button, "OK"),
-                      make_control(2, Control_Kind::Push_Button, "Cancel")};
+                      make_control(id::Button_OK, Control_Kind::Default_Button, "OK"),
+                      make_control(id::Button_Cancel, Control_Kind::Push_Button, "Cancel")};
     for (int k = 1; k <= 3; ++k) scale.controls[static_cast<std::size_t>(k)].frame = id::Grp_Scale;
     gk::Dialog_Resource info;
     info.number = id::Info_Dialog;
@@ -151,7 +151,7 @@ std::vector<gk::Dialog_Resource> model_dialogs() {
     info.controls = {integer(id::Fld_Vertices, "Vertices :"), integer(id::Fld_Facets, "Facets :"),
                      integer(id::Fld_Max_Vertices, "Max. Vertices :"),
                      integer(id::Fld_Max_Facets, "Max. Facets :"),
-                     make_control(1, Control_Kind::Default_Button, "OK")};
+                     make_control(id::Button_OK, Control_Kind::Default_Button, "OK")};
     gk::Dialog_Resource view;
     view.number = id::View_Dialog;
     view.caption = "Linquintaro 3D Obs. Control";

@@ -461,12 +461,12 @@ void Read_UB_Dialog() {
     if (!t.empty()) gk::put_string(id::Fld_UB, t);
     gk::dialog_show(id::UB_Dialog, gk::Show_Mode::Semi_Modeless);
     int button = 0;
-    while (button != 1 && button != 2) {
+    while (button != id::Button_OK && button != id::Button_Cancel) {
         const gk::Message msg = gk::wait_message();
         if (msg.type == gk::Push_Button && msg.win == id::UB_Dialog) button = msg.value1;
-        if (!gk::dialog_loaded(id::UB_Dialog)) button = 2;
+        if (!gk::dialog_loaded(id::UB_Dialog)) button = id::Button_Cancel;
     }
-    if (button == 1) {
+    if (button == id::Button_OK) {
         gk::dialog_select(id::UB_Dialog);
         const auto r = Read_UB_Text(s, gk::get_string(id::Fld_UB), le);
         if (!r.ok) info_box(r.message);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "gk/resources.hpp"
+#include "plot/dialog_buttons.hpp"
 #include "plot/quintaro_state.hpp"
 
 namespace quintaro::window {

@@ -3,6 +3,8 @@
 // the group 1001 and the radios 1020 to 1023 mean one thing in each dialog.
 #pragma once
 
+#include "plot/dialog_buttons.hpp"
+
 namespace quintaro::window {
 
 enum Operation_Dialog_Number : int {

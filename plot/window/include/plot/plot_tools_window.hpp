@@ -10,6 +10,7 @@
 
 #include "gk/events.hpp"
 #include "gk/resources.hpp"
+#include "plot/dialog_buttons.hpp"
 #include "plot/menu_commands.hpp"
 #include "plot/mouse_2d.hpp"
 #include "plot/quintaro_state.hpp"

@@ -10,6 +10,7 @@
 
 #include "gk/events.hpp"
 #include "gk/resources.hpp"
+#include "plot/dialog_buttons.hpp"
 #include "plot/menu_commands.hpp"
 #include "plot/quintaro_state.hpp"
 
@@ -61,8 +62,6 @@ enum Constant_Dialog_Control : int {
 // Dialog 103 (About) and dialog 122 (the format of a graphics export) and their controls.
 enum Main_Dialog_Number : int { Dlg_About = 103, Dlg_Export_Format = 122 };
 enum Main_Dialog_Control : int {
-    Button_OK = 1,
-    Button_Cancel = 2,
     Pic_About = 1288,
     Fld_About_Program = 1230,
     Fld_About_Version = 1231,

@@ -27,6 +27,8 @@ inline constexpr int Toolbar = 30107, Model_Menu = 30002;
 inline constexpr int Contour_Plot = 40189, Omega_Scan = 40190, Cross_Section = 40181, Plot_3D = 40182,
                      Linear = 40183, Root = 40184, Log = 40185, Rect_Select = 40186, Line_Select = 40187;
 inline constexpr int Panel = 165, Progress = 166, UB_Dialog = 181;
+// The default and the cancelling button of every dialog
+inline constexpr int Button_OK = 1, Button_Cancel = 2;
 // The numor panel 165
 inline constexpr int Lbl_Instrument = 1001;
 inline constexpr int Lst_Instrument = 1577;
