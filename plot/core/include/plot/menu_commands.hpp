@@ -22,7 +22,7 @@ inline constexpr int Shift = 40141, Offset_Align = 40149, Scaling_X = 40124, Sca
 inline constexpr int Focus_Y_Range = 40021, Graph_2D = 40027, Graph_2D_Log = 40226;
 inline constexpr int Graph_3D = 40028, Graph_Contour = 40031, Graph_Contour_Log = 40227,
                      Graph_3D_Surface = 40125;
-// The detector window's 3D model (its id::Open_3D).
+// The 3D model window of the plotted profiles.
 inline constexpr int OpenGL_Model = 40022;
 // Options menu
 inline constexpr int Select_Excluded = 40110, Insert_Excluded = 40151, Admin_Excluded = 40034,

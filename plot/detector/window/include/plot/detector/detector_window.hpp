@@ -16,13 +16,14 @@
 #include "gk/resources.hpp"
 #include "plot/detector/detector_state.hpp"
 #include "plot/detector/model_geometry.hpp"
+#include "plot/menu_commands.hpp"
 #include "plot/quintaro_state.hpp"
 
 namespace quintaro::detector::window {
 
 // Command and control numbers the windows use.
 namespace id {
-inline constexpr int Open_2D = 40169, Open_3D = 40022;
+inline constexpr int Open_2D = 40169, Open_3D = cmd::OpenGL_Model;
 inline constexpr int Toolbar = 30107, Model_Menu = 30002;
 inline constexpr int Contour_Plot = 40189, Omega_Scan = 40190, Cross_Section = 40181, Plot_3D = 40182,
                      Linear = 40183, Root = 40184, Log = 40185, Rect_Select = 40186, Line_Select = 40187;
