@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "math/fixed_text.hpp"
+#include "plot/menu_commands.hpp"
 #include "plot/quintaro_state.hpp"
 
 namespace quintaro {
@@ -111,9 +112,29 @@ std::string Code_File_Sibling(std::string_view code_file, std::string_view endin
 
 bool Is_Launch_Command(int command) {
     switch (command) {
-    case 40128: case 40132: case 40107: case 40117: case 40129: case 40134: case 40108: case 40142:
-    case 40188: case 40192: case 40193: case 40178: case 40197: case 40082: case 40076: case 40121:
-    case 40084: case 40156: case 40085: case 40086: case 40130: case 40079: case 40080:
+    case cmd::Console_Window:
+    case cmd::Explorer:
+    case cmd::Text_Editor:
+    case cmd::Run_Orvex:
+    case cmd::Run_Gkovalent:
+    case cmd::Run_Mistrale:
+    case cmd::Run_Prismel:
+    case cmd::Run_Modalist:
+    case cmd::Run_Dicvol:
+    case cmd::Run_Ito:
+    case cmd::Run_Treor:
+    case cmd::Run_Lattrek:
+    case cmd::Run_Fetchel:
+    case cmd::Corvalin_Guide_Text:
+    case cmd::Quintaro_News:
+    case cmd::Corvalin_News_Text:
+    case cmd::Corvalin_Manual_Html:
+    case cmd::Corvalin_News_Html:
+    case cmd::Corvalin_Manual_Pdf:
+    case cmd::Prismel_Guide:
+    case cmd::Web_Site:
+    case cmd::Download_Suite:
+    case cmd::Download_Quintaro:
         return true;
     default:
         return false;
@@ -122,11 +143,16 @@ bool Is_Launch_Command(int command) {
 
 std::optional<Launch_Dialog> Launch_File_Dialog(int command) {
     switch (command) {
-    case 40188: return Launch_Dialog{"Select DICVOL06 file (*.dic)|*.dic;*.dic04;*.dic06|", "Run DICVOL06 program"};
-    case 40192: return Launch_Dialog{"Select ITO15 file (*.ito)|*.ito|", "Run ITO15 program"};
-    case 40193: return Launch_Dialog{"Select TREOR90 file (*.inp)|*.inp|", "Run TREOR90 program"};
-    case 40178: return Launch_Dialog{"Select Lattrek file (*.sat)|*.sat;*.tsl|", "Run LATTREK program"};
-    case 40197: return Launch_Dialog{"Select Fetchel file (*.inp)|*.inp|", "Run Fetchel program"};
+    case cmd::Run_Dicvol:
+        return Launch_Dialog{"Select DICVOL06 file (*.dic)|*.dic;*.dic04;*.dic06|", "Run DICVOL06 program"};
+    case cmd::Run_Ito:
+        return Launch_Dialog{"Select ITO15 file (*.ito)|*.ito|", "Run ITO15 program"};
+    case cmd::Run_Treor:
+        return Launch_Dialog{"Select TREOR90 file (*.inp)|*.inp|", "Run TREOR90 program"};
+    case cmd::Run_Lattrek:
+        return Launch_Dialog{"Select Lattrek file (*.sat)|*.sat;*.tsl|", "Run LATTREK program"};
+    case cmd::Run_Fetchel:
+        return Launch_Dialog{"Select Fetchel file (*.inp)|*.inp|", "Run Fetchel program"};
     default: return std::nullopt;
     }
 }
@@ -136,35 +162,72 @@ Launch_Line Launch_Command(const Quintaro_State& s, int command, std::string_vie
     const auto& l = s.launch;
     Launch_Line c;
     switch (command) {
-    case 40128: return tool("the console", l.ConsoleCmd);
-    case 40132: return tool("the file manager", l.ExplorerCmd);
-    case 40107: return tool("the text editor", p.text_editor);
-    case 40117: c = program(s, 2); add(c, l.LastCodeFile); return c;
-    case 40129: c = program(s, 4); add(c, Code_File_Sibling(l.LastCodeFile, ".tsl")); return c;
-    case 40134: c = program(s, 6); add(c, Code_File_Sibling(l.LastCodeFile, ".inp")); return c;
-    case 40108: c = program(s, 3); add(c, Code_File_Sibling(l.LastCodeFile, "1.prx")); return c;
-    case 40142: return program(s, 5);
-    case 40188: c = program(s, 7); add(c, chosen); return c;
-    case 40192: c = program(s, 11); add(c, "ito_inp.dat"); return c;
-    case 40193: c = program(s, 9); add(c, chosen); return c;
-    case 40178: c = console_program(s, 8); if (c.error.empty()) add(c, chosen); return c;
-    case 40197:
+    case cmd::Console_Window:
+        return tool("the console", l.ConsoleCmd);
+    case cmd::Explorer:
+        return tool("the file manager", l.ExplorerCmd);
+    case cmd::Text_Editor:
+        return tool("the text editor", p.text_editor);
+    case cmd::Run_Orvex:
+        c = program(s, 2);
+        add(c, l.LastCodeFile);
+        return c;
+    case cmd::Run_Gkovalent:
+        c = program(s, 4);
+        add(c, Code_File_Sibling(l.LastCodeFile, ".tsl"));
+        return c;
+    case cmd::Run_Mistrale:
+        c = program(s, 6);
+        add(c, Code_File_Sibling(l.LastCodeFile, ".inp"));
+        return c;
+    case cmd::Run_Prismel:
+        c = program(s, 3);
+        add(c, Code_File_Sibling(l.LastCodeFile, "1.prx"));
+        return c;
+    case cmd::Run_Modalist:
+        return program(s, 5);
+    case cmd::Run_Dicvol:
+        c = program(s, 7);
+        add(c, chosen);
+        return c;
+    case cmd::Run_Ito:
+        c = program(s, 11);
+        add(c, "ito_inp.dat");
+        return c;
+    case cmd::Run_Treor:
+        c = program(s, 9);
+        add(c, chosen);
+        return c;
+    case cmd::Run_Lattrek:
+        c = console_program(s, 8);
+        if (c.error.empty()) add(c, chosen);
+        return c;
+    case cmd::Run_Fetchel:
         c = console_program(s, 10);
         if (!c.error.empty()) return c;
         c.argv.push_back("-fil");
         c.display += " -fil";
         add(c, chosen);
         return c;
-    case 40082: return tool("the text editor", p.text_editor, doc(s, "corvalin.ins"));
-    case 40076: return tool("the text editor", p.text_editor, doc(s, "quintaro-2006_news.txt"));
-    case 40121: return tool("the text editor", p.text_editor, doc(s, "crvk.inf"));
-    case 40084: return tool("the browser", p.web_navigator, doc(s, "cv_frame.htm"));
-    case 40156: return tool("the browser", p.web_navigator, doc(s, "Corvalin_News.htm"));
-    case 40085: return tool("the PDF viewer", p.pdf_reader, doc(s, "Corvalin_Manual.pdf"));
-    case 40086: return tool("the PDF viewer", p.pdf_reader, doc(s, "Manual_Prismel.pdf"));
-    case 40130: return tool("the browser", p.web_navigator, trim(l.HomePage));
-    case 40079:
-    case 40080: return tool("the browser", p.web_navigator, trim(l.DownloadPage));
+    case cmd::Corvalin_Guide_Text:
+        return tool("the text editor", p.text_editor, doc(s, "corvalin.ins"));
+    case cmd::Quintaro_News:
+        return tool("the text editor", p.text_editor, doc(s, "quintaro-2006_news.txt"));
+    case cmd::Corvalin_News_Text:
+        return tool("the text editor", p.text_editor, doc(s, "crvk.inf"));
+    case cmd::Corvalin_Manual_Html:
+        return tool("the browser", p.web_navigator, doc(s, "cv_frame.htm"));
+    case cmd::Corvalin_News_Html:
+        return tool("the browser", p.web_navigator, doc(s, "Corvalin_News.htm"));
+    case cmd::Corvalin_Manual_Pdf:
+        return tool("the PDF viewer", p.pdf_reader, doc(s, "Corvalin_Manual.pdf"));
+    case cmd::Prismel_Guide:
+        return tool("the PDF viewer", p.pdf_reader, doc(s, "Manual_Prismel.pdf"));
+    case cmd::Web_Site:
+        return tool("the browser", p.web_navigator, trim(l.HomePage));
+    case cmd::Download_Suite:
+    case cmd::Download_Quintaro:
+        return tool("the browser", p.web_navigator, trim(l.DownloadPage));
     default:
         c.error = "No program is started by command " + std::to_string(command);
         return c;

@@ -1,6 +1,7 @@
 // The plot-mode switches and the menu-state table they walk.
 #include "plot/plot_modes.hpp"
 
+#include "plot/menu_commands.hpp"
 #include "plot/plot_ranges.hpp"
 #include "plot/window_calls.hpp"
 
@@ -52,38 +53,48 @@ bool Mode_Column_Of(std::string_view m, Mode_Column& c) {
 const std::vector<Menu_State_Row>& Menu_State_Table() {
     // Columns N S M C CL G GS K. The numor openers and the recent files go with the open commands.
     static const std::vector<Menu_State_Row> table = {
-        row({40014, 40016, 40015, 40157, 40211, 40212, 40038, 40067, 40068, 40069, 40070}, "EEEDDDDD"),
-        row({40009, 40122, 40044}, "DEEEEEEE"),
-        row({40021}, "DEEDDDDE"),
-        row({40141}, "DDEDDDDD"),
-        row({40149, 40124, 40115}, "DEEDDDDD"),
-        row({40105}, "DEEDDDDD"),
-        row({40113}, "DDDDDDDD"),
-        row({40026}, "DDEDDDDD"),
-        row({40102}, "DEEDDDDD"),
-        row({40027, 40226}, "DDEEEEED"),
-        row({40028}, "DDEEEDED"),
-        row({40031}, "DDEDEEED"),
-        row({40227}, "DDEEDEED"),
-        row({40125}, "DDEEEEDD"),
-        row({40022}, "DDEEEEED"),
-        row({40023}, "DEEDDDDE"),
-        row({40025, 40037, 40110, 40151, 40034}, "DEEDDDDD"),
-        row({40158}, "DDEDDDDD"),
-        row({40006}, "EEEDDDDD"),
-        row({40100, 40101, 40123}, "DDEDDDDD"),
-        row({40162, 40163}, "DEEDDDDD"),
-        row({40035, 40020}, "DEEDDDDD"),
-        row({40024, 40091}, "DEDDDDD "),
-        row({40120}, "DEEDDDD "),
-        row({40095}, "E DDDDD "),
-        row({40099, 40150}, "D DDDDD "),
-        row({40225, 40224}, "D    DD "),
-        row({40096, 40138}, "E       "),
-        row({40194, 40146, 40097, 40092, 40180, 40147, 40093, 40094, 40008, 40139, 40159, 40148, 40144, 40145, 40002},
+        row({cmd::Open_Pattern, menu_id::Open_Prf, cmd::Open_Buffer, cmd::Open_Raw_Data,
+             cmd::Open_Instrument_Numors, cmd::Open_Numor, menu_id::Recent[0], menu_id::Recent[1],
+             menu_id::Recent[2], menu_id::Recent[3], menu_id::Recent[4]},
+            "EEEDDDDD"),
+        row({cmd::Save_Buffer, cmd::Print, cmd::Save_Graphic}, "DEEEEEEE"),
+        row({cmd::Focus_Y_Range}, "DEEDDDDE"),
+        row({cmd::Shift}, "DDEDDDDD"),
+        row({cmd::Offset_Align, cmd::Scaling_X, cmd::Scaling_Y}, "DEEDDDDD"),
+        row({menu_id::Shift_Graphically}, "DEEDDDDD"),
+        row({menu_id::Normal_Mouse}, "DDDDDDDD"),
+        row({cmd::Normalize}, "DDEDDDDD"),
+        row({cmd::Copy_Profile}, "DEEDDDDD"),
+        row({cmd::Graph_2D, cmd::Graph_2D_Log}, "DDEEEEED"),
+        row({cmd::Graph_3D}, "DDEEEDED"),
+        row({cmd::Graph_Contour}, "DDEDEEED"),
+        row({cmd::Graph_Contour_Log}, "DDEEDEED"),
+        row({cmd::Graph_3D_Surface}, "DDEEEEDD"),
+        row({cmd::OpenGL_Model}, "DDEEEEED"),
+        row({cmd::Show}, "DEEDDDDE"),
+        row({cmd::Sorting, cmd::Delete, cmd::Select_Excluded, cmd::Insert_Excluded, cmd::Admin_Excluded},
+            "DEEDDDDD"),
+        row({cmd::Playing}, "DDEDDDDD"),
+        row({cmd::Numors}, "EEEDDDDD"),
+        row({menu_id::Summation, menu_id::Difference, menu_id::Average}, "DDEDDDDD"),
+        row({cmd::Multiply_Shift_Normalize, cmd::Efficiency_Correction}, "DEEDDDDD"),
+        row({cmd::Smoothing, cmd::Fourier_Filtering}, "DEEDDDDD"),
+        row({menu_id::Profile_Fitting, menu_id::Peak_Detection}, "DEDDDDD "),
+        row({menu_id::Background}, "DEEDDDD "),
+        row({menu_id::Fit_Enable}, "E DDDDD "),
+        row({menu_id::Fit_Disabled, cmd::Start_Refinement}, "D DDDDD "),
+        row({cmd::Edit_Pik_File, cmd::Load_Pik_File}, "D    DD "),
+        row({cmd::Peaks_Enable, cmd::Background_Enable}, "E       "),
+        row({menu_id::Fit_Auto, cmd::Fitting_Clear_All, cmd::Peaks_Disable, cmd::Peaks_Auto_Detection,
+             cmd::Satellites_Detection, cmd::Peaks_Clear_All, cmd::Insert_Peak, cmd::Delete_Peak,
+             cmd::Save_Peaks, cmd::Background_Disable, cmd::Background_Auto_Detection,
+             cmd::Background_Clear_All, cmd::Insert_Background_Point, cmd::Delete_Background_Point,
+             cmd::Save_Background},
             "D       "),
-        row({40154, 40215}, "DEEDDDDD"),
-        row({40042, 40043, 40017, 40089, 40081, 40087, 40088}, "D       "),
+        row({menu_id::Hkl_Gen, menu_id::Spectral_Lines}, "DEEDDDDD"),
+        row({menu_id::TwoTheta, menu_id::Tof, menu_id::D_Space, menu_id::Q_Space, menu_id::S_Space,
+             menu_id::Change_Lambda, menu_id::Change_Dtt},
+            "D       "),
     };
     return table;
 }
@@ -101,9 +112,29 @@ void Apply_Menu_States(Quintaro_State& s, Mode_Column column) {
 }
 
 const std::array<int, 23>& Calc_Mode_Commands() {
-    static constexpr std::array<int, 23> ids = {40099, 40194, 40146, 40150, 40225, 40224, 40096, 40097,
-                                                40092, 40180, 40147, 40093, 40094, 40008, 40138, 40139,
-                                                40159, 40148, 40144, 40145, 40002, 40154, 40215};
+    static constexpr std::array<int, 23> ids = {menu_id::Fit_Disabled,
+                                                menu_id::Fit_Auto,
+                                                cmd::Fitting_Clear_All,
+                                                cmd::Start_Refinement,
+                                                cmd::Edit_Pik_File,
+                                                cmd::Load_Pik_File,
+                                                cmd::Peaks_Enable,
+                                                cmd::Peaks_Disable,
+                                                cmd::Peaks_Auto_Detection,
+                                                cmd::Satellites_Detection,
+                                                cmd::Peaks_Clear_All,
+                                                cmd::Insert_Peak,
+                                                cmd::Delete_Peak,
+                                                cmd::Save_Peaks,
+                                                cmd::Background_Enable,
+                                                cmd::Background_Disable,
+                                                cmd::Background_Auto_Detection,
+                                                cmd::Background_Clear_All,
+                                                cmd::Insert_Background_Point,
+                                                cmd::Delete_Background_Point,
+                                                cmd::Save_Background,
+                                                menu_id::Hkl_Gen,
+                                                menu_id::Spectral_Lines};
     return ids;
 }
 
@@ -118,22 +149,27 @@ void calc_mode_steps(Quintaro_State& s, int k) {
     for (int id : Calc_Mode_Commands()) s.menu[id].enabled = false;
     s.CalcMode = k;
     switch (k) {
-    case 0: enable({40105, 40091, 40096, 40120, 40138, 40154, 40215, 40095}); break;
+    case 0:
+        enable({menu_id::Shift_Graphically, menu_id::Peak_Detection, cmd::Peaks_Enable, menu_id::Background,
+                cmd::Background_Enable, menu_id::Hkl_Gen, menu_id::Spectral_Lines, menu_id::Fit_Enable});
+        break;
     case 1:
         s.menu[menu_id::Profile_Fitting].checked = true;
-        enable({40099, 40194, 40146, 40150, 40225, 40224});
+        enable({menu_id::Fit_Disabled, menu_id::Fit_Auto, cmd::Fitting_Clear_All, cmd::Start_Refinement,
+                cmd::Edit_Pik_File, cmd::Load_Pik_File});
         break;
     case 2:
         s.menu[menu_id::Peak_Detection].checked = true;
-        enable({40097, 40092});
-        if (s.store.prf_loaded) enable({40180});
-        enable({40147, 40093, 40094, 40008});
+        enable({cmd::Peaks_Disable, cmd::Peaks_Auto_Detection});
+        if (s.store.prf_loaded) enable({cmd::Satellites_Detection});
+        enable({cmd::Peaks_Clear_All, cmd::Insert_Peak, cmd::Delete_Peak, cmd::Save_Peaks});
         break;
     case 3:
         s.menu[menu_id::Background].checked = true;
-        enable({40139});
-        if (s.plot_mode.rfind("multi", 0) != 0) enable({40159});
-        enable({40148, 40144, 40145, 40002});
+        enable({cmd::Background_Disable});
+        if (s.plot_mode.rfind("multi", 0) != 0) enable({cmd::Background_Auto_Detection});
+        enable({cmd::Background_Clear_All, cmd::Insert_Background_Point, cmd::Delete_Background_Point,
+                cmd::Save_Background});
         break;
     default: break;
     }

@@ -760,20 +760,20 @@ int Preferences_Start_Page(const Quintaro_State& s, bool& disabled) {
     int page = 0;
     const std::string& m = s.plot_mode;
     if (m == "none") {
-        page = 118;
+        page = Pg_Environment;
     } else if (two_d(s)) {
-        page = s.store.prf_loaded ? 117 : 111;
+        page = s.store.prf_loaded ? Pg_Profile_PRF : Pg_Graph_2D;
     } else if (m == "graph2dcontour" || m == "graph_2dcontour" || m == "graph2dcontour_log") {
-        page = 125;
+        page = Pg_Contour;
         disabled = true;
     } else if (m == "graph3d") {
-        page = 112;
+        page = Pg_Graph_3D;
         disabled = true;
     } else if (m == "graph3dsurf") {
-        page = 114;
+        page = Pg_Surface_3D;
         disabled = true;
     }
-    if (s.profile_tools.QuickViewOpen) page = 113;
+    if (s.profile_tools.QuickViewOpen) page = Pg_Quick_View;
     return page;
 }
 

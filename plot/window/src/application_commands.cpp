@@ -5,6 +5,7 @@
 #include "gk/application.hpp"
 #include "plot/generic_window.hpp"
 #include "plot/launch_window.hpp"
+#include "plot/menu_commands.hpp"
 #include "plot/window_calls.hpp"
 
 namespace quintaro::window {
@@ -16,10 +17,10 @@ bool Application_Commands(Quintaro_State& s, int command) {
         if (command == gen_cmd::Generic_Graphs) Plot_ReMake(s);
         return true;
     }
-    if (command == 40213 || command == 40207) {
+    if (command == cmd::Prepare_Nubrest_Tsl || command == cmd::Run_Nubrest) {
         auto& p = PDF_State();
         std::string file;
-        if (command == 40213) {
+        if (command == cmd::Prepare_Nubrest_Tsl) {
             bool run = false;
             file = Dialog_PDF_Input_File(s, p, run);
             if (!run) return true;

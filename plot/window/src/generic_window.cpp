@@ -51,7 +51,7 @@ void hardcopy_of_graph(Quintaro_State& s, const std::string& file) {
 void Add_Generic_Resources(gk::Resources& r) {
     using K = gk::Control_Kind;
     gk::Menu_Resource menu;
-    menu.number = 30004;
+    menu.number = gen_cmd::Menu;
     menu.items = {gk::make_popup("&File", {gk::make_menu_item("Open ...", gen_cmd::Open),
                                            gk::make_menu_item("Close", gen_cmd::Close), gk::make_separator(),
                                            gk::make_menu_item("Print", gen_cmd::Print),
@@ -63,7 +63,7 @@ void Add_Generic_Resources(gk::Resources& r) {
                   gk::make_popup("Options", {gk::make_menu_item("Preferences", gen_cmd::Preferences)})};
     r.menus.push_back(menu);
     gk::Toolbar_Resource bar;
-    bar.number = 30108;
+    bar.number = gen_cmd::Toolbar;
     for (int c : {gen_cmd::Open, gen_cmd::Close, gen_cmd::Reload, 0, gen_cmd::Print, 0, gen_cmd::Exit})
         bar.buttons.push_back({c, ""});
     r.toolbars.push_back(bar);
@@ -112,8 +112,8 @@ void Add_Generic_Resources(gk::Resources& r) {
         gk::make_control(Grp_Y_Axis, K::Group_Box, "Y Axis Plot"),
         ygrid,
         gk::make_control(Lbl_Y_Columns, K::Label, "E=Error bar;  M= Marker;   L=Legend", Grp_Y_Axis),
-        gk::make_control(1, K::Default_Button, "OK"),
-        gk::make_control(2, K::Push_Button, "Cancel")};
+        gk::make_control(Button_OK, K::Default_Button, "OK"),
+        gk::make_control(Button_Cancel, K::Push_Button, "Cancel")};
     d.controls[1].checked = true;
     r.dialogs.push_back(d);
 }
@@ -158,8 +158,8 @@ bool Generic_Plots_Dialog(Generic_Graph& g, Seq_Dialog_Fields& f) {
         const gk::Message m = gk::wait_message();
         if (m.win != Dlg_Generic_Plot) continue;
         gk::dialog_select(Dlg_Generic_Plot);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) break;
-        if (m.type == gk::Push_Button && m.value1 == 1) {
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_Cancel)) break;
+        if (m.type == gk::Push_Button && m.value1 == Button_OK) {
             ok = true;
             break;
         }
@@ -292,8 +292,8 @@ void Generic_Graphics_Main(Quintaro_State& s, bool open_file) {
     o.title = "Generic Graphics on Quintaro";
     o.width = 1000;
     o.height = 600;
-    o.menu = 30004;
-    o.toolbars = {30108};
+    o.menu = gen_cmd::Menu;
+    o.toolbars = {gen_cmd::Toolbar};
     g.GenWindow = gk::window_open_child(o);
     if (g.GenWindow < 0) return;
     gk::menu_enable(gen_cmd::Export_Emf, false); // metafiles are a Windows format

@@ -9,6 +9,7 @@
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
 #include "plot/launch_commands.hpp"
+#include "plot/menu_commands.hpp"
 #include "plot/window_calls.hpp"
 
 namespace quintaro::window {
@@ -53,14 +54,14 @@ bool Start_Launch_Line(Quintaro_State& s, const Launch_Line& line) {
 
 bool Launch_Commands(Quintaro_State& s, int command) {
     if (!Is_Launch_Command(command)) return false;
-    if (command == 40107 && s.prefs.use_internal_editor) return false;
+    if (command == cmd::Text_Editor && s.prefs.use_internal_editor) return false;
     std::string chosen;
     if (const auto d = Launch_File_Dialog(command)) {
         if (!s.dialogs.select_file) return true;
         const auto f = s.dialogs.select_file(d->filter, d->title, "", false);
         if (!f || f->empty()) return true;
         chosen = *f;
-        if (command == 40192 && !copy_ito_input(s, chosen)) return true;
+        if (command == cmd::Run_Ito && !copy_ito_input(s, chosen)) return true;
     }
     Start_Launch_Line(s, Launch_Command(s, command, chosen));
     return true;
@@ -111,8 +112,8 @@ void Add_Run_Dialogs(gk::Resources& r) {
                   gk::make_control(Fld_Seq_Temperatures, K::Edit),
                   gk::make_control(Button_Seq_Select_Temperatures, K::Push_Button, "Select Temperature file"),
                   gk::make_control(Chk_Seq_Script, K::Check_Box, "Generate Script for CV-Seq"),
-                  gk::make_control(1, K::Default_Button, "OK"),
-                  gk::make_control(2, K::Push_Button, "Cancel")};
+                  gk::make_control(Button_OK, K::Default_Button, "OK"),
+                  gk::make_control(Button_Cancel, K::Push_Button, "Cancel")};
     r.dialogs.push_back(d);
 }
 
@@ -126,7 +127,7 @@ std::optional<Sequential_Fields> Sequential_Dialog(Quintaro_State& s) {
         const gk::Message m = gk::wait_message();
         if (m.win != Dlg_Sequential) continue;
         gk::dialog_select(Dlg_Sequential);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) break;
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_Cancel)) break;
         if (m.type != gk::Push_Button) continue;
         if (m.value1 == Button_Seq_Select_Pcr && s.dialogs.select_file) {
             if (auto f = s.dialogs.select_file("Input PCR File (*.pcr)|*.pcr|", "Select PCR file", "", false)) {
@@ -146,7 +147,7 @@ std::optional<Sequential_Fields> Sequential_Dialog(Quintaro_State& s) {
                     Fld_Seq_Temperatures,
                     f->substr(f->find_last_of("/\\") == std::string::npos ? 0 : f->find_last_of("/\\") + 1));
             }
-        } else if (m.value1 == 1) {
+        } else if (m.value1 == Button_OK) {
             Sequential_Fields f;
             f.control_file = gk::get_string(Fld_Seq_Control_File);
             f.data_code = gk::get_string(Fld_Seq_Data_Code);
@@ -167,13 +168,13 @@ std::optional<Sequential_Fields> Sequential_Dialog(Quintaro_State& s) {
 
 bool Refinement_Commands(Quintaro_State& s, int command) {
     auto run = [&s](const Launch_Line& l) { return Start_Launch_Line(s, l); };
-    if (command == 40135) {
+    if (command == cmd::Run_Corvalin) {
         Set_Mode_None(s);
         Clear_Profiles(s);
         if (Run_Refinement_Program(s, run) == 0) Plot_ReMake(s);
         return true;
     }
-    if (command != 40161) return false;
+    if (command != cmd::Run_Sequential) return false;
     const auto f = Sequential_Dialog(s);
     if (!f) return true;
     if (f->script) {

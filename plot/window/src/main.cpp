@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     quintaro::Quick_View_State quick_view;
     Window_Handlers handlers;
     handlers.root = [&quick_view](quintaro::Quintaro_State& s, const gk::Message& m) {
-        if (m.type == gk::Menu_Select && m.value1 == cmd::Quick_View) {
+        if (m.type == gk::Menu_Select && m.value1 == quintaro::cmd::Quick_View) {
             Open_QuickView_Window(s, quick_view);
             return true;
         }

@@ -23,6 +23,7 @@
 #include "plot/fit/fit_preparation.hpp"
 #include "plot/fit/peak_fits.hpp"
 #include "plot/fit/tof_start_dialog.hpp"
+#include "plot/generic_window.hpp"
 #include "plot/graph2d.hpp"
 #include "plot/intensity_grid.hpp"
 #include "plot/launch_window.hpp"
@@ -190,27 +191,62 @@ void save_peaks_and_ask(Quintaro_State& s, const Peak_Format& f) {
 
 const std::array<Export_Format, 6>& Export_Formats() {
     static constexpr std::array<Export_Format, 6> formats = {{
-        {1020, "PostScript (PS)", gk::Driver_PostScript},
-        {1021, "Scalable Vector Graphics (SVG)", gk::Driver_SVG},
-        {1022, "BMP, PCX or PNG", gk::Driver_Bitmap},
-        {1023, "Autocad (DXF)", gk::Driver_DXF},
-        {1024, "Computer Graphics Metafile (CGM)", gk::Driver_CGM},
-        {1285, "Windows Metafile (XMF, EMF)", gk::Driver_Metafile},
+        {Rad_Export_PostScript, "PostScript (PS)", gk::Driver_PostScript},
+        {Rad_Export_Svg, "Scalable Vector Graphics (SVG)", gk::Driver_SVG},
+        {Rad_Export_Bitmap, "BMP, PCX or PNG", gk::Driver_Bitmap},
+        {Rad_Export_Dxf, "Autocad (DXF)", gk::Driver_DXF},
+        {Rad_Export_Cgm, "Computer Graphics Metafile (CGM)", gk::Driver_CGM},
+        {Rad_Export_Metafile, "Windows Metafile (XMF, EMF)", gk::Driver_Metafile},
     }};
     return formats;
 }
 
 bool Command_Without_Action(int c) {
     static const std::set<int> none = [] {
-        std::set<int> out = {40003, 40004, 40006, 40007, 40008, 40011, 40012, 40013, 40024, 40029, 40032, 40035,
-                             40039, 40040, 40041, 40077, 40078, 40083, 40091, 40103, 40112, 40114, 40120, 40126,
-                             40127, 40131, 40140, 40143, 40152, 40153, 40189, 40190, 40195, 40196, 40214, 40215, 40223};
+        std::set<int> out = {40003,
+                             40004,
+                             cmd::Numors,
+                             40007,
+                             cmd::Save_Peaks,
+                             40011,
+                             40012,
+                             40013,
+                             menu_id::Profile_Fitting,
+                             40029,
+                             40032,
+                             cmd::Smoothing,
+                             40039,
+                             40040,
+                             40041,
+                             40077,
+                             40078,
+                             40083,
+                             menu_id::Peak_Detection,
+                             cmd::QV_Previous,
+                             cmd::Run_Orbika,
+                             cmd::QV_Close,
+                             menu_id::Background,
+                             cmd::QV_Hand_Over,
+                             cmd::QV_Directory,
+                             cmd::QV_Next,
+                             cmd::Crystal_Calc,
+                             cmd::Run_Calculator,
+                             40152,
+                             cmd::View_Cif,
+                             detector::window::id::Contour_Plot,
+                             detector::window::id::Omega_Scan,
+                             gen_cmd::Export_Ps,
+                             gen_cmd::Export_Emf,
+                             40214,
+                             menu_id::Spectral_Lines,
+                             40223};
         for (int k = 40045; k <= 40066; ++k) out.insert(k);
         for (int k = 40071; k <= 40075; ++k) out.insert(k);
         for (int k = 40164; k <= 40168; ++k) out.insert(k);
         for (int k = 40170; k <= 40176; ++k) out.insert(k);
-        for (int k = 40181; k <= 40187; ++k) out.insert(k);
-        for (int k = 40198; k <= 40206; ++k) out.insert(k);
+        for (int k = detector::window::id::Cross_Section; k <= detector::window::id::Line_Select; ++k)
+            out.insert(k);
+        for (int k = gen_cmd::Reload; k <= gen_cmd::Preferences; ++k) out.insert(k);
         return out;
     }();
     return none.count(c) != 0;
@@ -226,16 +262,16 @@ void Plot_Refresh(Quintaro_State& s) {
 }
 
 void Export_Graphics(Quintaro_State& s) {
-    if (!gk::dialog_load(122)) return;
-    gk::dialog_select(122);
-    if (s.config.os_code.rfind("WIND", 0) != 0) gk::field_state(1285, 0);
-    gk::dialog_show(122, gk::Show_Mode::Modal);
+    if (!gk::dialog_load(Dlg_Export_Format)) return;
+    gk::dialog_select(Dlg_Export_Format);
+    if (s.config.os_code.rfind("WIND", 0) != 0) gk::field_state(Rad_Export_Metafile, 0);
+    gk::dialog_show(Dlg_Export_Format, gk::Show_Mode::Modal);
     const int button = gk::dialog_result();
-    gk::dialog_select(122);
+    gk::dialog_select(Dlg_Export_Format);
     const int choice = gk::get_radio(Export_Formats()[0].radio);
-    gk::dialog_unload(122);
+    gk::dialog_unload(Dlg_Export_Format);
     // Cancel ends the export: the buttons decide only after OK.
-    if (button != 1 || choice < 1 || choice > static_cast<int>(Export_Formats().size())) return;
+    if (button != Button_OK || choice < 1 || choice > static_cast<int>(Export_Formats().size())) return;
     const int driver = Export_Formats()[static_cast<std::size_t>(choice - 1)].driver;
     std::string name = "filename";
     if (gk::file_chooser(gk::Save_File, "Saving Graphics", "Exporting Graphics", name) != 1) return;
@@ -243,12 +279,13 @@ void Export_Graphics(Quintaro_State& s) {
 }
 
 void About_Dialog(const Quintaro_State& s) {
-    if (!gk::dialog_load(103)) return;
-    gk::dialog_select(103);
-    gk::put_string(1230, s.config.program_name);
-    gk::put_string(1231, Tessera::trim(s.config.version_text) + " " + Tessera::trim(s.config.build_date));
-    gk::dialog_show(103, gk::Show_Mode::Modal);
-    gk::dialog_unload(103);
+    if (!gk::dialog_load(Dlg_About)) return;
+    gk::dialog_select(Dlg_About);
+    gk::put_string(Fld_About_Program, s.config.program_name);
+    gk::put_string(Fld_About_Version,
+                   Tessera::trim(s.config.version_text) + " " + Tessera::trim(s.config.build_date));
+    gk::dialog_show(Dlg_About, gk::Show_Mode::Modal);
+    gk::dialog_unload(Dlg_About);
 }
 
 void Exit_Sequence(Quintaro_State& s) {

@@ -9,10 +9,11 @@
 #include "gk/events.hpp"
 #include "plot/detector/detector_window.hpp"
 #include "plot/graph2d.hpp"
+#include "plot/launch_window.hpp"
+#include "plot/plot_tools_window.hpp"
 #include "plot/preferences.hpp"
 #include "plot/profile_openers.hpp"
 #include "plot/profile_ops.hpp"
-#include "plot/launch_window.hpp"
 #include "plot/quintaro_window.hpp"
 #include "plot/recent_files.hpp"
 #include "plot/startup.hpp"
@@ -149,7 +150,7 @@ int Run(int argc, char** argv, const Window_Handlers& handlers) {
         w.title = start.title;
         w.width = start.width;
         w.height = start.height;
-        w.menu = 30001;
+        w.menu = cmd::Menu_Main;
         w.status_parts = {45, 15, 15, 15, 10};
         gk::window_open(w);
         gk::select_window(0);
@@ -171,8 +172,8 @@ int Run(int argc, char** argv, const Window_Handlers& handlers) {
             hand(0, handlers.root);
             hand(s.config.quick_view_window, handlers.quick_view);
             hand(s.config.editor_window, handlers.editor);
-            hand(128, handlers.clipboard);
-            hand(156, handlers.hkl_gen);
+            hand(Dlg_Text_Window, handlers.clipboard);
+            hand(Dlg_HKL_Gen, handlers.hkl_gen);
         }
     } catch (const Quintaro_Fault& fault) {
         // An internal consistency stop: its text to standard error and the error box, status 2.

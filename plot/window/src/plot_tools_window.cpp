@@ -23,12 +23,6 @@ namespace {
 
 using K = gk::Control_Kind;
 
-constexpr std::array<int, 6> Cell_Field{1423, 1425, 1427, 1429, 1432, 1433};
-constexpr std::array<int, 6> Track_Field{1426, 1428, 1430, 1431, 1434, 1436};
-constexpr std::array<int, 6> Fine_Field{1507, 1508, 1510, 1509, 1511, 1512};
-constexpr std::array<int, 6> Left_Label{1513, 1514, 1516, 1515, 1518, 1517};
-constexpr std::array<int, 6> Right_Label{1524, 1523, 1522, 1521, 1520, 1519};
-
 gk::Control control(int number, K kind, std::string text = "", int frame = 0) {
     return gk::make_control(number, kind, std::move(text), frame);
 }
@@ -137,8 +131,8 @@ void Add_Plot_Tools_Resources(gk::Resources& r) {
                      wave(Fld_HKL_Wavelength, ": Wavelength"),
                      wave(Fld_HKL_Dtt1, ": dtt1"),
                      wave(Fld_HKL_Dtt2, ": dtt2"),
-                     control(1, K::Default_Button, "OK"),
-                     control(2, K::Push_Button, "Cancel")};
+                     control(Button_OK, K::Default_Button, "OK"),
+                     control(Button_Cancel, K::Push_Button, "Cancel")};
     r.dialogs.push_back(d157);
 
     gk::Dialog_Resource d156;
@@ -153,27 +147,27 @@ void Add_Plot_Tools_Resources(gk::Resources& r) {
     d156.controls.push_back(control(Lbl_HKL_Fine, K::Label, "Fine", Grp_HKL_Cell));
     const std::array<const char*, 6> names{"a :", "b :", "c :", "alpha :", "beta :", "gamma :"};
     for (int p = 0; p < 6; ++p) {
-        auto f = control(Cell_Field[std::size_t(p)], K::Real, names[std::size_t(p)], Grp_HKL_Cell);
+        auto f = control(HKL_Cell_Field[std::size_t(p)], K::Real, names[std::size_t(p)], Grp_HKL_Cell);
         f.format = "(F10.3)";
         f.rmin = p < 3 ? 1e-5 : 0.0, f.rmax = p < 3 ? 1000.0 : 180.0;
         f.row = p, f.column = 0;
-        auto left = control(Left_Label[std::size_t(p)], K::Label, "-" + std::string(HKLGen_Coarse_Range),
+        auto left = control(HKL_Left_Label[std::size_t(p)], K::Label, "-" + std::string(HKLGen_Coarse_Range),
                             Grp_HKL_Cell);
         left.row = p, left.column = 1;
-        auto bar = control(Track_Field[std::size_t(p)], K::Track_Bar, "", Grp_HKL_Cell);
+        auto bar = control(HKL_Track_Field[std::size_t(p)], K::Track_Bar, "", Grp_HKL_Cell);
         bar.imin = HKLGen_Track_Min, bar.imax = HKLGen_Track_Max, bar.small_step = 1, bar.large_step = 5;
         bar.row = p, bar.column = 2;
-        auto right = control(Right_Label[std::size_t(p)], K::Label, "+" + std::string(HKLGen_Coarse_Range),
-                             Grp_HKL_Cell);
+        auto right = control(HKL_Right_Label[std::size_t(p)], K::Label,
+                             "+" + std::string(HKLGen_Coarse_Range), Grp_HKL_Cell);
         right.row = p, right.column = 3;
-        auto fine = control(Fine_Field[std::size_t(p)], K::Check_Box, "", Grp_HKL_Cell);
+        auto fine = control(HKL_Fine_Field[std::size_t(p)], K::Check_Box, "", Grp_HKL_Cell);
         fine.row = p, fine.column = 4;
         for (auto& c : {f, left, bar, right, fine}) d156.controls.push_back(c);
     }
     d156.controls.push_back(control(Button_HKL_Change, K::Push_Button, "Change"));
     d156.controls.push_back(control(Button_HKL_Start, K::Push_Button, "Start HKL Gen"));
     d156.controls.push_back(control(Button_HKL_Stop, K::Push_Button, "Stop HKL Gen"));
-    d156.controls.push_back(control(2, K::Push_Button, "Close"));
+    d156.controls.push_back(control(Button_Cancel, K::Push_Button, "Close"));
     r.dialogs.push_back(d156);
 }
 
@@ -621,13 +615,13 @@ namespace {
 
 void put_cell(const HKLGen_State& g) {
     gk::dialog_select(Dlg_HKL_Gen);
-    for (int p = 0; p < 6; ++p) gk::put_real(Cell_Field[std::size_t(p)], g.HKLGenCell[std::size_t(p)]);
+    for (int p = 0; p < 6; ++p) gk::put_real(HKL_Cell_Field[std::size_t(p)], g.HKLGenCell[std::size_t(p)]);
 }
 
 std::array<float, 6> read_cell() {
     gk::dialog_select(Dlg_HKL_Gen);
     std::array<float, 6> f{};
-    for (int p = 0; p < 6; ++p) f[std::size_t(p)] = float(gk::get_real(Cell_Field[std::size_t(p)]));
+    for (int p = 0; p < 6; ++p) f[std::size_t(p)] = float(gk::get_real(HKL_Cell_Field[std::size_t(p)]));
     return f;
 }
 
@@ -635,9 +629,9 @@ void init_ranges(HKLGen_State& g) {
     gk::dialog_select(Dlg_HKL_Gen);
     for (int p = 0; p < 6; ++p) {
         HKLGen_Fine_Toggle(g, p, false);
-        gk::put_string(Left_Label[std::size_t(p)], "-" + std::string(HKLGen_Coarse_Range));
-        gk::put_string(Right_Label[std::size_t(p)], "+" + std::string(HKLGen_Coarse_Range));
-        gk::put_check(Fine_Field[std::size_t(p)], 0);
+        gk::put_string(HKL_Left_Label[std::size_t(p)], "-" + std::string(HKLGen_Coarse_Range));
+        gk::put_string(HKL_Right_Label[std::size_t(p)], "+" + std::string(HKLGen_Coarse_Range));
+        gk::put_check(HKL_Fine_Field[std::size_t(p)], 0);
     }
 }
 
@@ -649,12 +643,13 @@ void reset_window(HKLGen_State& g) {
     gk::put_string(Txt_HKL_Group, g.HKLGenSymbol);
     gk::put_string(Txt_HKL_System, g.HKLGenSystem);
     for (int p = 0; p < 6; ++p) {
-        gk::field_state(Track_Field[std::size_t(p)], 0);
-        gk::field_state(Fine_Field[std::size_t(p)], 2);
+        gk::field_state(HKL_Track_Field[std::size_t(p)], 0);
+        gk::field_state(HKL_Fine_Field[std::size_t(p)], 2);
     }
     const auto states = HKLGen_Reset_Cell(g);
     for (int p = 0; p < 6; ++p)
-        if (states[std::size_t(p)] >= 0) gk::field_state(Cell_Field[std::size_t(p)], states[std::size_t(p)]);
+        if (states[std::size_t(p)] >= 0)
+            gk::field_state(HKL_Cell_Field[std::size_t(p)], states[std::size_t(p)]);
 }
 
 void close_generator(Quintaro_State& s) {
@@ -690,7 +685,7 @@ void Open_HKLGen(Quintaro_State& s) {
 
 bool Ihand_HKLGen(Quintaro_State& s, const gk::Message& m) {
     auto& g = s.tools.hkl;
-    if ((m.type == gk::Push_Button && m.value1 == 2) || m.type == gk::Close_Request) {
+    if ((m.type == gk::Push_Button && m.value1 == Button_Cancel) || m.type == gk::Close_Request) {
         close_generator(s);
         return true;
     }
@@ -709,10 +704,10 @@ bool Ihand_HKLGen(Quintaro_State& s, const gk::Message& m) {
         gk::dialog_select(Dlg_HKL_Gen);
         const auto free = HKLGen_Free_Params(g.HKLGenSystem);
         for (int p = 0; p < 6; ++p) {
-            gk::put_trackbar(Track_Field[std::size_t(p)], 0);
-            gk::field_state(Track_Field[std::size_t(p)], free[std::size_t(p)] ? 1 : 2);
-            gk::field_state(Fine_Field[std::size_t(p)], free[std::size_t(p)] ? 1 : 2);
-            gk::field_state(Cell_Field[std::size_t(p)], 2);
+            gk::put_trackbar(HKL_Track_Field[std::size_t(p)], 0);
+            gk::field_state(HKL_Track_Field[std::size_t(p)], free[std::size_t(p)] ? 1 : 2);
+            gk::field_state(HKL_Fine_Field[std::size_t(p)], free[std::size_t(p)] ? 1 : 2);
+            gk::field_state(HKL_Cell_Field[std::size_t(p)], 2);
         }
         gk::field_state(Button_HKL_Start, 0);
         gk::field_state(Button_HKL_Change, 0);
@@ -740,14 +735,15 @@ bool Ihand_HKLGen(Quintaro_State& s, const gk::Message& m) {
     if (m.type == gk::Field_Changed || m.type == gk::Push_Button) {
         const int field = m.type == gk::Field_Changed ? m.value2 : m.value1;
         for (int p = 0; p < 6; ++p) {
-            if (field == Track_Field[std::size_t(p)] && (m.type != gk::Field_Changed || m.value1 == field)) {
+            if (field == HKL_Track_Field[std::size_t(p)] &&
+                (m.type != gk::Field_Changed || m.value1 == field)) {
                 gk::dialog_select(Dlg_HKL_Gen);
                 const int pos = gk::get_trackbar(field);
                 const auto moved = HKLGen_Track_Move(g, p, pos);
                 for (int q = 0; q < 6; ++q)
                     if (moved[std::size_t(q)]) {
-                        if (q != p) gk::put_trackbar(Track_Field[std::size_t(q)], pos);
-                        gk::put_real(Cell_Field[std::size_t(q)], g.HKLGenCell[std::size_t(q)]);
+                        if (q != p) gk::put_trackbar(HKL_Track_Field[std::size_t(q)], pos);
+                        gk::put_real(HKL_Cell_Field[std::size_t(q)], g.HKLGenCell[std::size_t(q)]);
                     }
                 int status = -1;
                 std::string message;
@@ -755,14 +751,14 @@ bool Ihand_HKLGen(Quintaro_State& s, const gk::Message& m) {
                 Plot_Redraw(s);
                 return true;
             }
-            if (field == Fine_Field[std::size_t(p)]) {
+            if (field == HKL_Fine_Field[std::size_t(p)]) {
                 gk::dialog_select(Dlg_HKL_Gen);
                 const bool fine = gk::get_check(field) == 1;
                 HKLGen_Fine_Toggle(g, p, fine);
-                gk::put_trackbar(Track_Field[std::size_t(p)], 0);
+                gk::put_trackbar(HKL_Track_Field[std::size_t(p)], 0);
                 const std::string range(HKLGen_Range_Text(g, p));
-                gk::put_string(Left_Label[std::size_t(p)], "-" + range);
-                gk::put_string(Right_Label[std::size_t(p)], "+" + range);
+                gk::put_string(HKL_Left_Label[std::size_t(p)], "-" + range);
+                gk::put_string(HKL_Right_Label[std::size_t(p)], "+" + range);
                 return true;
             }
         }

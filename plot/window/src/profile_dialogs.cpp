@@ -60,8 +60,8 @@ gk::Dialog_Resource row_template(int number, int limit, std::vector<gk::Control>
     return t;
 }
 void ok_cancel(gk::Dialog_Resource& d, const char* ok = "OK", const char* cancel = "Cancel") {
-    d.controls.push_back(control(1, K::Default_Button, ok));
-    d.controls.push_back(control(2, K::Push_Button, cancel));
+    d.controls.push_back(control(Button_OK, K::Default_Button, ok));
+    d.controls.push_back(control(Button_Cancel, K::Push_Button, cancel));
 }
 
 // Row templates of the profile grids.
@@ -138,14 +138,21 @@ void Add_Profile_Dialogs(gk::Resources& r) {
     r.dialogs.push_back(row_template(T_Waves, 4, {control(1, K::Edit, "Wavelength")}));
 
     // 110 and 121: excluded regions.
-    auto d110 = dialog(110, "Admin. Excluded Regions",
-                       {control(1319, K::Tree_View), control(1324, K::Push_Button, "Insert"), control(1322, K::Push_Button, "Delete"),
-                        control(1323, K::Push_Button, "Delete all"), control(1, K::Default_Button, "Return")});
+    auto d110 = dialog(Dlg_Admin_Excluded, "Admin. Excluded Regions",
+                       {control(Tree_Excluded, K::Tree_View),
+                        control(Button_Excluded_Insert, K::Push_Button, "Insert"),
+                        control(Button_Excluded_Delete, K::Push_Button, "Delete"),
+                        control(Button_Excluded_Delete_All, K::Push_Button, "Delete all"),
+                        control(Button_OK, K::Default_Button, "Return")});
     r.dialogs.push_back(d110);
-    auto d121 = dialog(121, "Add exclude region",
-                       {control(1226, K::Label, "New excluded region:  from"), real(1225, "(f10.2)", "0.00"), control(1227, K::Label, "to"),
-                        real(1224, "(f10.2)", "0.00"), control(1229, K::Group_Box, "Profiles"), grid(1228, T_Choice300, 1229),
-                        control(1332, K::Push_Button, "Selec all"), control(1333, K::Push_Button, "Deselect all")});
+    auto d121 = dialog(Dlg_Insert_Excluded, "Add exclude region",
+                       {control(Lbl_Excluded_From, K::Label, "New excluded region:  from"),
+                        real(Fld_Excluded_From, "(f10.2)", "0.00"), control(Lbl_Excluded_To, K::Label, "to"),
+                        real(Fld_Excluded_To, "(f10.2)", "0.00"),
+                        control(Grp_Excluded_Profiles, K::Group_Box, "Profiles"),
+                        grid(Grid_Excluded_Profiles, T_Choice300, Grp_Excluded_Profiles),
+                        control(Button_Select_All, K::Push_Button, "Selec all"),
+                        control(Button_Deselect_All, K::Push_Button, "Deselect all")});
     ok_cancel(d121);
     r.dialogs.push_back(d121);
 
@@ -153,121 +160,157 @@ void Add_Profile_Dialogs(gk::Resources& r) {
     for (char axis : {'X', 'Y'}) {
         const bool X = axis == 'X';
         const std::string a(1, axis);
-        auto d = dialog(X ? 154 : 152, "Scaling " + a + " profiles",
-                        {grid(X ? 1416 : 1412, T_Choice), control(1031, K::Label, "PRF type profiles can't be selected"),
-                         control(1030, K::Label, a + " reference (fixe) :"), real(X ? 1418 : 1413, "(F12.1)", "0.0"),
-                         control(1034, K::Label, "Present " + a + " value :"), real(X ? 1419 : 1414, "(F12.1)", "0.0"),
-                         control(1035, K::Label, "New " + a + " value :"), real(X ? 1420 : 1415, "(F12.1)", "0.0"),
-                         check(X ? 1417 : 1411, "Scaling " + a + " manually from graphic", true),
-                         control(1332, K::Push_Button, "Select all"), control(1333, K::Push_Button, "Deselect all")});
+        auto d = dialog(X ? Dlg_Scaling_X : Dlg_Scaling_Y, "Scaling " + a + " profiles",
+                        {grid(X ? Grid_Scaling_X : Grid_Scaling_Y, T_Choice),
+                         control(Lbl_Scaling_Locked, K::Label, "PRF type profiles can't be selected"),
+                         control(Lbl_Scaling_Reference, K::Label, a + " reference (fixe) :"),
+                         real(X ? Fld_Scaling_Reference_X : Fld_Scaling_Reference_Y, "(F12.1)", "0.0"),
+                         control(Lbl_Scaling_Present, K::Label, "Present " + a + " value :"),
+                         real(X ? Fld_Scaling_Present_X : Fld_Scaling_Present_Y, "(F12.1)", "0.0"),
+                         control(Lbl_Scaling_New, K::Label, "New " + a + " value :"),
+                         real(X ? Fld_Scaling_New_X : Fld_Scaling_New_Y, "(F12.1)", "0.0"),
+                         check(X ? Chk_Scaling_Manual_X : Chk_Scaling_Manual_Y,
+                               "Scaling " + a + " manually from graphic", true),
+                         control(Button_Select_All, K::Push_Button, "Select all"),
+                         control(Button_Deselect_All, K::Push_Button, "Deselect all")});
         ok_cancel(d);
         r.dialogs.push_back(d);
     }
     // 143: Shift; 146: Normalize.
-    auto d143 = dialog(143, "Shift profiles",
-                       {control(1008, K::Group_Box, "New value"), control(1009, K::Label, "Shift X :", 1008), real(1334, "(f10.4)", "0.0000", 1008),
-                        control(1010, K::Label, "Shift Y :", 1008), real(1335, "(f10.4)", "0.0000", 1008),
-                        control(1011, K::Group_Box, "Last value"), real(1336, "(f10.4)", "0.0000", 1011), real(1337, "(f10.4)", "0.0000", 1011)});
+    auto d143 = dialog(Dlg_Shift_Profiles, "Shift profiles",
+                       {control(Grp_Shift_New, K::Group_Box, "New value"),
+                        control(Lbl_Shift_X, K::Label, "Shift X :", Grp_Shift_New),
+                        real(Fld_Shift_X, "(f10.4)", "0.0000", Grp_Shift_New),
+                        control(Lbl_Shift_Y, K::Label, "Shift Y :", Grp_Shift_New),
+                        real(Fld_Shift_Y, "(f10.4)", "0.0000", Grp_Shift_New),
+                        control(Grp_Shift_Last, K::Group_Box, "Last value"),
+                        real(Fld_Last_Shift_X, "(f10.4)", "0.0000", Grp_Shift_Last),
+                        real(Fld_Last_Shift_Y, "(f10.4)", "0.0000", Grp_Shift_Last)});
     ok_cancel(d143);
     r.dialogs.push_back(d143);
-    auto d146 = dialog(146, "Normalize Profiles (Same Monitor)",
-                       {control(1008, K::Label, "Average Monitor:"), real(1345, "(f12.1)", "0.0"),
-                        control(1009, K::Label, "Normalization Monitor:"), real(1346, "(f12.1)", "0.0")});
+    auto d146 = dialog(Dlg_Normalize_Monitor, "Normalize Profiles (Same Monitor)",
+                       {control(Lbl_Average_Monitor, K::Label, "Average Monitor:"),
+                        real(Fld_Average_Monitor, "(f12.1)", "0.0"),
+                        control(Lbl_Normalization_Monitor, K::Label, "Normalization Monitor:"),
+                        real(Fld_Normalization_Monitor, "(f12.1)", "0.0")});
     ok_cancel(d146);
     r.dialogs.push_back(d146);
     // 105: offset/align.
-    auto d105 = dialog(105, "Offset/Align profiles",
-                       {control(1339, K::Group_Box, "Select profiles to offset/align"), grid(1340, T_Choice300, 1339),
-                        control(1008, K::Label, "Offset X"), real(1341, "(f10.4)"), control(1009, K::Label, "Offset Y"), real(1342, "(f10.4)"),
-                        check(1343, "Align manually from graphic", true), control(1332, K::Push_Button, "Select all"),
-                        control(1333, K::Push_Button, "Deselect all")});
+    auto d105 = dialog(Dlg_Offset_Align, "Offset/Align profiles",
+                       {control(Grp_Offset_Profiles, K::Group_Box, "Select profiles to offset/align"),
+                        grid(Grid_Offset_Profiles, T_Choice300, Grp_Offset_Profiles),
+                        control(Lbl_Offset_X, K::Label, "Offset X"), real(Fld_Offset_X, "(f10.4)"),
+                        control(Lbl_Offset_Y, K::Label, "Offset Y"), real(Fld_Offset_Y, "(f10.4)"),
+                        check(Chk_Offset_Manual, "Align manually from graphic", true),
+                        control(Button_Select_All, K::Push_Button, "Select all"),
+                        control(Button_Deselect_All, K::Push_Button, "Deselect all")});
     ok_cancel(d105);
     r.dialogs.push_back(d105);
     // 138: delete; 142: sort.
-    auto d138 = dialog(138, "Delete profiles",
-                       {control(1219, K::Group_Box, "Select profiles to delete"), grid(1220, T_Delete, 1219),
-                        control(1409, K::Push_Button, "Select all"), control(1410, K::Push_Button, "Deselect all")});
+    auto d138 = dialog(Dlg_Delete_Profiles, "Delete profiles",
+                       {control(Grp_Delete_Profiles, K::Group_Box, "Select profiles to delete"),
+                        grid(Grid_Delete_Profiles, T_Delete, Grp_Delete_Profiles),
+                        control(Button_Delete_Select_All, K::Push_Button, "Select all"),
+                        control(Button_Delete_Deselect_All, K::Push_Button, "Deselect all")});
     ok_cancel(d138);
     r.dialogs.push_back(d138);
-    auto d142 = dialog(142, "Sorting profiles",
-                       {grid(1290, T_Sort), control(1019, K::Group_Box, "Sorting by"), radio(1020, "Filename", 1, false, 1019),
-                        radio(1021, "Title", 1, false, 1019), radio(1022, "Temperature", 1, true, 1019), radio(1023, "Custom field", 1, false, 1019),
-                        control(1228, K::Group_Box, "Order"), radio(1229, "Ascending", 2, true, 1228), radio(1291, "Descending", 2, false, 1228),
-                        control(1320, K::Push_Button, "Apply"), control(1, K::Default_Button, "Return")});
+    auto d142 = dialog(Dlg_Sort_Profiles, "Sorting profiles",
+                       {grid(Grid_Sort, T_Sort), control(Grp_Sort_By, K::Group_Box, "Sorting by"),
+                        radio(Rad_Sort_Filename, "Filename", 1, false, Grp_Sort_By),
+                        radio(Rad_Sort_Title, "Title", 1, false, Grp_Sort_By),
+                        radio(Rad_Sort_Temperature, "Temperature", 1, true, Grp_Sort_By),
+                        radio(Rad_Sort_Custom, "Custom field", 1, false, Grp_Sort_By),
+                        control(Grp_Sort_Order, K::Group_Box, "Order"),
+                        radio(Rad_Sort_Ascending, "Ascending", 2, true, Grp_Sort_Order),
+                        radio(Rad_Sort_Descending, "Descending", 2, false, Grp_Sort_Order),
+                        control(Button_Sort_Apply, K::Push_Button, "Apply"),
+                        control(Button_OK, K::Default_Button, "Return")});
     r.dialogs.push_back(d142);
     // 119: show; 193: focus; 191: spectral lines.
-    auto d119 = dialog(119, "GRAPH SHOW",
-                       {control(1032, K::Group_Box, "File PRF : <<< none >>>"), check(1040, "Y calc.", false, 1032),
-                        check(1042, "Y obs. - Y calc.", false, 1032), check(1044, "Reflexions", false, 1032), check(1739, "Background", false, 1032),
-                        grid(1033, T_Show), control(1043, K::Push_Button, "Select all"), control(1408, K::Push_Button, "Deselect all")});
+    auto d119 =
+        dialog(Dlg_Show_Profiles, "GRAPH SHOW",
+               {control(Grp_Show_Prf, K::Group_Box, "File PRF : <<< none >>>"),
+                check(Chk_Show_Ycalc, "Y calc.", false, Grp_Show_Prf),
+                check(Chk_Show_Ydiff, "Y obs. - Y calc.", false, Grp_Show_Prf),
+                check(Chk_Show_Reflections, "Reflexions", false, Grp_Show_Prf),
+                check(Chk_Show_Background, "Background", false, Grp_Show_Prf), grid(Grid_Show, T_Show),
+                control(Button_Show_Select_All, K::Push_Button, "Select all"),
+                control(Button_Show_Deselect_All, K::Push_Button, "Deselect all")});
     ok_cancel(d119, "Apply", "Return");
     r.dialogs.push_back(d119);
-    auto d193 = dialog(193, "Focus",
-                       {control(1718, K::Label, "Focus 2D-plot between exact values of (x,y)"), control(1719, K::Label, "Xmin ="),
-                        real(1716, "(f12.4)"), control(1720, K::Label, "Xmax ="), real(1717, "(f12.4)"), control(1721, K::Label, "Ymin"),
-                        real(1714, "(f12.4)"), control(1722, K::Label, "Ymax"), real(1715, "(f12.4)")});
+    auto d193 = dialog(Dlg_Focus, "Focus",
+                       {control(Lbl_Focus, K::Label, "Focus 2D-plot between exact values of (x,y)"),
+                        control(Lbl_Focus_Xmin, K::Label, "Xmin ="), real(Fld_Focus_Xmin, "(f12.4)"),
+                        control(Lbl_Focus_Xmax, K::Label, "Xmax ="), real(Fld_Focus_Xmax, "(f12.4)"),
+                        control(Lbl_Focus_Ymin, K::Label, "Ymin"), real(Fld_Focus_Ymin, "(f12.4)"),
+                        control(Lbl_Focus_Ymax, K::Label, "Ymax"), real(Fld_Focus_Ymax, "(f12.4)")});
     ok_cancel(d193);
     r.dialogs.push_back(d193);
-    auto combo = control(1712, K::Combo, "Wavelength:");
+    auto combo = control(Lst_Anode, K::Combo, "Wavelength:");
     combo.items.assign(Anode_Items.begin(), Anode_Items.end());
-    auto d191 = dialog(191, "Wavelengths for Spectral Lines", {combo, grid(1713, T_Waves)});
+    auto d191 = dialog(Dlg_Spectral_Lines, "Wavelengths for Spectral Lines",
+                       {combo, grid(Grid_Wavelengths, T_Waves)});
     d191.controls.back().grid_rows = 4;
     ok_cancel(d191);
     r.dialogs.push_back(d191);
     // 147: playing control.
-    auto track = control(1347, K::Track_Bar, "Speed");
+    auto track = control(Trk_Speed, K::Track_Bar, "Speed");
     track.imin = 2, track.imax = 100;
-    auto progress = control(1221, K::Progress_Bar);
-    r.dialogs.push_back(dialog(147, "Playing control",
-                               {bitmap_button(1348, "Play"), bitmap_button(1349, "Pause"), bitmap_button(1350, "Stop"),
-                                bitmap_button(1354, "Step", true), control(1351, K::Push_Button, "Exit"), control(1356, K::Label, "0.2 files/s"),
-                                track, control(1357, K::Label, "10 files/s"), check(1353, "Auto repeat", true), check(1355, "Reverse"),
-                                check(1734, "Keep"), progress, control(1358, K::Label, "Profile :"), control(1315, K::Read_Only),
-                                control(1359, K::Label, "Title :"), control(1352, K::Read_Only), control(1360, K::Label, "Temperature :"),
-                                control(1735, K::Read_Only)}));
+    auto progress = control(Bar_Playing, K::Progress_Bar);
+    r.dialogs.push_back(dialog(
+        Dlg_Playing, "Playing control",
+        {bitmap_button(Button_Play, "Play"), bitmap_button(Button_Pause, "Pause"),
+         bitmap_button(Button_Stop, "Stop"), bitmap_button(Button_Step, "Step", true),
+         control(Button_Play_Exit, K::Push_Button, "Exit"), control(Lbl_Speed_Low, K::Label, "0.2 files/s"),
+         track, control(Lbl_Speed_High, K::Label, "10 files/s"), check(Chk_Auto_Repeat, "Auto repeat", true),
+         check(Chk_Reverse, "Reverse"), check(Chk_Keep, "Keep"), progress,
+         control(Lbl_Play_Profile, K::Label, "Profile :"), control(Fld_Play_Profile, K::Read_Only),
+         control(Lbl_Play_Title, K::Label, "Title :"), control(Fld_Play_Title, K::Read_Only),
+         control(Lbl_Play_Temperature, K::Label, "Temperature :"),
+         control(Fld_Play_Temperature, K::Read_Only)}));
 }
 
 // ---- Excluded regions ----
 
 int Dialog_Insert_Excluded_Region(Quintaro_State& s, float x1, float x2, std::string& message) {
-    if (!gk::dialog_load(121)) return -1;
-    gk::put_real(1225, std::min(x1, x2));
-    gk::put_real(1224, std::max(x1, x2));
-    const int rows = fill_choice_grid(s, 1228, Choice_Rows, false);
-    if (s.store.nperfiles() > Choice_Rows) gk::put_string(1229, Only_300);
-    gk::dialog_show(121, gk::Show_Mode::Semi_Modeless);
+    if (!gk::dialog_load(Dlg_Insert_Excluded)) return -1;
+    gk::put_real(Fld_Excluded_From, std::min(x1, x2));
+    gk::put_real(Fld_Excluded_To, std::max(x1, x2));
+    const int rows = fill_choice_grid(s, Grid_Excluded_Profiles, Choice_Rows, false);
+    if (s.store.nperfiles() > Choice_Rows) gk::put_string(Grp_Excluded_Profiles, Only_300);
+    gk::dialog_show(Dlg_Insert_Excluded, gk::Show_Mode::Semi_Modeless);
     int status = -1;
     while (true) {
-        const gk::Message m = next(s, 121);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) {
+        const gk::Message m = next(s, Dlg_Insert_Excluded);
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_Cancel)) {
             message = "Cancelled";
             break;
         }
         if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 1332 || m.value1 == 1333) {
-            tick_all(s, 1228, 3, rows, m.value1 == 1332, false);
-        } else if (m.value1 == 1) {
+        if (m.value1 == Button_Select_All || m.value1 == Button_Deselect_All) {
+            tick_all(s, Grid_Excluded_Profiles, 3, rows, m.value1 == Button_Select_All, false);
+        } else if (m.value1 == Button_OK) {
             double from = 0, to = 0;
-            const bool ok = read_real(1225, from) & read_real(1224, to);
-            const auto t = ticks(s, 1228, 3, rows);
+            const bool ok = read_real(Fld_Excluded_From, from) & read_real(Fld_Excluded_To, to);
+            const auto t = ticks(s, Grid_Excluded_Profiles, 3, rows);
             if (!ok) from = to = 0; // an unreadable limit: the start is not below the end
             status = Insert_Excluded_Region(s, static_cast<float>(from), static_cast<float>(to), t, message);
             break;
         }
     }
-    gk::dialog_unload(121);
+    gk::dialog_unload(Dlg_Insert_Excluded);
     return status;
 }
 
 namespace {
 std::vector<Region_Tree_Entry> fill_tree(const Quintaro_State& s, std::vector<int>& handles) {
-    gk::dialog_select(110);
-    gk::clear_field(1319);
+    gk::dialog_select(Dlg_Admin_Excluded);
+    gk::clear_field(Tree_Excluded);
     const auto entries = Excluded_Regions_Tree(s);
     handles.clear();
     int parent = 0;
     for (const auto& e : entries) {
-        const int h = gk::tree_insert(1319, e.region == 0 ? 0 : parent, e.text);
+        const int h = gk::tree_insert(Tree_Excluded, e.region == 0 ? 0 : parent, e.text);
         if (e.region == 0) parent = h;
         handles.push_back(h);
     }
@@ -279,17 +322,17 @@ bool confirm(std::string_view text) {
 } // namespace
 
 void Dialog_Admin_Excluded_Regions(Quintaro_State& s) {
-    if (!gk::dialog_load(110)) return;
+    if (!gk::dialog_load(Dlg_Admin_Excluded)) return;
     std::vector<int> handles;
     auto entries = fill_tree(s, handles);
-    gk::dialog_show(110, gk::Show_Mode::Semi_Modeless);
+    gk::dialog_show(Dlg_Admin_Excluded, gk::Show_Mode::Semi_Modeless);
     while (true) {
-        const gk::Message m = next(s, 110);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 1)) break;
+        const gk::Message m = next(s, Dlg_Admin_Excluded);
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_OK)) break;
         if (m.type != gk::Push_Button) continue;
         bool changed = false;
-        if (m.value1 == 1322) {
-            const int h = gk::tree_selection(1319);
+        if (m.value1 == Button_Excluded_Delete) {
+            const int h = gk::tree_selection(Tree_Excluded);
             const auto it = std::find(handles.begin(), handles.end(), h);
             if (h == 0 || it == handles.end()) continue;
             const auto& e = entries[static_cast<std::size_t>(it - handles.begin())];
@@ -302,11 +345,11 @@ void Dialog_Admin_Excluded_Regions(Quintaro_State& s) {
                 Delete_Profile_Excluded_Regions(s, e.profile);
             }
             changed = true;
-        } else if (m.value1 == 1323) {
+        } else if (m.value1 == Button_Excluded_Delete_All) {
             if (!confirm(Delete_All_Regions_Question())) continue;
             Delete_All_Excluded_Regions(s);
             changed = true;
-        } else if (m.value1 == 1324) {
+        } else if (m.value1 == Button_Excluded_Insert) {
             std::string message;
             if (Dialog_Insert_Excluded_Region(s, 0, 0, message) == 0)
                 changed = true;
@@ -318,15 +361,18 @@ void Dialog_Admin_Excluded_Regions(Quintaro_State& s) {
             Plot_Redraw(s);
         }
     }
-    gk::dialog_unload(110);
+    gk::dialog_unload(Dlg_Admin_Excluded);
 }
 
 // ---- Scaling, shift, normalisation, offset ----
 
 int Dialog_Scaling(Quintaro_State& s, char axis, bool& manual, std::string& message) {
     const bool X = axis == 'X';
-    const int d = X ? 154 : 152, g = X ? 1416 : 1412, box = X ? 1417 : 1411;
-    const int fr = X ? 1418 : 1413, fv = X ? 1419 : 1414, fn = X ? 1420 : 1415;
+    const int d = X ? Dlg_Scaling_X : Dlg_Scaling_Y, g = X ? Grid_Scaling_X : Grid_Scaling_Y,
+              box = X ? Chk_Scaling_Manual_X : Chk_Scaling_Manual_Y;
+    const int fr = X ? Fld_Scaling_Reference_X : Fld_Scaling_Reference_Y,
+              fv = X ? Fld_Scaling_Present_X : Fld_Scaling_Present_Y,
+              fn = X ? Fld_Scaling_New_X : Fld_Scaling_New_Y;
     manual = true;
     s.profile_tools.PivotProfiles.assign(static_cast<std::size_t>(std::max(s.store.nperfiles(), 0)), 0);
     if (!gk::dialog_load(d)) return -1;
@@ -338,7 +384,7 @@ int Dialog_Scaling(Quintaro_State& s, char axis, bool& manual, std::string& mess
     int status = -1;
     while (true) {
         const gk::Message m = next(s, d);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) {
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_Cancel)) {
             message = "Cancelled";
             break;
         }
@@ -348,11 +394,11 @@ int Dialog_Scaling(Quintaro_State& s, char axis, bool& manual, std::string& mess
             continue;
         }
         if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 1332 || m.value1 == 1333) {
-            tick_all(s, g, 3, rows, m.value1 == 1332, true);
+        if (m.value1 == Button_Select_All || m.value1 == Button_Deselect_All) {
+            tick_all(s, g, 3, rows, m.value1 == Button_Select_All, true);
             continue;
         }
-        if (m.value1 != 1) continue;
+        if (m.value1 != Button_OK) continue;
         manual = gk::get_check(box) == 1;
         const auto t = ticks(s, g, 3, rows);
         int sum = 0;
@@ -381,84 +427,84 @@ int Dialog_Scaling(Quintaro_State& s, char axis, bool& manual, std::string& mess
 int Dialog_Shift_Profiles(Quintaro_State& s, std::string& message) {
     message = Shift_Refusal(s);
     if (!message.empty()) return -1;
-    if (!gk::dialog_load(143)) return -1;
-    gk::put_real(1334, s.profile_tools.LastShiftX);
-    gk::put_real(1336, s.profile_tools.LastShiftX);
-    gk::put_real(1335, s.profile_tools.LastShiftY);
-    gk::put_real(1337, s.profile_tools.LastShiftY);
-    gk::field_state(1336, 2);
-    gk::field_state(1337, 2);
-    gk::dialog_show(143, gk::Show_Mode::Modal);
+    if (!gk::dialog_load(Dlg_Shift_Profiles)) return -1;
+    gk::put_real(Fld_Shift_X, s.profile_tools.LastShiftX);
+    gk::put_real(Fld_Last_Shift_X, s.profile_tools.LastShiftX);
+    gk::put_real(Fld_Shift_Y, s.profile_tools.LastShiftY);
+    gk::put_real(Fld_Last_Shift_Y, s.profile_tools.LastShiftY);
+    gk::field_state(Fld_Last_Shift_X, 2);
+    gk::field_state(Fld_Last_Shift_Y, 2);
+    gk::dialog_show(Dlg_Shift_Profiles, gk::Show_Mode::Modal);
     const int button = gk::dialog_result();
-    gk::dialog_select(143);
+    gk::dialog_select(Dlg_Shift_Profiles);
     int status = -1;
-    if (button != 1) {
+    if (button != Button_OK) {
         message = "Cancelled";
     } else {
         double sx = 0, sy = 0;
-        if (read_real(1334, sx) & read_real(1335, sy))
+        if (read_real(Fld_Shift_X, sx) & read_real(Fld_Shift_Y, sy))
             status = Shift_Profiles(s, static_cast<float>(sx), static_cast<float>(sy), message);
         else
             message = "Some values were undefined";
     }
-    gk::dialog_unload(143);
+    gk::dialog_unload(Dlg_Shift_Profiles);
     return status;
 }
 
 int Dialog_Normalize_Monitor(Quintaro_State& s, std::string& message) {
     float average = 0;
     if (Normalize_Average(s, average, message) != 0) return -1;
-    if (!gk::dialog_load(146)) return -1;
-    gk::put_real(1345, average);
-    gk::put_real(1346, average);
-    gk::dialog_show(146, gk::Show_Mode::Modal);
+    if (!gk::dialog_load(Dlg_Normalize_Monitor)) return -1;
+    gk::put_real(Fld_Average_Monitor, average);
+    gk::put_real(Fld_Normalization_Monitor, average);
+    gk::dialog_show(Dlg_Normalize_Monitor, gk::Show_Mode::Modal);
     const int button = gk::dialog_result();
-    gk::dialog_select(146);
+    gk::dialog_select(Dlg_Normalize_Monitor);
     int status = -1;
-    if (button != 1) {
+    if (button != Button_OK) {
         message = "Cancelled";
     } else {
         double m = 0;
-        if (!read_real(1346, m)) m = 0; // replaced by the average
+        if (!read_real(Fld_Normalization_Monitor, m)) m = 0; // replaced by the average
         Normalize_Profiles(s, static_cast<float>(m), average);
         status = 0;
     }
-    gk::dialog_unload(146);
+    gk::dialog_unload(Dlg_Normalize_Monitor);
     return status;
 }
 
 int Dialog_Offset_Align(Quintaro_State& s, bool& manual, std::string& message) {
     manual = true;
     s.profile_tools.PivotProfiles.assign(static_cast<std::size_t>(std::max(s.store.nperfiles(), 0)), 0);
-    if (!gk::dialog_load(105)) return -1;
-    const int rows = fill_choice_grid(s, 1340, Choice_Rows, true);
-    if (s.store.nperfiles() > Choice_Rows) gk::put_string(1339, Only_300);
-    gk::field_state(1341, 0);
-    gk::field_state(1342, 0);
-    gk::put_check(1343, 1);
+    if (!gk::dialog_load(Dlg_Offset_Align)) return -1;
+    const int rows = fill_choice_grid(s, Grid_Offset_Profiles, Choice_Rows, true);
+    if (s.store.nperfiles() > Choice_Rows) gk::put_string(Grp_Offset_Profiles, Only_300);
+    gk::field_state(Fld_Offset_X, 0);
+    gk::field_state(Fld_Offset_Y, 0);
+    gk::put_check(Chk_Offset_Manual, 1);
     gk::message_enable(gk::Field_Changed, true);
-    gk::dialog_show(105, gk::Show_Mode::Semi_Modeless);
+    gk::dialog_show(Dlg_Offset_Align, gk::Show_Mode::Semi_Modeless);
     int status = -1;
     while (true) {
-        const gk::Message m = next(s, 105);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) {
+        const gk::Message m = next(s, Dlg_Offset_Align);
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_Cancel)) {
             message = "Cancelled";
             break;
         }
-        if (m.type == gk::Field_Changed && m.value1 == 1343 && m.value2 == 1343) {
-            manual = gk::get_check(1343) == 1;
-            gk::field_state(1341, manual ? 0 : 1);
-            gk::field_state(1342, manual ? 0 : 1);
+        if (m.type == gk::Field_Changed && m.value1 == Chk_Offset_Manual && m.value2 == Chk_Offset_Manual) {
+            manual = gk::get_check(Chk_Offset_Manual) == 1;
+            gk::field_state(Fld_Offset_X, manual ? 0 : 1);
+            gk::field_state(Fld_Offset_Y, manual ? 0 : 1);
             continue;
         }
         if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 1332 || m.value1 == 1333) {
-            tick_all(s, 1340, 3, rows, m.value1 == 1332, true);
+        if (m.value1 == Button_Select_All || m.value1 == Button_Deselect_All) {
+            tick_all(s, Grid_Offset_Profiles, 3, rows, m.value1 == Button_Select_All, true);
             continue;
         }
-        if (m.value1 != 1) continue;
-        manual = gk::get_check(1343) == 1;
-        const auto t = ticks(s, 1340, 3, rows);
+        if (m.value1 != Button_OK) continue;
+        manual = gk::get_check(Chk_Offset_Manual) == 1;
+        const auto t = ticks(s, Grid_Offset_Profiles, 3, rows);
         int sum = 0;
         for (int p = 1; p <= rows; ++p)
             if (t[static_cast<std::size_t>(p - 1)] && !Locked_Kind(s.store[p].info.kind)) {
@@ -471,7 +517,7 @@ int Dialog_Offset_Align(Quintaro_State& s, bool& manual, std::string& message) {
             status = 0;
         } else {
             double dx = 0, dy = 0;
-            if (read_real(1341, dx) & read_real(1342, dy)) {
+            if (read_real(Fld_Offset_X, dx) & read_real(Fld_Offset_Y, dy)) {
                 Offset_Profiles(s, s.profile_tools.PivotProfiles, static_cast<float>(dx), static_cast<float>(dy));
                 status = 0;
             } else {
@@ -481,7 +527,7 @@ int Dialog_Offset_Align(Quintaro_State& s, bool& manual, std::string& message) {
         break;
     }
     gk::message_enable(gk::Field_Changed, false);
-    gk::dialog_unload(105);
+    gk::dialog_unload(Dlg_Offset_Align);
     return status;
 }
 
@@ -489,29 +535,31 @@ int Dialog_Offset_Align(Quintaro_State& s, bool& manual, std::string& message) {
 
 void Dialog_Delete_Profiles(Quintaro_State& s) {
     const int n = s.store.nperfiles();
-    if (n == 0 || !gk::dialog_load(138)) return;
-    gk::grid_rows(1220, n);
+    if (n == 0 || !gk::dialog_load(Dlg_Delete_Profiles)) return;
+    gk::grid_rows(Grid_Delete_Profiles, n);
     for (int p = 1; p <= n; ++p) {
         const auto& e = s.store[p];
-        gk::grid_row_label(1220, p, label4(p));
-        gk::grid_put_string(1220, 1, p, trimmed(e.info.file_name));
-        gk::grid_put_check(1220, 2, p, 0);
-        gk::grid_put_string(1220, 3, p, trimmed(e.info.kind));
-        gk::grid_put_string(1220, 4, p, e.data.scattering_variable.trimmed());
-        gk::grid_put_string(1220, 5, p, e.data.title.trimmed());
+        gk::grid_row_label(Grid_Delete_Profiles, p, label4(p));
+        gk::grid_put_string(Grid_Delete_Profiles, 1, p, trimmed(e.info.file_name));
+        gk::grid_put_check(Grid_Delete_Profiles, 2, p, 0);
+        gk::grid_put_string(Grid_Delete_Profiles, 3, p, trimmed(e.info.kind));
+        gk::grid_put_string(Grid_Delete_Profiles, 4, p, e.data.scattering_variable.trimmed());
+        gk::grid_put_string(Grid_Delete_Profiles, 5, p, e.data.title.trimmed());
     }
-    gk::dialog_show(138, gk::Show_Mode::Semi_Modeless);
+    gk::dialog_show(Dlg_Delete_Profiles, gk::Show_Mode::Semi_Modeless);
     while (true) {
-        const gk::Message m = next(s, 138);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) break;
+        const gk::Message m = next(s, Dlg_Delete_Profiles);
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_Cancel)) break;
         if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 1409 || m.value1 == 1410) {
-            const auto checks = std::vector<int>(static_cast<std::size_t>(n), m.value1 == 1409 ? 1 : 0);
-            for (int p = 1; p <= n; ++p) gk::grid_put_check(1220, 2, p, checks[static_cast<std::size_t>(p - 1)]);
+        if (m.value1 == Button_Delete_Select_All || m.value1 == Button_Delete_Deselect_All) {
+            const auto checks =
+                std::vector<int>(static_cast<std::size_t>(n), m.value1 == Button_Delete_Select_All ? 1 : 0);
+            for (int p = 1; p <= n; ++p)
+                gk::grid_put_check(Grid_Delete_Profiles, 2, p, checks[static_cast<std::size_t>(p - 1)]);
             continue;
         }
-        if (m.value1 != 1) continue;
-        const std::vector<int> c = gk::grid_get_checks(1220, 2);
+        if (m.value1 != Button_OK) continue;
+        const std::vector<int> c = gk::grid_get_checks(Grid_Delete_Profiles, 2);
         std::vector<bool> t(static_cast<std::size_t>(n), false);
         int count = 0;
         for (std::size_t i = 0; i < c.size() && i < t.size(); ++i) count += (t[i] = c[i] != 0);
@@ -520,154 +568,159 @@ void Dialog_Delete_Profiles(Quintaro_State& s) {
         Delete_Profiles(s, t);
         break;
     }
-    gk::dialog_unload(138);
+    gk::dialog_unload(Dlg_Delete_Profiles);
 }
 
 namespace {
 void fill_sort_grid(const Quintaro_State& s) {
     const int n = s.store.nperfiles();
-    gk::grid_rows(1290, n);
+    gk::grid_rows(Grid_Sort, n);
     for (int p = 1; p <= n; ++p) {
         const auto& e = s.store[p];
-        gk::grid_row_label(1290, p, label4(p));
-        gk::grid_put_string(1290, 1, p, trimmed(e.info.file_name));
-        gk::grid_put_string(1290, 2, p, e.data.title.trimmed());
-        gk::grid_put_real(1290, 3, p, e.data.t_sample);
-        gk::grid_put_real(1290, 4, p, static_cast<double>(p));
+        gk::grid_row_label(Grid_Sort, p, label4(p));
+        gk::grid_put_string(Grid_Sort, 1, p, trimmed(e.info.file_name));
+        gk::grid_put_string(Grid_Sort, 2, p, e.data.title.trimmed());
+        gk::grid_put_real(Grid_Sort, 3, p, e.data.t_sample);
+        gk::grid_put_real(Grid_Sort, 4, p, static_cast<double>(p));
     }
-    gk::grid_column_state(1290, 3, 2);
+    gk::grid_column_state(Grid_Sort, 3, 2);
 }
 } // namespace
 
 void Dialog_Sort_Profiles(Quintaro_State& s) {
-    if (!gk::dialog_load(142)) return;
-    gk::field_state(1020, 0);
-    gk::field_state(1021, 0);
+    if (!gk::dialog_load(Dlg_Sort_Profiles)) return;
+    gk::field_state(Rad_Sort_Filename, 0);
+    gk::field_state(Rad_Sort_Title, 0);
     fill_sort_grid(s);
-    gk::dialog_show(142, gk::Show_Mode::Semi_Modeless);
+    gk::dialog_show(Dlg_Sort_Profiles, gk::Show_Mode::Semi_Modeless);
     while (true) {
-        const gk::Message m = next(s, 142);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 1)) break;
-        if (m.type != gk::Push_Button || m.value1 != 1320) continue;
+        const gk::Message m = next(s, Dlg_Sort_Profiles);
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_OK)) break;
+        if (m.type != gk::Push_Button || m.value1 != Button_Sort_Apply) continue;
         const int n = s.store.nperfiles();
-        const bool custom = gk::get_radio(1020) == 4;
+        const bool custom = gk::get_radio(Rad_Sort_Filename) == 4;
         std::vector<float> keys(static_cast<std::size_t>(n));
-        for (int p = 1; p <= n; ++p) keys[static_cast<std::size_t>(p - 1)] = static_cast<float>(gk::grid_get_real(1290, custom ? 4 : 3, p));
-        Sort_By_Key(s, gk::get_radio(1229), keys);
+        for (int p = 1; p <= n; ++p)
+            keys[static_cast<std::size_t>(p - 1)] =
+                static_cast<float>(gk::grid_get_real(Grid_Sort, custom ? 4 : 3, p));
+        Sort_By_Key(s, gk::get_radio(Rad_Sort_Ascending), keys);
         fill_sort_grid(s);
         Plot_Redraw(s);
     }
-    gk::dialog_unload(142);
+    gk::dialog_unload(Dlg_Sort_Profiles);
 }
 
 // ---- Show, focus, spectral lines ----
 
 void ShowProfile_Config(Quintaro_State& s) {
-    if (!gk::dialog_load(119)) return;
-    const std::array<int, 4> boxes{1040, 1042, 1044, 1739};
+    if (!gk::dialog_load(Dlg_Show_Profiles)) return;
+    const std::array<int, 4> boxes{Chk_Show_Ycalc, Chk_Show_Ydiff, Chk_Show_Reflections, Chk_Show_Background};
     std::array<bool*, 4> vars{&s.ShowYcalc, &s.ShowYdiff, &s.ShowReflexions, &s.ShowBackground};
-    gk::put_string(1032, "File PRF loaded : <<< none >>> ");
-    for (int f : {1032, 1040, 1042, 1044}) gk::field_state(f, 0);
-    gk::field_state(1739, 0);
+    gk::put_string(Grp_Show_Prf, "File PRF loaded : <<< none >>> ");
+    for (int f : {Grp_Show_Prf, Chk_Show_Ycalc, Chk_Show_Ydiff, Chk_Show_Reflections}) gk::field_state(f, 0);
+    gk::field_state(Chk_Show_Background, 0);
     const bool prf = s.store.prf_loaded && s.store.prf_active >= 1 && s.store.prf_active <= s.store.nperfiles();
     if (prf) {
-        gk::put_string(1032, "File PRF loaded : " + trimmed(s.store[s.store.prf_active].info.file_name) + " ");
-        gk::field_state(1032, 1);
+        gk::put_string(Grp_Show_Prf,
+                       "File PRF loaded : " + trimmed(s.store[s.store.prf_active].info.file_name) + " ");
+        gk::field_state(Grp_Show_Prf, 1);
         for (std::size_t k = 0; k < 4; ++k) {
             gk::field_state(boxes[k], 1);
             gk::put_check(boxes[k], *vars[k] ? 1 : 0);
         }
     }
     const int n = s.store.nperfiles();
-    gk::grid_rows(1033, n);
+    gk::grid_rows(Grid_Show, n);
     for (int p = 1; p <= n; ++p) {
-        gk::grid_row_label(1033, p, label4(p));
-        gk::grid_put_string(1033, 1, p, trimmed(s.store[p].info.file_name));
-        gk::grid_put_string(1033, 2, p, trimmed(s.store[p].info.kind));
-        gk::grid_put_check(1033, 3, p, s.store[p].shown ? 1 : 0);
-        gk::grid_put_string(1033, 4, p, s.store[p].data.title.trimmed());
+        gk::grid_row_label(Grid_Show, p, label4(p));
+        gk::grid_put_string(Grid_Show, 1, p, trimmed(s.store[p].info.file_name));
+        gk::grid_put_string(Grid_Show, 2, p, trimmed(s.store[p].info.kind));
+        gk::grid_put_check(Grid_Show, 3, p, s.store[p].shown ? 1 : 0);
+        gk::grid_put_string(Grid_Show, 4, p, s.store[p].data.title.trimmed());
     }
-    gk::dialog_show(119, gk::Show_Mode::Semi_Modeless);
+    gk::dialog_show(Dlg_Show_Profiles, gk::Show_Mode::Semi_Modeless);
     while (true) {
-        const gk::Message m = next(s, 119);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) break;
+        const gk::Message m = next(s, Dlg_Show_Profiles);
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_Cancel)) break;
         if (m.type != gk::Push_Button) continue;
-        if (m.value1 == 1) {
+        if (m.value1 == Button_OK) {
             if (prf)
                 for (std::size_t k = 0; k < 4; ++k) *vars[k] = gk::get_check(boxes[k]) == 1;
-            for (int p = 1; p <= n; ++p) s.store[p].shown = gk::grid_get_check(1033, 3, p) == 1;
+            for (int p = 1; p <= n; ++p) s.store[p].shown = gk::grid_get_check(Grid_Show, 3, p) == 1;
             Plot_Redraw(s);
-        } else if (m.value1 == 40009) {
+        } else if (m.value1 == cmd::Save_Buffer) {
             Save_Buffer_File(s);
-        } else if (m.value1 == 1043 || m.value1 == 1408) {
+        } else if (m.value1 == Button_Show_Select_All || m.value1 == Button_Show_Deselect_All) {
             for (int p = 1; p <= n; ++p) {
-                s.store[p].shown = m.value1 == 1043;
-                gk::grid_put_check(1033, 3, p, m.value1 == 1043 ? 1 : 0);
+                s.store[p].shown = m.value1 == Button_Show_Select_All;
+                gk::grid_put_check(Grid_Show, 3, p, m.value1 == Button_Show_Select_All ? 1 : 0);
             }
         }
     }
-    gk::dialog_unload(119);
+    gk::dialog_unload(Dlg_Show_Profiles);
 }
 
 int Dialog_Focus(Quintaro_State& s, std::string& message) {
-    if (!gk::dialog_load(193)) return -1;
-    gk::put_real(1716, s.limits.Xmin);
-    gk::put_real(1717, s.limits.Xmax);
-    gk::put_real(1714, s.limits.Ymin);
-    gk::put_real(1715, s.limits.Ymax);
-    gk::dialog_show(193, gk::Show_Mode::Modal);
+    if (!gk::dialog_load(Dlg_Focus)) return -1;
+    gk::put_real(Fld_Focus_Xmin, s.limits.Xmin);
+    gk::put_real(Fld_Focus_Xmax, s.limits.Xmax);
+    gk::put_real(Fld_Focus_Ymin, s.limits.Ymin);
+    gk::put_real(Fld_Focus_Ymax, s.limits.Ymax);
+    gk::dialog_show(Dlg_Focus, gk::Show_Mode::Modal);
     const int button = gk::dialog_result();
-    gk::dialog_select(193);
+    gk::dialog_select(Dlg_Focus);
     int status = -1;
-    if (button != 1) {
+    if (button != Button_OK) {
         message = "Cancelled";
     } else {
         double v[4] = {0, 0, 0, 0};
-        const bool ok = read_real(1716, v[0]) & read_real(1717, v[1]) & read_real(1714, v[2]) & read_real(1715, v[3]);
+        const bool ok = read_real(Fld_Focus_Xmin, v[0]) & read_real(Fld_Focus_Xmax, v[1]) &
+                        read_real(Fld_Focus_Ymin, v[2]) & read_real(Fld_Focus_Ymax, v[3]);
         if (ok)
             status = Focus_Limits(s, v[0], v[1], v[2], v[3], message);
         else
             message = "Some values were undefined";
     }
-    gk::dialog_unload(193);
+    gk::dialog_unload(Dlg_Focus);
     return status;
 }
 
 namespace {
 void put_anode(int item) {
-    for (int row = 1; row <= 3; ++row) gk::grid_clear_cell(1713, 1, row);
+    for (int row = 1; row <= 3; ++row) gk::grid_clear_cell(Grid_Wavelengths, 1, row);
     if (item >= 2) {
         const auto& a = AnodeLines[static_cast<std::size_t>(item - 2)];
         const float v[3] = {a.k_alpha1, a.k_alpha2, a.k_beta};
-        for (int row = 1; row <= 3; ++row) gk::grid_put_string(1713, 1, row, Tessera::fmt_F(v[row - 1], 8, 5));
+        for (int row = 1; row <= 3; ++row)
+            gk::grid_put_string(Grid_Wavelengths, 1, row, Tessera::fmt_F(v[row - 1], 8, 5));
     }
-    gk::grid_put_string(1713, 1, 4, Tessera::fmt_F(L_Alpha1_W, 8, 5));
-    gk::grid_cell_state(1713, 1, 4, 2);
+    gk::grid_put_string(Grid_Wavelengths, 1, 4, Tessera::fmt_F(L_Alpha1_W, 8, 5));
+    gk::grid_cell_state(Grid_Wavelengths, 1, 4, 2);
 }
 } // namespace
 
 void Dialog_Spectral_Lines(Quintaro_State& s) {
-    if (!gk::dialog_load(191)) return;
+    if (!gk::dialog_load(Dlg_Spectral_Lines)) return;
     const char* labels[4] = {"K-alpha1", "K-alpha2", "K-beta", "L-alpha1 (W)"};
-    gk::grid_rows(1713, 4);
-    for (int row = 1; row <= 4; ++row) gk::grid_row_label(1713, row, labels[row - 1]);
+    gk::grid_rows(Grid_Wavelengths, 4);
+    for (int row = 1; row <= 4; ++row) gk::grid_row_label(Grid_Wavelengths, row, labels[row - 1]);
     const float w = s.store.nperfiles() >= 1 ? s.store[1].data.instrument_constants[0] : 0.0f;
     const int item = Proposed_Anode(w);
-    gk::put_selection(1712, item);
+    gk::put_selection(Lst_Anode, item);
     put_anode(item);
     gk::message_enable(gk::Field_Changed, true);
-    gk::dialog_show(191, gk::Show_Mode::Semi_Modeless);
+    gk::dialog_show(Dlg_Spectral_Lines, gk::Show_Mode::Semi_Modeless);
     while (true) {
-        const gk::Message m = next(s, 191);
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == 2)) break;
-        if (m.type == gk::Field_Changed && m.value1 == 1712) {
-            put_anode(gk::get_selection(1712));
+        const gk::Message m = next(s, Dlg_Spectral_Lines);
+        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && m.value1 == Button_Cancel)) break;
+        if (m.type == gk::Field_Changed && m.value1 == Lst_Anode) {
+            put_anode(gk::get_selection(Lst_Anode));
             continue;
         }
-        if (m.type != gk::Push_Button || m.value1 != 1) continue;
+        if (m.type != gk::Push_Button || m.value1 != Button_OK) continue;
         std::array<Wave_Cell, 3> cells{};
         for (int row = 1; row <= 3; ++row) {
-            const std::string t = trimmed(gk::grid_get_string(1713, 1, row));
+            const std::string t = trimmed(gk::grid_get_string(Grid_Wavelengths, 1, row));
             auto& c = cells[static_cast<std::size_t>(row - 1)];
             c.empty = t.empty();
             if (c.empty) continue;
@@ -680,47 +733,47 @@ void Dialog_Spectral_Lines(Quintaro_State& s) {
         Error_Message_Stop(s, message);
     }
     gk::message_enable(gk::Field_Changed, false);
-    gk::dialog_unload(191);
+    gk::dialog_unload(Dlg_Spectral_Lines);
 }
 
 // ---- Playing ----
 
 namespace {
 void display(Quintaro_State& s, const Playing& p) {
-    gk::dialog_select(147);
-    gk::put_progress(1221, p.current);
+    gk::dialog_select(Dlg_Playing);
+    gk::put_progress(Bar_Playing, p.current);
     if (p.current >= 1 && p.current <= s.store.nperfiles()) {
-        gk::put_string(1315, trimmed(s.store[p.current].info.file_name));
-        gk::put_string(1352, s.store[p.current].data.title.trimmed());
+        gk::put_string(Fld_Play_Profile, trimmed(s.store[p.current].info.file_name));
+        gk::put_string(Fld_Play_Title, s.store[p.current].data.title.trimmed());
     }
-    gk::put_string(1735, p.temp_text);
+    gk::put_string(Fld_Play_Temperature, p.temp_text);
 }
 } // namespace
 
 void Dialog_Playing(Quintaro_State& s) {
     if (s.store.nperfiles() < 1) return;
     Playing p = Start_Playing(s);
-    if (!gk::dialog_load(147)) {
+    if (!gk::dialog_load(Dlg_Playing)) {
         Close_Playing(s, p);
         return;
     }
-    gk::range_progress(1221, 1, s.store.nperfiles());
-    gk::dialog_show(147, gk::Show_Mode::Semi_Modeless);
+    gk::range_progress(Bar_Playing, 1, s.store.nperfiles());
+    gk::dialog_show(Dlg_Playing, gk::Show_Mode::Semi_Modeless);
     gk::message_enable(gk::Field_Changed, true);
-    gk::dialog_select(147);
-    gk::put_trackbar(1347, 10);
-    gk::put_check(1353, 1);
-    gk::put_check(1355, 0);
-    gk::put_check(1734, 0);
+    gk::dialog_select(Dlg_Playing);
+    gk::put_trackbar(Trk_Speed, 10);
+    gk::put_check(Chk_Auto_Repeat, 1);
+    gk::put_check(Chk_Reverse, 0);
+    gk::put_check(Chk_Keep, 0);
     display(s, p);
     Plot_Redraw(s);
     auto idle = [&](bool on) {
-        gk::dialog_select(147);
-        gk::field_state(1348, on ? 1 : 0);
-        gk::field_state(1354, on ? 1 : 0);
+        gk::dialog_select(Dlg_Playing);
+        gk::field_state(Button_Play, on ? 1 : 0);
+        gk::field_state(Button_Step, on ? 1 : 0);
     };
     while (true) {
-        const gk::Message m = next(s, 147);
+        const gk::Message m = next(s, Dlg_Playing);
         if (m.type == gk::Timer_Expired) {
             if (m.value1 != 1 || !p.playing) continue;
             if (!Advance_Playing(s, p, true)) {
@@ -731,40 +784,42 @@ void Dialog_Playing(Quintaro_State& s) {
             Plot_Redraw(s);
             continue;
         }
-        if (m.type == gk::Close_Request || (m.type == gk::Push_Button && (m.value1 == 2 || m.value1 == 1351))) break;
+        if (m.type == gk::Close_Request ||
+            (m.type == gk::Push_Button && (m.value1 == Button_Cancel || m.value1 == Button_Play_Exit)))
+            break;
         if (m.type == gk::Field_Changed) {
-            if (m.value1 == 1347) {
-                Set_Playing_Speed(p, gk::get_trackbar(1347));
+            if (m.value1 == Trk_Speed) {
+                Set_Playing_Speed(p, gk::get_trackbar(Trk_Speed));
                 if (p.playing) gk::timer_start(1, p.interval);
-            } else if (m.value1 == 1353) {
-                p.auto_repeat = gk::get_check(1353) == 1;
-            } else if (m.value1 == 1355) {
-                p.reverse = gk::get_check(1355) == 1;
-            } else if (m.value1 == 1734) {
-                p.keep = gk::get_check(1734) == 1;
+            } else if (m.value1 == Chk_Auto_Repeat) {
+                p.auto_repeat = gk::get_check(Chk_Auto_Repeat) == 1;
+            } else if (m.value1 == Chk_Reverse) {
+                p.reverse = gk::get_check(Chk_Reverse) == 1;
+            } else if (m.value1 == Chk_Keep) {
+                p.keep = gk::get_check(Chk_Keep) == 1;
             }
             continue;
         }
         if (m.type != gk::Push_Button) continue;
         switch (m.value1) {
-        case 1348:
+        case Button_Play:
             idle(false);
             gk::timer_start(1, p.interval);
             p.playing = true;
             break;
-        case 1349:
+        case Button_Pause:
             idle(true);
             gk::timer_stop(1);
             p.playing = false;
             break;
-        case 1350:
+        case Button_Stop:
             idle(true);
             gk::timer_stop(1);
             Stop_Playing(s, p);
             display(s, p);
             Plot_Redraw(s);
             break;
-        case 1354:
+        case Button_Step:
             Advance_Playing(s, p, false);
             display(s, p);
             Plot_Redraw(s);
@@ -774,7 +829,7 @@ void Dialog_Playing(Quintaro_State& s) {
     }
     gk::message_enable(gk::Field_Changed, false);
     gk::timer_stop(1);
-    gk::dialog_unload(147);
+    gk::dialog_unload(Dlg_Playing);
     Close_Playing(s, p);
 }
 

@@ -83,7 +83,7 @@ void step_to(Quintaro_State& s, Quick_View_State& q, int index) {
 
 void Add_Quick_View_Resources(gk::Resources& r) {
     gk::Toolbar_Resource t;
-    t.number = 30105;
+    t.number = cmd::Toolbar_Quick_View;
     for (int c : {cmd::QV_Directory, 0, cmd::QV_Previous, cmd::QV_Next, 0, cmd::QV_Hand_Over, 0, cmd::QV_Close})
         t.buttons.push_back({c, ""});
     r.toolbars.push_back(t);
@@ -93,9 +93,9 @@ void Add_Quick_View_Resources(gk::Resources& r) {
     r.strings[cmd::QV_Hand_Over] = "Set PRF file to Main Window";
     r.strings[cmd::QV_Close] = "Close QuickView PRF window";
     gk::Dialog_Resource d120;
-    d120.number = 120;
+    d120.number = Dlg_QV_Progress;
     d120.caption = "Analizing directory for PRF files";
-    d120.controls = {gk::make_control(1221, gk::Control_Kind::Progress_Bar)};
+    d120.controls = {gk::make_control(Bar_QV_Progress, gk::Control_Kind::Progress_Bar)};
     r.dialogs.push_back(d120);
 }
 
@@ -114,7 +114,7 @@ void Open_QuickView_Window(Quintaro_State& s, Quick_View_State& q) {
     gk::Window_Options o;
     o.title = "Quick View PRF Window";
     o.width = 400, o.height = 300;
-    o.toolbars = {30105};
+    o.toolbars = {cmd::Toolbar_Quick_View};
     o.status_parts = {750, 80, 100, 200};
     const int w = gk::window_open_child(o);
     if (w < 0) return;
@@ -256,24 +256,24 @@ bool ihand_winqvprf(Quintaro_State& s, Quick_View_State& q, const gk::Message& m
             bool progress_shown = false;
             c.progress = [&](int k, int n) {
                 if (!progress_shown) {
-                    gk::dialog_load(120);
-                    gk::range_progress(1221, 1, n);
-                    gk::dialog_show(120, gk::Show_Mode::Semi_Modeless);
+                    gk::dialog_load(Dlg_QV_Progress);
+                    gk::range_progress(Bar_QV_Progress, 1, n);
+                    gk::dialog_show(Dlg_QV_Progress, gk::Show_Mode::Semi_Modeless);
                     progress_shown = true;
                 }
-                gk::dialog_select(120);
-                gk::put_progress(1221, k);
+                gk::dialog_select(Dlg_QV_Progress);
+                gk::put_progress(Bar_QV_Progress, k);
             };
             c.error_message = [&](std::string_view t) {
-                if (progress_shown) gk::dialog_unload(120), progress_shown = false;
+                if (progress_shown) gk::dialog_unload(Dlg_QV_Progress), progress_shown = false;
                 Error_Message_Stop(s, t);
             };
             c.attention = [&](std::string_view title, std::string_view t) {
-                if (progress_shown) gk::dialog_unload(120), progress_shown = false;
+                if (progress_shown) gk::dialog_unload(Dlg_QV_Progress), progress_shown = false;
                 gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Stop, 1, t, title);
             };
             const bool shown = QV_Scan(q, dir, s.config.path_sep, c);
-            if (progress_shown) gk::dialog_unload(120);
+            if (progress_shown) gk::dialog_unload(Dlg_QV_Progress);
             gk::select_window(w);
             set_buttons(q);
             if (!shown) break;

@@ -38,7 +38,8 @@ gk::Control real(int number, std::string format, std::string text = "0.0000") {
     return c;
 }
 std::vector<gk::Control> ok_cancel() {
-    return {control(1, gk::Control_Kind::Default_Button, "OK"), control(2, gk::Control_Kind::Push_Button, "Cancel")};
+    return {control(Button_OK, gk::Control_Kind::Default_Button, "OK"),
+            control(Button_Cancel, gk::Control_Kind::Push_Button, "Cancel")};
 }
 
 } // namespace
@@ -47,7 +48,7 @@ gk::Resources Quintaro_Resources() {
     using K = gk::Control_Kind;
     gk::Resources r;
     gk::Menu_Resource menu;
-    menu.number = 30001;
+    menu.number = cmd::Menu_Main;
     auto sub = [](std::string text, int number, std::vector<gk::Menu_Item> items) {
         gk::Menu_Item p = popup(std::move(text), std::move(items));
         p.command = number;
@@ -58,7 +59,7 @@ gk::Resources Quintaro_Resources() {
         item("Open Rietveld/Profile file (*.prf)", cmd::Open_Profile),
         item("Open Buffer file (*.buf)", cmd::Open_Buffer),
         item("Open Raw Data file (QLX: rm1, rm4)", cmd::Open_Raw_Data),
-        sub("Numors", 40006,
+        sub("Numors", cmd::Numors,
             {item("Open Numor File (QNF)", cmd::Open_Numor),
              item("Open QNF Instrument + Numors", cmd::Open_Instrument_Numors),
              item("View Header Numor...", cmd::View_Numor_Header)}),
@@ -68,9 +69,9 @@ gk::Resources Quintaro_Resources() {
         item("Save Buffer file...", cmd::Save_Buffer),
         item("Save Graphic into file...", cmd::Save_Graphic),
         separator(),
-        item("Quick View PRF", 40030),
-        item("Quintaro 2D", 40169),
-        item("Quintaro Generic Graphs", 40179),
+        item("Quick View PRF", cmd::Quick_View),
+        item("Quintaro 2D", detector::window::id::Open_2D),
+        item("Quintaro Generic Graphs", gen_cmd::Generic_Graphs),
         separator(),
         item("Print...", cmd::Print),
         separator(),
@@ -87,97 +88,145 @@ gk::Resources Quintaro_Resources() {
     };
     menu.items = {
         popup("&File", file),
-        popup("Profiles", {item("Shift", 40141), item("Offset/Align", 40149), item("Scaling X", 40124),
-                           item("Scaling Y", 40115), item("Focus Profile", 40036),
-                           item("Normalize(Monitor)", 40026), item("Copy profile", 40102),
-                           item("Show", 40023), item("Sorting", 40025), item("Delete", 40037)}),
+        popup("Profiles", {item("Shift", cmd::Shift), item("Offset/Align", cmd::Offset_Align),
+                           item("Scaling X", cmd::Scaling_X), item("Scaling Y", cmd::Scaling_Y),
+                           item("Focus Profile", cmd::Focus), item("Normalize(Monitor)", cmd::Normalize),
+                           item("Copy profile", cmd::Copy_Profile), item("Show", cmd::Show),
+                           item("Sorting", cmd::Sorting), item("Delete", cmd::Delete)}),
         popup("Plot",
               {item("Focus", cmd::Focus_Y_Range), item("View target at centre", menu_id::View_Target, true),
                separator(), item("Graph 2D", cmd::Graph_2D), item("Graph 2D (Log-Scale)", cmd::Graph_2D_Log),
-               item("Graph 3D", 40028), item("Graph 2D Contour", 40031),
-               item("Graph 2D Contour (Log-Scale)", 40227), item("Graph 3D Surface", 40125),
-               item("OpenGL 3D model", 40022)}),
-        popup("Options", {item("Select excluded regions", 40110), item("Insert excluded regions", 40151),
-                          item("Admin excluded regions", 40034), item("Playing", 40158), separator(),
-                          item("Preferences...", 40033)}),
+               item("Graph 3D", cmd::Graph_3D), item("Graph 2D Contour", cmd::Graph_Contour),
+               item("Graph 2D Contour (Log-Scale)", cmd::Graph_Contour_Log),
+               item("Graph 3D Surface", cmd::Graph_3D_Surface),
+               item("OpenGL 3D model", detector::window::id::Open_3D)}),
+        popup("Options", {item("Select excluded regions", cmd::Select_Excluded),
+                          item("Insert excluded regions", cmd::Insert_Excluded),
+                          item("Admin excluded regions", cmd::Admin_Excluded), item("Playing", cmd::Playing),
+                          separator(), item("Preferences...", cmd::Preferences)}),
         popup("X space", {item("2theta", menu_id::TwoTheta, true), item("Time (TOF)", menu_id::Tof, true),
                           item("d-space", menu_id::D_Space, true), item("Q-space", menu_id::Q_Space, true),
                           item("s-space", menu_id::S_Space, true), separator(),
                           item("Change wavelength", menu_id::Change_Lambda),
                           item("Change ddt1/dtt2", menu_id::Change_Dtt)}),
-        popup("Calculations",
-              {item("Summation", menu_id::Summation), item("Average", menu_id::Average),
-               item("Difference", menu_id::Difference),
-               item("Multiply Y / Shift X / Normalize", cmd::Multiply_Shift_Normalize),
-               item("Apply Eff. Corr.", cmd::Efficiency_Correction),
-               sub("Smoothing", 40035,
-                   {item("Fourier filtering", cmd::Fourier_Filtering),
-                    item("Polynomial filtering", cmd::Polynomial_Filtering)}),
-               separator(),
-               sub("Profile fitting", menu_id::Profile_Fitting,
-                   {item("Enable", cmd::Fitting_Enable), item("Disabled", cmd::Fitting_Disable),
-                    item("Auto detection", menu_id::Fit_Auto, true), item("Edit PIK-file", 40225),
-                    item("Load PIK/NEW file", cmd::Load_Pik_File), item("Clear all", cmd::Fitting_Clear_All),
-                    item("Start/Repeat Refinement", cmd::Start_Refinement)}),
-               sub("Peak detection", menu_id::Peak_Detection,
-                   {item("Enable", cmd::Peaks_Enable), item("Disabled", cmd::Peaks_Disable),
-                    item("Auto detection", cmd::Peaks_Auto_Detection),
-                    item("Satellites detection", cmd::Satellites_Detection),
-                    item("Clear all", cmd::Peaks_Clear_All), item("Insert peak", cmd::Insert_Peak),
-                    item("Delete peak", cmd::Delete_Peak),
-                    sub("Save peaks", 40008,
-                        {item("Free Format", cmd::Peaks_Free_Format),
-                         item("Dicvol Format", cmd::Peaks_Dicvol_Format),
-                         item("Ito Format", cmd::Peaks_Ito_Format),
-                         item("Lattrek Format", cmd::Peaks_Lattrek_Format),
-                         item("Treor Format", cmd::Peaks_Treor_Format)})}),
-               sub("Background", menu_id::Background,
-                   {item("Enable", cmd::Background_Enable), item("Disabled", cmd::Background_Disable),
-                    item("Auto detection", cmd::Background_Auto_Detection),
-                    item("Clear all", cmd::Background_Clear_All),
-                    item("Insert point", cmd::Insert_Background_Point),
-                    item("Delete point", cmd::Delete_Background_Point),
-                    item("Save background", cmd::First_Command)})}),
-        popup("Tools", {item("Crystalographic Calc", 40140), item("HKL Gen", menu_id::Hkl_Gen),
-                        help(sub("Spectral Lines", menu_id::Spectral_Lines,
-                                 {help(item("Enable", 40220), "Enable Spectral lines"),
-                                  help(item("Disabled", 40221), "Disabled spectral lines"),
-                                  help(item("K-alpha1", 40216, true), "K-alpha1"),
-                                  help(item("K-alpha2", 40217, true), "K-alpha2"),
-                                  help(item("K-beta", 40218, true), "K-beta"),
-                                  help(item("L-alpha1 (W)", 40219, true), "L-alpha1 (W)"),
-                                  help(item("Settings", 40222), "Settings for Spectral lines")}),
-                             "Spectral lines")}),
+        popup(
+            "Calculations",
+            {item("Summation", menu_id::Summation), item("Average", menu_id::Average),
+             item("Difference", menu_id::Difference),
+             item("Multiply Y / Shift X / Normalize", cmd::Multiply_Shift_Normalize),
+             item("Apply Eff. Corr.", cmd::Efficiency_Correction),
+             sub("Smoothing", cmd::Smoothing,
+                 {item("Fourier filtering", cmd::Fourier_Filtering),
+                  item("Polynomial filtering", cmd::Polynomial_Filtering)}),
+             separator(),
+             sub("Profile fitting", menu_id::Profile_Fitting,
+                 {item("Enable", cmd::Fitting_Enable), item("Disabled", cmd::Fitting_Disable),
+                  item("Auto detection", menu_id::Fit_Auto, true), item("Edit PIK-file", cmd::Edit_Pik_File),
+                  item("Load PIK/NEW file", cmd::Load_Pik_File), item("Clear all", cmd::Fitting_Clear_All),
+                  item("Start/Repeat Refinement", cmd::Start_Refinement)}),
+             sub("Peak detection", menu_id::Peak_Detection,
+                 {item("Enable", cmd::Peaks_Enable), item("Disabled", cmd::Peaks_Disable),
+                  item("Auto detection", cmd::Peaks_Auto_Detection),
+                  item("Satellites detection", cmd::Satellites_Detection),
+                  item("Clear all", cmd::Peaks_Clear_All), item("Insert peak", cmd::Insert_Peak),
+                  item("Delete peak", cmd::Delete_Peak),
+                  sub("Save peaks", cmd::Save_Peaks,
+                      {item("Free Format", cmd::Peaks_Free_Format),
+                       item("Dicvol Format", cmd::Peaks_Dicvol_Format),
+                       item("Ito Format", cmd::Peaks_Ito_Format),
+                       item("Lattrek Format", cmd::Peaks_Lattrek_Format),
+                       item("Treor Format", cmd::Peaks_Treor_Format)})}),
+             sub("Background", menu_id::Background,
+                 {item("Enable", cmd::Background_Enable), item("Disabled", cmd::Background_Disable),
+                  item("Auto detection", cmd::Background_Auto_Detection),
+                  item("Clear all", cmd::Background_Clear_All),
+                  item("Insert point", cmd::Insert_Background_Point),
+                  item("Delete point", cmd::Delete_Background_Point),
+                  item("Save background", cmd::Save_Background)})}),
+        popup("Tools",
+              {item("Crystalographic Calc", cmd::Crystal_Calc), item("HKL Gen", menu_id::Hkl_Gen),
+               help(sub("Spectral Lines", menu_id::Spectral_Lines,
+                        {help(item("Enable", cmd::Spectral_Enable), "Enable Spectral lines"),
+                         help(item("Disabled", cmd::Spectral_Disable), "Disabled spectral lines"),
+                         help(item("K-alpha1", cmd::K_Alpha1, true), "K-alpha1"),
+                         help(item("K-alpha2", cmd::K_Alpha2, true), "K-alpha2"),
+                         help(item("K-beta", cmd::K_Beta, true), "K-beta"),
+                         help(item("L-alpha1 (W)", cmd::L_Alpha1, true), "L-alpha1 (W)"),
+                         help(item("Settings", cmd::Spectral_Settings), "Settings for Spectral lines")}),
+                    "Spectral lines")}),
         popup("Ext. Applications",
-              {item("Open Cmd window", 40128), item("Explorer", 40132), item("Text editor", 40107),
-               separator(), item("Prepare a TSL file for Nubrest", 40213), item("Run Nubrest", 40207),
-               item("Run Corvalin", 40135), item("Run Orvex", 40117), item("Run GKovalent", 40129),
-               item("Run Modalist", 40142), item("Run Mistrale", 40134), item("Run Prismel", 40108),
-               separator(), item("Run Dicvol", 40188), item("Run Ito", 40192), item("Run Lattrek", 40178),
-               item("Run Treor", 40193), item("Run Fetchel", 40197)}),
-        popup("Help",
-              {item("Corvalin user's guide (ASCII)", 40082),
-               popup("Corvalin Manual", {item("PDF file", 40085), item("HTML format", 40084)}),
-               item("Prismel user's guide", 40086), item("Quintaro-2006 news?", 40076),
-               popup("Corvalin news?", {item("CVnews Text Editor", 40121), item("CVnews HTML", 40156)}),
-               item("Quintaro-2006/Corvalin Web Site", 40130), item("Download Quintaro-2006", 40080),
-               item("Download Corvalin Suite", 40079), separator(),
-               help(item("About", cmd::About), "About Quintaro-2006")})};
+              {item("Open Cmd window", cmd::Console_Window), item("Explorer", cmd::Explorer),
+               item("Text editor", cmd::Text_Editor), separator(),
+               item("Prepare a TSL file for Nubrest", cmd::Prepare_Nubrest_Tsl),
+               item("Run Nubrest", cmd::Run_Nubrest), item("Run Corvalin", cmd::Run_Corvalin),
+               item("Run Orvex", cmd::Run_Orvex), item("Run GKovalent", cmd::Run_Gkovalent),
+               item("Run Modalist", cmd::Run_Modalist), item("Run Mistrale", cmd::Run_Mistrale),
+               item("Run Prismel", cmd::Run_Prismel), separator(), item("Run Dicvol", cmd::Run_Dicvol),
+               item("Run Ito", cmd::Run_Ito), item("Run Lattrek", cmd::Run_Lattrek),
+               item("Run Treor", cmd::Run_Treor), item("Run Fetchel", cmd::Run_Fetchel)}),
+        popup("Help", {item("Corvalin user's guide (ASCII)", cmd::Corvalin_Guide_Text),
+                       popup("Corvalin Manual", {item("PDF file", cmd::Corvalin_Manual_Pdf),
+                                                 item("HTML format", cmd::Corvalin_Manual_Html)}),
+                       item("Prismel user's guide", cmd::Prismel_Guide),
+                       item("Quintaro-2006 news?", cmd::Quintaro_News),
+                       popup("Corvalin news?", {item("CVnews Text Editor", cmd::Corvalin_News_Text),
+                                                item("CVnews HTML", cmd::Corvalin_News_Html)}),
+                       item("Quintaro-2006/Corvalin Web Site", cmd::Web_Site),
+                       item("Download Quintaro-2006", cmd::Download_Quintaro),
+                       item("Download Corvalin Suite", cmd::Download_Suite), separator(),
+                       help(item("About", cmd::About), "About Quintaro-2006")})};
     r.menus.push_back(menu);
 
     // Toolbars of the modes (0 a separator) and their tips.
     // The buttons' short texts: the menu's "Enable" and "Disabled" say nothing on a toolbar.
-    static const std::map<int, const char*> short_texts = {
-        {40005, "Exit"}, {40014, "Open"}, {40016, "PRF file"}, {40019, "Reset"}, {40021, "Focus"}, {40022, "3D model"},
-        {40027, "2D"}, {40028, "3D"}, {40031, "Contour"}, {40044, "Save plot"}, {40095, "Fit on"}, {40096, "Peaks on"},
-        {40097, "Peaks off"}, {40099, "Fit off"}, {40104, "Edit PCR"}, {40105, "Shift"}, {40106, "Left"},
-        {40107, "Editor"}, {40108, "Prismel"}, {40109, "Right"}, {40110, "Excluded"}, {40112, "Orbika"},
-        {40113, "Shift"}, {40116, "Right"}, {40117, "Orvex"}, {40118, "Up"}, {40119, "Down"}, {40122, "Print"},
-        {40125, "Surface"}, {40128, "Console"}, {40129, "Kovalent"}, {40130, "Home page"}, {40132, "Files"},
-        {40133, "All left"}, {40134, "Mistrale"}, {40135, "Corvalin"}, {40136, "Contract"}, {40137, "Expand"},
-        {40138, "Bkg on"}, {40139, "Bkg off"}, {40140, "Calculator"}, {40142, "Modalist"}, {40143, "Calculator"},
-        {40153, "CIF"}, {40155, "Sequential results"}, {40161, "Sequential"}, {40188, "DicVol"},
-        {40227, "Contour log"}};
+    static const std::map<int, const char*> short_texts = {{cmd::Exit, "Exit"},
+                                                           {cmd::Open_Pattern, "Open"},
+                                                           {cmd::Open_Profile, "PRF file"},
+                                                           {cmd::Reset, "Reset"},
+                                                           {cmd::Focus_Y_Range, "Focus"},
+                                                           {detector::window::id::Open_3D, "3D model"},
+                                                           {cmd::Graph_2D, "2D"},
+                                                           {cmd::Graph_3D, "3D"},
+                                                           {cmd::Graph_Contour, "Contour"},
+                                                           {cmd::Save_Graphic, "Save plot"},
+                                                           {cmd::Fitting_Enable, "Fit on"},
+                                                           {cmd::Peaks_Enable, "Peaks on"},
+                                                           {cmd::Peaks_Disable, "Peaks off"},
+                                                           {cmd::Fitting_Disable, "Fit off"},
+                                                           {cmd::Edit_Pcr, "Edit PCR"},
+                                                           {menu_id::Shift_Graphically, "Shift"},
+                                                           {cmd::Left, "Left"},
+                                                           {cmd::Text_Editor, "Editor"},
+                                                           {cmd::Run_Prismel, "Prismel"},
+                                                           {cmd::Right, "Right"},
+                                                           {cmd::Select_Excluded, "Excluded"},
+                                                           {cmd::Run_Orbika, "Orbika"},
+                                                           {menu_id::Normal_Mouse, "Shift"},
+                                                           {cmd::All_Right, "Right"},
+                                                           {cmd::Run_Orvex, "Orvex"},
+                                                           {cmd::Up, "Up"},
+                                                           {cmd::Down, "Down"},
+                                                           {cmd::Print, "Print"},
+                                                           {cmd::Graph_3D_Surface, "Surface"},
+                                                           {cmd::Console_Window, "Console"},
+                                                           {cmd::Run_Gkovalent, "Kovalent"},
+                                                           {cmd::Web_Site, "Home page"},
+                                                           {cmd::Explorer, "Files"},
+                                                           {cmd::All_Left, "All left"},
+                                                           {cmd::Run_Mistrale, "Mistrale"},
+                                                           {cmd::Run_Corvalin, "Corvalin"},
+                                                           {cmd::Contract, "Contract"},
+                                                           {cmd::Expand, "Expand"},
+                                                           {cmd::Background_Enable, "Bkg on"},
+                                                           {cmd::Background_Disable, "Bkg off"},
+                                                           {cmd::Crystal_Calc, "Calculator"},
+                                                           {cmd::Run_Modalist, "Modalist"},
+                                                           {cmd::Run_Calculator, "Calculator"},
+                                                           {cmd::View_Cif, "CIF"},
+                                                           {gen_cmd::View_Sequential, "Sequential results"},
+                                                           {cmd::Run_Sequential, "Sequential"},
+                                                           {cmd::Run_Dicvol, "DicVol"},
+                                                           {cmd::Graph_Contour_Log, "Contour log"}};
     auto toolbar = [&](int number, std::vector<int> commands) {
         gk::Toolbar_Resource tb;
         tb.number = number;
@@ -189,54 +238,148 @@ gk::Resources Quintaro_Resources() {
         r.toolbars.push_back(tb);
     };
     // Home page, Reset and Exit stay in the menus only: the bars then fit an 800-pixel window.
-    const std::vector<int> tools = {40104, 40117, 40129, 40134, 40142, 40135, 40016, 40108, 40112, 40161, 40155, 0,
-                                    40188, 0, 40140, 40128, 40132, 40107};
-    std::vector<int> none = {40014, 40044, 0, 40122, 0};
+    const std::vector<int> tools = {cmd::Edit_Pcr,
+                                    cmd::Run_Orvex,
+                                    cmd::Run_Gkovalent,
+                                    cmd::Run_Mistrale,
+                                    cmd::Run_Modalist,
+                                    cmd::Run_Corvalin,
+                                    cmd::Open_Profile,
+                                    cmd::Run_Prismel,
+                                    cmd::Run_Orbika,
+                                    cmd::Run_Sequential,
+                                    gen_cmd::View_Sequential,
+                                    0,
+                                    cmd::Run_Dicvol,
+                                    0,
+                                    cmd::Crystal_Calc,
+                                    cmd::Console_Window,
+                                    cmd::Explorer,
+                                    cmd::Text_Editor};
+    std::vector<int> none = {cmd::Open_Pattern, cmd::Save_Graphic, 0, cmd::Print, 0};
     none.insert(none.end(), tools.begin(), tools.end());
-    toolbar(30101, none);
-    std::vector<int> single = {40014, 40044, 0, 40122, 0, 40095, 40099, 0, 40096, 40097, 0, 40138, 40139, 0, 40110, 0};
+    toolbar(Toolbar_None, none);
+    std::vector<int> single = {cmd::Open_Pattern,
+                               cmd::Save_Graphic,
+                               0,
+                               cmd::Print,
+                               0,
+                               cmd::Fitting_Enable,
+                               cmd::Fitting_Disable,
+                               0,
+                               cmd::Peaks_Enable,
+                               cmd::Peaks_Disable,
+                               0,
+                               cmd::Background_Enable,
+                               cmd::Background_Disable,
+                               0,
+                               cmd::Select_Excluded,
+                               0};
     single.insert(single.end(), tools.begin(), tools.end());
-    toolbar(30102, single);
-    toolbar(30103, {40014, 40044, 0, 40122, 0, 40027, 40227, 40031, 40028, 40125, 40022, 0, 40110, 0, 40104, 40117,
-                    40129, 40134, 40142, 40135, 40016, 40108, 40153, 40161, 40155, 0, 40188, 0, 40143, 40128, 40132,
-                    40107});
-    toolbar(30104, {40133, 40106, 40109, 40116, 0, 40118, 40119, 0, 40136, 40137, 0, 40113, 40105, 0, 40021});
+    toolbar(Toolbar_Single, single);
+    toolbar(Toolbar_Multi, {cmd::Open_Pattern,
+                            cmd::Save_Graphic,
+                            0,
+                            cmd::Print,
+                            0,
+                            cmd::Graph_2D,
+                            cmd::Graph_Contour_Log,
+                            cmd::Graph_Contour,
+                            cmd::Graph_3D,
+                            cmd::Graph_3D_Surface,
+                            detector::window::id::Open_3D,
+                            0,
+                            cmd::Select_Excluded,
+                            0,
+                            cmd::Edit_Pcr,
+                            cmd::Run_Orvex,
+                            cmd::Run_Gkovalent,
+                            cmd::Run_Mistrale,
+                            cmd::Run_Modalist,
+                            cmd::Run_Corvalin,
+                            cmd::Open_Profile,
+                            cmd::Run_Prismel,
+                            cmd::View_Cif,
+                            cmd::Run_Sequential,
+                            gen_cmd::View_Sequential,
+                            0,
+                            cmd::Run_Dicvol,
+                            0,
+                            cmd::Run_Calculator,
+                            cmd::Console_Window,
+                            cmd::Explorer,
+                            cmd::Text_Editor});
+    toolbar(Toolbar_2D,
+            {cmd::All_Left, cmd::Left, cmd::Right, cmd::All_Right, 0, cmd::Up, cmd::Down, 0, cmd::Contract,
+             cmd::Expand, 0, menu_id::Normal_Mouse, menu_id::Shift_Graphically, 0, cmd::Focus_Y_Range});
     const std::map<int, const char*> tips = {
-        {40005, "Exit Program"}, {40014, "Open Data File"}, {40016, "Select a PRF file"}, {40019, "Reset program"},
-        {40021, "Focus option"}, {40022, "OpenGL 3D model"}, {40027, "Graphic 2D"}, {40028, "Graphic 3D"},
-        {40031, "Graphic 2D contour"}, {40044, "Save Plot to File"}, {40095, "Profile fitting enabled"},
-        {40096, "Peak detection enabled"}, {40097, "Peak detection disabled"}, {40099, "Profile fitting disabled"},
-        {40104, "Edit a PCR file"}, {40105, "Shift all profiles graphically"}, {40106, "Left"}, {40107, "Text editor"},
-        {40108, "Run Prismel"}, {40109, "Right"}, {40110, "Set a excluded region"}, {40116, "Right"},
-        {40117, "Launch PCR editor"}, {40118, "Go Up"}, {40119, "Go Down"}, {40122, "Print Plot"},
-        {40125, "Graphic 3D Surface"}, {40128, "Open a console window"}, {40129, "Run Kovalent"},
-        {40130, "Go Quintaro-2006 home page"}, {40132, "Windows explorer"}, {40133, "All left"},
-        {40134, "Run Mistrale"}, {40135, "Run Corvalin"}, {40136, "Contract graph"}, {40137, "Expand graph"},
-        {40138, "Background detection enabled"}, {40139, "Background detection disabled"}, {40142, "Run  Modalist"},
-        {40143, "Run Crystallographic Calculator"}, {40153, "View CIF file"},
-        {40155, "View result of sequential refinements"}, {40161, "Run Corvalin sequential refinement"},
-        {40188, "Run DicVol"}, {40227, "Graphic 2D contour (Log-Scale)"}};
+        {cmd::Exit, "Exit Program"},
+        {cmd::Open_Pattern, "Open Data File"},
+        {cmd::Open_Profile, "Select a PRF file"},
+        {cmd::Reset, "Reset program"},
+        {cmd::Focus_Y_Range, "Focus option"},
+        {detector::window::id::Open_3D, "OpenGL 3D model"},
+        {cmd::Graph_2D, "Graphic 2D"},
+        {cmd::Graph_3D, "Graphic 3D"},
+        {cmd::Graph_Contour, "Graphic 2D contour"},
+        {cmd::Save_Graphic, "Save Plot to File"},
+        {cmd::Fitting_Enable, "Profile fitting enabled"},
+        {cmd::Peaks_Enable, "Peak detection enabled"},
+        {cmd::Peaks_Disable, "Peak detection disabled"},
+        {cmd::Fitting_Disable, "Profile fitting disabled"},
+        {cmd::Edit_Pcr, "Edit a PCR file"},
+        {menu_id::Shift_Graphically, "Shift all profiles graphically"},
+        {cmd::Left, "Left"},
+        {cmd::Text_Editor, "Text editor"},
+        {cmd::Run_Prismel, "Run Prismel"},
+        {cmd::Right, "Right"},
+        {cmd::Select_Excluded, "Set a excluded region"},
+        {cmd::All_Right, "Right"},
+        {cmd::Run_Orvex, "Launch PCR editor"},
+        {cmd::Up, "Go Up"},
+        {cmd::Down, "Go Down"},
+        {cmd::Print, "Print Plot"},
+        {cmd::Graph_3D_Surface, "Graphic 3D Surface"},
+        {cmd::Console_Window, "Open a console window"},
+        {cmd::Run_Gkovalent, "Run Kovalent"},
+        {cmd::Web_Site, "Go Quintaro-2006 home page"},
+        {cmd::Explorer, "Windows explorer"},
+        {cmd::All_Left, "All left"},
+        {cmd::Run_Mistrale, "Run Mistrale"},
+        {cmd::Run_Corvalin, "Run Corvalin"},
+        {cmd::Contract, "Contract graph"},
+        {cmd::Expand, "Expand graph"},
+        {cmd::Background_Enable, "Background detection enabled"},
+        {cmd::Background_Disable, "Background detection disabled"},
+        {cmd::Run_Modalist, "Run  Modalist"},
+        {cmd::Run_Calculator, "Run Crystallographic Calculator"},
+        {cmd::View_Cif, "View CIF file"},
+        {gen_cmd::View_Sequential, "View result of sequential refinements"},
+        {cmd::Run_Sequential, "Run Corvalin sequential refinement"},
+        {cmd::Run_Dicvol, "Run DicVol"},
+        {cmd::Graph_Contour_Log, "Graphic 2D contour (Log-Scale)"}};
     for (const auto& [number, text] : tips) r.strings[number] = text;
 
     // Dialog 103 "About" and dialog 122, the format of a graphics export.
     gk::Dialog_Resource d103;
-    d103.number = 103;
+    d103.number = Dlg_About;
     d103.caption = "About Quintaro-2006";
-    d103.controls = {control(1288, K::Picture), control(1230, K::Read_Only), control(1231, K::Read_Only),
-                     control(1232, K::Label, "Plotting program of the Corvalin suite"),
-                     control(1, K::Default_Button, "OK")};
+    d103.controls = {control(Pic_About, K::Picture), control(Fld_About_Program, K::Read_Only),
+                     control(Fld_About_Version, K::Read_Only),
+                     control(Lbl_About_Suite, K::Label, "Plotting program of the Corvalin suite"),
+                     control(Button_OK, K::Default_Button, "OK")};
     d103.controls[1].width = 30;
     d103.controls[2].width = 60;
     r.dialogs.push_back(d103);
     gk::Dialog_Resource d122;
-    d122.number = 122;
+    d122.number = Dlg_Export_Format;
     d122.caption = "Select Graphic Format File";
-    d122.controls.push_back(control(1001, K::Group_Box, "Format to export"));
+    d122.controls.push_back(control(Grp_Export_Format, K::Group_Box, "Format to export"));
     for (const auto& f : Export_Formats()) {
         auto c = control(f.radio, K::Radio, f.text);
-        c.frame = 1001;
+        c.frame = Grp_Export_Format;
         c.group = 1;
-        c.checked = f.radio == 1020;
+        c.checked = f.radio == Rad_Export_PostScript;
         d122.controls.push_back(c);
     }
     for (auto& c : ok_cancel()) d122.controls.push_back(c);
@@ -247,20 +390,21 @@ gk::Resources Quintaro_Resources() {
     d104.number = Dlg_Data_Format;
     d104.caption = "Format of the data file";
     d104.controls.push_back(control(Grp_Data_Format, K::Group_Box, "Format of data file:"));
-    const std::array<std::pair<int, const char*>, 14> buttons = {{{1002, "Free Format (Inst. 0)"},
-                                                                  {1003, "RK2, RL3 (Inst. 3)"},
-                                                                  {1004, "NLS (Inst. 4)"},
-                                                                  {1005, "RM2, NewRK2, RL3 (Inst. 5)"},
-                                                                  {1006, "RK3, RM1, RM3 (Inst. 6)"},
-                                                                  {1007, "Old: RK1 (Inst. 1)"},
-                                                                  {1008, "DMC, HRPT (Inst. 8)"},
-                                                                  {1009, "SOCABIM (Inst. 9)"},
-                                                                  {1010, "XYSIGMA (Inst. 10)"},
-                                                                  {1011, "GSAS (CW)"},
-                                                                  {1599, "GSAS (TOF)  (Inst. 12)"},
-                                                                  {1601, "PANALYTICAL (Inst. 13)"},
-                                                                  {1600, "Variable Time (Inst. 11)"},
-                                                                  {1602, "ISIS (Inst. 14)"}}};
+    const std::array<std::pair<int, const char*>, 14> buttons = {
+        {{Rad_Free_Format, "Free Format (Inst. 0)"},
+         {Rad_Format_RK2, "RK2, RL3 (Inst. 3)"},
+         {Rad_Format_NLS, "NLS (Inst. 4)"},
+         {Rad_Format_RM2, "RM2, NewRK2, RL3 (Inst. 5)"},
+         {Rad_Format_RK3, "RK3, RM1, RM3 (Inst. 6)"},
+         {Rad_Format_RK1, "Old: RK1 (Inst. 1)"},
+         {Rad_Format_DMC, "DMC, HRPT (Inst. 8)"},
+         {Rad_Format_Socabim, "SOCABIM (Inst. 9)"},
+         {Rad_Format_Xysigma, "XYSIGMA (Inst. 10)"},
+         {Rad_Format_Gsas_CW, "GSAS (CW)"},
+         {Rad_Format_Gsas_Tof, "GSAS (TOF)  (Inst. 12)"},
+         {Rad_Format_Panalytical, "PANALYTICAL (Inst. 13)"},
+         {Rad_Format_Variable_Time, "Variable Time (Inst. 11)"},
+         {Rad_Format_Isis, "ISIS (Inst. 14)"}}};
     for (const auto& [number, text] : buttons) {
         auto c = control(number, K::Radio, text);
         c.frame = Grp_Data_Format;

@@ -8,11 +8,12 @@
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
 #include "gk/grids.hpp"
-#include "gk/resources.hpp"
 #include "gk/menus.hpp"
-#include "plot/launch_window.hpp"
-#include "plot/quintaro_window.hpp"
+#include "gk/resources.hpp"
 #include "plot/graph2d.hpp"
+#include "plot/launch_window.hpp"
+#include "plot/plot_tools_window.hpp"
+#include "plot/quintaro_window.hpp"
 #include "plot/window_calls.hpp"
 #include "plot/xspace.hpp"
 
@@ -30,7 +31,7 @@ int format_dialog() {
     gk::dialog_select(Dlg_Data_Format);
     const int code = gk::get_radio(Rad_Free_Format);
     gk::dialog_unload(Dlg_Data_Format);
-    return button == 2 ? 0 : (code >= 1 && code <= 14 ? code : -1);
+    return button == Button_Cancel ? 0 : (code >= 1 && code <= 14 ? code : -1);
 }
 
 // Dialogs 124 and 134: the constants are read back whichever button closed them.
@@ -45,7 +46,7 @@ bool constant_dialog(int dialog, std::string_view file, float& c1, float* c2) {
     c1 = static_cast<float>(gk::get_real(dialog == Dlg_Set_Lambda ? Fld_Lambda : Fld_Dtt1));
     if (c2) *c2 = static_cast<float>(gk::get_real(Fld_Dtt2));
     gk::dialog_unload(dialog);
-    return button == 1;
+    return button == Button_OK;
 }
 
 // Dialogs 129 and 135, served by their own loop until OK or Cancel.
@@ -75,14 +76,14 @@ bool grid_dialog(int dialog, std::vector<Constant_Row>& rows) {
                 gk::grid_put_real(grid, 2, row, v1);
                 if (tof) gk::grid_put_real(grid, 3, row, v2);
             }
-        } else if (m.value1 == 1) {
+        } else if (m.value1 == Button_OK) {
             for (std::size_t i = 0; i < rows.size(); ++i) {
                 rows[i].c1 = static_cast<float>(gk::grid_get_real(grid, 2, static_cast<int>(i + 1)));
                 rows[i].c2 = static_cast<float>(gk::grid_get_real(grid, 3, static_cast<int>(i + 1)));
             }
             gk::dialog_unload(dialog);
             return true;
-        } else if (m.value1 == 2) {
+        } else if (m.value1 == Button_Cancel) {
             break;
         }
     }
@@ -225,7 +226,7 @@ void Install_Window_Side(Quintaro_State& s) {
         status(st);
     };
     w.clear_profiles = [](Quintaro_State&) {
-        if (gk::dialog_loaded(156)) gk::dialog_unload(156);
+        if (gk::dialog_loaded(Dlg_HKL_Gen)) gk::dialog_unload(Dlg_HKL_Gen);
     };
     w.update_recent_menu = [](Quintaro_State& st) {
         const auto items = Recent_Menu_Items(st);

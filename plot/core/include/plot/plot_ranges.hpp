@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "plot/menu_commands.hpp"
 #include "plot/quintaro_state.hpp"
 
 namespace quintaro {
@@ -35,8 +36,9 @@ bool Remake_Ranges(Quintaro_State& s);
 
 // Menu command numbers the rebuild changes.
 namespace menu_id {
-inline constexpr int Open_Prf = 40016, Profile_Fitting = 40024, Fit_Enable = 40095, Fit_Disabled = 40099;
-inline constexpr int Hkl_Gen = 40154, Spectral_Lines = 40215;
+inline constexpr int Open_Prf = cmd::Open_Profile, Profile_Fitting = 40024, Fit_Enable = cmd::Fitting_Enable,
+                     Fit_Disabled = cmd::Fitting_Disable;
+inline constexpr int Hkl_Gen = cmd::HKL_Gen, Spectral_Lines = 40215;
 } // namespace menu_id
 
 } // namespace quintaro

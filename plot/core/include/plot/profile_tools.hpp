@@ -168,6 +168,19 @@ void Playing_Temperature(const Quintaro_State& s, Playing& p, bool opening);
 void Close_Playing(Quintaro_State& s, const Playing& p);
 
 // ---- Preferences helpers ----
+// The preferences dialog 115 and its pages, under the numbers of the resource tables.
+enum Preferences_Dialog_Number : int {
+    Dlg_Preferences = 115,
+    Pg_Graph_2D = 111,
+    Pg_Graph_3D = 112,
+    Pg_Quick_View = 113,
+    Pg_Surface_3D = 114,
+    Pg_Profiles = 116,
+    Pg_Profile_PRF = 117,
+    Pg_Environment = 118,
+    Pg_Contour = 125,
+};
+
 // The start page of the dialog for the plot mode, and whether the two profile tabs are disabled.
 int Preferences_Start_Page(const Quintaro_State& s, bool& profile_tabs_disabled);
 // Granularity forced into 4..20 and down to a multiple of 4; levels into 3..50.

@@ -104,28 +104,31 @@ void control_dialog(int dialog, bool view) {
     gk::dialog_load(dialog);
     gk::dialog_select(dialog);
     if (view) {
-        gk::put_trackbar(1265, static_cast<int>(s.view_rotation));
-        gk::put_trackbar(1262, static_cast<int>(s.view_distance));
-        gk::put_trackbar(1263, static_cast<int>(s.view_elevation));
+        gk::put_trackbar(id::Trk_View_Rotation, static_cast<int>(s.view_rotation));
+        gk::put_trackbar(id::Trk_View_Distance, static_cast<int>(s.view_distance));
+        gk::put_trackbar(id::Trk_View_Elevation, static_cast<int>(s.view_elevation));
         update_view();
     } else {
-        gk::put_trackbar(1258, static_cast<int>(s.light_elevation));
-        gk::put_trackbar(1259, static_cast<int>(s.light_rotation));
+        gk::put_trackbar(id::Trk_Light_Elevation, static_cast<int>(s.light_elevation));
+        gk::put_trackbar(id::Trk_Light_Rotation, static_cast<int>(s.light_rotation));
         update_light();
     }
     gk::dialog_show(dialog, gk::Show_Mode::Semi_Modeless);
     auto fill = [&] {
         gk::dialog_select(dialog);
         if (view) {
-            gk::put_string(1268, f82(s.eye[0])), gk::put_string(1269, f82(s.eye[1])), gk::put_string(1270, f82(s.eye[2]));
+            gk::put_string(id::Fld_View_X, f82(s.eye[0])), gk::put_string(id::Fld_View_Y, f82(s.eye[1])),
+                gk::put_string(id::Fld_View_Z, f82(s.eye[2]));
             gk::select_window(s.window);
             gk::status_text(3, " Rotation : " + Tessera::trim_both(f82(s.view_rotation)));
             gk::status_text(4, " Elevation : " + Tessera::trim_both(f82(s.view_elevation)));
         } else {
-            gk::put_string(1271, f82(s.light[0])), gk::put_string(1272, f82(s.light[1])), gk::put_string(1293, f82(s.light[2]));
+            gk::put_string(id::Fld_Light_X, f82(s.light[0])),
+                gk::put_string(id::Fld_Light_Y, f82(s.light[1])),
+                gk::put_string(id::Fld_Light_Z, f82(s.light[2]));
         }
         // the top and side views of the direction
-        gk::graphics_select_field(dialog, view ? 1311 : 1045);
+        gk::graphics_select_field(dialog, view ? id::Pic_View : id::Pic_Light);
         gk::graphics_area(0, 0, 1, 1);
         gk::graphics_units(0, 0, 300, 100);
         gk::graphics_clear(view ? gk::rgb(194, 162, 156) : gk::rgb(100, 162, 80));
@@ -154,19 +157,26 @@ void control_dialog(int dialog, bool view) {
     for (;;) {
         const gk::Message msg = gk::wait_message();
         if (!gk::dialog_loaded(dialog)) break;
-        if (msg.type == gk::Push_Button && msg.win == dialog && (msg.value1 == 2 || msg.value1 == 1257)) break;
+        if (msg.type == gk::Push_Button && msg.win == dialog &&
+            (msg.value1 == id::Button_Cancel || msg.value1 == id::Button_Close_Control))
+            break;
         if (msg.type != gk::Field_Changed || msg.win != dialog || msg.value1 != msg.value2) continue;
         gk::dialog_select(dialog);
         const int f = msg.value1;
         if (view) {
-            if (f == 1263) s.view_elevation = std::clamp(float(gk::get_trackbar(1263)), -89.9f, 89.9f);
-            else if (f == 1265) s.view_rotation = float(gk::get_trackbar(1265));
-            else if (f == 1262) s.view_distance = float(gk::get_trackbar(1262));
+            if (f == id::Trk_View_Elevation)
+                s.view_elevation = std::clamp(float(gk::get_trackbar(id::Trk_View_Elevation)), -89.9f, 89.9f);
+            else if (f == id::Trk_View_Rotation)
+                s.view_rotation = float(gk::get_trackbar(id::Trk_View_Rotation));
+            else if (f == id::Trk_View_Distance)
+                s.view_distance = float(gk::get_trackbar(id::Trk_View_Distance));
             else continue;
             update_view();
         } else {
-            if (f == 1258) s.light_elevation = float(gk::get_trackbar(1258));
-            else if (f == 1259) s.light_rotation = float(gk::get_trackbar(1259));
+            if (f == id::Trk_Light_Elevation)
+                s.light_elevation = float(gk::get_trackbar(id::Trk_Light_Elevation));
+            else if (f == id::Trk_Light_Rotation)
+                s.light_rotation = float(gk::get_trackbar(id::Trk_Light_Rotation));
             else continue;
             update_light();
         }
@@ -179,13 +189,15 @@ void control_dialog(int dialog, bool view) {
 
 void scale_dialog(Profile_Map& map, int loaded) {
     auto& s = Model3D();
-    gk::dialog_load(131);
-    gk::dialog_select(131);
-    gk::put_real(1308, s.scale_x), gk::put_real(1309, s.scale_y), gk::put_real(1310, s.scale_z);
-    gk::dialog_show(131, gk::Show_Mode::Modal);
+    gk::dialog_load(id::Scale_Dialog);
+    gk::dialog_select(id::Scale_Dialog);
+    gk::put_real(id::Fld_Scale_X, s.scale_x), gk::put_real(id::Fld_Scale_Y, s.scale_y),
+        gk::put_real(id::Fld_Scale_Z, s.scale_z);
+    gk::dialog_show(id::Scale_Dialog, gk::Show_Mode::Modal);
     if (gk::dialog_result() == 1) {
-        gk::dialog_select(131);
-        const double x = gk::get_real(1308), y = gk::get_real(1309), z = gk::get_real(1310);
+        gk::dialog_select(id::Scale_Dialog);
+        const double x = gk::get_real(id::Fld_Scale_X), y = gk::get_real(id::Fld_Scale_Y),
+                     z = gk::get_real(id::Fld_Scale_Z);
         auto ok = [](double v) { return v >= 0.2 - 1e-9 && v <= 5.0 + 1e-9; };
         if (ok(x) && ok(y) && ok(z)) {
             s.scale_x = float(x), s.scale_y = float(y), s.scale_z = float(z);
@@ -195,7 +207,7 @@ void scale_dialog(Profile_Map& map, int loaded) {
             error_box("Invalid value. Try again.");
         }
     }
-    gk::dialog_unload(131);
+    gk::dialog_unload(id::Scale_Dialog);
 }
 
 void save_w3d() {
@@ -216,7 +228,7 @@ void save_w3d() {
 void set_render(int method) {
     auto& s = Model3D();
     s.render_method = method;
-    for (int k = 0; k <= 5; ++k) gk::menu_check(40050 + k, k == method);
+    for (int k = 0; k <= 5; ++k) gk::menu_check(id::Render_Wireframe + k, k == method);
     redraw();
 }
 
@@ -268,60 +280,87 @@ void open_web_site() {
 void Model3D_Command(Profile_Map& map, int loaded, int c) {
     auto& s = Model3D();
     switch (c) {
-    case 40032:
+    case id::Save_As:
         gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Information, 1,
                         "This option is not working presently, please use the W3D option. ", "Information");
         break;
-    case 40223: save_w3d(); break;
-    case 40050: case 40051: case 40052: case 40053: case 40054: case 40055: set_render(c - 40050); break;
-    case 40046: control_dialog(130, false); break;
-    case 40047: control_dialog(123, true); break;
-    case 40062: scale_dialog(map, loaded); break;
-    case 40061:
+    case id::Save_W3D:
+        save_w3d();
+        break;
+    case id::Render_Wireframe:
+    case id::Render_Hidden_Lines:
+    case id::Render_Solid:
+    case id::Render_Flat:
+    case id::Render_Gouraud:
+    case id::Render_Phong:
+        set_render(c - id::Render_Wireframe);
+        break;
+    case id::Light_Position:
+        control_dialog(id::Light_Dialog, false);
+        break;
+    case id::View_Position:
+        control_dialog(id::View_Dialog, true);
+        break;
+    case id::Scale_Factor:
+        scale_dialog(map, loaded);
+        break;
+    case id::Low_Pass_Filter:
         Model3D_LowPass(map);
         build(map, loaded);
         redraw();
         break;
-    case 40063:
-    case 40048: {
+    case id::Model_Colour:
+    case id::Edge_Colour: {
         gk::Colour_Choice ch;
-        if (gk::colour_chooser(c == 40063 ? s.model_colour : s.edge_colour, ch) == 1) {
-            (c == 40063 ? s.model_colour : s.edge_colour) = ch.rgb;
+        if (gk::colour_chooser(c == id::Model_Colour ? s.model_colour : s.edge_colour, ch) == 1) {
+            (c == id::Model_Colour ? s.model_colour : s.edge_colour) = ch.rgb;
             build(map, loaded);
             redraw();
         }
         break;
     }
-    case 40040: case 40060: case 40071:
-        s.rotation_step = c == 40040 ? 5.0f : c == 40060 ? 2.0f : 1.0f;
+    case id::Play_High:
+    case id::Play_Medium:
+    case id::Play_Low:
+        s.rotation_step = c == id::Play_High ? 5.0f : c == id::Play_Medium ? 2.0f : 1.0f;
         gk::message_enable(gk::Timer_Expired, true);
         gk::timer_start(1, 30);
         break;
-    case 40073: s.rotation_step = std::fabs(s.rotation_step); break;
-    case 40074: s.rotation_step = -std::fabs(s.rotation_step); break;
-    case 40059: gk::timer_stop(1); break;
-    case 40039: print_model(); break;
-    case 40065: open_web_site(); break;
-    case 40078: {
-        gk::dialog_load(132);
-        gk::dialog_select(132);
-        gk::put_integer(1246, m3::count(s.store, 1));
-        gk::put_integer(1261, m3::count(s.store, 2));
-        gk::put_integer(1312, m3::count(s.store, 3));
-        gk::put_integer(1313, m3::count(s.store, 4));
-        gk::dialog_show(132, gk::Show_Mode::Modal);
-        gk::dialog_unload(132);
+    case id::Clockwise:
+        s.rotation_step = std::fabs(s.rotation_step);
+        break;
+    case id::Anti_Clockwise:
+        s.rotation_step = -std::fabs(s.rotation_step);
+        break;
+    case id::Stop_Animation:
+        gk::timer_stop(1);
+        break;
+    case id::Print_Model:
+        print_model();
+        break;
+    case id::Web_Site:
+        open_web_site();
+        break;
+    case id::Info_Model: {
+        gk::dialog_load(id::Info_Dialog);
+        gk::dialog_select(id::Info_Dialog);
+        gk::put_integer(id::Fld_Vertices, m3::count(s.store, 1));
+        gk::put_integer(id::Fld_Facets, m3::count(s.store, 2));
+        gk::put_integer(id::Fld_Max_Vertices, m3::count(s.store, 3));
+        gk::put_integer(id::Fld_Max_Facets, m3::count(s.store, 4));
+        gk::dialog_show(id::Info_Dialog, gk::Show_Mode::Modal);
+        gk::dialog_unload(id::Info_Dialog);
         break;
     }
-    case 40066: {
+    case id::About_Model: {
         // the main window's About dialog with the program's texts
         const auto& t = Main_Link().program_title;
-        if (!gk::dialog_load(103)) break;
-        gk::dialog_select(103);
-        gk::put_string(1230, t[0]);
-        gk::put_string(1231, Tessera::trim(t[1]) + " " + Tessera::trim(t[2]));
-        gk::dialog_show(103, gk::Show_Mode::Modal);
-        gk::dialog_unload(103);
+        if (!gk::dialog_load(id::About_Dialog)) break;
+        gk::dialog_select(id::About_Dialog);
+        gk::put_string(id::Fld_About_Program, t[0]);
+        gk::put_string(id::Fld_About_Version, Tessera::trim(t[1]) + " " + Tessera::trim(t[2]));
+        gk::dialog_show(id::About_Dialog, gk::Show_Mode::Modal);
+        gk::dialog_unload(id::About_Dialog);
         break;
     }
     default: break;
@@ -341,11 +380,11 @@ void Model3D_Main(Profile_Map& map, int loaded) {
     if (s.window < 0) return;
     gk::select_window(s.window);
     gk::set_user_units(s.window, 0, 0, 1, 1);
-    gk::menu_enable(40051, false);
-    gk::menu_enable(40055, false);
+    gk::menu_enable(id::Render_Hidden_Lines, false);
+    gk::menu_enable(id::Render_Phong, false);
     gk::status_text(5, "Model 3D");
     s.render_method = 4;
-    gk::menu_check(40054, true);
+    gk::menu_check(id::Render_Gouraud, true);
     s.light_elevation = 45, s.light_rotation = 0, s.light_distance = 12;
     s.view_elevation = 22.5f, s.view_rotation = -45, s.view_distance = 20;
     s.scale_x = s.scale_y = s.scale_z = 1;
@@ -366,7 +405,8 @@ void Model3D_Main(Profile_Map& map, int loaded) {
             continue;
         }
         if (msg.win != s.window) continue;
-        if (msg.type == gk::Close_Request || (msg.type == gk::Menu_Select && msg.value1 == 40041)) break;
+        if (msg.type == gk::Close_Request || (msg.type == gk::Menu_Select && msg.value1 == id::Exit_Model))
+            break;
         switch (msg.type) {
         case gk::Menu_Select: Model3D_Command(map, loaded, msg.value1); break;
         case gk::Mouse_Down:

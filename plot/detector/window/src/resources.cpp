@@ -50,54 +50,55 @@ gk::Dialog_Resource numor_panel() {
     std::vector<std::string> instruments;
     for (const auto& e : Instrument_List) instruments.emplace_back(e.list_text);
     auto& c = d.controls;
-    c.push_back(make_control(1001, Control_Kind::Label, "Instrument"));
-    c.push_back(combo(1577, instruments));
-    auto load = make_control(1656, Control_Kind::Check_Box, "Load instrument settings");
+    c.push_back(make_control(id::Lbl_Instrument, Control_Kind::Label, "Instrument"));
+    c.push_back(combo(id::Lst_Instrument, instruments));
+    auto load = make_control(id::Chk_Load_Settings, Control_Kind::Check_Box, "Load instrument settings");
     c.push_back(load);
-    c.push_back(make_control(1657, Control_Kind::Read_Only, ""));
-    c.push_back(make_control(1658, Control_Kind::Push_Button, "..."));
-    c.push_back(make_control(1002, Control_Kind::Label, "Data directory"));
-    c.push_back(make_control(1579, Control_Kind::Edit, ""));
-    c.push_back(make_control(1578, Control_Kind::Push_Button, "..."));
-    c.push_back(integer(1580, "Numor initial:"));
-    c.push_back(integer(1581, "Numor final:"));
-    c.push_back(spinner(1582, "Read Numors from:", 0, 2147483647));
-    c.push_back(spinner(1583, "to:", 0, 2147483647));
-    c.push_back(make_control(1584, Control_Kind::Push_Button, "Read"));
-    c.push_back(make_control(1592, Control_Kind::Read_Only, ""));
-    c.push_back(integer(1620, "Numor:", 0, 999999));
-    c.push_back(combo(1626, {"----"}));
-    c.push_back(combo(1627, {"1", "2", "3", "4", "5", "6", "7", "---"}));
-    c.push_back(make_control(1628, Control_Kind::Push_Button, "Search"));
-    c.push_back(integer(1585, "Display Numor", 0, 2147483647));
-    c.push_back(make_control(2023, Control_Kind::Push_Button, "|<"));
-    c.push_back(make_control(2017, Control_Kind::Push_Button, "<|"));
-    c.push_back(make_control(2019, Control_Kind::Push_Button, "|>"));
-    c.push_back(make_control(2021, Control_Kind::Push_Button, ">|"));
-    c.push_back(integer(1586, "Frame", 0, 2147483647));
-    c.push_back(make_control(2022, Control_Kind::Push_Button, "<<"));
-    c.push_back(make_control(2016, Control_Kind::Push_Button, "<"));
-    c.push_back(make_control(2018, Control_Kind::Push_Button, ">"));
-    c.push_back(make_control(2020, Control_Kind::Push_Button, ">>"));
-    c.push_back(make_control(2024, Control_Kind::Push_Button, "^"));
-    c.push_back(make_control(1587, Control_Kind::Read_Only, "Header:"));
-    c.push_back(make_control(1588, Control_Kind::Read_Only, "Title:"));
-    c.push_back(make_control(1641, Control_Kind::Read_Only, "Reflection:"));
-    c.push_back(make_control(1589, Control_Kind::Read_Only, "Angles:"));
-    c.push_back(integer(1596, "N. Frames:"));
-    c.push_back(real(1591, "Wavelength:", "(f10.5)"));
-    c.push_back(make_control(1590, Control_Kind::Read_Only, "Scan Type:"));
-    c.push_back(combo(1648, {"Detector Space", "Reciprocal Space"}));
-    c.push_back(radio(1649, "H-View", false));
-    c.push_back(radio(1650, "K-View", false));
-    c.push_back(radio(1651, "L-View", true));
-    c.push_back(make_control(1652, Control_Kind::Push_Button, "Accept View"));
-    c.push_back(make_control(1653, Control_Kind::Push_Button, "Projection"));
-    c.push_back(make_control(1654, Control_Kind::Push_Button, "Read UB-matrix"));
-    c.push_back(make_control(1597, Control_Kind::Push_Button, "Preferences"));
+    c.push_back(make_control(id::Fld_Settings_File, Control_Kind::Read_Only, ""));
+    c.push_back(make_control(id::Button_Settings_File, Control_Kind::Push_Button, "..."));
+    c.push_back(make_control(id::Lbl_Data_Directory, Control_Kind::Label, "Data directory"));
+    c.push_back(make_control(id::Fld_Data_Directory, Control_Kind::Edit, ""));
+    c.push_back(make_control(id::Button_Data_Directory, Control_Kind::Push_Button, "..."));
+    c.push_back(integer(id::Fld_Numor_Initial, "Numor initial:"));
+    c.push_back(integer(id::Fld_Numor_Final, "Numor final:"));
+    c.push_back(spinner(id::Spn_Read_From, "Read Numors from:", 0, 2147483647));
+    c.push_back(spinner(id::Spn_Read_To, "to:", 0, 2147483647));
+    c.push_back(make_control(id::Button_Read, Control_Kind::Push_Button, "Read"));
+    c.push_back(make_control(id::Fld_Read_Status, Control_Kind::Read_Only, ""));
+    c.push_back(integer(id::Fld_Search_Numor, "Numor:", 0, 999999));
+    c.push_back(combo(id::Lst_Search_Year, {"----"}));
+    c.push_back(combo(id::Lst_Search_Cycle, {"1", "2", "3", "4", "5", "6", "7", "---"}));
+    c.push_back(make_control(id::Button_Search, Control_Kind::Push_Button, "Search"));
+    c.push_back(integer(id::Fld_Display_Numor, "Display Numor", 0, 2147483647));
+    c.push_back(make_control(id::Button_First_Numor, Control_Kind::Push_Button, "|<"));
+    c.push_back(make_control(id::Button_Previous_Numor, Control_Kind::Push_Button, "<|"));
+    c.push_back(make_control(id::Button_Next_Numor, Control_Kind::Push_Button, "|>"));
+    c.push_back(make_control(id::Button_Last_Numor, Control_Kind::Push_Button, ">|"));
+    c.push_back(integer(id::Fld_Frame, "Frame", 0, 2147483647));
+    c.push_back(make_control(id::Button_First_Frame, Control_Kind::Push_Button, "<<"));
+    c.push_back(make_control(id::Button_Previous_Frame, Control_Kind::Push_Button, "<"));
+    c.push_back(make_control(id::Button_Next_Frame, Control_Kind::Push_Button, ">"));
+    c.push_back(make_control(id::Button_Last_Frame, Control_Kind::Push_Button, ">>"));
+    c.push_back(make_control(id::Button_Largest_Frame, Control_Kind::Push_Button, "^"));
+    c.push_back(make_control(id::Fld_Header, Control_Kind::Read_Only, "Header:"));
+    c.push_back(make_control(id::Fld_Title, Control_Kind::Read_Only, "Title:"));
+    c.push_back(make_control(id::Fld_Reflection, Control_Kind::Read_Only, "Reflection:"));
+    c.push_back(make_control(id::Fld_Angles, Control_Kind::Read_Only, "Angles:"));
+    c.push_back(integer(id::Fld_Frame_Count, "N. Frames:"));
+    c.push_back(real(id::Fld_Wavelength, "Wavelength:", "(f10.5)"));
+    c.push_back(make_control(id::Fld_Scan_Type, Control_Kind::Read_Only, "Scan Type:"));
+    c.push_back(combo(id::Lst_Space, {"Detector Space", "Reciprocal Space"}));
+    c.push_back(radio(id::Rad_H_View, "H-View", false));
+    c.push_back(radio(id::Rad_K_View, "K-View", false));
+    c.push_back(radio(id::Rad_L_View, "L-View", true));
+    c.push_back(make_control(id::Button_Accept_View, Control_Kind::Push_Button, "Accept View"));
+    c.push_back(make_control(id::Button_Projection, Control_Kind::Push_Button, "Projection"));
+    c.push_back(make_control(id::Button_Read_UB, Control_Kind::Push_Button, "Read UB-matrix"));
+    c.push_back(make_control(id::Button_Preferences, Control_Kind::Push_Button, "Preferences"));
     for (auto& x : c)
-        if (x.number == 1657 || x.number == 1579 || x.number == 1587 || x.number == 1588 || x.number == 1641 ||
-            x.number == 1589)
+        if (x.number == id::Fld_Settings_File || x.number == id::Fld_Data_Directory ||
+            x.number == id::Fld_Header || x.number == id::Fld_Title || x.number == id::Fld_Reflection ||
+            x.number == id::Fld_Angles)
             x.width = 40;
     return d;
 }
@@ -106,10 +107,11 @@ gk::Dialog_Resource progress_dialog() {
     gk::Dialog_Resource d;
     d.number = id::Progress;
     d.caption = "Reading Numors...";
-    auto bar = make_control(1595, Control_Kind::Progress_Bar);
+    auto bar = make_control(id::Bar_Progress, Control_Kind::Progress_Bar);
     bar.imin = 0, bar.imax = 100;
-    d.controls = {bar, make_control(1003, Control_Kind::Label, "0%"), make_control(1004, Control_Kind::Label, "50%"),
-                  make_control(1005, Control_Kind::Label, "100%")};
+    d.controls = {bar, make_control(id::Lbl_Progress_0, Control_Kind::Label, "0%"),
+                  make_control(id::Lbl_Progress_50, Control_Kind::Label, "50%"),
+                  make_control(id::Lbl_Progress_100, Control_Kind::Label, "100%")};
     return d;
 }
 
@@ -117,49 +119,63 @@ gk::Dialog_Resource ub_dialog() {
     gk::Dialog_Resource d;
     d.number = id::UB_Dialog;
     d.caption = "Reading UB-Matrix";
-    auto f = make_control(1655, Control_Kind::Edit_Text, "");
+    auto f = make_control(id::Fld_UB, Control_Kind::Edit_Text, "");
     f.lines = 3;
     f.width = 44;
-    d.controls = {make_control(1008, Control_Kind::Label, "Busing-Levy UB-matrix (you may paste the matrix from an editor)"),
-                  make_control(1031, Control_Kind::Label,
-                               "The components of a*, b* and c* with respect to Cartesian axes are the columns of the matrix"),
-                  f, make_control(1, Control_Kind::Default_Button, "OK"), make_control(2, Control_Kind::Push_Button, "Cancel")};
+    d.controls = {
+        make_control(id::Lbl_UB, Control_Kind::Label,
+                     "Busing-Levy UB-matrix (you may paste the matrix from an editor)"),
+        make_control(
+            id::Lbl_UB_Columns, Control_Kind::Label,
+            "The components of a*, b* and c* with respect to Cartesian axes are the columns of the matrix"),
+        f, make_control(id::Button_OK, Control_Kind::Default_Button, "OK"),
+        make_control(id::Button_Cancel, Control_Kind::Push_Button, "Cancel")};
     return d;
 }
 
 std::vector<gk::Dialog_Resource> model_dialogs() {
     gk::Dialog_Resource scale;
-    scale.number = 131;
+    scale.number = id::Scale_Dialog;
     scale.caption = "Scaling model 3D";
-    scale.controls = {make_control(1100, Control_Kind::Group_Box, "Scaling factor to model 3D"),
-                      real(1308, "X Axis (Right/Left)", "(f4.2)", 0.0, 100.0),
-                      real(1309, "Y Axis (Up/Down)", "(f4.2)", 0.0, 100.0),
-                      real(1310, "Z Axis (Front/Back)", "(f4.2)", 0.0, 100.0),
-                      make_control(1101, Control_Kind::Label, "0.2-5.0"),
-                      make_control(1, Control_Kind::Default_Button, "OK"),
-                      make_control(2, Control_Kind::Push_Button, "Cancel")};
-    for (int k = 1; k <= 3; ++k) scale.controls[static_cast<std::size_t>(k)].frame = 1100;
+    scale.controls = {make_control(id::Grp_Scale, Control_Kind::Group_Box, "Scaling factor to model 3D"),
+                      real(id::Fld_Scale_X, "X Axis (Right/Left)", "(f4.2)", 0.0, 100.0),
+                      real(id::Fld_Scale_Y, "Y Axis (Up/Down)", "(f4.2)", 0.0, 100.0),
+                      real(id::Fld_Scale_Z, "Z Axis (Front/Back)", "(f4.2)", 0.0, 100.0),
+                      make_control(id::Lbl_Scale_Range, Control_Kind::Label, "0.2-5.0"),
+                      make_control(id::Button_OK, Control_Kind::Default_Button, "OK"),
+                      make_control(id::Button_Cancel, Control_Kind::Push_Button, "Cancel")};
+    for (int k = 1; k <= 3; ++k) scale.controls[static_cast<std::size_t>(k)].frame = id::Grp_Scale;
     gk::Dialog_Resource info;
-    info.number = 132;
+    info.number = id::Info_Dialog;
     info.caption = "Info model";
-    info.controls = {integer(1246, "Vertices :"), integer(1261, "Facets :"), integer(1312, "Max. Vertices :"),
-                     integer(1313, "Max. Facets :"), make_control(1, Control_Kind::Default_Button, "OK")};
+    info.controls = {integer(id::Fld_Vertices, "Vertices :"), integer(id::Fld_Facets, "Facets :"),
+                     integer(id::Fld_Max_Vertices, "Max. Vertices :"),
+                     integer(id::Fld_Max_Facets, "Max. Facets :"),
+                     make_control(id::Button_OK, Control_Kind::Default_Button, "OK")};
     gk::Dialog_Resource view;
-    view.number = 123;
+    view.number = id::View_Dialog;
     view.caption = "Linquintaro 3D Obs. Control";
-    view.controls = {trackbar(1263, "Ang. Elevation", -89, 89), trackbar(1265, "Ang. Rotation", -180, 180),
-                     trackbar(1262, "Distance", 2, 30), make_control(1102, Control_Kind::Group_Box, "Pos. Obs."),
-                     make_control(1268, Control_Kind::Read_Only, "X", 1102), make_control(1269, Control_Kind::Read_Only, "Y", 1102),
-                     make_control(1270, Control_Kind::Read_Only, "Z", 1102), make_control(1311, Control_Kind::Picture),
-                     make_control(1257, Control_Kind::Push_Button, "Close Obs. Control")};
+    view.controls = {trackbar(id::Trk_View_Elevation, "Ang. Elevation", -89, 89),
+                     trackbar(id::Trk_View_Rotation, "Ang. Rotation", -180, 180),
+                     trackbar(id::Trk_View_Distance, "Distance", 2, 30),
+                     make_control(id::Grp_View_Position, Control_Kind::Group_Box, "Pos. Obs."),
+                     make_control(id::Fld_View_X, Control_Kind::Read_Only, "X", id::Grp_View_Position),
+                     make_control(id::Fld_View_Y, Control_Kind::Read_Only, "Y", id::Grp_View_Position),
+                     make_control(id::Fld_View_Z, Control_Kind::Read_Only, "Z", id::Grp_View_Position),
+                     make_control(id::Pic_View, Control_Kind::Picture),
+                     make_control(id::Button_Close_Control, Control_Kind::Push_Button, "Close Obs. Control")};
     gk::Dialog_Resource light;
-    light.number = 130;
+    light.number = id::Light_Dialog;
     light.caption = "Linquintaro 3D Light Control";
-    light.controls = {trackbar(1258, "Ang. Elevation", -89, 89), trackbar(1259, "Ang. Rotation", -180, 180),
-                      make_control(1103, Control_Kind::Group_Box, "Light position"),
-                      make_control(1271, Control_Kind::Read_Only, "X", 1103), make_control(1272, Control_Kind::Read_Only, "Y", 1103),
-                      make_control(1293, Control_Kind::Read_Only, "Z", 1103), make_control(1045, Control_Kind::Picture),
-                      make_control(1257, Control_Kind::Push_Button, "Close Light Control")};
+    light.controls = {
+        trackbar(id::Trk_Light_Elevation, "Ang. Elevation", -89, 89),
+        trackbar(id::Trk_Light_Rotation, "Ang. Rotation", -180, 180),
+        make_control(id::Grp_Light_Position, Control_Kind::Group_Box, "Light position"),
+        make_control(id::Fld_Light_X, Control_Kind::Read_Only, "X", id::Grp_Light_Position),
+        make_control(id::Fld_Light_Y, Control_Kind::Read_Only, "Y", id::Grp_Light_Position),
+        make_control(id::Fld_Light_Z, Control_Kind::Read_Only, "Z", id::Grp_Light_Position),
+        make_control(id::Pic_Light, Control_Kind::Picture),
+        make_control(id::Button_Close_Control, Control_Kind::Push_Button, "Close Light Control")};
     return {scale, info, view, light};
 }
 
@@ -174,23 +190,32 @@ gk::Menu_Resource model_menu() {
         return i;
     };
     m.items = {
-        make_popup("&File", {make_menu_item("Save as...", 40032), make_menu_item("Save as W3D file", 40223),
-                             make_menu_item("Print...(low quality)", 40039), gk::make_separator(),
-                             make_menu_item("Exit 3D OpenGL Model", 40041)}),
-        make_popup("&Render", {checkable("Wireframe", 40050), checkable("Wireframe / Hidden lines", 40051),
-                               checkable("Solid / unlit", 40052), checkable("Lit / Flat shading", 40053),
-                               checkable("Lit / Gouraud shading", 40054), checkable("Lit / Phong shading", 40055)}),
-        make_popup("&Controls", {make_menu_item("Light position", 40046), make_menu_item("View position", 40047),
-                                 make_menu_item("Scale factor", 40062), make_menu_item("LowPass Filter", 40061),
-                                 make_menu_item("Color of model material", 40063),
-                                 make_menu_item("Color of edge lines", 40048)}),
-        make_popup("&Animate", {make_popup("Play", {make_menu_item("High", 40040), make_menu_item("Medium", 40060),
-                                                    make_menu_item("Low", 40071)}),
-                                make_popup("Direction", {make_menu_item("Clockwise", 40073),
-                                                         make_menu_item("Anti Clockwise", 40074)}),
-                                make_menu_item("Stop", 40059)}),
-        make_popup("&Help", {make_menu_item("Quintaro-2006 Web Site", 40065), make_menu_item("Info model", 40078),
-                             make_menu_item("About...", 40066)}),
+        make_popup("&File", {make_menu_item("Save as...", id::Save_As),
+                             make_menu_item("Save as W3D file", id::Save_W3D),
+                             make_menu_item("Print...(low quality)", id::Print_Model), gk::make_separator(),
+                             make_menu_item("Exit 3D OpenGL Model", id::Exit_Model)}),
+        make_popup("&Render", {checkable("Wireframe", id::Render_Wireframe),
+                               checkable("Wireframe / Hidden lines", id::Render_Hidden_Lines),
+                               checkable("Solid / unlit", id::Render_Solid),
+                               checkable("Lit / Flat shading", id::Render_Flat),
+                               checkable("Lit / Gouraud shading", id::Render_Gouraud),
+                               checkable("Lit / Phong shading", id::Render_Phong)}),
+        make_popup("&Controls", {make_menu_item("Light position", id::Light_Position),
+                                 make_menu_item("View position", id::View_Position),
+                                 make_menu_item("Scale factor", id::Scale_Factor),
+                                 make_menu_item("LowPass Filter", id::Low_Pass_Filter),
+                                 make_menu_item("Color of model material", id::Model_Colour),
+                                 make_menu_item("Color of edge lines", id::Edge_Colour)}),
+        make_popup("&Animate",
+                   {make_popup("Play", {make_menu_item("High", id::Play_High),
+                                        make_menu_item("Medium", id::Play_Medium),
+                                        make_menu_item("Low", id::Play_Low)}),
+                    make_popup("Direction", {make_menu_item("Clockwise", id::Clockwise),
+                                             make_menu_item("Anti Clockwise", id::Anti_Clockwise)}),
+                    make_menu_item("Stop", id::Stop_Animation)}),
+        make_popup("&Help", {make_menu_item("Quintaro-2006 Web Site", id::Web_Site),
+                             make_menu_item("Info model", id::Info_Model),
+                             make_menu_item("About...", id::About_Model)}),
     };
     return m;
 }

@@ -28,8 +28,24 @@ namespace quintaro::detector::window {
 
 namespace {
 
-constexpr int Display_Fields[18] = {2023, 2017, 2019, 2021, 1585, 2022, 2016, 2018, 2020,
-                                    2024, 1586, 1587, 1588, 1641, 1589, 1596, 1591, 1590};
+constexpr int Display_Fields[18] = {id::Button_First_Numor,
+                                    id::Button_Previous_Numor,
+                                    id::Button_Next_Numor,
+                                    id::Button_Last_Numor,
+                                    id::Fld_Display_Numor,
+                                    id::Button_First_Frame,
+                                    id::Button_Previous_Frame,
+                                    id::Button_Next_Frame,
+                                    id::Button_Last_Frame,
+                                    id::Button_Largest_Frame,
+                                    id::Fld_Frame,
+                                    id::Fld_Header,
+                                    id::Fld_Title,
+                                    id::Fld_Reflection,
+                                    id::Fld_Angles,
+                                    id::Fld_Frame_Count,
+                                    id::Fld_Wavelength,
+                                    id::Fld_Scan_Type};
 
 // The graphics pane of the split window; the numor panel is pane 1.
 constexpr int Graphics_Pane = 2;
@@ -112,10 +128,12 @@ void Show_Frame_Info() {
     if (s.Display_Mode == 1 || s.Projection_Mode) return;
     panel();
     const auto b = Frame_Buttons(s);
-    enable(2022, b[0]), enable(2016, b[1]), enable(2018, b[2]), enable(2020, b[3]);
-    gk::put_integer(1586, s.Current_Frame);
+    enable(id::Button_First_Frame, b[0]), enable(id::Button_Previous_Frame, b[1]),
+        enable(id::Button_Next_Frame, b[2]), enable(id::Button_Last_Frame, b[3]);
+    gk::put_integer(id::Fld_Frame, s.Current_Frame);
     if (s.Recip_Space_Mode) return;
-    if (const auto* n = s.current()) gk::put_string(1589, Angles_Text(Frame_Angles(*n, s.Current_Frame)));
+    if (const auto* n = s.current())
+        gk::put_string(id::Fld_Angles, Angles_Text(Frame_Angles(*n, s.Current_Frame)));
 }
 
 void Show_Numor_Info() {
@@ -125,16 +143,16 @@ void Show_Numor_Info() {
     if (!n) return;
     panel();
     const auto p = Numor_Info(s);
-    gk::put_string(1587, p.header);
-    gk::put_string(1588, p.title);
-    gk::put_string(1641, p.reflection);
+    gk::put_string(id::Fld_Header, p.header);
+    gk::put_string(id::Fld_Title, p.title);
+    gk::put_string(id::Fld_Reflection, p.reflection);
     if (s.Recip_Space_Mode) {
-        gk::put_integer(1596, s.Slice_Count);
+        gk::put_integer(id::Fld_Frame_Count, s.Slice_Count);
     } else {
-        gk::put_string(1589, p.angles);
-        gk::put_integer(1596, p.frames);
-        gk::put_real(1591, p.wavelength);
-        gk::put_string(1590, p.scan_type);
+        gk::put_string(id::Fld_Angles, p.angles);
+        gk::put_integer(id::Fld_Frame_Count, p.frames);
+        gk::put_real(id::Fld_Wavelength, p.wavelength);
+        gk::put_string(id::Fld_Scan_Type, p.scan_type);
     }
     const auto r = Apply_Numor_Geometry(s);
     if (!r.ok) error_box(r.message);
@@ -143,7 +161,8 @@ void Show_Numor_Info() {
 void show_numor_buttons() {
     panel();
     const auto b = Numor_Buttons(Win2D().s);
-    enable(2023, b[0]), enable(2017, b[1]), enable(2019, b[2]), enable(2021, b[3]);
+    enable(id::Button_First_Numor, b[0]), enable(id::Button_Previous_Numor, b[1]),
+        enable(id::Button_Next_Numor, b[2]), enable(id::Button_Last_Numor, b[3]);
 }
 
 // ---- Plots ----------------------------------------------------------------------------------------
@@ -321,20 +340,20 @@ void show_listing(bool keep_range) {
     panel();
     const auto& l = s.Listing;
     if (l.names.empty()) {
-        gk::put_integer(1580, 0);
-        gk::put_integer(1581, 0);
+        gk::put_integer(id::Fld_Numor_Initial, 0);
+        gk::put_integer(id::Fld_Numor_Final, 0);
         return;
     }
-    gk::put_integer(1580, l.first);
-    gk::put_integer(1581, std::max(l.last, 0));
+    gk::put_integer(id::Fld_Numor_Initial, l.first);
+    gk::put_integer(id::Fld_Numor_Final, std::max(l.last, 0));
     if (l.any_numor) {
-        enable(1582, true), enable(1583, true), enable(1584, true);
-        gk::range_integer(1582, l.first, l.last);
-        gk::range_integer(1583, l.first, l.last);
+        enable(id::Spn_Read_From, true), enable(id::Spn_Read_To, true), enable(id::Button_Read, true);
+        gk::range_integer(id::Spn_Read_From, l.first, l.last);
+        gk::range_integer(id::Spn_Read_To, l.first, l.last);
     }
     if (!keep_range) {
-        gk::put_integer(1582, l.default_from);
-        gk::put_integer(1583, l.default_to);
+        gk::put_integer(id::Spn_Read_From, l.default_from);
+        gk::put_integer(id::Spn_Read_To, l.default_to);
     }
 }
 
@@ -351,7 +370,8 @@ void Read_Button() {
     auto& s = m.s;
     panel();
     gk::cursor_shape(gk::Cursor::Busy);
-    const int from = static_cast<int>(gk::get_integer(1582)), to = static_cast<int>(gk::get_integer(1583));
+    const int from = static_cast<int>(gk::get_integer(id::Spn_Read_From)),
+              to = static_cast<int>(gk::get_integer(id::Spn_Read_To));
     if (s.Listing.names.empty()) scan_directory(true);
     Outcome r;
     const bool refused = static_cast<long long>(to) - from + 1 < 1 || s.Image_Points < 1;
@@ -360,14 +380,16 @@ void Read_Button() {
     } else {
         gk::dialog_load(id::Progress);
         gk::dialog_show(id::Progress, gk::Show_Mode::Semi_Modeless);
-        gk::range_progress(1595, 1, std::max(1, static_cast<int>(std::min<long long>(s.Listing.names.size(), INT32_MAX))));
+        gk::range_progress(
+            id::Bar_Progress, 1,
+            std::max(1, static_cast<int>(std::min<long long>(s.Listing.names.size(), INT32_MAX))));
         r = Read_Numor_Range(s, from, to, [](int k, int) {
             gk::dialog_select(id::Progress);
-            gk::put_progress(1595, k);
+            gk::put_progress(id::Bar_Progress, k);
         });
         gk::dialog_unload(id::Progress);
         panel();
-        gk::range_integer(1585, from, to);
+        gk::range_integer(id::Fld_Display_Numor, from, to);
     }
     gk::cursor_shape(gk::Cursor::Arrow);
     if (!r.ok) {
@@ -375,16 +397,16 @@ void Read_Button() {
         return;
     }
     panel();
-    gk::field_colour(1592, -1, 65280);
+    gk::field_colour(id::Fld_Read_Status, -1, 65280);
     Set_Numor_Display_Fields(true);
     if (s.Current_Numor_Index == 0) return;
     gk::toolbar_attach(m.window, id::Toolbar);
     panel();
-    gk::put_integer(1585, s.Current_Numor);
+    gk::put_integer(id::Fld_Display_Numor, s.Current_Numor);
     show_numor_buttons();
-    gk::put_integer(1586, s.Current_Frame);
-    enable(2022, false), enable(2016, false);
-    enable(1648, true), enable(1653, true), enable(1654, true);
+    gk::put_integer(id::Fld_Frame, s.Current_Frame);
+    enable(id::Button_First_Frame, false), enable(id::Button_Previous_Frame, false);
+    enable(id::Lst_Space, true), enable(id::Button_Projection, true), enable(id::Button_Read_UB, true);
     Reset_Toolbar_Checks();
     Show_Numor_Info();
     Show_Frame_Info();
@@ -394,11 +416,11 @@ void Read_Button() {
 void Search_Button() {
     auto& s = Win2D().s;
     panel();
-    const int numor = static_cast<int>(gk::get_integer(1620));
-    const int yi = gk::get_selection(1626), ci = gk::get_selection(1627);
+    const int numor = static_cast<int>(gk::get_integer(id::Fld_Search_Numor));
+    const int yi = gk::get_selection(id::Lst_Search_Year), ci = gk::get_selection(id::Lst_Search_Cycle);
     std::optional<int> year, cycle;
     if (yi > 1) {
-        const std::string t = Tessera::trim(gk::get_selection_text(1626));
+        const std::string t = Tessera::trim(gk::get_selection_text(id::Lst_Search_Year));
         if (t.size() >= 2) year = std::atoi(t.substr(t.size() - 2).c_str()); // two digits; 2000 is year 0
     }
     if (ci >= 1 && ci <= 7) cycle = ci;
@@ -415,19 +437,19 @@ void Search_Button() {
     if (Tessera::trim(path).empty()) {
         error_box("Given Numor not found! Please check it!");
         panel();
-        gk::put_integer(1620, 1);
-        gk::put_selection(1626, 1);
-        gk::put_selection(1627, 8);
+        gk::put_integer(id::Fld_Search_Numor, 1);
+        gk::put_selection(id::Lst_Search_Year, 1);
+        gk::put_selection(id::Lst_Search_Cycle, 8);
         return;
     }
     const auto cut = path.find_last_of("/\\");
     TSML_Numors::Set_Instrm_Directory(path.substr(0, cut == std::string::npos ? 0 : cut + 1));
     TSML_Numors::Reset_Numor_Error();
     panel();
-    gk::put_string(1579, TSML_Numors::Instrm_Directory);
+    gk::put_string(id::Fld_Data_Directory, TSML_Numors::Instrm_Directory);
     scan_directory(true);
-    gk::put_integer(1582, numor);
-    gk::put_integer(1583, numor);
+    gk::put_integer(id::Spn_Read_From, numor);
+    gk::put_integer(id::Spn_Read_To, numor);
 }
 
 void Read_UB_Dialog() {
@@ -436,17 +458,17 @@ void Read_UB_Dialog() {
     gk::dialog_load(id::UB_Dialog);
     gk::dialog_select(id::UB_Dialog);
     const std::string t = Initial_UB_Text(s, le);
-    if (!t.empty()) gk::put_string(1655, t);
+    if (!t.empty()) gk::put_string(id::Fld_UB, t);
     gk::dialog_show(id::UB_Dialog, gk::Show_Mode::Semi_Modeless);
     int button = 0;
-    while (button != 1 && button != 2) {
+    while (button != id::Button_OK && button != id::Button_Cancel) {
         const gk::Message msg = gk::wait_message();
         if (msg.type == gk::Push_Button && msg.win == id::UB_Dialog) button = msg.value1;
-        if (!gk::dialog_loaded(id::UB_Dialog)) button = 2;
+        if (!gk::dialog_loaded(id::UB_Dialog)) button = id::Button_Cancel;
     }
-    if (button == 1) {
+    if (button == id::Button_OK) {
         gk::dialog_select(id::UB_Dialog);
-        const auto r = Read_UB_Text(s, gk::get_string(1655), le);
+        const auto r = Read_UB_Text(s, gk::get_string(id::Fld_UB), le);
         if (!r.ok) info_box(r.message);
     }
     gk::dialog_unload(id::UB_Dialog);
@@ -465,7 +487,7 @@ void Instrument_File_Button() {
     }
     m.instrument_file = name;
     panel();
-    gk::put_string(1657, name);
+    gk::put_string(id::Fld_Settings_File, name);
 }
 
 void after_step() {
@@ -736,7 +758,7 @@ void Win2D_Command(int c) {
         s.Current_Frame = Frame_Of_Largest_Count(s);
         Show_Frame_Info();
         panel();
-        enable(1586, true), enable(2024, true);
+        enable(id::Fld_Frame, true), enable(id::Button_Largest_Frame, true);
         Show_Numor_Info();
         Win2D_Redraw_All();
         break;
@@ -749,8 +771,10 @@ void Win2D_Command(int c) {
         mark(id::Rect_Select, true), mark(id::Line_Select, false);
         panel();
         s.Current_Frame = 1;
-        gk::put_integer(1586, 1);
-        for (int f : {2022, 2016, 2018, 2020, 2024, 1586}) enable(f, false);
+        gk::put_integer(id::Fld_Frame, 1);
+        for (int f : {id::Button_First_Frame, id::Button_Previous_Frame, id::Button_Next_Frame,
+                      id::Button_Last_Frame, id::Button_Largest_Frame, id::Fld_Frame})
+            enable(f, false);
         Win2D_Redraw_All();
         break;
     default: break;
@@ -762,77 +786,94 @@ void Win2D_Panel_Button(int b) {
     auto& s = m.s;
     panel();
     switch (b) {
-    case 1578: {
-        std::string dir = Tessera::trim(gk::get_string(1579));
+    case id::Button_Data_Directory: {
+        std::string dir = Tessera::trim(gk::get_string(id::Fld_Data_Directory));
         if (gk::folder_chooser("Select Data Directory", dir) != 1) return;
         TSML_Numors::Set_Instrm_Directory(Tessera::trim(dir));
         TSML_Numors::Reset_Numor_Error();
         panel();
-        gk::put_string(1579, TSML_Numors::Instrm_Directory);
+        gk::put_string(id::Fld_Data_Directory, TSML_Numors::Instrm_Directory);
         scan_directory(false);
         return;
     }
-    case 1628: return Search_Button();
-    case 1584: return Read_Button();
-    case 2023:
-    case 2017:
-    case 2019:
-    case 2021: {
-        const auto step = b == 2023 ? Numor_Step::First : b == 2017 ? Numor_Step::Previous
-                        : b == 2019 ? Numor_Step::Next : Numor_Step::Last;
+    case id::Button_Search:
+        return Search_Button();
+    case id::Button_Read:
+        return Read_Button();
+    case id::Button_First_Numor:
+    case id::Button_Previous_Numor:
+    case id::Button_Next_Numor:
+    case id::Button_Last_Numor: {
+        const auto step = b == id::Button_First_Numor      ? Numor_Step::First
+                          : b == id::Button_Previous_Numor ? Numor_Step::Previous
+                          : b == id::Button_Next_Numor     ? Numor_Step::Next
+                                                           : Numor_Step::Last;
         const auto r = Step_Numor(s, step);
         if (!r.ok) error_box(r.message);
         panel();
         show_numor_buttons();
-        gk::range_integer(1586, 1, std::max(1, s.Slice_Count));
-        gk::put_integer(1585, s.Current_Numor);
+        gk::range_integer(id::Fld_Frame, 1, std::max(1, s.Slice_Count));
+        gk::put_integer(id::Fld_Display_Numor, s.Current_Numor);
         Show_Frame_Info();
         Show_Numor_Info();
         after_step();
         return;
     }
-    case 2022:
-    case 2016:
-    case 2018:
-    case 2020:
-    case 2024:
-        Step_Frame(s, b == 2022 ? Frame_Step::First : b == 2016 ? Frame_Step::Previous
-                      : b == 2018 ? Frame_Step::Next : b == 2020 ? Frame_Step::Last : Frame_Step::Largest);
+    case id::Button_First_Frame:
+    case id::Button_Previous_Frame:
+    case id::Button_Next_Frame:
+    case id::Button_Last_Frame:
+    case id::Button_Largest_Frame:
+        Step_Frame(s, b == id::Button_First_Frame      ? Frame_Step::First
+                      : b == id::Button_Previous_Frame ? Frame_Step::Previous
+                      : b == id::Button_Next_Frame     ? Frame_Step::Next
+                      : b == id::Button_Last_Frame     ? Frame_Step::Last
+                                                       : Frame_Step::Largest);
         Show_Frame_Info();
         after_step();
         return;
-    case 1652: {
-        Accept_View(s, gk::get_radio(1649));
-        gk::put_integer(1586, s.Current_Frame);
-        gk::put_integer(1596, s.Slice_Count);
+    case id::Button_Accept_View: {
+        Accept_View(s, gk::get_radio(id::Rad_H_View));
+        gk::put_integer(id::Fld_Frame, s.Current_Frame);
+        gk::put_integer(id::Fld_Frame_Count, s.Slice_Count);
         if (s.Projection_Mode) {
-            for (int f : {2022, 2016, 2018, 2020, 2024}) enable(f, false);
+            for (int f : {id::Button_First_Frame, id::Button_Previous_Frame, id::Button_Next_Frame,
+                          id::Button_Last_Frame, id::Button_Largest_Frame})
+                enable(f, false);
         } else {
-            for (int f : {2022, 2018, 2020, 2024}) enable(f, true);
-            enable(2016, false);
+            for (int f : {id::Button_First_Frame, id::Button_Next_Frame, id::Button_Last_Frame,
+                          id::Button_Largest_Frame})
+                enable(f, true);
+            enable(id::Button_Previous_Frame, false);
         }
         Win2D_Redraw_All();
         return;
     }
-    case 1653:
-        Toggle_Projection(s, gk::get_radio(1649));
-        gk::put_integer(1586, s.Current_Frame);
-        gk::put_integer(1596, s.Slice_Count);
+    case id::Button_Projection:
+        Toggle_Projection(s, gk::get_radio(id::Rad_H_View));
+        gk::put_integer(id::Fld_Frame, s.Current_Frame);
+        gk::put_integer(id::Fld_Frame_Count, s.Slice_Count);
         if (s.Projection_Mode) {
-            for (int f : {2022, 2016, 2018, 2020}) enable(f, false);
+            for (int f : {id::Button_First_Frame, id::Button_Previous_Frame, id::Button_Next_Frame,
+                          id::Button_Last_Frame})
+                enable(f, false);
         } else {
-            for (int f : {2022, 2018, 2020, 2024}) enable(f, true);
-            enable(2016, false);
+            for (int f : {id::Button_First_Frame, id::Button_Next_Frame, id::Button_Last_Frame,
+                          id::Button_Largest_Frame})
+                enable(f, true);
+            enable(id::Button_Previous_Frame, false);
         }
         Win2D_Redraw_All();
         return;
-    case 1597:
+    case id::Button_Preferences:
         if (Main_Link().plot_mode) *Main_Link().plot_mode = "graph_2dcontour";
         if (Main_Link().preferences) Main_Link().preferences();
         if (m.image_shown) Win2D_Redraw_All();
         return;
-    case 1654: return Read_UB_Dialog();
-    case 1658: return Instrument_File_Button();
+    case id::Button_Read_UB:
+        return Read_UB_Dialog();
+    case id::Button_Settings_File:
+        return Instrument_File_Button();
     default: return;
     }
 }
@@ -842,46 +883,57 @@ void Win2D_Field_Change(int field) {
     auto& s = m.s;
     panel();
     switch (field) {
-    case 1656:
-        s.Load_Instrument_Settings = gk::get_check(1656) != 0;
-        enable(1657, s.Load_Instrument_Settings), enable(1658, s.Load_Instrument_Settings);
+    case id::Chk_Load_Settings:
+        s.Load_Instrument_Settings = gk::get_check(id::Chk_Load_Settings) != 0;
+        enable(id::Fld_Settings_File, s.Load_Instrument_Settings),
+            enable(id::Button_Settings_File, s.Load_Instrument_Settings);
         return;
-    case 1577: {
-        Select_Instrument(s, gk::get_selection(1577));
+    case id::Lst_Instrument: {
+        Select_Instrument(s, gk::get_selection(id::Lst_Instrument));
         if (!s.Instrument_Selected) return;
         panel();
-        for (int f : {1620, 1626, 1627, 1628, 1579, 1578}) enable(f, true);
+        for (int f : {id::Fld_Search_Numor, id::Lst_Search_Year, id::Lst_Search_Cycle, id::Button_Search,
+                      id::Fld_Data_Directory, id::Button_Data_Directory})
+            enable(f, true);
         TSML_Numors::Set_Instrm_Directory(std::nullopt, s.Instrument_Name);
         if (TSML_Numors::Err_Numors.Err_Flag) {
             error_box(TSML_Numors::Err_Numors.message() + " An instrument file should be given!");
             TSML_Numors::Reset_Numor_Error();
         }
         panel();
-        gk::put_string(1579, Tessera::trim(TSML_Numors::Instrm_Directory));
+        gk::put_string(id::Fld_Data_Directory, Tessera::trim(TSML_Numors::Instrm_Directory));
         scan_directory(false);
         return;
     }
-    case 1582:
-    case 1583:
-        gk::field_colour(1592, -1, 255);
-        enable(1584, true);
+    case id::Spn_Read_From:
+    case id::Spn_Read_To:
+        gk::field_colour(id::Fld_Read_Status, -1, 255);
+        enable(id::Button_Read, true);
         scan_directory(true);
         Set_Numor_Display_Fields(false);
         return;
-    case 1648: {
-        const int item = gk::get_selection(1648);
+    case id::Lst_Space: {
+        const int item = gk::get_selection(id::Lst_Space);
         std::ostream& out = m.listing ? *m.listing : std::cout;
         Choose_Space(s, item, out);
         panel();
-        gk::put_integer(1586, s.Current_Frame);
-        gk::put_integer(1596, s.Slice_Count);
+        gk::put_integer(id::Fld_Frame, s.Current_Frame);
+        gk::put_integer(id::Fld_Frame_Count, s.Slice_Count);
         if (item == 1) {
-            for (int f : {2023, 2017, 2019, 2021, 2024, 2022, 2018, 2020}) enable(f, true);
-            for (int f : {1649, 1650, 1651, 1652}) enable(f, false);
-            enable(1653, true);
+            for (int f : {id::Button_First_Numor, id::Button_Previous_Numor, id::Button_Next_Numor,
+                          id::Button_Last_Numor, id::Button_Largest_Frame, id::Button_First_Frame,
+                          id::Button_Next_Frame, id::Button_Last_Frame})
+                enable(f, true);
+            for (int f : {id::Rad_H_View, id::Rad_K_View, id::Rad_L_View, id::Button_Accept_View})
+                enable(f, false);
+            enable(id::Button_Projection, true);
         } else if (item == 2) {
-            for (int f : {1649, 1650, 1651, 1652, 1653, 1579, 1578}) enable(f, true);
-            for (int f : {2023, 2017, 2019, 2021}) enable(f, false);
+            for (int f : {id::Rad_H_View, id::Rad_K_View, id::Rad_L_View, id::Button_Accept_View,
+                          id::Button_Projection, id::Fld_Data_Directory, id::Button_Data_Directory})
+                enable(f, true);
+            for (int f : {id::Button_First_Numor, id::Button_Previous_Numor, id::Button_Next_Numor,
+                          id::Button_Last_Numor})
+                enable(f, false);
         }
         Win2D_Redraw_All();
         return;
@@ -974,13 +1026,16 @@ void Win2D_Main() {
     m.year_list = {"----"};
     for (int y = 1973; y <= current_year(); ++y) m.year_list.push_back(Tessera::fmt_I(y, 4));
     panel();
-    gk::put_items(1626, m.year_list, 1);
-    gk::put_selection(1627, 8);
-    for (int f : {1620, 1626, 1627, 1628, 1579, 1578, 1582, 1583, 1584, 1648, 1649, 1650, 1651, 1652, 1653, 1654, 1657,
-                  1658})
+    gk::put_items(id::Lst_Search_Year, m.year_list, 1);
+    gk::put_selection(id::Lst_Search_Cycle, 8);
+    for (int f : {id::Fld_Search_Numor, id::Lst_Search_Year, id::Lst_Search_Cycle, id::Button_Search,
+                  id::Fld_Data_Directory, id::Button_Data_Directory, id::Spn_Read_From, id::Spn_Read_To,
+                  id::Button_Read, id::Lst_Space, id::Rad_H_View, id::Rad_K_View, id::Rad_L_View,
+                  id::Button_Accept_View, id::Button_Projection, id::Button_Read_UB, id::Fld_Settings_File,
+                  id::Button_Settings_File})
         enable(f, false);
     Set_Numor_Display_Fields(false);
-    gk::field_colour(1592, -1, 255);
+    gk::field_colour(id::Fld_Read_Status, -1, 255);
     gk::split_pane_dialog(m.window, 1, id::Panel);
     gk::select_window(m.window);
     m.state = {};

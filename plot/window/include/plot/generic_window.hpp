@@ -5,11 +5,13 @@
 #include <string_view>
 
 #include "gk/resources.hpp"
+#include "plot/dialog_buttons.hpp"
 #include "plot/quintaro_state.hpp"
 
 namespace quintaro::window {
 
 namespace gen_cmd {
+inline constexpr int Menu = 30004, Toolbar = 30108;
 inline constexpr int Open = 40200, Close = 40203, Reload = 40198, Print = 40201, Export_Ps = 40195,
                      Export_Emf = 40196, Exit = 40205, Preferences = 40206;
 // The main window's commands that start it: empty, or asking at once for a file.

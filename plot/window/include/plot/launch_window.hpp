@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "gk/resources.hpp"
+#include "plot/dialog_buttons.hpp"
 #include "plot/refinement_runs.hpp"
 
 #include "plot/quintaro_state.hpp"

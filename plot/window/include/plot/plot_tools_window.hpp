@@ -4,24 +4,22 @@
 // plots of the intensity grid.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "gk/events.hpp"
 #include "gk/resources.hpp"
+#include "plot/dialog_buttons.hpp"
+#include "plot/menu_commands.hpp"
 #include "plot/mouse_2d.hpp"
 #include "plot/quintaro_state.hpp"
 
 namespace quintaro::window {
 
-namespace cmd {
-inline constexpr int HKL_Gen = 40154;
-inline constexpr int Graph_3D = 40028, Graph_Contour = 40031, Graph_Contour_Log = 40227, Graph_3D_Surface = 40125;
-} // namespace cmd
-
 // Dialogs 128 (the text window), 156 (the HKL generator) and 157 (its start), and their controls,
 // under the numbers of the resource tables. The six cell parameters of dialog 156 each have a field,
-// a track bar, a fine box and two range labels (tables in plot_tools_window.cpp).
+// a track bar, a fine box and two range labels (the tables below).
 enum Tools_Dialog_Number : int { Dlg_Text_Window = 128, Dlg_HKL_Gen = 156, Dlg_HKL_Start = 157 };
 enum Tools_Dialog_Control : int {
     Rad_Xspace_2Theta = 1020,
@@ -45,6 +43,12 @@ enum Tools_Dialog_Control : int {
     Lbl_HKL_Group = 1527,
     Lbl_HKL_System = 1528,
 };
+// The fields of the six cell parameters of dialog 156, a to gamma.
+inline constexpr std::array<int, 6> HKL_Cell_Field{1423, 1425, 1427, 1429, 1432, 1433};
+inline constexpr std::array<int, 6> HKL_Track_Field{1426, 1428, 1430, 1431, 1434, 1436};
+inline constexpr std::array<int, 6> HKL_Fine_Field{1507, 1508, 1510, 1509, 1511, 1512};
+inline constexpr std::array<int, 6> HKL_Left_Label{1513, 1514, 1516, 1515, 1518, 1517};
+inline constexpr std::array<int, 6> HKL_Right_Label{1524, 1523, 1522, 1521, 1520, 1519};
 
 // Dialogs 128, 156 and 157.
 void Add_Plot_Tools_Resources(gk::Resources& r);

@@ -4,15 +4,13 @@
 
 #include "gk/events.hpp"
 #include "gk/resources.hpp"
+#include "plot/menu_commands.hpp"
 #include "plot/quick_view.hpp"
 
 namespace quintaro::window {
 
-namespace cmd {
-inline constexpr int Quick_View = 40030;
-inline constexpr int QV_Directory = 40127, QV_Previous = 40103, QV_Next = 40131, QV_Hand_Over = 40126,
-                     QV_Close = 40114;
-} // namespace cmd
+// Dialog 120, the progress of a directory's reading, and its bar.
+enum Quick_View_Dialog : int { Dlg_QV_Progress = 120, Bar_QV_Progress = 1221 };
 
 // Toolbar 30105, its tips and the progress dialog 120.
 void Add_Quick_View_Resources(gk::Resources& r);

@@ -10,14 +10,11 @@
 
 #include "gk/events.hpp"
 #include "gk/resources.hpp"
+#include "plot/dialog_buttons.hpp"
+#include "plot/menu_commands.hpp"
 #include "plot/quintaro_state.hpp"
 
 namespace quintaro::window {
-
-// Command numbers of menu 30001 that this share serves.
-namespace cmd {
-inline constexpr int Open_Pattern = 40014, Open_Buffer = 40015, Open_Profile = 40016, Reset = 40019, Exit = 40005, Print = 40122;
-} // namespace cmd
 
 // Dialogs 104 (the data format), 124 and 134 (one constant), 129 and 135 (constants per profile) with
 // their row templates and controls, under the numbers of the resource tables.
@@ -32,8 +29,22 @@ enum Constant_Dialog_Number : int {
 };
 enum Constant_Dialog_Control : int {
     Grp_Data_Format = 1001,
-    Rad_Free_Format = 1002, // the first of the format radios
-    Lbl_File = 1008,        // also the first label of dialogs 129 and 135
+    // The format radios in the order of their codes 0, 3, 4, 5, 6, 1, 8, 9, 10, 2, 12, 13, 11, 14
+    Rad_Free_Format = 1002,
+    Rad_Format_RK2 = 1003,
+    Rad_Format_NLS = 1004,
+    Rad_Format_RM2 = 1005,
+    Rad_Format_RK3 = 1006,
+    Rad_Format_RK1 = 1007,
+    Rad_Format_DMC = 1008,
+    Rad_Format_Socabim = 1009,
+    Rad_Format_Xysigma = 1010,
+    Rad_Format_Gsas_CW = 1011,
+    Rad_Format_Gsas_Tof = 1599,
+    Rad_Format_Panalytical = 1601,
+    Rad_Format_Variable_Time = 1600,
+    Rad_Format_Isis = 1602,
+    Lbl_File = 1008, // also the first label of dialogs 129 and 135
     Lbl_Dtt1 = 1010,
     Lbl_Second = 1031, // "Lambda :" in 124, "dtt2 :" in 134 and 135
     Fld_All_Dtt1 = 1306,
@@ -46,6 +57,22 @@ enum Constant_Dialog_Control : int {
     Grid_Dtts = 1318,
     Fld_All_Lambda = 1327,
     Button_Set_All = 1328,
+};
+
+// Dialog 103 (About) and dialog 122 (the format of a graphics export) and their controls.
+enum Main_Dialog_Number : int { Dlg_About = 103, Dlg_Export_Format = 122 };
+enum Main_Dialog_Control : int {
+    Pic_About = 1288,
+    Fld_About_Program = 1230,
+    Fld_About_Version = 1231,
+    Lbl_About_Suite = 1232,
+    Grp_Export_Format = 1001,
+    Rad_Export_PostScript = 1020,
+    Rad_Export_Svg = 1021,
+    Rad_Export_Bitmap = 1022,
+    Rad_Export_Dxf = 1023,
+    Rad_Export_Cgm = 1024,
+    Rad_Export_Metafile = 1285,
 };
 
 // Menu 30001, the status bar's texts and dialogs 104, 124, 129, 134 and 135.

@@ -16,17 +16,133 @@
 #include "gk/resources.hpp"
 #include "plot/detector/detector_state.hpp"
 #include "plot/detector/model_geometry.hpp"
+#include "plot/menu_commands.hpp"
 #include "plot/quintaro_state.hpp"
 
 namespace quintaro::detector::window {
 
 // Command and control numbers the windows use.
 namespace id {
-inline constexpr int Open_2D = 40169, Open_3D = 40022;
+inline constexpr int Open_2D = 40169, Open_3D = cmd::OpenGL_Model;
 inline constexpr int Toolbar = 30107, Model_Menu = 30002;
 inline constexpr int Contour_Plot = 40189, Omega_Scan = 40190, Cross_Section = 40181, Plot_3D = 40182,
                      Linear = 40183, Root = 40184, Log = 40185, Rect_Select = 40186, Line_Select = 40187;
 inline constexpr int Panel = 165, Progress = 166, UB_Dialog = 181;
+// The default and the cancelling button of every dialog
+inline constexpr int Button_OK = 1, Button_Cancel = 2;
+// The numor panel 165
+inline constexpr int Lbl_Instrument = 1001;
+inline constexpr int Lst_Instrument = 1577;
+inline constexpr int Chk_Load_Settings = 1656;
+inline constexpr int Fld_Settings_File = 1657;
+inline constexpr int Button_Settings_File = 1658;
+inline constexpr int Lbl_Data_Directory = 1002;
+inline constexpr int Fld_Data_Directory = 1579;
+inline constexpr int Button_Data_Directory = 1578;
+inline constexpr int Fld_Numor_Initial = 1580;
+inline constexpr int Fld_Numor_Final = 1581;
+inline constexpr int Spn_Read_From = 1582;
+inline constexpr int Spn_Read_To = 1583;
+inline constexpr int Button_Read = 1584;
+inline constexpr int Fld_Read_Status = 1592;
+inline constexpr int Fld_Search_Numor = 1620;
+inline constexpr int Lst_Search_Year = 1626;
+inline constexpr int Lst_Search_Cycle = 1627;
+inline constexpr int Button_Search = 1628;
+inline constexpr int Fld_Display_Numor = 1585;
+inline constexpr int Button_First_Numor = 2023;
+inline constexpr int Button_Previous_Numor = 2017;
+inline constexpr int Button_Next_Numor = 2019;
+inline constexpr int Button_Last_Numor = 2021;
+inline constexpr int Fld_Frame = 1586;
+inline constexpr int Button_First_Frame = 2022;
+inline constexpr int Button_Previous_Frame = 2016;
+inline constexpr int Button_Next_Frame = 2018;
+inline constexpr int Button_Last_Frame = 2020;
+inline constexpr int Button_Largest_Frame = 2024;
+inline constexpr int Fld_Header = 1587;
+inline constexpr int Fld_Title = 1588;
+inline constexpr int Fld_Reflection = 1641;
+inline constexpr int Fld_Angles = 1589;
+inline constexpr int Fld_Frame_Count = 1596;
+inline constexpr int Fld_Wavelength = 1591;
+inline constexpr int Fld_Scan_Type = 1590;
+inline constexpr int Lst_Space = 1648;
+inline constexpr int Rad_H_View = 1649;
+inline constexpr int Rad_K_View = 1650;
+inline constexpr int Rad_L_View = 1651;
+inline constexpr int Button_Accept_View = 1652;
+inline constexpr int Button_Projection = 1653;
+inline constexpr int Button_Read_UB = 1654;
+inline constexpr int Button_Preferences = 1597;
+// The progress dialog 166 and the UB dialog 181
+inline constexpr int Bar_Progress = 1595;
+inline constexpr int Lbl_Progress_0 = 1003;
+inline constexpr int Lbl_Progress_50 = 1004;
+inline constexpr int Lbl_Progress_100 = 1005;
+inline constexpr int Lbl_UB = 1008;
+inline constexpr int Lbl_UB_Columns = 1031;
+inline constexpr int Fld_UB = 1655;
+// The 3D model's dialogs: scaling 131, information 132, observer 123 and light 130
+inline constexpr int Scale_Dialog = 131;
+inline constexpr int Info_Dialog = 132;
+inline constexpr int View_Dialog = 123;
+inline constexpr int Light_Dialog = 130;
+inline constexpr int Grp_Scale = 1100;
+inline constexpr int Fld_Scale_X = 1308;
+inline constexpr int Fld_Scale_Y = 1309;
+inline constexpr int Fld_Scale_Z = 1310;
+inline constexpr int Lbl_Scale_Range = 1101;
+inline constexpr int Fld_Vertices = 1246;
+inline constexpr int Fld_Facets = 1261;
+inline constexpr int Fld_Max_Vertices = 1312;
+inline constexpr int Fld_Max_Facets = 1313;
+inline constexpr int Trk_View_Elevation = 1263;
+inline constexpr int Trk_View_Rotation = 1265;
+inline constexpr int Trk_View_Distance = 1262;
+inline constexpr int Grp_View_Position = 1102;
+inline constexpr int Fld_View_X = 1268;
+inline constexpr int Fld_View_Y = 1269;
+inline constexpr int Fld_View_Z = 1270;
+inline constexpr int Pic_View = 1311;
+inline constexpr int Trk_Light_Elevation = 1258;
+inline constexpr int Trk_Light_Rotation = 1259;
+inline constexpr int Grp_Light_Position = 1103;
+inline constexpr int Fld_Light_X = 1271;
+inline constexpr int Fld_Light_Y = 1272;
+inline constexpr int Fld_Light_Z = 1293;
+inline constexpr int Pic_Light = 1045;
+inline constexpr int Button_Close_Control = 1257;
+// The main window's About dialog 103, which the model's Help menu shows
+inline constexpr int About_Dialog = 103;
+inline constexpr int Fld_About_Program = 1230;
+inline constexpr int Fld_About_Version = 1231;
+// Menu 30002 of the 3D model
+inline constexpr int Save_As = 40032;
+inline constexpr int Save_W3D = 40223;
+inline constexpr int Print_Model = 40039;
+inline constexpr int Exit_Model = 40041;
+inline constexpr int Render_Wireframe = 40050;
+inline constexpr int Render_Hidden_Lines = 40051;
+inline constexpr int Render_Solid = 40052;
+inline constexpr int Render_Flat = 40053;
+inline constexpr int Render_Gouraud = 40054;
+inline constexpr int Render_Phong = 40055;
+inline constexpr int Light_Position = 40046;
+inline constexpr int View_Position = 40047;
+inline constexpr int Scale_Factor = 40062;
+inline constexpr int Low_Pass_Filter = 40061;
+inline constexpr int Model_Colour = 40063;
+inline constexpr int Edge_Colour = 40048;
+inline constexpr int Play_High = 40040;
+inline constexpr int Play_Medium = 40060;
+inline constexpr int Play_Low = 40071;
+inline constexpr int Clockwise = 40073;
+inline constexpr int Anti_Clockwise = 40074;
+inline constexpr int Stop_Animation = 40059;
+inline constexpr int Web_Site = 40065;
+inline constexpr int Info_Model = 40078;
+inline constexpr int About_Model = 40066;
 } // namespace id
 
 // The dialogs, toolbar, menu and tooltips of both windows.
