@@ -244,6 +244,110 @@ struct Rotation_Lookup {
     }
 };
 
+// The group modulo the cell as cosets of its lattice translations: one representative per rotation
+// and the set T of lattice translations, kept invariant under the rotations. A generator whose
+// rotation is known only adds a translation to T; one of a new rotation is multiplied with the
+// representatives. The work grows with the rotations (at most 48) and the generators, not with the
+// elements: a list of the whole group is checked against it, one lookup per operator. Success only:
+// a list that is no group, or one past a bound, is left to lattice_closure, whose refusals stand.
+struct Coset_Group {
+    std::vector<Rot3> rots{Identity_Rotation};
+    std::vector<Vec3i> rep{Vec3i{0, 0, 0}};
+    Rotation_Lookup index;
+    std::bitset<1728> in_T;
+    std::vector<Vec3i> T{Vec3i{0, 0, 0}};
+    std::vector<Vec3i> T_gens;   // translations that generate T with the rotations
+    std::vector<Seitz12> gens;   // generators of new rotations
+    const std::bitset<Rotation_Codes>* checked = nullptr;
+
+    Coset_Group() {
+        index.add(Identity_Rotation);
+        in_T.set(0);
+        T.reserve(std::size_t(Max_Lattice_Points));
+        rots.reserve(std::size_t(Max_Closure_Table));
+        rep.reserve(std::size_t(Max_Closure_Table));
+    }
+    static std::size_t slot(const Vec3i& t) { return std::size_t(t[0] * 144 + t[1] * 12 + t[2]); }
+    static Vec3i minus(const Vec3i& a, const Vec3i& b) {
+        return {Mod12(a[0] - b[0]), Mod12(a[1] - b[1]), Mod12(a[2] - b[2])};
+    }
+    bool contains(const Seitz12& e) const {
+        const int rid = index.find(e.R);
+        return rid >= 0 && in_T.test(slot(minus(e.t, rep[std::size_t(rid)])));
+    }
+    static Vec3i rotated(const Rot3& R, const Vec3i& v) {
+        Vec3i w;
+        for (int i = 0; i < 3; ++i) w[std::size_t(i)] = Mod12(R[i][0] * v[0] + R[i][1] * v[1] + R[i][2] * v[2]);
+        return w;
+    }
+    bool within_bounds() const { return rots.size() * T.size() <= std::size_t(Max_Lattice_Points); }
+    // T joined with the translation v and its images under the generators' rotations.
+    bool add_translation(const Vec3i& first) {
+        std::vector<Vec3i> queue{first};
+        while (!queue.empty()) {
+            const Vec3i v = queue.back();
+            queue.pop_back();
+            if (in_T.test(slot(v))) continue;
+            const std::size_t old = T.size();
+            for (Vec3i kv = v; !in_T.test(slot(kv)); kv = {Mod12(kv[0] + v[0]), Mod12(kv[1] + v[1]), Mod12(kv[2] + v[2])})
+                for (std::size_t k = 0; k < old; ++k) {
+                    const Vec3i w{Mod12(T[k][0] + kv[0]), Mod12(T[k][1] + kv[1]), Mod12(T[k][2] + kv[2])};
+                    if (in_T.test(slot(w))) continue;
+                    if (int(T.size()) == Max_Lattice_Points) return false;
+                    in_T.set(slot(w));
+                    T.push_back(w);
+                }
+            T_gens.push_back(v);
+            for (const Seitz12& g : gens) queue.push_back(rotated(g.R, v));
+        }
+        return within_bounds();
+    }
+    // The coset of a product: a new rotation with its representative, or a lattice translation.
+    bool put(const Seitz12& p) {
+        const int rid = index.find(p.R);
+        if (rid >= 0) {
+            const Vec3i d = minus(p.t, rep[std::size_t(rid)]);
+            return in_T.test(slot(d)) || add_translation(d);
+        }
+        const int code = Rotation_Code(p.R);
+        if (code < 0 && !entries_in_range(p.R)) return false;
+        const bool known = code >= 0 && checked && checked->test(std::size_t(code));
+        if (!(known || crystallographic(p.R)) || int(rots.size()) == Max_Closure_Table) return false;
+        rots.push_back(p.R);
+        rep.push_back(p.t);
+        index.add(p.R);
+        return within_bounds();
+    }
+    bool add(const Seitz12& g) {
+        if (contains(g)) return true;
+        const int rid = index.find(g.R);
+        if (rid >= 0) return add_translation(minus(g.t, rep[std::size_t(rid)]));
+        gens.push_back(g);
+        for (std::size_t k = 0, n = T_gens.size(); k < n; ++k)
+            if (!add_translation(rotated(g.R, T_gens[k]))) return false;
+        const std::size_t old = rots.size();
+        for (std::size_t h = 0; h < old; ++h)
+            if (!put(Seitz_Product(g, Seitz12{rots[h], rep[h]}))) return false;
+        for (std::size_t h = old; h < rots.size(); ++h)
+            for (std::size_t k = 0; k < gens.size(); ++k)
+                if (!put(Seitz_Product(gens[k], Seitz12{rots[h], rep[h]}))) return false;
+        return true;
+    }
+};
+
+// The lattice translations and the sizes of the group modulo the cell by cosets; false when the
+// inputs are no group within the bounds (lattice_closure then gives the refusal).
+bool coset_closure(const std::vector<Seitz12>& inputs, std::vector<Vec3i>& T, int& rotation_count, int& element_count) {
+    Coset_Group G;
+    G.checked = &crystallographic_codes();
+    for (const Seitz12& g : inputs)
+        if (!G.add(g)) return false;
+    T = std::move(G.T);
+    rotation_count = int(G.rots.size());
+    element_count = int(G.rots.size() * T.size());
+    return true;
+}
+
 // The number of rotations that the rotations of the table generate (at most those of the group; past
 // Max_Closure_Table the count stops there).
 int generated_rotation_count(const std::vector<Seitz12>& table) {
@@ -381,7 +485,9 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     const std::vector<Seitz12> g_in = g;
     std::vector<Vec3i> T;
     int rotation_count = 0, element_count = 0; // of the group modulo the cell
-    const Closure_Status status = lattice_closure(g, T, rotation_count, element_count);
+    const Closure_Status status = coset_closure(g, T, rotation_count, element_count)
+                                      ? Closure_Status::Group
+                                      : lattice_closure(g, T, rotation_count, element_count);
     if (status != Closure_Status::Group) {
         Err_Symmetry.set(status == Closure_Status::Too_Large ? Too_Large : Not_A_Group);
         return;
