@@ -475,11 +475,11 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     std::vector<Seitz12> g(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         // A translation off the grid would be moved to the nearest twelfth: another group.
-        if (!On_Twelfths_Grid(Translations[std::size_t(k)])) {
+        g[std::size_t(k)].R = Rotations[std::size_t(k)];
+        if (!Grid_Twelfths(Translations[std::size_t(k)], g[std::size_t(k)].t)) {
             Err_Symmetry.set(Off_Grid_Message + Op_to_Xyz(Rotations[std::size_t(k)], Translations[std::size_t(k)]));
             return;
         }
-        g[std::size_t(k)] = Seitz12{Rotations[std::size_t(k)], Twelfths_Of(Translations[std::size_t(k)])};
     }
 
     const std::vector<Seitz12> g_in = g;
@@ -500,7 +500,9 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     // Each entry meets only the first entry of its pair of opposite rotations (the entries between were
     // rewritten by that first one, or belong to other pairs): one pass, the first of each pair looked up.
     std::vector<bool> removed(std::size_t(n), false);
-    auto special = [](const Rot3& r) { return r == Rot3{} || r == Identity_Rotation || r == Inversion_Rotation; };
+    auto special = [](const Rot3& r) {
+        return Same_Rotation(r, Rot3{}) || Same_Rotation(r, Identity_Rotation) || Same_Rotation(r, Inversion_Rotation);
+    };
     // The first entry of each rotation met, by code in an open-addressed table (a group has at most 48
     // rotations, each looked up with its negative), else by the rotation.
     constexpr std::size_t First_Slots = 256;
@@ -554,7 +556,7 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
         }
     }
     for (int i = 0; i < n; ++i)
-        if (g[std::size_t(i)].R == Identity_Rotation) removed[std::size_t(i)] = true;
+        if (Same_Rotation(g[std::size_t(i)].R, Identity_Rotation)) removed[std::size_t(i)] = true;
 
     // The lattice: named from the complete set of lattice translations.
     int count = int(T.size()) - 1;

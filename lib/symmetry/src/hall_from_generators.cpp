@@ -154,67 +154,70 @@ int round24(float c) {
 // The operator set of a group, each operator as its rotation and its translation in 24ths modulo the
 // cell, sorted: two groups are the same when these agree. Built from the reduced operators, the inversion
 // and the centring vectors, so that a record holding only its reduced operators compares as its group.
-using Operator_Keys_24 = std::vector<std::array<int, 12>>;
+// Rotation entries in -1..1 and translations in 0..23 pack into one number of the same order: such sets
+// (every conventional setting) are kept and compared as numbers, any other set as whole keys.
+struct Operator_Keys_24 {
+    std::vector<std::uint32_t> packed;
+    std::vector<std::array<int, 12>> wide;
+    friend bool operator==(const Operator_Keys_24&, const Operator_Keys_24&) = default;
+};
 
 Operator_Keys_24 operator_keys(std::span<const Rot3> rot, std::span<const Vec3f> tra, int centric,
                                const Vec3f& centre, std::span<const Vec3f> lattice) {
     const Vec3f origin{0, 0, 0};
     const std::span<const Vec3f> centring = lattice.empty() ? std::span<const Vec3f>(&origin, 1) : lattice;
     Operator_Keys_24 keys;
-    keys.reserve(rot.size() * centring.size() * (centric == 1 ? 1 : 2));
-    auto add = [&](const Rot3& r, const Vec3f& t) {
-        for (const Vec3f& c : centring) {
-            std::array<int, 12> k{};
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) k[std::size_t(3 * i + j)] = r[std::size_t(i)][std::size_t(j)];
-            for (int i = 0; i < 3; ++i) k[std::size_t(9 + i)] = round24(t[std::size_t(i)] + c[std::size_t(i)]) % 24;
-            keys.push_back(k);
+    const std::size_t count = std::min(rot.size(), tra.size()) * centring.size() * (centric == 1 ? 1 : 2);
+    auto each = [&](auto&& put) {
+        auto add = [&](const Rot3& r, const Vec3f& t) {
+            for (const Vec3f& c : centring) {
+                std::array<int, 12> k{};
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) k[std::size_t(3 * i + j)] = r[std::size_t(i)][std::size_t(j)];
+                for (int i = 0; i < 3; ++i) k[std::size_t(9 + i)] = round24(t[std::size_t(i)] + c[std::size_t(i)]) % 24;
+                if (!put(k)) return false;
+            }
+            return true;
+        };
+        for (std::size_t m = 0; m < rot.size() && m < tra.size(); ++m) {
+            if (!add(rot[m], tra[m])) return false;
+            if (centric == 1) continue;
+            Vec3f t{};
+            for (int i = 0; i < 3; ++i) {
+                const float c = centric == 0 ? centre[std::size_t(i)] : 0.0f;
+                t[std::size_t(i)] = 2.0f * c - tra[m][std::size_t(i)];
+            }
+            if (!add(Negated(rot[m]), t)) return false;
         }
+        return true;
     };
-    for (std::size_t m = 0; m < rot.size() && m < tra.size(); ++m) {
-        add(rot[m], tra[m]);
-        if (centric == 1) continue;
-        Vec3f t{};
-        for (int i = 0; i < 3; ++i) {
-            const float c = centric == 0 ? centre[std::size_t(i)] : 0.0f;
-            t[std::size_t(i)] = 2.0f * c - tra[m][std::size_t(i)];
-        }
-        add(Negated(rot[m]), t);
-    }
-    // Rotation entries in -1..1 and translations in 0..23 pack into one number of the same order: such
-    // sets (every conventional setting) are sorted as numbers.
-    std::vector<std::uint32_t> packed;
-    packed.reserve(keys.size());
-    for (const auto& k : keys) {
+    keys.packed.reserve(count);
+    const bool fits = each([&](const std::array<int, 12>& k) {
         std::uint32_t code = 0;
-        bool fits = true;
-        for (int i = 0; i < 9 && fits; ++i) {
-            fits = k[std::size_t(i)] >= -1 && k[std::size_t(i)] <= 1;
+        for (int i = 0; i < 9; ++i) {
+            if (k[std::size_t(i)] < -1 || k[std::size_t(i)] > 1) return false;
             code = 3 * code + std::uint32_t(k[std::size_t(i)] + 1);
         }
-        for (int i = 9; i < 12 && fits; ++i) {
-            fits = k[std::size_t(i)] >= 0 && k[std::size_t(i)] < 24;
+        for (int i = 9; i < 12; ++i) {
+            if (k[std::size_t(i)] < 0 || k[std::size_t(i)] >= 24) return false;
             code = 24 * code + std::uint32_t(k[std::size_t(i)]);
         }
-        if (!fits) {
-            packed.clear();
-            break;
-        }
-        packed.push_back(code);
-    }
-    if (packed.size() == keys.size()) {
-        std::sort(packed.begin(), packed.end());
-        packed.erase(std::unique(packed.begin(), packed.end()), packed.end());
-        keys.resize(packed.size());
-        for (std::size_t m = 0; m < packed.size(); ++m) {
-            std::uint32_t code = packed[m];
-            for (int i = 11; i >= 9; --i, code /= 24) keys[m][std::size_t(i)] = int(code % 24);
-            for (int i = 8; i >= 0; --i, code /= 3) keys[m][std::size_t(i)] = int(code % 3) - 1;
-        }
+        keys.packed.push_back(code);
+        return true;
+    });
+    if (fits) {
+        std::sort(keys.packed.begin(), keys.packed.end());
+        keys.packed.erase(std::unique(keys.packed.begin(), keys.packed.end()), keys.packed.end());
         return keys;
     }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    keys.packed.clear();
+    keys.wide.reserve(count);
+    each([&](const std::array<int, 12>& k) {
+        keys.wide.push_back(k);
+        return true;
+    });
+    std::sort(keys.wide.begin(), keys.wide.end());
+    keys.wide.erase(std::unique(keys.wide.begin(), keys.wide.end()), keys.wide.end());
     return keys;
 }
 
@@ -268,7 +271,8 @@ std::string_view row_hall(int row) {
 // A 64-bit digest of a key set (never 0): rows whose digest differs are passed over without a build.
 std::uint64_t digest(const Operator_Keys_24& keys) {
     std::uint64_t h = 1469598103934665603ull;
-    for (const auto& k : keys)
+    for (const std::uint32_t k : keys.packed) h = (h ^ std::uint64_t(k)) * 1099511628211ull;
+    for (const auto& k : keys.wide)
         for (int v : k) h = (h ^ std::uint64_t(std::uint32_t(v))) * 1099511628211ull;
     return h ? h : 1;
 }
