@@ -675,9 +675,9 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
         const Rot3 minus = Negated(e.R);
         bool skip = false;
         for (const Seitz12& c : chosen)
-            if (c.R == minus) { skip = true; break; }
+            if (Same_Rotation(c.R, minus)) { skip = true; break; }
         (skip ? skipped : chosen).push_back(e);
-        if (e.R == Inversion_Rotation && Centric_Code == 1) {
+        if (Centric_Code == 1 && Same_Rotation(e.R, Inversion_Rotation)) {
             if (in_set(e.t, T)) {
                 Centric_Code = 2;
             } else {
