@@ -564,7 +564,7 @@ struct Completed_Row {
 thread_local bool building_row_group = false;
 
 void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
-                       std::optional<std::span<const std::string>> Generator_Texts, std::optional<int> Generator_Total,
+                       std::optional<std::span<const std::string_view>> Generator_Texts, std::optional<int> Generator_Total,
                        std::optional<std::string_view> Mode, bool Force_Hall,
                        std::span<const Sym_Oper_Type> Required, int* Missing,
                        std::span<const Sym_Oper_Type> Read_Texts = {});
@@ -612,7 +612,7 @@ namespace {
 // The build of Set_SpaceGroup; with Missing given, a group that lacks one of the Required operators is
 // left at its operators (no texts, no Wyckoff positions) with Missing its index.
 void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
-                       std::optional<std::span<const std::string>> Generator_Texts, std::optional<int> Generator_Total,
+                       std::optional<std::span<const std::string_view>> Generator_Texts, std::optional<int> Generator_Total,
                        std::optional<std::string_view> Mode, bool Force_Hall,
                        std::span<const Sym_Oper_Type> Required, int* Missing,
                        std::span<const Sym_Oper_Type> Read_Texts) {
@@ -944,7 +944,13 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
 void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
                     std::optional<std::span<const std::string>> Generator_Texts, std::optional<int> Generator_Total,
                     std::optional<std::string_view> Mode, bool Force_Hall) {
-    build_space_group(Group_Text, Group, Generator_Texts, Generator_Total, Mode, Force_Hall, {}, nullptr);
+    if (!Generator_Texts) {
+        build_space_group(Group_Text, Group, std::nullopt, Generator_Total, Mode, Force_Hall, {}, nullptr);
+        return;
+    }
+    const std::vector<std::string_view> views(Generator_Texts->begin(), Generator_Texts->end());
+    build_space_group(Group_Text, Group, std::span<const std::string_view>(views), Generator_Total, Mode, Force_Hall,
+                      {}, nullptr);
 }
 
 void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group, std::optional<std::string_view> Mode,
@@ -954,6 +960,12 @@ void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group,
 }
 
 void Set_SpaceGroup_From_Read_Generators(SpaceGroup_Type& Group, std::span<const std::string> Texts,
+                                         std::span<const Sym_Oper_Type> Read) {
+    const std::vector<std::string_view> views(Texts.begin(), Texts.end());
+    Set_SpaceGroup_From_Read_Generators(Group, std::span<const std::string_view>(views), Read);
+}
+
+void Set_SpaceGroup_From_Read_Generators(SpaceGroup_Type& Group, std::span<const std::string_view> Texts,
                                          std::span<const Sym_Oper_Type> Read) {
     build_space_group("", Group, Texts, int(Texts.size()), std::string_view("GEN"), false, {}, nullptr, Read);
 }
