@@ -268,8 +268,14 @@ struct Coset_Group {
         rep.reserve(std::size_t(Max_Closure_Table));
     }
     static std::size_t slot(const Vec3i& t) { return std::size_t(t[0] * 144 + t[1] * 12 + t[2]); }
+    // a - b for a and b in 0..11, without a division.
     static Vec3i minus(const Vec3i& a, const Vec3i& b) {
-        return {Mod12(a[0] - b[0]), Mod12(a[1] - b[1]), Mod12(a[2] - b[2])};
+        Vec3i d;
+        for (int i = 0; i < 3; ++i) {
+            const int v = a[std::size_t(i)] - b[std::size_t(i)];
+            d[std::size_t(i)] = v < 0 ? v + 12 : v;
+        }
+        return d;
     }
     bool contains(const Seitz12& e) const {
         const int rid = index.find(e.R);
@@ -391,12 +397,6 @@ void ordered_translations(const std::vector<Seitz12>& inputs, std::vector<Vec3i>
     T = std::move(G.T);
 }
 
-bool in_set(const Vec3i& v, const std::vector<Vec3i>& T) {
-    for (const Vec3i& u : T)
-        if (u == v) return true;
-    return false;
-}
-
 // The lattice reduction of a translation by lattice code. Returns true when the result is the null
 // vector after a change (a power the reduction rejects); the rejected change is then not made.
 bool reduce(int code, Vec3i& t, const std::vector<Vec3i>& T, bool may_reject) {
@@ -510,8 +510,8 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     std::array<int, First_Slots> first_index;
     first_code.fill(-1);
     std::vector<std::pair<Rot3, int>> first_odd;
-    auto first_of = [&](const Rot3& r) -> int& {
-        const int code = Rotation_Code(r);
+    // The code of -R is 19682 less that of R (each base-3 digit d becomes 2 - d).
+    auto first_of = [&](const Rot3& r, int code) -> int& {
         if (code >= 0) {
             std::size_t h = (std::uint32_t(code) * 2654435761u) >> 24;
             while (first_code[h] >= 0 && first_code[h] != code) h = (h + 1) % First_Slots;
@@ -528,8 +528,9 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     };
     for (int j = 0; j < n; ++j) {
         if (special(g[std::size_t(j)].R)) continue;
-        const int opposite = first_of(Negated(g[std::size_t(j)].R));
-        int& same = first_of(g[std::size_t(j)].R);
+        const int code = Rotation_Code(g[std::size_t(j)].R);
+        const int opposite = code >= 0 ? first_of(Rot3{}, Rotation_Codes - 1 - code) : first_of(Negated(g[std::size_t(j)].R), -1);
+        int& same = first_of(g[std::size_t(j)].R, code);
         if (same < 0 && opposite < 0) {
             same = j;
             continue;
@@ -546,7 +547,7 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
                                                      Mod12(gi.t[2] - gj.t[2])}};
                 }
             } else {
-                if (Matrix_Product(gi.R, gi.R) == Identity_Rotation) {
+                if (Same_Rotation(Matrix_Product(gi.R, gi.R), Identity_Rotation)) {
                     gj = Seitz_Product(gi, gj);
                 } else {
                     gj = Seitz12{Inversion_Rotation, {Mod12(gi.t[0] + gj.t[0]), Mod12(gi.t[1] + gj.t[1]),
@@ -596,10 +597,13 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
 
     // Inversions among the inputs: one whose translation is a lattice translation puts the centre at the
     // origin; otherwise the last one gives the centre.
+    std::bitset<1728> in_T; // the lattice translations by their slot
+    for (const Vec3i& v : T) in_T.set(std::size_t(v[0] * 144 + v[1] * 12 + v[2]));
+    auto lattice_translation = [&](const Vec3i& v) { return in_T.test(std::size_t(v[0] * 144 + v[1] * 12 + v[2])); };
     for (int i = 0; i < n; ++i) {
-        if (removed[std::size_t(i)] || g[std::size_t(i)].R != Inversion_Rotation) continue;
+        if (removed[std::size_t(i)] || !Same_Rotation(g[std::size_t(i)].R, Inversion_Rotation)) continue;
         const Vec3i& t = g[std::size_t(i)].t;
-        if (in_set(t, T)) {
+        if (lattice_translation(t)) {
             Centric_Code = 2;
             Centre = {0, 0, 0};
         } else if (Centric_Code != 2) {
@@ -678,7 +682,7 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
             if (Same_Rotation(c.R, minus)) { skip = true; break; }
         (skip ? skipped : chosen).push_back(e);
         if (Centric_Code == 1 && Same_Rotation(e.R, Inversion_Rotation)) {
-            if (in_set(e.t, T)) {
+            if (lattice_translation(e.t)) {
                 Centric_Code = 2;
             } else {
                 Centric_Code = 0;
