@@ -71,7 +71,7 @@ struct Hall_Term {
 const Reference* reference_of(const Rot3& r) {
     const Rot3 m = Negated(r);
     for (const Reference& ref : Hall_Reference_Matrices)
-        if (ref.R == r || ref.R == m) return &ref;
+        if (Same_Rotation(ref.R, r) || Same_Rotation(ref.R, m)) return &ref;
     return nullptr;
 }
 
@@ -383,14 +383,20 @@ void Hall_From_Generators(SpaceGroup_Type& Group, std::string* Hall_Text) {
     }
 
     // Operators off the reference axes take no part; the rest sorted by decreasing absolute order.
+    // The kind of each operator worked out once, kept beside it.
     std::vector<char> alive(work.size());
-    for (std::size_t k = 0; k < work.size(); ++k) alive[k] = reference_of(work[k].Rotation) != nullptr;
+    std::vector<int> kinds(work.size());
+    for (std::size_t k = 0; k < work.size(); ++k) {
+        alive[k] = reference_of(work[k].Rotation) != nullptr;
+        kinds[k] = kind(work[k].Rotation);
+    }
     std::size_t front = 0;
     for (int n = 6; n >= 1; --n)
         for (std::size_t i = 0; i < work.size(); ++i)
-            if (alive[i] && std::abs(kind(work[i].Rotation)) == n) {
+            if (alive[i] && std::abs(kinds[i]) == n) {
                 std::swap(work[i], work[front]);
                 std::swap(alive[i], alive[front]);
+                std::swap(kinds[i], kinds[front]);
                 ++front;
             }
     const std::size_t K = front;
@@ -402,10 +408,10 @@ void Hall_From_Generators(SpaceGroup_Type& Group, std::string* Hall_Text) {
         terms.push_back(t);
     }
     std::array<int, 7> count{};
-    for (std::size_t m = 0; m < K; ++m) ++count[std::size_t(std::abs(kind(work[m].Rotation)))];
+    for (std::size_t m = 0; m < K; ++m) ++count[std::size_t(std::abs(kinds[m]))];
     if (count[6] > 0) count[3] = 0;
     for (std::size_t m = 0; m < K; ++m) {
-        const int kd = kind(work[m].Rotation);
+        const int kd = kinds[m];
         const int ao = std::abs(kd);
         if (count[std::size_t(ao)] == 0) continue;
         const Reference& ref = *reference_of(work[m].Rotation);
