@@ -191,20 +191,39 @@ Operator_Keys_24 operator_keys(std::span<const Rot3> rot, std::span<const Vec3f>
         }
         return true;
     };
-    keys.packed.reserve(count);
-    const bool fits = each([&](const std::array<int, 12>& k) {
-        std::uint32_t code = 0;
-        for (int i = 0; i < 9; ++i) {
-            if (k[std::size_t(i)] < -1 || k[std::size_t(i)] > 1) return false;
-            code = 3 * code + std::uint32_t(k[std::size_t(i)] + 1);
-        }
-        for (int i = 9; i < 12; ++i) {
-            if (k[std::size_t(i)] < 0 || k[std::size_t(i)] >= 24) return false;
-            code = 24 * code + std::uint32_t(k[std::size_t(i)]);
-        }
-        keys.packed.push_back(code);
+    // Packed: the rotation's digits once per operator (those of -R are 2 - d), the translations per
+    // centring vector.
+    auto rotation_code = [](const Rot3& r, std::uint32_t& code) {
+        code = 0;
+        for (const auto& row : r)
+            for (int e : row) {
+                if (e < -1 || e > 1) return false;
+                code = 3 * code + std::uint32_t(e + 1);
+            }
         return true;
-    });
+    };
+    bool fits = true;
+    keys.packed.reserve(count);
+    for (std::size_t m = 0; m < rot.size() && m < tra.size() && fits; ++m) {
+        std::uint32_t code = 0;
+        fits = rotation_code(rot[m], code);
+        if (!fits) break;
+        auto add = [&](std::uint32_t rc, const Vec3f& t) {
+            for (const Vec3f& c : centring) {
+                std::uint32_t k = rc;
+                for (int i = 0; i < 3; ++i) k = 24 * k + std::uint32_t(round24(t[std::size_t(i)] + c[std::size_t(i)]) % 24);
+                keys.packed.push_back(k);
+            }
+        };
+        add(code, tra[m]);
+        if (centric == 1) continue;
+        Vec3f t{};
+        for (int i = 0; i < 3; ++i) {
+            const float c = centric == 0 ? centre[std::size_t(i)] : 0.0f;
+            t[std::size_t(i)] = 2.0f * c - tra[m][std::size_t(i)];
+        }
+        add(19682u - code, t);
+    }
     if (fits) {
         std::sort(keys.packed.begin(), keys.packed.end());
         keys.packed.erase(std::unique(keys.packed.begin(), keys.packed.end()), keys.packed.end());
