@@ -145,6 +145,37 @@
 // (one process per read, medians of three, us; gemmi's first read after its import): thpp 4300
 // (before 8000, gemmi 300), NaCl 1150 (670, 275), rutile 950 (690, 300), diamond 3480 (1870, 250),
 // garnet 3260 (1610, 263), anatase 3230 (1540, 211); all 15 files 27,900 (24,300, 4,850).
+// A listed group is now closed as cosets of its lattice translations: one representative per rotation,
+// products only of the generators with those representatives, each further listed operator one lookup
+// (the element-wise closure runs only for a list that is no group within the bounds, for its refusal);
+// a group in another order than its row's takes the row's text of each operator with the same numbers;
+// the setting search keeps its keys packed; the texts go to the build as views; the file is cut into
+// lines from a buffer on the stack. The results are those of before for every file and list tried (the
+// repository's and the reference CIFs, every tabulated setting as cctbx lists it, shuffled, reversed,
+// halved and spoilt). Medians of three runs on one core (taskset -c 8, load 6 to 10), before and after
+// in turn, gemmi in the same runs:
+//                                       before    now    gemmi   before/g   now/g
+//   thpp.cif                             50.6     44.1    71.1     0.71     0.62
+//   cu3182sup1.cif                      235.1    197.9   356.0     0.66     0.56
+//   hashizume_two_blocks.cif            191.8    158.8   305.1     0.63     0.52
+//   fd3m_192_operators.cif               77.7     73.4   106.8     0.73     0.69
+//   PbSO4-Wyckoff.cif                    28.9     27.4    40.0     0.72     0.68
+//   rutile.cif                           24.0     23.7    34.0     0.71     0.70
+//   NaCl-halite.cif                      40.1     39.3    41.5     0.97     0.95
+//   Al2O3-corundum.cif                   23.6     23.1    34.2     0.69     0.68
+//   fixture_structure.cif                95.8     76.3   118.5     0.81     0.64
+//   quartz.cif                           22.9     22.4    36.1     0.63     0.62
+//   mono.cif                             47.5     39.9    69.0     0.69     0.58
+//   diamond_fd3m_origin1.cif (192 ops)  195.5    146.6    92.7     2.11     1.58
+//   lta_zeolite_fm3c.cif (192 ops)       81.0     75.6    99.0     0.82     0.76
+//   garnet_ia3d_operators_only (96)     121.3     97.3    63.5     1.91     1.53
+//   anatase_i41amd_origin1.cif (32)      66.6     56.5    44.1     1.51     1.28
+//   whole set                          1302.8   1100.1  1513.6     0.86     0.73
+// What is left of diamond's read (perf): the closure 17 % (its cosets 7 %), the Wyckoff positions of an
+// order not the row's 13 % (their texts written one by one: a position's text depends on which member
+// of its lattice coset an operator meets first), the setting search 8 %, the symbol's own group built
+// and found lacking 7 %, reading the listed texts 6 % and checking them as generators 5 %, copying the
+// operator texts 6 % (a heap string each), the lines' strings 6 % and the file's system calls 5 %.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -128,8 +128,18 @@ bool read_input_file(std::string_view path, std::string& text, std::string& why)
 void normalize_text(std::string& text, bool tabs_as_blanks) {
     std::size_t from = 0;
     if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) from = 3;
-    std::size_t to = 0;
-    for (std::size_t k = from; k < text.size(); ++k) {
+    // Most files hold no CR and no tab: the text before the first of them stays where it is.
+    std::size_t first = text.size();
+    if (const void* cr = std::memchr(text.data() + from, '\r', text.size() - from))
+        first = std::size_t(static_cast<const char*>(cr) - text.data());
+    if (tabs_as_blanks)
+        if (const void* tab = std::memchr(text.data() + from, '\t', first - from))
+            first = std::size_t(static_cast<const char*>(tab) - text.data());
+    if (from == 0 && first == text.size()) return;
+    if (from > 0) text.erase(0, from);
+    first -= from;
+    std::size_t to = first;
+    for (std::size_t k = first; k < text.size(); ++k) {
         char c = text[k];
         if (c == '\r') {
             if (k + 1 < text.size() && text[k + 1] == '\n') ++k;

@@ -110,9 +110,13 @@ TEST(RegularFile, CheckedInputOpenAndTextForms) {
     }
 
     const std::vector<std::string> same{"a\tb", "", "c"};
-    for (const std::string t : {"a\tb\n\nc", "\xEF\xBB\xBF" "a\tb\r\n\r\nc\r\n", "a\tb\r\rc\r", "a\tb\n\r\nc\n"})
+    for (const std::string t : {"a\tb\n\nc", "\xEF\xBB\xBF" "a\tb\r\n\r\nc\r\n", "a\tb\r\rc\r", "a\tb\n\r\nc\n",
+                                "\xEF\xBB\xBF" "a\tb\n\nc"})
         EXPECT_EQ(text_lines(t), same) << t;
     EXPECT_EQ(text_lines("x\ty\n", true), std::vector<std::string>{"x y"});
+    // The first tab before the first CR, and the other way round: all changed from the first of them on.
+    EXPECT_EQ(text_lines("ab\tc\r\nd\te", true), (std::vector<std::string>{"ab c", "d e"}));
+    EXPECT_EQ(text_lines("ab\r\nc\td\r", true), (std::vector<std::string>{"ab", "c d"}));
     EXPECT_EQ(first_line_with_tab(same), 1u);
     EXPECT_EQ(first_line_with_tab({"a", "b"}), 0u);
     std::string bom_only = "\xEF\xBB\xBF";

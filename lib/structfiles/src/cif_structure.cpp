@@ -261,7 +261,7 @@ bool tabulated_symbol(std::string_view text) {
 // With required operators (a symbol's build), missing is the index of the first one the group lacks (-1
 // when it holds them all); such a group is left without its texts and Wyckoff positions. A build from
 // operator texts takes required, one per text, as the operators read from them.
-bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<std::string>* ops,
+bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<std::string_view>* ops,
                  bool table_only = false, std::string* why = nullptr,
                  std::span<const TSML_Symmetry::Sym_Oper_Type> required = {}, int* missing = nullptr) {
     TSML_Symmetry::Reset_Symmetry_Error();
@@ -276,8 +276,9 @@ bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<st
         // The operators read from these very texts: not read again.
         TSML_Symmetry::Set_SpaceGroup_From_Read_Generators(g, *ops, required);
     } else if (ops) {
-        std::span<const std::string> sp(*ops);
-        TSML_Symmetry::Set_SpaceGroup("", g, sp, static_cast<int>(ops->size()), std::string_view("GEN"));
+        const std::vector<std::string> texts(ops->begin(), ops->end());
+        TSML_Symmetry::Set_SpaceGroup("", g, std::span<const std::string>(texts), static_cast<int>(texts.size()),
+                                      std::string_view("GEN"));
     } else {
         TSML_Symmetry::Set_SpaceGroup(text, g);
     }
@@ -747,9 +748,10 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
         Set_Structfile_Error(" => No Space Group/No Symmetry information in this file");
         return false;
     }
-    std::vector<std::string> texts;
+    // Views of the document's texts (or of the store's): no copies.
+    std::vector<std::string_view> texts;
     texts.reserve(ops.size());
-    for (const Listed_Op& o : ops) texts.emplace_back(o.text);
+    for (const Listed_Op& o : ops) texts.push_back(o.text);
     std::string why;
     if (!build_group("", group, &texts, false, &why, read)) {
         TSML_Symmetry::Reset_SpaceGroup(group);

@@ -1,7 +1,15 @@
-// A text file loaded whole into lines: read in large blocks and cut afterwards at any line end.
+// A text file loaded whole into lines: read in blocks of a buffer on the stack and cut at any line end
+// as it comes (no copy of the whole file on the heap).
 #include "structfiles/file_lines.hpp"
 
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "math/regular_file.hpp"
 #include "structfile_text.hpp"
@@ -11,24 +19,111 @@ namespace TSML_Structure_Files {
 
 namespace {
 
-// All lines of the file, a final line without its newline included.
+// The lines of a text given block by block: a byte-order mark dropped, CR LF and CR-only line ends
+// alike, tabs read as blanks (every structure format is free format), a final line without its newline
+// kept.
+struct Line_Cutter {
+    std::vector<std::string>& out;
+    std::string partial;  // the start of a line the next block goes on with
+    bool open = false;    // partial holds the start of a line
+    bool drop_lf = false; // the last block ended with a CR: a LF opening the next one closes no line
+    bool first = true;
+
+    explicit Line_Cutter(std::vector<std::string>& lines) : out(lines) {}
+    // A block, changed in place: its line ends made LF, its tabs blanks.
+    void block(char* data, std::size_t n) {
+        if (first) {
+            first = false;
+            if (n >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+                data += 3;
+                n -= 3;
+            }
+        }
+        if (n == 0) return;
+        if (drop_lf && data[0] == '\n') {
+            ++data;
+            --n;
+        }
+        drop_lf = false;
+        if (std::memchr(data, '\r', n) || std::memchr(data, '\t', n)) {
+            std::size_t to = 0;
+            for (std::size_t k = 0; k < n; ++k) {
+                char c = data[k];
+                if (c == '\r') {
+                    if (k + 1 < n && data[k + 1] == '\n') ++k;
+                    else if (k + 1 == n) drop_lf = true;
+                    c = '\n';
+                } else if (c == '\t') {
+                    c = ' ';
+                }
+                data[to++] = c;
+            }
+            n = to;
+        }
+        std::size_t at = 0;
+        while (at < n) {
+            const void* nl = std::memchr(data + at, '\n', n - at);
+            if (!nl) {
+                partial.append(data + at, n - at);
+                open = true;
+                return;
+            }
+            const std::size_t len = std::size_t(static_cast<const char*>(nl) - (data + at));
+            if (open) {
+                partial.append(data + at, len);
+                out.push_back(std::move(partial));
+                partial.clear();
+                open = false;
+            } else {
+                out.emplace_back(data + at, len);
+            }
+            at += len + 1;
+        }
+    }
+    void end() {
+        if (open) out.push_back(std::move(partial));
+        open = false;
+    }
+};
+
+// All lines of the file; false when it is no regular file or cannot be opened. The size fstat gives and
+// no more is read: a file that grows while it is read (a log being written) is read as it was when
+// opened. A read that fails ends the text there.
 bool load_lines(std::string_view filename, std::vector<std::string>& out) {
     out.clear();
-    std::string text;
-    if (!Tessera::read_regular_file(detail::strip(filename), text)) return false;
-    // A byte-order mark dropped, CR LF and CR-only line ends alike, tabs read as blanks: every structure
-    // format is free format.
-    Tessera::normalize_text(text, true);
-    std::size_t count = 1;
-    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) ++count;
-    out.reserve(count);
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        const std::size_t e = rest.find('\n');
-        std::string_view s = rest.substr(0, e);
-        rest.remove_prefix(e == std::string_view::npos ? rest.size() : e + 1);
-        out.emplace_back(s);
+    const std::string_view name = detail::strip(filename);
+    if (name.empty()) return false;
+    const int fd = ::open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
     }
+    const std::size_t size = st.st_size > 0 ? std::size_t(st.st_size) : 0;
+    out.reserve(size / 40 + 1);
+    Line_Cutter cut(out);
+    std::array<char, 32768> buffer;
+    for (std::size_t total = 0; total < size;) {
+        // A block is filled whole (short reads joined), so that a byte-order mark is seen at once.
+        const std::size_t want = std::min(buffer.size(), size - total);
+        std::size_t got = 0;
+        bool failed = false;
+        while (got < want) {
+            const ssize_t r = ::read(fd, buffer.data() + got, want - got);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) {
+                failed = true;
+                break;
+            }
+            got += std::size_t(r);
+        }
+        cut.block(buffer.data(), got);
+        total += got;
+        if (failed) break;
+    }
+    ::close(fd);
+    cut.end();
     return !out.empty();
 }
 

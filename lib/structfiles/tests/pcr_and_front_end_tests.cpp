@@ -1,8 +1,11 @@
 // Front end (modes, lines held by the caller, missing files) and the control-file phase reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "scratch_dir.hpp"
 #include "structfiles/pcr_structure.hpp"
@@ -78,6 +81,62 @@ TEST(StructureFiles, LineEndsAndByteOrderMarkReadAlike) {
         File_Lines_Type fl;
         Read_File_Lines(path, fl);
         EXPECT_EQ(fl.Lines, plain.Lines);
+    }
+    std::remove(path.c_str());
+}
+
+// Files longer than a block of the reader: a CR LF pair, a line and a byte-order mark meet the block
+// ends at every offset, and each form reads as the plain split of its text (CR LF and CR-only ends made
+// LF, tabs blanks, a last line without its newline kept).
+TEST(StructureFiles, LinesAcrossTheReadersBlocks) {
+    auto expected_lines = [](std::string t) {
+        if (t.rfind("\xEF\xBB\xBF", 0) == 0) t.erase(0, 3);
+        std::string n;
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            if (t[k] == '\r') {
+                if (k + 1 < t.size() && t[k + 1] == '\n') ++k;
+                n += '\n';
+            } else {
+                n += t[k] == '\t' ? ' ' : t[k];
+            }
+        }
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < n.size();) {
+            const std::size_t e = std::min(n.find('\n', at), n.size());
+            lines.push_back(n.substr(at, e - at));
+            at = e + 1;
+        }
+        return lines;
+    };
+    const std::string path = ::testing::TempDir() + "/tessera_line_blocks.cif";
+    struct Form {
+        const char* end; // the line end
+        const char* head;
+        bool final_end;
+    };
+    const Form forms[] = {{"\r\n", "", true}, {"\r", "", false}, {"\n", "\xEF\xBB\xBF", false},
+                          {"\r\n", "\xEF\xBB\xBF", true}, {"\n\n", "", true}};
+    for (const Form& f : forms)
+        for (int pad = 0; pad < 10; ++pad) {
+            std::string text = f.head + std::string(std::size_t(pad), 'p');
+            for (int k = 0; text.size() < 70000; ++k) text += "a\tb" + std::to_string(k % 1000) + f.end;
+            text += std::string(40000, 'x'); // a line longer than a block
+            if (f.final_end) text += f.end;
+            std::ofstream(path, std::ios::binary) << text;
+            File_Lines_Type fl;
+            Read_File_Lines(path, fl);
+            const std::vector<std::string> want = expected_lines(text);
+            ASSERT_EQ(fl.Line_Count, int(want.size())) << f.end << " " << pad;
+            EXPECT_TRUE(fl.Lines == want) << f.end << " " << pad;
+        }
+    // A file of line ends only, and an empty one (no line: the reader's failure).
+    for (const std::string& text : {std::string("\n"), std::string("\r\n\r"), std::string()}) {
+        std::ofstream(path, std::ios::binary) << text;
+        File_Lines_Type fl;
+        Reset_Structfile_Error();
+        Read_File_Lines(path, fl);
+        EXPECT_TRUE(fl.Lines == expected_lines(text));
+        EXPECT_EQ(Err_Structfile.Err_Flag, text.empty());
     }
     std::remove(path.c_str());
 }

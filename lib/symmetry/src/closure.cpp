@@ -244,6 +244,116 @@ struct Rotation_Lookup {
     }
 };
 
+// The group modulo the cell as cosets of its lattice translations: one representative per rotation
+// and the set T of lattice translations, kept invariant under the rotations. A generator whose
+// rotation is known only adds a translation to T; one of a new rotation is multiplied with the
+// representatives. The work grows with the rotations (at most 48) and the generators, not with the
+// elements: a list of the whole group is checked against it, one lookup per operator. Success only:
+// a list that is no group, or one past a bound, is left to lattice_closure, whose refusals stand.
+struct Coset_Group {
+    std::vector<Rot3> rots{Identity_Rotation};
+    std::vector<Vec3i> rep{Vec3i{0, 0, 0}};
+    Rotation_Lookup index;
+    std::bitset<1728> in_T;
+    std::vector<Vec3i> T{Vec3i{0, 0, 0}};
+    std::vector<Vec3i> T_gens;   // translations that generate T with the rotations
+    std::vector<Seitz12> gens;   // generators of new rotations
+    const std::bitset<Rotation_Codes>* checked = nullptr;
+
+    Coset_Group() {
+        index.add(Identity_Rotation);
+        in_T.set(0);
+        T.reserve(std::size_t(Max_Lattice_Points));
+        rots.reserve(std::size_t(Max_Closure_Table));
+        rep.reserve(std::size_t(Max_Closure_Table));
+    }
+    static std::size_t slot(const Vec3i& t) { return std::size_t(t[0] * 144 + t[1] * 12 + t[2]); }
+    // a - b for a and b in 0..11, without a division.
+    static Vec3i minus(const Vec3i& a, const Vec3i& b) {
+        Vec3i d;
+        for (int i = 0; i < 3; ++i) {
+            const int v = a[std::size_t(i)] - b[std::size_t(i)];
+            d[std::size_t(i)] = v < 0 ? v + 12 : v;
+        }
+        return d;
+    }
+    bool contains(const Seitz12& e) const {
+        const int rid = index.find(e.R);
+        return rid >= 0 && in_T.test(slot(minus(e.t, rep[std::size_t(rid)])));
+    }
+    static Vec3i rotated(const Rot3& R, const Vec3i& v) {
+        Vec3i w;
+        for (int i = 0; i < 3; ++i) w[std::size_t(i)] = Mod12(R[i][0] * v[0] + R[i][1] * v[1] + R[i][2] * v[2]);
+        return w;
+    }
+    bool within_bounds() const { return rots.size() * T.size() <= std::size_t(Max_Lattice_Points); }
+    // T joined with the translation v and its images under the generators' rotations.
+    bool add_translation(const Vec3i& first) {
+        std::vector<Vec3i> queue{first};
+        while (!queue.empty()) {
+            const Vec3i v = queue.back();
+            queue.pop_back();
+            if (in_T.test(slot(v))) continue;
+            const std::size_t old = T.size();
+            for (Vec3i kv = v; !in_T.test(slot(kv)); kv = {Mod12(kv[0] + v[0]), Mod12(kv[1] + v[1]), Mod12(kv[2] + v[2])})
+                for (std::size_t k = 0; k < old; ++k) {
+                    const Vec3i w{Mod12(T[k][0] + kv[0]), Mod12(T[k][1] + kv[1]), Mod12(T[k][2] + kv[2])};
+                    if (in_T.test(slot(w))) continue;
+                    if (int(T.size()) == Max_Lattice_Points) return false;
+                    in_T.set(slot(w));
+                    T.push_back(w);
+                }
+            T_gens.push_back(v);
+            for (const Seitz12& g : gens) queue.push_back(rotated(g.R, v));
+        }
+        return within_bounds();
+    }
+    // The coset of a product: a new rotation with its representative, or a lattice translation.
+    bool put(const Seitz12& p) {
+        const int rid = index.find(p.R);
+        if (rid >= 0) {
+            const Vec3i d = minus(p.t, rep[std::size_t(rid)]);
+            return in_T.test(slot(d)) || add_translation(d);
+        }
+        const int code = Rotation_Code(p.R);
+        if (code < 0 && !entries_in_range(p.R)) return false;
+        const bool known = code >= 0 && checked && checked->test(std::size_t(code));
+        if (!(known || crystallographic(p.R)) || int(rots.size()) == Max_Closure_Table) return false;
+        rots.push_back(p.R);
+        rep.push_back(p.t);
+        index.add(p.R);
+        return within_bounds();
+    }
+    bool add(const Seitz12& g) {
+        if (contains(g)) return true;
+        const int rid = index.find(g.R);
+        if (rid >= 0) return add_translation(minus(g.t, rep[std::size_t(rid)]));
+        gens.push_back(g);
+        for (std::size_t k = 0, n = T_gens.size(); k < n; ++k)
+            if (!add_translation(rotated(g.R, T_gens[k]))) return false;
+        const std::size_t old = rots.size();
+        for (std::size_t h = 0; h < old; ++h)
+            if (!put(Seitz_Product(g, Seitz12{rots[h], rep[h]}))) return false;
+        for (std::size_t h = old; h < rots.size(); ++h)
+            for (std::size_t k = 0; k < gens.size(); ++k)
+                if (!put(Seitz_Product(gens[k], Seitz12{rots[h], rep[h]}))) return false;
+        return true;
+    }
+};
+
+// The lattice translations and the sizes of the group modulo the cell by cosets; false when the
+// inputs are no group within the bounds (lattice_closure then gives the refusal).
+bool coset_closure(const std::vector<Seitz12>& inputs, std::vector<Vec3i>& T, int& rotation_count, int& element_count) {
+    Coset_Group G;
+    G.checked = &crystallographic_codes();
+    for (const Seitz12& g : inputs)
+        if (!G.add(g)) return false;
+    T = std::move(G.T);
+    rotation_count = int(G.rots.size());
+    element_count = int(G.rots.size() * T.size());
+    return true;
+}
+
 // The number of rotations that the rotations of the table generate (at most those of the group; past
 // Max_Closure_Table the count stops there).
 int generated_rotation_count(const std::vector<Seitz12>& table) {
@@ -285,12 +395,6 @@ void ordered_translations(const std::vector<Seitz12>& inputs, std::vector<Vec3i>
             if (G.add(Seitz_Product(g, e), added) != Closure_Status::Group) break;
     }
     T = std::move(G.T);
-}
-
-bool in_set(const Vec3i& v, const std::vector<Vec3i>& T) {
-    for (const Vec3i& u : T)
-        if (u == v) return true;
-    return false;
 }
 
 // The lattice reduction of a translation by lattice code. Returns true when the result is the null
@@ -371,17 +475,19 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     std::vector<Seitz12> g(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         // A translation off the grid would be moved to the nearest twelfth: another group.
-        if (!On_Twelfths_Grid(Translations[std::size_t(k)])) {
+        g[std::size_t(k)].R = Rotations[std::size_t(k)];
+        if (!Grid_Twelfths(Translations[std::size_t(k)], g[std::size_t(k)].t)) {
             Err_Symmetry.set(Off_Grid_Message + Op_to_Xyz(Rotations[std::size_t(k)], Translations[std::size_t(k)]));
             return;
         }
-        g[std::size_t(k)] = Seitz12{Rotations[std::size_t(k)], Twelfths_Of(Translations[std::size_t(k)])};
     }
 
     const std::vector<Seitz12> g_in = g;
     std::vector<Vec3i> T;
     int rotation_count = 0, element_count = 0; // of the group modulo the cell
-    const Closure_Status status = lattice_closure(g, T, rotation_count, element_count);
+    const Closure_Status status = coset_closure(g, T, rotation_count, element_count)
+                                      ? Closure_Status::Group
+                                      : lattice_closure(g, T, rotation_count, element_count);
     if (status != Closure_Status::Group) {
         Err_Symmetry.set(status == Closure_Status::Too_Large ? Too_Large : Not_A_Group);
         return;
@@ -394,7 +500,9 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     // Each entry meets only the first entry of its pair of opposite rotations (the entries between were
     // rewritten by that first one, or belong to other pairs): one pass, the first of each pair looked up.
     std::vector<bool> removed(std::size_t(n), false);
-    auto special = [](const Rot3& r) { return r == Rot3{} || r == Identity_Rotation || r == Inversion_Rotation; };
+    auto special = [](const Rot3& r) {
+        return Same_Rotation(r, Rot3{}) || Same_Rotation(r, Identity_Rotation) || Same_Rotation(r, Inversion_Rotation);
+    };
     // The first entry of each rotation met, by code in an open-addressed table (a group has at most 48
     // rotations, each looked up with its negative), else by the rotation.
     constexpr std::size_t First_Slots = 256;
@@ -402,8 +510,8 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     std::array<int, First_Slots> first_index;
     first_code.fill(-1);
     std::vector<std::pair<Rot3, int>> first_odd;
-    auto first_of = [&](const Rot3& r) -> int& {
-        const int code = Rotation_Code(r);
+    // The code of -R is 19682 less that of R (each base-3 digit d becomes 2 - d).
+    auto first_of = [&](const Rot3& r, int code) -> int& {
         if (code >= 0) {
             std::size_t h = (std::uint32_t(code) * 2654435761u) >> 24;
             while (first_code[h] >= 0 && first_code[h] != code) h = (h + 1) % First_Slots;
@@ -420,8 +528,9 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     };
     for (int j = 0; j < n; ++j) {
         if (special(g[std::size_t(j)].R)) continue;
-        const int opposite = first_of(Negated(g[std::size_t(j)].R));
-        int& same = first_of(g[std::size_t(j)].R);
+        const int code = Rotation_Code(g[std::size_t(j)].R);
+        const int opposite = code >= 0 ? first_of(Rot3{}, Rotation_Codes - 1 - code) : first_of(Negated(g[std::size_t(j)].R), -1);
+        int& same = first_of(g[std::size_t(j)].R, code);
         if (same < 0 && opposite < 0) {
             same = j;
             continue;
@@ -438,7 +547,7 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
                                                      Mod12(gi.t[2] - gj.t[2])}};
                 }
             } else {
-                if (Matrix_Product(gi.R, gi.R) == Identity_Rotation) {
+                if (Same_Rotation(Matrix_Product(gi.R, gi.R), Identity_Rotation)) {
                     gj = Seitz_Product(gi, gj);
                 } else {
                     gj = Seitz12{Inversion_Rotation, {Mod12(gi.t[0] + gj.t[0]), Mod12(gi.t[1] + gj.t[1]),
@@ -448,7 +557,7 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
         }
     }
     for (int i = 0; i < n; ++i)
-        if (g[std::size_t(i)].R == Identity_Rotation) removed[std::size_t(i)] = true;
+        if (Same_Rotation(g[std::size_t(i)].R, Identity_Rotation)) removed[std::size_t(i)] = true;
 
     // The lattice: named from the complete set of lattice translations.
     int count = int(T.size()) - 1;
@@ -488,10 +597,13 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
 
     // Inversions among the inputs: one whose translation is a lattice translation puts the centre at the
     // origin; otherwise the last one gives the centre.
+    std::bitset<1728> in_T; // the lattice translations by their slot
+    for (const Vec3i& v : T) in_T.set(std::size_t(v[0] * 144 + v[1] * 12 + v[2]));
+    auto lattice_translation = [&](const Vec3i& v) { return in_T.test(std::size_t(v[0] * 144 + v[1] * 12 + v[2])); };
     for (int i = 0; i < n; ++i) {
-        if (removed[std::size_t(i)] || g[std::size_t(i)].R != Inversion_Rotation) continue;
+        if (removed[std::size_t(i)] || !Same_Rotation(g[std::size_t(i)].R, Inversion_Rotation)) continue;
         const Vec3i& t = g[std::size_t(i)].t;
-        if (in_set(t, T)) {
+        if (lattice_translation(t)) {
             Centric_Code = 2;
             Centre = {0, 0, 0};
         } else if (Centric_Code != 2) {
@@ -567,10 +679,10 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
         const Rot3 minus = Negated(e.R);
         bool skip = false;
         for (const Seitz12& c : chosen)
-            if (c.R == minus) { skip = true; break; }
+            if (Same_Rotation(c.R, minus)) { skip = true; break; }
         (skip ? skipped : chosen).push_back(e);
-        if (e.R == Inversion_Rotation && Centric_Code == 1) {
-            if (in_set(e.t, T)) {
+        if (Centric_Code == 1 && Same_Rotation(e.R, Inversion_Rotation)) {
+            if (lattice_translation(e.t)) {
                 Centric_Code = 2;
             } else {
                 Centric_Code = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <mutex>
@@ -515,6 +516,32 @@ struct Completed_Row {
     int orbit_count = 0;
     std::vector<std::array<int, 2>> orbit_counts; // multiplicity, position count
     std::vector<std::string> positions;          // the orbits' positions one after the other
+    std::unordered_map<std::uint64_t, int> op_index; // each operator by its digest
+
+    // An operator's text is a function of its numbers alone: the digest of its rotation and the bits
+    // of its translation finds the row's operator to compare with.
+    static std::uint64_t digest(const Sym_Oper_Type& op) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (const auto& row : op.Rotation)
+            for (int v : row) h = (h ^ std::uint64_t(std::uint32_t(v))) * 1099511628211ull;
+        for (float t : op.Translation) h = (h ^ std::uint64_t(std::bit_cast<std::uint32_t>(t))) * 1099511628211ull;
+        return h;
+    }
+    // The texts of operators in any order: the row's text of each operator the row holds with the
+    // very same numbers, a text written afresh for any other.
+    void texts_of(const std::vector<Sym_Oper_Type>& g_ops, std::vector<FixedText<50>>& out) const {
+        out.resize(g_ops.size());
+        Text_Chars chars;
+        for (std::size_t k = 0; k < g_ops.size(); ++k) {
+            const Sym_Oper_Type& op = g_ops[k];
+            if (const auto hit = op_index.find(digest(op)); hit != op_index.end() && ops[std::size_t(hit->second)] == op)
+                out[k] = texts[std::size_t(hit->second)];
+            else if (Op_Chars(op.Rotation, op.Translation, chars))
+                out[k] = chars.view();
+            else
+                out[k] = Op_to_Xyz(op.Rotation, op.Translation);
+        }
+    }
 
     bool fits(const SpaceGroup_Type& g) const {
         return usable && g.Lattice_Count == lattice_count && g.Multiplicity == multiplicity && g.Ops == ops &&
@@ -537,7 +564,7 @@ struct Completed_Row {
 thread_local bool building_row_group = false;
 
 void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
-                       std::optional<std::span<const std::string>> Generator_Texts, std::optional<int> Generator_Total,
+                       std::optional<std::span<const std::string_view>> Generator_Texts, std::optional<int> Generator_Total,
                        std::optional<std::string_view> Mode, bool Force_Hall,
                        std::span<const Sym_Oper_Type> Required, int* Missing,
                        std::span<const Sym_Oper_Type> Read_Texts = {});
@@ -563,6 +590,7 @@ const Completed_Row& completed_row(int row) {
         c.lattice_count = g.Lattice_Count;
         c.multiplicity = g.Multiplicity;
         write_op_texts(c.ops, c.texts);
+        for (std::size_t k = 0; k < c.ops.size(); ++k) c.op_index.emplace(Completed_Row::digest(c.ops[k]), int(k));
         Wyckoff_Type w;
         wyckoff_positions(g, row, w);
         c.orbit_count = w.Orbit_Count;
@@ -584,7 +612,7 @@ namespace {
 // The build of Set_SpaceGroup; with Missing given, a group that lacks one of the Required operators is
 // left at its operators (no texts, no Wyckoff positions) with Missing its index.
 void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
-                       std::optional<std::span<const std::string>> Generator_Texts, std::optional<int> Generator_Total,
+                       std::optional<std::span<const std::string_view>> Generator_Texts, std::optional<int> Generator_Total,
                        std::optional<std::string_view> Mode, bool Force_Hall,
                        std::span<const Sym_Oper_Type> Required, int* Missing,
                        std::span<const Sym_Oper_Type> Read_Texts) {
@@ -893,9 +921,10 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
         entry = find_by_hall(TSML_Text_Tools::Upper_Case(Group.Hall_Symbol.view()));
     // A named group's texts and positions come from its row's table when its operators are the table's.
     const int row = Group.HM_Symbol.blank() ? 0 : wyckoff_row_of(Group, entry);
-    const Completed_Row* completed = row && !building_row_group ? &completed_row(row) : nullptr;
-    if (completed && !completed->fits(Group)) completed = nullptr;
+    const Completed_Row* own_row = row && !building_row_group ? &completed_row(row) : nullptr;
+    const Completed_Row* completed = own_row && own_row->fits(Group) ? own_row : nullptr;
     if (completed) texts = completed->texts;
+    else if (own_row && own_row->usable) own_row->texts_of(Group.Ops, texts);
     else write_op_texts(Group.Ops, texts);
     Group.Op_Texts = std::move(texts);
     if (Group.Centric_Code == 0) {
@@ -915,7 +944,13 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
 void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
                     std::optional<std::span<const std::string>> Generator_Texts, std::optional<int> Generator_Total,
                     std::optional<std::string_view> Mode, bool Force_Hall) {
-    build_space_group(Group_Text, Group, Generator_Texts, Generator_Total, Mode, Force_Hall, {}, nullptr);
+    if (!Generator_Texts) {
+        build_space_group(Group_Text, Group, std::nullopt, Generator_Total, Mode, Force_Hall, {}, nullptr);
+        return;
+    }
+    const std::vector<std::string_view> views(Generator_Texts->begin(), Generator_Texts->end());
+    build_space_group(Group_Text, Group, std::span<const std::string_view>(views), Generator_Total, Mode, Force_Hall,
+                      {}, nullptr);
 }
 
 void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group, std::optional<std::string_view> Mode,
@@ -925,6 +960,12 @@ void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group,
 }
 
 void Set_SpaceGroup_From_Read_Generators(SpaceGroup_Type& Group, std::span<const std::string> Texts,
+                                         std::span<const Sym_Oper_Type> Read) {
+    const std::vector<std::string_view> views(Texts.begin(), Texts.end());
+    Set_SpaceGroup_From_Read_Generators(Group, std::span<const std::string_view>(views), Read);
+}
+
+void Set_SpaceGroup_From_Read_Generators(SpaceGroup_Type& Group, std::span<const std::string_view> Texts,
                                          std::span<const Sym_Oper_Type> Read) {
     build_space_group("", Group, Texts, int(Texts.size()), std::string_view("GEN"), false, {}, nullptr, Read);
 }

@@ -71,7 +71,7 @@ struct Hall_Term {
 const Reference* reference_of(const Rot3& r) {
     const Rot3 m = Negated(r);
     for (const Reference& ref : Hall_Reference_Matrices)
-        if (ref.R == r || ref.R == m) return &ref;
+        if (Same_Rotation(ref.R, r) || Same_Rotation(ref.R, m)) return &ref;
     return nullptr;
 }
 
@@ -154,67 +154,89 @@ int round24(float c) {
 // The operator set of a group, each operator as its rotation and its translation in 24ths modulo the
 // cell, sorted: two groups are the same when these agree. Built from the reduced operators, the inversion
 // and the centring vectors, so that a record holding only its reduced operators compares as its group.
-using Operator_Keys_24 = std::vector<std::array<int, 12>>;
+// Rotation entries in -1..1 and translations in 0..23 pack into one number of the same order: such sets
+// (every conventional setting) are kept and compared as numbers, any other set as whole keys.
+struct Operator_Keys_24 {
+    std::vector<std::uint32_t> packed;
+    std::vector<std::array<int, 12>> wide;
+    friend bool operator==(const Operator_Keys_24&, const Operator_Keys_24&) = default;
+};
 
 Operator_Keys_24 operator_keys(std::span<const Rot3> rot, std::span<const Vec3f> tra, int centric,
                                const Vec3f& centre, std::span<const Vec3f> lattice) {
     const Vec3f origin{0, 0, 0};
     const std::span<const Vec3f> centring = lattice.empty() ? std::span<const Vec3f>(&origin, 1) : lattice;
     Operator_Keys_24 keys;
-    keys.reserve(rot.size() * centring.size() * (centric == 1 ? 1 : 2));
-    auto add = [&](const Rot3& r, const Vec3f& t) {
-        for (const Vec3f& c : centring) {
-            std::array<int, 12> k{};
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) k[std::size_t(3 * i + j)] = r[std::size_t(i)][std::size_t(j)];
-            for (int i = 0; i < 3; ++i) k[std::size_t(9 + i)] = round24(t[std::size_t(i)] + c[std::size_t(i)]) % 24;
-            keys.push_back(k);
+    const std::size_t count = std::min(rot.size(), tra.size()) * centring.size() * (centric == 1 ? 1 : 2);
+    auto each = [&](auto&& put) {
+        auto add = [&](const Rot3& r, const Vec3f& t) {
+            for (const Vec3f& c : centring) {
+                std::array<int, 12> k{};
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) k[std::size_t(3 * i + j)] = r[std::size_t(i)][std::size_t(j)];
+                for (int i = 0; i < 3; ++i) k[std::size_t(9 + i)] = round24(t[std::size_t(i)] + c[std::size_t(i)]) % 24;
+                if (!put(k)) return false;
+            }
+            return true;
+        };
+        for (std::size_t m = 0; m < rot.size() && m < tra.size(); ++m) {
+            if (!add(rot[m], tra[m])) return false;
+            if (centric == 1) continue;
+            Vec3f t{};
+            for (int i = 0; i < 3; ++i) {
+                const float c = centric == 0 ? centre[std::size_t(i)] : 0.0f;
+                t[std::size_t(i)] = 2.0f * c - tra[m][std::size_t(i)];
+            }
+            if (!add(Negated(rot[m]), t)) return false;
         }
+        return true;
     };
-    for (std::size_t m = 0; m < rot.size() && m < tra.size(); ++m) {
-        add(rot[m], tra[m]);
+    // Packed: the rotation's digits once per operator (those of -R are 2 - d), the translations per
+    // centring vector.
+    auto rotation_code = [](const Rot3& r, std::uint32_t& code) {
+        code = 0;
+        for (const auto& row : r)
+            for (int e : row) {
+                if (e < -1 || e > 1) return false;
+                code = 3 * code + std::uint32_t(e + 1);
+            }
+        return true;
+    };
+    bool fits = true;
+    keys.packed.reserve(count);
+    for (std::size_t m = 0; m < rot.size() && m < tra.size() && fits; ++m) {
+        std::uint32_t code = 0;
+        fits = rotation_code(rot[m], code);
+        if (!fits) break;
+        auto add = [&](std::uint32_t rc, const Vec3f& t) {
+            for (const Vec3f& c : centring) {
+                std::uint32_t k = rc;
+                for (int i = 0; i < 3; ++i) k = 24 * k + std::uint32_t(round24(t[std::size_t(i)] + c[std::size_t(i)]) % 24);
+                keys.packed.push_back(k);
+            }
+        };
+        add(code, tra[m]);
         if (centric == 1) continue;
         Vec3f t{};
         for (int i = 0; i < 3; ++i) {
             const float c = centric == 0 ? centre[std::size_t(i)] : 0.0f;
             t[std::size_t(i)] = 2.0f * c - tra[m][std::size_t(i)];
         }
-        add(Negated(rot[m]), t);
+        add(19682u - code, t);
     }
-    // Rotation entries in -1..1 and translations in 0..23 pack into one number of the same order: such
-    // sets (every conventional setting) are sorted as numbers.
-    std::vector<std::uint32_t> packed;
-    packed.reserve(keys.size());
-    for (const auto& k : keys) {
-        std::uint32_t code = 0;
-        bool fits = true;
-        for (int i = 0; i < 9 && fits; ++i) {
-            fits = k[std::size_t(i)] >= -1 && k[std::size_t(i)] <= 1;
-            code = 3 * code + std::uint32_t(k[std::size_t(i)] + 1);
-        }
-        for (int i = 9; i < 12 && fits; ++i) {
-            fits = k[std::size_t(i)] >= 0 && k[std::size_t(i)] < 24;
-            code = 24 * code + std::uint32_t(k[std::size_t(i)]);
-        }
-        if (!fits) {
-            packed.clear();
-            break;
-        }
-        packed.push_back(code);
-    }
-    if (packed.size() == keys.size()) {
-        std::sort(packed.begin(), packed.end());
-        packed.erase(std::unique(packed.begin(), packed.end()), packed.end());
-        keys.resize(packed.size());
-        for (std::size_t m = 0; m < packed.size(); ++m) {
-            std::uint32_t code = packed[m];
-            for (int i = 11; i >= 9; --i, code /= 24) keys[m][std::size_t(i)] = int(code % 24);
-            for (int i = 8; i >= 0; --i, code /= 3) keys[m][std::size_t(i)] = int(code % 3) - 1;
-        }
+    if (fits) {
+        std::sort(keys.packed.begin(), keys.packed.end());
+        keys.packed.erase(std::unique(keys.packed.begin(), keys.packed.end()), keys.packed.end());
         return keys;
     }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    keys.packed.clear();
+    keys.wide.reserve(count);
+    each([&](const std::array<int, 12>& k) {
+        keys.wide.push_back(k);
+        return true;
+    });
+    std::sort(keys.wide.begin(), keys.wide.end());
+    keys.wide.erase(std::unique(keys.wide.begin(), keys.wide.end()), keys.wide.end());
     return keys;
 }
 
@@ -268,7 +290,8 @@ std::string_view row_hall(int row) {
 // A 64-bit digest of a key set (never 0): rows whose digest differs are passed over without a build.
 std::uint64_t digest(const Operator_Keys_24& keys) {
     std::uint64_t h = 1469598103934665603ull;
-    for (const auto& k : keys)
+    for (const std::uint32_t k : keys.packed) h = (h ^ std::uint64_t(k)) * 1099511628211ull;
+    for (const auto& k : keys.wide)
         for (int v : k) h = (h ^ std::uint64_t(std::uint32_t(v))) * 1099511628211ull;
     return h ? h : 1;
 }
@@ -379,14 +402,20 @@ void Hall_From_Generators(SpaceGroup_Type& Group, std::string* Hall_Text) {
     }
 
     // Operators off the reference axes take no part; the rest sorted by decreasing absolute order.
+    // The kind of each operator worked out once, kept beside it.
     std::vector<char> alive(work.size());
-    for (std::size_t k = 0; k < work.size(); ++k) alive[k] = reference_of(work[k].Rotation) != nullptr;
+    std::vector<int> kinds(work.size());
+    for (std::size_t k = 0; k < work.size(); ++k) {
+        alive[k] = reference_of(work[k].Rotation) != nullptr;
+        kinds[k] = kind(work[k].Rotation);
+    }
     std::size_t front = 0;
     for (int n = 6; n >= 1; --n)
         for (std::size_t i = 0; i < work.size(); ++i)
-            if (alive[i] && std::abs(kind(work[i].Rotation)) == n) {
+            if (alive[i] && std::abs(kinds[i]) == n) {
                 std::swap(work[i], work[front]);
                 std::swap(alive[i], alive[front]);
+                std::swap(kinds[i], kinds[front]);
                 ++front;
             }
     const std::size_t K = front;
@@ -398,10 +427,10 @@ void Hall_From_Generators(SpaceGroup_Type& Group, std::string* Hall_Text) {
         terms.push_back(t);
     }
     std::array<int, 7> count{};
-    for (std::size_t m = 0; m < K; ++m) ++count[std::size_t(std::abs(kind(work[m].Rotation)))];
+    for (std::size_t m = 0; m < K; ++m) ++count[std::size_t(std::abs(kinds[m]))];
     if (count[6] > 0) count[3] = 0;
     for (std::size_t m = 0; m < K; ++m) {
-        const int kd = kind(work[m].Rotation);
+        const int kd = kinds[m];
         const int ao = std::abs(kd);
         if (count[std::size_t(ao)] == 0) continue;
         const Reference& ref = *reference_of(work[m].Rotation);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -82,6 +83,47 @@ TEST(Group_Closure, EveryFullOperatorListClosesToItsGroup) {
         EXPECT_EQ(int(r.centring.size()) + 1, g.lattice_points) << g.row;
         EXPECT_EQ(r.centric != 1, g.centric) << g.row;
         EXPECT_EQ(symbuild_test::Expand(chosen(r), r.centric, r.centre, with_null(r.centring)), g.ops) << g.row;
+    }
+}
+
+// Whatever the order of a full list, the group is the same: the list reversed, and turned half round
+// so that it starts inside.
+TEST(Group_Closure, FullListsInAnyOrderCloseToTheirGroup) {
+    for (const auto& g : symbuild_test::Expected_Groups()) {
+        std::vector<Sym_Oper_Type> input;
+        for (const auto& tok : g.ops) input.push_back(op_of_token(tok));
+        std::vector<Sym_Oper_Type> reversed(input.rbegin(), input.rend());
+        std::vector<Sym_Oper_Type> turned = input;
+        std::rotate(turned.begin(), turned.begin() + long(turned.size() / 2), turned.end());
+        for (const auto* list : {&reversed, &turned}) {
+            const Closure_Result r = close(*list);
+            ASSERT_FALSE(Err_Symmetry.Err_Flag) << g.row << " " << Err_Symmetry.message();
+            EXPECT_EQ(int(r.centring.size()) + 1, g.lattice_points) << g.row;
+            EXPECT_EQ(symbuild_test::Expand(chosen(r), r.centric, r.centre, with_null(r.centring)), g.ops) << g.row;
+        }
+    }
+}
+
+// A lattice translation brings its images under the rotations: (1/2,0,1/2) with a fourfold axis along z
+// is an F lattice, whichever comes first; with a twofold axis it stays B.
+TEST(Group_Closure, LatticeTranslationsTakeTheirImagesUnderTheRotations) {
+    struct Case {
+        std::initializer_list<const char*> ops;
+        char letter;
+        std::size_t centring;
+    };
+    const Case cases[] = {
+        {{"y,-x,z", "x+1/2,y,z+1/2"}, 'F', 3},
+        {{"x+1/2,y,z+1/2", "y,-x,z"}, 'F', 3},
+        {{"x+1/2,y,z+1/2", "-x,-y,z", "y,-x,z"}, 'F', 3},
+        {{"x+1/2,y,z+1/2", "-x,-y,z"}, 'B', 1},
+        {{"-x+1/2,-y,z+1/2", "-x,-y,z", "z,x,y"}, 'F', 3},
+    };
+    for (const Case& c : cases) {
+        const Closure_Result r = close(ops_of(c.ops));
+        ASSERT_FALSE(Err_Symmetry.Err_Flag) << *c.ops.begin() << " " << Err_Symmetry.message();
+        EXPECT_EQ(r.letter, c.letter) << *c.ops.begin();
+        EXPECT_EQ(r.centring.size(), c.centring) << *c.ops.begin();
     }
 }
 

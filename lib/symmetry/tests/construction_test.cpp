@@ -127,6 +127,22 @@ TEST(Set_SpaceGroup, FullOperatorListsAsGeneratorsFindTheirSetting) {
     EXPECT_EQ(unidentified, std::vector<int>{});
 }
 
+// A full list in another order than the table's builds the operators in another order: each text is
+// still the one written for its own operator.
+TEST(Set_SpaceGroup, TextsOfAListInAnotherOrderAreThoseOfItsOperators) {
+    for (const auto& e : symbuild_test::Expected_Groups()) {
+        std::vector<std::string> texts = texts_of(e);
+        std::reverse(texts.begin(), texts.end());
+        SpaceGroup_Type g;
+        Set_SpaceGroup("", g, texts, int(texts.size()), "GEN");
+        ASSERT_FALSE(Err_Symmetry.Err_Flag) << "row " << e.row << ": " << Err_Symmetry.message();
+        ASSERT_EQ(g.Op_Texts.size(), g.Ops.size()) << "row " << e.row;
+        for (std::size_t k = 0; k < g.Ops.size(); ++k)
+            ASSERT_EQ(g.Op_Texts[k].trimmed(), Tessera::trim(Op_to_Xyz(g.Ops[k].Rotation, g.Ops[k].Translation)))
+                << "row " << e.row << " operator " << k + 1;
+    }
+}
+
 // Subgroups of 6/mmm with two-folds and mirrors along the hexagonal axes a, b, a+2b, 2a+b: groups, orders
 // and symbols from cctbx.sgtbx (the orthorhombic ones are its A m m 2, C 2 2 2, C m m m with a change of
 // basis, not tabulated settings).

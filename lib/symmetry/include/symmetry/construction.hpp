@@ -48,5 +48,8 @@ void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group,
 // failures are those of Set_SpaceGroup.
 void Set_SpaceGroup_From_Read_Generators(SpaceGroup_Type& Group, std::span<const std::string> Texts,
                                          std::span<const Sym_Oper_Type> Read);
+// The same for texts the caller keeps elsewhere (views of a read document: no copies).
+void Set_SpaceGroup_From_Read_Generators(SpaceGroup_Type& Group, std::span<const std::string_view> Texts,
+                                         std::span<const Sym_Oper_Type> Read);
 
 } // namespace TSML_Symmetry
