@@ -9,7 +9,7 @@
 #include <random>
 
 #include "refine/cycle/cw_steps.hpp"
-#include "refine/cycle/tch_widths.hpp"
+#include "refine/data/tch_widths.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
 

@@ -17,7 +17,7 @@
 #include "refine/final/final_writers.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/output/other_program_files.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "symmetry/construction.hpp"
 

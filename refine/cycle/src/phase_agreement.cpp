@@ -10,7 +10,7 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
-#include "refine/cycle/cycle_driver.hpp"
+#include "refine/cycle/point_loop.hpp"
 #include "refine/cycle/parallel_chunks.hpp"
 #include "refine/cycle/reflection_shape.hpp"
 #include "refine/intensities/intensity_agreement.hpp"

@@ -15,10 +15,10 @@
 #include "math/fortran_format.hpp"
 #include "math/trigonometry.hpp"
 #include "math/units.hpp"
-#include "refine/cycle/tch_widths.hpp"
-#include "refine/cycle/microstructure_models.hpp"
+#include "refine/data/tch_widths.hpp"
+#include "refine/intensities/microstructure_models.hpp"
 #include "refine/intensities/reflection_code.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "structfiles/bin_map_file.hpp"
 #include "structfiles/structfile_error.hpp"
 

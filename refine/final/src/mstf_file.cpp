@@ -17,7 +17,7 @@
 #include "refine/final/final_writers.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/output/result_file_support.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {

@@ -13,7 +13,7 @@
 #include "final_fixture.hpp"
 #include "refine/final/microstructure_files.hpp"
 #include "refine/intensities/reflection_code.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "structfiles/bin_map_file.hpp"
 #include "symmetry/construction.hpp"
 

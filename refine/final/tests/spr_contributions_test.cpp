@@ -10,7 +10,7 @@
 
 #include "../../listing/tests/listing_fixture.hpp"
 #include "refine/controlfile/spr_file.hpp"
-#include "refine/cycle/cycle_driver.hpp"
+#include "refine/run/refinement_cycles.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/intensities/reflection_code.hpp"
 

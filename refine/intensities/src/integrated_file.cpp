@@ -18,7 +18,7 @@
 #include "refine/intensities/extinction.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/reflection_code.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 
 namespace refine {
 

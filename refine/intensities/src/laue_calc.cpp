@@ -10,7 +10,6 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "refine/final/final_writers.hpp"
 #include "refine/intensities/extinction.hpp"
 #include "refine/intensities/incident_profile.hpp"
 #include "refine/intensities/integrated_block.hpp"

@@ -19,7 +19,7 @@
 #include "refine/intensities/reflection_generation.hpp"
 #include "refine/intensities/reflection_sort.hpp"
 #include "refine/intensities/user_reflection_lists.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
 #include "reflections/hkl_tests.hpp"
 

@@ -11,7 +11,7 @@
 #include "math/trigonometry.hpp"
 #include "pattern_text.hpp"
 #include "refine/cycle/cw_steps.hpp"
-#include "refine/final/final_writers.hpp"
+#include "refine/output/result_writers.hpp"
 #include "refine/intensities/reflection_code.hpp"
 #include "refine/output/eight_column.hpp"
 #include "refine/output/prf_file.hpp"

@@ -9,7 +9,7 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/intensities/reflection_code.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
 
