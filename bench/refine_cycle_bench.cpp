@@ -379,7 +379,7 @@ BENCHMARK(BM_Microstructure_Models)->Unit(benchmark::kMicrosecond);
 
 #include "refine/cycle/pattern_steps.hpp"
 #include "refine/cycle/reflection_order.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "refine/cycle/cw_steps.hpp"
 #include "refine/data/tch_widths.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
 
 namespace {

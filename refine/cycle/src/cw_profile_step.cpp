@@ -11,7 +11,7 @@
 #include "math/units.hpp"
 #include "refine/cycle/cw_steps.hpp"
 #include "refine/data/tch_widths.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
 
 #if __has_include("refine/cycle/cycle_background.hpp")

@@ -12,7 +12,7 @@
 #include "refine/intensities/microstructure_models.hpp"
 #include "refine/data/tch_widths.hpp"
 #include "refine/intensities/preferred_orientation.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/sfac/sfac_modes.hpp"

@@ -15,7 +15,7 @@
 #include "refine/cycle/reflection_shape.hpp"
 #include "refine/intensities/intensity_agreement.hpp"
 #include "refine/intensities/laue_agreement.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/point_position.hpp"
 #include "refine/state/slot_names.hpp"
 

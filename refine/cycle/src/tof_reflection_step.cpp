@@ -12,7 +12,7 @@
 #include "refine/cycle/pattern_steps.hpp"
 #include "refine/data/tch_widths.hpp"
 #include "refine/intensities/preferred_orientation.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/rigid/rigid_groups.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/sfac/sfac_crystal.hpp"

@@ -15,7 +15,7 @@
 
 #include "cycle_test_state.hpp"
 #include "refine/cycle/point_loop.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
 
 namespace cycle_test {

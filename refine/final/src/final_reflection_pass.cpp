@@ -20,7 +20,7 @@
 #include "refine/cycle/reflection_shape.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/final/microstructure_files.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
 

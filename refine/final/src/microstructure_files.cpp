@@ -17,7 +17,7 @@
 #include "math/units.hpp"
 #include "refine/data/tch_widths.hpp"
 #include "refine/intensities/microstructure_models.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
 #include "structfiles/bin_map_file.hpp"
 #include "structfiles/structfile_error.hpp"

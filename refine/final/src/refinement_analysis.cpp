@@ -16,7 +16,7 @@
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
 #include "refine/final/final_writers.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/host/host_services.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/point_position.hpp"

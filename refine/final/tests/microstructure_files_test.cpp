@@ -12,7 +12,7 @@
 #include "cell/crystal_cell.hpp"
 #include "final_fixture.hpp"
 #include "refine/final/microstructure_files.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
 #include "structfiles/bin_map_file.hpp"
 #include "symmetry/construction.hpp"

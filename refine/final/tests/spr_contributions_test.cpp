@@ -12,7 +12,7 @@
 #include "refine/controlfile/spr_file.hpp"
 #include "refine/run/refinement_cycles.hpp"
 #include "refine/final/final_writers.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 
 namespace {
 

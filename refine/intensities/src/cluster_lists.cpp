@@ -13,7 +13,7 @@
 #include "math/trigonometry.hpp"
 #include "math/units.hpp"
 #include "refine/intensities/intensity_files.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/intensities/result_lists.hpp"
 #include "refine/host/run_files.hpp"
 #include "tables/element_lookups.hpp"

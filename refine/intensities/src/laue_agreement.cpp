@@ -19,7 +19,7 @@
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/laue_calc.hpp"
 #include "refine/intensities/merging.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
 
 namespace refine {

@@ -19,7 +19,7 @@
 #include "refine/intensities/microstructure_models.hpp"
 #include "refine/data/tch_widths.hpp"
 #include "refine/intensities/preferred_orientation.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/intensities/reflection_sort.hpp"
 #include "symmetry/construction.hpp"
 

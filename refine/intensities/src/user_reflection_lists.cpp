@@ -15,7 +15,7 @@
 #include "math/trigonometry.hpp"
 #include "math/units.hpp"
 #include "refine/intensities/integrated_file.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/intensities/reflection_generation.hpp"
 #include "refine/intensities/reflection_sort.hpp"
 #include "refine/intensities/user_reflection_lists.hpp"

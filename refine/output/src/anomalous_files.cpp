@@ -12,7 +12,7 @@
 #include "pattern_text.hpp"
 #include "refine/cycle/cw_steps.hpp"
 #include "refine/output/result_writers.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/output/eight_column.hpp"
 #include "refine/output/prf_file.hpp"
 #include "refine/state/messages.hpp"

@@ -9,7 +9,7 @@
 #include "math/vector_matrix.hpp"
 #include "pattern_text.hpp"
 #include "refine/output/result_writers.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
 

@@ -9,7 +9,7 @@
 
 #include "math/units.hpp"
 #include "refine/output/result_writers.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/output/other_program_files.hpp"
 #include "refine/output/result_file_text.hpp"
 #include "refine/state/messages.hpp"

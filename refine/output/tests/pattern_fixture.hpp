@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/host/host_services.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/engine_state.hpp"

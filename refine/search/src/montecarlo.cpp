@@ -8,7 +8,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "refine/intensities/extinction.hpp"
+#include "refine/sfac/extinction.hpp"
 #include "refine/rigid/rigid_groups.hpp"
 #include "refine/host/host_services.hpp"
 #include "refine/host/run_files.hpp"
