@@ -127,7 +127,8 @@ function(tessera_fuzz_targets name)
 endfunction()
 
 # tessera_refine_folder(<folder>): the test program refine_<folder>_tests from refine/<folder>/tests/*.cpp,
-# linked to the one engine library, and the folder's fuzz targets fuzz_refine_<stem> from fuzz/*.cpp.
+# linked to the whole engine (tessera_refine, every layer), and the folder's fuzz targets
+# fuzz_refine_<stem> from fuzz/*.cpp.
 function(tessera_refine_folder folder)
   set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   if(TESSERA_TESTS)
