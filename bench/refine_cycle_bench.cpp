@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "refine/cycle/peak_profile.hpp"
-#include "refine/cycle/tch_widths.hpp"
+#include "refine/data/tch_widths.hpp"
 #include "reflections/peak_shapes.hpp"
 
 namespace {
@@ -98,6 +98,7 @@ BENCHMARK(BM_TCH_Widths);
 #include "../refine/cycle/tests/synthetic_job.hpp"
 #include "math/matrix_view.hpp"
 #include "refine/cycle/normal_equations.hpp"
+#include "refine/run/refinement_cycles.hpp"
 
 namespace {
 
@@ -330,7 +331,7 @@ BENCHMARK(BM_Apply_Symmetry_Constraints)->Unit(benchmark::kMillisecond);
 // coefficients (class -1), the cubic-harmonic size to order 8 and the 21-coefficient shift form,
 // over 5,000 reflections (the time of one cycle's calls for a 5,000-reflection phase).
 #include "../refine/cycle/tests/cycle_test_state.hpp"
-#include "refine/cycle/microstructure_models.hpp"
+#include "refine/intensities/microstructure_models.hpp"
 
 namespace {
 
@@ -378,7 +379,7 @@ BENCHMARK(BM_Microstructure_Models)->Unit(benchmark::kMicrosecond);
 
 #include "refine/cycle/pattern_steps.hpp"
 #include "refine/cycle/reflection_order.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 
 namespace {
 

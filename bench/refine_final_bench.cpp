@@ -16,7 +16,7 @@
 #include "refine/final/final_output.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/final/microstructure_files.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "symmetry/construction.hpp"
 

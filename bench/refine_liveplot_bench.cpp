@@ -12,7 +12,7 @@
 #include "gk/graphics.hpp"
 #include "live_plot_model.hpp"
 #include "live_plot_view.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/output/eight_column.hpp"
 #include "refine/output/grace_file.hpp"
 #include "refine/output/igor_file.hpp"

@@ -9,8 +9,8 @@
 #include <random>
 
 #include "refine/cycle/cw_steps.hpp"
-#include "refine/cycle/tch_widths.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/data/tch_widths.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <new>
 
 #include "cell/crystal_cell.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/run/run_driver.hpp"
 #include "refine/search/search.hpp"
 #include "refine/state/array_allocation.hpp"

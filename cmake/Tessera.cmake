@@ -127,7 +127,8 @@ function(tessera_fuzz_targets name)
 endfunction()
 
 # tessera_refine_folder(<folder>): the test program refine_<folder>_tests from refine/<folder>/tests/*.cpp,
-# linked to the one engine library, and the folder's fuzz targets fuzz_refine_<stem> from fuzz/*.cpp.
+# linked to the whole engine (tessera_refine, every layer), and the folder's fuzz targets
+# fuzz_refine_<stem> from fuzz/*.cpp.
 function(tessera_refine_folder folder)
   set(_dir ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   if(TESSERA_TESTS)
@@ -283,7 +284,14 @@ function(tessera_precompiled_headers dir)
     if("Qt6::Widgets" IN_LIST _libs)
       list(APPEND _headers <QtWidgets>)
     endif()
-    if(t STREQUAL "tessera_refine")
+    if(t MATCHES "^tessera_refine_")
+      # The engine's layers share the first layer's header, which holds the state they all include.
+      get_property(_engine_donor GLOBAL PROPERTY TESSERA_REFINE_PCH_DONOR)
+      if(_engine_donor)
+        target_precompile_headers(${t} REUSE_FROM ${_engine_donor})
+        continue()
+      endif()
+      set_property(GLOBAL PROPERTY TESSERA_REFINE_PCH_DONOR ${t})
       list(APPEND _headers [["math/fortran_format.hpp"]] [["refine/state/engine_state.hpp"]])
     endif()
     target_precompile_headers(${t} PRIVATE ${_headers})

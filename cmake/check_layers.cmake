@@ -1,16 +1,20 @@
 # The layering check, run by ctest: a module includes only itself and the modules built before it,
 # nothing under lib/ includes the refinement program (refine/), and no file includes another module's
 # private src/ headers. The CMake files of the modules may not put a later module's headers on the
-# include path either (that is how a wrong include used to build).
-#   cmake -DROOT=<tree> -DMODULES="math;symtab;..." -P check_layers.cmake
-# ROOT holds lib/<module>/..., MODULES is the order of building (commas or semicolons). Every violation is printed with its
-# file and line; the script fails when there is at least one.
+# include path either (that is how a wrong include used to build). The engine's folders (refine/<folder>,
+# their src/ and include/) likewise include only their own layer and the layers before it.
+#   cmake -DROOT=<tree> -DMODULES="math;symtab;..." [-DREFINE_LAYERS="state;host;...;cycle+listing;..."]
+#         -P check_layers.cmake
+# ROOT holds lib/<module>/... and refine/<folder>/..., MODULES is the order of building (commas or
+# semicolons), REFINE_LAYERS the engine's (folders of one layer joined by "+"). Every violation is printed
+# with its file and line; the script fails when there is at least one.
 
 if(NOT DEFINED ROOT OR NOT DEFINED MODULES)
   message(FATAL_ERROR "check_layers: ROOT and MODULES must be given")
 endif()
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 string(REPLACE "," ";" MODULES "${MODULES}")
+string(REPLACE "," ";" REFINE_LAYERS "${REFINE_LAYERS}")
 
 set(_violations 0)
 # where is "file" or "file:?include": the second form is turned into the line of that include.
@@ -52,6 +56,22 @@ function(_rank name out)
   set(${out} ${r} PARENT_SCOPE)
 endfunction()
 
+# The layer of an engine folder (its place in REFINE_LAYERS), -1 for a folder in no layer.
+function(_refine_rank folder out)
+  set(r -1)
+  set(i 0)
+  foreach(layer IN LISTS REFINE_LAYERS)
+    string(REPLACE "+" ";" folders "${layer}")
+    list(FIND folders "${folder}" at)
+    if(at GREATER -1)
+      set(r ${i})
+      break()
+    endif()
+    math(EXPR i "${i} + 1")
+  endforeach()
+  set(${out} ${r} PARENT_SCOPE)
+endfunction()
+
 file(GLOB_RECURSE _files LIST_DIRECTORIES false
      "${ROOT}/lib/*.hpp" "${ROOT}/lib/*.cpp" "${ROOT}/lib/*.h" "${ROOT}/lib/*.inc"
      "${ROOT}/tools/*.hpp" "${ROOT}/tools/*.cpp" "${ROOT}/bench/*.hpp" "${ROOT}/bench/*.cpp"
@@ -69,6 +89,15 @@ foreach(f IN LISTS _files)
   set(own_rank -1)
   if(own)
     _rank("${own}" own_rank)
+  endif()
+  # An engine library's file (the tests and programs link every layer), and its layer.
+  set(folder "")
+  if(REFINE_LAYERS AND rel MATCHES "^refine/([^/]+)/(src|include)/")
+    set(folder "${CMAKE_MATCH_1}")
+    _refine_rank("${folder}" folder_rank)
+    if(folder_rank EQUAL -1)
+      _violation("${rel}" "refine/${folder} is in no layer of the engine")
+    endif()
   endif()
   # Only the include lines are read; the line number is looked up for a violation alone.
   file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
@@ -108,6 +137,25 @@ foreach(f IN LISTS _files)
       _rank("${target_module}" target_rank)
       if(target_rank GREATER own_rank)
         _violation("${where}" "module ${own} includes ${target_module}, built after it: \"${inc}\"")
+      endif()
+    endif()
+    # An engine header named by an engine library's file.
+    if(folder)
+      set(target_folder "")
+      if(inc MATCHES "^refine/([^/]+)/")
+        set(target_folder "${CMAKE_MATCH_1}")
+      elseif(inc MATCHES "^\\.\\.?/")
+        get_filename_component(resolved "${dir}/${inc}" ABSOLUTE)
+        file(RELATIVE_PATH resolved_rel "${ROOT}" "${resolved}")
+        if(resolved_rel MATCHES "^refine/([^/]+)/")
+          set(target_folder "${CMAKE_MATCH_1}")
+        endif()
+      endif()
+      if(folder_rank GREATER -1 AND target_folder AND NOT target_folder STREQUAL folder)
+        _refine_rank("${target_folder}" target_rank)
+        if(target_rank GREATER folder_rank)
+          _violation("${where}" "refine/${folder} includes refine/${target_folder}, built after it: \"${inc}\"")
+        endif()
       endif()
     endif()
   endforeach()

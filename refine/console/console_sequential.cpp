@@ -12,7 +12,7 @@
 #include "math/fortran_read.hpp"
 #include "math/units.hpp"
 #include "refine/run/run_driver.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 
 namespace refine {
 

@@ -10,9 +10,9 @@
 
 #include "math/units.hpp"
 #include "refine/cycle/cw_steps.hpp"
-#include "refine/cycle/tch_widths.hpp"
-#include "refine/intensities/reflection_code.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/data/tch_widths.hpp"
+#include "refine/state/reflection_code.hpp"
+#include "refine/host/run_files.hpp"
 
 #if __has_include("refine/cycle/cycle_background.hpp")
 #include "refine/cycle/cycle_background.hpp"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "refine/cycle/tch_widths.hpp"
+#include "refine/data/tch_widths.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {

@@ -8,12 +8,12 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "refine/cycle/microstructure_models.hpp"
+#include "refine/intensities/microstructure_models.hpp"
 #include "refine/cycle/pattern_steps.hpp"
-#include "refine/cycle/tch_widths.hpp"
+#include "refine/data/tch_widths.hpp"
 #include "refine/intensities/preferred_orientation.hpp"
-#include "refine/intensities/reflection_code.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/state/reflection_code.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {

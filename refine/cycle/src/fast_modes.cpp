@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "refine/cycle/pattern_steps.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 
 namespace refine {
 

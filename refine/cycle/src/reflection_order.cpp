@@ -9,9 +9,9 @@
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
 #include "refine/cycle/cycle_background.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/intensities/reflection_sort.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/point_position.hpp"
 #include "refine/state/slot_names.hpp"
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "refine/cycle/pattern_steps.hpp"
-#include "refine/cycle/tch_widths.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/data/tch_widths.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/slot_names.hpp"
 #include "reflections/tof_shapes.hpp"
 

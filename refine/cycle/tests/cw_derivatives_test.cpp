@@ -8,7 +8,7 @@
 
 #include "cw_job_fixture.hpp"
 #include "refine/cycle/cycle_background.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cw_job_fixture.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 
 namespace {
 

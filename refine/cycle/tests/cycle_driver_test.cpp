@@ -8,7 +8,7 @@
 
 #include "listing_capture.hpp"
 #include "math/fortran_format.hpp"
-#include "refine/cycle/cycle_driver.hpp"
+#include "refine/run/refinement_cycles.hpp"
 #include "synthetic_job.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "refine/cycle/derivative_distribution.hpp"
-#include "refine/cycle/tch_widths.hpp"
+#include "refine/data/tch_widths.hpp"
 #include "refine/state/array_allocation.hpp"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "cw_job_fixture.hpp"
 #include "refine/cycle/pattern_steps.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 
 namespace {
 

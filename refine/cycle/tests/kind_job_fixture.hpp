@@ -10,7 +10,7 @@
 
 #include "cw_job_fixture.hpp"
 #include "refine/cycle/pattern_steps.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/editor_services.hpp"
 
 namespace kind_tests {

@@ -10,7 +10,7 @@
 
 #include "cell/crystal_cell.hpp"
 #include "cycle_test_state.hpp"
-#include "refine/cycle/microstructure_models.hpp"
+#include "refine/intensities/microstructure_models.hpp"
 
 namespace {
 

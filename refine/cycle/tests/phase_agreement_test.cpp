@@ -10,7 +10,7 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/cycle/phase_agreement.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "scratch_dir.hpp"
 

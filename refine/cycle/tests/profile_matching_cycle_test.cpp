@@ -8,7 +8,7 @@
 
 #include "cw_job_fixture.hpp"
 #include "listing_capture.hpp"
-#include "refine/cycle/cycle_driver.hpp"
+#include "refine/run/refinement_cycles.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "cycle_test_state.hpp"
 #include "listing_capture.hpp"
 #include "refine/cycle/reflection_order.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
 
 namespace {

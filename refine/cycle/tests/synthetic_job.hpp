@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "cycle_test_state.hpp"
-#include "refine/cycle/cycle_driver.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/cycle/point_loop.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
 
 namespace cycle_test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "math/splines.hpp"
-#include "refine/cycle/tch_widths.hpp"
+#include "refine/data/tch_widths.hpp"
 
 namespace {
 

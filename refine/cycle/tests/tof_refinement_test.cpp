@@ -11,7 +11,7 @@
 #include "kind_job_fixture.hpp"
 #include "listing_capture.hpp"
 #include "refine/cycle/cycle_background.hpp"
-#include "refine/cycle/cycle_driver.hpp"
+#include "refine/run/refinement_cycles.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "refine/cycle/tch_widths.hpp"
+#include "refine/data/tch_widths.hpp"
 
 namespace refine {
 

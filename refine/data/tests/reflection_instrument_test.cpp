@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "irf_fixture.hpp"
-#include "refine/cycle/tch_widths.hpp"
+#include "refine/data/tch_widths.hpp"
 #include "refine/data/reflection_instrument.hpp"
 
 namespace {

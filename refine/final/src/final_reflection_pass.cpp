@@ -15,13 +15,13 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
-#include "refine/cycle/cycle_driver.hpp"
+#include "refine/cycle/point_loop.hpp"
 #include "refine/cycle/peak_profile.hpp"
 #include "refine/cycle/reflection_shape.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/final/microstructure_files.hpp"
-#include "refine/intensities/reflection_code.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/state/reflection_code.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {

@@ -15,9 +15,9 @@
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
 #include "refine/final/final_writers.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/output/result_file_support.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {

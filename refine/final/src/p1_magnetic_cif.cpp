@@ -20,7 +20,7 @@
 #include "refine/final/final_writers.hpp"
 #include "refine/final/p1_magnetic_cif.hpp"
 #include "refine/output/output_routines.hpp"
-#include "refine/output/proper_rotation_table.hpp"
+#include "refine/sfac/proper_rotation_table.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/state/messages.hpp"
 

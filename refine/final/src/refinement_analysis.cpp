@@ -16,9 +16,9 @@
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
 #include "refine/final/final_writers.hpp"
-#include "refine/intensities/reflection_code.hpp"
-#include "refine/run/host_services.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/state/reflection_code.hpp"
+#include "refine/host/host_services.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/point_position.hpp"
 #include "refine/state/slot_names.hpp"
 

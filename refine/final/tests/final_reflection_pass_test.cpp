@@ -7,7 +7,7 @@
 
 #include "final_fixture.hpp"
 #include "refine/final/final_writers.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "cell/crystal_cell.hpp"
 #include "final_fixture.hpp"
 #include "refine/final/microstructure_files.hpp"
-#include "refine/intensities/reflection_code.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/state/reflection_code.hpp"
+#include "refine/host/run_files.hpp"
 #include "structfiles/bin_map_file.hpp"
 #include "symmetry/construction.hpp"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../../listing/tests/listing_fixture.hpp"
-#include "refine/cycle/cycle_driver.hpp"
+#include "refine/run/refinement_cycles.hpp"
 #include "refine/final/final_output.hpp"
 
 namespace {

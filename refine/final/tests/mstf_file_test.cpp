@@ -9,7 +9,7 @@
 #include "../../output/tests/golden_file.hpp"
 #include "final_fixture.hpp"
 #include "refine/final/final_writers.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 
 namespace {
 

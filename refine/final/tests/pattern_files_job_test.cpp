@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "../../listing/tests/listing_fixture.hpp"
-#include "refine/cycle/cycle_driver.hpp"
+#include "refine/run/refinement_cycles.hpp"
 #include "refine/final/final_output.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/setup/background_curve.hpp"

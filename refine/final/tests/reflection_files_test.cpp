@@ -9,10 +9,10 @@
 
 #include "../../output/tests/golden_file.hpp"
 #include "../../output/tests/result_job_fixture.hpp"
-#include "refine/cycle/cycle_driver.hpp"
+#include "refine/run/refinement_cycles.hpp"
 #include "refine/final/final_output.hpp"
 #include "refine/final/final_writers.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "../../listing/tests/listing_fixture.hpp"
 #include "refine/controlfile/spr_file.hpp"
-#include "refine/cycle/cycle_driver.hpp"
+#include "refine/run/refinement_cycles.hpp"
 #include "refine/final/final_writers.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 
 namespace {
 

@@ -192,7 +192,7 @@ TEST(ViewerFile, ColourTable) {
 
 } // namespace
 
-#include "refine/cycle/cycle_driver.hpp"
+#include "refine/run/refinement_cycles.hpp"
 
 namespace {
 

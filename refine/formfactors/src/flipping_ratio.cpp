@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "refine/formfactors/orbital_selectors.hpp"
-#include "refine/intensities/extinction.hpp"
+#include "refine/sfac/extinction.hpp"
 #include "refine/sfac/form_factor.hpp"
 #include "refine/sfac/object_form_factor.hpp"
 #include "refine/sfac/sfac_crystal.hpp"

@@ -12,10 +12,10 @@
 #include "math/text_basics.hpp"
 #include "math/trigonometry.hpp"
 #include "math/units.hpp"
-#include "refine/final/final_writers.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/intensities/intensity_files.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/intensities/result_lists.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "tables/element_lookups.hpp"
 
 namespace refine {

@@ -15,10 +15,10 @@
 #include "math/units.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "reflections/magnetic_hkl.hpp"
-#include "refine/intensities/extinction.hpp"
+#include "refine/sfac/extinction.hpp"
 #include "refine/intensities/integrated_block.hpp"
-#include "refine/intensities/reflection_code.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/state/reflection_code.hpp"
+#include "refine/host/run_files.hpp"
 
 namespace refine {
 

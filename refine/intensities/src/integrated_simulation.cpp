@@ -9,7 +9,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "refine/intensities/extinction.hpp"
+#include "refine/sfac/extinction.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/intensity_agreement.hpp"
 #include "refine/intensities/intensity_calc.hpp"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "refine/intensities/extinction.hpp"
+#include "refine/sfac/extinction.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/state/slot_names.hpp"
 

@@ -16,12 +16,11 @@
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
-#include "refine/final/final_writers.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/laue_calc.hpp"
 #include "refine/intensities/merging.hpp"
-#include "refine/intensities/reflection_code.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/state/reflection_code.hpp"
+#include "refine/host/run_files.hpp"
 
 namespace refine {
 

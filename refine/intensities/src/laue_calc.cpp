@@ -10,13 +10,12 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "refine/final/final_writers.hpp"
-#include "refine/intensities/extinction.hpp"
+#include "refine/sfac/extinction.hpp"
 #include "refine/intensities/incident_profile.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/intensity_calc.hpp"
 #include "refine/intensities/laue_agreement.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {

@@ -13,7 +13,7 @@
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
 #include "reflections/hkl_tests.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 
 namespace refine {
 

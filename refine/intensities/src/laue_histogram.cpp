@@ -18,7 +18,7 @@
 #include "reflections/hkl_tests.hpp"
 #include "reflections/magnetic_hkl.hpp"
 #include "refine/intensities/integrated_block.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 
 namespace refine {
 

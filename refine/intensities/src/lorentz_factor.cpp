@@ -6,7 +6,7 @@
 
 #include "math/trigonometry.hpp"
 #include "math/vector_matrix.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/engine_state.hpp"
 #include "refine/state/slot_names.hpp"
 

@@ -9,7 +9,7 @@
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
-#include "refine/final/final_writers.hpp"
+#include "refine/intensities/intensity_files.hpp"
 #include "refine/intensities/result_lists.hpp"
 
 namespace refine {

@@ -16,8 +16,8 @@
 #include "reflections/hkl_tests.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/integrated_file.hpp"
-#include "refine/intensities/reflection_code.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/state/reflection_code.hpp"
+#include "refine/host/run_files.hpp"
 #include "symmetry/spacegroup_listing.hpp"
 
 namespace refine {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
 

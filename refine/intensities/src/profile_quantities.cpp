@@ -6,7 +6,7 @@
 
 #include "math/bessel_debye_erf.hpp"
 #include "math/vector_matrix.hpp"
-#include "refine/cycle/tch_widths.hpp"
+#include "refine/data/tch_widths.hpp"
 #include "refine/state/point_position.hpp"
 #include "refine/state/slot_names.hpp"
 

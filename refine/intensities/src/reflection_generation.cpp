@@ -16,10 +16,10 @@
 #include "reflections/hkl_generation.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "reflections/magnetic_hkl.hpp"
-#include "refine/cycle/microstructure_models.hpp"
-#include "refine/cycle/tch_widths.hpp"
+#include "refine/intensities/microstructure_models.hpp"
+#include "refine/data/tch_widths.hpp"
 #include "refine/intensities/preferred_orientation.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/intensities/reflection_sort.hpp"
 #include "symmetry/construction.hpp"
 

@@ -15,7 +15,7 @@
 #include "listing_text.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/integrated_file.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/intensities/reflection_sort.hpp"
 #include "symmetry/construction.hpp"
 

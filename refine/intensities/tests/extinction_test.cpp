@@ -11,7 +11,7 @@
 #include <string>
 
 #include "integrated_fixture.hpp"
-#include "refine/intensities/extinction.hpp"
+#include "refine/sfac/extinction.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "integrated_fixture.hpp"
 #include "math/trigonometry.hpp"
 #include "reflections/hkl_tests.hpp"
-#include "refine/intensities/extinction.hpp"
+#include "refine/sfac/extinction.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "cell/crystal_cell.hpp"
 #include "refine/intensities/integrated_file.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "symmetry/construction.hpp"
 

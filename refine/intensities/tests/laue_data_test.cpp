@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "laue_fixture.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 
 namespace {
 

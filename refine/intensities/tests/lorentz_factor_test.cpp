@@ -11,7 +11,7 @@
 #include <string>
 
 #include "refine/intensities/lorentz_factor.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/engine_state.hpp"
 

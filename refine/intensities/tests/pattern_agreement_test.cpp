@@ -10,7 +10,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "refine/intensities/pattern_agreement.hpp"
+#include "refine/cycle/pattern_agreement.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "scratch_dir.hpp"
 

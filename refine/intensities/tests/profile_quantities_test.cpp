@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "refine/cycle/tch_widths.hpp"
+#include "refine/data/tch_widths.hpp"
 #include "refine/intensities/profile_quantities.hpp"
 #include "refine/state/array_allocation.hpp"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cell/crystal_cell.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/intensities/reflection_generation.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "symmetry/construction.hpp"

@@ -10,7 +10,7 @@
 #include "math/units.hpp"
 #include "refine/cycle/fourier_filter.hpp"
 #include "refine/cycle/phase_agreement.hpp"
-#include "refine/intensities/pattern_agreement.hpp"
+#include "refine/cycle/pattern_agreement.hpp"
 #include "refine/listing/atom_results.hpp"
 #include "refine/listing/displacement_results.hpp"
 #include "refine/listing/formfactor_results.hpp"
@@ -22,7 +22,7 @@
 #include "refine/listing/cycle_listing.hpp"
 #include "refine/listing/restraints_listing.hpp"
 #include "refine/listing/rigid_results.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "refine/listing/listing_lines.hpp"
-#include "refine/output/u_eigen.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/listing/u_eigen.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {

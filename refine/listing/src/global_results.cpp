@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "math/units.hpp"
-#include "refine/intensities/pattern_agreement.hpp"
+#include "refine/cycle/pattern_agreement.hpp"
 #include "refine/listing/listing_lines.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "refine/listing/listing_lines.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 
 namespace refine {
 

@@ -9,7 +9,7 @@
 
 #include "math/units.hpp"
 #include "refine/listing/listing_lines.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/sfac/sfac_modes.hpp"
 #include "refine/state/messages.hpp"

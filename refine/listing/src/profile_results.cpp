@@ -13,7 +13,7 @@
 #include "refine/listing/orientation_results.hpp"
 #include "refine/listing/profile_blocks.hpp"
 #include "refine/listing/profile_fixes.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/profile_slots.hpp"
 
 namespace refine {

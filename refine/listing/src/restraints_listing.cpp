@@ -7,7 +7,7 @@
 
 #include "math/fortran_format.hpp"
 #include "refine/listing/listing_lines.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 
 namespace refine {
 

@@ -8,7 +8,7 @@
 
 #include "refine/listing/displacement_results.hpp"
 #include "refine/listing/listing_lines.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 
 namespace refine {
 

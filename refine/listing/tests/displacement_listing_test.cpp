@@ -8,7 +8,7 @@
 #include "listing_fixture.hpp"
 #include "refine/listing/cycle_results.hpp"
 #include "refine/listing/displacement_results.hpp"
-#include "refine/output/u_eigen.hpp"
+#include "refine/listing/u_eigen.hpp"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "refine/codes/param_codes.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/data/data_file.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/setup/setup_run.hpp"
 #include "refine/listing/cycle_listing.hpp"
 #include "refine/state/array_allocation.hpp"

@@ -10,11 +10,11 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "refine/final/final_writers.hpp"
+#include "refine/output/result_writers.hpp"
 #include "refine/output/output_routines.hpp"
-#include "refine/output/proper_rotation_table.hpp"
+#include "refine/sfac/proper_rotation_table.hpp"
 #include "refine/output/result_file_support.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/messages.hpp"
 #include "symmetry/construction.hpp"
 

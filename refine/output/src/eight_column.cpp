@@ -5,8 +5,8 @@
 
 #include "math/fortran_format.hpp"
 #include "pattern_text.hpp"
-#include "refine/final/final_writers.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/output/result_writers.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {

@@ -8,9 +8,9 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "refine/final/final_writers.hpp"
+#include "refine/output/result_writers.hpp"
 #include "refine/output/result_file_support.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/messages.hpp"
 
 namespace refine {

@@ -10,7 +10,7 @@
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
 #include "math/tolerance.hpp"
-#include "refine/final/final_writers.hpp"
+#include "refine/output/result_writers.hpp"
 #include "refine/output/magnetic_cif_file.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/output/result_file_text.hpp"

@@ -10,10 +10,10 @@
 #include "math/fortran_read.hpp"
 #include "math/units.hpp"
 #include "pattern_text.hpp"
-#include "refine/final/final_writers.hpp"
+#include "refine/output/result_writers.hpp"
 #include "refine/output/prf_file.hpp"
-#include "refine/run/host_services.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/host_services.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
 

@@ -8,8 +8,8 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "refine/intensities/reflection_code.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/state/reflection_code.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
 

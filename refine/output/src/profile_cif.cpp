@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "math/units.hpp"
-#include "refine/final/final_writers.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/output/result_writers.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/output/other_program_files.hpp"
 #include "refine/output/result_file_text.hpp"
 #include "refine/state/messages.hpp"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "math/units.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
 #include "symmetry/orbits.hpp"

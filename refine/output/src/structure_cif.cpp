@@ -10,7 +10,7 @@
 #include "cell/displacement_parameters.hpp"
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
-#include "refine/final/final_writers.hpp"
+#include "refine/output/result_writers.hpp"
 #include "refine/output/other_program_files.hpp"
 #include "refine/output/result_file_text.hpp"
 #include "refine/state/messages.hpp"

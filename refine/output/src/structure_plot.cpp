@@ -10,10 +10,10 @@
 #include "refine/cycle/cycle_background.hpp"
 #include "refine/cycle/pattern_steps.hpp"
 #include "refine/cycle/phase_agreement.hpp"
-#include "refine/final/final_writers.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/output/result_writers.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/output/result_file_support.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {

@@ -9,11 +9,11 @@
 
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
-#include "refine/final/final_writers.hpp"
+#include "refine/output/result_writers.hpp"
 #include "refine/output/other_program_files.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/output/result_file_text.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
 

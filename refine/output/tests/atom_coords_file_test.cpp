@@ -7,7 +7,7 @@
 #include <set>
 
 #include "refine/final/final_writers.hpp"
-#include "refine/output/proper_rotation_table.hpp"
+#include "refine/sfac/proper_rotation_table.hpp"
 #include "result_job_fixture.hpp"
 #include "symmetry/construction.hpp"
 

@@ -8,7 +8,7 @@
 #include "refine/final/final_writers.hpp"
 #include "refine/output/eight_column.hpp"
 #include "refine/output/igor_file.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 
 namespace {
 

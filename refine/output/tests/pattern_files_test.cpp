@@ -14,7 +14,7 @@
 #include "refine/data/step_scan.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/pattern_files.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/setup/background_curve.hpp"
 #include "refine/state/messages.hpp"
 

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "refine/intensities/reflection_code.hpp"
-#include "refine/run/host_services.hpp"
+#include "refine/state/reflection_code.hpp"
+#include "refine/host/host_services.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/engine_state.hpp"
 

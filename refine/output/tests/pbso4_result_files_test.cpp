@@ -8,7 +8,7 @@
 
 #include "../../../tests/support/peer_skip.hpp"
 #include "../../listing/tests/listing_fixture.hpp"
-#include "refine/cycle/cycle_driver.hpp"
+#include "refine/run/refinement_cycles.hpp"
 #include "refine/final/final_output.hpp"
 #include "refine/output/result_file_text.hpp"
 #include "result_files_fixture.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "prf_reader.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/output/prf_file.hpp"
 #include "refine/state/array_allocation.hpp"
 

@@ -16,7 +16,7 @@
 #include "../../../tests/support/scratch_dir.hpp"
 #include "cell/crystal_cell.hpp"
 #include "math/units.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/engine_state.hpp"
 #include "refine/state/messages.hpp"

@@ -14,7 +14,7 @@
 #include "golden_file.hpp"
 #include "refine/cycle/reflection_order.hpp"
 #include "refine/cycle/cycle_background.hpp"
-#include "refine/cycle/cycle_driver.hpp"
+#include "refine/run/refinement_cycles.hpp"
 #include "refine/final/final_writers.hpp"
 #include "result_files_fixture.hpp"
 #include "result_job_fixture.hpp"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "refine/output/u_eigen.hpp"
+#include "refine/listing/u_eigen.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "math/units.hpp"
 #include "refine/rigid/rigid_groups.hpp"
 #include "refine/rigid/rigid_internal.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {

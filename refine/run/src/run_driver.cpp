@@ -12,7 +12,8 @@
 #include "math/units.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/controlfile/line_source.hpp"
-#include "refine/cycle/cycle_driver.hpp"
+#include "refine/run/refinement_cycles.hpp"
+#include "refine/search/search.hpp"
 #include "refine/setup/setup_run.hpp"
 #include "refine/state/written_files.hpp"
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <memory>
 
-#include "refine/run/host_services.hpp"
+#include "refine/host/host_services.hpp"
 
 namespace run_tests {
 

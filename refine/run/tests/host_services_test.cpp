@@ -10,7 +10,7 @@
 #include "math/fixed_text.hpp"
 #include "math/random_source.hpp"
 #include "math/units.hpp"
-#include "refine/run/host_services.hpp"
+#include "refine/host/host_services.hpp"
 #include "scratch_dir.hpp"
 
 namespace {

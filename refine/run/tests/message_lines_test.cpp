@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "refine/run/message_lines.hpp"
+#include "refine/host/message_lines.hpp"
 
 namespace {
 

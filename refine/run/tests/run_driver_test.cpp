@@ -11,6 +11,7 @@
 
 #include "math/units.hpp"
 #include "refine/run/run_driver.hpp"
+#include "refine/search/search.hpp"
 #include "file_text.hpp"
 #include "fixed_clock.hpp"
 #include "scratch_dir.hpp"

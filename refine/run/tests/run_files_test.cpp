@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "math/units.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "scratch_dir.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "cost_kernels.hpp"
 #include "refine/controlfile/spr_file.hpp"
-#include "refine/intensities/extinction.hpp"
+#include "refine/sfac/extinction.hpp"
 #include "refine/rigid/rigid_groups.hpp"
 #include "refine/search/search.hpp"
 #include "refine/sfac/form_factor.hpp"

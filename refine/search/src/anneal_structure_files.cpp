@@ -11,7 +11,7 @@
 #include "math/units.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/output_routines.hpp"
-#include "refine/output/proper_rotation_table.hpp"
+#include "refine/sfac/proper_rotation_table.hpp"
 #include "refine/search/search.hpp"
 #include "refine/state/slot_names.hpp"
 

@@ -13,7 +13,7 @@
 #include "refine/controlfile/atom_lines.hpp"
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/pcr_io.hpp"
-#include "refine/output/proper_rotation_table.hpp"
+#include "refine/sfac/proper_rotation_table.hpp"
 #include "refine/search/search.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/state/messages.hpp"

@@ -14,7 +14,7 @@
 
 #include "cell/crystal_cell.hpp"
 #include "math/random_source.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/run/run_driver.hpp"
 #include "refine/search/search.hpp"
 #include "refine/sfac/sfac_dispatch.hpp"

@@ -14,7 +14,7 @@
 #include "refine/controlfile/control_file.hpp"
 #include "refine/controlfile/line_source.hpp"
 #include "refine/controlfile/spr_file.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/run/run_driver.hpp"
 #include "refine/search/search.hpp"
 #include "refine/sfac/sfac_crystal.hpp"

@@ -5,7 +5,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/setup/microstructure_report.hpp"
 
 namespace refine {

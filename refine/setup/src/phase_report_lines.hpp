@@ -9,7 +9,7 @@
 #include "math/fortran_format.hpp"
 #include "math/tolerance.hpp"
 #include "math/units.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "report_lines.hpp"
 
 namespace refine::phase_report {

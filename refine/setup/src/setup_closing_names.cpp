@@ -9,7 +9,7 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/controlfile/param_names.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/setup/cell_internal_limits.hpp"
 #include "refine/setup/setup_stages.hpp"
 #include "refine/state/slot_names.hpp"

@@ -8,7 +8,7 @@
 
 #include "file_text.hpp"
 #include "math/units.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/setup/symmetry_report.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "scratch_dir.hpp"

@@ -6,7 +6,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
 
 namespace refine {

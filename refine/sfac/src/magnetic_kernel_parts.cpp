@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "refine/output/proper_rotation_table.hpp"
+#include "refine/sfac/proper_rotation_table.hpp"
 #include "refine/sfac/form_factor.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 

@@ -13,7 +13,7 @@
 #include "reflections/cubic_harmonics.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "reflections/spherical_harmonics.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/sfac/form_factor.hpp"
 
 namespace refine {

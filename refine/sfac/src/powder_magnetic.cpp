@@ -1,7 +1,7 @@
 // The magnetic structure factor of a powder reflection: the call of the dispatcher with the phase's
 // operator count, atoms and the reflection's integer indices, as the reflection steps need it, and
 // the reflection's magnetic part kept for the final listing.
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
 
 namespace refine {

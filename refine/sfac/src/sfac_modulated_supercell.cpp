@@ -10,7 +10,7 @@
 #include "magnetic_kernel_parts.hpp"
 #include "math/integer_arith.hpp"
 #include "math/tolerance.hpp"
-#include "refine/output/proper_rotation_table.hpp"
+#include "refine/sfac/proper_rotation_table.hpp"
 #include "refine/sfac/form_factor.hpp"
 #include "refine/sfac/modulated_supercell.hpp"
 #include "refine/sfac/sfac_crystal.hpp"

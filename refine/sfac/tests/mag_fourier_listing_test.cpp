@@ -10,7 +10,7 @@
 
 #include "magnetic_fixture.hpp"
 #include "math/units.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
 #include "scratch_dir.hpp"
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-#include "refine/output/proper_rotation_table.hpp"
+#include "refine/sfac/proper_rotation_table.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/engine_state.hpp"
 #include "symmetry/construction.hpp"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "math/fortran_format.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/output/prf_file.hpp"
 
 namespace refine {

@@ -8,7 +8,7 @@
 
 #include "cycle_test_state.hpp"
 #include "live_plot_model.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "refine/run/host_services.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/host_services.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/run/sequential_series.hpp"
 #include "shell_startup.hpp"
 

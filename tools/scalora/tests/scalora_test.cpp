@@ -10,7 +10,7 @@
 
 #include "math/tolerance.hpp"
 #include "refine/intensities/integrated_file.hpp"
-#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "scalora/scalora.hpp"
 #include "file_text.hpp"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "refine/cycle/cw_steps.hpp"
-#include "refine/cycle/cycle_driver.hpp"
+#include "refine/cycle/point_loop.hpp"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // the phase R-factor tables filled before their blocks are printed).
 #pragma once
 
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {

@@ -1,5 +1,5 @@
 // The writers and listing blocks that the final output calls, each defined in the source file of its
-// result file or listing (refine/final/src).
+// result file or listing (refine/final/src); with them the writers of the folders below that it calls.
 #pragma once
 
 #include <array>
@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "refine/intensities/intensity_agreement.hpp"
+#include "refine/intensities/intensity_files.hpp"
+#include "refine/intensities/laue_agreement.hpp"
+#include "refine/output/result_writers.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
@@ -22,10 +26,6 @@ struct Final_Phase_Sums {
     float Size_Sum = 0.0f, Size_Sum2 = 0.0f, Strain_Sum = 0.0f, Strain_Sum2 = 0.0f;
 };
 
-// Background, difference and difference-plus-background files (ppl 2, 3, 4) on the open unit 12.
-void Write_Background_Difference_File(Engine_State& st, int p, int ppl);
-void Write_Vgr_Difference(Engine_State& st, int p, int r, int npts_p, int npts_r);
-void Write_Anomalous_Patterns(Engine_State& st, int p, int r, int npts_p, int npts_1);
 void Write_Mode_Structures(Engine_State& st, int ph, int nat);
 // The mode data of a phase that the single-mode and single-representation structures need: the
 // polarisation-vector records, per mode its label, amplitude, standard deviation and output flag
@@ -58,9 +58,6 @@ void Write_Tof_Table_End(Engine_State& st, int unit, int p);
 void Write_Tof_Table_Row(Engine_State& st, int ph, int p, int k, float pos);
 void Phase_Weight_Fractions(Engine_State& st, int p);
 void Write_P1_Mcif(Engine_State& st, int ph, int offset);
-void Write_Vesta_File(Engine_State& st, int ph, char mode);
-void Write_Magnetic_CIF(Engine_State& st, int ph, const std::string& file);
-void Write_Sch_File(Engine_State& st, int ph);
 void Write_Viewer_Structure_File(Engine_State& st, int ph, int offset, int unit, int mode);
 // The magnetic block of a magnetic phase on the open unit: after the header (mode -1), after the ATOM
 // cards (mode -10), or alone in the file of nuclear phase k (mode k > 0).
@@ -78,48 +75,24 @@ std::string Tsl_Value_Sigma(float v, float s);
 float Tsl_Atom_Sigma(const Engine_State& st, int a, int c);
 void Tsl_Place(std::string& line, std::size_t col, const std::string& text);
 std::string Tsl_Ion_Name(const Engine_State& st, int ph, std::string_view type);
-void Write_Shelx_Ins(Engine_State& st, int p);
-void Write_Superflip_Input(Engine_State& st, int p);
-void Write_Edma_Input(Engine_State& st, int p);
-void Write_Fourier_Template(Engine_State& st, int p);
 void Write_Sav_Header(Engine_State& st, int p);
 void Write_Sav_End(Engine_State& st, int p);
-void Write_MEM_Prf_File(Engine_State& st, int p);
-// Returns the unit it wrote on (0: none), which the final output closes.
-int Write_MEM_Data_File(Engine_State& st, int ph, int p);
 void Write_Phase_Hkl_Header(Engine_State& st, int ph, int p);
 void Write_Phase_Banner(Engine_State& st, int ph, int p);
-void Laue_R_Factors(Engine_State& st, int p, int ph);
-void Intensity_R_Factors(Engine_State& st, int p, int ph);
 void Write_Mic_Header(Engine_State& st, int ph, int p);
 void Write_Reflection_File_Headers(Engine_State& st, int ph, int p);
 // The final reflection pass of the phase; nothing until the pass is built (the tables keep 0).
 std::optional<Final_Phase_Sums> Final_Reflection_Pass(Engine_State& st, int ph, int p);
-void Write_Pow_Cdr_Files(Engine_State& st, int nstored, int ph, int p);
 void Write_Mic_Averages(Engine_State& st, int ph, int p);
 void Write_Size_File(Engine_State& st, int ph, int p, float largest);
 void Write_Strain_File(Engine_State& st, int ph, int p);
 void Write_R_Factor_Block(Engine_State& st, int p);
-void Write_Simulated_Pattern(Engine_State& st, int p);
 void Write_Spin_Density_File(Engine_State& st, int p, int ph, int offset, int nat);
-void Write_Atom_Coords_File(Engine_State& st, int ph, int offset);
 void Write_Calc_Pattern(Engine_State& st, int p, float ymax);
-void Reread_Pattern_Data(Engine_State& st, int p);
-void Write_Pl1_Profile(Engine_State& st, int p);
-void Write_Pl2_Ticks(Engine_State& st, int p);
-void Write_Pl2_Ticks_Scaled(Engine_State& st, int p);
-void Write_Grace_File(Engine_State& st, int p);
-void Write_Pattern_8col(Engine_State& st, int p);
-void Write_Igor_File(Engine_State& st, int p);
 void Write_Obs_Calc_Table(Engine_State& st, int p);
 void Write_Mstf_File(Engine_State& st, int p, int nref, int ph);
 void Write_Refinement_Analysis(Engine_State& st, int p, int nphase, int npar);
-void Write_Structure_CIF(Engine_State& st, const std::string& file);
-// The structure report of phase_count phases with the values of pattern p (the form above: NPHASE, 1).
-void Write_Structure_CIF(Engine_State& st, const std::string& file, int phase_count, int p);
-void Write_Profile_CIF(Engine_State& st, int p, const std::string& file);
 void Write_Sequential_Summary(Engine_State& st, int unit);
-void Write_Phase_Contributions(Engine_State& st, int p, int ph, bool flag);
 
 // What the final reflection pass knows of reflection k of phase ph in pattern p when it hands the
 // reflection to the reflection files (.fou/.msf, .hkl, the phase's .hkl and .sav).

@@ -13,6 +13,8 @@ namespace refine {
 // Leaves Chi2_Intens, R_Bragg (RF2) and the weighted sums of (p, ph); returns the factors. dir: the
 // folder of correction_file.inf (the working directory when empty).
 Intensity_Factors Laue_R_Factors(Engine_State& st, int p, int ph, int mode, int cycle, const std::string& dir = {});
+// The final call of the final output (mode 1, cycle 1).
+void Laue_R_Factors(Engine_State& st, int p, int ph);
 
 // correction_file.inf from the correction lists of the last calculation, sorted by wavelength.
 void Write_Correction_File(const Engine_State& st, const std::string& path);

@@ -10,7 +10,7 @@
 #include <array>
 #include <span>
 
-#include "refine/cycle/microstructure_models.hpp"
+#include "refine/intensities/microstructure_models.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {

@@ -1,7 +1,7 @@
 // Files of the final output for outside programs: the data-set and condition files of a
 // maximum-entropy program (<code>_dys.mem, <code>_dys.prf) and the grouped integrated-intensity
 // lists of profile matching (<code>.pow with the template <code>.cdr, or the cluster file
-// <code><n>_cltr.int). The writers themselves are declared in refine/final/final_writers.hpp.
+// <code><n>_cltr.int). The writers themselves are declared in refine/intensities/intensity_files.hpp.
 #pragma once
 
 #include "cell/crystal_cell.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "refine/run/host_services.hpp"
+#include "refine/host/host_services.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {

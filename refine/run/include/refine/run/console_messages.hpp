@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "refine/run/host_services.hpp"
+#include "refine/host/host_services.hpp"
 #include "refine/state/messages.hpp"
 
 namespace refine {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "refine/run/host_services.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/host_services.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/engine_state.hpp"
 #include "refine/final/final_output.hpp"
 
@@ -34,11 +34,5 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
 // The lines of the listings' head (before the date) and the screen lines of the start and the end.
 std::string Listing_Head_Lines();
 std::string Screen_Date_Line(std::string_view label, const Date_Time_Text& d);
-
-// Stages called by the driver in their places: the cycles (refine/cycle/cycle_driver.hpp), the final
-// output (refine/final/final_output.hpp); the global searches, until they land, stop.
-void Refinement_Cycles(Engine_State& st, int& status, int nref);
-void Simulated_Annealing_Run(Engine_State& st, int mode, int nre);
-void MonteCarlo_Start_Search(Engine_State& st, int mode);
 
 } // namespace refine

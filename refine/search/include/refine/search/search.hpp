@@ -23,6 +23,11 @@ inline int Search_Phase_Nref(const Engine_State& st, int ph, int n) {
     return std::abs(st.PP.Irf(ph, n)) == 4 ? st.PP.Nref_Total(ph, n) : st.PP.Phase_Nref(ph, n);
 }
 
+// The searches the run driver starts in place of the cycles, on pattern `mode` (the driver's 1): the
+// simulated annealing (nre: the run's NRELL) and the Monte Carlo search of starting configurations.
+void Simulated_Annealing_Run(Engine_State& st, int mode, int nre);
+void MonteCarlo_Start_Search(Engine_State& st, int mode);
+
 // Best-configuration store (SOLUC columns with their costs in the search state).
 void Draw_Random_Configuration(Engine_State& st, int n, int ph, int d, int nat);
 void Store_Best_Configuration(Engine_State& st, int n, int pos, int conf, int ph, int d, int nat, float cost, bool list);

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {

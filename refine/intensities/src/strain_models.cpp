@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cell/crystal_cell.hpp"
-#include "refine/cycle/microstructure_models.hpp"
+#include "refine/intensities/microstructure_models.hpp"
 #include "refine/state/messages.hpp"
 
 namespace refine {

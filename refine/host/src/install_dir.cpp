@@ -1,5 +1,5 @@
 // The install-directory rule of the engine's settings files.
-#include "refine/run/install_dir.hpp"
+#include "refine/host/install_dir.hpp"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,6 +1,6 @@
 // Extinction and absorption formulas of integrated data, in single precision as the refinement uses
 // them. Every model path that could divide by zero or take an arcsine beyond 1 takes the warning path.
-#include "refine/intensities/extinction.hpp"
+#include "refine/sfac/extinction.hpp"
 
 #include <cmath>
 #include <cstdlib>

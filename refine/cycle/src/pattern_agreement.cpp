@@ -1,4 +1,4 @@
-#include "refine/intensities/pattern_agreement.hpp"
+#include "refine/cycle/pattern_agreement.hpp"
 
 #include <algorithm>
 #include <cmath>

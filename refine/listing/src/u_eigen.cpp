@@ -1,6 +1,6 @@
 // Eigen analysis of a displacement tensor: U = C (B / 2 pi^2) C^T diagonalised by Jacobi sweeps; the
 // order of the axes is the diagonalisation's own, so the listing matches what the sweeps return.
-#include "refine/output/u_eigen.hpp"
+#include "refine/listing/u_eigen.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -9,7 +9,7 @@
 #include "math/fortran_format.hpp"
 #include "math/trigonometry.hpp"
 #include "math/units.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 
 namespace refine {
 

@@ -1,6 +1,6 @@
 // Thompson-Cox-Hastings widths and the pseudo-Voigt to Voigt conversion, in single precision as the
 // pattern calculations use them.
-#include "refine/cycle/tch_widths.hpp"
+#include "refine/data/tch_widths.hpp"
 
 #include <algorithm>
 #include <cmath>

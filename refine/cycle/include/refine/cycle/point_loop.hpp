@@ -1,7 +1,5 @@
-// The least-squares cycles of a refinement run: each cycle calculates every active powder pattern
-// (reflections once each on one thread, then the points on all cores), forms the global chi-square,
-// tests divergence, solves the normal equations, has the cycle listed and the shifts applied, and
-// tests convergence.
+// The point loop of the cycles: the reflection and profile steps of a pattern, its points in chunks
+// of about equal work on all cores, and the working storage kept for the run.
 #pragma once
 
 #include <functional>
@@ -26,13 +24,6 @@ struct Point_Loop_Steps {
 // The constant-wavelength pair (Calc_Reflections_CW, Profile_Normal_Matrix_CW).
 Point_Loop_Steps CW_Steps();
 
-// Options of the cycles for tests and benchmarks: the steps of every pattern (empty: by the pattern
-// kind) and the thread count (0: Cycle_Threads()).
-struct Cycle_Options {
-    Point_Loop_Steps steps;
-    int threads = 0;
-};
-
 // The working storage of the cycles, kept for the run (sized once, reused by every pattern and cycle).
 struct Cycle_Work {
     Reflection_Work Refl;
@@ -50,9 +41,5 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
 // The chunks of pass 2 over the computed points pts (indices into pts, the last one pts.size()): their
 // number and bounds follow from the points' work and the parameter count alone.
 std::vector<std::size_t> Point_Chunks(const Engine_State& st, int n, const std::vector<int>& pts, int npar);
-
-// The cycles of the run; status is set to 1 on a strong divergence or a singular parameter.
-void Refinement_Cycles(Engine_State& st, int& status, int npar);
-void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Options& opt);
 
 } // namespace refine

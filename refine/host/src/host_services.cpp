@@ -1,5 +1,5 @@
 // Boxes, the stop-request file, the run clock and the random seed.
-#include "refine/run/host_services.hpp"
+#include "refine/host/host_services.hpp"
 
 #include <atomic>
 #include <ctime>

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "math/host_system.hpp"
-#include "refine/run/install_dir.hpp"
-#include "refine/run/message_lines.hpp"
+#include "refine/host/install_dir.hpp"
+#include "refine/host/message_lines.hpp"
 #include "refine/state/messages.hpp"
 
 namespace refine {

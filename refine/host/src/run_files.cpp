@@ -1,5 +1,5 @@
 // Names, units, statuses and search orders of the run's files.
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 
 #include <filesystem>
 #include <initializer_list>

@@ -1,5 +1,5 @@
 // The digit-width edit formats of file numbers in message lines.
-#include "refine/run/message_lines.hpp"
+#include "refine/host/message_lines.hpp"
 
 namespace refine {
 
