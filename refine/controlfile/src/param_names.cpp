@@ -12,6 +12,7 @@
 
 #include "math/checked.hpp"
 #include "math/fixed_text.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -64,7 +65,8 @@ const char* magnetic_prefix(const Engine_State& st, int atom, int column, int p)
     if (jbt == 5) return jbt5[c];
     // The editor's build has no rule of its own for Jbt -6.
     if (jbt == -6 && st.Dims.Profile != Build_Profile::Editor) {
-        const float magph = st.At.Atom_Par.extent(2) >= 12 ? st.At.Atom_Par(atom, 12) : 0.0f;
+        const float magph =
+            st.At.Atom_Par.extent(2) >= Moment::MagPh ? st.At.Atom_Par(atom, Moment::MagPh) : 0.0f;
         return magph <= 1.0f ? dom_cart[c] : dom_sph[c];
     }
     return other[c];
