@@ -103,8 +103,9 @@ Gauss_Asymmetry ring_asymmetry(const Engine_State& st, const Peak_Profile_State&
     if (!ps.Asym_On || !(H > 0.0f)) return a;
     const auto& pp = st.PP.Prof_Par;
     const int ph = ps.Phase_Now;
-    const Gauss_Asymmetry g = Gauss_Asymmetry_Factor(ps.Delta / H, pp(ph, 14, n), pp(ph, 35, n), pp(ph, 36, n),
-                                                     pp(ph, 37, n), st.Dyn.TANN(slot), st.Dyn.TANN2(slot));
+    const Gauss_Asymmetry g = Gauss_Asymmetry_Factor(
+        ps.Delta / H, pp(ph, Prof::Asy1, n), pp(ph, Prof::Asy2, n), pp(ph, Prof::Asy3, n),
+        pp(ph, Prof::Asy4, n), st.Dyn.TANN(slot), st.Dyn.TANN2(slot));
     a.dA_dz = A <= 1.0E-4f ? 0.0f : g.dA_dz;
     a.Held = A <= 1.0E-4f;
     return a;
@@ -368,8 +369,8 @@ std::ptrdiff_t ring_stride(const Engine_State& st) { return st.Dyn.DERSTO.extent
 void Distribute_Derivatives_TCH(Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
                                 int n, int refl, int slot, int base, float w, float omega, float Fa, float Fb,
                                 float A) {
-    const TCH_Reflection r{st.Dyn.HALFG(refl, n), st.Dyn.HALFL(refl, n), st.Dyn.REFS(refl, 1, n), st.Dyn.HSS(slot),
-                           st.Dyn.TANN(slot)};
+    const TCH_Reflection r{st.Dyn.HALFG(refl, n), st.Dyn.HALFL(refl, n), st.Dyn.REFS(refl, Refs::Fwhm, n),
+                           st.Dyn.HSS(slot), st.Dyn.TANN(slot)};
     const Gauss_Asymmetry a = ring_asymmetry(st, ps, n, slot, r.H, Fa, Fb, A);
     Distribute_Derivatives_TCH(st, roles, ps, n, r, ring_stored(st, slot), ring_stride(st), &st.Dyn.DERIV(1), base,
                                w, omega, a);

@@ -340,7 +340,7 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
 
     const float d2 = d * d, d4 = d2 * d2;
     const float scale = pp(ph, Prof::Scale, n);
-    if (scale != 0.0f) add(dv, pc(ph, 1, n), Pv / scale);
+    if (scale != 0.0f) add(dv, pc(ph, Prof::Scale, n), Pv / scale);
     // Position items, as P dT/dp.
     const float nn = npr == 10 ? nfr : 1.0f;
     add(dv, P.Glb_Code(Glb::Zero, n), nn * Pv);
@@ -404,12 +404,12 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
         for (int k = 0; k < 10; ++k) rw.Kind_Slopes(k + 1, ir) = v[k];
     }
     const float K = Pv; // the metric items act through Q: the point step applies d/dQ of each quantity
-    add(dv, pc(ph, 6, n), K * h1 * h1);
-    add(dv, pc(ph, 7, n), K * h2 * h2);
-    add(dv, pc(ph, 8, n), K * h3 * h3);
-    add(dv, pc(ph, 9, n), K * h2 * h3);
-    add(dv, pc(ph, 10, n), K * h1 * h3);
-    add(dv, pc(ph, 11, n), K * h1 * h2);
+    add(dv, pc(ph, Prof::Metric_A, n), K * h1 * h1);
+    add(dv, pc(ph, Prof::Metric_B, n), K * h2 * h2);
+    add(dv, pc(ph, Prof::Metric_C, n), K * h3 * h3);
+    add(dv, pc(ph, Prof::Metric_D, n), K * h2 * h3);
+    add(dv, pc(ph, Prof::Metric_E, n), K * h1 * h3);
+    add(dv, pc(ph, Prof::Metric_F, n), K * h1 * h2);
     if (sat) Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
     // The class shift and the shift models move the flight time of profiles 7, 9 and 13 only.
     if (c > 0) add(dv, pc(ph, c + 3, n), Pv);
@@ -420,45 +420,45 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
     // Rise and decay constants.
     switch (npr) {
     case 9:
-        add(dv, pc(ph, 14, n), Pv);
-        add(dv, pc(ph, 35, n), Pv);
-        add(dv, pc(ph, 36, n), Pv / d);
-        add(dv, pc(ph, 37, n), Pv / d4);
+        add(dv, pc(ph, Prof::Alpha0, n), Pv);
+        add(dv, pc(ph, Prof::Beta0, n), Pv);
+        add(dv, pc(ph, Prof::Alpha1, n), Pv / d);
+        add(dv, pc(ph, Prof::Beta1, n), Pv / d4);
         break;
     case 13: {
         const float a = alpha - D.ALFI(ir, n), b = beta - D.BETI(ir, n);
-        add(dv, pc(ph, 14, n), -a * a * Pv);
-        add(dv, pc(ph, 35, n), -b * b * Pv);
-        add(dv, pc(ph, 36, n), -lam * a * a * Pv);
-        add(dv, pc(ph, 37, n), Pv);
+        add(dv, pc(ph, Prof::Alpha0, n), -a * a * Pv);
+        add(dv, pc(ph, Prof::Beta0, n), -b * b * Pv);
+        add(dv, pc(ph, Prof::Alpha1, n), -lam * a * a * Pv);
+        add(dv, pc(ph, Prof::Beta1, n), Pv);
         break;
     }
     case 10: {
         const float a2 = alpha * alpha, b2 = beta * beta;
-        add(dv, pc(ph, 14, n), -a2 * nfr * Pv);
-        add(dv, pc(ph, 35, n), -b2 * nfr * Pv);
-        add(dv, pc(ph, 36, n), -a2 * nfr * d * Pv);
-        add(dv, pc(ph, 37, n), -b2 * nfr * d * Pv);
-        add(dv, pc(ph, 60, n), -a2 * (1.0f - nfr) * Pv);
-        add(dv, pc(ph, 61, n), -b2 * (1.0f - nfr) * Pv);
-        add(dv, pc(ph, 62, n), a2 * (1.0f - nfr) * Pv / d);
-        add(dv, pc(ph, 63, n), b2 * (1.0f - nfr) * Pv / d);
+        add(dv, pc(ph, Prof::Alpha0, n), -a2 * nfr * Pv);
+        add(dv, pc(ph, Prof::Beta0, n), -b2 * nfr * Pv);
+        add(dv, pc(ph, Prof::Alpha1, n), -a2 * nfr * d * Pv);
+        add(dv, pc(ph, Prof::Beta1, n), -b2 * nfr * d * Pv);
+        add(dv, pc(ph, Prof::Alph0t, n), -a2 * (1.0f - nfr) * Pv);
+        add(dv, pc(ph, Prof::Beta0t, n), -b2 * (1.0f - nfr) * Pv);
+        add(dv, pc(ph, Prof::Alph1t, n), a2 * (1.0f - nfr) * Pv / d);
+        add(dv, pc(ph, Prof::Beta1t, n), b2 * (1.0f - nfr) * Pv / d);
         break;
     }
     default:
         break;
     }
     // Widths.
-    add(dv, pc(ph, 3, n), d4 * Pv);
-    add(dv, pc(ph, 4, n), d2 * Pv);
-    add(dv, pc(ph, 5, n), Pv);
-    add(dv, pc(ph, 34, n), d4 * Pv);
+    add(dv, pc(ph, Prof::Sig2, n), d4 * Pv);
+    add(dv, pc(ph, Prof::Sig1, n), d2 * Pv);
+    add(dv, pc(ph, Prof::Sig0, n), Pv);
+    add(dv, pc(ph, Prof::Z1, n), d4 * Pv);
     for (int j = 1; j <= 15; ++j) add(dv, pc(ph, Strain_Slot(j), n), d * gs[std::size_t(j - 1)] * Pv);
-    add(dv, pc(ph, 33, n), d * Pv);
-    add(dv, pc(ph, 46, n), d2 * Pv);
-    add(dv, pc(ph, 47, n), d * Pv);
-    add(dv, pc(ph, 48, n), Pv);
-    add(dv, pc(ph, 49, n), d * Pv);
+    add(dv, pc(ph, Prof::LorStr, n), d * Pv);
+    add(dv, pc(ph, Prof::Gam2, n), d2 * Pv);
+    add(dv, pc(ph, Prof::Gam1, n), d * Pv);
+    add(dv, pc(ph, Prof::Gam0, n), Pv);
+    add(dv, pc(ph, Prof::LStr_Tof, n), d * Pv);
     for (int j = 1; j <= 9; ++j) add(dv, pc(ph, Size_Slot(j), n), d2 * zs[std::size_t(j - 1)] * Pv);
     if (c > 0) {
         add(dv, pc(ph, c + 1, n), Pv);
