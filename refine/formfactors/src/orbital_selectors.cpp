@@ -8,6 +8,7 @@
 
 #include "refine/formfactors/flipping_ratio.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -105,12 +106,14 @@ void Jn_Magnetic_Form_Factor(const Engine_State& st, int pattern, int species, i
             J[std::size_t(l)] = v;
         }
     const auto& P = st.At.Atom_Par;
-    f_re = Magnetic_Amplitude * (P(atom, 19) * J[0] + P(atom, 20) * J[1] + P(atom, 21) * J[2] + P(atom, 22) * J[3]);
+    f_re = Magnetic_Amplitude * (P(atom, Atom::Form_First) * J[0] + P(atom, Atom::Form_First + 1) * J[1] +
+                                 P(atom, Atom::Form_First + 2) * J[2] + P(atom, Atom::Form_First + 3) * J[3]);
     f_im = 0.0f;
     if (d_re) {
         d_re->fill(0.0f);
         for (int l = 0; l < 4; ++l)
-            if (st.At.Atom_Code(atom, 19 + l) != 0) (*d_re)[std::size_t(19 + l)] = Magnetic_Amplitude * J[std::size_t(l)];
+            if (st.At.Atom_Code(atom, Atom::Form_First + l) != 0)
+                (*d_re)[std::size_t(Atom::Form_First + l)] = Magnetic_Amplitude * J[std::size_t(l)];
     }
     if (d_im) d_im->fill(0.0f);
 }

@@ -48,7 +48,7 @@ Sim_Sums simulate_phase(Engine_State& st, int n, int ph, int offset, bool flip_r
         const auto x = Slot_Vector(st, n, ph, j, hkl);
         const float s2 = Metric_Stl2(st, n, ph, x);
         const int g0 = D.ICOD(j, n);
-        const float wl = jtyp == -1 ? D.REFS(j, 5, n) : lambda;
+        const float wl = jtyp == -1 ? D.REFS(j, Refs::Own_Lambda, n) : lambda;
         const bool partner = hw && D.IWW(j, n) != 0;
         if (partner) ++rank;
         float s = 0.0f;

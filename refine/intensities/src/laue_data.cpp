@@ -12,8 +12,9 @@
 #include "math/fortran_read.hpp"
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
-#include "reflections/hkl_tests.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
+#include "reflections/hkl_tests.hpp"
 
 namespace refine {
 
@@ -165,9 +166,10 @@ void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_
                 if (multiphase) D.Code_ph(i, k) = std::int8_t(int(v.phase));
                 D.IWW(i, k) = int(j);
                 D.KR(i, k) = 0;
-                D.REFS(i, 3, k) = v.lambda != 0.0f ? 4.0f * (v.d / v.lambda) * (v.d / v.lambda) : 0.0f;
-                D.REFS(i, 4, k) = v.d != 0.0f ? 0.5f / v.d : 0.0f;
-                D.REFS(i, 5, k) = v.lambda;
+                D.REFS(i, Refs::Laue_Lorentz, k) =
+                    v.lambda != 0.0f ? 4.0f * (v.d / v.lambda) * (v.d / v.lambda) : 0.0f;
+                D.REFS(i, Refs::Stl, k) = v.d != 0.0f ? 0.5f / v.d : 0.0f;
+                D.REFS(i, Refs::Own_Lambda, k) = v.lambda;
                 D.HALFL(i, k) = v.d;
                 D.BETI(i, k) = v.phi;
                 D.HALFG(i, k) = v.x3;
