@@ -75,7 +75,7 @@ Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a) {
     const auto& p = st.At.Atom_Par;
     const auto& cell = st.Ph.Phase_Metrics(ph);
     Mode_Moment_Type r;
-    r.m = {p(a, 6), p(a, 7), p(a, 8)};
+    r.m = {p(a, Moment::Rx), p(a, Moment::Ry), p(a, Moment::Rz)};
     if (ph < 1 || std::size_t(ph) > st.Rec.Mag_Vector_Modes.size()) return r;
     const int first = ph <= st.Rec.N_amplitudes.extent(1) ? st.Rec.N_amplitudes(ph) : 0;
     const int count = ph <= st.Rec.N_mag_amplitudes.extent(1) ? st.Rec.N_mag_amplitudes(ph) : 0;
