@@ -9,6 +9,7 @@
 #include "math/units.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -100,7 +101,8 @@ void Write_Atom_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_
         auto sig = [&](int c) { return sigma[static_cast<std::size_t>(c)]; };
         if (rpa) {
             Put_Lines(Run_Unit::Rpa, "(a,a,5f10.5,2i3,i5)",
-                      {"ATOM ", label, val(1), val(2), val(3), val(4), val(5), A.In_Fin(a, 1), A.In_Fin(a, 2), A.Spc(a)});
+                      {"ATOM ", label, val(Atom::X), val(Atom::Y), val(Atom::Z), val(Atom::Biso),
+                       val(Atom::Occ), A.In_Fin(a, 1), A.In_Fin(a, 2), A.Spc(a)});
             Put_Lines(Run_Unit::Rpa, "(a,5f10.5)", {"SIGM     ", sig(1), sig(2), sig(3), sig(4), sig(5)});
         }
         if (L.Out_Listing) {

@@ -8,6 +8,7 @@
 #include "refine/listing/listing_lines.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -114,10 +115,10 @@ void Write_Form_Factor_Results(Engine_State& st, Cycle_Listing& L, const Phase_L
         float moment = 0.0f, sigma = 0.0f;
         bool has_moment = true;
         if (model == "MULT") {
-            moment = value(19) + value(21);
+            moment = value(Atom::Form_First) + value(Atom::Form_First + 2);
             sigma = m[19].sigma + m[21].sigma;
         } else if (model == "DIPO" || model == "DISP" || model == "QUAD" || model == "HXAP") {
-            moment = value(19);
+            moment = value(Atom::Form_First);
             sigma = m[19].sigma;
         } else {
             has_moment = false;

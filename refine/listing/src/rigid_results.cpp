@@ -9,6 +9,7 @@
 #include "refine/listing/displacement_results.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/run/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -56,7 +57,7 @@ void Write_Rigid_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing
         const std::string label(A.Atom_Label(a).view());
         const int deg = A.Vek(a), kind = A.Mag(a);
         const auto f = slot_factors(deg, kind, s);
-        auto value = [&](int i) { return A.Atom_Par(a, 9 + i); };
+        auto value = [&](int i) { return A.Atom_Par(a, Molecule::Internal_1 + i); };
         if (L.Out_Listing && (deg < 1 || (kind >= 0 && kind <= 3))) {
             Values v{label};
             for (int i = 0; i < 7; ++i) {
