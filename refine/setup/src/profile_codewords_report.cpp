@@ -12,6 +12,7 @@
 #include "math/units.hpp"
 #include "refine/run/run_files.hpp"
 #include "refine/setup/symmetry_report.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -23,8 +24,6 @@ constexpr int Listing = Run_Unit::Listing;
 
 // Profile slots of the domain fractions Dom1..Dom23 and of the scale factors 1..24 of integrated data
 // (the control file's layout).
-constexpr std::array<int, 23> Dom_Slot{2,  3,  4,  5,  12, 20, 21, 22, 23, 24, 25, 26,
-                                       27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
 constexpr std::array<int, 24> Scale_Slot{1,  2,  3,  4,  5,  12, 20, 21, 22, 23, 24, 25,
                                          26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
 
@@ -126,13 +125,13 @@ void Report::integrated() {
         const int nf = std::max(ndom - 1, 0); // the last fraction is the complement of the others
         blank();
         if (ndom < 7) {
-            codes_of(" => Domain Fractions ( 1: 5): ", Dom_Slot.data(), nf);
+            codes_of(" => Domain Fractions ( 1: 5): ", Prof::Scale_Slots.data() + 1, nf);
         } else {
             static const char* const group[4] = {
                 " => Domain Fractions ( 1: 6): ", "                     ( 7:12): ",
                 "                     (13:18): ", "                     (19:24): "};
             for (int g = 0; g < 4 && 6 * g <= nf; ++g)
-                codes_of(group[g], Dom_Slot.data() + 6 * g, std::min(6, nf - 6 * g));
+                codes_of(group[g], Prof::Scale_Slots.data() + 1 + 6 * g, std::min(6, nf - 6 * g));
         }
     } else {
         blank();

@@ -106,7 +106,8 @@ void cell_values(Engine_State& st) {
                 put(st.PP.Prof_Code(p, Prof::Metric_A, t), st.PP.Phase_Cell(p, 1, t));
                 put(st.PP.Prof_Code(p, Prof::Metric_C, t), st.PP.Phase_Cell(p, 3, t));
             } else {
-                for (int c = 1; c <= 6; ++c) put(st.PP.Prof_Code(p, 5 + c, t), st.PP.Phase_Cell(p, c, t));
+                for (int c = 1; c <= 6; ++c)
+                    put(st.PP.Prof_Code(p, Prof::Metric_A - 1 + c, t), st.PP.Phase_Cell(p, c, t));
             }
         }
 }
