@@ -115,7 +115,7 @@ void kernel(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int firs
         bool aniso = false;
         if (flag == 0)
             for (int e = 0; e < 6; ++e) {
-                b[e] = at.Atom_Par(i, 13 + e);
+                b[e] = at.Atom_Par(i, Atom::Beta_First + e);
                 aniso = aniso || b[e] != 0.0;
             }
         Vec3r r{};

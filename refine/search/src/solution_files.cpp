@@ -121,8 +121,9 @@ void atom_lines(Engine_State& st, Out& o, int ph, int d) {
             } else if (!Has_No_Digit(label)) {
                 std::vector<FV> v{lab(a), typ(a)};
                 for (int c = 1; c <= 5; ++c) v.push_back(V(a, c));
-                v.insert(v.end(), {FV(nint(A.Atom_Par(a, 6))), FV(nint(A.Atom_Par(a, 7))), FV(nint(A.Atom_Par(a, 8))),
-                                   FV(A.Spc(a)), txt(a)});
+                v.insert(v.end(), {FV(nint(A.Atom_Par(a, Molecule::Conn_1))),
+                                   FV(nint(A.Atom_Par(a, Molecule::Conn_2))),
+                                   FV(nint(A.Atom_Par(a, Molecule::Conn_3))), FV(A.Spc(a)), txt(a)});
                 o.put("(A,1X,A,2X,5F9.5,8X,3I4,7X,I3,2X,A)", v);
                 std::string f;
                 if (deg < 1 || kind == 1) f = "(13X,5F9.2/4X,3F9.5/4X,3F9.2)";
