@@ -50,7 +50,7 @@ bool is_sash(const Engine_State& st, int u) { return st.At.Atom_Typ(u).str() == 
 bool Read_Form_Factor_Lines(Pcr_Reader& r, int u) {
     auto& a = r.st.At.Atom_Par;
     auto& m = r.st.At.Atom_Mult;
-    for (int c = 19; c <= 26; c += 7) {
+    for (int c = Atom::Form_First; c < Atom::Form_First + 14; c += 7) {
         if (!r.read("fffffff", {&a(u, c), &a(u, c + 1), &a(u, c + 2), &a(u, c + 3), &a(u, c + 4), &a(u, c + 5),
                                 &a(u, c + 6)}))
             return false;
@@ -65,7 +65,7 @@ void Write_Form_Factor_Lines(Pcr_Writer& w, int u) {
     const auto& a = w.st.At.Atom_Par;
     const auto& m = w.st.At.Atom_Mult;
     w.line("! Form-factor refinable parameters");
-    for (int c = 19; c <= 26; c += 7) {
+    for (int c = Atom::Form_First; c < Atom::Form_First + 14; c += 7) {
         w.line("(7f10.4)", {a(u, c), a(u, c + 1), a(u, c + 2), a(u, c + 3), a(u, c + 4), a(u, c + 5), a(u, c + 6)});
         w.line("(7f10.2)", {m(u, c), m(u, c + 1), m(u, c + 2), m(u, c + 3), m(u, c + 4), m(u, c + 5), m(u, c + 6)});
     }

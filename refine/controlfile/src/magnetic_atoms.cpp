@@ -53,7 +53,7 @@ bool read_betas(Pcr_Reader& r, int u, bool seven_codes) {
                            &a(u, Atom::B13), &a(u, Atom::B23)}))
         return false;
     Warn_Betas(r.st, u);
-    if (seven_codes) return read_seven(r, m, u, 13, 6);
+    if (seven_codes) return read_seven(r, m, u, Atom::Beta_First, Atom::Beta_Count);
     return r.read("ffffff", {&m(u, Atom::B11), &m(u, Atom::B22), &m(u, Atom::B33), &m(u, Atom::B12),
                              &m(u, Atom::B13), &m(u, Atom::B23)});
 }
@@ -208,7 +208,7 @@ bool Read_Nuc_Mag_Atoms(Pcr_Reader& r, int p, int nat) {
                     {&m(u, Atom::X), &m(u, Atom::Y), &m(u, Atom::Z), &m(u, Atom::Biso), &m(u, Atom::Occ)}))
             return false;
         if (nt == 1 || nt == 3) {
-            if (!read_seven(r, a, u, 6) || !read_seven(r, m, u, 6)) return false;
+            if (!read_seven(r, a, u, Moment::Rx) || !read_seven(r, m, u, Moment::Rx)) return false;
         }
         if ((nt == 2 || nt == 3) && !read_betas(r, u, true)) return false;
         if (nt == 4 || std::abs(nt) == 5) {
@@ -322,12 +322,12 @@ void Write_Nuc_Mag_Atoms(Pcr_Writer& w, int p) {
                 at.Atom_Text(u).trimmed(), m(u, Atom::X), m(u, Atom::Y), m(u, Atom::Z), m(u, Atom::Biso),
                 m(u, Atom::Occ)});
         if (nt == 1 || nt == 3) {
-            write_values(w, a, u, 6, 7, "F10.5", " <-MagPar");
-            write_values(w, m, u, 6, 7, "F10.2", "");
+            write_values(w, a, u, Moment::Rx, 7, "F10.5", " <-MagPar");
+            write_values(w, m, u, Moment::Rx, 7, "F10.2", "");
         }
         if (nt == 2 || nt == 3) {
-            write_values(w, a, u, 13, 6, "F10.5", " <-Betas");
-            write_values(w, m, u, 13, 6, "F10.2", "");
+            write_values(w, a, u, Atom::Beta_First, Atom::Beta_Count, "F10.5", " <-Betas");
+            write_values(w, m, u, Atom::Beta_First, Atom::Beta_Count, "F10.2", "");
         }
         // Exactly the lines the reader reads for the stored N_t, -5 included.
         if (nt == 4 || std::abs(nt) == 5) {
@@ -343,8 +343,8 @@ void Write_Nuc_Mag_Atoms(Pcr_Writer& w, int p) {
             if (is_orbital(type)) write_orbital_frame(w, u, type);
             if (nt == 5) {
                 w.line("! Anisotropic displacement parameters (bet11, bet22, bet33, bet12, bet13, bet23)");
-                write_values(w, a, u, 13, 6, "F10.5", " <-Betas");
-                write_values(w, m, u, 13, 6, "F10.2", "");
+                write_values(w, a, u, Atom::Beta_First, Atom::Beta_Count, "F10.5", " <-Betas");
+                write_values(w, m, u, Atom::Beta_First, Atom::Beta_Count, "F10.2", "");
             }
         }
     }

@@ -68,24 +68,24 @@ bool Read_Modulated_Atoms(Pcr_Reader& r, int p, int nat) {
             if (k <= ph.PHASE_MAG_K.extent(2)) ph.PHASE_MAG_K(p, k) = 1;
         }
         if (nt == 4 || nt == 5) {
-            for (int c = 19; c <= 26; c += 7)
+            for (int c = Atom::Form_First; c < Atom::Form_First + 14; c += 7)
                 if (!read_values(r, a, u, c, 7) || !read_values(r, m, u, c, 7)) return false;
             if (nt == 5) {
-                if (!read_values(r, a, u, 13, 6)) return false;
+                if (!read_values(r, a, u, Atom::Beta_First, Atom::Beta_Count)) return false;
                 Warn_Betas(st, u);
-                if (!read_values(r, m, u, 13, 6)) return false;
+                if (!read_values(r, m, u, Atom::Beta_First, Atom::Beta_Count)) return false;
             }
         } else if (nt == 2) {
-            if (!read_values(r, a, u, 13, 6)) return false;
+            if (!read_values(r, a, u, Atom::Beta_First, Atom::Beta_Count)) return false;
             Warn_Betas(st, u);
-            if (!read_values(r, m, u, 13, 6)) return false;
+            if (!read_values(r, m, u, Atom::Beta_First, Atom::Beta_Count)) return false;
         } else if (nt != 0) {
-            if (!read_values(r, a, u, 6, 7)) return false;
+            if (!read_values(r, a, u, Moment::Rx, 7)) return false;
             Warn_Moments(st, u);
-            if (!read_values(r, m, u, 6, 7)) return false;
+            if (!read_values(r, m, u, Moment::Rx, 7)) return false;
         }
         for (int k = 1; k <= nki; ++k) {
-            const int c = 7 * k + 12;
+            const int c = Atom::Wave_First + Atom::Wave_Slots * (k - 1);
             float v[7] = {};
             int dep = 0, dvek = 0;
             if (!r.read("fffffffii", {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &dep, &dvek})) return false;
@@ -140,7 +140,7 @@ void Write_Modulated_Atoms(Pcr_Writer& w, int p) {
         w.line("(22x,5f10.2)",
                {m(u, Atom::X), m(u, Atom::Y), m(u, Atom::Z), m(u, Atom::Biso), m(u, Atom::Occ)});
         if (nt == 4 || nt == 5) {
-            for (int c = 19; c <= 26; c += 7) {
+            for (int c = Atom::Form_First; c < Atom::Form_First + 14; c += 7) {
                 seven(a, u, c, "f10.5", " <-FormFactor");
                 seven(m, u, c, "f10.2", "");
             }
@@ -148,11 +148,11 @@ void Write_Modulated_Atoms(Pcr_Writer& w, int p) {
         } else if (nt == 2) {
             betas(u);
         } else if (nt != 0) {
-            seven(a, u, 6, "f10.5", " <-MagPar");
-            seven(m, u, 6, "f10.2", "");
+            seven(a, u, Moment::Rx, "f10.5", " <-MagPar");
+            seven(m, u, Moment::Rx, "f10.2", "");
         }
         for (int k = 1; k <= nki; ++k) {
-            const int c = 7 * k + 12;
+            const int c = Atom::Wave_First + Atom::Wave_Slots * (k - 1);
             w.line("(7f10.5,2i5,a)", {a(u, c), a(u, c + 1), a(u, c + 2), a(u, c + 3), a(u, c + 4), a(u, c + 5),
                                       a(u, c + 6), at.Mag_List(u, k), at.Vek_List(u, k), " <-DepPar"});
             seven(m, u, c, "f10.2", "");
