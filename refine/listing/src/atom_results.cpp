@@ -35,9 +35,10 @@ Phase_Listing_Setup Phase_Setup(const Engine_State& st, int ph) {
         for (int j = 1; j <= P.Nat(ph); ++j) s.Type3_Seen = s.Type3_Seen || st.At.N_t(s.Atom_Offset + j) == 3;
     // Slots 13..15 of moment phases with fifteen magnetic slots are moved by the magnetic section.
     const bool magnetic_13_15 = !s.Nuclear_Phase && (jbt == 5 || P.Isy(ph) == -2);
-    const int last = std::min(18, st.At.Atom_Code.extent(2));
+    const int last = std::min<int>(Atom::B23, st.At.Atom_Code.extent(2));
     for (int j = 1; j <= P.Nat(ph) && !magnetic_13_15; ++j)
-        for (int c = 13; c <= last; ++c) s.Betas_Refined = s.Betas_Refined || st.At.Atom_Code(s.Atom_Offset + j, c) != 0;
+        for (int c = Atom::Beta_First; c <= last; ++c)
+            s.Betas_Refined = s.Betas_Refined || st.At.Atom_Code(s.Atom_Offset + j, c) != 0;
     return s;
 }
 

@@ -57,7 +57,7 @@ void Write_Form_Factor_Results(Engine_State& st, Cycle_Listing& L, const Phase_L
         const int a = s.Atom_Offset + j;
         if (rigid && A.N_t(a) < 4) continue;
         std::array<Item_Shift, 65> m{};
-        for (int c = 13; c <= last; ++c) {
+        for (int c = Atom::Beta_First; c <= last; ++c) {
             if (L.Shifts.runaway(a, c)) warn_runaway(st);
             m[static_cast<std::size_t>(c)] = L.Shifts.atom(a, c);
         }

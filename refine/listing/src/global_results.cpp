@@ -98,16 +98,16 @@ void background_blocks(Engine_State& st, const Cycle_Listing& L, Glb_Work& w, in
         coefficient_rows(st, L, w, n, 14, nba == -3 ? 25 : 19, "(5x,3g12.5)", "(29x,2g12.5)");
         blank_sum();
         if (rpa) {
-            rpa_values(st, n, "BACK ", 14, 19, w, false);
-            rpa_values(st, n, "SIGM ", 14, 19, w, true);
+            rpa_values(st, n, "BACK ", Glb::Background_First, Glb::Background_First + 5, w, false);
+            rpa_values(st, n, "SIGM ", Glb::Background_First, Glb::Background_First + 5, w, true);
             if (nba == -3) {
                 std::vector<Tessera::Format_Value> v{"BACK "}, s{"SIGM "};
-                for (int k = 20; k <= 25; ++k) {
+                for (int k = Glb::Background_First + 6; k <= Glb::Background_First + 11; ++k) {
                     v.emplace_back(G(k, n));
                     v.emplace_back(w.g(k));
                 }
                 Put_Lines(Rpa, "(a,12g12.4)", v);
-                for (int k = 20; k <= 25; ++k) {
+                for (int k = Glb::Background_First + 6; k <= Glb::Background_First + 11; ++k) {
                     s.emplace_back(G(k, n));
                     s.emplace_back(w.g(k));
                 }
@@ -150,8 +150,8 @@ void background_blocks(Engine_State& st, const Cycle_Listing& L, Glb_Work& w, in
         coefficient_rows(st, L, w, n, 14, nba == -4 ? 31 : 37, "(5x,3g12.5)", "(29x,2g12.5)");
         blank_sum();
         if (rpa) {
-            rpa_values(st, n, "BACK ", 14, 19, w, false);
-            rpa_values(st, n, "SIGM ", 14, 19, w, true);
+            rpa_values(st, n, "BACK ", Glb::Background_First, Glb::Background_First + 5, w, false);
+            rpa_values(st, n, "SIGM ", Glb::Background_First, Glb::Background_First + 5, w, true);
             rpa_values(st, n, "BACK ", 20, 25, w, false);
             rpa_values(st, n, "SIGM ", 20, 25, w, true);
         }

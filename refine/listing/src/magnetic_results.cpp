@@ -173,7 +173,7 @@ void domains(Engine_State& st, Cycle_Listing& L, int ph) {
 // The moves of atom u's slots 6..last.
 Slot_Moves slot_moves(const Engine_State& st, const Cycle_Listing& L, int u, int last) {
     Slot_Moves mv;
-    for (int j = 6; j <= last; ++j) {
+    for (int j = Moment::Rx; j <= last; ++j) {
         if (st.At.Atom_Code(u, j) == 0) continue;
         const Item_Shift r = L.Shifts.atom(u, j);
         mv.shift[std::size_t(j)] = r.shift;
@@ -192,7 +192,7 @@ void mode_moments(Engine_State& st, const Cycle_Listing& L, int nat, int ph, int
     // were when the amplitudes moved with their own listing after this section.
     auto& amp = st.PP.Prof_Par;
     std::vector<std::pair<int, float>> moved;
-    for (int slot = 98; slot <= amp.upper(2); ++slot) {
+    for (int slot = Prof::Further_Base + 1; slot <= amp.upper(2); ++slot) {
         const float before = L.Shifts.before(amp(ph, slot, 1));
         if (before != amp(ph, slot, 1)) moved.emplace_back(slot, std::exchange(amp(ph, slot, 1), before));
     }

@@ -53,7 +53,8 @@ void Write_Rigid_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing
     for (int j = 1; j <= st.Ph.Nat(ph); ++j) {
         const int a = s.Atom_Offset + j;
         std::array<Item_Shift, 7> m{};
-        for (int c = 9; c <= 15; ++c) m[static_cast<std::size_t>(c - 9)] = L.Shifts.atom(a, c);
+        for (int c = Molecule::Internal_1; c <= Molecule::Chi; ++c)
+            m[static_cast<std::size_t>(c - Molecule::Internal_1)] = L.Shifts.atom(a, c);
         const std::string label(A.Atom_Label(a).view());
         const int deg = A.Vek(a), kind = A.Mag(a);
         const auto f = slot_factors(deg, kind, s);
