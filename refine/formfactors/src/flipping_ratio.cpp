@@ -226,7 +226,7 @@ void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call& c, float& ratio) {
                 float re = 0, im = 0;
                 if (want) {
                     Orbital_Form_Factor_Deriv(st, p, a, s2, v, re, im, &d_re, &d_im);
-                    for (int col = 19; col <= 64; ++col) {
+                    for (int col = Atom::Form_First; col <= 64; ++col) {
                         auto& q = at.cs.s[std::size_t(col)];
                         q[0] += T * d_re[std::size_t(col)] * cs;
                         q[1] += T * d_im[std::size_t(col)] * cs;
@@ -366,7 +366,7 @@ void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call& c, float& ratio) {
                 dRyp * e.dy_plus[std::size_t(k)] + dRym * e.dy_minus[std::size_t(k)] +
                     dRyq * e.dy_perp[std::size_t(k)]);
     for (const auto& at : terms) {
-        for (int col = 19; col <= std::min(64, st.At.Atom_Code.extent(2)); ++col) {
+        for (int col = Atom::Form_First; col <= std::min(64, st.At.Atom_Code.extent(2)); ++col) {
             const int nr = st.At.Atom_Code(at.atom, col);
             if (nr == 0) continue;
             std::complex<double> dFM;

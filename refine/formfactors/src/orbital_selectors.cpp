@@ -26,7 +26,7 @@ void zero_norm_warning(Engine_State& st, int atom) {
 int columns(const Engine_State& st) { return std::min(64, st.At.Atom_Par.extent(2)); }
 
 void store_back(Engine_State& st, int atom, const Orbital_Atom& a) {
-    for (int c = 19; c <= columns(st); ++c) st.At.Atom_Par(atom, c) = a.P[std::size_t(c)];
+    for (int c = Atom::Form_First; c <= columns(st); ++c) st.At.Atom_Par(atom, c) = a.P[std::size_t(c)];
 }
 
 // Runs the model; false when the code has none.
@@ -54,7 +54,8 @@ bool run_model(Engine_State& st, int pattern, int atom, float s2, const Dir3& di
 Orbital_Atom Read_Orbital_Atom(const Engine_State& st, int pattern, int atom, std::array<float, 28>& species) {
     Orbital_Atom a;
     a.typ = st.At.Atom_Typ(atom).view();
-    for (int c = 19; c <= columns(st); ++c) a.P[std::size_t(c)] = st.At.Atom_Par(atom, c); // the models read 19 on
+    for (int c = Atom::Form_First; c <= columns(st); ++c)
+        a.P[std::size_t(c)] = st.At.Atom_Par(atom, c); // the models read 19 on
     const int f = st.At.Spc(atom);
     if (f >= 1 && f <= st.Rec.NORB_FRAME && f <= Max_Orbital_Frames)
         for (std::size_t i = 0; i < 6; ++i) a.radial[i] = st.Rec.Orbital_Frame[std::size_t(f - 1)].Exponents[i];
@@ -80,7 +81,7 @@ void Orbital_Form_Factor_Deriv(Engine_State& st, int pattern, int atom, float s2
     if (d_re) d_re->fill(0.0f);
     if (d_im) d_im->fill(0.0f);
     if (run_model(st, pattern, atom, s2, direction, f_re, f_im, d_re, d_im)) {
-        for (int c = 19; c <= std::min(32, columns(st)); ++c)
+        for (int c = Atom::Form_First; c <= std::min(32, columns(st)); ++c)
             if (st.At.Atom_Code(atom, c) == 0) {
                 if (d_re) (*d_re)[std::size_t(c)] = 0.0f;
                 if (d_im) (*d_im)[std::size_t(c)] = 0.0f;

@@ -42,7 +42,8 @@ std::string F(double v, int w, int d) { return Tessera::fmt_F(v, w, d); }
 void fix_absorption(Engine_State& st, int k) {
     auto& M = st.Pat.Glb_Mult;
     bool any = false;
-    for (int s = 13; s <= std::min(40, M.extent(1)); ++s)
+    for (int s = Glb::Laue::Abs_First;
+         s <= std::min(Glb::Laue::Abs_Cheb2_Base + Glb::Laue::Abs_Cheb_Count, M.extent(1)); ++s)
         if (M(s, k) != 0.0f) {
             M(s, k) = 0.0f;
             any = true;
