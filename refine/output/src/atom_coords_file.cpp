@@ -288,7 +288,7 @@ void Write_Atom_Coords_File(Engine_State& st, int ph, int offset) {
                 Put_Line(u, line);
                 line.clear();
                 for (float x : rim) line += F(x, 8, 3);
-                for (int c = 13; c <= 15; ++c) line += F(P(c), 8, 3);
+                for (int c = Atom::B11; c <= Atom::B33; ++c) line += F(P(c), 8, 3);
                 Put_Line(u, line + F(phase, 8, 5));
                 line.clear();
                 for (int c : {9, 10, 11, 13, 14, 15, 12}) line += F(Codeword(st, a, c), 8, 2);

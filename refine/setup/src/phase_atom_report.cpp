@@ -157,7 +157,7 @@ void site_section(const Engine_State& st, int p, int a) {
             std::string c1 = "     Codes for atom coordinates  (Automatic Constraints):", c2 =
                 "     Codes for anisotropic betas (Automatic Constraints):";
             for (int i = 1; i <= 3; ++i) c1 += F(code(st, a, i), 10, 4);
-            for (int i = 13; i <= 18; ++i) c2 += F(code(st, a, i), 10, 4);
+            for (int i = Atom::B11; i <= Atom::B23; ++i) c2 += F(code(st, a, i), 10, 4);
             Tessera::write_record(u, c1);
             Tessera::write_record(u, c2);
         }

@@ -44,7 +44,7 @@ void report_limits(Engine_State& st) {
     for (int t = 1; t <= run_patterns(st); ++t)
         for (int p = 1; p <= run_phases(st); ++p)
             for (int n = 1; n <= entries; ++n)
-                for (int s = 6; s <= 11; ++s) {
+                for (int s = Prof::Metric_A; s <= Prof::Metric_F; ++s) {
                     const int k = D.ILI(n);
                     if (st.PP.Prof_Code(p, s, t) != k) continue;
                     out("(A,I4,A,2F12.5)",
