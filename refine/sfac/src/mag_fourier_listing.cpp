@@ -70,16 +70,17 @@ void Write_Mag_Fourier_Coeffs(Engine_State& st, int p, int ph, int offset) {
     int m = 0;
     for (int j = 1; j <= st.Ph.Nat(ph); ++j) {
         const int i = offset + j;
+        const auto mo = Moment_View(a, i);
         const V3 R = axes(st, p, ph, [&] {
-            const V3 d = direction(Deg * a(i, Moment::Rphi), Deg * a(i, Moment::Rtheta));
-            return V3{a(i, Moment::Rm) * d[0], a(i, Moment::Rm) * d[1], a(i, Moment::Rm) * d[2]};
+            const V3 d = direction(Deg * mo[Moment::Rphi], Deg * mo[Moment::Rtheta]);
+            return V3{mo[Moment::Rm] * d[0], mo[Moment::Rm] * d[1], mo[Moment::Rm] * d[2]};
         }());
         const V3 I = axes(st, p, ph, [&] {
-            const V3 d = direction(Deg * a(i, Moment::Iphi), Deg * a(i, Moment::Itheta));
-            return V3{a(i, Moment::Im) * d[0], a(i, Moment::Im) * d[1], a(i, Moment::Im) * d[2]};
+            const V3 d = direction(Deg * mo[Moment::Iphi], Deg * mo[Moment::Itheta]);
+            return V3{mo[Moment::Im] * d[0], mo[Moment::Im] * d[1], mo[Moment::Im] * d[2]};
         }());
         out(Tessera::format("(5x,a6,7f10.4)", {st.At.Atom_Label(i).view(), R[0], R[1], R[2], I[0], I[1], I[2],
-                                               a(i, Moment::MagPh)}));
+                                               mo[Moment::MagPh]}));
         const int nt = st.At.N_t(i);
         if (!(nt == 1 || (nt == 3 && (jbt == -1 || jbt == -10)))) continue;
         ++m;
@@ -94,7 +95,9 @@ void Write_Mag_Fourier_Coeffs(Engine_State& st, int p, int ph, int offset) {
         const V3 dth = axes(st, p, ph, {Deg * rm * std::cos(th) * std::cos(phi), Deg * rm * std::cos(th) * std::sin(phi), -Deg * rm * std::sin(th)});
         V3 sig{};
         for (int r = 0; r < 3; ++r)
-            sig[std::size_t(r)] = std::hypot(dm[std::size_t(r)] * sd(6), dphi[std::size_t(r)] * sd(7), dth[std::size_t(r)] * sd(8));
+            sig[std::size_t(r)] =
+                std::hypot(dm[std::size_t(r)] * sd(Moment::Rm), dphi[std::size_t(r)] * sd(Moment::Rphi),
+                           dth[std::size_t(r)] * sd(Moment::Rtheta));
         Store_Moment_Row(st, ph, m, R, sig);
     }
 }

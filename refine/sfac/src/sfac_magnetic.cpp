@@ -53,7 +53,8 @@ void prepare_atom(const Engine_State& st, int ph, const Frame& f, int i, Model m
     am = Atom_Moments{};
     const auto cc = [&](const V3& v) { return Crystal_Components(st, ph, f, v); };
     if (model == Model::Helix) {
-        const double C = Deg * a(i, Helix::Chi), P = Deg * a(i, Helix::Phi), T = Deg * a(i, Helix::Theta);
+        const auto h = Helix_View(a, i);
+        const double C = Deg * h[Helix::Chi], P = Deg * h[Helix::Phi], T = Deg * h[Helix::Theta];
         const double sC = std::sin(C), cC = std::cos(C), sP = std::sin(P), cP = std::cos(P), sT = std::sin(T),
                      cT = std::cos(T);
         const V3 u{cT * cP * cC - sP * sC, cT * sP * cC + cP * sC, -sT * cC};
@@ -61,7 +62,7 @@ void prepare_atom(const Engine_State& st, int ph, const Frame& f, int i, Model m
         const V3 du_T{-sT * cC * cP, -sT * cC * sP, -cT * cC}, dv_T{sT * sC * cP, sT * sC * sP, cT * sC};
         const V3 du_P{-u[1], u[0], 0.0}, dv_P{-v[1], v[0], 0.0};
         const V3 du_C = v, dv_C{-u[0], -u[1], -u[2]};
-        const double Mr = a(i, Helix::Mr), Mi = a(i, Helix::Mi);
+        const double Mr = h[Helix::Mr], Mi = h[Helix::Mi];
         const auto sc = [](double s, const V3& x) { return V3{s * x[0], s * x[1], s * x[2]}; };
         am.R = cc(sc(Mr, u));
         am.I = cc(sc(Mi, v));
@@ -76,8 +77,9 @@ void prepare_atom(const Engine_State& st, int ph, const Frame& f, int i, Model m
         return;
     }
     if (st.Ph.Jbt(ph) > 0) {
-        am.R = {a(i, Moment::Rx), a(i, Moment::Ry), a(i, Moment::Rz)};
-        am.I = {a(i, Moment::Ix), a(i, Moment::Iy), a(i, Moment::Iz)};
+        const auto m = Moment_View(a, i);
+        am.R = {m[Moment::Rx], m[Moment::Ry], m[Moment::Rz]};
+        am.I = {m[Moment::Ix], m[Moment::Iy], m[Moment::Iz]};
         for (int k = 0; k < 3; ++k) {
             am.dR[std::size_t(k)][std::size_t(k)] = 1.0;
             am.dI[std::size_t(k + 3)][std::size_t(k)] = 1.0;

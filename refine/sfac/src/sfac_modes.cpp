@@ -81,7 +81,7 @@ Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a) {
     const int count = ph <= st.Rec.N_mag_amplitudes.extent(1) ? st.Rec.N_mag_amplitudes(ph) : 0;
     for (const auto& v : st.Rec.Mag_Vector_Modes[std::size_t(ph - 1)]) {
         if (!(v.Atm == st.At.Atom_Label(a))) continue;
-        const int slot = 97 + first + v.Nm;
+        const int slot = Prof::Further_Base + first + v.Nm;
         if (v.Nm < 1 || v.Nm > count || slot > st.PP.Prof_Par.upper(2)) continue;
         const double A = st.PP.Prof_Par(ph, slot, 1);
         const int k = st.PP.Prof_Code(ph, slot, 1);

@@ -291,8 +291,8 @@ void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call& c, float& resul
                 add(3, h3);
                 for (int m = 0; m < 6; ++m) {
                     const double gm = m >= 3 ? 2.0 : 1.0;
-                    z.dRC[std::size_t(13 + m)] -= gm * qf[std::size_t(m)] * TC;
-                    z.dRS[std::size_t(13 + m)] -= gm * qf[std::size_t(m)] * TS;
+                    z.dRC[std::size_t(Atom::Beta_First + m)] -= gm * qf[std::size_t(m)] * TC;
+                    z.dRS[std::size_t(Atom::Beta_First + m)] -= gm * qf[std::size_t(m)] * TS;
                 }
                 for (int q = 0; q < nwv; ++q) {
                     const Wave& wv = waves[std::size_t(q)];

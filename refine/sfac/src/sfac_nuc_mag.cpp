@@ -96,7 +96,7 @@ void apply_magnetic_modes(const Engine_State& st, int ph, int i, const V3& L, At
     const int count = ph <= st.Rec.N_mag_amplitudes.extent(1) ? st.Rec.N_mag_amplitudes(ph) : 0;
     for (const auto& v : st.Rec.Mag_Vector_Modes[std::size_t(ph - 1)]) {
         if (!(v.Atm == st.At.Atom_Label(i))) continue;
-        const int slot = 97 + first + v.Nm;
+        const int slot = Prof::Further_Base + first + v.Nm;
         if (v.Nm < 1 || v.Nm > count || slot > st.PP.Prof_Par.upper(2)) continue; // the reader refuses these
         const double A = st.PP.Prof_Par(ph, slot, 1);
         V3 d{};
@@ -353,7 +353,8 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
     const auto to_position_amplitudes = [&](std::size_t J, int k, double d) {
         if (!modes) return;
         for (std::size_t m = 0; m < n_amps; ++m)
-            to_amplitude(97 + pp.modes.amps[m], pp.modes.dpos[(J * n_amps + m) * 3 + std::size_t(k)], d);
+            to_amplitude(Prof::Further_Base + pp.modes.amps[m],
+                         pp.modes.dpos[(J * n_amps + m) * 3 + std::size_t(k)], d);
     };
     for (int j = 1; j <= natoms; ++j) {
         const int i = c.offset + j;
@@ -443,17 +444,18 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
             for (int k = 0; k < 3; ++k) {
                 V3 e{};
                 e[std::size_t(k)] = 1.0;
-                addm(6 + k, scaled(turned(z.Cc, L, e), amp), scaled(turned(z.Cs, L, e), amp));
+                addm(Moment::Rx + k, scaled(turned(z.Cc, L, e), amp), scaled(turned(z.Cs, L, e), amp));
             }
         } else {
             const V3* dm[3] = {&am.d_rm, &am.d_phi, &am.d_theta};
             for (int k = 0; k < 3; ++k)
-                addm(6 + k, scaled(turned(z.Cc, L, *dm[k]), amp), scaled(turned(z.Cs, L, *dm[k]), amp));
+                addm(Moment::Rx + k, scaled(turned(z.Cc, L, *dm[k]), amp),
+                     scaled(turned(z.Cs, L, *dm[k]), amp));
         }
         if (nt > 1)
             for (int m = 0; m < 6; ++m) {
                 const double g = m >= 3 ? -2.0 : -1.0;
-                addm(13 + m, scaled(turned(z.dCc_b[std::size_t(m)], L, am.m), g * amp),
+                addm(Atom::Beta_First + m, scaled(turned(z.dCc_b[std::size_t(m)], L, am.m), g * amp),
                      scaled(turned(z.dCs_b[std::size_t(m)], L, am.m), g * amp));
             }
     }
