@@ -119,7 +119,7 @@ bool read_background_profiles(Pcr_Reader& r, int n) {
     for (int k = 1; k <= count; ++k) P.Glb_Par(Glb::Bkg_Profile_Base + k, n) = c[k - 1];
     if (!r.read("ffffffffff", {&c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8], &c[9]})) return false;
     for (int k = 1; k <= count; ++k) P.Glb_Mult(Glb::Bkg_Profile_Base + k, n) = c[k - 1];
-    for (int k = 1; k <= count; ++k) instruct(P, n, 290 + k, {"add_back"});
+    for (int k = 1; k <= count; ++k) instruct(P, n, Glb::Bkg_Profile_Base + k, {"add_back"});
     std::string l;
     if (!r.text_line(l)) return true;
     if (l.find("Codes") == std::string::npos) {

@@ -370,7 +370,8 @@ std::vector<std::string> Build_All_Param_Names(const Engine_State& st) {
     const int phases = run_phases(st), patterns = run_patterns(st);
     if (powder)
         for (int n = 1; n <= patterns; ++n)
-            for (int k = 1; k <= 13 + background_names(st, n); ++k) all.push_back(Global_Param_Name(st, k, n, L));
+            for (int k = 1; k <= Glb::Background_Base + background_names(st, n); ++k)
+                all.push_back(Global_Param_Name(st, k, n, L));
     int offset = 0;
     for (int p = 1; p <= phases; ++p) {
         const int nat = std::max(st.Ph.Nat(p), 0);
