@@ -84,12 +84,16 @@ void Write_Laue_Global_Results(Engine_State& st, Cycle_Listing& L, int n) {
         Put_Line(Out, t);
         Put_Line(Out, h);
         for (int k = 1; k <= m; ++k)
-            Put_Lines(Out, "(4f15.5)", {P.Bck_Pos(k, n), value[std::size_t(40 + k)], shift[std::size_t(40 + k)],
-                                        sigma[std::size_t(40 + k)]});
+            Put_Lines(Out, "(4f15.5)",
+                      {P.Bck_Pos(k, n), value[std::size_t(Glb::Laue::Flux_Base + k)],
+                       shift[std::size_t(Glb::Laue::Flux_Base + k)],
+                       sigma[std::size_t(Glb::Laue::Flux_Base + k)]});
         if (L.Full_Listing) {
             Put_Line(Sum, t);
             for (int k = 1; k <= m; ++k)
-                Put_Lines(Sum, "(3f15.5)", {P.Bck_Pos(k, n), value[std::size_t(40 + k)], sigma[std::size_t(40 + k)]});
+                Put_Lines(Sum, "(3f15.5)",
+                          {P.Bck_Pos(k, n), value[std::size_t(Glb::Laue::Flux_Base + k)],
+                           sigma[std::size_t(Glb::Laue::Flux_Base + k)]});
             if (m > 0) Put_Line(Sum, "");
         }
     }

@@ -200,7 +200,8 @@ void Write_Further_Results(Engine_State& st, Cycle_Listing& L, int n, int ph, co
     if (n != 1) {
         own.assign(static_cast<std::size_t>(98 + K), {});
         for (int j = 1; j <= K; ++j)
-            own[static_cast<std::size_t>(97 + j)] = L.Shifts.of(pp.Prof_Par(ph, Prof::Further_Base + j, 1));
+            own[static_cast<std::size_t>(Prof::Further_Base + j)] =
+                L.Shifts.of(pp.Prof_Par(ph, Prof::Further_Base + j, 1));
     }
     const Slot_Moves& moves = n != 1 ? own : m;
     auto move = [&](int p) { return p < static_cast<int>(moves.size()) ? moves[static_cast<std::size_t>(p)] : Item_Shift{}; };
@@ -225,7 +226,7 @@ void Write_Further_Results(Engine_State& st, Cycle_Listing& L, int n, int ph, co
                       {" => Amplitudes of symmetry modes  ==>", "          Name            Value         Sigma"});
     }
     for (int j = 1; j <= K; ++j) {
-        const int p = 97 + j;
+        const int p = Prof::Further_Base + j;
         float& v = pp.Prof_Par(ph, p, 1);
         if (bound1 && j <= n1) v = std::clamp(v, -a1, a1);
         if (bound2 && j > n1) v = std::clamp(v, -a2, a2);
