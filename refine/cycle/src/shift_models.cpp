@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "refine/cycle/microstructure_models.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -108,7 +109,7 @@ float Hkl_Shift(const Engine_State& st, int n, int refl, int w, const Micro_Vec3
             }
             if (!met) continue;
             d[i - 1] = e;
-            return e * slot_value(st, ph, n, 63 + i);
+            return e * slot_value(st, ph, n, Prof::Shift_Cond_Base + i);
         }
         return 0.0f;
     }

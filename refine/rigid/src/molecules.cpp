@@ -470,10 +470,10 @@ void Update_Molecules(Engine_State& st, int ph) {
             J.clear();
             const Vec3r vb{base[static_cast<std::size_t>(i - 1)][0], base[static_cast<std::size_t>(i - 1)][1],
                            base[static_cast<std::size_t>(i - 1)][2]};
-            for (int e = 0; e < 3; ++e) J.push_back({f, 12 + e, {P[0][e], P[1][e], P[2][e]}, {}});
-            J.push_back({f, 7, mul(g.dC_dtheta, vb), {}});
-            J.push_back({f, 8, mul(g.dC_dphi, vb), {}});
-            J.push_back({f, 15, mul(g.dC_dchi, vb), {}});
+            for (int e = 0; e < 3; ++e) J.push_back({f, Molecule::X0 + e, {P[0][e], P[1][e], P[2][e]}, {}});
+            J.push_back({f, Molecule::Theta, mul(g.dC_dtheta, vb), {}});
+            J.push_back({f, Molecule::Phi, mul(g.dC_dphi, vb), {}});
+            J.push_back({f, Molecule::Chi, mul(g.dC_dchi, vb), {}});
         }
         // Internal coordinates: each moves the atoms placed from it (central differences of the build).
         for (int b = 1; b <= n; ++b)
@@ -501,7 +501,8 @@ void Update_Molecules(Engine_State& st, int ph) {
             }
         Cartesian_to_Fractional(W, cell);
         for (int i = 1; i <= n; ++i)
-            for (int e = 0; e < 3; ++e) par(f + i - 1, 1 + e) = W.Atom_Coor[static_cast<std::size_t>(i - 1)][e];
+            for (int e = 0; e < 3; ++e)
+                par(f + i - 1, Atom::X + e) = W.Atom_Coor[static_cast<std::size_t>(i - 1)][e];
         if (first_cycle) Write_Molecule(st, W, 7);
     }
 }
