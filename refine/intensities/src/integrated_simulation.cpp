@@ -158,7 +158,7 @@ float Sfac_Atoms_Direct(Engine_State& st, int n, int j_top, int j, int ph, int o
             if (!modes) continue;
             for (const auto& m : *modes) {
                 if (!(m.Atm == At.Atom_Label(offset + a))) continue;
-                const int slot = 97 + m.Nm;
+                const int slot = Prof::Further_Base + m.Nm;
                 const float amp = slot <= st.PP.Prof_Par.extent(2) ? st.PP.Prof_Par(ph, slot, 1) : 0.0f;
                 for (int c = 0; c < 3; ++c) x[std::size_t(c)] += m.Coeff * m.V[std::size_t(c)] * amp;
             }

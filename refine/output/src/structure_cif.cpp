@@ -413,7 +413,7 @@ void Block::atom_sites(Text_Buffer& o) {
                     for (int e = 0; e < count; ++e) {
                         const auto& m = vm[static_cast<std::size_t>(e)];
                         if (m.Atm != A.Atom_Label(j)) continue;
-                        const int slot = 97 + m.Nm;
+                        const int slot = Prof::Further_Base + m.Nm;
                         if (slot < 1 || slot > st.PP.Prof_Code.extent(2)) continue;
                         const int a = st.PP.Prof_Code(k, slot, 1);
                         if (a == 0) continue;

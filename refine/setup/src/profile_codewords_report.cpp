@@ -206,7 +206,7 @@ void Report::clamp_modes(int first, int count, bool given, float limit, const ch
     }
     put("(a,2f8.4,a)", {limited, -limit, limit, " )"});
     for (int i = first + 1; i <= first + count; ++i) {
-        const int slot = 97 + i;
+        const int slot = Prof::Further_Base + i;
         if (!in_range(slot)) break;
         float& a = st_.PP.Prof_Par(p_, slot, 1);
         a = std::min(limit, std::max(-limit, a));
@@ -230,8 +230,9 @@ void Report::microstructure() {
     }
     if (furth != 0 && std::abs(jbt) == 4) {
         put("(/,/,a,/,/)", {" => TLS parameters : "});
-        for (int i = 1; i <= furth && in_range(97 + i); ++i)
-            put("(2x,a14,2f12.4)", {ph.Mode_Amp_Name(p_, i).str(), value(97 + i, 1), code(97 + i, 1)});
+        for (int i = 1; i <= furth && in_range(Prof::Further_Base + i); ++i)
+            put("(2x,a14,2f12.4)", {ph.Mode_Amp_Name(p_, i).str(), value(Prof::Further_Base + i, 1),
+                                    code(Prof::Further_Base + i, 1)});
     }
     if (furth != 0 && std::abs(jbt) == 6) {
         const auto& R = st_.Rec;
