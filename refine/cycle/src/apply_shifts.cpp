@@ -43,7 +43,7 @@ void move_waves(Engine_State& st, Shift_Record& R, const Phase_Listing_Setup& s,
 void move_betas(Engine_State& st, Shift_Record& R, const Phase_Listing_Setup& s, int ph) {
     if (!Aniso_Section_Listed(st, s, ph) || std::abs(st.Ph.Jbt(ph)) == 4) return;
     for (int j = 1; j <= st.Ph.Nat(ph); ++j)
-        for (int c = 13; c <= 18; ++c) Shift_Atom_Slot(st, R, s.Atom_Offset + j, c, R_an(st));
+        for (int c = Atom::B11; c <= Atom::B23; ++c) Shift_Atom_Slot(st, R, s.Atom_Offset + j, c, R_an(st));
 }
 
 void move_rigid(Engine_State& st, Shift_Record& R, const Phase_Listing_Setup& s, int ph) {

@@ -57,33 +57,33 @@ std::vector<std::uint8_t> tof_roles(const Engine_State& st, int ph, int n) {
         for (int k = a; k <= std::min(b, top); ++k) set(pc(ph, k, n), role);
     };
     const int npr = st.PP.Npr(ph, n);
-    slots(3, 5, Tof_Role::Sigma2);
-    slots(18, 32, Tof_Role::Strain);
-    slots(34, 34, Tof_Role::Sigma2);
-    slots(46, 49, Tof_Role::Gamma);
-    slots(33, 33, Tof_Role::Xi);
-    slots(51, 59, Tof_Role::Gamma);
-    for (int k = 1; k <= 3; ++k) set(st.Pat.Glb_Code(k, n), Tof_Role::Position);
-    slots(38, 40, Tof_Role::Position);
-    slots(14, 14, Tof_Role::Alpha);
-    slots(36, 36, Tof_Role::Alpha);
-    slots(35, 35, Tof_Role::Beta);
-    slots(37, 37, npr == 13 ? Tof_Role::Kappa : Tof_Role::Beta);
+    slots(Prof::Sig2, Prof::Sig0, Tof_Role::Sigma2);
+    slots(Prof::Str1, Prof::Strain_First + 14, Tof_Role::Strain);
+    slots(Prof::Z1, Prof::Z1, Tof_Role::Sigma2);
+    slots(Prof::Gam2, Prof::LStr_Tof, Tof_Role::Gamma);
+    slots(Prof::LorStr, Prof::LorStr, Tof_Role::Xi);
+    slots(Prof::Z0, Prof::Size_Base + 9, Tof_Role::Gamma);
+    for (int k = Glb::Zero; k <= Glb::Dtt2; ++k) set(st.Pat.Glb_Code(k, n), Tof_Role::Position);
+    slots(Prof::Shift1, Prof::Shift3, Tof_Role::Position);
+    slots(Prof::Alpha0, Prof::Alpha0, Tof_Role::Alpha);
+    slots(Prof::Alpha1, Prof::Alpha1, Tof_Role::Alpha);
+    slots(Prof::Beta0, Prof::Beta0, Tof_Role::Beta);
+    slots(Prof::Beta1, Prof::Beta1, npr == 13 ? Tof_Role::Kappa : Tof_Role::Beta);
     if (npr == 10) {
-        slots(60, 60, Tof_Role::Alpha);
-        slots(62, 62, Tof_Role::Alpha);
-        slots(61, 61, Tof_Role::Beta);
-        slots(63, 63, Tof_Role::Beta);
-        for (int k = 4; k <= 6; ++k) set(st.Pat.Glb_Code(k, n), Tof_Role::Position);
+        slots(Prof::Alph0t, Prof::Alph0t, Tof_Role::Alpha);
+        slots(Prof::Alph1t, Prof::Alph1t, Tof_Role::Alpha);
+        slots(Prof::Beta0t, Prof::Beta0t, Tof_Role::Beta);
+        slots(Prof::Beta1t, Prof::Beta1t, Tof_Role::Beta);
+        for (int k = Glb::Zerot; k <= Glb::Dtt2t; ++k) set(st.Pat.Glb_Code(k, n), Tof_Role::Position);
         set(st.Pat.Glb_Code(Glb::Xcross, n), Tof_Role::Cross_X);
         set(st.Pat.Glb_Code(Glb::Wcross, n), Tof_Role::Cross_W);
     }
-    slots(6, 11, Tof_Role::Metric);
+    slots(Prof::Metric_A, Prof::Metric_F, Tof_Role::Metric);
     const auto& kc = st.Ph.Prop_Vec_Code;
     if (kc.allocated())
         for (int v = 1; v <= std::min<int>(st.Ph.Nvk(ph), kc.upper(2)); ++v)
             for (int c = 1; c <= 3; ++c) set(kc(ph, v, c), Tof_Role::Metric);
-    if (st.Ph.ModS(ph) != 0) slots(64, 84, Tof_Role::Position);
+    if (st.Ph.ModS(ph) != 0) slots(Prof::Shift_Cond_Base + 1, Prof::Shift_Cond_Last, Tof_Role::Position);
     for (auto& x : r)
         if (x == Tof_Role_Unset) x = std::uint8_t(Tof_Role::Intensity);
     return r;
