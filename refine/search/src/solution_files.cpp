@@ -70,7 +70,7 @@ void atom_lines(Engine_State& st, Out& o, int ph, int d) {
             std::vector<FV> v{lab(a), typ(a)};
             for (int c = Atom::X; c <= Atom::Occ; ++c) v.push_back(V(a, c));
             v.insert(v.end(), {FV(A.In_Fin(a, 1)), FV(A.In_Fin(a, 2)), FV(A.N_t(a))});
-            for (int c = 1; c <= 5; ++c) v.push_back(C(a, c));
+            for (int c = Atom::X; c <= Atom::Occ; ++c) v.push_back(C(a, c));
             o.put("(a,1x,a,2x,5f9.5,3i4/13x,5f9.2)", v);
             const int nt = std::abs(A.N_t(a));
             auto betas = [&]() {
@@ -163,7 +163,7 @@ void atom_lines(Engine_State& st, Out& o, int ph, int d) {
             v.push_back(FV(A.N_t(a)));
             o.put("(A,1X,A,3X,I4,1X,I2,1X,5F10.5,I5)", v);
             std::vector<FV> cw;
-            for (int c = 1; c <= 5; ++c) cw.push_back(C(a, c));
+            for (int c = Atom::X; c <= Atom::Occ; ++c) cw.push_back(C(a, c));
             o.put("(22X,5F10.2)", cw);
             auto block = [&](int c0, int c1, const char* tag) {
                 std::vector<FV> x, y;

@@ -35,7 +35,8 @@ float over_m_M(float occ, int m, int mg) { return mg < 1 ? 0.0f : occ / (float(m
 float first_pair_distance(const Engine_State& st, int a0, int n) {
     if (n < 2) return 1.0f;
     float w = 0.0f;
-    for (int c = 1; c <= 3; ++c) w += std::fabs(st.At.Atom_Par(a0 + 1, c) - st.At.Atom_Par(a0 + 2, c));
+    for (int c = Atom::X; c <= Atom::Z; ++c)
+        w += std::fabs(st.At.Atom_Par(a0 + 1, c) - st.At.Atom_Par(a0 + 2, c));
     return w;
 }
 
