@@ -286,9 +286,9 @@ void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call& c, float& resul
                     z.dRC[std::size_t(col)] += dC * dphi_turns;
                     z.dRS[std::size_t(col)] += dS * dphi_turns;
                 };
-                add(1, h1);
-                add(2, h2);
-                add(3, h3);
+                add(Atom::X, h1);
+                add(Atom::Y, h2);
+                add(Atom::Z, h3);
                 for (int m = 0; m < 6; ++m) {
                     const double gm = m >= 3 ? 2.0 : 1.0;
                     z.dRC[std::size_t(Atom::Beta_First + m)] -= gm * qf[std::size_t(m)] * TC;
@@ -347,8 +347,8 @@ void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call& c, float& resul
             c.deriv[n] += float(st.At.Atom_Mult(i, col) < 0.0f ? -d : d);
         };
         for (int col : {1, 2, 3}) add(col, z.dRC[std::size_t(col)], z.dRS[std::size_t(col)], occ * e, occ * fp);
-        add(4, -s2 * z.RC, -s2 * z.RS, occ * e, occ * fp);
-        add(5, z.RC, z.RS, e, fp);
+        add(Atom::Biso, -s2 * z.RC, -s2 * z.RS, occ * e, occ * fp);
+        add(Atom::Occ, z.RC, z.RS, e, fp);
         const int nt = st.At.N_t(i);
         if (nt == 2 || nt == 3 || nt == 5)
             for (int col = 13; col <= 18; ++col) add(col, z.dRC[std::size_t(col)], z.dRS[std::size_t(col)], occ * e, occ * fp);

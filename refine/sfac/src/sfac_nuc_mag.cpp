@@ -438,8 +438,8 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
             addm(k + 1, dc, ds);
         }
         const V3 vc = turned(z.Cc, L, am.m), vs = turned(z.Cs, L, am.m);
-        addm(4, scaled(vc, -s2 * amp), scaled(vs, -s2 * amp));
-        addm(5, scaled(vc, pj[J]), scaled(vs, pj[J]));
+        addm(Atom::Biso, scaled(vc, -s2 * amp), scaled(vs, -s2 * amp));
+        addm(Atom::Occ, scaled(vc, pj[J]), scaled(vs, pj[J]));
         if (!am.spherical) {
             for (int k = 0; k < 3; ++k) {
                 V3 e{};
