@@ -183,8 +183,8 @@ void Report::powder() {
         codes(" => Asymmetry parameters     : ", {14, 35, 36, 37}, "f8.3");
         // The strain slots carry the strain-model coefficients when Str is not 0.
         const bool plain = st_.Ph.Str(p_) == 0;
-        put("(a,3f8.3)", {" => Strain parameters        : ", plain ? code(18) : 0.0f, plain ? code(19) : 0.0f,
-                          plain ? code(20) : 0.0f});
+        put("(a,3f8.3)", {" => Strain parameters        : ", plain ? code(Prof::Str1) : 0.0f,
+                          plain ? code(Prof::Str2) : 0.0f, plain ? code(Prof::Str3) : 0.0f});
         codes(" => Size   parameters        : ", {34, 51}, "f8.3");
     }
     if (st_.Pat.UVW2_Flag(k_) != 0) codes(" => CU2,CV2,CW2 for lambda(2) :", {43, 44, 45}, "f8.3");
@@ -278,7 +278,7 @@ void Report::microstructure() {
         value_code_lines(51, 6, "e14.6", "f14.6");
     }
     if (model != 0 && npr >= 7)
-        put("(a,2f14.6)", {" =>  Lorentzian strain coeff.+ code ", value(33), code(33)});
+        put("(a,2f14.6)", {" =>  Lorentzian strain coeff.+ code ", value(Prof::LorStr), code(Prof::LorStr)});
 }
 
 } // namespace
