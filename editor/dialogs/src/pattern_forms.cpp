@@ -9,6 +9,7 @@
 
 #include "orvex/job_files.hpp"
 #include "refine/state/editor_services.hpp"
+#include "refine/state/slot_names.hpp"
 #include "tables/anomalous_table.hpp"
 
 namespace orvex {
@@ -585,7 +586,11 @@ constexpr std::array<Radio_Value, 4> Nor_Buttons = {{{Rad_Geo_Nor_Toraya, 0},
                                                      {Rad_Geo_Nor_Dollase_Numeric, 3}}};
 // Profile slots of a phase cleared when a resolution file is read for a new job: U V W, X Y, GauSiz,
 // the Lorentzian strain, Ur Vr Wr, Etar0, alph0, beta0, alph1, beta1, alph0t beta0t alph1t beta1t.
-constexpr std::array<int, 19> Irf_Cleared_Slots = {3, 4, 5, 15, 16, 34, 33, 46, 47, 48, 49, 14, 35, 36, 37, 60, 61, 62, 63};
+namespace Prof = refine::Prof;
+constexpr std::array<int, 19> Irf_Cleared_Slots = {
+    Prof::U,     Prof::V,      Prof::W,      Prof::X,      Prof::Y,      Prof::GauSiz, Prof::LorStr,
+    Prof::Ur,    Prof::Vr,     Prof::Wr,     Prof::Etar0,  Prof::Alpha0, Prof::Beta0,  Prof::Alpha1,
+    Prof::Beta1, Prof::Alph0t, Prof::Beta0t, Prof::Alph1t, Prof::Beta1t};
 } // namespace
 
 Geometry_Form Fill_Geometry(const refine::Engine_State& st, int p) {

@@ -8,6 +8,7 @@
 #include "orvex/pattern_forms.hpp"
 #include "orvex/resolution_file.hpp"
 #include "refine/data/irf_file.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace orvex {
 
@@ -44,7 +45,8 @@ void Show_Template_Structure(Template_Form& f, const refine::Engine_State& st) {
         std::array<std::string, 7> row;
         row[0] = st.At.Atom_Label(i).str();
         row[1] = st.At.Atom_Typ(i).str();
-        for (int c = 1; c <= 5; ++c) row[std::size_t(c + 1)] = Tessera::fmt_F(st.At.Atom_Par(i, c), 10, 5);
+        for (int c = refine::Atom::X; c <= refine::Atom::Occ; ++c)
+            row[std::size_t(c + 1)] = Tessera::fmt_F(st.At.Atom_Par(i, c), 10, 5);
         f.atoms.push_back(row);
     }
 }

@@ -106,7 +106,7 @@ Apply_Result Apply_Further_Parameters(const Further_Form& f, refine::Engine_Stat
         if (name.empty() || name.find(' ') != std::string::npos)
             return Apply_Result::refuse("Parameter #" + std::to_string(i + 1) + ": the name must be one word");
     }
-    const int old_last = 97 + old;
+    const int old_last = refine::Prof::Further_Base + old;
     if (!Move_Further_Tail(st, q, old_last, 0, count - old))
         return Apply_Result::refuse("No room for " + std::to_string(count) + " further parameters and the special reflections");
     for (int i = 1; i <= count; ++i) {
@@ -124,7 +124,7 @@ Apply_Result Apply_Further_Parameters(const Further_Form& f, refine::Engine_Stat
                 st.PP.Prof_Mult(q, refine::Prof::Further_Base + i, p) = 0.0f;
             }
     st.Ph.Furth(q) = count;
-    st.Ph.FURTH_LAST(q) = 97 + count;
+    st.Ph.FURTH_LAST(q) = refine::Prof::Further_Base + count;
     return {};
 }
 

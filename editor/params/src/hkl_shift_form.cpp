@@ -6,6 +6,7 @@
 
 #include "refine/controlfile/microstructure_lines.hpp"
 #include "refine/controlfile/profile_block_rules.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace orvex {
 
@@ -57,7 +58,7 @@ Hkl_Shift_Form Fill_Hkl_Shifts(const refine::Engine_State& st, int q, int n) {
     f.title = "HKL Shifts: Phase " + padded(q, 2) + "   Pattern " + std::to_string(n) + " ";
     f.in_use = st.Ph.Sol(q) != 0;
     for (int k = 0; k < 3; ++k) {
-        f.shifts[std::size_t(k)] = slot_row(st, q, n, 38 + k);
+        f.shifts[std::size_t(k)] = slot_row(st, q, n, refine::Prof::Shift1 + k);
         f.axis[std::size_t(k)] = st.Ph.Shift_Axis(q, k + 1);
     }
     const int mods = st.Ph.ModS(q);
@@ -67,7 +68,7 @@ Hkl_Shift_Form Fill_Hkl_Shifts(const refine::Engine_State& st, int q, int n) {
         for (int r = 1; r <= -mods; ++r) {
             auto& rule = f.rules[std::size_t(r - 1)];
             for (int i = 0; i < 5; ++i) rule.n[std::size_t(i)] = st.Ph.Shift_Cond(i + 1, r, q);
-            rule.shift = slot_row(st, q, n, 63 + r);
+            rule.shift = slot_row(st, q, n, refine::Prof::Shift_Cond_Base + r);
         }
     } else if (std::abs(mods) == 1) {
         f.tab = Page_Hkl_Axis;
@@ -135,7 +136,7 @@ Apply_Result Apply_Hkl_Shifts(const Hkl_Shift_Form& f, refine::Engine_State& st)
     ph.Sol(q) = 1;
     // Sol is written on the phase's second header line, which only a phase with More 1 has.
     if (ph.More(q) == 0) ph.More(q) = 1;
-    for (int k = 0; k < 3; ++k) store(st, q, n, 38 + k, f.shifts[std::size_t(k)]);
+    for (int k = 0; k < 3; ++k) store(st, q, n, refine::Prof::Shift1 + k, f.shifts[std::size_t(k)]);
     if (f.tab == Page_Hkl_Axis) {
         ph.ModS(q) = ph.ModS(q) == 1 ? 1 : -1; // a cosine axis (1) stays one; a new axis is -1
         for (int k = 0; k < 3; ++k) ph.Shift_Axis(q, k + 1) = *f.axis[std::size_t(k)];
@@ -144,7 +145,7 @@ Apply_Result Apply_Hkl_Shifts(const Hkl_Shift_Form& f, refine::Engine_State& st)
         for (int r = 1; r <= rules; ++r) {
             const auto& rule = f.rules[std::size_t(r - 1)];
             for (int i = 0; i < 5; ++i) ph.Shift_Cond(i + 1, r, q) = *rule.n[std::size_t(i)];
-            store(st, q, n, 63 + r, rule.shift);
+            store(st, q, n, refine::Prof::Shift_Cond_Base + r, rule.shift);
         }
     } else {
         ph.ModS(q) = Shift_Laue_Models[std::size_t(std::clamp(f.laue_option, 1, 15) - 1)];

@@ -79,7 +79,8 @@ Microstructure_Form Fill_Microstructure(const refine::Engine_State& st, int q, i
     f.str_option = option_of(Str_Options, f.str);
     const bool str_shown = f.str == 0 || f.str == 3 || (f.str == 1 && strain == 0);
     for (int k = 0; k < 3; ++k) {
-        if (str_shown) f.str123[std::size_t(k)] = slot_row(st, q, n, 18 + k);
+        if (str_shown)
+            f.str123[std::size_t(k)] = slot_row(st, q, n, refine::Prof::Strain_First + k);
         else {
             f.str123[std::size_t(k)] = Field_Row{};
             f.str123[std::size_t(k)].value = 0.0f;
@@ -87,12 +88,13 @@ Microstructure_Form Fill_Microstructure(const refine::Engine_State& st, int q, i
         }
     }
     f.xi_enabled = !((strain == 0 && f.str != 1 && f.str != 3) || st.PP.Npr(q, n) < 7);
-    f.xi = slot_row(st, q, n, 33);
+    f.xi = slot_row(st, q, n, refine::Prof::LorStr);
     for (int k = 0; k < 3; ++k) {
         f.axial[std::size_t(k)] = ph.Strain_Axis(q, k + 1);
         f.platelet[std::size_t(k)] = ph.Size_Axis(q, k + 1);
     }
-    for (int k = 0; k < 12; ++k) f.general[std::size_t(k)] = slot_row(st, q, n, 21 + k);
+    for (int k = 0; k < 12; ++k)
+        f.general[std::size_t(k)] = slot_row(st, q, n, refine::Prof::Strain_First + 3 + k);
     const int a = std::abs(f.str);
     f.strain_option = 1;
     if (a == 0) f.strain_option = strain == 7 ? 2 : strain >= 9 ? 3 : 1;
@@ -105,13 +107,13 @@ Microstructure_Form Fill_Microstructure(const refine::Engine_State& st, int q, i
         auto& rule = f.rules[std::size_t(r - 1)];
         if (f.size_option == 3 && r <= -size) {
             for (int i = 0; i < 5; ++i) rule.n[std::size_t(i)] = static_cast<int>(std::lround(ph.Size_Cond(i + 1, r, q)));
-            rule.size = slot_row(st, q, n, 50 + r);
+            rule.size = slot_row(st, q, n, refine::Prof::Size_Base + r);
         }
     }
     f.harmonic_option = std::max(1, option_of(Harmonic_Size_Models, size));
     add_columns(f.harmonic, Harmonic_Columns(f), st, q, n);
     f.general_size_enabled = f.str == -1 || f.str == 2 || f.str == 3;
-    for (int k = 0; k < 6; ++k) f.general_size[std::size_t(k)] = slot_row(st, q, n, 51 + k);
+    for (int k = 0; k < 6; ++k) f.general_size[std::size_t(k)] = slot_row(st, q, n, refine::Prof::LorSiz + k);
     return f;
 }
 
@@ -239,22 +241,23 @@ Apply_Result Apply_Microstructure(const Microstructure_Form& f, refine::Engine_S
     // Everything reads: stored in the order of the page.
     auto& ph = st.Ph;
     if (f.str_option >= 1) ph.Str(q) = str;
-    if (f.xi_enabled) store(st, q, n, 33, f.xi);
+    if (f.xi_enabled) store(st, q, n, refine::Prof::LorStr, f.xi);
     ph.Strain_Model(q) = strain;
     if (f.strain_option == 2)
         for (int k = 0; k < 3; ++k) ph.Strain_Axis(q, k + 1) = *f.axial[std::size_t(k)];
     if (f.strain_option == 3)
-        for (int k = 0; k < General_Strain_Count(f); ++k) store(st, q, n, 21 + k, f.general[std::size_t(k)]);
+        for (int k = 0; k < General_Strain_Count(f); ++k)
+            store(st, q, n, refine::Prof::Strain_First + 3 + k, f.general[std::size_t(k)]);
     for (const auto& c : quartic) store(st, q, n, c.slot, f.quartic.at(c.name));
     if (str == 0 || str == 3 || (str == 1 && strain == 0))
-        for (int k = 0; k < 3; ++k) store(st, q, n, 18 + k, f.str123[std::size_t(k)]);
+        for (int k = 0; k < 3; ++k) store(st, q, n, refine::Prof::Strain_First + k, f.str123[std::size_t(k)]);
     ph.Size_Model(q) = size;
     if (f.size_option == 2)
         for (int k = 0; k < 3; ++k) ph.Size_Axis(q, k + 1) = *f.platelet[std::size_t(k)];
     for (int r = 1; r <= rules; ++r) {
         const auto& rule = f.rules[std::size_t(r - 1)];
         for (int i = 0; i < 5; ++i) ph.Size_Cond(i + 1, r, q) = static_cast<float>(*rule.n[std::size_t(i)]);
-        store(st, q, n, 50 + r, rule.size);
+        store(st, q, n, refine::Prof::Size_Base + r, rule.size);
     }
     if (f.size_option == 3) {
         ph.N_Size_Cond(q) = 0;
@@ -264,7 +267,7 @@ Apply_Result Apply_Microstructure(const Microstructure_Form& f, refine::Engine_S
     }
     for (const auto& c : harmonic) store(st, q, n, c.slot, f.harmonic.at(c.name));
     if (general_size)
-        for (int k = 0; k < 6; ++k) store(st, q, n, 51 + k, f.general_size[std::size_t(k)]);
+        for (int k = 0; k < 6; ++k) store(st, q, n, refine::Prof::LorSiz + k, f.general_size[std::size_t(k)]);
     return {};
 }
 

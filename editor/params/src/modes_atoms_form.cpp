@@ -101,14 +101,15 @@ Apply_Result Apply_Modes_Atoms(const Modes_Atoms_Form& f, refine::Engine_State& 
     }
     const int M = rec.N_mag_amplitudes(q);
     const int old_c = rec.N_amplitudes(q);
-    if (97 + C + M > std::min(st.PP.Prof_Par.upper(2), st.Ph.Mode_Amp_Name.extent(2) + 97))
+    if (refine::Prof::Further_Base + C + M >
+        std::min(st.PP.Prof_Par.upper(2), st.Ph.Mode_Amp_Name.extent(2) + 97))
         return Apply_Result::refuse("Too many mode amplitudes for phase " + std::to_string(q));
     // The atoms first: they refuse before storing anything of their own.
     const Apply_Result atoms = Apply_Crystal_Atoms(f.atoms, st);
     if (atoms.stay_open) return atoms;
     // The magnetic amplitudes and the special reflections behind the amplitudes move with their end.
     if (C != old_c) {
-        if (!Move_Further_Tail(st, q, 97 + old_c, M, C - old_c))
+        if (!Move_Further_Tail(st, q, refine::Prof::Further_Base + old_c, M, C - old_c))
             return Apply_Result::refuse("No room for " + std::to_string(C) + " amplitudes and the slots behind them");
         std::vector<std::string> names;
         for (int k = old_c + 1; k <= old_c + M; ++k) names.emplace_back(st.Ph.Mode_Amp_Name(q, k).view());
@@ -132,7 +133,7 @@ Apply_Result Apply_Modes_Atoms(const Modes_Atoms_Form& f, refine::Engine_State& 
     }
     rec.N_amplitudes(q) = C;
     st.Ph.Furth(q) = C + M;
-    st.Ph.FURTH_LAST(q) = 97 + C + M;
+    st.Ph.FURTH_LAST(q) = refine::Prof::Further_Base + C + M;
     rec.N_vector_modes(q) = nv;
     if (rec.Vector_Modes.size() < std::size_t(q)) rec.Vector_Modes.resize(std::size_t(q));
     auto& out = rec.Vector_Modes[std::size_t(q - 1)];

@@ -87,23 +87,23 @@ Apply_Result Apply_Instrument(const Instrument_Form& f, refine::Engine_State& st
     const int p = f.pattern;
     for (int k = 0; k < 3; ++k) {
         const auto& c = f.upper[std::size_t(k)];
-        G(st, k + 1, p) = *c.value;
-        M(st, k + 1, p) = Get_Refine_Check(c.ticked, c.code);
+        G(st, refine::Glb::Zero + k, p) = *c.value;
+        M(st, refine::Glb::Zero + k, p) = Get_Refine_Check(c.ticked, c.code);
     }
     const auto& last = f.upper[3];
     if (f.uni == 0) {
-        G(st, 9, p) = *last.value;
-        M(st, 9, p) = Get_Refine_Check(last.ticked, last.code);
+        G(st, refine::Glb::Lambda, p) = *last.value;
+        M(st, refine::Glb::Lambda, p) = Get_Refine_Check(last.ticked, last.code);
     } else {
         // The bank angle has no codeword; the slot holds 2 sin(theta), as the reader leaves it.
         st.Pat.Bank_2Theta(p) = *last.value;
-        G(st, 9, p) = 2.0f * TSML_Maths::Sin_Deg(*last.value / 2.0f);
+        G(st, refine::Glb::Bank_Sin_Theta, p) = 2.0f * TSML_Maths::Sin_Deg(*last.value / 2.0f);
     }
     if (f.thermal)
         for (int k = 0; k < 5; ++k) {
             const auto& c = f.lower[std::size_t(k)];
-            G(st, 4 + k, p) = *c.value;
-            M(st, 4 + k, p) = Get_Refine_Check(c.ticked, c.code);
+            G(st, refine::Glb::Zerot + k, p) = *c.value;
+            M(st, refine::Glb::Zerot + k, p) = Get_Refine_Check(c.ticked, c.code);
         }
     return {};
 }
@@ -183,9 +183,11 @@ Apply_Result Apply_Background_Points(const Background_Points_Form& f, refine::En
     for (int i = 1; i <= f.count; ++i) {
         const auto& r = f.rows[std::size_t(i - 1)];
         st.Pat.Bck_Pos(i, p) = *r.position;
-        G(st, 13 + i, p) = *r.height.value;
-        if (f.linear) M(st, 13 + i, p) = Get_Refine_Check(r.height.ticked, r.height.code);
-        else M(st, 13 + i, p) = r.height.code;
+        G(st, refine::Glb::Background_Base + i, p) = *r.height.value;
+        if (f.linear)
+            M(st, refine::Glb::Background_Base + i, p) = Get_Refine_Check(r.height.ticked, r.height.code);
+        else
+            M(st, refine::Glb::Background_Base + i, p) = r.height.code;
     }
     st.Pat.Nba(p) = f.linear ? f.count : -f.count;
     st.Pat.Nba_Sign(p) = f.linear ? 1 : -1;
@@ -292,8 +294,9 @@ Apply_Result Apply_Background_Coefficients(const Background_Coefficients_Form& f
             if (!c.value) return Apply_Result::refuse(Undefined_Fields_Message);
     for (const auto& g : f.grids)
         for (std::size_t k = 0; k < g.cells.size(); ++k) {
-            G(st, 13 + g.params[k], f.pattern) = *g.cells[k].value;
-            M(st, 13 + g.params[k], f.pattern) = Get_Refine_Check(g.cells[k].ticked, g.cells[k].code);
+            G(st, refine::Glb::Background_Base + g.params[k], f.pattern) = *g.cells[k].value;
+            M(st, refine::Glb::Background_Base + g.params[k], f.pattern) =
+                Get_Refine_Check(g.cells[k].ticked, g.cells[k].code);
         }
     return {};
 }

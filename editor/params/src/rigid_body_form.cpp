@@ -73,8 +73,9 @@ bool readable(const auto& pairs) {
     return std::all_of(pairs.begin(), pairs.end(), [](const Field_Row& r) { return r.value.has_value(); });
 }
 
-constexpr int Member_Slots[5] = {9, 10, 11, 4, 5};
-constexpr int Conn_Slots[3] = {6, 7, 8};
+constexpr int Member_Slots[5] = {refine::Molecule::Internal_1, refine::Molecule::Internal_2,
+                                 refine::Molecule::Internal_3, refine::Atom::Biso, refine::Atom::Occ};
+constexpr int Conn_Slots[3] = {refine::Molecule::Conn_1, refine::Molecule::Conn_2, refine::Molecule::Conn_3};
 
 bool molecule_option(float p6) { return std::lround(std::fabs(p6)) == 4; }
 
@@ -136,7 +137,7 @@ Rigid_Body_Form Fill_Rigid_Body(const refine::Engine_State& st, int q) {
                 const int s = Rigid_Block_Slots[std::size_t(k)];
                 b.record[std::size_t(k)] = Field_Row_Of(st, at.Atom_Par(u, s), at.Atom_Mult(u, s));
             }
-            b.molecule = molecule_option(at.Atom_Par(u, 6));
+            b.molecule = molecule_option(at.Atom_Par(u, refine::Molecule::P6));
             b.source = i;
             f.blocks.push_back(b);
         }
@@ -280,7 +281,7 @@ Apply_Result Apply_Rigid_Body(const Rigid_Body_Form& f, refine::Engine_State& st
         if (const Atom_Copy* c = source(a.source)) restore(st, u, *c);
         at.Atom_Label(u) = Tessera::trim_both(a.label).substr(0, 6);
         at.Atom_Typ(u) = Tessera::trim_both(a.typ).substr(0, 4);
-        for (int k = 0; k < 5; ++k) put(st, u, k + 1, a.pairs[std::size_t(k)]);
+        for (int k = 0; k < 5; ++k) put(st, u, refine::Atom::X + k, a.pairs[std::size_t(k)]);
     }
     for (const auto& b : f.blocks) {
         const Atom_Copy* first = source(b.source);
@@ -291,7 +292,7 @@ Apply_Result Apply_Rigid_Body(const Rigid_Body_Form& f, refine::Engine_State& st
             if (c) restore(st, u, *c);
             else {
                 // A new member takes its block's coordinate kind and angle unit.
-                at.Atom_Par(u, 6) = first ? first->par[5] : 0.0f;
+                at.Atom_Par(u, refine::Molecule::P6) = first ? first->par[5] : 0.0f;
             }
             if (first) {
                 at.Mag(u) = first->mag;
@@ -306,7 +307,7 @@ Apply_Result Apply_Rigid_Body(const Rigid_Body_Form& f, refine::Engine_State& st
             if (m == 0) {
                 for (int k = 0; k < 6; ++k) put(st, u, Rigid_Block_Slots[std::size_t(k)], b.record[std::size_t(k)]);
                 // The group's option; its sign (listing) stays.
-                float& p6 = at.Atom_Par(u, 6);
+                float& p6 = at.Atom_Par(u, refine::Molecule::P6);
                 if (b.molecule != molecule_option(p6)) p6 = (p6 < 0.0f ? -1.0f : 1.0f) * (b.molecule ? 4.0f : 1.0f);
             } else if (!c || Rigid_Label_Class(c->label) == 1) {
                 for (int s : Rigid_Block_Slots) {

@@ -395,13 +395,13 @@ void atom_constraints(Engine_State& st, int phase, const Phase_Instructions& in)
         if (nt == -2 || nt == -5) {
             nt = -nt;
             std::array<float, 6> betas{}, codes{};
-            Biso_To_Betas(st, phase, a(u, 4), m(u, 4), betas, codes);
+            Biso_To_Betas(st, phase, a(u, Atom::Biso), m(u, Atom::Biso), betas, codes);
             for (int j = 0; j < 6; ++j) {
                 a(u, Atom::Beta_First + j) = betas[std::size_t(j)];
                 m(u, Atom::Beta_First + j) = codes[std::size_t(j)];
             }
-            a(u, 4) = 0.0f;
-            m(u, 4) = 0.0f;
+            a(u, Atom::Biso) = 0.0f;
+            m(u, Atom::Biso) = 0.0f;
         }
         // 2. vary b.
         if (in.vary_b || any_list(in.vary_list[L_b], lab)) {
@@ -409,8 +409,8 @@ void atom_constraints(Engine_State& st, int phase, const Phase_Instructions& in)
                 for (int j = 0; j < 6; ++j)
                     if (std::abs(m(u, Atom::Beta_First + j)) < 0.001f)
                         new_number(counter, m(u, Atom::Beta_First + j));
-            } else if (std::abs(m(u, 4)) < 0.001f) {
-                new_number(counter, m(u, 4));
+            } else if (std::abs(m(u, Atom::Biso)) < 0.001f) {
+                new_number(counter, m(u, Atom::Biso));
             }
         }
         // 3. An earlier atom of the phase on the same site and of the same kind shares its codes.
@@ -428,13 +428,14 @@ void atom_constraints(Engine_State& st, int phase, const Phase_Instructions& in)
                 a(u, i) = a(same, i);
                 m(u, i) = m(same, i);
             }
-            if (at.N_t(same) == 0) m(u, 4) = m(same, 4);
+            if (at.N_t(same) == 0)
+                m(u, Atom::Biso) = m(same, Atom::Biso);
             else
                 for (int j = 0; j < 6; ++j) m(u, Atom::Beta_First + j) = m(same, Atom::Beta_First + j);
             continue;
         }
         // 4. The stabiliser of the site.
-        const std::array<float, 3> x{a(u, 1), a(u, 2), a(u, 3)};
+        const std::array<float, 3> x{a(u, Atom::X), a(u, Atom::Y), a(u, Atom::Z)};
         const Site_Stabiliser stab = Stabiliser_Of(x, group);
         // 5. VARY lists and flags.
         const bool all_xyz = any_list(in.vary_list[L_xyz], lab);
@@ -458,8 +459,9 @@ void atom_constraints(Engine_State& st, int phase, const Phase_Instructions& in)
             std::string t4(at.Atom_Typ(u).view());
             t4.resize(4, ' ');
             if (w != t4) continue;
-            if (const auto v = read_real(in.same_words[p + 1], 0); v && *v < 0.0f) a(u, 4) = std::abs(*v);
-            m(u, 4) = 10.0f * float(in.same_first + int(p / 2)) + 1.0f;
+            if (const auto v = read_real(in.same_words[p + 1], 0); v && *v < 0.0f)
+                a(u, Atom::Biso) = std::abs(*v);
+            m(u, Atom::Biso) = 10.0f * float(in.same_first + int(p / 2)) + 1.0f;
             break;
         }
         // 8. FIX lists and flags.
@@ -470,12 +472,12 @@ void atom_constraints(Engine_State& st, int phase, const Phase_Instructions& in)
         if (fix_b || in.fix_b) {
             if (is_aniso(nt))
                 for (int j = 0; j < 6; ++j) m(u, Atom::Beta_First + j) = 0.0f;
-            if (!is_aniso(nt) || in.fix_b) m(u, 4) = 0.0f;
+            if (!is_aniso(nt) || in.fix_b) m(u, Atom::Biso) = 0.0f;
         }
         if (in.fix_moments)
-            for (int i = 6; i <= 8; ++i) m(u, i) = 0.0f;
+            for (int i = Moment::Rx; i <= Moment::Rz; ++i) m(u, i) = 0.0f;
         // 9. Site symmetry.
-        std::array<float, 3> codes{m(u, 1), m(u, 2), m(u, 3)};
+        std::array<float, 3> codes{m(u, Atom::X), m(u, Atom::Y), m(u, Atom::Z)};
         Get_atompos_ctr(x, group, counter, codes, &stab);
         for (int i = 1; i <= 3; ++i) m(u, i) = codes[std::size_t(i - 1)];
         if (is_aniso(nt)) {
@@ -491,12 +493,13 @@ void atom_constraints(Engine_State& st, int phase, const Phase_Instructions& in)
             }
         }
         if (is_magnetic(nt) && st.Ph.SHUB_INPUT(phase) && st.Ph.Jbt(phase) != -10) {
-            TSML_Mag_Structures::Vec3f mom{a(u, 6), a(u, 7), a(u, 8)}, mc{m(u, 6), m(u, 7), m(u, 8)};
+            TSML_Mag_Structures::Vec3f mom{a(u, Moment::Rx), a(u, Moment::Ry), a(u, Moment::Rz)},
+                mc{m(u, Moment::Rx), m(u, Moment::Ry), m(u, Moment::Rz)};
             TSML_Mag_Structures::Err_Mag_Structures.reset();
             TSML_Mag_Structures::Magnetic_Moment_Codes({x[0], x[1], x[2]}, mom, st.Ph.Msg_Phase(phase), counter, mc);
             for (int i = 0; i < 3; ++i) {
-                a(u, 6 + i) = mom[std::size_t(i)];
-                m(u, 6 + i) = mc[std::size_t(i)];
+                a(u, Moment::Rx + i) = mom[std::size_t(i)];
+                m(u, Moment::Rx + i) = mc[std::size_t(i)];
             }
         }
     }

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "math/text_basics.hpp"
+#include "refine/controlfile/atom_lines.hpp"
+#include "refine/state/slot_names.hpp"
+#include "reflections/cubic_harmonics.hpp"
 #include <algorithm>
 #include <vector>
-#include "math/text_basics.hpp"
-#include "reflections/cubic_harmonics.hpp"
-#include "refine/controlfile/atom_lines.hpp"
 
 namespace refine {
 
@@ -22,16 +23,21 @@ std::string line_check(const Pcr_Reader& r) {
 bool read_betas(Pcr_Reader& r, int u) {
     auto& a = r.st.At.Atom_Par;
     auto& m = r.st.At.Atom_Mult;
-    if (!r.read("ffffff", {&a(u, 13), &a(u, 14), &a(u, 15), &a(u, 16), &a(u, 17), &a(u, 18)})) return false;
+    if (!r.read("ffffff", {&a(u, Atom::B11), &a(u, Atom::B22), &a(u, Atom::B33), &a(u, Atom::B12),
+                           &a(u, Atom::B13), &a(u, Atom::B23)}))
+        return false;
     Warn_Betas(r.st, u);
-    return r.read("ffffff", {&m(u, 13), &m(u, 14), &m(u, 15), &m(u, 16), &m(u, 17), &m(u, 18)});
+    return r.read("ffffff", {&m(u, Atom::B11), &m(u, Atom::B22), &m(u, Atom::B33), &m(u, Atom::B12),
+                             &m(u, Atom::B13), &m(u, Atom::B23)});
 }
 
 void write_betas(Pcr_Writer& w, int u, std::string_view tail) {
     const auto& a = w.st.At.Atom_Par;
     const auto& m = w.st.At.Atom_Mult;
-    w.line("(4x,5f9.5,f10.5,a)", {a(u, 13), a(u, 14), a(u, 15), a(u, 16), a(u, 17), a(u, 18), tail});
-    w.line("(4x,5f9.2,f10.2)", {m(u, 13), m(u, 14), m(u, 15), m(u, 16), m(u, 17), m(u, 18)});
+    w.line("(4x,5f9.5,f10.5,a)", {a(u, Atom::B11), a(u, Atom::B22), a(u, Atom::B33), a(u, Atom::B12),
+                                  a(u, Atom::B13), a(u, Atom::B23), tail});
+    w.line("(4x,5f9.2,f10.2)", {m(u, Atom::B11), m(u, Atom::B22), m(u, Atom::B33), m(u, Atom::B12),
+                                m(u, Atom::B13), m(u, Atom::B23)});
 }
 
 // Highest degree of a SASH harmonic: the spherical Bessel functions of the form factor go up to it.
@@ -44,7 +50,7 @@ bool is_sash(const Engine_State& st, int u) { return st.At.Atom_Typ(u).str() == 
 bool Read_Form_Factor_Lines(Pcr_Reader& r, int u) {
     auto& a = r.st.At.Atom_Par;
     auto& m = r.st.At.Atom_Mult;
-    for (int c = 19; c <= 26; c += 7) {
+    for (int c = Atom::Form_First; c < Atom::Form_First + 14; c += 7) {
         if (!r.read("fffffff", {&a(u, c), &a(u, c + 1), &a(u, c + 2), &a(u, c + 3), &a(u, c + 4), &a(u, c + 5),
                                 &a(u, c + 6)}))
             return false;
@@ -59,7 +65,7 @@ void Write_Form_Factor_Lines(Pcr_Writer& w, int u) {
     const auto& a = w.st.At.Atom_Par;
     const auto& m = w.st.At.Atom_Mult;
     w.line("! Form-factor refinable parameters");
-    for (int c = 19; c <= 26; c += 7) {
+    for (int c = Atom::Form_First; c < Atom::Form_First + 14; c += 7) {
         w.line("(7f10.4)", {a(u, c), a(u, c + 1), a(u, c + 2), a(u, c + 3), a(u, c + 4), a(u, c + 5), a(u, c + 6)});
         w.line("(7f10.2)", {m(u, c), m(u, c + 1), m(u, c + 2), m(u, c + 3), m(u, c + 4), m(u, c + 5), m(u, c + 6)});
     }
@@ -148,7 +154,8 @@ bool Read_Crystal_Atoms(Pcr_Reader& r, int p, int nat) {
     for (int u = off + 1; u <= off + nat; ++u) {
         std::string lab(6, ' '), typ(4, ' ');
         int in = 0, fin = 0, nt = 0, spc = 0;
-        if (!r.read("64fffffiiii", {&lab, &typ, &a(u, 1), &a(u, 2), &a(u, 3), &a(u, 4), &a(u, 5), &in, &fin, &nt, &spc}))
+        if (!r.read("64fffffiiii", {&lab, &typ, &a(u, Atom::X), &a(u, Atom::Y), &a(u, Atom::Z),
+                                    &a(u, Atom::Biso), &a(u, Atom::Occ), &in, &fin, &nt, &spc}))
             return false;
         at.Atom_Label(u) = lab;
         at.Atom_Typ(u) = typ;
@@ -158,7 +165,9 @@ bool Read_Crystal_Atoms(Pcr_Reader& r, int p, int nat) {
         at.Spc(u) = spc;
         Store_Atom_Text(st, u, r.line);
         Warn_Position_Biso_Occupancy(st, u, layered, -1.0f);
-        if (!r.read("fffff", {&m(u, 1), &m(u, 2), &m(u, 3), &m(u, 4), &m(u, 5)})) return false;
+        if (!r.read("fffff",
+                    {&m(u, Atom::X), &m(u, Atom::Y), &m(u, Atom::Z), &m(u, Atom::Biso), &m(u, Atom::Occ)}))
+            return false;
         if (nt == 2 && !read_betas(r, u)) return false;
         if (std::abs(nt) == 4 || std::abs(nt) == 5) {
             if (!Read_Form_Factor_Lines(r, u)) return false;
@@ -184,9 +193,10 @@ void Write_Crystal_Atoms(Pcr_Writer& w, int p) {
     for (int u = off + 1; u <= off + st.Ph.Nat(p); ++u) {
         const int nt = at.N_t(u);
         w.line("(a,1x,a,2x,4f9.5,f10.5,3i4,i5,2x,a/13x,4f9.2,f10.2)",
-               {at.Atom_Label(u).str(), at.Atom_Typ(u).str(), a(u, 1) * f[0], a(u, 2) * f[1], a(u, 3) * f[2],
-                a(u, 4) * f[3], a(u, 5) * f[4], at.In_Fin(u, 1), at.In_Fin(u, 2), nt, at.Spc(u),
-                at.Atom_Text(u).trimmed(), m(u, 1), m(u, 2), m(u, 3), m(u, 4), m(u, 5)});
+               {at.Atom_Label(u).str(), at.Atom_Typ(u).str(), a(u, Atom::X) * f[0], a(u, Atom::Y) * f[1],
+                a(u, Atom::Z) * f[2], a(u, Atom::Biso) * f[3], a(u, Atom::Occ) * f[4], at.In_Fin(u, 1),
+                at.In_Fin(u, 2), nt, at.Spc(u), at.Atom_Text(u).trimmed(), m(u, Atom::X), m(u, Atom::Y),
+                m(u, Atom::Z), m(u, Atom::Biso), m(u, Atom::Occ)});
         // Exactly the lines the reader reads for the stored N_t.
         if (nt == 2) write_betas(w, u, "");
         if (std::abs(nt) == 4 || std::abs(nt) == 5) {

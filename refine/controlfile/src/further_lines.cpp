@@ -62,7 +62,7 @@ std::string lattice_letter(const Engine_State& st, int p) {
 bool Read_TLS_Lines(Pcr_Reader& r, int p, int n) {
     Engine_State& st = r.st;
     const int furth = st.Ph.Furth(p);
-    if (97 + furth > st.PP.Prof_Par.upper(2))
+    if (Prof::Further_Base + furth > st.PP.Prof_Par.upper(2))
         return refuse(r, " => Too many further parameters for phase " + std::to_string(p));
     for (int i = 1; i <= furth; ++i) {
         std::string name;
@@ -72,7 +72,7 @@ bool Read_TLS_Lines(Pcr_Reader& r, int p, int n) {
             return false;
         st.Ph.Mode_Amp_Name(p, i) = name;
     }
-    st.Ph.FURTH_LAST(p) = 97 + furth;
+    st.Ph.FURTH_LAST(p) = Prof::Further_Base + furth;
     return true;
 }
 

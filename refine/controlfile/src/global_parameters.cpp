@@ -119,7 +119,7 @@ bool read_background_profiles(Pcr_Reader& r, int n) {
     for (int k = 1; k <= count; ++k) P.Glb_Par(Glb::Bkg_Profile_Base + k, n) = c[k - 1];
     if (!r.read("ffffffffff", {&c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7], &c[8], &c[9]})) return false;
     for (int k = 1; k <= count; ++k) P.Glb_Mult(Glb::Bkg_Profile_Base + k, n) = c[k - 1];
-    for (int k = 1; k <= count; ++k) instruct(P, n, 290 + k, {"add_back"});
+    for (int k = 1; k <= count; ++k) instruct(P, n, Glb::Bkg_Profile_Base + k, {"add_back"});
     std::string l;
     if (!r.text_line(l)) return true;
     if (l.find("Codes") == std::string::npos) {
@@ -162,11 +162,11 @@ bool read_time_of_flight(Pcr_Reader& r, int n) {
                     {&P.Glb_Mult(Glb::Zerot, n), &P.Glb_Mult(Glb::Dtt1t, n), &P.Glb_Mult(Glb::Dtt2t, n),
                      &P.Glb_Mult(Glb::Xcross, n), &P.Glb_Mult(Glb::Wcross, n)}))
             return false;
-        instruct(P, n, 4, {"Zt"});
-        instruct(P, n, 5, {"dtt1t"});
-        instruct(P, n, 6, {"dtt2t"});
-        instruct(P, n, 7, {"xcross"});
-        instruct(P, n, 8, {"width"});
+        instruct(P, n, Glb::Zerot, {"Zt"});
+        instruct(P, n, Glb::Dtt1t, {"dtt1t"});
+        instruct(P, n, Glb::Dtt2t, {"dtt2t"});
+        instruct(P, n, Glb::Xcross, {"xcross"});
+        instruct(P, n, Glb::Wcross, {"width"});
         P.Dtt1t_Eff(n) = P.Glb_Par(Glb::Dtt1t, n) + P.Dtt1t_i(n);
         P.Dtt2t_Eff(n) = P.Glb_Par(Glb::Dtt2t, n) + P.Dtt2t_i(n);
     }
@@ -237,13 +237,13 @@ bool read_global_parameters(Pcr_Reader& r, int n) {
         if (!r.read("ffffff", {&P.Glb_Par(Glb::P0, n), &P.Glb_Mult(Glb::P0, n), &P.Glb_Par(Glb::Cp, n),
                                &P.Glb_Mult(Glb::Cp, n), &P.Glb_Par(Glb::Tau, n), &P.Glb_Mult(Glb::Tau, n)}))
             return false;
-        vary(P, n, 10, {"P0"});
-        vary(P, n, 11, {"Cp"});
-        vary(P, n, 12, {"Tau"});
+        vary(P, n, Glb::P0, {"P0"});
+        vary(P, n, Glb::Cp, {"Cp"});
+        vary(P, n, Glb::Tau, {"Tau"});
         for (int k = 10; k <= 12; ++k) fix(P, n, k, {"Microabs"});
-        fix(P, n, 10, {"P0"});
-        fix(P, n, 11, {"Cp"});
-        fix(P, n, 12, {"Tau"});
+        fix(P, n, Glb::P0, {"P0"});
+        fix(P, n, Glb::Cp, {"Cp"});
+        fix(P, n, Glb::Tau, {"Tau"});
     }
     for (int k = 1; k <= 10; ++k) P.BGPROF_CODE(k, n).clear();
     if ((more == 2 || more == 3) && !read_background_profiles(r, n)) return false;

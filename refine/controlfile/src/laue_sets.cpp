@@ -11,6 +11,7 @@
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/pcr_fields.hpp"
 #include "refine/controlfile/pcr_io.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -108,19 +109,28 @@ bool Read_Laue_Sets(Pcr_Reader& r, int n) {
                                .substr(0, 132)});
     } else if (inc >= 3) {
         for (int j = 1; j <= inc; ++j)
-            if (!r.read("fff", {&P.Bck_Pos(j, n), &G(40 + j, n), &C(40 + j, n)})) return false;
+            if (!r.read("fff",
+                        {&P.Bck_Pos(j, n), &G(Glb::Laue::Flux_Base + j, n), &C(Glb::Laue::Flux_Base + j, n)}))
+                return false;
         P.LAMBDA_MIN(n) = P.Bck_Pos(1, n);
         P.LAMBDA_MAX(n) = P.Bck_Pos(inc, n);
     }
     if (P.ABS_MODEL(n) == 1) {
-        if (!r.read("ffff", {&G(13, n), &G(14, n), &G(15, n), &G(16, n)})) return false;
-        if (!r.read("ffff", {&C(13, n), &C(14, n), &C(15, n), &C(16, n)})) return false;
+        if (!r.read("ffff", {&G(Glb::Laue::Abs_A, n), &G(Glb::Laue::Abs_B, n), &G(Glb::Laue::Abs_C, n),
+                             &G(Glb::Laue::Abs_D, n)}))
+            return false;
+        if (!r.read("ffff", {&C(Glb::Laue::Abs_A, n), &C(Glb::Laue::Abs_B, n), &C(Glb::Laue::Abs_C, n),
+                             &C(Glb::Laue::Abs_D, n)}))
+            return false;
         for (int k = 0; k < 4; ++k)
-            if (!six_slots(r, G, 17 + 6 * k, n)) return false;
+            if (!six_slots(r, G, Glb::Laue::Abs_Cheb1_Base + 1 + 6 * k, n)) return false;
     } else if (P.ABS_MODEL(n) == 2) {
-        if (!six_slots(r, G, 13, n) || !six_slots(r, C, 13, n)) return false;
+        if (!six_slots(r, G, Glb::Laue::Abs_First, n) || !six_slots(r, C, Glb::Laue::Abs_First, n))
+            return false;
     }
-    if (P.DET_EFF(n) == 1 && (!six_slots(r, G, 1, n) || !six_slots(r, G, 7, n))) return false;
+    if (P.DET_EFF(n) == 1 &&
+        (!six_slots(r, G, Glb::Laue::Det_Eff_First, n) || !six_slots(r, G, Glb::Laue::Det_Eff_First + 6, n)))
+        return false;
 
     // Instruction words of the VARY and FIX lines.
     if (P.VARY_FLAG(n) != 0) {
@@ -129,18 +139,23 @@ bool Read_Laue_Sets(Pcr_Reader& r, int n) {
             for (int k = 1; k <= std::min(*m, 11); ++k)
                 if (std::fabs(C(k, n)) < 0.001f) C(k, n) = 1.0f;
         if (const auto m = count_after(v, "flux_"))
-            for (int k = 41; k <= 40 + std::min(*m, Max_Histogram_Points); ++k)
+            for (int k = Glb::Laue::Flux_Base + 1;
+                 k <= Glb::Laue::Flux_Base + std::min(*m, Max_Histogram_Points); ++k)
                 if (std::fabs(C(k, n)) < 0.001f) C(k, n) = 1.0f;
         if (const auto m = count_after(v, "abs_")) // the models hold 12 coefficients per variable
-            for (int k = 0; k < std::min(*m, 12); ++k) C(17 + k, n) = C(29 + k, n) = 1.0f;
+            for (int k = 1; k <= std::min(*m, Glb::Laue::Abs_Cheb_Count); ++k)
+                C(Glb::Laue::Abs_Cheb1_Base + k, n) = C(Glb::Laue::Abs_Cheb2_Base + k, n) = 1.0f;
         if (has_word(v, "multiphase")) P.MULTIPHASE(n) = L_True;
     }
     if (P.FIX_FLAG(n) != 0) {
         const std::string f = Tessera::trim(P.FIX_LINE(n).text);
         if (const auto m = count_after(f, "flux_"))
-            for (int k = std::max(41, 40 + *m); k <= std::min(300, C.extent(1)); ++k) C(k, n) = 0.0f;
-        if (const auto m = count_after(f, "abs_"); m && *m >= 1 && *m <= 12)
-            for (int k = *m; k <= 12; ++k) C(16 + k, n) = C(28 + k, n) = 0.0f;
+            for (int k = std::max(Glb::Laue::Flux_Base + 1, Glb::Laue::Flux_Base + *m);
+                 k <= std::min(300, C.extent(1)); ++k)
+                C(k, n) = 0.0f;
+        if (const auto m = count_after(f, "abs_"); m && *m >= 1 && *m <= Glb::Laue::Abs_Cheb_Count)
+            for (int k = *m; k <= Glb::Laue::Abs_Cheb_Count; ++k)
+                C(Glb::Laue::Abs_Cheb1_Base + k, n) = C(Glb::Laue::Abs_Cheb2_Base + k, n) = 0.0f;
     }
     return true;
 }
@@ -170,7 +185,7 @@ void Write_Laue_Sets(Pcr_Writer& w, int n) {
         w.line("!   Lambda_min     Lambda_max    Lambda_norm");
         Pcr_Line(w, "(3F15.5)", {P.LAMBDA_MIN(n), P.LAMBDA_MAX(n), P.LAMBDA_NORM(n)});
         w.line("!");
-        for (int k = 0; k < 10; ++k) put_six(w, G, 41 + 6 * k, n, "(6F12.5)");
+        for (int k = 0; k < 10; ++k) put_six(w, G, Glb::Laue::Flux_Base + 1 + 6 * k, n, "(6F12.5)");
     } else if (inc == 2) {
         w.line("! The incident spectrum is fixed and stored in the file below");
         w.line("W_HISTOGRAM  " + Tessera::trim(P.HIST_FILE(n).text));
@@ -179,34 +194,40 @@ void Write_Laue_Sets(Pcr_Writer& w, int n) {
         w.line("!");
         w.line("! Histogram coefficients for interpolating the incident spectrum ");
         w.line("!    Wavelength         Flux             Code");
-        for (int j = 1; j <= inc; ++j) Pcr_Line(w, "(2F15.5,F15.2)", {P.Bck_Pos(j, n), G(40 + j, n), C(40 + j, n)});
+        for (int j = 1; j <= inc; ++j)
+            Pcr_Line(w, "(2F15.5,F15.2)",
+                     {P.Bck_Pos(j, n), G(Glb::Laue::Flux_Base + j, n), C(Glb::Laue::Flux_Base + j, n)});
     }
     if (P.ABS_MODEL(n) == 1) {
         w.line("!");
         w.line("! Coefficients for modelling the absorption correction");
         w.line("! A, B, C, D coefficients (exponential) and codes");
-        Pcr_Line(w, "(4F12.5)", {G(13, n), G(14, n), G(15, n), G(16, n)});
-        Pcr_Line(w, "(4F12.2)", {C(13, n), C(14, n), C(15, n), C(16, n)});
+        Pcr_Line(
+            w, "(4F12.5)",
+            {G(Glb::Laue::Abs_A, n), G(Glb::Laue::Abs_B, n), G(Glb::Laue::Abs_C, n), G(Glb::Laue::Abs_D, n)});
+        Pcr_Line(
+            w, "(4F12.2)",
+            {C(Glb::Laue::Abs_A, n), C(Glb::Laue::Abs_B, n), C(Glb::Laue::Abs_C, n), C(Glb::Laue::Abs_D, n)});
         w.line("! Absorption Chebychev coefficients for horizontal variable ");
         w.line("! Codes are hidden, for refining use: VARY abs_n (max: VARY abs_12)");
-        put_six(w, G, 17, n, "(6F12.5)");
-        put_six(w, G, 23, n, "(6F12.5)");
+        put_six(w, G, Glb::Laue::Abs_Cheb1_Base + 1, n, "(6F12.5)");
+        put_six(w, G, Glb::Laue::Abs_Cheb1_Base + 7, n, "(6F12.5)");
         w.line("! Absorption Chebychev coefficients for vertical variable ");
-        put_six(w, G, 29, n, "(6F12.5)");
-        put_six(w, G, 35, n, "(6F12.5)");
+        put_six(w, G, Glb::Laue::Abs_Cheb2_Base + 1, n, "(6F12.5)");
+        put_six(w, G, Glb::Laue::Abs_Cheb2_Base + 7, n, "(6F12.5)");
         w.line("!");
     } else if (P.ABS_MODEL(n) == 2) {
         w.line("!");
         w.line("! Absorption Coefficients for pseudo-spherical correction ");
-        put_six(w, G, 13, n, "(6F12.5)");
-        put_six(w, C, 13, n, "(6F12.2)");
+        put_six(w, G, Glb::Laue::Abs_First, n, "(6F12.5)");
+        put_six(w, C, Glb::Laue::Abs_First, n, "(6F12.2)");
     }
     if (P.DET_EFF(n) == 1) {
         w.line("!");
         w.line("! Detector Efficiency correction coefficients ... (codes hidden, use VARY eff_n)");
         if (P.Job(n) == 0 || P.Job(n) == 2) w.line("! The First coefficient is the synchrotron polarisation: rho ");
-        put_six(w, G, 1, n, "(6F12.5)");
-        put_six(w, G, 7, n, "(6F12.5)");
+        put_six(w, G, Glb::Laue::Det_Eff_First, n, "(6F12.5)");
+        put_six(w, G, Glb::Laue::Det_Eff_First + 6, n, "(6F12.5)");
     }
 }
 

@@ -9,13 +9,15 @@
 
 #include "refine/controlfile/atom_lines.hpp"
 #include "refine/controlfile/blocks.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
 namespace {
 
 // Columns of the third and fourth line of the four-line layout, in the order they are read.
-constexpr int Line3_Columns[7] = {9, 10, 11, 13, 14, 15, 12};
+constexpr int Line3_Columns[7] = {Moment::Ix, Moment::Iy, Moment::Iz,   Atom::B11,
+                                  Atom::B22,  Atom::B33,  Moment::MagPh};
 
 // The two comment lines above the atoms of a purely magnetic phase.
 std::array<const char*, 2> magnetic_headings(const Engine_State& st, int p) {
@@ -47,10 +49,13 @@ bool read_seven(Pcr_Reader& r, Array<float, 2>& a, int u, int first, int count =
 bool read_betas(Pcr_Reader& r, int u, bool seven_codes) {
     auto& a = r.st.At.Atom_Par;
     auto& m = r.st.At.Atom_Mult;
-    if (!r.read("ffffff", {&a(u, 13), &a(u, 14), &a(u, 15), &a(u, 16), &a(u, 17), &a(u, 18)})) return false;
+    if (!r.read("ffffff", {&a(u, Atom::B11), &a(u, Atom::B22), &a(u, Atom::B33), &a(u, Atom::B12),
+                           &a(u, Atom::B13), &a(u, Atom::B23)}))
+        return false;
     Warn_Betas(r.st, u);
-    if (seven_codes) return read_seven(r, m, u, 13, 6);
-    return r.read("ffffff", {&m(u, 13), &m(u, 14), &m(u, 15), &m(u, 16), &m(u, 17), &m(u, 18)});
+    if (seven_codes) return read_seven(r, m, u, Atom::Beta_First, Atom::Beta_Count);
+    return r.read("ffffff", {&m(u, Atom::B11), &m(u, Atom::B22), &m(u, Atom::B33), &m(u, Atom::B12),
+                             &m(u, Atom::B13), &m(u, Atom::B23)});
 }
 
 // Form-factor line pairs of the crystal-and-magnetic family by type.
@@ -112,15 +117,17 @@ bool Read_Magnetic_Atoms(Pcr_Reader& r, int p, int nat) {
         at.N_t(u) = 1;
         std::string lab(6, ' '), typ(4, ' ');
         int mag = 0, vek = 0;
-        if (!r.read("64iiffffffff", {&lab, &typ, &mag, &vek, &a(u, 1), &a(u, 2), &a(u, 3), &a(u, 4), &a(u, 5),
-                                     &a(u, 6), &a(u, 7), &a(u, 8)}))
+        if (!r.read("64iiffffffff", {&lab, &typ, &mag, &vek, &a(u, Atom::X), &a(u, Atom::Y), &a(u, Atom::Z),
+                                     &a(u, Atom::Biso), &a(u, Atom::Occ), &a(u, Moment::Rx),
+                                     &a(u, Moment::Ry), &a(u, Moment::Rz)}))
             return false;
         at.Atom_Label(u) = lab;
         at.Atom_Typ(u) = typ;
         at.Mag(u) = mag;
         at.Vek(u) = st.Ph.Nvk(p) == 0 ? 0 : vek;
         Store_Atom_Text(st, u, r.line);
-        if (!r.read("ffffffff", {&m(u, 1), &m(u, 2), &m(u, 3), &m(u, 4), &m(u, 5), &m(u, 6), &m(u, 7), &m(u, 8)}))
+        if (!r.read("ffffffff", {&m(u, Atom::X), &m(u, Atom::Y), &m(u, Atom::Z), &m(u, Atom::Biso),
+                                 &m(u, Atom::Occ), &m(u, Moment::Rx), &m(u, Moment::Ry), &m(u, Moment::Rz)}))
             return false;
         float v[7] = {}, c[7] = {};
         if (!r.read("fffffff", {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]})) return false;
@@ -147,13 +154,31 @@ void Write_Magnetic_Atoms(Pcr_Writer& w, int p) {
     w.line(head[0]);
     w.line(head[1]);
     for (int u = off + 1; u <= off + st.Ph.Nat(p); ++u) {
-        w.line("(a,1x,a,i3,1x,i2,1x,4f8.5,f9.5,3f8.3,2x,a/tr18,4f8.2,f9.2,3f8.2)",
-               {at.Atom_Label(u).str(), at.Atom_Typ(u).str(), at.Mag(u), at.Vek(u), a(u, 1) * f[0], a(u, 2) * f[1],
-                a(u, 3) * f[2], a(u, 4) * f[3], a(u, 5) * f[4], a(u, 6), a(u, 7), a(u, 8), at.Atom_Text(u).trimmed(),
-                m(u, 1), m(u, 2), m(u, 3), m(u, 4), m(u, 5), m(u, 6), m(u, 7), m(u, 8)});
+        w.line("(a,1x,a,i3,1x,i2,1x,4f8.5,f9.5,3f8.3,2x,a/tr18,4f8.2,f9.2,3f8.2)", {at.Atom_Label(u).str(),
+                                                                                    at.Atom_Typ(u).str(),
+                                                                                    at.Mag(u),
+                                                                                    at.Vek(u),
+                                                                                    a(u, Atom::X) * f[0],
+                                                                                    a(u, Atom::Y) * f[1],
+                                                                                    a(u, Atom::Z) * f[2],
+                                                                                    a(u, Atom::Biso) * f[3],
+                                                                                    a(u, Atom::Occ) * f[4],
+                                                                                    a(u, Moment::Rx),
+                                                                                    a(u, Moment::Ry),
+                                                                                    a(u, Moment::Rz),
+                                                                                    at.Atom_Text(u).trimmed(),
+                                                                                    m(u, Atom::X),
+                                                                                    m(u, Atom::Y),
+                                                                                    m(u, Atom::Z),
+                                                                                    m(u, Atom::Biso),
+                                                                                    m(u, Atom::Occ),
+                                                                                    m(u, Moment::Rx),
+                                                                                    m(u, Moment::Ry),
+                                                                                    m(u, Moment::Rz)});
         w.line("(tr2,6f8.3,f9.5/tr2,6f8.2,f9.2)",
-               {a(u, 9), a(u, 10), a(u, 11), a(u, 13), a(u, 14), a(u, 15), a(u, 12), m(u, 9), m(u, 10), m(u, 11),
-                m(u, 13), m(u, 14), m(u, 15), m(u, 12)});
+               {a(u, Moment::Ix), a(u, Moment::Iy), a(u, Moment::Iz), a(u, Atom::B11), a(u, Atom::B22),
+                a(u, Atom::B33), a(u, Moment::MagPh), m(u, Moment::Ix), m(u, Moment::Iy), m(u, Moment::Iz),
+                m(u, Atom::B11), m(u, Atom::B22), m(u, Atom::B33), m(u, Moment::MagPh)});
     }
 }
 
@@ -166,8 +191,8 @@ bool Read_Nuc_Mag_Atoms(Pcr_Reader& r, int p, int nat) {
     for (int u = off + 1; u <= off + nat; ++u) {
         std::string lab(6, ' '), typ(4, ' ');
         int mag = 0, vek = 0, nt = 0, spc = 0;
-        if (!r.read("64iifffffii",
-                    {&lab, &typ, &mag, &vek, &a(u, 1), &a(u, 2), &a(u, 3), &a(u, 4), &a(u, 5), &nt, &spc}))
+        if (!r.read("64iifffffii", {&lab, &typ, &mag, &vek, &a(u, Atom::X), &a(u, Atom::Y), &a(u, Atom::Z),
+                                    &a(u, Atom::Biso), &a(u, Atom::Occ), &nt, &spc}))
             return false;
         at.Atom_Label(u) = lab;
         at.Atom_Typ(u) = typ;
@@ -179,9 +204,11 @@ bool Read_Nuc_Mag_Atoms(Pcr_Reader& r, int p, int nat) {
         Warn_Coordinates(st, u, true, Coordinate_Spelling::Nuclear_Magnetic);
         Warn_Biso(st, u);
         Warn_Occupancy(st, u, 0.0f);
-        if (!r.read("fffff", {&m(u, 1), &m(u, 2), &m(u, 3), &m(u, 4), &m(u, 5)})) return false;
+        if (!r.read("fffff",
+                    {&m(u, Atom::X), &m(u, Atom::Y), &m(u, Atom::Z), &m(u, Atom::Biso), &m(u, Atom::Occ)}))
+            return false;
         if (nt == 1 || nt == 3) {
-            if (!read_seven(r, a, u, 6) || !read_seven(r, m, u, 6)) return false;
+            if (!read_seven(r, a, u, Moment::Rx) || !read_seven(r, m, u, Moment::Rx)) return false;
         }
         if ((nt == 2 || nt == 3) && !read_betas(r, u, true)) return false;
         if (nt == 4 || std::abs(nt) == 5) {
@@ -290,16 +317,17 @@ void Write_Nuc_Mag_Atoms(Pcr_Writer& w, int p) {
     for (int u = off + 1; u <= off + st.Ph.Nat(p); ++u) {
         const int nt = at.N_t(u);
         w.line("(a,1x,a,3x,i4,1x,i2,1x,5f10.5,2i5,2x,a/22x,5f10.2)",
-               {at.Atom_Label(u).str(), at.Atom_Typ(u).str(), at.Mag(u), at.Vek(u), a(u, 1), a(u, 2), a(u, 3),
-                a(u, 4), a(u, 5), nt, at.Spc(u), at.Atom_Text(u).trimmed(), m(u, 1), m(u, 2), m(u, 3), m(u, 4),
-                m(u, 5)});
+               {at.Atom_Label(u).str(), at.Atom_Typ(u).str(), at.Mag(u), at.Vek(u), a(u, Atom::X),
+                a(u, Atom::Y), a(u, Atom::Z), a(u, Atom::Biso), a(u, Atom::Occ), nt, at.Spc(u),
+                at.Atom_Text(u).trimmed(), m(u, Atom::X), m(u, Atom::Y), m(u, Atom::Z), m(u, Atom::Biso),
+                m(u, Atom::Occ)});
         if (nt == 1 || nt == 3) {
-            write_values(w, a, u, 6, 7, "F10.5", " <-MagPar");
-            write_values(w, m, u, 6, 7, "F10.2", "");
+            write_values(w, a, u, Moment::Rx, 7, "F10.5", " <-MagPar");
+            write_values(w, m, u, Moment::Rx, 7, "F10.2", "");
         }
         if (nt == 2 || nt == 3) {
-            write_values(w, a, u, 13, 6, "F10.5", " <-Betas");
-            write_values(w, m, u, 13, 6, "F10.2", "");
+            write_values(w, a, u, Atom::Beta_First, Atom::Beta_Count, "F10.5", " <-Betas");
+            write_values(w, m, u, Atom::Beta_First, Atom::Beta_Count, "F10.2", "");
         }
         // Exactly the lines the reader reads for the stored N_t, -5 included.
         if (nt == 4 || std::abs(nt) == 5) {
@@ -315,8 +343,8 @@ void Write_Nuc_Mag_Atoms(Pcr_Writer& w, int p) {
             if (is_orbital(type)) write_orbital_frame(w, u, type);
             if (nt == 5) {
                 w.line("! Anisotropic displacement parameters (bet11, bet22, bet33, bet12, bet13, bet23)");
-                write_values(w, a, u, 13, 6, "F10.5", " <-Betas");
-                write_values(w, m, u, 13, 6, "F10.2", "");
+                write_values(w, a, u, Atom::Beta_First, Atom::Beta_Count, "F10.5", " <-Betas");
+                write_values(w, m, u, Atom::Beta_First, Atom::Beta_Count, "F10.2", "");
             }
         }
     }

@@ -97,7 +97,8 @@ bool amplitude_lines(Pcr_Reader& r, int p, int first, int last, const std::strin
         std::string label;
         float value = 0.0f, code = 0.0f;
         if (!r.read("eff", {&label, &value, &code})) return failed_with(retry, k - first + 1);
-        if (97 + k > Last_Slot || 97 + k > st.PP.Prof_Par.upper(2) || k > st.Ph.Mode_Amp_Name.extent(2))
+        if (Prof::Further_Base + k > Last_Slot || Prof::Further_Base + k > st.PP.Prof_Par.upper(2) ||
+            k > st.Ph.Mode_Amp_Name.extent(2))
             return r.fail({" Too many amplitudes ! Maximum number: " + Tessera::fmt_I(Max_Amplitudes, 6),
                            Pcr_Reader::at_line(r.src.line_count())});
         st.Ph.Mode_Amp_Name(p, k) = label;
@@ -201,7 +202,7 @@ bool Read_Symmetry_Modes(Pcr_Reader& r, int p) {
     max_amplitude_line(r, rec.Max_Amplitude(p), rec.Max_Amplitude_Given(p));
     if (!amplitude_lines(r, p, 1, C, " Is the number of given amplitudes correct? Reading amplitude # ", false))
         return false;
-    st.Ph.FURTH_LAST(p) = 97 + C;
+    st.Ph.FURTH_LAST(p) = Prof::Further_Base + C;
     store_vectors(rec.Vector_Modes, p, std::move(vectors));
     if (!magnetic) return true;
 
@@ -219,7 +220,7 @@ bool Read_Symmetry_Modes(Pcr_Reader& r, int p) {
     if (!amplitude_lines(r, p, C + 1, C + M,
                          " Is the number of given magnetic amplitudes correct? Reading amplitude # ", true))
         return false;
-    st.Ph.FURTH_LAST(p) = 97 + st.Ph.Furth(p);
+    st.Ph.FURTH_LAST(p) = Prof::Further_Base + st.Ph.Furth(p);
     store_vectors(rec.Mag_Vector_Modes, p, std::move(mag_vectors));
     return true;
 }

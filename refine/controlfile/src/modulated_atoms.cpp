@@ -8,6 +8,7 @@
 #include "math/fortran_format.hpp"
 #include "refine/controlfile/atom_lines.hpp"
 #include "refine/controlfile/blocks.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -44,7 +45,8 @@ bool Read_Modulated_Atoms(Pcr_Reader& r, int p, int nat) {
     for (int u = off + 1; u <= off + nat; ++u) {
         std::string lab(4, ' '), typ(4, ' ');
         int mag = 0, vek = 0, nt = 0, nki = 0;
-        if (!r.read("44iifffffii", {&lab, &typ, &mag, &vek, &a(u, 1), &a(u, 2), &a(u, 3), &a(u, 4), &a(u, 5), &nt, &nki}))
+        if (!r.read("44iifffffii", {&lab, &typ, &mag, &vek, &a(u, Atom::X), &a(u, Atom::Y), &a(u, Atom::Z),
+                                    &a(u, Atom::Biso), &a(u, Atom::Occ), &nt, &nki}))
             return false;
         at.Atom_Label(u) = lab;
         at.Atom_Typ(u) = typ;
@@ -58,30 +60,32 @@ bool Read_Modulated_Atoms(Pcr_Reader& r, int p, int nat) {
                            r.where()});
         at.ATOM_NKI(u) = nki;
         Warn_Position_Biso_Occupancy(st, u, layered, 0.0f);
-        if (!r.read("fffff", {&m(u, 1), &m(u, 2), &m(u, 3), &m(u, 4), &m(u, 5)})) return false;
+        if (!r.read("fffff",
+                    {&m(u, Atom::X), &m(u, Atom::Y), &m(u, Atom::Z), &m(u, Atom::Biso), &m(u, Atom::Occ)}))
+            return false;
         if (mag != 0) {
             const int k = vek == 0 ? 1 : std::abs(vek);
             if (k <= ph.PHASE_MAG_K.extent(2)) ph.PHASE_MAG_K(p, k) = 1;
         }
         if (nt == 4 || nt == 5) {
-            for (int c = 19; c <= 26; c += 7)
+            for (int c = Atom::Form_First; c < Atom::Form_First + 14; c += 7)
                 if (!read_values(r, a, u, c, 7) || !read_values(r, m, u, c, 7)) return false;
             if (nt == 5) {
-                if (!read_values(r, a, u, 13, 6)) return false;
+                if (!read_values(r, a, u, Atom::Beta_First, Atom::Beta_Count)) return false;
                 Warn_Betas(st, u);
-                if (!read_values(r, m, u, 13, 6)) return false;
+                if (!read_values(r, m, u, Atom::Beta_First, Atom::Beta_Count)) return false;
             }
         } else if (nt == 2) {
-            if (!read_values(r, a, u, 13, 6)) return false;
+            if (!read_values(r, a, u, Atom::Beta_First, Atom::Beta_Count)) return false;
             Warn_Betas(st, u);
-            if (!read_values(r, m, u, 13, 6)) return false;
+            if (!read_values(r, m, u, Atom::Beta_First, Atom::Beta_Count)) return false;
         } else if (nt != 0) {
-            if (!read_values(r, a, u, 6, 7)) return false;
+            if (!read_values(r, a, u, Moment::Rx, 7)) return false;
             Warn_Moments(st, u);
-            if (!read_values(r, m, u, 6, 7)) return false;
+            if (!read_values(r, m, u, Moment::Rx, 7)) return false;
         }
         for (int k = 1; k <= nki; ++k) {
-            const int c = 7 * k + 12;
+            const int c = Atom::Wave_First + Atom::Wave_Slots * (k - 1);
             float v[7] = {};
             int dep = 0, dvek = 0;
             if (!r.read("fffffffii", {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &dep, &dvek})) return false;
@@ -122,17 +126,21 @@ void Write_Modulated_Atoms(Pcr_Writer& w, int p) {
                                                  x(u, c + 6), tail});
     };
     const auto betas = [&](int u) {
-        w.line("(6f10.5,a)", {a(u, 13), a(u, 14), a(u, 15), a(u, 16), a(u, 17), a(u, 18), " <-Betas"});
-        w.line("(6f10.2)", {m(u, 13), m(u, 14), m(u, 15), m(u, 16), m(u, 17), m(u, 18)});
+        w.line("(6f10.5,a)", {a(u, Atom::B11), a(u, Atom::B22), a(u, Atom::B33), a(u, Atom::B12),
+                              a(u, Atom::B13), a(u, Atom::B23), " <-Betas"});
+        w.line("(6f10.2)", {m(u, Atom::B11), m(u, Atom::B22), m(u, Atom::B33), m(u, Atom::B12),
+                            m(u, Atom::B13), m(u, Atom::B23)});
     };
     for (int u = off + 1; u <= off + st.Ph.Nat(p); ++u) {
         const int nt = at.N_t(u), nki = std::clamp<int>(at.ATOM_NKI(u), 0, Max_Waves);
         w.line("(a,1x,a,3x,i4,1x,i2,1x,5f10.5,2i5,2x,a)",
-               {at.Atom_Label(u).str(), at.Atom_Typ(u).str(), at.Mag(u), at.Vek(u), a(u, 1), a(u, 2), a(u, 3), a(u, 4),
-                a(u, 5), nt, nki, at.Atom_Text(u).trimmed()});
-        w.line("(22x,5f10.2)", {m(u, 1), m(u, 2), m(u, 3), m(u, 4), m(u, 5)});
+               {at.Atom_Label(u).str(), at.Atom_Typ(u).str(), at.Mag(u), at.Vek(u), a(u, Atom::X),
+                a(u, Atom::Y), a(u, Atom::Z), a(u, Atom::Biso), a(u, Atom::Occ), nt, nki,
+                at.Atom_Text(u).trimmed()});
+        w.line("(22x,5f10.2)",
+               {m(u, Atom::X), m(u, Atom::Y), m(u, Atom::Z), m(u, Atom::Biso), m(u, Atom::Occ)});
         if (nt == 4 || nt == 5) {
-            for (int c = 19; c <= 26; c += 7) {
+            for (int c = Atom::Form_First; c < Atom::Form_First + 14; c += 7) {
                 seven(a, u, c, "f10.5", " <-FormFactor");
                 seven(m, u, c, "f10.2", "");
             }
@@ -140,11 +148,11 @@ void Write_Modulated_Atoms(Pcr_Writer& w, int p) {
         } else if (nt == 2) {
             betas(u);
         } else if (nt != 0) {
-            seven(a, u, 6, "f10.5", " <-MagPar");
-            seven(m, u, 6, "f10.2", "");
+            seven(a, u, Moment::Rx, "f10.5", " <-MagPar");
+            seven(m, u, Moment::Rx, "f10.2", "");
         }
         for (int k = 1; k <= nki; ++k) {
-            const int c = 7 * k + 12;
+            const int c = Atom::Wave_First + Atom::Wave_Slots * (k - 1);
             w.line("(7f10.5,2i5,a)", {a(u, c), a(u, c + 1), a(u, c + 2), a(u, c + 3), a(u, c + 4), a(u, c + 5),
                                       a(u, c + 6), at.Mag_List(u, k), at.Vek_List(u, k), " <-DepPar"});
             seven(m, u, c, "f10.2", "");

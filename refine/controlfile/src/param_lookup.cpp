@@ -9,6 +9,7 @@
 #include "math/fixed_text.hpp"
 #include "math/text_basics.hpp"
 #include "refine/controlfile/instruction_blocks.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -148,7 +149,7 @@ int Param_Name_Lookup(const Engine_State& st, std::string_view raw, Param_Locati
             for (int g = 1; !found && g <= st.Ph.Furth(p) && g <= st.Ph.Mode_Amp_Name.extent(2); ++g) {
                 const std::string w = TSML_Text_Tools::Upper_Case(Tessera::trim(st.Ph.Mode_Amp_Name(p, g).view()));
                 if (!w.empty() && key == w + suffix) {
-                    f.slot = 97 + g;
+                    f.slot = Prof::Further_Base + g;
                     found = true;
                 }
             }

@@ -12,6 +12,7 @@
 
 #include "math/checked.hpp"
 #include "math/fixed_text.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -64,7 +65,8 @@ const char* magnetic_prefix(const Engine_State& st, int atom, int column, int p)
     if (jbt == 5) return jbt5[c];
     // The editor's build has no rule of its own for Jbt -6.
     if (jbt == -6 && st.Dims.Profile != Build_Profile::Editor) {
-        const float magph = st.At.Atom_Par.extent(2) >= 12 ? st.At.Atom_Par(atom, 12) : 0.0f;
+        const float magph =
+            st.At.Atom_Par.extent(2) >= Moment::MagPh ? st.At.Atom_Par(atom, Moment::MagPh) : 0.0f;
         return magph <= 1.0f ? dom_cart[c] : dom_sph[c];
     }
     return other[c];
@@ -368,7 +370,8 @@ std::vector<std::string> Build_All_Param_Names(const Engine_State& st) {
     const int phases = run_phases(st), patterns = run_patterns(st);
     if (powder)
         for (int n = 1; n <= patterns; ++n)
-            for (int k = 1; k <= 13 + background_names(st, n); ++k) all.push_back(Global_Param_Name(st, k, n, L));
+            for (int k = 1; k <= Glb::Background_Base + background_names(st, n); ++k)
+                all.push_back(Global_Param_Name(st, k, n, L));
     int offset = 0;
     for (int p = 1; p <= phases; ++p) {
         const int nat = std::max(st.Ph.Nat(p), 0);

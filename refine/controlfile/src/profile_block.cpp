@@ -18,18 +18,13 @@
 #include "refine/controlfile/line_source.hpp"
 #include "refine/controlfile/microstructure_lines.hpp"
 #include "refine/controlfile/profile_block_rules.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
 namespace {
 
 using Tessera::Format_Value;
-
-// Profile slots of the domain fractions Dom1..Dom23 (Dom j in Dom_Slot[j - 1]).
-constexpr int Dom_Slot[23] = {2, 3, 4, 5, 12, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
-// Slots of the scale-factor (or domain) groups that follow the first line, when the count exceeds
-// 6, 12 and 18 (slot 35 is the x-Lambda/2 slot and is skipped).
-constexpr int Scale_Group[3][6] = {{20, 21, 22, 23, 24, 25}, {26, 27, 28, 29, 30, 31}, {32, 33, 34, 36, 37, 38}};
 
 // The slots of phase p in pattern n, for reading.
 struct Block {
@@ -82,45 +77,57 @@ bool Read_First_Lines(Pcr_Reader& r, Block& b, const Profile_Form& f) {
         st.Ph.Strain_Model(p) = 0;
         const int ndom = st.Ph.N_Domains(p);
         if (ndom == 0) {
-            if (!r.read("ffffffi", {b.P(1), b.P(2), b.P(3), b.P(4), b.P(5), b.P(12), &st.PP.Num_ScaleFact(p, n)}))
+            if (!r.read("ffffffi", {b.P(Prof::Scale), b.P(Prof::Sc2), b.P(Prof::Sc3), b.P(Prof::Sc4),
+                                    b.P(Prof::Sc5), b.P(Prof::Sc6), &st.PP.Num_ScaleFact(p, n)}))
                 return false;
             const int nsf = st.PP.Num_ScaleFact(p, n);
             if (nsf < 0 || nsf > Max_Scale_Factors)
                 return Refuse(r, (nsf < 0 ? " Invalid number of scale factors (" : " Too many scale factors (") +
                                      std::to_string(nsf) + (nsf < 0 ? "), minimum 0" : "), maximum 24") +
                                      " in phase " + std::to_string(p) + " of pattern " + std::to_string(n));
-        } else if (!r.read("ffffff", {b.P(1), b.P(2), b.P(3), b.P(4), b.P(5), b.P(12)})) {
+        } else if (!r.read("ffffff", {b.P(Prof::Scale), b.P(Prof::Sc2), b.P(Prof::Sc3), b.P(Prof::Sc4),
+                                      b.P(Prof::Sc5), b.P(Prof::Sc6)})) {
             return false;
         }
-        if (!r.read("ffffff", {b.C(1), b.C(2), b.C(3), b.C(4), b.C(5), b.C(12)})) return false;
+        if (!r.read("ffffff", {b.C(Prof::Scale), b.C(Prof::Sc2), b.C(Prof::Sc3), b.C(Prof::Sc4),
+                               b.C(Prof::Sc5), b.C(Prof::Sc6)}))
+            return false;
         const int count = Scale_Count(st, p, n);
         for (int g = 0; g < 3; ++g) {
             if (count <= 6 * (g + 1)) break;
-            const int* s = Scale_Group[g];
+            const int* s = Prof::Scale_Slots.data() + 6 * (g + 1);
             if (!Read_Pair(r, b, "ffffff", {s[0], s[1], s[2], s[3], s[4], s[5]})) return false;
         }
         st.Ph.Size_Model(p) = 0;
-        if (!r.read("fffffffi", {b.P(13), b.P(14), b.P(15), b.P(16), b.P(17), b.P(18), b.P(19), &st.Ph.Ext_Model(p)}))
+        if (!r.read("fffffffi", {b.P(Prof::Ext1), b.P(Prof::Ext2), b.P(Prof::Ext3), b.P(Prof::Ext4),
+                                 b.P(Prof::Ext5), b.P(Prof::Ext6), b.P(Prof::Ext7), &st.Ph.Ext_Model(p)}))
             return false;
-        if (!r.read("fffffff", {b.C(13), b.C(14), b.C(15), b.C(16), b.C(17), b.C(18), b.C(19)})) return false;
-        if (std::fabs(b.code(13)) > 0.001f && st.Ph.Ext_Model(p) == 0) st.Ph.Ext_Model(p) = 1;
+        if (!r.read("fffffff", {b.C(Prof::Ext1), b.C(Prof::Ext2), b.C(Prof::Ext3), b.C(Prof::Ext4),
+                                b.C(Prof::Ext5), b.C(Prof::Ext6), b.C(Prof::Ext7)}))
+            return false;
+        if (std::fabs(b.code(Prof::Ext1)) > 0.001f && st.Ph.Ext_Model(p) == 0) st.Ph.Ext_Model(p) = 1;
     } else {
-        if (!r.read("ffffffi", {b.P(1), b.P(17), b.P(2), b.P(18), b.P(19), b.P(20), &st.Ph.Strain_Model(p)}))
+        if (!r.read("ffffffi", {b.P(Prof::Scale), b.P(Prof::Shape1), b.P(Prof::Bov), b.P(Prof::Str1),
+                                b.P(Prof::Str2), b.P(Prof::Str3), &st.Ph.Strain_Model(p)}))
             return false;
         if (npr < 4 || npr == 7) {
-            b.par(17) = 0.0f;
+            b.par(Prof::Shape1) = 0.0f;
             for (int k = 17; k <= 20; ++k) b.code(k) = 0.0f;
         }
-        if (npr == 5 && b.par(17) < 1.0e-5f) b.par(17) = 1.0e-5f;
-        if (!r.read("ffffff", {b.C(1), b.C(17), b.C(2), b.C(18), b.C(19), b.C(20)})) return false;
+        if (npr == 5 && b.par(Prof::Shape1) < 1.0e-5f) b.par(Prof::Shape1) = 1.0e-5f;
+        if (!r.read("ffffff", {b.C(Prof::Scale), b.C(Prof::Shape1), b.C(Prof::Bov), b.C(Prof::Str1),
+                               b.C(Prof::Str2), b.C(Prof::Str3)}))
+            return false;
         if (npr < 4)
             for (int k = 17; k <= 20; ++k) b.code(k) = 0.0f;
 
-        if (!r.read("fffffffi",
-                    {b.P(3), b.P(4), b.P(5), b.P(15), b.P(16), b.P(34), b.P(51), &st.Ph.Size_Model(p)}))
+        if (!r.read("fffffffi", {b.P(Prof::U), b.P(Prof::V), b.P(Prof::W), b.P(Prof::X), b.P(Prof::Y),
+                                 b.P(Prof::GauSiz), b.P(Prof::LorSiz), &st.Ph.Size_Model(p)}))
             return false;
-        const float width = std::fabs(b.par(3)) + std::fabs(b.par(4)) + std::fabs(b.par(5)) + std::fabs(b.par(15)) +
-                            std::fabs(b.par(16)) + std::fabs(b.par(34)) + std::fabs(b.par(51));
+        const float width = std::fabs(b.par(Prof::U)) + std::fabs(b.par(Prof::V)) +
+                            std::fabs(b.par(Prof::W)) + std::fabs(b.par(Prof::X)) +
+                            std::fabs(b.par(Prof::Y)) + std::fabs(b.par(Prof::GauSiz)) +
+                            std::fabs(b.par(Prof::LorSiz));
         if (width < 1.0e-6f && st.Pat.Res(n) == 0)
             return r.fail({" Zero half-width parameters for phase" + Tessera::fmt_I(p, 2) + " and NO resolution-file provided! ",
                            " Please provide a resolution file (Res/=0) or give appropriate values for U,V,W,X,Y .."});
@@ -128,12 +135,16 @@ bool Read_First_Lines(Pcr_Reader& r, Block& b, const Profile_Form& f) {
         const int sm = st.Ph.Size_Model(p);
         if (std::abs(sm) > 22 && sm != 30)
             return Refuse(r, " Invalid Size-Model (" + std::to_string(sm) + ") in phase " + std::to_string(p));
-        if (!r.read("fffffff", {b.C(3), b.C(4), b.C(5), b.C(15), b.C(16), b.C(34), b.C(51)})) return false;
-        if (Second_Width_Line(st, p, n) && !Read_Pair(r, b, "fffff", {46, 47, 48, 49, 50})) return false;
+        if (!r.read("fffffff", {b.C(Prof::U), b.C(Prof::V), b.C(Prof::W), b.C(Prof::X), b.C(Prof::Y),
+                                b.C(Prof::GauSiz), b.C(Prof::LorSiz)}))
+            return false;
+        if (Second_Width_Line(st, p, n) &&
+            !Read_Pair(r, b, "fffff", {Prof::Ur, Prof::Vr, Prof::Wr, Prof::Etar0, Prof::Xr}))
+            return false;
     }
     if (std::abs(st.Ph.Jbt(p)) == 2 && st.Pat.Uni(n) == 1) {
-        b.par(17) = 0.0f;
-        b.code(17) = 0.0f;
+        b.par(Prof::Shape1) = 0.0f;
+        b.code(Prof::Shape1) = 0.0f;
     }
     return true;
 }
@@ -153,15 +164,17 @@ bool Check_Intensity_File_Cell(Pcr_Reader& r, Block& b) {
     auto rs = Tessera::read_list(std::string_view(second).substr(at + 5), {&c[0], &c[1], &c[2], &c[3], &c[4], &c[5]});
     if (!rs.ok()) return true;
     float diff = 0.0f;
-    for (int j = 0; j < 6; ++j) diff += std::fabs(c[j] - b.par(6 + j));
+    for (int j = 0; j < 6; ++j) diff += std::fabs(c[j] - b.par(Prof::Metric_A + j));
     if (diff > 4.0f)
-        for (int j = 0; j < 6; ++j) b.par(6 + j) = c[j];
+        for (int j = 0; j < 6; ++j) b.par(Prof::Metric_A + j) = c[j];
     return true;
 }
 
 bool Read_Cell_Lines(Pcr_Reader& r, Block& b, const Profile_Form& f) {
     Engine_State& st = b.st;
-    if (!r.read("ffffff", {b.P(6), b.P(7), b.P(8), b.P(9), b.P(10), b.P(11)})) return false;
+    if (!r.read("ffffff", {b.P(Prof::Metric_A), b.P(Prof::Metric_B), b.P(Prof::Metric_C), b.P(Prof::Metric_D),
+                           b.P(Prof::Metric_E), b.P(Prof::Metric_F)}))
+        return false;
     b.cell_line = r.src.line_count();
     if (b.n == 1) {
         const auto hash = r.line.find('#');
@@ -170,7 +183,9 @@ bool Read_Cell_Lines(Pcr_Reader& r, Block& b, const Profile_Form& f) {
     if (std::abs(st.Ph.Jbt(b.p)) == 3 && Tessera::len_trim(st.Ph.HKL_FILE_NAME(b.p, b.n).view()) > 0 &&
         !Check_Intensity_File_Cell(r, b))
         return false;
-    if (!r.read("ffffff", {b.C(6), b.C(7), b.C(8), b.C(9), b.C(10), b.C(11)})) return false;
+    if (!r.read("ffffff", {b.C(Prof::Metric_A), b.C(Prof::Metric_B), b.C(Prof::Metric_C), b.C(Prof::Metric_D),
+                           b.C(Prof::Metric_E), b.C(Prof::Metric_F)}))
+        return false;
     if (f.integrated)
         for (int k = 6; k <= 11; ++k) b.code(k) = 0.0f;
     return true;
@@ -182,18 +197,27 @@ bool Read_Orientation_Lines(Pcr_Reader& r, Block& b) {
     const int npr = st.PP.Npr(p, n);
     const bool tof = st.Pat.Uni(n) == 1;
     if (npr == 7) {
-        if (!Read_Pair(r, b, "ffffffff", {12, 13, 14, 35, 36, 37, 41, 42})) return false;
+        if (!Read_Pair(r, b, "ffffffff",
+                       {Prof::Pref1, Prof::Pref2, Prof::Asy1, Prof::Asy2, Prof::Asy3, Prof::Asy4, Prof::S_L,
+                        Prof::D_L}))
+            return false;
         if (tof)
-            for (int k : {14, 35, 36, 37, 41, 42}) b.par(k) = b.code(k) = 0.0f;
-    } else if (!Read_Pair(r, b, "ffffff", {12, 13, 14, 35, 36, 37})) {
+            for (int k :
+                 {Prof::Alpha0, Prof::Beta0, Prof::Alpha1, Prof::Beta1, Prof::Tof_Abs1, Prof::Tof_Abs2})
+                b.par(k) = b.code(k) = 0.0f;
+    } else if (!Read_Pair(r, b, "ffffff",
+                          {Prof::Pref1, Prof::Pref2, Prof::Asy1, Prof::Asy2, Prof::Asy3, Prof::Asy4})) {
         return false;
     }
-    if (tof && npr == 10 && !Read_Pair(r, b, "ffffff", {60, 61, 62, 63})) return false;
-    if (st.PP.Ph_Shift(p, n) != 0 && !Read_Pair(r, b, "fff", {95, 96, 97})) return false;
+    if (tof && npr == 10 &&
+        !Read_Pair(r, b, "ffffff", {Prof::Alph0t, Prof::Beta0t, Prof::Alph1t, Prof::Beta1t}))
+        return false;
+    if (st.PP.Ph_Shift(p, n) != 0 && !Read_Pair(r, b, "fff", {Prof::Zero_Ph, Prof::SyCos_Ph, Prof::SySin_Ph}))
+        return false;
 
     const int nor = st.Pat.Nor(n);
     if (nor == 1) {
-        if (b.par(12) < 1.0e-5f) b.par(12) = 1.0f;
+        if (b.par(Prof::Pref1) < 1.0e-5f) b.par(Prof::Pref1) = 1.0f;
     } else if (nor == 2 || nor == 3) {
         int& naxes = st.PP.naxes(p, n);
         int& steps = st.PP.N_Int_steps(p, n);
@@ -208,7 +232,7 @@ bool Read_Orientation_Lines(Pcr_Reader& r, Block& b) {
             return Refuse(r, " Invalid number of preferred orientation axes (" + std::to_string(naxes) +
                                  "), minimum 0 in phase " + std::to_string(p) + " of pattern " + std::to_string(n));
         for (int a = 1; a <= naxes; ++a) {
-            const int md = 2 * a + 83, fr = 2 * a + 84;
+            const int md = 2 * a + Prof::MD_Base, fr = md + 1;
             auto& d = st.PP.Pref_Dir;
             if (!r.read("fffffff", {&d(p, 1, a, n), &d(p, 2, a, n), &d(p, 3, a, n), b.P(md), b.C(md), b.P(fr), b.C(fr)}))
                 return false;
@@ -218,7 +242,7 @@ bool Read_Orientation_Lines(Pcr_Reader& r, Block& b) {
                                      " of pattern " + std::to_string(n));
             if (b.par(md) < 1.0e-5f) b.par(md) = 1.0f;
         }
-        if (naxes >= 1) b.code(2 * naxes + 84) = 0.0f;
+        if (naxes >= 1) b.code(2 * naxes + Prof::MD_Base + 1) = 0.0f;
     }
     return true;
 }
@@ -226,9 +250,10 @@ bool Read_Orientation_Lines(Pcr_Reader& r, Block& b) {
 bool Read_Shift_Lines(Pcr_Reader& r, Block& b) {
     Engine_State& st = b.st;
     const int p = b.p;
-    if (!r.read("fffi", {b.P(38), b.P(39), b.P(40), &st.Ph.ModS(p)})) return false;
+    if (!r.read("fffi", {b.P(Prof::Shift1), b.P(Prof::Shift2), b.P(Prof::Shift3), &st.Ph.ModS(p)}))
+        return false;
     const int shift_line = r.src.line_count();
-    if (!r.read("fff", {b.C(38), b.C(39), b.C(40)})) return false;
+    if (!r.read("fff", {b.C(Prof::Shift1), b.C(Prof::Shift2), b.C(Prof::Shift3)})) return false;
     const int mods = st.Ph.ModS(p);
     if (std::abs(mods) == 1) {
         auto& a = st.Ph.Shift_Axis;
@@ -243,7 +268,8 @@ bool Read_Shift_Lines(Pcr_Reader& r, Block& b) {
     if (mods <= -2) {
         auto& c = st.Ph.Shift_Cond;
         for (int i = 1; i <= -mods; ++i)
-            if (!r.read("iiiiiff", {&c(1, i, p), &c(2, i, p), &c(3, i, p), &c(4, i, p), &c(5, i, p), b.P(63 + i), b.C(63 + i)}))
+            if (!r.read("iiiiiff", {&c(1, i, p), &c(2, i, p), &c(3, i, p), &c(4, i, p), &c(5, i, p),
+                                    b.P(Prof::Shift_Cond_Base + i), b.C(Prof::Shift_Cond_Base + i)}))
                 return false;
     }
     return true;
@@ -267,10 +293,11 @@ bool Cell_Step(Pcr_Reader& r, Block& b) {
     if ((jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15) && (laue < 8 || laue > 12)) {
         const auto& c = st.PP.Phase_Cell;
         const float dev = std::fabs(c(p, 4, n) - 90.0f) + std::fabs(c(p, 5, n) - 90.0f) + std::fabs(c(p, 6, n) - 120.0f);
-        if (dev < 0.001f && std::fabs(b.code(11)) > 0.5f) st.Ph.LAUE_CLASS(p) = 10;
+        if (dev < 0.001f && std::fabs(b.code(Prof::Metric_F)) > 0.5f) st.Ph.LAUE_CLASS(p) = 10;
     }
 
-    const float m[6] = {b.par(6), b.par(7), b.par(8), b.par(9), b.par(10), b.par(11)};
+    const float m[6] = {b.par(Prof::Metric_A), b.par(Prof::Metric_B), b.par(Prof::Metric_C),
+                        b.par(Prof::Metric_D), b.par(Prof::Metric_E), b.par(Prof::Metric_F)};
     auto norm = [&m](float h, float k, float l) {
         return m[0] * h * h + m[1] * k * k + m[2] * l * l + m[3] * k * l + m[4] * h * l + m[5] * h * k;
     };
@@ -290,12 +317,15 @@ bool Read_Pattern_Block(Pcr_Reader& r, Engine_State& st, int p, int n) {
     const int npr = st.PP.Npr(p, n);
     if (!Read_First_Lines(r, b, f) || !Read_Cell_Lines(r, b, f)) return false;
     if (f.integrated) {
-        if (!Read_Pair(r, b, "fffff", {35, 36, 37, 38, 39})) return false;
+        if (!Read_Pair(r, b, "fffff", {Prof::Half_Wave, Prof::Sc22, Prof::Sc23, Prof::Sc24, Prof::Chir_Frac}))
+            return false;
     } else if (!Read_Orientation_Lines(r, b)) {
         return false;
     }
-    if (st.Pat.UVW2_Flag(n) == 1 && !Read_Pair(r, b, "fff", {43, 44, 45})) return false;
-    if ((npr == 4 || npr > 7) && !r.read("ffff", {b.P(41), b.C(41), b.P(42), b.C(42)})) return false;
+    if (st.Pat.UVW2_Flag(n) == 1 && !Read_Pair(r, b, "fff", {Prof::U2, Prof::V2, Prof::W2})) return false;
+    if ((npr == 4 || npr > 7) &&
+        !r.read("ffff", {b.P(Prof::Shp1), b.C(Prof::Shp1), b.P(Prof::Shp2), b.C(Prof::Shp2)}))
+        return false;
     if (st.Ph.Sol(p) != 0 && !Read_Shift_Lines(r, b)) return false;
     if (Size_Strain_Lines(st, p, n) && !Read_Size_Lines(r, p, n)) return false;
     if (TLS_Lines(st, p) && !Read_TLS_Lines(r, p, n)) return false;
@@ -322,8 +352,8 @@ void Write_Domain_Lines(Pcr_Writer& w, const Slots& b, int ndom) {
     w.line("!  Scale Factor + Domain Fractions ");
     if (ndom > Max_Scale_Factors) return;
     float sum = 0.0f;
-    for (int j = 1; j < ndom; ++j) sum += b.par(Dom_Slot[j - 1]);
-    auto dom = [&](int j) { return j == ndom ? 1.0f - sum : b.par(Dom_Slot[j - 1]); };
+    for (int j = 1; j < ndom; ++j) sum += b.par(Prof::Scale_Slots[std::size_t(j)]);
+    auto dom = [&](int j) { return j == ndom ? 1.0f - sum : b.par(Prof::Scale_Slots[std::size_t(j)]); };
     auto header = [&](int from, int to, bool scale) {
         std::string h = scale ? "!    Scale   " : "!";
         for (int j = from; j <= to; ++j)
@@ -334,12 +364,13 @@ void Write_Domain_Lines(Pcr_Writer& w, const Slots& b, int ndom) {
     auto group = [&](int from, int to, bool scale) {
         Row r;
         r.text(" ");
-        if (scale) r(b.par(1), "G12.4");
+        if (scale) r(b.par(Prof::Scale), "G12.4");
         for (int j = from; j <= to; ++j) r(dom(j), "F12.6");
         r.put(w);
         r.text(" ");
-        if (scale) r(b.code(1), "F12.2");
-        for (int j = from; j <= std::min(to, ndom - 1); ++j) r(b.code(Dom_Slot[j - 1]), "F12.2");
+        if (scale) r(b.code(Prof::Scale), "F12.2");
+        for (int j = from; j <= std::min(to, ndom - 1); ++j)
+            r(b.code(Prof::Scale_Slots[std::size_t(j)]), "F12.2");
         r.put(w);
     };
     if (ndom <= 6) {
@@ -369,17 +400,22 @@ void Write_Integrated_First_Lines(Pcr_Writer& w, const Slots& b) {
         w.line(nsf == 0 ? "!   Sc1        Sc2         Sc3         Sc4         Sc5         Sc6"
                         : "!   Sc1        Sc2         Sc3         Sc4         Sc5         Sc6   Num_ScaleFact");
         Row r;
-        r.all({b.par(1), b.par(2), b.par(3), b.par(4), b.par(5), b.par(12)}, "G12.4");
+        r.all({b.par(Prof::Scale), b.par(Prof::Sc2), b.par(Prof::Sc3), b.par(Prof::Sc4), b.par(Prof::Sc5),
+               b.par(Prof::Sc6)},
+              "G12.4");
         if (nsf != 0) r(nsf, "I6");
         r.put(w);
-        r.all({b.code(1), b.code(2), b.code(3), b.code(4), b.code(5), b.code(12)}, "F12.2").put(w);
+        r.all({b.code(Prof::Scale), b.code(Prof::Sc2), b.code(Prof::Sc3), b.code(Prof::Sc4),
+               b.code(Prof::Sc5), b.code(Prof::Sc6)},
+              "F12.2")
+            .put(w);
         static const char* const heads[3] = {
             "!   Sc7        Sc8         Sc9         Sc10        Sc11        Sc12  ",
             "!   Sc13       Sc14        Sc15        Sc16        Sc17        Sc18  ",
             "!   Sc19       Sc20        Sc21        Sc22        Sc23        Sc24  "};
         for (int g = 0; g < 3 && nsf >= 6 * (g + 1) + 1; ++g) {
             w.line(heads[g]);
-            const int* s = Scale_Group[g];
+            const int* s = Prof::Scale_Slots.data() + 6 * (g + 1);
             Put_Pair(w, b, {s[0], s[1], s[2], s[3], s[4], s[5]}, "G12.4", "F12.2");
         }
     } else {
@@ -388,9 +424,14 @@ void Write_Integrated_First_Lines(Pcr_Writer& w, const Slots& b) {
     w.line("!  Extinction Parameters ");
     w.line("! Ext1       Ext2       Ext3       Ext4       Ext5       Ext6       Ext7   Ext-Model");
     Row r;
-    r.all({b.par(13), b.par(14), b.par(15), b.par(16), b.par(17), b.par(18), b.par(19)}, "G11.4")(st.Ph.Ext_Model(p), "I4");
+    r.all({b.par(Prof::Ext1), b.par(Prof::Ext2), b.par(Prof::Ext3), b.par(Prof::Ext4), b.par(Prof::Ext5),
+           b.par(Prof::Ext6), b.par(Prof::Ext7)},
+          "G11.4")(st.Ph.Ext_Model(p), "I4");
     r.put(w);
-    r.all({b.code(13), b.code(14), b.code(15), b.code(16), b.code(17), b.code(18), b.code(19)}, "F11.2").put(w);
+    r.all({b.code(Prof::Ext1), b.code(Prof::Ext2), b.code(Prof::Ext3), b.code(Prof::Ext4), b.code(Prof::Ext5),
+           b.code(Prof::Ext6), b.code(Prof::Ext7)},
+          "F11.2")
+        .put(w);
 }
 
 void Write_Shape_And_Widths(Pcr_Writer& w, const Slots& b, bool tof) {
@@ -403,20 +444,33 @@ void Write_Shape_And_Widths(Pcr_Writer& w, const Slots& b, bool tof) {
     const bool strain_here = !Strain_Lines_Carry_18_20(st, p);
     auto s = [&](int k, bool code) { return strain_here ? (code ? b.code(k) : b.par(k)) : 0.0f; };
     const bool lorsiz_here = !Size_Lines_Carry_51(st, p);
-    const float lor = lorsiz_here ? b.par(51) : 0.0f, lorc = lorsiz_here ? b.code(51) : 0.0f;
+    const float lor = lorsiz_here ? b.par(Prof::LorSiz) : 0.0f,
+                lorc = lorsiz_here ? b.code(Prof::LorSiz) : 0.0f;
     const char* f_shape = tof ? "F9.4" : "F10.5";
     const char* f_shape_code = tof ? "F9.2" : "F10.3";
     w.line(tof ? "!  Scale       Extinc      Bov     Str1     Str2     Str3    Strain-Model"
                : "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model");
     Row r;
-    r(b.par(1), "G12.5").all({b.par(17), b.par(2), s(18, false), s(19, false), s(20, false)}, f_shape);
+    r(b.par(Prof::Scale), "G12.5")
+        .all({b.par(Prof::Shape1), b.par(Prof::Bov), s(Prof::Str1, false), s(Prof::Str2, false),
+              s(Prof::Str3, false)},
+             f_shape);
     r(st.Ph.Strain_Model(p), "I8").put(w);
-    r(b.code(1), "F12.5").all({b.code(17), b.code(2), s(18, true), s(19, true), s(20, true)}, f_shape_code).put(w);
+    r(b.code(Prof::Scale), "F12.5")
+        .all({b.code(Prof::Shape1), b.code(Prof::Bov), s(Prof::Str1, true), s(Prof::Str2, true),
+              s(Prof::Str3, true)},
+             f_shape_code)
+        .put(w);
 
     auto widths = [&](const char* value_edit, const char* model_edit, const char* code_edit) {
-        r.all({b.par(3), b.par(4), b.par(5), b.par(15), b.par(16), b.par(34), lor}, value_edit);
+        r.all({b.par(Prof::U), b.par(Prof::V), b.par(Prof::W), b.par(Prof::X), b.par(Prof::Y),
+               b.par(Prof::GauSiz), lor},
+              value_edit);
         r(st.Ph.Size_Model(p), model_edit).put(w);
-        r.all({b.code(3), b.code(4), b.code(5), b.code(15), b.code(16), b.code(34), lorc}, code_edit).put(w);
+        r.all({b.code(Prof::U), b.code(Prof::V), b.code(Prof::W), b.code(Prof::X), b.code(Prof::Y),
+               b.code(Prof::GauSiz), lorc},
+              code_edit)
+            .put(w);
     };
     if (!tof) {
         w.line(npr == 11 ? "!       Ul        Vl         Wl          Xl         Y        GauSiz    LorSiz Size-Model"
@@ -424,7 +478,7 @@ void Write_Shape_And_Widths(Pcr_Writer& w, const Slots& b, bool tof) {
         widths("F11.6", "I5", "F11.3");
         if (npr == 11) {
             w.line("!       Ur        Vr         Wr        Etar0       Xr   ");
-            Put_Pair(w, b, {46, 47, 48, 49, 50}, "F11.6", "F11.2");
+            Put_Pair(w, b, {Prof::Ur, Prof::Vr, Prof::Wr, Prof::Etar0, Prof::Xr}, "F11.6", "F11.2");
         }
         return;
     }
@@ -434,8 +488,8 @@ void Write_Shape_And_Widths(Pcr_Writer& w, const Slots& b, bool tof) {
     if (res && table)
         w.line("!  Instrumental Sigma interpolated from list in IRF file (Only sample contribution is refined)");
     else if (res)
-        r.text("!")(st.Pat.Sig2_i(n) + b.par(3), "F10.3")(st.Pat.Sig1_i(n) + b.par(4), "F11.3")(
-             st.Pat.Sig0_i(n) + b.par(5), "F11.3")
+        r.text("!")(st.Pat.Sig2_i(n) + b.par(Prof::Sig2), "F10.3")(
+             st.Pat.Sig1_i(n) + b.par(Prof::Sig1), "F11.3")(st.Pat.Sig0_i(n) + b.par(Prof::Sig0), "F11.3")
             .text(" <- Instr. par. + shifts. Only shifts are refined")
             .put(w);
     widths("F11.3", "I4", "F11.2");
@@ -443,11 +497,11 @@ void Write_Shape_And_Widths(Pcr_Writer& w, const Slots& b, bool tof) {
     if (res && table)
         w.line("!  Instrumental Gamma interpolated from list in IRF file (Only sample contribution is refined)");
     else if (res)
-        r.text("!")(st.Pat.Gamma2_i(n) + b.par(46), "F9.3")(st.Pat.Gamma1_i(n) + b.par(47), "F10.3")(
-             st.Pat.Gamma0_i(n) + b.par(48), "F10.3")
+        r.text("!")(st.Pat.Gamma2_i(n) + b.par(Prof::Gam2), "F9.3")(
+             st.Pat.Gamma1_i(n) + b.par(Prof::Gam1), "F10.3")(st.Pat.Gamma0_i(n) + b.par(Prof::Gam0), "F10.3")
             .text(" <- Instr. par. + shifts. Only shifts are refined")
             .put(w);
-    Put_Pair(w, b, {46, 47, 48, 49, 50}, "F10.3", "F10.2");
+    Put_Pair(w, b, {Prof::Gam2, Prof::Gam1, Prof::Gam0, Prof::LStr_Tof, Prof::LSiz_Tof}, "F10.3", "F10.2");
 }
 
 void Write_Cell_Lines(Pcr_Writer& w, const Slots& b) {
@@ -458,7 +512,10 @@ void Write_Cell_Lines(Pcr_Writer& w, const Slots& b) {
     Row r;
     r.all({c(p, 1, n), c(p, 2, n), c(p, 3, n), c(p, 4, n), c(p, 5, n), c(p, 6, n)}, "F11.6");
     r.text("   ").text(st.Ph.Cell_Info(p).trimmed()).put(w);
-    r.all({b.code(6), b.code(7), b.code(8), b.code(9), b.code(10), b.code(11)}, "F11.5").put(w);
+    r.all({b.code(Prof::Metric_A), b.code(Prof::Metric_B), b.code(Prof::Metric_C), b.code(Prof::Metric_D),
+           b.code(Prof::Metric_E), b.code(Prof::Metric_F)},
+          "F11.5")
+        .put(w);
 }
 
 void Write_Orientation_Lines(Pcr_Writer& w, const Slots& b, bool tof) {
@@ -470,10 +527,14 @@ void Write_Orientation_Lines(Pcr_Writer& w, const Slots& b, bool tof) {
     if (!tof) {
         if (npr != 7) {
             w.line("!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4  ");
-            Put_Pair(w, b, {12, 13, 14, 35, 36, 37}, "F9.5", "F9.2");
+            Put_Pair(w, b, {Prof::Pref1, Prof::Pref2, Prof::Asy1, Prof::Asy2, Prof::Asy3, Prof::Asy4}, "F9.5",
+                     "F9.2");
         } else {
             w.line("!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L");
-            Put_Pair(w, b, {12, 13, 14, 35, 36, 37, 41, 42}, "F9.5", "F9.2");
+            Put_Pair(w, b,
+                     {Prof::Pref1, Prof::Pref2, Prof::Asy1, Prof::Asy2, Prof::Asy3, Prof::Asy4, Prof::S_L,
+                      Prof::D_L},
+                     "F9.5", "F9.2");
         }
     } else {
         w.line(npr == 13 ? "!      Pref1      Pref2        alph0       beta0       alph1       Kappa"
@@ -482,27 +543,29 @@ void Write_Orientation_Lines(Pcr_Writer& w, const Slots& b, bool tof) {
             w.line("!  Instrumental alpha & beta interpolated from list in IRF file (Only shifts can be refined)");
         else if (res)
             r.text("!  Instr. par. + shifts:")
-                .all({st.Pat.Alpha0_i(n) + b.par(14), st.Pat.Beta0_i(n) + b.par(35), st.Pat.Alpha1_i(n) + b.par(36),
-                      st.Pat.Beta1_i(n) + b.par(37)},
+                .all({st.Pat.Alpha0_i(n) + b.par(Prof::Alpha0), st.Pat.Beta0_i(n) + b.par(Prof::Beta0),
+                      st.Pat.Alpha1_i(n) + b.par(Prof::Alpha1), st.Pat.Beta1_i(n) + b.par(Prof::Beta1)},
                      "F12.6")
                 .text(" <- Only shifts are refined")
                 .put(w);
-        Put_Pair(w, b, {12, 13, 14, 35, 36, 37}, "F12.6", "F12.2");
+        Put_Pair(w, b, {Prof::Pref1, Prof::Pref2, Prof::Alpha0, Prof::Beta0, Prof::Alpha1, Prof::Beta1},
+                 "F12.6", "F12.2");
         if (npr == 10) {
             w.line("!     alph0t      beta0t      alph1t      beta1t");
             if (res)
                 r.text("!  Instr. par. + shifts:")
-                    .all({st.Pat.Alpha0t_i(n) + b.par(60), st.Pat.Beta0t_i(n) + b.par(61),
-                          st.Pat.Alpha1t_i(n) + b.par(62), st.Pat.Beta1t_i(n) + b.par(63)},
+                    .all({st.Pat.Alpha0t_i(n) + b.par(Prof::Alph0t), st.Pat.Beta0t_i(n) + b.par(Prof::Beta0t),
+                          st.Pat.Alpha1t_i(n) + b.par(Prof::Alph1t),
+                          st.Pat.Beta1t_i(n) + b.par(Prof::Beta1t)},
                          "F12.6")
                     .text(" <- Only shifts are refined")
                     .put(w);
-            Put_Pair(w, b, {60, 61, 62, 63}, "F12.6", "F12.2");
+            Put_Pair(w, b, {Prof::Alph0t, Prof::Beta0t, Prof::Alph1t, Prof::Beta1t}, "F12.6", "F12.2");
         }
     }
     if (st.PP.Ph_Shift(p, n) != 0) {
         w.line("!      Zero_ph      SyCos_ph      SySin_ph ");
-        Put_Pair(w, b, {95, 96, 97}, "F14.6", "F14.6");
+        Put_Pair(w, b, {Prof::Zero_Ph, Prof::SyCos_Ph, Prof::SySin_Ph}, "F14.6", "F14.6");
     }
     const int nor = st.Pat.Nor(n);
     if (nor >= 2) {
@@ -517,8 +580,9 @@ void Write_Orientation_Lines(Pcr_Writer& w, const Slots& b, bool tof) {
         w.line("!    Pref-hkl           MD-r   Code(MD-r)    Fraction  Code(Fract.)");
         const auto& d = st.PP.Pref_Dir;
         for (int a = 1; a <= std::min(naxes, Max_Pref_Axes); ++a)
-            r.all({d(p, 1, a, n), d(p, 2, a, n), d(p, 3, a, n)}, "F6.2")(b.par(2 * a + 83), "F12.4")(
-                 b.code(2 * a + 83), "F9.3")(b.par(2 * a + 84), "F12.4")(b.code(2 * a + 84), "F9.3")
+            r.all({d(p, 1, a, n), d(p, 2, a, n), d(p, 3, a, n)},
+                  "F6.2")(b.par(2 * a + Prof::MD_Base), "F12.4")(b.code(2 * a + Prof::MD_Base), "F9.3")(
+                 b.par(2 * a + Prof::MD_Base + 1), "F12.4")(b.code(2 * a + Prof::MD_Base + 1), "F9.3")
                 .put(w);
     }
 }
@@ -530,21 +594,24 @@ void Write_Later_Lines(Pcr_Writer& w, const Slots& b) {
     Row r;
     if (st.Pat.UVW2_Flag(n) == 1) {
         w.line("!Additional U,V,W parameters for Lambda2");
-        r.all({b.par(43), b.par(44), b.par(45)}, "F11.6").text("   <--  U2,V2,W2 for lambda(2) ").put(w);
-        r.all({b.code(43), b.code(44), b.code(45)}, "F11.6").put(w);
+        r.all({b.par(Prof::U2), b.par(Prof::V2), b.par(Prof::W2)}, "F11.6")
+            .text("   <--  U2,V2,W2 for lambda(2) ")
+            .put(w);
+        r.all({b.code(Prof::U2), b.code(Prof::V2), b.code(Prof::W2)}, "F11.6").put(w);
     }
     if (npr == 4 || npr >= 8) {
         const bool absorption = st.Pat.Job(n) == -1;
         if (absorption) w.line("!Absorption correction parameters");
         else w.line(npr == 12 ? "!Additional asymmetry parameters (S_L, D_L)" : "!Additional shape parameters");
-        r(b.par(41), "F10.5")(b.code(41), "F8.2")(b.par(42), "F10.5")(b.code(42), "F8.2");
+        r(b.par(Prof::Shp1), "F10.5")(b.code(Prof::Shp1), "F8.2")(b.par(Prof::Shp2),
+                                                                  "F10.5")(b.code(Prof::Shp2), "F8.2");
         r.text(absorption ? "            ABS: ABSCOR1  ABSCOR2" : "            Shape: Shp1 CShp1 & Shp2 CShp2").put(w);
     }
     if (st.Ph.Sol(p) != 0) {
         const int mods = st.Ph.ModS(p);
         w.line("!   Shift1    Shift2    Shift3    ModS");
-        r.all({b.par(38), b.par(39), b.par(40)}, "F10.5")(mods, "I8").put(w);
-        r.all({b.code(38), b.code(39), b.code(40)}, "F10.2").put(w);
+        r.all({b.par(Prof::Shift1), b.par(Prof::Shift2), b.par(Prof::Shift3)}, "F10.5")(mods, "I8").put(w);
+        r.all({b.code(Prof::Shift1), b.code(Prof::Shift2), b.code(Prof::Shift3)}, "F10.2").put(w);
         if (std::abs(mods) == 1) {
             r.all({st.Ph.Shift_Axis(p, 1), st.Ph.Shift_Axis(p, 2), st.Ph.Shift_Axis(p, 3)}, "F8.4");
             r.text("            ").text(" Shift-cos(1) or Shift-sin(-1) axis").put(w);
@@ -554,7 +621,8 @@ void Write_Later_Lines(Pcr_Writer& w, const Slots& b) {
             for (int i = 1; i <= std::min(-mods, Max_Shift_Conditions); ++i) {
                 r.text("             ");
                 for (int j = 1; j <= 5; ++j) r(c(j, i, p), "I7");
-                r(b.par(63 + i), "F12.5")(b.code(63 + i), "F10.3").put(w);
+                r(b.par(Prof::Shift_Cond_Base + i), "F12.5")(b.code(Prof::Shift_Cond_Base + i), "F10.3")
+                    .put(w);
             }
         }
     }
@@ -629,7 +697,8 @@ void Write_Profile_Block(Pcr_Writer& w, int p, int n) {
         Write_Integrated_First_Lines(w, b);
         Write_Cell_Lines(w, b);
         w.line("! x-Lambda/2  +          Not yet used parameters");
-        Put_Pair(w, b, {35, 36, 37, 38, 39}, "F12.5", "F12.2");
+        Put_Pair(w, b, {Prof::Half_Wave, Prof::Sc22, Prof::Sc23, Prof::Sc24, Prof::Chir_Frac}, "F12.5",
+                 "F12.2");
     } else {
         Write_Shape_And_Widths(w, b, f.tof);
         Write_Cell_Lines(w, b);

@@ -20,9 +20,12 @@ constexpr double Deg_Per_Rad = 57.29577951308232;
 bool read_betas(Pcr_Reader& r, int u) {
     auto& a = r.st.At.Atom_Par;
     auto& m = r.st.At.Atom_Mult;
-    if (!r.read("ffffff", {&a(u, 13), &a(u, 14), &a(u, 15), &a(u, 16), &a(u, 17), &a(u, 18)})) return false;
+    if (!r.read("ffffff", {&a(u, Atom::B11), &a(u, Atom::B22), &a(u, Atom::B33), &a(u, Atom::B12),
+                           &a(u, Atom::B13), &a(u, Atom::B23)}))
+        return false;
     Warn_Betas(r.st, u);
-    return r.read("ffffff", {&m(u, 13), &m(u, 14), &m(u, 15), &m(u, 16), &m(u, 17), &m(u, 18)});
+    return r.read("ffffff", {&m(u, Atom::B11), &m(u, Atom::B22), &m(u, Atom::B33), &m(u, Atom::B12),
+                             &m(u, Atom::B13), &m(u, Atom::B23)});
 }
 
 // The target kind of a conversion code -(10 from + to); the code itself when it converts nothing.
@@ -43,16 +46,17 @@ void convert(Engine_State& st, int u, int kind, bool degrees) {
     auto& a = st.At.Atom_Par;
     const std::string_view unit = degrees ? "D" : "";
     TSML_Math3D::Vec3 v{};
-    const float c1 = a(u, 9), c2 = a(u, 10), c3 = a(u, 11);
+    const float c1 = a(u, Molecule::Internal_1), c2 = a(u, Molecule::Internal_2),
+                c3 = a(u, Molecule::Internal_3);
     if (from == 0) TSML_Math3D::Spherical_to_Vector(c1, c2, c3, v, unit);
     else if (from == 1) v = {c1, c2, c3};
     else TSML_Math3D::Cylindrical_to_Vector(c1, c2, c3, v, unit);
     float o1 = v[0], o2 = v[1], o3 = v[2];
     if (to == 0) TSML_Math3D::Vector_to_Spherical(v, o1, o2, o3, unit);
     else if (to == 2) TSML_Math3D::Vector_to_Cylindrical(v, o1, o2, o3, unit);
-    a(u, 9) = o1;
-    a(u, 10) = o2;
-    a(u, 11) = o3;
+    a(u, Molecule::Internal_1) = o1;
+    a(u, Molecule::Internal_2) = o2;
+    a(u, Molecule::Internal_3) = o3;
 }
 
 // Angles read in radians with a negative DEG: to degrees, by the kind as read.
@@ -81,8 +85,9 @@ bool Read_Rigid_Groups(Pcr_Reader& r, int p, int nat) {
         at.N_t(u) = 0;
         std::string lab(6, ' '), typ(4, ' ');
         int spc = 0;
-        if (!r.read("64ffffffffi", {&lab, &typ, &a(u, 1), &a(u, 2), &a(u, 3), &a(u, 4), &a(u, 5), &a(u, 6), &a(u, 7),
-                                    &a(u, 8), &spc}))
+        if (!r.read("64ffffffffi", {&lab, &typ, &a(u, Atom::X), &a(u, Atom::Y), &a(u, Atom::Z),
+                                    &a(u, Atom::Biso), &a(u, Atom::Occ), &a(u, Molecule::P6),
+                                    &a(u, Molecule::Theta), &a(u, Molecule::Phi), &spc}))
             return false;
         at.Atom_Label(u) = lab;
         at.Atom_Typ(u) = typ;
@@ -91,11 +96,13 @@ bool Read_Rigid_Groups(Pcr_Reader& r, int p, int nat) {
         const bool free_atom = Has_No_Digit(lab);
         const bool first = !free_atom && Suffix_Is_One(lab);
         if (free_atom) {
-            const int nt = static_cast<int>(std::lround(a(u, 6)));
+            const int nt = static_cast<int>(std::lround(a(u, Rigid_Free_Atom::List)));
             at.N_t(u) = nt;
             at.Vek(u) = 0;
             at.Mag(u) = 0;
-            if (!r.read("ffffff", {&m(u, 1), &m(u, 2), &m(u, 3), &m(u, 4), &m(u, 5), &skip})) return false;
+            if (!r.read("ffffff", {&m(u, Atom::X), &m(u, Atom::Y), &m(u, Atom::Z), &m(u, Atom::Biso),
+                                   &m(u, Atom::Occ), &skip}))
+                return false;
             if (nt == 2 && !read_betas(r, u)) return false;
             if (std::abs(nt) == 4 || std::abs(nt) == 5) {
                 if (!Read_Form_Factor_Lines(r, u)) return false;
@@ -103,12 +110,18 @@ bool Read_Rigid_Groups(Pcr_Reader& r, int p, int nat) {
             }
             if (nt == 5 && !read_betas(r, u)) return false;
         } else if (first) {
-            if (!r.read("ffffffff", {&m(u, 1), &m(u, 2), &m(u, 3), &m(u, 4), &m(u, 5), &m(u, 6), &m(u, 7), &m(u, 8)}))
+            if (!r.read("ffffffff",
+                        {&m(u, Atom::X), &m(u, Atom::Y), &m(u, Atom::Z), &m(u, Atom::Biso), &m(u, Atom::Occ),
+                         &m(u, Molecule::P6), &m(u, Molecule::Theta), &m(u, Molecule::Phi)}))
                 return false;
-            if (!r.read("ffffffffii", {&a(u, 9), &a(u, 10), &a(u, 11), &a(u, 12), &a(u, 13), &a(u, 14), &a(u, 15),
-                                       &a(u, 16), &deg, &kind}))
+            if (!r.read("ffffffffii",
+                        {&a(u, Molecule::Internal_1), &a(u, Molecule::Internal_2),
+                         &a(u, Molecule::Internal_3), &a(u, Molecule::X0), &a(u, Molecule::Y0),
+                         &a(u, Molecule::Z0), &a(u, Molecule::Chi), &a(u, Molecule::P16), &deg, &kind}))
                 return false;
-            if (!r.read("fffffff", {&m(u, 9), &m(u, 10), &m(u, 11), &m(u, 12), &m(u, 13), &m(u, 14), &m(u, 15)}))
+            if (!r.read("fffffff", {&m(u, Molecule::Internal_1), &m(u, Molecule::Internal_2),
+                                    &m(u, Molecule::Internal_3), &m(u, Molecule::X0), &m(u, Molecule::Y0),
+                                    &m(u, Molecule::Z0), &m(u, Molecule::Chi)}))
                 return false;
             at.Vek(u) = deg;
             at.Mag(u) = kind;
@@ -116,10 +129,15 @@ bool Read_Rigid_Groups(Pcr_Reader& r, int p, int nat) {
             at.Vek(u) = deg;
             at.Mag(u) = kind;
             float s[3] = {};
-            if (!r.read("ffffffff", {&m(u, 1), &m(u, 2), &m(u, 3), &m(u, 4), &m(u, 5), &s[0], &s[1], &s[2]}))
+            if (!r.read("ffffffff", {&m(u, Atom::X), &m(u, Atom::Y), &m(u, Atom::Z), &m(u, Atom::Biso),
+                                     &m(u, Atom::Occ), &s[0], &s[1], &s[2]}))
                 return false;
-            if (!r.read("ffffffff", {&a(u, 9), &a(u, 10), &a(u, 11), &s[0], &s[1], &s[2], &skip, &skip})) return false;
-            if (!r.read("fffffff", {&m(u, 9), &m(u, 10), &m(u, 11), &s[0], &s[1], &s[2], &skip})) return false;
+            if (!r.read("ffffffff", {&a(u, Molecule::Internal_1), &a(u, Molecule::Internal_2),
+                                     &a(u, Molecule::Internal_3), &s[0], &s[1], &s[2], &skip, &skip}))
+                return false;
+            if (!r.read("fffffff", {&m(u, Molecule::Internal_1), &m(u, Molecule::Internal_2),
+                                    &m(u, Molecule::Internal_3), &s[0], &s[1], &s[2], &skip}))
+                return false;
         }
         Warn_Position_Biso_Occupancy(st, u, layered, -1.0f);
         if (free_atom) continue;
@@ -158,13 +176,15 @@ void Write_Rigid_Groups(Pcr_Writer& w, int p) {
         if (Has_No_Digit(lab)) {
             const int nt = at.N_t(u);
             w.line("(a,1x,a,2x,5f9.5,20x,4i3,2x,a/13x,5f9.2)",
-                   {lab, typ, v[1] * f[0], v[2] * f[1], v[3] * f[2], v[4] * f[3], v[5] * f[4], nt, 0, 0, at.Spc(u), text,
-                    m(u, 1), m(u, 2), m(u, 3), m(u, 4), m(u, 5)});
+                   {lab, typ, v[1] * f[0], v[2] * f[1], v[3] * f[2], v[4] * f[3], v[5] * f[4], nt, 0, 0,
+                    at.Spc(u), text, m(u, Atom::X), m(u, Atom::Y), m(u, Atom::Z), m(u, Atom::Biso),
+                    m(u, Atom::Occ)});
             if (nt == 2) {
                 w.line("(4x,6f9.5)",
                        {at.Atom_Par(u, Atom::B11), at.Atom_Par(u, Atom::B22), at.Atom_Par(u, Atom::B33),
                         at.Atom_Par(u, Atom::B12), at.Atom_Par(u, Atom::B13), at.Atom_Par(u, Atom::B23)});
-                w.line("(4x,6f9.2)", {m(u, 13), m(u, 14), m(u, 15), m(u, 16), m(u, 17), m(u, 18)});
+                w.line("(4x,6f9.2)", {m(u, Atom::B11), m(u, Atom::B22), m(u, Atom::B33), m(u, Atom::B12),
+                                      m(u, Atom::B13), m(u, Atom::B23)});
             }
             if (std::abs(nt) == 4 || std::abs(nt) == 5) {
                 Write_Form_Factor_Lines(w, u);
@@ -175,7 +195,8 @@ void Write_Rigid_Groups(Pcr_Writer& w, int p) {
                        {at.Atom_Par(u, Atom::B11), at.Atom_Par(u, Atom::B22), at.Atom_Par(u, Atom::B33),
                         at.Atom_Par(u, Atom::B12), at.Atom_Par(u, Atom::B13), at.Atom_Par(u, Atom::B23),
                         " <- Betas 11,22,33,12,13,21"});
-                w.line("(4x,5f9.2,f10.2)", {m(u, 13), m(u, 14), m(u, 15), m(u, 16), m(u, 17), m(u, 18)});
+                w.line("(4x,5f9.2,f10.2)", {m(u, Atom::B11), m(u, Atom::B22), m(u, Atom::B33),
+                                            m(u, Atom::B12), m(u, Atom::B13), m(u, Atom::B23)});
             }
             continue;
         }
@@ -198,18 +219,24 @@ void Write_Rigid_Groups(Pcr_Writer& w, int p) {
                                                       : "f9.5,2f9.3,3f9.5,2f9.3";
             w.line("(a,1x,a,2x," + l1 + ",i3,2x,a)",
                    {lab, typ, v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], at.Spc(u), text});
-            w.line("(13x,8f9.2)", {m(u, 1), m(u, 2), m(u, 3), m(u, 4), m(u, 5), m(u, 6), m(u, 7), m(u, 8)});
+            w.line("(13x,8f9.2)",
+                   {m(u, Atom::X), m(u, Atom::Y), m(u, Atom::Z), m(u, Atom::Biso), m(u, Atom::Occ),
+                    m(u, Molecule::P6), m(u, Molecule::Theta), m(u, Molecule::Phi)});
             w.line("(4x," + l3 + ",2i6)", {v[9], v[10], v[11], v[12] * f[0], v[13] * f[1], v[14] * f[2], v[15] * f[3],
                                             v[16] * f[4], deg, kind});
-            w.line("(4x,7f9.2)", {m(u, 9), m(u, 10), m(u, 11), m(u, 12), m(u, 13), m(u, 14), m(u, 15)});
+            w.line("(4x,7f9.2)",
+                   {m(u, Molecule::Internal_1), m(u, Molecule::Internal_2), m(u, Molecule::Internal_3),
+                    m(u, Molecule::X0), m(u, Molecule::Y0), m(u, Molecule::Z0), m(u, Molecule::Chi)});
         } else {
             const std::string l = plain || kind == 1 ? "3f9.5" : kind == 2 ? "f9.5,f9.3,f9.5" : "f9.5,2f9.3";
             w.line("(a,1x,a,2x,5f9.5,8x,3i4,7x,i3,2x,a)",
                    {lab, typ, v[1], v[2], v[3], v[4], v[5], static_cast<int>(std::lround(v[6])),
                     static_cast<int>(std::lround(v[7])), static_cast<int>(std::lround(v[8])), at.Spc(u), text});
-            w.line("(13x,5f9.2)", {m(u, 1), m(u, 2), m(u, 3), m(u, 4), m(u, 5)});
+            w.line("(13x,5f9.2)",
+                   {m(u, Atom::X), m(u, Atom::Y), m(u, Atom::Z), m(u, Atom::Biso), m(u, Atom::Occ)});
             w.line("(4x," + l + ")", {v[9], v[10], v[11]});
-            w.line("(4x,3f9.2)", {m(u, 9), m(u, 10), m(u, 11)});
+            w.line("(4x,3f9.2)",
+                   {m(u, Molecule::Internal_1), m(u, Molecule::Internal_2), m(u, Molecule::Internal_3)});
         }
     }
 }

@@ -475,6 +475,7 @@ TEST(Param_Names, Slot_Constants_Carry_The_Listing_Names) {
         {"Extinc", setting(Tof), prof(Prof::Extinc), "ExtTOF_ph1_pat1"},
         {"Str1", setting(Cw), prof(Prof::Str1), "Strain1_ph1_pat1"},
         {"Str2", setting(Cw), prof(Prof::Str2), "Strain2_ph1_pat1"},
+        {"Str3", setting(Cw), prof(Prof::Str3), "Strain3_ph1_pat1"},
         {"Strain_First + 2", setting(Cw), prof(Prof::Strain_First + 2), "Strain3_ph1_pat1"},
         {"LorStr", setting(Cw), prof(Prof::LorStr), "LorStr_ph1_pat1"},
         {"GauSiz", setting(Cw), prof(Prof::GauSiz), "G-Size_ph1_pat1"},
@@ -488,6 +489,10 @@ TEST(Param_Names, Slot_Constants_Carry_The_Listing_Names) {
         {"Shift3", setting(Cw), prof(Prof::Shift3), "Shift3_ph1_pat1"},
         {"S_L", setting(Cw), prof(Prof::S_L), "SL_asym_ph1_pat1"},
         {"D_L", setting(Cw), prof(Prof::D_L), "DL_asym_ph1_pat1"},
+        {"Shp1", setting(Cw_Split), prof(Prof::Shp1), "Shp1_ph1_pat1"},
+        {"Shp2", setting(Cw_Split), prof(Prof::Shp2), "Shp2_ph1_pat1"},
+        {"Tof_Abs1", setting(Tof), prof(Prof::Tof_Abs1), "TOF_Abs1_ph1_pat1"},
+        {"Tof_Abs2", setting(Tof), prof(Prof::Tof_Abs2), "TOF_Abs2_ph1_pat1"},
         {"U2", setting(Cw), prof(Prof::U2), "U-Lam2_ph1_pat1"},
         {"W2", setting(Cw), prof(Prof::W2), "W-Lam2_ph1_pat1"},
         {"Ur", setting(Cw), prof(Prof::Ur), "U-Rght_ph1_pat1"},
@@ -513,10 +518,33 @@ TEST(Param_Names, Slot_Constants_Carry_The_Listing_Names) {
         {"SySin_Ph", setting(Cw), prof(Prof::SySin_Ph), "phSySin_ph1_pat1"},
         {"Ext_First", setting(Integrated), prof(Prof::Ext_First), "Ext1_ph1_pat1"},
         {"last Ext", setting(Integrated), prof(Prof::Ext_First + Prof::Ext_Count - 1), "Ext7_ph1_pat1"},
+        {"Ext1", setting(Integrated), prof(Prof::Ext1), "Ext1_ph1_pat1"},
+        {"Ext7", setting(Integrated), prof(Prof::Ext7), "Ext7_ph1_pat1"},
+        {"Sc2", setting(Integrated), prof(Prof::Sc2), "Scale2_ph1_pat1"},
+        {"Sc5", setting(Integrated), prof(Prof::Sc5), "Scale5_ph1_pat1"},
+        {"Sc6", setting(Integrated), prof(Prof::Sc6), "Scale6_ph1_pat1"},
+        {"Sc22", setting(Integrated), prof(Prof::Sc22), "Scale22_ph1_pat1"},
+        {"Sc24", setting(Integrated), prof(Prof::Sc24), "Scale24_ph1_pat1"},
         {"Half_Wave", setting(Integrated), prof(Prof::Half_Wave), "x-Lamb1_2_ph1_pat1"},
         {"Chir_Frac", setting(Integrated), prof(Prof::Chir_Frac), "Chir_frac_ph1_pat1"},
     };
     check_cases(profile);
+
+    // The scale factors of integrated data, and the domain fractions when the phase has domains.
+    for (int j = 1; j <= 24; ++j) {
+        const int slot = Prof::Scale_Slots[std::size_t(j - 1)];
+        check_cases({{"Scale_Slots", setting(Integrated), prof(slot),
+                      ("Scale" + std::to_string(j) + "_ph1_pat1").c_str()}});
+    }
+    for (int j = 1; j <= 23; ++j) {
+        const int slot = Prof::Scale_Slots[std::size_t(j)];
+        auto domains = [&](Engine_State& s) {
+            setting(Integrated)(s);
+            s.Ph.N_Domains(1) = 24;
+        };
+        check_cases({{"Scale_Slots with domains", domains, prof(slot),
+                      ("Dom_x" + std::to_string(j) + "_ph1_pat1").c_str()}});
+    }
 
     auto further = [](Engine_State& s) {
         s.Ph.Furth(1) = 2;
@@ -547,6 +575,9 @@ TEST(Param_Names, Slot_Constants_Carry_The_Listing_Names) {
         {"Background_Base + 1", setting(Cw), glb(Glb::Background_Base + 1), "Bck_0_pat1"},
         {"Laue Det_Eff_First", setting(Laue), glb(Glb::Laue::Det_Eff_First), "Laue_DEff_1_pat1"},
         {"Laue Abs_First", setting(Laue), glb(Glb::Laue::Abs_First), "Laue_Abs_1_pat1"},
+        {"Laue Abs_D", setting(Laue), glb(Glb::Laue::Abs_D), "Laue_Abs_4_pat1"},
+        {"Laue Abs_Cheb1_Base + 1", setting(Laue), glb(Glb::Laue::Abs_Cheb1_Base + 1), "Laue_Abs_5_pat1"},
+        {"Laue Abs_Cheb2_Base + 1", setting(Laue), glb(Glb::Laue::Abs_Cheb2_Base + 1), "Laue_Abs_17_pat1"},
         {"Laue Flux_Base + 1", setting(Laue), glb(Glb::Laue::Flux_Base + 1), "Laue_flux_1_pat1"},
     };
     check_cases(global);
@@ -614,12 +645,12 @@ TEST(Param_Names, Atom_Record_Views_Address_One_Row) {
     par(2, 1) = 0.25f;
     par(2, 8) = 3.0f;
     par(3, 8) = 7.0f;
-    const auto m = Moment_Record(par, 2);
+    const auto m = Moment_View(par, 2);
     EXPECT_EQ(m[Atom::X], 0.25f);
     EXPECT_EQ(m[Moment::Rz], 3.0f);
-    Molecule_Record(par, 3)[Molecule::Phi] = 1.5f;
+    Molecule_View(par, 3)[Molecule::Phi] = 1.5f;
     EXPECT_EQ(par(3, 8), 1.5f);
     EXPECT_EQ(par(2, 8), 3.0f);
     const Engine_State& cst = *st;
-    EXPECT_EQ(Helix_Record(cst.At.Atom_Par, 2)[Helix::Chi], 3.0f);
+    EXPECT_EQ(Helix_View(cst.At.Atom_Par, 2)[Helix::Chi], 3.0f);
 }

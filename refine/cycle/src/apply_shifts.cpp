@@ -10,6 +10,7 @@
 #include "refine/listing/atom_results.hpp"
 #include "refine/listing/displacement_results.hpp"
 #include "refine/listing/magnetic_results.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -42,7 +43,7 @@ void move_waves(Engine_State& st, Shift_Record& R, const Phase_Listing_Setup& s,
 void move_betas(Engine_State& st, Shift_Record& R, const Phase_Listing_Setup& s, int ph) {
     if (!Aniso_Section_Listed(st, s, ph) || std::abs(st.Ph.Jbt(ph)) == 4) return;
     for (int j = 1; j <= st.Ph.Nat(ph); ++j)
-        for (int c = 13; c <= 18; ++c) Shift_Atom_Slot(st, R, s.Atom_Offset + j, c, R_an(st));
+        for (int c = Atom::B11; c <= Atom::B23; ++c) Shift_Atom_Slot(st, R, s.Atom_Offset + j, c, R_an(st));
 }
 
 void move_rigid(Engine_State& st, Shift_Record& R, const Phase_Listing_Setup& s, int ph) {
@@ -149,12 +150,12 @@ void move_moment_slots(Engine_State& st, Shift_Record& R, int ph, int u, int las
         Shift_Atom_Slot(st, R, u, j, R_at(st));
         float& x = X(u, j);
         if (st.Ph.Hel(ph) == 2) {
-            if (std::fabs(X(u, 6)) < 1.0e-4f) X(u, 6) = 1.0e-4f;
-            if (std::fabs(X(u, 7)) < 1.0e-4f) X(u, 7) = 1.0e-4f;
+            if (std::fabs(X(u, Helix::Mr)) < 1.0e-4f) X(u, Helix::Mr) = 1.0e-4f;
+            if (std::fabs(X(u, Helix::Mi)) < 1.0e-4f) X(u, Helix::Mi) = 1.0e-4f;
             if (j >= 8 && j <= 10) x = float(fold360(x));
         } else {
             if (mag_flag == 1 && j >= 7 && j != 9 && j != 12) x = float(fold360(x));
-            if (jbt < 0 && std::fabs(X(u, 6)) < 0.001f) X(u, 6) = 0.001f;
+            if (jbt < 0 && std::fabs(X(u, Moment::Rm)) < 0.001f) X(u, Moment::Rm) = 0.001f;
             if (jbt == 5 && (j == 7 || j >= 9)) {
                 x = float(fold360(x));
             } else if (j == 12) {
@@ -192,8 +193,9 @@ void move_profile(Engine_State& st, Shift_Record& R, int n, int ph, std::vector<
         further_moved[static_cast<std::size_t>(ph)] = 1;
         if (n != 1)
             for (int j = 1; j <= K; ++j)
-                Shift_Item(st, R, pp.Prof_Par(ph, 97 + j, 1), pp.Prof_Code(ph, 97 + j, 1), pp.Prof_Mult(ph, 97 + j, 1),
-                           R_pr(st));
+                Shift_Item(st, R, pp.Prof_Par(ph, Prof::Further_Base + j, 1),
+                           pp.Prof_Code(ph, Prof::Further_Base + j, 1),
+                           pp.Prof_Mult(ph, Prof::Further_Base + j, 1), R_pr(st));
     }
     if (vectors_moved[static_cast<std::size_t>(ph)] == 0) {
         auto& P = st.Ph;

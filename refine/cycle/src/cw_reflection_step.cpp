@@ -269,14 +269,14 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
 
     // Profile items.
     const float scale = pp(ph, Prof::Scale, n);
-    if (scale != 0.0f) add(dv, pc(ph, 1, n), Pv / scale);
+    if (scale != 0.0f) add(dv, pc(ph, Prof::Scale, n), Pv / scale);
     const float K = 0.25f * lam * lam * Rad_Deg * Pv / (s0 * c0);
-    add(dv, pc(ph, 6, n), K * h1 * h1);
-    add(dv, pc(ph, 7, n), K * h2 * h2);
-    add(dv, pc(ph, 8, n), K * h3 * h3);
-    add(dv, pc(ph, 9, n), K * h2 * h3);
-    add(dv, pc(ph, 10, n), K * h1 * h3);
-    add(dv, pc(ph, 11, n), K * h1 * h2);
+    add(dv, pc(ph, Prof::Metric_A, n), K * h1 * h1);
+    add(dv, pc(ph, Prof::Metric_B, n), K * h2 * h2);
+    add(dv, pc(ph, Prof::Metric_C, n), K * h3 * h3);
+    add(dv, pc(ph, Prof::Metric_D, n), K * h2 * h3);
+    add(dv, pc(ph, Prof::Metric_E, n), K * h1 * h3);
+    add(dv, pc(ph, Prof::Metric_F, n), K * h1 * h2);
     if (kv != 0 && kv <= st.Ph.Nvk(ph)) {
         const float dq[3] = {E * h3 + F * h2 + 2.0f * A * h1, Dm * h3 + 2.0f * B * h2 + F * h1,
                              2.0f * C * h3 + Dm * h2 + E * h1};
@@ -288,37 +288,37 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     add(dv, pc(ph, iu, n), t * t * Pv);
     add(dv, pc(ph, iu + 1, n), t * Pv);
     add(dv, pc(ph, iu + 2, n), Pv);
-    add(dv, pc(ph, 34, n), Pv / cos2);
+    add(dv, pc(ph, Prof::GauSiz, n), Pv / cos2);
     const float tth_k = D.REFS(ir, Refs::Position, n), Hk = D.REFS(ir, Refs::Fwhm, n);
     if (npr == 5 || npr == 11 || npr == 12) {
         // eta = LorStr H + X 2theta + Shape1
-        add(dv, pc(ph, 33, n), Hk * Pv);
-        add(dv, pc(ph, 15, n), tth_k * Pv);
-        add(dv, pc(ph, 17, n), Pv);
+        add(dv, pc(ph, Prof::LorStr, n), Hk * Pv);
+        add(dv, pc(ph, Prof::X, n), tth_k * Pv);
+        add(dv, pc(ph, Prof::Shape1, n), Pv);
     }
     if ((npr == 7 || npr == 12) && asym) {
-        add(dv, pc(ph, 41, n), Pv);
-        add(dv, pc(ph, 42, n), Pv);
+        add(dv, pc(ph, Prof::S_L, n), Pv);
+        add(dv, pc(ph, Prof::D_L, n), Pv);
     }
     switch (npr) {
     case 7:
-        add(dv, pc(ph, 33, n), rw.Strain_Fwhm(ir) * t * Pv);
-        add(dv, pc(ph, 15, n), Pv); // X: the distribution supplies tan(theta)
-        add(dv, pc(ph, 16, n), Pv / c0);
+        add(dv, pc(ph, Prof::LorStr, n), rw.Strain_Fwhm(ir) * t * Pv);
+        add(dv, pc(ph, Prof::X, n), Pv); // X: the distribution supplies tan(theta)
+        add(dv, pc(ph, Prof::Y, n), Pv / c0);
         break;
     case 11:
-        add(dv, pc(ph, 41, n), Pv / (t * t));
-        add(dv, pc(ph, 42, n), Pv / (t * t));
-        add(dv, pc(ph, 46, n), t * t * Pv);
-        add(dv, pc(ph, 47, n), t * Pv);
-        add(dv, pc(ph, 48, n), Pv);
-        add(dv, pc(ph, 49, n), Pv);
-        add(dv, pc(ph, 50, n), tth_k * Pv);
+        add(dv, pc(ph, Prof::Shp1, n), Pv / (t * t));
+        add(dv, pc(ph, Prof::Shp2, n), Pv / (t * t));
+        add(dv, pc(ph, Prof::Ur, n), t * t * Pv);
+        add(dv, pc(ph, Prof::Vr, n), t * Pv);
+        add(dv, pc(ph, Prof::Wr, n), Pv);
+        add(dv, pc(ph, Prof::Etar0, n), Pv);
+        add(dv, pc(ph, Prof::Xr, n), tth_k * Pv);
         break;
     case 6:
-        add(dv, pc(ph, 15, n), 100.0f * Pv / tth_k);
-        add(dv, pc(ph, 16, n), 10000.0f * Pv / (tth_k * tth_k));
-        add(dv, pc(ph, 17, n), Pv);
+        add(dv, pc(ph, Prof::X, n), 100.0f * Pv / tth_k);
+        add(dv, pc(ph, Prof::Y, n), 10000.0f * Pv / (tth_k * tth_k));
+        add(dv, pc(ph, Prof::Shape1, n), Pv);
         break;
     case 4:
         for (int k : {15, 16, 17, 41, 42}) add(dv, pc(ph, k, n), Pv);
@@ -350,16 +350,16 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     const float lam1 = P.Lambda1_2(1, n);
     if (lam1 != 0.0f) add(dv, P.Glb_Code(Glb::Lambda, n), Two_Over_Rad * t / lam1 * Pv);
     if (st.PP.Ph_Shift(ph, n) != 0) {
-        add(dv, pc(ph, 95, n), Pv);
-        add(dv, pc(ph, 96, n), Xd * Pv);
-        add(dv, pc(ph, 97, n), sin2t * Pv);
+        add(dv, pc(ph, Prof::Zero_Ph, n), Pv);
+        add(dv, pc(ph, Prof::SyCos_Ph, n), Xd * Pv);
+        add(dv, pc(ph, Prof::SySin_Ph, n), sin2t * Pv);
     }
     if (asym) {
-        add(dv, pc(ph, 14, n), -Pv / t);
-        add(dv, pc(ph, 35, n), -Pv / t);
+        add(dv, pc(ph, Prof::Asy1, n), -Pv / t);
+        add(dv, pc(ph, Prof::Asy2, n), -Pv / t);
         if (t2 != 0.0f) {
-            add(dv, pc(ph, 36, n), -Pv / t2);
-            add(dv, pc(ph, 37, n), -Pv / t2);
+            add(dv, pc(ph, Prof::Asy3, n), -Pv / t2);
+            add(dv, pc(ph, Prof::Asy4, n), -Pv / t2);
         }
     }
     float* col = &rw.Deriv(1, ir);

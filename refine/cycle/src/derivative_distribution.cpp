@@ -36,14 +36,14 @@ struct Role_Writer {
 // models) as the tables list them.
 void pattern_position_rows(const Role_Writer& wr, int phase, int n) {
     for (int k : {1, 2, 3, 9}) wr.param(wr.st.Pat.Glb_Code(k, n), R::Position);
-    wr.slots(95, 97, R::Position);
-    wr.slots(38, 40, R::Position);
-    if (wr.st.Ph.ModS(phase) != 0) wr.slots(64, 84, R::Position);
+    wr.slots(Prof::Zero_Ph, Prof::SySin_Ph, R::Position);
+    wr.slots(Prof::Shift1, Prof::Shift3, R::Position);
+    if (wr.st.Ph.ModS(phase) != 0) wr.slots(Prof::Shift_Cond_Base + 1, Prof::Shift_Cond_Last, R::Position);
 }
 
 // The metric coefficients and the components of the phase's propagation vectors.
 void metric_rows(const Role_Writer& wr, int phase) {
-    wr.slots(6, 11, R::Position);
+    wr.slots(Prof::Metric_A, Prof::Metric_F, R::Position);
     const auto& kc = wr.st.Ph.Prop_Vec_Code;
     const int nvk = std::min(wr.st.Ph.Nvk(phase), kc.upper(2));
     for (int v = 1; v <= nvk; ++v)
@@ -52,10 +52,10 @@ void metric_rows(const Role_Writer& wr, int phase) {
 
 // The Gaussian asymmetry rows, which hold only while the correction applies.
 void gauss_asymmetry_rows(const Role_Writer& on) {
-    on.slots(14, 14, R::Asym_Fa);
-    on.slots(36, 36, R::Asym_Fa);
-    on.slots(35, 35, R::Asym_Fb);
-    on.slots(37, 37, R::Asym_Fb);
+    on.slots(Prof::Asy1, Prof::Asy1, R::Asym_Fa);
+    on.slots(Prof::Asy3, Prof::Asy3, R::Asym_Fa);
+    on.slots(Prof::Asy2, Prof::Asy2, R::Asym_Fb);
+    on.slots(Prof::Asy4, Prof::Asy4, R::Asym_Fb);
 }
 
 // The five special-reflection items in their order, by variant. Outside profiles 7 and 12 the class's
@@ -103,8 +103,9 @@ Gauss_Asymmetry ring_asymmetry(const Engine_State& st, const Peak_Profile_State&
     if (!ps.Asym_On || !(H > 0.0f)) return a;
     const auto& pp = st.PP.Prof_Par;
     const int ph = ps.Phase_Now;
-    const Gauss_Asymmetry g = Gauss_Asymmetry_Factor(ps.Delta / H, pp(ph, 14, n), pp(ph, 35, n), pp(ph, 36, n),
-                                                     pp(ph, 37, n), st.Dyn.TANN(slot), st.Dyn.TANN2(slot));
+    const Gauss_Asymmetry g = Gauss_Asymmetry_Factor(
+        ps.Delta / H, pp(ph, Prof::Asy1, n), pp(ph, Prof::Asy2, n), pp(ph, Prof::Asy3, n),
+        pp(ph, Prof::Asy4, n), st.Dyn.TANN(slot), st.Dyn.TANN2(slot));
     a.dA_dz = A <= 1.0E-4f ? 0.0f : g.dA_dz;
     a.Held = A <= 1.0E-4f;
     return a;
@@ -121,28 +122,28 @@ Derivative_Roles Build_Derivative_Roles(const Engine_State& st, int phase, int n
     d.Off.assign(size_t(std::max(0, st.Ctl.MAXS) + 1), R::Intensity);
     Role_Writer wr{st, phase, n, d.Off};
     const bool tch = variant == Deriv_Variant::TCH;
-    wr.slots(3, 5, R::Gauss_Width);
-    wr.slots(18, 32, R::Strain);
-    wr.slots(34, 34, R::Gauss_Width); // GauSiz enters HG^2 as U, V, W do
-    wr.slots(43, 45, R::Gauss_Width);
+    wr.slots(Prof::U, Prof::W, R::Gauss_Width);
+    wr.slots(Prof::Str1, Prof::Strain_First + 14, R::Strain);
+    wr.slots(Prof::GauSiz, Prof::GauSiz, R::Gauss_Width); // GauSiz enters HG^2 as U, V, W do
+    wr.slots(Prof::U2, Prof::W2, R::Gauss_Width);
     if (tch) {
-        wr.slots(15, 15, R::Lor_Tan);
-        wr.slots(16, 16, R::Lor_Width);
-        if ((options & Deriv_Skip_Lor_Size) == 0) wr.slots(51, 59, R::Lor_Width);
+        wr.slots(Prof::X, Prof::X, R::Lor_Tan);
+        wr.slots(Prof::Y, Prof::Y, R::Lor_Width);
+        if ((options & Deriv_Skip_Lor_Size) == 0) wr.slots(Prof::LorSiz, Prof::Size_Base + 9, R::Lor_Width);
     }
     metric_rows(wr, phase);
     if (tch) {
-        wr.slots(33, 33, R::Lor_Strain);
+        wr.slots(Prof::LorStr, Prof::LorStr, R::Lor_Strain);
     } else {
-        wr.slots(17, 17, R::Eta);
-        wr.slots(15, 15, R::Eta);
-        wr.slots(33, 33, R::Eta);
+        wr.slots(Prof::Shape1, Prof::Shape1, R::Eta);
+        wr.slots(Prof::X, Prof::X, R::Eta);
+        wr.slots(Prof::LorStr, Prof::LorStr, R::Eta);
     }
     pattern_position_rows(wr, phase, n);
     d.On = d.Off;
     Role_Writer on{st, phase, n, d.On};
-    on.slots(41, 41, R::Asym_SL);
-    on.slots(42, 42, R::Asym_DL);
+    on.slots(Prof::S_L, Prof::S_L, R::Asym_SL);
+    on.slots(Prof::D_L, Prof::D_L, R::Asym_DL);
     gauss_asymmetry_rows(on);
     d.finish();
     return d;
@@ -156,45 +157,45 @@ Derivative_Roles Build_Generic_Roles(const Engine_State& st, int phase, int n, i
     d.Off.assign(size_t(std::max(0, st.Ctl.MAXS) + 1), R::Intensity);
     Role_Writer wr{st, phase, n, d.Off};
     const bool split = npr == 11;
-    wr.slots(3, 5, R::Gauss_Width);
-    wr.slots(43, 45, R::Gauss_Width);
-    if (split) wr.slots(46, 48, R::Right_Width);
-    wr.slots(18, 32, split ? R::Both_Width : R::Gauss_Width);
-    wr.slots(34, 34, split ? R::Both_Width : R::Gauss_Width);
+    wr.slots(Prof::U, Prof::W, R::Gauss_Width);
+    wr.slots(Prof::U2, Prof::W2, R::Gauss_Width);
+    if (split) wr.slots(Prof::Ur, Prof::Wr, R::Right_Width);
+    wr.slots(Prof::Str1, Prof::Strain_First + 14, split ? R::Both_Width : R::Gauss_Width);
+    wr.slots(Prof::GauSiz, Prof::GauSiz, split ? R::Both_Width : R::Gauss_Width);
     if (split) {
-        wr.slots(41, 41, R::Extra_Left);
-        wr.slots(42, 42, R::Extra_Right);
+        wr.slots(Prof::Shp1, Prof::Shp1, R::Extra_Left);
+        wr.slots(Prof::Shp2, Prof::Shp2, R::Extra_Right);
     } else if (npr == 4) {
-        wr.slots(41, 41, R::Sat_Offset);
-        wr.slots(42, 42, R::Sat_High_Tan);
+        wr.slots(Prof::Shp1, Prof::Shp1, R::Sat_Offset);
+        wr.slots(Prof::Shp2, Prof::Shp2, R::Sat_High_Tan);
     } else {
-        wr.slots(41, 42, R::None);
+        wr.slots(Prof::Shp1, Prof::Shp2, R::None);
     }
     pattern_position_rows(wr, phase, n);
     metric_rows(wr, phase);
     switch (npr) {
     case 4:
-        wr.slots(17, 17, R::Eta);
-        wr.slots(15, 15, R::Sat_Low);
-        wr.slots(16, 16, R::Sat_High);
+        wr.slots(Prof::Shape1, Prof::Shape1, R::Eta);
+        wr.slots(Prof::X, Prof::X, R::Sat_Low);
+        wr.slots(Prof::Y, Prof::Y, R::Sat_High);
         break;
     case 5:
-        wr.slots(17, 17, R::Eta);
-        wr.slots(15, 15, R::Eta);
-        wr.slots(33, 33, R::Eta);
+        wr.slots(Prof::Shape1, Prof::Shape1, R::Eta);
+        wr.slots(Prof::X, Prof::X, R::Eta);
+        wr.slots(Prof::LorStr, Prof::LorStr, R::Eta);
         break;
     case 6:
-        wr.slots(15, 17, R::Eta); // X, Y, Shape1 through the exponent m
+        wr.slots(Prof::X, Prof::Shape1, R::Eta); // X, Y, Shape1 through the exponent m
         break;
     case 11:
-        wr.slots(17, 17, R::Eta);
-        wr.slots(15, 15, R::Eta);
-        wr.slots(33, 33, R::Eta);
-        wr.slots(49, 50, R::Eta_Right);
+        wr.slots(Prof::Shape1, Prof::Shape1, R::Eta);
+        wr.slots(Prof::X, Prof::X, R::Eta);
+        wr.slots(Prof::LorStr, Prof::LorStr, R::Eta);
+        wr.slots(Prof::Etar0, Prof::Xr, R::Eta_Right);
         break;
     default:
-        wr.slots(15, 17, R::None);
-        wr.slots(33, 33, R::None);
+        wr.slots(Prof::X, Prof::Shape1, R::None);
+        wr.slots(Prof::LorStr, Prof::LorStr, R::None);
         break;
     }
     d.On = d.Off;
@@ -368,8 +369,8 @@ std::ptrdiff_t ring_stride(const Engine_State& st) { return st.Dyn.DERSTO.extent
 void Distribute_Derivatives_TCH(Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
                                 int n, int refl, int slot, int base, float w, float omega, float Fa, float Fb,
                                 float A) {
-    const TCH_Reflection r{st.Dyn.HALFG(refl, n), st.Dyn.HALFL(refl, n), st.Dyn.REFS(refl, 1, n), st.Dyn.HSS(slot),
-                           st.Dyn.TANN(slot)};
+    const TCH_Reflection r{st.Dyn.HALFG(refl, n), st.Dyn.HALFL(refl, n), st.Dyn.REFS(refl, Refs::Fwhm, n),
+                           st.Dyn.HSS(slot), st.Dyn.TANN(slot)};
     const Gauss_Asymmetry a = ring_asymmetry(st, ps, n, slot, r.H, Fa, Fb, A);
     Distribute_Derivatives_TCH(st, roles, ps, n, r, ring_stored(st, slot), ring_stride(st), &st.Dyn.DERIV(1), base,
                                w, omega, a);

@@ -180,26 +180,26 @@ void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     if (npar == 0) return;
 
     const float scale = pp(ph, Prof::Scale, n);
-    if (scale != 0.0f) add(dv, pc(ph, 1, n), Pv / scale);
+    if (scale != 0.0f) add(dv, pc(ph, Prof::Scale, n), Pv / scale);
     if (const int mods = st.Ph.ModS(ph); mods != 0) {
         const int count = (mods == 1 || mods == -1 || mods == 2) ? 3 : Micro_Derivative_Count;
         for (int j = 1; j <= count; ++j) add(dv, pc(ph, Shift_Slot(mods, j), n), rs[std::size_t(j - 1)] * Pv);
     }
-    add(dv, pc(ph, 3, n), E0 * E0 * Pv);
-    add(dv, pc(ph, 4, n), E0 * Pv);
-    add(dv, pc(ph, 5, n), Pv);
-    add(dv, pc(ph, 34, n), Pv);
+    add(dv, pc(ph, Prof::U, n), E0 * E0 * Pv);
+    add(dv, pc(ph, Prof::V, n), E0 * Pv);
+    add(dv, pc(ph, Prof::W, n), Pv);
+    add(dv, pc(ph, Prof::GauSiz, n), Pv);
     for (int j = 1; j <= 15; ++j)
         add(dv, pc(ph, Strain_Slot(j), n), (tch ? 0.5f * E0 : E0 * E0) * gs[std::size_t(j - 1)] * Pv);
     if (tch) {
-        add(dv, pc(ph, 33, n), rw.Strain_Fwhm(ir) * E0 * Pv);
-        add(dv, pc(ph, 15, n), Pv); // X: the distribution supplies E0
-        add(dv, pc(ph, 16, n), Pv);
+        add(dv, pc(ph, Prof::LorStr, n), rw.Strain_Fwhm(ir) * E0 * Pv);
+        add(dv, pc(ph, Prof::X, n), Pv); // X: the distribution supplies E0
+        add(dv, pc(ph, Prof::Y, n), Pv);
         if (st.Ph.Size_Model(ph) != 0 || st.Ph.Str(ph) == 2 || st.Ph.Str(ph) == 3)
             for (int j = 1; j <= 9; ++j) add(dv, pc(ph, Size_Slot(j), n), zs[std::size_t(j - 1)] * Pv);
     } else {
-        add(dv, pc(ph, 17, n), Pv);
-        add(dv, pc(ph, 15, n), D.REFS(ir, Refs::Position, n) * Pv); // eta = Shape1 + X E
+        add(dv, pc(ph, Prof::Shape1, n), Pv);
+        add(dv, pc(ph, Prof::X, n), D.REFS(ir, Refs::Position, n) * Pv); // eta = Shape1 + X E
     }
     add(dv, P.Glb_Code(Glb::Zero, n), Pv);
     add(dv, P.Glb_Code(Glb::Dtt1, n), Pv / d);
@@ -207,12 +207,12 @@ void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     const float dtt2 = P.Glb_Par(Glb::Dtt2, n) + P.Dtt2_i(n);
     const float K = Pv * (0.5f * dtt1 * d + dtt2);
     if (!sat) {
-        add(dv, pc(ph, 6, n), K * h1 * h1);
-        add(dv, pc(ph, 7, n), K * h2 * h2);
-        add(dv, pc(ph, 8, n), K * h3 * h3);
-        add(dv, pc(ph, 9, n), K * h2 * h3);
-        add(dv, pc(ph, 10, n), K * h1 * h3);
-        add(dv, pc(ph, 11, n), K * h1 * h2);
+        add(dv, pc(ph, Prof::Metric_A, n), K * h1 * h1);
+        add(dv, pc(ph, Prof::Metric_B, n), K * h2 * h2);
+        add(dv, pc(ph, Prof::Metric_C, n), K * h3 * h3);
+        add(dv, pc(ph, Prof::Metric_D, n), K * h2 * h3);
+        add(dv, pc(ph, Prof::Metric_E, n), K * h1 * h3);
+        add(dv, pc(ph, Prof::Metric_F, n), K * h1 * h2);
     } else {
         Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
     }

@@ -97,7 +97,7 @@ float Phase_Walk::point_width(int i, int npts) const {
 float Peak_Position(const Engine_State& st, int n, int ph, int k) {
     const auto& P = st.Pat;
     const auto pp = [&](int slot) { return st.PP.Prof_Par(ph, slot, n); };
-    const float tt = st.Dyn.REFS(k, 2, n);
+    const float tt = st.Dyn.REFS(k, Refs::Position, n);
     const float th = tt / (2.0f * Rad);
     const float s2 = std::sin(tt / Rad);
     const float c = P.GEOM_FLAG(n) ? std::cos(tt / Rad) : std::cos(th);
@@ -114,8 +114,8 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
     const auto& P = st.Pat;
     const auto pp = [&](int slot) { return st.PP.Prof_Par(ph, slot, n); };
     const int npr = st.PP.Npr(ph, n);
-    const float H = D.REFS(k, 1, n);
-    const float tt = D.REFS(k, 2, n);
+    const float H = D.REFS(k, Refs::Fwhm, n);
+    const float tt = D.REFS(k, Refs::Position, n);
     const float th = tt / (2.0f * Rad);
     const float wdt = P.Wdt(n);
     const bool asym = tt <= P.AsyLim(n);
@@ -164,7 +164,7 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     const auto& P = st_.Pat;
     const int n = n_;
     const int npr = st_.PP.Npr(ph, n);
-    const float H = D.REFS(k, 1, n);
+    const float H = D.REFS(k, Refs::Fwhm, n);
     const float wdt = P.Wdt(n);
 
     // Position and extent (constant wavelength).
@@ -199,7 +199,7 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
 
     // Intensities and structure-factor moduli of the reflection.
     const float scale = pp(ph, Prof::Scale);
-    const float K = D.FF(k, n) * D.CORR(k, n) * scale * D.REFS(k, 3, n);
+    const float K = D.FF(k, n) * D.CORR(k, n) * scale * D.REFS(k, Refs::Intensity, n);
     float icalc = K * T;
     const float iobs = std::max(1.0e-8f, K * U);
     float rho = 1.0f;
@@ -207,7 +207,7 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
         icalc = 1.0e-8f;
     else
         rho = iobs / icalc;
-    const float lsc = D.REFS(k, 3, n) * scale;
+    const float lsc = D.REFS(k, Refs::Intensity, n) * scale;
     const float fobs = lsc != 0.0f ? std::sqrt(std::fabs(iobs / lsc)) : 0.0f;
     const float fcalc = lsc != 0.0f ? std::sqrt(std::fabs(icalc / lsc)) : 0.0f;
     if (std::isfinite(iobs) && std::isfinite(icalc) && std::isfinite(fobs) && std::isfinite(fcalc)) {
@@ -258,7 +258,7 @@ Phase_Sums Walk_Phase_Threads(Engine_State& st, const Profile_Work& w, int n, in
     // About a window of points for each reflection.
     const double step = st.Pat.STEP(n) > 0.0f ? st.Pat.STEP(n) : 1.0;
     double work = 0.0;
-    for (const int k : mine) work += 2.0 * st.Pat.Wdt(n) * std::fabs(st.Dyn.REFS(k, 1, n)) / step;
+    for (const int k : mine) work += 2.0 * st.Pat.Wdt(n) * std::fabs(st.Dyn.REFS(k, Refs::Fwhm, n)) / step;
     constexpr std::size_t Per_Chunk = 16;
     const int chunks = int((mine.size() + Per_Chunk - 1) / Per_Chunk);
     std::vector<Phase_Sums> each(mine.size());
@@ -292,7 +292,7 @@ void Reflection_Point_Profile(Engine_State& st, int n, int ph, int k, Profile_Wo
     const int npts = std::min(P.NPTS(n), st.Dyn.TXV.extent(1));
     if (npts < 1) return;
     const float X = Peak_Position(st, n, ph, k);
-    const float H = st.Dyn.REFS(k, 1, n), wdt = P.Wdt(n);
+    const float H = st.Dyn.REFS(k, Refs::Fwhm, n), wdt = P.Wdt(n);
     const float upper = st.PP.Npr(ph, n) == 11 ? wdt * st.Dyn.HALFL(k, n) : wdt * H;
     Phase_Walk walk(st, n, w);
     walk_points(st, n, ph, k, X, w, walk.index_of(X - wdt * H), walk.index_of(X + upper), f);

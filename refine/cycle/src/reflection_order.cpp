@@ -95,7 +95,9 @@ void Order_Reflections(Engine_State& st, int n, int npts) {
             std::string s = Tessera::fmt_I(i, 4) + Tessera::fmt_I(f.w, 6) + Tessera::fmt_I(f.h, 4) +
                             Tessera::fmt_I(f.k, 4) + Tessera::fmt_I(f.l, 4);
             if (kvec) s += Tessera::fmt_I(D.IHKL(i, n), 5);
-            s += Tessera::fmt_I(f.phase, 7) + Tessera::write_format("(2F14.4)", {D.REFS(i, 1, n), D.REFS(i, 2, n)}).records.at(0);
+            s += Tessera::fmt_I(f.phase, 7) +
+                 Tessera::write_format("(2F14.4)", {D.REFS(i, Refs::Fwhm, n), D.REFS(i, Refs::Position, n)})
+                     .records.at(0);
             list_line(s);
         }
     }
@@ -105,7 +107,7 @@ void Order_Reflections(Engine_State& st, int n, int npts) {
     for (int r = 1; r <= N; ++r) {
         const auto f = Unpack_Reflection_Code(D.IREFS(r, n));
         const int ph = std::clamp(f.phase, 1, st.Dims.NPHT);
-        const float H = D.REFS(r, 1, n), pos = D.REFS(r, 2, n);
+        const float H = D.REFS(r, Refs::Fwhm, n), pos = D.REFS(r, Refs::Position, n);
         float left = wdt * H, right = wdt * H;
         const int npr = st.PP.Npr(ph, n);
         if (npr == 11) right = wdt * D.HALFL(r, n);
@@ -118,14 +120,14 @@ void Order_Reflections(Engine_State& st, int n, int npts) {
                 (P.Glb_Par(Glb::SySin, n) + pp(ph, Prof::SySin_Ph, n)) * std::sin(2.0f * th);
         } else if (uni == 1) {
             if (npr != 7) {
-                const float a = D.REFS(r, 5, n), b = D.REFS(r, 6, n);
+                const float a = D.REFS(r, Refs::Tof_Alpha, n), b = D.REFS(r, Refs::Tof_Beta, n);
                 left = wdt * (H + (a != 0.0f ? 1.3862944f / a : 0.0f));
                 right = wdt * (H + (b != 0.0f ? 1.3862944f / b : 0.0f));
             }
-            const float d = D.REFS(r, 4, n);
+            const float d = D.REFS(r, Refs::Sin2_Or_D, n);
             e = P.Glb_Par(Glb::Zero, n) + P.Zero_i(n) + P.Dtt2_Eff(n) * d * d;
         } else if (uni == 2) {
-            const float d = D.REFS(r, 4, n);
+            const float d = D.REFS(r, Refs::Sin2_Or_D, n);
             e = P.Glb_Par(Glb::Zero, n) + (d != 0.0f ? P.Dtt2_Eff(n) / (d * d) : 0.0f);
         }
         const float U = pos - left + e, V = pos + right + e;

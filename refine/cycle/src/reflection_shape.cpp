@@ -1,4 +1,5 @@
 #include "refine/cycle/reflection_shape.hpp"
+#include "refine/state/slot_names.hpp"
 
 #include <cmath>
 #include <sstream>
@@ -51,11 +52,11 @@ bool Prepare_Reflection_Shape(const Engine_State& st, int ph, int n, int k, floa
     case 9:
     case 10:
     case 13:
-        ps.Tof_Alpha = D.REFS(k, 5, n);
-        ps.Tof_Beta = D.REFS(k, 6, n);
+        ps.Tof_Alpha = D.REFS(k, Refs::Tof_Alpha, n);
+        ps.Tof_Beta = D.REFS(k, Refs::Tof_Beta, n);
         ps.Tof_Fwhm = H;
         ps.Tof_Eta = D.GAM(k, n);
-        ps.Tof_D = D.REFS(k, 4, n);
+        ps.Tof_D = D.REFS(k, Refs::Sin2_Or_D, n);
         break;
     default:
         break;

@@ -241,7 +241,7 @@ void Distance_Angle_Restraints(Engine_State& st, const float& chi2) {
                 if (mag == 0 || mag == 2) continue;
                 for (int k = 1; k <= std::min(ph.Mom(p), slots); ++k) {
                     if (!(ph.Mom_Labels(p, k) == st.At.Atom_Label(u))) continue;
-                    const auto r = Moment_Record(st.At.Atom_Par, u);
+                    const auto r = Moment_View(st.At.Atom_Par, u);
                     const V3 m{r[Moment::Rx], r[Moment::Ry], r[Moment::Rz]};
                     double calc = m[0];
                     std::array<float, 3> grad{1.0f, 0.0f, 0.0f};

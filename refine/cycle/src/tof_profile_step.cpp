@@ -76,14 +76,14 @@ float Tof_Point_Profile(const Engine_State& st, int n, int k, int ph, float x) {
     const auto& D = st.Dyn;
     const auto& P = st.Pat;
     const int npr = st.PP.Npr(ph, n);
-    const float d = D.REFS(k, 4, n);
+    const float d = D.REFS(k, Refs::Sin2_Or_D, n);
     // Profile 10 keeps the whole flight time in REFS(2); the others leave out Zero and Dtt2 d^2.
-    const float T = npr == 10 ? D.REFS(k, 2, n)
-                              : P.Glb_Par(Glb::Zero, n) + P.Zero_i(n) + D.REFS(k, 2, n) +
+    const float T = npr == 10 ? D.REFS(k, Refs::Position, n)
+                              : P.Glb_Par(Glb::Zero, n) + P.Zero_i(n) + D.REFS(k, Refs::Position, n) +
                                     (P.Glb_Par(Glb::Dtt2, n) + P.Dtt2_i(n)) * d * d;
     Peak_Profile_State ps;
-    return tof_peak(st, ps, npr, n, x, T, d, D.REFS(k, 5, n), D.REFS(k, 6, n), D.REFS(k, 1, n), D.GAM(k, n),
-                    D.HALFL(k, n) > 0.001f, ph)
+    return tof_peak(st, ps, npr, n, x, T, d, D.REFS(k, Refs::Tof_Alpha, n), D.REFS(k, Refs::Tof_Beta, n),
+                    D.REFS(k, Refs::Fwhm, n), D.GAM(k, n), D.HALFL(k, n) > 0.001f, ph)
         .omega;
 }
 
@@ -110,15 +110,17 @@ void Profile_Normal_Matrix_TOF(Engine_State& st, const Reflection_Work& rw, Poin
         if (ph != cur_ph) {
             cur_ph = ph;
             npr = st.PP.Npr(ph, n);
-            scale = pp(ph, 1, n);
-            xi = pp(ph, 33, n);
+            scale = pp(ph, Prof::Scale, n);
+            xi = pp(ph, Prof::LorStr, n);
             roles = ph <= int(rw.Kind_Roles.size()) ? rw.Kind_Roles[std::size_t(ph - 1)].data() : nullptr;
         }
-        const float d = D.REFS(k, 4, n), var = D.HALFG(k, n), gam = D.HALFL(k, n), eta = D.GAM(k, n);
-        const float H = D.REFS(k, 1, n), alpha = D.REFS(k, 5, n), beta = D.REFS(k, 6, n);
+        const float d = D.REFS(k, Refs::Sin2_Or_D, n), var = D.HALFG(k, n), gam = D.HALFL(k, n),
+                    eta = D.GAM(k, n);
+        const float H = D.REFS(k, Refs::Fwhm, n), alpha = D.REFS(k, Refs::Tof_Alpha, n),
+                    beta = D.REFS(k, Refs::Tof_Beta, n);
         const bool lor = gam > 0.001f;
         const Tof_Peak pk = tof_peak(st, ps, npr, n, x, rw.Peak_Pos(k), d, alpha, beta, H, eta, lor, ph);
-        const float V = scale * D.REFS(k, 3, n) * pk.omega;
+        const float V = scale * D.REFS(k, Refs::Intensity, n) * pk.omega;
         sum += D.FF(k, n) * D.CORR(k, n) * V;
         if (!refine || roles == nullptr) continue;
 
@@ -166,7 +168,9 @@ void Profile_Normal_Matrix_TOF(Engine_State& st, const Reflection_Work& rw, Poin
             for (int m = 1; m <= 5 && c >= 0 && c + m <= pc.upper(2); ++m) {
                 const int j = pc(ph, c + m, n);
                 seen[m - 1] = j;
-                if (j < 1 || j > npar || j == pc(ph, 3, n) || j == pc(ph, 4, n) || j == pc(ph, 5, n)) continue;
+                if (j < 1 || j > npar || j == pc(ph, Prof::Sig2, n) || j == pc(ph, Prof::Sig1, n) ||
+                    j == pc(ph, Prof::Sig0, n))
+                    continue;
                 if (std::find(seen, seen + m - 1, j) != seen + m - 1) continue;
                 deriv[j - 1] += stored[j - 1] * (f[std::size_t(cls[m - 1])] - f[roles[j]]);
             }

@@ -57,33 +57,33 @@ std::vector<std::uint8_t> tof_roles(const Engine_State& st, int ph, int n) {
         for (int k = a; k <= std::min(b, top); ++k) set(pc(ph, k, n), role);
     };
     const int npr = st.PP.Npr(ph, n);
-    slots(3, 5, Tof_Role::Sigma2);
-    slots(18, 32, Tof_Role::Strain);
-    slots(34, 34, Tof_Role::Sigma2);
-    slots(46, 49, Tof_Role::Gamma);
-    slots(33, 33, Tof_Role::Xi);
-    slots(51, 59, Tof_Role::Gamma);
-    for (int k = 1; k <= 3; ++k) set(st.Pat.Glb_Code(k, n), Tof_Role::Position);
-    slots(38, 40, Tof_Role::Position);
-    slots(14, 14, Tof_Role::Alpha);
-    slots(36, 36, Tof_Role::Alpha);
-    slots(35, 35, Tof_Role::Beta);
-    slots(37, 37, npr == 13 ? Tof_Role::Kappa : Tof_Role::Beta);
+    slots(Prof::Sig2, Prof::Sig0, Tof_Role::Sigma2);
+    slots(Prof::Str1, Prof::Strain_First + 14, Tof_Role::Strain);
+    slots(Prof::Z1, Prof::Z1, Tof_Role::Sigma2);
+    slots(Prof::Gam2, Prof::LStr_Tof, Tof_Role::Gamma);
+    slots(Prof::LorStr, Prof::LorStr, Tof_Role::Xi);
+    slots(Prof::Z0, Prof::Size_Base + 9, Tof_Role::Gamma);
+    for (int k = Glb::Zero; k <= Glb::Dtt2; ++k) set(st.Pat.Glb_Code(k, n), Tof_Role::Position);
+    slots(Prof::Shift1, Prof::Shift3, Tof_Role::Position);
+    slots(Prof::Alpha0, Prof::Alpha0, Tof_Role::Alpha);
+    slots(Prof::Alpha1, Prof::Alpha1, Tof_Role::Alpha);
+    slots(Prof::Beta0, Prof::Beta0, Tof_Role::Beta);
+    slots(Prof::Beta1, Prof::Beta1, npr == 13 ? Tof_Role::Kappa : Tof_Role::Beta);
     if (npr == 10) {
-        slots(60, 60, Tof_Role::Alpha);
-        slots(62, 62, Tof_Role::Alpha);
-        slots(61, 61, Tof_Role::Beta);
-        slots(63, 63, Tof_Role::Beta);
-        for (int k = 4; k <= 6; ++k) set(st.Pat.Glb_Code(k, n), Tof_Role::Position);
+        slots(Prof::Alph0t, Prof::Alph0t, Tof_Role::Alpha);
+        slots(Prof::Alph1t, Prof::Alph1t, Tof_Role::Alpha);
+        slots(Prof::Beta0t, Prof::Beta0t, Tof_Role::Beta);
+        slots(Prof::Beta1t, Prof::Beta1t, Tof_Role::Beta);
+        for (int k = Glb::Zerot; k <= Glb::Dtt2t; ++k) set(st.Pat.Glb_Code(k, n), Tof_Role::Position);
         set(st.Pat.Glb_Code(Glb::Xcross, n), Tof_Role::Cross_X);
         set(st.Pat.Glb_Code(Glb::Wcross, n), Tof_Role::Cross_W);
     }
-    slots(6, 11, Tof_Role::Metric);
+    slots(Prof::Metric_A, Prof::Metric_F, Tof_Role::Metric);
     const auto& kc = st.Ph.Prop_Vec_Code;
     if (kc.allocated())
         for (int v = 1; v <= std::min<int>(st.Ph.Nvk(ph), kc.upper(2)); ++v)
             for (int c = 1; c <= 3; ++c) set(kc(ph, v, c), Tof_Role::Metric);
-    if (st.Ph.ModS(ph) != 0) slots(64, 84, Tof_Role::Position);
+    if (st.Ph.ModS(ph) != 0) slots(Prof::Shift_Cond_Base + 1, Prof::Shift_Cond_Last, Tof_Role::Position);
     for (auto& x : r)
         if (x == Tof_Role_Unset) x = std::uint8_t(Tof_Role::Intensity);
     return r;
@@ -340,7 +340,7 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
 
     const float d2 = d * d, d4 = d2 * d2;
     const float scale = pp(ph, Prof::Scale, n);
-    if (scale != 0.0f) add(dv, pc(ph, 1, n), Pv / scale);
+    if (scale != 0.0f) add(dv, pc(ph, Prof::Scale, n), Pv / scale);
     // Position items, as P dT/dp.
     const float nn = npr == 10 ? nfr : 1.0f;
     add(dv, P.Glb_Code(Glb::Zero, n), nn * Pv);
@@ -404,12 +404,12 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
         for (int k = 0; k < 10; ++k) rw.Kind_Slopes(k + 1, ir) = v[k];
     }
     const float K = Pv; // the metric items act through Q: the point step applies d/dQ of each quantity
-    add(dv, pc(ph, 6, n), K * h1 * h1);
-    add(dv, pc(ph, 7, n), K * h2 * h2);
-    add(dv, pc(ph, 8, n), K * h3 * h3);
-    add(dv, pc(ph, 9, n), K * h2 * h3);
-    add(dv, pc(ph, 10, n), K * h1 * h3);
-    add(dv, pc(ph, 11, n), K * h1 * h2);
+    add(dv, pc(ph, Prof::Metric_A, n), K * h1 * h1);
+    add(dv, pc(ph, Prof::Metric_B, n), K * h2 * h2);
+    add(dv, pc(ph, Prof::Metric_C, n), K * h3 * h3);
+    add(dv, pc(ph, Prof::Metric_D, n), K * h2 * h3);
+    add(dv, pc(ph, Prof::Metric_E, n), K * h1 * h3);
+    add(dv, pc(ph, Prof::Metric_F, n), K * h1 * h2);
     if (sat) Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
     // The class shift and the shift models move the flight time of profiles 7, 9 and 13 only.
     if (c > 0) add(dv, pc(ph, c + 3, n), Pv);
@@ -420,45 +420,45 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
     // Rise and decay constants.
     switch (npr) {
     case 9:
-        add(dv, pc(ph, 14, n), Pv);
-        add(dv, pc(ph, 35, n), Pv);
-        add(dv, pc(ph, 36, n), Pv / d);
-        add(dv, pc(ph, 37, n), Pv / d4);
+        add(dv, pc(ph, Prof::Alpha0, n), Pv);
+        add(dv, pc(ph, Prof::Beta0, n), Pv);
+        add(dv, pc(ph, Prof::Alpha1, n), Pv / d);
+        add(dv, pc(ph, Prof::Beta1, n), Pv / d4);
         break;
     case 13: {
         const float a = alpha - D.ALFI(ir, n), b = beta - D.BETI(ir, n);
-        add(dv, pc(ph, 14, n), -a * a * Pv);
-        add(dv, pc(ph, 35, n), -b * b * Pv);
-        add(dv, pc(ph, 36, n), -lam * a * a * Pv);
-        add(dv, pc(ph, 37, n), Pv);
+        add(dv, pc(ph, Prof::Alpha0, n), -a * a * Pv);
+        add(dv, pc(ph, Prof::Beta0, n), -b * b * Pv);
+        add(dv, pc(ph, Prof::Alpha1, n), -lam * a * a * Pv);
+        add(dv, pc(ph, Prof::Beta1, n), Pv);
         break;
     }
     case 10: {
         const float a2 = alpha * alpha, b2 = beta * beta;
-        add(dv, pc(ph, 14, n), -a2 * nfr * Pv);
-        add(dv, pc(ph, 35, n), -b2 * nfr * Pv);
-        add(dv, pc(ph, 36, n), -a2 * nfr * d * Pv);
-        add(dv, pc(ph, 37, n), -b2 * nfr * d * Pv);
-        add(dv, pc(ph, 60, n), -a2 * (1.0f - nfr) * Pv);
-        add(dv, pc(ph, 61, n), -b2 * (1.0f - nfr) * Pv);
-        add(dv, pc(ph, 62, n), a2 * (1.0f - nfr) * Pv / d);
-        add(dv, pc(ph, 63, n), b2 * (1.0f - nfr) * Pv / d);
+        add(dv, pc(ph, Prof::Alpha0, n), -a2 * nfr * Pv);
+        add(dv, pc(ph, Prof::Beta0, n), -b2 * nfr * Pv);
+        add(dv, pc(ph, Prof::Alpha1, n), -a2 * nfr * d * Pv);
+        add(dv, pc(ph, Prof::Beta1, n), -b2 * nfr * d * Pv);
+        add(dv, pc(ph, Prof::Alph0t, n), -a2 * (1.0f - nfr) * Pv);
+        add(dv, pc(ph, Prof::Beta0t, n), -b2 * (1.0f - nfr) * Pv);
+        add(dv, pc(ph, Prof::Alph1t, n), a2 * (1.0f - nfr) * Pv / d);
+        add(dv, pc(ph, Prof::Beta1t, n), b2 * (1.0f - nfr) * Pv / d);
         break;
     }
     default:
         break;
     }
     // Widths.
-    add(dv, pc(ph, 3, n), d4 * Pv);
-    add(dv, pc(ph, 4, n), d2 * Pv);
-    add(dv, pc(ph, 5, n), Pv);
-    add(dv, pc(ph, 34, n), d4 * Pv);
+    add(dv, pc(ph, Prof::Sig2, n), d4 * Pv);
+    add(dv, pc(ph, Prof::Sig1, n), d2 * Pv);
+    add(dv, pc(ph, Prof::Sig0, n), Pv);
+    add(dv, pc(ph, Prof::Z1, n), d4 * Pv);
     for (int j = 1; j <= 15; ++j) add(dv, pc(ph, Strain_Slot(j), n), d * gs[std::size_t(j - 1)] * Pv);
-    add(dv, pc(ph, 33, n), d * Pv);
-    add(dv, pc(ph, 46, n), d2 * Pv);
-    add(dv, pc(ph, 47, n), d * Pv);
-    add(dv, pc(ph, 48, n), Pv);
-    add(dv, pc(ph, 49, n), d * Pv);
+    add(dv, pc(ph, Prof::LorStr, n), d * Pv);
+    add(dv, pc(ph, Prof::Gam2, n), d2 * Pv);
+    add(dv, pc(ph, Prof::Gam1, n), d * Pv);
+    add(dv, pc(ph, Prof::Gam0, n), Pv);
+    add(dv, pc(ph, Prof::LStr_Tof, n), d * Pv);
     for (int j = 1; j <= 9; ++j) add(dv, pc(ph, Size_Slot(j), n), d2 * zs[std::size_t(j - 1)] * Pv);
     if (c > 0) {
         add(dv, pc(ph, c + 1, n), Pv);

@@ -283,7 +283,8 @@ bool Pass::place(int k, Placed& r) const {
     const int npr = st_.PP.Npr(ph_, p);
     const int uni = P.Uni(p);
     const float wdt = P.Wdt(p);
-    const float bragg = D.REFS(k, 2, p), H = D.REFS(k, 1, p), dsp = D.REFS(k, 4, p);
+    const float bragg = D.REFS(k, Refs::Position, p), H = D.REFS(k, Refs::Fwhm, p),
+                dsp = D.REFS(k, Refs::Sin2_Or_D, p);
     const float Z = P.Glb_Par(Glb::Zero, p) + P.Zero_i(p);
     float T;
     if (uni == 1) {
@@ -299,7 +300,7 @@ bool Pass::place(int k, Placed& r) const {
     float R = wdt * H, L = wdt * H;
     if (npr == 11) R = wdt * D.HALFL(k, p);
     if (uni == 1 && npr != 7) {
-        const float alpha = D.REFS(k, 5, p), beta = D.REFS(k, 6, p);
+        const float alpha = D.REFS(k, Refs::Tof_Alpha, p), beta = D.REFS(k, Refs::Tof_Beta, p);
         const float tail_r = beta != 0.0f ? Two_Ln2 / beta : 0.0f;
         const float tail_l = npr == 13 ? tail_r : alpha != 0.0f ? Two_Ln2 / alpha : 0.0f;
         R = wdt * (H + tail_r);
@@ -318,7 +319,7 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w) const {
     const auto& P = st_.Pat;
     const int p = p_, k = r.k;
     const int npr = st_.PP.Npr(ph_, p);
-    const float wdt = P.Wdt(p), H = D.REFS(k, 1, p), bragg = D.REFS(k, 2, p), T = r.T;
+    const float wdt = P.Wdt(p), H = D.REFS(k, Refs::Fwhm, p), bragg = D.REFS(k, Refs::Position, p), T = r.T;
     const int maxr = st_.Dims.MaxREFLX;
     const float ycut = 1.0e-6f * P.Ymax(p);
     Shares s;
@@ -440,7 +441,8 @@ Final_Phase_Sums Pass::run() {
         const int k = placed[j].k;
         if (!shares[j].ok) continue;
         const Reflection_Code_Fields rc = Unpack_Reflection_Code(D.IREFS(k, p));
-        const float H = D.REFS(k, 1, p), bragg = D.REFS(k, 2, p), dsp = D.REFS(k, 4, p);
+        const float H = D.REFS(k, Refs::Fwhm, p), bragg = D.REFS(k, Refs::Position, p),
+                    dsp = D.REFS(k, Refs::Sin2_Or_D, p);
         Refl_Values v;
         v.code = rc.w;
         v.h = rc.h;
@@ -456,7 +458,7 @@ Final_Phase_Sums Pass::run() {
         }
 
         // Intensities.
-        const float jlpc = D.REFS(k, 3, p);
+        const float jlpc = D.REFS(k, Refs::Intensity, p);
         const float A = std::fabs(scale * jlpc * D.FF(k, p) * D.CORR(k, p));
         const float fmag =
             mag10 && mag_row0 + k > P.NPTS(p) && mag_row0 + k >= 1 && mag_row0 + k <= D.BK.extent(1)
@@ -541,8 +543,8 @@ Final_Phase_Sums Pass::run() {
         v.hwg = D.HALFG(k, p);
         v.hwlor = D.HALFL(k, p);
         v.eta = D.GAM(k, p);
-        v.alpha = D.REFS(k, 5, p);
-        v.beta = D.REFS(k, 6, p);
+        v.alpha = D.REFS(k, Refs::Tof_Alpha, p);
+        v.beta = D.REFS(k, Refs::Tof_Beta, p);
         Write_Line(layout, v);
         if (layout == Layout::C1t || layout == Layout::C3t || layout == Layout::C4t)
             Write_Tof_Table_Row(st_, ph, p, k, placed[j].T);

@@ -19,6 +19,7 @@
 #include "refine/intensities/microstructure_models.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 #include "structfiles/bin_map_file.hpp"
 #include "structfiles/structfile_error.hpp"
 
@@ -149,10 +150,10 @@ void Write_Size_Strain_List(Engine_State& st, int p, int k, float icalc, float i
     const int ph = rc.phase;
     if (ph < 1 || ph > st.Ctl.NPHASE) return;
     const int ivk = D.IHKL(k, p);
-    const float d = D.REFS(k, 4, p);
+    const float d = D.REFS(k, Refs::Sin2_Or_D, p);
     if (!(d > 0.0f)) return;
     const float s = 1.0f / d, d2inv = s * s;
-    const float H = D.REFS(k, 1, p), eta = D.GAM(k, p), tth = D.REFS(k, 2, p);
+    const float H = D.REFS(k, Refs::Fwhm, p), eta = D.GAM(k, p), tth = D.REFS(k, Refs::Position, p);
     const float betaVo0 = betaPV(H, eta);
     const int uni = P.Uni(p);
 

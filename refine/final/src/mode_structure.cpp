@@ -83,7 +83,9 @@ void Write_Mode_Structures(Engine_State& st, int ph, int nat) {
         for (int k = 0; k < 3; ++k) P[k] = r[k] = st.At.Atom_Par(a, Atom::X + k);
         if (vectors)
             for (const auto& v : *vectors) {
-                if (!(v.Atm == st.At.Atom_Label(a)) || v.Nm < 1 || 97 + v.Nm > st.PP.Prof_Par.upper(2)) continue;
+                if (!(v.Atm == st.At.Atom_Label(a)) || v.Nm < 1 ||
+                    Prof::Further_Base + v.Nm > st.PP.Prof_Par.upper(2))
+                    continue;
                 const float A = st.PP.Prof_Par(ph, Prof::Further_Base + v.Nm, 1);
                 const int n = st.PP.Prof_Code(ph, Prof::Further_Base + v.Nm, 1);
                 const double sig = n > 0 && n < st.Dyn.SVALX.extent(1) ? st.Dyn.SVALX(n) : 0.0;

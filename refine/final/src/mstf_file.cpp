@@ -86,7 +86,7 @@ void write_mstf(Engine_State& st, int nref, int ph) {
         if (rc.phase != ph) continue;
         const int n = st.Ph.Nvk(ph) != 0 ? D.IHKL(i, 1) : 0;
         const V3 H = scattering_vector(st, ph, rc, n);
-        const double d = D.REFS(i, 4, 1);
+        const double d = D.REFS(i, Refs::Sin2_Or_D, 1);
         V3 e{};
         for (int r = 0; r < 3; ++r)
             for (int k = 0; k < 3; ++k) e[std::size_t(r)] += d * GR[std::size_t(r)][std::size_t(k)] * H[std::size_t(k)];
@@ -121,7 +121,7 @@ std::vector<Merged_Line> merged_lines(const Engine_State& st, int p, int nref, i
     std::vector<int> sel;
     for (int i = 1; i <= last; ++i)
         if (Unpack_Reflection_Code(D.IREFS(i, p)).phase == ph && D.FF(i, p) >= 0.001f) sel.push_back(i);
-    const auto pos = [&](int i) { return D.REFS(i, 2, p); };
+    const auto pos = [&](int i) { return D.REFS(i, Refs::Position, p); };
     const auto ff = [&](int i) { return D.FF(i, p); };
     // Position groups, each ordered by decreasing calculated value (equal values keep their order).
     for (std::size_t g = 0; g < sel.size();) {
@@ -155,7 +155,7 @@ std::vector<Merged_Line> merged_lines(const Engine_State& st, int p, int nref, i
 
 bool excluded(const Engine_State& st, int p, int r) {
     const auto& P = st.Pat;
-    const float x = st.Dyn.REFS(r, 2, p) + P.Glb_Par(Glb::Zero, p) + P.Zero_i(p);
+    const float x = st.Dyn.REFS(r, Refs::Position, p) + P.Glb_Par(Glb::Zero, p) + P.Zero_i(p);
     if (x >= P.THMAX(p) || x <= P.THMIN(p)) return true;
     const int nex = std::clamp<int>(P.Nex(p), 0, P.LowT.extent(1));
     for (int e = 1; e <= nex; ++e)
@@ -193,7 +193,7 @@ void write_phase_list(Engine_State& st, int p, int nref, int ph) {
     for (std::size_t g = 0; g < lines.size(); ++g) {
         const Merged_Line& m = lines[g];
         const Reflection_Code_Fields rc = Unpack_Reflection_Code(st.Dyn.IREFS(m.r, p));
-        const float d = st.Dyn.REFS(m.r, 4, p);
+        const float d = st.Dyn.REFS(m.r, Refs::Sin2_Or_D, p);
         const std::string mark = excl[g] ? "Excluded from RF2" : none;
         if (st.Ph.Nvk(ph) == 0) {
             Put_Lines(u, "(3i4,i5,2f14.3,f12.5,3x,a)", {rc.h, rc.k, rc.l, m.mult, float(m.obs), float(m.calc), d, mark});

@@ -9,8 +9,8 @@
 #include <new>
 #include <cstdint>
 
-#include "math/fortran_format.hpp"
 #include "math/file_names.hpp"
+#include "math/fortran_format.hpp"
 #include "math/fraction_texts.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
@@ -23,6 +23,7 @@
 #include "refine/sfac/proper_rotation_table.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -250,14 +251,14 @@ std::optional<std::vector<std::string>> P1_Mcif_Lines(const Engine_State& st, in
     for (int k = 1; k < ph; ++k) r0 += std::abs(Ph.MagMat(k));
     for (int a = offset + 1; a <= offset + nat; ++a) {
         const auto& p = st.At.Atom_Par;
-        const V3 x0{p(a, 1), p(a, 2), p(a, 3)};
+        const V3 x0{p(a, Atom::X), p(a, Atom::Y), p(a, Atom::Z)};
         const int s = st.At.Mag(a);
-        const float magph = p(a, 12);
+        const float magph = p(a, Moment::MagPh);
         if (Ph.Isy(ph) == -2) {
             const int nt = st.At.N_t(a);
             if (nt == 0 || nt == 2) continue;
             std::array<float, 9> C{};
-            for (int b = 0; b < 9; ++b) C[std::size_t(b)] = p(a, b < 6 ? 6 + b : 7 + b);
+            for (int b = 0; b < 9; ++b) C[std::size_t(b)] = p(a, b < 6 ? Basis::C1 + b : Basis::C7 + (b - 6));
             const auto& R = st.Rec;
             const int rep = r0 + s;
             for (int j = 1; j <= nsym; ++j) {
@@ -288,11 +289,13 @@ std::optional<std::vector<std::string>> P1_Mcif_Lines(const Engine_State& st, in
         }
         V3 R{}, I{};
         if (Ph.Jbt(ph) == -1 || Ph.Jbt(ph) == -10) {
-            R = Spherical_Moment_To_Crystal(p(a, 6), p(a, 7), p(a, 8), cell.Orth_Cr_cel, Lc);
-            I = Spherical_Moment_To_Crystal(p(a, 9), p(a, 10), p(a, 11), cell.Orth_Cr_cel, Lc);
+            R = Spherical_Moment_To_Crystal(p(a, Moment::Rm), p(a, Moment::Rphi), p(a, Moment::Rtheta),
+                                            cell.Orth_Cr_cel, Lc);
+            I = Spherical_Moment_To_Crystal(p(a, Moment::Im), p(a, Moment::Iphi), p(a, Moment::Itheta),
+                                            cell.Orth_Cr_cel, Lc);
         } else {
-            R = {p(a, 6), p(a, 7), p(a, 8)};
-            I = {p(a, 9), p(a, 10), p(a, 11)};
+            R = {p(a, Moment::Rx), p(a, Moment::Ry), p(a, Moment::Rz)};
+            I = {p(a, Moment::Ix), p(a, Moment::Iy), p(a, Moment::Iz)};
         }
         for (int j = 1; j <= nsym; ++j) {
             const auto& op = g.Ops[std::size_t(j - 1)];

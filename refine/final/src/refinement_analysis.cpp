@@ -88,7 +88,7 @@ int Analysis::point_index(float v) const {
 float Analysis::observed_position(int k, int f) const {
     const auto& P = st_.Pat;
     const auto& D = st_.Dyn;
-    const float T = D.REFS(k, 2, n_), d = D.REFS(k, 4, n_);
+    const float T = D.REFS(k, Refs::Position, n_), d = D.REFS(k, Refs::Sin2_Or_D, n_);
     const float zero = P.Glb_Par(Glb::Zero, n_);
     const int uni = P.Uni(n_);
     if (uni == 1) return T + zero + P.Dtt2_Eff(n_) * d * d + P.Zero_i(n_);
@@ -236,7 +236,7 @@ void Analysis::run() {
     std::array<double, 3> E{};
     for (int k = 1; k <= nr; ++k) {
         const int f = phase[std::size_t(k)];
-        const float H = D.REFS(k, 1, n), Pk = pos[std::size_t(k)];
+        const float H = D.REFS(k, Refs::Fwhm, n), Pk = pos[std::size_t(k)];
         const float w = P.Wdt(n) * widen * H;
         bool out = false;
         for (int r = 1; r <= nex && !out; ++r) out = P.LowT(r, n) - w <= Pk && Pk <= P.HighT(r, n) + w;
@@ -248,7 +248,7 @@ void Analysis::run() {
         Phase_Work* pw = f >= 1 && f <= nph_ ? &ph_[std::size_t(f)] : nullptr;
         if (pw && !irf4(f) && H < pw->hmin) {
             pw->hmin = H;
-            pw->tmin = D.REFS(k, 2, n);
+            pw->tmin = D.REFS(k, Refs::Position, n);
         }
         const int kr = D.KR(std::max(1, std::min(np, point_index(Pk))), n);
         const int lo = std::max(1, kr % maxr), hi = std::min({(kr / maxr) % maxr, maxr, nr});
@@ -280,7 +280,7 @@ void Analysis::run() {
     const float lambda = P.Lambda1_2(1, n), dtt1 = P.Dtt1_Eff(n);
     auto s_of = [&](int k) -> double {
         if (k < 1) return 0.0;
-        const double T = D.REFS(k, 2, n);
+        const double T = D.REFS(k, Refs::Position, n);
         if (uni == 1) return Ratio(dtt1, T);
         if (uni == 2) return Ratio(T, dtt1);
         return Ratio(2.0 * std::sin(T / (2.0 * Rad)), lambda);
@@ -308,7 +308,8 @@ void Analysis::run() {
     Put(u8, "(A,/,/)", {dash});
     Put(u8, "(A,/)", {" => GLOBAL INDICATORS:"});
     Put(u8, "(A)", {"    The first and last reflections appears at:"});
-    const float t1 = kfirst ? D.REFS(kfirst, 2, n) : 0.0f, t2 = klast ? D.REFS(klast, 2, n) : 0.0f;
+    const float t1 = kfirst ? D.REFS(kfirst, Refs::Position, n) : 0.0f,
+                t2 = klast ? D.REFS(klast, Refs::Position, n) : 0.0f;
     Put(u8, "(A,2F14.3)", {"    2theta(degrees)/T.O.F(microsecs)/Energy(KeV) => ", t1, t2});
     Put(u8, "(A,2F10.4)", {"    s (angstroms-1) => ", float(s1), float(s2)});
     Put(u8, "(A,2F10.4)", {"    D (angstroms  ) => ", float(Ratio(1.0, s1)), float(Ratio(1.0, s2))});

@@ -152,7 +152,7 @@ void Write_Reflection_File_Lines(Engine_State& st, int ph, int p, const Reflecti
     const float q = v.d != 0.0f ? 6.2831855f / v.d : 0.0f;
     const float F2 = D.FF(k, p);
     const float sf = std::sqrt(std::fabs(F2));
-    const float lsc = D.REFS(k, 3, p) * st.PP.Prof_Par(ph, Prof::Scale, p);
+    const float lsc = D.REFS(k, Refs::Intensity, p) * st.PP.Prof_Par(ph, Prof::Scale, p);
     const float sF2 = lsc * D.CORR(k, p) != 0.0f ? v.sigma / (lsc * D.CORR(k, p)) : 0.0f;
 
     // The Fourier data file, first-wavelength reflections only; the phase angle in degrees.

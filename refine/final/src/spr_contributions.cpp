@@ -49,10 +49,10 @@ void Write_Spr_Contributions(Engine_State& st, int p, int npts) {
 
     auto pp = [&](int ph, int slot) { return st.PP.Prof_Par(ph, slot, p); };
     auto corrected = [&](int ph, int k) {
-        const float bragg = D.REFS(k, 2, p);
+        const float bragg = D.REFS(k, Refs::Position, p);
         if (uni == 1) {
             if (st.PP.Npr(ph, p) == 10) return bragg;
-            const float d = D.REFS(k, 4, p);
+            const float d = D.REFS(k, Refs::Sin2_Or_D, p);
             return bragg + P.Glb_Par(Glb::Zero, p) + P.Zero_i(p) + P.Dtt2_Eff(p) * d * d;
         }
         const float c = P.GEOM_FLAG(p) != L_False ? std::cos(bragg / Rad) : std::cos(bragg / (2.0f * Rad));
@@ -140,7 +140,8 @@ void Write_Spr_Contributions(Engine_State& st, int p, int npts) {
             }
             last_k = k;
             const int npr = st.PP.Npr(sel, p);
-            const float T = corrected(sel, k), H = D.REFS(k, 1, p), bragg = D.REFS(k, 2, p);
+            const float T = corrected(sel, k), H = D.REFS(k, Refs::Fwhm, p),
+                        bragg = D.REFS(k, Refs::Position, p);
             float g = 0.0f;
             Peak_Profile_State ps;
             float mm = 0.0f;
@@ -165,14 +166,15 @@ void Write_Spr_Contributions(Engine_State& st, int p, int npts) {
                     if (!(A > 0.0f)) A = 1.0e-4f;
                 }
                 const float omega = Profile_Value(w, ps, p, npr, Dx * Dx / (H * H), T, st.Msg);
-                g = omega * (uni == 0 ? A : 1.0f) * D.REFS(k, 3, p) * D.CORR(k, p);
+                g = omega * (uni == 0 ? A : 1.0f) * D.REFS(k, Refs::Intensity, p) * D.CORR(k, p);
                 if (!std::isfinite(g)) g = 0.0f;
             }
             l.contrib.push_back(g);
             S += double(pp(sel, Prof::Scale)) * g * D.FF(k, p);
         }
         l.nref2 = l.nref1 + int(l.contrib.size()) - 1;
-        const float t1 = first_k ? D.REFS(first_k, 2, p) : 0.0f, t2 = last_k ? D.REFS(last_k, 2, p) : 0.0f;
+        const float t1 = first_k ? D.REFS(first_k, Refs::Position, p) : 0.0f,
+                    t2 = last_k ? D.REFS(last_k, Refs::Position, p) : 0.0f;
         if (uni == 0 || nph > 1) {
             const float v[7] = {float(S), D.VAR(i, p), d, bg, D.TXV(i, p), t1, t2};
             std::copy(v, v + 7, l.v);

@@ -59,7 +59,7 @@ void Write_Tof_Table_Row(Engine_State& st, int ph, int p, int k, float pos) {
     Tof_Block& b = block();
     if (p < 1 || p > st.Ctl.Num_Patterns || st.Pat.Tof_Table_Flag(p) == L_False || b.pattern != p || b.unit == 0) return;
     const auto& D = st.Dyn;
-    const float d = D.REFS(k, 4, p);
+    const float d = D.REFS(k, Refs::Sin2_Or_D, p);
     if (!(d - b.last_d > 0.001f)) return;
     float shift = 0.0f;
     if (st.PP.Npr(ph, p) == 10) shift = pos - (st.Pat.Glb_Par(Glb::Dtt1, p) + st.Pat.Dtt1_i(p)) * d;
@@ -67,7 +67,9 @@ void Write_Tof_Table_Row(Engine_State& st, int ph, int p, int k, float pos) {
         const int slot = D.ICOD(k, p) + 3;
         if (slot >= 1 && slot <= st.PP.Prof_Par.upper(2)) shift += st.PP.Prof_Par(ph, slot, p);
     }
-    put(b.unit, "(F12.5,5F14.5)", {d, D.HALFG(k, p), D.HALFL(k, p), D.REFS(k, 5, p), D.REFS(k, 6, p), shift});
+    put(b.unit, "(F12.5,5F14.5)",
+        {d, D.HALFG(k, p), D.HALFL(k, p), D.REFS(k, Refs::Tof_Alpha, p), D.REFS(k, Refs::Tof_Beta, p),
+         shift});
     b.last_d = d;
     ++b.rows;
 }

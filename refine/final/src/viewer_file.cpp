@@ -231,7 +231,7 @@ void Write_Viewer_Structure_File(Engine_State& st, int ph, int offset, int unit,
         if (modes && std::size_t(ph) <= st.Rec.Vector_Modes.size()) {
             for (const auto& m : st.Rec.Vector_Modes[std::size_t(ph - 1)]) {
                 if (m.Atm.text != st.At.Atom_Label(a).text) continue;
-                const int slot = 97 + m.Nm;
+                const int slot = Prof::Further_Base + m.Nm;
                 const float amp = slot >= 1 && slot <= st.PP.Prof_Par.extent(2) ? st.PP.Prof_Par(ph, slot, 1) : 0.0f;
                 for (int c = 0; c < 3; ++c) x[std::size_t(c)] += m.Coeff * amp * m.V[std::size_t(c)];
             }

@@ -119,7 +119,7 @@ void k_cards(const Engine_State& st, int ph, int unit) {
 // (column 12 above 1) its own moment; otherwise its reference components plus, for every magnetic
 // mode record naming it, amplitude x coefficient x vector, the vector per unit cell length.
 V3f mode_moment(const Engine_State& st, int ph, int a) {
-    const auto p = Moment_Record(st.At.Atom_Par, a);
+    const auto p = Moment_View(st.At.Atom_Par, a);
     const auto& cell = st.Ph.Phase_Metrics(ph);
     if (p[Moment::MagPh] > 1.0f) {
         const V3f L{cell.Lengths[0], cell.Lengths[1], cell.Lengths[2]};
@@ -195,7 +195,7 @@ void conical_block(const Engine_State& st, int ph, int offset, int unit, int mod
     const auto& cell = Ph.Phase_Metrics(ph);
     const float a = cell.Lengths[0], b = cell.Lengths[1], c = cell.Lengths[2];
     const double d = 0.017453292519943295;
-    const auto axis = Cone_Record(st.At.Atom_Par, offset + 1);
+    const auto axis = Cone_View(st.At.Atom_Par, offset + 1);
     const double P = d * axis[Cone::Axis_Phi], T = d * axis[Cone::Axis_Theta];
     const V3f e1{float(std::cos(P) * std::cos(T) * a), float(std::sin(P) * std::cos(T) * b), float(-std::sin(T) * c)};
     const V3f e2{float(-std::sin(P) * a), float(std::cos(P) * b), 0.0f};
@@ -213,7 +213,7 @@ void conical_block(const Engine_State& st, int ph, int offset, int unit, int mod
     for (int i = 1; i <= nat; ++i) {
         const int at = offset + i;
         viewer_cards::Update_Atom_Texts(st.At.Atom_Text(at).text, texts);
-        const auto cone = Cone_Record(st.At.Atom_Par, at);
+        const auto cone = Cone_View(st.At.Atom_Par, at);
         const float m = cone[Cone::Mom], alpha = float(d * cone[Cone::Phic]);
         const V3f re = times(e1, m * std::sin(alpha)), im = times(e2, m * std::sin(alpha));
         const V3f x = position(st, at);

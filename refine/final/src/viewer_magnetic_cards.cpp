@@ -9,6 +9,7 @@
 #include "refine/final/final_writers.hpp"
 #include "refine/output/output_routines.hpp"
 #include "refine/output/result_file_support.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine::viewer_cards {
 
@@ -59,7 +60,7 @@ V3f Crystal_Of_Cartesian(const Engine_State& st, int ph, const V3f& u) {
 
 void Fourier_Component(const Engine_State& st, int ph, int a, V3f& re, V3f& im) {
     const auto& p = st.At.Atom_Par;
-    const auto m = [&](int k) { return p(a, 5 + k); }; // MagPar k
+    const auto m = [&](int k) { return p(a, Moment::Rx - 1 + k); }; // MagPar k
     const auto& cell = st.Ph.Phase_Metrics(ph);
     const int jbt = st.Ph.Jbt(ph);
     if (st.Ph.Hel(ph) == 2) {
@@ -98,7 +99,7 @@ void Basis_Component(const Engine_State& st, int ph, int a, int s, V3f& re, V3f&
     const int nbas = std::min({std::max(Ph.N_Bas(ph), 0), 9, R.Basis_Real.extent(2)});
     for (int n = 1; n <= nbas; ++n) {
         // C1..C6 in parameters 6..11, C7..C9 in 13..15.
-        const float c = st.At.Atom_Par(a, n <= 6 ? 5 + n : 6 + n);
+        const float c = st.At.Atom_Par(a, n <= 6 ? Basis::C1 - 1 + n : Basis::C7 + (n - 7));
         const float f = n <= Ph.Ci_Imag.extent(1) && Ph.Ci_Imag(n, ph) != 0 ? 1.0f : 0.0f;
         for (int k = 0; k < 3; ++k) {
             const float br = R.Basis_Real(k + 1, n, r, s), bi = R.Basis_Imag(k + 1, n, r, s);

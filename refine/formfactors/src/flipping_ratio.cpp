@@ -63,12 +63,12 @@ Flipping_Extinction Flipping_Extinction_Factors(const Engine_State& st, int p, i
     const auto par = [&](int k) { return double(st.PP.Prof_Par(ph, k, p)); };
     const auto coded = [&](int k) { return st.PP.Prof_Code(ph, k, p) != 0; };
     if (model == 1 || model == 4) {
-        double w = par(13), base = K / (S2T > 0 ? S2T : 1.0);
+        double w = par(Prof::Ext1), base = K / (S2T > 0 ? S2T : 1.0);
         std::array<double, 6> hh{};
         if (model == 4) {
             hh = {double(h[0]) * h[0], double(h[1]) * h[1], double(h[2]) * h[2], double(h[0]) * h[1], double(h[0]) * h[2], double(h[1]) * h[2]};
             w = 0;
-            for (int k = 0; k < 6; ++k) w += par(13 + k) * hh[std::size_t(k)];
+            for (int k = 0; k < 6; ++k) w += par(Prof::Ext_First + k) * hh[std::size_t(k)];
             const double th = std::asin(std::min(1.0, lambda * std::sqrt(double(s2))));
             base = K / std::sin(2 * th) * 0.25 / s2;
         }
@@ -91,10 +91,12 @@ Flipping_Extinction Flipping_Extinction_Factors(const Engine_State& st, int p, i
         return e;
     }
     // Becker-Coppens, Gaussian (2) or Lorentzian (3) mosaic.
-    const bool want = coded(13) || coded(14);
-    const BC_Record rec{st.Dyn.REFS(r, 1, p), float(lambda / (S2T > 0 ? S2T : 1.0)), st.Dyn.REFS(r, 2, p), st.Dyn.REFS(r, 3, p)};
+    const bool want = coded(Prof::Ext1) || coded(Prof::Ext2);
+    const BC_Record rec{st.Dyn.REFS(r, Refs::Ext_Factor, p), float(lambda / (S2T > 0 ? S2T : 1.0)),
+                        st.Dyn.REFS(r, Refs::Ext_A, p), st.Dyn.REFS(r, Refs::Ext_B, p)};
     for (int s = 0; s < 3; ++s) {
-        const BC_Result b = Becker_Coppens_Extinction(float(I[s]), rec, float(par(13)), float(par(14)), model == 2 ? 1 : 2);
+        const BC_Result b = Becker_Coppens_Extinction(float(I[s]), rec, float(par(Prof::Ext1)),
+                                                      float(par(Prof::Ext2)), model == 2 ? 1 : 2);
         *y[s] = b.y;
         if (want) {
             (*dy[s])[0] = b.dy_dr;
@@ -169,7 +171,7 @@ void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call& c, float& ratio) {
     for (int a = c.offset + 1; a <= c.offset + c.nat; ++a) {
         const auto typ = st.At.Atom_Typ(a).view();
         const bool orbital = orbital_class(typ);
-        const double dw = std::exp(-double(s2) * Pa(a, 4));
+        const double dw = std::exp(-double(s2) * Pa(a, Atom::Biso));
         const int nt = st.PP.Atom_Scat(a, 1, p);
         const Scattering_Factor b = Species_Form_Factor(st.Pat, p, std::abs(nt), jtyp, s2);
         Atom_Terms at;
@@ -201,10 +203,13 @@ void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call& c, float& ratio) {
             const auto& Rk = Rops[std::size_t(k)];
             std::array<float, 3> hp{};
             for (std::size_t j = 0; j < 3; ++j) hp[j] = h[0] * Rk[0][j] + h[1] * Rk[1][j] + h[2] * Rk[2][j];
-            const double phi = Two_Pi * (hp[0] * Pa(a, 1) + hp[1] * Pa(a, 2) + hp[2] * Pa(a, 3) + h[0] * t[std::size_t(k)][0] +
+            const double phi = Two_Pi * (hp[0] * Pa(a, Atom::X) + hp[1] * Pa(a, Atom::Y) +
+                                         hp[2] * Pa(a, Atom::Z) + h[0] * t[std::size_t(k)][0] +
                                          h[1] * t[std::size_t(k)][1] + h[2] * t[std::size_t(k)][2]);
-            const double T = std::exp(-(Pa(a, 13) * hp[0] * hp[0] + Pa(a, 14) * hp[1] * hp[1] + Pa(a, 15) * hp[2] * hp[2] +
-                                        2 * Pa(a, 16) * hp[0] * hp[1] + 2 * Pa(a, 17) * hp[0] * hp[2] + 2 * Pa(a, 18) * hp[1] * hp[2]));
+            const double T =
+                std::exp(-(Pa(a, Atom::B11) * hp[0] * hp[0] + Pa(a, Atom::B22) * hp[1] * hp[1] +
+                           Pa(a, Atom::B33) * hp[2] * hp[2] + 2 * Pa(a, Atom::B12) * hp[0] * hp[1] +
+                           2 * Pa(a, Atom::B13) * hp[0] * hp[2] + 2 * Pa(a, Atom::B23) * hp[1] * hp[2]));
             const double cs = std::cos(phi), sn = std::sin(phi);
             double o_r = 1.0, o_i = 0.0;
             if (nt < 0 && !given && !orbital && typ != "MPOL") {
@@ -221,7 +226,7 @@ void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call& c, float& ratio) {
                 float re = 0, im = 0;
                 if (want) {
                     Orbital_Form_Factor_Deriv(st, p, a, s2, v, re, im, &d_re, &d_im);
-                    for (int col = 19; col <= 64; ++col) {
+                    for (int col = Atom::Form_First; col <= 64; ++col) {
                         auto& q = at.cs.s[std::size_t(col)];
                         q[0] += T * d_re[std::size_t(col)] * cs;
                         q[1] += T * d_im[std::size_t(col)] * cs;
@@ -251,7 +256,7 @@ void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call& c, float& ratio) {
                 Msp += T * fi * sn;
             }
         }
-        const double occ = Pa(a, 5);
+        const double occ = Pa(a, Atom::Occ);
         if (!given) FN += std::complex<double>(b.re, b.im) * dw * occ * std::complex<double>(Nc - Nsp, Ns + Ncp);
         at.G = g * dw * occ;
         at.dw_occ = dw * occ;
@@ -259,7 +264,8 @@ void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call& c, float& ratio) {
         FM += at.G * at.sums;
         if (want && (st.At.N_t(a) >= 4 || orbital || at.mpol)) terms.push_back(at);
     }
-    if (given && in2(st.Dyn.REFS, r, p)) FN = {st.Dyn.REFS(r, 5, p), st.Dyn.REFS(r, 6, p)};
+    if (given && in2(st.Dyn.REFS, r, p))
+        FN = {st.Dyn.REFS(r, Refs::Re_Fn, p), st.Dyn.REFS(r, Refs::Im_Fn, p)};
 
     // Scale.
     const int code = in2(st.Dyn.ICOD, r, p) ? std::abs(st.Dyn.ICOD(r, p)) : 0;
@@ -360,7 +366,7 @@ void Sfac_Mag_FormFactors(Engine_State& st, const Sfac_Call& c, float& ratio) {
                 dRyp * e.dy_plus[std::size_t(k)] + dRym * e.dy_minus[std::size_t(k)] +
                     dRyq * e.dy_perp[std::size_t(k)]);
     for (const auto& at : terms) {
-        for (int col = 19; col <= std::min(64, st.At.Atom_Code.extent(2)); ++col) {
+        for (int col = Atom::Form_First; col <= std::min(64, st.At.Atom_Code.extent(2)); ++col) {
             const int nr = st.At.Atom_Code(at.atom, col);
             if (nr == 0) continue;
             std::complex<double> dFM;

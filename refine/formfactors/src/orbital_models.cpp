@@ -7,8 +7,9 @@
 
 #include "math/gauss_legendre.hpp"
 #include "math/integer_arith.hpp"
-#include "reflections/spherical_harmonics.hpp"
 #include "refine/formfactors/orbital_models.hpp"
+#include "refine/state/slot_names.hpp"
+#include "reflections/spherical_harmonics.hpp"
 
 namespace refine {
 
@@ -352,9 +353,9 @@ Orbital_Result Orbital_FF_MULT(Orbital_Atom& a, float s2, const Dir3& dir, Colum
     const double a0 = Bohr_Radius;
     const double Q = Four_Pi_Q * std::sqrt(double(s2));
     if (d_re)
-        for (int c = 19; c <= 50; ++c) (*d_re)[std::size_t(c)] = 0.0f;
+        for (int c = Atom::Form_First; c <= 50; ++c) (*d_re)[std::size_t(c)] = 0.0f;
     if (d_im)
-        for (int c = 19; c <= 50; ++c) (*d_im)[std::size_t(c)] = 0.0f;
+        for (int c = Atom::Form_First; c <= 50; ++c) (*d_im)[std::size_t(c)] = 0.0f;
     // <j_l> of the normalised density r^n exp(-zeta r) and its zeta derivative.
     const auto radial = [&](int n, int l, double zeta, double& D) {
         const double N = std::pow(zeta, n + 3) / double(TSML_Maths::Factorial_Int(n + 2));
@@ -405,7 +406,7 @@ Orbital_Result Orbital_FF_MULT(Orbital_Atom& a, float s2, const Dir3& dir, Colum
     r.im = float(Four_Pi_Q * im);
     for (Column_Derivs* d : {d_re, d_im})
         if (d)
-            for (int c = 19; c <= 50; ++c) (*d)[std::size_t(c)] *= float(Four_Pi_Q);
+            for (int c = Atom::Form_First; c <= 50; ++c) (*d)[std::size_t(c)] *= float(Four_Pi_Q);
     return r;
 }
 

@@ -8,6 +8,7 @@
 
 #include "refine/formfactors/flipping_ratio.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -25,7 +26,7 @@ void zero_norm_warning(Engine_State& st, int atom) {
 int columns(const Engine_State& st) { return std::min(64, st.At.Atom_Par.extent(2)); }
 
 void store_back(Engine_State& st, int atom, const Orbital_Atom& a) {
-    for (int c = 19; c <= columns(st); ++c) st.At.Atom_Par(atom, c) = a.P[std::size_t(c)];
+    for (int c = Atom::Form_First; c <= columns(st); ++c) st.At.Atom_Par(atom, c) = a.P[std::size_t(c)];
 }
 
 // Runs the model; false when the code has none.
@@ -53,7 +54,8 @@ bool run_model(Engine_State& st, int pattern, int atom, float s2, const Dir3& di
 Orbital_Atom Read_Orbital_Atom(const Engine_State& st, int pattern, int atom, std::array<float, 28>& species) {
     Orbital_Atom a;
     a.typ = st.At.Atom_Typ(atom).view();
-    for (int c = 19; c <= columns(st); ++c) a.P[std::size_t(c)] = st.At.Atom_Par(atom, c); // the models read 19 on
+    for (int c = Atom::Form_First; c <= columns(st); ++c)
+        a.P[std::size_t(c)] = st.At.Atom_Par(atom, c); // the models read 19 on
     const int f = st.At.Spc(atom);
     if (f >= 1 && f <= st.Rec.NORB_FRAME && f <= Max_Orbital_Frames)
         for (std::size_t i = 0; i < 6; ++i) a.radial[i] = st.Rec.Orbital_Frame[std::size_t(f - 1)].Exponents[i];
@@ -79,7 +81,7 @@ void Orbital_Form_Factor_Deriv(Engine_State& st, int pattern, int atom, float s2
     if (d_re) d_re->fill(0.0f);
     if (d_im) d_im->fill(0.0f);
     if (run_model(st, pattern, atom, s2, direction, f_re, f_im, d_re, d_im)) {
-        for (int c = 19; c <= std::min(32, columns(st)); ++c)
+        for (int c = Atom::Form_First; c <= std::min(32, columns(st)); ++c)
             if (st.At.Atom_Code(atom, c) == 0) {
                 if (d_re) (*d_re)[std::size_t(c)] = 0.0f;
                 if (d_im) (*d_im)[std::size_t(c)] = 0.0f;
@@ -105,12 +107,14 @@ void Jn_Magnetic_Form_Factor(const Engine_State& st, int pattern, int species, i
             J[std::size_t(l)] = v;
         }
     const auto& P = st.At.Atom_Par;
-    f_re = Magnetic_Amplitude * (P(atom, 19) * J[0] + P(atom, 20) * J[1] + P(atom, 21) * J[2] + P(atom, 22) * J[3]);
+    f_re = Magnetic_Amplitude * (P(atom, Atom::Form_First) * J[0] + P(atom, Atom::Form_First + 1) * J[1] +
+                                 P(atom, Atom::Form_First + 2) * J[2] + P(atom, Atom::Form_First + 3) * J[3]);
     f_im = 0.0f;
     if (d_re) {
         d_re->fill(0.0f);
         for (int l = 0; l < 4; ++l)
-            if (st.At.Atom_Code(atom, 19 + l) != 0) (*d_re)[std::size_t(19 + l)] = Magnetic_Amplitude * J[std::size_t(l)];
+            if (st.At.Atom_Code(atom, Atom::Form_First + l) != 0)
+                (*d_re)[std::size_t(Atom::Form_First + l)] = Magnetic_Amplitude * J[std::size_t(l)];
     }
     if (d_im) d_im->fill(0.0f);
 }

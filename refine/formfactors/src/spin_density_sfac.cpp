@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "reflections/hkl_tests.hpp"
 #include "refine/formfactors/orbital_selectors.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
+#include "refine/state/slot_names.hpp"
+#include "reflections/hkl_tests.hpp"
 
 namespace refine {
 
@@ -37,7 +38,7 @@ void Spin_Density_Sfac(Engine_State& st, int pattern, int phase, int n_ops, int 
     double Re = 0.0, Im = 0.0;
     const auto& P = st.At.Atom_Par;
     for (int a = first_atom + 1; a <= first_atom + n_atoms; ++a) {
-        const double dw = std::exp(-double(P(a, 4)) * s2);
+        const double dw = std::exp(-double(P(a, Atom::Biso)) * s2);
         const int n1 = st.PP.Atom_Scat(a, 1, pattern);
         if (n1 >= 1) continue;
         const auto typ = st.At.Atom_Typ(a).view();
@@ -53,8 +54,8 @@ void Spin_Density_Sfac(Engine_State& st, int pattern, int phase, int n_ops, int 
         } else if (!orbital) {
             continue;
         }
-        K *= dw * P(a, 5);
-        L *= dw * P(a, 5);
+        K *= dw * P(a, Atom::Occ);
+        L *= dw * P(a, Atom::Occ);
         std::array<std::array<float, 3>, 3> rot{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
         const int fr = st.At.Spc(a);
         if (orbital && fr >= 1 && fr <= std::min(st.Rec.NORB_FRAME, Max_Orbital_Frames)) rot = st.Rec.Orbital_Frame[std::size_t(fr - 1)].Rot;
@@ -67,9 +68,12 @@ void Spin_Density_Sfac(Engine_State& st, int pattern, int phase, int n_ops, int 
             Sfac_Operator(st, phase, k, R, t);
             std::array<double, 3> h{};
             for (std::size_t j = 0; j < 3; ++j) h[j] = hkl[0] * R[0][j] + hkl[1] * R[1][j] + hkl[2] * R[2][j];
-            const double phi = Two_Pi * (hkl[0] * t[0] + hkl[1] * t[1] + hkl[2] * t[2] + h[0] * P(a, 1) + h[1] * P(a, 2) + h[2] * P(a, 3));
-            const double T = std::exp(-(P(a, 13) * h[0] * h[0] + P(a, 14) * h[1] * h[1] + P(a, 15) * h[2] * h[2] +
-                                        2 * P(a, 16) * h[0] * h[1] + 2 * P(a, 17) * h[0] * h[2] + 2 * P(a, 18) * h[1] * h[2]));
+            const double phi = Two_Pi * (hkl[0] * t[0] + hkl[1] * t[1] + hkl[2] * t[2] +
+                                         h[0] * P(a, Atom::X) + h[1] * P(a, Atom::Y) + h[2] * P(a, Atom::Z));
+            const double T =
+                std::exp(-(P(a, Atom::B11) * h[0] * h[0] + P(a, Atom::B22) * h[1] * h[1] +
+                           P(a, Atom::B33) * h[2] * h[2] + 2 * P(a, Atom::B12) * h[0] * h[1] +
+                           2 * P(a, Atom::B13) * h[0] * h[2] + 2 * P(a, Atom::B23) * h[1] * h[2]));
             if (orbital && n1 < 0) {
                 // v = C R C^-1 rot u
                 std::array<double, 3> w{}, x{};

@@ -16,6 +16,7 @@
 #include "refine/state/reflection_code.hpp"
 #include "refine/intensities/result_lists.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 #include "tables/element_lookups.hpp"
 
 namespace refine {
@@ -134,8 +135,8 @@ void Write_Pow_Cdr_Files(Engine_State& st, int N, int ph, int p) {
             T += D.FOBS(i, p);
             S += D.SIGM(i, p) * D.SIGM(i, p);
             const int r = refl(i), r2 = refl(i + 1);
-            const float w = D.REFS(r, 1, p) + D.REFS(r2, 1, p);
-            const float d = D.REFS(r2, 2, p) - D.REFS(r, 2, p);
+            const float w = D.REFS(r, Refs::Fwhm, p) + D.REFS(r2, Refs::Fwhm, p);
+            const float d = D.REFS(r2, Refs::Position, p) - D.REFS(r, Refs::Position, p);
             if (d < cw * w / 2.0f || (d < w / 2.0f && D.FOBS(i + 1, p) < ci * T)) {
                 D.FOBS(i, p) = -1.0f;
                 ++m;
@@ -189,19 +190,23 @@ void Write_Pow_Cdr_Files(Engine_State& st, int N, int ph, int p) {
         const auto f = Unpack_Reflection_Code(D.IREFS(r, p));
         std::string l;
         if (ajvi == 12) {
-            l = jvi == 12 ? Tessera::format("(3i4,f16.4,2i3,i5,f12.3,f11.5)", {f.h, f.k, f.l, D.FOBS(i, p), D.MLT(r, p), cnt[std::size_t(i)],
-                                                                            grp[std::size_t(i)], D.REFS(r, 2, p), D.REFS(r, 4, p)})
+            l = jvi == 12 ? Tessera::format("(3i4,f16.4,2i3,i5,f12.3,f11.5)",
+                                            {f.h, f.k, f.l, D.FOBS(i, p), D.MLT(r, p), cnt[std::size_t(i)],
+                                             grp[std::size_t(i)], D.REFS(r, Refs::Position, p),
+                                             D.REFS(r, Refs::Sin2_Or_D, p)})
                           : Tessera::format("(3i4,f16.4,2i3,i5,f12.3,f11.5,f12.5)",
-                                            {f.h, f.k, f.l, D.FOBS(i, p), D.MLT(r, p), cnt[std::size_t(i)], cl[std::size_t(i)],
-                                             D.REFS(r, 2, p), D.REFS(r, 4, p), D.REFS(r, 1, p)});
+                                            {f.h, f.k, f.l, D.FOBS(i, p), D.MLT(r, p), cnt[std::size_t(i)],
+                                             cl[std::size_t(i)], D.REFS(r, Refs::Position, p),
+                                             D.REFS(r, Refs::Sin2_Or_D, p), D.REFS(r, Refs::Fwhm, p)});
             l += " ";
         } else {
             const char* F = nvk == 0 ? (jtyp != -1 ? "(3i4,2f16.5,i4,3f14.4)" : "(3i4,2f16.5,i4,4f14.4)")
                                      : (jtyp != -1 ? "(4i4,2f16.5,i4,3f14.4)" : "(4i4,2f16.5,i4,4f14.4)");
             const float s = sigma_of(i);
-            l = nvk == 0 ? Tessera::format(F, {f.h, f.k, f.l, D.FOBS(i, p), s, 1, D.ASFA(r, p), D.BSFA(r, p), D.REFS(r, 2, p)})
-                         : Tessera::format(F, {f.h, f.k, f.l, D.IHKL(r, p), D.FOBS(i, p), s, D.MLT(r, p), D.ASFA(r, p),
-                                               D.BSFA(r, p), D.REFS(r, 2, p)});
+            l = nvk == 0 ? Tessera::format(F, {f.h, f.k, f.l, D.FOBS(i, p), s, 1, D.ASFA(r, p), D.BSFA(r, p),
+                                               D.REFS(r, Refs::Position, p)})
+                         : Tessera::format(F, {f.h, f.k, f.l, D.IHKL(r, p), D.FOBS(i, p), s, D.MLT(r, p),
+                                               D.ASFA(r, p), D.BSFA(r, p), D.REFS(r, Refs::Position, p)});
         }
         Tessera::write_record(Unit26, l);
     };

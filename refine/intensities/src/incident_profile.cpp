@@ -99,7 +99,7 @@ void Incident_Profile_Interpolate(Engine_State& st, int p, int i, int ph, const 
     if (L.LAMB_C.size() <= e) L.size_lists(int(e) + 1);
     // 1-2. The Lorentz-type factor.
     const bool mono = P.INC_SPECT(p) == 0 && P.ABS_MODEL(p) == 0 && P.DET_EFF(p) == 0;
-    float Lf = mono ? 1.0f : D.REFS(i, 3, p);
+    float Lf = mono ? 1.0f : D.REFS(i, Refs::Laue_Lorentz, p);
     const float cphi = std::cos(D.BETI(i, p) * std::numbers::pi_v<float> / 180.0f);
     if (st.Ph.Nvk_Minus(ph) == "Y" && st.Ph.Eff_Moment(ph) != 0 && D.IHKL(i, p) != 0) Lf *= float(st.Ph.Nvk(ph));
     // 3. The origin.

@@ -28,12 +28,7 @@ Integrated_Block Integrated_Block_Of(const Engine_State& st, int n, int ph) {
 }
 
 int Scale_Group_Slot(int code) {
-    const int c = std::abs(code);
-    if (c <= 1) return 1;
-    if (c <= 5) return c;
-    if (c == 6) return 12;
-    if (c <= 21) return c + 13;
-    return std::min(c, 24) + 14;
+    return Prof::Scale_Slots[std::size_t(std::clamp(std::abs(code), 1, int(Prof::Scale_Slots.size())) - 1)];
 }
 
 std::array<float, 25> Domain_Fractions(const Engine_State& st, int n, int ph) {
@@ -94,7 +89,7 @@ void Prepare_Partner_Slot(Engine_State& st, int n, int ph, int j, int q, const s
     D.ICOD(q, n) = D.ICOD(j, n);
     D.IWW(q, n) = 0;
     for (int c = 1; c <= 6; ++c) D.REFS(q, c, n) = D.REFS(j, c, n);
-    D.REFS(q, 4, n) = 2.0f * D.REFS(j, 4, n);
+    D.REFS(q, Refs::Stl, n) = 2.0f * D.REFS(j, Refs::Stl, n);
 }
 
 bool Flipping_Phase(const Engine_State& st, int n, int ph) {

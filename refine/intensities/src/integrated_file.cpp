@@ -19,6 +19,7 @@
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -111,14 +112,15 @@ void Single_Crystal_Terms(Engine_State& st, int n, int j, int ext, float lambda,
     if (std::fabs(sl) > 1.0f || v <= 0.0f) return;
     const float theta = std::asin(sl);
     const float s2t = std::sin(2.0f * theta);
-    D.REFS(j, 1, n) = s2t != 0.0f ? 2.0f * (1000.0f * lambda * lambda * lambda) / (s2t * v * v) : 0.0f;
+    D.REFS(j, Refs::Ext_Factor, n) =
+        s2t != 0.0f ? 2.0f * (1000.0f * lambda * lambda * lambda) / (s2t * v * v) : 0.0f;
     const float c = 1.0f - 2.0f * sl * sl;
     if (ext == 1) {
-        D.REFS(j, 2, n) = BC_Gauss_A(c);
-        D.REFS(j, 3, n) = BC_Gauss_B(c);
+        D.REFS(j, Refs::Ext_A, n) = BC_Gauss_A(c);
+        D.REFS(j, Refs::Ext_B, n) = BC_Gauss_B(c);
     } else if (ext == 2) {
-        D.REFS(j, 2, n) = BC_Lorentz_A(c);
-        D.REFS(j, 3, n) = BC_Lorentz_B(c);
+        D.REFS(j, Refs::Ext_A, n) = BC_Lorentz_A(c);
+        D.REFS(j, Refs::Ext_B, n) = BC_Lorentz_B(c);
     }
 }
 
@@ -430,7 +432,7 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
                 }
             }
         }
-        D.REFS(n, 4, k) = s;
+        D.REFS(n, Refs::Stl, k) = s;
         if (PP.Irf(p, k) == -4) {
             D.ASFA(n, k) = w[0];
             D.BSFA(n, k) = w[1];
@@ -444,19 +446,20 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         if (std::abs(ipow) < 2) {
             if (jtyp == -1) {
                 const float lam = w[0], tth = w[1], absorpt = w[2], tbar = w[3];
-                D.REFS(n, 5, k) = lam;
-                D.REFS(n, 6, k) = absorpt;
+                D.REFS(n, Refs::Own_Lambda, k) = lam;
+                D.REFS(n, Refs::Own_Absorption, k) = absorpt;
                 const float st_ = TSML_Maths::Sin_Deg(tth / 2.0f);
-                D.REFS(n, 1, k) = (volume > 0.0f && st_ != 0.0f)
-                                      ? tbar * 1000.0f * lam * lam * lam * lam / (volume * volume) / (st_ * st_)
-                                      : 0.0f;
+                D.REFS(n, Refs::Ext_Factor, k) =
+                    (volume > 0.0f && st_ != 0.0f)
+                        ? tbar * 1000.0f * lam * lam * lam * lam / (volume * volume) / (st_ * st_)
+                        : 0.0f;
                 const float c = TSML_Maths::Cos_Deg(tth);
                 if (Ph.Ext_Model(p) == 2) {
-                    D.REFS(n, 2, k) = BC_Gauss_A(c);
-                    D.REFS(n, 3, k) = BC_Gauss_B(c);
+                    D.REFS(n, Refs::Ext_A, k) = BC_Gauss_A(c);
+                    D.REFS(n, Refs::Ext_B, k) = BC_Gauss_B(c);
                 } else if (Ph.Ext_Model(p) == 3) {
-                    D.REFS(n, 2, k) = BC_Lorentz_A(c);
-                    D.REFS(n, 3, k) = BC_Lorentz_B(c);
+                    D.REFS(n, Refs::Ext_A, k) = BC_Lorentz_A(c);
+                    D.REFS(n, Refs::Ext_B, k) = BC_Lorentz_B(c);
                 }
             } else if (flip && !vec_layout) {
                 const bool rs = read_strf != 0;
@@ -474,8 +477,8 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
                 }
                 for (int c = 0; c < 3; ++c) D.REFS(n, c + 1, k) = w[std::size_t(o + c)];
                 if (rs) {
-                    D.REFS(n, 5, k) = w[std::size_t(ub_mat == 1 ? 0 : 1)];
-                    D.REFS(n, 6, k) = w[std::size_t(ub_mat == 1 ? 1 : 2)];
+                    D.REFS(n, Refs::Re_Fn, k) = w[std::size_t(ub_mat == 1 ? 0 : 1)];
+                    D.REFS(n, Refs::Im_Fn, k) = w[std::size_t(ub_mat == 1 ? 1 : 2)];
                 }
                 Single_Crystal_Terms(st, k, n, ext, lambda, s, volume);
             } else {
@@ -495,9 +498,10 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
                     stop(st, " Error in the list of reflections ");
                 }
                 const float ct = std::sqrt(1.0f - s2);
-                D.REFS(n, 1, k) = float(D.MLT(n, k)) * Powder_LP_Absorption(jtyp, cos2m, kpol, mur, s2, ct);
+                D.REFS(n, Refs::Correction_First, k) =
+                    float(D.MLT(n, k)) * Powder_LP_Absorption(jtyp, cos2m, kpol, mur, s2, ct);
             } else {
-                D.REFS(n, 1, k) = 1.0f;
+                D.REFS(n, Refs::Correction_First, k) = 1.0f;
             }
         }
     }

@@ -48,7 +48,7 @@ Sim_Sums simulate_phase(Engine_State& st, int n, int ph, int offset, bool flip_r
         const auto x = Slot_Vector(st, n, ph, j, hkl);
         const float s2 = Metric_Stl2(st, n, ph, x);
         const int g0 = D.ICOD(j, n);
-        const float wl = jtyp == -1 ? D.REFS(j, 5, n) : lambda;
+        const float wl = jtyp == -1 ? D.REFS(j, Refs::Own_Lambda, n) : lambda;
         const bool partner = hw && D.IWW(j, n) != 0;
         if (partner) ++rank;
         float s = 0.0f;
@@ -158,7 +158,7 @@ float Sfac_Atoms_Direct(Engine_State& st, int n, int j_top, int j, int ph, int o
             if (!modes) continue;
             for (const auto& m : *modes) {
                 if (!(m.Atm == At.Atom_Label(offset + a))) continue;
-                const int slot = 97 + m.Nm;
+                const int slot = Prof::Further_Base + m.Nm;
                 const float amp = slot <= st.PP.Prof_Par.extent(2) ? st.PP.Prof_Par(ph, slot, 1) : 0.0f;
                 for (int c = 0; c < 3; ++c) x[std::size_t(c)] += m.Coeff * m.V[std::size_t(c)] * amp;
             }

@@ -190,7 +190,7 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
             mark = "     ";
         }
         C += Gc;
-        const float s = D.REFS(r, 4, n);
+        const float s = D.REFS(r, Refs::Stl, n);
         const auto mc = final_call ? magnetic_columns(st, n, ph, r, x) : std::array<float, 12>{};
         std::string extra = Tessera::trim(D.extraSXinfo(r, n).text);
         if (D.FOBS(r, n) < 0.0f && std::abs(ipow) >= 1) {
@@ -270,10 +270,14 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
                     switch (std::abs(fou)) {
                     case 1: l = fmt("(3I5,4F10.4)", {hj[0], hj[1], hj[2], Fc, phi, Fo, sF}); break;
                     case 2: l = fmt("(3I4,2F8.2)", {hj[0], hj[1], hj[2], Fo, sF}); break;
-                    case 3: l = fmt("(3I4,3F10.4,F8.5)", {hj[0], hj[1], hj[2], A, Bv, Fo, D.REFS(j, 4, n)}); break;
+                    case 3:
+                        l = fmt("(3I4,3F10.4,F8.5)",
+                                {hj[0], hj[1], hj[2], A, Bv, Fo, D.REFS(j, Refs::Stl, n)});
+                        break;
                     case 4: l = fmt("(3I4,3F12.4)", {hj[0], hj[1], hj[2], Fo, Fc, phi}) + "    " + mark; break;
                     default:
-                        l = fmt("(3I4,5F14.6)", {hj[0], hj[1], hj[2], Fc, phi, Fo, flip_kind ? 1.0e-6f : sF, D.REFS(j, 4, n)}) +
+                        l = fmt("(3I4,5F14.6)", {hj[0], hj[1], hj[2], Fc, phi, Fo, flip_kind ? 1.0e-6f : sF,
+                                                 D.REFS(j, Refs::Stl, n)}) +
                             "    " + mark;
                     }
                     Tessera::write_record(Run_Unit::Fourier, l);

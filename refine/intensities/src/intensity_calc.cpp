@@ -177,7 +177,7 @@ struct Calc {
             float s = 0.0f;
             const bool partner = hw && D.IWW(j, n) != 0;
             if (partner) ++rank;
-            float wl = jtyp == -1 ? D.REFS(j, 5, n) : lambda;
+            float wl = jtyp == -1 ? D.REFS(j, Refs::Own_Lambda, n) : lambda;
             if (g0 == 0) {
                 D.FF(j, n) = 0.0f;
                 D.CORR(j, n) = 1.0f;
@@ -219,7 +219,7 @@ struct Calc {
             if (Fo < 0.0f && groups) continue;
             if (Fo >= rmub * sig) {
                 float qf = 1.0f;
-                const float V = Integrated_Variance(st, n, ph, Fo, C, sig, D.REFS(j, 4, n), qf);
+                const float V = Integrated_Variance(st, n, ph, Fo, C, sig, D.REFS(j, Refs::Stl, n), qf);
                 const float w = qf * st.Pat.W_PAT(n) * st.PP.Rmua(ph, n) / V;
                 const float delta = Fo - C;
                 if (std::isfinite(w) && std::isfinite(delta)) {

@@ -21,6 +21,7 @@
 #include "refine/intensities/merging.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -135,7 +136,7 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
             flag = "     ";
             if (sim) D.FOBS(j, n) = Ical;
         }
-        const float s = D.REFS(j, 4, n), lambda = D.REFS(j, 5, n);
+        const float s = D.REFS(j, Refs::Stl, n), lambda = D.REFS(j, Refs::Own_Lambda, n);
         const float Iobs = D.FOBS(j, n), sig = D.SIGM(j, n);
         const std::string text = "  " + Tessera::trim(D.extraSXinfo(j, n).text);
         if (Iobs < 0.0f) {
@@ -199,9 +200,14 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
                     switch (std::abs(fou)) {
                     case 1: l = fmt("(3I5,4F10.4)", {g.h, g.k, g.l, Fc, phi, Fo, sF}); break;
                     case 2: l = fmt("(3I4,2F8.2)", {g.h, g.k, g.l, Fo, sF}); break;
-                    case 3: l = fmt("(3I4,3F10.4,F8.5)", {g.h, g.k, g.l, D.ASFA(m, n), D.BSFA(m, n), Fo, D.REFS(m, 4, n)}); break;
+                    case 3:
+                        l = fmt("(3I4,3F10.4,F8.5)",
+                                {g.h, g.k, g.l, D.ASFA(m, n), D.BSFA(m, n), Fo, D.REFS(m, Refs::Stl, n)});
+                        break;
                     case 4: l = fmt("(3I4,3F12.4)", {g.h, g.k, g.l, Fo, Fc, phi}); break;
-                    case 5: l = fmt("(3I4,5F14.6)", {g.h, g.k, g.l, Fc, phi, Fo, sF, D.REFS(m, 4, n)}); break;
+                    case 5:
+                        l = fmt("(3I4,5F14.6)", {g.h, g.k, g.l, Fc, phi, Fo, sF, D.REFS(m, Refs::Stl, n)});
+                        break;
                     default: break;
                     }
                     if (!l.empty()) Tessera::write_record(Run_Unit::Fourier, l);

@@ -107,7 +107,7 @@ struct Laue_Calc {
         const float y = D.FOBS(i, p), sig = D.SIGM(i, p);
         if (y < 0.0f) return;
         if (y >= st.PP.Rmub(b, p) * sig && D.ICOD(i, p) != 0) {
-            const float w = group_weight(st, p, b, y, u, sig, D.REFS(i, 4, p), true, bad);
+            const float w = group_weight(st, p, b, y, u, sig, D.REFS(i, Refs::Stl, p), true, bad);
             const float r = y - u;
             if (w > 0.0f && npar > 0 && std::isfinite(r)) {
                 for (int l = 1; l <= npar; ++l) D.VX(l) += w * acc[std::size_t(l)] * r;
@@ -174,7 +174,7 @@ struct Laue_Calc {
             } else {
                 ++v;
                 if (L.LAMB_C.size() < std::size_t(v)) L.size_lists(std::max(v, 2 * int(L.LAMB_C.size())));
-                L.LAMB_C[std::size_t(v - 1)] = D.REFS(i, 5, p);
+                L.LAMB_C[std::size_t(v - 1)] = D.REFS(i, Refs::Own_Lambda, p);
                 const int slot = Scale_Group_Slot(std::min(std::abs(cod), 24));
                 const float scale = st.PP.Prof_Par(b, slot, p);
                 const auto& h = U.HKL_U[std::size_t(t - 1)];
@@ -185,7 +185,7 @@ struct Laue_Calc {
                     const float* row = L.Deriv_Store.data() + std::size_t(t - 1) * std::size_t(npar);
                     for (int l = 1; l <= npar; ++l) D.DERIV(l) = row[l - 1] / F2;
                 }
-                Incident_Profile_Interpolate(st, p, i, b, x, s, D.REFS(i, 5, p), F2, v);
+                Incident_Profile_Interpolate(st, p, i, b, x, s, D.REFS(i, Refs::Own_Lambda, p), F2, v);
                 Ical = D.CORR(i, p) * scale * F2;
                 if (const int k = st.PP.Prof_Code(b, slot, p); k > 0 && k <= npar)
                     D.DERIV(k) = scale < 1.0e-15f ? 0.0f : 1.0f / scale;
@@ -239,7 +239,7 @@ struct Laue_Calc {
                 const int k = std::min(std::abs(cod), 24);
                 const float M = pop[std::size_t(k)];
                 const float Fs = scale * M;
-                const float wl = PP.Jtyp(b, p) == -1 ? D.REFS(i, 5, p) : PP.Int_Lambda(b, p);
+                const float wl = PP.Jtyp(b, p) == -1 ? D.REFS(i, Refs::Own_Lambda, p) : PP.Int_Lambda(b, p);
                 Extinction_Correction(st, p, i, b, x, s2, wl);
                 for (int l = 1; l <= npar; ++l) D.DERIV(l) *= Fs;
                 if (scale_code > 0 && scale_code <= npar) D.DERIV(scale_code) = F2 * M;
@@ -317,7 +317,7 @@ void Laue_Scale_Ratios(Engine_State& st, int p, std::vector<float>& ratio, const
                 float mag = 0.0f;
                 const float F2 = c.sfac(b, i, {f.h, f.k, f.l}, x, s2, m == 0 ? 1 : m, mag);
                 D.FF(i, p) = F2;
-                Extinction_Correction(st, p, i, b, x, s2, D.REFS(i, 5, p));
+                Extinction_Correction(st, p, i, b, x, s2, D.REFS(i, Refs::Own_Lambda, p));
                 Ical = Reflection_Scale(st, p, b, cod, pop) * F2 * D.CORR(i, p);
             } else {
                 D.FF(i, p) = 0.0f;

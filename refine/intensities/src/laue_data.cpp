@@ -14,6 +14,7 @@
 #include "math/units.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -41,7 +42,8 @@ std::string F(double v, int w, int d) { return Tessera::fmt_F(v, w, d); }
 void fix_absorption(Engine_State& st, int k) {
     auto& M = st.Pat.Glb_Mult;
     bool any = false;
-    for (int s = 13; s <= std::min(40, M.extent(1)); ++s)
+    for (int s = Glb::Laue::Abs_First;
+         s <= std::min(Glb::Laue::Abs_Cheb2_Base + Glb::Laue::Abs_Cheb_Count, M.extent(1)); ++s)
         if (M(s, k) != 0.0f) {
             M(s, k) = 0.0f;
             any = true;
@@ -165,9 +167,10 @@ void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_
                 if (multiphase) D.Code_ph(i, k) = std::int8_t(int(v.phase));
                 D.IWW(i, k) = int(j);
                 D.KR(i, k) = 0;
-                D.REFS(i, 3, k) = v.lambda != 0.0f ? 4.0f * (v.d / v.lambda) * (v.d / v.lambda) : 0.0f;
-                D.REFS(i, 4, k) = v.d != 0.0f ? 0.5f / v.d : 0.0f;
-                D.REFS(i, 5, k) = v.lambda;
+                D.REFS(i, Refs::Laue_Lorentz, k) =
+                    v.lambda != 0.0f ? 4.0f * (v.d / v.lambda) * (v.d / v.lambda) : 0.0f;
+                D.REFS(i, Refs::Stl, k) = v.d != 0.0f ? 0.5f / v.d : 0.0f;
+                D.REFS(i, Refs::Own_Lambda, k) = v.lambda;
                 D.HALFL(i, k) = v.d;
                 D.BETI(i, k) = v.phi;
                 D.HALFG(i, k) = v.x3;

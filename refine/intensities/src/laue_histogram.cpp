@@ -14,10 +14,11 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
+#include "refine/intensities/integrated_block.hpp"
+#include "refine/state/slot_names.hpp"
 #include "reflections/hkl_generation.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "reflections/magnetic_hkl.hpp"
-#include "refine/intensities/integrated_block.hpp"
 #include "refine/state/reflection_code.hpp"
 
 namespace refine {
@@ -128,7 +129,7 @@ std::array<int, 100> Write_Wavelength_Histogram(Engine_State& st, int p, const s
         for (int i = blk.top; i >= blk.bottom && i >= 1; --i) {
             if (D.IHKL(i, p) != 0 || D.Code_ph(i, p) != b) continue;
             const auto f = Unpack_Reflection_Code(D.IREFS(i, p));
-            const float lambda = D.REFS(i, 5, p), s = D.REFS(i, 4, p);
+            const float lambda = D.REFS(i, Refs::Own_Lambda, p), s = D.REFS(i, Refs::Stl, p);
             ++count[std::size_t(TSML_Maths::Bracket_Index(std::span<const float>(edge), 100, lambda) - 1)];
             const int lo = std::max(1, TSML_Maths::Bracket_Index(stl, nref, s - delta));
             const int hi = std::min(nref, TSML_Maths::Bracket_Index(stl, nref, s + delta));

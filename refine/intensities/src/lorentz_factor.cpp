@@ -177,9 +177,10 @@ void Refresh_Intensity_Factors(Engine_State& st, int n) {
         float H[3] = {float(rc.h), float(rc.k), float(rc.l)};
         if (const int kv = D.IHKL(k, n); kv != 0 && kv <= st.Ph.Nvk(ph))
             for (int i = 0; i < 3; ++i) H[i] += st.Ph.Prop_Vec(ph, kv, i + 1);
-        const float Q = pp(ph, 6, n) * H[0] * H[0] + pp(ph, 7, n) * H[1] * H[1] + pp(ph, 8, n) * H[2] * H[2] +
-                        pp(ph, 9, n) * H[1] * H[2] + pp(ph, 10, n) * H[0] * H[2] + pp(ph, 11, n) * H[0] * H[1];
-        const float v = D.REFS(k, 4, n);
+        const float Q = pp(ph, Prof::Metric_A, n) * H[0] * H[0] + pp(ph, Prof::Metric_B, n) * H[1] * H[1] +
+                        pp(ph, Prof::Metric_C, n) * H[2] * H[2] + pp(ph, Prof::Metric_D, n) * H[1] * H[2] +
+                        pp(ph, Prof::Metric_E, n) * H[0] * H[2] + pp(ph, Prof::Metric_F, n) * H[0] * H[1];
+        const float v = D.REFS(k, Refs::Sin2_Or_D, n);
         if (!(Q > 0.0f) || !(v > 0.0f)) continue;
         const float d = 1.0f / std::sqrt(Q);
         // Column 4 of a two-theta reflection holds sin^2(theta) as generated and d once a step has
@@ -189,11 +190,11 @@ void Refresh_Intensity_Factors(Engine_State& st, int n) {
             const float lam = st.Pat.Lambda1_2(w, n), from_sin2 = 0.5f * lam / std::sqrt(v);
             if (std::fabs(std::log(from_sin2 / d)) < std::fabs(std::log(v / d))) d_was = from_sin2;
         }
-        D.REFS(k, 4, n) = d;
+        D.REFS(k, Refs::Sin2_Or_D, n) = d;
         if (d == d_was) continue;
         const float was = factor(ph, w, d_was), now = factor(ph, w, d);
         if (!(was != 0.0f) || !std::isfinite(now / was)) continue; // no angle at one of them: left as it is
-        D.REFS(k, 3, n) *= now / was;
+        D.REFS(k, Refs::Intensity, n) *= now / was;
     }
 }
 

@@ -13,11 +13,12 @@
 #include "math/fortran_read.hpp"
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
-#include "reflections/hkl_tests.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/integrated_file.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/slot_names.hpp"
+#include "reflections/hkl_tests.hpp"
 #include "symmetry/spacegroup_listing.hpp"
 
 namespace refine {
@@ -217,7 +218,7 @@ void Write_Merged_Intensities(Engine_State& st, int n, int ph, float& rf) {
         m.l = c.l;
         m.fo = D.FOBS(j, n);
         m.sigma = D.SIGM(j, n);
-        m.s = D.REFS(j, 4, n);
+        m.s = D.REFS(j, Refs::Stl, n);
         m.ivk = D.IHKL(j, n);
         m.cod = D.ICOD(j, n);
         m.fc = D.FF(j, n) * D.CORR(j, n) * Reflection_Scale(st, n, ph, m.cod, pop);

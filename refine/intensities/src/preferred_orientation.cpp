@@ -98,8 +98,8 @@ Po_Result pref_factor(Engine_State& st, Kind kind, int n, int ph, float q, const
     Po_Result r;
     const auto& pp = st.PP.Prof_Par;
     const auto& pc = st.PP.Prof_Code;
-    const float G1 = pp(ph, 12, n), G2 = pp(ph, 13, n);
-    const int c1 = pc(ph, 12, n), c2 = pc(ph, 13, n);
+    const float G1 = pp(ph, Prof::Pref1, n), G2 = pp(ph, Prof::Pref2, n);
+    const int c1 = pc(ph, Prof::Pref1, n), c2 = pc(ph, Prof::Pref2, n);
     const int nor = st.Pat.Nor(n);
     const bool computed = std::fabs(G1) >= 1.0E-7f || std::fabs(G2) >= 1.0E-7f || c1 != 0 || c2 != 0 ||
                           (kind != Kind::Factor && nor > 1);
@@ -178,7 +178,7 @@ Po_Result pref_factor(Engine_State& st, Kind kind, int n, int ph, float q, const
     std::array<float, 5> Pi{}, Di{}, fr{};
     float fsum = 0;
     for (int i = 1; i <= na; ++i) {
-        fr[std::size_t(i - 1)] = i < na ? pp(ph, 2 * i + 84, n) : 1.0f - fsum;
+        fr[std::size_t(i - 1)] = i < na ? pp(ph, 2 * i + Prof::MD_Base + 1, n) : 1.0f - fsum;
         if (i < na) fsum += fr[std::size_t(i - 1)];
     }
     const int steps = std::max(st.PP.N_Int_steps(ph, n), 1);
@@ -187,7 +187,7 @@ Po_Result pref_factor(Engine_State& st, Kind kind, int n, int ph, float q, const
     for (int i = 1; i <= na; ++i) {
         float pn = 0;
         const Po_Vec3 p = axis(st, ph, i, n, pn);
-        const float ri = std::max(std::fabs(pp(ph, 2 * i + 83, n)), Md_Floor);
+        const float ri = std::max(std::fabs(pp(ph, 2 * i + Prof::MD_Base, n)), Md_Floor);
         float sm = 0, sd = 0;
         const int k = for_images(i, p, pn, [&](float c) {
             if (nor == 2) {
@@ -218,8 +218,9 @@ Po_Result pref_factor(Engine_State& st, Kind kind, int n, int ph, float q, const
     for (int i = 0; i < na; ++i) P += fr[std::size_t(i)] * Pi[std::size_t(i)];
     r.P = P;
     for (int i = 1; i <= na; ++i) {
-        r.term(pc(ph, 2 * i + 83, n), fr[std::size_t(i - 1)] * Di[std::size_t(i - 1)]);
-        if (i < na) r.term(pc(ph, 2 * i + 84, n), Pi[std::size_t(i - 1)] - Pi[std::size_t(na - 1)]);
+        r.term(pc(ph, 2 * i + Prof::MD_Base, n), fr[std::size_t(i - 1)] * Di[std::size_t(i - 1)]);
+        if (i < na)
+            r.term(pc(ph, 2 * i + Prof::MD_Base + 1, n), Pi[std::size_t(i - 1)] - Pi[std::size_t(na - 1)]);
     }
     return r;
 }
@@ -404,28 +405,28 @@ void Pref_Orient_TOF(Engine_State& st, int pattern, int n, int phase, float q, f
     const auto& pp = st.PP.Prof_Par;
     const auto& pc = st.PP.Prof_Code;
     const float two_sin = st.Pat.Glb_Par(Glb::Bank_Sin_Theta, pattern); // 2 sin theta of the bank
-    const float lambda = st.Dyn.REFS(n, 4, pattern) * two_sin;
+    const float lambda = st.Dyn.REFS(n, Refs::Sin2_Or_D, pattern) * two_sin;
     const int iab = st.Pat.Iabscor(pattern);
-    const Tof_Absorption ab =
-        Tof_Absorption_Factor(iab, pp(phase, 41, pattern), pp(phase, 42, pattern), lambda,
-                              (iab == 2 || iab == 4) ? cylinder_coeffs(0.5f * two_sin) : std::array<float, 10>{});
-    const float ext = pp(phase, 17, pattern);
+    const Tof_Absorption ab = Tof_Absorption_Factor(
+        iab, pp(phase, Prof::S_L, pattern), pp(phase, Prof::D_L, pattern), lambda,
+        (iab == 2 || iab == 4) ? cylinder_coeffs(0.5f * two_sin) : std::array<float, 10>{});
+    const float ext = pp(phase, Prof::Extinc, pattern);
     Tof_Extinction ex;
     if (ext > 0.0f) {
         const float V = st.PP.Cell_Volume(1, phase, pattern);
         const float Y = V != 0.0f ? st.Dyn.FF(n, pattern) * (lambda / V) * (lambda / V) : 0.0f;
         ex = Tof_Extinction_Factor(Y, ext, two_sin * two_sin * 0.25f);
     }
-    const float Bov = pp(phase, 2, pattern);
+    const float Bov = pp(phase, Prof::Bov, pattern);
     const float y = po.P * ab.A * std::exp(-2.0f * Bov * s2) * ex.E;
     const Dv d = finish(st, pattern, n, phase, y, intensity, derivatives, deriv);
     if (!d) return;
     const float I = intensity;
-    add(d, pc(phase, 2, pattern), -2.0f * s2 * I);
+    add(d, pc(phase, Prof::Bov, pattern), -2.0f * s2 * I);
     po_terms(d, po, I);
-    add(d, pc(phase, 41, pattern), ab.e_a * I);
-    add(d, pc(phase, 42, pattern), ab.g_a * I);
-    if (ext > 0.0f) add(d, pc(phase, 17, pattern), ex.v_x * I);
+    add(d, pc(phase, Prof::S_L, pattern), ab.e_a * I);
+    add(d, pc(phase, Prof::D_L, pattern), ab.g_a * I);
+    if (ext > 0.0f) add(d, pc(phase, Prof::Extinc, pattern), ex.v_x * I);
 }
 
 void Pref_Orient_CW(Engine_State& st, int pattern, int w, int n, int phase, float q, float s2, const Po_Vec3& hkl,

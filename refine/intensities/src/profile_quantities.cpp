@@ -105,9 +105,9 @@ bool Store_Profile_Quantities(Engine_State& st, int pattern, int phase, const Pr
 
     // Intensity factor.
     const float L = Lorentz_Polarization_Factor(lp, phase, cw ? pos.sin2 : d, pos.sint, pos.cost, pos.refs2, e.w);
-    dy.REFS(n, 2, k) = pos.refs2;
-    dy.REFS(n, 3, k) = e.layer_mult * L * e.weight;
-    dy.REFS(n, 4, k) = cw ? pos.sin2 : d;
+    dy.REFS(n, Refs::Position, k) = pos.refs2;
+    dy.REFS(n, Refs::Intensity, k) = e.layer_mult * L * e.weight;
+    dy.REFS(n, Refs::Sin2_Or_D, k) = cw ? pos.sin2 : d;
 
     // Instrumental terms.
     dy.GGI(n, k) = dy.CCI(n, k) = dy.ALFI(n, k) = dy.BETI(n, k) = 0.0f;
@@ -136,7 +136,7 @@ bool Store_Profile_Quantities(Engine_State& st, int pattern, int phase, const Pr
         float H = 0.0f, eta = 0.0f;
         TCH_Fwhm_Eta(HG, HL, H, eta);
         dy.GAM(n, k) = eta;
-        dy.REFS(n, 1, k) = H;
+        dy.REFS(n, Refs::Fwhm, k) = H;
     };
 
     if (c.Uni == 1) {
@@ -151,21 +151,21 @@ bool Store_Profile_Quantities(Engine_State& st, int pattern, int phase, const Pr
         dy.HALFG(n, k) = sig2;
         dy.HALFL(n, k) = gam;
         dy.GAM(n, k) = eta;
-        dy.REFS(n, 1, k) = H;
+        dy.REFS(n, Refs::Fwhm, k) = H;
         if (ph.Npr == 7) {
-            dy.REFS(n, 5, k) = dy.REFS(n, 6, k) = 0.0f;
+            dy.REFS(n, Refs::Tof_Alpha, k) = dy.REFS(n, Refs::Tof_Beta, k) = 0.0f;
         } else if (c.Npr == 10) {
             const float f = pos.f;
             const float alpha = f * (ph.alph0 + ph.alph1 * d) + (1.0f - f) * (ph.alph0t - ph.alph1t / d);
             const float beta = f * (ph.beta0 + ph.beta1 * d) + (1.0f - f) * (ph.beta0t - ph.beta1t / d);
-            dy.REFS(n, 5, k) = 1.0f / alpha;
-            dy.REFS(n, 6, k) = 1.0f / beta;
+            dy.REFS(n, Refs::Tof_Alpha, k) = 1.0f / alpha;
+            dy.REFS(n, Refs::Tof_Beta, k) = 1.0f / beta;
         } else if (c.Npr == 9) {
-            dy.REFS(n, 5, k) = ph.alph0 + ph.alph1 / d + dy.ALFI(n, k);
-            dy.REFS(n, 6, k) = ph.beta0 + ph.beta1 / (d2 * d2) + dy.BETI(n, k);
+            dy.REFS(n, Refs::Tof_Alpha, k) = ph.alph0 + ph.alph1 / d + dy.ALFI(n, k);
+            dy.REFS(n, Refs::Tof_Beta, k) = ph.beta0 + ph.beta1 / (d2 * d2) + dy.BETI(n, k);
         } else if (c.Npr == 13) {
-            dy.REFS(n, 5, k) = 1.0f / (ph.alph0 + ph.alph1 * c.Tof_2Theta * d) + dy.ALFI(n, k);
-            dy.REFS(n, 6, k) = 1.0f / ph.beta0 + dy.BETI(n, k);
+            dy.REFS(n, Refs::Tof_Alpha, k) = 1.0f / (ph.alph0 + ph.alph1 * c.Tof_2Theta * d) + dy.ALFI(n, k);
+            dy.REFS(n, Refs::Tof_Beta, k) = 1.0f / ph.beta0 + dy.BETI(n, k);
         }
     } else if (ph.Npr == 7) {
         if (c.Uni == 0) {
@@ -180,7 +180,7 @@ bool Store_Profile_Quantities(Engine_State& st, int pattern, int phase, const Pr
             const float HL = E * (xi * rS2 + c.X) + Sz + c.Y + cci;
             store_tch(root0(HG2), HL);
         } else {
-            dy.REFS(n, 1, k) = 0.0f; // no widths for Q and 1/d patterns
+            dy.REFS(n, Refs::Fwhm, k) = 0.0f; // no widths for Q and 1/d patterns
         }
     } else {
         float W2 = 0.0f;
@@ -200,7 +200,7 @@ bool Store_Profile_Quantities(Engine_State& st, int pattern, int phase, const Pr
             const float b = Sz + ph.IG + Ww + q * (q * Uw + S2 + Vw);
             W2 = c.Uni == 3 ? (Two_Pi * b) * (Two_Pi * b) : b * b;
         }
-        dy.REFS(n, 1, k) = W2 < 0.0f ? 0.0f : std::sqrt(W2);
+        dy.REFS(n, Refs::Fwhm, k) = W2 < 0.0f ? 0.0f : std::sqrt(W2);
     }
 
     // A first intensity for a phase without structure factors.
@@ -222,7 +222,7 @@ bool Store_Profile_Quantities(Engine_State& st, int pattern, int phase, const Pr
                 den = 1.0f;
                 sound = false;
             }
-            dy.FF(n, k) = std::max(net * dy.REFS(n, 1, k) / std::max(Z, 1.0f), 0.001f) / den;
+            dy.FF(n, k) = std::max(net * dy.REFS(n, Refs::Fwhm, k) / std::max(Z, 1.0f), 0.001f) / den;
         }
     }
     return sound;
@@ -268,11 +268,11 @@ Profile_Pattern_Items Profile_Pattern_Items_Of(const Engine_State& st, int k, in
         c.Tof_2Theta = s.Glb_Par(Glb::Bank_Sin_Theta, k);
     }
     const bool second = s.UVW2_Flag(k) == 1;
-    c.U = {pr(p, 3, k), second ? pr(p, 43, k) : pr(p, 3, k)};
-    c.V = {pr(p, 4, k), second ? pr(p, 44, k) : pr(p, 4, k)};
-    c.W = {pr(p, 5, k), second ? pr(p, 45, k) : pr(p, 5, k)};
-    c.X = pr(p, 15, k);
-    c.Y = pr(p, 16, k);
+    c.U = {pr(p, Prof::U, k), second ? pr(p, Prof::U2, k) : pr(p, Prof::U, k)};
+    c.V = {pr(p, Prof::V, k), second ? pr(p, Prof::V2, k) : pr(p, Prof::V, k)};
+    c.W = {pr(p, Prof::W, k), second ? pr(p, Prof::W2, k) : pr(p, Prof::W, k)};
+    c.X = pr(p, Prof::X, k);
+    c.Y = pr(p, Prof::Y, k);
     return c;
 }
 
@@ -283,33 +283,33 @@ Profile_Phase_Items Profile_Phase_Items_Of(const Engine_State& st, int k, int p)
     ph.Npr = st.PP.Npr(p, k);
     ph.Jbt = st.Ph.Jbt(p);
     ph.Nat = st.Ph.Nat(p);
-    ph.Scale = pr(p, 1, k);
-    ph.Xi = pr(p, 33, k);
-    ph.IG = pr(p, 34, k);
+    ph.Scale = pr(p, Prof::Scale, k);
+    ph.Xi = pr(p, Prof::LorStr, k);
+    ph.IG = pr(p, Prof::GauSiz, k);
     if (s.Uni(k) == 1) {
-        ph.Sig2 = pr(p, 3, k) + s.Sig2_i(k);
-        ph.Sig1 = pr(p, 4, k) + s.Sig1_i(k);
-        ph.Sig0 = pr(p, 5, k) + s.Sig0_i(k);
-        ph.Gam2 = pr(p, 46, k) + s.Gamma2_i(k);
-        ph.Gam1 = pr(p, 47, k) + s.Gamma1_i(k);
-        ph.Gam0 = pr(p, 48, k) + s.Gamma0_i(k);
-        ph.LStr = pr(p, 49, k);
+        ph.Sig2 = pr(p, Prof::Sig2, k) + s.Sig2_i(k);
+        ph.Sig1 = pr(p, Prof::Sig1, k) + s.Sig1_i(k);
+        ph.Sig0 = pr(p, Prof::Sig0, k) + s.Sig0_i(k);
+        ph.Gam2 = pr(p, Prof::Gam2, k) + s.Gamma2_i(k);
+        ph.Gam1 = pr(p, Prof::Gam1, k) + s.Gamma1_i(k);
+        ph.Gam0 = pr(p, Prof::Gam0, k) + s.Gamma0_i(k);
+        ph.LStr = pr(p, Prof::LStr_Tof, k);
         if (ph.Npr >= 8) {
-            ph.alph0 = pr(p, 14, k) + s.Alpha0_i(k);
-            ph.beta0 = pr(p, 35, k) + s.Beta0_i(k);
-            ph.alph1 = pr(p, 36, k) + s.Alpha1_i(k);
-            ph.beta1 = pr(p, 37, k) + s.Beta1_i(k);
-            ph.alph0t = pr(p, 60, k) + s.Alpha0t_i(k);
-            ph.beta0t = pr(p, 61, k) + s.Beta0t_i(k);
-            ph.alph1t = pr(p, 62, k) + s.Alpha1t_i(k);
-            ph.beta1t = pr(p, 63, k) + s.Beta1t_i(k);
+            ph.alph0 = pr(p, Prof::Alpha0, k) + s.Alpha0_i(k);
+            ph.beta0 = pr(p, Prof::Beta0, k) + s.Beta0_i(k);
+            ph.alph1 = pr(p, Prof::Alpha1, k) + s.Alpha1_i(k);
+            ph.beta1 = pr(p, Prof::Beta1, k) + s.Beta1_i(k);
+            ph.alph0t = pr(p, Prof::Alph0t, k) + s.Alpha0t_i(k);
+            ph.beta0t = pr(p, Prof::Beta0t, k) + s.Beta0t_i(k);
+            ph.alph1t = pr(p, Prof::Alph1t, k) + s.Alpha1t_i(k);
+            ph.beta1t = pr(p, Prof::Beta1t, k) + s.Beta1t_i(k);
         }
     } else {
-        ph.Ur = pr(p, 46, k);
-        ph.Vr = pr(p, 47, k);
-        ph.Wr = pr(p, 48, k);
-        ph.Xl = pr(p, 41, k);
-        ph.Xr = pr(p, 42, k);
+        ph.Ur = pr(p, Prof::Ur, k);
+        ph.Vr = pr(p, Prof::Vr, k);
+        ph.Wr = pr(p, Prof::Wr, k);
+        ph.Xl = pr(p, Prof::Shp1, k);
+        ph.Xr = pr(p, Prof::Shp2, k);
     }
     ph.Layer_Axis = st.Ph.LAYER_AXIS(p);
     if (ph.Layer_Axis >= 1 && ph.Layer_Axis <= 3) {

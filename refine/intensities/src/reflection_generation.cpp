@@ -10,7 +10,6 @@
 
 #include "math/checked.hpp"
 #include "math/fortran_format.hpp"
-#include "refine/data/reflection_instrument.hpp"
 #include "math/trigonometry.hpp"
 #include "math/units.hpp"
 #include "reflections/hkl_generation.hpp"
@@ -18,9 +17,14 @@
 #include "reflections/magnetic_hkl.hpp"
 #include "refine/intensities/microstructure_models.hpp"
 #include "refine/data/tch_widths.hpp"
+#include "refine/data/reflection_instrument.hpp"
 #include "refine/intensities/preferred_orientation.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/intensities/reflection_sort.hpp"
+#include "refine/state/slot_names.hpp"
+#include "reflections/hkl_generation.hpp"
+#include "reflections/hkl_tests.hpp"
+#include "reflections/magnetic_hkl.hpp"
 #include "symmetry/construction.hpp"
 
 namespace refine {
@@ -83,11 +87,12 @@ Generation_Limits Reflection_Generation_Limits(const Engine_State& st, int c, in
         g.smin = std::max(TSML_Maths::Sin_Deg(thmin / 2.0f) / lam1, 0.001f);
         const float tt = thmax * Pi / 720.0f;
         const float tn = std::tan(tt), cs = std::cos(tt);
-        float h2 = pr(p, 3, c) * tn * tn + pr(p, 4, c) * tn + pr(p, 5, c) + pr(p, 34, c) / (cs * cs);
+        float h2 = pr(p, Prof::U, c) * tn * tn + pr(p, Prof::V, c) * tn + pr(p, Prof::W, c) +
+                   pr(p, Prof::GauSiz, c) / (cs * cs);
         float h = h2 < 1.0E-20f ? 1.0E-10f : std::sqrt(h2);
         if (st.PP.Npr(p, c) == 7) {
             float eta = 0.0f, ht = 0.0f;
-            TCH_Fwhm_Eta(h, pr(p, 15, c) * tn + pr(p, 16, c) / cs, ht, eta);
+            TCH_Fwhm_Eta(h, pr(p, Prof::X, c) * tn + pr(p, Prof::Y, c) / cs, ht, eta);
             h = ht;
         }
         float e = h * s.Wdt(c) * 2.0f;

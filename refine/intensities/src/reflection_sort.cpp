@@ -1,6 +1,7 @@
 // The reflection sort: one index permutation by a stable sort on the positions, then every array of
 // the list reordered through one scratch segment at a time.
 #include "refine/intensities/reflection_sort.hpp"
+#include "refine/state/slot_names.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,7 @@ void Sort_Reflection_Range(Dynamic_Arrays& dyn, int pattern, int first, int coun
 
     std::vector<int> perm(static_cast<std::size_t>(count));
     std::iota(perm.begin(), perm.end(), 0);
-    const float* key = &refs(first, 2, pattern);
+    const float* key = &refs(first, Refs::Position, pattern);
     // A strict weak order with every NaN after every number and NaNs equivalent among themselves.
     std::stable_sort(perm.begin(), perm.end(), [key](int a, int b) {
         const float ka = key[a], kb = key[b];

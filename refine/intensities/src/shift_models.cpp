@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "refine/intensities/microstructure_models.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -58,7 +59,7 @@ float Hkl_Shift(const Engine_State& st, int n, int refl, int w, const Micro_Vec3
     if (mods == 1 || mods == -1) {
         const float f = Axis_Factor(st.Ph.Shift_Axis, ph, mods, g, hv, M);
         d[0] = f;
-        return slot_value(st, ph, n, 38) * f;
+        return slot_value(st, ph, n, Prof::Shift1) * f;
     }
     // ModS 2: Shift1 tan(theta) times the reflection's own coefficient from the reflection file.
     if (mods == 2) {
@@ -69,7 +70,7 @@ float Hkl_Shift(const Engine_State& st, int n, int refl, int w, const Micro_Vec3
         const float s2 = 0.25f * M * lam * lam;
         if (!(s2 > 0.0f && s2 < 1.0f)) return 0.0f;
         d[0] = std::sqrt(s2 / (1.0f - s2)) * sc(refl, n);
-        return slot_value(st, ph, n, 38) * d[0];
+        return slot_value(st, ph, n, Prof::Shift1) * d[0];
     }
 
     const bool klass = (mods >= 101 && mods <= 114) || mods == -102;
@@ -82,11 +83,11 @@ float Hkl_Shift(const Engine_State& st, int n, int refl, int w, const Micro_Vec3
         const int nq = Quartic_Monomials(laue, hv, q);
         float sum = 0.0f;
         for (int i = 0; i < np; ++i) {
-            sum += slot_value(st, ph, n, 64 + i) * p[i];
+            sum += slot_value(st, ph, n, Prof::Shift_Cond_Base + 1 + i) * p[i];
             d[i] = e * p[i];
         }
         for (int j = 0; j < nq; ++j) {
-            sum += slot_value(st, ph, n, 70 + j) * q[j];
+            sum += slot_value(st, ph, n, Prof::Shift_Cond_Base + 7 + j) * q[j];
             d[6 + j] = e * q[j];
         }
         return e * sum;
@@ -108,7 +109,7 @@ float Hkl_Shift(const Engine_State& st, int n, int refl, int w, const Micro_Vec3
             }
             if (!met) continue;
             d[i - 1] = e;
-            return e * slot_value(st, ph, n, 63 + i);
+            return e * slot_value(st, ph, n, Prof::Shift_Cond_Base + i);
         }
         return 0.0f;
     }

@@ -8,6 +8,7 @@
 #include "cell/crystal_cell.hpp"
 #include "refine/intensities/microstructure_models.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -298,8 +299,9 @@ float cell_distribution(const Engine_State& st, int ph, int n, const Micro_Vec3&
 
 Metric_Coefficients Metric_Coefficients_Of(const Engine_State& st, int phase, int pattern) {
     const auto& pp = st.PP.Prof_Par;
-    return {pp(phase, 6, pattern), pp(phase, 7, pattern), pp(phase, 8, pattern),
-            pp(phase, 9, pattern), pp(phase, 10, pattern), pp(phase, 11, pattern)};
+    return {pp(phase, Prof::Metric_A, pattern), pp(phase, Prof::Metric_B, pattern),
+            pp(phase, Prof::Metric_C, pattern), pp(phase, Prof::Metric_D, pattern),
+            pp(phase, Prof::Metric_E, pattern), pp(phase, Prof::Metric_F, pattern)};
 }
 
 float Inverse_D2(const Metric_Coefficients& g, const Micro_Vec3& h) {

@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "listing_text.hpp"
 #include "math/trigonometry.hpp"
 #include "math/units.hpp"
-#include "reflections/hkl_generation.hpp"
-#include "reflections/hkl_tests.hpp"
-#include "reflections/magnetic_hkl.hpp"
-#include "listing_text.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/integrated_file.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/intensities/reflection_sort.hpp"
+#include "refine/state/slot_names.hpp"
+#include "reflections/hkl_generation.hpp"
+#include "reflections/hkl_tests.hpp"
+#include "reflections/magnetic_hkl.hpp"
 #include "symmetry/construction.hpp"
 
 namespace refine {
@@ -97,8 +98,9 @@ void Generate_SX_Reflections(Engine_State& st, int k, int max_reflx, int p, cons
         D.MLT(n, k) = mult;
         D.IHKL(n, k) = j;
         for (int c = 1; c <= 6; ++c) D.REFS(n, c, k) = 0.0f;
-        D.REFS(n, 4, k) = s;
-        D.REFS(n, 2, k) = std::fabs(s * lambda) < 1.0f ? 2.0f * TSML_Maths::Asin_Deg(s * lambda) : 180.0f;
+        D.REFS(n, Refs::Stl, k) = s;
+        D.REFS(n, Refs::Position, k) =
+            std::fabs(s * lambda) < 1.0f ? 2.0f * TSML_Maths::Asin_Deg(s * lambda) : 180.0f;
         float gam = 1.0f;
         if (ub) {
             float z[3];
@@ -156,7 +158,7 @@ void Generate_SX_Reflections(Engine_State& st, int k, int max_reflx, int p, cons
         const int from = G + i, to = max_reflx - S - i + 1;
         D.IREFS(to, k) = D.IREFS(from, k);
         for (int c = 1; c <= 4; ++c) D.REFS(to, c, k) = D.REFS(from, c, k);
-        D.REFS(to, 5, k) = D.REFS(to, 6, k) = 0.0f;
+        D.REFS(to, Refs::Re_Fn, k) = D.REFS(to, Refs::Im_Fn, k) = 0.0f;
         D.IHKL(to, k) = D.IHKL(from, k);
         D.GAM(to, k) = D.GAM(from, k);
         D.MLT(to, k) = D.MLT(from, k);

@@ -226,7 +226,7 @@ void Read_Reflections_File(Engine_State& st, int k, int max_reflx, int p, std::s
                 zero_warned = true;
                 Write_Message_Line(st.Msg, " => Zero scale or correction in the intensity estimate of phase " + std::to_string(p));
             }
-            const float L = D.REFS(n, 3, c);
+            const float L = D.REFS(n, Refs::Intensity, c);
             const float om = w == 2 ? P.Ratio(2, c) : 1.0f;
             auto safe = [&](float den) {
                 if (std::fabs(den) > 0.0f && std::isfinite(den)) return den;
@@ -242,7 +242,7 @@ void Read_Reflections_File(Engine_State& st, int k, int max_reflx, int p, std::s
                 D.CORR(n, c) = 1.0f;
                 if (opt.hooks.Pref_Orient) opt.hooks.Pref_Orient(c, n, p, P.Uni(c) == 0 ? pos.sin2 : pos.d);
             } else if (irf == 2) {
-                D.REFS(n, 3, c) = F * L;
+                D.REFS(n, Refs::Intensity, c) = F * L;
             }
             if (irf == 3) {
                 D.ASFA(n, c) = A;

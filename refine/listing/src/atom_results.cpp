@@ -9,6 +9,7 @@
 #include "math/units.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -34,9 +35,10 @@ Phase_Listing_Setup Phase_Setup(const Engine_State& st, int ph) {
         for (int j = 1; j <= P.Nat(ph); ++j) s.Type3_Seen = s.Type3_Seen || st.At.N_t(s.Atom_Offset + j) == 3;
     // Slots 13..15 of moment phases with fifteen magnetic slots are moved by the magnetic section.
     const bool magnetic_13_15 = !s.Nuclear_Phase && (jbt == 5 || P.Isy(ph) == -2);
-    const int last = std::min(18, st.At.Atom_Code.extent(2));
+    const int last = std::min<int>(Atom::B23, st.At.Atom_Code.extent(2));
     for (int j = 1; j <= P.Nat(ph) && !magnetic_13_15; ++j)
-        for (int c = 13; c <= last; ++c) s.Betas_Refined = s.Betas_Refined || st.At.Atom_Code(s.Atom_Offset + j, c) != 0;
+        for (int c = Atom::Beta_First; c <= last; ++c)
+            s.Betas_Refined = s.Betas_Refined || st.At.Atom_Code(s.Atom_Offset + j, c) != 0;
     return s;
 }
 
@@ -100,7 +102,8 @@ void Write_Atom_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_
         auto sig = [&](int c) { return sigma[static_cast<std::size_t>(c)]; };
         if (rpa) {
             Put_Lines(Run_Unit::Rpa, "(a,a,5f10.5,2i3,i5)",
-                      {"ATOM ", label, val(1), val(2), val(3), val(4), val(5), A.In_Fin(a, 1), A.In_Fin(a, 2), A.Spc(a)});
+                      {"ATOM ", label, val(Atom::X), val(Atom::Y), val(Atom::Z), val(Atom::Biso),
+                       val(Atom::Occ), A.In_Fin(a, 1), A.In_Fin(a, 2), A.Spc(a)});
             Put_Lines(Run_Unit::Rpa, "(a,5f10.5)", {"SIGM     ", sig(1), sig(2), sig(3), sig(4), sig(5)});
         }
         if (L.Out_Listing) {

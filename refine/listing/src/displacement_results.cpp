@@ -116,25 +116,27 @@ void Write_Aniso_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing
     for (int j = 1; j <= st.Ph.Nat(ph); ++j) {
         const int a = s.Atom_Offset + j;
         std::array<Item_Shift, 6> m{};
-        for (int c = 13; c <= 18; ++c) m[static_cast<std::size_t>(c - 13)] = L.Shifts.atom(a, c);
+        for (int c = Atom::B11; c <= Atom::B23; ++c)
+            m[static_cast<std::size_t>(c - Atom::B11)] = L.Shifts.atom(a, c);
         const std::string label(A.Atom_Label(a).view());
         if (L.Out_Listing) {
             Values v{label};
-            for (int c = 13; c <= 18; ++c) {
+            for (int c = Atom::B11; c <= Atom::B23; ++c) {
                 v.emplace_back(A.Atom_Par(a, c));
-                v.emplace_back(m[static_cast<std::size_t>(c - 13)].shift);
-                v.emplace_back(m[static_cast<std::size_t>(c - 13)].sigma);
+                v.emplace_back(m[static_cast<std::size_t>(c - Atom::B11)].shift);
+                v.emplace_back(m[static_cast<std::size_t>(c - Atom::B11)].sigma);
             }
             put(Run_Unit::Listing, "(1x,a,9f10.6,/,7x,9f10.6)", v);
         }
         if (L.Full_Listing) {
             std::array<float, 6> beta{};
             Values v{label};
-            for (int c = 13; c <= 18; ++c) {
-                beta[static_cast<std::size_t>(c - 13)] = A.Atom_Par(a, c) * 1.0e4f;
-                v.emplace_back(beta[static_cast<std::size_t>(c - 13)]);
+            for (int c = Atom::B11; c <= Atom::B23; ++c) {
+                beta[static_cast<std::size_t>(c - Atom::B11)] = A.Atom_Par(a, c) * 1.0e4f;
+                v.emplace_back(beta[static_cast<std::size_t>(c - Atom::B11)]);
             }
-            for (int c = 13; c <= 18; ++c) v.emplace_back(m[static_cast<std::size_t>(c - 13)].sigma * 1.0e4f);
+            for (int c = Atom::B11; c <= Atom::B23; ++c)
+                v.emplace_back(m[static_cast<std::size_t>(c - Atom::B11)].sigma * 1.0e4f);
             put(Run_Unit::Summary, "(1x,a,1x,6f8.1,/,8x,6f8.1)", v);
             U_Eigen_Analysis(st, ph, beta);
         }

@@ -8,6 +8,7 @@
 #include "refine/listing/listing_lines.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -56,7 +57,7 @@ void Write_Form_Factor_Results(Engine_State& st, Cycle_Listing& L, const Phase_L
         const int a = s.Atom_Offset + j;
         if (rigid && A.N_t(a) < 4) continue;
         std::array<Item_Shift, 65> m{};
-        for (int c = 13; c <= last; ++c) {
+        for (int c = Atom::Beta_First; c <= last; ++c) {
             if (L.Shifts.runaway(a, c)) warn_runaway(st);
             m[static_cast<std::size_t>(c)] = L.Shifts.atom(a, c);
         }
@@ -114,10 +115,10 @@ void Write_Form_Factor_Results(Engine_State& st, Cycle_Listing& L, const Phase_L
         float moment = 0.0f, sigma = 0.0f;
         bool has_moment = true;
         if (model == "MULT") {
-            moment = value(19) + value(21);
+            moment = value(Atom::Form_First) + value(Atom::Form_First + 2);
             sigma = m[19].sigma + m[21].sigma;
         } else if (model == "DIPO" || model == "DISP" || model == "QUAD" || model == "HXAP") {
-            moment = value(19);
+            moment = value(Atom::Form_First);
             sigma = m[19].sigma;
         } else {
             has_moment = false;

@@ -47,14 +47,14 @@ void back_one_shift(Engine_State& st, const Glb_Work& w, int k, int n) {
 
 void microabsorption(Engine_State& st, const Cycle_Listing& L, const Glb_Work& w, int n) {
     auto& G = st.Pat.Glb_Par;
-    if (G(10, n) > 1.0f) {
+    if (G(Glb::P0, n) > 1.0f) {
         back_one_shift(st, w, 10, n);
         Write_Message_Line(st.Msg, " Warning! Microabsorption parameter P0 > 1, fixed to previous value !");
         Put_Line(Out, "");
         Put_Line(Out, " ----> Warning! Microabsorption parameter P0 >1 !");
         Put_Line(Out, "       Program is fixing P0 to previous value (s.d. unreliable)");
     }
-    for (int k = 10; k <= 12; ++k) {
+    for (int k = Glb::P0; k <= Glb::Tau; ++k) {
         if (G(k, n) >= 0.0f) continue;
         back_one_shift(st, w, k, n);
         Write_Message_Line(st.Msg, " Warning! Some microabsorption parameter < 0");
@@ -67,7 +67,8 @@ void microabsorption(Engine_State& st, const Cycle_Listing& L, const Glb_Work& w
     if (L.Out_Listing) {
         Put_Line(Out, "");
         Put_Line(Out, " => Microabsorption parameters ==> ");
-        for (int k = 10; k <= 12; ++k) Put_Lines(Out, "(a,3f12.5)", {" ", G(k, n), w.s(k), w.g(k)});
+        for (int k = Glb::P0; k <= Glb::Tau; ++k)
+            Put_Lines(Out, "(a,3f12.5)", {" ", G(k, n), w.s(k), w.g(k)});
         Put_Line(Out, "");
     }
 }
@@ -97,16 +98,16 @@ void background_blocks(Engine_State& st, const Cycle_Listing& L, Glb_Work& w, in
         coefficient_rows(st, L, w, n, 14, nba == -3 ? 25 : 19, "(5x,3g12.5)", "(29x,2g12.5)");
         blank_sum();
         if (rpa) {
-            rpa_values(st, n, "BACK ", 14, 19, w, false);
-            rpa_values(st, n, "SIGM ", 14, 19, w, true);
+            rpa_values(st, n, "BACK ", Glb::Background_First, Glb::Background_First + 5, w, false);
+            rpa_values(st, n, "SIGM ", Glb::Background_First, Glb::Background_First + 5, w, true);
             if (nba == -3) {
                 std::vector<Tessera::Format_Value> v{"BACK "}, s{"SIGM "};
-                for (int k = 20; k <= 25; ++k) {
+                for (int k = Glb::Background_First + 6; k <= Glb::Background_First + 11; ++k) {
                     v.emplace_back(G(k, n));
                     v.emplace_back(w.g(k));
                 }
                 Put_Lines(Rpa, "(a,12g12.4)", v);
-                for (int k = 20; k <= 25; ++k) {
+                for (int k = Glb::Background_First + 6; k <= Glb::Background_First + 11; ++k) {
                     s.emplace_back(G(k, n));
                     s.emplace_back(w.g(k));
                 }
@@ -120,13 +121,17 @@ void background_blocks(Engine_State& st, const Cycle_Listing& L, Glb_Work& w, in
             Put_Lines(Out, "(a,/)", {"     Bc       DBc       SBc           d       Dd        Sd"});
             for (int i = 1; i <= 6; ++i)
                 Put_Lines(Out, "(3f10.4,2x,3f10.4)",
-                          {G(25 + i, n), w.s(25 + i), w.g(25 + i), G(31 + i, n), w.s(31 + i), w.g(31 + i)});
+                          {G(Glb::Bkg_Sinc_Amp_Base + i, n), w.s(Glb::Bkg_Sinc_Amp_Base + i),
+                           w.g(Glb::Bkg_Sinc_Amp_Base + i), G(Glb::Bkg_Sinc_Dist_Base + i, n),
+                           w.s(Glb::Bkg_Sinc_Dist_Base + i), w.g(Glb::Bkg_Sinc_Dist_Base + i)});
         }
         if (L.Full_Listing) {
             Put_Lines(Sum, "(/,a,/)", {" => Background Debye-Parameters ==>"});
             Put_Lines(Sum, "(a,/)", {"      Bc        SBc            d       Sd"});
             for (int i = 1; i <= 6; ++i)
-                Put_Lines(Sum, "(2f10.4,2x,2f10.4)", {G(25 + i, n), w.g(25 + i), G(31 + i, n), w.g(31 + i)});
+                Put_Lines(Sum, "(2f10.4,2x,2f10.4)",
+                          {G(Glb::Bkg_Sinc_Amp_Base + i, n), w.g(Glb::Bkg_Sinc_Amp_Base + i),
+                           G(Glb::Bkg_Sinc_Dist_Base + i, n), w.g(Glb::Bkg_Sinc_Dist_Base + i)});
             Put_Line(Sum, " ");
         }
         if (rpa) {
@@ -145,8 +150,8 @@ void background_blocks(Engine_State& st, const Cycle_Listing& L, Glb_Work& w, in
         coefficient_rows(st, L, w, n, 14, nba == -4 ? 31 : 37, "(5x,3g12.5)", "(29x,2g12.5)");
         blank_sum();
         if (rpa) {
-            rpa_values(st, n, "BACK ", 14, 19, w, false);
-            rpa_values(st, n, "SIGM ", 14, 19, w, true);
+            rpa_values(st, n, "BACK ", Glb::Background_First, Glb::Background_First + 5, w, false);
+            rpa_values(st, n, "SIGM ", Glb::Background_First, Glb::Background_First + 5, w, true);
             rpa_values(st, n, "BACK ", 20, 25, w, false);
             rpa_values(st, n, "SIGM ", 20, 25, w, true);
         }
@@ -176,12 +181,16 @@ void background_blocks(Engine_State& st, const Cycle_Listing& L, Glb_Work& w, in
         if (L.Full_Listing) {
             Put_Lines(Sum, "(/,a,/)", {" => Background transforming coefficients  ==>"});
             Put_Lines(Sum, "(a,/)", {"         a/Sa          b/Sb          c/Sc          d/Sd "});
-            Put_Lines(Sum, "(4f14.5)", {G(14, n), G(15, n), G(16, n), G(17, n)});
+            Put_Lines(Sum, "(4f14.5)",
+                      {G(Glb::Bkg_File_Scale, n), G(Glb::Bkg_File_Offset, n), G(Glb::Bkg_File_Stretch, n),
+                       G(Glb::Bkg_File_Shift, n)});
             Put_Lines(Sum, "(4f14.5)", {w.g(14), w.g(15), w.g(16), w.g(17)});
             Put_Line(Sum, " ");
         }
         if (rpa) {
-            Put_Lines(Rpa, "(a,4g12.4)", {"BACT ", G(14, n), G(15, n), G(16, n), G(17, n)});
+            Put_Lines(Rpa, "(a,4g12.4)",
+                      {"BACT ", G(Glb::Bkg_File_Scale, n), G(Glb::Bkg_File_Offset, n),
+                       G(Glb::Bkg_File_Stretch, n), G(Glb::Bkg_File_Shift, n)});
             Put_Lines(Rpa, "(a,4g12.4)", {"SIGM ", w.g(14), w.g(15), w.g(16), w.g(17)});
         }
     }
@@ -199,30 +208,31 @@ void instrument_constants(Engine_State& st, const Cycle_Listing& L, const Glb_Wo
     };
     if (P.Uni(n) == 1) {
         if (L.Out_Listing) Put_Line(Out, "");
-        pair(" => T.O.F.- dtt1 (    TOFo=dtt1*dsp    ):", 2, "(a,3f10.2)", "(a,2f10.2)", true);
-        pair(" => T.O.F.- dtt2 (TOF=TOFo+dtt2*dsp*dsp):", 3, "(a,3f10.2)", "(a,2f10.2)", false);
-        P.Dtt1_Eff(n) = G(2, n) + P.Dtt1_i(n);
-        P.Dtt2_Eff(n) = G(3, n) + P.Dtt2_i(n);
+        pair(" => T.O.F.- dtt1 (    TOFo=dtt1*dsp    ):", Glb::Dtt1, "(a,3f10.2)", "(a,2f10.2)", true);
+        pair(" => T.O.F.- dtt2 (TOF=TOFo+dtt2*dsp*dsp):", Glb::Dtt2, "(a,3f10.2)", "(a,2f10.2)", false);
+        P.Dtt1_Eff(n) = G(Glb::Dtt1, n) + P.Dtt1_i(n);
+        P.Dtt2_Eff(n) = G(Glb::Dtt2, n) + P.Dtt2_i(n);
         if (P.Npr_Patt(n) == 10) {
-            pair(" => T.O.F.- Zero-Thermal component      :", 4, "(a,3f10.4)", "(a,2f10.4)", false);
-            pair(" => T.O.F.- dtt1t(    TOFo=dtt1t*dsp   ):", 5, "(a,3f10.4)", "(a,2f10.4)", false);
-            pair(" => T.O.F.- dtt2t(TOF= TOFo - dtt2t/dsp):", 6, "(a,3f10.4)", "(a,2f10.4)", false);
-            pair(" => T.O.F.- X-cross-over (in 1/dsp)     :", 7, "(a,3f10.4)", "(a,2f10.4)", false);
-            pair(" => T.O.F.- Width of cross-over in  dsp :", 8, "(a,3f10.4)", "(a,2f10.4)", false);
-            P.Dtt1t_Eff(n) = G(5, n) + P.Dtt1t_i(n);
-            P.Dtt2t_Eff(n) = G(6, n) + P.Dtt2t_i(n);
+            pair(" => T.O.F.- Zero-Thermal component      :", Glb::Zerot, "(a,3f10.4)", "(a,2f10.4)", false);
+            pair(" => T.O.F.- dtt1t(    TOFo=dtt1t*dsp   ):", Glb::Dtt1t, "(a,3f10.4)", "(a,2f10.4)", false);
+            pair(" => T.O.F.- dtt2t(TOF= TOFo - dtt2t/dsp):", Glb::Dtt2t, "(a,3f10.4)", "(a,2f10.4)", false);
+            pair(" => T.O.F.- X-cross-over (in 1/dsp)     :", Glb::Xcross, "(a,3f10.4)", "(a,2f10.4)", false);
+            pair(" => T.O.F.- Width of cross-over in  dsp :", Glb::Wcross, "(a,3f10.4)", "(a,2f10.4)", false);
+            P.Dtt1t_Eff(n) = G(Glb::Dtt1t, n) + P.Dtt1t_i(n);
+            P.Dtt2t_Eff(n) = G(Glb::Dtt2t, n) + P.Dtt2t_i(n);
         }
     } else if (P.Uni(n) == 2) {
         if (L.Out_Listing) Put_Line(Out, "");
-        pair(" => Energy-StE1 (       Eo=StE1*s       ):", 2, "(a,3f12.5)", "(a,2f12.5)", true);
-        pair(" => Energy-StE2 (E(Kev)=Eo(Kev)+StE2*s^2):", 3, "(a,3f12.5)", "(a,2f12.5)", false);
-        P.Dtt1_Eff(n) = G(2, n) + P.Dtt1_i(n);
-        P.Dtt2_Eff(n) = G(3, n) + P.Dtt2_i(n);
+        pair(" => Energy-StE1 (       Eo=StE1*s       ):", Glb::StE1, "(a,3f12.5)", "(a,2f12.5)", true);
+        pair(" => Energy-StE2 (E(Kev)=Eo(Kev)+StE2*s^2):", Glb::StE2, "(a,3f12.5)", "(a,2f12.5)", false);
+        P.Dtt1_Eff(n) = G(Glb::Dtt1, n) + P.Dtt1_i(n);
+        P.Dtt2_Eff(n) = G(Glb::Dtt2, n) + P.Dtt2_i(n);
     } else {
         if (L.Out_Listing) Put_Line(Out, "");
-        pair(P.GEOM_FLAG(n) != 0 ? " => Cos(2theta)-shift parameter : " : " => Cos( theta)-shift parameter : ", 2,
-             "(a,3f8.4)", "(a,2f8.4)", false);
-        pair(" => Sin(2theta)-shift parameter : ", 3, "(a,3f8.4)", "(a,2f8.4)", false);
+        pair(P.GEOM_FLAG(n) != 0 ? " => Cos(2theta)-shift parameter : "
+                                 : " => Cos( theta)-shift parameter : ",
+             Glb::SyCos, "(a,3f8.4)", "(a,2f8.4)", false);
+        pair(" => Sin(2theta)-shift parameter : ", Glb::SySin, "(a,3f8.4)", "(a,2f8.4)", false);
     }
 }
 
@@ -248,37 +258,46 @@ void Write_Global_Results(Engine_State& st, Cycle_Listing& L, int n) {
     // that the second wavelength keeps its ratio to the first.
     const bool lambda_refined = P.Glb_Code(Glb::Lambda, n) != 0,
                ratio_refined = P.Glb_Code(Glb::Lambda_Rat, n) != 0;
-    if (lambda_refined && G(9, n) > 0.0f) {
+    if (lambda_refined && G(Glb::Lambda, n) > 0.0f) {
         const float old = P.Lambda1_2(1, n);
-        if (old > 0.0f) P.Lambda1_2(2, n) = P.Lambda1_2(2, n) * (G(9, n) / old);
-        P.Lambda1_2(1, n) = G(9, n);
+        if (old > 0.0f) P.Lambda1_2(2, n) = P.Lambda1_2(2, n) * (G(Glb::Lambda, n) / old);
+        P.Lambda1_2(1, n) = G(Glb::Lambda, n);
     }
-    if (ratio_refined && G(13, n) > 0.0f) P.Ratio(2, n) = G(13, n);
+    if (ratio_refined && G(Glb::Lambda_Rat, n) > 0.0f) P.Ratio(2, n) = G(Glb::Lambda_Rat, n);
     if (L.Out_Listing) {
         Put_Line(Out, "");
-        Put_Lines(Out, "(a,3f10.4)", {" => Zero-point: ", G(1, n), w.s(1), w.g(1)});
-        if (lambda_refined) Put_Lines(Out, "(a,3f10.6)", {" => Refined wavelength: ", G(9, n), w.s(9), w.g(9)});
+        Put_Lines(Out, "(a,3f10.4)", {" => Zero-point: ", G(Glb::Zero, n), w.s(Glb::Zero), w.g(Glb::Zero)});
+        if (lambda_refined)
+            Put_Lines(Out, "(a,3f10.6)",
+                      {" => Refined wavelength: ", G(Glb::Lambda, n), w.s(Glb::Lambda), w.g(Glb::Lambda)});
         if (ratio_refined)
-            Put_Lines(Out, "(a,3f10.6)", {" => Refined ratio(Lamba2/Lambda1): ", G(13, n), w.s(13), w.g(13)});
+            Put_Lines(Out, "(a,3f10.6)",
+                      {" => Refined ratio(Lamba2/Lambda1): ", G(Glb::Lambda_Rat, n), w.s(Glb::Lambda_Rat),
+                       w.g(Glb::Lambda_Rat)});
     }
     const bool micro = P.Glb_More(n) == 1 || P.Glb_More(n) == 3;
     if (micro) microabsorption(st, L, w, n);
     if (L.Full_Listing) {
         Put_Line(Sum, "");
-        Put_Lines(Sum, "(a,2f10.4)", {" => Zero-point: ", G(1, n), w.g(1)});
-        if (lambda_refined) Put_Lines(Sum, "(a,2f10.6)", {" => Refined wavelength: ", G(9, n), w.g(9)});
-        if (ratio_refined) Put_Lines(Sum, "(a,2f10.6)", {" => Refined ratio(Lamba2/Lambda1): ", G(13, n), w.g(13)});
+        Put_Lines(Sum, "(a,2f10.4)", {" => Zero-point: ", G(Glb::Zero, n), w.g(Glb::Zero)});
+        if (lambda_refined)
+            Put_Lines(Sum, "(a,2f10.6)", {" => Refined wavelength: ", G(Glb::Lambda, n), w.g(Glb::Lambda)});
+        if (ratio_refined)
+            Put_Lines(Sum, "(a,2f10.6)",
+                      {" => Refined ratio(Lamba2/Lambda1): ", G(Glb::Lambda_Rat, n), w.g(Glb::Lambda_Rat)});
         if (micro) {
             Put_Line(Sum, "");
             Put_Line(Sum, " => Microabsorption parameters ==> ");
-            for (int k = 10; k <= 12; ++k) Put_Lines(Sum, "(29x,2f12.5)", {G(k, n), w.g(k)});
+            for (int k = Glb::P0; k <= Glb::Tau; ++k) Put_Lines(Sum, "(29x,2f12.5)", {G(k, n), w.g(k)});
             Put_Line(Sum, "");
         }
         if (st.Ctl.JCIL >= 1 && Tessera::unit_connected(Rpa)) {
-            Put_Lines(Rpa, "(a,2f10.5)", {"ZERO ", G(1, n), w.g(1)});
-            if (lambda_refined) Put_Lines(Rpa, "(a,2f10.5)", {"LAMB ", G(9, n), w.g(9)});
+            Put_Lines(Rpa, "(a,2f10.5)", {"ZERO ", G(Glb::Zero, n), w.g(Glb::Zero)});
+            if (lambda_refined) Put_Lines(Rpa, "(a,2f10.5)", {"LAMB ", G(Glb::Lambda, n), w.g(Glb::Lambda)});
             if (micro)
-                Put_Lines(Rpa, "(a,6f10.5)", {"MICR ", G(10, n), w.g(10), G(11, n), w.g(11), G(12, n), w.g(12)});
+                Put_Lines(Rpa, "(a,6f10.5)",
+                          {"MICR ", G(Glb::P0, n), w.g(Glb::P0), G(Glb::Cp, n), w.g(Glb::Cp), G(Glb::Tau, n),
+                           w.g(Glb::Tau)});
         }
     }
     background_blocks(st, L, w, n);

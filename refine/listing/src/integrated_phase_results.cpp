@@ -11,14 +11,13 @@
 #include "math/fortran_format.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
 namespace {
 
 using Values = std::vector<Tessera::Format_Value>;
-constexpr std::array<int, 24> Group_Slots = {1, 2, 3, 4, 5, 12, 20, 21, 22, 23, 24, 25,
-                                             26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
 
 void put(int unit, std::string_view format, const Values& v) {
     Put_Lines(unit, format, std::span<const Tessera::Format_Value>(v.data(), v.size()));
@@ -45,7 +44,7 @@ struct Listing {
 };
 
 std::vector<int> slots(int from, int count) {
-    return std::vector<int>(Group_Slots.begin() + from, Group_Slots.begin() + from + count);
+    return std::vector<int>(Prof::Scale_Slots.begin() + from, Prof::Scale_Slots.begin() + from + count);
 }
 
 } // namespace
@@ -60,8 +59,8 @@ void Write_Integrated_Phase_Results(const Engine_State& st, int n, int ph, const
     if (N != 0) {
         float sf = 0.0f, se = 0.0f;
         for (int k = 1; k <= 23; ++k) {
-            F[std::size_t(k)] = L.V(Group_Slots[std::size_t(k)]);
-            E[std::size_t(k)] = L.mv(Group_Slots[std::size_t(k)]).sigma;
+            F[std::size_t(k)] = L.V(Prof::Scale_Slots[std::size_t(k)]);
+            E[std::size_t(k)] = L.mv(Prof::Scale_Slots[std::size_t(k)]).sigma;
         }
         for (int k = 1; k < N; ++k) {
             sf += F[std::size_t(k)];

@@ -7,6 +7,7 @@
 
 #include "refine/listing/listing_lines.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -66,11 +67,14 @@ void Write_Laue_Global_Results(Engine_State& st, Cycle_Listing& L, int n) {
     if (inc == 1) {
         const char* t = " => Chebychev coefficients for modelling the incident spectrum (up to 60 values) ";
         Put_Line(Out, t);
-        for (int k = 41; k <= 100; ++k) Put_Lines(Out, "(1x,3f12.5)", {value[std::size_t(k)], shift[std::size_t(k)], sigma[std::size_t(k)]});
+        for (int k = Glb::Laue::Flux_Base + 1; k <= Glb::Laue::Flux_Base + 60; ++k)
+            Put_Lines(Out, "(1x,3f12.5)",
+                      {value[std::size_t(k)], shift[std::size_t(k)], sigma[std::size_t(k)]});
         Put_Line(Out, "");
         if (L.Full_Listing) {
             Put_Line(Sum, t);
-            for (int k = 41; k <= 100; ++k) Put_Lines(Sum, "(1x,2f12.5)", {value[std::size_t(k)], sigma[std::size_t(k)]});
+            for (int k = Glb::Laue::Flux_Base + 1; k <= Glb::Laue::Flux_Base + 60; ++k)
+                Put_Lines(Sum, "(1x,2f12.5)", {value[std::size_t(k)], sigma[std::size_t(k)]});
             Put_Line(Sum, "");
         }
     } else if (inc != 2 && inc != 0) {
@@ -80,12 +84,16 @@ void Write_Laue_Global_Results(Engine_State& st, Cycle_Listing& L, int n) {
         Put_Line(Out, t);
         Put_Line(Out, h);
         for (int k = 1; k <= m; ++k)
-            Put_Lines(Out, "(4f15.5)", {P.Bck_Pos(k, n), value[std::size_t(40 + k)], shift[std::size_t(40 + k)],
-                                        sigma[std::size_t(40 + k)]});
+            Put_Lines(Out, "(4f15.5)",
+                      {P.Bck_Pos(k, n), value[std::size_t(Glb::Laue::Flux_Base + k)],
+                       shift[std::size_t(Glb::Laue::Flux_Base + k)],
+                       sigma[std::size_t(Glb::Laue::Flux_Base + k)]});
         if (L.Full_Listing) {
             Put_Line(Sum, t);
             for (int k = 1; k <= m; ++k)
-                Put_Lines(Sum, "(3f15.5)", {P.Bck_Pos(k, n), value[std::size_t(40 + k)], sigma[std::size_t(40 + k)]});
+                Put_Lines(Sum, "(3f15.5)",
+                          {P.Bck_Pos(k, n), value[std::size_t(Glb::Laue::Flux_Base + k)],
+                           sigma[std::size_t(Glb::Laue::Flux_Base + k)]});
             if (m > 0) Put_Line(Sum, "");
         }
     }

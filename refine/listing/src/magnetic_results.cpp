@@ -173,7 +173,7 @@ void domains(Engine_State& st, Cycle_Listing& L, int ph) {
 // The moves of atom u's slots 6..last.
 Slot_Moves slot_moves(const Engine_State& st, const Cycle_Listing& L, int u, int last) {
     Slot_Moves mv;
-    for (int j = 6; j <= last; ++j) {
+    for (int j = Moment::Rx; j <= last; ++j) {
         if (st.At.Atom_Code(u, j) == 0) continue;
         const Item_Shift r = L.Shifts.atom(u, j);
         mv.shift[std::size_t(j)] = r.shift;
@@ -192,7 +192,7 @@ void mode_moments(Engine_State& st, const Cycle_Listing& L, int nat, int ph, int
     // were when the amplitudes moved with their own listing after this section.
     auto& amp = st.PP.Prof_Par;
     std::vector<std::pair<int, float>> moved;
-    for (int slot = 98; slot <= amp.upper(2); ++slot) {
+    for (int slot = Prof::Further_Base + 1; slot <= amp.upper(2); ++slot) {
         const float before = L.Shifts.before(amp(ph, slot, 1));
         if (before != amp(ph, slot, 1)) moved.emplace_back(slot, std::exchange(amp(ph, slot, 1), before));
     }
@@ -428,16 +428,22 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
         if (P.Hel(ph) == 1 && std::abs(P.Isy(ph)) != 2 && (lay == Layout::Components || lay == Layout::Spherical)) {
             const double ca = cell.cosines[0], cb = cell.cosines[1], cg = cell.cosines[2];
             if (P.Jbt(ph) == 1 && st.At.Atom_Code(u, Moment::Rz) != 0) {
-                const double div = x(8) + cb * x(6) + ca * x(7);
+                const double div = x(Moment::Rz) + cb * x(Moment::Rx) + ca * x(Moment::Ry);
                 if (std::fabs(div) >= 1.0e-6)
-                    X(u, 11) = float(-(x(6) * x(9) + x(7) * x(10) + cg * (x(6) * x(10) + x(7) * x(9)) + x(8) * (cb * x(9))) / div);
+                    X(u, Moment::Iz) =
+                        float(-(x(Moment::Rx) * x(Moment::Ix) + x(Moment::Ry) * x(Moment::Iy) +
+                                cg * (x(Moment::Rx) * x(Moment::Iy) + x(Moment::Ry) * x(Moment::Ix)) +
+                                x(Moment::Rz) * (cb * x(Moment::Ix))) /
+                              div);
             } else if (P.Jbt(ph) == -1 && st.At.Atom_Code(u, Moment::Rphi) != 0) {
-                if (std::fabs(x(8) - x(11)) > 90.0f) {
-                    X(u, 11) = x(8) + 90.0f;
-                    X(u, 10) = x(7);
+                if (std::fabs(x(Moment::Rtheta) - x(Moment::Itheta)) > 90.0f) {
+                    X(u, Moment::Itheta) = x(Moment::Rtheta) + 90.0f;
+                    X(u, Moment::Iphi) = x(Moment::Rphi);
                 } else {
-                    const double arg = std::clamp(-1.0 / std::tan(Deg * x(8)) / std::tan(Deg * x(11)), -1.0, 1.0);
-                    X(u, 10) = float(x(7) + std::acos(arg) / Deg);
+                    const double arg = std::clamp(-1.0 / std::tan(Deg * x(Moment::Rtheta)) /
+                                                      std::tan(Deg * x(Moment::Itheta)),
+                                                  -1.0, 1.0);
+                    X(u, Moment::Iphi) = float(x(Moment::Rphi) + std::acos(arg) / Deg);
                 }
             }
         }

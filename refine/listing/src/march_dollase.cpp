@@ -5,6 +5,7 @@
 #include "refine/listing/listing_lines.hpp"
 #include "refine/listing/orientation_results.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -16,8 +17,8 @@ std::vector<Multiaxial_Direction> Multiaxial_Listing_Values(const Engine_State& 
     auto sigma = [&](int p) { return p < int(m.size()) ? m[std::size_t(p)].sigma : 0.0f; };
     float others = 0.0f;
     for (int x = 1; x <= W; ++x) {
-        v.push_back({st.PP.Prof_Par(ph, 83 + 2 * x, n), sigma(83 + 2 * x), st.PP.Prof_Par(ph, 84 + 2 * x, n),
-                     sigma(84 + 2 * x)});
+        v.push_back({st.PP.Prof_Par(ph, 2 * x + Prof::MD_Base, n), sigma(2 * x + Prof::MD_Base),
+                     st.PP.Prof_Par(ph, 2 * x + Prof::MD_Base + 1, n), sigma(2 * x + Prof::MD_Base + 1)});
         if (x < W) others += v.back().w;
     }
     if (W >= 1) v.back().w = 1.0f - others;

@@ -11,6 +11,7 @@
 #include "math/units.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -125,7 +126,8 @@ void shift_section(const Section& s) {
             put(Run_Unit::Listing, "(1x,5(3f8.4,1x))", s.triples(38, 3));
         } else if (conditions) {
             for (int i = 1; i <= ncond; ++i)
-                put(Run_Unit::Listing, "(3x,5(i3,a),3f12.5)", s.triples(63 + i, 1, condition_items(st, s.ph, i)));
+                put(Run_Unit::Listing, "(3x,5(i3,a),3f12.5)",
+                    s.triples(Prof::Shift_Cond_Base + i, 1, condition_items(st, s.ph, i)));
         } else {
             bool first = true;
             for (const Shift_Group& g : shift_groups(mods)) {
@@ -145,7 +147,8 @@ void shift_section(const Section& s) {
             put(Run_Unit::Summary, "(22x,3f10.5,/,22x,3f10.5)", s.values_then_sigmas(38, 3));
         } else if (conditions) {
             for (int i = 1; i <= ncond; ++i)
-                put(Run_Unit::Summary, "(3x,5(i3,a),2f12.5)", s.pairs(63 + i, 1, condition_items(st, s.ph, i)));
+                put(Run_Unit::Summary, "(3x,5(i3,a),2f12.5)",
+                    s.pairs(Prof::Shift_Cond_Base + i, 1, condition_items(st, s.ph, i)));
         }
     }
 }
@@ -310,12 +313,12 @@ void size_sections(const Section& s) {
         if (s.out()) {
             Put_Lines(Run_Unit::Listing, "(/,a)", {head});
             for (int i = 1; i <= count; ++i)
-                put(Run_Unit::Listing, "(3x,5(f6.2,a),3f12.5)", s.triples(50 + i, 1, items(i)));
+                put(Run_Unit::Listing, "(3x,5(f6.2,a),3f12.5)", s.triples(Prof::Size_Base + i, 1, items(i)));
         }
         if (s.sum()) {
             Put_Lines(Run_Unit::Summary, "(/,a)", {head});
             for (int i = 1; i <= count; ++i)
-                put(Run_Unit::Summary, "(3x,5(f6.2,a),2f12.5)", s.pairs(50 + i, 1, items(i)));
+                put(Run_Unit::Summary, "(3x,5(f6.2,a),2f12.5)", s.pairs(Prof::Size_Base + i, 1, items(i)));
         }
         return;
     }

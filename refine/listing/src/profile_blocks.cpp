@@ -74,36 +74,48 @@ void Write_Profile_Out_Blocks(const Engine_State& st, int n, int ph, const Slot_
     const bool intg = integrated(st, n, ph);
     const int npr = st.PP.Npr(ph, n);
     if (!str0 || !intg) {
-        put(Run_Unit::Listing, "(/,a,3f16.9)", s.triples({1}, {" => Overall scale factor: "}));
-        if (tof) put(Run_Unit::Listing, "(a,3f12.6)", s.triples({17}, {" => T.O.F. extinct. parameter : "}));
-        else put(Run_Unit::Listing, str0 ? "(a,3f10.6)" : "(a,3f12.6)", s.triples({17}, {" => Eta(p-Voigt) or m(Pearson VII): "}));
-        put(Run_Unit::Listing, "(a,3f12.6)", s.triples({2}, {" => Overall tem. factor: "}));
-        out_group(s, tof ? " => T.O.F. FWHM: sig2,sig1,sig0: " : " => Halfwidth parameters: ", {3, 4, 5});
+        put(Run_Unit::Listing, "(/,a,3f16.9)", s.triples({Prof::Scale}, {" => Overall scale factor: "}));
+        if (tof)
+            put(Run_Unit::Listing, "(a,3f12.6)",
+                s.triples({Prof::Extinc}, {" => T.O.F. extinct. parameter : "}));
+        else
+            put(Run_Unit::Listing, str0 ? "(a,3f10.6)" : "(a,3f12.6)",
+                s.triples({Prof::Shape1}, {" => Eta(p-Voigt) or m(Pearson VII): "}));
+        put(Run_Unit::Listing, "(a,3f12.6)", s.triples({Prof::Bov}, {" => Overall tem. factor: "}));
+        out_group(s, tof ? " => T.O.F. FWHM: sig2,sig1,sig0: " : " => Halfwidth parameters: ",
+                  {Prof::U, Prof::V, Prof::W});
         Put_Line(Run_Unit::Listing, " => Cell parameters: ");
         for (int i = 0; i < 6; ++i) put(Run_Unit::Listing, "(4x,3f12.6)", {cell.value[i], cell.shift[i], cell.sigma[i]});
-        out_group(s, " => Preferred orientation: ", {12, 13});
-        out_group(s, tof ? " => T.O.F. shape a0,b0,a1,b1/kappa: " : " => Asymmetry parameters: ", {14, 35, 36, 37});
-        out_group(s, tof ? " => Xtof and Ytof parameters: " : " => X and Y parameters: ", {15, 16});
-        if (str0) out_group(s, tof ? " => Strain parameters s2,s1,s0: " : " => Strain parameters: ", {18, 19, 20});
-        out_group(s, tof ? " => Size   parameters z1,z0: " : " => Size   parameters (G,L): ", {34, 51});
+        out_group(s, " => Preferred orientation: ", {Prof::Pref1, Prof::Pref2});
+        out_group(s, tof ? " => T.O.F. shape a0,b0,a1,b1/kappa: " : " => Asymmetry parameters: ",
+                  {Prof::Asy1, Prof::Asy2, Prof::Asy3, Prof::Asy4});
+        out_group(s, tof ? " => Xtof and Ytof parameters: " : " => X and Y parameters: ", {Prof::X, Prof::Y});
+        if (str0)
+            out_group(s, tof ? " => Strain parameters s2,s1,s0: " : " => Strain parameters: ",
+                      {Prof::Str1, Prof::Str2, Prof::Str3});
+        out_group(s, tof ? " => Size   parameters z1,z0: " : " => Size   parameters (G,L): ",
+                  {Prof::GauSiz, Prof::LorSiz});
     }
     if (intg) return; // the integrated-intensity listing takes the place of the further blocks
     if (str0) {
-        if (npr == 11) out_group(s, " => SPLIT PV PARAMS. (UR,VR,WR,ET0R,XR): ", {46, 47, 48, 49, 50});
+        if (npr == 11)
+            out_group(s, " => SPLIT PV PARAMS. (UR,VR,WR,ET0R,XR): ",
+                      {Prof::Ur, Prof::Vr, Prof::Wr, Prof::Etar0, Prof::Xr});
         if (tof) {
             Put_Line(Run_Unit::Listing, "");
-            out_group(s, " => T.O.F. FWHM: GAM2,GAM1,GAM0: ", {46, 47, 48});
-            out_group(s, " => STRAIN PARAMETER  LSTR : ", {49});
+            out_group(s, " => T.O.F. FWHM: GAM2,GAM1,GAM0: ", {Prof::Gam2, Prof::Gam1, Prof::Gam0});
+            out_group(s, " => STRAIN PARAMETER  LSTR : ", {Prof::LStr_Tof});
             Put_Line(Run_Unit::Listing, "");
         }
     }
     if (st.Pat.UVW2_Flag(n) == 1)
-        put(Run_Unit::Listing, "(a,3(/,5x,3f8.5))", s.triples({43, 44, 45}, {" => U,V,W for Lambda(2): "}));
+        put(Run_Unit::Listing, "(a,3(/,5x,3f8.5))",
+            s.triples({Prof::U2, Prof::V2, Prof::W2}, {" => U,V,W for Lambda(2): "}));
     if (npr == 4 || npr >= 7) {
         const char* text = tof ? " => Absorption parameters: "
                            : npr == 7 ? " => Further shape parameters (S_L and D_L): "
                                       : " => Further shape parameters : ";
-        put(Run_Unit::Listing, "(a,2(/,5x,3f10.6))", s.triples({41, 42}, {text}));
+        put(Run_Unit::Listing, "(a,2(/,5x,3f10.6))", s.triples({Prof::Shp1, Prof::Shp2}, {text}));
     }
 }
 
@@ -112,44 +124,53 @@ void Write_Profile_Sum_Blocks(const Engine_State& st, int n, int ph, const Slot_
     const bool tof = st.Pat.Uni(n) == 1;
     const bool str0 = st.Ph.Str(ph) == 0;
     const int npr = st.PP.Npr(ph, n);
-    put(Run_Unit::Summary, "(a,2f16.9)", s.pairs({1}, {tof ? " => Overall scale factor : " : " => overall scale factor : "}));
-    put(Run_Unit::Summary, "(a,2f10.5)", s.pairs({17}, {tof ? " => T.O.F. extinction    : " : " => Eta(p-v) or m(p-vii) : "}));
-    put(Run_Unit::Summary, "(a,2f10.5)", s.pairs({2}, {" => Overall tem. factor  : "}));
-    sum_group(s, tof ? " => T.O.F. FWHM sig-2,1,0: " : " => Halfwidth parameters : ", {3, 4, 5});
-    sum_group(s, " => Preferred orientation: ", {12, 13});
-    sum_group(s, tof ? " => T.O.F.   a0,b0,a1,b1 : " : " => Asymmetry parameters : ", {14, 35, 36, 37});
-    sum_group(s, tof ? " => Xtof and ytof params : " : " => X and y parameters   : ", {15, 16});
-    if (str0) sum_group(s, tof ? " => Strain par. s2,s1,s0 : " : " => Strain parameters    : ", {18, 19, 20});
-    sum_group(s, tof ? " => Size parameters z1,z0: " : " => Size parameters (G,L): ", {34, 51});
+    put(Run_Unit::Summary, "(a,2f16.9)",
+        s.pairs({Prof::Scale}, {tof ? " => Overall scale factor : " : " => overall scale factor : "}));
+    put(Run_Unit::Summary, "(a,2f10.5)",
+        s.pairs({Prof::Shape1}, {tof ? " => T.O.F. extinction    : " : " => Eta(p-v) or m(p-vii) : "}));
+    put(Run_Unit::Summary, "(a,2f10.5)", s.pairs({Prof::Bov}, {" => Overall tem. factor  : "}));
+    sum_group(
+        s, tof ? " => T.O.F. FWHM sig-2,1,0: " : " => Halfwidth parameters : ", {Prof::U, Prof::V, Prof::W});
+    sum_group(s, " => Preferred orientation: ", {Prof::Pref1, Prof::Pref2});
+    sum_group(s, tof ? " => T.O.F.   a0,b0,a1,b1 : " : " => Asymmetry parameters : ",
+              {Prof::Asy1, Prof::Asy2, Prof::Asy3, Prof::Asy4});
+    sum_group(s, tof ? " => Xtof and ytof params : " : " => X and y parameters   : ", {Prof::X, Prof::Y});
+    if (str0)
+        sum_group(s, tof ? " => Strain par. s2,s1,s0 : " : " => Strain parameters    : ",
+                  {Prof::Str1, Prof::Str2, Prof::Str3});
+    sum_group(
+        s, tof ? " => Size parameters z1,z0: " : " => Size parameters (G,L): ", {Prof::GauSiz, Prof::LorSiz});
     if (str0) {
         if (npr == 11) {
             Put_Line(Run_Unit::Summary, " => Split PV parameters (Ur,Vr,Wr,ETAr0,Xr): ");
-            for (int k = 46; k <= 50; ++k) put(Run_Unit::Summary, "(27x,2f10.5)", s.pairs({k}));
+            for (int k = Prof::Ur; k <= Prof::Xr; ++k) put(Run_Unit::Summary, "(27x,2f10.5)", s.pairs({k}));
         }
         if (tof) {
             Put_Line(Run_Unit::Summary, "");
-            sum_group(s, " => T.O.F. FWHM gam-2,1,0: ", {46, 47, 48});
-            put(Run_Unit::Summary, "(a,2f10.5)", s.pairs({49}, {" => Strain parameter LSTR: "}));
+            sum_group(s, " => T.O.F. FWHM gam-2,1,0: ", {Prof::Gam2, Prof::Gam1, Prof::Gam0});
+            put(Run_Unit::Summary, "(a,2f10.5)", s.pairs({Prof::LStr_Tof}, {" => Strain parameter LSTR: "}));
         }
     }
     if (st.Ctl.JCIL >= 1 && Tessera::unit_connected(Run_Unit::Rpa)) {
-        put(Run_Unit::Rpa, "(a,2f14.9)", s.pairs({1}, {"SCAL "}));
-        put(Run_Unit::Rpa, "(a,2f9.5)", s.pairs({17}, {"SHAP "}));
-        put(Run_Unit::Rpa, "(a,2f9.4)", s.pairs({2}, {"BOVE "}));
-        put(Run_Unit::Rpa, "(a,6f9.4)", s.pairs({3, 4, 5}, {"HUVW "}));
-        put(Run_Unit::Rpa, "(a,4f9.4)", s.pairs({12, 13}, {"PREF "}));
-        put(Run_Unit::Rpa, "(a,8f9.4)", s.pairs({14, 35, 36, 37}, {"ASYM "}));
-        put(Run_Unit::Rpa, "(a,4f9.4)", s.pairs({15, 16}, {"XYPA "}));
+        put(Run_Unit::Rpa, "(a,2f14.9)", s.pairs({Prof::Scale}, {"SCAL "}));
+        put(Run_Unit::Rpa, "(a,2f9.5)", s.pairs({Prof::Shape1}, {"SHAP "}));
+        put(Run_Unit::Rpa, "(a,2f9.4)", s.pairs({Prof::Bov}, {"BOVE "}));
+        put(Run_Unit::Rpa, "(a,6f9.4)", s.pairs({Prof::U, Prof::V, Prof::W}, {"HUVW "}));
+        put(Run_Unit::Rpa, "(a,4f9.4)", s.pairs({Prof::Pref1, Prof::Pref2}, {"PREF "}));
+        put(Run_Unit::Rpa, "(a,8f9.4)", s.pairs({Prof::Asy1, Prof::Asy2, Prof::Asy3, Prof::Asy4}, {"ASYM "}));
+        put(Run_Unit::Rpa, "(a,4f9.4)", s.pairs({Prof::X, Prof::Y}, {"XYPA "}));
         if (str0) {
-            put(Run_Unit::Rpa, "(a,6f9.4)", s.pairs({18, 19, 20}, {"STRA "}));
-            put(Run_Unit::Rpa, "(a,4f9.4)", s.pairs({34, 51}, {"SIZE "}));
+            put(Run_Unit::Rpa, "(a,6f9.4)", s.pairs({Prof::Str1, Prof::Str2, Prof::Str3}, {"STRA "}));
+            put(Run_Unit::Rpa, "(a,4f9.4)", s.pairs({Prof::GauSiz, Prof::LorSiz}, {"SIZE "}));
         }
     }
     if (st.Pat.UVW2_Flag(n) == 1)
-        put(Run_Unit::Summary, "(a,/,3(27x,2f10.5,/),/)", s.pairs({43, 44, 45}, {" => U,V,W for Lambda(2)  : "}));
+        put(Run_Unit::Summary, "(a,/,3(27x,2f10.5,/),/)",
+            s.pairs({Prof::U2, Prof::V2, Prof::W2}, {" => U,V,W for Lambda(2)  : "}));
     if (npr == 4 || npr >= 7)
         put(Run_Unit::Summary, "(/,a,/,2(27x,2f10.5,/),/)",
-            s.pairs({41, 42}, {tof ? " => Absorption parameters: " : " => Add. shape parameters: "}));
+            s.pairs({Prof::Shp1, Prof::Shp2},
+                    {tof ? " => Absorption parameters: " : " => Add. shape parameters: "}));
 }
 
 void Write_Phase_Shift_Blocks(const Engine_State& st, const Cycle_Listing& L, int n, int ph, const Slot_Moves& m) {
@@ -159,17 +180,19 @@ void Write_Phase_Shift_Blocks(const Engine_State& st, const Cycle_Listing& L, in
     const char* names[3] = {"       Zero_Ph: ", "      SyCos_Ph: ", "      SySin_Ph: "};
     if (L.Out_Listing) {
         Put_Lines(Run_Unit::Listing, "(/,/,a)", {head});
-        for (int i = 0; i < 3; ++i) put(Run_Unit::Listing, "(a,3f14.6)", s.triples({95 + i}, {names[i]}));
+        for (int i = 0; i < 3; ++i)
+            put(Run_Unit::Listing, "(a,3f14.6)", s.triples({Prof::Zero_Ph + i}, {names[i]}));
     }
     if (L.Full_Listing) {
         Put_Lines(Run_Unit::Summary, "(/,/,a)", {head});
-        for (int i = 0; i < 3; ++i) put(Run_Unit::Summary, "(a,2f14.6)", s.pairs({95 + i}, {names[i]}));
+        for (int i = 0; i < 3; ++i)
+            put(Run_Unit::Summary, "(a,2f14.6)", s.pairs({Prof::Zero_Ph + i}, {names[i]}));
     }
 }
 
 void Write_Further_Results(Engine_State& st, Cycle_Listing& L, int n, int ph, const Slot_Moves& m) {
     auto& pp = st.PP;
-    const int K = std::min(st.Ph.Furth(ph), pp.Prof_Par.extent(2) - 97);
+    const int K = std::min(st.Ph.Furth(ph), pp.Prof_Par.extent(2) - Prof::Further_Base);
     if (K < 1 || L.Further_Listed[static_cast<std::size_t>(ph)] != 0) return;
     L.Further_Listed[static_cast<std::size_t>(ph)] = 1;
     // A phase absent from pattern 1 still lists its further parameters, here.
@@ -177,7 +200,8 @@ void Write_Further_Results(Engine_State& st, Cycle_Listing& L, int n, int ph, co
     if (n != 1) {
         own.assign(static_cast<std::size_t>(98 + K), {});
         for (int j = 1; j <= K; ++j)
-            own[static_cast<std::size_t>(97 + j)] = L.Shifts.of(pp.Prof_Par(ph, Prof::Further_Base + j, 1));
+            own[static_cast<std::size_t>(Prof::Further_Base + j)] =
+                L.Shifts.of(pp.Prof_Par(ph, Prof::Further_Base + j, 1));
     }
     const Slot_Moves& moves = n != 1 ? own : m;
     auto move = [&](int p) { return p < static_cast<int>(moves.size()) ? moves[static_cast<std::size_t>(p)] : Item_Shift{}; };
@@ -202,7 +226,7 @@ void Write_Further_Results(Engine_State& st, Cycle_Listing& L, int n, int ph, co
                       {" => Amplitudes of symmetry modes  ==>", "          Name            Value         Sigma"});
     }
     for (int j = 1; j <= K; ++j) {
-        const int p = 97 + j;
+        const int p = Prof::Further_Base + j;
         float& v = pp.Prof_Par(ph, p, 1);
         if (bound1 && j <= n1) v = std::clamp(v, -a1, a1);
         if (bound2 && j > n1) v = std::clamp(v, -a2, a2);

@@ -9,6 +9,7 @@
 
 #include "refine/listing/listing_lines.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -18,8 +19,6 @@ constexpr const char* Scale_Fix_Screen = " Program is fixing SCALE to 1.E-10 and
 constexpr const char* Scale_Fix_Out = " WARNING, Scale factor <0, fixed to 1.E-10: Multiplier divided by 2";
 
 // The 24 scale slots of an integrated-intensity phase (scale factors or scale and twin fractions).
-constexpr std::array<int, 24> Integrated_Scale_Slots = {1,  2,  3,  4,  5,  12, 20, 21, 22, 23, 24, 25,
-                                                        26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
 
 void say(Engine_State& st, const std::string& screen, const std::string& out) {
     Write_Message_Line(st.Msg, screen);
@@ -108,7 +107,7 @@ void Fix_Profile_Values(Engine_State& st, int n, int ph) {
     auto& pp = st.PP;
     auto value = [&](int m) { return pp.Prof_Par(ph, m, n); };
     if (std::abs(pp.Irf(ph, n)) == 4) {
-        for (int m : Integrated_Scale_Slots) {
+        for (int m : Prof::Scale_Slots) {
             if (!(value(m) < 0.0f)) continue;
             set_halved(st, n, ph, m, 1.0e-10f);
             say_number(st, " WARNING, Negative Scale factor number:", m == 12 ? 6 : m);
@@ -117,35 +116,35 @@ void Fix_Profile_Values(Engine_State& st, int n, int ph) {
         }
         return;
     }
-    if (value(1) < 0.0f) {
-        set_halved(st, n, ph, 1, 1.0e-10f);
+    if (value(Prof::Scale) < 0.0f) {
+        set_halved(st, n, ph, Prof::Scale, 1.0e-10f);
         say_number(st, " WARNING, Negative Scale factor for phase:", ph);
         Write_Message_Line(st.Msg, Scale_Fix_Screen);
         Put_Line(Run_Unit::Listing, Scale_Fix_Out);
     }
     if (st.Pat.Uni(n) == 1) {
-        if (value(17) < 0.0f) {
-            set_halved(st, n, ph, 17, 0.0001f);
+        if (value(Prof::Extinc) < 0.0f) {
+            set_halved(st, n, ph, Prof::Extinc, 0.0001f);
             say_number(st, " WARNING, Negative Extinction for phase:", ph);
             Write_Message_Line(st.Msg, " Program is fixing Extinction to 0.0001 and dividing by 2 the multiplier of shifts");
             Put_Line(Run_Unit::Listing, " WARNING, Extinction <0, fixed to 0.0001: Multiplier divided by 2");
         }
-        if (st.Pat.Iabscor(n) == 4 && value(41) < 0.0f) {
-            set_halved(st, n, ph, 41, 0.0001f);
+        if (st.Pat.Iabscor(n) == 4 && value(Prof::Tof_Abs1) < 0.0f) {
+            set_halved(st, n, ph, Prof::Tof_Abs1, 0.0001f);
             say(st, " WARNING, Absorption parameter < 0, fixed to 0.0001: Multiplier divided by 2",
                 " WARNING, Absorption <0, fixed to 0.0001: Multiplier divided by 2");
         }
     }
-    if (value(13) < 0.0f) {
-        set_halved(st, n, ph, 13, 0.0f);
+    if (value(Prof::Pref2) < 0.0f) {
+        set_halved(st, n, ph, Prof::Pref2, 0.0f);
         say(st, " WARNING, Pref. Or. parameter < 0, fixed to 0.0: Multiplier divided by 2");
     }
-    if (value(13) > 1.0f) {
-        set_halved(st, n, ph, 13, 1.0f);
+    if (value(Prof::Pref2) > 1.0f) {
+        set_halved(st, n, ph, Prof::Pref2, 1.0f);
         say(st, " WARNING, Fraction Pref. Or. parameter > 1, fixed to 1.0: Multiplier divided by 2");
     }
-    if (st.Pat.Nor(n) == 1 && value(12) < 0.0f) {
-        set_halved(st, n, ph, 12, 1.0f);
+    if (st.Pat.Nor(n) == 1 && value(Prof::Pref1) < 0.0f) {
+        set_halved(st, n, ph, Prof::Pref1, 1.0f);
         say(st, " WARNING, M-D Pref. Or. parameter < 0, fixed to 1.0: Multiplier divided by 2");
     }
 }
@@ -160,12 +159,13 @@ std::vector<Multiaxial_Direction> Fix_Multiaxial_Fractions(Engine_State& st, int
     if (naxes <= 0) return copy;
     auto moved = [&](int m) { return static_cast<std::size_t>(m) < moves.size() ? moves[static_cast<std::size_t>(m)] : Item_Shift{}; };
     for (int i = 1; i <= naxes; ++i)
-        copy.push_back({pp.Prof_Par(ph, 83 + 2 * i, n), moved(83 + 2 * i).sigma, pp.Prof_Par(ph, 84 + 2 * i, n),
-                        moved(84 + 2 * i).sigma});
+        copy.push_back({pp.Prof_Par(ph, 2 * i + Prof::MD_Base, n), moved(2 * i + Prof::MD_Base).sigma,
+                        pp.Prof_Par(ph, 2 * i + Prof::MD_Base + 1, n),
+                        moved(2 * i + Prof::MD_Base + 1).sigma});
     float others = 0.0f;
     for (int i = 1; i < naxes; ++i) others += copy[static_cast<std::size_t>(i - 1)].w;
     for (int i = 1; i <= naxes; ++i) {
-        const int rs = 83 + 2 * i, ws = 84 + 2 * i;
+        const int rs = 2 * i + Prof::MD_Base, ws = rs + 1;
         auto& c = copy[static_cast<std::size_t>(i - 1)];
         if (c.r < 0.0f || c.r > 3.0f) {
             c.r = pp.Prof_Par(ph, rs, n) - moved(rs).shift;
@@ -181,11 +181,11 @@ std::vector<Multiaxial_Direction> Fix_Multiaxial_Fractions(Engine_State& st, int
     // The last fraction is not free.
     const float last = 1.0f - others;
     copy.back().w = last;
-    pp.Prof_Par(ph, 84 + 2 * naxes, n) = last;
+    pp.Prof_Par(ph, 2 * naxes + Prof::MD_Base + 1, n) = last;
     if (last < 0.0f) {
         for (int i = 1; i <= naxes; ++i) {
             copy[static_cast<std::size_t>(i - 1)].w = 1.0f / static_cast<float>(naxes);
-            pp.Prof_Par(ph, 84 + 2 * i, n) = 1.0f / static_cast<float>(naxes);
+            pp.Prof_Par(ph, 2 * i + Prof::MD_Base + 1, n) = 1.0f / static_cast<float>(naxes);
         }
         say(st, " WARNING, Inconsistent Multi-axial MD fraction parameters, fixing all to 1.0/naxes");
     }

@@ -9,6 +9,7 @@
 #include "refine/listing/displacement_results.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -52,11 +53,12 @@ void Write_Rigid_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing
     for (int j = 1; j <= st.Ph.Nat(ph); ++j) {
         const int a = s.Atom_Offset + j;
         std::array<Item_Shift, 7> m{};
-        for (int c = 9; c <= 15; ++c) m[static_cast<std::size_t>(c - 9)] = L.Shifts.atom(a, c);
+        for (int c = Molecule::Internal_1; c <= Molecule::Chi; ++c)
+            m[static_cast<std::size_t>(c - Molecule::Internal_1)] = L.Shifts.atom(a, c);
         const std::string label(A.Atom_Label(a).view());
         const int deg = A.Vek(a), kind = A.Mag(a);
         const auto f = slot_factors(deg, kind, s);
-        auto value = [&](int i) { return A.Atom_Par(a, 9 + i); };
+        auto value = [&](int i) { return A.Atom_Par(a, Molecule::Internal_1 + i); };
         if (L.Out_Listing && (deg < 1 || (kind >= 0 && kind <= 3))) {
             Values v{label};
             for (int i = 0; i < 7; ++i) {

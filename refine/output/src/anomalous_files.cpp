@@ -201,7 +201,7 @@ std::vector<float> Calc_Nonresonant_Profile(Engine_State& st, int n, int r) {
     const auto& pp = st.PP.Prof_Par;
     for (int k = 1; k <= Rn; ++k) {
         const int ph = std::clamp(Unpack_Reflection_Code(st.Dyn.IREFS(k, n)).phase, 1, pp.extent(1));
-        const float p = st.Dyn.REFS(k, 2, n);
+        const float p = st.Dyn.REFS(k, Refs::Position, n);
         const float tth = p / Rad, th = 0.5f * tth;
         const float C = P.GEOM_FLAG(n) != L_False ? std::cos(tth) : std::cos(th);
         rw.Peak_Pos(k) = P.Glb_Par(Glb::Zero, n) + p + pp(ph, Prof::Zero_Ph, n) +

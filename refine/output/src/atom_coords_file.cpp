@@ -16,6 +16,7 @@
 #include "refine/output/result_file_support.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 #include "symmetry/construction.hpp"
 
 namespace refine {
@@ -160,19 +161,20 @@ void Write_Atom_Coords_File(Engine_State& st, int ph, int offset) {
         const std::string typ = st.At.Atom_Typ(a).text;
         const int mag = st.At.Mag(a), vek = st.At.Vek(a);
         auto P = [&](int c) { return st.At.Atom_Par(a, c); };
-        const V3 v{P(1), P(2), P(3)};
+        const V3 v{P(Atom::X), P(Atom::Y), P(Atom::Z)};
 
         // 4. Moments and their propagation vector.
-        V3 re{P(6), P(7), P(8)}, im{P(9), P(10), P(11)}, uni{};
+        V3 re{P(Moment::Rx), P(Moment::Ry), P(Moment::Rz)}, im{P(Moment::Ix), P(Moment::Iy), P(Moment::Iz)},
+            uni{};
         int K = 1;
         if (cone) {
             if (j == 1) {
-                const float phi = deg(P(9)), theta = deg(P(10));
+                const float phi = deg(P(Cone::Axis_Phi)), theta = deg(P(Cone::Axis_Theta));
                 u1 = {abc[0] * std::cos(phi) * std::cos(theta), abc[1] * std::sin(phi) * std::cos(theta), -abc[2] * std::sin(theta)};
                 u2 = {-abc[0] * std::sin(phi), abc[1] * std::cos(phi), 0.0f};
                 u3 = {abc[0] * std::cos(phi) * std::sin(theta), abc[1] * std::sin(phi) * std::sin(theta), abc[2] * std::cos(theta)};
             }
-            const float M = P(6), psi = deg(P(7));
+            const float M = P(Cone::Mom), psi = deg(P(Cone::Phic));
             V3 t1{}, t2{}, t3{};
             for (int c = 0; c < 3; ++c) {
                 t1[std::size_t(c)] = M * std::sin(psi) * u1[std::size_t(c)];
@@ -184,8 +186,10 @@ void Write_Atom_Coords_File(Engine_State& st, int ph, int offset) {
             if (irf == 0) uni = orth_apply(t3);
         } else if (magnetic) {
             if (spherical) {
-                re = Spherical_Moment_To_Crystal(P(6), P(7), P(8), orth, abc);
-                im = Spherical_Moment_To_Crystal(P(9), P(10), P(11), orth, abc);
+                re =
+                    Spherical_Moment_To_Crystal(P(Moment::Rm), P(Moment::Rphi), P(Moment::Rtheta), orth, abc);
+                im =
+                    Spherical_Moment_To_Crystal(P(Moment::Im), P(Moment::Iphi), P(Moment::Itheta), orth, abc);
             }
             K = vek == 0 ? 1 : vek > 0 ? vek : (minus_k ? nvk / 2 + std::abs(vek) : std::abs(vek) + 1);
         }
@@ -230,9 +234,9 @@ void Write_Atom_Coords_File(Engine_State& st, int ph, int offset) {
                 if (cone) {
                     const V3 k1 = kvec(1);
                     const float kp = nvk == 0 ? 0.0f : k1[0] * pr[0] + k1[1] * pr[1] + k1[2] * pr[2];
-                    phase = P(8) + P(12) + (nvk == 0 ? 0.0f : kT) - kp;
+                    phase = P(Cone::Phase) + P(Cone::MagPh) + (nvk == 0 ? 0.0f : kT) - kp;
                 } else {
-                    phase = kT + P(12);
+                    phase = kT + P(Moment::MagPh);
                     Out_Mat3 R{};
                     if (mag == 0) {
                         R = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
@@ -253,8 +257,8 @@ void Write_Atom_Coords_File(Engine_State& st, int ph, int offset) {
 
             // 6. The records of the image.
             auto atom_record = [&] {
-                Put_Line(u, "ATOM " + label + " " + F(pr[0], 9, 5) + F(pr[1], 9, 5) + F(pr[2], 9, 5) + F(P(4), 9, 5) +
-                                F(1.0f, 9, 5) + "     " + typ);
+                Put_Line(u, "ATOM " + label + " " + F(pr[0], 9, 5) + F(pr[1], 9, 5) + F(pr[2], 9, 5) +
+                                F(P(Atom::Biso), 9, 5) + F(1.0f, 9, 5) + "     " + typ);
             };
             auto mkp = [&](int n, const V3& r1, const V3& i1, float ph_) {
                 Put_Line(u, "MK_P " + Tessera::fmt_I(n, 3) + " " + F(r1[0], 9, 3) + F(r1[1], 9, 3) + F(r1[2], 9, 3) +
@@ -276,7 +280,7 @@ void Write_Atom_Coords_File(Engine_State& st, int ph, int offset) {
                 }
             } else if (magnetic) {
                 line = label + " " + typ + Tessera::fmt_I(mag, 3) + " " + Tessera::fmt_I(vek, 2) + " ";
-                for (float x : {pr[0], pr[1], pr[2], P(4), 1.0f}) line += F(x, 8, 5);
+                for (float x : {pr[0], pr[1], pr[2], P(Atom::Biso), 1.0f}) line += F(x, 8, 5);
                 for (float x : rre) line += F(x, 8, 3);
                 Put_Line(u, line);
                 line = std::string(16, ' ');
@@ -284,7 +288,7 @@ void Write_Atom_Coords_File(Engine_State& st, int ph, int offset) {
                 Put_Line(u, line);
                 line.clear();
                 for (float x : rim) line += F(x, 8, 3);
-                for (int c = 13; c <= 15; ++c) line += F(P(c), 8, 3);
+                for (int c = Atom::B11; c <= Atom::B33; ++c) line += F(P(c), 8, 3);
                 Put_Line(u, line + F(phase, 8, 5));
                 line.clear();
                 for (int c : {9, 10, 11, 13, 14, 15, 12}) line += F(Codeword(st, a, c), 8, 2);

@@ -65,8 +65,8 @@ std::vector<std::string> Eight_Column_Lines(const Engine_State& st, int p, const
     std::string l4 = fmt_I(nph, 3) + fmt_I(P.NPTS(p), 7) + fmt_F(P.Lambda1_2(1, p), 10, 5) +
                      fmt_F(P.Lambda1_2(2, p), 10, 5);
     if (c.cw_corrections)
-        l4 += fmt_F(P.Glb_Par(Glb::Zero, p), 10, 5) + fmt_F(P.Glb_Par(2, p), 10, 5) +
-              fmt_F(P.Glb_Par(3, p), 10, 5);
+        l4 += fmt_F(P.Glb_Par(Glb::Zero, p), 10, 5) + fmt_F(P.Glb_Par(Glb::SyCos, p), 10, 5) +
+              fmt_F(P.Glb_Par(Glb::SySin, p), 10, 5);
     else
         l4 += fmt_F(P.Glb_Par(Glb::Zero, p) + P.Zero_i(p), 10, 5) + fmt_F(P.Dtt1_Eff(p), 10, 5) +
               fmt_F(P.Dtt2_Eff(p), 10, 5);
@@ -99,7 +99,7 @@ std::vector<std::string> Eight_Column_Lines(const Engine_State& st, int p, const
     for (int j = 1; j <= M; ++j) f.push_back(fmt_I(D.IREFS(j, p), 10));
     append(out, pattern_text::rows(f, 8));
     f.clear();
-    for (int j = 1; j <= M; ++j) f.push_back(pattern_text::fast_F(D.REFS(j, 2, p), 8, 3));
+    for (int j = 1; j <= M; ++j) f.push_back(pattern_text::fast_F(D.REFS(j, Refs::Position, p), 8, 3));
     append(out, pattern_text::rows(f, 10));
 
     const int nex = std::clamp(int(P.Nex(p)), 0, P.LowT.extent(1));

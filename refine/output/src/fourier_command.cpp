@@ -12,6 +12,7 @@
 #include "refine/output/result_file_support.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -72,7 +73,7 @@ void Write_Fourier_Template(Engine_State& st, int n) {
         for (int j = 1; j <= nat; ++j) {
             line = "Atom  ";
             line += st.At.Atom_Label(j).text;
-            for (int c = 1; c <= 3; ++c) line += fmt_F(st.At.Atom_Par(j, c), 10, 5);
+            for (int c = Atom::X; c <= Atom::Z; ++c) line += fmt_F(st.At.Atom_Par(j, c), 10, 5);
             line += fmt_F(t[std::size_t(j - 1)], 10, 5);
             Put_Line(u, line);
         }

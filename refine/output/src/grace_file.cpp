@@ -32,7 +32,7 @@ long long tick_spacing(long long start, float range) {
 
 float tick_position(const Engine_State& st, int k, int n) {
     const auto& P = st.Pat;
-    const float t = st.Dyn.REFS(k, 2, n), d = st.Dyn.REFS(k, 4, n);
+    const float t = st.Dyn.REFS(k, Refs::Position, n), d = st.Dyn.REFS(k, Refs::Sin2_Or_D, n);
     const float zero = P.Glb_Par(Glb::Zero, n);
     switch (P.Uni(n)) {
     case 1:
@@ -41,8 +41,9 @@ float tick_position(const Engine_State& st, int k, int n) {
     case 2: return (t + P.Dtt2_Eff(n) / (d * d)) + zero;
     default: {
         const float a = t / 57.2958f, b = (0.5f * t) / 57.2958f;
-        const float s = P.GEOM_FLAG(n) != L_False ? P.Glb_Par(2, n) * std::cos(a) + P.Glb_Par(3, n) * std::sin(a)
-                                                  : P.Glb_Par(2, n) * std::cos(b) + P.Glb_Par(3, n) * std::sin(a);
+        const float s = P.GEOM_FLAG(n) != L_False
+                            ? P.Glb_Par(Glb::SyCos, n) * std::cos(a) + P.Glb_Par(Glb::SySin, n) * std::sin(a)
+                            : P.Glb_Par(Glb::SyCos, n) * std::cos(b) + P.Glb_Par(Glb::SySin, n) * std::sin(a);
         return (t + s) + zero;
     }
     }

@@ -39,7 +39,7 @@ std::string free_line(std::initializer_list<float> v) {
 // The corrected position of the plot files (the constant-wavelength form, for every kind of pattern).
 float plot_position(const Engine_State& st, int r, int n) {
     const auto& P = st.Pat;
-    const float p = st.Dyn.REFS(r, 2, n);
+    const float p = st.Dyn.REFS(r, Refs::Position, n);
     const float a = p / 57.2958f;
     const float c = P.GEOM_FLAG(n) != L_False ? std::cos(a) : std::cos(a / 2.0f);
     return p + P.Glb_Par(Glb::Zero, n) + P.Glb_Par(Glb::SyCos, n) * c +
@@ -103,7 +103,7 @@ Plot_File_Pair Plot_File_Lines(const Engine_State& st, int n, Plot_Layout layout
             }
         }
         for (int r = 1; r <= R; ++r) {
-            const long long tp = itrunc(10.0f * D.REFS(r, 2, n));
+            const long long tp = itrunc(10.0f * D.REFS(r, Refs::Position, n));
             bool skip = false;
             for (int j = 1; j <= nex && !skip; ++j)
                 skip = itrunc(10.0f * P.LowT(j, n)) < tp && tp < itrunc(10.0f * P.HighT(j, n));

@@ -36,8 +36,8 @@ std::string rtrim(std::string s) {
 // corrections of the pattern (and of the phase, for constant wavelength).
 float Prf_Peak_Position(const Engine_State& st, int r, int n, int ph) {
     const auto& P = st.Pat;
-    const float p = st.Dyn.REFS(r, 2, n);
-    const float d = st.Dyn.REFS(r, 4, n);
+    const float p = st.Dyn.REFS(r, Refs::Position, n);
+    const float d = st.Dyn.REFS(r, Refs::Sin2_Or_D, n);
     const float zero = P.Glb_Par(Glb::Zero, n);
     switch (P.Uni(n)) {
     case 1:

@@ -277,7 +277,7 @@ std::string Profile_Cif_Text(const Engine_State& st, int n) {
     rows.clear();
     int nrows = 0;
     for (int r = 1; r <= total; ++r) {
-        const float pos = D.REFS(r, 2, n);
+        const float pos = D.REFS(r, Refs::Position, n);
         if (excluded(st, n, pos) || pos < lo || pos > hi) continue;
         const Reflection_Code_Fields f = Unpack_Reflection_Code(D.IREFS(r, n));
         const int ph = f.phase;
@@ -297,7 +297,7 @@ std::string Profile_Cif_Text(const Engine_State& st, int n) {
         sep_F(rows, D.FOBS(r, n), 14, 4);
         sep_F(rows, D.FF(r, n), 14, 4);
         sep_F(rows, D.PHASEN(r, n) * 57.29578f, 8, 2);
-        sep_F(rows, D.REFS(r, 4, n), 10, 5);
+        sep_F(rows, D.REFS(r, Refs::Sin2_Or_D, n), 10, 5);
         rows.push_back('\n');
         ++nrows;
     }

@@ -115,7 +115,8 @@ float First_Site_Occupancy(const Engine_State& st, int offset, int nat, const st
     float s = t[0];
     if (nat >= 2 && t.size() >= 2) {
         float d = 0.0f;
-        for (int c = 1; c <= 3; ++c) d += std::fabs(st.At.Atom_Par(offset + 1, c) - st.At.Atom_Par(offset + 2, c));
+        for (int c = Atom::X; c <= Atom::Z; ++c)
+            d += std::fabs(st.At.Atom_Par(offset + 1, c) - st.At.Atom_Par(offset + 2, c));
         if (d < 0.001f) s += t[1];
     }
     return s;

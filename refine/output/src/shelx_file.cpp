@@ -121,7 +121,7 @@ void Write_Shelx_Ins(Engine_State& st, int n) {
     const bool rigid = std::abs(st.Ph.Jbt(1)) == 4;
     for (int j = 1; j <= nat; ++j) {
         line = st.At.Atom_Label(j).text + " " + fmt_I(sfac_of[std::size_t(j)], 2) + " ";
-        for (int c = 1; c <= 3; ++c) line += fmt_F(st.At.Atom_Par(j, c), 12, 5);
+        for (int c = Atom::X; c <= Atom::Z; ++c) line += fmt_F(st.At.Atom_Par(j, c), 12, 5);
         line += fmt_F(10.0f + st.At.Atom_Par(j, Atom::Occ) * f, 12, 5);
         if (st.At.N_t(j) == 2 && !rigid) {
             TSML_Crystal_Metrics::Tensor6 beta{};

@@ -392,10 +392,10 @@ void Block::atom_sites(Text_Buffer& o) {
             // Occupancy; a zero normaliser leaves the occupancy as the run holds it.
             const float r = static_cast<float>(A.Site_Mult(j)) / M;
             float occ = A.Atom_Par(j, Atom::Occ) / r / norm;
-            float socc = code(5) != 0 ? svalx(code(5)) / r / norm : 0.0f;
+            float socc = code(Atom::Occ) != 0 ? svalx(code(Atom::Occ)) / r / norm : 0.0f;
             if (!(r != 0.0f && norm != 0.0f && std::isfinite(r) && std::isfinite(norm))) {
                 occ = A.Atom_Par(j, Atom::Occ);
-                socc = code(5) != 0 ? svalx(code(5)) : 0.0f;
+                socc = code(Atom::Occ) != 0 ? svalx(code(Atom::Occ)) : 0.0f;
                 if (!raw_warned)
                     Write_Message_Line(st.Msg, " => Structure CIF: zero occupancy normaliser in phase " + std::to_string(k) +
                                                    "; occupancies written as the run holds them");
@@ -413,7 +413,7 @@ void Block::atom_sites(Text_Buffer& o) {
                     for (int e = 0; e < count; ++e) {
                         const auto& m = vm[static_cast<std::size_t>(e)];
                         if (m.Atm != A.Atom_Label(j)) continue;
-                        const int slot = 97 + m.Nm;
+                        const int slot = Prof::Further_Base + m.Nm;
                         if (slot < 1 || slot > st.PP.Prof_Code.extent(2)) continue;
                         const int a = st.PP.Prof_Code(k, slot, 1);
                         if (a == 0) continue;
@@ -429,7 +429,7 @@ void Block::atom_sites(Text_Buffer& o) {
             const char* type = ".";
             if (nt == 0 || nt == 1 || nt == 4) {
                 type = "Uiso";
-                const int c = code(4);
+                const int c = code(Atom::Biso);
                 const float u = c != 0 ? static_cast<float>(valx(c) / Eight_Pi2)
                                        : static_cast<float>(A.Atom_Par(j, Atom::Biso) / Eight_Pi2);
                 const float su = c != 0 ? static_cast<float>(svalx(c) / Eight_Pi2) : 0.0f;
@@ -440,7 +440,8 @@ void Block::atom_sites(Text_Buffer& o) {
                 TSML_Crystal_Metrics::Tensor6 b{}, sb{};
                 for (int i = 0; i < 6; ++i) {
                     b[static_cast<std::size_t>(i)] = A.Atom_Par(j, Atom::Beta_First + i);
-                    sb[static_cast<std::size_t>(i)] = code(13 + i) != 0 ? svalx(code(13 + i)) : 0.0f;
+                    sb[static_cast<std::size_t>(i)] =
+                        code(Atom::Beta_First + i) != 0 ? svalx(code(Atom::Beta_First + i)) : 0.0f;
                 }
                 const auto& cell = st.Ph.Phase_Metrics(k);
                 const auto U = TSML_Crystal_Metrics::Beta_to_Uij(b, cell);

@@ -69,8 +69,8 @@ void Write_Sch_File(Engine_State& st, int ph) {
         cell_line();
         for (int j = 1; j <= nat; ++j)
             Put_Lines(u, "(A,1X,A,1X,3F10.5)",
-                      {"ATOM", padded(std::string(st.At.Atom_Label(offset + j).view()), 6), xyz(j, 1), xyz(j, 2),
-                       xyz(j, 3)});
+                      {"ATOM", padded(std::string(st.At.Atom_Label(offset + j).view()), 6), xyz(j, Atom::X),
+                       xyz(j, Atom::Y), xyz(j, Atom::Z)});
         const int nop = std::min(g.Reduced_Op_Count, int(g.Ops.size()));
         for (int k = 0; k < nop; ++k) {
             const auto& op = g.Ops[std::size_t(k)];
@@ -114,7 +114,8 @@ void Write_Sch_File(Engine_State& st, int ph) {
             Put_Line(u, t);
         for (int j = 1; j <= nat; ++j) {
             const auto [element, number] = name_parts(std::string(st.At.Atom_Label(offset + j).view()));
-            Put_Lines(u, "(A,1X,A,3F10.5)", {element, number, xyz(j, 1), xyz(j, 2), xyz(j, 3)});
+            Put_Lines(u, "(A,1X,A,3F10.5)",
+                      {element, number, xyz(j, Atom::X), xyz(j, Atom::Y), xyz(j, Atom::Z)});
         }
     }
     Tessera::close_unit(u);
@@ -164,7 +165,7 @@ void Write_Phase_Contributions(Engine_State& st, int p, int ph, bool flag) {
         w.Num_Profile.load(st.Rec);
         for (int l = 1; l <= nref; ++l) {
             if (Unpack_Reflection_Code(D.IREFS(l, p)).phase != ph) continue;
-            const float K = scale * D.REFS(l, 3, p) * D.CORR(l, p) * f2(l);
+            const float K = scale * D.REFS(l, Refs::Intensity, p) * D.CORR(l, p) * f2(l);
             Reflection_Point_Profile(st, p, ph, l, w, [&](int i, float omega) {
                 int first, last;
                 range(i, first, last);
@@ -183,7 +184,7 @@ void Write_Phase_Contributions(Engine_State& st, int p, int ph, bool flag) {
             for (int l = first; l <= std::min(last, nref); ++l) {
                 if (Unpack_Reflection_Code(D.IREFS(l, p)).phase != ph) continue;
                 const float omega = tof ? Tof_Point_Profile(st, p, l, ph, x) : Ed_Point_Profile(st, p, l, ph, x);
-                c[std::size_t(i)] += f2(l) * D.CORR(l, p) * (scale * D.REFS(l, 3, p) * omega);
+                c[std::size_t(i)] += f2(l) * D.CORR(l, p) * (scale * D.REFS(l, Refs::Intensity, p) * omega);
             }
         }
     }

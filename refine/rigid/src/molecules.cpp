@@ -14,6 +14,7 @@
 #include "math/units.hpp"
 #include "refine/rigid/rigid_groups.hpp"
 #include "refine/rigid/rigid_internal.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -408,19 +409,24 @@ void Update_Molecules(Engine_State& st, int ph) {
         R.Connect_Known = true;
         R.Coor_Type = 'Z';
         R.Therm_Type = "ISO";
-        R.Centre = {par(f, 12), par(f, 13), par(f, 14)};
-        R.Orient = {float(par(f, 8) * Deg), float(par(f, 7) * Deg), float(par(f, 15) * Deg)};
-        R.Orient_Matrix = TSML_Geometry::Matrix_Rot_Euler(par(f, 8), par(f, 7), par(f, 15));
+        R.Centre = {par(f, Molecule::X0), par(f, Molecule::Y0), par(f, Molecule::Z0)};
+        R.Orient = {float(par(f, Molecule::Phi) * Deg), float(par(f, Molecule::Theta) * Deg),
+                    float(par(f, Molecule::Chi) * Deg)};
+        R.Orient_Matrix = TSML_Geometry::Matrix_Rot_Euler(par(f, Molecule::Phi), par(f, Molecule::Theta),
+                                                          par(f, Molecule::Chi));
         R.In_Crystal = true;
         for (int i = 1; i <= n; ++i) {
             const int a = f + i - 1;
             const std::size_t ui = static_cast<std::size_t>(i - 1);
             R.Atom_Label[ui] = st.At.Atom_Label(a).str();
             R.Atom_Species[ui] = st.At.Atom_Typ(a).str();
-            R.Atom_Coor[ui] = {par(a, 9), float(par(a, 10) * Deg), float(par(a, 11) * Deg)};
-            R.Atom_Biso[ui] = par(a, 4);
-            R.Atom_Occ[ui] = par(a, 5);
-            R.Atom_Conn[ui] = {int(std::lround(par(a, 6))), int(std::lround(par(a, 7))), int(std::lround(par(a, 8)))};
+            R.Atom_Coor[ui] = {par(a, Molecule::Internal_1), float(par(a, Molecule::Internal_2) * Deg),
+                               float(par(a, Molecule::Internal_3) * Deg)};
+            R.Atom_Biso[ui] = par(a, Atom::Biso);
+            R.Atom_Occ[ui] = par(a, Atom::Occ);
+            R.Atom_Conn[ui] = {int(std::lround(par(a, Molecule::Conn_1))),
+                               int(std::lround(par(a, Molecule::Conn_2))),
+                               int(std::lround(par(a, Molecule::Conn_3)))};
         }
         if (n >= 1) R.Atom_Conn[0] = {0, 0, 0};
         for (int i = 4; i <= n; ++i)
@@ -442,9 +448,9 @@ void Update_Molecules(Engine_State& st, int ph) {
         Zmatrix_to_Cartesian(W);
         if (first_cycle) Write_Molecule(st, W, 7);
         Rigid_Group g;
-        g.theta = par(f, 7);
-        g.phi = par(f, 8);
-        g.chi = par(f, 15);
+        g.theta = par(f, Molecule::Theta);
+        g.phi = par(f, Molecule::Phi);
+        g.chi = par(f, Molecule::Chi);
         orientation(g);
         // Double-precision copy of the Z-matrix for the derivatives of the positions.
         std::vector<A3<double>> z(static_cast<std::size_t>(n));
@@ -464,10 +470,10 @@ void Update_Molecules(Engine_State& st, int ph) {
             J.clear();
             const Vec3r vb{base[static_cast<std::size_t>(i - 1)][0], base[static_cast<std::size_t>(i - 1)][1],
                            base[static_cast<std::size_t>(i - 1)][2]};
-            for (int e = 0; e < 3; ++e) J.push_back({f, 12 + e, {P[0][e], P[1][e], P[2][e]}, {}});
-            J.push_back({f, 7, mul(g.dC_dtheta, vb), {}});
-            J.push_back({f, 8, mul(g.dC_dphi, vb), {}});
-            J.push_back({f, 15, mul(g.dC_dchi, vb), {}});
+            for (int e = 0; e < 3; ++e) J.push_back({f, Molecule::X0 + e, {P[0][e], P[1][e], P[2][e]}, {}});
+            J.push_back({f, Molecule::Theta, mul(g.dC_dtheta, vb), {}});
+            J.push_back({f, Molecule::Phi, mul(g.dC_dphi, vb), {}});
+            J.push_back({f, Molecule::Chi, mul(g.dC_dchi, vb), {}});
         }
         // Internal coordinates: each moves the atoms placed from it (central differences of the build).
         for (int b = 1; b <= n; ++b)
@@ -495,7 +501,8 @@ void Update_Molecules(Engine_State& st, int ph) {
             }
         Cartesian_to_Fractional(W, cell);
         for (int i = 1; i <= n; ++i)
-            for (int e = 0; e < 3; ++e) par(f + i - 1, 1 + e) = W.Atom_Coor[static_cast<std::size_t>(i - 1)][e];
+            for (int e = 0; e < 3; ++e)
+                par(f + i - 1, Atom::X + e) = W.Atom_Coor[static_cast<std::size_t>(i - 1)][e];
         if (first_cycle) Write_Molecule(st, W, 7);
     }
 }

@@ -465,7 +465,7 @@ struct Setup_Pass {
             const Vec3r v = local_vector(rs.Atom_Internal[ui]);
             const int f = am == 2 ? group(g.Main_Group).First_Atom : g.First_Atom;
             for (int c = 0; c < 3; ++c) {
-                J.push_back({f, 12 + c, {P[0][c], P[1][c], P[2][c]}, {}});
+                J.push_back({f, Molecule::X0 + c, {P[0][c], P[1][c], P[2][c]}, {}});
             }
             const Mat3r& C = g.Orientation_Matrix;
             if (am != 2) {

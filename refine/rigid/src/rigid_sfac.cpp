@@ -115,7 +115,7 @@ void kernel(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int firs
         bool aniso = false;
         if (flag == 0)
             for (int e = 0; e < 6; ++e) {
-                b[e] = at.Atom_Par(i, 13 + e);
+                b[e] = at.Atom_Par(i, Atom::Beta_First + e);
                 aniso = aniso || b[e] != 0.0;
             }
         Vec3r r{};
@@ -287,19 +287,19 @@ void kernel(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int firs
         }
         for (double& e : k) e *= 2.0 * K * a.tiso;
         const double own = k[0] * a.s[0] + k[1] * a.s[1] + k[2] * a.s[2] + k[3] * a.s[3];
-        add_at(i, 4, -double(s2) * own * a.occ);
-        add_at(i, 5, own);
+        add_at(i, Atom::Biso, -double(s2) * own * a.occ);
+        add_at(i, Atom::Occ, own);
         for (double& e : k) e *= a.occ;
         Vec3r gfrac{};
         for (int c = 0; c < 3; ++c)
             for (int m = 0; m < 4; ++m) gfrac[c] += k[m] * a.pos[m][c];
         if (rs.Atom_Group_Flag[ui] == 0) {
-            for (int c = 0; c < 3; ++c) add_at(i, 1 + c, gfrac[c]);
+            for (int c = 0; c < 3; ++c) add_at(i, Atom::X + c, gfrac[c]);
             if (at.N_t(i) > 1) {
                 for (int e = 0; e < 6; ++e) {
                     double d = 0;
                     for (int m = 0; m < 4; ++m) d += k[m] * a.beta[m][e];
-                    add_at(i, 13 + e, d);
+                    add_at(i, Atom::Beta_First + e, d);
                 }
                 if (a.object)
                     for (int c = 0; c < Obj_Count; ++c) {

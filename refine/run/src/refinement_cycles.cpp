@@ -25,11 +25,12 @@
 #include "refine/cycle/cycle_background.hpp"
 #include "refine/cycle/normal_equations.hpp"
 #include "refine/cycle/parallel_chunks.hpp"
-#include "refine/cycle/restraints.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/cycle/reflection_order.hpp"
+#include "refine/cycle/restraints.hpp"
 #include "refine/listing/cycle_results.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -84,14 +85,14 @@ void record_window_widths(const Engine_State& st, int n, Window_Watch& w) {
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) N += st.PP.Phase_Nref(ph, n);
     N = std::clamp(N, 0, st.Dyn.REFS.extent(1));
     w.ordered.assign(std::size_t(N) + 1, 0.0f);
-    for (int r = 1; r <= N; ++r) w.ordered[std::size_t(r)] = st.Dyn.REFS(r, 1, n);
+    for (int r = 1; r <= N; ++r) w.ordered[std::size_t(r)] = st.Dyn.REFS(r, Refs::Fwhm, n);
     w.growth = 1.0f;
 }
 
 float window_growth(const Engine_State& st, int n, const Window_Watch& w) {
     float g = 0.0f;
     for (std::size_t r = 1; r < w.ordered.size(); ++r) {
-        const float h0 = w.ordered[r], h = st.Dyn.REFS(int(r), 1, n);
+        const float h0 = w.ordered[r], h = st.Dyn.REFS(int(r), Refs::Fwhm, n);
         if (h0 > 0.0f && std::isfinite(h0) && std::isfinite(h)) g = std::max(g, h / h0);
     }
     return g;

@@ -78,7 +78,7 @@ Anneal_Range Annealing_Reflection_Tables(Engine_State& st, int n, int ph) {
                     c6 = PP.Prof_Par(ph, Prof::Metric_F, n);
         const float s2 = 0.25f * (c1 * H[0] * H[0] + c2 * H[1] * H[1] + c3 * H[2] * H[2] + c4 * H[1] * H[2] +
                                   c5 * H[0] * H[2] + c6 * H[0] * H[1]);
-        const float lambda = jtyp == -1 ? D.REFS(r, 5, n) : PP.Int_Lambda(ph, n);
+        const float lambda = jtyp == -1 ? D.REFS(r, Refs::Own_Lambda, n) : PP.Int_Lambda(ph, n);
         Extinction_Correction(st, n, r, ph, H, s2, lambda);
         for (int a = 1; a <= nat; ++a) {
             const int j = PP.Atom_Scat(g.d + a, 1, n);
@@ -144,7 +144,7 @@ void Annealing_Cost(Engine_State& st, int n, int ph, int d, int last, int first,
     Annealing_Phase_Kernels kernels(st, n, ph, d, last);
     for (int r = last; r >= first; --r) {
         const Hkl x = indices(st, r, n, ph);
-        const float s2 = D.REFS(r, 4, n) * D.REFS(r, 4, n);
+        const float s2 = D.REFS(r, Refs::Stl, n) * D.REFS(r, Refs::Stl, n);
         if (ext) Extinction_Correction(st, n, r, ph, x.h, s2, PP.Int_Lambda(ph, n));
         float I = 0.0f;
         if (jbt == 0)
@@ -239,7 +239,7 @@ void Annealing_Cost(Engine_State& st, int n, int ph, int d, int last, int first,
         if (!chi2) {
             num += std::fabs(dy);
         } else {
-            const float sg = D.SIGM(r, n), s = D.REFS(r, 4, n);
+            const float sg = D.SIGM(r, n), s = D.REFS(r, Refs::Stl, n);
             double V = double(sg) * sg, g = 1.0;
             if (iwg == 1) V = PP.Sig2_Mean(ph, n);
             else if (iwg == 2) V = double(sg) * sg + 0.04 * std::pow((fo + 2.0 * total) / 3.0, 2);
@@ -255,7 +255,7 @@ void Annealing_Cost(Engine_State& st, int n, int ph, int d, int last, int first,
         if (plot && groups <= D.Y.extent(1)) {
             D.YC(groups, n) = float(total);
             D.Y(groups, n) = fo;
-            D.TXV(groups, n) = D.REFS(r, 4, n);
+            D.TXV(groups, n) = D.REFS(r, Refs::Stl, n);
         }
         total = 0.0;
     }

@@ -109,7 +109,7 @@ void Write_Annealing_Structure(Engine_State& st, int ph, int d, int unit) {
             if (have_modes)
                 for (const auto& m : st.Rec.Vector_Modes[std::size_t(ph - 1)]) {
                     if (m.Atm.str() != st.At.Atom_Label(a).str()) continue;
-                    const int slot = 97 + m.Nm;
+                    const int slot = Prof::Further_Base + m.Nm;
                     const float amp = slot >= 1 && slot <= st.PP.Prof_Par.extent(2) ? st.PP.Prof_Par(ph, slot, 1) : 0.0f;
                     x += m.Coeff * m.V[std::size_t(c - 1)] * amp;
                 }

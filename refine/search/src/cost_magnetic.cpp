@@ -16,6 +16,7 @@
 #include "refine/sfac/sfac_modes.hpp"
 #include "refine/sfac/sfac_tabulated.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -129,7 +130,7 @@ float Annealing_Phase_Kernels::magnetic(const Sfac_Call& c, Mag which, bool chir
     const Magdom_Set_Type* set = Phase_Domain_Set(st_, ph_);
     if (set == nullptr || set->N_Dom < 1) {
         if (!chirality || st_.Ph.K_Not_Equiv(ph_) == 0) return call(c, which, {});
-        const float eta = st_.PP.Prof_Par(ph_, 39, n_);
+        const float eta = st_.PP.Prof_Par(ph_, Prof::Chir_Frac, n_);
         Sfac_Mag_Options o;
         const float Ip = call(c, which, o);
         o.opposite_chirality = true;
@@ -278,7 +279,7 @@ float Monte_Carlo_Magnetic_Intensity(Engine_State& st, const Sfac_Call& c) {
                 o.opposite_chirality = true;
                 float I2 = 0.0f;
                 Sfac_Magnetic(st, c, o, I2);
-                const float f = st.PP.Prof_Par(ph, 39, c.n);
+                const float f = st.PP.Prof_Par(ph, Prof::Chir_Frac, c.n);
                 I = (1.0f - f) * I + f * I2;
             }
         }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cost_kernels.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/sfac/extinction.hpp"
@@ -13,9 +14,9 @@
 #include "refine/host/host_services.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/search/search.hpp"
-#include "cost_kernels.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -58,7 +59,8 @@ float evaluate(Engine_State& st, int n, int ph, int d, int first, int last, floa
         else
             I = Monte_Carlo_Magnetic_Intensity(st, Sfac_Call{n, r, ph, nsym, nat, d, cen, {h, k, l}, H, s2, nullptr});
         D.FF(r, n) = I;
-        Extinction_Correction(st, n, r, ph, H, s2, PP.Jtyp(ph, n) == -1 ? D.REFS(r, 5, n) : lambda0);
+        Extinction_Correction(st, n, r, ph, H, s2,
+                              PP.Jtyp(ph, n) == -1 ? D.REFS(r, Refs::Own_Lambda, n) : lambda0);
         sumc += double(scale(r)) * D.FF(r, n) * D.CORR(r, n);
     }
     w = st.Rec.Nscalef != 0 && sumc != 0.0 ? float(denom / sumc) : 1.0f;
@@ -119,7 +121,7 @@ void MonteCarlo_Start_Search(Engine_State& st, int mode) {
         const int last = first + N - 1;
         const int first_s = std::max(last - Rc.Num_Ref, 0) + 1;
         float A[6];
-        for (int j = 0; j < 6; ++j) A[j] = PP.Prof_Par(ph, 6 + j, n);
+        for (int j = 0; j < 6; ++j) A[j] = PP.Prof_Par(ph, Prof::Metric_A + j, n);
         double H = 0.0;
         for (int r = first_s; r <= last; ++r)
             if (D.FOBS(r, n) >= PP.Rmub(ph, n) * D.SIGM(r, n) && D.FOBS(r, n) > 0.0f) H += D.FOBS(r, n);

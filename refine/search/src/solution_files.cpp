@@ -68,14 +68,14 @@ void atom_lines(Engine_State& st, Out& o, int ph, int d) {
         if (extra) o.line("!      beta11   beta22   beta33   beta12   beta13   beta23  /Codes");
         for (int a = d + 1; a <= d + nat; ++a) {
             std::vector<FV> v{lab(a), typ(a)};
-            for (int c = 1; c <= 5; ++c) v.push_back(V(a, c));
+            for (int c = Atom::X; c <= Atom::Occ; ++c) v.push_back(V(a, c));
             v.insert(v.end(), {FV(A.In_Fin(a, 1)), FV(A.In_Fin(a, 2)), FV(A.N_t(a))});
-            for (int c = 1; c <= 5; ++c) v.push_back(C(a, c));
+            for (int c = Atom::X; c <= Atom::Occ; ++c) v.push_back(C(a, c));
             o.put("(a,1x,a,2x,5f9.5,3i4/13x,5f9.2)", v);
             const int nt = std::abs(A.N_t(a));
             auto betas = [&]() {
                 std::vector<FV> b;
-                for (int c = 13; c <= 18; ++c) b.push_back(V(a, c));
+                for (int c = Atom::B11; c <= Atom::B23; ++c) b.push_back(V(a, c));
                 o.put("(4X,6F9.5)", b);
                 o.put("(4X,6F9.2)", zeros6);
             };
@@ -114,15 +114,16 @@ void atom_lines(Engine_State& st, Out& o, int ph, int d) {
                 for (int c = 1; c <= 8; ++c) v.push_back(V(a, c));
                 v.insert(v.end(), {FV(A.Spc(a)), txt(a)});
                 for (int c = 1; c <= 8; ++c) v.push_back(FV(0.0f));
-                for (int c = 9; c <= 16; ++c) v.push_back(V(a, c));
+                for (int c = Molecule::Internal_1; c <= Molecule::P16; ++c) v.push_back(V(a, c));
                 v.insert(v.end(), {FV(deg), FV(kind)});
                 for (int c = 1; c <= 7; ++c) v.push_back(FV(0.0f));
                 o.put(f, v);
             } else if (!Has_No_Digit(label)) {
                 std::vector<FV> v{lab(a), typ(a)};
-                for (int c = 1; c <= 5; ++c) v.push_back(V(a, c));
-                v.insert(v.end(), {FV(nint(A.Atom_Par(a, 6))), FV(nint(A.Atom_Par(a, 7))), FV(nint(A.Atom_Par(a, 8))),
-                                   FV(A.Spc(a)), txt(a)});
+                for (int c = Atom::X; c <= Atom::Occ; ++c) v.push_back(V(a, c));
+                v.insert(v.end(), {FV(nint(A.Atom_Par(a, Molecule::Conn_1))),
+                                   FV(nint(A.Atom_Par(a, Molecule::Conn_2))),
+                                   FV(nint(A.Atom_Par(a, Molecule::Conn_3))), FV(A.Spc(a)), txt(a)});
                 o.put("(A,1X,A,2X,5F9.5,8X,3I4,7X,I3,2X,A)", v);
                 std::string f;
                 if (deg < 1 || kind == 1) f = "(13X,5F9.2/4X,3F9.5/4X,3F9.2)";
@@ -130,18 +131,18 @@ void atom_lines(Engine_State& st, Out& o, int ph, int d) {
                 else if (kind == 2) f = "(13X,5F9.2/4X,F9.5,F9.3,F9.5/4X,3F9.2)";
                 if (f.empty()) continue;
                 std::vector<FV> w(5, FV(0.0f));
-                for (int c = 9; c <= 11; ++c) w.push_back(V(a, c));
+                for (int c = Molecule::Internal_1; c <= Molecule::Internal_3; ++c) w.push_back(V(a, c));
                 for (int c = 1; c <= 3; ++c) w.push_back(FV(0.0f));
                 o.put(f, w);
             } else {
                 std::vector<FV> v{lab(a), typ(a)};
-                for (int c = 1; c <= 5; ++c) v.push_back(V(a, c));
+                for (int c = Atom::X; c <= Atom::Occ; ++c) v.push_back(V(a, c));
                 v.insert(v.end(), {FV(A.N_t(a)), FV(0), FV(0), FV(A.Spc(a)), txt(a)});
                 for (int c = 1; c <= 5; ++c) v.push_back(FV(0.0f));
                 o.put("(A,1X,A,2X,5F9.5,20X,4I3,2X,A/13X,5F9.2)", v);
                 if (A.N_t(a) == 2) {
                     std::vector<FV> b;
-                    for (int c = 13; c <= 18; ++c) b.push_back(V(a, c));
+                    for (int c = Atom::B11; c <= Atom::B23; ++c) b.push_back(V(a, c));
                     b.insert(b.end(), zeros6.begin(), zeros6.end());
                     o.put("(4X,6F9.5/4X,6F9.2)", b);
                 }
@@ -158,11 +159,11 @@ void atom_lines(Engine_State& st, Out& o, int ph, int d) {
         o.line("!    beta11   beta22   beta33   beta12   beta13   beta23  /Line below:Codes");
         for (int a = d + 1; a <= d + nat; ++a) {
             std::vector<FV> v{lab(a), typ(a), FV(A.Mag(a)), FV(A.Vek(a))};
-            for (int c = 1; c <= 5; ++c) v.push_back(V(a, c));
+            for (int c = Atom::X; c <= Atom::Occ; ++c) v.push_back(V(a, c));
             v.push_back(FV(A.N_t(a)));
             o.put("(A,1X,A,3X,I4,1X,I2,1X,5F10.5,I5)", v);
             std::vector<FV> cw;
-            for (int c = 1; c <= 5; ++c) cw.push_back(C(a, c));
+            for (int c = Atom::X; c <= Atom::Occ; ++c) cw.push_back(C(a, c));
             o.put("(22X,5F10.2)", cw);
             auto block = [&](int c0, int c1, const char* tag) {
                 std::vector<FV> x, y;
@@ -223,7 +224,7 @@ void mode_phase_lines(Engine_State& st, Out& o, int ph, int sol, int d) {
         int ph, d, nat, ncol, last;
         std::vector<float> amp, amp_mult, atom_mult;
         ~Kept() {
-            for (int s = 98; s <= last; ++s) {
+            for (int s = Prof::Further_Base + 1; s <= last; ++s) {
                 st.PP.Prof_Par(ph, s, 1) = amp[std::size_t(s - 98)];
                 st.PP.Prof_Mult(ph, s, 1) = amp_mult[std::size_t(s - 98)];
             }
@@ -232,13 +233,13 @@ void mode_phase_lines(Engine_State& st, Out& o, int ph, int sol, int d) {
                 for (int c = 1; c <= ncol; ++c) st.At.Atom_Mult(a, c) = atom_mult[i++];
         }
     } kept{st, ph, d, nat, ncol, last, {}, {}, {}};
-    for (int s = 98; s <= last; ++s) {
+    for (int s = Prof::Further_Base + 1; s <= last; ++s) {
         kept.amp.push_back(PP.Prof_Par(ph, s, 1));
         kept.amp_mult.push_back(PP.Prof_Mult(ph, s, 1));
     }
     for (int a = d + 1; a <= d + nat; ++a)
         for (int c = 1; c <= ncol; ++c) kept.atom_mult.push_back(A.Atom_Mult(a, c));
-    for (int s = 98; s <= last; ++s) {
+    for (int s = Prof::Further_Base + 1; s <= last; ++s) {
         float& v = PP.Prof_Par(ph, s, 1);
         const int q = PP.Prof_Code(ph, s, 1);
         const float m = PP.Prof_Mult(ph, s, 1);

@@ -30,7 +30,7 @@ constexpr float Deg = std::numbers::pi_v<float> / 180.0f;
 
 // Coefficient B_n of the analytic models.
 float coef(const Pattern_Store& P, int k, int n) {
-    return P.Glb_Par(14 + n, k);
+    return P.Glb_Par(Glb::Background_First + n, k);
 }
 
 void polynomial(Engine_State& st, int k, bool debye) {
@@ -48,7 +48,8 @@ void polynomial(Engine_State& st, int k, bool debye) {
         if (debye) {
             const float q = lambda != 0.0f ? 12.566371f * std::sin(0.5f * x0 * Deg) / lambda : 0.0f;
             for (int j = 1; j <= 6; ++j) {
-                const float bc = P.Glb_Par(25 + j, k), a = q * P.Glb_Par(31 + j, k);
+                const float bc = P.Glb_Par(Glb::Bkg_Sinc_Amp_Base + j, k),
+                            a = q * P.Glb_Par(Glb::Bkg_Sinc_Dist_Base + j, k);
                 b += std::fabs(a) < 1.0e-4f ? bc : bc * std::sin(a) / a;
             }
         }
@@ -188,10 +189,11 @@ void add_profiles(Engine_State& st, int k) {
 
 Background_Points Closed_Background_Points(const Pattern_Store& P, int k, bool spline) {
     Background_Points b;
-    const int n = std::clamp(P.Nba(k), 0, std::min(P.Bck_Pos.extent(1), P.Glb_Par.extent(1) - 13));
+    const int n =
+        std::clamp(P.Nba(k), 0, std::min(P.Bck_Pos.extent(1), P.Glb_Par.extent(1) - Glb::Background_Base));
     for (int j = 1; j <= n; ++j) {
         b.pos.push_back(P.Bck_Pos(j, k));
-        b.height.push_back(P.Glb_Par(13 + j, k));
+        b.height.push_back(P.Glb_Par(Glb::Background_Base + j, k));
     }
     if (n >= 1) {
         const float last = b.pos.back(), thmax = P.THMAX(k);

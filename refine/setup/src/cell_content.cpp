@@ -35,7 +35,8 @@ float over_m_M(float occ, int m, int mg) { return mg < 1 ? 0.0f : occ / (float(m
 float first_pair_distance(const Engine_State& st, int a0, int n) {
     if (n < 2) return 1.0f;
     float w = 0.0f;
-    for (int c = 1; c <= 3; ++c) w += std::fabs(st.At.Atom_Par(a0 + 1, c) - st.At.Atom_Par(a0 + 2, c));
+    for (int c = Atom::X; c <= Atom::Z; ++c)
+        w += std::fabs(st.At.Atom_Par(a0 + 1, c) - st.At.Atom_Par(a0 + 2, c));
     return w;
 }
 
@@ -62,7 +63,7 @@ void layered_coordinates(Engine_State& st, int p, int a0) {
     for (int j = 1; j <= st.Ph.Nat(p); ++j) {
         const int a = a0 + j;
         if (rigid && !Suffix_Is_One(st.At.Atom_Label(a).view())) continue;
-        st.At.Atom_Par(a, rigid ? 11 + ax : ax) /= length;
+        st.At.Atom_Par(a, rigid ? Molecule::X0 - 1 + ax : Atom::X - 1 + ax) /= length;
     }
     st.At.Layer_Coords_Fractional(p) = 1;
 }
@@ -190,7 +191,8 @@ void Write_Atom_Masses(Engine_State& st, int p, float& mass, float& atz, bool li
         on[std::size_t(j - 1)] = occ_n;
         const int n_t = st.At.N_t(a);
         const std::string symbol = Atom_Element_Symbol(st.At.Atom_Label(a).view(), st.At.Atom_Typ(a).view(), n_t);
-        const float c = n_t == 4 && !(st.At.Atom_Typ(a) == "MULT") ? st.At.Atom_Par(a, 20) : 1.0f;
+        const float c =
+            n_t == 4 && !(st.At.Atom_Typ(a) == "MULT") ? st.At.Atom_Par(a, Atom::Form_First + 1) : 1.0f;
         const float weight = c * TSML_Element_Tables::Elem_Atomic_Weight(symbol);
         mass = mass + float(m) * occ_n * weight;
         if (listing)

@@ -135,8 +135,6 @@ bool Has_Domains(const Engine_State& st, int p) {
 }
 
 // Profile slots of the scale factors of a phase.
-constexpr std::array<int, 24> Scale_Slots = {1,  2,  3,  4,  5,  12, 20, 21, 22, 23, 24, 25,
-                                             26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
 
 } // namespace
 
@@ -161,7 +159,7 @@ void Apply_Scale_Estimate(Engine_State& st, int k, const std::vector<float>& rat
         if (!(r > 0.0f) || !std::isfinite(r) || !(std::fabs(r - 1.0f) * 100.0f > 50.0f)) continue;
         const int jbt = st.Ph.Jbt(p);
         if (jbt != 1 && jbt != -1) {
-            for (int s : Scale_Slots)
+            for (int s : Prof::Scale_Slots)
                 if (s <= st.Dims.MPAR && PP.Prof_Code(p, s, k) != 0) PP.Prof_Par(p, s, k) *= r;
             continue;
         }

@@ -71,22 +71,24 @@ void instrument_coefficients(const Pattern_Store& P, int k) {
     const auto code = [&](int n) { return P.Glb_Mult(n, k); };
     if (P.Uni(k) == 1) {
         listing_f("(A,2F10.3,/,A,2F10.3,/,A,F10.3)",
-                  {" => D-spacing to T.O.F. coefficient dtt1 and code: ", P.Dtt1_Eff(k), code(2),
-                   " => D-spacing to T.O.F. coefficient dtt2 and code: ", P.Dtt2_Eff(k), code(3),
+                  {" => D-spacing to T.O.F. coefficient dtt1 and code: ", P.Dtt1_Eff(k), code(Glb::Dtt1),
+                   " => D-spacing to T.O.F. coefficient dtt2 and code: ", P.Dtt2_Eff(k), code(Glb::Dtt2),
                    " => T.O.F. 2theta average detector angle      : ", P.Bank_2Theta(k)});
         if (P.Npr_Patt(k) != 10) return;
         listing_f("(A,2F10.3)", {" => T.O.F. Zero for Thermal spectrum and code : ", P.Glb_Par(Glb::Zerot, k),
                                  code(Glb::Zerot)});
-        listing_f("(A,2F10.3)", {" => D-spacing to T.O.F. coefficient 1 and code: ", P.Dtt1t_Eff(k), code(5)});
-        listing_f("(A,2F10.3)", {" => D-spacing to T.O.F. coefficient 2 and code: ", P.Dtt2t_Eff(k), code(6)});
+        listing_f("(A,2F10.3)",
+                  {" => D-spacing to T.O.F. coefficient 1 and code: ", P.Dtt1t_Eff(k), code(Glb::Dtt1t)});
+        listing_f("(A,2F10.3)",
+                  {" => D-spacing to T.O.F. coefficient 2 and code: ", P.Dtt2t_Eff(k), code(Glb::Dtt2t)});
         listing_f("(A,2F10.3)", {" => Cross-over position in s=1/d      and code: ",
                                  P.Glb_Par(Glb::Xcross, k), code(Glb::Xcross)});
         listing_f("(A,2F10.3)", {" => Width of the cross-over region    and code: ",
                                  P.Glb_Par(Glb::Wcross, k), code(Glb::Wcross)});
     } else if (P.Uni(k) == 2) {
         listing_f("(A,2F10.3,/,A,2F10.3,/,A,F10.3)",
-                  {" =>    s=1/d to Energy(Kev) coefficient dtt1 and code: ", P.Dtt1_Eff(k), code(2),
-                   " =>    s=1/d to Energy(Kev) coefficient dtt2 and code: ", P.Dtt2_Eff(k), code(3),
+                  {" =>    s=1/d to Energy(Kev) coefficient dtt1 and code: ", P.Dtt1_Eff(k), code(Glb::StE1),
+                   " =>    s=1/d to Energy(Kev) coefficient dtt2 and code: ", P.Dtt2_Eff(k), code(Glb::StE2),
                    " => X-rays Energy Dispersive 2theta detector angle: ", P.Bank_2Theta(k)});
     } else if (P.GEOM_FLAG(k) != 0) {
         listing_f("(A,2F8.2,/,A,2F8.2)",

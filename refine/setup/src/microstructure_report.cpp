@@ -6,6 +6,7 @@
 
 #include "phase_report_lines.hpp"
 #include "refine/setup/microstructure_report.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -74,8 +75,8 @@ void size_report(const Engine_State& st, int p, int k) {
         for (int c = 1; c <= -m; ++c) {
             const auto n = [&](int i) { return F(ph.Size_Cond(i, c, p), 6, 2); };
             out7("   " + n(1) + " H + " + n(2) + " K + " + n(3) + " L = " + n(4) + " n +/- " + n(5) + " ; " +
-                 "   Size-param:" + F(st.PP.Prof_Par(p, 50 + c, k), 12, 5) +
-                 "  Code: " + F(st.PP.Prof_Mult(p, 50 + c, k), 10, 3) +
+                 "   Size-param:" + F(st.PP.Prof_Par(p, Prof::Size_Base + c, k), 12, 5) +
+                 "  Code: " + F(st.PP.Prof_Mult(p, Prof::Size_Base + c, k), 10, 3) +
                  "  Additional condition:" + I(ph.Size_Cond_Aux(1, c, p), 3) +
                  I(ph.Size_Cond_Aux(2, c, p), 3) + I(ph.Size_Cond_Aux(3, c, p), 3));
         }
@@ -138,8 +139,9 @@ void shift_report(Engine_State& st, int p, int k) {
             const auto n = [&](int j) { return ph.Shift_Cond(j, i, p); };
             if (n(1) == 0 && n(2) == 0 && n(3) == 0) ++ph.N_Shift_Cond(p);
             out7("   " + I(n(1), 3) + "H + " + I(n(2), 3) + "K + " + I(n(3), 3) + "L = " + I(n(4), 3) +
-                 "n +/- " + I(n(5), 3) + " ; " + "   Shift-param:" + F(st.PP.Prof_Par(p, 63 + i, k), 12, 5) +
-                 "  Code: " + F(st.PP.Prof_Mult(p, 63 + i, k), 10, 3));
+                 "n +/- " + I(n(5), 3) + " ; " +
+                 "   Shift-param:" + F(st.PP.Prof_Par(p, Prof::Shift_Cond_Base + i, k), 12, 5) +
+                 "  Code: " + F(st.PP.Prof_Mult(p, Prof::Shift_Cond_Base + i, k), 10, 3));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "phase_report_lines.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -50,8 +51,9 @@ void amplitudes(const Engine_State& st, int p, int first, int last, bool magneti
     out7("");
     out7("   Amplitude_Name         Amplitude_value      Refinement_code     ");
     for (int k = first; k <= last && k <= st.Ph.Mode_Amp_Name.extent(2); ++k)
-        out7(X(6) + st.Ph.Mode_Amp_Name(p, k).text + X(3) + F(st.PP.Prof_Par(p, 97 + k, 1), 14, 6) + X(10) +
-             F(st.PP.Prof_Mult(p, 97 + k, 1), 10, 4));
+        out7(X(6) + st.Ph.Mode_Amp_Name(p, k).text + X(3) +
+             F(st.PP.Prof_Par(p, Prof::Further_Base + k, 1), 14, 6) + X(10) +
+             F(st.PP.Prof_Mult(p, Prof::Further_Base + k, 1), 10, 4));
 }
 
 const std::vector<Mode_Vector_Type>& list_of(const std::vector<std::vector<Mode_Vector_Type>>& all, int p) {

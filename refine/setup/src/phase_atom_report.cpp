@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "math/vector_matrix.hpp"
 #include "phase_report_lines.hpp"
 #include "refine/controlfile/atom_lines.hpp"
 #include "refine/setup/cell_content.hpp"
-#include "refine/setup/setup_stages.hpp"
 #include "refine/setup/mode_report.hpp"
+#include "refine/setup/setup_stages.hpp"
 #include "refine/setup/symmetry_report.hpp"
-#include "math/vector_matrix.hpp"
+#include "refine/state/slot_names.hpp"
 #include "symmetry/magnetic_listing.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/orbits.hpp"
@@ -156,7 +157,7 @@ void site_section(const Engine_State& st, int p, int a) {
             std::string c1 = "     Codes for atom coordinates  (Automatic Constraints):", c2 =
                 "     Codes for anisotropic betas (Automatic Constraints):";
             for (int i = 1; i <= 3; ++i) c1 += F(code(st, a, i), 10, 4);
-            for (int i = 13; i <= 18; ++i) c2 += F(code(st, a, i), 10, 4);
+            for (int i = Atom::B11; i <= Atom::B23; ++i) c2 += F(code(st, a, i), 10, 4);
             Tessera::write_record(u, c1);
             Tessera::write_record(u, c2);
         }
@@ -248,10 +249,10 @@ void rigid_table(Engine_State& st, int p, int a0) {
         if (g < 1 || st.At.Rigid_Angles_Radians(p) != L_False) continue;
         // Listed in degrees as read; the run works in radians from here on.
         if (Suffix_Is_One(st.At.Atom_Label(a).view()))
-            for (int s : {7, 8, 15}) st.At.Atom_Par(a, s) *= rad;
+            for (int s : {Molecule::Theta, Molecule::Phi, Molecule::Chi}) st.At.Atom_Par(a, s) *= rad;
         const int kind = st.At.Mag(a);
-        if (kind == 0 || kind == 3 || kind == 2) st.At.Atom_Par(a, 10) *= rad;
-        if (kind == 0 || kind == 3) st.At.Atom_Par(a, 11) *= rad;
+        if (kind == 0 || kind == 3 || kind == 2) st.At.Atom_Par(a, Molecule::Internal_2) *= rad;
+        if (kind == 0 || kind == 3) st.At.Atom_Par(a, Molecule::Internal_3) *= rad;
     }
 }
 

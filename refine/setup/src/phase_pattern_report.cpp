@@ -61,8 +61,6 @@ void fixed_scale(Engine_State& st, int p, int k) {
 }
 
 // The domain fractions in their order of slots.
-constexpr int fraction_slots[] = {2, 3, 4, 5, 12, 20, 21, 22, 23, 24, 25, 26,
-                                  27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
 
 void domain_fractions(const Slots& s, int n) {
     out7("");
@@ -78,7 +76,7 @@ void domain_fractions(const Slots& s, int n) {
     for (int line = 0; line < lines; ++line) {
         std::string l = n < 7 ? " => Domain Fractions ( 1: 5): " : labels[line];
         const int take = line < lines - 1 ? 6 : n - 1 - done;
-        for (int i = 0; i < take; ++i) l += F(s(fraction_slots[done + i]), 8, 3);
+        for (int i = 0; i < take; ++i) l += F(s(Prof::Scale_Slots[std::size_t(done + i + 1)]), 8, 3);
         out7(l);
         done += take;
     }
@@ -158,8 +156,8 @@ void shape_lines(const Engine_State& st, const Slots& s, int npr) {
 }
 
 void negative_xy(Engine_State& st, int p, int k) {
-    float& x = st.PP.Prof_Par(p, 15, k);
-    float& y = st.PP.Prof_Par(p, 16, k);
+    float& x = st.PP.Prof_Par(p, Prof::X, k);
+    float& y = st.PP.Prof_Par(p, Prof::Y, k);
     if (!(x < 0.0f || y < 0.0f)) return;
     Write_Message_Line(st.Msg, " Input X and/or Y parameters negative!");
     Write_Message_Line(st.Msg, "                (value fixed at 0.001)");
@@ -175,7 +173,7 @@ void march_dollase(const Engine_State& st, const Slots& s) {
     for (int i = 1; i <= n && i <= 5; ++i) {
         std::string l;
         for (int c = 1; c <= 3; ++c) l += F(st.PP.Pref_Dir(s.p, c, i, s.k), 6, 2);
-        const int r = 83 + 2 * i, f = 84 + 2 * i;
+        const int r = 2 * i + Prof::MD_Base, f = r + 1;
         out7(l + F(s(r), 12, 4) + F(s.code(r), 9, 3) + F(s(f), 12, 4) + F(s.code(f), 9, 3));
     }
 }
@@ -183,8 +181,9 @@ void march_dollase(const Engine_State& st, const Slots& s) {
 void powder_block(Engine_State& st, int p, int k) {
     const Slots s{st, p, k};
     const int npr = st.PP.Npr(p, k), nor = st.Pat.Nor(k);
-    float& pref1 = st.PP.Prof_Par(p, 12, k);
-    if (nor == 1 && std::fabs(st.PP.Prof_Mult(p, 12, k)) >= 0.2f && std::fabs(pref1 - 1.0f) < 1.0E-5f)
+    float& pref1 = st.PP.Prof_Par(p, Prof::Pref1, k);
+    if (nor == 1 && std::fabs(st.PP.Prof_Mult(p, Prof::Pref1, k)) >= 0.2f &&
+        std::fabs(pref1 - 1.0f) < 1.0E-5f)
         pref1 = 0.999f;
     out7("");
     if (st.Pat.Uni(k) == 1)

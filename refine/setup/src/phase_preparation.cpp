@@ -14,6 +14,7 @@
 #include "refine/intensities/user_reflection_lists.hpp"
 #include "refine/setup/setup_stages.hpp"
 #include "refine/sfac/scattering_setup.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -36,10 +37,10 @@ void widths(Engine_State& st, Setup_Context& cx, int p, int k) {
         P.W_Lam(w, k) = PP.Prof_Par(p, s + 2, k);
     }
     if (PP.Npr(p, k) == 7) {
-        P.Gen_Par1(k) = PP.Prof_Par(p, 15, k);
-        P.Gen_Par2(k) = PP.Prof_Par(p, 16, k);
+        P.Gen_Par1(k) = PP.Prof_Par(p, Prof::X, k);
+        P.Gen_Par2(k) = PP.Prof_Par(p, Prof::Y, k);
     }
-    for (int c = 0; c < 6; ++c) cx.SX_Calc_Cell[std::size_t(c)] = PP.Prof_Par(p, 6 + c, k);
+    for (int c = 0; c < 6; ++c) cx.SX_Calc_Cell[std::size_t(c)] = PP.Prof_Par(p, Prof::Metric_A + c, k);
 }
 
 void reflections(Engine_State& st, int p, int k) {
@@ -169,12 +170,13 @@ void Write_Reflection_List(const Engine_State& st, int p, int k) {
         std::string line = " " + I(i, 4) + I(code, 4) + "   " + I(h, 4) + I(kk, 4) + I(l, 4);
         if (pv7) {
             if (ivk) line += I(D.IHKL(i, k), 5);
-            line += I(D.MLT(i, k), 6) + F(D.REFS(i, 1, k), 12, 3) + F(D.REFS(i, 2, k), 12, 3) +
-                    F(D.REFS(i, 3, k), 14, 4) + F(D.HALFL(i, k), 8, 3) + F(D.HALFG(i, k), 8, 3) +
-                    F(D.GAM(i, k), 8, 3);
+            line += I(D.MLT(i, k), 6) + F(D.REFS(i, Refs::Fwhm, k), 12, 3) +
+                    F(D.REFS(i, Refs::Position, k), 12, 3) + F(D.REFS(i, Refs::Intensity, k), 14, 4) +
+                    F(D.HALFL(i, k), 8, 3) + F(D.HALFG(i, k), 8, 3) + F(D.GAM(i, k), 8, 3);
         } else {
             if (ivk) line += I(D.IHKL(i, k), 6);
-            line += I(D.MLT(i, k), 5) + F(D.REFS(i, 1, k), 12, 3) + F(D.REFS(i, 2, k), 12, 3);
+            line += I(D.MLT(i, k), 5) + F(D.REFS(i, Refs::Fwhm, k), 12, 3) +
+                    F(D.REFS(i, Refs::Position, k), 12, 3);
             for (int c = 3; c <= 6; ++c) line += F(D.REFS(i, c, k), 14, 4);
         }
         Tessera::write_record(Run_Unit::Listing, line);
@@ -193,7 +195,7 @@ void Prepare_Phase_Patterns(Engine_State& st, Setup_Context& cx, int p) {
         Report_Orbital_Form_Factors(st, p, k);
         if (st.Pat.Ls1(k) == 1) Write_Reflection_List(st, p, k);
         const Reflection_Span r = Phase_Reflections(st, p, k);
-        for (int i = r.first; i <= r.last; ++i) st.Dyn.REFS(i, 3, k) *= float(st.Dyn.MLT(i, k));
+        for (int i = r.first; i <= r.last; ++i) st.Dyn.REFS(i, Refs::Intensity, k) *= float(st.Dyn.MLT(i, k));
     }
 }
 

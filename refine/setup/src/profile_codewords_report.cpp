@@ -12,6 +12,7 @@
 #include "math/units.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/setup/symmetry_report.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -23,8 +24,6 @@ constexpr int Listing = Run_Unit::Listing;
 
 // Profile slots of the domain fractions Dom1..Dom23 and of the scale factors 1..24 of integrated data
 // (the control file's layout).
-constexpr std::array<int, 23> Dom_Slot{2,  3,  4,  5,  12, 20, 21, 22, 23, 24, 25, 26,
-                                       27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
 constexpr std::array<int, 24> Scale_Slot{1,  2,  3,  4,  5,  12, 20, 21, 22, 23, 24, 25,
                                          26, 27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
 
@@ -126,13 +125,13 @@ void Report::integrated() {
         const int nf = std::max(ndom - 1, 0); // the last fraction is the complement of the others
         blank();
         if (ndom < 7) {
-            codes_of(" => Domain Fractions ( 1: 5): ", Dom_Slot.data(), nf);
+            codes_of(" => Domain Fractions ( 1: 5): ", Prof::Scale_Slots.data() + 1, nf);
         } else {
             static const char* const group[4] = {
                 " => Domain Fractions ( 1: 6): ", "                     ( 7:12): ",
                 "                     (13:18): ", "                     (19:24): "};
             for (int g = 0; g < 4 && 6 * g <= nf; ++g)
-                codes_of(group[g], Dom_Slot.data() + 6 * g, std::min(6, nf - 6 * g));
+                codes_of(group[g], Prof::Scale_Slots.data() + 1 + 6 * g, std::min(6, nf - 6 * g));
         }
     } else {
         blank();
@@ -184,8 +183,8 @@ void Report::powder() {
         codes(" => Asymmetry parameters     : ", {14, 35, 36, 37}, "f8.3");
         // The strain slots carry the strain-model coefficients when Str is not 0.
         const bool plain = st_.Ph.Str(p_) == 0;
-        put("(a,3f8.3)", {" => Strain parameters        : ", plain ? code(18) : 0.0f, plain ? code(19) : 0.0f,
-                          plain ? code(20) : 0.0f});
+        put("(a,3f8.3)", {" => Strain parameters        : ", plain ? code(Prof::Str1) : 0.0f,
+                          plain ? code(Prof::Str2) : 0.0f, plain ? code(Prof::Str3) : 0.0f});
         codes(" => Size   parameters        : ", {34, 51}, "f8.3");
     }
     if (st_.Pat.UVW2_Flag(k_) != 0) codes(" => CU2,CV2,CW2 for lambda(2) :", {43, 44, 45}, "f8.3");
@@ -207,7 +206,7 @@ void Report::clamp_modes(int first, int count, bool given, float limit, const ch
     }
     put("(a,2f8.4,a)", {limited, -limit, limit, " )"});
     for (int i = first + 1; i <= first + count; ++i) {
-        const int slot = 97 + i;
+        const int slot = Prof::Further_Base + i;
         if (!in_range(slot)) break;
         float& a = st_.PP.Prof_Par(p_, slot, 1);
         a = std::min(limit, std::max(-limit, a));
@@ -231,8 +230,9 @@ void Report::microstructure() {
     }
     if (furth != 0 && std::abs(jbt) == 4) {
         put("(/,/,a,/,/)", {" => TLS parameters : "});
-        for (int i = 1; i <= furth && in_range(97 + i); ++i)
-            put("(2x,a14,2f12.4)", {ph.Mode_Amp_Name(p_, i).str(), value(97 + i, 1), code(97 + i, 1)});
+        for (int i = 1; i <= furth && in_range(Prof::Further_Base + i); ++i)
+            put("(2x,a14,2f12.4)", {ph.Mode_Amp_Name(p_, i).str(), value(Prof::Further_Base + i, 1),
+                                    code(Prof::Further_Base + i, 1)});
     }
     if (furth != 0 && std::abs(jbt) == 6) {
         const auto& R = st_.Rec;
@@ -278,7 +278,7 @@ void Report::microstructure() {
         value_code_lines(51, 6, "e14.6", "f14.6");
     }
     if (model != 0 && npr >= 7)
-        put("(a,2f14.6)", {" =>  Lorentzian strain coeff.+ code ", value(33), code(33)});
+        put("(a,2f14.6)", {" =>  Lorentzian strain coeff.+ code ", value(Prof::LorStr), code(Prof::LorStr)});
 }
 
 } // namespace

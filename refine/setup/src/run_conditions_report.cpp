@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "math/fortran_read.hpp"
-#include "reflections/axial_divergence.hpp"
-#include "refine/setup/setup_stages.hpp"
 #include "refine/setup/run_reports.hpp"
+#include "refine/setup/setup_stages.hpp"
+#include "refine/state/slot_names.hpp"
+#include "reflections/axial_divergence.hpp"
 #include "report_lines.hpp"
 
 namespace refine {
@@ -474,7 +475,8 @@ void Report_Background_Points(Engine_State& st, Setup_Context&, int k) {
         listing(" => Background ==> ");
         listing("    Position   Intensity");
         for (int i = 1; i <= npts; ++i)
-            listing_f("(3F12.2)", {P.Bck_Pos(i, k), P.Glb_Par(13 + i, k), P.Glb_Mult(13 + i, k)});
+            listing_f("(3F12.2)", {P.Bck_Pos(i, k), P.Glb_Par(Glb::Background_Base + i, k),
+                                   P.Glb_Mult(Glb::Background_Base + i, k)});
         listing("");
     }
     const int nex = std::min<int>(P.Nex(k), P.LowT.extent(1));
@@ -484,9 +486,10 @@ void Report_Background_Points(Engine_State& st, Setup_Context&, int k) {
             const float x = P.Bck_Pos(i, k);
             for (int j = 1; j <= nex; ++j)
                 if (x >= P.LowT(j, k) && x <= P.HighT(j, k)) {
-                    P.Glb_Mult(13 + i, k) = 0.0f;
-                    listing_f("(2(A,F12.2))", {" => Background height fixed to", P.Glb_Par(13 + i, k),
-                                               " at point (in excluded region): ", x});
+                    P.Glb_Mult(Glb::Background_Base + i, k) = 0.0f;
+                    listing_f("(2(A,F12.2))",
+                              {" => Background height fixed to", P.Glb_Par(Glb::Background_Base + i, k),
+                               " at point (in excluded region): ", x});
                     break;
                 }
         }

@@ -44,7 +44,7 @@ void report_limits(Engine_State& st) {
     for (int t = 1; t <= run_patterns(st); ++t)
         for (int p = 1; p <= run_phases(st); ++p)
             for (int n = 1; n <= entries; ++n)
-                for (int s = 6; s <= 11; ++s) {
+                for (int s = Prof::Metric_A; s <= Prof::Metric_F; ++s) {
                     const int k = D.ILI(n);
                     if (st.PP.Prof_Code(p, s, t) != k) continue;
                     out("(A,I4,A,2F12.5)",
@@ -106,7 +106,8 @@ void cell_values(Engine_State& st) {
                 put(st.PP.Prof_Code(p, Prof::Metric_A, t), st.PP.Phase_Cell(p, 1, t));
                 put(st.PP.Prof_Code(p, Prof::Metric_C, t), st.PP.Phase_Cell(p, 3, t));
             } else {
-                for (int c = 1; c <= 6; ++c) put(st.PP.Prof_Code(p, 5 + c, t), st.PP.Phase_Cell(p, c, t));
+                for (int c = 1; c <= 6; ++c)
+                    put(st.PP.Prof_Code(p, Prof::Metric_A - 1 + c, t), st.PP.Phase_Cell(p, c, t));
             }
         }
 }

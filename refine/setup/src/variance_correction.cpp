@@ -91,7 +91,8 @@ void Correct_Variances(Engine_State& st, int k, int npts) {
     std::vector<float> corr(std::size_t(std::max(n, 0)), 0.0f);
     const int uni = P.Uni(k);
     if (uni == 0 || uni == 1) {
-        const float zero = P.Glb_Par(Glb::Zero, k), lambda = P.Lambda1_2(1, k), dtt1 = P.Glb_Par(2, k);
+        const float zero = P.Glb_Par(Glb::Zero, k), lambda = P.Lambda1_2(1, k),
+                    dtt1 = P.Glb_Par(Glb::Dtt1, k);
         for (int i = 1; i <= n; ++i) {
             const float v = D.TXV(i, k);
             float S = v;

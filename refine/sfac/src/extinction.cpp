@@ -82,14 +82,14 @@ void Extinction_Correction(Engine_State& st, int n, int j, int ph, const std::ar
     float g = 1.0f;
     if (st.Ph.Nvk_Minus(ph) == "Y" && st.Ph.Eff_Moment(ph) != 0 && D.IHKL(j, n) != 0)
         g = float(st.Ph.Nvk(ph));
-    if (jtyp == -1 && D.REFS(j, 6, n) > 0.0f) g *= D.REFS(j, 6, n);
+    if (jtyp == -1 && D.REFS(j, Refs::Own_Absorption, n) > 0.0f) g *= D.REFS(j, Refs::Own_Absorption, n);
     float& corr = D.CORR(j, n);
     if (std::fabs(hvec[0]) + std::fabs(hvec[1]) + std::fabs(hvec[2]) <= 1.0e-5f) {
         corr = g;
         return;
     }
     if (std::abs(PP.iPow(ph, n)) >= 2) {
-        corr = D.REFS(j, 1, n);
+        corr = D.REFS(j, Refs::Ext_Factor, n);
         return;
     }
     const int model = st.Ph.Ext_Model(ph);
@@ -146,7 +146,8 @@ void Extinction_Correction(Engine_State& st, int n, int j, int ph, const std::ar
     float U = 0.0f;
     const bool e2_zero = std::fabs(E[2]) < 1.0e-10f;
     if (!e2_zero) U = model == 2 ? 1.0f / std::sqrt(1.0f + M * M / (2.0f * E[2] * E[2])) : 1.0f / (1.0f + M / (1.5f * E[2]));
-    const float q = D.REFS(j, 1, n), a = D.REFS(j, 2, n), b = D.REFS(j, 3, n);
+    const float q = D.REFS(j, Refs::Ext_Factor, n), a = D.REFS(j, Refs::Ext_A, n),
+                b = D.REFS(j, Refs::Ext_B, n);
     const float x_over_e1 = (q * F / 1.5f) * (1.5f / P) * U;
     const float x = (q * F / 1.5f) * M * U;
     const float bx = 1.0f + b * x;

@@ -8,6 +8,7 @@
 #include "math/units.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -69,15 +70,17 @@ void Write_Mag_Fourier_Coeffs(Engine_State& st, int p, int ph, int offset) {
     int m = 0;
     for (int j = 1; j <= st.Ph.Nat(ph); ++j) {
         const int i = offset + j;
+        const auto mo = Moment_View(a, i);
         const V3 R = axes(st, p, ph, [&] {
-            const V3 d = direction(Deg * a(i, 7), Deg * a(i, 8));
-            return V3{a(i, 6) * d[0], a(i, 6) * d[1], a(i, 6) * d[2]};
+            const V3 d = direction(Deg * mo[Moment::Rphi], Deg * mo[Moment::Rtheta]);
+            return V3{mo[Moment::Rm] * d[0], mo[Moment::Rm] * d[1], mo[Moment::Rm] * d[2]};
         }());
         const V3 I = axes(st, p, ph, [&] {
-            const V3 d = direction(Deg * a(i, 10), Deg * a(i, 11));
-            return V3{a(i, 9) * d[0], a(i, 9) * d[1], a(i, 9) * d[2]};
+            const V3 d = direction(Deg * mo[Moment::Iphi], Deg * mo[Moment::Itheta]);
+            return V3{mo[Moment::Im] * d[0], mo[Moment::Im] * d[1], mo[Moment::Im] * d[2]};
         }());
-        out(Tessera::format("(5x,a6,7f10.4)", {st.At.Atom_Label(i).view(), R[0], R[1], R[2], I[0], I[1], I[2], a(i, 12)}));
+        out(Tessera::format("(5x,a6,7f10.4)", {st.At.Atom_Label(i).view(), R[0], R[1], R[2], I[0], I[1], I[2],
+                                               mo[Moment::MagPh]}));
         const int nt = st.At.N_t(i);
         if (!(nt == 1 || (nt == 3 && (jbt == -1 || jbt == -10)))) continue;
         ++m;
@@ -86,13 +89,15 @@ void Write_Mag_Fourier_Coeffs(Engine_State& st, int p, int ph, int offset) {
             const int k = st.At.Atom_Code(i, slot);
             return k > 0 && k <= st.Dyn.SVALX.extent(1) ? double(st.Dyn.SVALX(k)) : 0.0;
         };
-        const double phi = Deg * a(i, 7), th = Deg * a(i, 8), rm = a(i, 6);
+        const double phi = Deg * a(i, Moment::Rphi), th = Deg * a(i, Moment::Rtheta), rm = a(i, Moment::Rm);
         const V3 dm = axes(st, p, ph, direction(phi, th));
         const V3 dphi = axes(st, p, ph, {-Deg * rm * std::sin(th) * std::sin(phi), Deg * rm * std::sin(th) * std::cos(phi), 0.0});
         const V3 dth = axes(st, p, ph, {Deg * rm * std::cos(th) * std::cos(phi), Deg * rm * std::cos(th) * std::sin(phi), -Deg * rm * std::sin(th)});
         V3 sig{};
         for (int r = 0; r < 3; ++r)
-            sig[std::size_t(r)] = std::hypot(dm[std::size_t(r)] * sd(6), dphi[std::size_t(r)] * sd(7), dth[std::size_t(r)] * sd(8));
+            sig[std::size_t(r)] =
+                std::hypot(dm[std::size_t(r)] * sd(Moment::Rm), dphi[std::size_t(r)] * sd(Moment::Rphi),
+                           dth[std::size_t(r)] * sd(Moment::Rtheta));
         Store_Moment_Row(st, ph, m, R, sig);
     }
 }

@@ -311,7 +311,7 @@ void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int na
             for (int m = 0; m < nsum; ++m) d += k[m] * g[GP + 3 * m + c];
             d *= twoK * static_cast<double>(Two_Pi);
             if (at.Atom_Code(i, Atom::X + c) != 0 || !opt.modes) {
-                add(c + 1, d);
+                add(Atom::X + c, d);
                 continue;
             }
             // A coordinate moved by symmetry modes: through its refined amplitudes.
@@ -320,7 +320,7 @@ void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int na
             for (std::size_t a = 0; a < na; ++a) {
                 const float e = mp.dpos[(static_cast<std::size_t>(j - 1) * na + a) * 3 + static_cast<std::size_t>(c)];
                 if (e == 0.0f) continue;
-                const int slot = 97 + mp.amps[a];
+                const int slot = Prof::Further_Base + mp.amps[a];
                 const int pn = st.PP.Prof_Code(ph, slot, 1);
                 if (pn <= 0) continue;
                 deriv[pn] += static_cast<float>((st.PP.Prof_Mult(ph, slot, 1) < 0.0f ? -d : d) * e);
@@ -328,13 +328,13 @@ void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int na
         }
         // The atom's own terms, for B (times -s2) and the occupancy (without its factor).
         const double own = k0[0] * g[RC] + k0[1] * g[RS] + k0[2] * g[IC] + k0[3] * g[IS];
-        add(4, -twoK * static_cast<double>(s2) * own * g[OCC]);
-        add(5, twoK * own);
+        add(Atom::Biso, -twoK * static_cast<double>(s2) * own * g[OCC]);
+        add(Atom::Occ, twoK * own);
         if (at.N_t(i) > 1) {
             for (int m6 = 0; m6 < 6; ++m6) {
                 double d = 0.0;
                 for (int m = 0; m < nsum; ++m) d += k[m] * g[GB + 6 * m + m6];
-                add(13 + m6, m6 >= 3 ? 2.0 * twoK * d : twoK * d);
+                add(Atom::Beta_First + m6, m6 >= 3 ? 2.0 * twoK * d : twoK * d);
             }
             const int os = obj_slot[static_cast<std::size_t>(j - 1)];
             if (os >= 0) {

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "magnetic_kernel_parts.hpp"
-#include "refine/sfac/sincos_turns.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
+#include "refine/sfac/sincos_turns.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -115,7 +116,7 @@ void basis_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& 
         double ff = 0.0;
         if (fast) ff = Table_Form_Factor(st, name, ir0, c.ir, c.nat, j);
         else if (!Mag_Form_Factor(st, c.n, i, f.s2, ff)) continue;
-        V3 x{a(i, 1), a(i, 2), a(i, 3)};
+        V3 x{a(i, Atom::X), a(i, Atom::Y), a(i, Atom::Z)};
         if (shifted) {
             const V3 x0 = x;
             for (int r = 0; r < 3; ++r)
@@ -130,8 +131,8 @@ void basis_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& 
         }
         Cx* e = &w.e[std::size_t((j - 1) * nsym)];
         CV3* S = &w.S[std::size_t((j - 1) * nsym)];
-        const double K0 = float(q * std::exp(-f.s2 * a(i, 4)) * ff);
-        const double K = float(K0 * a(i, 5));
+        const double K0 = float(q * std::exp(-f.s2 * a(i, Atom::Biso)) * ff);
+        const double K = float(K0 * a(i, Atom::Occ));
         CV3 sum{};
         // Without derivatives: sum_b c_b (sum_s e_s B_b,s), the operator sums in real arithmetic when
         // the representation's basis vectors are real.
@@ -139,7 +140,9 @@ void basis_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& 
         for (int s = 0; s < nsym; ++s) {
             const V3& h = f.ops[std::size_t(s)].Hs;
             double sn = 0.0, cs = 0.0;
-            Sincos_Turns(h[0] * x[0] + h[1] * x[1] + h[2] * x[2] + f.ops[std::size_t(s)].tau + eps * a(i, 12), sn, cs);
+            Sincos_Turns(h[0] * x[0] + h[1] * x[1] + h[2] * x[2] + f.ops[std::size_t(s)].tau +
+                             eps * a(i, Basis::MagPh),
+                         sn, cs);
             e[s] = Cx(cs, sn);
             if (!deriv) {
                 const double ec = e[s].real(), es = e[s].imag();
@@ -179,7 +182,7 @@ void basis_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& 
         const auto code = [&](int s) { return st.At.Atom_Code(i, s); };
         const auto add = [&](int s, const CV3& dM) { Add_Derivative(c.deriv, code(s), st.At.Atom_Mult(i, s) * Int, gr, gi, dM); };
         const auto scaled = [](const CV3& v, Cx z) { return CV3{z * v[0], z * v[1], z * v[2]}; };
-        if (code(1) || code(2) || code(3)) {
+        if (code(Atom::X) || code(Atom::Y) || code(Atom::Z)) {
             std::array<CV3, 3> dpos{};
             for (int qd = 0; qd < 3; ++qd)
                 for (int s = 0; s < nsym; ++s)
@@ -189,9 +192,9 @@ void basis_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& 
             Chain_Domain(f, shifted, dpos);
             for (int qd = 0; qd < 3; ++qd) add(qd + 1, dpos[std::size_t(qd)]);
         }
-        if (code(4)) add(4, scaled(t.sum, -f.s2 * t.K));
-        if (code(5)) add(5, scaled(t.sum, t.K0));
-        if (code(12)) add(12, scaled(t.sum, Cx(0.0, Two_Pi * eps * t.K)));
+        if (code(Atom::Biso)) add(Atom::Biso, scaled(t.sum, -f.s2 * t.K));
+        if (code(Atom::Occ)) add(Atom::Occ, scaled(t.sum, t.K0));
+        if (code(Basis::MagPh)) add(Basis::MagPh, scaled(t.sum, Cx(0.0, Two_Pi * eps * t.K)));
         for (int b = 1; b <= nbas; ++b) {
             const int slot = coefficient_slot(b);
             if (!code(slot)) continue;

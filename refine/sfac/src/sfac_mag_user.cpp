@@ -6,6 +6,7 @@
 
 #include "magnetic_kernel_parts.hpp"
 #include "refine/sfac/sfac_dispatch.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -43,7 +44,8 @@ void Sfac_Mag_User(Engine_State& st, const Sfac_Call& c, std::optional<int> vect
     Cone_Axis_Record& ax = Cone_Axis[std::size_t(ph - 1)];
     if (Prepare_Phase(st, ph, c.offset, c.nat, 8) || ax.owner != &st) {
         const int i1 = c.offset + 1;
-        const double P = Deg * a(i1, 9), T = Deg * a(i1, 10);
+        const auto axis = Cone_View(a, i1);
+        const double P = Deg * axis[Cone::Axis_Phi], T = Deg * axis[Cone::Axis_Theta];
         ax.owner = &st;
         ax.n = to_fractional(st, ph, {std::sin(T) * std::cos(P), std::sin(T) * std::sin(P), std::cos(T)});
         ax.dn_phi = to_fractional(st, ph, {-Deg * std::sin(P) * std::sin(T), Deg * std::cos(P) * std::sin(T), 0.0});
@@ -64,17 +66,19 @@ void Sfac_Mag_User(Engine_State& st, const Sfac_Call& c, std::optional<int> vect
     double Re = 0.0, Im = 0.0;
     for (int j = 1; j <= c.nat; ++j) {
         const int i = c.offset + j;
+        const auto cn = Cone_View(a, i);
         const std::size_t u = std::size_t(j - 1);
         double ff = 0.0;
         if (!Mag_Form_Factor(st, c.n, i, s2, ff)) continue;
-        const double cone = k == 0 ? std::cos(Deg * a(i, 7)) : std::sin(Deg * a(i, 7));
-        const double mph = k == 0 ? 0.0 : eps * a(i, 8);
-        const double phi = Two_Pi * (c.ihkl[0] * a(i, 1) + c.ihkl[1] * a(i, 2) + c.ihkl[2] * a(i, 3) + mph);
+        const double cone = k == 0 ? std::cos(Deg * cn[Cone::Phic]) : std::sin(Deg * cn[Cone::Phic]);
+        const double mph = k == 0 ? 0.0 : eps * cn[Cone::Phase];
+        const double phi =
+            Two_Pi * (c.ihkl[0] * cn[Atom::X] + c.ihkl[1] * cn[Atom::Y] + c.ihkl[2] * cn[Atom::Z] + mph);
         cs[u] = std::cos(phi);
         sn[u] = std::sin(phi);
-        Kj[u] = float(Q_Full * std::exp(-s2 * a(i, 4)) * a(i, 5) * ff);
-        Cj[u] = Kj[u] * cone * a(i, 6) * cs[u];
-        Sj[u] = Kj[u] * cone * a(i, 6) * sn[u];
+        Kj[u] = float(Q_Full * std::exp(-s2 * cn[Atom::Biso]) * cn[Atom::Occ] * ff);
+        Cj[u] = Kj[u] * cone * cn[Cone::Mom] * cs[u];
+        Sj[u] = Kj[u] * cone * cn[Cone::Mom] * sn[u];
         Re += Cj[u];
         Im += Sj[u];
     }
@@ -84,30 +88,32 @@ void Sfac_Mag_User(Engine_State& st, const Sfac_Call& c, std::optional<int> vect
 
     for (int j = 1; j <= c.nat; ++j) {
         const int i = c.offset + j;
+        const auto cn = Cone_View(a, i);
         const std::size_t u = std::size_t(j - 1);
         const auto add = [&](int slot, double d) {
             const int nr = st.At.Atom_Code(i, slot);
             if (nr > 0) c.deriv[nr] += float(st.At.Atom_Mult(i, slot) * d);
         };
-        const double cone = k == 0 ? std::cos(Deg * a(i, 7)) : std::sin(Deg * a(i, 7));
+        const double cone = k == 0 ? std::cos(Deg * cn[Cone::Phic]) : std::sin(Deg * cn[Cone::Phic]);
         const double shift = Im * Cj[u] - Re * Sj[u];
         const double amp = Re * Cj[u] + Im * Sj[u];
         for (int q = 0; q < 3; ++q) add(q + 1, 2.0 * FA * Two_Pi * c.ihkl[std::size_t(q)] * shift);
-        add(4, -s2 * 2.0 * FA * amp);
+        add(Atom::Biso, -s2 * 2.0 * FA * amp);
         // Occupancy and moment: the same expression without that factor (defined at zero too).
         double ff = 0.0;
         Mag_Form_Factor(st, c.n, i, s2, ff);
-        const double K_no_occ = Q_Full * std::exp(-s2 * a(i, 4)) * ff;
-        add(5, 2.0 * FA * K_no_occ * cone * a(i, 6) * (Re * cs[u] + Im * sn[u]));
-        add(6, 2.0 * FA * Kj[u] * cone * (Re * cs[u] + Im * sn[u]));
-        const double dcone = k == 0 ? -Deg * std::sin(Deg * a(i, 7)) : Deg * std::cos(Deg * a(i, 7));
-        add(7, 2.0 * FA * Kj[u] * a(i, 6) * (Re * cs[u] + Im * sn[u]) * dcone);
-        if (k != 0) add(8, 2.0 * FA * Two_Pi * eps * shift);
+        const double K_no_occ = Q_Full * std::exp(-s2 * cn[Atom::Biso]) * ff;
+        add(Atom::Occ, 2.0 * FA * K_no_occ * cone * cn[Cone::Mom] * (Re * cs[u] + Im * sn[u]));
+        add(Cone::Mom, 2.0 * FA * Kj[u] * cone * (Re * cs[u] + Im * sn[u]));
+        const double dcone =
+            k == 0 ? -Deg * std::sin(Deg * cn[Cone::Phic]) : Deg * std::cos(Deg * cn[Cone::Phic]);
+        add(Cone::Phic, 2.0 * FA * Kj[u] * cn[Cone::Mom] * (Re * cs[u] + Im * sn[u]) * dcone);
+        if (k != 0) add(Cone::Phase, 2.0 * FA * Two_Pi * eps * shift);
         if (j == 1) {
             const double dFA = k == 0 ? (1.0 - cosA * cosA >= 0.0 ? -2.0 * cosA : 2.0 * cosA) : cosA / 2.0;
             const auto dcos = [&](const V3& dn) { return (H[0] * dn[0] + H[1] * dn[1] + H[2] * dn[2]) / Hn; };
-            add(9, dFA * T * dcos(ax.dn_phi));
-            add(10, dFA * T * dcos(ax.dn_theta));
+            add(Cone::Axis_Phi, dFA * T * dcos(ax.dn_phi));
+            add(Cone::Axis_Theta, dFA * T * dcos(ax.dn_theta));
         }
     }
 }

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "magnetic_kernel_parts.hpp"
-#include "refine/sfac/sincos_turns.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
+#include "refine/sfac/sincos_turns.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -52,7 +53,8 @@ void prepare_atom(const Engine_State& st, int ph, const Frame& f, int i, Model m
     am = Atom_Moments{};
     const auto cc = [&](const V3& v) { return Crystal_Components(st, ph, f, v); };
     if (model == Model::Helix) {
-        const double C = Deg * a(i, 8), P = Deg * a(i, 9), T = Deg * a(i, 10);
+        const auto h = Helix_View(a, i);
+        const double C = Deg * h[Helix::Chi], P = Deg * h[Helix::Phi], T = Deg * h[Helix::Theta];
         const double sC = std::sin(C), cC = std::cos(C), sP = std::sin(P), cP = std::cos(P), sT = std::sin(T),
                      cT = std::cos(T);
         const V3 u{cT * cP * cC - sP * sC, cT * sP * cC + cP * sC, -sT * cC};
@@ -60,7 +62,7 @@ void prepare_atom(const Engine_State& st, int ph, const Frame& f, int i, Model m
         const V3 du_T{-sT * cC * cP, -sT * cC * sP, -cT * cC}, dv_T{sT * sC * cP, sT * sC * sP, cT * sC};
         const V3 du_P{-u[1], u[0], 0.0}, dv_P{-v[1], v[0], 0.0};
         const V3 du_C = v, dv_C{-u[0], -u[1], -u[2]};
-        const double Mr = a(i, 6), Mi = a(i, 7);
+        const double Mr = h[Helix::Mr], Mi = h[Helix::Mi];
         const auto sc = [](double s, const V3& x) { return V3{s * x[0], s * x[1], s * x[2]}; };
         am.R = cc(sc(Mr, u));
         am.I = cc(sc(Mi, v));
@@ -75,8 +77,9 @@ void prepare_atom(const Engine_State& st, int ph, const Frame& f, int i, Model m
         return;
     }
     if (st.Ph.Jbt(ph) > 0) {
-        am.R = {a(i, 6), a(i, 7), a(i, 8)};
-        am.I = {a(i, 9), a(i, 10), a(i, 11)};
+        const auto m = Moment_View(a, i);
+        am.R = {m[Moment::Rx], m[Moment::Ry], m[Moment::Rz]};
+        am.I = {m[Moment::Ix], m[Moment::Iy], m[Moment::Iz]};
         for (int k = 0; k < 3; ++k) {
             am.dR[std::size_t(k)][std::size_t(k)] = 1.0;
             am.dI[std::size_t(k + 3)][std::size_t(k)] = 1.0;
@@ -85,7 +88,7 @@ void prepare_atom(const Engine_State& st, int ph, const Frame& f, int i, Model m
     }
     // Spherical components: modulus, azimuth and polar angle from the Cartesian z axis.
     for (int part = 0; part < 2; ++part) {
-        const int c0 = 6 + 3 * part;
+        const int c0 = Moment::Rm + 3 * part;
         const double m = a(i, c0), phi = Deg * a(i, c0 + 1), th = Deg * a(i, c0 + 2);
         V3& X = part == 0 ? am.R : am.I;
         auto& dX = part == 0 ? am.dR : am.dI;
@@ -234,7 +237,7 @@ void matrix_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options&
         double ff = 0.0;
         if (fast) ff = Table_Form_Factor(st, name, ir0, c.ir, c.nat, j);
         else if (!Mag_Form_Factor(st, c.n, i, f.s2, ff)) continue;
-        V3 x{a(i, 1), a(i, 2), a(i, 3)};
+        V3 x{a(i, Atom::X), a(i, Atom::Y), a(i, Atom::Z)};
         if (shifted) {
             const V3 x0 = x;
             for (int r = 0; r < 3; ++r)
@@ -242,12 +245,13 @@ void matrix_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options&
                                     (*f.D)[std::size_t(r)][2] * x0[2] + (*o.domain_shift)[std::size_t(r)];
         }
         Cx* e = &w.e[std::size_t((j - 1) * nsym)];
-        const double b11 = a(i, 13), b22 = a(i, 14), b33 = a(i, 15), b12 = a(i, 16), b13 = a(i, 17), b23 = a(i, 18);
+        const double b11 = a(i, Atom::B11), b22 = a(i, Atom::B22), b33 = a(i, Atom::B33),
+                     b12 = a(i, Atom::B12), b13 = a(i, Atom::B13), b23 = a(i, Atom::B23);
         const bool aniso = b11 != 0.0 || b22 != 0.0 || b33 != 0.0 || b12 != 0.0 || b13 != 0.0 || b23 != 0.0;
         for (int s = 0; s < nsym; ++s) {
             const V3& h = f.ops[std::size_t(s)].Hs;
             const double turns = h[0] * x[0] + h[1] * x[1] + h[2] * x[2] + f.ops[std::size_t(s)].tau +
-                                 v.eps * (st.Ph.Mag_Phase(ph, n, s + 1) + a(i, 12));
+                                 v.eps * (st.Ph.Mag_Phase(ph, n, s + 1) + a(i, Moment::MagPh));
             const double T = aniso ? std::exp(-(b11 * h[0] * h[0] + b22 * h[1] * h[1] + b33 * h[2] * h[2] +
                                                 2.0 * (b12 * h[0] * h[1] + b13 * h[0] * h[2] + b23 * h[1] * h[2])))
                                    : 1.0;
@@ -255,8 +259,8 @@ void matrix_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options&
             Sincos_Turns(turns, sn, cs);
             e[s] = Cx(T * cs, T * sn);
         }
-        const double K0 = float(v.q * std::exp(-f.s2 * a(i, 4)) * ff); // without the occupancy
-        const double K = float(K0 * a(i, 5));
+        const double K0 = float(v.q * std::exp(-f.s2 * a(i, Atom::Biso)) * ff); // without the occupancy
+        const double K = float(K0 * a(i, Atom::Occ));
         const auto& ms = w.mats[std::size_t(n - 1)];
         const CM3 Z = weighted(e, ms, nsym, [](int) { return 1.0; });
         M3 A{}, B{};
@@ -288,7 +292,7 @@ void matrix_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options&
             split(Zd, v.cenp, Ad, Bd);
             return contribution(v, t.Kg, Ad, Bd, am.R, am.I);
         };
-        if (code(1) || code(2) || code(3)) {
+        if (code(Atom::X) || code(Atom::Y) || code(Atom::Z)) {
             std::array<CV3, 3> dpos{};
             for (int q = 0; q < 3; ++q)
                 dpos[std::size_t(q)] =
@@ -296,15 +300,17 @@ void matrix_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options&
             Chain_Domain(f, shifted, dpos);
             for (int q = 0; q < 3; ++q) add(q + 1, dpos[std::size_t(q)]);
         }
-        if (code(4)) {
+        if (code(Atom::Biso)) {
             CV3 d = dm;
             for (auto& z : d) z *= -f.s2;
-            add(4, d);
+            add(Atom::Biso, d);
         }
-        if (code(5)) add(5, contribution(v, t.K0 * v.g, A, B, am.R, am.I));
+        if (code(Atom::Occ)) add(Atom::Occ, contribution(v, t.K0 * v.g, A, B, am.R, am.I));
         for (int k = 6; k <= 11; ++k)
             if (code(k)) add(k, contribution(v, t.Kg, A, B, am.dR[std::size_t(k - 6)], am.dI[std::size_t(k - 6)]));
-        if (code(12)) add(12, from_sum(weighted(t.e, ms, nsym, [&](int) { return Cx(0.0, Two_Pi * v.eps); })));
+        if (code(Moment::MagPh))
+            add(Moment::MagPh,
+                from_sum(weighted(t.e, ms, nsym, [&](int) { return Cx(0.0, Two_Pi * v.eps); })));
         // Betas enter the value of every atom (the moment lines of magnetic phases carry them too).
         {
             const auto mono = [&](int m, int s) {
@@ -319,7 +325,9 @@ void matrix_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options&
                 }
             };
             for (int m = 0; m < 6; ++m)
-                if (code(13 + m)) add(13 + m, from_sum(weighted(t.e, ms, nsym, [&](int s) { return Cx(-mono(m, s), 0.0); })));
+                if (code(Atom::Beta_First + m))
+                    add(Atom::Beta_First + m,
+                        from_sum(weighted(t.e, ms, nsym, [&](int s) { return Cx(-mono(m, s), 0.0); })));
         }
     }
 }

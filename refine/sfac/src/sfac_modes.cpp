@@ -75,13 +75,13 @@ Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a) {
     const auto& p = st.At.Atom_Par;
     const auto& cell = st.Ph.Phase_Metrics(ph);
     Mode_Moment_Type r;
-    r.m = {p(a, 6), p(a, 7), p(a, 8)};
+    r.m = {p(a, Moment::Rx), p(a, Moment::Ry), p(a, Moment::Rz)};
     if (ph < 1 || std::size_t(ph) > st.Rec.Mag_Vector_Modes.size()) return r;
     const int first = ph <= st.Rec.N_amplitudes.extent(1) ? st.Rec.N_amplitudes(ph) : 0;
     const int count = ph <= st.Rec.N_mag_amplitudes.extent(1) ? st.Rec.N_mag_amplitudes(ph) : 0;
     for (const auto& v : st.Rec.Mag_Vector_Modes[std::size_t(ph - 1)]) {
         if (!(v.Atm == st.At.Atom_Label(a))) continue;
-        const int slot = 97 + first + v.Nm;
+        const int slot = Prof::Further_Base + first + v.Nm;
         if (v.Nm < 1 || v.Nm > count || slot > st.PP.Prof_Par.upper(2)) continue;
         const double A = st.PP.Prof_Par(ph, slot, 1);
         const int k = st.PP.Prof_Code(ph, slot, 1);

@@ -15,6 +15,7 @@
 #include "refine/sfac/modulated_supercell.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/sfac/sincos_turns.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -145,7 +146,7 @@ std::array<double, 3> Modulation_Displacement(const Engine_State& st, int ph, in
     for (int w = 1; w <= nw; ++w) {
         int v = 0, m = 0;
         if (!wave_used(st, ph, i, w, v, m)) continue;
-        const int c0 = 19 + 7 * (w - 1);
+        const int c0 = Atom::Wave_First + Atom::Wave_Slots * (w - 1);
         double t = a(i, c0 + 6) + disp_phase(st, ph, m, s);
         for (int k = 0; k < 3; ++k) t += st.Ph.Prop_Vec(ph, v, k + 1) * L[std::size_t(k)];
         double sn = 0, cs = 0;
@@ -220,20 +221,21 @@ void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call& c, float& resul
     for (int j = 1; j <= natoms; ++j) {
         const int i = c.offset + j;
         Atom_Work& z = w.atoms[std::size_t(j - 1)];
-        const double tiso = std::exp(-double(a(i, 4)) * s2);
+        const double tiso = std::exp(-double(a(i, Atom::Biso)) * s2);
         const int species = st.PP.Atom_Scat(i, 1, p);
         const Scattering_Factor f = species < 0 ? Scattering_Factor{} : Species_Form_Factor(st.Pat, p, species, jtyp, c.s2);
         ef[std::size_t(j - 1)] = double(f.re) * tiso;
         fpp[std::size_t(j - 1)] = double(f.im) * tiso;
-        const V3 x{a(i, 1), a(i, 2), a(i, 3)};
-        const double b11 = a(i, 13), b22 = a(i, 14), b33 = a(i, 15), b12 = a(i, 16), b13 = a(i, 17), b23 = a(i, 18);
+        const V3 x{a(i, Atom::X), a(i, Atom::Y), a(i, Atom::Z)};
+        const double b11 = a(i, Atom::B11), b22 = a(i, Atom::B22), b33 = a(i, Atom::B33),
+                     b12 = a(i, Atom::B12), b13 = a(i, Atom::B13), b23 = a(i, Atom::B23);
         std::array<Wave, Max_Waves> waves{};
         int nwv = 0;
         const int nw = std::clamp<int>(st.At.ATOM_NKI(i), 0, Max_Waves);
         for (int q = 1; q <= nw; ++q) {
             Wave& wv = waves[std::size_t(nwv)];
             if (!wave_used(st, ph, i, q, wv.v, wv.m)) continue;
-            wv.col = 19 + 7 * (q - 1);
+            wv.col = Atom::Wave_First + Atom::Wave_Slots * (q - 1);
             wv.phi = a(i, wv.col + 6);
             for (int k = 0; k < 3; ++k) {
                 wv.amp[std::size_t(k)] = a(i, wv.col + k) / len[std::size_t(k)];
@@ -284,13 +286,13 @@ void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call& c, float& resul
                     z.dRC[std::size_t(col)] += dC * dphi_turns;
                     z.dRS[std::size_t(col)] += dS * dphi_turns;
                 };
-                add(1, h1);
-                add(2, h2);
-                add(3, h3);
+                add(Atom::X, h1);
+                add(Atom::Y, h2);
+                add(Atom::Z, h3);
                 for (int m = 0; m < 6; ++m) {
                     const double gm = m >= 3 ? 2.0 : 1.0;
-                    z.dRC[std::size_t(13 + m)] -= gm * qf[std::size_t(m)] * TC;
-                    z.dRS[std::size_t(13 + m)] -= gm * qf[std::size_t(m)] * TS;
+                    z.dRC[std::size_t(Atom::Beta_First + m)] -= gm * qf[std::size_t(m)] * TC;
+                    z.dRS[std::size_t(Atom::Beta_First + m)] -= gm * qf[std::size_t(m)] * TS;
                 }
                 for (int q = 0; q < nwv; ++q) {
                     const Wave& wv = waves[std::size_t(q)];
@@ -309,7 +311,7 @@ void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call& c, float& resul
     double a1 = 0, a3 = 0, b1 = 0, b3 = 0;
     for (int j = 1; j <= natoms; ++j) {
         const Atom_Work& z = w.atoms[std::size_t(j - 1)];
-        const double occ = a(c.offset + j, 5);
+        const double occ = a(c.offset + j, Atom::Occ);
         a1 += occ * ef[std::size_t(j - 1)] * z.RC;
         b3 += occ * ef[std::size_t(j - 1)] * z.RS;
         b1 += occ * fpp[std::size_t(j - 1)] * z.RC;
@@ -337,7 +339,7 @@ void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call& c, float& resul
     for (int j = 1; j <= natoms; ++j) {
         const int i = c.offset + j;
         const Atom_Work& z = w.atoms[std::size_t(j - 1)];
-        const double occ = a(i, 5), e = ef[std::size_t(j - 1)], fp = fpp[std::size_t(j - 1)];
+        const double occ = a(i, Atom::Occ), e = ef[std::size_t(j - 1)], fp = fpp[std::size_t(j - 1)];
         const auto add = [&](int col, double dRC, double dRS, double ke, double kf) {
             const int n = st.At.Atom_Code(i, col);
             if (n == 0) return;
@@ -345,8 +347,8 @@ void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call& c, float& resul
             c.deriv[n] += float(st.At.Atom_Mult(i, col) < 0.0f ? -d : d);
         };
         for (int col : {1, 2, 3}) add(col, z.dRC[std::size_t(col)], z.dRS[std::size_t(col)], occ * e, occ * fp);
-        add(4, -s2 * z.RC, -s2 * z.RS, occ * e, occ * fp);
-        add(5, z.RC, z.RS, e, fp);
+        add(Atom::Biso, -s2 * z.RC, -s2 * z.RS, occ * e, occ * fp);
+        add(Atom::Occ, z.RC, z.RS, e, fp);
         const int nt = st.At.N_t(i);
         if (nt == 2 || nt == 3 || nt == 5)
             for (int col = 13; col <= 18; ++col) add(col, z.dRC[std::size_t(col)], z.dRS[std::size_t(col)], occ * e, occ * fp);

@@ -18,6 +18,7 @@
 #include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/sfac/sfac_modes.hpp"
 #include "refine/sfac/sincos_turns.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -95,7 +96,7 @@ void apply_magnetic_modes(const Engine_State& st, int ph, int i, const V3& L, At
     const int count = ph <= st.Rec.N_mag_amplitudes.extent(1) ? st.Rec.N_mag_amplitudes(ph) : 0;
     for (const auto& v : st.Rec.Mag_Vector_Modes[std::size_t(ph - 1)]) {
         if (!(v.Atm == st.At.Atom_Label(i))) continue;
-        const int slot = 97 + first + v.Nm;
+        const int slot = Prof::Further_Base + first + v.Nm;
         if (v.Nm < 1 || v.Nm > count || slot > st.PP.Prof_Par.upper(2)) continue; // the reader refuses these
         const double A = st.PP.Prof_Par(ph, slot, 1);
         V3 d{};
@@ -136,9 +137,10 @@ const Prepared_Phase& prepare(Engine_State& st, const Sfac_Call& c, const Frame&
         if (nt != 1 && nt != 3) continue;
         Atom_Moment& am = pp.atoms[std::size_t(j - 1)];
         // A mode phase chooses the form per atom (column 12 above 1: spherical); the others by Jbt.
-        am.spherical = modes ? a(i, 12) > 1.0f : st.Ph.Jbt(c.ph) < 1;
+        am.spherical = modes ? a(i, Moment::MagPh) > 1.0f : st.Ph.Jbt(c.ph) < 1;
         if (am.spherical) {
-            const double rm = a(i, 6), phi = Deg * a(i, 7), th = Deg * a(i, 8);
+            const double rm = a(i, Moment::Rm), phi = Deg * a(i, Moment::Rphi),
+                         th = Deg * a(i, Moment::Rtheta);
             const V3 u{std::sin(th) * std::cos(phi), std::sin(th) * std::sin(phi), std::cos(th)};
             am.d_rm = Crystal_Components(st, c.ph, f, u);
             am.m = {rm * am.d_rm[0], rm * am.d_rm[1], rm * am.d_rm[2]};
@@ -147,7 +149,7 @@ const Prepared_Phase& prepare(Engine_State& st, const Sfac_Call& c, const Frame&
             am.d_theta = Crystal_Components(st, c.ph, f, {rm * Deg * std::cos(th) * std::cos(phi),
                                                          rm * Deg * std::cos(th) * std::sin(phi), -rm * Deg * std::sin(th)});
         } else {
-            am.m = {a(i, 6), a(i, 7), a(i, 8)};
+            am.m = {a(i, Moment::Rx), a(i, Moment::Ry), a(i, Moment::Rz)};
             if (modes) apply_magnetic_modes(st, c.ph, i, L, am, !fast);
         }
     }
@@ -227,7 +229,7 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
     for (int j = 1; j <= natoms; ++j) {
         const int i = c.offset + j;
         const std::size_t J = std::size_t(j - 1);
-        V3 x{a(i, 1), a(i, 2), a(i, 3)};
+        V3 x{a(i, Atom::X), a(i, Atom::Y), a(i, Atom::Z)};
         if (modes && J < pp.modes.pos.size())
             for (int k = 0; k < 3; ++k) x[std::size_t(k)] = pp.modes.pos[J][std::size_t(k)];
         if (shifted) {
@@ -237,8 +239,8 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
                 for (int k = 0; k < 3; ++k) x[std::size_t(r)] += (*f.D)[std::size_t(r)][std::size_t(k)] * x0[std::size_t(k)];
             }
         }
-        const double occ = a(i, 5);
-        tiso[J] = std::exp(-double(a(i, 4)) * s2);
+        const double occ = a(i, Atom::Occ);
+        tiso[J] = std::exp(-double(a(i, Atom::Biso)) * s2);
         Scattering_Factor sf{0.0f, 0.0f};
         if (nuc_on) sf = Species_Form_Factor(st.Pat, p, st.PP.Atom_Scat(i, 1, p), jtyp, float(s2));
         const int nt = st.At.N_t(i);
@@ -249,7 +251,8 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
         aj[J] = double(sf.re) * tiso[J];
         bj[J] = double(sf.im) * tiso[J];
 
-        const double b11 = a(i, 13), b22 = a(i, 14), b33 = a(i, 15), b12 = a(i, 16), b13 = a(i, 17), b23 = a(i, 18);
+        const double b11 = a(i, Atom::B11), b22 = a(i, Atom::B22), b33 = a(i, Atom::B33),
+                     b12 = a(i, Atom::B12), b13 = a(i, Atom::B13), b23 = a(i, Atom::B23);
         Atom_Sums& z = w.sums[J];
         const bool beta_sums = want && nt > 1;
         for (const Op& op : w.ops) {
@@ -350,13 +353,14 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
     const auto to_position_amplitudes = [&](std::size_t J, int k, double d) {
         if (!modes) return;
         for (std::size_t m = 0; m < n_amps; ++m)
-            to_amplitude(97 + pp.modes.amps[m], pp.modes.dpos[(J * n_amps + m) * 3 + std::size_t(k)], d);
+            to_amplitude(Prof::Further_Base + pp.modes.amps[m],
+                         pp.modes.dpos[(J * n_amps + m) * 3 + std::size_t(k)], d);
     };
     for (int j = 1; j <= natoms; ++j) {
         const int i = c.offset + j;
         const std::size_t J = std::size_t(j - 1);
         const Atom_Sums& z = w.sums[J];
-        const double occ = a(i, 5);
+        const double occ = a(i, Atom::Occ);
         const int nt = st.At.N_t(i);
         // Nuclear: dP, dQ, dR, dS of each parameter, the sign of the multiplier.
         if (nuc_on) {
@@ -390,12 +394,12 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
                 const auto& g = dx[std::size_t(k)];
                 add(k + 1, g[0], g[1], g[2], g[3]);
             }
-            add(4, -s2 * an * z.C, -s2 * bn * z.S, -s2 * bn * z.C, -s2 * an * z.S);
-            add(5, aj[J] * z.C, bj[J] * z.S, bj[J] * z.C, aj[J] * z.S);
+            add(Atom::Biso, -s2 * an * z.C, -s2 * bn * z.S, -s2 * bn * z.C, -s2 * an * z.S);
+            add(Atom::Occ, aj[J] * z.C, bj[J] * z.S, bj[J] * z.C, aj[J] * z.S);
             if (nt > 1)
                 for (int m = 0; m < 6; ++m) {
                     const double g = m >= 3 ? 2.0 : 1.0, U = z.U[std::size_t(m)], V = z.V[std::size_t(m)];
-                    add(13 + m, -g * an * U, -g * bn * V, -g * bn * U, -g * an * V);
+                    add(Atom::Beta_First + m, -g * an * U, -g * bn * V, -g * bn * U, -g * an * V);
                 }
         }
         if (!mag_value || !mag_atom[J]) continue;
@@ -434,23 +438,24 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
             addm(k + 1, dc, ds);
         }
         const V3 vc = turned(z.Cc, L, am.m), vs = turned(z.Cs, L, am.m);
-        addm(4, scaled(vc, -s2 * amp), scaled(vs, -s2 * amp));
-        addm(5, scaled(vc, pj[J]), scaled(vs, pj[J]));
+        addm(Atom::Biso, scaled(vc, -s2 * amp), scaled(vs, -s2 * amp));
+        addm(Atom::Occ, scaled(vc, pj[J]), scaled(vs, pj[J]));
         if (!am.spherical) {
             for (int k = 0; k < 3; ++k) {
                 V3 e{};
                 e[std::size_t(k)] = 1.0;
-                addm(6 + k, scaled(turned(z.Cc, L, e), amp), scaled(turned(z.Cs, L, e), amp));
+                addm(Moment::Rx + k, scaled(turned(z.Cc, L, e), amp), scaled(turned(z.Cs, L, e), amp));
             }
         } else {
             const V3* dm[3] = {&am.d_rm, &am.d_phi, &am.d_theta};
             for (int k = 0; k < 3; ++k)
-                addm(6 + k, scaled(turned(z.Cc, L, *dm[k]), amp), scaled(turned(z.Cs, L, *dm[k]), amp));
+                addm(Moment::Rx + k, scaled(turned(z.Cc, L, *dm[k]), amp),
+                     scaled(turned(z.Cs, L, *dm[k]), amp));
         }
         if (nt > 1)
             for (int m = 0; m < 6; ++m) {
                 const double g = m >= 3 ? -2.0 : -1.0;
-                addm(13 + m, scaled(turned(z.dCc_b[std::size_t(m)], L, am.m), g * amp),
+                addm(Atom::Beta_First + m, scaled(turned(z.dCc_b[std::size_t(m)], L, am.m), g * amp),
                      scaled(turned(z.dCs_b[std::size_t(m)], L, am.m), g * amp));
             }
     }

@@ -8,6 +8,7 @@
 #include "math/fortran_format.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/output/prf_file.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -215,7 +216,7 @@ Live_Picture Live_Plot_Picture(const Engine_State& st, int p, const Live_Plot_Ra
     else
         nref = 0;
     for (int k = 1; k <= nref; ++k) {
-        const float t = D.REFS(k, 2, p);
+        const float t = D.REFS(k, Refs::Position, p);
         if (!(r.xmin < t && t < r.xmax)) continue;
         const int phase = Unpack_Reflection_Code(D.IREFS(k, p)).phase;
         if (phase < 1 || phase > st.Ctl.NPHASE) continue;

@@ -73,7 +73,11 @@ enum Column : int {
     Y0 = 13,
     Z0 = 14,
     Chi = 15,
-    P16 = 16
+    P16 = 16,
+    // A further atom of a group: the atoms its Z-matrix coordinates refer to.
+    Conn_1 = 6,
+    Conn_2 = 7,
+    Conn_3 = 8
 };
 } // namespace Molecule
 
@@ -96,19 +100,19 @@ template <class Kind, class Par> class Atom_Record {
     int atom_;
 };
 
-template <class Par> Atom_Record<Moment::Column, Par> Moment_Record(Par& par, int atom) {
+template <class Par> Atom_Record<Moment::Column, Par> Moment_View(Par& par, int atom) {
     return {par, atom};
 }
-template <class Par> Atom_Record<Basis::Column, Par> Basis_Record(Par& par, int atom) {
+template <class Par> Atom_Record<Basis::Column, Par> Basis_View(Par& par, int atom) {
     return {par, atom};
 }
-template <class Par> Atom_Record<Helix::Column, Par> Helix_Record(Par& par, int atom) {
+template <class Par> Atom_Record<Helix::Column, Par> Helix_View(Par& par, int atom) {
     return {par, atom};
 }
-template <class Par> Atom_Record<Cone::Column, Par> Cone_Record(Par& par, int atom) {
+template <class Par> Atom_Record<Cone::Column, Par> Cone_View(Par& par, int atom) {
     return {par, atom};
 }
-template <class Par> Atom_Record<Molecule::Column, Par> Molecule_Record(Par& par, int atom) {
+template <class Par> Atom_Record<Molecule::Column, Par> Molecule_View(Par& par, int atom) {
     return {par, atom};
 }
 

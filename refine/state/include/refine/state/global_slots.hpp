@@ -30,6 +30,10 @@ inline constexpr int Bkg_Profile_Base = 290, Bkg_Profile_Count = 10;
 namespace Laue {
 inline constexpr int Det_Eff_First = 1; // slot 1: synchrotron rho for X-rays
 inline constexpr int Abs_First = 13;
+// Absorption model 1: coefficients A..D, then Chebyshev coefficient k (1..12) of the first variable at
+// Abs_Cheb1_Base + k and of the second at Abs_Cheb2_Base + k.
+inline constexpr int Abs_A = 13, Abs_B = 14, Abs_C = 15, Abs_D = 16;
+inline constexpr int Abs_Cheb1_Base = 16, Abs_Cheb2_Base = 28, Abs_Cheb_Count = 12;
 // Flux of histogram point j, or Chebyshev spectrum coefficient j, at Flux_Base + j.
 inline constexpr int Flux_Base = 40;
 } // namespace Laue

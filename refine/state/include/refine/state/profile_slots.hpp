@@ -3,6 +3,8 @@
 // wavelength, time of flight and integrated data; each meaning gets its own name.
 #pragma once
 
+#include <array>
+
 namespace refine::Prof {
 
 inline constexpr int Scale = 1;
@@ -14,7 +16,7 @@ inline constexpr int Sig2 = 3, Sig1 = 4, Sig0 = 5;
 inline constexpr int Metric_A = 6, Metric_B = 7, Metric_C = 8, Metric_D = 9, Metric_E = 10, Metric_F = 11;
 inline constexpr int Metric_Count = 6;
 inline constexpr int Pref1 = 12, Pref2 = 13;
-inline constexpr int Asy1 = 14, X = 15, Y = 16, Shape1 = 17, Str1 = 18, Str2 = 19;
+inline constexpr int Asy1 = 14, X = 15, Y = 16, Shape1 = 17, Str1 = 18, Str2 = 19, Str3 = 20;
 inline constexpr int Alpha0 = 14, X_Tof = 15, Y_Tof = 16, Extinc = 17; // time of flight
 // Anisotropic strain coefficient j (1-based) at Strain_First + j - 1; the last is the Lorentzian strain.
 inline constexpr int Strain_First = 18, LorStr = 33;
@@ -24,6 +26,8 @@ inline constexpr int Beta0 = 35, Alpha1 = 36, Beta1 = 37; // time of flight
 inline constexpr int Kappa = 37;                          // time of flight, moderator pseudo-Voigt
 inline constexpr int Shift1 = 38, Shift2 = 39, Shift3 = 40;
 inline constexpr int S_L = 41, D_L = 42;
+inline constexpr int Shp1 = 41, Shp2 = 42;         // split pseudo-Voigt (Npr 11)
+inline constexpr int Tof_Abs1 = 41, Tof_Abs2 = 42; // time of flight: absorption
 // Second wavelength (UVW2_Flag).
 inline constexpr int U2 = 43, V2 = 44, W2 = 45;
 // Right half of a split profile; time of flight: gamma-2, gamma-1, gamma-0, Lorentzian strain and size.
@@ -45,6 +49,15 @@ inline constexpr int Tls_Group_Slots = 21, Tls_T = 1, Tls_L = 7, Tls_S = 13;
 
 // Integrated data: scale factors or domain fractions, extinction, half-wavelength fraction.
 inline constexpr int Ext_First = 13, Ext_Count = 7;
+inline constexpr int Ext1 = 13, Ext2 = 14, Ext3 = 15, Ext4 = 16, Ext5 = 17, Ext6 = 18, Ext7 = 19;
+// Scale factors 2..6 of the first lines (further groups: Scale_Group_Slot).
+inline constexpr int Sc2 = 2, Sc3 = 3, Sc4 = 4, Sc5 = 5, Sc6 = 12;
+inline constexpr int Sc22 = 36, Sc23 = 37, Sc24 = 38; // past the half-wavelength slot
+// Scale factor j (1..24) at Scale_Slots[j - 1]. With domains Scale_Slots[0] keeps the scale and domain
+// fraction j (1..23) sits at Scale_Slots[j].
+inline constexpr std::array<int, 24> Scale_Slots = {Scale, Sc2, Sc3, Sc4, Sc5, Sc6,  20,   21,
+                                                    22,    23,  24,  25,  26,  27,   28,   29,
+                                                    30,    31,  32,  33,  34,  Sc22, Sc23, Sc24};
 inline constexpr int Half_Wave = 35;
 inline constexpr int Chir_Frac = 39;
 
