@@ -31,8 +31,8 @@ program golden
   write(*,'(a)') "=="
   write(*,'(/,A,A,/)') "   No.  Code     H   K   L  Mult     Hw     2theta/TOF", &
        "      Icalc       Iobs      Sigma    HwG     HwL     ETA     d-hkl  TOF_alpha  TOF_beta     CORR"
-  write(*,'(1X,I6,I4,3X,3I4,I6,F10.3,F12.3,2F11.1,F11.3,3F8.3,3F10.6)') 1, 1, 1, 0, 0, 2, 0.1, 11000.0, 300.0, &
-       300.0, 0.0, 0.1, 0.1, 0.0, 2.0, 0.5, 0.25
+  write(*,'(1X,I6,I4,3X,3I4,I6,F10.3,F12.3,2F11.1,F11.3,3F8.3,4F10.6)') 1, 1, 1, 0, 0, 2, 0.1, 11000.0, 150.0, &
+       150.0, 0.0, 0.1, 0.1, 0.0, 2.0, 0.5, 0.25, 0.5
   write(*,'(a)') "=="
   write(*,'(/,"   No.  Code     H   K   L  Mult    Hw    2theta/TOF","      Icalc       Iobs      Sigma    HwL     HwR     &
        &ETAL","    ETAR       d-hkl     CORR",/)')

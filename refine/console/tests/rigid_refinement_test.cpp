@@ -5,12 +5,14 @@
 // back within 2 standard deviations of the value the pattern was made with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "crvk_job.hpp"
 #include "scratch_dir.hpp"
@@ -99,6 +101,56 @@ TEST(RigidRefinement, SimulatedPatternsRefineBackToTheirGroups) {
             EXPECT_NEAR(it->second.value, want, 3.0 * it->second.sigma) << j.fit << " " << name;
         }
         EXPECT_TRUE(has_line(dir.file(std::string(j.fit) + ".sum"), j.summary_line)) << j.fit;
+    }
+}
+
+// The cell content of a rigid-group phase counts the atoms where the group places them, with their
+// occupations. The group is listed first (its atoms read at 0,0,0: taken as atom positions they make
+// one special site of twice the occupation) and a free Pb on a general position follows, in P 21/c
+// (M = 4, V = abc sin(beta) = 328.7362 A^3 by numpy). Worked out by hand: on a general origin every
+// atom has m = 4, Occ 1: 4 S + 16 O + 4 Pb, mass 1213.0944 amu; on the inversion centre (1/2,0,0) S has
+// m = 2 and Occ 0.5, the oxygens m = 4 and Occ 0.5: 2 S + 8 O + 4 Pb, 1020.9672 amu. Density = mass x
+// 1.66058 / V (6.128 and 5.157 g/cm3); weights S 32.066, O 15.9994, Pb 207.21.
+TEST(RigidRefinement, CellContentCountsThePlacedAtoms) {
+    struct Case {
+        const char* job;
+        const char* factor_line;
+        const char* content, *percent, *atz, *density;
+    };
+    const Case cases[] = {
+        {"group_general", "    The given occupation factors have been obtained mutiplying m/M by   1.0000",
+         "       4.0000 S    +   4.0000 O    +   4.0000 O    +   4.0000 O    +   4.0000 O    +   4.0000 PB     ",
+         "     100.0000 S1     :      100.0000 S2     :      100.0000 S3     :      100.0000 S4     :      "
+         "100.0000 S5     :      100.0000 Pb       ",
+         " => The suggested value of ATZ is   1213.09",
+         " => The density (volumic mass) of the compound is:    6.128 g/cm3"},
+        {"group_centre", "    The phase contains sites partially occupied",
+         "       2.0000 S    +   2.0000 O    +   2.0000 O    +   2.0000 O    +   2.0000 O    +   4.0000 PB     ",
+         "     100.0000 S1     :       50.0000 S2     :       50.0000 S3     :       50.0000 S4     :       "
+         "50.0000 S5     :      100.0000 Pb       ",
+         " => The suggested value of ATZ is   1020.97",
+         " => The density (volumic mass) of the compound is:    5.157 g/cm3"},
+    };
+    for (const Case& c : cases) {
+        Test_Support::Scratch_Dir dir(std::string("rigidcontent_") + c.job);
+        const fs::path src = fs::path(TESSERA_SOURCE_DIR) / "refine" / "console" / "tests" / "data" / "rigid_content";
+        fs::copy_file(src / (std::string(c.job) + ".pcr"), dir.path() / (std::string(c.job) + ".pcr"));
+        std::ofstream(dir.file(std::string(c.job) + ".dat")) << "10.0 1.0 1.0\n";
+        console_tests::Run_Crvk_Job(dir.path(), c.job);
+        std::ifstream f(dir.file(std::string(c.job) + ".out"));
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(f, l);) lines.push_back(l);
+        auto after = [&](const std::string& head) {
+            for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+                if (lines[i] == head) return lines[i + 1];
+            return std::string("(no line \"" + head + "\")");
+        };
+        auto has = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) != lines.end(); };
+        EXPECT_TRUE(has(c.factor_line)) << c.job;
+        EXPECT_EQ(after(" => The chemical content of the unit cell is: "), c.content) << c.job;
+        EXPECT_EQ(after(" => The normalized site occupation numbers in % are: "), c.percent) << c.job;
+        EXPECT_TRUE(has(c.atz)) << c.job;
+        EXPECT_TRUE(has(c.density)) << c.job;
     }
 }
 

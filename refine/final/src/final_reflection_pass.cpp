@@ -151,7 +151,7 @@ const char* Line_Format(Layout l) {
     case Layout::C1:
         return "(1X,I6,I4,3X,3I4,I6,F10.6,F12.3,2F11.1,F11.3,3F10.6,F10.6,F14.6)";
     case Layout::C1t:
-        return "(1X,I6,I4,3X,3I4,I6,F10.3,F12.3,2F11.1,F11.3,3F8.3,3F10.6)";
+        return "(1X,I6,I4,3X,3I4,I6,F10.3,F12.3,2F11.1,F11.3,3F8.3,4F10.6)";
     case Layout::C3:
         return "(1X,I6,I4,3X,3I4,I5,I6,F10.6,F12.3,2F11.1,F11.3,3F10.6,3F10.4,F10.6,F14.6)";
     case Layout::C3t:
@@ -213,10 +213,8 @@ void Write_Line(Layout l, const Refl_Values& r) {
     }
     if (ivk) v.insert(v.end(), {r.h1, r.h2, r.h3});
     v.emplace_back(r.d);
-    if (l == Layout::C1t)
-        v.insert(v.end(), {r.alpha, r.beta});
-    else
-        v.emplace_back(r.corr);
+    if (l == Layout::C1t) v.insert(v.end(), {r.alpha, r.beta});
+    v.emplace_back(r.corr);
     Put(Run_Unit::Listing, Line_Format(l), std::span<const V>(v));
 }
 

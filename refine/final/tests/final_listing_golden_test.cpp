@@ -76,8 +76,10 @@ TEST(FinalListingGolden, BannerAndReflectionLines) {
     refine::Final_Reflection_Pass(st, 1, 1);
     EXPECT_EQ(u.text(7), g[1] + g[2]);
 
-    // Time of flight (a TCH-type code): d-hkl, alpha and beta in place of CORR.
+    // Time of flight (a TCH-type code): d-hkl, alpha and beta, then CORR like every other layout (a
+    // correction of 0.5 halves the intensities and shows in the last column).
     st.Pat.Uni(1) = 1;
+    D.CORR(1, 1) = 0.5f;
     st.Pat.THMAX(1) = 20000.0f;
     st.PP.Npr(1, 1) = 9;
     D.REFS(1, 2, 1) = 11000.0f;
@@ -88,6 +90,7 @@ TEST(FinalListingGolden, BannerAndReflectionLines) {
 
     // The split pseudo-Voigt.
     st.Pat.Uni(1) = 0;
+    D.CORR(1, 1) = 1.0f;
     st.PP.Npr(1, 1) = 11;
     D.REFS(1, 2, 1) = 11.0f;
     refine::Final_Reflection_Pass(st, 1, 1);

@@ -1,9 +1,12 @@
 // The set-up of the rigid groups of a phase: group records from the labels and the first atoms'
 // columns, atoms regenerated from the group parameters, the derivatives of every group atom's position
 // by the group parameters, the free atoms' Uij turned into betas, and the listings of listed groups.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "atoms/rotations.hpp"
 #include "cell/polar_coordinates.hpp"
@@ -18,10 +21,10 @@ namespace refine {
 
 using namespace rigid_detail;
 
-Rigid_Group_State& Rigid_State(Engine_State& st) {
-    if (!st.Rigid) st.Rigid = std::make_shared<Rigid_Group_State>();
-    auto& rs = *st.Rigid;
-    const std::size_t n = static_cast<std::size_t>(st.Dims.NATS) + 1;
+namespace {
+
+void size_atom_arrays(Rigid_Group_State& rs, int nats) {
+    const std::size_t n = static_cast<std::size_t>(nats) + 1;
     if (rs.Atom_Symbol.size() < n) {
         rs.Atom_Symbol.resize(n, "  ");
         rs.Atom_Group_Flag.resize(n, 0);
@@ -30,7 +33,14 @@ Rigid_Group_State& Rigid_State(Engine_State& st) {
         rs.Atom_Internal.resize(n, Vec3r{});
         rs.Atom_Jacobian.resize(n);
     }
-    return rs;
+}
+
+} // namespace
+
+Rigid_Group_State& Rigid_State(Engine_State& st) {
+    if (!st.Rigid) st.Rigid = std::make_shared<Rigid_Group_State>();
+    size_atom_arrays(*st.Rigid, st.Dims.NATS);
+    return *st.Rigid;
 }
 
 namespace rigid_detail {
@@ -182,6 +192,7 @@ struct Setup_Pass {
     Rigid_Group_State& rs;
     int n, ph, nat, first;
     bool quiet;
+    bool place_tls = false; // quiet, but TLS groups place their atoms too
     bool listed = false;
     int tls_start = Prof::Further_Base;
     Mat3r P{}, F{};
@@ -248,7 +259,7 @@ struct Setup_Pass {
         if (M < 0) listed = true;
         const int am = std::abs(M);
         if (quiet) {
-            if (am == 1)
+            if (am == 1 || (am == 5 && place_tls))
                 g.chi = col(i, Molecule::Chi);
             else if (am == 2) satellite(g, gno, d, i, off);
             else if (am == 4) rs.Molecule_List.push_back({i, 0});
@@ -373,7 +384,7 @@ struct Setup_Pass {
             } else if (am == 4) {
                 rs.Molecule_List.back()[1] += 1;
                 continue;
-            } else if (am == 1 || am == 2 || (am == 5 && !quiet)) {
+            } else if (am == 1 || am == 2 || (am == 5 && (!quiet || place_tls))) {
                 if (!quiet && (kind < 0 || kind > 2))
                     stop(st, {" => Atom " + st.At.Atom_Label(i).trimmed() + " of group No" + Tessera::fmt_I(gno, 2) +
                                   " has coordinate kind " + std::to_string(kind) + " (0, 1 or 2 expected)",
@@ -736,6 +747,50 @@ void Check_Rigid_Groups(Engine_State& st, int ph, int nat, int first) {
     pass.P = phase_matrix(st, ph, true);
     pass.F = phase_matrix(st, ph, false);
     pass.run();
+}
+
+std::vector<std::array<float, 3>> Rigid_Atom_Positions(Engine_State& st, int ph, int nat, int first) {
+    // The quiet pass writes the positions into the atoms' columns (and tidies a few group columns):
+    // it runs on a scratch group state, and every column of the phase's atoms is put back after it.
+    const int slots = st.At.Atom_Par.extent(2);
+    std::vector<float> saved;
+    std::vector<int> kinds;
+    saved.reserve(static_cast<std::size_t>(std::max(0, nat * slots)));
+    for (int i = first + 1; i <= first + nat; ++i) {
+        for (int c = 1; c <= slots; ++c) saved.push_back(st.At.Atom_Par(i, c));
+        kinds.push_back(st.At.Mag(i));
+    }
+    struct Restore {
+        Engine_State& st;
+        int nat, first, slots;
+        const std::vector<float>& saved;
+        const std::vector<int>& kinds;
+        ~Restore() {
+            std::size_t k = 0;
+            for (int i = first + 1; i <= first + nat; ++i) {
+                for (int c = 1; c <= slots; ++c) st.At.Atom_Par(i, c) = saved[k++];
+                st.At.Mag(i) = kinds[static_cast<std::size_t>(i - first - 1)];
+            }
+        }
+    } restore{st, nat, first, slots, saved, kinds};
+
+    Rigid_Group_State scratch;
+    size_atom_arrays(scratch, st.Dims.NATS);
+    Setup_Pass pass{st, scratch, 1, ph, nat, first, true};
+    pass.place_tls = true;
+    // The phase's matrices may not be copied to their run slots yet: take them from its cell.
+    const auto& cell = st.Ph.Phase_Metrics(ph);
+    for (std::size_t r = 0; r < 3; ++r)
+        for (std::size_t c = 0; c < 3; ++c) {
+            pass.P[r][c] = cell.Cr_Orth_cel[r][c];
+            pass.F[r][c] = cell.Orth_Cr_cel[r][c];
+        }
+    pass.run();
+    std::vector<std::array<float, 3>> x(static_cast<std::size_t>(std::max(0, nat)));
+    for (int k = 0; k < nat; ++k)
+        for (int c = 0; c < 3; ++c) x[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)] =
+            st.At.Atom_Par(first + 1 + k, Atom::X + c);
+    return x;
 }
 
 } // namespace refine

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../../sfac/tests/sfac_fixture.hpp"
 #include "atoms/rotations.hpp"
@@ -698,6 +699,35 @@ TEST(Molecules, PositionsAndDerivativesInTheKernel) {
     // A reference to a later atom is refused.
     b.st->At.Atom_Par(c4, 8) = 5;
     EXPECT_THROW(b.value({1, 0, 0}), Fatal_Stop);
+}
+
+// The positions the cell content counts: those the full set-up gives the atoms of a standard and a TLS
+// group, with free and three-point atoms where they are, and nothing of the state changed on the way.
+TEST(RigidSetup, PlacedPositionsAreTheSetUpsAndChangeNothing) {
+    Phase_Builder b;
+    const float th = 40 * Rad, ph = 25 * Rad, chi = 70 * Rad;
+    b.atom("O", 2, {0.1f, 0.2f, 0.3f, 0.5f, 1.0f});
+    b.atom("C1", 1, {0, 0, 0, 1.0f, 1.0f, 0.0f, th, ph, 0.0f, 0.0f, 0.0f, 0.25f, 0.3f, 0.35f, chi});
+    b.atom("C2", 1, {0, 0, 0, 1.0f, 1.0f, 0, 0, 0, 1.5f, 80 * Rad, 30 * Rad});
+    b.atom("C3", 1, {0, 0, 0, 1.0f, 1.0f, 0, 0, 0, 0.4f, -1.1f, 0.9f}, 1);
+    b.atom("N1", 1, {0, 0, 0, 1, 1, 5.0f, 0.2f, 0.3f, 0, 0, 0, 0.6f, 0.1f, 0.2f, 0.4f});
+    b.atom("N2", 1, {0, 0, 0, 1, 1, 0, 0, 0, 1.3f, 0.5f, 0.5f});
+    const int slots = b.st->At.Atom_Par.extent(2);
+    std::vector<float> before;
+    for (int i = 1; i <= b.nat; ++i)
+        for (int c = 1; c <= slots; ++c) before.push_back(b.st->At.Atom_Par(i, c));
+    const auto x = Rigid_Atom_Positions(*b.st, 1, b.nat, 0);
+    std::vector<float> after;
+    for (int i = 1; i <= b.nat; ++i)
+        for (int c = 1; c <= slots; ++c) after.push_back(b.st->At.Atom_Par(i, c));
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(b.st->Rigid) << "no group state made";
+    b.value({1, 2, 3}); // the full set-up writes the positions into the columns
+    ASSERT_EQ(x.size(), std::size_t(b.nat));
+    for (int i = 1; i <= b.nat; ++i)
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(x[std::size_t(i - 1)][std::size_t(c)], b.xyz(i)[std::size_t(c)], 1e-6) << i;
+    EXPECT_GT(std::fabs(x[5][0]) + std::fabs(x[5][1]) + std::fabs(x[5][2]), 0.05f)
+        << "the TLS group's second atom is placed, not left at its columns as read";
 }
 
 TEST(RigidSetup, QuietSetUpKeepsThreePointAndTlsAtoms) {

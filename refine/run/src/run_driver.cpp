@@ -29,11 +29,19 @@ void stop_on_run_error(Engine_State& st, const Run_Host& h) {
     if (st.Run.Run_Error_Flag != 0) Stop_Warning_Message(st.Msg, h.host, st.Run.Run_Error_Text.trimmed(), 1);
 }
 
-// The reader's or the set-up's report: the heading, the stored lines, then the stop.
+// The reader's or the set-up's report: the heading, the stored lines and the control file's name, on
+// the screen and in the listing (a user who reads only the .out learns why the run stopped), then the
+// stop.
 void stop_on_reading_error(Engine_State& st, const Run_Host& h, std::string_view heading,
-                           const std::vector<std::string>& message) {
-    Write_Message_Line(st.Msg, heading);
-    for (const auto& l : message) Write_Message_Line(st.Msg, l);
+                           const std::vector<std::string>& message, const std::string& control_file) {
+    std::vector<std::string> lines{std::string(heading)};
+    lines.insert(lines.end(), message.begin(), message.end());
+    lines.push_back(" => Control file: " + control_file);
+    const bool listing = Tessera::unit_connected(Run_Unit::Listing);
+    for (const auto& l : lines) {
+        Write_Message_Line(st.Msg, l);
+        if (listing) Tessera::write_record(Run_Unit::Listing, l.substr(0, l.find_last_not_of(' ') + 1));
+    }
     Stop_Warning_Message(st.Msg, h.host, " Program interrupted", 1);
 }
 
@@ -106,7 +114,7 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
         }
     }
     stop_on_run_error(st, h);
-    if (!read.ok()) stop_on_reading_error(st, h, " Error reading the PCR file:", read.message);
+    if (!read.ok()) stop_on_reading_error(st, h, " Error reading the PCR file:", read.message, control_file);
 
     // A single-pattern run names its files without suffix whatever ran before it in this process.
     if (st.Ctl.Num_Patterns > 1)
@@ -117,7 +125,8 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     Setup_Run(st, h.files);
     stop_on_run_error(st, h);
     if (TSML_Text_Tools::FindFMT_Status.Err_Code > 0)
-        stop_on_reading_error(st, h, " Error during treating the content of the PCR file:", scanner_message());
+        stop_on_reading_error(st, h, " Error during treating the content of the PCR file:", scanner_message(),
+                              control_file);
 
     switch (std::abs(st.Ctl.ICRYG)) {
     case 3: Simulated_Annealing_Run(st, 1, st.Ctl.NRELL); break;

@@ -5,9 +5,12 @@
 
 #include <cctype>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "phase_report_lines.hpp"
 #include "refine/controlfile/atom_lines.hpp"
+#include "refine/rigid/rigid_groups.hpp"
 #include "refine/setup/setup_stages.hpp"
 #include "refine/state/slot_names.hpp"
 #include "symmetry/orbits.hpp"
@@ -136,6 +139,34 @@ void density_lines(const Engine_State& st, int p, float mass) {
     out8(" => The density (volumic mass) of phase" + I(p, 2) + " is: " + F(density, 8, 3) + " g/cm3");
 }
 
+// The columns x, y, z of a rigid group's atoms hold what was read, not where the group puts them: the
+// content is counted with the placed atoms, and the columns get their values back afterwards (the
+// structure-factor set-up places them for the cycles).
+class Placed_Rigid_Atoms {
+  public:
+    Placed_Rigid_Atoms(Engine_State& st, int p, int a0) : st_(st), a0_(a0), n_(st.Ph.Nat(p)) {
+        const auto x = Rigid_Atom_Positions(st, p, n_, a0);
+        for (int j = 1; j <= n_; ++j)
+            for (int c = 0; c < 3; ++c) {
+                float& v = st.At.Atom_Par(a0 + j, Atom::X + c);
+                read_.push_back(v);
+                v = x[std::size_t(j - 1)][std::size_t(c)];
+            }
+    }
+    ~Placed_Rigid_Atoms() {
+        std::size_t k = 0;
+        for (int j = 1; j <= n_; ++j)
+            for (int c = 0; c < 3; ++c) st_.At.Atom_Par(a0_ + j, Atom::X + c) = read_[k++];
+    }
+    Placed_Rigid_Atoms(const Placed_Rigid_Atoms&) = delete;
+    Placed_Rigid_Atoms& operator=(const Placed_Rigid_Atoms&) = delete;
+
+  private:
+    Engine_State& st_;
+    int a0_, n_;
+    std::vector<float> read_;
+};
+
 bool has_cell_content(int jbt) {
     const int j = iabs(jbt);
     return jbt == 0 || j == 1 || j == 4 || j == 6 || j == 10;
@@ -207,6 +238,12 @@ void Report_Cell_Content(Engine_State& st, Setup_Context&, int p) {
     const int a0 = atom_offset(st, p);
     multiple_cell(st, p);
     if (!has_cell_content(st.Ph.Jbt(p))) return;
+    std::optional<Placed_Rigid_Atoms> placed;
+    if (iabs(st.Ph.Jbt(p)) == 4) {
+        layered_coordinates(st, p, a0); // the group origins in fractions before the atoms are placed
+        placed.emplace(st, p, a0);
+        Set_Site_Occupations(st, p);
+    }
     if (int(st.Pat.Occ_Norm.size()) != st.Ph.Nat(p)) Set_Site_Occupations(st, p);
     occupation_head(st, p, a0);
     layered_coordinates(st, p, a0);

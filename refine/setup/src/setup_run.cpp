@@ -10,6 +10,7 @@
 #include "refine/codes/param_codes.hpp"
 #include "refine/data/irf_report.hpp"
 #include "refine/intensities/laue_histogram.hpp"
+#include "refine/run/run_files.hpp"
 #include "refine/setup/background_curve.hpp"
 #include "refine/setup/magnetic_phase_checks.hpp"
 #include "refine/setup/microstructure_report.hpp"
@@ -79,8 +80,13 @@ void phase_stages(Engine_State& st, Setup_Context& cx, int p) {
 void Setup_Param_Numbers(Engine_State& st) {
     const Param_Codes_Status s = Set_Param_Codes(st);
     if (!s.ok) {
-        Write_Message_Line(st.Msg, " Error during treating the content of the PCR file:");
-        for (const auto& l : s.lines) Write_Message_Line(st.Msg, l);
+        // On the screen and in the listing: the offending codeword names the parameter.
+        const bool listing = Tessera::unit_connected(Run_Unit::Listing);
+        for (const std::string& l : {std::string(" Error during treating the content of the PCR file:"), s.lines[0],
+                                     s.lines[1]}) {
+            Write_Message_Line(st.Msg, l);
+            if (listing) Tessera::write_record(Run_Unit::Listing, l);
+        }
         Stop_Warning_Message(st.Msg, " Program interrupted", 1);
     }
     Get_Codeword(st);

@@ -97,6 +97,10 @@ extern const std::array<Element_Mass_Entry, 98> Element_Mass_Table;
 // on the conditions it checks. The quiet twin writes nothing and leaves out three-point and TLS groups.
 void Setup_Rigid_Groups(Engine_State& st, int n, int ph, int nat, int first);
 void Check_Rigid_Groups(Engine_State& st, int ph, int nat, int first);
+// The fractional positions at which the groups of phase ph place atoms first+1 .. first+nat (index 0
+// for first+1): free atoms, three-point groups and molecules as their columns hold them. The run's
+// state is left as it was; the checks of the set-up stop the run as they would there.
+std::vector<std::array<float, 3>> Rigid_Atom_Positions(Engine_State& st, int ph, int nat, int first);
 
 // TLS analysis of a group: principal axes of 100 T and of L in degrees^2, to the listing and, in the
 // last cycle, to the summary.
