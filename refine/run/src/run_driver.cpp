@@ -13,6 +13,7 @@
 #include "refine/controlfile/control_file.hpp"
 #include "refine/controlfile/line_source.hpp"
 #include "refine/cycle/cycle_driver.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "refine/setup/setup_run.hpp"
 #include "refine/state/written_files.hpp"
 
