@@ -12,6 +12,7 @@
 #include "math/findfmt.hpp"
 #include "orvex/job_files.hpp"
 #include "refine/controlfile/control_file.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "refine/state/editor_services.hpp"
 
 #ifdef ORVEX_WINDOW_BENCH

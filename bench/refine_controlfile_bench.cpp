@@ -9,6 +9,7 @@
 #include "math/fortran_format.hpp"
 #include "refine/codes/reset.hpp"
 #include "refine/controlfile/control_file.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/dim_file.hpp"
 

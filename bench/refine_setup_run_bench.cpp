@@ -11,9 +11,9 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
-#include "refine/controlfile/control_file.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "refine/setup/setup_stages.hpp"
 #include "refine/setup/setup_run.hpp"
 #include "refine/state/array_allocation.hpp"

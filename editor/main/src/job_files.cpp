@@ -16,6 +16,7 @@
 #include "refine/codes/reset.hpp"
 #include "refine/codes/symmetry_constraints.hpp"
 #include "refine/controlfile/control_file.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "refine/state/array_allocation.hpp"
 
 namespace orvex {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "refine/controlfile/control_file.hpp"
+#include "refine/setup/control_file_setup.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace refine;

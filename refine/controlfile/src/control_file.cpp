@@ -1,7 +1,7 @@
 // The reading driver and the writer driver of the control file: the first lines (title, comments,
-// the NPATT and W_PAT lines), the data-file prompt, the rebuilding of the engine state, then every
-// block in its fixed order; the writer writes the same blocks in the same order and puts the text
-// beside its target before renaming it over, so a failed write never leaves half a file.
+// the NPATT and W_PAT lines), the data-file prompt, then every block in its fixed order, in the stages
+// the set-up runs its steps between; the writer writes the same blocks in the same order and puts the
+// text beside its target before renaming it over, so a failed write never leaves half a file.
 #include "refine/controlfile/control_file.hpp"
 
 #include <algorithm>
@@ -29,13 +29,8 @@
 #include "math/text_basics.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/codes/reset.hpp"
-#include "refine/codes/symmetry_constraints.hpp"
 #include "refine/controlfile/blocks.hpp"
-#include "refine/data/irf_file.hpp"
-#include "symtab/settings_table.hpp"
 #include "control_file_internal.hpp"
-#include "refine/state/array_allocation.hpp"
-#include "refine/state/dim_file.hpp"
 
 namespace refine {
 
@@ -112,47 +107,6 @@ void normalise_weights(Engine_State& st) {
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) st.Pat.W_PAT(n) /= sum;
 }
 
-// The items the first lines and the run shell set survive the rebuilding of the state.
-struct Kept_Items {
-    int num_patterns;
-    bool single_form;
-    float chi2_ini;
-    Tessera::FixedText<150> title;
-    std::vector<int> flags;
-    std::vector<float> weights;
-    Tessera::FixedText<512> job_code, dat_file_1;
-    Tessera::FixedText<6> dat_ext_1;
-    Tessera::FixedText<3> op_system;
-    bool seq, multi;
-
-    explicit Kept_Items(const Engine_State& st)
-        : num_patterns(st.Ctl.Num_Patterns), single_form(st.Ctl.SINGLE_FORM), chi2_ini(st.Ctl.CHI2_INI),
-          title(st.Ctl.TITLE), job_code(st.Pat.Dat_File(0)), dat_file_1(st.Pat.Dat_File(1)),
-          dat_ext_1(st.Pat.Dat_Ext(1)), op_system(st.Run.Op_System), seq(st.Run.Seq_Mode_Flag),
-          multi(st.Run.Multi_Pattern_Flag) {
-        for (int n = 1; n <= st.Dims.NPATT; ++n) {
-            flags.push_back(st.Pat.Patt_Flag(n));
-            weights.push_back(st.Pat.W_PAT(n));
-        }
-    }
-    void restore(Engine_State& st) const {
-        st.Ctl.Num_Patterns = num_patterns;
-        st.Ctl.SINGLE_FORM = single_form;
-        st.Ctl.CHI2_INI = chi2_ini;
-        st.Ctl.TITLE = title;
-        st.Pat.Dat_File(0) = job_code;
-        st.Pat.Dat_File(1) = dat_file_1;
-        st.Pat.Dat_Ext(1) = dat_ext_1;
-        st.Run.Op_System = op_system;
-        st.Run.Seq_Mode_Flag = seq;
-        st.Run.Multi_Pattern_Flag = multi;
-        for (int n = 1; n <= st.Dims.NPATT; ++n) {
-            st.Pat.Patt_Flag(n) = flags[static_cast<std::size_t>(n - 1)];
-            st.Pat.W_PAT(n) = weights[static_cast<std::size_t>(n - 1)];
-        }
-    }
-};
-
 // The data-file name of the single-pattern form: the command line's, or asked for.
 void settle_single_data_file(Engine_State& st) {
     auto& P = st.Pat;
@@ -200,10 +154,25 @@ bool check_background_counts(Pcr_Reader& r, int n) {
     return true;
 }
 
-bool read_body(Pcr_Reader& r, int run_flag) {
+} // namespace
+
+Control_File_Reader::Control_File_Reader(Engine_State& st, Line_Source& src) : r_(st, src) {
+    clear_status();
+    auto& C = st.Ctl;
+    C.OPT_FLAG = C.AUT_FLAG = false;
+    C.SINGLE_FORM = true;
+    C.Num_Patterns = 1;
+    C.CHI2_INI = 1.0e8f;
+    st.Pat.W_PAT(1) = 1.0f;
+    for (int n = 1; n <= st.Dims.NPATT; ++n) st.Pat.Patt_Flag(n) = 1;
+}
+
+Control_File_Reader::~Control_File_Reader() = default;
+
+bool Control_File_Reader::Read_First_Lines() {
+    Pcr_Reader& r = r_;
     Engine_State& st = r.st;
     auto& C = st.Ctl;
-    auto& P = st.Pat;
 
     // First line: the title; print_pcr anywhere in it asks for the listing of every line read.
     std::string l;
@@ -213,10 +182,12 @@ bool read_body(Pcr_Reader& r, int run_flag) {
         return false;
     }
     C.TITLE = l;
-    std::unique_ptr<std::ofstream> listing;
     if (Tessera::index(TSML_Text_Tools::Lower_Case(l), "print_pcr") > 0 && !st.Run.Pcr_Listing_File.empty()) {
-        listing = std::make_unique<std::ofstream>(st.Run.Pcr_Listing_File, std::ios::trunc);
-        if (*listing) r.listing = listing.get();
+        auto listing = std::make_unique<std::ofstream>(st.Run.Pcr_Listing_File, std::ios::trunc);
+        if (*listing) {
+            r.listing = listing.get();
+            listing_ = std::move(listing);
+        }
     }
     r.echo(l);
 
@@ -241,58 +212,39 @@ bool read_body(Pcr_Reader& r, int run_flag) {
         }
         break;
     }
-
-    // The state rebuilt from scratch; the items of the first lines and of the run shell kept.
-    {
-        const Kept_Items kept(st);
-        Deallocate_Refinement_Arrays(st);
-        Read_Dim_File(st);
-        Allocate_Refinement_Arrays(st);
-        Reset_Refinement_State(st);
-        kept.restore(st);
-    }
-    for (int n = 1; n <= st.Dims.NPATT; ++n) P.EXCL_OVERLAP(n) = 0.0f;
-    C.DIV_CHECK = true;
-    normalise_weights(st);
-
-    if (!Read_Job_Header(r)) return false;
-    if (!C.SINGLE_FORM && !Read_File_Names(r)) return false;
-    TSML_Group_Tables::Init_Settings_Table();
-    Apply_Cry_Settings(st);
-    if (!Read_Resolution_Names(r)) return false;
-    for (int n = 1; n <= C.Num_Patterns; ++n) {
-        if (!check_background_counts(r, n)) return false;
-        if (P.Res(n) != 0) {
-            Read_Irf_File(st, n);
-            if (st.Run.Run_Error_Flag != 0) return false;
-        }
-    }
-    if (!Read_Output_Flags(r)) return false;
-    Apply_Run_Mode_Flags(st, run_flag);
-    for (int n = 1; n <= C.Num_Patterns; ++n)
-        if (!Read_Pattern_Conditions(r, n)) return false;
-    if (!Read_Cycle_And_Ranges(r)) return false;
-    if (!Read_Pattern_Phase_Blocks(r)) return false;
-    Apply_Symmetry_Constraints(st, false);
-    if (!Read_Plot_Range(r)) return false;
-    r.listing = nullptr;
     return true;
 }
 
-} // namespace
+bool Control_File_Reader::Read_Header() {
+    normalise_weights(r_.st);
+    if (!Read_Job_Header(r_)) return false;
+    return r_.st.Ctl.SINGLE_FORM || Read_File_Names(r_);
+}
 
-Control_File_Status Read_Control_File(Engine_State& st, Line_Source& src, int run_flag) {
-    clear_status();
-    auto& C = st.Ctl;
-    C.OPT_FLAG = C.AUT_FLAG = false;
-    C.SINGLE_FORM = true;
-    C.Num_Patterns = 1;
-    C.CHI2_INI = 1.0e8f;
-    st.Pat.W_PAT(1) = 1.0f;
-    for (int n = 1; n <= st.Dims.NPATT; ++n) st.Pat.Patt_Flag(n) = 1;
-    Pcr_Reader r(st, src);
-    if (!read_body(r, run_flag) && FindFMT_Status.Err_Code == 0) FindFMT_Status.Err_Code = 100;
-    if (FindFMT_Status.Err_Code == 0) FindFMT_Status.Line_Count = src.line_count();
+bool Control_File_Reader::Read_Resolution_Names() { return refine::Read_Resolution_Names(r_); }
+
+bool Control_File_Reader::Check_Background_Counts(int n) { return check_background_counts(r_, n); }
+
+bool Control_File_Reader::Read_Output_Flags() { return refine::Read_Output_Flags(r_); }
+
+bool Control_File_Reader::Read_Patterns_And_Phases() {
+    for (int n = 1; n <= r_.st.Ctl.Num_Patterns; ++n)
+        if (!Read_Pattern_Conditions(r_, n)) return false;
+    return Read_Cycle_And_Ranges(r_) && Read_Pattern_Phase_Blocks(r_);
+}
+
+bool Control_File_Reader::Read_Plot_Range() {
+    if (!refine::Read_Plot_Range(r_)) return false;
+    r_.listing = nullptr;
+    listing_.reset();
+    return true;
+}
+
+Control_File_Status Control_File_Reader::Result(bool ok) {
+    r_.listing = nullptr;
+    listing_.reset();
+    if (!ok && FindFMT_Status.Err_Code == 0) FindFMT_Status.Err_Code = 100;
+    if (FindFMT_Status.Err_Code == 0) FindFMT_Status.Line_Count = r_.src.line_count();
     Control_File_Status out;
     out.code = FindFMT_Status.Err_Code;
     out.line = FindFMT_Status.Line_Count;

@@ -25,10 +25,6 @@ Split_Name Split_File_Name(std::string_view text);
 // fixed scale takes its reflections from nowhere (Irf 0) in some pattern.
 bool Aut_Forced_Off(const Engine_State& st);
 
-// The settings made after the file names and the output flags (Cry, sequential mode, windowed run).
-void Apply_Cry_Settings(Engine_State& st);
-void Apply_Run_Mode_Flags(Engine_State& st, int run_flag);
-
 // The next file of a numbered series (sequential runs over several patterns): the digits between the
 // last "_" and the extension advanced to the smallest existing number above them, same width.
 std::string Next_Series_Name(std::string_view name, std::string_view ext);

@@ -1,6 +1,5 @@
 // File names and output flags of the control file: the data file of each pattern (multi-pattern form),
-// the resolution files, the output flags of the run and of each pattern, the .spr file names; and the
-// changes that the kind of run makes to the flags.
+// the resolution files, the output flags of the run and of each pattern, the .spr file names.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -155,54 +154,6 @@ bool Read_Output_Flags(Pcr_Reader& r) {
         if (!read_spr_name(r, n)) return false;
     }
     return true;
-}
-
-void Apply_Cry_Settings(Engine_State& st) {
-    auto& C = st.Ctl;
-    auto& P = st.Pat;
-    if (C.ICRYG != 0) {
-        C.Num_Patterns = 1;
-        for (int n = 1; n <= st.Dims.NPATT; ++n) P.Npr_Patt(n) = P.Nba(n) = P.Nex(n) = P.Res(n) = P.Ste(n) = 0;
-        C.IDUM = 0;
-    } else if (C.IDUM == 3) {
-        for (int n = 1; n <= st.Dims.NPATT; ++n) P.EXCL_OVERLAP(n) = 1.0f;
-    }
-    if (C.NPHASE == 0) C.NPHASE = 1;
-}
-
-void Apply_Run_Mode_Flags(Engine_State& st, int run_flag) {
-    auto& C = st.Ctl;
-    auto& P = st.Pat;
-    const int npatt = st.Dims.NPATT;
-    if (run_flag == 1 && !st.Run.Seq_Mode_Flag) {
-        // -4 plots as 4 does and also reads the stop-request file: it must not be replaced by 4.
-        bool live = false;
-        for (int n = 1; n <= C.Num_Patterns; ++n) live = live || std::abs(P.Ls2(n)) == 4;
-        if (!live) P.Ls2(1) = 4;
-    }
-    if (std::abs(C.ICRYG) >= 2) {
-        for (int n = 1; n <= npatt; ++n) {
-            P.Ppl(n) = 0, P.Ioc(n) = 1, P.Ls1(n) = 0, P.Ls3(n) = 0, P.Ana(n) = 0, P.Hkl(n) = 0;
-        }
-        C.MAT = 0, C.ISHOR = 0;
-    }
-    if (C.ICRYG == 4) {
-        C.NPHASE = 1;
-        int& job = P.Job(1);
-        if (job == 0) job = 2;
-        else if (job == 1) job = 3;
-        else if (job == 4) job = -4;
-    }
-    if (st.Run.Seq_Mode_Flag) {
-        if (C.JCIL == 0) C.JCIL = -2;
-        else if (C.JCIL == -1) C.JCIL = -4;
-        C.JSY = 0;
-        for (int n = 1; n <= npatt; ++n) {
-            P.Ipr(n) = 0, P.Ppl(n) = 0, P.Ioc(n) = 1, P.Ls1(n) = 0, P.Ls3(n) = 0, P.Hkl(n) = 0, P.Fou(n) = 0;
-            P.Ana(n) = 0;
-        }
-        C.MAT = 0, C.NXT = 1, C.ISHOR = 1;
-    }
 }
 
 std::string Next_Series_Name(std::string_view name, std::string_view ext) {

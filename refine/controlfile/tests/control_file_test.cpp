@@ -15,6 +15,7 @@
 
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/control_file.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "scratch_dir.hpp"
 #include "../src/control_file_internal.hpp"
 
@@ -322,6 +323,41 @@ TEST_F(ControlFile, MissingFilesStopTheReading) {
 
     read("COMM t\n   0   5   1   0   0   0   0   0   0   0   0   1   0   0   0   0   0   0   0\n! only a comment\n", "job", "x");
     EXPECT_EQ(messages(), std::vector<std::string>{"Error reading the name of resolution file of pattern   1"});
+}
+
+// The reader only reads: run alone, stage by stage, it leaves the resolution file and the run mode's
+// flags to its caller, while the whole read runs those steps between the same stages.
+TEST_F(ControlFile, ReaderStagesLeaveTheSetUpStepsToTheCaller) {
+    std::ofstream(dir.file("res.irf")) << "t\nPROF 7 0.3 0.1 0.2\nCTHM 0.8\n0.01 -0.02 0.03 0.04 0.05 0.06\n";
+    // Npr 5 and Res 1 on the header, Ls2 0 on the output flags; the file ends there.
+    const std::string text = "COMM t\n   0   5   1   0   0   0   0   0   0   0   0   1   0   0   0   0   0   0   0\n"
+                             "res.irf\n   0   0   1   0   1   0   0   0   0   0   0   0   0   0   0   0   0\n";
+    auto st = Make_Engine_State(small_dims());
+    st->Msg = cap.iface();
+    Job_Code(st->Pat) = "job";
+    st->Pat.Dat_File(1) = "x";
+    Line_Source src = Line_Source::From_Text(text, "job.pcr");
+    Control_File_Reader rd(*st, src);
+    EXPECT_TRUE(rd.Read_First_Lines());
+    EXPECT_TRUE(rd.Read_Header());
+    EXPECT_TRUE(rd.Read_Resolution_Names());
+    EXPECT_TRUE(rd.Check_Background_Counts(1));
+    EXPECT_TRUE(rd.Read_Output_Flags());
+    EXPECT_EQ(st->Pat.Npr_Patt(1), 5); // the resolution file not read
+    EXPECT_EQ(st->Pat.Ls2(1), 0);      // the windowed run's plot flag not set
+    EXPECT_FALSE(rd.Read_Patterns_And_Phases());
+    const Control_File_Status alone = rd.Result(false);
+
+    Line_Source again = Line_Source::From_Text(text, "job.pcr");
+    const Control_File_Status whole = Read_Control_File(*st, again, 1);
+    EXPECT_EQ(st->Pat.Npr_Patt(1), 7);
+    EXPECT_EQ(st->Pat.Ls2(1), 4);
+    // Both stop at the end of the file, with the same result.
+    EXPECT_EQ(alone.code, -1);
+    EXPECT_EQ(whole.code, alone.code);
+    EXPECT_EQ(whole.line, alone.line);
+    EXPECT_EQ(whole.message, alone.message);
+    EXPECT_EQ(whole.reason, alone.reason);
 }
 
 TEST(ControlFileNames, SplitAtTheLastPointOfTheLastComponent) {

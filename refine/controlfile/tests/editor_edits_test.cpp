@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "refine/controlfile/control_file.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "refine/state/editor_services.hpp"
 #include "read_support.hpp"
 #include "scratch_dir.hpp"

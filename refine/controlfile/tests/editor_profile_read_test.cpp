@@ -7,6 +7,7 @@
 
 #include "refine/codes/reset.hpp"
 #include "refine/controlfile/control_file.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "math/text_basics.hpp"
 #include "read_support.hpp"

@@ -11,6 +11,7 @@
 #include "refine/controlfile/control_file.hpp"
 #include "refine/controlfile/instruction_blocks.hpp"
 #include "refine/controlfile/pcr_io.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "scratch_dir.hpp"
 #include "read_support.hpp"

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "refine/controlfile/control_file.hpp"
 #include "refine/controlfile/param_lookup.hpp"
 #include "refine/controlfile/param_names.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "math/fixed_text.hpp"
 #include "read_support.hpp"
 #include "scratch_dir.hpp"

@@ -7,6 +7,7 @@
 
 #include "pattern_blocks_support.hpp"
 #include "refine/controlfile/control_file.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "scratch_dir.hpp"
 
 using namespace pattern_blocks;

@@ -11,6 +11,7 @@
 #include "cell/crystal_cell.hpp"
 #include "math/fortran_format.hpp"
 #include "refine/controlfile/control_file.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "scratch_dir.hpp"
 #include "read_support.hpp"
 #include "structfiles/pcr_structure.hpp"

@@ -21,8 +21,8 @@
 #include "file_text.hpp"
 #include "../../setup/tests/setup_fixture.hpp"
 #include "math/findfmt.hpp"
-#include "refine/controlfile/control_file.hpp"
 #include "refine/cycle/cw_steps.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "refine/setup/setup_run.hpp"
 
 namespace cw_tests {

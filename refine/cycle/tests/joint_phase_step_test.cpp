@@ -16,6 +16,7 @@
 #include "cw_job_fixture.hpp"
 #include "refine/cycle/pattern_steps.hpp"
 #include "refine/state/reflection_code.hpp"
+#include "refine/setup/control_file_setup.hpp"
 
 namespace {
 

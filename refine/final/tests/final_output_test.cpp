@@ -14,8 +14,8 @@
 
 #include "file_text.hpp"
 #include "math/units.hpp"
-#include "refine/controlfile/control_file.hpp"
 #include "refine/final/final_output.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "scratch_dir.hpp"
 

@@ -12,6 +12,7 @@
 #include "refine/final/final_output.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/setup/background_curve.hpp"
+#include "refine/setup/control_file_setup.hpp"
 
 namespace {
 

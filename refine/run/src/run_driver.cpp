@@ -14,6 +14,7 @@
 #include "refine/controlfile/line_source.hpp"
 #include "refine/run/refinement_cycles.hpp"
 #include "refine/search/search.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "refine/setup/setup_run.hpp"
 #include "refine/state/written_files.hpp"
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "math/findfmt.hpp"
-#include "refine/controlfile/control_file.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "refine/setup/final_setup_checks.hpp"
 #include "refine/setup/setup_run.hpp"
 #include "setup_fixture.hpp"

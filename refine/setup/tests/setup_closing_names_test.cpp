@@ -7,7 +7,7 @@
 
 #include "file_text.hpp"
 #include "math/findfmt.hpp"
-#include "refine/controlfile/control_file.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "refine/setup/setup_stages.hpp"
 #include "refine/setup/setup_run.hpp"
 #include "setup_fixture.hpp"

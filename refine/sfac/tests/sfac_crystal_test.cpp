@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "refine/controlfile/control_file.hpp"
 #include "refine/controlfile/line_source.hpp"
 #include "math/findfmt.hpp"
 
+#include "refine/setup/control_file_setup.hpp"
 #include "refine/sfac/scattering_setup.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "scratch_dir.hpp"

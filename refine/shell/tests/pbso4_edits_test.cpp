@@ -9,6 +9,7 @@
 
 #include "console_main.hpp"
 #include "refine/controlfile/control_file.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "refine/state/editor_services.hpp"
 #include "refine/state/messages.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "brevlin/brevlin.hpp"
 #include "math/findfmt.hpp"
-#include "refine/controlfile/control_file.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "file_text.hpp"
 #include "run_program.hpp"
 #include "scratch_dir.hpp"

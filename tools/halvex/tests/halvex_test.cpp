@@ -8,7 +8,7 @@
 
 #include "halvex/halvex.hpp"
 #include "math/findfmt.hpp"
-#include "refine/controlfile/control_file.hpp"
+#include "refine/setup/control_file_setup.hpp"
 #include "file_text.hpp"
 #include "scratch_dir.hpp"
 

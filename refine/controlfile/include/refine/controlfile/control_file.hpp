@@ -1,8 +1,12 @@
-// Reading and writing the control file of a run. The reader rebuilds the engine state from scratch
-// (release, dimensions, allocation, reset) and reads every block in its fixed order; the writer writes
-// the same blocks in the same order, so that the file written reads back into the same state.
+// Reading and writing the control file of a run. The reader reads the blocks in their fixed order, in
+// stages; what a run makes of a stage before the next one reads (the state rebuilt, the settings table,
+// the resolution files, the constraints) is the set-up's, between the stages (Read_Control_File of
+// refine/setup/control_file_setup.hpp). The writer writes the same blocks in the same order, so that
+// the file written reads back into the same state.
 #pragma once
 
+#include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +28,42 @@ struct Control_File_Status {
     bool ok() const { return code == 0; }
 };
 
-// run_flag: 1 for the windowed program's normal run, 0 when left out (sequential mode, console).
-Control_File_Status Read_Control_File(Engine_State& st, Line_Source& src, int run_flag = 0);
+// The reader of one control file, stage by stage, in this order; a stage that returns false ends the
+// read (FindFMT_Status holds the failure) and Result gives the outcome. Between the stages the caller
+// runs its own steps on what was read: the NPATT count and the data-file name are known after the first
+// lines, the Cry and phase count after the header, each pattern's resolution name before its background
+// counts are checked, the output flags before the pattern conditions, the phases before the plot range.
+class Control_File_Reader {
+public:
+    // The status cleared and the items of the first lines set to their defaults.
+    Control_File_Reader(Engine_State& st, Line_Source& src);
+    ~Control_File_Reader();
+    Control_File_Reader(const Control_File_Reader&) = delete;
+    Control_File_Reader& operator=(const Control_File_Reader&) = delete;
+
+    // The title (print_pcr in it opens the listing of every line read), the comment lines with the
+    // Chi2 of the previous run, the NPATT and W_PAT lines or the data-file name of the single form.
+    bool Read_First_Lines();
+    // The pattern weights normalised, the job header and (multi-pattern form) the file names.
+    bool Read_Header();
+    // The names of the resolution files of the patterns whose Res is not 0.
+    bool Read_Resolution_Names();
+    // The background sign of pattern n and its counts checked against the pattern's header line.
+    bool Check_Background_Counts(int n);
+    bool Read_Output_Flags();
+    // The conditions of every pattern, the cycles and ranges, the phase blocks.
+    bool Read_Patterns_And_Phases();
+    // The last stage.
+    bool Read_Plot_Range();
+
+    // The outcome: ok false for a read stopped by a stage or by a step of the caller (code 100 unless
+    // a stage left its own).
+    Control_File_Status Result(bool ok);
+
+private:
+    Pcr_Reader r_;
+    std::unique_ptr<std::ostream> listing_;
+};
 
 // Where the writer puts the file: in place (Pcr 1), or the job code's ".new" file (any other value).
 // The file is written beside its target and renamed over it, so a failed write leaves the old file.
