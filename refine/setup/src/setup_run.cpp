@@ -10,7 +10,7 @@
 #include "refine/codes/param_codes.hpp"
 #include "refine/data/irf_report.hpp"
 #include "refine/intensities/laue_histogram.hpp"
-#include "refine/run/run_files.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/setup/background_curve.hpp"
 #include "refine/setup/magnetic_phase_checks.hpp"
 #include "refine/setup/microstructure_report.hpp"
