@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <limits>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +30,8 @@
 #include "refine/cycle/restraints.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/cycle/reflection_order.hpp"
+#include "refine/intensities/reflection_code.hpp"
+#include "refine/state/slot_names.hpp"
 #include "refine/listing/cycle_results.hpp"
 #include "refine/run/run_files.hpp"
 
@@ -168,6 +172,113 @@ std::vector<std::size_t> Point_Chunks(const Engine_State& st, int n, const std::
     return chunks_of(point_work(st, n, pts), npar);
 }
 
+void Prepare_Axial_Peaks(const Engine_State& st, Reflection_Work& rw, int n, int nrefl, int threads) {
+    const auto& D = st.Dyn;
+    const auto& P = st.Pat;
+    rw.Axial_On.assign(std::size_t(std::max(nrefl, 0)), 0);
+    if (P.Uni(n) != 0 || nrefl <= 0) return;
+    if (rw.Axial.size() < std::size_t(nrefl)) rw.Axial.resize(std::size_t(nrefl));
+    if (rw.Axial_Eta.size() < std::size_t(nrefl)) rw.Axial_Eta.resize(std::size_t(nrefl));
+    // The peaks whose profile is the axial-divergence shape with the asymmetry on, with the arguments
+    // the constant-wavelength point step hands it (the step checks them before it reads a peak).
+    std::vector<int> mine;
+    const float asylim = P.AsyLim(n);
+    for (int k = 1; k <= nrefl; ++k) {
+        const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+        if (ph < 1 || ph > 16) continue;
+        const int npr = st.PP.Npr(ph, n);
+        if ((npr == 7 || npr == 12) && D.REFS(k, Refs::Position, n) <= asylim) mine.push_back(k);
+    }
+    if (mine.empty()) return;
+    // A peak costs about a hundred profile evaluations to prepare.
+    constexpr std::size_t Per_Chunk = 16;
+    const int chunks = int((mine.size() + Per_Chunk - 1) / Per_Chunk);
+    Run_Chunks(chunks, Work_Threads(100.0 * double(mine.size()), chunks, threads), [&](int c, int) {
+        const std::size_t e = std::min(mine.size(), std::size_t(c + 1) * Per_Chunk);
+        for (std::size_t q = std::size_t(c) * Per_Chunk; q < e; ++q) {
+            const int k = mine[q];
+            const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+            const float S_L = D.SL_I(k, n) + st.PP.Prof_Par(ph, Prof::S_L, n);
+            const float D_L = D.DL_I(k, n) + st.PP.Prof_Par(ph, Prof::D_L, n);
+            const float H = D.REFS(k, Refs::Fwhm, n), tth = D.REFS(k, Refs::Position, n);
+            TSML_Peak_Shapes::Axial_Peak_Prepare(rw.Axial[std::size_t(k - 1)], H, S_L, D_L, rw.Peak_Pos(k), true,
+                                                 false);
+            const auto pp = [&](int slot) { return st.PP.Prof_Par(ph, slot, n); };
+            rw.Axial_Eta[std::size_t(k - 1)] = st.PP.Npr(ph, n) == 7
+                                                   ? D.GAM(k, n)
+                                                   : pp(Prof::LorStr) * H + pp(Prof::X) * tth + pp(Prof::Shape1);
+            rw.Axial_On[std::size_t(k - 1)] = 1;
+        }
+    });
+}
+
+namespace {
+
+// The profiles of the prepared axial-divergence peaks at the chunk's points pts[q0..q1), each peak
+// at all its points of the chunk in one call: the points it reaches within Wdt widths.
+void axial_chunk_profiles(const Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int n,
+                          const std::vector<int>& pts, std::size_t q0, std::size_t q1) {
+    pw.Axial_Ranges.clear();
+    pw.Axial_Kmin = 0;
+    if (rw.Axial_On.empty() || q0 >= q1) return;
+    const auto& D = st.Dyn;
+    const int maxr = st.Dims.MaxREFLX;
+    const int nrefl = int(rw.Axial_On.size());
+    int kmin = nrefl + 1, kmax = 0;
+    for (std::size_t q = q0; q < q1; ++q) {
+        const auto k = Decode_KR(D.KR(pts[q], n), maxr);
+        if (k.first == 0 || k.last == 0) continue;
+        kmin = std::min(kmin, std::max(k.first, 1));
+        kmax = std::max(kmax, std::min(k.last, nrefl));
+    }
+    if (kmin > kmax) return;
+    pw.Axial_Kmin = kmin;
+    pw.Axial_Ranges.assign(std::size_t(kmax - kmin + 1), Point_Work::Axial_Range{std::numeric_limits<int>::max(), -1, 0});
+    for (std::size_t q = q0; q < q1; ++q) {
+        const int i = pts[q];
+        const auto k = Decode_KR(D.KR(i, n), maxr);
+        if (k.first == 0 || k.last == 0) continue;
+        for (int r = std::max(k.first, kmin); r <= std::min(k.last, kmax); ++r) {
+            if (!rw.Axial_On[std::size_t(r - 1)]) continue;
+            auto& a = pw.Axial_Ranges[std::size_t(r - kmin)];
+            a.Lo = std::min(a.Lo, i);
+            a.Hi = std::max(a.Hi, i);
+        }
+    }
+    const float wdt2 = st.Pat.Wdt(n) * st.Pat.Wdt(n);
+    std::size_t total = 0;
+    for (std::size_t j = 0; j < pw.Axial_Ranges.size(); ++j) {
+        auto& a = pw.Axial_Ranges[j];
+        const int k = kmin + int(j);
+        // Within the window as the point step tests it.
+        const float H = D.REFS(k, Refs::Fwhm, n), pos = rw.Peak_Pos(k);
+        const auto outside = [&](int i) {
+            const float delta = D.TXV(i, n) - pos;
+            return (delta / H) * (delta / H) > wdt2;
+        };
+        while (a.Lo <= a.Hi && outside(a.Lo)) ++a.Lo;
+        while (a.Hi >= a.Lo && outside(a.Hi)) --a.Hi;
+        if (a.Lo > a.Hi) {
+            a = Point_Work::Axial_Range{};
+            continue;
+        }
+        a.Offset = total;
+        total += std::size_t(a.Hi - a.Lo + 1);
+    }
+    if (pw.Axial_Points.size() < total) pw.Axial_Points.resize(total);
+    for (std::size_t j = 0; j < pw.Axial_Ranges.size(); ++j) {
+        const auto& a = pw.Axial_Ranges[j];
+        if (a.Lo > a.Hi) continue;
+        const int k = kmin + int(j);
+        const std::size_t m = std::size_t(a.Hi - a.Lo + 1);
+        TSML_Peak_Shapes::Axial_Peak_Profiles(rw.Axial[std::size_t(k - 1)], rw.Axial_Eta[std::size_t(k - 1)],
+                                              std::span<const float>(&D.TXV(a.Lo, n), m),
+                                              std::span(pw.Axial_Points.data() + a.Offset, m));
+    }
+}
+
+} // namespace
+
 Point_Loop_Steps CW_Steps() {
     using Reflection_Step = void (*)(Engine_State&, Reflection_Work&, int, int, int&, int&);
     return {static_cast<Reflection_Step>(Calc_Reflections_CW), Profile_Normal_Matrix_CW};
@@ -201,6 +312,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     }
     work.Refl.size(npar, last_refl);
     for (int r = 1; r <= last_refl; ++r) steps.reflection(st, work.Refl, r, n, errG, errL);
+    Prepare_Axial_Peaks(st, work.Refl, n, last_refl, threads);
 
     // Pass 2: the points in chunks of about equal work (a point costs one profile evaluation per
     // reflection reaching it), taken by the threads as they come free. The chunks and the order in
@@ -214,6 +326,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     Run_Chunks(K, Work_Threads(pt_work.back(), K, threads), [&](int c, int) {
         Point_Work& pw = work.Points[std::size_t(c)];
         pw.reset(npar);
+        axial_chunk_profiles(st, rw, pw, n, pts, cut[std::size_t(c)], cut[std::size_t(c) + 1]);
         for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q) {
             const int i = pts[q];
             const auto k = Decode_KR(D.KR(i, n), maxr);

@@ -47,6 +47,10 @@ struct Cycle_Work {
 // computed points whose variance is not positive (left out of the sums).
 int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, int& errL,
                           const Point_Loop_Steps& steps, int threads);
+// The axial-divergence peaks of reflections 1..nrefl of pattern n into rw (Axial, Axial_On), once per
+// cycle after the reflection step, on up to `threads` threads: each peak whose profile (7 or 12)
+// takes the asymmetry, with the position, width and ratios the point step hands the profile.
+void Prepare_Axial_Peaks(const Engine_State& st, Reflection_Work& rw, int n, int nrefl, int threads);
 // The chunks of pass 2 over the computed points pts (indices into pts, the last one pts.size()): their
 // number and bounds follow from the points' work and the parameter count alone.
 std::vector<std::size_t> Point_Chunks(const Engine_State& st, int n, const std::vector<int>& pts, int npar);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "reflections/axial_divergence.hpp"
 #include "refine/cycle/derivative_distribution.hpp"
 #include "refine/cycle/peak_profile.hpp"
 #include "refine/state/engine_state.hpp"
@@ -35,6 +36,11 @@ struct Reflection_Work {
     // then dn/d(x-cross), dn/d(Width) and d/dn of the position, alpha and beta (n the epithermal
     // fraction of profile 10).
     Array2<float> Kind_Slopes; // (10, reflection)
+    // Constant wavelength: the axial-divergence peak of each reflection whose profile takes it
+    // (element reflection - 1), prepared once per cycle for every point it reaches; Axial_On marks them.
+    std::vector<TSML_Peak_Shapes::Axial_Peak> Axial;
+    std::vector<unsigned char> Axial_On;
+    std::vector<float> Axial_Eta; // the peak's eta as the point step forms it
     // Sizes for npar parameters and nrefl reflections; keeps the storage when it is large enough.
     void size(int npar, int nrefl);
 };
@@ -78,6 +84,16 @@ struct Point_Work {
     int Bkg_Last_Point = 0;          // interpolated background: last point seen and its interval
     int Bkg_Interval = 1;
     Normal_Accumulator Acc;
+    // The axial-divergence profiles of the prepared peaks at the points of this chunk, computed per
+    // peak before its points: reflection Axial_Kmin + j holds points Lo..Hi of Axial_Ranges[j] from
+    // Axial_Points[Offset].
+    struct Axial_Range {
+        int Lo = 0, Hi = -1;
+        std::size_t Offset = 0;
+    };
+    int Axial_Kmin = 0;
+    std::vector<Axial_Range> Axial_Ranges;
+    std::vector<TSML_Peak_Shapes::Axial_Point> Axial_Points;
     void reset(int npar) {
         DERIV.assign(static_cast<std::size_t>(npar) + 1, 0.0f);
         Bkg_Last_Point = 0;
