@@ -334,6 +334,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
             pw.KR_Last = k.last;
             steps.profile(st, rw, pw, i, n, D.TXV(i, n));
         }
+        pw.Acc.finish();
     });
     for (int c = 0; c < K; ++c) work.Points[std::size_t(c)].Acc.add_to(D.RJAC, D.VX);
     // Counted after the profile steps, which recompute the variances of weighting scheme 1.
@@ -372,7 +373,9 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
     bool neg_width = false, div_warned = false;
     std::vector<Window_Watch> windows(std::size_t(std::max(npat, 0)) + 1);
     st.Rec.Chi2_Initial = 0.0f;
+    // The threads of the run's parallel passes, made at the first and kept to the last cycle.
     Cycle_Work work;
+    const Pool_Scope pool_scope(work.Pool);
 
     const int ncy = C.NCY;
     for (int c = 1; c <= ncy; ++c) {

@@ -4,11 +4,16 @@
 // non-finite sums).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "listing_capture.hpp"
 #include "math/fortran_format.hpp"
 #include "refine/cycle/cycle_driver.hpp"
+#include "refine/cycle/parallel_chunks.hpp"
 #include "synthetic_job.hpp"
 
 namespace {
@@ -57,6 +62,37 @@ TEST(RefinementCycles, AnyThreadCountGivesTheSameResults) {
     EXPECT_NEAR(one.zero, 0.01f, 3.0f * one.sigma[0]);
     EXPECT_NEAR(one.W, 0.012f, 3.0f * one.sigma[1]);
     EXPECT_NEAR(one.bk, 100.0f, 3.0f * one.sigma[2]);
+}
+
+TEST(RunChunks, ThePoolOfARunServesEveryCall) {
+    // Calls with different thread counts on one pool: every chunk once, thread numbers below the count,
+    // a chunk's exception rethrown after the others ran (the lowest first) and the pool still usable,
+    // and a call from inside a chunk (the pool busy) on threads of its own.
+    Chunk_Pool pool;
+    const Pool_Scope scope(pool);
+    for (int threads : {3, 8, 1, 8, 2, 5}) {
+        std::vector<int> ran(200, 0);
+        std::atomic<int> bad_thread{0}, inner{0};
+        Run_Chunks(200, threads, [&](int c, int w) {
+            if (w < 0 || w >= threads) ++bad_thread;
+            ++ran[std::size_t(c)];
+            if (c % 50 == 0) Run_Chunks(4, 2, [&](int, int) { ++inner; });
+        });
+        EXPECT_EQ(ran, std::vector<int>(200, 1)) << threads;
+        EXPECT_EQ(bad_thread.load(), 0) << threads;
+        EXPECT_EQ(inner.load(), 16) << threads;
+        std::atomic<int> count{0};
+        try {
+            Run_Chunks(40, threads, [&](int c, int) {
+                ++count;
+                if (c == 31 || c == 7) throw std::runtime_error("chunk " + std::to_string(c));
+            });
+            ADD_FAILURE();
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "chunk 7");
+        }
+        EXPECT_EQ(count.load(), 40);
+    }
 }
 
 TEST(RefinementCycles, PointChunksBalanceTheWork) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "refine/cycle/cycle_work.hpp"
+#include "refine/cycle/parallel_chunks.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
@@ -37,6 +38,7 @@ struct Cycle_Options {
 struct Cycle_Work {
     Reflection_Work Refl;
     std::vector<Point_Work> Points; // one per chunk of the point loop
+    Chunk_Pool Pool;                // the threads of the run's parallel passes
 };
 
 // The point loop of pattern n: pass 1 computes every reflection up to the last one reaching a point
