@@ -298,6 +298,10 @@ struct Node_Geometry {
     double mid, half, ttmin, inner_width, A, m, Tp, cos2t, abs_c, cm, sm, tth0;
     bool s_smaller;
 };
+// The Chebyshev moments of every panel and measure (cw[(p * 5 + e) * 8 + j] = sum over the nodes i of
+// panel p, in their order, of mu[e][i] T_j(u_i)), below.
+void panel_moments(const double* z, const double* const* mu, int nf, double lo, double pw, int panels, double* cw);
+
 // The fine nodes of a rule whose cos and sin come from the series (below).
 void fine_nodes(const Node_Geometry& g, const float* X, const float* Wt, int half_points, double* z, double* w,
                 double* ts, double* td, double* ma, double* mb);
@@ -423,31 +427,17 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
     }();
     const auto& cz = cheb.z;
     const auto& Tz = cheb.T;
-    cw.assign(std::size_t(panels) * Panel_Nodes * 5, 0.0); // moments (panel, j, measure)
-    for (int i = 0; i < nf; ++i) {
-        const int p = std::clamp(int((z[i] - lo) / pw), 0, panels - 1);
-        const double u = (z[i] - (lo + (p + 0.5) * pw)) / (pw / 2);
-        double T0 = 1, T1 = u;
-        const double mu[5] = {w[i], ts[i], td[i], ma[i], mb[i]};
-        double* M = &cw[std::size_t(p) * Panel_Nodes * 5];
-        for (int j = 0; j < Panel_Nodes; ++j) {
-            const double Tj = j == 0 ? T0 : T1;
-            for (int e = 0; e < 5; ++e) M[j * 5 + e] += mu[e] * Tj;
-            if (j >= 1) {
-                const double T2 = 2 * u * T1 - T0;
-                T0 = T1;
-                T1 = T2;
-            }
-        }
-    }
+    cw.assign(std::size_t(panels) * Panel_Nodes * 5, 0.0); // moments (panel, measure, j)
+    const double* mu[5] = {w.data(), ts.data(), td.data(), ma.data(), mb.data()};
+    panel_moments(z.data(), mu, nf, lo, pw, panels, cw.data());
     for (int p = 0; p < panels; ++p)
         for (int k = 0; k < Panel_Nodes; ++k) {
             const int e = p * Panel_Nodes + k;
             const double* M = &cw[std::size_t(p) * Panel_Nodes * 5];
             double o[5];
             for (int q = 0; q < 5; ++q) {
-                double v = M[q];
-                for (int j = 1; j < Panel_Nodes; ++j) v += 2 * Tz[k][j] * M[j * 5 + q];
+                double v = M[q * Panel_Nodes];
+                for (int j = 1; j < Panel_Nodes; ++j) v += 2 * Tz[k][j] * M[q * Panel_Nodes + j];
                 o[q] = v / Panel_Nodes;
             }
             t.Z[e] = float(lo + (p + 0.5) * pw + cz[k] * pw / 2);
@@ -710,6 +700,62 @@ void fine_nodes_plain(const Node_Geometry& g, const float* X, const float* Wt, i
 }
 using Fine_Nodes = void (*)(const Node_Geometry&, const float*, const float*, int, double*, double*, double*, double*,
                             double*, double*);
+// The moments panel by panel, the eight of each measure in two vectors: every moment takes its nodes'
+// terms in the nodes' order, as one sweep over the nodes adding into each would.
+template <bool Wide>
+[[gnu::always_inline]] inline void panel_moments_body(const double* z, const double* const* mu, int nf, double lo,
+                                                      double pw, int panels, double* cw) {
+    thread_local std::vector<int> pan;
+    thread_local std::vector<double> T;
+    pan.resize(std::size_t(nf));
+    T.resize(std::size_t(nf) * 8);
+    for (int i = 0; i < nf; ++i) {
+        const int p = std::clamp(int((z[i] - lo) / pw), 0, panels - 1);
+        const double u = (z[i] - (lo + (p + 0.5) * pw)) / (pw / 2);
+        pan[std::size_t(i)] = p;
+        double* Ti = &T[std::size_t(i) * 8];
+        double T0 = 1, T1 = u;
+        for (int j = 0; j < 8; ++j) {
+            Ti[j] = j == 0 ? T0 : T1;
+            if (j >= 1) {
+                const double T2 = 2 * u * T1 - T0;
+                T0 = T1;
+                T1 = T2;
+            }
+        }
+    }
+    for (int p = 0; p < panels; ++p) {
+        v4d acc[5][2];
+        for (auto& a : acc) a[0] = a[1] = v4d{};
+        for (int i = 0; i < nf; ++i) {
+            if (pan[std::size_t(i)] != p) continue;
+            v4d t0, t1;
+            __builtin_memcpy(&t0, &T[std::size_t(i) * 8], sizeof t0);
+            __builtin_memcpy(&t1, &T[std::size_t(i) * 8 + 4], sizeof t1);
+            for (int e = 0; e < 5; ++e) {
+                const double m = mu[e][i];
+                acc[e][0] += m * t0;
+                acc[e][1] += m * t1;
+            }
+        }
+        for (int e = 0; e < 5; ++e) __builtin_memcpy(&cw[std::size_t(p * 5 + e) * 8], acc[e], sizeof acc[e]);
+    }
+    clean_upper<Wide>();
+}
+void panel_moments_plain(const double* z, const double* const* mu, int nf, double lo, double pw, int panels,
+                         double* cw) {
+    panel_moments_body<false>(z, mu, nf, lo, pw, panels, cw);
+}
+[[gnu::target("avx2")]] void panel_moments_avx2(const double* z, const double* const* mu, int nf, double lo, double pw,
+                                                int panels, double* cw) {
+    panel_moments_body<true>(z, mu, nf, lo, pw, panels, cw);
+}
+using Panel_Moments = void (*)(const double*, const double* const*, int, double, double, int, double*);
+const Panel_Moments panel_moments_at = __builtin_cpu_supports("avx2") ? panel_moments_avx2 : panel_moments_plain;
+void panel_moments(const double* z, const double* const* mu, int nf, double lo, double pw, int panels, double* cw) {
+    panel_moments_at(z, mu, nf, lo, pw, panels, cw);
+}
+
 const Fine_Nodes fine_nodes_at = __builtin_cpu_supports("avx2") ? fine_nodes_avx2 : fine_nodes_plain;
 void fine_nodes(const Node_Geometry& g, const float* X, const float* Wt, int half_points, double* z, double* w,
                 double* ts, double* td, double* ma, double* mb) {
