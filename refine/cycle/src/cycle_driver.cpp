@@ -172,44 +172,30 @@ std::vector<std::size_t> Point_Chunks(const Engine_State& st, int n, const std::
     return chunks_of(point_work(st, n, pts), npar);
 }
 
-void Prepare_Axial_Peaks(const Engine_State& st, Reflection_Work& rw, int n, int nrefl, int threads) {
-    const auto& D = st.Dyn;
-    const auto& P = st.Pat;
+void Begin_Axial_Peaks(const Engine_State& st, Reflection_Work& rw, int n, int nrefl) {
     rw.Axial_On.assign(std::size_t(std::max(nrefl, 0)), 0);
-    if (P.Uni(n) != 0 || nrefl <= 0) return;
+    if (st.Pat.Uni(n) != 0 || nrefl <= 0) return;
     if (rw.Axial.size() < std::size_t(nrefl)) rw.Axial.resize(std::size_t(nrefl));
     if (rw.Axial_Eta.size() < std::size_t(nrefl)) rw.Axial_Eta.resize(std::size_t(nrefl));
+}
+
+void Prepare_Axial_Peak(const Engine_State& st, Reflection_Work& rw, int n, int k) {
+    const auto& D = st.Dyn;
+    if (st.Pat.Uni(n) != 0 || k < 1 || std::size_t(k) > rw.Axial_On.size() || rw.Axial.size() < rw.Axial_On.size())
+        return;
     // The peaks whose profile is the axial-divergence shape with the asymmetry on, with the arguments
     // the constant-wavelength point step hands it (the step checks them before it reads a peak).
-    std::vector<int> mine;
-    const float asylim = P.AsyLim(n);
-    for (int k = 1; k <= nrefl; ++k) {
-        const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
-        if (ph < 1 || ph > 16) continue;
-        const int npr = st.PP.Npr(ph, n);
-        if ((npr == 7 || npr == 12) && D.REFS(k, Refs::Position, n) <= asylim) mine.push_back(k);
-    }
-    if (mine.empty()) return;
-    // A peak costs about a hundred profile evaluations to prepare.
-    constexpr std::size_t Per_Chunk = 16;
-    const int chunks = int((mine.size() + Per_Chunk - 1) / Per_Chunk);
-    Run_Chunks(chunks, Work_Threads(100.0 * double(mine.size()), chunks, threads), [&](int c, int) {
-        const std::size_t e = std::min(mine.size(), std::size_t(c + 1) * Per_Chunk);
-        for (std::size_t q = std::size_t(c) * Per_Chunk; q < e; ++q) {
-            const int k = mine[q];
-            const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
-            const float S_L = D.SL_I(k, n) + st.PP.Prof_Par(ph, Prof::S_L, n);
-            const float D_L = D.DL_I(k, n) + st.PP.Prof_Par(ph, Prof::D_L, n);
-            const float H = D.REFS(k, Refs::Fwhm, n), tth = D.REFS(k, Refs::Position, n);
-            TSML_Peak_Shapes::Axial_Peak_Prepare(rw.Axial[std::size_t(k - 1)], H, S_L, D_L, rw.Peak_Pos(k), true,
-                                                 false);
-            const auto pp = [&](int slot) { return st.PP.Prof_Par(ph, slot, n); };
-            rw.Axial_Eta[std::size_t(k - 1)] = st.PP.Npr(ph, n) == 7
-                                                   ? D.GAM(k, n)
-                                                   : pp(Prof::LorStr) * H + pp(Prof::X) * tth + pp(Prof::Shape1);
-            rw.Axial_On[std::size_t(k - 1)] = 1;
-        }
-    });
+    const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+    if (ph < 1 || ph > 16) return;
+    const int npr = st.PP.Npr(ph, n);
+    const float H = D.REFS(k, Refs::Fwhm, n), tth = D.REFS(k, Refs::Position, n);
+    if ((npr != 7 && npr != 12) || !(tth <= st.Pat.AsyLim(n))) return;
+    const auto pp = [&](int slot) { return st.PP.Prof_Par(ph, slot, n); };
+    const float S_L = D.SL_I(k, n) + pp(Prof::S_L);
+    const float D_L = D.DL_I(k, n) + pp(Prof::D_L);
+    TSML_Peak_Shapes::Axial_Peak_Prepare(rw.Axial[std::size_t(k - 1)], H, S_L, D_L, rw.Peak_Pos(k), true, false);
+    rw.Axial_Eta[std::size_t(k - 1)] = npr == 7 ? D.GAM(k, n) : pp(Prof::LorStr) * H + pp(Prof::X) * tth + pp(Prof::Shape1);
+    rw.Axial_On[std::size_t(k - 1)] = 1;
 }
 
 namespace {
@@ -311,8 +297,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         pts.push_back(i);
     }
     work.Refl.size(npar, last_refl);
-    for (int r = 1; r <= last_refl; ++r) steps.reflection(st, work.Refl, r, n, errG, errL);
-    Prepare_Axial_Peaks(st, work.Refl, n, last_refl, threads);
+    Begin_Axial_Peaks(st, work.Refl, n, last_refl);
 
     // Pass 2: the points in chunks of about equal work (a point costs one profile evaluation per
     // reflection reaching it), taken by the threads as they come free. The chunks and the order in
@@ -322,8 +307,35 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     const std::vector<std::size_t> cut = chunks_of(pt_work, npar);
     const int K = int(cut.size()) - 1;
     if (int(work.Points.size()) < K) work.Points.resize(std::size_t(K));
+    // The reflection step (with the reflection's axial-divergence peak) runs on the calling thread,
+    // in increasing order, while the other threads take chunks: a chunk starts once the last
+    // reflection its points read is done.
+    std::vector<int> need(std::size_t(std::max(K, 0)), 0);
+    for (int c = 0; c < K; ++c)
+        for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q) {
+            const auto k = Decode_KR(D.KR(pts[q], n), maxr);
+            if (k.first != 0 && k.last != 0) need[std::size_t(c)] = std::max(need[std::size_t(c)], k.last);
+        }
+    std::atomic<int> done{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr lead_fail;
+    const auto reflections = [&] {
+        try {
+            for (int r = 1; r <= last_refl; ++r) {
+                steps.reflection(st, work.Refl, r, n, errG, errL);
+                Prepare_Axial_Peak(st, work.Refl, n, r);
+                done.store(r, std::memory_order_release);
+            }
+        } catch (...) {
+            lead_fail = std::current_exception();
+            failed.store(true);
+        }
+        done.store(std::numeric_limits<int>::max(), std::memory_order_release);
+    };
     const Reflection_Work& rw = work.Refl;
-    Run_Chunks(K, Work_Threads(pt_work.back(), K, threads), [&](int c, int) {
+    Run_Chunks_After(reflections, K, Work_Threads(pt_work.back(), K, threads), [&](int c, int) {
+        while (done.load(std::memory_order_acquire) < need[std::size_t(c)]) std::this_thread::yield();
+        if (failed.load()) return;
         Point_Work& pw = work.Points[std::size_t(c)];
         pw.reset(npar);
         axial_chunk_profiles(st, rw, pw, n, pts, cut[std::size_t(c)], cut[std::size_t(c) + 1]);
@@ -336,6 +348,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         }
         pw.Acc.finish();
     });
+    if (lead_fail) std::rethrow_exception(lead_fail);
     for (int c = 0; c < K; ++c) work.Points[std::size_t(c)].Acc.add_to(D.RJAC, D.VX);
     // Counted after the profile steps, which recompute the variances of weighting scheme 1.
     for (const int i : pts)

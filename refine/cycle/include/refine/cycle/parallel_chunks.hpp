@@ -104,11 +104,18 @@ struct Pool_Scope {
 // number of the thread (0 the caller) for state kept per thread: the threads of the calling thread's
 // run pool when it has one that is free, else threads started for the call. An exception of a chunk is
 // rethrown after all have ended, the one of the lowest chunk first.
-template <class F> void Run_Chunks(int chunks, int threads, F&& run) {
-    if (chunks <= 0) return;
+// Run_Chunks with lead() first on the calling thread (before it takes chunks) while the other threads
+// take chunks already: a chunk that needs what lead makes waits for it itself. lead must not throw
+// (it keeps its own failure for the caller).
+template <class L, class F> void Run_Chunks_After(L&& lead, int chunks, int threads, F&& run) {
+    if (chunks <= 0) {
+        lead();
+        return;
+    }
     std::vector<std::exception_ptr> fail(static_cast<std::size_t>(chunks));
     std::atomic<int> next{0};
     auto take = [&](int w) {
+        if (w == 0) lead();
         for (int c = next++; c < chunks; c = next++) {
             try {
                 run(c, w);
@@ -131,6 +138,11 @@ template <class F> void Run_Chunks(int chunks, int threads, F&& run) {
     }
     for (const auto& f : fail)
         if (f) std::rethrow_exception(f);
+}
+
+template <class F> void Run_Chunks(int chunks, int threads, F&& run) {
+    if (chunks <= 0) return;
+    Run_Chunks_After([] {}, chunks, threads, std::forward<F>(run));
 }
 
 } // namespace refine
