@@ -316,25 +316,36 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
             const auto k = Decode_KR(D.KR(pts[q], n), maxr);
             if (k.first != 0 && k.last != 0) need[std::size_t(c)] = std::max(need[std::size_t(c)], k.last);
         }
+    // Waiting chunks sleep; they are woken when the count passes one of the chunks' needs.
+    std::vector<int> wake_at(need);
+    std::sort(wake_at.begin(), wake_at.end());
+    wake_at.erase(std::unique(wake_at.begin(), wake_at.end()), wake_at.end());
     std::atomic<int> done{0};
     std::atomic<bool> failed{false};
     std::exception_ptr lead_fail;
     const auto reflections = [&] {
         try {
+            std::size_t next = 0;
             for (int r = 1; r <= last_refl; ++r) {
                 steps.reflection(st, work.Refl, r, n, errG, errL);
                 Prepare_Axial_Peak(st, work.Refl, n, r);
                 done.store(r, std::memory_order_release);
+                if (next < wake_at.size() && r >= wake_at[next]) {
+                    while (next < wake_at.size() && r >= wake_at[next]) ++next;
+                    done.notify_all();
+                }
             }
         } catch (...) {
             lead_fail = std::current_exception();
             failed.store(true);
         }
         done.store(std::numeric_limits<int>::max(), std::memory_order_release);
+        done.notify_all();
     };
     const Reflection_Work& rw = work.Refl;
     Run_Chunks_After(reflections, K, Work_Threads(pt_work.back(), K, threads), [&](int c, int) {
-        while (done.load(std::memory_order_acquire) < need[std::size_t(c)]) std::this_thread::yield();
+        for (int d = done.load(std::memory_order_acquire); d < need[std::size_t(c)]; d = done.load(std::memory_order_acquire))
+            done.wait(d, std::memory_order_acquire);
         if (failed.load()) return;
         Point_Work& pw = work.Points[std::size_t(c)];
         pw.reset(npar);
