@@ -8,6 +8,22 @@
 // job and the peer's time against crvk's, all measured in this run. Targets: the big job 6x faster on 8
 // threads than on 1 and 0.65 x the core count on all cores; PbSO4 never slower on more threads; with
 // asymmetry at most 1.25x the cycle without; the peer at least 20x slower per cycle than one thread.
+//
+// Measured on 8 cores of the 15 of the development machine (taskset 0-7, so no all-cores row; the other
+// cores busy with other work, load 8 to 12), one run each: before, the point loop with the serial
+// reflection pass ahead of it, threads started at every call and the axial-divergence tables searched
+// at every point; after, the reflection step beside the chunks, the run's own threads, the peaks
+// prepared once and summed eight points to a vector.
+//   job (s per cycle)     1 thread  2        4        8        speed-up at 2, 4, 8
+//   PbSO4 sym   before    0.0176    0.0114   0.00839  0.0102   1.54  2.09  1.71
+//               after     0.0191    0.0114   0.00765  0.00720  1.67  2.50  2.65
+//   PbSO4 FCJ   before    0.0424    0.0279   0.0168   0.0118   1.52  2.53  3.58
+//               after     0.0236    0.0135   0.00829  0.00699  1.74  2.84  3.37
+//   P -1 big    before    1.655     0.763    0.374    0.351    2.17  4.43  4.72
+//               after     1.596     0.818    0.409    0.198    1.95  3.91  8.05
+//   FCJ over sym on one thread: 2.41 before, 1.23 after. GSAS-II 1.16 s (before) and 1.29 s (after) a
+//   cycle: 27.5x and 54.6x one thread of crvk with the asymmetry. Between runs of this busy machine a
+//   figure moves by 5 to 10 % (the PbSO4 cycles by up to 1 ms).
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"

@@ -16,6 +16,10 @@
 
 #include "math/gauss_legendre.hpp"
 
+// The vector kernels below are always inlined into their callers, so the ABI note GCC gives for a
+// 32-byte vector passed to a function built without AVX never applies to a real call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace TSML_Peak_Shapes {
 namespace {
 
@@ -216,7 +220,7 @@ void convolve(const Geometry<R>& c, R tth, R tth0, R eta, R gamma, bool derivs, 
 
 // The profile and its derivatives from the weighted sums of the convolution (direct or from a table).
 template <class R>
-void profile_from_sums(const Sums<R>& s, bool transformed, R& dprdt, R& dprdg, R& dprde, R& dprds, R& dprdd,
+[[gnu::always_inline]] inline void profile_from_sums(const Sums<R>& s, bool transformed, R& dprdt, R& dprdg, R& dprde, R& dprds, R& dprdd,
                        R& profval) {
     dprds = dprdd = 0;
     if (std::fabs(s.ww) <= R(1e-6)) {
@@ -260,15 +264,12 @@ constexpr int Lanes = 8;          // nodes per block of the point loop
 constexpr int Panel_Nodes = 8;    // Chebyshev nodes per condensed panel
 constexpr double Panel_Width = 1.0 / 3.0; // panel width in FWHM
 
-struct Peak_Table {
+// A table of the thread's tables: the nodes and the key they were made for.
+struct Peak_Table : Axial_Peak {
     bool Used = false;
     float Key_Tth0 = 0, Key_S_L = 0, Key_D_L = 0, Key_Gamma = 0;
     bool Key_Transformed = false;
     Geometry<float> Geo;
-    float Sum_W = 0, Om_S = 0, Om_D = 0, Mw = 0; // the point-independent sums
-    int Count = 0;                                // nodes, a multiple of Lanes (zero weights pad)
-    // node offset from 2theta0, weight, ratio weights of the S and D terms, node-motion weights
-    std::vector<float> Z, W, TS, TD, MA, MB;
 };
 
 // Exp(-b) for b >= 0 in plain arithmetic without branches (so that a loop of it vectorises), within
@@ -289,7 +290,23 @@ inline float exp_neg(float b) {
     return e * std::bit_cast<float>(static_cast<std::int32_t>((127 - n) << 23));
 }
 
-void build_table(Peak_Table& t, const Geometry<float>& c, float tth0, float gamma) {
+typedef double v4d __attribute__((vector_size(32)));
+typedef std::int64_t v4l __attribute__((vector_size(32)));
+
+// The peak's quantities that every fine node reads.
+struct Node_Geometry {
+    double mid, half, ttmin, inner_width, A, m, Tp, cos2t, abs_c, cm, sm, tth0;
+    bool s_smaller;
+};
+// The Chebyshev moments of every panel and measure (cw[(p * 5 + e) * 8 + j] = sum over the nodes i of
+// panel p, in their order, of mu[e][i] T_j(u_i)), below.
+void panel_moments(const double* z, const double* const* mu, int nf, double lo, double pw, int panels, double* cw);
+
+// The fine nodes of a rule whose cos and sin come from the series (below).
+void fine_nodes(const Node_Geometry& g, const float* X, const float* Wt, int half_points, double* z, double* w,
+                double* ts, double* td, double* ma, double* mb);
+
+void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamma) {
     // The fine nodes, in double, as the direct sum places and weighs them.
     const double cos2t = c.Cos_Two_Theta0, abs_c = std::fabs(cos2t);
     const double ttmin = c.Two_Theta_Min;
@@ -307,8 +324,19 @@ void build_table(Peak_Table& t, const Geometry<float>& c, float tth0, float gamm
     const double cm = std::cos(mid * Deg_To_Rad), sm = std::sin(mid * Deg_To_Rad);
     const bool series = std::fabs(half * Deg_To_Rad) < 0.05;
     double sum_w = 0, om_s = 0, om_d = 0, mw = 0;
+    if (series) {
+        const Node_Geometry ng{mid, half, ttmin, inner_width, A, m, Tp, cos2t, abs_c, cm, sm, double(tth0), s_smaller};
+        fine_nodes(ng, &gl.Abscissae[std::size_t(c.First_Entry)], &gl.Weights[std::size_t(c.First_Entry)],
+                   c.Half_Points, z.data(), w.data(), ts.data(), td.data(), ma.data(), mb.data());
+        for (int i = 0; i < nf; ++i) {
+            sum_w += w[std::size_t(i)];
+            om_s += ts[std::size_t(i)];
+            om_d += td[std::size_t(i)];
+            mw += ma[std::size_t(i)];
+        }
+    }
     int q = 0;
-    for (int j = 0; j < c.Half_Points; ++j) {
+    for (int j = 0; j < (series ? 0 : c.Half_Points); ++j) {
         const double x = gl.Abscissae[c.First_Entry + j], wt = gl.Weights[c.First_Entry + j];
         for (int sign = 1; sign >= -1; sign -= 2, ++q) {
             const double delta = sign > 0 ? mid + half * x : mid - half * x;
@@ -399,31 +427,17 @@ void build_table(Peak_Table& t, const Geometry<float>& c, float tth0, float gamm
     }();
     const auto& cz = cheb.z;
     const auto& Tz = cheb.T;
-    cw.assign(std::size_t(panels) * Panel_Nodes * 5, 0.0); // moments (panel, j, measure)
-    for (int i = 0; i < nf; ++i) {
-        const int p = std::clamp(int((z[i] - lo) / pw), 0, panels - 1);
-        const double u = (z[i] - (lo + (p + 0.5) * pw)) / (pw / 2);
-        double T0 = 1, T1 = u;
-        const double mu[5] = {w[i], ts[i], td[i], ma[i], mb[i]};
-        double* M = &cw[std::size_t(p) * Panel_Nodes * 5];
-        for (int j = 0; j < Panel_Nodes; ++j) {
-            const double Tj = j == 0 ? T0 : T1;
-            for (int e = 0; e < 5; ++e) M[j * 5 + e] += mu[e] * Tj;
-            if (j >= 1) {
-                const double T2 = 2 * u * T1 - T0;
-                T0 = T1;
-                T1 = T2;
-            }
-        }
-    }
+    cw.assign(std::size_t(panels) * Panel_Nodes * 5, 0.0); // moments (panel, measure, j)
+    const double* mu[5] = {w.data(), ts.data(), td.data(), ma.data(), mb.data()};
+    panel_moments(z.data(), mu, nf, lo, pw, panels, cw.data());
     for (int p = 0; p < panels; ++p)
         for (int k = 0; k < Panel_Nodes; ++k) {
             const int e = p * Panel_Nodes + k;
             const double* M = &cw[std::size_t(p) * Panel_Nodes * 5];
             double o[5];
             for (int q = 0; q < 5; ++q) {
-                double v = M[q];
-                for (int j = 1; j < Panel_Nodes; ++j) v += 2 * Tz[k][j] * M[j * 5 + q];
+                double v = M[q * Panel_Nodes];
+                for (int j = 1; j < Panel_Nodes; ++j) v += 2 * Tz[k][j] * M[q * Panel_Nodes + j];
                 o[q] = v / Panel_Nodes;
             }
             t.Z[e] = float(lo + (p + 0.5) * pw + cz[k] * pw / 2);
@@ -513,7 +527,7 @@ void show_geometry(Asym_Cache_Type& c, const Peak_Table& t) {
 
 // The sums of the profile at tth over the table's nodes (every lane with the same operations in the
 // same order, so that the 4- and 8-wide forms agree to the bit).
-[[gnu::always_inline]] inline Sums<float> table_sums_body(const Peak_Table& t, float tth, float tth0, float eta,
+[[gnu::always_inline]] inline Sums<float> table_sums_body(const Axial_Peak& t, float tth, float tth0, float eta,
                                                           float gamma) {
     const float d0 = tth - tth0;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
@@ -568,7 +582,7 @@ void show_geometry(Asym_Cache_Type& c, const Peak_Table& t) {
 }
 
 // The profile sum alone, with the operations of table_sums_body on the profile, so the same bits.
-[[gnu::always_inline]] inline float table_value_body(const Peak_Table& t, float tth, float tth0, float eta, float gamma) {
+[[gnu::always_inline]] inline float table_value_body(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
     const float d0 = tth - tth0;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const float* __restrict Z = t.Z.data();
@@ -592,30 +606,400 @@ void show_geometry(Asym_Cache_Type& c, const Peak_Table& t) {
     for (int l = 0; l < Lanes; ++l) s += wp[l];
     return s;
 }
-float table_value_plain(const Peak_Table& t, float tth, float tth0, float eta, float gamma) {
+float table_value_plain(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
     return table_value_body(t, tth, tth0, eta, gamma);
 }
-[[gnu::target("avx2")]] float table_value_avx2(const Peak_Table& t, float tth, float tth0, float eta, float gamma) {
+[[gnu::target("avx2")]] float table_value_avx2(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
     return table_value_body(t, tth, tth0, eta, gamma);
 }
-using Table_Value = float (*)(const Peak_Table&, float, float, float, float);
+using Table_Value = float (*)(const Axial_Peak&, float, float, float, float);
 const Table_Value table_value = __builtin_cpu_supports("avx2") ? table_value_avx2 : table_value_plain;
 
-Sums<float> table_sums_plain(const Peak_Table& t, float tth, float tth0, float eta, float gamma) {
+Sums<float> table_sums_plain(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
     return table_sums_body(t, tth, tth0, eta, gamma);
 }
-[[gnu::target("avx2")]] Sums<float> table_sums_avx2(const Peak_Table& t, float tth, float tth0, float eta,
+[[gnu::target("avx2")]] Sums<float> table_sums_avx2(const Axial_Peak& t, float tth, float tth0, float eta,
                                                     float gamma) {
     return table_sums_body(t, tth, tth0, eta, gamma);
 }
-using Table_Sums = Sums<float> (*)(const Peak_Table&, float, float, float, float);
+using Table_Sums = Sums<float> (*)(const Axial_Peak&, float, float, float, float);
 const Table_Sums table_sums = __builtin_cpu_supports("avx2") ? table_sums_avx2 : table_sums_plain;
 
-void table_profile(const Peak_Table& t, bool transformed, float eta, float gamma, float tth, float tth0,
+// The wide kernels leave the upper halves of the vector registers clean before they call or return
+// into code built without them: a dirty state slows every older vector instruction that follows.
+template <bool Wide> [[gnu::always_inline]] inline void clean_upper() {
+    if constexpr (Wide) __builtin_ia32_vzeroupper();
+}
+
+
+[[gnu::always_inline]] inline v4d sqrt4(v4d v) {
+    v4d r;
+    for (int k = 0; k < 4; ++k) r[k] = std::sqrt(v[k]);
+    return r;
+}
+[[gnu::always_inline]] inline v4d fabs4(v4d v) {
+    return reinterpret_cast<v4d>(reinterpret_cast<v4l>(v) & (v4l{} + 0x7fffffffffffffffLL));
+}
+
+// The fine nodes of the rule with the series for cos and sin, two abscissae (both signs each) to a
+// vector, with the operations of the scalar node loop in build_table, so the same numbers.
+template <bool Wide>
+[[gnu::always_inline]] inline void fine_nodes_body(const Node_Geometry& g, const float* X, const float* Wt, int half_points,
+                                                   double* z, double* w, double* ts, double* td, double* ma,
+                                                   double* mb) {
+    for (int j = 0; j < half_points; j += 2) {
+        const int j1 = std::min(j + 1, half_points - 1);
+        const v4d x = {X[j], X[j], X[j1], X[j1]}, wt = {Wt[j], Wt[j], Wt[j1], Wt[j1]};
+        const v4d hs = {g.half, -g.half, g.half, -g.half};
+        const v4d nx = {-double(X[j]), double(X[j]), -double(X[j1]), double(X[j1])};
+        const v4d delta = g.mid + hs * x;
+        const v4d u = (delta - g.mid) * Deg_To_Rad, u2 = u * u;
+        const v4d cu = 1 - u2 / 2 * (1 - u2 / 12 * (1 - u2 / 30 * (1 - u2 / 56)));
+        const v4d su = u * (1 - u2 / 6 * (1 - u2 / 20 * (1 - u2 / 42 * (1 - u2 / 72))));
+        v4d cs = g.cm * cu - g.sm * su;
+        const v4d sn = g.sm * cu + g.cm * su;
+        cs = fabs4(cs) < 1e-15 ? v4d{} + 1e-15 : cs;
+        const v4d tt = cs * cs - g.cos2t * g.cos2t;
+        const v4l big = tt > 1e-5;
+        const v4d rt = sqrt4(tt);
+        const v4d h = big ? g.abs_c / rt : v4d{};
+        const v4d acs = fabs4(cs);
+        const v4l inner = fabs4(delta - g.ttmin) <= g.inner_width;
+        const v4d W = inner ? (h * g.A - 1) / acs : 2 * g.m * h / acs;
+        const v4d dd = g.Tp * (1 + nx) / 2;
+        const v4d dh = big ? g.abs_c * cs * sn * Deg_To_Rad / (tt * rt) : v4d{};
+        const v4d dacs = (cs >= 0 ? v4d{} - 1.0 : v4d{} + 1.0) * sn * Deg_To_Rad;
+        const v4d om = wt * h / acs;
+        const v4d dW_in = g.A * dh / acs - (h * g.A - 1) * dacs / (cs * cs);
+        const v4d dW_out = 2 * g.m * (dh / acs - h * dacs / (cs * cs));
+        const v4d dW = inner ? dW_in : dW_out;
+        const v4d two_om = 2 * om;
+        const v4d o_ts = inner ? om : (g.s_smaller ? two_om : v4d{});
+        const v4d o_td = inner ? om : (g.s_smaller ? v4d{} : two_om);
+        const v4d o_z = delta - g.tth0, o_w = wt * W, o_ma = wt * dd * dW, o_mb = wt * dd * W;
+        const int n = j + 1 < half_points ? 4 : 2;
+        for (int k = 0; k < n; ++k) {
+            const std::size_t q = std::size_t(2 * j + k);
+            z[q] = o_z[k];
+            w[q] = o_w[k];
+            ts[q] = o_ts[k];
+            td[q] = o_td[k];
+            ma[q] = o_ma[k];
+            mb[q] = o_mb[k];
+        }
+    }
+    clean_upper<Wide>();
+}
+void fine_nodes_plain(const Node_Geometry& g, const float* X, const float* Wt, int hp, double* z, double* w, double* ts,
+                      double* td, double* ma, double* mb) {
+    fine_nodes_body<false>(g, X, Wt, hp, z, w, ts, td, ma, mb);
+}
+[[gnu::target("avx2")]] void fine_nodes_avx2(const Node_Geometry& g, const float* X, const float* Wt, int hp, double* z,
+                                             double* w, double* ts, double* td, double* ma, double* mb) {
+    fine_nodes_body<true>(g, X, Wt, hp, z, w, ts, td, ma, mb);
+}
+using Fine_Nodes = void (*)(const Node_Geometry&, const float*, const float*, int, double*, double*, double*, double*,
+                            double*, double*);
+// The moments panel by panel, the eight of each measure in two vectors: every moment takes its nodes'
+// terms in the nodes' order, as one sweep over the nodes adding into each would.
+template <bool Wide>
+[[gnu::always_inline]] inline void panel_moments_body(const double* z, const double* const* mu, int nf, double lo,
+                                                      double pw, int panels, double* cw) {
+    thread_local std::vector<int> pan;
+    thread_local std::vector<double> T;
+    pan.resize(std::size_t(nf));
+    T.resize(std::size_t(nf) * 8);
+    for (int i = 0; i < nf; ++i) {
+        const int p = std::clamp(int((z[i] - lo) / pw), 0, panels - 1);
+        const double u = (z[i] - (lo + (p + 0.5) * pw)) / (pw / 2);
+        pan[std::size_t(i)] = p;
+        double* Ti = &T[std::size_t(i) * 8];
+        double T0 = 1, T1 = u;
+        for (int j = 0; j < 8; ++j) {
+            Ti[j] = j == 0 ? T0 : T1;
+            if (j >= 1) {
+                const double T2 = 2 * u * T1 - T0;
+                T0 = T1;
+                T1 = T2;
+            }
+        }
+    }
+    for (int p = 0; p < panels; ++p) {
+        v4d acc[5][2];
+        for (auto& a : acc) a[0] = a[1] = v4d{};
+        for (int i = 0; i < nf; ++i) {
+            if (pan[std::size_t(i)] != p) continue;
+            v4d t0, t1;
+            __builtin_memcpy(&t0, &T[std::size_t(i) * 8], sizeof t0);
+            __builtin_memcpy(&t1, &T[std::size_t(i) * 8 + 4], sizeof t1);
+            for (int e = 0; e < 5; ++e) {
+                const double m = mu[e][i];
+                acc[e][0] += m * t0;
+                acc[e][1] += m * t1;
+            }
+        }
+        for (int e = 0; e < 5; ++e) __builtin_memcpy(&cw[std::size_t(p * 5 + e) * 8], acc[e], sizeof acc[e]);
+    }
+    clean_upper<Wide>();
+}
+void panel_moments_plain(const double* z, const double* const* mu, int nf, double lo, double pw, int panels,
+                         double* cw) {
+    panel_moments_body<false>(z, mu, nf, lo, pw, panels, cw);
+}
+[[gnu::target("avx2")]] void panel_moments_avx2(const double* z, const double* const* mu, int nf, double lo, double pw,
+                                                int panels, double* cw) {
+    panel_moments_body<true>(z, mu, nf, lo, pw, panels, cw);
+}
+using Panel_Moments = void (*)(const double*, const double* const*, int, double, double, int, double*);
+const Panel_Moments panel_moments_at = __builtin_cpu_supports("avx2") ? panel_moments_avx2 : panel_moments_plain;
+void panel_moments(const double* z, const double* const* mu, int nf, double lo, double pw, int panels, double* cw) {
+    panel_moments_at(z, mu, nf, lo, pw, panels, cw);
+}
+
+const Fine_Nodes fine_nodes_at = __builtin_cpu_supports("avx2") ? fine_nodes_avx2 : fine_nodes_plain;
+void fine_nodes(const Node_Geometry& g, const float* X, const float* Wt, int half_points, double* z, double* w,
+                double* ts, double* td, double* ma, double* mb) {
+    fine_nodes_at(g, X, Wt, half_points, z, w, ts, td, ma, mb);
+}
+
+
+void table_profile(const Axial_Peak& t, bool transformed, float eta, float gamma, float tth, float tth0,
                    float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval) {
     profile_from_sums(table_sums(t, tth, tth0, eta, gamma), transformed, dprdt, dprdg, dprde, dprds, dprdd,
                       profval);
 }
+
+// One prepared peak at one point, with the arithmetic of Asym_Axial_PseudoVoigt.
+template <bool Wide>
+[[gnu::always_inline]] inline void prepared_profile(const Axial_Peak& p, float eta, float tth, Axial_Point& o) {
+    switch (p.Form) {
+    case Axial_Peak::Kind::Table:
+        profile_from_sums(table_sums_body(p, tth, p.Tth0, eta, p.Gamma), p.Transformed, o.dprdt, o.dprdg, o.dprde,
+                          o.dprds, o.dprdd, o.profval);
+        return;
+    case Axial_Peak::Kind::Plain:
+        o.dprds = o.dprdd = 0.0f;
+        clean_upper<Wide>();
+        PseudoVoigt_Peak(tth, p.Tth0, eta, p.Gamma, o.dprdt, o.dprdg, o.dprde, o.profval);
+        return;
+    default:
+        o = Axial_Point{};
+        return;
+    }
+}
+
+template <bool Wide> [[gnu::always_inline]] inline float prepared_value(const Axial_Peak& p, float eta, float tth) {
+    switch (p.Form) {
+    case Axial_Peak::Kind::Table:
+        if (std::fabs(p.Sum_W) <= 1e-6f) return 0.0f;
+        return table_value_body(p, tth, p.Tth0, eta, p.Gamma) / p.Sum_W;
+    case Axial_Peak::Kind::Plain: {
+        float d1, d2, d3, v;
+        clean_upper<Wide>();
+        PseudoVoigt_Peak(tth, p.Tth0, eta, p.Gamma, d1, d2, d3, v);
+        return v;
+    }
+    default:
+        return 0.0f;
+    }
+}
+
+// ---- One prepared peak at many points, eight points to a vector ----
+//
+// Each point gets the operations of table_sums_body in the same order: the node terms of lane l of
+// every block added into one sum, the eight lane sums then added in lane order. Only the points
+// share the vector, so the numbers are those of the single point forms.
+typedef float v8f __attribute__((vector_size(32)));
+typedef std::int32_t v8i __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline v8f load8(const float* p) {
+    v8f v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// exp_neg on eight values.
+[[gnu::always_inline]] inline v8f exp_neg8(v8f b) {
+    const v8i bi = reinterpret_cast<v8i>(b), lim = v8i{} + std::bit_cast<std::int32_t>(87.0f);
+    const v8f bc = reinterpret_cast<v8f>(bi < lim ? bi : lim);
+    const v8i n = __builtin_convertvector(bc * 1.44269504f + 0.5f, v8i);
+    const v8f fn = __builtin_convertvector(n, v8f);
+    const v8f x = (fn * 0.693359375f - bc) + fn * -2.12194440e-4f;
+    v8f p = v8f{} + 1.9875691500e-4f;
+    p = p * x + 1.3981999507e-3f;
+    p = p * x + 8.3334519073e-3f;
+    p = p * x + 4.1665795894e-2f;
+    p = p * x + 1.6666665459e-1f;
+    p = p * x + 5.0000001201e-1f;
+    const v8f e = p * x * x + x + 1.0f;
+    return e * reinterpret_cast<v8f>((127 - n) << 23);
+}
+
+// Points go through the kernels Groups vectors at a time: the independent sums of the groups
+// overlap in the processor where one group's chain of dependent operations would leave it idle.
+constexpr int Groups = 1;
+constexpr std::size_t Block_Points = 8 * Groups;
+
+// The profile and its derivatives at the points d0 = tth - tth0 (profile_from_sums on each).
+[[gnu::always_inline]] inline void table_profiles8(const Axial_Peak& t, const v8f (&d0)[Groups], float eta,
+                                                   v8f (&o)[Groups][6]) {
+    const float gamma = t.Gamma;
+    const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
+    v8f wp[Groups], wx[Groups], wg[Groups], we[Groups], ps[Groups], pd[Groups], mp[Groups];
+    for (int u = 0; u < Groups; ++u) wp[u] = wx[u] = wg[u] = we[u] = ps[u] = pd[u] = mp[u] = v8f{};
+    for (int l = 0; l < Lanes; ++l) {
+        v8f awp[Groups], awx[Groups], awg[Groups], awe[Groups], aps[Groups], apd[Groups], amp[Groups];
+        for (int u = 0; u < Groups; ++u) awp[u] = awx[u] = awg[u] = awe[u] = aps[u] = apd[u] = amp[u] = v8f{};
+        for (int e = l; e < t.Count; e += Lanes) {
+            const float W = t.W[std::size_t(e)], Z = t.Z[std::size_t(e)];
+            const float TS = t.TS[std::size_t(e)], TD = t.TD[std::size_t(e)];
+            const float MA = t.MA[std::size_t(e)], MB = t.MB[std::size_t(e)];
+            for (int u = 0; u < Groups; ++u) {
+                const v8f dlt = d0[u] - Z;
+                const v8f r = cArg * dlt * iH;
+                const v8f q = r * r;
+                const v8f G = cGauss * exp_neg8(q) * iH;
+                const v8f gx0 = c8ln2 * dlt * G * iH * iH;
+                const v8f gH = (2.0f * q - 1.0f) * G * iH;
+                const v8f d2 = 4.0f * dlt * dlt;
+                const v8f ie = 1.0f / (d2 + H2);
+                const v8f L = cLor * gamma * ie;
+                const v8f lx0 = c16pi * gamma * dlt * ie * ie;
+                const v8f lH = cLor * (d2 - H2) * ie * ie;
+                const v8f pv = g * G + eta * L;
+                const v8f dx0 = g * gx0 + eta * lx0;
+                awp[u] += W * pv;
+                awx[u] += W * dx0;
+                awg[u] += W * (g * gH + eta * lH);
+                awe[u] += W * (L - G);
+                aps[u] += TS * pv;
+                apd[u] += TD * pv;
+                amp[u] += MA * pv + MB * dx0;
+            }
+        }
+        for (int u = 0; u < Groups; ++u) {
+            wp[u] += awp[u];
+            wx[u] += awx[u];
+            wg[u] += awg[u];
+            we[u] += awe[u];
+            ps[u] += aps[u];
+            pd[u] += apd[u];
+            mp[u] += amp[u];
+        }
+    }
+    const float ww = t.Sum_W;
+    for (int u = 0; u < Groups; ++u) {
+        if (std::fabs(ww) <= 1e-6f) {
+            for (v8f& v : o[u]) v = v8f{};
+            continue;
+        }
+        const v8f profval = wp[u] / ww;
+        const v8f dS = (ps[u] + mp[u]) / ww - profval * (t.Om_S + t.Mw) / ww;
+        const v8f dD = (pd[u] + mp[u]) / ww - profval * (t.Om_D + t.Mw) / ww;
+        o[u][0] = wx[u] / ww;
+        o[u][1] = wg[u] / ww;
+        o[u][2] = we[u] / ww;
+        o[u][3] = t.Transformed ? (dS + dD) / 2.0f : dS;
+        o[u][4] = t.Transformed ? (dD - dS) / 2.0f : dD;
+        o[u][5] = profval;
+    }
+}
+
+[[gnu::always_inline]] inline void table_values8(const Axial_Peak& t, const v8f (&d0)[Groups], float eta,
+                                                 v8f (&o)[Groups]) {
+    const float gamma = t.Gamma;
+    const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
+    const float cLg = cLor * gamma;
+    for (int u = 0; u < Groups; ++u) {
+        v8f acc[Lanes];
+        for (v8f& a : acc) a = v8f{};
+        for (int b = 0; b < t.Count; b += Lanes)
+            for (int l = 0; l < Lanes; ++l) {
+                const int e = b + l;
+                const v8f dlt = d0[u] - t.Z[std::size_t(e)];
+                const v8f r = cArg * dlt * iH;
+                const v8f q = r * r;
+                const v8f G = cGauss * exp_neg8(q) * iH;
+                const v8f d2 = 4.0f * dlt * dlt;
+                const v8f ie = 1.0f / (d2 + H2);
+                const v8f L = cLg * ie;
+                const v8f pv = g * G + eta * L;
+                acc[l] += t.W[std::size_t(e)] * pv;
+            }
+        v8f wp = v8f{};
+        for (const v8f& a : acc) wp += a;
+        o[u] = wp / t.Sum_W;
+    }
+}
+
+// The points of a block from tth (the last repeated past m).
+[[gnu::always_inline]] inline void offsets8(const float* tth, std::size_t i, std::size_t m, float tth0,
+                                            v8f (&d0)[Groups]) {
+    float x[Block_Points];
+    for (std::size_t j = 0; j < Block_Points; ++j) x[j] = tth[std::min(i + j, m - 1)] - tth0;
+    for (int u = 0; u < Groups; ++u) d0[u] = load8(x + 8 * u);
+}
+
+template <bool Wide>
+[[gnu::always_inline]] inline void profiles_body(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out,
+                                                 std::size_t m) {
+    if (p.Form == Axial_Peak::Kind::Table) {
+        for (std::size_t i = 0; i < m; i += Block_Points) {
+            v8f d0[Groups], o[Groups][6];
+            offsets8(tth, i, m, p.Tth0, d0);
+            table_profiles8(p, d0, eta, o);
+            for (std::size_t j = 0; j < Block_Points && i + j < m; ++j) {
+                const auto& v = o[j / 8];
+                Axial_Point& r = out[i + j];
+                r.dprdt = v[0][j % 8];
+                r.dprdg = v[1][j % 8];
+                r.dprde = v[2][j % 8];
+                r.dprds = v[3][j % 8];
+                r.dprdd = v[4][j % 8];
+                r.profval = v[5][j % 8];
+            }
+        }
+        clean_upper<Wide>();
+        return;
+    }
+    clean_upper<Wide>();
+    for (std::size_t i = 0; i < m; ++i) prepared_profile<false>(p, eta, tth[i], out[i]);
+}
+void profiles_plain(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out, std::size_t m) {
+    profiles_body<false>(p, eta, tth, out, m);
+}
+[[gnu::target("avx2")]] void profiles_avx2(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out,
+                                           std::size_t m) {
+    profiles_body<true>(p, eta, tth, out, m);
+}
+using Profiles_Fn = void (*)(const Axial_Peak&, float, const float*, Axial_Point*, std::size_t);
+const Profiles_Fn profiles_at = __builtin_cpu_supports("avx2") ? profiles_avx2 : profiles_plain;
+
+template <bool Wide>
+[[gnu::always_inline]] inline void values_body(const Axial_Peak& p, float eta, const float* tth, float* out,
+                                               std::size_t m) {
+    if (p.Form == Axial_Peak::Kind::Table && !(std::fabs(p.Sum_W) <= 1e-6f)) {
+        for (std::size_t i = 0; i < m; i += Block_Points) {
+            v8f d0[Groups], v[Groups];
+            offsets8(tth, i, m, p.Tth0, d0);
+            table_values8(p, d0, eta, v);
+            for (std::size_t j = 0; j < Block_Points && i + j < m; ++j) out[i + j] = v[j / 8][j % 8];
+        }
+        clean_upper<Wide>();
+        return;
+    }
+    clean_upper<Wide>();
+    for (std::size_t i = 0; i < m; ++i) out[i] = prepared_value<false>(p, eta, tth[i]);
+}
+void values_plain(const Axial_Peak& p, float eta, const float* tth, float* out, std::size_t m) {
+    values_body<false>(p, eta, tth, out, m);
+}
+[[gnu::target("avx2")]] void values_avx2(const Axial_Peak& p, float eta, const float* tth, float* out,
+                                         std::size_t m) {
+    values_body<true>(p, eta, tth, out, m);
+}
+using Values_Fn = void (*)(const Axial_Peak&, float, const float*, float*, std::size_t);
+const Values_Fn values_at = __builtin_cpu_supports("avx2") ? values_avx2 : values_plain;
 
 [[gnu::cold, gnu::noinline]] bool bad_gamma(float gamma, const char* who) {
     Err_Peak_Shapes.set(std::string(who) + ": the FWHM must be positive (gamma = " + std::to_string(gamma) + ")");
@@ -741,6 +1125,55 @@ void Asym_Axial_PseudoVoigt_Double(double eta, double gamma, double S_L, double 
     Geometry<double> g;
     compute_geometry(tth0, r, g);
     asymmetric_profile(g, r.transformed, eta, gamma, tth, tth0, dprdt, dprdg, dprde, dprds, dprdd, profval);
+}
+
+void Axial_Peak_Prepare(Axial_Peak& p, float gamma, float S_L, float D_L, float tth0, bool use_asym, bool use_hps) {
+    p.Tth0 = tth0;
+    p.Gamma = gamma;
+    p.S_L = S_L;
+    p.D_L = D_L;
+    p.Use_Asym = use_asym;
+    p.Use_Hps = use_hps;
+    p.Transformed = false;
+    if (!gamma_ok(gamma, "Asym_Axial_PseudoVoigt")) {
+        p.Form = Axial_Peak::Kind::Bad_Width;
+        return;
+    }
+    const bool plain = !use_asym || std::fabs(tth0 - 90.0f) < 0.4f || std::fabs(S_L) + std::fabs(D_L) < 1e-5f;
+    const Ratios<float> r = working_ratios(S_L, D_L, use_hps || D_L < 1e-6f);
+    if (plain || !(r.D > 0.0f)) {
+        p.Form = Axial_Peak::Kind::Plain;
+        return;
+    }
+    Geometry<float> g;
+    compute_geometry(tth0, r, g);
+    build_table(p, g, tth0, gamma);
+    p.Transformed = r.transformed;
+    p.Form = Axial_Peak::Kind::Table;
+}
+
+Axial_Point Axial_Peak_Profile(const Axial_Peak& p, float eta, float tth) {
+    Axial_Point o;
+    if (p.Form == Axial_Peak::Kind::Table)
+        table_profile(p, p.Transformed, eta, p.Gamma, tth, p.Tth0, o.dprdt, o.dprdg, o.dprde, o.dprds, o.dprdd,
+                      o.profval);
+    else
+        prepared_profile<false>(p, eta, tth, o);
+    return o;
+}
+
+float Axial_Peak_Value(const Axial_Peak& p, float eta, float tth) {
+    if (p.Form == Axial_Peak::Kind::Table)
+        return std::fabs(p.Sum_W) <= 1e-6f ? 0.0f : table_value(p, tth, p.Tth0, eta, p.Gamma) / p.Sum_W;
+    return prepared_value<false>(p, eta, tth);
+}
+
+void Axial_Peak_Profiles(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<Axial_Point> out) {
+    profiles_at(p, eta, tth.data(), out.data(), std::min(tth.size(), out.size()));
+}
+
+void Axial_Peak_Values(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<float> out) {
+    values_at(p, eta, tth.data(), out.data(), std::min(tth.size(), out.size()));
 }
 
 void Asym_Axial_Profile_Points(std::span<const float> tth, std::span<float> out, float tth0, float eta,

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <vector>
 
@@ -285,4 +287,66 @@ TEST_F(AxialDivergence, TablesKeepTheDirectSum) {
                       asym(c.eta, c.gamma, c.S_L, c.D_L, x[i], c.tth0, true, c.hps).p);
     }
     EXPECT_GE(condensed, 4); // the condensed panels are among the cases
+}
+
+// A peak prepared once and read at many points (one at a time or all its points in one call) gives
+// the bits of the wrappers that search the thread's tables: tables, the
+// condensed panels, the plain shape near 90 degrees and without asymmetry, and a width that is not
+// positive.
+TEST_F(AxialDivergence, PreparedPeakGivesTheWrappersBits) {
+    struct Case {
+        float tth0, S_L, D_L, gamma, eta;
+        bool use_asym, hps;
+    };
+    const Case cases[] = {
+        {8.0f, 0.015f, 0.015f, 0.06f, 0.5f, true, false},  {20.0f, 0.03f, 0.01f, 0.08f, 0.0f, true, false},
+        {45.0f, 0.045f, 0.005f, 0.1f, 0.6f, true, true},   {12.0f, 0.1f, 0.05f, 0.03f, 0.5f, true, false},
+        {40.0f, 0.01f, 0.0f, 0.09f, 0.2f, true, false},    {150.0f, 0.015f, 0.015f, 0.3f, 0.7f, true, false},
+        {90.1f, 0.015f, 0.015f, 0.1f, 0.5f, true, false},  {30.0f, 0.015f, 0.015f, 0.07f, 0.3f, false, false},
+        {30.0f, 0.0f, 0.0f, 0.07f, 0.3f, true, false},
+    };
+    auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    std::vector<Axial_Peak> peaks(std::size(cases));
+    std::vector<std::vector<float>> xs(std::size(cases));
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        const Case& k = cases[c];
+        Axial_Peak_Prepare(peaks[c], k.gamma, k.S_L, k.D_L, k.tth0, k.use_asym, k.hps);
+        for (int i = 0; i <= 400; ++i) xs[c].push_back(k.tth0 + k.gamma * (-14.0f + 0.07f * float(i)));
+        std::vector<float> values(xs[c].size());
+        Axial_Peak_Values(peaks[c], k.eta, xs[c], values);
+        for (std::size_t i = 0; i < xs[c].size(); ++i) {
+            const float x = xs[c][i];
+            const Profile w = asym(k.eta, k.gamma, k.S_L, k.D_L, x, k.tth0, k.use_asym, k.hps);
+            const Axial_Point p = Axial_Peak_Profile(peaks[c], k.eta, x);
+            ASSERT_TRUE(same(p.profval, w.p) && same(p.dprdt, w.dt0) && same(p.dprdg, w.dg) && same(p.dprde, w.de) &&
+                        same(p.dprds, w.ds) && same(p.dprdd, w.dd))
+                << k.tth0 << " at " << x;
+            const float v = Asym_Axial_PseudoVoigt_Value(k.eta, k.gamma, k.S_L, k.D_L, x, k.tth0, k.use_asym, k.hps);
+            ASSERT_TRUE(same(Axial_Peak_Value(peaks[c], k.eta, x), v) && same(values[i], v)) << k.tth0 << " at " << x;
+        }
+    }
+    EXPECT_EQ(peaks[0].Form, Axial_Peak::Kind::Table);
+    EXPECT_EQ(peaks[6].Form, Axial_Peak::Kind::Plain);
+    EXPECT_EQ(peaks[7].Form, Axial_Peak::Kind::Plain);
+    // Every point of a peak in one call.
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        std::vector<Axial_Point> out(xs[c].size());
+        Axial_Peak_Profiles(peaks[c], cases[c].eta, xs[c], out);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const Axial_Point one = Axial_Peak_Profile(peaks[c], cases[c].eta, xs[c][i]);
+            ASSERT_TRUE(same(out[i].profval, one.profval) && same(out[i].dprdt, one.dprdt) &&
+                        same(out[i].dprdg, one.dprdg) && same(out[i].dprde, one.dprde) &&
+                        same(out[i].dprds, one.dprds) && same(out[i].dprdd, one.dprdd))
+                << cases[c].tth0 << " at " << xs[c][i];
+        }
+    }
+    // A width that is not positive: the error once, zeros at every point.
+    Reset_Peak_Shapes_Error();
+    Axial_Peak bad;
+    Axial_Peak_Prepare(bad, 0.0f, 0.02f, 0.01f, 35.2f, true, false);
+    EXPECT_TRUE(Err_Peak_Shapes.Err_Flag);
+    EXPECT_EQ(bad.Form, Axial_Peak::Kind::Bad_Width);
+    EXPECT_EQ(Axial_Peak_Profile(bad, 0.3f, 35.2f).profval, 0.0f);
+    EXPECT_EQ(Axial_Peak_Value(bad, 0.3f, 35.2f), 0.0f);
+    Reset_Peak_Shapes_Error();
 }

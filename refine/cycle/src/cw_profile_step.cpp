@@ -37,6 +37,9 @@ struct Phase_Items {
     float scale = 0, asy1 = 0, asy2 = 0, asy3 = 0, asy4 = 0, S_L = 0, D_L = 0;
     float shape1 = 0, X = 0, Y = 0, lorstr = 0, etar0 = 0, Xr = 0;
     const Derivative_Roles* roles = nullptr;
+    // The Gaussian asymmetry correction changes something: a coefficient is not zero or is refined
+    // (with all four zero and fixed the factor is 1 and its terms have no parameter).
+    bool gauss_asym = false;
 };
 
 Phase_Items phase_items(const Engine_State& st, const Reflection_Work& rw, int ph, int n) {
@@ -57,6 +60,10 @@ Phase_Items phase_items(const Engine_State& st, const Reflection_Work& rw, int p
     it.etar0 = pp(ph, Prof::Etar0, n);
     it.Xr = pp(ph, Prof::Xr, n);
     if (ph >= 1 && ph <= int(rw.Roles.size())) it.roles = &rw.Roles[std::size_t(ph - 1)];
+    const auto& code = st.PP.Prof_Code;
+    it.gauss_asym = it.asy1 != 0.0f || it.asy2 != 0.0f || it.asy3 != 0.0f || it.asy4 != 0.0f ||
+                    code(ph, Prof::Asy1, n) != 0 || code(ph, Prof::Asy2, n) != 0 || code(ph, Prof::Asy3, n) != 0 ||
+                    code(ph, Prof::Asy4, n) != 0;
     return it;
 }
 
@@ -73,6 +80,40 @@ float pearson_value(const Engine_State& st, Peak_Profile_State& ps, float q, Pea
     const float d = 1.0f + c.Four_E2 * q;
     ps.Slope_Term = c.Four_M_E2 / d;
     return c.Norm / std::pow(d, ps.Shape_Now) / ps.Fwhm;
+}
+
+// The axial-divergence peak that the cycle prepared for reflection k, when it was prepared with the
+// arguments this point hands the profile (codes 7 and 12 with the asymmetry on), else none.
+const TSML_Peak_Shapes::Axial_Peak* prepared_axial(const Reflection_Work& rw, int k, const Peak_Profile_State& ps,
+                                                   int npr) {
+    if ((npr != 7 && npr != 12) || !ps.Asym_On || ps.Value_Only || k < 1 || std::size_t(k) > rw.Axial_On.size() ||
+        !rw.Axial_On[std::size_t(k - 1)])
+        return nullptr;
+    const TSML_Peak_Shapes::Axial_Peak& a = rw.Axial[std::size_t(k - 1)];
+    if (a.Tth0 != ps.Peak_Pos || a.Gamma != ps.Fwhm || a.S_L != ps.Peak_S_L || a.D_L != ps.Peak_D_L || !a.Use_Asym ||
+        a.Use_Hps != (ps.Asym_Option != 0))
+        return nullptr;
+    return &a;
+}
+
+// What Profile_Value gives for codes 7 and 12 with the asymmetry on, from the prepared peak: the
+// chunk's profile of reflection k at point i when it was computed with this eta, else computed here.
+float axial_value(const Reflection_Work& rw, const Point_Work& pw, int k, int i, const TSML_Peak_Shapes::Axial_Peak& a,
+                  Peak_Profile_State& ps) {
+    TSML_Peak_Shapes::Axial_Point p;
+    const int j = k - pw.Axial_Kmin;
+    if (j >= 0 && std::size_t(j) < pw.Axial_Ranges.size() && rw.Axial_Eta[std::size_t(k - 1)] == ps.Shape_Now &&
+        i >= pw.Axial_Ranges[std::size_t(j)].Lo && i <= pw.Axial_Ranges[std::size_t(j)].Hi)
+        p = pw.Axial_Points[pw.Axial_Ranges[std::size_t(j)].Offset + std::size_t(i - pw.Axial_Ranges[std::size_t(j)].Lo)];
+    else
+        p = TSML_Peak_Shapes::Axial_Peak_Profile(a, ps.Shape_Now, ps.Point_Pos);
+    ps.Slope_Term = 0.0f;
+    ps.dOmega_dPos = p.dprdt;
+    ps.dOmega_dH = p.dprdg;
+    ps.dOmega_dEta = p.dprde;
+    ps.dOmega_dSL = p.dprds;
+    ps.dOmega_dDL = p.dprdd;
+    return p.profval;
 }
 
 // Relative derivatives of Omega A for the profile codes other than 7 and 12.
@@ -386,10 +427,12 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
         gp.q = (delta / gp.Hs) * (delta / gp.Hs);
         if (gp.q > wdt2) continue; // beyond the peak's window
         Gauss_Asymmetry asym;
-        if (ps.Asym_On)
+        if (ps.Asym_On && it.gauss_asym)
             asym = Gauss_Asymmetry_Factor(delta / H, it.asy1, it.asy2, it.asy3, it.asy4, gp.tan_theta,
                                           rw.Tan_2Theta(k));
+        const TSML_Peak_Shapes::Axial_Peak* axial = prepared_axial(rw, k, ps, it.npr);
         const float omega = it.npr == 6 ? pearson_value(st, ps, gp.q, gp.pearson)
+                            : axial     ? axial_value(rw, pw, k, i, *axial, ps)
                                         : Profile_Value(rw.Shapes, ps, n, it.npr, gp.q, pos, st.Msg);
         const float wk = omega * D.REFS(k, Refs::Intensity, n) * asym.A * it.scale;
         sum += D.FF(k, n) * D.CORR(k, n) * wk;

@@ -86,11 +86,13 @@ void Normal_Accumulator::reset(int npar) {
     Ld_ = std::max(Ld_, Rows_ + (Tile_J - Rows_ % Tile_J) % Tile_J);
     Count_ = 0;
     const std::size_t ld = std::size_t(Ld_);
-    M_.assign(std::size_t(Rows_) * ld, 0.0f);
-    V_.assign(ld, 0.0f);
-    X_.assign(std::size_t(Batch) * ld, 0.0f);
-    Y_.assign(std::size_t(Batch) * ld, 0.0f);
-    R_.assign(std::size_t(Batch), 0.0f);
+    // Each buffer one cache line longer than it needs, so that no two threads' buffers share a line.
+    for (auto [v, size] : {std::pair{&M_, std::size_t(Rows_) * ld}, std::pair{&V_, ld},
+                           std::pair{&X_, std::size_t(Batch) * ld}, std::pair{&Y_, std::size_t(Batch) * ld},
+                           std::pair{&R_, std::size_t(Batch)}}) {
+        v->reserve(size + Line_Floats);
+        v->assign(size, 0.0f);
+    }
 }
 
 void Normal_Accumulator::add(const float* d, float w, float r) {
@@ -122,9 +124,11 @@ void Normal_Accumulator::flush() {
 void Normal_Accumulator::add_to(Array2<float>& RJAC, Array1<float>& VX) {
     flush();
     const std::size_t ld = std::size_t(Ld_);
-    for (int j = 1; j <= Npar_; ++j) {
-        VX(j) += V_[std::size_t(j - 1)];
-        for (int k = 1; k <= j; ++k) RJAC(k, j) += M_[std::size_t(k - 1) * ld + std::size_t(j - 1)];
+    // The partial row by row, as it lies in memory (RJAC, a few kB, stays in the cache).
+    for (int j = 1; j <= Npar_; ++j) VX(j) += V_[std::size_t(j - 1)];
+    for (int k = 1; k <= Npar_; ++k) {
+        const float* row = &M_[std::size_t(k - 1) * ld];
+        for (int j = k; j <= Npar_; ++j) RJAC(k, j) += row[j - 1];
     }
 }
 

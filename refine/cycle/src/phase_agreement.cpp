@@ -11,6 +11,7 @@
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
 #include "refine/cycle/point_loop.hpp"
+#include "reflections/axial_divergence.hpp"
 #include "refine/cycle/parallel_chunks.hpp"
 #include "refine/cycle/reflection_shape.hpp"
 #include "refine/intensities/intensity_agreement.hpp"
@@ -133,6 +134,44 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
     }
     const float tan1 = std::tan(th), tan2 = std::tan(2.0f * th);
     const float a1 = pp(Prof::Asy1), a2 = pp(Prof::Asy2), a3 = pp(Prof::Asy3), a4 = pp(Prof::Asy4);
+    // With all four coefficients zero the correction is 1 exactly: left out.
+    const bool gauss_asym = asym && (a1 != 0.0f || a2 != 0.0f || a3 != 0.0f || a4 != 0.0f);
+    auto corrected = [&](float delta, float omega) {
+        if (gauss_asym) {
+            float fa = 0.0f, fb = 0.0f;
+            Exp_Gauss_Terms(delta / H, fa, fb);
+            float corr = 1.0f;
+            if (std::fabs(tan1) > 1.0e-6f) corr -= (a1 * fa + a2 * fb) / tan1;
+            if (std::fabs(tan2) > 1.0e-6f) corr -= (a3 * fa + a4 * fb) / tan2;
+            if (corr <= 0.0f) corr = 1.0e-4f;
+            omega *= corr;
+        }
+        return omega;
+    };
+    if ((npr == 7 || npr == 12) && asym) {
+        // The axial-divergence shape: the peak prepared once, its value at every point of the window in
+        // one call (what Profile_Value gives point by point).
+        thread_local std::vector<int> at;
+        thread_local std::vector<float> xs, values;
+        thread_local TSML_Peak_Shapes::Axial_Peak peak;
+        at.clear();
+        xs.clear();
+        for (int i = first; i <= last; ++i) {
+            const int kr = D.KR(i, n);
+            if (kr == 0 || kr == st.Dims.MaxREFLX) continue;
+            const float delta = D.TXV(i, n) - X;
+            if (!(H > 0.0f)) continue;
+            if (delta * delta / (H * H) > wdt * wdt) continue;
+            at.push_back(i);
+            xs.push_back(D.TXV(i, n));
+        }
+        if (at.empty()) return true;
+        TSML_Peak_Shapes::Axial_Peak_Prepare(peak, H, ps.Peak_S_L, ps.Peak_D_L, X, true, ps.Asym_Option != 0);
+        values.resize(xs.size());
+        TSML_Peak_Shapes::Axial_Peak_Values(peak, ps.Shape_Now, xs, values);
+        for (std::size_t j = 0; j < at.size(); ++j) f(at[j], corrected(xs[j] - X, values[j]));
+        return true;
+    }
     for (int i = first; i <= last; ++i) {
         const int kr = D.KR(i, n);
         if (kr == 0 || kr == st.Dims.MaxREFLX) continue;
@@ -144,17 +183,7 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
         if (q > wdt * wdt) continue;
         ps.Delta = delta;
         ps.Point_Pos = xi;
-        float omega = Profile_Value(w, ps, n, npr, q, X, st.Msg);
-        if (asym) {
-            float fa = 0.0f, fb = 0.0f;
-            Exp_Gauss_Terms(delta / H, fa, fb);
-            float corr = 1.0f;
-            if (std::fabs(tan1) > 1.0e-6f) corr -= (a1 * fa + a2 * fb) / tan1;
-            if (std::fabs(tan2) > 1.0e-6f) corr -= (a3 * fa + a4 * fb) / tan2;
-            if (corr <= 0.0f) corr = 1.0e-4f;
-            omega *= corr;
-        }
-        f(i, omega);
+        f(i, corrected(delta, Profile_Value(w, ps, n, npr, q, X, st.Msg)));
     }
     return true;
 }

@@ -1,12 +1,16 @@
-// The point loop of a pattern: the reflections once on one thread, then the points in chunks on all
-// cores, the partial normal equations added in chunk order.
+// The point loop of a pattern: the reflections in order on the calling thread while the other threads
+// take the points in chunks, the partial normal equations added in chunk order.
 #include "refine/cycle/point_loop.hpp"
 
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
+#include <limits>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -14,6 +18,9 @@
 #include "refine/cycle/normal_equations.hpp"
 #include "refine/cycle/parallel_chunks.hpp"
 #include "refine/cycle/reflection_order.hpp"
+#include "refine/state/reflection_code.hpp"
+#include "refine/state/slot_names.hpp"
+#include "reflections/axial_divergence.hpp"
 
 namespace refine {
 
@@ -75,6 +82,99 @@ std::vector<std::size_t> Point_Chunks(const Engine_State& st, int n, const std::
     return chunks_of(point_work(st, n, pts), npar);
 }
 
+void Begin_Axial_Peaks(const Engine_State& st, Reflection_Work& rw, int n, int nrefl) {
+    rw.Axial_On.assign(std::size_t(std::max(nrefl, 0)), 0);
+    if (st.Pat.Uni(n) != 0 || nrefl <= 0) return;
+    if (rw.Axial.size() < std::size_t(nrefl)) rw.Axial.resize(std::size_t(nrefl));
+    if (rw.Axial_Eta.size() < std::size_t(nrefl)) rw.Axial_Eta.resize(std::size_t(nrefl));
+}
+
+void Prepare_Axial_Peak(const Engine_State& st, Reflection_Work& rw, int n, int k) {
+    const auto& D = st.Dyn;
+    if (st.Pat.Uni(n) != 0 || k < 1 || std::size_t(k) > rw.Axial_On.size() || rw.Axial.size() < rw.Axial_On.size())
+        return;
+    // The peaks whose profile is the axial-divergence shape with the asymmetry on, with the arguments
+    // the constant-wavelength point step hands it (the step checks them before it reads a peak).
+    const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+    if (ph < 1 || ph > 16) return;
+    const int npr = st.PP.Npr(ph, n);
+    const float H = D.REFS(k, Refs::Fwhm, n), tth = D.REFS(k, Refs::Position, n);
+    if ((npr != 7 && npr != 12) || !(tth <= st.Pat.AsyLim(n))) return;
+    const auto pp = [&](int slot) { return st.PP.Prof_Par(ph, slot, n); };
+    const float S_L = D.SL_I(k, n) + pp(Prof::S_L);
+    const float D_L = D.DL_I(k, n) + pp(Prof::D_L);
+    TSML_Peak_Shapes::Axial_Peak_Prepare(rw.Axial[std::size_t(k - 1)], H, S_L, D_L, rw.Peak_Pos(k), true, false);
+    rw.Axial_Eta[std::size_t(k - 1)] = npr == 7 ? D.GAM(k, n) : pp(Prof::LorStr) * H + pp(Prof::X) * tth + pp(Prof::Shape1);
+    rw.Axial_On[std::size_t(k - 1)] = 1;
+}
+
+namespace {
+
+// The profiles of the prepared axial-divergence peaks at the chunk's points pts[q0..q1), each peak
+// at all its points of the chunk in one call: the points it reaches within Wdt widths.
+void axial_chunk_profiles(const Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int n,
+                          const std::vector<int>& pts, std::size_t q0, std::size_t q1) {
+    pw.Axial_Ranges.clear();
+    pw.Axial_Kmin = 0;
+    if (rw.Axial_On.empty() || q0 >= q1) return;
+    const auto& D = st.Dyn;
+    const int maxr = st.Dims.MaxREFLX;
+    const int nrefl = int(rw.Axial_On.size());
+    int kmin = nrefl + 1, kmax = 0;
+    for (std::size_t q = q0; q < q1; ++q) {
+        const auto k = Decode_KR(D.KR(pts[q], n), maxr);
+        if (k.first == 0 || k.last == 0) continue;
+        kmin = std::min(kmin, std::max(k.first, 1));
+        kmax = std::max(kmax, std::min(k.last, nrefl));
+    }
+    if (kmin > kmax) return;
+    pw.Axial_Kmin = kmin;
+    pw.Axial_Ranges.assign(std::size_t(kmax - kmin + 1), Point_Work::Axial_Range{std::numeric_limits<int>::max(), -1, 0});
+    for (std::size_t q = q0; q < q1; ++q) {
+        const int i = pts[q];
+        const auto k = Decode_KR(D.KR(i, n), maxr);
+        if (k.first == 0 || k.last == 0) continue;
+        for (int r = std::max(k.first, kmin); r <= std::min(k.last, kmax); ++r) {
+            if (!rw.Axial_On[std::size_t(r - 1)]) continue;
+            auto& a = pw.Axial_Ranges[std::size_t(r - kmin)];
+            a.Lo = std::min(a.Lo, i);
+            a.Hi = std::max(a.Hi, i);
+        }
+    }
+    const float wdt2 = st.Pat.Wdt(n) * st.Pat.Wdt(n);
+    std::size_t total = 0;
+    for (std::size_t j = 0; j < pw.Axial_Ranges.size(); ++j) {
+        auto& a = pw.Axial_Ranges[j];
+        const int k = kmin + int(j);
+        // Within the window as the point step tests it.
+        const float H = D.REFS(k, Refs::Fwhm, n), pos = rw.Peak_Pos(k);
+        const auto outside = [&](int i) {
+            const float delta = D.TXV(i, n) - pos;
+            return (delta / H) * (delta / H) > wdt2;
+        };
+        while (a.Lo <= a.Hi && outside(a.Lo)) ++a.Lo;
+        while (a.Hi >= a.Lo && outside(a.Hi)) --a.Hi;
+        if (a.Lo > a.Hi) {
+            a = Point_Work::Axial_Range{};
+            continue;
+        }
+        a.Offset = total;
+        total += std::size_t(a.Hi - a.Lo + 1);
+    }
+    if (pw.Axial_Points.size() < total) pw.Axial_Points.resize(total);
+    for (std::size_t j = 0; j < pw.Axial_Ranges.size(); ++j) {
+        const auto& a = pw.Axial_Ranges[j];
+        if (a.Lo > a.Hi) continue;
+        const int k = kmin + int(j);
+        const std::size_t m = std::size_t(a.Hi - a.Lo + 1);
+        TSML_Peak_Shapes::Axial_Peak_Profiles(rw.Axial[std::size_t(k - 1)], rw.Axial_Eta[std::size_t(k - 1)],
+                                              std::span<const float>(&D.TXV(a.Lo, n), m),
+                                              std::span(pw.Axial_Points.data() + a.Offset, m));
+    }
+}
+
+} // namespace
+
 Point_Loop_Steps CW_Steps() {
     using Reflection_Step = void (*)(Engine_State&, Reflection_Work&, int, int, int&, int&);
     return {static_cast<Reflection_Step>(Calc_Reflections_CW), Profile_Normal_Matrix_CW};
@@ -107,7 +207,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         pts.push_back(i);
     }
     work.Refl.size(npar, last_refl);
-    for (int r = 1; r <= last_refl; ++r) steps.reflection(st, work.Refl, r, n, errG, errL);
+    Begin_Axial_Peaks(st, work.Refl, n, last_refl);
 
     // Pass 2: the points in chunks of about equal work (a point costs one profile evaluation per
     // reflection reaching it), taken by the threads as they come free. The chunks and the order in
@@ -117,10 +217,49 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     const std::vector<std::size_t> cut = chunks_of(pt_work, npar);
     const int K = int(cut.size()) - 1;
     if (int(work.Points.size()) < K) work.Points.resize(std::size_t(K));
+    // The reflection step (with the reflection's axial-divergence peak) runs on the calling thread,
+    // in increasing order, while the other threads take chunks: a chunk starts once the last
+    // reflection its points read is done.
+    std::vector<int> need(std::size_t(std::max(K, 0)), 0);
+    for (int c = 0; c < K; ++c)
+        for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q) {
+            const auto k = Decode_KR(D.KR(pts[q], n), maxr);
+            if (k.first != 0 && k.last != 0) need[std::size_t(c)] = std::max(need[std::size_t(c)], k.last);
+        }
+    // Waiting chunks sleep; they are woken when the count passes one of the chunks' needs.
+    std::vector<int> wake_at(need);
+    std::sort(wake_at.begin(), wake_at.end());
+    wake_at.erase(std::unique(wake_at.begin(), wake_at.end()), wake_at.end());
+    std::atomic<int> done{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr lead_fail;
+    const auto reflections = [&] {
+        try {
+            std::size_t next = 0;
+            for (int r = 1; r <= last_refl; ++r) {
+                steps.reflection(st, work.Refl, r, n, errG, errL);
+                Prepare_Axial_Peak(st, work.Refl, n, r);
+                done.store(r, std::memory_order_release);
+                if (next < wake_at.size() && r >= wake_at[next]) {
+                    while (next < wake_at.size() && r >= wake_at[next]) ++next;
+                    done.notify_all();
+                }
+            }
+        } catch (...) {
+            lead_fail = std::current_exception();
+            failed.store(true);
+        }
+        done.store(std::numeric_limits<int>::max(), std::memory_order_release);
+        done.notify_all();
+    };
     const Reflection_Work& rw = work.Refl;
-    Run_Chunks(K, Work_Threads(pt_work.back(), K, threads), [&](int c, int) {
+    Run_Chunks_After(reflections, K, Work_Threads(pt_work.back(), K, threads), [&](int c, int) {
+        for (int d = done.load(std::memory_order_acquire); d < need[std::size_t(c)]; d = done.load(std::memory_order_acquire))
+            done.wait(d, std::memory_order_acquire);
+        if (failed.load()) return;
         Point_Work& pw = work.Points[std::size_t(c)];
         pw.reset(npar);
+        axial_chunk_profiles(st, rw, pw, n, pts, cut[std::size_t(c)], cut[std::size_t(c) + 1]);
         for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q) {
             const int i = pts[q];
             const auto k = Decode_KR(D.KR(i, n), maxr);
@@ -128,7 +267,9 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
             pw.KR_Last = k.last;
             steps.profile(st, rw, pw, i, n, D.TXV(i, n));
         }
+        pw.Acc.finish();
     });
+    if (lead_fail) std::rethrow_exception(lead_fail);
     for (int c = 0; c < K; ++c) work.Points[std::size_t(c)].Acc.add_to(D.RJAC, D.VX);
     // Counted after the profile steps, which recompute the variances of weighting scheme 1.
     for (const int i : pts)

@@ -12,6 +12,7 @@
 
 #include "cw_job_fixture.hpp"
 #include "math/fortran_format.hpp"
+#include "refine/cycle/point_loop.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/cycle/reflection_order.hpp"
 #include "refine/state/reflection_code.hpp"
@@ -317,5 +318,38 @@ TEST(CWEdgeCases, PhaseRFactorsTheSameOnAnyThreadCount) {
             EXPECT_EQ(std::bit_cast<std::uint32_t>(rb[k]), std::bit_cast<std::uint32_t>(rb[0])) << asylim;
             EXPECT_EQ(lines[k], lines[0]) << asylim;
         }
+    }
+}
+
+// The point loop with the axial-divergence asymmetry reads each peak prepared once after its
+// reflection step and summed for all the chunk's points at once: the calculated pattern is the one
+// the profile gives point by point, to the bit, on one thread and on several.
+TEST(CWEdgeCases, PreparedAxialPeaksGiveThePointByPointPattern) {
+    CW_Job j;
+    j.st->Pat.AsyLim(1) = 180.0f;
+    j.st->PP.Prof_Par(1, 41, 1) = j.st->PP.Prof_Par(1, 42, 1) = 0.015f;
+    std::vector<int> all;
+    for (int i = 1; i <= j.npts(); ++i) all.push_back(i);
+    const std::vector<double> by_point = j.pattern(all);
+    refine::Order_Reflections(*j.st, 1, j.st->Pat.NPTS(1));
+    for (int threads : {1, 4}) {
+        refine::Cycle_Work work;
+        const refine::Pool_Scope scope(work.Pool);
+        for (int i = 1; i <= j.npts(); ++i) j.st->Dyn.YC(i, 1) = -1.0f;
+        int eg = 0, el = 0;
+        refine::Pattern_Point_Loop_CW(*j.st, work, 1, eg, el, refine::CW_Steps(), threads);
+        int prepared = 0;
+        for (const unsigned char on : work.Refl.Axial_On) prepared += on;
+        EXPECT_GT(prepared, 200) << threads;
+        int differ = 0, compared = 0;
+        for (int i = 1; i <= j.npts(); ++i) {
+            const auto k = refine::Decode_KR(j.st->Dyn.KR(i, 1), j.st->Dims.MaxREFLX);
+            if (k.excluded || k.first == 0 || k.last == 0) continue;
+            ++compared;
+            if (std::bit_cast<std::uint64_t>(double(j.st->Dyn.YC(i, 1))) != std::bit_cast<std::uint64_t>(by_point[std::size_t(i - 1)]))
+                ++differ;
+        }
+        EXPECT_GT(compared, 1000) << threads;
+        EXPECT_EQ(differ, 0) << threads;
     }
 }

@@ -4,11 +4,20 @@
 // non-finite sums).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "listing_capture.hpp"
 #include "math/fortran_format.hpp"
 #include "refine/run/refinement_cycles.hpp"
+#include "refine/cycle/point_loop.hpp"
+#include "refine/cycle/parallel_chunks.hpp"
+#include "refine/cycle/reflection_order.hpp"
 #include "synthetic_job.hpp"
 
 namespace {
@@ -57,6 +66,37 @@ TEST(RefinementCycles, AnyThreadCountGivesTheSameResults) {
     EXPECT_NEAR(one.zero, 0.01f, 3.0f * one.sigma[0]);
     EXPECT_NEAR(one.W, 0.012f, 3.0f * one.sigma[1]);
     EXPECT_NEAR(one.bk, 100.0f, 3.0f * one.sigma[2]);
+}
+
+TEST(RunChunks, ThePoolOfARunServesEveryCall) {
+    // Calls with different thread counts on one pool: every chunk once, thread numbers below the count,
+    // a chunk's exception rethrown after the others ran (the lowest first) and the pool still usable,
+    // and a call from inside a chunk (the pool busy) on threads of its own.
+    Chunk_Pool pool;
+    const Pool_Scope scope(pool);
+    for (int threads : {3, 8, 1, 8, 2, 5}) {
+        std::vector<int> ran(200, 0);
+        std::atomic<int> bad_thread{0}, inner{0};
+        Run_Chunks(200, threads, [&](int c, int w) {
+            if (w < 0 || w >= threads) ++bad_thread;
+            ++ran[std::size_t(c)];
+            if (c % 50 == 0) Run_Chunks(4, 2, [&](int, int) { ++inner; });
+        });
+        EXPECT_EQ(ran, std::vector<int>(200, 1)) << threads;
+        EXPECT_EQ(bad_thread.load(), 0) << threads;
+        EXPECT_EQ(inner.load(), 16) << threads;
+        std::atomic<int> count{0};
+        try {
+            Run_Chunks(40, threads, [&](int c, int) {
+                ++count;
+                if (c == 31 || c == 7) throw std::runtime_error("chunk " + std::to_string(c));
+            });
+            ADD_FAILURE();
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "chunk 7");
+        }
+        EXPECT_EQ(count.load(), 40);
+    }
 }
 
 TEST(RefinementCycles, PointChunksBalanceTheWork) {
@@ -222,6 +262,44 @@ TEST(PatternPointLoop, ExcludedPointsAndNonPositiveVariances) {
     b.go();
     EXPECT_TRUE(out.has(" => WARNING: points with non-positive variance left out of the fit in pattern   1:        5"));
     for (int k = 1; k <= a.job.npar; ++k) EXPECT_NEAR(a.st->Dyn.VX(k), b.st->Dyn.VX(k), 1e-3f * std::fabs(b.st->Dyn.VX(k)) + 1e-6f);
+}
+
+TEST(PatternPointLoop, ChunksStartOnceTheirReflectionsAreDone) {
+    // The reflection step runs on the calling thread while the other threads take chunks: no profile
+    // step reads a reflection that is not done, on any thread count; a reflection step that fails
+    // stops the loop with its exception (no thread left waiting).
+    for (int threads : {1, 4, 8}) {
+        Job_Run r(0, 20000, 200);
+        std::atomic<int> done{0}, early{0};
+        Point_Loop_Steps steps = r.opt.steps;
+        steps.reflection = [&, inner = steps.reflection](Engine_State& st, Reflection_Work& rw, int ir, int n, int& eg,
+                                                         int& el) {
+            inner(st, rw, ir, n, eg, el);
+            std::this_thread::sleep_for(std::chrono::microseconds(50)); // the other threads start meanwhile
+            done.store(ir);
+        };
+        steps.profile = [&, inner = steps.profile](Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int i,
+                                                   int n, float x) {
+            if (pw.KR_Last > done.load()) ++early;
+            inner(st, rw, pw, i, n, x);
+        };
+        Cycle_Work work;
+        const Pool_Scope scope(work.Pool);
+        int eg = 0, el = 0;
+        Order_Reflections(*r.st, 1, r.st->Pat.NPTS(1));
+        Pattern_Point_Loop_CW(*r.st, work, 1, eg, el, steps, threads);
+        EXPECT_EQ(done.load(), 200) << threads;
+        EXPECT_EQ(early.load(), 0) << threads;
+        steps.reflection = [&](Engine_State&, Reflection_Work&, int ir, int, int&, int&) {
+            if (ir == 100) throw std::runtime_error("reflection 100");
+        };
+        try {
+            Pattern_Point_Loop_CW(*r.st, work, 1, eg, el, steps, threads);
+            ADD_FAILURE() << threads;
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "reflection 100");
+        }
+    }
 }
 
 TEST(RefinementCycles, NonFiniteSumsNeverReachTheState) {

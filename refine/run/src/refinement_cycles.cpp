@@ -141,7 +141,9 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
     bool neg_width = false, div_warned = false;
     std::vector<Window_Watch> windows(std::size_t(std::max(npat, 0)) + 1);
     st.Rec.Chi2_Initial = 0.0f;
+    // The threads of the run's parallel passes, made at the first and kept to the last cycle.
     Cycle_Work work;
+    const Pool_Scope pool_scope(work.Pool);
 
     const int ncy = C.NCY;
     for (int c = 1; c <= ncy; ++c) {

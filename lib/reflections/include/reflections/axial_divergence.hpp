@@ -7,6 +7,7 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 #include "reflections/peak_shapes.hpp"
 
@@ -86,6 +87,35 @@ void Asym_Axial_PseudoVoigt_Direct(float eta, float gamma, float S_L, float D_L,
 void Asym_Axial_PseudoVoigt_Double(double eta, double gamma, double S_L, double D_L, double tth, double tth0,
                                    double& dprdt, double& dprdg, double& dprde, double& dprds, double& dprdd,
                                    double& profval, bool use_hps);
+
+// The weight function of one peak as the nodes that every point of the peak reads, made once by
+// Axial_Peak_Prepare and then read by any number of threads. The forms that read it give the bits of
+// Asym_Axial_PseudoVoigt and Asym_Axial_PseudoVoigt_Value for the same peak, without the search of
+// the thread's tables at every point.
+struct Axial_Peak {
+    enum class Kind : unsigned char { Plain, Table, Bad_Width };
+    Kind Form = Kind::Plain; // Plain: the symmetric pseudo-Voigt; Bad_Width: zeros (Err_Peak_Shapes set)
+    float Tth0 = 0, Gamma = 0, S_L = 0, D_L = 0; // the arguments it was prepared for
+    bool Use_Asym = false, Use_Hps = false;
+    bool Transformed = false;
+    float Sum_W = 0, Om_S = 0, Om_D = 0, Mw = 0; // the sums that do not depend on the point
+    int Count = 0;                                // nodes, a multiple of 8 (zero weights pad)
+    // node offset from 2theta0, weight, ratio weights of the S and D terms, node-motion weights
+    std::vector<float> Z, W, TS, TD, MA, MB;
+};
+// The profile and its derivatives at one point, in the order of Asym_Axial_PseudoVoigt's outputs.
+struct Axial_Point {
+    float dprdt = 0, dprdg = 0, dprde = 0, dprds = 0, dprdd = 0, profval = 0;
+};
+// The peak's nodes for the arguments of Asym_Axial_PseudoVoigt (keeps the storage of p). A width that
+// is not positive sets Err_Peak_Shapes here, once.
+void Axial_Peak_Prepare(Axial_Peak& p, float gamma, float S_L, float D_L, float tth0, bool use_asym, bool use_hps);
+Axial_Point Axial_Peak_Profile(const Axial_Peak& p, float eta, float tth);
+float Axial_Peak_Value(const Axial_Peak& p, float eta, float tth);
+// One peak at the points tth (out[i] for tth[i]), eight points to a vector: the numbers of the single
+// forms.
+void Axial_Peak_Profiles(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<Axial_Point> out);
+void Axial_Peak_Values(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<float> out);
 
 // Profile values at every abscissa of tth into out (which must be at least as long).
 void Asym_Axial_Profile_Points(std::span<const float> tth, std::span<float> out, float tth0, float eta,

@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "reflections/axial_divergence.hpp"
 #include "refine/cycle/derivative_distribution.hpp"
 #include "refine/cycle/peak_profile.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
+
+// Floats in a cache line: the padding that keeps the buffers of two threads off a shared line.
+inline constexpr std::size_t Line_Floats = 16;
 
 // Per-reflection results of the reflection step that the profile step reads. Kept for every
 // reflection of the pattern being calculated, not in a ring of MaxOVERL slots: the points of one
@@ -35,6 +39,11 @@ struct Reflection_Work {
     // then dn/d(x-cross), dn/d(Width) and d/dn of the position, alpha and beta (n the epithermal
     // fraction of profile 10).
     Array2<float> Kind_Slopes; // (10, reflection)
+    // Constant wavelength: the axial-divergence peak of each reflection whose profile takes it
+    // (element reflection - 1), prepared once per cycle for every point it reaches; Axial_On marks them.
+    std::vector<TSML_Peak_Shapes::Axial_Peak> Axial;
+    std::vector<unsigned char> Axial_On;
+    std::vector<float> Axial_Eta; // the peak's eta as the point step forms it
     // Sizes for npar parameters and nrefl reflections; keeps the storage when it is large enough.
     void size(int npar, int nrefl);
 };
@@ -51,6 +60,9 @@ public:
     int npar() const { return Npar_; }
     // d is 1-based: d[1..npar] are read.
     void add(const float* d, float w, float r);
+    // Enters the points still in the batch (add_to and the readers below do it first): the thread
+    // that accumulated the partial calls it, so that the serial sum of the partials has no batch left.
+    void finish() { flush(); }
     // Adds this partial into the leading npar block of RJAC (upper triangle) and into VX.
     void add_to(Array2<float>& RJAC, Array1<float>& VX);
     // The partial as it stands (flushes first): element (k, j), k <= j, 1-based.
@@ -70,15 +82,27 @@ private:
     std::vector<float> R_; // batch: residual of point b
 };
 
-// What one thread of the point loop owns.
-struct Point_Work {
+// What one thread of the point loop owns. Aligned to a cache line (and its buffers padded by one), so
+// that the chunks taken by different threads never write to a line they share.
+struct alignas(64) Point_Work {
     int KR_First = 0, KR_Last = 0;   // first and last reflection reaching the current point
     std::vector<float> DERIV;        // derivatives of the current point, element 0 unused
     Peak_Profile_State Peak;         // the peak being evaluated
     int Bkg_Last_Point = 0;          // interpolated background: last point seen and its interval
     int Bkg_Interval = 1;
     Normal_Accumulator Acc;
+    // The axial-divergence profiles of the prepared peaks at the points of this chunk, computed per
+    // peak before its points: reflection Axial_Kmin + j holds points Lo..Hi of Axial_Ranges[j] from
+    // Axial_Points[Offset].
+    struct Axial_Range {
+        int Lo = 0, Hi = -1;
+        std::size_t Offset = 0;
+    };
+    int Axial_Kmin = 0;
+    std::vector<Axial_Range> Axial_Ranges;
+    std::vector<TSML_Peak_Shapes::Axial_Point> Axial_Points;
     void reset(int npar) {
+        DERIV.reserve(static_cast<std::size_t>(npar) + 1 + Line_Floats);
         DERIV.assign(static_cast<std::size_t>(npar) + 1, 0.0f);
         Bkg_Last_Point = 0;
         Bkg_Interval = 1;

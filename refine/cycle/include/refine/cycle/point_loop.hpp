@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "refine/cycle/cycle_work.hpp"
+#include "refine/cycle/parallel_chunks.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
@@ -28,16 +29,23 @@ Point_Loop_Steps CW_Steps();
 struct Cycle_Work {
     Reflection_Work Refl;
     std::vector<Point_Work> Points; // one per chunk of the point loop
+    Chunk_Pool Pool;                // the threads of the run's parallel passes
 };
 
 // The point loop of pattern n: pass 1 computes every reflection up to the last one reaching a point
-// that is computed, in increasing order; pass 2 runs the profile step over the points in chunks of
-// about equal work on up to `threads` threads and adds the partial normal equations into RJAC, VX in
+// that is computed, in increasing order on the calling thread; pass 2 runs the profile step over the
+// points in chunks of about equal work on up to `threads` threads (a chunk as soon as the reflections
+// it reads are done) and adds the partial normal equations into RJAC, VX in
 // chunk order, so that the sums do not depend on the thread count. Counts
 // Npts_Used, Npts_Bragg; errG, errL are set when a width turned negative. Returns the number of
 // computed points whose variance is not positive (left out of the sums).
 int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, int& errL,
                           const Point_Loop_Steps& steps, int threads);
+// The axial-divergence peaks of pattern n in rw (Axial, Axial_On): Begin clears the marks of reflections
+// 1..nrefl; Prepare, called after the reflection step of reflection k, makes its peak when its profile
+// (7 or 12) takes the asymmetry, with the position, width and ratios the point step hands the profile.
+void Begin_Axial_Peaks(const Engine_State& st, Reflection_Work& rw, int n, int nrefl);
+void Prepare_Axial_Peak(const Engine_State& st, Reflection_Work& rw, int n, int k);
 // The chunks of pass 2 over the computed points pts (indices into pts, the last one pts.size()): their
 // number and bounds follow from the points' work and the parameter count alone.
 std::vector<std::size_t> Point_Chunks(const Engine_State& st, int n, const std::vector<int>& pts, int npar);
