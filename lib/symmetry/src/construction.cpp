@@ -1044,6 +1044,22 @@ struct Lacking_Row {
     bool usable = false;
     SpaceGroup_Type group;
     Tessera::Error_State error;
+    std::optional<std::vector<std::uint64_t>> keys; // the group's operator keys, sorted
+
+    // Holds_Operators on the row's group, its keys looked up without building them again.
+    bool holds(std::span<const Sym_Oper_Type> required, int& missing) const {
+        if (!keys) return Holds_Operators(group, required, &missing);
+        for (std::size_t i = 0; i < required.size(); ++i) {
+            const std::optional<std::uint64_t> key = Operator_Key(required[i]);
+            if (!key) return Holds_Operators(group, required, &missing);
+            if (!std::binary_search(keys->begin(), keys->end(), *key)) {
+                missing = int(i);
+                return false;
+            }
+        }
+        missing = -1;
+        return true;
+    }
 };
 
 const Lacking_Row& lacking_row(int entry, bool hms) {
@@ -1064,6 +1080,7 @@ const Lacking_Row& lacking_row(int entry, bool hms) {
                           &missing);
         row.error = Err_Symmetry;
         row.usable = missing == 0;
+        row.keys = Operator_Keys(row.group);
         Err_Symmetry = kept;
     });
     return rows[r];
@@ -1109,7 +1126,7 @@ void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group,
     bool hms = false;
     if (const int entry = Required.empty() ? 0 : setting_of_symbol(Group_Text, Mode, hms); entry > 0) {
         const Lacking_Row& row = lacking_row(entry, hms);
-        if (row.usable && !Holds_Operators(row.group, Required, &Missing)) {
+        if (row.usable && !row.holds(Required, Missing)) {
             Reset_SpaceGroup(Group);
             copy_but_positions(row.group, Group);
             Err_Symmetry = row.error;
