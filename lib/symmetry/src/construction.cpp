@@ -1126,10 +1126,16 @@ void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group,
     bool hms = false;
     if (const int entry = Required.empty() ? 0 : setting_of_symbol(Group_Text, Mode, hms); entry > 0) {
         const Lacking_Row& row = lacking_row(entry, hms);
-        if (row.usable && !row.holds(Required, Missing)) {
-            Reset_SpaceGroup(Group);
-            copy_but_positions(row.group, Group);
-            Err_Symmetry = row.error;
+        if (row.usable) {
+            if (!row.holds(Required, Missing)) {
+                Reset_SpaceGroup(Group);
+                copy_but_positions(row.group, Group);
+                Err_Symmetry = row.error;
+                return;
+            }
+            // The row's group holds them all: so does this build's, not checked again.
+            Missing = -1;
+            build_space_group(Group_Text, Group, std::nullopt, std::nullopt, Mode, false, {}, nullptr);
             return;
         }
         Missing = -1;
