@@ -541,7 +541,29 @@ struct Completed_Row {
     int orbit_count = 0;
     std::vector<std::array<int, 2>> orbit_counts; // multiplicity, position count
     std::vector<std::string> positions;          // the orbits' positions one after the other
-    std::unordered_map<std::uint64_t, int> op_index; // each operator by its digest
+    // Each operator by its digest, open-addressed (the first operator of a digest kept, as a map would).
+    std::vector<std::pair<std::uint64_t, int>> op_slots;
+    std::uint64_t op_mask = 0;
+    void index_operators() {
+        std::size_t size = 16;
+        while (size < 2 * ops.size()) size *= 2;
+        op_slots.assign(size, {0, -1});
+        op_mask = size - 1;
+        for (std::size_t k = 0; k < ops.size(); ++k) {
+            const std::uint64_t d = digest(ops[k]);
+            std::size_t at = std::size_t(d & op_mask);
+            while (op_slots[at].second >= 0 && op_slots[at].first != d) at = (at + 1) & op_mask;
+            if (op_slots[at].second < 0) op_slots[at] = {d, int(k)};
+        }
+    }
+    // The index of the row's operator with the very same numbers, -1 when none.
+    int index_of(const Sym_Oper_Type& op) const {
+        if (op_slots.empty()) return -1;
+        const std::uint64_t d = digest(op);
+        for (std::size_t at = std::size_t(d & op_mask); op_slots[at].second >= 0; at = (at + 1) & op_mask)
+            if (op_slots[at].first == d) return ops[std::size_t(op_slots[at].second)] == op ? op_slots[at].second : -1;
+        return -1;
+    }
     mutable std::once_flag positions_once;
     mutable Position_Texts by_operator;
 
@@ -563,9 +585,9 @@ struct Completed_Row {
         Text_Chars chars;
         for (std::size_t k = 0; k < g_ops.size(); ++k) {
             const Sym_Oper_Type& op = g_ops[k];
-            if (const auto hit = op_index.find(digest(op)); hit != op_index.end() && ops[std::size_t(hit->second)] == op) {
-                out[k] = texts[std::size_t(hit->second)];
-                same[k] = hit->second;
+            if (const int j = index_of(op); j >= 0) {
+                out[k] = texts[std::size_t(j)];
+                same[k] = j;
             } else if (Op_Chars(op.Rotation, op.Translation, chars))
                 out[k] = chars.view();
             else
@@ -649,7 +671,7 @@ const Completed_Row& completed_row(int row) {
         c.lattice_count = g.Lattice_Count;
         c.multiplicity = g.Multiplicity;
         write_op_texts(c.ops, c.texts);
-        for (std::size_t k = 0; k < c.ops.size(); ++k) c.op_index.emplace(Completed_Row::digest(c.ops[k]), int(k));
+        c.index_operators();
         Wyckoff_Type w;
         wyckoff_positions(g, row, w);
         c.orbit_count = w.Orbit_Count;
