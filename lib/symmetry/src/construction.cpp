@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -1085,16 +1086,21 @@ struct Lacking_Row {
 };
 
 const Lacking_Row& lacking_row(int entry, bool hms) {
+    // A record is large (its Wyckoff block): one is made only for a row a build asks for.
     static std::array<std::once_flag, 2 * GT::Num_Settings> once;
-    static std::array<Lacking_Row, 2 * GT::Num_Settings> rows;
+    static std::array<std::unique_ptr<Lacking_Row>, 2 * GT::Num_Settings> rows;
     const std::size_t r = std::size_t(entry - 1) * 2 + (hms ? 1 : 0);
     std::call_once(once[r], [&] {
-        Lacking_Row& row = rows[r];
+        rows[r] = std::make_unique<Lacking_Row>();
+        Lacking_Row& row = *rows[r];
+        const Tessera::Error_State kept = Err_Symmetry;
         const std::string key = Tessera::trim(GT::setting_row(entry).hm_symbol);
         bool key_hms = false;
         const std::optional<std::string_view> mode = hms ? std::optional<std::string_view>("HMS") : std::nullopt;
-        if (setting_of_symbol(key, mode, key_hms) != entry) return;
-        const Tessera::Error_State kept = Err_Symmetry;
+        if (setting_of_symbol(key, mode, key_hms) != entry) {
+            Err_Symmetry = kept;
+            return;
+        }
         // No operator has a null rotation: the build stops where a lacking one does.
         const Sym_Oper_Type none{};
         int missing = -1;
@@ -1105,7 +1111,7 @@ const Lacking_Row& lacking_row(int entry, bool hms) {
         row.keys = Operator_Keys(row.group);
         Err_Symmetry = kept;
     });
-    return rows[r];
+    return *rows[r];
 }
 
 // A record's fields but the Wyckoff block, which a lacking build leaves as reset.
@@ -1146,7 +1152,7 @@ void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group,
     if (!GT::Settings_Table_Present()) GT::Init_Settings_Table();
     if (!GT::Wyckoff_Table_Present()) GT::Init_Wyckoff_Table();
     bool hms = false;
-    if (const int entry = Required.empty() ? 0 : setting_of_symbol(Group_Text, Mode, hms); entry > 0) {
+    if (const int entry = Required.empty() ? 0 : setting_of_symbol(Group_Text, Mode, hms); entry > 0 && entry <= GT::Num_Settings) {
         const Lacking_Row& row = lacking_row(entry, hms);
         if (row.usable) {
             if (!row.holds(Required, Missing)) {
