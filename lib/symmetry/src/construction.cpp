@@ -376,6 +376,9 @@ void wyckoff_positions(const SpaceGroup_Type& g, int row, Wyckoff_Type& w, const
     std::vector<std::pair<Mat3f, Vec3f>> numeric;
     std::vector<std::uint64_t> listed_keys;
     numeric.reserve(48);
+    // Positions copied from known texts whose numbers are worked out only if a comparison by number
+    // needs them: (their place in numeric, the operator).
+    std::vector<std::pair<std::size_t, int>> pending;
     listed_keys.reserve(48);
     Text_Chars chars;
     for (int i = 0; i < w.Orbit_Count; ++i) {
@@ -397,6 +400,7 @@ void wyckoff_positions(const SpaceGroup_Type& g, int row, Wyckoff_Type& w, const
         // The matrices and vectors of the positions listed from operators: the same numbers give the
         // same text, so a repeat is recognised without writing it.
         numeric.clear();
+        pending.clear();
         auto listed_numeric = [&](const Mat3f& m, const Vec3f& v) {
             for (const auto& [nm, nv] : numeric)
                 if (nv == v && nm == m) return true;
@@ -478,20 +482,26 @@ void wyckoff_positions(const SpaceGroup_Type& g, int row, Wyckoff_Type& w, const
             if (exact && keyed) {
                 if (key != Position_Keys::Unkeyed) {
                     if (orbit.Position_Count == 48) break;
-                    real_position(RA, p);
                     const int j = known && std::size_t(k) < known_index.size() ? known_index[std::size_t(k)] : -1;
                     if (j > 0 && j < known->ops) {
                         const Position_Text& t = known->texts[std::size_t(i * known->ops + j)];
                         orbit.Positions[std::size_t(orbit.Position_Count++)] = t.text;
-                        numeric.emplace_back(RA, p);
+                        pending.emplace_back(numeric.size(), k);
+                        numeric.emplace_back();
                         if (t.cut) exact = false;
-                    } else if (Matrix_Chars(RA, p, chars)) add(chars.view(), RA, p);
+                        listed_keys.push_back(key);
+                        continue;
+                    }
+                    real_position(RA, p);
+                    if (Matrix_Chars(RA, p, chars)) add(chars.view(), RA, p);
                     else add(Matrix_To_Xyz_Text(RA, p), RA, p);
                     listed_keys.push_back(key);
                     continue;
                 }
                 keyed = false;
             }
+            for (const auto& [slot, kk] : pending) op_position(g.Ops[std::size_t(kk)], A, b, numeric[slot].first, numeric[slot].second);
+            pending.clear();
             real_position(RA, p);
             if (listed_numeric(RA, p)) continue;
             bool skip = false;
@@ -602,10 +612,10 @@ struct Completed_Row {
         std::call_once(positions_once, [&] {
             const std::vector<Read_Representative>& representatives = row_representatives(row);
             const GT::Wyckoff_Table_Record& rec = GT::wyckoff_row(row);
-            const int m = lattice_count > 0 ? multiplicity / lattice_count : multiplicity;
             const int n = std::min(std::clamp(rec.num_orbits, 0, 26), int(representatives.size()));
             Position_Texts& p = by_operator;
-            p.ops = std::clamp(m, 0, int(ops.size()));
+            // Every operator, lattice copies included: a list may take any copy of a rotation first.
+            p.ops = std::clamp(multiplicity, 0, int(ops.size()));
             p.texts.assign(std::size_t(n * p.ops), Position_Text{});
             Text_Chars chars;
             const Tessera::Error_State kept = Err_Symmetry;
