@@ -176,6 +176,37 @@
 // of its lattice coset an operator meets first), the setting search 8 %, the symbol's own group built
 // and found lacking 7 %, reading the listed texts 6 % and checking them as generators 5 %, copying the
 // operator texts 6 % (a heap string each), the lines' strings 6 % and the file's system calls 5 %.
+// A group listed in another order than its row's now copies each Wyckoff position's text from the row's
+// text of the operator with the same numbers (each row's texts under each of its operators, lattice
+// copies included, worked out once, when first asked; the position's numbers only when a comparison
+// by number needs them); a tabulated symbol is checked against its settings row's group, built once
+// up to its operators with their keys: one found lacking is not built, one found holding is built
+// without checking the list again. Results byte for byte those of before (group records, atoms and
+// errors of the repository's and reference CIFs and 530 files of every cctbx setting as listed,
+// shuffled and reversed; 2,637 operator lists, halved and spoilt too; 32,700 symbol-and-list checks).
+// Medians of five runs on one core (taskset -c 8, load 10 to 14), before and after in turn, gemmi in
+// the same runs (a first set of runs an hour earlier gave 0.73 and 0.72 for the whole set):
+//                                       before    now    gemmi   before/g   now/g
+//   thpp.cif                             47.6     46.2    76.9     0.62     0.60
+//   cu3182sup1.cif                      207.8    204.2   377.4     0.55     0.54
+//   hashizume_two_blocks.cif            165.6    162.9   329.9     0.50     0.49
+//   fd3m_192_operators.cif               78.1     72.2   114.5     0.68     0.63
+//   PbSO4-Wyckoff.cif                    30.0     27.8    43.0     0.70     0.65
+//   rutile.cif                           26.5     25.1    35.9     0.74     0.70
+//   NaCl-halite.cif                      43.7     41.5    43.6     1.00     0.95
+//   Al2O3-corundum.cif                   25.3     24.6    36.1     0.70     0.68
+//   fixture_structure.cif                86.0     80.5   126.0     0.68     0.64
+//   quartz.cif                           25.5     24.1    38.9     0.66     0.62
+//   mono.cif                             45.1     42.7    73.2     0.62     0.58
+//   diamond_fd3m_origin1.cif (192 ops)  158.1    140.4   100.0     1.58     1.40
+//   lta_zeolite_fm3c.cif (192 ops)       84.5     76.3   106.0     0.80     0.72
+//   garnet_ia3d_operators_only (96)     107.4     95.8    68.0     1.58     1.41
+//   anatase_i41amd_origin1.cif (32)      60.2     54.5    47.2     1.28     1.15
+//   whole set                          1210.2   1128.3  1627.2     0.74     0.69
+// Diamond's build from its listed operators alone is about 82 of its 136 us (one core, quiet minute):
+// the closure and its cosets about 20 % of the read, the Wyckoff positions' keys 6 %, reading the
+// texts and checking them as generators 9 %, the record's heap strings (a text per operator and per
+// position, each allocated) about 12 %.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

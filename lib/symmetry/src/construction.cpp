@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -334,8 +335,37 @@ int wyckoff_row_of(const SpaceGroup_Type& g, int entry) {
     return row ? row : wyckoff_of_setting(entry);
 }
 
+// The numbers of the position R A x + R b + t (folded) of the operator (R, t) applied to A x + b.
+void op_position(const Sym_Oper_Type& op, const Rot3& A, const Vec3f& b, Mat3f& RA, Vec3f& p) {
+    for (int a = 0; a < 3; ++a)
+        for (int c = 0; c < 3; ++c)
+            RA[std::size_t(a)][std::size_t(c)] =
+                float(op.Rotation[a][0] * A[0][c] + op.Rotation[a][1] * A[1][c] + op.Rotation[a][2] * A[2][c]);
+    for (int a = 0; a < 3; ++a)
+        p[std::size_t(a)] = real3::fold(float(op.Rotation[a][0]) * b[0] + float(op.Rotation[a][1]) * b[1] +
+                                   float(op.Rotation[a][2]) * b[2] + op.Translation[std::size_t(a)]);
+}
+
+// The text of a position as the build writes it: at most 40 characters, and whether it was cut there.
+struct Position_Text {
+    std::string text;
+    bool cut = false;
+};
+
+// The position texts of each orbit of a row under each operator of the row's own group (operator j
+// of orbit i at i * ops + j). A position's text is a function of the operator's numbers and the orbit's
+// representative only: a build of the same operators in another order takes an operator's text here
+// when the row holds that operator with the very same numbers.
+struct Position_Texts {
+    int ops = 0;
+    std::vector<Position_Text> texts;
+};
+
 // The positions of the Wyckoff row's orbits under the group's operators, written into w (a reset block).
-void wyckoff_positions(const SpaceGroup_Type& g, int row, Wyckoff_Type& w) {
+// With known texts, known_index gives for each of the group's first operators the row's operator of the
+// same numbers (-1 when none): its text is copied, not written.
+void wyckoff_positions(const SpaceGroup_Type& g, int row, Wyckoff_Type& w, const Position_Texts* known = nullptr,
+                       std::span<const int> known_index = {}) {
     const GT::Wyckoff_Table_Record* rec = &GT::wyckoff_row(row);
     const std::vector<Read_Representative>& representatives = row_representatives(row);
     const int L = std::max(g.Lattice_Count, 1);
@@ -346,6 +376,9 @@ void wyckoff_positions(const SpaceGroup_Type& g, int row, Wyckoff_Type& w) {
     std::vector<std::pair<Mat3f, Vec3f>> numeric;
     std::vector<std::uint64_t> listed_keys;
     numeric.reserve(48);
+    // Positions copied from known texts whose numbers are worked out only if a comparison by number
+    // needs them: (their place in numeric, the operator).
+    std::vector<std::pair<std::size_t, int>> pending;
     listed_keys.reserve(48);
     Text_Chars chars;
     for (int i = 0; i < w.Orbit_Count; ++i) {
@@ -367,6 +400,7 @@ void wyckoff_positions(const SpaceGroup_Type& g, int row, Wyckoff_Type& w) {
         // The matrices and vectors of the positions listed from operators: the same numbers give the
         // same text, so a repeat is recognised without writing it.
         numeric.clear();
+        pending.clear();
         auto listed_numeric = [&](const Mat3f& m, const Vec3f& v) {
             for (const auto& [nm, nv] : numeric)
                 if (nv == v && nm == m) return true;
@@ -441,23 +475,23 @@ void wyckoff_positions(const SpaceGroup_Type& g, int row, Wyckoff_Type& w) {
                     continue;
                 }
             }
-            Rot3 RAi{};
-            for (int a = 0; a < 3; ++a)
-                for (int c = 0; c < 3; ++c)
-                    RAi[a][c] = op.Rotation[a][0] * A[0][c] + op.Rotation[a][1] * A[1][c] + op.Rotation[a][2] * A[2][c];
             // The real numbers of the position, for its text and the comparisons by number.
-            auto real_position = [&](Mat3f& RA, Vec3f& p) {
-                for (int a = 0; a < 3; ++a)
-                    for (int c = 0; c < 3; ++c) RA[std::size_t(a)][std::size_t(c)] = float(RAi[a][c]);
-                for (int a = 0; a < 3; ++a)
-                    p[std::size_t(a)] = real3::fold(float(op.Rotation[a][0]) * b[0] + float(op.Rotation[a][1]) * b[1] +
-                                               float(op.Rotation[a][2]) * b[2] + op.Translation[std::size_t(a)]);
-            };
+            auto real_position = [&](Mat3f& RA, Vec3f& p) { op_position(op, A, b, RA, p); };
             Mat3f RA{};
             Vec3f p{};
             if (exact && keyed) {
                 if (key != Position_Keys::Unkeyed) {
                     if (orbit.Position_Count == 48) break;
+                    const int j = known && std::size_t(k) < known_index.size() ? known_index[std::size_t(k)] : -1;
+                    if (j > 0 && j < known->ops) {
+                        const Position_Text& t = known->texts[std::size_t(i * known->ops + j)];
+                        orbit.Positions[std::size_t(orbit.Position_Count++)] = t.text;
+                        pending.emplace_back(numeric.size(), k);
+                        numeric.emplace_back();
+                        if (t.cut) exact = false;
+                        listed_keys.push_back(key);
+                        continue;
+                    }
                     real_position(RA, p);
                     if (Matrix_Chars(RA, p, chars)) add(chars.view(), RA, p);
                     else add(Matrix_To_Xyz_Text(RA, p), RA, p);
@@ -466,6 +500,8 @@ void wyckoff_positions(const SpaceGroup_Type& g, int row, Wyckoff_Type& w) {
                 }
                 keyed = false;
             }
+            for (const auto& [slot, kk] : pending) op_position(g.Ops[std::size_t(kk)], A, b, numeric[slot].first, numeric[slot].second);
+            pending.clear();
             real_position(RA, p);
             if (listed_numeric(RA, p)) continue;
             bool skip = false;
@@ -516,7 +552,31 @@ struct Completed_Row {
     int orbit_count = 0;
     std::vector<std::array<int, 2>> orbit_counts; // multiplicity, position count
     std::vector<std::string> positions;          // the orbits' positions one after the other
-    std::unordered_map<std::uint64_t, int> op_index; // each operator by its digest
+    // Each operator by its digest, open-addressed (the first operator of a digest kept, as a map would).
+    std::vector<std::pair<std::uint64_t, int>> op_slots;
+    std::uint64_t op_mask = 0;
+    void index_operators() {
+        std::size_t size = 16;
+        while (size < 2 * ops.size()) size *= 2;
+        op_slots.assign(size, {0, -1});
+        op_mask = size - 1;
+        for (std::size_t k = 0; k < ops.size(); ++k) {
+            const std::uint64_t d = digest(ops[k]);
+            std::size_t at = std::size_t(d & op_mask);
+            while (op_slots[at].second >= 0 && op_slots[at].first != d) at = (at + 1) & op_mask;
+            if (op_slots[at].second < 0) op_slots[at] = {d, int(k)};
+        }
+    }
+    // The index of the row's operator with the very same numbers, -1 when none.
+    int index_of(const Sym_Oper_Type& op) const {
+        if (op_slots.empty()) return -1;
+        const std::uint64_t d = digest(op);
+        for (std::size_t at = std::size_t(d & op_mask); op_slots[at].second >= 0; at = (at + 1) & op_mask)
+            if (op_slots[at].first == d) return ops[std::size_t(op_slots[at].second)] == op ? op_slots[at].second : -1;
+        return -1;
+    }
+    mutable std::once_flag positions_once;
+    mutable Position_Texts by_operator;
 
     // An operator's text is a function of its numbers alone: the digest of its rotation and the bits
     // of its translation finds the row's operator to compare with.
@@ -528,21 +588,53 @@ struct Completed_Row {
         return h;
     }
     // The texts of operators in any order: the row's text of each operator the row holds with the
-    // very same numbers, a text written afresh for any other.
-    void texts_of(const std::vector<Sym_Oper_Type>& g_ops, std::vector<FixedText<50>>& out) const {
+    // very same numbers, a text written afresh for any other. same gets the row's index of each
+    // operator (-1 when the row has none of its numbers).
+    void texts_of(const std::vector<Sym_Oper_Type>& g_ops, std::vector<FixedText<50>>& out, std::vector<int>& same) const {
         out.resize(g_ops.size());
+        same.assign(g_ops.size(), -1);
         Text_Chars chars;
         for (std::size_t k = 0; k < g_ops.size(); ++k) {
             const Sym_Oper_Type& op = g_ops[k];
-            if (const auto hit = op_index.find(digest(op)); hit != op_index.end() && ops[std::size_t(hit->second)] == op)
-                out[k] = texts[std::size_t(hit->second)];
-            else if (Op_Chars(op.Rotation, op.Translation, chars))
+            if (const int j = index_of(op); j >= 0) {
+                out[k] = texts[std::size_t(j)];
+                same[k] = j;
+            } else if (Op_Chars(op.Rotation, op.Translation, chars))
                 out[k] = chars.view();
             else
                 out[k] = Op_to_Xyz(op.Rotation, op.Translation);
         }
     }
 
+    // The row's position texts under each of its operators, worked out once, when a build of the same
+    // operators in another order first asks.
+    const Position_Texts& position_texts(int row) const {
+        std::call_once(positions_once, [&] {
+            const std::vector<Read_Representative>& representatives = row_representatives(row);
+            const GT::Wyckoff_Table_Record& rec = GT::wyckoff_row(row);
+            const int n = std::min(std::clamp(rec.num_orbits, 0, 26), int(representatives.size()));
+            Position_Texts& p = by_operator;
+            // Every operator, lattice copies included: a list may take any copy of a rotation first.
+            p.ops = std::clamp(multiplicity, 0, int(ops.size()));
+            p.texts.assign(std::size_t(n * p.ops), Position_Text{});
+            Text_Chars chars;
+            const Tessera::Error_State kept = Err_Symmetry;
+            for (int i = 0; i < n; ++i)
+                for (int j = 1; j < p.ops; ++j) {
+                    Mat3f RA{};
+                    Vec3f v{};
+                    op_position(ops[std::size_t(j)], representatives[std::size_t(i)].A,
+                                representatives[std::size_t(i)].b, RA, v);
+                    Position_Text& t = p.texts[std::size_t(i * p.ops + j)];
+                    const std::string written = Matrix_Chars(RA, v, chars) ? std::string(chars.view())
+                                                                           : Matrix_To_Xyz_Text(RA, v);
+                    put_position(t.text, std::string_view(written).substr(0, std::min<std::size_t>(written.size(), 40)));
+                    t.cut = Tessera::len_trim(written) >= 40;
+                }
+            Err_Symmetry = kept;
+        });
+        return by_operator;
+    }
     bool fits(const SpaceGroup_Type& g) const {
         return usable && g.Lattice_Count == lattice_count && g.Multiplicity == multiplicity && g.Ops == ops &&
                g.Centring_Vectors == centring;
@@ -590,7 +682,7 @@ const Completed_Row& completed_row(int row) {
         c.lattice_count = g.Lattice_Count;
         c.multiplicity = g.Multiplicity;
         write_op_texts(c.ops, c.texts);
-        for (std::size_t k = 0; k < c.ops.size(); ++k) c.op_index.emplace(Completed_Row::digest(c.ops[k]), int(k));
+        c.index_operators();
         Wyckoff_Type w;
         wyckoff_positions(g, row, w);
         c.orbit_count = w.Orbit_Count;
@@ -923,8 +1015,9 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
     const int row = Group.HM_Symbol.blank() ? 0 : wyckoff_row_of(Group, entry);
     const Completed_Row* own_row = row && !building_row_group ? &completed_row(row) : nullptr;
     const Completed_Row* completed = own_row && own_row->fits(Group) ? own_row : nullptr;
+    std::vector<int> same_ops; // the row's index of each operator, when the row's texts are taken
     if (completed) texts = completed->texts;
-    else if (own_row && own_row->usable) own_row->texts_of(Group.Ops, texts);
+    else if (own_row && own_row->usable) own_row->texts_of(Group.Ops, texts, same_ops);
     else write_op_texts(Group.Ops, texts);
     Group.Op_Texts = std::move(texts);
     if (Group.Centric_Code == 0) {
@@ -933,7 +1026,11 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
             Group.Centre_Text = Group.Centre_Text.trimmed() + "  Gen(-1):" + Group.Op_Texts[std::size_t(k - 1)].trimmed();
     }
     if (completed) completed->copy_wyckoff(Group.Wyckoff);
-    else if (row) wyckoff_positions(Group, row, Group.Wyckoff);
+    else if (row && own_row && own_row->usable) {
+        wyckoff_positions(Group, row, Group.Wyckoff, &own_row->position_texts(row), same_ops);
+    } else if (row) {
+        wyckoff_positions(Group, row, Group.Wyckoff);
+    }
     Err_Symmetry = kept;
     const std::string lower = TSML_Text_Tools::Lower_Case(Group.HM_Symbol.view().substr(1));
     Group.HM_Symbol = std::string(1, Group.HM_Symbol[0]) + lower;
@@ -953,9 +1050,134 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
                       {}, nullptr);
 }
 
+namespace {
+
+// The settings row a symbol's build goes by, when the record it builds depends on that row alone (a
+// tabulated symbol, read by the table or without a mode); 0 otherwise. hms tells the two apart.
+int setting_of_symbol(std::string_view Group_Text, std::optional<std::string_view> Mode, bool& hms) {
+    hms = Mode.has_value();
+    if (Mode && *Mode != "HMS") return 0;
+    const std::string adjusted = Tessera::adjustl(Group_Text);
+    const std::string work = TSML_Text_Tools::Upper_Case(Tessera::fixed(adjusted, 20));
+    if (!Mode) {
+        std::array<float, 10> vet{};
+        std::array<int, 10> ivet{};
+        int iv = 0;
+        std::string probe = work;
+        TSML_Text_Tools::GETNUM(probe, vet, ivet, iv);
+        if (iv == 1) return 0;
+    }
+    return find_hm_setting(work, adjusted);
+}
+
+// The record a settings row's symbol builds when it lacks a required operator (its operators, no texts
+// nor positions) and the error state it leaves, built once per row from the row's own key, so that a
+// build found lacking need not be made again. Unset when the row's key does not lead back to the row.
+struct Lacking_Row {
+    bool usable = false;
+    SpaceGroup_Type group;
+    Tessera::Error_State error;
+    std::optional<std::vector<std::uint64_t>> keys; // the group's operator keys, sorted
+
+    // Holds_Operators on the row's group, its keys looked up without building them again.
+    bool holds(std::span<const Sym_Oper_Type> required, int& missing) const {
+        if (!keys) return Holds_Operators(group, required, &missing);
+        for (std::size_t i = 0; i < required.size(); ++i) {
+            const std::optional<std::uint64_t> key = Operator_Key(required[i]);
+            if (!key) return Holds_Operators(group, required, &missing);
+            if (!std::binary_search(keys->begin(), keys->end(), *key)) {
+                missing = int(i);
+                return false;
+            }
+        }
+        missing = -1;
+        return true;
+    }
+};
+
+const Lacking_Row& lacking_row(int entry, bool hms) {
+    // A record is large (its Wyckoff block): one is made only for a row a build asks for.
+    static std::array<std::once_flag, 2 * GT::Num_Settings> once;
+    static std::array<std::unique_ptr<Lacking_Row>, 2 * GT::Num_Settings> rows;
+    const std::size_t r = std::size_t(entry - 1) * 2 + (hms ? 1 : 0);
+    std::call_once(once[r], [&] {
+        rows[r] = std::make_unique<Lacking_Row>();
+        Lacking_Row& row = *rows[r];
+        const Tessera::Error_State kept = Err_Symmetry;
+        const std::string key = Tessera::trim(GT::setting_row(entry).hm_symbol);
+        bool key_hms = false;
+        const std::optional<std::string_view> mode = hms ? std::optional<std::string_view>("HMS") : std::nullopt;
+        if (setting_of_symbol(key, mode, key_hms) != entry) {
+            Err_Symmetry = kept;
+            return;
+        }
+        // No operator has a null rotation: the build stops where a lacking one does.
+        const Sym_Oper_Type none{};
+        int missing = -1;
+        build_space_group(key, row.group, std::nullopt, std::nullopt, mode, false, std::span<const Sym_Oper_Type>(&none, 1),
+                          &missing);
+        row.error = Err_Symmetry;
+        row.usable = missing == 0;
+        row.keys = Operator_Keys(row.group);
+        Err_Symmetry = kept;
+    });
+    return *rows[r];
+}
+
+// A record's fields but the Wyckoff block, which a lacking build leaves as reset.
+void copy_but_positions(const SpaceGroup_Type& from, SpaceGroup_Type& to) {
+    to.Number = from.Number;
+    to.HM_Symbol = from.HM_Symbol;
+    to.Hall_Symbol = from.Hall_Symbol;
+    to.Gen_Hall_Symbol = from.Gen_Hall_Symbol;
+    to.Crystal_System = from.Crystal_System;
+    to.Laue_Class = from.Laue_Class;
+    to.Point_Group = from.Point_Group;
+    to.Setting_Choice = from.Setting_Choice;
+    to.Setting_Type = from.Setting_Type;
+    to.Hexagonal = from.Hexagonal;
+    to.Lattice_Letter = from.Lattice_Letter;
+    to.Lattice_Symbol = from.Lattice_Symbol;
+    to.Lattice_Count = from.Lattice_Count;
+    to.Centring_Vectors = from.Centring_Vectors;
+    to.Bravais_Text = from.Bravais_Text;
+    to.Centre_Text = from.Centre_Text;
+    to.Centric_Code = from.Centric_Code;
+    to.Inversion_Centre = from.Inversion_Centre;
+    to.Reduced_Op_Count = from.Reduced_Op_Count;
+    to.Multiplicity = from.Multiplicity;
+    to.Generator_Count = from.Generator_Count;
+    to.Ops = from.Ops;
+    to.Op_Texts = from.Op_Texts;
+    to.Asym_Unit = from.Asym_Unit;
+}
+
+} // namespace
+
 void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group, std::optional<std::string_view> Mode,
                             std::span<const Sym_Oper_Type> Required, int& Missing) {
     Missing = -1;
+    // A tabulated symbol builds its row's group whatever its spelling: a group that lacks a required
+    // operator is found so on the row's record, and given as that build would leave it.
+    if (!GT::Settings_Table_Present()) GT::Init_Settings_Table();
+    if (!GT::Wyckoff_Table_Present()) GT::Init_Wyckoff_Table();
+    bool hms = false;
+    if (const int entry = Required.empty() ? 0 : setting_of_symbol(Group_Text, Mode, hms); entry > 0 && entry <= GT::Num_Settings) {
+        const Lacking_Row& row = lacking_row(entry, hms);
+        if (row.usable) {
+            if (!row.holds(Required, Missing)) {
+                Reset_SpaceGroup(Group);
+                copy_but_positions(row.group, Group);
+                Err_Symmetry = row.error;
+                return;
+            }
+            // The row's group holds them all: so does this build's, not checked again.
+            Missing = -1;
+            build_space_group(Group_Text, Group, std::nullopt, std::nullopt, Mode, false, {}, nullptr);
+            return;
+        }
+        Missing = -1;
+    }
     build_space_group(Group_Text, Group, std::nullopt, std::nullopt, Mode, false, Required, &Missing);
 }
 

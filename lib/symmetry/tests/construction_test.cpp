@@ -639,6 +639,21 @@ TEST(Set_SpaceGroup_Holding, LackingGroupStopsAtItsOperatorsHoldingOneIsTheUsual
             EXPECT_EQ(held.Ops, usual.Ops) << c.symbol;
             EXPECT_TRUE(held.Op_Texts.empty()) << c.symbol;
             EXPECT_EQ(held.Wyckoff.Orbit_Count, 0) << c.symbol;
+            EXPECT_EQ(held.Hall_Symbol, usual.Hall_Symbol) << c.symbol;
+            EXPECT_EQ(held.Setting_Type, usual.Setting_Type) << c.symbol;
+            EXPECT_EQ(held.Centring_Vectors, usual.Centring_Vectors) << c.symbol;
+            EXPECT_EQ(held.Asym_Unit, usual.Asym_Unit) << c.symbol;
+        }
+        // A record that held another group, its texts and positions, ends the same, and so does a
+        // second build of the same symbol.
+        for (int round = 0; round < 2; ++round) {
+            SpaceGroup_Type reused;
+            Set_SpaceGroup("P 42/n", reused);
+            int again = -2;
+            Set_SpaceGroup_Holding(c.symbol, reused, std::string_view("HMS"), listed, again);
+            EXPECT_FALSE(Err_Symmetry.Err_Flag) << c.symbol;
+            EXPECT_EQ(again, missing) << c.symbol;
+            EXPECT_TRUE(reused == held) << c.symbol;
         }
     }
 }
