@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "refine/host/run_files.hpp"
+#include "refine/host/run_streams.hpp"
 #include "refine/run/console_messages.hpp"
 #include "refine/run/sequential_series.hpp"
 #include "refine/state/engine_state.hpp"

@@ -105,22 +105,6 @@ void open_hkl_file(Engine_State& st, Run_Files& f, const std::string& code, cons
 
 } // namespace
 
-bool Run_Stream::is_open() const {
-    return Tessera::unit_connected(unit_);
-}
-int Run_Stream::open(std::string_view path, Tessera::Unit_Action action) const {
-    return Tessera::open_unit(unit_, path, action);
-}
-int Run_Stream::write(std::string_view record) const {
-    return Tessera::write_record(unit_, record);
-}
-void Run_Stream::flush() const {
-    Tessera::flush_unit(unit_);
-}
-int Run_Stream::close() const {
-    return Tessera::close_unit(unit_);
-}
-
 std::string Phase_Tag(int i) { return i >= 1 ? std::to_string(i) : std::string(); }
 
 void Report_Open_Error(Engine_State& st, const Run_Files& files, int unit) {

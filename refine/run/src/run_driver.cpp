@@ -138,7 +138,7 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     }
     if (status == 0) Write_Final_Output(st, io, h.files);
 
-    Report_CPU_Time(st.Msg, h.clock, 2);
+    Report_CPU_Time(st.Msg, h.clock, 2, io);
     const Date_Time_Text end = Write_Date_Time(h.clock);
     both_listings(io, "");
     both_listings(io, " => Run finished at: " + end.text);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "refine/host/run_files.hpp"
+#include "refine/host/run_streams.hpp"
 #include "refine/intensities/intensity_agreement.hpp"
 #include "refine/intensities/intensity_files.hpp"
 #include "refine/intensities/laue_agreement.hpp"

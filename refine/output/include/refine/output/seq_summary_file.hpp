@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "refine/host/run_files.hpp"
+#include "refine/host/run_streams.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
