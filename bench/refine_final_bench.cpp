@@ -128,7 +128,7 @@ void BM_Final_Output_Two_Patterns_Five_Phases(benchmark::State& state) {
     Run r(2, 5, 40000, 20000, 50);
     refine::Run_Files files;
     for (auto _ : state) {
-        refine::Write_Final_Output(*r.st, 16, files);
+        refine::Write_Final_Output(*r.st, files);
         state.PauseTiming();
         r.restore();
         for (int u : {2, 7, 8}) Tessera::open_unit(u, "u" + std::to_string(u), Tessera::Unit_Action::Write);

@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::size_t Name_Limit = 512; // Job_Code and Dat_File fields
 constexpr std::size_t Ext_Limit = 6;    // Dat_Ext field, dot included
-constexpr int Log_Unit = Run_Unit::Seq_Log;
 
 std::string lower3(const std::string& s) {
     std::string t = s.substr(0, 3);
@@ -100,10 +99,12 @@ struct Session {
         st->Run.Seq_Mode_Flag = true;
         st->Run.Multi_Pattern_Flag = request.find("multi_pattern") != std::string::npos;
         auto run = [this](Engine_State& s) { return p.run ? p.run(s, p.host) : Run_Refinement(s, p.host, 0, 0); };
-        Sequential_Console c{*st, p.messages, in, out, run, [this](std::string_view q) { return ask(q); }};
+        const Run_Stream& log = p.host.streams.log;
+        Sequential_Console c{*st, p.messages, in, out, run, [this](std::string_view q) { return ask(q); },
+                             log};
         const int status = Run_Sequential_Mode(request, c);
         // A series request that stopped before the log was opened ends without further text.
-        if (Tessera::unit_connected(Log_Unit)) Write_Message_Line(st->Msg, "END ");
+        if (log.is_open()) Write_Message_Line(st->Msg, "END ");
         return status;
     }
 
@@ -152,11 +153,11 @@ struct Session {
                 Write_Message_Line(st->Msg, "                       DAT file: " + n.data_file +
                                                 (n.data_ext.empty() ? std::string(".dat") : n.data_ext));
                 Write_Message_Line(st->Msg, "    Corvalin log-output in file: " + log);
-                if (Tessera::open_unit(Log_Unit, log, Tessera::Unit_Action::Write) != 0) {
+                if (p.host.streams.log.open(log, Tessera::Unit_Action::Write) != 0) {
                     out << " => Error opening the log file: " << log << '\n' << std::flush;
                     return 1;
                 }
-                p.messages.Message_Unit = Log_Unit;
+                p.messages.Message_Unit = p.host.streams.log.unit();
                 banner();
             }
         }

@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::size_t Name_Limit = 512; // Job_Code and Dat_File fields
 constexpr std::size_t Ext_Limit = 6;    // Dat_Ext field, dot included
-constexpr int Log_Unit = Run_Unit::Seq_Log;
 
 std::string left_adjusted(std::string_view s) {
     const std::size_t a = s.find_first_not_of(' ');
@@ -64,7 +63,7 @@ struct Mode {
 
     void screen(std::string_view line) { c.out << line << '\n' << std::flush; }
     void log(std::string_view line) {
-        if (Tessera::write_record(Log_Unit, line) != 0) screen(line);
+        if (c.log.write(line) != 0) screen(line);
     }
     void enter() {
         screen(" => Press <Enter> to close this session ....");
@@ -120,8 +119,8 @@ struct Mode {
 
     bool open_log() {
         const std::string name = Tessera::trim(s.job_code) + ".log";
-        Tessera::close_unit(Log_Unit);
-        if (Tessera::open_unit(Log_Unit, name, Tessera::Unit_Action::Write) != 0) {
+        c.log.close();
+        if (c.log.open(name, Tessera::Unit_Action::Write) != 0) {
             screen(" => Error opening the log file: " + name);
             return false;
         }
@@ -146,7 +145,7 @@ struct Mode {
         auto& st = c.st;
         Job_Code(st.Pat).clear();
         st.Pat.Dat_Ext(1).clear();
-        c.messages.Message_Unit = Log_Unit;
+        c.messages.Message_Unit = c.log.unit();
         st.Run.Parval_Count = 0;
         s.multi_pattern = st.Run.Multi_Pattern_Flag;
 

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "refine/host/run_streams.hpp"
 #include "refine/run/console_messages.hpp"
 #include "refine/run/sequential_series.hpp"
 #include "refine/state/engine_state.hpp"
@@ -32,6 +33,7 @@ struct Sequential_Console {
     std::ostream& out;
     std::function<int(Engine_State&)> run;                   // one refinement
     std::function<std::string(std::string_view prompt)> ask; // a question on the screen, its typed line
+    Run_Stream log = Run_Streams{}.log;                      // the series log, <job code>.log
 };
 
 // The whole mode for a series request (blank: the dialogue). Returns 0 after a series that ran at

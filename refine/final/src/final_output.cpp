@@ -38,6 +38,7 @@ namespace {
 
 struct Final_Run {
     Engine_State& st;
+    const Run_Streams& io;
     Run_Files& files;
 
     // A failed open ends the run with the open's message.
@@ -51,8 +52,12 @@ struct Final_Run {
         if (Tessera::open_unit(unit, name, a) != 0)
             Stop_Warning_Message(st.Msg, " => Error opening file: " + name + " Unit:" + std::to_string(unit), 1);
     }
+    void open_named(const Run_Stream& s, const std::string& name, Tessera::Unit_Action a) {
+        open_named(s.unit(), name, a);
+    }
     // A failed close is taken up before the control file is replaced (commit_control_file).
     void close(int unit) { Tessera::close_unit(unit); }
+    void close(const Run_Stream& s) { s.close(); }
 
     int npatt() const { return st.Ctl.Num_Patterns; }
     int nphase() const { return st.Ctl.NPHASE; }
@@ -101,7 +106,7 @@ void Final_Run::control_file(bool calc_pattern) {
             }
         }
     }
-    close(Run_Unit::Control);
+    close(io.pcr);
 }
 
 // A listing or result file cut short (a full disk) stops the run before the control file is replaced,
@@ -160,7 +165,7 @@ void Final_Run::phase_section(int ph, int p) {
     const auto sums = Final_Reflection_Pass(st, ph, p);
     // The maximum-entropy writer's own unit, not the phase's reflection file.
     if (mem_unit > 0) close(mem_unit);
-    if (P.Hkl(p) == 1) Tessera::write_record(Run_Unit::Hkl_Out, "        ");
+    if (P.Hkl(p) == 1) io.hkl.write("        ");
     if (sums) {
         auto& PP = st.PP;
         PP.Final_RBragg(ph, p) = sums->R_Bragg;
@@ -172,7 +177,7 @@ void Final_Run::phase_section(int ph, int p) {
             Write_Message_Ints(st.Msg, "Sum(Iobs)=0 for one of the phases: have you really reflections?", {});
     }
     if (jbt(ph) == 2) {
-        close(Run_Unit::Phase_Hkl);
+        close(io.phase_hkl);
         const int jvi = std::abs(st.Ph.Jvi(ph));
         if (jvi == 11 || jvi == 12) {
             const int stored = sums ? sums->Stored : 0;
@@ -183,8 +188,8 @@ void Final_Run::phase_section(int ph, int p) {
         if (st.PP.Npr(ph, p) == 7) {
             Write_Mic_Averages(st, ph, p, sums ? *sums : Final_Phase_Sums{});
         }
-        Tessera::flush_unit(Run_Unit::Micro);
-        close(Run_Unit::Micro);
+        io.mic.flush();
+        close(io.mic);
         if (std::abs(st.Ph.Jvi(ph)) == 5 && sums) {
             if (sums->Size_Count > 0) {
                 Write_Size_File(st, ph, p, sums->Largest_Size);
@@ -269,12 +274,12 @@ bool Final_Run::pattern_section(int p, int tof_unit, int vector_total) {
     }
     if (st.Ctl.JCIL == 2) {
         Write_Sav_End(st, p);
-        close(Run_Unit::Save);
+        close(io.sav);
     }
     if (std::abs(P.Job(p)) >= 2 && st.Ctl.IDUM != 0) {
         open(14, p, 1);
         Write_Simulated_Pattern(st, p);
-        close(Run_Unit::Sim);
+        close(io.sim);
     }
     const int fou1 = std::abs(P.Fou(1));
     for (int ph = 1; ph <= nphase(); ++ph) {
@@ -312,7 +317,7 @@ bool Final_Run::pattern_section(int p, int tof_unit, int vector_total) {
             } else if (prf == 3 || prf == -3) {
                 Write_Prf_File(st, p, nref, vector_total, P.Ymin_Calc(p), P.Ymax_Calc(p));
             }
-            close(Run_Unit::Profile);
+            close(io.prf);
             break;
         }
     }
@@ -375,7 +380,7 @@ void Final_Run::run() {
         if (ppl >= 2 && ppl <= 4) {
             open(-12, p, 1);
             Write_Background_Difference_File(st, p, ppl);
-            close(Run_Unit::Background);
+            close(io.bac);
         }
         if (P.ANM(p) == -1) {
             st.Rec.Anom_Present = true;
@@ -476,8 +481,8 @@ void Final_Run::run() {
         any_fou = any_fou || P.Fou(p) != 0;
         any_hkl = any_hkl || P.Hkl(p) != 0;
     }
-    if (any_fou) close(Run_Unit::Fourier);
-    if (any_hkl) close(Run_Unit::Hkl_Out);
+    if (any_fou) close(io.fou);
+    if (any_hkl) close(io.hkl);
 
     // 13. Final analysis (patterns in use only: an excluded pattern's statistics are stale).
     if (st.Ctl.ICRYG == 0)
@@ -499,16 +504,17 @@ void Final_Run::run() {
     // 17. The sequential summary.
     if (st.Ctl.JCIL <= -2) {
         const bool anew = st.Ctl.JCIL == -5 || st.Ctl.JCIL == -3;
-        open_named(35, code() + ".seq", anew ? Tessera::Unit_Action::Write : Tessera::Unit_Action::Append);
+        open_named(io.seq, code() + ".seq",
+                   anew ? Tessera::Unit_Action::Write : Tessera::Unit_Action::Append);
         if (anew) st.Ctl.JCIL = -2;
-        Write_Sequential_Summary(st, 35);
-        close(35);
+        Write_Sequential_Summary(st, io.seq);
+        close(io.seq);
     }
 
     // 18. End of the tag file.
-    if (st.Ctl.JCIL > 0) Tessera::write_record(Run_Unit::Rpa, std::string(80, '-'));
-    close(Run_Unit::Rpa);
-    close(Run_Unit::Micro);
+    if (st.Ctl.JCIL > 0) io.rpa.write(std::string(80, '-'));
+    close(io.rpa);
+    close(io.mic);
 
     // 19. Phase contribution files.
     for (int p = 1; p <= npatt(); ++p)
@@ -525,7 +531,7 @@ void Final_Run::run() {
     std::string text = dims.str();
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = text.find('\n', at);
-        Tessera::write_record(Run_Unit::Listing, std::string_view(text).substr(at, end - at));
+        io.out.write(std::string_view(text).substr(at, end - at));
         at = end == std::string::npos ? text.size() : end + 1;
     }
 
@@ -535,14 +541,17 @@ void Final_Run::run() {
 
 } // namespace
 
-void Write_Final_Output(Engine_State& st, int nphase_slots, Run_Files& files) {
-    (void)nphase_slots;
-    Final_Run{st, files}.run();
+void Write_Final_Output(Engine_State& st, const Run_Streams& io, Run_Files& files) {
+    Final_Run{st, io, files}.run();
 }
 
-void Write_Final_Output(Engine_State& st, int nphase_slots) {
+void Write_Final_Output(Engine_State& st, Run_Files& files) {
+    Write_Final_Output(st, Run_Streams{}, files);
+}
+
+void Write_Final_Output(Engine_State& st) {
     Run_Files files;
-    Write_Final_Output(st, nphase_slots, files);
+    Write_Final_Output(st, files);
 }
 
 } // namespace refine

@@ -8,13 +8,13 @@ namespace refine {
 
 void Write_Calc_Pattern(Engine_State& st, int p, float ymax) { Write_Sequential_Calc_File(st, p, ymax); }
 
-void Write_Sequential_Summary(Engine_State& st, int unit) {
+void Write_Sequential_Summary(Engine_State& st, const Run_Stream& seq) {
     Seq_Weight_Fractions wf;
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
         wf.value.push_back(st.Rec.Weight_Fraction(ph));
         wf.sigma.push_back(st.Rec.Weight_Fraction_Sigma(ph));
     }
-    Write_Seq_Summary_Block(st, unit, wf);
+    Write_Seq_Summary_Block(st, seq, wf);
 }
 
 } // namespace refine

@@ -63,7 +63,7 @@ TEST(FinalCellContent, CrystalPhasesGetTheComputedATZ) {
         for (int c = 1; c <= 3; ++c) st->At.Atom_Par(a, c) = x;
         st->At.Atom_Par(a, 5) = 4.0f / 192.0f;
     }
-    refine::Write_Final_Output(*st, 16, files);
+    refine::Write_Final_Output(*st, files);
     const float mass =
         4.0f * (TSML_Element_Tables::Elem_Atomic_Weight("NA") + TSML_Element_Tables::Elem_Atomic_Weight("CL"));
     EXPECT_NEAR(st->Ph.ATZ(1), mass, 1e-3f);

@@ -32,7 +32,7 @@ TEST(FinalJob, PbSO4FinalBlocks) {
     int status = 0;
     listing_tests::stop_of([&] { refine::Refinement_Cycles(st, status, st.Ctl.MAXS); });
     ASSERT_EQ(status, 0);
-    refine::Write_Final_Output(st, 16, r.files);
+    refine::Write_Final_Output(st, r.files);
     const auto out = r.out();
     const auto sum = r.sum();
     EXPECT_TRUE(Has_Prefix(out, " Pattern#  1 Phase No:   1 Phase name: "));

@@ -81,7 +81,7 @@ struct Final_Run_Dir {
     Names run() {
         Tessera::open_unit(7, "job.out", Tessera::Unit_Action::Write);
         Tessera::open_unit(8, "job.sum", Tessera::Unit_Action::Write);
-        refine::Write_Final_Output(*st, 16, files);
+        refine::Write_Final_Output(*st, files);
         Tessera::close_unit(7);
         Tessera::close_unit(8);
         listing = Test_Support::File_Text("job.out");

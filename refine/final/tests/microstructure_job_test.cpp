@@ -30,7 +30,7 @@ TEST(MicroJob, PbSO4WritesItsMicroStructureFiles) {
     st.Pat.Res(1) = 1;
     st.Pat.Ioc(1) = 1;
     st.Ph.Jvi(1) = 5;
-    refine::Write_Final_Output(st, 16, r.files);
+    refine::Write_Final_Output(st, r.files);
     const auto mic = Test_Support::Text_Lines(Test_Support::File_Text(r.dir.file("job1.mic")));
     ASSERT_GT(mic.size(), 51u + 100u);
     EXPECT_EQ(mic[0], "!  MICRO-STRUCTURAL ANALYSIS FROM CORVALIN (still under development!)");

@@ -44,7 +44,7 @@ TEST(PatternFilesJob, PbSO4BackgroundAndEightColumnFiles) {
     int status = 0;
     listing_tests::stop_of([&] { refine::Refinement_Cycles(st, status, st.Ctl.MAXS); });
     ASSERT_EQ(status, 0);
-    ASSERT_EQ(listing_tests::stop_of([&] { refine::Write_Final_Output(st, 16, r.files); }), "");
+    ASSERT_EQ(listing_tests::stop_of([&] { refine::Write_Final_Output(st, r.files); }), "");
     const int npts = st.Pat.NPTS(1);
     ASSERT_GT(npts, 100);
 

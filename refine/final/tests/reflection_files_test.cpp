@@ -173,7 +173,7 @@ TEST(ReflectionFiles, PbSO4RunWritesOneLinePerReflection) {
     int status = 0;
     listing_tests::stop_of([&] { refine::Refinement_Cycles(st, status, st.Ctl.MAXS); });
     ASSERT_EQ(status, 0);
-    refine::Write_Final_Output(st, 16, job.files);
+    refine::Write_Final_Output(st, job.files);
     const auto hkl = job.file_lines("job.hkl");
     const auto fou = job.file_lines("job.fou");
     const auto inp = job.file_lines("job.inp");

@@ -103,7 +103,7 @@ Date_Time_Text Write_Date_Time(Run_Clock& c) {
     return c.Last;
 }
 
-void Report_CPU_Time(const Message_Interface& m, Run_Clock& c, int mode) {
+void Report_CPU_Time(const Message_Interface& m, Run_Clock& c, int mode, const Run_Streams& io) {
     const auto now = c.ticks ? c.ticks() : std::chrono::steady_clock::now();
     if (mode == 1) {
         c.Elapsed_Start = now;
@@ -116,13 +116,13 @@ void Report_CPU_Time(const Message_Interface& m, Run_Clock& c, int mode) {
     Write_Message_Line(m, "");
     Write_Message_Line(m, "");
     Write_Message_Line(m, seconds);
-    for (int u : {7, 8}) {
-        Tessera::write_record(u, "");
-        Tessera::write_record(u, " ");
-        Tessera::write_record(u, seconds);
+    for (const Run_Stream& listing : {io.out, io.sum}) {
+        listing.write("");
+        listing.write(" ");
+        listing.write(seconds);
     }
     Write_Message_Line(m, minutes);
-    for (int u : {7, 8}) Tessera::write_record(u, minutes);
+    for (const Run_Stream& listing : {io.out, io.sum}) listing.write(minutes);
 }
 
 void Set_Random_Seed(std::span<const int> seed) {

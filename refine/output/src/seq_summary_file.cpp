@@ -14,7 +14,7 @@ namespace refine {
 
 namespace {
 
-constexpr int Seq_Unit = 35;
+constexpr Run_Stream Seq_Stream = Run_Streams{}.seq;
 
 using Values = std::vector<Tessera::Format_Value>;
 
@@ -93,8 +93,8 @@ std::vector<std::string> Seq_Summary_Lines(const Engine_State& st, const Seq_Wei
     return out;
 }
 
-void Write_Seq_Summary_Block(const Engine_State& st, int unit, const Seq_Weight_Fractions& wf) {
-    for (const std::string& l : Seq_Summary_Lines(st, wf)) Tessera::write_record(unit, l);
+void Write_Seq_Summary_Block(const Engine_State& st, const Run_Stream& seq, const Seq_Weight_Fractions& wf) {
+    for (const std::string& l : Seq_Summary_Lines(st, wf)) seq.write(l);
 }
 
 bool Append_Seq_Summary(Engine_State& st, const Seq_Weight_Fractions& wf) {
@@ -102,13 +102,13 @@ bool Append_Seq_Summary(Engine_State& st, const Seq_Weight_Fractions& wf) {
     if (rpa > -2) return false;
     const bool anew = rpa == -3 || rpa == -5;
     const std::string name = Job_Code(st.Pat).trimmed() + ".seq";
-    Tessera::close_unit(Seq_Unit);
-    if (Tessera::open_unit(Seq_Unit, name,
+    Seq_Stream.close();
+    if (Tessera::open_unit(Seq_Stream.unit(), name,
                            anew ? Tessera::Unit_Action::Write : Tessera::Unit_Action::Append) != 0)
         return false;
     if (anew) rpa = -2;
-    Write_Seq_Summary_Block(st, Seq_Unit, wf);
-    Tessera::close_unit(Seq_Unit);
+    Write_Seq_Summary_Block(st, Seq_Stream, wf);
+    Seq_Stream.close();
     return true;
 }
 

@@ -25,7 +25,7 @@ TEST(PbSO4ResultFiles, StructureAndProfileCifReadBack) {
     int status = 0;
     listing_tests::stop_of([&] { refine::Refinement_Cycles(st, status, st.Ctl.MAXS); });
     ASSERT_EQ(status, 0);
-    refine::Write_Final_Output(st, 16, r.files);
+    refine::Write_Final_Output(st, r.files);
     Tessera::close_unit(refine::Cif_Unit);
 
     const std::string cif = r.dir.file("job.cif"), prof = r.dir.file("pbso4_xy_prof.cif");

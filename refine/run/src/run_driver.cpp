@@ -22,8 +22,9 @@ namespace refine {
 
 namespace {
 
-void both_listings(std::string_view line) {
-    for (int u : {Run_Unit::Listing, Run_Unit::Summary}) Tessera::write_record(u, line);
+void both_listings(const Run_Streams& io, std::string_view line) {
+    io.out.write(line);
+    io.sum.write(line);
 }
 
 void stop_on_run_error(Engine_State& st, const Run_Host& h) {
@@ -38,10 +39,10 @@ void stop_on_reading_error(Engine_State& st, const Run_Host& h, std::string_view
     std::vector<std::string> lines{std::string(heading)};
     lines.insert(lines.end(), message.begin(), message.end());
     lines.push_back(" => Control file: " + control_file);
-    const bool listing = Tessera::unit_connected(Run_Unit::Listing);
+    const bool listing = h.streams.out.is_open();
     for (const auto& l : lines) {
         Write_Message_Line(st.Msg, l);
-        if (listing) Tessera::write_record(Run_Unit::Listing, l.substr(0, l.find_last_not_of(' ') + 1));
+        if (listing) h.streams.out.write(l.substr(0, l.find_last_not_of(' ') + 1));
     }
     Stop_Warning_Message(st.Msg, h.host, " Program interrupted", 1);
 }
@@ -85,22 +86,23 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     Open_Run_File(st, h.files, 2, 1, 1);
     stop_on_run_error(st, h);
 
+    const Run_Streams& io = h.streams;
     // The head, line by line on each listing (the text ends with its own line end).
     const std::string head = Listing_Head_Lines();
     for (std::size_t at = 0; at < head.size();) {
         const std::size_t end = head.find('\n', at);
-        both_listings(std::string_view(head).substr(at, end - at));
+        both_listings(io, std::string_view(head).substr(at, end - at));
         at = end + 1;
     }
     const Date_Time_Text start = Write_Date_Time(h.clock);
     st.Run.Run_Start_Date = start.text;
-    both_listings(start.text);
-    both_listings("");
+    both_listings(io, start.text);
+    both_listings(io, "");
     for (const std::string& name : Remove_Stale_Rewrites(control_file))
-        Tessera::write_record(Run_Unit::Listing, " => Removed the temporary file of an interrupted rewrite: " + name);
+        io.out.write(" => Removed the temporary file of an interrupted rewrite: " + name);
     Write_Message_Line(st.Msg, "");
     Write_Message_Line(st.Msg, Screen_Date_Line(" => START ", start));
-    both_listings(" => PCR file code: " + Job_Code(st.Pat).trimmed());
+    both_listings(io, " => PCR file code: " + Job_Code(st.Pat).trimmed());
     Write_Message_Line(st.Msg, " => Reading control file *.PCR ...");
 
     int status = 0;
@@ -134,17 +136,17 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     case 2: MonteCarlo_Start_Search(st, 1); break;
     default: Refinement_Cycles(st, status, st.Ctl.MAXS); break;
     }
-    if (status == 0) Write_Final_Output(st, 16, h.files);
+    if (status == 0) Write_Final_Output(st, io, h.files);
 
-    Report_CPU_Time(st.Msg, h.clock, 2);
+    Report_CPU_Time(st.Msg, h.clock, 2, io);
     const Date_Time_Text end = Write_Date_Time(h.clock);
-    both_listings("");
-    both_listings(" => Run finished at: " + end.text);
+    both_listings(io, "");
+    both_listings(io, " => Run finished at: " + end.text);
     Write_Message_Line(st.Msg, "");
     Write_Message_Line(st.Msg, Screen_Date_Line(" => END   ", end));
-    Tessera::close_unit(Run_Unit::Listing);
-    Tessera::close_unit(Run_Unit::Summary);
-    Tessera::close_unit(Run_Unit::Magdom); // the domain file belongs to one run
+    io.out.close();
+    io.sum.close();
+    io.magdom.close(); // the domain file belongs to one run
     // Listings cut short at their end (a full disk) make the run fail, in a series too.
     Stop_On_Write_Failure(st.Msg);
     // A single run whose cycles ended abnormally (divergence, singular parameter) exits non-zero; the

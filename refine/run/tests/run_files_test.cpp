@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,66 @@ TEST_F(Run_Files_Test, ListingsOpenBothUnitsAndStopAtTheFirstFailure) {
     Open_Run_File(*st, files, 2, 0, 0);
     EXPECT_EQ(st->Run.Run_Error_Text.trimmed(), " => Error opening file: no_such_folder/job.out Unit: 7");
     EXPECT_FALSE(Tessera::unit_connected(8));
+}
+
+// The named streams of the run are the files the options open: writing on the stream reaches the file
+// Open_Run_File named, and closing it leaves the file whole.
+TEST_F(Run_Files_Test, EachNamedStreamIsTheFileItsOptionOpens) {
+    using refine::Run_Stream;
+    using refine::Run_Streams;
+    struct Stream_Case {
+        int nopf, k, i;
+        Run_Stream Run_Streams::*stream;
+        std::string name;
+    };
+    const std::vector<Stream_Case> cases = {
+        {2, 0, 0, &Run_Streams::out, "job.out"},         {2, 0, 0, &Run_Streams::sum, "job.sum"},
+        {4, 0, 0, &Run_Streams::rpa, "job.rpa"},         {7, 1, 0, &Run_Streams::fou, "job.fou"},
+        {8, 1, 0, &Run_Streams::hkl, "job.hkl"},         {9, 0, 0, &Run_Streams::sav, "job.sav"},
+        {10, 1, 1, &Run_Streams::phase_hkl, "job1.hkl"}, {11, 1, 0, &Run_Streams::prf, "job.prf"},
+        {-12, 1, 0, &Run_Streams::bac, "job.bac"},       {14, 1, 0, &Run_Streams::sim, "job.sim"},
+        {24, 1, 2, &Run_Streams::mic, "job2.mic"},
+    };
+    const Run_Streams io;
+    for (const Stream_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run_Stream& s = io.*c.stream;
+        Open_Run_File(*st, files, c.nopf, c.k, c.i);
+        ASSERT_EQ(st->Run.Run_Error_Flag, 0) << st->Run.Run_Error_Text.trimmed();
+        ASSERT_TRUE(s.is_open());
+        EXPECT_EQ(s.write(" a record"), 0);
+        EXPECT_EQ(s.close(), 0);
+        EXPECT_FALSE(s.is_open());
+        std::ifstream in(c.name);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, " a record\n");
+        close_run_units();
+    }
+    // The control file is read through its stream.
+    touch("job.pcr", "COMM first\n");
+    Open_Run_File(*st, files, 1, 0, 0);
+    std::string record;
+    EXPECT_TRUE(io.pcr.is_open());
+    EXPECT_EQ(Tessera::read_record(io.pcr.unit(), record), 0);
+    EXPECT_EQ(record, "COMM first");
+    EXPECT_EQ(io.pcr.close(), 0);
+}
+
+// A closed stream takes no record and closes again without error; an open one refuses a second open.
+TEST_F(Run_Files_Test, ClosedStreamRefusesRecordsAndOpenStreamRefusesAnotherFile) {
+    const refine::Run_Streams io;
+    EXPECT_FALSE(io.log.is_open());
+    EXPECT_EQ(io.log.write("lost"), 1);
+    EXPECT_EQ(io.log.close(), 0);
+    ASSERT_EQ(io.log.open("job.log", Tessera::Unit_Action::Write), 0);
+    EXPECT_GT(io.log.open("other.log", Tessera::Unit_Action::Write), 0);
+    EXPECT_EQ(io.log.write("kept"), 0);
+    EXPECT_EQ(io.log.close(), 0);
+    EXPECT_FALSE(fs::exists("other.log"));
+    std::ifstream in("job.log");
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "kept");
 }
 
 TEST_F(Run_Files_Test, OptionThousandMarksSeveralPatternsAndOpensNothing) {

@@ -40,7 +40,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t Name_Limit = 512; // Job_Code and Dat_File fields
-constexpr int Log_Unit = Run_Unit::Seq_Log;
 constexpr int Plot_Pane = 2;
 constexpr const char* Pcr_Filter = "PCR files|*.pcr;*.new|";
 constexpr const char* Data_Filter = "Data files|*.dat; *.xys; *.uxd; *.int; *.acq; *.udf; *.csv; *.xrdml|";
@@ -419,7 +418,7 @@ struct Shell {
     }
 
     void log(std::string_view l) {
-        if (Tessera::write_record(Log_Unit, l) != 0) pane(l);
+        if (p.host.streams.log.write(l) != 0) pane(l);
     }
 
     void log_header(const Sequential_Series& s) {
@@ -470,8 +469,9 @@ struct Shell {
         st->Run.Parval_Count = s.counter_start;
 
         const std::string log_name = Tessera::trim(s.job_code) + ".log";
-        Tessera::close_unit(Log_Unit);
-        if (Tessera::open_unit(Log_Unit, log_name, Tessera::Unit_Action::Write) != 0) {
+        const Run_Stream& log_file = p.host.streams.log;
+        log_file.close();
+        if (log_file.open(log_name, Tessera::Unit_Action::Write) != 0) {
             error_box("! Error opening the log file " + log_name + " !");
             return;
         }
@@ -484,14 +484,14 @@ struct Shell {
             pane("  Command line: " + given);
             pane("  Initial file name: " + plain);
             error_box("Abnormal end... Illegal format of data files' names!: " + plain);
-            Tessera::close_unit(Log_Unit);
+            log_file.close();
             return;
         }
         Series_Front f;
         f.screen = [this](std::string_view l) { pane(l); };
         f.log = [this](std::string_view l) { log(l); };
-        f.run = [this](Engine_State&) {
-            set_unit(Log_Unit);
+        f.run = [this, &log_file](Engine_State&) {
+            set_unit(log_file.unit());
             struct Back {
                 Shell& sh;
                 ~Back() { sh.set_unit(6); }
@@ -514,7 +514,7 @@ struct Shell {
             Write_Message_Ints(st->Msg, " Number of processed files: ", count, 0.0f, 1, Ints_Layout::Window);
             say(" => Normal end...Details in " + Tessera::trim(s.job_code) + ".log file");
         }
-        Tessera::close_unit(Log_Unit);
+        log_file.close();
         plot_reset = true;
     }
 

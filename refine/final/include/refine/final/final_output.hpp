@@ -8,12 +8,15 @@
 
 namespace refine {
 
-// Called once by the run driver when the cycles ended with status 0. nphase_slots: the largest number
-// of phases (16). Units 1, 7, 8 (and 2 when Rpa > 0) are open on entry; 1, 2 and 29 are closed on
-// return, 7 and 8 stay open. A failed open stops the run (Fatal_Stop) with the open's message.
-void Write_Final_Output(Engine_State& st, int nphase_slots);
-// The same with the run's file-naming state.
-void Write_Final_Output(Engine_State& st, int nphase_slots, Run_Files& files);
+// Called once by the run driver when the cycles ended with status 0. The streams pcr, out and sum (and
+// rpa when Rpa > 0) are open on entry; pcr, rpa and mic are closed on return, out and sum stay open. The
+// pattern's and phases' files are opened through files and closed again. A failed open stops the run
+// (Fatal_Stop) with the open's message.
+void Write_Final_Output(Engine_State& st, const Run_Streams& io, Run_Files& files);
+// The same on the run's streams.
+void Write_Final_Output(Engine_State& st, Run_Files& files);
+// The same with a fresh file-naming state.
+void Write_Final_Output(Engine_State& st);
 
 // The pattern's Job asks for a calculation only (|Job| >= 2 and Job != 4).
 bool Pattern_In_Calc_Mode(const Engine_State& st, int p);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "refine/host/run_streams.hpp"
 #include "refine/intensities/intensity_agreement.hpp"
 #include "refine/intensities/intensity_files.hpp"
 #include "refine/intensities/laue_agreement.hpp"
@@ -92,7 +93,8 @@ void Write_Calc_Pattern(Engine_State& st, int p, float ymax);
 void Write_Obs_Calc_Table(Engine_State& st, int p);
 void Write_Mstf_File(Engine_State& st, int p, int nref, int ph);
 void Write_Refinement_Analysis(Engine_State& st, int p, int nphase, int npar);
-void Write_Sequential_Summary(Engine_State& st, int unit);
+// The run's block of the series summary on the open seq stream.
+void Write_Sequential_Summary(Engine_State& st, const Run_Stream& seq);
 
 // What the final reflection pass knows of reflection k of phase ph in pattern p when it hands the
 // reflection to the reflection files (.fou/.msf, .hkl, the phase's .hkl and .sav).

@@ -15,6 +15,7 @@
 #include "math/host_system.hpp"
 #include "refine/host/install_dir.hpp"
 #include "refine/host/message_lines.hpp"
+#include "refine/host/run_streams.hpp"
 #include "refine/state/messages.hpp"
 
 namespace refine {
@@ -72,9 +73,9 @@ struct Run_Clock {
 Date_Time_Text Write_Date_Time(Run_Clock& c);
 
 // Mode 1 starts the clock; mode 2 writes the elapsed time in seconds and minutes as message lines
-// and on the listings (units 7 and 8); any other mode does nothing. The label says CPU time; the value
-// is the run's elapsed time.
-void Report_CPU_Time(const Message_Interface& m, Run_Clock& c, int mode);
+// and on the listings (the streams out and sum); any other mode does nothing. The label says CPU time;
+// the value is the run's elapsed time.
+void Report_CPU_Time(const Message_Interface& m, Run_Clock& c, int mode, const Run_Streams& io = {});
 
 // Seeds the generator of the random draws: with a first element 0 from the clock, otherwise with the
 // two integers, so that a pair always gives the same draws.

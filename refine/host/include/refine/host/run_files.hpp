@@ -5,19 +5,10 @@
 
 #include <string>
 
+#include "refine/host/run_streams.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
-
-// Unit numbers of the run's files (units of Tessera's unit registry).
-namespace Run_Unit {
-inline constexpr int Control = 1, Rpa = 2, Sym = 3, Data = 4, Listing = 7, Summary = 8, Fourier = 9;
-inline constexpr int Hkl_Out = 10, Save = 11, Background = 12, Resolution = 13, Sim = 14, Hkl_In = 15;
-inline constexpr int Phase_Hkl = 16, Profile = 17, Schakal = 18, New_Pcr = 19, Shelx = 21, Atoms = 22;
-inline constexpr int Subcell = 23, Num_Profile = 24, Correction = 25, Cluster_Int = 26, Micro = 29;
-inline constexpr int Magdom = 30, Spf = 31, Edma = 32, Last_Dir = 33, Seq_Log = 34, Temperature = 53;
-inline constexpr int Stop_Request = 66, Pcr_Scan = 73, Dim_File = 89, Add_Background = 99;
-} // namespace Run_Unit
 
 // The file-naming state of the run's opens (one per process, like the units themselves).
 struct Run_Files {

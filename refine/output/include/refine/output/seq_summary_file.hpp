@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "refine/host/run_streams.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
@@ -22,12 +23,12 @@ struct Seq_Weight_Fractions {
 // inside it become "_", and a blank name is "Par_" and the number.
 std::vector<std::string> Seq_Summary_Lines(const Engine_State& st, const Seq_Weight_Fractions& wf);
 
-// The block written on an open unit.
-void Write_Seq_Summary_Block(const Engine_State& st, int unit, const Seq_Weight_Fractions& wf);
+// The block written on the open stream.
+void Write_Seq_Summary_Block(const Engine_State& st, const Run_Stream& seq, const Seq_Weight_Fractions& wf);
 
-// The whole file step for a run whose Rpa (JCIL) is -2 or below: <job code>.seq on unit 35, a new file
-// for Rpa -3 and -5 (Rpa then becomes -2), otherwise extended; the block; the unit closed. False, with
-// nothing written, when the file cannot be opened or Rpa is above -2.
+// The whole file step for a run whose Rpa (JCIL) is -2 or below: <job code>.seq on the seq stream, a
+// new file for Rpa -3 and -5 (Rpa then becomes -2), otherwise extended; the block; the stream closed.
+// False, with nothing written, when the file cannot be opened or Rpa is above -2.
 bool Append_Seq_Summary(Engine_State& st, const Seq_Weight_Fractions& wf);
 
 } // namespace refine

@@ -17,10 +17,11 @@ namespace refine {
 // The program line of the listings' head and of the console banner: 58 columns between the boxes.
 inline constexpr std::string_view Program_Line = "** PROGRAM Corvalin.2k (Version 6.00 - Mar2017-QNF XWV) **";
 
-// The run's services beside the engine state: its file units, its clock (tests inject both clocks)
-// and the host's boxes and layouts. One record lives for the whole process.
+// The run's services beside the engine state: its files' names and streams, its clock (tests inject
+// both clocks) and the host's boxes and layouts. One record lives for the whole process.
 struct Run_Host {
     Run_Files files;
+    Run_Streams streams;
     Run_Clock clock;
     Host_Services host;
 };
