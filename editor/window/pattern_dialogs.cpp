@@ -58,6 +58,16 @@ int radio_of(int first, const std::vector<int>& buttons) {
     return pos >= 1 && pos <= static_cast<int>(buttons.size()) ? buttons[std::size_t(pos - 1)] : 0;
 }
 
+// The First/Previous/Add/Delete/Next/Last buttons the patterns and phases dialogs share.
+template <class Form> void show_navigation(const Form& f) {
+    state(Button_Nav_First, f.first);
+    state(Button_Nav_Previous, f.previous);
+    state(Button_Nav_Add, f.add);
+    state(Button_Nav_Delete, f.remove);
+    state(Button_Nav_Next, f.next);
+    state(Button_Nav_Last, f.last);
+}
+
 } // namespace
 
 // --- Patterns --------------------------------------------------------------------------------------
@@ -69,12 +79,7 @@ void show_patterns(const Patterns_Form& f) {
     gk::put_string(Lbl_Pats_Pattern, f.label);
     gk::put_real(Fld_Pats_Weight, f.weight, "(f6.4)");
     state(Fld_Pats_Weight, f.weight_enabled);
-    state(Button_Nav_First, f.first);
-    state(Button_Nav_Previous, f.previous);
-    state(Button_Nav_Add, f.add);
-    state(Button_Nav_Delete, f.remove);
-    state(Button_Nav_Next, f.next);
-    state(Button_Nav_Last, f.last);
+    show_navigation(f);
     for (int b : {Button_Pats_Data_File, Button_Pats_Excluded, Button_Pats_Geometry, Button_Pats_Scattering})
         state(b, f.sub_dialogs);
     state(Button_Pats_Background, f.background && f.sub_dialogs);
@@ -316,12 +321,7 @@ void show_phases(const Phases_Form& f) {
     gk::put_radio(f.automatic ? Rad_Phs_Automatic : Rad_Phs_User);
     gk::put_real(Fld_Phs_Atz, f.atz, "(f8.2)");
     state(Fld_Phs_Atz, f.atz_enabled);
-    state(Button_Nav_First, f.first);
-    state(Button_Nav_Previous, f.previous);
-    state(Button_Nav_Add, f.add);
-    state(Button_Nav_Delete, f.remove);
-    state(Button_Nav_Next, f.next);
-    state(Button_Nav_Last, f.last);
+    show_navigation(f);
     for (int k : {Button_Phs_Symmetry, Fld_Phs_Name, Cmb_Phs_Calculation}) state(k, f.phase_fields);
     state(Button_Phs_Contribution, f.contribution);
 }
