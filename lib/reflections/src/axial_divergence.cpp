@@ -627,8 +627,11 @@ const Table_Sums table_sums = __builtin_cpu_supports("avx2") ? table_sums_avx2 :
 
 // The wide kernels leave the upper halves of the vector registers clean before they call or return
 // into code built without them: a dirty state slows every older vector instruction that follows.
+// clang places these itself and refuses the builtin outside a function built for AVX.
 template <bool Wide> [[gnu::always_inline]] inline void clean_upper() {
+#if !defined(__clang__)
     if constexpr (Wide) __builtin_ia32_vzeroupper();
+#endif
 }
 
 
