@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     S.Ph.Nvk(ph) = (b & 8) ? 1 : 0;
     S.Ph.Prop_Vec(ph, 1, 3) = 0.5f;
     S.PP.Irf(ph, 1) = list_reader ? 1 + ((b >> 4) & 3) % 3 : ((b & 16) ? -4 : 4);
-    S.PP.Prof_Par(ph, Prof::Half_Wave, 1) = (b & 32) ? 0.1f : 0.0f;
+    S.PP.Prof_Par(ph, refine::Prof::Half_Wave, 1) = (b & 32) ? 0.1f : 0.0f;
     S.PP.Jtyp(ph, 1) = (b & 64) ? -1 : 0;
     S.Pat.INT_FLAG(1) = list_reader ? refine::L_False : refine::L_True;
     S.Pat.THMIN(1) = 5.0f;

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             s->PP.Contrib(p, 1) = 1;
             s->PP.Irf(p, 1) = 4;
             s->PP.Rmua(p, 1) = 1.0f;
-            s->PP.Prof_Par(p, Prof::Scale, 1) = 1.0f;
+            s->PP.Prof_Par(p, refine::Prof::Scale, 1) = 1.0f;
         }
         auto& P = s->Pat;
         P.Patt_Flag(1) = 1;
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         P.LAMBDA_MIN(1) = 0.8f;
         P.LAMBDA_MAX(1) = 3.2f;
         P.LAMBDA_NORM(1) = 2.0f;
-        P.Glb_Par(Glb::Laue::Flux_Base + 1, 1) = 0.3f;
+        P.Glb_Par(refine::Glb::Laue::Flux_Base + 1, 1) = 0.3f;
         P.STL_MIN(1) = 0.05f;
         P.STL_MAX(1) = 0.5f;
         P.STL_DELTA(1) = 0.01f;
