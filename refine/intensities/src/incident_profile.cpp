@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 #include "math/fortran_format.hpp"
@@ -102,6 +103,10 @@ void Incident_Profile_Interpolate(Engine_State& st, int p, int i, int ph, const 
     float Lf = mono ? 1.0f : D.REFS(i, Refs::Laue_Lorentz, p);
     const float cphi = std::cos(D.BETI(i, p) * std::numbers::pi_v<float> / 180.0f);
     if (st.Ph.Nvk_Minus(ph) == "Y" && st.Ph.Eff_Moment(ph) != 0 && D.IHKL(i, p) != 0) Lf *= float(st.Ph.Nvk(ph));
+    // An absurd observation (a wavelength near zero) gives a factor past the float range: it reads as
+    // the largest float, as the agreement factors do.
+    const auto saturated = [](double v) { return float(std::min(v, double(std::numeric_limits<float>::max()))); };
+    Lf = saturated(Lf);
     // 3. The origin.
     if (std::fabs(hkl[0]) + std::fabs(hkl[1]) + std::fabs(hkl[2]) <= 1.0e-5f) {
         D.CORR(i, p) = Lf;
@@ -206,7 +211,7 @@ void Incident_Profile_Interpolate(Engine_State& st, int p, int i, int ph, const 
     }
     L.EFF_C[e] = eff;
     // 8. The product.
-    D.CORR(i, p) = corr * f * eff;
+    D.CORR(i, p) = saturated(double(corr) * f * eff);
     for (int c = 0; c < 3; ++c) L.HKL_C[e][std::size_t(c)] = int(std::lround(hkl[std::size_t(c)]));
 }
 
