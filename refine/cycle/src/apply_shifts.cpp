@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "refine/cycle/shift_repairs.hpp"
 #include "refine/cycle/shift_step.hpp"
 #include "refine/listing/atom_results.hpp"
 #include "refine/listing/displacement_results.hpp"
@@ -239,6 +240,7 @@ Shift_Record Apply_Shifts(Engine_State& st, int cycle) {
         if (takes_part(st, n) && powder(st, n)) move_globals(st, R, n);
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
         if (takes_part(st, n) && st.Pat.Uni(n) == 10) move_globals(st, R, n);
+    Repair_Shifted_Values(st, R);
     return R;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "refine/state/messages.hpp"
 
@@ -32,6 +33,16 @@ Item_Shift Shift_Record::atom(int a, int c) const {
 bool Shift_Record::runaway(int a, int c) const {
     if (a < 1 || a >= static_cast<int>(Atom_Runaway.size()) || c < 1 || c > 64) return false;
     return (Atom_Runaway[static_cast<std::size_t>(a)] & (std::uint64_t{1} << (c - 1))) != 0;
+}
+
+void Shift_Record::note(Note_Place p, int ph, int n, Shift_Note::To to, std::string text, int number) {
+    Notes[{static_cast<int>(p), ph, n}].push_back(Shift_Note{to, std::move(text), number});
+}
+
+const std::vector<Shift_Note>& Shift_Record::notes(Note_Place p, int ph, int n) const {
+    static const std::vector<Shift_Note> none;
+    const auto i = Notes.find({static_cast<int>(p), ph, n});
+    return i == Notes.end() ? none : i->second;
 }
 
 void Apply_Shift_With_Limits(Engine_State& st, float& value, float shift, float mult, int k, int& count) {

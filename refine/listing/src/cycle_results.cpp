@@ -68,6 +68,18 @@ Cycle_Listing::Cycle_Listing(const Engine_State& st, Shift_Record shifts) : Cycl
     Further_Listed.assign(static_cast<std::size_t>(st.Dims.NPHT) + 1, 0);
 }
 
+void Put_Shift_Notes(const Engine_State& st, const Shift_Record& R, Note_Place p, int ph, int n) {
+    for (const Shift_Note& note : R.notes(p, ph, n)) {
+        switch (note.to) {
+        case Shift_Note::To::Screen: Write_Message_Line(st.Msg, note.text); break;
+        case Shift_Note::To::Screen_Number:
+            Write_Message_Ints(st.Msg, note.text, std::span<const int>(&note.number, 1));
+            break;
+        case Shift_Note::To::Listing: Put_Line(Run_Unit::Listing, note.text); break;
+        }
+    }
+}
+
 void Warn_Out_Of_Limits(const Engine_State& st, bool write_summary, int count) {
     const auto& D = st.Dyn;
     const char* head = " => WARNING!! the following parameters have gone out of limits!";

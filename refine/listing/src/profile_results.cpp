@@ -172,12 +172,8 @@ void Write_Profile_Cycle_Results(Engine_State& st, Cycle_Listing& L, int n, int 
     float metric_before[6];
     for (int i = 0; i < 6; ++i) metric_before[i] = L.Shifts.before(pp.Prof_Par(ph, Prof::Metric_A + i, n));
     Slot_Moves moves(static_cast<std::size_t>(nslots) + 1);
-    for (int m = 1; m <= nslots; ++m) {
-        auto& move = moves[static_cast<std::size_t>(m)];
-        move = L.Shifts.of(pp.Prof_Par(ph, m, n));
-        Fix_Shifted_Profile_Slot(st, n, ph, m, move);
-    }
-    Fix_Profile_Values(st, n, ph);
+    for (int m = 1; m <= nslots; ++m) moves[static_cast<std::size_t>(m)] = L.Shifts.of(pp.Prof_Par(ph, m, n));
+    Put_Shift_Notes(st, L.Shifts, Note_Place::Profile_Slots, ph, n);
     Write_Further_Results(st, L, n, ph, moves);
 
     const char* head = pp.Irf(ph, n) == 4

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "listing_fixture.hpp"
+#include "refine/cycle/shift_repairs.hpp"
 #include "refine/listing/profile_fixes.hpp"
 #include "refine/listing/profile_results.hpp"
 
@@ -39,6 +40,10 @@ struct Fix_Run : Listing_Run {
         return static_cast<int>(std::count(lines.begin(), lines.end(), l));
     }
     float value(int m) const { return st->PP.Prof_Par(1, m, 1); }
+    // The listing's lines of the repairs of the record.
+    void put_notes(const refine::Shift_Record& R) {
+        refine::Put_Shift_Notes(*st, R, refine::Note_Place::Profile_Slots, 1, 1);
+    }
     float mult(int m) const { return st->PP.Prof_Mult(1, m, 1); }
 };
 
@@ -53,6 +58,10 @@ TEST(ProfileFixes, NegativeXInEveryCycleListedOrNot) {
     r.refine_slot(15, 2, 0.01f, -0.05f);
     r.L.Out_Listing = r.L.Full_Listing = false;
     r.L.Shifts = refine::Apply_Shifts(*r.st, r.L.Cycle);
+    // The shift step repairs; the lines wait for the listing.
+    EXPECT_FLOAT_EQ(r.value(15), 0.0001f);
+    EXPECT_TRUE(r.cap.lines.empty());
+    EXPECT_TRUE(r.out().empty());
     refine::Write_Profile_Cycle_Results(*r.st, r.L, 1, 1);
     EXPECT_FLOAT_EQ(r.value(15), 0.0001f);
     EXPECT_FLOAT_EQ(r.mult(15), 0.5f);
@@ -77,12 +86,13 @@ TEST(ProfileFixes, NoSlotRepairsUnderLimits) {
     r.st->Dyn.ILI(1) = 3;
     r.st->Dyn.VLM1(3) = -1.0f;
     r.st->Dyn.VLM2(3) = 1.0f;
-    refine::Item_Shift move{-0.05f, 0.01f};
+    refine::Shift_Record R(*r.st, 1);
+    R.Items[&r.st->PP.Prof_Par(1, 15, 1)] = {{-0.05f, 0.01f}, 0.01f};
     r.st->PP.Prof_Par(1, 15, 1) = -0.04f;
-    refine::Fix_Shifted_Profile_Slot(*r.st, 1, 1, 15, move);
+    refine::Fix_Shifted_Profile_Slot(*r.st, R, 1, 1, 15);
     EXPECT_FLOAT_EQ(r.value(15), -0.04f);
     EXPECT_FLOAT_EQ(r.mult(15), 1.0f);
-    EXPECT_TRUE(r.cap.lines.empty());
+    EXPECT_TRUE(R.Notes.empty());
 }
 
 // The slot repairs by slot and condition: the new value, the listed sigma, the multiplier.
@@ -104,13 +114,19 @@ TEST(ProfileFixes, SlotRepairsByCondition) {
         r.st->Pat.Iabscor(1) = c.iabscor;
         r.st->Pat.Res(1) = c.res;
         r.refine_slot(c.slot, 2, -0.04f, 0.0f);
-        refine::Item_Shift move{-0.05f, 0.01f}; // the value was 0.01 before the shift
-        refine::Fix_Shifted_Profile_Slot(*r.st, 1, 1, c.slot, move);
+        refine::Shift_Record R(*r.st, 1);
+        const float& slot = r.st->PP.Prof_Par(1, c.slot, 1);
+        R.Items[&slot] = {{-0.05f, 0.01f}, 0.01f}; // the value was 0.01 before the shift
+        refine::Fix_Shifted_Profile_Slot(*r.st, R, 1, 1, c.slot);
         SCOPED_TRACE(c.slot);
         EXPECT_FLOAT_EQ(r.value(c.slot), c.expected);
-        EXPECT_FLOAT_EQ(move.sigma, c.sigma);
+        EXPECT_FLOAT_EQ(R.of(slot).sigma, c.sigma);
+        EXPECT_FLOAT_EQ(R.of(slot).shift, -0.05f);
         EXPECT_FLOAT_EQ(r.mult(c.slot), c.mult);
+        EXPECT_TRUE(r.cap.lines.empty()); // nothing said before the listing
+        r.put_notes(R);
         EXPECT_EQ(r.cap.lines.size(), c.mult == 1.0f ? 0u : 1u);
+        EXPECT_EQ(r.out().size(), c.mult == 1.0f ? 0u : 1u);
     }
 }
 
@@ -123,7 +139,9 @@ TEST(ProfileFixes, PhaseValuesAfterTheSlotLoop) {
         r.st->PP.Prof_Mult(1, 13, 1) = 1.0f;
         r.st->Pat.Nor(1) = 1;
         r.st->PP.Prof_Par(1, 12, 1) = -0.1f;
-        refine::Fix_Profile_Values(*r.st, 1, 1);
+        refine::Shift_Record R(*r.st, 1);
+        refine::Fix_Profile_Values(*r.st, R, 1, 1);
+        r.put_notes(R);
         EXPECT_FLOAT_EQ(r.value(1), 1.0e-10f);
         EXPECT_FLOAT_EQ(r.mult(1), 0.5f);
         EXPECT_FLOAT_EQ(r.value(13), 0.0f);
@@ -149,7 +167,9 @@ TEST(ProfileFixes, PhaseValuesAfterTheSlotLoop) {
         r.st->PP.Prof_Par(1, 17, 1) = -1.0f;
         r.st->PP.Prof_Par(1, 41, 1) = -1.0f;
         r.st->PP.Prof_Par(1, 13, 1) = 1.5f;
-        refine::Fix_Profile_Values(*r.st, 1, 1);
+        refine::Shift_Record R(*r.st, 1);
+        refine::Fix_Profile_Values(*r.st, R, 1, 1);
+        r.put_notes(R);
         EXPECT_FLOAT_EQ(r.value(17), 0.0001f);
         EXPECT_FLOAT_EQ(r.value(41), 0.0001f);
         EXPECT_FLOAT_EQ(r.value(13), 1.0f);
@@ -170,7 +190,9 @@ TEST(ProfileFixes, IntegratedIntensityScales) {
     r.st->PP.Prof_Par(1, 12, 1) = -1.0f;
     r.st->PP.Prof_Par(1, 13, 1) = -1.0f;
     r.st->PP.Prof_Par(1, 35, 1) = -1.0f;
-    refine::Fix_Profile_Values(*r.st, 1, 1);
+    refine::Shift_Record R(*r.st, 1);
+    refine::Fix_Profile_Values(*r.st, R, 1, 1);
+    r.put_notes(R);
     EXPECT_FLOAT_EQ(r.value(20), 1.0e-10f);
     EXPECT_FLOAT_EQ(r.value(12), 1.0e-10f);
     EXPECT_FLOAT_EQ(r.value(13), -1.0f);

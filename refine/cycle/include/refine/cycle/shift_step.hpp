@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +27,18 @@ struct Item_Move {
     float before = 0.0f;
 };
 
+// A line a repair of the shift step owes the screen or the listing. The listing puts the notes of a
+// place where it lists the repaired items, in the order the repairs were made.
+struct Shift_Note {
+    enum class To { Screen, Screen_Number, Listing };
+    To to = To::Listing;
+    std::string text;
+    int number = 0; // Screen_Number: the number after the text
+};
+
+// The places of the listing that put notes, each for a phase (0 for none) and a pattern.
+enum class Note_Place { Profile_Slots };
+
 // The moves of one cycle, made by Apply_Shifts before anything is listed; the listing reads them.
 struct Shift_Record {
     int Cycle = 0;
@@ -40,6 +54,8 @@ struct Shift_Record {
     // Every other moved item by its address in the engine state.
     std::unordered_map<const float*, Item_Move> Items;
 
+    std::map<std::array<int, 3>, std::vector<Shift_Note>> Notes; // by place, phase, pattern
+
     Shift_Record() = default;
     // Sized for the state's limits; everything cleared.
     Shift_Record(const Engine_State& st, int cycle);
@@ -51,6 +67,10 @@ struct Shift_Record {
     // Slot c of atom a; zeros when it did not move.
     Item_Shift atom(int a, int c) const;
     bool runaway(int a, int c) const;
+
+    void note(Note_Place p, int ph, int n, Shift_Note::To to, std::string text, int number = 0);
+    // The notes of a place, empty when it has none.
+    const std::vector<Shift_Note>& notes(Note_Place p, int ph, int n) const;
 };
 
 // Moves value by the box rule: a parameter without a box takes the shift; the first item of a boxed
@@ -85,7 +105,8 @@ inline float R_gl(const Engine_State& st) { return st.Ctl.RELAX[3]; }
 // every refinable item of the run in the order the cycle is listed (phases with their atoms, moments
 // and domains, then per pattern their profile slots, propagation vectors and further parameters, then
 // the global parameters of every pattern), with the clean-up of magnetic slots and the normalisation
-// of domain populations that belong to the move.
+// of domain populations that belong to the move; last the repairs of values the model cannot use
+// (Repair_Shifted_Values), whose messages the record keeps for the listing.
 Shift_Record Apply_Shifts(Engine_State& st, int cycle);
 
 } // namespace refine

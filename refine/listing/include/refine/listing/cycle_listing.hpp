@@ -26,6 +26,10 @@ struct Cycle_Listing {
     Cycle_Listing(const Engine_State& st, Shift_Record shifts);
 };
 
+// Puts the notes of a place of the shift step's repairs: screen lines to the messages, the others to
+// the listing (.out), whatever the cycle lists.
+void Put_Shift_Notes(const Engine_State& st, const Shift_Record& R, Note_Place p, int ph, int n);
+
 // Lists the parameters stopped at a limit in this cycle (.out, and .sum when write_summary).
 void Warn_Out_Of_Limits(const Engine_State& st, bool write_summary, int count);
 

@@ -10,17 +10,6 @@
 
 namespace refine {
 
-// Right after slot m of phase ph in pattern n moved (move: its listed shift and sigma): a negative X,
-// Y or L_Aniso_Strain (Npr 4 or 7), time-of-flight absorption (Iabscor 4), Lorentzian gamma-1 or
-// Gaussian sigma-1 (no resolution file). Only when the shift was added directly: no limits in the
-// run, or a parameter beyond the refined ones. The listed sigma becomes 1 (or 0 for a value put back).
-void Fix_Shifted_Profile_Slot(Engine_State& st, int n, int ph, int m, Item_Shift& move);
-
-// Once per phase and pattern after the slot loop, on the current values: a negative scale, extinction
-// and absorption (time of flight), a preferred-orientation fraction outside 0..1, a negative
-// March-Dollase G1; for an integrated-intensity phase (Irf 4 or -4) each of its 24 scale slots.
-void Fix_Profile_Values(Engine_State& st, int n, int ph);
-
 // One direction of the multi-axial March-Dollase model as copied for its listing, before the repairs.
 struct Multiaxial_Direction {
     float r = 0.0f, r_sigma = 0.0f, w = 0.0f, w_sigma = 0.0f;

@@ -1,0 +1,29 @@
+// The repairs of values the model cannot use, made by the shift step once every item moved: the value
+// is set to a usable one (or back to its previous value) and, for a profile slot, the multiplier of
+// its code halved, in every cycle that needs it. The messages go to the record for the listing to put
+// where it lists the repaired item.
+#pragma once
+
+#include "refine/cycle/shift_step.hpp"
+#include "refine/state/engine_state.hpp"
+
+namespace refine {
+
+// Right after slot m of phase ph in pattern n moved (its listed shift and sigma in R): a negative X,
+// Y or L_Aniso_Strain (Npr 4 or 7), time-of-flight absorption (Iabscor 4), Lorentzian gamma-1 or
+// Gaussian sigma-1 (no resolution file). Only when the shift was added directly: no limits in the
+// run, or a parameter beyond the refined ones. The listed sigma becomes 1 (or 0 for a value put back).
+// Notes at Profile_Slots.
+void Fix_Shifted_Profile_Slot(Engine_State& st, Shift_Record& R, int n, int ph, int m);
+
+// Once per phase and pattern after the slot repairs, on the current values: a negative scale,
+// extinction and absorption (time of flight), a preferred-orientation fraction outside 0..1, a
+// negative March-Dollase G1; for an integrated-intensity phase (Irf 4 or -4) each of its 24 scale
+// slots. Notes at Profile_Slots.
+void Fix_Profile_Values(Engine_State& st, Shift_Record& R, int n, int ph);
+
+// Every repair of the cycle, in the order the cycle is listed: per phase, per pattern it contributes
+// to, its profile slots and values.
+void Repair_Shifted_Values(Engine_State& st, Shift_Record& R);
+
+} // namespace refine

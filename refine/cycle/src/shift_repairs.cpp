@@ -1,0 +1,171 @@
+// Repairs of unphysical values after the shifts of a cycle. Every repair of a profile slot halves the
+// multiplier of the slot's code for the rest of the run, so that a parameter that keeps diverging
+// slows down.
+#include "refine/cycle/shift_repairs.hpp"
+
+#include <cstdlib>
+#include <string>
+
+#include "refine/state/profile_slots.hpp"
+
+namespace refine {
+
+namespace {
+
+using To = Shift_Note::To;
+
+constexpr const char* Scale_Fix_Screen = " Program is fixing SCALE to 1.E-10 and dividing by 2 the multiplier of shifts";
+constexpr const char* Scale_Fix_Out = " WARNING, Scale factor <0, fixed to 1.E-10: Multiplier divided by 2";
+
+bool takes_part(const Engine_State& st, int n) { return st.Pat.Patt_Flag(n) != 0; }
+
+// The messages of a profile repair of phase ph in pattern n.
+struct Profile_Notes {
+    Shift_Record& R;
+    int ph, n;
+    void screen(const std::string& text) const { R.note(Note_Place::Profile_Slots, ph, n, To::Screen, text); }
+    void screen(const char* text, int number) const {
+        R.note(Note_Place::Profile_Slots, ph, n, To::Screen_Number, text, number);
+    }
+    void out(const std::string& text) const { R.note(Note_Place::Profile_Slots, ph, n, To::Listing, text); }
+    void say(const std::string& screen_text, const std::string& out_text) const {
+        screen(screen_text);
+        out(out_text);
+    }
+    void say(const std::string& text) const { say(text, text); }
+};
+
+// The repaired value is what the final output keeps for the parameter.
+void record(Engine_State& st, int n, int ph, int m, const float* sigma) {
+    const int k = st.PP.Prof_Code(ph, m, n);
+    auto& D = st.Dyn;
+    if (k < 1 || k > D.VALX.extent(1) - 1) return;
+    D.VALX(k) = st.PP.Prof_Par(ph, m, n);
+    if (sigma != nullptr) D.SVALX(k) = *sigma;
+}
+
+void set_halved(Engine_State& st, int n, int ph, int m, float value) {
+    st.PP.Prof_Par(ph, m, n) = value;
+    st.PP.Prof_Mult(ph, m, n) *= 0.5f;
+    record(st, n, ph, m, nullptr);
+}
+
+} // namespace
+
+void Fix_Shifted_Profile_Slot(Engine_State& st, Shift_Record& R, int n, int ph, int m) {
+    auto& pp = st.PP;
+    const int k = pp.Prof_Code(ph, m, n);
+    if (k <= 0 || k > st.Dyn.VX.extent(1)) return; // not shifted
+    if (st.Ctl.NRELL != 0 && k <= st.Ctl.MAXS) return; // moved inside its box, not added directly
+    float& v = pp.Prof_Par(ph, m, n);
+    if (!(v < 0.0f)) return;
+    const int npr = pp.Npr(ph, n);
+    const bool pv = npr == 4 || npr == 7;
+    const bool tof = st.Pat.Uni(n) == 1;
+    const bool no_irf = st.Pat.Res(n) == 0;
+    float value = 0.0f, sigma = 1.0f;
+    const char* text = nullptr;
+    switch (m) {
+    case 15:
+        if (!pv) return;
+        value = 0.0001f;
+        text = " WARNING, parameter X < 0, fixed to 0.0001: Multiplier divided by 2";
+        break;
+    case 33:
+        if (!pv) return;
+        value = 0.00001f;
+        text = " WARNING, parameter L_Aniso_Strain < 0, fixed to 0.00001: Multiplier divided by 2";
+        break;
+    case 16:
+        if (!pv) return;
+        value = 0.0001f;
+        text = " WARNING, parameter Y < 0, fixed to 0.0001: Multiplier divided by 2";
+        break;
+    case 41:
+        if (!tof || st.Pat.Iabscor(n) != 4) return;
+        value = 0.0001f;
+        text = " WARNING, Absorption parameter < 0, fixed to 0.0001: Multiplier divided by 2";
+        break;
+    case 47:
+        if (!tof || !no_irf) return;
+        value = v - R.of(v).shift;
+        sigma = 0.0f;
+        text = " WARNING, Lorentzian gamma-1 < 0, fixed to previous value: Multiplier divided by 2";
+        break;
+    case 4:
+        if (!tof || !no_irf) return;
+        value = v - R.of(v).shift;
+        sigma = 0.0f;
+        text = " WARNING, Gaussian sigma-1 < 0, fixed to previous value: Multiplier divided by 2";
+        break;
+    default: return;
+    }
+    // The listed move keeps its shift and takes the new sigma.
+    const float before = R.before(v);
+    auto& move = R.Items.try_emplace(&v, Item_Move{{}, before}).first->second;
+    move.listed.sigma = sigma;
+    v = value;
+    record(st, n, ph, m, &sigma);
+    pp.Prof_Mult(ph, m, n) *= 0.5f;
+    Profile_Notes{R, ph, n}.say(text);
+}
+
+void Fix_Profile_Values(Engine_State& st, Shift_Record& R, int n, int ph) {
+    auto& pp = st.PP;
+    const Profile_Notes say{R, ph, n};
+    auto value = [&](int m) { return pp.Prof_Par(ph, m, n); };
+    if (std::abs(pp.Irf(ph, n)) == 4) {
+        for (int m : Prof::Scale_Slots) {
+            if (!(value(m) < 0.0f)) continue;
+            set_halved(st, n, ph, m, 1.0e-10f);
+            say.screen(" WARNING, Negative Scale factor number:", m == 12 ? 6 : m);
+            say.screen(Scale_Fix_Screen);
+            say.out(Scale_Fix_Out);
+        }
+        return;
+    }
+    if (value(Prof::Scale) < 0.0f) {
+        set_halved(st, n, ph, Prof::Scale, 1.0e-10f);
+        say.screen(" WARNING, Negative Scale factor for phase:", ph);
+        say.screen(Scale_Fix_Screen);
+        say.out(Scale_Fix_Out);
+    }
+    if (st.Pat.Uni(n) == 1) {
+        if (value(Prof::Extinc) < 0.0f) {
+            set_halved(st, n, ph, Prof::Extinc, 0.0001f);
+            say.screen(" WARNING, Negative Extinction for phase:", ph);
+            say.screen(" Program is fixing Extinction to 0.0001 and dividing by 2 the multiplier of shifts");
+            say.out(" WARNING, Extinction <0, fixed to 0.0001: Multiplier divided by 2");
+        }
+        if (st.Pat.Iabscor(n) == 4 && value(Prof::Tof_Abs1) < 0.0f) {
+            set_halved(st, n, ph, Prof::Tof_Abs1, 0.0001f);
+            say.say(" WARNING, Absorption parameter < 0, fixed to 0.0001: Multiplier divided by 2",
+                    " WARNING, Absorption <0, fixed to 0.0001: Multiplier divided by 2");
+        }
+    }
+    if (value(Prof::Pref2) < 0.0f) {
+        set_halved(st, n, ph, Prof::Pref2, 0.0f);
+        say.say(" WARNING, Pref. Or. parameter < 0, fixed to 0.0: Multiplier divided by 2");
+    }
+    if (value(Prof::Pref2) > 1.0f) {
+        set_halved(st, n, ph, Prof::Pref2, 1.0f);
+        say.say(" WARNING, Fraction Pref. Or. parameter > 1, fixed to 1.0: Multiplier divided by 2");
+    }
+    if (st.Pat.Nor(n) == 1 && value(Prof::Pref1) < 0.0f) {
+        set_halved(st, n, ph, Prof::Pref1, 1.0f);
+        say.say(" WARNING, M-D Pref. Or. parameter < 0, fixed to 1.0: Multiplier divided by 2");
+    }
+}
+
+void Repair_Shifted_Values(Engine_State& st, Shift_Record& R) {
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
+        if (st.Ph.Phase_Excluded(ph) != 0) continue;
+        for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
+            if (!takes_part(st, n) || st.PP.Contrib(ph, n) == 0) continue;
+            for (int m = 1; m <= st.PP.Prof_Par.extent(2); ++m) Fix_Shifted_Profile_Slot(st, R, n, ph, m);
+            Fix_Profile_Values(st, R, n, ph);
+        }
+    }
+}
+
+} // namespace refine
