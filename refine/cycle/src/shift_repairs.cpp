@@ -3,7 +3,9 @@
 // slows down.
 #include "refine/cycle/shift_repairs.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 #include <string>
 
 #include "refine/state/profile_slots.hpp"
@@ -157,13 +159,33 @@ void Fix_Profile_Values(Engine_State& st, Shift_Record& R, int n, int ph) {
     }
 }
 
+void Bound_Further_Parameters(Engine_State& st, int ph) {
+    auto& pp = st.PP;
+    const int K = std::min(st.Ph.Furth(ph), pp.Prof_Par.extent(2) - Prof::Further_Base);
+    if (K < 1) return;
+    const auto& Rec = st.Rec;
+    auto at = [&](const auto& a) { return ph <= a.extent(1) ? a(ph) : std::remove_cvref_t<decltype(a(1))>{}; };
+    // Only symmetry-mode phases split their amplitudes into nuclear and magnetic ones.
+    const int n1 = std::abs(st.Ph.Jbt(ph)) == 6 ? std::clamp(at(Rec.N_amplitudes), 0, K) : K;
+    const bool bound1 = at(Rec.Max_Amplitude_Given) != 0, bound2 = at(Rec.Max_Mag_Amplitude_Given) != 0;
+    const float a1 = at(Rec.Max_Amplitude), a2 = at(Rec.Max_Mag_Amplitude);
+    for (int j = 1; j <= K; ++j) {
+        float& v = pp.Prof_Par(ph, Prof::Further_Base + j, 1);
+        if (bound1 && j <= n1) v = std::clamp(v, -a1, a1);
+        if (bound2 && j > n1) v = std::clamp(v, -a2, a2);
+    }
+}
+
 void Repair_Shifted_Values(Engine_State& st, Shift_Record& R) {
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
         if (st.Ph.Phase_Excluded(ph) != 0) continue;
+        bool further_bounded = false;
         for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
             if (!takes_part(st, n) || st.PP.Contrib(ph, n) == 0) continue;
             for (int m = 1; m <= st.PP.Prof_Par.extent(2); ++m) Fix_Shifted_Profile_Slot(st, R, n, ph, m);
             Fix_Profile_Values(st, R, n, ph);
+            if (!further_bounded) Bound_Further_Parameters(st, ph);
+            further_bounded = true;
         }
     }
 }

@@ -190,8 +190,8 @@ void Write_Phase_Shift_Blocks(const Engine_State& st, const Cycle_Listing& L, in
     }
 }
 
-void Write_Further_Results(Engine_State& st, Cycle_Listing& L, int n, int ph, const Slot_Moves& m) {
-    auto& pp = st.PP;
+void Write_Further_Results(const Engine_State& st, Cycle_Listing& L, int n, int ph, const Slot_Moves& m) {
+    const auto& pp = st.PP;
     const int K = std::min(st.Ph.Furth(ph), pp.Prof_Par.extent(2) - Prof::Further_Base);
     if (K < 1 || L.Further_Listed[static_cast<std::size_t>(ph)] != 0) return;
     L.Further_Listed[static_cast<std::size_t>(ph)] = 1;
@@ -211,8 +211,6 @@ void Write_Further_Results(Engine_State& st, Cycle_Listing& L, int n, int ph, co
     auto at = [&](const auto& a) { return ph <= a.extent(1) ? a(ph) : std::remove_cvref_t<decltype(a(1))>{}; };
     // Only symmetry-mode phases split their amplitudes into nuclear and magnetic ones.
     const int n1 = jbt == 6 ? std::clamp(at(R.N_amplitudes), 0, K) : K;
-    const bool bound1 = at(R.Max_Amplitude_Given) != 0, bound2 = at(R.Max_Mag_Amplitude_Given) != 0;
-    const float a1 = at(R.Max_Amplitude), a2 = at(R.Max_Mag_Amplitude);
 
     if (jbt == 4) {
         if (L.Out_Listing) Put_Lines(Run_Unit::Listing, "(/,/,a,/,a)", {" => TLS parameters ==>", "     Name            Value         Shift         Sigma"});
@@ -227,9 +225,7 @@ void Write_Further_Results(Engine_State& st, Cycle_Listing& L, int n, int ph, co
     }
     for (int j = 1; j <= K; ++j) {
         const int p = Prof::Further_Base + j;
-        float& v = pp.Prof_Par(ph, p, 1);
-        if (bound1 && j <= n1) v = std::clamp(v, -a1, a1);
-        if (bound2 && j > n1) v = std::clamp(v, -a2, a2);
+        const float v = pp.Prof_Par(ph, p, 1);
         if (j == n1 + 1) {
             const char* head = " => Amplitudes of magnetic symmetry modes ==>";
             if (L.Out_Listing) Put_Lines(Run_Unit::Listing, "(/,a,/)", {head});

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "listing_fixture.hpp"
+#include "refine/cycle/shift_repairs.hpp"
 #include "refine/listing/profile_blocks.hpp"
 #include "refine/listing/profile_results.hpp"
 
@@ -156,6 +157,7 @@ TEST(FurtherParameters, HeadersBoundsAndTheNullifyHint) {
     st.Rec.Max_Mag_Amplitude_Given(1) = 1;
     st.Rec.Max_Mag_Amplitude(1) = 2.0f;
     st.Rec.Max_Amplitude(1) = 0.01f; // its switch is off: the nuclear amplitudes stay as they are
+    refine::Bound_Further_Parameters(st, 1); // the shift step bounds, the listing lists
     refine::Write_Further_Results(st, r.L, 1, 1, r.moves);
     EXPECT_FLOAT_EQ(st.PP.Prof_Par(1, 98, 1), 0.05f);
     EXPECT_FLOAT_EQ(st.PP.Prof_Par(1, 100, 1), 2.0f);

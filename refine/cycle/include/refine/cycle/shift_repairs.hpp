@@ -22,8 +22,12 @@ void Fix_Shifted_Profile_Slot(Engine_State& st, Shift_Record& R, int n, int ph, 
 // slots. Notes at Profile_Slots.
 void Fix_Profile_Values(Engine_State& st, Shift_Record& R, int n, int ph);
 
+// The further parameters of phase ph (slots 97 + j of pattern 1) inside the bounds given for the
+// amplitudes of its symmetry modes (nuclear, then magnetic ones).
+void Bound_Further_Parameters(Engine_State& st, int ph);
+
 // Every repair of the cycle, in the order the cycle is listed: per phase, per pattern it contributes
-// to, its profile slots and values.
+// to, its profile slots and values, and its further parameters with the first of those patterns.
 void Repair_Shifted_Values(Engine_State& st, Shift_Record& R);
 
 } // namespace refine

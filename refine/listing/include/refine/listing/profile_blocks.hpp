@@ -27,9 +27,9 @@ void Write_Profile_Sum_Blocks(const Engine_State& st, int n, int ph, const Slot_
 // Zero_Ph, SyCos_Ph, SySin_Ph when the phase carries them for the pattern.
 void Write_Phase_Shift_Blocks(const Engine_State& st, const Cycle_Listing& L, int n, int ph, const Slot_Moves& m);
 
-// The further parameters of the phase (slots 97 + j of pattern 1): kept inside their bounds and
-// listed once per cycle, in the first pattern the phase contributes to. m: the moves of pattern 1's
-// slots when n is 1; otherwise those of pattern 1 are taken from the cycle's moves.
-void Write_Further_Results(Engine_State& st, Cycle_Listing& L, int n, int ph, const Slot_Moves& m);
+// The further parameters of the phase (slots 97 + j of pattern 1), listed once per cycle in the first
+// pattern the phase contributes to, as the shift step bounded them. m: the moves of pattern 1's slots
+// when n is 1; otherwise those of pattern 1 are taken from the cycle's moves.
+void Write_Further_Results(const Engine_State& st, Cycle_Listing& L, int n, int ph, const Slot_Moves& m);
 
 } // namespace refine
