@@ -4,11 +4,12 @@
 #include "refine/cycle/shift_repairs.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <type_traits>
 #include <string>
 
-#include "refine/state/profile_slots.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -176,6 +177,69 @@ void Bound_Further_Parameters(Engine_State& st, int ph) {
     }
 }
 
+void Update_Global_Values(Engine_State& st, Shift_Record& R, int n) {
+    auto& P = st.Pat;
+    auto& G = P.Glb_Par;
+    // A refined wavelength scales the doublet as a whole, so that the second wavelength keeps its
+    // ratio to the first.
+    if (P.Glb_Code(Glb::Lambda, n) != 0 && G(Glb::Lambda, n) > 0.0f) {
+        const float old = P.Lambda1_2(1, n);
+        if (old > 0.0f) P.Lambda1_2(2, n) = P.Lambda1_2(2, n) * (G(Glb::Lambda, n) / old);
+        P.Lambda1_2(1, n) = G(Glb::Lambda, n);
+    }
+    if (P.Glb_Code(Glb::Lambda_Rat, n) != 0 && G(Glb::Lambda_Rat, n) > 0.0f) P.Ratio(2, n) = G(Glb::Lambda_Rat, n);
+
+    // A microabsorption parameter out of range goes back to its value before this cycle's shift, its
+    // multiplier halved.
+    if (P.Glb_More(n) == 1 || P.Glb_More(n) == 3) {
+        auto back_one_shift = [&](int k) {
+            G(k, n) -= R.of(G(k, n)).shift;
+            P.Glb_Mult(k, n) *= 0.5f;
+        };
+        auto note = [&](To to, const char* text) { R.note(Note_Place::Microabsorption, 0, n, to, text); };
+        if (G(Glb::P0, n) > 1.0f) {
+            back_one_shift(Glb::P0);
+            note(To::Screen, " Warning! Microabsorption parameter P0 > 1, fixed to previous value !");
+            note(To::Listing, "");
+            note(To::Listing, " ----> Warning! Microabsorption parameter P0 >1 !");
+            note(To::Listing, "       Program is fixing P0 to previous value (s.d. unreliable)");
+        }
+        for (int k = Glb::P0; k <= Glb::Tau; ++k) {
+            if (G(k, n) >= 0.0f) continue;
+            back_one_shift(k);
+            note(To::Screen, " Warning! Some microabsorption parameter < 0");
+            note(To::Screen, " Program is fixing such parameters to previous values! ");
+            note(To::Listing, "");
+            note(To::Listing, " ----> Warning! Some microabsorption parameter is negative!");
+            note(To::Listing, "    Program is fixing such parameters to previous values (s.d. unreliables)");
+            break;
+        }
+    }
+
+    // Runaway transformation coefficients of a background read from a file are reset to 0; the
+    // listed sigma says the value is not a refined one.
+    const int K = std::abs(P.Nba(n));
+    if ((P.Nba_Sign(n) < 0 ? -K : K) == 1) {
+        auto reset = [&](int k, float limit) {
+            if (P.Glb_Code(k, n) == 0 || !(std::fabs(G(k, n)) > limit)) return;
+            R.Items.try_emplace(&G(k, n), Item_Move{{}, G(k, n)}).first->second.listed.sigma = 0.9999f;
+            G(k, n) = 0.0f;
+        };
+        reset(Glb::Bkg_File_Stretch, 0.1f);
+        reset(Glb::Bkg_File_Shift, 3.0f);
+    }
+
+    // The effective instrument constants the next cycle reads.
+    if (P.Uni(n) == 1 || P.Uni(n) == 2) {
+        P.Dtt1_Eff(n) = G(Glb::Dtt1, n) + P.Dtt1_i(n);
+        P.Dtt2_Eff(n) = G(Glb::Dtt2, n) + P.Dtt2_i(n);
+    }
+    if (P.Uni(n) == 1 && P.Npr_Patt(n) == 10) {
+        P.Dtt1t_Eff(n) = G(Glb::Dtt1t, n) + P.Dtt1t_i(n);
+        P.Dtt2t_Eff(n) = G(Glb::Dtt2t, n) + P.Dtt2t_i(n);
+    }
+}
+
 void Repair_Shifted_Values(Engine_State& st, Shift_Record& R) {
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
         if (st.Ph.Phase_Excluded(ph) != 0) continue;
@@ -188,6 +252,8 @@ void Repair_Shifted_Values(Engine_State& st, Shift_Record& R) {
             further_bounded = true;
         }
     }
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
+        if (takes_part(st, n) && st.Pat.INT_FLAG(n) == 0) Update_Global_Values(st, R, n);
 }
 
 } // namespace refine

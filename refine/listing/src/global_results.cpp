@@ -39,31 +39,9 @@ void rpa_values(const Engine_State& st, int n, const char* tag, int first, int l
     Put_Lines(Rpa, "(a,6g12.4)", items);
 }
 
-// A microabsorption parameter goes back to its value before this cycle's shift, its multiplier halved.
-void back_one_shift(Engine_State& st, const Glb_Work& w, int k, int n) {
-    st.Pat.Glb_Par(k, n) -= w.s(k);
-    st.Pat.Glb_Mult(k, n) *= 0.5f;
-}
-
-void microabsorption(Engine_State& st, const Cycle_Listing& L, const Glb_Work& w, int n) {
-    auto& G = st.Pat.Glb_Par;
-    if (G(Glb::P0, n) > 1.0f) {
-        back_one_shift(st, w, 10, n);
-        Write_Message_Line(st.Msg, " Warning! Microabsorption parameter P0 > 1, fixed to previous value !");
-        Put_Line(Out, "");
-        Put_Line(Out, " ----> Warning! Microabsorption parameter P0 >1 !");
-        Put_Line(Out, "       Program is fixing P0 to previous value (s.d. unreliable)");
-    }
-    for (int k = Glb::P0; k <= Glb::Tau; ++k) {
-        if (G(k, n) >= 0.0f) continue;
-        back_one_shift(st, w, k, n);
-        Write_Message_Line(st.Msg, " Warning! Some microabsorption parameter < 0");
-        Write_Message_Line(st.Msg, " Program is fixing such parameters to previous values! ");
-        Put_Line(Out, "");
-        Put_Line(Out, " ----> Warning! Some microabsorption parameter is negative!");
-        Put_Line(Out, "    Program is fixing such parameters to previous values (s.d. unreliables)");
-        break;
-    }
+void microabsorption(const Engine_State& st, const Cycle_Listing& L, const Glb_Work& w, int n) {
+    const auto& G = st.Pat.Glb_Par;
+    Put_Shift_Notes(st, L.Shifts, Note_Place::Microabsorption, 0, n);
     if (L.Out_Listing) {
         Put_Line(Out, "");
         Put_Line(Out, " => Microabsorption parameters ==> ");
@@ -73,9 +51,9 @@ void microabsorption(Engine_State& st, const Cycle_Listing& L, const Glb_Work& w
     }
 }
 
-void background_blocks(Engine_State& st, const Cycle_Listing& L, Glb_Work& w, int n) {
-    auto& P = st.Pat;
-    auto& G = P.Glb_Par;
+void background_blocks(const Engine_State& st, const Cycle_Listing& L, const Glb_Work& w, int n) {
+    const auto& P = st.Pat;
+    const auto& G = P.Glb_Par;
     const int K = std::abs(P.Nba(n));
     const int nba = P.Nba_Sign(n) < 0 ? -K : K;
     const bool rpa = L.Full_Listing && st.Ctl.JCIL >= 1 && Tessera::unit_connected(Rpa);
@@ -164,15 +142,6 @@ void background_blocks(Engine_State& st, const Cycle_Listing& L, Glb_Work& w, in
                          std::min(Glb::Bkg_Profile_Base + P.N_BGPROF(n), ngl), "(5x,3f15.6)", "(29x,2f15.6)");
     }
     if (nba == 1) {
-        // Runaway transformation coefficients are reset to 0 before they are listed.
-        if (P.Glb_Code(Glb::Bkg_File_Stretch, n) != 0 && std::fabs(G(Glb::Bkg_File_Stretch, n)) > 0.1f) {
-            G(Glb::Bkg_File_Stretch, n) = 0.0f;
-            w.sigma[Glb::Bkg_File_Stretch] = 0.9999f;
-        }
-        if (P.Glb_Code(Glb::Bkg_File_Shift, n) != 0 && std::fabs(G(Glb::Bkg_File_Shift, n)) > 3.0f) {
-            G(Glb::Bkg_File_Shift, n) = 0.0f;
-            w.sigma[Glb::Bkg_File_Shift] = 0.9999f;
-        }
         if (L.Out_Listing) {
             Put_Lines(Out, "(/,a)", {" => Background transforming coefficients ==>"});
             for (int k = Glb::Bkg_File_Scale; k <= Glb::Bkg_File_Shift; ++k)
@@ -196,8 +165,8 @@ void background_blocks(Engine_State& st, const Cycle_Listing& L, Glb_Work& w, in
     }
 }
 
-void instrument_constants(Engine_State& st, const Cycle_Listing& L, const Glb_Work& w, int n) {
-    auto& P = st.Pat;
+void instrument_constants(const Engine_State& st, const Cycle_Listing& L, const Glb_Work& w, int n) {
+    const auto& P = st.Pat;
     const auto& G = P.Glb_Par;
     auto pair = [&](const char* text, int k, const char* out3, const char* sum2, bool blank_before) {
         if (L.Out_Listing) Put_Lines(Out, out3, {text, G(k, n), w.s(k), w.g(k)});
@@ -210,23 +179,17 @@ void instrument_constants(Engine_State& st, const Cycle_Listing& L, const Glb_Wo
         if (L.Out_Listing) Put_Line(Out, "");
         pair(" => T.O.F.- dtt1 (    TOFo=dtt1*dsp    ):", Glb::Dtt1, "(a,3f10.2)", "(a,2f10.2)", true);
         pair(" => T.O.F.- dtt2 (TOF=TOFo+dtt2*dsp*dsp):", Glb::Dtt2, "(a,3f10.2)", "(a,2f10.2)", false);
-        P.Dtt1_Eff(n) = G(Glb::Dtt1, n) + P.Dtt1_i(n);
-        P.Dtt2_Eff(n) = G(Glb::Dtt2, n) + P.Dtt2_i(n);
         if (P.Npr_Patt(n) == 10) {
             pair(" => T.O.F.- Zero-Thermal component      :", Glb::Zerot, "(a,3f10.4)", "(a,2f10.4)", false);
             pair(" => T.O.F.- dtt1t(    TOFo=dtt1t*dsp   ):", Glb::Dtt1t, "(a,3f10.4)", "(a,2f10.4)", false);
             pair(" => T.O.F.- dtt2t(TOF= TOFo - dtt2t/dsp):", Glb::Dtt2t, "(a,3f10.4)", "(a,2f10.4)", false);
             pair(" => T.O.F.- X-cross-over (in 1/dsp)     :", Glb::Xcross, "(a,3f10.4)", "(a,2f10.4)", false);
             pair(" => T.O.F.- Width of cross-over in  dsp :", Glb::Wcross, "(a,3f10.4)", "(a,2f10.4)", false);
-            P.Dtt1t_Eff(n) = G(Glb::Dtt1t, n) + P.Dtt1t_i(n);
-            P.Dtt2t_Eff(n) = G(Glb::Dtt2t, n) + P.Dtt2t_i(n);
         }
     } else if (P.Uni(n) == 2) {
         if (L.Out_Listing) Put_Line(Out, "");
         pair(" => Energy-StE1 (       Eo=StE1*s       ):", Glb::StE1, "(a,3f12.5)", "(a,2f12.5)", true);
         pair(" => Energy-StE2 (E(Kev)=Eo(Kev)+StE2*s^2):", Glb::StE2, "(a,3f12.5)", "(a,2f12.5)", false);
-        P.Dtt1_Eff(n) = G(Glb::Dtt1, n) + P.Dtt1_i(n);
-        P.Dtt2_Eff(n) = G(Glb::Dtt2, n) + P.Dtt2_i(n);
     } else {
         if (L.Out_Listing) Put_Line(Out, "");
         pair(P.GEOM_FLAG(n) != 0 ? " => Cos(2theta)-shift parameter : "
@@ -239,8 +202,8 @@ void instrument_constants(Engine_State& st, const Cycle_Listing& L, const Glb_Wo
 } // namespace
 
 void Write_Global_Results(Engine_State& st, Cycle_Listing& L, int n) {
-    auto& P = st.Pat;
-    auto& G = P.Glb_Par;
+    const auto& P = st.Pat;
+    const auto& G = P.Glb_Par;
     const int ngl = G.extent(1);
     Glb_Work w;
     w.shift.assign(static_cast<std::size_t>(ngl) + 1, 0.0f);
@@ -254,16 +217,8 @@ void Write_Global_Results(Engine_State& st, Cycle_Listing& L, int n) {
     if (L.Out_Listing) Put_Lines(Out, "(/,a,i3,/)", {" ==> GLOBAL PARAMETERS FOR PATTERN#", n});
     if (L.Full_Listing) Put_Lines(Sum, "(/,a,i3,/)", {" ==> GLOBAL PARAMETERS FOR PATTERN#", n});
 
-    // Instrument values the next cycle reads. A refined wavelength scales the doublet as a whole, so
-    // that the second wavelength keeps its ratio to the first.
     const bool lambda_refined = P.Glb_Code(Glb::Lambda, n) != 0,
                ratio_refined = P.Glb_Code(Glb::Lambda_Rat, n) != 0;
-    if (lambda_refined && G(Glb::Lambda, n) > 0.0f) {
-        const float old = P.Lambda1_2(1, n);
-        if (old > 0.0f) P.Lambda1_2(2, n) = P.Lambda1_2(2, n) * (G(Glb::Lambda, n) / old);
-        P.Lambda1_2(1, n) = G(Glb::Lambda, n);
-    }
-    if (ratio_refined && G(Glb::Lambda_Rat, n) > 0.0f) P.Ratio(2, n) = G(Glb::Lambda_Rat, n);
     if (L.Out_Listing) {
         Put_Line(Out, "");
         Put_Lines(Out, "(a,3f10.4)", {" => Zero-point: ", G(Glb::Zero, n), w.s(Glb::Zero), w.g(Glb::Zero)});

@@ -85,6 +85,9 @@ TEST(GlobalResults, MicroabsorptionRepairs) {
         r.refine_slot(12, c.tau - 0.1f, 6, 1.0f, 0.1f);
         r.L.Out_Listing = r.L.Full_Listing = false; // the warnings come in every cycle
         r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
+        // The shift step repairs; its warnings wait for the pattern's listing.
+        EXPECT_FLOAT_EQ(st.Pat.Glb_Par(10, 1), c.e_p0) << c.what;
+        EXPECT_TRUE(r.out().empty()) << c.what;
         refine::Write_Global_Results(st, r.L, 1);
         EXPECT_FLOAT_EQ(st.Pat.Glb_Par(10, 1), c.e_p0) << c.what;
         EXPECT_FLOAT_EQ(st.Pat.Glb_Par(11, 1), c.e_cp) << c.what;

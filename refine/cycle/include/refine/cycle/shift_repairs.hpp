@@ -26,8 +26,14 @@ void Fix_Profile_Values(Engine_State& st, Shift_Record& R, int n, int ph);
 // amplitudes of its symmetry modes (nuclear, then magnetic ones).
 void Bound_Further_Parameters(Engine_State& st, int ph);
 
+// The global values of powder pattern n that follow its moved parameters: the wavelengths and their
+// ratio, the microabsorption parameters kept in range (notes at Microabsorption, phase 0), the
+// transformation of a background file reset when it runs away, the effective instrument constants.
+void Update_Global_Values(Engine_State& st, Shift_Record& R, int n);
+
 // Every repair of the cycle, in the order the cycle is listed: per phase, per pattern it contributes
-// to, its profile slots and values, and its further parameters with the first of those patterns.
+// to, its profile slots and values, and its further parameters with the first of those patterns;
+// then the global values of every powder pattern.
 void Repair_Shifted_Values(Engine_State& st, Shift_Record& R);
 
 } // namespace refine

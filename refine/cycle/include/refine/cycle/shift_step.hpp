@@ -37,7 +37,7 @@ struct Shift_Note {
 };
 
 // The places of the listing that put notes, each for a phase (0 for none) and a pattern.
-enum class Note_Place { Profile_Slots };
+enum class Note_Place { Profile_Slots, Microabsorption };
 
 // The moves of one cycle, made by Apply_Shifts before anything is listed; the listing reads them.
 struct Shift_Record {

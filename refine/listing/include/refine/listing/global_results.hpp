@@ -1,6 +1,6 @@
 // The pattern block of the per-cycle listing: the global parameters of a powder pattern (zero point,
-// instrument constants, wavelength, microabsorption, background, moved with R_gl by the shift step), their limits and
-// repairs, the instrument values the next cycle reads, their lines, and the pattern's agreement report.
+// instrument constants, wavelength, microabsorption, background) as the shift step moved and repaired
+// them, with the messages of its repairs, and the pattern's agreement report.
 #pragma once
 
 #include "refine/listing/cycle_listing.hpp"
