@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
+#include <vector>
 #include <string>
 
 #include "refine/state/slot_names.hpp"
@@ -160,6 +161,71 @@ void Fix_Profile_Values(Engine_State& st, Shift_Record& R, int n, int ph) {
     }
 }
 
+std::vector<Multiaxial_Direction> Multiaxial_Values(const Engine_State& st, const Shift_Record& R, int n, int ph) {
+    std::vector<Multiaxial_Direction> v;
+    const int nor = st.Pat.Nor(n);
+    if (nor != 2 && nor != 3) return v;
+    const auto& pp = st.PP;
+    const int W = std::min(pp.naxes(ph, n), 5);
+    auto sigma = [&](int m) { return m <= pp.Prof_Par.extent(2) ? R.of(pp.Prof_Par(ph, m, n)).sigma : 0.0f; };
+    float others = 0.0f;
+    for (int x = 1; x <= W; ++x) {
+        v.push_back({pp.Prof_Par(ph, 2 * x + Prof::MD_Base, n), sigma(2 * x + Prof::MD_Base),
+                     pp.Prof_Par(ph, 2 * x + Prof::MD_Base + 1, n), sigma(2 * x + Prof::MD_Base + 1)});
+        if (x < W) others += v.back().w;
+    }
+    if (W >= 1) v.back().w = 1.0f - others;
+    return v;
+}
+
+std::vector<Multiaxial_Direction> Fix_Multiaxial_Fractions(Engine_State& st, Shift_Record& R, int n, int ph) {
+    std::vector<Multiaxial_Direction> copy;
+    const int nor = st.Pat.Nor(n);
+    if (nor != 2 && nor != 3) return copy;
+    R.Multiaxial[{ph, n}] = Multiaxial_Values(st, R, n, ph);
+    auto& pp = st.PP;
+    // The directions' slots end below the further parameters (slot 98 on).
+    const int naxes = std::min(pp.naxes(ph, n), (97 - 84) / 2);
+    if (naxes <= 0) return copy;
+    auto moved = [&](int m) { return m <= pp.Prof_Par.extent(2) ? R.of(pp.Prof_Par(ph, m, n)) : Item_Shift{}; };
+    auto say = [&](const char* text) {
+        R.note(Note_Place::Multiaxial, ph, n, To::Screen, text);
+        R.note(Note_Place::Multiaxial, ph, n, To::Listing, text);
+    };
+    for (int i = 1; i <= naxes; ++i)
+        copy.push_back({pp.Prof_Par(ph, 2 * i + Prof::MD_Base, n), moved(2 * i + Prof::MD_Base).sigma,
+                        pp.Prof_Par(ph, 2 * i + Prof::MD_Base + 1, n),
+                        moved(2 * i + Prof::MD_Base + 1).sigma});
+    float others = 0.0f;
+    for (int i = 1; i < naxes; ++i) others += copy[static_cast<std::size_t>(i - 1)].w;
+    for (int i = 1; i <= naxes; ++i) {
+        const int rs = 2 * i + Prof::MD_Base, ws = rs + 1;
+        auto& c = copy[static_cast<std::size_t>(i - 1)];
+        if (c.r < 0.0f || c.r > 3.0f) {
+            c.r = pp.Prof_Par(ph, rs, n) - moved(rs).shift;
+            set_halved(st, n, ph, rs, c.r);
+            say(" WARNING, March-Dollase parameter diverging, fixed to previous value: Multiplier divided by 2");
+        }
+        if (c.w < 0.0f || c.w > 1.0f) {
+            c.w = pp.Prof_Par(ph, ws, n) - moved(ws).shift;
+            set_halved(st, n, ph, ws, c.w);
+            say(" WARNING, Multi-axial MD fraction parameter diverging, fixed to previous value: Multiplier divided by 2");
+        }
+    }
+    // The last fraction is not free.
+    const float last = 1.0f - others;
+    copy.back().w = last;
+    pp.Prof_Par(ph, 2 * naxes + Prof::MD_Base + 1, n) = last;
+    if (last < 0.0f) {
+        for (int i = 1; i <= naxes; ++i) {
+            copy[static_cast<std::size_t>(i - 1)].w = 1.0f / static_cast<float>(naxes);
+            pp.Prof_Par(ph, 2 * i + Prof::MD_Base + 1, n) = 1.0f / static_cast<float>(naxes);
+        }
+        say(" WARNING, Inconsistent Multi-axial MD fraction parameters, fixing all to 1.0/naxes");
+    }
+    return copy;
+}
+
 void Bound_Further_Parameters(Engine_State& st, int ph) {
     auto& pp = st.PP;
     const int K = std::min(st.Ph.Furth(ph), pp.Prof_Par.extent(2) - Prof::Further_Base);
@@ -250,6 +316,7 @@ void Repair_Shifted_Values(Engine_State& st, Shift_Record& R) {
             Fix_Profile_Values(st, R, n, ph);
             if (!further_bounded) Bound_Further_Parameters(st, ph);
             further_bounded = true;
+            Fix_Multiaxial_Fractions(st, R, n, ph);
         }
     }
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)

@@ -45,6 +45,12 @@ const std::vector<Shift_Note>& Shift_Record::notes(Note_Place p, int ph, int n) 
     return i == Notes.end() ? none : i->second;
 }
 
+const std::vector<Multiaxial_Direction>& Shift_Record::multiaxial(int ph, int n) const {
+    static const std::vector<Multiaxial_Direction> none;
+    const auto i = Multiaxial.find({ph, n});
+    return i == Multiaxial.end() ? none : i->second;
+}
+
 void Apply_Shift_With_Limits(Engine_State& st, float& value, float shift, float mult, int k, int& count) {
     auto& D = st.Dyn;
     if (D.NUMPAR(k) == 0) {

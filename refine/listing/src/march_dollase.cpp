@@ -9,22 +9,6 @@
 
 namespace refine {
 
-std::vector<Multiaxial_Direction> Multiaxial_Listing_Values(const Engine_State& st, int n, int ph, const Slot_Moves& m) {
-    std::vector<Multiaxial_Direction> v;
-    const int nor = st.Pat.Nor(n);
-    if (nor != 2 && nor != 3) return v;
-    const int W = std::min(st.PP.naxes(ph, n), 5);
-    auto sigma = [&](int p) { return p < int(m.size()) ? m[std::size_t(p)].sigma : 0.0f; };
-    float others = 0.0f;
-    for (int x = 1; x <= W; ++x) {
-        v.push_back({st.PP.Prof_Par(ph, 2 * x + Prof::MD_Base, n), sigma(2 * x + Prof::MD_Base),
-                     st.PP.Prof_Par(ph, 2 * x + Prof::MD_Base + 1, n), sigma(2 * x + Prof::MD_Base + 1)});
-        if (x < W) others += v.back().w;
-    }
-    if (W >= 1) v.back().w = 1.0f - others;
-    return v;
-}
-
 void Write_March_Dollase_Results(const Engine_State& st, const Cycle_Listing& L, int n, int ph,
                                  const std::vector<Multiaxial_Direction>& directions) {
     const int nor = st.Pat.Nor(n);

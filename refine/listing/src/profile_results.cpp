@@ -12,7 +12,6 @@
 #include "refine/listing/microstructure_results.hpp"
 #include "refine/listing/orientation_results.hpp"
 #include "refine/listing/profile_blocks.hpp"
-#include "refine/listing/profile_fixes.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/profile_slots.hpp"
 
@@ -194,9 +193,8 @@ void Write_Profile_Cycle_Results(Engine_State& st, Cycle_Listing& L, int n, int 
         Write_Profile_Sum_Blocks(st, n, ph, moves);
     }
     Write_Phase_Shift_Blocks(st, L, n, ph, moves);
-    const auto directions = Multiaxial_Listing_Values(st, n, ph, moves);
-    Fix_Multiaxial_Fractions(st, n, ph, moves);
-    Write_March_Dollase_Results(st, L, n, ph, directions);
+    Put_Shift_Notes(st, L.Shifts, Note_Place::Multiaxial, ph, n);
+    Write_March_Dollase_Results(st, L, n, ph, L.Shifts.multiaxial(ph, n));
     if (!integrated) Write_Microstructure_Results(st, L, n, ph, moves);
     Write_Special_Reflection_Results(st, L, n, ph, moves);
 }

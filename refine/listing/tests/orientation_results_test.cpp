@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "listing_fixture.hpp"
+#include "refine/cycle/shift_repairs.hpp"
 #include "refine/listing/orientation_results.hpp"
 #include "refine/listing/profile_results.hpp"
 
@@ -70,7 +71,7 @@ TEST(OrientationResults, MarchDollaseSection) {
         Po_Run r;
         r.directions(2, 1, {0.4f});
         refine::Write_March_Dollase_Results(*r.st, r.L = refine::Cycle_Listing(*r.st, 1), 1, 1, {});
-        const auto v = refine::Multiaxial_Listing_Values(*r.st, 1, 1, refine::Slot_Moves(200));
+        const auto v = refine::Multiaxial_Values(*r.st, refine::Shift_Record(*r.st, 1), 1, 1);
         ASSERT_EQ(v.size(), 1u);
         EXPECT_FLOAT_EQ(v[0].w, 1.0f);
         r.L.Out_Listing = true;
@@ -94,7 +95,7 @@ TEST(OrientationResults, MarchDollaseSection) {
         Po_Run q;
         q.directions(nor, 2, {0.5f, 0.5f});
         q.L.Out_Listing = q.L.Full_Listing = true;
-        refine::Write_March_Dollase_Results(*q.st, q.L, 1, 1, refine::Multiaxial_Listing_Values(*q.st, 1, 1, {}));
+        refine::Write_March_Dollase_Results(*q.st, q.L, 1, 1, refine::Multiaxial_Values(*q.st, refine::Shift_Record(*q.st, 1), 1, 1));
         EXPECT_TRUE(q.out().empty()) << nor;
     }
 }

@@ -7,7 +7,6 @@
 
 #include "listing_fixture.hpp"
 #include "refine/cycle/shift_repairs.hpp"
-#include "refine/listing/profile_fixes.hpp"
 #include "refine/listing/profile_results.hpp"
 
 namespace {
@@ -211,10 +210,17 @@ TEST(ProfileFixes, MultiaxialMarchDollase) {
         for (int i = 1; i <= 3; ++i) r.st->PP.Prof_Par(1, 83 + 2 * i, 1) = 1.0f;
         r.st->PP.Prof_Par(1, 86, 1) = 0.7f;
         r.st->PP.Prof_Par(1, 88, 1) = 0.5f;
-        const auto copy = refine::Fix_Multiaxial_Fractions(*r.st, 1, 1, refine::Slot_Moves(200));
+        refine::Shift_Record R(*r.st, 1);
+        const auto copy = refine::Fix_Multiaxial_Fractions(*r.st, R, 1, 1);
         ASSERT_EQ(copy.size(), 3u);
         for (int i = 1; i <= 3; ++i) EXPECT_FLOAT_EQ(r.value(84 + 2 * i), 1.0f / 3.0f) << i;
         EXPECT_FLOAT_EQ(copy[2].w, 1.0f / 3.0f);
+        // The listing lists the directions as they were before the repair, with the derived fraction.
+        ASSERT_EQ(R.multiaxial(1, 1).size(), 3u);
+        EXPECT_FLOAT_EQ(R.multiaxial(1, 1)[1].w, 0.5f);
+        EXPECT_FLOAT_EQ(R.multiaxial(1, 1)[2].w, 1.0f - 0.7f - 0.5f);
+        EXPECT_TRUE(r.cap.lines.empty());
+        refine::Put_Shift_Notes(*r.st, R, refine::Note_Place::Multiaxial, 1, 1);
         EXPECT_EQ(r.cap.lines,
                   std::vector<std::string>{" =>  WARNING, Inconsistent Multi-axial MD fraction parameters, fixing all to 1.0/naxes"});
     }
@@ -227,13 +233,17 @@ TEST(ProfileFixes, MultiaxialMarchDollase) {
         r.st->PP.Prof_Mult(1, 85, 1) = 1.0f;
         r.st->PP.Prof_Par(1, 87, 1) = 1.2f;
         r.st->PP.Prof_Par(1, 86, 1) = 0.3f;
-        refine::Slot_Moves moves(200);
-        moves[85] = {1.0f, 0.1f};
-        refine::Fix_Multiaxial_Fractions(*r.st, 1, 1, moves);
+        refine::Shift_Record R(*r.st, 1);
+        R.Items[&r.st->PP.Prof_Par(1, 85, 1)] = {{1.0f, 0.1f}, 2.5f};
+        refine::Fix_Multiaxial_Fractions(*r.st, R, 1, 1);
         EXPECT_FLOAT_EQ(r.value(85), 2.5f);
         EXPECT_FLOAT_EQ(r.mult(85), 0.5f);
         EXPECT_FLOAT_EQ(r.value(88), 0.7f);
+        EXPECT_FLOAT_EQ(R.multiaxial(1, 1)[0].r, 3.5f);
+        EXPECT_FLOAT_EQ(R.multiaxial(1, 1)[0].r_sigma, 0.1f);
+        refine::Put_Shift_Notes(*r.st, R, refine::Note_Place::Multiaxial, 1, 1);
         EXPECT_EQ(r.cap.lines.size(), 1u);
+        EXPECT_EQ(r.out().size(), 1u);
     }
     {
         // One direction: its fraction is 1.
@@ -242,7 +252,8 @@ TEST(ProfileFixes, MultiaxialMarchDollase) {
         r.st->PP.naxes(1, 1) = 1;
         r.st->PP.Prof_Par(1, 85, 1) = 1.0f;
         r.st->PP.Prof_Par(1, 86, 1) = 0.4f;
-        refine::Fix_Multiaxial_Fractions(*r.st, 1, 1, refine::Slot_Moves(200));
+        refine::Shift_Record R(*r.st, 1);
+        refine::Fix_Multiaxial_Fractions(*r.st, R, 1, 1);
         EXPECT_FLOAT_EQ(r.value(86), 1.0f);
     }
 }

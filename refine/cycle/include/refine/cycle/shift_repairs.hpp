@@ -4,6 +4,8 @@
 // where it lists the repaired item.
 #pragma once
 
+#include <vector>
+
 #include "refine/cycle/shift_step.hpp"
 #include "refine/state/engine_state.hpp"
 
@@ -22,6 +24,16 @@ void Fix_Shifted_Profile_Slot(Engine_State& st, Shift_Record& R, int n, int ph, 
 // slots. Notes at Profile_Slots.
 void Fix_Profile_Values(Engine_State& st, Shift_Record& R, int n, int ph);
 
+// Nor 2 or 3: r, fraction and their sigmas of each direction (up to 5) as they stand, the last
+// fraction derived from the others (so a negative one shows).
+std::vector<Multiaxial_Direction> Multiaxial_Values(const Engine_State& st, const Shift_Record& R, int n, int ph);
+
+// Multi-axial March-Dollase (Nor 2 or 3): the directions as listed kept in R (Multiaxial_Values), then
+// each r(i) outside 0..3 and each copied w(i) outside 0..1 back to its previous value (multiplier
+// halved); the last fraction is 1 minus the others as copied; when that is negative every fraction
+// becomes 1/n. Notes at Multiaxial. Returns the repaired copies.
+std::vector<Multiaxial_Direction> Fix_Multiaxial_Fractions(Engine_State& st, Shift_Record& R, int n, int ph);
+
 // The further parameters of phase ph (slots 97 + j of pattern 1) inside the bounds given for the
 // amplitudes of its symmetry modes (nuclear, then magnetic ones).
 void Bound_Further_Parameters(Engine_State& st, int ph);
@@ -32,7 +44,8 @@ void Bound_Further_Parameters(Engine_State& st, int ph);
 void Update_Global_Values(Engine_State& st, Shift_Record& R, int n);
 
 // Every repair of the cycle, in the order the cycle is listed: per phase, per pattern it contributes
-// to, its profile slots and values, and its further parameters with the first of those patterns;
+// to, its profile slots and values, its further parameters with the first of those patterns, its
+// March-Dollase directions;
 // then the global values of every powder pattern.
 void Repair_Shifted_Values(Engine_State& st, Shift_Record& R);
 

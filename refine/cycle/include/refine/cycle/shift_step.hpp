@@ -37,7 +37,12 @@ struct Shift_Note {
 };
 
 // The places of the listing that put notes, each for a phase (0 for none) and a pattern.
-enum class Note_Place { Profile_Slots, Microabsorption };
+enum class Note_Place { Profile_Slots, Multiaxial, Microabsorption };
+
+// One direction of the multi-axial March-Dollase model as listed: its values before the repairs.
+struct Multiaxial_Direction {
+    float r = 0.0f, r_sigma = 0.0f, w = 0.0f, w_sigma = 0.0f;
+};
 
 // The moves of one cycle, made by Apply_Shifts before anything is listed; the listing reads them.
 struct Shift_Record {
@@ -55,6 +60,7 @@ struct Shift_Record {
     std::unordered_map<const float*, Item_Move> Items;
 
     std::map<std::array<int, 3>, std::vector<Shift_Note>> Notes; // by place, phase, pattern
+    std::map<std::array<int, 2>, std::vector<Multiaxial_Direction>> Multiaxial; // by phase, pattern
 
     Shift_Record() = default;
     // Sized for the state's limits; everything cleared.
@@ -71,6 +77,8 @@ struct Shift_Record {
     void note(Note_Place p, int ph, int n, Shift_Note::To to, std::string text, int number = 0);
     // The notes of a place, empty when it has none.
     const std::vector<Shift_Note>& notes(Note_Place p, int ph, int n) const;
+    // The March-Dollase directions of phase ph in pattern n as listed; empty when not recorded.
+    const std::vector<Multiaxial_Direction>& multiaxial(int ph, int n) const;
 };
 
 // Moves value by the box rule: a parameter without a box takes the shift; the first item of a boxed
