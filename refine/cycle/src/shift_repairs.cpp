@@ -4,12 +4,15 @@
 #include "refine/cycle/shift_repairs.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
 #include <vector>
 #include <string>
 
+#include "refine/listing/atom_results.hpp"
+#include "refine/listing/magnetic_results.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {
@@ -306,9 +309,57 @@ void Update_Global_Values(Engine_State& st, Shift_Record& R, int n) {
     }
 }
 
+std::array<double, 3> Phase_Axis_Cosines(const Engine_State& st, int ph) {
+    constexpr double Deg = 0.017453292519943295;
+    std::array<double, 3> c{};
+    const auto& m = st.Ph.Phase_Metrics(ph);
+    for (int i = 0; i < 3; ++i) c[std::size_t(i)] = std::cos(Deg * m.Angles[std::size_t(i)]);
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
+        if (takes_part(st, n) && st.PP.Contrib(ph, n) != 0) {
+            for (int i = 0; i < 3; ++i) c[std::size_t(i)] = std::cos(Deg * st.PP.Phase_Cell(ph, 4 + i, n));
+            break;
+        }
+    return c;
+}
+
+void Keep_Helix_Orthogonal(Engine_State& st, int ph) {
+    const auto& P = st.Ph;
+    if (P.Hel(ph) != 1 || std::abs(P.Isy(ph)) == 2 || std::abs(P.Jbt(ph)) == 5) return;
+    if (!Magnetic_Listing_Phase(st, ph)) return;
+    const int offset = Phase_Setup(st, ph).Atom_Offset;
+    if (Moments_From_Modes(st, ph, Magnetic_Flag(st, ph, offset))) return;
+    const std::array<double, 3> cos = Phase_Axis_Cosines(st, ph);
+    const double ca = cos[0], cb = cos[1], cg = cos[2];
+    constexpr double Deg = 0.017453292519943295;
+    auto& X = st.At.Atom_Par;
+    for (int j = 1; j <= P.Nat(ph); ++j) {
+        const int u = offset + j;
+        if (!Carries_Moment(st, ph, u)) continue;
+        const auto x = [&](int s) { return X(u, s); };
+        if (P.Jbt(ph) == 1 && st.At.Atom_Code(u, Moment::Rz) != 0) {
+            const double div = x(Moment::Rz) + cb * x(Moment::Rx) + ca * x(Moment::Ry);
+            if (std::fabs(div) >= 1.0e-6)
+                X(u, Moment::Iz) = float(-(x(Moment::Rx) * x(Moment::Ix) + x(Moment::Ry) * x(Moment::Iy) +
+                                           cg * (x(Moment::Rx) * x(Moment::Iy) + x(Moment::Ry) * x(Moment::Ix)) +
+                                           x(Moment::Rz) * (cb * x(Moment::Ix))) /
+                                         div);
+        } else if (P.Jbt(ph) == -1 && st.At.Atom_Code(u, Moment::Rphi) != 0) {
+            if (std::fabs(x(Moment::Rtheta) - x(Moment::Itheta)) > 90.0f) {
+                X(u, Moment::Itheta) = x(Moment::Rtheta) + 90.0f;
+                X(u, Moment::Iphi) = x(Moment::Rphi);
+            } else {
+                const double arg = std::clamp(-1.0 / std::tan(Deg * x(Moment::Rtheta)) / std::tan(Deg * x(Moment::Itheta)),
+                                              -1.0, 1.0);
+                X(u, Moment::Iphi) = float(x(Moment::Rphi) + std::acos(arg) / Deg);
+            }
+        }
+    }
+}
+
 void Repair_Shifted_Values(Engine_State& st, Shift_Record& R) {
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
         if (st.Ph.Phase_Excluded(ph) != 0) continue;
+        Keep_Helix_Orthogonal(st, ph);
         bool further_bounded = false;
         for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
             if (!takes_part(st, n) || st.PP.Contrib(ph, n) == 0) continue;

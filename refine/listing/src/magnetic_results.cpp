@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "math/units.hpp"
+#include "refine/cycle/shift_repairs.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
@@ -40,13 +41,8 @@ Listing_Cell listing_cell(const Engine_State& st, int ph) {
             c.C[std::size_t(i)][std::size_t(k)] = m.Cr_Orth_cel[std::size_t(i)][std::size_t(k)];
             c.O[std::size_t(i)][std::size_t(k)] = m.Orth_Cr_cel[std::size_t(i)][std::size_t(k)];
         }
-        c.cosines[std::size_t(i)] = std::cos(Deg * m.Angles[std::size_t(i)]);
     }
-    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
-        if (st.Pat.Patt_Flag(n) != 0 && st.PP.Contrib(ph, n) != 0) {
-            for (int i = 0; i < 3; ++i) c.cosines[std::size_t(i)] = std::cos(Deg * st.PP.Phase_Cell(ph, 4 + i, n));
-            break;
-        }
+    c.cosines = Phase_Axis_Cosines(st, ph);
     if (c.L[0] == 0.0) c.L = {1.0, 1.0, 1.0};
     return c;
 }
@@ -424,29 +420,6 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
         const auto d = [&](int s) { return mv.shift[std::size_t(s)]; };
         const auto sg = [&](int s) { return mv.sigma[std::size_t(s)]; };
         const Layout lay = atom_layout(st, ph, mag_flag);
-        // Hel 1: the imaginary part kept orthogonal to the real one.
-        if (P.Hel(ph) == 1 && std::abs(P.Isy(ph)) != 2 && (lay == Layout::Components || lay == Layout::Spherical)) {
-            const double ca = cell.cosines[0], cb = cell.cosines[1], cg = cell.cosines[2];
-            if (P.Jbt(ph) == 1 && st.At.Atom_Code(u, Moment::Rz) != 0) {
-                const double div = x(Moment::Rz) + cb * x(Moment::Rx) + ca * x(Moment::Ry);
-                if (std::fabs(div) >= 1.0e-6)
-                    X(u, Moment::Iz) =
-                        float(-(x(Moment::Rx) * x(Moment::Ix) + x(Moment::Ry) * x(Moment::Iy) +
-                                cg * (x(Moment::Rx) * x(Moment::Iy) + x(Moment::Ry) * x(Moment::Ix)) +
-                                x(Moment::Rz) * (cb * x(Moment::Ix))) /
-                              div);
-            } else if (P.Jbt(ph) == -1 && st.At.Atom_Code(u, Moment::Rphi) != 0) {
-                if (std::fabs(x(Moment::Rtheta) - x(Moment::Itheta)) > 90.0f) {
-                    X(u, Moment::Itheta) = x(Moment::Rtheta) + 90.0f;
-                    X(u, Moment::Iphi) = x(Moment::Rphi);
-                } else {
-                    const double arg = std::clamp(-1.0 / std::tan(Deg * x(Moment::Rtheta)) /
-                                                      std::tan(Deg * x(Moment::Itheta)),
-                                                  -1.0, 1.0);
-                    X(u, Moment::Iphi) = float(x(Moment::Rphi) + std::acos(arg) / Deg);
-                }
-            }
-        }
         const bool imag = P.Atom_Mode(ph) == 2 && [&] {
             const int v = st.At.Vek(u);
             if (v == 0) return true;

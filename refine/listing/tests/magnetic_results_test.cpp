@@ -18,6 +18,39 @@ namespace {
 using listing_tests::Phase_Run;
 using listing_tests::stop_of;
 
+// A helix (Hel 1) keeps its imaginary moment orthogonal to the real one; the shift step sets it,
+// with no line written, and the listing lists the value it set. Orthorhombic cell: R.I = 0 in
+// components along the axes.
+TEST(MagneticListing, HelixImaginaryMomentKeptOrthogonalByTheShiftStep) {
+    const float start[6] = {1.0f, 0.5f, 1.0f, 1.0f, 2.0f, 5.0f}; // Rx Ry Rz Ix Iy Iz
+    {
+        Phase_Run r;
+        auto& st = *r.st;
+        st.Ph.Jbt(1) = 1;
+        st.Ph.Hel(1) = 1;
+        st.At.N_t(1) = 1;
+        for (int i = 4; i <= 6; ++i) st.PP.Phase_Cell(1, i, 1) = 90.0f;
+        for (int i = 0; i < 6; ++i) st.At.Atom_Par(1, 6 + i) = start[i];
+        r.refine_atom(1, 8, 1, 0.5f, 1.0e-4f); // Rz moves to 1.5
+        r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
+        EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 8), 1.5f);
+        EXPECT_NEAR(st.At.Atom_Par(1, 11), -(1.0 * 1.0 + 0.5 * 2.0) / 1.5, 1e-6);
+        EXPECT_TRUE(r.out().empty());
+        const float iz = st.At.Atom_Par(1, 11);
+        refine::Write_Magnetic_Cycle_Results(st, r.L, 2, 1, 0, 0);
+        EXPECT_EQ(st.At.Atom_Par(1, 11), iz);
+    }
+    // Not refined Rz: the imaginary part stays as it is.
+    Phase_Run q;
+    q.st->Ph.Jbt(1) = 1;
+    q.st->Ph.Hel(1) = 1;
+    q.st->At.N_t(1) = 1;
+    for (int i = 0; i < 6; ++i) q.st->At.Atom_Par(1, 6 + i) = start[i];
+    q.refine_atom(1, 6, 1, 0.5f, 1.0e-4f);
+    q.L.Shifts = refine::Apply_Shifts(*q.st, q.L.Cycle);
+    EXPECT_FLOAT_EQ(q.st->At.Atom_Par(1, 11), 5.0f);
+}
+
 TEST(MagneticListing, ShiftCleanUpsByDescription) {
     struct Case {
         const char* what;

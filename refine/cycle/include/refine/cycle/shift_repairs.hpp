@@ -4,6 +4,7 @@
 // where it lists the repaired item.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "refine/cycle/shift_step.hpp"
@@ -43,7 +44,16 @@ void Bound_Further_Parameters(Engine_State& st, int ph);
 // transformation of a background file reset when it runs away, the effective instrument constants.
 void Update_Global_Values(Engine_State& st, Shift_Record& R, int n);
 
-// Every repair of the cycle, in the order the cycle is listed: per phase, per pattern it contributes
+// The cosines of the axis angles of phase ph: those of the cell of the first pattern that takes part
+// and sees the phase, the record's own angles else.
+std::array<double, 3> Phase_Axis_Cosines(const Engine_State& st, int ph);
+
+// A helix (Hel 1, not a basis-function phase) keeps its imaginary moment orthogonal to the real one:
+// Iz from the other components (Jbt 1, Rz refined), or the imaginary angles from the real ones (Jbt -1,
+// Rphi refined).
+void Keep_Helix_Orthogonal(Engine_State& st, int ph);
+
+// Every repair of the cycle, in the order the cycle is listed: per phase its helix moments, per pattern it contributes
 // to, its profile slots and values, its further parameters with the first of those patterns, its
 // March-Dollase directions;
 // then the global values of every powder pattern.
