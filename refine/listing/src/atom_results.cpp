@@ -84,7 +84,7 @@ void Write_Phase_Header(const Engine_State& st, const Cycle_Listing& L, const Ph
     }
 }
 
-void Write_Atom_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
+void Write_Atom_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
     auto& A = st.At;
     const int last_slot = s.Nuclear_Phase ? 8 : 5;
     const bool rpa = L.Full_Listing && s.Atoms_Listed && st.Ctl.JCIL >= 1 && Tessera::unit_connected(Run_Unit::Rpa);

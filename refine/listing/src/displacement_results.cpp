@@ -22,7 +22,7 @@ void put(int unit, std::string_view format, const Values& v) {
 
 } // namespace
 
-void Write_Wave_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
+void Write_Wave_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
     if (!s.Atoms_Listed || !s.Waves_Listed) return;
     auto& A = st.At;
     if (L.Out_Listing)
@@ -101,7 +101,7 @@ bool Aniso_Section_Listed(const Engine_State& st, const Phase_Listing_Setup& s, 
     return s.Atoms_Listed && (level == 1 || level == 3 || s.Type3_Seen || s.Betas_Refined);
 }
 
-void Write_Aniso_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
+void Write_Aniso_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
     // Rigid-group phases list their internal coordinates instead (rigid_results.cpp).
     if (!Aniso_Section_Listed(st, s, ph) || std::abs(st.Ph.Jbt(ph)) == 4) return;
     auto& A = st.At;

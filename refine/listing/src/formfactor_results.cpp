@@ -21,7 +21,7 @@ void put(int unit, std::string_view format, const Values& v) {
 }
 
 // The warning of a form-factor slot whose shift the shift step refused (above 10).
-void warn_runaway(Engine_State& st) {
+void warn_runaway(const Engine_State& st) {
     Write_Message_Line(st.Msg, " Warning! A form-factor parameter is undergoing a crazy variation!");
     Write_Message_Line(st.Msg, " Program is fixing such parameter to its previous value! ");
     Put_Lines(Run_Unit::Listing, "(/,a,/,a)",
@@ -31,7 +31,7 @@ void warn_runaway(Engine_State& st) {
 
 } // namespace
 
-void Write_Form_Factor_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
+void Write_Form_Factor_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
     if (!s.Atoms_Listed || st.Ph.Atom_Mode(ph) != 3) return;
     auto& A = st.At;
     if (L.Out_Listing) {

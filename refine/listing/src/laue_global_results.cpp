@@ -32,7 +32,7 @@ void six_group(const std::vector<float>& v, const std::vector<float>& s, const s
 
 } // namespace
 
-void Write_Laue_Global_Results(Engine_State& st, Cycle_Listing& L, int n) {
+void Write_Laue_Global_Results(const Engine_State& st, Cycle_Listing& L, int n) {
     auto& P = st.Pat;
     auto& G = P.Glb_Par;
     const int ngl = G.extent(1);

@@ -37,7 +37,7 @@ std::array<float, 7> slot_factors(int deg, int kind, const Phase_Listing_Setup& 
 
 } // namespace
 
-void Write_Rigid_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
+void Write_Rigid_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph) {
     if (!Aniso_Section_Listed(st, s, ph) || std::abs(st.Ph.Jbt(ph)) != 4) return;
     auto& A = st.At;
     if (L.Out_Listing)

@@ -30,6 +30,6 @@ void Write_Phase_Header(const Engine_State& st, const Cycle_Listing& L, const Ph
 
 // Slots 1..5 of every atom of the phase (1..8 in a nuclear phase), as the shift step moved them with
 // R_at, listed.
-void Write_Atom_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph);
+void Write_Atom_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph);
 
 } // namespace refine

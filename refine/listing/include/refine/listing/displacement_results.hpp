@@ -7,7 +7,7 @@
 namespace refine {
 
 // Slots 19.. of every wave of each atom (moved with R_at) listed on .out and .sum.
-void Write_Wave_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph);
+void Write_Wave_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph);
 
 // Whether the phase gets the section of its betas (or rigid-group coordinates): by the level of its
 // atom lines, or because some atom refines its betas.
@@ -15,6 +15,6 @@ bool Aniso_Section_Listed(const Engine_State& st, const Phase_Listing_Setup& s, 
 
 // Betas (slots 13..18) of every atom (moved with R_an) listed; in the final listing each atom's
 // eigen analysis follows on .out.
-void Write_Aniso_Results(Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph);
+void Write_Aniso_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Listing_Setup& s, int ph);
 
 } // namespace refine

@@ -7,6 +7,6 @@
 
 namespace refine {
 
-void Write_Laue_Global_Results(Engine_State& st, Cycle_Listing& L, int n);
+void Write_Laue_Global_Results(const Engine_State& st, Cycle_Listing& L, int n);
 
 } // namespace refine
