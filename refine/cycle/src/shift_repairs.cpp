@@ -13,6 +13,7 @@
 
 #include "refine/listing/atom_results.hpp"
 #include "refine/listing/magnetic_results.hpp"
+#include "refine/sfac/sfac_modes.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {
@@ -356,9 +357,40 @@ void Keep_Helix_Orthogonal(Engine_State& st, int ph) {
     }
 }
 
+void Take_Displaced_Positions(Engine_State& st, Shift_Record& R, int ph) {
+    if (!Magnetic_Listing_Phase(st, ph)) return;
+    const int nat = st.Ph.Nat(ph), offset = Phase_Setup(st, ph).Atom_Offset;
+    const std::string name(st.Ph.Phase_Name(ph).view());
+    int off_i = 0;
+    for (int i = 1; i < ph; ++i) {
+        const int nat_i = st.Ph.Nat(i);
+        const std::string tag = "magph" + std::to_string(i) + (i < 10 ? " " : "");
+        if (std::abs(st.Ph.Jbt(i)) == 6 && (name + " ").find(tag) != std::string::npos) {
+            Engine_State::Sfac_Work_Type::Mode_Phase mp;
+            Build_Mode_Positions(st, i, nat_i, off_i, mp, false);
+            for (int j = 1; j <= nat; ++j) {
+                const int u = offset + j;
+                if (st.At.N_t(u) == 0 || st.At.N_t(u) == 2) continue;
+                for (int a = 1; a <= nat_i; ++a)
+                    if (st.At.Atom_Label(off_i + a) == st.At.Atom_Label(u)) {
+                        for (int c = 0; c < 3; ++c) {
+                            float& x = st.At.Atom_Par(u, Atom::X + c);
+                            R.Before_Repair.try_emplace(&x, x);
+                            x = mp.pos[std::size_t(a - 1)][std::size_t(c)];
+                        }
+                        break;
+                    }
+            }
+            return;
+        }
+        off_i += nat_i;
+    }
+}
+
 void Repair_Shifted_Values(Engine_State& st, Shift_Record& R) {
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
         if (st.Ph.Phase_Excluded(ph) != 0) continue;
+        Take_Displaced_Positions(st, R, ph);
         Keep_Helix_Orthogonal(st, ph);
         bool further_bounded = false;
         for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {

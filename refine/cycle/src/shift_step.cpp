@@ -35,6 +35,11 @@ bool Shift_Record::runaway(int a, int c) const {
     return (Atom_Runaway[static_cast<std::size_t>(a)] & (std::uint64_t{1} << (c - 1))) != 0;
 }
 
+float Shift_Record::unrepaired(const float& item) const {
+    const auto i = Before_Repair.find(&item);
+    return i == Before_Repair.end() ? item : i->second;
+}
+
 void Shift_Record::note(Note_Place p, int ph, int n, Shift_Note::To to, std::string text, int number) {
     Notes[{static_cast<int>(p), ph, n}].push_back(Shift_Note{to, std::move(text), number});
 }

@@ -98,7 +98,8 @@ void Write_Atom_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Li
             sigma[static_cast<std::size_t>(c)] = r.sigma >= 1.0f ? 0.999999f : r.sigma;
         }
         const std::string label(A.Atom_Label(a).view());
-        auto val = [&](int c) { return A.Atom_Par(a, c); };
+        // Positions a magnetic phase takes from a mode phase are listed here as they were moved.
+        auto val = [&](int c) { return L.Shifts.unrepaired(A.Atom_Par(a, c)); };
         auto sig = [&](int c) { return sigma[static_cast<std::size_t>(c)]; };
         if (rpa) {
             Put_Lines(Run_Unit::Rpa, "(a,a,5f10.5,2i3,i5)",

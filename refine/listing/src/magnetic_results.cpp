@@ -221,33 +221,6 @@ void mode_moments(Engine_State& st, const Cycle_Listing& L, int nat, int ph, int
     }
 }
 
-// A magnetic phase named after an earlier symmetry-mode phase i ("magph" and i) takes the displaced
-// positions of i for its atoms of the same labels; the first such phase i is used.
-void displaced_positions(Engine_State& st, int ph, int nat, int offset) {
-    const std::string name(st.Ph.Phase_Name(ph).view());
-    int off_i = 0;
-    for (int i = 1; i < ph; ++i) {
-        const int nat_i = st.Ph.Nat(i);
-        const std::string tag = "magph" + std::to_string(i) + (i < 10 ? " " : "");
-        if (std::abs(st.Ph.Jbt(i)) == 6 && (name + " ").find(tag) != std::string::npos) {
-            Engine_State::Sfac_Work_Type::Mode_Phase mp;
-            Build_Mode_Positions(st, i, nat_i, off_i, mp, false);
-            for (int j = 1; j <= nat; ++j) {
-                const int u = offset + j;
-                if (st.At.N_t(u) == 0 || st.At.N_t(u) == 2) continue;
-                for (int a = 1; a <= nat_i; ++a)
-                    if (st.At.Atom_Label(off_i + a) == st.At.Atom_Label(u)) {
-                        for (int c = 0; c < 3; ++c)
-                            st.At.Atom_Par(u, Atom::X + c) = mp.pos[std::size_t(a - 1)][std::size_t(c)];
-                        break;
-                    }
-            }
-            return;
-        }
-        off_i += nat_i;
-    }
-}
-
 // The magnetisation of the cell: the rows turned by every magnetic operator of the phase's group,
 // weighed by occupancy and averaged over the operators.
 void magnetisation(const Engine_State& st, int ph, const std::vector<Moment_Row>& rows) {
@@ -408,7 +381,6 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
     int row = 0;
     std::vector<Moment_Row> rows;
     const bool mode_path = Moments_From_Modes(st, ph, mag_flag);
-    displaced_positions(st, ph, nat, offset);
     if (mode_path) mode_moments(st, L, nat, ph, offset, rows);
     for (int j = 1; j <= (mode_path ? 0 : nat); ++j) {
         const int u = offset + j;

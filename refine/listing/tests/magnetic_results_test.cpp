@@ -326,8 +326,9 @@ TEST(MagneticListing, JointPhaseListsTheAtomsThatCarryMoments) {
     }
 }
 
-// A magnetic phase 2 named after the symmetry-mode phase 1 takes its displaced positions: Mn1 of phase 1
-// at z = 0 moved by amplitude 0.1 along c; a name that only starts alike takes nothing.
+// A magnetic phase 2 named after the symmetry-mode phase 1 takes its displaced positions in the shift
+// step: Mn1 of phase 1 at z = 0 moved by amplitude 0.1 along c; a name that only starts alike takes
+// nothing.
 TEST(MagneticListing, DisplacedPositionsFromTheNamedModePhase) {
     struct Case {
         const char* name;
@@ -354,7 +355,11 @@ TEST(MagneticListing, DisplacedPositionsFromTheNamedModePhase) {
         v.V = {0.0f, 0.0f, 1.0f};
         st.Rec.Vector_Modes[0].push_back(v);
         st.PP.Prof_Par(1, 98, 1) = 0.1f;
+        st.Ctl.NPHASE = 2;
+        // The shift step takes the positions; the atom section lists them as they were before.
         r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
+        EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 3), c.z) << c.name;
+        EXPECT_FLOAT_EQ(r.L.Shifts.unrepaired(st.At.Atom_Par(2, 3)), 0.3f) << c.name;
         refine::Write_Magnetic_Cycle_Results(st, r.L, 1, 2, 1, 0);
         EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 3), c.z) << c.name;
         EXPECT_FLOAT_EQ(st.At.Atom_Par(2, 1), 0.1f) << c.name;

@@ -48,12 +48,18 @@ void Update_Global_Values(Engine_State& st, Shift_Record& R, int n);
 // and sees the phase, the record's own angles else.
 std::array<double, 3> Phase_Axis_Cosines(const Engine_State& st, int ph);
 
+// A magnetic phase named after an earlier symmetry-mode phase i ("magph" and i) takes the displaced
+// positions of i for its atoms of the same labels; the first such phase i is used. The positions as
+// they were go to R.Before_Repair: the atom section lists them.
+void Take_Displaced_Positions(Engine_State& st, Shift_Record& R, int ph);
+
 // A helix (Hel 1, not a basis-function phase) keeps its imaginary moment orthogonal to the real one:
 // Iz from the other components (Jbt 1, Rz refined), or the imaginary angles from the real ones (Jbt -1,
 // Rphi refined).
 void Keep_Helix_Orthogonal(Engine_State& st, int ph);
 
-// Every repair of the cycle, in the order the cycle is listed: per phase its helix moments, per pattern it contributes
+// Every repair of the cycle, in the order the cycle is listed: per phase its displaced positions and
+// helix moments, per pattern it contributes
 // to, its profile slots and values, its further parameters with the first of those patterns, its
 // March-Dollase directions;
 // then the global values of every powder pattern.

@@ -60,6 +60,9 @@ struct Shift_Record {
     std::unordered_map<const float*, Item_Move> Items;
 
     std::map<std::array<int, 3>, std::vector<Shift_Note>> Notes; // by place, phase, pattern
+    // Items a repair changed that a section listed before the repair's own section lists as they
+    // were: their value before the repair.
+    std::unordered_map<const float*, float> Before_Repair;
     std::map<std::array<int, 2>, std::vector<Multiaxial_Direction>> Multiaxial; // by phase, pattern
 
     Shift_Record() = default;
@@ -73,6 +76,9 @@ struct Shift_Record {
     // Slot c of atom a; zeros when it did not move.
     Item_Shift atom(int a, int c) const;
     bool runaway(int a, int c) const;
+
+    // The value an item is listed with by a section that comes before its repair.
+    float unrepaired(const float& item) const;
 
     void note(Note_Place p, int ph, int n, Shift_Note::To to, std::string text, int number = 0);
     // The notes of a place, empty when it has none.

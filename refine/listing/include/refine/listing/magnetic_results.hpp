@@ -2,7 +2,7 @@
 // of every magnetic atom with their shifts (moved by the shift step), the lines of each moment
 // description, the moduli of the moments with their standard deviations, the moment store the
 // result files read, the moment restraints and the magnetisation of the cell; moments built from
-// magnetic modes, and the displaced positions a phase named after a mode phase takes from it.
+// magnetic modes.
 #pragma once
 
 #include <array>
