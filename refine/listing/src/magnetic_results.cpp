@@ -129,10 +129,10 @@ void headers(const Engine_State& st, const Cycle_Listing& L, int ph, int mag_fla
 }
 
 // The populations of the phase's magnetic domains with their shifts.
-void domains(Engine_State& st, Cycle_Listing& L, int ph) {
+void domains(const Engine_State& st, const Cycle_Listing& L, int ph) {
     const int idx = st.Ph.MAGDOM_INDEX(ph);
     if (idx < 1 || idx > int(st.Rec.Magdom_Set.size())) return;
-    Magdom_Set_Type& s = st.Rec.Magdom_Set[std::size_t(idx - 1)];
+    const Magdom_Set_Type& s = st.Rec.Magdom_Set[std::size_t(idx - 1)];
     const int N = std::min(s.N_Dom, Max_Domains);
     if (N < 1) return;
     std::array<std::array<Item_Shift, 2>, Max_Domains> mv{};
@@ -186,25 +186,12 @@ void mode_moments(Engine_State& st, const Cycle_Listing& L, int nat, int ph, int
     const Listing_Cell c = listing_cell(st, ph);
     // The moments are listed from the amplitudes as they stood before this cycle's shifts, as they
     // were when the amplitudes moved with their own listing after this section.
-    auto& amp = st.PP.Prof_Par;
-    std::vector<std::pair<int, float>> moved;
-    for (int slot = Prof::Further_Base + 1; slot <= amp.upper(2); ++slot) {
-        const float before = L.Shifts.before(amp(ph, slot, 1));
-        if (before != amp(ph, slot, 1)) moved.emplace_back(slot, std::exchange(amp(ph, slot, 1), before));
-    }
-    struct Restore {
-        decltype(amp)& a;
-        int ph;
-        std::vector<std::pair<int, float>>& m;
-        ~Restore() {
-            for (const auto& [slot, v] : m) a(ph, slot, 1) = v;
-        }
-    } restore{amp, ph, moved};
+    const auto before = [&](const float& amplitude) { return L.Shifts.before(amplitude); };
     for (int j = 1; j <= nat; ++j) {
         const int u = offset + j;
         const int nt = st.At.N_t(u);
         if (nt != 1 && nt != 3) continue;
-        const Mode_Moment_Type mm = Mode_Moment(st, ph, u);
+        const Mode_Moment_Type mm = Mode_Moment(st, ph, u, before);
         Moment_Row r;
         r.m = mm.m;
         for (int i = 0; i < 3; ++i) r.sigma[std::size_t(i)] = std::sqrt(mm.var[std::size_t(i)]);

@@ -72,6 +72,10 @@ void Sfac_Modes(Engine_State& st, const Sfac_Call& c, float& result) {
 }
 
 Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a) {
+    return Mode_Moment(st, ph, a, [](const float& v) { return v; });
+}
+
+Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a, const std::function<float(const float&)>& amplitude) {
     const auto& p = st.At.Atom_Par;
     const auto& cell = st.Ph.Phase_Metrics(ph);
     Mode_Moment_Type r;
@@ -83,7 +87,7 @@ Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a) {
         if (!(v.Atm == st.At.Atom_Label(a))) continue;
         const int slot = Prof::Further_Base + first + v.Nm;
         if (v.Nm < 1 || v.Nm > count || slot > st.PP.Prof_Par.upper(2)) continue;
-        const double A = st.PP.Prof_Par(ph, slot, 1);
+        const double A = amplitude(st.PP.Prof_Par(ph, slot, 1));
         const int k = st.PP.Prof_Code(ph, slot, 1);
         const double mu = st.PP.Prof_Mult(ph, slot, 1);
         const bool refined = k > 0 && k <= st.Dyn.RJAC.extent(1) && k <= st.Dyn.RJAC.extent(2);

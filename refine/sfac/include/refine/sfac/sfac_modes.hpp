@@ -5,6 +5,8 @@
 // phase's structure flag Sfac_Ready(ph, 1) is clear), over the phase's atoms and refined amplitudes.
 #pragma once
 
+#include <functional>
+
 #include <array>
 
 #include "refine/state/engine_state.hpp"
@@ -30,5 +32,8 @@ struct Mode_Moment_Type {
     std::array<double, 3> m{}, var{};
 };
 Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a);
+// The same with each amplitude read through `amplitude` from its slot (a value other than the
+// current one, such as the one before a cycle's shift).
+Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a, const std::function<float(const float&)>& amplitude);
 
 } // namespace refine
