@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "math/checked.hpp"
 #include "math/vector_matrix.hpp"
 #include "refine/cycle/fourier_filter.hpp"
 
@@ -38,6 +39,14 @@ void Fourier_Filtered_Background(Engine_State& st, int p, int work_length) {
 
     Fourier_Filter_Pattern(st, r, 2 * N, P.FWINDOW(p), work_length);
     for (int i = 1; i <= N; ++i) D.BK(i, p) += 2.0f * r[std::size_t(i - 1)];
+}
+
+void Fourier_Filter_Backgrounds(Engine_State& st) {
+    if (st.Ctl.ICRYG != 0) return;
+    const auto& P = st.Pat;
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
+        if (P.Patt_Flag(n) != 0 && P.INT_FLAG(n) == 0 && P.Nba(n) == 2 && P.Nba_Sign(n) < 0)
+            Fourier_Filtered_Background(st, n, 4 * (Tessera::nint32(P.FWINDOW(n)) + P.NPTS(n)));
 }
 
 } // namespace refine

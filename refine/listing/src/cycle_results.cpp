@@ -6,9 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "math/checked.hpp"
 #include "math/units.hpp"
-#include "refine/cycle/fourier_filter.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/cycle/pattern_agreement.hpp"
 #include "refine/listing/atom_results.hpp"
@@ -135,11 +133,6 @@ void Write_Cycle_Results(Engine_State& st, Shift_Record shifts, int marker) {
         Warn_Out_Of_Limits(st, L.Full_Listing, L.Shifts.N_Out_Of_Limits);
     global_chi2(st, L);
     if (!(st.Ctl.OPT_FLAG && L.Full_Listing)) Phase_R_Factors(st, L.Out_Listing ? 1 : 0, cycle);
-    // Backgrounds by Fourier filtering follow the residual of this cycle.
-    if (st.Ctl.ICRYG == 0)
-        for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
-            if (takes_part(st, n) && powder(st, n) && st.Pat.Nba(n) == 2 && st.Pat.Nba_Sign(n) < 0)
-                Fourier_Filtered_Background(st, n, 4 * (Tessera::nint32(st.Pat.FWINDOW(n)) + st.Pat.NPTS(n)));
 }
 
 } // namespace refine

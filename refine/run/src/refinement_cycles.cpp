@@ -23,6 +23,7 @@
 #include "refine/cycle/pattern_agreement.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/cycle/cycle_background.hpp"
+#include "refine/cycle/fourier_filter.hpp"
 #include "refine/cycle/normal_equations.hpp"
 #include "refine/cycle/parallel_chunks.hpp"
 #include "refine/cycle/phase_agreement.hpp"
@@ -281,6 +282,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         // Results of the cycle.
         Write_Message_Ints(st.Msg, " Writing results for cycle", std::array{c});
         Write_Cycle_Results(st, Apply_Shifts(st, c), marker);
+        Fourier_Filter_Backgrounds(st);
 
         // Live plot and finish request (the console build has neither).
         const int ls2 = P.Ls2(1);
@@ -344,6 +346,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
             st.Rec.Chi2_Global = chi2f;
         }
         Write_Cycle_Results(st, Apply_Shifts(st, c), 123);
+        Fourier_Filter_Backgrounds(st);
         break;
     }
 

@@ -26,4 +26,8 @@ void Fourier_Filter_Pattern(Engine_State& st, std::span<float> y, int n, float w
 // regions) moves into BK(1..NPTS, p); work_length reals of work space (4 (NPTS + nint(FWINDOW))).
 void Fourier_Filtered_Background(Engine_State& st, int p, int work_length);
 
+// After a cycle is listed: the background of every powder pattern of mode -2 that takes part follows
+// the residual of the cycle (nothing for single-crystal runs).
+void Fourier_Filter_Backgrounds(Engine_State& st);
+
 } // namespace refine
