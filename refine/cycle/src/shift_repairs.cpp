@@ -11,6 +11,8 @@
 #include <vector>
 #include <string>
 
+#include "cell/crystal_cell.hpp"
+#include "refine/cycle/phase_agreement.hpp"
 #include "refine/listing/atom_results.hpp"
 #include "refine/listing/magnetic_results.hpp"
 #include "refine/sfac/sfac_modes.hpp"
@@ -50,6 +52,12 @@ void record(Engine_State& st, int n, int ph, int m, const float* sigma) {
     if (k < 1 || k > D.VALX.extent(1) - 1) return;
     D.VALX(k) = st.PP.Prof_Par(ph, m, n);
     if (sigma != nullptr) D.SVALX(k) = *sigma;
+}
+
+float snap_angle(float a) {
+    if (std::fabs(a - 90.0f) < 2.0e-5f) return 90.0f;
+    if (std::fabs(a - 120.0f) < 2.0e-5f) return 120.0f;
+    return a;
 }
 
 void set_halved(Engine_State& st, int n, int ph, int m, float value) {
@@ -310,26 +318,26 @@ void Update_Global_Values(Engine_State& st, Shift_Record& R, int n) {
     }
 }
 
-std::array<double, 3> Phase_Axis_Cosines(const Engine_State& st, int ph) {
+std::array<double, 3> Phase_Axis_Cosines(const Engine_State& st, const Shift_Record& R, int ph) {
     constexpr double Deg = 0.017453292519943295;
     std::array<double, 3> c{};
-    const auto& m = st.Ph.Phase_Metrics(ph);
+    const auto& m = R.metrics_before(st, ph);
     for (int i = 0; i < 3; ++i) c[std::size_t(i)] = std::cos(Deg * m.Angles[std::size_t(i)]);
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
         if (takes_part(st, n) && st.PP.Contrib(ph, n) != 0) {
-            for (int i = 0; i < 3; ++i) c[std::size_t(i)] = std::cos(Deg * st.PP.Phase_Cell(ph, 4 + i, n));
+            for (int i = 0; i < 3; ++i) c[std::size_t(i)] = std::cos(Deg * R.phase_cell_before(st, ph, 4 + i, n));
             break;
         }
     return c;
 }
 
-void Keep_Helix_Orthogonal(Engine_State& st, int ph) {
+void Keep_Helix_Orthogonal(Engine_State& st, const Shift_Record& R, int ph) {
     const auto& P = st.Ph;
     if (P.Hel(ph) != 1 || std::abs(P.Isy(ph)) == 2 || std::abs(P.Jbt(ph)) == 5) return;
     if (!Magnetic_Listing_Phase(st, ph)) return;
     const int offset = Phase_Setup(st, ph).Atom_Offset;
     if (Moments_From_Modes(st, ph, Magnetic_Flag(st, ph, offset))) return;
-    const std::array<double, 3> cos = Phase_Axis_Cosines(st, ph);
+    const std::array<double, 3> cos = Phase_Axis_Cosines(st, R, ph);
     const double ca = cos[0], cb = cos[1], cg = cos[2];
     constexpr double Deg = 0.017453292519943295;
     auto& X = st.At.Atom_Par;
@@ -387,11 +395,100 @@ void Take_Displaced_Positions(Engine_State& st, Shift_Record& R, int ph) {
     }
 }
 
+bool Rebuild_Phase_Cell(Engine_State& st, Shift_Record& R, int n, int ph, const float (&metric_before)[6],
+                        float scale_sigma) {
+    auto& pp = st.PP;
+    R.Metrics_Before.try_emplace(ph, st.Ph.Phase_Metrics(ph));
+    auto& before = R.Phase_Cell_Before[{ph, n}];
+    for (int i = 0; i < 6; ++i) before[static_cast<std::size_t>(i)] = pp.Phase_Cell(ph, i + 1, n);
+    Cycle_Cell& listed = R.Cells[{ph, n}];
+    float (&cell6)[6] = listed.value;
+    float (&sigma6)[6] = listed.sigma;
+    float (&shift6)[6] = listed.shift;
+    auto& D = st.Dyn;
+    std::array<std::array<float, 6>, 6> cov{};
+    std::array<float, 6> cell{};
+    Cell_Covariance(st, n, cov, cell, ph);
+    for (int i = 3; i < 6; ++i) cell[i] = snap_angle(cell[i]);
+    float sig[6];
+    for (int i = 0; i < 6; ++i) sig[i] = cov[i][i];
+    const int laue = st.Ph.LAUE_CLASS(ph);
+    const bool hexagonal = laue >= 8 && laue <= 12;
+
+    // The record is rebuilt first: a cell that cannot be built leaves the previous cell in force.
+    using TSML_Crystal_Metrics::Vec3;
+    TSML_Crystal_Metrics::Cell_Type rebuilt = st.Ph.Phase_Metrics(ph);
+    const Vec3 lsig{sig[0], sig[1], sig[2]};
+    const Vec3 asig = hexagonal ? Vec3{0.0f, 0.0f, 0.0f} : Vec3{sig[3], sig[4], sig[5]};
+    bool finite = true;
+    for (float c : cell) finite = finite && std::isfinite(c) && c > 0.0f;
+    if (finite) TSML_Crystal_Metrics::Set_Cell({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, rebuilt, "A", lsig, asig);
+    if (!finite || TSML_Crystal_Metrics::Err_Cell.Err_Flag) {
+        for (int i = 0; i < 6; ++i) {
+            pp.Prof_Par(ph, Prof::Metric_A + i, n) = metric_before[i];
+            cell6[i] = pp.Phase_Cell(ph, i + 1, n);
+            sigma6[i] = 0.0f;
+            shift6[i] = 0.0f;
+        }
+        const std::string text = " => Bad cell parameters for phase " + std::to_string(ph) + " in pattern " +
+                                 std::to_string(n) + ": previous cell kept";
+        R.note(Note_Place::Phase_Cell, ph, n, To::Screen, text);
+        R.note(Note_Place::Phase_Cell, ph, n, To::Listing, text);
+        return false;
+    }
+
+    for (int i = 0; i < 6; ++i) {
+        shift6[i] = cell[i] - pp.Phase_Cell(ph, i + 1, n);
+        pp.Phase_Cell(ph, i + 1, n) = cell[i];
+    }
+    // Recorded whatever the multiplier: hexagonal axes record a and c only.
+    auto record = [&](int slot, float value, float sigma) {
+        const int k = pp.Prof_Code(ph, slot, n);
+        if (k <= 0 || k > D.VALX.extent(1) - 1) return;
+        D.VALX(k) = value;
+        D.SVALX(k) = sigma;
+    };
+    if (hexagonal) {
+        record(Prof::Metric_A, cell[0], sig[0]);
+        record(Prof::Metric_C, cell[2], sig[2]);
+    } else {
+        for (int i = 0; i < 6; ++i) record(Prof::Metric_A + i, cell[i], sig[i]);
+    }
+    // Volume and its variance from the length errors only (angle errors are not propagated here).
+    float volume = 0.0f, vsig = 0.0f;
+    TSML_Crystal_Metrics::Volume_With_Sigma({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, lsig,
+                                            {0.0f, 0.0f, 0.0f}, volume, vsig);
+    pp.Cell_Volume(1, ph, n) = volume;
+    pp.Cell_Volume(2, ph, n) = vsig * vsig;
+    pp.Cell_Volume(3, ph, n) = scale_sigma * scale_sigma;
+    if (hexagonal) sig[3] = sig[4] = sig[5] = 0.0f;
+
+    st.Ph.Phase_Metrics(ph) = rebuilt;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            st.Ph.Phase_Orth_Cr(1 + r + 3 * c, ph) = rebuilt.Orth_Cr_cel[r][c];
+            st.Ph.Phase_Orth_Cr_T(1 + r + 3 * c, ph) = rebuilt.Orth_Cr_cel[c][r];
+            st.Ph.Phase_Cr_Orth(1 + r + 3 * c, ph) = rebuilt.Cr_Orth_cel[r][c];
+        }
+    for (int i = 0; i < 6; ++i) {
+        cell6[i] = cell[i];
+        sigma6[i] = sig[i];
+    }
+    return true;
+}
+
+bool Update_Phase_Cell(Engine_State& st, Shift_Record& R, int n, int ph) {
+    const auto& pp = st.PP;
+    float metric_before[6];
+    for (int i = 0; i < 6; ++i) metric_before[i] = R.before(pp.Prof_Par(ph, Prof::Metric_A + i, n));
+    return Rebuild_Phase_Cell(st, R, n, ph, metric_before, R.of(pp.Prof_Par(ph, Prof::Scale, n)).sigma);
+}
+
 void Repair_Shifted_Values(Engine_State& st, Shift_Record& R) {
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
         if (st.Ph.Phase_Excluded(ph) != 0) continue;
         Take_Displaced_Positions(st, R, ph);
-        Keep_Helix_Orthogonal(st, ph);
+        Keep_Helix_Orthogonal(st, R, ph);
         bool further_bounded = false;
         for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
             if (!takes_part(st, n) || st.PP.Contrib(ph, n) == 0) continue;
@@ -399,6 +496,7 @@ void Repair_Shifted_Values(Engine_State& st, Shift_Record& R) {
             Fix_Profile_Values(st, R, n, ph);
             if (!further_bounded) Bound_Further_Parameters(st, ph);
             further_bounded = true;
+            Update_Phase_Cell(st, R, n, ph);
             Fix_Multiaxial_Fractions(st, R, n, ph);
         }
     }

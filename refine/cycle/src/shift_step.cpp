@@ -50,6 +50,22 @@ const std::vector<Shift_Note>& Shift_Record::notes(Note_Place p, int ph, int n) 
     return i == Notes.end() ? none : i->second;
 }
 
+const Cycle_Cell& Shift_Record::cell(int ph, int n) const {
+    static const Cycle_Cell none;
+    const auto i = Cells.find({ph, n});
+    return i == Cells.end() ? none : i->second;
+}
+
+const TSML_Crystal_Metrics::Cell_Type& Shift_Record::metrics_before(const Engine_State& st, int ph) const {
+    const auto i = Metrics_Before.find(ph);
+    return i == Metrics_Before.end() ? st.Ph.Phase_Metrics(ph) : i->second;
+}
+
+float Shift_Record::phase_cell_before(const Engine_State& st, int ph, int i, int n) const {
+    const auto c = Phase_Cell_Before.find({ph, n});
+    return c == Phase_Cell_Before.end() ? st.PP.Phase_Cell(ph, i, n) : c->second[static_cast<std::size_t>(i - 1)];
+}
+
 const std::vector<Multiaxial_Direction>& Shift_Record::multiaxial(int ph, int n) const {
     static const std::vector<Multiaxial_Direction> none;
     const auto i = Multiaxial.find({ph, n});

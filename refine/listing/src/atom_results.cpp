@@ -20,11 +20,13 @@ bool Magnetic_Listing_Phase(const Engine_State& st, int ph) {
     return (jbt == 10 || jbt == 15) && P.MagMat(ph) > 0;
 }
 
-Phase_Listing_Setup Phase_Setup(const Engine_State& st, int ph) {
+Phase_Listing_Setup Phase_Setup(const Engine_State& st, int ph) { return Phase_Setup(st, ph, st.Ph.Phase_Metrics(ph)); }
+
+Phase_Listing_Setup Phase_Setup(const Engine_State& st, int ph, const TSML_Crystal_Metrics::Cell_Type& cell) {
     const auto& P = st.Ph;
     Phase_Listing_Setup s;
     const int layer = P.LAYER_AXIS(ph);
-    if (layer >= 1 && layer <= 3) s.Axis_Scale[static_cast<std::size_t>(layer - 1)] = P.Phase_Metrics(ph).Lengths[static_cast<std::size_t>(layer - 1)];
+    if (layer >= 1 && layer <= 3) s.Axis_Scale[static_cast<std::size_t>(layer - 1)] = cell.Lengths[static_cast<std::size_t>(layer - 1)];
     for (int p = 1; p < ph; ++p) s.Atom_Offset += P.Nat(p);
     const int jbt = std::abs(P.Jbt(ph));
     s.Atoms_Listed = jbt != 2 && jbt != 3;

@@ -110,7 +110,8 @@ void Write_Cycle_Results(Engine_State& st, Shift_Record shifts, int marker) {
 
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
         if (st.Ph.Phase_Excluded(ph) != 0) continue;
-        const Phase_Listing_Setup s = Phase_Setup(st, ph);
+        // The sections before the phase's profile block list with the cell the cycle started from.
+        const Phase_Listing_Setup s = Phase_Setup(st, ph, L.Shifts.metrics_before(st, ph));
         Write_Phase_Header(st, L, s, ph);
         Write_Atom_Results(st, L, s, ph);
         Write_Wave_Results(st, L, s, ph);

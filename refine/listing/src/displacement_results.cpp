@@ -138,7 +138,7 @@ void Write_Aniso_Results(const Engine_State& st, Cycle_Listing& L, const Phase_L
             for (int c = Atom::B11; c <= Atom::B23; ++c)
                 v.emplace_back(m[static_cast<std::size_t>(c - Atom::B11)].sigma * 1.0e4f);
             put(Run_Unit::Summary, "(1x,a,1x,6f8.1,/,8x,6f8.1)", v);
-            U_Eigen_Analysis(st, ph, beta);
+            U_Eigen_Analysis(L.Shifts.metrics_before(st, ph), beta);
         }
     }
 }

@@ -32,9 +32,9 @@ struct Listing_Cell {
     V3 cosines{};
 };
 
-Listing_Cell listing_cell(const Engine_State& st, int ph) {
+Listing_Cell listing_cell(const Engine_State& st, const Shift_Record& R, int ph) {
     Listing_Cell c;
-    const auto& m = st.Ph.Phase_Metrics(ph);
+    const auto& m = R.metrics_before(st, ph);
     for (int i = 0; i < 3; ++i) {
         c.L[std::size_t(i)] = m.Lengths[std::size_t(i)];
         for (int k = 0; k < 3; ++k) {
@@ -42,7 +42,7 @@ Listing_Cell listing_cell(const Engine_State& st, int ph) {
             c.O[std::size_t(i)][std::size_t(k)] = m.Orth_Cr_cel[std::size_t(i)][std::size_t(k)];
         }
     }
-    c.cosines = Phase_Axis_Cosines(st, ph);
+    c.cosines = Phase_Axis_Cosines(st, R, ph);
     if (c.L[0] == 0.0) c.L = {1.0, 1.0, 1.0};
     return c;
 }
@@ -183,7 +183,7 @@ int trunc_int(double v) { return int(std::trunc(v)); }
 // Moments of a symmetry-mode phase built from its amplitudes: one line per magnetic atom, with the
 // modulus and its first-order standard deviation.
 void mode_moments(Engine_State& st, const Cycle_Listing& L, int nat, int ph, int offset, std::vector<Moment_Row>& rows) {
-    const Listing_Cell c = listing_cell(st, ph);
+    const Listing_Cell c = listing_cell(st, L.Shifts, ph);
     // The moments are listed from the amplitudes as they stood before this cycle's shifts, as they
     // were when the amplitudes moved with their own listing after this section.
     const auto before = [&](const float& amplitude) { return L.Shifts.before(amplitude); };
@@ -191,7 +191,7 @@ void mode_moments(Engine_State& st, const Cycle_Listing& L, int nat, int ph, int
         const int u = offset + j;
         const int nt = st.At.N_t(u);
         if (nt != 1 && nt != 3) continue;
-        const Mode_Moment_Type mm = Mode_Moment(st, ph, u, before);
+        const Mode_Moment_Type mm = Mode_Moment(st, ph, u, before, L.Shifts.metrics_before(st, ph));
         Moment_Row r;
         r.m = mm.m;
         for (int i = 0; i < 3; ++i) r.sigma[std::size_t(i)] = std::sqrt(mm.var[std::size_t(i)]);
@@ -210,8 +210,8 @@ void mode_moments(Engine_State& st, const Cycle_Listing& L, int nat, int ph, int
 
 // The magnetisation of the cell: the rows turned by every magnetic operator of the phase's group,
 // weighed by occupancy and averaged over the operators.
-void magnetisation(const Engine_State& st, int ph, const std::vector<Moment_Row>& rows) {
-    const Listing_Cell c = listing_cell(st, ph);
+void magnetisation(const Engine_State& st, const Shift_Record& moves, int ph, const std::vector<Moment_Row>& rows) {
+    const Listing_Cell c = listing_cell(st, moves, ph);
     const auto& g = st.Ph.Msg_Phase(ph);
     std::vector<std::array<V3, 3>> R;
     const std::size_t n = std::min(g.ops.size(), g.mag_ops.size());
@@ -288,8 +288,9 @@ Magnetisation_Type Cell_Magnetisation(const std::array<V3, 3>& C, const V3& L, c
     return r;
 }
 
-Moment_Modulus Moment_Modulus_Of(const Engine_State& st, int ph, int u, int first, const V3& R, const V3& cs) {
-    const Listing_Cell c = listing_cell(st, ph);
+Moment_Modulus Moment_Modulus_Of(const Engine_State& st, int ph, int u, int first, const V3& R, const V3& cs,
+                                 const Shift_Record& moves) {
+    const Listing_Cell c = listing_cell(st, moves, ph);
     Moment_Modulus r;
     V3 X{};
     for (int i = 0; i < 3; ++i)
@@ -308,8 +309,8 @@ Moment_Modulus Moment_Modulus_Of(const Engine_State& st, int ph, int u, int firs
     return r;
 }
 
-Spherical_Components Spherical_To_Axes(const Engine_State& st, int ph, int u, int first) {
-    const Listing_Cell c = listing_cell(st, ph);
+Spherical_Components Spherical_To_Axes(const Engine_State& st, int ph, int u, int first, const Shift_Record& moves) {
+    const Listing_Cell c = listing_cell(st, moves, ph);
     const auto& a = st.At.Atom_Par;
     const double m = a(u, first), ph_ = Deg * a(u, first + 1), th = Deg * a(u, first + 2);
     const V3 uvec{std::sin(th) * std::cos(ph_), std::sin(th) * std::sin(ph_), std::cos(th)};
@@ -362,7 +363,7 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
     const auto& P = st.Ph;
     const int last = (std::abs(P.Jbt(ph)) == 5 || P.Isy(ph) == -2) ? 15 : 12;
     headers(st, L, ph, mag_flag);
-    const Listing_Cell cell = listing_cell(st, ph);
+    const Listing_Cell cell = listing_cell(st, L.Shifts, ph);
     const bool rpa = L.Full_Listing && st.Ctl.JCIL >= 1 && Tessera::unit_connected(Run_Unit::Rpa);
     auto& X = st.At.Atom_Par;
     int row = 0;
@@ -436,7 +437,7 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
             if (L.Out_Listing)
                 Put_Lines(Run_Unit::Listing, "(1x,a,2x,3(3f8.3,1x),3f7.4)",
                           {label, x(6), d(6), sg(6), x(7), d(7), sg(7), x(8), d(8), sg(8), x(12), d(12), sg(12)});
-            const Spherical_Components sc = Spherical_To_Axes(st, ph, u, 6);
+            const Spherical_Components sc = Spherical_To_Axes(st, ph, u, 6, L.Shifts);
             if (L.Full_Listing) {
                 Put_Lines(Run_Unit::Summary, "(1x,a,1x,3(f8.3,'(',f6.3,')',1x),2x,f7.4,'(',i4,')')",
                           {label, x(6), sg(6), x(7), sg(7), x(8), sg(8), x(12), trunc_int(sg(12) * 10000.0)});
@@ -462,7 +463,7 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
                         Put_Lines(Run_Unit::Rpa, "(a,a,3f10.5)", {"SPHI ", label, x(9), x(10), x(11)});
                         Put_Lines(Run_Unit::Rpa, "(a,3f10.5)", {"SIGM     ", sg(9), sg(10), sg(11)});
                     }
-                    const Spherical_Components si = Spherical_To_Axes(st, ph, u, 9);
+                    const Spherical_Components si = Spherical_To_Axes(st, ph, u, 9, L.Shifts);
                     Put_Lines(Run_Unit::Summary, "(6x,3(f8.3,'(',f6.3,')',1x),'-> Imag. components',/)",
                               {si.x[0], si.sigma[0], si.x[1], si.sigma[1], si.x[2], si.sigma[2]});
                 }
@@ -470,7 +471,7 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
             break;
         }
         case Layout::Components: {
-            const Moment_Modulus mm = Moment_Modulus_Of(st, ph, u, 6, {x(6), x(7), x(8)}, cell.cosines);
+            const Moment_Modulus mm = Moment_Modulus_Of(st, ph, u, 6, {x(6), x(7), x(8)}, cell.cosines, L.Shifts);
             if (mm.negative_variance) Write_Message_Line(st.Msg, " Something is going wrong in magnetic moment!");
             const double sM = std::fabs(mm.sigma) > 0.9 ? 0.9999 : mm.sigma;
             if (L.Full_Listing) {
@@ -490,7 +491,7 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
             if (imag) {
                 Moment_Modulus mi;
                 const V3 I{x(9), x(10), x(11)};
-                if (std::sqrt(I[0] * I[0] + I[1] * I[1] + I[2] * I[2]) >= 1.0e-12) mi = Moment_Modulus_Of(st, ph, u, 9, I, cell.cosines);
+                if (std::sqrt(I[0] * I[0] + I[1] * I[1] + I[2] * I[2]) >= 1.0e-12) mi = Moment_Modulus_Of(st, ph, u, 9, I, cell.cosines, L.Shifts);
                 if (L.Full_Listing) {
                     Put_Lines(Run_Unit::Summary, "(6x,3(f7.3,'(',i3,')',1x),2x,f7.4,'(',i4,')',a)",
                               {x(9), trunc_int(sg(9) * 1000.0), x(10), trunc_int(sg(10) * 1000.0), x(11),
@@ -524,7 +525,7 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
             Put_Lines(unit, "(a,i2,a,f10.4)", {"   Rms=Sqrt{Sum[Mobs-Mcal]**2/", n, "}=", rms});
         }
     }
-    if (L.Full_Listing && ((std::abs(P.Jbt(ph)) == 10 && P.Isy(ph) == 2) || P.Jbt(ph) == -6)) magnetisation(st, ph, rows);
+    if (L.Full_Listing && ((std::abs(P.Jbt(ph)) == 10 && P.Isy(ph) == 2) || P.Jbt(ph) == -6)) magnetisation(st, L.Shifts, ph, rows);
 }
 
 } // namespace refine

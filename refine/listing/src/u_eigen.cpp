@@ -86,8 +86,8 @@ std::vector<std::string> U_Eigen_Lines(const U_Eigen_Result& r) {
     return out;
 }
 
-void U_Eigen_Analysis(const Engine_State& st, int ph, const std::array<float, 6>& beta) {
-    for (const auto& l : U_Eigen_Lines(U_Eigen_Values(st.Ph.Phase_Metrics(ph), beta)))
+void U_Eigen_Analysis(const TSML_Crystal_Metrics::Cell_Type& cell, const std::array<float, 6>& beta) {
+    for (const auto& l : U_Eigen_Lines(U_Eigen_Values(cell, beta)))
         Tessera::write_record(Run_Unit::Listing, l);
 }
 

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "listing_fixture.hpp"
-#include "refine/listing/profile_results.hpp"
+#include "refine/cycle/shift_repairs.hpp"
+#include "refine/listing/cycle_listing.hpp"
 
 namespace {
 
@@ -42,6 +43,19 @@ void phase_cell(refine::Engine_State& st, const std::array<float, 6>& q, const s
                                    st.Ph.Phase_Metrics(1), "A");
 }
 
+// The cell step of the shift step on phase 1 of pattern 1, with the listed cell, sigmas and shifts.
+bool update(refine::Engine_State& st, refine::Shift_Record& R, const float (&before)[6], float scale_sigma,
+            float (&cell)[6], float (&sigma)[6], float (&shift)[6]) {
+    const bool built = refine::Rebuild_Phase_Cell(st, R, 1, 1, before, scale_sigma);
+    const refine::Cycle_Cell& c = R.cell(1, 1);
+    for (int i = 0; i < 6; ++i) {
+        cell[i] = c.value[i];
+        sigma[i] = c.sigma[i];
+        shift[i] = c.shift[i];
+    }
+    return built;
+}
+
 TEST(CellUpdate, MonoclinicCellSigmasAndVolumeAgreeWithNumpy) {
     Listing_Run r;
     auto& st = *r.st;
@@ -61,7 +75,12 @@ TEST(CellUpdate, MonoclinicCellSigmasAndVolumeAgreeWithNumpy) {
         for (int j = 0; j < 4; ++j) st.Dyn.RJAC(i + 1, j + 1) = V[i][j];
     float before[6], cell[6], sigma[6], shift[6];
     for (int i = 0; i < 6; ++i) before[i] = q[static_cast<std::size_t>(i)];
-    ASSERT_TRUE(refine::Update_Phase_Cell(st, 1, 1, before, 0.5f, cell, sigma, shift));
+    refine::Shift_Record R(st, 1);
+    const auto started = st.Ph.Phase_Metrics(1);
+    ASSERT_TRUE(update(st, R, before, 0.5f, cell, sigma, shift));
+    // The sections listed before the profile block read the cell the cycle started from.
+    EXPECT_EQ(R.metrics_before(st, 1), started);
+    EXPECT_FLOAT_EQ(R.phase_cell_before(st, 1, 5, 1), 101.5f);
     for (int i = 0; i < 6; ++i) {
         EXPECT_NEAR(cell[i], cell_ref[i], 2e-6 * cell_ref[i]) << i;
         EXPECT_NEAR(sigma[i], sig_ref[i], 1e-3 * sig_ref[i] + 1e-9) << i;
@@ -101,7 +120,8 @@ TEST(CellUpdate, AnglesNearNinetyAndOneTwentyAreSnapped) {
         st.Dyn.RJAC(2, 2) = 4.0e-12f;
         st.Dyn.RJAC(3, 3) = 1.0e-12f;
         float before[6]{}, cell[6], sigma[6], shift[6];
-        ASSERT_TRUE(refine::Update_Phase_Cell(st, 1, 1, before, 0.0f, cell, sigma, shift)) << c.what;
+        refine::Shift_Record R(st, 1);
+        ASSERT_TRUE(update(st, R, before, 0.0f, cell, sigma, shift)) << c.what;
         EXPECT_EQ(cell[3], 90.0f) << c.what;
         EXPECT_EQ(cell[4], 90.0f) << c.what;
         EXPECT_EQ(cell[5], c.laue == 10 ? 120.0f : 90.0f) << c.what;
@@ -126,7 +146,8 @@ TEST(CellUpdate, CellThatCannotBeBuiltKeepsThePreviousOne) {
     const auto kept = st.Ph.Phase_Metrics(1);
     float before[6], cell[6], sigma[6], shift[6];
     for (int i = 0; i < 6; ++i) before[i] = good[static_cast<std::size_t>(i)];
-    EXPECT_FALSE(refine::Update_Phase_Cell(st, 1, 1, before, 0.0f, cell, sigma, shift));
+    refine::Shift_Record R(st, 1);
+    EXPECT_FALSE(update(st, R, before, 0.0f, cell, sigma, shift));
     EXPECT_TRUE(TSML_Crystal_Metrics::Err_Cell.Err_Flag);
     EXPECT_EQ(st.Ph.Phase_Metrics(1), kept);
     for (int i = 0; i < 6; ++i) {
@@ -136,6 +157,8 @@ TEST(CellUpdate, CellThatCannotBeBuiltKeepsThePreviousOne) {
     EXPECT_EQ(st.PP.Phase_Cell(1, 5, 1), 95.0f);
     EXPECT_EQ(cell[4], 95.0f);
     const std::string warning = " => Bad cell parameters for phase 1 in pattern 1: previous cell kept";
+    EXPECT_TRUE(r.cap.lines.empty()); // the warning waits for the listing's profile block
+    refine::Put_Shift_Notes(st, R, refine::Note_Place::Phase_Cell, 1, 1);
     EXPECT_EQ(r.cap.lines, std::vector<std::string>{warning});
     EXPECT_EQ(r.out(), std::vector<std::string>{warning});
 }

@@ -72,12 +72,12 @@ void Sfac_Modes(Engine_State& st, const Sfac_Call& c, float& result) {
 }
 
 Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a) {
-    return Mode_Moment(st, ph, a, [](const float& v) { return v; });
+    return Mode_Moment(st, ph, a, [](const float& v) { return v; }, st.Ph.Phase_Metrics(ph));
 }
 
-Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a, const std::function<float(const float&)>& amplitude) {
+Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a, const std::function<float(const float&)>& amplitude,
+                             const TSML_Crystal_Metrics::Cell_Type& cell) {
     const auto& p = st.At.Atom_Par;
-    const auto& cell = st.Ph.Phase_Metrics(ph);
     Mode_Moment_Type r;
     r.m = {p(a, Moment::Rx), p(a, Moment::Ry), p(a, Moment::Rz)};
     if (ph < 1 || std::size_t(ph) > st.Rec.Mag_Vector_Modes.size()) return r;

@@ -25,6 +25,18 @@ void Fix_Shifted_Profile_Slot(Engine_State& st, Shift_Record& R, int n, int ph, 
 // slots. Notes at Profile_Slots.
 void Fix_Profile_Values(Engine_State& st, Shift_Record& R, int n, int ph);
 
+// The cell step after the slots of phase ph in pattern n moved: direct cell and sigmas from the metric
+// coefficients (angles within 2E-5 of 90 or 120 snapped), cell shifts against the previous cell
+// (Phase_Cell), the recording of the cell in VALX/SVALX, the volume record, and Phase_Metrics rebuilt;
+// the listed cell and what it replaced go to R. When the new cell cannot be built the phase keeps its
+// previous cell and record, slots 6..11 go back to metric_before and a note at Phase_Cell names the
+// phase and the pattern. scale_sigma: the sigma of the scale (slot 1) for the volume record. Returns
+// false when the previous cell was kept.
+bool Rebuild_Phase_Cell(Engine_State& st, Shift_Record& R, int n, int ph, const float (&metric_before)[6],
+                        float scale_sigma);
+// The same with the coefficients before the cycle's shift and the sigma of the scale from R.
+bool Update_Phase_Cell(Engine_State& st, Shift_Record& R, int n, int ph);
+
 // Nor 2 or 3: r, fraction and their sigmas of each direction (up to 5) as they stand, the last
 // fraction derived from the others (so a negative one shows).
 std::vector<Multiaxial_Direction> Multiaxial_Values(const Engine_State& st, const Shift_Record& R, int n, int ph);
@@ -44,9 +56,9 @@ void Bound_Further_Parameters(Engine_State& st, int ph);
 // transformation of a background file reset when it runs away, the effective instrument constants.
 void Update_Global_Values(Engine_State& st, Shift_Record& R, int n);
 
-// The cosines of the axis angles of phase ph: those of the cell of the first pattern that takes part
-// and sees the phase, the record's own angles else.
-std::array<double, 3> Phase_Axis_Cosines(const Engine_State& st, int ph);
+// The cosines of the axis angles of phase ph as the cycle started (R): those of the cell of the first
+// pattern that takes part and sees the phase, the record's own angles else.
+std::array<double, 3> Phase_Axis_Cosines(const Engine_State& st, const Shift_Record& R, int ph);
 
 // A magnetic phase named after an earlier symmetry-mode phase i ("magph" and i) takes the displaced
 // positions of i for its atoms of the same labels; the first such phase i is used. The positions as
@@ -56,12 +68,12 @@ void Take_Displaced_Positions(Engine_State& st, Shift_Record& R, int ph);
 // A helix (Hel 1, not a basis-function phase) keeps its imaginary moment orthogonal to the real one:
 // Iz from the other components (Jbt 1, Rz refined), or the imaginary angles from the real ones (Jbt -1,
 // Rphi refined).
-void Keep_Helix_Orthogonal(Engine_State& st, int ph);
+void Keep_Helix_Orthogonal(Engine_State& st, const Shift_Record& R, int ph);
 
 // Every repair of the cycle, in the order the cycle is listed: per phase its displaced positions and
 // helix moments, per pattern it contributes
-// to, its profile slots and values, its further parameters with the first of those patterns, its
-// March-Dollase directions;
+// to, its profile slots and values, its further parameters with the first of those patterns, its cell,
+// its March-Dollase directions;
 // then the global values of every powder pattern.
 void Repair_Shifted_Values(Engine_State& st, Shift_Record& R);
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cell/crystal_cell.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
@@ -37,11 +38,17 @@ struct Shift_Note {
 };
 
 // The places of the listing that put notes, each for a phase (0 for none) and a pattern.
-enum class Note_Place { Profile_Slots, Multiaxial, Microabsorption };
+enum class Note_Place { Profile_Slots, Phase_Cell, Multiaxial, Microabsorption };
 
 // One direction of the multi-axial March-Dollase model as listed: its values before the repairs.
 struct Multiaxial_Direction {
     float r = 0.0f, r_sigma = 0.0f, w = 0.0f, w_sigma = 0.0f;
+};
+
+// The cell of a phase in a pattern as the shift step rebuilt it from the metric coefficients: the
+// direct cell, its change against the previous cell and its sigmas, as listed.
+struct Cycle_Cell {
+    float value[6]{}, shift[6]{}, sigma[6]{};
 };
 
 // The moves of one cycle, made by Apply_Shifts before anything is listed; the listing reads them.
@@ -64,6 +71,11 @@ struct Shift_Record {
     // were: their value before the repair.
     std::unordered_map<const float*, float> Before_Repair;
     std::map<std::array<int, 2>, std::vector<Multiaxial_Direction>> Multiaxial; // by phase, pattern
+    // The cells rebuilt in this cycle, and what they replaced: the sections of a phase listed before
+    // its profile block (atoms, displacements, moments) read the cell the cycle started from.
+    std::map<std::array<int, 2>, Cycle_Cell> Cells;                        // by phase, pattern
+    std::map<int, TSML_Crystal_Metrics::Cell_Type> Metrics_Before;         // by phase
+    std::map<std::array<int, 2>, std::array<float, 6>> Phase_Cell_Before;  // by phase, pattern
 
     Shift_Record() = default;
     // Sized for the state's limits; everything cleared.
@@ -83,6 +95,11 @@ struct Shift_Record {
     void note(Note_Place p, int ph, int n, Shift_Note::To to, std::string text, int number = 0);
     // The notes of a place, empty when it has none.
     const std::vector<Shift_Note>& notes(Note_Place p, int ph, int n) const;
+    // The cell of phase ph in pattern n as rebuilt; zeros when it was not.
+    const Cycle_Cell& cell(int ph, int n) const;
+    // The cell record of phase ph and its direct cell i (1..6) in pattern n as the cycle started.
+    const TSML_Crystal_Metrics::Cell_Type& metrics_before(const Engine_State& st, int ph) const;
+    float phase_cell_before(const Engine_State& st, int ph, int i, int n) const;
     // The March-Dollase directions of phase ph in pattern n as listed; empty when not recorded.
     const std::vector<Multiaxial_Direction>& multiaxial(int ph, int n) const;
 };

@@ -20,6 +20,9 @@ struct Phase_Listing_Setup {
 };
 
 Phase_Listing_Setup Phase_Setup(const Engine_State& st, int ph);
+// The same with the axis scale of a layer phase from the given cell record (the one the cycle
+// started from).
+Phase_Listing_Setup Phase_Setup(const Engine_State& st, int ph, const TSML_Crystal_Metrics::Cell_Type& cell);
 
 // A phase whose moments the magnetic section lists: abs(Jbt) 1 or 5, a magnetic group, or abs(Jbt) 10
 // or 15 with a magnetic part.

@@ -32,15 +32,17 @@ struct Moment_Modulus {
     double M = 0.0, sigma = 0.0;
     bool negative_variance = false;
 };
+// The cell is the one the cycle started from (moves; the current one when moves has none).
 Moment_Modulus Moment_Modulus_Of(const Engine_State& st, int ph, int u, int first, const std::array<double, 3>& R,
-                                 const std::array<double, 3>& cosines);
+                                 const std::array<double, 3>& cosines, const Shift_Record& moves = Shift_Record{});
 
 // Components along a, b, c of a spherical moment (modulus, phi, theta in degrees) of atom slots
 // first..first+2, with their standard deviations from the covariances of the refined slots.
 struct Spherical_Components {
     std::array<double, 3> x{}, sigma{};
 };
-Spherical_Components Spherical_To_Axes(const Engine_State& st, int ph, int u, int first);
+Spherical_Components Spherical_To_Axes(const Engine_State& st, int ph, int u, int first,
+                                       const Shift_Record& moves = Shift_Record{});
 
 // A row of the moment store (components along a, b, c) with the occupancy the magnetisation weighs it by.
 struct Moment_Row {

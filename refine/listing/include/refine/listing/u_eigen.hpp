@@ -29,7 +29,7 @@ U_Eigen_Result U_Eigen_Values(const TSML_Crystal_Metrics::Cell_Type& cell, const
 // The lines of the listing block (no line ends), the empty lines included.
 std::vector<std::string> U_Eigen_Lines(const U_Eigen_Result& r);
 
-// Writes the block of the atom of phase ph on the .out listing.
-void U_Eigen_Analysis(const Engine_State& st, int ph, const std::array<float, 6>& beta);
+// Writes the block of an atom with betas beta in the given cell record on the .out listing.
+void U_Eigen_Analysis(const TSML_Crystal_Metrics::Cell_Type& cell, const std::array<float, 6>& beta);
 
 } // namespace refine

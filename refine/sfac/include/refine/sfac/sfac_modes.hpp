@@ -5,10 +5,10 @@
 // phase's structure flag Sfac_Ready(ph, 1) is clear), over the phase's atoms and refined amplitudes.
 #pragma once
 
+#include <array>
 #include <functional>
 
-#include <array>
-
+#include "cell/crystal_cell.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
@@ -32,8 +32,9 @@ struct Mode_Moment_Type {
     std::array<double, 3> m{}, var{};
 };
 Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a);
-// The same with each amplitude read through `amplitude` from its slot (a value other than the
-// current one, such as the one before a cycle's shift).
-Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a, const std::function<float(const float&)>& amplitude);
+// The same with each amplitude read through `amplitude` from its slot and the cell lengths of `cell`
+// (values other than the current ones, such as those before a cycle's shift).
+Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a, const std::function<float(const float&)>& amplitude,
+                             const TSML_Crystal_Metrics::Cell_Type& cell);
 
 } // namespace refine
