@@ -365,7 +365,7 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
     headers(st, L, ph, mag_flag);
     const Listing_Cell cell = listing_cell(st, L.Shifts, ph);
     const bool rpa = L.Full_Listing && st.Ctl.JCIL >= 1 && Tessera::unit_connected(Run_Unit::Rpa);
-    auto& X = st.At.Atom_Par;
+    const auto& X = st.At.Atom_Par;
     int row = 0;
     std::vector<Moment_Row> rows;
     const bool mode_path = Moments_From_Modes(st, ph, mag_flag);
