@@ -1,4 +1,4 @@
-// Repairs of unphysical values after the shifts of a cycle. Every repair of a profile slot halves the
+// The repairs and derived values of the shift step. Every repair of a profile slot halves the
 // multiplier of the slot's code for the rest of the run, so that a parameter that keeps diverging
 // slows down.
 #include "refine/cycle/shift_repairs.hpp"
@@ -7,9 +7,9 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <type_traits>
 #include <vector>
-#include <string>
 
 #include "cell/crystal_cell.hpp"
 #include "refine/cycle/phase_agreement.hpp"
@@ -442,17 +442,17 @@ bool Rebuild_Phase_Cell(Engine_State& st, Shift_Record& R, int n, int ph, const 
         pp.Phase_Cell(ph, i + 1, n) = cell[i];
     }
     // Recorded whatever the multiplier: hexagonal axes record a and c only.
-    auto record = [&](int slot, float value, float sigma) {
+    auto record_cell = [&](int slot, float value, float sigma) {
         const int k = pp.Prof_Code(ph, slot, n);
         if (k <= 0 || k > D.VALX.extent(1) - 1) return;
         D.VALX(k) = value;
         D.SVALX(k) = sigma;
     };
     if (hexagonal) {
-        record(Prof::Metric_A, cell[0], sig[0]);
-        record(Prof::Metric_C, cell[2], sig[2]);
+        record_cell(Prof::Metric_A, cell[0], sig[0]);
+        record_cell(Prof::Metric_C, cell[2], sig[2]);
     } else {
-        for (int i = 0; i < 6; ++i) record(Prof::Metric_A + i, cell[i], sig[i]);
+        for (int i = 0; i < 6; ++i) record_cell(Prof::Metric_A + i, cell[i], sig[i]);
     }
     // Volume and its variance from the length errors only (angle errors are not propagated here).
     float volume = 0.0f, vsig = 0.0f;

@@ -1,7 +1,9 @@
-// The repairs of values the model cannot use, made by the shift step once every item moved: the value
-// is set to a usable one (or back to its previous value) and, for a profile slot, the multiplier of
-// its code halved, in every cycle that needs it. The messages go to the record for the listing to put
-// where it lists the repaired item.
+// What the shift step does once every item moved, in the order the cycle is listed: the repairs of
+// values the model cannot use (set to a usable value or back to the previous one and, for a profile
+// slot, the multiplier of its code halved, in every cycle that needs it) and the values that follow the
+// moved ones (the cell, the wavelengths and instrument constants, positions taken from a mode phase,
+// helix moments). The messages and what the listing shows as it was go to the record, for the listing
+// to put where it lists the item.
 #pragma once
 
 #include <array>
