@@ -81,6 +81,41 @@ TEST(CycleListing, FinalCycleOfTheJobLineForLine) {
     EXPECT_FLOAT_EQ(st.PP.Prof_Par(1, 1, 1), 0.999f); // the scale moved although its block is not listed
 }
 
+// A repair of the shift step (a scale driven negative) is made before anything is written; its lines
+// come where the listing reaches the phase's profile block, the screen's before the global chi-square.
+TEST(CycleListing, RepairOfTheShiftStepListedWhereItsBlockStarts) {
+    Listing_Run r;
+    load_pbso4(r);
+    auto& st = *r.st;
+    solution(st);
+    const int k = st.PP.Prof_Code(1, 1, 1);
+    ASSERT_GT(k, 0);
+    st.Dyn.VX(k) = -5.0f;
+    refine::Shift_Record moves;
+    ASSERT_EQ(stop_of([&] { moves = refine::Apply_Shifts(st, 5); }), "");
+    EXPECT_FLOAT_EQ(st.PP.Prof_Par(1, 1, 1), 1.0e-10f);
+    EXPECT_FLOAT_EQ(st.PP.Prof_Mult(1, 1, 1), 0.5f); // halved
+    EXPECT_TRUE(r.cap.lines.empty());
+    EXPECT_TRUE(r.out().empty());
+    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, moves, 0); }), "");
+    const auto out = r.out();
+    const auto at = std::find(out.begin(), out.end(), " WARNING, Scale factor <0, fixed to 1.E-10: Multiplier divided by 2");
+    ASSERT_NE(at, out.end());
+    ASSERT_GE(out.end() - at, 3);
+    EXPECT_EQ(*(at + 1), "");
+    EXPECT_EQ(*(at + 2), " ==> PROFILE PARAMETERS FOR PATTERN#  1");
+    const auto& screen = r.cap.lines;
+    const auto starts = [&](const std::string& head) {
+        return std::find_if(screen.begin(), screen.end(), [&](const std::string& l) { return l.rfind(head, 0) == 0; });
+    };
+    const auto warning = starts(" =>  WARNING, Negative Scale factor for phase:");
+    const auto chi2 = starts(" => Global user-weigthed Chi2");
+    ASSERT_NE(warning, screen.end());
+    ASSERT_NE(chi2, screen.end());
+    EXPECT_LT(warning - screen.begin(), chi2 - screen.begin());
+    EXPECT_EQ(*(warning + 1), " =>  Program is fixing SCALE to 1.E-10 and dividing by 2 the multiplier of shifts");
+}
+
 TEST(CycleListing, ShortListingMovesEveryItemAndWritesNoLinesBeforeTheLastCycle) {
     Listing_Run r;
     load_pbso4(r, {{"   0   1   0   1   0   0\n!Ipr", "   0   1   0   1   0   1\n!Ipr"}});
