@@ -217,7 +217,7 @@ void move_globals(Engine_State& st, Shift_Record& R, int n) {
 
 } // namespace
 
-Shift_Record Apply_Shifts(Engine_State& st, int cycle) {
+Shift_Record Apply_Shifts(Engine_State& st, int cycle, int marker) {
     Check_Finite_Solution(st, cycle);
     Shift_Record R(st, cycle);
     if (st.Ctl.NRELL != 0)
@@ -240,7 +240,7 @@ Shift_Record Apply_Shifts(Engine_State& st, int cycle) {
         if (takes_part(st, n) && powder(st, n)) move_globals(st, R, n);
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
         if (takes_part(st, n) && st.Pat.Uni(n) == 10) move_globals(st, R, n);
-    Repair_Shifted_Values(st, R);
+    Repair_Shifted_Values(st, R, Listed_In_Full(st, cycle, marker));
     return R;
 }
 

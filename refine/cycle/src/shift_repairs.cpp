@@ -15,6 +15,7 @@
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/listing/atom_results.hpp"
 #include "refine/listing/magnetic_results.hpp"
+#include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/sfac/sfac_modes.hpp"
 #include "refine/state/slot_names.hpp"
 
@@ -484,11 +485,60 @@ bool Update_Phase_Cell(Engine_State& st, Shift_Record& R, int n, int ph) {
     return Rebuild_Phase_Cell(st, R, n, ph, metric_before, R.of(pp.Prof_Par(ph, Prof::Scale, n)).sigma);
 }
 
-void Repair_Shifted_Values(Engine_State& st, Shift_Record& R) {
+void Store_Moment_Rows(Engine_State& st, const Shift_Record& R, int ph, bool listed_in_full) {
+    if (!Magnetic_Listing_Phase(st, ph)) return;
+    const auto& P = st.Ph;
+    const auto& X = st.At.Atom_Par;
+    const int offset = Phase_Setup(st, ph).Atom_Offset;
+    const int mag_flag = Magnetic_Flag(st, ph, offset);
+    int row = 0;
+    if (Moments_From_Modes(st, ph, mag_flag)) {
+        // From the amplitudes as they stood before this cycle's shifts.
+        const auto before = [&](const float& amplitude) { return R.before(amplitude); };
+        for (int j = 1; j <= P.Nat(ph); ++j) {
+            const int u = offset + j;
+            if (st.At.N_t(u) != 1 && st.At.N_t(u) != 3) continue;
+            const Mode_Moment_Type mm = Mode_Moment(st, ph, u, before, R.metrics_before(st, ph));
+            std::array<double, 3> sigma{};
+            for (int i = 0; i < 3; ++i) sigma[std::size_t(i)] = std::sqrt(mm.var[std::size_t(i)]);
+            Store_Moment_Row(st, ph, ++row, mm.m, sigma);
+        }
+        return;
+    }
+    // Only moments along the axes or by spherical angles have rows; spherical ones are stored in a
+    // cycle listed in full, their row counted in the others.
+    const int jbt = std::abs(P.Jbt(ph));
+    if (jbt == 5 || P.Hel(ph) == 2 || (jbt == 1 && P.Isy(ph) == -2)) return;
+    const bool spherical = mag_flag == 1;
+    for (int j = 1; j <= P.Nat(ph); ++j) {
+        const int u = offset + j;
+        if (!Carries_Moment(st, ph, u)) continue;
+        const int nt = st.At.N_t(u);
+        if (spherical) {
+            if (listed_in_full) {
+                const Spherical_Components sc = Spherical_To_Axes(st, ph, u, Moment::Rm, R);
+                Store_Moment_Row(st, ph, ++row, sc.x, sc.sigma);
+            } else if (nt == 1 || nt == 3) {
+                ++row;
+            }
+            continue;
+        }
+        std::array<double, 3> x{}, sigma{};
+        for (int i = 0; i < 3; ++i) {
+            const int c = Moment::Rx + i;
+            x[std::size_t(i)] = X(u, c);
+            if (st.At.Atom_Code(u, c) != 0) sigma[std::size_t(i)] = R.atom(u, c).sigma;
+        }
+        Store_Moment_Row(st, ph, ++row, x, sigma);
+    }
+}
+
+void Repair_Shifted_Values(Engine_State& st, Shift_Record& R, bool listed_in_full) {
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
         if (st.Ph.Phase_Excluded(ph) != 0) continue;
         Take_Displaced_Positions(st, R, ph);
         Keep_Helix_Orthogonal(st, R, ph);
+        Store_Moment_Rows(st, R, ph, listed_in_full);
         bool further_bounded = false;
         for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
             if (!takes_part(st, n) || st.PP.Contrib(ph, n) == 0) continue;

@@ -100,7 +100,7 @@ void Write_Cycle_Results(Engine_State& st, Shift_Record shifts, int marker) {
     const int cycle = L.Cycle;
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
         if (takes_part(st, n) && st.Pat.Iwg(n) == 1) L.Fit_Label[static_cast<std::size_t>(n)] = "M.L.";
-    L.Full_Listing = cycle == st.Ctl.NCY || marker == 123;
+    L.Full_Listing = Listed_In_Full(st, cycle, marker);
     L.Out_Listing = L.Full_Listing || st.Ctl.ISHOR == 0;
 
     cycle_header(st, L, marker);

@@ -182,7 +182,7 @@ int trunc_int(double v) { return int(std::trunc(v)); }
 
 // Moments of a symmetry-mode phase built from its amplitudes: one line per magnetic atom, with the
 // modulus and its first-order standard deviation.
-void mode_moments(Engine_State& st, const Cycle_Listing& L, int nat, int ph, int offset, std::vector<Moment_Row>& rows) {
+void mode_moments(const Engine_State& st, const Cycle_Listing& L, int nat, int ph, int offset, std::vector<Moment_Row>& rows) {
     const Listing_Cell c = listing_cell(st, L.Shifts, ph);
     // The moments are listed from the amplitudes as they stood before this cycle's shifts, as they
     // were when the amplitudes moved with their own listing after this section.
@@ -204,7 +204,6 @@ void mode_moments(Engine_State& st, const Cycle_Listing& L, int nat, int ph, int
         if (L.Out_Listing) Put_Lines(Run_Unit::Listing, f, v);
         if (L.Full_Listing) Put_Lines(Run_Unit::Summary, f, v);
         rows.push_back(r);
-        Store_Moment_Row(st, ph, int(rows.size()), r.m, r.sigma);
     }
 }
 
@@ -358,7 +357,7 @@ bool Moments_From_Modes(const Engine_State& st, int ph, int mag_flag) {
            !st.Rec.Mag_Vector_Modes[std::size_t(ph - 1)].empty();
 }
 
-void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, int ph, int offset, int mag_flag) {
+void Write_Magnetic_Cycle_Results(const Engine_State& st, Cycle_Listing& L, int nat, int ph, int offset, int mag_flag) {
     domains(st, L, ph);
     const auto& P = st.Ph;
     const int last = (std::abs(P.Jbt(ph)) == 5 || P.Isy(ph) == -2) ? 15 : 12;
@@ -366,13 +365,11 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
     const Listing_Cell cell = listing_cell(st, L.Shifts, ph);
     const bool rpa = L.Full_Listing && st.Ctl.JCIL >= 1 && Tessera::unit_connected(Run_Unit::Rpa);
     const auto& X = st.At.Atom_Par;
-    int row = 0;
     std::vector<Moment_Row> rows;
     const bool mode_path = Moments_From_Modes(st, ph, mag_flag);
     if (mode_path) mode_moments(st, L, nat, ph, offset, rows);
     for (int j = 1; j <= (mode_path ? 0 : nat); ++j) {
         const int u = offset + j;
-        const int nt = st.At.N_t(u);
         if (!Carries_Moment(st, ph, u)) continue;
         Slot_Moves mv = slot_moves(st, L, u, last);
         const std::string label(st.At.Atom_Label(u).view());
@@ -447,10 +444,7 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
                 }
                 Put_Lines(Run_Unit::Summary, "(1x,a,1x,3(f8.3,'(',f6.3,')',1x))",
                           {"    ", sc.x[0], sc.sigma[0], sc.x[1], sc.sigma[1], sc.x[2], sc.sigma[2]});
-                Store_Moment_Row(st, ph, ++row, sc.x, sc.sigma);
                 rows.push_back({sc.x, sc.sigma, x(5)});
-            } else if (nt == 1 || nt == 3) {
-                ++row;
             }
             if (imag) {
                 if (L.Out_Listing)
@@ -486,7 +480,6 @@ void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, i
             if (L.Out_Listing)
                 Put_Lines(Run_Unit::Listing, "(1x,a,2x,3(3f7.3,1x),2(f8.4,1x),3f7.4)",
                           {label, x(6), d(6), sg(6), x(7), d(7), sg(7), x(8), d(8), sg(8), mm.M, sM, x(12), d(12), sg(12)});
-            Store_Moment_Row(st, ph, ++row, {x(6), x(7), x(8)}, {sg(6), sg(7), sg(8)});
             rows.push_back({{x(6), x(7), x(8)}, {sg(6), sg(7), sg(8)}, x(5)});
             if (imag) {
                 Moment_Modulus mi;

@@ -159,6 +159,7 @@ TEST(MagneticListing, SymmetryModeMomentsAndMagnetisation) {
     auto& st = *r.st;
     st.Ph.Jbt(1) = -6;
     st.Ph.Isy(1) = 2;
+    st.Ph.SHUB_INPUT(1) = 1; // given by its magnetic group: the cycle lists its moments
     st.At.N_t(1) = st.At.N_t(2) = 1;
     st.Rec.N_amplitudes(1) = 0;
     st.Rec.N_mag_amplitudes(1) = 1;
@@ -176,6 +177,8 @@ TEST(MagneticListing, SymmetryModeMomentsAndMagnetisation) {
     st.PP.Prof_Mult(1, 98, 1) = 1.0f;
     st.Dyn.RJAC(1, 1) = 1.0e-4f;
     r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
+    // The shift step fills the moment store; the listing lists the same moments.
+    EXPECT_NEAR(st.Rec.Mag_Moment_Cryst(1, 1, 1), 3.0f, 1e-5);
     refine::Write_Magnetic_Cycle_Results(st, r.L, 2, 1, 0, 0);
     const auto out = r.out(), sum = r.sum();
     const std::vector<std::string> want_out{" Ca1       3.0000  0.0300   0.0000  0.0000   2.0000  0.0200   3.6056   0.0273",

@@ -281,7 +281,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
 
         // Results of the cycle.
         Write_Message_Ints(st.Msg, " Writing results for cycle", std::array{c});
-        Write_Cycle_Results(st, Apply_Shifts(st, c), marker);
+        Write_Cycle_Results(st, Apply_Shifts(st, c, marker), marker);
         Fourier_Filter_Backgrounds(st);
 
         // Live plot and finish request (the console build has neither).
@@ -345,7 +345,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                 Stop_Warning_Message(st.Msg, " => Non-finite chi2 at cycle " + I(c, 4) + ": check the data and the model", 1);
             st.Rec.Chi2_Global = chi2f;
         }
-        Write_Cycle_Results(st, Apply_Shifts(st, c), 123);
+        Write_Cycle_Results(st, Apply_Shifts(st, c, 123), 123);
         Fourier_Filter_Backgrounds(st);
         break;
     }

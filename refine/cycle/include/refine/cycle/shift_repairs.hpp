@@ -72,11 +72,16 @@ void Take_Displaced_Positions(Engine_State& st, Shift_Record& R, int ph);
 // Rphi refined).
 void Keep_Helix_Orthogonal(Engine_State& st, const Shift_Record& R, int ph);
 
-// Every repair of the cycle, in the order the cycle is listed: per phase its displaced positions and
-// helix moments, per pattern it contributes
+// The rows of the moment store (the moments along a, b, c the result files read) of magnetic phase ph:
+// those built from mode amplitudes, moments along the axes, and spherical moments when the cycle is
+// listed in full.
+void Store_Moment_Rows(Engine_State& st, const Shift_Record& R, int ph, bool listed_in_full);
+
+// Every repair of the cycle, in the order the cycle is listed: per phase its displaced positions,
+// helix moments and moment rows, per pattern it contributes
 // to, its profile slots and values, its further parameters with the first of those patterns, its cell,
 // its March-Dollase directions;
 // then the global values of every powder pattern.
-void Repair_Shifted_Values(Engine_State& st, Shift_Record& R);
+void Repair_Shifted_Values(Engine_State& st, Shift_Record& R, bool listed_in_full);
 
 } // namespace refine

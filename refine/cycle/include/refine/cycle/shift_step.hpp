@@ -137,7 +137,14 @@ inline float R_gl(const Engine_State& st) { return st.Ctl.RELAX[3]; }
 // and domains, then per pattern their profile slots, propagation vectors and further parameters, then
 // the global parameters of every pattern), with the clean-up of magnetic slots and the normalisation
 // of domain populations that belong to the move; last the repairs of values the model cannot use
-// (Repair_Shifted_Values), whose messages the record keeps for the listing.
-Shift_Record Apply_Shifts(Engine_State& st, int cycle);
+// (Repair_Shifted_Values), whose messages the record keeps for the listing. marker: as the listing of
+// the cycle takes it (123 for the converged cycle).
+Shift_Record Apply_Shifts(Engine_State& st, int cycle, int marker = 0);
+
+// A cycle is listed in full (.sum and .rpa too) when it is the last one (NCY) or the converged one
+// (marker 123).
+inline bool Listed_In_Full(const Engine_State& st, int cycle, int marker) {
+    return cycle == st.Ctl.NCY || marker == 123;
+}
 
 } // namespace refine

@@ -1,8 +1,8 @@
 // The magnetic section of the per-cycle listing: the domain populations and the magnetic parameters
-// of every magnetic atom with their shifts (moved by the shift step), the lines of each moment
-// description, the moduli of the moments with their standard deviations, the moment store the
-// result files read, the moment restraints and the magnetisation of the cell; moments built from
-// magnetic modes.
+// of every magnetic atom with their shifts (moved by the shift step, which also fills the moment
+// store the result files read), the lines of each moment description, the moduli of the moments
+// with their standard deviations, the moment restraints and the magnetisation of the cell; moments
+// built from magnetic modes.
 #pragma once
 
 #include <array>
@@ -23,7 +23,7 @@ bool Carries_Moment(const Engine_State& st, int ph, int u);
 bool Moments_From_Modes(const Engine_State& st, int ph, int mag_flag);
 
 // The section of phase ph (nat atoms after offset): mag_flag 1 for spherical components.
-void Write_Magnetic_Cycle_Results(Engine_State& st, Cycle_Listing& L, int nat, int ph, int offset, int mag_flag);
+void Write_Magnetic_Cycle_Results(const Engine_State& st, Cycle_Listing& L, int nat, int ph, int offset, int mag_flag);
 
 // Modulus |C (R / (a, b, c))| of a moment along the unit axes with its standard deviation from the
 // covariances of the three refined components (slots first..first+2 of atom u), G the metric of the
