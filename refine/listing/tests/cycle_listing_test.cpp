@@ -136,7 +136,7 @@ TEST(CycleListing, ConvergedCycleIsTheFinalListingWithZeroShifts) {
     auto& st = *r.st;
     solution(st);
     for (int k = 1; k <= st.Ctl.MAXS; ++k) st.Dyn.VX(k) = 0.0f;
-    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 3), 123); }), "");
+    ASSERT_EQ(stop_of([&] { refine::Write_Cycle_Results(st, refine::Apply_Shifts(st, 3, 123), 123); }), "");
     const auto out = r.out();
     ASSERT_GE(out.size(), 5u);
     EXPECT_EQ(out[2], " => CYCLE No.:    3");
