@@ -727,21 +727,23 @@ template <bool Wide>
             }
         }
     }
-    for (int p = 0; p < panels; ++p) {
-        v4d acc[5][2];
-        for (auto& a : acc) a[0] = a[1] = v4d{};
-        for (int i = 0; i < nf; ++i) {
-            if (pan[std::size_t(i)] != p) continue;
-            v4d t0, t1;
-            __builtin_memcpy(&t0, &T[std::size_t(i) * 8], sizeof t0);
-            __builtin_memcpy(&t1, &T[std::size_t(i) * 8 + 4], sizeof t1);
-            for (int e = 0; e < 5; ++e) {
-                const double m = mu[e][i];
-                acc[e][0] += m * t0;
-                acc[e][1] += m * t1;
-            }
+    // One sweep, each node adding into its own panel's moments (the panels' sums are independent).
+    std::fill(cw, cw + std::size_t(panels) * 40, 0.0);
+    for (int i = 0; i < nf; ++i) {
+        v4d t0, t1;
+        __builtin_memcpy(&t0, &T[std::size_t(i) * 8], sizeof t0);
+        __builtin_memcpy(&t1, &T[std::size_t(i) * 8 + 4], sizeof t1);
+        double* a = &cw[std::size_t(pan[std::size_t(i)]) * 40];
+        for (int e = 0; e < 5; ++e) {
+            const double m = mu[e][i];
+            v4d a0, a1;
+            __builtin_memcpy(&a0, a + 8 * e, sizeof a0);
+            __builtin_memcpy(&a1, a + 8 * e + 4, sizeof a1);
+            a0 += m * t0;
+            a1 += m * t1;
+            __builtin_memcpy(a + 8 * e, &a0, sizeof a0);
+            __builtin_memcpy(a + 8 * e + 4, &a1, sizeof a1);
         }
-        for (int e = 0; e < 5; ++e) __builtin_memcpy(&cw[std::size_t(p * 5 + e) * 8], acc[e], sizeof acc[e]);
     }
     clean_upper<Wide>();
 }
@@ -838,6 +840,17 @@ typedef std::int32_t v8i __attribute__((vector_size(32)));
     return e * reinterpret_cast<v8f>((127 - n) << 23);
 }
 
+// exp_neg holds its argument at 87: where every lane lies beyond, the Gaussian part is the one value
+// G_far (the same bits as computed), and the exponential is left out. Most node-point pairs of a wide
+// window are that far from each other.
+[[gnu::always_inline]] inline bool near8(v8f q) {
+    const v8i m = reinterpret_cast<v8i>(q) < v8i{} + std::bit_cast<std::int32_t>(87.0f);
+    std::uint64_t h[4];
+    __builtin_memcpy(h, &m, sizeof h);
+    return (h[0] | h[1] | h[2] | h[3]) != 0;
+}
+[[gnu::always_inline]] inline v8f far_gauss8(float iH) { return cGauss * exp_neg8(v8f{} + 87.0f) * iH; }
+
 // Points go through the kernels Groups vectors at a time: the independent sums of the groups
 // overlap in the processor where one group's chain of dependent operations would leave it idle.
 constexpr int Groups = 1;
@@ -848,6 +861,7 @@ constexpr std::size_t Block_Points = 8 * Groups;
                                                    v8f (&o)[Groups][6]) {
     const float gamma = t.Gamma;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
+    const v8f G_far = far_gauss8(iH);
     v8f wp[Groups], wx[Groups], wg[Groups], we[Groups], ps[Groups], pd[Groups], mp[Groups];
     for (int u = 0; u < Groups; ++u) wp[u] = wx[u] = wg[u] = we[u] = ps[u] = pd[u] = mp[u] = v8f{};
     for (int l = 0; l < Lanes; ++l) {
@@ -861,7 +875,7 @@ constexpr std::size_t Block_Points = 8 * Groups;
                 const v8f dlt = d0[u] - Z;
                 const v8f r = cArg * dlt * iH;
                 const v8f q = r * r;
-                const v8f G = cGauss * exp_neg8(q) * iH;
+                const v8f G = near8(q) ? cGauss * exp_neg8(q) * iH : G_far;
                 const v8f gx0 = c8ln2 * dlt * G * iH * iH;
                 const v8f gH = (2.0f * q - 1.0f) * G * iH;
                 const v8f d2 = 4.0f * dlt * dlt;
@@ -913,6 +927,7 @@ constexpr std::size_t Block_Points = 8 * Groups;
     const float gamma = t.Gamma;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const float cLg = cLor * gamma;
+    const v8f G_far = far_gauss8(iH);
     for (int u = 0; u < Groups; ++u) {
         v8f acc[Lanes];
         for (v8f& a : acc) a = v8f{};
@@ -922,7 +937,7 @@ constexpr std::size_t Block_Points = 8 * Groups;
                 const v8f dlt = d0[u] - t.Z[std::size_t(e)];
                 const v8f r = cArg * dlt * iH;
                 const v8f q = r * r;
-                const v8f G = cGauss * exp_neg8(q) * iH;
+                const v8f G = near8(q) ? cGauss * exp_neg8(q) * iH : G_far;
                 const v8f d2 = 4.0f * dlt * dlt;
                 const v8f ie = 1.0f / (d2 + H2);
                 const v8f L = cLg * ie;
