@@ -99,6 +99,25 @@ TEST(RunChunks, ThePoolOfARunServesEveryCall) {
     }
 }
 
+TEST(RunChunks, ThreadsFollowTheWorkAndTheRoundsOfChunks) {
+    // No more threads than the work pays for, and none that leave the rounds of chunks as they are:
+    // 32 chunks take 3 rounds on 11 threads as on 15.
+    struct Case {
+        double work;
+        int chunks, threads, want;
+    } const cases[] = {{1.0e9, 32, 15, 11}, {1.0e9, 32, 8, 8}, {1.0e9, 32, 40, 32}, {1.0e9, 128, 15, 15},
+                       {1.0e9, 49, 15, 13}, {3000.0, 32, 15, 1}, {30000.0, 32, 15, 5}, {1.0e9, 0, 8, 1}};
+    for (const Case& c : cases) EXPECT_EQ(Work_Threads(c.work, c.chunks, c.threads), c.want) << c.chunks << " " << c.threads;
+    // More threads offered never give fewer, nor more rounds.
+    for (int K : {1, 7, 32, 49, 128})
+        for (int t = 1; t < 40; ++t) {
+            const int a = Work_Threads(1.0e9, K, t), b = Work_Threads(1.0e9, K, t + 1);
+            EXPECT_LE(a, b) << K << " " << t;
+            EXPECT_LE(a, t);
+            EXPECT_EQ((K + a - 1) / a, (K + std::min(t, K) - 1) / std::min(t, K)) << K << " " << t;
+        }
+}
+
 TEST(RefinementCycles, PointChunksBalanceTheWork) {
     // The synthetic job splits into several chunks, each a run of points, of about equal work.
     Synthetic_Job job;
