@@ -38,18 +38,32 @@ int Cycle_Threads() {
 
 namespace {
 
-// Prefix sums of the work of the computed points pts: a point costs one unit and one more per
+// The reflections reaching each computed point (first and last, 0 for none), decoded once a pass.
+struct Point_Ranges {
+    std::vector<int> first, last;
+};
+
+// Prefix sums of the work of the computed points: a point costs one unit and one more per
 // reflection reaching it.
-std::vector<double> point_work(const Engine_State& st, int n, const std::vector<int>& pts) {
-    const auto& D = st.Dyn;
-    const int maxr = st.Dims.MaxREFLX;
-    std::vector<double> work(pts.size() + 1, 0.0);
-    for (std::size_t q = 0; q < pts.size(); ++q) {
-        const auto k = Decode_KR(D.KR(pts[q], n), maxr);
-        const int refl = k.first != 0 && k.last != 0 ? std::max(0, k.last - k.first + 1) : 0;
+std::vector<double> point_work(const Point_Ranges& r) {
+    std::vector<double> work(r.first.size() + 1, 0.0);
+    for (std::size_t q = 0; q < r.first.size(); ++q) {
+        const int refl = r.first[q] != 0 && r.last[q] != 0 ? std::max(0, r.last[q] - r.first[q] + 1) : 0;
         work[q + 1] = work[q] + 1.0 + refl;
     }
     return work;
+}
+
+Point_Ranges point_ranges(const Engine_State& st, int n, const std::vector<int>& pts) {
+    Point_Ranges r;
+    r.first.resize(pts.size());
+    r.last.resize(pts.size());
+    for (std::size_t q = 0; q < pts.size(); ++q) {
+        const auto k = Decode_KR(st.Dyn.KR(pts[q], n), st.Dims.MaxREFLX);
+        r.first[q] = k.first;
+        r.last[q] = k.last;
+    }
+    return r;
 }
 
 std::vector<std::size_t> chunks_of(const std::vector<double>& work, int npar) {
@@ -79,7 +93,7 @@ std::vector<std::size_t> chunks_of(const std::vector<double>& work, int npar) {
 } // namespace
 
 std::vector<std::size_t> Point_Chunks(const Engine_State& st, int n, const std::vector<int>& pts, int npar) {
-    return chunks_of(point_work(st, n, pts), npar);
+    return chunks_of(point_work(point_ranges(st, n, pts)), npar);
 }
 
 void Begin_Axial_Peaks(const Engine_State& st, Reflection_Work& rw, int n, int nrefl) {
@@ -113,28 +127,25 @@ namespace {
 // The profiles of the prepared axial-divergence peaks at the chunk's points pts[q0..q1), each peak
 // at all its points of the chunk in one call: the points it reaches within Wdt widths.
 void axial_chunk_profiles(const Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int n,
-                          const std::vector<int>& pts, std::size_t q0, std::size_t q1) {
+                          const std::vector<int>& pts, const Point_Ranges& kr, std::size_t q0, std::size_t q1) {
     pw.Axial_Ranges.clear();
     pw.Axial_Kmin = 0;
     if (rw.Axial_On.empty() || q0 >= q1) return;
     const auto& D = st.Dyn;
-    const int maxr = st.Dims.MaxREFLX;
     const int nrefl = int(rw.Axial_On.size());
     int kmin = nrefl + 1, kmax = 0;
     for (std::size_t q = q0; q < q1; ++q) {
-        const auto k = Decode_KR(D.KR(pts[q], n), maxr);
-        if (k.first == 0 || k.last == 0) continue;
-        kmin = std::min(kmin, std::max(k.first, 1));
-        kmax = std::max(kmax, std::min(k.last, nrefl));
+        if (kr.first[q] == 0 || kr.last[q] == 0) continue;
+        kmin = std::min(kmin, std::max(kr.first[q], 1));
+        kmax = std::max(kmax, std::min(kr.last[q], nrefl));
     }
     if (kmin > kmax) return;
     pw.Axial_Kmin = kmin;
     pw.Axial_Ranges.assign(std::size_t(kmax - kmin + 1), Point_Work::Axial_Range{std::numeric_limits<int>::max(), -1, 0});
     for (std::size_t q = q0; q < q1; ++q) {
         const int i = pts[q];
-        const auto k = Decode_KR(D.KR(i, n), maxr);
-        if (k.first == 0 || k.last == 0) continue;
-        for (int r = std::max(k.first, kmin); r <= std::min(k.last, kmax); ++r) {
+        if (kr.first[q] == 0 || kr.last[q] == 0) continue;
+        for (int r = std::max(kr.first[q], kmin); r <= std::min(kr.last[q], kmax); ++r) {
             if (!rw.Axial_On[std::size_t(r - 1)]) continue;
             auto& a = pw.Axial_Ranges[std::size_t(r - kmin)];
             a.Lo = std::min(a.Lo, i);
@@ -191,7 +202,10 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
 
     // Pass 1 (one thread): the points to compute and the reflections they need.
     std::vector<int> pts;
+    Point_Ranges kr;
     pts.reserve(std::size_t(npts));
+    kr.first.reserve(std::size_t(npts));
+    kr.last.reserve(std::size_t(npts));
     int last_refl = 0, nonpos = 0;
     for (int i = 1; i <= npts; ++i) {
         const auto k = Decode_KR(D.KR(i, n), maxr);
@@ -205,6 +219,8 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
             continue;
         }
         pts.push_back(i);
+        kr.first.push_back(k.first);
+        kr.last.push_back(k.last);
     }
     work.Refl.size(npar, last_refl);
     Begin_Axial_Peaks(st, work.Refl, n, last_refl);
@@ -213,7 +229,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     // reflection reaching it), taken by the threads as they come free. The chunks and the order in
     // which their partial sums enter the normal equations depend on the job alone, so the results
     // are the same on any number of threads.
-    const std::vector<double> pt_work = point_work(st, n, pts);
+    const std::vector<double> pt_work = point_work(kr);
     const std::vector<std::size_t> cut = chunks_of(pt_work, npar);
     const int K = int(cut.size()) - 1;
     if (int(work.Points.size()) < K) work.Points.resize(std::size_t(K));
@@ -222,10 +238,8 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     // reflection its points read is done.
     std::vector<int> need(std::size_t(std::max(K, 0)), 0);
     for (int c = 0; c < K; ++c)
-        for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q) {
-            const auto k = Decode_KR(D.KR(pts[q], n), maxr);
-            if (k.first != 0 && k.last != 0) need[std::size_t(c)] = std::max(need[std::size_t(c)], k.last);
-        }
+        for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q)
+            if (kr.first[q] != 0 && kr.last[q] != 0) need[std::size_t(c)] = std::max(need[std::size_t(c)], kr.last[q]);
     // Waiting chunks sleep; they are woken when the count passes one of the chunks' needs.
     std::vector<int> wake_at(need);
     std::sort(wake_at.begin(), wake_at.end());
@@ -259,12 +273,11 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         if (failed.load()) return;
         Point_Work& pw = work.Points[std::size_t(c)];
         pw.reset(npar);
-        axial_chunk_profiles(st, rw, pw, n, pts, cut[std::size_t(c)], cut[std::size_t(c) + 1]);
+        axial_chunk_profiles(st, rw, pw, n, pts, kr, cut[std::size_t(c)], cut[std::size_t(c) + 1]);
         for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q) {
             const int i = pts[q];
-            const auto k = Decode_KR(D.KR(i, n), maxr);
-            pw.KR_First = k.first;
-            pw.KR_Last = k.last;
+            pw.KR_First = kr.first[q];
+            pw.KR_Last = kr.last[q];
             steps.profile(st, rw, pw, i, n, D.TXV(i, n));
         }
         pw.Acc.finish();
