@@ -79,13 +79,19 @@ std::vector<std::size_t> chunks_of(const std::vector<double>& work, int npar) {
     const int small = std::clamp(int(total / Min_Chunk_Work), 1, Max_Chunks);
     const int big = int(std::min(double(Max_Big_Chunks), total / Big_Chunk_Work));
     const int K = std::clamp(std::max(small, big), 1, std::max(1, std::min(Max_Big_Chunks, by_memory)));
-    std::vector<std::size_t> cut(std::size_t(K) + 1, npts);
+    // A large pattern ends in smaller chunks (its last eighth of the work in pieces a quarter of the
+    // others), so that the threads run out of work together instead of waiting for the last chunk.
+    const int tail = K > Max_Chunks && K + 3 * (K / 8) <= by_memory ? K / 8 : 0;
+    std::vector<double> targets;
+    for (int c = 1; c <= K - tail; ++c) targets.push_back(total * double(c) / double(K));
+    for (int j = 1; j <= 4 * tail; ++j) targets.push_back(total * double(K - tail) / double(K) + total * double(j) / double(4 * K));
+    targets.back() = total;
+    std::vector<std::size_t> cut(targets.size() + 1, npts);
     cut[0] = 0;
     std::size_t q = 0;
-    for (int c = 1; c < K; ++c) {
-        const double target = total * double(c) / double(K);
-        while (q < npts && work[q] < target) ++q;
-        cut[std::size_t(c)] = q;
+    for (std::size_t c = 1; c < targets.size(); ++c) {
+        while (q < npts && work[q] < targets[c - 1]) ++q;
+        cut[c] = q;
     }
     return cut;
 }
