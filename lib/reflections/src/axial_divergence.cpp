@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <cmath>
 #include <numbers>
@@ -840,16 +841,16 @@ typedef std::int32_t v8i __attribute__((vector_size(32)));
     return e * reinterpret_cast<v8f>((127 - n) << 23);
 }
 
-// exp_neg holds its argument at 87: where every lane lies beyond, the Gaussian part is the one value
-// G_far (the same bits as computed), and the exponential is left out. Most node-point pairs of a wide
-// window are that far from each other.
-[[gnu::always_inline]] inline bool near8(v8f q) {
-    const v8i m = reinterpret_cast<v8i>(q) < v8i{} + std::bit_cast<std::int32_t>(87.0f);
-    std::uint64_t h[4];
-    __builtin_memcpy(h, &m, sizeof h);
-    return (h[0] | h[1] | h[2] | h[3]) != 0;
-}
+// exp_neg holds its argument at 87: for a node 5.7 widths or more from every point of a block the
+// Gaussian part is the one value G_far (the same bits the exponential gives there: 5.7 widths make
+// the argument above 90), so the exponential is left out. Most node-point pairs of a wide window are
+// that far apart. Nodes between the bounds (or any bound not a number) take the exponential.
+struct Near_Band {
+    float lo, hi; // a node lies far when Z <= lo or Z >= hi
+};
+[[gnu::always_inline]] inline bool far_node(const Near_Band& b, float Z) { return Z <= b.lo || Z >= b.hi; }
 [[gnu::always_inline]] inline v8f far_gauss8(float iH) { return cGauss * exp_neg8(v8f{} + 87.0f) * iH; }
+constexpr float Far_Widths = 5.7f;
 
 // Points go through the kernels Groups vectors at a time: the independent sums of the groups
 // overlap in the processor where one group's chain of dependent operations would leave it idle.
@@ -857,8 +858,8 @@ constexpr int Groups = 1;
 constexpr std::size_t Block_Points = 8 * Groups;
 
 // The profile and its derivatives at the points d0 = tth - tth0 (profile_from_sums on each).
-[[gnu::always_inline]] inline void table_profiles8(const Axial_Peak& t, const v8f (&d0)[Groups], float eta,
-                                                   v8f (&o)[Groups][6]) {
+[[gnu::always_inline]] inline void table_profiles8(const Axial_Peak& t, const v8f (&d0)[Groups], const Near_Band& band,
+                                                   float eta, v8f (&o)[Groups][6]) {
     const float gamma = t.Gamma;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const v8f G_far = far_gauss8(iH);
@@ -875,7 +876,7 @@ constexpr std::size_t Block_Points = 8 * Groups;
                 const v8f dlt = d0[u] - Z;
                 const v8f r = cArg * dlt * iH;
                 const v8f q = r * r;
-                const v8f G = near8(q) ? cGauss * exp_neg8(q) * iH : G_far;
+                const v8f G = far_node(band, Z) ? G_far : cGauss * exp_neg8(q) * iH;
                 const v8f gx0 = c8ln2 * dlt * G * iH * iH;
                 const v8f gH = (2.0f * q - 1.0f) * G * iH;
                 const v8f d2 = 4.0f * dlt * dlt;
@@ -922,8 +923,8 @@ constexpr std::size_t Block_Points = 8 * Groups;
     }
 }
 
-[[gnu::always_inline]] inline void table_values8(const Axial_Peak& t, const v8f (&d0)[Groups], float eta,
-                                                 v8f (&o)[Groups]) {
+[[gnu::always_inline]] inline void table_values8(const Axial_Peak& t, const v8f (&d0)[Groups], const Near_Band& band,
+                                                 float eta, v8f (&o)[Groups]) {
     const float gamma = t.Gamma;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const float cLg = cLor * gamma;
@@ -934,10 +935,11 @@ constexpr std::size_t Block_Points = 8 * Groups;
         for (int b = 0; b < t.Count; b += Lanes)
             for (int l = 0; l < Lanes; ++l) {
                 const int e = b + l;
-                const v8f dlt = d0[u] - t.Z[std::size_t(e)];
+                const float Z = t.Z[std::size_t(e)];
+                const v8f dlt = d0[u] - Z;
                 const v8f r = cArg * dlt * iH;
                 const v8f q = r * r;
-                const v8f G = near8(q) ? cGauss * exp_neg8(q) * iH : G_far;
+                const v8f G = far_node(band, Z) ? G_far : cGauss * exp_neg8(q) * iH;
                 const v8f d2 = 4.0f * dlt * dlt;
                 const v8f ie = 1.0f / (d2 + H2);
                 const v8f L = cLg * ie;
@@ -951,11 +953,23 @@ constexpr std::size_t Block_Points = 8 * Groups;
 }
 
 // The points of a block from tth (the last repeated past m).
-[[gnu::always_inline]] inline void offsets8(const float* tth, std::size_t i, std::size_t m, float tth0,
-                                            v8f (&d0)[Groups]) {
+// The points of a block from tth (the last repeated past m), and the band of nodes near any of them
+// for a peak of width gamma.
+[[gnu::always_inline]] inline void offsets8(const float* tth, std::size_t i, std::size_t m, float tth0, float gamma,
+                                            v8f (&d0)[Groups], Near_Band& band) {
     float x[Block_Points];
     for (std::size_t j = 0; j < Block_Points; ++j) x[j] = tth[std::min(i + j, m - 1)] - tth0;
     for (int u = 0; u < Groups; ++u) d0[u] = load8(x + 8 * u);
+    float lo = x[0], hi = x[0];
+    bool finite = true;
+    for (std::size_t j = 0; j < Block_Points; ++j) {
+        finite = finite && std::isfinite(x[j]);
+        lo = std::min(lo, x[j]);
+        hi = std::max(hi, x[j]);
+    }
+    const float reach = Far_Widths * gamma;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    band = finite && std::isfinite(reach) ? Near_Band{lo - reach, hi + reach} : Near_Band{nan, nan};
 }
 
 template <bool Wide>
@@ -964,8 +978,9 @@ template <bool Wide>
     if (p.Form == Axial_Peak::Kind::Table) {
         for (std::size_t i = 0; i < m; i += Block_Points) {
             v8f d0[Groups], o[Groups][6];
-            offsets8(tth, i, m, p.Tth0, d0);
-            table_profiles8(p, d0, eta, o);
+            Near_Band band;
+            offsets8(tth, i, m, p.Tth0, p.Gamma, d0, band);
+            table_profiles8(p, d0, band, eta, o);
             for (std::size_t j = 0; j < Block_Points && i + j < m; ++j) {
                 const auto& v = o[j / 8];
                 Axial_Point& r = out[i + j];
@@ -999,8 +1014,9 @@ template <bool Wide>
     if (p.Form == Axial_Peak::Kind::Table && !(std::fabs(p.Sum_W) <= 1e-6f)) {
         for (std::size_t i = 0; i < m; i += Block_Points) {
             v8f d0[Groups], v[Groups];
-            offsets8(tth, i, m, p.Tth0, d0);
-            table_values8(p, d0, eta, v);
+            Near_Band band;
+            offsets8(tth, i, m, p.Tth0, p.Gamma, d0, band);
+            table_values8(p, d0, band, eta, v);
             for (std::size_t j = 0; j < Block_Points && i + j < m; ++j) out[i + j] = v[j / 8][j % 8];
         }
         clean_upper<Wide>();
