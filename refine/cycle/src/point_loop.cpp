@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <span>
 #include <thread>
 #include <vector>
@@ -109,31 +110,83 @@ void Begin_Axial_Peaks(const Engine_State& st, Reflection_Work& rw, int n, int n
     if (rw.Axial_Eta.size() < std::size_t(nrefl)) rw.Axial_Eta.resize(std::size_t(nrefl));
 }
 
-void Prepare_Axial_Peak(const Engine_State& st, Reflection_Work& rw, int n, int k) {
+namespace {
+
+// What the peak of reflection k is made from, as the constant-wavelength point step hands it to the
+// profile.
+struct Axial_Args {
+    float H = 0, S_L = 0, D_L = 0, Pos = 0;
+};
+
+// Marks the peak of reflection k (its eta with it) when its profile takes the axial-divergence shape
+// with the asymmetry on, and gives what it is made from.
+bool mark_axial_peak(const Engine_State& st, Reflection_Work& rw, int n, int k, Axial_Args& a) {
     const auto& D = st.Dyn;
     if (st.Pat.Uni(n) != 0 || k < 1 || std::size_t(k) > rw.Axial_On.size() || rw.Axial.size() < rw.Axial_On.size())
-        return;
+        return false;
     // The peaks whose profile is the axial-divergence shape with the asymmetry on, with the arguments
     // the constant-wavelength point step hands it (the step checks them before it reads a peak).
     const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
-    if (ph < 1 || ph > 16) return;
+    if (ph < 1 || ph > 16) return false;
     const int npr = st.PP.Npr(ph, n);
     const float H = D.REFS(k, Refs::Fwhm, n), tth = D.REFS(k, Refs::Position, n);
-    if ((npr != 7 && npr != 12) || !(tth <= st.Pat.AsyLim(n))) return;
+    if ((npr != 7 && npr != 12) || !(tth <= st.Pat.AsyLim(n))) return false;
     const auto pp = [&](int slot) { return st.PP.Prof_Par(ph, slot, n); };
-    const float S_L = D.SL_I(k, n) + pp(Prof::S_L);
-    const float D_L = D.DL_I(k, n) + pp(Prof::D_L);
-    TSML_Peak_Shapes::Axial_Peak_Prepare(rw.Axial[std::size_t(k - 1)], H, S_L, D_L, rw.Peak_Pos(k), true, false);
+    a = Axial_Args{H, D.SL_I(k, n) + pp(Prof::S_L), D.DL_I(k, n) + pp(Prof::D_L), rw.Peak_Pos(k)};
     rw.Axial_Eta[std::size_t(k - 1)] = npr == 7 ? D.GAM(k, n) : pp(Prof::LorStr) * H + pp(Prof::X) * tth + pp(Prof::Shape1);
     rw.Axial_On[std::size_t(k - 1)] = 1;
+    return true;
+}
+
+void make_axial_peak(Reflection_Work& rw, int k, const Axial_Args& a) {
+    TSML_Peak_Shapes::Axial_Peak_Prepare(rw.Axial[std::size_t(k - 1)], a.H, a.S_L, a.D_L, a.Pos, true, false);
+}
+
+// The marked peaks of one point loop, each made once by the first chunk that reads it (the chunks
+// that read it meanwhile wait), so that the reflection step on the calling thread, which the last
+// chunks wait for, does not make them too.
+struct Axial_Peaks_Once {
+    Reflection_Work* rw = nullptr;
+    std::vector<Axial_Args> args;                          // element reflection - 1
+    std::unique_ptr<std::atomic<unsigned char>[]> state;   // 0 to make, 1 being made, 2 made
+    void begin(Reflection_Work& w, int nrefl) {
+        rw = &w;
+        args.assign(std::size_t(std::max(nrefl, 0)), Axial_Args{});
+        state.reset(new std::atomic<unsigned char>[std::size_t(std::max(nrefl, 1))]());
+    }
+    void ensure(int k) const {
+        std::atomic<unsigned char>& s = state[std::size_t(k - 1)];
+        unsigned char v = s.load(std::memory_order_acquire);
+        if (v == 0 && s.compare_exchange_strong(v, 1, std::memory_order_acq_rel)) {
+            // Those waiting are let go even when making it fails (the failure ends the loop).
+            struct Release {
+                std::atomic<unsigned char>& s;
+                ~Release() {
+                    s.store(2, std::memory_order_release);
+                    s.notify_all();
+                }
+            } release{s};
+            make_axial_peak(*rw, k, args[std::size_t(k - 1)]);
+            return;
+        }
+        while ((v = s.load(std::memory_order_acquire)) != 2) s.wait(v, std::memory_order_acquire);
+    }
+};
+
+} // namespace
+
+void Prepare_Axial_Peak(const Engine_State& st, Reflection_Work& rw, int n, int k) {
+    Axial_Args a;
+    if (mark_axial_peak(st, rw, n, k, a)) make_axial_peak(rw, k, a);
 }
 
 namespace {
 
 // The profiles of the prepared axial-divergence peaks at the chunk's points pts[q0..q1), each peak
 // at all its points of the chunk in one call: the points it reaches within Wdt widths.
-void axial_chunk_profiles(const Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int n,
-                          const std::vector<int>& pts, const Point_Ranges& kr, std::size_t q0, std::size_t q1) {
+void axial_chunk_profiles(const Engine_State& st, const Reflection_Work& rw, const Axial_Peaks_Once& once,
+                          Point_Work& pw, int n, const std::vector<int>& pts, const Point_Ranges& kr, std::size_t q0,
+                          std::size_t q1) {
     pw.Axial_Ranges.clear();
     pw.Axial_Kmin = 0;
     if (rw.Axial_On.empty() || q0 >= q1) return;
@@ -146,6 +199,9 @@ void axial_chunk_profiles(const Engine_State& st, const Reflection_Work& rw, Poi
         kmax = std::max(kmax, std::min(kr.last[q], nrefl));
     }
     if (kmin > kmax) return;
+    // Every marked peak the chunk's points read is made before any is read.
+    for (int r = kmin; r <= kmax; ++r)
+        if (rw.Axial_On[std::size_t(r - 1)]) once.ensure(r);
     pw.Axial_Kmin = kmin;
     pw.Axial_Ranges.assign(std::size_t(kmax - kmin + 1), Point_Work::Axial_Range{std::numeric_limits<int>::max(), -1, 0});
     for (std::size_t q = q0; q < q1; ++q) {
@@ -230,6 +286,8 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     }
     work.Refl.size(npar, last_refl);
     Begin_Axial_Peaks(st, work.Refl, n, last_refl);
+    Axial_Peaks_Once axial;
+    axial.begin(work.Refl, last_refl);
 
     // Pass 2: the points in chunks of about equal work (a point costs one profile evaluation per
     // reflection reaching it), taken by the threads as they come free. The chunks and the order in
@@ -258,7 +316,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
             std::size_t next = 0;
             for (int r = 1; r <= last_refl; ++r) {
                 steps.reflection(st, work.Refl, r, n, errG, errL);
-                Prepare_Axial_Peak(st, work.Refl, n, r);
+                mark_axial_peak(st, work.Refl, n, r, axial.args[std::size_t(r - 1)]);
                 done.store(r, std::memory_order_release);
                 if (next < wake_at.size() && r >= wake_at[next]) {
                     while (next < wake_at.size() && r >= wake_at[next]) ++next;
@@ -279,7 +337,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         if (failed.load()) return;
         Point_Work& pw = work.Points[std::size_t(c)];
         pw.reset(npar);
-        axial_chunk_profiles(st, rw, pw, n, pts, kr, cut[std::size_t(c)], cut[std::size_t(c) + 1]);
+        axial_chunk_profiles(st, rw, axial, pw, n, pts, kr, cut[std::size_t(c)], cut[std::size_t(c) + 1]);
         for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q) {
             const int i = pts[q];
             pw.KR_First = kr.first[q];
