@@ -262,7 +262,19 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     const int npar = st.Ctl.MAXS;
     const bool back = bool(P.Back_Cycle(n));
 
-    // Pass 1 (one thread): the points to compute and the reflections they need.
+    // Pass 1: the points to compute and the reflections they need, the codes decoded on the run's
+    // threads (two divisions a point), the points gathered in order on this one.
+    thread_local std::vector<KR_Range> own_codes;
+    std::vector<KR_Range>& codes = own_codes; // this thread's, for the chunks on the others too
+    codes.resize(std::size_t(std::max(npts, 0)));
+    {
+        constexpr int Per_Chunk = 4096;
+        const int chunks = (npts + Per_Chunk - 1) / Per_Chunk;
+        Run_Chunks(chunks, Work_Threads(0.25 * double(npts), chunks, threads), [&](int c, int) {
+            const int last = std::min(npts, (c + 1) * Per_Chunk);
+            for (int i = c * Per_Chunk + 1; i <= last; ++i) codes[std::size_t(i - 1)] = Decode_KR(D.KR(i, n), maxr);
+        });
+    }
     std::vector<int> pts;
     Point_Ranges kr;
     pts.reserve(std::size_t(npts));
@@ -270,7 +282,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     kr.last.reserve(std::size_t(npts));
     int last_refl = 0, nonpos = 0;
     for (int i = 1; i <= npts; ++i) {
-        const auto k = Decode_KR(D.KR(i, n), maxr);
+        const KR_Range k = codes[std::size_t(i - 1)];
         if (k.excluded) continue;
         ++P.Npts_Used(n);
         if (k.first != 0 && k.last != 0) {
