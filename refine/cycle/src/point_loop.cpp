@@ -103,6 +103,10 @@ std::vector<std::size_t> Point_Chunks(const Engine_State& st, int n, const std::
     return chunks_of(point_work(point_ranges(st, n, pts)), npar);
 }
 
+std::vector<std::size_t> Point_Chunks_Of_Work(const std::vector<double>& work, int npar) {
+    return work.empty() ? std::vector<std::size_t>{0, 0} : chunks_of(work, npar);
+}
+
 void Begin_Axial_Peaks(const Engine_State& st, Reflection_Work& rw, int n, int nrefl) {
     rw.Axial_On.assign(std::size_t(std::max(nrefl, 0)), 0);
     if (st.Pat.Uni(n) != 0 || nrefl <= 0) return;

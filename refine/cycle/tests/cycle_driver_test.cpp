@@ -137,6 +137,27 @@ TEST(RefinementCycles, PointChunksBalanceTheWork) {
     for (std::size_t c = 1; c < cut.size(); ++c) EXPECT_LT(cut[c - 1], cut[c]);
 }
 
+TEST(RefinementCycles, ALargePatternEndsInSmallerChunks) {
+    // Points of equal work: a small pattern in chunks of equal size; a large one in many, its last
+    // eighth of the work in chunks a quarter of the others, so that the threads run out together.
+    const auto prefix = [](int npts, double each) {
+        std::vector<double> w(std::size_t(npts) + 1, 0.0);
+        for (int q = 0; q < npts; ++q) w[std::size_t(q) + 1] = w[std::size_t(q)] + each;
+        return w;
+    };
+    const auto small = Point_Chunks_Of_Work(prefix(6000, 20.0), 32);
+    ASSERT_EQ(small.size(), 33u);
+    for (std::size_t c = 1; c < small.size(); ++c) EXPECT_NEAR(double(small[c] - small[c - 1]), 187.5, 1.0);
+    const auto big = Point_Chunks_Of_Work(prefix(54000, 200.0), 63);
+    ASSERT_EQ(big.size(), 128u + 48u + 1u);
+    EXPECT_EQ(big.front(), 0u);
+    EXPECT_EQ(big.back(), 54000u);
+    for (std::size_t c = 1; c < big.size(); ++c) {
+        const double size = double(big[c] - big[c - 1]);
+        EXPECT_NEAR(size, c <= 112 ? 421.875 : 105.47, 1.0) << c;
+    }
+}
+
 TEST(RefinementCycles, ThreadCountFromTheEnvironment) {
     setenv("CRVK_THREADS", "3", 1);
     EXPECT_EQ(Cycle_Threads(), 3);
