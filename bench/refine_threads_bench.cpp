@@ -26,8 +26,9 @@
 //   big-job cycle on 8 threads, about 4.3 ms of 195 (pass 1 1.0, the partial sums added 0.5, the
 //   cycle's set-up 1.4, the agreement 0.6, the solution 0.1, the listing 0.7; the reflection step runs
 //   beside the chunks), is 0.3 % of the one-thread cycle: Amdahl gives 14x on 15 cores. GSAS-II took
-//   1.35 to 1.66 s a cycle on the same machine: over 60x one thread of crvk with the asymmetry. Between runs
-//   of this busy machine a figure moves by 5 to 10 % (the PbSO4 cycles by up to 1 ms).
+//   1.14 to 1.66 s a cycle on the same machine: 55x and more one thread of crvk with the asymmetry.
+//   Between runs of this busy machine a figure moves by 5 to 10 % (the PbSO4 cycles by up to 1 ms; a
+//   third run, at load 6: PbSO4 18.1, 9.99, 7.14, 6.49 ms, FCJ 1.13x).
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
