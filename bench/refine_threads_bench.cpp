@@ -10,20 +10,25 @@
 // asymmetry at most 1.25x the cycle without; the peer at least 20x slower per cycle than one thread.
 //
 // Measured on 8 cores of the 15 of the development machine (taskset 0-7, so no all-cores row; the other
-// cores busy with other work, load 8 to 12), one run each: before, the point loop with the serial
-// reflection pass ahead of it, threads started at every call and the axial-divergence tables searched
-// at every point; after, the reflection step beside the chunks, the run's own threads, the peaks
-// prepared once and summed eight points to a vector.
+// cores busy with other work), one run each: before, the pool's threads woken through one lock, the
+// axial peaks made by the reflection step and the exponential at every node; after, each thread woken
+// on a word of its own and no more threads than shorten the rounds of chunks, the reflection codes
+// decoded once, the axial peaks made by the chunks that read them, the Gaussian part of far nodes
+// left out, a large pattern ending in smaller chunks, the agreement's point terms on the threads.
 //   job (s per cycle)     1 thread  2        4        8        speed-up at 2, 4, 8
-//   PbSO4 sym   before    0.0176    0.0114   0.00839  0.0102   1.54  2.09  1.71
-//               after     0.0191    0.0114   0.00765  0.00720  1.67  2.50  2.65
-//   PbSO4 FCJ   before    0.0424    0.0279   0.0168   0.0118   1.52  2.53  3.58
-//               after     0.0236    0.0135   0.00829  0.00699  1.74  2.84  3.37
-//   P -1 big    before    1.655     0.763    0.374    0.351    2.17  4.43  4.72
-//               after     1.596     0.818    0.409    0.198    1.95  3.91  8.05
-//   FCJ over sym on one thread: 2.41 before, 1.23 after. GSAS-II 1.16 s (before) and 1.29 s (after) a
-//   cycle: 27.5x and 54.6x one thread of crvk with the asymmetry. Between runs of this busy machine a
-//   figure moves by 5 to 10 % (the PbSO4 cycles by up to 1 ms).
+//   PbSO4 sym   before    0.0174    0.0102   0.00643  0.00675  1.70  2.70  2.57
+//               after     0.0174    0.00969  0.00595  0.00517  1.80  2.93  3.37
+//   PbSO4 FCJ   before    0.0231    0.0128   0.00868  0.00680  1.80  2.66  3.39
+//               after     0.0203    0.0116   0.00678  0.00553  1.76  2.99  3.67
+//   P -1 big    before    1.635     0.860    0.413    0.216    1.90  3.96  7.57
+//               after     1.541     0.781    0.388    0.195    1.97  3.97  7.89
+//   FCJ over sym on one thread: 1.33 before, 1.16 after (1.18 in a second run). The serial part of a
+//   big-job cycle on 8 threads, about 4.3 ms of 195 (pass 1 1.0, the partial sums added 0.5, the
+//   cycle's set-up 1.4, the agreement 0.6, the solution 0.1, the listing 0.7; the reflection step runs
+//   beside the chunks), is 0.3 % of the one-thread cycle: Amdahl gives 14x on 15 cores. GSAS-II took
+//   1.14 to 1.66 s a cycle on the same machine: 55x and more one thread of crvk with the asymmetry.
+//   Between runs of this busy machine a figure moves by 5 to 10 % (the PbSO4 cycles by up to 1 ms; a
+//   third run, at load 6: PbSO4 18.1, 9.99, 7.14, 6.49 ms, FCJ 1.13x).
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"

@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <cmath>
 #include <numbers>
@@ -727,21 +728,23 @@ template <bool Wide>
             }
         }
     }
-    for (int p = 0; p < panels; ++p) {
-        v4d acc[5][2];
-        for (auto& a : acc) a[0] = a[1] = v4d{};
-        for (int i = 0; i < nf; ++i) {
-            if (pan[std::size_t(i)] != p) continue;
-            v4d t0, t1;
-            __builtin_memcpy(&t0, &T[std::size_t(i) * 8], sizeof t0);
-            __builtin_memcpy(&t1, &T[std::size_t(i) * 8 + 4], sizeof t1);
-            for (int e = 0; e < 5; ++e) {
-                const double m = mu[e][i];
-                acc[e][0] += m * t0;
-                acc[e][1] += m * t1;
-            }
+    // One sweep, each node adding into its own panel's moments (the panels' sums are independent).
+    std::fill(cw, cw + std::size_t(panels) * 40, 0.0);
+    for (int i = 0; i < nf; ++i) {
+        v4d t0, t1;
+        __builtin_memcpy(&t0, &T[std::size_t(i) * 8], sizeof t0);
+        __builtin_memcpy(&t1, &T[std::size_t(i) * 8 + 4], sizeof t1);
+        double* a = &cw[std::size_t(pan[std::size_t(i)]) * 40];
+        for (int e = 0; e < 5; ++e) {
+            const double m = mu[e][i];
+            v4d a0, a1;
+            __builtin_memcpy(&a0, a + 8 * e, sizeof a0);
+            __builtin_memcpy(&a1, a + 8 * e + 4, sizeof a1);
+            a0 += m * t0;
+            a1 += m * t1;
+            __builtin_memcpy(a + 8 * e, &a0, sizeof a0);
+            __builtin_memcpy(a + 8 * e + 4, &a1, sizeof a1);
         }
-        for (int e = 0; e < 5; ++e) __builtin_memcpy(&cw[std::size_t(p * 5 + e) * 8], acc[e], sizeof acc[e]);
     }
     clean_upper<Wide>();
 }
@@ -838,16 +841,28 @@ typedef std::int32_t v8i __attribute__((vector_size(32)));
     return e * reinterpret_cast<v8f>((127 - n) << 23);
 }
 
+// exp_neg holds its argument at 87: for a node 5.7 widths or more from every point of a block the
+// Gaussian part is the one value G_far (the same bits the exponential gives there: 5.7 widths make
+// the argument above 90), so the exponential is left out. Most node-point pairs of a wide window are
+// that far apart. Nodes between the bounds (or any bound not a number) take the exponential.
+struct Near_Band {
+    float lo, hi; // a node lies far when Z <= lo or Z >= hi
+};
+[[gnu::always_inline]] inline bool far_node(const Near_Band& b, float Z) { return Z <= b.lo || Z >= b.hi; }
+[[gnu::always_inline]] inline v8f far_gauss8(float iH) { return cGauss * exp_neg8(v8f{} + 87.0f) * iH; }
+constexpr float Far_Widths = 5.7f;
+
 // Points go through the kernels Groups vectors at a time: the independent sums of the groups
 // overlap in the processor where one group's chain of dependent operations would leave it idle.
 constexpr int Groups = 1;
 constexpr std::size_t Block_Points = 8 * Groups;
 
 // The profile and its derivatives at the points d0 = tth - tth0 (profile_from_sums on each).
-[[gnu::always_inline]] inline void table_profiles8(const Axial_Peak& t, const v8f (&d0)[Groups], float eta,
-                                                   v8f (&o)[Groups][6]) {
+[[gnu::always_inline]] inline void table_profiles8(const Axial_Peak& t, const v8f (&d0)[Groups], const Near_Band& band,
+                                                   float eta, v8f (&o)[Groups][6]) {
     const float gamma = t.Gamma;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
+    const v8f G_far = far_gauss8(iH);
     v8f wp[Groups], wx[Groups], wg[Groups], we[Groups], ps[Groups], pd[Groups], mp[Groups];
     for (int u = 0; u < Groups; ++u) wp[u] = wx[u] = wg[u] = we[u] = ps[u] = pd[u] = mp[u] = v8f{};
     for (int l = 0; l < Lanes; ++l) {
@@ -861,7 +876,7 @@ constexpr std::size_t Block_Points = 8 * Groups;
                 const v8f dlt = d0[u] - Z;
                 const v8f r = cArg * dlt * iH;
                 const v8f q = r * r;
-                const v8f G = cGauss * exp_neg8(q) * iH;
+                const v8f G = far_node(band, Z) ? G_far : cGauss * exp_neg8(q) * iH;
                 const v8f gx0 = c8ln2 * dlt * G * iH * iH;
                 const v8f gH = (2.0f * q - 1.0f) * G * iH;
                 const v8f d2 = 4.0f * dlt * dlt;
@@ -908,21 +923,23 @@ constexpr std::size_t Block_Points = 8 * Groups;
     }
 }
 
-[[gnu::always_inline]] inline void table_values8(const Axial_Peak& t, const v8f (&d0)[Groups], float eta,
-                                                 v8f (&o)[Groups]) {
+[[gnu::always_inline]] inline void table_values8(const Axial_Peak& t, const v8f (&d0)[Groups], const Near_Band& band,
+                                                 float eta, v8f (&o)[Groups]) {
     const float gamma = t.Gamma;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const float cLg = cLor * gamma;
+    const v8f G_far = far_gauss8(iH);
     for (int u = 0; u < Groups; ++u) {
         v8f acc[Lanes];
         for (v8f& a : acc) a = v8f{};
         for (int b = 0; b < t.Count; b += Lanes)
             for (int l = 0; l < Lanes; ++l) {
                 const int e = b + l;
-                const v8f dlt = d0[u] - t.Z[std::size_t(e)];
+                const float Z = t.Z[std::size_t(e)];
+                const v8f dlt = d0[u] - Z;
                 const v8f r = cArg * dlt * iH;
                 const v8f q = r * r;
-                const v8f G = cGauss * exp_neg8(q) * iH;
+                const v8f G = far_node(band, Z) ? G_far : cGauss * exp_neg8(q) * iH;
                 const v8f d2 = 4.0f * dlt * dlt;
                 const v8f ie = 1.0f / (d2 + H2);
                 const v8f L = cLg * ie;
@@ -936,11 +953,23 @@ constexpr std::size_t Block_Points = 8 * Groups;
 }
 
 // The points of a block from tth (the last repeated past m).
-[[gnu::always_inline]] inline void offsets8(const float* tth, std::size_t i, std::size_t m, float tth0,
-                                            v8f (&d0)[Groups]) {
+// The points of a block from tth (the last repeated past m), and the band of nodes near any of them
+// for a peak of width gamma.
+[[gnu::always_inline]] inline void offsets8(const float* tth, std::size_t i, std::size_t m, float tth0, float gamma,
+                                            v8f (&d0)[Groups], Near_Band& band) {
     float x[Block_Points];
     for (std::size_t j = 0; j < Block_Points; ++j) x[j] = tth[std::min(i + j, m - 1)] - tth0;
     for (int u = 0; u < Groups; ++u) d0[u] = load8(x + 8 * u);
+    float lo = x[0], hi = x[0];
+    bool finite = true;
+    for (std::size_t j = 0; j < Block_Points; ++j) {
+        finite = finite && std::isfinite(x[j]);
+        lo = std::min(lo, x[j]);
+        hi = std::max(hi, x[j]);
+    }
+    const float reach = Far_Widths * gamma;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    band = finite && std::isfinite(reach) ? Near_Band{lo - reach, hi + reach} : Near_Band{nan, nan};
 }
 
 template <bool Wide>
@@ -949,8 +978,9 @@ template <bool Wide>
     if (p.Form == Axial_Peak::Kind::Table) {
         for (std::size_t i = 0; i < m; i += Block_Points) {
             v8f d0[Groups], o[Groups][6];
-            offsets8(tth, i, m, p.Tth0, d0);
-            table_profiles8(p, d0, eta, o);
+            Near_Band band;
+            offsets8(tth, i, m, p.Tth0, p.Gamma, d0, band);
+            table_profiles8(p, d0, band, eta, o);
             for (std::size_t j = 0; j < Block_Points && i + j < m; ++j) {
                 const auto& v = o[j / 8];
                 Axial_Point& r = out[i + j];
@@ -984,8 +1014,9 @@ template <bool Wide>
     if (p.Form == Axial_Peak::Kind::Table && !(std::fabs(p.Sum_W) <= 1e-6f)) {
         for (std::size_t i = 0; i < m; i += Block_Points) {
             v8f d0[Groups], v[Groups];
-            offsets8(tth, i, m, p.Tth0, d0);
-            table_values8(p, d0, eta, v);
+            Near_Band band;
+            offsets8(tth, i, m, p.Tth0, p.Gamma, d0, band);
+            table_values8(p, d0, band, eta, v);
             for (std::size_t j = 0; j < Block_Points && i + j < m; ++j) out[i + j] = v[j / 8][j % 8];
         }
         clean_upper<Wide>();

@@ -9,6 +9,8 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
+#include "refine/cycle/parallel_chunks.hpp"
+#include "refine/cycle/point_loop.hpp"
 
 namespace refine {
 
@@ -127,32 +129,57 @@ void Calc_Scor(Engine_State& st, int n, int cycle, int marker) {
     const auto& D = st.Dyn;
     auto& P = st.Pat;
     const int npts = std::min(P.NPTS(n), D.Y.extent(1));
+    // The terms of every point (each of its own point alone) on the run's threads; their sums then
+    // in point order on this one, as one pass would add them.
+    struct Term {
+        float yo, yc, f, ynet, w, d, t;
+        unsigned char kind; // 0 excluded, 1 variance not positive, 2 taken
+        bool bragg;
+    };
+    thread_local std::vector<Term> own;
+    std::vector<Term>& terms = own; // this thread's, for the chunks on the others too
+    terms.resize(std::size_t(std::max(npts, 0)));
+    constexpr int Per_Chunk = 2048;
+    const int chunks = (npts + Per_Chunk - 1) / Per_Chunk;
+    Run_Chunks(chunks, Work_Threads(0.5 * double(npts), chunks, Cycle_Threads()), [&](int c, int) {
+        const int last = std::min(npts, (c + 1) * Per_Chunk);
+        for (int i = c * Per_Chunk + 1; i <= last; ++i) {
+            Term& e = terms[std::size_t(i - 1)];
+            e.kind = 0;
+            if (Excluded_Point(st, D.TXV(i, n), n)) continue;
+            e.bragg = Bragg_Point(st, i, n);
+            const float var = D.VAR(i, n);
+            e.kind = 1;
+            if (!(var > 0.0f) || !std::isfinite(var)) continue;
+            e.kind = 2;
+            e.yo = D.Y(i, n);
+            const float yb = Background_Point(st, i, n);
+            e.yc = yb + D.YC(i, n);
+            e.f = e.yo - e.yc;
+            e.ynet = e.yo - yb;
+            e.w = 1.0f / var;
+            e.d = e.f * (1.0f / std::sqrt(var));
+            e.t = 0.0f;
+            if (std::fabs(e.yc) > 1.0e-10f && std::fabs(e.yo) > 1.0e-10f)
+                e.t = e.yo * std::log(std::fabs(e.yo / e.yc)) - e.f;
+        }
+    });
     Point_Sums all, bgonly;
     float ndw = 0.0f, dprev = 0.0f;
     int taken = 0, nbad = 0, nbad_b = 0;
     for (int i = 1; i <= npts; ++i) {
-        if (Excluded_Point(st, D.TXV(i, n), n)) continue;
-        const bool bragg = Bragg_Point(st, i, n);
-        const float var = D.VAR(i, n);
-        if (!(var > 0.0f) || !std::isfinite(var)) {
+        const Term& e = terms[std::size_t(i - 1)];
+        if (e.kind == 0) continue;
+        if (e.kind == 1) {
             ++nbad;
-            if (bragg) ++nbad_b;
+            if (e.bragg) ++nbad_b;
             continue;
         }
-        const float yo = D.Y(i, n);
-        const float yb = Background_Point(st, i, n);
-        const float yc = yb + D.YC(i, n);
-        const float f = yo - yc;
-        const float ynet = yo - yb;
-        const float w = 1.0f / var;
-        const float d = f * (1.0f / std::sqrt(var));
         ++taken;
-        if (taken > 1) ndw += (d - dprev) * (d - dprev);
-        float t = 0.0f;
-        if (std::fabs(yc) > 1.0e-10f && std::fabs(yo) > 1.0e-10f) t = yo * std::log(std::fabs(yo / yc)) - f;
-        all.add(yo, yc, f, ynet, w, t);
-        if (!bragg) bgonly.add(yo, yc, f, ynet, w, t);
-        dprev = d;
+        if (taken > 1) ndw += (e.d - dprev) * (e.d - dprev);
+        all.add(e.yo, e.yc, e.f, e.ynet, e.w, e.t);
+        if (!e.bragg) bgonly.add(e.yo, e.yc, e.f, e.ynet, e.w, e.t);
+        dprev = e.d;
     }
     P.Npts_Bad_Var(n) = nbad;
     P.Npts_Bad_Var_B(n) = nbad_b;

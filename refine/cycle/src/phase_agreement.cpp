@@ -288,7 +288,7 @@ Phase_Sums Walk_Phase_Threads(Engine_State& st, const Profile_Work& w, int n, in
     const double step = st.Pat.STEP(n) > 0.0f ? st.Pat.STEP(n) : 1.0;
     double work = 0.0;
     for (const int k : mine) work += 2.0 * st.Pat.Wdt(n) * std::fabs(st.Dyn.REFS(k, Refs::Fwhm, n)) / step;
-    constexpr std::size_t Per_Chunk = 16;
+    constexpr std::size_t Per_Chunk = 4; // small, so that the heavy peaks of low angle spread over the threads
     const int chunks = int((mine.size() + Per_Chunk - 1) / Per_Chunk);
     std::vector<Phase_Sums> each(mine.size());
     const int T = Work_Threads(work, chunks, threads);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <span>
 #include <thread>
 #include <vector>
@@ -38,18 +39,32 @@ int Cycle_Threads() {
 
 namespace {
 
-// Prefix sums of the work of the computed points pts: a point costs one unit and one more per
+// The reflections reaching each computed point (first and last, 0 for none), decoded once a pass.
+struct Point_Ranges {
+    std::vector<int> first, last;
+};
+
+// Prefix sums of the work of the computed points: a point costs one unit and one more per
 // reflection reaching it.
-std::vector<double> point_work(const Engine_State& st, int n, const std::vector<int>& pts) {
-    const auto& D = st.Dyn;
-    const int maxr = st.Dims.MaxREFLX;
-    std::vector<double> work(pts.size() + 1, 0.0);
-    for (std::size_t q = 0; q < pts.size(); ++q) {
-        const auto k = Decode_KR(D.KR(pts[q], n), maxr);
-        const int refl = k.first != 0 && k.last != 0 ? std::max(0, k.last - k.first + 1) : 0;
+std::vector<double> point_work(const Point_Ranges& r) {
+    std::vector<double> work(r.first.size() + 1, 0.0);
+    for (std::size_t q = 0; q < r.first.size(); ++q) {
+        const int refl = r.first[q] != 0 && r.last[q] != 0 ? std::max(0, r.last[q] - r.first[q] + 1) : 0;
         work[q + 1] = work[q] + 1.0 + refl;
     }
     return work;
+}
+
+Point_Ranges point_ranges(const Engine_State& st, int n, const std::vector<int>& pts) {
+    Point_Ranges r;
+    r.first.resize(pts.size());
+    r.last.resize(pts.size());
+    for (std::size_t q = 0; q < pts.size(); ++q) {
+        const auto k = Decode_KR(st.Dyn.KR(pts[q], n), st.Dims.MaxREFLX);
+        r.first[q] = k.first;
+        r.last[q] = k.last;
+    }
+    return r;
 }
 
 std::vector<std::size_t> chunks_of(const std::vector<double>& work, int npar) {
@@ -65,13 +80,19 @@ std::vector<std::size_t> chunks_of(const std::vector<double>& work, int npar) {
     const int small = std::clamp(int(total / Min_Chunk_Work), 1, Max_Chunks);
     const int big = int(std::min(double(Max_Big_Chunks), total / Big_Chunk_Work));
     const int K = std::clamp(std::max(small, big), 1, std::max(1, std::min(Max_Big_Chunks, by_memory)));
-    std::vector<std::size_t> cut(std::size_t(K) + 1, npts);
+    // A large pattern ends in smaller chunks (its last eighth of the work in pieces a quarter of the
+    // others), so that the threads run out of work together instead of waiting for the last chunk.
+    const int tail = K > Max_Chunks && K + 3 * (K / 8) <= by_memory ? K / 8 : 0;
+    std::vector<double> targets;
+    for (int c = 1; c <= K - tail; ++c) targets.push_back(total * double(c) / double(K));
+    for (int j = 1; j <= 4 * tail; ++j) targets.push_back(total * double(K - tail) / double(K) + total * double(j) / double(4 * K));
+    targets.back() = total;
+    std::vector<std::size_t> cut(targets.size() + 1, npts);
     cut[0] = 0;
     std::size_t q = 0;
-    for (int c = 1; c < K; ++c) {
-        const double target = total * double(c) / double(K);
-        while (q < npts && work[q] < target) ++q;
-        cut[std::size_t(c)] = q;
+    for (std::size_t c = 1; c < targets.size(); ++c) {
+        while (q < npts && work[q] < targets[c - 1]) ++q;
+        cut[c] = q;
     }
     return cut;
 }
@@ -79,7 +100,11 @@ std::vector<std::size_t> chunks_of(const std::vector<double>& work, int npar) {
 } // namespace
 
 std::vector<std::size_t> Point_Chunks(const Engine_State& st, int n, const std::vector<int>& pts, int npar) {
-    return chunks_of(point_work(st, n, pts), npar);
+    return chunks_of(point_work(point_ranges(st, n, pts)), npar);
+}
+
+std::vector<std::size_t> Point_Chunks_Of_Work(const std::vector<double>& work, int npar) {
+    return work.empty() ? std::vector<std::size_t>{0, 0} : chunks_of(work, npar);
 }
 
 void Begin_Axial_Peaks(const Engine_State& st, Reflection_Work& rw, int n, int nrefl) {
@@ -89,52 +114,104 @@ void Begin_Axial_Peaks(const Engine_State& st, Reflection_Work& rw, int n, int n
     if (rw.Axial_Eta.size() < std::size_t(nrefl)) rw.Axial_Eta.resize(std::size_t(nrefl));
 }
 
-void Prepare_Axial_Peak(const Engine_State& st, Reflection_Work& rw, int n, int k) {
+namespace {
+
+// What the peak of reflection k is made from, as the constant-wavelength point step hands it to the
+// profile.
+struct Axial_Args {
+    float H = 0, S_L = 0, D_L = 0, Pos = 0;
+};
+
+// Marks the peak of reflection k (its eta with it) when its profile takes the axial-divergence shape
+// with the asymmetry on, and gives what it is made from.
+bool mark_axial_peak(const Engine_State& st, Reflection_Work& rw, int n, int k, Axial_Args& a) {
     const auto& D = st.Dyn;
     if (st.Pat.Uni(n) != 0 || k < 1 || std::size_t(k) > rw.Axial_On.size() || rw.Axial.size() < rw.Axial_On.size())
-        return;
+        return false;
     // The peaks whose profile is the axial-divergence shape with the asymmetry on, with the arguments
     // the constant-wavelength point step hands it (the step checks them before it reads a peak).
     const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
-    if (ph < 1 || ph > 16) return;
+    if (ph < 1 || ph > 16) return false;
     const int npr = st.PP.Npr(ph, n);
     const float H = D.REFS(k, Refs::Fwhm, n), tth = D.REFS(k, Refs::Position, n);
-    if ((npr != 7 && npr != 12) || !(tth <= st.Pat.AsyLim(n))) return;
+    if ((npr != 7 && npr != 12) || !(tth <= st.Pat.AsyLim(n))) return false;
     const auto pp = [&](int slot) { return st.PP.Prof_Par(ph, slot, n); };
-    const float S_L = D.SL_I(k, n) + pp(Prof::S_L);
-    const float D_L = D.DL_I(k, n) + pp(Prof::D_L);
-    TSML_Peak_Shapes::Axial_Peak_Prepare(rw.Axial[std::size_t(k - 1)], H, S_L, D_L, rw.Peak_Pos(k), true, false);
+    a = Axial_Args{H, D.SL_I(k, n) + pp(Prof::S_L), D.DL_I(k, n) + pp(Prof::D_L), rw.Peak_Pos(k)};
     rw.Axial_Eta[std::size_t(k - 1)] = npr == 7 ? D.GAM(k, n) : pp(Prof::LorStr) * H + pp(Prof::X) * tth + pp(Prof::Shape1);
     rw.Axial_On[std::size_t(k - 1)] = 1;
+    return true;
+}
+
+void make_axial_peak(Reflection_Work& rw, int k, const Axial_Args& a) {
+    TSML_Peak_Shapes::Axial_Peak_Prepare(rw.Axial[std::size_t(k - 1)], a.H, a.S_L, a.D_L, a.Pos, true, false);
+}
+
+// The marked peaks of one point loop, each made once by the first chunk that reads it (the chunks
+// that read it meanwhile wait), so that the reflection step on the calling thread, which the last
+// chunks wait for, does not make them too.
+struct Axial_Peaks_Once {
+    Reflection_Work* rw = nullptr;
+    std::vector<Axial_Args> args;                          // element reflection - 1
+    std::unique_ptr<std::atomic<unsigned char>[]> state;   // 0 to make, 1 being made, 2 made
+    void begin(Reflection_Work& w, int nrefl) {
+        rw = &w;
+        args.assign(std::size_t(std::max(nrefl, 0)), Axial_Args{});
+        state.reset(new std::atomic<unsigned char>[std::size_t(std::max(nrefl, 1))]());
+    }
+    void ensure(int k) const {
+        std::atomic<unsigned char>& s = state[std::size_t(k - 1)];
+        unsigned char v = s.load(std::memory_order_acquire);
+        if (v == 0 && s.compare_exchange_strong(v, 1, std::memory_order_acq_rel)) {
+            // Those waiting are let go even when making it fails (the failure ends the loop).
+            struct Release {
+                std::atomic<unsigned char>& s;
+                ~Release() {
+                    s.store(2, std::memory_order_release);
+                    s.notify_all();
+                }
+            } release{s};
+            make_axial_peak(*rw, k, args[std::size_t(k - 1)]);
+            return;
+        }
+        while ((v = s.load(std::memory_order_acquire)) != 2) s.wait(v, std::memory_order_acquire);
+    }
+};
+
+} // namespace
+
+void Prepare_Axial_Peak(const Engine_State& st, Reflection_Work& rw, int n, int k) {
+    Axial_Args a;
+    if (mark_axial_peak(st, rw, n, k, a)) make_axial_peak(rw, k, a);
 }
 
 namespace {
 
 // The profiles of the prepared axial-divergence peaks at the chunk's points pts[q0..q1), each peak
 // at all its points of the chunk in one call: the points it reaches within Wdt widths.
-void axial_chunk_profiles(const Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int n,
-                          const std::vector<int>& pts, std::size_t q0, std::size_t q1) {
+void axial_chunk_profiles(const Engine_State& st, const Reflection_Work& rw, const Axial_Peaks_Once& once,
+                          Point_Work& pw, int n, const std::vector<int>& pts, const Point_Ranges& kr, std::size_t q0,
+                          std::size_t q1) {
     pw.Axial_Ranges.clear();
     pw.Axial_Kmin = 0;
     if (rw.Axial_On.empty() || q0 >= q1) return;
     const auto& D = st.Dyn;
-    const int maxr = st.Dims.MaxREFLX;
     const int nrefl = int(rw.Axial_On.size());
     int kmin = nrefl + 1, kmax = 0;
     for (std::size_t q = q0; q < q1; ++q) {
-        const auto k = Decode_KR(D.KR(pts[q], n), maxr);
-        if (k.first == 0 || k.last == 0) continue;
-        kmin = std::min(kmin, std::max(k.first, 1));
-        kmax = std::max(kmax, std::min(k.last, nrefl));
+        if (kr.first[q] == 0 || kr.last[q] == 0) continue;
+        kmin = std::min(kmin, std::max(kr.first[q], 1));
+        kmax = std::max(kmax, std::min(kr.last[q], nrefl));
     }
     if (kmin > kmax) return;
+    // Every marked peak the chunk's points read is made before any is read.
+    for (int r = kmin; r <= kmax; ++r)
+        if (rw.Axial_On[std::size_t(r - 1)]) once.ensure(r);
     pw.Axial_Kmin = kmin;
     pw.Axial_Ranges.assign(std::size_t(kmax - kmin + 1), Point_Work::Axial_Range{std::numeric_limits<int>::max(), -1, 0});
     for (std::size_t q = q0; q < q1; ++q) {
         const int i = pts[q];
-        const auto k = Decode_KR(D.KR(i, n), maxr);
-        if (k.first == 0 || k.last == 0) continue;
-        for (int r = std::max(k.first, kmin); r <= std::min(k.last, kmax); ++r) {
+        if (kr.first[q] == 0 || kr.last[q] == 0) continue;
+        for (int r = std::max(kr.first[q], kmin); r <= std::min(kr.last[q], kmax); ++r) {
             if (!rw.Axial_On[std::size_t(r - 1)]) continue;
             auto& a = pw.Axial_Ranges[std::size_t(r - kmin)];
             a.Lo = std::min(a.Lo, i);
@@ -189,12 +266,27 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     const int npar = st.Ctl.MAXS;
     const bool back = bool(P.Back_Cycle(n));
 
-    // Pass 1 (one thread): the points to compute and the reflections they need.
+    // Pass 1: the points to compute and the reflections they need, the codes decoded on the run's
+    // threads (two divisions a point), the points gathered in order on this one.
+    thread_local std::vector<KR_Range> own_codes;
+    std::vector<KR_Range>& codes = own_codes; // this thread's, for the chunks on the others too
+    codes.resize(std::size_t(std::max(npts, 0)));
+    {
+        constexpr int Per_Chunk = 4096;
+        const int chunks = (npts + Per_Chunk - 1) / Per_Chunk;
+        Run_Chunks(chunks, Work_Threads(0.25 * double(npts), chunks, threads), [&](int c, int) {
+            const int last = std::min(npts, (c + 1) * Per_Chunk);
+            for (int i = c * Per_Chunk + 1; i <= last; ++i) codes[std::size_t(i - 1)] = Decode_KR(D.KR(i, n), maxr);
+        });
+    }
     std::vector<int> pts;
+    Point_Ranges kr;
     pts.reserve(std::size_t(npts));
+    kr.first.reserve(std::size_t(npts));
+    kr.last.reserve(std::size_t(npts));
     int last_refl = 0, nonpos = 0;
     for (int i = 1; i <= npts; ++i) {
-        const auto k = Decode_KR(D.KR(i, n), maxr);
+        const KR_Range k = codes[std::size_t(i - 1)];
         if (k.excluded) continue;
         ++P.Npts_Used(n);
         if (k.first != 0 && k.last != 0) {
@@ -205,15 +297,19 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
             continue;
         }
         pts.push_back(i);
+        kr.first.push_back(k.first);
+        kr.last.push_back(k.last);
     }
     work.Refl.size(npar, last_refl);
     Begin_Axial_Peaks(st, work.Refl, n, last_refl);
+    Axial_Peaks_Once axial;
+    axial.begin(work.Refl, last_refl);
 
     // Pass 2: the points in chunks of about equal work (a point costs one profile evaluation per
     // reflection reaching it), taken by the threads as they come free. The chunks and the order in
     // which their partial sums enter the normal equations depend on the job alone, so the results
     // are the same on any number of threads.
-    const std::vector<double> pt_work = point_work(st, n, pts);
+    const std::vector<double> pt_work = point_work(kr);
     const std::vector<std::size_t> cut = chunks_of(pt_work, npar);
     const int K = int(cut.size()) - 1;
     if (int(work.Points.size()) < K) work.Points.resize(std::size_t(K));
@@ -222,10 +318,8 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     // reflection its points read is done.
     std::vector<int> need(std::size_t(std::max(K, 0)), 0);
     for (int c = 0; c < K; ++c)
-        for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q) {
-            const auto k = Decode_KR(D.KR(pts[q], n), maxr);
-            if (k.first != 0 && k.last != 0) need[std::size_t(c)] = std::max(need[std::size_t(c)], k.last);
-        }
+        for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q)
+            if (kr.first[q] != 0 && kr.last[q] != 0) need[std::size_t(c)] = std::max(need[std::size_t(c)], kr.last[q]);
     // Waiting chunks sleep; they are woken when the count passes one of the chunks' needs.
     std::vector<int> wake_at(need);
     std::sort(wake_at.begin(), wake_at.end());
@@ -238,7 +332,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
             std::size_t next = 0;
             for (int r = 1; r <= last_refl; ++r) {
                 steps.reflection(st, work.Refl, r, n, errG, errL);
-                Prepare_Axial_Peak(st, work.Refl, n, r);
+                mark_axial_peak(st, work.Refl, n, r, axial.args[std::size_t(r - 1)]);
                 done.store(r, std::memory_order_release);
                 if (next < wake_at.size() && r >= wake_at[next]) {
                     while (next < wake_at.size() && r >= wake_at[next]) ++next;
@@ -259,12 +353,11 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         if (failed.load()) return;
         Point_Work& pw = work.Points[std::size_t(c)];
         pw.reset(npar);
-        axial_chunk_profiles(st, rw, pw, n, pts, cut[std::size_t(c)], cut[std::size_t(c) + 1]);
+        axial_chunk_profiles(st, rw, axial, pw, n, pts, kr, cut[std::size_t(c)], cut[std::size_t(c) + 1]);
         for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q) {
             const int i = pts[q];
-            const auto k = Decode_KR(D.KR(i, n), maxr);
-            pw.KR_First = k.first;
-            pw.KR_Last = k.last;
+            pw.KR_First = kr.first[q];
+            pw.KR_Last = kr.last[q];
             steps.profile(st, rw, pw, i, n, D.TXV(i, n));
         }
         pw.Acc.finish();

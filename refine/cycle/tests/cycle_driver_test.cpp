@@ -99,6 +99,25 @@ TEST(RunChunks, ThePoolOfARunServesEveryCall) {
     }
 }
 
+TEST(RunChunks, ThreadsFollowTheWorkAndTheRoundsOfChunks) {
+    // No more threads than the work pays for, and none that leave the rounds of chunks as they are:
+    // 32 chunks take 3 rounds on 11 threads as on 15.
+    struct Case {
+        double work;
+        int chunks, threads, want;
+    } const cases[] = {{1.0e9, 32, 15, 11}, {1.0e9, 32, 8, 8}, {1.0e9, 32, 40, 32}, {1.0e9, 128, 15, 15},
+                       {1.0e9, 49, 15, 13}, {3000.0, 32, 15, 1}, {30000.0, 32, 15, 5}, {1.0e9, 0, 8, 1}};
+    for (const Case& c : cases) EXPECT_EQ(Work_Threads(c.work, c.chunks, c.threads), c.want) << c.chunks << " " << c.threads;
+    // More threads offered never give fewer, nor more rounds.
+    for (int K : {1, 7, 32, 49, 128})
+        for (int t = 1; t < 40; ++t) {
+            const int a = Work_Threads(1.0e9, K, t), b = Work_Threads(1.0e9, K, t + 1);
+            EXPECT_LE(a, b) << K << " " << t;
+            EXPECT_LE(a, t);
+            EXPECT_EQ((K + a - 1) / a, (K + std::min(t, K) - 1) / std::min(t, K)) << K << " " << t;
+        }
+}
+
 TEST(RefinementCycles, PointChunksBalanceTheWork) {
     // The synthetic job splits into several chunks, each a run of points, of about equal work.
     Synthetic_Job job;
@@ -116,6 +135,27 @@ TEST(RefinementCycles, PointChunksBalanceTheWork) {
     EXPECT_EQ(cut.front(), 0u);
     EXPECT_EQ(cut.back(), pts.size());
     for (std::size_t c = 1; c < cut.size(); ++c) EXPECT_LT(cut[c - 1], cut[c]);
+}
+
+TEST(RefinementCycles, ALargePatternEndsInSmallerChunks) {
+    // Points of equal work: a small pattern in chunks of equal size; a large one in many, its last
+    // eighth of the work in chunks a quarter of the others, so that the threads run out together.
+    const auto prefix = [](int npts, double each) {
+        std::vector<double> w(std::size_t(npts) + 1, 0.0);
+        for (int q = 0; q < npts; ++q) w[std::size_t(q) + 1] = w[std::size_t(q)] + each;
+        return w;
+    };
+    const auto small = Point_Chunks_Of_Work(prefix(6000, 20.0), 32);
+    ASSERT_EQ(small.size(), 33u);
+    for (std::size_t c = 1; c < small.size(); ++c) EXPECT_NEAR(double(small[c] - small[c - 1]), 187.5, 1.0);
+    const auto big = Point_Chunks_Of_Work(prefix(54000, 200.0), 63);
+    ASSERT_EQ(big.size(), 128u + 48u + 1u);
+    EXPECT_EQ(big.front(), 0u);
+    EXPECT_EQ(big.back(), 54000u);
+    for (std::size_t c = 1; c < big.size(); ++c) {
+        const double size = double(big[c] - big[c - 1]);
+        EXPECT_NEAR(size, c <= 112 ? 421.875 : 105.47, 1.0) << c;
+    }
 }
 
 TEST(RefinementCycles, ThreadCountFromTheEnvironment) {

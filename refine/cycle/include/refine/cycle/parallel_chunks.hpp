@@ -5,11 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
-#include <functional>
-#include <mutex>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -18,75 +16,80 @@ namespace refine {
 // Work units (about one profile evaluation each) that pay for starting and joining one more thread.
 inline constexpr double Min_Thread_Work = 6000.0;
 
-// Threads for `work` units in `chunks` chunks: at most `threads`, at most one per chunk, and no more
-// than the work pays for, so that a small job never runs slower on more threads.
+// Threads for `work` units in `chunks` chunks of about equal work: at most `threads`, no more than the
+// work pays for, and no more than shorten the rounds of chunks (32 chunks take 3 rounds on 11 threads
+// as on 15: the 4 more only add wake-ups), so that a small job never runs slower on more threads.
 inline int Work_Threads(double work, int chunks, int threads) {
     const int by_work = int(std::min(1.0e6, work / Min_Thread_Work));
-    return std::clamp(std::min(threads, by_work), 1, std::max(1, chunks));
+    const int K = std::max(1, chunks);
+    const int T = std::clamp(std::min(threads, by_work), 1, K);
+    const int rounds = (K + T - 1) / T;
+    return (K + rounds - 1) / rounds;
 }
 
 // Threads made once and kept for a run, so that the chunks of every call are handed to threads that
 // already wait instead of threads started for the call. Owned by the run (its cycles' working storage)
 // and used only by the thread that owns it; a call made while the pool is busy (from inside one of its
-// chunks) starts threads of its own.
+// chunks) starts threads of its own. Each thread waits on a word of its own, so that a call wakes only
+// the threads it uses, without a lock that the woken threads would take in turn.
 class Chunk_Pool {
 public:
     Chunk_Pool() = default;
     Chunk_Pool(const Chunk_Pool&) = delete;
     Chunk_Pool& operator=(const Chunk_Pool&) = delete;
     ~Chunk_Pool() {
-        {
-            std::lock_guard<std::mutex> l(m_);
-            stop_ = true;
+        stop_.store(true, std::memory_order_relaxed);
+        for (auto& s : slots_) {
+            s->go.fetch_add(1, std::memory_order_release);
+            s->go.notify_one();
         }
-        wake_.notify_all();
         for (auto& t : workers_) t.join();
     }
     bool busy() const { return busy_; }
     // body(w) on w = 1 .. n-1 (the pool's threads) and w = 0 (the caller); returns when all are done.
-    void run(int n, const std::function<void(int)>& body) {
+    template <class F> void run(int n, F& body) {
         busy_ = true;
         while (int(workers_.size()) < n - 1) {
+            slots_.push_back(std::make_unique<Slot>());
+            Slot* s = slots_.back().get();
             const int w = int(workers_.size()) + 1;
-            workers_.emplace_back([this, w, seen = generation_] { loop(w, seen); });
+            workers_.emplace_back([this, w, s] { loop(w, *s); });
         }
-        {
-            std::lock_guard<std::mutex> l(m_);
-            body_ = &body;
-            wanted_ = n;
-            pending_ = n - 1;
-            ++generation_;
+        ctx_ = &body;
+        call_ = [](void* c, int w) { (*static_cast<F*>(c))(w); };
+        pending_.store(n - 1, std::memory_order_relaxed);
+        for (int w = 1; w < n; ++w) {
+            Slot& s = *slots_[std::size_t(w - 1)];
+            s.go.fetch_add(1, std::memory_order_release);
+            s.go.notify_one();
         }
-        wake_.notify_all();
         body(0);
-        std::unique_lock<std::mutex> l(m_);
-        done_.wait(l, [this] { return pending_ == 0; });
-        body_ = nullptr;
+        for (int p = pending_.load(std::memory_order_acquire); p != 0; p = pending_.load(std::memory_order_acquire))
+            pending_.wait(p, std::memory_order_acquire);
         busy_ = false;
     }
 
 private:
-    void loop(int w, std::uint64_t seen) {
-        std::unique_lock<std::mutex> l(m_);
+    struct alignas(64) Slot {
+        std::atomic<std::uint32_t> go{0};
+    };
+    void loop(int w, Slot& s) {
+        std::uint32_t seen = 0;
         for (;;) {
-            wake_.wait(l, [&] { return stop_ || generation_ != seen; });
-            if (stop_) return;
-            seen = generation_;
-            if (w >= wanted_) continue;
-            const std::function<void(int)>* body = body_;
-            l.unlock();
-            (*body)(w);
-            l.lock();
-            if (--pending_ == 0) done_.notify_one();
+            s.go.wait(seen, std::memory_order_acquire);
+            seen = s.go.load(std::memory_order_acquire);
+            if (stop_.load(std::memory_order_relaxed)) return;
+            call_(ctx_, w);
+            if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
         }
     }
-    std::mutex m_;
-    std::condition_variable wake_, done_;
+    std::vector<std::unique_ptr<Slot>> slots_;
     std::vector<std::thread> workers_;
-    const std::function<void(int)>* body_ = nullptr;
-    std::uint64_t generation_ = 0;
-    int wanted_ = 0, pending_ = 0;
-    bool stop_ = false, busy_ = false;
+    void (*call_)(void*, int) = nullptr;
+    void* ctx_ = nullptr;
+    alignas(64) std::atomic<int> pending_{0};
+    std::atomic<bool> stop_{false};
+    bool busy_ = false;
 };
 
 // The pool of the run that the calling thread carries out (none outside a run): set for its scope by
@@ -128,7 +131,7 @@ template <class L, class F> void Run_Chunks_After(L&& lead, int chunks, int thre
     if (T == 1) {
         take(0);
     } else if (Chunk_Pool* run_pool = Current_Chunk_Pool; run_pool && !run_pool->busy()) {
-        run_pool->run(T, std::function<void(int)>(take));
+        run_pool->run(T, take);
     } else {
         std::vector<std::thread> pool;
         pool.reserve(std::size_t(T - 1));

@@ -49,5 +49,7 @@ void Prepare_Axial_Peak(const Engine_State& st, Reflection_Work& rw, int n, int 
 // The chunks of pass 2 over the computed points pts (indices into pts, the last one pts.size()): their
 // number and bounds follow from the points' work and the parameter count alone.
 std::vector<std::size_t> Point_Chunks(const Engine_State& st, int n, const std::vector<int>& pts, int npar);
+// The same from the prefix sums of the points' work (work[q] the work of points 0..q-1).
+std::vector<std::size_t> Point_Chunks_Of_Work(const std::vector<double>& work, int npar);
 
 } // namespace refine
