@@ -263,7 +263,8 @@ bool tabulated_symbol(std::string_view text) {
 // operator texts takes required, one per text, as the operators read from them.
 bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<std::string_view>* ops,
                  bool table_only = false, std::string* why = nullptr,
-                 std::span<const TSML_Symmetry::Sym_Oper_Type> required = {}, int* missing = nullptr) {
+                 std::span<const TSML_Symmetry::Sym_Oper_Type> required = {}, int* missing = nullptr,
+                 bool checked = false) {
     TSML_Symmetry::Reset_Symmetry_Error();
     if (missing) *missing = -1;
     if (table_only) {
@@ -274,7 +275,7 @@ bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<st
         TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::nullopt, required, *missing);
     } else if (ops && required.size() == ops->size()) {
         // The operators read from these very texts: not read again.
-        TSML_Symmetry::Set_SpaceGroup_From_Read_Generators(g, *ops, required);
+        TSML_Symmetry::Set_SpaceGroup_From_Read_Generators(g, *ops, required, checked);
     } else if (ops) {
         const std::vector<std::string> texts(ops->begin(), ops->end());
         TSML_Symmetry::Set_SpaceGroup("", g, std::span<const std::string>(texts), static_cast<int>(texts.size()),
@@ -706,7 +707,14 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
     const std::vector<Listed_Op> ops = listed_ops(v, first, last, store);
     std::vector<TSML_Symmetry::Sym_Oper_Type> read;
     read.reserve(ops.size());
+    bool checked = true; // every text read in the plain form, a valid generator
     for (const Listed_Op& o : ops) {
+        TSML_Symmetry::Sym_Oper_Type plain;
+        if (TSML_Symmetry::Read_Plain_Generator(o.text, plain.Rotation, plain.Translation)) {
+            read.push_back(plain);
+            continue;
+        }
+        checked = false;
         const Read_Op r = read_operator(o.text);
         read.push_back({r.rotation, r.translation});
         if (!r.ok) {
@@ -753,7 +761,7 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
     texts.reserve(ops.size());
     for (const Listed_Op& o : ops) texts.push_back(o.text);
     std::string why;
-    if (!build_group("", group, &texts, false, &why, read)) {
+    if (!build_group("", group, &texts, false, &why, read, nullptr, checked)) {
         TSML_Symmetry::Reset_SpaceGroup(group);
         Set_Structfile_Error(" => The symmetry operators of this file build no space group" +
                                  (why.empty() ? std::string() : ": " + why),

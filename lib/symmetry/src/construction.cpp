@@ -659,7 +659,7 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
                        std::optional<std::span<const std::string_view>> Generator_Texts, std::optional<int> Generator_Total,
                        std::optional<std::string_view> Mode, bool Force_Hall,
                        std::span<const Sym_Oper_Type> Required, int* Missing,
-                       std::span<const Sym_Oper_Type> Read_Texts = {});
+                       std::span<const Sym_Oper_Type> Read_Texts = {}, bool Read_Checked = false);
 
 const Completed_Row& completed_row(int row) {
     static std::array<std::once_flag, GT::Num_Wyckoff_Rows> once;
@@ -707,7 +707,7 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
                        std::optional<std::span<const std::string_view>> Generator_Texts, std::optional<int> Generator_Total,
                        std::optional<std::string_view> Mode, bool Force_Hall,
                        std::span<const Sym_Oper_Type> Required, int* Missing,
-                       std::span<const Sym_Oper_Type> Read_Texts) {
+                       std::span<const Sym_Oper_Type> Read_Texts, bool Read_Checked) {
     // The operator texts are rewritten in full below: their strings are kept for it, the record itself
     // is reset (and holds none, should the build stop first).
     std::vector<FixedText<50>> texts = std::move(Group.Op_Texts);
@@ -893,7 +893,10 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
     } else if (mode == "GEN") {
         const int n = generator_total(" Generators should be provided in GEN calling Set_SpaceGroup");
         if (n < 0) return;
-        for (int k = 0; k < n; ++k) {
+        // Texts the caller read by Read_Plain_Generator are valid generators already.
+        const bool checked = Read_Checked && int(Read_Texts.size()) == n;
+        if (checked && n > 0) Reset_Symmetry_Error(); // as the last check leaves it
+        for (int k = 0; k < n && !checked; ++k) {
             bool valid = false;
             Check_Generator((*Generator_Texts)[std::size_t(k)], valid);
             if (!valid) {
@@ -1182,14 +1185,15 @@ void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group,
 }
 
 void Set_SpaceGroup_From_Read_Generators(SpaceGroup_Type& Group, std::span<const std::string> Texts,
-                                         std::span<const Sym_Oper_Type> Read) {
+                                         std::span<const Sym_Oper_Type> Read, bool Checked) {
     const std::vector<std::string_view> views(Texts.begin(), Texts.end());
-    Set_SpaceGroup_From_Read_Generators(Group, std::span<const std::string_view>(views), Read);
+    Set_SpaceGroup_From_Read_Generators(Group, std::span<const std::string_view>(views), Read, Checked);
 }
 
 void Set_SpaceGroup_From_Read_Generators(SpaceGroup_Type& Group, std::span<const std::string_view> Texts,
-                                         std::span<const Sym_Oper_Type> Read) {
-    build_space_group("", Group, Texts, int(Texts.size()), std::string_view("GEN"), false, {}, nullptr, Read);
+                                         std::span<const Sym_Oper_Type> Read, bool Checked) {
+    build_space_group("", Group, Texts, int(Texts.size()), std::string_view("GEN"), false, {}, nullptr, Read,
+                      Checked);
 }
 
 } // namespace TSML_Symmetry
