@@ -68,11 +68,22 @@ struct Hall_Term {
     std::vector<std::string> Shift_Variants; // the derived choice first
 };
 
+// The first reference matrix that is the rotation or its negative. Every reference has its entries in
+// -1..1: a rotation is looked up by its code, in a table of the codes of the references and their
+// negatives (the first reference of a code kept) worked out once.
 const Reference* reference_of(const Rot3& r) {
-    const Rot3 m = Negated(r);
-    for (const Reference& ref : Hall_Reference_Matrices)
-        if (Same_Rotation(ref.R, r) || Same_Rotation(ref.R, m)) return &ref;
-    return nullptr;
+    static const std::vector<std::int8_t> by_code = [] {
+        std::vector<std::int8_t> t(19683, -1);
+        for (std::size_t k = 0; k < Hall_Reference_Matrices.size(); ++k)
+            for (const Rot3& m : {Hall_Reference_Matrices[k].R, Negated(Hall_Reference_Matrices[k].R)}) {
+                const int code = Rotation_Code(m);
+                if (code >= 0 && t[std::size_t(code)] < 0) t[std::size_t(code)] = std::int8_t(k);
+            }
+        return t;
+    }();
+    const int code = Rotation_Code(r);
+    if (code < 0 || by_code[std::size_t(code)] < 0) return nullptr;
+    return &Hall_Reference_Matrices[std::size_t(by_code[std::size_t(code)])];
 }
 
 int kind(const Rot3& r) { return Rotation_Kind(r); }
