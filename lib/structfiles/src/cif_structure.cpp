@@ -39,13 +39,13 @@ constexpr int Max_Blocks = 250;
 // the public item readers take them.
 // Each thread reads into a document of its own that keeps its store from file to file.
 struct Cif_View {
-    std::span<const std::string> lines;
     Cif_Document& doc;
     int n = 0;
-    Cif_View(std::span<const std::string> l, int count)
-        : lines(l.first(static_cast<std::size_t>(std::clamp<int>(count, 0, static_cast<int>(l.size()))))),
-          doc(scratch()), n(static_cast<int>(lines.size())) {
-        Read_Cif_Document(lines, doc);
+    // Lines held as strings or as views of the caller's text.
+    template <class Line>
+    Cif_View(std::span<const Line> l, int count)
+        : doc(scratch()), n(std::clamp<int>(count, 0, static_cast<int>(l.size()))) {
+        Read_Cif_Document(l.first(static_cast<std::size_t>(n)), doc);
     }
     Cif_View(const Cif_View&) = delete;
     Cif_View& operator=(const Cif_View&) = delete;
@@ -784,7 +784,10 @@ void Cif_Get_Atoms(std::span<const std::string> lines, int& first, int last, int
     atoms_from(Cif_View(lines, static_cast<int>(lines.size())), first, last, atom_count, atoms);
 }
 
-void Read_Cif_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
+namespace {
+
+template <class Line>
+void read_cif_structure(std::span<const Line> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
                         Atom_List_Type& atoms, std::optional<std::string_view> frame, std::optional<int> phase) {
     atoms = Atom_List_Type{};
     TSML_Symmetry::Reset_SpaceGroup(group);
@@ -849,6 +852,19 @@ void Read_Cif_Structure(std::span<const std::string> lines, int line_count, Cell
             a.Th_Type = "isotr";
         }
     }
+}
+
+} // namespace
+
+void Read_Cif_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
+                        Atom_List_Type& atoms, std::optional<std::string_view> frame, std::optional<int> phase) {
+    read_cif_structure(lines, line_count, cell, group, atoms, frame, phase);
+}
+
+void Read_Cif_Structure(std::span<const std::string_view> lines, int line_count, Cell_Type& cell,
+                        SpaceGroup_Type& group, Atom_List_Type& atoms, std::optional<std::string_view> frame,
+                        std::optional<int> phase) {
+    read_cif_structure(lines, line_count, cell, group, atoms, frame, phase);
 }
 
 } // namespace TSML_Structure_Files

@@ -24,4 +24,8 @@ inline void Release_File_Lines(File_Lines_Type& f) {
 // the default record. The error state is not cleared first.
 void Read_File_Lines(std::string_view filename, File_Lines_Type& lines);
 
+// The same lines as views into text, which holds the whole file (its line ends and tabs rewritten as
+// Read_File_Lines does); false, with no error set, where Read_File_Lines fails.
+bool Load_Line_Views(std::string_view filename, std::string& text, std::vector<std::string_view>& lines);
+
 } // namespace TSML_Structure_Files
