@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -580,29 +581,42 @@ struct Completed_Row {
 
     // An operator's text is a function of its numbers alone: the digest of its rotation and the bits
     // of its translation finds the row's operator to compare with.
+    // The record's 48 bytes are taken as six words, each multiplied on its own (no chain of products).
     static std::uint64_t digest(const Sym_Oper_Type& op) {
-        std::uint64_t h = 1469598103934665603ull;
-        for (const auto& row : op.Rotation)
-            for (int v : row) h = (h ^ std::uint64_t(std::uint32_t(v))) * 1099511628211ull;
-        for (float t : op.Translation) h = (h ^ std::uint64_t(std::bit_cast<std::uint32_t>(t))) * 1099511628211ull;
-        return h;
+        static_assert(sizeof(Sym_Oper_Type) == 48, "nine entries and three translation components, unpadded");
+        std::array<std::uint64_t, 6> w;
+        std::memcpy(w.data(), &op, sizeof w);
+        std::uint64_t h = (w[0] * 0x9E3779B97F4A7C15ull) ^ (w[1] * 0xC2B2AE3D27D4EB4Full) ^
+                          (w[2] * 0x165667B19E3779F9ull) ^ (w[3] * 0xD6E8FEB86659FD93ull) ^
+                          (w[4] * 0xFF51AFD7ED558CCDull) ^ (w[5] * 0xC4CEB9FE1A85EC53ull);
+        h ^= h >> 32;
+        h *= 0x94D049BB133111EBull;
+        return h ^ (h >> 29);
     }
     // The texts of operators in any order: the row's text of each operator the row holds with the
     // very same numbers, a text written afresh for any other. same gets the row's index of each
     // operator (-1 when the row has none of its numbers).
+    // The texts out holds already are written over; the others are made as copies (not made blank
+    // first).
     void texts_of(const std::vector<Sym_Oper_Type>& g_ops, std::vector<FixedText<50>>& out, std::vector<int>& same) const {
-        out.resize(g_ops.size());
+        if (out.size() > g_ops.size()) out.resize(g_ops.size());
+        out.reserve(g_ops.size());
         same.assign(g_ops.size(), -1);
         Text_Chars chars;
         for (std::size_t k = 0; k < g_ops.size(); ++k) {
             const Sym_Oper_Type& op = g_ops[k];
-            if (const int j = index_of(op); j >= 0) {
-                out[k] = texts[std::size_t(j)];
+            const int j = index_of(op);
+            if (j >= 0) {
                 same[k] = j;
-            } else if (Op_Chars(op.Rotation, op.Translation, chars))
-                out[k] = chars.view();
-            else
-                out[k] = Op_to_Xyz(op.Rotation, op.Translation);
+                if (k < out.size()) out[k] = texts[std::size_t(j)];
+                else out.push_back(texts[std::size_t(j)]);
+                continue;
+            }
+            const bool fits = Op_Chars(op.Rotation, op.Translation, chars);
+            const std::string wide = fits ? std::string() : Op_to_Xyz(op.Rotation, op.Translation);
+            const std::string_view t = fits ? chars.view() : std::string_view(wide);
+            if (k < out.size()) out[k] = t;
+            else out.emplace_back(t);
         }
     }
 
