@@ -27,7 +27,15 @@ constexpr const char* Not_A_Group = " Generators do not form a crystallographic 
 constexpr const char* Too_Large = " Generators give a group of more than 192 operators";
 bool entries_in_range(const Rot3& r) { return Entries_In_Range(r); }
 
-using TSML_Math3D::Matrix_Product;
+// The product of two rotations, unrolled in place (the rotation closures multiply in their inner loops).
+inline Rot3 Matrix_Product(const Rot3& a, const Rot3& b) {
+    Rot3 c;
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 3
+        for (int j = 0; j < 3; ++j) c[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+    return c;
+}
 
 // A crystallographic rotation: a kind, entries in range, and R^k = I for the order k of its kind.
 bool crystallographic(const Rot3& r) {
