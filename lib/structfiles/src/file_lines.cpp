@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -129,7 +130,8 @@ bool load_lines(std::string_view filename, std::vector<std::string>& out) {
 
 } // namespace
 
-bool Load_Line_Views(std::string_view filename, std::string& text, std::vector<std::string_view>& lines) {
+bool Load_Line_Views(std::string_view filename, std::span<char> buffer, std::string& text,
+                     std::vector<std::string_view>& lines) {
     text.clear();
     lines.clear();
     const std::string_view name = detail::strip(filename);
@@ -142,20 +144,20 @@ bool Load_Line_Views(std::string_view filename, std::string& text, std::vector<s
         return false;
     }
     const std::size_t size = st.st_size > 0 ? std::size_t(st.st_size) : 0;
-    text.resize(size);
+    // A small file goes to the caller's buffer (no allocation), a larger one to text.
+    if (size > buffer.size()) text.resize(size);
+    char* data = size > buffer.size() ? text.data() : buffer.data();
     std::size_t got = 0;
     while (got < size) {
-        const ssize_t r = ::read(fd, text.data() + got, size - got);
+        const ssize_t r = ::read(fd, data + got, size - got);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         got += std::size_t(r);
     }
     ::close(fd);
-    text.resize(got);
     // The line ends and tabs made as the line cutter makes them: a byte-order mark dropped, CR LF and
     // CR-only ends made LF, tabs blanks.
-    std::size_t from = got >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    char* data = text.data();
+    std::size_t from = got >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
     std::size_t n = got;
     if (std::memchr(data + from, '\r', n - from) || std::memchr(data + from, '\t', n - from)) {
         std::size_t to = from;

@@ -2,6 +2,7 @@
 // reader the mode names. Only this file knows every reader; the readers know only the error state.
 #include "structfiles/read_structure_file.hpp"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,10 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_
     if (m == "cif" && !file_lines) {
         // The CIF reader takes views of the file's text: one read, no string per line. A file that gives
         // no lines goes the usual way, for its message.
+        std::array<char, 32768> buffer; // a file that fits is read without an allocation
         std::string text;
         std::vector<std::string_view> views;
-        if (Load_Line_Views(filename, text, views)) {
+        if (Load_Line_Views(filename, buffer, text, views)) {
             Read_Cif_Structure(std::span<const std::string_view>(views), static_cast<int>(views.size()), cell, group,
                                atoms, frame, phase);
             if (Err_Structfile.Err_Flag) Err_Structfile_Place.File = std::string(detail::strip(filename));
