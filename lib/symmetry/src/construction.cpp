@@ -160,7 +160,7 @@ int wyckoff_of_setting(int entry) {
 }
 
 Vec3f fold(const Vec3f& v) {
-    return {TSML_Maths::Fold_To_Cell(v[0]), TSML_Maths::Fold_To_Cell(v[1]), TSML_Maths::Fold_To_Cell(v[2])};
+    return {real3::fold_to_cell(v[0]), real3::fold_to_cell(v[1]), real3::fold_to_cell(v[2])};
 }
 
 
