@@ -95,13 +95,15 @@ std::span<const Vec3i> Centring_Twelfths_Of(char letter);
 // A rotation with entries in -1..1 as a number 0..19682 (base 3, row by row); -1 for any other.
 inline int Rotation_Code(const Rot3& r) {
     // Without a branch per entry and without a call: the closures look up every product by its code.
+    // The digits are weighted each on its own (no chain of nine steps).
+    static constexpr unsigned weight[9] = {6561, 2187, 729, 243, 81, 27, 9, 3, 1};
     unsigned code = 0, out = 0;
-    for (const auto& row : r)
-        for (int v : row) {
-            const unsigned d = unsigned(v) + 1u; // 0..2 for entries in -1..1
-            out |= d > 2u ? 1u : 0u;
-            code = 3u * code + d;
-        }
+#pragma GCC unroll 9
+    for (int k = 0; k < 9; ++k) {
+        const unsigned d = unsigned(r[std::size_t(k / 3)][std::size_t(k % 3)]) + 1u; // 0..2 for entries in -1..1
+        out |= d > 2u ? 1u : 0u;
+        code += weight[k] * d;
+    }
     return out ? -1 : int(code);
 }
 
