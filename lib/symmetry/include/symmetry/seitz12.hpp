@@ -38,9 +38,7 @@ inline bool Same_Rotation(const Rot3& a, const Rot3& b) {
 // round(12 x) of the part of x in [0,1), modulo 12; 0 for a value that is not finite.
 int Twelfths_Of(float x);
 Vec3i Twelfths_Of(const Vec3f& t);
-// True when every component of t lies within Grid_Tolerance of a multiple of 1/12 (finite values only).
 inline constexpr float Grid_Tolerance = 0.001f;
-bool On_Twelfths_Grid(const Vec3f& t);
 // Both at once: true, with Twelfths_Of(t), when t is on the grid; each component is folded once.
 // Inline: readers key hundreds of operators with it.
 inline bool Grid_Twelfths(const Vec3f& t, Vec3i& twelfths) {
@@ -63,6 +61,12 @@ inline bool Grid_Twelfths(const Vec3f& t, Vec3i& twelfths) {
         twelfths[i] = n < 12.0 ? int(n) : 0; // n is 0..12
     }
     return true;
+}
+// True when every component of t lies within Grid_Tolerance of a multiple of 1/12 (finite values only).
+// Grid_Tolerance's test as Grid_Twelfths makes it, inline (the builds test every listed operator).
+inline bool On_Twelfths_Grid(const Vec3f& t) {
+    Vec3i twelfths;
+    return Grid_Twelfths(t, twelfths);
 }
 // The message that refuses an operator off the grid; the operator's text follows it.
 inline constexpr const char* Off_Grid_Message = " Operator translation not a multiple of 1/12: ";
