@@ -8,7 +8,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -581,17 +580,12 @@ struct Completed_Row {
 
     // An operator's text is a function of its numbers alone: the digest of its rotation and the bits
     // of its translation finds the row's operator to compare with.
-    // The record's 48 bytes are taken as six words, each multiplied on its own (no chain of products).
     static std::uint64_t digest(const Sym_Oper_Type& op) {
-        static_assert(sizeof(Sym_Oper_Type) == 48, "nine entries and three translation components, unpadded");
-        std::array<std::uint64_t, 6> w;
-        std::memcpy(w.data(), &op, sizeof w);
-        std::uint64_t h = (w[0] * 0x9E3779B97F4A7C15ull) ^ (w[1] * 0xC2B2AE3D27D4EB4Full) ^
-                          (w[2] * 0x165667B19E3779F9ull) ^ (w[3] * 0xD6E8FEB86659FD93ull) ^
-                          (w[4] * 0xFF51AFD7ED558CCDull) ^ (w[5] * 0xC4CEB9FE1A85EC53ull);
-        h ^= h >> 32;
-        h *= 0x94D049BB133111EBull;
-        return h ^ (h >> 29);
+        std::uint64_t h = 1469598103934665603ull;
+        for (const auto& row : op.Rotation)
+            for (int v : row) h = (h ^ std::uint64_t(std::uint32_t(v))) * 1099511628211ull;
+        for (float t : op.Translation) h = (h ^ std::uint64_t(std::bit_cast<std::uint32_t>(t))) * 1099511628211ull;
+        return h;
     }
     // The texts of operators in any order: the row's text of each operator the row holds with the
     // very same numbers, a text written afresh for any other. same gets the row's index of each
