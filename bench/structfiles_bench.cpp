@@ -215,7 +215,8 @@
 // atoms and errors of the repository's and reference CIFs, 530 files of cctbx settings as listed,
 // shuffled and reversed, 18 files of odd operator texts; 2,654 operator lists, spoilt ones and texts
 // the one-pass reading leaves to the general one included; 32,700 symbol-and-list checks). One run
-// before and one after on one core (taskset -c 8, a build on other cores in both, load 4 to 8), us:
+// before and one after on one core (taskset -c 8, a build on other cores in both, load 4 to 8; the
+// rotation kinds in plain integers came after it, about 1 % of garnet's read), us:
 //                                      before   gemmi  ratio     now    gemmi  ratio
 //   thpp.cif                              44.8    74.3   0.60     41.7    69.9   0.60
 //   cu3182sup1.cif                       195.4   362.8   0.54    158.2   354.2   0.45
