@@ -359,6 +359,10 @@ struct Position_Text {
 struct Position_Texts {
     int ops = 0;
     std::vector<Position_Text> texts;
+    // The position keys of the same orbits and operators (Position_Keys::key, Unkeyed where it gives
+    // none); empty when the row's lattice or translations have no keys. A key too is a function of the
+    // operator's numbers and the orbit alone, the lattice being the group's.
+    std::vector<std::uint64_t> keys;
 };
 
 // The positions of the Wyckoff row's orbits under the group's operators, written into w (a reset block).
@@ -464,7 +468,12 @@ void wyckoff_positions(const SpaceGroup_Type& g, int row, Wyckoff_Type& w, const
             // new position's numbers and text are worked out.
             std::uint64_t key = Position_Keys::Unkeyed;
             if (exact && keyed) {
-                key = keys.key(op.Rotation, A, orbit_keys, k);
+                // The row's key of the operator with the same numbers, when the row has it.
+                const int j = known && !known->keys.empty() && std::size_t(k) < known_index.size()
+                                  ? known_index[std::size_t(k)]
+                                  : -1;
+                key = j > 0 && j < known->ops ? known->keys[std::size_t(i * known->ops + j)]
+                                              : keys.key(op.Rotation, A, orbit_keys, k);
                 if (key != Position_Keys::Unkeyed &&
                     std::find(listed_keys.begin(), listed_keys.end(), key) != listed_keys.end()) {
                     // The positions are the cosets of the stabiliser among the M operators: once the
@@ -639,6 +648,26 @@ struct Completed_Row {
                     put_position(t.text, std::string_view(written).substr(0, std::min<std::size_t>(written.size(), 40)));
                     t.cut = Tessera::len_trim(written) >= 40;
                 }
+            // The keys, as wyckoff_positions works them out for a group of these operators.
+            SpaceGroup_Type g;
+            g.Ops = ops;
+            g.Centring_Vectors = centring;
+            const int L = std::max(lattice_count, 1);
+            Position_Keys rk;
+            if (L <= int(g.Centring_Vectors.size()) && rk.set_lattice(g, L) && rk.set_operators(g, p.ops)) {
+                p.keys.assign(std::size_t(n * p.ops), Position_Keys::Unkeyed);
+                for (int i = 0; i < n; ++i) {
+                    const Rot3& A = representatives[std::size_t(i)].A;
+                    const Vec3f& b = representatives[std::size_t(i)].b;
+                    Vec3i b48{};
+                    bool on = true;
+                    for (int a = 0; a < 3 && on; ++a) on = Position_Keys::in_48ths(b[std::size_t(a)], b48[std::size_t(a)]);
+                    if (!on) continue; // such an orbit is never keyed
+                    const Position_Keys::Orbit o = Position_Keys::orbit_of(A, b48);
+                    for (int j = 1; j < p.ops; ++j)
+                        p.keys[std::size_t(i * p.ops + j)] = rk.key(ops[std::size_t(j)].Rotation, A, o, j);
+                }
+            }
             Err_Symmetry = kept;
         });
         return by_operator;
