@@ -207,6 +207,38 @@
 // the closure and its cosets about 20 % of the read, the Wyckoff positions' keys 6 %, reading the
 // texts and checking them as generators 9 %, the record's heap strings (a text per operator and per
 // position, each allocated) about 12 %.
+// A listed operator in the plain form is read with its generator check in one pass, and a list read so
+// is not checked again by the build; a CIF is read at once into one text (on the stack up to 32 KB)
+// and tokenized from views of its lines, not a string per line; a group in another order than its
+// row's takes each Wyckoff position's key from the row's, as it takes the texts; rotation codes,
+// kinds and reference axes, the twelfths test and the folds into the cell without calls or chains;
+// the setting search's keys take each translation's 24ths once. Results byte for byte those of
+// before (group records, atoms and errors of the repository's and reference CIFs, 530 files of cctbx
+// settings as listed, shuffled and reversed, 18 files of odd operator texts; 2,654 operator lists,
+// spoilt ones and texts the one-pass reading leaves to the general one included; 32,704
+// symbol-and-list checks). One run before and one after on one core (taskset -c 8, load 5 to 9), us:
+//                                      before   gemmi  ratio     now    gemmi  ratio
+//   thpp.cif                              44.8    74.3   0.60     41.0    69.6   0.59
+//   cu3182sup1.cif                       195.4   362.8   0.54    156.6   353.4   0.44
+//   hashizume_two_blocks.cif             157.2   309.2   0.51    120.0   304.1   0.39
+//   fd3m_192_operators.cif                71.4   107.7   0.66     56.4   107.5   0.52
+//   PbSO4-Wyckoff.cif                     28.1    39.1   0.72     25.1    41.2   0.61
+//   rutile.cif                            24.7    34.3   0.72     22.7    34.3   0.66
+//   NaCl-halite.cif                       41.0    41.6   0.99     38.8    43.0   0.90
+//   Al2O3-corundum.cif                    23.8    34.8   0.68     23.0    34.8   0.66
+//   fixture_structure.cif                 79.8   119.4   0.67     59.0   118.6   0.50
+//   quartz.cif                            23.8    36.5   0.65     22.1    37.6   0.59
+//   mono.cif                              42.5    69.4   0.61     33.1    69.2   0.48
+//   diamond_fd3m_origin1.cif (192 ops)   138.3    93.4   1.48     97.6    91.2   1.07
+//   lta_zeolite_fm3c.cif (192 ops)        76.9    99.7   0.77     61.0    99.4   0.61
+//   garnet_ia3d_operators_only (96)       96.3    63.3   1.52     69.4    63.3   1.10
+//   anatase_i41amd_origin1.cif (32)       54.7    43.8   1.25     44.3    44.3   1.00
+//   whole set                           1098.7  1529.2   0.72    870.4  1511.6   0.58
+// What is left of diamond's read (perf): the closure of the listed operators and its cosets 15 %, the
+// record's texts (a heap string per operator and per position, some 460 allocations a read, and
+// malloc's consolidation of those the last record freed) about 15 %, the setting search 8 %, the
+// copies of the row's operator texts 5 %, reading the 192 texts 5 %, the Wyckoff positions 4 %.
+// NaCl (a named group of 192 operators, no list; 370 allocations) is mostly those allocations.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

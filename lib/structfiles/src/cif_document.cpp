@@ -202,9 +202,8 @@ void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
     }
 }
 
-} // namespace
-
-void Read_Cif_Document(std::span<const std::string> lines, Cif_Document& doc) {
+// The document of lines held as strings or as views into one text.
+template <class Line> void read_document(std::span<const Line> lines, Cif_Document& doc) {
     // The value store keeps its capacity: a reader that reads file after file into one document
     // allocates it once.
     doc.blocks.clear();
@@ -218,16 +217,16 @@ void Read_Cif_Document(std::span<const std::string> lines, Cif_Document& doc) {
     Builder b{doc, Builder::State::Free, 0, {}};
     const int n = static_cast<int>(lines.size());
     std::size_t bytes = 0;
-    for (const std::string& l : lines) bytes += l.size();
+    for (std::string_view l : lines) bytes += l.size();
     doc.loop_values.reserve(bytes / 5 + 16); // a value and its blank take two characters at least
 
     for (int l = 1; l <= n; ++l) {
-        const std::string& s = lines[static_cast<std::size_t>(l - 1)];
+        const std::string_view s = lines[static_cast<std::size_t>(l - 1)];
         if (!s.empty() && s[0] == ';') {
             std::string& txt = doc.texts.emplace_back(s.substr(1));
             int k = l + 1;
             for (; k <= n; ++k) {
-                const std::string& t = lines[static_cast<std::size_t>(k - 1)];
+                const std::string_view t = lines[static_cast<std::size_t>(k - 1)];
                 if (!t.empty() && t[0] == ';') break;
                 txt += '\n';
                 txt += t;
@@ -255,6 +254,12 @@ void Read_Cif_Document(std::span<const std::string> lines, Cif_Document& doc) {
             lp.values = std::span<const Cif_Value>(doc.loop_values).subspan(from, to - from);
         }
 }
+
+} // namespace
+
+void Read_Cif_Document(std::span<const std::string> lines, Cif_Document& doc) { read_document(lines, doc); }
+
+void Read_Cif_Document(std::span<const std::string_view> lines, Cif_Document& doc) { read_document(lines, doc); }
 
 const Cif_Item* Find_Cif_Item(const Cif_Block& block, std::string_view name) {
     for (const Cif_Item& it : block.items)

@@ -39,13 +39,13 @@ constexpr int Max_Blocks = 250;
 // the public item readers take them.
 // Each thread reads into a document of its own that keeps its store from file to file.
 struct Cif_View {
-    std::span<const std::string> lines;
     Cif_Document& doc;
     int n = 0;
-    Cif_View(std::span<const std::string> l, int count)
-        : lines(l.first(static_cast<std::size_t>(std::clamp<int>(count, 0, static_cast<int>(l.size()))))),
-          doc(scratch()), n(static_cast<int>(lines.size())) {
-        Read_Cif_Document(lines, doc);
+    // Lines held as strings or as views of the caller's text.
+    template <class Line>
+    Cif_View(std::span<const Line> l, int count)
+        : doc(scratch()), n(std::clamp<int>(count, 0, static_cast<int>(l.size()))) {
+        Read_Cif_Document(l.first(static_cast<std::size_t>(n)), doc);
     }
     Cif_View(const Cif_View&) = delete;
     Cif_View& operator=(const Cif_View&) = delete;
@@ -263,7 +263,8 @@ bool tabulated_symbol(std::string_view text) {
 // operator texts takes required, one per text, as the operators read from them.
 bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<std::string_view>* ops,
                  bool table_only = false, std::string* why = nullptr,
-                 std::span<const TSML_Symmetry::Sym_Oper_Type> required = {}, int* missing = nullptr) {
+                 std::span<const TSML_Symmetry::Sym_Oper_Type> required = {}, int* missing = nullptr,
+                 bool checked = false) {
     TSML_Symmetry::Reset_Symmetry_Error();
     if (missing) *missing = -1;
     if (table_only) {
@@ -274,7 +275,7 @@ bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<st
         TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::nullopt, required, *missing);
     } else if (ops && required.size() == ops->size()) {
         // The operators read from these very texts: not read again.
-        TSML_Symmetry::Set_SpaceGroup_From_Read_Generators(g, *ops, required);
+        TSML_Symmetry::Set_SpaceGroup_From_Read_Generators(g, *ops, required, checked);
     } else if (ops) {
         const std::vector<std::string> texts(ops->begin(), ops->end());
         TSML_Symmetry::Set_SpaceGroup("", g, std::span<const std::string>(texts), static_cast<int>(texts.size()),
@@ -706,7 +707,14 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
     const std::vector<Listed_Op> ops = listed_ops(v, first, last, store);
     std::vector<TSML_Symmetry::Sym_Oper_Type> read;
     read.reserve(ops.size());
+    bool checked = true; // every text read in the plain form, a valid generator
     for (const Listed_Op& o : ops) {
+        TSML_Symmetry::Sym_Oper_Type plain;
+        if (TSML_Symmetry::Read_Plain_Generator(o.text, plain.Rotation, plain.Translation)) {
+            read.push_back(plain);
+            continue;
+        }
+        checked = false;
         const Read_Op r = read_operator(o.text);
         read.push_back({r.rotation, r.translation});
         if (!r.ok) {
@@ -753,7 +761,7 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
     texts.reserve(ops.size());
     for (const Listed_Op& o : ops) texts.push_back(o.text);
     std::string why;
-    if (!build_group("", group, &texts, false, &why, read)) {
+    if (!build_group("", group, &texts, false, &why, read, nullptr, checked)) {
         TSML_Symmetry::Reset_SpaceGroup(group);
         Set_Structfile_Error(" => The symmetry operators of this file build no space group" +
                                  (why.empty() ? std::string() : ": " + why),
@@ -776,7 +784,10 @@ void Cif_Get_Atoms(std::span<const std::string> lines, int& first, int last, int
     atoms_from(Cif_View(lines, static_cast<int>(lines.size())), first, last, atom_count, atoms);
 }
 
-void Read_Cif_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
+namespace {
+
+template <class Line>
+void read_cif_structure(std::span<const Line> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
                         Atom_List_Type& atoms, std::optional<std::string_view> frame, std::optional<int> phase) {
     atoms = Atom_List_Type{};
     TSML_Symmetry::Reset_SpaceGroup(group);
@@ -841,6 +852,19 @@ void Read_Cif_Structure(std::span<const std::string> lines, int line_count, Cell
             a.Th_Type = "isotr";
         }
     }
+}
+
+} // namespace
+
+void Read_Cif_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
+                        Atom_List_Type& atoms, std::optional<std::string_view> frame, std::optional<int> phase) {
+    read_cif_structure(lines, line_count, cell, group, atoms, frame, phase);
+}
+
+void Read_Cif_Structure(std::span<const std::string_view> lines, int line_count, Cell_Type& cell,
+                        SpaceGroup_Type& group, Atom_List_Type& atoms, std::optional<std::string_view> frame,
+                        std::optional<int> phase) {
+    read_cif_structure(lines, line_count, cell, group, atoms, frame, phase);
 }
 
 } // namespace TSML_Structure_Files

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -128,6 +129,59 @@ bool load_lines(std::string_view filename, std::vector<std::string>& out) {
 }
 
 } // namespace
+
+bool Load_Line_Views(std::string_view filename, std::span<char> buffer, std::string& text,
+                     std::vector<std::string_view>& lines) {
+    text.clear();
+    lines.clear();
+    const std::string_view name = detail::strip(filename);
+    if (name.empty()) return false;
+    const int fd = ::open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const std::size_t size = st.st_size > 0 ? std::size_t(st.st_size) : 0;
+    // A small file goes to the caller's buffer (no allocation), a larger one to text.
+    if (size > buffer.size()) text.resize(size);
+    char* data = size > buffer.size() ? text.data() : buffer.data();
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t r = ::read(fd, data + got, size - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += std::size_t(r);
+    }
+    ::close(fd);
+    // The line ends and tabs made as the line cutter makes them: a byte-order mark dropped, CR LF and
+    // CR-only ends made LF, tabs blanks.
+    std::size_t from = got >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    std::size_t n = got;
+    if (std::memchr(data + from, '\r', n - from) || std::memchr(data + from, '\t', n - from)) {
+        std::size_t to = from;
+        for (std::size_t k = from; k < n; ++k) {
+            char c = data[k];
+            if (c == '\r') {
+                if (k + 1 < n && data[k + 1] == '\n') ++k;
+                c = '\n';
+            } else if (c == '\t') {
+                c = ' ';
+            }
+            data[to++] = c;
+        }
+        n = to;
+    }
+    lines.reserve(n / 40 + 1);
+    for (std::size_t at = from; at < n;) {
+        const void* nl = std::memchr(data + at, '\n', n - at);
+        const std::size_t end = nl ? std::size_t(static_cast<const char*>(nl) - data) : n;
+        lines.emplace_back(data + at, end - at);
+        at = end + 1;
+    }
+    return !lines.empty();
+}
 
 void Read_File_Lines(std::string_view filename, File_Lines_Type& lines) {
     Release_File_Lines(lines);

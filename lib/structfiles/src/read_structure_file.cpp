@@ -2,6 +2,10 @@
 // reader the mode names. Only this file knows every reader; the readers know only the error state.
 #include "structfiles/read_structure_file.hpp"
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "structfile_text.hpp"
 #include "structfiles/cif_structure.hpp"
 #include "structfiles/pcr_structure.hpp"
@@ -18,6 +22,20 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_
     atoms = Atom_List_Type{};
     TSML_Symmetry::Reset_SpaceGroup(group);
     Reset_Structfile_Error();
+    std::string m = detail::lower(mode.substr(0, std::min<std::size_t>(3, mode.size())));
+    if (m == "cif" && !file_lines) {
+        // The CIF reader takes views of the file's text: one read, no string per line. A file that gives
+        // no lines goes the usual way, for its message.
+        std::array<char, 32768> buffer; // a file that fits is read without an allocation
+        std::string text;
+        std::vector<std::string_view> views;
+        if (Load_Line_Views(filename, buffer, text, views)) {
+            Read_Cif_Structure(std::span<const std::string_view>(views), static_cast<int>(views.size()), cell, group,
+                               atoms, frame, phase);
+            if (Err_Structfile.Err_Flag) Err_Structfile_Place.File = std::string(detail::strip(filename));
+            return;
+        }
+    }
     File_Lines_Type own;
     std::span<const std::string> work;
     if (file_lines && file_lines->Line_Count > 0) {
@@ -29,7 +47,6 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_
         if (Err_Structfile.Err_Flag) return;
         work = target.Lines;
     }
-    std::string m = detail::lower(mode.substr(0, std::min<std::size_t>(3, mode.size())));
     int n = static_cast<int>(work.size());
     if (m == "cif") Read_Cif_Structure(work, n, cell, group, atoms, frame, phase);
     else if (m == "pcr") Read_Pcr_Structure(work, n, cell, group, atoms, frame, phase);

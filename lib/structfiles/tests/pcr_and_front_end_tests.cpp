@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -81,6 +82,12 @@ TEST(StructureFiles, LineEndsAndByteOrderMarkReadAlike) {
         File_Lines_Type fl;
         Read_File_Lines(path, fl);
         EXPECT_EQ(fl.Lines, plain.Lines);
+        // The CIF reader's views of the whole text: the same lines.
+        std::array<char, 4096> buffer; // smaller than the file: its text goes to whole
+        std::string whole;
+        std::vector<std::string_view> views;
+        EXPECT_TRUE(Load_Line_Views(path, buffer, whole, views));
+        EXPECT_TRUE(std::equal(views.begin(), views.end(), plain.Lines.begin(), plain.Lines.end()));
     }
     std::remove(path.c_str());
 }
@@ -128,6 +135,11 @@ TEST(StructureFiles, LinesAcrossTheReadersBlocks) {
             const std::vector<std::string> want = expected_lines(text);
             ASSERT_EQ(fl.Line_Count, int(want.size())) << f.end << " " << pad;
             EXPECT_TRUE(fl.Lines == want) << f.end << " " << pad;
+            std::array<char, 4096> buffer;
+            std::string whole;
+            std::vector<std::string_view> views;
+            EXPECT_TRUE(Load_Line_Views(path, buffer, whole, views));
+            EXPECT_TRUE(std::equal(views.begin(), views.end(), want.begin(), want.end())) << f.end << " " << pad;
         }
     // A file of line ends only, and an empty one (no line: the reader's failure).
     for (const std::string& text : {std::string("\n"), std::string("\r\n\r"), std::string()}) {
@@ -137,6 +149,11 @@ TEST(StructureFiles, LinesAcrossTheReadersBlocks) {
         Read_File_Lines(path, fl);
         EXPECT_TRUE(fl.Lines == expected_lines(text));
         EXPECT_EQ(Err_Structfile.Err_Flag, text.empty());
+        std::array<char, 4096> buffer; // these fit: read into the buffer
+        std::string whole;
+        std::vector<std::string_view> views;
+        EXPECT_EQ(Load_Line_Views(path, buffer, whole, views), !text.empty());
+        EXPECT_TRUE(std::equal(views.begin(), views.end(), fl.Lines.begin(), fl.Lines.end()));
     }
     std::remove(path.c_str());
 }

@@ -27,7 +27,15 @@ constexpr const char* Not_A_Group = " Generators do not form a crystallographic 
 constexpr const char* Too_Large = " Generators give a group of more than 192 operators";
 bool entries_in_range(const Rot3& r) { return Entries_In_Range(r); }
 
-using TSML_Math3D::Matrix_Product;
+// The product of two rotations, unrolled in place (the rotation closures multiply in their inner loops).
+inline Rot3 Matrix_Product(const Rot3& a, const Rot3& b) {
+    Rot3 c;
+#pragma GCC unroll 3
+    for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 3
+        for (int j = 0; j < 3; ++j) c[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+    return c;
+}
 
 // A crystallographic rotation: a kind, entries in range, and R^k = I for the order k of its kind.
 bool crystallographic(const Rot3& r) {
@@ -500,9 +508,6 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     // Each entry meets only the first entry of its pair of opposite rotations (the entries between were
     // rewritten by that first one, or belong to other pairs): one pass, the first of each pair looked up.
     std::vector<bool> removed(std::size_t(n), false);
-    auto special = [](const Rot3& r) {
-        return Same_Rotation(r, Rot3{}) || Same_Rotation(r, Identity_Rotation) || Same_Rotation(r, Inversion_Rotation);
-    };
     // The first entry of each rotation met, by code in an open-addressed table (a group has at most 48
     // rotations, each looked up with its negative), else by the rotation.
     constexpr std::size_t First_Slots = 256;
@@ -526,9 +531,13 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
         first_odd.emplace_back(r, -1);
         return first_odd.back().second;
     };
+    // The null matrix, the identity and the inversion by their codes (each has one; a rotation
+    // without a code is none of them).
+    const int null_code = Rotation_Code(Rot3{}), identity_code = Rotation_Code(Identity_Rotation),
+              inversion_code = Rotation_Code(Inversion_Rotation);
     for (int j = 0; j < n; ++j) {
-        if (special(g[std::size_t(j)].R)) continue;
         const int code = Rotation_Code(g[std::size_t(j)].R);
+        if (code == null_code || code == identity_code || code == inversion_code) continue;
         const int opposite = code >= 0 ? first_of(Rot3{}, Rotation_Codes - 1 - code) : first_of(Negated(g[std::size_t(j)].R), -1);
         int& same = first_of(g[std::size_t(j)].R, code);
         if (same < 0 && opposite < 0) {
@@ -674,12 +683,21 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
 
     // Representatives: each entry unless the negative of its rotation is already chosen; the chosen
     // ones first, in table order, then the others.
+    // The chosen rotations with a code are looked up by it (that of -R is 19682 less that of R);
+    // a rotation without one is compared with each chosen.
     std::vector<Seitz12> chosen, skipped;
+    std::bitset<Rotation_Codes> chosen_codes;
     for (const Seitz12& e : table) {
-        const Rot3 minus = Negated(e.R);
+        const int code = Rotation_Code(e.R);
         bool skip = false;
-        for (const Seitz12& c : chosen)
-            if (Same_Rotation(c.R, minus)) { skip = true; break; }
+        if (code >= 0) {
+            skip = chosen_codes.test(std::size_t(Rotation_Codes - 1 - code));
+        } else {
+            const Rot3 minus = Negated(e.R);
+            for (const Seitz12& c : chosen)
+                if (Same_Rotation(c.R, minus)) { skip = true; break; }
+        }
+        if (!skip && code >= 0) chosen_codes.set(std::size_t(code));
         (skip ? skipped : chosen).push_back(e);
         if (Centric_Code == 1 && Same_Rotation(e.R, Inversion_Rotation)) {
             if (lattice_translation(e.t)) {

@@ -159,7 +159,7 @@ int wyckoff_of_setting(int entry) {
 }
 
 Vec3f fold(const Vec3f& v) {
-    return {TSML_Maths::Fold_To_Cell(v[0]), TSML_Maths::Fold_To_Cell(v[1]), TSML_Maths::Fold_To_Cell(v[2])};
+    return {real3::fold_to_cell(v[0]), real3::fold_to_cell(v[1]), real3::fold_to_cell(v[2])};
 }
 
 
@@ -359,6 +359,10 @@ struct Position_Text {
 struct Position_Texts {
     int ops = 0;
     std::vector<Position_Text> texts;
+    // The position keys of the same orbits and operators (Position_Keys::key, Unkeyed where it gives
+    // none); empty when the row's lattice or translations have no keys. A key too is a function of the
+    // operator's numbers and the orbit alone, the lattice being the group's.
+    std::vector<std::uint64_t> keys;
 };
 
 // The positions of the Wyckoff row's orbits under the group's operators, written into w (a reset block).
@@ -464,7 +468,12 @@ void wyckoff_positions(const SpaceGroup_Type& g, int row, Wyckoff_Type& w, const
             // new position's numbers and text are worked out.
             std::uint64_t key = Position_Keys::Unkeyed;
             if (exact && keyed) {
-                key = keys.key(op.Rotation, A, orbit_keys, k);
+                // The row's key of the operator with the same numbers, when the row has it.
+                const int j = known && !known->keys.empty() && std::size_t(k) < known_index.size()
+                                  ? known_index[std::size_t(k)]
+                                  : -1;
+                key = j > 0 && j < known->ops ? known->keys[std::size_t(i * known->ops + j)]
+                                              : keys.key(op.Rotation, A, orbit_keys, k);
                 if (key != Position_Keys::Unkeyed &&
                     std::find(listed_keys.begin(), listed_keys.end(), key) != listed_keys.end()) {
                     // The positions are the cosets of the stabiliser among the M operators: once the
@@ -590,19 +599,27 @@ struct Completed_Row {
     // The texts of operators in any order: the row's text of each operator the row holds with the
     // very same numbers, a text written afresh for any other. same gets the row's index of each
     // operator (-1 when the row has none of its numbers).
+    // The texts out holds already are written over; the others are made as copies (not made blank
+    // first).
     void texts_of(const std::vector<Sym_Oper_Type>& g_ops, std::vector<FixedText<50>>& out, std::vector<int>& same) const {
-        out.resize(g_ops.size());
+        if (out.size() > g_ops.size()) out.resize(g_ops.size());
+        out.reserve(g_ops.size());
         same.assign(g_ops.size(), -1);
         Text_Chars chars;
         for (std::size_t k = 0; k < g_ops.size(); ++k) {
             const Sym_Oper_Type& op = g_ops[k];
-            if (const int j = index_of(op); j >= 0) {
-                out[k] = texts[std::size_t(j)];
+            const int j = index_of(op);
+            if (j >= 0) {
                 same[k] = j;
-            } else if (Op_Chars(op.Rotation, op.Translation, chars))
-                out[k] = chars.view();
-            else
-                out[k] = Op_to_Xyz(op.Rotation, op.Translation);
+                if (k < out.size()) out[k] = texts[std::size_t(j)];
+                else out.push_back(texts[std::size_t(j)]);
+                continue;
+            }
+            const bool fits = Op_Chars(op.Rotation, op.Translation, chars);
+            const std::string wide = fits ? std::string() : Op_to_Xyz(op.Rotation, op.Translation);
+            const std::string_view t = fits ? chars.view() : std::string_view(wide);
+            if (k < out.size()) out[k] = t;
+            else out.emplace_back(t);
         }
     }
 
@@ -631,6 +648,26 @@ struct Completed_Row {
                     put_position(t.text, std::string_view(written).substr(0, std::min<std::size_t>(written.size(), 40)));
                     t.cut = Tessera::len_trim(written) >= 40;
                 }
+            // The keys, as wyckoff_positions works them out for a group of these operators.
+            SpaceGroup_Type g;
+            g.Ops = ops;
+            g.Centring_Vectors = centring;
+            const int L = std::max(lattice_count, 1);
+            Position_Keys rk;
+            if (L <= int(g.Centring_Vectors.size()) && rk.set_lattice(g, L) && rk.set_operators(g, p.ops)) {
+                p.keys.assign(std::size_t(n * p.ops), Position_Keys::Unkeyed);
+                for (int i = 0; i < n; ++i) {
+                    const Rot3& A = representatives[std::size_t(i)].A;
+                    const Vec3f& b = representatives[std::size_t(i)].b;
+                    Vec3i b48{};
+                    bool on = true;
+                    for (int a = 0; a < 3 && on; ++a) on = Position_Keys::in_48ths(b[std::size_t(a)], b48[std::size_t(a)]);
+                    if (!on) continue; // such an orbit is never keyed
+                    const Position_Keys::Orbit o = Position_Keys::orbit_of(A, b48);
+                    for (int j = 1; j < p.ops; ++j)
+                        p.keys[std::size_t(i * p.ops + j)] = rk.key(ops[std::size_t(j)].Rotation, A, o, j);
+                }
+            }
             Err_Symmetry = kept;
         });
         return by_operator;
@@ -659,7 +696,7 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
                        std::optional<std::span<const std::string_view>> Generator_Texts, std::optional<int> Generator_Total,
                        std::optional<std::string_view> Mode, bool Force_Hall,
                        std::span<const Sym_Oper_Type> Required, int* Missing,
-                       std::span<const Sym_Oper_Type> Read_Texts = {});
+                       std::span<const Sym_Oper_Type> Read_Texts = {}, bool Read_Checked = false);
 
 const Completed_Row& completed_row(int row) {
     static std::array<std::once_flag, GT::Num_Wyckoff_Rows> once;
@@ -707,7 +744,7 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
                        std::optional<std::span<const std::string_view>> Generator_Texts, std::optional<int> Generator_Total,
                        std::optional<std::string_view> Mode, bool Force_Hall,
                        std::span<const Sym_Oper_Type> Required, int* Missing,
-                       std::span<const Sym_Oper_Type> Read_Texts) {
+                       std::span<const Sym_Oper_Type> Read_Texts, bool Read_Checked) {
     // The operator texts are rewritten in full below: their strings are kept for it, the record itself
     // is reset (and holds none, should the build stop first).
     std::vector<FixedText<50>> texts = std::move(Group.Op_Texts);
@@ -893,7 +930,10 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
     } else if (mode == "GEN") {
         const int n = generator_total(" Generators should be provided in GEN calling Set_SpaceGroup");
         if (n < 0) return;
-        for (int k = 0; k < n; ++k) {
+        // Texts the caller read by Read_Plain_Generator are valid generators already.
+        const bool checked = Read_Checked && int(Read_Texts.size()) == n;
+        if (checked && n > 0) Reset_Symmetry_Error(); // as the last check leaves it
+        for (int k = 0; k < n && !checked; ++k) {
             bool valid = false;
             Check_Generator((*Generator_Texts)[std::size_t(k)], valid);
             if (!valid) {
@@ -1182,14 +1222,15 @@ void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group,
 }
 
 void Set_SpaceGroup_From_Read_Generators(SpaceGroup_Type& Group, std::span<const std::string> Texts,
-                                         std::span<const Sym_Oper_Type> Read) {
+                                         std::span<const Sym_Oper_Type> Read, bool Checked) {
     const std::vector<std::string_view> views(Texts.begin(), Texts.end());
-    Set_SpaceGroup_From_Read_Generators(Group, std::span<const std::string_view>(views), Read);
+    Set_SpaceGroup_From_Read_Generators(Group, std::span<const std::string_view>(views), Read, Checked);
 }
 
 void Set_SpaceGroup_From_Read_Generators(SpaceGroup_Type& Group, std::span<const std::string_view> Texts,
-                                         std::span<const Sym_Oper_Type> Read) {
-    build_space_group("", Group, Texts, int(Texts.size()), std::string_view("GEN"), false, {}, nullptr, Read);
+                                         std::span<const Sym_Oper_Type> Read, bool Checked) {
+    build_space_group("", Group, Texts, int(Texts.size()), std::string_view("GEN"), false, {}, nullptr, Read,
+                      Checked);
 }
 
 } // namespace TSML_Symmetry

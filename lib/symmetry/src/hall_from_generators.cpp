@@ -68,11 +68,22 @@ struct Hall_Term {
     std::vector<std::string> Shift_Variants; // the derived choice first
 };
 
+// The first reference matrix that is the rotation or its negative. Every reference has its entries in
+// -1..1: a rotation is looked up by its code, in a table of the codes of the references and their
+// negatives (the first reference of a code kept) worked out once.
 const Reference* reference_of(const Rot3& r) {
-    const Rot3 m = Negated(r);
-    for (const Reference& ref : Hall_Reference_Matrices)
-        if (Same_Rotation(ref.R, r) || Same_Rotation(ref.R, m)) return &ref;
-    return nullptr;
+    static const std::vector<std::int8_t> by_code = [] {
+        std::vector<std::int8_t> t(19683, -1);
+        for (std::size_t k = 0; k < Hall_Reference_Matrices.size(); ++k)
+            for (const Rot3& m : {Hall_Reference_Matrices[k].R, Negated(Hall_Reference_Matrices[k].R)}) {
+                const int code = Rotation_Code(m);
+                if (code >= 0 && t[std::size_t(code)] < 0) t[std::size_t(code)] = std::int8_t(k);
+            }
+        return t;
+    }();
+    const int code = Rotation_Code(r);
+    if (code < 0 || by_code[std::size_t(code)] < 0) return nullptr;
+    return &Hall_Reference_Matrices[std::size_t(by_code[std::size_t(code)])];
 }
 
 int kind(const Rot3& r) { return Rotation_Kind(r); }
@@ -202,6 +213,23 @@ Operator_Keys_24 operator_keys(std::span<const Rot3> rot, std::span<const Vec3f>
             }
         return true;
     };
+    // A component within 1E-3 of a 24th (and small) has its 24ths worked out alone: those of a sum of two
+    // such components are the sum of theirs modulo 24, as round24 of the sum gives them.
+    auto grid24 = [](float x, int& q) {
+        if (!(std::fabs(x) < 16.0f)) return false;
+        const double y = 24.0 * double(x);
+        const int n = int(y >= 0.0 ? y + 0.5 : y - 0.5);
+        if (std::fabs(y - double(n)) > 1e-3) return false;
+        q = ((n % 24) + 24) % 24;
+        return true;
+    };
+    std::vector<std::array<int, 3>> centring24(centring.size());
+    std::vector<char> centring_on_grid(centring.size());
+    for (std::size_t j = 0; j < centring.size(); ++j) {
+        bool on = true;
+        for (int i = 0; i < 3; ++i) on = grid24(centring[j][std::size_t(i)], centring24[j][std::size_t(i)]) && on;
+        centring_on_grid[j] = on;
+    }
     bool fits = true;
     keys.packed.reserve(count);
     for (std::size_t m = 0; m < rot.size() && m < tra.size() && fits; ++m) {
@@ -209,9 +237,21 @@ Operator_Keys_24 operator_keys(std::span<const Rot3> rot, std::span<const Vec3f>
         fits = rotation_code(rot[m], code);
         if (!fits) break;
         auto add = [&](std::uint32_t rc, const Vec3f& t) {
-            for (const Vec3f& c : centring) {
+            std::array<int, 3> t24{};
+            bool on = true;
+            for (int i = 0; i < 3; ++i) on = grid24(t[std::size_t(i)], t24[std::size_t(i)]) && on;
+            for (std::size_t j = 0; j < centring.size(); ++j) {
+                const Vec3f& c = centring[j];
                 std::uint32_t k = rc;
-                for (int i = 0; i < 3; ++i) k = 24 * k + std::uint32_t(round24(t[std::size_t(i)] + c[std::size_t(i)]) % 24);
+                if (on && centring_on_grid[j]) {
+                    for (int i = 0; i < 3; ++i) {
+                        const int q = t24[std::size_t(i)] + centring24[j][std::size_t(i)];
+                        k = 24 * k + std::uint32_t(q >= 24 ? q - 24 : q);
+                    }
+                } else {
+                    for (int i = 0; i < 3; ++i)
+                        k = 24 * k + std::uint32_t(round24(t[std::size_t(i)] + c[std::size_t(i)]) % 24);
+                }
                 keys.packed.push_back(k);
             }
         };

@@ -133,6 +133,70 @@ bool read_plain_operator(std::string_view T, std::size_t p, std::size_t E, Rot3&
     return true;
 }
 
+// The plain form of a listed operator read with its generator check in one pass: no blank, in each
+// field terms +-x, +-y, +-z (each letter once, a sign before every term but the first) and at most one
+// whole number or fraction (first or last, a denominator from 1 to 9 first), three fields, nothing
+// after. Both the general reading (read_plain_operator) and the generator check read such a text alike.
+bool read_plain_generator(std::string_view T, Rot3& rotation, Vec3f& translation) {
+    Rot3 r{};
+    Vec3f t{};
+    const std::size_t E = T.size();
+    std::size_t p = 0;
+    for (int i = 0; i < 3; ++i) {
+        bool seen[3] = {false, false, false};
+        bool letter = false;
+        int constant_at = -1;
+        for (int term = 0;; ++term) {
+            int sign = 1;
+            if (p < E && (T[p] == '+' || T[p] == '-')) {
+                sign = T[p] == '-' ? -1 : 1;
+                ++p;
+            } else if (term > 0) {
+                return false;
+            }
+            if (p >= E) return false;
+            const char c = T[p];
+            if (is_letter_xyz(c)) {
+                const int j = letter_column(c);
+                if (seen[j] || constant_at >= 1) return false;
+                seen[j] = letter = true;
+                r[i][j] = sign;
+                ++p;
+            } else if (unsigned(c - '0') < 10u) {
+                if (constant_at >= 0) return false;
+                constant_at = term;
+                float value = 0.0f;
+                for (; digit_at(T, p); ++p) value = 10.0f * value + float(T[p] - '0');
+                if (p < E && T[p] == '/') {
+                    ++p;
+                    if (p >= E || T[p] < '1' || T[p] > '9') return false;
+                    float denominator = 0.0f;
+                    for (; digit_at(T, p); ++p) denominator = 10.0f * denominator + float(T[p] - '0');
+                    value /= denominator;
+                }
+                if (!std::isfinite(value)) return false;
+                t[std::size_t(i)] = float(sign) * value;
+            } else {
+                return false;
+            }
+            if (p >= E || T[p] == ',') break;
+        }
+        if (!letter) return false;
+        if (i < 2) {
+            if (p >= E) return false;
+            ++p; // the comma
+        } else if (p < E) {
+            return false;
+        }
+    }
+    const int det = r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) - r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+                    r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+    if (det != 1 && det != -1) return false;
+    rotation = r;
+    translation = t;
+    return true;
+}
+
 } // namespace
 
 void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation, bool Check_Determinant) {
@@ -225,6 +289,10 @@ void Xyz_to_Op(std::string_view T, int Start, Rot3& rotation, Vec3f* translation
         if (translation) (*translation)[i] = float(constant_sign) * value;
     }
     if (Check_Determinant && TSML_Math3D::Determinant_I3(rotation) == 0) set_wrong(T);
+}
+
+bool Read_Plain_Generator(std::string_view Text, Rot3& rotation, Vec3f& translation) {
+    return read_plain_generator(Text, rotation, translation);
 }
 
 namespace {

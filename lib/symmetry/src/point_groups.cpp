@@ -10,11 +10,24 @@
 #include "math/vector_matrix.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/reference_tables.hpp"
+#include "symmetry/seitz12.hpp"
 #include "caller_text.hpp"
 
 namespace TSML_Symmetry {
 
 int Rotation_Kind(const Rot3& rotation) {
+    // Entries in -1..1 (every conventional setting): the determinant and trace in plain integers, as
+    // the general reading below gives them.
+    if (Rotation_Code(rotation) >= 0) {
+        const auto& m = rotation;
+        const int d = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                      m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+        const int t = m[0][0] + m[1][1] + m[2][2];
+        if (d != 1 && d != -1) return 0;
+        for (const auto& row : Rotation_Kind_Table)
+            if (row[0] == t) return d == 1 ? row[1] : row[2];
+        return 0;
+    }
     // Entries this large cannot belong to a rotation of finite order in any sensible setting; the
     // guard keeps the integer arithmetic below in range.
     for (const auto& row : rotation)

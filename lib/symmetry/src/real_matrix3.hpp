@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -13,10 +14,26 @@
 
 namespace TSML_Symmetry::real3 {
 
+// std::trunc without the call to truncf: below 2^23 the conversion to an integer truncates alike, and
+// from there on (infinities and NaN included) every float is its own whole part. Only a zero's sign
+// can differ, and y - trunc_of(y) is the same for every y but -0.
+inline float trunc_of(float y) { return std::fabs(y) < 8388608.0f ? float(static_cast<long long>(y)) : y; }
+
 // Into the cell by adding 10 and taking away the integer part (coordinates below -10 stay negative).
+// x + 10 is never -0.
 inline float fold(float x) {
     const float y = x + 10.0f;
-    return y - std::trunc(y);
+    return y - trunc_of(y);
+}
+
+// The library's Fold_To_Cell inline: NaN for a value that is not finite, the result in [0, 1).
+inline float fold_to_cell(float v) {
+    if (!std::isfinite(v)) return std::numeric_limits<float>::quiet_NaN();
+    const float y = v + 10.0f;
+    float f = y - trunc_of(y);
+    if (f < 0.0f) f += 1.0f;
+    if (f >= 1.0f) f = 0.0f;
+    return f;
 }
 inline Vec3f fold(const Vec3f& v) { return {fold(v[0]), fold(v[1]), fold(v[2])}; }
 

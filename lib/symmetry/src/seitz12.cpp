@@ -38,15 +38,6 @@ int Twelfths_Of(float x) {
 
 Vec3i Twelfths_Of(const Vec3f& t) { return {Twelfths_Of(t[0]), Twelfths_Of(t[1]), Twelfths_Of(t[2])}; }
 
-bool On_Twelfths_Grid(const Vec3f& t) {
-    for (float x : t) {
-        if (!std::isfinite(x)) return false;
-        const double r = 12.0 * (double(x) - Floor_Of(double(x)));
-        if (std::fabs(r - Round_Of(r)) > 12.0 * double(Grid_Tolerance)) return false;
-    }
-    return true;
-}
-
 Rot3 Negated(const Rot3& r) {
     Rot3 m = r;
     for (auto& row : m)

@@ -607,6 +607,17 @@ TEST(Set_SpaceGroup, ReadGeneratorsBuildTheRecordOfTheirTexts) {
         EXPECT_EQ(Err_Symmetry.Err_Flag, failed) << texts.back();
         EXPECT_EQ(Err_Symmetry.message(), message) << texts.back();
         EXPECT_TRUE(from_read == from_texts) << texts.back();
+        // Texts read in the plain form are not checked again: the same record and refusal.
+        std::vector<Sym_Oper_Type> plain(texts.size());
+        bool all_plain = true;
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            all_plain = Read_Plain_Generator(texts[k], plain[k].Rotation, plain[k].Translation) && all_plain;
+        if (!all_plain) continue;
+        SpaceGroup_Type from_plain;
+        Set_SpaceGroup_From_Read_Generators(from_plain, texts, plain, true);
+        EXPECT_EQ(Err_Symmetry.Err_Flag, failed) << texts.back();
+        EXPECT_EQ(Err_Symmetry.message(), message) << texts.back();
+        EXPECT_TRUE(from_plain == from_texts) << texts.back();
     }
 }
 

@@ -1,10 +1,13 @@
 // The generator check: validity of the rotation part and the kind texts.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "symmetry/generator_check.hpp"
+#include "symmetry/operator_texts.hpp"
 #include "symmetry/spacegroup.hpp"
 
 using namespace TSML_Symmetry;
@@ -64,5 +67,48 @@ TEST(CheckGenerator, PlainTextsGetTheVerdictOfTheFullReading) {
         Check_Generator(t, full, &kind);
         EXPECT_EQ(plain, full) << t;
         EXPECT_EQ(message, Err_Symmetry.message()) << t;
+    }
+}
+
+// A listed operator read with its check in one pass: where the one-pass reading takes a text, the
+// operator is Xyz_to_Op's to the bit and the generator check finds it valid; it leaves to them every
+// text the two might read otherwise (blanks, repeated signs or letters, coefficients, decimals, a
+// constant alone or between letters, a fourth field, a zero denominator, a singular rotation).
+TEST(ReadPlainGenerator, TakesOnlyTextsXyzToOpAndTheCheckReadAlike) {
+    struct Case {
+        const char* text;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"x,y,z", true},           {"-y,x-y,z+1/3", true},      {"1/4-z,3/4+x,1/2+y", true},
+        {"-x+1/2,y+1/2,-z", true}, {"X,-Y,Z+1/2", true},        {"+x,+y,+z", true},
+        {"x-1/2,-y,z", true},      {"-z,-x+y,1/4+y", true},     {"x,y,z+11/12", true},     
+        {"x,y,z-0", true},         {"x+y,y,z", true},           {"X, -Y , Z+1/2", false},
+        {"x,y,z ", false},         {"--x,y,z", false},          {"x++y,y,z", false},
+        {"xy,y,z", false},         {"x+x,y,z", false},          {"2x,y,z", false},
+        {"x/2,y,z", false},        {"x+0.5,y,z", false},        {"1/2,y,z", false},
+        {"x+1/2+y,y,z", false},    {"x+1/2+1/4,y,z", false},    {"x,y,z,", false},
+        {"x,y,z,x", false},        {"x,y", false},              {"x,,z", false},
+        {"", false},               {"x+1/0,y,z", false},        {"x+1/05,y,z", false},
+        {"x,x,z", false},          {"x-y,x+y,z", false},        {"x*,y,z", false},
+        {"x,y,z+99999999999999999999999999999999999999999", false},
+    };
+    for (const Case& c : cases) {
+        Rot3 r{};
+        Vec3f t{};
+        Err_Symmetry.set("kept");
+        EXPECT_EQ(Read_Plain_Generator(c.text, r, t), c.plain) << c.text;
+        EXPECT_EQ(Err_Symmetry.message(), "kept") << c.text;
+        Reset_Symmetry_Error();
+        if (!c.plain) continue;
+        Rot3 xr{};
+        Vec3f xt{};
+        Xyz_to_Op(c.text, 1, xr, xt);
+        EXPECT_FALSE(Err_Symmetry.Err_Flag) << c.text;
+        EXPECT_EQ(r, xr) << c.text;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(std::bit_cast<std::uint32_t>(t[i]), std::bit_cast<std::uint32_t>(xt[i])) << c.text;
+        bool valid = false;
+        Check_Generator(c.text, valid);
+        EXPECT_TRUE(valid) << c.text;
     }
 }

@@ -2,10 +2,17 @@
 // position of the 230 reference settings, against cctbx (tests/data/svc1_wyckoff_sites_cctbx.txt).
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <vector>
 
+#include "../src/real_matrix3.hpp"
 #include "math/tolerance.hpp"
+#include "math/vector_matrix.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/orbits.hpp"
 
@@ -202,3 +209,25 @@ TEST(Orbits, WyckoffPositionsAgreeWithCctbx) {
 }
 
 } // namespace
+
+// The inline folds into the cell are those of std::trunc and the library's Fold_To_Cell, to the bit:
+// around whole numbers, below -10, past 2^23, at the infinities and NaN, and over a sweep of values.
+TEST(Orbits, InlineFoldsAreThoseOfTrunc) {
+    std::vector<float> values{0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -0.5f, -10.0f, -10.5f, -11.0f, -1e-30f, 1e-30f,
+                              0.99999994f, -0.99999994f, 8388607.5f, -8388607.5f, 8388608.0f, 1e20f, -1e20f,
+                              -8388618.0f, std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::denorm_min(), std::nextafter(-10.0f, 0.0f)};
+    for (int k = -40000; k <= 40000; ++k) values.push_back(float(k) * 0.000731f);
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (const float v : values) {
+        const float y = v + 10.0f;
+        const float folded = y - std::trunc(y);
+        const float r = TSML_Symmetry::real3::fold(v);
+        if (std::isnan(folded)) EXPECT_TRUE(std::isnan(r)) << v;
+        else EXPECT_EQ(bits(r), bits(folded)) << v;
+        const float library = TSML_Maths::Fold_To_Cell(v), inline_fold = TSML_Symmetry::real3::fold_to_cell(v);
+        if (std::isnan(library)) EXPECT_TRUE(std::isnan(inline_fold)) << v;
+        else EXPECT_EQ(bits(inline_fold), bits(library)) << v;
+    }
+}

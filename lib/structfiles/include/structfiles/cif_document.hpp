@@ -92,6 +92,8 @@ struct Cif_Document {
 // document read file after file allocates once). The values view the lines, which must outlive the
 // document; the document must not be copied (its loops view its own store), only moved.
 void Read_Cif_Document(std::span<const std::string> lines, Cif_Document& doc);
+// The same for lines viewing a text the caller holds.
+void Read_Cif_Document(std::span<const std::string_view> lines, Cif_Document& doc);
 
 // The first item of the block with the lower-case name (nullptr when absent).
 const Cif_Item* Find_Cif_Item(const Cif_Block& block, std::string_view name);

@@ -20,6 +20,10 @@ namespace TSML_Structure_Files {
 void Read_Cif_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
                         Atom_List_Type& atoms, std::optional<std::string_view> frame = std::nullopt,
                         std::optional<int> phase = std::nullopt);
+// The same for lines viewing a text the caller holds (the whole file read at once).
+void Read_Cif_Structure(std::span<const std::string_view> lines, int line_count, Cell_Type& cell,
+                        SpaceGroup_Type& group, Atom_List_Type& atoms, std::optional<std::string_view> frame = std::nullopt,
+                        std::optional<int> phase = std::nullopt);
 
 // Atom-site loop and anisotropic loop within first..last; atoms hold exactly atom_count atoms.
 void Cif_Get_Atoms(std::span<const std::string> lines, int& first, int last, int& atom_count, Atom_List_Type& atoms);

@@ -45,11 +45,12 @@ void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group,
 // Set_SpaceGroup("", Group, Texts, Texts.size(), "GEN") for a caller that has read each text already,
 // without error, by Xyz_to_Op(text, 1, rotation, translation) into Read (one operator per text, in
 // order): the texts are checked as generators, their operators taken from Read. The record and the
-// failures are those of Set_SpaceGroup.
+// failures are those of Set_SpaceGroup. Checked: every operator of Read was read by Read_Plain_Generator
+// (which found it valid), so the texts are not checked again.
 void Set_SpaceGroup_From_Read_Generators(SpaceGroup_Type& Group, std::span<const std::string> Texts,
-                                         std::span<const Sym_Oper_Type> Read);
+                                         std::span<const Sym_Oper_Type> Read, bool Checked = false);
 // The same for texts the caller keeps elsewhere (views of a read document: no copies).
 void Set_SpaceGroup_From_Read_Generators(SpaceGroup_Type& Group, std::span<const std::string_view> Texts,
-                                         std::span<const Sym_Oper_Type> Read);
+                                         std::span<const Sym_Oper_Type> Read, bool Checked = false);
 
 } // namespace TSML_Symmetry

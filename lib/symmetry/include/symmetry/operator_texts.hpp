@@ -26,6 +26,13 @@ inline void Xyz_to_Op(std::string_view Text, int Start, Rot3& rotation, Vec3f& t
     Xyz_to_Op(Text, Start, rotation, &translation, Check_Determinant);
 }
 
+// A listed operator in the plain form (no blank; per field terms +-x, +-y, +-z with a sign before each
+// but the first, at most one whole number or fraction, first or last) read in one pass: true, with its
+// operator, when the text has that form and its rotation a determinant of +-1. Xyz_to_Op then reads the
+// same operator without error and Check_Generator finds the text valid. False, with nothing written,
+// for any other text. The error state is not touched.
+bool Read_Plain_Generator(std::string_view Text, Rot3& rotation, Vec3f& translation);
+
 // "-x+y,-x,z+1/3": terms in x, y, z order, then the constant; |t| <= 2E-4 is not written; no folding.
 std::string Op_to_Xyz(const Rot3& rotation, const Vec3f& translation);
 // The same at the length of text (cut or blank-padded); an empty text takes the whole result.

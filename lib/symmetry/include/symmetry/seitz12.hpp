@@ -38,9 +38,7 @@ inline bool Same_Rotation(const Rot3& a, const Rot3& b) {
 // round(12 x) of the part of x in [0,1), modulo 12; 0 for a value that is not finite.
 int Twelfths_Of(float x);
 Vec3i Twelfths_Of(const Vec3f& t);
-// True when every component of t lies within Grid_Tolerance of a multiple of 1/12 (finite values only).
 inline constexpr float Grid_Tolerance = 0.001f;
-bool On_Twelfths_Grid(const Vec3f& t);
 // Both at once: true, with Twelfths_Of(t), when t is on the grid; each component is folded once.
 // Inline: readers key hundreds of operators with it.
 inline bool Grid_Twelfths(const Vec3f& t, Vec3i& twelfths) {
@@ -63,6 +61,12 @@ inline bool Grid_Twelfths(const Vec3f& t, Vec3i& twelfths) {
         twelfths[i] = n < 12.0 ? int(n) : 0; // n is 0..12
     }
     return true;
+}
+// True when every component of t lies within Grid_Tolerance of a multiple of 1/12 (finite values only).
+// Grid_Tolerance's test as Grid_Twelfths makes it, inline (the builds test every listed operator).
+inline bool On_Twelfths_Grid(const Vec3f& t) {
+    Vec3i twelfths;
+    return Grid_Twelfths(t, twelfths);
 }
 // The message that refuses an operator off the grid; the operator's text follows it.
 inline constexpr const char* Off_Grid_Message = " Operator translation not a multiple of 1/12: ";
@@ -95,13 +99,15 @@ std::span<const Vec3i> Centring_Twelfths_Of(char letter);
 // A rotation with entries in -1..1 as a number 0..19682 (base 3, row by row); -1 for any other.
 inline int Rotation_Code(const Rot3& r) {
     // Without a branch per entry and without a call: the closures look up every product by its code.
+    // The digits are weighted each on its own (no chain of nine steps).
+    static constexpr unsigned weight[9] = {6561, 2187, 729, 243, 81, 27, 9, 3, 1};
     unsigned code = 0, out = 0;
-    for (const auto& row : r)
-        for (int v : row) {
-            const unsigned d = unsigned(v) + 1u; // 0..2 for entries in -1..1
-            out |= d > 2u ? 1u : 0u;
-            code = 3u * code + d;
-        }
+#pragma GCC unroll 9
+    for (int k = 0; k < 9; ++k) {
+        const unsigned d = unsigned(r[std::size_t(k / 3)][std::size_t(k % 3)]) + 1u; // 0..2 for entries in -1..1
+        out |= d > 2u ? 1u : 0u;
+        code += weight[k] * d;
+    }
     return out ? -1 : int(code);
 }
 
