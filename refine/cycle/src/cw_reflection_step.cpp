@@ -45,11 +45,21 @@ void add(float* d, int code, float v) {
     if (code > 0) d[code] += v;
 }
 
-// The listing line of a negative squared width.
-void width_message(Engine_State& st, const char* what, float pos, int ph, const char* fix) {
+// The listing line of a negative squared width of reflection ir, or kept for the caller.
+void width_message(Engine_State& st, int ir, const char* what, float pos, int ph, const char* fix) {
     (void)st;
-    Tessera::write_record(Run_Unit::Listing, std::string(what) + Tessera::fmt_F(pos, 8, 3) + " for phase no. " +
-                                                 Tessera::fmt_I(ph, 4) + fix);
+    std::string text = std::string(what) + Tessera::fmt_F(pos, 8, 3) + " for phase no. " + Tessera::fmt_I(ph, 4) + fix;
+    if (CW_Held_Lines)
+        CW_Held_Lines->push_back({ir, std::move(text)});
+    else
+        Tessera::write_record(Run_Unit::Listing, text);
+}
+
+// The phases' derivative roles are made again at the first reflection of a cycle, or when they do
+// not fit the pattern or the parameter count.
+bool roles_stale(const Engine_State& st, const Reflection_Work& rw, int n) {
+    return int(rw.Roles.size()) < st.Ctl.NPHASE || rw.Roles.empty() || rw.Roles[0].Pattern != n ||
+           rw.Roles[0].Off.size() != std::size_t(std::max(st.Ctl.MAXS, 0)) + 1;
 }
 
 // Scratch vector of the step (element 0 unused); the kernels add into it.
@@ -73,9 +83,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     const int ph = rc.phase, w = std::clamp(rc.w, 1, 2);
     if (ph < 1 || ph > st.Ctl.NPHASE || st.PP.Contrib(ph, n) == 0) return;
 
-    const bool stale = int(rw.Roles.size()) < st.Ctl.NPHASE || rw.Roles[0].Pattern != n ||
-                       rw.Roles[0].Off.size() != std::size_t(std::max(npar, 0)) + 1;
-    if (ir == 1 || stale) {
+    if (ir == 1 || roles_stale(st, rw, n)) {
         // The roles of every phase, once per cycle (the first reflection comes first in every cycle).
         rw.Roles.resize(std::size_t(st.Ctl.NPHASE));
         for (int p = 1; p <= st.Ctl.NPHASE; ++p) {
@@ -182,7 +190,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     } else {
         D.HALFG(ir, n) = Held_Width;
         errG = -1;
-        width_message(st, texts.gauss, pos, ph, texts.gauss_fix);
+        width_message(st, ir, texts.gauss, pos, ph, texts.gauss_fix);
     }
     float Hfw = D.HALFG(ir, n);
     if (tch) {
@@ -190,7 +198,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
         if (HL < 0.0f) {
             HL = Held_Width;
             errL = -1;
-            width_message(st, texts.lor, pos, ph, texts.lor_fix);
+            width_message(st, ir, texts.lor, pos, ph, texts.lor_fix);
         }
         D.HALFL(ir, n) = HL;
         float eta = 0.0f;
@@ -364,6 +372,35 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     }
     float* col = &rw.Deriv(1, ir);
     std::copy(d.begin() + 1, d.begin() + 1 + npar, col);
+}
+
+bool CW_Reflection_Roles_Ready(const Engine_State& st, const Reflection_Work& rw, int n) {
+    return !roles_stale(st, rw, n);
+}
+
+bool CW_Reflections_Parallel_Safe(const Engine_State& st, int n, int last_refl) {
+    // The strain models stop on a reflection number beyond the store.
+    if (last_refl > st.Dims.MaxREFLX) return false;
+    // The corrections stop on an unknown preferred-orientation model.
+    const int nor = st.Pat.Nor(n);
+    if (nor < 0 || nor > 3) return false;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
+        if (st.PP.Contrib(ph, n) == 0) continue;
+        const int npr = st.PP.Npr(ph, n);
+        if (npr < 0 || (npr > 8 && npr != 11 && npr != 12)) return false;
+        // Plain crystal structure factors or profile matching: the other kernels keep work tables
+        // in the engine state.
+        const int jbt = st.Ph.Jbt(ph);
+        if (jbt == 2 || jbt == -2 || jbt == 3 || jbt == -3) continue;
+        if (jbt != 0) return false;
+        int offset = 0;
+        for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
+        // Objects keep their orientation and factor caches in the engine state.
+        const int natoms = offset < 0 ? 0 : std::clamp(st.Ph.Nat(ph), 0, std::max(0, st.At.Atom_Par.extent(1) - offset));
+        for (int j = 1; j <= natoms; ++j)
+            if (st.PP.Atom_Scat(offset + j, 1, n) < 0) return false;
+    }
+    return true;
 }
 
 } // namespace refine

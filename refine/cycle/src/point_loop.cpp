@@ -11,11 +11,14 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
 
+#include "math/units.hpp"
 #include "refine/cycle/cw_steps.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/cycle/normal_equations.hpp"
 #include "refine/cycle/parallel_chunks.hpp"
 #include "refine/cycle/reflection_order.hpp"
@@ -313,9 +316,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     const std::vector<std::size_t> cut = chunks_of(pt_work, npar);
     const int K = int(cut.size()) - 1;
     if (int(work.Points.size()) < K) work.Points.resize(std::size_t(K));
-    // The reflection step (with the reflection's axial-divergence peak) runs on the calling thread,
-    // in increasing order, while the other threads take chunks: a chunk starts once the last
-    // reflection its points read is done.
+    // A chunk starts once the last reflection its points read is done (with its axial-divergence peak).
     std::vector<int> need(std::size_t(std::max(K, 0)), 0);
     for (int c = 0; c < K; ++c)
         for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q)
@@ -327,10 +328,126 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     std::atomic<int> done{0};
     std::atomic<bool> failed{false};
     std::exception_ptr lead_fail;
+    const Reflection_Work& rw = work.Refl;
+    const auto point_chunk = [&](int c) {
+        for (int d = done.load(std::memory_order_acquire); d < need[std::size_t(c)]; d = done.load(std::memory_order_acquire))
+            done.wait(d, std::memory_order_acquire);
+        if (failed.load()) return;
+        Point_Work& pw = work.Points[std::size_t(c)];
+        pw.reset(npar);
+        axial_chunk_profiles(st, rw, axial, pw, n, pts, kr, cut[std::size_t(c)], cut[std::size_t(c) + 1]);
+        for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q) {
+            const int i = pts[q];
+            pw.KR_First = kr.first[q];
+            pw.KR_Last = kr.last[q];
+            steps.profile(st, rw, pw, i, n, D.TXV(i, n));
+        }
+        pw.Acc.finish();
+    };
+    const int T = Work_Threads(pt_work.back(), K, threads);
+
+    // The plain crystal step may run on the threads too, in blocks of reflections taken in order
+    // before the chunks, once the first reflections made the cycle's set-up on this thread. Each
+    // reflection is computed as on one thread; its listing lines are written in order afterwards.
+    using Reflection_Step = void (*)(Engine_State&, Reflection_Work&, int, int, int&, int&);
+    const auto* fn = steps.reflection.target<Reflection_Step>();
+    const bool plain_step = fn && *fn == static_cast<Reflection_Step>(Calc_Reflections_CW);
+    int first_shared = 1; // the reflections before it done here, in order
+    const bool shared = plain_step && T > 1 && K > 0 && last_refl > 1 && CW_Reflections_Parallel_Safe(st, n, last_refl);
+    if (shared) {
+        // The roles of the phases are made by the first reflection of a contributing phase.
+        do {
+            steps.reflection(st, work.Refl, first_shared, n, errG, errL);
+            mark_axial_peak(st, work.Refl, n, first_shared, axial.args[std::size_t(first_shared - 1)]);
+            ++first_shared;
+        } while (first_shared <= last_refl && !CW_Reflection_Roles_Ready(st, work.Refl, n));
+    }
+    if (shared && first_shared <= last_refl) {
+        const int rest = last_refl - first_shared + 1;
+        const int per_block = std::clamp(rest / (8 * T), 4, 64);
+        const int B = (rest + per_block - 1) / per_block;
+        done.store(first_shared - 1, std::memory_order_relaxed);
+        std::vector<unsigned char> block_done(static_cast<std::size_t>(B), 0);
+        std::vector<std::exception_ptr> block_fail(static_cast<std::size_t>(B));
+        std::mutex advance;
+        int next_block = 0; // the first block not yet done, under `advance`
+        struct Thread_Part {
+            int errG = 0, errL = 0;
+            std::vector<CW_Held_Line> lines;
+        };
+        std::vector<Thread_Part> part(static_cast<std::size_t>(T));
+        std::vector<int> block_fail_at(static_cast<std::size_t>(B), 0);
+        const auto block = [&](int b, int w) {
+            Thread_Part& tp = part[std::size_t(w)];
+            const int r0 = first_shared + b * per_block, r1 = std::min(last_refl, r0 + per_block - 1);
+            int r = r0;
+            try {
+                CW_Held_Lines = &tp.lines;
+                for (; r <= r1; ++r) {
+                    steps.reflection(st, work.Refl, r, n, tp.errG, tp.errL);
+                    mark_axial_peak(st, work.Refl, n, r, axial.args[std::size_t(r - 1)]);
+                }
+                CW_Held_Lines = nullptr;
+            } catch (...) {
+                CW_Held_Lines = nullptr;
+                block_fail[std::size_t(b)] = std::current_exception();
+                block_fail_at[std::size_t(b)] = r;
+                failed.store(true);
+            }
+            int reached = -1;
+            {
+                const std::lock_guard<std::mutex> lock(advance);
+                block_done[std::size_t(b)] = 1;
+                const int before = next_block;
+                while (next_block < B && block_done[std::size_t(next_block)]) ++next_block;
+                if (next_block != before)
+                    reached = next_block == B ? last_refl : first_shared + next_block * per_block - 1;
+            }
+            if (failed.load()) reached = std::numeric_limits<int>::max();
+            if (reached >= 0) {
+                // Stored under no lock; a later store of a smaller prefix must not move it back.
+                for (int d = done.load(std::memory_order_relaxed); d < reached;)
+                    if (done.compare_exchange_weak(d, reached, std::memory_order_release, std::memory_order_relaxed)) break;
+                done.notify_all();
+            }
+        };
+        Run_Chunks(B + K, T, [&](int c, int w) {
+            if (c < B)
+                block(c, w);
+            else
+                point_chunk(c - B);
+        });
+        for (const auto& tp : part) {
+            if (tp.errG == -1) errG = -1;
+            if (tp.errL == -1) errL = -1;
+        }
+        std::vector<const CW_Held_Line*> lines;
+        for (const auto& tp : part)
+            for (const auto& l : tp.lines) lines.push_back(&l);
+        std::stable_sort(lines.begin(), lines.end(), [](const CW_Held_Line* a, const CW_Held_Line* b) { return a->ir < b->ir; });
+        // As on one thread: the lines up to the first reflection that failed, then its failure.
+        int fail_at = std::numeric_limits<int>::max();
+        for (int b = 0; b < B && !lead_fail; ++b)
+            if (block_fail[std::size_t(b)]) {
+                fail_at = block_fail_at[std::size_t(b)];
+                lead_fail = block_fail[std::size_t(b)];
+            }
+        for (const CW_Held_Line* l : lines)
+            if (l->ir <= fail_at) Tessera::write_record(Run_Unit::Listing, l->text);
+        if (lead_fail) std::rethrow_exception(lead_fail);
+        for (int c = 0; c < K; ++c) work.Points[std::size_t(c)].Acc.add_to(D.RJAC, D.VX);
+        for (const int i : pts)
+            if (!(D.VAR(i, n) > 0.0f) || !std::isfinite(D.VAR(i, n))) ++nonpos;
+        return nonpos;
+    }
+
+    // Otherwise the reflection step runs on the calling thread, in increasing order, while the other
+    // threads take chunks: a chunk starts once the last reflection its points read is done.
+    done.store(first_shared - 1, std::memory_order_relaxed);
     const auto reflections = [&] {
         try {
             std::size_t next = 0;
-            for (int r = 1; r <= last_refl; ++r) {
+            for (int r = first_shared; r <= last_refl; ++r) {
                 steps.reflection(st, work.Refl, r, n, errG, errL);
                 mark_axial_peak(st, work.Refl, n, r, axial.args[std::size_t(r - 1)]);
                 done.store(r, std::memory_order_release);
@@ -346,22 +463,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         done.store(std::numeric_limits<int>::max(), std::memory_order_release);
         done.notify_all();
     };
-    const Reflection_Work& rw = work.Refl;
-    Run_Chunks_After(reflections, K, Work_Threads(pt_work.back(), K, threads), [&](int c, int) {
-        for (int d = done.load(std::memory_order_acquire); d < need[std::size_t(c)]; d = done.load(std::memory_order_acquire))
-            done.wait(d, std::memory_order_acquire);
-        if (failed.load()) return;
-        Point_Work& pw = work.Points[std::size_t(c)];
-        pw.reset(npar);
-        axial_chunk_profiles(st, rw, axial, pw, n, pts, kr, cut[std::size_t(c)], cut[std::size_t(c) + 1]);
-        for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q) {
-            const int i = pts[q];
-            pw.KR_First = kr.first[q];
-            pw.KR_Last = kr.last[q];
-            steps.profile(st, rw, pw, i, n, D.TXV(i, n));
-        }
-        pw.Acc.finish();
-    });
+    Run_Chunks_After(reflections, K, T, [&](int c, int) { point_chunk(c); });
     if (lead_fail) std::rethrow_exception(lead_fail);
     for (int c = 0; c < K; ++c) work.Points[std::size_t(c)].Acc.add_to(D.RJAC, D.VX);
     // Counted after the profile steps, which recompute the variances of weighting scheme 1.

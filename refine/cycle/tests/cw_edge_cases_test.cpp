@@ -353,3 +353,69 @@ TEST(CWEdgeCases, PreparedAxialPeaksGiveThePointByPointPattern) {
         EXPECT_EQ(differ, 0) << threads;
     }
 }
+
+namespace {
+
+// What the point loop of the CW job leaves, bit for bit: every reflection's quantities and stored
+// derivatives, the calculated pattern and the normal equations; and its listing lines.
+struct Loop_Result {
+    std::vector<std::uint32_t> bits;
+    std::vector<std::string> lines;
+};
+
+Loop_Result point_loop_result(int threads, bool negative_widths) {
+    CW_Job j;
+    if (negative_widths) {
+        j.st->PP.Prof_Par(1, 5, 1) = -1.0f;  // W: every squared Gaussian width below zero
+        j.st->PP.Prof_Par(1, 16, 1) = -1.0f; // Y: every Lorentzian width below zero
+    }
+    j.open_listings();
+    auto& s = *j.st;
+    auto& D = s.Dyn;
+    refine::Order_Reflections(s, 1, s.Pat.NPTS(1));
+    refine::Cycle_Work work;
+    const refine::Pool_Scope scope(work.Pool);
+    int eg = 0, el = 0;
+    refine::Pattern_Point_Loop_CW(s, work, 1, eg, el, refine::CW_Steps(), threads);
+    Loop_Result r;
+    const auto put = [&](float v) { r.bits.push_back(std::bit_cast<std::uint32_t>(v)); };
+    r.bits.push_back(std::uint32_t(eg));
+    r.bits.push_back(std::uint32_t(el));
+    const int npar = s.Ctl.MAXS;
+    for (int k = 1; k <= j.nref(); ++k) {
+        for (int c = 1; c <= 3; ++c) put(D.REFS(k, c, 1));
+        for (float v : {D.HALFG(k, 1), D.HALFL(k, 1), D.GAM(k, 1), D.FF(k, 1), D.CORR(k, 1), D.ASFA(k, 1),
+                        D.BSFA(k, 1), work.Refl.Peak_Pos(k)})
+            put(v);
+        for (int p = 1; p <= npar; ++p) put(work.Refl.Deriv(p, k));
+    }
+    for (int i = 1; i <= j.npts(); ++i) put(D.YC(i, 1));
+    for (int a = 1; a <= npar; ++a) {
+        put(D.VX(a));
+        for (int b = 1; b <= npar; ++b) put(D.RJAC(a, b));
+    }
+    r.lines = j.listing();
+    return r;
+}
+
+} // namespace
+
+// The reflection step shares the threads with the points (blocks of reflections taken in order, a
+// chunk started once the reflections it reads are done): each reflection computed as on one thread,
+// so everything the loop leaves is the same to the bit on any thread count, and the listing lines of
+// the widths fixed come out in reflection order.
+TEST(CWEdgeCases, ReflectionsOnTheThreadsLeaveTheOneThreadResult) {
+    for (const bool negative : {false, true}) {
+        const Loop_Result one = point_loop_result(1, negative);
+        if (negative) {
+            ASSERT_GT(one.lines.size(), 100u);
+            EXPECT_EQ(one.bits[0], std::uint32_t(-1));
+            EXPECT_EQ(one.bits[1], std::uint32_t(-1));
+        }
+        for (int threads : {2, 3, 8}) {
+            const Loop_Result many = point_loop_result(threads, negative);
+            EXPECT_TRUE(many.bits == one.bits) << threads << " threads, negative widths " << negative;
+            EXPECT_EQ(many.lines, one.lines) << threads << " threads, negative widths " << negative;
+        }
+    }
+}

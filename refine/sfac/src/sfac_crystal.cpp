@@ -110,14 +110,16 @@ void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int na
     const bool acentric = cen == 1;
     const int jtyp = st.PP.Jtyp(ph, n);
 
-    auto& ops = st.Sfac_Scratch.ops;
+    // This thread's scratch: reflections may be computed on several threads at once.
+    thread_local Engine_State::Sfac_Scratch_Type scratch;
+    auto& ops = scratch.ops;
     const int nops = prepare_operators(st, ph, nsym, hkl, ops);
     // Atoms beyond the store (a bad count or offset) are not read.
     const int natoms = offset < 0 ? 0 : std::clamp(nat, 0, std::max(0, at.Atom_Par.extent(1) - offset));
-    auto& w = st.Sfac_Scratch.atoms;
+    auto& w = scratch.atoms;
     if (want) w.assign(static_cast<std::size_t>(std::max(natoms, 0)) * Atom_Stride, 0.0f);
-    auto& wo = st.Sfac_Scratch.objects;
-    auto& obj_slot = st.Sfac_Scratch.object_slot;
+    auto& wo = scratch.objects;
+    auto& obj_slot = scratch.object_slot;
     obj_slot.assign(static_cast<std::size_t>(std::max(natoms, 0)), -1);
     int n_objects = 0;
     for (int j = 1; j <= natoms; ++j)
@@ -126,7 +128,7 @@ void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int na
     Object_Derivs Dre{}, Dim{};
 
     // The scattering factor of each species once per reflection (re, im, 1 when computed).
-    auto& sp = st.Sfac_Scratch.species;
+    auto& sp = scratch.species;
     sp.assign(static_cast<std::size_t>(st.Pat.Scat_Val1.extent(1) + 1) * 3, 0.0f);
     const auto species_factor = [&](int s) {
         if (s < 1 || s >= static_cast<int>(sp.size() / 3)) return Scattering_Factor{}; // no species: f = 1

@@ -6,6 +6,9 @@
 // thread's Point_Work, so that the points of a pattern may be shared among threads.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "refine/cycle/cycle_work.hpp"
 #include "refine/state/engine_state.hpp"
 
@@ -36,6 +39,22 @@ struct CW_Width_Texts {
 };
 void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, int& errG, int& errL,
                          const CW_Width_Texts& texts);
+
+// The reflection step's listing lines on this thread: written at once, or kept with their reflection
+// numbers while CW_Held_Lines is set, for the caller to write in reflection order.
+struct CW_Held_Line {
+    int ir = 0;
+    std::string text;
+};
+inline thread_local std::vector<CW_Held_Line>* CW_Held_Lines = nullptr;
+
+// Whether Calc_Reflections_CW may run for the reflections up to last_refl of pattern n on several
+// threads at once, once the cycle's first reflections made the phases' roles (Roles_Ready; they are
+// only read after): every contributing phase has plain crystal structure factors without objects
+// (or is profile matched), a known profile and no path to a stop, so that the step writes only what
+// belongs to its reflection.
+bool CW_Reflections_Parallel_Safe(const Engine_State& st, int n, int last_refl);
+bool CW_Reflection_Roles_Ready(const Engine_State& st, const Reflection_Work& rw, int n);
 
 // The derivative of the unit-FWHM triple pseudo-Voigt sum of ps (profile 4) by quantity j: 1 eta,
 // 2 the low-satellite weight, 3 the high-satellite weight, 4 the offset. Any other j leaves result.
