@@ -29,6 +29,24 @@
 //   1.14 to 1.66 s a cycle on the same machine: 55x and more one thread of crvk with the asymmetry.
 //   Between runs of this busy machine a figure moves by 5 to 10 % (the PbSO4 cycles by up to 1 ms; a
 //   third run, at load 6: PbSO4 18.1, 9.99, 7.14, 6.49 ms, FCJ 1.13x).
+//
+// Then the crystal reflection step on the threads too (blocks of reflections taken before the
+// chunks, a chunk started once the reflections it reads are done), where it had run on the calling
+// thread beside the chunks and bounded the PbSO4 loop at 8 threads. Measured on cores 0-7 while the
+// machine ran at load 20 to 50 (other work on these cores too), two runs each, before / after:
+//   job (s per cycle)     1 thread        2               4                 8
+//   PbSO4 sym             0.0152/0.0176   0.0200/0.0141   0.00800/0.00878   0.0113/0.00893
+//                         0.0199/0.0185   0.0124/0.0174   0.00961/0.0114    0.0105/0.0134
+//   PbSO4 FCJ             0.0250/0.0241   0.0235/0.0151   0.0170/0.0103     0.0138/0.00949
+//                         0.0234/0.0233   0.0143/0.0240   0.0133/0.0130     0.00833/0.0116
+//   P -1 big              1.630/1.602     0.773/0.843     0.528/0.457       0.374/0.354
+//                         1.638/1.641     1.030/0.766     0.478/0.504       0.387/0.367
+//   At that load a figure moves by 30 % and more between runs, so these rows show no gain nor loss
+//   beyond the noise. Timed inside the loop (PbSO4 sym, 8 threads, 15 cycles, 10 runs each way): the
+//   last reflection done 0.44 ms after the loop's start (median 0.64) instead of 1.7 ms (median 3.2);
+//   the loop itself took 2.4 to 7 ms either way, about twice what its 13 ms of work gives on 8 free
+//   cores. The crystal step's reflections cost the same CPU wherever they run (user time per run
+//   0.17 s against 0.19 s). Results are bit-identical to the serial step on every thread count.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"

@@ -1,5 +1,6 @@
-// The point loop of a pattern: the reflections in order on the calling thread while the other threads
-// take the points in chunks, the partial normal equations added in chunk order.
+// The point loop of a pattern: the reflections in order on the calling thread (or, for the plain
+// crystal step, in blocks on all threads) while the other threads take the points in chunks, the
+// partial normal equations added in chunk order.
 #include "refine/cycle/point_loop.hpp"
 
 #include <sched.h>

@@ -363,9 +363,12 @@ struct Loop_Result {
     std::vector<std::string> lines;
 };
 
-Loop_Result point_loop_result(int threads, bool negative_widths) {
+enum class Loop_Case { Crystal, Negative_Widths, Profile_Matching };
+
+Loop_Result point_loop_result(int threads, Loop_Case what) {
     CW_Job j;
-    if (negative_widths) {
+    if (what == Loop_Case::Profile_Matching) j.profile_matching();
+    if (what == Loop_Case::Negative_Widths) {
         j.st->PP.Prof_Par(1, 5, 1) = -1.0f;  // W: every squared Gaussian width below zero
         j.st->PP.Prof_Par(1, 16, 1) = -1.0f; // Y: every Lorentzian width below zero
     }
@@ -405,17 +408,18 @@ Loop_Result point_loop_result(int threads, bool negative_widths) {
 // so everything the loop leaves is the same to the bit on any thread count, and the listing lines of
 // the widths fixed come out in reflection order.
 TEST(CWEdgeCases, ReflectionsOnTheThreadsLeaveTheOneThreadResult) {
-    for (const bool negative : {false, true}) {
-        const Loop_Result one = point_loop_result(1, negative);
-        if (negative) {
+    for (const Loop_Case what : {Loop_Case::Crystal, Loop_Case::Negative_Widths, Loop_Case::Profile_Matching}) {
+        const int c = int(what);
+        const Loop_Result one = point_loop_result(1, what);
+        if (what == Loop_Case::Negative_Widths) {
             ASSERT_GT(one.lines.size(), 100u);
             EXPECT_EQ(one.bits[0], std::uint32_t(-1));
             EXPECT_EQ(one.bits[1], std::uint32_t(-1));
         }
         for (int threads : {2, 3, 8}) {
-            const Loop_Result many = point_loop_result(threads, negative);
-            EXPECT_TRUE(many.bits == one.bits) << threads << " threads, negative widths " << negative;
-            EXPECT_EQ(many.lines, one.lines) << threads << " threads, negative widths " << negative;
+            const Loop_Result many = point_loop_result(threads, what);
+            EXPECT_TRUE(many.bits == one.bits) << threads << " threads, case " << c;
+            EXPECT_EQ(many.lines, one.lines) << threads << " threads, case " << c;
         }
     }
 }

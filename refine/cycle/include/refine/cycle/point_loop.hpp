@@ -33,7 +33,9 @@ struct Cycle_Work {
 };
 
 // The point loop of pattern n: pass 1 computes every reflection up to the last one reaching a point
-// that is computed, in increasing order on the calling thread; pass 2 runs the profile step over the
+// that is computed, in increasing order on the calling thread (the plain crystal step of
+// Calc_Reflections_CW, where CW_Reflections_Parallel_Safe allows, in blocks on the threads too, its
+// listing lines written in reflection order after the loop); pass 2 runs the profile step over the
 // points in chunks of about equal work on up to `threads` threads (a chunk as soon as the reflections
 // it reads are done) and adds the partial normal equations into RJAC, VX in
 // chunk order, so that the sums do not depend on the thread count. Counts
