@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "refine/sfac/form_factor.hpp"
 #include "refine/sfac/object_form_factor.hpp"
@@ -14,6 +15,16 @@
 namespace refine {
 
 namespace {
+
+// Scratch of the kernel (per-operator indices, per-atom sums), reused from call to call so that the
+// reflection loop allocates nothing; it carries no value between calls.
+struct Crystal_Scratch {
+    std::vector<double> ops;
+    std::vector<float> atoms;
+    std::vector<float> species;   // scattering factor per species at the reflection's s2
+    std::vector<float> objects;   // derivative sums of the object parameters, by object atom
+    std::vector<int> object_slot; // object number of each atom of the phase, -1 for plain atoms
+};
 
 constexpr float Two_Pi = 6.2831855f;
 constexpr double Two_Pi_D = 6.283185307179586;
@@ -111,7 +122,7 @@ void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int na
     const int jtyp = st.PP.Jtyp(ph, n);
 
     // This thread's scratch: reflections may be computed on several threads at once.
-    thread_local Engine_State::Sfac_Scratch_Type scratch;
+    thread_local Crystal_Scratch scratch;
     auto& ops = scratch.ops;
     const int nops = prepare_operators(st, ph, nsym, hkl, ops);
     // Atoms beyond the store (a bad count or offset) are not read.

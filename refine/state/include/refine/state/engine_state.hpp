@@ -35,16 +35,6 @@ struct Engine_State {
     Run_Records Rec;
     Message_Interface Msg;
 
-    // Scratch of the structure-factor kernels (per-operator indices, per-atom sums), reused from call
-    // to call so that the reflection loop allocates nothing; it carries no value between calls.
-    struct Sfac_Scratch_Type {
-        std::vector<double> ops;
-        std::vector<float> atoms;
-        std::vector<float> species; // scattering factor per species at the reflection's s2
-        std::vector<float> objects; // derivative sums of the object parameters, by object atom
-        std::vector<int> object_slot; // object number of each atom of the phase, -1 for plain atoms
-    } Sfac_Scratch;
-
     // Work tables of the kernels that live through a cycle: the orientation and parameter copies of
     // each shaped object (by atom row, rebuilt when the cycle number changes), and per phase the
     // displaced positions of a symmetry-mode phase with their derivatives by refined amplitude.
