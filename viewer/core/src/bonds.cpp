@@ -47,7 +47,7 @@ Bond_Segment_Set Zero_Set(const std::vector<Viewer_Atom>& atoms1, const std::vec
 } // namespace
 
 // Every pair (atom of the first list, atom of the second) with its bonds between dmin and dmax, over the
-// 27 translations of the second atom's positions; the segments of a pair in the order of the first atom's
+// 27 translations of the second atom's positions (none for a molecule); the segments of a pair in the order of the first atom's
 // positions, the translations and the second atom's positions. Candidates come from a grid of cells of
 // the bond length, so that the work grows with the bonds found, not with the square of the atoms. Pairs
 // without a bond hold no set; a rule with no bond at all holds one zero set with the first pair's colours.
@@ -77,6 +77,7 @@ std::vector<Bond_Segment_Set> Viewer_Model::Build_Bond_Segments(const std::vecto
     for(std::size_t j = 0; j < atoms2.size(); ++j)
         for(std::size_t l = 0; l < atoms2[j].positions.size(); ++l)
             for(int t = 0; t < 27; ++t) {
+                if(Molecule_Mode && t != 13) continue; // a molecule is not repeated by the lattice
                 const Vec3 tv = Translation_Of(t);
                 const Vec3 c = Frac_To_Cart(Add(atoms2[j].positions[l], tv));
                 if(usable(c)) images.push_back({int(j), int(l), t, c});
@@ -146,10 +147,11 @@ std::vector<Bond_Segment_Set> Viewer_Model::Build_Bond_Segments_All_Pairs(const 
             s.colour1 = colour ? *colour : A.colour;
             s.colour2 = colour ? *colour : B.colour;
             const bool same_atom = Vector_Norm(Sub(A.position, B.position)) <= 0.01f;
+            const int tr = Molecule_Mode ? 0 : 1; // a molecule is not repeated by the lattice
             for(std::size_t k = 0; k < A.positions.size(); ++k)
-                for(int tx = -1; tx <= 1; ++tx)
-                    for(int ty = -1; ty <= 1; ++ty)
-                        for(int tz = -1; tz <= 1; ++tz) {
+                for(int tx = -tr; tx <= tr; ++tx)
+                    for(int ty = -tr; ty <= tr; ++ty)
+                        for(int tz = -tr; tz <= tr; ++tz) {
                             const Vec3 t{float(tx), float(ty), float(tz)};
                             const std::size_t ln = same_atom ? std::min(k + 1, B.positions.size()) : B.positions.size();
                             for(std::size_t l = 0; l < ln; ++l) {
@@ -212,10 +214,13 @@ void Viewer_Model::Build_Bond_List(Bond_Rule& rule) {
         if(shapes.Cylinder_List) scene_.call_list(*shapes.Cylinder_List);
         scene_.pop_matrix();
     };
+    // A molecule's atoms are drawn once, not in every cell of the box: so are its bonds.
+    const int lo[3] = {Molecule_Mode ? 0 : Trunc(b[0]) - 1, Molecule_Mode ? 0 : Trunc(b[2]) - 1, Molecule_Mode ? 0 : Trunc(b[4]) - 1};
+    const int hi[3] = {Molecule_Mode ? 0 : Trunc(b[1]), Molecule_Mode ? 0 : Trunc(b[3]), Molecule_Mode ? 0 : Trunc(b[5])};
     for(const Bond_Segment_Set& s : rule.segment_sets)
-        for(int i = Trunc(b[0]) - 1; i <= Trunc(b[1]); ++i)
-            for(int j = Trunc(b[2]) - 1; j <= Trunc(b[3]); ++j)
-                for(int k = Trunc(b[4]) - 1; k <= Trunc(b[5]); ++k) {
+        for(int i = lo[0]; i <= hi[0]; ++i)
+            for(int j = lo[1]; j <= hi[1]; ++j)
+                for(int k = lo[2]; k <= hi[2]; ++k) {
                     const Vec3 t{float(i), float(j), float(k)};
                     for(const Segment& seg : s.segments) {
                         const Vec3 P1 = Add(seg.first, t), P2 = Add(seg.second, t);

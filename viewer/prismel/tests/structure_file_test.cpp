@@ -139,6 +139,21 @@ TEST(Structure_File, MoleculeSetsTheBoxToTheAtomsExtents) {
     EXPECT_FALSE(f.model.Molecule_Mode) << "reset by every read";
 }
 
+// A molecule is drawn once, so a wide box does not copy its bonds into every cell (a box of 90 cells a
+// side once made 13 million bonds from one rule and ran out of memory).
+TEST(Structure_File, MoleculeBondsAreDrawnOnceWhateverTheBox) {
+    auto bond_commands = [](const char* box) {
+        Fixture f;
+        f.read(std::string("MOLECULE\n") + box + "\nATOM C1 C 0.1 0.2 0.3\nATOM C2 C 0.1 0.2 0.4\nCONN C C 0 1.6\n");
+        EXPECT_EQ(f.model.Bond_Rules().size(), 1u);
+        const auto* list = f.scene.list(f.model.Bond_Rules()[0].list_id);
+        return list ? list->size() : std::size_t(0);
+    };
+    const std::size_t one_cell = bond_commands("BOX -0.15 1.15 -0.15 1.15 -0.15 1.15");
+    EXPECT_GT(one_cell, 0u);
+    EXPECT_EQ(bond_commands("BOX 0 90 0 90 0 90"), one_cell);
+}
+
 struct Orientation_Case {
     const char* card;
     Quaternion expected; // scipy.spatial.transform.Rotation, (w, x, y, z) with w >= 0
