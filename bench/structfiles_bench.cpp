@@ -239,6 +239,27 @@
 // malloc's consolidation of those the last record freed) about 15 %, the setting search 8 %, the
 // copies of the row's operator texts 5 %, reading the 192 texts 5 %, the Wyckoff positions 4 %.
 // NaCl (a named group of 192 operators, no list; 370 allocations) is mostly those allocations.
+// With the record's fixed-length texts (operator texts, Hall symbol, setting and centring texts...)
+// held in the record instead of a heap string each, one run before and one after on one core
+// (taskset -c 8, the rest of the machine building and testing), us:
+//                                      before   gemmi  ratio     now    gemmi  ratio
+//   thpp.cif                              40.4    68.7   0.59     37.1    71.1   0.52
+//   cu3182sup1.cif                       157.7   353.3   0.45    147.2   360.9   0.41
+//   hashizume_two_blocks.cif             118.0   301.0   0.39    123.9   382.0   0.32
+//   fd3m_192_operators.cif                56.1   103.9   0.54     50.7   110.4   0.46
+//   PbSO4-Wyckoff.cif                     25.0    39.3   0.64     24.5    41.8   0.59
+//   rutile.cif                            22.6    33.6   0.67     23.0    34.7   0.66
+//   NaCl-halite.cif                       38.8    40.3   0.96     32.6    44.5   0.73
+//   Al2O3-corundum.cif                    22.3    33.4   0.67     21.2    36.1   0.59
+//   fixture_structure.cif                 57.8   117.2   0.49     62.1   123.6   0.50
+//   quartz.cif                            21.0    35.3   0.60     21.2    38.4   0.55
+//   mono.cif                              30.6    68.3   0.45     32.0    70.0   0.46
+//   diamond_fd3m_origin1.cif (192 ops)    95.3    92.2   1.03     92.6    99.9   0.93
+//   lta_zeolite_fm3c.cif (192 ops)        60.1    96.5   0.62     54.7   100.9   0.54
+//   garnet_ia3d_operators_only (96)       67.7    61.6   1.10     64.2    65.3   0.98
+//   anatase_i41amd_origin1.cif (32)       43.6    42.9   1.02     40.8    46.3   0.88
+//   whole set                            857.1  1487.4   0.58    827.9  1626.1   0.51
+// (gemmi's own figures moved 9 % with the load between the runs: compare the two columns of ours.)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

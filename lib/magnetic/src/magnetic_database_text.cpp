@@ -3,6 +3,7 @@
 // checked against its limit and every token against its type, so a damaged file never overruns.
 #include "magnetic/magnetic_database_text.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,11 +23,11 @@ namespace {
 // One value to fill: an integer, or a text of a fixed width.
 struct Target {
     int* integer = nullptr;
-    std::string* text = nullptr;
+    char* text = nullptr;
     std::size_t width = 0;
 };
 Target int_target(int& v) { return Target{&v, nullptr, 0}; }
-template <std::size_t N> Target text_target(FixedText<N>& t) { return Target{nullptr, &t.text, N}; }
+template <std::size_t N> Target text_target(FixedText<N>& t) { return Target{nullptr, t.text.data(), N}; }
 
 // Fortran list-directed input steps over a buffer: each step begins at a line start, values are
 // separated by blanks, commas or line ends, "/" ends the step, ",," and r* leave values unchanged,
@@ -139,8 +140,9 @@ private:
     }
     bool assign(const Target& t, const std::string& token, bool quoted) {
         if (t.text) {
-            t.text->assign(token.substr(0, std::min(token.size(), t.width)));
-            t.text->resize(t.width, ' ');
+            const std::size_t n = std::min(token.size(), t.width);
+            std::copy_n(token.data(), n, t.text);
+            std::fill(t.text + n, t.text + t.width, ' ');
             return true;
         }
         if (quoted || token.empty()) return fail("integer expected, found \"" + token.substr(0, 20) + "\"");

@@ -69,7 +69,7 @@ int Hexagonal_Direction(const Rot3& r) {
 }
 
 bool Passes(const Element& el, const std::string& W, const std::string& cs, const Rot3& R) {
-    const std::string& e = el.text;
+    const auto& e = el.text;
     const int p = el.position;
     if (!e.empty() && e[0] == '-') {
         if (e.size() < 2 || !Has(W, e.substr(0, 2) + "+")) return false;

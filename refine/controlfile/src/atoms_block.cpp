@@ -99,7 +99,7 @@ void Store_Atom_Text(Engine_State& st, int u, std::string_view line) {
 }
 
 void Normalise_Conn(Tessera::FixedText<80>& text) {
-    std::string& t = text.text;
+    auto& t = text.text;
     if (t.find_first_of("Cc") == std::string::npos) return;
     const int k = Tessera::index(TSML_Text_Tools::Upper_Case(t), "CONN");
     if (k == 0) return;

@@ -141,9 +141,9 @@ void Write_Viewer_Structure_File(Engine_State& st, int ph, int offset, int unit,
         case -1: {
             const int n = std::min<int>(Ph.N_Symm_Text(ph), Ph.Symm_Text.extent(2));
             for (int i = 1; i <= n; ++i) {
-                const std::string& s = Ph.Symm_Text(ph, i).text;
+                const auto& s = Ph.Symm_Text(ph, i).text;
                 if (s.find("MSYM") != std::string::npos) continue;
-                std::string t = s.substr(std::min(s.find_first_not_of(' '), s.size()));
+                std::string t = s.substr(std::min(s.find_first_not_of(" "), s.size()));
                 const auto b = t.find(' ');
                 t = b == std::string::npos ? std::string() : t.substr(b);
                 t.erase(std::remove(t.begin(), t.end(), ' '), t.end());

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "math/fixed_text.hpp"
+
 namespace Tessera {
 
 // Single fields. A value that does not fit its field gives w asterisks, as gfortran does. A negative width
@@ -55,6 +57,7 @@ struct Format_Value {
     Format_Value(const char* v) : kind(Kind::Text), s(v ? v : "") {}
     Format_Value(std::string_view v) : kind(Kind::Text), s(v) {}
     Format_Value(const std::string& v) : kind(Kind::Text), s(v) {}
+    template <std::size_t N> Format_Value(const FixedChars<N>& v) : kind(Kind::Text), s(v.view()) {}
     Format_Value(bool v) : kind(Kind::Logical), l(v) {}
 };
 
