@@ -162,7 +162,7 @@ Job PbSO4_Job(bool asym) {
     for (const char* f : {"PBSO4.XRA", "INST_XRY.PRM", "PbSO4-Wyckoff.cif"})
         fs::copy_file(Data / "pbso4" / f, dir / f, fs::copy_options::overwrite_existing);
     const std::string stem = asym ? "pbso4_fcj" : "pbso4_sym";
-    return {asym ? "PbSO4 FCJ" : "PbSO4 sym", dir, stem, Read(Data / "pbso4" / (stem + ".pcr")), 2, 12, 3};
+    return {asym ? "PbSO4 FCJ" : "PbSO4 sym", dir, stem, Read(Data / "pbso4" / (stem + ".pcr")), 2, 12, 6};
 }
 
 // The big job: written by its generator, simulated, the simulation taken as the observed pattern.
