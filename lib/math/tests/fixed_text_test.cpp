@@ -38,6 +38,12 @@ TEST(FixedText, RecordFieldAndErrorState) {
     f = "x";
     EXPECT_EQ(f.str(), "x   ");
     EXPECT_TRUE(f == "x");
+    // The characters live in the field: a view of them assigned back overlaps them.
+    FixedText<24> g = "   left-adjusted text";
+    g = g.view().substr(3);
+    EXPECT_EQ(g.str(), "left-adjusted text      ");
+    g = trim_view(g);
+    EXPECT_EQ(g.str(), "left-adjusted text      ");
     Error_State e;
     EXPECT_FALSE(e.Err_Flag);
     e.set(std::string(200, 'm'));

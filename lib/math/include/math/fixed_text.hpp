@@ -61,7 +61,7 @@ template <std::size_t N> struct FixedChars {
     }
     void fill(std::string_view s) {
         const std::size_t n = std::min(s.size(), N);
-        std::char_traits<char>::copy(c, s.data(), n);
+        std::char_traits<char>::move(c, s.data(), n); // s may be a view of these characters
         for (std::size_t i = n; i < N; ++i) c[i] = ' ';
     }
     // Whole-text assignment keeps the length N (cut or blank-padded).
