@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 # The peers and the data base are installed above: a test that finds one missing fails, not skips.
 export TESSERA_REQUIRE_PEERS=1
-fuzz_seconds=${TESSERA_FUZZ_SECONDS:-60}
+# 40 s a target keeps the whole run within 45 minutes on 8 cores (at 60 s a cold run took 47 there).
+fuzz_seconds=${TESSERA_FUZZ_SECONDS:-40}
 # A stage's build is removed once it has passed when less than 25 GB stay free for the next one.
 free_if_short() {
   local avail
@@ -51,7 +52,7 @@ stage "thread sanitizer build and tests (the threads test and the cycle's point 
 cmake -S . -B build/tsan -G Ninja "${tessera_flags[@]}" -DTESSERA_TSAN=ON >/dev/null
 cmake --build build/tsan -j "$jobs" --target threads_tests refine_cycle_tests
 TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/threads/threads_tests --gtest_brief=1
-TSAN_OPTIONS=halt_on_error=1 build/tsan/refine/refine_cycle_tests --gtest_brief=1 --gtest_filter='RefinementCycles.*Thread*'
+TSAN_OPTIONS=halt_on_error=1 build/tsan/refine/refine_cycle_tests --gtest_brief=1 --gtest_filter='RefinementCycles.*Thread*:CWEdgeCases.*Thread*:PatternPointLoop.*'
 free_if_short build/tsan
 
 stage "fuzz targets (${fuzz_seconds} s each)"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <span>
 #include <sstream>
 #include <string>
@@ -292,9 +293,13 @@ Phase_Sums Walk_Phase_Threads(Engine_State& st, const Profile_Work& w, int n, in
     const int chunks = int((mine.size() + Per_Chunk - 1) / Per_Chunk);
     std::vector<Phase_Sums> each(mine.size());
     const int T = Work_Threads(work, chunks, threads);
-    std::vector<Profile_Work> own(std::size_t(T), w); // one per thread
+    // One copy of the shapes per thread, made by the thread at its first chunk (a copy holds the
+    // numerical profile's tables: made on the calling thread, the copies took longer than the walk).
+    std::vector<std::unique_ptr<Profile_Work>> own(static_cast<std::size_t>(T));
     Run_Chunks(chunks, T, [&](int c, int t) {
-        Phase_Walk walk(st, n, own[std::size_t(t)]);
+        std::unique_ptr<Profile_Work>& shapes = own[std::size_t(t)];
+        if (!shapes) shapes = std::make_unique<Profile_Work>(w);
+        Phase_Walk walk(st, n, *shapes);
         const std::size_t e = std::min(mine.size(), std::size_t(c + 1) * Per_Chunk);
         for (std::size_t q = std::size_t(c) * Per_Chunk; q < e; ++q) walk.reflection(mine[q], ph, each[q]);
     });

@@ -12,7 +12,6 @@
 #include <exception>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <thread>
 #include <vector>
@@ -368,10 +367,13 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         const int per_block = std::clamp(rest / (8 * T), 4, 64);
         const int B = (rest + per_block - 1) / per_block;
         done.store(first_shared - 1, std::memory_order_relaxed);
-        std::vector<unsigned char> block_done(static_cast<std::size_t>(B), 0);
+        // Finished blocks and the first block not yet finished, without a lock: a thread that meets a
+        // held lock sleeps, and its wake-up costs more than a block of reflections. The stores and
+        // loads are sequentially consistent, so that of two threads finishing blocks at once at least
+        // one sees the other's and moves the prefix past both.
+        const std::unique_ptr<std::atomic<bool>[]> block_done(new std::atomic<bool>[static_cast<std::size_t>(B)]());
+        std::atomic<int> next_block{0};
         std::vector<std::exception_ptr> block_fail(static_cast<std::size_t>(B));
-        std::mutex advance;
-        int next_block = 0; // the first block not yet done, under `advance`
         struct Thread_Part {
             int errG = 0, errL = 0;
             std::vector<CW_Held_Line> lines;
@@ -396,14 +398,12 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
                 failed.store(true);
             }
             int reached = -1;
-            {
-                const std::lock_guard<std::mutex> lock(advance);
-                block_done[std::size_t(b)] = 1;
-                const int before = next_block;
-                while (next_block < B && block_done[std::size_t(next_block)]) ++next_block;
-                if (next_block != before)
-                    reached = next_block == B ? last_refl : first_shared + next_block * per_block - 1;
-            }
+            block_done[std::size_t(b)].store(true);
+            for (int nb = next_block.load(); nb < B && block_done[std::size_t(nb)].load();)
+                if (next_block.compare_exchange_weak(nb, nb + 1)) {
+                    ++nb;
+                    reached = nb == B ? last_refl : first_shared + nb * per_block - 1;
+                }
             if (failed.load()) reached = std::numeric_limits<int>::max();
             if (reached >= 0) {
                 // Stored under no lock; a later store of a smaller prefix must not move it back.
