@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "math/trigonometry.hpp"
+#include "refine/cycle/parallel_chunks.hpp"
+#include "refine/cycle/point_loop.hpp"
 #include "refine/state/global_slots.hpp"
 
 namespace refine {
@@ -14,6 +16,17 @@ namespace {
 // Background coefficient or point height j (1-based) of pattern n.
 inline float bpar(const Engine_State& st, int j, int n) {
     return st.Pat.Glb_Par(Glb::Background_Base + j, n);
+}
+
+// f(i) for the points i = 1 .. npts, each on its own (a series of cosines a point, about a profile
+// evaluation's work), in blocks on the run's threads.
+template <class F> void each_point(int npts, F&& f) {
+    constexpr int Per_Chunk = 512;
+    const int chunks = (npts + Per_Chunk - 1) / Per_Chunk;
+    Run_Chunks(chunks, Work_Threads(double(npts), chunks, Cycle_Threads()), [&](int c, int) {
+        const int last = std::min(npts, (c + 1) * Per_Chunk);
+        for (int i = c * Per_Chunk + 1; i <= last; ++i) f(i);
+    });
 }
 
 } // namespace
@@ -62,21 +75,21 @@ void Recompute_Cycle_Background(Engine_State& st, int n) {
         }
     } else if (nba == 5) {
         const float mid = (thmin + thmax) / 2.0f, half = 2.0f / (thmax - thmin);
-        for (int i = 1; i <= npts; ++i) {
+        each_point(npts, [&](int i) {
             const float u = std::clamp((TXV(i, n) - mid) * half, -1.0f, 1.0f);
             const float t = std::acos(u);
             float s = bpar(st, 1, n);
             for (int k = 1; k <= 23; ++k) s += bpar(st, k + 1, n) * std::cos(float(k) * t);
             BK(i, n) = s;
-        }
+        });
     } else if (nba == 4) {
         const float s = P.Uni(n) == 1 ? 180.0f / thmax : 1.0f;
-        for (int i = 1; i <= npts; ++i) {
+        each_point(npts, [&](int i) {
             const float x = TXV(i, n);
             float v = bpar(st, 1, n);
             for (int k = 1; k <= 17; ++k) v += bpar(st, k + 1, n) * TSML_Maths::Cos_Deg(float(k) * s * x);
             BK(i, n) = v;
-        }
+        });
     } else {
         const float bkpos = P.Bkpos(n);
         float b[13];

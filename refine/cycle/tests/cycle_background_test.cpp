@@ -2,7 +2,10 @@
 // check) and the point accessor with the transformation of a background read from a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "cycle_test_state.hpp"
 #include "refine/cycle/cycle_background.hpp"
@@ -87,6 +90,41 @@ TEST(CycleBackground, DebyeTermsOfNegativeOne) {
     Recompute_Cycle_Background(*st, 1);
     const float x = 16.0f, Q = 12.566371f * std::sin(x / 114.59156f) / 1.5406f;
     EXPECT_NEAR(st->Dyn.BK(7, 1), 100.0f + 40.0f * std::sin(Q * 2.5f) / (Q * 2.5f), 1e-3);
+}
+
+TEST(CycleBackground, SeriesOnTheThreadsAsOnOne) {
+    // A long pattern's Chebyshev and cosine series are worked out in blocks on the threads: the same
+    // bits at every point as on one thread.
+    for (const int nba : {5, 4}) {
+        constexpr int N = 20000;
+        std::vector<float> one, many;
+        for (const char* threads : {"1", "8"}) {
+            auto st = cycle_test::Small_State(N + 1, 4, 4, 4);
+            auto& P = st->Pat;
+            P.NPTS(1) = N;
+            P.THMIN(1) = 10.0f;
+            P.THMAX(1) = 130.0f;
+            P.Nba(1) = nba;
+            P.Nba_Sign(1) = -1;
+            P.Ymax(1) = 1.0e6f;
+            for (int i = 1; i <= N; ++i) st->Dyn.TXV(i, 1) = 10.0f + 0.006f * float(i - 1);
+            for (int j = 1; j <= 24; ++j) B(*st, j) = 100.0f / float(j);
+            setenv("CRVK_THREADS", threads, 1);
+            Recompute_Cycle_Background(*st, 1);
+            unsetenv("CRVK_THREADS");
+            std::vector<float>& out = threads[0] == '1' ? one : many;
+            for (int i = 1; i <= N; ++i) out.push_back(st->Dyn.BK(i, 1));
+        }
+        EXPECT_EQ(one, many) << nba;
+        // And every point holds its series (none left out between the blocks).
+        for (int i = 1; i <= N; i += 7) {
+            const double x = 10.0 + 0.006 * double(float(i - 1)), t = std::acos(std::clamp((x - 70.0) / 60.0, -1.0, 1.0));
+            double v = 100.0;
+            for (int k = 1; k <= (nba == 5 ? 23 : 17); ++k)
+                v += 100.0 / (k + 1) * std::cos(nba == 5 ? k * t : k * x * 3.14159265358979 / 180.0);
+            ASSERT_NEAR(one[std::size_t(i - 1)], v, 2e-3 * std::max(1.0, std::fabs(v))) << nba << " " << i;
+        }
+    }
 }
 
 TEST(CycleBackground, InterpolationBetweenPoints) {

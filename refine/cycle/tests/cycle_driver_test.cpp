@@ -106,7 +106,7 @@ TEST(RunChunks, ThreadsFollowTheWorkAndTheRoundsOfChunks) {
         double work;
         int chunks, threads, want;
     } const cases[] = {{1.0e9, 32, 15, 11}, {1.0e9, 32, 8, 8}, {1.0e9, 32, 40, 32}, {1.0e9, 128, 15, 15},
-                       {1.0e9, 49, 15, 13}, {3000.0, 32, 15, 1}, {30000.0, 32, 15, 5}, {1.0e9, 0, 8, 1}};
+                       {1.0e9, 49, 15, 13}, {1500.0, 32, 15, 1}, {10000.0, 32, 15, 5}, {1.0e9, 0, 8, 1}};
     for (const Case& c : cases) EXPECT_EQ(Work_Threads(c.work, c.chunks, c.threads), c.want) << c.chunks << " " << c.threads;
     // More threads offered never give fewer, nor more rounds.
     for (int K : {1, 7, 32, 49, 128})

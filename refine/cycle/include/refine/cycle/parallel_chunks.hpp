@@ -13,8 +13,9 @@
 
 namespace refine {
 
-// Work units (about one profile evaluation each) that pay for starting and joining one more thread.
-inline constexpr double Min_Thread_Work = 6000.0;
+// Work units (about one profile evaluation each, 0.1 to 0.15 us) that pay for one more thread: about
+// 0.25 ms of work, where a call wakes the run pool's threads in some 50 us.
+inline constexpr double Min_Thread_Work = 2000.0;
 
 // Threads for `work` units in `chunks` chunks of about equal work: at most `threads`, no more than the
 // work pays for, and no more than shorten the rounds of chunks (32 chunks take 3 rounds on 11 threads
