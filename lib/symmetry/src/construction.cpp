@@ -182,11 +182,19 @@ struct Position_Keys {
     std::vector<int> row_weight;          // the largest sum of |entries| of a row of each rotation
     int heaviest = 0;                     // the largest of them
 
-    static int mod48(int v) { return ((v % 48) + 48) % 48; }
+    static int mod48(int v) {
+        const int m = v % 48;
+        return m < 0 ? m + 48 : m;
+    }
 
     static bool in_48ths(float x, int& k) {
         if (!(std::fabs(x) <= 2.0f)) return false; // NaN and infinities too
         const float y = 48.0f * x;
+        // A whole number of 48ths (every translation of a conventional setting): no rounding call.
+        if (const int whole = int(y); float(whole) == y) {
+            k = whole;
+            return true;
+        }
         k = int(std::floor(y + 0.5f));
         return std::fabs(y - float(k)) < 0.01f;
     }
@@ -589,12 +597,23 @@ struct Completed_Row {
 
     // An operator's text is a function of its numbers alone: the digest of its rotation and the bits
     // of its translation finds the row's operator to compare with.
+    // Each number weighted on its own and the sum mixed once: no chain of twelve products (every
+    // operator of a build is looked up).
     static std::uint64_t digest(const Sym_Oper_Type& op) {
-        std::uint64_t h = 1469598103934665603ull;
-        for (const auto& row : op.Rotation)
-            for (int v : row) h = (h ^ std::uint64_t(std::uint32_t(v))) * 1099511628211ull;
-        for (float t : op.Translation) h = (h ^ std::uint64_t(std::bit_cast<std::uint32_t>(t))) * 1099511628211ull;
-        return h;
+        static constexpr std::uint64_t weight[12] = {
+            0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull,
+            0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull, 0x94D049BB133111EBull, 0xBF58476D1CE4E5B9ull,
+            0x2545F4914F6CDD1Dull, 0x9FB21C651E98DF25ull, 0xD1B54A32D192ED03ull, 0xA0761D6478BD642Full};
+        std::uint64_t h = 0;
+#pragma GCC unroll 9
+        for (int k = 0; k < 9; ++k)
+            h += std::uint64_t(std::uint32_t(op.Rotation[std::size_t(k / 3)][std::size_t(k % 3)])) * weight[k];
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k)
+            h += std::uint64_t(std::bit_cast<std::uint32_t>(op.Translation[std::size_t(k)])) * weight[9 + k];
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 29);
     }
     // The texts of operators in any order: the row's text of each operator the row holds with the
     // very same numbers, a text written afresh for any other. same gets the row's index of each

@@ -217,6 +217,12 @@ Operator_Keys_24 operator_keys(std::span<const Rot3> rot, std::span<const Vec3f>
     // such components are the sum of theirs modulo 24, as round24 of the sum gives them.
     auto grid24 = [](float x, int& q) {
         if (!(std::fabs(x) < 16.0f)) return false;
+        // A whole number of 24ths in single precision (within 1E-5 of 24 x: the test below passes).
+        const float y24 = 24.0f * x;
+        if (const int m = int(y24); float(m) == y24) {
+            q = ((m % 24) + 24) % 24;
+            return true;
+        }
         const double y = 24.0 * double(x);
         const int n = int(y >= 0.0 ? y + 0.5 : y - 0.5);
         if (std::fabs(y - double(n)) > 1e-3) return false;

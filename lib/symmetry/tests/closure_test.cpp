@@ -331,3 +331,35 @@ TEST(Twelfths, AgreeWithTheLibraryRounding) {
         EXPECT_EQ(On_Twelfths_Grid(Vec3f{0.5f, 0.25f, x}), on_grid(x)) << x;
     }
 }
+
+// The code of a rotation against its definition (base-3 digits of the entries plus one, row by row):
+// every matrix with entries in -2..2, so each entry is met in and out of range at each place, and
+// entries far out of range at each place (a 16-bit view of them must not bring them back in).
+TEST(Rotation_Code, AgreesWithTheBaseThreeDigits) {
+    auto reference = [](const Rot3& r) {
+        int code = 0;
+        for (int k = 0; k < 9; ++k) {
+            const int e = r[std::size_t(k / 3)][std::size_t(k % 3)];
+            if (e < -1 || e > 1) return -1;
+            code = 3 * code + e + 1;
+        }
+        return code;
+    };
+    int mismatches = 0;
+    Rot3 r{};
+    for (int n = 0; n < 1953125; ++n) { // 5^9
+        for (int k = 0, m = n; k < 9; ++k, m /= 5) r[std::size_t(k / 3)][std::size_t(k % 3)] = m % 5 - 2;
+        if (Rotation_Code(r) != reference(r)) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+    for (const int far : {32767, 32768, 65535, 65536, 65537, -32768, -32769, -65535, -65536, -65537,
+                          std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
+        for (int k = 0; k < 9; ++k) {
+            Rot3 q = Identity_Rotation;
+            q[std::size_t(k / 3)][std::size_t(k % 3)] = far;
+            EXPECT_EQ(Rotation_Code(q), -1) << far << " at " << k;
+        }
+    // The identity's digits are 2 1 1 / 1 2 1 / 1 1 2; a negated rotation's are two less each.
+    EXPECT_EQ(Rotation_Code(Identity_Rotation), 16484);
+    EXPECT_EQ(Rotation_Code(Inversion_Rotation), 19682 - 16484);
+}
