@@ -207,6 +207,33 @@ TEST(Group_Closure, LatticeTranslationsThatArriveAsProducts) {
     const Closure_Result t = close(ops_of({"x+1/3,y,z"}));
     EXPECT_EQ(t.letter, 'Z');
     EXPECT_EQ(t.centring.size(), 2u);
+    // An inversion as the last generator: a rotation off its point and the inversion commute only up to a
+    // lattice translation, which joins the lattice whichever generator comes first (the screw's own
+    // powers bring theirs too). The same groups as the element-wise closure finds.
+    struct Case {
+        std::initializer_list<const char*> ops;
+        char letter;
+        std::size_t centring;
+        int centric;
+    };
+    const Case commuting[] = {
+        {{"-x+1/4,-y,z", "-x,-y,-z"}, 'Z', 1, 2},
+        {{"-x,-y,-z", "-x+1/4,-y,z"}, 'Z', 1, 2},
+        {{"-x,-y+1/4,z+1/4", "-x,-y,-z"}, 'Z', 3, 2},
+        {{"-x,-y,-z", "-x,-y+1/4,z+1/4"}, 'Z', 3, 2},
+        {{"y,-x,z+1/4", "-x+1/4,-y+1/4,-z+1/4"}, 'F', 3, 0},
+        {{"-x+1/4,-y+1/4,-z+1/4", "y,-x,z+1/4"}, 'F', 3, 0},
+        {{"y+1/4,-x,z", "-x,-y,-z"}, 'Z', 3, 2},
+        {{"-x,-y,-z", "y+1/4,-x,z"}, 'Z', 3, 2},
+        {{"-x,-y,z+1/2", "-x+1/2,-y,-z"}, 'P', 0, 0},
+    };
+    for (const Case& c : commuting) {
+        const Closure_Result r = close(ops_of(c.ops));
+        ASSERT_FALSE(Err_Symmetry.Err_Flag) << *c.ops.begin() << " " << Err_Symmetry.message();
+        EXPECT_EQ(r.letter, c.letter) << *c.ops.begin();
+        EXPECT_EQ(r.centring.size(), c.centring) << *c.ops.begin();
+        EXPECT_EQ(r.centric, c.centric) << *c.ops.begin();
+    }
 }
 
 TEST(Group_Closure, InversionAsProductKeepsOneOfEachPair) {
