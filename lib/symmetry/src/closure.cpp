@@ -352,17 +352,14 @@ struct Coset_Group {
         const std::size_t old = rots.size();
         for (std::size_t h = 0; h < old; ++h)
             if (!put(Seitz_Product(g, Seitz12{rots[h], rep[h]}))) return false;
-        if (Same_Rotation(g.R, Inversion_Rotation)) {
-            // The inversion commutes with every rotation: s (g h) and g (s h) differ by the translation
-            // of s g less that of g s whatever h, and g (g h) is h. The new cosets g h are closed once
-            // each of those translations is in T: one pair of products per generator, not one product
-            // per coset and generator.
-            for (std::size_t k = 0; k + 1 < gens.size(); ++k) {
-                const Vec3i c = minus(Seitz_Product(gens[k], g).t, Seitz_Product(g, gens[k]).t);
-                if (!in_T.test(slot(c)) && !add_translation(c)) return false;
-            }
-            return true;
-        }
+        // The new cosets g h with the old ones make a group when every generator times g falls among
+        // them (an extension of index two: the inversion, a mirror or a twofold axis most often): then
+        // s (g h) = (s g) h lies where s g does, and the products with g are all the new cosets need.
+        // Otherwise each new coset is multiplied by each generator.
+        const std::size_t doubled = rots.size();
+        for (std::size_t k = 0; k < gens.size(); ++k)
+            if (!put(Seitz_Product(gens[k], g))) return false;
+        if (rots.size() == doubled) return true;
         for (std::size_t h = old; h < rots.size(); ++h)
             for (std::size_t k = 0; k < gens.size(); ++k)
                 if (!put(Seitz_Product(gens[k], Seitz12{rots[h], rep[h]}))) return false;
