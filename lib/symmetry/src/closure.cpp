@@ -554,6 +554,7 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     // without a code is none of them).
     const int null_code = Rotation_Code(Rot3{}), identity_code = Rotation_Code(Identity_Rotation),
               inversion_code = Rotation_Code(Inversion_Rotation);
+    std::vector<std::int8_t> squares_to_identity(std::size_t(n), -1);
     for (int j = 0; j < n; ++j) {
         const int code = Rotation_Code(g[std::size_t(j)].R);
         if (code == null_code || code == identity_code || code == inversion_code) continue;
@@ -567,19 +568,21 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
             const int i = same >= 0 ? same : opposite;
             Seitz12& gi = g[std::size_t(i)];
             Seitz12& gj = g[std::size_t(j)];
+            // Both translations are still those read, in 0..11.
             if (same >= 0) {
                 if (gj.t == gi.t) {
                     removed[std::size_t(j)] = true;
                 } else {
-                    gj = Seitz12{Identity_Rotation, {Mod12(gi.t[0] - gj.t[0]), Mod12(gi.t[1] - gj.t[1]),
-                                                     Mod12(gi.t[2] - gj.t[2])}};
+                    gj = Seitz12{Identity_Rotation, Coset_Group::minus(gi.t, gj.t)};
                 }
             } else {
-                if (Same_Rotation(Matrix_Product(gi.R, gi.R), Identity_Rotation)) {
+                // Whether the first entry squares to the identity, worked out once for all its partners.
+                std::int8_t& involution = squares_to_identity[std::size_t(i)];
+                if (involution < 0) involution = Same_Rotation(Matrix_Product(gi.R, gi.R), Identity_Rotation) ? 1 : 0;
+                if (involution) {
                     gj = Seitz_Product(gi, gj);
                 } else {
-                    gj = Seitz12{Inversion_Rotation, {Mod12(gi.t[0] + gj.t[0]), Mod12(gi.t[1] + gj.t[1]),
-                                                      Mod12(gi.t[2] + gj.t[2])}};
+                    gj = Seitz12{Inversion_Rotation, Coset_Group::plus(gi.t, gj.t)};
                 }
             }
         }
