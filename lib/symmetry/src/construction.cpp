@@ -589,7 +589,7 @@ struct Completed_Row {
         if (op_slots.empty()) return -1;
         const std::uint64_t d = digest(op);
         for (std::size_t at = std::size_t(d & op_mask); op_slots[at].second >= 0; at = (at + 1) & op_mask)
-            if (op_slots[at].first == d) return ops[std::size_t(op_slots[at].second)] == op ? op_slots[at].second : -1;
+            if (op_slots[at].first == d) return same_numbers(ops[std::size_t(op_slots[at].second)], op) ? op_slots[at].second : -1;
         return -1;
     }
     mutable std::once_flag positions_once;
@@ -597,23 +597,32 @@ struct Completed_Row {
 
     // An operator's text is a function of its numbers alone: the digest of its rotation and the bits
     // of its translation finds the row's operator to compare with.
-    // Each number weighted on its own and the sum mixed once: no chain of twelve products (every
-    // operator of a build is looked up).
+    // The rotation by its code (each entry weighted on its own when it has none) and the bits of the
+    // translation, summed and mixed once: no chain of twelve products (every operator of a build is
+    // looked up).
     static std::uint64_t digest(const Sym_Oper_Type& op) {
-        static constexpr std::uint64_t weight[12] = {
-            0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull,
-            0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull, 0x94D049BB133111EBull, 0xBF58476D1CE4E5B9ull,
-            0x2545F4914F6CDD1Dull, 0x9FB21C651E98DF25ull, 0xD1B54A32D192ED03ull, 0xA0761D6478BD642Full};
         std::uint64_t h = 0;
-#pragma GCC unroll 9
-        for (int k = 0; k < 9; ++k)
-            h += std::uint64_t(std::uint32_t(op.Rotation[std::size_t(k / 3)][std::size_t(k % 3)])) * weight[k];
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k)
-            h += std::uint64_t(std::bit_cast<std::uint32_t>(op.Translation[std::size_t(k)])) * weight[9 + k];
+        if (const int code = Rotation_Code(op.Rotation); code >= 0) {
+            h = std::uint64_t(code + 1) * 0x9E3779B97F4A7C15ull;
+        } else {
+            static constexpr std::uint64_t weight[9] = {
+                0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull,
+                0xC4CEB9FE1A85EC53ull, 0x94D049BB133111EBull, 0x2545F4914F6CDD1Dull, 0x9FB21C651E98DF25ull,
+                0xA0761D6478BD642Full};
+            for (int k = 0; k < 9; ++k)
+                h += std::uint64_t(std::uint32_t(op.Rotation[std::size_t(k / 3)][std::size_t(k % 3)])) * weight[k];
+        }
+        h += std::uint64_t(std::bit_cast<std::uint32_t>(op.Translation[0])) * 0xBF58476D1CE4E5B9ull;
+        h += std::uint64_t(std::bit_cast<std::uint32_t>(op.Translation[1])) * 0xD1B54A32D192ED03ull;
+        h += std::uint64_t(std::bit_cast<std::uint32_t>(op.Translation[2])) * 0x8CB92BA72F3D8DD7ull;
         h ^= h >> 31;
         h *= 0xBF58476D1CE4E5B9ull;
         return h ^ (h >> 29);
+    }
+    // The very same numbers, compared in place.
+    static bool same_numbers(const Sym_Oper_Type& a, const Sym_Oper_Type& b) {
+        return Same_Rotation(a.Rotation, b.Rotation) && a.Translation[0] == b.Translation[0] &&
+               a.Translation[1] == b.Translation[1] && a.Translation[2] == b.Translation[2];
     }
     // The texts of operators in any order: the row's text of each operator the row holds with the
     // very same numbers, a text written afresh for any other. same gets the row's index of each
