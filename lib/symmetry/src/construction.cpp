@@ -373,6 +373,20 @@ struct Position_Texts {
     std::vector<std::uint64_t> keys;
 };
 
+// The work lists of wyckoff_positions; in_use while a call holds them.
+struct Position_Scratch {
+    Position_Keys keys;
+    std::vector<std::pair<Mat3f, Vec3f>> numeric;
+    std::vector<std::uint64_t> listed_keys;
+    std::vector<std::pair<std::size_t, int>> pending;
+    bool in_use = false;
+};
+struct Scratch_Use {
+    Position_Scratch& s;
+    explicit Scratch_Use(Position_Scratch& scratch) : s(scratch) { s.in_use = true; }
+    ~Scratch_Use() { s.in_use = false; }
+};
+
 // The positions of the Wyckoff row's orbits under the group's operators, written into w (a reset block).
 // With known texts, known_index gives for each of the group's first operators the row's operator of the
 // same numbers (-1 when none): its text is copied, not written.
@@ -383,14 +397,22 @@ void wyckoff_positions(const SpaceGroup_Type& g, int row, Wyckoff_Type& w, const
     const int L = std::max(g.Lattice_Count, 1);
     const int M = g.Multiplicity / L;
     w.Orbit_Count = std::clamp(rec->num_orbits, 0, 26);
-    Position_Keys keys;
+    // The work lists are the thread's, for their storage: the position texts of a record are its
+    // allocations, these need none.
+    thread_local Position_Scratch own;
+    Position_Scratch local;
+    Position_Scratch& scratch = own.in_use ? local : own;
+    const Scratch_Use use(scratch);
+    Position_Keys& keys = scratch.keys;
+    keys.heaviest = 0;
     const bool lattice_keyed = L <= int(g.Centring_Vectors.size()) && keys.set_lattice(g, L) && keys.set_operators(g, M);
-    std::vector<std::pair<Mat3f, Vec3f>> numeric;
-    std::vector<std::uint64_t> listed_keys;
+    std::vector<std::pair<Mat3f, Vec3f>>& numeric = scratch.numeric;
+    std::vector<std::uint64_t>& listed_keys = scratch.listed_keys;
     numeric.reserve(48);
     // Positions copied from known texts whose numbers are worked out only if a comparison by number
     // needs them: (their place in numeric, the operator).
-    std::vector<std::pair<std::size_t, int>> pending;
+    std::vector<std::pair<std::size_t, int>>& pending = scratch.pending;
+    pending.clear();
     listed_keys.reserve(48);
     Text_Chars chars;
     for (int i = 0; i < w.Orbit_Count; ++i) {
