@@ -555,9 +555,15 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     const int null_code = Rotation_Code(Rot3{}), identity_code = Rotation_Code(Identity_Rotation),
               inversion_code = Rotation_Code(Inversion_Rotation);
     std::vector<std::int8_t> squares_to_identity(std::size_t(n), -1);
+    // What each entry's rotation is after the pairs, by its code: the passes below test only that.
+    enum : std::int8_t { Other, Identity, Inversion, Null };
+    std::vector<std::int8_t> kind(std::size_t(n), Other);
     for (int j = 0; j < n; ++j) {
         const int code = Rotation_Code(g[std::size_t(j)].R);
-        if (code == null_code || code == identity_code || code == inversion_code) continue;
+        if (code == null_code || code == identity_code || code == inversion_code) {
+            kind[std::size_t(j)] = code == null_code ? Null : code == identity_code ? Identity : Inversion;
+            continue;
+        }
         const int opposite = code >= 0 ? first_of(Rot3{}, Rotation_Codes - 1 - code) : first_of(Negated(g[std::size_t(j)].R), -1);
         int& same = first_of(g[std::size_t(j)].R, code);
         if (same < 0 && opposite < 0) {
@@ -574,21 +580,23 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
                     removed[std::size_t(j)] = true;
                 } else {
                     gj = Seitz12{Identity_Rotation, Coset_Group::minus(gi.t, gj.t)};
+                    kind[std::size_t(j)] = Identity;
                 }
             } else {
                 // Whether the first entry squares to the identity, worked out once for all its partners.
                 std::int8_t& involution = squares_to_identity[std::size_t(i)];
                 if (involution < 0) involution = Same_Rotation(Matrix_Product(gi.R, gi.R), Identity_Rotation) ? 1 : 0;
                 if (involution) {
-                    gj = Seitz_Product(gi, gj);
+                    gj = Seitz_Product(gi, gj); // R (-R) with R R the identity: the inversion
                 } else {
                     gj = Seitz12{Inversion_Rotation, Coset_Group::plus(gi.t, gj.t)};
                 }
+                kind[std::size_t(j)] = Inversion;
             }
         }
     }
     for (int i = 0; i < n; ++i)
-        if (Same_Rotation(g[std::size_t(i)].R, Identity_Rotation)) removed[std::size_t(i)] = true;
+        if (kind[std::size_t(i)] == Identity) removed[std::size_t(i)] = true;
 
     // The lattice: named from the complete set of lattice translations.
     int count = int(T.size()) - 1;
@@ -638,7 +646,7 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     for (const Vec3i& v : T) in_T.set(std::size_t(v[0] * 144 + v[1] * 12 + v[2]));
     auto lattice_translation = [&](const Vec3i& v) { return in_T.test(std::size_t(v[0] * 144 + v[1] * 12 + v[2])); };
     for (int i = 0; i < n; ++i) {
-        if (removed[std::size_t(i)] || !Same_Rotation(g[std::size_t(i)].R, Inversion_Rotation)) continue;
+        if (removed[std::size_t(i)] || kind[std::size_t(i)] != Inversion) continue;
         const Vec3i& t = g[std::size_t(i)].t;
         if (lattice_translation(t)) {
             Centric_Code = 2;
@@ -655,7 +663,7 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     Rotation_Lookup rotations;
     rotations.add(Identity_Rotation);
     for (int i = 0; i < n; ++i)
-        if (!removed[std::size_t(i)] && g[std::size_t(i)].R != Rot3{}) {
+        if (!removed[std::size_t(i)] && kind[std::size_t(i)] != Null) {
             table.push_back(g[std::size_t(i)]);
             rotations.add(g[std::size_t(i)].R);
         }
