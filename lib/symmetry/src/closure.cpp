@@ -673,7 +673,18 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     // The table holds each rotation once (the kept inputs are one per pair of opposite rotations) and
     // only rotations its first entries generate, so a table with all of those gains nothing more: the
     // passes stop there.
-    const int reachable = std::min(rotation_count, generated_rotation_count(table));
+    // A group with the inversion has as many proper rotations as improper ones: a table of that many
+    // proper rotations holds them all, and they make a group (no product needed to know it).
+    const bool with_inversion = std::find(kind.begin(), kind.end(), std::int8_t(Inversion)) != kind.end();
+    const bool proper_half = with_inversion && 2 * int(table.size()) == rotation_count &&
+                             std::all_of(table.begin(), table.end(), [](const Seitz12& e) {
+                                 const Rot3& r = e.R;
+                                 return r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) -
+                                            r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+                                            r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]) ==
+                                        1;
+                             });
+    const int reachable = proper_half ? int(table.size()) : std::min(rotation_count, generated_rotation_count(table));
     auto complete = [&] { return int(table.size()) >= reachable; };
     // Powers of the generators.
     for (int k = 1; k <= kept && !complete(); ++k) {
