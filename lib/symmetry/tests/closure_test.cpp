@@ -209,7 +209,8 @@ TEST(Group_Closure, LatticeTranslationsThatArriveAsProducts) {
     EXPECT_EQ(t.centring.size(), 2u);
     // An inversion as the last generator: a rotation off its point and the inversion commute only up to a
     // lattice translation, which joins the lattice whichever generator comes first (the screw's own
-    // powers bring theirs too). The same groups as the element-wise closure finds.
+    // powers bring theirs too). The same groups as the element-wise closure finds, and as before the
+    // closure checked a doubling generator by its products with the generators alone.
     struct Case {
         std::initializer_list<const char*> ops;
         char letter;
@@ -226,6 +227,17 @@ TEST(Group_Closure, LatticeTranslationsThatArriveAsProducts) {
         {{"y+1/4,-x,z", "-x,-y,-z"}, 'Z', 3, 2},
         {{"-x,-y,-z", "y+1/4,-x,z"}, 'Z', 3, 2},
         {{"-x,-y,z+1/2", "-x+1/2,-y,-z"}, 'P', 0, 0},
+        // Other generators that double the group: a mirror off the fourfold axis, a glide across a
+        // twofold one, a mirror of a threefold one; a diagonal glide with a threefold axis does not
+        // double it (32 lattice points come of it).
+        {{"y,-x,z", "-x+1/2,y,z"}, 'C', 1, 1},
+        {{"-x+1/2,y,z", "y,-x,z"}, 'C', 1, 1},
+        {{"-x,-y,z", "x+1/4,-y,z"}, 'Z', 1, 1},
+        {{"x+1/4,-y,z", "-x,-y,z"}, 'Z', 1, 1},
+        {{"-y,x-y,z", "y,x,z+1/2"}, 'P', 0, 1},
+        {{"y,x,z+1/2", "-y,x-y,z"}, 'P', 0, 1},
+        {{"z,x,y", "y+1/4,x,z"}, 'Z', 31, 1},
+        {{"y+1/4,x,z", "z,x,y"}, 'Z', 31, 1},
     };
     for (const Case& c : commuting) {
         const Closure_Result r = close(ops_of(c.ops));
