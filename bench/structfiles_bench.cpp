@@ -260,6 +260,43 @@
 //   anatase_i41amd_origin1.cif (32)       43.6    42.9   1.02     40.8    46.3   0.88
 //   whole set                            857.1  1487.4   0.58    827.9  1626.1   0.51
 // (gemmi's own figures moved 9 % with the load between the runs: compare the two columns of ours.)
+// The listed operators' closure, step by step: a new generator that doubles the group (the inversion,
+// a mirror, a twofold axis: every generator times it falls among its new cosets) is checked by its
+// products with the generators alone, not each new coset by each generator; a group with the
+// inversion whose table holds its proper half needs no closure of the table's rotations; what each
+// entry's rotation is after the pairs is kept by its code. Rotation codes are read by 16-bit lanes and
+// worked out once per lookup; whole twelfths, 24ths and 48ths, and the stabiliser's whole numbers, are
+// taken without rounding calls; the row texts' operators are looked up by rotation code and
+// translation; a quoted CIF value's closing quote is looked for quote by quote; the Wyckoff work lists
+// are kept per thread; the CIF reader releases the record once. Records and errors byte for byte those
+// of before (the readers' and the programs' tests; 24,480 closures of every tabulated setting's
+// operators, shuffled, cut to a few and spoilt, and 2,448 builds from their texts, whole records,
+// compared with the code of before). Instructions per read (callgrind): diamond 803,000 to 653,000,
+// garnet 560,000 to 460,000, anatase 285,000 to 246,000. The machine's timings jumped by up to 1.8x from
+// one run to the next (load 1 to 7): best of ten runs on one core (taskset -c 14), before and after in
+// turn, gemmi the best of its twenty in the same runs (the medians of the ten give ratios within 0.04
+// of these, but for Al2O3 now, 0.68, with bursts in half the runs), us:
+//                                       before    now    gemmi   before/g   now/g
+//   thpp.cif                             37.7     36.0    72.8     0.52     0.49
+//   cu3182sup1.cif                      149.8    149.9   369.8     0.41     0.41
+//   hashizume_two_blocks.cif            115.7    115.4   317.9     0.36     0.36
+//   fd3m_192_operators.cif               48.8     45.9   107.4     0.45     0.43
+//   PbSO4-Wyckoff.cif                    24.1     23.5    40.1     0.60     0.59
+//   rutile.cif                           21.8     21.2    34.0     0.64     0.62
+//   NaCl-halite.cif                      31.5     30.2    41.4     0.76     0.73
+//   Al2O3-corundum.cif                   20.8     19.9    33.2     0.63     0.60
+//   fixture_structure.cif                58.2     57.1   120.3     0.48     0.47
+//   quartz.cif                           20.6     20.2    36.1     0.57     0.56
+//   mono.cif                             30.2     30.9    69.5     0.43     0.44
+//   diamond_fd3m_origin1.cif (192 ops)   88.6     74.8    95.8     0.92     0.78
+//   lta_zeolite_fm3c.cif (192 ops)       52.1     50.8   100.8     0.52     0.50
+//   garnet_ia3d_operators_only (96)      63.8     54.1    62.7     1.02     0.86
+//   anatase_i41amd_origin1.cif (32)      40.0     36.0    44.5     0.90     0.81
+//   whole set (sum of the bests)        803.7    765.9  1546.3     0.52     0.50
+// What is left of garnet's read (instructions): the closure 19 % (its cosets 8 %: the products of the
+// generators that do not double the group, and a lookup per listed operator), the Wyckoff positions
+// 17 % (mostly their 150 texts, a heap string each), the setting search 10 %, the document 8 %, reading
+// the 96 texts 8 %, the allocations of the record and its texts about 12 %, Site_Multiplicity 4 %.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

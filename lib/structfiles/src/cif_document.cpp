@@ -6,6 +6,7 @@
 #include "structfiles/cif_document.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "structfile_text.hpp"
 
@@ -162,8 +163,18 @@ void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
         if (i >= m || line[i] == '#') break;
         const char q = line[i];
         if (q == '\'' || q == '"') {
+            // The closing quote is the first one followed by a blank or the end: found quote by quote.
             std::size_t j = i + 1;
-            while (j < m && !(line[j] == q && (j + 1 == m || is_blank_char(line[j + 1])))) ++j;
+            while (j < m) {
+                const void* hit = std::memchr(line.data() + j, q, m - j);
+                if (!hit) {
+                    j = m;
+                    break;
+                }
+                j = std::size_t(static_cast<const char*>(hit) - line.data());
+                if (j + 1 == m || is_blank_char(line[j + 1])) break;
+                ++j;
+            }
             if (j < m) {
                 b.token({line.substr(i + 1, j - i - 1), l, static_cast<int>(i), static_cast<int>(j + 1 - i),
                          Cif_Value_Kind::Quoted});

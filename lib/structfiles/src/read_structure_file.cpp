@@ -19,10 +19,10 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_
                          std::string_view mode, std::optional<int> phase, Job_Info_Type* job,
                          File_Lines_Type* file_lines, std::optional<std::string_view> frame) {
     if (job) Release_Job_Info(*job);
-    atoms = Atom_List_Type{};
-    TSML_Symmetry::Reset_SpaceGroup(group);
     Reset_Structfile_Error();
     std::string m = detail::lower(mode.substr(0, std::min<std::size_t>(3, mode.size())));
+    // The CIF reader releases the record and the atoms itself: they are released here only for the
+    // other ways (a record is large, a release is not free).
     if (m == "cif" && !file_lines) {
         // The CIF reader takes views of the file's text: one read, no string per line. A file that gives
         // no lines goes the usual way, for its message.
@@ -36,6 +36,8 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_
             return;
         }
     }
+    atoms = Atom_List_Type{};
+    TSML_Symmetry::Reset_SpaceGroup(group);
     File_Lines_Type own;
     std::span<const std::string> work;
     if (file_lines && file_lines->Line_Count > 0) {

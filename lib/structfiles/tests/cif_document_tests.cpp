@@ -102,4 +102,36 @@ TEST(CifDocument, DamagedTextReadsToTheEnd) {
     EXPECT_EQ(doc.problems.size(), 2u);
 }
 
+// A quoted value ends at the first quote of its kind followed by a blank or the line end; quotes of
+// its kind before that, and quotes of the other kind, belong to it.
+TEST(CifDocument, QuotedValuesCloseBeforeABlank) {
+    struct Case {
+        const char* row; // two values of a loop
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"'x,y,z' 'x,-y,z+1/2'", "x,y,z", "x,-y,z+1/2"},
+        {"'it's' 2", "it's", "2"},
+        {"1 'a'b'", "1", "a'b"},
+        {"'a''b''c' 'd'", "a''b''c", "d"},
+        {"\"x\"y\" z", "x\"y", "z"},
+        {"'x\"y' \"z'\"", "x\"y", "z'"},
+        {"'' 3", "", "3"},
+        {"3 ''", "3", ""},
+    };
+    for (const Case& c : cases) {
+        const auto lines = sf_test::split_lines(std::string("data_q\nloop_\n_a\n_b\n") + c.row + "\n");
+        Cif_Document doc;
+        Read_Cif_Document(lines, doc);
+        ASSERT_FALSE(doc.blocks.empty()) << c.row;
+        const Cif_Loop* lp = Find_Cif_Loop(doc.blocks.back(), "_a");
+        ASSERT_NE(lp, nullptr) << c.row;
+        ASSERT_EQ(lp->row_count(), 1u) << c.row;
+        EXPECT_EQ(lp->row(0)[0].text, c.first) << c.row;
+        EXPECT_EQ(lp->row(0)[1].text, c.second) << c.row;
+        EXPECT_TRUE(doc.problems.empty()) << c.row;
+    }
+}
+
 } // namespace

@@ -225,8 +225,9 @@ struct Rotation_Lookup {
     Rotation_Lookup() { slot_code.fill(-1); }
     static std::size_t home(int code) { return (std::uint32_t(code) * 2654435761u) >> 25; }
 
-    void add(const Rot3& r) {
-        const int code = Rotation_Code(r);
+    void add(const Rot3& r) { add(r, Rotation_Code(r)); }
+    // With the rotation's code worked out by the caller (Rotation_Code(r)).
+    void add(const Rot3& r, int code) {
         if (code < 0) {
             odd.push_back(r);
             odd_index.push_back(count);
@@ -239,8 +240,8 @@ struct Rotation_Lookup {
         ++count;
     }
     // The table index of the rotation, -1 when absent.
-    int find(const Rot3& r) const {
-        const int code = Rotation_Code(r);
+    int find(const Rot3& r) const { return find(r, Rotation_Code(r)); }
+    int find(const Rot3& r, int code) const {
         if (code >= 0) {
             for (std::size_t h = home(code); slot_code[h] >= 0; h = (h + 1) % Slots)
                 if (slot_code[h] == code) return slot_index[h];
@@ -285,27 +286,33 @@ struct Coset_Group {
         }
         return d;
     }
-    bool contains(const Seitz12& e) const {
-        const int rid = index.find(e.R);
-        return rid >= 0 && in_T.test(slot(minus(e.t, rep[std::size_t(rid)])));
-    }
     static Vec3i rotated(const Rot3& R, const Vec3i& v) {
         Vec3i w;
         for (int i = 0; i < 3; ++i) w[std::size_t(i)] = Mod12(R[i][0] * v[0] + R[i][1] * v[1] + R[i][2] * v[2]);
         return w;
     }
     bool within_bounds() const { return rots.size() * T.size() <= std::size_t(Max_Lattice_Points); }
+    // a + b for a and b in 0..11, without a division.
+    static Vec3i plus(const Vec3i& a, const Vec3i& b) {
+        Vec3i d;
+        for (int i = 0; i < 3; ++i) {
+            const int v = a[std::size_t(i)] + b[std::size_t(i)];
+            d[std::size_t(i)] = v >= 12 ? v - 12 : v;
+        }
+        return d;
+    }
+    std::vector<Vec3i> queue; // add_translation's, kept for its storage
     // T joined with the translation v and its images under the generators' rotations.
     bool add_translation(const Vec3i& first) {
-        std::vector<Vec3i> queue{first};
+        queue.assign(1, first);
         while (!queue.empty()) {
             const Vec3i v = queue.back();
             queue.pop_back();
             if (in_T.test(slot(v))) continue;
             const std::size_t old = T.size();
-            for (Vec3i kv = v; !in_T.test(slot(kv)); kv = {Mod12(kv[0] + v[0]), Mod12(kv[1] + v[1]), Mod12(kv[2] + v[2])})
+            for (Vec3i kv = v; !in_T.test(slot(kv)); kv = plus(kv, v))
                 for (std::size_t k = 0; k < old; ++k) {
-                    const Vec3i w{Mod12(T[k][0] + kv[0]), Mod12(T[k][1] + kv[1]), Mod12(T[k][2] + kv[2])};
+                    const Vec3i w = plus(T[k], kv);
                     if (in_T.test(slot(w))) continue;
                     if (int(T.size()) == Max_Lattice_Points) return false;
                     in_T.set(slot(w));
@@ -317,31 +324,42 @@ struct Coset_Group {
         return within_bounds();
     }
     // The coset of a product: a new rotation with its representative, or a lattice translation.
+    // The rotation's code is worked out once for the lookup and the insertion.
     bool put(const Seitz12& p) {
-        const int rid = index.find(p.R);
+        const int code = Rotation_Code(p.R);
+        const int rid = index.find(p.R, code);
         if (rid >= 0) {
             const Vec3i d = minus(p.t, rep[std::size_t(rid)]);
             return in_T.test(slot(d)) || add_translation(d);
         }
-        const int code = Rotation_Code(p.R);
         if (code < 0 && !entries_in_range(p.R)) return false;
         const bool known = code >= 0 && checked && checked->test(std::size_t(code));
         if (!(known || crystallographic(p.R)) || int(rots.size()) == Max_Closure_Table) return false;
         rots.push_back(p.R);
         rep.push_back(p.t);
-        index.add(p.R);
+        index.add(p.R, code);
         return within_bounds();
     }
     bool add(const Seitz12& g) {
-        if (contains(g)) return true;
         const int rid = index.find(g.R);
-        if (rid >= 0) return add_translation(minus(g.t, rep[std::size_t(rid)]));
+        if (rid >= 0) {
+            const Vec3i d = minus(g.t, rep[std::size_t(rid)]);
+            return in_T.test(slot(d)) || add_translation(d);
+        }
         gens.push_back(g);
         for (std::size_t k = 0, n = T_gens.size(); k < n; ++k)
             if (!add_translation(rotated(g.R, T_gens[k]))) return false;
         const std::size_t old = rots.size();
         for (std::size_t h = 0; h < old; ++h)
             if (!put(Seitz_Product(g, Seitz12{rots[h], rep[h]}))) return false;
+        // The new cosets g h with the old ones make a group when every generator times g falls among
+        // them (an extension of index two: the inversion, a mirror or a twofold axis most often): then
+        // s (g h) = (s g) h lies where s g does, and the products with g are all the new cosets need.
+        // Otherwise each new coset is multiplied by each generator.
+        const std::size_t doubled = rots.size();
+        for (std::size_t k = 0; k < gens.size(); ++k)
+            if (!put(Seitz_Product(gens[k], g))) return false;
+        if (rots.size() == doubled) return true;
         for (std::size_t h = old; h < rots.size(); ++h)
             for (std::size_t k = 0; k < gens.size(); ++k)
                 if (!put(Seitz_Product(gens[k], Seitz12{rots[h], rep[h]}))) return false;
@@ -366,14 +384,16 @@ bool coset_closure(const std::vector<Seitz12>& inputs, std::vector<Vec3i>& T, in
 // Max_Closure_Table the count stops there).
 int generated_rotation_count(const std::vector<Seitz12>& table) {
     std::vector<Rot3> S{Identity_Rotation};
+    S.reserve(std::size_t(Max_Closure_Table));
     Rotation_Lookup in;
     in.add(Identity_Rotation);
     std::vector<Rot3> gens;
     auto put = [&](const Rot3& r) {
-        if (in.find(r) >= 0) return true;
+        const int code = Rotation_Code(r);
+        if (in.find(r, code) >= 0) return true;
         if (int(S.size()) >= Max_Closure_Table) return false;
         S.push_back(r);
-        in.add(r);
+        in.add(r, code);
         return true;
     };
     for (std::size_t k = 1; k < table.size(); ++k) {
@@ -490,7 +510,6 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
         }
     }
 
-    const std::vector<Seitz12> g_in = g;
     std::vector<Vec3i> T;
     int rotation_count = 0, element_count = 0; // of the group modulo the cell
     const Closure_Status status = coset_closure(g, T, rotation_count, element_count)
@@ -535,9 +554,16 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     // without a code is none of them).
     const int null_code = Rotation_Code(Rot3{}), identity_code = Rotation_Code(Identity_Rotation),
               inversion_code = Rotation_Code(Inversion_Rotation);
+    std::vector<std::int8_t> squares_to_identity(std::size_t(n), -1);
+    // What each entry's rotation is after the pairs, by its code: the passes below test only that.
+    enum : std::int8_t { Other, Identity, Inversion, Null };
+    std::vector<std::int8_t> kind(std::size_t(n), Other);
     for (int j = 0; j < n; ++j) {
         const int code = Rotation_Code(g[std::size_t(j)].R);
-        if (code == null_code || code == identity_code || code == inversion_code) continue;
+        if (code == null_code || code == identity_code || code == inversion_code) {
+            kind[std::size_t(j)] = code == null_code ? Null : code == identity_code ? Identity : Inversion;
+            continue;
+        }
         const int opposite = code >= 0 ? first_of(Rot3{}, Rotation_Codes - 1 - code) : first_of(Negated(g[std::size_t(j)].R), -1);
         int& same = first_of(g[std::size_t(j)].R, code);
         if (same < 0 && opposite < 0) {
@@ -548,25 +574,29 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
             const int i = same >= 0 ? same : opposite;
             Seitz12& gi = g[std::size_t(i)];
             Seitz12& gj = g[std::size_t(j)];
+            // Both translations are still those read, in 0..11.
             if (same >= 0) {
                 if (gj.t == gi.t) {
                     removed[std::size_t(j)] = true;
                 } else {
-                    gj = Seitz12{Identity_Rotation, {Mod12(gi.t[0] - gj.t[0]), Mod12(gi.t[1] - gj.t[1]),
-                                                     Mod12(gi.t[2] - gj.t[2])}};
+                    gj = Seitz12{Identity_Rotation, Coset_Group::minus(gi.t, gj.t)};
+                    kind[std::size_t(j)] = Identity;
                 }
             } else {
-                if (Same_Rotation(Matrix_Product(gi.R, gi.R), Identity_Rotation)) {
-                    gj = Seitz_Product(gi, gj);
+                // Whether the first entry squares to the identity, worked out once for all its partners.
+                std::int8_t& involution = squares_to_identity[std::size_t(i)];
+                if (involution < 0) involution = Same_Rotation(Matrix_Product(gi.R, gi.R), Identity_Rotation) ? 1 : 0;
+                if (involution) {
+                    gj = Seitz_Product(gi, gj); // R (-R) with R R the identity: the inversion
                 } else {
-                    gj = Seitz12{Inversion_Rotation, {Mod12(gi.t[0] + gj.t[0]), Mod12(gi.t[1] + gj.t[1]),
-                                                      Mod12(gi.t[2] + gj.t[2])}};
+                    gj = Seitz12{Inversion_Rotation, Coset_Group::plus(gi.t, gj.t)};
                 }
+                kind[std::size_t(j)] = Inversion;
             }
         }
     }
     for (int i = 0; i < n; ++i)
-        if (Same_Rotation(g[std::size_t(i)].R, Identity_Rotation)) removed[std::size_t(i)] = true;
+        if (kind[std::size_t(i)] == Identity) removed[std::size_t(i)] = true;
 
     // The lattice: named from the complete set of lattice translations.
     int count = int(T.size()) - 1;
@@ -579,7 +609,13 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     if (Err_Symmetry.Err_Flag) return;
     Lattice_Letter = letter;
     if (letter == 'Z') {
-        // The centring vectors of a Z lattice keep the order in which a closure by every input finds them.
+        // The centring vectors of a Z lattice keep the order in which a closure by every input finds them
+        // (the inputs as given: g was rewritten by the pairs above, the spans are not yet).
+        std::vector<Seitz12> g_in(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) {
+            g_in[std::size_t(k)].R = Rotations[std::size_t(k)];
+            Grid_Twelfths(Translations[std::size_t(k)], g_in[std::size_t(k)].t);
+        }
         ordered_translations(g_in, T, element_count);
         vectors.clear();
         for (std::size_t k = 1; k < T.size(); ++k)
@@ -610,7 +646,7 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     for (const Vec3i& v : T) in_T.set(std::size_t(v[0] * 144 + v[1] * 12 + v[2]));
     auto lattice_translation = [&](const Vec3i& v) { return in_T.test(std::size_t(v[0] * 144 + v[1] * 12 + v[2])); };
     for (int i = 0; i < n; ++i) {
-        if (removed[std::size_t(i)] || !Same_Rotation(g[std::size_t(i)].R, Inversion_Rotation)) continue;
+        if (removed[std::size_t(i)] || kind[std::size_t(i)] != Inversion) continue;
         const Vec3i& t = g[std::size_t(i)].t;
         if (lattice_translation(t)) {
             Centric_Code = 2;
@@ -627,7 +663,7 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     Rotation_Lookup rotations;
     rotations.add(Identity_Rotation);
     for (int i = 0; i < n; ++i)
-        if (!removed[std::size_t(i)] && g[std::size_t(i)].R != Rot3{}) {
+        if (!removed[std::size_t(i)] && kind[std::size_t(i)] != Null) {
             table.push_back(g[std::size_t(i)]);
             rotations.add(g[std::size_t(i)].R);
         }
@@ -637,7 +673,18 @@ void Group_Closure(int& Crystal_System, int& Centric_Code, int& Lattice_Code, in
     // The table holds each rotation once (the kept inputs are one per pair of opposite rotations) and
     // only rotations its first entries generate, so a table with all of those gains nothing more: the
     // passes stop there.
-    const int reachable = std::min(rotation_count, generated_rotation_count(table));
+    // A group with the inversion has as many proper rotations as improper ones: a table of that many
+    // proper rotations holds them all, and they make a group (no product needed to know it).
+    const bool with_inversion = std::find(kind.begin(), kind.end(), std::int8_t(Inversion)) != kind.end();
+    const bool proper_half = with_inversion && 2 * int(table.size()) == rotation_count &&
+                             std::all_of(table.begin(), table.end(), [](const Seitz12& e) {
+                                 const Rot3& r = e.R;
+                                 return r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) -
+                                            r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+                                            r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]) ==
+                                        1;
+                             });
+    const int reachable = proper_half ? int(table.size()) : std::min(rotation_count, generated_rotation_count(table));
     auto complete = [&] { return int(table.size()) >= reachable; };
     // Powers of the generators.
     for (int k = 1; k <= kept && !complete(); ++k) {

@@ -182,11 +182,19 @@ struct Position_Keys {
     std::vector<int> row_weight;          // the largest sum of |entries| of a row of each rotation
     int heaviest = 0;                     // the largest of them
 
-    static int mod48(int v) { return ((v % 48) + 48) % 48; }
+    static int mod48(int v) {
+        const int m = v % 48;
+        return m < 0 ? m + 48 : m;
+    }
 
     static bool in_48ths(float x, int& k) {
         if (!(std::fabs(x) <= 2.0f)) return false; // NaN and infinities too
         const float y = 48.0f * x;
+        // A whole number of 48ths (every translation of a conventional setting): no rounding call.
+        if (const int whole = int(y); float(whole) == y) {
+            k = whole;
+            return true;
+        }
         k = int(std::floor(y + 0.5f));
         return std::fabs(y - float(k)) < 0.01f;
     }
@@ -365,6 +373,20 @@ struct Position_Texts {
     std::vector<std::uint64_t> keys;
 };
 
+// The work lists of wyckoff_positions; in_use while a call holds them.
+struct Position_Scratch {
+    Position_Keys keys;
+    std::vector<std::pair<Mat3f, Vec3f>> numeric;
+    std::vector<std::uint64_t> listed_keys;
+    std::vector<std::pair<std::size_t, int>> pending;
+    bool in_use = false;
+};
+struct Scratch_Use {
+    Position_Scratch& s;
+    explicit Scratch_Use(Position_Scratch& scratch) : s(scratch) { s.in_use = true; }
+    ~Scratch_Use() { s.in_use = false; }
+};
+
 // The positions of the Wyckoff row's orbits under the group's operators, written into w (a reset block).
 // With known texts, known_index gives for each of the group's first operators the row's operator of the
 // same numbers (-1 when none): its text is copied, not written.
@@ -375,14 +397,22 @@ void wyckoff_positions(const SpaceGroup_Type& g, int row, Wyckoff_Type& w, const
     const int L = std::max(g.Lattice_Count, 1);
     const int M = g.Multiplicity / L;
     w.Orbit_Count = std::clamp(rec->num_orbits, 0, 26);
-    Position_Keys keys;
+    // The work lists are the thread's, for their storage: the position texts of a record are its
+    // allocations, these need none.
+    thread_local Position_Scratch own;
+    Position_Scratch local;
+    Position_Scratch& scratch = own.in_use ? local : own;
+    const Scratch_Use use(scratch);
+    Position_Keys& keys = scratch.keys;
+    keys.heaviest = 0;
     const bool lattice_keyed = L <= int(g.Centring_Vectors.size()) && keys.set_lattice(g, L) && keys.set_operators(g, M);
-    std::vector<std::pair<Mat3f, Vec3f>> numeric;
-    std::vector<std::uint64_t> listed_keys;
+    std::vector<std::pair<Mat3f, Vec3f>>& numeric = scratch.numeric;
+    std::vector<std::uint64_t>& listed_keys = scratch.listed_keys;
     numeric.reserve(48);
     // Positions copied from known texts whose numbers are worked out only if a comparison by number
     // needs them: (their place in numeric, the operator).
-    std::vector<std::pair<std::size_t, int>> pending;
+    std::vector<std::pair<std::size_t, int>>& pending = scratch.pending;
+    pending.clear();
     listed_keys.reserve(48);
     Text_Chars chars;
     for (int i = 0; i < w.Orbit_Count; ++i) {
@@ -581,7 +611,7 @@ struct Completed_Row {
         if (op_slots.empty()) return -1;
         const std::uint64_t d = digest(op);
         for (std::size_t at = std::size_t(d & op_mask); op_slots[at].second >= 0; at = (at + 1) & op_mask)
-            if (op_slots[at].first == d) return ops[std::size_t(op_slots[at].second)] == op ? op_slots[at].second : -1;
+            if (op_slots[at].first == d) return same_numbers(ops[std::size_t(op_slots[at].second)], op) ? op_slots[at].second : -1;
         return -1;
     }
     mutable std::once_flag positions_once;
@@ -589,12 +619,32 @@ struct Completed_Row {
 
     // An operator's text is a function of its numbers alone: the digest of its rotation and the bits
     // of its translation finds the row's operator to compare with.
+    // The rotation by its code (each entry weighted on its own when it has none) and the bits of the
+    // translation, summed and mixed once: no chain of twelve products (every operator of a build is
+    // looked up).
     static std::uint64_t digest(const Sym_Oper_Type& op) {
-        std::uint64_t h = 1469598103934665603ull;
-        for (const auto& row : op.Rotation)
-            for (int v : row) h = (h ^ std::uint64_t(std::uint32_t(v))) * 1099511628211ull;
-        for (float t : op.Translation) h = (h ^ std::uint64_t(std::bit_cast<std::uint32_t>(t))) * 1099511628211ull;
-        return h;
+        std::uint64_t h = 0;
+        if (const int code = Rotation_Code(op.Rotation); code >= 0) {
+            h = std::uint64_t(code + 1) * 0x9E3779B97F4A7C15ull;
+        } else {
+            static constexpr std::uint64_t weight[9] = {
+                0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull,
+                0xC4CEB9FE1A85EC53ull, 0x94D049BB133111EBull, 0x2545F4914F6CDD1Dull, 0x9FB21C651E98DF25ull,
+                0xA0761D6478BD642Full};
+            for (int k = 0; k < 9; ++k)
+                h += std::uint64_t(std::uint32_t(op.Rotation[std::size_t(k / 3)][std::size_t(k % 3)])) * weight[k];
+        }
+        h += std::uint64_t(std::bit_cast<std::uint32_t>(op.Translation[0])) * 0xBF58476D1CE4E5B9ull;
+        h += std::uint64_t(std::bit_cast<std::uint32_t>(op.Translation[1])) * 0xD1B54A32D192ED03ull;
+        h += std::uint64_t(std::bit_cast<std::uint32_t>(op.Translation[2])) * 0x8CB92BA72F3D8DD7ull;
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return h ^ (h >> 29);
+    }
+    // The very same numbers, compared in place.
+    static bool same_numbers(const Sym_Oper_Type& a, const Sym_Oper_Type& b) {
+        return Same_Rotation(a.Rotation, b.Rotation) && a.Translation[0] == b.Translation[0] &&
+               a.Translation[1] == b.Translation[1] && a.Translation[2] == b.Translation[2];
     }
     // The texts of operators in any order: the row's text of each operator the row holds with the
     // very same numbers, a text written afresh for any other. same gets the row's index of each

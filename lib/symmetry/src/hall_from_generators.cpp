@@ -205,18 +205,21 @@ Operator_Keys_24 operator_keys(std::span<const Rot3> rot, std::span<const Vec3f>
     // Packed: the rotation's digits once per operator (those of -R are 2 - d), the translations per
     // centring vector.
     auto rotation_code = [](const Rot3& r, std::uint32_t& code) {
-        code = 0;
-        for (const auto& row : r)
-            for (int e : row) {
-                if (e < -1 || e > 1) return false;
-                code = 3 * code + std::uint32_t(e + 1);
-            }
-        return true;
+        const int c = Rotation_Code(r); // the same base-3 digits, row by row
+        code = c < 0 ? 0u : std::uint32_t(c);
+        return c >= 0;
     };
     // A component within 1E-3 of a 24th (and small) has its 24ths worked out alone: those of a sum of two
     // such components are the sum of theirs modulo 24, as round24 of the sum gives them.
     auto grid24 = [](float x, int& q) {
         if (!(std::fabs(x) < 16.0f)) return false;
+        // A whole number of 24ths in single precision (within 1E-5 of 24 x: the test below passes).
+        const float y24 = 24.0f * x;
+        if (const int m = int(y24); float(m) == y24) {
+            const int r = m % 24;
+            q = r < 0 ? r + 24 : r;
+            return true;
+        }
         const double y = 24.0 * double(x);
         const int n = int(y >= 0.0 ? y + 0.5 : y - 0.5);
         if (std::fabs(y - double(n)) > 1e-3) return false;

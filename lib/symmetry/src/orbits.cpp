@@ -60,7 +60,12 @@ int distinct_images(const Vec3f& x, const SpaceGroup_Type& g) {
 
 // |d - nearest whole number| within the tolerance, for d of a 32-bit range as integral_within takes it.
 inline bool whole_within(float d, float tolerance) {
-    return std::fabs(d) < 2.0e9f && std::fabs(d - std::rint(d)) <= tolerance;
+    const float a = std::fabs(d);
+    if (!(a < 2.0e9f)) return false;
+    // Below 2^22 the nearest whole number by adding and taking off 1.5 x 2^23 (whose neighbours are
+    // whole numbers apart): rint's value, without its call.
+    const float r = a < 4194304.0f ? (d + 12582912.0f) - 12582912.0f : std::rint(d);
+    return std::fabs(d - r) <= tolerance;
 }
 
 // The number of operators (centring copies included) that map x onto itself or a whole-cell image:

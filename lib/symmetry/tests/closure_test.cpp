@@ -207,6 +207,45 @@ TEST(Group_Closure, LatticeTranslationsThatArriveAsProducts) {
     const Closure_Result t = close(ops_of({"x+1/3,y,z"}));
     EXPECT_EQ(t.letter, 'Z');
     EXPECT_EQ(t.centring.size(), 2u);
+    // An inversion as the last generator: a rotation off its point and the inversion commute only up to a
+    // lattice translation, which joins the lattice whichever generator comes first (the screw's own
+    // powers bring theirs too). The same groups as the element-wise closure finds, and as before the
+    // closure checked a doubling generator by its products with the generators alone.
+    struct Case {
+        std::initializer_list<const char*> ops;
+        char letter;
+        std::size_t centring;
+        int centric;
+    };
+    const Case commuting[] = {
+        {{"-x+1/4,-y,z", "-x,-y,-z"}, 'Z', 1, 2},
+        {{"-x,-y,-z", "-x+1/4,-y,z"}, 'Z', 1, 2},
+        {{"-x,-y+1/4,z+1/4", "-x,-y,-z"}, 'Z', 3, 2},
+        {{"-x,-y,-z", "-x,-y+1/4,z+1/4"}, 'Z', 3, 2},
+        {{"y,-x,z+1/4", "-x+1/4,-y+1/4,-z+1/4"}, 'F', 3, 0},
+        {{"-x+1/4,-y+1/4,-z+1/4", "y,-x,z+1/4"}, 'F', 3, 0},
+        {{"y+1/4,-x,z", "-x,-y,-z"}, 'Z', 3, 2},
+        {{"-x,-y,-z", "y+1/4,-x,z"}, 'Z', 3, 2},
+        {{"-x,-y,z+1/2", "-x+1/2,-y,-z"}, 'P', 0, 0},
+        // Other generators that double the group: a mirror off the fourfold axis, a glide across a
+        // twofold one, a mirror of a threefold one; a diagonal glide with a threefold axis does not
+        // double it (32 lattice points come of it).
+        {{"y,-x,z", "-x+1/2,y,z"}, 'C', 1, 1},
+        {{"-x+1/2,y,z", "y,-x,z"}, 'C', 1, 1},
+        {{"-x,-y,z", "x+1/4,-y,z"}, 'Z', 1, 1},
+        {{"x+1/4,-y,z", "-x,-y,z"}, 'Z', 1, 1},
+        {{"-y,x-y,z", "y,x,z+1/2"}, 'P', 0, 1},
+        {{"y,x,z+1/2", "-y,x-y,z"}, 'P', 0, 1},
+        {{"z,x,y", "y+1/4,x,z"}, 'Z', 31, 1},
+        {{"y+1/4,x,z", "z,x,y"}, 'Z', 31, 1},
+    };
+    for (const Case& c : commuting) {
+        const Closure_Result r = close(ops_of(c.ops));
+        ASSERT_FALSE(Err_Symmetry.Err_Flag) << *c.ops.begin() << " " << Err_Symmetry.message();
+        EXPECT_EQ(r.letter, c.letter) << *c.ops.begin();
+        EXPECT_EQ(r.centring.size(), c.centring) << *c.ops.begin();
+        EXPECT_EQ(r.centric, c.centric) << *c.ops.begin();
+    }
 }
 
 TEST(Group_Closure, InversionAsProductKeepsOneOfEachPair) {
@@ -330,4 +369,36 @@ TEST(Twelfths, AgreeWithTheLibraryRounding) {
         EXPECT_EQ(On_Twelfths_Grid(Vec3f{x, 0.25f, 0.5f}), on_grid(x)) << x;
         EXPECT_EQ(On_Twelfths_Grid(Vec3f{0.5f, 0.25f, x}), on_grid(x)) << x;
     }
+}
+
+// The code of a rotation against its definition (base-3 digits of the entries plus one, row by row):
+// every matrix with entries in -2..2, so each entry is met in and out of range at each place, and
+// entries far out of range at each place (a 16-bit view of them must not bring them back in).
+TEST(Rotation_Code, AgreesWithTheBaseThreeDigits) {
+    auto reference = [](const Rot3& r) {
+        int code = 0;
+        for (int k = 0; k < 9; ++k) {
+            const int e = r[std::size_t(k / 3)][std::size_t(k % 3)];
+            if (e < -1 || e > 1) return -1;
+            code = 3 * code + e + 1;
+        }
+        return code;
+    };
+    int mismatches = 0;
+    Rot3 r{};
+    for (int n = 0; n < 1953125; ++n) { // 5^9
+        for (int k = 0, m = n; k < 9; ++k, m /= 5) r[std::size_t(k / 3)][std::size_t(k % 3)] = m % 5 - 2;
+        if (Rotation_Code(r) != reference(r)) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+    for (const int far : {32767, 32768, 65535, 65536, 65537, -32768, -32769, -65535, -65536, -65537,
+                          std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
+        for (int k = 0; k < 9; ++k) {
+            Rot3 q = Identity_Rotation;
+            q[std::size_t(k / 3)][std::size_t(k % 3)] = far;
+            EXPECT_EQ(Rotation_Code(q), -1) << far << " at " << k;
+        }
+    // The identity's digits are 2 1 1 / 1 2 1 / 1 1 2; a negated rotation's are two less each.
+    EXPECT_EQ(Rotation_Code(Identity_Rotation), 16484);
+    EXPECT_EQ(Rotation_Code(Inversion_Rotation), 19682 - 16484);
 }

@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "symmetry/sym_oper.hpp"
 
 namespace TSML_Symmetry {
@@ -44,6 +48,16 @@ inline constexpr float Grid_Tolerance = 0.001f;
 inline bool Grid_Twelfths(const Vec3f& t, Vec3i& twelfths) {
 #pragma GCC unroll 3
     for (std::size_t i = 0; i < 3; ++i) {
+        // A whole number of twelfths in single precision (every listed fraction of a conventional
+        // setting): 12 t is then within 1E-3 of that number, which the test below gives too.
+        if (std::fabs(t[i]) < 1000.0f) {
+            const float y12 = 12.0f * t[i];
+            const int m = static_cast<int>(y12);
+            if (static_cast<float>(m) == y12) {
+                twelfths[i] = Mod12(m);
+                continue;
+            }
+        }
         const double x = t[i];
         double whole;
         if (std::fabs(x) < 1.0e9) { // the floor by truncation, without a call
@@ -99,6 +113,23 @@ std::span<const Vec3i> Centring_Twelfths_Of(char letter);
 // A rotation with entries in -1..1 as a number 0..19682 (base 3, row by row); -1 for any other.
 inline int Rotation_Code(const Rot3& r) {
     // Without a branch per entry and without a call: the closures look up every product by its code.
+#if defined(__SSE2__)
+    // The first eight entries as 16-bit lanes (saturated: an entry out of range stays out), checked and
+    // weighted by pairs at once; the ninth alone.
+    static_assert(sizeof(Rot3) == 9 * sizeof(int));
+    const char* bytes = reinterpret_cast<const char*>(&r);
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16));
+    const __m128i p = _mm_packs_epi32(lo, hi);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i out = _mm_or_si128(_mm_cmpgt_epi16(p, one), _mm_cmpgt_epi16(_mm_set1_epi16(-1), p));
+    __m128i s = _mm_madd_epi16(_mm_add_epi16(p, one), _mm_setr_epi16(6561, 2187, 729, 243, 81, 27, 9, 3));
+    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
+    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 3, 0, 1)));
+    const unsigned last = unsigned(r[2][2]) + 1u;
+    if (_mm_movemask_epi8(out) != 0 || last > 2u) return -1;
+    return _mm_cvtsi128_si32(s) + int(last);
+#else
     // The digits are weighted each on its own (no chain of nine steps).
     static constexpr unsigned weight[9] = {6561, 2187, 729, 243, 81, 27, 9, 3, 1};
     unsigned code = 0, out = 0;
@@ -109,6 +140,7 @@ inline int Rotation_Code(const Rot3& r) {
         code += weight[k] * d;
     }
     return out ? -1 : int(code);
+#endif
 }
 
 } // namespace TSML_Symmetry
