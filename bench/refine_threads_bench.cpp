@@ -47,6 +47,23 @@
 //   the loop itself took 2.4 to 7 ms either way, about twice what its 13 ms of work gives on 8 free
 //   cores. The crystal step's reflections cost the same CPU wherever they run (user time per run
 //   0.17 s against 0.19 s). Results are bit-identical to the serial step on every thread count.
+//
+// Then the reflection blocks finished without a lock (a thread that met it slept some 10 us, longer
+// than a block), the phase walk's shapes copied by each thread, and the Chebyshev background (1.2 ms
+// a PbSO4 cycle on the calling thread) on the threads, a thread now paying from 2000 units of work.
+// Timed inside the run (PbSO4 FCJ, 11 threads): the reflection blocks ended 0.51 ms after the loop's
+// start instead of 0.80, the walk's set-up took 26 us instead of 110 to 500. Whole runs of the old and
+// the new crvk taken in turn (15-core machine, quiet), ms per cycle, before / after:
+//   PbSO4 sym    1 thread  19.29 / 19.01    8 threads  6.05 / 5.49    15 threads  6.00 / 4.09
+//   PbSO4 FCJ    1 thread  22.78 / 22.72    8 threads  5.86 / 5.38    15 threads  6.17 / 5.09
+// (in an earlier, noisier round FCJ on 8 and 15 gave 6.69 / 7.16 and 6.73 / 6.81). The benchmark's
+// repeats now go round the thread counts; three whole runs after, all 15 cores (ms, s for the big job):
+//   PbSO4 sym    18.6  10.2   5.87  4.53  3.98      18.6  12.1  6.18  4.36  3.98      18.6  9.81  6.50  4.90  3.90
+//   PbSO4 FCJ    21.0  12.4   7.22  5.65  4.96      21.0  12.1  6.98  5.61  4.64      20.8  11.2  7.05  5.09  4.76
+//   P -1 big     1.60  0.880  0.449 0.246 0.147     1.60  0.813 0.458 0.205 0.158     1.55  0.748 0.355 0.233 0.155
+//   FCJ over sym on one thread 1.13, 1.13, 1.11; GSAS-II 79.8, 57.8, 62.6 times one thread of crvk.
+// This machine's cores are virtual: BM_Machine_Cores gave 7.5 and 13.7 times one core's throughput on
+// all 15 in two runs, so the big job's 10 to 11 times on 15 is near what the machine gives (on 8: 7.8).
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
@@ -59,6 +76,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +86,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -137,18 +156,32 @@ struct Job {
     int n1, n2, repeats;
 };
 
-// Seconds per cycle of the job on `threads` threads: the best of the repeats of each run length.
-double Cycle_Seconds(const Job& j, int threads) {
-    double best[2] = {1e30, 1e30};
+// Seconds per cycle of the job on each of `counts` threads: the best of the repeats of each run
+// length. The repeats go round the thread counts, so that a slow spell of a shared machine falls on
+// all of them alike instead of on the one being timed (negative when a run failed).
+std::map<int, double> Cycle_Seconds(const Job& j, const std::vector<int>& counts) {
+    std::map<int, std::array<double, 2>> best;
     const int n[2] = {j.n1, j.n2};
     for (int r = 0; r < j.repeats; ++r)
-        for (int k = 0; k < 2; ++k) {
-            std::ofstream(j.dir / (j.stem + ".pcr")) << With_Cycles(j.text, n[k]);
-            const double t = Run_Crvk(j.dir, j.stem, threads);
-            if (t < 0) return -1;
-            best[k] = std::min(best[k], t);
-        }
-    return (best[1] - best[0]) / double(j.n2 - j.n1);
+        for (const int threads : counts)
+            for (int k = 0; k < 2; ++k) {
+                std::ofstream(j.dir / (j.stem + ".pcr")) << With_Cycles(j.text, n[k]);
+                const double t = Run_Crvk(j.dir, j.stem, threads);
+                if (t < 0) return {{threads, -1.0}};
+                auto& b = best.try_emplace(threads, std::array<double, 2>{1e30, 1e30}).first->second;
+                b[std::size_t(k)] = std::min(b[std::size_t(k)], t);
+            }
+    std::map<int, double> per_cycle;
+    for (const auto& [threads, b] : best) per_cycle[threads] = (b[1] - b[0]) / double(j.n2 - j.n1);
+    return per_cycle;
+}
+
+// The thread counts the benchmarks time: 1, 2, 4, 8 and all cores.
+std::vector<int> Thread_Counts() {
+    const int all = All_Cores();
+    std::vector<int> counts{1, 2, 4, 8};
+    if (all != 1 && all != 2 && all != 4 && all != 8) counts.push_back(all);
+    return counts;
 }
 
 tessera_bench::Scratch_Folder& Scratch() {
@@ -162,7 +195,7 @@ Job PbSO4_Job(bool asym) {
     for (const char* f : {"PBSO4.XRA", "INST_XRY.PRM", "PbSO4-Wyckoff.cif"})
         fs::copy_file(Data / "pbso4" / f, dir / f, fs::copy_options::overwrite_existing);
     const std::string stem = asym ? "pbso4_fcj" : "pbso4_sym";
-    return {asym ? "PbSO4 FCJ" : "PbSO4 sym", dir, stem, Read(Data / "pbso4" / (stem + ".pcr")), 2, 12, 6};
+    return {asym ? "PbSO4 FCJ" : "PbSO4 sym", dir, stem, Read(Data / "pbso4" / (stem + ".pcr")), 2, 12, 8};
 }
 
 // The big job: written by its generator, simulated, the simulation taken as the observed pattern.
@@ -201,7 +234,12 @@ void BM_Cycle(benchmark::State& state, Job (*make)(), int threads) {
         state.SkipWithError("the job could not be made (python3 or crvk failed)");
         return;
     }
-    const double s = Cycle_Seconds(probe, T);
+    // Every thread count of the job timed together, at its first benchmark.
+    static std::map<Job (*)(), std::map<int, double>> seconds;
+    if (!seconds.count(make)) seconds.emplace(make, Cycle_Seconds(probe, Thread_Counts()));
+    const auto& per_count = seconds.at(make);
+    const auto found = per_count.find(T);
+    const double s = found == per_count.end() ? -1.0 : found->second;
     if (!(s > 0)) {
         state.SkipWithError("crvk failed");
         return;
@@ -241,10 +279,33 @@ void BM_Peer_GSASII_PbSO4_FCJ(benchmark::State& state) {
     state.SetLabel("GSAS-II, PbSO4 with asymmetry");
 }
 
-void Register() {
+// What the machine itself gives on all its cores: a loop of arithmetic alone (no memory) on one
+// thread and on each core at once, its throughput on all against one. Virtual cores that share
+// physical ones give less than their count; the speed-ups above are bounded by it.
+void BM_Machine_Cores(benchmark::State& state) {
+    const auto loop = [] {
+        double s = 0.0;
+        for (long i = 1; i < 100000000; ++i) s += 1.0000001 / double(i);
+        benchmark::DoNotOptimize(s);
+    };
+    const auto timed = [&](int threads) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t) pool.emplace_back(loop);
+        loop();
+        for (auto& th : pool) th.join();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
     const int all = All_Cores();
-    std::vector<int> counts{1, 2, 4, 8};
-    if (all != 1 && all != 2 && all != 4 && all != 8) counts.push_back(0);
+    const double one = std::min(timed(1), timed(1)), every = std::min(timed(all), timed(all));
+    for (auto _ : state) state.SetIterationTime(every);
+    state.counters["cores"] = all;
+    state.counters["throughput_all_over_one"] = all * one / every;
+}
+
+void Register() {
+    std::vector<int> counts = Thread_Counts();
+    if (counts.back() == All_Cores() && counts.size() == 5) counts.back() = 0;
     const std::pair<const char*, Job (*)()> jobs[] = {{"PbSO4_sym", Make_Sym}, {"PbSO4_FCJ", Make_Fcj}, {"P-1_big", Big_Job}};
     for (const auto& [name, make] : jobs)
         for (int t : counts)
@@ -253,6 +314,7 @@ void Register() {
                 ->UseManualTime()
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Machine_Cores", BM_Machine_Cores)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Peer_GSASII_PbSO4_FCJ", BM_Peer_GSASII_PbSO4_FCJ)
         ->UseManualTime()
         ->Iterations(1)
