@@ -61,7 +61,7 @@
 //   PbSO4 sym    18.6  10.2   5.87  4.53  3.98      18.6  12.1  6.18  4.36  3.98      18.6  9.81  6.50  4.90  3.90
 //   PbSO4 FCJ    21.0  12.4   7.22  5.65  4.96      21.0  12.1  6.98  5.61  4.64      20.8  11.2  7.05  5.09  4.76
 //   P -1 big     1.60  0.880  0.449 0.246 0.147     1.60  0.813 0.458 0.205 0.158     1.55  0.748 0.355 0.233 0.155
-//   FCJ over sym on one thread 1.13, 1.13, 1.11; GSAS-II 79.8, 57.8, 62.6 times one thread of crvk.
+//   FCJ over sym on one thread 1.13, 1.13, 1.12; GSAS-II 79.8, 57.8, 62.6 times one thread of crvk.
 // This machine's cores are virtual: BM_Machine_Cores gave 7.5 and 13.7 times one core's throughput on
 // all 15 in two runs, so the big job's 10 to 11 times on 15 is near what the machine gives (on 8: 7.8).
 #include <benchmark/benchmark.h>
