@@ -87,41 +87,53 @@ struct Line_Cutter {
     }
 };
 
+// The file of that name opened for reading with its size as fstat gives it; -1 when it is no regular
+// file or cannot be opened.
+int open_regular(std::string_view filename, std::size_t& size) {
+    const std::string_view name = detail::strip(filename);
+    if (name.empty()) return -1;
+    const int fd = ::open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    size = st.st_size > 0 ? std::size_t(st.st_size) : 0;
+    return fd;
+}
+
+// Up to want bytes into data, short reads joined; the count read (less when a read fails or the file
+// ends).
+std::size_t read_fully(int fd, char* data, std::size_t want) {
+    std::size_t got = 0;
+    while (got < want) {
+        const ssize_t r = ::read(fd, data + got, want - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += std::size_t(r);
+    }
+    return got;
+}
+
 // All lines of the file; false when it is no regular file or cannot be opened. The size fstat gives and
 // no more is read: a file that grows while it is read (a log being written) is read as it was when
 // opened. A read that fails ends the text there.
 bool load_lines(std::string_view filename, std::vector<std::string>& out) {
     out.clear();
-    const std::string_view name = detail::strip(filename);
-    if (name.empty()) return false;
-    const int fd = ::open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::size_t size = 0;
+    const int fd = open_regular(filename, size);
     if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    const std::size_t size = st.st_size > 0 ? std::size_t(st.st_size) : 0;
     out.reserve(size / 40 + 1);
     Line_Cutter cut(out);
     std::array<char, 32768> buffer;
     for (std::size_t total = 0; total < size;) {
         // A block is filled whole (short reads joined), so that a byte-order mark is seen at once.
         const std::size_t want = std::min(buffer.size(), size - total);
-        std::size_t got = 0;
-        bool failed = false;
-        while (got < want) {
-            const ssize_t r = ::read(fd, buffer.data() + got, want - got);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) {
-                failed = true;
-                break;
-            }
-            got += std::size_t(r);
-        }
+        const std::size_t got = read_fully(fd, buffer.data(), want);
         cut.block(buffer.data(), got);
         total += got;
-        if (failed) break;
+        if (got < want) break;
     }
     ::close(fd);
     cut.end();
@@ -134,26 +146,13 @@ bool Load_Line_Views(std::string_view filename, std::span<char> buffer, std::str
                      std::vector<std::string_view>& lines) {
     text.clear();
     lines.clear();
-    const std::string_view name = detail::strip(filename);
-    if (name.empty()) return false;
-    const int fd = ::open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::size_t size = 0;
+    const int fd = open_regular(filename, size);
     if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    const std::size_t size = st.st_size > 0 ? std::size_t(st.st_size) : 0;
     // A small file goes to the caller's buffer (no allocation), a larger one to text.
     if (size > buffer.size()) text.resize(size);
     char* data = size > buffer.size() ? text.data() : buffer.data();
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t r = ::read(fd, data + got, size - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += std::size_t(r);
-    }
+    const std::size_t got = read_fully(fd, data, size);
     ::close(fd);
     // The line ends and tabs made as the line cutter makes them: a byte-order mark dropped, CR LF and
     // CR-only ends made LF, tabs blanks.
