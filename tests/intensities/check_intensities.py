@@ -40,7 +40,8 @@ def run(crvk, job):
 
 def out_reflections(text):
     """{(phase, (h, k, l)): {column: value}} of the reflection lists of the .out, the phase from the
-    heading of each list, the columns by the names of its header line (their layout differs by kind)."""
+    heading of each list, the columns by the names of its header line (their layout differs by kind).
+    A satellite is keyed by its position H + k (columns H1 H2 H3)."""
     found = {}
     phase, names = 0, None
     for line in text.splitlines():
@@ -48,7 +49,7 @@ def out_reflections(text):
         if m:
             phase = int(m.group(1))
             continue
-        if re.match(r"\s+No\.\s+Code\s+H\s+K\s+L\s+Mult", line):
+        if re.match(r"\s+No\.\s+Code\s+H\s+K\s+L\s+(IVK\s+)?Mult", line):
             names = line.split()
             continue
         f = line.split()
@@ -60,7 +61,10 @@ def out_reflections(text):
             names = None
             continue
         row = dict(zip(names, f))
-        found[(phase, (int(row["H"]), int(row["K"]), int(row["L"])))] = row
+        if "H1" in row:
+            found[(phase, tuple(float(row[c]) + 0.0 for c in ("H1", "H2", "H3")))] = row
+        else:
+            found[(phase, (int(row["H"]), int(row["K"]), int(row["L"])))] = row
     return found
 
 
@@ -78,27 +82,37 @@ def check_powder(work, job, ref):
     for k, r in enumerate(ref["reflections"]):
         for h in r["hkl"]:
             index[(r["phase"], tuple(h))] = k
-    seen = set()
-    worst = 0.0
+    # Only the phases the reference names (all by default).
+    phases = set(ref.get("phases", [r["phase"] for r in ref["reflections"]]))
+    # A reference entry may be listed in parts (a satellite and its opposite, when k and -k are distinct):
+    # their multiplicities and intensities add up.
+    parts = {}
     for (phase, hkl), row in sorted(listed.items()):
-        mult, icalc = int(row["Mult"]), float(row["Icalc"])
+        if phase not in phases:
+            continue
         k = index.get((phase, hkl))
         if k is None:
             errors.append(f"phase {phase} {hkl}: listed, but absent or out of range in the reference")
             continue
-        seen.add(k)
         r = ref["reflections"][k]
-        if mult != r["mult"]:
-            errors.append(f"phase {phase} {hkl}: multiplicity {mult}, reference {r['mult']}")
         if "StrFactor^2" in row and not close(float(row["StrFactor^2"]), r["F2"], 5e-5):
             errors.append(f"phase {phase} {hkl}: F^2 {row['StrFactor^2']}, reference {r['F2']:.5f}")
-        if not close(icalc, r["I"], 0.05):
-            errors.append(f"phase {phase} {hkl}: Icalc {icalc}, reference {r['I']:.2f}")
+        parts.setdefault(k, []).append((hkl, int(row["Mult"]), float(row["Icalc"])))
+    seen = set(parts)
+    worst = 0.0
+    for k, got in sorted(parts.items()):
+        r = ref["reflections"][k]
+        hkl = " + ".join(str(h) for h, _, _ in got)
+        mult, icalc = sum(m for _, m, _ in got), sum(i for _, _, i in got)
+        if mult != r["mult"]:
+            errors.append(f"phase {r['phase']} {hkl}: multiplicity {mult}, reference {r['mult']}")
+        if not close(icalc, r["I"], 0.05 * len(got)):
+            errors.append(f"phase {r['phase']} {hkl}: Icalc {icalc:.1f}, reference {r['I']:.2f}")
         if r["I"] > 1:
             worst = max(worst, abs(icalc / r["I"] - 1))
     # Reflections of the reference missing from the list: only those with an intensity that shows.
     for k, r in enumerate(ref["reflections"]):
-        if k not in seen and r["I"] >= 0.1 and r.get("inside", True):
+        if k not in seen and r["phase"] in phases and r["I"] >= 0.1 and r.get("inside", True):
             errors.append(f"phase {r['phase']} {tuple(r['hkl'][0])}: Icalc {r['I']:.2f} expected, not listed")
     if "fractions" in ref:
         got = fractions(text)
