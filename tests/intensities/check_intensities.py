@@ -6,9 +6,10 @@ lists with the independent values of <job>.ref.json (written by make_jobs.py fro
 
 Powder jobs: every reflection of the .out reflection list (phase, h k l, multiplicity, F^2 and Icalc)
 against the reference reflection it is equivalent to, and every reference reflection inside the range
-must be listed; for a mixture, the weight fractions of the phases. Single-crystal jobs: F^2 of the
-.int file. The tolerance is the printed precision (half the last digit) plus a relative 3e-4 for the
-single-precision arithmetic and the rounding of the tables' values.
+must be listed; for a mixture, the weight fractions of the phases; away from the anode lines, the f'
+and f'' the listing shows. Single-crystal jobs: F^2 of the .int file. The tolerance is the printed
+precision (half the last digit) plus a relative 3e-4 for the single-precision arithmetic and the
+rounding of the tables' values.
 """
 import json
 import pathlib
@@ -68,6 +69,34 @@ def out_reflections(text):
     return found
 
 
+def listed_anomalous(text):
+    """{species: (f', f'')} of the X-ray coefficient lines of the .out (name, 11 coefficients, Dfp, Dfpp)."""
+    found = {}
+    for line in text.splitlines():
+        f = line.split()
+        if len(f) == 14 and re.fullmatch(r"[A-Za-z]+[-+\d]*", f[0]):
+            try:
+                found[f[0].upper()] = (float(f[12]), float(f[13]))
+            except ValueError:
+                pass
+    return found
+
+
+def check_anomalous(text, ref):
+    """The f', f'' the listing shows: xraylib's to its printed precision, and Sasaki's within 0.3 electron."""
+    errors = []
+    got = listed_anomalous(text)
+    for el, v in ref.get("anomalous", {}).items():
+        if el not in got:
+            errors.append(f"{el}: no X-ray coefficient line in the .out")
+            continue
+        for name, want, tol in (("xraylib", v["xraylib"], 1e-3), ("Sasaki", v["sasaki"], 0.3)):
+            for part, g, w in zip(("f'", "f''"), got[el], want):
+                if abs(g - w) > tol:
+                    errors.append(f"{el}: {part} {g}, {name} {w} (tolerance {tol})")
+    return errors
+
+
 def fractions(text):
     return [float(m.group(1)) for m in re.finditer(r"Fract\(%\):\s+([-\d.]+)\(", text)]
 
@@ -122,6 +151,7 @@ def check_powder(work, job, ref):
             for p, (g, w) in enumerate(zip(got[-len(ref["fractions"]):], ref["fractions"]), 1):
                 if abs(g - w) > 0.005 + 1e-4 * w:
                     errors.append(f"phase {p}: weight fraction {g} %, reference {w:.2f} %")
+    errors += check_anomalous(text, ref)
     print(f"{len(listed)} reflections compared, largest relative deviation of Icalc {worst:.2e}")
     return errors
 

@@ -3,8 +3,9 @@
 
 The expected values do not come from the suite: structure factors from python3-cctbx (direct
 summation; neutron scattering lengths of its Sears 1992 table, X-ray form factors of its it1992 table,
-f' and f'' at Cu K-alpha1 as the suite's anomalous table gives them), the powder multiplicities from
-cctbx, and the Lorentz, polarisation and magnetic factors written out here in numpy:
+f' and f'' at Cu K-alpha1 as the suite's anomalous table gives them, and at other wavelengths those of
+python3-xraylib (Kissel's tables, Fi and -Fii) with cctbx's Sasaki table beside them), the powder
+multiplicities from cctbx, and the Lorentz, polarisation and magnetic factors written out here in numpy:
 
   constant wavelength  I = Scale * Mult * F^2 * (1 + Cthm cos^2 2th) / (2 sin^2 th cos th), Cthm being
                        cos^2 2th of the monochromator (X-rays: graphite at Cu K-alpha, 0.7998; neutrons: no
@@ -26,7 +27,8 @@ import pathlib
 import numpy as np
 from cctbx import crystal, miller, sgtbx, xray
 from cctbx.array_family import flex
-from cctbx.eltbx import neutron, xray_scattering
+from cctbx.eltbx import neutron, sasaki, xray_scattering
+import xraylib
 
 HERE = pathlib.Path(__file__).resolve().parent
 
@@ -40,8 +42,9 @@ MASS = {"Na": 22.9898, "Cl": 35.453, "Si": 28.0855, "Cs": 132.9054, "Bi": 208.98
 class Phase:
     """name, symbol as the control file gives it, cctbx symbol, cell, atoms (label, element, x, y, z, B)."""
 
-    def __init__(self, name, symbol, cctbx_symbol, cell, atoms, scale):
+    def __init__(self, name, symbol, cctbx_symbol, cell, atoms, scale, anomalous=None):
         self.name, self.symbol, self.cell, self.atoms, self.scale = name, symbol, cell, atoms, scale
+        self.anomalous = anomalous or ANOMALOUS_CU
         self.sym = crystal.symmetry(unit_cell=cell, space_group_info=sgtbx.space_group_info(symbol=cctbx_symbol))
         g = self.sym.space_group()
         self.occ = []
@@ -60,7 +63,7 @@ class Phase:
             s = xray.scatterer(label=label, site=(x, y, z), u=b / (8 * math.pi ** 2),
                                occupancy=written / occ, scattering_type=el)
             if radiation == "xray":
-                s.fp, s.fdp = ANOMALOUS_CU[el]
+                s.fp, s.fdp = self.anomalous[el]
             scat.append(s)
         xs = xray.structure(crystal_symmetry=self.sym, scatterers=flex.xray_scatterer(scat))
         if radiation == "xray":
@@ -90,6 +93,21 @@ class Phase:
             hkls = sorted({tuple(x.h()) for x in eq.indices()} | {tuple(-i for i in x.h()) for x in eq.indices()})
             rows.append({"hkl": [list(x) for x in hkls], "mult": int(m), "d": d, "F2": f2})
         return rows
+
+
+ZNUM = {"Zn": 30, "S": 16}
+
+
+def anomalous_at(lam, elements):
+    """f', f'' of xraylib at the energy of the wavelength (what the suite takes away from the anode lines),
+    and Sasaki's of cctbx at the same wavelength, by element."""
+    kev = 12.398419843320026 / lam
+    out = {}
+    for el in elements:
+        t = sasaki.table(el).at_angstrom(lam)
+        out[el] = {"xraylib": [round(xraylib.Fi(ZNUM[el], kev), 4), round(-xraylib.Fii(ZNUM[el], kev), 4)],
+                   "sasaki": [round(t.fp(), 4), round(t.fdp(), 4)]}
+    return out
 
 
 def nacl(scale=10.0):
@@ -479,6 +497,16 @@ def main():
     zns = Phase("ZnS I -4 2 d", "I -4 2 d", "I -4 2 d", (5.4, 5.4, 10.6, 90, 90, 90),
                 [("Zn", "Zn", 0.0, 0.0, 0.0, 0.6), ("S", "S", 0.27, 0.25, 0.125, 0.9)], 0.01)
     jobs.append(("xray_acentric", cw_job("xray_acentric", "I -4 2 d, CW X-rays Cu K-alpha1", [zns], "xray", 1.5406, 20.0, 140.0, 0.7998)))
+    # The same acentric phase at two wavelengths that are no anode line: f' and f'' from xraylib.
+    for lam in (1.0, 0.9):
+        code = "xray_wavelength_%02d" % round(10 * lam)
+        anom = anomalous_at(lam, ["Zn", "S"])
+        zns_l = Phase("ZnS I -4 2 d", "I -4 2 d", "I -4 2 d", (5.4, 5.4, 10.6, 90, 90, 90),
+                      [("Zn", "Zn", 0.0, 0.0, 0.0, 0.6), ("S", "S", 0.27, 0.25, 0.125, 0.9)], 0.01,
+                      {el: tuple(v["xraylib"]) for el, v in anom.items()})
+        lines, ref = cw_job(code, "I -4 2 d, CW X-rays %.4f A (no anode line)" % lam, [zns_l], "xray", lam, 15.0, 140.0)
+        ref["anomalous"] = {el.upper(): v for el, v in anom.items()}
+        jobs.append((code, (lines, ref)))
     # Two phases of known weight fractions, 30 % NaCl (F) and 70 % CsCl (P): Scale ~ w / (ATZ V).
     csc = Phase("CsCl", "P m -3 m", "P m -3 m", (4.123, 4.123, 4.123, 90, 90, 90),
                 [("Cs", "Cs", 0, 0, 0, 1.2), ("Cl", "Cl", 0.5, 0.5, 0.5, 1.0)], 1.0)

@@ -13,6 +13,7 @@
 #include "math/text_basics.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/state/messages.hpp"
+#include "tables/anomalous_energy.hpp"
 #include "tables/element_lookups.hpp"
 
 namespace refine {
@@ -186,12 +187,18 @@ struct Setup {
         return r(10, j, n);
     }
 
-    // f' and f'' of the element of atomic number z at the column w; 0 outside the table.
-    void anomalous_terms(int j, int z, int w) {
+    // f' and f'' of the element of atomic number z from the source a: the table's column (0 outside the
+    // table), xraylib at the wavelength (0 where it has none), or 0 when they come with each reflection.
+    void anomalous_terms(int j, int z, const Anomalous_Source& a) {
         float fp = 0.0f, fpp = 0.0f;
+        const int w = a.column;
         if (z >= 1 && z <= int(t.anomalous.size()) && w >= 1 && w <= 5) {
             fp = t.anomalous[std::size_t(z - 1)].Fp[std::size_t(w - 1)];
             fpp = t.anomalous[std::size_t(z - 1)].Fpp[std::size_t(w - 1)];
+        } else if (w == 0 && !a.per_reflection && a.wavelength > 0.0f) {
+            const auto v = TET::Anomalous_At_Energy(z, TET::Hc_Kev_Angstrom / a.wavelength);
+            fp = v.Fp;
+            fpp = v.Fpp;
         }
         P().Scat_Val1(j, n) = fp;
         P().Scat_Val2(j, n) = fpp;
@@ -250,7 +257,7 @@ constexpr std::string_view Coeff_Missing = " => Scattering coefficients NOT FOUN
 constexpr std::string_view Coeff_Stop = " Some scattering coefficients NOT FOUND";
 constexpr std::string_view Object_Text = "  Form-factor of an user-supplied object";
 
-void xray_atoms(Setup& S, int d, int nat, int nsc, int w, int job) {
+void xray_atoms(Setup& S, int d, int nat, int nsc, const Anomalous_Source& w, int job) {
     auto& at = S.st.At;
     auto& P = S.st.Pat;
     for (int i = 1; i <= nat; ++i) {
@@ -423,6 +430,24 @@ void magnetic_atoms(Setup& S, int d, int nat, int nsc) {
     }
 }
 
+// Which f' and f'' the X-ray lines below hold, and from where.
+void anomalous_source_line(Setup& S, const Anomalous_Source& a) {
+    const auto number = [](double v, int d) { return Tessera::trim_both(Tessera::fmt_F(v, 12, d)); };
+    if (a.column >= 1 && a.column <= 5) {
+        const auto& anode = TET::Xray_Anode_Table[std::size_t(a.column - 1)];
+        S.line(" => Dfp, Dfpp from the anomalous-dispersion table at the " + Tessera::trim_both(anode.Symbol.view()) +
+               " K-alpha1 line (" + number(anode.K_Alpha[0], 5) + " A)");
+    } else if (a.per_reflection) {
+        S.line(" => Dfp, Dfpp from xraylib (Kissel's tables) at the energy of each reflection (0 below)");
+    } else if (a.wavelength > 0.0f) {
+        S.line(" => Dfp, Dfpp from xraylib (Kissel's tables) at " + number(a.wavelength, 5) + " A (" +
+               number(TET::Hc_Kev_Angstrom / a.wavelength, 4) + " keV), not an anode line of the table");
+    } else {
+        return;
+    }
+    S.line("");
+}
+
 // A call whose pattern, phase or atoms lie outside the store stops with what was asked for.
 void check_call(Engine_State& st, int n, int k, int d, int nat) {
     const bool ok = n >= 1 && n <= st.Pat.Scat_Name.extent(2) && k >= 1 && k <= st.Ph.Jbt.extent(1) &&
@@ -446,6 +471,11 @@ int Object_Code_Number(std::string_view code) {
 
 void Set_Scattering_Factors(Engine_State& st, const Scattering_Tables& t, const Listing_Sink& out, int n,
                             int k, int nat, int nsc, int w, int job) {
+    Set_Scattering_Factors(st, t, out, n, k, nat, nsc, Anomalous_Source{w}, job);
+}
+
+void Set_Scattering_Factors(Engine_State& st, const Scattering_Tables& t, const Listing_Sink& out, int n,
+                            int k, int nat, int nsc, const Anomalous_Source& w, int job) {
     int d = 0;
     for (int q = 1; q < k && q <= st.Ph.Nat.extent(1); ++q) d += std::max(0, int(st.Ph.Nat(q)));
     check_call(st, n, k, d, nat);
@@ -469,6 +499,8 @@ void Set_Scattering_Factors(Engine_State& st, const Scattering_Tables& t, const 
             S.line("    The coefficients {a(i), b(i)} below correspond to the calculation of fx(s)= "
                    "Sum{a(i)exp(-b(i)*s^2)}+c  ");
             S.line("");
+        } else {
+            anomalous_source_line(S, w);
         }
         xray_atoms(S, d, nat, nsc, w, job);
         st.Pat.Species_Count(n) = S.c;
@@ -488,6 +520,10 @@ void Set_Scattering_Factors(Engine_State& st, const Scattering_Tables& t, const 
 
 void Set_Scattering_Factors(Engine_State& st, int n, int k, int nat, int nsc, int w, int job) {
     Set_Scattering_Factors(st, Loaded_Scattering_Tables(), Run_Listing(), n, k, nat, nsc, w, job);
+}
+
+void Set_Scattering_Factors(Engine_State& st, int n, int k, int nat, int nsc, const Anomalous_Source& a, int job) {
+    Set_Scattering_Factors(st, Loaded_Scattering_Tables(), Run_Listing(), n, k, nat, nsc, a, job);
 }
 
 float Load_User_Xray_Coeffs(Engine_State& st, const Scattering_Tables& t, const Listing_Sink& out, int j,
