@@ -193,14 +193,16 @@ def cw_job(code, title, phases, radiation, lam, tt_min, tt_max, cthm=0.0):
     return L, {"kind": "powder", "range": [tt_min, tt_max], "reflections": rows}
 
 
-def tof_job(code, title, p, bank, uni):
-    """Time of flight (uni 1) or energy dispersion (uni 2) of one phase."""
+def tof_job(code, title, p, bank, uni, radiation="neutron"):
+    """Time of flight (uni 1) or energy dispersion (uni 2) of one phase; X-rays in energy dispersion take
+    f' and f'' of xraylib at each reflection's energy."""
+    xray = radiation == "xray"
     dtt1 = 7000.0 if uni == 1 else 0.0
     lo, hi, step = (3000.0, 19000.0, 2.0) if uni == 1 else (15.0, 80.0, 0.01)
     L = [title, "NPATT      1       1 <- Flags for patterns (1:refined, 0: excluded)", "W_PAT   1.000",
          "!Nph Dum Ias Nre Cry Opt Aut", "   1   0   0   0   0   0   0",
          "!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int",
-         "   3   9   0   0   0   0   0   0   0   0   %d   0   0   0  !-> Patt#: 1" % uni, "!",
+         "   %d   9   0   0   0   0   0   0   0   0   %d   0   0   0  !-> Patt#: 1" % (2 if xray else 3, uni), "!",
          "!File names of data(patterns) files", code + ".dat", "!", "!Mat Pcr NLI Rpa Sym Sho", "   0   0   0   0   0   0",
          "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana", "   0   0   1   0   4   0   1  10   0   0   0  !-> Patt#: 1", "!",
          "!  Bkpos        Wdt    Iabscor for Pattern#  1", "  %10.3f    8.00     0" % ((lo + hi) / 2),
@@ -212,7 +214,7 @@ def tof_job(code, title, p, bank, uni):
          "!   Background coefficients/codes  for Pattern#  1  (Polynomial of 6th degree)",
          "     200.000       0.000       0.000       0.000       0.000       0.000",
          "        0.00        0.00        0.00        0.00        0.00        0.00"]
-    L += phase_head(p, 1, 9 if uni == 1 else 5, 3)
+    L += phase_head(p, 1, 9 if uni == 1 else 5, 0 if xray else 3)
     if uni == 1:
         L += ["!-------> Profile Parameters for Pattern #  1",
               "!  Scale       Extinc      Bov     Str1     Str2     Str3    Strain-Model",
@@ -250,7 +252,13 @@ def tof_job(code, title, p, bank, uni):
     # 0.06 A below it.
     d_min, d_max = (d_min - 0.06 if uni == 1 else 0.95 * d_min), 1.05 * d_max
     rows = []
-    for r in p.reflections("neutron", d_min, d_max):
+    for r in p.reflections(radiation, d_min, d_max):
+        if xray:
+            # F^2 again with f', f'' at the energy of this reflection.
+            p.anomalous = {el: tuple(v["xraylib"]) for el, v in anomalous_at(12.398419843320026 / pos(r["d"]),
+                                                                            {a[1] for a in p.atoms}).items()}
+            same = [x for x in p.reflections(radiation, r["d"] - 1e-5, r["d"] + 1e-5) if x["hkl"] == r["hkl"]]
+            r["F2"] = same[0]["F2"]
         factor = 0.5 * 2 * s * r["d"] ** 4 if uni == 1 else r["d"] ** 2
         t = pos(r["d"])
         margin = 0.01 * (hi - lo)
@@ -524,6 +532,10 @@ def main():
         # A scale that lists the weakest reflections' Icalc with four or more digits.
         jobs.append((code, tof_job(code, "NaCl, neutron time of flight, bank %.0f deg" % bank, nacl(1000.0), bank, 1)))
     jobs.append(("energy_dispersive", tof_job("energy_dispersive", "NaCl, energy dispersion, 2theta 10 deg", nacl(10.0), 10.0, 2)))
+    zns_e = Phase("ZnS I -4 2 d", "I -4 2 d", "I -4 2 d", (5.4, 5.4, 10.6, 90, 90, 90),
+                  [("Zn", "Zn", 0.0, 0.0, 0.0, 0.6), ("S", "S", 0.27, 0.25, 0.125, 0.9)], 0.01)
+    jobs.append(("energy_dispersive_xray", tof_job("energy_dispersive_xray", "ZnS, X-ray energy dispersion, 2theta 10 deg",
+                                                   zns_e, 10.0, 2, "xray")))
     jobs.append(("magnetic_centred", magnetic_job("magnetic_centred")))
     jobs.append(("joint_centred", joint_job("joint_centred")))
     jobs.append(("joint_centred_group", joint_job("joint_centred_group", True)))
