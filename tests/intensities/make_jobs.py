@@ -36,7 +36,8 @@ HERE = pathlib.Path(__file__).resolve().parent
 ANOMALOUS_CU = {"Na": (0.130, 0.124), "Cl": (0.347, 0.702), "Zn": (-1.613, 0.678), "S": (0.319, 0.557),
                 "O": (0.047, 0.032), "Ti": (0.189, 1.807)}
 MASS = {"Na": 22.9898, "Cl": 35.453, "Si": 28.0855, "Cs": 132.9054, "Bi": 208.9804, "Te": 127.60, "Mn": 54.9380,
-        "O": 15.9994, "Zn": 65.38, "S": 32.06, "Ti": 47.867, "Ca": 40.078, "F": 18.9984, "Ba": 137.327}
+        "O": 15.9994, "Zn": 65.38, "S": 32.06, "Ti": 47.867, "Ca": 40.078, "F": 18.9984, "Ba": 137.327,
+        "Sm": 150.36, "N": 14.007}
 
 
 class Phase:
@@ -499,6 +500,10 @@ def main():
     for code, p in lattice:
         jobs.append(("lattice_" + code, cw_job("lattice_" + code, "Structure factors of " + p.symbol + ", CW neutrons 1.54 A",
                                                [p], "neutron", 1.54, 10.0, 140.0)))
+    # Samarium's small length (0.80 fm) beside nitrogen's: SmN in the rock-salt structure.
+    smn = Phase("SmN", "F m -3 m", "F m -3 m", (5.048, 5.048, 5.048, 90, 90, 90),
+                [("Sm", "Sm", 0, 0, 0, 0.4), ("N", "N", 0.5, 0.5, 0.5, 0.6)], 1.0)
+    jobs.append(("neutron_samarium", cw_job("neutron_samarium", "SmN, CW neutrons 1.54 A", [smn], "neutron", 1.54, 10.0, 140.0)))
     # X-rays: a centred phase and an acentric one with f' and f''.
     xnacl = nacl(0.01)
     jobs.append(("xray_nacl", cw_job("xray_nacl", "NaCl, CW X-rays Cu K-alpha1", [xnacl], "xray", 1.5406, 20.0, 140.0, 0.7998)))
