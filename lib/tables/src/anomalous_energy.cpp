@@ -23,6 +23,23 @@ Anomalous_Pair Anomalous_At_Energy(int z, double kev) {
     return {float(fi), float(-fii), true};
 }
 
+Absorption_Edge Nearest_Edge(int z, double kev) {
+    static constexpr const char* Shells[] = {"K", "L1", "L2", "L3"};
+    Absorption_Edge best;
+    if (z < 1) return best;
+    for (int shell = K_SHELL; shell <= L3_SHELL; ++shell) {
+        xrl_error* e = nullptr;
+        const double edge = EdgeEnergy(z, shell, &e);
+        if (e) {
+            xrl_error_free(e);
+            continue;
+        }
+        if (!(edge > 0.0)) continue;
+        if (!best.Ok || std::fabs(edge - kev) < std::fabs(best.Kev - kev)) best = {Shells[shell], edge, true};
+    }
+    return best;
+}
+
 int Anode_Line_Column(double wavelength) {
     for (std::size_t i = 0; i < 5; ++i) {
         const double line = Xray_Anode_Table[i].K_Alpha[0];

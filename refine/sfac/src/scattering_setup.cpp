@@ -253,6 +253,42 @@ struct Setup {
     }
 };
 
+std::string number(double v, int d) {
+    return Tessera::trim_both(Tessera::fmt_F(v, 12, d));
+}
+
+// Which f' and f'' the X-ray lines below hold, and from where.
+void anomalous_source_line(Setup& S, const Anomalous_Source& a) {
+    if (a.column >= 1 && a.column <= 5) {
+        const auto& anode = TET::Xray_Anode_Table[std::size_t(a.column - 1)];
+        S.line(" => Dfp, Dfpp from the anomalous-dispersion table at the " + Tessera::trim_both(anode.Symbol.view()) +
+               " K-alpha1 line (" + number(anode.K_Alpha[0], 5) + " A)");
+    } else if (a.per_reflection) {
+        S.line(" => Dfp, Dfpp from xraylib (Kissel's tables) at the energy of each reflection (0 below)");
+    } else if (a.wavelength > 0.0f) {
+        S.line(" => Dfp, Dfpp from xraylib (Kissel's tables) at " + number(a.wavelength, 5) + " A (" +
+               number(TET::Hc_Kev_Angstrom / a.wavelength, 4) + " keV), not an anode line of the table");
+    } else {
+        return;
+    }
+    S.line("");
+}
+
+// Near an absorption edge no table follows f' and f'' (xraylib's values are interpolated across the edge):
+// the listing and the screen say so for the element of atomic number z.
+void edge_warning(Setup& S, int z, std::string_view name, const Anomalous_Source& a) {
+    if (a.column != 0 || a.per_reflection || !(a.wavelength > 0.0f)) return;
+    const double kev = TET::Hc_Kev_Angstrom / a.wavelength;
+    const auto edge = TET::Nearest_Edge(z, kev);
+    if (!edge.Ok || std::abs(kev - edge.Kev) > 0.02 * edge.Kev) return;
+    const std::string text = " => W A R N I N G: " + number(kev, 4) + " keV is within 2 % of the " + edge.Shell +
+                             " edge of " + Tessera::trim_both(Upper_Case(name)) + " (" + number(edge.Kev, 4) +
+                             " keV): its Dfp, Dfpp are uncertain there; give them on the additional "
+                             "scattering-factor lines";
+    S.line(text);
+    Write_Message_Line(S.st.Msg, text);
+}
+
 constexpr std::string_view Coeff_Missing = " => Scattering coefficients NOT FOUND for * ";
 constexpr std::string_view Coeff_Stop = " Some scattering coefficients NOT FOUND";
 constexpr std::string_view Object_Text = "  Form-factor of an user-supplied object";
@@ -277,6 +313,7 @@ void xray_atoms(Setup& S, int d, int nat, int nsc, const Anomalous_Source& w, in
                 S.anomalous_terms(j, e->Z, w);
             }
             S.xray_line(e->Key.view(), j, job != 4);
+            if (job != 4) edge_warning(S, e->Z, e->Key.view(), w);
             continue;
         }
         const int code = Object_Code_Number(at.Atom_Typ(a).view());
@@ -428,24 +465,6 @@ void magnetic_atoms(Setup& S, int d, int nat, int nsc) {
         if (model) continue; // Slater-type and hydrogen-like radial functions need no table
         S.atom_not_found(Coeff_Missing, s.view(), a, Coeff_Stop);
     }
-}
-
-// Which f' and f'' the X-ray lines below hold, and from where.
-void anomalous_source_line(Setup& S, const Anomalous_Source& a) {
-    const auto number = [](double v, int d) { return Tessera::trim_both(Tessera::fmt_F(v, 12, d)); };
-    if (a.column >= 1 && a.column <= 5) {
-        const auto& anode = TET::Xray_Anode_Table[std::size_t(a.column - 1)];
-        S.line(" => Dfp, Dfpp from the anomalous-dispersion table at the " + Tessera::trim_both(anode.Symbol.view()) +
-               " K-alpha1 line (" + number(anode.K_Alpha[0], 5) + " A)");
-    } else if (a.per_reflection) {
-        S.line(" => Dfp, Dfpp from xraylib (Kissel's tables) at the energy of each reflection (0 below)");
-    } else if (a.wavelength > 0.0f) {
-        S.line(" => Dfp, Dfpp from xraylib (Kissel's tables) at " + number(a.wavelength, 5) + " A (" +
-               number(TET::Hc_Kev_Angstrom / a.wavelength, 4) + " keV), not an anode line of the table");
-    } else {
-        return;
-    }
-    S.line("");
 }
 
 // A call whose pattern, phase or atoms lie outside the store stops with what was asked for.

@@ -188,9 +188,22 @@ TEST_F(Job, AnomalousTermsAwayFromTheAnodeLines) {
         EXPECT_NEAR(st->Pat.Scat_Val1(j, 1), c.sasaki_fp, 0.3) << c.key;
         EXPECT_NEAR(st->Pat.Scat_Val2(j, 1), c.sasaki_fpp, 0.3) << c.key;
     }
-    ASSERT_GE(listing.size(), 7u);
+    ASSERT_EQ(listing.size(), 9u); // no edge of Zn or O near 12.4 keV
     EXPECT_EQ(listing[5],
               " => Dfp, Dfpp from xraylib (Kissel's tables) at 1.00000 A (12.3984 keV), not an anode line of the table");
+    EXPECT_TRUE(cap.lines.empty());
+
+    // At the Zn K edge (9.6586 keV): a warning under Zn, on the listing and the screen.
+    listing.clear();
+    refine::Set_Scattering_Factors(*st, t, out, 3, 1, 2, 0, refine::Anomalous_Source{0, 1.2837f}, 2);
+    const std::string warning = " => W A R N I N G: 9.6583 keV is within 2 % of the K edge of ZN (9.6586 keV): its "
+                                "Dfp, Dfpp are uncertain there; give them on the additional scattering-factor lines";
+    ASSERT_EQ(listing.size(), 10u);
+    EXPECT_EQ(listing[7].substr(0, 6), " ZN   ");
+    EXPECT_EQ(listing[8], warning);
+    ASSERT_EQ(cap.lines.size(), 1u);
+    EXPECT_EQ(cap.lines[0], warning);
+    cap.lines.clear();
 
     // Energy dispersion: species 1 declared by the user (Nsc 1) keeps its values, Zn takes those at 10 and
     // 20 keV (Dtt1 = 10 keV A, Dtt2 = 0: s = 1/d = 1 and 2).

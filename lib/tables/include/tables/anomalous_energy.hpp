@@ -18,6 +18,15 @@ struct Anomalous_Pair {
 // f' and f'' of the element of atomic number z at the photon energy kev (keV), from xraylib.
 Anomalous_Pair Anomalous_At_Energy(int z, double kev);
 
+// The K or L absorption edge of element z nearest to the energy kev (keV): its shell ("K", "L1", "L2",
+// "L3") and energy; Ok false when xraylib holds no edge of z.
+struct Absorption_Edge {
+    const char* Shell = "";
+    double Kev = 0.0;
+    bool Ok = false;
+};
+Absorption_Edge Nearest_Edge(int z, double kev);
+
 // The column 1..5 of the anomalous-dispersion table whose anode K-alpha1 line (Xray_Anode_Table) lies
 // within 0.5 % of the wavelength (angstrom): the K-alpha1 and the K-alpha mean of a tube both fall there.
 // 0 for any other wavelength.
