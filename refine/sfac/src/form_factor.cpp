@@ -37,9 +37,7 @@ float Analytic_Form_Factor(std::span<const float> r, float fprime, float s2, int
     return f;
 }
 
-void Species_Anomalous(const Pattern_Store& s, int p, int n, float s2, float& fp, float& fpp) {
-    fp = s.Scat_Val1(n, p);
-    fpp = s.Scat_Val2(n, p);
+void Energy_Dispersive_Anomalous(const Pattern_Store& s, int p, int n, float s2, float& fp, float& fpp) {
     const int job = s.Job(p);
     if (s.Uni(p) != 2 || (job != 0 && job != 2) || n <= std::abs(int(s.Nsc(p)))) return;
     const int z = s.Scat_Coef.extent(1) >= 11 ? int(s.Scat_Coef(11, n, p)) : 0;

@@ -43,7 +43,12 @@ template <class Store> void Species_Anomalous(const Store& s, int p, int n, floa
 }
 // The engine's store: in an energy-dispersive X-ray pattern the species of the tables take xraylib's values
 // at the reflection's energy, Dtt1 s + Dtt2 s^2 with s = 1/d (the user's species keep their own).
-void Species_Anomalous(const Pattern_Store& s, int p, int n, float s2, float& fp, float& fpp);
+void Energy_Dispersive_Anomalous(const Pattern_Store& s, int p, int n, float s2, float& fp, float& fpp);
+inline void Species_Anomalous(const Pattern_Store& s, int p, int n, float s2, float& fp, float& fpp) {
+    fp = s.Scat_Val1(n, p);
+    fpp = s.Scat_Val2(n, p);
+    if (s.Uni(p) == 2) Energy_Dispersive_Anomalous(s, p, n, s2, fp, fpp);
+}
 
 // The rule of every kernel for species n of pattern p at s2 = (sin(theta)/lambda)^2: no species (n < 1)
 // scatters with 1; a negative Nsc with n <= |Nsc| and a table takes the table (never converted);
