@@ -517,7 +517,7 @@ def main():
         zns_l = Phase("ZnS I -4 2 d", "I -4 2 d", "I -4 2 d", (5.4, 5.4, 10.6, 90, 90, 90),
                       [("Zn", "Zn", 0.0, 0.0, 0.0, 0.6), ("S", "S", 0.27, 0.25, 0.125, 0.9)], 0.01,
                       {el: tuple(v["xraylib"]) for el, v in anom.items()})
-        lines, ref = cw_job(code, "I -4 2 d, CW X-rays %.4f A (no anode line)" % lam, [zns_l], "xray", lam, 15.0, 140.0)
+        lines, ref = cw_job(code, "I -4 2 d, CW X-rays %.4f A (no anode line)" % lam, [zns_l], "xray", lam, 15.0, 90.0)
         ref["anomalous"] = {el.upper(): v for el, v in anom.items()}
         jobs.append((code, (lines, ref)))
     # Two phases of known weight fractions, 30 % NaCl (F) and 70 % CsCl (P): Scale ~ w / (ATZ V).
