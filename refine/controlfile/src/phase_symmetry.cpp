@@ -16,7 +16,6 @@
 #include "math/text_basics.hpp"
 #include "phase_lines.hpp"
 #include "refine/controlfile/blocks.hpp"
-#include "refine/controlfile/phase_lattice.hpp"
 #include "refine/state/messages.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/lattices.hpp"
@@ -136,7 +135,7 @@ struct Read_Operator {
 
 class User_Operators {
 public:
-    User_Operators(Pcr_Reader& r, int p) : r_(r), st_(r.st), ph_(r.st.Ph), p_(p) {}
+    User_Operators(Pcr_Reader& r, int p, std::string symbol) : r_(r), st_(r.st), ph_(r.st.Ph), p_(p), symbol_(std::move(symbol)) {}
     bool run();
 
 private:
@@ -153,6 +152,7 @@ private:
     Engine_State& st_;
     Phase_Store& ph_;
     int p_;
+    std::string symbol_;
     bool magnetic_ = false, disp_ = false, generators_ = false;
     int ireps_ = 0;
     int first_ref_ = 1, last_ref_ = 24;
@@ -396,9 +396,9 @@ bool User_Operators::run() {
     const int symbol_line = r_.src.line_count();
     if (!counts()) return false;
 
-    // A group built from a number or a Hall symbol names its lattice in the record; given operators take
-    // the letter of the symbol.
-    TSML_Symmetry::Lattice_Trans_From_Symbol(Phase_Lattice_Letter(ph, p), lattice_);
+    // A group built from a number or a Hall symbol names its lattice in the record.
+    const std::string lattice_symbol = isy == 0 ? ph.Phase_SpaceGroup(p).Lattice_Letter.str() : symbol_;
+    TSML_Symmetry::Lattice_Trans_From_Symbol(lattice_symbol, lattice_);
     if (Err_Symmetry.Err_Flag) return library_failure(r_, Err_Symmetry.message(), symbol_line);
     // The kernels sum over one operator of each centring set and multiply by Sym_Mult, which holds the
     // centring count: an operator that differs from a kept one by a centring translation is left out
@@ -570,7 +570,7 @@ bool Read_Phase_Symmetry(Pcr_Reader& r, int p) {
         if (shub) return true;
         ph.Sym_Mult(p) = 1.0f;
         ph.Sym_Mult_Sq(p) = 1;
-        User_Operators ops(r, p);
+        User_Operators ops(r, p, Tessera::trim_both(symbol));
         if (!ops.run()) return false;
         if ((ajbt == 10 || ajbt == 15) && ph.Mag_Sym_Follows(p) != 0) return read_time_reversal(r, p);
         return true;
@@ -611,7 +611,7 @@ bool Read_Phase_Symmetry(Pcr_Reader& r, int p) {
     }
     ph.Sym_Mult(p) = 1.0f;
     ph.Sym_Mult_Sq(p) = 1;
-    User_Operators ops(r, p);
+    User_Operators ops(r, p, Tessera::trim_both(symbol));
     return ops.run();
 }
 
