@@ -1,6 +1,8 @@
 // Shared steps of the phase-header and symmetry blocks.
 #include "phase_lines.hpp"
 
+#include <algorithm>
+
 #include "math/fixed_text.hpp"
 #include "math/text_basics.hpp"
 #include "symmetry/symmetry_error.hpp"
@@ -46,6 +48,7 @@ bool next_text_line(Pcr_Reader& r, std::string& out, bool hash) {
     for (;;) {
         if (!r.text_line(l)) return false;
         if (!l.empty() && l.back() == '\r') l.pop_back();
+        std::replace(l.begin(), l.end(), '\t', ' '); // a tab separates as a blank does
         std::string a = Tessera::adjustl(l);
         if (!a.empty() && (a[0] == '!' || (hash && a[0] == '#'))) continue;
         out = a;

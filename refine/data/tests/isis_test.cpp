@@ -17,7 +17,7 @@ using data_tests::Reader_Run;
 using data_tests::slurp;
 
 const std::string Data = std::string(TESSERA_TEST_DATA) + "/isis/";
-const std::string Common = " Error on Intensity file, check your instr parameter!";
+const std::string Common = " Error on Intensity file, check your Ins parameter!";
 
 std::vector<std::vector<double>> table(const std::string& path) {
     std::vector<std::vector<double>> rows;

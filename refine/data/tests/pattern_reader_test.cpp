@@ -19,13 +19,13 @@ TEST(PatternReader, FormatTable) {
     };
     // Six comment lines and two points: only the X, Y, sigma layout reads them; every other layout
     // refuses them with its own stop, and the data file is closed.
-    const char* common = " Error on Intensity file, check your instr parameter!";
-    const char* invalid = " Invalid INSTR parameter";
+    const char* common = " Error on Intensity file, check your Ins parameter!";
+    const char* invalid = " Invalid Ins parameter";
     const Row rows[] = {
         {-1, invalid}, {-2, invalid}, {-3, invalid}, {-5, invalid}, {15, invalid},
         {0, common},   {1, common},   {2, common},   {3, common},   {4, common},
         {-4, common},  {5, common},   {6, common},   {7, common},   {8, common},
-        {9, " Error on Socabim UXD Intensity file, check your instr parameter!"},
+        {9, " Error on Socabim UXD Intensity file, check your Ins parameter!"},
         {10, ""},      {11, common},  {-11, common},
         {12, " => Error in the input GSAS-file: BANK not found!"},
         {13, common},  {14, common},  {-14, common},
@@ -99,7 +99,7 @@ TEST(PatternReader, ReductionToOnePointStops) {
         refine::Pattern_Data_Tail(*r.st, 1);
         FAIL();
     } catch (const refine::Fatal_Stop& e) {
-        EXPECT_EQ(std::string(e.what()), " Error on Intensity file, check your instr parameter!");
+        EXPECT_EQ(std::string(e.what()), " Error on Intensity file, check your Ins parameter!");
     }
     EXPECT_NE(r.all_messages().find("Fewer than two points left after the point reduction by 2"), std::string::npos);
 }
