@@ -197,6 +197,93 @@ TEST(XYSigma, NonFiniteCountOrSigmaIsRefusedOnItsLine) {
     EXPECT_EQ(r.st->Pat.NPTS(1), 4);
 }
 
+// Lines a file of points cannot mean: each refused on its line, naming the file.
+TEST(XYSigma, ImpossiblePointsAreRefusedOnTheirLine) {
+    const struct {
+        const char* name;
+        std::string points;
+        std::string report;
+    } cases[] = {
+        {"count lost", "10 5 1\n11\n12 7 1\n", "Point without its count in data file %, line 8"},
+        {"count lost before a remark", "10 5 1\n11 ! gone\n12 7 1\n", "Point without its count in data file %, line 8"},
+        {"first 2theta -1e30", "-1e30 5 1\n11 6 1\n", "2theta -0.100000E+31 outside 0 to 180 degrees in data file %, line 7"},
+        {"first 2theta -50", "-50.0 5 1\n11 6 1\n", "2theta -50.0000 outside 0 to 180 degrees in data file %, line 7"},
+        {"last 2theta 1e30", "10 5 1\n1e30 6 1\n", "2theta 0.100000E+31 outside 0 to 180 degrees in data file %, line 8"},
+        {"last 2theta 180.5", "10 5 1\n180.5 6 1\n", "2theta 180.500 outside 0 to 180 degrees in data file %, line 8"},
+        {"no count above zero", "10 0 1\n11 0 1\n12 -3 1\n", "No count above zero in data file %: a pattern without signal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reader_Run r;
+        r.data(1, "bad", ".dat", Six_Comments + c.points, 10);
+        EXPECT_EQ(r.stop_of(1), " Error on Intensity file, check your Ins parameter!");
+        std::string report = c.report;
+        report.replace(report.find('%'), 1, r.dir.file("bad.dat"));
+        EXPECT_NE(r.all_messages().find(report), std::string::npos) << r.all_messages();
+    }
+    // Times of flight are no angles; 0 and 180 degrees are angles.
+    Reader_Run tof;
+    tof.st->Pat.Uni(1) = 1;
+    tof.data(1, "tof", ".dat", Six_Comments + "1000 5 1\n1010 6 1\n", 10);
+    EXPECT_EQ(tof.stop_of(1), "") << tof.all_messages();
+    Reader_Run ends;
+    ends.data(1, "ends", ".dat", Six_Comments + "0 5 1\n90 6 1\n180 7 1\n", 10);
+    EXPECT_EQ(ends.stop_of(1), "") << ends.all_messages();
+}
+
+// A zero or negative count is floored, but a sigma the file gives stays its variance; without sigmas the
+// variance is the floored count.
+TEST(XYSigma, ZeroCountKeepsTheSigmaOfItsFile) {
+    Reader_Run r;
+    r.data(1, "z", ".dat", Six_Comments + "10 100 10\n11 0 14\n12 -20 9\n13 100 10\n14 0\n", 10);
+    ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+    EXPECT_FLOAT_EQ(r.y(2), 1.0e-5f);
+    EXPECT_FLOAT_EQ(r.var(2), 196.0f);
+    EXPECT_FLOAT_EQ(r.y(3), 1.0e-5f);
+    EXPECT_FLOAT_EQ(r.var(3), 81.0f);
+    EXPECT_FLOAT_EQ(r.var(5), 1.0f); // no sigma on its line
+}
+
+// Tabs separate the fields as blanks do, at the start of a line too; after the XYDATA heading as well.
+TEST(XYSigma, TabsSeparateTheFields) {
+    for (const std::string& head : {Six_Comments, std::string("XYDATA\nc\nc\nc\nc\nc\n")}) {
+        Reader_Run r;
+        r.data(1, "tabs", ".dat", head + "\t10\t5\t1\n\t11 6\t1\n12\t7 1\n", 10);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_EQ(r.st->Pat.NPTS(1), 3);
+        EXPECT_FLOAT_EQ(r.txv(1), 10.0f);
+        EXPECT_FLOAT_EQ(r.y(2), 6.0f);
+    }
+}
+
+// Without the XYDATA heading the first six lines are comments: a file of points alone is refused, and
+// points among the six are said on the screen.
+TEST(XYSigma, HeadingLinesThatReadAsPoints) {
+    std::string points;
+    for (int i = 0; i < 10; ++i) points += std::to_string(10 + i) + " " + std::to_string(100 + i) + " 10\n";
+    Reader_Run bare;
+    bare.data(1, "bare", ".dat", points, 10);
+    EXPECT_EQ(bare.stop_of(1), " Error on Intensity file, check your Ins parameter!");
+    EXPECT_NE(bare.all_messages().find("The six lines taken as comments (a file without the XYDATA heading) read as points"),
+              std::string::npos)
+        << bare.all_messages();
+
+    Reader_Run some;
+    some.data(1, "some", ".dat", "2theta counts sigma\nsample 12\n" + points, 10);
+    ASSERT_EQ(some.stop_of(1), "") << some.all_messages();
+    EXPECT_EQ(some.st->Pat.NPTS(1), 6);
+    EXPECT_NE(some.all_messages().find(" => 4 of the 6 lines taken as heading in data file " + some.dir.file("some.dat") +
+                                       " read as points; they are not used"),
+              std::string::npos)
+        << some.all_messages();
+
+    // A range line with words after it, as the shipped heading holds, is no point.
+    Reader_Run head;
+    head.data(1, "head", ".dat", "XYDATA\n10.000 0.025 159.00 CPD\nc\nc\nc\nc\n" + points, 10);
+    ASSERT_EQ(head.stop_of(1), "") << head.all_messages();
+    EXPECT_EQ(head.all_messages().find("read as points"), std::string::npos) << head.all_messages();
+}
+
 TEST(XYSigma, MorePointsThanTheColumnHolds) {
     Reader_Run r(5);
     r.data(1, "long", ".dat", Six_Comments + "1 1\n2 2\n3 3\n4 4\n5 5\n6 6\n! c\n7 7\n", 10);
