@@ -315,7 +315,9 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
     int sigmas = 0; // reflections with a sigma of their own
     // A line that cannot be a reflection stops the run naming it: a list cut short fits the rest in silence.
     auto refuse = [&](const std::string& what) {
-        const std::string text = " => " + what + " in " + name + ", line " + std::to_string(line_no) + ": " + line;
+        // The format's columns count a tab as one character.
+        const std::string tab = line.find('\t') != std::string::npos ? " (the line holds a tab)" : "";
+        const std::string text = " => " + what + " in " + name + ", line " + std::to_string(line_no) + tab + ": " + line;
         out(text);
         Write_Message_Line(st.Msg, text);
         stop(st, " Error in the intensity file ");

@@ -235,6 +235,8 @@ TEST(Integrated_File, Bad_Input) {
     } refused[] = {
         {"blank line", good + "\n" + last, " => Blank line among the reflections in test.int, line 5"},
         {"unreadable line", good + "   x   y   z\n" + last, " => Unreadable reflection line (format (3i4,2f14.4,i5,3f8.2)) in test.int, line 5"},
+        {"tab in the columns", good + "   0\t2   0       10.0000        1.0000    1\n" + last,
+         " => Unreadable reflection line (format (3i4,2f14.4,i5,3f8.2)) in test.int, line 5 (the line holds a tab)"},
         {"NaN", good + "   0   2   0           NaN        1.0000    1\n" + last,
          " => Value that is not a finite number in test.int, line 5"},
         {"infinite sigma", good + "   0   2   0       10.0000      Infinity    1\n" + last,
