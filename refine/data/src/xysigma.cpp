@@ -243,7 +243,8 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
             tv[n] = v;
             ty[n] = yv;
         }
-        cnorm += tv[n] / std::max(ty[n], 0.001f);
+        // The mean ratio of variance to count: a floored count tells nothing of it and adds what it always did.
+        cnorm += (yv < 1.0e-5f ? 1.0f : tv[n]) / std::max(ty[n], 0.001f);
         if (n > 0) s += tx[n] - tx[n - 1];
         ++n;
     };

@@ -242,6 +242,8 @@ TEST(XYSigma, ZeroCountKeepsTheSigmaOfItsFile) {
     EXPECT_FLOAT_EQ(r.y(3), 1.0e-5f);
     EXPECT_FLOAT_EQ(r.var(3), 81.0f);
     EXPECT_FLOAT_EQ(r.var(5), 1.0f); // no sigma on its line
+    // The floored points add 1/0.001 each to the mean ratio of variance to count, as before.
+    EXPECT_NEAR(r.st->Pat.Cnorm(1), (1.0f + 3 * 1000.0f + 1.0f) / 5, 1e-3);
 }
 
 // Tabs separate the fields as blanks do, at the start of a line too; after the XYDATA heading as well.
