@@ -366,6 +366,7 @@ TEST(EditedControlFile, TabsReadAsBlanks) {
         {"space group, tab before the remark", "P n m a                  <--", "P n m a\t<--"},
         {"space group, tabs in the symbol", "P n m a", "P\tn\tm\ta"},
         {"wavelength line", " 1.540500 1.544300  0.50000", "\t1.540500\t1.544300\t0.50000"},
+        {"data-file name", "\nPBSO4.XRA\n", "\n\tPBSO4.XRA\t\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
