@@ -381,21 +381,28 @@ namespace {
 // cut their tails, which the run says on the screen and in the listing, at the cycle and at the end;
 // with Ias 1 the windows follow.
 TEST(RefinementCycles, WindowsOutgrownUnderIas0AreReported) {
-    for (const int ias : {0, 1}) {
-        SCOPED_TRACE("Ias " + std::to_string(ias));
+    const struct {
+        int ias;
+        float factor;
+        const char* times; // as the message writes the growth: a wide one in full, never asterisks
+    } cases[] = {{0, 2.0f, "  2.00"}, {1, 2.0f, "  2.00"}, {0, 5000.0f, " 5000.00"}};
+    for (const auto [ias, factor, times] : cases) {
+        SCOPED_TRACE("Ias " + std::to_string(ias) + ", factor " + std::to_string(factor));
         Job_Run r;
         r.st->Ctl.IASG = ias;
         r.st->Ctl.NCY = 3;
         r.st->Pat.Dat_File(1) = "grow.dat";
         auto reflection = r.opt.steps.reflection;
-        r.opt.steps.reflection = [reflection](Engine_State& st, Reflection_Work& rw, int ir, int n, int& eg, int& el) {
+        r.opt.steps.reflection = [reflection, factor](Engine_State& st, Reflection_Work& rw, int ir, int n, int& eg,
+                                                      int& el) {
             reflection(st, rw, ir, n, eg, el);
-            if (st.Ctl.Cycle_Now >= 2) st.Dyn.REFS(ir, 1, n) *= 2.0f;
+            if (st.Ctl.Cycle_Now >= 2) st.Dyn.REFS(ir, 1, n) *= factor;
         };
         cycle_test::Listing_Capture out("ias" + std::to_string(ias));
         r.go();
         EXPECT_EQ(r.status, 0);
-        const std::string text = ": peaks up to  2.00 times as wide as when their windows were ordered (Ias 0 orders"
+        const std::string text = ": peaks up to" + std::string(times) +
+                                 " times as wide as when their windows were ordered (Ias 0 orders"
                                  " them in the first cycle only), so their tails are cut: set Ias 1";
         for (const char* when : {"at cycle   2", "at the end"}) {
             const std::string line = "WARNING: pattern   1 (grow.dat) " + std::string(when) + text;
