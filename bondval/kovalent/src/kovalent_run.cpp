@@ -419,6 +419,12 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         write_both(lst, screen, " => Map grid too large or invalid: " + instr.Invalid_Map_Line);
         return error_end(screen, &lst);
     }
+    if (instr.Refused_Line_Number != 0) {
+        write_both(lst, screen,
+                   " => ERROR: " + instr.Refused_Reason + " (file " + code + ".tsl, line " +
+                       std::to_string(instr.Refused_Line_Number) + "): " + instr.Refused_Line);
+        return error_end(screen, &lst);
+    }
     if (!cif) {
         // The title names the data block, which cannot hold blanks.
         std::string block = trim(instr.Title);

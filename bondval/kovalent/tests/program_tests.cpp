@@ -174,6 +174,19 @@ TEST(KovalentProgram, StopsAndTheirExitStatus) {
          0, "Error opening the restraints file: no_dir/r.tpcr", " => Summary of BVS in File: restr_sum.bvs"},
         {"bad_cell", "Cell 4.59 4.59\nSpgr P 42/m n m\nAtom Ti1 Ti+4 0 0 0 0.4 0.125 4\n", 1,
          " => PROGRAM KOVALENT finished in error!", nullptr},
+        // sizes past the program's limits: refused at reading, naming the line, before any long work
+        {"dmax_1e9", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
+                                               "DMAX 1e9 2.5\n",
+         1, " => ERROR: the distance cut-off (A) must be above 0 and at most 50 (file dmax_1e9.tsl, line 5): DMAX 1e9 2.5",
+         " => ERROR: the distance cut-off (A)"},
+        {"cutoff_1e6", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
+                                                 "BVEL 32 32 20 Li+1 1e6 0.5\n",
+         1, " => ERROR: the map cut-off (A) must be above 0 and at most 20 (file cutoff_1e6.tsl, line 5): BVEL 32 32 20",
+         nullptr},
+        {"restda_angle", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
+                                                   "RESTDA 2.2 400\n",
+         1, "the smallest restraint angle (degrees) must be at least 0 and at most 180 (file restda_angle.tsl, line 5)",
+         nullptr},
     };
     for (const auto& c : cases) {
         Scratch s(c.name);
