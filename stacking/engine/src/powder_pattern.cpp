@@ -3,6 +3,7 @@
 #include "stacking/engine/powder_pattern.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "stacking/engine/broadening.hpp"
@@ -52,7 +53,17 @@ bool GETSPC(Engine_State& s, Quadrature FN) {
     };
     const double rs = std::sqrt(s.a0 * s.b0 - s.d0 * s.d0 / 4.0);
     constexpr double tol = 0.001;
+    // Long patterns (narrow layers, fine steps) say how far they are, every few seconds.
+    const auto started = std::chrono::steady_clock::now();
+    auto shown = started;
     for (int h = -h_max; h <= h_max; ++h) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - shown > std::chrono::seconds(5)) {
+            shown = now;
+            say(s, format_line("(a,i6,a,i6,a,i6,a)", {" => Powder pattern: row h = ", h, " of ", -h_max, " to ", h_max,
+                                                    ", " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now - started).count()) + " s"}));
+            s.out->flush();
+        }
         for (int k = -k_max; k <= k_max; ++k) {
             const double S = Q2_At(s, h, k, 0.0);
             if (S > Q2max) continue;
