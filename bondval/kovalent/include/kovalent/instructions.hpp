@@ -1,5 +1,6 @@
 // The instructions of one Kovalent run, read from the keyword lines of its TSL input file.
-// Read_Instructions writes nothing and reports nothing: a value that cannot be read keeps its default.
+// Read_Instructions writes nothing and reports nothing: a value that cannot be read keeps its default, and
+// the first line whose values read but lie past the program's limits is recorded for the caller to stop on.
 #pragma once
 
 #include <array>
