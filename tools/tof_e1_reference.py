@@ -4,11 +4,19 @@
 # and a row near the negative real axis), and the Lorentzian part of the back-to-back pseudo-Voigt
 # (eta = 1) with its derivatives by mpmath.diff, for the peak parameters of time-of-flight jobs.
 # usage: tools/tof_e1_reference.py > lib/reflections/tests/data/profiles_tof_e1_mpmath.txt
+#        tools/tof_e1_reference.py --table: the table of -exp(-x) Ei(x), x = 4, 4.5, .., 26, that
+#        lib/reflections/src/tof_shapes.cpp expands about (mpmath.ei at 30 digits, rounded to 17)
 import struct
+import sys
 
 import mpmath as mp
 
 mp.mp.dps = 25
+
+if sys.argv[1:] == ['--table']:
+    mp.mp.dps = 30
+    print(',\n'.join(mp.nstr(-mp.exp(-x0) * mp.ei(x0), 17) for x0 in (4 + 0.5 * k for k in range(45))))
+    sys.exit(0)
 
 
 def f(z):
@@ -22,6 +30,8 @@ xs = [0.0] + [s * 10 ** (e / 4) for e in range(-12, 11) for s in (1, -1)]
 ys = [10 ** (e / 4) for e in range(-8, 10)]
 pts = [(x, y) for x in xs for y in ys]
 pts += [(-x, 1e-6 * x) for x in (3.0, 12.0, 27.0, 40.0, 150.0)] + [(-26.5, 0.026), (-31.0, 0.2), (25.9, 0.1)]
+# along the negative axis, between and at the points the Taylor series is taken about
+pts += [(-3.7 - 0.37 * j, y) for j in range(61) for y in (0.01, 0.3, 1.5, 0.24 * (3.7 + 0.37 * j))]
 for x, y in pts:
     v = f(mp.mpc(x, y))
     print("expe1 %r %r %s %s" % (x, y, mp.nstr(v.real, 17), mp.nstr(v.imag, 17)))

@@ -271,10 +271,36 @@ constexpr std::array<double, Series_Terms> series_coefficients() {
 }
 constexpr std::array<double, Series_Terms> Series_Coefficient = series_coefficients();
 
+// 1/m, so that the Taylor steps below multiply instead of divide.
+constexpr std::array<double, 60> reciprocals() {
+    std::array<double, 60> r{};
+    for (int m = 1; m < 60; ++m) r[m] = 1.0 / m;
+    return r;
+}
+constexpr std::array<double, 60> Reciprocal = reciprocals();
+
+// -exp(-x) Ei(x) for x = 4, 4.5, .., 26: exp(z) E1(z) at z = -x on the upper side of the cut is this
+// less i pi exp(-x) (python3-mpmath, mpmath.ei at 30 digits; tools/tof_e1_reference.py --table).
+constexpr double Axis_Values[45] = {
+    -0.3595520078636207, -0.31031533991772135, -0.2707662554910572, -0.23893519377129441,
+    -0.2131473100815936, -0.19206017769256946, -0.17462972176579015, -0.16005619994661744,
+    -0.147730998373401, -0.13719135597785276, -0.12808435652321387, -0.12013931325817097,
+    -0.11314702047341078, -0.10694434000169149, -0.10140281263618531, -0.09642025446131107,
+    -0.091914545408896589, -0.087819020211785444, -0.084079029167225138, -0.080649354079565858,
+    -0.077492251492093012, -0.074575958326564916, -0.071873540492410709, -0.069361997685186203,
+    -0.067021561041399087, -0.064835137170558254, -0.062787864232855167, -0.060866754521950972,
+    -0.059060404406932449, -0.057358757166667505, -0.055752907696429026, -0.054234940623524361,
+    -0.052797795279648132, -0.051435152416906, -0.050141338646825615, -0.048911245417211183,
+    -0.047740259985690445, -0.046624206348877917, -0.045559294477218889, -0.044542076513655928,
+    -0.043569408838540576, -0.04263841909814872, -0.04174647745066453, -0.040891171409878063,
+    -0.040070283769455113,
+};
+
 // exp(z) E1(z) for Im z >= 0 and z != 0. The profile keeps single precision, so each region takes
 // the cheapest form that reaches about 1e-8 in the real and the imaginary part (checked against
 // mpmath on a grid of |z| up to 400): the asymptotic series for |z| >= 26, the continued fraction
-// off the negative real axis (which it converges slowly near), the power series near that axis.
+// off the negative real axis (which it converges slowly near), near that axis the Taylor series about
+// the nearest point of a table on it, and the power series about 0 for the rest.
 std::complex<double> exp_e1_upper(std::complex<double> z) {
     const double x = z.real(), y = z.imag(), r2 = x * x + y * y;
     if (r2 >= 26.0 * 26.0) {
@@ -302,6 +328,26 @@ std::complex<double> exp_e1_upper(std::complex<double> z) {
             B1 = B2;
         }
         return c_div(A1, B1);
+    }
+    if (x <= -3.75 && y <= -0.25 * x) {
+        // About z0 = -x0 (|z - z0| / x0 below 0.28): f' = f - 1/z gives the derivatives
+        // f^(m)(z0) = f^(m-1)(z0) + (m-1)! / x0^m, all with the imaginary part -pi exp(-x0) of f(z0).
+        const int k = std::clamp(static_cast<int>(std::lround((-x - 4.0) * 2.0)), 0, 44);
+        const double x0 = 4.0 + 0.5 * k;
+        const std::complex<double> dz{x + x0, y};
+        const double im = -std::numbers::pi * std::exp(-x0);
+        const double r0 = 1.0 / x0;
+        double re = Axis_Values[k], h = r0;        // h = (m-1)! / x0^m
+        std::complex<double> q = 1.0, f{re, im};  // q = dz^m / m!
+        for (int m = 1; m < 60; ++m) {
+            re += h;
+            h *= m * r0;
+            q = c_mul(q, dz) * Reciprocal[std::size_t(m)];
+            const std::complex<double> t = c_mul({re, im}, q);
+            f += t;
+            if (t.real() * t.real() + t.imag() * t.imag() <= 1e-24 * (f.real() * f.real() + f.imag() * f.imag())) break;
+        }
+        return f;
     }
     // E1 = -gamma - log z + z S, S = sum_k (-z)^k / ((k+1) (k+1)!), the even and odd terms summed
     // apart (two short chains of products instead of one long one) to a relative 1e-11.
