@@ -99,6 +99,30 @@ TEST(RunChunks, ThePoolOfARunServesEveryCall) {
     }
 }
 
+// The tuner keeps a trial count only when it is faster per unit of work, and leaves long calls alone.
+TEST(RunChunks, TunerKeepsTheFasterCount) {
+    // seconds per unit of work on t threads: best at 4 of 16
+    const auto rate = [](int t) { return 1e-7 * (16.0 / t + t); };
+    Thread_Tuner tuner;
+    std::vector<int> used;
+    for (int call = 0; call < 40; ++call) {
+        const int t = tuner.pick(16);
+        used.push_back(t);
+        tuner.done(rate(t) * 1e4, 1e4);
+    }
+    EXPECT_EQ(used[0], 16); // the warm-up and the first timing on the most threads
+    EXPECT_EQ(used[1], 16);
+    EXPECT_EQ(used[2], 8);
+    EXPECT_EQ(std::count(used.begin() + 20, used.end(), 4), 17) << "4 kept between the trials of 8 and 2";
+    // A call of more than 20 ms keeps the most threads; a new most starts again.
+    Thread_Tuner big;
+    for (int call = 0; call < 20; ++call) {
+        EXPECT_EQ(big.pick(12), 12);
+        big.done(0.05, 1e6);
+    }
+    EXPECT_EQ(big.pick(6), 6);
+}
+
 TEST(RunChunks, ThreadsFollowTheWorkAndTheRoundsOfChunks) {
     // No more threads than the work pays for, and none that leave the rounds of chunks as they are:
     // 32 chunks take 3 rounds on 11 threads as on 15.
