@@ -380,6 +380,8 @@ bool Read_Phase_Header(Pcr_Reader& r, int p, int& nat) {
     auto& ph = st.Ph;
     const bool editor = st.Dims.Profile == Build_Profile::Editor;
 
+    if (!Block_Follows_Its_Heading(r, "Data for PHASE number:", p, "the block of phase " + std::to_string(p)))
+        return false;
     std::string name;
     for (;;) {
         if (!r.text_line(name))
