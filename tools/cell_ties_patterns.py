@@ -6,7 +6,7 @@ phase, c at code 0; the cubic start lengths unequal).
 
 Structure factors come from python3-cctbx (direct summation, neutron scattering lengths of cctbx's
 Neutron News 1992 table, Sears); the profile from the numpy model of tools/synthetic_patterns.py
-(Thompson-Cox-Hastings pseudo-Voigt). Nothing of the suite is used. The counts are the calculated
+(Thompson-Cox-Hastings pseudo-Voigt); no code of the engine or the library. The counts are the calculated
 pattern itself, sigma its square root: the refined cell must then come back on the truth, so that the
 check's margin of 1.5 su measures the model and the ties, not one draw of noise (with Poisson counts the
 cells of these jobs land 0.2 to 1.7 su off, as noise puts them).
