@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 #include "little_group.hpp"
 #include "math/text_basics.hpp"
@@ -312,11 +313,17 @@ void Read_Job_Input(Modalist_State& st) {
         } else if (kw == "KVEC") {
             kvec_line(st, i);
         } else if (kw == "BASIR") {
+            // Only the words that select something: a mistyped one would leave moments as displacements.
+            std::string words = line.substr(std::min(line.size(), line.find_first_of(" \t")));
+            if (const auto bang = words.find('!'); bang != std::string::npos) words.resize(bang);
+            std::istringstream ws(words);
+            for (std::string w; ws >> w;)
+                if (w.rfind("AXI", 0) != 0 && w.rfind("CEL", 0) != 0 && w.rfind("POL", 0) != 0) Stop_At_Line(st, i);
             if (line.find("AXI") != std::string::npos) st.Polar_Vectors = false;
             if (line.find("CEL") != std::string::npos) st.Cell_Folding = true;
             st.Basir_Given = true;
         } else if (kw == "ATOM") {
-            Atom_Line_Sites(st, line);
+            Atom_Line_Sites(st, i);
         } else if (kw == "SUBL") {
             Subl_Line_Site(st, i);
         }

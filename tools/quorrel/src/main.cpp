@@ -70,7 +70,7 @@ int run_quorrel() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const int s = Tessera::standard_options(argc, argv, {"quorrel", Usage}, std::cout, std::cerr); s >= 0)
+    if (const int s = Tessera::standard_options(argc, argv, {"quorrel", Usage, nullptr, 0}, std::cout, std::cerr); s >= 0)
         return s;
     return Tessera::guarded_main(std::cout, " => ERROR: ", run_quorrel);
 }
