@@ -1,6 +1,8 @@
 // The main sequence of a Fourier run and its messages.
 #include "fourier/fourier_driver.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -137,7 +139,8 @@ void Open_Run_Files(Fourier_State& st) {
     st.Command_In = &st.Command_Text;
     st.Listing_Stream.open(Tessera::trim(st.Output_File), std::ios::trunc);
     if (!st.Listing_Stream) {
-        Fourier_Screen_Error(st, "Opening the Output File");
+        Fourier_Screen_Error(st, "Opening the Output File: " + Tessera::trim(st.Output_File) + " (" +
+                                     std::strerror(errno) + ")");
         return;
     }
     st.Listing = &st.Listing_Stream;

@@ -2,6 +2,7 @@
 // writer, so that a failed write leaves the old file and is named.
 #include "fourier/map_binary.hpp"
 
+#include <filesystem>
 #include <sstream>
 
 #include "fourier/peak_search.hpp"
@@ -39,8 +40,14 @@ void Write_Map_Binary(Fourier_State& st) {
     std::ostringstream out(std::ios::binary);
     SF::Write_Bin_Map_File(m, out);
     st.RHO = std::move(m.Map);
-    if (std::string why; !out || !Tessera::write_whole_file(name, out.view(), why))
-        Fourier_Error(st, "Writing the Binary File: " + name + (why.empty() ? "" : " (" + why + ")"));
+    if (std::string why; !out || !Tessera::write_whole_file(name, out.view(), why)) {
+        // A file that could not even be made (no such folder, no right to write there) was not opened.
+        std::error_code ec;
+        const std::filesystem::path dir = std::filesystem::path(name).parent_path();
+        const bool opened = dir.empty() || std::filesystem::is_directory(dir, ec);
+        Fourier_Error(st, std::string(opened ? "Writing" : "Opening") + " the Binary File: " + name +
+                              (why.empty() ? "" : " (" + why + ")"));
+    }
 }
 
 } // namespace Fourier

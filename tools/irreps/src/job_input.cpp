@@ -317,8 +317,10 @@ void Read_Job_Input(Modalist_State& st) {
             std::string words = line.substr(std::min(line.size(), line.find_first_of(" \t")));
             if (const auto bang = words.find('!'); bang != std::string::npos) words.resize(bang);
             std::istringstream ws(words);
-            for (std::string w; ws >> w;)
+            for (std::string w; ws >> w;) {
+                w = TSML_Text_Tools::Upper_Case(w);
                 if (w.rfind("AXI", 0) != 0 && w.rfind("CEL", 0) != 0 && w.rfind("POL", 0) != 0) Stop_At_Line(st, i);
+            }
             if (line.find("AXI") != std::string::npos) st.Polar_Vectors = false;
             if (line.find("CEL") != std::string::npos) st.Cell_Folding = true;
             st.Basir_Given = true;

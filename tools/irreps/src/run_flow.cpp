@@ -1,6 +1,8 @@
 // One Modalist job from its code: the input file chosen and read, the report and block files opened
 // beside it, the input set-up and the per-site loop; every stop gives the exit status of the job.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -125,7 +127,8 @@ int Run_Modalist(const std::string& code_in, std::ostream& screen) {
     st.Report_File_Name = code + ".mdl";
     std::ofstream rep(st.Report_File_Name, std::ios::trunc), cv(code + ".cv", std::ios::trunc);
     if (!rep || !cv) {
-        put(&screen, " => Error opening the output files of code: " + code);
+        put(&screen, " => Error opening the output files of code: " + code + " (" + st.Report_File_Name + ", " + code +
+                         ".cv: " + std::strerror(errno) + ")");
         return 1;
     }
     st.report = &rep;

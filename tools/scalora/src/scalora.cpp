@@ -15,6 +15,7 @@
 #include "cell/crystal_cell.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/output_file.hpp"
 #include "math/regular_file.hpp"
 #include "math/sorting.hpp"
 #include "math/text_basics.hpp"
@@ -619,12 +620,18 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                                    : !st.ok() ? field_reason(st)
                                               : std::string("a number that is not finite"));
             };
+            // A reflection line that ends before its sigma field was cut short (sigma_field: the field's
+            // number in the layout).
+            auto cut_short = [&](std::size_t sigma_field) {
+                const std::size_t c = field_column(plan, sigma_field);
+                return c != std::string::npos && l.size() <= c;
+            };
+            const char* const cut_reason = "the line ends before its sigma field (cut short)";
             if (code == 0) {
                 st = Tessera::read_format(l, plan, {&ih, &ik, &il, &inten, &sig});
                 if (refused()) return refusal();
                 if (!st.ok() || (ih == 0 && ik == 0 && il == 0)) break;
-                if (const std::size_t c = field_column(plan, 5); c != std::string::npos && l.size() <= c)
-                    return bad_line(k, "the line ends before its sigma field (cut short)");
+                if (cut_short(5)) return bad_line(k, cut_reason);
                 h = {float(ih), float(ik), float(il)};
             } else if (code == 2) {
                 st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &inten, &sig, &a[1], &a[2], &a[3]});
@@ -637,21 +644,25 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 st = Tessera::read_format(l, plan, {&ih, &ik, &il, &inten, &sig, &skip, &a[0], &a[1], &a[2], &a[3]});
                 if (refused()) return refusal();
                 if (!st.ok()) break;
+                if (cut_short(5)) return bad_line(k, cut_reason);
                 h = {float(ih), float(ik), float(il)};
             } else if (code == 8) {
                 // omega, gamma and nu go to angles 2, 4 and 3; R and its sigma are the intensity columns.
                 st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &a[1], &a[3], &a[2], &inten, &sig});
                 if (refused()) return refusal();
                 if (!st.ok()) break;
+                if (cut_short(9)) return bad_line(k, cut_reason);
             } else if (code == 4) {
                 st = Tessera::read_format(l, plan, {&numor, &ih, &ik, &il, &inten, &sig, &a[0], &a[1], &a[2], &a[3]});
                 if (refused()) return refusal();
                 if (!st.ok() || numor == 0) break;
+                if (cut_short(6)) return bad_line(k, cut_reason);
                 h = {float(ih), float(ik), float(il)};
             } else {
                 st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &inten, &sig, &a[0], &a[1], &a[2], &a[3]});
                 if (refused()) return refusal();
                 if (!st.ok()) break;
+                if (cut_short(6)) return bad_line(k, cut_reason);
             }
             keep(numor, h, inten, sig, a);
         }
@@ -1273,10 +1284,10 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
             put(*o, "(a,f10.2)", {" => Average intensity of domain rejected ref.: ", mean});
         }
     }
-    for (auto& f : files) {
-        f.flush();
-        if (!f) {
-            screen << " ==> Error: the output files of " << opt.output_code << " could not be written completely\n";
+    for (int k = 0; k < 3; ++k) {
+        if (std::string why; !Tessera::close_output(files[k], why)) {
+            screen << " ==> Error: the output files of " << opt.output_code << " could not be written completely: "
+                   << Tessera::write_error_message(names[k], why) << '\n';
             return 1;
         }
     }
