@@ -2,7 +2,6 @@
 // writer, so that a failed write leaves the old file and is named.
 #include "fourier/map_binary.hpp"
 
-#include <filesystem>
 #include <sstream>
 
 #include "fourier/peak_search.hpp"
@@ -41,11 +40,7 @@ void Write_Map_Binary(Fourier_State& st) {
     SF::Write_Bin_Map_File(m, out);
     st.RHO = std::move(m.Map);
     if (std::string why; !out || !Tessera::write_whole_file(name, out.view(), why)) {
-        // A file that could not even be made (no such folder, no right to write there) was not opened.
-        std::error_code ec;
-        const std::filesystem::path dir = std::filesystem::path(name).parent_path();
-        const bool opened = dir.empty() || std::filesystem::is_directory(dir, ec);
-        Fourier_Error(st, std::string(opened ? "Writing" : "Opening") + " the Binary File: " + name +
+        Fourier_Error(st, std::string(Tessera::output_folder_exists(name) ? "Writing" : "Opening") + " the Binary File: " + name +
                               (why.empty() ? "" : " (" + why + ")"));
     }
 }

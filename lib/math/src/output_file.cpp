@@ -38,14 +38,16 @@ bool write_all(int fd, std::string_view text, int& err) {
     return true;
 }
 
-// The file a rename has to replace: the target of a symbolic link (so that the link itself survives).
+// The file a rename has to replace: the end of a chain of symbolic links (so that the links survive),
+// followed even where it names nothing yet.
 std::string rename_target(std::string_view path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path p{std::string(path)};
-    if (fs::is_symlink(p, ec)) {
-        const fs::path resolved = fs::weakly_canonical(p, ec);
-        if (!ec) return resolved.string();
+    fs::path p{std::string(path)};
+    for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
     }
     return p.string();
 }
@@ -119,6 +121,12 @@ bool write_whole_file(std::string_view path_in, std::string_view text, std::stri
         why = reason(err);
     }
     return ok;
+}
+
+bool output_folder_exists(std::string_view path) {
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(std::string(path)).parent_path();
+    return dir.empty() || std::filesystem::is_directory(dir, ec);
 }
 
 std::string write_error_message(std::string_view path, std::string_view why) {

@@ -59,6 +59,15 @@ TEST(OutputFile, RegularFileReplacedWholeModeAndLinkKept) {
     EXPECT_EQ(entries(dir), 2u); // no temporary left
     EXPECT_TRUE(replace_by_rename(target));
     EXPECT_TRUE(replace_by_rename(dir.file("absent")));
+
+    // A link to nothing yet: the file it names is made, the link stays; one into no folder fails.
+    fs::create_symlink("made.txt", dir.file("ahead.txt"));
+    ASSERT_TRUE(write_whole_file(dir.file("ahead.txt"), "made\n", why)) << why;
+    EXPECT_TRUE(fs::is_symlink(dir.file("ahead.txt")));
+    EXPECT_EQ(text_of(dir.file("made.txt")), "made\n");
+    fs::create_symlink("nowhere/x.txt", dir.file("lost.txt"));
+    EXPECT_FALSE(write_whole_file(dir.file("lost.txt"), "x\n", why));
+    EXPECT_TRUE(fs::is_symlink(dir.file("lost.txt")));
 }
 
 TEST(OutputFile, DeviceWrittenInPlaceNeverReplaced) {

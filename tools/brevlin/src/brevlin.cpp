@@ -257,6 +257,11 @@ std::string impossible_value(const TSML_Crystal_Metrics::Cell_Type& cell, const 
                                          " is not between 0 and 180 degrees");
     }
     if (atoms.N_Atoms <= 0) return "No atom read from " + file + " (is the file complete?)";
+    // A magnetic CIF without a moment is one cut short before (or in) its moment loop.
+    bool magnetic = false;
+    for (int j = 0; j < atoms.N_Atoms && j < static_cast<int>(atoms.Atoms.size()); ++j)
+        magnetic = magnetic || atoms.Atoms[static_cast<std::size_t>(j)].Moment > 0.01f;
+    if (!magnetic) return at("_atom_site_moment.label", "No magnetic moment read (is the file complete?)");
     for (int j = 0; j < atoms.N_Atoms && j < static_cast<int>(atoms.Atoms.size()); ++j) {
         const auto& a = atoms.Atoms[static_cast<std::size_t>(j)];
         const std::string label = rtrim(a.Label.str());
@@ -266,7 +271,7 @@ std::string impossible_value(const TSML_Crystal_Metrics::Cell_Type& cell, const 
             if (!(std::abs(x) < Max_Atom_Value))
                 return at(label, "A value " + shown(x) + " of the atom " + label + " (coordinate, moment, Biso or occupancy)"
                                  " is no value of a site");
-        if (a.Occ < 0.0f) return at(label, "The occupancy " + shown(a.Occ) + " of the atom " + label + " is negative");
+        if (a.Occ < 0.0f) return at(label, "The occupancy of the atom " + label + " is negative");
     }
     return {};
 }

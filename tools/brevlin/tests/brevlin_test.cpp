@@ -255,6 +255,38 @@ TEST(BrevlinRun, NonFiniteNumbersAndFoldersAreRefused) {
     EXPECT_NE(out.str().find(" => The file d.mcif is a folder, not a regular file"), std::string::npos) << out.str();
 }
 
+// What no crystal has, or what would overflow its field of the template, and a file cut short before its
+// moments: refused with the line, no control file.
+TEST(BrevlinRun, ImpossibleValuesAndCutFilesAreRefused) {
+    Test_Support::Scratch_Folder_Current here("brevlin_values");
+    const std::string good = Test_Support::File_Text(std::string(BREVLIN_TEST_DATA) + "/afm_cubic.mcif");
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* said;
+    } cases[] = {
+        {"_cell_length_a  4.0", "_cell_length_a  -4.0", " => The cell length a = -4.00000 is no length of a cell in x.mcif, line 9"},
+        {"_cell_length_a  4.0", "_cell_length_a  99999999999", " => The cell length a = 0.100000E+12 is no length of a cell in x.mcif, line 9"},
+        {"_cell_angle_beta  90.0", "_cell_angle_beta  180.0", "Bad cell parameters"},
+        {"Mn1 0.000 0.000 3.000", "Mn1 0.000 0.000 1e308", " => A value beyond single precision of the atom Mn1"},
+        {"Mn1 0.000 0.000 3.000", "Mn1 0.000 0.000 3000", "is no value of a site in x.mcif, line 50"},
+        {"O1 O2- 0.50000 0.00000 0.00000 0.0100 1.0", "O1 O2- 0.50000 0.00000 0.00000 0.0100 -1.0",
+         " => The occupancy of the atom O1 is negative in x.mcif, line 51"},
+        {"Mn1 0.000 0.000 3.000\n", "", " => No magnetic moment read (is the file complete?) in x.mcif, line 55"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string t = good;
+        ASSERT_NE(t.find(c.from), std::string::npos);
+        t.replace(t.find(c.from), std::string(c.from).size(), c.to);
+        put("x.mcif", t);
+        std::ostringstream out;
+        EXPECT_EQ(Brevlin::Run_Brevlin({"x.mcif"}, out), 1);
+        EXPECT_NE(out.str().find(c.said), std::string::npos) << out.str();
+        EXPECT_FALSE(fs::exists("x.pcr"));
+    }
+}
+
 TEST(BrevlinRun, BufferLimitOfSixHundred) {
     std::string text;
     for (int k = 0; k < 601; ++k) text += "f" + std::to_string(k) + "\n";

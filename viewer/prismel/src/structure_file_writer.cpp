@@ -116,7 +116,8 @@ bool Write_Viewer_File(const Viewer_Model& model, const View_State& view, std::s
     if(name.empty()) return fail(" Error opening the file ");
     std::ostringstream text;
     Write_Viewer_Text(model, view, text, orientation);
-    if(std::string why; !Tessera::write_whole_file(name, text.str(), why)) return fail(" Error writing the file " + name);
+    if(std::string why; !Tessera::write_whole_file(name, text.str(), why))
+        return fail((Tessera::output_folder_exists(name) ? " Error writing the file " : " Error opening the file ") + name);
     return true;
 }
 

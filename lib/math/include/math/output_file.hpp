@@ -21,6 +21,10 @@ bool replace_by_rename(std::string_view path);
 // then as it was, and no temporary is left behind.
 bool write_whole_file(std::string_view path, std::string_view text, std::string& why);
 
+// True when the folder path would be written in exists (the current one for a bare name): a failed write
+// there failed in the writing, elsewhere the file could not even be opened.
+bool output_folder_exists(std::string_view path);
+
 // "Error writing file: <path> (<why>)": the message of a failed output, the same in every program.
 std::string write_error_message(std::string_view path, std::string_view why);
 
