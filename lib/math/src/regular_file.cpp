@@ -157,6 +157,11 @@ bool read_answer_line(std::istream& in, std::string& line) {
     line.clear();
     bool any = false;
     for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+        // No one types an answer this long: a stream without line ends (/dev/zero) is no stream of answers.
+        if (line.size() >= Max_Answer_Length) {
+            line.clear();
+            return false;
+        }
         any = true;
         if (c == '\n') break;
         if (c == '\r') {

@@ -118,6 +118,10 @@ TEST(AnswerLines, EveryLineEndAndByteOrderMarkGiveTheSameAnswers) {
         for (std::string l; read_answer_line(in, l);) got.push_back(l);
         EXPECT_EQ(got, want) << text;
     }
+    std::istringstream endless(std::string(Max_Answer_Length + 10, '\0') + "\n1\n");
+    std::string l;
+    EXPECT_FALSE(read_answer_line(endless, l)); // no answer: the dialogue ends
+    EXPECT_TRUE(l.empty());
 }
 
 TEST(LineNaming, FirstOrSecondWordWithoutCase) {

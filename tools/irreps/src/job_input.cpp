@@ -311,6 +311,10 @@ void Read_Job_Input(Modalist_State& st) {
         } else if (kw == "LITTLE_GROUP" || kw == "FULL_GROUP_IR" || kw == "EXTENDED_LITTLE_GROUP") {
             read_block(st, i, kw);
         } else if (kw == "KVEC") {
+            // One propagation vector per job: a second KVEC (a file pasted twice) would silently replace the first.
+            if (st.Kvec_Given)
+                Stop_Job(st, " => A second KVEC line: " + trim(line) + "   (line " + std::to_string(i + 1) + " of " +
+                                 trim(st.Input_File_Name) + "): one propagation vector per job");
             kvec_line(st, i);
         } else if (kw == "BASIR") {
             // Only the words that select something: a mistyped one would leave moments as displacements.

@@ -52,7 +52,9 @@ void normalize_text(std::string& text, bool tabs_as_blanks = false);
 
 // One line of a stream of answers (standard input of a dialogue) in the same forms: ended by LF, CR LF
 // or a lone CR, a UTF-8 byte-order mark at its start dropped. False at the end of the stream with
-// nothing read.
+// nothing read, and for a line longer than Max_Answer_Length (a stream that is no answers, /dev/zero:
+// the dialogue ends instead of growing a line without end).
+inline constexpr std::size_t Max_Answer_Length = 65536;
 bool read_answer_line(std::istream& in, std::string& line);
 
 // The lines of a text after normalize_text, a last line without its end included.

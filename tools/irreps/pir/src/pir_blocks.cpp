@@ -247,6 +247,7 @@ int Write_Irreps_Block_Console(std::istream& in, std::ostream& screen, std::stri
     // before its first block keeps the file of an earlier run.
     std::ostringstream smb;
     int blocks = 0;
+    std::string why_none = "the answers ended before a block was made";
     auto vec3 = [](const std::array<double, 3>& v) {
         return fmt_F(static_cast<float>(v[0]), 8, 4) + fmt_F(static_cast<float>(v[1]), 8, 4) +
                fmt_F(static_cast<float>(v[2]), 8, 4);
@@ -261,7 +262,10 @@ int Write_Irreps_Block_Console(std::istream& in, std::ostream& screen, std::stri
         if (group.size() > 20) group.resize(20);
         if (group.find_first_not_of(' ') == std::string::npos) break;
         const int number = Pir_Group_Number(group);
-        if (number == 0) break;
+        if (number == 0) {
+            why_none = "the answer \"" + rtrim(group) + "\" is no space group (a symbol or a number 1 to 230)";
+            break;
+        }
         const std::string sym = Pir_Group_Symbols[static_cast<std::size_t>(number - 1)];
         screen << "  SPACE GROUP SYMBOL: " << sym << '\n';
         smb << "  SPACE GROUP SYMBOL: " << sym << '\n';
@@ -298,7 +302,8 @@ int Write_Irreps_Block_Console(std::istream& in, std::ostream& screen, std::stri
             break;
         }
         if (!pb.res.reason.empty()) {
-            screen << " => " << pb.res.reason << '\n';
+            why_none = pb.res.reason;
+            if (blocks > 0) screen << " => " << pb.res.reason << '\n';
             break;
         }
         // the screen listing of the matrices; the file receives the block
@@ -329,7 +334,7 @@ int Write_Irreps_Block_Console(std::istream& in, std::ostream& screen, std::stri
         ++blocks;
     }
     if (blocks == 0) {
-        screen << " => No block was written: " << smb_file << " is left as it was\n";
+        screen << "\n => ERROR: no block was written (" << why_none << "): " << smb_file << " is left as it was\n";
         return 1;
     }
     if (std::string why; !Tessera::write_whole_file(smb_file, smb.view(), why)) {
