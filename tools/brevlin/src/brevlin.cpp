@@ -246,6 +246,21 @@ std::string impossible_value(const TSML_Crystal_Metrics::Cell_Type& cell, const 
     const auto shown = [](float v) {
         return std::isfinite(v) ? Tessera::trim_both(Tessera::fmt_G(v, 14, 6)) : std::string("beyond single precision");
     };
+    // The cell as written first: a reader that sets the group's metric would turn gamma 0 into 90.
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        std::istringstream words(lines[k]);
+        std::string item, value;
+        if (!(words >> item >> value)) continue;
+        item = TSML_Text_Tools::Lower_Case(item);
+        const bool length = item.rfind("_cell_length_", 0) == 0, angle = item.rfind("_cell_angle_", 0) == 0;
+        if (!length && !angle) continue;
+        char* end = nullptr;
+        const double v = std::strtod(value.c_str(), &end);
+        if (end == value.c_str()) continue; // "?" and the like: the reader's own message
+        if (length ? !(v > 0.0 && v < Max_Cell_Length) : !(v > 0.0 && v < 180.0))
+            return "The cell value " + value + " of " + item + " is no " + (length ? "length" : "angle") + " of a cell in " +
+                   file + ", line " + std::to_string(k + 1);
+    }
     static const char* const length_item[3] = {"_cell_length_a", "_cell_length_b", "_cell_length_c"};
     static const char* const angle_item[3] = {"_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
     for (int c = 0; c < 3; ++c) {

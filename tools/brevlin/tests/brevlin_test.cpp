@@ -265,9 +265,9 @@ TEST(BrevlinRun, ImpossibleValuesAndCutFilesAreRefused) {
         const char* to;
         const char* said;
     } cases[] = {
-        {"_cell_length_a  4.0", "_cell_length_a  -4.0", " => The cell length a = -4.00000 is no length of a cell in x.mcif, line 9"},
-        {"_cell_length_a  4.0", "_cell_length_a  99999999999", " => The cell length a = 0.100000E+12 is no length of a cell in x.mcif, line 9"},
-        {"_cell_angle_beta  90.0", "_cell_angle_beta  180.0", "Bad cell parameters"},
+        {"_cell_length_a  4.0", "_cell_length_a  -4.0", " => The cell value -4.0 of _cell_length_a is no length of a cell in x.mcif, line 9"},
+        {"_cell_length_a  4.0", "_cell_length_a  99999999999", " => The cell value 99999999999 of _cell_length_a is no length of a cell in x.mcif, line 9"},
+        {"_cell_angle_gamma  90.0", "_cell_angle_gamma  0", " => The cell value 0 of _cell_angle_gamma is no angle of a cell in x.mcif, line 14"},
         {"Mn1 0.000 0.000 3.000", "Mn1 0.000 0.000 1e308", " => A value beyond single precision of the atom Mn1"},
         {"Mn1 0.000 0.000 3.000", "Mn1 0.000 0.000 3000", "is no value of a site in x.mcif, line 50"},
         {"O1 O2- 0.50000 0.00000 0.00000 0.0100 1.0", "O1 O2- 0.50000 0.00000 0.00000 0.0100 -1.0",

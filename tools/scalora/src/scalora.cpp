@@ -171,8 +171,8 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
             return false;
         };
         auto bad_value = [&](const std::string& why) {
-            screen << " => Impossible value(s) of keyword " << rtrim(key) << " in line " << k + 1 << " of " << name
-                   << ": " << why << '\n';
+            screen << " => ERROR: impossible value(s) of keyword " << rtrim(key) << " in line " << k + 1 << " of "
+                   << name << ": " << why << '\n';
             return false;
         };
         // KVEC is known by its four letters; its numbers start in column 6 all the same.
@@ -210,13 +210,13 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
             if (!Tessera::read_list(args, {&c[0], &c[1], &c[2], &c[3], &c[4], &c[5]}).ok()) return bad();
             // What no crystal has: a length not above 0 (or past any cell), an angle outside 0 to 180.
             for (int q = 0; q < 3; ++q)
-                if (!(c[q] > 0.0f && c[q] < Max_Cell_Length) || !(c[q + 3] > 0.0f && c[q + 3] < 180.0f))
-                    return bad_value("a cell length must lie between 0 and " + std::to_string(int(Max_Cell_Length)) +
+                if (!(c[q] >= Min_Cell_Length && c[q] < Max_Cell_Length) || !(c[q + 3] > 0.0f && c[q + 3] < 180.0f))
+                    return bad_value("a cell length must lie between 0.1 and " + std::to_string(int(Max_Cell_Length)) +
                                      " angstroms, an angle between 0 and 180 degrees");
             TSML_Crystal_Metrics::Reset_Cell_Error();
             TSML_Crystal_Metrics::Set_Cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, opt.cell);
             if (TSML_Crystal_Metrics::Err_Cell.Err_Flag || !(opt.cell.Volume > 0.0f))
-                return bad_value("these angles make no cell");
+                return bad_value("these lengths and angles make no cell");
             opt.cell_given = true;
         } else if (key == "WAVE ") {
             if (!Tessera::read_list(args, {&opt.wavelength}).ok()) return bad();

@@ -18,8 +18,9 @@
 
 namespace Scalora {
 
-// A cell length from this size on (in angstroms) is no cell, and a wavelength from this size on belongs
-// to no diffraction experiment: both are refused with their line.
+// A cell length below the first or from the second size on (in angstroms) is no cell, and a wavelength
+// from Max_Wavelength on belongs to no diffraction experiment: both are refused with their line.
+inline constexpr float Min_Cell_Length = 0.1f;
 inline constexpr float Max_Cell_Length = 10000.0f;
 inline constexpr float Max_Wavelength = 100.0f;
 
