@@ -313,7 +313,7 @@ void Read_Job_Input(Modalist_State& st) {
         } else if (kw == "KVEC") {
             // One propagation vector per job: a second KVEC (a file pasted twice) would silently replace the first.
             if (st.Kvec_Given)
-                Stop_Job(st, " => A second KVEC line: " + trim(line) + "   (line " + std::to_string(i + 1) + " of " +
+                Stop_Job(st, " => ERROR: a second KVEC line: " + trim(line) + "   (line " + std::to_string(i + 1) + " of " +
                                  trim(st.Input_File_Name) + "): one propagation vector per job");
             kvec_line(st, i);
         } else if (kw == "BASIR") {

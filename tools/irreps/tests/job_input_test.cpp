@@ -59,7 +59,7 @@ TEST(JobInput, StopsNameTheLine) {
         {"a coordinate of no cell", {"SPGR P 1", "KVEC 0 0 0 GM", "ATOM Fe Fe 1e308 0 0"}, "(line 3 of memory.smb)"},
         {"a coordinate far outside", {"SPGR P 1", "KVEC 0 0 0 GM", "ATOM Fe Fe 0 2e4 0"}, "(line 3 of memory.smb)"},
         {"a second KVEC (a file pasted twice)", {"SPGR P 1", "KVEC 0 0 0 GM", "KVEC 0.5 0 0 X"},
-         " => A second KVEC line: KVEC 0.5 0 0 X   (line 3 of memory.smb): one propagation vector per job"},
+         " => ERROR: a second KVEC line: KVEC 0.5 0 0 X   (line 3 of memory.smb): one propagation vector per job"},
         {"BASIR word mistyped", {"SPGR P 1", "BASIR AXL", "KVEC 0 0 0 GM"},
          " => Error reading: BASIR AXL   (line 2 of memory.smb)"},
     };

@@ -290,7 +290,8 @@ int Write_Irreps_Block_Console(std::istream& in, std::ostream& screen, std::stri
         if (!have_k) break;
         screen << " => Extended Little Group (ELG) or Full Irreps (FI): " << std::flush;
         std::string answer;
-        if (!Tessera::read_answer_line(in, answer)) answer.clear();
+        // An empty answer is the full irreps; answers that end here end the dialogue without this block.
+        if (!Tessera::read_answer_line(in, answer)) break;
         const std::string a3 = answer.substr(0, std::min<std::size_t>(answer.size(), 3));
         const bool extended = a3 == "ELG" || a3 == "elg";
         std::string padded = group;
