@@ -3,9 +3,10 @@
 
 For each program and input file of the table: the file missing, empty, a folder, /dev/zero (under a
 memory limit), the example cut in the middle, a NaN in place of one of its numbers and the example
-behind a UTF-8 byte-order mark, and the mistyped values of the row (a letter for a digit, a word no
-keyword takes, a number no crystal has). A damaged input must end the program with status 1 and its
-message on the terminal (naming the file where the case makes it a file matter), never a signal; the
+behind a UTF-8 byte-order mark; for some programs also a number mistyped, the example cut inside a line,
+a size past the program's limits and further mistyped values (a letter for a digit, a word no keyword
+takes, a number no crystal has). A damaged input must end the program with status 1 and its message
+on the terminal (naming the file where the case makes it a file matter), never a signal; the
 byte-order mark changes nothing (status 0); no input file is ever changed by a run that stopped.
 
 Then the outputs: each program's outputs (the files a good run makes) linked to a full device that the
@@ -31,15 +32,19 @@ MEMORY_LIMIT = 2 << 30  # bytes of address space; a reader that grows a buffer f
 TIME_LIMIT = 30         # seconds for one run
 
 
-def job(program, args, files, main, nan, cut, bom=True, also=(), typos=(), answers=None, outputs_named=None):
+def job(program, args, files, main, nan, cut, bom=True, also=(), mistyped=None, midline=None, absurd=None,
+        typos=(), answers=None, outputs_named=None):
     """One row: the program, its arguments, the files copied (source, name), the input made hostile,
     the text replaced by NaN (old, new), the text after which the example is cut, whether a leading
-    byte-order mark must leave the job as it is, the cases left out with the reason, the mistyped
-    values (old, new) each refused on its own, the answers of a dialogue program (its standard input),
-    and the change (old, new) of the main file that makes the outputs keep their names in the output cases
-    (a program that otherwise names its outputs anew where a file is in the way)."""
+    byte-order mark must leave the job as it is, the cases left out with the reason; where given, a
+    number mistyped (old, new), the text inside a line after which the example is cut, a size past
+    the program's limits (old, new), further mistyped values (old, new) each refused on its own, the
+    answers of a dialogue program (its standard input), and the change (old, new) of the main file that
+    makes the outputs keep their names in the output cases (a program that otherwise names its outputs
+    anew where a file is in the way)."""
     return dict(program=program, args=args, files=files, main=main, nan=nan, cut=cut, bom=bom, also=dict(also),
-                typos=list(typos), answers=answers, outputs_named=outputs_named)
+                mistyped=mistyped, midline=midline, absurd=absurd, typos=list(typos), answers=answers,
+                outputs_named=outputs_named)
 
 
 def table(src):
@@ -53,10 +58,14 @@ def table(src):
     pbso4 = [(f"{ex}/pbso4/pbso4.pcr", "pbso4.pcr"), (f"{ex}/pbso4/PBSO4.XRA", "PBSO4.XRA")]
     lamno3 = f"{ex}/irreps/lamno3.smb"
     return [
-        job("fourier", ["abc"], fou, "abc.inp", ("atom Fe1 0.12", "atom Fe1 NaN"), "atom O1"),
-        job("fourier", ["abc"], fou, "acentric.fou", ("59.48690", "NaN"), "   2   1   1"),
+        job("fourier", ["abc"], fou, "abc.inp", ("atom Fe1 0.12", "atom Fe1 NaN"), "atom O1",
+            mistyped=("cell 5.1 6.2", "cell 5.1 6.2x"), midline="cell 5.1 6", absurd=("f000 192", "f000 1e308")),
+        job("fourier", ["abc"], fou, "acentric.fou", ("59.48690", "NaN"), "   2   1   1",
+            mistyped=("59.48690", "59.4869O"), midline="   2   1   1     2"),
         job("kovalent", ["rutile_li"], [(f"{ex}/bondval/rutile_li.tsl", "rutile_li.tsl")], "rutile_li.tsl",
-            ("0.30478  0.30478", "NaN  0.30478"), "Atom  O1     O-2"),
+            ("0.30478  0.30478", "NaN  0.30478"), "Atom  O1     O-2",
+            mistyped=("0.30478  0.30478", "0.3O478  0.30478"), midline="Atom  O1     O-2      0.30",
+            absurd=("DMAX 3.2 2.5", "DMAX 1e9 2.5")),
         job("kovalent", ["pbso4"], [(f"{ex}/pbso4/PbSO4-Wyckoff.cif", "pbso4.cif")], "pbso4.cif",
             ("0.18820", "NaN"), "O1     O ", also={"missing": "the message names the code's two files, as in the row above"}),
         job("modalist", ["lamno3"], [(lamno3, "lamno3.smb")], "lamno3.smb",
@@ -83,6 +92,8 @@ def table(src):
         job("quorrel", [], [], None, None, None, answers="1\n1\nP n m a\n\n\n0\n0\n\n"),
         job("lamellor", ["sadp_random.lamr"], [(stack, "sadp_random.lamr")], "sadp_random.lamr",
             ("WAVELENGTH 1.5406", "WAVELENGTH NaN"), "LAYER 1",
+            mistyped=("WAVELENGTH 1.5406", "WAVELENGTH 1.54O6"), midline="CELL 3 3 5",
+            absurd=("LWIDTH 300 400", "LWIDTH 1e-30 400"),
             outputs_named=("CALCULATION\n", "CALCULATION\nREPLACE_FILES\n")),
         job("fetchel", ["-ins", "rl3", "-dir", "root", "-num", "125001", "125001", "-cod", "t"],
             [(numor, "root/125001")], "root/125001", None, "SSSS",
@@ -258,11 +269,16 @@ def run_case(exe, row, case, work, env):
         assert at > 0, (row["main"], row["cut"])
         with open(main, "wb") as f:
             f.write(text[: at + len(row["cut"])])
-    elif case == "nan" or case.startswith("typo"):
-        old, new = (s.encode() for s in (row["nan"] if case == "nan" else row["typos"][int(case[4:]) - 1]))
+    elif case in ("nan", "mistyped", "absurd") or case.startswith("typo"):
+        old, new = (s.encode() for s in (row[case] if not case.startswith("typo") else row["typos"][int(case[4:]) - 1]))
         assert old in text, (row["main"], old)
         with open(main, "wb") as f:
             f.write(text.replace(old, new, 1))
+    elif case == "midline":
+        at = text.find(row["midline"].encode())
+        assert at >= 0 and text[at + len(row["midline"]):][:1] not in (b"\n", b""), (row["main"], row["midline"])
+        with open(main, "wb") as f:
+            f.write(text[: at + len(row["midline"])])
     elif case == "bom":
         with open(main, "wb") as f:
             f.write(b"\xef\xbb\xbf" + text)
@@ -312,7 +328,7 @@ def main(argv):
     env = dict(os.environ, CORVALIN=corvalin, HOME=tempfile.gettempdir())
     if not LIMITED:
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
-    input_cases = ["missing", "empty", "folder", "devzero", "truncated", "nan", "bom"]
+    input_cases = ["missing", "empty", "folder", "devzero", "truncated", "midline", "nan", "mistyped", "absurd", "bom"]
     failures = 0
     ran = 0
     with tempfile.TemporaryDirectory(prefix="hostile_inputs_") as top:
@@ -339,6 +355,8 @@ def main(argv):
                     print(f"skip {label}: {row['also'][case]}")
                     continue
                 if case == "bom" and not row["bom"]:
+                    continue
+                if case in ("mistyped", "midline", "absurd") and not row[case]:
                     continue
                 skip = None
                 if case in ("full", "readonly") or case.startswith("answers"):
