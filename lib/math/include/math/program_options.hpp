@@ -4,6 +4,7 @@
 // Error state: none; the texts go to the streams the caller gives.
 #pragma once
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@ namespace Tessera {
 
 // The suite's version, the same for every program ("1.0.0").
 std::string_view suite_version();
+
+// A usage line "Manual: docs/<page>" names the installed copy of the page when there is one
+// (<program folder>/../share/doc/tessera/<page>); any other line, or a page not installed, as it stands.
+std::string installed_manual_line(std::string_view line, const std::filesystem::path& program_dir);
 
 struct Program_Usage {
     std::string_view name;  // the program's name, as it is started
