@@ -6,9 +6,8 @@ The structure factor comes from the explicit magnetic supercell a x a x 2c in nu
 R cos(2 pi k.t) on every lattice point t of the I lattice (the body centres included), times
 0.269542 <j0>(Mn2+) (International Tables C, table 4.4.5.1) and exp(-B s^2), divided by the two
 nuclear cells, and its part perpendicular to the scattering vector. Each satellite Q and its opposite -Q
-form one entry (multiplicity 2) with I = Scale * 2 * |F_perp|^2 / (2 sin^2 th cos th). Those above
-130 deg 2theta need not be listed: crvk generates the satellites of the progenitors inside the Ewald
-sphere, and some there (2 0 4 - k, 1 0 5 - k) come from a progenitor beyond it.
+form one entry (multiplicity 2) with I = Scale * 2 * |F_perp|^2 / (2 sin^2 th cos th). Every satellite
+of the range is required, also those whose progenitor lies beyond the Ewald sphere (2 0 4 - k, 1 0 5 - k).
 Writes tests/intensities/magnetic_centred_k.ref.json:
     /usr/bin/python3 tools/magnetic_sf/centred_k_supercell.py
 """
@@ -66,7 +65,7 @@ for h in range(-6, 7):
             seen.update({q, mq})
             I = scale * 2 * f_perp2(q) / (2 * math.sin(th) ** 2 * math.cos(th))
             entries.append({"hkl": [list(q), list(mq)], "mult": 2, "d": round(d, 6), "phase": 2,
-                            "I": round(I, 4), "inside": 2 * math.degrees(th) <= 130.0})
+                            "I": round(I, 4)})
 
 entries.sort(key=lambda e: -e["d"])
 OUT.write_text(json.dumps({"kind": "powder", "phases": [2], "range": list(two_theta), "reflections": entries},

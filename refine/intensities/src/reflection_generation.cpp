@@ -271,11 +271,39 @@ void Generate_Reflections(Engine_State& st, int pattern, int max_reflx, int phas
         TSML_Hkl_Tools::Refl_Unique_Array(cell, group, true, g.smin, g.smax, count, uniq);
     }
     count = std::clamp(count, 0, int(uniq.size()));
+    const int reported = count;
+    // A satellite inside the range may come from a progenitor outside it (beyond the Ewald sphere):
+    // progenitors up to the limits widened by the longest vector follow the list, so that the entries
+    // of the progenitors inside stay as they were; each satellite's own s decides.
+    if (nvk != 0 && g.smax > 0.0f && (shub || !group.Ops.empty())) {
+        float kmax = 0.0f;
+        for (int j = 1; j <= nvk; ++j)
+            kmax = std::max(kmax, TSML_Hkl_Tools::Vec_Sin_Theta_Lambda(
+                                      Vec3r{ph.Prop_Vec(p, j, 1), ph.Prop_Vec(p, j, 2), ph.Prop_Vec(p, j, 3)}, cell));
+        kmax = kmax * 1.001f + 1.0E-5f;
+        const float lo = std::max(0.0f, g.smin - kmax), hi = g.smax + kmax;
+        std::vector<Hkl_Type> wide(std::size_t(std::max(1, max_reflx)));
+        int nwide = 0;
+        if (shub) {
+            wide.clear();
+            TSML_Hkl_Tools::Refl_Magnetic_Unique(cell, ph.Msg_Phase(p), hi, nwide, wide);
+        } else {
+            TSML_Hkl_Tools::Refl_Unique_Array(cell, group, true, lo, hi, nwide, wide);
+        }
+        nwide = std::clamp(nwide, 0, int(wide.size()));
+        for (int i = 0; i < nwide; ++i) {
+            const Hkl_Type& r = wide[std::size_t(i)];
+            if ((shub || r.S >= g.smin) && r.S <= g.smax) continue;
+            if (count < int(uniq.size())) uniq[std::size_t(count)] = r;
+            else uniq.push_back(r);
+            ++count;
+        }
+    }
     out(" => Reflections generated between S(1/d)min:" + fmt_F(g.s_low, 8, 4) + " A-1 and S(1/d)max:" +
         fmt_F(g.s_high, 8, 4) + " A-1");
     out(" =>                                    dmax:" + fmt_F(g.dmax, 8, 4) + " A   and      dmin:" +
         fmt_F(g.dmin, 8, 4) + " A");
-    out(" => The number of reflections generated is: " + fmt_I(count, 6));
+    out(" => The number of reflections generated is: " + fmt_I(reported, 6));
     out(" => The max. scatt. variable (gen.ref.) is: " + fmt_F(g.xmax, 14, 4));
     if (ph.Isy(p) != 0) {
         if (!shub && irf == 0) {
