@@ -13,6 +13,7 @@
 #include "gk/editor.hpp"
 #include "gk/graphics.hpp"
 #include "gk/hardcopy.hpp"
+#include "gk/help.hpp"
 #include "gk/menus.hpp"
 #include "gk/message_windows.hpp"
 #include "math/fortran_format.hpp"
@@ -647,6 +648,7 @@ void Evento_Menu(Orbika_State& s, int command) {
     Select_Main();
     switch (command) {
     case Cmd_About: About(s); break;
+    case Cmd_Help: gk::manual_open("orbika"); break;
     case Cmd_Open: Open(s); break;
     case Cmd_Close: Close(s); break;
     case Cmd_Edit_Input:

@@ -717,6 +717,18 @@ bool play(const Step& s) {
         if (a.take("shift")) mods |= Qt::ShiftModifier;
         send_mouse(window_of(wn), kind == "down" ? gk::Mouse_Down : kind == "up" ? gk::Mouse_Up : gk::Mouse_Move, x,
                    y, pixels, button, mods);
+    } else if (head == "wheel" && a.take("field")) {
+        // To the control itself, where the pointer's notches arrive once its inner parts passed them on.
+        const int dn = a.number(), fn = a.number();
+        const bool up = a.word() == "up";
+        const int turns = a.more() ? a.number() : 1;
+        G::Field& f = live_field(dn, fn);
+        const QPointF c(f.w->width() / 2.0, f.w->height() / 2.0);
+        for (int k = 0; k < turns; ++k) {
+            QWheelEvent e(c, f.w->mapToGlobal(c), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(f.w, &e);
+        }
     } else if (head == "wheel") {
         const int wn = a.number();
         const bool up = a.word() == "up";

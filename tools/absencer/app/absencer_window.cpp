@@ -309,10 +309,7 @@ struct Program {
         return true;
     }
 
-    void help() {
-        if (install_dir.empty()) return;
-        gk::help_open((fs::path(install_dir) / "Html" / "absencer.html").string());
-    }
+    void help() { gk::manual_open("absencer"); }
 
     // false to end the loop
     bool dispatch(const gk::Message& m) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 #include "gk/application.hpp"
@@ -63,16 +64,7 @@ void Remove_Listing(Program& p) {
 }
 
 void Manual(Program& p) {
-    if(p.Install_Directory.empty()) {
-        Status(p, "The manual is found through the variable CORVALIN, which is not set");
-        return;
-    }
-    const std::string path = p.Install_Directory + "/Html/prismel.html";
-    if(!std::filesystem::exists(path)) {
-        Status(p, "No manual at " + path);
-        return;
-    }
-    gk::help_open(path);
+    if(!gk::manual_open("prismel")) Status(p, "The manual prismel.md is not installed");
 }
 
 void Export_Bitmap(Program& p) {
@@ -143,16 +135,21 @@ bool Choose_Colour(viewer::Colour& c) {
     return true;
 }
 
-// The Close question when the model holds changes; false when the user cancels nothing (always goes on).
-void Ask_Save(Program& p) {
-    if(!p.Modified) return;
-    gk::message_box(gk::Box_Buttons::Yes_No, gk::Box_Icon::Question, 1, "Do you want to save the changes ?", "Save");
-    if(gk::dialog_result() == 1) Save_File(p, false);
+// The Close question when the model holds changes: Save, Discard or Cancel; false when the model stays
+// (Cancel, or a save that did not happen).
+bool Ask_Save(Program& p) {
+    if(!p.Modified) return true;
+    switch(gk::message_box(gk::Box_Buttons::Save_Discard_Cancel, gk::Box_Icon::Question, 1,
+                           "Do you want to save the changes ?", "Save")) {
+    case 1: return Save_File(p, p.Structure_File_Name.empty());
+    case 2: return true;
+    default: return false;
+    }
 }
 
 void Close_Model(Program& p) {
     if(p.Structure_File_Name.empty()) return;
-    Ask_Save(p);
+    if(!Ask_Save(p)) return;
     viewer::Viewer_Model& m = *p.model;
     m.Reset_Box();
     m.Set_Default_Space_Group();
@@ -343,6 +340,12 @@ bool Open_File(Program& p, const std::string& name, bool orientation, bool show_
         return false;
     }
     p.Structure_File_Name = name;
+    {
+        std::ifstream in(name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        p.Comment_Lines = viewer::Comment_Lines(text.str());
+    }
     File_Stamp(name, p.File_Size, p.File_Time);
     if(orientation) viewer::Set_View_Orientation(p.view, q);
     p.Modified = false;
@@ -364,7 +367,7 @@ bool Save_File(Program& p, bool ask_name) {
                         std::filesystem::weakly_canonical(gk::editor_path(p.Child_Window)) ==
                             std::filesystem::weakly_canonical(name);
     if(edited) why = " The file is being edited! Please close the file before saving!";
-    if(edited || !viewer::Write_Viewer_File(*p.model, p.view, name, p.view.View_Quaternion, &why)) {
+    if(edited || !viewer::Write_Viewer_File(*p.model, p.view, name, p.view.View_Quaternion, &why, p.Comment_Lines)) {
         Status(p, why);
         gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Exclamation, 1, why, "Save");
         return false;
@@ -503,8 +506,8 @@ bool Handle(Program& p, const gk::Message& m) {
         else gk::timer_stop(Continuous_Timer);
     }
     if(!go_on) {
-        Ask_Save(p);
-        return false;
+        if(Ask_Save(p)) return false;
+        go_on = true;
     }
     Draw(p);
     return true;

@@ -13,6 +13,7 @@
 #include "gk/dialogs.hpp"
 #include "gk/editor.hpp"
 #include "gk/grids.hpp"
+#include "gk/help.hpp"
 #include "gk/test_hooks.hpp"
 #include "program.hpp"
 #include "resources.hpp"
@@ -339,7 +340,9 @@ TEST_F(Window, SaveAsWritesAFileThatReadsBackToTheSameModel) {
     gk::answer_next_chooser({true, {target}, 0});
     Command(Cmd_Save_As);
     EXPECT_EQ(p_.Structure_File_Name, target);
+    // the file's comment lines first, then the model
     std::ostringstream now;
+    now << "! A structure file with every card of the format, for the round trip\n";
     viewer::Write_Viewer_Text(*p_.model, p_.view, now, p_.view.View_Quaternion);
     EXPECT_EQ(Read(target), now.str());
     // A cancelled chooser and a cancelled colour dialog change nothing.
@@ -372,10 +375,15 @@ TEST_F(Window, FailuresAreShownAndChangeNothing) {
     gk::hooks::answer_next_box(1);
     Command(Cmd_Save_As);
     EXPECT_EQ(gk::last_box().text, " Error opening the file " + bad);
-    // The manual without CORVALIN says which variable it needs.
-    p_.Install_Directory.clear();
+    // A manual that is not installed: a box and the status say so.
+    const char* corvalin = std::getenv("CORVALIN");
+    const std::string kept = corvalin != nullptr ? corvalin : "";
+    ::setenv("CORVALIN", folder_.string().c_str(), 1);
+    gk::hooks::answer_next_box(1);
     Command(Cmd_Manual);
-    EXPECT_NE(Text(Dlg_Main, 1006).find("CORVALIN"), std::string::npos);
+    EXPECT_NE(Text(Dlg_Main, 1006).find("not installed"), std::string::npos);
+    if (corvalin != nullptr) ::setenv("CORVALIN", kept.c_str(), 1);
+    else ::unsetenv("CORVALIN");
 }
 
 TEST_F(Window, TheFileOpenInTheEditorIsNotSavedOver) {
