@@ -52,6 +52,7 @@ const std::vector<std::pair<std::string, std::string>>& step_forms() {
         {"expect", "info [containing] T"},
         {"expect", "dialogs fit"},
         {"expect", "title [containing] T [window N]"},
+        {"expect", "help [containing] T"},
         {"expect", "dialog N shown|closed"},
         {"expect", "file T exists|missing"},
         {"expect", "file T same T"},

@@ -19,6 +19,7 @@
 #include "gk/boxes.hpp"
 #include "gk/choosers.hpp"
 #include "gk/grids.hpp"
+#include "gk/help.hpp"
 #include "gk/menus.hpp"
 #include "gk/message_windows.hpp"
 #include "gk/test_hooks.hpp"
@@ -504,6 +505,16 @@ void expect_step(Words& a) {
         const bool want = a.word() == "shown";
         if (gk::dialog_visible(dn) != want)
             fail("dialog " + std::to_string(dn) + (want ? " is not shown" : " is still shown"));
+        return;
+    }
+    if (kind == "help") {
+        // the page the help viewer shows, a manual that was found
+        const bool containing = a.take("containing");
+        const std::string want = a.word();
+        const std::string have = gk::help_visible() ? gk::help_page() : std::string();
+        if (containing ? have.find(want) == std::string::npos : have != want)
+            fail("the help viewer shows " + (have.empty() ? std::string("nothing") : quote(have)) + ", expected " +
+                 (containing ? "a page containing " : "") + quote(want));
         return;
     }
     if (kind == "title") {

@@ -282,6 +282,30 @@ TEST_F(Window, AtomsEditedInsertedAndDeleted) {
     EXPECT_EQ(p_.model->Atoms().size(), 4u);
 }
 
+// OK applies what the Atoms dialog shows for the selected atom, without Insert; Save then writes it,
+// keeps the file's comment line and the cell's six decimals, and leaves the other atoms as they were.
+TEST_F(Window, AtomEditedAndConfirmedWithOkIsDrawnAndSaved) {
+    Start_On("every_card.prx");
+    const std::vector<viewer::Viewer_Atom> before = p_.model->Atoms();
+    gk::hooks::set_value(Dlg_Atoms, 1069, 2);
+    Changed(Dlg_Atoms, 1069);
+    ASSERT_EQ(Text(Page_Atom_General, 1080), "O1");
+    gk::hooks::type_into(Page_Atom_General, 1082, "0.08000");
+    Press(Dlg_Atoms, Button_OK);
+    EXPECT_NEAR(p_.model->Atoms()[1].position[0], 0.08f, 1e-6f);
+    EXPECT_TRUE(p_.Modified);
+    for (std::size_t i : {0u, 2u, 3u}) EXPECT_EQ(p_.model->Atoms()[i].position, before[i].position) << i;
+    ASSERT_TRUE(Save_File(p_, false));
+    const std::string saved = Read(p_.Structure_File_Name);
+    EXPECT_EQ(saved.rfind("! A structure file with every card of the format, for the round trip\n", 0), 0u);
+    EXPECT_NE(saved.find("CELL     5.432100    5.432100    7.100000"), std::string::npos);
+    EXPECT_NE(saved.find("ATOM O1         O    0.08000  0.25000  0.50000"), std::string::npos);
+    // OK on an unchanged dialog changes nothing
+    p_.Modified = false;
+    Press(Dlg_Atoms, Button_OK);
+    EXPECT_FALSE(p_.Modified);
+}
+
 TEST_F(Window, KVectorsAndBoxAndCellFields) {
     Start_On("every_card.prx");
     gk::hooks::type_into(Dlg_K_Vectors, 1117, "0.25");
