@@ -1,6 +1,7 @@
 // The command runner through gk_demo_child, and the operating-system services.
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "gk/boxes.hpp"
@@ -95,6 +96,33 @@ TEST_F(Commands, HiddenWaitGivesTheExitCodeAndTheLog) {
     // A bare name is found in the program's own folder or PATH.
     EXPECT_EQ(gk::find_program("sh").empty(), false);
     EXPECT_EQ(gk::find_program("no-such-program-here"), "");
+}
+
+// A run's output shown as it comes: each line while the program still runs, the last one without its
+// line end, and no log file left behind.
+TEST_F(Commands, HiddenWaitHandsOnTheOutputLineByLineAndRemovesTheLog) {
+    using clock = std::chrono::steady_clock;
+    std::vector<std::pair<std::string, clock::time_point>> lines;
+    gk::Run_Options o;
+    o.hidden = true;
+    o.wait = true;
+    o.output = [&lines](const std::string& l) { lines.emplace_back(l, clock::now()); };
+    const auto logs = [] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+            n += e.path().filename().string().rfind("gk_run_" + std::to_string(::getpid()) + "_", 0) == 0;
+        return n;
+    };
+    const int logs_before = logs();
+    const gk::Run_Result r = gk::run_program({"sh", "-c", "echo one; sleep 0.4; echo two; printf three"}, o);
+    EXPECT_EQ(r.status, gk::Run_Status::Exited);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].first, "one");
+    EXPECT_EQ(lines[1].first, "two");
+    EXPECT_EQ(lines[2].first, "three");
+    EXPECT_GT(lines[1].second - lines[0].second, std::chrono::milliseconds(200));
+    EXPECT_TRUE(r.log.empty());
+    EXPECT_EQ(logs(), logs_before);
 }
 
 TEST_F(Commands, ShownNoWaitReturnsAtOnceAndLeavesNoZombie) {
