@@ -648,7 +648,8 @@ void Evento_Menu(Orbika_State& s, int command) {
     Select_Main();
     switch (command) {
     case Cmd_About: About(s); break;
-    case Cmd_Help: gk::manual_open("orbika"); break;
+    case Cmd_Help:
+    case Cmd_Toolbar_Help: gk::manual_open("orbika"); break;
     case Cmd_Open: Open(s); break;
     case Cmd_Close: Close(s); break;
     case Cmd_Edit_Input:

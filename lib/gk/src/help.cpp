@@ -121,6 +121,18 @@ std::string manual_page(std::string_view name) {
         roots.emplace_back(c);
         roots.push_back(fs::path(c) / "..");
     }
+#ifdef TESSERA_BUILD_DIR
+    // a program of the build tree outside bin/ and corvalin/ (its own target folder)
+    {
+        std::error_code ec;
+        const std::string own = fs::weakly_canonical(os::program_folder(), ec).string();
+        const std::string build = fs::weakly_canonical(TESSERA_BUILD_DIR, ec).string();
+        if (!own.empty() && !build.empty() && own.rfind(build, 0) == 0) roots.emplace_back(build);
+    }
+#endif
+#ifdef TESSERA_INSTALL_PREFIX
+    roots.emplace_back(TESSERA_INSTALL_PREFIX);
+#endif
     for (const fs::path& r : roots) {
         const fs::path page = r / "share" / "doc" / "tessera" / "programs" / (std::string(name) + ".md");
         std::error_code ec;

@@ -1,7 +1,6 @@
 // The command runner through gk_demo_child, and the operating-system services.
 #include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "gk/boxes.hpp"
@@ -98,15 +97,21 @@ TEST_F(Commands, HiddenWaitGivesTheExitCodeAndTheLog) {
     EXPECT_EQ(gk::find_program("no-such-program-here"), "");
 }
 
-// A run's output shown as it comes: each line while the program still runs, the last one without its
-// line end, and no log file left behind.
+// A run's output shown as it comes: the program waits for the answer to its first line (a file made by
+// the receiver), so it could not end had the line not been handed on while it ran; the last line comes
+// without its line end, and no log file is left behind.
 TEST_F(Commands, HiddenWaitHandsOnTheOutputLineByLineAndRemovesTheLog) {
-    using clock = std::chrono::steady_clock;
-    std::vector<std::pair<std::string, clock::time_point>> lines;
+    const fs::path go = fs::path(dir_) / "go";
+    std::vector<std::string> lines;
     gk::Run_Options o;
     o.hidden = true;
     o.wait = true;
-    o.output = [&lines](const std::string& l) { lines.emplace_back(l, clock::now()); };
+    o.timeout_ms = 20000;
+    o.folder = dir_;
+    o.output = [&lines, &go](const std::string& l) {
+        lines.push_back(l);
+        if (l == "one") std::ofstream(go) << "\n";
+    };
     const auto logs = [] {
         int n = 0;
         for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
@@ -114,13 +119,10 @@ TEST_F(Commands, HiddenWaitHandsOnTheOutputLineByLineAndRemovesTheLog) {
         return n;
     };
     const int logs_before = logs();
-    const gk::Run_Result r = gk::run_program({"sh", "-c", "echo one; sleep 0.4; echo two; printf three"}, o);
+    const gk::Run_Result r =
+        gk::run_program({"sh", "-c", "echo one; while [ ! -e go ]; do sleep 0.05; done; echo two; printf three"}, o);
     EXPECT_EQ(r.status, gk::Run_Status::Exited);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].first, "one");
-    EXPECT_EQ(lines[1].first, "two");
-    EXPECT_EQ(lines[2].first, "three");
-    EXPECT_GT(lines[1].second - lines[0].second, std::chrono::milliseconds(200));
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_TRUE(r.log.empty());
     EXPECT_EQ(logs(), logs_before);
 }

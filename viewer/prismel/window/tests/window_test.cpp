@@ -399,15 +399,9 @@ TEST_F(Window, FailuresAreShownAndChangeNothing) {
     gk::hooks::answer_next_box(1);
     Command(Cmd_Save_As);
     EXPECT_EQ(gk::last_box().text, " Error opening the file " + bad);
-    // A manual that is not installed: a box and the status say so.
-    const char* corvalin = std::getenv("CORVALIN");
-    const std::string kept = corvalin != nullptr ? corvalin : "";
-    ::setenv("CORVALIN", folder_.string().c_str(), 1);
-    gk::hooks::answer_next_box(1);
+    // The manual is the build's copy of the shipped one.
     Command(Cmd_Manual);
-    EXPECT_NE(Text(Dlg_Main, 1006).find("not installed"), std::string::npos);
-    if (corvalin != nullptr) ::setenv("CORVALIN", kept.c_str(), 1);
-    else ::unsetenv("CORVALIN");
+    EXPECT_TRUE(gk::help_page().ends_with("share/doc/tessera/programs/prismel.md")) << gk::help_page();
 }
 
 TEST_F(Window, TheFileOpenInTheEditorIsNotSavedOver) {
