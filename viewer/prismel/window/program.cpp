@@ -3,6 +3,7 @@
 // only when its size or time changed.
 #include "program.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -403,8 +404,10 @@ void Start(Program& p, const std::vector<std::string>& arguments) {
     gk::install_resources(Viewer_Resources());
     gk::Window_Options w;
     w.title = Title;
-    w.width = 900;
-    w.height = 700;
+    // 900 x 700, or less on a smaller screen (in the screen's own units, so a scaled screen too): the
+    // mouse-mode choice and Centre below the view stay on it
+    w.width = std::min(900, gk::screen_width() * 9 / 10);
+    w.height = std::min(700, gk::screen_height() * 85 / 100);
     w.menu = Menu_Main;
     w.toolbars = {Toolbar_File, Toolbar_View};
     w.client_dialog = Dlg_Main;
