@@ -456,6 +456,7 @@ void Hardcopy(Orbika_State& s, int driver, const std::string& extension, bool as
     Select_Main();
     Set_Scale_Limits(s); // the window's own units again
     if (!ok) Show_Error("Cannot write " + name + ": " + why);
+    else gk::status_text(6, "Written: " + std::filesystem::path(name).filename().string()); // named by the program: said
 }
 
 void Resolution_Circles(Orbika_State& s) {

@@ -339,6 +339,7 @@ gk::Resources Quintaro_Resources() {
         {cmd::Console_Window, "Open a console window"},
         {cmd::Run_Gkovalent, "Run Kovalent"},
         {cmd::Web_Site, "Go Quintaro-2006 home page"},
+        {menu_id::Normal_Mouse, "Normal mouse"},
         {cmd::Explorer, "Windows explorer"},
         {cmd::All_Left, "All left"},
         {cmd::Run_Mistrale, "Run Mistrale"},

@@ -320,7 +320,9 @@ void Status(Program& p, const std::string& text) {
 
 void Show_File_Name(Program& p) {
     Status(p, p.Structure_File_Name);
-    gk::window_file(0, p.Structure_File_Name);
+    // the title names a file that was read, not one that is missing
+    std::error_code ec;
+    gk::window_file(0, std::filesystem::is_regular_file(p.Structure_File_Name, ec) ? p.Structure_File_Name : std::string());
 }
 
 bool Open_File(Program& p, const std::string& name, bool orientation, bool show_box) {
@@ -428,7 +430,7 @@ void Start(Program& p, const std::vector<std::string>& arguments) {
     Refresh_Viewer_Dialogs(p);
     if(!p.Structure_File_Name.empty()) {
         const std::string name = p.Structure_File_Name;
-        if(!Open_File(p, name, true, false)) p.Structure_File_Name = name; // kept, as the command line gave it
+        if(!Open_File(p, name, true, true)) p.Structure_File_Name = name; // kept, as the command line gave it
         else Show_File_Name(p);
     }
     Select_Field(p);
