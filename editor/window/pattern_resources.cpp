@@ -34,22 +34,17 @@ Control at(Control x, int row, int column) {
     return x;
 }
 
-// The six navigation buttons on one line in a frame of their own, each caption under its button.
-void navigation(std::vector<Control>& cs, const char* what, int caption_base = 0) {
+// The six navigation buttons on one line in a frame of their own; the buttons say what they do, so
+// no caption repeats it under them.
+void navigation(std::vector<Control>& cs, const char* what) {
     const std::string w = what;
     constexpr int frame = Grp_Navigation;
     cs.push_back(c(frame, K::Group_Box, {}, Grp_Information));
     const std::pair<int, const char*> buttons[] = {
         {Button_Nav_First, "First "},   {Button_Nav_Previous, "Previous "}, {Button_Nav_Add, "Add "},
         {Button_Nav_Delete, "Delete "}, {Button_Nav_Next, "Next "},         {Button_Nav_Last, "Last "}};
-    const std::pair<int, const char*> captions[] = {
-        {Lbl_Nav_First, "Initial"}, {Lbl_Nav_Previous, "Previous"}, {Lbl_Nav_Add, "Add"},
-        {Lbl_Nav_Delete, "Del"},    {Lbl_Nav_Next, "Next"},         {Lbl_Nav_Last, "Last"}};
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 6; ++k)
         cs.push_back(at(c(buttons[k].first, K::Push_Button, buttons[k].second + w, frame), 0, k));
-        const int number = caption_base != 0 ? caption_base + k : captions[k].first;
-        cs.push_back(at(c(number, K::Label, captions[k].second, frame), 1, k));
-    }
 }
 
 gk::Dialog_Resource patterns_dialog() {
@@ -169,7 +164,7 @@ std::vector<gk::Dialog_Resource> excluded_regions_dialogs() {
 gk::Dialog_Resource phases_dialog() {
     std::vector<Control> cs = {c(Grp_Information, K::Group_Box, "General Information on Phases")};
     // The phases dialog's own labels take 1012 and 1013: its captions are numbered apart.
-    navigation(cs, "Phase", Lbl_Phs_Nav_First);
+    navigation(cs, "Phase");
     Control atz = real(Fld_Phs_Atz, "(f8.2)", Grp_Information);
     atz.rmin = 0.0;
     atz.rmax = 1.0e15;
