@@ -420,7 +420,12 @@ int Editor_Main(int argc, char** argv) {
     std::string share = gk::os::program_folder() + "/../share/orvex";
     if (!gk::os::file_exists(share + "/orvex_htman/index.htm")) share = ORVEX_SHARE_DIR;
     e.settings = Read_Settings_File(gk::os::variable("CORVALIN"), home, share);
-    gk::install_resources(Orvex_Resources());
+    gk::Resources resources = Orvex_Resources();
+    // Mistrale is not part of the suite: its button only where the program is installed
+    if (gk::find_program("mistrale").empty())
+        for (auto& bar : resources.toolbars)
+            std::erase_if(bar.buttons, [](const auto& b) { return b.command == Cmd_Mistrale; });
+    gk::install_resources(resources);
     gk::Window_Options w;
     w.title = "Editor of PCR Files";
     w.x = 15;
