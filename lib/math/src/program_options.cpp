@@ -48,6 +48,15 @@ int standard_options(const std::vector<std::string>& args, const Program_Usage& 
         err << std::flush;
         return 1;
     }
+    int words = 0;
+    for (const std::string& a : args) {
+        if (a.size() >= 2 && a[0] == '-' && !is_number(a)) continue;
+        if (u.max_words < 0 || ++words <= u.max_words) continue;
+        err << u.name << ": unexpected word " << a << " on the command line\n";
+        write_usage(err, u);
+        err << std::flush;
+        return 1;
+    }
     return -1;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/output_file.hpp"
 #include "math/text_basics.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/codes/reset.hpp"
@@ -64,6 +66,10 @@ bool read_npatt_lines(Pcr_Reader& r, const std::string& line) {
     Engine_State& st = r.st;
     const int at = r.src.line_count();
     const std::string padded = line + std::string(16, ' ');
+    if (line.find('\t') != std::string::npos)
+        return r.fail({" The NPATT line holds a tab: its columns are fixed (the number of patterns in columns 6 to 14,"
+                       " the pattern flags from column 15); write blanks",
+                       Pcr_Reader::at_line(at)});
     if (padded[13] != ' ' && padded[14] != ' ')
         return r.fail({" The number of patterns on the NPATT line runs into column 15, where the pattern flags begin",
                        Pcr_Reader::at_line(at)});
@@ -79,7 +85,10 @@ bool read_npatt_lines(Pcr_Reader& r, const std::string& line) {
     std::vector<int> flags(static_cast<std::size_t>(count), 1);
     std::vector<Tessera::Read_Target> t;
     for (auto& f : flags) t.emplace_back(&f);
-    if (!Tessera::read_list(std::string_view(padded).substr(14), t).ok()) flags.assign(flags.size(), 1);
+    const auto fr = Tessera::read_list(std::string_view(padded).substr(14), t);
+    if (fr.iostat > 0)
+        return r.fail({" Error reading the pattern flags on the NPATT line (integers, 0 or 1)", Pcr_Reader::at_line(at)});
+    if (!fr.ok()) flags.assign(flags.size(), 1);
     for (int n = 1; n <= count; ++n) st.Pat.Patt_Flag(n) = flags[static_cast<std::size_t>(n - 1)];
 
     std::string wl;
@@ -88,8 +97,12 @@ bool read_npatt_lines(Pcr_Reader& r, const std::string& line) {
     t.clear();
     for (auto& x : w) t.emplace_back(&x);
     const std::string wp = wl + " ";
-    if (!Tessera::read_list(std::string_view(wp).substr(std::min<std::size_t>(5, wp.size())), t).ok())
-        w.assign(w.size(), 1.0f);
+    const auto wr = Tessera::read_list(std::string_view(wp).substr(std::min<std::size_t>(5, wp.size())), t);
+    const bool finite = std::all_of(w.begin(), w.end(), [](float x) { return std::isfinite(x); });
+    if (wr.iostat > 0 || !finite)
+        return r.fail({" Error reading the weights of the patterns on the W_PAT line (real numbers)",
+                       Pcr_Reader::at_line(r.src.line_count())});
+    if (!wr.ok()) w.assign(w.size(), 1.0f);
     for (int n = 1; n <= count; ++n) st.Pat.W_PAT(n) = w[static_cast<std::size_t>(n - 1)];
     st.Ctl.SINGLE_FORM = false;
     return true;
@@ -340,56 +353,6 @@ bool write_failed(Engine_State& st, const std::string& name) {
     return false;
 }
 
-// The whole text into a new file beside the target, then renamed over it: the target is either the
-// old file or the new one, never a part. A symbolic link is followed, so the link itself survives.
-bool replace_file(const std::filesystem::path& target_in, const std::string& text) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path target = target_in;
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::weakly_canonical(target, ec);
-        if (ec) return false;
-        target = resolved;
-    }
-    fs::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    // The writer's process id in the name: a leftover of a killed run is known as such at the next start.
-    std::string tmpl =
-        (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    const int fd = ::mkstemp(buf.data());
-    if (fd < 0) return false;
-    const std::string tmp(buf.data());
-    struct stat sb {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &sb) == 0) {
-        mode = sb.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0;
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (ok && left > 0) {
-        const ssize_t k = ::write(fd, p, left);
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        p += k;
-        left -= static_cast<std::size_t>(k);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
-}
-
 } // namespace
 
 Control_File_Rewrite Prepare_Control_File(Engine_State& st, const std::string& control_file_path) {
@@ -411,7 +374,9 @@ bool Commit_Control_File(Engine_State& st, const Control_File_Rewrite& rewrite) 
         std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in.bad()) text = Keep_Title_Comments(old, text);
     }
-    if (!replace_file(rewrite.target, text)) return write_failed(st, rewrite.target);
+    // Through a temporary renamed over the target (a link followed), so the target is the old file or the
+    // new one; a device or a pipe in its place is written in place, never replaced.
+    if (std::string why; !Tessera::write_whole_file(rewrite.target, text, why)) return write_failed(st, rewrite.target);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // read back through the library's own control-file phase reader with the same cell, group and atoms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -294,6 +295,126 @@ TEST(RoundTripPrf, ProfileFileFormIsWrittenAsTheRunHoldsIt) {
         ASSERT_EQ(FindFMT_Status.Err_Code, 0) << prf << Status_Text();
         for (int n = 1; n <= 2; ++n) EXPECT_EQ(b->Pat.Prf(n), prf) << n;
         EXPECT_EQ(Control_File_Text(*b), first) << prf;
+    }
+    fs::current_path(old);
+}
+
+namespace {
+
+// pbso4_xray.pcr with one text replaced, read whole.
+struct Edited_Read {
+    Test_Support::Scratch_Dir dir{"cfcore_edited"};
+    fs::path old = fs::current_path();
+    Edited_Read() {
+        fs::current_path(dir.path());
+        std::ofstream(dir.file("PBSO4.XRA")) << "data\n";
+    }
+    ~Edited_Read() { fs::current_path(old); }
+    std::unique_ptr<Engine_State> read(const std::string& from, const std::string& to) {
+        std::string text = Slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr");
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        auto st = Make_Engine_State(corpus_dims());
+        Job_Code(st->Pat) = "pbso4_xray";
+        Line_Source src = Line_Source::From_Text(text, "pbso4_xray.pcr");
+        Read_Control_File(*st, src);
+        return st;
+    }
+};
+
+} // namespace
+
+// Values that no item can hold are refused with their line, before a run or the rewritten file uses them.
+TEST(EditedControlFile, ValuesNoItemHoldsAreRefusedWithTheirLine) {
+    const struct {
+        const char* name;
+        std::string from, to;
+        std::string said; // a message line, trimmed
+        int line;
+    } cases[] = {
+        {"Bkpos beyond a real", "0.50000   40.000", "0.50000    1e39", "item 4 is beyond the range of a real number", 18},
+        {"1e308 in a cell item", "0.50000   40.000", "0.50000   1e308", "item 4 is beyond the range of a real number", 18},
+        {"Wdt 1e20", "40.000  8.0000", "40.000 1e20", "Wdt, the range of a peak in FWHM units, above 1000 for pattern 1", 18},
+        {"excluded region reversed", "       10.00       16.00", "       16.00       10.00",
+         "Excluded region 1 of pattern 1 ends below its start (LowT HighT in this order)", 34},
+        {"W_PAT word", "W_PAT   1.000", "W_PAT   xyz", "Error reading the weights of the patterns on the W_PAT line", 4},
+        {"W_PAT beyond a real", "W_PAT   1.000", "W_PAT   1e39", "Error reading the weights of the patterns on the W_PAT line", 4},
+        {"pattern flag NaN", "NPATT      1       1", "NPATT      1     NaN",
+         "Error reading the pattern flags on the NPATT line (integers, 0 or 1)", 3},
+        // The NPATT line's columns are fixed: a tab is named, not guessed at.
+        {"tab on the NPATT line", "NPATT      1       1", "NPATT\t1\t1", "The NPATT line holds a tab", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Edited_Read e;
+        e.read(c.from, c.to);
+        EXPECT_EQ(FindFMT_Status.Err_Code, 100);
+        const std::string m = read_support::Message_Lines();
+        EXPECT_NE(m.find(c.said), std::string::npos) << m;
+        EXPECT_NE(m.find("line: " + std::to_string(c.line)), std::string::npos) << m;
+    }
+}
+
+// Tabs separate the fields of the free-format lines as blanks do.
+TEST(EditedControlFile, TabsReadAsBlanks) {
+    const struct {
+        const char* name;
+        std::string from, to;
+    } cases[] = {
+        {"atom of a one-letter label", "S      S       0.06300", "S\tS\t0.06300"},
+        {"atom line", "Pb     PB      0.18820  0.25000", "Pb\tPB\t0.18820\t0.25000"},
+        {"space group, tab before the remark", "P n m a                  <--", "P n m a\t<--"},
+        {"space group, tabs in the symbol", "P n m a", "P\tn\tm\ta"},
+        {"wavelength line", " 1.540500 1.544300  0.50000", "\t1.540500\t1.544300\t0.50000"},
+        {"data-file name", "\nPBSO4.XRA\n", "\n\tPBSO4.XRA\t\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Edited_Read e;
+        auto ref = e.read("P n m a", "P n m a");
+        ASSERT_EQ(FindFMT_Status.Err_Code, 0) << Status_Text();
+        auto st = e.read(c.from, c.to);
+        ASSERT_EQ(FindFMT_Status.Err_Code, 0) << Status_Text();
+        EXPECT_EQ(st->Ph.Phase_SpG(1).trimmed(), ref->Ph.Phase_SpG(1).trimmed());
+        EXPECT_EQ(st->Ph.Nat(1), ref->Ph.Nat(1));
+        EXPECT_FLOAT_EQ(st->Pat.Lambda1_2(1, 1), 1.5405f);
+        EXPECT_EQ(Differing_Stores(*ref, *st), std::vector<std::string>{});
+    }
+}
+
+// A line too many at the end of a block (here a codewords line after its last line) is named where it
+// stands, with the block the reader expected after it, not at a later line of the next block that only
+// looks wrong because the lines have shifted: before a pattern's profile block and before a phase.
+TEST(RoundTripLines, LineTooManyBeforeTheNextBlockNamed) {
+    Test_Support::Scratch_Dir dir{"cfcore_extra"};
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.path());
+    for (const char* f : {"xray.dat", "neutron.dat"}) std::ofstream(f) << "data\n";
+    const std::string fixture = Slurp(std::string(TESSERA_TEST_DATA) + "/two_patterns.pcr");
+    // The text the line goes in front of, the line of the heading within it, the block expected.
+    struct Case { const char* before; int heading; const char* block; };
+    for (const Case c : {Case{"!-------> Profile Parameters for Pattern #  2\n", 0, "the profile block of phase 1 for pattern 2"},
+                         Case{"!-------------------------------------------------------------------------------\n"
+                              "!  Data for PHASE number:   2", 1, "the block of phase 2"}}) {
+        SCOPED_TRACE(c.block);
+        std::string text = fixture;
+        const std::size_t at = text.find(c.before);
+        ASSERT_NE(at, std::string::npos);
+        const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        const int heading = line + 2 + c.heading;
+        text.insert(at, "     0.00     0.00     0.00\n");
+        auto st = Make_Engine_State(corpus_dims());
+        Job_Code(st->Pat) = "two_patterns";
+        Line_Source src = Line_Source::From_Text(text, "two_patterns.pcr");
+        Read_Control_File(*st, src);
+        ASSERT_EQ(FindFMT_Status.Err_Code, 100);
+        const std::string said = Status_Text();
+        EXPECT_NE(said.find("Line " + std::to_string(line + 1) + " of two_patterns.pcr is a line too many"),
+                  std::string::npos) << said;
+        EXPECT_NE(said.find("after line " + std::to_string(line) + " " + c.block + " was expected (its heading is line " +
+                            std::to_string(heading) + ")"),
+                  std::string::npos) << said;
     }
     fs::current_path(old);
 }

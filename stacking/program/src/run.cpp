@@ -13,6 +13,7 @@
 #include "math/random_continuous.hpp"
 #include "math/random_discrete.hpp"
 #include "math/random_source.hpp"
+#include "math/output_file.hpp"
 #include "pattern/background_file.hpp"
 #include "pattern/read_by_mode.hpp"
 #include "stacking/engine/calculation_setup.hpp"
@@ -127,6 +128,14 @@ bool open_out(Run& r, const std::string& name, std::ofstream& out) {
     return static_cast<bool>(out);
 }
 
+// The file closed and checked: a write that did not reach the disk is named.
+bool close_out(Run& r, const std::string& name, std::ofstream& out) {
+    std::string why;
+    if (Tessera::close_output(out, why)) return true;
+    say(r, " => " + Tessera::write_error_message(name, why));
+    return false;
+}
+
 bool powder_simulation(Run& r) {
     stacking::Engine_State& e = *r.engine;
     const Stacking_Model& m = r.st->model;
@@ -161,7 +170,7 @@ bool powder_simulation(Run& r) {
     out << " !" << r.out_file << '\n';
     out << Tessera::format("(3f12.4)", {m.calculation.th2_min_deg, m.calculation.d_theta_deg, m.calculation.th2_max_deg}) << '\n';
     write_values(out, r.sim_intensity, 14, 2);
-    return static_cast<bool>(out);
+    return close_out(r, r.out_file, out);
 }
 
 bool streak_simulation(Run& r) {
@@ -191,7 +200,7 @@ bool streak_simulation(Run& r) {
     if (!e.l0_streak.empty())
         out << Tessera::format("(3f10.4)", {e.l0_streak[0], e.dl_streak[0], e.l1_streak[0]}) << '\n';
     write_values(out, r.sim_intensity, 16, 5);
-    return static_cast<bool>(out);
+    return close_out(r, r.out_file, out);
 }
 
 bool refinement(Run& r) {
@@ -222,12 +231,14 @@ bool refinement(Run& r) {
     std::vector<float> final_shift(static_cast<std::size_t>(n_par), 0.0f);
     for (int k = 0; k < n_par && k < static_cast<int>(st.lm_params.values.size()); ++k)
         final_shift[static_cast<std::size_t>(k)] = st.lm_params.values[static_cast<std::size_t>(k)] - list.par_value[static_cast<std::size_t>(k)];
+    const std::vector<float> start_values = list.ref_value;
     for (int q = 0; q < st.model.n_refined; ++q) {
         const int k = list.ref_parnum[static_cast<std::size_t>(q)];
         if (k >= 1 && k <= n_par) list.ref_value[static_cast<std::size_t>(q)] += list.ref_mult[static_cast<std::size_t>(q)] * final_shift[static_cast<std::size_t>(k - 1)];
         if (Keep_In_Reader_Range(list.ref_name[static_cast<std::size_t>(q)], list.ref_value[static_cast<std::size_t>(q)]))
             r.ref.at_limit.insert(list.ref_name[static_cast<std::size_t>(q)]);
     }
+    Keep_Profile_Real(st, e, start_values.data(), list.ref_value.data(), r.ref.at_limit);
     for (int q = 0; q < st.model.n_refined; ++q) {
         const std::string& name = list.ref_name[static_cast<std::size_t>(q)];
         if (!r.ref.at_limit.count(name)) continue;
@@ -248,6 +259,7 @@ bool refinement(Run& r) {
             std::ofstream out;
             if (!open_out(r, name, out)) return false;
             Write_Stacking_Prf(r, r.streak_patterns[i], out);
+            if (!close_out(r, name, out)) return false;
         }
     } else {
         Name_Output_File(r, ".prf");
@@ -256,6 +268,7 @@ bool refinement(Run& r) {
         if (!open_out(r, r.out_file, out)) return false;
         TSML_Diffraction_Patterns::Set_Intensity_Limits(r.obs);
         Write_Stacking_Prf(r, r.obs, out);
+        if (!close_out(r, r.out_file, out)) return false;
     }
     const std::string refined = r.job_code + "_new.lamr";
     say(r, " => Writing the LAMR file: " + refined);
@@ -285,14 +298,16 @@ std::string Job_Code_Of(const std::string& input_file) {
     return code;
 }
 
-void Finish_On_Enter(std::istream& keyboard, std::ostream& screen) {
+void Finish_On_Enter(std::istream& keyboard, std::ostream& screen, bool wait) {
+    if (!wait) return;
     screen << " => Press <Enter> to finish ...\n";
     screen.flush();
     std::string line;
     std::getline(keyboard, line);
 }
 
-int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, std::ostream& screen, unsigned long long seed) {
+int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, std::ostream& screen, unsigned long long seed,
+                 bool wait_at_end) {
     Run r;
     r.keyboard = &keyboard;
     r.screen = &screen;
@@ -305,7 +320,7 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
         const auto dot = first.rfind('.');
         if (dot != std::string::npos && trim(first.substr(dot)) == ".cif") {
             const int status = Make_Cif_Template(r, args);
-            Finish_On_Enter(keyboard, screen);
+            Finish_On_Enter(keyboard, screen, wait_at_end);
             return status;
         }
         r.input_file = first;
@@ -319,7 +334,7 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
     r.sfc_path = stacking::Locate_Scatt_Factor_File();
     if (!fs::is_regular_file(r.sfc_path)) {
         say(r, " => Scattering factor file not found: looked for data.sfc in $CORVALIN, $HOME/.zevra and the current folder");
-        Finish_On_Enter(keyboard, screen);
+        Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }
     r.job_code = Job_Code_Of(r.input_file);
@@ -328,14 +343,14 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
     if (!read && !fs::exists(r.input_file, exists_ec)) {
         // nothing to name a listing after: no file is written
         say(r, " => ERROR in " + trim(r.input_file) + ": " + trim(r.st->reader.err_mess));
-        Finish_On_Enter(keyboard, screen);
+        Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }
     bool ok = true;
     std::string out_file;
     stacking::Unique_Output_Name(*r.engine, r.job_code + ".lamr", out_file, ".out", ok, r.st->model.calculation.replace_files);
     if (!ok) {
-        Finish_On_Enter(keyboard, screen);
+        Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }
     r.out_file = out_file;
@@ -343,14 +358,14 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
     r.listing_file.open(r.out_file, std::ios::binary | std::ios::trunc);
     if (!r.listing_file) {
         say(r, " => Cannot open the listing file " + r.out_file);
-        Finish_On_Enter(keyboard, screen);
+        Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }
     r.listing = &r.listing_file;
     stacking::Write_Lamellor_Banner(*r.listing);
     if (r.st->reader.err_flag) {
         say(r, " => ERROR in " + trim(r.input_file) + ": " + trim(r.st->reader.err_mess));
-        Finish_On_Enter(keyboard, screen);
+        Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }
     say(r, " => Structure input file read in");
@@ -359,6 +374,10 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
     Load_Engine_State(st, e);
     e.out_base = r.out_base;
     auto end_run = [&]() {
+        if (std::string why; !Tessera::flush_output(r.listing_file, why)) {
+            say(r, " => " + Tessera::write_error_message(r.out_file, why));
+            r.run_ok = false;
+        }
         const bool normal = r.run_ok && r.run_completed;
         say(r, normal ? " => Lamellor ended normally...." : " => Lamellor was terminated abnormally!");
         const float t = static_cast<float>((cpu_seconds() - t_start) / 60.0);
@@ -368,7 +387,7 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
         say(r, time);
         *r.listing << time << '\n';
         r.listing->flush();
-        Finish_On_Enter(keyboard, screen);
+        Finish_On_Enter(keyboard, screen, wait_at_end);
         return normal ? 0 : 1;
     };
     if (!read) {

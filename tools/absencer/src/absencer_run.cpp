@@ -11,6 +11,7 @@
 #include "math/sorting.hpp"
 #include "math/text_basics.hpp"
 #include "math/trigonometry.hpp"
+#include "math/output_file.hpp"
 #include "reflections/hkl_generation.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "symmetry/construction.hpp"
@@ -182,11 +183,12 @@ Run_End Select_Space_Groups(Run_Settings& s, const Message_Sink& messages) {
     }
     if (!TSML_Group_Tables::Settings_Table_Present()) TSML_Group_Tables::Init_Settings_Table();
 
+    // the reflections are read before the report is opened: a refused file leaves no report
     std::ifstream in(file);
-    Report rep{std::ofstream(trim(s.Job_Code) + ".spg", std::ios::trunc), messages};
     Read_Reflections r;
     if (!Read_Reflection_File(in, s, r, messages)) return Run_End::Refused;
     in.close();
+    Report rep{std::ofstream(trim(s.Job_Code) + ".spg", std::ios::trunc), messages};
     if (!r.List.empty()) r.List[0].Good = 1;
 
     // header and conditions
@@ -275,6 +277,11 @@ Run_End Select_Space_Groups(Run_Settings& s, const Message_Sink& messages) {
                                  std::string(10, ' ') + hall +
                                  (s.Powder ? fmt_F(c.Merit, 7, 2) : fmt_I(c.Absences, 7));
         rep.both(line);
+    }
+    // A report that did not reach the disk (full, or a device in its place) is no run done.
+    if (std::string why; !Tessera::close_output(rep.file, why)) {
+        if (messages.error) messages.error(Tessera::write_error_message(trim(s.Job_Code) + ".spg", why));
+        return Run_End::Refused;
     }
     return Run_End::Done;
 }

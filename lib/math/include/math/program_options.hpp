@@ -20,10 +20,13 @@ struct Program_Usage {
     // A word starting with '-' that the program reads itself (crvk's -temp, fetchel's -ins, ...); null when it
     // reads none. Numbers (-0.5) are never options.
     bool (*own_option)(std::string_view word) = nullptr;
+    // The most words other than options the program takes (0 for a dialogue program); more are refused
+    // with the usage and status 1. -1: not counted here.
+    int max_words = -1;
 };
 
 // -1 when the run goes on; else the exit status: 0 after --help or --version (on out), 1 after an unknown
-// option (named, with the usage, on err).
+// option or a word beyond max_words (named, with the usage, on err).
 int standard_options(const std::vector<std::string>& args, const Program_Usage& usage, std::ostream& out,
                      std::ostream& err);
 int standard_options(int argc, const char* const* argv, const Program_Usage& usage, std::ostream& out,
