@@ -246,7 +246,16 @@ void Editor::run_refinement() {
     o.wait = true;
     o.hidden = true;
     o.folder = plan.folder;
+    // the run's messages (cycles, agreement factors, the end) in a window as they come; it stays
+    // until the user closes it
+    gk::Window_Options w;
+    w.title = "Run of " + (plan.argv.empty() ? std::string("the refinement program") : plan.argv.front()) + " on " + run;
+    w.width = gk::screen_width() / 2;
+    w.height = gk::screen_height() / 2;
+    const int shown = gk::text_window_open(w);
+    o.output = [shown](const std::string& line) { gk::text_window_append(shown, line); };
     const gk::Run_Result r = gk::run_program(plan.argv, o);
+    gk::select_window(0);
     if (r.status == gk::Run_Status::Not_Started) return; // the layer's box said why; nothing to reload
     const std::string end = Run_End_Message(true, r.status == gk::Run_Status::Signalled, r.exit_code, r.signal, r.message);
     if (!end.empty()) W::Information_Message(end);
@@ -411,7 +420,12 @@ int Editor_Main(int argc, char** argv) {
     std::string share = gk::os::program_folder() + "/../share/orvex";
     if (!gk::os::file_exists(share + "/orvex_htman/index.htm")) share = ORVEX_SHARE_DIR;
     e.settings = Read_Settings_File(gk::os::variable("CORVALIN"), home, share);
-    gk::install_resources(Orvex_Resources());
+    gk::Resources resources = Orvex_Resources();
+    // Mistrale is not part of the suite: its button only where the program is installed
+    if (gk::find_program("mistrale").empty())
+        for (auto& bar : resources.toolbars)
+            std::erase_if(bar.buttons, [](const auto& b) { return b.command == Cmd_Mistrale; });
+    gk::install_resources(resources);
     gk::Window_Options w;
     w.title = "Editor of PCR Files";
     w.x = 15;
@@ -448,6 +462,7 @@ int Editor_Main(int argc, char** argv) {
             break;
         case gk::Close_Request:
             if (m.win == 0) go_on = !e.settle_changes();
+            else if (gk::window_exists(m.win)) gk::window_close(m.win); // a run's window, the help
             break;
         default: break;
         }

@@ -177,7 +177,7 @@ void Add_Import_Resources(gk::Resources& r) {
         {grid(Grid_Template_Cell, Row_Template_Cell, 1), c(Lbl_Template_Group, K::Label, "Space Group:"),
          symbol, c(Chk_Template_Magnetic, K::Check_Box, "Magnetic Phase"),
          c(Lbl_Template_Operators, K::Label, "Number of total Operators:"),
-         spinner(Spin_Template_Operators, 0, 300), grid(Grid_Template_Operators, Row_Template_Operators)}));
+         count_spinner(Spin_Template_Operators, 0, 300), grid(Grid_Template_Operators, Row_Template_Operators)}));
     r.dialogs.push_back(dialog(
         Page_Template_Atoms, "Atoms Information",
         {grid(Grid_Template_Atoms, Row_Template_Atoms), grid(Grid_Template_Moments, Row_Template_Moments)}));

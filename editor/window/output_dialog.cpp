@@ -38,6 +38,11 @@ template <std::size_t R> void put_ticks(int grid, const std::array<Pattern_Ticks
 }
 void put_ticks(int grid, const Pattern_Ticks& g, int n) { put_ticks(grid, std::array<Pattern_Ticks, 1>{g}, n); }
 
+// Each row says what its tick writes.
+template <std::size_t R> void row_names(int grid, const std::array<const char*, R>& names) {
+    for (std::size_t r = 0; r < R; ++r) gk::grid_row_label(grid, int(r) + 1, names[r]);
+}
+
 void unused_columns(int grid, int n) {
     for (int p = n + 1; p <= Output_Max_Patterns; ++p) {
         gk::grid_column_label(grid, p, "-");
@@ -69,6 +74,7 @@ void put_pages(const Output_Form& f) {
     gk::dialog_select(Page_Out_Out);
     gk::put_check(Chk_Out_Last_Cycle, f.sho ? 1 : 0);
     if (f.mat_item >= 1) gk::put_selection(Cmb_Out_Correlation, f.mat_item);
+    row_names(Grid_Out_Out, Output_1514_Rows);
     put_ticks(Grid_Out_Out, f.g1514, n);
     unused_columns(Grid_Out_Out, n);
     gk::dialog_select(Page_Out_Sim);
@@ -83,19 +89,24 @@ void put_pages(const Output_Form& f) {
     put_ticks(Grid_Out_Sum, f.g1516, n);
     unused_columns(Grid_Out_Sum, n);
     gk::dialog_select(Page_Out_Bac);
+    row_names(Grid_Out_Bac, Output_1517_Rows);
     put_ticks(Grid_Out_Bac, f.g1517, n);
     unused_columns(Grid_Out_Bac, n);
     gk::dialog_select(Page_Out_Fou);
+    row_names(Grid_Out_Fou, Output_1518_Rows);
     put_ticks(Grid_Out_Fou, f.g1518, n);
     unused_columns(Grid_Out_Fou, n);
     gk::dialog_select(Page_Out_Hkl);
+    row_names(Grid_Out_Hkl, Output_1519_Rows);
     gk::grid_row_label(Grid_Out_Hkl, 1, f.label_1519_row1);
     put_ticks(Grid_Out_Hkl, f.g1519, n);
     unused_columns(Grid_Out_Hkl, n);
     gk::dialog_select(Page_Out_Prf);
+    row_names(Grid_Out_Prf, Output_1520_Rows);
     put_ticks(Grid_Out_Prf, f.g1520, n);
     unused_columns(Grid_Out_Prf, n);
     gk::dialog_select(Page_Out_Sub);
+    row_names(Grid_Out_Sub, Output_1521_Rows);
     put_ticks(Grid_Out_Sub, f.g1521, n);
     unused_columns(Grid_Out_Sub, n);
     gk::dialog_select(Page_Out_Sav);

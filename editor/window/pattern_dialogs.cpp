@@ -91,8 +91,6 @@ void Patterns_Dialog(Editor& e) {
     auto& st = *e.session.st;
     Patterns_Form f = Open_Patterns(st);
     gk::dialog_load(Dlg_Patterns);
-    for (int k : {Lbl_Nav_First, Lbl_Nav_Previous, Lbl_Nav_Add, Lbl_Nav_Delete, Lbl_Nav_Next, Lbl_Nav_Last})
-        gk::field_colour(k, 128 * 65536, -1);
     show_patterns(f);
     gk::dialog_show(Dlg_Patterns, gk::Show_Mode::Semi_Modeless);
     while (true) {
@@ -341,7 +339,6 @@ void Phases_Dialog(Editor& e) {
     auto& st = *e.session.st;
     Phases_Form f = Open_Phases(st);
     gk::dialog_load(Dlg_Phases);
-    for (int k = Lbl_Phs_Nav_First; k <= Lbl_Phs_Nav_Last; ++k) gk::field_colour(k, 128 * 65536, -1);
     show_phases(f);
     gk::dialog_show(Dlg_Phases, gk::Show_Mode::Semi_Modeless);
     Notifications on;

@@ -34,22 +34,17 @@ Control at(Control x, int row, int column) {
     return x;
 }
 
-// The six navigation buttons on one line in a frame of their own, each caption under its button.
-void navigation(std::vector<Control>& cs, const char* what, int caption_base = 0) {
+// The six navigation buttons on one line in a frame of their own; the buttons say what they do, so
+// no caption repeats it under them.
+void navigation(std::vector<Control>& cs, const char* what) {
     const std::string w = what;
     constexpr int frame = Grp_Navigation;
     cs.push_back(c(frame, K::Group_Box, {}, Grp_Information));
     const std::pair<int, const char*> buttons[] = {
         {Button_Nav_First, "First "},   {Button_Nav_Previous, "Previous "}, {Button_Nav_Add, "Add "},
         {Button_Nav_Delete, "Delete "}, {Button_Nav_Next, "Next "},         {Button_Nav_Last, "Last "}};
-    const std::pair<int, const char*> captions[] = {
-        {Lbl_Nav_First, "Initial"}, {Lbl_Nav_Previous, "Previous"}, {Lbl_Nav_Add, "Add"},
-        {Lbl_Nav_Delete, "Del"},    {Lbl_Nav_Next, "Next"},         {Lbl_Nav_Last, "Last"}};
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 6; ++k)
         cs.push_back(at(c(buttons[k].first, K::Push_Button, buttons[k].second + w, frame), 0, k));
-        const int number = caption_base != 0 ? caption_base + k : captions[k].first;
-        cs.push_back(at(c(number, K::Label, captions[k].second, frame), 1, k));
-    }
 }
 
 gk::Dialog_Resource patterns_dialog() {
@@ -160,7 +155,7 @@ gk::Dialog_Resource background_mode_dialog() {
 std::vector<gk::Dialog_Resource> excluded_regions_dialogs() {
     return {dialog(Dlg_Excluded, "Pattern_Exclude Regions",
                    {c(1007, K::Label, "Number of excluded Regions:"),
-                    spinner(Spin_Exc_Count, 0, Max_Excluded_Regions), grid(Grid_Exc, Row_Exc), ok(), cancel(),
+                    count_spinner(Spin_Exc_Count, 0, Max_Excluded_Regions), grid(Grid_Exc, Row_Exc), ok(), cancel(),
                     help()}),
             dialog(Row_Exc, "", {real(1, "(f12.2)", 0, "Low bound"), real(2, "(f12.2)", 0, "High bound")},
                    Max_Excluded_Regions)};
@@ -169,7 +164,7 @@ std::vector<gk::Dialog_Resource> excluded_regions_dialogs() {
 gk::Dialog_Resource phases_dialog() {
     std::vector<Control> cs = {c(Grp_Information, K::Group_Box, "General Information on Phases")};
     // The phases dialog's own labels take 1012 and 1013: its captions are numbered apart.
-    navigation(cs, "Phase", Lbl_Phs_Nav_First);
+    navigation(cs, "Phase");
     Control atz = real(Fld_Phs_Atz, "(f8.2)", Grp_Information);
     atz.rmin = 0.0;
     atz.rmax = 1.0e15;
@@ -271,7 +266,7 @@ std::vector<gk::Dialog_Resource> background_dialogs() {
                 radio(Rad_Bkp_Splines, "Cubic Splines Interpolation", 1, Grp_Bkp_Interpolation),
                 c(Grp_Bkp_Information, K::Group_Box, "Information"),
                 c(1007, K::Label, "Number of Points:", Grp_Bkp_Information),
-                spinner(Spin_Bkp_Count, 2, 1000, Grp_Bkp_Information), grid(Grid_Bkp, Row_Bkp),
+                count_spinner(Spin_Bkp_Count, 2, 1000, Grp_Bkp_Information), grid(Grid_Bkp, Row_Bkp),
                 c(Button_Refine_All, K::Push_Button, "Refine All"),
                 c(Button_Fix_All, K::Push_Button, "Fix All"),
                 c(Button_Bkp_Import, K::Push_Button, "Import from Background File"), ok(), cancel(), help()}),
@@ -360,7 +355,7 @@ std::vector<gk::Dialog_Resource> symmetry_dialogs() {
                 combo(Cmb_Sym_Mode, texts(Operator_Modes)),
                 c(Button_Sym_Auto, K::Push_Button, "Symm.Op. Automatic"), tabs, ok(), cancel(), help()}),
         dialog(Page_Sym_Operators, "Symmetry operators",
-               {c(1010, K::Label, "Number of Symmetry Operators:"), spinner(Spin_Sym_Count, 0, 384),
+               {c(1010, K::Label, "Number of Symmetry Operators:"), count_spinner(Spin_Sym_Count, 0, 384),
                 c(Chk_Sym_Centric, K::Check_Box, "Centrosymmetric Case"), c(1011, K::Label, "Laue Class:"),
                 combo(Cmb_Sym_Laue, texts(Laue_Entries)), grid(Grid_Sym_Operators, Row_Sym_Operators),
                 c(Chk_Sym_Inversion_Reversed, K::Check_Box, "Time Reversal for Inversion operator"),
@@ -370,16 +365,16 @@ std::vector<gk::Dialog_Resource> symmetry_dialogs() {
         dialog(
             Page_Sym_Matrices, "Magnetic/Displacement Operators",
             {c(1013, K::Label, "Number of Magnetic Rotation Matrices for each symmetry operator:"),
-             spinner(Spin_Sym_Magnetic, 0, 48), grid(Grid_Sym_Magnetic, Row_Sym_Matrices),
+             count_spinner(Spin_Sym_Magnetic, 0, 48), grid(Grid_Sym_Magnetic, Row_Sym_Matrices),
              c(1014, K::Label, "Number of Atomic Displacement rotation matrices for each symmetry operator:"),
-             spinner(Spin_Sym_Displacement, 0, 48), grid(Grid_Sym_Displacement, Row_Sym_Matrices)}),
+             count_spinner(Spin_Sym_Displacement, 0, 48), grid(Grid_Sym_Displacement, Row_Sym_Matrices)}),
         dialog(Row_Sym_Matrices, "", {c(1, K::Integer, "Op"), mtext, real(3, "(f8.3)", 0, "Phase")},
                refine::Max_Symm_Text),
         dialog(Page_Sym_Irreps, "Irreducible representations",
-               {c(1056, K::Label, "Number of Irreducible Representations:"), spinner(Spin_Sym_Irreps, 0, 48),
+               {c(1056, K::Label, "Number of Irreducible Representations:"), count_spinner(Spin_Sym_Irreps, 0, 48),
                 c(Chk_Sym_Complex, K::Check_Box, "Complex basis functions"),
                 grid(Grid_Sym_Basis, Row_Sym_Basis), c(1021, K::Label, "Number of Atomic basis functions:"),
-                spinner(Spin_Sym_Basis_Count, 0, 9), grid(Grid_Sym_Indicators, Row_Sym_Indicators)}),
+                count_spinner(Spin_Sym_Basis_Count, 0, 9), grid(Grid_Sym_Indicators, Row_Sym_Indicators)}),
         dialog(Row_Sym_Basis, "", {c(1, K::Integer, "Op"), btext}, refine::Max_Symm_Text),
         dialog(Row_Sym_Indicators, "", {c(1, K::Integer, "Coefficient"), choice}, 9)};
 }
@@ -425,7 +420,7 @@ std::vector<gk::Dialog_Resource> atoms_dialogs() {
     for (int k = 7; k <= 14; ++k) lower.push_back("F" + std::to_string(k));
     return {
         dialog(Dlg_Atoms, "Atoms Information",
-               {c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
+               {c(1007, K::Label, "Number of Atoms:"), count_spinner(Spin_Atm_Count, 0, 500),
                 c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_Atm_List, Row_Atm_List),
                 c(Grp_Atm_Aniso, K::Group_Box, "Anisotropic Thermal Factors / Form Factors"),
                 grid(Grid_Atm_Aniso, Row_Atm_Aniso), c(Grp_Atm_Sash, K::Group_Box, "Special Form Factors"),
@@ -458,9 +453,9 @@ std::vector<gk::Dialog_Resource> scattering_dialogs() {
                    {c(1010, K::Label, "Total Number of Scattering Sets:"), c(Fld_Sct_Total, K::Integer),
                     c(Chk_Sct_Typed, K::Check_Box,
                       "Analytical Function / Df',Df'' + internal exponential expansion coefficients"),
-                    spinner(Spin_Sct_Typed, 0, 60), grid(Grid_Sct_Typed, Row_Sct_Typed),
+                    count_spinner(Spin_Sct_Typed, 0, 60), grid(Grid_Sct_Typed, Row_Sct_Typed),
                     c(Chk_Sct_Tabulated, K::Check_Box, "Tabulated Form Factors"),
-                    spinner(Spin_Sct_Tabulated, 0, 60), grid(Grid_Sct_Tabulated, Row_Sct_Tabulated), ok(),
+                    count_spinner(Spin_Sct_Tabulated, 0, 60), grid(Grid_Sct_Tabulated, Row_Sct_Tabulated), ok(),
                     cancel(), help()}),
             dialog(Row_Sct_Typed, "", std::move(typed), 60),
             dialog(Row_Sct_Tabulated, "", std::move(table), 600)};

@@ -1131,7 +1131,7 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         cols.push_back(integer(16, "Species", 0, 99));
         r.dialogs.push_back(
             dialog(Dlg_Atoms_Crystal_Magnetic, "Atoms Information",
-                   with({c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
+                   with({c(1007, K::Label, "Number of Atoms:"), count_spinner(Spin_Atm_Count, 0, 500),
                          c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_Cm_Atoms, Row_Cm_Atoms),
                          grid(Grid_Cm_Magnetic, Row_Cm_Magnetic), grid(Grid_Cm_Aniso, Row_Cm_Aniso)},
                         buttons(true))));
@@ -1144,7 +1144,7 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
     // 178: magnetic phases.
     r.dialogs.push_back(dialog(
         Dlg_Atoms_Magnetic, "Atoms Information",
-        with({c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
+        with({c(1007, K::Label, "Number of Atoms:"), count_spinner(Spin_Atm_Count, 0, 500),
               c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_Mag_Atoms, Row_Mag_Atoms),
               c(Lbl_Mag_Moments, K::Label, "Magnetic Parameters"), grid(Grid_Mag_Moments, Row_Mag_Moments),
               c(Lbl_Mag_Other, K::Label, "Other Parameters"), grid(Grid_Mag_Other, Row_Mag_Other)},
@@ -1157,7 +1157,7 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
     // 183: user magnetic models.
     r.dialogs.push_back(
         dialog(Dlg_Atoms_User_Magnetic, "Atoms Information",
-               with({c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
+               with({c(1007, K::Label, "Number of Atoms:"), count_spinner(Spin_Atm_Count, 0, 500),
                      c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_User_Atoms, Row_User_Atoms),
                      grid(Grid_User_Model, Row_User_Model)},
                     buttons(false))));
@@ -1175,9 +1175,9 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         r.dialogs.push_back(dialog(
             Dlg_Atoms_Rigid, "Atoms Information",
             with({c(Grp_Rigid_Free, K::Group_Box, "Free Atoms"), c(1007, K::Label, "Number of free Atoms:"),
-                  spinner(Spin_Rigid_Free, 0, 500), grid(Grid_Rigid_Free, Row_Rigid_Free),
+                  count_spinner(Spin_Rigid_Free, 0, 500), grid(Grid_Rigid_Free, Row_Rigid_Free),
                   c(Grp_Rigid_Blocks, K::Group_Box, "Rigid Block Definition"),
-                  c(1011, K::Label, "Number of rigid blocks:"), spinner(Spin_Rigid_Blocks, 0, 500),
+                  c(1011, K::Label, "Number of rigid blocks:"), count_spinner(Spin_Rigid_Blocks, 0, 500),
                   grid(Grid_Rigid_Blocks, Row_Rigid_Blocks), c(1010, K::Label, "Internal Coordinates"),
                   c(Chk_Rigid_Z_Matrix, K::Check_Box, "Z Matrix Representation"),
                   grid(Grid_Rigid_Members, Row_Rigid_Members)},
@@ -1196,7 +1196,7 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         waves.push_back(integer(16, "Dvek", 0, 100));
         r.dialogs.push_back(dialog(
             Dlg_Atoms_Modulated, "Atoms Information",
-            with({c(1007, K::Label, "Number of Atoms:"), spinner(Spin_Atm_Count, 0, 500),
+            with({c(1007, K::Label, "Number of Atoms:"), count_spinner(Spin_Atm_Count, 0, 500),
                   c(Grp_Atm_List, K::Group_Box, "List of Atoms"), grid(Grid_Modul_Atoms, Row_Modul_Atoms),
                   grid(Grid_Modul_Magnetic, Row_Modul_Magnetic), grid(Grid_Modul_Aniso, Row_Modul_Aniso),
                   grid(Grid_Modul_Waves, Row_Modul_Waves)},
@@ -1214,7 +1214,7 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
         add_pairs(cols, {"Coefficients"}, "(f10.4)");
         r.dialogs.push_back(
             dialog(Dlg_Further, "Rigid Body Parameters",
-                   {c(1001, K::Label, "Number of Parameters:"), spinner(Spin_Further_Count, 0, 100),
+                   {c(1001, K::Label, "Number of Parameters:"), count_spinner(Spin_Further_Count, 0, 100),
                     grid(Grid_Further, Row_Further), c(Button_Refine_All, K::Push_Button, "Refine All"),
                     c(Button_Fix_All, K::Push_Button, "Fix All"), ok(), cancel(), help()}));
         r.dialogs.push_back(row_template(Row_Further, std::move(cols), 100));
@@ -1234,7 +1234,7 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
             dialog(Dlg_Atoms_Modes, "Atoms information (Symmetry Modes)",
                    {c(Grp_Atm_List, K::Group_Box, "List of Atoms"),
                     c(1007, K::Label, "Number of Atoms:"),
-                    spinner(Spin_Atm_Count, 0, 500),
+                    count_spinner(Spin_Atm_Count, 0, 500),
                     grid(Grid_Modes_Atoms, Row_Modes_Atoms),
                     c(1352, K::Label, "Anisotropic Thermal Factors / Form Factors"),
                     grid(Grid_Modes_Aniso, Row_Modes_Aniso),
@@ -1243,10 +1243,10 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
                     c(Button_Fix_All, K::Push_Button, "Fix All"),
                     c(Grp_Modes_Information, K::Group_Box, "Symmetry Modes Information"),
                     c(1012, K::Label, "Number of Polarisation Vectors"),
-                    spinner(Spin_Modes_Vectors, 0, 500),
+                    count_spinner(Spin_Modes_Vectors, 0, 500),
                     grid(Grid_Modes_Vectors, Row_Modes_Vectors),
                     c(1011, K::Label, "Number of Symmetry Modes"),
-                    spinner(Spin_Modes_Amplitudes, 0, 500),
+                    count_spinner(Spin_Modes_Amplitudes, 0, 500),
                     grid(Grid_Modes_Amplitudes, Row_Modes_Amplitudes),
                     c(Button_Modes_Refine_Amplitudes, K::Push_Button, "Refine Mode Amplitudes"),
                     c(Button_Modes_Fix_Amplitudes, K::Push_Button, "Fix All"),

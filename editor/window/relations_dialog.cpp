@@ -278,7 +278,7 @@ void Add_Relations_Resources(gk::Resources& r) {
     Control tabs = c(Tab_Relations, K::Tab);
     tabs.pages = {Page_Range_Limits, Page_Linear, Page_Distances, Page_Angles, Page_Moments};
     r.dialogs.push_back(dialog(Dlg_Relations, "Restraints Information", {tabs, ok(), cancel(), help()}));
-    auto count = [](int n) { return spinner(n, 0, Max_Soft_Constraints); };
+    auto count = [](int n) { return count_spinner(n, 0, Max_Soft_Constraints); };
     auto phase_head = [](std::vector<Control> cs) {
         std::vector<Control> h = {c(Lbl_Phase, K::Label, "Phase:"), spinner(Spin_Phase, 1, 16),
                                   c(Txt_Phase_Name, K::Label, "")};
@@ -291,7 +291,7 @@ void Add_Relations_Resources(gk::Resources& r) {
     r.dialogs.push_back(
         dialog(Page_Linear, "Linear Restraints Relations",
                {c(Lbl_Phase, K::Label, "Number of linear restrains:"),
-                spinner(Spin_Linear_Count, 0, Max_Linear_Restraints), grid(Grid_Linear, Row_Linear)}));
+                count_spinner(Spin_Linear_Count, 0, Max_Linear_Restraints), grid(Grid_Linear, Row_Linear)}));
     r.dialogs.push_back(
         dialog(Page_Distances, "Atoms distance restraints",
                phase_head({c(Lbl_Range_Count, K::Label, "Number of Distance Restraints:"),

@@ -411,7 +411,7 @@ void Add_Resolution_Resources(gk::Resources& r) {
     r.dialogs.push_back(
         row(Row_Irf_Alfbt, {{"Alfa0t_i", g}, {"Beta0t_i", g}, {"Alfa1t_i", g}, {"Beta1t_i", g}}, 1));
     r.dialogs.push_back(dialog(Page_Irf_Table, "Gaussian - Lorentzian Table",
-                               {c(Lbl_Irf_Points, K::Label, "N. of Points:"), spinner(Spin_Irf_Points, 0, 60),
+                               {c(Lbl_Irf_Points, K::Label, "N. of Points:"), count_spinner(Spin_Irf_Points, 0, 60),
                                 grid(Grid_Irf_Table, Row_Irf_Table, 30)}));
     {
         std::vector<Control> cs;

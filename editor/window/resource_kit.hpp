@@ -25,6 +25,12 @@ inline gk::Control spinner(int number, long long lo, long long hi, int frame = 0
     x.imax = hi;
     return x;
 }
+// A spinner that holds how many rows a grid has: lowering it drops rows, so the wheel never turns it.
+inline gk::Control count_spinner(int number, long long lo, long long hi, int frame = 0) {
+    gk::Control x = spinner(number, lo, hi, frame);
+    x.wheel = false;
+    return x;
+}
 inline gk::Control real(int number, const char* format, int frame = 0, std::string caption = {}) {
     gk::Control x = c(number, gk::Control_Kind::Real, std::move(caption), frame);
     x.format = format;

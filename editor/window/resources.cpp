@@ -302,7 +302,7 @@ gk::Resources Orvex_Resources() {
                 grid(Grid_Mabs, Row_Micro_Absorption, 1), c(Button_Refine_All, K::Push_Button, "Refine All"),
                 c(Button_Fix_All, K::Push_Button, "Fix All"), ok(), cancel(), help()}));
     r.dialogs.push_back(row_template(Row_Micro_Absorption, pair_columns({"P0", "Cp", "Tau"}, "(f10.5)"), 1));
-    Control count = spinner(Spin_Kvec_Count, 0, 50);
+    Control count = count_spinner(Spin_Kvec_Count, 0, 50);
     r.dialogs.push_back(
         dialog(Dlg_Prop_Vectors, "Propagation vectors",
                {c(Lbl_Kvec_Count, K::Label, "Number of propagation vectors:"), count,

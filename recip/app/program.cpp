@@ -13,6 +13,7 @@
 #include "gk/editor.hpp"
 #include "gk/graphics.hpp"
 #include "gk/hardcopy.hpp"
+#include "gk/help.hpp"
 #include "gk/menus.hpp"
 #include "gk/message_windows.hpp"
 #include "math/fortran_format.hpp"
@@ -455,6 +456,7 @@ void Hardcopy(Orbika_State& s, int driver, const std::string& extension, bool as
     Select_Main();
     Set_Scale_Limits(s); // the window's own units again
     if (!ok) Show_Error("Cannot write " + name + ": " + why);
+    else gk::status_text(6, "Written: " + std::filesystem::path(name).filename().string()); // named by the program: said
 }
 
 void Resolution_Circles(Orbika_State& s) {
@@ -647,6 +649,8 @@ void Evento_Menu(Orbika_State& s, int command) {
     Select_Main();
     switch (command) {
     case Cmd_About: About(s); break;
+    case Cmd_Help:
+    case Cmd_Toolbar_Help: gk::manual_open("orbika"); break;
     case Cmd_Open: Open(s); break;
     case Cmd_Close: Close(s); break;
     case Cmd_Edit_Input:

@@ -13,8 +13,12 @@
 namespace orbika {
 namespace {
 
-// Radius of a 3D point's disc in inverse angstroms.
-constexpr double Disc_Radius = 0.004;
+// Radius of a 3D point's disc in pixels: it grows with the point's class (its intensity), as the 2D
+// view's discs do, the strongest a thirtieth of the picture's smaller side, the weakest still a dot.
+double Disc_Radius(int cls) {
+    const double largest = std::max(3.0, std::min(gk::target_width(), gk::target_height()) / 30.0);
+    return std::max(1.5, largest * cls / Orbika::N_Point_Classes);
+}
 
 int Cell_Count(const Orbika_State& s) { return std::clamp(s.n_cells, 0, 3); }
 
@@ -122,10 +126,9 @@ void Draw_3D_Picture(Orbika_State& s) {
     gk::graphics_units(r.units[0], r.units[1], r.units[2], r.units[3]);
     gk::fill_style(gk::Fill_Solid);
     if (s.show_observed) {
-        const double radius = Disc_Radius * s.plot_scale;
         for (const Orbika::Disc& d : Orbika::Point_Discs(s.points_3d, s.d_min, s.shift_x, s.shift_y, s.plot_scale)) {
             gk::colour_rgb(s.intensity_colours[static_cast<std::size_t>(d.cls - 1)]);
-            gk::circle(d.x, d.y, radius);
+            gk::circle(d.x, d.y, Disc_Radius(d.cls));
         }
     }
     gk::fill_style(gk::Fill_Outline);

@@ -36,7 +36,12 @@ const char* const Chooser_Title = "Kovalent GU-Interface";
 gk::Control ctl(int n, K k, std::string text = {}, int width = 0) { return gk::make_sized(n, k, std::move(text), width); }
 const auto radio = gk::make_radio;
 const auto grid = gk::make_grid;
-gk::Control spinner(int n, long long hi) { return gk::make_spinner(n, 0, hi); }
+// The form's spinners count the rows of their grids: lowering one drops rows, so the wheel never turns it.
+gk::Control spinner(int n, long long hi) {
+    gk::Control c = gk::make_spinner(n, 0, hi);
+    c.wheel = false;
+    return c;
+}
 
 const auto item = gk::make_menu_item;
 const auto separator = gk::make_separator;
@@ -294,8 +299,12 @@ struct Program {
     Run_State run;
     std::string own_folder;
     Message_Sink messages;
+    std::string saved; // the form as last loaded or saved
+
+    void mark_saved() { saved = gk::dialog_contents(Main); }
 
     void load_input_file() {
+        mark_saved();
         if (run.Input_Path.find_first_not_of(' ') == std::string::npos) return;
         std::error_code ec;
         if (!fs::exists(run.Input_Path + ".tsl", ec)) {
@@ -306,6 +315,23 @@ struct Program {
         model.Atom_Count = int(model.Atoms.size());
         Fill_Input_Dialog(model, run);
         gk::window_file(0, run.Input_Path + ".tsl");
+        mark_saved();
+    }
+
+    bool save() {
+        if (!collect() || !Write_Input_Tsl(model, run, messages)) return false;
+        mark_saved();
+        return true;
+    }
+
+    // Exit or the close box: an edited form asks first; false keeps the window.
+    bool may_end() {
+        gk::dialog_select(Main);
+        switch (gk::ask_to_save(Main, saved, "Kovalent GUI-Interface")) {
+        case 1: return save();
+        case 2: return true;
+        default: return false;
+        }
     }
 
     void select_input_file() {
@@ -388,11 +414,7 @@ struct Program {
         gk::run_program(args, o);
     }
 
-    void help(bool lower_case) {
-        if (run.Install_Dir.empty()) return;
-        const std::string page = run.Os_Family == "WIND" ? "kovalent.chm" : lower_case ? "kovalent.html" : "Kovalent.html";
-        gk::help_open((fs::path(run.Install_Dir) / (run.Os_Family == "WIND" ? "Help" : "Html") / page).string());
-    }
+    void help() { gk::manual_open("kovalent"); }
 
     bool collect() {
         Collect_Input_Dialog(model, run, messages);
@@ -403,12 +425,15 @@ struct Program {
         std::string name = run.Input_Code + ".tsl";
         gk::file_chooser(gk::Save_File | gk::Ask_Replace | gk::Change_Folder, Filter_Tsl, Chooser_Title, name, nullptr, 150);
         if (gk::dialog_result() == 1) Set_Input_Name(run, name);
-        if (Write_Input_Tsl(model, run, messages)) Fill_Input_Dialog(model, run);
+        if (Write_Input_Tsl(model, run, messages)) {
+            Fill_Input_Dialog(model, run);
+            mark_saved();
+        }
     }
 
     // One message; false to leave the loop.
     bool dispatch(const gk::Message& msg) {
-        if (msg.type == gk::Close_Request) return false;
+        if (msg.type == gk::Close_Request) return !may_end();
         if (msg.type == gk::Menu_Select) {
             switch (msg.value1) {
             case Cmd_Run:
@@ -418,12 +443,13 @@ struct Program {
                     load_input_file();
                 }
                 break;
-            case Cmd_Help: help(false); break;
+            case Cmd_Help: help(); break;
             case Cmd_Exit:
-            case Cmd_Exit_File: return false;
+            case Cmd_Exit_File: return !may_end();
             case Cmd_New:
                 Reset_Input_Model(model, run);
                 Fill_Input_Dialog(model, run);
+                mark_saved();
                 break;
             case Cmd_Open:
                 Reset_Input_Model(model, run);
@@ -432,9 +458,7 @@ struct Program {
                 break;
             case Cmd_Bvs:
             case Cmd_View: view_text_file("bvs"); break;
-            case Cmd_Save:
-                if (collect()) Write_Input_Tsl(model, run, messages);
-                break;
+            case Cmd_Save: save(); break;
             case Cmd_Save_As:
                 if (collect()) save_as();
                 break;
@@ -447,13 +471,18 @@ struct Program {
             case Cmd_Summary: view_text_file("", run.Input_Code + "_sum.bvs"); break;
             case Cmd_Vesta:
                 if (!run.Vesta_Path.empty()) run_vesta();
+                else
+                    gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Information, 1,
+                                    "VESTA is not set up: add a line VESTA=<path of the VESTA program> to " +
+                                        Settings_File_Name(),
+                                    "Info_Message");
                 break;
             case Cmd_Edit_Input: view_text_file("tsl"); break;
             default: break;
             }
         } else if (msg.type == gk::Push_Button) {
             if (msg.value1 == Button_Help)
-                help(true);
+                help();
             else if (msg.value1 == Button_View_Operators) {
                 gk::dialog_load(Operators);
                 gk::dialog_show(Operators, gk::Show_Mode::Modal);

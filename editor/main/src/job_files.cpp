@@ -61,6 +61,24 @@ std::string reader_message(const refine::Control_File_Status& read) {
     return m;
 }
 
+// The agreement the last run wrote into the phase comments ("!  Data for PHASE number:   1  ==> Current
+// R_Bragg for Pattern#  1:     5.20"), which the reader skips: a save writes it back as it was.
+void keep_r_bragg_comments(refine::Engine_State& st, const std::string& path) {
+    std::ifstream in(path);
+    const std::string phase_key = "Data for PHASE number:", pattern_key = "Current R_Bragg for Pattern#";
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != '!') continue;
+        const auto a = line.find(phase_key), b = line.find(pattern_key);
+        if (a == std::string::npos || b == std::string::npos) continue;
+        int p = 0, n = 0;
+        float r = 0;
+        if (std::sscanf(line.c_str() + a + phase_key.size(), "%d", &p) != 1) continue;
+        if (std::sscanf(line.c_str() + b + pattern_key.size(), "%d : %f", &n, &r) != 2) continue;
+        auto& rb = st.PP.R_Bragg;
+        if (p >= 1 && n >= 1 && p <= rb.extent(1) && n <= rb.extent(2)) rb(p, n) = r;
+    }
+}
+
 // The read sequence on <job>.pcr; clear_data clears the classic layout's data-file name first.
 File_Result read_sequence(Editor_Session& s, bool clear_data) {
     auto& st = *s.st;
@@ -69,6 +87,8 @@ File_Result read_sequence(Editor_Session& s, bool clear_data) {
         s.Model_Valid = false;
         return {false, " => Error opening file: " + s.control_file()};
     }
+    std::error_code path_ec;
+    const std::string pcr_path = fs::absolute(s.control_file(), path_ec).string();
     Folder_Guard here(Folder_Of(s.control_file()));
     refine::Job_Code(st.Pat) = Name_Of(s.job);
     if (clear_data) st.Pat.Dat_File(1).clear();
@@ -90,6 +110,7 @@ File_Result read_sequence(Editor_Session& s, bool clear_data) {
         return {false, reader_message(read)};
     }
     Nba_To_Editor_Form(st);
+    keep_r_bragg_comments(st, pcr_path);
     const auto codes = refine::Set_Param_Codes(st);
     if (!codes.ok) {
         s.Model_Valid = false;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
+
 #include "math/output_file.hpp"
 
 namespace orvex {
@@ -134,6 +136,18 @@ Editor_Settings Read_Settings_File(std::string_view corvalin, std::string_view h
     }
     const std::string sep(1, s.separator);
     s.help_folder = s.install_folder.empty() ? std::string() : s.install_folder + sep + "orvex_htman" + sep;
+    // The pages where they are: in the folder CORVALIN names, in an install's share/orvex under it, or
+    // in the share folder beside the program (the build's).
+    const std::vector<std::string> places = {
+        s.help_folder, s.install_folder + sep + "share" + sep + "orvex" + sep + "orvex_htman" + sep,
+        std::string(share_folder) + sep + "orvex_htman" + sep};
+    for (const std::string& f : places) {
+        std::error_code ec;
+        if (!s.install_folder.empty() && std::filesystem::is_regular_file(f + "index.htm", ec)) {
+            s.help_folder = f;
+            break;
+        }
+    }
     return s;
 }
 

@@ -107,6 +107,17 @@ TEST(Settings, FileRoundTrip) {
     EXPECT_EQ(back.browser, "firefox");
     EXPECT_EQ(back.last_folder, "/work/jobs");
     EXPECT_EQ(back.help_folder, "/inst/orvex_htman/");
+    // The pages where an install puts them (<prefix>/share/orvex, CORVALIN naming <prefix>) and where the
+    // build does (the share folder beside the program), also with CORVALIN naming the build's corvalin/.
+    const fs::path prefix = home / "prefix", build_share = home / "build" / "share" / "orvex";
+    for (const fs::path& f : {prefix / "share/orvex/orvex_htman", build_share / "orvex_htman"}) {
+        fs::create_directories(f);
+        std::ofstream(f / "index.htm") << "<html></html>\n";
+    }
+    EXPECT_EQ(Read_Settings_File(prefix.string(), home.string(), "/nowhere").help_folder,
+              (prefix / "share/orvex/orvex_htman/").string());
+    EXPECT_EQ(Read_Settings_File((home / "build/corvalin").string(), home.string(), build_share.string()).help_folder,
+              (build_share / "orvex_htman/").string());
     Editor_Settings wind = back;
     wind.os_family = "WIND";
     EXPECT_EQ(Settings_Text(wind).find("Browser"), std::string::npos);

@@ -207,6 +207,7 @@ protected:
     }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
+        if (!editor_may_close(number_)) return;
         Message m;
         m.type = Close_Request;
         m.win = number_;
@@ -352,6 +353,50 @@ Window& make_window(int number, const Window_Options& o) {
     return w;
 }
 
+// A wheel notch over a form scrolls the form: a spin box or a combo box takes it only after the user has
+// clicked into it, and a count of rows ("gk_no_wheel") never; the notch goes to the scroll area around.
+class Wheel_Guard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    static QWidget* guarded(QObject* o) {
+        for (auto* w = qobject_cast<QWidget*>(o); w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+            if (qobject_cast<QAbstractSpinBox*>(w) != nullptr || qobject_cast<QComboBox*>(w) != nullptr) return w;
+            if (qobject_cast<QAbstractScrollArea*>(w) != nullptr) return nullptr;
+        }
+        return nullptr;
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::Wheel && t != QEvent::MouseButtonPress && t != QEvent::FocusOut) return false;
+        QWidget* w = guarded(o);
+        if (w == nullptr) return false;
+        if (t == QEvent::MouseButtonPress) {
+            w->setProperty("gk_clicked", true);
+            return false;
+        }
+        if (t == QEvent::FocusOut) {
+            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) w->setProperty("gk_clicked", false);
+            return false;
+        }
+        if (o != w) return false; // the inner line edit passes the notch on to its box
+        QWidget* focus = w;
+        while (focus->focusProxy() != nullptr) focus = focus->focusProxy();
+        if (!w->property("gk_no_wheel").toBool() && w->property("gk_clicked").toBool() &&
+            w->window()->focusWidget() == focus)
+            return false;
+        // the innermost area that can scroll (a form's own area may fit inside the window's)
+        for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(p);
+                area != nullptr && area->verticalScrollBar()->maximum() > area->verticalScrollBar()->minimum()) {
+                QCoreApplication::sendEvent(area->verticalScrollBar(), e);
+                break;
+            }
+        return true;
+    }
+};
+
 } // namespace
 
 void place_client_dialog(Window& w, int number) {
@@ -381,6 +426,27 @@ using namespace detail;
 
 int report_count() { return st().reports; }
 
+bool display_available() {
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v != nullptr && *v != '\0';
+    };
+    if (const char* p = std::getenv("QT_QPA_PLATFORM"); p != nullptr && *p != '\0') {
+        const std::string_view platform(p);
+        if (platform.starts_with("xcb")) return set("DISPLAY");
+        if (platform.starts_with("wayland")) return set("WAYLAND_DISPLAY");
+        return true;
+    }
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+std::string no_display_message(std::string_view program, std::string_view console_program) {
+    std::string m = std::string(program) + ": no display: set DISPLAY";
+    if (!console_program.empty()) m += " or use the console program " + std::string(console_program);
+    else m += " (" + std::string(program) + " is a windowed program only)";
+    return m + "\n";
+}
+
 void init(int argc, char** argv) {
     State& s = st();
     if (argc > 0 && argv != nullptr) os::set_arguments(argc, argv);
@@ -393,6 +459,7 @@ void init(int argc, char** argv) {
         qt_handler = qInstallMessageHandler(filter_qt_messages);
         s.app = new QApplication(qt_argc, qt_argv);
         QApplication::setQuitOnLastWindowClosed(false);
+        s.app->installEventFilter(new Wheel_Guard(s.app));
         // Qt's idle pool threads end on their own timer; one ending while the leak checker stops the
         // threads at exit brings the checker down. They are joined before exit instead.
         std::atexit([] { QThreadPool::globalInstance()->waitForDone(); });

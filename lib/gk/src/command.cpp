@@ -112,8 +112,43 @@ void pump() {
     QCoreApplication::instance()->removeEventFilter(&eater);
 }
 
+// The lines a program adds to its log while it runs, handed on one by one.
+class Log_Follower {
+public:
+    Log_Follower(const std::string& path, const std::function<void(const std::string&)>& out)
+        : path_(path), out_(out) {}
+    ~Log_Follower() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Log_Follower(const Log_Follower&) = delete;
+    Log_Follower& operator=(const Log_Follower&) = delete;
+    void poll() {
+        if (!out_) return;
+        if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC); // the program creates it
+        if (fd_ < 0) return;
+        char buf[8192];
+        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;) partial_.append(buf, std::size_t(n));
+        for (std::size_t nl; (nl = partial_.find('\n')) != std::string::npos; partial_.erase(0, nl + 1)) {
+            std::string line = partial_.substr(0, nl);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            out_(line);
+        }
+    }
+    void finish() {
+        poll();
+        if (fd_ >= 0 && !partial_.empty()) out_(partial_);
+        partial_.clear();
+    }
+
+private:
+    std::string path_;
+    const std::function<void(const std::string&)>& out_;
+    int fd_ = -1;
+    std::string partial_;
+};
+
 // Waits for pid; timeout_ms 0 waits for ever.
-Run_Result wait_for(pid_t pid, int timeout_ms) {
+Run_Result wait_for(pid_t pid, int timeout_ms, Log_Follower* follow = nullptr) {
     using clock = std::chrono::steady_clock;
     Run_Result r;
     r.pid = pid;
@@ -137,6 +172,7 @@ Run_Result wait_for(pid_t pid, int timeout_ms) {
             term_at = now;
         }
         if (terminated && now - term_at >= std::chrono::seconds(2)) ::kill(pid, SIGKILL);
+        if (follow != nullptr) follow->poll();
         pump();
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(2000));
@@ -248,8 +284,16 @@ Run_Result run_program(const std::vector<std::string>& argv, const Run_Options& 
         pid_t pid = 0;
         const int e = ::posix_spawn(&pid, path.c_str(), &s.actions, nullptr, cargv.data(), environ);
         if (e != 0) return refuse(argv.front(), std::strerror(e), o);
-        Run_Result r = wait_for(pid, o.timeout_ms);
+        Log_Follower follow(log, o.output);
+        Run_Result r = wait_for(pid, o.timeout_ms, o.hidden ? &follow : nullptr);
         r.log = log;
+        if (o.hidden && o.output) {
+            // everything was shown: the log would only be left behind
+            follow.finish();
+            std::error_code ec;
+            fs::remove(log, ec);
+            r.log.clear();
+        }
         return r;
     }
 

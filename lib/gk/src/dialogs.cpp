@@ -3,6 +3,8 @@
 // and Escape count as its Cancel button (2); Enter presses its default button.
 #include "gk_state.hpp"
 
+#include "gk/boxes.hpp"
+
 namespace gk {
 
 namespace detail {
@@ -112,6 +114,9 @@ QWidget* make_widget(Dialog& d, Field& f, QWidget* parent) {
         s->setSingleStep(c.small_step);
         if (c.kind == Control_Kind::Integer) s->setButtonSymbols(QAbstractSpinBox::NoButtons);
         s->setProperty("gk_large_step", c.large_step);
+        // The wheel neither focuses nor changes a field the user has not clicked into (see Wheel_Guard).
+        s->setFocusPolicy(Qt::StrongFocus);
+        if (!c.wheel || c.kind == Control_Kind::Integer) s->setProperty("gk_no_wheel", true);
         w = s;
         break;
     }
@@ -153,6 +158,7 @@ QWidget* make_widget(Dialog& d, Field& f, QWidget* parent) {
     }
     case Control_Kind::Combo: {
         auto* b = new QComboBox(parent);
+        b->setFocusPolicy(Qt::StrongFocus);
         for (const auto& i : c.items) b->addItem(to_qt(i));
         QObject::connect(b, &QComboBox::currentIndexChanged, [dn, fn](int) { field_changed(dn, fn); });
         w = b;
@@ -755,6 +761,48 @@ void dialog_size(int width, int height) {
 
 int dialog_result() { return st().result; }
 void set_dialog_result(int value) { st().result = value; }
+std::string dialog_contents(int dialog) {
+    auto it = st().dialogs.find(dialog);
+    if (it == st().dialogs.end() || it->second->body == nullptr) {
+        report("dialog_contents: dialog " + std::to_string(dialog) + " is not loaded");
+        return {};
+    }
+    QString out;
+    const auto add = [&out](const QString& v) { out += v + QChar(0x1f); };
+    for (QWidget* w : it->second->body->findChildren<QWidget*>()) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (!e->isReadOnly() && qobject_cast<QAbstractSpinBox*>(w->parentWidget()) == nullptr &&
+                qobject_cast<QComboBox*>(w->parentWidget()) == nullptr)
+                add(e->text());
+        } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
+            add(s->text());
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            add(QString::number(c->currentIndex()) + c->currentText());
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (b->isCheckable()) add(b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+            if (!t->isReadOnly()) add(t->toPlainText());
+        } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+            add(QString::number(l->currentRow()));
+        } else if (auto* sl = qobject_cast<QSlider*>(w)) {
+            add(QString::number(sl->value()));
+        } else if (auto* g = qobject_cast<QTableWidget*>(w)) {
+            add(QString::number(g->rowCount()));
+            for (int r = 0; r < g->rowCount(); ++r)
+                for (int k = 0; k < g->columnCount(); ++k)
+                    if (const QTableWidgetItem* i = g->item(r, k))
+                        add(i->data(Qt::DisplayRole).toString() + QString::number(int(i->checkState())));
+        }
+    }
+    return from_qt(out);
+}
+
+int ask_to_save(int dialog, const std::string& saved, std::string_view title) {
+    if (dialog_contents(dialog) == saved) return 2;
+    return message_box(Box_Buttons::Save_Discard_Cancel, Box_Icon::Question, 1,
+                       "The form has changes that are not saved. Save them before closing?", title);
+}
+
 void dialog_error_clear() { st().read_error = false; }
 bool dialog_error() { return st().read_error; }
 

@@ -105,6 +105,9 @@ void add_menu(int n, QMainWindow& mw, QPlainTextEdit* e) {
         if (file_chooser(Save_File | Ask_Replace, "All files|*|", "Save As", name) == 1) editor_save_as(n, name);
     });
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    QObject::connect(edit->addAction(QStringLiteral("&Undo\tCtrl+Z")), &QAction::triggered, e, &QPlainTextEdit::undo);
+    edit->addSeparator();
+    QObject::connect(edit->addAction(QStringLiteral("Cu&t")), &QAction::triggered, e, &QPlainTextEdit::cut);
     QObject::connect(edit->addAction(QStringLiteral("&Copy")), &QAction::triggered, e, &QPlainTextEdit::copy);
     QObject::connect(edit->addAction(QStringLiteral("&Paste")), &QAction::triggered, e, &QPlainTextEdit::paste);
     QObject::connect(edit->addAction(QStringLiteral("Select &All")), &QAction::triggered, e, &QPlainTextEdit::selectAll);
@@ -131,6 +134,22 @@ void add_menu(int n, QMainWindow& mw, QPlainTextEdit* e) {
 }
 
 } // namespace
+
+namespace detail {
+
+bool editor_may_close(int n) {
+    auto it = editors().find(n);
+    if (it == editors().end() || !it->second.edit->document()->isModified()) return true;
+    const std::string title = window_title_of(n);
+    switch (message_box(Box_Buttons::Save_Discard_Cancel, Box_Icon::Question, 1,
+                        "The file " + it->second.path + " has been changed. Save the changes?", title)) {
+    case 1: return editor_save(n);
+    case 2: return true;
+    default: return false;
+    }
+}
+
+} // namespace detail
 
 int editor_open(std::string_view path_text, const Window_Options& options) {
     if (!st().running) init();

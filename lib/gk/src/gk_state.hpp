@@ -122,6 +122,9 @@ void flush_text(Window& w);
 // The table behind a grid control, built from its row template (grids.cpp).
 QWidget* make_grid(int dialog, const Control& grid, QWidget* parent);
 void place_client_dialog(Window& w, int dialog);
+// An editor with unsaved changes asks Save / Discard / Cancel before its close request is passed on:
+// false when the window stays (Cancel, or a save that failed).
+bool editor_may_close(int window);
 // The back image behind a window canvas (application.cpp); null when w is no canvas.
 QImage* canvas_back(QWidget* w);
 bool modal_hooks_serve(Dialog& d); // true when a hook action served the dialog

@@ -2,10 +2,12 @@
 // follows their local links itself; any other link is refused with a box.
 #include "gk_state.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "gk/boxes.hpp"
 #include "gk/help.hpp"
+#include "gk/os.hpp"
 
 namespace gk {
 
@@ -110,6 +112,45 @@ bool help_follow(std::string_view link) {
     }
     std::string anchor = from_qt(target.fragment());
     return show(from_qt(target.toLocalFile()), anchor);
+}
+
+std::string manual_page(std::string_view name) {
+    std::vector<fs::path> roots;
+    if (const std::string own = os::program_folder(); !own.empty()) roots.push_back(fs::path(own) / "..");
+    if (const char* c = std::getenv("CORVALIN"); c != nullptr && *c != '\0') {
+        roots.emplace_back(c);
+        roots.push_back(fs::path(c) / "..");
+    }
+#ifdef TESSERA_BUILD_DIR
+    // a program of the build tree outside bin/ and corvalin/ (its own target folder)
+    {
+        std::error_code ec;
+        const std::string own = fs::weakly_canonical(os::program_folder(), ec).string();
+        const std::string build = fs::weakly_canonical(TESSERA_BUILD_DIR, ec).string();
+        if (!own.empty() && !build.empty() && own.rfind(build, 0) == 0) roots.emplace_back(build);
+    }
+#endif
+#ifdef TESSERA_INSTALL_PREFIX
+    roots.emplace_back(TESSERA_INSTALL_PREFIX);
+#endif
+    for (const fs::path& r : roots) {
+        const fs::path page = r / "share" / "doc" / "tessera" / "programs" / (std::string(name) + ".md");
+        std::error_code ec;
+        if (fs::is_regular_file(page, ec)) return fs::weakly_canonical(page, ec).string();
+    }
+    return {};
+}
+
+bool manual_open(std::string_view name) {
+    const std::string page = manual_page(name);
+    if (page.empty()) {
+        message_box(Box_Buttons::Ok, Box_Icon::Information, 1,
+                    "The manual " + std::string(name) + ".md is not installed (share/doc/tessera/programs beside the "
+                    "program's folder).",
+                    "Help");
+        return false;
+    }
+    return help_open(page);
 }
 
 void help_close() {

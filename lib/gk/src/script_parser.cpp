@@ -30,6 +30,7 @@ const std::vector<std::pair<std::string, std::string>>& step_forms() {
         {"cell", "check|option N N N N I"},
         {"mouse", "down|up|move N R R [pixels] [button N] [ctrl] [shift]"},
         {"wheel", "N up|down [N]"},
+        {"wheel", "field N N up|down [N]"}, // over a control of a dialog, focus and clicks unchanged
         {"close", "window N"},
         {"timer", "N"},
         {"wait", "window|dialog N"},
@@ -51,6 +52,7 @@ const std::vector<std::pair<std::string, std::string>>& step_forms() {
         {"expect", "info [containing] T"},
         {"expect", "dialogs fit"},
         {"expect", "title [containing] T [window N]"},
+        {"expect", "help [containing] T"},
         {"expect", "dialog N shown|closed"},
         {"expect", "file T exists|missing"},
         {"expect", "file T same T"},

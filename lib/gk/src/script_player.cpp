@@ -19,6 +19,7 @@
 #include "gk/boxes.hpp"
 #include "gk/choosers.hpp"
 #include "gk/grids.hpp"
+#include "gk/help.hpp"
 #include "gk/menus.hpp"
 #include "gk/message_windows.hpp"
 #include "gk/test_hooks.hpp"
@@ -506,6 +507,16 @@ void expect_step(Words& a) {
             fail("dialog " + std::to_string(dn) + (want ? " is not shown" : " is still shown"));
         return;
     }
+    if (kind == "help") {
+        // the page the help viewer shows, a manual that was found
+        const bool containing = a.take("containing");
+        const std::string want = a.word();
+        const std::string have = gk::help_visible() ? gk::help_page() : std::string();
+        if (containing ? have.find(want) == std::string::npos : have != want)
+            fail("the help viewer shows " + (have.empty() ? std::string("nothing") : quote(have)) + ", expected " +
+                 (containing ? "a page containing " : "") + quote(want));
+        return;
+    }
     if (kind == "title") {
         const bool containing = a.take("containing");
         const std::string want = a.word();
@@ -717,6 +728,18 @@ bool play(const Step& s) {
         if (a.take("shift")) mods |= Qt::ShiftModifier;
         send_mouse(window_of(wn), kind == "down" ? gk::Mouse_Down : kind == "up" ? gk::Mouse_Up : gk::Mouse_Move, x,
                    y, pixels, button, mods);
+    } else if (head == "wheel" && a.take("field")) {
+        // To the control itself, where the pointer's notches arrive once its inner parts passed them on.
+        const int dn = a.number(), fn = a.number();
+        const bool up = a.word() == "up";
+        const int turns = a.more() ? a.number() : 1;
+        G::Field& f = live_field(dn, fn);
+        const QPointF c(f.w->width() / 2.0, f.w->height() / 2.0);
+        for (int k = 0; k < turns; ++k) {
+            QWheelEvent e(c, f.w->mapToGlobal(c), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(f.w, &e);
+        }
     } else if (head == "wheel") {
         const int wn = a.number();
         const bool up = a.word() == "up";

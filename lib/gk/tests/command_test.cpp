@@ -97,6 +97,36 @@ TEST_F(Commands, HiddenWaitGivesTheExitCodeAndTheLog) {
     EXPECT_EQ(gk::find_program("no-such-program-here"), "");
 }
 
+// A run's output shown as it comes: the program waits for the answer to its first line (a file made by
+// the receiver), so it could not end had the line not been handed on while it ran; the last line comes
+// without its line end, and no log file is left behind.
+TEST_F(Commands, HiddenWaitHandsOnTheOutputLineByLineAndRemovesTheLog) {
+    const fs::path go = fs::path(dir_) / "go";
+    std::vector<std::string> lines;
+    gk::Run_Options o;
+    o.hidden = true;
+    o.wait = true;
+    o.timeout_ms = 20000;
+    o.folder = dir_;
+    o.output = [&lines, &go](const std::string& l) {
+        lines.push_back(l);
+        if (l == "one") std::ofstream(go) << "\n";
+    };
+    const auto logs = [] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+            n += e.path().filename().string().rfind("gk_run_" + std::to_string(::getpid()) + "_", 0) == 0;
+        return n;
+    };
+    const int logs_before = logs();
+    const gk::Run_Result r =
+        gk::run_program({"sh", "-c", "echo one; while [ ! -e go ]; do sleep 0.05; done; echo two; printf three"}, o);
+    EXPECT_EQ(r.status, gk::Run_Status::Exited);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_TRUE(r.log.empty());
+    EXPECT_EQ(logs(), logs_before);
+}
+
 TEST_F(Commands, ShownNoWaitReturnsAtOnceAndLeavesNoZombie) {
     setenv("GK_DEMO_CHILD_SLEEP_MS", "300", 1);
     const auto t0 = std::chrono::steady_clock::now();

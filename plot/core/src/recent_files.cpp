@@ -17,6 +17,15 @@ std::string slot_text(std::string_view path) {
     if (t.size() > 200) t.resize(200);
     return Tessera::trim(t);
 }
+
+// One file however it was named: relative to the current folder or by its whole path.
+bool same_file(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    if (a.empty() || b.empty() || a == "-" || b == "-") return false;
+    std::error_code ec;
+    const auto whole = [&ec](const std::string& p) { return std::filesystem::absolute(p, ec).lexically_normal(); };
+    return whole(a) == whole(b);
+}
 } // namespace
 
 std::string Recent_Files_Path(const Quintaro_State& s) {
@@ -30,8 +39,11 @@ void Add_Recent_File(Quintaro_State& s, std::string_view path) {
     auto& e = s.recent_files;
     int k = 0;
     for (int i = 5; i >= 1; --i)
-        if (e[i - 1] == p) k = i;
-    if (k == 1) return;
+        if (same_file(e[i - 1], p)) k = i;
+    if (k == 1) {
+        e[0] = p;
+        return;
+    }
     if (k >= 2) {
         e[k - 1] = e[0];
         e[0] = p;

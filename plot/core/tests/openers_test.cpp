@@ -236,6 +236,10 @@ TEST(Recent_Files, Order_File_And_Reopening) {
         Add_Recent_File(f.s, add);
         EXPECT_EQ(f.s.recent_files, want) << add;
     }
+    // the same file by its whole path takes its own entry's place, not a second one
+    const std::string whole = (std::filesystem::current_path() / "B").string();
+    Add_Recent_File(f.s, whole);
+    EXPECT_EQ(f.s.recent_files, (std::array<std::string, 5>{whole, "A", "F", "C", "D"}));
     f.s.config.startup_directory = f.dir.dir.string();
     f.s.recent_files = {"/x/a.dat", "/x/b.prf", "/x/c.xy", "-", "-"};
     ASSERT_TRUE(Write_Recent_Files(f.s));

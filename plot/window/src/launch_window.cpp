@@ -8,6 +8,7 @@
 #include "gk/command.hpp"
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
+#include "gk/help.hpp"
 #include "plot/launch_commands.hpp"
 #include "plot/menu_commands.hpp"
 #include "plot/window_calls.hpp"
@@ -53,6 +54,11 @@ bool Start_Launch_Line(Quintaro_State& s, const Launch_Line& line) {
 }
 
 bool Launch_Commands(Quintaro_State& s, int command) {
+    // the Help menu's manuals
+    if (command == cmd::Quintaro_News || command == cmd::Corvalin_Manual_Html || command == cmd::Prismel_Guide) {
+        gk::manual_open(command == cmd::Quintaro_News ? "quintaro" : command == cmd::Prismel_Guide ? "prismel" : "crvk");
+        return true;
+    }
     if (!Is_Launch_Command(command)) return false;
     if (command == cmd::Text_Editor && s.prefs.use_internal_editor) return false;
     std::string chosen;

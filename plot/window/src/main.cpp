@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "gk/application.hpp"
 #include "math/program_options.hpp"
 #include "plot/picture_export.hpp"
 #include "plot/plot_tools_window.hpp"
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
     if (const int s = Tessera::standard_options(argc, argv, {"quintaro", Usage, own_option}, std::cout, std::cerr);
         s >= 0)
         return s;
+    if (!gk::display_available()) {
+        std::cerr << gk::no_display_message("quintaro");
+        return 1;
+    }
     quintaro::Quick_View_State quick_view;
     Window_Handlers handlers;
     handlers.root = [&quick_view](quintaro::Quintaro_State& s, const gk::Message& m) {

@@ -3,6 +3,7 @@
 #include "plot/picture_export.hpp"
 
 #include <cstdlib>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 
@@ -44,6 +45,13 @@ int Export_Profile_Picture(int argc, char** argv, const std::string& picture, co
     std::error_code ec;
     if (!std::filesystem::is_regular_file(profile, ec)) {
         err << "quintaro: " << profile << ": no such profile file\n";
+        return 1;
+    }
+    std::string ext = std::filesystem::path(profile).extension().string();
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".prf") {
+        err << "quintaro: " << profile << ": --export takes a refinement profile, a .prf file (crvk writes <job>.prf);"
+            << " open other patterns in the window\n";
         return 1;
     }
     // No window is opened: the offscreen platform serves whether or not there is a display.

@@ -353,9 +353,12 @@ TEST(ProfilePicture, ExportDrawsPointsTicksAndDifferenceOfTheProfile) {
     std::filesystem::path text = dir / "notes.prf";
     std::ofstream(text) << "not a profile\n";
     struct Case { std::string picture, profile, reason; };
+    std::filesystem::path pattern = dir / "pbso4.dat";
+    std::ofstream(pattern) << "10.0 0.02 100.0\n";
     const Case cases[] = {{(dir / "a.txt").string(), prf, "a.txt"},
                           {(dir / "b.png").string(), (dir / "none.prf").string(), "none.prf"},
-                          {(dir / "c.png").string(), text.string(), ""}};
+                          {(dir / "c.png").string(), text.string(), ""},
+                          {(dir / "d.png").string(), pattern.string(), "--export takes a refinement profile, a .prf file"}};
     for (const auto& c : cases) {
         std::ostringstream e;
         EXPECT_EQ(Export_Profile_Picture(1, argv, c.picture, c.profile, e), 1) << c.picture;

@@ -510,10 +510,10 @@ TEST_F(Main_Window, ResourcesHoldTheToolbarsAndEveryTip) {
         EXPECT_EQ(buttons, c.buttons) << c.number;
         EXPECT_EQ(separators, c.separators) << c.number;
     }
-    // Every button has its tip but the normal mouse and two without action.
+    // Every button has its tip but two without action.
     for (const auto& tb : r.toolbars)
         for (const auto& b : tb.buttons)
-            if (b.command != 0 && b.command != 40112 && b.command != 40113 && b.command != 40140)
+            if (b.command != 0 && b.command != 40112 && b.command != 40140)
                 EXPECT_FALSE(gk::resource_string(b.command).empty()) << b.command;
     EXPECT_EQ(gk::resource_string(40142), "Run  Modalist");
     EXPECT_EQ(gk::resource_string(40116), "Right");

@@ -700,7 +700,7 @@ TEST_F(Window, EveryCommandInEveryDisplayStateIsHarmless) {
             if (b.command && std::find(all.begin(), all.end(), b.command) == all.end()) all.push_back(b.command);
     all.push_back(40999);
     // the commands that ask something get a cancelled answer; those that open or close files are left out
-    const std::set<int> skip{Cmd_Open, Cmd_Close, Cmd_Exit, Cmd_About, Cmd_Print, Cmd_Edit_File, Cmd_Edit_Input};
+    const std::set<int> skip{Cmd_Open, Cmd_Close, Cmd_Exit, Cmd_About, Cmd_Help, Cmd_Toolbar_Help, Cmd_Print, Cmd_Edit_File, Cmd_Edit_Input};
     for (const char* file : {"", "bcc.tsl", "ed_planes.tsl", "angles.tsl"}) {
         if (*file) Open(file);
         for (int c : all) {

@@ -2,6 +2,8 @@
 // units, plain lines and filled boxes over the same area, then the axes and texts in black.
 #include "live_plot_view.hpp"
 
+#include <algorithm>
+
 #include "gk/graphics.hpp"
 #include "gk/plots.hpp"
 
@@ -10,6 +12,14 @@ namespace refine {
 namespace {
 constexpr double A1 = 0.15, A2 = 0.85;
 constexpr int Point_Marker = 5; // a small cross at every observed point
+
+// Texts as fractions of the picture, but never below `pixels` of the screen's units (the menus' size):
+// on a scaled screen the pane holds fewer units, and the fractions alone would give half-size text.
+void texts(double width, double height, double pixels) {
+    const int h = gk::target_height();
+    const double grow = h > 0 ? std::max(1.0, pixels / (height * h)) : 1.0;
+    gk::text_font(101, 0, width * grow, height * grow);
+}
 } // namespace
 
 void Draw_Live_Picture(const Live_Picture& pic) {
@@ -48,10 +58,10 @@ void Draw_Live_Picture(const Live_Picture& pic) {
     gk::fill_style(gk::Fill_Outline);
 
     gk::colour_rgb(Live_Black);
-    gk::text_font(101, 0, 0.006, 0.022);
+    texts(0.006, 0.022, 11);
     gk::plot_x_axis("TN", pic.empty ? u.y1 : pic.axis_y);
     gk::plot_y_axis("TN");
-    gk::text_font(101, 0, 0.008, 0.026);
+    texts(0.008, 0.026, 13);
     gk::plot_x_label(pic.x_label, "C");
     if (!pic.y_label.empty()) gk::plot_y_label(pic.y_label, "TL");
     gk::plot_title(pic.caption, "C");

@@ -192,20 +192,13 @@ struct Shell {
     void settings(bool with_args) {
         const Install_Places& places = p.host.host.places;
         shorten = Read_Window_Fraction(Settings_Read_File("corvalin.dim", places));
-        // read from the per-user folder first; written where it can be, with a note when that is not
-        // the install folder
-        const fs::path read_from = Settings_Read_File("corvalin.dir", places);
+        // written where it can be, with a note when that is not the install folder
         const Settings_Target target = Settings_Write_File("corvalin.dir", places);
         last_dir_file = target.file;
         last_dir_note = target.note;
         std::error_code ec;
-        if (with_args) {
-            current_dir = With_Separator(gk::os::current_folder());
-        } else if (fs::exists(read_from, ec)) {
-            std::ifstream in(read_from);
-            std::string first;
-            if (in && std::getline(in, first)) current_dir = With_Separator(Tessera::adjustl(first));
-        }
+        // the program works in the folder it was started from, never in the last session's
+        current_dir = With_Separator(gk::os::current_folder());
         if (!last_dir_file.parent_path().empty()) fs::create_directories(last_dir_file.parent_path(), ec);
         last_dir_usable = static_cast<bool>(std::ofstream(last_dir_file, std::ios::app));
         if (with_args && last_dir_usable) std::ofstream(last_dir_file, std::ios::trunc);

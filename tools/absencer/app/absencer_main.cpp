@@ -27,6 +27,10 @@ bool own_option(std::string_view) { return true; }
 int main(int argc, char** argv) {
     if (const int s = Tessera::standard_options(argc, argv, {"absencer", Usage, own_option}, std::cout, std::cerr); s >= 0)
         return s;
+    if (!gk::display_available()) {
+        std::cerr << gk::no_display_message("absencer");
+        return 1;
+    }
     gk::init(argc, argv);
     const int status = Absencer::Run_Absencer(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     gk::shutdown();

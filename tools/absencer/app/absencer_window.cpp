@@ -123,11 +123,20 @@ int system_entry(std::string_view name) {
 struct Program {
     Run_Settings s;
     std::string install_dir;
-    bool stop_program = false;
+    // A run that stops (too few good reflections) says so with the file and the format it was read
+    // as, the usual cause; the program and its form stay for another try.
     Message_Sink sink{[](const std::string& t) { MW::Error_Message_Stop(t); },
                       [](const std::string& t) { MW::Warning_Message(t); },
-                      [](const std::string& t) { MW::Stop_Message(t); },
+                      [this](const std::string& t) { run_stopped(t); },
                       [](const std::string& t) { MW::Write_Plain_Text(t); }};
+
+    void run_stopped(const std::string& text) {
+        gk::dialog_select(Dialog);
+        gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Exclamation, 1,
+                        trim(text) + "\r\rThe file " + s.Reflection_File + " was read as \"" +
+                            trim(gk::get_selection_text(Cmb_Format)) + "\": is that its format?",
+                        "absencer");
+    }
 
     void fill() {
         gk::dialog_select(Dialog);
@@ -309,14 +318,17 @@ struct Program {
         return true;
     }
 
-    void help() {
-        if (install_dir.empty()) return;
-        gk::help_open((fs::path(install_dir) / "Html" / "absencer.html").string());
-    }
+    void help() { gk::manual_open("absencer"); }
 
     // false to end the loop
     bool dispatch(const gk::Message& m) {
-        if (m.type == gk::Close_Request) return false;
+        if (m.type == gk::Close_Request) {
+            // the Info Window closes alone; the program ends with its main window
+            if (m.win == 0) return false;
+            if (MW::Info_Window_Open && m.win == MW::Info_Window_Handle) MW::Close_Info_Window();
+            else if (gk::window_exists(m.win)) gk::window_close(m.win);
+            return true;
+        }
         if (m.type == gk::Field_Changed && m.value1 == Cmb_Format && m.value2 == Cmb_Format) {
             gk::dialog_select(Dialog);
             const int e = gk::get_selection(Cmb_Format);
@@ -340,10 +352,7 @@ struct Program {
                 browse();
                 break;
             case Button_Run:
-                if (read_dialog() && Select_Space_Groups(s, sink) == Run_End::Too_Few_Good) {
-                    stop_program = true;
-                    return false;
-                }
+                if (read_dialog()) Select_Space_Groups(s, sink);
                 break;
             default: break;
             }
@@ -385,13 +394,14 @@ int Run_Absencer(const std::vector<std::string>& args) {
     o.title = "Absencer Program";
     o.client_dialog = Dialog;
     gk::window_open(o);
+    if (!p.s.Keyword_File.empty()) gk::window_file(0, p.s.Keyword_File);
     p.fill();
     gk::message_enable(gk::Field_Changed, true);
     while (p.dispatch(gk::wait_message())) {
     }
     gk::message_enable(gk::Field_Changed, false);
     TSML_Group_Tables::Free_Settings_Table();
-    return p.stop_program ? 1 : 0;
+    return 0;
 }
 
 } // namespace Absencer

@@ -10,12 +10,14 @@
 #include "difrin/difrin_state.hpp"
 #include "difrin/input_file.hpp"
 #include "gk/application.hpp"
+#include "gk/boxes.hpp"
 #include "gk/choosers.hpp"
 #include "gk/command.hpp"
 #include "gk/dialogs.hpp"
 #include "gk/editor.hpp"
 #include "gk/events.hpp"
 #include "gk/grids.hpp"
+#include "gk/help.hpp"
 #include "gk/menus.hpp"
 #include "gk/message_windows.hpp"
 #include "gk/resources.hpp"
@@ -37,7 +39,7 @@ const int Inputs[] = {Fld_Title,           Fld_Group,          Cell_Grid,     Ch
                       Rad_Neutrons,        Fwhm_Grid,          Range_Grid,    Fld_Background,  Fld_Lorentzian,
                       Fld_Gaussian,        Fld_Work_Directory, Button_Browse, Fld_Output_File, Chk_Save_Atoms,
                       Chk_Save_Reflections};
-const int File_Items[] = {Cmd_Close, Cmd_Save, Cmd_Save_As, Cmd_Print, Cmd_Calculate};
+const int File_Items[] = {Cmd_Close, Cmd_Save, Cmd_Save_As, Cmd_Calculate};
 
 gk::Control ctl(int n, K k, std::string text = {}, int frame = 0) {
     return gk::make_control(n, k, std::move(text), frame);
@@ -69,7 +71,7 @@ gk::Resources resources() {
     gk::Menu_Item file;
     file.text = "&File";
     file.items = {item("New", Cmd_New), item("Template", Cmd_Template), item("Open", Cmd_Open), item("Close", Cmd_Close),
-                  item("Save", Cmd_Save), item("Save as ...", Cmd_Save_As), item("Print", Cmd_Print), item("Exit", Cmd_Exit)};
+                  item("Save", Cmd_Save), item("Save as ...", Cmd_Save_As), item("Exit", Cmd_Exit)};
     gk::Menu_Item help;
     help.text = "&Help";
     help.items = {item("About", Cmd_About), item("Manual", Cmd_Manual)};
@@ -77,7 +79,7 @@ gk::Resources resources() {
         {Menu_Main,
          {file, item("Pattern Calculation", Cmd_Calculate), item("View Results", Cmd_View), help}});
     r.strings = {{Cmd_Open, "Open file"},   {Cmd_Save, "Save file"},           {Cmd_New, "New File"},
-                 {Cmd_Close, "Close file"}, {Cmd_Print, "Print file"},         {Cmd_Exit, "Exit of the program"},
+                 {Cmd_Close, "Close file"},         {Cmd_Exit, "Exit of the program"},
                  {Cmd_Calculate, "Pattern calculation"}, {Cmd_Manual, "Help"}};
     r.dialogs.push_back(row(Cell_Row, {"a", "b", "c", "Alpha", "Beta", "Gamma"}, K::Real));
     r.dialogs.push_back(row(Fwhm_Row, {"U", "V", "W", "X"}, K::Real));
@@ -99,6 +101,7 @@ gk::Resources resources() {
     gk::Control count = ctl(Spin_Atom_Count, K::Spinner, {}, Grp_Atoms);
     count.imin = 0;
     count.imax = 100000;
+    count.wheel = false; // lowering it drops atoms
     const auto real = [&](int n, int frame) {
         gk::Control c = ctl(n, K::Real, {}, frame);
         c.format = "(f10.4)";
@@ -161,6 +164,25 @@ std::string current_folder() {
 
 struct Program {
     Difrin_State s;
+    std::string saved; // the form as last shown from a file or saved
+
+    void mark_saved() { saved = gk::dialog_contents(Form); }
+
+    // Before the form is closed or the program ends: an edited form asks first; false keeps it.
+    bool may_close() {
+        switch (gk::ask_to_save(Form, saved, "Powder Pattern Calculator")) {
+        case 1: return save(false);
+        case 2: return true;
+        default: return false;
+        }
+    }
+
+    // The file Save writes without asking: the .tsl the user opened or chose, never another one of
+    // the job's name (a CIF's job would replace its .tsl).
+    bool saves_in_place() const {
+        const std::string job = trim(s.job_name);
+        return !job.empty() && trim(s.input_file) == job + ".tsl";
+    }
 
     void show_messages() {
         for (const auto& m : s.messages) MW::Error_Message_Stop(m);
@@ -240,6 +262,7 @@ struct Program {
         gk::put_string(Fld_Output_File, out);
         gk::put_check(Chk_Save_Atoms, s.save_atoms ? 1 : 0);
         gk::put_check(Chk_Save_Reflections, s.reflection_list ? 1 : 0);
+        mark_saved();
     }
 
     // The form into the state; false (Program state 1, after the box) at the first field that fails.
@@ -337,6 +360,7 @@ struct Program {
         gk::put_string(Fld_Output_File, "");
         gk::put_check(Chk_Save_Atoms, 0);
         gk::put_check(Chk_Save_Reflections, 0);
+        mark_saved();
     }
 
     void open_file() {
@@ -374,20 +398,22 @@ struct Program {
         if (s.program_state == 0) show_values();
     }
 
-    void save(bool as) {
-        if (!read_values()) return;
+    bool save(bool as) {
+        if (!read_values()) return false;
         std::optional<std::string> chosen;
-        if (as) {
-            s.job_name.clear();
-            std::string name = trim(s.input_file);
+        if (as || !saves_in_place()) {
+            std::string name = trim(s.job_name).empty() ? trim(s.input_file) : trim(s.job_name) + ".tsl";
             gk::file_chooser(gk::Save_File | gk::Ask_Replace | gk::Change_Folder, "TSL file|*.tsl|",
                              "Powder Pattern Calculation", name);
-            if (gk::dialog_result() != 1) return;
+            if (gk::dialog_result() != 1) return false;
+            s.job_name.clear();
             chosen = name;
         }
-        Difrin::Write_Input_File(s, chosen);
+        const bool written = Difrin::Write_Input_File(s, chosen);
         if (chosen) gk::window_file(0, *chosen);
         show_messages();
+        if (written) mark_saved();
+        return written;
     }
 
     void calculate() {
@@ -421,18 +447,25 @@ struct Program {
         case Cmd_Template: template_file(); break;
         case Cmd_Open: open_file(); break;
         case Cmd_Close:
-            if (!read_values()) return;
-            Difrin::Write_Input_File(s);
-            show_messages();
+            if (!may_close()) return;
             new_calculation();
             enable_all(false);
             break;
         case Cmd_Save: save(false); break;
         case Cmd_Save_As: save(true); break;
-        case Cmd_Exit: s.program_state = -1; break;
+        case Cmd_Exit:
+            if (may_close()) s.program_state = -1;
+            break;
         case Cmd_Calculate: calculate(); break;
         case Cmd_View: view_results(); break;
-        default: break;  // Print, About, Manual
+        case Cmd_Manual: gk::manual_open("difrin"); break;
+        case Cmd_About:
+            gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Information, 1,
+                            "Difrin: the powder pattern of a structure, from a .tsl or .cif file.\rManual: "
+                            "difrin.md (Help > Manual).",
+                            "About Difrin");
+            break;
+        default: break;
         }
     }
 
@@ -486,10 +519,15 @@ int Run_Difrin() {
     gk::window_open(o);
     Program p;
     p.enable_all(false);
+    p.mark_saved();
     gk::message_enable(gk::Field_Changed, true);
     for (;;) {
         const gk::Message m = gk::wait_message();
-        if (m.type == gk::Close_Request) break;
+        if (m.type == gk::Close_Request) {
+            if (p.may_close()) break;
+            if (p.s.program_state == 1) p.s.program_state = 0;
+            continue;
+        }
         if (m.type == gk::Menu_Select) {
             p.menu(m.value1);
             if (p.s.program_state == -1) break;

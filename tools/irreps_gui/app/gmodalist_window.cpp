@@ -92,7 +92,8 @@ gk::Resources resources() {
 
     gk::Dialog_Resource d{Main, "", {}};
     gk::Control atoms = grid(Atom_Grid, Atom_Row, 3);
-    const gk::Control count = gk::make_spinner(Atom_Count_Field, 0, Max_Atoms, "0");
+    gk::Control count = gk::make_spinner(Atom_Count_Field, 0, Max_Atoms, "0");
+    count.wheel = false; // lowering it drops atoms
     d.controls = {
         ctl(Pic_Banner, K::Picture,
             "Modalist: irreducible representations of space groups and basis functions of polar "
@@ -248,12 +249,31 @@ struct Program {
     std::string own_folder;
     Message_Sink messages;
     std::string open_name; // kept between Opens
+    std::string saved;     // the form as last loaded, saved or run
+
+    void mark_saved() { saved = gk::dialog_contents(Main); }
 
     void load() {
         if (blank(run.Code_Path)) return;
         if (Load_Smb_File(state, run, messages)) {
             Fill_Input_Dialog(state, run);
             gk::window_file(0, run.Code_Path + ".smb");
+        }
+        mark_saved();
+    }
+
+    bool save() {
+        if (!read_dialog() || !Write_Smb_File(state, run, run.Code_Of_Files, messages)) return false;
+        mark_saved();
+        return true;
+    }
+
+    // Exit or the close box: an edited form asks first; false keeps the window.
+    bool may_end() {
+        switch (gk::ask_to_save(Main, saved, Chooser_Title)) {
+        case 1: return save();
+        case 2: return true;
+        default: return false;
         }
     }
 
@@ -271,7 +291,10 @@ struct Program {
         if (gk::dialog_result() != 1) return;
         Set_Code_From_Chosen_Name(run, name);
         run.Code_Of_Files = run.Code_Path;
-        if (Write_Smb_File(state, run, run.Code_Of_Files, messages)) gk::window_file(0, run.Code_Of_Files + ".smb");
+        if (Write_Smb_File(state, run, run.Code_Of_Files, messages)) {
+            gk::window_file(0, run.Code_Of_Files + ".smb");
+            mark_saved();
+        }
     }
 
     void select_working_dir() {
@@ -314,16 +337,7 @@ struct Program {
             messages.Error("The program " + program + " could not be started: " + r.message);
     }
 
-    void help() {
-        const std::string page = Help_Page(run);
-        if (page.empty()) return;
-        std::error_code ec;
-        if (!fs::exists(page, ec)) {
-            messages.Info("The help file " + page + " does not exist");
-            return;
-        }
-        gk::help_open(page);
-    }
+    void help() { gk::manual_open("modalist"); }
 
     bool read_dialog() {
         Read_Input_Dialog(state, run, messages);
@@ -332,25 +346,24 @@ struct Program {
 
     // One message; false to leave the loop.
     bool dispatch(const gk::Message& msg) {
-        if (msg.type == gk::Close_Request) return false;
+        if (msg.type == gk::Close_Request) return !may_end();
         if (msg.type == gk::Menu_Select) {
             switch (msg.value1) {
             case Cmd_New:
                 Reset_Input_Data(state, run);
                 Fill_Input_Dialog(state, run);
+                mark_saved();
                 break;
             case Cmd_Open:
                 Reset_Input_Data(state, run);
                 if (select_input_file()) load();
                 break;
-            case Cmd_Save:
-                if (read_dialog()) Write_Smb_File(state, run, run.Code_Of_Files, messages);
-                break;
+            case Cmd_Save: save(); break;
             case Cmd_Save_As:
                 if (read_dialog()) save_as();
                 break;
             case Cmd_Run:
-                if (read_dialog() && Write_Smb_File(state, run, run.Code_Of_Files, messages)) {
+                if (save()) {
                     run_modalist();
                     view_job_file("mdl");
                 }
@@ -361,7 +374,7 @@ struct Program {
             case Cmd_Edit_Input: view_job_file("smb"); break;
             case Cmd_Help: help(); break;
             case Cmd_Exit:
-            case Cmd_Exit_File: return false;
+            case Cmd_Exit_File: return !may_end();
             default: break;
             }
         } else if (msg.type == gk::Push_Button) {
@@ -382,7 +395,17 @@ int Run_GModalist(const std::vector<std::string>& args, const std::string& own_f
     p.own_folder = own_folder;
     p.run.Os_Code = "LINU";
     p.run.Dir_Sep = '/';
-    if (!args.empty()) Get_Code_From_Command_Line(p.run, args[0]);
+    // the job's folder becomes the working folder: its files are written beside it
+    if (!args.empty()) {
+        const fs::path file(args[0]);
+        std::error_code ec;
+        if (file.has_parent_path() && fs::is_directory(file.parent_path(), ec)) {
+            fs::current_path(file.parent_path(), ec);
+            Get_Code_From_Command_Line(p.run, file.filename().string());
+        } else {
+            Get_Code_From_Command_Line(p.run, args[0]);
+        }
+    }
     gk::install_resources(resources());
     gk::Window_Options o;
     o.title = "Modalist Gui Interface";
@@ -395,6 +418,7 @@ int Run_GModalist(const std::vector<std::string>& args, const std::string& own_f
     gk::window_open(o);
     if (const char* c = std::getenv("CORVALIN")) p.run.Install_Dir = c;
     p.load();
+    p.mark_saved();
     gk::message_enable(gk::Field_Changed, true);
     while (p.dispatch(gk::wait_message())) {
     }

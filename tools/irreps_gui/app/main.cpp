@@ -28,6 +28,10 @@ bool own_option(std::string_view) { return true; }
 int main(int argc, char** argv) {
     if (const int s = Tessera::standard_options(argc, argv, {"gModalist", Usage, own_option}, std::cout, std::cerr); s >= 0)
         return s;
+    if (!gk::display_available()) {
+        std::cerr << gk::no_display_message("gModalist", "modalist");
+        return 1;
+    }
     gk::init(argc, argv);
     std::error_code ec;
     const std::string own = std::filesystem::canonical("/proc/self/exe", ec).parent_path().string();

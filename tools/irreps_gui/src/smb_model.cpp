@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t Line_Length = 80; // the reader's record length: longer lines are cut
+const char* const Block_Comment = "! Put the number of operators";
+const std::string Comments_After = "COMMENTS_AFTER_";
 const char* const Warning_Record = "! Warning! The writing of the Irreps from the database PIR_data failed! ";
 
 std::string trimmed_right(std::string_view s) {
@@ -190,7 +192,11 @@ void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& fil
         }
     }
     s.Lines_As_Read.clear();
-    const auto keep = [&](const char* kind, std::size_t line) { s.Lines_As_Read[kind].push_back(raw[line]); };
+    std::string last_kind;
+    const auto keep = [&](const char* kind, std::size_t line) {
+        s.Lines_As_Read[kind].push_back(raw[line]);
+        last_kind = kind;
+    };
     bool full_told = false;
     const auto append = [&](const Smb_Atom& a) {
         if (s.Smb_Num_Atoms >= Max_Atoms) {
@@ -206,7 +212,12 @@ void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& fil
         const std::string line = left_adjusted(lines[i]);
         const std::string key = TSML_Text_Tools::Upper_Case(cut(line, 4));
         const std::string rest = rest_of(line);
-        if (TSML_Text_Tools::Upper_Case(first_word(line)) == "SHORT_OUTPUT") {
+        if (line.starts_with('!')) {
+            // the user's comments stay after the record they followed; the block of representations
+            // writes its own
+            if (!line.starts_with(Block_Comment) && !line.starts_with(std::string_view(Warning_Record).substr(0, 30)))
+                s.Lines_As_Read[Comments_After + last_kind].push_back(raw[i]);
+        } else if (TSML_Text_Tools::Upper_Case(first_word(line)) == "SHORT_OUTPUT") {
             s.Smb_Short_Output = 1;
             keep("SHORT", i);
         } else if (key == "TITL") {
@@ -302,17 +313,24 @@ bool Load_Smb_File(Input_State& s, const Run_State& run, const Message_Sink& mes
 std::vector<std::string> Smb_File_Lines(const Input_State& s, Run_State& run, const Message_Sink& messages) {
     const auto records = state_records(s);
     std::vector<std::string> out;
+    const auto comments = [&](const std::string& kind) {
+        const auto c = s.Lines_As_Read.find(Comments_After + kind);
+        if (c != s.Lines_As_Read.end()) out.insert(out.end(), c->second.begin(), c->second.end());
+    };
     // the file's own lines of a kind the dialog left as read, else the state's records
     const auto put = [&](const std::string& kind) {
         const auto r = records.find(kind);
         const auto read = s.Records_As_Read.find(kind);
         const auto lines = s.Lines_As_Read.find(kind);
-        if (r == records.end()) return;
-        if (read != s.Records_As_Read.end() && lines != s.Lines_As_Read.end() && read->second == r->second)
-            out.insert(out.end(), lines->second.begin(), lines->second.end());
-        else
-            out.insert(out.end(), r->second.begin(), r->second.end());
+        if (r != records.end()) {
+            if (read != s.Records_As_Read.end() && lines != s.Lines_As_Read.end() && read->second == r->second)
+                out.insert(out.end(), lines->second.begin(), lines->second.end());
+            else
+                out.insert(out.end(), r->second.begin(), r->second.end());
+        }
+        comments(kind);
     };
+    comments("");
     put("TITLE");
     put("SHORT");
     put("GROUP");
@@ -359,13 +377,6 @@ std::vector<std::string> Modalist_Arguments(const std::string& program, const Ru
     const std::string code = trimmed(run.Code_Of_Files);
     const std::string job = cut(code.empty() ? trimmed(run.Code_Path) : code, 80);
     return {program, job + ".smb"};
-}
-
-std::string Help_Page(const Run_State& run) {
-    if (trimmed(run.Install_Dir).empty()) return {};
-    return (fs::path(trimmed(run.Install_Dir)) / (run.Os_Code == "WIND" ? "Help" : "Html") /
-            (run.Os_Code == "WIND" ? "modalist.chm" : "modalist.html"))
-        .string();
 }
 
 } // namespace gModalist

@@ -24,6 +24,10 @@ bool own_option(std::string_view) { return true; }
 int main(int argc, char** argv) {
     if (const int s = Tessera::standard_options(argc, argv, {"torvane", Usage, own_option}, std::cout, std::cerr); s >= 0)
         return s;
+    if (!gk::display_available()) {
+        std::cerr << gk::no_display_message("torvane");
+        return 1;
+    }
     gk::init(argc, argv);
     const int status = Torvane::Run_Torvane();
     gk::shutdown();

@@ -72,7 +72,8 @@ void Write_Viewer_Text(const Viewer_Model& model, const View_State& view, std::o
     out << '\n';
     if(const auto& c = model.Cell()) {
         out << "CELL ";
-        for(float x : c->lengths) out << Number_Field(x, 10, 4);
+        // the lengths with the digits a refinement writes (8.479517)
+        for(float x : c->lengths) out << Number_Field(x, 12, 6);
         for(float x : c->angles) out << Number_Field(x, 10, 4);
         out << " COLOR";
         for(float x : c->colour) out << Number_Field(x, 7, 3);
@@ -106,7 +107,8 @@ void Write_Viewer_Text(const Viewer_Model& model, const View_State& view, std::o
 }
 
 bool Write_Viewer_File(const Viewer_Model& model, const View_State& view, std::string_view file_name,
-                       const Quaternion& orientation, std::string* message) {
+                       const Quaternion& orientation, std::string* message,
+                       const std::vector<std::string>& comments) {
     namespace fs = std::filesystem;
     const std::string name = Tessera::trim(file_name);
     auto fail = [&](const std::string& text) {
@@ -115,10 +117,22 @@ bool Write_Viewer_File(const Viewer_Model& model, const View_State& view, std::s
     };
     if(name.empty()) return fail(" Error opening the file ");
     std::ostringstream text;
+    for(const std::string& c : comments) text << c << '\n';
     Write_Viewer_Text(model, view, text, orientation);
     if(std::string why; !Tessera::write_whole_file(name, text.str(), why))
         return fail((Tessera::output_folder_exists(name) ? " Error writing the file " : " Error opening the file ") + name);
     return true;
+}
+
+std::vector<std::string> Comment_Lines(std::string_view text) {
+    std::vector<std::string> out;
+    std::istringstream in{std::string(text)};
+    for(std::string l; std::getline(in, l);) {
+        if(!l.empty() && l.back() == '\r') l.pop_back();
+        const auto first = l.find_first_not_of(' ');
+        if(first != std::string::npos && l[first] == '!') out.push_back(l);
+    }
+    return out;
 }
 
 } // namespace viewer

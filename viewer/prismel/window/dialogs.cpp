@@ -191,6 +191,29 @@ void Atom_Dialog_Insert(Program& p) {
     gk::dialog_select(Dlg_Main);
 }
 
+// OK on the Atoms dialog: what its General page shows for an existing atom, where it differs from the
+// model beyond the fields' printed digits (f9.5, f8.3).
+void Atom_Dialog_Apply(Program& p) {
+    gk::dialog_select(Dlg_Atoms);
+    const int i = gk::get_selection(List_Atoms);
+    if (i < 1 || i > int(p.model->Atoms().size()) || Trim(gk::get_selection_text(List_Atoms)) == "-New atom-") return;
+    const viewer::Atom_Data a = p.model->Get_Atom_Data(i);
+    viewer::Atom_Changes c;
+    gk::dialog_select(Page_Atom_General);
+    const std::string label = Trim(gk::get_string(Fld_Atom_Label, 10)), symbol = Trim(gk::get_string(Fld_Atom_Symbol, 2));
+    if (label != Trim(a.label)) c.label = label;
+    if (symbol != Trim(a.species)) c.species = symbol;
+    const viewer::Vec3 x{Real_Of(Fld_Atom_X), Real_Of(Fld_Atom_Y), Real_Of(Fld_Atom_Z)};
+    for (int k = 0; k < 3; ++k)
+        if (std::abs(x[k] - a.position[k]) > 6e-6f) c.position = x;
+    gk::dialog_select(Page_Atom_Display);
+    const float radius = Real_Of(Fld_Atom_Radius);
+    if (std::abs(radius - a.radius) > 6e-4f) c.radius = radius;
+    if (!c.label && !c.species && !c.position && !c.radius) return;
+    p.model->Set_Atom_Data(i, c);
+    p.Modified = true;
+}
+
 void Atom_Dialog_Delete(Program& p) {
     const int i = Selected_Atom();
     if(i > 0 && i <= int(p.model->Atoms().size())) {
@@ -407,6 +430,7 @@ void Apply_Dialog_Entry(Program& p, int dialog, int button) {
         break;
     }
     case Dlg_Box: Box_From_Dialog(p); break;
+    case Dlg_Atoms: Atom_Dialog_Apply(p); break;
     case Dlg_Cell: {
         gk::dialog_select(Dlg_Cell);
         const viewer::Vec3 l{Real_Of(Fld_Cell_A), Real_Of(Fld_Cell_B), Real_Of(Fld_Cell_C)};

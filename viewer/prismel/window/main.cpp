@@ -27,6 +27,10 @@ bool own_option(std::string_view) { return true; }
 int main(int argc, char** argv) {
     if (const int s = Tessera::standard_options(argc, argv, {"prismel", Usage, own_option}, std::cout, std::cerr); s >= 0)
         return s;
+    if (!gk::display_available()) {
+        std::cerr << gk::no_display_message("prismel");
+        return 1;
+    }
     gk::init(argc, argv);
     std::vector<std::string> arguments;
     if(argc > 1) arguments.emplace_back(argv[1]); // only the first argument counts

@@ -3,10 +3,12 @@
 // only when its size or time changed.
 #include "program.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 #include "gk/application.hpp"
@@ -63,16 +65,7 @@ void Remove_Listing(Program& p) {
 }
 
 void Manual(Program& p) {
-    if(p.Install_Directory.empty()) {
-        Status(p, "The manual is found through the variable CORVALIN, which is not set");
-        return;
-    }
-    const std::string path = p.Install_Directory + "/Html/prismel.html";
-    if(!std::filesystem::exists(path)) {
-        Status(p, "No manual at " + path);
-        return;
-    }
-    gk::help_open(path);
+    if(!gk::manual_open("prismel")) Status(p, "The manual prismel.md is not installed");
 }
 
 void Export_Bitmap(Program& p) {
@@ -143,16 +136,21 @@ bool Choose_Colour(viewer::Colour& c) {
     return true;
 }
 
-// The Close question when the model holds changes; false when the user cancels nothing (always goes on).
-void Ask_Save(Program& p) {
-    if(!p.Modified) return;
-    gk::message_box(gk::Box_Buttons::Yes_No, gk::Box_Icon::Question, 1, "Do you want to save the changes ?", "Save");
-    if(gk::dialog_result() == 1) Save_File(p, false);
+// The Close question when the model holds changes: Save, Discard or Cancel; false when the model stays
+// (Cancel, or a save that did not happen).
+bool Ask_Save(Program& p) {
+    if(!p.Modified) return true;
+    switch(gk::message_box(gk::Box_Buttons::Save_Discard_Cancel, gk::Box_Icon::Question, 1,
+                           "Do you want to save the changes ?", "Save")) {
+    case 1: return Save_File(p, p.Structure_File_Name.empty());
+    case 2: return true;
+    default: return false;
+    }
 }
 
 void Close_Model(Program& p) {
     if(p.Structure_File_Name.empty()) return;
-    Ask_Save(p);
+    if(!Ask_Save(p)) return;
     viewer::Viewer_Model& m = *p.model;
     m.Reset_Box();
     m.Set_Default_Space_Group();
@@ -322,7 +320,9 @@ void Status(Program& p, const std::string& text) {
 
 void Show_File_Name(Program& p) {
     Status(p, p.Structure_File_Name);
-    gk::window_file(0, p.Structure_File_Name);
+    // the title names a file that was read, not one that is missing
+    std::error_code ec;
+    gk::window_file(0, std::filesystem::is_regular_file(p.Structure_File_Name, ec) ? p.Structure_File_Name : std::string());
 }
 
 bool Open_File(Program& p, const std::string& name, bool orientation, bool show_box) {
@@ -343,6 +343,12 @@ bool Open_File(Program& p, const std::string& name, bool orientation, bool show_
         return false;
     }
     p.Structure_File_Name = name;
+    {
+        std::ifstream in(name, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        p.Comment_Lines = viewer::Comment_Lines(text.str());
+    }
     File_Stamp(name, p.File_Size, p.File_Time);
     if(orientation) viewer::Set_View_Orientation(p.view, q);
     p.Modified = false;
@@ -364,7 +370,7 @@ bool Save_File(Program& p, bool ask_name) {
                         std::filesystem::weakly_canonical(gk::editor_path(p.Child_Window)) ==
                             std::filesystem::weakly_canonical(name);
     if(edited) why = " The file is being edited! Please close the file before saving!";
-    if(edited || !viewer::Write_Viewer_File(*p.model, p.view, name, p.view.View_Quaternion, &why)) {
+    if(edited || !viewer::Write_Viewer_File(*p.model, p.view, name, p.view.View_Quaternion, &why, p.Comment_Lines)) {
         Status(p, why);
         gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Exclamation, 1, why, "Save");
         return false;
@@ -400,8 +406,10 @@ void Start(Program& p, const std::vector<std::string>& arguments) {
     gk::install_resources(Viewer_Resources());
     gk::Window_Options w;
     w.title = Title;
-    w.width = 900;
-    w.height = 700;
+    // 900 x 700, or less on a smaller screen (in the screen's own units, so a scaled screen too): the
+    // mouse-mode choice and Centre below the view stay on it
+    w.width = std::min(900, gk::screen_width() * 9 / 10);
+    w.height = std::min(700, gk::screen_height() * 85 / 100);
     w.menu = Menu_Main;
     w.toolbars = {Toolbar_File, Toolbar_View};
     w.client_dialog = Dlg_Main;
@@ -422,7 +430,7 @@ void Start(Program& p, const std::vector<std::string>& arguments) {
     Refresh_Viewer_Dialogs(p);
     if(!p.Structure_File_Name.empty()) {
         const std::string name = p.Structure_File_Name;
-        if(!Open_File(p, name, true, false)) p.Structure_File_Name = name; // kept, as the command line gave it
+        if(!Open_File(p, name, true, true)) p.Structure_File_Name = name; // kept, as the command line gave it
         else Show_File_Name(p);
     }
     Select_Field(p);
@@ -503,8 +511,8 @@ bool Handle(Program& p, const gk::Message& m) {
         else gk::timer_stop(Continuous_Timer);
     }
     if(!go_on) {
-        Ask_Save(p);
-        return false;
+        if(Ask_Save(p)) return false;
+        go_on = true;
     }
     Draw(p);
     return true;

@@ -19,6 +19,7 @@ struct Program {
     Program& operator=(const Program&) = delete;
 
     std::string Structure_File_Name;
+    std::vector<std::string> Comment_Lines; // the "!" lines of the file read, kept by Save
     std::string Install_Directory;
     int Mouse_Mode = 1;
     bool Mouse_Dragging = false;

@@ -16,6 +16,12 @@ namespace gk {
 inline thread_local Tessera::Error_State Err_GK;
 int report_count();
 
+// Whether Qt finds a screen to start on: a platform without a display server (QT_QPA_PLATFORM offscreen,
+// vnc, ...), or DISPLAY or WAYLAND_DISPLAY set. Where not, Qt would abort; a program checks first and
+// ends with no_display_message() on err, which names its console counterpart when it has one.
+bool display_available();
+std::string no_display_message(std::string_view program, std::string_view console_program = {});
+
 // Starts Qt (once) and installs the windowed message routines as the back end of TSML_Messages.
 // argv may be empty; the platform then comes from QT_QPA_PLATFORM.
 void init(int argc = 0, char** argv = nullptr);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ struct Run_Options {
     int timeout_ms = 0;   // with wait: ends the program (terminate, then kill after 2 s); 0 none
     std::string folder;   // working folder of the program ("" the caller's)
     bool error_box = true; // a failure to start shows the layer's error box
+    // With hidden and wait: each line of the program's output as it comes; the log file is removed
+    // at the end (Run_Result::log is then empty).
+    std::function<void(const std::string& line)> output;
 };
 
 enum class Run_Status {

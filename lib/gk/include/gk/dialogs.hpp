@@ -35,6 +35,14 @@ void dialog_size(int width, int height);
 int dialog_result();
 void set_dialog_result(int value);
 
+// Everything the user can change in a loaded dialog (fields, grid cells, the fields of its tab pages) as
+// one text: two readings differ when something was edited between them.
+std::string dialog_contents(int dialog);
+// Before a window with the dialog as its form closes: when the dialog's contents differ from `saved`
+// (its dialog_contents at the last load or save), asks Save / Discard / Cancel and returns 1, 2 or 3;
+// 2 without a question when nothing changed.
+int ask_to_save(int dialog, const std::string& saved, std::string_view title);
+
 // The last-error state of reads: a read of an empty or unreadable number, or an integer outside its
 // range, sets it; only dialog_error_clear clears it.
 void dialog_error_clear();

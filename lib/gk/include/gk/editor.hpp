@@ -14,8 +14,9 @@
 namespace gk {
 
 // Opens path in a new child window (title: the path when options.title is empty): its number, or -1
-// after an error box when the file is missing or unreadable. Menu: Save, Save As, Find, Replace, Go to
-// line, Copy, Paste, Select All; the status line shows the line and column.
+// after an error box when the file is missing or unreadable. Menu: Save, Save As, Undo, Cut, Copy, Paste,
+// Select All, Find, Replace, Go to line; the status line shows the line and column. Closing it with
+// unsaved changes asks Save / Discard / Cancel first.
 int editor_open(std::string_view path, const Window_Options& options = {});
 // The editor on path in a child window until the next close request (every other message meanwhile is
 // discarded), then closed; false when it could not be opened.

@@ -18,4 +18,12 @@ std::string help_title();
 bool help_follow(std::string_view link);
 void help_close();
 
+// A program's manual, <name>.md of share/doc/tessera/programs where the build and an install put it:
+// beside the running program's folder (build/release/share or <prefix>/share), else under the folder
+// CORVALIN names or its parent, the build's (for a program of the build) or the install prefix. ""
+// when none holds it.
+std::string manual_page(std::string_view name);
+// Shows it in the help viewer; false after a box saying that the manual is not installed.
+bool manual_open(std::string_view name);
+
 } // namespace gk

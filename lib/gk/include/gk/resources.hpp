@@ -84,6 +84,7 @@ struct Control {
     int row_span = 1, column_span = 1; // cells a control placed by its column hint covers
     int grid_template = 0;    // grids: the row-template dialog whose controls are the columns
     int grid_rows = 0;        // grids: rows shown at load
+    bool wheel = true;        // spinners: false for a count of rows, which the mouse wheel never changes
 };
 
 struct Dialog_Resource {

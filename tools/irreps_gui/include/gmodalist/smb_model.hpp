@@ -80,7 +80,5 @@ std::string Find_Modalist(const std::string& own_folder);
 // Modalist's arguments: the program, then the job's .smb file with its extension, so that an .tsl file of
 // the same code is never taken instead.
 std::vector<std::string> Modalist_Arguments(const std::string& program, const Run_State& run);
-// The help page outside Windows: $CORVALIN/Html/modalist.html.
-std::string Help_Page(const Run_State& run);
 
 } // namespace gModalist

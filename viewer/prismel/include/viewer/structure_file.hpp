@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "viewer/view_state.hpp"
 
@@ -28,9 +29,12 @@ void Read_Viewer_Text(Viewer_Model& model, View_State& view, std::string_view te
 
 // Writes the model through a temporary file beside the target, renamed on success. false with the
 // message (" Error opening the file <name>", or the write's reason) when it fails; the target is
-// then untouched.
+// then untouched. comments: the "!" lines of the file read, written first.
 bool Write_Viewer_File(const Viewer_Model& model, const View_State& view, std::string_view file_name,
-                       const Quaternion& orientation, std::string* message = nullptr);
+                       const Quaternion& orientation, std::string* message = nullptr,
+                       const std::vector<std::string>& comments = {});
+// The "!" lines of a structure file's text, in their order.
+std::vector<std::string> Comment_Lines(std::string_view text);
 void Write_Viewer_Text(const Viewer_Model& model, const View_State& view, std::ostream& out,
                        const Quaternion& orientation);
 // The magnetic block, "{" to "}", also without magnetic data.

@@ -13,6 +13,7 @@
 #include "gk/dialogs.hpp"
 #include "gk/editor.hpp"
 #include "gk/grids.hpp"
+#include "gk/help.hpp"
 #include "gk/test_hooks.hpp"
 #include "program.hpp"
 #include "resources.hpp"
@@ -281,6 +282,30 @@ TEST_F(Window, AtomsEditedInsertedAndDeleted) {
     EXPECT_EQ(p_.model->Atoms().size(), 4u);
 }
 
+// OK applies what the Atoms dialog shows for the selected atom, without Insert; Save then writes it,
+// keeps the file's comment line and the cell's six decimals, and leaves the other atoms as they were.
+TEST_F(Window, AtomEditedAndConfirmedWithOkIsDrawnAndSaved) {
+    Start_On("every_card.prx");
+    const std::vector<viewer::Viewer_Atom> before = p_.model->Atoms();
+    gk::hooks::set_value(Dlg_Atoms, 1069, 2);
+    Changed(Dlg_Atoms, 1069);
+    ASSERT_EQ(Text(Page_Atom_General, 1080), "O1");
+    gk::hooks::type_into(Page_Atom_General, 1082, "0.08000");
+    Press(Dlg_Atoms, Button_OK);
+    EXPECT_NEAR(p_.model->Atoms()[1].position[0], 0.08f, 1e-6f);
+    EXPECT_TRUE(p_.Modified);
+    for (std::size_t i : {0u, 2u, 3u}) EXPECT_EQ(p_.model->Atoms()[i].position, before[i].position) << i;
+    ASSERT_TRUE(Save_File(p_, false));
+    const std::string saved = Read(p_.Structure_File_Name);
+    EXPECT_EQ(saved.rfind("! A structure file with every card of the format, for the round trip\n", 0), 0u);
+    EXPECT_NE(saved.find("CELL     5.432100    5.432100    7.100000"), std::string::npos);
+    EXPECT_NE(saved.find("ATOM O1         O    0.08000  0.25000  0.50000"), std::string::npos);
+    // OK on an unchanged dialog changes nothing
+    p_.Modified = false;
+    Press(Dlg_Atoms, Button_OK);
+    EXPECT_FALSE(p_.Modified);
+}
+
 TEST_F(Window, KVectorsAndBoxAndCellFields) {
     Start_On("every_card.prx");
     gk::hooks::type_into(Dlg_K_Vectors, 1117, "0.25");
@@ -339,7 +364,9 @@ TEST_F(Window, SaveAsWritesAFileThatReadsBackToTheSameModel) {
     gk::answer_next_chooser({true, {target}, 0});
     Command(Cmd_Save_As);
     EXPECT_EQ(p_.Structure_File_Name, target);
+    // the file's comment lines first, then the model
     std::ostringstream now;
+    now << "! A structure file with every card of the format, for the round trip\n";
     viewer::Write_Viewer_Text(*p_.model, p_.view, now, p_.view.View_Quaternion);
     EXPECT_EQ(Read(target), now.str());
     // A cancelled chooser and a cancelled colour dialog change nothing.
@@ -372,10 +399,9 @@ TEST_F(Window, FailuresAreShownAndChangeNothing) {
     gk::hooks::answer_next_box(1);
     Command(Cmd_Save_As);
     EXPECT_EQ(gk::last_box().text, " Error opening the file " + bad);
-    // The manual without CORVALIN says which variable it needs.
-    p_.Install_Directory.clear();
+    // The manual is the build's copy of the shipped one.
     Command(Cmd_Manual);
-    EXPECT_NE(Text(Dlg_Main, 1006).find("CORVALIN"), std::string::npos);
+    EXPECT_TRUE(gk::help_page().ends_with("share/doc/tessera/programs/prismel.md")) << gk::help_page();
 }
 
 TEST_F(Window, TheFileOpenInTheEditorIsNotSavedOver) {
