@@ -1,10 +1,8 @@
 #include "math/program_options.hpp"
+#include "math/suite_version.hpp"
 
 #include <cstdlib>
 
-#ifndef TESSERA_VERSION
-#define TESSERA_VERSION "unknown"
-#endif
 
 namespace Tessera {
 
@@ -25,7 +23,7 @@ void write_usage(std::ostream& o, const Program_Usage& u) {
 
 } // namespace
 
-std::string_view suite_version() { return TESSERA_VERSION; }
+std::string_view suite_version() { return TESSERA_SUITE_VERSION; }
 
 int standard_options(const std::vector<std::string>& args, const Program_Usage& u, std::ostream& out,
                      std::ostream& err) {

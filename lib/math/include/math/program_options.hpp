@@ -11,7 +11,7 @@
 
 namespace Tessera {
 
-// The suite's version, the same for every program ("1.0.0").
+// The suite's version, the same for every program (math/suite_version.hpp).
 std::string_view suite_version();
 
 struct Program_Usage {
