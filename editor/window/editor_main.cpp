@@ -1,5 +1,6 @@
 // The editor's main program: start-up, the main window and its event loop with the change watch after
 // every event, the file commands, the runs, the viewers, help and About, and the exit.
+#include "math/suite_version.hpp"
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -323,7 +324,7 @@ void Editor::help(const std::string& page) { gk::help_open(settings.help_folder 
 
 void Editor::about() {
     gk::dialog_load(Dlg_About);
-    gk::put_string(Lbl_About_Version, "Orvex (version 2.00)");
+    gk::put_string(Lbl_About_Version, "Orvex (version " TESSERA_SUITE_VERSION ")");
     gk::field_colour(Lbl_About_Version, 255, -1);
     gk::put_string(Lbl_About_Date, "Apr-2005");
     gk::field_colour(Lbl_About_Date, 191 * 65536, -1);

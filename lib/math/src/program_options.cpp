@@ -1,12 +1,10 @@
 #include "math/program_options.hpp"
+#include "math/suite_version.hpp"
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#ifndef TESSERA_VERSION
-#define TESSERA_VERSION "unknown"
-#endif
 
 namespace Tessera {
 
@@ -39,7 +37,7 @@ void write_usage(std::ostream& o, const Program_Usage& u) {
 
 } // namespace
 
-std::string_view suite_version() { return TESSERA_VERSION; }
+std::string_view suite_version() { return TESSERA_SUITE_VERSION; }
 
 std::string installed_manual_line(std::string_view line, const std::filesystem::path& program_dir) {
     constexpr std::string_view head = "Manual: docs/";

@@ -160,7 +160,9 @@ std::optional<std::string> Settings_Name(std::string_view v) {
 
 void Init_Configure(Quintaro_State& s, std::string_view os) {
     auto& c = s.config;
-    auto name = Settings_Name(c.version_text);
+    // The preferences file keeps the name it had before the suite took one version, so that stored
+    // preferences still load.
+    auto name = Settings_Name("Version: 0.50");
     if (!name) throw Quintaro_Fault("Fault: /lquin_initialize/init_configure/03 bad setfilename");
     c.settings_name = *name;
     c.os_code = std::string(os);

@@ -22,12 +22,14 @@ TEST(Preferences, Names_And_Defaults) {
     EXPECT_EQ(Settings_Name("Version: 0.50"), "wquin050.set");
     EXPECT_EQ(Settings_Name("Version 1.2"), "wquin12 .set");
     EXPECT_FALSE(Settings_Name("Version 7"));
+    // The preferences file keeps its name whatever version the suite shows.
     Quintaro_State s;
     s.config.version_text = "Version 7";
-    EXPECT_THROW(Init_Configure(s), Quintaro_Fault);
+    Init_Configure(s);
+    EXPECT_EQ(s.config.settings_name, "wquin050.set");
     const auto lines = Preferences_Lines(configured("/h"));
     ASSERT_EQ(lines.size(), 59u);
-    EXPECT_EQ(lines[1], "Quintaro-2006 Version: 0.50 June 2013");
+    EXPECT_EQ(lines[1], "Quintaro-2006 Version: 1.0.0 June 2013");
     EXPECT_EQ(lines[3], "  800  500   8571010  16711680  T"); // (130, 200, 130) and (0, 0, 255)
     EXPECT_EQ(lines[7].size(), 200u); // "A full" keeps its declared length
     EXPECT_EQ(lines[16], "       255         0         1       255         2         5  T");

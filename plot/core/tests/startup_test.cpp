@@ -63,7 +63,7 @@ TEST(Start_Up, First_Start_Then_Saved_Preferences_Come_Back) {
     auto st = Load_Start_Preferences(t.s, {});
     EXPECT_FALSE(st.prefs_found);
     EXPECT_EQ(st.width, 800);
-    EXPECT_EQ(st.title, "Quintaro-2006 Version: 0.50-2012");
+    EXPECT_EQ(st.title, "Quintaro-2006 Version: 1.0.0-2012");
     Finish_Start_Up(t.s, st, {});
     ASSERT_EQ(t.d.boxes.size(), 1u);
     EXPECT_EQ(t.d.boxes[0].title, "Loading preferences file");

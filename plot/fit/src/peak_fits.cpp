@@ -1,3 +1,4 @@
+#include "math/suite_version.hpp"
 #include "plot/fit/peak_fits.hpp"
 
 #include <algorithm>
@@ -602,7 +603,7 @@ int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_
     if (!open_listing(L, se.listing_file, io)) se.listing_file.clear();
     L << " " << " " << "            ------------------------------------ "
       << "     --- PROGRAM: Dravel (Embedded in Quintaro-2006 ---"
-      << "                (version 5.0 November - 2015) " << "            ------------------------------------ ";
+      << "                (version " TESSERA_SUITE_VERSION ") " << "            ------------------------------------ ";
     L << "" << " => TITLE: " + fmt_A(pat.title.str(), 180);
     L << "" << " => 2Theta range, peaks and cycles read ";
     L << " => 2Theta(init)    : " + fmt_F(s.Ang_init, 12, 6) << " => 2Theta(fin )    : " + fmt_F(s.Ang_fin, 12, 6);
@@ -843,7 +844,7 @@ int Sunmarl_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction
     se.listing_file = base + "_pf.out";
     if (!open_listing(L, se.listing_file, io)) se.listing_file.clear();
     L << " " << "            ------------------------------------ " << "                  --- PROGRAM: Sunmarl ---"
-      << "                 (version 4.0 June - 2015) " << "            ------------------------------------ ";
+      << "                 (version " TESSERA_SUITE_VERSION ") " << "            ------------------------------------ ";
     L << "" << " => TITLE: " + fmt_A(pat.title.str(), 180);
     L << "" << " => TOF range, peaks and cycles read ";
     L << " => TOF(init)       : " + fmt_F(s.Ang_init, 14, 3) << " => TOF(fin )       : " + fmt_F(s.Ang_fin, 14, 3);

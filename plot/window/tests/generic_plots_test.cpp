@@ -192,7 +192,7 @@ TEST_F(Generic_Plots, TitleScreenShowsCaptionModeAndVersion) {
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0], "text (0.5,0.6) \"Quintaro-2006\"");
     EXPECT_EQ(texts[1], "text (0.5,0.5) \"Generic Graphics Mode\"");
-    EXPECT_EQ(texts[2], "text (0.5,0.2) \"Version: 0.50  June 2013\"");
+    EXPECT_EQ(texts[2], "text (0.5,0.2) \"Version: 1.0.0  June 2013\"");
 }
 
 

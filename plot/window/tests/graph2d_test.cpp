@@ -236,7 +236,7 @@ TEST_F(Graph2D, StartScreenAndSignature) {
     EXPECT_NE(texts[1].find("\"a Powder Diffraction graphic tool\""), std::string::npos);
     EXPECT_NE(texts[2].find("(600,360)"), std::string::npos);
     EXPECT_NE(texts[3].find("(600,160)"), std::string::npos);
-    EXPECT_NE(texts[3].find("\"Version: 0.50  June 2013\""), std::string::npos);
+    EXPECT_NE(texts[3].find("\"Version: 1.0.0  June 2013\""), std::string::npos);
     int blue_texts = 0;
     bool blue = false;
     for (const auto& line : l) {
@@ -274,7 +274,7 @@ TEST_F(Graph2D, ExportWritesTheFileWithItsSignature) {
         const std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(body.substr(0, c.magic.size()), c.magic) << c.name;
         if (c.text) {
-            EXPECT_NE(body.find("Quintaro-2006 Version: 0.50"), std::string::npos) << c.name;
+            EXPECT_NE(body.find("Quintaro-2006 Version: 1.0.0"), std::string::npos) << c.name;
         }
     }
     EXPECT_TRUE(errors.empty());

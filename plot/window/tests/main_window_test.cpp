@@ -364,7 +364,7 @@ TEST_F(Main_Window, ExportFormatDialog) {
     std::ifstream in("plot.svg");
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("<svg"), std::string::npos);
-    EXPECT_NE(text.find("Quintaro-2006 Version: 0.50"), std::string::npos);
+    EXPECT_NE(text.find("Quintaro-2006 Version: 1.0.0"), std::string::npos);
     // Cancel in the format dialog ends the export: no file dialog follows.
     hooks::on_modal(122, [] { hooks::press(122, 2); });
     command(40044);
@@ -523,7 +523,7 @@ TEST_F(Main_Window, AboutDialog) {
     hooks::on_modal(103, [] {
         gk::dialog_select(103);
         EXPECT_EQ(gk::get_string(1230), "Quintaro-2006");
-        EXPECT_EQ(gk::get_string(1231), "Version: 0.50 June 2013");
+        EXPECT_EQ(gk::get_string(1231), "Version: 1.0.0 June 2013");
         hooks::press(103, 1);
     });
     command(40018);

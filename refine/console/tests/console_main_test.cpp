@@ -62,7 +62,7 @@ TEST(ConsoleCommandLine, NamesAndExtensions) {
 
 const std::vector<std::string> Banner = {
     " =>         **********************************************************",
-    " =>         ** PROGRAM Corvalin.2k (Version 6.00 - Mar2017-QNF XWV) **",
+    " =>         ** PROGRAM Corvalin.2k (Version 1.0.0) **",
     " =>         **********************************************************",
     " =>                        M U L T I -- P A T T E R N",
     " =>             Rietveld, Profile Matching & Integrated Intensity",
@@ -259,7 +259,7 @@ TEST(Crvk, JobRunsWithStandardInputClosed) {
     // Head of the listing (the date line aside: the program reads the host's clock).
     const auto out = Text_Lines(File_Text("pbso4_xy.out"));
     ASSERT_GT(out.size(), 12u);
-    EXPECT_EQ(out[3], "        ** PROGRAM Corvalin.2k (Version 6.00 - Mar2017-QNF XWV) **");
+    EXPECT_EQ(out[3], "        ** PROGRAM Corvalin.2k (Version 1.0.0) **");
     EXPECT_EQ(out[12], " => PCR file code: pbso4_xy");
     EXPECT_EQ(Text_Lines(File_Text("pbso4_xy.sum")).back().substr(0, 30), " => Run finished at:     Date:");
     EXPECT_NE(File_Text("pbso4_xy.pcr"), original); // rewritten

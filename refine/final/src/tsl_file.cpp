@@ -2,6 +2,7 @@
 // deviations, and the library's distance, angle and bond-valence run on that file read back: the .dis
 // listing, optionally a CIF of the geometry (_dis.cif) and a restraint file for the control file
 // (.tpcr). Every failure is reported and the final output goes on with the next phase.
+#include "math/suite_version.hpp"
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -227,7 +228,7 @@ void Write_Tsl_Distances(Engine_State& st, int ph) {
                "    ***********************************************************************",
                "    * Distances, angles and Bond-Valence Sums from  *.tsl or *.cif files  *",
                "    ***********************************************************************"});
-    Put_Line(u, "    Version: 6.00 (Corvalin.2k)");
+    Put_Line(u, "    Version: " TESSERA_SUITE_VERSION " (Corvalin.2k)");
     Put_Line(u, "");
     Put_Lines(u, "(/,A,/)", {" => Content of the Corvalin generated TSL file: "});
     for (const auto& l : lines.Lines) Put_Line(u, "         " + Rtrim_Text(l));

@@ -1,6 +1,7 @@
 // The set-up of the rigid groups of a phase: group records from the labels and the first atoms'
 // columns, atoms regenerated from the group parameters, the derivatives of every group atom's position
 // by the group parameters, the free atoms' Uij turned into betas, and the listings of listed groups.
+#include "math/suite_version.hpp"
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -153,7 +154,7 @@ constexpr double Two_Pi2 = 19.739208802178716;
 void banner(Engine_State& st, Rigid_Group_State& rs) {
     if (rs.Banner_Written) return;
     rs.Banner_Written = true;
-    const std::string text = "        Rigid-body-constraints / TLS option  Version 2.0 (January 2005)";
+    const std::string text = "        Rigid-body-constraints / TLS option  Version " TESSERA_SUITE_VERSION;
     Write_Message_Line(st.Msg, " ");
     Write_Message_Line(st.Msg, text);
     Write_Message_Line(st.Msg, " ");

@@ -809,7 +809,7 @@ TEST(RigidSetup, ListingOfListedGroupsAndFreeAtoms) {
     b.value({1, 0, 0});
     std::string all;
     for (const auto& l : cap.lines) all += l + "\n";
-    for (const char* want : {"Rigid-body-constraints / TLS option  Version 2.0 (January 2005)",
+    for (const char* want : {"Rigid-body-constraints / TLS option  Version 1.0.0",
                              "==========> Phase  1", "==> Converting Uij factors into Betaij factors", " Betaij: ",
                              " ==> Standard option : rigid-body group C  Nr  1", "C  : 0.250 0.250 0.250    Theta : 0.500",
                              " Nr   X     Y     Z     Biso      D     Alpha     Rz",

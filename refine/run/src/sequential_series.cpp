@@ -1,4 +1,5 @@
 // The series loop of sequential mode; each run's final output writes its .seq block and .calc files.
+#include "math/suite_version.hpp"
 #include "refine/run/sequential_series.hpp"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Se
     const std::string hyphens = "    " + std::string(76, '-');
     f.screen("");
     f.screen(hyphens);
-    f.screen("    -- Running Corvalin (Version 6.00 - Mar2017-QNF XWV) in sequential mode ... ");
+    f.screen("    -- Running Corvalin (Version " TESSERA_SUITE_VERSION ") in sequential mode ... ");
     f.screen(hyphens);
     f.screen("");
     if (f.after_start) f.after_start();

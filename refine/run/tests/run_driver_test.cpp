@@ -75,7 +75,7 @@ struct Driver_Run {
 };
 
 const std::string Head = std::string("\n\n") + "        " + std::string(58, '*') + "\n" +
-                         "        ** PROGRAM Corvalin.2k (Version 6.00 - Mar2017-QNF XWV) **\n" + "        " +
+                         "        ** PROGRAM Corvalin.2k (Version 1.0.0) **\n" + "        " +
                          std::string(58, '*') + "\n" +
                          "                       M U L T I -- P A T T E R N                 \n"
                          "            Rietveld, Profile Matching & Integrated Intensity     \n"

@@ -1,5 +1,6 @@
 // One run of Absencer: good reflections, the settings of the crystal system tested against the
 // absences, the ranking, and the report in the .spg file and the Info Window.
+#include "math/suite_version.hpp"
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -199,7 +200,7 @@ Run_End Select_Space_Groups(Run_Settings& s, const Message_Sink& messages) {
         "                          an experimental Powder Diffraction Pattern       ",
         "                          or a single crystal list of structure factors    ",
         line2,
-        "                  Version 0.01 (Tessera crystallographic library)          ",
+        "                  Version " TESSERA_SUITE_VERSION " (Tessera crystallographic library)          ",
         line2,
         "    ",
         "   Conditions: ",

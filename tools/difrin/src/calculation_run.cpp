@@ -1,4 +1,5 @@
 // The calculation run: the state's atoms and conditions to the two output files.
+#include "math/suite_version.hpp"
 #include "difrin/calculation_run.hpp"
 
 #include <cmath>
@@ -44,7 +45,7 @@ void write_report(std::ostream& o, const Difrin_State& s) {
     const auto& c = s.conditions;
     o << "\n\n"
       << "              ------ PROGRAM: POWDER PATTERN CALCULATION  ------\n"
-      << "                     ---- Version 0.1 April-2009----\n"
+      << "                     ---- Version " TESSERA_SUITE_VERSION " ----\n"
       << "    ***********************************************************************\n"
       << "    * Calculates powder diffraction patterns from a *.TSL or a *.CIF file *\n"
       << "    ***********************************************************************\n"

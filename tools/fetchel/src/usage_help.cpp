@@ -1,4 +1,5 @@
 // The help text, built from the option table so that the colons line up.
+#include "math/suite_version.hpp"
 #include "fetchel/usage_help.hpp"
 
 #include <utility>
@@ -128,7 +129,7 @@ void Write_Opening_Lines(std::ostream& screen, std::ostream& log, std::string_vi
         << dashes << '\n'
         << "               PROGRAM  Fetchel               \n"
         << "     Data retrival for QNF diffractometers     \n"
-        << "     (Version 1.5, XWV-QNF, November 2014)     \n"
+        << "     (Version " TESSERA_SUITE_VERSION ")     \n"
         << dashes << "\n\n"
         << " => Provided arguments in the command line: \n"
         << "   " << command_line << '\n';

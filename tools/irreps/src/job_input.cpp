@@ -1,5 +1,6 @@
 // Reading of the symmetry-basis input: keywords line by line, the representation block, KVEC with its
 // snapping and label, the representations (derived or read) and the propagation-vector group.
+#include "math/suite_version.hpp"
 #include "job_input.hpp"
 
 #include <cmath>
@@ -267,7 +268,7 @@ void Read_Job_Input(Modalist_State& st) {
     put(st.report, "");
     const std::string plus = "   +++++++++++++++++++++++++++++++++++++++++++++++++++++";
     put(st.report, plus);
-    put(st.report, "   +++ PROGRAM:Modalist (Version 5.00, July 2016)    +++");
+    put(st.report, "   +++ PROGRAM:Modalist (Version " TESSERA_SUITE_VERSION ")    +++");
     put(st.report, "   +++                  (XWV- QNF)                   +++");
     put(st.report, plus);
     put(st.report, "");

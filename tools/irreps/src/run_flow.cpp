@@ -1,5 +1,6 @@
 // One Modalist job from its code: the input file chosen and read, the report and block files opened
 // beside it, the input set-up and the per-site loop; every stop gives the exit status of the job.
+#include "math/suite_version.hpp"
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -75,7 +76,7 @@ int Run_Modalist(const std::string& code_in, std::ostream& screen) {
     put(&screen, "  ");
     put(&screen, "");
     put(&screen, "   +++++++++++++++++++++++++++++++++++++++++++++++++++");
-    put(&screen, "   +++ PROGRAM:Modalist (Version 5.00, July 2016)  +++");
+    put(&screen, "   +++ PROGRAM:Modalist (Version " TESSERA_SUITE_VERSION ")  +++");
     put(&screen, "   +++                  (XWV- QNF)                 +++");
     put(&screen, "   +++++++++++++++++++++++++++++++++++++++++++++++++++");
     put(&screen, "");

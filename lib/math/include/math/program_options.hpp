@@ -12,7 +12,7 @@
 
 namespace Tessera {
 
-// The suite's version, the same for every program ("1.0.0").
+// The suite's version, the same for every program (math/suite_version.hpp).
 std::string_view suite_version();
 
 // A usage line "Manual: docs/<page>" names the installed copy of the page when there is one

@@ -4,6 +4,7 @@
 // passed by reference; a test builds a fresh one.
 #pragma once
 
+#include "math/suite_version.hpp"
 #include <array>
 #include <functional>
 #include <map>
@@ -151,7 +152,7 @@ struct Preferences {
 // Texts and places fixed at start-up (init_configure, Init_Directories).
 struct Configuration {
     std::string program_name = "Quintaro-2006";
-    std::string version_text = "Version: 0.50";
+    std::string version_text = "Version: " TESSERA_SUITE_VERSION;
     std::string build_date = "June 2013";
     std::array<std::string, 2> description{"a Powder Diffraction graphic tool", "for Windows, Linux and MacOS"};
     std::string os_code = "LINU";

@@ -381,7 +381,7 @@ TEST_F(Windows, ModelWindowCommandsAndW3DFile) {
     float rotation_before = 0;
     using gk::hooks::then;
     then([&] {
-        EXPECT_EQ(gk::window_title_of(s.window), "Quintaro-2006 Version: 0.50");
+        EXPECT_EQ(gk::window_title_of(s.window), "Quintaro-2006 Version: 1.0.0");
         EXPECT_EQ(s.render_method, 4);
         gk::select_window(s.window);
         EXPECT_TRUE(gk::menu_checked(40054));
@@ -465,7 +465,7 @@ TEST_F(Windows, ModelWindowCommandsAndW3DFile) {
         gk::hooks::on_modal(103, [] {
             gk::dialog_select(103);
             EXPECT_EQ(gk::get_string(1230), "Quintaro-2006");
-            EXPECT_EQ(gk::get_string(1231), "Version: 0.50 June 2013");
+            EXPECT_EQ(gk::get_string(1231), "Version: 1.0.0 June 2013");
             gk::hooks::press(103, 1);
         });
         gk::hooks::command(s.window, 40066);

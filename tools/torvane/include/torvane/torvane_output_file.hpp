@@ -2,6 +2,7 @@
 // Nereval.txt" is ticked.
 #pragma once
 
+#include "math/suite_version.hpp"
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,7 +33,7 @@ private:
 // The banner at the head of the file.
 inline constexpr std::string_view Output_Banner = "  ---------------------------------------------\n"
                                                   "        Output of the program Torvane\n"
-                                                  "     (Version: 1.0, December 2016, XWV-QNF)\n"
+                                                  "     (Version: " TESSERA_SUITE_VERSION ")\n"
                                                   "  ---------------------------------------------\n"
                                                   "\n";
 

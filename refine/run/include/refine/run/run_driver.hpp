@@ -3,6 +3,7 @@
 // what differs between them comes in through the Run_Host record.
 #pragma once
 
+#include "math/suite_version.hpp"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@
 namespace refine {
 
 // The program line of the listings' head and of the console banner: 58 columns between the boxes.
-inline constexpr std::string_view Program_Line = "** PROGRAM Corvalin.2k (Version 6.00 - Mar2017-QNF XWV) **";
+inline constexpr std::string_view Program_Line = "** PROGRAM Corvalin.2k (Version " TESSERA_SUITE_VERSION ") **";
 
 // The run's services beside the engine state: its files' names and streams, its clock (tests inject
 // both clocks) and the host's boxes and layouts. One record lives for the whole process.

@@ -5,6 +5,7 @@
 // when it is closed. The computations are plot_detector's.
 #pragma once
 
+#include "math/suite_version.hpp"
 #include <array>
 #include <functional>
 #include <iosfwd>
@@ -156,7 +157,7 @@ struct Main_Window_Link {
     Preferences* prefs = nullptr;      // the contour preferences; the image writes back the clamped counts
     std::string* plot_mode = nullptr;  // the main window's plot-mode text
     std::function<void()> preferences; // the main window's preferences dialog
-    std::array<std::string, 3> program_title{"Quintaro-2006", "Version: 0.50", "June 2013"};
+    std::array<std::string, 3> program_title{"Quintaro-2006", "Version: " TESSERA_SUITE_VERSION, "June 2013"};
 };
 Main_Window_Link& Main_Link();
 // The preferences in use: the main window's, else the program's defaults.
