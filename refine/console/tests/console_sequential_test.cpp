@@ -224,14 +224,23 @@ TEST(SequentialMode, FailuresExitNonZero) {
         EXPECT_EQ(r.screen().back(), " => Data-file extension too long: yy.abcdefg");
     }
     {
-        Seq_Run r; // a stop in the second run ends the series; the log and the first copies stay
+        // A stop in the second run ends the series; the log and the first copies stay, and the screen
+        // names the file, the run's last messages and the log.
+        Seq_Run r;
         for (const char* n : {"yy1.dat", "yy2.dat", "yy3.dat"}) r.touch(n);
         r.stop_at = 2;
         EXPECT_EQ(r.main({"seq", "abc", "yy", "1", "3", "Y", "N", "N", "N", "N", "n"}), 1);
         EXPECT_EQ(r.runs.size(), 2u);
         EXPECT_TRUE(fs::exists("yy1.prf"));
+        EXPECT_FALSE(fs::exists("yy2.prf"));
+        const std::vector<std::string> report = {" => The series stopped at yy2.dat:", "     => run 2",
+                                                 "     => Error in the run", " => Details in abc.log"};
+        const auto screen = r.screen();
+        ASSERT_GE(screen.size(), report.size());
+        EXPECT_EQ(std::vector<std::string>(screen.end() - 4, screen.end()), report);
+        EXPECT_EQ(screen[screen.size() - 5], summary("yy1.dat"));
         const auto log = Text_Lines(File_Text("abc.log"));
-        EXPECT_EQ(log.back(), " => Error in the run");
+        EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()), report);
     }
 }
 
@@ -325,7 +334,10 @@ TEST(CrvkSequential, SummaryThatCannotBeWrittenStopsTheSeries) {
     const std::string original = f.text("pbso4.pcr");
     fs::create_symlink("/dev/full", f.path / "pbso4.seq");
     EXPECT_EQ(run_crvk(f.path, Series_Args), 1);
-    EXPECT_EQ(Text_Lines(f.text("pbso4.log")).back(), " => Error writing file: pbso4.seq");
+    for (const std::string& text : {f.text("pbso4.log"), f.text("screen.txt")}) {
+        EXPECT_NE(text.find("\n => The series stopped at pbso4_1.dat:\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n     => Error writing file: pbso4.seq\n => Details in pbso4.log\n"), std::string::npos);
+    }
     EXPECT_EQ(f.text("pbso4.pcr"), original);
     EXPECT_FALSE(fs::exists(f.path / "pbso4_2.calc")); // the series went no further
 }
