@@ -524,6 +524,61 @@ TEST_F(ControlFile, RewriteKeepsTheUsersTitleComments) {
     EXPECT_EQ(slurp(path), out);
 }
 
+// A run's rewrite in place leaves the user's control file when it changed on disk since the run read it
+// (an edit during the run), was removed, or was made read-only: the results go to the job's ".new" file
+// (with the comments of the text read) and a message says so. Without a record of the read (a tool
+// writing a control file) the file is replaced as asked.
+TEST_F(ControlFile, RunRewriteLeavesAChangedOrReadOnlyFile) {
+    const std::string read_text = "COMM writer\n! my note\n" + Single_Header;
+    const std::string edited = "MY NEW TITLE\n! my note\n! typed during the run\n" + Single_Header;
+    struct Case {
+        const char* what;
+        bool recorded;
+        const char* on_disk; // "read", "edited", "none"
+        bool read_only;
+        const char* why; // empty: replaced in place
+    };
+    const Case cases[] = {
+        {"unchanged", true, "read", false, ""},
+        {"edited during the run", true, "edited", false, "was changed during the run"},
+        {"removed during the run", true, "none", false, "was changed during the run"},
+        {"made read-only", true, "read", true, "is read-only"},
+        {"edited, no record of the read", false, "edited", false, ""},
+    };
+    const std::string path = dir.file("job.pcr"), fresh = dir.file("job.new");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto st = read(read_text, "job", "x");
+        st->Ctl.NXT = 1;
+        if (c.recorded) st->Run.Control_File_Read = read_text;
+        const std::string text = Control_File_Text(*st);
+        const std::string disk = std::string(c.on_disk) == "read" ? read_text : edited;
+        if (std::string(c.on_disk) != "none") std::ofstream(path, std::ios::binary) << disk;
+        if (c.read_only) ::chmod(path.c_str(), 0444);
+        cap.lines.clear();
+        std::string kept = "?";
+        ASSERT_TRUE(Commit_Control_File(*st, Prepare_Control_File(*st, path), &kept));
+        if (std::string(c.why).empty()) {
+            EXPECT_EQ(kept, "");
+            EXPECT_EQ(slurp(path), Keep_Title_Comments(disk, text));
+            EXPECT_FALSE(fs::exists(fresh));
+        } else {
+            const std::string line = " => The control file " + path + " " + c.why +
+                                     ": it is left as it is, and the refined values are written to " + fresh;
+            EXPECT_EQ(kept, line);
+            EXPECT_NE(std::find(cap.lines.begin(), cap.lines.end(), line), cap.lines.end());
+            EXPECT_EQ(fs::exists(path), std::string(c.on_disk) != "none");
+            if (fs::exists(path)) EXPECT_EQ(slurp(path), disk);
+            EXPECT_EQ(slurp(fresh), Keep_Title_Comments(read_text, text));
+            struct stat sb {};
+            if (c.read_only && ::stat(path.c_str(), &sb) == 0) EXPECT_EQ(sb.st_mode & 0777, 0444u);
+        }
+        ::chmod(path.c_str(), 0644);
+        fs::remove(path);
+        fs::remove(fresh);
+    }
+}
+
 // The rewrite's temporary file carries its writer's process id; at the next start a leftover is removed
 // only when that process no longer exists (a run of the same job under way keeps its file).
 TEST_F(ControlFile, LeftoverRewritesOfGoneProcessesAreRemoved) {

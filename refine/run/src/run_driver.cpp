@@ -3,7 +3,10 @@
 #include "refine/run/run_driver.hpp"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,20 @@ std::vector<std::string> scanner_message() {
 
 std::string two(int v) { return Tessera::fmt_I(v, 2, 2); }
 
+// The control file read once, whole (a regular file only): its lines for the reader, its bytes for
+// the check before the rewrite.
+bool whole_file(const std::string& path, std::string& text) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return false;
+    text = std::move(ss).str();
+    return true;
+}
+
 } // namespace
 
 std::string Listing_Head_Lines() {
@@ -107,14 +124,15 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
 
     int status = 0;
     Control_File_Status read;
-    {
-        Line_Source src;
-        if (!Line_Source::From_File(control_file, src)) {
-            st.Run.Run_Error_Text = " => Error opening file: " + control_file + " Unit: 1";
-            st.Run.Run_Error_Flag = -1;
-        } else {
-            read = Read_Control_File(st, src, plot_request.value_or(0));
-        }
+    st.Run.Control_File_Read.reset();
+    if (std::string text; !whole_file(control_file, text)) {
+        st.Run.Run_Error_Text = " => Error opening file: " + control_file + " Unit: 1";
+        st.Run.Run_Error_Flag = -1;
+    } else {
+        Line_Source src = Line_Source::From_Text(text, control_file);
+        // The rewrite replaces the ".pcr" file only while it holds what was read here.
+        if (read_new != 1) st.Run.Control_File_Read = std::move(text);
+        read = Read_Control_File(st, src, plot_request.value_or(0));
     }
     stop_on_run_error(st, h);
     if (!read.ok()) stop_on_reading_error(st, h, " Error reading the PCR file:", read.message, control_file);
