@@ -27,6 +27,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/codes/reset.hpp"
@@ -407,11 +408,8 @@ Control_File_Rewrite Prepare_Control_File(Engine_State& st, const std::string& c
 namespace {
 
 std::optional<std::string> file_text(const std::string& path) {
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    std::string text;
+    if (!Tessera::read_regular_file(path, text)) return std::nullopt;
     return text;
 }
 

@@ -227,6 +227,67 @@ TEST_F(ControlFile, CompactNpattLineAndSingleFormWrittenMulti) {
         << text;
 }
 
+// The data file of the command line in a control file of the multi-pattern form: with one pattern it is
+// read in place of the named one, with a message, and the rewrite keeps the control file's own line;
+// with several the reading stops saying that the file names its own; a series and a run without one
+// read the named files.
+TEST_F(ControlFile, CommandLineDataFileInTheMultiPatternForm) {
+    for (const char* f : {"own.dat", "other.xy", "second.dat", "b.dat"}) touch(f);
+    const std::string job_line = "   0   7   0   0   0   0   0   0   0   0   0   0   0   0\n";
+    auto text = [&](int npatt, const std::string& names) {
+        return "t\nNPATT " + std::to_string(npatt) + "\nW_PAT" + (npatt > 1 ? " 1 1" : " 1") +
+               "\n   1   0   0   0   0   0   0\n" + job_line + (npatt > 1 ? job_line : "") + names;
+    };
+    struct Case {
+        const char* what;
+        int npatt;
+        const char* names; // the file-name lines
+        const char *data, *ext; // of the command line ("": none named)
+        bool seq;
+        const char* read;    // the file the run reads ("": the reading stops)
+        const char* message; // the message line or the stop's ("": none)
+        const char* written; // the first file-name line written back
+    };
+    const Case cases[] = {
+        {"one pattern", 1, "own\n", "other", ".xy", false, "other.xy",
+         " => The data file of the command line, other.xy, is read in place of own named in the control file", "own"},
+        {"one pattern, no extension given", 1, "own.dat\n", "second", "", false, "second.dat",
+         " => The data file of the command line, second.dat, is read in place of own.dat named in the control file",
+         "own.dat"},
+        {"the file the control file names", 1, "own.dat\n", "own", ".dat", false, "own.dat", "", "own.dat"},
+        {"none named", 1, "own\n", "", "", false, "own.dat", "", "own.dat"},
+        {"two patterns", 2, "own\nb\n", "other", ".xy", false, "",
+         "The data file other.xy of the command line cannot be used: this control file names the data files of its 2 patterns itself",
+         ""},
+        {"a series", 1, "own\n", "second", ".dat", true, "second.dat", "", "second.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto st = Make_Engine_State(small_dims());
+        st->Msg = cap.iface();
+        cap.lines.clear();
+        Job_Code(st->Pat) = "job";
+        st->Pat.Dat_File(1) = c.data;
+        st->Pat.Dat_Ext(1) = c.ext;
+        st->Rec.Data_File_Named = std::string(c.data).empty() ? 0 : 1;
+        st->Run.Seq_Mode_Flag = c.seq;
+        Line_Source src = Line_Source::From_Text(text(c.npatt, c.names), "job.pcr");
+        status = Read_Control_File(*st, src);
+        if (std::string(c.read).empty()) {
+            EXPECT_EQ(FindFMT_Status.Err_Code, 100);
+            ASSERT_FALSE(messages().empty());
+            EXPECT_EQ(messages()[0], c.message);
+            continue;
+        }
+        EXPECT_EQ(st->Pat.Dat_File(1).trimmed() + st->Pat.Dat_Ext(1).trimmed(), c.read);
+        const bool said = std::find(cap.lines.begin(), cap.lines.end(), std::string(c.message)) != cap.lines.end();
+        EXPECT_EQ(said, !std::string(c.message).empty());
+        Pcr_Writer w(*st);
+        Write_File_Names_And_Flags(w);
+        EXPECT_EQ(w.out.substr(0, w.out.find('\n', 36)), std::string("!File names of data(patterns) files\n") + c.written);
+    }
+}
+
 // Counts are checked at the line that carried them, before they index anything.
 TEST_F(ControlFile, CountsRefusedWithTheirLine) {
     const std::string pat = "   0   7   0   0   0   0   0   0   0   0   0   0   0   0\n";
@@ -315,7 +376,8 @@ TEST_F(ControlFile, MissingFilesStopTheReading) {
     read("t\nNPATT    1  1\nW_PAT 1\n   1   0   0   0   0   0   0\n   0   7   0   0   0   0   0   0   0   0   0   0   0   0\n"
          "nothere\n");
     EXPECT_EQ(FindFMT_Status.Err_Code, 100);
-    EXPECT_EQ(messages(), std::vector<std::string>{"The data file: nothere.int does not exist! -> Pattern#  1"});
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "The data file: nothere (neither nothere.dat nor nothere.int) does not exist! -> Pattern#  1"});
 
     read("COMM t\n   0   5   1   0   0   0   0   0   0   0   0   1   0   0   0   0   0   0   0\nmissing.irf\n", "job", "x");
     EXPECT_EQ(FindFMT_Status.Err_Code, 100);

@@ -3,15 +3,13 @@
 #include "refine/run/run_driver.hpp"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "math/findfmt.hpp"
 #include "math/fortran_format.hpp"
+#include "math/regular_file.hpp"
 #include "math/units.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/controlfile/line_source.hpp"
@@ -60,20 +58,6 @@ std::vector<std::string> scanner_message() {
 }
 
 std::string two(int v) { return Tessera::fmt_I(v, 2, 2); }
-
-// The control file read once, whole (a regular file only): its lines for the reader, its bytes for
-// the check before the rewrite.
-bool whole_file(const std::string& path, std::string& text) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    text = std::move(ss).str();
-    return true;
-}
 
 } // namespace
 
@@ -125,7 +109,8 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     int status = 0;
     Control_File_Status read;
     st.Run.Control_File_Read.reset();
-    if (std::string text; !whole_file(control_file, text)) {
+    // Read once, whole: its lines for the reader, its bytes for the check before the rewrite.
+    if (std::string text; !Tessera::read_regular_file(control_file, text)) {
         st.Run.Run_Error_Text = " => Error opening file: " + control_file + " Unit: 1";
         st.Run.Run_Error_Flag = -1;
     } else {
