@@ -342,6 +342,30 @@ TEST(CrvkSequential, SummaryThatCannotBeWrittenStopsTheSeries) {
     EXPECT_FALSE(fs::exists(f.path / "pbso4_2.calc")); // the series went no further
 }
 
+// A scan cut short at about 85 degrees leaves the high-angle background terms without points: the run
+// of that file ends on a singular matrix, and the series stops there with exit 1, the reason on the
+// terminal, no summary line, no block and no numbered profile of it (not the previous run's profile).
+TEST(CrvkSequential, RunWhoseCyclesFailStopsTheSeries) {
+    Test_Support::Scratch_Dir dir{"refine_crvk_series_singular"};
+    const Series_Folder f(dir.path() / "s");
+    const std::string scan = f.text("pbso4_2.dat");
+    std::ofstream(f.path / "pbso4_2.dat", std::ios::binary) << scan.substr(0, 93000);
+    EXPECT_EQ(run_crvk(f.path, Series_Args), 1);
+    const std::string screen = f.text("screen.txt");
+    EXPECT_NE(screen.find("\n => The series stopped at pbso4_2.dat:\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Singular matrix!!, problem with Bck_"), std::string::npos);
+    EXPECT_NE(screen.find("\n     => The cycles ended abnormally: no result for this file\n => Details in pbso4.log\n"),
+              std::string::npos);
+    EXPECT_EQ(screen.find("processing pbso4_2.dat"), std::string::npos);
+    EXPECT_EQ(screen.find("Normal end...Details"), std::string::npos);
+    EXPECT_TRUE(fs::exists(f.path / "pbso4_1.prf"));
+    EXPECT_FALSE(fs::exists(f.path / "pbso4_2.prf"));
+    EXPECT_FALSE(fs::exists(f.path / "pbso4_3.calc"));
+    const auto seq = seq_tests::Read_Seq(f.text("pbso4.seq"));
+    ASSERT_EQ(seq.blocks.size(), 1u);
+    EXPECT_EQ(seq.blocks[0].title, "pbso4_1");
+}
+
 // Each run starts from the complete reset: the second run of a series gives what a series of that file
 // alone gives from the control file the first run left (all but the series counter).
 TEST(CrvkSequential, EachRunStartsFromTheControlFileAlone) {
