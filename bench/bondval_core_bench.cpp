@@ -83,31 +83,35 @@ void BM_MergeBackwardScan(benchmark::State& st) {
 }
 BENCHMARK(BM_MergeBackwardScan)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// Rutile as an na x nb x nc cell in P 1 (6 atoms a cell) with the given instruction lines.
+void write_rutile_cell(const std::filesystem::path& file, int na, int nb, int nc, const char* instructions) {
+    std::ofstream f(file);
+    f << "Title  Rutile " << na << 'x' << nb << 'x' << nc << " in P1\nSpgr  P 1\nCell  " << 4.5937 * na << ' '
+      << 4.5937 * nb << ' ' << 2.9587 * nc << " 90 90 90\n";
+    const struct {
+        const char* el;
+        float x, y, z;
+    } base[6] = {{"Ti", 0, 0, 0},           {"Ti", 0.5f, 0.5f, 0.5f},       {"O", 0.30478f, 0.30478f, 0},
+                 {"O", 0.69522f, 0.69522f, 0}, {"O", 0.80478f, 0.19522f, 0.5f}, {"O", 0.19522f, 0.80478f, 0.5f}};
+    int n = 0;
+    for (int i = 0; i < na; ++i)
+        for (int j = 0; j < nb; ++j)
+            for (int k = 0; k < nc; ++k)
+                for (const auto& b : base) {
+                    const bool ti = b.el[0] == 'T';
+                    f << "Atom " << b.el << ++n << (ti ? " Ti+4 " : " O-2 ") << (b.x + i) / na << ' ' << (b.y + j) / nb
+                      << ' ' << (b.z + k) / nc << " 0.5 1.0 " << (ti ? "4.0" : "-2.0") << '\n';
+                }
+    f << instructions;
+}
+
 // A whole run: rutile as a 3 x 3 x 2 cell in P 1 (108 atoms), a 64^3 lithium landscape and the
 // percolation search, in a scratch folder.
 void BM_WholeRun108Atoms(benchmark::State& st) {
     namespace fs = std::filesystem;
     const fs::path old = fs::current_path(), dir = fs::temp_directory_path() / "kovalent_bench_run";
     fs::create_directories(dir);
-    {
-        std::ofstream f(dir / "big.tsl");
-        f << "Title  Rutile 3x3x2 in P1\nSpgr  P 1\nCell  13.7811 13.7811 5.9174 90 90 90\n";
-        const struct {
-            const char* el;
-            float x, y, z;
-        } base[6] = {{"Ti", 0, 0, 0},           {"Ti", 0.5f, 0.5f, 0.5f},       {"O", 0.30478f, 0.30478f, 0},
-                     {"O", 0.69522f, 0.69522f, 0}, {"O", 0.80478f, 0.19522f, 0.5f}, {"O", 0.19522f, 0.80478f, 0.5f}};
-        int n = 0;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                for (int k = 0; k < 2; ++k)
-                    for (const auto& b : base) {
-                        const bool ti = b.el[0] == 'T';
-                        f << "Atom " << b.el << ++n << (ti ? " Ti+4 " : " O-2 ") << (b.x + i) / 3 << ' ' << (b.y + j) / 3
-                          << ' ' << (b.z + k) / 2 << " 0.5 1.0 " << (ti ? "4.0" : "-2.0") << '\n';
-                    }
-        f << "BVEL 64 64 64 Li+1 6.0 0.5\nPERCOLATION 3.0\n";
-    }
+    write_rutile_cell(dir / "big.tsl", 3, 3, 2, "BVEL 64 64 64 Li+1 6.0 0.5\nPERCOLATION 3.0\n");
     fs::current_path(dir);
     for (auto _ : st) {
         std::istringstream in;
@@ -118,5 +122,27 @@ void BM_WholeRun108Atoms(benchmark::State& st) {
     fs::remove_all(dir);
 }
 BENCHMARK(BM_WholeRun108Atoms)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Distances, sums and the restraints file of a large P 1 cell: 252 atoms (rutile 3 x 7 x 2) and 2016
+// atoms (6 x 7 x 8). Each restraint is checked against those already listed by a hashed key, so the time
+// grows about as the number of bonds, not as its square.
+void BM_RestraintsFile(benchmark::State& st) {
+    namespace fs = std::filesystem;
+    const fs::path old = fs::current_path(), dir = fs::temp_directory_path() / "kovalent_bench_restraints";
+    fs::create_directories(dir);
+    const bool large = st.range(0) > 1000;
+    write_rutile_cell(dir / "restr.tsl", large ? 6 : 3, 7, large ? 8 : 2,
+                      "DMAX 3.2 2.5\nRESTR_FILE r.tpcr\nRESTDA 2.2 60\n");
+    fs::current_path(dir);
+    for (auto _ : st) {
+        std::istringstream in;
+        std::ostringstream screen;
+        benchmark::DoNotOptimize(kovalent::Run_Kovalent({"restr"}, in, screen));
+    }
+    st.counters["atoms"] = double(st.range(0));
+    fs::current_path(old);
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_RestraintsFile)->Arg(252)->Arg(2016)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

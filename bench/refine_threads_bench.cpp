@@ -6,8 +6,9 @@
 // A figure is the time of a cycle, (t(n2) - t(n1)) / (n2 - n1) from runs of n1 and n2 cycles, the best of
 // a few repeats (the machine may be shared); counters give the speed-up against one thread of the same
 // job and the peer's time against crvk's, all measured in this run. Targets: the big job 6x faster on 8
-// threads than on 1 and 0.65 x the core count on all cores; PbSO4 never slower on more threads; with
-// asymmetry at most 1.25x the cycle without; the peer at least 20x slower per cycle than one thread.
+// threads than on 1 and 0.65 x the core count on all cores; PbSO4 never slower on more threads
+// (over_fewer_threads at most 1); with asymmetry at most 1.2x the cycle without; a one-cycle run at most
+// two cycles (one_cycle_run_in_cycles); the peer at least 20x slower per cycle than one thread.
 //
 // Measured on 8 cores of the 15 of the development machine (taskset 0-7, so no all-cores row; the other
 // cores busy with other work), one run each: before, the pool's threads woken through one lock, the
@@ -159,6 +160,9 @@ struct Job {
 // Seconds per cycle of the job on each of `counts` threads: the best of the repeats of each run
 // length. The repeats go round the thread counts, so that a slow spell of a shared machine falls on
 // all of them alike instead of on the one being timed (negative when a run failed).
+// The best time of a whole run of n1 cycles per thread count, kept for the start-up figure.
+std::map<const Job*, std::map<int, double>> Short_Run_Seconds;
+
 std::map<int, double> Cycle_Seconds(const Job& j, const std::vector<int>& counts) {
     std::map<int, std::array<double, 2>> best;
     const int n[2] = {j.n1, j.n2};
@@ -172,7 +176,10 @@ std::map<int, double> Cycle_Seconds(const Job& j, const std::vector<int>& counts
                 b[std::size_t(k)] = std::min(b[std::size_t(k)], t);
             }
     std::map<int, double> per_cycle;
-    for (const auto& [threads, b] : best) per_cycle[threads] = (b[1] - b[0]) / double(j.n2 - j.n1);
+    for (const auto& [threads, b] : best) {
+        per_cycle[threads] = (b[1] - b[0]) / double(j.n2 - j.n1);
+        Short_Run_Seconds[&j][threads] = b[0];
+    }
     return per_cycle;
 }
 
@@ -252,6 +259,14 @@ void BM_Cycle(benchmark::State& state, Job (*make)(), int threads) {
     if (one != One_Thread().end()) state.counters["speedup"] = one->second / s;
     if (probe.name == "PbSO4 FCJ" && T == 1 && One_Thread().count("PbSO4 sym"))
         state.counters["fcj_over_sym"] = s / One_Thread()["PbSO4 sym"];
+    // A cycle on these threads against the fastest cycle on fewer (above 1: more threads were slower).
+    double fewer = 0.0;
+    for (const auto& [t, v] : per_count)
+        if (t < T && v > 0 && (fewer == 0.0 || v < fewer)) fewer = v;
+    if (fewer > 0.0) state.counters["over_fewer_threads"] = s / fewer;
+    // A one-cycle run in cycles: t(n1) less its n1 - 1 further cycles, over a cycle.
+    if (const auto r = Short_Run_Seconds[&probe].find(T); r != Short_Run_Seconds[&probe].end())
+        state.counters["one_cycle_run_in_cycles"] = (r->second - double(probe.n1 - 1) * s) / s;
     state.SetLabel(probe.name + ", " + std::to_string(T) + " threads");
 }
 

@@ -1,11 +1,13 @@
 // The axial-divergence profile as the refinement's point loop calls it: one peak swept point by
 // point, with the thread's own cache (today's signature) and with a cache the caller owns, in one
 // thread and in eight (each with its own peak of the same cost and its own cache; items per second add up over threads).
+// And the time-of-flight pseudo-Voigt with and without its Lorentzian part.
 #include <benchmark/benchmark.h>
 
 #include <array>
 
 #include "reflections/axial_divergence.hpp"
+#include "reflections/tof_shapes.hpp"
 
 namespace {
 
@@ -43,3 +45,23 @@ static void BM_Asym_Caller_Cache(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Asym_Caller_Cache)->Threads(1)->Threads(8)->UseRealTime();
+
+// The time-of-flight back-to-back pseudo-Voigt with its derivatives swept across a peak window of a
+// neutron job (alpha dt from about -60 to 320, Im z 0.25 to 1.5), with the Lorentzian part and, as the
+// baseline, without it: the ratio is what the exponential integral adds to a shape call.
+static void tof_sweep(benchmark::State& state, bool lorentzian) {
+    int i = 0;
+    for (auto _ : state) {
+        const float dt = -500.0f + 3500.0f * static_cast<float>(i++ % 1000) / 1000.0f;
+        float value = 0;
+        TSML_Tof_Shapes::Tof_Shape_Deriv d;
+        TSML_Tof_Shapes::Tof_B2B_PseudoVoigt(dt, 0.1f, 0.02f, 25.0f, 0.4f, value, &d, lorentzian);
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+static void BM_Tof_PV_Gaussian_Only(benchmark::State& state) { tof_sweep(state, false); }
+static void BM_Tof_PV_With_Lorentzian(benchmark::State& state) { tof_sweep(state, true); }
+BENCHMARK(BM_Tof_PV_Gaussian_Only);
+BENCHMARK(BM_Tof_PV_With_Lorentzian);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "math/guarded_main.hpp"
 #include "math/program_options.hpp"
 
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
         return s;
     return Tessera::guarded_main(std::cout, " => ERROR: ", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
-        return lamellor::Run_Lamellor(args, std::cin, std::cout);
+        // A script or a pipe on standard input is not kept waiting at the end.
+        return lamellor::Run_Lamellor(args, std::cin, std::cout, 0, ::isatty(STDIN_FILENO) != 0);
     });
 }

@@ -3,7 +3,8 @@
 
 For each program and input file of the table: the file missing, empty, a folder, /dev/zero (under a
 memory limit), the example cut in the middle, a NaN in place of one of its numbers and the example
-behind a UTF-8 byte-order mark. A damaged input must end the program with status 1 and its message
+behind a UTF-8 byte-order mark; for some programs also a number mistyped, the example cut inside a line and
+a size past the program's limits. A damaged input must end the program with status 1 and its message
 on the terminal (naming the file where the case makes it a file matter), never a signal; the
 byte-order mark changes nothing (status 0); no input file is ever changed by a run that stopped.
 
@@ -23,11 +24,14 @@ MEMORY_LIMIT = 2 << 30  # bytes of address space; a reader that grows a buffer f
 TIME_LIMIT = 30         # seconds for one run
 
 
-def job(program, args, files, main, nan, cut, bom=True, also=()):
+def job(program, args, files, main, nan, cut, bom=True, also=(), mistyped=None, midline=None, absurd=None):
     """One row: the program, its arguments, the files copied (source, name), the input made hostile,
     the text replaced by NaN (old, new), the text after which the example is cut, whether a leading
-    byte-order mark must leave the job as it is, the cases left out with the reason."""
-    return dict(program=program, args=args, files=files, main=main, nan=nan, cut=cut, bom=bom, also=dict(also))
+    byte-order mark must leave the job as it is, the cases left out with the reason; where given, a
+    number mistyped (old, new), the text inside a line after which the example is cut, and a size past
+    the program's limits (old, new)."""
+    return dict(program=program, args=args, files=files, main=main, nan=nan, cut=cut, bom=bom, also=dict(also),
+                mistyped=mistyped, midline=midline, absurd=absurd)
 
 
 def table(src):
@@ -40,10 +44,14 @@ def table(src):
     fou = [(f"{ex}/fourier/abc.inp", "abc.inp"), (f"{ex}/fourier/acentric.fou", "acentric.fou")]
     pbso4 = [(f"{ex}/pbso4/pbso4.pcr", "pbso4.pcr"), (f"{ex}/pbso4/PBSO4.XRA", "PBSO4.XRA")]
     return [
-        job("fourier", ["abc"], fou, "abc.inp", ("atom Fe1 0.12", "atom Fe1 NaN"), "atom O1"),
-        job("fourier", ["abc"], fou, "acentric.fou", ("59.48690", "NaN"), "   2   1   1"),
+        job("fourier", ["abc"], fou, "abc.inp", ("atom Fe1 0.12", "atom Fe1 NaN"), "atom O1",
+            mistyped=("cell 5.1 6.2", "cell 5.1 6.2x"), midline="cell 5.1 6", absurd=("f000 192", "f000 1e308")),
+        job("fourier", ["abc"], fou, "acentric.fou", ("59.48690", "NaN"), "   2   1   1",
+            mistyped=("59.48690", "59.4869O"), midline="   2   1   1     2"),
         job("kovalent", ["rutile_li"], [(f"{ex}/bondval/rutile_li.tsl", "rutile_li.tsl")], "rutile_li.tsl",
-            ("0.30478  0.30478", "NaN  0.30478"), "Atom  O1     O-2"),
+            ("0.30478  0.30478", "NaN  0.30478"), "Atom  O1     O-2",
+            mistyped=("0.30478  0.30478", "0.3O478  0.30478"), midline="Atom  O1     O-2      0.30",
+            absurd=("DMAX 3.2 2.5", "DMAX 1e9 2.5")),
         job("kovalent", ["pbso4"], [(f"{ex}/pbso4/PbSO4-Wyckoff.cif", "pbso4.cif")], "pbso4.cif",
             ("0.18820", "NaN"), "O1     O ", also={"missing": "the message names the code's two files, as in the row above"}),
         job("modalist", ["lamno3"], [(f"{ex}/irreps/lamno3.smb", "lamno3.smb")], "lamno3.smb",
@@ -57,7 +65,9 @@ def table(src):
         job("scalora", ["full"], [(scl, "full.scl"), (col, "p21c_code4.col")], "p21c_code4.col",
             ("    188.18", "       NaN"), "    50   1  -2  -4    188.1"),
         job("lamellor", ["sadp_random.lamr"], [(stack, "sadp_random.lamr")], "sadp_random.lamr",
-            ("WAVELENGTH 1.5406", "WAVELENGTH NaN"), "LAYER 1"),
+            ("WAVELENGTH 1.5406", "WAVELENGTH NaN"), "LAYER 1",
+            mistyped=("WAVELENGTH 1.5406", "WAVELENGTH 1.54O6"), midline="CELL 3 3 5",
+            absurd=("LWIDTH 300 400", "LWIDTH 1e-30 400")),
         job("fetchel", ["-ins", "rl3", "-dir", "root", "-num", "125001", "125001", "-cod", "t"],
             [(numor, "root/125001")], "root/125001", None, "SSSS",
             bom=False, also={"nan": "a numor is written by the instrument, not by hand",
@@ -117,11 +127,16 @@ def run_case(exe, row, case, work, env):
         assert at > 0, (row["main"], row["cut"])
         with open(main, "wb") as f:
             f.write(text[: at + len(row["cut"])])
-    elif case == "nan":
-        old, new = (s.encode() for s in row["nan"])
+    elif case in ("nan", "mistyped", "absurd"):
+        old, new = (s.encode() for s in row[case])
         assert old in text, (row["main"], old)
         with open(main, "wb") as f:
             f.write(text.replace(old, new, 1))
+    elif case == "midline":
+        at = text.find(row["midline"].encode())
+        assert at >= 0 and text[at + len(row["midline"]):][:1] not in (b"\n", b""), (row["main"], row["midline"])
+        with open(main, "wb") as f:
+            f.write(text[: at + len(row["midline"])])
     elif case == "bom":
         with open(main, "wb") as f:
             f.write(b"\xef\xbb\xbf" + text)
@@ -173,7 +188,7 @@ def main(argv):
     env = dict(os.environ, CORVALIN=corvalin, HOME=tempfile.gettempdir())
     if not LIMITED:
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
-    cases = ["missing", "empty", "folder", "devzero", "truncated", "nan", "bom"]
+    cases = ["missing", "empty", "folder", "devzero", "truncated", "midline", "nan", "mistyped", "absurd", "bom"]
     failures = 0
     ran = 0
     with tempfile.TemporaryDirectory(prefix="hostile_inputs_") as top:
@@ -189,6 +204,8 @@ def main(argv):
                     print(f"skip {label}: {row['also'][case]}")
                     continue
                 if case == "bom" and not row["bom"]:
+                    continue
+                if case in ("mistyped", "midline", "absurd") and not row[case]:
                     continue
                 ran += 1
                 faults = run_case(exe, row, case, os.path.join(top, "w"), env)

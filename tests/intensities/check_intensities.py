@@ -6,9 +6,10 @@ lists with the independent values of <job>.ref.json (written by make_jobs.py fro
 
 Powder jobs: every reflection of the .out reflection list (phase, h k l, multiplicity, F^2 and Icalc)
 against the reference reflection it is equivalent to, and every reference reflection inside the range
-must be listed; for a mixture, the weight fractions of the phases. Single-crystal jobs: F^2 of the
-.int file. The tolerance is the printed precision (half the last digit) plus a relative 3e-4 for the
-single-precision arithmetic and the rounding of the tables' values.
+must be listed; for a mixture, the weight fractions of the phases; away from the anode lines, the f'
+and f'' the listing shows. Single-crystal jobs: F^2 of the .int file. The tolerance is the printed
+precision (half the last digit) plus a relative 3e-4 for the single-precision arithmetic and the
+rounding of the tables' values.
 """
 import json
 import pathlib
@@ -40,7 +41,8 @@ def run(crvk, job):
 
 def out_reflections(text):
     """{(phase, (h, k, l)): {column: value}} of the reflection lists of the .out, the phase from the
-    heading of each list, the columns by the names of its header line (their layout differs by kind)."""
+    heading of each list, the columns by the names of its header line (their layout differs by kind).
+    A satellite is keyed by its position H + k (columns H1 H2 H3)."""
     found = {}
     phase, names = 0, None
     for line in text.splitlines():
@@ -48,7 +50,7 @@ def out_reflections(text):
         if m:
             phase = int(m.group(1))
             continue
-        if re.match(r"\s+No\.\s+Code\s+H\s+K\s+L\s+Mult", line):
+        if re.match(r"\s+No\.\s+Code\s+H\s+K\s+L\s+(IVK\s+)?Mult", line):
             names = line.split()
             continue
         f = line.split()
@@ -60,8 +62,39 @@ def out_reflections(text):
             names = None
             continue
         row = dict(zip(names, f))
-        found[(phase, (int(row["H"]), int(row["K"]), int(row["L"])))] = row
+        if "H1" in row:
+            found[(phase, tuple(float(row[c]) + 0.0 for c in ("H1", "H2", "H3")))] = row
+        else:
+            found[(phase, (int(row["H"]), int(row["K"]), int(row["L"])))] = row
     return found
+
+
+def listed_anomalous(text):
+    """{species: (f', f'')} of the X-ray coefficient lines of the .out (name, 11 coefficients, Dfp, Dfpp)."""
+    found = {}
+    for line in text.splitlines():
+        f = line.split()
+        if len(f) == 14 and re.fullmatch(r"[A-Za-z]+[-+\d]*", f[0]):
+            try:
+                found[f[0].upper()] = (float(f[12]), float(f[13]))
+            except ValueError:
+                pass
+    return found
+
+
+def check_anomalous(text, ref):
+    """The f', f'' the listing shows: xraylib's to its printed precision, and Sasaki's within 0.3 electron."""
+    errors = []
+    got = listed_anomalous(text)
+    for el, v in ref.get("anomalous", {}).items():
+        if el not in got:
+            errors.append(f"{el}: no X-ray coefficient line in the .out")
+            continue
+        for name, want, tol in (("xraylib", v["xraylib"], 1e-3), ("Sasaki", v["sasaki"], 0.3)):
+            for part, g, w in zip(("f'", "f''"), got[el], want):
+                if abs(g - w) > tol:
+                    errors.append(f"{el}: {part} {g}, {name} {w} (tolerance {tol})")
+    return errors
 
 
 def fractions(text):
@@ -78,27 +111,37 @@ def check_powder(work, job, ref):
     for k, r in enumerate(ref["reflections"]):
         for h in r["hkl"]:
             index[(r["phase"], tuple(h))] = k
-    seen = set()
-    worst = 0.0
+    # Only the phases the reference names (all by default).
+    phases = set(ref.get("phases", [r["phase"] for r in ref["reflections"]]))
+    # A reference entry may be listed in parts (a satellite and its opposite, when k and -k are distinct):
+    # their multiplicities and intensities add up.
+    parts = {}
     for (phase, hkl), row in sorted(listed.items()):
-        mult, icalc = int(row["Mult"]), float(row["Icalc"])
+        if phase not in phases:
+            continue
         k = index.get((phase, hkl))
         if k is None:
             errors.append(f"phase {phase} {hkl}: listed, but absent or out of range in the reference")
             continue
-        seen.add(k)
         r = ref["reflections"][k]
-        if mult != r["mult"]:
-            errors.append(f"phase {phase} {hkl}: multiplicity {mult}, reference {r['mult']}")
         if "StrFactor^2" in row and not close(float(row["StrFactor^2"]), r["F2"], 5e-5):
             errors.append(f"phase {phase} {hkl}: F^2 {row['StrFactor^2']}, reference {r['F2']:.5f}")
-        if not close(icalc, r["I"], 0.05):
-            errors.append(f"phase {phase} {hkl}: Icalc {icalc}, reference {r['I']:.2f}")
+        parts.setdefault(k, []).append((hkl, int(row["Mult"]), float(row["Icalc"])))
+    seen = set(parts)
+    worst = 0.0
+    for k, got in sorted(parts.items()):
+        r = ref["reflections"][k]
+        hkl = " + ".join(str(h) for h, _, _ in got)
+        mult, icalc = sum(m for _, m, _ in got), sum(i for _, _, i in got)
+        if mult != r["mult"]:
+            errors.append(f"phase {r['phase']} {hkl}: multiplicity {mult}, reference {r['mult']}")
+        if not close(icalc, r["I"], 0.05 * len(got)):
+            errors.append(f"phase {r['phase']} {hkl}: Icalc {icalc:.1f}, reference {r['I']:.2f}")
         if r["I"] > 1:
             worst = max(worst, abs(icalc / r["I"] - 1))
     # Reflections of the reference missing from the list: only those with an intensity that shows.
     for k, r in enumerate(ref["reflections"]):
-        if k not in seen and r["I"] >= 0.1 and r.get("inside", True):
+        if k not in seen and r["phase"] in phases and r["I"] >= 0.1 and r.get("inside", True):
             errors.append(f"phase {r['phase']} {tuple(r['hkl'][0])}: Icalc {r['I']:.2f} expected, not listed")
     if "fractions" in ref:
         got = fractions(text)
@@ -108,6 +151,7 @@ def check_powder(work, job, ref):
             for p, (g, w) in enumerate(zip(got[-len(ref["fractions"]):], ref["fractions"]), 1):
                 if abs(g - w) > 0.005 + 1e-4 * w:
                     errors.append(f"phase {p}: weight fraction {g} %, reference {w:.2f} %")
+    errors += check_anomalous(text, ref)
     print(f"{len(listed)} reflections compared, largest relative deviation of Icalc {worst:.2e}")
     return errors
 

@@ -3,8 +3,9 @@
 
 The expected values do not come from the suite: structure factors from python3-cctbx (direct
 summation; neutron scattering lengths of its Sears 1992 table, X-ray form factors of its it1992 table,
-f' and f'' at Cu K-alpha1 as the suite's anomalous table gives them), the powder multiplicities from
-cctbx, and the Lorentz, polarisation and magnetic factors written out here in numpy:
+f' and f'' at Cu K-alpha1 as the suite's anomalous table gives them, and at other wavelengths those of
+python3-xraylib (Kissel's tables, Fi and -Fii) with cctbx's Sasaki table beside them), the powder
+multiplicities from cctbx, and the Lorentz, polarisation and magnetic factors written out here in numpy:
 
   constant wavelength  I = Scale * Mult * F^2 * (1 + Cthm cos^2 2th) / (2 sin^2 th cos th), Cthm being
                        cos^2 2th of the monochromator (X-rays: graphite at Cu K-alpha, 0.7998; neutrons: no
@@ -26,7 +27,8 @@ import pathlib
 import numpy as np
 from cctbx import crystal, miller, sgtbx, xray
 from cctbx.array_family import flex
-from cctbx.eltbx import neutron, xray_scattering
+from cctbx.eltbx import neutron, sasaki, xray_scattering
+import xraylib
 
 HERE = pathlib.Path(__file__).resolve().parent
 
@@ -34,14 +36,16 @@ HERE = pathlib.Path(__file__).resolve().parent
 ANOMALOUS_CU = {"Na": (0.130, 0.124), "Cl": (0.347, 0.702), "Zn": (-1.613, 0.678), "S": (0.319, 0.557),
                 "O": (0.047, 0.032), "Ti": (0.189, 1.807)}
 MASS = {"Na": 22.9898, "Cl": 35.453, "Si": 28.0855, "Cs": 132.9054, "Bi": 208.9804, "Te": 127.60, "Mn": 54.9380,
-        "O": 15.9994, "Zn": 65.38, "S": 32.06, "Ti": 47.867, "Ca": 40.078, "F": 18.9984, "Ba": 137.327}
+        "O": 15.9994, "Zn": 65.38, "S": 32.06, "Ti": 47.867, "Ca": 40.078, "F": 18.9984, "Ba": 137.327,
+        "Sm": 150.36, "N": 14.007}
 
 
 class Phase:
     """name, symbol as the control file gives it, cctbx symbol, cell, atoms (label, element, x, y, z, B)."""
 
-    def __init__(self, name, symbol, cctbx_symbol, cell, atoms, scale):
+    def __init__(self, name, symbol, cctbx_symbol, cell, atoms, scale, anomalous=None):
         self.name, self.symbol, self.cell, self.atoms, self.scale = name, symbol, cell, atoms, scale
+        self.anomalous = anomalous or ANOMALOUS_CU
         self.sym = crystal.symmetry(unit_cell=cell, space_group_info=sgtbx.space_group_info(symbol=cctbx_symbol))
         g = self.sym.space_group()
         self.occ = []
@@ -60,7 +64,7 @@ class Phase:
             s = xray.scatterer(label=label, site=(x, y, z), u=b / (8 * math.pi ** 2),
                                occupancy=written / occ, scattering_type=el)
             if radiation == "xray":
-                s.fp, s.fdp = ANOMALOUS_CU[el]
+                s.fp, s.fdp = self.anomalous[el]
             scat.append(s)
         xs = xray.structure(crystal_symmetry=self.sym, scatterers=flex.xray_scatterer(scat))
         if radiation == "xray":
@@ -90,6 +94,21 @@ class Phase:
             hkls = sorted({tuple(x.h()) for x in eq.indices()} | {tuple(-i for i in x.h()) for x in eq.indices()})
             rows.append({"hkl": [list(x) for x in hkls], "mult": int(m), "d": d, "F2": f2})
         return rows
+
+
+ZNUM = {"Zn": 30, "S": 16}
+
+
+def anomalous_at(lam, elements):
+    """f', f'' of xraylib at the energy of the wavelength (what the suite takes away from the anode lines),
+    and Sasaki's of cctbx at the same wavelength, by element."""
+    kev = 12.398419843320026 / lam
+    out = {}
+    for el in elements:
+        t = sasaki.table(el).at_angstrom(lam)
+        out[el] = {"xraylib": [round(xraylib.Fi(ZNUM[el], kev), 4), round(-xraylib.Fii(ZNUM[el], kev), 4)],
+                   "sasaki": [round(t.fp(), 4), round(t.fdp(), 4)]}
+    return out
 
 
 def nacl(scale=10.0):
@@ -175,14 +194,16 @@ def cw_job(code, title, phases, radiation, lam, tt_min, tt_max, cthm=0.0):
     return L, {"kind": "powder", "range": [tt_min, tt_max], "reflections": rows}
 
 
-def tof_job(code, title, p, bank, uni):
-    """Time of flight (uni 1) or energy dispersion (uni 2) of one phase."""
+def tof_job(code, title, p, bank, uni, radiation="neutron"):
+    """Time of flight (uni 1) or energy dispersion (uni 2) of one phase; X-rays in energy dispersion take
+    f' and f'' of xraylib at each reflection's energy."""
+    xray = radiation == "xray"
     dtt1 = 7000.0 if uni == 1 else 0.0
     lo, hi, step = (3000.0, 19000.0, 2.0) if uni == 1 else (15.0, 80.0, 0.01)
     L = [title, "NPATT      1       1 <- Flags for patterns (1:refined, 0: excluded)", "W_PAT   1.000",
          "!Nph Dum Ias Nre Cry Opt Aut", "   1   0   0   0   0   0   0",
          "!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int",
-         "   3   9   0   0   0   0   0   0   0   0   %d   0   0   0  !-> Patt#: 1" % uni, "!",
+         "   %d   9   0   0   0   0   0   0   0   0   %d   0   0   0  !-> Patt#: 1" % (2 if xray else 3, uni), "!",
          "!File names of data(patterns) files", code + ".dat", "!", "!Mat Pcr NLI Rpa Sym Sho", "   0   0   0   0   0   0",
          "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana", "   0   0   1   0   4   0   1  10   0   0   0  !-> Patt#: 1", "!",
          "!  Bkpos        Wdt    Iabscor for Pattern#  1", "  %10.3f    8.00     0" % ((lo + hi) / 2),
@@ -194,7 +215,7 @@ def tof_job(code, title, p, bank, uni):
          "!   Background coefficients/codes  for Pattern#  1  (Polynomial of 6th degree)",
          "     200.000       0.000       0.000       0.000       0.000       0.000",
          "        0.00        0.00        0.00        0.00        0.00        0.00"]
-    L += phase_head(p, 1, 9 if uni == 1 else 5, 3)
+    L += phase_head(p, 1, 9 if uni == 1 else 5, 0 if xray else 3)
     if uni == 1:
         L += ["!-------> Profile Parameters for Pattern #  1",
               "!  Scale       Extinc      Bov     Str1     Str2     Str3    Strain-Model",
@@ -232,7 +253,13 @@ def tof_job(code, title, p, bank, uni):
     # 0.06 A below it.
     d_min, d_max = (d_min - 0.06 if uni == 1 else 0.95 * d_min), 1.05 * d_max
     rows = []
-    for r in p.reflections("neutron", d_min, d_max):
+    for r in p.reflections(radiation, d_min, d_max):
+        if xray:
+            # F^2 again with f', f'' at the energy of this reflection.
+            p.anomalous = {el: tuple(v["xraylib"]) for el, v in anomalous_at(12.398419843320026 / pos(r["d"]),
+                                                                            {a[1] for a in p.atoms}).items()}
+            same = [x for x in p.reflections(radiation, r["d"] - 1e-5, r["d"] + 1e-5) if x["hkl"] == r["hkl"]]
+            r["F2"] = same[0]["F2"]
         factor = 0.5 * 2 * s * r["d"] ** 4 if uni == 1 else r["d"] ** 2
         t = pos(r["d"])
         margin = 0.01 * (hi - lo)
@@ -473,12 +500,26 @@ def main():
     for code, p in lattice:
         jobs.append(("lattice_" + code, cw_job("lattice_" + code, "Structure factors of " + p.symbol + ", CW neutrons 1.54 A",
                                                [p], "neutron", 1.54, 10.0, 140.0)))
+    # Samarium's small length (0.80 fm) beside nitrogen's: SmN in the rock-salt structure.
+    smn = Phase("SmN", "F m -3 m", "F m -3 m", (5.048, 5.048, 5.048, 90, 90, 90),
+                [("Sm", "Sm", 0, 0, 0, 0.4), ("N", "N", 0.5, 0.5, 0.5, 0.6)], 1.0)
+    jobs.append(("neutron_samarium", cw_job("neutron_samarium", "SmN, CW neutrons 1.54 A", [smn], "neutron", 1.54, 10.0, 140.0)))
     # X-rays: a centred phase and an acentric one with f' and f''.
     xnacl = nacl(0.01)
     jobs.append(("xray_nacl", cw_job("xray_nacl", "NaCl, CW X-rays Cu K-alpha1", [xnacl], "xray", 1.5406, 20.0, 140.0, 0.7998)))
     zns = Phase("ZnS I -4 2 d", "I -4 2 d", "I -4 2 d", (5.4, 5.4, 10.6, 90, 90, 90),
                 [("Zn", "Zn", 0.0, 0.0, 0.0, 0.6), ("S", "S", 0.27, 0.25, 0.125, 0.9)], 0.01)
     jobs.append(("xray_acentric", cw_job("xray_acentric", "I -4 2 d, CW X-rays Cu K-alpha1", [zns], "xray", 1.5406, 20.0, 140.0, 0.7998)))
+    # The same acentric phase at two wavelengths that are no anode line: f' and f'' from xraylib.
+    for lam in (1.0, 0.9):
+        code = "xray_wavelength_%02d" % round(10 * lam)
+        anom = anomalous_at(lam, ["Zn", "S"])
+        zns_l = Phase("ZnS I -4 2 d", "I -4 2 d", "I -4 2 d", (5.4, 5.4, 10.6, 90, 90, 90),
+                      [("Zn", "Zn", 0.0, 0.0, 0.0, 0.6), ("S", "S", 0.27, 0.25, 0.125, 0.9)], 0.01,
+                      {el: tuple(v["xraylib"]) for el, v in anom.items()})
+        lines, ref = cw_job(code, "I -4 2 d, CW X-rays %.4f A (no anode line)" % lam, [zns_l], "xray", lam, 15.0, 90.0)
+        ref["anomalous"] = {el.upper(): v for el, v in anom.items()}
+        jobs.append((code, (lines, ref)))
     # Two phases of known weight fractions, 30 % NaCl (F) and 70 % CsCl (P): Scale ~ w / (ATZ V).
     csc = Phase("CsCl", "P m -3 m", "P m -3 m", (4.123, 4.123, 4.123, 90, 90, 90),
                 [("Cs", "Cs", 0, 0, 0, 1.2), ("Cl", "Cl", 0.5, 0.5, 0.5, 1.0)], 1.0)
@@ -496,6 +537,10 @@ def main():
         # A scale that lists the weakest reflections' Icalc with four or more digits.
         jobs.append((code, tof_job(code, "NaCl, neutron time of flight, bank %.0f deg" % bank, nacl(1000.0), bank, 1)))
     jobs.append(("energy_dispersive", tof_job("energy_dispersive", "NaCl, energy dispersion, 2theta 10 deg", nacl(10.0), 10.0, 2)))
+    zns_e = Phase("ZnS I -4 2 d", "I -4 2 d", "I -4 2 d", (5.4, 5.4, 10.6, 90, 90, 90),
+                  [("Zn", "Zn", 0.0, 0.0, 0.0, 0.6), ("S", "S", 0.27, 0.25, 0.125, 0.9)], 0.01)
+    jobs.append(("energy_dispersive_xray", tof_job("energy_dispersive_xray", "ZnS, X-ray energy dispersion, 2theta 10 deg",
+                                                   zns_e, 10.0, 2, "xray")))
     jobs.append(("magnetic_centred", magnetic_job("magnetic_centred")))
     jobs.append(("joint_centred", joint_job("joint_centred")))
     jobs.append(("joint_centred_group", joint_job("joint_centred_group", True)))

@@ -1,5 +1,7 @@
 #include "kovalent/instructions.hpp"
 
+#include <cmath>
+#include <string>
 #include <string_view>
 
 #include "math/fortran_read.hpp"
@@ -39,6 +41,33 @@ float read_charge(std::string_view text) {
     return q;
 }
 
+void refuse(Run_Instructions& in, int number, const std::string& line, std::string reason) {
+    if (in.Refused_Line_Number != 0) return;
+    in.Refused_Line_Number = number;
+    in.Refused_Line = trim_right(line);
+    in.Refused_Reason = std::move(reason);
+}
+
+std::string limit_text(float v) {
+    std::string t = std::to_string(v);
+    while (!t.empty() && t.back() == '0') t.pop_back();
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    return t;
+}
+
+// A value that read: finite and within [low, high] (above low when low_open).
+bool within(float v, float low, float high, bool low_open) {
+    return std::isfinite(v) && (low_open ? v > low : v >= low) && v <= high;
+}
+
+void check_range(Run_Instructions& in, int number, const std::string& line, const char* what, float v, float low,
+                 float high, bool low_open) {
+    if (within(v, low, high, low_open)) return;
+    refuse(in, number, line,
+           std::string(what) + " must be " + (low_open ? "above " : "at least ") + limit_text(low) + " and at most " +
+               limit_text(high));
+}
+
 void read_map_line(std::string_view upper, const std::string& line, Run_Instructions& in) {
     const std::string_view values = from_column(upper, 5);
     std::string species(4, ' ');
@@ -68,7 +97,7 @@ void read_map_line(std::string_view upper, const std::string& line, Run_Instruct
     }
 }
 
-void scan_line(const std::string& line, Run_Instructions& in) {
+void scan_line(const std::string& line, int number, Run_Instructions& in) {
     const std::string upper_text = TSML_Text_Tools::Upper_Case(line);
     const std::string_view up = upper_text;
 
@@ -96,6 +125,8 @@ void scan_line(const std::string& line, Run_Instructions& in) {
             in.Dmax = 3.2f;
             in.Dangl = 0.0f;
         }
+        check_range(in, number, line, "the distance cut-off (A)", in.Dmax, 0.0f, Max_Distance, true);
+        check_range(in, number, line, "the angle cut-off (A)", in.Dangl, 0.0f, Max_Distance, false);
         return;
     }
     if (starts(up, "RESTDA")) {
@@ -103,6 +134,8 @@ void scan_line(const std::string& line, Run_Instructions& in) {
             in.Rdmax = 2.5f;
             in.Ramin = 45.0f;
         }
+        check_range(in, number, line, "the restraint distance (A)", in.Rdmax, 0.0f, Max_Distance, true);
+        check_range(in, number, line, "the smallest restraint angle (degrees)", in.Ramin, 0.0f, 180.0f, false);
         return;
     }
 
@@ -120,6 +153,7 @@ void scan_line(const std::string& line, Run_Instructions& in) {
     if (starts(up, "TOL")) {
         if (!Tessera::read_list(from_column(up, 4), {&in.Tol}).ok()) in.Tol = 30.0f;
         if (in.Tol < 0.001f) in.Tol = 30.0f;
+        if (!std::isfinite(in.Tol)) refuse(in, number, line, "the bond tolerance (%) is not finite");
         return;
     }
     if (starts(up, "DISTAN")) in.Distance_Out = true;
@@ -130,10 +164,13 @@ void scan_line(const std::string& line, Run_Instructions& in) {
     }
     if (starts(up, "PERCOLATION")) {
         if (!Tessera::read_list(from_column(up, 12), {&in.Emax_Percol}).ok()) in.Emax_Percol = 3.0f;
+        if (!std::isfinite(in.Emax_Percol)) refuse(in, number, line, "the percolation energy (eV) is not finite");
         in.Percolation = true;
     }
     if (starts(up, "MAP ") || starts(up, "BVEL")) {
         read_map_line(up, line, in);
+        check_range(in, number, line, "the map cut-off (A)", in.Drmax, 0.0f, Max_Map_Cutoff, true);
+        if (!std::isfinite(in.Delta)) refuse(in, number, line, "the map's energy or valence window is not finite");
         if (starts(up, "MAP"))
             in.Bvs_Map = true;
         else
@@ -156,7 +193,7 @@ bool Map_Grid_Valid(const std::array<int, 3>& ngrid) {
 }
 
 void Read_Instructions(const std::vector<std::string>& lines, Run_Instructions& instr) {
-    for (const auto& line : lines) scan_line(line, instr);
+    for (std::size_t k = 0; k < lines.size(); ++k) scan_line(lines[k], int(k + 1), instr);
 }
 
 void Read_Instructions(const TSML_Structure_Files::File_Lines_Type& lines, Run_Instructions& instr) {

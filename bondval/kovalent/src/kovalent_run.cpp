@@ -1,5 +1,6 @@
 #include "kovalent/kovalent_run.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -198,6 +199,16 @@ void Run_Bv_Maps(const BV::Bv_Conf_Type& bv, const TSML_Symmetry::SpaceGroup_Typ
                  const TSML_Crystal_Metrics::Cell_Type& cell, const std::string& code, const Run_Instructions& in,
                  std::ostream& lst, std::ostream& screen) {
     const auto& n = in.Ngrid;
+    // A long map says on the screen, every few seconds, how far it has come.
+    const auto started = std::chrono::steady_clock::now();
+    auto shown = started;
+    const BV::Map_Progress progress = [&](int done, int planes) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - shown < std::chrono::seconds(5) || done == planes) return;
+        shown = now;
+        screen << "    map: " << done << " of " << planes << " planes, "
+               << std::chrono::duration_cast<std::chrono::seconds>(now - started).count() << " s" << std::endl;
+    };
     const float volume = cell.Volume;
     auto volume_lines = [&](float avail) {
         lst << " => Available volume for ion mobility in the unit cell:" << fmt_F(avail, 10, 4) << " angstroms^3\n";
@@ -211,11 +222,13 @@ void Run_Bv_Maps(const BV::Bv_Conf_Type& bv, const TSML_Symmetry::SpaceGroup_Typ
         lst << "\n => Global distance cutoff:" << fmt_F(in.Drmax, 10, 4) << " angstroms\n";
         if (in.Delta > 0.001f) {
             float avail = 0.0f;
-            BV::Calc_Bvs_Map(bv, group, cell, code, n[0], n[1], n[2], in.Ion_Species, in.Drmax, in.Delta, &avail);
+            BV::Calc_Bvs_Map(bv, group, cell, code, n[0], n[1], n[2], in.Ion_Species, in.Drmax, in.Delta, &avail,
+                             progress);
             lst << " => Delta (Output for valence +/- delta):" << fmt_F(in.Delta, 10, 4) << " valence units\n";
             volume_lines(avail);
         } else {
-            BV::Calc_Bvs_Map(bv, group, cell, code, n[0], n[1], n[2], in.Ion_Species, in.Drmax);
+            BV::Calc_Bvs_Map(bv, group, cell, code, n[0], n[1], n[2], in.Ion_Species, in.Drmax, std::nullopt, nullptr,
+                             progress);
         }
         return;
     }
@@ -223,7 +236,8 @@ void Run_Bv_Maps(const BV::Bv_Conf_Type& bv, const TSML_Symmetry::SpaceGroup_Typ
     lst << "\n => Global distance cutoff:" << fmt_F(in.Drmax, 10, 4) << " angstroms\n";
     const std::optional<bool> text_map = in.Outmap ? std::optional<bool>(in.Mist) : std::nullopt;
     if (!(in.Delta > 0.01f)) {
-        BV::Calc_Bvel_Map(bv, group, cell, code, n[0], n[1], n[2], in.Ion_Species, in.Drmax, nullptr, text_map);
+        BV::Calc_Bvel_Map(bv, group, cell, code, n[0], n[1], n[2], in.Ion_Species, in.Drmax, nullptr, text_map, nullptr,
+                          progress);
         if (in.Percolation) lst << " => PERCOLATION ignored: Delta <= 0.01\n";
         return;
     }
@@ -231,7 +245,7 @@ void Run_Bv_Maps(const BV::Bv_Conf_Type& bv, const TSML_Symmetry::SpaceGroup_Typ
     w.Delta = in.Delta;
     std::vector<float> energy;
     BV::Calc_Bvel_Map(bv, group, cell, code, n[0], n[1], n[2], in.Ion_Species, in.Drmax, &w, text_map,
-                      in.Percolation ? &energy : nullptr);
+                      in.Percolation ? &energy : nullptr, progress);
     lst << "\n => Value of Delta (for volume calculation) :" << fmt_F(in.Delta, 10, 4) << " eV\n";
     volume_lines(w.Volume);
     lst << " => Minimum Energy (in eV):" << fmt_F(w.Emin, 10, 4) << '\n';
@@ -417,6 +431,12 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
     const bool map_asked = instr.Bvs_Map || instr.Bvel_Map;
     if (instr.Map_Grid_Invalid) {
         write_both(lst, screen, " => Map grid too large or invalid: " + instr.Invalid_Map_Line);
+        return error_end(screen, &lst);
+    }
+    if (instr.Refused_Line_Number != 0) {
+        write_both(lst, screen,
+                   " => ERROR: " + instr.Refused_Reason + " (file " + code + ".tsl, line " +
+                       std::to_string(instr.Refused_Line_Number) + "): " + instr.Refused_Line);
         return error_end(screen, &lst);
     }
     if (!cif) {

@@ -155,6 +155,31 @@ TEST(Instructions, MapGridLimits) {
     EXPECT_FALSE(kovalent::Map_Grid_Valid({1024, 256, 257}));
 }
 
+TEST(Instructions, ValuesPastTheLimitsAreRefusedWithTheirLine) {
+    struct Case {
+        std::vector<std::string> lines;
+        int line; // 0: nothing refused
+        const char* reason;
+    } const cases[] = {
+        {{"DMAX 50 2.5"}, 0, ""},
+        {{"Title t", "DMAX 50.1 2.5"}, 2, "the distance cut-off (A) must be above 0 and at most 50"},
+        {{"DMAX -3.2 2.5"}, 1, "the distance cut-off (A) must be above 0 and at most 50"},
+        {{"DMAX 3.2 nan"}, 1, "the angle cut-off (A) must be at least 0 and at most 50"},
+        {{"RESTDA 1e9 60"}, 1, "the restraint distance (A) must be above 0 and at most 50"},
+        {{"BVEL 8 8 8 Li+1 20 0.5"}, 0, ""},
+        {{"BVEL 8 8 8 Li+1 1e6 0.5", "DMAX 1e9"}, 1, "the map cut-off (A) must be above 0 and at most 20"},
+        {{"MAP 8 8 8 Li+1 0 0.5"}, 1, "the map cut-off (A) must be above 0 and at most 20"},
+        {{"BVEL 8 8 8 Li+1 6 inf"}, 1, "the map's energy or valence window is not finite"},
+        {{"TOL nan"}, 1, "the bond tolerance (%) is not finite"},
+    };
+    for (const auto& c : cases) {
+        const auto in = scan(c.lines);
+        EXPECT_EQ(in.Refused_Line_Number, c.line) << c.lines.back();
+        EXPECT_EQ(in.Refused_Reason, c.reason) << c.lines.back();
+        if (c.line) EXPECT_EQ(in.Refused_Line, c.lines[std::size_t(c.line - 1)]);
+    }
+}
+
 TEST(Instructions, BvsMapForcesSoftParameters) {
     auto in = scan({"MAP 10 10 10 Li+1 4.0"});
     kovalent::Apply_Map_Rules(in);

@@ -2,6 +2,9 @@
 // percolation search, and the stops in error with their exit status.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
 #include "structfiles/read_structure_file.hpp"
 #include "structfiles/structfile_error.hpp"
 
@@ -63,6 +66,38 @@ TEST(KovalentProgram, RutileSumsAgainstGemmi) {
     ASSERT_EQ(atoms.N_Atoms, 2);
     EXPECT_NEAR(atoms.Atoms[1].X[0], 0.30478f, 1e-5f);
     EXPECT_NE(slurp("rutile_gen.cif").find("data_RUTILE_TIO2"), std::string::npos);
+}
+
+// Partly occupied atoms in either order of the Atom lines: each occupation from the atom's own site, the
+// sums alike. Expected: tests/pymatgen_order_bvs.py (cctbx orbits, pymatgen neighbour lists within 3.2 A,
+// each bond weighted by the neighbour's chemical occupancy, the d0 and B0 that kovalent lists).
+TEST(KovalentProgram, PartlyOccupiedSumsDoNotDependOnTheAtomOrder) {
+    const std::map<std::string, double> spinel{{"Mg1", 2.1444}, {"Al1", 1.7604}, {"Al2", 2.6256}, {"Mg2", 3.1982},
+                                               {"O1", 1.8583}};
+    const std::map<std::string, double> li05coo2{{"Li1", 1.7541}, {"Co1", 2.0729}, {"O1", 1.4750}};
+    const std::pair<const char*, const std::map<std::string, double>*> cases[] = {
+        {"spinel_mg_first", &spinel}, {"spinel_o_first", &spinel},
+        {"li05coo2_li_first", &li05coo2}, {"li05coo2_li_last", &li05coo2}};
+    for (const auto& [name, expected] : cases) {
+        Scratch s(name);
+        s.copy(std::string(name) + ".tsl");
+        std::string screen;
+        ASSERT_EQ(run({name}, screen), 0) << screen;
+        // "    Mg1       4.00  1.9237(   0) ...       2.144(  0)": label first, the sum before the last "("
+        std::map<std::string, double> got;
+        std::istringstream sum(slurp(std::string(name) + "_sum.bvs"));
+        for (std::string line; std::getline(sum, line);) {
+            std::istringstream w(line);
+            std::string label, last;
+            w >> label;
+            if (!expected->count(label)) continue;
+            for (std::string t; w >> t;)
+                if (t.find('(') != std::string::npos) last = t;
+            got[label] = std::stod(last.substr(0, last.find('(')));
+        }
+        ASSERT_EQ(got.size(), expected->size()) << name << '\n' << slurp(std::string(name) + "_sum.bvs");
+        for (const auto& [label, v] : *expected) EXPECT_NEAR(got[label], v, 1.5e-3) << name << ' ' << label;
+    }
 }
 
 TEST(KovalentProgram, CifInputWritesTslFile) {
@@ -139,6 +174,19 @@ TEST(KovalentProgram, StopsAndTheirExitStatus) {
          0, "Error opening the restraints file: no_dir/r.tpcr", " => Summary of BVS in File: restr_sum.bvs"},
         {"bad_cell", "Cell 4.59 4.59\nSpgr P 42/m n m\nAtom Ti1 Ti+4 0 0 0 0.4 0.125 4\n", 1,
          " => PROGRAM KOVALENT finished in error!", nullptr},
+        // sizes past the program's limits: refused at reading, naming the line, before any long work
+        {"dmax_1e9", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
+                                               "DMAX 1e9 2.5\n",
+         1, " => ERROR: the distance cut-off (A) must be above 0 and at most 50 (file dmax_1e9.tsl, line 5): DMAX 1e9 2.5",
+         " => ERROR: the distance cut-off (A)"},
+        {"cutoff_1e6", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
+                                                 "BVEL 32 32 20 Li+1 1e6 0.5\n",
+         1, " => ERROR: the map cut-off (A) must be above 0 and at most 20 (file cutoff_1e6.tsl, line 5): BVEL 32 32 20",
+         nullptr},
+        {"restda_angle", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
+                                                   "RESTDA 2.2 400\n",
+         1, "the smallest restraint angle (degrees) must be at least 0 and at most 180 (file restda_angle.tsl, line 5)",
+         nullptr},
     };
     for (const auto& c : cases) {
         Scratch s(c.name);

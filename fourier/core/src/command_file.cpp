@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 #include "cell/crystal_cell.hpp"
 #include "fourier_text.hpp"
@@ -19,6 +20,17 @@ namespace Fourier {
 using namespace detail;
 
 namespace {
+
+// Past these no crystal goes: lengths in angstroms, F000 in electrons.
+constexpr float Max_Cell_Length = 10000.0f;
+constexpr float Max_F000 = 1.0e9f;
+
+// A value as a message shows it: six significant digits, no padding.
+std::string shown(float v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
 
 struct Command_Line {
     std::string written; // left-adjusted, case as written
@@ -90,13 +102,24 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
     } else if (key == "cell") {
         const Numbers n = Scan_Numbers(rest);
         if (n.n != 6) return "Cell Parameters in Input File";
+        // No crystal has a negative or huge length, or an angle of 0 or 180 degrees.
+        for (int k = 0; k < 3; ++k) {
+            const float a = n.r[std::size_t(k)], w = n.r[std::size_t(k + 3)];
+            if (!(a > 0.0f && a <= Max_Cell_Length))
+                return "Cell length " + shown(a) + " must be above 0 and at most 10000 A";
+            if (!(w > 0.0f && w < 180.0f))
+                return "Cell angle " + shown(w) + " must lie between 0 and 180 degrees";
+        }
         TSML_Crystal_Metrics::Err_Cell.reset();
         TSML_Crystal_Metrics::Set_Cell({n.r[0], n.r[1], n.r[2]}, {n.r[3], n.r[4], n.r[5]}, st.Cell);
         if (TSML_Crystal_Metrics::Err_Cell.Err_Flag) return TSML_Crystal_Metrics::Err_Cell.message();
+        if (!(st.Cell.Volume > 0.0f) || !std::isfinite(st.Cell.Volume)) return "Cell angles that give no volume";
         st.Cell_Given = 1;
     } else if (key == "f000") {
         const Numbers n = Scan_Numbers(rest);
         if (n.n >= 3) return "F000 Parameters in Input File";
+        if (!Finite_Numbers(n, n.n) || (n.n >= 1 && !(std::fabs(n.r[0]) <= Max_F000)))
+            return "F000 and the scale must be finite numbers, F000 at most 1e9 in size";
         st.F000_Value = n.n >= 1 ? n.r[0] : 0.0f;
         if (n.n == 2) st.Scale = n.r[1];
     } else if (key == "spgr") {

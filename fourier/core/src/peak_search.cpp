@@ -118,14 +118,16 @@ void Write_Peak_List(const Fourier_State& st, std::ostream& out) {
     using Tessera::fmt_F;
     out << std::string(7, ' ') << "Number of Peaks = " << Tessera::fmt_I(st.Num_Peaks_Found, 5) << "\n"
         << " \n"
-        << std::string(7, ' ') << "Peak    x/a       y/b       z/c      Occ      Density\n"
+        << std::string(7, ' ') << "Peak    x/a       y/b       z/c      Occ             Density\n"
         << " \n";
     for (int i = 0; i < st.Num_Peaks_Found && i < int(st.PEAKS.size()); ++i) {
         std::string label = "Pk_" + std::to_string(i + 1);
         if (label.size() < 11) label.insert(0, 11 - label.size(), ' ');
         const auto& p = st.PEAKS[std::size_t(i)];
-        out << label << fmt_F(p[0], 10, 4) << fmt_F(p[1], 10, 4) << fmt_F(p[2], 10, 4) << fmt_F(p[3], 10, 4)
-            << fmt_F(p[4], 10, 4) << "\n";
+        // The density has a field of its own, wide enough for a Patterson origin; past it, an exponent.
+        const std::string density = std::fabs(p[4]) < 1.0e9f ? fmt_F(p[4], 14, 4) : Tessera::fmt_ES(p[4], 14, 6);
+        out << label << fmt_F(p[0], 10, 4) << fmt_F(p[1], 10, 4) << fmt_F(p[2], 10, 4) << fmt_F(p[3], 10, 4) << "  "
+            << density << "\n";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "fourier_text.hpp"
 #include "math/fixed_text.hpp"
@@ -88,6 +89,15 @@ void Read_Reflections(Fourier_State& st) {
             // A heading holds words; a line opening with three integers is a reflection cut short.
             if (headings == 3 || (n.n >= 3 && Three_Integers_First(line))) {
                 Fourier_Error(st, "In the Reflections File...");
+                Location_Line(st, st.Refl_File, line_no, line);
+                return;
+            }
+            // The last line of a file, after reflections, holding too few numbers for one: a reflection
+            // cut short, the file truncated mid-line.
+            const bool last = st.Refl_In->peek() == std::char_traits<char>::eof();
+            if (last && !st.Refl.empty() && !Tessera::trim(line).empty()) {
+                Fourier_Error(st, "In the Reflections File: line " + std::to_string(line_no) + " of " +
+                                      Tessera::trim(st.Refl_File) + " is cut short (fewer than 5 numbers)");
                 Location_Line(st, st.Refl_File, line_no, line);
                 return;
             }

@@ -229,6 +229,21 @@ TEST(FourierRun, TheTerminalNamesTheStopOrTheFilesAndBadNumbersAreRefused) {
          " => In cut.fou, line 3:    0   0   4"},
         {"atom", "cell 5 5 5 90 90 90\nspgr P 1\natom Fe1 1e300 0 0\nend\n", "",
          " => Message Error: Coordinates of the atom are not finite numbers"},
+        // a file cut in the middle of its last reflection
+        {"midline", fourier_test::acentric_commands("", "four fcal", "midline.fou"),
+         fou.substr(0, fou.find("   0   0   6") + 8),
+         "line 4 of midline.fou is cut short (fewer than 5 numbers)"},
+        // cells no crystal has, and an F000 that would make the map infinite
+        {"negcell", std::string(fourier_test::acentric_commands("")).replace(fourier_test::acentric_commands("").find("cell 5.1"), 8, "cell -5.1"),
+         "", " => Message Error: Cell length -5.1 must be above 0 and at most 10000 A"},
+        {"alpha0", std::string(fourier_test::acentric_commands("")).replace(fourier_test::acentric_commands("").find(" 90 90 90"), 9, " 0 90 90"),
+         "", " => Message Error: Cell angle 0 must lie between 0 and 180 degrees"},
+        {"bigcell", std::string(fourier_test::acentric_commands("")).replace(fourier_test::acentric_commands("").find("cell 5.1"), 8, "cell 99999999999"),
+         "", " => Message Error: Cell length 1e+11 must be above 0 and at most 10000 A"},
+        {"noroom", std::string(fourier_test::acentric_commands("")).replace(fourier_test::acentric_commands("").find(" 90 90 90"), 9, " 120 120 120"),
+         "", " => Message Error:  Bad cell parameters"},
+        {"f000", fourier_test::acentric_commands("f000 1e308\n"), "",
+         " => Message Error: F000 and the scale must be finite numbers, F000 at most 1e9 in size"},
         {"bad", "cell 5 5 5 90 90 90\nwhatever\n", "", " => Message Error: Unknown command name: what"},
     };
     for (const auto& c : cases) {

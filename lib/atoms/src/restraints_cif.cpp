@@ -124,13 +124,12 @@ void Restraints_Distance(Restraints_File_State& st, const TSML_Atoms::Atom_List_
     std::string w = first(label(atoms, i), 4) + "  " + first(label(atoms, k), 4) + fmt_I(rho_of(st, j), 5) +
                     three(total_translation(group, j, tn), 10, 5) + "     " + fmt_F(d, 7, 4) + fmt_F(sd, 7, 4);
     w = fixed(w, 132);
+    // A pair already listed with the same distance fields, its labels in either order, is a repeat.
     const std::string_view wv(w);
-    for (const std::string& e : st.table) {
-        const std::string_view ev(e);
-        const bool same = ev.substr(0, 4) == wv.substr(0, 4) && ev.substr(6, 4) == wv.substr(6, 4);
-        const bool swapped = ev.substr(0, 4) == wv.substr(6, 4) && ev.substr(6, 4) == wv.substr(0, 4);
-        if ((same || swapped) && ev.substr(50) == wv.substr(50)) return;
-    }
+    const std::string_view l1 = wv.substr(0, 4), l2 = wv.substr(6, 4);
+    std::string key = std::string(std::min(l1, l2)) + '|' + std::string(std::max(l1, l2)) + '|';
+    key += wv.substr(50);
+    if (!st.table_keys.insert(std::move(key)).second) return;
     st.table.push_back(w);
     st.dfix.push_back("DFIX " + fmt_F(d, 9, 5) + fmt_F(sd, 9, 5) + "  " + trim(label(atoms, i)) + "  " +
                       trim(label(atoms, k)) + sym_code(j, tn));
@@ -195,10 +194,11 @@ void Restraints_Angle(Restraints_File_State& st, const TSML_Atoms::Atom_List_Typ
             const int u = Tessera::index(line, "_");
             const std::size_t l = u > 0 ? std::size_t(u) : trim(line).size();
             const std::string key = fixed(line, l);
-            const bool repeat = std::any_of(st.afix.begin(), st.afix.end(),
-                                            [&](const std::string& e) { return fixed(e, l) == key; });
-            if (repeat) continue;
+            // A stored line beginning with the key (up to its first "_", or the whole line) is a repeat.
+            const auto at = st.afix_sorted.lower_bound(key);
+            if (at != st.afix_sorted.end() && at->starts_with(key)) continue;
         }
+        st.afix_sorted.insert(line);
         st.afix.push_back(line);
     }
 }

@@ -103,22 +103,17 @@ void Set_Bv_Species(Bond_Valence_State& st, Bv_Conf_Type& a, const Bv_Species_Op
     if (opt.Tolerance) a.Tol = *opt.Tolerance;
 
     // Site occupations. With the general multiplicity the refined occupancies (which carry Mult/G)
-    // become occupations relative to atom 1.
+    // become site occupations, each from its own multiplicity: the sums do not depend on the atom order.
     if (opt.Gen_Multiplicity) {
         const float g = static_cast<float>(*opt.Gen_Multiplicity);
         for (int i = 0; i < n; ++i) {
-            if (a.Atom[i].Mult == 0) {
+            if (a.Atom[i].Mult <= 0 || !(g > 0.0f)) {
                 st.Err.set(atom_fail(a.Atom[i], "has zero occupancy or multiplicity"));
                 return;
             }
         }
-        const float ref = a.Atom[0].Occ * g / static_cast<float>(a.Atom[0].Mult);
-        if (ref == 0.0f || !std::isfinite(ref)) {
-            st.Err.set(atom_fail(a.Atom[0], "has zero occupancy or multiplicity"));
-            return;
-        }
         for (int i = 0; i < n; ++i) {
-            const float f = (g / static_cast<float>(a.Atom[i].Mult)) / ref;
+            const float f = g / static_cast<float>(a.Atom[i].Mult);
             a.Atom[i].Var[0] = a.Atom[i].Occ * f;
             a.Atom[i].Var[1] = a.Atom[i].Occ_Sigma * f;
         }

@@ -23,10 +23,10 @@ void Expand_Without_Test_Ion(const Bv_Conf_Type& conf, const TSML_Symmetry::Spac
 // At each grid point p (index idx): visit.begin_point(idx); for every atom of cell_list a term
 // visit.atom(atom) called with the distance of each image of the atom translated by whole cells within
 // drmax/a, drmax/b, drmax/c of p (distances below 1E-4 count as 1E-4, those beyond drmax are left out);
-// then visit.end_point(idx, p).
+// then visit.end_point(idx, p). progress, when set, after each plane along c.
 template <class Visitor>
 void Walk_Grid_Images(const TSML_Crystal_Metrics::Cell_Type& cell, const TSML_Atoms::Atom_List_Type& cell_list, int nx,
-                      int ny, int nz, float drmax, Visitor& visit) {
+                      int ny, int nz, float drmax, Visitor& visit, const Map_Progress& progress = {}) {
     const int nl = TSML_Atoms::Atom_Count(cell_list);
     const float sx = 1.0f / static_cast<float>(nx), sy = 1.0f / static_cast<float>(ny), sz = 1.0f / static_cast<float>(nz);
     const float hx = drmax / cell.Lengths[0], hy = drmax / cell.Lengths[1], hz = drmax / cell.Lengths[2];
@@ -57,6 +57,7 @@ void Walk_Grid_Images(const TSML_Crystal_Metrics::Cell_Type& cell, const TSML_At
                 visit.end_point(idx, p);
             }
         }
+        if (progress) progress(k + 1, nz);
     }
 }
 

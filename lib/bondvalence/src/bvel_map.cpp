@@ -97,7 +97,7 @@ void write_text_map(std::ostream& f, const Bv_Conf_Type& conf, const TSML_Symmet
 void Calc_Bvel_Map(Bond_Valence_State& st, const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type& spg,
                    const TSML_Crystal_Metrics::Cell_Type& cell, std::string_view file_code, int nx, int ny, int nz,
                    std::string_view test_ion, float drmax, Bvel_Window* win, std::optional<bool> text_map,
-                   std::vector<float>* grid_out) {
+                   std::vector<float>* grid_out, const Map_Progress& progress) {
     if (grid_out) grid_out->clear();
     const int na = Bv_Detail::Atom_Count(conf);
     if (conf.N_Atoms < 1 || na < 1 || nx < 1 || ny < 1 || nz < 1) return;
@@ -189,7 +189,7 @@ void Calc_Bvel_Map(Bond_Valence_State& st, const Bv_Conf_Type& conf, const TSML_
             map[i] = static_cast<float>(static_cast<double>(sm) + 14.399645 * static_cast<double>(sc));
         }
     } visit{st, conf, ion, npq, nt, qt, drmax, map, contr};
-    Bv_Detail::Walk_Grid_Images(cell, cell_list, nx, ny, nz, drmax, visit);
+    Bv_Detail::Walk_Grid_Images(cell, cell_list, nx, ny, nz, drmax, visit, progress);
 
     if (win) {
         float emin = FLT_MAX;
@@ -223,8 +223,8 @@ void Calc_Bvel_Map(Bond_Valence_State& st, const Bv_Conf_Type& conf, const TSML_
 void Calc_Bvel_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type& spg,
                    const TSML_Crystal_Metrics::Cell_Type& cell, std::string_view file_code, int nx, int ny, int nz,
                    std::string_view test_ion, float drmax, Bvel_Window* win, std::optional<bool> text_map,
-                   std::vector<float>* grid_out) {
-    Calc_Bvel_Map(Bv_State, conf, spg, cell, file_code, nx, ny, nz, test_ion, drmax, win, text_map, grid_out);
+                   std::vector<float>* grid_out, const Map_Progress& progress) {
+    Calc_Bvel_Map(Bv_State, conf, spg, cell, file_code, nx, ny, nz, test_ion, drmax, win, text_map, grid_out, progress);
 }
 
 } // namespace TSML_Bond_Valence

@@ -76,7 +76,8 @@ void write_atoms(std::ostream& f, const Bv_Conf_Type& conf) {
 
 void Calc_Bvs_Map(Bond_Valence_State& st, const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type& spg,
                   const TSML_Crystal_Metrics::Cell_Type& cell, std::string_view file_code, int nx, int ny, int nz,
-                  std::string_view test_ion, float drmax, std::optional<float> delta, float* volume) {
+                  std::string_view test_ion, float drmax, std::optional<float> delta, float* volume,
+                  const Map_Progress& progress) {
     const int na = Bv_Detail::Atom_Count(conf);
     if (conf.N_Atoms < 1 || na < 1 || nx < 1 || ny < 1 || nz < 1) return;
 
@@ -158,7 +159,7 @@ void Calc_Bvs_Map(Bond_Valence_State& st, const Bv_Conf_Type& conf, const TSML_S
             map[idx] = sum;
         }
     } visit{st, conf, ion, cell, delta, v, map, fav, accepted};
-    Bv_Detail::Walk_Grid_Images(cell, cell_list, nx, ny, nz, drmax, visit);
+    Bv_Detail::Walk_Grid_Images(cell, cell_list, nx, ny, nz, drmax, visit, progress);
 
     std::vector<int> order(fav.size());
     if (!fav.empty()) {
@@ -206,8 +207,9 @@ void Calc_Bvs_Map(Bond_Valence_State& st, const Bv_Conf_Type& conf, const TSML_S
 
 void Calc_Bvs_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type& spg,
                   const TSML_Crystal_Metrics::Cell_Type& cell, std::string_view file_code, int nx, int ny, int nz,
-                  std::string_view test_ion, float drmax, std::optional<float> delta, float* volume) {
-    Calc_Bvs_Map(Bv_State, conf, spg, cell, file_code, nx, ny, nz, test_ion, drmax, delta, volume);
+                  std::string_view test_ion, float drmax, std::optional<float> delta, float* volume,
+                  const Map_Progress& progress) {
+    Calc_Bvs_Map(Bv_State, conf, spg, cell, file_code, nx, ny, nz, test_ion, drmax, delta, volume, progress);
 }
 
 } // namespace TSML_Bond_Valence

@@ -67,12 +67,19 @@ TEST(BvSpecies, Occupations) {
     EXPECT_FLOAT_EQ(c.Atom[0].Var[0], 1.0f);
     EXPECT_FLOAT_EQ(c.Atom[1].Var[0], 0.5f);
     EXPECT_FLOAT_EQ(c.Tot_Atoms, 6.0f);
-    // Zero occupancy of atom 1 would divide by zero.
-    auto z = conf({{"A", "Fe", 3.0f, 0.0f, 4}, {"B", "O", -2.0f, 0.25f, 4}});
+    // Each occupation comes from the atom's own multiplicity: a partly occupied or empty first atom
+    // changes no other atom's.
+    auto z = conf({{"A", "Fe", 3.0f, 0.0f, 4}, {"B", "O", -2.0f, 0.25f, 4}, {"C", "Fe", 3.0f, 0.125f, 2}});
     Set_Bv_Species(z, o);
+    EXPECT_FALSE(Err_Bond_Valence.Err_Flag);
+    EXPECT_FLOAT_EQ(z.Atom[0].Var[0], 0.0f);
+    EXPECT_FLOAT_EQ(z.Atom[1].Var[0], 0.5f);
+    EXPECT_FLOAT_EQ(z.Atom[2].Var[0], 0.5f);
+    auto m = conf({{"A", "Fe", 3.0f, 0.5f, 0}, {"B", "O", -2.0f, 0.25f, 4}});
+    Set_Bv_Species(m, o);
     EXPECT_TRUE(Err_Bond_Valence.Err_Flag);
     EXPECT_EQ(Err_Bond_Valence.message(), " The Atom A                   has zero occupancy or multiplicity");
-    EXPECT_EQ(z.Atom[1].Var[0], 0.0f);
+    EXPECT_EQ(m.Atom[1].Var[0], 0.0f);
 }
 
 TEST(BvSpecies, Failures) {

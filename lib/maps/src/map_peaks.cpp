@@ -49,7 +49,9 @@ bool merge(const Map_Peak& peak, const SpaceGroup_Type& g, const TSML_Crystal_Me
     }
     for (int p = 0; p < found; ++p)
         for (int k = 0; k < m; ++k) {
-            const Vec3 img = folded_image(op_of(g, k), {list[p][0], list[p][1], list[p][2]});
+            // The image's lattice translate nearest the candidate: two peaks across a cell face are close.
+            Vec3 img = folded_image(op_of(g, k), {list[p][0], list[p][1], list[p][2]});
+            for (int a = 0; a < 3; ++a) img[a] += std::round(red[a] - img[a]);
             if (TSML_Geometry::Cell_Distance(red, img, cell) <= 0.25f) return false;
         }
     if (int(list.size()) <= found) list.resize(std::size_t(found) + 1);

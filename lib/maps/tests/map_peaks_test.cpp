@@ -154,6 +154,20 @@ TEST(SearchMapPeaks, RefinementAndMerging) {
     EXPECT_EQ(found, 1);
     Add_Unique_Peak({0.5f, 0.5f, 0.5f, 4.0f}, pm1.group, pm1.cell, found, own);
     EXPECT_EQ(found, 2);
+    // Across a cell face: in I 4/m the 4-fold takes (0.4301, 0.0070, z) to (-0.0070, 0.4301, z), 0.07 A from
+    // (0.0070, 0.4301, z) through x = 0, though folded into [0,1) the two lie a cell length apart.
+    const Group_Cell i4m("I 4/m", {5.24f, 5.24f, 11.38f}, {90, 90, 90});
+    std::vector<Map_Peak> face;
+    found = 0;
+    Add_Unique_Peak({0.4301f, 0.0070f, 0.1881f, 9.0f}, i4m.group, i4m.cell, found, face);
+    Add_Unique_Peak({0.0070f, 0.4301f, 0.1881f, 9.0f}, i4m.group, i4m.cell, found, face);
+    EXPECT_EQ(found, 1);
+    // and in P 1 two peaks 0.1 A apart on either side of the face x = 0
+    found = 0;
+    own.clear();
+    Add_Unique_Peak({0.005f, 0.5f, 0.5f, 5.0f}, p1.group, p1.cell, found, own);
+    Add_Unique_Peak({0.995f, 0.5f, 0.5f, 4.0f}, p1.group, p1.cell, found, own);
+    EXPECT_EQ(found, 1);
 }
 
 TEST(SearchMapPeaks, SymmetryExpandedSites) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -22,7 +23,12 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace TSML_Peak_Shapes {
+
 namespace {
+
+// The tables, each rule filled on its first use (most jobs use a few of the small ones).
+Gl_Profile_Tables gl_tables;
+std::array<std::once_flag, 14> gl_rule_built;
 
 constexpr double Deg_To_Rad = std::numbers::pi / 180.0;
 constexpr float Deg_To_Rad_F = static_cast<float>(Deg_To_Rad);
@@ -129,6 +135,7 @@ template <class R> void compute_geometry(R tth0, const Ratios<R>& r, Geometry<R>
     c.Rule_Points = Gl_Point_Counts[k];
     c.Half_Points = Gl_Point_Counts[k] / 2;
     c.First_Entry = Gl_First_Entry[k];
+    Profile_Rule(k);
 }
 
 // Pseudo-Voigt of the symmetric shapes at delta (Gaussian part zero beyond 6 FWHM), inline.
@@ -168,7 +175,7 @@ void convolve(const Geometry<R>& c, R tth, R tth0, R eta, R gamma, bool derivs, 
     const R A = c.A, m = std::min(c.S, c.D);
     const bool s_smaller = c.S < c.D;
     const R Tp = c.Slope, d2r = R(Deg_To_Rad_F);
-    const Gl_Profile_Tables& gl = Profile_Tables();
+    const Gl_Profile_Tables& gl = gl_tables;  // the rule was built with the geometry
     for (int j = 0; j < c.Half_Points; ++j) {
         const R x = gl.Abscissae[c.First_Entry + j], w = gl.Weights[c.First_Entry + j];
         for (int sign = 1; sign >= -1; sign -= 2) {
@@ -316,7 +323,7 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
     const double A = c.A, m = std::min(c.S, c.D);
     const bool s_smaller = c.S < c.D;
     const double Tp = c.Slope;
-    const Gl_Profile_Tables& gl = Profile_Tables();
+    const Gl_Profile_Tables& gl = gl_tables;  // the rule was built with the geometry
     const int nf = 2 * c.Half_Points;
     thread_local std::vector<double> z, w, ts, td, ma, mb, cw;
     for (auto* v : {&z, &w, &ts, &td, &ma, &mb}) v->resize(std::size_t(nf));
@@ -1048,24 +1055,25 @@ inline bool gamma_ok(float gamma, const char* who) {
 
 } // namespace
 
-const Gl_Profile_Tables& Profile_Tables() {
-    static const Gl_Profile_Tables tables = [] {
-        Gl_Profile_Tables t;
-        for (int k = 0; k < 14; ++k) {
-            const int n = Gl_Point_Counts[k];
-            for (int i = 1; i <= n / 2; ++i) {
-                const TSML_Maths::Gauss_Legendre_Node node = TSML_Maths::Gauss_Legendre_Point(n, i);
-                const int e = Gl_First_Entry[k] + n / 2 - i;
-                t.Abscissae[e] = static_cast<float>(node.x);
-                t.Weights[e] = static_cast<float>(node.w);
-            }
+const Gl_Profile_Tables& Profile_Rule(int k) {
+    std::call_once(gl_rule_built[static_cast<std::size_t>(k)], [k] {
+        const int n = Gl_Point_Counts[static_cast<std::size_t>(k)];
+        for (int i = 1; i <= n / 2; ++i) {
+            const TSML_Maths::Gauss_Legendre_Node node = TSML_Maths::Gauss_Legendre_Point(n, i);
+            const auto e = static_cast<std::size_t>(Gl_First_Entry[static_cast<std::size_t>(k)] + n / 2 - i);
+            gl_tables.Abscissae[e] = static_cast<float>(node.x);
+            gl_tables.Weights[e] = static_cast<float>(node.w);
         }
-        return t;
-    }();
-    return tables;
+    });
+    return gl_tables;
 }
 
-void Init_Profile_Tables() { Profile_Tables(); }
+const Gl_Profile_Tables& Profile_Tables() {
+    for (int k = 0; k < 14; ++k) Profile_Rule(k);
+    return gl_tables;
+}
+
+void Init_Profile_Tables() {}
 
 float Asym_Angle_Integral(float two_psi, float two_theta0) { return angle_integral(two_psi, two_theta0); }
 

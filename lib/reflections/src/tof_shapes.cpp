@@ -3,6 +3,7 @@
 #include "reflections/tof_shapes.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -248,47 +249,133 @@ double Erfc_Deriv_Dp(double x) { return -1.128379167096 * std::exp(-x * x); }
 
 namespace {
 
-// a / b without the library's checks for infinities (b is never 0 or infinite here).
+// Complex arithmetic without the library's checks for infinities and NaNs (none arise here).
+inline std::complex<double> c_mul(std::complex<double> a, std::complex<double> b) {
+    return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
+}
 inline std::complex<double> c_div(std::complex<double> a, std::complex<double> b) {
     const double n = b.real() * b.real() + b.imag() * b.imag();
     return {(a.real() * b.real() + a.imag() * b.imag()) / n, (a.imag() * b.real() - a.real() * b.imag()) / n};
 }
 
+// 1/((k+1) (k+1)!), the coefficients of the power series of E1.
+constexpr int Series_Terms = 160;
+constexpr std::array<double, Series_Terms> series_coefficients() {
+    std::array<double, Series_Terms> c{};
+    double f = 1.0;
+    for (int k = 0; k < Series_Terms; ++k) {
+        f *= k + 1;
+        c[k] = 1.0 / ((k + 1) * f);
+    }
+    return c;
+}
+constexpr std::array<double, Series_Terms> Series_Coefficient = series_coefficients();
+
+// 1/m, so that the Taylor steps below multiply instead of divide.
+constexpr std::array<double, 60> reciprocals() {
+    std::array<double, 60> r{};
+    for (int m = 1; m < 60; ++m) r[m] = 1.0 / m;
+    return r;
+}
+constexpr std::array<double, 60> Reciprocal = reciprocals();
+
+// -exp(-x) Ei(x) for x = 4, 4.5, .., 26: exp(z) E1(z) at z = -x on the upper side of the cut is this
+// less i pi exp(-x) (python3-mpmath, mpmath.ei at 30 digits; tools/tof_e1_reference.py --table).
+constexpr double Axis_Values[45] = {
+    -0.3595520078636207, -0.31031533991772135, -0.2707662554910572, -0.23893519377129441,
+    -0.2131473100815936, -0.19206017769256946, -0.17462972176579015, -0.16005619994661744,
+    -0.147730998373401, -0.13719135597785276, -0.12808435652321387, -0.12013931325817097,
+    -0.11314702047341078, -0.10694434000169149, -0.10140281263618531, -0.09642025446131107,
+    -0.091914545408896589, -0.087819020211785444, -0.084079029167225138, -0.080649354079565858,
+    -0.077492251492093012, -0.074575958326564916, -0.071873540492410709, -0.069361997685186203,
+    -0.067021561041399087, -0.064835137170558254, -0.062787864232855167, -0.060866754521950972,
+    -0.059060404406932449, -0.057358757166667505, -0.055752907696429026, -0.054234940623524361,
+    -0.052797795279648132, -0.051435152416906, -0.050141338646825615, -0.048911245417211183,
+    -0.047740259985690445, -0.046624206348877917, -0.045559294477218889, -0.044542076513655928,
+    -0.043569408838540576, -0.04263841909814872, -0.04174647745066453, -0.040891171409878063,
+    -0.040070283769455113,
+};
+
+// exp(z) E1(z) for Im z >= 0 and z != 0. The profile keeps single precision, so each region takes
+// the cheapest form that reaches about 1e-8 in the real and the imaginary part (checked against
+// mpmath on a grid of |z| up to 400): the asymptotic series for |z| >= 26, the continued fraction
+// off the negative real axis (which it converges slowly near), near that axis the Taylor series about
+// the nearest point of a table on it, and the power series about 0 for the rest.
+std::complex<double> exp_e1_upper(std::complex<double> z) {
+    const double x = z.real(), y = z.imag(), r2 = x * x + y * y;
+    if (r2 >= 26.0 * 26.0) {
+        // sum_k (-1)^k k! / z^(k+1), N terms
+        const int N = r2 < 32.0 * 32.0 ? 20 : r2 < 57.0 * 57.0 ? 12 : r2 < 300.0 * 300.0 ? 8 : 6;
+        const std::complex<double> w = c_div(1.0, z);
+        std::complex<double> s = 0.0;
+        for (int k = N - 1; k >= 1; --k) s = c_mul(s + 1.0, w) * static_cast<double>(-k);
+        std::complex<double> f = c_mul(w, s + 1.0);
+        if (x < 0.0 && y < 1e-3 * -x) f -= std::complex<double>(0.0, std::numbers::pi * std::exp(x));
+        return f;
+    }
+    if (r2 >= 16.0 && 2.0 * x > -std::sqrt(r2)) {
+        // Within 120 degrees of the positive axis: the convergents A/B of
+        // 1/(z+1 - 1/(z+3 - 4/(z+5 - 9/(z+7 - ...)))), N levels, by the forward recurrence.
+        const int N = r2 < 36.0 ? 24 : r2 < 64.0 ? 16 : r2 < 256.0 ? 12 : r2 < 400.0 ? 8 : 6;
+        std::complex<double> A0 = 0.0, A1 = 1.0, B0 = 1.0, B1 = z + 1.0;
+        for (int n = 1; n <= N; ++n) {
+            const std::complex<double> b = z + static_cast<double>(2 * n + 1);
+            const double a = static_cast<double>(n) * n;
+            const std::complex<double> A2 = c_mul(b, A1) - a * A0, B2 = c_mul(b, B1) - a * B0;
+            A0 = A1;
+            A1 = A2;
+            B0 = B1;
+            B1 = B2;
+        }
+        return c_div(A1, B1);
+    }
+    if (x <= -3.75 && y <= -0.25 * x) {
+        // About z0 = -x0 (|z - z0| / x0 below 0.28): f' = f - 1/z gives the derivatives
+        // f^(m)(z0) = f^(m-1)(z0) + (m-1)! / x0^m, all with the imaginary part -pi exp(-x0) of f(z0).
+        const int k = std::clamp(static_cast<int>(std::lround((-x - 4.0) * 2.0)), 0, 44);
+        const double x0 = 4.0 + 0.5 * k;
+        const std::complex<double> dz{x + x0, y};
+        const double im = -std::numbers::pi * std::exp(-x0);
+        const double r0 = 1.0 / x0;
+        double re = Axis_Values[k], h = r0;        // h = (m-1)! / x0^m
+        std::complex<double> q = 1.0, f{re, im};  // q = dz^m / m!
+        for (int m = 1; m < 60; ++m) {
+            re += h;
+            h *= m * r0;
+            q = c_mul(q, dz) * Reciprocal[std::size_t(m)];
+            const std::complex<double> t = c_mul({re, im}, q);
+            f += t;
+            if (t.real() * t.real() + t.imag() * t.imag() <= 1e-24 * (f.real() * f.real() + f.imag() * f.imag())) break;
+        }
+        return f;
+    }
+    // E1 = -gamma - log z + z S, S = sum_k (-z)^k / ((k+1) (k+1)!), the even and odd terms summed
+    // apart (two short chains of products instead of one long one) to a relative 1e-11.
+    const std::complex<double> m = -z, m2 = c_mul(m, m);
+    std::complex<double> pe = 1.0, po = m, Se = 0.0, So = 0.0;
+    for (int k = 0; k + 1 < Series_Terms; k += 2) {
+        const std::complex<double> te = pe * Series_Coefficient[k];
+        Se += te;
+        So += po * Series_Coefficient[k + 1];
+        pe = c_mul(pe, m2);
+        po = c_mul(po, m2);
+        if (k > 4 && te.real() * te.real() + te.imag() * te.imag() <=
+                         1e-22 * (Se.real() * Se.real() + Se.imag() * Se.imag()))
+            break;
+    }
+    const std::complex<double> e1 =
+        std::complex<double>(-0.5772156649015328 - 0.5 * std::log(r2), -std::atan2(y, x)) + c_mul(z, Se + So);
+    const double ex = std::exp(x);
+    return c_mul({ex * std::cos(y), ex * std::sin(y)}, e1);
+}
+
 } // namespace
 
 std::complex<double> Exp_E1_Complex(std::complex<double> z) {
-    const double rho2 = std::norm(z);
-    if (rho2 == 0.0) return {1e300, 0.0};
-    if (rho2 <= 100.0 || (z.real() <= 0.0 && rho2 < 400.0)) {
-        std::complex<double> S = 1.0, r = 1.0;
-        for (int k = 1; k <= 150; ++k) {
-            r = -r * z * (static_cast<double>(k) / static_cast<double>((k + 1) * (k + 1)));
-            S += r;
-            if (std::norm(r) <= 1e-30 * std::norm(S)) break;
-        }
-        const std::complex<double> e1 = -0.5772156649015328 - std::log(z) + z * S;
-        return std::exp(z) * e1;
-    }
-    // The continued fraction 1/(z + 1/(1 + 1/(z + 2/(1 + 2/(z + ...))))), evaluated forwards (modified
-    // Lentz) until a further term changes it by less than 1 part in 10^12.
-    constexpr double tiny = 1e-300;
-    std::complex<double> f = z, C = z, D = 0.0;
-    for (int j = 1; j <= 240; ++j) {
-        const double a = static_cast<double>((j + 1) / 2);
-        const std::complex<double> b = (j % 2 == 1) ? std::complex<double>(1.0) : z;
-        D = b + a * D;
-        if (std::norm(D) < tiny) D = tiny;
-        C = b + c_div(a, C);
-        if (std::norm(C) < tiny) C = tiny;
-        D = c_div(1.0, D);
-        const std::complex<double> delta = C * D;
-        f *= delta;
-        if (std::norm(delta - 1.0) < 1e-24) break;
-    }
-    std::complex<double> result = c_div(1.0, f);
-    if (z.real() <= 0.0 && std::fabs(z.imag()) <= 1e-9)
-        result -= std::complex<double>(0.0, std::numbers::pi) * std::exp(z);
-    return result;
+    if (z.real() == 0.0 && z.imag() == 0.0) return {1e300, 0.0};
+    // Below the cut the function is the mirror image: E1(conj z) = conj E1(z).
+    if (z.imag() < 0.0) return std::conj(exp_e1_upper(std::conj(z)));
+    return exp_e1_upper({z.real(), z.imag() == 0.0 ? 0.0 : z.imag()});  // -0 taken as +0
 }
 
 void Tof_B2B_Gaussian(float dt, float alpha, float beta, float sigma2, float& value, Tof_Shape_Deriv* deriv) {

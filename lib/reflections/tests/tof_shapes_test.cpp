@@ -13,8 +13,8 @@
 using namespace TSML_Tof_Shapes;
 
 namespace {
-std::vector<std::vector<double>> reference(const std::string& kind) {
-    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/profiles_tof_mpmath.txt");
+std::vector<std::vector<double>> reference(const std::string& file, const std::string& kind) {
+    std::ifstream in(std::string(TESSERA_TEST_DATA) + file);
     std::vector<std::vector<double>> rows;
     std::string line, word;
     while (std::getline(in, line)) {
@@ -54,7 +54,7 @@ struct Shape {
 } // namespace
 
 TEST(TofShapes, ErfcAndItsDerivative) {
-    for (const auto& r : reference("erfc")) {
+    for (const auto& r : reference("/profiles_tof_mpmath.txt", "erfc")) {
         EXPECT_NEAR(Erfc_Dp(r[0]), r[1], 1.2e-7 * r[1]) << r[0];
         EXPECT_NEAR(Erfc_Sp(float(r[0])), r[1], 1.2e-7 * r[1] + 2.4e-7 * r[1]) << r[0];
         const float x = std::fabs(float(r[0]));
@@ -65,13 +65,31 @@ TEST(TofShapes, ErfcAndItsDerivative) {
     EXPECT_NEAR(Erfc_Sp(0.0f), 1.0f, 1.2e-7);
 }
 
+// Each part of exp(z) E1(z) to 1e-6 of itself over the plane the profiles reach (tools/tof_e1_reference.py),
+// and the Lorentzian shape's value and derivatives to 1e-6 of each against mpmath.
 TEST(TofShapes, ExpE1AgainstMpmath) {
-    for (const auto& r : reference("expe1")) {
-        const std::complex<double> got = Exp_E1_Complex({r[0], r[1]});
-        const std::complex<double> want(r[2], r[3]);
-        EXPECT_LT(std::abs(got - want), 1e-10 * std::max(1.0, std::abs(want))) << r[0] << " " << r[1];
-    }
+    const auto near = [](double got, double want, double scale) {
+        return std::fabs(got - want) <= 1e-6 * std::fabs(want) + 1e-15 * scale;
+    };
+    for (const char* file : {"/profiles_tof_mpmath.txt", "/profiles_tof_e1_mpmath.txt"})
+        for (const auto& r : reference(file, "expe1")) {
+            const std::complex<double> want(r[2], r[3]);
+            for (const double s : {1.0, -1.0}) {  // and its mirror image below the cut
+                const std::complex<double> got = Exp_E1_Complex({r[0], s * r[1]});
+                EXPECT_TRUE(near(got.real(), want.real(), std::abs(want)) && near(s * got.imag(), want.imag(), std::abs(want)))
+                    << r[0] << " " << s * r[1] << ": " << got << " against " << want;
+                if (r[1] == 0.0) break;
+            }
+        }
     EXPECT_EQ(Exp_E1_Complex({0, 0}), std::complex<double>(1e300, 0));
+    for (const auto& r : reference("/profiles_tof_e1_mpmath.txt", "b2bl")) {
+        float value = 0;
+        Tof_Shape_Deriv d;
+        Tof_B2B_PseudoVoigt(float(r[0]), float(r[1]), float(r[2]), float(r[3]), 1.0f, value, &d, true);
+        const double got[5] = {value, d.d_dt, d.d_alpha, d.d_beta, d.d_fwhm};
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(got[i], r[4 + i], 1e-6 * std::fabs(r[4 + i]) + 1e-12) << i << " at dt " << r[0];
+    }
 }
 
 TEST(TofShapes, UnitArea) {

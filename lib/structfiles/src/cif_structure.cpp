@@ -170,6 +170,8 @@ int column_of(const Cif_Loop_Ref& lp, std::string_view name) {
 std::string hm_from(const Cif_View& v, int first, int last) {
     Item_Value it = find_item(v, first, last, "_symmetry_space_group_name_H-M");
     if (!it.found || undetermined(it.value)) it = find_item(v, first, last, "_space_group_name_H-M_alt");
+    // The reference symbol names the group in files that give no other.
+    if (!it.found || undetermined(it.value)) it = find_item(v, first, last, "_space_group_name_H-M_ref");
     if (!it.found || undetermined(it.value)) return {};
     return std::string(strip(it.value));
 }
@@ -570,7 +572,11 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
     int cx = column_of(lp, "_atom_site_fract_x"), cy = column_of(lp, "_atom_site_fract_y"),
         cz = column_of(lp, "_atom_site_fract_z");
     if (!lp.found || cx < 0 || cy < 0 || cz < 0) {
-        Set_Structfile_Error(" Error reading atoms", lp.header_line);
+        // Say what is missing: mmCIF files (dotted names, Cartesian sites) have no fractional columns.
+        Set_Structfile_Error(std::string(" Error reading atoms: ") +
+                                 (lp.found ? "the atom-site loop lacks" : "no atom-site loop with") +
+                                 " fractional coordinates (_atom_site_fract_x, _atom_site_fract_y, _atom_site_fract_z)",
+                             lp.header_line);
         return;
     }
     if (lp.incomplete_line) {
@@ -752,8 +758,22 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
     }
     if (ops.empty()) {
         TSML_Symmetry::Reset_SpaceGroup(group);
-        // No line holds what is missing: the message names none.
-        Set_Structfile_Error(" => No Space Group/No Symmetry information in this file");
+        // No line holds what is missing: the message names none. A symbol that was there but built no
+        // group is named.
+        std::string unknown;
+        for (const char* s : {"_symmetry_space_group_name_H-M", "_space_group_name_H-M_alt", "_space_group_name_H-M_ref",
+                              "_symmetry_space_group_name_Hall", "_space_group_name_Hall"}) {
+            const Item_Value it = find_item(v, first, last, s);
+            if (it.found && !undetermined(it.value)) {
+                unknown = std::string(strip(it.value));
+                break;
+            }
+        }
+        Set_Structfile_Error(" => No Space Group/No Symmetry information in this file" +
+                             (unknown.empty() ? std::string()
+                                              : ": the symbol '" + unknown +
+                                                    "' names no space group the program knows, and no symmetry "
+                                                    "operator is listed"));
         return false;
     }
     // Views of the document's texts (or of the store's): no copies.

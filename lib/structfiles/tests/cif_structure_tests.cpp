@@ -235,6 +235,8 @@ TEST(CifStructure, SymmetryFallbacksAndOperatorForms) {
                  "_symmetry_space_group_name_H-M ?\n"
                  "_space_group_name_Hall '-P 2ybc'"),
          4},
+        {"the reference symbol when no other names the group",
+         replace(b, "_symmetry_space_group_name_H-M 'F d -3 m'", "_space_group_name_H-M_ref 'F m -3 m'"), 192},
         {"unknown symbol falls to the Hall symbol",
          replace(b, "'F d -3 m'", "'Q 9 9'\n_symmetry_space_group_name_Hall '-P 1'"), 2},
         {"bare operators with an id column", no_symbol + p21c_ops, 4},
@@ -300,14 +302,27 @@ TEST(CifStructure, BadInputNamesTheLine) {
     };
     const std::vector<Case> cases = {
         {"no coordinate columns", replace(b, "_atom_site_fract_z\n", "_atom_site_fract_q\n"),
-         " Error reading atoms", 10},
+         " Error reading atoms: the atom-site loop lacks fractional coordinates (_atom_site_fract_x, "
+         "_atom_site_fract_y, _atom_site_fract_z)",
+         10},
+        // The head of an mmCIF entry: dotted names and Cartesian sites.
+        {"mmCIF names and Cartesian sites",
+         "data_4INS\n_cell.length_a 82.500\n_cell.length_b 82.500\n_cell.length_c 34.000\n_cell.angle_alpha 90\n"
+         "_cell.angle_beta 90\n_cell.angle_gamma 120\n_symmetry.space_group_name_H-M 'H 3'\nloop_\n"
+         "_atom_site.group_PDB\n_atom_site.id\n_atom_site.type_symbol\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n"
+         "_atom_site.Cartn_z\nATOM 1 N -8.863 16.944 14.289\n",
+         " Error reading atoms: no atom-site loop with fractional coordinates (_atom_site_fract_x, "
+         "_atom_site_fract_y, _atom_site_fract_z)",
+         0},
         {"truncated last row", replace(b, "0.02(1) ?\n", ""),
          " Error reading atoms: the last atom-site row lacks values", 18},
         // Nothing in the file is about the group: no line is named.
         {"no symmetry at all", replace(b, "_symmetry_space_group_name_H-M 'F d -3 m'\n", ""),
          " => No Space Group/No Symmetry information in this file", 0},
         {"unreadable symbol and nothing else", replace(b, "'F d -3 m'", "'Q 9 9'"),
-         " => No Space Group/No Symmetry information in this file", 0},
+         " => No Space Group/No Symmetry information in this file: the symbol 'Q 9 9' names no space group the "
+         "program knows, and no symmetry operator is listed",
+         0},
         {"a named group that lacks a listed operator",
          replace(b, "'F d -3 m'", "'P 1'") +
              "loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n"

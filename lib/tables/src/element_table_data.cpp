@@ -73,7 +73,7 @@ const std::array<Element_Row, Element_Rows> Element_Data = {{
     {"PR", "Praseodymium", 59, 140.908f, 2.03f, 2.4f, 20.8f, {3, 4, 0, 0, 0}, {0.99f, 0.85f, 0.0f, 0.0f, 0.0f}, 0.458f, 0.015f, 11.5f}, // w:pse b,a:sears i:pt
     {"ND", "Neodymium", 60, 144.243f, 2.01f, 2.39f, 20.59f, {2, 3, 0, 0, 0}, {1.29f, 0.983f, 0.0f, 0.0f, 0.0f}, 0.769f, 9.2f, 50.5f}, // w:pse b,a:sears i:pt
     {"PM", "Promethium", 61, 145.0f, 1.99f, 2.38f, 0.0f, {3, 0, 0, 0, 0}, {0.97f, 0.0f, 0.0f, 0.0f, 0.0f}, 1.26f, 1.3f, 168.4f}, // w:list n:Pm-147 b,a:sears
-    {"SM", "Samarium", 62, 150.4f, 1.62f, 2.9f, 19.9f, {2, 3, 0, 0, 0}, {0.0f, 1.04f, 0.0f, 0.0f, 0.0f}, 0.8f, 39.0f, 5922.0f}, // reference row
+    {"SM", "Samarium", 62, 150.4f, 1.62f, 2.9f, 19.9f, {2, 3, 0, 0, 0}, {0.0f, 1.04f, 0.0f, 0.0f, 0.0f}, 0.08f, 39.0f, 5922.0f}, // reference row; b:sears (the original 0.8 is ten times Sears 1992)
     {"EU", "Europium", 63, 151.965f, 1.98f, 2.35f, 28.97f, {2, 3, 0, 0, 0}, {1.17f, 0.947f, 0.0f, 0.0f, 0.0f}, 0.722f, 2.5f, 4530.0f}, // w:pse b,a:sears i:pt
     {"GD", "Gadolinium", 64, 157.25f, 1.61f, 2.89f, 19.9f, {3, 0, 0, 0, 0}, {1.02f, 0.0f, 0.0f, 0.0f, 0.0f}, 0.65f, 0.0f, 49700.0f}, // reference row
     {"TB", "Terbium", 65, 158.925f, 1.94f, 2.33f, 19.3f, {3, 4, 0, 0, 0}, {0.923f, 0.76f, 0.0f, 0.0f, 0.0f}, 0.738f, 0.004f, 23.4f}, // w:pse b,a:sears i:pt

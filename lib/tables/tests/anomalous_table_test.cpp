@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "reference_rows.hpp"
+#include "tables/anomalous_energy.hpp"
 
 using namespace TSML_Element_Tables;
 
@@ -100,4 +102,32 @@ TEST(XrayAnodeTable, PresentWithoutLoadInColumnOrder) {
     }
     EXPECT_EQ(Xray_Anode_Table[2].Symbol.str(), "CU");
     EXPECT_EQ(Xray_Anode_Table[2].K_Alpha[0], 1.54059f);
+}
+
+// The anode lines the table holds, within 0.5 %; xraylib's f', f'' elsewhere (python3-xraylib Fi, -Fii),
+// and no value where it has none.
+TEST(AnomalousEnergy, AnodeLinesAndValuesAwayFromThem) {
+    const struct {
+        double lambda;
+        int column;
+    } lines[] = {{2.28988, 1}, {1.93631, 2}, {1.5406, 3}, {1.5418, 3}, {0.7107, 4}, {0.5594, 5},
+                 {1.7890, 0}, {1.40, 0}, {1.0, 0}, {0.0, 0}};
+    for (const auto& c : lines) EXPECT_EQ(Anode_Line_Column(c.lambda), c.column) << c.lambda;
+    const struct {
+        int z;
+        double lambda;
+        float fp, fpp;
+    } values[] = {{26, 1.54059, -1.10575f, 3.19159f}, {26, 2.0, -1.8432f, 0.62075f}, {82, 0.3, -0.84708f, 2.48367f}};
+    for (const auto& c : values) {
+        const Anomalous_Pair v = Anomalous_At_Energy(c.z, Hc_Kev_Angstrom / c.lambda);
+        EXPECT_TRUE(v.Ok);
+        EXPECT_NEAR(v.Fp, c.fp, 1e-4) << c.z << " " << c.lambda;
+        EXPECT_NEAR(v.Fpp, c.fpp, 1e-4) << c.z << " " << c.lambda;
+    }
+    for (auto [z, kev] : {std::pair{0, 10.0}, {150, 10.0}, {26, 0.0}, {26, -1.0}, {26, 1.0e-6}}) {
+        const Anomalous_Pair v = Anomalous_At_Energy(z, kev);
+        EXPECT_FALSE(v.Ok) << z << " " << kev;
+        EXPECT_EQ(v.Fp, 0.0f);
+        EXPECT_EQ(v.Fpp, 0.0f);
+    }
 }

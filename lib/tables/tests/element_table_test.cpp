@@ -8,6 +8,7 @@
 #include <string>
 
 #include "reference_rows.hpp"
+#include "sears_lengths.hpp"
 
 using namespace TSML_Element_Tables;
 
@@ -134,6 +135,23 @@ TEST_F(ElementTable, NeutronValuesPlausible) {
     }
     EXPECT_EQ(negative, (std::set<std::string>{"H ", "LI", "TI", "V ", "MN"}));
     EXPECT_EQ(Element_Table(22).Scattering_Length, -0.3438f); // Sears 1992 Ti -3.438 fm
+}
+
+// Every element that cctbx's Sears 1992 table holds, to 0.002 (10^-12 cm). Hafnium keeps 0.777: Sears prints
+// 7.77 fm (its coherent cross-section 7.6 b is 4 pi b^2), cctbx holds 7.70.
+TEST_F(ElementTable, CoherentLengthsAsSears1992) {
+    int compared = 0;
+    for (const auto& r : tables_reference::Sears_Lengths) {
+        SCOPED_TRACE(r.symbol);
+        const auto& rows = Element_Table.rows();
+        const auto e = std::find_if(rows.begin(), rows.end(),
+                                    [&](const Element_Type& x) { return x.Symbol.trimmed() == r.symbol; });
+        ASSERT_NE(e, rows.end());
+        EXPECT_NEAR(e->Scattering_Length, r.b, r.symbol == "HF" ? 0.008 : 0.002);
+        ++compared;
+    }
+    EXPECT_EQ(compared, 86);
+    EXPECT_EQ(Element_Table(62).Scattering_Length, 0.080f); // Sm 0.80 fm, not 8.0
 }
 
 TEST_F(ElementTable, ScanByAtomicNumberMeetsTheNaturalElementFirst) {

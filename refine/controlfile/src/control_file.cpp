@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +67,10 @@ bool read_npatt_lines(Pcr_Reader& r, const std::string& line) {
     Engine_State& st = r.st;
     const int at = r.src.line_count();
     const std::string padded = line + std::string(16, ' ');
+    if (line.find('\t') != std::string::npos)
+        return r.fail({" The NPATT line holds a tab: its columns are fixed (the number of patterns in columns 6 to 14,"
+                       " the pattern flags from column 15); write blanks",
+                       Pcr_Reader::at_line(at)});
     if (padded[13] != ' ' && padded[14] != ' ')
         return r.fail({" The number of patterns on the NPATT line runs into column 15, where the pattern flags begin",
                        Pcr_Reader::at_line(at)});
@@ -81,7 +86,10 @@ bool read_npatt_lines(Pcr_Reader& r, const std::string& line) {
     std::vector<int> flags(static_cast<std::size_t>(count), 1);
     std::vector<Tessera::Read_Target> t;
     for (auto& f : flags) t.emplace_back(&f);
-    if (!Tessera::read_list(std::string_view(padded).substr(14), t).ok()) flags.assign(flags.size(), 1);
+    const auto fr = Tessera::read_list(std::string_view(padded).substr(14), t);
+    if (fr.iostat > 0)
+        return r.fail({" Error reading the pattern flags on the NPATT line (integers, 0 or 1)", Pcr_Reader::at_line(at)});
+    if (!fr.ok()) flags.assign(flags.size(), 1);
     for (int n = 1; n <= count; ++n) st.Pat.Patt_Flag(n) = flags[static_cast<std::size_t>(n - 1)];
 
     std::string wl;
@@ -90,8 +98,12 @@ bool read_npatt_lines(Pcr_Reader& r, const std::string& line) {
     t.clear();
     for (auto& x : w) t.emplace_back(&x);
     const std::string wp = wl + " ";
-    if (!Tessera::read_list(std::string_view(wp).substr(std::min<std::size_t>(5, wp.size())), t).ok())
-        w.assign(w.size(), 1.0f);
+    const auto wr = Tessera::read_list(std::string_view(wp).substr(std::min<std::size_t>(5, wp.size())), t);
+    const bool finite = std::all_of(w.begin(), w.end(), [](float x) { return std::isfinite(x); });
+    if (wr.iostat > 0 || !finite)
+        return r.fail({" Error reading the weights of the patterns on the W_PAT line (real numbers)",
+                       Pcr_Reader::at_line(r.src.line_count())});
+    if (!wr.ok()) w.assign(w.size(), 1.0f);
     for (int n = 1; n <= count; ++n) st.Pat.W_PAT(n) = w[static_cast<std::size_t>(n - 1)];
     st.Ctl.SINGLE_FORM = false;
     return true;

@@ -34,6 +34,7 @@ bool name_line(Pcr_Reader& r, std::string& out) {
     std::string l;
     for (;;) {
         if (!r.text_line(l)) return false;
+        std::replace(l.begin(), l.end(), '\t', ' '); // a tab beside a name is a blank
         out = Tessera::trim(Tessera::adjustl(l));
         if (!out.empty() && out[0] == '!') continue;
         return true;

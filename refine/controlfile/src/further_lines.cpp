@@ -8,6 +8,7 @@
 #include "math/checked.hpp"
 #include "math/text_basics.hpp"
 #include "refine/controlfile/blocks.hpp"
+#include "refine/controlfile/phase_lattice.hpp"
 #include "reflections/kvector_group.hpp"
 #include "refine/controlfile/pcr_io.hpp"
 #include "refine/state/slot_names.hpp"
@@ -51,10 +52,6 @@ void size_special_table(Engine_State& st, int count) {
                 for (int c = 1; c <= 4; ++c) grown(c, j, p, n) = t(c, j, p, n);
     t = std::move(grown);
     st.Memory_Count += per * (count - M);
-}
-
-std::string lattice_letter(const Engine_State& st, int p) {
-    return std::string(st.Ph.Phase_SpaceGroup(p).Lattice_Letter.view().substr(0, 1));
 }
 
 } // namespace
@@ -150,7 +147,7 @@ bool Read_Propagation_Vectors(Pcr_Reader& r, int p) {
 
     // The chirality test: is some vector not equivalent to its opposite?
     ph.K_Not_Equiv(p) = L_False;
-    const std::string letter = lattice_letter(st, p);
+    const std::string letter = Phase_Lattice_Letter(ph, p);
     for (int i = 1; i <= nvk; ++i) {
         const TSML_Symmetry::Vec3f k{ph.Prop_Vec(p, i, 1), ph.Prop_Vec(p, i, 2), ph.Prop_Vec(p, i, 3)};
         if (!TSML_Kvectors::K_Equiv_Minus_K(k, letter)) {

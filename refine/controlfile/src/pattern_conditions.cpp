@@ -86,6 +86,15 @@ void apply_background_instructions(Engine_State& st, int n) {
     }
 }
 
+// A peak range of more FWHMs than this covers any pattern many times over (and slows every cycle).
+constexpr float Wdt_Limit = 1000.0f;
+
+bool check_wdt(Pcr_Reader& r, int n) {
+    if (r.st.Pat.Wdt(n) <= Wdt_Limit) return true;
+    return r.fail({" Wdt, the range of a peak in FWHM units, above 1000 for pattern " + std::to_string(n),
+                   Pcr_Reader::at_line(r.src.line_count())});
+}
+
 bool read_wavelength_line(Pcr_Reader& r, int n) {
     auto& P = r.st.Pat;
     float l1 = 0, l2 = 0, ratio = 0, cthm = 0, mur = 0, rpol = 0;
@@ -116,7 +125,7 @@ bool read_wavelength_line(Pcr_Reader& r, int n) {
     P.Ratio(1, n) = 1.0f;
     if (P.Ratio(2, n) > 0.0f && P.Ratio(2, n) < 1.0f && P.muR(2, n) < 1.0e-9f) P.muR(2, n) = P.muR(1, n);
     P.Wdt(n) = std::max(P.Wdt(n), 3.0f);
-    if (!Read_Vary_Lines(r, n)) return false;
+    if (!check_wdt(r, n) || !Read_Vary_Lines(r, n)) return false;
     if (P.VARY_FLAG(n) != 0 && contains(P.VARY_LINE(n), "ratio")) {
         P.Glb_Par(Glb::Lambda_Rat, n) = P.Ratio(2, n);
         P.Glb_Mult(Glb::Lambda_Rat, n) = 1.0f;
@@ -127,7 +136,7 @@ bool read_wavelength_line(Pcr_Reader& r, int n) {
 bool read_tof_line(Pcr_Reader& r, int n) {
     auto& P = r.st.Pat;
     if (!r.read("ffi", {&P.Bkpos(n), &P.Wdt(n), &P.Iabscor(n)})) return false;
-    if (!Read_Vary_Lines(r, n)) return false;
+    if (!check_wdt(r, n) || !Read_Vary_Lines(r, n)) return false;
     P.Ratio(1, n) = P.Ratio(2, n) = 1.0f;
     P.Lambda1_2(1, n) = P.Lambda1_2(2, n) = 1.0f;
     if (P.Uni(n) == 1) {
@@ -164,8 +173,13 @@ bool read_excluded_regions(Pcr_Reader& r, int n) {
     const int nex = P.Nex(n);
     if (nex > r.st.Dims.IEXCL)
         return count_fail(r, "excluded regions", nex, r.st.Dims.IEXCL, true, n, r.src.line_count());
-    for (int j = 1; j <= nex; ++j)
+    for (int j = 1; j <= nex; ++j) {
         if (!r.read("ff", {&P.LowT(j, n), &P.HighT(j, n)})) return false;
+        if (P.LowT(j, n) > P.HighT(j, n))
+            return r.fail({" Excluded region " + std::to_string(j) + " of pattern " + std::to_string(n) +
+                               " ends below its start (LowT HighT in this order)",
+                           Pcr_Reader::at_line(r.src.line_count())});
+    }
     return true;
 }
 

@@ -1,7 +1,10 @@
 // Shared reading and writing steps of the control-file blocks.
 #include "refine/controlfile/pcr_io.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
+#include <variant>
 
 #include "math/fixed_text.hpp"
 #include "refine/controlfile/pcr_fields.hpp"
@@ -29,6 +32,7 @@ bool Pcr_Reader::data_line(std::string_view templ) {
         break;
     }
     line = l;
+    std::replace(line.begin(), line.end(), '\t', ' '); // fields are separated by blanks or tabs
     if (line.size() < 512) line.resize(512, ' ');
     format.assign(512, ' ');
     TSML_Text_Tools::Init_FindFMT(src.line_count() - 1);
@@ -40,7 +44,19 @@ bool Pcr_Reader::items(std::span<const Tessera::Read_Target> targets) {
     const std::string_view f = Tessera::trim_view(format);
     if (f != read_plan.text()) read_plan = Tessera::Prepare_Read_Format(f);
     auto r = Tessera::read_format(std::string_view(line), read_plan, targets);
-    if (r.ok()) return true;
+    if (r.ok()) {
+        // A number beyond the range of its real (1E39 for a single-precision item) reads as an infinity,
+        // which no item holds and the rewritten file could not give back.
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            const auto* f = std::get_if<float*>(&targets[i]);
+            const auto* d = std::get_if<double*>(&targets[i]);
+            if ((f && !std::isfinite(**f)) || (d && !std::isfinite(**d)))
+                return fail({" => Error reading the control file at line " + std::to_string(src.line_count()) + ": item " +
+                                 std::to_string(i + 1) + " is beyond the range of a real number (about 3.4E38)",
+                             Tessera::trim(line), at_line(src.line_count())});
+        }
+        return true;
+    }
     return fail({" => Error reading the control file at line " + std::to_string(src.line_count()) + ": " + r.message,
                  Tessera::trim(line)});
 }

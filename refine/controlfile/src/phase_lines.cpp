@@ -1,6 +1,10 @@
 // Shared steps of the phase-header and symmetry blocks.
 #include "phase_lines.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
 #include "math/fixed_text.hpp"
 #include "math/text_basics.hpp"
 #include "symmetry/symmetry_error.hpp"
@@ -38,7 +42,14 @@ std::string pcr_fields(const std::vector<Pcr_Item>& items) {
 std::string pcr_fields(std::initializer_list<Pcr_Item> items) { return pcr_fields(std::vector<Pcr_Item>(items)); }
 
 bool free_read(std::string_view text, std::initializer_list<Tessera::Read_Target> targets) {
-    return Tessera::read_list(text, targets).ok();
+    if (!Tessera::read_list(text, targets).ok()) return false;
+    // A number beyond the range of its real reads as an infinity: no item holds one.
+    for (const auto& t : targets) {
+        const auto* f = std::get_if<float*>(&t);
+        const auto* d = std::get_if<double*>(&t);
+        if ((f && !std::isfinite(**f)) || (d && !std::isfinite(**d))) return false;
+    }
+    return true;
 }
 
 bool next_text_line(Pcr_Reader& r, std::string& out, bool hash) {
@@ -46,6 +57,7 @@ bool next_text_line(Pcr_Reader& r, std::string& out, bool hash) {
     for (;;) {
         if (!r.text_line(l)) return false;
         if (!l.empty() && l.back() == '\r') l.pop_back();
+        std::replace(l.begin(), l.end(), '\t', ' '); // a tab separates as a blank does
         std::string a = Tessera::adjustl(l);
         if (!a.empty() && (a[0] == '!' || (hash && a[0] == '#'))) continue;
         out = a;

@@ -8,6 +8,7 @@
 
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/pcr_io.hpp"
+#include "refine/controlfile/phase_lattice.hpp"
 #include "symmetry/construction.hpp"
 
 using namespace refine;
@@ -134,6 +135,32 @@ TEST(FurtherLines, SpecialReflectionTableGrowsForALargerCount) {
     EXPECT_EQ(st->Memory_Count - before, 16LL * 2 * 1 * 50);
     EXPECT_FLOAT_EQ(st->Rec.SPREF_HKL(4, 1, 1, 1), 1.0f); // the first phase's entry survives
     EXPECT_FLOAT_EQ(st->Rec.SPREF_HKL(3, 250, 2, 1), 250.0f);
+}
+
+// The lattice of the k/-k test is the centring the phase sums over: the group's, or the centred letter of
+// the symbol when the operators are given (their group holds only them). k = (0 0 1/2) is its own
+// opposite in P and not in I, where a single vector is refused.
+TEST(FurtherLines, PropagationVectorsInTheLatticeOfTheCentring) {
+    const struct {
+        int isy;
+        const char* symbol;     // the symbol text of the phase
+        const char* group;      // the group built (from the symbol, or from the given operators)
+        const char* letter;
+        bool ok;
+    } cases[] = {{0, "I 4/m m m", "I 4/m m m", "I", false}, {0, "P 4/m m m", "P 4/m m m", "P", true},
+                 {-1, "I -1", "P 1", "I", false}, {-1, "P -1", "P 1", "P", true}, {-1, "P -1", "I -1", "I", false},
+                 {1, "C 1 2/m 1", "P 1", "C", true}};
+    for (const auto& c : cases) {
+        auto st = Fresh();
+        st->Ph.Jbt(1) = -1;
+        st->Ph.Nvk(1) = 1;
+        st->Ph.Isy(1) = c.isy;
+        st->Ph.Phase_SpG(1) = c.symbol;
+        TSML_Symmetry::Set_SpaceGroup(c.group, st->Ph.Phase_SpaceGroup(1));
+        EXPECT_EQ(Phase_Lattice_Letter(st->Ph, 1), c.letter) << c.symbol << " " << c.group;
+        const bool ok = Read(*st, " 0 0 0.5\n 0 0 0\n7\n", [](Pcr_Reader& r) { return Read_Propagation_Vectors(r, 1); });
+        EXPECT_EQ(ok, c.ok) << c.symbol << " " << c.group;
+    }
 }
 
 TEST(FurtherLines, PropagationVectorsAndChirality) {

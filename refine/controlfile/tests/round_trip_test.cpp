@@ -297,3 +297,87 @@ TEST(RoundTripPrf, ProfileFileFormIsWrittenAsTheRunHoldsIt) {
     }
     fs::current_path(old);
 }
+
+namespace {
+
+// pbso4_xray.pcr with one text replaced, read whole.
+struct Edited_Read {
+    Test_Support::Scratch_Dir dir{"cfcore_edited"};
+    fs::path old = fs::current_path();
+    Edited_Read() {
+        fs::current_path(dir.path());
+        std::ofstream(dir.file("PBSO4.XRA")) << "data\n";
+    }
+    ~Edited_Read() { fs::current_path(old); }
+    std::unique_ptr<Engine_State> read(const std::string& from, const std::string& to) {
+        std::string text = Slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr");
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        auto st = Make_Engine_State(corpus_dims());
+        Job_Code(st->Pat) = "pbso4_xray";
+        Line_Source src = Line_Source::From_Text(text, "pbso4_xray.pcr");
+        Read_Control_File(*st, src);
+        return st;
+    }
+};
+
+} // namespace
+
+// Values that no item can hold are refused with their line, before a run or the rewritten file uses them.
+TEST(EditedControlFile, ValuesNoItemHoldsAreRefusedWithTheirLine) {
+    const struct {
+        const char* name;
+        std::string from, to;
+        std::string said; // a message line, trimmed
+        int line;
+    } cases[] = {
+        {"Bkpos beyond a real", "0.50000   40.000", "0.50000    1e39", "item 4 is beyond the range of a real number", 18},
+        {"1e308 in a cell item", "0.50000   40.000", "0.50000   1e308", "item 4 is beyond the range of a real number", 18},
+        {"Wdt 1e20", "40.000  8.0000", "40.000 1e20", "Wdt, the range of a peak in FWHM units, above 1000 for pattern 1", 18},
+        {"excluded region reversed", "       10.00       16.00", "       16.00       10.00",
+         "Excluded region 1 of pattern 1 ends below its start (LowT HighT in this order)", 34},
+        {"W_PAT word", "W_PAT   1.000", "W_PAT   xyz", "Error reading the weights of the patterns on the W_PAT line", 4},
+        {"W_PAT beyond a real", "W_PAT   1.000", "W_PAT   1e39", "Error reading the weights of the patterns on the W_PAT line", 4},
+        {"pattern flag NaN", "NPATT      1       1", "NPATT      1     NaN",
+         "Error reading the pattern flags on the NPATT line (integers, 0 or 1)", 3},
+        // The NPATT line's columns are fixed: a tab is named, not guessed at.
+        {"tab on the NPATT line", "NPATT      1       1", "NPATT\t1\t1", "The NPATT line holds a tab", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Edited_Read e;
+        e.read(c.from, c.to);
+        EXPECT_EQ(FindFMT_Status.Err_Code, 100);
+        const std::string m = read_support::Message_Lines();
+        EXPECT_NE(m.find(c.said), std::string::npos) << m;
+        EXPECT_NE(m.find("line: " + std::to_string(c.line)), std::string::npos) << m;
+    }
+}
+
+// Tabs separate the fields of the free-format lines as blanks do.
+TEST(EditedControlFile, TabsReadAsBlanks) {
+    const struct {
+        const char* name;
+        std::string from, to;
+    } cases[] = {
+        {"atom of a one-letter label", "S      S       0.06300", "S\tS\t0.06300"},
+        {"atom line", "Pb     PB      0.18820  0.25000", "Pb\tPB\t0.18820\t0.25000"},
+        {"space group, tab before the remark", "P n m a                  <--", "P n m a\t<--"},
+        {"space group, tabs in the symbol", "P n m a", "P\tn\tm\ta"},
+        {"wavelength line", " 1.540500 1.544300  0.50000", "\t1.540500\t1.544300\t0.50000"},
+        {"data-file name", "\nPBSO4.XRA\n", "\n\tPBSO4.XRA\t\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Edited_Read e;
+        auto ref = e.read("P n m a", "P n m a");
+        ASSERT_EQ(FindFMT_Status.Err_Code, 0) << Status_Text();
+        auto st = e.read(c.from, c.to);
+        ASSERT_EQ(FindFMT_Status.Err_Code, 0) << Status_Text();
+        EXPECT_EQ(st->Ph.Phase_SpG(1).trimmed(), ref->Ph.Phase_SpG(1).trimmed());
+        EXPECT_EQ(st->Ph.Nat(1), ref->Ph.Nat(1));
+        EXPECT_FLOAT_EQ(st->Pat.Lambda1_2(1, 1), 1.5405f);
+        EXPECT_EQ(Differing_Stores(*ref, *st), std::vector<std::string>{});
+    }
+}

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -344,7 +345,21 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         }
         pw.Acc.finish();
     };
-    const int T = Work_Threads(pt_work.back(), K, threads);
+    // No more threads than make the pass faster (timed from here to the end of the pass).
+    const std::size_t slot = std::size_t(std::max(n, 1) - 1);
+    if (work.Point_Threads.size() <= slot) work.Point_Threads.resize(slot + 1);
+    Thread_Tuner& tuner = work.Point_Threads[slot];
+    const int T = tuner.pick(Work_Threads(pt_work.back(), K, threads));
+    struct Pass_Timer {
+        Thread_Tuner& tuner;
+        double work;
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        int uncaught = std::uncaught_exceptions();
+        ~Pass_Timer() {
+            if (std::uncaught_exceptions() != uncaught) return;
+            tuner.done(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), work);
+        }
+    } timer{tuner, pt_work.back()};
 
     // The plain crystal step may run on the threads too, in blocks of reflections taken in order
     // before the chunks, once the first reflections made the cycle's set-up on this thread. Each

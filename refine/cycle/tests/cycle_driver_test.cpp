@@ -99,6 +99,30 @@ TEST(RunChunks, ThePoolOfARunServesEveryCall) {
     }
 }
 
+// The tuner keeps a trial count only when it is faster per unit of work, and leaves long calls alone.
+TEST(RunChunks, TunerKeepsTheFasterCount) {
+    // seconds per unit of work on t threads: best at 4 of 16
+    const auto rate = [](int t) { return 1e-7 * (16.0 / t + t); };
+    Thread_Tuner tuner;
+    std::vector<int> used;
+    for (int call = 0; call < 40; ++call) {
+        const int t = tuner.pick(16);
+        used.push_back(t);
+        tuner.done(rate(t) * 1e4, 1e4);
+    }
+    EXPECT_EQ(used[0], 16); // the warm-up and the first timing on the most threads
+    EXPECT_EQ(used[1], 16);
+    EXPECT_EQ(used[2], 8);
+    EXPECT_EQ(std::count(used.begin() + 20, used.end(), 4), 17) << "4 kept between the trials of 8 and 2";
+    // A call of more than 20 ms keeps the most threads; a new most starts again.
+    Thread_Tuner big;
+    for (int call = 0; call < 20; ++call) {
+        EXPECT_EQ(big.pick(12), 12);
+        big.done(0.05, 1e6);
+    }
+    EXPECT_EQ(big.pick(6), 6);
+}
+
 TEST(RunChunks, ThreadsFollowTheWorkAndTheRoundsOfChunks) {
     // No more threads than the work pays for, and none that leave the rounds of chunks as they are:
     // 32 chunks take 3 rounds on 11 threads as on 15.
@@ -381,21 +405,28 @@ namespace {
 // cut their tails, which the run says on the screen and in the listing, at the cycle and at the end;
 // with Ias 1 the windows follow.
 TEST(RefinementCycles, WindowsOutgrownUnderIas0AreReported) {
-    for (const int ias : {0, 1}) {
-        SCOPED_TRACE("Ias " + std::to_string(ias));
+    const struct {
+        int ias;
+        float factor;
+        const char* times; // as the message writes the growth: a wide one in full, never asterisks
+    } cases[] = {{0, 2.0f, "  2.00"}, {1, 2.0f, "  2.00"}, {0, 5000.0f, " 5000.00"}};
+    for (const auto [ias, factor, times] : cases) {
+        SCOPED_TRACE("Ias " + std::to_string(ias) + ", factor " + std::to_string(factor));
         Job_Run r;
         r.st->Ctl.IASG = ias;
         r.st->Ctl.NCY = 3;
         r.st->Pat.Dat_File(1) = "grow.dat";
         auto reflection = r.opt.steps.reflection;
-        r.opt.steps.reflection = [reflection](Engine_State& st, Reflection_Work& rw, int ir, int n, int& eg, int& el) {
+        r.opt.steps.reflection = [reflection, factor](Engine_State& st, Reflection_Work& rw, int ir, int n, int& eg,
+                                                      int& el) {
             reflection(st, rw, ir, n, eg, el);
-            if (st.Ctl.Cycle_Now >= 2) st.Dyn.REFS(ir, 1, n) *= 2.0f;
+            if (st.Ctl.Cycle_Now >= 2) st.Dyn.REFS(ir, 1, n) *= factor;
         };
         cycle_test::Listing_Capture out("ias" + std::to_string(ias));
         r.go();
         EXPECT_EQ(r.status, 0);
-        const std::string text = ": peaks up to  2.00 times as wide as when their windows were ordered (Ias 0 orders"
+        const std::string text = ": peaks up to" + std::string(times) +
+                                 " times as wide as when their windows were ordered (Ias 0 orders"
                                  " them in the first cycle only), so their tails are cut: set Ias 1";
         for (const char* when : {"at cycle   2", "at the end"}) {
             const std::string line = "WARNING: pattern   1 (grow.dat) " + std::string(when) + text;

@@ -15,7 +15,9 @@ namespace {
 struct Data_File_Place {
     std::string name;
     std::string last;
+    int last_line = 0;
     bool given_back = false;
+    bool tabs_are_blanks = false; // the layout being read is free, where a tab is a blank
 };
 
 thread_local Data_File_Place place;
@@ -45,6 +47,8 @@ void Close_Data_File() {
 
 const std::string& Data_File_Name() { return place.name; }
 
+void Data_File_Tabs_Are_Blanks() { place.tabs_are_blanks = true; }
+
 bool Read_Data_Record(Engine_State& st, std::string& record) {
     if (place.given_back) {
         place.given_back = false;
@@ -52,7 +56,10 @@ bool Read_Data_Record(Engine_State& st, std::string& record) {
     } else if (Tessera::read_record(Data_Unit, record) != 0) {
         return false;
     } else {
+        // A byte-order mark that an editor put before the first line is no part of it.
+        if (st.Pat.Data_Line_Count == 0 && record.compare(0, 3, "\xEF\xBB\xBF") == 0) record.erase(0, 3);
         place.last = record;
+        place.last_line = st.Pat.Data_Line_Count + 1;
     }
     ++st.Pat.Data_Line_Count;
     return true;
@@ -68,11 +75,14 @@ void Write_Listing(std::string_view text) { Tessera::write_record(Listing_Unit, 
 void Write_Rpa(std::string_view text) { Tessera::write_record(Rpa_Unit, text); }
 
 void Data_File_Error(Engine_State& st, std::string_view what) {
-    const std::string line = " => " + std::string(what) + " in data file " + place.name + ", line " +
-                             std::to_string(st.Pat.Data_Line_Count);
+    std::string line = " => " + std::string(what) + " in data file " + place.name + ", line " +
+                       std::to_string(st.Pat.Data_Line_Count);
+    // Columns of a fixed layout count a tab as one character, where the eye sees several.
+    if (!place.tabs_are_blanks && st.Pat.Data_Line_Count == place.last_line && place.last.find('\t') != std::string::npos)
+        line += " (the line holds a tab)";
     Write_Listing(line);
     Write_Message_Line(st.Msg, line);
-    Stop_Warning_Message(st.Msg, " Error on Intensity file, check your instr parameter! ", 1);
+    Stop_Warning_Message(st.Msg, " Error on Intensity file, check your Ins parameter! ", 1);
     throw Fatal_Stop("unreachable"); // Stop_Warning_Message with a flag always throws
 }
 
@@ -80,7 +90,7 @@ void Data_Point_Error(Engine_State& st, std::string_view what, int point) {
     const std::string line = " => " + std::string(what) + " in data file " + place.name + ", point " + std::to_string(point);
     Write_Listing(line);
     Write_Message_Line(st.Msg, line);
-    Stop_Warning_Message(st.Msg, " Error on Intensity file, check your instr parameter! ", 1);
+    Stop_Warning_Message(st.Msg, " Error on Intensity file, check your Ins parameter! ", 1);
     throw Fatal_Stop("unreachable");
 }
 

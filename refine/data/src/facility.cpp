@@ -137,7 +137,7 @@ void Read_Counter_Run_File_Data(Engine_State& st, int k) {
     int bank = 0;
     read_line(st, "(i10)", {&bank}, "bank line after the data");
     p.Bank_No = bank;
-    Counter_Variances(ty, &d.VAR(1, k), iw, npts, 1.0f, true);
+    if (!Counter_Variances(ty, &d.VAR(1, k), iw, npts, 1.0f, true)) No_Signal_Stop(st);
     Set_Step_Abscissae(st, k);
 }
 

@@ -1,6 +1,7 @@
 // The pieces every format routine of the observed-pattern reader is built from.
 #include "refine/data/format_support.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <variant>
@@ -56,14 +57,48 @@ void Check_Abscissa_Order(Engine_State& st, float before, float x) {
                                 Tessera::trim_both(Tessera::fmt_G(before, 14, 6)) + ")");
 }
 
+namespace {
+bool two_theta_out_of_range(float x) { return !(x >= 0.0f && x <= 180.0f); }
+std::string two_theta_text(float x) {
+    return "2theta " + Tessera::trim_both(Tessera::fmt_G(x, 14, 6)) + " outside 0 to 180 degrees";
+}
+} // namespace
+
+bool Two_Theta_Pattern(const Engine_State& st, int k) {
+    const auto& p = st.Pat;
+    return p.Uni(k) == 0 && p.Job(k) >= 0 && std::abs(p.Ins(k)) != 14; // code 14 holds times of flight
+}
+
+void Check_Two_Theta(Engine_State& st, float x) {
+    if (two_theta_out_of_range(x)) Data_File_Error(st, two_theta_text(x));
+}
+
 void Check_Pattern_Points(Engine_State& st, int k) {
     const auto& d = st.Dyn;
+    const bool two_theta = Two_Theta_Pattern(st, k);
     for (int i = 1; i <= st.Pat.NPTS(k); ++i) {
-        const char* what = nullptr;
+        std::string what;
         if (!std::isfinite(d.Y(i, k)) || !std::isfinite(d.VAR(i, k))) what = "Count or sigma that is not a finite number";
         else if (i > 1 && !(d.TXV(i, k) > d.TXV(i - 1, k))) what = "Abscissa not increasing";
-        if (what) Data_Point_Error(st, what, i);
+        else if (two_theta && two_theta_out_of_range(d.TXV(i, k))) what = two_theta_text(d.TXV(i, k));
+        if (!what.empty()) Data_Point_Error(st, what, i);
     }
+}
+
+void No_Signal_Stop(Engine_State& st) {
+    const std::string line = " => No count above zero in data file " + Data_File_Name() +
+                             ": a pattern without signal cannot be refined";
+    Write_Listing(line);
+    Write_Message_Line(st.Msg, line);
+    Stop_Warning_Message(st.Msg, " Error on Intensity file, check your Ins parameter! ", 1);
+    throw Fatal_Stop("unreachable");
+}
+
+void Check_Some_Signal(Engine_State& st, int k) {
+    const int n = st.Pat.NPTS(k);
+    const float* y = &st.Dyn.Y(1, k);
+    // The readers that floor a zero count at 1.0E-5 leave this; those that make it 1 check for themselves.
+    if (n > 0 && !(*std::max_element(y, y + n) > 1.0e-5f)) No_Signal_Stop(st);
 }
 
 int Range_Point_Count(Engine_State& st, float thmin, float step, float thmax, float add) {
@@ -119,6 +154,7 @@ int Parse_Free_Values(std::string_view s, float* out, int n) {
 void Read_Free_Values(Engine_State& st, int n, float* out, std::string_view what) {
     int got = 0;
     std::string rec;
+    Data_File_Tabs_Are_Blanks();
     while (got < n) {
         Need_Data_Record(st, rec, what);
         const int m = Parse_Free_Values(rec, out + got, n - got);
@@ -171,12 +207,15 @@ void Read_Counter_Pairs(Engine_State& st, int n, const Tessera::Read_Format_Plan
         what, refuse);
 }
 
-void Counter_Variances(float* ty, float* tv, int* iw, int n, float scale, bool below_one) {
+bool Counter_Variances(float* ty, float* tv, int* iw, int n, float scale, bool below_one) {
+    bool signal = false;
     for (int i = 0; i < n; ++i) {
+        if (ty[i] > 1.0e-5f) signal = true;
         if (ty[i] <= 1.0e-5f) ty[i] = 1.0f;
         if (iw[i] == 0 || (below_one && iw[i] < 1)) iw[i] = 1;
         tv[i] = ty[i] * scale / static_cast<float>(iw[i]);
     }
+    return signal || n == 0;
 }
 
 } // namespace refine

@@ -140,7 +140,7 @@ void Read_Gsas_Data(Engine_State& st, int k) {
             static const Tessera::Read_Format_Plan plan("(10(i2,f6.0))");
             Read_Counter_Pairs(st, n, plan, iw, ty, what, another_bank);
         }
-        Counter_Variances(ty, tv, iw, n);
+        if (!Counter_Variances(ty, tv, iw, n)) No_Signal_Stop(st);
         Set_Step_Abscissae(st, k);
         p.Cnorm(k) = 1.0f;
     } else if (esd) {

@@ -112,7 +112,9 @@ void Read_Isis_Data(Engine_State& st, int k) {
         if (rec.compare(0, 4, "BANK") == 0) break;
         // Plain numbers directly; FindFMT for anything else, with its messages.
         float v3[3] = {0.0f, 0.0f, 0.0f};
-        if (Parse_Free_Values(rec, v3, 3) < 2) {
+        const int got = Parse_Free_Values(rec, v3, 3);
+        if (got == 1) Data_File_Error(st, "Point without its count");
+        if (got < 2) {
             FindFMT_Status.Line_Count = p.Data_Line_Count - 1;
             TSML_Text_Tools::FindFMT(0, rec, "fff", fmt);
             if (FindFMT_Status.Err_Code < 0) break;
@@ -131,7 +133,7 @@ void Read_Isis_Data(Engine_State& st, int k) {
         vsum += v;
         if (yp < 1.0e-5f) {
             ty[n] = 1.0e-5f;
-            tv[n] = fac;
+            tv[n] = v < 1.0e-5f ? fac : v; // a sigma the file gives stays
         } else {
             ty[n] = yp;
             tv[n] = v < 1.0e-5f ? fac : v;

@@ -117,7 +117,7 @@ void Read_Pattern_Data(Engine_State& st, int k) {
     case 13: Read_Panalytical_Data(st, k); break;
     case 14:
     case -14: Read_Isis_Data(st, k); break;
-    default: Stop_Warning_Message(st.Msg, " Invalid INSTR parameter ", 1);
+    default: Stop_Warning_Message(st.Msg, " Invalid Ins parameter ", 1);
     }
     Pattern_Data_Tail(st, k);
     guard.armed = false;
@@ -130,6 +130,7 @@ void Pattern_Data_Tail(Engine_State& st, int k) {
     if (p.NPTS(k) < 2) Data_File_Error(st, "Fewer than two points read");
     Check_Point_Count(st, p.NPTS(k));
     Check_Pattern_Points(st, k); // what the readers of many values a line leave to the end
+    Check_Some_Signal(st, k);
     // A point without a counter count of its own counts once; only the points read are touched, so a
     // column sized by a large MaxPOINT stays off the resident memory.
     for (int i = 1; i <= p.NPTS(k); ++i)

@@ -108,7 +108,7 @@ void Read_Counter_Scan_Data(Engine_State& st, int k) {
     int* iw = &d.IWW(1, k);
     static const Tessera::Read_Format_Plan plan("(10(i2,f6.0))");
     Read_Counter_Pairs(st, n, plan, iw, ty, "counter numbers and counts");
-    Counter_Variances(ty, tv, iw, n);
+    if (!Counter_Variances(ty, tv, iw, n)) No_Signal_Stop(st);
     Set_Step_Abscissae(st, k);
     Write_Datt_Line(st, k);
 }
@@ -144,6 +144,7 @@ void Read_Sigma_Block_Data(Engine_State& st, int k) {
     }
     // A zero count takes the count before it; the first point, which has none, takes 1.
     float s = 0.0f;
+    if (n > 0 && !(*std::max_element(ty, ty + n) >= 1.0e-5f)) No_Signal_Stop(st);
     for (int i = 0; i < n; ++i) {
         if (tv[i] < 1.0e-5f) tv[i] = 1.0f;
         if (ty[i] < 1.0e-5f) ty[i] = i == 0 ? 1.0f : ty[i - 1];
@@ -365,7 +366,7 @@ void Read_Multidetector_Data(Engine_State& st, int k) {
     if (n < 2) Data_File_Error(st, "Fewer than two points before the end line");
     p.NPTS(k) = n;
     p.THMAX(k) = thmin + static_cast<float>(n - 1) * step;
-    Counter_Variances(ty, &d.VAR(1, k), iw, n, p.Cnorm(k));
+    if (!Counter_Variances(ty, &d.VAR(1, k), iw, n, p.Cnorm(k))) No_Signal_Stop(st);
     Set_Step_Abscissae(st, k);
     Write_Datt_Line(st, k);
 }

@@ -14,7 +14,7 @@ namespace refine {
 
 namespace {
 
-constexpr const char* Uxd_Error = " Error on Socabim UXD Intensity file, check your instr parameter! ";
+constexpr const char* Uxd_Error = " Error on Socabim UXD Intensity file, check your Ins parameter! ";
 
 bool starts(std::string_view rec, std::string_view key) { return rec.substr(0, key.size()) == key; }
 

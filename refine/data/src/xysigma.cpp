@@ -74,12 +74,30 @@ void read_interpolation_line(Engine_State& st, std::string rec, Interpolation& i
                                 " not positive");
 }
 
+// Whether a line taken as a heading or comment holds two or three numbers and nothing else, as a point does.
+bool reads_as_point(std::string_view rec) {
+    float v[4];
+    const int n = Parse_Free_Values(rec, v, 4);
+    return n == 2 || n == 3;
+}
+
+// Heading or comment lines that read as points: the first points of a file without its heading lines.
+void note_points_taken_as_heading(Engine_State& st, int points, int lines) {
+    if (points == 0) return;
+    const std::string note = " => " + std::to_string(points) + " of the " + std::to_string(lines) +
+                             " lines taken as heading in data file " + Data_File_Name() + " read as points; they are not used";
+    Write_Listing(note);
+    Write_Message_Line(st.Msg, note);
+}
+
 void read_heading(Engine_State& st, int k, Interpolation& ip) {
     std::string rec;
     Write_Listing(" => Heading of input data file X,Y,sigma");
+    int points = 0;
     for (int i = 2; i <= 6; ++i) {
         header_record(st, rec, "the heading");
         Write_Listing(" -> " + Tessera::trim(rec));
+        if (reads_as_point(rec)) ++points;
         if (rec.compare(0, 5, "INTER") == 0) {
             read_interpolation_line(st, rec, ip);
         } else if (rec.compare(0, 4, "TEMP") == 0) {
@@ -93,9 +111,11 @@ void read_heading(Engine_State& st, int k, Interpolation& ip) {
                 Write_Rpa("DATT " + Tessera::fmt_I(1, 8) + Tessera::fmt_I(1, 4) + Tessera::fmt_F(t, 12, 2));
         }
     }
+    note_points_taken_as_heading(st, points, 5);
     // Lines up to the first one that starts with two numbers; that one is the first data line.
     for (;;) {
         header_record(st, rec, "the lines before the data");
+        std::replace(rec.begin(), rec.end(), '\t', ' ');
         const std::string a = Tessera::trim(Tessera::adjustl(rec));
         if (a == "!" || a == "#") continue;
         float v1 = 0.0f, v2 = 0.0f;
@@ -108,6 +128,7 @@ void read_comments(Engine_State& st, int k, const std::string& first) {
     Write_Listing(" -> No recognizable heading in input data file X,Y,sigma");
     Write_Listing("    First 6 lines are considered as COMMENTS (except for TSAMP keyword)");
     Write_Listing(" -> COMMENT: " + Tessera::trim(first));
+    int points = reads_as_point(first) ? 1 : 0;
     std::string rec;
     for (int i = 2; i <= 6; ++i) {
         header_record(st, rec, "the comment lines");
@@ -115,7 +136,26 @@ void read_comments(Engine_State& st, int k, const std::string& first) {
         bool readable = false;
         if (tsamp_value(rec, t, readable)) st.Pat.TSAMP(k) = t;
         Write_Listing(" -> COMMENT: " + Tessera::trim(rec));
+        if (reads_as_point(rec)) ++points;
     }
+    // A file of points alone would lose its first six in silence.
+    if (points == 6)
+        Data_File_Error(st, "The six lines taken as comments (a file without the XYDATA heading) read as points: "
+                            "six comment lines or the heading must come first");
+    note_points_taken_as_heading(st, points, 6);
+}
+
+// Words of a data line before any remark, to tell a point without its count.
+int word_count(std::string_view rec) {
+    int n = 0;
+    bool in_word = false;
+    for (char c : rec) {
+        if (c == '!') break;
+        const bool sep = c == ' ' || c == '\t' || c == ',' || c == '\r';
+        if (!sep && !in_word) ++n;
+        in_word = !sep;
+    }
+    return n;
 }
 
 // Natural cubic splines through the points read, sampled on the constant step.
@@ -167,6 +207,7 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
     float* ty = &d.Y(1, k);
     float* tv = &d.VAR(1, k);
     const float low = p.Irf_Tof_Low(k), high = p.Irf_Tof_High(k);
+    const bool two_theta = Two_Theta_Pattern(st, k);
     float cnorm = 0.0f, vsum = 0.0f, s = 0.0f;
     int n = 0;
 
@@ -188,19 +229,22 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
         if (n > 0 && ip.code != 0 && !(xs > tx[n - 1]))
             Data_File_Error(st, "Abscissae not increasing for the interpolation");
         if (n > 0) Check_Abscissa_Order(st, tx[n - 1], xs);
+        if (two_theta) Check_Two_Theta(st, xs);
         tx[n] = xs;
         float v = (ip.fac_y * sig) * (ip.fac_y * sig);
         vsum += v;
         if (v < 1.0e-5f) v = 1.0f;
         const float yv = ip.fac_y * y;
         if (yv < 1.0e-5f) {
-            tv[n] = 1.0f;
+            // The count is floored; a sigma the file gives stays its variance (v is 1 without one).
+            tv[n] = v;
             ty[n] = 1.0e-5f;
         } else {
             tv[n] = v;
             ty[n] = yv;
         }
-        cnorm += tv[n] / std::max(ty[n], 0.001f);
+        // The mean ratio of variance to count: a floored count tells nothing of it and adds what it always did.
+        cnorm += (yv < 1.0e-5f ? 1.0f : tv[n]) / std::max(ty[n], 0.001f);
         if (n > 0) s += tx[n] - tx[n - 1];
         ++n;
     };
@@ -229,9 +273,15 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
     // A line that FindFMT refuses stops the read, so the message lines stay clear from one line to the
     // next and only the line count is set again.
     TSML_Text_Tools::Init_FindFMT();
+    Data_File_Tabs_Are_Blanks();
     for (;;) {
         if (!Read_Data_Record(st, rec)) break;
         if (blank_or_comment(rec)) continue;
+        std::replace(rec.begin(), rec.end(), '\t', ' '); // a tab separates fields as a blank does
+        if (word_count(rec) < 2) {
+            flush();
+            Data_File_Error(st, "Point without its count");
+        }
         FindFMT_Status.Line_Count = p.Data_Line_Count - 1;
         TSML_Text_Tools::FindFMT(0, rec, "fff", fmt);
         if (FindFMT_Status.Err_Code != 0) {

@@ -15,7 +15,7 @@ namespace {
 
 using data_tests::Reader_Run;
 
-const std::string Common = " Error on Intensity file, check your instr parameter!";
+const std::string Common = " Error on Intensity file, check your Ins parameter!";
 
 std::string run_file(float half_start) {
     std::string s = "12-MAR-1999\nSilicon at room temperature\n   7  12345\nline three\nline four\n";

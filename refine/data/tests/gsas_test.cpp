@@ -114,6 +114,7 @@ TEST(Gsas, BanksOfOneFileInSequenceAndTheTimeOfFlightForms) {
     r.data(1, "banks", ".gsa", text, 12);
     r.use(2, "banks", ".gsa", 12);
     r.use(3, "banks", ".gsa", 12);
+    r.st->Pat.Job(2) = -1; // the banks of times of flight
     r.st->Pat.Job(3) = -1;
     ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
     const auto& p = r.st->Pat;
@@ -172,6 +173,7 @@ TEST(Gsas, AltTripletsOfConstantBinning) {
     Reader_Run r;
     r.data(1, "altc", ".gsa",
            "t\nBANK 1 3 1 CONST 1000 2 0 0 ALT\n   32000 0.0020.0005   32064 0.0040.0010   32128 0.0060.0020\n", 12);
+    r.st->Pat.Job(1) = -1;
     ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
     const auto& p = r.st->Pat;
     EXPECT_EQ(p.Const_Step(1), 1);
@@ -198,7 +200,7 @@ TEST(Gsas, NonFiniteValuesAreRefusedOnTheirLine) {
         SCOPED_TRACE(name);
         Reader_Run r;
         r.data(1, "nan", ".gsa", text, 12);
-        EXPECT_EQ(r.stop_of(1), " Error on Intensity file, check your instr parameter!") << r.all_messages();
+        EXPECT_EQ(r.stop_of(1), " Error on Intensity file, check your Ins parameter!") << r.all_messages();
         EXPECT_NE(r.all_messages().find("not a finite number"), std::string::npos) << r.all_messages();
         EXPECT_NE(r.all_messages().find(r.dir.file("nan.gsa") + ", line 3"), std::string::npos) << r.all_messages();
     }
@@ -243,7 +245,7 @@ TEST(Gsas, RefusedFormsNameTheFileAndTheBankLine) {
 }
 
 TEST(Gsas, RecordsEndingEarlyAreTheCommonExit) {
-    const char* common = " Error on Intensity file, check your instr parameter!"; // the stop text trimmed
+    const char* common = " Error on Intensity file, check your Ins parameter!"; // the stop text trimmed
     {
         // 12 channels, records for 10, then the next bank.
         Reader_Run r;

@@ -17,7 +17,7 @@ using data_tests::Reader_Run;
 using data_tests::slurp;
 
 const std::string Data = std::string(TESSERA_TEST_DATA) + "/isis/";
-const std::string Common = " Error on Intensity file, check your instr parameter!";
+const std::string Common = " Error on Intensity file, check your Ins parameter!";
 
 std::vector<std::vector<double>> table(const std::string& path) {
     std::vector<std::vector<double>> rows;
@@ -95,6 +95,14 @@ TEST(Isis, ShortZeroAndRangeCases) {
                   out.end());
     }
     {
+        // A zero count is floored; the sigma its line gives stays its variance.
+        Reader_Run r;
+        r.data(1, "zero", ".dat", "t\nBANK 1\n1000 5 1\n1010 0 3\n1020 4 1\n", 14);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_FLOAT_EQ(r.y(2), 1.0e-5f);
+        EXPECT_FLOAT_EQ(r.var(2), 9.0e6f); // (fac_y sigma)^2, fac_y 1000 by default
+    }
+    {
         Reader_Run r;
         r.data(1, "range", ".dat", "t\nBANK 1\n1000 1 1\n1010 2 1\n1020 3 1\n1030 4 1\n", 14);
         r.st->Pat.Irf_Tof_Low(1) = 1005.0f;
@@ -113,6 +121,7 @@ TEST(Isis, ShortZeroAndRangeCases) {
         {"ralfzero", "t\nBANK 1 RALF\n1000 1 1\n1000 2 1\n1020 3 1\n", Common},
         {"noheader", "t\nno bank\n", Common},
         {"facy", "t\nfac_y  many\nBANK 1\n1000 1 1\n1010 2 1\n", Common},
+        {"count lost", "t\nBANK 1\n1000 1 1\n1010\n1020 3 1\n", Common},
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.name);

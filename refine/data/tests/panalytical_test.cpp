@@ -20,7 +20,7 @@ using data_tests::read_xy;
 using data_tests::Xy;
 using data_tests::slurp;
 
-const std::string Common = " Error on Intensity file, check your instr parameter!";
+const std::string Common = " Error on Intensity file, check your Ins parameter!";
 
 const std::string Data = std::string(TESSERA_TEST_DATA) + "/panalytical/";
 

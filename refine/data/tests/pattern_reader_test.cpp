@@ -22,13 +22,13 @@ TEST(PatternReader, FormatTable) {
     };
     // Six comment lines and two points: only the X, Y, sigma layout reads them; every other layout
     // refuses them with its own stop, and the data file is closed.
-    const char* common = " Error on Intensity file, check your instr parameter!";
-    const char* invalid = " Invalid INSTR parameter";
+    const char* common = " Error on Intensity file, check your Ins parameter!";
+    const char* invalid = " Invalid Ins parameter";
     const Row rows[] = {
         {-1, invalid}, {-2, invalid}, {-3, invalid}, {-5, invalid}, {15, invalid},
         {0, common},   {1, common},   {2, common},   {3, common},   {4, common},
         {-4, common},  {5, common},   {6, common},   {7, common},   {8, common},
-        {9, " Error on Socabim UXD Intensity file, check your instr parameter!"},
+        {9, " Error on Socabim UXD Intensity file, check your Ins parameter!"},
         {10, ""},      {11, common},  {-11, common},
         {12, " => Error in the input GSAS-file: BANK not found!"},
         {13, common},  {14, common},  {-14, common},
@@ -120,7 +120,7 @@ TEST(PatternReader, ReductionToOnePointStops) {
         refine::Pattern_Data_Tail(*r.st, 1);
         FAIL();
     } catch (const refine::Fatal_Stop& e) {
-        EXPECT_EQ(std::string(e.what()), " Error on Intensity file, check your instr parameter!");
+        EXPECT_EQ(std::string(e.what()), " Error on Intensity file, check your Ins parameter!");
     }
     EXPECT_NE(r.all_messages().find("Fewer than two points left after the point reduction by 2"), std::string::npos);
 }
@@ -179,6 +179,48 @@ TEST(PatternReader, FullColumnNeverWritesIntoTheNextPattern) {
     refine::Pattern_Data_Tail(*r.st, 1);
     EXPECT_FLOAT_EQ(r.st->Dyn.TXV(11, 1), 11.0f);
     EXPECT_FLOAT_EQ(r.st->Dyn.TXV(1, 2), 42.0f);
+}
+
+} // namespace
+
+namespace {
+
+// What every layout shares: a byte-order mark before the first line is skipped; a pattern without a
+// count above zero, or a 2theta scan beyond 0-180 degrees, is refused naming the file; a tab in a
+// line of fixed columns is named in the stop.
+TEST(PatternReader, SharedRulesOfEveryLayout) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string gsas_zero = "zero counts\nBANK 1 4 1 CONST 1000 2 0 0 STD\n       0       0       0       0\n";
+    const struct {
+        const char* name;
+        std::string text;
+        int ins;
+        std::string report; // "" when the file reads
+    } cases[] = {
+        {"mark before a range line", bom + "10.0 0.5 11.0\n5 6 7\n", 0, ""},
+        {"mark before a heading", bom + "XYDATA\nc\nc\nc\nc\nc\n10 5\n11 6\n", 10, ""},
+        {"free scan of zeros", "10.0 0.5 11.0\n0 0 0\n", 0, "No count above zero in data file %"},
+        {"GSAS counts of zeros", gsas_zero, 12, "No count above zero in data file %"},
+        {"range beyond 180", "170.0 5.0 190.0\n5 6 7 8 9\n", 0, "2theta 185.000 outside 0 to 180 degrees in data file %, point 4"},
+        {"range below 0", "-1.0 0.5 0.0\n5 6 7\n", 0, "2theta -1.00000 outside 0 to 180 degrees in data file %, point 1"},
+        {"tab in GSAS columns", "t\nBANK 1 4 1 CONST 1000 2 0 0 STD\n       1\t      2       3       4\n", 12,
+         "in data file %, line 3 (the line holds a tab)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reader_Run r;
+        r.data(1, "f", ".dat", c.text, c.ins);
+        const std::string stop = r.stop_of(1);
+        if (c.report.empty()) {
+            EXPECT_EQ(stop, "") << r.all_messages();
+            EXPECT_GE(r.st->Pat.NPTS(1), 2);
+            continue;
+        }
+        EXPECT_NE(stop, "");
+        std::string report = c.report;
+        report.replace(report.find('%'), 1, r.dir.file("f.dat"));
+        EXPECT_NE(r.all_messages().find(report), std::string::npos) << r.all_messages();
+    }
 }
 
 } // namespace

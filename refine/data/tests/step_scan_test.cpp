@@ -12,7 +12,7 @@ namespace {
 
 using data_tests::Reader_Run;
 
-const std::string Common = " Error on Intensity file, check your instr parameter!"; // stop texts come trimmed
+const std::string Common = " Error on Intensity file, check your Ins parameter!"; // stop texts come trimmed
 
 bool listed(Reader_Run& r, const std::string& line) {
     const auto out = r.listing();
@@ -79,6 +79,7 @@ TEST(FreeScan, PointCountsBankLineAndRangeSearch) {
         std::string text = bank + "\n";
         for (int i = 0; i < 2001; ++i) text += "3\n";
         r.data(1, "bank", ".dat", text, 0);
+        r.st->Pat.Job(1) = -1; // a bank of times of flight
         ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
         const auto& p = r.st->Pat;
         EXPECT_EQ(p.Bank_No, 1);

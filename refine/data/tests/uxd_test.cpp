@@ -16,7 +16,7 @@ using data_tests::Reader_Run;
 using data_tests::read_xy;
 using data_tests::Xy;
 
-const std::string Uxd_Stop = " Error on Socabim UXD Intensity file, check your instr parameter!";
+const std::string Uxd_Stop = " Error on Socabim UXD Intensity file, check your Ins parameter!";
 const std::string Head = "_STEPTIME=1.0\n_STEPSIZE=0.02\n_STEPCOUNT=3\n_START=10.0\n";
 
 TEST(Uxd, WorkedCases) {

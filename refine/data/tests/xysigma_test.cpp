@@ -134,36 +134,36 @@ struct Bad_Case {
 TEST(XYSigma, BadFilesNameTheFileAndLine) {
     const std::string head = "XYDATA\n";
     const Bad_Case cases[] = {
-        {"one point", Six_Comments + "10 5 1\n", " Error on Intensity file, check your instr parameter!",
+        {"one point", Six_Comments + "10 5 1\n", " Error on Intensity file, check your Ins parameter!",
          "Fewer than two points read in data file %, line 7"},
-        {"no points", Six_Comments, " Error on Intensity file, check your instr parameter!",
+        {"no points", Six_Comments, " Error on Intensity file, check your Ins parameter!",
          "Fewer than two points read in data file %, line 6"},
         {"zero step", head + "c\nINTER 1 1 1 0\nc\nc\nc\n10 5\n11 6\n",
-         " Error on Intensity file, check your instr parameter!", "Interpolation step 0.00000 not positive in data file %, line 3"},
+         " Error on Intensity file, check your Ins parameter!", "Interpolation step 0.00000 not positive in data file %, line 3"},
         {"unknown code", head + "INTER 1 1 3 0.1\nc\nc\nc\nc\n10 5\n11 6\n",
-         " Error on Intensity file, check your instr parameter!", "Unknown interpolation code 3 (0, 1 or 2) in data file %, line 2"},
+         " Error on Intensity file, check your Ins parameter!", "Unknown interpolation code 3 (0, 1 or 2) in data file %, line 2"},
         {"decreasing", head + "INTER 1 1 1 0.1\nc\nc\nc\nc\n10 5\n11 6\n10.5 3\n",
-         " Error on Intensity file, check your instr parameter!",
+         " Error on Intensity file, check your Ins parameter!",
          "Abscissae not increasing for the interpolation in data file %, line 9"},
         {"decreasing before a bad line", head + "INTER 1 1 1 0.1\nc\nc\nc\nc\n10 5\n11 6\n10.5 3\n12 x\n",
-         " Error on Intensity file, check your instr parameter!",
+         " Error on Intensity file, check your Ins parameter!",
          "Abscissae not increasing for the interpolation in data file %, line 9"},
-        {"equal abscissae", Six_Comments + "10 5\n10 6\n", " Error on Intensity file, check your instr parameter!",
+        {"equal abscissae", Six_Comments + "10 5\n10 6\n", " Error on Intensity file, check your Ins parameter!",
          "Abscissa not increasing (10.0000 after 10.0000) in data file %, line 8"},
         // A second scan appended (2theta going back) and a line repeated: refused on the line, not fitted.
         {"scan going back", Six_Comments + "10 5 1\n11 6 1\n12 7 1\n! re-measured\n11.5 3 1\n12.5 4 1\n",
-         " Error on Intensity file, check your instr parameter!",
+         " Error on Intensity file, check your Ins parameter!",
          "Abscissa not increasing (11.5000 after 12.0000) in data file %, line 11"},
         {"line repeated", Six_Comments + "10 5 1\n11 6 1\n11 6 1\n12 7 1\n",
-         " Error on Intensity file, check your instr parameter!",
+         " Error on Intensity file, check your Ins parameter!",
          "Abscissa not increasing (11.0000 after 11.0000) in data file %, line 9"},
-        {"short heading", head + "c\nc\n", " Error on Intensity file, check your instr parameter!",
+        {"short heading", head + "c\nc\n", " Error on Intensity file, check your Ins parameter!",
          "End of file reading the heading in data file %, line 3"},
         {"no data after heading", head + "c\nc\nc\nc\nc\nwords\n",
-         " Error on Intensity file, check your instr parameter!",
+         " Error on Intensity file, check your Ins parameter!",
          "End of file reading the lines before the data in data file %, line 7"},
         {"unreadable temperature", head + "TEMP warm\nc\nc\nc\nc\n1 2\n3 4\n",
-         " Error on Intensity file, check your instr parameter!", "Unreadable temperature in data file %, line 2"},
+         " Error on Intensity file, check your Ins parameter!", "Unreadable temperature in data file %, line 2"},
         {"text in a point", Six_Comments + "10 5\n11 x6\n", " Program interrupted", "Data file: %, line 8"},
         {"bad interpolation field", head + "INTER 1 1 1.5 0.1\nc\nc\nc\nc\n10 5\n11 6\n", " Program interrupted",
          "Data file: %, line 2"},
@@ -195,6 +195,95 @@ TEST(XYSigma, NonFiniteCountOrSigmaIsRefusedOnItsLine) {
     r.data(1, "uneven", ".dat", Six_Comments + "10 5 1\n10.5 6 1\n12 7 1\n12.01 8 1\n", 10);
     ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
     EXPECT_EQ(r.st->Pat.NPTS(1), 4);
+}
+
+// Lines a file of points cannot mean: each refused on its line, naming the file.
+TEST(XYSigma, ImpossiblePointsAreRefusedOnTheirLine) {
+    const struct {
+        const char* name;
+        std::string points;
+        std::string report;
+    } cases[] = {
+        {"count lost", "10 5 1\n11\n12 7 1\n", "Point without its count in data file %, line 8"},
+        {"count lost before a remark", "10 5 1\n11 ! gone\n12 7 1\n", "Point without its count in data file %, line 8"},
+        {"first 2theta -1e30", "-1e30 5 1\n11 6 1\n", "2theta -0.100000E+31 outside 0 to 180 degrees in data file %, line 7"},
+        {"first 2theta -50", "-50.0 5 1\n11 6 1\n", "2theta -50.0000 outside 0 to 180 degrees in data file %, line 7"},
+        {"last 2theta 1e30", "10 5 1\n1e30 6 1\n", "2theta 0.100000E+31 outside 0 to 180 degrees in data file %, line 8"},
+        {"last 2theta 180.5", "10 5 1\n180.5 6 1\n", "2theta 180.500 outside 0 to 180 degrees in data file %, line 8"},
+        {"no count above zero", "10 0 1\n11 0 1\n12 -3 1\n", "No count above zero in data file %: a pattern without signal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reader_Run r;
+        r.data(1, "bad", ".dat", Six_Comments + c.points, 10);
+        EXPECT_EQ(r.stop_of(1), " Error on Intensity file, check your Ins parameter!");
+        std::string report = c.report;
+        report.replace(report.find('%'), 1, r.dir.file("bad.dat"));
+        EXPECT_NE(r.all_messages().find(report), std::string::npos) << r.all_messages();
+    }
+    // Times of flight are no angles; 0 and 180 degrees are angles.
+    Reader_Run tof;
+    tof.st->Pat.Uni(1) = 1;
+    tof.data(1, "tof", ".dat", Six_Comments + "1000 5 1\n1010 6 1\n", 10);
+    EXPECT_EQ(tof.stop_of(1), "") << tof.all_messages();
+    Reader_Run ends;
+    ends.data(1, "ends", ".dat", Six_Comments + "0 5 1\n90 6 1\n180 7 1\n", 10);
+    EXPECT_EQ(ends.stop_of(1), "") << ends.all_messages();
+}
+
+// A zero or negative count is floored, but a sigma the file gives stays its variance; without sigmas the
+// variance is the floored count.
+TEST(XYSigma, ZeroCountKeepsTheSigmaOfItsFile) {
+    Reader_Run r;
+    r.data(1, "z", ".dat", Six_Comments + "10 100 10\n11 0 14\n12 -20 9\n13 100 10\n14 0\n", 10);
+    ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+    EXPECT_FLOAT_EQ(r.y(2), 1.0e-5f);
+    EXPECT_FLOAT_EQ(r.var(2), 196.0f);
+    EXPECT_FLOAT_EQ(r.y(3), 1.0e-5f);
+    EXPECT_FLOAT_EQ(r.var(3), 81.0f);
+    EXPECT_FLOAT_EQ(r.var(5), 1.0f); // no sigma on its line
+    // The floored points add 1/0.001 each to the mean ratio of variance to count, as before.
+    EXPECT_NEAR(r.st->Pat.Cnorm(1), (1.0f + 3 * 1000.0f + 1.0f) / 5, 1e-3);
+}
+
+// Tabs separate the fields as blanks do, at the start of a line too; after the XYDATA heading as well.
+TEST(XYSigma, TabsSeparateTheFields) {
+    for (const std::string& head : {Six_Comments, std::string("XYDATA\nc\nc\nc\nc\nc\n")}) {
+        Reader_Run r;
+        r.data(1, "tabs", ".dat", head + "\t10\t5\t1\n\t11 6\t1\n12\t7 1\n", 10);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_EQ(r.st->Pat.NPTS(1), 3);
+        EXPECT_FLOAT_EQ(r.txv(1), 10.0f);
+        EXPECT_FLOAT_EQ(r.y(2), 6.0f);
+    }
+}
+
+// Without the XYDATA heading the first six lines are comments: a file of points alone is refused, and
+// points among the six are said on the screen.
+TEST(XYSigma, HeadingLinesThatReadAsPoints) {
+    std::string points;
+    for (int i = 0; i < 10; ++i) points += std::to_string(10 + i) + " " + std::to_string(100 + i) + " 10\n";
+    Reader_Run bare;
+    bare.data(1, "bare", ".dat", points, 10);
+    EXPECT_EQ(bare.stop_of(1), " Error on Intensity file, check your Ins parameter!");
+    EXPECT_NE(bare.all_messages().find("The six lines taken as comments (a file without the XYDATA heading) read as points"),
+              std::string::npos)
+        << bare.all_messages();
+
+    Reader_Run some;
+    some.data(1, "some", ".dat", "2theta counts sigma\nsample 12\n" + points, 10);
+    ASSERT_EQ(some.stop_of(1), "") << some.all_messages();
+    EXPECT_EQ(some.st->Pat.NPTS(1), 6);
+    EXPECT_NE(some.all_messages().find(" => 4 of the 6 lines taken as heading in data file " + some.dir.file("some.dat") +
+                                       " read as points; they are not used"),
+              std::string::npos)
+        << some.all_messages();
+
+    // A range line with words after it, as the shipped heading holds, is no point.
+    Reader_Run head;
+    head.data(1, "head", ".dat", "XYDATA\n10.000 0.025 159.00 CPD\nc\nc\nc\nc\n" + points, 10);
+    ASSERT_EQ(head.stop_of(1), "") << head.all_messages();
+    EXPECT_EQ(head.all_messages().find("read as points"), std::string::npos) << head.all_messages();
 }
 
 TEST(XYSigma, MorePointsThanTheColumnHolds) {
@@ -250,15 +339,15 @@ TEST(VariableTime, BadFiles) {
     const Bad_Case cases[] = {
         {"zero time", "t\nc\nc\nc\n1 1 2\n     1        10     0        20\n", " Zero time in *.DAT",
          "Counting time below 1.0E-6 at point 2"},
-        {"zero step", "t\nc\nc\nc\n1 0 2\n", " Error on Intensity file, check your instr parameter!",
+        {"zero step", "t\nc\nc\nc\n1 0 2\n", " Error on Intensity file, check your Ins parameter!",
          "Zero step in data file %, line 5"},
-        {"one point", "t\nc\nc\nc\n1 1 1\n", " Error on Intensity file, check your instr parameter!",
+        {"one point", "t\nc\nc\nc\n1 1 1\n", " Error on Intensity file, check your Ins parameter!",
          "Fewer than two points in the range in data file %, line 5"},
-        {"short counts", "t\nc\nc\nc\n1 1 10\n     1        10\n", " Error on Intensity file, check your instr parameter!",
+        {"short counts", "t\nc\nc\nc\n1 1 10\n     1        10\n", " Error on Intensity file, check your Ins parameter!",
          "End of file reading the counts in data file %, line 6"},
-        {"bad TSAMP", "t TSAMP x\nc\nc\nc\n1 1 2\n", " Error on Intensity file, check your instr parameter!",
+        {"bad TSAMP", "t TSAMP x\nc\nc\nc\n1 1 2\n", " Error on Intensity file, check your Ins parameter!",
          "Unreadable TSAMP value in data file %, line 1"},
-        {"bad range", "t\nc\nc\nc\n1 a 2\n", " Error on Intensity file, check your instr parameter!",
+        {"bad range", "t\nc\nc\nc\n1 a 2\n", " Error on Intensity file, check your Ins parameter!",
          "Unreadable range in data file %, line 5"},
     };
     for (const auto& c : cases) {

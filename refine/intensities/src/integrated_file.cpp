@@ -312,9 +312,28 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
     int partners = 0;
     std::vector<int> slots;
     int line_no = int(src.next);
+    int sigmas = 0; // reflections with a sigma of their own
+    // A line that cannot be a reflection stops the run naming it: a list cut short fits the rest in silence.
+    auto refuse = [&](const std::string& what) {
+        // The format's columns count a tab as one character.
+        const std::string tab = line.find('\t') != std::string::npos ? " (the line holds a tab)" : "";
+        const std::string text = " => " + what + " in " + name + ", line " + std::to_string(line_no) + tab + ": " + line;
+        out(text);
+        Write_Message_Line(st.Msg, text);
+        stop(st, " Error in the intensity file ");
+    };
+    auto only_blanks_follow = [&] {
+        for (std::size_t i = src.next; i < lines.size(); ++i)
+            if (!comment_or_blank(lines[i])) return false;
+        return true;
+    };
     while (src.get(line)) {
         ++line_no;
         if (!line.empty() && (line[0] == '!' || line[0] == '#')) continue;
+        if (Tessera::trim_both(line).empty()) {
+            if (only_blanks_follow()) break; // blank lines that end the file
+            refuse("Blank line among the reflections");
+        }
         int h = 0, kk = 0, l = 0, ivk = 0, cod = 0;
         float fo = 0.0f, sig = 0.0f;
         std::array<float, 8> w{};
@@ -325,22 +344,20 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         t.push_back(&cod);
         for (int i = 0; i < std::min(nW, 8); ++i) t.push_back(&w[std::size_t(i)]);
         const auto rs = Tessera::read_format(line, plan, std::span<const Tessera::Read_Target>(t));
-        if (!rs.ok() && rs.iostat > 0) {
-            if (!Tessera::trim_both(line).empty())
-                Write_Message_Line(st.Msg, " => Reading of the intensity file stopped at line " + std::to_string(line_no) +
-                                               ": " + line);
-            break;
-        }
+        if (!rs.ok() && rs.iostat > 0) refuse("Unreadable reflection line (format " + fmt + ")");
         if (h == 0 && kk == 0 && l == 0 && ivk == 0) break;
         if (h < -128 || h > 127 || kk < -128 || kk > 127 || l < -128 || l > 127 || ivk < 0 || ivk > nvk)
             stop(st, " => Error in the intensity file, line " + std::to_string(line_no) + ": " + line);
         bool finite = std::isfinite(fo) && std::isfinite(sig);
         for (int i = 0; i < std::min(nW, 8); ++i) finite = finite && std::isfinite(w[std::size_t(i)]);
-        if (!finite) {
-            Write_Message_Line(st.Msg, " => Non-finite value refused in " + name + ", line " + std::to_string(line_no) +
-                                           ": " + line);
-            continue;
-        }
+        if (!finite) refuse("Value that is not a finite number");
+        // Beyond this a square of the sums overflows single precision: no intensity or ratio is so large.
+        constexpr float absurd = 1.0e15f;
+        bool huge = std::fabs(fo) >= absurd || std::fabs(sig) >= absurd;
+        for (int i = 0; i < std::min(nW, 8); ++i) huge = huge || std::fabs(w[std::size_t(i)]) >= absurd;
+        if (huge) refuse("Value of 1E15 or more");
+        if (sig < 0.0f) refuse("Negative sigma");
+        if (sig > 0.0f) ++sigmas;
         TSML_Symmetry::Vec3f v{float(h), float(kk), float(l)};
         if (ivk != 0)
             for (int c = 0; c < 3; ++c) v[std::size_t(c)] += Ph.Prop_Vec(p, ivk, c + 1);
@@ -515,6 +532,16 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         Write_Message_Line(st.Msg, " Remember that, even if not given, the program expect to read four real numbers after  F^2  & Sigma(F^2)");
         Write_Message_Line(st.Msg, " In the case of flipping ratio data, the program expect to read five/six real numbers after  F^2  & Sigma(F^2)");
         stop(st, " Zero reflections!! ");
+    }
+    // A zero sigma takes a default; a file without any sigma, or of one reflection, has no weights to fit by.
+    const char* unusable = count == 1 && S == 0 ? "One reflection alone"
+                           : count > 0 && sigmas == 0 ? "No sigma above zero"
+                                                      : nullptr;
+    if (unusable) {
+        const std::string text = " => " + std::string(unusable) + " in " + name + ": nothing to refine against";
+        out(text);
+        Write_Message_Line(st.Msg, text);
+        stop(st, " Error in the intensity file ");
     }
 
     // 18. Sums by the kind of data.

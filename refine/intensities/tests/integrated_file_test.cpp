@@ -71,9 +71,11 @@ TEST(Integrated_File, Header_Rules) {
     };
     for (const auto& c : cases) {
         Job j;
-        j.read("t\nnot a format\n" + c.format + "\n" + c.header + "\n   1   1   1      100.0000        2.0000    1    0.10    0.20    0.30\n");
+        // A second reflection: a file of one is refused.
+        j.read("t\nnot a format\n" + c.format + "\n" + c.header + "\n   1   1   1      100.0000        2.0000    1    0.10    0.20    0.30\n"
+               "   2   0   0       10.0000        1.0000    1\n");
         const int a = j.slot(1);
-        ASSERT_EQ(j.st->PP.Nref_Total(1, 1), 1) << c.header;
+        ASSERT_EQ(j.st->PP.Nref_Total(1, 1), 2) << c.header;
         if (c.ext_code == 2) {
             const float s = j.st->Dyn.REFS(a, 4, 1) * 0.7107f;
             EXPECT_FLOAT_EQ(j.st->Dyn.REFS(a, 2, 1), refine::BC_Lorentz_A(1 - 2 * s * s)) << c.header;
@@ -111,7 +113,9 @@ TEST(Integrated_File, Flipping_Ratios) {
     // Without UB: GAM is W1, then W2..W4 the correction terms; Polarp 0 becomes 1.
     Job j;
     j.st->Ph.Jbt(1) = 10;
-    j.read("t\n(3i4,2f10.4,i4,5f8.4)\n 1.2 2 1 0 0.9\n   1   0   1    1.2000    0.0100   1  0.5000  0.1000  0.2000  0.3000  0.0000\n");
+    // The second reflection, of code 0, stays out of the sums.
+    j.read("t\n(3i4,2f10.4,i4,5f8.4)\n 1.2 2 1 0 0.9\n   1   0   1    1.2000    0.0100   1  0.5000  0.1000  0.2000  0.3000  0.0000\n"
+           "   2   0   0    1.1000    0.0100   0  0.5000\n");
     auto& D = j.st->Dyn;
     const int a = j.slot(1);
     EXPECT_EQ(j.st->PP.iPow(1, 1), 0);
@@ -126,7 +130,8 @@ TEST(Integrated_File, Flipping_Ratios) {
     Job u;
     u.st->Ph.Jbt(1) = 10;
     u.read("t\n(3i4,2f10.4,i4,6f8.4)\n 1.2 2 0 1 1 1 0 1\n1 0 0\n0 1 0\n0 0 1\n"
-           "   0   0   2    1.2000    0.0100   1  0.7000  0.8000  0.1000  0.2000  0.3000  0.0000\n");
+           "   0   0   2    1.2000    0.0100   1  0.7000  0.8000  0.1000  0.2000  0.3000  0.0000\n"
+           "   2   0   0    1.1000    0.0100   0  0.5000\n");
     const int b = u.slot(1);
     EXPECT_FLOAT_EQ(u.st->Dyn.GAM(b, 1), 0.0f);
     EXPECT_FLOAT_EQ(u.st->Dyn.REFS(b, 5, 1), 0.7f);
@@ -140,7 +145,8 @@ TEST(Integrated_File, Tof_Single_Crystal_And_Powder_Clusters) {
     Job t;
     t.st->PP.Jtyp(1, 1) = -1;
     t.st->Ph.Ext_Model(1) = 3;
-    t.read("t\n(3i4,2f14.4,i5,4f8.3)\n1.0 0 0\n   1   0   1      100.0000        2.0000    1   1.500  90.000   0.800   0.100\n");
+    t.read("t\n(3i4,2f14.4,i5,4f8.3)\n1.0 0 0\n   1   0   1      100.0000        2.0000    1   1.500  90.000   0.800   0.100\n"
+           "   2   0   0      100.0000        2.0000    0   1.500  90.000   0.800   0.100\n");
     const int a = t.slot(1);
     auto& D = t.st->Dyn;
     const float v = t.st->Ph.Phase_Metrics(1).Volume;
@@ -153,7 +159,8 @@ TEST(Integrated_File, Tof_Single_Crystal_And_Powder_Clusters) {
 
     // X-ray peak clusters: code 0 becomes 1, the multiplicity of mmm, the LP-absorption factor.
     Job p;
-    p.read("t\n(3i4,2f14.4,i5,3f8.2)\n1.5406 0 2 0.0\n0 0 0\n   1   1   1      100.0000        2.0000    0\n");
+    p.read("t\n(3i4,2f14.4,i5,3f8.2)\n1.5406 0 2 0.0\n0 0 0\n   1   1   1      100.0000        2.0000    0\n"
+           "   2   0   0      100.0000        2.0000    0\n");
     const int b = p.slot(1);
     EXPECT_EQ(p.st->Dyn.ICOD(b, 1), 1);
     EXPECT_EQ(p.st->Dyn.MLT(b, 1), 8);
@@ -204,28 +211,48 @@ TEST(Integrated_File, Bad_Input) {
         EXPECT_TRUE(j.said(" Too many reflections, more than :"));
         EXPECT_EQ(j.st->Dyn.IREFS(2, 1), 0); // the ordinary block is untouched
     }
-    {   // A non-finite intensity is refused with a warning naming the line; the rest is read.
-        Job j;
-        j.read(head + "   1   0   1           NaN        1.0000    1\n   0   2   0      Infinity        1.0000    1\n"
-                      "   2   0   0       10.0000        1.0000    1\n");
-        EXPECT_EQ(j.st->PP.Nref_Total(1, 1), 1);
-        EXPECT_TRUE(j.said("Non-finite value refused in test.int, line 4"));
-    }
     {   // Indices beyond the packed code stop the run naming the line.
         Job j;
         EXPECT_THROW(j.read(head + " 200   0   1       10.0000        1.0000    1\n"), refine::Fatal_Stop);
         EXPECT_TRUE(j.said(" => Error in the intensity file, line 4"));
     }
-    {   // A line that does not read ends the list with a warning; the earlier reflections stay.
+    {   // Blank lines and the 0 0 0 line that end the list are no fault.
         Job j;
-        j.read(head + "   1   0   1       10.0000        1.0000    1\n   x   y   z\n   2   0   0       10.0000        1.0000    1\n");
-        EXPECT_EQ(j.st->PP.Nref_Total(1, 1), 1);
-        EXPECT_TRUE(j.said(" => Reading of the intensity file stopped at line 5:"));
+        j.read(head + "   1   0   1       10.0000        1.0000    1\n   2   0   0       10.0000        1.0000    1\n\n\n");
+        EXPECT_EQ(j.st->PP.Nref_Total(1, 1), 2);
+        Job k;
+        k.read(head + "   1   0   1       10.0000        1.0000    1\n   2   0   0       10.0000        1.0000    1\n"
+                      "   0   0   0\n   0   2   0       10.0000        1.0000    1\n");
+        EXPECT_EQ(k.st->PP.Nref_Total(1, 1), 2);
     }
-    {   // A blank line ends the list; nothing read at all stops the run.
+    // A line that cannot be a reflection stops the run naming the file and the line: none is dropped.
+    const std::string good = "   1   0   1       10.0000        1.0000    1\n";
+    const std::string last = "   2   0   0       10.0000        1.0000    1\n";
+    const struct {
+        const char* name;
+        std::string data;
+        std::string said;
+    } refused[] = {
+        {"blank line", good + "\n" + last, " => Blank line among the reflections in test.int, line 5"},
+        {"unreadable line", good + "   x   y   z\n" + last, " => Unreadable reflection line (format (3i4,2f14.4,i5,3f8.2)) in test.int, line 5"},
+        {"tab in the columns", good + "   0\t2   0       10.0000        1.0000    1\n" + last,
+         " => Unreadable reflection line (format (3i4,2f14.4,i5,3f8.2)) in test.int, line 5 (the line holds a tab)"},
+        {"NaN", good + "   0   2   0           NaN        1.0000    1\n" + last,
+         " => Value that is not a finite number in test.int, line 5"},
+        {"infinite sigma", good + "   0   2   0       10.0000      Infinity    1\n" + last,
+         " => Value that is not a finite number in test.int, line 5"},
+        {"absurd ratio", good + "   0   2   0        1.0E30        1.0000    1\n" + last, " => Value of 1E15 or more in test.int, line 5"},
+        {"negative sigma", good + "   0   2   0       10.0000       -1.0000    1\n" + last, " => Negative sigma in test.int, line 5"},
+        {"no sigma at all", "   1   0   1       10.0000        0.0000    1\n   2   0   0       10.0000        0.0000    1\n",
+         " => No sigma above zero in test.int"},
+        {"one reflection", good, " => One reflection alone in test.int"},
+        {"nothing read", "\n", " Zero reflections!!"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
         Job j;
-        EXPECT_THROW(j.read(head + "\n   1   0   1       10.0000        1.0000    1\n"), refine::Fatal_Stop);
-        EXPECT_TRUE(j.said(" Zero reflections!!"));
+        EXPECT_THROW(j.read(head + c.data), refine::Fatal_Stop);
+        EXPECT_TRUE(j.said(c.said));
     }
     {   // A file without a format line.
         Job j;

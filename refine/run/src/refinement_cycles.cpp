@@ -102,8 +102,10 @@ float window_growth(const Engine_State& st, int n, const Window_Watch& w) {
 constexpr float Window_Growth_Limit = 1.5f;
 
 void warn_window_growth(const Engine_State& st, int n, float growth, const char* when) {
+    std::string times = Tessera::fmt_F(growth, 6, 2);
+    if (times.find('*') != std::string::npos) times = " " + Tessera::format("(F0.2)", {growth}); // no asterisks
     const std::string t = " => WARNING: pattern " + I(n, 3) + " (" + std::string(st.Pat.Dat_File(n).trimmed()) +
-                          ")" + when + ": peaks up to" + Tessera::fmt_F(growth, 6, 2) +
+                          ")" + when + ": peaks up to" + times +
                           " times as wide as when their windows were ordered (Ias 0 orders them in the first cycle"
                           " only), so their tails are cut: set Ias 1";
     list_line(t);

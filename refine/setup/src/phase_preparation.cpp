@@ -15,6 +15,7 @@
 #include "refine/setup/setup_stages.hpp"
 #include "refine/sfac/scattering_setup.hpp"
 #include "refine/state/slot_names.hpp"
+#include "tables/anomalous_energy.hpp"
 
 namespace refine {
 
@@ -137,6 +138,16 @@ int Phase_Anode_Index(const Engine_State& st, int p, int k) {
     return st.Pat.Anom_Column(k);
 }
 
+Anomalous_Source Phase_Anomalous_Source(const Engine_State& st, int p, int k) {
+    const int column = Phase_Anode_Index(st, p, k);
+    const int job = std::abs(st.PP.Jtyp(p, k));
+    if (job != 0 && job != 2) return {column};
+    if (st.Pat.Uni(k) == 2) return {0, 0.0f, true};
+    const float lambda = std::abs(st.PP.Irf(p, k)) == 4 ? st.PP.Int_Lambda(p, k) : st.Pat.Lambda1_2(1, k);
+    if (TSML_Element_Tables::Anode_Line_Column(lambda) != 0) return {column};
+    return {0, lambda};
+}
+
 Reflection_Span Phase_Reflections(const Engine_State& st, int p, int k) {
     Reflection_Span r;
     for (int j = 1; j < p; ++j) r.first += st.PP.Phase_Nref(j, k);
@@ -191,7 +202,7 @@ void Prepare_Phase_Patterns(Engine_State& st, Setup_Context& cx, int p) {
         Set_Plot_Range(st.Pat, k);
         if (Phase_Has_Atoms(st, p))
             Set_Scattering_Factors(st, k, p, st.Ph.Nat(p), std::abs(st.Pat.Nsc(k)),
-                                   Phase_Anode_Index(st, p, k), std::abs(st.PP.Jtyp(p, k)));
+                                   Phase_Anomalous_Source(st, p, k), std::abs(st.PP.Jtyp(p, k)));
         Report_Orbital_Form_Factors(st, p, k);
         if (st.Pat.Ls1(k) == 1) Write_Reflection_List(st, p, k);
         const Reflection_Span r = Phase_Reflections(st, p, k);

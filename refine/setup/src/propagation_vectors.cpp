@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "refine/controlfile/phase_lattice.hpp"
 #include "reflections/kvector_group.hpp"
 #include "refine/setup/setup_stages.hpp"
 #include "report_lines.hpp"
@@ -15,7 +16,7 @@ void Report_Propagation_Vectors(Engine_State& st, Setup_Context&, int p) {
     auto& ph = st.Ph;
     const int nvk = std::min(ph.Nvk(p), std::min(ph.Prop_Vec.extent(2), ph.K_Equiv.upper(2)));
     if (nvk <= 0) return;
-    const std::string letter(ph.Phase_SpaceGroup(p).Lattice_Letter.view().substr(0, 1));
+    const std::string letter = Phase_Lattice_Letter(ph, p);
     std::vector<bool> used(std::size_t(nvk) + 1, true);
     for (int i = 1; i <= nvk; ++i) {
         const TSML_Symmetry::Vec3f k{ph.Prop_Vec(p, i, 1), ph.Prop_Vec(p, i, 2), ph.Prop_Vec(p, i, 3)};

@@ -70,6 +70,40 @@ TEST(PhasePreparation, AnodeIndexOfIntegratedDataAndOfEachPattern) {
     }
 }
 
+// The table's column at an anode line (K-alpha1 or the K-alpha mean of a tube), xraylib at any other
+// wavelength (the phase's own for integrated intensities), at each reflection's energy in energy
+// dispersion; neutrons keep the column.
+TEST(PhasePreparation, AnomalousSourceByWavelength) {
+    Setup_Run_Dir r;
+    auto& st = *r.st;
+    struct Case {
+        int irf, jtyp, uni;
+        float lambda, int_lambda;
+        int column;
+        float wavelength;
+        bool per_reflection;
+    };
+    for (const Case c : {Case{0, 0, 0, 1.5406f, 0, 3, 0, false}, Case{0, 0, 0, 1.5418f, 0, 3, 0, false},
+                         Case{0, 2, 0, 0.7107f, 0, 4, 0, false}, Case{0, 0, 0, 2.2909f, 0, 1, 0, false},
+                         Case{0, 0, 0, 1.40f, 0, 0, 1.40f, false}, Case{0, 0, 0, 1.2837f, 0, 0, 1.2837f, false},
+                         Case{0, 0, 0, 1.7890f, 0, 0, 1.7890f, false}, Case{4, 0, 0, 1.5406f, 1.0f, 0, 1.0f, false},
+                         Case{4, 0, 0, 1.0f, 0.5594f, 5, 0, false}, Case{0, 2, 2, 1.0f, 0, 0, 0, true},
+                         Case{0, 1, 0, 1.40f, 0, 4, 0, false}}) {
+        st.Pat.Lambda1_2(1, 1) = c.lambda;
+        st.Pat.Job(1) = c.jtyp;
+        st.Pat.Uni(1) = c.uni;
+        st.PP.Irf(1, 1) = c.irf;
+        st.PP.Jtyp(1, 1) = c.jtyp;
+        st.PP.Int_Lambda(1, 1) = c.int_lambda;
+        refine::Setup_Anomalous_Columns(st);
+        if (c.jtyp == 1) st.Pat.Anom_Column(1) = 4; // a neutron phase in an X-ray pattern
+        const refine::Anomalous_Source a = refine::Phase_Anomalous_Source(st, 1, 1);
+        EXPECT_EQ(a.column, c.column) << c.lambda << " " << c.int_lambda;
+        EXPECT_EQ(a.wavelength, c.wavelength) << c.lambda << " " << c.int_lambda;
+        EXPECT_EQ(a.per_reflection, c.per_reflection) << c.lambda;
+    }
+}
+
 struct Phase_Run : Setup_Run_Dir {
     Phase_Run() {
         st->PP.Contrib(1, 1) = 1;

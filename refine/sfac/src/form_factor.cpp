@@ -2,6 +2,11 @@
 // runs once per atom and reflection in every kernel, over at most 59 intervals.
 #include "refine/sfac/form_factor.hpp"
 
+#include <cstdlib>
+
+#include "refine/state/global_slots.hpp"
+#include "tables/anomalous_energy.hpp"
+
 namespace refine {
 
 void Interpol_Form_Factor(std::span<const float> X, std::span<const float> Y, int n, float x, float& y) {
@@ -30,6 +35,18 @@ float Analytic_Form_Factor(std::span<const float> r, float fprime, float s2, int
               r[6] * std::exp(-r[7] * s2);
     if (std::abs(jtyp) == 4 && r.size() >= 11) f = 0.023934f * (r[10] - f) / s2;
     return f;
+}
+
+void Energy_Dispersive_Anomalous(const Pattern_Store& s, int p, int n, float s2, float& fp, float& fpp) {
+    const int job = s.Job(p);
+    if (s.Uni(p) != 2 || (job != 0 && job != 2) || n <= std::abs(int(s.Nsc(p)))) return;
+    const int z = s.Scat_Coef.extent(1) >= 11 ? int(s.Scat_Coef(11, n, p)) : 0;
+    if (z < 1) return; // an object without an X-ray record
+    const float q = 2.0f * std::sqrt(s2);
+    const float kev = (s.Glb_Par(Glb::Dtt1, p) + s.Dtt1_i(p)) * q + (s.Glb_Par(Glb::Dtt2, p) + s.Dtt2_i(p)) * q * q;
+    const auto v = TSML_Element_Tables::Anomalous_At_Energy(z, kev);
+    fp = v.Fp;
+    fpp = v.Fpp;
 }
 
 } // namespace refine

@@ -13,6 +13,7 @@
 #include "math/text_basics.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/state/messages.hpp"
+#include "tables/anomalous_energy.hpp"
 #include "tables/element_lookups.hpp"
 
 namespace refine {
@@ -186,12 +187,18 @@ struct Setup {
         return r(10, j, n);
     }
 
-    // f' and f'' of the element of atomic number z at the column w; 0 outside the table.
-    void anomalous_terms(int j, int z, int w) {
+    // f' and f'' of the element of atomic number z from the source a: the table's column (0 outside the
+    // table), xraylib at the wavelength (0 where it has none), or 0 when they come with each reflection.
+    void anomalous_terms(int j, int z, const Anomalous_Source& a) {
         float fp = 0.0f, fpp = 0.0f;
+        const int w = a.column;
         if (z >= 1 && z <= int(t.anomalous.size()) && w >= 1 && w <= 5) {
             fp = t.anomalous[std::size_t(z - 1)].Fp[std::size_t(w - 1)];
             fpp = t.anomalous[std::size_t(z - 1)].Fpp[std::size_t(w - 1)];
+        } else if (w == 0 && !a.per_reflection && a.wavelength > 0.0f) {
+            const auto v = TET::Anomalous_At_Energy(z, TET::Hc_Kev_Angstrom / a.wavelength);
+            fp = v.Fp;
+            fpp = v.Fpp;
         }
         P().Scat_Val1(j, n) = fp;
         P().Scat_Val2(j, n) = fpp;
@@ -246,11 +253,47 @@ struct Setup {
     }
 };
 
+std::string number(double v, int d) {
+    return Tessera::trim_both(Tessera::fmt_F(v, 12, d));
+}
+
+// Which f' and f'' the X-ray lines below hold, and from where.
+void anomalous_source_line(Setup& S, const Anomalous_Source& a) {
+    if (a.column >= 1 && a.column <= 5) {
+        const auto& anode = TET::Xray_Anode_Table[std::size_t(a.column - 1)];
+        S.line(" => Dfp, Dfpp from the anomalous-dispersion table at the " + Tessera::trim_both(anode.Symbol.view()) +
+               " K-alpha1 line (" + number(anode.K_Alpha[0], 5) + " A)");
+    } else if (a.per_reflection) {
+        S.line(" => Dfp, Dfpp from xraylib (Kissel's tables) at the energy of each reflection (0 below)");
+    } else if (a.wavelength > 0.0f) {
+        S.line(" => Dfp, Dfpp from xraylib (Kissel's tables) at " + number(a.wavelength, 5) + " A (" +
+               number(TET::Hc_Kev_Angstrom / a.wavelength, 4) + " keV), not an anode line of the table");
+    } else {
+        return;
+    }
+    S.line("");
+}
+
+// Near an absorption edge no table follows f' and f'' (xraylib's values are interpolated across the edge):
+// the listing and the screen say so for the element of atomic number z.
+void edge_warning(Setup& S, int z, std::string_view name, const Anomalous_Source& a) {
+    if (a.column != 0 || a.per_reflection || !(a.wavelength > 0.0f)) return;
+    const double kev = TET::Hc_Kev_Angstrom / a.wavelength;
+    const auto edge = TET::Nearest_Edge(z, kev);
+    if (!edge.Ok || std::abs(kev - edge.Kev) > 0.02 * edge.Kev) return;
+    const std::string text = " => W A R N I N G: " + number(kev, 4) + " keV is within 2 % of the " + edge.Shell +
+                             " edge of " + Tessera::trim_both(Upper_Case(name)) + " (" + number(edge.Kev, 4) +
+                             " keV): its Dfp, Dfpp are uncertain there; give them on the additional "
+                             "scattering-factor lines";
+    S.line(text);
+    Write_Message_Line(S.st.Msg, text);
+}
+
 constexpr std::string_view Coeff_Missing = " => Scattering coefficients NOT FOUND for * ";
 constexpr std::string_view Coeff_Stop = " Some scattering coefficients NOT FOUND";
 constexpr std::string_view Object_Text = "  Form-factor of an user-supplied object";
 
-void xray_atoms(Setup& S, int d, int nat, int nsc, int w, int job) {
+void xray_atoms(Setup& S, int d, int nat, int nsc, const Anomalous_Source& w, int job) {
     auto& at = S.st.At;
     auto& P = S.st.Pat;
     for (int i = 1; i <= nat; ++i) {
@@ -270,6 +313,7 @@ void xray_atoms(Setup& S, int d, int nat, int nsc, int w, int job) {
                 S.anomalous_terms(j, e->Z, w);
             }
             S.xray_line(e->Key.view(), j, job != 4);
+            if (job != 4) edge_warning(S, e->Z, e->Key.view(), w);
             continue;
         }
         const int code = Object_Code_Number(at.Atom_Typ(a).view());
@@ -446,6 +490,11 @@ int Object_Code_Number(std::string_view code) {
 
 void Set_Scattering_Factors(Engine_State& st, const Scattering_Tables& t, const Listing_Sink& out, int n,
                             int k, int nat, int nsc, int w, int job) {
+    Set_Scattering_Factors(st, t, out, n, k, nat, nsc, Anomalous_Source{w}, job);
+}
+
+void Set_Scattering_Factors(Engine_State& st, const Scattering_Tables& t, const Listing_Sink& out, int n,
+                            int k, int nat, int nsc, const Anomalous_Source& w, int job) {
     int d = 0;
     for (int q = 1; q < k && q <= st.Ph.Nat.extent(1); ++q) d += std::max(0, int(st.Ph.Nat(q)));
     check_call(st, n, k, d, nat);
@@ -469,6 +518,8 @@ void Set_Scattering_Factors(Engine_State& st, const Scattering_Tables& t, const 
             S.line("    The coefficients {a(i), b(i)} below correspond to the calculation of fx(s)= "
                    "Sum{a(i)exp(-b(i)*s^2)}+c  ");
             S.line("");
+        } else {
+            anomalous_source_line(S, w);
         }
         xray_atoms(S, d, nat, nsc, w, job);
         st.Pat.Species_Count(n) = S.c;
@@ -488,6 +539,10 @@ void Set_Scattering_Factors(Engine_State& st, const Scattering_Tables& t, const 
 
 void Set_Scattering_Factors(Engine_State& st, int n, int k, int nat, int nsc, int w, int job) {
     Set_Scattering_Factors(st, Loaded_Scattering_Tables(), Run_Listing(), n, k, nat, nsc, w, job);
+}
+
+void Set_Scattering_Factors(Engine_State& st, int n, int k, int nat, int nsc, const Anomalous_Source& a, int job) {
+    Set_Scattering_Factors(st, Loaded_Scattering_Tables(), Run_Listing(), n, k, nat, nsc, a, job);
 }
 
 float Load_User_Xray_Coeffs(Engine_State& st, const Scattering_Tables& t, const Listing_Sink& out, int j,

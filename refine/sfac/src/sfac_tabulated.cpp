@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "refine/sfac/form_factor.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/state/slot_names.hpp"
 
@@ -147,7 +148,8 @@ __attribute__((always_inline)) inline Atom_Sums atom_sums(const Engine_State& st
             const float tiso = std::exp(-B * s2);
             const float f = D.VAR((last - r) * nat + who[e], 1);
             const int species = std::abs(st.PP.Atom_Scat(ia, 1, n));
-            const float fpp = species >= 1 && species <= species_count ? st.Pat.Scat_Val2(species, n) : 0.0f;
+            float fp = 0.0f, fpp = 0.0f;
+            if (species >= 1 && species <= species_count) Species_Anomalous(st.Pat, n, species, s2, fp, fpp);
             const float w1 = f * occ * tiso, w2 = fpp * occ * tiso;
             S1 += w1 * as[e];
             S2 += w2 * as[e];

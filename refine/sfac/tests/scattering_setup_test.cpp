@@ -11,6 +11,7 @@
 #include "refine/sfac/form_factor.hpp"
 #include "refine/sfac/scattering_setup.hpp"
 #include "refine/state/engine_state.hpp"
+#include "refine/state/global_slots.hpp"
 #include "refine/state/messages.hpp"
 #include "tables/element_lookups.hpp"
 
@@ -122,17 +123,20 @@ TEST_F(Job, LeadSulphateWithCopperRadiation) {
             EXPECT_EQ(ff.im, anom[std::size_t(r.Z - 1)].Fpp[2]);
         }
     }
-    // The listing block: heading, then one line per new species in (1X,A,1X,13F9.4).
-    ASSERT_EQ(listing.size(), 8u);
+    // The listing block: heading, where f' and f'' come from, then one line per new species in
+    // (1X,A,1X,13F9.4).
+    ASSERT_EQ(listing.size(), 10u);
     EXPECT_EQ(listing[0], " => Scattering coefficients from internal table");
     EXPECT_EQ(listing[1], "");
     EXPECT_EQ(listing[2], "");
     EXPECT_EQ(listing[3], " => X-ray scattering coeff. (A1, B1, A2,...C, f(0), Z, Dfp,Dfpp)");
     EXPECT_EQ(listing[4], "");
-    EXPECT_EQ(listing[7],
+    EXPECT_EQ(listing[5], " => Dfp, Dfpp from the anomalous-dispersion table at the CU K-alpha1 line (1.54059 A)");
+    EXPECT_EQ(listing[6], "");
+    EXPECT_EQ(listing[9],
               " O       3.0485  13.2771   2.2868   5.7011   1.5463   0.3239   0.8670  32.9089   0.2508"
               "   7.9994   8.0000   0.0470   0.0320");
-    EXPECT_EQ(listing[5].substr(0, 6), " PB   ");
+    EXPECT_EQ(listing[7].substr(0, 6), " PB   ");
     EXPECT_TRUE(cap.lines.empty());
 }
 
@@ -144,7 +148,7 @@ TEST_F(Job, SpeciesCountOverPhasesAndPatterns) {
     set(1, 1, 0, 3, 0);
     const auto lines_phase1 = listing.size();
     set(1, 2, 0, 3, 0);
-    EXPECT_EQ(listing.size() - lines_phase1, 5u + 1u); // heading, and only Si listed
+    EXPECT_EQ(listing.size() - lines_phase1, 7u + 1u); // heading, and only Si listed
     EXPECT_EQ(sp(3, 1), 2);                            // O of phase 2 shares the species of phase 1
     EXPECT_EQ(sp(4, 1), 3);
     EXPECT_EQ(st->Pat.Species_Count(1), 3);
@@ -163,6 +167,76 @@ TEST_F(Job, SpeciesCountOverPhasesAndPatterns) {
     set(1, 1, 0, 3, 0);
     EXPECT_EQ(sp(1, 1), 1);
     EXPECT_EQ(st->Pat.Species_Count(1), 2);
+}
+
+// Away from the anode lines f' and f'' come from xraylib at the wavelength's energy, and the listing says
+// so; in energy dispersion the kernels take them at each reflection's energy, Dtt1 s + Dtt2 s^2, while the
+// user's own species keep theirs. Expected values from python3-xraylib (Fi, -Fii), and cctbx.eltbx.sasaki
+// (at_angstrom, at_kev) as a second table within 0.3 electron.
+TEST_F(Job, AnomalousTermsAwayFromTheAnodeLines) {
+    const struct {
+        const char* key;
+        float fp, fpp, sasaki_fp, sasaki_fpp;
+    } at_1A[] = {{"zn", -0.300266f, 2.564345f, -0.3868f, 2.5639f}, {"o", 0.023436f, 0.013300f, 0.0197f, 0.0128f}};
+    phase(1, 0, {{"Zn1", "Zn"}, {"O1", "O"}});
+    refine::Set_Scattering_Factors(*st, t, out, 1, 1, 2, 0, refine::Anomalous_Source{0, 1.0f}, 2);
+    for (int j = 1; j <= 2; ++j) {
+        const auto& c = at_1A[j - 1];
+        EXPECT_EQ(name(j, 1).substr(0, 2), std::string(c.key).append(" ").substr(0, 2));
+        EXPECT_NEAR(st->Pat.Scat_Val1(j, 1), c.fp, 2e-4) << c.key;
+        EXPECT_NEAR(st->Pat.Scat_Val2(j, 1), c.fpp, 2e-4) << c.key;
+        EXPECT_NEAR(st->Pat.Scat_Val1(j, 1), c.sasaki_fp, 0.3) << c.key;
+        EXPECT_NEAR(st->Pat.Scat_Val2(j, 1), c.sasaki_fpp, 0.3) << c.key;
+    }
+    ASSERT_EQ(listing.size(), 9u); // no edge of Zn or O near 12.4 keV
+    EXPECT_EQ(listing[5],
+              " => Dfp, Dfpp from xraylib (Kissel's tables) at 1.00000 A (12.3984 keV), not an anode line of the table");
+    EXPECT_TRUE(cap.lines.empty());
+
+    // At the Zn K edge (9.6586 keV): a warning under Zn, on the listing and the screen.
+    listing.clear();
+    refine::Set_Scattering_Factors(*st, t, out, 3, 1, 2, 0, refine::Anomalous_Source{0, 1.2837f}, 2);
+    const std::string warning = " => W A R N I N G: 9.6583 keV is within 2 % of the K edge of ZN (9.6586 keV): its "
+                                "Dfp, Dfpp are uncertain there; give them on the additional scattering-factor lines";
+    ASSERT_EQ(listing.size(), 10u);
+    EXPECT_EQ(listing[7].substr(0, 6), " ZN   ");
+    EXPECT_EQ(listing[8], warning);
+    ASSERT_EQ(cap.lines.size(), 1u);
+    EXPECT_EQ(cap.lines[0], warning);
+    cap.lines.clear();
+
+    // Energy dispersion: species 1 declared by the user (Nsc 1) keeps its values, Zn takes those at 10 and
+    // 20 keV (Dtt1 = 10 keV A, Dtt2 = 0: s = 1/d = 1 and 2).
+    listing.clear();
+    atoms = 0;
+    phase(1, 0, {{"O1", "O"}, {"Zn1", "Zn"}});
+    auto& P = st->Pat;
+    P.Uni(2) = 2;
+    P.Job(2) = 2;
+    P.Nsc(2) = 1;
+    P.Scat_Name(1, 2) = "o";
+    P.Scat_Val1(1, 2) = 0.5f;
+    P.Scat_Val2(1, 2) = 0.25f;
+    P.Glb_Par(refine::Glb::Dtt1, 2) = 10.0f;
+    refine::Set_Scattering_Factors(*st, t, out, 2, 1, 2, 1, refine::Anomalous_Source{0, 0.0f, true}, 2);
+    ASSERT_EQ(sp(1, 2), 1);
+    ASSERT_EQ(sp(2, 2), 2);
+    EXPECT_EQ(listing[5], " => Dfp, Dfpp from xraylib (Kissel's tables) at the energy of each reflection (0 below)");
+    EXPECT_EQ(P.Scat_Val1(2, 2), 0.0f);
+    const auto& zn = xray_row("zn");
+    const struct {
+        float s2, fp, fpp, sasaki_fp, sasaki_fpp;
+    } energies[] = {{0.25f, -2.546964f, 3.611956f, -2.6343f, 3.6340f}, {1.0f, 0.329082f, 1.132199f, 0.2607f, 1.1277f}};
+    for (const auto& e : energies) {
+        const auto f = refine::Species_Form_Factor(P, 2, 2, 2, e.s2);
+        double f0 = zn.C;
+        for (int i = 0; i < 4; ++i) f0 += zn.A[i] * std::exp(-double(zn.B[i]) * e.s2);
+        EXPECT_NEAR(f.re - f0, e.fp, 2e-4) << e.s2;
+        EXPECT_NEAR(f.im, e.fpp, 2e-4) << e.s2;
+        EXPECT_NEAR(f.re - f0, e.sasaki_fp, 0.3) << e.s2;
+        EXPECT_NEAR(f.im, e.sasaki_fpp, 0.3) << e.s2;
+        EXPECT_EQ(refine::Species_Form_Factor(P, 2, 1, 2, e.s2).im, 0.25f);
+    }
 }
 
 // Electrons: the X-ray coefficients without anomalous terms, listed in 11F9.4 under the Mott-Bethe note.
@@ -317,12 +391,12 @@ TEST_F(Job, ObjectsTakeTheSpeciesOfTheirLabel) {
     EXPECT_EQ(st->Pat.Scat_Val1(2, 1), 1.0f);
     for (int i = 1; i <= 60; ++i) EXPECT_EQ(coef(i, 2, 1), 0.0f);
     EXPECT_EQ(sp(3, 1), -1);
-    ASSERT_EQ(listing.size(), 5u + 3 + 1 + 3);
-    EXPECT_EQ(listing[5], " SPHS   Form-factor of an user-supplied object");
-    EXPECT_EQ(listing[6], " => X-ray chemical Species form-factor associated to the object:");
-    EXPECT_EQ(listing[7].substr(0, 6), " O    ");
-    EXPECT_EQ(listing[8], " CYLI   Form-factor of an user-supplied object");
-    EXPECT_EQ(listing[9], " ELLI   Form-factor of an user-supplied object");
+    ASSERT_EQ(listing.size(), 7u + 3 + 1 + 3);
+    EXPECT_EQ(listing[7], " SPHS   Form-factor of an user-supplied object");
+    EXPECT_EQ(listing[8], " => X-ray chemical Species form-factor associated to the object:");
+    EXPECT_EQ(listing[9].substr(0, 6), " O    ");
+    EXPECT_EQ(listing[10], " CYLI   Form-factor of an user-supplied object");
+    EXPECT_EQ(listing[11], " ELLI   Form-factor of an user-supplied object");
 
     // With neutrons: the element's length under its symbol; the magnetic objects' own text.
     listing.clear();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <string>
 #include <system_error>
 
 #include "math/fixed_text.hpp"
@@ -41,6 +42,7 @@ std::optional<int> limit_value(std::string line) {
 }
 
 struct Limit_Line {
+    const char* name;
     int Refinement_Dims::*member;
     int standard;
     int highest;
@@ -49,16 +51,16 @@ struct Limit_Line {
 };
 
 // Limits below 1 would leave empty arrays that later divide or index by them; MaxREFLX above 46340
-// would overflow the packed reflection range of a point.
+// would overflow the packed reflection range of a point, so a larger value is lowered to it.
 constexpr int Int_Max = std::numeric_limits<int>::max();
 const Limit_Line Limit_Lines[4] = {
-    {&Refinement_Dims::MaxPOINT, 70000, Int_Max, "=>       WARNING: error reading MaxPOINT in file corvalin.dim",
+    {"MaxPOINT", &Refinement_Dims::MaxPOINT, 70000, Int_Max, "=>       WARNING: error reading MaxPOINT in file corvalin.dim",
      "                  Standard value MaxPOINT = 70000 adopted"},
-    {&Refinement_Dims::MaxREFLX, 20000, 46340, "=>       WARNING: error reading MaxREFLX  in file corvalin.dim",
+    {"MaxREFLX", &Refinement_Dims::MaxREFLX, 20000, 46340, "=>       WARNING: error reading MaxREFLX  in file corvalin.dim",
      "                  Standard value MaxREFLX = 20000 adopted"},
-    {&Refinement_Dims::MaxPARAM, 500, Int_Max, "=>       WARNING: error reading MaxPARAM  in file corvalin.dim",
+    {"MaxPARAM", &Refinement_Dims::MaxPARAM, 500, Int_Max, "=>       WARNING: error reading MaxPARAM  in file corvalin.dim",
      "                  Standard value MaxPARAM = 500 adopted"},
-    {&Refinement_Dims::MaxOVERL, 2024, Int_Max, "=>       WARNING: error reading MaxOVERL  in file corvalin.dim",
+    {"MaxOVERL", &Refinement_Dims::MaxOVERL, 2024, Int_Max, "=>       WARNING: error reading MaxOVERL  in file corvalin.dim",
      "                  Standard value MaxOVERL = 2024 adopted"},
 };
 
@@ -108,6 +110,12 @@ void Read_Dim_File(Refinement_Dims& d, const Message_Interface& m, std::string_v
         if (std::getline(in, line)) v = limit_value(std::move(line));
         if (v && *v >= 1 && *v <= l.highest) {
             d.*l.member = *v;
+        } else if (v && *v > l.highest) {
+            const std::string name = l.name, top = std::to_string(l.highest);
+            Write_Message_Line(m, "=>       WARNING: " + name + " = " + std::to_string(*v) +
+                                      " in file corvalin.dim is above " + top + ", the largest the program takes");
+            Write_Message_Line(m, "                  Value " + name + " = " + top + " adopted");
+            d.*l.member = l.highest;
         } else {
             Write_Message_Line(m, l.warning);
             Write_Message_Line(m, l.standard_line);

@@ -162,8 +162,8 @@ TEST(DimFile, ValueTextOfTheFirstLine) {
 }
 
 // Each limit has its own pair and its standard value; the others keep what they read. MaxREFLX above
-// 46340 would overflow the packed reflection range of a point; a file that ends early leaves its
-// missing lines unreadable.
+// 46340 would overflow the packed reflection range of a point: a larger one is lowered to 46340 with
+// its own pair; a file that ends early leaves its missing lines unreadable.
 TEST(DimFile, WarningPairsPerLimit) {
     Test_Support::Scratch_Dir dir("dim_pairs");
     const std::vector<std::string> pair_reflx = {"=>       WARNING: error reading MaxREFLX  in file corvalin.dim",
@@ -172,6 +172,11 @@ TEST(DimFile, WarningPairsPerLimit) {
                                                  " =>                   Standard value MaxPARAM = 500 adopted"};
     const std::vector<std::string> pair_overl = {"=>       WARNING: error reading MaxOVERL  in file corvalin.dim",
                                                  " =>                   Standard value MaxOVERL = 2024 adopted"};
+    auto cap_reflx = [](int asked) {
+        return std::vector<std::string>{"=>       WARNING: MaxREFLX = " + std::to_string(asked) +
+                                            " in file corvalin.dim is above 46340, the largest the program takes",
+                                        " =>                   Value MaxREFLX = 46340 adopted"};
+    };
     auto cat = [](std::initializer_list<std::vector<std::string>> parts) {
         std::vector<std::string> all;
         for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -185,7 +190,8 @@ TEST(DimFile, WarningPairsPerLimit) {
     const std::vector<Case> cases = {
         {"a= 100 !\nb= x !\nc= 300 !\nd= 0 !\n", {100, 20000, 300, 2024}, cat({pair_reflx, pair_overl})},
         {"a= 100 !\nb= 46340 !\nc= 300 !\nd= 400 !\n", {100, 46340, 300, 400}, {}},
-        {"a= 100 !\nb= 46341 !\nc= 300 !\nd= 400 !\n", {100, 20000, 300, 400}, pair_reflx},
+        {"a= 100 !\nb= 46341 !\nc= 300 !\nd= 400 !\n", {100, 46340, 300, 400}, cap_reflx(46341)},
+        {"a= 100 !\nb= 60000 !\nc= 300 !\nd= 0 !\n", {100, 46340, 300, 2024}, cat({cap_reflx(60000), pair_overl})},
         {"MaxPOINT= 1000 !\nMaxREFLX= 2000 !", {1000, 2000, 500, 2024}, cat({pair_param, pair_overl})},
         {"", {70000, 20000, 500, 2024}, cat({MaxPOINT_Warning, pair_reflx, pair_param, pair_overl})},
     };

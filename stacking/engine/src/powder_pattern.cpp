@@ -3,6 +3,7 @@
 #include "stacking/engine/powder_pattern.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "stacking/engine/broadening.hpp"
@@ -52,8 +53,23 @@ bool GETSPC(Engine_State& s, Quadrature FN) {
     };
     const double rs = std::sqrt(s.a0 * s.b0 - s.d0 * s.d0 / 4.0);
     constexpr double tol = 0.001;
+    // Long patterns (narrow layers, fine steps) say how far they are, every few seconds.
+    const auto started = std::chrono::steady_clock::now();
+    auto shown = started;
+    const long long rods = (2LL * h_max + 1) * (2LL * k_max + 1);
+    long long rod = 0;
+    auto progress = [&](int h, int k, double th) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - shown < std::chrono::seconds(5)) return;
+        shown = now;
+        say(s, " => Powder pattern: rod " + std::to_string(rod) + " of " + std::to_string(rods) + " (h k " +
+                   std::to_string(h) + " " + std::to_string(k) + ", 2theta " + std::to_string(int(2.0 * th * s.rad2deg)) +
+                   "), " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now - started).count()) + " s");
+        s.out->flush();
+    };
     for (int h = -h_max; h <= h_max; ++h) {
         for (int k = -k_max; k <= k_max; ++k) {
+            ++rod;
             const double S = Q2_At(s, h, k, 0.0);
             if (S > Q2max) continue;
             const bool origin = h == 0 && k == 0;
@@ -94,6 +110,7 @@ bool GETSPC(Engine_State& s, Quadrature FN) {
             double lo = l0;
             for (int st = 0; st < steps; ++st, ++i) {
                 const double th = theta0 + st * s.d_theta;
+                if (st % 32 == 0) progress(h, k, th);
                 const double delta = std::min(theta_max - th, s.d_theta);
                 const double up = l_of(th + delta, S);
                 bool qok = true;

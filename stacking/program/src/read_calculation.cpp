@@ -105,9 +105,10 @@ void Read_Calculation(Program_State& st, bool& ok) {
             else if (!bad && dt > t1 - t0) bad = " => ERROR: 2theta increment is larger than 2theta max - 2theta min.";
             if (!bad && !(std::isfinite(t0) && std::isfinite(t1) && std::isfinite(dt))) bad = " => ERROR reading 2theta ranges";
             if (bad) return screen_fail(st, ok, bad, n);
-            c.n_points = nint((t1 - t0) / dt + 1.0);
-            if (c.n_points > 200000)
+            // the count is checked before it is made an integer, which a step of 1e-9 would overflow
+            if ((t1 - t0) / dt + 1.0 > 200000.5)
                 return fail(st, ok, "ERROR: the powder pattern would have more than 200000 points", n);
+            c.n_points = nint((t1 - t0) / dt + 1.0);
             c.th2_min_deg = static_cast<float>(t0);
             c.th2_max_deg = static_cast<float>(t1);
             c.d_theta_deg = static_cast<float>(dt);

@@ -108,6 +108,8 @@ void Read_Structural(Program_State& st, bool& ok) {
             // the layer cell a, b, c, gamma: gamma of 0 or 180 degrees is a cell of no area
             if (!all_finite({s.cell_a, s.cell_b, s.cell_c, gamma}) || !(s.cell_a > 0) || !(s.cell_b > 0) || !(s.cell_c > 0))
                 return fail(st, ok, "ERROR reading cell parameters: a, b and c must be finite positive numbers", n);
+            if (s.cell_a > model_max_cell_length || s.cell_b > model_max_cell_length || s.cell_c > model_max_cell_length)
+                return fail(st, ok, "ERROR reading cell parameters: a layer cell has no length above 1000 A", n);
             if (!(gamma > 0.0f && gamma < 180.0f))
                 return fail(st, ok, "ERROR reading cell parameters: gamma must lie strictly between 0 and 180 degrees", n);
             s.cell_gamma = static_cast<float>(static_cast<double>(gamma) * 0.017453292519943295);
@@ -148,6 +150,10 @@ void Read_Structural(Program_State& st, bool& ok) {
             if (!read) return fail(st, ok, "ERROR reading layer width parameters", n);
             if (!all_finite({s.width_a, s.width_b}) || !(s.width_a > 0.0f) || !(s.width_b > 0.0f))
                 return fail(st, ok, "ERROR reading layer width parameters: the widths must be finite positive numbers", n);
+            // Narrower layers have no diffraction pattern of their own, and the time grows steeply as the
+            // width shrinks (a 10 A layer takes minutes).
+            if (s.width_a < model_min_layer_width || s.width_b < model_min_layer_width)
+                return fail(st, ok, "ERROR reading layer width parameters: a layer is at least 10 A wide (or Infinite)", n);
             ++n;
             if (!read_list(adjustl(raw_line(st, n)), {&c.glb_c(15), &c.glb_c(16)}).ok())
                 return fail(st, ok, "ERROR reading the refinement codes of layer width parameters", n);

@@ -151,6 +151,7 @@ void Fit_Function(Run& r, int m, int n, const float* x, float* fvec, int& iflag)
         if (Keep_In_Reader_Range(list.ref_name[static_cast<std::size_t>(q)], R.trial_value[static_cast<std::size_t>(q)]))
             R.at_limit.insert(list.ref_name[static_cast<std::size_t>(q)]);
     }
+    Keep_Profile_Real(st, e, list.ref_value.data(), R.trial_value.data(), R.at_limit);
     if (iflag == 1)
         for (int k = 0; k < n; ++k) {
             R.last_x[static_cast<std::size_t>(k)] = x[k];

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "reader_lines.hpp"
+#include "stacking/engine/engine_state.hpp"
 #include "stacking/program/input_file.hpp"
 
 namespace lamellor {
@@ -259,14 +260,67 @@ bool Keep_In_Reader_Range(const std::string& name, float& value) {
     // strictly positive quantities stop a little above zero, so that the written value reads back
     constexpr float tiny = 1.0e-4f;
     if (starts("Occ") || starts("alpha")) lo = 0.0f, hi = 1.0f;
-    else if (name == "cell_a" || name == "cell_b" || name == "cell_c" || name == "diameter_a" || name == "diameter_b" ||
-             name == "Dg" || name == "Dl")
+    else if (name == "cell_a" || name == "cell_b" || name == "cell_c") lo = tiny, hi = model_max_cell_length;
+    else if (name == "diameter_a" || name == "diameter_b") lo = model_min_layer_width;
+    else if (name == "Dg" || name == "Dl")
         lo = tiny;
     else if (starts("cell_gamma")) lo = 0.01f, hi = 179.99f;
     else if (name == "num_layers") lo = 1.0f;
     if (!std::isfinite(value)) return false; // the caller's fit has failed: nothing to bound
     if (value >= lo && value <= hi) return false;
     value = std::clamp(value, lo, hi);
+    return true;
+}
+
+namespace {
+
+// The Gaussian width squared of the pseudo-Voigt profile, U tan^2 + V tan + W plus the size term, above 0
+// at every point of the pattern (the broadening's own test, from the first point on).
+bool gaussian_width_real(const stacking::Engine_State& e, double u, double v, double w, double dg) {
+    const int n = std::clamp(e.n_points, 0, stacking::max_points);
+    const double size_g = 2.7725887 * e.lambda1 * e.lambda1 * e.rad2deg * e.rad2deg / e.pi;
+    for (int i = 1; i <= n; ++i) {
+        const double theta = e.th2_min / 2.0 + i * e.d_theta;
+        const double t = std::tan(theta), cs = std::cos(theta);
+        if (!(u * t * t + v * t + w + size_g / (dg * dg * cs * cs) > 0.0)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Keep_Profile_Real(const Program_State& st, const stacking::Engine_State& engine, const float* from, float* to,
+                       std::set<std::string>& changed) {
+    const int kind = st.model.instrument.profile_kind;
+    if (kind < 3 || kind > 5) return false;
+    const Refined_Parameters& list = st.refined;
+    const int n = std::min(st.model.n_refined, list.ref_count);
+    static const char* const names[4] = {"U", "V", "W", "Dg"};
+    int slot[4] = {-1, -1, -1, -1};
+    for (int q = 0; q < n; ++q)
+        for (int k = 0; k < 4; ++k)
+            if (list.ref_name[static_cast<std::size_t>(q)] == names[k]) slot[k] = q;
+    if (slot[0] < 0 && slot[1] < 0 && slot[2] < 0 && slot[3] < 0) return false;
+    const double fixed[4] = {engine.pv_u, engine.pv_v, engine.pv_w, engine.pv_dg};
+    auto value = [&](const float* x, int k, double f) {
+        if (slot[k] < 0) return fixed[k];
+        const double a = from[slot[k]], b = x[slot[k]];
+        return a + f * (b - a);
+    };
+    auto real = [&](double f) { return gaussian_width_real(engine, value(to, 0, f), value(to, 1, f), value(to, 2, f), value(to, 3, f)); };
+    if (real(1.0) || !real(0.0)) return false; // the step is fine, or the start itself has no anchor
+    double lo = 0.0, hi = 1.0;
+    for (int it = 0; it < 40; ++it) {
+        const double mid = 0.5 * (lo + hi);
+        (real(mid) ? lo : hi) = mid;
+    }
+    // a little inside, so that the written values, rounded, still read back
+    const double f = 0.9 * lo;
+    for (int k = 0; k < 4; ++k)
+        if (slot[k] >= 0) {
+            to[slot[k]] = static_cast<float>(value(to, k, f));
+            changed.insert(names[k]);
+        }
     return true;
 }
 

@@ -222,12 +222,14 @@ bool refinement(Run& r) {
     std::vector<float> final_shift(static_cast<std::size_t>(n_par), 0.0f);
     for (int k = 0; k < n_par && k < static_cast<int>(st.lm_params.values.size()); ++k)
         final_shift[static_cast<std::size_t>(k)] = st.lm_params.values[static_cast<std::size_t>(k)] - list.par_value[static_cast<std::size_t>(k)];
+    const std::vector<float> start_values = list.ref_value;
     for (int q = 0; q < st.model.n_refined; ++q) {
         const int k = list.ref_parnum[static_cast<std::size_t>(q)];
         if (k >= 1 && k <= n_par) list.ref_value[static_cast<std::size_t>(q)] += list.ref_mult[static_cast<std::size_t>(q)] * final_shift[static_cast<std::size_t>(k - 1)];
         if (Keep_In_Reader_Range(list.ref_name[static_cast<std::size_t>(q)], list.ref_value[static_cast<std::size_t>(q)]))
             r.ref.at_limit.insert(list.ref_name[static_cast<std::size_t>(q)]);
     }
+    Keep_Profile_Real(st, e, start_values.data(), list.ref_value.data(), r.ref.at_limit);
     for (int q = 0; q < st.model.n_refined; ++q) {
         const std::string& name = list.ref_name[static_cast<std::size_t>(q)];
         if (!r.ref.at_limit.count(name)) continue;
@@ -285,14 +287,16 @@ std::string Job_Code_Of(const std::string& input_file) {
     return code;
 }
 
-void Finish_On_Enter(std::istream& keyboard, std::ostream& screen) {
+void Finish_On_Enter(std::istream& keyboard, std::ostream& screen, bool wait) {
+    if (!wait) return;
     screen << " => Press <Enter> to finish ...\n";
     screen.flush();
     std::string line;
     std::getline(keyboard, line);
 }
 
-int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, std::ostream& screen, unsigned long long seed) {
+int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, std::ostream& screen, unsigned long long seed,
+                 bool wait_at_end) {
     Run r;
     r.keyboard = &keyboard;
     r.screen = &screen;
@@ -305,7 +309,7 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
         const auto dot = first.rfind('.');
         if (dot != std::string::npos && trim(first.substr(dot)) == ".cif") {
             const int status = Make_Cif_Template(r, args);
-            Finish_On_Enter(keyboard, screen);
+            Finish_On_Enter(keyboard, screen, wait_at_end);
             return status;
         }
         r.input_file = first;
@@ -319,7 +323,7 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
     r.sfc_path = stacking::Locate_Scatt_Factor_File();
     if (!fs::is_regular_file(r.sfc_path)) {
         say(r, " => Scattering factor file not found: looked for data.sfc in $CORVALIN, $HOME/.zevra and the current folder");
-        Finish_On_Enter(keyboard, screen);
+        Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }
     r.job_code = Job_Code_Of(r.input_file);
@@ -328,14 +332,14 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
     if (!read && !fs::exists(r.input_file, exists_ec)) {
         // nothing to name a listing after: no file is written
         say(r, " => ERROR in " + trim(r.input_file) + ": " + trim(r.st->reader.err_mess));
-        Finish_On_Enter(keyboard, screen);
+        Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }
     bool ok = true;
     std::string out_file;
     stacking::Unique_Output_Name(*r.engine, r.job_code + ".lamr", out_file, ".out", ok, r.st->model.calculation.replace_files);
     if (!ok) {
-        Finish_On_Enter(keyboard, screen);
+        Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }
     r.out_file = out_file;
@@ -343,14 +347,14 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
     r.listing_file.open(r.out_file, std::ios::binary | std::ios::trunc);
     if (!r.listing_file) {
         say(r, " => Cannot open the listing file " + r.out_file);
-        Finish_On_Enter(keyboard, screen);
+        Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }
     r.listing = &r.listing_file;
     stacking::Write_Lamellor_Banner(*r.listing);
     if (r.st->reader.err_flag) {
         say(r, " => ERROR in " + trim(r.input_file) + ": " + trim(r.st->reader.err_mess));
-        Finish_On_Enter(keyboard, screen);
+        Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }
     say(r, " => Structure input file read in");
@@ -368,7 +372,7 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
         say(r, time);
         *r.listing << time << '\n';
         r.listing->flush();
-        Finish_On_Enter(keyboard, screen);
+        Finish_On_Enter(keyboard, screen, wait_at_end);
         return normal ? 0 : 1;
     };
     if (!read) {

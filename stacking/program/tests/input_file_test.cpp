@@ -348,6 +348,7 @@ TEST(StackingInput, RefusedInput) {
         {37, "LT 0.4 0 0 1", "do not sum  1.", 40},
         {43, "Powder 10 10 0.1", "2theta min is larger than 2theta max.", 43},
         {43, "Powder 5 180 0.0001", "more than 200000 points", 43},
+        {43, "Powder 5 60 1e-9", "more than 200000 points", 43}, // a count past the integers
         {43, "Streak 1 1 0 0 5 0", "the step in l must lead from l0 to l1", 43},
         {43, "", "ERROR:  calculation parameters missing!", 45},
         // physical values: finite, positive where they must be, gamma strictly between 0 and 180 degrees
@@ -365,6 +366,10 @@ TEST(StackingInput, RefusedInput) {
         {12, "Cell inf 2.46 6.7 120", "a, b and c must be finite positive numbers", 12},
         {16, "Lwidth -500 500", "the widths must be finite positive numbers", 16},
         {16, "Lwidth 500 inf", "the widths must be finite positive numbers", 16},
+        // sizes past the program's limits: a layer narrower than 10 A, a layer cell above 1000 A
+        {16, "Lwidth 1e-30 1e-30", "a layer is at least 10 A wide (or Infinite)", 16},
+        {16, "Lwidth 500 9.99", "a layer is at least 10 A wide (or Infinite)", 16},
+        {12, "Cell 1e30 1e30 1e30 120", "a layer cell has no length above 1000 A", 12},
         {20, "ATOM C 1 0 0 0 inf 1", "positions and Biso must be finite numbers", 20},
         {28, "nan", "must be at least 1", 28},
         {31, "LT 2/3 1/3 2/3 1e60", "ERROR reading transition vectors coordinates", 31},

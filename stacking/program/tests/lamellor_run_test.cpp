@@ -107,6 +107,17 @@ TEST(Lamellor, NamesAndExitStatus) {
     Result prompted = run({}, "hcp.lamr\n");
     EXPECT_NE(prompted.screen.find(" => Enter the complete name of the structure input file: "), std::string::npos);
     EXPECT_EQ(prompted.status, 0);
+    EXPECT_NE(prompted.screen.find(" => Press <Enter> to finish ..."), std::string::npos);
+    // Not waiting (standard input no terminal): no prompt at the end, and the rest of the input left unread.
+    {
+        std::istringstream in("hcp.lamr\nleft for the caller\n");
+        std::ostringstream out;
+        EXPECT_EQ(Run_Lamellor({}, in, out, 7, false), 0);
+        EXPECT_EQ(out.str().find("Press <Enter>"), std::string::npos) << out.str();
+        std::string rest;
+        EXPECT_TRUE(std::getline(in, rest));
+        EXPECT_EQ(rest, "left for the caller");
+    }
     // A misspelt value: the reader's message with the file and the line, status 1.
     std::string bad = hcp();
     bad.replace(bad.find("CELL 2.5 2.5 2.0"), 16, "CELL 2.5 2.5 2,0x");
@@ -331,6 +342,40 @@ TEST(Lamellor, RefinedValuesStayInsideWhatTheReaderAccepts) {
     ASSERT_TRUE(Read_Stacking_Input(*st, "fit_new.lamr")) << st->reader.err_mess;
     EXPECT_LE(st->model.trans(1, 1).alpha_ij, 1.0f);
     EXPECT_GE(st->model.trans(1, 2).alpha_ij, 0.0f);
+}
+
+// A refinement of U toward sharper peaks than V and W allow: U tan^2 + V tan + W would turn negative over
+// part of the range, which the reader refuses. The step is shortened, the run says so, and the refined file
+// reads back and runs.
+TEST(Lamellor, RefinedProfileStaysReal) {
+    Scratch s;
+    std::string sim = faulted(0.9, "0", "SIMULATION\nPOWDER 20 80 0.05 ScaleF 50000 Bckg_Level 20\nREPLACE_FILES\n");
+    sim.replace(sim.find("PSEUDO-VOIGT 0.02 -0.01 0.01"), 28, "PSEUDO-VOIGT 0.00 0.00 0.002");
+    s.write("sim.lamr", sim);
+    ASSERT_EQ(run({"sim.lamr"}, "", 11).status, 0);
+    std::string fit = faulted(0.9, "0",
+                              "LMA\nCORRMAX 50\nMAXFUN 30\nTOL 0.0001\nNPRINT 0\nREPLACE_FILES\nEXPERIMENTAL\n"
+                              "FILE sim.dat 50000 11\nFFORMAT free\nBGRCHEB 3\n20 0 0\n0 0 0\n");
+    fit.replace(fit.find(" 0 0 0 0 0 0\nSTRUCTURAL"), 12, " 21 0 0 0 0 0");
+    s.write("fit.lamr", fit);
+    Result r = run({"fit.lamr"}, "", 23);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find("U was held at the edge of the range the input file accepts"), std::string::npos) << r.screen;
+    ASSERT_TRUE(s.has("fit_new.lamr"));
+    auto st = make_program_state();
+    std::ostringstream screen;
+    st->screen = &screen;
+    ASSERT_TRUE(Read_Stacking_Input(*st, "fit_new.lamr")) << st->reader.err_mess;
+    const auto& in = st->model.instrument;
+    EXPECT_FLOAT_EQ(in.pv_v, -0.01f);
+    // U tan^2 + V tan + W over the pattern's range: real everywhere
+    for (double t2 = 20.0; t2 <= 80.0; t2 += 0.05) {
+        const double t = std::tan(t2 / 2.0 * 0.017453292519943295);
+        EXPECT_GT(in.pv_u * t * t + in.pv_v * t + in.pv_w, 0.0) << t2 << " U " << in.pv_u;
+    }
+    Result again = run({"fit_new.lamr"}, "", 5);
+    EXPECT_EQ(again.status, 0) << again.screen;
+    EXPECT_EQ(again.screen.find("complex"), std::string::npos) << again.screen;
 }
 
 // A fault-free fcc stacking of Cu layers (every layer shifted by 1/3 2/3), a negligible instrumental

@@ -1,8 +1,10 @@
 // Absencer's input files: the four reflection layouts, the CIF items the dialog reads, the keyword file.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "absencer/absencer.hpp"
 #include "math/fortran_read.hpp"
@@ -28,20 +30,73 @@ bool next_line(std::istream& in, std::string& line) {
     return true;
 }
 
+// The whole text with its line ends made LF (CR LF and a lone CR alike), a byte-order mark dropped and
+// tabs made blanks, so that these read as the plain file would.
+struct Plain_Text {
+    std::string text;
+    bool had_tabs = false;
+};
+
+Plain_Text normalised_text(std::istream& in) {
+    std::ostringstream o;
+    o << in.rdbuf();
+    const std::string t = o.str();
+    Plain_Text r;
+    r.text.reserve(t.size());
+    std::size_t i = t.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '\r') {
+            r.text += '\n';
+            if (i + 1 < t.size() && t[i + 1] == '\n') ++i;
+        } else if (c == '\t') {
+            r.text += ' ';
+            r.had_tabs = true;
+        } else {
+            r.text += c;
+        }
+    }
+    return r;
+}
+
+// Reading a reflection file line by line: the line number, and whether the file ended without a newline
+// after its last line (a file cut short).
+struct Line_Reader {
+    std::istream& in;
+    int number = 0;
+    bool Next(std::string& line) {
+        if (!next_line(in, line)) return false;
+        ++number;
+        return true;
+    }
+    bool Last_Line_Unterminated() const { return in.eof(); }  // getline met the end before a newline
+};
+
+enum class Free_Read { Ok, End, Bad, Short };
+
 // A list-directed read from the file: a record with too few items takes the rest from the lines after it.
-bool read_free(std::istream& in, std::initializer_list<Tessera::Read_Target> targets) {
+// End: no record was left; Short: the file ended inside the item list; Bad: an item does not read.
+Free_Read read_free(Line_Reader& in, std::initializer_list<Tessera::Read_Target> targets) {
     std::vector<std::string> records;
     std::string line;
-    if (!next_line(in, line)) return false;
+    if (!in.Next(line)) return Free_Read::End;
     records.push_back(line);
     for (;;) {
         const auto st = Tessera::read_list(std::span<const std::string>(records),
                                            std::span<const Tessera::Read_Target>(targets.begin(), targets.size()));
-        if (st.ok()) return true;
-        if (st.iostat > 0) return false;
-        if (!next_line(in, line)) return false;
+        if (st.ok()) return Free_Read::Ok;
+        if (st.iostat > 0) return Free_Read::Bad;
+        if (!in.Next(line)) {
+            for (const auto& rec : records)
+                if (rec.find_first_not_of(' ') != std::string::npos) return Free_Read::Short;
+            return Free_Read::End;
+        }
         records.push_back(line);
     }
+}
+
+bool finite(const Reflection& x) {
+    return std::isfinite(x.Intensity) && std::isfinite(x.Sigma) && std::isfinite(x.Two_Theta) && std::isfinite(x.Fwhm);
 }
 
 bool read_fixed(const std::string& line, std::string_view format, std::initializer_list<Tessera::Read_Target> t) {
@@ -134,14 +189,27 @@ std::string Read_Cif_Item(std::istream& in, std::string_view selector, std::stri
     return value;
 }
 
-bool Read_Reflection_File(std::istream& in, Run_Settings& s, Read_Reflections& r, const Message_Sink& messages) {
+bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections& r, const Message_Sink& messages) {
     r = Read_Reflections{};
+    const Plain_Text plain = normalised_text(file);
+    std::istringstream in(plain.text);
+    Line_Reader lines{in};
+    const std::string name = trim(s.Reflection_File).empty() ? std::string("the reflection file") : trim(s.Reflection_File);
+    // A line that does not read as a reflection stops the run, named with its file and number.
+    auto refuse = [&](int number, const std::string& text, const std::string& why) {
+        std::string m = "Error in the reflection file " + name;
+        if (number > 0) m += ", line " + std::to_string(number);
+        m += ": " + why;
+        if (!trim(text).empty()) m += ": \"" + trim(left(text.substr(0, std::min<std::size_t>(text.size(), 80)))) + "\"";
+        if (messages.error) messages.error(m);
+        return false;
+    };
     std::string line;
     if (s.Powder) {
-        if (next_line(in, line)) s.Title = trim(line.substr(0, std::min<std::size_t>(line.size(), 80)));
+        if (lines.Next(line)) s.Title = trim(line.substr(0, std::min<std::size_t>(line.size(), 80)));
         int n = 0;
         std::string count_line;
-        if (!next_line(in, count_line) || !Tessera::read_list(count_line, {&n}).ok()) {
+        if (!lines.Next(count_line) || !Tessera::read_list(count_line, {&n}).ok()) {
             if (messages.error) messages.error("Error reading the number of reflections in file " + trim(s.Reflection_File));
             return false;
         }
@@ -154,7 +222,13 @@ bool Read_Reflection_File(std::istream& in, Run_Settings& s, Read_Reflections& r
         for (int i = 0; i < n; ++i) {
             Reflection x;
             int unused = 0;
-            if (!read_free(in, {&x.h, &x.k, &x.l, &unused, &x.Intensity, &x.Sigma, &x.Two_Theta, &x.Fwhm})) break;
+            const int at = lines.number + 1;
+            const Free_Read got = read_free(lines, {&x.h, &x.k, &x.l, &unused, &x.Intensity, &x.Sigma, &x.Two_Theta, &x.Fwhm});
+            if (got == Free_Read::Bad) return refuse(lines.number, "", "a number does not read");
+            if (got != Free_Read::Ok)
+                return refuse(lines.number, "", "the file ends after " + std::to_string(i) + " of its " + std::to_string(n) +
+                                                    " reflections");
+            if (!finite(x)) return refuse(at, "", "a number is not finite");
             r.Max_Intensity = std::max(r.Max_Intensity, x.Intensity);
             if (x.Two_Theta > s.Max_Angle + s.Dfw * x.Fwhm) break;
             r.List.push_back(x);
@@ -164,7 +238,12 @@ bool Read_Reflection_File(std::istream& in, Run_Settings& s, Read_Reflections& r
     if (s.Format == 1) {
         for (;;) {
             Reflection x;
-            if (!read_free(in, {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma})) break;
+            const int at = lines.number + 1;
+            const Free_Read got = read_free(lines, {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma});
+            if (got == Free_Read::End) break;
+            if (got == Free_Read::Bad) return refuse(lines.number, "", "a number does not read");
+            if (got == Free_Read::Short) return refuse(lines.number, "", "the file ends inside a reflection");
+            if (!finite(x)) return refuse(at, "", "a number is not finite");
             keep(r, x);
         }
         return true;
@@ -173,8 +252,14 @@ bool Read_Reflection_File(std::istream& in, Run_Settings& s, Read_Reflections& r
         const bool nonius = Find_Cif_Reflection_Loop(in);
         while (next_line(in, line)) {
             Reflection x;
-            if (!read_fixed(line, nonius ? "(i4,2i5,2f9.5)" : "(i4,2i5,2f9.2)", {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma}))
+            if (!read_fixed(line, nonius ? "(i4,2i5,2f9.5)" : "(i4,2i5,2f9.2)", {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma})) {
+                // the loop ends at the next item or block; a line that begins as a number is a broken reflection
+                const auto a = line.find_first_not_of(' ');
+                if (a != std::string::npos && std::string_view("0123456789+-.").find(line[a]) != std::string_view::npos)
+                    return refuse(0, line, "the line does not read as h k l I sigma");
                 break;
+            }
+            if (!finite(x)) return refuse(0, line, "a number is not finite");
             if (x.h == 0 && x.k == 0 && x.l == 0) break;
             keep(r, x);
             if (nonius) {
@@ -184,32 +269,59 @@ bool Read_Reflection_File(std::istream& in, Run_Settings& s, Read_Reflections& r
         }
         return true;
     }
-    while (next_line(in, line)) {
+    // SHELX, (3i4,2f8.2): every line a reflection up to the closing 0 0 0 line; a line of tabs was made
+    // blanks above and is read by its words instead of its columns.
+    while (lines.Next(line)) {
         Reflection x;
-        if (!read_fixed(line, "(3i4,2f8.2)", {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma})) break;
+        const bool read = plain.had_tabs ? Tessera::read_list(line, {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma}).ok()
+                                         : read_fixed(line, "(3i4,2f8.2)", {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma});
+        if (!read) return refuse(lines.number, line, "the line does not read as h k l I sigma (3i4,2f8.2)");
+        if (!finite(x)) return refuse(lines.number, line, "a number is not finite");
+        const bool closing = x.h == 0 && x.k == 0 && x.l == 0;
+        // a last line shorter than its 28 columns, without a newline: the file was cut in it
+        if (!closing && !plain.had_tabs && lines.Last_Line_Unterminated() && trim(line).size() < 28)
+            return refuse(lines.number, line, "the file ends inside this line");
         keep(r, x);
+        if (closing) break;
     }
     return true;
 }
 
 void Read_Keyword_File(const std::string& file_name, Run_Settings& s, const Message_Sink& messages) {
-    std::ifstream in(file_name);
-    if (!in) {
+    // a named pipe or a device would block the opening or never end: only a regular file is read
+    std::error_code ec;
+    std::ifstream file;
+    if (std::filesystem::is_regular_file(file_name, ec)) file.open(file_name);
+    if (!file.is_open() || !file) {
         if (messages.error) messages.error("Error opening the file: " + trim(file_name));
         s.Error = 1;
         return;
     }
+    std::istringstream in(normalised_text(file).text);
     const auto from = [](const std::string& l, std::size_t col) { return l.size() >= col ? l.substr(col - 1) : std::string(); };
     const auto first_char = [&](const std::string& l) {
         const std::string t = left(from(l, 5));
         return t.empty() ? ' ' : t[0];
     };
+    int number = 0;
+    std::string line;
+    // A value that does not read, or is not a finite number, stops with the file, line and text.
+    bool refused = false;
+    const auto refuse = [&](const std::string& what) {
+        if (messages.error)
+            messages.error("Error in the keyword file " + trim(file_name) + ", line " + std::to_string(number) + ": " + what +
+                           ": \"" + trim(line) + "\"");
+        s.Error = 1;
+        refused = true;
+    };
     const auto real = [&](const std::string& l, std::size_t col, float& v) {
         float x = 0;
-        if (Tessera::read_list(from(l, col), {&x}).ok()) v = x;  // an unreadable value keeps the setting
+        if (!Tessera::read_list(from(l, col), {&x}).ok()) return refuse("the value does not read as a number");
+        if (!std::isfinite(x)) return refuse("the value is not a finite number");
+        v = x;
     };
-    std::string line;
-    while (next_line(in, line)) {
+    while (!refused && next_line(in, line)) {
+        ++number;
         if (line.size() > 132) line.resize(132);
         const std::string key = TSML_Text_Tools::Upper_Case(line.substr(0, std::min<std::size_t>(line.size(), 4)));
         if (key == "TITL") s.Title = trim(left(from(line, 6))).substr(0, 80);
@@ -221,15 +333,21 @@ void Read_Keyword_File(const std::string& file_name, Run_Settings& s, const Mess
         else if (key == "HKL_") {
             int f = 0;
             if (Tessera::read_list(from(line, 6), {&f}).ok()) s.Format = f;
+            else refuse("the format does not read as a whole number");
         } else if (key == "LAMB" || key == "WAVE") real(line, 5, s.Wavelength);
         else if (key == "CELL") {
             float v[6] = {};
-            if (Tessera::read_list(from(line, 5), {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]}).ok())
+            if (!Tessera::read_list(from(line, 5), {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]}).ok())
+                refuse("six numbers expected, a b c alpha beta gamma");
+            else if (!std::all_of(v, v + 6, [](float x) { return std::isfinite(x); }))
+                refuse("the cell holds a number that is not finite");
+            else
                 for (int i = 0; i < 3; ++i) s.Cell_Lengths[i] = v[i], s.Cell_Angles[i] = v[i + 3];
         } else if (key == "POWD") s.Powder = true;
         else if (key == "ANGM") real(line, 5, s.Max_Angle);
         else if (key == "DFWH") real(line, 5, s.Dfw);
     }
+    if (refused) return;
     if (s.System == ' ') {
         if (messages.stop) messages.stop("Crystallographic system was undefined!");
         s.Error = 1;

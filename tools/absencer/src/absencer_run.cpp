@@ -182,11 +182,12 @@ Run_End Select_Space_Groups(Run_Settings& s, const Message_Sink& messages) {
     }
     if (!TSML_Group_Tables::Settings_Table_Present()) TSML_Group_Tables::Init_Settings_Table();
 
+    // the reflections are read before the report is opened: a refused file leaves no report
     std::ifstream in(file);
-    Report rep{std::ofstream(trim(s.Job_Code) + ".spg", std::ios::trunc), messages};
     Read_Reflections r;
     if (!Read_Reflection_File(in, s, r, messages)) return Run_End::Refused;
     in.close();
+    Report rep{std::ofstream(trim(s.Job_Code) + ".spg", std::ios::trunc), messages};
     if (!r.List.empty()) r.List[0].Good = 1;
 
     // header and conditions

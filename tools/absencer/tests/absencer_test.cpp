@@ -267,6 +267,43 @@ TEST(Absencer_Files, ReflectionLayoutsAndCifItems) {
         EXPECT_FLOAT_EQ(r.List[0].Intensity, 100.0f);
     }
     {
+        // A line that does not read, a number that is not finite or a last line cut short stop the reading
+        // with the file, line and text; a byte-order mark, tabs and CR line ends read as the plain file.
+        const std::string good = "  -7  -2   2  183.56   15.79\n   0   1   1 1028.49   33.69\n   6   4   1  812.76   31.02\n";
+        struct Case { int format; std::string text; const char* error; std::size_t count; };
+        const Case cases[] = {
+            {0, good, nullptr, 3},
+            {0, "\xEF\xBB\xBF" + good, nullptr, 3},
+            {0, "  -7\t-2\t2\t183.56\t15.79\r   0\t1\t1\t1028.49\t33.69\r   6   4   1  812.76   31.02", nullptr, 3},
+            {0, good + "   0   0   0    0.00    0.00\nEND of data\n", nullptr, 4},  // nothing read after 0 0 0
+            {0, "  -7  -2   2  183.56   15.79\n   0   1   1 1028.4x   33.69\n   6   4   1  812.76   31.02\n",
+             "Error in the reflection file x.hkl, line 2: the line does not read as h k l I sigma (3i4,2f8.2): \"0   1   1 1028.4x   33.69\"", 0},
+            {0, "  -7  -2   2  183.56   15.79\n   0   1   1     NaN   33.69\n",
+             "Error in the reflection file x.hkl, line 2: a number is not finite", 0},
+            {0, "  -7  -2   2  183.56   15.79\n   0   1   1 1028.4", "Error in the reflection file x.hkl, line 2: the file ends inside this line", 0},
+            {1, "1 0 0 100 1\n0 1 0 50 2\n", nullptr, 2},
+            {1, "1 0 0 100 1\n0 1 0 5x0 2\n", "Error in the reflection file x.hkl, line 2: a number does not read", 0},
+            {1, "1 0 0 100 1\n0 1 0 inf 2\n", "Error in the reflection file x.hkl, line 2: a number is not finite", 0},
+            {1, "1 0 0 100 1\n0 1 0", "Error in the reflection file x.hkl, line 2: the file ends inside a reflection", 0},
+        };
+        for (const Case& c : cases) {
+            std::istringstream in(c.text);
+            Run_Settings s;
+            s.Format = c.format;
+            s.Reflection_File = "x.hkl";
+            Read_Reflections r;
+            Captured k;
+            EXPECT_EQ(Read_Reflection_File(in, s, r, k.sink()), c.error == nullptr) << c.text;
+            if (c.error) {
+                ASSERT_EQ(k.errors.size(), 1u) << c.text;
+                EXPECT_NE(k.errors[0].find(c.error), std::string::npos) << k.errors[0];
+            } else {
+                EXPECT_EQ(r.List.size(), c.count) << c.text;
+                if (c.format == 0) EXPECT_FLOAT_EQ(r.List[1].Intensity, 1028.49f) << c.text;
+            }
+        }
+    }
+    {
         // SHELX reals without a point take two implied decimals
         std::istringstream in("   1   2   3   12345     150\n");
         Run_Settings s;
@@ -314,7 +351,7 @@ TEST(Absencer_Files, KeywordFile) {
     In_Folder f("absencer_keywords");
     Captured cap;
     std::ofstream("job.tsl") << "titl Quartz data\nsyst o\ncent n\nthre 5.5\nnsig 2\nhkl_ 1\nfile /data/x/q.hkl\n"
-                                "CELL 4.9 4.9 5.4 90 90 120\nWAVE 0.71\nANGM abc\n";
+                                "CELL 4.9 4.9 5.4 90 90 120\nWAVE 0.71\n";
     Run_Settings s;
     Read_Keyword_File("job.tsl", s, cap.sink());
     EXPECT_EQ(s.Error, 0);
@@ -328,7 +365,37 @@ TEST(Absencer_Files, KeywordFile) {
     EXPECT_EQ(s.Reflection_File, "q.hkl");
     EXPECT_FLOAT_EQ(s.Cell_Angles[2], 120.0f);
     EXPECT_FLOAT_EQ(s.Wavelength, 0.71f);
-    EXPECT_FLOAT_EQ(s.Max_Angle, 40.0f);  // unreadable: kept
+    EXPECT_FLOAT_EQ(s.Max_Angle, 40.0f);
+
+    // A byte-order mark, tabs and CR line ends read as the plain file; a value that does not read or is not
+    // finite stops with the file, line and text.
+    struct Plain { const char* text; };
+    for (const Plain& p : {Plain{"\xEF\xBB\xBFSYST\tO\nTHRE\t5.5\n"}, Plain{"SYST O\rTHRE 5.5\r"},
+                           Plain{"\xEF\xBB\xBFSYST O\r\nTHRE 5.5\r\n"}}) {
+        std::ofstream("plain.tsl", std::ios::binary) << p.text;
+        Run_Settings b;
+        Captured k;
+        Read_Keyword_File("plain.tsl", b, k.sink());
+        EXPECT_EQ(b.Error, 0) << p.text;
+        EXPECT_EQ(b.System, 'O') << p.text;
+        EXPECT_FLOAT_EQ(b.Threshold, 5.5f) << p.text;
+    }
+    struct Refused { const char* text; const char* error; };
+    for (const Refused& c : {Refused{"SYST M\nANGM abc\n", "line 2: the value does not read as a number: \"ANGM abc\""},
+                             Refused{"SYST M\nTHRE NaN\n", "line 2: the value is not a finite number: \"THRE NaN\""},
+                             Refused{"THRE 1e39\nSYST M\n", "line 1: the value is not a finite number"},
+                             Refused{"SYST M\nNSIG 3.0x\n", "line 2: the value does not read as a number"},
+                             Refused{"SYST M\nCELL 5 5 5 90 90\n", "line 2: six numbers expected"},
+                             Refused{"SYST M\nHKL_ one\n", "line 2: the format does not read as a whole number"}}) {
+        std::ofstream("refused.tsl") << c.text;
+        Run_Settings b;
+        Captured k;
+        Read_Keyword_File("refused.tsl", b, k.sink());
+        EXPECT_EQ(b.Error, 1) << c.text;
+        ASSERT_EQ(k.errors.size(), 1u) << c.text;
+        EXPECT_NE(k.errors[0].find("Error in the keyword file refused.tsl, " + std::string(c.error)), std::string::npos)
+            << k.errors[0];
+    }
 
     struct Case { const char* text; const char* stop; };
     for (const Case& c : {Case{"TITL x\n", nullptr}, Case{"SYST q\n", "Illegal crystal system: Q"},

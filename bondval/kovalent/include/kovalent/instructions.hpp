@@ -1,5 +1,6 @@
 // The instructions of one Kovalent run, read from the keyword lines of its TSL input file.
-// Read_Instructions writes nothing and reports nothing: a value that cannot be read keeps its default.
+// Read_Instructions writes nothing and reports nothing: a value that cannot be read keeps its default, and
+// the first line whose values read but lie past the program's limits is recorded for the caller to stop on.
 #pragma once
 
 #include <array>
@@ -45,6 +46,12 @@ struct Run_Instructions {
     // The main program stops the run on it.
     bool Map_Grid_Invalid = false;
     std::string Invalid_Map_Line;
+    // The first line whose numbers read but lie past the program's limits (Max_Distance, Max_Map_Cutoff,
+    // angles beyond 0 to 180 degrees, a value that is not finite): its number (1-based), text and why.
+    // The main program stops the run on it.
+    int Refused_Line_Number = 0;
+    std::string Refused_Line;
+    std::string Refused_Reason;
 
     int N_Bvpar() const { return static_cast<int>(Bvpar_Lines.size()); }
     int N_Bvelpar() const { return static_cast<int>(Bvelpar_Lines.size()); }
@@ -53,6 +60,12 @@ struct Run_Instructions {
 
 // 2^26 points: 256 MiB of single-precision values.
 inline constexpr long long Max_Map_Points = 1LL << 26;
+// Distance cut-offs (DMAX, RESTDA) in angstroms: the listing's fields hold them and the neighbour search
+// stays a matter of seconds.
+inline constexpr float Max_Distance = 50.0f;
+// Map cut-off (MAP, BVEL) in angstroms: two and a half times the largest tabulated pair cut-off; the
+// map's time grows as its cube.
+inline constexpr float Max_Map_Cutoff = 20.0f;
 
 bool Map_Grid_Valid(const std::array<int, 3>& ngrid);
 

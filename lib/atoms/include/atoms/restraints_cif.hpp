@@ -7,8 +7,10 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "atoms/atom_records.hpp"
@@ -25,6 +27,10 @@ struct Restraints_File_State {
     std::vector<std::string> table; // restraint-table lines, 132 characters
     std::vector<std::string> dfix;  // parallel to table
     std::vector<std::string> afix;
+    // Look-ups of the repeats, so that a large structure takes near-linear time: the distance key (the two
+    // labels in either order and the distance fields), and the angle lines sorted for a prefix search.
+    std::unordered_set<std::string> table_keys;
+    std::set<std::string> afix_sorted;
 };
 
 struct Cif_Geometry_State {

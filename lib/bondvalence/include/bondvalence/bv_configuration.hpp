@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,6 +87,10 @@ void Reset_Bond_Valence_Error();
 void Allocate_Bv_Conf(int n, Bv_Conf_Type& a);
 // Releases the atoms and sets the four counts to 0; Tol, Tot_Atoms, Species and Radius are kept.
 void Free_Bv_Conf(Bv_Conf_Type& a);
+
+// Called by the two maps after each plane of grid points along c (planes done, planes in all), so that a
+// caller may show how far a long map has come.
+using Map_Progress = std::function<void(int planes_done, int planes)>;
 
 struct Bv_Species_Options {
     std::optional<int> Gen_Multiplicity; // multiplicity of the general position

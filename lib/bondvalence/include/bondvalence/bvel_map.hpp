@@ -31,10 +31,12 @@ struct Bvel_Window {
 void Calc_Bvel_Map(const Bv_Conf_Type& Conf, const TSML_Symmetry::SpaceGroup_Type& Spg,
                    const TSML_Crystal_Metrics::Cell_Type& Cell, std::string_view File_Code, int ndimx, int ndimy,
                    int ndimz, std::string_view Test_Ion, float Drmax, Bvel_Window* Window = nullptr,
-                   std::optional<bool> Text_Map = {}, std::vector<float>* Bvel_Grid = nullptr);
+                   std::optional<bool> Text_Map = {}, std::vector<float>* Bvel_Grid = nullptr,
+                   const Map_Progress& Progress = {});
 void Calc_Bvel_Map(Bond_Valence_State& state, const Bv_Conf_Type& Conf, const TSML_Symmetry::SpaceGroup_Type& Spg,
                    const TSML_Crystal_Metrics::Cell_Type& Cell, std::string_view File_Code, int ndimx, int ndimy,
                    int ndimz, std::string_view Test_Ion, float Drmax, Bvel_Window* Window = nullptr,
-                   std::optional<bool> Text_Map = {}, std::vector<float>* Bvel_Grid = nullptr);
+                   std::optional<bool> Text_Map = {}, std::vector<float>* Bvel_Grid = nullptr,
+                   const Map_Progress& Progress = {});
 
 } // namespace TSML_Bond_Valence

@@ -24,11 +24,11 @@ namespace TSML_Bond_Valence {
 void Calc_Bvs_Map(const Bv_Conf_Type& Conf, const TSML_Symmetry::SpaceGroup_Type& Spg,
                   const TSML_Crystal_Metrics::Cell_Type& Cell, std::string_view File_Code, int ndimx, int ndimy,
                   int ndimz, std::string_view Test_Ion, float Drmax, std::optional<float> Delta = {},
-                  float* Volume = nullptr);
+                  float* Volume = nullptr, const Map_Progress& Progress = {});
 void Calc_Bvs_Map(Bond_Valence_State& state, const Bv_Conf_Type& Conf, const TSML_Symmetry::SpaceGroup_Type& Spg,
                   const TSML_Crystal_Metrics::Cell_Type& Cell, std::string_view File_Code, int ndimx, int ndimy,
                   int ndimz, std::string_view Test_Ion, float Drmax, std::optional<float> Delta = {},
-                  float* Volume = nullptr);
+                  float* Volume = nullptr, const Map_Progress& Progress = {});
 
 namespace Bv_Detail {
 // Lowest and highest lattice translation along one axis for a point p and a half-width h.

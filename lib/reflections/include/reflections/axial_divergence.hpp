@@ -18,13 +18,15 @@ inline constexpr std::array<int, 14> Gl_Point_Counts = {6, 10, 20, 40, 60, 80, 1
 inline constexpr std::array<int, 14> Gl_First_Entry = {0, 3, 8, 18, 38, 68, 108, 158, 233, 333, 483, 683, 983, 1383};
 inline constexpr int Gl_Table_Size = 1883;
 
-// Positive abscissae (ascending) and their weights (summing to 1 over each half rule), built once
-// on first use and never written again.
+// Positive abscissae (ascending) and their weights (summing to 1 over each half rule), each rule
+// built once on its first use and never written again.
 struct Gl_Profile_Tables {
     std::array<float, Gl_Table_Size> Abscissae{};
     std::array<float, Gl_Table_Size> Weights{};
 };
+// The tables with every rule built; Profile_Rule(k) builds rule k (0..13) only.
 const Gl_Profile_Tables& Profile_Tables();
+const Gl_Profile_Tables& Profile_Rule(int k);
 // Entry e of one table, built on the first read (not at program start).
 struct Gl_Table_Entries {
     std::array<float, Gl_Table_Size> Gl_Profile_Tables::*table;
@@ -52,7 +54,8 @@ struct Asym_Cache_Type {
 // The cache of the forms without a cache argument, one per thread.
 inline thread_local Asym_Cache_Type Asym_Cache;
 
-// Builds the Gauss-Legendre tables if no call has yet (computed in double precision, stored as floats).
+// Kept for callers that prepared the tables before the profiles: each rule is now built (in double
+// precision, stored as floats) when a profile first needs it, so this does nothing.
 void Init_Profile_Tables();
 
 // Closed-form pieces of the normalisation; angles in radians.

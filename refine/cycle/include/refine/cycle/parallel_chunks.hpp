@@ -28,6 +28,51 @@ inline int Work_Threads(double work, int chunks, int threads) {
     return (K + rounds - 1) / rounds;
 }
 
+// The threads that make a short call repeated every cycle fastest, found by timing it: the first
+// call (that warms the pool and the pages) on the most threads its work allows, the second on as
+// many, the third on half as many, and every eighth on twice or half the count kept (in turn); a trial
+// that is faster per unit of work is kept. A call of more than 20 ms, where waking threads costs
+// nothing, keeps its count. The chunks, and so the results, do not depend on the count.
+class Thread_Tuner {
+public:
+    int pick(int most) {
+        if (most != most_) {
+            *this = Thread_Tuner();
+            most_ = most;
+            chosen_ = std::max(1, most);
+        }
+        ++calls_;
+        trial_ = 0;
+        if (calls_ >= 3 && !large_ && (calls_ == 3 || calls_ % 8 == 0)) {
+            const int down = std::max(1, chosen_ / 2), up = std::min(most_, 2 * chosen_);
+            trial_ = (up_next_ && up != chosen_) || down == chosen_ ? up : down;
+            up_next_ = !up_next_;
+            if (trial_ == chosen_) trial_ = 0;
+        }
+        return trial_ ? trial_ : chosen_;
+    }
+    // The call that pick counted took seconds for work units.
+    void done(double seconds, double work) {
+        if (!(work > 0.0) || !(seconds >= 0.0) || calls_ <= 1) return;
+        const double rate = seconds / work;
+        if (trial_) {
+            if (rate < rate_) {
+                chosen_ = trial_;
+                rate_ = rate;
+            }
+            trial_ = 0;
+            return;
+        }
+        rate_ = rate;
+        if (seconds > 0.02) large_ = true;
+    }
+
+private:
+    int most_ = -1, chosen_ = 1, trial_ = 0, calls_ = 0;
+    bool large_ = false, up_next_ = false;
+    double rate_ = 0.0;
+};
+
 // Threads made once and kept for a run, so that the chunks of every call are handed to threads that
 // already wait instead of threads started for the call. Owned by the run (its cycles' working storage)
 // and used only by the thread that owns it; a call made while the pool is busy (from inside one of its

@@ -30,6 +30,7 @@ struct Cycle_Work {
     Reflection_Work Refl;
     std::vector<Point_Work> Points; // one per chunk of the point loop
     Chunk_Pool Pool;                // the threads of the run's parallel passes
+    std::vector<Thread_Tuner> Point_Threads; // the profile pass's threads, per pattern
 };
 
 // The point loop of pattern n: pass 1 computes every reflection up to the last one reaching a point

@@ -23,6 +23,10 @@ void Close_Data_File();
 // The path of the file open on the data unit (empty when none is open).
 const std::string& Data_File_Name();
 
+// The layout being read is free format, a tab a blank in it: the stops no longer point at a tab of the
+// line (they do for the fixed-column layouts, where a tab counts as one column).
+void Data_File_Tabs_Are_Blanks();
+
 // The next record of the data file, the step-back record first; Data_Line_Count counts it.
 // false at the end of the file or when it cannot be read.
 bool Read_Data_Record(Engine_State& st, std::string& record);
@@ -34,7 +38,8 @@ void Write_Listing(std::string_view text);
 void Write_Rpa(std::string_view text);
 
 // "<what> in data file <name>, line <n>" on the listing and the screen, then the readers' stop
-// " Error on Intensity file, check your instr parameter! ". Never returns.
+// " Error on Intensity file, check your Ins parameter! ". A tab in that line of a fixed layout is
+// named. Never returns.
 [[noreturn]] void Data_File_Error(Engine_State& st, std::string_view what);
 // The same naming the point (1-based) instead of the line, for a check made after the whole read.
 [[noreturn]] void Data_Point_Error(Engine_State& st, std::string_view what, int point);

@@ -42,7 +42,15 @@ void Check_Finite_Point(Engine_State& st, float y, float sigma);
 void Check_Abscissa_Order(Engine_State& st, float before, float x);
 // The same over the points of pattern k as the reader left them, for the layouts whose values come
 // many to a line: the message names the point.
+// An abscissa of a 2theta pattern outside 0 to 180 degrees is no angle of a scan (the common exit). The
+// check over the points, above, makes it too for the patterns in 2theta (Two_Theta_Pattern).
 void Check_Pattern_Points(Engine_State& st, int k);
+bool Two_Theta_Pattern(const Engine_State& st, int k);
+void Check_Two_Theta(Engine_State& st, float x);
+// A pattern none of whose counts is above zero holds nothing to fit: the stop names the file. The check
+// finds the counts floored at 1.0E-5; the readers that floor them at 1 stop by themselves.
+[[noreturn]] void No_Signal_Stop(Engine_State& st);
+void Check_Some_Signal(Engine_State& st, int k);
 
 // NPTS = int((thmax - thmin)/step + add) in 32-bit reals; a zero or non-finite step is the common exit.
 int Range_Point_Count(Engine_State& st, float thmin, float step, float thmax, float add);
@@ -76,7 +84,7 @@ void Read_Counter_Pairs(Engine_State& st, int n, const Tessera::Read_Format_Plan
                         std::string_view what, const std::function<bool(std::string_view)>& refuse = {});
 
 // The counts' variances: a count of 1.0E-5 or less becomes 1, a counter count of 0 (or, with
-// below_one, any below 1) becomes 1, and VAR = scale·Y/IWW.
-void Counter_Variances(float* ty, float* tv, int* iw, int n, float scale = 1.0f, bool below_one = false);
+// below_one, any below 1) becomes 1, and VAR = scale·Y/IWW. false when no count was above 1.0E-5.
+[[nodiscard]] bool Counter_Variances(float* ty, float* tv, int* iw, int n, float scale = 1.0f, bool below_one = false);
 
 } // namespace refine

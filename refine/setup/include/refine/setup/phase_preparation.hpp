@@ -4,6 +4,7 @@
 #pragma once
 
 #include "refine/setup/setup_context.hpp"
+#include "refine/sfac/scattering_setup.hpp"
 
 namespace refine {
 
@@ -14,6 +15,11 @@ void Set_Plot_Range(Pattern_Store& P, int k);
 
 // The anode index passed to the scattering factors of phase p in pattern k (1..5, or 0 for neutrons).
 int Phase_Anode_Index(const Engine_State& st, int p, int k);
+// Where the f' and f'' of phase p in pattern k come from: the column of Phase_Anode_Index when the
+// wavelength (the phase's own for integrated intensities) is an anode line of the table or the pattern is
+// not one of X-rays; otherwise xraylib at that wavelength, or at each reflection's energy in energy
+// dispersion.
+Anomalous_Source Phase_Anomalous_Source(const Engine_State& st, int p, int k);
 
 // The reflections of phase p in pattern k on the listing, 60 to a page.
 void Write_Reflection_List(const Engine_State& st, int p, int k);

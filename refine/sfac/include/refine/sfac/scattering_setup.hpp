@@ -38,6 +38,15 @@ Listing_Sink Run_Listing();
 // objects. 0 when the text is none of them (compared as written: upper case).
 int Object_Code_Number(std::string_view code);
 
+// Where the f' and f'' of the tables' species come from: the anomalous-dispersion table's column at an
+// anode line, else xraylib at the wavelength, or, in energy dispersion, at each reflection's energy (the
+// kernels take those; the store keeps 0).
+struct Anomalous_Source {
+    int column = 0;           // 1..5: the table's column
+    float wavelength = 0.0f;  // column 0: xraylib at this wavelength (angstrom)
+    bool per_reflection = false;
+};
+
 // Species of every atom of phase k in pattern n (nat atoms, nsc = |Nsc(n)| user-declared species kept in
 // front, w the anomalous column 1..5 of the wavelength, job = |Jtyp(k, n)|), with the listing block.
 // Phases of one pattern come in increasing order: phase 1 restarts the pattern's species count. A
@@ -45,6 +54,10 @@ int Object_Code_Number(std::string_view code);
 void Set_Scattering_Factors(Engine_State& st, const Scattering_Tables& t, const Listing_Sink& out, int n,
                             int k, int nat, int nsc, int w, int job);
 void Set_Scattering_Factors(Engine_State& st, int n, int k, int nat, int nsc, int w, int job);
+// The same with f' and f'' from the source a.
+void Set_Scattering_Factors(Engine_State& st, const Scattering_Tables& t, const Listing_Sink& out, int n,
+                            int k, int nat, int nsc, const Anomalous_Source& a, int job);
+void Set_Scattering_Factors(Engine_State& st, int n, int k, int nat, int nsc, const Anomalous_Source& a, int job);
 
 // User-declared species j of pattern n takes the coefficients of the X-ray table under its name turned
 // to lower case; its f' and f'' stay as the control file gave them. Returns f(0); a name the table does

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,12 @@ void Apply_Refined_Values(Program_State& st, stacking::Engine_State& engine, con
 // and probability 0 to 1, cell lengths, widths and profile widths positive, gamma between 0 and 180
 // degrees, at least one layer); true when it had to.
 bool Keep_In_Reader_Range(const std::string& name, float& value);
+// With a pseudo-Voigt profile: shortens the step of the refined U, V, W and Dg from the values `from` (a
+// model the reader took) to `to` (both indexed as the refined list) until the Gaussian width stays real at
+// every point of the pattern, so that the model is never evaluated, nor written, with a profile the
+// reader refuses. The names of the values it changed go into changed; true when it had to.
+bool Keep_Profile_Real(const Program_State& st, const stacking::Engine_State& engine, const float* from, float* to,
+                       std::set<std::string>& changed);
 // Shifts of the parameter vector against par_value moved into ref_value, then applied by name.
 void Apply_State_Vector(Program_State& st, stacking::Engine_State& engine, const TSML_Optimization_LSQ::Fit_Parameters_Type& state);
 

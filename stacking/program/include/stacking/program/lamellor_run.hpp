@@ -64,13 +64,14 @@ bool Write_Viewer_Files(Run& r);
 
 // The whole run for the command-line arguments (program name excluded); the exit status: 0 only after
 // " => Lamellor ended normally....". seed 0 seeds the layer sequences and the noise from the clock.
+// wait_at_end: the end asks for Enter (the program does so only when its standard input is a terminal).
 int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, std::ostream& screen,
-                 unsigned long long seed = 0);
+                 unsigned long long seed = 0, bool wait_at_end = true);
 
-// " => Press <Enter> to finish ..." and one line; at once at end of input.
 // The job code of an input file: its name without the last extension and without a final "_new".
 std::string Job_Code_Of(const std::string& input_file);
-void Finish_On_Enter(std::istream& keyboard, std::ostream& screen);
+// " => Press <Enter> to finish ..." and one line (at once at end of input); nothing when not waiting.
+void Finish_On_Enter(std::istream& keyboard, std::ostream& screen, bool wait = true);
 
 // The model function of the fit (iflag 1 committed, 2 a forward-difference step, 0 a print request).
 void Fit_Function(Run& r, int m, int n, const float* x, float* fvec, int& iflag);

@@ -29,6 +29,8 @@ inline constexpr int model_line_length = 132;
 inline constexpr int model_max_prx_cmd = 40;
 inline constexpr int model_max_aver_vectors = 31;
 inline constexpr int model_nameable_atoms = 99;  // refined-parameter names carry the atom number in two digits
+inline constexpr float model_max_cell_length = 1000.0f; // A, the layer cell's a, b and c
+inline constexpr float model_min_layer_width = 10.0f;   // A, a finite layer width along a or b
 
 // INSTRUMENTAL.
 struct Instrument_Settings {
