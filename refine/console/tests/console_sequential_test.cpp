@@ -342,14 +342,14 @@ TEST(CrvkSequential, SummaryThatCannotBeWrittenStopsTheSeries) {
     EXPECT_FALSE(fs::exists(f.path / "pbso4_2.calc")); // the series went no further
 }
 
-// A scan cut short at about 85 degrees leaves the high-angle background terms without points: the run
+// A scan cut short (at a line end) at about 85 degrees leaves the high-angle background terms without points: the run
 // of that file ends on a singular matrix, and the series stops there with exit 1, the reason on the
 // terminal, no summary line, no block and no numbered profile of it (not the previous run's profile).
 TEST(CrvkSequential, RunWhoseCyclesFailStopsTheSeries) {
     Test_Support::Scratch_Dir dir{"refine_crvk_series_singular"};
     const Series_Folder f(dir.path() / "s");
     const std::string scan = f.text("pbso4_2.dat");
-    std::ofstream(f.path / "pbso4_2.dat", std::ios::binary) << scan.substr(0, 93000);
+    std::ofstream(f.path / "pbso4_2.dat", std::ios::binary) << scan.substr(0, scan.rfind('\n', 93000) + 1);
     EXPECT_EQ(run_crvk(f.path, Series_Args), 1);
     const std::string screen = f.text("screen.txt");
     EXPECT_NE(screen.find("\n => The series stopped at pbso4_2.dat:\n"), std::string::npos) << screen;
