@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "math/fortran_format.hpp"
@@ -63,15 +67,35 @@ std::string copy_whole(const fs::path& from, const fs::path& to_in) {
     std::string tmpl = (dir / ("." + to.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
-    const int fd = ::mkstemp(buf.data());
-    if (fd < 0) return std::error_code(errno, std::generic_category()).message();
-    ::close(fd);
-    const fs::path tmp(buf.data());
-    if (fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec)) fs::rename(tmp, to, ec);
-    if (!ec) return {};
-    std::error_code rm;
-    fs::remove(tmp, rm);
-    return ec.message();
+    const int out = ::mkstemp(buf.data());
+    if (out < 0) return std::strerror(errno);
+    const std::string tmp(buf.data());
+    // Written by hand rather than by a library copy, so that a full disk is named as such.
+    int err = 0;
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat sb {};
+    if (in < 0 || ::fstat(in, &sb) != 0) err = errno;
+    std::vector<char> block(1 << 16);
+    while (err == 0) {
+        const ssize_t n = ::read(in, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) err = errno;
+            break;
+        }
+        for (ssize_t at = 0; err == 0 && at < n;) {
+            const ssize_t k = ::write(out, block.data() + at, static_cast<std::size_t>(n - at));
+            if (k < 0 && errno != EINTR) err = errno;
+            if (k > 0) at += k;
+        }
+    }
+    if (in >= 0) ::close(in);
+    if (err == 0 && (::fchmod(out, sb.st_mode & 07777) != 0 || ::fsync(out) != 0)) err = errno;
+    if (::close(out) != 0 && err == 0) err = errno;
+    if (err == 0 && std::rename(tmp.c_str(), to.c_str()) != 0) err = errno;
+    if (err == 0) return {};
+    ::unlink(tmp.c_str());
+    return std::strerror(err);
 }
 
 // The copies after a run; false, with the failed copy's line in why, at the first copy that fails.
