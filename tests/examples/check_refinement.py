@@ -4,6 +4,7 @@
     check_refinement.py CRVK FOLDER JOB pbso4
     check_refinement.py CRVK FOLDER JOB truth CASE MAX_CYCLES
     check_refinement.py CRVK FOLDER JOB widths DATA_FILE
+    check_refinement.py CRVK FOLDER JOB cell
 
 Both forms check the exit status 0, " => END" on the screen, the .out, .sum and .prf files, and that
 the run converged: its last cycle ends without "Conv. not yet reached", so no shift there is above
@@ -12,7 +13,10 @@ value within 2 of its su, no width warning, every su finite); the truth form
 compares every refined parameter with the truth.txt row of CASE (within 3 sigma), asks for at most
 MAX_CYCLES cycles and a chi-square near 1. The widths form runs a job (with DATA_FILE copied beside it)
 whose Gaussian width turns negative at high angle during the fit: the warning is on the screen and
-U, V, W keep refining with finite, sensible standard uncertainties.
+U, V, W keep refining with finite, sensible standard uncertainties. The cell form compares the refined
+cell with the FOLDER/truth.txt row of JOB: the ties of its Laue class exact in the .sum and in the
+rewritten control file (values and codewords), each coded length within 1.5 su of the truth and each
+fixed one written back as read, the listing's Laue class, and Rwp near 0 (the data are the calculated pattern of tools/cell_ties_patterns.py).
 """
 import pathlib
 import re
@@ -177,6 +181,83 @@ def check_widths(work, job, screen, errors):
             errors.append(f"{name} = {v} +/- {s}: su not finite and sensible")
 
 
+HEXAGONAL_AXES = ("-3", "-3m1", "-31m", "6/m", "6/mmm")
+TETRAGONAL = ("4/m", "4/mmm")
+CUBIC = ("m-3", "m-3m")
+
+
+def sum_cell(work, job):
+    """The six (value, su) of the last "=> Cell parameters" block of the .sum, as printed."""
+    lines = (work / f"{job}.sum").read_text(errors="replace").splitlines()
+    starts = [i for i, l in enumerate(lines) if "=> Cell parameters" in l]
+    if not starts:
+        return None
+    rows = [l.split() for l in lines[starts[-1] + 1:starts[-1] + 7]]
+    return [(r[0], r[1]) for r in rows if len(r) == 2]
+
+
+def pcr_cell(work, job):
+    """The cell values and codewords of the rewritten control file, as written."""
+    lines = (work / f"{job}.pcr").read_text(errors="replace").splitlines()
+    for i, l in enumerate(lines):
+        if l.startswith("!") and "#Cell Info" in l and i + 2 < len(lines):
+            return lines[i + 1].split()[:6], lines[i + 2].split()[:6]
+    return None, None
+
+
+def check_cell(work, job, folder, errors):
+    rows = [l.split() for l in (pathlib.Path(folder) / "truth.txt").read_text().splitlines()
+            if l.strip() and not l.startswith("#")]
+    row = next((r for r in rows if r[0] == job), None)
+    if row is None:
+        errors.append(f"no truth row for {job}")
+        return
+    laue, truth = row[1], [float(v) for v in row[2:8]]
+    # Which lengths follow a, which are coded on their own, and the fixed angles.
+    same_as_a = [1, 2] if laue in CUBIC else [1]
+    own = [0] if laue in CUBIC else [0, 2]
+    angles = [90.0, 90.0, 120.0] if laue in HEXAGONAL_AXES else [90.0, 90.0, 90.0]
+    cell = sum_cell(work, job)
+    if not cell or len(cell) != 6:
+        errors.append("no cell block in the .sum")
+        return
+    for i in same_as_a:
+        if cell[i] != cell[0]:
+            errors.append(f"cell {'abc'[i]} {cell[i]} differs from a {cell[0]} in the .sum")
+    for i, want in enumerate(angles, 3):
+        if float(cell[i][0]) != want or float(cell[i][1]) != 0.0:
+            errors.append(f"cell angle {i - 2}: {cell[i]} where {want} is fixed by the class")
+    values, codes = pcr_cell(work, job)
+    given, _ = pcr_cell(pathlib.Path(folder), job)
+    if values is None or len(values) < 6 or len(codes) < 6 or given is None:
+        errors.append("no cell lines in the rewritten control file")
+    else:
+        for i in own:
+            v, s = float(cell[i][0]), float(cell[i][1])
+            if float(codes[i]) == 0.0:
+                # A fixed length is written back as it was read.
+                if float(values[i]) != float(given[i]):
+                    errors.append(f"fixed {'abc'[i]} {given[i]} written back as {values[i]}")
+            elif not (s > 0.0 and abs(v - truth[i]) <= 1.5 * s):
+                errors.append(f"cell {'abc'[i]} = {v}({s}), truth {truth[i]}: not within 1.5 su")
+        for i in same_as_a:
+            if values[i] != values[0] or codes[i] != codes[0]:
+                errors.append(f"rewritten {'abc'[i]} {values[i]} (code {codes[i]}) does not follow a "
+                              f"{values[0]} (code {codes[0]})")
+        for i, want in enumerate(angles, 3):
+            code = codes[0] if (i == 5 and laue in HEXAGONAL_AXES) else None
+            if float(values[i]) != want or (code is not None and codes[i] != code) or \
+                    (code is None and float(codes[i]) != 0.0):
+                errors.append(f"rewritten angle {i - 2}: {values[i]} (code {codes[i]})")
+    out = (work / f"{job}.out").read_text(errors="replace")
+    said = re.findall(r"=> Cell constraints according to Laue symmetry: *(\S*)", out)
+    if said != [laue]:
+        errors.append(f"the listing names the Laue class {said}, not {laue}")
+    r = all_points_factors(work, job)
+    if r is None or r[1] > 0.5:
+        errors.append(f"Rwp {r[1] if r else None} above 0.5 % on the calculated pattern")
+
+
 def main():
     crvk, folder, job, mode = sys.argv[1:5]
     work, proc = run_job(crvk, folder, job, sys.argv[5:6] if mode == "widths" else ())
@@ -185,6 +266,8 @@ def main():
         check_pbso4(work, job, proc.stdout, errors)
     elif mode == "widths":
         check_widths(work, job, proc.stdout, errors)
+    elif mode == "cell":
+        check_cell(work, job, folder, errors)
     else:
         check_truth(work, job, sys.argv[5], int(sys.argv[6]), ncycles, errors)
     if errors:

@@ -4,11 +4,12 @@
   docs_commands.py programs|page|readme ... [--no-gui]: a build without the windowed programs
 
   docs_commands.py programs SOURCE BUILD
-      every program the README names is in BUILD/bin, with its manual page; every program in BUILD/bin
-      answers --help and --version with status 0, and a console program answers an unknown option with
-      its usage and status 1.
+      every program the README names is in BUILD/bin, with its manual page; every page of docs/programs
+      is the manual of one of them and docs/programs/README.md lists the same programs; every program
+      in BUILD/bin answers --help and --version with status 0, and a console program answers an unknown
+      option with its usage and status 1.
   docs_commands.py page SOURCE BUILD PAGE.md
-      the commands of a docs/programs page: each fenced block marked sh, in a copy of the folder its first
+      the commands of a docs/programs or docs/formats page: each fenced block marked sh, in a copy of the folder its first
       line names ("# in a copy of examples/bondval"), else in an empty folder.
   docs_commands.py readme SOURCE BUILD FOLDER
       the commands of examples/FOLDER/README.md: its sh blocks and its indented blocks (without any, its
@@ -71,10 +72,31 @@ def readme_programs(source):
     return names
 
 
+def check_pages_named(source, names):
+    """Every page of docs/programs is the manual of a program of the README's table, and the table of
+    docs/programs/README.md names the same programs."""
+    linked = {re.search(r"\]\(docs/programs/([^)]+\.md)\)", line).group(1)
+              for _, line in names if re.search(r"\]\(docs/programs/[^)]+\.md\)", line)}
+    folder = os.path.join(source, "docs", "programs")
+    for page in sorted(os.listdir(folder)):
+        if page.endswith(".md") and page != "README.md" and page not in linked:
+            fail("docs/programs/%s is the manual of no program of the README's table" % page)
+    index = set()
+    for line in open(os.path.join(folder, "README.md"), encoding="utf-8"):
+        if line.startswith("| `"):
+            index.update(re.findall(r"`([^`]+)`", line.split("|")[1]))
+    listed = {n for n, _ in names}
+    for name in sorted(listed - index):
+        fail("docs/programs/README.md does not list %s, which the README's table names" % name)
+    for name in sorted(index - listed):
+        fail("docs/programs/README.md lists %s, which the README's table does not name" % name)
+
+
 def check_programs(source, build, gui):
     names = readme_programs(source)
     if len(names) < 10:
         fail("README: the table of programs under '## The programs' lists %d programs" % len(names))
+    check_pages_named(source, names)
     bin_dir = os.path.join(build, "bin")
     home = tempfile.mkdtemp(prefix="docs_home_")
     env = environment(build, home)

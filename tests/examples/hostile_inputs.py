@@ -3,10 +3,17 @@
 
 For each program and input file of the table: the file missing, empty, a folder, /dev/zero (under a
 memory limit), the example cut in the middle, a NaN in place of one of its numbers and the example
-behind a UTF-8 byte-order mark; for some programs also a number mistyped, the example cut inside a line and
-a size past the program's limits. A damaged input must end the program with status 1 and its message
+behind a UTF-8 byte-order mark; for some programs also a number mistyped, the example cut inside a line,
+a size past the program's limits and further mistyped values (a letter for a digit, a word no keyword
+takes, a number no crystal has). A damaged input must end the program with status 1 and its message
 on the terminal (naming the file where the case makes it a file matter), never a signal; the
 byte-order mark changes nothing (status 0); no input file is ever changed by a run that stopped.
+
+Then the outputs: each program's outputs (the files a good run makes) linked to a full device that the
+test makes itself (mknod, when it may), the working folder read-only (or, for a user that writes anyway,
+the outputs' names taken by folders): status 1, an output named on the terminal, no input changed and the
+device still a device. The dialogue programs also get their answers with CR line ends and behind a
+byte-order mark, which must give the same result file.
 
 Usage: hostile_inputs.py SOURCE_DIR CORVALIN_DIR name=program ... [-k substring] [--sanitized]
 (--sanitized: programs built with AddressSanitizer, which needs its address space: no memory limit, and
@@ -16,6 +23,7 @@ import hashlib
 import os
 import resource
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -24,14 +32,19 @@ MEMORY_LIMIT = 2 << 30  # bytes of address space; a reader that grows a buffer f
 TIME_LIMIT = 30         # seconds for one run
 
 
-def job(program, args, files, main, nan, cut, bom=True, also=(), mistyped=None, midline=None, absurd=None):
+def job(program, args, files, main, nan, cut, bom=True, also=(), mistyped=None, midline=None, absurd=None,
+        typos=(), answers=None, outputs_named=None):
     """One row: the program, its arguments, the files copied (source, name), the input made hostile,
     the text replaced by NaN (old, new), the text after which the example is cut, whether a leading
     byte-order mark must leave the job as it is, the cases left out with the reason; where given, a
-    number mistyped (old, new), the text inside a line after which the example is cut, and a size past
-    the program's limits (old, new)."""
+    number mistyped (old, new), the text inside a line after which the example is cut, a size past
+    the program's limits (old, new), further mistyped values (old, new) each refused on its own, the
+    answers of a dialogue program (its standard input), and the change (old, new) of the main file that
+    makes the outputs keep their names in the output cases (a program that otherwise names its outputs
+    anew where a file is in the way)."""
     return dict(program=program, args=args, files=files, main=main, nan=nan, cut=cut, bom=bom, also=dict(also),
-                mistyped=mistyped, midline=midline, absurd=absurd)
+                mistyped=mistyped, midline=midline, absurd=absurd, typos=list(typos), answers=answers,
+                outputs_named=outputs_named)
 
 
 def table(src):
@@ -43,6 +56,7 @@ def table(src):
     numor = os.path.join(src, "tools/fetchel/tests/data/125001")
     fou = [(f"{ex}/fourier/abc.inp", "abc.inp"), (f"{ex}/fourier/acentric.fou", "acentric.fou")]
     pbso4 = [(f"{ex}/pbso4/pbso4.pcr", "pbso4.pcr"), (f"{ex}/pbso4/PBSO4.XRA", "PBSO4.XRA")]
+    lamno3 = f"{ex}/irreps/lamno3.smb"
     return [
         job("fourier", ["abc"], fou, "abc.inp", ("atom Fe1 0.12", "atom Fe1 NaN"), "atom O1",
             mistyped=("cell 5.1 6.2", "cell 5.1 6.2x"), midline="cell 5.1 6", absurd=("f000 192", "f000 1e308")),
@@ -54,20 +68,33 @@ def table(src):
             absurd=("DMAX 3.2 2.5", "DMAX 1e9 2.5")),
         job("kovalent", ["pbso4"], [(f"{ex}/pbso4/PbSO4-Wyckoff.cif", "pbso4.cif")], "pbso4.cif",
             ("0.18820", "NaN"), "O1     O ", also={"missing": "the message names the code's two files, as in the row above"}),
-        job("modalist", ["lamno3"], [(f"{ex}/irreps/lamno3.smb", "lamno3.smb")], "lamno3.smb",
-            ("Mn 0.0 0.0 0.5", "Mn NaN 0.0 0.5"), "KVEC 0.0"),
+        job("modalist", ["lamno3"], [(lamno3, "lamno3.smb")], "lamno3.smb",
+            ("Mn 0.0 0.0 0.5", "Mn NaN 0.0 0.5"), "KVEC 0.0",
+            typos=[("Mn 0.0 0.0 0.5", "Mn 0.0 0.O 0.5"), ("BASIR AXI", "BASIR AXL"),
+                   ("Mn 0.0 0.0 0.5", "Mn 1e308 0.0 0.5")]),
+        job("modalist", ["lamno3"], [(lamno3, "lamno3.smb")], "lamno3.smb", None, "SPGR P n m a",
+            also={"missing": "the row above", "empty": "the row above", "folder": "the row above",
+                  "devzero": "the row above", "nan": "the row above", "bom": "the row above"}),
         job("halvex", ["PbSO4-Wyckoff.cif"], [(f"{ex}/pbso4/PbSO4-Wyckoff.cif", "PbSO4-Wyckoff.cif")],
-            "PbSO4-Wyckoff.cif", ("0.18820", "NaN"), "O1     O "),
+            "PbSO4-Wyckoff.cif", ("0.18820", "NaN"), "O1     O ",
+            typos=[("0.18820", "1e9"), ("1.000      Uiso", "-1.000      Uiso")]),
         job("brevlin", ["afm_cubic.mcif"], [(mcif, "afm_cubic.mcif")], "afm_cubic.mcif", ("128.410", "NaN"),
-            "O1 O2-"),
+            "O1 O2-", typos=[("_cell_length_a  4.0", "_cell_length_a  -4.0"),
+                             ("_cell_length_a  4.0", "_cell_length_a  99999999999"),
+                             ("Mn1 0.000 0.000 3.000", "Mn1 0.000 0.000 1e308")]),
         job("scalora", ["full"], [(scl, "full.scl"), (col, "p21c_code4.col")], "full.scl", ("cell 5.1", "cell NaN"),
-            "INPUT"),
+            "INPUT", typos=[("cell 5.1", "cell 0"), ("cell 5.1", "cell -5.1"), ("WAVE 1.0", "WAVE 1e60")]),
         job("scalora", ["full"], [(scl, "full.scl"), (col, "p21c_code4.col")], "p21c_code4.col",
-            ("    188.18", "       NaN"), "    50   1  -2  -4    188.1"),
+            ("    188.18", "       NaN"), "    50   1  -2  -4    188.1",
+            typos=[("   1147.89     34.93    0.00   10.00   20.00   30.00", "   1147.89")]),
+        job("pirblock", [], [], None, None, None, answers="62\n0 0 0\n1\n"),
+        job("nereval", [], [], None, None, None, answers="1\n1\n62\n\n0\n"),
+        job("quorrel", [], [], None, None, None, answers="1\n1\nP n m a\n\n\n0\n0\n\n"),
         job("lamellor", ["sadp_random.lamr"], [(stack, "sadp_random.lamr")], "sadp_random.lamr",
             ("WAVELENGTH 1.5406", "WAVELENGTH NaN"), "LAYER 1",
             mistyped=("WAVELENGTH 1.5406", "WAVELENGTH 1.54O6"), midline="CELL 3 3 5",
-            absurd=("LWIDTH 300 400", "LWIDTH 1e-30 400")),
+            absurd=("LWIDTH 300 400", "LWIDTH 1e-30 400"),
+            outputs_named=("CALCULATION\n", "CALCULATION\nREPLACE_FILES\n")),
         job("fetchel", ["-ins", "rl3", "-dir", "root", "-num", "125001", "125001", "-cod", "t"],
             [(numor, "root/125001")], "root/125001", None, "SSSS",
             bom=False, also={"nan": "a numor is written by the instrument, not by hand",
@@ -98,8 +125,8 @@ def limit():
         resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
 
 
-def run_case(exe, row, case, work, env):
-    """Sets up the folder, runs the program, returns a list of faults (empty when the case holds)."""
+def set_up(row, work, outputs=False):
+    """The row's files in a fresh folder; outputs: as the output cases want them (outputs_named applied)."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     for s, d in row["files"]:
@@ -109,6 +136,121 @@ def run_case(exe, row, case, work, env):
                 f.write("-ins rl3 -dir root -num 125001 125001 -cod t\n")
         else:
             shutil.copyfile(s, os.path.join(work, d))
+    if outputs and row["outputs_named"]:
+        main = os.path.join(work, row["main"])
+        with open(main) as f:
+            text = f.read()
+        assert row["outputs_named"][0] in text, row["outputs_named"]
+        with open(main, "w") as f:
+            f.write(text.replace(*row["outputs_named"], 1))
+
+
+def start(exe, row, work, env, answers=None):
+    """The program in work on its arguments; answers (bytes) as its standard input, else none."""
+    if answers is None and row["answers"] is not None:
+        answers = row["answers"].encode()
+    try:
+        return subprocess.run([exe] + row["args"], cwd=work, env=env, input=answers,
+                              stdin=None if answers is not None else subprocess.DEVNULL, capture_output=True,
+                              timeout=TIME_LIMIT, preexec_fn=limit)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def good_run(exe, row, work, env):
+    """The files a good run makes in its folder (names), their digests and its terminal; None when the
+    example itself does not end with status 0."""
+    set_up(row, work, outputs=True)
+    before = set(os.listdir(work))
+    p = start(exe, row, work, env)
+    if p is None or p.returncode != 0:
+        return None
+    made = sorted(n for n in os.listdir(work) if n not in before and os.path.isfile(os.path.join(work, n)))
+    return dict(outputs=made, digest=digest(work), said=p.stdout)
+
+
+def full_device(top):
+    """A character device of the test's own that takes no byte (as a full disk), or None when this user
+    may not make one."""
+    path = os.path.join(top, "full_device")
+    if not os.path.exists(path):
+        try:
+            os.mknod(path, stat.S_IFCHR | 0o666, os.makedev(1, 7))
+        except OSError:
+            return None
+    return path
+
+
+def run_output_case(exe, row, case, work, env, good, top):
+    """The outputs made unwritable: (faults, reason to skip)."""
+    outputs = good["outputs"]
+    if not outputs:
+        return [], "the example writes no file in its folder"
+    set_up(row, work, outputs=True)
+    device = None
+    how = case
+    if case == "full":
+        device = full_device(top)
+        if device is None:
+            return [], "this user may not make a device node (mknod)"
+        for o in outputs:
+            os.symlink(device, os.path.join(work, o))
+    elif os.geteuid() != 0:
+        os.chmod(work, 0o555)
+    else:  # root writes into a read-only folder: the outputs' names taken by folders instead
+        how = "outputs taken by folders"
+        for o in outputs:
+            os.mkdir(os.path.join(work, o))
+    before = digest(work)
+    p = start(exe, row, work, env)
+    os.chmod(work, 0o755)
+    if p is None:
+        return [f"no end within {TIME_LIMIT} s ({how})"], None
+    said = (p.stdout + p.stderr).decode("latin-1")
+    faults = []
+    if p.returncode < 0:
+        faults.append(f"killed by signal {-p.returncode}")
+    elif p.returncode != 1:
+        faults.append(f"exit status {p.returncode}, not 1 ({how})")
+    if not any(o in said for o in outputs):
+        faults.append("the terminal names none of " + ", ".join(outputs))
+    changed = [k for k, v in before.items() if digest(work).get(k) != v]
+    if changed:
+        faults.append("input changed: " + ", ".join(sorted(changed)))
+    if device is not None and not stat.S_ISCHR(os.stat(device).st_mode):
+        faults.append("the device was replaced by a file")
+    if faults:
+        tail = "\n".join(said.strip().splitlines()[-6:])
+        faults.append("terminal, last lines:\n      " + tail.replace("\n", "\n      "))
+    return faults, None
+
+
+def run_answers_case(exe, row, case, work, env, good):
+    """The answers with CR line ends or behind a byte-order mark: the same result files as the plain ones."""
+    text = row["answers"].encode()
+    answers = text.replace(b"\n", b"\r") if case == "answers_cr" else b"\xef\xbb\xbf" + text
+    set_up(row, work)
+    p = start(exe, row, work, env, answers)
+    if p is None:
+        return [f"no end within {TIME_LIMIT} s"]
+    faults = []
+    if p.returncode != 0:
+        faults.append(f"exit status {p.returncode}, not 0")
+    after = digest(work)
+    for o in good["outputs"]:
+        if after.get(o) != good["digest"].get(o) and not o.endswith(".log"):  # a log holds the date
+            faults.append(f"{o} differs from the one the plain answers give")
+    if p.stdout != good["said"]:
+        faults.append("the terminal differs from the one the plain answers give")
+    if faults:
+        tail = "\n".join((p.stdout + p.stderr).decode("latin-1").strip().splitlines()[-6:])
+        faults.append("terminal, last lines:\n      " + tail.replace("\n", "\n      "))
+    return faults
+
+
+def run_case(exe, row, case, work, env):
+    """Sets up the folder, runs the program, returns a list of faults (empty when the case holds)."""
+    set_up(row, work)
     main = os.path.join(work, row["main"])
     with open(main, "rb") as f:
         text = f.read()
@@ -127,8 +269,8 @@ def run_case(exe, row, case, work, env):
         assert at > 0, (row["main"], row["cut"])
         with open(main, "wb") as f:
             f.write(text[: at + len(row["cut"])])
-    elif case in ("nan", "mistyped", "absurd"):
-        old, new = (s.encode() for s in row[case])
+    elif case in ("nan", "mistyped", "absurd") or case.startswith("typo"):
+        old, new = (s.encode() for s in (row[case] if not case.startswith("typo") else row["typos"][int(case[4:]) - 1]))
         assert old in text, (row["main"], old)
         with open(main, "wb") as f:
             f.write(text.replace(old, new, 1))
@@ -141,10 +283,8 @@ def run_case(exe, row, case, work, env):
         with open(main, "wb") as f:
             f.write(b"\xef\xbb\xbf" + text)
     before = digest(work)
-    try:
-        p = subprocess.run([exe] + row["args"], cwd=work, env=env, stdin=subprocess.DEVNULL, capture_output=True,
-                           timeout=TIME_LIMIT, preexec_fn=limit)
-    except subprocess.TimeoutExpired:
+    p = start(exe, row, work, env)
+    if p is None:
         return [f"no end within {TIME_LIMIT} s"]
     said = (p.stdout + p.stderr).decode("latin-1")
     faults = []
@@ -188,16 +328,27 @@ def main(argv):
     env = dict(os.environ, CORVALIN=corvalin, HOME=tempfile.gettempdir())
     if not LIMITED:
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
-    cases = ["missing", "empty", "folder", "devzero", "truncated", "midline", "nan", "mistyped", "absurd", "bom"]
+    input_cases = ["missing", "empty", "folder", "devzero", "truncated", "midline", "nan", "mistyped", "absurd", "bom"]
     failures = 0
     ran = 0
     with tempfile.TemporaryDirectory(prefix="hostile_inputs_") as top:
-        for row in table(src):
+        work = os.path.join(top, "w")
+        rows = table(src)
+        for number, row in enumerate(rows):
             exe = programs.get(row["program"])
             if exe is None:
                 continue
+            cases = [] if row["main"] is None else input_cases + [f"typo{i + 1}" for i in range(len(row["typos"]))]
+            # The outputs once per program (its first row), the answers of the dialogue programs.
+            if all(r["program"] != row["program"] for r in rows[:number]):
+                cases += ["full", "readonly"]
+            if row["answers"] is not None:
+                cases += ["answers_cr", "answers_bom"]
+            good = None
             for case in cases:
-                label = f"{row['program']} {row['main']} {case}"
+                label = f"{row['program']} {row['main'] or 'answers'} {case}"
+                if case.startswith("typo"):
+                    label += " (" + row["typos"][int(case[4:]) - 1][1] + ")"
                 if only and only not in label:
                     continue
                 if case in row["also"]:
@@ -207,8 +358,21 @@ def main(argv):
                     continue
                 if case in ("mistyped", "midline", "absurd") and not row[case]:
                     continue
+                skip = None
+                if case in ("full", "readonly") or case.startswith("answers"):
+                    good = good or good_run(exe, row, work, env)
+                    if good is None:
+                        faults = ["the example itself does not end with status 0"]
+                    elif case.startswith("answers"):
+                        faults = run_answers_case(exe, row, case, work, env, good)
+                    else:
+                        faults, skip = run_output_case(exe, row, case, work, env, good, top)
+                else:
+                    faults = run_case(exe, row, case, work, env)
+                if skip:
+                    print(f"skip {label}: {skip}")
+                    continue
                 ran += 1
-                faults = run_case(exe, row, case, os.path.join(top, "w"), env)
                 if faults:
                     failures += 1
                     print(f"FAIL {label}:\n    " + "\n    ".join(faults))

@@ -230,8 +230,7 @@ def tof_job(code, title, p, bank, uni, radiation="neutron"):
               "!  Pref1    Pref2     alph0     beta0     alph1     beta1     alph0t     beta0t     alph1t     beta1t",
               "  0.00000  0.00000  0.000000  0.030000  0.000000  0.008000  0.000000  0.000000  0.000000  0.000000",
               "     0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00",
-              "!  Absorption/Extinction/Y-TOF-shift parameters",
-              "  0.00000  0.00000  0.00000", "     0.00     0.00     0.00"]
+              "!Additional shape parameters", "   0.00000    0.00   0.00000    0.00"]
     else:
         L += ["!-------> Profile Parameters for Pattern #  1",
               "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model",

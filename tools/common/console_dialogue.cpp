@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "math/fixed_text.hpp"
+#include "math/regular_file.hpp"
 
 namespace TSML_Console {
 
@@ -32,13 +33,13 @@ void Write_Prompt(std::string_view text) {
 
 std::string Read_Line() {
     std::string line;
-    if (!std::getline(std::cin, line)) {
+    // Any line end and a byte-order mark: an answer file saved elsewhere gives the same answers.
+    if (!Tessera::read_answer_line(std::cin, line)) {
         std::cout << "\n => End of input: the program stops.\n";
         std::cout.flush();
         if (End_Hook) End_Hook();
         std::exit(End_Status);
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
 

@@ -83,8 +83,8 @@ program cycle_listing_golden
   end do
   write(7, "(/,a,i3)") ' ==> PROFILE PARAMETERS FOR PATTERN#', 1
   write(8, "(/,a,i3)") ' ==> PROFILE PARAMETERS FOR PATTERN#', 1
-  ! Profile block: only the scale (parameter 1) is refined; U V W, S_L and D_L as read, Eta 0 for
-  ! the profile function 7, and c as the metric gives it back (6.958001).
+  ! Profile block: only the scale (parameter 1) is refined; U V W, S_L, D_L and the fixed cell as
+  ! read, Eta 0 for the profile function 7.
   ss = 1.0 * 1.0 * vx(1)
   sg = abs(1.0 * sqrt(abs(rjac(1))))
   scale = 1.0 + ss
@@ -98,7 +98,6 @@ program cycle_listing_golden
   write(7, "(a)") ' => Cell parameters: '
   do i = 1, 6
     val = cell(i)
-    if (i == 3) val = 6.958001
     write(7, "(4x,3f12.6)") val, 0.0, 0.0
   end do
   write(7, "(a)") ' => Preferred orientation: '

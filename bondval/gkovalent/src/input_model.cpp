@@ -11,6 +11,7 @@
 #include "math/fortran_read.hpp"
 #include "math/messages.hpp"
 #include "math/text_basics.hpp"
+#include "math/output_file.hpp"
 #include "structfiles/read_structure_file.hpp"
 #include "structfiles/structfile_error.hpp"
 #include "structfiles/tsl_writers.hpp"
@@ -321,22 +322,9 @@ std::vector<std::string> Input_Tsl_Lines(const Input_Model& m) {
 
 bool Write_Input_Tsl(const Input_Model& m, const Run_State& run, const Message_Sink& messages) {
     const std::string name = trimmed(run.Input_Code) + ".tsl";
-    const std::string temporary = name + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        for (const auto& l : Input_Tsl_Lines(m)) out << l << '\n';
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temporary, ec);
-            messages.Error("The input file " + name + " could not be written");
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, name, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
+    std::string text;
+    for (const auto& l : Input_Tsl_Lines(m)) text += l + '\n';
+    if (std::string why; !Tessera::write_whole_file(name, text, why)) {
         messages.Error("The input file " + name + " could not be written");
         return false;
     }

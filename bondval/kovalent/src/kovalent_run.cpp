@@ -25,6 +25,7 @@
 #include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "math/tolerance.hpp"
+#include "math/output_file.hpp"
 #include "math/units.hpp"
 #include "structfiles/cif_report.hpp"
 #include "structfiles/read_structure_file.hpp"
@@ -389,7 +390,10 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         std::ofstream tsl("TSL_file.tsl", std::ios::trunc);
         tsl << "Title  TSL-file generated from CIF file: " << code << ".cif\n";
         SF::Write_TSL(tsl, cell, group, atoms);
-        tsl.close();
+        if (std::string why; !Tessera::close_output(tsl, why)) {
+            screen << " => ERROR: " << Tessera::write_error_message("TSL_file.tsl", why) << '\n';
+            return error_end(screen, &lst);
+        }
         screen << " => A TSL-file has been generated from CIF -> TSL_file.tsl\n"
                << "    This file may be used to add instructions for KOVALENT\n";
     } else {
@@ -511,6 +515,11 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         std::ifstream sum(code + "_sum.bvs");
         if (sum) screen << sum.rdbuf();
     }
+    // A listing that could not be written (a full disk, a device in its place) is a failed run.
+    if (std::string why; !Tessera::flush_output(lst, why)) {
+        screen << "\n => ERROR: " << Tessera::write_error_message(code + ".bvs", why) << '\n';
+        return error_end(screen, &lst);
+    }
     screen << "\n => Normal End of: PROGRAM KOVALENT \n";
     screen << " => Global results in File: " << code << ".bvs\n";
     if (charges) {
@@ -532,9 +541,12 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
     const double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
     lst << "\n => Normal End of: PROGRAM KOVALENT \n";
     write_both(screen, lst, " => CPU-time: " + fmt_F(cpu, 8, 4) + " seconds");
-    lst.close();
     BV::Free_Bv_Conf(bv);
     Tessera::flush_all_units();
+    if (std::string why; !Tessera::close_output(lst, why)) {
+        screen << " => ERROR: " << Tessera::write_error_message(code + ".bvs", why) << '\n';
+        return 1;
+    }
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "refine/controlfile/control_file.hpp"
 #include "refine/setup/control_file_setup.hpp"
 #include "refine/state/array_allocation.hpp"
+#include "math/output_file.hpp"
 
 namespace orvex {
 
@@ -104,25 +105,8 @@ File_Result read_sequence(Editor_Session& s, bool clear_data) {
 } // namespace
 
 File_Result Write_Text_File(const std::string& path, const std::string& text) {
-    const std::string tmp = path + ".orvex-tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return {false, "The file " + path + " cannot be written (cannot create " + tmp + ")"};
-        out << text;
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return {false, "The file " + path + " cannot be written (write failed)"};
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        std::error_code ec2;
-        fs::remove(tmp, ec2);
-        return {false, "The file " + path + " cannot be written (" + ec.message() + ")"};
-    }
+    if (std::string why; !Tessera::write_whole_file(path, text, why))
+        return {false, "The file " + path + " cannot be written (" + why + ")"};
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include "math/output_file.hpp"
 
 namespace orvex {
 
@@ -144,22 +145,8 @@ std::string Write_Settings_File(Editor_Settings& s, std::string_view home, std::
     std::error_code ec;
     const fs::path folder = fs::path(path).parent_path();
     if (!folder.empty()) fs::create_directories(folder, ec);
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return "The settings file " + path + " cannot be written";
-        out << Settings_Text(s);
-        out.flush();
-        if (!out) {
-            fs::remove(tmp, ec);
-            return "The settings file " + path + " cannot be written";
-        }
-    }
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
+    if (std::string why; !Tessera::write_whole_file(path, Settings_Text(s), why))
         return "The settings file " + path + " cannot be written";
-    }
     return {};
 }
 

@@ -1,6 +1,8 @@
 // The main sequence of a Fourier run and its messages.
 #include "fourier/fourier_driver.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -14,6 +16,7 @@
 #include "math/fixed_text.hpp"
 #include "math/messages.hpp"
 #include "math/regular_file.hpp"
+#include "math/output_file.hpp"
 #include "fourier_text.hpp"
 
 namespace Fourier {
@@ -136,7 +139,8 @@ void Open_Run_Files(Fourier_State& st) {
     st.Command_In = &st.Command_Text;
     st.Listing_Stream.open(Tessera::trim(st.Output_File), std::ios::trunc);
     if (!st.Listing_Stream) {
-        Fourier_Screen_Error(st, "Opening the Output File");
+        Fourier_Screen_Error(st, "Opening the Output File: " + Tessera::trim(st.Output_File) + " (" +
+                                     std::strerror(errno) + ")");
         return;
     }
     st.Listing = &st.Listing_Stream;
@@ -198,6 +202,9 @@ int Run_Fourier(Fourier_State& st, std::span<const std::string> args) {
     Release_Map_Arrays(st);
     st.Cpu_End = cpu_seconds();
     Write_Run_End(st, Listing_Or_Screen(st));
+    // A listing that did not reach the disk (full, or a device in its place) is a failed run.
+    if (std::string why; st.Listing == &st.Listing_Stream && !Tessera::flush_output(st.Listing_Stream, why))
+        Fourier_Screen_Error(st, Tessera::write_error_message(Tessera::trim(st.Output_File), why));
     const bool failed = st.Run_Failed;
     // The terminal's one line of a run that did its job; a stop said its message there already.
     if (st.Screen != nullptr && st.Screen != st.Listing) {

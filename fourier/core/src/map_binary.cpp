@@ -1,11 +1,12 @@
-// The binary map file: the run's records in the library's container, written under a temporary name
-// beside the file and renamed only when every byte went out, so that a failed write leaves nothing.
+// The binary map file: the run's records in the library's container, written whole by the checked
+// writer, so that a failed write leaves the old file and is named.
 #include "fourier/map_binary.hpp"
 
-#include <filesystem>
+#include <sstream>
 
 #include "fourier/peak_search.hpp"
 #include "math/fixed_text.hpp"
+#include "math/output_file.hpp"
 #include "structfiles/bin_map_file.hpp"
 
 namespace Fourier {
@@ -35,32 +36,12 @@ void Write_Map_Binary(Fourier_State& st) {
     if (st.Num_Peaks_Found > 0) Peak_Atom_List(st, m.Peaks);
     m.Map = std::move(st.RHO); // lent to the container, given back below
 
-    const std::string tmp = name + ".part";
-    std::error_code ec;
-    bool opened = false, written = false;
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        opened = bool(out);
-        if (opened) {
-            SF::Write_Bin_Map_File(m, out);
-            out.flush();
-            written = bool(out);
-            out.close();
-            written = written && bool(out);
-        }
-    }
+    std::ostringstream out(std::ios::binary);
+    SF::Write_Bin_Map_File(m, out);
     st.RHO = std::move(m.Map);
-    if (!opened) {
-        std::filesystem::remove(tmp, ec);
-        return Fourier_Error(st, "Opening the Binary File: " + name);
-    }
-    if (written) {
-        std::filesystem::rename(tmp, name, ec);
-        written = !ec;
-    }
-    if (!written) {
-        std::filesystem::remove(tmp, ec);
-        Fourier_Error(st, "Writing the Binary File: " + name);
+    if (std::string why; !out || !Tessera::write_whole_file(name, out.view(), why)) {
+        Fourier_Error(st, std::string(Tessera::output_folder_exists(name) ? "Writing" : "Opening") + " the Binary File: " + name +
+                              (why.empty() ? "" : " (" + why + ")"));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "maps/map_peaks.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/orbits.hpp"
@@ -112,6 +113,8 @@ void Search_Peaks(Fourier_State& st) {
         return Fourier_Screen_Error(st, "Opening the Peaks Information File: " + name);
     }
     Write_Peak_List(st, out);
+    if (std::string why; !Tessera::close_output(out, why))
+        Fourier_Screen_Error(st, Tessera::write_error_message(name, why));
 }
 
 void Write_Peak_List(const Fourier_State& st, std::ostream& out) {

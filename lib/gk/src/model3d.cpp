@@ -13,6 +13,7 @@
 
 #include "gk/application.hpp"
 #include "stroke_font.hpp"
+#include "math/output_file.hpp"
 
 namespace gk::model3d {
 namespace {
@@ -282,24 +283,8 @@ std::string dxf_text(const Model_Store& m) {
 bool save_dxf(const Model_Store& m, std::string_view path) {
     const std::string name(path);
     if (name.find_first_not_of(" \t") == std::string::npos) return refuse("model3d save: blank file name");
-    const std::string temp = name + ".part~";
-    const std::string text = dxf_text(m);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return refuse("model3d save: cannot write " + name + ": " + std::strerror(errno));
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            const int e = errno;
-            std::remove(temp.c_str());
-            return refuse("model3d save: cannot write " + name + ": " + std::strerror(e));
-        }
-    }
-    if (std::rename(temp.c_str(), name.c_str()) != 0) {
-        const int e = errno;
-        std::remove(temp.c_str());
-        return refuse("model3d save: cannot write " + name + ": " + std::strerror(e));
-    }
+    if (std::string why; !Tessera::write_whole_file(name, dxf_text(m), why))
+        return refuse("model3d save: cannot write " + name + ": " + why);
     return true;
 }
 

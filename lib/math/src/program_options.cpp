@@ -1,6 +1,8 @@
 #include "math/program_options.hpp"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #ifndef TESSERA_VERSION
 #define TESSERA_VERSION "unknown"
@@ -17,15 +19,38 @@ bool is_number(std::string_view w) {
     return end != s.c_str() && *end == '\0';
 }
 
+// The folder of the running program, from /proc/self/exe; empty when it cannot be read.
+std::filesystem::path program_folder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+}
+
 void write_usage(std::ostream& o, const Program_Usage& u) {
-    o << u.text;
-    if (!u.text.empty() && u.text.back() != '\n') o << '\n';
+    std::string_view rest = u.text;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        o << installed_manual_line(line, program_folder()) << '\n';
+    }
     o << "Options: --help shows this text, --version the version (both exit 0).\n";
 }
 
 } // namespace
 
 std::string_view suite_version() { return TESSERA_VERSION; }
+
+std::string installed_manual_line(std::string_view line, const std::filesystem::path& program_dir) {
+    constexpr std::string_view head = "Manual: docs/";
+    if (line.substr(0, head.size()) != head || program_dir.empty()) return std::string(line);
+    // An installed suite keeps the pages in <prefix>/share/doc/tessera beside <prefix>/bin.
+    const std::filesystem::path page =
+        program_dir.parent_path() / "share" / "doc" / "tessera" / std::string(line.substr(head.size()));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(page, ec)) return std::string(line);
+    return "Manual: " + page.lexically_normal().string();
+}
 
 int standard_options(const std::vector<std::string>& args, const Program_Usage& u, std::ostream& out,
                      std::ostream& err) {
@@ -44,6 +69,15 @@ int standard_options(const std::vector<std::string>& args, const Program_Usage& 
         if (a.size() < 2 || a[0] != '-' || is_number(a)) continue;
         if (u.own_option != nullptr && u.own_option(a)) continue;
         err << u.name << ": unknown option " << a << '\n';
+        write_usage(err, u);
+        err << std::flush;
+        return 1;
+    }
+    int words = 0;
+    for (const std::string& a : args) {
+        if (a.size() >= 2 && a[0] == '-' && !is_number(a)) continue;
+        if (u.max_words < 0 || ++words <= u.max_words) continue;
+        err << u.name << ": unexpected word " << a << " on the command line\n";
         write_usage(err, u);
         err << std::flush;
         return 1;

@@ -2,6 +2,7 @@
 // no reader of the library hangs on a named pipe.
 #include "math/regular_file.hpp"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -152,6 +153,27 @@ void normalize_text(std::string& text, bool tabs_as_blanks) {
     text.resize(to);
 }
 
+bool read_answer_line(std::istream& in, std::string& line) {
+    line.clear();
+    bool any = false;
+    for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+        // No one types an answer this long: a stream without line ends (/dev/zero) is no stream of answers.
+        if (line.size() >= Max_Answer_Length) {
+            line.clear();
+            return false;
+        }
+        any = true;
+        if (c == '\n') break;
+        if (c == '\r') {
+            if (in.peek() == '\n') in.get();
+            break;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+    if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    return any;
+}
+
 std::vector<std::string> text_lines(std::string text, bool tabs_as_blanks) {
     normalize_text(text, tabs_as_blanks);
     std::vector<std::string> lines;
@@ -183,6 +205,30 @@ std::size_t first_line_with_non_finite(const std::vector<std::string>& lines) {
             std::size_t e = l.find_first_of(" \t,", b);
             if (e == std::string::npos) e = l.size();
             if (non_finite_word(std::string_view(l).substr(b, e - b))) return k + 1;
+            p = e;
+        }
+    }
+    return 0;
+}
+
+std::size_t first_line_naming(const std::vector<std::string>& lines, std::string_view word) {
+    const auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    };
+    if (word.empty()) return 0;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string_view l = lines[k];
+        std::size_t p = 0;
+        for (int w = 0; w < 2; ++w) {
+            const std::size_t b = l.find_first_not_of(" \t", p);
+            if (b == std::string_view::npos) break;
+            std::size_t e = l.find_first_of(" \t", b);
+            if (e == std::string_view::npos) e = l.size();
+            if (same(l.substr(b, e - b), word)) return k + 1;
             p = e;
         }
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +46,24 @@ TEST(ProgramOptions, AnswersHelpVersionAndUnknownOptions) {
     }
     EXPECT_FALSE(Tessera::suite_version().empty());
     EXPECT_NE(Tessera::suite_version(), "unknown");
+}
+
+TEST(ProgramOptions, ManualLineNamesTheInstalledPage) {
+    namespace fs = std::filesystem;
+    const fs::path prefix = fs::temp_directory_path() / ("manual_line_" + std::to_string(::getpid()));
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(prefix / "share/doc/tessera/programs");
+    std::ofstream(prefix / "share/doc/tessera/programs/crvk.md") << "# crvk\n";
+    const fs::path bin = prefix / "bin";
+    EXPECT_EQ(Tessera::installed_manual_line("Manual: docs/programs/crvk.md", bin),
+              "Manual: " + (prefix / "share/doc/tessera/programs/crvk.md").string());
+    // Not installed (a build tree), another line, or no program folder: the line as it stands.
+    EXPECT_EQ(Tessera::installed_manual_line("Manual: docs/programs/fourier.md", bin),
+              "Manual: docs/programs/fourier.md");
+    EXPECT_EQ(Tessera::installed_manual_line("Usage: crvk job", bin), "Usage: crvk job");
+    EXPECT_EQ(Tessera::installed_manual_line("Manual: docs/programs/crvk.md", fs::path()),
+              "Manual: docs/programs/crvk.md");
+    fs::remove_all(prefix);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
+#include "math/output_file.hpp"
 #include "numors/instrument_definition.hpp"
 #include "numors/orientation.hpp"
 #include "report_lines.hpp"
@@ -111,34 +112,10 @@ void Update_Current_Instrm(const std::string& file_name_in, const Mat3& ub, floa
         if (Orientation_Is_Singular(m)) Set_Numor_Error("Singular UB or Setting Matrix");
         else Set_Current_UB(wave, ub, s);
     }
-    const std::string temp = file_name + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out.is_open()) {
-            Set_Numor_Error("Error updating the file: " + file_name);
-            return;
-        }
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (!(out << lines[i].text << lines[i].end)) {
-                Set_Numor_Error("Error updating the file: " + file_name + " at line:" + fmt_I(long(i + 1), 4));
-                out.close();
-                std::filesystem::remove(temp);
-                return;
-            }
-        }
-        out.flush();
-        if (!out) {
-            Set_Numor_Error("Error updating the file: " + file_name);
-            std::filesystem::remove(temp);
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file_name, ec);
-    if (ec) {
+    std::string text;
+    for (const auto& l : lines) text += l.text + l.end;
+    if (std::string why; !Tessera::write_whole_file(file_name, text, why))
         Set_Numor_Error("Error updating the file: " + file_name);
-        std::filesystem::remove(temp, ec);
-    }
 }
 
 namespace {

@@ -49,9 +49,9 @@ bool Write_Buffer_File(std::string_view filename, std::span<const std::string> p
         return false;
     }
     Write_Buffer_Lines(out, paths);
-    out.flush();
-    if (!out) {
-        Set_Pattern_Error(" Error opening the file: " + std::string(filename) + " for writing!");
+    out.close();
+    if (out.fail()) {
+        Set_Pattern_Error(" Error writing the file: " + std::string(filename));
         return false;
     }
     return true;

@@ -614,7 +614,14 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
         read_value(col(cz), a.X[2], a.X_Sigma[2]);
         // A missing or undetermined occupancy is marked negative and becomes full at the adjustment.
         a.Occ = 1.0f;
-        if (co >= 0 && !read_value(col(co), a.Occ, a.Occ_Sigma)) a.Occ = -1.0f;
+        if (co >= 0 && !read_value(col(co), a.Occ, a.Occ_Sigma)) {
+            a.Occ = -1.0f;
+        } else if (a.Occ < 0.0f) {
+            // A negative occupancy written in the file is no site (and would read as the full one).
+            Set_Structfile_Error(" Error reading atoms: the occupancy of " + label + " is negative",
+                                 row[static_cast<std::size_t>(co)].line);
+            return;
+        }
         float u = 0, us = 0;
         if (cu >= 0 && read_value(col(cu), u, us)) {
             a.U_Equiv = u;

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "plot/window_calls.hpp"
+#include "math/output_file.hpp"
 
 namespace quintaro {
 
@@ -27,25 +28,8 @@ bool Write_Text_File(const std::string& path, std::string_view content) {
     if (path.empty()) return false;
     std::error_code ec;
     if (fs::is_directory(path, ec)) return false;
-    std::random_device rd;
-    const std::string temp = path + ".part" + std::to_string(rd() % 1000000);
-    {
-        std::ofstream out(temp, std::ios::trunc | std::ios::binary);
-        if (!out) return false;
-        out << content;
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    std::string why;
+    return Tessera::write_whole_file(path, content, why);
 }
 
 std::string Base_Name(std::string_view path) {

@@ -10,6 +10,7 @@
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "plot/profile_readers.hpp"
 #include "plot/window_calls.hpp"
 
@@ -301,19 +302,9 @@ void Write_Preferences_File(const Quintaro_State& s, bool& error, std::string& m
 
 void Write_Preferences_File(const Quintaro_State& s, const std::string& path, bool& error, std::string& message) {
     error = true;
-    const std::string temp = path + ".new";
-    bool ok;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        ok = static_cast<bool>(out);
-        for (const auto& line : Preferences_Lines(s))
-            if (ok) ok = static_cast<bool>(out << line << '\n');
-        if (ok) ok = static_cast<bool>(out.flush());
-    }
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
+    std::string text, why;
+    for (const auto& line : Preferences_Lines(s)) text += line + '\n';
+    if (!Tessera::write_whole_file(path, text, why)) {
         message = "Unable to write setting file";
         return;
     }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "math/fixed_text.hpp"
+#include "math/output_file.hpp"
 #include "plot/profile_openers.hpp"
 #include "plot/window_calls.hpp"
 
@@ -57,22 +58,9 @@ void Read_Recent_Files(Quintaro_State& s, const std::string& path) {
 bool Write_Recent_Files(const Quintaro_State& s) { return Write_Recent_Files(s, Recent_Files_Path(s)); }
 
 bool Write_Recent_Files(const Quintaro_State& s, const std::string& path) {
-    const std::string temp = path + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        for (const auto& e : s.recent_files) out << Tessera::trim(e) << '\n';
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) std::filesystem::remove(temp, ec);
-    return !ec;
+    std::string text, why;
+    for (const auto& e : s.recent_files) text += Tessera::trim(e) + '\n';
+    return Tessera::write_whole_file(path, text, why);
 }
 
 void Open_Recent_File(Quintaro_State& s, std::string_view name_in) {

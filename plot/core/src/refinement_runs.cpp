@@ -10,6 +10,8 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "plot/file_writing.hpp"
 #include "plot/profile_openers.hpp"
 #include "plot/profile_readers.hpp"
@@ -214,12 +216,9 @@ int Run_Refinement_Program(Quintaro_State& s, const Run_And_Wait& run) {
     if (has_dot_ext(file)) {
         const std::string ext = file.substr(file.find_last_of('.'));
         if (ext.find("new") != std::string::npos || ext.find("NEW") != std::string::npos) {
-            const std::string pcr = before_ext(file) + ".pcr", tmp = pcr + ".tmp~";
-            std::error_code ec;
-            fs::copy_file(file, tmp, fs::copy_options::overwrite_existing, ec);
-            if (!ec) fs::rename(tmp, pcr, ec);
-            if (ec) {
-                fs::remove(tmp, ec);
+            const std::string pcr = before_ext(file) + ".pcr";
+            std::string text, why;
+            if (!Tessera::read_regular_file(file, text) || !Tessera::write_whole_file(pcr, text, why)) {
                 Error_Message_Stop(s, "Cannot copy " + file + " to " + pcr);
                 return -1;
             }

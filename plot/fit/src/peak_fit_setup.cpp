@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "text_trim.hpp"
 
 namespace quintaro::fit {
@@ -95,26 +96,7 @@ bool write_atomic(const std::filesystem::path& target, const std::string& text, 
         message = "The file " + target.string() + " exists already";
         return false;
     }
-    std::filesystem::path tmp = target;
-    tmp += ".part";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) {
-            message = "Cannot create the file " + target.string();
-            return false;
-        }
-        f << text;
-        f.flush();
-        if (!f) {
-            f.close();
-            std::filesystem::remove(tmp, ec);
-            message = "Cannot write the file " + target.string();
-            return false;
-        }
-    }
-    std::filesystem::rename(tmp, target, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
+    if (std::string why; !Tessera::write_whole_file(target.string(), text, why)) {
         message = "Cannot write the file " + target.string();
         return false;
     }

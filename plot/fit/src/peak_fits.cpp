@@ -12,6 +12,7 @@
 #include "lsq/lsq_listings.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "math/output_file.hpp"
 #include "reflections/axial_divergence.hpp"
 #include "reflections/tof_shapes.hpp"
 #include "text_trim.hpp"
@@ -452,23 +453,10 @@ bool write_irf(const std::string& name, const std::vector<std::string>& rows_new
         }
     }
     rows.insert(rows.end(), rows_new.begin(), rows_new.end());
-    std::string tmp = name + ".part";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f << "! Resolution function (IRESO=8) : 2theta(deg.)   HG(deg.)   HL(deg.)   S_L   D_L\n";
-        f << "     " << fmt_I(static_cast<long long>(rows.size()), 3) << "    <<<< Include number of points in the following list\n";
-        for (const auto& r : rows) f << r << '\n';
-        f.flush();
-        if (!f) {
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            message = "Cannot write the resolution file " + name;
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, name, ec);
-    if (ec) {
+    std::string text = "! Resolution function (IRESO=8) : 2theta(deg.)   HG(deg.)   HL(deg.)   S_L   D_L\n";
+    text += "     " + fmt_I(static_cast<long long>(rows.size()), 3) + "    <<<< Include number of points in the following list\n";
+    for (const auto& r : rows) text += r + '\n';
+    if (std::string why; !Tessera::write_whole_file(name, text, why)) {
         message = "Cannot write the resolution file " + name;
         return false;
     }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "math/text_basics.hpp"
+#include "math/output_file.hpp"
 
 namespace Orbika {
 
@@ -105,22 +106,9 @@ void Save_Settings_Orbika(Settings_State& st, const Directory_Services& dirs, st
     st.last_dir = dirs.current ? dirs.current() : std::string();
     if (!st.path_buffer.empty()) {
         if (st.op_system == "UNIX" && dirs.exists && !dirs.exists(folder) && dirs.make) dirs.make(folder);
-        const std::string temp = st.path_buffer + ".new";
-        bool ok = false;
-        {
-            std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-            if (f) {
-                f << "! Last Working Directory \n" << "  LastDirectory = " << trim_right(st.last_dir) << "\n   \n";
-                f.close();
-                ok = !f.fail();
-            }
-        }
-        std::error_code ec;
-        if (ok) std::filesystem::rename(temp, st.path_buffer, ec);
-        if (!ok || ec) {
-            std::filesystem::remove(temp, ec);
+        const std::string text = "! Last Working Directory \n  LastDirectory = " + trim_right(st.last_dir) + "\n   \n";
+        if (std::string why; !Tessera::write_whole_file(st.path_buffer, text, why))
             out << " => The settings file " << st.path_buffer << " could not be written\n";
-        }
     }
     if (!st.start_dir.empty() && dirs.change) dirs.change(st.start_dir);
 }

@@ -28,6 +28,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/output_file.hpp"
 #include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "refine/codes/param_codes.hpp"
@@ -354,56 +355,6 @@ bool write_failed(Engine_State& st, const std::string& name) {
     return false;
 }
 
-// The whole text into a new file beside the target, then renamed over it: the target is either the
-// old file or the new one, never a part. A symbolic link is followed, so the link itself survives.
-bool replace_file(const std::filesystem::path& target_in, const std::string& text) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path target = target_in;
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::weakly_canonical(target, ec);
-        if (ec) return false;
-        target = resolved;
-    }
-    fs::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    // The writer's process id in the name: a leftover of a killed run is known as such at the next start.
-    std::string tmpl =
-        (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    const int fd = ::mkstemp(buf.data());
-    if (fd < 0) return false;
-    const std::string tmp(buf.data());
-    struct stat sb {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &sb) == 0) {
-        mode = sb.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0;
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (ok && left > 0) {
-        const ssize_t k = ::write(fd, p, left);
-        if (k < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        p += k;
-        left -= static_cast<std::size_t>(k);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
-}
-
 } // namespace
 
 Control_File_Rewrite Prepare_Control_File(Engine_State& st, const std::string& control_file_path) {
@@ -459,7 +410,9 @@ bool Commit_Control_File(Engine_State& st, const Control_File_Rewrite& rewrite, 
     }
     std::string text = rewrite.text;
     if (old) text = Keep_Title_Comments(*old, text);
-    if (!replace_file(target, text)) return write_failed(st, target);
+    // Through a temporary renamed over the target (a link followed), so the target is the old file or the
+    // new one; a device or a pipe in its place is written in place, never replaced.
+    if (std::string why; !Tessera::write_whole_file(target, text, why)) return write_failed(st, target);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "refine/controlfile/blocks.hpp"
 #include "symmetry/moment_texts.hpp"
 #include "symmetry/operator_texts.hpp"
+#include "symmetry/point_groups.hpp"
 #include "symmetry/symmetry_error.hpp"
 #include "tables/element_lookups.hpp"
 
@@ -379,6 +380,8 @@ bool Read_Phase_Header(Pcr_Reader& r, int p, int& nat) {
     auto& ph = st.Ph;
     const bool editor = st.Dims.Profile == Build_Profile::Editor;
 
+    if (!Block_Follows_Its_Heading(r, "Data for PHASE number:", p, "the block of phase " + std::to_string(p)))
+        return false;
     std::string name;
     for (;;) {
         if (!r.text_line(name))
@@ -419,6 +422,9 @@ bool Read_Phase_Header(Pcr_Reader& r, int p, int& nat) {
     if (ph.More(p) != 0 && (ph.Jdi(p) == 3 || ph.Jdi(p) == 4) && !read_distance_lines(r, p)) return false;
 
     if (!Read_Phase_Symmetry(r, p)) return false;
+    // The cell ties of the profile blocks follow the class of the group the symmetry lines built (a
+    // magnetic group read from its own lines names no class: nothing is tied).
+    ph.LAUE_CLASS(p) = TSML_Symmetry::Laue_Number_From_Symbol(ph.Phase_SpaceGroup(p).Laue_Class.str());
     if (std::abs(ph.Jbt(p)) == 2) {
         st.Ctl.IASG = 1;
         if (st.Ctl.IDUM == 0) st.Ctl.IDUM = 1;

@@ -312,6 +312,9 @@ bool Cell_Step(Pcr_Reader& r, Block& b) {
 }
 
 bool Read_Pattern_Block(Pcr_Reader& r, Engine_State& st, int p, int n) {
+    if (!Block_Follows_Its_Heading(r, "Profile Parameters for Pattern #", n,
+                                   "the profile block of phase " + std::to_string(p) + " for pattern " + std::to_string(n)))
+        return false;
     Block b{st, p, n};
     const Profile_Form f = Form_Of(st, p, n);
     const int npr = st.PP.Npr(p, n);
@@ -676,6 +679,27 @@ bool Size_Lines_Carry_51(const Engine_State& st, int p) {
     }
     if (str == 2 || size == 30 || str == 3) return true;
     return str == -1 && st.Ph.Strain_Model(p) != 0;
+}
+
+// Read on after a line too many, the lines would shift and fail far below, at a line that looks right.
+bool Block_Follows_Its_Heading(Pcr_Reader& r, std::string_view heading, int number, const std::string& block) {
+    const auto& lines = r.src.lines();
+    auto data = [](const std::string& l) {
+        const std::size_t a = l.find_first_not_of(" \t\r");
+        return a != std::string::npos && l[a] != '!' && l[a] != '#';
+    };
+    std::size_t first = static_cast<std::size_t>(r.src.line_count());
+    while (first < lines.size() && !data(lines[first])) ++first;
+    for (std::size_t i = first + 1; i < lines.size() && !data(lines[i]); ++i) {
+        const std::size_t at = lines[i].find(heading);
+        if (at == std::string::npos || std::atoi(lines[i].c_str() + at + heading.size()) != number) continue;
+        const std::string file = r.src.name().empty() ? std::string("the control file") : r.src.name();
+        return r.fail({" => Line " + std::to_string(first + 1) + " of " + file + " is a line too many:",
+                       " => after line " + std::to_string(first) + " " + block + " was expected (its heading is line " +
+                           std::to_string(i + 1) + ")",
+                       " => (values and codewords on two lines where the layout has them on one?)"});
+    }
+    return true;
 }
 
 bool Read_Profile_Block(Pcr_Reader& r, int p) {

@@ -308,16 +308,22 @@ TEST(PhaseSymmetry, CentredOperatorsDropped) {
         EXPECT_EQ(st->Ph.Nsym(1), c.kept);
         EXPECT_FLOAT_EQ(st->Ph.Sym_Mult(1), 2.0f);
         EXPECT_NE(st->Ph.USER_OPS_FLAG(1), 0);
+        EXPECT_EQ(st->Ph.LAUE_CLASS(1), 2); // from the operators: 2/m
     }
 }
 
+// The cell ties take the Laue class of the group the symbol built (8 to 12 on hexagonal axes).
 TEST(PhaseSymmetry, SymbolForms) {
-    struct Case { const char* line; int kind; const char* symbol; int multiplicity; };
+    struct Case { const char* line; int kind; const char* symbol; int multiplicity; int laue; };
     const Case cases[] = {
-        {"P  n  m  a            <--Space group symbol", 0, "P n m a", 8},
-        {"hall -P 2ac 2n", 1, "-P 2ac 2n", 8},
-        {"62", 0, "62", 8},
-        {"F m -3 m < cubic", 0, "F m -3 m", 192},
+        {"P  n  m  a            <--Space group symbol", 0, "P n m a", 8, 3},
+        {"hall -P 2ac 2n", 1, "-P 2ac 2n", 8, 3},
+        {"62", 0, "62", 8, 3},
+        {"F m -3 m < cubic", 0, "F m -3 m", 192, 14},
+        {"R -3 c", 0, "R -3 c", 36, 9},
+        {"P 63 m c", 0, "P 63 m c", 12, 12},
+        {"P 42/m n m", 0, "P 42/m n m", 16, 5},
+        {"P 1 21/c 1", 0, "P 1 21/c 1", 4, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -327,6 +333,7 @@ TEST(PhaseSymmetry, SymbolForms) {
         EXPECT_EQ(st->Ph.Phase_SpG(1).trimmed(), c.symbol);
         EXPECT_EQ(st->Ph.Phase_SpaceGroup(1).Multiplicity, c.multiplicity);
         EXPECT_EQ(st->Ph.Mag_Sym_Follows(1), 0);
+        EXPECT_EQ(st->Ph.LAUE_CLASS(1), c.laue);
     }
 }
 

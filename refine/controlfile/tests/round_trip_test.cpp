@@ -3,6 +3,7 @@
 // read back through the library's own control-file phase reader with the same cell, group and atoms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -380,4 +381,40 @@ TEST(EditedControlFile, TabsReadAsBlanks) {
         EXPECT_FLOAT_EQ(st->Pat.Lambda1_2(1, 1), 1.5405f);
         EXPECT_EQ(Differing_Stores(*ref, *st), std::vector<std::string>{});
     }
+}
+
+// A line too many at the end of a block (here a codewords line after its last line) is named where it
+// stands, with the block the reader expected after it, not at a later line of the next block that only
+// looks wrong because the lines have shifted: before a pattern's profile block and before a phase.
+TEST(RoundTripLines, LineTooManyBeforeTheNextBlockNamed) {
+    Test_Support::Scratch_Dir dir{"cfcore_extra"};
+    const fs::path old = fs::current_path();
+    fs::current_path(dir.path());
+    for (const char* f : {"xray.dat", "neutron.dat"}) std::ofstream(f) << "data\n";
+    const std::string fixture = Slurp(std::string(TESSERA_TEST_DATA) + "/two_patterns.pcr");
+    // The text the line goes in front of, the line of the heading within it, the block expected.
+    struct Case { const char* before; int heading; const char* block; };
+    for (const Case c : {Case{"!-------> Profile Parameters for Pattern #  2\n", 0, "the profile block of phase 1 for pattern 2"},
+                         Case{"!-------------------------------------------------------------------------------\n"
+                              "!  Data for PHASE number:   2", 1, "the block of phase 2"}}) {
+        SCOPED_TRACE(c.block);
+        std::string text = fixture;
+        const std::size_t at = text.find(c.before);
+        ASSERT_NE(at, std::string::npos);
+        const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        const int heading = line + 2 + c.heading;
+        text.insert(at, "     0.00     0.00     0.00\n");
+        auto st = Make_Engine_State(corpus_dims());
+        Job_Code(st->Pat) = "two_patterns";
+        Line_Source src = Line_Source::From_Text(text, "two_patterns.pcr");
+        Read_Control_File(*st, src);
+        ASSERT_EQ(FindFMT_Status.Err_Code, 100);
+        const std::string said = Status_Text();
+        EXPECT_NE(said.find("Line " + std::to_string(line + 1) + " of two_patterns.pcr is a line too many"),
+                  std::string::npos) << said;
+        EXPECT_NE(said.find("after line " + std::to_string(line) + " " + c.block + " was expected (its heading is line " +
+                            std::to_string(heading) + ")"),
+                  std::string::npos) << said;
+    }
+    fs::current_path(old);
 }

@@ -413,6 +413,14 @@ bool Rebuild_Phase_Cell(Engine_State& st, Shift_Record& R, int n, int ph, const 
     for (int i = 3; i < 6; ++i) cell[i] = snap_angle(cell[i]);
     float sig[6];
     for (int i = 0; i < 6; ++i) sig[i] = cov[i][i];
+    // A fixed value that no refined coefficient moves keeps the value read: the way through the
+    // metric coefficients and back changes its last digits, and only those.
+    for (int i = 0; i < 6; ++i) {
+        const float kept = pp.Phase_Cell(ph, i + 1, n);
+        if (pp.Prof_Code(ph, Prof::Metric_A + i, n) == 0 && sig[i] == 0.0f &&
+            std::fabs(cell[i] - kept) <= 1.0e-5f * std::fabs(kept))
+            cell[i] = kept;
+    }
     const int laue = st.Ph.LAUE_CLASS(ph);
     const bool hexagonal = laue >= 8 && laue <= 12;
 

@@ -34,10 +34,8 @@ float cheb_theta(const Engine_State& st, int p, float lambda) {
 void ext_warning(Engine_State& st, const std::array<float, 3>& hkl) {
     auto& W = st.Rec.Int_Work;
     W.Ext_Warning_Pending = true;
-    st.Pat.Ext_Warning_Flag = true;
     W.Ext_Warning = " ----> WARNING!: Extinction correction fixed to 1.0 for reflection: " +
                     Tessera::format("(3F8.2)", {hkl[0], hkl[1], hkl[2]}) + "  Check cell parameters !!!";
-    st.Pat.Ext_Warning_Text = W.Ext_Warning;
 }
 
 } // namespace

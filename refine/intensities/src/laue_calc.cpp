@@ -61,7 +61,6 @@ struct Laue_Calc {
         dv.assign(std::size_t(npar) + 1, 0.0f);
         blk.reset(npar);
         st.Rec.Int_Work.Ext_Warning_Pending = false; // the warning speaks of this call only
-        st.Pat.Ext_Warning_Flag = false;
         auto& M = st.Rec.Laue.Mag_Obs;
         if (M.size() < std::size_t(st.Dims.MaxREFLX) + 1) M.assign(std::size_t(st.Dims.MaxREFLX) + 1, 0.0f);
     }

@@ -78,7 +78,13 @@ void report_annealing(const Engine_State& st) {
                      " thermalization cycles will be performed before taking averages"});
     out("(A,I3,A)", {"     The best ", R.Nsolu, " solutions will be printed"});
     if (R.ISwap != 0) out("  => Swaping of coordinates are allowed in this SAn run");
-    if (!R.Var_Real_Imag.empty()) out(" => Coefficients allowed to switch Real/Imaginary:" + R.Var_Real_Imag);
+    // The coefficients of the real/imaginary switch, read for a phase 1 given by its basis functions.
+    if (R.N_REIM_SWITCH > 0 && st.Ph.Isy(1) == -2) {
+        std::string list;
+        for (int k = 0; k < std::min<int>(R.N_REIM_SWITCH, int(R.REIM_SWITCH.size())); ++k)
+            list += Tessera::fmt_I(R.REIM_SWITCH[std::size_t(k)], 4);
+        out(" => Coefficients allowed to switch Real/Imaginary:" + list);
+    }
     out(R.Nscalef != 0 ? "     The scale factor will be calculated automatically"
                        : "     The scale factor is fixed (or in the parameter set)");
     out(R.NAlgor != 0 ? "     The steps in parameter space are fixed by user"

@@ -189,7 +189,10 @@ TEST(Setup_Closing_Names, Search_Settings) {
         R.NumThCyc = 20;
         R.Nsolu = 1;
         R.ISwap = 1;
-        R.Var_Real_Imag = "C1 C3";
+        R.N_REIM_SWITCH = 2;
+        R.REIM_SWITCH[0] = 1;
+        R.REIM_SWITCH[1] = 3;
+        S.Ph.Isy(1) = -2;
         R.Nscalef = 0;
         R.NAlgor = 0;
         Setup_Limits_And_Search(S, r.cx);
@@ -206,7 +209,7 @@ TEST(Setup_Closing_Names, Search_Settings) {
             "  => A number of      20 thermalization cycles will be performed before taking averages",
             "     The best   1 solutions will be printed",
             "  => Swaping of coordinates are allowed in this SAn run",
-            " => Coefficients allowed to switch Real/Imaginary:C1 C3",
+            " => Coefficients allowed to switch Real/Imaginary:   1   3",
             "     The scale factor is fixed (or in the parameter set)",
             "     The Corana Algorithm is selected (variable steps)",
         };

@@ -101,7 +101,6 @@ void Run_Records::enrol(Registry& r) {
     r.add_value("Nscalef", Nscalef, none, W);
     r.add_value("NAlgor", NAlgor, none, W);
     r.add_value("ISwap", ISwap, none, W);
-    r.add_value("Var_Real_Imag", Var_Real_Imag, none, W);
     r.add("Weight_Fraction", Weight_Fraction, first, D);
     r.add("Weight_Fraction_Sigma", Weight_Fraction_Sigma, first, D);
     r.add_value("Random_Seed", Random_Seed, none, W);

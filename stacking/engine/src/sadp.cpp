@@ -14,6 +14,7 @@
 #include "stacking/engine/layer_statistics.hpp"
 #include "stacking/engine/message_lines.hpp"
 #include "stacking/engine/scattering_factors.hpp"
+#include "math/output_file.hpp"
 
 namespace stacking {
 
@@ -233,7 +234,9 @@ void Make_SADP_File(Engine_State& s, std::string_view infile, std::string& outna
     else outname = trim_right(s.out_base) + ".sadp";
     if (!ok) return;
     namespace fs = std::filesystem;
-    const std::string tmp = outname + ".tmp" + std::to_string(::getpid());
+    // A device in the file's place is written in place; only a regular file is replaced by a rename.
+    const bool in_place = !Tessera::replace_by_rename(outname);
+    const std::string tmp = in_place ? outname : outname + ".tmp" + std::to_string(::getpid());
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) {
         say(s, " => Cannot create " + outname + ": " + std::strerror(errno));
@@ -248,6 +251,7 @@ void Make_SADP_File(Engine_State& s, std::string_view infile, std::string& outna
     out.close();
     std::error_code ec;
     if (ok && out) {
+        if (in_place) return;
         fs::rename(tmp, outname, ec);
         if (!ec) return;
         say(s, " ERROR: problems closing binary SADP file.");
@@ -256,7 +260,7 @@ void Make_SADP_File(Engine_State& s, std::string_view infile, std::string& outna
         say(s, " ERROR: problems closing binary SADP file.");
         ok = false;
     }
-    fs::remove(tmp, ec);
+    if (!in_place) fs::remove(tmp, ec);
 }
 
 } // namespace stacking

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "reader_lines.hpp"
 #include "stacking/program/input_file.hpp"
 
@@ -380,24 +381,10 @@ bool Write_Stacking_Input_File(Program_State& st, const stacking::Engine_State& 
         *st.screen << " => Cannot write the input file: no file name\n";
         return false;
     }
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    bool ok = false;
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            *st.screen << " => Cannot write " << path << ": " << std::strerror(errno) << '\n';
-            return false;
-        }
-        ok = Write_Stacking_Input(st, e, out);
-        out.flush();
-        ok = ok && static_cast<bool>(out);
-    }
-    std::error_code ec;
-    if (ok) fs::rename(tmp, path, ec);
-    if (!ok || ec) {
-        if (ec) *st.screen << " => Cannot write " << path << ": " << ec.message() << '\n';
-        else if (ok) *st.screen << " => Cannot write " << path << '\n';
-        fs::remove(tmp, ec);
+    std::ostringstream out;
+    if (!Write_Stacking_Input(st, e, out)) return false;
+    if (std::string why; !Tessera::write_whole_file(path, out.view(), why)) {
+        *st.screen << " => Cannot write " << path << ": " << why << '\n';
         return false;
     }
     return true;

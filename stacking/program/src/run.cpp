@@ -13,6 +13,7 @@
 #include "math/random_continuous.hpp"
 #include "math/random_discrete.hpp"
 #include "math/random_source.hpp"
+#include "math/output_file.hpp"
 #include "pattern/background_file.hpp"
 #include "pattern/read_by_mode.hpp"
 #include "stacking/engine/calculation_setup.hpp"
@@ -127,6 +128,14 @@ bool open_out(Run& r, const std::string& name, std::ofstream& out) {
     return static_cast<bool>(out);
 }
 
+// The file closed and checked: a write that did not reach the disk is named.
+bool close_out(Run& r, const std::string& name, std::ofstream& out) {
+    std::string why;
+    if (Tessera::close_output(out, why)) return true;
+    say(r, " => " + Tessera::write_error_message(name, why));
+    return false;
+}
+
 bool powder_simulation(Run& r) {
     stacking::Engine_State& e = *r.engine;
     const Stacking_Model& m = r.st->model;
@@ -161,7 +170,7 @@ bool powder_simulation(Run& r) {
     out << " !" << r.out_file << '\n';
     out << Tessera::format("(3f12.4)", {m.calculation.th2_min_deg, m.calculation.d_theta_deg, m.calculation.th2_max_deg}) << '\n';
     write_values(out, r.sim_intensity, 14, 2);
-    return static_cast<bool>(out);
+    return close_out(r, r.out_file, out);
 }
 
 bool streak_simulation(Run& r) {
@@ -191,7 +200,7 @@ bool streak_simulation(Run& r) {
     if (!e.l0_streak.empty())
         out << Tessera::format("(3f10.4)", {e.l0_streak[0], e.dl_streak[0], e.l1_streak[0]}) << '\n';
     write_values(out, r.sim_intensity, 16, 5);
-    return static_cast<bool>(out);
+    return close_out(r, r.out_file, out);
 }
 
 bool refinement(Run& r) {
@@ -250,6 +259,7 @@ bool refinement(Run& r) {
             std::ofstream out;
             if (!open_out(r, name, out)) return false;
             Write_Stacking_Prf(r, r.streak_patterns[i], out);
+            if (!close_out(r, name, out)) return false;
         }
     } else {
         Name_Output_File(r, ".prf");
@@ -258,6 +268,7 @@ bool refinement(Run& r) {
         if (!open_out(r, r.out_file, out)) return false;
         TSML_Diffraction_Patterns::Set_Intensity_Limits(r.obs);
         Write_Stacking_Prf(r, r.obs, out);
+        if (!close_out(r, r.out_file, out)) return false;
     }
     const std::string refined = r.job_code + "_new.lamr";
     say(r, " => Writing the LAMR file: " + refined);
@@ -363,6 +374,10 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
     Load_Engine_State(st, e);
     e.out_base = r.out_base;
     auto end_run = [&]() {
+        if (std::string why; !Tessera::flush_output(r.listing_file, why)) {
+            say(r, " => " + Tessera::write_error_message(r.out_file, why));
+            r.run_ok = false;
+        }
         const bool normal = r.run_ok && r.run_completed;
         say(r, normal ? " => Lamellor ended normally...." : " => Lamellor was terminated abnormally!");
         const float t = static_cast<float>((cpu_seconds() - t_start) / 60.0);

@@ -11,6 +11,7 @@
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
 #include "math/text_basics.hpp"
+#include "math/output_file.hpp"
 #include "reader_lines.hpp"
 #include "stacking/program/input_file.hpp"
 #include "stacking/program/lamellor_run.hpp"
@@ -243,7 +244,11 @@ bool Write_Viewer_Files(Run& r) {
         }
         out << cmd.substr(from) << '\n';
     }
-    return static_cast<bool>(out);
+    if (std::string why; !Tessera::close_output(out, why)) {
+        screen << " => " << Tessera::write_error_message(r.out_file, why) << '\n';
+        return false;
+    }
+    return true;
 }
 
 int Make_Cif_Template(Run& r, const std::vector<std::string>& args) {

@@ -11,6 +11,7 @@
 #include "math/sorting.hpp"
 #include "math/text_basics.hpp"
 #include "math/trigonometry.hpp"
+#include "math/output_file.hpp"
 #include "reflections/hkl_generation.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "symmetry/construction.hpp"
@@ -276,6 +277,11 @@ Run_End Select_Space_Groups(Run_Settings& s, const Message_Sink& messages) {
                                  std::string(10, ' ') + hall +
                                  (s.Powder ? fmt_F(c.Merit, 7, 2) : fmt_I(c.Absences, 7));
         rep.both(line);
+    }
+    // A report that did not reach the disk (full, or a device in its place) is no run done.
+    if (std::string why; !Tessera::close_output(rep.file, why)) {
+        if (messages.error) messages.error(Tessera::write_error_message(trim(s.Job_Code) + ".spg", why));
+        return Run_End::Refused;
     }
     return Run_End::Done;
 }

@@ -6,11 +6,14 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "magnetic/mag_structures_error.hpp"
 #include "magnetic/magnetic_cif_reader.hpp"
 #include "magnetic/magnetic_orbits.hpp"
+#include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "symmetry/magnetic_listing.hpp"
@@ -229,6 +232,67 @@ std::string Code_Of(const std::string& base) {
     return p == std::string::npos ? b : b.substr(p + 1);
 }
 
+namespace {
+
+// What no crystal has, or what would not fit its field of the template (a cell length in F11.6,
+// coordinates, moments and the rest in F10.5), named with its line of the mCIF. Empty when all is well.
+std::string impossible_value(const TSML_Crystal_Metrics::Cell_Type& cell, const TSML_Atoms::Mag_Atom_List_Type& atoms,
+                             const std::string& file, const std::vector<std::string>& lines) {
+    const auto at = [&](std::string_view word, const std::string& what) {
+        std::string m = what + " in " + file;
+        if (const std::size_t l = Tessera::first_line_naming(lines, word)) m += ", line " + std::to_string(l);
+        return m;
+    };
+    const auto shown = [](float v) {
+        return std::isfinite(v) ? Tessera::trim_both(Tessera::fmt_G(v, 14, 6)) : std::string("beyond single precision");
+    };
+    // The cell as written first: a reader that sets the group's metric would turn gamma 0 into 90.
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        std::istringstream words(lines[k]);
+        std::string item, value;
+        if (!(words >> item >> value)) continue;
+        item = TSML_Text_Tools::Lower_Case(item);
+        const bool length = item.rfind("_cell_length_", 0) == 0, angle = item.rfind("_cell_angle_", 0) == 0;
+        if (!length && !angle) continue;
+        char* end = nullptr;
+        const double v = std::strtod(value.c_str(), &end);
+        if (end == value.c_str()) continue; // "?" and the like: the reader's own message
+        if (length ? !(v > 0.0 && v < Max_Cell_Length) : !(v > 0.0 && v < 180.0))
+            return "The cell value " + value + " of " + item + " is no " + (length ? "length" : "angle") + " of a cell in " +
+                   file + ", line " + std::to_string(k + 1);
+    }
+    static const char* const length_item[3] = {"_cell_length_a", "_cell_length_b", "_cell_length_c"};
+    static const char* const angle_item[3] = {"_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+    for (int c = 0; c < 3; ++c) {
+        const float a = cell.Lengths[static_cast<std::size_t>(c)], w = cell.Angles[static_cast<std::size_t>(c)];
+        if (!(a > 0.0f && a < Max_Cell_Length))
+            return at(length_item[c], std::string("The cell length ") + "abc"[c] + " = " + shown(a) + " is no length of a cell");
+        if (!(w > 0.0f && w < 180.0f))
+            return at(angle_item[c], std::string("The cell angle ") + (angle_item[c] + 12) + " = " + shown(w) +
+                                         " is not between 0 and 180 degrees");
+    }
+    if (atoms.N_Atoms <= 0) return "No atom read from " + file + " (is the file complete?)";
+    // A magnetic CIF without a moment is one cut short before (or in) its moment loop.
+    bool magnetic = false;
+    for (int j = 0; j < atoms.N_Atoms && j < static_cast<int>(atoms.Atoms.size()); ++j)
+        magnetic = magnetic || atoms.Atoms[static_cast<std::size_t>(j)].Moment > 0.01f;
+    if (!magnetic) return at("_atom_site_moment.label", "No magnetic moment read (is the file complete?)");
+    for (int j = 0; j < atoms.N_Atoms && j < static_cast<int>(atoms.Atoms.size()); ++j) {
+        const auto& a = atoms.Atoms[static_cast<std::size_t>(j)];
+        const std::string label = rtrim(a.Label.str());
+        std::vector<float> v{a.X[0], a.X[1], a.X[2], a.Biso, a.Occ};
+        for (int k = 0; k < 3; ++k) v.push_back(a.SkR[0][static_cast<std::size_t>(k)]), v.push_back(a.SkI[0][static_cast<std::size_t>(k)]);
+        for (float x : v)
+            if (!(std::abs(x) < Max_Atom_Value))
+                return at(label, "A value " + shown(x) + " of the atom " + label + " (coordinate, moment, Biso or occupancy)"
+                                 " is no value of a site");
+        if (a.Occ < 0.0f) return at(label, "The occupancy of the atom " + label + " is negative");
+    }
+    return {};
+}
+
+} // namespace
+
 bool Treat_Mcif_File(const Mcif_Names& names, std::ostream& out) {
     namespace MS = TSML_Mag_Structures;
     MS::Reset_Mag_Structures_Error();
@@ -241,10 +305,12 @@ bool Treat_Mcif_File(const Mcif_Names& names, std::ostream& out) {
     // reason and line before the reader turns it into a value.
     std::string refusal, content;
     if (Tessera::read_input_file(names.mcif, content, refusal)) {
-        if (const std::size_t bad = Tessera::first_line_with_non_finite(Tessera::text_lines(std::move(content))))
+        const std::vector<std::string> lines = Tessera::text_lines(std::move(content));
+        if (const std::size_t bad = Tessera::first_line_with_non_finite(lines))
             refusal = "A number that is not finite (NaN or infinite) in line " + std::to_string(bad) + " of " + names.mcif;
         else
             MS::Read_Magnetic_Cif(names.mcif, cell, group, atoms);
+        if (refusal.empty() && !MS::Err_Mag_Structures.Err_Flag) refusal = impossible_value(cell, atoms, names.mcif, lines);
     }
     if (!refusal.empty() || MS::Err_Mag_Structures.Err_Flag) {
         std::string m = refusal.empty() ? rtrim(MS::Err_Mag_Structures.message()) : refusal;
@@ -261,11 +327,8 @@ bool Treat_Mcif_File(const Mcif_Names& names, std::ostream& out) {
     const Instrument_Values inst = Instrument_Settings_Here();
     std::ostringstream text;
     Write_Pcr_Template(Code_Of(names.base), text, cell, group, atoms, inst);
-    std::ofstream f(names.pcr, std::ios::binary | std::ios::trunc);
-    f << text.str();
-    f.flush();
-    if (!f) {
-        out << " => Error: the file " << names.pcr << " cannot be written\n";
+    if (std::string why; !Tessera::write_whole_file(names.pcr, text.str(), why)) {
+        out << " => Error: the file " << names.pcr << " cannot be written (" << why << ")\n";
         return false;
     }
     return true;

@@ -227,8 +227,9 @@ TEST(BrevlinRun, NoArgumentMissingBufferAndSingleFailure) {
     EXPECT_FALSE(fs::exists("none.pcr"));
 }
 
-// A NaN or an infinity in place of a number is refused with its line; a folder with its reason.
-TEST(BrevlinRun, NonFiniteNumbersAndFoldersAreRefused) {
+// A NaN or an infinity in place of a number, or a value no crystal has, is refused with its line; a folder
+// with its reason.
+TEST(BrevlinRun, NonFiniteAndImpossibleNumbersAndFoldersAreRefused) {
     Test_Support::Scratch_Folder_Current here("brevlin_nan");
     const std::string good = Test_Support::File_Text(std::string(BREVLIN_TEST_DATA) + "/afm_cubic.mcif");
     struct Case {
@@ -238,6 +239,15 @@ TEST(BrevlinRun, NonFiniteNumbersAndFoldersAreRefused) {
     } cases[] = {
         {"128.410", "NaN", " => A number that is not finite (NaN or infinite) in line 5 of x.mcif"},
         {"Mn1 0.000 0.000 3.000", "Mn1 0.000 inf 3.000", " => A number that is not finite (NaN or infinite) in line 59 of x.mcif"},
+        // What no crystal has, what would overflow its field of the template, a file cut short before its moments.
+        {"_cell_length_a  4.0", "_cell_length_a  -4.0", " => The cell value -4.0 of _cell_length_a is no length of a cell in x.mcif, line 9"},
+        {"_cell_length_a  4.0", "_cell_length_a  99999999999", " => The cell value 99999999999 of _cell_length_a is no length of a cell in x.mcif, line 9"},
+        {"_cell_angle_gamma  90.0", "_cell_angle_gamma  0", " => The cell value 0 of _cell_angle_gamma is no angle of a cell in x.mcif, line 14"},
+        {"Mn1 0.000 0.000 3.000", "Mn1 0.000 0.000 1e308", " => A value beyond single precision of the atom Mn1"},
+        {"Mn1 0.000 0.000 3.000", "Mn1 0.000 0.000 3000", "is no value of a site in x.mcif, line 50"},
+        {"O1 O2- 0.50000 0.00000 0.00000 0.0100 1.0", "O1 O2- 0.50000 0.00000 0.00000 0.0100 -1.0",
+         " => The occupancy of the atom O1 is negative in x.mcif, line 51"},
+        {"Mn1 0.000 0.000 3.000\n", "", " => No magnetic moment read (is the file complete?) in x.mcif, line 55"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);

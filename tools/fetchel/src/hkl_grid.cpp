@@ -148,7 +148,8 @@ bool Write_HKL_Grid_File(const std::string& file_name, const HKL_Grid& g, const 
     const std::int32_t d[3] = {g.divisions[0], g.divisions[1], g.divisions[2]};
     out.write(reinterpret_cast<const char*>(d), sizeof d);
     out.write(reinterpret_cast<const char*>(g.values.data()), std::streamsize(g.values.size() * sizeof(float)));
-    return bool(out);
+    out.close(); // a full disk shows at the last write, which the close makes
+    return !out.fail();
 }
 
 int Build_HKL_Grid(const std::vector<Numor_SXTAL_Type>& numors, int k, std::istream& in, std::ostream& screen) {

@@ -122,11 +122,20 @@ Run_Output Write_Run_Outputs(const Retrieval_Settings& s, const Run_Numors& numo
         if (fmt == 1) TDP::Write_Pattern_File(name, pat, w);
         else if (fmt == 2) TDP::Write_Pattern_Instrm(name, pat, w);
         else if (fmt == 0) TDP::Write_Pattern_Free_Format(name, pat, w);
-        if (TDP::Err_Pattern.Err_Flag) screen << TDP::Err_Pattern.message() << '\n';
+        if (TDP::Err_Pattern.Err_Flag) {
+            screen << TDP::Err_Pattern.message() << '\n';
+            log << TDP::Err_Pattern.message() << '\n';
+            out.failed.push_back(name);
+        }
     }
     if (out.buffer_file) {
-        log << "\n => The buffer file: " << buffer_name << "  has been created\n\n";
-        TDP::Write_Buffer_File(buffer_name, out.written);
+        if (TDP::Write_Buffer_File(buffer_name, out.written)) {
+            log << "\n => The buffer file: " << buffer_name << "  has been created\n\n";
+        } else {
+            screen << TDP::Err_Pattern.message() << '\n';
+            log << TDP::Err_Pattern.message() << '\n';
+            out.failed.push_back(buffer_name);
+        }
     }
     return out;
 }

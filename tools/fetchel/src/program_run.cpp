@@ -1,6 +1,8 @@
 // The main flow of Fetchel: runs, numors, output and the end of the program.
 #include "fetchel/program_run.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <iostream>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "math/fortran_format.hpp"
 #include "text_words.hpp"
 #include "math/messages.hpp"
+#include "math/output_file.hpp"
 #include "math/regular_file.hpp"
 #include "maps/detector_geometry.hpp"
 #include "numors/orientation.hpp"
@@ -112,6 +115,10 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
     }
 
     std::ofstream log("fetchel.log");
+    if (!log) {
+        screen << " => ERROR: " << Tessera::write_error_message("fetchel.log", std::strerror(errno)) << '\n';
+        return 1;
+    }
     Write_Opening_Lines(screen, log, text);
 
     Scratch scratch;
@@ -121,6 +128,7 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
     std::string info_name;
     bool first_run = true;
     int not_read = 0; // numors asked for that were missing or did not read, over every run
+    std::vector<std::string> not_written; // output files that could not be written, over every run
     // A run that could not read every numor asked for converts the rest and ends in error.
     auto finish = [&](int status) {
         if (status != 0 || not_read == 0) return status;
@@ -206,14 +214,27 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
         const double read_time = cpu_seconds() - run_start;
         screen << " => CPU-time for copying-reading data: " << fmt_F(read_time, 8, 2) << " seconds\n";
         log << "\n => CPU-time for copying-reading data: " << fmt_F(read_time, 8, 2) << " seconds\n\n";
-        Write_Run_Outputs(s, numors, groups, screen, log, &rk3);
+        const Run_Output written = Write_Run_Outputs(s, numors, groups, screen, log, &rk3);
+        not_written.insert(not_written.end(), written.failed.begin(), written.failed.end());
         first_run = false;
+    }
+    if (!not_written.empty()) {
+        const std::string m = " => ERROR: " + std::to_string(not_written.size()) +
+                              (not_written.size() == 1 ? " output file" : " output files") +
+                              " could not be written: " + not_written.front() + (not_written.size() > 1 ? " ..." : "");
+        screen << '\n' << m << '\n';
+        log << '\n' << m << '\n';
+        return 1;
     }
     if (not_read > 0) return finish(0);
     const double total = cpu_seconds() - start;
+    log << "\n => Program Fetchel finished normally\n => Total CPU-time: " << fmt_F(total, 8, 2) << " seconds\n";
+    if (std::string why; !Tessera::close_output(log, why)) {
+        screen << "\n => ERROR: " << Tessera::write_error_message("fetchel.log", why) << '\n';
+        return 1;
+    }
     screen << "\n => Program Fetchel finished normally, look at the file: fetchel.log for details\n"
            << " => Total CPU-time: " << fmt_F(total, 8, 2) << " seconds\n";
-    log << "\n => Program Fetchel finished normally\n => Total CPU-time: " << fmt_F(total, 8, 2) << " seconds\n";
     return 0;
 }
 

@@ -28,7 +28,8 @@ long long nint(double v) { return std::llround(v); }
 
 bool write_ints(std::ofstream& out, std::span<const std::int32_t> v) {
     out.write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size() * sizeof(std::int32_t)));
-    return bool(out);
+    out.close(); // a full disk shows at the last write, which the close makes
+    return !out.fail();
 }
 
 } // namespace

@@ -10,10 +10,12 @@
 namespace {
 
 constexpr std::string_view Usage =
-    "Usage: halvex file.cif [irf [file.irf]]\n"
-    "       halvex phases.buf [irf [file.irf]]\n"
+    "Usage: halvex file.cif [Res [file.irf]]\n"
+    "       halvex file.tsl | file.ins | file.res [Res [file.irf]]\n"
+    "       halvex phases.buf [Res [file.irf]]\n"
     "Writes one control file (file.pcr, phases.pcr) for a constant-wavelength powder pattern, one phase per\n"
-    "structure file (CIF, TSL, control-file phase, SHELX .ins/.res).\n"
+    "structure file (CIF, TSL, SHELX .ins/.res; a control file's phase through a .buf list). Res is the\n"
+    "resolution-function number (an integer, 0 for none) and file.irf the resolution file.\n"
     "Exit status: 0 when every structure read, 1 otherwise (no control file when none read).\n"
     "Manual: docs/programs/halvex.md\n";
 

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "cell/displacement_parameters.hpp"
+#include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
@@ -48,7 +49,18 @@ bool read_irf(const std::string& text, int& value) {
     return true;
 }
 
-// The reader's message, with the line it points at when the message does not say it already.
+// The extension of a TSL or SHELX structure file named on the command line ("tsl", "ins", "res"), with
+// p at its dot; empty for any other name.
+std::string single_structure_extension(const std::string& input, std::size_t& p) {
+    const std::string name = rtrim(input);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || name.find('/', dot) != std::string::npos) return {};
+    const std::string ext = TSML_Text_Tools::Lower_Case(name.substr(dot + 1));
+    if (ext != "tsl" && ext != "ins" && ext != "res") return {};
+    p = dot;
+    return ext;
+}
+
 // The reader's message with the file it concerns, and the line only when the reader names one.
 std::string reader_message(const std::string& file) {
     namespace SF = TSML_Structure_Files;
@@ -83,6 +95,37 @@ bool finite_values(const TSML_Crystal_Metrics::Cell_Type& cell, const TSML_Atoms
         }
     }
     return true;
+}
+
+// The line of file that names the atom (its CIF row, TSL or SHELX line), or 0.
+std::size_t atom_line(const std::string& file, const std::string& label) {
+    std::string text, why;
+    if (!Tessera::read_input_file(file, text, why)) return 0;
+    return Tessera::first_line_naming(Tessera::text_lines(std::move(text), true), label);
+}
+
+// What no crystal has, refused before it reaches the columns of the control file: a coordinate far
+// outside the cell (the F10.5 field ends at 9999.99999) and a negative occupancy. Empty when all is well.
+std::string impossible_atom_value(const TSML_Atoms::Atom_List_Type& atoms, const std::string& file) {
+    for (int j = 0; j < TSML_Atoms::Atom_Count(atoms); ++j) {
+        const auto& a = atoms.Atoms[static_cast<std::size_t>(j)];
+        std::string what;
+        for (int c = 0; c < 3 && what.empty(); ++c)
+            if (std::abs(a.X[static_cast<std::size_t>(c)]) >= Max_Coordinate)
+                what = std::string("the coordinate ") + "xyz"[c] + " = " +
+                       Tessera::trim_both(Tessera::fmt_G(a.X[static_cast<std::size_t>(c)], 14, 6)) +
+                       " is no fractional coordinate of a site";
+        if (what.empty() && a.Occ < 0.0f)
+            what = "the occupancy " + Tessera::trim_both(Tessera::fmt_G(a.Occ, 14, 6)) + " is negative";
+        if (what.empty() && (std::abs(a.Occ) >= Max_Coordinate || std::abs(a.Biso) >= Max_Coordinate))
+            what = "its occupancy or displacement parameter is too large for a site";
+        if (what.empty()) continue;
+        const std::string label = rtrim(a.Label.str());
+        std::string m = "the atom " + label + " in " + file;
+        if (const std::size_t line = atom_line(file, label)) m += ", line " + std::to_string(line);
+        return m + ": " + what;
+    }
+    return {};
 }
 
 } // namespace
@@ -219,6 +262,7 @@ bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int&
     if (nat <= 0) return fail("No atom read from " + name);
     if (std::string which; !finite_values(cell, atoms, which))
         return fail("A number of " + which + " in " + name + " is not finite (NaN or infinite)");
+    if (const std::string bad = impossible_atom_value(atoms, name); !bad.empty()) return fail(bad);
     const int slots = st.Dims.NATS;
     if (next_slot + nat > slots)
         return fail("phase " + std::to_string(k) + " needs " + std::to_string(nat) + " atom slots, only " +
@@ -285,8 +329,15 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) 
     } else if ((p = input.find(".cif")) != std::string::npos) {
         files.push_back(input);
         input = input.substr(0, p);
+    } else if (const std::string ext = single_structure_extension(input, p); !ext.empty()) {
+        // A TSL or SHELX file named alone is one phase, as a CIF is.
+        files.push_back(input);
+        input = input.substr(0, p);
     } else {
         out << Invocation << '\n';
+        if (input.size() > 4 && input.compare(input.size() - 4, 4, ".pcr") == 0)
+            out << " => A control file's phase comes through a buffer file (a .buf list naming it): the control"
+                   " file written would replace " << rtrim(input) << '\n';
         return {1, true};
     }
     const std::string job = args[0].substr(0, p);
@@ -294,7 +345,9 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) 
     std::string resolution;
     if (args.size() >= 2) {
         if (!read_irf(args[1], irf)) {
-            out << " => Bad number for the IRF file !\n";
+            out << " => Bad number for the IRF file !\n"
+                << " => The second word is the resolution-function number Res (for example: halvex "
+                << rtrim(args[0]) << " 1 file.irf)\n";
             return {1, true};
         }
         if (args.size() >= 3) resolution = args[2];

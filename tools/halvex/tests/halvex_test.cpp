@@ -2,9 +2,11 @@
 // file read back through the engine's reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "halvex/halvex.hpp"
 #include "math/findfmt.hpp"
@@ -50,6 +52,8 @@ TEST(HalvexCommandLine, StopsBeforeAnyFileWithTheirMessages) {
     Test_Support::Scratch_Folder_Current here("halvex_cmd");
     put("x.cif", "data_x\n");
     const char* invocation = " => The program should be invoked with the name of a CIF file or a buffer file!\n";
+    const std::string bad_irf = " => Bad number for the IRF file !\n => The second word is the resolution-function number"
+                                " Res (for example: halvex x.cif 1 file.irf)\n";
     struct Case {
         std::vector<std::string> args;
         std::string out;
@@ -58,10 +62,12 @@ TEST(HalvexCommandLine, StopsBeforeAnyFileWithTheirMessages) {
         {{"A.CIF"}, invocation},
         {{"list.BUF"}, invocation},
         {{"quartz.txt"}, invocation},
-        {{"x.cif", "x"}, " => Bad number for the IRF file !\n"},
-        {{"x.cif", "1.5"}, " => Bad number for the IRF file !\n"},
-        {{"x.cif", "1,2"}, " => Bad number for the IRF file !\n"},
-        {{"x.cif", ""}, " => Bad number for the IRF file !\n"},
+        {{"x.cif", "x"}, bad_irf},
+        {{"x.cif", "1.5"}, bad_irf},
+        {{"x.cif", "1,2"}, bad_irf},
+        {{"x.cif", ""}, bad_irf},
+        {{"job.pcr"}, std::string(invocation) + " => A control file's phase comes through a buffer file (a .buf list"
+                                                " naming it): the control file written would replace job.pcr\n"},
         {{"missing.buf"}, " => The buffer file missing.buf cannot be opened: The file missing.buf does not exist\n"},
     };
     for (const auto& c : cases) {
@@ -232,6 +238,55 @@ TEST(HalvexBuffer, CifTslAndShelxFilesReadBackThroughTheEngine) {
     EXPECT_NEAR(A.Atom_Par(7, 1), -0.095, 1e-5);
     const char* names[3] = {"quartz.cif", "rutile.tsl", "anglesite.res"};
     for (int p = 1; p <= 3; ++p) EXPECT_EQ(Ph.Phase_Name(p).trimmed(), names[p - 1]);
+}
+
+TEST(HalvexSingleFile, TslAndShelxNamedAloneGiveThePhaseTheBufferGives) {
+    Test_Support::Scratch_Folder_Current here("halvex_single");
+    for (const char* f : {"rutile.tsl", "anglesite.res"}) copy_data(f);
+    for (const auto& [file, job, nat, group] : {std::tuple{"rutile.tsl", "rutile", 2, "P 42/m n m"},
+                                                std::tuple{"anglesite.res", "anglesite", 5, "P n m a"}}) {
+        const Outcome x = run({file});
+        EXPECT_EQ(x.r.status, 0) << x.out;
+        EXPECT_FALSE(x.r.prompt);
+        const std::string text = Test_Support::File_Text(std::string(job) + ".pcr");
+        EXPECT_EQ(text.substr(0, text.find('\n')), std::string("COMM  Phases extracted from file: ") + job);
+        auto st = read_back(std::string(job) + ".pcr");
+        EXPECT_EQ(st->Ctl.NPHASE, 1);
+        EXPECT_EQ(st->Ph.Nat(1), nat);
+        EXPECT_EQ(st->Ph.Phase_SpG(1).trimmed(), group);
+        EXPECT_EQ(st->Ph.Phase_Name(1).trimmed(), file);
+    }
+    EXPECT_NEAR(read_back("anglesite.pcr")->At.Atom_Par(3, 1), -0.095, 1e-5); // as through the buffer
+}
+
+TEST(HalvexValues, WhatNoSiteHasIsRefusedWithItsLine) {
+    Test_Support::Scratch_Folder_Current here("halvex_values");
+    copy_data("quartz.cif");
+    copy_data("rutile.tsl");
+    const std::string cif = Test_Support::File_Text("quartz.cif"), tsl = Test_Support::File_Text("rutile.tsl");
+    const auto line_of = [](const std::string& text, const std::string& start) {
+        return 1 + std::count(text.begin(), text.begin() + static_cast<long>(text.find("\n" + start) + 1), '\n');
+    };
+    struct Case {
+        std::string file, old, now, said;
+    } cases[] = {
+        {"x.cif", "0.4135", "1e9", "the atom O1 in x.cif, line 19: the coordinate x = 0.100000E+10 is no fractional"},
+        {"o.cif", "0.4135 0.2669 0.1191 1.0", "0.4135 0.2669 0.1191 -1.0",
+         "Error reading atoms: the occupancy of O1 is negative (o.cif, line 19)"},
+        {"b.tsl", "0.30478  0.30478  0.00000 -0.30", "0.30478  0.30478  0.00000 2000", "the atom O1 in b.tsl, line 5"},
+    };
+    for (const auto& c : cases) {
+        const std::string& base = c.file.back() == 'f' ? cif : tsl;
+        ASSERT_NE(base.find(c.old), std::string::npos) << c.old;
+        std::string text = base;
+        text.replace(text.find(c.old), c.old.size(), c.now);
+        put(c.file, text);
+        const Outcome x = run({c.file});
+        EXPECT_EQ(x.r.status, 1) << c.file;
+        EXPECT_NE(x.out.find(" => ERROR: " + c.said), std::string::npos) << x.out;
+        EXPECT_FALSE(fs::exists(c.file.substr(0, 1) + ".pcr"));
+    }
+    EXPECT_EQ(line_of(cif, "O1  O  0.4135"), 19); // the row of O1 is the line named above
 }
 
 TEST(HalvexPhaseList, RecordsWholeBlankOnesIncludedUpToSixteen) {

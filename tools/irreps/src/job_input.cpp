@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 #include "little_group.hpp"
 #include "math/text_basics.hpp"
@@ -310,13 +311,25 @@ void Read_Job_Input(Modalist_State& st) {
         } else if (kw == "LITTLE_GROUP" || kw == "FULL_GROUP_IR" || kw == "EXTENDED_LITTLE_GROUP") {
             read_block(st, i, kw);
         } else if (kw == "KVEC") {
+            // One propagation vector per job: a second KVEC (a file pasted twice) would silently replace the first.
+            if (st.Kvec_Given)
+                Stop_Job(st, " => ERROR: a second KVEC line: " + trim(line) + "   (line " + std::to_string(i + 1) + " of " +
+                                 trim(st.Input_File_Name) + "): one propagation vector per job");
             kvec_line(st, i);
         } else if (kw == "BASIR") {
+            // Only the words that select something: a mistyped one would leave moments as displacements.
+            std::string words = line.substr(std::min(line.size(), line.find_first_of(" \t")));
+            if (const auto bang = words.find('!'); bang != std::string::npos) words.resize(bang);
+            std::istringstream ws(words);
+            for (std::string w; ws >> w;) {
+                w = TSML_Text_Tools::Upper_Case(w);
+                if (w.rfind("AXI", 0) != 0 && w.rfind("CEL", 0) != 0 && w.rfind("POL", 0) != 0) Stop_At_Line(st, i);
+            }
             if (line.find("AXI") != std::string::npos) st.Polar_Vectors = false;
             if (line.find("CEL") != std::string::npos) st.Cell_Folding = true;
             st.Basir_Given = true;
         } else if (kw == "ATOM") {
-            Atom_Line_Sites(st, line);
+            Atom_Line_Sites(st, i);
         } else if (kw == "SUBL") {
             Subl_Line_Site(st, i);
         }

@@ -25,8 +25,11 @@ void Standard_Form_Irreps(Modalist_State& st);
 // fractions of the translation as the letters p..z, axes of the rotation after "_".
 std::string Seitz_Symbol_Of_Op(const std::string& xyz, const std::string& element);
 
+// Fractional coordinates beyond this size describe no site of any cell: refused with their line.
+inline constexpr float Max_Coordinate = 1000.0f;
+
 // ATOM and SUBL lines (line index i of st.lines; SUBL consumes its position lines) and the atoms section.
-void Atom_Line_Sites(Modalist_State& st, const std::string& line);
+void Atom_Line_Sites(Modalist_State& st, std::size_t i);
 void Subl_Line_Site(Modalist_State& st, std::size_t i);
 void Write_Atoms_Section(Modalist_State& st);
 

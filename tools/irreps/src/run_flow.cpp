@@ -1,11 +1,14 @@
 // One Modalist job from its code: the input file chosen and read, the report and block files opened
 // beside it, the input set-up and the per-site loop; every stop gives the exit status of the job.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "job_input.hpp"
+#include "math/output_file.hpp"
 #include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "math/tolerance.hpp"
@@ -28,7 +31,11 @@ int run_job(Modalist_State& st) {
         const std::string m = " => Calculation of IRreps omitted ... no KVEC keyword given! ";
         put(st.screen, m);
         put(st.report, m);
-        return 0;
+        // A file cut short before its KVEC line (or one that never had it) is no job done.
+        const std::string e = " => ERROR: no KVEC line in " + trim(st.Input_File_Name) + ": nothing was calculated";
+        put(st.screen, e);
+        put(st.report, e);
+        return 1;
     }
     if (st.Atoms_Given) {
         for (int s = 1; s <= static_cast<int>(st.Sites.size()); ++s) {
@@ -52,6 +59,8 @@ int run_job(Modalist_State& st) {
         put(st.screen, m);
         put(st.report, m);
     }
+    // A failed output is named by the caller; no normal end is announced for it.
+    if (std::string why; !Tessera::flush_output(*st.report, why) || !Tessera::flush_output(*st.cv, why)) return 1;
     put(st.screen, " => Normal End ... Results in file: " + trim(st.Report_File_Name));
     return st.Skipped_Sites > 0 ? 2 : 0;
 }
@@ -118,7 +127,8 @@ int Run_Modalist(const std::string& code_in, std::ostream& screen) {
     st.Report_File_Name = code + ".mdl";
     std::ofstream rep(st.Report_File_Name, std::ios::trunc), cv(code + ".cv", std::ios::trunc);
     if (!rep || !cv) {
-        put(&screen, " => Error opening the output files of code: " + code);
+        put(&screen, " => Error opening the output files of code: " + code + " (" + st.Report_File_Name + ", " + code +
+                         ".cv: " + std::strerror(errno) + ")");
         return 1;
     }
     st.report = &rep;
@@ -129,11 +139,19 @@ int Run_Modalist(const std::string& code_in, std::ostream& screen) {
     put(&cv, "   The group of lines starting with the symbol of space groups and ");
     put(&cv, "   finishing with the last keyword BASI, may be pasted into the PCR file");
     put(&cv, "  ");
+    int status = 1;
     try {
-        return run_job(st);
+        status = run_job(st);
     } catch (const Run_Stop& stop) {
-        return stop.status;
+        status = stop.status;
     }
+    // Outputs that could not be written (a full disk, a device in their place) make a failed run.
+    for (auto [file, name] : {std::pair{&rep, st.Report_File_Name}, std::pair{&cv, code + ".cv"}})
+        if (std::string why; !Tessera::close_output(*file, why)) {
+            put(&screen, " => ERROR: " + Tessera::write_error_message(name, why));
+            status = 1;
+        }
+    return status;
 }
 
 } // namespace modalist

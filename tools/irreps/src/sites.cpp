@@ -1,5 +1,6 @@
 // Sites from ATOM lines (orbits split into the orbits of the group in use) and from SUBL lines (atoms
 // listed and matched to operators), and the atoms section of the report.
+#include <algorithm>
 #include <cmath>
 
 #include "job_input.hpp"
@@ -106,14 +107,17 @@ std::string cut_label(const std::string& line, std::string& label) {
 
 } // namespace
 
-void Atom_Line_Sites(Modalist_State& st, const std::string& line) {
+void Atom_Line_Sites(Modalist_State& st, std::size_t i) {
+    const std::string& line = st.lines[i];
     std::string label;
     std::string rest = cut_label(line, label);
     TSML_Text_Tools::Cut_First_Word(rest); // chemical symbol
-    std::array<float, 20> v{};
-    std::array<int, 20> iv{};
-    int n = 0;
-    TSML_Text_Tools::GETNUM(rest, v, iv, n);
+    // Three numbers, each read whole: a mistyped one ("0.O") would put the atom on another site, and a
+    // coordinate far outside any cell leaves the orbit search nothing finite to work on.
+    std::vector<float> v;
+    if (!Read_Free_Reals(rest, 3, v) ||
+        std::any_of(v.begin(), v.end(), [](float c) { return std::abs(c) > Max_Coordinate; }))
+        Stop_At_Line(st, i);
     Vec3f x{v[0], v[1], v[2]};
     if (st.Cell_Folding)
         for (auto& c : x) c = TSML_Maths::Fold_To_Cell(c);

@@ -51,6 +51,17 @@ TEST(JobInput, StopsNameTheLine) {
         {"SUBL count unreadable", {"SPGR P 1", "KVEC 0 0 0 GM", "SUBL Fe many"}, " => Error reading: SUBL Fe many   (line 3 of memory.smb)"},
         {"truncated SUBL group", {"SPGR P 1", "KVEC 0 0 0 GM", "SUBL Fe 2", "At   0 0 0"}, " => End of file inside the SUBL group of line 3"},
         {"SUBL beyond 48 atoms", {"SPGR P 1", "KVEC 0 0 0 GM", "SUBL Fe 49"}, " => The site Fe has more than 48 atoms"},
+        // A mistyped or missing coordinate would put the atom on another site.
+        {"letter O for a zero", {"SPGR P 1", "KVEC 0 0 0 GM", "ATOM Mn1 Mn 0.0 0.O 0.5"},
+         " => Error reading: ATOM Mn1 Mn 0.0 0.O 0.5   (line 3 of memory.smb)"},
+        {"a coordinate missing", {"SPGR P 1", "KVEC 0 0 0 GM", "ATOM Fe Fe 0.1 0.2"},
+         " => Error reading: ATOM Fe Fe 0.1 0.2   (line 3 of memory.smb)"},
+        {"a coordinate of no cell", {"SPGR P 1", "KVEC 0 0 0 GM", "ATOM Fe Fe 1e308 0 0"}, "(line 3 of memory.smb)"},
+        {"a coordinate far outside", {"SPGR P 1", "KVEC 0 0 0 GM", "ATOM Fe Fe 0 2e4 0"}, "(line 3 of memory.smb)"},
+        {"a second KVEC (a file pasted twice)", {"SPGR P 1", "KVEC 0 0 0 GM", "KVEC 0.5 0 0 X"},
+         " => ERROR: a second KVEC line: KVEC 0.5 0 0 X   (line 3 of memory.smb): one propagation vector per job"},
+        {"BASIR word mistyped", {"SPGR P 1", "BASIR AXL", "KVEC 0 0 0 GM"},
+         " => Error reading: BASIR AXL   (line 2 of memory.smb)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -76,11 +87,11 @@ TEST(JobInput, RepresentationBlockIsReadAndEchoed) {
 }
 
 TEST(JobInput, OneAtomSiteInP1) {
-    auto j = run_lines({"SPGR P 1", "KVEC 0 0 0 GM", "BASIR AXI", "ATOM Fe Fe 0.1 0.2"});
+    auto j = run_lines({"SPGR P 1", "KVEC 0 0 0 GM", "BASIR AXIAL CEL ! moments", "ATOM Fe Fe 0.1 0.2 -0.3"});
     ASSERT_EQ(j->status, 0);
     const auto& st = j->st;
     ASSERT_EQ(st.Sites.size(), 1u);
-    EXPECT_FLOAT_EQ(st.Sites[0].atoms[0].pos[2], 0.0f) << "a missing coordinate is 0";
+    EXPECT_FLOAT_EQ(st.Sites[0].atoms[0].pos[2], 0.7f) << "folded into the cell";
     ASSERT_EQ(st.Basis_Set.size(), 3u);
     for (int u = 0; u < 3; ++u)
         for (int c = 0; c < 3; ++c) EXPECT_EQ(st.Basis_Set[static_cast<std::size_t>(u)][static_cast<std::size_t>(c)], std::complex<float>(u == c ? 1.0f : 0.0f, 0.0f));

@@ -35,7 +35,7 @@ const char* const Good_Job = "TITLE P -1\nSPGR P -1\nKVEC 0 0 0 GM\nBASIR AXI\nA
 
 TEST(RunFlow, InputChoiceAndOutputsBesideIt) {
     const fs::path d = scratch("choice");
-    write(d / "job.smb", "SPGR P 1\n");                    // no KVEC: omitted, status 0
+    write(d / "job.smb", "SPGR P 1\n");                    // no KVEC: nothing calculated, status 1
     write(d / "job.tsl", Good_Job);                         // read first for a bare code
     std::ostringstream screen;
     EXPECT_EQ(modalist::Run_Modalist((d / "job").string() + "!  a comment", screen), 0);
@@ -46,7 +46,7 @@ TEST(RunFlow, InputChoiceAndOutputsBesideIt) {
     write(dotted / "case", Good_Job);
     write(dotted / "case.smb", "SPGR P 1\n");
     std::ostringstream s2;
-    EXPECT_EQ(modalist::Run_Modalist((dotted / "case.smb").string(), s2), 0);
+    EXPECT_EQ(modalist::Run_Modalist((dotted / "case.smb").string(), s2), 1);
     EXPECT_NE(slurp(dotted / "case.mdl").find(" => Calculation of IRreps omitted ... no KVEC keyword given! "), std::string::npos);
     EXPECT_FALSE(fs::exists(d.parent_path() / "dir.mdl"));
 }
@@ -55,7 +55,7 @@ TEST(RunFlow, ExitStatusOfEachEnd) {
     struct Case { const char* what; std::string input; int status; std::string screen; };
     const std::vector<Case> cases{
         {"normal end", Good_Job, 0, " => Normal End ... Results in file: "},
-        {"no KVEC", "SPGR P 1\n", 0, " => Calculation of IRreps omitted ... no KVEC keyword given! "},
+        {"no KVEC (a file cut short)", "SPGR P 1\n", 1, " => ERROR: no KVEC line in "},
         {"no atoms", "SPGR P 1\nKVEC 0 0 0 GM\n", 0, " => Calculation of basis functions omitted ... no ATOM keywords given! "},
         {"mistake in KVEC", "SPGR P 1\nKVEC 0 0 GM\n", 1, " => Error reading: KVEC 0 0 GM   (line 2 of "},
         {"site without returning vectors", "SPGR P -1\nKVEC 0 0 0 GM\nSUBL Fe 1\nAt   0.1 0.2 0.3\n", 2, " => Site 1 skipped"},

@@ -19,7 +19,7 @@ constexpr std::string_view Usage =
 #include "nereval/nereval.hpp"
 
 int main(int argc, char** argv) {
-    if (const int s = Tessera::standard_options(argc, argv, {"nereval", Usage}, std::cout, std::cerr); s >= 0)
+    if (const int s = Tessera::standard_options(argc, argv, {"nereval", Usage, nullptr, 0}, std::cout, std::cerr); s >= 0)
         return s;
     std::ios::sync_with_stdio(false);
     return Tessera::guarded_main(std::cout, " => ERROR: ", [] {

@@ -14,6 +14,8 @@
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
 #include "math/install_folder.hpp"
+#include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_readers.hpp"
 
 namespace Nereval {
@@ -114,8 +116,7 @@ private:
     // One line cut at n characters and blank-padded; the end of input reads as a blank line.
     std::string read(std::size_t n) {
         std::string line;
-        if (!std::getline(io_.in, line)) line.clear();
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        Tessera::read_answer_line(io_.in, line); // any line end, a byte-order mark dropped
         return pad(line, n);
     }
     void pause() {
@@ -328,11 +329,9 @@ int Nereval_Main(std::istream& in, std::ostream& out, const std::string& results
         return 1;
     }
     out << " ... done ....\n";
-    std::ofstream results(results_file, std::ios::trunc);
-    if (!results) {
-        out << " => The results file " << results_file << " cannot be created\n";
-        return 1;
-    }
+    // The results of this session replace the file at its end, and only when there are any: a session
+    // left before a result keeps the file of an earlier one.
+    std::ostringstream results;
     std::string notice;
     if (std::ifstream f{TSML_Host_System::Installed_File("magnetic_data.NOTICE")}) {
         std::ostringstream s;
@@ -340,7 +339,10 @@ int Nereval_Main(std::istream& in, std::ostream& out, const std::string& results
         notice = s.str();
     }
     const int status = Run_Menu(db::Magnetic_Database, notice, {in, out, results, terminal});
-    results.close();
+    if (std::string why; !results.view().empty() && !Tessera::write_whole_file(results_file, results.view(), why)) {
+        out << " => ERROR: " << Tessera::write_error_message(results_file, why) << '\n';
+        return 1;
+    }
     return status;
 }
 

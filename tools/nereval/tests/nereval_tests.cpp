@@ -205,7 +205,7 @@ TEST(NerevalProgram, ResultsFileAndMissingDataBase) {
         EXPECT_EQ(out.str().rfind(" ... Reading database ....\n ... done ....\n", 0), 0u);
         std::ifstream f(results);
         std::string all((std::istreambuf_iterator<char>(f)), {});
-        EXPECT_EQ(all, ""); // emptied at start, nothing described
+        EXPECT_EQ(all, "old content\n"); // nothing described: the file of an earlier session stays
     }
     {
         Synthetic_Db::Install_Dir empty("nereval_missing");
@@ -234,6 +234,12 @@ TEST(NerevalProgram, ScriptedRunWritesTheResultsFile) {
     EXPECT_EQ(Count_Of(shown, "  BNS:"), 517);
     EXPECT_EQ(Count_Of(kept, "Group Ordering Number (BNS):  587"), 2); // standard, then the typed setting
     EXPECT_EQ(shown.find("\x1b["), std::string::npos);                   // no clearing into a file
+
+    // The same answers with CR line ends and behind a byte-order mark give the same results.
+    { std::ofstream(dir.file("answers.txt"), std::ios::binary) << "\xEF\xBB\xBF" "1\r5\r65.489\ra,b,c;0,0,0\rd\r\r8\r\r0\r"; }
+    ASSERT_EQ(std::system(go.c_str()), 0);
+    std::ifstream again(dir.file("nereval_results.txt"));
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), kept);
 
     const std::string missing = "cd '" + dir.path().string() + "' && CORVALIN=/nonexistent '" NEREVAL_PROGRAM
                                 "' < /dev/null > screen2.txt";

@@ -4,6 +4,7 @@
 #include "console_dialogue.hpp"
 #include "math/fixed_text.hpp"
 #include "math/guarded_main.hpp"
+#include "math/output_file.hpp"
 #include "math/program_options.hpp"
 #include "math/host_system.hpp"
 #include "quorrel.hpp"
@@ -60,7 +61,11 @@ int run_quorrel() {
         else if (Option_Is(answer, "4")) Menu_Chemical_Info();
         else if (Option_Is(answer, "5")) Menu_Geometry();
     }
-    Log_Unit.close();
+    // A session whose log did not reach the disk (full, or a device in its place) is a failed one.
+    if (std::string why; !Tessera::close_output(Log_Unit, why)) {
+        std::cout << " => ERROR: " << Tessera::write_error_message("Quorrel.log", why) << '\n';
+        return 1;
+    }
     TSML_Console::Set_End_Of_Input_Status(0);
     TSML_Console::Prompt_And_Wait(" => Press <enter> to close the program ...");
     TSML_Console::Clear_Screen();
@@ -70,7 +75,7 @@ int run_quorrel() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const int s = Tessera::standard_options(argc, argv, {"quorrel", Usage}, std::cout, std::cerr); s >= 0)
+    if (const int s = Tessera::standard_options(argc, argv, {"quorrel", Usage, nullptr, 0}, std::cout, std::cerr); s >= 0)
         return s;
     return Tessera::guarded_main(std::cout, " => ERROR: ", run_quorrel);
 }

@@ -12,8 +12,10 @@
 #include <sstream>
 
 #include "cell/cell_listing.hpp"
+#include "cell/crystal_cell.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/output_file.hpp"
 #include "math/regular_file.hpp"
 #include "math/sorting.hpp"
 #include "math/text_basics.hpp"
@@ -168,6 +170,11 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
                    << name << '\n';
             return false;
         };
+        auto bad_value = [&](const std::string& why) {
+            screen << " => ERROR: impossible value(s) of keyword " << rtrim(key) << " in line " << k + 1 << " of "
+                   << name << ": " << why << '\n';
+            return false;
+        };
         // KVEC is known by its four letters; its numbers start in column 6 all the same.
         if (key.compare(0, 4, "KVEC") == 0) {
             auto& v = opt.kvec;
@@ -201,10 +208,20 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
         } else if (key == "CELL ") {
             auto& c = opt.cellv;
             if (!Tessera::read_list(args, {&c[0], &c[1], &c[2], &c[3], &c[4], &c[5]}).ok()) return bad();
+            // What no crystal has: a length not above 0 (or past any cell), an angle outside 0 to 180.
+            for (int q = 0; q < 3; ++q)
+                if (!(c[q] >= Min_Cell_Length && c[q] < Max_Cell_Length) || !(c[q + 3] > 0.0f && c[q + 3] < 180.0f))
+                    return bad_value("a cell length must lie between 0.1 and " + std::to_string(int(Max_Cell_Length)) +
+                                     " angstroms, an angle between 0 and 180 degrees");
+            TSML_Crystal_Metrics::Reset_Cell_Error();
             TSML_Crystal_Metrics::Set_Cell({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, opt.cell);
+            if (TSML_Crystal_Metrics::Err_Cell.Err_Flag || !(opt.cell.Volume > 0.0f))
+                return bad_value("these lengths and angles make no cell");
             opt.cell_given = true;
         } else if (key == "WAVE ") {
             if (!Tessera::read_list(args, {&opt.wavelength}).ok()) return bad();
+            if (!(opt.wavelength > 0.0f && opt.wavelength < Max_Wavelength))
+                return bad_value("a wavelength lies between 0 and " + std::to_string(int(Max_Wavelength)) + " angstroms");
             opt.wave_given = true;
         } else if (key == "HKL_T") {
             if (!Tessera::read_list(args, {&opt.format_code}).ok()) return bad();
@@ -289,6 +306,38 @@ std::string Code5_Layout(const std::string& first_line) {
     const long d = 6 + w - p;
     if (w > 99 || d < 0 || d > 9) return {};
     return "(i6,3f" + std::to_string(w) + "." + std::to_string(d) + ",2f10.2,4f8.2)";
+}
+
+// The column (from 0) where data field n (from 1) of a fixed layout begins on its first record, or npos
+// when the layout has fewer fields on that record. A line that ends before it holds blanks in that field
+// and all after it: a line cut short, not a reflection with a sigma of 0.
+std::size_t field_column(const Tessera::Read_Format_Plan& plan, std::size_t n) {
+    using Item = Tessera::fortran_edit::Format_Item;
+    long col = 0;
+    std::size_t seen = 0, found = std::string::npos;
+    Tessera::fortran_edit::Format_Events ev;
+    ev.data = [&](const Item& it, std::size_t) {
+        if (++seen == n) {
+            found = static_cast<std::size_t>(std::max(col, 0L));
+            return false;
+        }
+        col += std::max(it.w, 0);
+        return true;
+    };
+    ev.control = [&](const Item& it) {
+        switch (it.kind) {
+        case Item::Kind::X:
+        case Item::Kind::TR: col += it.n; break;
+        case Item::Kind::TL: col -= it.n; break;
+        case Item::Kind::T: col = it.n - 1; break;
+        case Item::Kind::Literal: col += static_cast<long>(it.text.size()); break;
+        case Item::Kind::Slash: return false;
+        default: break;
+        }
+        return true;
+    };
+    if (plan.parsed().ok) (void)Tessera::fortran_edit::run_format(plan.parsed(), n, ev);
+    return found;
 }
 
 bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_Options& opt, Reflection_Table& t,
@@ -499,6 +548,9 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             if (rs.iostat < 0) break;
             if (has_tab(k)) return bad_line(k, "a tab in a line of fixed columns");
             if (!rs.ok()) return bad_line(k, field_reason(rs));
+            if (const std::size_t c = field_column(plan, opt.k_given ? 6 : 5); c != std::string::npos && l.size() <= c &&
+                                                                              !(ih == 0 && ik == 0 && il == 0))
+                return bad_line(k, "the line ends before its sigma field (cut short)");
             if (!all_finite({inten, sig, lam, tt, ab, tb})) return bad_line(k, "a number that is not finite");
             if (ih == 0 && ik == 0 && il == 0 && iv == 0) break;
             Vec3 h{float(ih), float(ik), float(il)};
@@ -568,10 +620,18 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                                    : !st.ok() ? field_reason(st)
                                               : std::string("a number that is not finite"));
             };
+            // A reflection line that ends before its sigma field was cut short (sigma_field: the field's
+            // number in the layout).
+            auto cut_short = [&](std::size_t sigma_field) {
+                const std::size_t c = field_column(plan, sigma_field);
+                return c != std::string::npos && l.size() <= c;
+            };
+            const char* const cut_reason = "the line ends before its sigma field (cut short)";
             if (code == 0) {
                 st = Tessera::read_format(l, plan, {&ih, &ik, &il, &inten, &sig});
                 if (refused()) return refusal();
                 if (!st.ok() || (ih == 0 && ik == 0 && il == 0)) break;
+                if (cut_short(5)) return bad_line(k, cut_reason);
                 h = {float(ih), float(ik), float(il)};
             } else if (code == 2) {
                 st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &inten, &sig, &a[1], &a[2], &a[3]});
@@ -584,21 +644,25 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 st = Tessera::read_format(l, plan, {&ih, &ik, &il, &inten, &sig, &skip, &a[0], &a[1], &a[2], &a[3]});
                 if (refused()) return refusal();
                 if (!st.ok()) break;
+                if (cut_short(5)) return bad_line(k, cut_reason);
                 h = {float(ih), float(ik), float(il)};
             } else if (code == 8) {
                 // omega, gamma and nu go to angles 2, 4 and 3; R and its sigma are the intensity columns.
                 st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &a[1], &a[3], &a[2], &inten, &sig});
                 if (refused()) return refusal();
                 if (!st.ok()) break;
+                if (cut_short(9)) return bad_line(k, cut_reason);
             } else if (code == 4) {
                 st = Tessera::read_format(l, plan, {&numor, &ih, &ik, &il, &inten, &sig, &a[0], &a[1], &a[2], &a[3]});
                 if (refused()) return refusal();
                 if (!st.ok() || numor == 0) break;
+                if (cut_short(6)) return bad_line(k, cut_reason);
                 h = {float(ih), float(ik), float(il)};
             } else {
                 st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &inten, &sig, &a[0], &a[1], &a[2], &a[3]});
                 if (refused()) return refusal();
                 if (!st.ok()) break;
+                if (cut_short(6)) return bad_line(k, cut_reason);
             }
             keep(numor, h, inten, sig, a);
         }
@@ -1220,10 +1284,10 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
             put(*o, "(a,f10.2)", {" => Average intensity of domain rejected ref.: ", mean});
         }
     }
-    for (auto& f : files) {
-        f.flush();
-        if (!f) {
-            screen << " ==> Error: the output files of " << opt.output_code << " could not be written completely\n";
+    for (int k = 0; k < 3; ++k) {
+        if (std::string why; !Tessera::close_output(files[k], why)) {
+            screen << " ==> Error: the output files of " << opt.output_code << " could not be written completely: "
+                   << Tessera::write_error_message(names[k], why) << '\n';
             return 1;
         }
     }

@@ -221,6 +221,19 @@ TEST(ScaloraSetUp, ControlFileKeywordsAndTheirErrors) {
         {"CELL 1 2 3\n", false, " => Error reading the value(s) of keyword CELL in line 4 of t.scl\n"},
         {"! comment\nKVEC 0.5 zero\n", false, " => Error reading the propagation vector\n"},
         {"TRANS 1 0 0 0 1 0 0 0\n", false, " => Error reading the value(s) of keyword TRANS in line 4 of t.scl\n"},
+        // What no crystal or experiment has is refused with its line, not run as something else.
+        {"CELL 0 7.3 8.2 90 104.3 90\n", false, " => ERROR: impossible value(s) of keyword CELL in line 4 of t.scl: a cell"
+                                               " length must lie between 0.1 and 10000 angstroms, an angle between 0 and 180 degrees\n"},
+        {"CELL -5.1 7.3 8.2 90 104.3 90\n", false, " => ERROR: impossible value(s) of keyword CELL in line 4 of t.scl: a cell"
+                                                  " length must lie between 0.1 and 10000 angstroms, an angle between 0 and 180 degrees\n"},
+        {"CELL 5.1 7.3 8.2 90 180 90\n", false, " => ERROR: impossible value(s) of keyword CELL in line 4 of t.scl: a cell"
+                                               " length must lie between 0.1 and 10000 angstroms, an angle between 0 and 180 degrees\n"},
+        {"CELL 5 5 5 120 120 120\n", false, " => ERROR: impossible value(s) of keyword CELL in line 4 of t.scl: these"
+                                           " lengths and angles make no cell\n"},
+        {"WAVE 1e60\n", false, " => ERROR: impossible value(s) of keyword WAVE in line 4 of t.scl: a wavelength lies"
+                              " between 0 and 100 angstroms\n"},
+        {"WAVE 0\n", false, " => ERROR: impossible value(s) of keyword WAVE in line 4 of t.scl: a wavelength lies"
+                           " between 0 and 100 angstroms\n"},
     };
     for (const auto& c : cases) {
         std::istringstream in("Title line\nINPUT data.hkl\nOUT   job\n" + c.body);

@@ -10,6 +10,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
+#include "math/output_file.hpp"
 #include "viewer/structure_file.hpp"
 #include "viewer/number_field.hpp"
 
@@ -115,25 +116,8 @@ bool Write_Viewer_File(const Viewer_Model& model, const View_State& view, std::s
     if(name.empty()) return fail(" Error opening the file ");
     std::ostringstream text;
     Write_Viewer_Text(model, view, text, orientation);
-    const std::string temporary = name + ".tmp~";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if(!out) return fail(" Error opening the file " + name);
-        out << text.str();
-        out.flush();
-        if(!out) {
-            out.close();
-            std::error_code ec;
-            fs::remove(temporary, ec);
-            return fail(" Error writing the file " + name);
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, name, ec);
-    if(ec) {
-        fs::remove(temporary, ec);
-        return fail(" Error opening the file " + name);
-    }
+    if(std::string why; !Tessera::write_whole_file(name, text.str(), why))
+        return fail((Tessera::output_folder_exists(name) ? " Error writing the file " : " Error opening the file ") + name);
     return true;
 }
 

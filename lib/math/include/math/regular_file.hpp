@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,13 @@ bool read_input_file(std::string_view path, std::string& text, std::string& why)
 // readers; a fixed-column reader keeps its tabs and refuses them).
 void normalize_text(std::string& text, bool tabs_as_blanks = false);
 
+// One line of a stream of answers (standard input of a dialogue) in the same forms: ended by LF, CR LF
+// or a lone CR, a UTF-8 byte-order mark at its start dropped. False at the end of the stream with
+// nothing read, and for a line longer than Max_Answer_Length (a stream that is no answers, /dev/zero:
+// the dialogue ends instead of growing a line without end).
+inline constexpr std::size_t Max_Answer_Length = 65536;
+bool read_answer_line(std::istream& in, std::string& line);
+
 // The lines of a text after normalize_text, a last line without its end included.
 std::vector<std::string> text_lines(std::string text, bool tabs_as_blanks = false);
 
@@ -60,5 +68,10 @@ bool non_finite_word(std::string_view word);
 // The first line of lines (numbered from 1) with a word separated by blanks, tabs or commas that is
 // non_finite_word, or 0; a reader refuses such a line before it turns the word into a value.
 std::size_t first_line_with_non_finite(const std::vector<std::string>& lines);
+
+// The first line of lines (numbered from 1) whose first or second word (separated by blanks or tabs)
+// is word, compared without regard to case, or 0: the line an item named word was read from (a CIF loop
+// row, a TSL "Atom label" line, a keyword line).
+std::size_t first_line_naming(const std::vector<std::string>& lines, std::string_view word);
 
 } // namespace Tessera

@@ -18,6 +18,10 @@ namespace Brevlin {
 
 inline constexpr int Max_Files = 600;
 inline constexpr int Max_Name_Length = 132;
+// A cell length from this size on is no cell (and overflows its F11.6 field); coordinates, moments,
+// Biso and occupancies from Max_Atom_Value on belong to no site (their F10.5 fields).
+inline constexpr float Max_Cell_Length = 10000.0f;
+inline constexpr float Max_Atom_Value = 1000.0f;
 
 struct Instrument_Values {
     float lambda = 1.56f;

@@ -21,6 +21,7 @@ struct Run_Output {
     std::vector<std::string> written;   // names in group order (the buffer file's lines)
     bool buffer_file = false;
     bool not_implemented = false;
+    std::vector<std::string> failed;    // files that could not be written (named on the screen)
 };
 
 // Builds and writes the pattern of every group (powder instruments RK1, RK2, RK3, RK5, RL3). Screen and log

@@ -15,6 +15,9 @@ namespace Halvex {
 
 inline constexpr int Max_Phases = 16;
 inline constexpr int Max_Name_Length = 256;
+// Coordinates, occupancies and displacement parameters from this size on belong to no site (and would
+// overflow their fields of the control file).
+inline constexpr float Max_Coordinate = 1000.0f;
 
 // The records of a buffer file: each one, whole (a blank one included), is one phase file. listed
 // counts every record of the stream, so that a list longer than the limit can be reported.

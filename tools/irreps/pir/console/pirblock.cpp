@@ -19,7 +19,7 @@ constexpr std::string_view Usage =
 #include "pir_blocks.hpp"
 
 int main(int argc, char** argv) {
-    if (const int s = Tessera::standard_options(argc, argv, {"pirblock", Usage}, std::cout, std::cerr); s >= 0)
+    if (const int s = Tessera::standard_options(argc, argv, {"pirblock", Usage, nullptr, 0}, std::cout, std::cerr); s >= 0)
         return s;
     const char* dir = std::getenv("CORVALIN");
     return Tessera::guarded_main(std::cout, " => ERROR: ", [&] {

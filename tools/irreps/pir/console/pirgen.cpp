@@ -8,6 +8,7 @@
 
 #include "math/guarded_main.hpp"
 #include "math/program_options.hpp"
+#include "math/output_file.hpp"
 
 namespace {
 
@@ -35,20 +36,8 @@ int run(int argc, char** argv) {
         std::cerr << "pirgen: " << s.message << '\n';
         return 1;
     }
-    const std::string out = argv[1], tmp = out + ".part";
-    {
-        std::ofstream f(tmp, std::ios::trunc | std::ios::binary);
-        f << text;
-        f.close();
-        if (!f) {
-            std::cerr << "pirgen: " << tmp << " cannot be written\n";
-            std::remove(tmp.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(tmp.c_str(), out.c_str()) != 0) {
-        std::cerr << "pirgen: " << out << " cannot be written\n";
-        std::remove(tmp.c_str());
+    if (std::string why; !Tessera::write_whole_file(argv[1], text, why)) {
+        std::cerr << "pirgen: " << Tessera::write_error_message(argv[1], why) << '\n';
         return 1;
     }
     std::cerr << "pirgen: " << stats.k_types << " k-types besides the zone centre, " << stats.written << " written, "

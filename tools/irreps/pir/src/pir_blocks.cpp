@@ -1,12 +1,13 @@
 #include "pir_blocks.hpp"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <cstdlib>
 #include <vector>
 
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "math/tolerance.hpp"
 #include "reflections/kvector_group.hpp"
@@ -242,11 +243,11 @@ int Write_Irreps_Block_Console(std::istream& in, std::ostream& screen, std::stri
         screen << ' ' << s.message << '\n';
         return 1;
     }
-    std::ofstream smb(smb_file, std::ios::trunc);
-    if (!smb) {
-        screen << ' ' << smb_file << ": the file cannot be written\n";
-        return 1;
-    }
+    // The blocks are gathered and replace the file at the end, only when there is one: a dialogue left
+    // before its first block keeps the file of an earlier run.
+    std::ostringstream smb;
+    int blocks = 0;
+    std::string why_none = "the answers ended before a block was made";
     auto vec3 = [](const std::array<double, 3>& v) {
         return fmt_F(static_cast<float>(v[0]), 8, 4) + fmt_F(static_cast<float>(v[1]), 8, 4) +
                fmt_F(static_cast<float>(v[2]), 8, 4);
@@ -257,12 +258,14 @@ int Write_Irreps_Block_Console(std::istream& in, std::ostream& screen, std::stri
     std::string group, line;
     while (true) {
         screen << " => Enter the space Group (HM-symbol or number): " << std::flush;
-        if (!std::getline(in, group)) break;
-        if (!group.empty() && group.back() == '\r') group.pop_back();
+        if (!Tessera::read_answer_line(in, group)) break;
         if (group.size() > 20) group.resize(20);
         if (group.find_first_not_of(' ') == std::string::npos) break;
         const int number = Pir_Group_Number(group);
-        if (number == 0) break;
+        if (number == 0) {
+            why_none = "the answer \"" + rtrim(group) + "\" is no space group (a symbol or a number 1 to 230)";
+            break;
+        }
         const std::string sym = Pir_Group_Symbols[static_cast<std::size_t>(number - 1)];
         screen << "  SPACE GROUP SYMBOL: " << sym << '\n';
         smb << "  SPACE GROUP SYMBOL: " << sym << '\n';
@@ -278,7 +281,7 @@ int Write_Irreps_Block_Console(std::istream& in, std::ostream& screen, std::stri
         bool have_k = false;
         while (!have_k) {
             screen << " => Enter the propagation vector: " << std::flush;
-            if (!std::getline(in, line)) break;
+            if (!Tessera::read_answer_line(in, line)) break;
             for (char& c : line)
                 if (c == ',') c = ' ';
             std::istringstream ks(line);
@@ -287,7 +290,8 @@ int Write_Irreps_Block_Console(std::istream& in, std::ostream& screen, std::stri
         if (!have_k) break;
         screen << " => Extended Little Group (ELG) or Full Irreps (FI): " << std::flush;
         std::string answer;
-        if (!std::getline(in, answer)) answer.clear();
+        // An empty answer is the full irreps; answers that end here end the dialogue without this block.
+        if (!Tessera::read_answer_line(in, answer)) break;
         const std::string a3 = answer.substr(0, std::min<std::size_t>(answer.size(), 3));
         const bool extended = a3 == "ELG" || a3 == "elg";
         std::string padded = group;
@@ -298,7 +302,11 @@ int Write_Irreps_Block_Console(std::istream& in, std::ostream& screen, std::stri
             status = 1;
             break;
         }
-        if (!pb.res.reason.empty()) break;
+        if (!pb.res.reason.empty()) {
+            why_none = pb.res.reason;
+            if (blocks > 0) screen << " => " << pb.res.reason << '\n';
+            break;
+        }
         // the screen listing of the matrices; the file receives the block
         screen << " => Star of +/-K : \n";
         const int first = pb.matches.front().record;
@@ -324,11 +332,15 @@ int Write_Irreps_Block_Console(std::istream& in, std::ostream& screen, std::stri
             }
         }
         write_lines(smb, pb, padded, extended);
+        ++blocks;
     }
-    smb.close();
-    if (!smb && status == 0) {
-        screen << ' ' << smb_file << ": the file cannot be written\n";
-        status = 1;
+    if (blocks == 0) {
+        screen << "\n => ERROR: no block was written (" << why_none << "): " << smb_file << " is left as it was\n";
+        return 1;
+    }
+    if (std::string why; !Tessera::write_whole_file(smb_file, smb.view(), why)) {
+        screen << " => ERROR: " << Tessera::write_error_message(smb_file, why) << '\n';
+        return 1;
     }
     return status;
 }

@@ -1,9 +1,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "math/regular_file.hpp"
 #include "pir_data.hpp"
 
 namespace pir {
@@ -238,15 +240,24 @@ Pir_Status pir_data_read_text(Pir_Tables& tab, std::string_view text, const std:
     return {};
 }
 
+namespace {
+// The generated data base has some 29 MB; ten times that is no data base of representations.
+constexpr std::uintmax_t Max_Data_Base_Bytes = std::uintmax_t(300) << 20;
+} // namespace
+
 Pir_Status pir_data_read_file(Pir_Tables& tab, const std::string& file_name) {
     tab.clear();
     tab.Pir_File_Name = file_name;
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) return {false, file_name + ": the data base cannot be opened"};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return {false, file_name + ": the data base cannot be read"};
-    return pir_data_read_text(tab, ss.str(), file_name);
+    // A regular file of a bounded size only: a device or a pipe in its place would be read without end.
+    std::error_code ec;
+    if (Tessera::file_kind(file_name) == Tessera::File_Kind::Regular &&
+        std::filesystem::file_size(file_name, ec) > Max_Data_Base_Bytes && !ec)
+        return {false, file_name + ": the data base is larger than " + std::to_string(Max_Data_Base_Bytes >> 20) +
+                           " MB: not a data base of representations"};
+    std::string text, why;
+    if (!Tessera::read_input_file(file_name, text, why))
+        return {false, file_name + ": the data base cannot be opened (" + why + ")"};
+    return pir_data_read_text(tab, text, file_name);
 }
 
 Pir_Status pir_data_read(Pir_Tables& tab, std::string_view directory) {

@@ -175,6 +175,31 @@ TEST_F(PirBlocks, ConsoleDialogueWritesTheGroupLineAndTheBlock) {
     EXPECT_NE(f.find("SG_SYMM: x,-y+1/2,z+1/2\nIRREPR#1(GM1+):    1\n"), std::string::npos) << f;
 }
 
+// A dialogue that ends before its first block leaves the file of an earlier run and fails; the answers
+// give the same block whatever their line ends.
+TEST_F(PirBlocks, ConsoleDialogueWithoutBlockKeepsTheFileAndAnyLineEndGivesTheSameBlock) {
+    write(p21c_base());
+    const std::string smb = scratch.file("smb_file.smb");
+    for (const std::string answers : {"", "P 21/c\n", "P 21/c\n0 0 0\n", "NaN\n"}) {
+        std::ofstream(smb) << "TITLE kept from an earlier run\n";
+        std::istringstream in(answers);
+        std::ostringstream screen;
+        EXPECT_EQ(Write_Irreps_Block_Console(in, screen, scratch.path().string(), smb), 1) << answers;
+        EXPECT_NE(screen.str().find(" => ERROR: no block was written ("), std::string::npos) << screen.str();
+        EXPECT_EQ(file_text(smb), "TITLE kept from an earlier run\n") << answers;
+    }
+    std::string first;
+    for (const std::string answers : {"P 21/c\n0 0 0\nFI\n", "P 21/c\r\n0 0 0\r\nFI\r\n", "P 21/c\r0 0 0\rFI\r",
+                                      "\xEF\xBB\xBFP 21/c\n0 0 0\nFI\n"}) {
+        std::istringstream in(answers);
+        std::ostringstream screen;
+        EXPECT_EQ(Write_Irreps_Block_Console(in, screen, scratch.path().string(), smb), 0) << screen.str();
+        if (first.empty()) first = file_text(smb);
+        EXPECT_EQ(file_text(smb), first);
+    }
+    EXPECT_NE(first.find("FULL_GROUP_IR    4   4  1  1  1  1\n"), std::string::npos) << first;
+}
+
 TEST_F(PirBlocks, ConsoleProgramWithoutDataBaseSaysSoAndFails) {
     const std::string out = scratch.file("screen.txt"), in = scratch.file("in.txt");
     std::ofstream(in) << "14\n";

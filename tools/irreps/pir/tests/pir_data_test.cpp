@@ -175,8 +175,14 @@ TEST(PirRead, BadFilesNameTheFileAndLineAndLeaveNothingLoaded) {
         EXPECT_EQ(t.Record_Limit(), -1) << c.body;
     }
     Pir_Tables t;
+    const std::string none = d.path().string() + "/none/PIR_data.txt";
     EXPECT_EQ(pir_data_read(t, d.path().string() + "/none/").message,
-              d.path().string() + "/none/PIR_data.txt: the data base cannot be opened");
+              none + ": the data base cannot be opened (The file " + none + " does not exist)");
+    // A device in its place is refused unread (/dev/zero would be read up to the memory's end).
+    const std::string dev = d.path().string() + "/dev";
+    std::filesystem::create_directories(dev);
+    std::filesystem::create_symlink("/dev/zero", dev + "/PIR_data.txt");
+    EXPECT_NE(pir_data_read(t, dev + "/").message.find("is a device, not a regular file"), std::string::npos);
     const std::string two = write_file(d, "two.txt", "a\nb\n");
     EXPECT_EQ(pir_data_read_file(t, two).message, two + ": the data base has fewer than three lines");
 }

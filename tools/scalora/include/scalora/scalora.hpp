@@ -18,6 +18,12 @@
 
 namespace Scalora {
 
+// A cell length below the first or from the second size on (in angstroms) is no cell, and a wavelength
+// from Max_Wavelength on belongs to no diffraction experiment: both are refused with their line.
+inline constexpr float Min_Cell_Length = 0.1f;
+inline constexpr float Max_Cell_Length = 10000.0f;
+inline constexpr float Max_Wavelength = 100.0f;
+
 struct Reduction_Options {
     std::string title = " Data reduction on the file: ";
     bool control_mode = false;

@@ -44,6 +44,11 @@ void Write_Phase_Symmetry(Pcr_Writer& w, int p);
 bool Read_Atoms_Block(Pcr_Reader& r, int p, int nat);
 void Write_Atoms_Block(Pcr_Writer& w, int p);
 
+// A line too many above a block: the block's first data line stands before the heading the writer
+// puts above the block ("heading" then the number); the failure names that line and the block
+// expected after the line above it. true when the heading is not found there.
+bool Block_Follows_Its_Heading(Pcr_Reader& r, std::string_view heading, int number, const std::string& block);
+
 // The profile block of phase p in every pattern it contributes to; Write_Profile_Block writes the
 // block of phase p in pattern n.
 bool Read_Profile_Block(Pcr_Reader& r, int p);

@@ -97,11 +97,8 @@ struct Pattern_Store {
     std::int32_t Bank_No = 0, Data_Line_Count = 0;
     Text4 Pattern_Suffix;
     Array1<Tessera::FixedText<2>> Phase_Tag; // (NPHT)
-    std::int32_t Open_Unit = 0;
     bool Hkl_Alternative_Flag = false;
     std::vector<float> Occ_Norm;
-    bool Ext_Warning_Flag = false;
-    Tessera::FixedText<120> Ext_Warning_Text;
 
     // Agreement statistics over all points, then over the points with Bragg contributions.
     I1 Npts_Used, Npts_Bragg;
@@ -322,11 +319,8 @@ struct Pattern_Store {
         v.add_value("Data_Line_Count", Data_Line_Count, none, W);
         v.add_value("Pattern_Suffix", Pattern_Suffix, none, W);
         v.add("Phase_Tag", Phase_Tag, Store_Axes{0, 1, 0}, W);
-        v.add_value("Open_Unit", Open_Unit, none, W);
         v.add_value("Hkl_Alternative_Flag", Hkl_Alternative_Flag, none, W);
         v.add_value("Occ_Norm", Occ_Norm, none, W);
-        v.add_value("Ext_Warning_Flag", Ext_Warning_Flag, none, W);
-        v.add_value("Ext_Warning_Text", Ext_Warning_Text, none, W);
     }
 
 private:

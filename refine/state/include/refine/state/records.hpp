@@ -199,7 +199,6 @@ struct Run_Records {
     // allowed to switch between real and imaginary.
     float T_ini = 0.0f, Anneal = 0.0f, Accept = 0.0f;
     int NumTemps = 0, NumThCyc = 0, InitConf = 0, Nscalef = 0, NAlgor = 0, ISwap = 0;
-    std::string Var_Real_Imag;
     // Final output: weight fraction (percent) of each phase in the current pattern and its sigma.
     Array<float, 1> Weight_Fraction, Weight_Fraction_Sigma;
     Random_Seed_Pair Random_Seed;

@@ -1,0 +1,38 @@
+// The programs' one checked way of writing an output file: a failed write is seen and named, and a
+// file is replaced through a temporary and a rename only where the target is a regular file or nothing.
+// Error state: nothing here touches an error state; the results tell what went wrong.
+#pragma once
+
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace Tessera {
+
+// True when path names a regular file or nothing (links followed): only such a target may be replaced
+// by renaming a temporary over it. A device, a named pipe or a folder in its place is written in place
+// (or refused), never replaced by a regular file.
+bool replace_by_rename(std::string_view path);
+
+// The whole of text as the content of path. Through a temporary beside the target, fsynced and renamed
+// over it, when replace_by_rename(path); in place otherwise. False with why ("No space left on device")
+// when the file could not be created, a byte did not go out or the rename failed; a regular target is
+// then as it was, and no temporary is left behind.
+bool write_whole_file(std::string_view path, std::string_view text, std::string& why);
+
+// True when the folder path would be written in exists (the current one for a bare name): a failed write
+// there failed in the writing, elsewhere the file could not even be opened.
+bool output_folder_exists(std::string_view path);
+
+// "Error writing file: <path> (<why>)": the message of a failed output, the same in every program.
+std::string write_error_message(std::string_view path, std::string_view why);
+
+// A stream output flushed: false when any write into it failed so far, why then holds the reason.
+bool flush_output(std::ostream& out, std::string& why);
+
+// A stream output finished: flushed and closed; false when any write into it or its close failed (a
+// full disk, a full device). why then holds the system's reason when it gave one.
+bool close_output(std::ofstream& out, std::string& why);
+
+} // namespace Tessera

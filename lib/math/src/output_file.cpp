@@ -1,0 +1,164 @@
+// Output files written whole and checked; the rename only over a regular file.
+#include "math/output_file.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "math/regular_file.hpp"
+
+namespace Tessera {
+
+namespace {
+
+std::string reason(int e) { return e ? std::strerror(e) : "the file is incomplete"; }
+
+bool write_all(int fd, std::string_view text, int& err) {
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t k = ::write(fd, p, left);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            return false;
+        }
+        if (k == 0) {
+            err = ENOSPC;
+            return false;
+        }
+        p += k;
+        left -= static_cast<std::size_t>(k);
+    }
+    return true;
+}
+
+// The file a rename has to replace: the end of a chain of symbolic links (so that the links survive),
+// followed even where it names nothing yet.
+std::string rename_target(std::string_view path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p{std::string(path)};
+    for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p.string();
+}
+
+} // namespace
+
+bool replace_by_rename(std::string_view path) {
+    const File_Kind k = file_kind(path);
+    return k == File_Kind::Regular || k == File_Kind::Missing;
+}
+
+bool write_whole_file(std::string_view path_in, std::string_view text, std::string& why) {
+    why.clear();
+    const std::string path(path_in);
+    int err = 0;
+    if (!replace_by_rename(path)) {
+        // A device or a pipe takes the bytes where it is; O_NONBLOCK keeps a pipe without reader from
+        // waiting (the open fails instead).
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            why = reason(errno);
+            return false;
+        }
+        struct stat sb {};
+        if (::fstat(fd, &sb) == 0 && S_ISDIR(sb.st_mode)) {
+            ::close(fd);
+            why = "it is a folder";
+            return false;
+        }
+        if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+        bool ok = write_all(fd, text, err);
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            err = errno;
+        }
+        if (!ok) why = reason(err);
+        return ok;
+    }
+    namespace fs = std::filesystem;
+    const fs::path target{rename_target(path)};
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    // The writer's process id in the name: a leftover of a killed run is known as such.
+    std::string tmpl =
+        (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    const int fd = ::mkstemp(buf.data());
+    if (fd < 0) {
+        why = reason(errno);
+        return false;
+    }
+    const std::string tmp(buf.data());
+    struct stat sb {};
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &sb) == 0) {
+        mode = sb.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = true;
+    if (::fchmod(fd, mode) != 0) ok = false, err = errno;
+    if (ok) ok = write_all(fd, text, err);
+    if (ok && ::fsync(fd) != 0) ok = false, err = errno;
+    if (::close(fd) != 0 && ok) ok = false, err = errno;
+    if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) ok = false, err = errno;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        why = reason(err);
+    }
+    return ok;
+}
+
+bool output_folder_exists(std::string_view path) {
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(std::string(path)).parent_path();
+    return dir.empty() || std::filesystem::is_directory(dir, ec);
+}
+
+std::string write_error_message(std::string_view path, std::string_view why) {
+    std::string m = "Error writing file: " + std::string(path);
+    if (!why.empty()) m += " (" + std::string(why) + ")";
+    return m;
+}
+
+bool flush_output(std::ostream& out, std::string& why) {
+    why.clear();
+    errno = 0;
+    out.flush();
+    if (!out.fail()) return true;
+    why = reason(errno);
+    return false;
+}
+
+bool close_output(std::ofstream& out, std::string& why) {
+    why.clear();
+    errno = 0;
+    out.flush();
+    bool ok = !out.fail();
+    int e = errno;
+    if (out.is_open()) {
+        out.close();
+        if (out.fail() && ok) {
+            ok = false;
+            e = errno;
+        }
+    }
+    if (!ok) why = reason(e);
+    return ok;
+}
+
+} // namespace Tessera

@@ -1,0 +1,149 @@
+// The checked writer of the output files: a regular file replaced whole through a rename, a device in
+// the target's place written in place and never replaced, a failed write false with its reason; and the
+// answer lines of the dialogue programs in every line-end form.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include "math/output_file.hpp"
+#include "math/program_options.hpp"
+#include "math/regular_file.hpp"
+#include "scratch_dir.hpp"
+
+using namespace Tessera;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string text_of(const std::string& path) {
+    std::string t;
+    read_regular_file(path, t);
+    return t;
+}
+
+// A character device of the test's own in its folder (never the machine's), or "" when this user may
+// not make one. 1,7 takes no byte (as a full disk); 1,3 takes every byte.
+std::string own_device(const Test_Support::Scratch_Dir& dir, const char* name, unsigned minor) {
+    const std::string path = dir.file(name);
+    if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, minor)) != 0) return {};
+    return path;
+}
+
+bool is_device(const std::string& path) {
+    struct stat sb {};
+    return ::lstat(path.c_str(), &sb) == 0 && S_ISCHR(sb.st_mode);
+}
+
+std::size_t entries(const Test_Support::Scratch_Dir& dir) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
+}
+
+} // namespace
+
+TEST(OutputFile, RegularFileReplacedWholeModeAndLinkKept) {
+    Test_Support::Scratch_Dir dir("output_file_regular");
+    const std::string target = dir.file("job.pcr"), link = dir.file("link.pcr");
+    std::string why;
+    ASSERT_TRUE(write_whole_file(target, "first\n", why)) << why;
+    ::chmod(target.c_str(), 0640);
+    fs::create_symlink(target, link);
+    ASSERT_TRUE(write_whole_file(link, "second\n", why)) << why;
+    EXPECT_TRUE(fs::is_symlink(link)); // the link survives, its target has the new text
+    EXPECT_EQ(text_of(target), "second\n");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0640));
+    EXPECT_EQ(entries(dir), 2u); // no temporary left
+    EXPECT_TRUE(replace_by_rename(target));
+    EXPECT_TRUE(replace_by_rename(dir.file("absent")));
+
+    // A link to nothing yet: the file it names is made, the link stays; one into no folder fails.
+    fs::create_symlink("made.txt", dir.file("ahead.txt"));
+    ASSERT_TRUE(write_whole_file(dir.file("ahead.txt"), "made\n", why)) << why;
+    EXPECT_TRUE(fs::is_symlink(dir.file("ahead.txt")));
+    EXPECT_EQ(text_of(dir.file("made.txt")), "made\n");
+    fs::create_symlink("nowhere/x.txt", dir.file("lost.txt"));
+    EXPECT_FALSE(write_whole_file(dir.file("lost.txt"), "x\n", why));
+    EXPECT_TRUE(fs::is_symlink(dir.file("lost.txt")));
+}
+
+TEST(OutputFile, DeviceWrittenInPlaceNeverReplaced) {
+    Test_Support::Scratch_Dir dir("output_file_device");
+    const std::string full = own_device(dir, "full", 7), null = own_device(dir, "null", 3);
+    if (full.empty() || null.empty()) GTEST_SKIP() << "this user may not make a device node";
+    const std::string link = dir.file("out.pcr");
+    fs::create_symlink(full, link);
+    EXPECT_FALSE(replace_by_rename(link));
+    std::string why;
+    EXPECT_FALSE(write_whole_file(link, "text\n", why));
+    EXPECT_NE(why.find("No space"), std::string::npos) << why;
+    EXPECT_TRUE(is_device(full)); // still the device: a rename over it would have made it a file
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(entries(dir), 3u);
+    EXPECT_EQ(write_error_message("out.pcr", why), "Error writing file: out.pcr (" + why + ")");
+
+    EXPECT_TRUE(write_whole_file(null, "text\n", why)) << why;
+    EXPECT_TRUE(is_device(null));
+
+    // A stream written onto the full device: its failure is seen at the close.
+    std::ofstream out(link);
+    ASSERT_TRUE(out.is_open());
+    out << "a line\n";
+    EXPECT_FALSE(close_output(out, why));
+    EXPECT_FALSE(why.empty());
+}
+
+TEST(OutputFile, FolderInThePlaceRefused) {
+    Test_Support::Scratch_Dir dir("output_file_folder");
+    fs::create_directory(dir.file("out.pcr"));
+    std::string why;
+    EXPECT_FALSE(write_whole_file(dir.file("out.pcr"), "text\n", why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_TRUE(fs::is_directory(dir.file("out.pcr")));
+    EXPECT_EQ(entries(dir), 1u);
+    std::ofstream good(dir.file("good.txt"));
+    good << "x\n";
+    EXPECT_TRUE(close_output(good, why)) << why;
+}
+
+TEST(AnswerLines, EveryLineEndAndByteOrderMarkGiveTheSameAnswers) {
+    const std::vector<std::string> want = {"62", "0 0 0", "", "1"};
+    for (const std::string text : {"62\n0 0 0\n\n1\n", "62\r\n0 0 0\r\n\r\n1\r\n", "62\r0 0 0\r\r1\r",
+                                   "\xEF\xBB\xBF" "62\n0 0 0\n\n1", "\xEF\xBB\xBF" "62\r0 0 0\r\r1"}) {
+        std::istringstream in(text);
+        std::vector<std::string> got;
+        for (std::string l; read_answer_line(in, l);) got.push_back(l);
+        EXPECT_EQ(got, want) << text;
+    }
+    std::istringstream endless(std::string(Max_Answer_Length + 10, '\0') + "\n1\n");
+    std::string l;
+    EXPECT_FALSE(read_answer_line(endless, l)); // no answer: the dialogue ends
+    EXPECT_TRUE(l.empty());
+}
+
+TEST(LineNaming, FirstOrSecondWordWithoutCase) {
+    const std::vector<std::string> lines = {"_cell_length_a  4.0", "loop_", "Mn1 Mn2+ 0.0", "Atom  o1 O 0.5",
+                                            "x O1 y"};
+    EXPECT_EQ(first_line_naming(lines, "_cell_length_a"), 1u);
+    EXPECT_EQ(first_line_naming(lines, "MN1"), 3u);
+    EXPECT_EQ(first_line_naming(lines, "O1"), 4u);
+    EXPECT_EQ(first_line_naming(lines, "y"), 0u); // the third word is no name
+    EXPECT_EQ(first_line_naming(lines, ""), 0u);
+}
+
+TEST(ProgramOptions, WordsBeyondTheProgramsAreRefused) {
+    const Program_Usage dialogue{"pirblock", "Usage: pirblock\n", nullptr, 0};
+    std::ostringstream out, err;
+    EXPECT_EQ(standard_options(std::vector<std::string>{"extra"}, dialogue, out, err), 1);
+    EXPECT_NE(err.str().find("pirblock: unexpected word extra"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("Usage: pirblock"), std::string::npos);
+    EXPECT_EQ(standard_options(std::vector<std::string>{}, dialogue, out, err), -1);
+    const Program_Usage one{"modalist", "Usage: modalist [XX]\n", nullptr, 1};
+    EXPECT_EQ(standard_options(std::vector<std::string>{"lamno3"}, one, out, err), -1);
+    EXPECT_EQ(standard_options(std::vector<std::string>{"lamno3", "x"}, one, out, err), 1);
+    const Program_Usage free{"crvk", "Usage: crvk\n"};
+    EXPECT_EQ(standard_options(std::vector<std::string>{"a", "b", "c"}, free, out, err), -1);
+}
