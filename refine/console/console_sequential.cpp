@@ -2,6 +2,7 @@
 // console's copy table and the end. Only file operations of the program touch the files of a series.
 #include "console_sequential.hpp"
 
+#include <deque>
 #include <filesystem>
 #include <initializer_list>
 #include <istream>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr std::size_t Name_Limit = 512; // Job_Code and Dat_File fields
 constexpr std::size_t Ext_Limit = 6;    // Dat_Ext field, dot included
+constexpr std::size_t Kept_Lines = 16;  // message lines of a run kept for the report of its stop
 
 std::string left_adjusted(std::string_view s) {
     const std::size_t a = s.find_first_not_of(' ');
@@ -168,11 +170,31 @@ struct Mode {
             enter();
             return 1;
         }
+        // The run's messages go to the log; the last of them are kept for the screen, should the run
+        // stop the series.
+        std::deque<std::string> recent;
+        const auto line = st.Msg.line;
+        struct Restore {
+            Message_Interface& m;
+            std::function<void(std::string_view)> line;
+            ~Restore() { m.line = line; }
+        } restore{st.Msg, line};
+        st.Msg.line = [&recent, line](std::string_view l) {
+            if (l.find_first_not_of(' ') != std::string_view::npos) {
+                recent.emplace_back(l);
+                if (recent.size() > Kept_Lines) recent.pop_front();
+            }
+            if (line) line(l);
+        };
         Series_Front f;
         f.screen = [this](std::string_view l) { screen(l); };
         f.log = [this](std::string_view l) { log(l); };
-        f.run = c.run;
+        f.run = [this, &recent](Engine_State& e) {
+            recent.clear();
+            return c.run(e);
+        };
         f.copies = Console_Series_Copies;
+        f.run_messages = [&recent] { return std::vector<std::string>(recent.begin(), recent.end()); };
         const int runs = Run_Sequential_Series(st, s, n, f);
         Series_End_Lines(st, s, f);
         if (s.pause_at_end) enter();

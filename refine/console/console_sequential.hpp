@@ -38,7 +38,8 @@ struct Sequential_Console {
 
 // The whole mode for a series request (blank: the dialogue). Returns 0 after a series that ran at
 // least one file, 1 after a request error, a name that does not fit, a log that cannot be
-// opened, or a series that found no data file. Fatal stops of a run pass through.
+// opened, or a series that found no data file. A series that stops (a failed run or copy) ends
+// with Fatal_Stop after its report on the screen, the run's last message lines with it.
 int Run_Sequential_Mode(const std::string& request, Sequential_Console& c);
 
 } // namespace refine

@@ -224,14 +224,23 @@ TEST(SequentialMode, FailuresExitNonZero) {
         EXPECT_EQ(r.screen().back(), " => Data-file extension too long: yy.abcdefg");
     }
     {
-        Seq_Run r; // a stop in the second run ends the series; the log and the first copies stay
+        // A stop in the second run ends the series; the log and the first copies stay, and the screen
+        // names the file, the run's last messages and the log.
+        Seq_Run r;
         for (const char* n : {"yy1.dat", "yy2.dat", "yy3.dat"}) r.touch(n);
         r.stop_at = 2;
         EXPECT_EQ(r.main({"seq", "abc", "yy", "1", "3", "Y", "N", "N", "N", "N", "n"}), 1);
         EXPECT_EQ(r.runs.size(), 2u);
         EXPECT_TRUE(fs::exists("yy1.prf"));
+        EXPECT_FALSE(fs::exists("yy2.prf"));
+        const std::vector<std::string> report = {" => The series stopped at yy2.dat:", "     => run 2",
+                                                 "     => Error in the run", " => Details in abc.log"};
+        const auto screen = r.screen();
+        ASSERT_GE(screen.size(), report.size());
+        EXPECT_EQ(std::vector<std::string>(screen.end() - 4, screen.end()), report);
+        EXPECT_EQ(screen[screen.size() - 5], summary("yy1.dat"));
         const auto log = Text_Lines(File_Text("abc.log"));
-        EXPECT_EQ(log.back(), " => Error in the run");
+        EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()), report);
     }
 }
 
@@ -325,9 +334,36 @@ TEST(CrvkSequential, SummaryThatCannotBeWrittenStopsTheSeries) {
     const std::string original = f.text("pbso4.pcr");
     fs::create_symlink("/dev/full", f.path / "pbso4.seq");
     EXPECT_EQ(run_crvk(f.path, Series_Args), 1);
-    EXPECT_EQ(Text_Lines(f.text("pbso4.log")).back(), " => Error writing file: pbso4.seq");
+    for (const std::string& text : {f.text("pbso4.log"), f.text("screen.txt")}) {
+        EXPECT_NE(text.find("\n => The series stopped at pbso4_1.dat:\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\n     => Error writing file: pbso4.seq\n => Details in pbso4.log\n"), std::string::npos);
+    }
     EXPECT_EQ(f.text("pbso4.pcr"), original);
     EXPECT_FALSE(fs::exists(f.path / "pbso4_2.calc")); // the series went no further
+}
+
+// A scan cut short (at a line end) at about 85 degrees leaves the high-angle background terms without points: the run
+// of that file ends on a singular matrix, and the series stops there with exit 1, the reason on the
+// terminal, no summary line, no block and no numbered profile of it (not the previous run's profile).
+TEST(CrvkSequential, RunWhoseCyclesFailStopsTheSeries) {
+    Test_Support::Scratch_Dir dir{"refine_crvk_series_singular"};
+    const Series_Folder f(dir.path() / "s");
+    const std::string scan = f.text("pbso4_2.dat");
+    std::ofstream(f.path / "pbso4_2.dat", std::ios::binary) << scan.substr(0, scan.rfind('\n', 93000) + 1);
+    EXPECT_EQ(run_crvk(f.path, Series_Args), 1);
+    const std::string screen = f.text("screen.txt");
+    EXPECT_NE(screen.find("\n => The series stopped at pbso4_2.dat:\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Singular matrix!!, problem with Bck_"), std::string::npos);
+    EXPECT_NE(screen.find("\n     => The cycles ended abnormally: no result for this file\n => Details in pbso4.log\n"),
+              std::string::npos);
+    EXPECT_EQ(screen.find("processing pbso4_2.dat"), std::string::npos);
+    EXPECT_EQ(screen.find("Normal end...Details"), std::string::npos);
+    EXPECT_TRUE(fs::exists(f.path / "pbso4_1.prf"));
+    EXPECT_FALSE(fs::exists(f.path / "pbso4_2.prf"));
+    EXPECT_FALSE(fs::exists(f.path / "pbso4_3.calc"));
+    const auto seq = seq_tests::Read_Seq(f.text("pbso4.seq"));
+    ASSERT_EQ(seq.blocks.size(), 1u);
+    EXPECT_EQ(seq.blocks[0].title, "pbso4_1");
 }
 
 // Each run starts from the complete reset: the second run of a series gives what a series of that file

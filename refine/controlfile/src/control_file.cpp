@@ -14,6 +14,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/codes/reset.hpp"
@@ -366,17 +368,51 @@ Control_File_Rewrite Prepare_Control_File(Engine_State& st, const std::string& c
     return {control_file_path, target.string(), Control_File_Text(st)};
 }
 
-bool Commit_Control_File(Engine_State& st, const Control_File_Rewrite& rewrite) {
+namespace {
+
+std::optional<std::string> file_text(const std::string& path) {
+    std::string text;
+    if (!Tessera::read_regular_file(path, text)) return std::nullopt;
+    return text;
+}
+
+// Why a run's control file may not be replaced: changed on disk since the run read it, or made
+// read-only by its user (the rename would replace it all the same); empty when it may.
+std::string keep_reason(const Engine_State& st, const std::string& path, const std::optional<std::string>& disk) {
+    if (!disk || *disk != *st.Run.Control_File_Read) return "was changed during the run";
+    struct stat sb {};
+    if (::stat(path.c_str(), &sb) == 0 && ((sb.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
+        return "is read-only";
+    return {};
+}
+
+} // namespace
+
+bool Commit_Control_File(Engine_State& st, const Control_File_Rewrite& rewrite, std::string* kept) {
     clear_status();
-    std::string text = rewrite.text;
-    std::error_code ec;
-    if (std::ifstream in(rewrite.source, std::ios::binary); in && std::filesystem::is_regular_file(rewrite.source, ec)) {
-        std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.bad()) text = Keep_Title_Comments(old, text);
+    if (kept) kept->clear();
+    std::string target = rewrite.target;
+    std::optional<std::string> old = file_text(rewrite.source);
+    // The rewrite of a run in place: the user's file is left when it changed or is read-only, and the
+    // results go to the job's ".new" file, from the text that was read.
+    if (st.Run.Control_File_Read && target == rewrite.source) {
+        if (const std::string why = keep_reason(st, rewrite.source, old); !why.empty()) {
+            std::string code = Job_Code(st.Pat).trimmed();
+            const std::filesystem::path source(rewrite.source);
+            if (code.empty()) code = source.stem().string();
+            target = (source.parent_path() / (code + ".new")).string();
+            old = st.Run.Control_File_Read;
+            const std::string line = " => The control file " + rewrite.source + " " + why +
+                                     ": it is left as it is, and the refined values are written to " + target;
+            Write_Message_Line(st.Msg, line);
+            if (kept) *kept = line;
+        }
     }
+    std::string text = rewrite.text;
+    if (old) text = Keep_Title_Comments(*old, text);
     // Through a temporary renamed over the target (a link followed), so the target is the old file or the
     // new one; a device or a pipe in its place is written in place, never replaced.
-    if (std::string why; !Tessera::write_whole_file(rewrite.target, text, why)) return write_failed(st, rewrite.target);
+    if (std::string why; !Tessera::write_whole_file(target, text, why)) return write_failed(st, target);
     return true;
 }
 

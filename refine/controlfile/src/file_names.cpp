@@ -63,19 +63,34 @@ bool Read_File_Names(Pcr_Reader& r) {
     Engine_State& st = r.st;
     auto& R = st.Run;
     auto& P = st.Pat;
+    // The data file of the command line (or of the window's dialog) outside a series.
+    const bool given = st.Rec.Data_File_Named != 0 && !R.Seq_Mode_Flag && st.Dims.Profile != Build_Profile::Editor;
+    const Split_Name command = {P.Dat_File(1).trimmed(), P.Dat_Ext(1).trimmed(), !P.Dat_Ext(1).blank()};
+    const std::string command_name = command.name + command.ext;
+    if (given && st.Ctl.Num_Patterns > 1)
+        return r.fail({" The data file " + command_name + " of the command line cannot be used: this control file" +
+                           " names the data files of its " + std::to_string(st.Ctl.Num_Patterns) + " patterns itself",
+                       Pcr_Reader::at_line(r.src.line_count())});
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
         std::string l;
         if (!name_line(r, l))
             return r.fail({" Error reading the name of data file of pattern " + pattern_no(n),
                            Pcr_Reader::at_line(r.src.line_count())});
         if (!check_name_width(r, l)) return false;
+        bool guessed = false; // a name without extension: .dat, else .int
         if (!R.Seq_Mode_Flag || R.Multi_Pattern_Flag) {
-            Split_Name s = Split_File_Name(l);
-            P.Dat_File(n) = s.name;
-            if (s.has_point) {
-                P.Dat_Ext(n) = s.ext;
-            } else {
-                P.Dat_Ext(n) = file_exists(s.name + ".dat") ? ".dat" : ".int";
+            auto place = [&](const Split_Name& s) {
+                P.Dat_File(n) = s.name;
+                P.Dat_Ext(n) = s.has_point ? s.ext : file_exists(s.name + ".dat") ? ".dat" : ".int";
+                guessed = !s.has_point;
+                return P.Dat_File(n).trimmed() + P.Dat_Ext(n).trimmed();
+            };
+            const std::string own = place(Split_File_Name(l));
+            if (given) {
+                if (const std::string used = place(command); used != own)
+                    Write_Message_Line(st.Msg, " => The data file of the command line, " + used +
+                                                   ", is read in place of " + l + " named in the control file");
+                st.Rec.Control_File_Data_Line = l;
             }
         } else {
             P.Dat_File(n) = P.Dat_File(1);
@@ -83,8 +98,12 @@ bool Read_File_Names(Pcr_Reader& r) {
         }
         const std::string full = P.Dat_File(n).trimmed() + P.Dat_Ext(n).trimmed();
         // The control-file editor edits the names; only a run needs the files.
-        if (!file_exists(full) && st.Dims.Profile != Build_Profile::Editor)
-            return r.fail({" The data file: " + full + " does not exist! -> Pattern#" + pattern_no(n)});
+        if (!file_exists(full) && st.Dims.Profile != Build_Profile::Editor) {
+            const std::string shown = guessed ? P.Dat_File(n).trimmed() + " (neither " + P.Dat_File(n).trimmed() +
+                                                    ".dat nor " + full + ")"
+                                              : full;
+            return r.fail({" The data file: " + shown + " does not exist! -> Pattern#" + pattern_no(n)});
+        }
     }
     return true;
 }
@@ -197,7 +216,10 @@ void Write_File_Names_And_Flags(Pcr_Writer& w) {
     if (!single) {
         w.line("!File names of data(patterns) files");
         for (int n = 1; n <= C.Num_Patterns; ++n) {
-            w.line(P.Dat_File(n).trimmed() + P.Dat_Ext(n).trimmed());
+            if (n == 1 && !st.Rec.Control_File_Data_Line.blank())
+                w.line(st.Rec.Control_File_Data_Line.trimmed());
+            else
+                w.line(P.Dat_File(n).trimmed() + P.Dat_Ext(n).trimmed());
         }
     }
     w.line("!");

@@ -227,6 +227,67 @@ TEST_F(ControlFile, CompactNpattLineAndSingleFormWrittenMulti) {
         << text;
 }
 
+// The data file of the command line in a control file of the multi-pattern form: with one pattern it is
+// read in place of the named one, with a message, and the rewrite keeps the control file's own line;
+// with several the reading stops saying that the file names its own; a series and a run without one
+// read the named files.
+TEST_F(ControlFile, CommandLineDataFileInTheMultiPatternForm) {
+    for (const char* f : {"own.dat", "other.xy", "second.dat", "b.dat"}) touch(f);
+    const std::string job_line = "   0   7   0   0   0   0   0   0   0   0   0   0   0   0\n";
+    auto text = [&](int npatt, const std::string& names) {
+        return "t\nNPATT " + std::to_string(npatt) + "\nW_PAT" + (npatt > 1 ? " 1 1" : " 1") +
+               "\n   1   0   0   0   0   0   0\n" + job_line + (npatt > 1 ? job_line : "") + names;
+    };
+    struct Case {
+        const char* what;
+        int npatt;
+        const char* names; // the file-name lines
+        const char *data, *ext; // of the command line ("": none named)
+        bool seq;
+        const char* read;    // the file the run reads ("": the reading stops)
+        const char* message; // the message line or the stop's ("": none)
+        const char* written; // the first file-name line written back
+    };
+    const Case cases[] = {
+        {"one pattern", 1, "own\n", "other", ".xy", false, "other.xy",
+         " => The data file of the command line, other.xy, is read in place of own named in the control file", "own"},
+        {"one pattern, no extension given", 1, "own.dat\n", "second", "", false, "second.dat",
+         " => The data file of the command line, second.dat, is read in place of own.dat named in the control file",
+         "own.dat"},
+        {"the file the control file names", 1, "own.dat\n", "own", ".dat", false, "own.dat", "", "own.dat"},
+        {"none named", 1, "own\n", "", "", false, "own.dat", "", "own.dat"},
+        {"two patterns", 2, "own\nb\n", "other", ".xy", false, "",
+         "The data file other.xy of the command line cannot be used: this control file names the data files of its 2 patterns itself",
+         ""},
+        {"a series", 1, "own\n", "second", ".dat", true, "second.dat", "", "second.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto st = Make_Engine_State(small_dims());
+        st->Msg = cap.iface();
+        cap.lines.clear();
+        Job_Code(st->Pat) = "job";
+        st->Pat.Dat_File(1) = c.data;
+        st->Pat.Dat_Ext(1) = c.ext;
+        st->Rec.Data_File_Named = std::string(c.data).empty() ? 0 : 1;
+        st->Run.Seq_Mode_Flag = c.seq;
+        Line_Source src = Line_Source::From_Text(text(c.npatt, c.names), "job.pcr");
+        status = Read_Control_File(*st, src);
+        if (std::string(c.read).empty()) {
+            EXPECT_EQ(FindFMT_Status.Err_Code, 100);
+            ASSERT_FALSE(messages().empty());
+            EXPECT_EQ(messages()[0], c.message);
+            continue;
+        }
+        EXPECT_EQ(st->Pat.Dat_File(1).trimmed() + st->Pat.Dat_Ext(1).trimmed(), c.read);
+        const bool said = std::find(cap.lines.begin(), cap.lines.end(), std::string(c.message)) != cap.lines.end();
+        EXPECT_EQ(said, !std::string(c.message).empty());
+        Pcr_Writer w(*st);
+        Write_File_Names_And_Flags(w);
+        EXPECT_EQ(w.out.substr(0, w.out.find('\n', 36)), std::string("!File names of data(patterns) files\n") + c.written);
+    }
+}
+
 // Counts are checked at the line that carried them, before they index anything.
 TEST_F(ControlFile, CountsRefusedWithTheirLine) {
     const std::string pat = "   0   7   0   0   0   0   0   0   0   0   0   0   0   0\n";
@@ -315,7 +376,8 @@ TEST_F(ControlFile, MissingFilesStopTheReading) {
     read("t\nNPATT    1  1\nW_PAT 1\n   1   0   0   0   0   0   0\n   0   7   0   0   0   0   0   0   0   0   0   0   0   0\n"
          "nothere\n");
     EXPECT_EQ(FindFMT_Status.Err_Code, 100);
-    EXPECT_EQ(messages(), std::vector<std::string>{"The data file: nothere.int does not exist! -> Pattern#  1"});
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "The data file: nothere (neither nothere.dat nor nothere.int) does not exist! -> Pattern#  1"});
 
     read("COMM t\n   0   5   1   0   0   0   0   0   0   0   0   1   0   0   0   0   0   0   0\nmissing.irf\n", "job", "x");
     EXPECT_EQ(FindFMT_Status.Err_Code, 100);
@@ -522,6 +584,61 @@ TEST_F(ControlFile, RewriteKeepsTheUsersTitleComments) {
     // A second rewrite of the file as rewritten gives the same text: nothing doubled.
     ASSERT_TRUE(Write_Control_File(*st, path));
     EXPECT_EQ(slurp(path), out);
+}
+
+// A run's rewrite in place leaves the user's control file when it changed on disk since the run read it
+// (an edit during the run), was removed, or was made read-only: the results go to the job's ".new" file
+// (with the comments of the text read) and a message says so. Without a record of the read (a tool
+// writing a control file) the file is replaced as asked.
+TEST_F(ControlFile, RunRewriteLeavesAChangedOrReadOnlyFile) {
+    const std::string read_text = "COMM writer\n! my note\n" + Single_Header;
+    const std::string edited = "MY NEW TITLE\n! my note\n! typed during the run\n" + Single_Header;
+    struct Case {
+        const char* what;
+        bool recorded;
+        const char* on_disk; // "read", "edited", "none"
+        bool read_only;
+        const char* why; // empty: replaced in place
+    };
+    const Case cases[] = {
+        {"unchanged", true, "read", false, ""},
+        {"edited during the run", true, "edited", false, "was changed during the run"},
+        {"removed during the run", true, "none", false, "was changed during the run"},
+        {"made read-only", true, "read", true, "is read-only"},
+        {"edited, no record of the read", false, "edited", false, ""},
+    };
+    const std::string path = dir.file("job.pcr"), fresh = dir.file("job.new");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto st = read(read_text, "job", "x");
+        st->Ctl.NXT = 1;
+        if (c.recorded) st->Run.Control_File_Read = read_text;
+        const std::string text = Control_File_Text(*st);
+        const std::string disk = std::string(c.on_disk) == "read" ? read_text : edited;
+        if (std::string(c.on_disk) != "none") std::ofstream(path, std::ios::binary) << disk;
+        if (c.read_only) ::chmod(path.c_str(), 0444);
+        cap.lines.clear();
+        std::string kept = "?";
+        ASSERT_TRUE(Commit_Control_File(*st, Prepare_Control_File(*st, path), &kept));
+        if (std::string(c.why).empty()) {
+            EXPECT_EQ(kept, "");
+            EXPECT_EQ(slurp(path), Keep_Title_Comments(disk, text));
+            EXPECT_FALSE(fs::exists(fresh));
+        } else {
+            const std::string line = " => The control file " + path + " " + c.why +
+                                     ": it is left as it is, and the refined values are written to " + fresh;
+            EXPECT_EQ(kept, line);
+            EXPECT_NE(std::find(cap.lines.begin(), cap.lines.end(), line), cap.lines.end());
+            EXPECT_EQ(fs::exists(path), std::string(c.on_disk) != "none");
+            if (fs::exists(path)) EXPECT_EQ(slurp(path), disk);
+            EXPECT_EQ(slurp(fresh), Keep_Title_Comments(read_text, text));
+            struct stat sb {};
+            if (c.read_only && ::stat(path.c_str(), &sb) == 0) EXPECT_EQ(sb.st_mode & 0777, 0444u);
+        }
+        ::chmod(path.c_str(), 0644);
+        fs::remove(path);
+        fs::remove(fresh);
+    }
 }
 
 // The rewrite's temporary file carries its writer's process id; at the next start a leftover is removed

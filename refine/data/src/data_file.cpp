@@ -4,6 +4,7 @@
 #include "math/findfmt.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/regular_file.hpp"
 #include "math/units.hpp"
 
 namespace refine {
@@ -25,11 +26,14 @@ thread_local Data_File_Place place;
 
 bool Open_Data_File(Engine_State& st, int k, const std::string& path) {
     Close_Data_File();
-    if (Tessera::open_unit(Data_Unit, path, Tessera::Unit_Action::Read) != 0) {
+    // The stop names the file and why it cannot be read: missing, a folder, a named pipe, a device, or
+    // no permission.
+    std::string why = Tessera::input_file_problem(path);
+    if (why.empty() && Tessera::open_unit(Data_Unit, path, Tessera::Unit_Action::Read) != 0)
+        why = "The file " + path + " cannot be opened";
+    if (!why.empty()) {
         st.Run.Run_Error_Flag = -1;
-        const std::string code = st.Pat.Dat_File(k).trimmed();
-        st.Run.Run_Error_Text = " ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with CODEFIL=" +
-                                (code.empty() ? std::string(" ") : code) + " Unit:" + Tessera::fmt_I(Data_Unit, 2);
+        st.Run.Run_Error_Text = " ==> Error opening the data file of pattern " + Tessera::fmt_I(k, 2) + ": " + why;
         return false;
     }
     place.name = path;

@@ -1,6 +1,9 @@
 // The reader's entry and shared tail: the table of format codes, the data file kept for the next
 // pattern or closed, the point reduction, the largest count, the cleared profile, the point check.
 #include <algorithm>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -40,13 +43,31 @@ TEST(PatternReader, FormatTable) {
     }
 }
 
-TEST(PatternReader, MissingFileStopsWithTheOpenText) {
-    Reader_Run r;
-    r.use(1, "absent", "", 10);
-    EXPECT_EQ(r.stop_of(1), " ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with CODEFIL=" +
-                                r.dir.file("absent") + " Unit: 4");
-    EXPECT_EQ(r.st->Run.Run_Error_Flag, -1);
-    EXPECT_EQ(r.st->Pat.Dat_Ext(1).trimmed(), ".dat");
+// A data file that cannot be read stops the run naming the file and the reason.
+TEST(PatternReader, FileThatCannotBeReadStopsNamingItAndWhy) {
+    struct Case {
+        const char* what;
+        const char* ext;
+        std::string why; // after "The file <path>"
+    };
+    const Case cases[] = {
+        {"missing", "", " does not exist"},
+        {"a folder", ".d", " is a folder, not a regular file"},
+        {"a named pipe", ".fifo", " is a named pipe, not a regular file"},
+        {"a device", ".dev", " is a device, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reader_Run r;
+        const std::string path = r.dir.file("absent") + (std::string(c.ext).empty() ? ".dat" : c.ext);
+        if (std::string(c.ext) == ".d") std::filesystem::create_directory(path);
+        if (std::string(c.ext) == ".fifo") ::mkfifo(path.c_str(), 0644);
+        if (std::string(c.ext) == ".dev") std::filesystem::create_symlink("/dev/zero", path);
+        r.use(1, "absent", c.ext, 10);
+        EXPECT_EQ(r.stop_of(1), " ==> Error opening the data file of pattern  1: The file " + path + c.why);
+        EXPECT_EQ(r.st->Run.Run_Error_Flag, -1);
+        EXPECT_EQ(r.st->Pat.Dat_Ext(1).trimmed(), std::string(c.ext).empty() ? ".dat" : c.ext);
+    }
 }
 
 // Fills pattern k's columns as a format routine would, then runs the tail.

@@ -114,11 +114,16 @@ void Final_Run::control_file(bool calc_pattern) {
 void Final_Run::commit_control_file() {
     Stop_On_Write_Failure(st.Msg);
     if (!rewrite) return;
-    if (!Commit_Control_File(st, *rewrite)) {
+    std::string kept;
+    if (!Commit_Control_File(st, *rewrite, &kept)) {
         const auto& f = TSML_Text_Tools::FindFMT_Status;
         Stop_Warning_Message(st.Msg, f.Mess_Count > 0 ? f.Mess_Lines[0].trimmed() : std::string(" Error writing the PCR file"), 1);
     }
     rewrite.reset();
+    // A series carries its values from run to run in the control file: without the rewrite the next
+    // run would start from values this one did not leave.
+    if (!kept.empty() && st.Run.Seq_Mode_Flag)
+        Stop_Warning_Message(st.Msg, " => The series cannot go on: its control file was not rewritten", 1);
 }
 
 // The viewer file of a phase; a magnetic phase named by "magph<n>" in an earlier phase's name goes into

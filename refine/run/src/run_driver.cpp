@@ -9,6 +9,7 @@
 
 #include "math/findfmt.hpp"
 #include "math/fortran_format.hpp"
+#include "math/regular_file.hpp"
 #include "math/units.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/controlfile/line_source.hpp"
@@ -107,14 +108,16 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
 
     int status = 0;
     Control_File_Status read;
-    {
-        Line_Source src;
-        if (!Line_Source::From_File(control_file, src)) {
-            st.Run.Run_Error_Text = " => Error opening file: " + control_file + " Unit: 1";
-            st.Run.Run_Error_Flag = -1;
-        } else {
-            read = Read_Control_File(st, src, plot_request.value_or(0));
-        }
+    st.Run.Control_File_Read.reset();
+    // Read once, whole: its lines for the reader, its bytes for the check before the rewrite.
+    if (std::string text; !Tessera::read_regular_file(control_file, text)) {
+        st.Run.Run_Error_Text = " => Error opening file: " + control_file + " Unit: 1";
+        st.Run.Run_Error_Flag = -1;
+    } else {
+        Line_Source src = Line_Source::From_Text(text, control_file);
+        // The rewrite replaces the ".pcr" file only while it holds what was read here.
+        if (read_new != 1) st.Run.Control_File_Read = std::move(text);
+        read = Read_Control_File(st, src, plot_request.value_or(0));
     }
     stop_on_run_error(st, h);
     if (!read.ok()) stop_on_reading_error(st, h, " Error reading the PCR file:", read.message, control_file);

@@ -3,9 +3,18 @@
 #include "refine/run/sequential_series.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "math/fortran_format.hpp"
+#include "refine/state/messages.hpp"
 
 namespace refine {
 
@@ -43,14 +52,91 @@ void remove_listing(const std::string& name, Series_Front& f) {
     if (ec) f.log(" => Could not delete " + name + ": " + ec.message());
 }
 
-void make_copies(const Engine_State& st, const Sequential_Series& s, Series_Front& f) {
-    if (!f.copies) return;
+// A copy goes to a new file beside its target and is renamed over it once whole: a copy cut short (a
+// full disk) leaves the target as it was and no part of the copy. A link is followed (the link stays);
+// a target that is not a regular file (a folder, a device) is never replaced. The reason of a copy
+// that failed; empty when it was made.
+std::string copy_whole(const fs::path& from, const fs::path& to_in) {
+    std::error_code ec;
+    fs::path to = to_in;
+    if (fs::is_symlink(to, ec)) {
+        to = fs::weakly_canonical(to, ec);
+        if (ec) return ec.message();
+    }
+    if (fs::exists(to, ec) && !fs::is_regular_file(to, ec)) return "not a regular file";
+    const fs::path dir = to.has_parent_path() ? to.parent_path() : fs::path(".");
+    std::string tmpl = (dir / ("." + to.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    const int out = ::mkstemp(buf.data());
+    if (out < 0) return std::strerror(errno);
+    const std::string tmp(buf.data());
+    // Written by hand rather than by a library copy, so that a full disk is named as such.
+    int err = 0;
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat sb {};
+    if (in < 0 || ::fstat(in, &sb) != 0) err = errno;
+    std::vector<char> block(1 << 16);
+    while (err == 0) {
+        const ssize_t n = ::read(in, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) err = errno;
+            break;
+        }
+        for (ssize_t at = 0; err == 0 && at < n;) {
+            const ssize_t k = ::write(out, block.data() + at, static_cast<std::size_t>(n - at));
+            if (k < 0 && errno != EINTR) err = errno;
+            if (k > 0) at += k;
+        }
+    }
+    if (in >= 0) ::close(in);
+    if (err == 0 && (::fchmod(out, sb.st_mode & 07777) != 0 || ::fsync(out) != 0)) err = errno;
+    if (::close(out) != 0 && err == 0) err = errno;
+    if (err == 0 && std::rename(tmp.c_str(), to.c_str()) != 0) err = errno;
+    if (err == 0) return {};
+    ::unlink(tmp.c_str());
+    return std::strerror(err);
+}
+
+// The copies after a run; false, with the failed copy's line in why, at the first copy that fails.
+bool make_copies(const Engine_State& st, const Sequential_Series& s, Series_Front& f, std::string& why) {
+    if (!f.copies) return true;
     for (const Series_Copy& c : f.copies(st, s)) {
         std::error_code ec;
         if (!fs::exists(c.from, ec)) continue;
-        fs::copy_file(c.from, c.to, fs::copy_options::overwrite_existing, ec);
-        if (ec) f.log(" => Could not copy " + c.from.string() + " to " + c.to.string() + ": " + ec.message());
+        if (const std::string e = copy_whole(c.from, c.to); !e.empty()) {
+            why = " => Could not copy " + c.from.string() + " to " + c.to.string() + ": " + e;
+            return false;
+        }
     }
+    return true;
+}
+
+// The last lines of a failed run's messages: those before the driver's closing lines (from its CPU time
+// on) when the run returned, all of them when it stopped; blank lines left out.
+std::vector<std::string> stop_lines(std::vector<std::string> lines, bool returned) {
+    if (returned)
+        for (std::size_t k = lines.size(); k-- > 0;)
+            if (lines[k].find("CPU Time:") != std::string::npos) {
+                lines.resize(k);
+                break;
+            }
+    std::erase_if(lines, [](const std::string& l) { return l.find_first_not_of(' ') == std::string::npos; });
+    constexpr std::size_t Shown = 8;
+    if (lines.size() > Shown) lines.erase(lines.begin(), lines.end() - Shown);
+    return lines;
+}
+
+// The stop of the series on the screen and in the log: where it stopped, why, and where to read more.
+[[noreturn]] void stop_series(const Sequential_Series& s, Series_Front& f, const std::string& where,
+                              const std::vector<std::string>& why) {
+    std::vector<std::string> lines{" => The series stopped at " + where + ":"};
+    for (const std::string& l : why) lines.push_back("    " + l);
+    lines.push_back(" => Details in " + Tessera::trim(s.job_code) + ".log");
+    for (const std::string& l : lines) f.screen(l);
+    for (const std::string& l : lines) f.log(l);
+    throw Fatal_Stop(" The series stopped at " + where, 1);
 }
 
 } // namespace
@@ -107,14 +193,32 @@ int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Se
         const std::string name = Series_Data_Name(s, n, number);
         if (s.multi_pattern || exists(name + ext)) {
             Set_Series_Run_State(st, s, name);
-            f.run(st);
+            const std::string where = s.multi_pattern
+                                          ? "file number " + std::to_string(st.Run.Parval_Count + 1) + " of the series"
+                                          : name + ext;
+            auto messages = [&f] { return f.run_messages ? f.run_messages() : std::vector<std::string>{}; };
+            int status = 0;
+            try {
+                status = f.run(st);
+            } catch (const Fatal_Stop& e) {
+                std::vector<std::string> why = stop_lines(messages(), false);
+                if (why.empty()) why.push_back(" => " + Tessera::trim(e.what()));
+                stop_series(s, f, where, why);
+            }
+            // A run whose cycles ended abnormally wrote no result of its own: nothing of it is counted
+            // or copied, and the next run would start from values it did not refine.
+            if (status != 0) {
+                std::vector<std::string> why = stop_lines(messages(), true);
+                why.push_back(" => The cycles ended abnormally: no result for this file");
+                stop_series(s, f, where, why);
+            }
             ++st.Run.Parval_Count;
             ++runs;
             const float chi2 = st.Pat.Chi2.allocated() ? st.Pat.Chi2(1) : 0.0f;
             f.screen(Series_Summary_Line(s, name + ext, st.Run.Parval_Count, chi2));
             remove_listing(code + ".out", f);
             remove_listing(code + ".sum", f);
-            make_copies(st, s, f);
+            if (std::string why; !make_copies(st, s, f, why)) stop_series(s, f, where, {why});
             f.log(std::string(80, '-'));
         }
         if (number == s.last) break;

@@ -1,6 +1,7 @@
 // The series core of sequential mode with a fake run: the numbering probe, the names and summary
-// lines, gaps and descending series, the listings removed and the copies made by file operations, a
-// failed copy reported in the log, and a stop that ends the series with what it made kept.
+// lines, gaps and descending series, the listings removed and the copies made by file operations, and
+// the stops (a run that stops, a run whose cycles fail, a copy that fails) that end the series with
+// their report and what was made before kept.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -86,10 +87,11 @@ TEST(SequentialSeries, SummaryLines) {
               "      ## Corvalin processing sequential multi_pattern file number:  13 : Chi2 =     2.00    ");
 }
 
-// A fake run that leaves the listings and a profile file as a run would.
+// A fake run that leaves the listings and a profile file as a run would; it stops (Fatal_Stop) or
+// returns a failed status at the runs asked for, after its message lines.
 struct Fake_Series : Series_Dir {
-    std::vector<std::string> runs, log, screen;
-    int stop_at = 0;
+    std::vector<std::string> runs, log, screen, messages;
+    int stop_at = 0, fail_at = 0;
     std::unique_ptr<refine::Engine_State> st = refine::Make_Engine_State();
     refine::Series_Front f;
     Fake_Series() {
@@ -99,18 +101,29 @@ struct Fake_Series : Series_Dir {
             runs.push_back(s.Pat.Dat_File(1).trimmed() + s.Pat.Dat_Ext(1).trimmed());
             EXPECT_TRUE(s.Run.Seq_Mode_Flag);
             EXPECT_EQ(s.Rec.Data_File_Named, 1);
-            if (int(runs.size()) == stop_at) throw refine::Fatal_Stop(" => Error in the run", 1);
+            messages = {" => Reading intensity file of pattern  1  " + runs.back(), "  "};
+            if (int(runs.size()) == stop_at) {
+                messages.push_back(" => Data file: " + runs.back() + ", line 7");
+                messages.push_back(" =>  Program interrupted");
+                throw refine::Fatal_Stop(" Program interrupted", 1);
+            }
+            if (int(runs.size()) == fail_at) {
+                for (const char* l : {" ==> Singular matrix!!, problem with Bck_1 no.:   4", " =>  Singular Matrix!!",
+                                      "  ", " =>               CPU Time:     0.036 seconds",
+                                      " =>                             0.001 minutes", " => END   Date:..."})
+                    messages.emplace_back(l);
+                return 1;
+            }
             for (const char* e : {".out", ".sum", ".prf"}) touch("abc" + std::string(e));
             s.Ctl.Num_Patterns = 1;
             s.Ctl.NPHASE = 1;
             s.Pat.Chi2(1) = 1.5f;
             return 0;
         };
+        f.run_messages = [this] { return messages; };
         f.copies = [](const refine::Engine_State& s, const refine::Sequential_Series&) {
             const std::string dat = s.Pat.Dat_File(1).trimmed();
-            return std::vector<refine::Series_Copy>{{"abc.prf", dat + ".prf"},
-                                                    {"abc1.hkl", dat + "_1.hkl"},
-                                                    {"abc.prf", "missing_dir/" + dat + ".prf"}};
+            return std::vector<refine::Series_Copy>{{"abc.prf", dat + ".prf"}, {"abc1.hkl", dat + "_1.hkl"}};
         };
     }
 };
@@ -129,30 +142,64 @@ TEST(SequentialSeries, GapsDescendingOrderListingsAndCopies) {
     EXPECT_FALSE(fs::exists("abc.sum"));
     for (const char* c : {"yy5.prf", "yy2.prf", "yy1.prf"}) EXPECT_TRUE(fs::exists(c)) << c;
     EXPECT_FALSE(fs::exists("yy1_1.hkl")); // no source, no copy
-    // The copy into a folder that does not exist is reported in the log, and the series goes on.
-    ASSERT_EQ(r.log.size(), 6u);
-    EXPECT_EQ(r.log[0].rfind(" => Could not copy abc.prf to missing_dir/yy5.prf: ", 0), 0u) << r.log[0];
-    EXPECT_EQ(r.log[1], std::string(80, '-'));
+    EXPECT_EQ(r.log, std::vector<std::string>(3, std::string(80, '-')));
     EXPECT_EQ(r.screen[5].substr(0, 36), "      ## Corvalin processing yy5.xy ");
     refine::Series_End_Lines(*r.st, s, r.f);
     EXPECT_EQ(r.screen.back(), " => Normal end...Details in abc.log file");
     EXPECT_EQ(r.screen[r.screen.size() - 2], " => Number of processed files:    13");
 }
 
-TEST(SequentialSeries, StopEndsTheSeriesWithTheCopiesMadeKept) {
-    Fake_Series r;
-    for (const char* n : {"yy1.dat", "yy2.dat", "yy3.dat"}) r.touch(n);
-    r.stop_at = 2;
-    const auto s = Series("yy", 1, 3);
-    EXPECT_THROW(refine::Run_Sequential_Series(*r.st, s, refine::Probe_Series_Numbering(s), r.f),
-                 refine::Fatal_Stop);
-    EXPECT_EQ(r.runs.size(), 2u);
-    EXPECT_TRUE(fs::exists("yy1.prf"));
-    EXPECT_EQ(r.st->Run.Parval_Count, 1);
+// Every stop ends the series at the file it met, with the report on the screen and in the log; the run
+// before keeps its copy, the failed one is not counted and gets no copy, and nothing else is left.
+TEST(SequentialSeries, StopsEndTheSeriesWithTheirReport) {
+    struct Case {
+        const char* what;
+        int stop_at, fail_at;
+        const char* prf2; // what stands as yy2.prf before the series: "" nothing, "dir", "full" (a link to /dev/full)
+        std::vector<std::string> why;
+        int runs, counted;
+    };
+    const Case cases[] = {
+        {"a run that stops", 2, 0, "", {" => Reading intensity file of pattern  1  yy2.dat", " => Data file: yy2.dat, line 7",
+                                        " =>  Program interrupted"}, 2, 1},
+        {"a run whose cycles fail", 0, 2, "",
+         {" => Reading intensity file of pattern  1  yy2.dat", " ==> Singular matrix!!, problem with Bck_1 no.:   4",
+          " =>  Singular Matrix!!", " => The cycles ended abnormally: no result for this file"}, 2, 1},
+        {"a copy onto a folder", 0, 0, "dir", {" => Could not copy abc.prf to yy2.prf: not a regular file"}, 2, 2},
+        {"a copy through a link to a device", 0, 0, "full", {" => Could not copy abc.prf to yy2.prf: not a regular file"}, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fake_Series r;
+        for (const char* n : {"yy1.dat", "yy2.dat", "yy3.dat"}) r.touch(n);
+        if (std::string(c.prf2) == "dir") fs::create_directory("yy2.prf");
+        if (std::string(c.prf2) == "full") fs::create_symlink("/dev/full", "yy2.prf");
+        r.stop_at = c.stop_at;
+        r.fail_at = c.fail_at;
+        const auto s = Series("yy", 1, 3);
+        EXPECT_THROW(refine::Run_Sequential_Series(*r.st, s, refine::Probe_Series_Numbering(s), r.f),
+                     refine::Fatal_Stop);
+        EXPECT_EQ(r.runs.size(), std::size_t(c.runs));
+        EXPECT_EQ(r.st->Run.Parval_Count, c.counted);
+        std::vector<std::string> report{" => The series stopped at yy2.dat:"};
+        for (const auto& l : c.why) report.push_back("    " + l);
+        report.push_back(" => Details in abc.log");
+        ASSERT_GE(r.screen.size(), report.size());
+        EXPECT_EQ(std::vector<std::string>(r.screen.end() - std::ptrdiff_t(report.size()), r.screen.end()), report);
+        ASSERT_GE(r.log.size(), report.size());
+        EXPECT_EQ(std::vector<std::string>(r.log.end() - std::ptrdiff_t(report.size()), r.log.end()), report);
+        EXPECT_TRUE(fs::exists("yy1.prf"));
+        EXPECT_FALSE(fs::exists("yy3.prf"));
+        if (std::string(c.prf2).empty()) EXPECT_FALSE(fs::exists("yy2.prf"));
+        if (std::string(c.prf2) == "dir") EXPECT_TRUE(fs::is_directory("yy2.prf"));
+        if (std::string(c.prf2) == "full") EXPECT_EQ(fs::read_symlink("yy2.prf"), "/dev/full");
+        for (const auto& e : fs::directory_iterator("."))
+            EXPECT_NE(e.path().filename().string()[0], '.') << e.path(); // no part of a copy
+    }
     // No file found: the end lines say so.
     Fake_Series none;
     none.st->Run.Parval_Count = 0;
-    refine::Series_End_Lines(*none.st, s, none.f);
+    refine::Series_End_Lines(*none.st, Series("yy", 1, 3), none.f);
     EXPECT_EQ(none.screen[3], " => No file processed! Check the input code for data files! ");
 }
 

@@ -251,6 +251,8 @@ struct Shell {
         const Control_Scan scan = Scan_Command_Control_File(job() + ".pcr");
         if (!scan.opened) Show_Error_Box(st->Msg, p.host.host, "! Error opening the " + job() + ".pcr file !", "Error Message");
         no_data_file = scan.no_data_file;
+        // A control file that names its own data files takes no other (a name of an earlier job stays out).
+        if (no_data_file) st->Rec.Data_File_Named = 0;
         if (scan.job_is_calculation) set_data(job(), "");
         if (!no_data_file) {
             bool found = false;
@@ -330,6 +332,7 @@ struct Shell {
         const int jt = scan.job.value_or(0);
         if (jt == 2 || jt == 3 || jt == -3 || no_data_file) {
             set_data(job(), "");
+            st->Rec.Data_File_Named = 0;
             return true;
         }
         return find_or_choose_data();

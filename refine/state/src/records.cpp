@@ -76,6 +76,7 @@ void Run_Records::enrol(Registry& r) {
     r.add("Rexp_Conv", Rexp_Conv, {1, 0, 0}, D);
     r.add_value("Seq_Save_Calc", Seq_Save_Calc, none, W);
     r.add_value("Data_File_Named", Data_File_Named, none, W);
+    r.add_value("Control_File_Data_Line", Control_File_Data_Line, none, W);
     r.add_value("Temperature_File", Temperature_File, none, W);
     r.add_value("Temperature_File_Flag", Temperature_File_Flag, none, W);
     r.add_value("Chi2_Initial", Chi2_Initial, none, W);

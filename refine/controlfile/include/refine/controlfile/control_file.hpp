@@ -89,7 +89,10 @@ std::string Keep_Title_Comments(std::string_view old_text, std::string_view new_
 std::vector<std::string> Remove_Stale_Rewrites(const std::string& control_file_path);
 
 Control_File_Rewrite Prepare_Control_File(Engine_State& st, const std::string& control_file_path);
-bool Commit_Control_File(Engine_State& st, const Control_File_Rewrite& rewrite);
+// A run's rewrite in place (the driver recorded what it read) leaves a control file that changed on
+// disk since it was read, or that its user made read-only, and writes the job's ".new" file instead,
+// with the message line (also in *kept; empty when the file was replaced as asked).
+bool Commit_Control_File(Engine_State& st, const Control_File_Rewrite& rewrite, std::string* kept = nullptr);
 // The text the writer would write, without touching any file (the blocks in their order).
 std::string Control_File_Text(Engine_State& st);
 

@@ -57,6 +57,9 @@ struct Series_Front {
     std::function<std::vector<Series_Copy>(const Engine_State&, const Sequential_Series&)> copies;
     // Lines of the front end after the start lines, before the first run (may be empty).
     std::function<void()> after_start;
+    // The message lines of the run just made, for the stop of the series (may be empty: the stop then
+    // shows the stop's own text).
+    std::function<std::vector<std::string>()> run_messages;
 };
 
 // The engine state for the run of one data file: job code, data file, sequential flags and the
@@ -64,9 +67,12 @@ struct Series_Front {
 void Set_Series_Run_State(Engine_State& st, const Sequential_Series& s, const std::string& data_name);
 
 // The series (numbering already probed and found): the start lines, one run per existing file from
-// first to last, the end lines. Returns the number of runs made. A run that stops (Fatal_Stop) ends the
-// series there, with the log and the copies made so far kept. A copy or a removal that fails is
-// reported in the log and the series goes on.
+// first to last, the end lines. Returns the number of runs made. A run that stops (Fatal_Stop), a run
+// whose cycles end abnormally (a non-zero status) and a copy that fails end the series there: the
+// file, the last message lines of the run (or the failed copy) and the log's name on the screen and
+// in the log, then Fatal_Stop. The log and the copies of the runs before are kept; the failed run gets
+// no summary line, no count and no copy. A removal that fails is reported in the log and the series
+// goes on.
 int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Series_Numbering& n,
                           Series_Front& f);
 

@@ -169,6 +169,9 @@ struct Run_Records {
     Array<float, 2> Rexp_Conv;  // (pattern, set)
     bool Seq_Save_Calc = false;
     std::int32_t Data_File_Named = 0;
+    // The data-file line of a one-pattern control file whose run reads the command line's file in its
+    // place: the rewrite writes the line back as it was (blank: the name the run used).
+    Tessera::FixedText<512> Control_File_Data_Line;
     Tessera::FixedText<512> Temperature_File;
     bool Temperature_File_Flag = false;
 

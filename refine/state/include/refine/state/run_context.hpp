@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "math/fixed_text.hpp"
@@ -29,6 +30,10 @@ struct Run_Context {
     // Date-and-time text of the run start, as the listings' head shows it (the .rpa block repeats it);
     // set by the driver before the control file is read, so the reset leaves it.
     Tessera::FixedText<70> Run_Start_Date;
+    // The control file's bytes as the run read them, set by the driver (none: nothing was read by a
+    // run, as in the tools that write a control file). The rewrite replaces the file only while it
+    // still holds them, so an edit made during the run is kept. Not enrolled: the reset leaves it.
+    std::optional<std::string> Control_File_Read;
     // The powder profile CIF that unit 61 still holds open (blank: none). A run starts with none, so a
     // second run in one process never appends to the file of the first.
     Tessera::FixedText<512> Profile_Cif_File;
