@@ -209,7 +209,6 @@ struct Program {
             if (entry > 0) gk::put_selection(Cmb_System, entry);
             const std::string wave = Read_Cif_Item(in, "wave");
             if (!wave.empty()) {
-                float w = 0;
                 std::vector<float> v(1);
                 std::vector<int> iv(1);
                 int n = 0;
