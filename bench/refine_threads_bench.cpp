@@ -65,6 +65,18 @@
 //   FCJ over sym on one thread 1.13, 1.13, 1.12; GSAS-II 79.8, 57.8, 62.6 times one thread of crvk.
 // This machine's cores are virtual: BM_Machine_Cores gave 7.5 and 13.7 times one core's throughput on
 // all 15 in two runs, so the big job's 10 to 11 times on 15 is near what the machine gives (on 8: 7.8).
+//
+// Then the start-up: the symmetry texts sized by what a phase reads (a block of 256 lines, not 7,680
+// blank ones a phase filled and cleared at every start, 31 MB) and the stores from 64 KB on left to
+// mapped zero pages, which the reset gives back instead of writing zeros over them. A tiny job
+// (tests/intensities/xray_nacl.pcr): 60 to 19 MB resident, 13,100 to 3,000 page faults, 0.1 to 0.03 s.
+// One-cycle run in cycles, one thread, the old and the new benchmark taken in turn at load 20 to 60:
+//   PbSO4 sym   3.25, 2.79, 3.58 before    1.31, 1.33 after
+//   PbSO4 FCJ   4.08, 3.22, 3.61 before    2.15, 2.13 after
+// Most of what is left is the final output: the profile file, 6,000 records through the shared
+// formatter, about 30 % of a one-cycle run. On 8 threads a two-cycle run took 111 ms before and
+// 74 to 78 after (medians of 15). FCJ on 15 threads against 8, runs taken in turn at load 18 to 20
+// (median ms a cycle): 14.29 / 14.29 and 12.71 / 12.56 after, 12.21 / 12.37 before: no slower.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"

@@ -146,7 +146,9 @@ void Reset_Phase_Slot(refine::Engine_State& st, int q) {
     copy_slot_across(a.Phase_SpG, b.Phase_SpG, 1, q);
     copy_slot_across(a.Nvk_Minus, b.Nvk_Minus, 1, q);
     copy_slot_across(a.BV_Calc, b.BV_Calc, 1, q);
-    copy_slot_across(a.Symm_Text, b.Symm_Text, 1, q);
+    // The symmetry texts may have grown past the clean state's block: the slot's lines blanked in place.
+    if (q >= 1 && q <= a.Symm_Text.extent(1))
+        for (int k = 1; k <= a.Symm_Text.extent(2); ++k) a.Symm_Text(q, k) = refine::Phase_Store::Text256{};
     copy_slot_across(a.Phase_Commands, b.Phase_Commands, 2, q);
     copy_slot_across(a.Ci_Imag, b.Ci_Imag, 2, q);
     copy_slot_across(a.Time_Rev, b.Time_Rev, 1, q);

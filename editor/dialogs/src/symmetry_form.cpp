@@ -249,8 +249,7 @@ Apply_Result Apply_Symmetry(const Symmetry_Form& f, refine::Engine_State& st) {
             ph.Ci_Imag(i, q) = f.indicators[std::size_t(i - 1)] - 1;
     }
     if (mode == 1 || b == 1) {
-        ph.N_Symm_Text(q) = static_cast<int>(lines.size());
-        for (std::size_t k = 0; k < lines.size(); ++k) ph.Symm_Text(q, static_cast<int>(k) + 1) = lines[k];
+        ph.Put_Symm_Text(q, lines);
     }
     store_time_reversal();
     return {};

@@ -41,6 +41,9 @@ void Reset_Refinement_State(Engine_State& st) {
     // Rigid groups and molecules belong to one run.
     st.Rigid.reset();
 
+    // The symmetry texts grow with the groups a run reads.
+    st.Ph.Reset_Symm_Text();
+
     // The additional background profiles are sized by each run's set-up for its own files.
     st.Pat.Bkg_Profiles.release();
 

@@ -458,8 +458,7 @@ bool User_Operators::run() {
                                       std::string_view(generators_ ? "GEN" : "FIX"));
         if (Err_Symmetry.Err_Flag) return library_failure(r_, Err_Symmetry.message(), r_.src.line_count());
         ph.USER_OPS_FLAG(p) = to_l4(!generators_);
-        ph.N_Symm_Text(p) = static_cast<int>(texts_.size());
-        for (std::size_t k = 0; k < texts_.size(); ++k) ph.Symm_Text(p, static_cast<int>(k) + 1) = texts_[k];
+        ph.Put_Symm_Text(p, texts_);
     }
     return finish(kept);
 }
@@ -544,8 +543,7 @@ bool Read_Phase_Symmetry(Pcr_Reader& r, int p) {
     }
     const int symbol_line = r.src.line_count();
     if (shub) {
-        ph.Symm_Text(p, 1) = line;
-        ph.N_Symm_Text(p) = 1;
+        ph.Put_Symm_Text(p, {line});
     }
     std::string symbol = Tessera::fixed(line, 20);
     const std::string second = std::string(Tessera::substr(line, 21, 30));
@@ -595,8 +593,7 @@ bool Read_Phase_Symmetry(Pcr_Reader& r, int p) {
                                            std::to_string(Max_Symm_Text) + " in phase " + std::to_string(p));
             lines.push_back(l);
         }
-        ph.N_Symm_Text(p) = static_cast<int>(lines.size());
-        for (std::size_t k = 0; k < lines.size(); ++k) ph.Symm_Text(p, static_cast<int>(k) + 1) = lines[k];
+        ph.Put_Symm_Text(p, lines);
         auto& m = ph.Msg_Phase(p);
         TSML_Mag_Structures::Reset_Mag_Structures_Error();
         TSML_Mag_Structures::Msg_From_Pcr_Lines(lines, 1, static_cast<int>(lines.size()), m, "PCR");

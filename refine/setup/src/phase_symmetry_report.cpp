@@ -190,7 +190,7 @@ void Write_Phase_Symmetry(Engine_State& st, int p, int unit) {
         put(unit, "");
         put(unit, " => Symmetry operators read from file as a Shubnikov group");
         put(unit, "");
-        const int lines = std::min(ph.N_Symm_Text(p), Max_Symm_Text);
+        const int lines = std::min(ph.N_Symm_Text(p), ph.Symm_Text.extent(2));
         for (int i = 1; i <= lines; ++i) put(unit, "      " + Tessera::trim(ph.Symm_Text(p, i).str()));
         put(unit, "      ");
         if (std::abs(ph.Jbt(p)) == 10) {

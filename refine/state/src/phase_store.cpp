@@ -1,6 +1,8 @@
 // Sizing and enrolment of the per-phase stores.
 #include "refine/state/phase_store.hpp"
 
+#include <algorithm>
+
 namespace refine {
 
 void Phase_Store::size_fixed(const Refinement_Dims& d) {
@@ -63,7 +65,7 @@ void Phase_Store::size_fixed(const Refinement_Dims& d) {
     Mom_Labels.allocate({P, C});
 
     Phase_Commands.allocate({Max_Phase_Commands, P});
-    Symm_Text.allocate({P, Max_Symm_Text});
+    Symm_Text.allocate({P, Symm_Text_Block});
     Phase_Name.allocate({P});
     Phase_SpG.allocate({P});
     Nvk_Minus.allocate({P});
@@ -75,6 +77,23 @@ void Phase_Store::size_fixed(const Refinement_Dims& d) {
     Phase_Metrics.allocate({P});
     Msg_Phase.allocate({P});
     NN_GRID.allocate({3, P});
+}
+
+void Phase_Store::Put_Symm_Text(int p, const std::vector<std::string>& lines) {
+    const int n = std::min(static_cast<int>(lines.size()), Max_Symm_Text);
+    if (n > Symm_Text.extent(2)) {
+        // The phase index runs fastest: the lines held so far are the first elements of the grown store.
+        const int room = std::min((n + Symm_Text_Block - 1) / Symm_Text_Block * Symm_Text_Block, Max_Symm_Text);
+        Array<Text256, 2> grown({Symm_Text.extent(1), room});
+        std::copy(Symm_Text.data(), Symm_Text.data() + Symm_Text.size(), grown.data());
+        Symm_Text = std::move(grown);
+    }
+    N_Symm_Text(p) = n;
+    for (int k = 1; k <= n; ++k) Symm_Text(p, k) = lines[static_cast<std::size_t>(k - 1)];
+}
+
+void Phase_Store::Reset_Symm_Text() {
+    if (Symm_Text.extent(2) > Symm_Text_Block) Symm_Text.allocate({Symm_Text.extent(1), Symm_Text_Block});
 }
 
 void Phase_Store::enrol(Registry& r) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "cell/crystal_cell.hpp"
 #include "math/fixed_text.hpp"
@@ -17,6 +19,9 @@ namespace refine {
 
 // Length of the stored symmetry lines per phase.
 inline constexpr int Max_Symm_Text = 7680;
+// Lines per phase the symmetry texts start with; the store grows by whole blocks as a phase needs more,
+// so that a run fills and clears only what its groups use, not Max_Symm_Text blank lines a phase.
+inline constexpr int Symm_Text_Block = 256;
 // Lines of a COMMANDS block.
 inline constexpr int Max_Phase_Commands = 20;
 
@@ -89,7 +94,7 @@ struct Phase_Store {
 
     // Texts of the phase.
     Array<Text132, 2> Phase_Commands;                        // (line, phase)
-    Array<Text256, 2> Symm_Text;                             // (phase, line)
+    Array<Text256, 2> Symm_Text;                             // (phase, line), grown by Put_Symm_Text
     Array<Text164, 1> Phase_Name;
     Array<Text20, 1> Phase_SpG;
     Array<Text1, 1> Nvk_Minus;
@@ -111,6 +116,10 @@ struct Phase_Store {
 
     // Size the fixed arrays from the limits of the build profile.
     void size_fixed(const Refinement_Dims& d);
+    // The symmetry lines of phase p (at most Max_Symm_Text) and their count, the store grown to hold them.
+    void Put_Symm_Text(int p, const std::vector<std::string>& lines);
+    // The symmetry texts back to their first block of blank lines (the reset of a run).
+    void Reset_Symm_Text();
     // Enrol every store in the registry, with its phase axis.
     void enrol(Registry& r);
 };
