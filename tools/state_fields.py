@@ -51,7 +51,7 @@ ALLOWED = {
 
 SCAN = ["refine", "editor", "tools"]
 # The files of the state module that act on fields (the others declare, size, reset and enrol them).
-STATE_LOGIC = {"editor_services.cpp", "messages.cpp", "written_files.cpp"}
+STATE_LOGIC = {"editor_services.cpp", "messages.cpp", "written_files.cpp", "phase_store.cpp"}
 SKIP_PARTS = {"tests", "fuzz", "bench"}
 WRITING_CALLS = {"clear", "push_back", "emplace_back", "resize", "assign", "insert", "erase", "fill", "allocate",
                  "deallocate", "set", "swap", "pop_back", "reserve", "emplace", "append", "reset", "store", "load"}

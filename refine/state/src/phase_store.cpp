@@ -88,7 +88,7 @@ void Phase_Store::Put_Symm_Text(int p, const std::vector<std::string>& lines) {
         std::copy(Symm_Text.data(), Symm_Text.data() + Symm_Text.size(), grown.data());
         Symm_Text = std::move(grown);
     }
-    N_Symm_Text(p) = n;
+    this->N_Symm_Text(p) = n;
     for (int k = 1; k <= n; ++k) Symm_Text(p, k) = lines[static_cast<std::size_t>(k - 1)];
 }
 
