@@ -257,6 +257,11 @@ TEST(Integrated_File, Bad_Input) {
         EXPECT_THROW(j.read(head + c.data), refine::Fatal_Stop);
         EXPECT_TRUE(j.said(c.said));
     }
+    {   // A sigma that ends before its field does, with no code after it, is the sigma the line gives.
+        Job j;
+        j.read(head + good + "   0   2   0       10.0000  3.0\n" + last);
+        EXPECT_EQ(j.st->PP.Nref_Total(1, 1), 3);
+    }
     {   // A file without a format line.
         Job j;
         EXPECT_THROW(j.read("title only\n"), refine::Fatal_Stop);
