@@ -159,6 +159,8 @@ Spr_Read_Result Read_Spr_Points(std::istream& in, const std::string& path, int n
         if (r1 < 1 || r2 < r1 || r2 > maxreflx)
             return refuse("the reflection range " + std::to_string(r1) + " to " + std::to_string(r2) +
                           " of point " + std::to_string(i) + " is not valid");
+        // The cost divides by it.
+        if (!(v[1] > 0.0f)) return refuse("the sigma2 of point " + std::to_string(i) + " is not above zero");
         auto& p = res.points.emplace_back();
         p.yobs = v[0];
         p.sigma2 = v[1];
@@ -182,6 +184,20 @@ Spr_Read_Result Read_Spr_Points(std::istream& in, const std::string& path, int n
                     return refuse("a contribution of point " + std::to_string(i) + " cannot be read");
         }
     }
+    if (res.count < res.npoi) {
+        // The mean sigma2 is over Npoi points: the file must hold them all, even those not read.
+        int held = res.count + 1;
+        while (next()) {
+            const auto it = free_items(line);
+            int n = 0;
+            if (it.size() >= 9 && to_int(it[0], n)) ++held;
+        }
+        if (held < res.npoi)
+            return refuse("Npoi is " + std::to_string(res.npoi) + " but the file holds " + std::to_string(held) +
+                          " points");
+    }
+    if (res.count < 2)
+        return refuse("fewer than two points within the " + std::to_string(num_ref) + " reflections used");
     res.points.resize(std::size_t(res.count));
     res.sum_yobs = float(sum_y);
     res.mean_sigma2 = float(sum_s2 / res.npoi);

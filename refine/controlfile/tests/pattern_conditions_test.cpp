@@ -230,7 +230,7 @@ TEST(PatternConditions, FailuresNameTheLine) {
     }
 }
 
-TEST(PatternConditions, PlotLineOutsideThePatternsIsIgnoredWithAWarning) {
+TEST(PatternConditions, PlotLineOutsideThePatternsOrUnreadableIsIgnoredWithAWarning) {
     Run_Header h;
     h.patterns = {{0, 7, 0, 0, 0}, {0, 7, 0, 0, 0}};
     std::string text;
@@ -246,7 +246,10 @@ TEST(PatternConditions, PlotLineOutsideThePatternsIsIgnoredWithAWarning) {
     const Case cases[] = {{"  20.0 120.0 2\n", 2, 20.0f, false},
                           {"  20.0 120.0 3\n", 1, 10.0f, true},
                           {"  20.0 120.0 -1\n", 1, 10.0f, true},
-                          {"  not a number\n", 1, 10.0f, false}};
+                          {"  not a number\n", 1, 10.0f, true},
+                          {"  NaN 120.0 2\n", 1, 10.0f, true},
+                          {"  20.0 inf 2\n", 1, 10.0f, true},
+                          {"  \n", 1, 10.0f, false}};
     for (const auto& c : cases) {
         auto st = New_State(h);
         refine::Capture_Messages cap;

@@ -74,6 +74,8 @@ void Unread_Data_Record(Engine_State& st) {
 void Write_Listing(std::string_view text) { Tessera::write_record(Listing_Unit, text); }
 void Write_Rpa(std::string_view text) { Tessera::write_record(Rpa_Unit, text); }
 
+const std::string& Last_Data_Record() { return place.last; }
+
 void Data_File_Error(Engine_State& st, std::string_view what) {
     std::string line = " => " + std::string(what) + " in data file " + place.name + ", line " +
                        std::to_string(st.Pat.Data_Line_Count);

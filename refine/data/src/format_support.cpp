@@ -195,13 +195,21 @@ int Read_Fixed_Items(Engine_State& st, int items, int per_line, const Tessera::R
 }
 
 void Read_Counter_Pairs(Engine_State& st, int n, const Tessera::Read_Format_Plan& plan, int* iw, float* ty,
-                        std::string_view what, const std::function<bool(std::string_view)>& refuse) {
+                        std::string_view what, const std::function<bool(std::string_view)>& refuse, int pair_width) {
     Read_Fixed_Items(
         st, n, 10, plan,
         [&](int f, int m, std::vector<Tessera::Read_Target>& t) {
             for (int i = f; i < f + m; ++i) {
                 t.emplace_back(iw + i);
                 t.emplace_back(ty + i);
+            }
+            // A count field of blanks would read as 0: a point that lost its count.
+            const std::string& rec = Last_Data_Record();
+            for (int j = 0; pair_width > 0 && j < m; ++j) {
+                const auto at = static_cast<std::size_t>(pair_width * j + 2);
+                const auto end = std::min(rec.size(), at + static_cast<std::size_t>(pair_width - 2));
+                if (at >= rec.size() || rec.find_first_not_of(" \r", at) >= end)
+                    Data_File_Error(st, "Count missing at point " + std::to_string(f + j + 1));
             }
         },
         what, refuse);

@@ -138,7 +138,7 @@ void Read_Gsas_Data(Engine_State& st, int k) {
             std::fill_n(iw, n, 1);
         } else {
             static const Tessera::Read_Format_Plan plan("(10(i2,f6.0))");
-            Read_Counter_Pairs(st, n, plan, iw, ty, what, another_bank);
+            Read_Counter_Pairs(st, n, plan, iw, ty, what, another_bank, 8);
         }
         if (!Counter_Variances(ty, tv, iw, n)) No_Signal_Stop(st);
         Set_Step_Abscissae(st, k);

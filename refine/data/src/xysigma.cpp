@@ -90,6 +90,24 @@ void note_points_taken_as_heading(Engine_State& st, int points, int lines) {
     Write_Message_Line(st.Msg, note);
 }
 
+// A line of two or three fields, all numbers but one: a point with a damaged field, not a comment.
+bool damaged_point(std::string_view rec) {
+    int words = 0, numbers = 0;
+    std::size_t i = 0;
+    while (i < rec.size() && rec[i] != '!') {
+        if (rec[i] == ' ' || rec[i] == ',' || rec[i] == '\r') {
+            ++i;
+            continue;
+        }
+        const std::size_t j = std::min(rec.find_first_of(" ,\r!", i), rec.size());
+        float v = 0.0f;
+        ++words;
+        if (Tessera::read_list(rec.substr(i, j - i), {&v}).ok()) ++numbers;
+        i = j;
+    }
+    return (words == 2 || words == 3) && numbers == words - 1;
+}
+
 void read_heading(Engine_State& st, int k, Interpolation& ip) {
     std::string rec;
     Write_Listing(" => Heading of input data file X,Y,sigma");
@@ -120,6 +138,8 @@ void read_heading(Engine_State& st, int k, Interpolation& ip) {
         if (a == "!" || a == "#") continue;
         float v1 = 0.0f, v2 = 0.0f;
         if (Tessera::read_list(a, {&v1, &v2}).ok()) break;
+        // Passing it over would lose the first point in silence.
+        if (damaged_point(a)) Data_File_Error(st, "Unreadable point");
     }
     Unread_Data_Record(st);
 }
@@ -222,6 +242,7 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
     Tessera::Read_Format_Plan batch_fmt; // parsed again only when the layout changes
     auto store = [&](float x, float y, float sig, std::size_t later) {
         Check_Finite_Point(st, y, sig);
+        if (sig < 0.0f) Data_File_Error(st, "Negative sigma");
         if ((low > 1.0f && x < low) || (high > 1.0f && x > high)) return;
         if (std::abs(x) < 1.0e-5f && y < 1.0e-5f && sig < 1.0e-5f) return;
         if (n == max_point) Check_Point_Count(st, n + 1 + static_cast<long long>(later) + remaining_data_lines(st));

@@ -66,6 +66,19 @@ std::string std_records(const std::vector<std::pair<int, int>>& pts) {
     return s;
 }
 
+// A pair of standard data whose count is blank lost its count: refused on its line, not read as 0.
+TEST(Gsas, StandardDataWithABlankCountIsRefusedOnItsLine) {
+    for (const std::string rec : {" 1    10        \n", " 1    10 1      \n", " 1    10\n"}) {
+        SCOPED_TRACE(rec);
+        Reader_Run r;
+        r.data(1, "blank", ".gsa", "t\nBANK 1 2 1 CONST 1000 5 0 0\n" + rec, 12);
+        EXPECT_EQ(r.stop_of(1), " Error on Intensity file, check your Ins parameter!") << r.all_messages();
+        EXPECT_NE(r.all_messages().find("Count missing at point 2 in data file " + r.dir.file("blank.gsa") + ", line 3"),
+                  std::string::npos)
+            << r.all_messages();
+    }
+}
+
 TEST(Gsas, StandardDataFloorsAndCounterCounts) {
     Reader_Run r;
     r.data(1, "std", ".gsa",

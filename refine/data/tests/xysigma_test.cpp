@@ -162,6 +162,11 @@ TEST(XYSigma, BadFilesNameTheFileAndLine) {
         {"no data after heading", head + "c\nc\nc\nc\nc\nwords\n",
          " Error on Intensity file, check your Ins parameter!",
          "End of file reading the lines before the data in data file %, line 7"},
+        // The first point with a field that is no number, after the heading: not a comment to pass over.
+        {"first x damaged", head + "c\nc\nc\nc\nc\nxyz 5 1\n11 6 1\n12 7 1\n",
+         " Error on Intensity file, check your Ins parameter!", "Unreadable point in data file %, line 7"},
+        {"first y damaged", head + "c\nc\nc\nc\nc\n! remark\n10 xyz 1\n11 6 1\n12 7 1\n",
+         " Error on Intensity file, check your Ins parameter!", "Unreadable point in data file %, line 8"},
         {"unreadable temperature", head + "TEMP warm\nc\nc\nc\nc\n1 2\n3 4\n",
          " Error on Intensity file, check your Ins parameter!", "Unreadable temperature in data file %, line 2"},
         {"text in a point", Six_Comments + "10 5\n11 x6\n", " Program interrupted", "Data file: %, line 8"},
@@ -210,6 +215,7 @@ TEST(XYSigma, ImpossiblePointsAreRefusedOnTheirLine) {
         {"first 2theta -50", "-50.0 5 1\n11 6 1\n", "2theta -50.0000 outside 0 to 180 degrees in data file %, line 7"},
         {"last 2theta 1e30", "10 5 1\n1e30 6 1\n", "2theta 0.100000E+31 outside 0 to 180 degrees in data file %, line 8"},
         {"last 2theta 180.5", "10 5 1\n180.5 6 1\n", "2theta 180.500 outside 0 to 180 degrees in data file %, line 8"},
+        {"negative sigma", "10 5 1\n11 6 -2\n12 7 1\n", "Negative sigma in data file %, line 8"},
         {"no count above zero", "10 0 1\n11 0 1\n12 -3 1\n", "No count above zero in data file %: a pattern without signal"},
     };
     for (const auto& c : cases) {

@@ -351,6 +351,21 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         bool finite = std::isfinite(fo) && std::isfinite(sig);
         for (int i = 0; i < std::min(nW, 8); ++i) finite = finite && std::isfinite(w[std::size_t(i)]);
         if (!finite) refuse("Value that is not a finite number");
+        {
+            // A line that ends before its sigma (a file cut short) would read the missing values as 0 and the
+            // sigma as its default: a digit put after it lands in those fields and is read. A sigma the line
+            // gives, ending before its field does, stays.
+            int h2 = 0, k2 = 0, l2 = 0, ivk2 = 0;
+            float fo2 = 0.0f, sig2 = 0.0f;
+            std::vector<Tessera::Read_Target> u{&h2, &k2, &l2};
+            if (vec_layout) u.push_back(&ivk2);
+            u.push_back(&fo2);
+            u.push_back(&sig2);
+            const std::string probe = line + "9";
+            const auto ru = Tessera::read_format(probe, plan, std::span<const Tessera::Read_Target>(u));
+            if (!ru.ok() || fo2 != fo || (sig2 != sig && sig == 0.0f) || h2 != h || k2 != kk || l2 != l || ivk2 != ivk)
+                refuse("Reflection line cut short (its F2 or sigma field incomplete)");
+        }
         // Beyond this a square of the sums overflows single precision: no intensity or ratio is so large.
         constexpr float absurd = 1.0e15f;
         bool huge = std::fabs(fo) >= absurd || std::fabs(sig) >= absurd;

@@ -243,6 +243,9 @@ TEST(Integrated_File, Bad_Input) {
          " => Value that is not a finite number in test.int, line 5"},
         {"absurd ratio", good + "   0   2   0        1.0E30        1.0000    1\n" + last, " => Value of 1E15 or more in test.int, line 5"},
         {"negative sigma", good + "   0   2   0       10.0000       -1.0000    1\n" + last, " => Negative sigma in test.int, line 5"},
+        {"line cut short", good + "   0   2   0       10.00", " => Reflection line cut short (its F2 or sigma field incomplete) in test.int, line 5"},
+        {"line without F2", good + "   0   2   0\n" + last,
+         " => Reflection line cut short (its F2 or sigma field incomplete) in test.int, line 5"},
         {"no sigma at all", "   1   0   1       10.0000        0.0000    1\n   2   0   0       10.0000        0.0000    1\n",
          " => No sigma above zero in test.int"},
         {"one reflection", good, " => One reflection alone in test.int"},
@@ -253,6 +256,11 @@ TEST(Integrated_File, Bad_Input) {
         Job j;
         EXPECT_THROW(j.read(head + c.data), refine::Fatal_Stop);
         EXPECT_TRUE(j.said(c.said));
+    }
+    {   // A sigma that ends before its field does, with no code after it, is the sigma the line gives.
+        Job j;
+        j.read(head + good + "   0   2   0       10.0000  3.0\n" + last);
+        EXPECT_EQ(j.st->PP.Nref_Total(1, 1), 3);
     }
     {   // A file without a format line.
         Job j;

@@ -110,6 +110,15 @@ TEST_F(Spr, BadFilesRefusedWithNameAndLine) {
         {"! Npoi\n     1    10     0\n!\n!\n     1     5     4     2   1.0   1.0   1.0   0.0  10.0\n", 5},
         {"! Npoi\n     0    10     0\n", 2},
         {"! Npoi\n     1    10     0\n!\n!\n     1     5     1   900   1.0   1.0   1.0   0.0  10.0\n", 5},
+        // A sigma2 of zero or below, more points announced than held, a single point used.
+        {"! Npoi\n     2    10     0\n!\n!\n     1     5     1     1   1.0   0.0   1.0   0.0  10.0\n", 5},
+        {"! Npoi\n     2    10     0\n!\n!\n     1     5     1     1   1.0  -2.0   1.0   0.0  10.0\n", 5},
+        {"! Npoi\n     9     1     0\n!\n!\n     1     5     1     1   1.0   1.0   1.0   0.0  10.0\n"
+         "                            1.0\n     2     5     2     2   1.0   1.0   1.0   0.0  10.1\n",
+         7},
+        {"! Npoi\n     2     1     0\n!\n!\n     1     5     1     1   1.0   1.0   1.0   0.0  10.0\n"
+         "                            1.0\n     2     5     2     2   1.0   1.0   1.0   0.0  10.1\n",
+         7},
     };
     for (const auto& c : cases) {
         std::ofstream("bad.spr") << c.text;

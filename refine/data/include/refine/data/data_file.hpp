@@ -22,6 +22,8 @@ bool Open_Data_File(Engine_State& st, int k, const std::string& path);
 void Close_Data_File();
 // The path of the file open on the data unit (empty when none is open).
 const std::string& Data_File_Name();
+// The record read last from the data file.
+const std::string& Last_Data_Record();
 
 // The layout being read is free format, a tab a blank in it: the stops no longer point at a tab of the
 // line (they do for the fixed-column layouts, where a tab counts as one column).

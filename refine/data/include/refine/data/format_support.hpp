@@ -79,9 +79,10 @@ int Read_Fixed_Items(Engine_State& st, int items, int per_line, const Tessera::R
                      Short_Read mode = Short_Read::Stops);
 
 // n pairs of counter count and count, ten a record under plan (an integer and a real field each),
-// into iw and ty; as Read_Fixed_Items.
+// into iw and ty; as Read_Fixed_Items. With pair_width, the columns of a pair, a blank count is refused.
 void Read_Counter_Pairs(Engine_State& st, int n, const Tessera::Read_Format_Plan& plan, int* iw, float* ty,
-                        std::string_view what, const std::function<bool(std::string_view)>& refuse = {});
+                        std::string_view what, const std::function<bool(std::string_view)>& refuse = {},
+                        int pair_width = 0);
 
 // The counts' variances: a count of 1.0E-5 or less becomes 1, a counter count of 0 (or, with
 // below_one, any below 1) becomes 1, and VAR = scale·Y/IWW. false when no count was above 1.0E-5.
