@@ -273,7 +273,14 @@ int Write_Irreps_Block_Console(std::istream& in, std::ostream& screen, std::stri
     std::string group, line;
     while (true) {
         screen << " => Enter the space Group (HM-symbol or number): " << std::flush;
-        if (!Tessera::read_answer_line(in, group)) break;
+        if (!Tessera::read_answer_line(in, group)) {
+            // stopped by an answer too long to be one, not by the end of the answers
+            if (!in.eof()) {
+                why_none = "an answer too long to be a space group";
+                blocks = 0;
+            }
+            break;
+        }
         if (group.size() > 20) group.resize(20);
         if (group.find_first_not_of(' ') == std::string::npos) break;
         // A number with words after it is a mistyped answer, not the group of its first word.

@@ -182,8 +182,10 @@ TEST_F(PirBlocks, ConsoleDialogueWritesTheGroupLineAndTheBlock) {
 TEST_F(PirBlocks, ConsoleDialogueWithoutBlockKeepsTheFileAndAnyLineEndGivesTheSameBlock) {
     write(p21c_base());
     const std::string smb = scratch.file("smb_file.smb");
-    for (const std::string answers : {"", "P 21/c\n", "P 21/c\n0 0 0\n", "NaN\n", "14 junk\n0 0 0\nFI\n", "14, 2\n0 0 0\nFI\n",
-                                      "14\n0 0 0\nFI\njunk\n", "14\n0 0 0\nFI\n14\n0 0 0\n", "14\n0 0 0 x\n"}) {
+    const std::vector<std::string> failing = {"", "P 21/c\n", "P 21/c\n0 0 0\n", "NaN\n", "14 junk\n0 0 0\nFI\n",
+                                              "14, 2\n0 0 0\nFI\n", "14\n0 0 0\nFI\njunk\n", "14\n0 0 0\nFI\n14\n0 0 0\n",
+                                              "14\n0 0 0 x\n", "14\n0 0 0\nFI\n" + std::string(200000, '1') + "\n"};
+    for (const std::string& answers : failing) {
         std::ofstream(smb) << "TITLE kept from an earlier run\n";
         std::istringstream in(answers);
         std::ostringstream screen;
