@@ -97,7 +97,8 @@ int charge_from_species(std::string_view sp) {
 
 std::string first_chars(std::string_view s, std::size_t n) { return std::string(s.substr(0, std::min(n, s.size()))); }
 
-// The ATOM walk: atoms stored in order; only the outcome of the last ATOM line stays as an error.
+// The ATOM walk: atoms stored in order; the first ATOM line that fails stays as the error, so a good
+// line after it does not hide it.
 void atom_walk(std::span<const std::string> lines, int first, int last, std::vector<Atom_Type>& work, int& err_line,
                std::string& err_text) {
     last = std::min<int>(last, static_cast<int>(lines.size()));
@@ -107,7 +108,7 @@ void atom_walk(std::span<const std::string> lines, int first, int last, std::vec
         Atom_Type a;
         Tsl_Atom_Line(s, a);
         bool ok = !Err_Structfile.Err_Flag;
-        if (!ok) {
+        if (!ok && err_text.empty()) {
             err_line = l;
             err_text = Err_Structfile.message();
         }
@@ -121,18 +122,16 @@ void atom_walk(std::span<const std::string> lines, int first, int last, std::vec
                     Tsl_Adp_Line(nx, a, kind);
                     if (Err_Structfile.Err_Flag) {
                         ok = false;
-                        err_line = l + 1;
-                        err_text = Err_Structfile.message();
+                        if (err_text.empty()) {
+                            err_line = l + 1;
+                            err_text = Err_Structfile.message();
+                        }
                     }
                 }
                 ++l;
             }
         }
-        if (ok) {
-            work.push_back(a);
-            err_line = 0; // only the outcome of the last ATOM line stands
-            err_text.clear();
-        }
+        if (ok) work.push_back(a);
     }
 }
 
@@ -195,6 +194,11 @@ void Tsl_Atom_Line(std::string_view line, Atom_Type& atom) {
         atom.Biso_Sigma = s[3];
     }
     if (n > 4) {
+        // A negative occupancy is a mistype; zero keeps its meaning of the site's full occupancy.
+        if (v[4] < 0.0f) {
+            Set_Structfile_Error("Negative occupancy of atom:" + atom.Label.str());
+            return;
+        }
         atom.Occ = v[4];
         atom.Occ_Sigma = s[4];
     }

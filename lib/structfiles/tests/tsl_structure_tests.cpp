@@ -100,7 +100,10 @@ TEST(TslStructure, BadAtomLines) {
         {"two coordinates", "ATOM A1 C 0.1 0.2\n", "Error reading Coordinates of atom:A1", 0, 3},
         {"five U values drop the atom", "ATOM A1 C 0 0 0\nU_IJ 1 1 1 0 0\n",
          "  Error reading the anisotropic thermal parameters of atom:A1", 0, 4},
-        {"later good atom clears the error", "ATOM A1 C 0.1\nATOM A2 C 0 0 0\n", "", 1, 0},
+        // The first failing line stands: a good atom after it, or a later failure, does not hide it.
+        {"later good atom keeps the error", "ATOM A1 C 0.1\nATOM A2 C 0 0 0\n", "Error reading Coordinates of atom:A1", 1, 3},
+        {"first of two failures", "ATOM A1 C 0.1\nATOM A2 C 0 0 0\nATOM A3 C\n", "Error reading Coordinates of atom:A1", 1, 3},
+        {"negative occupancy", "ATOM A2 C 0 0 0\nATOM A1 C 0.1 0.2 0.3 0.5 -1\n", "Negative occupancy of atom:A1", 1, 4},
         // Earlier atoms keep their multiplicity and conversion when the last one fails.
         {"last atom fails", "ATOM A2 C 0.1 0.2 0.3\nATOM A1 C 0.1\n", "Error reading Coordinates of atom:A1", 1, 4},
     };

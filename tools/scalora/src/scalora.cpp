@@ -383,6 +383,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                << " => Line " << k + 1 << ": " << rtrim(std::string(lines[k])) << '\n';
         return false;
     };
+    const std::string beyond_sphere = "a reflection outside the limiting sphere (sin theta/lambda above 1/lambda)";
     std::string_view last_read; // the last line of the reflection file looked at, for the count check
     auto has_tab = [&](std::size_t k) { return lines[k].find('\t') != std::string_view::npos; };
     const float tol = opt.tolerance;
@@ -390,8 +391,9 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
     bool key_from_cell = code <= 2 || code == 8 || (opt.cell_given && opt.wave_given);
     std::array<float, 5> pass{};
 
-    // One reflection after its reading: indices, key and floors; false when it is removed.
-    auto keep = [&](int numor, Vec3 h, float inten, float sig, std::array<float, 4> ang) {
+    // One reflection after its reading: indices, key and floors. False for a reflection no wavelength
+    // reaches (sin theta / lambda beyond 1 / lambda), whose angle would be a made-up 180 degrees.
+    auto keep = [&](int numor, Vec3 h, float inten, float sig, std::array<float, 4> ang) -> bool {
         const bool real_layout = code == 1 || code == 2 || code == 5 || code == 6 || code == 8 || code == 9;
         if (!real_layout) {
             if (opt.M_given) h = times(opt.M, h);
@@ -402,18 +404,19 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             t.real_indices = true;
         } else if (!opt.M_given) {
             put(screen, "(a,3f8.3)", {" => Removed reflection (non-integer): ", h[0], h[1], h[2]});
-            return;
+            return true;
         } else {
             h = times(opt.M, h);
             if (code == 1 && !integral(h, tol)) {
                 put(screen, "(a,3f8.3)", {" => Removed reflection (non-integer): ", h[0], h[1], h[2]});
-                return;
+                return true;
             }
         }
         if (code == 7) {
             ang[0] = TSML_Hkl_Tools::Vec_Sin_Theta_Lambda(h, opt.cell);
         } else if (key_from_cell) {
             const float s = TSML_Hkl_Tools::Vec_Sin_Theta_Lambda(h, opt.cell);
+            if (!(lambda * s <= 1.0f)) return false;
             ang[0] = 2.0f * TSML_Maths::Asin_Deg(lambda * s);
         }
         if (code == 0 || code == 1 || code == 7) {
@@ -429,6 +432,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         t.sigma.push_back(sig);
         t.angles.push_back(ang);
         t.pass.push_back(pass);
+        return true;
     };
 
     // A file cut short: its last line has no end and is shorter than the line before it, so the fields
@@ -595,8 +599,8 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             if (st.iostat < 0) break;
             if (!st.ok()) return bad_line(k, field_reason(st));
             if (!all_finite({h[0], h[1], h[2], inten, sig})) return bad_line(k, "a number that is not finite");
+            if (!keep(0, h, inten, sig, {})) return bad_line(k, beyond_sphere);
             k += used;
-            keep(0, h, inten, sig, {});
         }
     } else if (code >= 0 && code <= 9) {
         const Tessera::Read_Format_Plan plan(layout);
@@ -637,7 +641,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &inten, &sig, &a[1], &a[2], &a[3]});
                 if (refused()) return refusal();
                 if (!st.ok()) break;
-                keep(numor, h, inten, sig, a);
+                if (!keep(numor, h, inten, sig, a)) return bad_line(k, beyond_sphere);
                 if (++k >= lines.size()) break; // the second line of the pair
                 continue;
             } else if (code == 3) {
@@ -664,7 +668,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 if (!st.ok()) break;
                 if (cut_short(6)) return bad_line(k, cut_reason);
             }
-            keep(numor, h, inten, sig, a);
+            if (!keep(numor, h, inten, sig, a)) return bad_line(k, beyond_sphere);
         }
     }
     put(screen, "(a,i6)", {" => Total number of reflections read: ", static_cast<int>(t.size())});

@@ -536,8 +536,8 @@ TEST(ScaloraRun, InteractiveRunAndCode3Wavelength) {
 
 namespace {
 
-// A line that does not read, or holds NaN or a number too large for its field, stops the run naming the
-// file, the line and the field; the outputs of an earlier run stay as they were. A byte-order mark and
+// A line that does not read, holds NaN or a number too large for its field, or a reflection no wavelength
+// reaches, stops the run naming the file, the line and the field; the outputs of an earlier run stay as they were. A byte-order mark and
 // CR-only line ends read as any other file; a tab in fixed columns is refused with its line.
 TEST(ScaloraReaders, BadLineStopsTheRunWithItsPlace) {
     Test_Support::Scratch_Folder_Current here("scalora_bad_line");
@@ -564,6 +564,7 @@ TEST(ScaloraReaders, BadLineStopsTheRunWithItsPlace) {
         {"nan", 18, 10, "       NaN", "a number that is not finite"},
         {"huge", 28, 10, "  1.0E+300", "a number that is not finite"},
         {"tab", 0, 1, "\t", "a tab in a line of fixed columns"},
+        {"beyond the sphere", 6, 4, "9999", "a reflection outside the limiting sphere"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -232,6 +232,21 @@ void write_lines(std::ostream& out, const Prepared& pb, std::string_view group_t
 
 }  // namespace
 
+namespace {
+// False for an answer whose first word is an integer followed by more words ("62 junk").
+bool group_number_alone(std::string text) {
+    for (char& c : text)
+        if (c == ',') c = ' ';
+    std::istringstream in(text);
+    std::string first, more;
+    if (!(in >> first)) return true;
+    char* end = nullptr;
+    (void)std::strtol(first.c_str(), &end, 10);
+    const bool integer = end == first.c_str() + first.size();
+    return !integer || !(in >> more);
+}
+} // namespace
+
 int Write_Irreps_Block_Console(std::istream& in, std::ostream& screen, std::string_view corvalin,
                                const std::string& smb_file) {
     using Tessera::fmt_F;
@@ -258,12 +273,21 @@ int Write_Irreps_Block_Console(std::istream& in, std::ostream& screen, std::stri
     std::string group, line;
     while (true) {
         screen << " => Enter the space Group (HM-symbol or number): " << std::flush;
-        if (!Tessera::read_answer_line(in, group)) break;
+        if (!Tessera::read_answer_line(in, group)) {
+            // stopped by an answer too long to be one, not by the end of the answers
+            if (!in.eof()) {
+                why_none = "an answer too long to be a space group";
+                blocks = 0;
+            }
+            break;
+        }
         if (group.size() > 20) group.resize(20);
         if (group.find_first_not_of(' ') == std::string::npos) break;
-        const int number = Pir_Group_Number(group);
+        // A number with words after it is a mistyped answer, not the group of its first word.
+        const int number = group_number_alone(group) ? Pir_Group_Number(group) : 0;
         if (number == 0) {
             why_none = "the answer \"" + rtrim(group) + "\" is no space group (a symbol or a number 1 to 230)";
+            blocks = 0;
             break;
         }
         const std::string sym = Pir_Group_Symbols[static_cast<std::size_t>(number - 1)];
@@ -285,13 +309,24 @@ int Write_Irreps_Block_Console(std::istream& in, std::ostream& screen, std::stri
             for (char& c : line)
                 if (c == ',') c = ' ';
             std::istringstream ks(line);
-            have_k = static_cast<bool>(ks >> k[0] >> k[1] >> k[2]);
+            std::string extra;
+            have_k = ks >> k[0] >> k[1] >> k[2] && !(ks >> extra);
         }
-        if (!have_k) break;
+        // Answers that end before the block of the group just named leave the job undone.
+        const std::string cut_short = "the answers ended before the block of group " + rtrim(group) + " was made";
+        if (!have_k) {
+            why_none = cut_short;
+            blocks = 0;
+            break;
+        }
         screen << " => Extended Little Group (ELG) or Full Irreps (FI): " << std::flush;
         std::string answer;
-        // An empty answer is the full irreps; answers that end here end the dialogue without this block.
-        if (!Tessera::read_answer_line(in, answer)) break;
+        // An empty answer is the full irreps.
+        if (!Tessera::read_answer_line(in, answer)) {
+            why_none = cut_short;
+            blocks = 0;
+            break;
+        }
         const std::string a3 = answer.substr(0, std::min<std::size_t>(answer.size(), 3));
         const bool extended = a3 == "ELG" || a3 == "elg";
         std::string padded = group;

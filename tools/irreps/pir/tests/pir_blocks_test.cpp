@@ -175,12 +175,17 @@ TEST_F(PirBlocks, ConsoleDialogueWritesTheGroupLineAndTheBlock) {
     EXPECT_NE(f.find("SG_SYMM: x,-y+1/2,z+1/2\nIRREPR#1(GM1+):    1\n"), std::string::npos) << f;
 }
 
-// A dialogue that ends before its first block leaves the file of an earlier run and fails; the answers
-// give the same block whatever their line ends.
+// A dialogue that ends before its first block, or before the block of a group it named, or meets an answer
+// that is no group (a number with words after it, words after a finished block) leaves the file of an
+// earlier run and fails; the answers give the same block whatever their line ends, and a k-vector with a
+// word after it is asked again.
 TEST_F(PirBlocks, ConsoleDialogueWithoutBlockKeepsTheFileAndAnyLineEndGivesTheSameBlock) {
     write(p21c_base());
     const std::string smb = scratch.file("smb_file.smb");
-    for (const std::string answers : {"", "P 21/c\n", "P 21/c\n0 0 0\n", "NaN\n"}) {
+    const std::vector<std::string> failing = {"", "P 21/c\n", "P 21/c\n0 0 0\n", "NaN\n", "14 junk\n0 0 0\nFI\n",
+                                              "14, 2\n0 0 0\nFI\n", "14\n0 0 0\nFI\njunk\n", "14\n0 0 0\nFI\n14\n0 0 0\n",
+                                              "14\n0 0 0 x\n", "14\n0 0 0\nFI\n" + std::string(200000, '1') + "\n"};
+    for (const std::string& answers : failing) {
         std::ofstream(smb) << "TITLE kept from an earlier run\n";
         std::istringstream in(answers);
         std::ostringstream screen;
@@ -190,7 +195,7 @@ TEST_F(PirBlocks, ConsoleDialogueWithoutBlockKeepsTheFileAndAnyLineEndGivesTheSa
     }
     std::string first;
     for (const std::string answers : {"P 21/c\n0 0 0\nFI\n", "P 21/c\r\n0 0 0\r\nFI\r\n", "P 21/c\r0 0 0\rFI\r",
-                                      "\xEF\xBB\xBFP 21/c\n0 0 0\nFI\n"}) {
+                                      "\xEF\xBB\xBFP 21/c\n0 0 0\nFI\n", "P 21/c\n0 0 0 x\n0 0 0\nFI\n\n"}) {
         std::istringstream in(answers);
         std::ostringstream screen;
         EXPECT_EQ(Write_Irreps_Block_Console(in, screen, scratch.path().string(), smb), 0) << screen.str();
