@@ -339,6 +339,11 @@ def main(argv):
             exe = programs.get(row["program"])
             if exe is None:
                 continue
+            # The sanitizer builds make no data base of irreducible representations (its generator is slow
+            # there): pirblock has nothing to read, so its rows wait for the normal build.
+            if row["program"] == "pirblock" and not os.path.isfile(os.path.join(corvalin, "PIR_data.txt")):
+                print("skip pirblock: no PIR_data.txt in " + corvalin)
+                continue
             cases = [] if row["main"] is None else input_cases + [f"typo{i + 1}" for i in range(len(row["typos"]))]
             # The outputs once per program (its first row), the answers of the dialogue programs.
             if all(r["program"] != row["program"] for r in rows[:number]):
