@@ -204,11 +204,7 @@ void Open_Command_Line_File(Quintaro_State& s, std::string_view file_in) {
 void Finish_Start_Up(Quintaro_State& s, const Start_Up& st, const Command_Line& cmd) {
     Read_Recent_Files(s);
     Update_Recent_Menu(s);
-    if (!st.prefs_found)
-        Information_Box(s,
-                        std::string("WARNING: No preferences file.") + CR + "Default preferences will be used" + CR +
-                            "Go to <Options> menu, click on <Preferences>" + CR + "and then on <Save global preferences>",
-                        "Loading preferences file");
+    // No preferences file yet is a user's first start, not a fault: the defaults hold without a box.
     if (st.prefs_error)
         Information_Box(s, std::string("ERROR: loading preferences file.") + CR + Tessera::trim(st.prefs_message) + CR +
                                "File: " + st.prefs_path + ", line " + std::to_string(st.prefs_line) + CR +

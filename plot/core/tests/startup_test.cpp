@@ -57,7 +57,7 @@ struct Start {
 };
 } // namespace
 
-// A new user: no preferences file, the warning box; a saved file is read back at the next start.
+// A new user: no preferences file, the defaults without a box; a saved file is read back at the next start.
 TEST(Start_Up, First_Start_Then_Saved_Preferences_Come_Back) {
     Start t;
     auto st = Load_Start_Preferences(t.s, {});
@@ -65,11 +65,7 @@ TEST(Start_Up, First_Start_Then_Saved_Preferences_Come_Back) {
     EXPECT_EQ(st.width, 800);
     EXPECT_EQ(st.title, "Quintaro-2006 Version: 1.0.0-2012");
     Finish_Start_Up(t.s, st, {});
-    ASSERT_EQ(t.d.boxes.size(), 1u);
-    EXPECT_EQ(t.d.boxes[0].title, "Loading preferences file");
-    EXPECT_EQ(t.d.boxes[0].text, std::string("WARNING: No preferences file.") + CR + "Default preferences will be used" + CR +
-                                     "Go to <Options> menu, click on <Preferences>" + CR +
-                                     "and then on <Save global preferences>");
+    EXPECT_TRUE(t.d.boxes.empty()); // the defaults, quietly
     EXPECT_EQ(t.s.plot_mode, "none");
     EXPECT_EQ(t.s.Xspace, "----");
 
