@@ -16,6 +16,7 @@ void Open_Main_Window(std::string_view title) {
     o.y = 125;
     o.client_dialog = Main_Dialog;
     gk::window_open(o);
+    gk::window_fit_client(0);
     gk::dialog_select(Main_Dialog);
 }
 

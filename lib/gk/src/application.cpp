@@ -598,6 +598,30 @@ void window_resize(int number, int width, int height) {
     if (Window* w = window(number, "window_resize")) w->w->resize(width, height);
 }
 
+void window_fit_client(int number) {
+    Window* w = window(number, "window_fit_client");
+    if (w == nullptr) return;
+    auto* area = qobject_cast<QScrollArea*>(w->w->centralWidget());
+    if (area == nullptr || area->widget() == nullptr) return;
+    // what the window puts around its dialog (menu, toolbars, status bar) stays as it is
+    const QSize around = w->w->size() - area->viewport()->size();
+    const QSize want = area->widget()->sizeHint() + around;
+    QScreen* sc = w->w->screen() != nullptr ? w->w->screen() : QGuiApplication::primaryScreen();
+    const QRect room = sc != nullptr ? sc->availableGeometry() : QRect(0, 0, 1024, 768);
+    // title bar and borders: the window manager's once shown, else the style's guess
+    QSize deco = w->w->frameGeometry().size() - w->w->size();
+    if (deco.height() <= 0) deco = QSize(8, w->w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8);
+    // from where the window stands, up to the screen's right and bottom edges
+    const QPoint at = w->w->pos();
+    const int free_w = room.right() + 1 - std::max(at.x(), room.left()) - deco.width();
+    const int free_h = room.bottom() + 1 - std::max(at.y(), room.top()) - deco.height();
+    // a form cut in one direction scrolls in it: its bar takes room in the other one
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int width = std::min(want.width() + (want.height() > free_h ? bar : 0), free_w);
+    const int height = std::min(want.height() + (want.width() > free_w ? bar : 0), free_h);
+    w->w->resize(std::max(width, 200), std::max(height, 150));
+}
+
 namespace {
 
 // A toolbar button's icon: the style's own for the usual commands, found by the words of the

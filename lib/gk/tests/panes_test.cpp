@@ -162,4 +162,36 @@ TEST_F(Panes, TextBesideTheFieldsTakesTheClientHeight) {
     EXPECT_GT(out->mapTo(d.body, QPoint(0, 0)).x(), edit->mapTo(d.body, QPoint(edit->width(), 0)).x());
 }
 
+// A window opened too small for its client dialog grows to the dialog's size: no scroll bar, every
+// field in view.
+TEST_F(Panes, FitClientShowsTheWholeDialog) {
+    using K = gk::Control_Kind;
+    gk::Resources r;
+    gk::Control text;
+    text.number = 1034;
+    text.kind = K::Text;
+    text.width = 80;
+    text.lines = 12;
+    gk::Control edit;
+    edit.number = 1002;
+    edit.kind = K::Edit;
+    r.dialogs.push_back({611, "", {edit, text}});
+    gk::install_resources(r);
+    gk::Window_Options o;
+    o.title = "Fit";
+    o.width = 200;
+    o.height = 120;
+    o.client_dialog = 611;
+    gk::window_open(o);
+    gk::process_pending();
+    auto* area = qobject_cast<QScrollArea*>(gk::detail::st().windows.at(0).w->centralWidget());
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible());
+    gk::window_fit_client(0);
+    gk::process_pending();
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+    EXPECT_GE(area->viewport()->width(), area->widget()->sizeHint().width());
+}
+
 } // namespace

@@ -59,6 +59,8 @@ std::string window_title_of(int window);
 int client_width(int window);
 int client_height(int window);
 void window_resize(int window, int width, int height);
+// A window whose client is a dialog takes the dialog's natural size, as far as the screen has room.
+void window_fit_client(int window);
 
 // Toolbars at run time: attach (or replace the one at position 1 or 2), remove.
 void toolbar_attach(int window, int toolbar, int position = 1);
