@@ -75,7 +75,7 @@ TSML_Atoms::Mag_Atom_List_Type sample_atoms() {
     a.SkR_Sigma[0] = {0.0123f, 0.0f, 0.0456f};
     a.Info = "Fe1_long mx,0,mz";
     auto& b = list.Atoms[1];
-    b.Label = "Mn10long12"; // 10 characters: cut to 8 in the Part's moment loop
+    b.Label = "Mn10long12"; // 10 characters: cut to 8 in the moment loop
     b.Sfac_Symbol = "MMN2";
     b.Wyckoff = "a";
     b.Mult = 0; // no site multiplicity: the occupancy is kept

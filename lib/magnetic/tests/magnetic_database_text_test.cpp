@@ -1,5 +1,5 @@
 // Reading the magnetic data base from synthetic text files: the layout, the list-directed forms,
-// the messages of the Part and the failures of damaged files.
+// the reader's messages and the failures of damaged files.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,6 +1,6 @@
 // The isosurface cube table (every entry: exactly the crossed edges, closed groups whose consecutive
 // vertices share a cube face, types that match the group sizes, triangles only in the second half, the
-// telling rows as they stand) and the mesher: the Part's edge cases, the cap, and the vertices of maps of
+// telling rows as they stand) and the mesher: its edge cases, the cap, and the vertices of maps of
 // real structures against a brute-force numpy scan and VTK's marching cubes on the 0/1 map.
 #include <gtest/gtest.h>
 

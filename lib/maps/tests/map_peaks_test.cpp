@@ -1,4 +1,4 @@
-// The map peak search: the Part's edge cases as small maps, refinement of off-grid Gaussian peaks, the
+// The map peak search: its edge cases as small maps, refinement of off-grid Gaussian peaks, the
 // merging of close peaks, and peaks of Gaussian maps on symmetry-expanded sites found inside the
 // asymmetric unit at their sites modulo symmetry.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Map sections and CONREC contours: the Part's worked contour example, a section that reproduces a grid
+// Map sections and CONREC contours: a worked contour example, a section that reproduces a grid
 // layer, layers that wrap, invalid requests, the output cap, and contour points of analytic fields on
 // their levels.
 #include <gtest/gtest.h>

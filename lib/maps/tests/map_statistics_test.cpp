@@ -1,4 +1,4 @@
-// Map statistics and interpolation: the Part's edge cases as a table, numpy's mean and standard
+// Map statistics and interpolation: the edge cases as a table, numpy's mean and standard
 // deviation in double on random maps up to 256^3 (also with an offset of 1000), and scipy's periodic
 // trilinear resampling (ndimage.map_coordinates, order 1, grid-wrap) for boxes inside and beyond the cell.
 #include <gtest/gtest.h>

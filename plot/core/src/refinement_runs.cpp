@@ -253,7 +253,7 @@ int Run_Refinement_Program(Quintaro_State& s, const Run_And_Wait& run) {
     if (!run(Refinement_Command(s, job, data))) return -1;
     std::string result = job + ".prf";
     if (!fs::exists(result, ec)) result = job + "_1.prf";
-    // The Part's two messages for a result that does not read, then the loading of any profile file.
+    // The two messages for a result that does not read, then the loading of any profile file.
     std::string message;
     Diffraction_Pattern pattern;
     Plot_Profile_Type info;

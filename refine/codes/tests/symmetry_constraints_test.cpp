@@ -1,6 +1,6 @@
 // Site-symmetry constraints in codeword form: every Wyckoff position of the 230 default settings against
 // python3-cctbx (free coordinates and their shifts, free displacement components), the displacement
-// ties against the library's single-operator relations, the Part's worked cases and B to betas.
+// ties against the library's single-operator relations, the worked cases of the site-symmetry rules and B to betas.
 #include "refine/codes/symmetry_constraints.hpp"
 
 #include <gtest/gtest.h>

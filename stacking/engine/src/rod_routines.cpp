@@ -55,7 +55,7 @@ double L_STEP(Engine_State& s, bool& ok) {
     };
     for (int len = 1; len <= 4 && len <= n && !counted; ++len) {
         std::array<int, 4> idx{};
-        // All sets i1 < i2 < ... of size len, each in the orientations of the Part.
+        // All sets i1 < i2 < ... of size len, each in the orders its cycles can take (below).
         std::vector<std::vector<int>> sets;
         std::vector<int> cur;
         auto rec = [&](auto&& self, int start) -> void {
