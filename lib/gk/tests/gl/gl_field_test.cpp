@@ -1,5 +1,6 @@
 // The GL field under a virtual X server with Mesa's software renderer: probe pixels of a lit sphere,
-// frames drawn outside any paint callback and kept over an expose, bitmaps of other sizes, 3D text.
+// frames drawn outside any paint callback and kept over an expose, bitmaps of other sizes, 3D text, and
+// on a screen scaled by two (the gk_gl_scaled_screen run) a frame of device pixels.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -9,6 +10,7 @@
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
 #include "gk/gl.hpp"
+#include "gk/model3d.hpp"
 #include "gk/resources.hpp"
 #include "gk_state.hpp"
 
@@ -230,6 +232,101 @@ TEST_F(GL_Field, TextInThreeDimensionsInsideItsBox) {
         }
     EXPECT_GT(inside, 60);
     EXPECT_EQ(outside, 0);
+}
+
+// On a screen of two device pixels per pixel the field's frame holds device pixels: the same picture
+// as a bitmap of that size, shown pixel for pixel rather than enlarged, with the mouse, the resize and
+// the model's edges in the same pixels.
+TEST_F(GL_Field, ScaledScreenDrawsInDevicePixels) {
+    if (qGuiApp->devicePixelRatio() < 2) GTEST_SKIP() << "needs a screen scaled by 2 (test gk_gl_scaled_screen)";
+    ASSERT_TRUE(gk::gl::select_field(1001));
+    QWidget* area = gk::detail::gl_drawing_area(0);
+    ASSERT_NE(area, nullptr);
+    const int w = gk::gl::width(), h = gk::gl::height();
+    EXPECT_EQ(gk::gl::pixel_ratio(), 2.0);
+    EXPECT_EQ(w, 2 * area->width());
+    EXPECT_EQ(h, 2 * area->height());
+    sphere_scene(w, h);
+    gk::gl::swap();
+    const auto frame = gk::gl::frame_image();
+    ASSERT_EQ(frame.width, w);
+    ASSERT_EQ(frame.height, h);
+    expect_sphere(frame);
+    // An enlarged picture would repeat every row: the sphere's edge and shading make pairs differ.
+    int differing = 0;
+    for (int y = 0; y + 1 < h; y += 2) {
+        bool same = true;
+        for (int x = 0; x < w && same; ++x) same = frame.at(x, y) == frame.at(x, y + 1);
+        differing += !same;
+    }
+    EXPECT_GT(differing, h / 5);
+    // The screen shows the frame's own pixels.
+    gk::process_pending();
+    const QImage shown = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.width(), w);
+    ASSERT_EQ(shown.height(), h);
+    int moved = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) moved += (shown.pixel(x, y) | 0xFF000000u) != frame.at(x, y);
+    EXPECT_EQ(moved, 0);
+    // The same scene in a bitmap of the frame's size.
+    ASSERT_TRUE(gk::gl::select_bitmap(w, h));
+    sphere_scene(w, h);
+    EXPECT_EQ(gk::gl::pixel_ratio(), 1.0);
+    const auto bitmap = gk::gl::frame_image();
+    ASSERT_TRUE(gk::gl::select_field(1001));
+    EXPECT_EQ(bitmap.pixels, frame.pixels);
+
+    // The mouse at (37, 21) of the widget is at (74, 42) of the frame; a resize gives the frame's size.
+    gk::message_enable(gk::Mouse_Move, true);
+    gk::message_enable(gk::Resize, true);
+    gk::clear_queue();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(37, 21), area->mapToGlobal(QPointF(37, 21)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &press);
+    const gk::Message m = gk::peek_message();
+    EXPECT_EQ(m.type, gk::Mouse_Down);
+    EXPECT_EQ(m.gx, 74);
+    EXPECT_EQ(m.gy, 42);
+    gk::clear_queue();
+    gk::window_resize(0, 500, 420);
+    gk::process_pending();
+    bool resized = false;
+    for (gk::Message r = gk::peek_message(); r.type != gk::Nothing_Pending; r = gk::peek_message())
+        if (r.type == gk::Resize && r.dialog == 101) {
+            resized = true;
+            EXPECT_EQ(r.value1, 2 * area->width());
+            EXPECT_EQ(r.value2, 2 * area->height());
+        }
+    EXPECT_TRUE(resized);
+    EXPECT_EQ(gk::gl::width(), 2 * area->width());
+
+    // A model's edges are one pixel of the screen wide: two of the frame, against one in a bitmap.
+    namespace m3 = gk::model3d;
+    m3::Model_Store cube;
+    m3::init(cube, 100, 100);
+    const double x[8] = {-1, 1, 1, -1, -1, 1, 1, -1}, y[8] = {-1, -1, 1, 1, -1, -1, 1, 1},
+                 z[8] = {1, 1, 1, 1, -1, -1, -1, -1};
+    m3::add_vertices(cube, x, y, z);
+    const int faces[6][4] = {{1, 2, 3, 4}, {6, 5, 8, 7}, {4, 3, 7, 8}, {5, 6, 2, 1}, {2, 6, 7, 3}, {5, 1, 4, 8}};
+    for (const auto& f : faces) m3::add_facet(cube, f);
+    m3::eye(cube, 4.0, 5.0, 18.0);
+    m3::background(cube, 0xFFFFFF);
+    m3::edge_colour(cube, 0x000000);
+    ASSERT_TRUE(gk::gl::begin_frame());
+    ASSERT_TRUE(gk::gl::render_model(cube, gk::gl::Wireframe));
+    gk::gl::swap();
+    const auto wide = gk::gl::frame_image();
+    const auto thin = gk::gl::render_model_image(cube, gk::gl::Wireframe, wide.width, wide.height);
+    ASSERT_EQ(thin.width, wide.width);
+    auto dark = [](const gk::testing::Image& img) {
+        int n = 0;
+        for (std::uint32_t p : img.pixels) n += rgb(p).r < 128;
+        return n;
+    };
+    EXPECT_GT(dark(thin), 200);
+    EXPECT_NEAR(static_cast<double>(dark(wide)) / dark(thin), 2.0, 0.3);
+    EXPECT_EQ(gk::report_count(), 0);
 }
 
 } // namespace
