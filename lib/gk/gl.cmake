@@ -22,7 +22,8 @@ if(TESSERA_TESTS)
                        ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;GK_SCRIPT=unset:")
   # The field on a screen of two device pixels per pixel.
   add_test(NAME gk_gl_scaled_screen COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:gk_gl_tests>
-                                            --gtest_filter=GL_Field.ScaledScreen* --gtest_brief=1)
+                                            --gtest_filter=GL_Field.ScaledScreen*:GL_Field.MouseInPixels*
+                                            --gtest_brief=1)
   set_tests_properties(gk_gl_scaled_screen PROPERTIES LABELS "gui;gl" TIMEOUT 120
                        ENVIRONMENT "${_gl_env};QT_SCALE_FACTOR=2"
                        ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;GK_SCRIPT=unset:")

@@ -132,11 +132,14 @@ TEST_F(GL_Field, SphereDrawnFromTheLoopAndKeptOverAnExpose) {
     EXPECT_EQ(gk::report_count(), 0);
 }
 
-// Mouse messages of a GL field carry pixel positions and the window's number; a resize its new size.
+// Mouse messages of a GL field carry positions in pixels of its frame and the window's number; a resize
+// its new size. On a scaled screen (the gk_gl_scaled_screen run) these are device pixels.
 TEST_F(GL_Field, MouseInPixelsAndResizeWithItsSize) {
     ASSERT_TRUE(gk::gl::select_field(1001));
     QWidget* area = gk::detail::gl_drawing_area(0);
     ASSERT_NE(area, nullptr);
+    const int r = static_cast<int>(qGuiApp->devicePixelRatio());
+    EXPECT_EQ(gk::gl::pixel_ratio(), r);
     gk::message_enable(gk::Mouse_Move, true);
     gk::message_enable(gk::Resize, true);
     gk::clear_queue();
@@ -151,12 +154,12 @@ TEST_F(GL_Field, MouseInPixelsAndResizeWithItsSize) {
     EXPECT_EQ(m.win, 0);
     EXPECT_EQ(m.dialog, 101);
     EXPECT_EQ(m.value1, 1);
-    EXPECT_EQ(m.gx, 37);
-    EXPECT_EQ(m.gy, 21);
+    EXPECT_EQ(m.gx, 37 * r);
+    EXPECT_EQ(m.gy, 21 * r);
     m = gk::peek_message();
     EXPECT_EQ(m.type, gk::Mouse_Move);
-    EXPECT_EQ(m.gx, 40);
-    EXPECT_EQ(m.gy, 25);
+    EXPECT_EQ(m.gx, 40 * r);
+    EXPECT_EQ(m.gy, 25 * r);
     gk::clear_queue();
     gk::window_resize(0, 500, 420);
     gk::process_pending();
@@ -164,11 +167,11 @@ TEST_F(GL_Field, MouseInPixelsAndResizeWithItsSize) {
     for (m = gk::peek_message(); m.type != gk::Nothing_Pending; m = gk::peek_message())
         if (m.type == gk::Resize && m.dialog == 101) {
             resized = true;
-            EXPECT_EQ(m.value1, area->width());
-            EXPECT_EQ(m.value2, area->height());
+            EXPECT_EQ(m.value1, r * area->width());
+            EXPECT_EQ(m.value2, r * area->height());
         }
     EXPECT_TRUE(resized);
-    EXPECT_EQ(gk::gl::width(), area->width());
+    EXPECT_EQ(gk::gl::width(), r * area->width());
 }
 
 TEST_F(GL_Field, BitmapOfAnotherSizeThanTheField) {
@@ -235,8 +238,8 @@ TEST_F(GL_Field, TextInThreeDimensionsInsideItsBox) {
 }
 
 // On a screen of two device pixels per pixel the field's frame holds device pixels: the same picture
-// as a bitmap of that size, shown pixel for pixel rather than enlarged, with the mouse, the resize and
-// the model's edges in the same pixels.
+// as a bitmap of that size, shown pixel for pixel rather than enlarged, and the model's edges one pixel
+// of the screen wide.
 TEST_F(GL_Field, ScaledScreenDrawsInDevicePixels) {
     if (qGuiApp->devicePixelRatio() < 2) GTEST_SKIP() << "needs a screen scaled by 2 (test gk_gl_scaled_screen)";
     ASSERT_TRUE(gk::gl::select_field(1001));
@@ -277,47 +280,20 @@ TEST_F(GL_Field, ScaledScreenDrawsInDevicePixels) {
     ASSERT_TRUE(gk::gl::select_field(1001));
     EXPECT_EQ(bitmap.pixels, frame.pixels);
 
-    // The mouse at (37, 21) of the widget is at (74, 42) of the frame; a resize gives the frame's size.
-    gk::message_enable(gk::Mouse_Move, true);
-    gk::message_enable(gk::Resize, true);
-    gk::clear_queue();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(37, 21), area->mapToGlobal(QPointF(37, 21)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(area, &press);
-    const gk::Message m = gk::peek_message();
-    EXPECT_EQ(m.type, gk::Mouse_Down);
-    EXPECT_EQ(m.gx, 74);
-    EXPECT_EQ(m.gy, 42);
-    gk::clear_queue();
-    gk::window_resize(0, 500, 420);
-    gk::process_pending();
-    bool resized = false;
-    for (gk::Message r = gk::peek_message(); r.type != gk::Nothing_Pending; r = gk::peek_message())
-        if (r.type == gk::Resize && r.dialog == 101) {
-            resized = true;
-            EXPECT_EQ(r.value1, 2 * area->width());
-            EXPECT_EQ(r.value2, 2 * area->height());
-        }
-    EXPECT_TRUE(resized);
-    EXPECT_EQ(gk::gl::width(), 2 * area->width());
-
-    // A model's edges are one pixel of the screen wide: two of the frame, against one in a bitmap.
+    // A model's edges (a revolved drum) are two pixels of the frame wide, against one in a bitmap.
     namespace m3 = gk::model3d;
-    m3::Model_Store cube;
-    m3::init(cube, 100, 100);
-    const double x[8] = {-1, 1, 1, -1, -1, 1, 1, -1}, y[8] = {-1, -1, 1, 1, -1, -1, 1, 1},
-                 z[8] = {1, 1, 1, 1, -1, -1, -1, -1};
-    m3::add_vertices(cube, x, y, z);
-    const int faces[6][4] = {{1, 2, 3, 4}, {6, 5, 8, 7}, {4, 3, 7, 8}, {5, 6, 2, 1}, {2, 6, 7, 3}, {5, 1, 4, 8}};
-    for (const auto& f : faces) m3::add_facet(cube, f);
-    m3::eye(cube, 4.0, 5.0, 18.0);
-    m3::background(cube, 0xFFFFFF);
-    m3::edge_colour(cube, 0x000000);
+    m3::Model_Store drum;
+    m3::init(drum, 100, 100);
+    const double radius[4] = {0, 1, 1, 0}, height[4] = {-1, -1, 1, 1};
+    ASSERT_TRUE(m3::revolve(drum, radius, height, 12));
+    m3::eye(drum, 4.0, 5.0, 18.0);
+    m3::background(drum, 0xFFFFFF);
+    m3::edge_colour(drum, 0x000000);
     ASSERT_TRUE(gk::gl::begin_frame());
-    ASSERT_TRUE(gk::gl::render_model(cube, gk::gl::Wireframe));
+    ASSERT_TRUE(gk::gl::render_model(drum, gk::gl::Wireframe));
     gk::gl::swap();
     const auto wide = gk::gl::frame_image();
-    const auto thin = gk::gl::render_model_image(cube, gk::gl::Wireframe, wide.width, wide.height);
+    const auto thin = gk::gl::render_model_image(drum, gk::gl::Wireframe, wide.width, wide.height);
     ASSERT_EQ(thin.width, wide.width);
     auto dark = [](const gk::testing::Image& img) {
         int n = 0;
