@@ -20,6 +20,13 @@ if(TESSERA_TESTS)
   endif()
   set_tests_properties(gk_gl PROPERTIES LABELS "gui;gl" TIMEOUT 300 ENVIRONMENT "${_gl_env}"
                        ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;GK_SCRIPT=unset:")
+  # The field on a screen of two device pixels per pixel.
+  add_test(NAME gk_gl_scaled_screen COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:gk_gl_tests>
+                                            --gtest_filter=GL_Field.ScaledScreen*:GL_Field.MouseInPixels*
+                                            --gtest_brief=1)
+  set_tests_properties(gk_gl_scaled_screen PROPERTIES LABELS "gui;gl" TIMEOUT 120
+                       ENVIRONMENT "${_gl_env};QT_SCALE_FACTOR=2"
+                       ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;GK_SCRIPT=unset:")
 endif()
 
 # The demo gk_demo_gl: its loop in a library that the GL tests run in-process.

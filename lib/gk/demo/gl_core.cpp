@@ -137,7 +137,7 @@ void draw_viewer(Viewer& v) {
     // Cell edges and axis labels, unlit.
     glDisable(GL_LIGHTING);
     glColor3f(0, 0, 0);
-    glLineWidth(2);
+    glLineWidth(2 * static_cast<float>(gk::gl::pixel_ratio()));
     glBegin(GL_LINES);
     for (int a = 0; a < 3; ++a)
         for (int c = 0; c < 4; ++c) {
@@ -463,11 +463,13 @@ int run(const Options& o) {
         } else if (msg.type == gk::Mouse_Up) {
             v.rotating = v.zooming = false;
         } else if (msg.type == gk::Mouse_Move && (v.rotating || v.zooming)) {
+            // half a degree per pixel of the screen, whose pixels the field counts in device pixels
+            const double per = 1 / gk::gl::pixel_ratio();
             if (v.rotating) {
-                v.rot_y += 0.5 * (msg.gx - v.last_x);
-                v.rot_x += 0.5 * (msg.gy - v.last_y);
+                v.rot_y += 0.5 * per * (msg.gx - v.last_x);
+                v.rot_x += 0.5 * per * (msg.gy - v.last_y);
             } else {
-                v.zoom = std::clamp(v.zoom * std::exp(0.01 * (v.last_y - msg.gy)), 0.1, 10.0);
+                v.zoom = std::clamp(v.zoom * std::exp(0.01 * per * (v.last_y - msg.gy)), 0.1, 10.0);
             }
             v.last_x = msg.gx;
             v.last_y = msg.gy;

@@ -1,7 +1,9 @@
 // The layer's OpenGL: one compatibility-profile context on an off-screen surface for the whole run, each
 // target a framebuffer object of its size. A screen target is a plain widget that paints the last
 // finished frame, so frames are drawn from the program's loop, expose needs no program call, and no
-// OpenGL widget is ever made on a platform without GL (Qt's offscreen platform crashes on one).
+// OpenGL widget is ever made on a platform without GL (Qt's offscreen platform crashes on one). On a
+// scaled screen a screen target's frame, size and mouse positions are in device pixels, so a program
+// that takes its viewport from width() and height() draws sharp and maps the mouse as at scale 1.
 #include "gk/gl.hpp"
 
 #include <QtGui/QOffscreenSurface>
@@ -106,7 +108,8 @@ testing::Image to_image(const QImage& bottom_up) {
 
 void enqueue_size(int window, int dialog, int w, int h);
 
-// A screen target: paints the last finished frame; in a dialog field it also sends the mouse in pixels.
+// A screen target: paints the last finished frame; in a dialog field it also sends the mouse in pixels
+// of the frame.
 class Presenter : public QWidget {
 public:
     Presenter(QWidget* parent, int window, int dialog, bool mouse)
@@ -116,7 +119,11 @@ public:
         if (mouse) setMouseTracking(true);
         else setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    QImage frame; // bottom row first
+    QImage frame; // bottom row first, in device pixels
+
+    double ratio() const { return std::max(1.0, devicePixelRatioF()); }
+    int frame_w() const { return static_cast<int>(std::lround(width() * ratio())); }
+    int frame_h() const { return static_cast<int>(std::lround(height() * ratio())); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -125,16 +132,18 @@ protected:
             p.fillRect(rect(), Qt::black);
             return;
         }
-        if (frame.width() < width() || frame.height() < height()) p.fillRect(rect(), Qt::black);
-        p.setTransform(QTransform(1, 0, 0, -1, 0, frame.height()));
-        p.drawImage(0, 0, frame);
+        const QSizeF size = frame.deviceIndependentSize();
+        if (size.width() < width() || size.height() < height()) p.fillRect(rect(), Qt::black);
+        p.setTransform(QTransform(1, 0, 0, -1, 0, size.height()));
+        p.drawImage(QPointF(0, 0), frame);
     }
     void resizeEvent(QResizeEvent*) override {
         GL_State& s = gs();
         if (s.presenter == this && make_current()) s.fbo.reset(); // remade at the new size on next use
-        enqueue_size(window_, dialog_, width(), height());
+        enqueue_size(window_, dialog_, frame_w(), frame_h());
     }
     Message base(int type, QPointF p) const {
+        p *= ratio();
         Message m;
         m.type = type;
         m.win = window_;
@@ -186,12 +195,16 @@ void enqueue_size(int window, int dialog, int w, int h) {
 int target_w() {
     GL_State& s = gs();
     if (s.target == 2) return s.bitmap_w;
-    return s.presenter ? s.presenter->width() : 0;
+    return s.presenter ? s.presenter->frame_w() : 0;
 }
 int target_h() {
     GL_State& s = gs();
     if (s.target == 2) return s.bitmap_h;
-    return s.presenter ? s.presenter->height() : 0;
+    return s.presenter ? s.presenter->frame_h() : 0;
+}
+double target_ratio() {
+    GL_State& s = gs();
+    return s.target != 2 && s.presenter ? s.presenter->ratio() : 1.0;
 }
 
 // Current context with the target's frame bound; the frame is made when missing or of another size.
@@ -347,7 +360,8 @@ Model_Arrays& arrays_of(const model3d::Model_Store& m) {
 
 void colour3(int c) { glColor3ub(static_cast<GLubyte>(c & 255), static_cast<GLubyte>((c >> 8) & 255), static_cast<GLubyte>((c >> 16) & 255)); }
 
-void draw_model(const model3d::Model_Store& m, int method, int w, int h) {
+// `ratio`: device pixels per pixel of the target; edges stay one pixel wide on a scaled screen.
+void draw_model(const model3d::Model_Store& m, int method, int w, int h, double ratio) {
     const auto& v = m.view;
     const Model_Arrays& a = arrays_of(m);
     const auto bg = v.background;
@@ -389,6 +403,7 @@ void draw_model(const model3d::Model_Store& m, int method, int w, int h) {
     glEnableClientState(GL_VERTEX_ARRAY);
     auto edges = [&] {
         glDisable(GL_LIGHTING);
+        glLineWidth(static_cast<GLfloat>(ratio));
         colour3(v.edge_colour);
         glVertexPointer(3, GL_FLOAT, 0, a.edges.data());
         glDrawArrays(GL_LINES, 0, lines);
@@ -564,6 +579,7 @@ void release() {
 int selected() { return gs().target; }
 int width() { return gs().target != 0 ? target_w() : 0; }
 int height() { return gs().target != 0 ? target_h() : 0; }
+double pixel_ratio() { return gs().target != 0 ? target_ratio() : 1.0; }
 
 bool begin_frame() { return bind_target(); }
 
@@ -585,6 +601,7 @@ void swap() {
     }
     if (s.presenter) {
         s.presenter->frame = read_back(s.fbo->width(), s.fbo->height());
+        s.presenter->frame.setDevicePixelRatio(static_cast<double>(s.fbo->width()) / std::max(1, s.presenter->width()));
         s.presenter->update();
     }
 }
@@ -646,7 +663,7 @@ bool phong_available() { return frame_ready() && build_phong(); }
 bool render_model(const model3d::Model_Store& model, int method) {
     if (method < 0 || method > 5) return refuse("render_model: method " + std::to_string(method) + " is not 0 to 5");
     if (!frame_ready()) return refuse("render_model: no OpenGL frame is open");
-    draw_model(model, method, target_w(), target_h());
+    draw_model(model, method, target_w(), target_h(), target_ratio());
     return true;
 }
 
@@ -680,7 +697,7 @@ testing::Image render_model_image(const model3d::Model_Store& model, int method,
         bind_target();
         return {};
     }
-    draw_model(model, method, width, height);
+    draw_model(model, method, width, height, 1.0);
     testing::Image out = to_image(read_back(width, height));
     fbo->release();
     fbo.reset();

@@ -28,7 +28,8 @@ void GL_Scene::colour(const Colour& c) { glColor4fv(c.data()); }
 void GL_Scene::lighting(bool on) { on ? glEnable(GL_LIGHTING) : glDisable(GL_LIGHTING); }
 void GL_Scene::push_attrib() { glPushAttrib(GL_LIGHTING_BIT | GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT); }
 void GL_Scene::pop_attrib() { glPopAttrib(); }
-void GL_Scene::line_width(float w) { glLineWidth(w); }
+// Widths are in pixels of the screen: on a scaled one the frame has more of them.
+void GL_Scene::line_width(float w) { glLineWidth(w * static_cast<float>(gk::gl::pixel_ratio())); }
 
 void GL_Scene::begin(Primitive p) {
     switch (p) {

@@ -35,9 +35,14 @@ bool select_bitmap(int bitmap);
 void release();
 // Which target is selected: 0 none, 1 window, 2 bitmap, 3 dialog field.
 int selected();
-// The selected target's width and height in pixels (0 when none).
+// The selected target's width and height in pixels of its frame (0 when none): on a screen scaled by
+// two a field or window has twice as many as the widget; the mouse messages of a field are in the same
+// pixels, so a viewport and a mouse mapping taken from these need no scaling.
 int width();
 int height();
+// Device pixels per pixel of the selected target: the screen's for a field or window, 1 for a bitmap
+// or without a target. Line widths and point sizes meant in pixels are multiplied by it.
+double pixel_ratio();
 
 // Makes the context current with the selected target bound again (after other GL work of the program);
 // false when nothing can be drawn. Selecting already does this.

@@ -1,5 +1,6 @@
 // The GL field under a virtual X server with Mesa's software renderer: probe pixels of a lit sphere,
-// frames drawn outside any paint callback and kept over an expose, bitmaps of other sizes, 3D text.
+// frames drawn outside any paint callback and kept over an expose, bitmaps of other sizes, 3D text, and
+// on a screen scaled by two (the gk_gl_scaled_screen run) a frame of device pixels.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -9,6 +10,7 @@
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
 #include "gk/gl.hpp"
+#include "gk/model3d.hpp"
 #include "gk/resources.hpp"
 #include "gk_state.hpp"
 
@@ -130,11 +132,14 @@ TEST_F(GL_Field, SphereDrawnFromTheLoopAndKeptOverAnExpose) {
     EXPECT_EQ(gk::report_count(), 0);
 }
 
-// Mouse messages of a GL field carry pixel positions and the window's number; a resize its new size.
+// Mouse messages of a GL field carry positions in pixels of its frame and the window's number; a resize
+// its new size. On a scaled screen (the gk_gl_scaled_screen run) these are device pixels.
 TEST_F(GL_Field, MouseInPixelsAndResizeWithItsSize) {
     ASSERT_TRUE(gk::gl::select_field(1001));
     QWidget* area = gk::detail::gl_drawing_area(0);
     ASSERT_NE(area, nullptr);
+    const int r = static_cast<int>(qGuiApp->devicePixelRatio());
+    EXPECT_EQ(gk::gl::pixel_ratio(), r);
     gk::message_enable(gk::Mouse_Move, true);
     gk::message_enable(gk::Resize, true);
     gk::clear_queue();
@@ -149,12 +154,12 @@ TEST_F(GL_Field, MouseInPixelsAndResizeWithItsSize) {
     EXPECT_EQ(m.win, 0);
     EXPECT_EQ(m.dialog, 101);
     EXPECT_EQ(m.value1, 1);
-    EXPECT_EQ(m.gx, 37);
-    EXPECT_EQ(m.gy, 21);
+    EXPECT_EQ(m.gx, 37 * r);
+    EXPECT_EQ(m.gy, 21 * r);
     m = gk::peek_message();
     EXPECT_EQ(m.type, gk::Mouse_Move);
-    EXPECT_EQ(m.gx, 40);
-    EXPECT_EQ(m.gy, 25);
+    EXPECT_EQ(m.gx, 40 * r);
+    EXPECT_EQ(m.gy, 25 * r);
     gk::clear_queue();
     gk::window_resize(0, 500, 420);
     gk::process_pending();
@@ -162,11 +167,11 @@ TEST_F(GL_Field, MouseInPixelsAndResizeWithItsSize) {
     for (m = gk::peek_message(); m.type != gk::Nothing_Pending; m = gk::peek_message())
         if (m.type == gk::Resize && m.dialog == 101) {
             resized = true;
-            EXPECT_EQ(m.value1, area->width());
-            EXPECT_EQ(m.value2, area->height());
+            EXPECT_EQ(m.value1, r * area->width());
+            EXPECT_EQ(m.value2, r * area->height());
         }
     EXPECT_TRUE(resized);
-    EXPECT_EQ(gk::gl::width(), area->width());
+    EXPECT_EQ(gk::gl::width(), r * area->width());
 }
 
 TEST_F(GL_Field, BitmapOfAnotherSizeThanTheField) {
@@ -230,6 +235,74 @@ TEST_F(GL_Field, TextInThreeDimensionsInsideItsBox) {
         }
     EXPECT_GT(inside, 60);
     EXPECT_EQ(outside, 0);
+}
+
+// On a screen of two device pixels per pixel the field's frame holds device pixels: the same picture
+// as a bitmap of that size, shown pixel for pixel rather than enlarged, and the model's edges one pixel
+// of the screen wide.
+TEST_F(GL_Field, ScaledScreenDrawsInDevicePixels) {
+    if (qGuiApp->devicePixelRatio() < 2) GTEST_SKIP() << "needs a screen scaled by 2 (test gk_gl_scaled_screen)";
+    ASSERT_TRUE(gk::gl::select_field(1001));
+    QWidget* area = gk::detail::gl_drawing_area(0);
+    ASSERT_NE(area, nullptr);
+    const int w = gk::gl::width(), h = gk::gl::height();
+    EXPECT_EQ(gk::gl::pixel_ratio(), 2.0);
+    EXPECT_EQ(w, 2 * area->width());
+    EXPECT_EQ(h, 2 * area->height());
+    sphere_scene(w, h);
+    gk::gl::swap();
+    const auto frame = gk::gl::frame_image();
+    ASSERT_EQ(frame.width, w);
+    ASSERT_EQ(frame.height, h);
+    expect_sphere(frame);
+    // An enlarged picture would repeat every row: the sphere's edge and shading make pairs differ.
+    int differing = 0;
+    for (int y = 0; y + 1 < h; y += 2) {
+        bool same = true;
+        for (int x = 0; x < w && same; ++x) same = frame.at(x, y) == frame.at(x, y + 1);
+        differing += !same;
+    }
+    EXPECT_GT(differing, h / 5);
+    // The screen shows the frame's own pixels.
+    gk::process_pending();
+    const QImage shown = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.width(), w);
+    ASSERT_EQ(shown.height(), h);
+    int moved = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) moved += (shown.pixel(x, y) | 0xFF000000u) != frame.at(x, y);
+    EXPECT_EQ(moved, 0);
+    // The same scene in a bitmap of the frame's size.
+    ASSERT_TRUE(gk::gl::select_bitmap(w, h));
+    sphere_scene(w, h);
+    EXPECT_EQ(gk::gl::pixel_ratio(), 1.0);
+    const auto bitmap = gk::gl::frame_image();
+    ASSERT_TRUE(gk::gl::select_field(1001));
+    EXPECT_EQ(bitmap.pixels, frame.pixels);
+
+    // A model's edges (a revolved drum) are two pixels of the frame wide, against one in a bitmap.
+    namespace m3 = gk::model3d;
+    m3::Model_Store drum;
+    m3::init(drum, 100, 100);
+    const double radius[4] = {0, 1, 1, 0}, height[4] = {-1, -1, 1, 1};
+    ASSERT_TRUE(m3::revolve(drum, radius, height, 12));
+    m3::eye(drum, 4.0, 5.0, 18.0);
+    m3::background(drum, 0xFFFFFF);
+    m3::edge_colour(drum, 0x000000);
+    ASSERT_TRUE(gk::gl::begin_frame());
+    ASSERT_TRUE(gk::gl::render_model(drum, gk::gl::Wireframe));
+    gk::gl::swap();
+    const auto wide = gk::gl::frame_image();
+    const auto thin = gk::gl::render_model_image(drum, gk::gl::Wireframe, wide.width, wide.height);
+    ASSERT_EQ(thin.width, wide.width);
+    auto dark = [](const gk::testing::Image& img) {
+        int n = 0;
+        for (std::uint32_t p : img.pixels) n += rgb(p).r < 128;
+        return n;
+    };
+    EXPECT_GT(dark(thin), 200);
+    EXPECT_NEAR(static_cast<double>(dark(wide)) / dark(thin), 2.0, 0.3);
+    EXPECT_EQ(gk::report_count(), 0);
 }
 
 } // namespace
