@@ -228,31 +228,57 @@ TEST(Open_Prf_File, Derived_Space_Full_Store_And_A_Broken_Invariant) {
 
 TEST(Recent_Files, Order_File_And_Reopening) {
     Fixture f;
-    f.s.recent_files = {"A", "B", "C", "D", "E"};
+    f.s.recent_files = {"/r/A", "/r/B", "/r/C", "/r/D", "/r/E"};
     const std::vector<std::pair<std::string, std::array<std::string, 5>>> steps = {
-        {"C", {"C", "B", "A", "D", "E"}}, {"A", {"A", "B", "C", "D", "E"}},
-        {"F", {"F", "A", "B", "C", "D"}}, {"F", {"F", "A", "B", "C", "D"}}};
+        {"/r/C", {"/r/C", "/r/B", "/r/A", "/r/D", "/r/E"}}, {"/r/A", {"/r/A", "/r/B", "/r/C", "/r/D", "/r/E"}},
+        {"/r/F", {"/r/F", "/r/A", "/r/B", "/r/C", "/r/D"}}, {"/r/F", {"/r/F", "/r/A", "/r/B", "/r/C", "/r/D"}},
+        // a name is kept whole and normalised, so the same file named another way takes its own entry's place
+        {"/r/x/../B", {"/r/B", "/r/A", "/r/F", "/r/C", "/r/D"}}};
     for (const auto& [add, want] : steps) {
         Add_Recent_File(f.s, add);
         EXPECT_EQ(f.s.recent_files, want) << add;
     }
-    // the same file by its whole path takes its own entry's place, not a second one
-    const std::string whole = (std::filesystem::current_path() / "B").string();
-    Add_Recent_File(f.s, whole);
-    EXPECT_EQ(f.s.recent_files, (std::array<std::string, 5>{whole, "A", "F", "C", "D"}));
-    f.s.config.startup_directory = f.dir.dir.string();
+    // a name relative to the current folder is entered by its whole path
+    const std::string here = (std::filesystem::current_path() / "g.dat").string();
+    Add_Recent_File(f.s, "g.dat");
+    Add_Recent_File(f.s, "./g.dat");
+    EXPECT_EQ(f.s.recent_files, (std::array<std::string, 5>{here, "/r/B", "/r/A", "/r/F", "/r/C"}));
+
+    // The file lives in the settings folder (made when missing), never in the start folder.
+    f.s.config.settings_directory = f.dir.path("settings");
+    f.s.config.startup_directory = f.dir.path("start");
+    std::filesystem::create_directories(f.s.config.startup_directory);
     f.s.recent_files = {"/x/a.dat", "/x/b.prf", "/x/c.xy", "-", "-"};
     ASSERT_TRUE(Write_Recent_Files(f.s));
-    EXPECT_EQ(f.dir.read("quintaro.mlf"), "/x/a.dat\n/x/b.prf\n/x/c.xy\n-\n-\n");
+    EXPECT_EQ(f.dir.read("settings/quintaro.mlf"), "/x/a.dat\n/x/b.prf\n/x/c.xy\n-\n-\n");
+    EXPECT_TRUE(std::filesystem::is_empty(f.s.config.startup_directory));
+    // An old list in the start folder is read only while the settings folder has none.
+    f.dir.write("start/quintaro.mlf", "/old/one.dat\n");
     Quintaro_State restart;
-    restart.config.startup_directory = f.dir.dir.string();
+    restart.config = f.s.config;
     Read_Recent_Files(restart);
     EXPECT_EQ(restart.recent_files, f.s.recent_files);
-    f.dir.write("quintaro.mlf", "/p/one\n/p/two\n");
+    f.dir.write("settings/quintaro.mlf", "/p/one\n/p/two\n");
     Quintaro_State two;
-    two.config.startup_directory = f.dir.dir.string();
+    two.config = f.s.config;
     Read_Recent_Files(two);
     EXPECT_EQ(two.recent_files, (std::array<std::string, 5>{"/p/one", "/p/two", "-", "-", "-"}));
+    // Its relative names (written by a version that kept start-folder names) are taken from its folder.
+    std::filesystem::remove(f.dir.path("settings/quintaro.mlf"));
+    f.dir.write("start/quintaro.mlf", "a.dat\nsub/../b.prf\n/abs/c.xy\n-\n");
+    Quintaro_State old;
+    old.config = f.s.config;
+    Read_Recent_Files(old);
+    const std::string start = f.s.config.startup_directory;
+    EXPECT_EQ(old.recent_files, (std::array<std::string, 5>{start + "/a.dat", start + "/b.prf", "/abs/c.xy", "-", "-"}));
+    EXPECT_EQ(f.dir.read("start/quintaro.mlf"), "a.dat\nsub/../b.prf\n/abs/c.xy\n-\n");
+    // Without a settings folder (no HOME) the list lasts the run: nothing is written anywhere.
+    Quintaro_State homeless;
+    homeless.config.startup_directory = f.dir.path("bare");
+    std::filesystem::create_directories(homeless.config.startup_directory);
+    EXPECT_EQ(Recent_Files_Path(homeless), "");
+    EXPECT_FALSE(Write_Recent_Files(homeless));
+    EXPECT_TRUE(std::filesystem::is_empty(homeless.config.startup_directory));
 
     for (const auto& [name, message] : std::vector<std::pair<std::string, std::string>>{
              {"  ", "Bad name: len_trim=0"}, {"/x/notes", "Bad name: without extension"},

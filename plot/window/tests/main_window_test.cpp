@@ -435,12 +435,15 @@ TEST_F(Main_Window, ExitWritesTheDirectoryFileAndEnds) {
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(line, std::filesystem::current_path().string());
-    EXPECT_TRUE(std::filesystem::exists(here.path() / "quintaro.mlf"));
+    // the recent list beside it, in the settings folder, not in the start folder
+    EXPECT_TRUE(std::filesystem::exists(here.path() / "home" / ".zevra" / "quintaro.mlf"));
+    EXPECT_FALSE(std::filesystem::exists(here.path() / "quintaro.mlf"));
     // A close request is the same exit; no HOME writes nothing at the root.
     s.config.home.clear();
     gk::Message m;
     m.type = gk::Close_Request;
     EXPECT_FALSE(Ihand_WinRoot(s, m));
+    EXPECT_FALSE(std::filesystem::exists(here.path() / "quintaro.mlf"));
 }
 
 TEST_F(Main_Window, SmoothingAndCancelledOpenersStillReplot) {
