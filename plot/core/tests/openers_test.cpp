@@ -293,6 +293,37 @@ TEST(Recent_Files, Order_File_And_Reopening) {
     EXPECT_EQ(f.s.store.nperfiles(), 1);
 }
 
+// Whole paths can be long: the menu keeps the start and the file's name with its folder.
+TEST(Recent_Files, Long_Entries_Are_Shortened_In_The_Middle) {
+    const std::string deep = "/home/user/projects/2024_lead_sulphates_beamtime_november/sample_series_PbSO4_annealed_650C/"
+                             "reduced_patterns/pbso4_annealed_650C_run0042.dat";
+    const std::string long_name = "/data/" + std::string(100, 'n') + ".dat";
+    const auto e_acute = [](int n) {
+        std::string t;
+        for (int i = 0; i < n; ++i) t += "\xc3\xa9";
+        return t;
+    };
+    struct Case { std::string entry, shown; };
+    for (const auto& c : std::vector<Case>{
+             {"/data/a.dat", "/data/a.dat"},
+             {std::string(100, 'x'), std::string(100, 'x')},
+             {deep, "/home/user/projects/2024_lead_sulphates_beamtime.../reduced_patterns/pbso4_annealed_650C_run0042.dat"},
+             // a name alone too long for the tail keeps its end
+             {long_name, long_name.substr(0, 27) + "..." + long_name.substr(long_name.size() - 70)},
+             // a cut never splits a character of UTF-8 text
+             {"/d/" + e_acute(60) + "x.dat", "/d/" + e_acute(12) + "..." + e_acute(32) + "x.dat"}}) {
+        const std::string shown = Shown_Recent_Entry(c.entry, '/');
+        EXPECT_EQ(shown, c.shown) << c.entry;
+        EXPECT_LE(shown.size(), 100u);
+    }
+    Quintaro_State s;
+    s.recent_files = {"/data/a.dat", deep, "-", "-", "-"};
+    const auto items = Recent_Menu_Items(s);
+    EXPECT_EQ(items[0], std::make_pair(std::string("1. /data/a.dat"), true));
+    EXPECT_EQ(items[1].first, "2. " + Shown_Recent_Entry(deep, '/'));
+    EXPECT_EQ(items[2], std::make_pair(std::string("3. <Empty>"), false));
+}
+
 // A multi-bank file: one profile per bank, each tested for room in the store.
 TEST(Open_Data_Files, Every_Bank_Of_A_Multi_Bank_File_Is_A_Profile) {
     std::string text = "ISIS run\nfac_y 1\n";

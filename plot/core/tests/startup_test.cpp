@@ -146,7 +146,8 @@ TEST(Start_Up, Recent_Files_Follow_The_User_From_Folder_To_Folder) {
     Finish_Start_Up(t.s, Load_Start_Preferences(t.s, {}), {});
     const std::string whole = t.dir.path("A/run.prf");
     EXPECT_EQ(t.s.recent_files, (std::array<std::string, 5>{whole, "-", "-", "-", "-"}));
-    EXPECT_EQ(Recent_Menu_Items(t.s)[0], std::make_pair("1. " + whole, true));
+    EXPECT_EQ(Recent_Menu_Items(t.s)[0], std::make_pair("1. " + Shown_Recent_Entry(whole, '/'), true));
+    EXPECT_TRUE(Recent_Menu_Items(t.s)[0].first.ends_with("/A/run.prf"));
     Open_Recent_File(t.s, t.s.recent_files[0]);
     EXPECT_TRUE(t.s.store.prf_loaded);
     EXPECT_TRUE(t.d.errors().empty()) << t.d.errors().front();
