@@ -13,8 +13,9 @@ namespace quintaro {
 
 namespace {
 std::string slot_text(std::string_view path) {
+    // A whole path is kept whole (a cut one would never reopen); only what no path can be is cut.
     std::string t = Tessera::trim(path);
-    if (t.size() > 200) t.resize(200);
+    if (t.size() > 4096) t.resize(4096);
     return Tessera::trim(t);
 }
 
@@ -26,8 +27,8 @@ std::string whole_path(const std::string& name, const std::filesystem::path& bas
     return p.lexically_normal().string();
 }
 
-// The text of a slot: the whole path, cut to 200 characters (normalised again, so that a cut leaving a
-// "." or ".." at its end reads back the same).
+// The text of a slot: the whole path (normalised again, so that a cut leaving a "." or ".." at its end
+// reads back the same).
 std::string slot_entry(std::string_view name, const std::filesystem::path& base) {
     const std::string cut = slot_text(whole_path(Tessera::trim(name), base));
     return Tessera::trim(whole_path(cut, base));

@@ -243,6 +243,11 @@ TEST(Recent_Files, Order_File_And_Reopening) {
     Add_Recent_File(f.s, "g.dat");
     Add_Recent_File(f.s, "./g.dat");
     EXPECT_EQ(f.s.recent_files, (std::array<std::string, 5>{here, "/r/B", "/r/A", "/r/F", "/r/C"}));
+    // a long whole path is kept whole, so that it still opens
+    const std::string deep = "/data/" + std::string(150, 'd') + "/" + std::string(120, 'n') + ".dat";
+    Add_Recent_File(f.s, deep);
+    EXPECT_EQ(f.s.recent_files[0], deep);
+    Add_Recent_File(f.s, "g.dat");
 
     // The file lives in the settings folder (made when missing), never in the start folder.
     f.s.config.settings_directory = f.dir.path("settings");
