@@ -19,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                   static_cast<std::streamsize>(size));
     quintaro::Quintaro_State s;
-    s.config.startup_directory = dir;
+    s.config.settings_directory = dir;
     quintaro::Read_Recent_Files(s);
     for (const auto& e : s.recent_files)
         if (e.size() > 200) __builtin_trap();
     if (!quintaro::Write_Recent_Files(s)) return 0;
     quintaro::Quintaro_State t;
-    t.config.startup_directory = dir;
+    t.config.settings_directory = dir;
     quintaro::Read_Recent_Files(t);
     // Entries without newlines come back as they were.
     bool plain = true;

@@ -135,10 +135,11 @@ bool load_one(Quintaro_State& s, const std::string& path, std::string_view instr
         Clear_Profiles(s);
         cleared = true;
     }
+    // The list names the file the user chose, not its unpacked copy (removed after reading).
     if (range_command)
-        make_profile(s, rec, read_path, read_path, "", read_path);
+        make_profile(s, rec, read_path, read_path, "", path);
     else
-        make_profile(s, rec, read_path, name, directory, name);
+        make_profile(s, rec, read_path, name, directory, path);
     return true;
 }
 

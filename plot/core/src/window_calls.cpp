@@ -51,6 +51,26 @@ void Clear_Profiles(Quintaro_State& s) {
 
 void Update_Recent_Menu(Quintaro_State& s) { run(s, "Update_Recent_Menu", s.window.update_recent_menu); }
 
+std::string Shown_Recent_Entry(std::string_view entry, char sep, std::size_t width) {
+    if (entry.size() <= width || width < 40) return std::string(entry);
+    const auto continuation = [&](std::size_t k) { return (static_cast<unsigned char>(entry[k]) & 0xC0) == 0x80; };
+    // The tail: the name with its folder, else the name, else the name's end; the head fills up the width.
+    const std::size_t most = width - 30;
+    std::size_t tail = entry.size() - most;
+    const auto name = entry.rfind(sep);
+    if (name != std::string_view::npos && name > 0) {
+        const auto folder = entry.rfind(sep, name - 1);
+        if (folder != std::string_view::npos && entry.size() - folder <= most)
+            tail = folder;
+        else if (entry.size() - name <= most)
+            tail = name;
+    }
+    while (tail < entry.size() && continuation(tail)) ++tail; // whole characters of UTF-8 text
+    std::size_t head = width - 3 - (entry.size() - tail);
+    while (head > 0 && continuation(head)) --head;
+    return std::string(entry.substr(0, head)) + "..." + std::string(entry.substr(tail));
+}
+
 std::array<std::pair<std::string, bool>, 5> Recent_Menu_Items(const Quintaro_State& s) {
     std::array<std::pair<std::string, bool>, 5> items;
     for (int i = 0; i < 5; ++i) {
@@ -58,7 +78,7 @@ std::array<std::pair<std::string, bool>, 5> Recent_Menu_Items(const Quintaro_Sta
         if (s.recent_files[i] == "-")
             items[i] = {number + "<Empty>", false};
         else
-            items[i] = {number + s.recent_files[i], true};
+            items[i] = {number + Shown_Recent_Entry(s.recent_files[i], s.config.path_sep), true};
     }
     return items;
 }

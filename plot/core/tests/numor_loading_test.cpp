@@ -126,8 +126,9 @@ TEST_F(Numors, CompressedNumorsAndTheFileCommand) {
     ASSERT_TRUE(d.errors().empty()) << d.errors().front();
     ASSERT_EQ(s.store.nperfiles(), 1);
     EXPECT_EQ(Base_Name(s.store[1].info.file_name), "000077");
-    // The unpacked copy and its scratch directory are gone.
+    // The unpacked copy and its scratch directory are gone; the list names the user's file.
     EXPECT_FALSE(fs::exists(s.store[1].info.file_name));
+    EXPECT_EQ(s.recent_files[0], dir.path("data/packed/000077.Z"));
     // A ".Z" that is no compressed data ends the command with the unpacker's message.
     std::ofstream(dir.path("data/packed/000078.Z")) << "this is not compressed data";
     c.first = c.last = 78;
@@ -142,7 +143,7 @@ TEST_F(Numors, CompressedNumorsAndTheFileCommand) {
     ASSERT_EQ(s.store.nperfiles(), 2);
     EXPECT_EQ(s.store[2].info.file_name, "000102");
     EXPECT_EQ(s.store[2].info.directory, rl3);
-    EXPECT_EQ(s.recent_files[0], "000102");
+    EXPECT_EQ(s.recent_files[0], rl3 + "/000102"); // by its whole path, so that it names it from any folder
     // No instrument in the path: dialog 180's choice, cut to four characters; Cancel loads nothing.
     fs::create_directories(dir.path("plain"));
     fs::copy_file(fixture("rl3_1"), dir.path("plain/000101"));

@@ -228,31 +228,62 @@ TEST(Open_Prf_File, Derived_Space_Full_Store_And_A_Broken_Invariant) {
 
 TEST(Recent_Files, Order_File_And_Reopening) {
     Fixture f;
-    f.s.recent_files = {"A", "B", "C", "D", "E"};
+    f.s.recent_files = {"/r/A", "/r/B", "/r/C", "/r/D", "/r/E"};
     const std::vector<std::pair<std::string, std::array<std::string, 5>>> steps = {
-        {"C", {"C", "B", "A", "D", "E"}}, {"A", {"A", "B", "C", "D", "E"}},
-        {"F", {"F", "A", "B", "C", "D"}}, {"F", {"F", "A", "B", "C", "D"}}};
+        {"/r/C", {"/r/C", "/r/B", "/r/A", "/r/D", "/r/E"}}, {"/r/A", {"/r/A", "/r/B", "/r/C", "/r/D", "/r/E"}},
+        {"/r/F", {"/r/F", "/r/A", "/r/B", "/r/C", "/r/D"}}, {"/r/F", {"/r/F", "/r/A", "/r/B", "/r/C", "/r/D"}},
+        // a name is kept whole and normalised, so the same file named another way takes its own entry's place
+        {"/r/x/../B", {"/r/B", "/r/A", "/r/F", "/r/C", "/r/D"}}};
     for (const auto& [add, want] : steps) {
         Add_Recent_File(f.s, add);
         EXPECT_EQ(f.s.recent_files, want) << add;
     }
-    // the same file by its whole path takes its own entry's place, not a second one
-    const std::string whole = (std::filesystem::current_path() / "B").string();
-    Add_Recent_File(f.s, whole);
-    EXPECT_EQ(f.s.recent_files, (std::array<std::string, 5>{whole, "A", "F", "C", "D"}));
-    f.s.config.startup_directory = f.dir.dir.string();
+    // a name relative to the current folder is entered by its whole path
+    const std::string here = (std::filesystem::current_path() / "g.dat").string();
+    Add_Recent_File(f.s, "g.dat");
+    Add_Recent_File(f.s, "./g.dat");
+    EXPECT_EQ(f.s.recent_files, (std::array<std::string, 5>{here, "/r/B", "/r/A", "/r/F", "/r/C"}));
+    // a long whole path is kept whole, so that it still opens
+    const std::string deep = "/data/" + std::string(150, 'd') + "/" + std::string(120, 'n') + ".dat";
+    Add_Recent_File(f.s, deep);
+    EXPECT_EQ(f.s.recent_files[0], deep);
+    Add_Recent_File(f.s, "g.dat");
+
+    // The file lives in the settings folder (made when missing), never in the start folder.
+    f.s.config.settings_directory = f.dir.path("settings");
+    f.s.config.startup_directory = f.dir.path("start");
+    std::filesystem::create_directories(f.s.config.startup_directory);
     f.s.recent_files = {"/x/a.dat", "/x/b.prf", "/x/c.xy", "-", "-"};
     ASSERT_TRUE(Write_Recent_Files(f.s));
-    EXPECT_EQ(f.dir.read("quintaro.mlf"), "/x/a.dat\n/x/b.prf\n/x/c.xy\n-\n-\n");
+    EXPECT_EQ(f.dir.read("settings/quintaro.mlf"), "/x/a.dat\n/x/b.prf\n/x/c.xy\n-\n-\n");
+    EXPECT_TRUE(std::filesystem::is_empty(f.s.config.startup_directory));
+    // An old list in the start folder is read only while the settings folder has none.
+    f.dir.write("start/quintaro.mlf", "/old/one.dat\n");
     Quintaro_State restart;
-    restart.config.startup_directory = f.dir.dir.string();
+    restart.config = f.s.config;
     Read_Recent_Files(restart);
     EXPECT_EQ(restart.recent_files, f.s.recent_files);
-    f.dir.write("quintaro.mlf", "/p/one\n/p/two\n");
+    f.dir.write("settings/quintaro.mlf", "/p/one\n/p/two\n");
     Quintaro_State two;
-    two.config.startup_directory = f.dir.dir.string();
+    two.config = f.s.config;
     Read_Recent_Files(two);
     EXPECT_EQ(two.recent_files, (std::array<std::string, 5>{"/p/one", "/p/two", "-", "-", "-"}));
+    // Its relative names (written by a version that kept start-folder names) are taken from its folder.
+    std::filesystem::remove(f.dir.path("settings/quintaro.mlf"));
+    f.dir.write("start/quintaro.mlf", "a.dat\nsub/../b.prf\n/abs/c.xy\n-\n");
+    Quintaro_State old;
+    old.config = f.s.config;
+    Read_Recent_Files(old);
+    const std::string start = f.s.config.startup_directory;
+    EXPECT_EQ(old.recent_files, (std::array<std::string, 5>{start + "/a.dat", start + "/b.prf", "/abs/c.xy", "-", "-"}));
+    EXPECT_EQ(f.dir.read("start/quintaro.mlf"), "a.dat\nsub/../b.prf\n/abs/c.xy\n-\n");
+    // Without a settings folder (no HOME) the list lasts the run: nothing is written anywhere.
+    Quintaro_State homeless;
+    homeless.config.startup_directory = f.dir.path("bare");
+    std::filesystem::create_directories(homeless.config.startup_directory);
+    EXPECT_EQ(Recent_Files_Path(homeless), "");
+    EXPECT_FALSE(Write_Recent_Files(homeless));
+    EXPECT_TRUE(std::filesystem::is_empty(homeless.config.startup_directory));
 
     for (const auto& [name, message] : std::vector<std::pair<std::string, std::string>>{
              {"  ", "Bad name: len_trim=0"}, {"/x/notes", "Bad name: without extension"},
@@ -265,6 +296,37 @@ TEST(Recent_Files, Order_File_And_Reopening) {
     std::filesystem::copy_file(Pbso4, f.dir.path("p.PRF"));
     Open_Recent_File(f.s, f.dir.path("p.PRF"));
     EXPECT_EQ(f.s.store.nperfiles(), 1);
+}
+
+// Whole paths can be long: the menu keeps the start and the file's name with its folder.
+TEST(Recent_Files, Long_Entries_Are_Shortened_In_The_Middle) {
+    const std::string deep = "/home/user/projects/2024_lead_sulphates_beamtime_november/sample_series_PbSO4_annealed_650C/"
+                             "reduced_patterns/pbso4_annealed_650C_run0042.dat";
+    const std::string long_name = "/data/" + std::string(100, 'n') + ".dat";
+    const auto e_acute = [](int n) {
+        std::string t;
+        for (int i = 0; i < n; ++i) t += "\xc3\xa9";
+        return t;
+    };
+    struct Case { std::string entry, shown; };
+    for (const auto& c : std::vector<Case>{
+             {"/data/a.dat", "/data/a.dat"},
+             {std::string(100, 'x'), std::string(100, 'x')},
+             {deep, "/home/user/projects/2024_lead_sulphates_beamtime.../reduced_patterns/pbso4_annealed_650C_run0042.dat"},
+             // a name alone too long for the tail keeps its end
+             {long_name, long_name.substr(0, 27) + "..." + long_name.substr(long_name.size() - 70)},
+             // a cut never splits a character of UTF-8 text
+             {"/d/" + e_acute(60) + "x.dat", "/d/" + e_acute(12) + "..." + e_acute(32) + "x.dat"}}) {
+        const std::string shown = Shown_Recent_Entry(c.entry, '/');
+        EXPECT_EQ(shown, c.shown) << c.entry;
+        EXPECT_LE(shown.size(), 100u);
+    }
+    Quintaro_State s;
+    s.recent_files = {"/data/a.dat", deep, "-", "-", "-"};
+    const auto items = Recent_Menu_Items(s);
+    EXPECT_EQ(items[0], std::make_pair(std::string("1. /data/a.dat"), true));
+    EXPECT_EQ(items[1].first, "2. " + Shown_Recent_Entry(deep, '/'));
+    EXPECT_EQ(items[2], std::make_pair(std::string("3. <Empty>"), false));
 }
 
 // A multi-bank file: one profile per bank, each tested for room in the store.

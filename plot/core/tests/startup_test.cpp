@@ -41,12 +41,17 @@ struct Start {
     Scripted_Dialogs d;
     Start() { fresh(); }
     ~Start() { std::filesystem::current_path(cwd); }
-    void fresh() {
+    // A start in the scratch folder, or in its sub-folder start_in (made and entered as a user would).
+    void fresh(const std::string& start_in = "") {
         s = Quintaro_State{};
         d = Scripted_Dialogs{};
         d.Install(s);
         Init_Configure(s, "LINU");
-        s.config.startup_directory = dir.dir.string();
+        s.config.startup_directory = start_in.empty() ? dir.dir.string() : dir.path(start_in);
+        if (!start_in.empty()) {
+            std::filesystem::create_directories(s.config.startup_directory);
+            std::filesystem::current_path(s.config.startup_directory);
+        }
         const std::string home = dir.path("home");
         std::filesystem::create_directories(home);
         Init_Directories(s, [home](const char* name) -> std::optional<std::string> {
@@ -125,6 +130,33 @@ TEST(Start_Up, The_Command_Line_File_Opens_By_Its_Extension) {
     const auto boxes = t.d.boxes.size();
     Open_Command_Line_File(t.s, "picture.png"); // silently not opened
     EXPECT_EQ(t.d.boxes.size(), boxes);
+}
+
+// The list follows the user, not the start folder: a file opened by a relative name in folder A is
+// offered by its whole path at a start in folder B and opens there; neither folder gets a file.
+TEST(Start_Up, Recent_Files_Follow_The_User_From_Folder_To_Folder) {
+    Start t;
+    t.fresh("A");
+    std::filesystem::copy_file(std::string(TESSERA_TEST_DATA) + "/pbso4.prf", t.dir.path("A/run.prf"));
+    Finish_Start_Up(t.s, Load_Start_Preferences(t.s, {}), Parse_Command_Line(std::vector<std::string>{"run.prf"}));
+    ASSERT_TRUE(t.s.store.prf_loaded);
+    ASSERT_TRUE(Write_Recent_Files(t.s)); // as the exit does
+
+    t.fresh("B");
+    Finish_Start_Up(t.s, Load_Start_Preferences(t.s, {}), {});
+    const std::string whole = t.dir.path("A/run.prf");
+    EXPECT_EQ(t.s.recent_files, (std::array<std::string, 5>{whole, "-", "-", "-", "-"}));
+    EXPECT_EQ(Recent_Menu_Items(t.s)[0], std::make_pair("1. " + Shown_Recent_Entry(whole, '/'), true));
+    EXPECT_TRUE(Recent_Menu_Items(t.s)[0].first.ends_with("/A/run.prf"));
+    Open_Recent_File(t.s, t.s.recent_files[0]);
+    EXPECT_TRUE(t.s.store.prf_loaded);
+    EXPECT_TRUE(t.d.errors().empty()) << t.d.errors().front();
+    ASSERT_TRUE(Write_Recent_Files(t.s));
+    EXPECT_EQ(t.dir.read("home/.zevra/quintaro.mlf"), whole + "\n-\n-\n-\n-\n");
+    EXPECT_TRUE(std::filesystem::is_empty(t.dir.path("B")));
+    std::vector<std::string> in_a;
+    for (const auto& e : std::filesystem::directory_iterator(t.dir.path("A"))) in_a.push_back(e.path().filename().string());
+    EXPECT_EQ(in_a, std::vector<std::string>{"run.prf"});
 }
 
 TEST(Start_Up, Install_And_Last_Directories) {

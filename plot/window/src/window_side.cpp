@@ -231,7 +231,10 @@ void Install_Window_Side(Quintaro_State& s) {
     w.update_recent_menu = [](Quintaro_State& st) {
         const auto items = Recent_Menu_Items(st);
         for (std::size_t k = 0; k < items.size(); ++k) {
-            gk::menu_text(menu_id::Recent[k], items[k].first);
+            // "&" marks a menu shortcut: one in a file name is doubled to show as itself
+            std::string text;
+            for (char c : items[k].first) text += c == '&' ? std::string("&&") : std::string(1, c);
+            gk::menu_text(menu_id::Recent[k], text);
             gk::menu_enable(menu_id::Recent[k], items[k].second);
         }
     };

@@ -424,6 +424,17 @@ TEST_F(Main_Window, FittingOverlayAndItsEnds) {
     EXPECT_TRUE(recorded("ellipse").empty());
 }
 
+// The File menu shows each entry as it is named: an "&" in a folder is no shortcut mark.
+TEST_F(Main_Window, RecentEntriesShowTheirNames) {
+    s.recent_files = {"/data/R&D/c.dat", "/data/a.dat", "-", "-", "-"};
+    Update_Recent_Menu(s);
+    EXPECT_EQ(gk::menu_text_of(menu_id::Recent[0]), "1. /data/R&&D/c.dat");
+    EXPECT_EQ(gk::menu_text_of(menu_id::Recent[1]), "2. /data/a.dat");
+    EXPECT_TRUE(gk::menu_enabled(menu_id::Recent[1]));
+    EXPECT_EQ(gk::menu_text_of(menu_id::Recent[2]), "3. <Empty>");
+    EXPECT_FALSE(gk::menu_enabled(menu_id::Recent[2]));
+}
+
 TEST_F(Main_Window, ExitWritesTheDirectoryFileAndEnds) {
     Test_Support::Scratch_Folder_Current here("quintaro_main_exit");
     std::filesystem::create_directories("home");
@@ -435,12 +446,15 @@ TEST_F(Main_Window, ExitWritesTheDirectoryFileAndEnds) {
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(line, std::filesystem::current_path().string());
-    EXPECT_TRUE(std::filesystem::exists(here.path() / "quintaro.mlf"));
+    // the recent list beside it, in the settings folder, not in the start folder
+    EXPECT_TRUE(std::filesystem::exists(here.path() / "home" / ".zevra" / "quintaro.mlf"));
+    EXPECT_FALSE(std::filesystem::exists(here.path() / "quintaro.mlf"));
     // A close request is the same exit; no HOME writes nothing at the root.
     s.config.home.clear();
     gk::Message m;
     m.type = gk::Close_Request;
     EXPECT_FALSE(Ihand_WinRoot(s, m));
+    EXPECT_FALSE(std::filesystem::exists(here.path() / "quintaro.mlf"));
 }
 
 TEST_F(Main_Window, SmoothingAndCancelledOpenersStillReplot) {

@@ -22,8 +22,11 @@ void Set_Mode_None(Quintaro_State& s);
 // The store emptied: no profile, no refinement profile.
 void Clear_Profiles(Quintaro_State& s);
 void Update_Recent_Menu(Quintaro_State& s);
-// The five recent-file menu texts: "1. <Empty>" for an entry "-", otherwise "1. " + the entry; the flag
-// is false for an empty (greyed) entry.
+// An entry as the menu shows it: whole up to width characters; a longer one keeps its start and its
+// name with its folder (or its name, or the name's end), "..." in between, width characters in all.
+std::string Shown_Recent_Entry(std::string_view entry, char sep, std::size_t width = 100);
+// The five recent-file menu texts: "1. <Empty>" for an entry "-", otherwise "1. " + the entry as shown;
+// the flag is false for an empty (greyed) entry.
 std::array<std::pair<std::string, bool>, 5> Recent_Menu_Items(const Quintaro_State& s);
 
 // Reads the files a buffer file lists into the store (a blank name asks for the file); recorded in
