@@ -1185,22 +1185,30 @@ struct Lacking_Row {
     }
 };
 
-const Lacking_Row& lacking_row(int entry, bool hms) {
-    // A record is large (its Wyckoff block): one is made only for a row a build asks for.
+// One Row per settings row and form (the table named as the mode or not), made by make(row, key, mode)
+// from the row's own key when a build first asks for it, with the caller's error state kept. Each use
+// (each Make) has its own rows.
+template <class Row, class Make>
+const Row& per_setting_row(int entry, bool hms, Make make) {
     static std::array<std::once_flag, 2 * GT::Num_Settings> once;
-    static std::array<std::unique_ptr<Lacking_Row>, 2 * GT::Num_Settings> rows;
+    static std::array<std::unique_ptr<Row>, 2 * GT::Num_Settings> rows;
     const std::size_t r = std::size_t(entry - 1) * 2 + (hms ? 1 : 0);
     std::call_once(once[r], [&] {
-        rows[r] = std::make_unique<Lacking_Row>();
-        Lacking_Row& row = *rows[r];
+        rows[r] = std::make_unique<Row>();
         const Tessera::Error_State kept = Err_Symmetry;
         const std::string key = Tessera::trim(GT::setting_row(entry).hm_symbol);
-        bool key_hms = false;
         const std::optional<std::string_view> mode = hms ? std::optional<std::string_view>("HMS") : std::nullopt;
-        if (setting_of_symbol(key, mode, key_hms) != entry) {
-            Err_Symmetry = kept;
-            return;
-        }
+        make(*rows[r], key, mode);
+        Err_Symmetry = kept;
+    });
+    return *rows[r];
+}
+
+const Lacking_Row& lacking_row(int entry, bool hms) {
+    return per_setting_row<Lacking_Row>(entry, hms, [&](Lacking_Row& row, const std::string& key,
+                                                        std::optional<std::string_view> mode) {
+        bool key_hms = false;
+        if (setting_of_symbol(key, mode, key_hms) != entry) return;
         // No operator has a null rotation: the build stops where a lacking one does.
         const Sym_Oper_Type none{};
         int missing = -1;
@@ -1209,15 +1217,12 @@ const Lacking_Row& lacking_row(int entry, bool hms) {
         row.error = Err_Symmetry;
         row.usable = missing == 0;
         row.keys = Operator_Keys(row.group);
-        Err_Symmetry = kept;
     });
-    return *rows[r];
 }
 
 // The record a settings row's symbol builds when it lacks none of the required operators, with the error
-// state and working lattice it leaves, built once per row from the row's own key: as with the lacking
-// record, the record is the row's whatever the symbol's spelling. Asked only for a row whose lacking
-// record is usable.
+// state and working lattice it leaves, built from the row's own key: as with the lacking record, the
+// record is the row's whatever the symbol's spelling. Asked only for a row whose lacking record is usable.
 struct Holding_Row {
     SpaceGroup_Type group;
     Tessera::Error_State error;
@@ -1225,21 +1230,12 @@ struct Holding_Row {
 };
 
 const Holding_Row& holding_row(int entry, bool hms) {
-    static std::array<std::once_flag, 2 * GT::Num_Settings> once;
-    static std::array<std::unique_ptr<Holding_Row>, 2 * GT::Num_Settings> rows;
-    const std::size_t r = std::size_t(entry - 1) * 2 + (hms ? 1 : 0);
-    std::call_once(once[r], [&] {
-        rows[r] = std::make_unique<Holding_Row>();
-        Holding_Row& row = *rows[r];
-        const Tessera::Error_State kept = Err_Symmetry;
-        const std::string key = Tessera::trim(GT::setting_row(entry).hm_symbol);
-        const std::optional<std::string_view> mode = hms ? std::optional<std::string_view>("HMS") : std::nullopt;
+    return per_setting_row<Holding_Row>(entry, hms, [](Holding_Row& row, const std::string& key,
+                                                       std::optional<std::string_view> mode) {
         build_space_group(key, row.group, std::nullopt, std::nullopt, mode, false, {}, nullptr);
         row.error = Err_Symmetry;
         row.work = Work_State;
-        Err_Symmetry = kept;
     });
-    return *rows[r];
 }
 
 // A record's fields but the Wyckoff block, which a lacking build leaves as reset.
