@@ -293,8 +293,7 @@ TEST_F(LibraryThreads, WyckoffBlockOfOneRecordReadFirstInManyThreads) {
                 pool.emplace_back([&, k] {
                     const TSML_Symmetry::SpaceGroup_Type copy = shared;
                     ready.fetch_add(1);
-                    while (ready.load() < Threads) {
-                    }
+                    while (ready.load() < Threads) std::this_thread::yield();
                     if (!(*(k % 2 ? copy : shared).Wyckoff == alone)) ++wrong[static_cast<std::size_t>(k)];
                 });
             for (std::thread& t : pool) t.join();
