@@ -297,6 +297,40 @@
 // generators that do not double the group, and a lookup per listed operator), the Wyckoff positions
 // 17 % (mostly their 150 texts, a heap string each), the setting search 10 %, the document 8 %, reading
 // the 96 texts 8 %, the allocations of the record and its texts about 12 %, Site_Multiplicity 4 %.
+// A build now leaves a group's Wyckoff positions to the first caller that reads them (the reader never
+// does: for a group listed in another order than its row's they were a third of the read, and the
+// record's 1,300 texts made a fresh record cost some 3 us); a tabulated symbol that holds the listed
+// operators takes its row's record, built once, instead of interpreting its Hall symbol again (COD's
+// 9013104.cif, F d -3 m :1 with its 192 operators: the interpreter was a third of the read). The
+// operator-only P m -3 m and P 6/m m m files are new (made by the same script). Records, errors and
+// atoms byte for byte those of before. Per file the best of 5 rounds of 10 cold reads, medians of
+// seven runs on one core (taskset -c 9, load about 2.5), before and now in turn, gemmi in the same
+// runs (the speed case's harness, python3-gemmi 0.5.7), us:
+//                                       before    now    gemmi   before/g   now/g
+//   thpp.cif                             35.3     28.2    67.6     0.52     0.42
+//   cu3182sup1.cif                      141.8    132.3   350.5     0.41     0.38
+//   hashizume_two_blocks.cif            113.5    101.8   281.9     0.40     0.36
+//   fd3m_192_operators.cif               44.2     29.8   103.4     0.43     0.29
+//   PbSO4-Wyckoff.cif                    23.0     15.5    38.4     0.60     0.40
+//   rutile.cif                           20.7     14.5    32.8     0.63     0.44
+//   NaCl-halite.cif                      29.2     20.1    39.2     0.74     0.51
+//   Al2O3-corundum.cif                   19.7     14.6    32.7     0.60     0.44
+//   fixture_structure.cif                56.7     45.6   105.6     0.54     0.43
+//   quartz.cif                           19.8     15.5    34.9     0.56     0.44
+//   mono.cif                             29.6     25.3    67.0     0.44     0.38
+//   diamond_fd3m_origin1.cif (192 ops)   70.9     57.9    91.7     0.77     0.64
+//   lta_zeolite_fm3c.cif (192 ops)       47.8     32.7    95.7     0.50     0.34
+//   garnet_ia3d_operators_only (96)      51.6     38.3    60.3     0.86     0.64
+//   anatase_i41amd_origin1.cif (32)      34.8     26.2    42.5     0.83     0.62
+//   perovskite_pm3m_operators_only (48)  46.1     28.9    36.0     1.29     0.81
+//   mgb2_p6mmm_operators_only (24)       35.6     21.4    31.1     1.16     0.69
+//   whole set (sums of the medians)     820.3    648.6  1511.3     0.54     0.43
+// In the same runs, the speed case's files (cif2hkl's four, and every operator of 14 large groups
+// with and without a symbol): 9013104.cif 1.10 -> 0.56; operator-only P m -3 m 1.24 -> 0.78,
+// P n -3 n 0.99 -> 0.69, P 6/m m m 1.09 -> 0.67, I m -3 m 0.96 -> 0.67, P 4/n b m 0.98 -> 0.66,
+// F m -3 c 0.86 -> 0.68, I a -3 d 0.82 -> 0.61, F d -3 m 0.71-0.72 -> 0.57-0.58; the rest 0.29-0.55.
+// What is left of perovskite's read (perf): the closure of the 48 listed operators 20 %, identifying
+// the group (Hall_From_Generators) 12 %, opening and reading the file 15-20 %, the tokenizer 9 %.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -418,6 +452,8 @@ const std::vector<std::string>& real_files() {
         "bench/data/lta_zeolite_fm3c.cif",
         "bench/data/garnet_ia3d_operators_only.cif",
         "bench/data/anatase_i41amd_origin1.cif",
+        "bench/data/perovskite_pm3m_operators_only.cif",
+        "bench/data/mgb2_p6mmm_operators_only.cif",
     };
     return files;
 }

@@ -24,8 +24,18 @@
 //   the Hall interpreter alone           5.4 us        3.1 us
 //   F d -3 m from its symbol, fresh      91 us         56 us
 //   F d -3 m from its symbol, reused     59 us         41 us
+// A build now leaves the Wyckoff positions of a group listed in another order than its row's to the
+// first caller that reads them (a group in the row's order shares the row's block). Built from the
+// operator texts in the reverse of the row's order into a fresh record, best of seven rounds of 200
+// builds on one core (taskset -c 9, load about 2.5), us:
+//                                        before        block not read   block read
+//   F d -3 m, 192 operators              62.0          50.0             63.7
+//   P m -3 m, 48 operators               39.3          23.4             40.3
+//   P 6/m m m, 24 operators              26.6          13.2             27.4
+// (reading the block costs what its writing did, and some 1 us for the copy of the operators it keeps)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -101,6 +111,20 @@ void BM_Build_Fd3m_From_192_Listed(benchmark::State& state) {
     }
 }
 
+// The same list in the reverse order (not the row's, as files list it): the build alone, and with its
+// Wyckoff block read, which is worked out only then.
+void BM_Build_Fd3m_From_192_Listed_Reversed(benchmark::State& state) {
+    std::vector<std::string> ops = listed_operators("F d -3 m");
+    std::reverse(ops.begin(), ops.end());
+    const bool read = state.range(0) != 0;
+    for (auto _ : state) {
+        SpaceGroup_Type g;
+        Set_SpaceGroup("", g, std::span<const std::string>(ops), int(ops.size()), "GEN");
+        if (read) benchmark::DoNotOptimize(g.Wyckoff->Orbit_Count);
+        benchmark::DoNotOptimize(g.Multiplicity);
+    }
+}
+
 // The checks a reader needs for the same list against the named group: the generators of the list,
 // and whether the group holds every listed operator.
 void BM_Generators_And_Membership_Of_192_Listed(benchmark::State& state) {
@@ -166,6 +190,7 @@ void BM_Normalise_612_Compact_Keys(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Build_Fd3m_From_192_Listed)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Build_Fd3m_From_192_Listed_Reversed)->ArgName("block_read")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Generators_And_Membership_Of_192_Listed)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Site_Multiplicity_100000_Atoms_Fd3m)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build_Fd3m_Fresh_Record)->Unit(benchmark::kMicrosecond);

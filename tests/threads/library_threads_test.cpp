@@ -5,7 +5,9 @@
 // on the same input must give the same bits whatever other threads do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -257,13 +259,47 @@ TEST_F(LibraryThreads, SetSpaceGroupFromGenerators) {
         put(t, static_cast<long long>(TSML_Symmetry::Err_Symmetry.Err_Flag));
         put(t, group_summary(g));
         put(t, g.Setting_Type.str());
-        for (int i = 0; i < g.Wyckoff.Orbit_Count; ++i)
-            for (const auto& p : g.Wyckoff.Orbits[static_cast<std::size_t>(i)].Positions) put(t, p);
+        for (int i = 0; i < g.Wyckoff->Orbit_Count; ++i)
+            for (const auto& p : g.Wyckoff->Orbits[static_cast<std::size_t>(i)].Positions) put(t, p);
         std::string hall;
         TSML_Symmetry::Hall_From_Generators(g, &hall);
         put(t, hall);
         return t;
     });
+}
+
+// A build leaves its Wyckoff positions to the first reader: eight threads reading copies of one record
+// at once all get the block a record built alone gets.
+TEST_F(LibraryThreads, WyckoffBlockOfOneRecordReadFirstInManyThreads) {
+    for (const char* symbol : {"P m -3 m", "F d -3 m:2", "P 6/m m m", "I a -3 d"}) {
+        TSML_Symmetry::SpaceGroup_Type named;
+        TSML_Symmetry::Set_SpaceGroup(symbol, named);
+        std::vector<std::string> texts;
+        for (const auto& t : named.Op_Texts) texts.push_back(t.trimmed());
+        std::reverse(texts.begin(), texts.end()); // another order than the row's: worked out when read
+        auto build = [&] {
+            TSML_Symmetry::SpaceGroup_Type g;
+            TSML_Symmetry::Set_SpaceGroup("", g, std::span<const std::string>(texts), static_cast<int>(texts.size()), "GEN");
+            return g;
+        };
+        const TSML_Symmetry::Wyckoff_Type alone = *build().Wyckoff;
+        ASSERT_GT(alone.Orbit_Count, 0) << symbol;
+        for (int r = 0; r < Rounds; ++r) {
+            const TSML_Symmetry::SpaceGroup_Type shared = build();
+            std::atomic<int> ready{0};
+            std::vector<int> wrong(Threads, 0);
+            std::vector<std::thread> pool;
+            for (int k = 0; k < Threads; ++k)
+                pool.emplace_back([&, k] {
+                    const TSML_Symmetry::SpaceGroup_Type copy = shared;
+                    ready.fetch_add(1);
+                    while (ready.load() < Threads) std::this_thread::yield();
+                    if (!(*(k % 2 ? copy : shared).Wyckoff == alone)) ++wrong[static_cast<std::size_t>(k)];
+                });
+            for (std::thread& t : pool) t.join();
+            for (int k = 0; k < Threads; ++k) EXPECT_EQ(wrong[static_cast<std::size_t>(k)], 0) << symbol << " thread " << k;
+        }
+    }
 }
 
 TEST_F(LibraryThreads, ReflectionGeneratorsAndGroupsOfK) {

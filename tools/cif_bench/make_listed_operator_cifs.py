@@ -22,6 +22,12 @@ FILES = [
     ('anatase_i41amd_origin1.cif', 'anatase, origin choice 1 listed under the bare symbol',
      (3.7845, 3.7845, 9.5143, 90, 90, 90), 'I 41/a m d', 'I 41/a m d :1',
      [('Ti1', 'Ti', 0.0, 0.0, 0.0, 0.006), ('O1', 'O', 0.0, 0.0, 0.2081, 0.008)]),
+    ('perovskite_pm3m_operators_only.cif', 'SrTiO3-type perovskite, operators without a symbol',
+     (3.905, 3.905, 3.905, 90, 90, 90), None, 'P m -3 m',
+     [('Sr1', 'Sr', 0.0, 0.0, 0.0, 0.006), ('Ti1', 'Ti', 0.5, 0.5, 0.5, 0.004), ('O1', 'O', 0.5, 0.5, 0.0, 0.008)]),
+    ('mgb2_p6mmm_operators_only.cif', 'MgB2-type boride, operators without a symbol',
+     (3.086, 3.086, 3.524, 90, 90, 120), None, 'P 6/m m m',
+     [('Mg1', 'Mg', 0.0, 0.0, 0.0, 0.006), ('B1', 'B', 0.3333, 0.6667, 0.5, 0.005)]),
 ]
 
 for name, title, cell, hm, setting, sites in FILES:

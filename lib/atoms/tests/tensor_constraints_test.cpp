@@ -102,10 +102,10 @@ TEST(TensorConstraints, SiteOutsideTheCell) {
         TSML_Symmetry::SpaceGroup_Type g;
         TSML_Symmetry::Set_SpaceGroup(std::to_string(number), g);
         ASSERT_FALSE(TSML_Symmetry::Err_Symmetry.Err_Flag) << number;
-        for (int w = 0; w < g.Wyckoff.Orbit_Count; ++w) {
+        for (int w = 0; w < g.Wyckoff->Orbit_Count; ++w) {
             TSML_Symmetry::Rot3 a{};
             TSML_Symmetry::Vec3f b{};
-            TSML_Symmetry::Xyz_to_Op(g.Wyckoff.Orbits[std::size_t(w)].Positions[0], 1, a, b, false);
+            TSML_Symmetry::Xyz_to_Op(g.Wyckoff->Orbits[std::size_t(w)].Positions[0], 1, a, b, false);
             const std::array<float, 3> free{0.1234f, 0.2345f, 0.3456f};
             Vec3 x{};
             for (int i = 0; i < 3; ++i) {

@@ -588,9 +588,7 @@ struct Completed_Row {
     int multiplicity = 0;
     bool usable = false; // false when the row's group could not be built cleanly
     std::vector<FixedText<50>> texts;
-    int orbit_count = 0;
-    std::vector<std::array<int, 2>> orbit_counts; // multiplicity, position count
-    std::vector<std::string> positions;          // the orbits' positions one after the other
+    std::shared_ptr<Wyckoff_State> wyckoff; // the row's own positions, written, shared by the builds that fit
     // Each operator by its digest, open-addressed (the first operator of a digest kept, as a map would).
     std::vector<std::pair<std::uint64_t, int>> op_slots;
     std::uint64_t op_mask = 0;
@@ -726,16 +724,6 @@ struct Completed_Row {
         return usable && g.Lattice_Count == lattice_count && g.Multiplicity == multiplicity && g.Ops == ops &&
                g.Centring_Vectors == centring;
     }
-    void copy_wyckoff(Wyckoff_Type& w) const {
-        w.Orbit_Count = orbit_count;
-        std::size_t at = 0;
-        for (int i = 0; i < orbit_count; ++i) {
-            Wyckoff_Orbit_Type& orbit = w.Orbits[std::size_t(i)];
-            orbit.Multiplicity = orbit_counts[std::size_t(i)][0];
-            orbit.Position_Count = orbit_counts[std::size_t(i)][1];
-            for (int q = 0; q < orbit.Position_Count; ++q) orbit.Positions[std::size_t(q)] = positions[at++];
-        }
-    }
 };
 
 // Set while a row's own group is built, so that build works out its texts itself instead of waiting
@@ -770,18 +758,34 @@ const Completed_Row& completed_row(int row) {
         c.multiplicity = g.Multiplicity;
         write_op_texts(c.ops, c.texts);
         c.index_operators();
-        Wyckoff_Type w;
-        wyckoff_positions(g, row, w);
-        c.orbit_count = w.Orbit_Count;
-        for (int i = 0; i < w.Orbit_Count; ++i) {
-            const Wyckoff_Orbit_Type& orbit = w.Orbits[std::size_t(i)];
-            c.orbit_counts.push_back({orbit.Multiplicity, orbit.Position_Count});
-            for (int q = 0; q < orbit.Position_Count; ++q) c.positions.push_back(orbit.Positions[std::size_t(q)]);
-        }
+        c.wyckoff = std::make_shared<Wyckoff_State>();
+        c.wyckoff->block = std::make_unique<Wyckoff_Type>();
+        wyckoff_positions(g, row, *c.wyckoff->block);
         c.usable = clean && !Err_Symmetry.Err_Flag;
         Err_Symmetry = kept;
     });
     return rows[r];
+}
+
+// The Wyckoff positions of a build, worked out when first read from what they depend on: the row, the
+// group's first operators (one per coset of its lattice), its lattice, and the row whose texts are
+// copied by the operators of the same numbers (same: the row's index of each operator).
+Wyckoff_Block pending_positions(const SpaceGroup_Type& group, int row, const Completed_Row* known, std::vector<int> same) {
+    SpaceGroup_Type g;
+    g.Lattice_Count = group.Lattice_Count;
+    g.Multiplicity = group.Multiplicity;
+    g.Centring_Vectors = group.Centring_Vectors;
+    const int M = group.Multiplicity / std::max(group.Lattice_Count, 1);
+    g.Ops.assign(group.Ops.begin(), group.Ops.begin() + std::clamp<std::ptrdiff_t>(M, 0, std::ptrdiff_t(group.Ops.size())));
+    auto state = std::make_shared<Wyckoff_State>();
+    state->fill = [g = std::move(g), row, known, same = std::move(same)](Wyckoff_Type& w) {
+        // As in the build: the work of the positions leaves the reader's error state as it was.
+        const Tessera::Error_State kept = Err_Symmetry;
+        if (known) wyckoff_positions(g, row, w, &known->position_texts(row), same);
+        else wyckoff_positions(g, row, w);
+        Err_Symmetry = kept;
+    };
+    return Wyckoff_Block(std::move(state));
 }
 
 } // namespace
@@ -1115,12 +1119,8 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
         if (k >= 1 && k <= Group.Multiplicity)
             Group.Centre_Text = Group.Centre_Text.trimmed() + "  Gen(-1):" + Group.Op_Texts[std::size_t(k - 1)].trimmed();
     }
-    if (completed) completed->copy_wyckoff(Group.Wyckoff);
-    else if (row && own_row && own_row->usable) {
-        wyckoff_positions(Group, row, Group.Wyckoff, &own_row->position_texts(row), same_ops);
-    } else if (row) {
-        wyckoff_positions(Group, row, Group.Wyckoff);
-    }
+    if (completed) Group.Wyckoff = Wyckoff_Block(completed->wyckoff);
+    else if (row) Group.Wyckoff = pending_positions(Group, row, own_row && own_row->usable ? own_row : nullptr, std::move(same_ops));
     Err_Symmetry = kept;
     const std::string lower = TSML_Text_Tools::Lower_Case(Group.HM_Symbol.view().substr(1));
     Group.HM_Symbol = std::string(1, Group.HM_Symbol[0]) + lower;
@@ -1185,22 +1185,30 @@ struct Lacking_Row {
     }
 };
 
-const Lacking_Row& lacking_row(int entry, bool hms) {
-    // A record is large (its Wyckoff block): one is made only for a row a build asks for.
+// One Row per settings row and form (the table named as the mode or not), made by make(row, key, mode)
+// from the row's own key when a build first asks for it, with the caller's error state kept. Each use
+// (each Make) has its own rows.
+template <class Row, class Make>
+const Row& per_setting_row(int entry, bool hms, Make make) {
     static std::array<std::once_flag, 2 * GT::Num_Settings> once;
-    static std::array<std::unique_ptr<Lacking_Row>, 2 * GT::Num_Settings> rows;
+    static std::array<std::unique_ptr<Row>, 2 * GT::Num_Settings> rows;
     const std::size_t r = std::size_t(entry - 1) * 2 + (hms ? 1 : 0);
     std::call_once(once[r], [&] {
-        rows[r] = std::make_unique<Lacking_Row>();
-        Lacking_Row& row = *rows[r];
+        rows[r] = std::make_unique<Row>();
         const Tessera::Error_State kept = Err_Symmetry;
         const std::string key = Tessera::trim(GT::setting_row(entry).hm_symbol);
-        bool key_hms = false;
         const std::optional<std::string_view> mode = hms ? std::optional<std::string_view>("HMS") : std::nullopt;
-        if (setting_of_symbol(key, mode, key_hms) != entry) {
-            Err_Symmetry = kept;
-            return;
-        }
+        make(*rows[r], key, mode);
+        Err_Symmetry = kept;
+    });
+    return *rows[r];
+}
+
+const Lacking_Row& lacking_row(int entry, bool hms) {
+    return per_setting_row<Lacking_Row>(entry, hms, [&](Lacking_Row& row, const std::string& key,
+                                                        std::optional<std::string_view> mode) {
+        bool key_hms = false;
+        if (setting_of_symbol(key, mode, key_hms) != entry) return;
         // No operator has a null rotation: the build stops where a lacking one does.
         const Sym_Oper_Type none{};
         int missing = -1;
@@ -1209,9 +1217,25 @@ const Lacking_Row& lacking_row(int entry, bool hms) {
         row.error = Err_Symmetry;
         row.usable = missing == 0;
         row.keys = Operator_Keys(row.group);
-        Err_Symmetry = kept;
     });
-    return *rows[r];
+}
+
+// The record a settings row's symbol builds when it lacks none of the required operators, with the error
+// state and working lattice it leaves, built from the row's own key: as with the lacking record, the
+// record is the row's whatever the symbol's spelling. Asked only for a row whose lacking record is usable.
+struct Holding_Row {
+    SpaceGroup_Type group;
+    Tessera::Error_State error;
+    Symmetry_Work_State work;
+};
+
+const Holding_Row& holding_row(int entry, bool hms) {
+    return per_setting_row<Holding_Row>(entry, hms, [](Holding_Row& row, const std::string& key,
+                                                       std::optional<std::string_view> mode) {
+        build_space_group(key, row.group, std::nullopt, std::nullopt, mode, false, {}, nullptr);
+        row.error = Err_Symmetry;
+        row.work = Work_State;
+    });
 }
 
 // A record's fields but the Wyckoff block, which a lacking build leaves as reset.
@@ -1261,9 +1285,12 @@ void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group,
                 Err_Symmetry = row.error;
                 return;
             }
-            // The row's group holds them all: so does this build's, not checked again.
+            // The row's group holds them all: so does this build's, which is the row's record.
             Missing = -1;
-            build_space_group(Group_Text, Group, std::nullopt, std::nullopt, Mode, false, {}, nullptr);
+            const Holding_Row& held = holding_row(entry, hms);
+            Group = held.group;
+            Err_Symmetry = held.error;
+            Work_State = held.work;
             return;
         }
         Missing = -1;

@@ -3,8 +3,8 @@
 
 namespace TSML_Symmetry {
 
-// Every build starts here, so the record is reset in place: its texts and arrays keep their storage
-// instead of being rebuilt (a fresh record costs a quarter of a whole build).
+// Every build starts here, so the record is reset in place: its arrays keep their storage; its Wyckoff
+// block is let go.
 void Reset_SpaceGroup(SpaceGroup_Type& group) {
     group.Number = 0;
     group.HM_Symbol.clear();
@@ -29,21 +29,33 @@ void Reset_SpaceGroup(SpaceGroup_Type& group) {
     group.Generator_Count = 0;
     group.Ops.clear();
     group.Op_Texts.clear();
-    group.Wyckoff.Orbit_Count = 0;
-    for (Wyckoff_Orbit_Type& orbit : group.Wyckoff.Orbits) {
-        orbit.Multiplicity = 0;
-        orbit.Site_Symbol.clear();
-        orbit.Position_Count = 0;
-        orbit.Representative.clear();
-        // Most of the 1,248 texts are empty already: they are only looked at, four at a time.
-        static_assert(std::tuple_size_v<decltype(orbit.Positions)> % 4 == 0);
-        for (std::size_t k = 0; k < orbit.Positions.size(); k += 4) {
-            std::string* p = &orbit.Positions[k];
-            if ((p[0].size() | p[1].size() | p[2].size() | p[3].size()) == 0) continue;
-            for (int j = 0; j < 4; ++j) p[j].clear();
-        }
-    }
+    group.Wyckoff.clear();
     group.Asym_Unit = {};
+}
+
+const Wyckoff_Type& Wyckoff_Block::operator*() const {
+    static const Wyckoff_Type none;
+    if (!state_) return none;
+    Wyckoff_State& s = *state_;
+    std::call_once(s.once, [&] {
+        if (!s.block) s.block = std::make_unique<Wyckoff_Type>();
+        if (s.fill) s.fill(*s.block);
+        s.fill = nullptr;
+    });
+    return *s.block;
+}
+
+Wyckoff_Type& Wyckoff_Block::edit() {
+    // A block this record alone holds is changed in place (written first, if it is still to be); a
+    // shared one is copied.
+    if (state_ && state_.use_count() == 1) {
+        (void)**this;
+        return *state_->block;
+    }
+    auto own = std::make_shared<Wyckoff_State>();
+    own->block = std::make_unique<Wyckoff_Type>(**this);
+    state_ = std::move(own);
+    return *state_->block;
 }
 
 } // namespace TSML_Symmetry

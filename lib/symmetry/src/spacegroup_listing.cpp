@@ -164,7 +164,7 @@ Lines info_lines(const SpaceGroup_Type& g, bool full) {
         short_operator_list(g, out);
     } else {
         full_operator_list(g, out);
-        if (g.Wyckoff.Orbit_Count != 0) wyckoff_block(g.Wyckoff, g.HM_Symbol.view(), false, out);
+        if (g.Wyckoff->Orbit_Count != 0) wyckoff_block(*g.Wyckoff, g.HM_Symbol.view(), false, out);
     }
     return out;
 }

@@ -97,10 +97,11 @@ void Write_Bin_SpaceGroup(const SpaceGroup_Type& g, std::ostream& unit) {
     }
     for (std::size_t k = 0; k < 2; ++k)
         for (std::size_t axis = 0; axis < 3; ++axis) put_f32(b, g.Asym_Unit[axis][k]);
-    const int orbits = std::clamp(g.Wyckoff.Orbit_Count, 0, static_cast<int>(g.Wyckoff.Orbits.size()));
+    const Wyckoff_Type& w = *g.Wyckoff;
+    const int orbits = std::clamp(w.Orbit_Count, 0, static_cast<int>(w.Orbits.size()));
     put_i32(b, orbits);
     for (int i = 0; i < orbits; ++i) {
-        const Wyckoff_Orbit_Type& o = g.Wyckoff.Orbits[static_cast<std::size_t>(i)];
+        const Wyckoff_Orbit_Type& o = w.Orbits[static_cast<std::size_t>(i)];
         const int p = std::clamp(o.Position_Count, 0, static_cast<int>(o.Positions.size()));
         put_i32(b, p);
         put_text(b, o.Representative, 40);
@@ -155,10 +156,11 @@ void Read_Bin_SpaceGroup(SpaceGroup_Type& g, std::istream& unit, bool& ok) {
         for (std::size_t axis = 0; axis < 3; ++axis) g.Asym_Unit[axis][k] = c.f32();
     if (!read_chunk(unit, 4, c)) return;
     const int orbits = c.i32();
-    if (orbits < 0 || orbits > static_cast<int>(g.Wyckoff.Orbits.size())) return;
-    g.Wyckoff.Orbit_Count = orbits;
+    if (orbits < 0 || orbits > static_cast<int>(std::tuple_size_v<decltype(Wyckoff_Type::Orbits)>)) return;
+    Wyckoff_Type& w = g.Wyckoff.edit();
+    w.Orbit_Count = orbits;
     for (int i = 0; i < orbits; ++i) {
-        Wyckoff_Orbit_Type& o = g.Wyckoff.Orbits[static_cast<std::size_t>(i)];
+        Wyckoff_Orbit_Type& o = w.Orbits[static_cast<std::size_t>(i)];
         if (!read_chunk(unit, 4, c)) return;
         o.Position_Count = c.i32();
         if (o.Position_Count < 0 || o.Position_Count > static_cast<int>(o.Positions.size())) return;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 
@@ -12,6 +14,7 @@
 #include "symmetry/operator_sets.hpp"
 #include "symmetry/operator_texts.hpp"
 #include "symmetry/point_groups.hpp"
+#include "symmetry/work_lattice.hpp"
 #include "symtab/settings_table.hpp"
 #include "symtab/wyckoff_table.hpp"
 
@@ -255,10 +258,10 @@ TEST(Set_SpaceGroup, RoutesAndRecordFields) {
         }
     }
     EXPECT_EQ(g.Bravais_Text.trimmed(), "  F: { 000;  0  1/2 1/2; 1/2  0  1/2; 1/2 1/2  0 }+");
-    EXPECT_GT(g.Wyckoff.Orbit_Count, 0);
+    EXPECT_GT(g.Wyckoff->Orbit_Count, 0);
     // Wyckoff a of F m -3 m: one position, four lattice points.
-    EXPECT_EQ(g.Wyckoff.Orbits[0].Position_Count, 1);
-    EXPECT_EQ(g.Wyckoff.Orbits[0].Multiplicity, 4);
+    EXPECT_EQ(g.Wyckoff->Orbits[0].Position_Count, 1);
+    EXPECT_EQ(g.Wyckoff->Orbits[0].Multiplicity, 4);
 
     // A centre off the origin is written after the centre text.
     Set_SpaceGroup("P 4/n", g, "HMS");
@@ -359,7 +362,7 @@ TEST(Set_SpaceGroup, WyckoffMultiplicitiesOfEveryTabulatedKey) {
         Set_SpaceGroup(key, g);
         ASSERT_FALSE(Err_Symmetry.Err_Flag) << key;
         std::vector<int> got;
-        for (int i = 0; i < g.Wyckoff.Orbit_Count; ++i) got.push_back(g.Wyckoff.Orbits[std::size_t(i)].Multiplicity);
+        for (int i = 0; i < g.Wyckoff->Orbit_Count; ++i) got.push_back(g.Wyckoff->Orbits[std::size_t(i)].Multiplicity);
         EXPECT_EQ(got, want) << key;
         ++rows;
     }
@@ -375,13 +378,13 @@ TEST(Set_SpaceGroup, WyckoffPositionsPastTheCountStayEmpty) {
         Set_SpaceGroup(symbol, fresh);
         Set_SpaceGroup(symbol, reused);
         ASSERT_FALSE(Err_Symmetry.Err_Flag) << symbol;
-        for (std::size_t i = 0; i < fresh.Wyckoff.Orbits.size(); ++i) {
-            const auto& f = fresh.Wyckoff.Orbits[i];
-            const auto& r = reused.Wyckoff.Orbits[i];
+        for (std::size_t i = 0; i < fresh.Wyckoff->Orbits.size(); ++i) {
+            const auto& f = fresh.Wyckoff->Orbits[i];
+            const auto& r = reused.Wyckoff->Orbits[i];
             EXPECT_EQ(f.Position_Count, r.Position_Count) << symbol << " orbit " << i;
             for (std::size_t k = 0; k < f.Positions.size(); ++k) {
                 EXPECT_EQ(f.Positions[k], r.Positions[k]) << symbol << " orbit " << i << " position " << k;
-                const bool listed = int(i) < fresh.Wyckoff.Orbit_Count && int(k) < f.Position_Count;
+                const bool listed = int(i) < fresh.Wyckoff->Orbit_Count && int(k) < f.Position_Count;
                 EXPECT_EQ(f.Positions[k].size(), listed ? 40u : 0u) << symbol << " orbit " << i << " position " << k;
             }
         }
@@ -393,10 +396,10 @@ TEST(Set_SpaceGroup, WyckoffPositionsPastTheCountStayEmpty) {
 // them.
 TEST(Set_SpaceGroup, WyckoffPositionsOfEveryInputForm) {
     auto same_positions = [](const SpaceGroup_Type& a, const SpaceGroup_Type& b) {
-        if (a.Wyckoff.Orbit_Count != b.Wyckoff.Orbit_Count) return false;
-        for (int i = 0; i < a.Wyckoff.Orbit_Count; ++i) {
-            const auto& x = a.Wyckoff.Orbits[std::size_t(i)];
-            const auto& y = b.Wyckoff.Orbits[std::size_t(i)];
+        if (a.Wyckoff->Orbit_Count != b.Wyckoff->Orbit_Count) return false;
+        for (int i = 0; i < a.Wyckoff->Orbit_Count; ++i) {
+            const auto& x = a.Wyckoff->Orbits[std::size_t(i)];
+            const auto& y = b.Wyckoff->Orbits[std::size_t(i)];
             if (x.Multiplicity != y.Multiplicity || x.Position_Count != y.Position_Count) return false;
             for (int k = 0; k < x.Position_Count; ++k)
                 if (x.Positions[std::size_t(k)] != y.Positions[std::size_t(k)]) return false;
@@ -415,7 +418,7 @@ TEST(Set_SpaceGroup, WyckoffPositionsOfEveryInputForm) {
         Set_SpaceGroup(c.typed, typed);
         ASSERT_FALSE(Err_Symmetry.Err_Flag) << c.typed;
         Set_SpaceGroup(c.short_symbol, reference);
-        ASSERT_GT(reference.Wyckoff.Orbit_Count, 0) << c.short_symbol;
+        ASSERT_GT(reference.Wyckoff->Orbit_Count, 0) << c.short_symbol;
         EXPECT_TRUE(same_positions(typed, reference)) << c.typed;
     }
     // Generators of a tabulated group.
@@ -423,13 +426,13 @@ TEST(Set_SpaceGroup, WyckoffPositionsOfEveryInputForm) {
     SpaceGroup_Type g, p21c;
     Set_SpaceGroup("", g, std::span<const std::string>(gen), 2, "GEN");
     Set_SpaceGroup("P 21/c", p21c);
-    EXPECT_EQ(g.Wyckoff.Orbit_Count, p21c.Wyckoff.Orbit_Count);
+    EXPECT_EQ(g.Wyckoff->Orbit_Count, p21c.Wyckoff->Orbit_Count);
     // A group with no special positions, and one the table does not name, stay without them.
     SpaceGroup_Type p1, u;
     Set_SpaceGroup("1", p1);
-    EXPECT_EQ(p1.Wyckoff.Orbit_Count, 0);
+    EXPECT_EQ(p1.Wyckoff->Orbit_Count, 0);
     Set_SpaceGroup("P 2yu", u);
-    EXPECT_EQ(u.Wyckoff.Orbit_Count, 0);
+    EXPECT_EQ(u.Wyckoff->Orbit_Count, 0);
     // Every setting by its Hall symbol and by its number: the positions of the table row of the same
     // Hall symbol's short symbol, listed as a build of that symbol lists them.
     namespace GT = TSML_Group_Tables;
@@ -452,9 +455,9 @@ TEST(Set_SpaceGroup, WyckoffPositionsOfEveryInputForm) {
         if (hit == short_of_hall.end()) continue;
         SpaceGroup_Type reference;
         Set_SpaceGroup(hit->second, reference);
-        EXPECT_EQ(built.Wyckoff.Orbit_Count, reference.Wyckoff.Orbit_Count) << hall;
+        EXPECT_EQ(built.Wyckoff->Orbit_Count, reference.Wyckoff->Orbit_Count) << hall;
         EXPECT_TRUE(Same_Operator_Set(built, reference)) << hall;
-        filled += built.Wyckoff.Orbit_Count > 0;
+        filled += built.Wyckoff->Orbit_Count > 0;
     }
     EXPECT_GT(filled, 273) << filled;
 }
@@ -517,7 +520,7 @@ TEST(Set_SpaceGroup, BuiltAgainAfterOtherBuildsTheRecordIsTheSame) {
 TEST(Set_SpaceGroup, WyckoffPositionsAreTheImagesUnderTheRecordsOwnOperators) {
     auto check = [](const SpaceGroup_Type& g, const std::string& how) {
         ASSERT_FALSE(Err_Symmetry.Err_Flag) << how;
-        ASSERT_GT(g.Wyckoff.Orbit_Count, 0) << how;
+        ASSERT_GT(g.Wyckoff->Orbit_Count, 0) << how;
         const int L = std::max(g.Lattice_Count, 1);
         const int M = g.Multiplicity / L;
         auto same_class = [&](const Rot3& A, const Vec3f& b, const Rot3& B, const Vec3f& c) {
@@ -532,8 +535,8 @@ TEST(Set_SpaceGroup, WyckoffPositionsAreTheImagesUnderTheRecordsOwnOperators) {
             }
             return false;
         };
-        for (int i = 0; i < g.Wyckoff.Orbit_Count; ++i) {
-            const Wyckoff_Orbit_Type& orbit = g.Wyckoff.Orbits[std::size_t(i)];
+        for (int i = 0; i < g.Wyckoff->Orbit_Count; ++i) {
+            const Wyckoff_Orbit_Type& orbit = g.Wyckoff->Orbits[std::size_t(i)];
             if (orbit.Position_Count == 0) continue;
             EXPECT_EQ(orbit.Multiplicity, L * orbit.Position_Count) << how << " orbit " << i;
             std::vector<Rot3> A(std::size_t(orbit.Position_Count));
@@ -649,7 +652,7 @@ TEST(Set_SpaceGroup_Holding, LackingGroupStopsAtItsOperatorsHoldingOneIsTheUsual
             EXPECT_EQ(held.Number, usual.Number) << c.symbol;
             EXPECT_EQ(held.Ops, usual.Ops) << c.symbol;
             EXPECT_TRUE(held.Op_Texts.empty()) << c.symbol;
-            EXPECT_EQ(held.Wyckoff.Orbit_Count, 0) << c.symbol;
+            EXPECT_EQ(held.Wyckoff->Orbit_Count, 0) << c.symbol;
             EXPECT_EQ(held.Hall_Symbol, usual.Hall_Symbol) << c.symbol;
             EXPECT_EQ(held.Setting_Type, usual.Setting_Type) << c.symbol;
             EXPECT_EQ(held.Centring_Vectors, usual.Centring_Vectors) << c.symbol;
@@ -667,4 +670,71 @@ TEST(Set_SpaceGroup_Holding, LackingGroupStopsAtItsOperatorsHoldingOneIsTheUsual
             EXPECT_TRUE(reused == held) << c.symbol;
         }
     }
+}
+
+// A tabulated symbol that holds the listed operators gives the record, error state and working lattice
+// of the symbol's own build, however it is spelt and whether or not the table is named as the mode,
+// into a record that held another group, after another group was built.
+TEST(Set_SpaceGroup_Holding, HoldingRecordOfEveryKeyIsThatOfItsBuild) {
+    if (!GT::Settings_Table_Present()) GT::Init_Settings_Table();
+    const std::vector<Sym_Oper_Type> listed{Sym_Oper_Type{Identity_Rotation, {}}};
+    for (int entry = 1; entry <= GT::Num_Settings; ++entry) {
+        const std::string key = Tessera::trim(GT::setting_row(entry).hm_symbol);
+        std::string spelt = " " + key;
+        for (char& c : spelt) c = char(std::tolower(static_cast<unsigned char>(c)));
+        for (const std::string& text : {key, spelt})
+            for (const bool hms : {false, true}) {
+                const std::optional<std::string_view> mode = hms ? std::optional<std::string_view>("HMS") : std::nullopt;
+                const std::string how = "'" + text + "'" + (hms ? " HMS" : "");
+                SpaceGroup_Type usual;
+                Set_SpaceGroup(text, usual, std::nullopt, std::nullopt, mode);
+                const Tessera::Error_State error = Err_Symmetry;
+                const Symmetry_Work_State lattice = Work_State;
+                SpaceGroup_Type held;
+                Set_SpaceGroup("I a -3 d", held);
+                int missing = -2;
+                Set_SpaceGroup_Holding(text, held, mode, listed, missing);
+                EXPECT_EQ(Err_Symmetry.Err_Flag, error.Err_Flag) << how;
+                EXPECT_EQ(Err_Symmetry.message(), error.message()) << how;
+                EXPECT_EQ(missing, -1) << how;
+                EXPECT_TRUE(held == usual) << how;
+                EXPECT_EQ(Work_State.Work_Lattice_Count, lattice.Work_Lattice_Count) << how;
+                EXPECT_EQ(Work_State.Work_Lattice_Letter, lattice.Work_Lattice_Letter) << how;
+                EXPECT_EQ(Work_State.Work_Hexagonal, lattice.Work_Hexagonal) << how;
+                for (int k = 0; k < lattice.Work_Lattice_Count; ++k)
+                    EXPECT_EQ(Work_State.Work_Centring_Vectors[std::size_t(k)], lattice.Work_Centring_Vectors[std::size_t(k)]) << how;
+            }
+    }
+}
+
+// The Wyckoff block a build leaves to its first reader: copies of the record share it, a change through
+// edit() is the changed record's alone, a reset releases it; two builds of the same list read the same.
+TEST(Set_SpaceGroup, WyckoffBlockIsSharedByCopiesAndChangedByOneAlone) {
+    SpaceGroup_Type named;
+    Set_SpaceGroup("P m -3 m", named);
+    ASSERT_FALSE(Err_Symmetry.Err_Flag) << Err_Symmetry.message();
+    std::vector<std::string> texts;
+    for (const auto& t : named.Op_Texts) texts.push_back(Tessera::trim(t.view()));
+    std::reverse(texts.begin(), texts.end()); // not the row's order: the block is worked out when read
+    SpaceGroup_Type listed, twin;
+    Set_SpaceGroup("", listed, texts, int(texts.size()), "GEN");
+    Set_SpaceGroup("", twin, texts, int(texts.size()), "GEN");
+    ASSERT_FALSE(Err_Symmetry.Err_Flag) << Err_Symmetry.message();
+    SpaceGroup_Type copy = listed; // copied before its first reading
+    ASSERT_EQ(listed.Wyckoff->Orbit_Count, named.Wyckoff->Orbit_Count);
+    EXPECT_TRUE(copy == listed);
+    EXPECT_TRUE(*twin.Wyckoff == *listed.Wyckoff);
+    for (int i = 0; i < named.Wyckoff->Orbit_Count; ++i)
+        EXPECT_EQ(listed.Wyckoff->Orbits[std::size_t(i)].Multiplicity, named.Wyckoff->Orbits[std::size_t(i)].Multiplicity);
+    const Wyckoff_Type before = *listed.Wyckoff;
+    copy.Wyckoff.edit().Orbits[0].Positions[0] = "x,y,z";
+    copy.Wyckoff.edit().Orbit_Count = 1;
+    EXPECT_TRUE(*listed.Wyckoff == before);
+    EXPECT_EQ(copy.Wyckoff->Orbit_Count, 1);
+    EXPECT_EQ(copy.Wyckoff->Orbits[0].Positions[0], "x,y,z");
+    EXPECT_FALSE(copy == listed);
+    SpaceGroup_Type other = named;
+    Reset_SpaceGroup(other);
+    EXPECT_EQ(other.Wyckoff->Orbit_Count, 0);
+    EXPECT_GT(named.Wyckoff->Orbit_Count, 0);
 }

@@ -52,13 +52,13 @@ SpaceGroup_Type fixture() {
     g.Generator_Count = 1;
     g.Op_Texts = {"x,y,z", "-x,y,-z+1/2", "x+1/2,y,z"};
     g.Asym_Unit = {{{0, 0.5f}, {0, 0.5f}, {0, 1}}};
-    g.Wyckoff.Orbit_Count = 2;
-    g.Wyckoff.Orbits[0].Multiplicity = 4;
-    g.Wyckoff.Orbits[0].Position_Count = 4;
-    g.Wyckoff.Orbits[0].Positions = {"0,0,0", "0.123456789,0.25,0.750000", "1/2,1/2,0", "1/2,0,1/2"};
-    g.Wyckoff.Orbits[1].Multiplicity = 2;
-    g.Wyckoff.Orbits[1].Position_Count = 2;
-    g.Wyckoff.Orbits[1].Positions = {"0,y,1/4", "0,-y,3/4"};
+    g.Wyckoff.edit().Orbit_Count = 2;
+    g.Wyckoff.edit().Orbits[0].Multiplicity = 4;
+    g.Wyckoff.edit().Orbits[0].Position_Count = 4;
+    g.Wyckoff.edit().Orbits[0].Positions = {"0,0,0", "0.123456789,0.25,0.750000", "1/2,1/2,0", "1/2,0,1/2"};
+    g.Wyckoff.edit().Orbits[1].Multiplicity = 2;
+    g.Wyckoff.edit().Orbits[1].Position_Count = 2;
+    g.Wyckoff.edit().Orbits[1].Positions = {"0,y,1/4", "0,-y,3/4"};
     return g;
 }
 
@@ -72,7 +72,7 @@ TEST(SpaceGroupListing, ShortAndFullFormsMatchExpectedFiles) {
     Write_SpaceGroup_Info(g, f, true);
     EXPECT_EQ(f.str(), read_file("svc1_listing_full.txt"));
     std::ostringstream w;
-    Write_Wyckoff(g.Wyckoff, "C 1 2/c 1   ", w, true);
+    Write_Wyckoff(*g.Wyckoff, "C 1 2/c 1   ", w, true);
     EXPECT_EQ(w.str(), read_file("svc1_wyckoff_sorted.txt"));
     std::ostringstream none;
     Write_Wyckoff(Wyckoff_Type{}, "P 1", none);

@@ -46,12 +46,12 @@ TEST(SpaceGroupStorage, LayoutOfStoredForm) {
     EXPECT_EQ(stored(p1).size(), 465u);
 
     SpaceGroup_Type g = build("P 63/m m c");
-    g.Wyckoff.Orbits[0].Representative = "0,0,1/4";
+    g.Wyckoff.edit().Orbits[0].Representative = "0,0,1/4";
     const std::string b = stored(g);
     const std::size_t l = static_cast<std::size_t>(g.Lattice_Count), m = static_cast<std::size_t>(g.Multiplicity);
     std::size_t size = 327 + 12 * l + 98 * m + 28;
-    for (int i = 0; i < g.Wyckoff.Orbit_Count; ++i)
-        size += 44 + 40 * static_cast<std::size_t>(g.Wyckoff.Orbits[static_cast<std::size_t>(i)].Position_Count);
+    for (int i = 0; i < g.Wyckoff->Orbit_Count; ++i)
+        size += 44 + 40 * static_cast<std::size_t>(g.Wyckoff->Orbits[static_cast<std::size_t>(i)].Position_Count);
     ASSERT_EQ(b.size(), size);
     EXPECT_EQ(int_at(b, 0), 194);
     EXPECT_EQ(b.substr(4, 20), g.HM_Symbol.str());
@@ -72,7 +72,7 @@ TEST(SpaceGroupStorage, LayoutOfStoredForm) {
     EXPECT_EQ(b.substr(op2 + 48, 50), g.Op_Texts[1].str());
     const std::size_t asu = 327 + 12 * l + 98 * m;
     EXPECT_EQ(float_at(b, asu + 12), g.Asym_Unit[0][1]);
-    EXPECT_EQ(int_at(b, asu + 24), g.Wyckoff.Orbit_Count);
+    EXPECT_EQ(int_at(b, asu + 24), g.Wyckoff->Orbit_Count);
     EXPECT_EQ(b.substr(asu + 32, 40), "0,0,1/4" + std::string(33, ' '));
 }
 
@@ -96,11 +96,11 @@ TEST(SpaceGroupStorage, RoundTripReproducesStoredFields) {
             EXPECT_EQ(r.Ops[i].Translation, g.Ops[i].Translation);
         }
         EXPECT_EQ(r.Asym_Unit, g.Asym_Unit);
-        EXPECT_EQ(r.Wyckoff.Orbit_Count, g.Wyckoff.Orbit_Count);
-        for (int i = 0; i < g.Wyckoff.Orbit_Count; ++i) {
-            EXPECT_EQ(r.Wyckoff.Orbits[std::size_t(i)].Multiplicity, 0);
-            EXPECT_EQ(Tessera::trim(r.Wyckoff.Orbits[std::size_t(i)].Positions[0]),
-                      Tessera::trim(g.Wyckoff.Orbits[std::size_t(i)].Positions[0]));
+        EXPECT_EQ(r.Wyckoff->Orbit_Count, g.Wyckoff->Orbit_Count);
+        for (int i = 0; i < g.Wyckoff->Orbit_Count; ++i) {
+            EXPECT_EQ(r.Wyckoff->Orbits[std::size_t(i)].Multiplicity, 0);
+            EXPECT_EQ(Tessera::trim(r.Wyckoff->Orbits[std::size_t(i)].Positions[0]),
+                      Tessera::trim(g.Wyckoff->Orbits[std::size_t(i)].Positions[0]));
         }
     }
 }
@@ -127,13 +127,13 @@ TEST(SpaceGroupStorage, TruncatedStreams) {
     std::istringstream whole(stored(p1));
     Read_Bin_SpaceGroup(r, whole, ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(r.Wyckoff.Orbit_Count, 0);
+    EXPECT_EQ(r.Wyckoff->Orbit_Count, 0);
 }
 
 // Counts from a corrupt file are refused before they size anything.
 TEST(SpaceGroupStorage, CorruptCountsAreRefused) {
     const SpaceGroup_Type g = build("C 2/m");
-    ASSERT_GT(g.Wyckoff.Orbit_Count, 0);
+    ASSERT_GT(g.Wyckoff->Orbit_Count, 0);
     const std::string b = stored(g);
     const std::size_t l = 2, m = static_cast<std::size_t>(g.Multiplicity);
     const std::size_t asu = 327 + 12 * l + 98 * m;

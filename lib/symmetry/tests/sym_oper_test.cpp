@@ -125,8 +125,8 @@ TEST(SpaceGroupRecord, ResetRestoresTheInitialValue) {
     g.Ops.resize(4);
     g.Op_Texts.resize(4);
     g.Centring_Vectors.resize(1);
-    g.Wyckoff.Orbit_Count = 3;
-    g.Wyckoff.Orbits[0].Positions[0] = "0,0,0";
+    g.Wyckoff.edit().Orbit_Count = 3;
+    g.Wyckoff.edit().Orbits[0].Positions[0] = "0,0,0";
     g.Asym_Unit[0][1] = 1;
     Reset_SpaceGroup(g);
     EXPECT_EQ(g.Number, 0);
@@ -134,8 +134,8 @@ TEST(SpaceGroupRecord, ResetRestoresTheInitialValue) {
     EXPECT_EQ(g.HM_Symbol.str().size(), 20u);
     EXPECT_FALSE(g.Hexagonal);
     EXPECT_TRUE(g.Ops.empty() && g.Op_Texts.empty() && g.Centring_Vectors.empty());
-    EXPECT_EQ(g.Wyckoff.Orbit_Count, 0);
-    EXPECT_TRUE(g.Wyckoff.Orbits[0].Positions[0].empty());
+    EXPECT_EQ(g.Wyckoff->Orbit_Count, 0);
+    EXPECT_TRUE(g.Wyckoff->Orbits[0].Positions[0].empty());
     EXPECT_EQ(g.Asym_Unit[0][1], 0.0f);
 }
 

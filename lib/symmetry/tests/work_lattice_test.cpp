@@ -84,8 +84,8 @@ TEST(WorkLattice, EightThreadsBuildTheSameGroupsAsOne) {
         }
         r.multiplicity = g.Multiplicity;
         for (const auto& t : g.Op_Texts) r.texts.push_back(t.str());
-        for (int i = 0; i < g.Wyckoff.Orbit_Count; ++i)
-            for (const std::string& p : g.Wyckoff.Orbits[std::size_t(i)].Positions) r.positions.push_back(p);
+        for (int i = 0; i < g.Wyckoff->Orbit_Count; ++i)
+            for (const std::string& p : g.Wyckoff->Orbits[std::size_t(i)].Positions) r.positions.push_back(p);
         for (const Vec3f& x : sites) r.site_counts.push_back(Site_Multiplicity(x, g));
         r.z_answer = Is_Lattice_Vector(Third, "Z");
         return r;

@@ -206,11 +206,11 @@ void Check_Wyckoff_Positions(const SpaceGroup_Type& group) {
             if (!seen) done.add(group, text);
         }
     }
-    if (group.Wyckoff.Orbit_Count != done.list.Orbit_Count) {
+    if (group.Wyckoff->Orbit_Count != done.list.Orbit_Count) {
         std::string symbol = group.HM_Symbol.str();
-        Write_Wyckoff(group.Wyckoff, symbol, file);
+        Write_Wyckoff(*group.Wyckoff, symbol, file);
         Write_Wyckoff(done.list, symbol, file);
-        Write_Wyckoff(group.Wyckoff, symbol, Log_Unit);
+        Write_Wyckoff(*group.Wyckoff, symbol, Log_Unit);
         Write_Wyckoff(done.list, symbol, Log_Unit);
     }
 }

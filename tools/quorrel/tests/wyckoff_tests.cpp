@@ -124,15 +124,15 @@ TEST(WyckoffFromTable, EveryInputFormOfAGroup) {
         TSML_Symmetry::Set_SpaceGroup(c.typed, typed);
         ASSERT_FALSE(TSML_Symmetry::Err_Symmetry.Err_Flag) << c.typed;
         TSML_Symmetry::Set_SpaceGroup(c.short_symbol, reference);
-        ASSERT_GT(reference.Wyckoff.Orbit_Count, 0) << c.short_symbol;
-        EXPECT_EQ(typed.Wyckoff.Orbit_Count, reference.Wyckoff.Orbit_Count) << c.typed;
-        for (int i = 0; i < reference.Wyckoff.Orbit_Count; ++i)
-            EXPECT_EQ(typed.Wyckoff.Orbits[std::size_t(i)].Positions[0],
-                      reference.Wyckoff.Orbits[std::size_t(i)].Positions[0])
+        ASSERT_GT(reference.Wyckoff->Orbit_Count, 0) << c.short_symbol;
+        EXPECT_EQ(typed.Wyckoff->Orbit_Count, reference.Wyckoff->Orbit_Count) << c.typed;
+        for (int i = 0; i < reference.Wyckoff->Orbit_Count; ++i)
+            EXPECT_EQ(typed.Wyckoff->Orbits[std::size_t(i)].Positions[0],
+                      reference.Wyckoff->Orbits[std::size_t(i)].Positions[0])
                 << c.typed;
     }
     // A group with no special positions stays without them.
     TSML_Symmetry::SpaceGroup_Type p1;
     TSML_Symmetry::Set_SpaceGroup("1", p1);
-    EXPECT_EQ(p1.Wyckoff.Orbit_Count, 0);
+    EXPECT_EQ(p1.Wyckoff->Orbit_Count, 0);
 }

@@ -54,7 +54,7 @@ bool List_Special_Positions(const SpaceGroup_Type& g, bool setting_changed, std:
         return false;
     }
     text.clear();
-    const int orbits = std::min<int>(g.Wyckoff.Orbit_Count, static_cast<int>(g.Wyckoff.Orbits.size()));
+    const int orbits = std::min<int>(g.Wyckoff->Orbit_Count, static_cast<int>(g.Wyckoff->Orbits.size()));
     if (orbits <= 0) return true;
     static constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyz";
     Report_Text r;
@@ -64,7 +64,7 @@ bool List_Special_Positions(const SpaceGroup_Type& g, bool setting_changed, std:
     r.text += Line_Break;
     r.add("    Multp    Site           Representative Coordinates (centring translations excluded)");
     for (int k = orbits; k >= 1; --k) {
-        const auto& orbit = g.Wyckoff.Orbits[k - 1];
+        const auto& orbit = g.Wyckoff->Orbits[k - 1];
         std::string mult = Tessera::fmt_I(orbit.Multiplicity, 3);
         std::string site(1, letters[k - 1]);
         const int m = std::min<int>(orbit.Position_Count, static_cast<int>(orbit.Positions.size()));

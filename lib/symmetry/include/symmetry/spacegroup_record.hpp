@@ -37,7 +37,7 @@ struct SpaceGroup_Type {
     int Generator_Count = 0;
     std::vector<Sym_Oper_Type> Ops;
     std::vector<FixedText<50>> Op_Texts;
-    Wyckoff_Type Wyckoff;
+    Wyckoff_Block Wyckoff;
     std::array<std::array<float, 2>, 3> Asym_Unit{}; // [axis][0] lower, [axis][1] upper
     friend bool operator==(const SpaceGroup_Type&, const SpaceGroup_Type&) = default;
 };

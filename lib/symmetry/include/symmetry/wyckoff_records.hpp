@@ -4,6 +4,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace TSML_Symmetry {
@@ -24,6 +27,32 @@ struct Wyckoff_Type {
     int Orbit_Count = 0;
     std::array<Wyckoff_Orbit_Type, 26> Orbits{};
     friend bool operator==(const Wyckoff_Type&, const Wyckoff_Type&) = default;
+};
+
+// A block shared by the records that hold it: written by its fill when first read (once, by whichever
+// thread reads first), never changed after while shared.
+struct Wyckoff_State {
+    std::once_flag once;
+    std::function<void(Wyckoff_Type&)> fill; // empty once the block is written
+    std::unique_ptr<Wyckoff_Type> block;
+};
+
+// The Wyckoff block of a space-group record. A build leaves the work of its positions to the first
+// reader (most callers never read them, and a block is some 1,300 texts); copies of a record share
+// one block; a record without a state has no orbits. Read it by * and ->, change it through edit(),
+// which gives the record a block of its own.
+class Wyckoff_Block {
+public:
+    Wyckoff_Block() = default;
+    explicit Wyckoff_Block(std::shared_ptr<Wyckoff_State> state) : state_(std::move(state)) {}
+    const Wyckoff_Type& operator*() const;
+    const Wyckoff_Type* operator->() const { return &**this; }
+    Wyckoff_Type& edit();
+    void clear() { state_.reset(); }
+    friend bool operator==(const Wyckoff_Block& a, const Wyckoff_Block& b) { return a.state_ == b.state_ || *a == *b; }
+
+private:
+    std::shared_ptr<Wyckoff_State> state_;
 };
 
 } // namespace TSML_Symmetry
