@@ -3,6 +3,8 @@
 // the F/E choice of G editing is made in the value's own precision, as gfortran does.
 #include "math/fortran_format.hpp"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -115,26 +117,32 @@ void f_digits(double av, int d, int k, std::string& ip, std::string& fp) {
     ip = nz == std::string::npos ? "" : ip.substr(nz);
 }
 
+// 10^0 .. 10^22.
+constexpr auto Pow10 = [] {
+    std::array<unsigned __int128, 23> t{};
+    t[0] = 1;
+    for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10u;
+    return t;
+}();
+
 // The decimal digits of round(av * 10^d), ties to even, as printf rounds the exact binary value, into
 // out (no leading zeros; none at all for 0); their count, or -1 when av >= 2^53 or d > 22, which
 // printf handles. av = m 2^-s exactly, so the product m 10^d (below 2^127) is shifted right by s.
 int scaled_digits(double av, int d, char* out) {
     if (!(av < 0x1p53) || d > 22 || d < 0) return -1;
+    const auto bits = std::bit_cast<std::uint64_t>(av);
+    const int biased = static_cast<int>(bits >> 52);
+    std::uint64_t m = bits & ((std::uint64_t(1) << 52) - 1);
+    if (biased != 0) m |= std::uint64_t(1) << 52;
+    const int sh = biased != 0 ? 1075 - biased : 1074; // av = m 2^-sh, sh >= 0 below 2^53
+    const unsigned __int128 p = static_cast<unsigned __int128>(m) * Pow10[static_cast<std::size_t>(d)];
     unsigned __int128 q = 0;
-    if (av != 0.0) {
-        int e = 0;
-        const double f = std::frexp(av, &e);
-        const auto m = static_cast<std::uint64_t>(std::ldexp(f, 53));
-        const int sh = 53 - e;
-        unsigned __int128 p = m;
-        for (int i = 0; i < d; ++i) p *= 10u;
-        if (sh <= 0) {
-            q = p << -sh;
-        } else if (sh < 128) {
-            q = p >> sh;
-            const unsigned __int128 rem = p - (q << sh), half = static_cast<unsigned __int128>(1) << (sh - 1);
-            if (rem > half || (rem == half && (q & 1u))) ++q;
-        }
+    if (sh == 0) {
+        q = p;
+    } else if (sh < 128) {
+        q = p >> sh;
+        const unsigned __int128 rem = p - (q << sh), half = static_cast<unsigned __int128>(1) << (sh - 1);
+        if (rem > half || (rem == half && (q & 1u))) ++q;
     }
     char tmp[48];
     int n = 0;

@@ -22,7 +22,7 @@ using Values = std::vector<Tessera::Format_Value>;
 
 std::string one_record(std::string_view format, const Values& v) {
     auto r = Tessera::write_format(format, std::span<const Tessera::Format_Value>(v.data(), v.size()));
-    return r.records.empty() ? std::string() : r.records.front();
+    return r.records.empty() ? std::string() : std::move(r.records.front());
 }
 
 std::string rtrim(std::string s) {
