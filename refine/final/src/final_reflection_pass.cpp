@@ -265,7 +265,7 @@ class Pass {
 
     Engine_State& st_;
     int ph_, p_;
-    std::vector<float> step_, net_calc_, net_obs_;
+    std::vector<float> step_, net_calc_, net_obs_, var_;
 };
 
 void Pass::point_tables() {
@@ -273,7 +273,9 @@ void Pass::point_tables() {
     step_.assign(std::size_t(n + 1), 0.0f);
     net_calc_.assign(std::size_t(n + 1), 0.0f);
     net_obs_.assign(std::size_t(n + 1), 0.0f);
+    var_.assign(std::size_t(n + 1), 0.0f);
     for (int i = 1; i <= n; ++i) {
+        var_[std::size_t(i)] = st_.Dyn.VAR(i, p_);
         const float b = Background_Point(st_, i, p_);
         step_[std::size_t(i)] = step_at(i);
         net_calc_[std::size_t(i)] = st_.Dyn.YC(i, p_) - b;
@@ -346,16 +348,20 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w, Scratch& sc) cons
     // the peak's nodes eight points at a time (the bits of the point-by-point profile).
     sc.at.clear();
     sc.x.clear();
+    if (i1 > i2) return s;
+    // The pattern's columns from point 1 (i1 >= 1, i2 <= the points held).
+    const int* const kr_col = &D.KR(1, p);
+    const float* const x_col = &D.TXV(1, p);
     for (int i = i1; i <= i2; ++i) {
-        const int kr = D.KR(i, p);
+        const int kr = kr_col[i - 1];
         if (kr == 0 || kr == maxr) continue;
-        const float Dx = D.TXV(i, p) - T;
+        const float Dx = x_col[i - 1] - T;
         const float wd = (npr == 11 && Dx > 0.0f) ? ps.Fwhm_Right : H;
         if (!(wd > 0.0f)) continue;
         const float q = Dx * Dx / (wd * wd);
         if (q > wdt * wdt) continue;
         sc.at.push_back(i);
-        sc.x.push_back(D.TXV(i, p));
+        sc.x.push_back(x_col[i - 1]);
     }
     const std::size_t n = sc.at.size();
     sc.omega.resize(n);
@@ -391,7 +397,7 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w, Scratch& sc) cons
             s.U += c;
         } else {
             s.U += c * net_obs_[std::size_t(i)] / e;
-            s.V += (c / e) * (c / e) * D.VAR(i, p);
+            s.V += (c / e) * (c / e) * var_[std::size_t(i)];
         }
     }
     return s;
