@@ -172,7 +172,9 @@ std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_
             if (P.LowT(j, n) <= x && x <= P.HighT(j, n)) dif = 0.0f;
         dif -= M / 4.0f;
         const float bg = Background_Point(st, i, n) * s - s * bkg_min / 4.0f;
-        std::string line = Tessera::fmt_F(x, 12, 4);
+        std::string line;
+        line.reserve(96); // a combined record has room too
+        line += Tessera::fmt_F(x, 12, 4);
         for (const float v : {D.Y(i, n) * s, D.YC(i, n) * s, dif, bg}) {
             line += Tab;
             line += Tessera::fmt_F(v, 8, N);
@@ -201,6 +203,7 @@ std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_
         for (int i = 1; i <= npts; ++i) out.push_back(point_line(i));
         for (int r = 1; r <= nref; ++r) {
             std::string line;
+            line.reserve(96);
             reflection_fields(r, line);
             out.push_back(std::move(line));
         }
