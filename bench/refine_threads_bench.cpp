@@ -77,6 +77,21 @@
 // formatter, about 30 % of a one-cycle run. On 8 threads a two-cycle run took 111 ms before and
 // 74 to 78 after (medians of 15). FCJ on 15 threads against 8, runs taken in turn at load 18 to 20
 // (median ms a cycle): 14.29 / 14.29 and 12.71 / 12.56 after, 12.21 / 12.37 before: no slower.
+//
+// Then the final output: the final reflection pass takes each axial peak's values from its nodes at
+// all its points at once (the cycle's kernel, values only), the formatter writes F fields without
+// printf and keeps parsed formats, the profile file's records are written field by field, and the
+// complex stores and the symmetry texts' first block are left to zero pages. One-cycle run in cycles,
+// one thread on one core, the old and the new crvk in turn, medians of 9 to 15 (the shipped example
+// as a user runs it, examples/pbso4 with its own settings and NCY 1 / 9; the copies with 2 / 12):
+//   examples/pbso4   2.77, 2.77, 2.92 before   1.88, 1.80, 1.96 after   (t(1) 78 to 51 ms)
+//   PbSO4 sym        1.53, 1.41 before         1.38, 1.27 after
+//   PbSO4 FCJ        2.20, 2.07 before         1.50, 1.41 after
+// This benchmark after, at load 8: sym 1.24, FCJ 1.39 on one thread (1.67 / 1.74 on 2, 3.9 / 4.2 on 8,
+// where the serial start and end weigh more against a shorter cycle). Of a one-cycle run of the
+// shipped example what is left beyond its cycle is mostly the engine state's first pages (about
+// 2,200 page faults in making and resetting it, 900 more in the first cycle's work arrays) and the
+// final output (profile file 5 %, final reflection pass 6 %).
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"

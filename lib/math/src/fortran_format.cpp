@@ -3,8 +3,11 @@
 // the F/E choice of G editing is made in the value's own precision, as gfortran does.
 #include "math/fortran_format.hpp"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -114,6 +117,44 @@ void f_digits(double av, int d, int k, std::string& ip, std::string& fp) {
     ip = nz == std::string::npos ? "" : ip.substr(nz);
 }
 
+// 10^0 .. 10^22.
+constexpr auto Pow10 = [] {
+    std::array<unsigned __int128, 23> t{};
+    t[0] = 1;
+    for (std::size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10u;
+    return t;
+}();
+
+// The decimal digits of round(av * 10^d), ties to even, as printf rounds the exact binary value, into
+// out (no leading zeros; none at all for 0); their count, or -1 when av >= 2^53 or d > 22, which
+// printf handles. av = m 2^-s exactly, so the product m 10^d (below 2^127) is shifted right by s.
+int scaled_digits(double av, int d, char* out) {
+    if (!(av < 0x1p53) || d > 22 || d < 0) return -1;
+    const auto bits = std::bit_cast<std::uint64_t>(av);
+    const int biased = static_cast<int>(bits >> 52);
+    std::uint64_t m = bits & ((std::uint64_t(1) << 52) - 1);
+    if (biased != 0) m |= std::uint64_t(1) << 52;
+    const int sh = biased != 0 ? 1075 - biased : 1074; // av = m 2^-sh, sh >= 0 below 2^53
+    const unsigned __int128 p = static_cast<unsigned __int128>(m) * Pow10[static_cast<std::size_t>(d)];
+    unsigned __int128 q = 0;
+    if (sh == 0) {
+        q = p;
+    } else if (sh < 128) {
+        q = p >> sh;
+        const unsigned __int128 rem = p - (q << sh), half = static_cast<unsigned __int128>(1) << (sh - 1);
+        if (rem > half || (rem == half && (q & 1u))) ++q;
+    }
+    char tmp[48];
+    int n = 0;
+    while (q > 0xffffffffffffffffu) {
+        tmp[n++] = static_cast<char>('0' + static_cast<int>(q % 10u));
+        q /= 10u;
+    }
+    for (auto r = static_cast<std::uint64_t>(q); r > 0; r /= 10u) tmp[n++] = static_cast<char>('0' + static_cast<int>(r % 10u));
+    for (int i = 0; i < n; ++i) out[i] = tmp[n - 1 - i];
+    return n;
+}
+
 std::string pad_left(const std::string& s, int w) {
     if (static_cast<int>(s.size()) >= w) return s;
     return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
@@ -154,7 +195,7 @@ std::string int_field(long long v, int w, int m, Sign_Mode s) {
     return pad_left(t, w);
 }
 
-std::string f_field(double v, int w, int d, int k, Sign_Mode s) {
+std::string f_field_printf(double v, int w, int d, int k, Sign_Mode s) {
     if (w < 0) return std::string();
     w = capped(w);
     d = d < 0 ? 0 : capped(d);
@@ -173,6 +214,33 @@ std::string f_field(double v, int w, int d, int k, Sign_Mode s) {
     t += '.';
     t += fp;
     return pad_left(t, w);
+}
+
+std::string f_field(double v, int w, int d, int k, Sign_Mode s) {
+    if (w < 0) return std::string();
+    w = capped(w);
+    d = d < 0 ? 0 : capped(d);
+    char digits[48];
+    const int n = k == 0 && std::isfinite(v) ? scaled_digits(std::fabs(v), d, digits) : -1;
+    if (n < 0) return f_field_printf(v, w, d, k, s);
+    // The integer part is what lies left of the last d digits; the fraction is padded to d digits.
+    const int ni = n > d ? n - d : 0;
+    const bool neg = std::signbit(v);
+    const int ns = neg || s == Sign_Mode::Plus ? 1 : 0;
+    const int need = ns + ni + 1 + d;
+    const bool zero_mandatory = ni == 0 && d == 0;
+    if (w == 0) w = need + (zero_mandatory ? 1 : 0);
+    if (need + (zero_mandatory ? 1 : 0) > w) return stars(w);
+    const bool lead_zero = ni == 0 && w > need;
+    std::string t(static_cast<std::size_t>(w), ' ');
+    char* o = t.data() + (w - need - (lead_zero ? 1 : 0));
+    if (ns) *o++ = neg ? '-' : '+';
+    if (lead_zero) *o++ = '0';
+    for (int i = 0; i < ni; ++i) *o++ = digits[i];
+    *o++ = '.';
+    for (int i = n; i < d; ++i) *o++ = '0';
+    for (int i = ni; i < n; ++i) *o++ = digits[i];
+    return t;
 }
 
 std::string e_field(double v, int w, int d, int e, int k, char letter, bool es, Sign_Mode s) {

@@ -3,7 +3,10 @@
 // malformed texts, runaway repeats and huge widths are refused with a message.
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "math/fortran_format.hpp"
@@ -285,8 +288,8 @@ bool check_unlimited(const std::vector<Format_Item>& items, std::string& err) {
 
 enum class Flow { Go, Stop, Error };
 
-struct Walker {
-    const Format_Events& ev;
+template <class Events> struct Walker {
+    const Events& ev;
     std::size_t n;
     std::size_t next = 0;
     long long steps = 0;
@@ -370,9 +373,18 @@ Parsed_Format parse_format(std::string_view text) {
     return pf;
 }
 
-std::string run_format(const Parsed_Format& f, std::size_t n_items, const Format_Events& ev) {
+namespace {
+
+// Two callables as the events of a walk.
+template <class Data, class Control> struct Event_Pair {
+    const Data& data;
+    const Control& control;
+};
+
+// The walk with the events of any type that has data(item, index) and control(item).
+template <class Events> std::string walk_format(const Parsed_Format& f, std::size_t n_items, const Events& ev) {
     if (!f.ok) return f.message;
-    Walker wk{ev, n_items, 0, 0, {}};
+    Walker<Events> wk{ev, n_items, 0, 0, {}};
     Flow fl = wk.list(f.items, 0);
     while (fl == Flow::Go && wk.next < n_items) {
         if (!has_data(f.items, f.reversion)) return "no data edit descriptor for the remaining items";
@@ -384,6 +396,12 @@ std::string run_format(const Parsed_Format& f, std::size_t n_items, const Format
     }
     if (fl == Flow::Error) return wk.err.empty() ? std::string("failed") : wk.err;
     return "";
+}
+
+} // namespace
+
+std::string run_format(const Parsed_Format& f, std::size_t n_items, const Format_Events& ev) {
+    return walk_format(f, n_items, ev);
 }
 
 } // namespace fortran_edit
@@ -450,8 +468,12 @@ struct Writer {
             return false;
         }
         total += grown;
-        if (rec.size() < at) rec.resize(at, ' ');
-        rec.replace(at, std::min(t.size(), rec.size() - at), t);
+        if (rec.size() == at)
+            rec += t;
+        else {
+            if (rec.size() < at) rec.resize(at, ' ');
+            rec.replace(at, std::min(t.size(), rec.size() - at), t);
+        }
         pos += static_cast<long long>(t.size());
         return true;
     }
@@ -506,19 +528,31 @@ std::string edit_value(const Format_Item& it, const Format_Value& v, int scale, 
     return std::string();
 }
 
+// The parsed forms of the format texts this thread has written with: a writer uses a few texts over
+// and over (a record per point of a pattern). Emptied when it grows past its bound.
+const fortran_edit::Parsed_Format& parsed_format(std::string_view text) {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    thread_local std::unordered_map<std::string, fortran_edit::Parsed_Format, Hash, std::equal_to<>> cache;
+    if (const auto it = cache.find(text); it != cache.end()) return it->second;
+    if (cache.size() >= 512) cache.clear();
+    return cache.emplace(std::string(text), fortran_edit::parse_format(text)).first->second;
+}
+
 } // namespace
 
 Format_Result write_format(std::string_view format_text, std::span<const Format_Value> values) {
     Format_Result res;
-    fortran_edit::Parsed_Format pf = fortran_edit::parse_format(format_text);
+    const fortran_edit::Parsed_Format& pf = parsed_format(format_text);
     if (!pf.ok) {
         res.ok = false;
         res.message = pf.message;
         return res;
     }
     Writer wr;
-    fortran_edit::Format_Events ev;
-    ev.data = [&](const Format_Item& it, std::size_t index) {
+    auto data = [&](const Format_Item& it, std::size_t index) {
         std::string err;
         std::string t = edit_value(it, values[index], wr.scale, wr.sign, err, index);
         if (!err.empty()) {
@@ -527,7 +561,7 @@ Format_Result write_format(std::string_view format_text, std::span<const Format_
         }
         return wr.put(t);
     };
-    ev.control = [&](const Format_Item& it) {
+    auto control = [&](const Format_Item& it) {
         switch (it.kind) {
         case Format_Item::Kind::Literal: return wr.put(it.text);
         case Format_Item::Kind::X:
@@ -555,7 +589,8 @@ Format_Result write_format(std::string_view format_text, std::span<const Format_
         }
         return true;
     };
-    std::string msg = fortran_edit::run_format(pf, values.size(), ev);
+    const fortran_edit::Event_Pair<decltype(data), decltype(control)> ev{data, control};
+    std::string msg = fortran_edit::walk_format(pf, values.size(), ev);
     if (!msg.empty()) {
         res.ok = false;
         res.message = wr.err.empty() ? msg : wr.err;

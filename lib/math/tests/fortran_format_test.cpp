@@ -195,6 +195,48 @@ TEST(FortranFormat, KnownTraps) {
     EXPECT_EQ(fmt_F(-0.00005f, 9, 4), "  -0.0000"); // the REAL(4) value is just below 5e-5 in magnitude
 }
 
+// F fields come from exact integer arithmetic where the value allows it and from printf elsewhere:
+// the two agree on every value, width, digit count and sign mode of a large table. The table holds
+// exact ties at each digit count (odd multiples of 2^-(d+1)), carries (9.9995), negative zero,
+// subnormals, the neighbours of 2^53 where the fast form stops, huge values, and random bit patterns
+// of every size, as doubles and as REAL(4) values.
+TEST(FortranFormat, FastFieldsMatchPrintf) {
+    std::vector<double> v = {0.0,    -0.0,    0.5,     -0.5,    1.5,      2.5,       0.125,   0.375,  9.9995,
+                             -9.9995, 0.99995, 99.995, 1e-300, 5e-324,   -5e-324,   2.2e-308, 1e15,   1e16 + 2,
+                             1e22,   1e300,   -1e300,  0x1p53,  0x1p53 - 1, 0x1p52 + 0.5, 0x1p53 + 2, 123456789.0};
+    for (int d = 0; d <= 24; ++d)
+        for (double odd : {1.0, 3.0, 5.0, 7.0, 25.0, 1001.0, 65537.0, 123456789.0, 4503599627370495.0})
+            for (double sign : {1.0, -1.0}) v.push_back(sign * std::ldexp(odd, -(d + 1)));
+    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    for (int i = 0; i < 1000; ++i) {
+        // An exponent of 2^-70 to 2^70, most of them near the values files hold.
+        const std::uint64_t bits = (next() & 0x800fffffffffffffull) | (std::uint64_t(1023 - 70 + next() % 141) << 52);
+        const double r = std::bit_cast<double>(bits);
+        v.push_back(r);
+        v.push_back(double(float(r)));
+        v.push_back(std::round(r * 1000.0) / 1000.0 + 0.0005);
+    }
+    using fortran_edit::Sign_Mode;
+    int failures = 0;
+    long long checked = 0;
+    for (double a : v)
+        for (int d = 0; d <= 24; ++d)
+            for (int w : {0, 1, 3, 8, 12, 30})
+                for (Sign_Mode s : {Sign_Mode::Processor, Sign_Mode::Plus}) {
+                    const std::string fast = fortran_edit::f_field(a, w, d, 0, s), ref = fortran_edit::f_field_printf(a, w, d, 0, s);
+                    ++checked;
+                    if (fast != ref && ++failures <= 20)
+                        ADD_FAILURE() << std::hexfloat << a << " F" << w << "." << d << ": [" << fast << "] printf [" << ref << "]";
+                }
+    EXPECT_EQ(failures, 0) << "of " << checked;
+}
+
 // Out-of-range requests give a defined field, never a huge allocation or a crash.
 TEST(FortranFormat, AbsurdFieldRequests) {
     EXPECT_EQ(fmt_I(5, -3), "");

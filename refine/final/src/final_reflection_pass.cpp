@@ -15,6 +15,7 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
+#include "reflections/axial_divergence.hpp"
 #include "refine/cycle/point_loop.hpp"
 #include "refine/cycle/peak_profile.hpp"
 #include "refine/cycle/reflection_shape.hpp"
@@ -251,14 +252,20 @@ class Pass {
         if (n > 1) return x(n, p_) - x(n - 1, p_);
         return st_.Pat.STEP(p_);
     }
+    // What one thread keeps between peaks: the axial peak's nodes and the points of a peak.
+    struct Scratch {
+        TSML_Peak_Shapes::Axial_Peak peak;
+        std::vector<int> at;
+        std::vector<float> x, omega;
+    };
     bool place(int k, Placed& r) const;
-    Shares integrate(const Placed& r, Profile_Work& w) const;
+    Shares integrate(const Placed& r, Profile_Work& w, Scratch& sc) const;
     // Per point, once per pass: the step, the calculated and observed counts above the background.
     void point_tables();
 
     Engine_State& st_;
     int ph_, p_;
-    std::vector<float> step_, net_calc_, net_obs_;
+    std::vector<float> step_, net_calc_, net_obs_, var_;
 };
 
 void Pass::point_tables() {
@@ -266,7 +273,9 @@ void Pass::point_tables() {
     step_.assign(std::size_t(n + 1), 0.0f);
     net_calc_.assign(std::size_t(n + 1), 0.0f);
     net_obs_.assign(std::size_t(n + 1), 0.0f);
+    var_.assign(std::size_t(n + 1), 0.0f);
     for (int i = 1; i <= n; ++i) {
+        var_[std::size_t(i)] = st_.Dyn.VAR(i, p_);
         const float b = Background_Point(st_, i, p_);
         step_[std::size_t(i)] = step_at(i);
         net_calc_[std::size_t(i)] = st_.Dyn.YC(i, p_) - b;
@@ -312,7 +321,7 @@ bool Pass::place(int k, Placed& r) const {
     return true;
 }
 
-Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w) const {
+Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w, Scratch& sc) const {
     const auto& D = st_.Dyn;
     const auto& P = st_.Pat;
     const int p = p_, k = r.k;
@@ -332,20 +341,46 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w) const {
     const float th = bragg / (2.0f * Rad);
     const float tan1 = std::tan(th), tan2 = std::tan(2.0f * th);
     const float a1 = pp(Prof::Asy1), a2 = pp(Prof::Asy2), a3 = pp(Prof::Asy3), a4 = pp(Prof::Asy4);
+    const bool gauss_asym = ps.Asym_On && (a1 != 0.0f || a2 != 0.0f || a3 != 0.0f || a4 != 0.0f);
     const int i1 = std::max(1, point_at(T - r.L));
     const int i2 = std::min(npts(), point_at(T + r.R));
+    // The points of the peak, then omega at all of them: the axial pseudo-Voigt of codes 7 and 12 from
+    // the peak's nodes eight points at a time (the bits of the point-by-point profile).
+    sc.at.clear();
+    sc.x.clear();
+    if (i1 > i2) return s;
+    // The pattern's columns from point 1 (i1 >= 1, i2 <= the points held).
+    const int* const kr_col = &D.KR(1, p);
+    const float* const x_col = &D.TXV(1, p);
     for (int i = i1; i <= i2; ++i) {
-        const int kr = D.KR(i, p);
+        const int kr = kr_col[i - 1];
         if (kr == 0 || kr == maxr) continue;
-        const float Dx = D.TXV(i, p) - T;
+        const float Dx = x_col[i - 1] - T;
         const float wd = (npr == 11 && Dx > 0.0f) ? ps.Fwhm_Right : H;
         if (!(wd > 0.0f)) continue;
         const float q = Dx * Dx / (wd * wd);
         if (q > wdt * wdt) continue;
-        ps.Delta = Dx;
-        ps.Point_Pos = D.TXV(i, p);
-        float omega = Profile_Value(w, ps, p, npr, q, T, st_.Msg);
-        if (ps.Asym_On) {
+        sc.at.push_back(i);
+        sc.x.push_back(x_col[i - 1]);
+    }
+    const std::size_t n = sc.at.size();
+    sc.omega.resize(n);
+    const bool axial = npr == 7 || npr == 12;
+    if (axial && n > 0) {
+        TSML_Peak_Shapes::Axial_Peak_Prepare(sc.peak, H, ps.Peak_S_L, ps.Peak_D_L, T, ps.Asym_On, ps.Asym_Option != 0);
+        TSML_Peak_Shapes::Axial_Peak_Values(sc.peak, ps.Shape_Now, sc.x, sc.omega);
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        const int i = sc.at[j];
+        const float Dx = sc.x[j] - T;
+        float omega = sc.omega[j];
+        if (!axial) {
+            const float wd = (npr == 11 && Dx > 0.0f) ? ps.Fwhm_Right : H;
+            ps.Delta = Dx;
+            ps.Point_Pos = sc.x[j];
+            omega = Profile_Value(w, ps, p, npr, Dx * Dx / (wd * wd), T, st_.Msg);
+        }
+        if (gauss_asym) {
             float fa = 0.0f, fb = 0.0f;
             Exp_Gauss_Terms(Dx / H, fa, fb);
             float corr = 1.0f;
@@ -362,7 +397,7 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w) const {
             s.U += c;
         } else {
             s.U += c * net_obs_[std::size_t(i)] / e;
-            s.V += (c / e) * (c / e) * D.VAR(i, p);
+            s.V += (c / e) * (c / e) * var_[std::size_t(i)];
         }
     }
     return s;
@@ -409,8 +444,9 @@ Final_Phase_Sums Pass::run() {
                 Profile_Work w;
                 w.size(st_.Dims.NPHT, st_.Dims.NPATT);
                 w.Num_Profile.load(st_.Rec);
+                Scratch sc;
                 for (std::size_t j = std::size_t(t); j < placed.size(); j += std::size_t(nthreads))
-                    shares[j] = integrate(placed[j], w);
+                    shares[j] = integrate(placed[j], w, sc);
             } catch (...) {
                 fail[std::size_t(t)] = std::current_exception();
             }

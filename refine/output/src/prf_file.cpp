@@ -22,7 +22,7 @@ using Values = std::vector<Tessera::Format_Value>;
 
 std::string one_record(std::string_view format, const Values& v) {
     auto r = Tessera::write_format(format, std::span<const Tessera::Format_Value>(v.data(), v.size()));
-    return r.records.empty() ? std::string() : r.records.front();
+    return r.records.empty() ? std::string() : std::move(r.records.front());
 }
 
 std::string rtrim(std::string s) {
@@ -108,9 +108,6 @@ std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_
     while (y_max * s >= 1.0e6f) s *= 0.1f;
     const float M = y_max * s;
     const int N = M < 100.0f ? 4 : M < 1000.0f ? 3 : M < 10000.0f ? 2 : M < 100000.0f ? 1 : 0;
-    const std::string dec = std::to_string(N);
-    const std::string point_format = "(f12.4,4(a,f8." + dec + "))";
-    const std::string combined_format = "(f12.4,4(a,f8." + dec + "),a,f12.4,a,i8,a,3i3,a,2i3)";
     const int T = static_cast<int>(M / 16.0f);
 
     // Title line.
@@ -167,51 +164,58 @@ std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_
         out.push_back(h);
     }
 
-    // Point values.
-    const auto point_values = [&](int i) {
+    // Point values: "(f12.4,4(a,f8.N))" written field by field, the records of the walk without it.
+    const auto point_line = [&](int i) {
         const float x = D.TXV(i, n);
         float dif = (D.Y(i, n) - D.YC(i, n)) * s;
         for (int j = 1; j <= P.Nex(n); ++j)
             if (P.LowT(j, n) <= x && x <= P.HighT(j, n)) dif = 0.0f;
         dif -= M / 4.0f;
         const float bg = Background_Point(st, i, n) * s - s * bkg_min / 4.0f;
-        return Values{x, Tab, D.Y(i, n) * s, Tab, D.YC(i, n) * s, Tab, dif, Tab, bg};
+        std::string line;
+        line.reserve(96); // a combined record has room too
+        line += Tessera::fmt_F(x, 12, 4);
+        for (const float v : {D.Y(i, n) * s, D.YC(i, n) * s, dif, bg}) {
+            line += Tab;
+            line += Tessera::fmt_F(v, 8, N);
+        }
+        return line;
     };
-    const auto reflection_fields = [&](int r, Values& v) {
+    // Reflection values: "(f12.4,9a,i8,a,3i3,a,2i3)", in a combined line without the four blank fields.
+    const auto reflection_fields = [&](int r, std::string& line) {
         const auto c = Unpack_Reflection_Code(D.IREFS(r, n));
-        v.emplace_back(Prf_Peak_Position(st, r, n, c.phase));
+        line += Tessera::fmt_F(Prf_Peak_Position(st, r, n, c.phase), 12, 4);
         if (!combined)
             for (int k = 0; k < 4; ++k) {
-                v.emplace_back(Tab);
-                v.emplace_back("        ");
+                line += Tab;
+                line += "        ";
             }
-        v.emplace_back(Tab);
-        v.emplace_back(-(c.phase - 1) * T);
-        v.emplace_back("\t(");
-        v.emplace_back(c.h);
-        v.emplace_back(c.k);
-        v.emplace_back(c.l);
-        v.emplace_back(")\t");
-        v.emplace_back(D.IHKL(r, n));
-        v.emplace_back(c.w);
+        line += Tab;
+        line += Tessera::fmt_I(-(c.phase - 1) * T, 8);
+        line += "\t(";
+        for (const int h : {c.h, c.k, c.l}) line += Tessera::fmt_I(h, 3);
+        line += ")\t";
+        line += Tessera::fmt_I(D.IHKL(r, n), 3);
+        line += Tessera::fmt_I(c.w, 3);
     };
 
     if (!combined) {
-        for (int i = 1; i <= npts; ++i) out.push_back(one_record(point_format, point_values(i)));
+        for (int i = 1; i <= npts; ++i) out.push_back(point_line(i));
         for (int r = 1; r <= nref; ++r) {
-            Values v;
-            reflection_fields(r, v);
-            out.push_back(one_record("(f12.4,9a,i8,a,3i3,a,2i3)", v));
+            std::string line;
+            line.reserve(96);
+            reflection_fields(r, line);
+            out.push_back(std::move(line));
         }
     } else {
         const int m = std::min(npts, nref);
         for (int i = 1; i <= m; ++i) {
-            Values v = point_values(i);
-            v.emplace_back(Tab);
-            reflection_fields(i, v);
-            out.push_back(one_record(combined_format, v));
+            std::string line = point_line(i);
+            line += Tab;
+            reflection_fields(i, line);
+            out.push_back(std::move(line));
         }
-        for (int i = m + 1; i <= npts; ++i) out.push_back(one_record(point_format, point_values(i)));
+        for (int i = m + 1; i <= npts; ++i) out.push_back(point_line(i));
     }
     return out;
 }

@@ -88,6 +88,8 @@ enum class Sign_Mode { Processor, Plus, Suppress };
 inline constexpr int max_field_width = 10000;
 std::string int_field(long long v, int w, int m, Sign_Mode s);
 std::string f_field(double v, int w, int d, int k, Sign_Mode s);
+// F editing through printf alone, which f_field matches to the byte: the reference of its own digits.
+std::string f_field_printf(double v, int w, int d, int k, Sign_Mode s);
 // E (letter 'E') and D (letter 'D') editing with scale factor k; es selects ES editing.
 std::string e_field(double v, int w, int d, int e, int k, char letter, bool es, Sign_Mode s);
 // G editing of a real; single: a REAL(4) value (the F/E choice is made in single precision);

@@ -4,6 +4,7 @@
 // clearing a large range gives its whole pages back instead of writing zeros over them.
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -60,6 +61,10 @@ inline void zero_pages_clear(void* block, std::size_t block_bytes, std::size_t a
     std::memset(reinterpret_cast<char*>(pe), 0, e - pe);
 }
 
+// Element types whose default value is all zero bits though they are not trivial.
+template <class T> struct Zero_Bits_Default : std::false_type {};
+template <class T> struct Zero_Bits_Default<std::complex<T>> : std::is_floating_point<T> {};
+
 template <class T> struct Zero_Page_Allocator {
     using value_type = T;
     Zero_Page_Allocator() = default;
@@ -71,10 +76,12 @@ template <class T> struct Zero_Page_Allocator {
     }
     void deallocate(T* p, std::size_t n) { zero_pages_free(p, n * sizeof(T)); }
 
-    // Value-initialising a trivial element would write zeros over zeros: left out, so that untouched
-    // pages stay unmapped. Every other construction as usual.
+    // Value-initialising a trivial element (or a complex number, whose zero is all zero bits) would
+    // write zeros over zeros: left out, so that untouched pages stay unmapped. Every other
+    // construction as usual.
     template <class U> void construct(U* p) {
-        if constexpr (!std::is_trivially_default_constructible_v<U>) ::new (static_cast<void*>(p)) U();
+        if constexpr (!std::is_trivially_default_constructible_v<U> && !Zero_Bits_Default<U>::value)
+            ::new (static_cast<void*>(p)) U();
     }
     template <class U, class A, class... Args> void construct(U* p, A&& a, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<A>(a), std::forward<Args>(args)...);
