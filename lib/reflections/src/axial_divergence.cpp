@@ -403,6 +403,7 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
     const int panels = std::max(1, int(std::ceil(span / (Panel_Width * double(gamma)))));
     const bool condense = span > 1e-6 && panels * Panel_Nodes < nf;
     const int used = condense ? panels * Panel_Nodes : nf;
+    t.Nodes = used;
     t.Count = (used + Lanes - 1) / Lanes * Lanes;
     for (auto* v : {&t.Z, &t.W, &t.TS, &t.TD, &t.MA, &t.MB}) v->assign(std::size_t(t.Count), 0.0f);
     if (!condense) {
@@ -423,6 +424,7 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
     struct Chebyshev {
         std::array<double, Panel_Nodes> z{};
         std::array<std::array<double, Panel_Nodes>, Panel_Nodes> T{}; // T_j(z_k)
+        std::array<std::array<double, Panel_Nodes>, Panel_Nodes> T2{}; // 2 T_j(z_k) at [j][k]
     };
     static const Chebyshev cheb = [] {
         Chebyshev c;
@@ -430,31 +432,29 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
             c.z[k] = std::cos((2.0 * k + 1.0) * std::numbers::pi / (2.0 * Panel_Nodes));
             for (int j = 0; j < Panel_Nodes; ++j)
                 c.T[k][j] = std::cos(j * (2.0 * k + 1.0) * std::numbers::pi / (2.0 * Panel_Nodes));
+        for (int k = 0; k < Panel_Nodes; ++k)
+            for (int j = 0; j < Panel_Nodes; ++j) c.T2[j][k] = 2 * c.T[k][j];
         }
         return c;
     }();
     const auto& cz = cheb.z;
-    const auto& Tz = cheb.T;
     cw.assign(std::size_t(panels) * Panel_Nodes * 5, 0.0); // moments (panel, measure, j)
     const double* mu[5] = {w.data(), ts.data(), td.data(), ma.data(), mb.data()};
     panel_moments(z.data(), mu, nf, lo, pw, panels, cw.data());
-    for (int p = 0; p < panels; ++p)
-        for (int k = 0; k < Panel_Nodes; ++k) {
-            const int e = p * Panel_Nodes + k;
-            const double* M = &cw[std::size_t(p) * Panel_Nodes * 5];
-            double o[5];
-            for (int q = 0; q < 5; ++q) {
-                double v = M[q * Panel_Nodes];
-                for (int j = 1; j < Panel_Nodes; ++j) v += 2 * Tz[k][j] * M[q * Panel_Nodes + j];
-                o[q] = v / Panel_Nodes;
-            }
-            t.Z[e] = float(lo + (p + 0.5) * pw + cz[k] * pw / 2);
-            t.W[e] = float(o[0]);
-            t.TS[e] = float(o[1]);
-            t.TD[e] = float(o[2]);
-            t.MA[e] = float(o[3]);
-            t.MB[e] = float(o[4]);
+    // The eight nodes of a panel side by side, each summing its terms in the order of j.
+    static_assert(Panel_Nodes == 8);
+    float* const out[5] = {t.W.data(), t.TS.data(), t.TD.data(), t.MA.data(), t.MB.data()};
+    for (int p = 0; p < panels; ++p) {
+        const double* M = &cw[std::size_t(p) * Panel_Nodes * 5];
+        for (int q = 0; q < 5; ++q) {
+            double v[Panel_Nodes];
+            for (double& x : v) x = M[q * Panel_Nodes];
+            for (int j = 1; j < Panel_Nodes; ++j)
+                for (int k = 0; k < Panel_Nodes; ++k) v[k] += cheb.T2[j][k] * M[q * Panel_Nodes + j];
+            for (int k = 0; k < Panel_Nodes; ++k) out[q][p * Panel_Nodes + k] = float(v[k] / Panel_Nodes);
         }
+        for (int k = 0; k < Panel_Nodes; ++k) t.Z[p * Panel_Nodes + k] = float(lo + (p + 0.5) * pw + cz[k] * pw / 2);
+    }
 }
 
 // The calling thread's tables of the peaks met last: sets of four chosen by a hash of the key, the
@@ -643,7 +643,11 @@ template <bool Wide> [[gnu::always_inline]] inline void clean_upper() {
 }
 
 
-[[gnu::always_inline]] inline v4d sqrt4(v4d v) {
+// The wide form in one instruction: four scalar roots stored and loaded as a vector stall the load.
+template <bool Wide> [[gnu::always_inline]] inline v4d sqrt4(v4d v) {
+#if !defined(__clang__)
+    if constexpr (Wide) return __builtin_ia32_sqrtpd256(v);
+#endif
     v4d r;
     for (int k = 0; k < 4; ++k) r[k] = std::sqrt(v[k]);
     return r;
@@ -665,39 +669,42 @@ template <bool Wide>
         const v4d nx = {-double(X[j]), double(X[j]), -double(X[j1]), double(X[j1])};
         const v4d delta = g.mid + hs * x;
         const v4d u = (delta - g.mid) * Deg_To_Rad, u2 = u * u;
-        const v4d cu = 1 - u2 / 2 * (1 - u2 / 12 * (1 - u2 / 30 * (1 - u2 / 56)));
-        const v4d su = u * (1 - u2 / 6 * (1 - u2 / 20 * (1 - u2 / 42 * (1 - u2 / 72))));
+        // The series' divisions by constants as products with their reciprocals, and one division
+        // each by |cos|, cos^2 and the root: vector divisions are slow, and the nodes are kept in
+        // double, to be stored as floats, far beyond the last bit that changes so.
+        const v4d cu = 1 - u2 * (1.0 / 2) * (1 - u2 * (1.0 / 12) * (1 - u2 * (1.0 / 30) * (1 - u2 * (1.0 / 56))));
+        const v4d su = u * (1 - u2 * (1.0 / 6) * (1 - u2 * (1.0 / 20) * (1 - u2 * (1.0 / 42) * (1 - u2 * (1.0 / 72)))));
         v4d cs = g.cm * cu - g.sm * su;
         const v4d sn = g.sm * cu + g.cm * su;
         cs = fabs4(cs) < 1e-15 ? v4d{} + 1e-15 : cs;
         const v4d tt = cs * cs - g.cos2t * g.cos2t;
         const v4l big = tt > 1e-5;
-        const v4d rt = sqrt4(tt);
-        const v4d h = big ? g.abs_c / rt : v4d{};
+        const v4d rt = sqrt4<Wide>(tt);
+        const v4d i_rt = 1 / rt;
+        const v4d h = big ? g.abs_c * i_rt : v4d{};
         const v4d acs = fabs4(cs);
+        const v4d i_acs = 1 / acs, i_c2 = 1 / (cs * cs);
         const v4l inner = fabs4(delta - g.ttmin) <= g.inner_width;
-        const v4d W = inner ? (h * g.A - 1) / acs : 2 * g.m * h / acs;
+        const v4d W = inner ? (h * g.A - 1) * i_acs : 2 * g.m * h * i_acs;
         const v4d dd = g.Tp * (1 + nx) / 2;
-        const v4d dh = big ? g.abs_c * cs * sn * Deg_To_Rad / (tt * rt) : v4d{};
+        const v4d dh = big ? g.abs_c * cs * sn * Deg_To_Rad * i_rt / tt : v4d{};
         const v4d dacs = (cs >= 0 ? v4d{} - 1.0 : v4d{} + 1.0) * sn * Deg_To_Rad;
-        const v4d om = wt * h / acs;
-        const v4d dW_in = g.A * dh / acs - (h * g.A - 1) * dacs / (cs * cs);
-        const v4d dW_out = 2 * g.m * (dh / acs - h * dacs / (cs * cs));
+        const v4d om = wt * h * i_acs;
+        const v4d dW_in = g.A * dh * i_acs - (h * g.A - 1) * dacs * i_c2;
+        const v4d dW_out = 2 * g.m * (dh * i_acs - h * dacs * i_c2);
         const v4d dW = inner ? dW_in : dW_out;
         const v4d two_om = 2 * om;
         const v4d o_ts = inner ? om : (g.s_smaller ? two_om : v4d{});
         const v4d o_td = inner ? om : (g.s_smaller ? v4d{} : two_om);
         const v4d o_z = delta - g.tth0, o_w = wt * W, o_ma = wt * dd * dW, o_mb = wt * dd * W;
-        const int n = j + 1 < half_points ? 4 : 2;
-        for (int k = 0; k < n; ++k) {
-            const std::size_t q = std::size_t(2 * j + k);
-            z[q] = o_z[k];
-            w[q] = o_w[k];
-            ts[q] = o_ts[k];
-            td[q] = o_td[k];
-            ma[q] = o_ma[k];
-            mb[q] = o_mb[k];
-        }
+        // The four lanes are the nodes 2j .. 2j + 3 (two of them past the last abscissa).
+        const std::size_t bytes = (j + 1 < half_points ? 4 : 2) * sizeof(double), q = std::size_t(2 * j);
+        __builtin_memcpy(z + q, &o_z, bytes);
+        __builtin_memcpy(w + q, &o_w, bytes);
+        __builtin_memcpy(ts + q, &o_ts, bytes);
+        __builtin_memcpy(td + q, &o_td, bytes);
+        __builtin_memcpy(ma + q, &o_ma, bytes);
+        __builtin_memcpy(mb + q, &o_mb, bytes);
     }
     clean_upper<Wide>();
 }
@@ -716,43 +723,49 @@ using Fine_Nodes = void (*)(const Node_Geometry&, const float*, const float*, in
 template <bool Wide>
 [[gnu::always_inline]] inline void panel_moments_body(const double* z, const double* const* mu, int nf, double lo,
                                                       double pw, int panels, double* cw) {
-    thread_local std::vector<int> pan;
-    thread_local std::vector<double> T;
-    pan.resize(std::size_t(nf));
-    T.resize(std::size_t(nf) * 8);
-    for (int i = 0; i < nf; ++i) {
-        const int p = std::clamp(int((z[i] - lo) / pw), 0, panels - 1);
-        const double u = (z[i] - (lo + (p + 0.5) * pw)) / (pw / 2);
-        pan[std::size_t(i)] = p;
-        double* Ti = &T[std::size_t(i) * 8];
-        double T0 = 1, T1 = u;
-        for (int j = 0; j < 8; ++j) {
-            Ti[j] = j == 0 ? T0 : T1;
-            if (j >= 1) {
-                const double T2 = 2 * u * T1 - T0;
-                T0 = T1;
-                T1 = T2;
+    // The Chebyshev terms of four nodes at a time side by side (the recurrence of each node as it
+    // stands), each node's terms then added into its panel's moments in the nodes' order.
+    std::fill(cw, cw + std::size_t(panels) * 40, 0.0);
+    v4d acc[10] = {}; // the moments of a single panel, kept out of memory
+    for (int i0 = 0; i0 < nf; i0 += 4) {
+        const int n = std::min(4, nf - i0);
+        int pan[4] = {};
+        v4d u{};
+        for (int k = 0; k < n; ++k) {
+            const double zi = z[i0 + k];
+            const int p = std::clamp(int((zi - lo) / pw), 0, panels - 1);
+            pan[k] = p;
+            u[k] = (zi - (lo + (p + 0.5) * pw)) / (pw / 2);
+        }
+        v4d T[8];
+        T[0] = v4d{} + 1.0;
+        T[1] = u;
+        for (int j = 2; j < 8; ++j) T[j] = 2 * u * T[j - 1] - T[j - 2];
+        for (int k = 0; k < n; ++k) {
+            const int i = i0 + k;
+            const v4d t0 = {T[0][k], T[1][k], T[2][k], T[3][k]}, t1 = {T[4][k], T[5][k], T[6][k], T[7][k]};
+            if (panels == 1) {
+                for (int e = 0; e < 5; ++e) {
+                    const double m = mu[e][i];
+                    acc[2 * e] += m * t0;
+                    acc[2 * e + 1] += m * t1;
+                }
+                continue;
+            }
+            double* a = &cw[std::size_t(pan[k]) * 40];
+            for (int e = 0; e < 5; ++e) {
+                const double m = mu[e][i];
+                v4d a0, a1;
+                __builtin_memcpy(&a0, a + 8 * e, sizeof a0);
+                __builtin_memcpy(&a1, a + 8 * e + 4, sizeof a1);
+                a0 += m * t0;
+                a1 += m * t1;
+                __builtin_memcpy(a + 8 * e, &a0, sizeof a0);
+                __builtin_memcpy(a + 8 * e + 4, &a1, sizeof a1);
             }
         }
     }
-    // One sweep, each node adding into its own panel's moments (the panels' sums are independent).
-    std::fill(cw, cw + std::size_t(panels) * 40, 0.0);
-    for (int i = 0; i < nf; ++i) {
-        v4d t0, t1;
-        __builtin_memcpy(&t0, &T[std::size_t(i) * 8], sizeof t0);
-        __builtin_memcpy(&t1, &T[std::size_t(i) * 8 + 4], sizeof t1);
-        double* a = &cw[std::size_t(pan[std::size_t(i)]) * 40];
-        for (int e = 0; e < 5; ++e) {
-            const double m = mu[e][i];
-            v4d a0, a1;
-            __builtin_memcpy(&a0, a + 8 * e, sizeof a0);
-            __builtin_memcpy(&a1, a + 8 * e + 4, sizeof a1);
-            a0 += m * t0;
-            a1 += m * t1;
-            __builtin_memcpy(a + 8 * e, &a0, sizeof a0);
-            __builtin_memcpy(a + 8 * e + 4, &a1, sizeof a1);
-        }
-    }
+    if (panels == 1) __builtin_memcpy(cw, acc, sizeof acc);
     clean_upper<Wide>();
 }
 void panel_moments_plain(const double* z, const double* const* mu, int nf, double lo, double pw, int panels,
@@ -821,7 +834,8 @@ template <bool Wide> [[gnu::always_inline]] inline float prepared_value(const Ax
 //
 // Each point gets the operations of table_sums_body in the same order: the node terms of lane l of
 // every block added into one sum, the eight lane sums then added in lane order. Only the points
-// share the vector, so the numbers are those of the single point forms.
+// share the vector, so the numbers are those of the single point forms. The nodes that pad the
+// last block are left out: their terms are zeros, which change no sum.
 typedef float v8f __attribute__((vector_size(32)));
 typedef std::int32_t v8i __attribute__((vector_size(32)));
 
@@ -875,7 +889,7 @@ constexpr std::size_t Block_Points = 8 * Groups;
     for (int l = 0; l < Lanes; ++l) {
         v8f awp[Groups], awx[Groups], awg[Groups], awe[Groups], aps[Groups], apd[Groups], amp[Groups];
         for (int u = 0; u < Groups; ++u) awp[u] = awx[u] = awg[u] = awe[u] = aps[u] = apd[u] = amp[u] = v8f{};
-        for (int e = l; e < t.Count; e += Lanes) {
+        for (int e = l; e < t.Nodes; e += Lanes) {
             const float W = t.W[std::size_t(e)], Z = t.Z[std::size_t(e)];
             const float TS = t.TS[std::size_t(e)], TD = t.TD[std::size_t(e)];
             const float MA = t.MA[std::size_t(e)], MB = t.MB[std::size_t(e)];
@@ -939,20 +953,22 @@ constexpr std::size_t Block_Points = 8 * Groups;
     for (int u = 0; u < Groups; ++u) {
         v8f acc[Lanes];
         for (v8f& a : acc) a = v8f{};
-        for (int b = 0; b < t.Count; b += Lanes)
-            for (int l = 0; l < Lanes; ++l) {
-                const int e = b + l;
-                const float Z = t.Z[std::size_t(e)];
-                const v8f dlt = d0[u] - Z;
-                const v8f r = cArg * dlt * iH;
-                const v8f q = r * r;
-                const v8f G = far_node(band, Z) ? G_far : cGauss * exp_neg8(q) * iH;
-                const v8f d2 = 4.0f * dlt * dlt;
-                const v8f ie = 1.0f / (d2 + H2);
-                const v8f L = cLg * ie;
-                const v8f pv = g * G + eta * L;
-                acc[l] += t.W[std::size_t(e)] * pv;
-            }
+        const auto term = [&](int e) {
+            const float Z = t.Z[std::size_t(e)];
+            const v8f dlt = d0[u] - Z;
+            const v8f r = cArg * dlt * iH;
+            const v8f q = r * r;
+            const v8f G = far_node(band, Z) ? G_far : cGauss * exp_neg8(q) * iH;
+            const v8f d2 = 4.0f * dlt * dlt;
+            const v8f ie = 1.0f / (d2 + H2);
+            const v8f L = cLg * ie;
+            const v8f pv = g * G + eta * L;
+            return t.W[std::size_t(e)] * pv;
+        };
+        const int full = t.Nodes / Lanes * Lanes;
+        for (int b = 0; b < full; b += Lanes)
+            for (int l = 0; l < Lanes; ++l) acc[l] += term(b + l);
+        for (int l = 0; full + l < t.Nodes; ++l) acc[l] += term(full + l);
         v8f wp = v8f{};
         for (const v8f& a : acc) wp += a;
         o[u] = wp / t.Sum_W;
