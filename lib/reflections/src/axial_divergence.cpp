@@ -867,11 +867,33 @@ typedef std::int32_t v8i __attribute__((vector_size(32)));
 // the argument above 90), so the exponential is left out. Most node-point pairs of a wide window are
 // that far apart. Nodes between the bounds (or any bound not a number) take the exponential.
 struct Near_Band {
-    float lo, hi; // a node lies far when Z <= lo or Z >= hi
+    float lo, hi;     // a node lies far when Z <= lo or Z >= hi
+    float x_lo, x_hi; // the block's points
 };
 [[gnu::always_inline]] inline bool far_node(const Near_Band& b, float Z) { return Z <= b.lo || Z >= b.hi; }
 [[gnu::always_inline]] inline v8f far_gauss8(float iH) { return cGauss * exp_neg8(v8f{} + 87.0f) * iH; }
 constexpr float Far_Widths = 5.7f;
+
+// Where every node is far from every point of a block, the Gaussian terms, G_far and what is made
+// from it (below 1e-36 of the peak), are far below half an ulp of the Lorentzian terms they are added
+// to, as long as eta is not tiny nor the points very far: for eta in [1e-3, 10] and all distances
+// within 1000 widths the largest ratio, that of the width derivatives, is below 1e-15. The sums then
+// take the Lorentzian terms alone, the same bits.
+struct Node_Extent {
+    float lo, hi; // the least and the largest node offset
+};
+[[gnu::always_inline]] inline Node_Extent node_extent(const Axial_Peak& t) {
+    Node_Extent e{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    for (int i = 0; i < t.Nodes; ++i) {
+        e.lo = std::min(e.lo, t.Z[std::size_t(i)]);
+        e.hi = std::max(e.hi, t.Z[std::size_t(i)]);
+    }
+    return e;
+}
+[[gnu::always_inline]] inline bool lorentzian_eta(float eta) { return eta >= 1e-3f && eta <= 10.0f; }
+[[gnu::always_inline]] inline bool far_block(const Near_Band& b, const Node_Extent& e, float gamma) {
+    return (e.hi <= b.lo || e.lo >= b.hi) && std::max(b.x_hi - e.lo, e.hi - b.x_lo) <= 1000.0f * gamma;
+}
 
 // Points go through the kernels Groups vectors at a time: the independent sums of the groups
 // overlap in the processor where one group's chain of dependent operations would leave it idle.
@@ -879,52 +901,88 @@ constexpr int Groups = 1;
 constexpr std::size_t Block_Points = 8 * Groups;
 
 // The profile and its derivatives at the points d0 = tth - tth0 (profile_from_sums on each).
+template <bool Far>
 [[gnu::always_inline]] inline void table_profiles8(const Axial_Peak& t, const v8f (&d0)[Groups], const Near_Band& band,
                                                    float eta, v8f (&o)[Groups][6]) {
     const float gamma = t.Gamma;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const v8f G_far = far_gauss8(iH);
-    v8f wp[Groups], wx[Groups], wg[Groups], we[Groups], ps[Groups], pd[Groups], mp[Groups];
-    for (int u = 0; u < Groups; ++u) wp[u] = wx[u] = wg[u] = we[u] = ps[u] = pd[u] = mp[u] = v8f{};
-    for (int l = 0; l < Lanes; ++l) {
-        v8f awp[Groups], awx[Groups], awg[Groups], awe[Groups], aps[Groups], apd[Groups], amp[Groups];
-        for (int u = 0; u < Groups; ++u) awp[u] = awx[u] = awg[u] = awe[u] = aps[u] = apd[u] = amp[u] = v8f{};
-        for (int e = l; e < t.Nodes; e += Lanes) {
-            const float W = t.W[std::size_t(e)], Z = t.Z[std::size_t(e)];
-            const float TS = t.TS[std::size_t(e)], TD = t.TD[std::size_t(e)];
-            const float MA = t.MA[std::size_t(e)], MB = t.MB[std::size_t(e)];
+    struct Acc {
+        v8f wp{}, wx{}, wg{}, we{}, ps{}, pd{}, mp{};
+    };
+    // The terms of node e at the points of group u added into a.
+    const auto add_node = [&](Acc& a, int e, int u) __attribute__((always_inline)) {
+        const float W = t.W[std::size_t(e)], Z = t.Z[std::size_t(e)];
+        const float TS = t.TS[std::size_t(e)], TD = t.TD[std::size_t(e)];
+        const float MA = t.MA[std::size_t(e)], MB = t.MB[std::size_t(e)];
+        const v8f dlt = d0[u] - Z;
+        if constexpr (Far) {
+            const v8f d2 = 4.0f * dlt * dlt;
+            const v8f ie = 1.0f / (d2 + H2);
+            const v8f L = cLor * gamma * ie;
+            const v8f lx0 = c16pi * gamma * dlt * ie * ie;
+            const v8f lH = cLor * (d2 - H2) * ie * ie;
+            const v8f pv = eta * L;
+            const v8f dx0 = eta * lx0;
+            a.wp += W * pv;
+            a.wx += W * dx0;
+            a.wg += W * (eta * lH);
+            a.we += W * L;
+            a.ps += TS * pv;
+            a.pd += TD * pv;
+            a.mp += MA * pv + MB * dx0;
+            return;
+        }
+        const v8f r = cArg * dlt * iH;
+        const v8f q = r * r;
+        const v8f G = far_node(band, Z) ? G_far : cGauss * exp_neg8(q) * iH;
+        const v8f gx0 = c8ln2 * dlt * G * iH * iH;
+        const v8f gH = (2.0f * q - 1.0f) * G * iH;
+        const v8f d2 = 4.0f * dlt * dlt;
+        const v8f ie = 1.0f / (d2 + H2);
+        const v8f L = cLor * gamma * ie;
+        const v8f lx0 = c16pi * gamma * dlt * ie * ie;
+        const v8f lH = cLor * (d2 - H2) * ie * ie;
+        const v8f pv = g * G + eta * L;
+        const v8f dx0 = g * gx0 + eta * lx0;
+        a.wp += W * pv;
+        a.wx += W * dx0;
+        a.wg += W * (g * gH + eta * lH);
+        a.we += W * (L - G);
+        a.ps += TS * pv;
+        a.pd += TD * pv;
+        a.mp += MA * pv + MB * dx0;
+    };
+    Acc s[Groups];
+    if (t.Nodes <= Lanes) {
+        // One node to a lane: its lane sum is its term, added in lane order, so one sum holds.
+        for (int e = 0; e < t.Nodes; ++e)
+            for (int u = 0; u < Groups; ++u) add_node(s[u], e, u);
+    } else {
+        for (int l = 0; l < Lanes; ++l) {
+            Acc a[Groups];
+            for (int e = l; e < t.Nodes; e += Lanes)
+                for (int u = 0; u < Groups; ++u) add_node(a[u], e, u);
             for (int u = 0; u < Groups; ++u) {
-                const v8f dlt = d0[u] - Z;
-                const v8f r = cArg * dlt * iH;
-                const v8f q = r * r;
-                const v8f G = far_node(band, Z) ? G_far : cGauss * exp_neg8(q) * iH;
-                const v8f gx0 = c8ln2 * dlt * G * iH * iH;
-                const v8f gH = (2.0f * q - 1.0f) * G * iH;
-                const v8f d2 = 4.0f * dlt * dlt;
-                const v8f ie = 1.0f / (d2 + H2);
-                const v8f L = cLor * gamma * ie;
-                const v8f lx0 = c16pi * gamma * dlt * ie * ie;
-                const v8f lH = cLor * (d2 - H2) * ie * ie;
-                const v8f pv = g * G + eta * L;
-                const v8f dx0 = g * gx0 + eta * lx0;
-                awp[u] += W * pv;
-                awx[u] += W * dx0;
-                awg[u] += W * (g * gH + eta * lH);
-                awe[u] += W * (L - G);
-                aps[u] += TS * pv;
-                apd[u] += TD * pv;
-                amp[u] += MA * pv + MB * dx0;
+                s[u].wp += a[u].wp;
+                s[u].wx += a[u].wx;
+                s[u].wg += a[u].wg;
+                s[u].we += a[u].we;
+                s[u].ps += a[u].ps;
+                s[u].pd += a[u].pd;
+                s[u].mp += a[u].mp;
             }
         }
-        for (int u = 0; u < Groups; ++u) {
-            wp[u] += awp[u];
-            wx[u] += awx[u];
-            wg[u] += awg[u];
-            we[u] += awe[u];
-            ps[u] += aps[u];
-            pd[u] += apd[u];
-            mp[u] += amp[u];
-        }
+    }
+    v8f wp[Groups], wx[Groups], wg[Groups], we[Groups], ps[Groups], pd[Groups], mp[Groups];
+    for (int u = 0; u < Groups; ++u) {
+        wp[u] = s[u].wp;
+        wx[u] = s[u].wx;
+        wg[u] = s[u].wg;
+        we[u] = s[u].we;
+        ps[u] = s[u].ps;
+        pd[u] = s[u].pd;
+        mp[u] = s[u].mp;
     }
     const float ww = t.Sum_W;
     for (int u = 0; u < Groups; ++u) {
@@ -944,6 +1002,7 @@ constexpr std::size_t Block_Points = 8 * Groups;
     }
 }
 
+template <bool Far>
 [[gnu::always_inline]] inline void table_values8(const Axial_Peak& t, const v8f (&d0)[Groups], const Near_Band& band,
                                                  float eta, v8f (&o)[Groups]) {
     const float gamma = t.Gamma;
@@ -953,24 +1012,29 @@ constexpr std::size_t Block_Points = 8 * Groups;
     for (int u = 0; u < Groups; ++u) {
         v8f acc[Lanes];
         for (v8f& a : acc) a = v8f{};
-        const auto term = [&](int e) {
+        const auto term = [&](int e) __attribute__((always_inline)) {
             const float Z = t.Z[std::size_t(e)];
             const v8f dlt = d0[u] - Z;
-            const v8f r = cArg * dlt * iH;
-            const v8f q = r * r;
-            const v8f G = far_node(band, Z) ? G_far : cGauss * exp_neg8(q) * iH;
             const v8f d2 = 4.0f * dlt * dlt;
             const v8f ie = 1.0f / (d2 + H2);
             const v8f L = cLg * ie;
+            if constexpr (Far) return t.W[std::size_t(e)] * (eta * L);
+            const v8f r = cArg * dlt * iH;
+            const v8f q = r * r;
+            const v8f G = far_node(band, Z) ? G_far : cGauss * exp_neg8(q) * iH;
             const v8f pv = g * G + eta * L;
             return t.W[std::size_t(e)] * pv;
         };
-        const int full = t.Nodes / Lanes * Lanes;
-        for (int b = 0; b < full; b += Lanes)
-            for (int l = 0; l < Lanes; ++l) acc[l] += term(b + l);
-        for (int l = 0; full + l < t.Nodes; ++l) acc[l] += term(full + l);
         v8f wp = v8f{};
-        for (const v8f& a : acc) wp += a;
+        if (t.Nodes <= Lanes) {
+            for (int e = 0; e < t.Nodes; ++e) wp += term(e); // one node to a lane, as in the profiles
+        } else {
+            const int full = t.Nodes / Lanes * Lanes;
+            for (int b = 0; b < full; b += Lanes)
+                for (int l = 0; l < Lanes; ++l) acc[l] += term(b + l);
+            for (int l = 0; full + l < t.Nodes; ++l) acc[l] += term(full + l);
+            for (const v8f& a : acc) wp += a;
+        }
         o[u] = wp / t.Sum_W;
     }
 }
@@ -992,18 +1056,23 @@ constexpr std::size_t Block_Points = 8 * Groups;
     }
     const float reach = Far_Widths * gamma;
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    band = finite && std::isfinite(reach) ? Near_Band{lo - reach, hi + reach} : Near_Band{nan, nan};
+    band = finite && std::isfinite(reach) ? Near_Band{lo - reach, hi + reach, lo, hi} : Near_Band{nan, nan, nan, nan};
 }
 
 template <bool Wide>
 [[gnu::always_inline]] inline void profiles_body(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out,
                                                  std::size_t m) {
     if (p.Form == Axial_Peak::Kind::Table) {
+        const Node_Extent ext = node_extent(p);
+        const bool lorentzian = lorentzian_eta(eta);
         for (std::size_t i = 0; i < m; i += Block_Points) {
             v8f d0[Groups], o[Groups][6];
             Near_Band band;
             offsets8(tth, i, m, p.Tth0, p.Gamma, d0, band);
-            table_profiles8(p, d0, band, eta, o);
+            if (lorentzian && far_block(band, ext, p.Gamma))
+                table_profiles8<true>(p, d0, band, eta, o);
+            else
+                table_profiles8<false>(p, d0, band, eta, o);
             for (std::size_t j = 0; j < Block_Points && i + j < m; ++j) {
                 const auto& v = o[j / 8];
                 Axial_Point& r = out[i + j];
@@ -1035,11 +1104,16 @@ template <bool Wide>
 [[gnu::always_inline]] inline void values_body(const Axial_Peak& p, float eta, const float* tth, float* out,
                                                std::size_t m) {
     if (p.Form == Axial_Peak::Kind::Table && !(std::fabs(p.Sum_W) <= 1e-6f)) {
+        const Node_Extent ext = node_extent(p);
+        const bool lorentzian = lorentzian_eta(eta);
         for (std::size_t i = 0; i < m; i += Block_Points) {
             v8f d0[Groups], v[Groups];
             Near_Band band;
             offsets8(tth, i, m, p.Tth0, p.Gamma, d0, band);
-            table_values8(p, d0, band, eta, v);
+            if (lorentzian && far_block(band, ext, p.Gamma))
+                table_values8<true>(p, d0, band, eta, v);
+            else
+                table_values8<false>(p, d0, band, eta, v);
             for (std::size_t j = 0; j < Block_Points && i + j < m; ++j) out[i + j] = v[j / 8][j % 8];
         }
         clean_upper<Wide>();
