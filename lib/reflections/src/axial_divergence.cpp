@@ -300,6 +300,7 @@ inline float exp_neg(float b) {
 
 typedef double v4d __attribute__((vector_size(32)));
 typedef std::int64_t v4l __attribute__((vector_size(32)));
+typedef std::int32_t v4i __attribute__((vector_size(16)));
 
 // The peak's quantities that every fine node reads.
 struct Node_Geometry {
@@ -731,11 +732,22 @@ template <bool Wide>
         const int n = std::min(4, nf - i0);
         int pan[4] = {};
         v4d u{};
-        for (int k = 0; k < n; ++k) {
-            const double zi = z[i0 + k];
-            const int p = std::clamp(int((zi - lo) / pw), 0, panels - 1);
-            pan[k] = p;
-            u[k] = (zi - (lo + (p + 0.5) * pw)) / (pw / 2);
+        if (n == 4) {
+            // In vectors (four scalars stored and loaded as one vector stall the load).
+            v4d zv;
+            __builtin_memcpy(&zv, z + i0, sizeof zv);
+            v4i p = __builtin_convertvector((zv - lo) / pw, v4i); // truncated, as int() does
+            p = p < 0 ? v4i{} : p;
+            p = p > panels - 1 ? v4i{} + (panels - 1) : p;
+            u = (zv - (lo + (__builtin_convertvector(p, v4d) + 0.5) * pw)) / (pw / 2);
+            for (int k = 0; k < 4; ++k) pan[k] = p[k];
+        } else {
+            for (int k = 0; k < n; ++k) {
+                const double zi = z[i0 + k];
+                const int p = std::clamp(int((zi - lo) / pw), 0, panels - 1);
+                pan[k] = p;
+                u[k] = (zi - (lo + (p + 0.5) * pw)) / (pw / 2);
+            }
         }
         v4d T[8];
         T[0] = v4d{} + 1.0;
