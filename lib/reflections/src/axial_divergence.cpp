@@ -311,6 +311,10 @@ struct Node_Geometry {
 // panel p, in their order, of mu[e][i] T_j(u_i)), below.
 void panel_moments(const double* z, const double* const* mu, int nf, double lo, double pw, int panels, double* cw);
 
+// The condensed weights of a panel's nodes from its moments M (measure q at M[8q .. 8q + 7]) into
+// out[q][at .. at + 7], below; T2[8j + k] = 2 T_j(z_k).
+void panel_weights(const double* M, const double* T2, float* const* out, int at);
+
 // The fine nodes of a rule whose cos and sin come from the series (below).
 void fine_nodes(const Node_Geometry& g, const float* X, const float* Wt, int half_points, double* z, double* w,
                 double* ts, double* td, double* ma, double* mb);
@@ -433,27 +437,18 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
             c.z[k] = std::cos((2.0 * k + 1.0) * std::numbers::pi / (2.0 * Panel_Nodes));
             for (int j = 0; j < Panel_Nodes; ++j)
                 c.T[k][j] = std::cos(j * (2.0 * k + 1.0) * std::numbers::pi / (2.0 * Panel_Nodes));
+        }
         for (int k = 0; k < Panel_Nodes; ++k)
             for (int j = 0; j < Panel_Nodes; ++j) c.T2[j][k] = 2 * c.T[k][j];
-        }
         return c;
     }();
     const auto& cz = cheb.z;
     cw.assign(std::size_t(panels) * Panel_Nodes * 5, 0.0); // moments (panel, measure, j)
     const double* mu[5] = {w.data(), ts.data(), td.data(), ma.data(), mb.data()};
     panel_moments(z.data(), mu, nf, lo, pw, panels, cw.data());
-    // The eight nodes of a panel side by side, each summing its terms in the order of j.
-    static_assert(Panel_Nodes == 8);
     float* const out[5] = {t.W.data(), t.TS.data(), t.TD.data(), t.MA.data(), t.MB.data()};
     for (int p = 0; p < panels; ++p) {
-        const double* M = &cw[std::size_t(p) * Panel_Nodes * 5];
-        for (int q = 0; q < 5; ++q) {
-            double v[Panel_Nodes];
-            for (double& x : v) x = M[q * Panel_Nodes];
-            for (int j = 1; j < Panel_Nodes; ++j)
-                for (int k = 0; k < Panel_Nodes; ++k) v[k] += cheb.T2[j][k] * M[q * Panel_Nodes + j];
-            for (int k = 0; k < Panel_Nodes; ++k) out[q][p * Panel_Nodes + k] = float(v[k] / Panel_Nodes);
-        }
+        panel_weights(&cw[std::size_t(p) * Panel_Nodes * 5], &cheb.T2[0][0], out, p * Panel_Nodes);
         for (int k = 0; k < Panel_Nodes; ++k) t.Z[p * Panel_Nodes + k] = float(lo + (p + 0.5) * pw + cz[k] * pw / 2);
     }
 }
@@ -788,6 +783,35 @@ void panel_moments_plain(const double* z, const double* const* mu, int nf, doubl
                                                 int panels, double* cw) {
     panel_moments_body<true>(z, mu, nf, lo, pw, panels, cw);
 }
+// The eight nodes side by side in two vectors, each summing its terms in the order of j.
+template <bool Wide>
+[[gnu::always_inline]] inline void panel_weights_body(const double* M, const double* T2, float* const* out, int at) {
+    for (int q = 0; q < 5; ++q) {
+        v4d v0 = v4d{} + M[q * 8], v1 = v0;
+        for (int j = 1; j < 8; ++j) {
+            v4d t0, t1;
+            __builtin_memcpy(&t0, T2 + 8 * j, sizeof t0);
+            __builtin_memcpy(&t1, T2 + 8 * j + 4, sizeof t1);
+            v0 += t0 * M[q * 8 + j];
+            v1 += t1 * M[q * 8 + j];
+        }
+        for (int k = 0; k < 4; ++k) {
+            out[q][at + k] = float(v0[k] / 8);
+            out[q][at + 4 + k] = float(v1[k] / 8);
+        }
+    }
+    clean_upper<Wide>();
+}
+void panel_weights_plain(const double* M, const double* T2, float* const* out, int at) {
+    panel_weights_body<false>(M, T2, out, at);
+}
+[[gnu::target("avx2")]] void panel_weights_avx2(const double* M, const double* T2, float* const* out, int at) {
+    panel_weights_body<true>(M, T2, out, at);
+}
+using Panel_Weights = void (*)(const double*, const double*, float* const*, int);
+const Panel_Weights panel_weights_at = __builtin_cpu_supports("avx2") ? panel_weights_avx2 : panel_weights_plain;
+void panel_weights(const double* M, const double* T2, float* const* out, int at) { panel_weights_at(M, T2, out, at); }
+
 using Panel_Moments = void (*)(const double*, const double* const*, int, double, double, int, double*);
 const Panel_Moments panel_moments_at = __builtin_cpu_supports("avx2") ? panel_moments_avx2 : panel_moments_plain;
 void panel_moments(const double* z, const double* const* mu, int nf, double lo, double pw, int panels, double* cw) {
