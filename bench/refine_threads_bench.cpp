@@ -77,6 +77,24 @@
 // formatter, about 30 % of a one-cycle run. On 8 threads a two-cycle run took 111 ms before and
 // 74 to 78 after (medians of 15). FCJ on 15 threads against 8, runs taken in turn at load 18 to 20
 // (median ms a cycle): 14.29 / 14.29 and 12.71 / 12.56 after, 12.21 / 12.37 before: no slower.
+//
+// Then the axial peaks made cheaper without changing a bit: the point kernels leave out the zero
+// nodes that pad a block, sum a node to a lane in one sum (no second set of sums to spill), and take
+// the Lorentzian terms alone where every node is far from a block's points (the Gaussian terms are
+// below half an ulp there); a peak's table built with vector roots, stores and Chebyshev terms
+// instead of scalars stored and loaded as vectors, and its condensed weights in vectors. On 1,420
+// PbSO4-like peaks (136,000 points, S_L = D_L = 0.015) the tables took 2.4 to 1.5 ms, the profiles
+// with derivatives 4.3 to 3.3, the values 2.1 to 1.95 (the plain pseudo-Voigt at the same points
+// 1.55); profiles and derivatives the same bits at S_L = D_L = 0.001 to 0.1, and whole runs the same
+// files. The old and the new crvk in turn on one core (taskset, quiet spells of a shared machine,
+// 7 rounds of 1- and 9-cycle runs, best / median ms a cycle, the ratio to sym in brackets):
+//   examples/pbso4 sym                 21.46 / 21.59 before            21.36 / 21.48 after
+//   examples/pbso4 S_L = D_L = 0.015   28.71 / 28.82 (1.34, 1.33)      26.33 / 26.31 (1.23, 1.22)
+//   in a round before the last change  28.86 / 30.42 (1.32, 1.38)      26.38 / 27.23 (1.21, 1.21)
+//   the copies here (2 and 12 cycles, 6 rounds, before the last change): FCJ over sym 1.13, 1.16
+//   before, 1.02, 1.03 after; this benchmark on one core after: fcj_over_sym 1.03.
+// What is left on the example is the tables of some 1,500 peaks a cycle (the point loop's and the
+// agreement's, each at its own position) and the eight nodes a point of a narrow peak still sums.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"

@@ -449,7 +449,8 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
     float* const out[5] = {t.W.data(), t.TS.data(), t.TD.data(), t.MA.data(), t.MB.data()};
     for (int p = 0; p < panels; ++p) {
         panel_weights(&cw[std::size_t(p) * Panel_Nodes * 5], &cheb.T2[0][0], out, p * Panel_Nodes);
-        for (int k = 0; k < Panel_Nodes; ++k) t.Z[p * Panel_Nodes + k] = float(lo + (p + 0.5) * pw + cz[k] * pw / 2);
+        for (int k = 0; k < Panel_Nodes; ++k)
+            t.Z[p * Panel_Nodes + k] = float(lo + (p + 0.5) * pw + cz[k] * pw / 2);
     }
 }
 
@@ -638,7 +639,6 @@ template <bool Wide> [[gnu::always_inline]] inline void clean_upper() {
 #endif
 }
 
-
 // The wide form in one instruction: four scalar roots stored and loaded as a vector stall the load.
 template <bool Wide> [[gnu::always_inline]] inline v4d sqrt4(v4d v) {
 #if !defined(__clang__)
@@ -668,8 +668,10 @@ template <bool Wide>
         // The series' divisions by constants as products with their reciprocals, and one division
         // each by |cos|, cos^2 and the root: vector divisions are slow, and the nodes are kept in
         // double, to be stored as floats, far beyond the last bit that changes so.
-        const v4d cu = 1 - u2 * (1.0 / 2) * (1 - u2 * (1.0 / 12) * (1 - u2 * (1.0 / 30) * (1 - u2 * (1.0 / 56))));
-        const v4d su = u * (1 - u2 * (1.0 / 6) * (1 - u2 * (1.0 / 20) * (1 - u2 * (1.0 / 42) * (1 - u2 * (1.0 / 72)))));
+        const v4d cu =
+            1 - u2 * (1.0 / 2) * (1 - u2 * (1.0 / 12) * (1 - u2 * (1.0 / 30) * (1 - u2 * (1.0 / 56))));
+        const v4d su =
+            u * (1 - u2 * (1.0 / 6) * (1 - u2 * (1.0 / 20) * (1 - u2 * (1.0 / 42) * (1 - u2 * (1.0 / 72)))));
         v4d cs = g.cm * cu - g.sm * su;
         const v4d sn = g.sm * cu + g.cm * su;
         cs = fabs4(cs) < 1e-15 ? v4d{} + 1e-15 : cs;
@@ -785,7 +787,8 @@ void panel_moments_plain(const double* z, const double* const* mu, int nf, doubl
 }
 // The eight nodes side by side in two vectors, each summing its terms in the order of j.
 template <bool Wide>
-[[gnu::always_inline]] inline void panel_weights_body(const double* M, const double* T2, float* const* out, int at) {
+[[gnu::always_inline]] inline void panel_weights_body(const double* M, const double* T2, float* const* out,
+                                                      int at) {
     for (int q = 0; q < 5; ++q) {
         v4d v0 = v4d{} + M[q * 8], v1 = v0;
         for (int j = 1; j < 8; ++j) {
@@ -805,12 +808,16 @@ template <bool Wide>
 void panel_weights_plain(const double* M, const double* T2, float* const* out, int at) {
     panel_weights_body<false>(M, T2, out, at);
 }
-[[gnu::target("avx2")]] void panel_weights_avx2(const double* M, const double* T2, float* const* out, int at) {
+[[gnu::target("avx2")]] void panel_weights_avx2(const double* M, const double* T2, float* const* out,
+                                                int at) {
     panel_weights_body<true>(M, T2, out, at);
 }
 using Panel_Weights = void (*)(const double*, const double*, float* const*, int);
-const Panel_Weights panel_weights_at = __builtin_cpu_supports("avx2") ? panel_weights_avx2 : panel_weights_plain;
-void panel_weights(const double* M, const double* T2, float* const* out, int at) { panel_weights_at(M, T2, out, at); }
+const Panel_Weights panel_weights_at =
+    __builtin_cpu_supports("avx2") ? panel_weights_avx2 : panel_weights_plain;
+void panel_weights(const double* M, const double* T2, float* const* out, int at) {
+    panel_weights_at(M, T2, out, at);
+}
 
 using Panel_Moments = void (*)(const double*, const double* const*, int, double, double, int, double*);
 const Panel_Moments panel_moments_at = __builtin_cpu_supports("avx2") ? panel_moments_avx2 : panel_moments_plain;
@@ -926,7 +933,9 @@ struct Node_Extent {
     }
     return e;
 }
-[[gnu::always_inline]] inline bool lorentzian_eta(float eta) { return eta >= 1e-3f && eta <= 10.0f; }
+[[gnu::always_inline]] inline bool lorentzian_eta(float eta) {
+    return eta >= 1e-3f && eta <= 10.0f;
+}
 [[gnu::always_inline]] inline bool far_block(const Near_Band& b, const Node_Extent& e, float gamma) {
     return (e.hi <= b.lo || e.lo >= b.hi) && std::max(b.x_hi - e.lo, e.hi - b.x_lo) <= 1000.0f * gamma;
 }
@@ -938,8 +947,8 @@ constexpr std::size_t Block_Points = 8 * Groups;
 
 // The profile and its derivatives at the points d0 = tth - tth0 (profile_from_sums on each).
 template <bool Far>
-[[gnu::always_inline]] inline void table_profiles8(const Axial_Peak& t, const v8f (&d0)[Groups], const Near_Band& band,
-                                                   float eta, v8f (&o)[Groups][6]) {
+[[gnu::always_inline]] inline void table_profiles8(const Axial_Peak& t, const v8f (&d0)[Groups],
+                                                   const Near_Band& band, float eta, v8f (&o)[Groups][6]) {
     const float gamma = t.Gamma;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const v8f G_far = far_gauss8(iH);
@@ -947,7 +956,7 @@ template <bool Far>
         v8f wp{}, wx{}, wg{}, we{}, ps{}, pd{}, mp{};
     };
     // The terms of node e at the points of group u added into a.
-    const auto add_node = [&](Acc& a, int e, int u) __attribute__((always_inline)) {
+    const auto add_node = [&](Acc & a, int e, int u) __attribute__((always_inline)) {
         const float W = t.W[std::size_t(e)], Z = t.Z[std::size_t(e)];
         const float TS = t.TS[std::size_t(e)], TD = t.TD[std::size_t(e)];
         const float MA = t.MA[std::size_t(e)], MB = t.MB[std::size_t(e)];
@@ -1039,8 +1048,8 @@ template <bool Far>
 }
 
 template <bool Far>
-[[gnu::always_inline]] inline void table_values8(const Axial_Peak& t, const v8f (&d0)[Groups], const Near_Band& band,
-                                                 float eta, v8f (&o)[Groups]) {
+[[gnu::always_inline]] inline void table_values8(const Axial_Peak& t, const v8f (&d0)[Groups],
+                                                 const Near_Band& band, float eta, v8f (&o)[Groups]) {
     const float gamma = t.Gamma;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const float cLg = cLor * gamma;
@@ -1092,7 +1101,8 @@ template <bool Far>
     }
     const float reach = Far_Widths * gamma;
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    band = finite && std::isfinite(reach) ? Near_Band{lo - reach, hi + reach, lo, hi} : Near_Band{nan, nan, nan, nan};
+    band = finite && std::isfinite(reach) ? Near_Band{lo - reach, hi + reach, lo, hi}
+                                          : Near_Band{nan, nan, nan, nan};
 }
 
 template <bool Wide>
