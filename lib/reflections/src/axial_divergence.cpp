@@ -1090,8 +1090,16 @@ template <bool Far>
 [[gnu::always_inline]] inline void offsets8(const float* tth, std::size_t i, std::size_t m, float tth0, float gamma,
                                             v8f (&d0)[Groups], Near_Band& band) {
     float x[Block_Points];
-    for (std::size_t j = 0; j < Block_Points; ++j) x[j] = tth[std::min(i + j, m - 1)] - tth0;
-    for (int u = 0; u < Groups; ++u) d0[u] = load8(x + 8 * u);
+    if (i + Block_Points <= m) {
+        // A whole block straight from tth (eight scalars stored and loaded as a vector stall the load).
+        for (int u = 0; u < Groups; ++u) {
+            d0[u] = load8(tth + i + 8 * std::size_t(u)) - tth0;
+            __builtin_memcpy(x + 8 * u, &d0[u], sizeof d0[u]);
+        }
+    } else {
+        for (std::size_t j = 0; j < Block_Points; ++j) x[j] = tth[std::min(i + j, m - 1)] - tth0;
+        for (int u = 0; u < Groups; ++u) d0[u] = load8(x + 8 * u);
+    }
     float lo = x[0], hi = x[0];
     bool finite = true;
     for (std::size_t j = 0; j < Block_Points; ++j) {
