@@ -298,6 +298,30 @@ inline float exp_neg(float b) {
     return e * std::bit_cast<float>(static_cast<std::int32_t>((127 - n) << 23));
 }
 
+// The extent of a table's nodes (none: an empty extent, lo above hi).
+void node_extent(Axial_Peak& t) {
+    t.Z_Lo = std::numeric_limits<float>::infinity();
+    t.Z_Hi = -std::numeric_limits<float>::infinity();
+    for (int i = 0; i < t.Nodes; ++i) {
+        t.Z_Lo = std::min(t.Z_Lo, t.Z[std::size_t(i)]);
+        t.Z_Hi = std::max(t.Z_Hi, t.Z[std::size_t(i)]);
+    }
+}
+
+// Where every node is far from every point (5.7 widths and more, all on one side), the Gaussian
+// terms, G_far and what is made from it (below 1e-36 of the peak), are far below half an ulp of the
+// Lorentzian terms they are added to, as long as eta is not tiny nor the points very far: for eta in
+// [1e-3, 10] and all distances within 1000 widths the largest ratio, that of the width derivatives,
+// is below 1e-15. The sums then take the Lorentzian terms alone, the same bits.
+constexpr float Far_Widths = 5.7f;
+[[gnu::always_inline]] inline bool lorentzian_eta(float eta) { return eta >= 1e-3f && eta <= 10.0f; }
+// For the points whose offsets from 2theta0 lie in [lo, hi], of a peak of width gamma.
+[[gnu::always_inline]] inline bool lorentzian_only(const Axial_Peak& t, float lo, float hi, float eta, float gamma) {
+    const float reach = Far_Widths * gamma;
+    return lorentzian_eta(eta) && (t.Z_Hi <= lo - reach || t.Z_Lo >= hi + reach) &&
+           std::max(hi - t.Z_Lo, t.Z_Hi - lo) <= 1000.0f * gamma;
+}
+
 typedef double v4d __attribute__((vector_size(32)));
 typedef std::int64_t v4l __attribute__((vector_size(32)));
 typedef std::int32_t v4i __attribute__((vector_size(16)));
@@ -420,6 +444,7 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
             t.MA[i] = float(ma[i]);
             t.MB[i] = float(mb[i]);
         }
+        node_extent(t);
         return;
     }
     // Interpolatory weights: each fine node's weights spread over its panel's Chebyshev nodes z_k by
@@ -452,6 +477,7 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
         for (int k = 0; k < Panel_Nodes; ++k)
             t.Z[p * Panel_Nodes + k] = float(lo + (p + 0.5) * pw + cz[k] * pw / 2);
     }
+    node_extent(t);
 }
 
 // The calling thread's tables of the peaks met last: sets of four chosen by a hash of the key, the
@@ -467,7 +493,19 @@ struct Table_Set {
 thread_local std::unique_ptr<std::array<Table_Set, Table_Sets>> Peak_Tables;
 thread_local std::uint64_t Table_Clock = 0;
 
+// The way found last: the points of one peak come one after another, so most searches end there.
+thread_local Table_Set* Last_Set = nullptr;
+thread_local std::size_t Last_Way = 0;
+
 const Peak_Table& peak_table(float tth0, float S_L, float D_L, float gamma, const Ratios<float>& r) {
+    if (Last_Set) {
+        const Peak_Table& t = Last_Set->Way[Last_Way];
+        if (t.Key_Tth0 == tth0 && t.Key_S_L == S_L && t.Key_D_L == D_L && t.Key_Gamma == gamma &&
+            t.Key_Transformed == r.transformed) {
+            Last_Set->Used_At[Last_Way] = ++Table_Clock;
+            return t;
+        }
+    }
     // The key mixed through the 64-bit finaliser of MurmurHash3, so that neighbouring peaks spread.
     std::uint64_t h = (std::uint64_t(std::bit_cast<std::uint32_t>(tth0)) << 32 | std::bit_cast<std::uint32_t>(gamma)) ^
                       (std::uint64_t(std::bit_cast<std::uint32_t>(S_L)) * 0x9e3779b97f4a7c15ull) ^
@@ -486,12 +524,16 @@ const Peak_Table& peak_table(float tth0, float S_L, float D_L, float gamma, cons
         if (t.Used && t.Key_Tth0 == tth0 && t.Key_S_L == S_L && t.Key_D_L == D_L && t.Key_Gamma == gamma &&
             t.Key_Transformed == r.transformed) {
             set.Used_At[w] = now;
+            Last_Set = &set;
+            Last_Way = w;
             return t;
         }
         if (set.Used_At[w] < set.Used_At[oldest]) oldest = w;
     }
     Peak_Table& t = set.Way[oldest];
     set.Used_At[oldest] = now;
+    Last_Set = &set;
+    Last_Way = oldest;
     compute_geometry(tth0, r, t.Geo);
     build_table(t, t.Geo, tth0, gamma);
     t.Used = true;
@@ -532,8 +574,9 @@ void show_geometry(Asym_Cache_Type& c, const Peak_Table& t) {
 
 // The sums of the profile at tth over the table's nodes (every lane with the same operations in the
 // same order, so that the 4- and 8-wide forms agree to the bit).
-[[gnu::always_inline]] inline Sums<float> table_sums_body(const Axial_Peak& t, float tth, float tth0, float eta,
-                                                          float gamma) {
+template <bool Far>
+[[gnu::always_inline]] inline Sums<float> table_sums_far(const Axial_Peak& t, float tth, float tth0, float eta,
+                                                         float gamma) {
     const float d0 = tth - tth0;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const float* __restrict Z = t.Z.data();
@@ -548,6 +591,23 @@ void show_geometry(Asym_Cache_Type& c, const Peak_Table& t) {
         for (int l = 0; l < Lanes; ++l) {
             const int e = b + l;
             const float dlt = d0 - Z[e];
+            if constexpr (Far) {
+                const float d2 = 4.0f * dlt * dlt;
+                const float ie = 1.0f / (d2 + H2);
+                const float L = cLor * gamma * ie;
+                const float lx0 = c16pi * gamma * dlt * ie * ie;
+                const float lH = cLor * (d2 - H2) * ie * ie;
+                const float pv = eta * L;
+                const float dx0 = eta * lx0;
+                wp[l] += W[e] * pv;
+                wx[l] += W[e] * dx0;
+                wg[l] += W[e] * (eta * lH);
+                we[l] += W[e] * L;
+                ps[l] += TS[e] * pv;
+                pd[l] += TD[e] * pv;
+                mp[l] += MA[e] * pv + MB[e] * dx0;
+                continue;
+            }
             const float r = cArg * dlt * iH;
             const float q = r * r;
             const float G = cGauss * exp_neg(q) * iH; // the cut at 6 widths is exp(-99.8): below 1e-38
@@ -585,9 +645,16 @@ void show_geometry(Asym_Cache_Type& c, const Peak_Table& t) {
     s.Mw = t.Mw;
     return s;
 }
+[[gnu::always_inline]] inline Sums<float> table_sums_body(const Axial_Peak& t, float tth, float tth0, float eta,
+                                                          float gamma) {
+    const float d0 = tth - tth0;
+    return lorentzian_only(t, d0, d0, eta, gamma) ? table_sums_far<true>(t, tth, tth0, eta, gamma)
+                                                  : table_sums_far<false>(t, tth, tth0, eta, gamma);
+}
 
 // The profile sum alone, with the operations of table_sums_body on the profile, so the same bits.
-[[gnu::always_inline]] inline float table_value_body(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
+template <bool Far>
+[[gnu::always_inline]] inline float table_value_far(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
     const float d0 = tth - tth0;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const float* __restrict Z = t.Z.data();
@@ -597,12 +664,16 @@ void show_geometry(Asym_Cache_Type& c, const Peak_Table& t) {
         for (int l = 0; l < Lanes; ++l) {
             const int e = b + l;
             const float dlt = d0 - Z[e];
-            const float r = cArg * dlt * iH;
-            const float q = r * r;
-            const float G = cGauss * exp_neg(q) * iH;
             const float d2 = 4.0f * dlt * dlt;
             const float ie = 1.0f / (d2 + H2);
             const float L = cLor * gamma * ie;
+            if constexpr (Far) {
+                wp[l] += W[e] * (eta * L);
+                continue;
+            }
+            const float r = cArg * dlt * iH;
+            const float q = r * r;
+            const float G = cGauss * exp_neg(q) * iH;
             const float pv = g * G + eta * L;
             wp[l] += W[e] * pv;
         }
@@ -610,6 +681,11 @@ void show_geometry(Asym_Cache_Type& c, const Peak_Table& t) {
     float s = 0.0f;
     for (int l = 0; l < Lanes; ++l) s += wp[l];
     return s;
+}
+[[gnu::always_inline]] inline float table_value_body(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
+    const float d0 = tth - tth0;
+    return lorentzian_only(t, d0, d0, eta, gamma) ? table_value_far<true>(t, tth, tth0, eta, gamma)
+                                                  : table_value_far<false>(t, tth, tth0, eta, gamma);
 }
 float table_value_plain(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
     return table_value_body(t, tth, tth0, eta, gamma);
@@ -915,31 +991,6 @@ struct Near_Band {
 };
 [[gnu::always_inline]] inline bool far_node(const Near_Band& b, float Z) { return Z <= b.lo || Z >= b.hi; }
 [[gnu::always_inline]] inline v8f far_gauss8(float iH) { return cGauss * exp_neg8(v8f{} + 87.0f) * iH; }
-constexpr float Far_Widths = 5.7f;
-
-// Where every node is far from every point of a block, the Gaussian terms, G_far and what is made
-// from it (below 1e-36 of the peak), are far below half an ulp of the Lorentzian terms they are added
-// to, as long as eta is not tiny nor the points very far: for eta in [1e-3, 10] and all distances
-// within 1000 widths the largest ratio, that of the width derivatives, is below 1e-15. The sums then
-// take the Lorentzian terms alone, the same bits.
-struct Node_Extent {
-    float lo, hi; // the least and the largest node offset
-};
-[[gnu::always_inline]] inline Node_Extent node_extent(const Axial_Peak& t) {
-    Node_Extent e{std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
-    for (int i = 0; i < t.Nodes; ++i) {
-        e.lo = std::min(e.lo, t.Z[std::size_t(i)]);
-        e.hi = std::max(e.hi, t.Z[std::size_t(i)]);
-    }
-    return e;
-}
-[[gnu::always_inline]] inline bool lorentzian_eta(float eta) {
-    return eta >= 1e-3f && eta <= 10.0f;
-}
-[[gnu::always_inline]] inline bool far_block(const Near_Band& b, const Node_Extent& e, float gamma) {
-    return (e.hi <= b.lo || e.lo >= b.hi) && std::max(b.x_hi - e.lo, e.hi - b.x_lo) <= 1000.0f * gamma;
-}
-
 // Points go through the kernels Groups vectors at a time: the independent sums of the groups
 // overlap in the processor where one group's chain of dependent operations would leave it idle.
 constexpr int Groups = 1;
@@ -1117,13 +1168,11 @@ template <bool Wide>
 [[gnu::always_inline]] inline void profiles_body(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out,
                                                  std::size_t m) {
     if (p.Form == Axial_Peak::Kind::Table) {
-        const Node_Extent ext = node_extent(p);
-        const bool lorentzian = lorentzian_eta(eta);
         for (std::size_t i = 0; i < m; i += Block_Points) {
             v8f d0[Groups], o[Groups][6];
             Near_Band band;
             offsets8(tth, i, m, p.Tth0, p.Gamma, d0, band);
-            if (lorentzian && far_block(band, ext, p.Gamma))
+            if (lorentzian_only(p, band.x_lo, band.x_hi, eta, p.Gamma))
                 table_profiles8<true>(p, d0, band, eta, o);
             else
                 table_profiles8<false>(p, d0, band, eta, o);
@@ -1158,13 +1207,11 @@ template <bool Wide>
 [[gnu::always_inline]] inline void values_body(const Axial_Peak& p, float eta, const float* tth, float* out,
                                                std::size_t m) {
     if (p.Form == Axial_Peak::Kind::Table && !(std::fabs(p.Sum_W) <= 1e-6f)) {
-        const Node_Extent ext = node_extent(p);
-        const bool lorentzian = lorentzian_eta(eta);
         for (std::size_t i = 0; i < m; i += Block_Points) {
             v8f d0[Groups], v[Groups];
             Near_Band band;
             offsets8(tth, i, m, p.Tth0, p.Gamma, d0, band);
-            if (lorentzian && far_block(band, ext, p.Gamma))
+            if (lorentzian_only(p, band.x_lo, band.x_hi, eta, p.Gamma))
                 table_values8<true>(p, d0, band, eta, v);
             else
                 table_values8<false>(p, d0, band, eta, v);
