@@ -574,6 +574,35 @@ void show_geometry(Asym_Cache_Type& c, const Peak_Table& t) {
 
 // The sums of the profile at tth over the table's nodes (every lane with the same operations in the
 // same order, so that the 4- and 8-wide forms agree to the bit).
+// The terms of one node at offsets dlt from it (a float or a vector of them): the profile, its
+// derivatives in position and width, and the eta term; gauss(q) gives the Gaussian part. Far: the
+// Lorentzian terms alone (lorentzian_only above).
+template <bool Far, class T, class Gauss>
+[[gnu::always_inline]] inline void node_terms(const T& dlt, float iH, float H2, float gamma, float eta, float g,
+                                              const Gauss& gauss, T& pv, T& dx0, T& dg, T& de) {
+    const T d2 = 4.0f * dlt * dlt;
+    const T ie = 1.0f / (d2 + H2);
+    const T L = cLor * gamma * ie;
+    const T lx0 = c16pi * gamma * dlt * ie * ie;
+    const T lH = cLor * (d2 - H2) * ie * ie;
+    if constexpr (Far) {
+        pv = eta * L;
+        dx0 = eta * lx0;
+        dg = eta * lH;
+        de = L;
+    } else {
+        const T r = cArg * dlt * iH;
+        const T q = r * r;
+        const T G = gauss(q);
+        const T gx0 = c8ln2 * dlt * G * iH * iH;
+        const T gH = (2.0f * q - 1.0f) * G * iH;
+        pv = g * G + eta * L;
+        dx0 = g * gx0 + eta * lx0;
+        dg = g * gH + eta * lH;
+        de = L - G;
+    }
+}
+
 template <bool Far>
 [[gnu::always_inline]] inline Sums<float> table_sums_far(const Axial_Peak& t, float tth, float tth0, float eta,
                                                          float gamma) {
@@ -585,45 +614,20 @@ template <bool Far>
     const float* __restrict TD = t.TD.data();
     const float* __restrict MA = t.MA.data();
     const float* __restrict MB = t.MB.data();
+    // the cut at 6 widths is exp(-99.8): below 1e-38
+    const auto gauss = [iH](float q) __attribute__((always_inline)) { return cGauss * exp_neg(q) * iH; };
     float wp[Lanes] = {}, wx[Lanes] = {}, wg[Lanes] = {}, we[Lanes] = {}, ps[Lanes] = {}, pd[Lanes] = {},
           mp[Lanes] = {};
     for (int b = 0; b < t.Count; b += Lanes) {
         for (int l = 0; l < Lanes; ++l) {
             const int e = b + l;
             const float dlt = d0 - Z[e];
-            if constexpr (Far) {
-                const float d2 = 4.0f * dlt * dlt;
-                const float ie = 1.0f / (d2 + H2);
-                const float L = cLor * gamma * ie;
-                const float lx0 = c16pi * gamma * dlt * ie * ie;
-                const float lH = cLor * (d2 - H2) * ie * ie;
-                const float pv = eta * L;
-                const float dx0 = eta * lx0;
-                wp[l] += W[e] * pv;
-                wx[l] += W[e] * dx0;
-                wg[l] += W[e] * (eta * lH);
-                we[l] += W[e] * L;
-                ps[l] += TS[e] * pv;
-                pd[l] += TD[e] * pv;
-                mp[l] += MA[e] * pv + MB[e] * dx0;
-                continue;
-            }
-            const float r = cArg * dlt * iH;
-            const float q = r * r;
-            const float G = cGauss * exp_neg(q) * iH; // the cut at 6 widths is exp(-99.8): below 1e-38
-            const float gx0 = c8ln2 * dlt * G * iH * iH;
-            const float gH = (2.0f * q - 1.0f) * G * iH;
-            const float d2 = 4.0f * dlt * dlt;
-            const float ie = 1.0f / (d2 + H2);
-            const float L = cLor * gamma * ie;
-            const float lx0 = c16pi * gamma * dlt * ie * ie;
-            const float lH = cLor * (d2 - H2) * ie * ie;
-            const float pv = g * G + eta * L;
-            const float dx0 = g * gx0 + eta * lx0;
+            float pv, dx0, dg, de;
+            node_terms<Far>(dlt, iH, H2, gamma, eta, g, gauss, pv, dx0, dg, de);
             wp[l] += W[e] * pv;
             wx[l] += W[e] * dx0;
-            wg[l] += W[e] * (g * gH + eta * lH);
-            we[l] += W[e] * (L - G);
+            wg[l] += W[e] * dg;
+            we[l] += W[e] * de;
             ps[l] += TS[e] * pv;
             pd[l] += TD[e] * pv;
             mp[l] += MA[e] * pv + MB[e] * dx0;
@@ -659,22 +663,14 @@ template <bool Far>
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const float* __restrict Z = t.Z.data();
     const float* __restrict W = t.W.data();
+    const auto gauss = [iH](float q) __attribute__((always_inline)) { return cGauss * exp_neg(q) * iH; };
     float wp[Lanes] = {};
     for (int b = 0; b < t.Count; b += Lanes) {
         for (int l = 0; l < Lanes; ++l) {
             const int e = b + l;
             const float dlt = d0 - Z[e];
-            const float d2 = 4.0f * dlt * dlt;
-            const float ie = 1.0f / (d2 + H2);
-            const float L = cLor * gamma * ie;
-            if constexpr (Far) {
-                wp[l] += W[e] * (eta * L);
-                continue;
-            }
-            const float r = cArg * dlt * iH;
-            const float q = r * r;
-            const float G = cGauss * exp_neg(q) * iH;
-            const float pv = g * G + eta * L;
+            float pv, dx0, dg, de;
+            node_terms<Far>(dlt, iH, H2, gamma, eta, g, gauss, pv, dx0, dg, de);
             wp[l] += W[e] * pv;
         }
     }
@@ -1007,44 +1003,20 @@ template <bool Far>
         v8f wp{}, wx{}, wg{}, we{}, ps{}, pd{}, mp{};
     };
     // The terms of node e at the points of group u added into a.
-    const auto add_node = [&](Acc & a, int e, int u) __attribute__((always_inline)) {
+    const auto add_node = [&](Acc& a, int e, int u) __attribute__((always_inline)) {
         const float W = t.W[std::size_t(e)], Z = t.Z[std::size_t(e)];
         const float TS = t.TS[std::size_t(e)], TD = t.TD[std::size_t(e)];
         const float MA = t.MA[std::size_t(e)], MB = t.MB[std::size_t(e)];
-        const v8f dlt = d0[u] - Z;
-        if constexpr (Far) {
-            const v8f d2 = 4.0f * dlt * dlt;
-            const v8f ie = 1.0f / (d2 + H2);
-            const v8f L = cLor * gamma * ie;
-            const v8f lx0 = c16pi * gamma * dlt * ie * ie;
-            const v8f lH = cLor * (d2 - H2) * ie * ie;
-            const v8f pv = eta * L;
-            const v8f dx0 = eta * lx0;
-            a.wp += W * pv;
-            a.wx += W * dx0;
-            a.wg += W * (eta * lH);
-            a.we += W * L;
-            a.ps += TS * pv;
-            a.pd += TD * pv;
-            a.mp += MA * pv + MB * dx0;
-            return;
-        }
-        const v8f r = cArg * dlt * iH;
-        const v8f q = r * r;
-        const v8f G = far_node(band, Z) ? G_far : cGauss * exp_neg8(q) * iH;
-        const v8f gx0 = c8ln2 * dlt * G * iH * iH;
-        const v8f gH = (2.0f * q - 1.0f) * G * iH;
-        const v8f d2 = 4.0f * dlt * dlt;
-        const v8f ie = 1.0f / (d2 + H2);
-        const v8f L = cLor * gamma * ie;
-        const v8f lx0 = c16pi * gamma * dlt * ie * ie;
-        const v8f lH = cLor * (d2 - H2) * ie * ie;
-        const v8f pv = g * G + eta * L;
-        const v8f dx0 = g * gx0 + eta * lx0;
+        const bool far = far_node(band, Z);
+        const auto gauss = [&](const v8f& q) __attribute__((always_inline)) {
+            return far ? G_far : cGauss * exp_neg8(q) * iH;
+        };
+        v8f pv, dx0, dg, de;
+        node_terms<Far>(d0[u] - Z, iH, H2, gamma, eta, g, gauss, pv, dx0, dg, de);
         a.wp += W * pv;
         a.wx += W * dx0;
-        a.wg += W * (g * gH + eta * lH);
-        a.we += W * (L - G);
+        a.wg += W * dg;
+        a.we += W * de;
         a.ps += TS * pv;
         a.pd += TD * pv;
         a.mp += MA * pv + MB * dx0;
@@ -1103,22 +1075,18 @@ template <bool Far>
                                                  const Near_Band& band, float eta, v8f (&o)[Groups]) {
     const float gamma = t.Gamma;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
-    const float cLg = cLor * gamma;
     const v8f G_far = far_gauss8(iH);
     for (int u = 0; u < Groups; ++u) {
         v8f acc[Lanes];
         for (v8f& a : acc) a = v8f{};
         const auto term = [&](int e) __attribute__((always_inline)) {
             const float Z = t.Z[std::size_t(e)];
-            const v8f dlt = d0[u] - Z;
-            const v8f d2 = 4.0f * dlt * dlt;
-            const v8f ie = 1.0f / (d2 + H2);
-            const v8f L = cLg * ie;
-            if constexpr (Far) return t.W[std::size_t(e)] * (eta * L);
-            const v8f r = cArg * dlt * iH;
-            const v8f q = r * r;
-            const v8f G = far_node(band, Z) ? G_far : cGauss * exp_neg8(q) * iH;
-            const v8f pv = g * G + eta * L;
+            const bool far = far_node(band, Z);
+            const auto gauss = [&](const v8f& q) __attribute__((always_inline)) {
+                return far ? G_far : cGauss * exp_neg8(q) * iH;
+            };
+            v8f pv, dx0, dg, de;
+            node_terms<Far>(d0[u] - Z, iH, H2, gamma, eta, g, gauss, pv, dx0, dg, de);
             return t.W[std::size_t(e)] * pv;
         };
         v8f wp = v8f{};
