@@ -92,6 +92,29 @@
 // shipped example what is left beyond its cycle is mostly the engine state's first pages (about
 // 2,200 page faults in making and resetting it, 900 more in the first cycle's work arrays) and the
 // final output (profile file 5 %, final reflection pass 6 %).
+//
+// Then the axial peaks made cheaper without changing a bit: the point kernels leave out the zero
+// nodes that pad a block, sum a node to a lane in one sum (no second set of sums to spill), read a
+// block of points straight into a vector, and take the Lorentzian terms alone where every node is
+// far from the points (the Gaussian terms are below half an ulp there, for eta in [1e-3, 10] within
+// 1000 widths); a peak's table built with vector roots, stores and Chebyshev terms instead of
+// scalars stored and loaded as vectors, and its condensed weights in vectors; the table search of
+// the single-point forms (the final pass reads every point through them) tries the way found last.
+// On 1,420 PbSO4-like peaks (136,000 points, S_L = D_L = 0.015), old / new ms: the tables 2.48 /
+// 1.53, the profiles with derivatives 4.10 / 3.17, the values 2.08 / 1.85, the single-point form
+// 15.7 / 11.9 (the plain pseudo-Voigt at the same points 1.55); profiles and derivatives the same
+// bits at S_L = D_L = 0.001 to 0.1, and whole PbSO4 and P 1 runs the same files. The old and the new
+// crvk in turn on one core (taskset, quiet spells of a shared machine), s a cycle best / median,
+// FCJ over sym in brackets:
+//   examples/pbso4 (1 and 9 cycles, 7 rounds)  sym 0.02178 / 0.02205 before, 0.02183 / 0.02206 after
+//     S_L = D_L = 0.015    0.02926 / 0.03010 (1.34, 1.37) before    0.02580 / 0.02591 (1.18, 1.17) after
+//   the copies here (2 and 12 cycles, 5 rounds)  FCJ over sym 1.14, 1.15 before, 1.02, 0.99 after;
+//     this benchmark on one core after: fcj_over_sym 1.03 and 0.99 in two runs
+//   a P 1 job (52,001 points, 3,180 reflections; 1 and 3 cycles, 3 rounds, CPU time)
+//     sym 1.027 / 1.031 before, 1.050 / 1.072 after; FCJ 1.323 / 1.316 (1.29, 1.28) before,
+//     1.252 / 1.279 (1.19, 1.19) after (wall time, noisier: 1.26 before, 1.16 after, best)
+// What is left on the example is the tables of some 1,500 peaks a cycle (the point loop's and the
+// agreement's, each at its own position) and the eight nodes a point of a narrow peak sums.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"

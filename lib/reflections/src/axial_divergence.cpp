@@ -298,8 +298,33 @@ inline float exp_neg(float b) {
     return e * std::bit_cast<float>(static_cast<std::int32_t>((127 - n) << 23));
 }
 
+// The extent of a table's nodes (none: an empty extent, lo above hi).
+void node_extent(Axial_Peak& t) {
+    t.Z_Lo = std::numeric_limits<float>::infinity();
+    t.Z_Hi = -std::numeric_limits<float>::infinity();
+    for (int i = 0; i < t.Nodes; ++i) {
+        t.Z_Lo = std::min(t.Z_Lo, t.Z[std::size_t(i)]);
+        t.Z_Hi = std::max(t.Z_Hi, t.Z[std::size_t(i)]);
+    }
+}
+
+// Where every node is far from every point (5.7 widths and more, all on one side), the Gaussian
+// terms, G_far and what is made from it (below 1e-36 of the peak), are far below half an ulp of the
+// Lorentzian terms they are added to, as long as eta is not tiny nor the points very far: for eta in
+// [1e-3, 10] and all distances within 1000 widths the largest ratio, that of the width derivatives,
+// is below 1e-15. The sums then take the Lorentzian terms alone, the same bits.
+constexpr float Far_Widths = 5.7f;
+[[gnu::always_inline]] inline bool lorentzian_eta(float eta) { return eta >= 1e-3f && eta <= 10.0f; }
+// For the points whose offsets from 2theta0 lie in [lo, hi], of a peak of width gamma.
+[[gnu::always_inline]] inline bool lorentzian_only(const Axial_Peak& t, float lo, float hi, float eta, float gamma) {
+    const float reach = Far_Widths * gamma;
+    return lorentzian_eta(eta) && (t.Z_Hi <= lo - reach || t.Z_Lo >= hi + reach) &&
+           std::max(hi - t.Z_Lo, t.Z_Hi - lo) <= 1000.0f * gamma;
+}
+
 typedef double v4d __attribute__((vector_size(32)));
 typedef std::int64_t v4l __attribute__((vector_size(32)));
+typedef std::int32_t v4i __attribute__((vector_size(16)));
 
 // The peak's quantities that every fine node reads.
 struct Node_Geometry {
@@ -309,6 +334,10 @@ struct Node_Geometry {
 // The Chebyshev moments of every panel and measure (cw[(p * 5 + e) * 8 + j] = sum over the nodes i of
 // panel p, in their order, of mu[e][i] T_j(u_i)), below.
 void panel_moments(const double* z, const double* const* mu, int nf, double lo, double pw, int panels, double* cw);
+
+// The condensed weights of a panel's nodes from its moments M (measure q at M[8q .. 8q + 7]) into
+// out[q][at .. at + 7], below; T2[8j + k] = 2 T_j(z_k).
+void panel_weights(const double* M, const double* T2, float* const* out, int at);
 
 // The fine nodes of a rule whose cos and sin come from the series (below).
 void fine_nodes(const Node_Geometry& g, const float* X, const float* Wt, int half_points, double* z, double* w,
@@ -403,6 +432,7 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
     const int panels = std::max(1, int(std::ceil(span / (Panel_Width * double(gamma)))));
     const bool condense = span > 1e-6 && panels * Panel_Nodes < nf;
     const int used = condense ? panels * Panel_Nodes : nf;
+    t.Nodes = used;
     t.Count = (used + Lanes - 1) / Lanes * Lanes;
     for (auto* v : {&t.Z, &t.W, &t.TS, &t.TD, &t.MA, &t.MB}) v->assign(std::size_t(t.Count), 0.0f);
     if (!condense) {
@@ -414,6 +444,7 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
             t.MA[i] = float(ma[i]);
             t.MB[i] = float(mb[i]);
         }
+        node_extent(t);
         return;
     }
     // Interpolatory weights: each fine node's weights spread over its panel's Chebyshev nodes z_k by
@@ -423,6 +454,7 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
     struct Chebyshev {
         std::array<double, Panel_Nodes> z{};
         std::array<std::array<double, Panel_Nodes>, Panel_Nodes> T{}; // T_j(z_k)
+        std::array<std::array<double, Panel_Nodes>, Panel_Nodes> T2{}; // 2 T_j(z_k) at [j][k]
     };
     static const Chebyshev cheb = [] {
         Chebyshev c;
@@ -431,30 +463,21 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
             for (int j = 0; j < Panel_Nodes; ++j)
                 c.T[k][j] = std::cos(j * (2.0 * k + 1.0) * std::numbers::pi / (2.0 * Panel_Nodes));
         }
+        for (int k = 0; k < Panel_Nodes; ++k)
+            for (int j = 0; j < Panel_Nodes; ++j) c.T2[j][k] = 2 * c.T[k][j];
         return c;
     }();
     const auto& cz = cheb.z;
-    const auto& Tz = cheb.T;
     cw.assign(std::size_t(panels) * Panel_Nodes * 5, 0.0); // moments (panel, measure, j)
     const double* mu[5] = {w.data(), ts.data(), td.data(), ma.data(), mb.data()};
     panel_moments(z.data(), mu, nf, lo, pw, panels, cw.data());
-    for (int p = 0; p < panels; ++p)
-        for (int k = 0; k < Panel_Nodes; ++k) {
-            const int e = p * Panel_Nodes + k;
-            const double* M = &cw[std::size_t(p) * Panel_Nodes * 5];
-            double o[5];
-            for (int q = 0; q < 5; ++q) {
-                double v = M[q * Panel_Nodes];
-                for (int j = 1; j < Panel_Nodes; ++j) v += 2 * Tz[k][j] * M[q * Panel_Nodes + j];
-                o[q] = v / Panel_Nodes;
-            }
-            t.Z[e] = float(lo + (p + 0.5) * pw + cz[k] * pw / 2);
-            t.W[e] = float(o[0]);
-            t.TS[e] = float(o[1]);
-            t.TD[e] = float(o[2]);
-            t.MA[e] = float(o[3]);
-            t.MB[e] = float(o[4]);
-        }
+    float* const out[5] = {t.W.data(), t.TS.data(), t.TD.data(), t.MA.data(), t.MB.data()};
+    for (int p = 0; p < panels; ++p) {
+        panel_weights(&cw[std::size_t(p) * Panel_Nodes * 5], &cheb.T2[0][0], out, p * Panel_Nodes);
+        for (int k = 0; k < Panel_Nodes; ++k)
+            t.Z[p * Panel_Nodes + k] = float(lo + (p + 0.5) * pw + cz[k] * pw / 2);
+    }
+    node_extent(t);
 }
 
 // The calling thread's tables of the peaks met last: sets of four chosen by a hash of the key, the
@@ -470,7 +493,19 @@ struct Table_Set {
 thread_local std::unique_ptr<std::array<Table_Set, Table_Sets>> Peak_Tables;
 thread_local std::uint64_t Table_Clock = 0;
 
+// The way found last: the points of one peak come one after another, so most searches end there.
+thread_local Table_Set* Last_Set = nullptr;
+thread_local std::size_t Last_Way = 0;
+
 const Peak_Table& peak_table(float tth0, float S_L, float D_L, float gamma, const Ratios<float>& r) {
+    if (Last_Set) {
+        const Peak_Table& t = Last_Set->Way[Last_Way];
+        if (t.Key_Tth0 == tth0 && t.Key_S_L == S_L && t.Key_D_L == D_L && t.Key_Gamma == gamma &&
+            t.Key_Transformed == r.transformed) {
+            Last_Set->Used_At[Last_Way] = ++Table_Clock;
+            return t;
+        }
+    }
     // The key mixed through the 64-bit finaliser of MurmurHash3, so that neighbouring peaks spread.
     std::uint64_t h = (std::uint64_t(std::bit_cast<std::uint32_t>(tth0)) << 32 | std::bit_cast<std::uint32_t>(gamma)) ^
                       (std::uint64_t(std::bit_cast<std::uint32_t>(S_L)) * 0x9e3779b97f4a7c15ull) ^
@@ -489,12 +524,16 @@ const Peak_Table& peak_table(float tth0, float S_L, float D_L, float gamma, cons
         if (t.Used && t.Key_Tth0 == tth0 && t.Key_S_L == S_L && t.Key_D_L == D_L && t.Key_Gamma == gamma &&
             t.Key_Transformed == r.transformed) {
             set.Used_At[w] = now;
+            Last_Set = &set;
+            Last_Way = w;
             return t;
         }
         if (set.Used_At[w] < set.Used_At[oldest]) oldest = w;
     }
     Peak_Table& t = set.Way[oldest];
     set.Used_At[oldest] = now;
+    Last_Set = &set;
+    Last_Way = oldest;
     compute_geometry(tth0, r, t.Geo);
     build_table(t, t.Geo, tth0, gamma);
     t.Used = true;
@@ -535,8 +574,38 @@ void show_geometry(Asym_Cache_Type& c, const Peak_Table& t) {
 
 // The sums of the profile at tth over the table's nodes (every lane with the same operations in the
 // same order, so that the 4- and 8-wide forms agree to the bit).
-[[gnu::always_inline]] inline Sums<float> table_sums_body(const Axial_Peak& t, float tth, float tth0, float eta,
-                                                          float gamma) {
+// The terms of one node at offsets dlt from it (a float or a vector of them): the profile, its
+// derivatives in position and width, and the eta term; gauss(q) gives the Gaussian part. Far: the
+// Lorentzian terms alone (lorentzian_only above).
+template <bool Far, class T, class Gauss>
+[[gnu::always_inline]] inline void node_terms(const T& dlt, float iH, float H2, float gamma, float eta, float g,
+                                              const Gauss& gauss, T& pv, T& dx0, T& dg, T& de) {
+    const T d2 = 4.0f * dlt * dlt;
+    const T ie = 1.0f / (d2 + H2);
+    const T L = cLor * gamma * ie;
+    const T lx0 = c16pi * gamma * dlt * ie * ie;
+    const T lH = cLor * (d2 - H2) * ie * ie;
+    if constexpr (Far) {
+        pv = eta * L;
+        dx0 = eta * lx0;
+        dg = eta * lH;
+        de = L;
+    } else {
+        const T r = cArg * dlt * iH;
+        const T q = r * r;
+        const T G = gauss(q);
+        const T gx0 = c8ln2 * dlt * G * iH * iH;
+        const T gH = (2.0f * q - 1.0f) * G * iH;
+        pv = g * G + eta * L;
+        dx0 = g * gx0 + eta * lx0;
+        dg = g * gH + eta * lH;
+        de = L - G;
+    }
+}
+
+template <bool Far>
+[[gnu::always_inline]] inline Sums<float> table_sums_far(const Axial_Peak& t, float tth, float tth0, float eta,
+                                                         float gamma) {
     const float d0 = tth - tth0;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const float* __restrict Z = t.Z.data();
@@ -545,28 +614,20 @@ void show_geometry(Asym_Cache_Type& c, const Peak_Table& t) {
     const float* __restrict TD = t.TD.data();
     const float* __restrict MA = t.MA.data();
     const float* __restrict MB = t.MB.data();
+    // the cut at 6 widths is exp(-99.8): below 1e-38
+    const auto gauss = [iH](float q) __attribute__((always_inline)) { return cGauss * exp_neg(q) * iH; };
     float wp[Lanes] = {}, wx[Lanes] = {}, wg[Lanes] = {}, we[Lanes] = {}, ps[Lanes] = {}, pd[Lanes] = {},
           mp[Lanes] = {};
     for (int b = 0; b < t.Count; b += Lanes) {
         for (int l = 0; l < Lanes; ++l) {
             const int e = b + l;
             const float dlt = d0 - Z[e];
-            const float r = cArg * dlt * iH;
-            const float q = r * r;
-            const float G = cGauss * exp_neg(q) * iH; // the cut at 6 widths is exp(-99.8): below 1e-38
-            const float gx0 = c8ln2 * dlt * G * iH * iH;
-            const float gH = (2.0f * q - 1.0f) * G * iH;
-            const float d2 = 4.0f * dlt * dlt;
-            const float ie = 1.0f / (d2 + H2);
-            const float L = cLor * gamma * ie;
-            const float lx0 = c16pi * gamma * dlt * ie * ie;
-            const float lH = cLor * (d2 - H2) * ie * ie;
-            const float pv = g * G + eta * L;
-            const float dx0 = g * gx0 + eta * lx0;
+            float pv, dx0, dg, de;
+            node_terms<Far>(dlt, iH, H2, gamma, eta, g, gauss, pv, dx0, dg, de);
             wp[l] += W[e] * pv;
             wx[l] += W[e] * dx0;
-            wg[l] += W[e] * (g * gH + eta * lH);
-            we[l] += W[e] * (L - G);
+            wg[l] += W[e] * dg;
+            we[l] += W[e] * de;
             ps[l] += TS[e] * pv;
             pd[l] += TD[e] * pv;
             mp[l] += MA[e] * pv + MB[e] * dx0;
@@ -588,31 +649,39 @@ void show_geometry(Asym_Cache_Type& c, const Peak_Table& t) {
     s.Mw = t.Mw;
     return s;
 }
+[[gnu::always_inline]] inline Sums<float> table_sums_body(const Axial_Peak& t, float tth, float tth0, float eta,
+                                                          float gamma) {
+    const float d0 = tth - tth0;
+    return lorentzian_only(t, d0, d0, eta, gamma) ? table_sums_far<true>(t, tth, tth0, eta, gamma)
+                                                  : table_sums_far<false>(t, tth, tth0, eta, gamma);
+}
 
 // The profile sum alone, with the operations of table_sums_body on the profile, so the same bits.
-[[gnu::always_inline]] inline float table_value_body(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
+template <bool Far>
+[[gnu::always_inline]] inline float table_value_far(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
     const float d0 = tth - tth0;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const float* __restrict Z = t.Z.data();
     const float* __restrict W = t.W.data();
+    const auto gauss = [iH](float q) __attribute__((always_inline)) { return cGauss * exp_neg(q) * iH; };
     float wp[Lanes] = {};
     for (int b = 0; b < t.Count; b += Lanes) {
         for (int l = 0; l < Lanes; ++l) {
             const int e = b + l;
             const float dlt = d0 - Z[e];
-            const float r = cArg * dlt * iH;
-            const float q = r * r;
-            const float G = cGauss * exp_neg(q) * iH;
-            const float d2 = 4.0f * dlt * dlt;
-            const float ie = 1.0f / (d2 + H2);
-            const float L = cLor * gamma * ie;
-            const float pv = g * G + eta * L;
+            float pv, dx0, dg, de;
+            node_terms<Far>(dlt, iH, H2, gamma, eta, g, gauss, pv, dx0, dg, de);
             wp[l] += W[e] * pv;
         }
     }
     float s = 0.0f;
     for (int l = 0; l < Lanes; ++l) s += wp[l];
     return s;
+}
+[[gnu::always_inline]] inline float table_value_body(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
+    const float d0 = tth - tth0;
+    return lorentzian_only(t, d0, d0, eta, gamma) ? table_value_far<true>(t, tth, tth0, eta, gamma)
+                                                  : table_value_far<false>(t, tth, tth0, eta, gamma);
 }
 float table_value_plain(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
     return table_value_body(t, tth, tth0, eta, gamma);
@@ -642,8 +711,11 @@ template <bool Wide> [[gnu::always_inline]] inline void clean_upper() {
 #endif
 }
 
-
-[[gnu::always_inline]] inline v4d sqrt4(v4d v) {
+// The wide form in one instruction: four scalar roots stored and loaded as a vector stall the load.
+template <bool Wide> [[gnu::always_inline]] inline v4d sqrt4(v4d v) {
+#if !defined(__clang__)
+    if constexpr (Wide) return __builtin_ia32_sqrtpd256(v);
+#endif
     v4d r;
     for (int k = 0; k < 4; ++k) r[k] = std::sqrt(v[k]);
     return r;
@@ -665,39 +737,44 @@ template <bool Wide>
         const v4d nx = {-double(X[j]), double(X[j]), -double(X[j1]), double(X[j1])};
         const v4d delta = g.mid + hs * x;
         const v4d u = (delta - g.mid) * Deg_To_Rad, u2 = u * u;
-        const v4d cu = 1 - u2 / 2 * (1 - u2 / 12 * (1 - u2 / 30 * (1 - u2 / 56)));
-        const v4d su = u * (1 - u2 / 6 * (1 - u2 / 20 * (1 - u2 / 42 * (1 - u2 / 72))));
+        // The series' divisions by constants as products with their reciprocals, and one division
+        // each by |cos|, cos^2 and the root: vector divisions are slow, and the nodes are kept in
+        // double, to be stored as floats, far beyond the last bit that changes so.
+        const v4d cu =
+            1 - u2 * (1.0 / 2) * (1 - u2 * (1.0 / 12) * (1 - u2 * (1.0 / 30) * (1 - u2 * (1.0 / 56))));
+        const v4d su =
+            u * (1 - u2 * (1.0 / 6) * (1 - u2 * (1.0 / 20) * (1 - u2 * (1.0 / 42) * (1 - u2 * (1.0 / 72)))));
         v4d cs = g.cm * cu - g.sm * su;
         const v4d sn = g.sm * cu + g.cm * su;
         cs = fabs4(cs) < 1e-15 ? v4d{} + 1e-15 : cs;
         const v4d tt = cs * cs - g.cos2t * g.cos2t;
         const v4l big = tt > 1e-5;
-        const v4d rt = sqrt4(tt);
-        const v4d h = big ? g.abs_c / rt : v4d{};
+        const v4d rt = sqrt4<Wide>(tt);
+        const v4d i_rt = 1 / rt;
+        const v4d h = big ? g.abs_c * i_rt : v4d{};
         const v4d acs = fabs4(cs);
+        const v4d i_acs = 1 / acs, i_c2 = 1 / (cs * cs);
         const v4l inner = fabs4(delta - g.ttmin) <= g.inner_width;
-        const v4d W = inner ? (h * g.A - 1) / acs : 2 * g.m * h / acs;
+        const v4d W = inner ? (h * g.A - 1) * i_acs : 2 * g.m * h * i_acs;
         const v4d dd = g.Tp * (1 + nx) / 2;
-        const v4d dh = big ? g.abs_c * cs * sn * Deg_To_Rad / (tt * rt) : v4d{};
+        const v4d dh = big ? g.abs_c * cs * sn * Deg_To_Rad * i_rt / tt : v4d{};
         const v4d dacs = (cs >= 0 ? v4d{} - 1.0 : v4d{} + 1.0) * sn * Deg_To_Rad;
-        const v4d om = wt * h / acs;
-        const v4d dW_in = g.A * dh / acs - (h * g.A - 1) * dacs / (cs * cs);
-        const v4d dW_out = 2 * g.m * (dh / acs - h * dacs / (cs * cs));
+        const v4d om = wt * h * i_acs;
+        const v4d dW_in = g.A * dh * i_acs - (h * g.A - 1) * dacs * i_c2;
+        const v4d dW_out = 2 * g.m * (dh * i_acs - h * dacs * i_c2);
         const v4d dW = inner ? dW_in : dW_out;
         const v4d two_om = 2 * om;
         const v4d o_ts = inner ? om : (g.s_smaller ? two_om : v4d{});
         const v4d o_td = inner ? om : (g.s_smaller ? v4d{} : two_om);
         const v4d o_z = delta - g.tth0, o_w = wt * W, o_ma = wt * dd * dW, o_mb = wt * dd * W;
-        const int n = j + 1 < half_points ? 4 : 2;
-        for (int k = 0; k < n; ++k) {
-            const std::size_t q = std::size_t(2 * j + k);
-            z[q] = o_z[k];
-            w[q] = o_w[k];
-            ts[q] = o_ts[k];
-            td[q] = o_td[k];
-            ma[q] = o_ma[k];
-            mb[q] = o_mb[k];
-        }
+        // The four lanes are the nodes 2j .. 2j + 3 (two of them past the last abscissa).
+        const std::size_t bytes = (j + 1 < half_points ? 4 : 2) * sizeof(double), q = std::size_t(2 * j);
+        __builtin_memcpy(z + q, &o_z, bytes);
+        __builtin_memcpy(w + q, &o_w, bytes);
+        __builtin_memcpy(ts + q, &o_ts, bytes);
+        __builtin_memcpy(td + q, &o_td, bytes);
+        __builtin_memcpy(ma + q, &o_ma, bytes);
+        __builtin_memcpy(mb + q, &o_mb, bytes);
     }
     clean_upper<Wide>();
 }
@@ -716,43 +793,60 @@ using Fine_Nodes = void (*)(const Node_Geometry&, const float*, const float*, in
 template <bool Wide>
 [[gnu::always_inline]] inline void panel_moments_body(const double* z, const double* const* mu, int nf, double lo,
                                                       double pw, int panels, double* cw) {
-    thread_local std::vector<int> pan;
-    thread_local std::vector<double> T;
-    pan.resize(std::size_t(nf));
-    T.resize(std::size_t(nf) * 8);
-    for (int i = 0; i < nf; ++i) {
-        const int p = std::clamp(int((z[i] - lo) / pw), 0, panels - 1);
-        const double u = (z[i] - (lo + (p + 0.5) * pw)) / (pw / 2);
-        pan[std::size_t(i)] = p;
-        double* Ti = &T[std::size_t(i) * 8];
-        double T0 = 1, T1 = u;
-        for (int j = 0; j < 8; ++j) {
-            Ti[j] = j == 0 ? T0 : T1;
-            if (j >= 1) {
-                const double T2 = 2 * u * T1 - T0;
-                T0 = T1;
-                T1 = T2;
+    // The Chebyshev terms of four nodes at a time side by side (the recurrence of each node as it
+    // stands), each node's terms then added into its panel's moments in the nodes' order.
+    std::fill(cw, cw + std::size_t(panels) * 40, 0.0);
+    v4d acc[10] = {}; // the moments of a single panel, kept out of memory
+    for (int i0 = 0; i0 < nf; i0 += 4) {
+        const int n = std::min(4, nf - i0);
+        int pan[4] = {};
+        v4d u{};
+        if (n == 4) {
+            // In vectors (four scalars stored and loaded as one vector stall the load).
+            v4d zv;
+            __builtin_memcpy(&zv, z + i0, sizeof zv);
+            v4i p = __builtin_convertvector((zv - lo) / pw, v4i); // truncated, as int() does
+            p = p < 0 ? v4i{} : p;
+            p = p > panels - 1 ? v4i{} + (panels - 1) : p;
+            u = (zv - (lo + (__builtin_convertvector(p, v4d) + 0.5) * pw)) / (pw / 2);
+            for (int k = 0; k < 4; ++k) pan[k] = p[k];
+        } else {
+            for (int k = 0; k < n; ++k) {
+                const double zi = z[i0 + k];
+                const int p = std::clamp(int((zi - lo) / pw), 0, panels - 1);
+                pan[k] = p;
+                u[k] = (zi - (lo + (p + 0.5) * pw)) / (pw / 2);
+            }
+        }
+        v4d T[8];
+        T[0] = v4d{} + 1.0;
+        T[1] = u;
+        for (int j = 2; j < 8; ++j) T[j] = 2 * u * T[j - 1] - T[j - 2];
+        for (int k = 0; k < n; ++k) {
+            const int i = i0 + k;
+            const v4d t0 = {T[0][k], T[1][k], T[2][k], T[3][k]}, t1 = {T[4][k], T[5][k], T[6][k], T[7][k]};
+            if (panels == 1) {
+                for (int e = 0; e < 5; ++e) {
+                    const double m = mu[e][i];
+                    acc[2 * e] += m * t0;
+                    acc[2 * e + 1] += m * t1;
+                }
+                continue;
+            }
+            double* a = &cw[std::size_t(pan[k]) * 40];
+            for (int e = 0; e < 5; ++e) {
+                const double m = mu[e][i];
+                v4d a0, a1;
+                __builtin_memcpy(&a0, a + 8 * e, sizeof a0);
+                __builtin_memcpy(&a1, a + 8 * e + 4, sizeof a1);
+                a0 += m * t0;
+                a1 += m * t1;
+                __builtin_memcpy(a + 8 * e, &a0, sizeof a0);
+                __builtin_memcpy(a + 8 * e + 4, &a1, sizeof a1);
             }
         }
     }
-    // One sweep, each node adding into its own panel's moments (the panels' sums are independent).
-    std::fill(cw, cw + std::size_t(panels) * 40, 0.0);
-    for (int i = 0; i < nf; ++i) {
-        v4d t0, t1;
-        __builtin_memcpy(&t0, &T[std::size_t(i) * 8], sizeof t0);
-        __builtin_memcpy(&t1, &T[std::size_t(i) * 8 + 4], sizeof t1);
-        double* a = &cw[std::size_t(pan[std::size_t(i)]) * 40];
-        for (int e = 0; e < 5; ++e) {
-            const double m = mu[e][i];
-            v4d a0, a1;
-            __builtin_memcpy(&a0, a + 8 * e, sizeof a0);
-            __builtin_memcpy(&a1, a + 8 * e + 4, sizeof a1);
-            a0 += m * t0;
-            a1 += m * t1;
-            __builtin_memcpy(a + 8 * e, &a0, sizeof a0);
-            __builtin_memcpy(a + 8 * e + 4, &a1, sizeof a1);
-        }
-    }
+    if (panels == 1) __builtin_memcpy(cw, acc, sizeof acc);
     clean_upper<Wide>();
 }
 void panel_moments_plain(const double* z, const double* const* mu, int nf, double lo, double pw, int panels,
@@ -763,6 +857,40 @@ void panel_moments_plain(const double* z, const double* const* mu, int nf, doubl
                                                 int panels, double* cw) {
     panel_moments_body<true>(z, mu, nf, lo, pw, panels, cw);
 }
+// The eight nodes side by side in two vectors, each summing its terms in the order of j.
+template <bool Wide>
+[[gnu::always_inline]] inline void panel_weights_body(const double* M, const double* T2, float* const* out,
+                                                      int at) {
+    for (int q = 0; q < 5; ++q) {
+        v4d v0 = v4d{} + M[q * 8], v1 = v0;
+        for (int j = 1; j < 8; ++j) {
+            v4d t0, t1;
+            __builtin_memcpy(&t0, T2 + 8 * j, sizeof t0);
+            __builtin_memcpy(&t1, T2 + 8 * j + 4, sizeof t1);
+            v0 += t0 * M[q * 8 + j];
+            v1 += t1 * M[q * 8 + j];
+        }
+        for (int k = 0; k < 4; ++k) {
+            out[q][at + k] = float(v0[k] / 8);
+            out[q][at + 4 + k] = float(v1[k] / 8);
+        }
+    }
+    clean_upper<Wide>();
+}
+void panel_weights_plain(const double* M, const double* T2, float* const* out, int at) {
+    panel_weights_body<false>(M, T2, out, at);
+}
+[[gnu::target("avx2")]] void panel_weights_avx2(const double* M, const double* T2, float* const* out,
+                                                int at) {
+    panel_weights_body<true>(M, T2, out, at);
+}
+using Panel_Weights = void (*)(const double*, const double*, float* const*, int);
+const Panel_Weights panel_weights_at =
+    __builtin_cpu_supports("avx2") ? panel_weights_avx2 : panel_weights_plain;
+void panel_weights(const double* M, const double* T2, float* const* out, int at) {
+    panel_weights_at(M, T2, out, at);
+}
+
 using Panel_Moments = void (*)(const double*, const double* const*, int, double, double, int, double*);
 const Panel_Moments panel_moments_at = __builtin_cpu_supports("avx2") ? panel_moments_avx2 : panel_moments_plain;
 void panel_moments(const double* z, const double* const* mu, int nf, double lo, double pw, int panels, double* cw) {
@@ -821,7 +949,8 @@ template <bool Wide> [[gnu::always_inline]] inline float prepared_value(const Ax
 //
 // Each point gets the operations of table_sums_body in the same order: the node terms of lane l of
 // every block added into one sum, the eight lane sums then added in lane order. Only the points
-// share the vector, so the numbers are those of the single point forms.
+// share the vector, so the numbers are those of the single point forms. The nodes that pad the
+// last block are left out: their terms are zeros, which change no sum.
 typedef float v8f __attribute__((vector_size(32)));
 typedef std::int32_t v8i __attribute__((vector_size(32)));
 
@@ -853,64 +982,75 @@ typedef std::int32_t v8i __attribute__((vector_size(32)));
 // the argument above 90), so the exponential is left out. Most node-point pairs of a wide window are
 // that far apart. Nodes between the bounds (or any bound not a number) take the exponential.
 struct Near_Band {
-    float lo, hi; // a node lies far when Z <= lo or Z >= hi
+    float lo, hi;     // a node lies far when Z <= lo or Z >= hi
+    float x_lo, x_hi; // the block's points
 };
 [[gnu::always_inline]] inline bool far_node(const Near_Band& b, float Z) { return Z <= b.lo || Z >= b.hi; }
 [[gnu::always_inline]] inline v8f far_gauss8(float iH) { return cGauss * exp_neg8(v8f{} + 87.0f) * iH; }
-constexpr float Far_Widths = 5.7f;
-
 // Points go through the kernels Groups vectors at a time: the independent sums of the groups
 // overlap in the processor where one group's chain of dependent operations would leave it idle.
 constexpr int Groups = 1;
 constexpr std::size_t Block_Points = 8 * Groups;
 
 // The profile and its derivatives at the points d0 = tth - tth0 (profile_from_sums on each).
-[[gnu::always_inline]] inline void table_profiles8(const Axial_Peak& t, const v8f (&d0)[Groups], const Near_Band& band,
-                                                   float eta, v8f (&o)[Groups][6]) {
+template <bool Far>
+[[gnu::always_inline]] inline void table_profiles8(const Axial_Peak& t, const v8f (&d0)[Groups],
+                                                   const Near_Band& band, float eta, v8f (&o)[Groups][6]) {
     const float gamma = t.Gamma;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const v8f G_far = far_gauss8(iH);
-    v8f wp[Groups], wx[Groups], wg[Groups], we[Groups], ps[Groups], pd[Groups], mp[Groups];
-    for (int u = 0; u < Groups; ++u) wp[u] = wx[u] = wg[u] = we[u] = ps[u] = pd[u] = mp[u] = v8f{};
-    for (int l = 0; l < Lanes; ++l) {
-        v8f awp[Groups], awx[Groups], awg[Groups], awe[Groups], aps[Groups], apd[Groups], amp[Groups];
-        for (int u = 0; u < Groups; ++u) awp[u] = awx[u] = awg[u] = awe[u] = aps[u] = apd[u] = amp[u] = v8f{};
-        for (int e = l; e < t.Count; e += Lanes) {
-            const float W = t.W[std::size_t(e)], Z = t.Z[std::size_t(e)];
-            const float TS = t.TS[std::size_t(e)], TD = t.TD[std::size_t(e)];
-            const float MA = t.MA[std::size_t(e)], MB = t.MB[std::size_t(e)];
+    struct Acc {
+        v8f wp{}, wx{}, wg{}, we{}, ps{}, pd{}, mp{};
+    };
+    // The terms of node e at the points of group u added into a.
+    const auto add_node = [&](Acc& a, int e, int u) __attribute__((always_inline)) {
+        const float W = t.W[std::size_t(e)], Z = t.Z[std::size_t(e)];
+        const float TS = t.TS[std::size_t(e)], TD = t.TD[std::size_t(e)];
+        const float MA = t.MA[std::size_t(e)], MB = t.MB[std::size_t(e)];
+        const bool far = far_node(band, Z);
+        const auto gauss = [&](const v8f& q) __attribute__((always_inline)) {
+            return far ? G_far : cGauss * exp_neg8(q) * iH;
+        };
+        v8f pv, dx0, dg, de;
+        node_terms<Far>(d0[u] - Z, iH, H2, gamma, eta, g, gauss, pv, dx0, dg, de);
+        a.wp += W * pv;
+        a.wx += W * dx0;
+        a.wg += W * dg;
+        a.we += W * de;
+        a.ps += TS * pv;
+        a.pd += TD * pv;
+        a.mp += MA * pv + MB * dx0;
+    };
+    Acc s[Groups];
+    if (t.Nodes <= Lanes) {
+        // One node to a lane: its lane sum is its term, added in lane order, so one sum holds.
+        for (int e = 0; e < t.Nodes; ++e)
+            for (int u = 0; u < Groups; ++u) add_node(s[u], e, u);
+    } else {
+        for (int l = 0; l < Lanes; ++l) {
+            Acc a[Groups];
+            for (int e = l; e < t.Nodes; e += Lanes)
+                for (int u = 0; u < Groups; ++u) add_node(a[u], e, u);
             for (int u = 0; u < Groups; ++u) {
-                const v8f dlt = d0[u] - Z;
-                const v8f r = cArg * dlt * iH;
-                const v8f q = r * r;
-                const v8f G = far_node(band, Z) ? G_far : cGauss * exp_neg8(q) * iH;
-                const v8f gx0 = c8ln2 * dlt * G * iH * iH;
-                const v8f gH = (2.0f * q - 1.0f) * G * iH;
-                const v8f d2 = 4.0f * dlt * dlt;
-                const v8f ie = 1.0f / (d2 + H2);
-                const v8f L = cLor * gamma * ie;
-                const v8f lx0 = c16pi * gamma * dlt * ie * ie;
-                const v8f lH = cLor * (d2 - H2) * ie * ie;
-                const v8f pv = g * G + eta * L;
-                const v8f dx0 = g * gx0 + eta * lx0;
-                awp[u] += W * pv;
-                awx[u] += W * dx0;
-                awg[u] += W * (g * gH + eta * lH);
-                awe[u] += W * (L - G);
-                aps[u] += TS * pv;
-                apd[u] += TD * pv;
-                amp[u] += MA * pv + MB * dx0;
+                s[u].wp += a[u].wp;
+                s[u].wx += a[u].wx;
+                s[u].wg += a[u].wg;
+                s[u].we += a[u].we;
+                s[u].ps += a[u].ps;
+                s[u].pd += a[u].pd;
+                s[u].mp += a[u].mp;
             }
         }
-        for (int u = 0; u < Groups; ++u) {
-            wp[u] += awp[u];
-            wx[u] += awx[u];
-            wg[u] += awg[u];
-            we[u] += awe[u];
-            ps[u] += aps[u];
-            pd[u] += apd[u];
-            mp[u] += amp[u];
-        }
+    }
+    v8f wp[Groups], wx[Groups], wg[Groups], we[Groups], ps[Groups], pd[Groups], mp[Groups];
+    for (int u = 0; u < Groups; ++u) {
+        wp[u] = s[u].wp;
+        wx[u] = s[u].wx;
+        wg[u] = s[u].wg;
+        we[u] = s[u].we;
+        ps[u] = s[u].ps;
+        pd[u] = s[u].pd;
+        mp[u] = s[u].mp;
     }
     const float ww = t.Sum_W;
     for (int u = 0; u < Groups; ++u) {
@@ -930,31 +1070,35 @@ constexpr std::size_t Block_Points = 8 * Groups;
     }
 }
 
-[[gnu::always_inline]] inline void table_values8(const Axial_Peak& t, const v8f (&d0)[Groups], const Near_Band& band,
-                                                 float eta, v8f (&o)[Groups]) {
+template <bool Far>
+[[gnu::always_inline]] inline void table_values8(const Axial_Peak& t, const v8f (&d0)[Groups],
+                                                 const Near_Band& band, float eta, v8f (&o)[Groups]) {
     const float gamma = t.Gamma;
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
-    const float cLg = cLor * gamma;
     const v8f G_far = far_gauss8(iH);
     for (int u = 0; u < Groups; ++u) {
         v8f acc[Lanes];
         for (v8f& a : acc) a = v8f{};
-        for (int b = 0; b < t.Count; b += Lanes)
-            for (int l = 0; l < Lanes; ++l) {
-                const int e = b + l;
-                const float Z = t.Z[std::size_t(e)];
-                const v8f dlt = d0[u] - Z;
-                const v8f r = cArg * dlt * iH;
-                const v8f q = r * r;
-                const v8f G = far_node(band, Z) ? G_far : cGauss * exp_neg8(q) * iH;
-                const v8f d2 = 4.0f * dlt * dlt;
-                const v8f ie = 1.0f / (d2 + H2);
-                const v8f L = cLg * ie;
-                const v8f pv = g * G + eta * L;
-                acc[l] += t.W[std::size_t(e)] * pv;
-            }
+        const auto term = [&](int e) __attribute__((always_inline)) {
+            const float Z = t.Z[std::size_t(e)];
+            const bool far = far_node(band, Z);
+            const auto gauss = [&](const v8f& q) __attribute__((always_inline)) {
+                return far ? G_far : cGauss * exp_neg8(q) * iH;
+            };
+            v8f pv, dx0, dg, de;
+            node_terms<Far>(d0[u] - Z, iH, H2, gamma, eta, g, gauss, pv, dx0, dg, de);
+            return t.W[std::size_t(e)] * pv;
+        };
         v8f wp = v8f{};
-        for (const v8f& a : acc) wp += a;
+        if (t.Nodes <= Lanes) {
+            for (int e = 0; e < t.Nodes; ++e) wp += term(e); // one node to a lane, as in the profiles
+        } else {
+            const int full = t.Nodes / Lanes * Lanes;
+            for (int b = 0; b < full; b += Lanes)
+                for (int l = 0; l < Lanes; ++l) acc[l] += term(b + l);
+            for (int l = 0; full + l < t.Nodes; ++l) acc[l] += term(full + l);
+            for (const v8f& a : acc) wp += a;
+        }
         o[u] = wp / t.Sum_W;
     }
 }
@@ -965,8 +1109,16 @@ constexpr std::size_t Block_Points = 8 * Groups;
 [[gnu::always_inline]] inline void offsets8(const float* tth, std::size_t i, std::size_t m, float tth0, float gamma,
                                             v8f (&d0)[Groups], Near_Band& band) {
     float x[Block_Points];
-    for (std::size_t j = 0; j < Block_Points; ++j) x[j] = tth[std::min(i + j, m - 1)] - tth0;
-    for (int u = 0; u < Groups; ++u) d0[u] = load8(x + 8 * u);
+    if (i + Block_Points <= m) {
+        // A whole block straight from tth (eight scalars stored and loaded as a vector stall the load).
+        for (int u = 0; u < Groups; ++u) {
+            d0[u] = load8(tth + i + 8 * std::size_t(u)) - tth0;
+            __builtin_memcpy(x + 8 * u, &d0[u], sizeof d0[u]);
+        }
+    } else {
+        for (std::size_t j = 0; j < Block_Points; ++j) x[j] = tth[std::min(i + j, m - 1)] - tth0;
+        for (int u = 0; u < Groups; ++u) d0[u] = load8(x + 8 * u);
+    }
     float lo = x[0], hi = x[0];
     bool finite = true;
     for (std::size_t j = 0; j < Block_Points; ++j) {
@@ -976,7 +1128,8 @@ constexpr std::size_t Block_Points = 8 * Groups;
     }
     const float reach = Far_Widths * gamma;
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    band = finite && std::isfinite(reach) ? Near_Band{lo - reach, hi + reach} : Near_Band{nan, nan};
+    band = finite && std::isfinite(reach) ? Near_Band{lo - reach, hi + reach, lo, hi}
+                                          : Near_Band{nan, nan, nan, nan};
 }
 
 template <bool Wide>
@@ -987,7 +1140,10 @@ template <bool Wide>
             v8f d0[Groups], o[Groups][6];
             Near_Band band;
             offsets8(tth, i, m, p.Tth0, p.Gamma, d0, band);
-            table_profiles8(p, d0, band, eta, o);
+            if (lorentzian_only(p, band.x_lo, band.x_hi, eta, p.Gamma))
+                table_profiles8<true>(p, d0, band, eta, o);
+            else
+                table_profiles8<false>(p, d0, band, eta, o);
             for (std::size_t j = 0; j < Block_Points && i + j < m; ++j) {
                 const auto& v = o[j / 8];
                 Axial_Point& r = out[i + j];
@@ -1023,7 +1179,10 @@ template <bool Wide>
             v8f d0[Groups], v[Groups];
             Near_Band band;
             offsets8(tth, i, m, p.Tth0, p.Gamma, d0, band);
-            table_values8(p, d0, band, eta, v);
+            if (lorentzian_only(p, band.x_lo, band.x_hi, eta, p.Gamma))
+                table_values8<true>(p, d0, band, eta, v);
+            else
+                table_values8<false>(p, d0, band, eta, v);
             for (std::size_t j = 0; j < Block_Points && i + j < m; ++j) out[i + j] = v[j / 8][j % 8];
         }
         clean_upper<Wide>();

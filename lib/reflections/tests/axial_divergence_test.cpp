@@ -289,6 +289,52 @@ TEST_F(AxialDivergence, TablesKeepTheDirectSum) {
     EXPECT_GE(condensed, 4); // the condensed panels are among the cases
 }
 
+// The far tails, where the sums take the Lorentzian terms alone (every node 5.7 widths and more from
+// a block of points, eta in [1e-3, 10]), against the direct sum relative to the value there, not to
+// the peak: out to 40 widths on both sides, the prepared peak at all its points in one call and one
+// point at a time; eta just below the bound (every term summed) and a pure Gaussian among the cases.
+TEST_F(AxialDivergence, FarTailsKeepTheDirectSumAtTheirOwnSize) {
+    struct Case {
+        float tth0, S_L, D_L, gamma, eta;
+    };
+    const Case cases[] = {
+        {30.0f, 0.015f, 0.015f, 0.07f, 0.3f}, {16.0f, 0.03f, 0.02f, 0.05f, 1.0f}, {120.0f, 0.025f, 0.02f, 0.2f, 0.9f},
+        {60.0f, 0.02f, 0.01f, 0.12f, 9e-4f},  {45.0f, 0.015f, 0.015f, 0.1f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Axial_Peak peak;
+        Axial_Peak_Prepare(peak, c.gamma, c.S_L, c.D_L, c.tth0, true, false);
+        ASSERT_EQ(peak.Form, Axial_Peak::Kind::Table) << c.tth0;
+        std::vector<float> x;
+        for (int i = -800; i <= 800; ++i) x.push_back(c.tth0 + c.gamma * 0.05f * float(i));
+        std::vector<Axial_Point> out(x.size());
+        Axial_Peak_Profiles(peak, c.eta, x, out);
+        int far = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const float d = x[i] - c.tth0;
+            if (!(d - peak.Z_Hi >= 6.0f * c.gamma || peak.Z_Lo - d >= 6.0f * c.gamma)) continue;
+            ++far;
+            Profile r{};
+            Asym_Axial_PseudoVoigt_Direct(c.eta, c.gamma, c.S_L, c.D_L, x[i], c.tth0, r.dt0, r.dg, r.de, r.ds, r.dd,
+                                          r.p, false);
+            const Axial_Point one = Axial_Peak_Profile(peak, c.eta, x[i]);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(one.profval), std::bit_cast<std::uint32_t>(out[i].profval));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(one.dprdg), std::bit_cast<std::uint32_t>(out[i].dprdg));
+            if (c.eta == 0.0f) { // the Gaussian tail: nothing but the floor of the exponential
+                EXPECT_LE(std::fabs(out[i].profval), 1e-30f) << x[i];
+                continue;
+            }
+            const double tol = 2e-5;
+            EXPECT_NEAR(out[i].profval, r.p, tol * std::fabs(r.p)) << c.tth0 << " at " << x[i];
+            EXPECT_NEAR(out[i].dprdt, r.dt0, tol * std::fabs(r.dt0)) << c.tth0 << " at " << x[i];
+            EXPECT_NEAR(out[i].dprdg, r.dg, tol * std::fabs(r.dg)) << c.tth0 << " at " << x[i];
+            EXPECT_NEAR(out[i].dprde, r.de, tol * std::fabs(r.de)) << c.tth0 << " at " << x[i];
+            EXPECT_NEAR(Axial_Peak_Value(peak, c.eta, x[i]), r.p, tol * std::fabs(r.p)) << c.tth0 << " at " << x[i];
+        }
+        EXPECT_GT(far, 400) << c.tth0;
+    }
+}
+
 // A peak prepared once and read at many points (one at a time or all its points in one call) gives
 // the bits of the wrappers that search the thread's tables: tables, the
 // condensed panels, the plain shape near 90 degrees and without asymmetry, and a width that is not

@@ -103,6 +103,8 @@ struct Axial_Peak {
     bool Transformed = false;
     float Sum_W = 0, Om_S = 0, Om_D = 0, Mw = 0; // the sums that do not depend on the point
     int Count = 0;                                // nodes, a multiple of 8 (zero weights pad)
+    int Nodes = 0;                                // the nodes before the padding
+    float Z_Lo = 0, Z_Hi = 0;                     // the least and the largest node offset
     // node offset from 2theta0, weight, ratio weights of the S and D terms, node-motion weights
     std::vector<float> Z, W, TS, TD, MA, MB;
 };
