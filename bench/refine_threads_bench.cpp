@@ -115,6 +115,13 @@
 //     1.252 / 1.279 (1.19, 1.19) after (wall time, noisier: 1.26 before, 1.16 after, best)
 // What is left on the example is the tables of some 1,500 peaks a cycle (the point loop's and the
 // agreement's, each at its own position) and the eight nodes a point of a narrow peak sums.
+//
+// Both together, one run each on the quiet 15-core machine (load 3 to 7): this benchmark gives
+// fcj_over_sym 0.99, one_cycle_run_in_cycles 1.21 (sym) and 1.58 (FCJ) on one thread, and
+// over_fewer_threads 0.89 (sym) and 0.86 (FCJ) on all 15 against 8; the shipped examples/pbso4 as a
+// user runs it (NCY 1 and 9, one core, best of 15 in three rounds) 0.044 s for a one-cycle run and
+// 0.0242 to 0.0247 s a cycle, 1.8 cycles; with S_L = D_L = 0.015 against none, 0.0259 / 0.0228 s a
+// cycle (1.13), and the P 1 job 1.168 / 1.062 s (1.10).
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
