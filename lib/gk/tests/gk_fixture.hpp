@@ -119,6 +119,17 @@ protected:
     int reports_ = 0;
 };
 
+// The root window with a dialog as its whole client area, shown and laid out.
+inline void open_client_window(std::string title, int width, int height, int dialog) {
+    gk::Window_Options o;
+    o.title = std::move(title);
+    o.width = width;
+    o.height = height;
+    o.client_dialog = dialog;
+    gk::window_open(o);
+    gk::process_pending();
+}
+
 inline std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;

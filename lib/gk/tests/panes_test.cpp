@@ -144,13 +144,7 @@ TEST_F(Panes, TextBesideTheFieldsTakesTheClientHeight) {
     r.dialogs.push_back({610, "", {ctl(1001, K::Label, "Group:"), ctl(1002, K::Edit, {}), ctl(1010, K::Group_Box, "Info"),
                                    ctl(1011, K::Label, "Number:", 1010), ctl(1012, K::Edit, {}, 1010), box, text}});
     gk::install_resources(r);
-    gk::Window_Options o;
-    o.title = "Client";
-    o.width = 900;
-    o.height = 700;
-    o.client_dialog = 610;
-    gk::window_open(o);
-    gk::process_pending();
+    gk_test::open_client_window("Client", 900, 700, 610);
     auto& d = *gk::detail::st().dialogs.at(610);
     QWidget* out = d.fields.at(1034).w;
     QWidget* edit = d.fields.at(1002).w;
@@ -177,13 +171,7 @@ TEST_F(Panes, FitClientShowsTheWholeDialog) {
     edit.kind = K::Edit;
     r.dialogs.push_back({611, "", {edit, text}});
     gk::install_resources(r);
-    gk::Window_Options o;
-    o.title = "Fit";
-    o.width = 200;
-    o.height = 120;
-    o.client_dialog = 611;
-    gk::window_open(o);
-    gk::process_pending();
+    gk_test::open_client_window("Fit", 200, 120, 611);
     auto* area = qobject_cast<QScrollArea*>(gk::detail::st().windows.at(0).w->centralWidget());
     ASSERT_NE(area, nullptr);
     EXPECT_TRUE(area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible());

@@ -19,12 +19,7 @@ class User_Work : public Layer {
 protected:
     void SetUp() override {
         Layer::SetUp();
-        gk::Window_Options o;
-        o.title = "Form";
-        o.width = 260;
-        o.height = 120;
-        o.client_dialog = 201;
-        gk::window_open(o);
+        gk_test::open_client_window("Form", 260, 120, 201);
         gk::dialog_select(201);
         gk::process_pending();
     }
