@@ -265,7 +265,7 @@ class Pass {
 
     Engine_State& st_;
     int ph_, p_;
-    std::vector<float> step_, net_calc_, net_obs_, var_;
+    std::vector<float> step_, net_calc_, net_obs_;
 };
 
 void Pass::point_tables() {
@@ -273,9 +273,7 @@ void Pass::point_tables() {
     step_.assign(std::size_t(n + 1), 0.0f);
     net_calc_.assign(std::size_t(n + 1), 0.0f);
     net_obs_.assign(std::size_t(n + 1), 0.0f);
-    var_.assign(std::size_t(n + 1), 0.0f);
     for (int i = 1; i <= n; ++i) {
-        var_[std::size_t(i)] = st_.Dyn.VAR(i, p_);
         const float b = Background_Point(st_, i, p_);
         step_[std::size_t(i)] = step_at(i);
         net_calc_[std::size_t(i)] = st_.Dyn.YC(i, p_) - b;
@@ -352,6 +350,7 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w, Scratch& sc) cons
     // The pattern's columns from point 1 (i1 >= 1, i2 <= the points held).
     const int* const kr_col = &D.KR(1, p);
     const float* const x_col = &D.TXV(1, p);
+    const float* const var_col = &D.VAR(1, p);
     for (int i = i1; i <= i2; ++i) {
         const int kr = kr_col[i - 1];
         if (kr == 0 || kr == maxr) continue;
@@ -397,7 +396,7 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w, Scratch& sc) cons
             s.U += c;
         } else {
             s.U += c * net_obs_[std::size_t(i)] / e;
-            s.V += (c / e) * (c / e) * var_[std::size_t(i)];
+            s.V += (c / e) * (c / e) * var_col[i - 1];
         }
     }
     return s;
