@@ -1,10 +1,14 @@
 // Cost of the Fortran field writer and the FORMAT interpreter, which every listing and file writer uses.
 //
 // F fields from the value's bits and exact integer arithmetic (printf only past 2^53, 22 decimals or a
-// scale factor), the parsed form of each format text kept per thread and the walk's events called
-// directly; before / after, ns, the old and the new program taken in turn on one core, three runs:
+// scale factor) and the walk's events called directly; before / after, ns, the old and the new program
+// taken in turn on one core, three runs:
 //   WriteF 398-431 / 34-45   WriteF_Mixed 944-974 / 84-95   ListDirectedReal4 569-631 / 122-138
 //   InterpretedRecord 1602-1695 / 371-384   ProfileRecord 2546-2602 / 412-430   WriteE 380-409 / 380-403
+// (the "after" with each format text's parsed form kept per thread). That store was then left out:
+// a cache belongs to the caller, and a one-cycle PbSO4 run took 0.042 s without it against 0.041 s
+// with it. Without it, two runs: InterpretedRecord 758-771, ProfileRecord 751-757, ListDirectedReal4
+// 130-138 (the profile file writes its records field by field, not through a format text).
 #include <benchmark/benchmark.h>
 
 #include "math/fortran_format.hpp"

@@ -80,8 +80,9 @@
 //
 // Then the final output: the final reflection pass takes each axial peak's values from its nodes at
 // all its points at once (the cycle's kernel, values only), the formatter writes F fields without
-// printf and keeps parsed formats, the profile file's records are written field by field, and the
-// complex stores and the symmetry texts' first block are left to zero pages. One-cycle run in cycles,
+// printf (parsed formats kept per thread, a store later left out), the profile file's records are
+// written field by field, and the complex stores and the symmetry texts' first block are left to zero
+// pages. One-cycle run in cycles,
 // one thread on one core, the old and the new crvk in turn, medians of 9 to 15 (the shipped example
 // as a user runs it, examples/pbso4 with its own settings and NCY 1 / 9; the copies with 2 / 12):
 //   examples/pbso4   2.77, 2.77, 2.92 before   1.88, 1.80, 1.96 after   (t(1) 78 to 51 ms)

@@ -3,10 +3,8 @@
 // malformed texts, runaway repeats and huge widths are refused with a message.
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "math/fortran_format.hpp"
@@ -528,24 +526,11 @@ std::string edit_value(const Format_Item& it, const Format_Value& v, int scale, 
     return std::string();
 }
 
-// The parsed forms of the format texts this thread has written with: a writer uses a few texts over
-// and over (a record per point of a pattern). Emptied when it grows past its bound.
-const fortran_edit::Parsed_Format& parsed_format(std::string_view text) {
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-    };
-    thread_local std::unordered_map<std::string, fortran_edit::Parsed_Format, Hash, std::equal_to<>> cache;
-    if (const auto it = cache.find(text); it != cache.end()) return it->second;
-    if (cache.size() >= 512) cache.clear();
-    return cache.emplace(std::string(text), fortran_edit::parse_format(text)).first->second;
-}
-
 } // namespace
 
 Format_Result write_format(std::string_view format_text, std::span<const Format_Value> values) {
     Format_Result res;
-    const fortran_edit::Parsed_Format& pf = parsed_format(format_text);
+    const fortran_edit::Parsed_Format pf = fortran_edit::parse_format(format_text);
     if (!pf.ok) {
         res.ok = false;
         res.message = pf.message;
