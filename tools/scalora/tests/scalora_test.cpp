@@ -232,11 +232,12 @@ TEST(ScaloraReduction, WeakAndNegativeIntensitiesMergeAsMeasured) {
         merged[{std::abs(std::stoi(l.substr(0, 4))), std::abs(std::stoi(l.substr(4, 4))), std::abs(std::stoi(l.substr(8, 4)))}] =
             {std::stod(l.substr(12, 14)), std::stod(l.substr(26, 14))};
     }
-    ASSERT_EQ(merged.count({3, 1, 1}), 1u);
-    EXPECT_NEAR(merged[{3, 1, 1}].first, -16.25, 1e-4);
-    EXPECT_NEAR(merged[{3, 1, 1}].second, 5.0, 1e-4);  // STATI: 1/sqrt(sum 1/sigma^2) of equal sigmas
-    ASSERT_EQ(merged.count({1, 2, 3}), 1u);
-    EXPECT_NEAR(merged[{1, 2, 3}].first, 1e-5, 1e-4);
+    const std::array<int, 3> negative{3, 1, 1}, weak{1, 2, 3};
+    ASSERT_EQ(merged.count(negative), 1u);
+    EXPECT_NEAR(merged[negative].first, -16.25, 1e-4);
+    EXPECT_NEAR(merged[negative].second, 5.0, 1e-4);  // STATI: 1/sqrt(sum 1/sigma^2) of equal sigmas
+    ASSERT_EQ(merged.count(weak), 1u);
+    EXPECT_NEAR(merged[weak].first, 1e-5, 1e-4);
 }
 
 TEST(ScaloraSetUp, ControlFileKeywordsAndTheirErrors) {
@@ -299,13 +300,15 @@ TEST(ScaloraReaders, IndexTreatmentFloorsAndEnds) {
         // Code 0 ends at three zero indices (not counted).
         {0, "   1   2   3  100.00   10.00\n   2   0   0  -5.00    0.00\n   1   1   1    4.00    1.00\n"
             "   0   0   0    1.00    1.00\n   3   3   3    1.00    1.00\n", 3, 100.0f, 10.0f, 1.0f},
-        // Code 1: intensity floored at 1e-4, sigma then its square root; 0.5 0 0 removed; 1.005 taken as 1.
-        {1, "1 2 3 -5.0 0.0\n0.5 0 0 10 1\n1.005 2 3 7 1\n2 2 2 9 1\n", 3, 1.0e-4f, 0.01f, 1.0f},
-        // Code 4: intensity at or below 0 becomes 0.001, sigma 0.004; a numor 0 ends the list.
+        // Code 1: a negative intensity kept, a sigma of 0 then sqrt(|I|); 0.5 0 0 removed; 1.005 taken as 1.
+        {1, "1 2 3 -5.0 0.0\n0.5 0 0 10 1\n1.005 2 3 7 1\n2 2 2 9 1\n", 3, -5.0f, 2.2360680f, 1.0f},
+        // ... and sqrt(1e-4) for an intensity of 0.
+        {1, "1 2 3 0.0 0.0\n2 2 2 9 1\n1 1 1 4 1\n", 3, 0.0f, 0.01f, 1.0f},
+        // Code 4: a negative intensity kept, a sigma of 0 becomes 0.004; a numor 0 ends the list.
         {4, "     1   1   2   3     -3.00      0.00   10.00   20.00   30.00   40.00\n"
             "     2   1   1   1     10.00      1.00   10.00   20.00   30.00   40.00\n"
             "     3   2   1   1     10.00      1.00   10.00   20.00   30.00   40.00\n"
-            "     0   1   1   1     10.00      1.00\n     5   1   1   1     10.00      1.00\n", 3, 0.001f, 0.004f, 1.0f},
+            "     0   1   1   1     10.00      1.00\n     5   1   1   1     10.00      1.00\n", 3, -3.0f, 0.004f, 1.0f},
     };
     for (const auto& c : cases) {
         Scalora::Reduction_Options o = base;
