@@ -167,6 +167,27 @@ TEST(Run_Fetchel, GroupPatternEqualsNumorsToPattern) {
     }
 }
 
+// A zero shift moves every point: the file keeps all of them, its range shifted (positive or not).
+TEST(Run_Fetchel, ZeroShiftKeepsEveryPoint) {
+    struct Written { double from = 0, step = 0, to = 0; std::size_t values = 0; };
+    auto written = [](const std::string& shift) {
+        Working_Dir w;
+        EXPECT_EQ(w.run("-ins rl3 -dir " + Data + " -cod z -num 125001 125001 -fmt 0 -zer " + shift), 0) << shift;
+        std::istringstream in(Test_Support::File_Text("z_125001.dat"));
+        Written r;
+        std::string header;
+        std::getline(in, header);
+        std::istringstream(header) >> r.from >> r.step >> r.to;
+        for (double v; in >> v;) ++r.values;
+        return r;
+    };
+    const Written none = written("0"), plus = written("0.5");
+    ASSERT_GT(none.values, 100u);
+    EXPECT_EQ(plus.values, none.values);
+    EXPECT_NEAR(plus.from, none.from + 0.5, 1e-4);
+    EXPECT_NEAR(plus.to, none.to + 0.5, 1e-4);
+}
+
 TEST(Run_Fetchel, CompressedNumorLeavesNoCopy) {
     if (!has_7z()) TESSERA_PEER_SKIP();
     Working_Dir w;
