@@ -93,8 +93,8 @@ TEST(Run_Fetchel, FilesAndBufferList) {
           "ymn2_125005.dat"}},
         // temperatures 10.0, 10.5, 13.9 and 30.0 in windows of +/- 2 K: three files
         {base + "-num 125001 125004 -add T 2", {"fetchel.log", "ymn2_0001.xys", "ymn2_0002.xys", "ymn2_0003.xys"}},
-        // eight numors three at a time: two files, the last two numors fill none
-        {base + "-num 125001 125008 -add N 3", {"fetchel.log", "ymn2_0001.xys", "ymn2_0002.xys"}},
+        // eight numors three at a time: three files, the last of the last two numors
+        {base + "-num 125001 125008 -add N 3", {"fetchel.log", "ymn2_0001.xys", "ymn2_0002.xys", "ymn2_0003.xys"}},
         {base + "-num 125001 125002 -add -lab T -fmt 2", {"fetchel.log", "ymn2_125001_10p0K.dat"}},
         // a missing numor is reported and left out, the rest converted, and the status is 1
         {base + "-num 125007 125010", {"fetchel.log", "ymn2_125007.xys", "ymn2_125008.xys"}},
@@ -116,7 +116,8 @@ TEST(Run_Fetchel, BufferListAndWarnings) {
     Working_Dir w;
     std::string screen;
     ASSERT_EQ(w.run("-ins rl3 -dir " + Data + " -cod ymn2 -num 125001 125008 -add N 3", &screen), 0);
-    EXPECT_NE(screen.find(" => Warning: the last 2 numors do not fill a file and are not written"), std::string::npos);
+    EXPECT_NE(screen.find(" => Warning: the last file adds only the last 2 numors"), std::string::npos);
+    EXPECT_TRUE(fs::exists("ymn2_0003.xys"));  // 125007 and 125008
     Working_Dir w2;
     ASSERT_EQ(w2.run("-ins rl3 -dir " + Data + " -cod ymn2 -num 125001 125007"), 0);
     const auto lines = Test_Support::Text_Lines(Test_Support::File_Text("ymn2.buf"));
