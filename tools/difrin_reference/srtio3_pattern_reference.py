@@ -2,8 +2,9 @@
 # The SrTiO3 template pattern computed independently: reflections, multiplicities and |F|^2 from
 # python3-cctbx (neutron scattering lengths, it1992 X-ray form factors with Sasaki's f', f'' at Cu K-alpha,
 # stoichiometric SrTiO3 in
-# P m -3 m), the peaks of the pattern summation (TCH pseudo-Voigt, powder Lorentz factor, scale 1/V,
-# windows of 25-90 FWHM) summed by numpy in double precision. Prints the rows of
+# P m -3 m), the peaks of the pattern summation (TCH pseudo-Voigt, powder Lorentz factor, for X-rays the
+# polarisation (1 + cos^2 2theta)/2 of an unpolarised beam, scale 1/V, windows of 25-90 FWHM) summed by
+# numpy in double precision. Prints the rows of
 # tools/difrin/tests/template_pattern_test.cpp: every 20th point and the maximum, for both radiations.
 import math
 import numpy as np
@@ -60,6 +61,8 @@ def pattern(neutron):
         rng = 25 if k < 3 else 45 if k <= 5 else 60 if k <= 7 else 90
         tt = 2 * math.degrees(th)
         Ik = m * abs(F) ** 2 / vol * 0.5 / (cos * s * s)
+        if not neutron:
+            Ik *= (1 + math.cos(2 * th) ** 2) / 2
         sel = (x >= tt - rng * H) & (x <= tt + rng * H)
         d = x[sel] - tt
         g = 2 * math.sqrt(math.log(2) / math.pi) / H * np.exp(-4 * math.log(2) * d**2 / H**2)

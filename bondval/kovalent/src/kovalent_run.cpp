@@ -19,6 +19,7 @@
 #include "bondvalence/soft_bv_parameters.hpp"
 #include "cell/cell_listing.hpp"
 #include "kovalent/distortion.hpp"
+#include "kovalent/grid_file.hpp"
 #include "kovalent/percolation.hpp"
 #include "kovalent/vesta_file.hpp"
 #include "math/fortran_format.hpp"
@@ -115,23 +116,30 @@ bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Met
                    << Tessera::list_directed(in.Ramin) << '\n';
         }
     }
+    auto fail = [&](const std::string& m) {
+        lst << '\n' << m << '\n';
+        screen << '\n' << m << '\n';
+        return false;
+    };
+    if (listing && !opt.listing_unit) return fail(" => ERROR: Error opening the file: " + scratch);
+    Tessera::clear_write_failures();
     TSML_Geometry::Write_Distances_Restraints(in.Dmax, in.Dangl, cell, group, atoms, opt);
+    // A file cut short (a full disk, a device in its place) fails the run by its name; the scratch
+    // listing is read back only when it was written whole.
     if (opt.restraints_unit) Tessera::close_unit(restraints_unit);
+    if (opt.listing_unit) Tessera::close_unit(listing_unit);
+    const std::string cut = Tessera::first_write_failure();
     if (opt.listing_unit) {
-        Tessera::close_unit(listing_unit);
-        std::ifstream t(scratch);
-        lst << t.rdbuf();
-        t.close();
+        if (cut.empty()) {
+            std::ifstream t(scratch);
+            lst << t.rdbuf();
+        }
         std::error_code ec;
         std::filesystem::remove(scratch, ec);
     }
-    // A restraints file that cannot be created is a message, not an end.
-    if (TSML_Geometry::Err_Geometry.Err_Flag) {
-        const std::string m = TSML_Geometry::Err_Geometry.Err_Text.str();
-        lst << '\n' << m << '\n';
-        screen << '\n' << m << '\n';
-        return TSML_Geometry::Err_Geometry.message().find("Error opening") != std::string::npos;
-    }
+    // A restraints file that cannot be created ends the run too.
+    if (TSML_Geometry::Err_Geometry.Err_Flag) return fail(TSML_Geometry::Err_Geometry.Err_Text.str());
+    if (!cut.empty()) return fail(" => ERROR: " + Tessera::write_error_message(cut, "the file is incomplete"));
     return true;
 }
 
@@ -449,6 +457,10 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         for (auto& ch : block)
             if (ch == ' ' || ch == '\t') ch = '_';
         SF::Write_Cif_Template(code + "_gen.cif", 2, block.empty() ? code : block, cell, group, atoms);
+        if (SF::Err_Structfile.Err_Flag) {
+            write_both(lst, screen, SF::Err_Structfile.message());
+            return error_end(screen, &lst);
+        }
     }
 
     if (!distances_and_restraints(instr, cell, group, atoms, code, lst, screen)) return error_end(screen, &lst);
@@ -456,6 +468,7 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
 
     BV::Bv_Conf_Type bv;
     bool map_written = false;
+    std::string summary;
     BV::Reset_Bond_Valence_Error();
     if (charges || instr.Vdist_Out || map_asked) {
         const int na = atoms.N_Atoms;
@@ -500,21 +513,20 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
             std::error_code e2;
             map_written = std::filesystem::exists(code + (instr.Bvs_Map ? "_bvs.pgrid" : "_bvel.pgrid"), e2);
         } else {
-            BV::Calc_BVS(bv, lst, std::nullopt, {}, code);
+            BV::Calc_BVS(bv, lst, std::nullopt, {}, code, &summary);
         }
     } else {
         lst << "\n => Bond-Valence calculations imposible: ionic charges must be provided!\n";
     }
+    // A summary or map that could not be written, or a map that was not computed, fails the run.
     if (BV::Err_Bond_Valence.Err_Flag) {
-        const std::string m = BV::Err_Bond_Valence.Err_Text.str();
+        const std::string m = " => ERROR: " + Tessera::trim(BV::Err_Bond_Valence.Err_Text.str());
         lst << '\n' << m << '\n';
         screen << '\n' << m << '\n';
+        return error_end(screen, &lst);
     }
 
-    if (!cif && charges && !map_asked) {
-        std::ifstream sum(code + "_sum.bvs");
-        if (sum) screen << sum.rdbuf();
-    }
+    if (!cif && charges && !map_asked) screen << summary;
     // A listing that could not be written (a full disk, a device in its place) is a failed run.
     if (std::string why; !Tessera::flush_output(lst, why)) {
         screen << "\n => ERROR: " << Tessera::write_error_message(code + ".bvs", why) << '\n';
@@ -533,10 +545,14 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         }
     }
     if (map_asked) {
-        if (map_written && Write_Vesta_File(code, instr))
-            write_both(screen, lst, " => VESTA File: " + code + "_str.vesta");
-        else
+        if (!map_written) {
             write_both(screen, lst, " => No map computed: VESTA file not written");
+        } else if (Write_Vesta_File(code, instr)) {
+            write_both(screen, lst, " => VESTA File: " + code + "_str.vesta");
+        } else {
+            write_both(screen, lst, " => ERROR:" + Err_Kovalent.message());
+            return error_end(screen, &lst);
+        }
     }
     const double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
     lst << "\n => Normal End of: PROGRAM KOVALENT \n";

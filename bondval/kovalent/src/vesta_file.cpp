@@ -6,6 +6,7 @@
 
 #include "kovalent/grid_file.hpp"
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "math/text_basics.hpp"
 
 namespace kovalent {
@@ -37,11 +38,7 @@ std::vector<std::string> words(std::string_view s) {
 bool Write_Vesta_File(std::string_view code, const Run_Instructions& in) {
     const std::string c = trim(code);
     const std::string name = c + "_str.vesta";
-    std::ofstream f(name, std::ios::trunc);
-    if (!f) {
-        Err_Kovalent.set(" Error opening the file: " + name);
-        return false;
-    }
+    std::ostringstream f;
     const auto& cmds = in.Prx_Cmd_Lines;
     std::string bound = "    -0.1      1.1      -0.1      1.1      -0.1     1.1 ";
     for (const auto& l : cmds)
@@ -74,9 +71,8 @@ bool Write_Vesta_File(std::string_view code, const Run_Instructions& in) {
         f << '\n';
     }
     f << "  0 0 0 0\n \nSTYLE\nMODEL   2  1  0\nSURFS   0  1  1\nSECTS  96  0\nPOLYS  " << (any_poly ? 1 : 0) << '\n';
-    f.close();
-    if (!f) {
-        Err_Kovalent.set(" Error writing the file: " + name);
+    if (std::string why; !Tessera::write_whole_file(name, f.view(), why)) {
+        Err_Kovalent.set(" " + Tessera::output_error_message(name, why));
         return false;
     }
     return true;

@@ -168,10 +168,10 @@ TEST(KovalentProgram, StopsAndTheirExitStatus) {
         {"no_sign", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
                                                "BVEL 8 8 8 Li 4.0 0.5\n",
          1, "    Species on list: ", " => PROGRAM KOVALENT finished in error!"},
-        // a restraints file that cannot be created is a message; the run goes on
+        // a restraints file that cannot be created ends the run, named
         {"restr", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
                                              "RESTR_FILE   no_dir/r.tpcr\n",
-         0, "Error opening the restraints file: no_dir/r.tpcr", " => Summary of BVS in File: restr_sum.bvs"},
+         1, "Error opening the restraints file: no_dir/r.tpcr", "Error opening the restraints file: no_dir/r.tpcr"},
         {"bad_cell", "Cell 4.59 4.59\nSpgr P 42/m n m\nAtom Ti1 Ti+4 0 0 0 0.4 0.125 4\n", 1,
          " => PROGRAM KOVALENT finished in error!", nullptr},
         // sizes past the program's limits: refused at reading, naming the line, before any long work
@@ -198,6 +198,30 @@ TEST(KovalentProgram, StopsAndTheirExitStatus) {
             EXPECT_NE(slurp(std::string(c.name) + ".bvs").find(c.listing_text), std::string::npos) << c.name;
         }
         EXPECT_FALSE(fs::exists(std::string(c.name) + "_str.vesta")) << c.name;
+    }
+}
+
+// Every file the run writes, with a folder in its place or (where the machine has it) linked to the full
+// device: the run fails naming the file, the summary is never read back from where it failed to go, and
+// a file written through the checked writer is not left behind cut.
+TEST(KovalentProgram, OutputsThatCannotBeWrittenFailTheRun) {
+    const std::string job = std::string(Rutile_Cell) +
+                            "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
+                            "DISTANCE\nRESTR_FILE r_restr.tpcr\n";
+    const char* outputs[] = {"r_sum.bvs", "r_gen.cif", "r_restr.tpcr", "r.bvs"};
+    for (const bool device : {false, true}) {
+        if (device && !fs::exists("/dev/full")) continue;
+        for (const char* out : outputs) {
+            Scratch s(std::string("out_") + (device ? "dev_" : "dir_") + out);
+            s.write("r.tsl", job);
+            if (device) fs::create_symlink("/dev/full", out);
+            else fs::create_directory(out);
+            std::string screen;
+            EXPECT_EQ(run({"r"}, screen), 1) << out << (device ? " device\n" : " folder\n") << screen;
+            EXPECT_NE(screen.find(out), std::string::npos) << out << "\n" << screen;
+            EXPECT_EQ(screen.find(" => Normal End of: PROGRAM KOVALENT"), std::string::npos) << out;
+            EXPECT_LT(screen.size(), 100000u) << out;  // nothing copied from a device
+        }
     }
 }
 

@@ -154,9 +154,9 @@ void write_exports(Fourier_State& st, std::vector<std::string>& written) {
     if (stem.empty()) return;
     const auto& g = st.Grid;
     const bool have_map = !st.RHO.empty() && std::size_t(g[0]) * g[1] * g[2] == st.RHO.size();
-    // A file the writer could not make is said in the log; the run goes on.
+    // A file the writer could not make fails the run by its name; the others are still written.
     auto said = [&st]() {
-        if (TSML_Export::Err_Export.Err_Flag) Fourier_Warning(st, TSML_Export::Err_Export.message());
+        if (TSML_Export::Err_Export.Err_Flag) Fourier_Error(st, TSML_Export::Err_Export.message());
     };
     if (have_map) {
         TSML_Export::Write_Vts_Grid(st.RHO, g[0], g[1], g[2], st.Cell, st.Map_Box[0][0], st.Map_Box[0][1],

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,14 +108,10 @@ void Search_Peaks(Fourier_State& st) {
         st.PEAKS[std::size_t(i)] = {x[0], x[1], x[2], TSML_Symmetry::Site_Occupancy_Fraction(x, group), p[3]};
     }
     const std::string name = Tessera::trim(st.Peaks_File);
-    std::ofstream out(name, std::ios::trunc);
-    if (!out) {
-        st.Run_Failed = true;
-        return Fourier_Screen_Error(st, "Opening the Peaks Information File: " + name);
-    }
+    std::ostringstream out;
     Write_Peak_List(st, out);
-    if (std::string why; !Tessera::close_output(out, why))
-        Fourier_Screen_Error(st, Tessera::write_error_message(name, why));
+    if (std::string why; !Tessera::write_whole_file(name, out.view(), why))
+        Fourier_Error(st, Tessera::output_error_message(name, why));
 }
 
 void Write_Peak_List(const Fourier_State& st, std::ostream& out) {

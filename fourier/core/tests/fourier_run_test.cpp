@@ -281,6 +281,30 @@ TEST(FourierRun, AFailedBinaryWriteLeavesNoFile) {
     EXPECT_TRUE(read_bin(again.text("r.bin")).complete);
 }
 
+// Each file of the run with a folder in its place, or linked to the full device where the machine has
+// one: the run fails naming that file, the terminal never says "finished OK", and a regular file that
+// stood there before is left whole rather than cut.
+TEST(FourierRun, AnOutputThatCannotBeWrittenFailsTheRunByName) {
+    for (const bool device : {false, true}) {
+        if (device && !std::filesystem::exists("/dev/full")) continue;
+        for (const char* out : {"o.pks", "o.vts", "o.pdb", "o.pgrid"}) {
+            Job job(std::string("outfail_") + (device ? "dev_" : "dir_") + out);
+            job.copy_data("acentric.fou");
+            job.write("o.inp", fourier_test::acentric_commands("scan 4\n"));
+            const auto target = job.dir / out;
+            if (device) std::filesystem::create_symlink("/dev/full", target);
+            else std::filesystem::create_directory(target);
+            EXPECT_EQ(job.run({"o"}), 1) << out;
+            const std::string screen = job.screen.str();
+            const auto said = screen.find(" => Message Error: ");
+            ASSERT_NE(said, std::string::npos) << screen;
+            EXPECT_NE(screen.find(out, said), std::string::npos) << screen;
+            EXPECT_EQ(screen.find("finished OK"), std::string::npos) << screen;
+            EXPECT_NE(job.text("o.fout").find(out), std::string::npos) << out;
+        }
+    }
+}
+
 TEST(FourierRun, TitlesAreShortenedInTheFrames) {
     Job job("title");
     job.copy_data("acentric.fou");

@@ -1,6 +1,7 @@
 // Expansion of an atom list to the unit cell.
 #include "atoms/atom_expansion.hpp"
 
+#include <cmath>
 #include <new>
 #include <span>
 #include <vector>
@@ -9,6 +10,17 @@
 #include "group_operators.hpp"
 
 namespace TSML_Atoms {
+
+namespace {
+
+// Two folded images within Global_Tolerance of each other modulo a lattice translation.
+bool same_site(const Vec3& a, const Vec3& b) {
+    const Vec3 d = TSML_Atoms_Detail::Cell_Difference(a, b);
+    return std::fabs(d[0]) <= TSML_Maths::Global_Tolerance && std::fabs(d[1]) <= TSML_Maths::Global_Tolerance &&
+           std::fabs(d[2]) <= TSML_Maths::Global_Tolerance;
+}
+
+} // namespace
 
 void Expand_Atom_List_P1(const TSML_Symmetry::SpaceGroup_Type& group, const Atom_List_Type& source,
                          Atom_List_Type& result, bool conventional) {
@@ -36,7 +48,7 @@ void Expand_Atom_List_P1(const TSML_Symmetry::SpaceGroup_Type& group, const Atom
                 const Vec3 x = Fold(TSML_Symmetry::Transform_Point(group.Ops[j - 1], x0));
                 bool merged = false;
                 for (std::size_t k = 0; k < orbit.size(); ++k)
-                    if (TSML_Maths::Equal_Vector(std::span<const float>(x), std::span<const float>(orbit[k]), 3)) {
+                    if (same_site(x, orbit[k])) {
                         work[first + k].Occ += a.Occ;
                         merged = true;
                         break;

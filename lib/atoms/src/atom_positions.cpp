@@ -57,7 +57,8 @@ void Write_Equiv_Atom_Positions(const TSML_Symmetry::SpaceGroup_Type& group, con
             const Vec3 x = Fold(TSML_Symmetry::Transform_Point(group.Ops[j - 1], xs[0]));
             bool seen = false;
             for (const Vec3& q : xs)
-                if (std::abs(x[0] - q[0]) + std::abs(x[1] - q[1]) + std::abs(x[2] - q[2]) < 0.002f) {
+                if (const Vec3 d = TSML_Atoms_Detail::Cell_Difference(q, x);
+                    std::abs(d[0]) + std::abs(d[1]) + std::abs(d[2]) < 0.002f) {
                     seen = true;
                     break;
                 }

@@ -25,7 +25,8 @@ void Peaks_to_Atom_List(const Cell_Type& cell, const Atom_List_Type& atoms, int 
             const Vec3 xp{peaks[p][0], peaks[p][1], peaks[p][2]};
             for (int j = 0; j < std::max(m, 1); ++j) {
                 const Vec3 y = m > 0 ? Fold(TSML_Symmetry::Transform_Point(group.Ops[j], xp)) : Fold(xp);
-                const Vec3 d{y[0] - xa[0], y[1] - xa[1], y[2] - xa[2]};
+                // The nearest lattice image: an atom at x = 0.002 meets a peak at x = 0.998.
+                const Vec3 d = TSML_Atoms_Detail::Cell_Difference(xa, y);
                 if (TSML_Math3D::Cartesian_Length(cell.Cr_Orth_cel, d) <= 0.25f) {
                     match[i] = p + 1;
                     break;

@@ -62,11 +62,17 @@ TEST(ExpandAtomList, ImagesLabelsAndMergedOccupancies) {
     EXPECT_EQ(out.Atoms[0].X, (Vec3{0.75f, 0.5f, 0.5f}));
 }
 
-TEST(ExpandAtomList, NoWrapAtTheCellEdgeAndLongLabels) {
+TEST(ExpandAtomList, AHairOffAFaceAndLongLabels) {
     Atom_List_Type out;
-    // x = 1E-6 and its inverse 0.999999 are not merged.
-    Expand_Atom_List_P1(group_P_1(), one_atom("O", {1.0e-6f, 0, 0}), out, true);
-    EXPECT_EQ(out.N_Atoms, 2);
+    // x = 1E-6 and its inverse 0.999999 are one site across the face: one atom with both shares.
+    Expand_Atom_List_P1(group_P_1(), one_atom("O", {1.0e-6f, 0, 0}, 0.5f), out, true);
+    ASSERT_EQ(out.N_Atoms, 1);
+    EXPECT_FLOAT_EQ(out.Atoms[0].Occ, 1.0f);
+    // A hair off the inversion centre of P 21/c: the two sites of 2a, as cctbx's site multiplicity
+    // of (0, 0, 0) in P 1 21/c 1 gives.
+    Expand_Atom_List_P1(group_P21c(), one_atom("Ti", {1.0e-6f, 1.0e-6f, 0}, 0.5f), out, true);
+    ASSERT_EQ(out.N_Atoms, 2);
+    for (const auto& a : out.Atoms) EXPECT_FLOAT_EQ(a.Occ, 1.0f);
     Expand_Atom_List_P1(group_P21c(), one_atom("ABCDEFGHIJKLMNOPQRS", {0.1f, 0.2f, 0.3f}), out, true);
     ASSERT_EQ(out.N_Atoms, 4);
     EXPECT_EQ(out.Atoms[1].Label.str(), "ABCDEFGHIJKLMNOPQRS_");
@@ -107,11 +113,15 @@ TEST(EquivalentPositions, PositionsLabelsAndListing) {
         << s;
     EXPECT_EQ(s.substr(s.size() - 3), "\n\n\n");
 
-    // Without a unit nothing is written and the list is still built; 0.0001 and 0.9999 are two positions.
+    // Without a unit nothing is written and the list is still built; 0.0001 and 0.9999 are one position
+    // across the face, 0.002 and 0.998 two.
     Atom_List_Type edge;
     Allocate_Atom_List(1, edge);
     edge.Atoms[0].Label = "E";
     edge.Atoms[0].X = {0.0001f, 0, 0};
+    Write_Equiv_Atom_Positions(group_P_1(), cell, edge, pos);
+    EXPECT_EQ(pos.Atoms[0].N_Pos, 1);
+    edge.Atoms[0].X = {0.002f, 0, 0};
     Write_Equiv_Atom_Positions(group_P_1(), cell, edge, pos);
     EXPECT_EQ(pos.Atoms[0].N_Pos, 2);
 }

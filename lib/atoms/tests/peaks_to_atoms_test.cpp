@@ -55,24 +55,25 @@ TEST(PeaksToAtoms, OrderOfMatchedUnmatchedAndNewAtoms) {
     EXPECT_EQ(out.Atoms[1].Chem_Symbol.str(), "Cu");
 }
 
-TEST(PeaksToAtoms, DistanceLimitImagesAndCellEdge) {
+TEST(PeaksToAtoms, DistanceLimitImagesAndAcrossTheFaces) {
     // a = 4: a peak 0.0625 along a is exactly 0.25 A away.
     const Atom_List_Type atoms = atoms_at({{0, 0.5f, 0.5f}, {0.998f, 0.2f, 0.2f}, {0.2f, 0.7f, 0.7f}});
     const std::vector<Peak> peaks{{0.0625f, 0.5f, 0.5f, 1}, {0.002f, 0.2f, 0.2f, 1}, {0.8f, 0.3f, 0.3f, 3},
                                   {0.2f, 0.7f, 0.7f, 4}};
     Atom_List_Type out;
     Peaks_to_Atom_List(cube(4), atoms, 4, peaks, group_P_1(), out);
-    ASSERT_EQ(out.N_Atoms, 5);
+    ASSERT_EQ(out.N_Atoms, 4);
     EXPECT_EQ(out.Atoms[0].Label.trimmed(), "A1");
     EXPECT_EQ(out.Atoms[0].Chem_Symbol.str(), " 1");
+    // 0.998 and 0.002 are 0.016 A apart across the face: the atom claims the peak.
+    EXPECT_EQ(out.Atoms[1].Label.trimmed(), "A2");
+    EXPECT_EQ(out.Atoms[1].Chem_Symbol.str(), " 2");
     // Atom 3 matches peak 3 through the inversion and peak 4 directly: it keeps the last one.
-    EXPECT_EQ(out.Atoms[1].Label.trimmed(), "A3");
-    EXPECT_EQ(out.Atoms[1].Chem_Symbol.str(), " 4");
-    EXPECT_EQ(out.Atoms[2].Label.trimmed(), "A2"); // 0.998 and 0.002 are not neighbours here
+    EXPECT_EQ(out.Atoms[2].Label.trimmed(), "A3");
+    EXPECT_EQ(out.Atoms[2].Chem_Symbol.str(), " 4");
     EXPECT_EQ(out.Atoms[3].Label.trimmed(), "Pk_4");
-    EXPECT_EQ(out.Atoms[3].X[0], 0.002f);
+    EXPECT_EQ(out.Atoms[3].X[0], 0.8f);
     EXPECT_EQ(out.Atoms[3].Mult, 2);
-    EXPECT_EQ(out.Atoms[4].Label.trimmed(), "Pk_5");
 
     const std::vector<Peak> far{{0.0625f + 0.0001f, 0.5f, 0.5f, 1}};
     Peaks_to_Atom_List(cube(4), atoms_at({{0, 0.5f, 0.5f}}), 1, far, group_P1(), out);

@@ -1,13 +1,15 @@
-// Record writer and pair lines common to the bond-valence listing and the two map files, and the
-// header, volume, grid and density parts of both map files.
+// Record writer and pair lines common to the bond-valence listing and the two map files, the header,
+// volume, grid and density parts of both map files, and their checked writing.
 #include "bv_listing.hpp"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "atoms/export_files.hpp"
 #include "bondvalence/bv_tables.hpp"
 #include "math/fixed_text.hpp"
+#include "math/output_file.hpp"
 
 namespace TSML_Bond_Valence::Bv_Detail {
 
@@ -63,6 +65,17 @@ void Emit_Density_Map(std::ostream& out, std::span<const float> map) {
         for (std::size_t m = n; m < std::min(map.size(), n + 10); ++m) row.emplace_back(map[m]);
         Tessera::write_records(out, "(10G14.5)", row);
     }
+}
+
+bool Write_Output_File(Bond_Valence_State& st, const std::string& name, std::string_view text) {
+    std::string why;
+    if (Tessera::write_whole_file(name, text, why)) return true;
+    st.Err.set(Tessera::output_error_message(name, why));
+    return false;
+}
+
+void Take_Export_Error(Bond_Valence_State& st) {
+    if (TSML_Export::Err_Export.Err_Flag) st.Err.set(TSML_Export::Err_Export.message());
 }
 
 } // namespace TSML_Bond_Valence::Bv_Detail

@@ -1,10 +1,12 @@
 // Fixed-column output shared by the bond-valence listings and maps: one FORMAT applied to values and
-// written record by record, the two lines per cation-anion pair, and the parts both map files share.
+// written record by record, the two lines per cation-anion pair, the parts both map files share, and
+// the checked writing of the files.
 #pragma once
 
 #include <initializer_list>
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "bondvalence/bv_configuration.hpp"
@@ -32,5 +34,11 @@ void Emit_Volume_Lines(std::ostream& out, float delta, std::string_view unit, fl
 void Emit_Grid_Line(std::ostream& out, int nx, int ny, int nz);
 // "DENSITY_MAP" and the values, ten to a record.
 void Emit_Density_Map(std::ostream& out, std::span<const float> map);
+
+// A listing or map file written whole through the checked writer; a failure is the state's error, naming
+// the file (Tessera::output_error_message).
+bool Write_Output_File(Bond_Valence_State& st, const std::string& name, std::string_view text);
+// The export writer's failure of the grid file just written, as the state's error.
+void Take_Export_Error(Bond_Valence_State& st);
 
 } // namespace TSML_Bond_Valence::Bv_Detail

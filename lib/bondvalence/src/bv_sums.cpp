@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 
 #include "atoms/coordination.hpp"
 #include "bondvalence/bv_parameters.hpp"
@@ -30,9 +30,9 @@ const char* const Rule = "    --------------------------------------------------
 
 } // namespace
 
-void Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct, const Bv_Conf_Type& a,
+bool Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct, const Bv_Conf_Type& a,
               std::ostream& out, std::optional<int> N_User_Pairs, std::span<const std::string> User_Pairs,
-              std::optional<std::string_view> File_Code) {
+              std::optional<std::string_view> File_Code, std::string* Summary) {
     st.Err.reset();
 
     Emit(out, "(/,A)", {"  ------------------------------------------------"});
@@ -45,19 +45,15 @@ void Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
 
     Bv_Detail::Emit_Pair_Lines(out, st, a);
 
-    // Summary report; a file that cannot be created leaves the listing on its own.
+    // Summary report, written whole at the end.
     const std::string name = File_Code ? Tessera::trim(*File_Code) + "_sum.bvs" : std::string("summary.bvs");
-    std::ofstream rep(name, std::ios::out | std::ios::trunc);
-    const bool have_rep = static_cast<bool>(rep);
-    if (!have_rep) st.Err.set("Error opening the file: " + name);
-    if (have_rep) {
-        Emit(rep, "(A)", {"  Subroutine Calc_BVS (XWV-QLX, version: March-2005)"});
-        if (File_Code)
-            Emit(rep, "(A)", {"  Title: Summary of Bond-Valence calculations for file: " + Tessera::trim(*File_Code) + ".tsl"});
-        else
-            Emit(rep, "(A)", {"  Title: Summary of Bond-Valence calculations "});
-        Emit(rep, "(A)", {"   Atom      Coord  D_aver Sigm   Distort(x10-4)    Valence    BVSum(Sigma)"});
-    }
+    std::ostringstream rep;
+    Emit(rep, "(A)", {"  Subroutine Calc_BVS (XWV-QLX, version: March-2005)"});
+    if (File_Code)
+        Emit(rep, "(A)", {"  Title: Summary of Bond-Valence calculations for file: " + Tessera::trim(*File_Code) + ".tsl"});
+    else
+        Emit(rep, "(A)", {"  Title: Summary of Bond-Valence calculations "});
+    Emit(rep, "(A)", {"   Atom      Coord  D_aver Sigm   Distort(x10-4)    Valence    BVSum(Sigma)"});
 
     const float t = a.Tol / 100.0f > 0.001f ? a.Tol / 100.0f : 0.2f;
     const int na = Bv_Detail::Atom_Count(a);
@@ -143,10 +139,9 @@ void Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
         Emit(out, "(A,2F8.3,/,A)",
              {" Deviation from the Valence Sum Rule (r1,%dev):", r1, pdev, " {r1=Sumj(sij)-Vi, %dev=100abs(r1)/Vi} "});
         Emit(out, "(A,F8.3,/,A)", {" Deviation from the Equal Valence Rule    (r2):", r2, " {r2=<sij-<sij>>rms}"});
-        if (have_rep)
-            Emit(rep, "(4X,A4,4X,F6.2,F8.4,A,I4,A,F14.3,2F12.3,A,I3,A)",
-                 {at.Label.str(), neff, dav, "(", nearest(10000.0f * sdav), ")", 10000.0f * distort, q, v, "(",
-                  nearest(1000.0f * sv), ")"});
+        Emit(rep, "(4X,A4,4X,F6.2,F8.4,A,I4,A,F14.3,2F12.3,A,I3,A)",
+             {at.Label.str(), neff, dav, "(", nearest(10000.0f * sdav), ")", 10000.0f * distort, q, v, "(",
+              nearest(1000.0f * sv), ")"});
     }
 
     const float gii_old = a.N_Atoms > 0 ? 100.0f * std::sqrt(sum1 / static_cast<float>(a.N_Atoms)) : 0.0f;
@@ -174,21 +169,19 @@ void Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
         Emit(o, "(A,F7.2,A)", {" =>  Normalized   GII(c)= SQRT{ SUM {|BVS-abs(q)|^2*mult}       /N_Atoms_UCell}=", gii_c, " /100"});
     };
     indices(out);
-    if (have_rep) {
-        indices(rep);
-        rep.flush();
-        rep.close();
-    }
+    indices(rep);
+    if (Summary) *Summary = rep.str();
+    return Bv_Detail::Write_Output_File(st, name, rep.view());
 }
 
-void Calc_BVS(Bond_Valence_State& st, const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_User_Pairs,
-              std::span<const std::string> User_Pairs, std::optional<std::string_view> File_Code) {
-    Calc_BVS(st, TSML_Geometry::Coord_Table, a, out, N_User_Pairs, User_Pairs, File_Code);
+bool Calc_BVS(Bond_Valence_State& st, const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_User_Pairs,
+              std::span<const std::string> User_Pairs, std::optional<std::string_view> File_Code, std::string* Summary) {
+    return Calc_BVS(st, TSML_Geometry::Coord_Table, a, out, N_User_Pairs, User_Pairs, File_Code, Summary);
 }
 
-void Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_User_Pairs,
-              std::span<const std::string> User_Pairs, std::optional<std::string_view> File_Code) {
-    Calc_BVS(Bv_State, TSML_Geometry::Coord_Table, a, out, N_User_Pairs, User_Pairs, File_Code);
+bool Calc_BVS(const Bv_Conf_Type& a, std::ostream& out, std::optional<int> N_User_Pairs,
+              std::span<const std::string> User_Pairs, std::optional<std::string_view> File_Code, std::string* Summary) {
+    return Calc_BVS(Bv_State, TSML_Geometry::Coord_Table, a, out, N_User_Pairs, User_Pairs, File_Code, Summary);
 }
 
 } // namespace TSML_Bond_Valence

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "atoms/atom_expansion.hpp"
@@ -208,16 +208,14 @@ void Calc_Bvel_Map(Bond_Valence_State& st, const Bv_Conf_Type& conf, const TSML_
     const std::string code = Tessera::trim(file_code);
     if (text_map) {
         const std::string name = code + ".map";
-        std::ofstream f(name, std::ios::out | std::ios::trunc);
-        if (!f) {
-            st.Err.set("Error opening the file: " + name);
-            return;
-        }
+        std::ostringstream f;
         write_text_map(f, conf, spg, cell, ion.species, test_ion, drmax, npq, nt, work, cell_list, win, *text_map, map,
                        contr, nx, ny, nz, st);
+        if (!Bv_Detail::Write_Output_File(st, name, f.view())) return;
     }
     if (grid_out) *grid_out = map;
     TSML_Export::Write_Grid_File(map, nx, ny, nz, cell, "Bond Valence Energy Landscape", code + "_bvel", "P");
+    Bv_Detail::Take_Export_Error(st);
 }
 
 void Calc_Bvel_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type& spg,

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -178,11 +178,7 @@ void Calc_Bvs_Map(Bond_Valence_State& st, const Bv_Conf_Type& conf, const TSML_S
 
     const std::string code = Tessera::trim(file_code);
     const std::string name = code + ".map";
-    std::ofstream f(name, std::ios::out | std::ios::trunc);
-    if (!f) {
-        st.Err.set("Error opening the file: " + name);
-        return;
-    }
+    std::ostringstream f;
     Bv_Detail::Emit_Map_Header(f, "BVS", ion.species, cell, spg, drmax);
     Emit(f, "(/,A,/,A,/)",
          {" Bond-Valence parameters (d0,B0) for Zachariasen formula:  s= exp{(d0-d)/B0}",
@@ -200,9 +196,10 @@ void Calc_Bvs_Map(Bond_Valence_State& st, const Bv_Conf_Type& conf, const TSML_S
     }
     Bv_Detail::Emit_Grid_Line(f, nx, ny, nz);
     Bv_Detail::Emit_Density_Map(f, map);
-    f.close();
-    TSML_Export::Write_Grid_File(map, nx, ny, nz, cell, "Bond Valence Map", code + "_bvs", "P");
     if (delta && volume) *volume = vol;
+    if (!Bv_Detail::Write_Output_File(st, name, f.view())) return;
+    TSML_Export::Write_Grid_File(map, nx, ny, nz, cell, "Bond Valence Map", code + "_bvs", "P");
+    Bv_Detail::Take_Export_Error(st);
 }
 
 void Calc_Bvs_Map(const Bv_Conf_Type& conf, const TSML_Symmetry::SpaceGroup_Type& spg,

@@ -135,6 +135,11 @@ std::string write_error_message(std::string_view path, std::string_view why) {
     return m;
 }
 
+std::string output_error_message(std::string_view path, std::string_view why) {
+    if (!output_folder_exists(path)) return "Error opening the file: " + std::string(path);
+    return write_error_message(path, why);
+}
+
 bool flush_output(std::ostream& out, std::string& why) {
     why.clear();
     errno = 0;

@@ -1,7 +1,7 @@
 // CIF powder-profile skeleton, written line for line as the report forms' closing lines expect.
 #include "structfiles/cif_powder_profile.hpp"
 
-#include <fstream>
+#include <sstream>
 
 #include "math/cif_writer.hpp"
 #include "math/fixed_text.hpp"
@@ -19,8 +19,7 @@ const char* const Cif_Charset_Lines[4] = {
     "# !@#$%^&*()_+{}:\"~<>?|\\-=[];'`,./ "};
 
 void Write_Cif_Powder_Profile(std::string_view filename, int block) {
-    std::ofstream out;
-    if (!detail::open_output(filename, out)) return;
+    std::ostringstream out;
     const Tessera::Cif_Writer w(out);
     w.lines({"data_profile", " "});
     if (block == 0)

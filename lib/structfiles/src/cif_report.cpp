@@ -5,9 +5,9 @@
 #include "structfiles/cif_report_texts.hpp"
 
 #include <cmath>
-#include <fstream>
 #include <ostream>
 #include <span>
+#include <sstream>
 
 #include "cell/displacement_parameters.hpp"
 #include "math/cif_writer.hpp"
@@ -556,8 +556,7 @@ bool u_values(const Atom_Type& a, const Cell_Type& cell, TSML_Atoms::Tensor6& u,
 
 void Write_Cif_Template(std::string_view filename, int form, std::string_view block_code, const Cell_Type& cell,
                         const SpaceGroup_Type& group, const Atom_List_Type& atoms) {
-    std::ofstream out;
-    if (!detail::open_output(filename, out)) return;
+    std::ostringstream out;
     // Codes below 0 write the report blocks too; codes above 2 write the structure only.
     const bool report = form <= 1;
     if (form == 0) {

@@ -4,7 +4,7 @@
 #include "structfiles/shelx_template.hpp"
 
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
@@ -17,8 +17,7 @@ void Write_Shx_Template(std::string_view filename, int job, std::string_view tit
                         const Cell_Type& cell, const SpaceGroup_Type& group, const Atom_List_Type& atoms) {
     using Tessera::fmt_F;
     using Tessera::fmt_I;
-    std::ofstream out;
-    if (!detail::open_output(filename, out)) return;
+    std::ostringstream out;
     out << "TITL " << Tessera::trim(title) << '\n';
     out << "CELL " << fmt_F(wavelength, 8, 5);
     for (std::size_t k = 0; k < 3; ++k) out << fmt_F(cell.Lengths[k], 9, 4);
@@ -33,6 +32,7 @@ void Write_Shx_Template(std::string_view filename, int job, std::string_view tit
     else if (group.Centric_Code == 1) s = -1;
     else {
         out << " ERROR: Origin not at -1 \n";
+        detail::close_output(filename, out);
         return;
     }
     static constexpr std::string_view letters = "PIRFABC";

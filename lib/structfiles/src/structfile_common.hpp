@@ -1,12 +1,12 @@
-// Pieces the structure-file readers and writers share (private to the module): opening and closing an
-// output file with the module's error, the check of a cell read from a file, and the move of given
+// Pieces the structure-file readers and writers share (private to the module): writing an output file
+// with the module's error, the check of a cell read from a file, and the move of given
 // anisotropic factors to beta.
 #pragma once
 
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,27 +15,23 @@
 #include "cell/crystal_cell.hpp"
 #include "cell/displacement_parameters.hpp"
 #include "math/fixed_text.hpp"
+#include "math/output_file.hpp"
 #include "structfile_text.hpp"
 #include "structfiles/structfile_error.hpp"
 
 namespace TSML_Structure_Files::detail {
 
-// Opens the trimmed file name for writing; a failure is the module's error, naming the file.
-inline bool open_output(std::string_view filename, std::ofstream& out) {
+// Writes a file's whole text (made in memory) through the checked writer under the trimmed name: a
+// file that cannot be created or written whole (a full disc, a folder or a device in its place) is the
+// module's error, naming it, and a regular file that was there is left as it was.
+inline void close_output(std::string_view filename, const std::ostringstream& out) {
     const std::string name = Tessera::trim(filename);
-    out.open(name);
-    if (out) return true;
-    Set_Structfile_Error(" => The file " + name + " cannot be opened for writing");
-    Err_Structfile_Place.File = name;
-    return false;
-}
-
-// Closes a written file; a write that failed (a full disc) is the module's error, naming the file.
-inline void close_output(std::string_view filename, std::ofstream& out) {
-    out.close();
-    if (out) return;
-    const std::string name = Tessera::trim(filename);
-    Set_Structfile_Error(" => The file " + name + " could not be written completely");
+    std::string why;
+    if (Tessera::write_whole_file(name, out.view(), why)) return;
+    if (!Tessera::output_folder_exists(name))
+        Set_Structfile_Error(" => The file " + name + " cannot be opened for writing");
+    else
+        Set_Structfile_Error(" => The file " + name + " could not be written completely" + (why.empty() ? "" : " (" + why + ")"));
     Err_Structfile_Place.File = name;
 }
 

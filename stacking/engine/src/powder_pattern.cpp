@@ -165,7 +165,9 @@ void GOSPEC(Engine_State& s, bool& ok) {
     case 3:
     case 4:
     case 5: PV(s, s.cutoff_angle); break;
-    default: say(s, " Instrumental broadening type is undefined in GOSPEC.");
+    default:
+        say(s, " Instrumental broadening type is undefined in GOSPEC.");
+        ok = false;  // an unbroadened spectrum is no pattern of the job
     }
 }
 

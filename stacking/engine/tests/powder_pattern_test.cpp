@@ -85,6 +85,18 @@ double fwhm_points(const std::vector<double>& y, int n) {
 
 } // namespace
 
+// A broadening type the engine does not know is a failed calculation, not an unbroadened pattern.
+TEST(PowderSpectrum, UnknownBroadeningFails) {
+    Fixture f(2);
+    hcp(f, 10);
+    ASSERT_TRUE(Prepare_Calculation(f.s)) << f.text();
+    f.s.broadening_type = 9;
+    bool ok = true;
+    GOSPEC(f.s, ok);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(f.text().find("Instrumental broadening type is undefined"), std::string::npos) << f.text();
+}
+
 // The damping of every transition (0.999) gives the rows a finite coherence, which moves up to 3.5 % of
 // area between the peaks on l = 0 and the others; closer to 1 the areas are the crystal's.
 TEST(PowderSpectrum, IdealStackingHasTheCrystalsPeaks) {

@@ -184,8 +184,15 @@ void Fit_Function(Run& r, int m, int n, const float* x, float* fvec, int& iflag)
         for (int l = 1; l <= stacking::layer_count(e); ++l)
             if (e.layer_prob(l) < 1.0e-6)
                 screen << Tessera::format("(a,i2,a)", {" => WARNING: Layer ", l, " does not occur in any significant quantity."}) << '\n';
-    if (ok && computed) Pattern_Residuals(r, fvec, R.fit_chi2, R.rfactor);
-    else screen << " => Error calculating spectrum, please check the input parameters\n";
+    if (ok && computed) {
+        Pattern_Residuals(r, fvec, R.fit_chi2, R.rfactor);
+    } else {
+        // Residuals left at zero would read as a perfect fit: the fit stops and the run fails.
+        screen << " => Error calculating spectrum, please check the input parameters\n";
+        R.failed = true;
+        iflag = -1;
+        return;
+    }
     if (iflag != 1) return;
     ++R.n_calls;
     const int nprint = st.model.calculation.lm_conditions.nprint;

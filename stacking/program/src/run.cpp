@@ -216,8 +216,13 @@ bool refinement(Run& r) {
     };
     auto& cond = st.model.calculation.lm_conditions;
     cond.free_count = n_par;
+    r.ref.failed = false;
     if (n_par > 0) {
         TSML_Optimization_LSQ::LM_Numeric_Fit(model, r.obs.npts, cond, st.lm_params, chi2, message);
+        if (r.ref.failed) {
+            say(r, " => The refinement stopped: the pattern of a trial model could not be calculated");
+            return false;
+        }
         TSML_Optimization_LSQ::Write_LSQ_Results(chi2, *r.screen, cond, st.lm_params);
         TSML_Optimization_LSQ::Write_LSQ_Results(chi2, *r.listing, cond, st.lm_params);
         say(r, " => " + trim(message));
@@ -226,6 +231,7 @@ bool refinement(Run& r) {
         std::vector<float> fvec(static_cast<std::size_t>(std::max(r.obs.npts, 1)));
         int iflag = 1;
         Fit_Function(r, r.obs.npts, 0, nullptr, fvec.data(), iflag);
+        if (r.ref.failed) return false;
     }
     Refined_Parameters& list = st.refined;
     std::vector<float> final_shift(static_cast<std::size_t>(n_par), 0.0f);

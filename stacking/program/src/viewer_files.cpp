@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "atoms/atom_expansion.hpp"
 #include "atoms/atom_records.hpp"
 #include "cell/crystal_cell.hpp"
 #include "math/file_names.hpp"
@@ -18,6 +19,7 @@
 #include "structfiles/cif_structure.hpp"
 #include "structfiles/structfile_error.hpp"
 #include "structfiles/cif_report.hpp"
+#include "structfiles/read_structure_file.hpp"
 #include "symmetry/construction.hpp"
 
 namespace lamellor {
@@ -284,6 +286,16 @@ int Make_Cif_Template(Run& r, const std::vector<std::string>& args) {
     TSML_Structure_Files::Err_Structfile.reset();
     TSML_Structure_Files::Cif_Get_Atoms(lines, first, static_cast<int>(lines.size()), count, atoms);
     if (count < 1 || TSML_Atoms::Atom_Count(atoms) < 1) return refuse("no atoms");
+    // The layers take every atom of the cell: the asymmetric unit read with its group and displacement
+    // parameters, expanded and folded into the cell. Each image then holds the chemical occupancy.
+    TSML_Crystal_Metrics::Cell_Type cif_cell;
+    TSML_Symmetry::SpaceGroup_Type group;
+    TSML_Atoms::Atom_List_Type asu;
+    TSML_Structure_Files::Read_Structure_File(cif, cif_cell, group, asu, "CIF");
+    if (TSML_Structure_Files::Err_Structfile.Err_Flag)
+        return refuse(Tessera::trim(TSML_Structure_Files::Err_Structfile.message()));
+    TSML_Atoms::Expand_Atom_List_P1(group, asu, atoms, true);
+    if (TSML_Atoms::Atom_Count(atoms) < 1) return refuse("no atoms");
     Program_State& st = *r.st;
     Init_Stacking_Model(st);
     st.codes = Refinement_Codes{};
@@ -322,7 +334,8 @@ int Make_Cif_Template(Run& r, const std::vector<std::string>& args) {
             at.atom_label = TSML_Text_Tools::Upper_Case(sym);
             at.atom_number = L.layer_n_atoms;
             at.atom_pos = {a.X[0], a.X[1], a.X[2]};
-            at.atom_biso = 0.0f;
+            // An anisotropic atom keeps the B of its U_equiv (B = 8 pi^2 U).
+            at.atom_biso = a.Th_Type.trimmed() == "aniso" ? 78.95683f * a.U_Equiv : a.Biso;
             at.atom_occ = a.Occ;
             const std::size_t z = static_cast<std::size_t>(j - 1);
             // The atom of smallest z is the slab's reference; among equal ones the last listed.

@@ -263,6 +263,30 @@ TEST(Lamellor, TemplateFromACif) {
     EXPECT_EQ(m.trans(1, 1).alpha_ij, 0.0f);
     EXPECT_TRUE(st->table_given[3]);
     EXPECT_NEAR(m.calculation.th2_max_deg, 120.0, 1e-4);
+    // A rutile CIF of two atoms in P 42/m n m: the six atoms of its cell (as cctbx's expand_to_p1 lists them,
+    // two Ti and four O), with the CIF's B and full occupancies.
+    s.write("rut.cif", "data_rutile\n_cell_length_a 4.5937\n_cell_length_b 4.5937\n_cell_length_c 2.9587\n"
+                       "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                       "_symmetry_space_group_name_H-M 'P 42/m n m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                       "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n"
+                       "Ti1 Ti 0.0 0.0 0.0 0.4\nO1 O 0.30478 0.30478 0.0 0.6\n");
+    ASSERT_EQ(run({"rut.cif", "1", "1"}).status, 0);
+    auto rut = make_program_state();
+    rut->screen = &screen;
+    ASSERT_TRUE(Read_Stacking_Input(*rut, "rut.lamr")) << rut->reader.err_mess;
+    const auto& layer = rut->model.def(1);
+    ASSERT_EQ(layer.layer_n_atoms, 6);
+    int ti = 0, o = 0;
+    for (int a = 1; a <= 6; ++a) {
+        const auto& at = layer.atom(a);
+        const bool is_ti = at.atom_label.rfind("TI", 0) == 0;
+        (is_ti ? ti : o) += 1;
+        EXPECT_NEAR(at.atom_biso, is_ti ? 0.4 : 0.6, 1e-5) << a;
+        EXPECT_NEAR(at.atom_occ, 1.0, 1e-5) << a;
+    }
+    EXPECT_EQ(ti, 2);
+    EXPECT_EQ(o, 4);
+
     // Missing arguments and a missing file are refused.
     EXPECT_EQ(run({"hcp.cif"}).status, 1);
     EXPECT_EQ(run({"none.cif", "2", "0.5"}).status, 1);

@@ -5,13 +5,14 @@
 #include <cmath>
 #include <complex>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "atoms/atoms_listing.hpp"
 #include "cell/cell_listing.hpp"
 #include "difrin/pattern_summation.hpp"
 #include "difrin/supercell.hpp"
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "math/trigonometry.hpp"
 #include "reflections/hkl_generation.hpp"
 #include "reflections/hkl_tests.hpp"
@@ -150,23 +151,22 @@ void Run_Pattern_Calculation(Difrin_State& s) {
     c.scalef = 1.0f / cell.Volume;
     const Summation_Warnings w = Calc_Powder_Pattern(c, s.reflections, s.pattern);
     if (!w.warning.empty()) s.messages.push_back(w.warning);
-    // 5. pattern file, 6. report
+    // 5. pattern file, 6. report: each written whole, a failure named
     if (s.output_data_file.empty()) s.output_data_file = trimmed_right(s.job_name) + "_difrin.dat";
-    {
-        std::ofstream out(in_work(s, s.output_data_file), std::ios::trunc);
-        if (!out) {
-            Error_Message(s, "Error opening the file: " + s.output_data_file);
-            return;
+    auto write = [&s](const std::string& name, const std::ostringstream& text) {
+        const std::string path = in_work(s, name).string();
+        if (std::string why; !Tessera::write_whole_file(path, text.view(), why)) {
+            Error_Message(s, Tessera::output_error_message(path, why));
+            return false;
         }
-        Write_Difrin_Pattern(out, s.pattern, c.bkg);
-    }
-    const std::string report = trimmed_right(s.job_name) + ".powder";
-    std::ofstream out(in_work(s, report), std::ios::trunc);
-    if (!out) {
-        Error_Message(s, "Error opening the file: " + report);
-        return;
-    }
+        return true;
+    };
+    std::ostringstream pattern;
+    Write_Difrin_Pattern(pattern, s.pattern, c.bkg);
+    if (!write(s.output_data_file, pattern)) return;
+    std::ostringstream out;
     write_report(out, s);
+    write(trimmed_right(s.job_name) + ".powder", out);
 }
 
 } // namespace Difrin

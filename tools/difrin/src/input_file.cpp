@@ -237,7 +237,7 @@ void Write_Input_Lines(std::ostream& o, const Difrin_State& s) {
         std::string sym = a.Chem_Symbol.trimmed();
         o << "Atom " << lab << std::string(4 - std::min<std::size_t>(4, sym.size()), ' ') << sym;
         for (int k = 0; k < 3; ++k) o << fmt_F(a.X[std::size_t(k)], 14, 4);
-        o << fmt_F(a.Biso, 12, 4) << fmt_F(a.Occ, 12, 4) << '\n';
+        o << fmt_F(a.Biso, 12, 4) << fmt_F(a.Occ, 12, 7) << '\n';
     }
 }
 
@@ -273,16 +273,19 @@ void Write_Template_Lines(std::ostream& o, const Difrin_State& s) {
       << "Backgd " << fmt_F(c.bkg, 12, 3) << '\n'
       << "Size_LG " << fmt_F(c.Ls, 10, 2) << fmt_F(c.Gs, 10, 2) << '\n'
       << "POWfile " << trimmed(s.output_data_file) << '\n'
-      << "Atom   Sr   Sr   0.5000  0.5000  0.5000  0.4400   1.000\n"
-      << "Atom   Ti   Ti   0.0000  0.0000  0.0000  0.3400   1.000\n"
-      << "Atom   O    O    0.5000  0.0000  0.0000  0.5300   3.000\n";
+      // Occupancies of the format: site over general multiplicity (48) for these full sites.
+      << "Atom   Sr   Sr   0.5000  0.5000  0.5000  0.4400   0.0208333\n"
+      << "Atom   Ti   Ti   0.0000  0.0000  0.0000  0.3400   0.0208333\n"
+      << "Atom   O    O    0.5000  0.0000  0.0000  0.5300   0.0625000\n";
 }
 
 void Set_Template_Structure(Difrin_State& s) {
     TSML_Crystal_Metrics::Set_Cell({3.9f, 3.9f, 3.9f}, {90.0f, 90.0f, 90.0f}, s.cell);
     TSML_Symmetry::Set_SpaceGroup("P m -3 m", s.group);
     struct Row { const char* lab; float x, y, z, b, occ; };
-    const Row rows[] = {{"Sr", 0.5f, 0.5f, 0.5f, 0.44f, 1.0f}, {"Ti", 0, 0, 0, 0.34f, 1.0f}, {"O", 0.5f, 0, 0, 0.53f, 3.0f}};
+    const Row rows[] = {{"Sr", 0.5f, 0.5f, 0.5f, 0.44f, 1.0f / 48.0f},
+                        {"Ti", 0, 0, 0, 0.34f, 1.0f / 48.0f},
+                        {"O", 0.5f, 0, 0, 0.53f, 3.0f / 48.0f}};
     TSML_Atoms::Allocate_Atom_List(3, s.atoms_read);
     for (int i = 0; i < 3; ++i) {
         auto& a = s.atoms_read.Atoms[std::size_t(i)];

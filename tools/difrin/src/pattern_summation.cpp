@@ -1,5 +1,6 @@
 // The pattern summation: one normalised pseudo-Voigt per reflection, weighted by multiplicity, |F|^2,
-// the scale and the powder Lorentz factor, over a window of 25 to 90 FWHM on each side.
+// the scale, the powder Lorentz factor and, for X-rays, the polarisation of an unpolarised tube's beam,
+// over a window of 25 to 90 FWHM on each side.
 #include "difrin/pattern_summation.hpp"
 
 #include <algorithm>
@@ -107,7 +108,11 @@ Summation_Warnings Calc_Powder_Pattern(const Powder_Pattern_Conditions& c,
         if (tt + reach < x.front() || tt - reach > x[std::size_t(n - 1)]) continue;
         const int i1 = std::max(TSML_Maths::Bracket_Index(x, n, tt - reach), 1);
         const int i2 = std::min(TSML_Maths::Bracket_Index(x, n, tt + reach), n);
-        const float Ik = float(ref.Mult) * c.scalef * ref.F_Calc * ref.F_Calc * 0.5f / (cost * sint * sint);
+        float Ik = float(ref.Mult) * c.scalef * ref.F_Calc * ref.F_Calc * 0.5f / (cost * sint * sint);
+        if (c.radiation != 1) {
+            const float cos2t = 1.0f - 2.0f * sint * sint;
+            Ik *= 0.5f * (1.0f + cos2t * cos2t);
+        }
         const float par[2] = {H, eta};
         for (int j = i1; j <= i2; ++j)
             pat.ycalc[std::size_t(j - 1)] +=

@@ -50,22 +50,26 @@ TEST(Calc_Powder_Pattern, DefaultConditionsGiveTheirPointsAndTitle) {
     EXPECT_EQ(sum_y(p), 0.0);  // an empty list leaves zeros
 }
 
-// The integrated intensity M |F|^2 s 0.5/(cos sin^2) lands under a peak centred at 2theta.
+// The integrated intensity M |F|^2 s 0.5/(cos sin^2) lands under a peak centred at 2theta; for X-rays
+// times the polarisation (1 + cos^2 2theta)/2 of an unpolarised beam.
 TEST(Calc_Powder_Pattern, PeakAreaAndCentre) {
-    struct Case { float Ls, X; };
-    const Case cases[] = {{1.0e7f, 0.0f}, {4900.0f, 0.0015f}, {300.0f, 0.02f}};  // Gaussian to Lorentzian
+    struct Case { float Ls, X; int radiation; float stl; };
+    const Case cases[] = {{1.0e7f, 0.0f, 1, 0.25f}, {4900.0f, 0.0015f, 1, 0.25f}, {300.0f, 0.02f, 1, 0.25f},
+                          {4900.0f, 0.0015f, 0, 0.25f}, {4900.0f, 0.0015f, 0, 0.55f}};  // Gaussian to Lorentzian
     for (const Case& k : cases) {
         Powder_Pattern_Conditions c;
+        c.radiation = k.radiation;
         c.step = 0.01f;
         c.Ls = k.Ls;
         c.X = k.X;
         c.scalef = 0.5f;
-        const float stl = 0.25f;
+        const float stl = k.stl;
         Diffraction_Pattern p;
         const Summation_Warnings w = Calc_Powder_Pattern(c, one_reflection(stl, 3.0f, 6), p);
         EXPECT_TRUE(w.warning.empty());
         const double s = stl * c.lambda, th = std::asin(s), cost = std::cos(th);
-        const double Ik = 6 * 0.5 * 9.0 * 0.5 / (cost * s * s);
+        const double pol = k.radiation == 1 ? 1.0 : (1 + std::pow(std::cos(2 * th), 2)) / 2;
+        const double Ik = 6 * 0.5 * 9.0 * 0.5 / (cost * s * s) * pol;
         const double area = sum_y(p) * c.step;
         EXPECT_NEAR(area, Ik, 0.02 * Ik) << k.Ls;  // the window cuts a little of the Lorentzian tails
         double m = 0.0;

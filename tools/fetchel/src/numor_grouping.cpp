@@ -48,13 +48,13 @@ Numor_Groups Group_Numors(const Retrieval_Settings& s, const std::vector<int>& n
     } else if (s.numors_per_file >= 1) {
         const int n = s.numors_per_file;
         for (int i = 0; i < k; ++i) g.group[std::size_t(i)] = i / n + 1;
-        g.files = k / n;
+        // The numors after the last whole group make a file of their own: measured data are not dropped.
+        g.files = (k + n - 1) / n;
         g.left_over = k % n;
         log << " => Number of files to be created by adding: " << fmt_I(n, 6) << " numors at a time:"
             << fmt_I(g.files, 6) << '\n';
-        // the numors that fill no file are said, not silently dropped
         if (g.left_over > 0)
-            log << " => Warning: the last " << g.left_over << " numors do not fill a file and are not written\n";
+            log << " => Warning: the last file adds only the last " << g.left_over << " numors\n";
     } else if (s.dT <= 0.0f) {
         for (int i = 0; i < k; ++i) g.group[std::size_t(i)] = 1;
         g.files = k > 0 ? 1 : 0;

@@ -116,8 +116,9 @@ Run_Output Write_Run_Outputs(const Retrieval_Settings& s, const Run_Numors& numo
             excluded[std::size_t(i - 1)] = s.excluded_cell[std::size_t(i)];
         TDP::Write_Pattern_Options w;
         w.excluded = std::span<const bool>(excluded.get(), std::size_t(std::max(pat.npts, 0)));
-        w.x_from = s.xmin_given ? s.xmin : x_lo;
-        w.x_to = s.xmax_given ? s.xmax : x_hi;
+        // The pattern's own range moves with its points: a positive shift keeps the last ones.
+        w.x_from = s.xmin_given ? s.xmin : x_lo + s.zero_shift;
+        w.x_to = s.xmax_given ? s.xmax : x_hi + s.zero_shift;
         const int fmt = s.format_given ? s.format : 1;
         if (fmt == 1) TDP::Write_Pattern_File(name, pat, w);
         else if (fmt == 2) TDP::Write_Pattern_Instrm(name, pat, w);

@@ -197,8 +197,7 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
         log << " => Allocated arrays for: " << fmt_I(k, 6) << " numors\n";
         const Numor_Groups groups = Group_Numors(s, Numor_Numbers(numors), Sample_Temperatures(numors), log);
         if (groups.left_over > 0)
-            screen << " => Warning: the last " << groups.left_over
-                   << " numors do not fill a file and are not written\n";
+            screen << " => Warning: the last file adds only the last " << groups.left_over << " numors\n";
         if (groups.unassigned) {
             TSML_Messages::Error_Message_Stop("Some Numors weren't selected to be added in a particular range", &screen);
             log << "\n => WARNING! Some Numors weren't selected to be added in a particular range (check the "

@@ -45,10 +45,12 @@ TEST(Group_Numors, Rules) {
     s.add = true;
     s.numors_per_file = 3;
     g = Group_Numors(s, {1, 2, 3, 4, 5, 6, 7, 8}, std::vector<float>(8, 10.0f), log);
-    EXPECT_EQ(g.files, 2);
+    // eight numors by three: the last two make a third file of their own
+    EXPECT_EQ(g.files, 3);
     EXPECT_EQ(g.group[5], 2);
+    EXPECT_EQ(g.group[7], 3);
     EXPECT_EQ(g.left_over, 2);
-    EXPECT_NE(log.str().find(" => Warning: the last 2 numors do not fill a file and are not written"), std::string::npos);
+    EXPECT_NE(log.str().find(" => Warning: the last file adds only the last 2 numors"), std::string::npos);
 
     s.numors_per_file = 0;
     s.dT = 0.0f;

@@ -93,8 +93,8 @@ TEST(Run_Fetchel, FilesAndBufferList) {
           "ymn2_125005.dat"}},
         // temperatures 10.0, 10.5, 13.9 and 30.0 in windows of +/- 2 K: three files
         {base + "-num 125001 125004 -add T 2", {"fetchel.log", "ymn2_0001.xys", "ymn2_0002.xys", "ymn2_0003.xys"}},
-        // eight numors three at a time: two files, the last two numors fill none
-        {base + "-num 125001 125008 -add N 3", {"fetchel.log", "ymn2_0001.xys", "ymn2_0002.xys"}},
+        // eight numors three at a time: three files, the last of the last two numors
+        {base + "-num 125001 125008 -add N 3", {"fetchel.log", "ymn2_0001.xys", "ymn2_0002.xys", "ymn2_0003.xys"}},
         {base + "-num 125001 125002 -add -lab T -fmt 2", {"fetchel.log", "ymn2_125001_10p0K.dat"}},
         // a missing numor is reported and left out, the rest converted, and the status is 1
         {base + "-num 125007 125010", {"fetchel.log", "ymn2_125007.xys", "ymn2_125008.xys"}},
@@ -116,7 +116,8 @@ TEST(Run_Fetchel, BufferListAndWarnings) {
     Working_Dir w;
     std::string screen;
     ASSERT_EQ(w.run("-ins rl3 -dir " + Data + " -cod ymn2 -num 125001 125008 -add N 3", &screen), 0);
-    EXPECT_NE(screen.find(" => Warning: the last 2 numors do not fill a file and are not written"), std::string::npos);
+    EXPECT_NE(screen.find(" => Warning: the last file adds only the last 2 numors"), std::string::npos);
+    EXPECT_TRUE(fs::exists("ymn2_0003.xys"));  // 125007 and 125008
     Working_Dir w2;
     ASSERT_EQ(w2.run("-ins rl3 -dir " + Data + " -cod ymn2 -num 125001 125007"), 0);
     const auto lines = Test_Support::Text_Lines(Test_Support::File_Text("ymn2.buf"));
@@ -165,6 +166,27 @@ TEST(Run_Fetchel, GroupPatternEqualsNumorsToPattern) {
         ASSERT_FALSE(ours.empty());
         EXPECT_TRUE(ours == ref) << c.options;
     }
+}
+
+// A zero shift moves every point: the file keeps all of them, its range shifted (positive or not).
+TEST(Run_Fetchel, ZeroShiftKeepsEveryPoint) {
+    struct Written { double from = 0, step = 0, to = 0; std::size_t values = 0; };
+    auto written = [](const std::string& shift) {
+        Working_Dir w;
+        EXPECT_EQ(w.run("-ins rl3 -dir " + Data + " -cod z -num 125001 125001 -fmt 0 -zer " + shift), 0) << shift;
+        std::istringstream in(Test_Support::File_Text("z_125001.dat"));
+        Written r;
+        std::string header;
+        std::getline(in, header);
+        std::istringstream(header) >> r.from >> r.step >> r.to;
+        for (double v; in >> v;) ++r.values;
+        return r;
+    };
+    const Written none = written("0"), plus = written("0.5");
+    ASSERT_GT(none.values, 100u);
+    EXPECT_EQ(plus.values, none.values);
+    EXPECT_NEAR(plus.from, none.from + 0.5, 1e-4);
+    EXPECT_NEAR(plus.to, none.to + 0.5, 1e-4);
 }
 
 TEST(Run_Fetchel, CompressedNumorLeavesNoCopy) {

@@ -205,7 +205,8 @@ void Set_Fixed_Values(Engine_State& st, int nph, int irf) {
         P.Ins(n) = 10;
         P.Hkl(n) = 0, P.Fou(n) = 0, P.Ana(n) = 0;
         P.Wdt(n) = 15.0f;
-        P.Cthm(n) = 0.0f;
+        // An X-ray job: the polarisation of an unpolarised tube without monochromator, 1 + cos^2 2theta.
+        P.Cthm(n) = 1.0f;
         P.muR(1, n) = 0.0f;
         P.muR(2, n) = 0.0f;
         P.AsyLim(n) = 180.0f;

@@ -108,6 +108,8 @@ TEST(HalvexQuartz, ControlFileHoldsTheCifValuesAndReadsBack) {
     EXPECT_FLOAT_EQ(P.Wdt(1), 15.0f);
     EXPECT_FLOAT_EQ(P.AsyLim(1), 180.0f);
     EXPECT_FLOAT_EQ(P.Lambda1_2(1, 1), 1.54056f);
+    EXPECT_EQ(P.Job(1), 0);
+    EXPECT_FLOAT_EQ(P.Cthm(1), 1.0f);  // X-rays of an unpolarised tube: 1 + cos^2 2theta
     EXPECT_FLOAT_EQ(P.Glb_Par(14, 1), 100.0f);
     EXPECT_EQ(P.Res(1), 0);
 

@@ -9,6 +9,7 @@
 #include "cell/cell_listing.hpp"
 #include "cell/crystal_vectors.hpp"
 #include "console_dialogue.hpp"
+#include "ionic_dipole.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
@@ -103,14 +104,9 @@ void Load_Structure() {
         }
         std::cout << " => File: " << name << " successfully read!\n";
         Structure_Loaded = true;
-        float qp = 0.0f, qn = 0.0f;
-        for (int i = 0; i < TSML_Atoms::Atom_Count(Current_Atoms); ++i) {
-            const TSML_Atoms::Atom_Type& a = Current_Atoms.Atoms[static_cast<std::size_t>(i)];
-            if (a.Charge > 0.01f) qp += static_cast<float>(a.Mult) * a.Charge;
-            else qn += static_cast<float>(a.Mult) * std::fabs(a.Charge);
-        }
-        Total_Positive_Charge = qp;
-        Total_Negative_Charge = qn;
+        const Ionic_Dipole cell = Cell_Ionic_Dipole(Current_Atoms, Current_SpaceGroup);
+        Total_Positive_Charge = cell.positive;
+        Total_Negative_Charge = -cell.negative;
         Prompt_And_Wait();
         return;
     }
@@ -187,77 +183,27 @@ void Ionic_Polarisation() {
     auto both = [](const std::string& line) {
         Screen_And_Log() << line << '\n';
     };
-    Vec3f sp{}, sn{};
-    int np = 0, nn = 0;
-    constexpr std::size_t Max_List = 384;
+    const Ionic_Dipole cell = Cell_Ionic_Dipole(Current_Atoms, Current_SpaceGroup);
     for (int ia = 0; ia < natoms; ++ia) {
         const TSML_Atoms::Atom_Type& atom = Current_Atoms.Atoms[static_cast<std::size_t>(ia)];
-        float q = atom.Charge;
-        int n = 0;
-        std::vector<Vec3f> orbit;
-        Orbit_Of_Point(atom.X, Current_SpaceGroup, n, orbit);
-        std::vector<Vec3f> r(orbit.begin(), orbit.begin() + n);
-        std::vector<float> qeff(static_cast<std::size_t>(n), 0.0f);
-        auto add = [&](float x, float y, float z, float share) {
-            if (r.size() >= Max_List) return;
-            r.push_back({x, y, z});
-            qeff.push_back(share);
-        };
-        for (int k = 0; k < n; ++k) {
-            Vec3f p = r[static_cast<std::size_t>(k)];
-            float x = p[0], y = p[1], z = p[2];
-            bool zx = std::fabs(x) < 1.0e-5f, zy = std::fabs(y) < 1.0e-5f, zz = std::fabs(z) < 1.0e-5f;
-            float share = q;
-            if (zx && zy && zz) share = q / 8.0f;
-            else if ((zx && zy) || (zx && zz) || (zy && zz)) share = q / 4.0f;
-            else if (zx || zy || zz) share = q / 2.0f;
-            qeff[static_cast<std::size_t>(k)] = share;
-            if (zx && zy && zz) {
-                add(1, 0, 0, share); add(0, 1, 0, share); add(0, 0, 1, share); add(1, 1, 0, share);
-                add(1, 0, 1, share); add(0, 1, 1, share); add(1, 1, 1, share);
-            } else if (zx && zy) {
-                add(x + 1, y, z, share); add(x, y + 1, z, share); add(x + 1, y + 1, z, share);
-            } else if (zx && zz) {
-                add(x + 1, y, z, share); add(x, y, z + 1, share); add(x + 1, y, z + 1, share);
-            } else if (zy && zz) {
-                add(x, y + 1, z, share); add(x, y, z + 1, share); add(x, y + 1, z + 1, share);
-            } else if (zx) {
-                add(x + 1, y, z, share);
-            } else if (zy) {
-                add(x, y + 1, z, share);
-            } else if (zz) {
-                add(x, y, z + 1, share);
-            }
-        }
-        int total = static_cast<int>(r.size());
-        both(" => Atom: " + fmt_A(trim(atom.Label.str()) + ",  Charge: ", 15) + fmt_F(q, 8, 2) +
+        const Charged_Images& images = cell.atoms[static_cast<std::size_t>(ia)];
+        const int total = static_cast<int>(images.positions.size());
+        both(" => Atom: " + fmt_A(trim(atom.Label.str()) + ",  Charge: ", 15) + fmt_F(atom.Charge, 8, 2) +
              "     Modified Multiplicity:" + fmt_I(total, 3));
         Vec3f average{};
         for (int k = 0; k < total; ++k) {
-            const Vec3f& p = r[static_cast<std::size_t>(k)];
-            float qk = qeff[static_cast<std::size_t>(k)];
-            both(" => (x,y,z): " + fmt_F(p[0], 9, 5) + fmt_F(p[1], 9, 5) + fmt_F(p[2], 9, 5) + "  Qeff=" +
-                 fmt_F(qk, 9, 5));
-            for (std::size_t c = 0; c < 3; ++c) average[c] += p[c] - 0.5f;
-            if (qk > 1.0e-5f) {
-                for (std::size_t c = 0; c < 3; ++c) sp[c] += p[c];
-                ++np;
-            } else {
-                for (std::size_t c = 0; c < 3; ++c) sn[c] += p[c];
-                ++nn;
-            }
+            const auto& r = images.positions[static_cast<std::size_t>(k)];
+            both(" => (x,y,z): " + fmt_F(r[0], 9, 5) + fmt_F(r[1], 9, 5) + fmt_F(r[2], 9, 5) + "  Qeff=" +
+                 fmt_F(images.charges[static_cast<std::size_t>(k)], 9, 5));
+            for (std::size_t c = 0; c < 3; ++c) average[c] += r[c] - 0.5f;
         }
-        for (float& c : average) c /= static_cast<float>(total);
+        for (float& c : average) c /= static_cast<float>(std::max(total, 1));
         both("    Average of vector positions w.r.to (1/2,1/2,1/2): (" + fmt_F(average[0], 10, 5) +
              fmt_F(average[1], 10, 5) + fmt_F(average[2], 10, 5) + " )");
     }
-    Vec3f cp{}, cn{}, d{}, p{};
-    for (std::size_t c = 0; c < 3; ++c) {
-        cp[c] = np > 0 ? sp[c] / static_cast<float>(np) : 0.0f;
-        cn[c] = nn > 0 ? sn[c] / static_cast<float>(nn) : 0.0f;
-        d[c] = cp[c] - cn[c];
-        p[c] = Total_Positive_Charge * d[c];
-    }
+    const Vec3f cp = cell.centre_positive, cn = cell.centre_negative;
+    Vec3f d{}, p = cell.moment;
+    for (std::size_t c = 0; c < 3; ++c) d[c] = cp[c] - cn[c];
     Vec3f pc = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian("D", p, Current_Cell);
     for (float& c : pc)
         if (std::fabs(c) <= 1.0e-4f) c = 0.0f;
@@ -270,15 +216,17 @@ void Ionic_Polarisation() {
     float moment = modp * 1.6021766e-29f;
     float polar = 1602.1765f * modp / Current_Cell.Volume;
     auto v3 = [](const Vec3f& v) { return fmt_F(v[0], 8, 4) + fmt_F(v[1], 8, 4) + fmt_F(v[2], 8, 4); };
-    std::string block = "\n => Geometric centre of Q+ (fract. coordinates)       :(" + v3(cp) + " )\n" +
-                        " => Geometric centre of Q- (fract. coordinates)       :(" + v3(cn) + " )\n" +
+    // Moments and polarisations may pass 1000 with their sign.
+    auto w3 = [](const Vec3f& v) { return fmt_F(v[0], 11, 4) + fmt_F(v[1], 11, 4) + fmt_F(v[2], 11, 4); };
+    std::string block = "\n => Charge centre of Q+ (fract. coordinates)          :(" + v3(cp) + " )\n" +
+                        " => Charge centre of Q- (fract. coordinates)          :(" + v3(cn) + " )\n" +
                         " => Distance between  Q+  and  Q- (Angstrom)          : " + fmt_F(dist, 8, 4) + '\n' +
                         " => Ionic Dipolar Moment/UnitCell  (Coulomb.Metre)    :  " + fmt_G(moment, 11, 4) + '\n' +
-                        " => Ionic Dipolar Moment/UnitCell  (electron.Angstrom): " + fmt_F(modp, 8, 4) + '\n' +
-                        " => Cartesian Dipolar Moment vector(electron.Angstrom):(" + v3(pc) + " )\n" +
-                        " => Ionic Polarization/UnitVolume  (uCoulomb/cm^2)    : " + fmt_F(polar, 8, 4) + '\n' +
+                        " => Ionic Dipolar Moment/UnitCell  (electron.Angstrom): " + fmt_F(modp, 11, 4) + '\n' +
+                        " => Cartesian Dipolar Moment vector(electron.Angstrom):(" + w3(pc) + " )\n" +
+                        " => Ionic Polarization/UnitVolume  (uCoulomb/cm^2)    : " + fmt_F(polar, 11, 4) + '\n' +
                         " => Cartesian Polarization vector  (uCoulomb/cm^2)    :(" +
-                        v3({polar * e[0], polar * e[1], polar * e[2]}) + " )\n";
+                        w3({polar * e[0], polar * e[1], polar * e[2]}) + " )\n";
     Screen_And_Log() << block;
     if (modp > 1.0e-5f) {
         const char* names[3] = {"a", "b", "c"};

@@ -419,11 +419,11 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             if (!(lambda * s <= 1.0f)) return false;
             ang[0] = 2.0f * TSML_Maths::Asin_Deg(lambda * s);
         }
+        // Weak and negative intensities are kept as measured: lifting them would bias every mean upwards.
         if (code == 0 || code == 1 || code == 7) {
-            inten = std::max(inten, 1.0e-4f);
-            if (sig < 1.0e-5f) sig = std::sqrt(std::fabs(inten));
+            if (sig < 1.0e-5f) sig = std::sqrt(std::max(std::fabs(inten), 1.0e-4f));
         } else {
-            if (inten <= 0.0f) inten = 0.001f;
+            if (code == 8 && inten <= 0.0f) inten = 0.001f;  // a flipping ratio is positive
             if (sig <= 0.0f) sig = 0.004f;
         }
         t.numor.push_back(numor);
@@ -572,8 +572,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             pass = {float(cod), lam, tt, ab, tb};
             // Code 7 stores its indices as computed: no rounding, no removal.
             const float s = TSML_Hkl_Tools::Vec_Sin_Theta_Lambda(h, opt.cell);
-            inten = std::max(inten, 1.0e-4f);
-            if (sig < 1.0e-5f) sig = std::sqrt(std::fabs(inten));
+            if (sig < 1.0e-5f) sig = std::sqrt(std::max(std::fabs(inten), 1.0e-4f));
             t.numor.push_back(0);
             t.h.push_back(h);
             t.intensity.push_back(inten);
@@ -694,7 +693,7 @@ void Average_Group(const std::vector<float>& I, const std::vector<float>& s, boo
     double sw = 0.0, sp = 0.0, sm = 0.0;
     for (std::size_t j = 0; j < n; ++j) {
         const double w = (1.0 / (double(s[j]) * s[j])) / S;
-        if (std::fabs(mean - I[j]) / mean > threshold) dubious = true;
+        if (std::fabs(mean - I[j]) > threshold * std::fabs(mean)) dubious = true;
         sw += w * (mean - I[j]) * (mean - I[j]);
         sp += double(s[j]) * s[j];
         sm += s[j];
@@ -717,6 +716,7 @@ void Average_Group(const std::vector<float>& I, const std::vector<float>& s, boo
             sums.B += (mean - I[j]) * (mean - I[j]) / (double(s[j]) * s[j]) / S;
             sums.D += std::fabs(mean - I[j]);
             sums.T += I[j];
+            sums.U += std::fabs(I[j]);
         }
 }
 
@@ -854,7 +854,7 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
     stats.n = n;
     stats.groups = static_cast<int>(groups.size());
     stats.with_equivalents = sums.O;
-    stats.r_internal = 100.0 * sums.D / std::max(1.0, sums.T);
+    stats.r_internal = 100.0 * sums.D / std::max(1.0, sums.U);
     stats.r_weighted = 100.0 * std::sqrt(sums.B / std::max(1.0, sums.A));
     const double P = std::max(1, stats.groups);
     stats.average_intensity = sums.T / P;

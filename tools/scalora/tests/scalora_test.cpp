@@ -36,6 +36,8 @@ TEST(ScaloraAveraging, WorkedExampleAndEdgeCases) {
         {{100, 200}, {10, 10}, false, 150, 50, 1, 33.33, 31.62},
         {{55}, {3}, false, 55, 3, 0, 0, 0},
         {{55}, {3}, true, 55, 3, 0, 0, 0},
+        // weak data kept as measured: the mean cctbx's merge_equivalents gives (-16.25), R-int over |I|
+        {{-20, -30, 10, -25}, {10, 10, 10, 10}, false, -16.25f, 15.562f, 1, 61.76, 69.17},
     };
     for (const auto& c : cases) {
         Scalora::Equivalence_Group g;
@@ -44,7 +46,7 @@ TEST(ScaloraAveraging, WorkedExampleAndEdgeCases) {
         EXPECT_NEAR(g.mean, c.mean, 1e-3);
         EXPECT_NEAR(g.sigma, c.sigma, 1e-3);
         EXPECT_EQ(g.dubious, c.dubious);
-        EXPECT_NEAR(100.0 * sums.D / std::max(1.0, sums.T), c.r_int, 0.005);
+        EXPECT_NEAR(100.0 * sums.D / std::max(1.0, sums.U), c.r_int, 0.005);
         EXPECT_NEAR(100.0 * std::sqrt(sums.B / std::max(1.0, sums.A)), c.r_w, 0.005);
     }
 }
@@ -210,6 +212,34 @@ TEST(ScaloraReduction, GeneratedP21cDataInFourLayouts) {
     }
 }
 
+// Negative and weak intensities from the file to the .int, merged as measured: cctbx's merge_equivalents
+// of the same indices in P 1 21/c 1 gives -16.25 (sigma 8.985 from the sigmas) and 1e-05.
+TEST(ScaloraReduction, WeakAndNegativeIntensitiesMergeAsMeasured) {
+    Test_Support::Scratch_Folder_Current here("scalora_negative");
+    put("neg.hkl", "   3   1   1     -20.00    10.00\n  -3   1  -1     -30.00    10.00\n"
+                   "  -3  -1  -1      10.00    10.00\n   3  -1   1     -25.00    10.00\n"
+                   "   1   2   3     0.00005   0.01\n  -1   2  -3    -0.00003   0.01\n");
+    put("neg.scl", "Weak data\nINPUT neg.hkl\nOUTPUT neg\nSPGR P 1 21/c 1\nCELL 5 6 7 90 100 90\nWAVE 0.71\n"
+                   "HKL_T 1\nSTATI\n");
+    std::istringstream keyboard;
+    std::ostringstream screen;
+    ASSERT_EQ(Scalora::Run_Scalora({"neg"}, keyboard, screen), 0) << screen.str();
+    const auto lines = lines_of("neg.int");
+    ASSERT_EQ(lines.size(), 5u);
+    std::map<std::array<int, 3>, std::pair<double, double>> merged;
+    for (std::size_t k = 3; k < lines.size(); ++k) {
+        const std::string& l = lines[k];
+        merged[{std::abs(std::stoi(l.substr(0, 4))), std::abs(std::stoi(l.substr(4, 4))), std::abs(std::stoi(l.substr(8, 4)))}] =
+            {std::stod(l.substr(12, 14)), std::stod(l.substr(26, 14))};
+    }
+    const std::array<int, 3> negative{3, 1, 1}, weak{1, 2, 3};
+    ASSERT_EQ(merged.count(negative), 1u);
+    EXPECT_NEAR(merged[negative].first, -16.25, 1e-4);
+    EXPECT_NEAR(merged[negative].second, 5.0, 1e-4);  // STATI: 1/sqrt(sum 1/sigma^2) of equal sigmas
+    ASSERT_EQ(merged.count(weak), 1u);
+    EXPECT_NEAR(merged[weak].first, 1e-5, 1e-4);
+}
+
 TEST(ScaloraSetUp, ControlFileKeywordsAndTheirErrors) {
     struct Case {
         std::string body;
@@ -270,13 +300,15 @@ TEST(ScaloraReaders, IndexTreatmentFloorsAndEnds) {
         // Code 0 ends at three zero indices (not counted).
         {0, "   1   2   3  100.00   10.00\n   2   0   0  -5.00    0.00\n   1   1   1    4.00    1.00\n"
             "   0   0   0    1.00    1.00\n   3   3   3    1.00    1.00\n", 3, 100.0f, 10.0f, 1.0f},
-        // Code 1: intensity floored at 1e-4, sigma then its square root; 0.5 0 0 removed; 1.005 taken as 1.
-        {1, "1 2 3 -5.0 0.0\n0.5 0 0 10 1\n1.005 2 3 7 1\n2 2 2 9 1\n", 3, 1.0e-4f, 0.01f, 1.0f},
-        // Code 4: intensity at or below 0 becomes 0.001, sigma 0.004; a numor 0 ends the list.
+        // Code 1: a negative intensity kept, a sigma of 0 then sqrt(|I|); 0.5 0 0 removed; 1.005 taken as 1.
+        {1, "1 2 3 -5.0 0.0\n0.5 0 0 10 1\n1.005 2 3 7 1\n2 2 2 9 1\n", 3, -5.0f, 2.2360680f, 1.0f},
+        // ... and sqrt(1e-4) for an intensity of 0.
+        {1, "1 2 3 0.0 0.0\n2 2 2 9 1\n1 1 1 4 1\n", 3, 0.0f, 0.01f, 1.0f},
+        // Code 4: a negative intensity kept, a sigma of 0 becomes 0.004; a numor 0 ends the list.
         {4, "     1   1   2   3     -3.00      0.00   10.00   20.00   30.00   40.00\n"
             "     2   1   1   1     10.00      1.00   10.00   20.00   30.00   40.00\n"
             "     3   2   1   1     10.00      1.00   10.00   20.00   30.00   40.00\n"
-            "     0   1   1   1     10.00      1.00\n     5   1   1   1     10.00      1.00\n", 3, 0.001f, 0.004f, 1.0f},
+            "     0   1   1   1     10.00      1.00\n     5   1   1   1     10.00      1.00\n", 3, -3.0f, 0.004f, 1.0f},
     };
     for (const auto& c : cases) {
         Scalora::Reduction_Options o = base;

@@ -25,7 +25,7 @@ struct Atom_Positions_List_Type {
 
 // Replaces positions; all operators of the group, active and inactive atoms alike. Two images are one
 // position when their fractional coordinates differ by less than 0.002 in the sum of absolute values
-// (no wrap at the cell edges). With out the list of positions and Cartesian coordinates is written.
+// (across the cell's faces: 0.9999 and 0 are one). With out the list of positions and Cartesian coordinates is written.
 void Write_Equiv_Atom_Positions(const TSML_Symmetry::SpaceGroup_Type& group, const Cell_Type& cell,
                                 const Atom_List_Type& source, Atom_Positions_List_Type& positions,
                                 std::ostream* out = nullptr);

@@ -20,8 +20,9 @@ using TSML_Crystal_Metrics::Cell_Type;
 using Export_Error_State = Tessera::Basic_Error_State<132>;
 
 // Each writer clears it at entry and sets it when the file cannot be created ("Error opening the
-// file: "), written whole ("Error writing the file: "), or described in 32-bit sizes ("Grid too large
-// for the file format: "); nothing is written in the first and last cases.
+// file: ") or written whole (Tessera::output_error_message), or cannot be described in 32-bit sizes
+// ("Grid too large for the file format: "). Files go out whole through the checked writer: a regular file in
+// the way is replaced only once the new one is complete, so a failure leaves it as it was.
 inline thread_local Export_Error_State Err_Export;
 inline void Reset_Export_Error() { Err_Export.reset(); }
 

@@ -16,7 +16,7 @@ using Peak = std::array<float, 4>;
 
 // n_peaks is limited to the peaks given. Output order: matched atoms (Chem_Symbol = peak number in two
 // columns), unmatched atoms, then one atom per unclaimed peak (Occ = peak value, Mult = its site
-// multiplicity). The comparison folds both positions into [0, 1) and does not wrap at the cell edges.
+// multiplicity). The comparison takes the nearest lattice image of each peak image, across the faces.
 void Peaks_to_Atom_List(const Cell_Type& cell, const Atom_List_Type& atoms, int n_peaks, std::span<const Peak> peaks,
                         const TSML_Symmetry::SpaceGroup_Type& group, Atom_List_Type& result);
 

@@ -27,6 +27,9 @@ bool output_folder_exists(std::string_view path);
 
 // "Error writing file: <path> (<why>)": the message of a failed output, the same in every program.
 std::string write_error_message(std::string_view path, std::string_view why);
+// The message of a failed write_whole_file: "Error opening the file: <path>" when the folder it would go
+// in does not exist, write_error_message otherwise.
+std::string output_error_message(std::string_view path, std::string_view why);
 
 // A stream output flushed: false when any write into it failed so far, why then holds the reason.
 bool flush_output(std::ostream& out, std::string& why);

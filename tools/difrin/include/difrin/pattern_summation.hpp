@@ -1,5 +1,6 @@
 // Pseudo-Voigt peaks of a reflection list with structure factors summed into a constant-step 2theta
-// pattern: TCH widths from U, V, W, X and the crystallite sizes, powder Lorentz factor, windows by bisection.
+// pattern: TCH widths from U, V, W, X and the crystallite sizes, powder Lorentz factor (and the
+// polarisation (1 + cos^2 2theta)/2 of an unpolarised beam for X-rays), windows by bisection.
 #pragma once
 
 #include <string>

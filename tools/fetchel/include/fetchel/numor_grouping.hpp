@@ -21,7 +21,7 @@ struct Numor_Groups {
     std::vector<int> group;            // 1.. per numor read; 0 for one that no interval took
     std::vector<float> kept_temperature;
     int files = 0;
-    int left_over = 0;                 // -add N n: numors that fill no file
+    int left_over = 0;                 // -add N n: numors of the last file when it is not full
     bool unassigned = false;           // -add T: some numor fell in no interval
 };
 

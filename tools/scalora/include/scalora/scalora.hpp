@@ -106,6 +106,7 @@ struct Reduction_Statistics {
 // agreement factors are added to sums (D, T, A, B) when it has more than one member.
 struct Agreement_Sums {
     double D = 0, T = 0, A = 0, B = 0, Z = 0;
+    double U = 0;  // sum of |I|: R-int's denominator, which weak negative intensities must not shrink
     int O = 0;
 };
 void Average_Group(const std::vector<float>& intensity, const std::vector<float>& sigma, bool statistical,

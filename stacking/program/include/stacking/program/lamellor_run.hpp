@@ -30,6 +30,7 @@ struct Refinement_State {
     bool refine_trans = false, refine_cell = false, refine_alpha = false, refine_num = false, refine_biso = false,
          refine_structure = false;
     std::set<std::string> at_limit; // refined values held at the edge of the range the reader accepts
+    bool failed = false;            // a model whose pattern could not be calculated stopped the fit
 };
 
 struct Run {
