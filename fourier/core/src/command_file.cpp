@@ -101,7 +101,7 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         st.Titl_Given = 1;
     } else if (key == "cell") {
         const Numbers n = Scan_Numbers(rest);
-        if (n.n != 6) return "Cell Parameters in Input File";
+        if (n.n != 6) return "Cell Parameters in Input File" + Unread_Word(rest, n.n);
         // No crystal has a negative or huge length, or an angle of 0 or 180 degrees.
         for (int k = 0; k < 3; ++k) {
             const float a = n.r[std::size_t(k)], w = n.r[std::size_t(k + 3)];

@@ -88,7 +88,7 @@ void Read_Reflections(Fourier_State& st) {
         if (n.n < 5) {
             // A heading holds words; a line opening with three integers is a reflection cut short.
             if (headings == 3 || (n.n >= 3 && Three_Integers_First(line))) {
-                Fourier_Error(st, "In the Reflections File...");
+                Fourier_Error(st, "In the Reflections File..." + Unread_Word(line, n.n));
                 Location_Line(st, st.Refl_File, line_no, line);
                 return;
             }

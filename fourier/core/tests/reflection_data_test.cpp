@@ -64,6 +64,14 @@ TEST(ReflectionData, LinesHeadingsAndEnd) {
     EXPECT_TRUE(four.st.Run_Failed);
     EXPECT_NE(four.listing.str().find(" => Message Error: In the Reflections File..."), std::string::npos);
     EXPECT_NE(four.listing.str().find("In job.fou, line 5: d"), std::string::npos);
+
+    // An F with two points is no number (not 116.1093): the line is refused with its text.
+    Data points(Cmd, "a\nb\nc\n1 0 0 1 1 1\n0 0 2 116.1.1093 116.1.1093 0\n");
+    EXPECT_TRUE(points.st.Run_Failed);
+    EXPECT_NE(points.listing.str().find(" => Message Error: In the Reflections File...: \"116.1.1093\" is not a number"),
+              std::string::npos)
+        << points.listing.str();
+    EXPECT_NE(points.listing.str().find("In job.fou, line 5: 0 0 2 116.1.1093"), std::string::npos);
 }
 
 TEST(ReflectionData, ColumnLayouts) {
