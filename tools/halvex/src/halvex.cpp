@@ -2,6 +2,7 @@
 #include "halvex/halvex.hpp"
 
 #include <algorithm>
+#include <span>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -17,6 +18,8 @@
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/run_context.hpp"
 #include "structfiles/structure_files.hpp"
+#include "symmetry/metric_symmetry.hpp"
+#include "symmetry/operator_texts.hpp"
 
 namespace Halvex {
 
@@ -266,6 +269,16 @@ bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int&
 
     const int nat = TSML_Atoms::Atom_Count(atoms);
     if (nat <= 0) return fail("No atom read from " + name);
+    {
+        const std::size_t n = std::min(group.Ops.size(), static_cast<std::size_t>(std::max(group.Multiplicity, 0)));
+        const int k = TSML_Symmetry::First_Operator_Breaking_Metric(cell.GD, std::span(group.Ops).first(n));
+        if (k >= 0) {
+            const auto& op = group.Ops[static_cast<std::size_t>(k)];
+            return fail("The cell of " + name + " contradicts its space group " + rtrim(group.HM_Symbol.str()) +
+                        ": the operator " + TSML_Symmetry::Op_to_Xyz(op.Rotation, op.Translation) +
+                        " does not keep its metric");
+        }
+    }
     if (std::string which; !finite_values(cell, atoms, which))
         return fail("A number of " + which + " in " + name + " is not finite (NaN or infinite)");
     if (const std::string bad = impossible_atom_value(atoms, group.Multiplicity, name); !bad.empty()) return fail(bad);
