@@ -87,7 +87,13 @@ void Read_Reflections(Fourier_State& st) {
         }
         if (n.n < 5) {
             // A heading holds words; a line opening with three integers is a reflection cut short.
-            if (headings == 3 || (n.n >= 3 && Three_Integers_First(line))) {
+            // Among the reflections, a line that opens as a number ("1.2.3 1 1 ...", "0<NUL> 1 1 ...") is a
+            // reflection that does not read, not a heading to pass over in silence.
+            const std::size_t first = line.find_first_not_of(' ');
+            const bool opens_as_number =
+                first != std::string::npos && std::string_view("0123456789+-.").find(line[first]) != std::string_view::npos;
+            if (headings == 3 || (n.n >= 3 && Three_Integers_First(line)) || (!st.Refl.empty() && opens_as_number &&
+                                                                           st.Refl_In->peek() != std::char_traits<char>::eof())) {
                 Fourier_Error(st, "In the Reflections File..." + Unread_Word(line, n.n));
                 Location_Line(st, st.Refl_File, line_no, line);
                 return;

@@ -72,6 +72,10 @@ TEST(ReflectionData, LinesHeadingsAndEnd) {
               std::string::npos)
         << points.listing.str();
     EXPECT_NE(points.listing.str().find("In job.fou, line 5: 0 0 2 116.1.1093"), std::string::npos);
+    // An index that does not read is no heading either: the reflection is not dropped.
+    Data index(Cmd, "1 0 0 1 1 1\n1.2.3 0 1 1 1 1\n0 0 1 1 1 1\n");
+    EXPECT_TRUE(index.st.Run_Failed);
+    EXPECT_NE(index.listing.str().find("In job.fou, line 2: 1.2.3 0 1"), std::string::npos) << index.listing.str();
 }
 
 TEST(ReflectionData, ColumnLayouts) {

@@ -260,7 +260,8 @@ bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out) {
         const std::string w = s.substr(p, e == std::string::npos ? std::string::npos : e - p);
         char* end = nullptr;
         const float v = std::strtof(w.c_str(), &end);
-        if (end == w.c_str() || *end != '\0' || !std::isfinite(v)) {
+        // The whole word: a NUL inside ("0\0.5") would otherwise end it early.
+        if (end == w.c_str() || end != w.c_str() + w.size() || !std::isfinite(v)) {
             // A fraction such as 1/2 is no number of a free-format read.
             return false;
         }

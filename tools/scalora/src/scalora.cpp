@@ -193,7 +193,7 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
         // KVEC is known by its four letters; its numbers start in column 6 all the same.
         if (key.compare(0, 4, "KVEC") == 0) {
             auto& v = opt.kvec;
-            if (!Tessera::read_list(args, {&v[0], &v[1], &v[2]}).ok()) {
+            if (!Tessera::read_list(args, {&v[0], &v[1], &v[2]}).ok() || !all_finite({v[0], v[1], v[2]})) {
                 screen << " => Error reading the propagation vector\n";
                 return false;
             }
@@ -207,7 +207,7 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
                 return bad();
             opt.M_given = true;
         } else if (key == "SCALE") {
-            if (!Tessera::read_list(args, {&opt.scale}).ok()) return bad();
+            if (!Tessera::read_list(args, {&opt.scale}).ok() || !std::isfinite(opt.scale)) return bad();
             opt.scale_given = true;
         } else if (key == "STATI") {
             opt.statistical_sigma = true;
@@ -216,7 +216,7 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
             if (s.size() > 20) s.resize(20);
             opt.spg_symbol = rtrim(s);
         } else if (key == "EPSIL") {
-            if (!Tessera::read_list(args, {&opt.tolerance}).ok()) return bad();
+            if (!Tessera::read_list(args, {&opt.tolerance}).ok() || !std::isfinite(opt.tolerance)) return bad();
             opt.tolerance_given = true;
         } else if (key == "NFRDL") {
             opt.friedel = false;

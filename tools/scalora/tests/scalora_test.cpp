@@ -221,6 +221,10 @@ TEST(ScaloraSetUp, ControlFileKeywordsAndTheirErrors) {
         {"CELL 1 2 3\n", false, " => Error reading the value(s) of keyword CELL in line 4 of t.scl\n"},
         {"! comment\nKVEC 0.5 zero\n", false, " => Error reading the propagation vector\n"},
         {"TRANS 1 0 0 0 1 0 0 0\n", false, " => Error reading the value(s) of keyword TRANS in line 4 of t.scl\n"},
+        // 1e39 is beyond single precision: no value, not an infinity taken on
+        {"SCALE 1e39\n", false, " => Error reading the value(s) of keyword SCALE in line 4 of t.scl\n"},
+        {"EPSIL 1e39\n", false, " => Error reading the value(s) of keyword EPSIL in line 4 of t.scl\n"},
+        {"KVEC 0.5 0 1e39\n", false, " => Error reading the propagation vector\n"},
         // What no crystal or experiment has is refused with its line, not run as something else.
         {"CELL 0 7.3 8.2 90 104.3 90\n", false, " => ERROR: impossible value(s) of keyword CELL in line 4 of t.scl: a cell"
                                                " length must lie between 0.1 and 10000 angstroms, an angle between 0 and 180 degrees\n"},
