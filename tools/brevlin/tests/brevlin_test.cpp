@@ -251,6 +251,8 @@ TEST(BrevlinRun, NonFiniteAndImpossibleNumbersAndFoldersAreRefused) {
         {"O1 O2- 0.50000 0.00000 0.00000 0.0100 1.0", "O1 O2- 0.50000 abc 0.00000 0.0100 1.0",
          "line 51: \"abc\" is not a number (y of O1)"},
         {"_cell_length_a  4.0", "_cell_length_a  4.0.0", "Error reading the magnetic unit cell parameter"},
+        // a cubic cell with b = 1.23 (once read from "1.2.3"): no cell of its group
+        {"_cell_length_b  4.0", "_cell_length_b  1.23", "The cell of x.mcif contradicts its magnetic space group"},
         {"Mn1 0.000 0.000 3.000", "Mn1 0.000 0.000 3000", "is no value of a site in x.mcif, line 50"},
         {"O1 O2- 0.50000 0.00000 0.00000 0.0100 1.0", "O1 O2- 0.50000 0.00000 0.00000 0.0100 -1.0",
          " => The occupancy of the atom O1 is negative in x.mcif, line 51"},
