@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <sstream>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -144,6 +146,18 @@ void scan_line(const std::string& line, int number, Run_Instructions& in) {
     }
     if (starts(up, "PRX_CMD")) {
         in.Prx_Cmd_Lines.push_back(cut80(after_first_blank(line)));
+        // The numbers of the viewer's bond (CONN species species dmin dmax) and box (BOX six bounds) go to
+        // the VESTA file as written: one that does not read would make that file unreadable.
+        std::istringstream ws(in.Prx_Cmd_Lines.back());
+        std::vector<std::string> w;
+        for (std::string t; ws >> t;) w.push_back(t);
+        const bool conn = !w.empty() && TSML_Text_Tools::Upper_Case(w[0]) == "CONN";
+        const bool box = !w.empty() && TSML_Text_Tools::Upper_Case(w[0]) == "BOX";
+        for (std::size_t k = conn ? 3 : 1; (conn || box) && k < w.size(); ++k)
+            if (float x = 0.0f; !TSML_Text_Tools::Read_Number_Field(w[k], x)) {
+                refuse(in, number, line, TSML_Text_Tools::Number_Field_Error("", 0, w[k]));
+                break;
+            }
         return;
     }
     if (starts(up, "BVELPAR")) {

@@ -174,6 +174,9 @@ TEST(Instructions, ValuesPastTheLimitsAreRefusedWithTheirLine) {
         {{"TOLERANCE 15"}, 1, "\"ERANCE\" is not a number"}, // the value starts in column 4
         {{"PERCOLATION energy"}, 1, "\"energy\" is not a number"},
         {{"BVEL grid"}, 1, "\"grid\" is not a number"},
+        {{"PRX_CMD conn Ti O 0.0 2.4", "PRX_CMD conn Ti O abc 2.4"}, 2, "\"abc\" is not a number"},
+        {{"PRX_CMD box -0.1 1.1 -0.1 1.1 -0.1 1.1", "PRX_CMD poly Ti O"}, 0, ""},
+        {{"PRX_CMD box -0.1 1.1 -0.1 1.1 -0.1 1.1.1"}, 1, "\"1.1.1\" is not a number"},
         {{"BVEL 8 8 8 Li+1 abc 0.5"}, 1, "\"abc\" is not a number"},
         {{std::string("DMAX 3.2\0" "5 2.0", 14)}, 1, "\"3.2\\05\" is not a number"},
         {{"RESTDA 1e9 60"}, 1, "the restraint distance (A) must be above 0 and at most 50"},

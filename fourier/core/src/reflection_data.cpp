@@ -92,8 +92,11 @@ void Read_Reflections(Fourier_State& st) {
             const std::size_t first = line.find_first_not_of(' ');
             const bool opens_as_number =
                 first != std::string::npos && std::string_view("0123456789+-.").find(line[first]) != std::string_view::npos;
-            if (headings == 3 || (n.n >= 3 && Three_Integers_First(line)) || (!st.Refl.empty() && opens_as_number &&
-                                                                           st.Refl_In->peek() != std::char_traits<char>::eof())) {
+            // A line whose first word is followed by four numbers or more is a reflection whose index does
+            // not read ("abc 0 2 59.5 59.5 180"), before the reflections as among them.
+            const bool broken_reflection = Scan_Numbers(Rest_After_Word(line)).n >= 4;
+            if (headings == 3 || (n.n >= 3 && Three_Integers_First(line)) || broken_reflection ||
+                (!st.Refl.empty() && opens_as_number && st.Refl_In->peek() != std::char_traits<char>::eof())) {
                 Fourier_Error(st, "In the Reflections File..." + Unread_Word(line, n.n));
                 Location_Line(st, st.Refl_File, line_no, line);
                 return;

@@ -76,6 +76,11 @@ TEST(ReflectionData, LinesHeadingsAndEnd) {
     Data index(Cmd, "1 0 0 1 1 1\n1.2.3 0 1 1 1 1\n0 0 1 1 1 1\n");
     EXPECT_TRUE(index.st.Run_Failed);
     EXPECT_NE(index.listing.str().find("In job.fou, line 2: 1.2.3 0 1"), std::string::npos) << index.listing.str();
+    for (const char* first : {"abc 0 2 59.5 59.5 180\n1 0 0 1 1 1\n", "1 0 0 1 1 1\nabc 0 2 59.5 59.5 180\n0 0 1 1 1 1\n"}) {
+        Data word(Cmd, first);
+        EXPECT_TRUE(word.st.Run_Failed) << first;
+        EXPECT_NE(word.listing.str().find("\"abc\" is not a number"), std::string::npos) << word.listing.str();
+    }
 }
 
 TEST(ReflectionData, ColumnLayouts) {
