@@ -43,6 +43,8 @@ def main():
         for m in ["1", "9.999999", "0.000123456789", "-3.402823", "123456789012345"]:
             texts.append("%sE%d %s(7)" % (m, e, m))
     texts.append("9" * 450 + "." + "1" * 450 + "(5)")
+    # Words with a second point, as typed into cells and reflection lists: refused, not read as 1.23.
+    texts += ["1.2.3", "5.52.300 1.0", "116.1.1093(4)", "2.0 1..5", "-.1.", "1.2.3E2", "1.5E2.3"]
     # The first word of each text too: the one-word reader is checked on both.
     words = [t[: t.find(" ")] for t in texts if " " in t]
     seen, cases = set(), []

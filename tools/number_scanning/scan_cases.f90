@@ -83,7 +83,13 @@ contains
     ivalue = 0
     do i = start, mlen
       c = w(i:i)
-      if (c == '.') cycle
+      if (c == '.') then
+        if (i /= dot) then
+          getnum_word = 1 ! a second point: no number has two
+          return
+        end if
+        cycle
+      end if
       if (c < '0' .or. c > '9') then
         getnum_word = 2
         return

@@ -1,10 +1,14 @@
 #include "kovalent/instructions.hpp"
 
 #include <cmath>
+#include <initializer_list>
+#include <sstream>
+#include <vector>
 #include <string>
 #include <string_view>
 
 #include "math/fortran_read.hpp"
+#include "math/number_fields.hpp"
 #include "math/text_basics.hpp"
 #include "tables/element_lookups.hpp"
 
@@ -68,6 +72,35 @@ void check_range(Run_Instructions& in, int number, const std::string& line, cons
                limit_text(high));
 }
 
+// The text of a keyword's values from column on, up to a comment "!" or the slash that ends a
+// free-format record.
+std::string_view value_text(const std::string& line, std::size_t column) {
+    const std::string_view v = from_column(line, column);
+    return v.substr(0, v.find_first_of("!/"));
+}
+
+// The first numbers of values into out, each word read whole by the checked field reader (blanks or
+// commas between them, what follows the last target ignored): the count given, or -1 with the line
+// refused when a word is no number, so that a mistyped value never becomes the default.
+int read_fields(Run_Instructions& in, int number, const std::string& line, std::string_view rest,
+                std::initializer_list<float*> out) {
+    int n = 0;
+    for (float* target : out) {
+        const std::size_t b = rest.find_first_not_of(" ,\t");
+        if (b == std::string_view::npos) break;
+        std::size_t e = rest.find_first_of(" ,\t", b);
+        if (e == std::string_view::npos) e = rest.size();
+        const std::string_view word = rest.substr(b, e - b);
+        if (!TSML_Text_Tools::Read_Number_Field(word, *target)) {
+            refuse(in, number, line, TSML_Text_Tools::Number_Field_Error("", 0, word));
+            return -1;
+        }
+        rest.remove_prefix(e);
+        ++n;
+    }
+    return n;
+}
+
 void read_map_line(std::string_view upper, const std::string& line, Run_Instructions& in) {
     const std::string_view values = from_column(upper, 5);
     std::string species(4, ' ');
@@ -113,6 +146,18 @@ void scan_line(const std::string& line, int number, Run_Instructions& in) {
     }
     if (starts(up, "PRX_CMD")) {
         in.Prx_Cmd_Lines.push_back(cut80(after_first_blank(line)));
+        // The numbers of the viewer's bond (CONN species species dmin dmax) and box (BOX six bounds) go to
+        // the VESTA file as written: one that does not read would make that file unreadable.
+        std::istringstream ws(in.Prx_Cmd_Lines.back());
+        std::vector<std::string> w;
+        for (std::string t; ws >> t;) w.push_back(t);
+        const bool conn = !w.empty() && TSML_Text_Tools::Upper_Case(w[0]) == "CONN";
+        const bool box = !w.empty() && TSML_Text_Tools::Upper_Case(w[0]) == "BOX";
+        for (std::size_t k = conn ? 3 : 1; (conn || box) && k < w.size(); ++k)
+            if (float x = 0.0f; !TSML_Text_Tools::Read_Number_Field(w[k], x)) {
+                refuse(in, number, line, TSML_Text_Tools::Number_Field_Error("", 0, w[k]));
+                break;
+            }
         return;
     }
     if (starts(up, "BVELPAR")) {
@@ -121,19 +166,14 @@ void scan_line(const std::string& line, int number, Run_Instructions& in) {
         return;
     }
     if (starts(up, "DMAX")) {
-        if (!Tessera::read_list(from_column(up, 5), {&in.Dmax, &in.Dangl}).ok()) {
-            in.Dmax = 3.2f;
-            in.Dangl = 0.0f;
-        }
+        // One number is the distance cut-off, the angle cut-off keeping its default.
+        if (read_fields(in, number, line, value_text(line, 5), {&in.Dmax, &in.Dangl}) < 0) return;
         check_range(in, number, line, "the distance cut-off (A)", in.Dmax, 0.0f, Max_Distance, true);
         check_range(in, number, line, "the angle cut-off (A)", in.Dangl, 0.0f, Max_Distance, false);
         return;
     }
     if (starts(up, "RESTDA")) {
-        if (!Tessera::read_list(from_column(up, 7), {&in.Rdmax, &in.Ramin}).ok()) {
-            in.Rdmax = 2.5f;
-            in.Ramin = 45.0f;
-        }
+        if (read_fields(in, number, line, value_text(line, 7), {&in.Rdmax, &in.Ramin}) < 0) return;
         check_range(in, number, line, "the restraint distance (A)", in.Rdmax, 0.0f, Max_Distance, true);
         check_range(in, number, line, "the smallest restraint angle (degrees)", in.Ramin, 0.0f, 180.0f, false);
         return;
@@ -151,9 +191,8 @@ void scan_line(const std::string& line, int number, Run_Instructions& in) {
         return;
     }
     if (starts(up, "TOL")) {
-        if (!Tessera::read_list(from_column(up, 4), {&in.Tol}).ok()) in.Tol = 30.0f;
+        if (read_fields(in, number, line, value_text(line, 4), {&in.Tol}) < 0) return;
         if (in.Tol < 0.001f) in.Tol = 30.0f;
-        if (!std::isfinite(in.Tol)) refuse(in, number, line, "the bond tolerance (%) is not finite");
         return;
     }
     if (starts(up, "DISTAN")) in.Distance_Out = true;
@@ -163,11 +202,25 @@ void scan_line(const std::string& line, int number, Run_Instructions& in) {
         if (up.find("MIST") != std::string_view::npos) in.Mist = true;
     }
     if (starts(up, "PERCOLATION")) {
-        if (!Tessera::read_list(from_column(up, 12), {&in.Emax_Percol}).ok()) in.Emax_Percol = 3.0f;
-        if (!std::isfinite(in.Emax_Percol)) refuse(in, number, line, "the percolation energy (eV) is not finite");
+        if (read_fields(in, number, line, value_text(line, 12), {&in.Emax_Percol}) < 0) return;
         in.Percolation = true;
     }
     if (starts(up, "MAP ") || starts(up, "BVEL")) {
+        // The grid, the species and two numbers: a number word that does not read refuses the line, where
+        // the reader's fallback would put the default grid and cut-off in its place.
+        std::string_view rest = value_text(line, 5);
+        for (int k = 0;; ++k) {
+            const std::size_t b = rest.find_first_not_of(" ,\t");
+            if (b == std::string_view::npos || k > 5) break;
+            std::size_t e = rest.find_first_of(" ,\t", b);
+            if (e == std::string_view::npos) e = rest.size();
+            const std::string_view word = rest.substr(b, e - b);
+            if (float x = 0.0f; k != 3 && !TSML_Text_Tools::Read_Number_Field(word, x)) {
+                refuse(in, number, line, TSML_Text_Tools::Number_Field_Error("", 0, word));
+                return;
+            }
+            rest.remove_prefix(e);
+        }
         read_map_line(up, line, in);
         check_range(in, number, line, "the map cut-off (A)", in.Drmax, 0.0f, Max_Map_Cutoff, true);
         if (!std::isfinite(in.Delta)) refuse(in, number, line, "the map's energy or valence window is not finite");

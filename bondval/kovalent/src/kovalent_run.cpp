@@ -354,6 +354,23 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         screen << m << '\n';
         return error_end(screen, nullptr);
     }
+    // An occupancy beyond the site's share (5.0 on a site of 6 in 36: a chemical occupancy of 30) is no
+    // structure: every sum around it would be multiplied. A little room is left for shares written short.
+    for (int j = 0; j < TSML_Atoms::Atom_Count(atoms); ++j) {
+        const auto& a = atoms.Atoms[std::size_t(j)];
+        const float M = float(std::max(group.Multiplicity, 1)), share = float(std::max(a.Mult, 1)) / M;
+        const float chemical = a.Occ / share;
+        if (!(chemical > 1.01f)) continue; // NaN: the check below
+        const std::string file = code + (cif ? ".cif" : ".tsl");
+        std::string where = file;
+        if (const std::size_t l = Tessera::first_line_naming(lines.Lines, a.Label.trimmed()))
+            where += ", line " + std::to_string(l);
+        screen << " => ERROR: the occupancy of " << a.Label.trimmed() << " (" << where
+               << ") is more than its site holds: a chemical occupancy of "
+               << Tessera::trim_both(Tessera::fmt_G(chemical, 14, 6)) << " on a site of " << a.Mult << " positions in "
+               << int(M) << '\n';
+        return error_end(screen, nullptr);
+    }
     // A NaN or infinite number (a cell value, a coordinate, an occupancy) would drop the atom from every
     // sum without a word: it is refused with the file and, where the file spells it, the line.
     {

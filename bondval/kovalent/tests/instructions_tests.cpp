@@ -33,10 +33,10 @@ TEST(Instructions, DistanceAndRestraintLimits) {
     } const cases[] = {
         {"DMAX 3.5 2.8", 3.5f, 2.8f, 2.5f, 45.0f},
         {"dmax 3.5, 2.8", 3.5f, 2.8f, 2.5f, 45.0f},
-        {"DMAX 3.5", 3.2f, 0.0f, 2.5f, 45.0f}, // one number: both reset
-        {"DMAX three", 3.2f, 0.0f, 2.5f, 45.0f},
+        {"DMAX 2.0", 2.0f, 0.0f, 2.5f, 45.0f}, // one number: the distance cut-off, not the default 3.2
+        {"DMAX 3.5 ! distances", 3.5f, 0.0f, 2.5f, 45.0f},
         {"RESTDA 2.2 60", 3.2f, 0.0f, 2.2f, 60.0f},
-        {"RESTDA 2.2", 3.2f, 0.0f, 2.5f, 45.0f},
+        {"RESTDA 2.2", 3.2f, 0.0f, 2.2f, 45.0f},
     };
     for (const auto& c : cases) {
         const auto in = scan({c.line});
@@ -55,7 +55,7 @@ TEST(Instructions, ToleranceAndSoftSwitch) {
         bool soft;
     } const cases[] = {
         {"TOL 15", 15.0f, false},    {"tol 12.5", 12.5f, false},
-        {"TOLERANCE 15", 30.0f, false}, // value not from column 4
+        {"TOL 15 ! per cent", 15.0f, false},
         {"TOL 0", 30.0f, false},     {"TOL", 30.0f, false},
         {"SOFTBVS", 30.0f, true},
     };
@@ -80,7 +80,7 @@ TEST(Instructions, SwitchesAndFiles) {
     EXPECT_FLOAT_EQ(in.Emax_Percol, 2.5f);
     EXPECT_TRUE(in.Vdist_Out);
 
-    const auto plain = scan({"OUTMAP", "PERCOLATION energy"});
+    const auto plain = scan({"OUTMAP", "PERCOLATION"});
     EXPECT_TRUE(plain.Outmap);
     EXPECT_FALSE(plain.Mist);
     EXPECT_FLOAT_EQ(plain.Emax_Percol, 3.0f);
@@ -118,8 +118,8 @@ TEST(Instructions, MapLines) {
          0.3f},
         // a slash ends the record: Delta is kept
         {{"BVEL 16 16 16 Li+1 8.0/10.0"}, false, true, {16, 16, 16}, "LI+1", "LI", 1.0f, 8.0f, 0.0f},
-        // nothing readable: the fallback values
-        {{"BVEL grid"}, false, true, {32, 32, 32}, "    ", "  ", 0.0f, 4.0f, 0.0f},
+        // nothing after the keyword: the fallback values
+        {{"BVEL"}, false, true, {32, 32, 32}, "    ", "  ", 0.0f, 4.0f, 0.0f},
         // no sign: charge 0, so that the species step stops the run
         {{"BVEL 8 8 8 Li1 4.0 0.1"}, false, true, {8, 8, 8}, "LI1 ", "LI", 0.0f, 4.0f, 0.1f},
         {{"BVEL 8 8 8 Li+x 4.0 0.1"}, false, true, {8, 8, 8}, "LI+X", "LI", 0.0f, 4.0f, 0.1f},
@@ -164,13 +164,27 @@ TEST(Instructions, ValuesPastTheLimitsAreRefusedWithTheirLine) {
         {{"DMAX 50 2.5"}, 0, ""},
         {{"Title t", "DMAX 50.1 2.5"}, 2, "the distance cut-off (A) must be above 0 and at most 50"},
         {{"DMAX -3.2 2.5"}, 1, "the distance cut-off (A) must be above 0 and at most 50"},
-        {{"DMAX 3.2 nan"}, 1, "the angle cut-off (A) must be at least 0 and at most 50"},
+        {{"DMAX 3.2 -1"}, 1, "the angle cut-off (A) must be at least 0 and at most 50"},
+        // A value that does not read is refused with its text, never replaced by the default.
+        {{"DMAX 3.2 nan"}, 1, "\"nan\" is not a number"},
+        {{"DMAX three"}, 1, "\"three\" is not a number"},
+        {{"DMAX 1.2.3"}, 1, "\"1.2.3\" is not a number"},
+        {{"Title t", "RESTDA abc 60"}, 2, "\"abc\" is not a number"},
+        {{"RESTDA 2.2 6O"}, 1, "\"6O\" is not a number"},
+        {{"TOLERANCE 15"}, 1, "\"ERANCE\" is not a number"}, // the value starts in column 4
+        {{"PERCOLATION energy"}, 1, "\"energy\" is not a number"},
+        {{"BVEL grid"}, 1, "\"grid\" is not a number"},
+        {{"PRX_CMD conn Ti O 0.0 2.4", "PRX_CMD conn Ti O abc 2.4"}, 2, "\"abc\" is not a number"},
+        {{"PRX_CMD box -0.1 1.1 -0.1 1.1 -0.1 1.1", "PRX_CMD poly Ti O"}, 0, ""},
+        {{"PRX_CMD box -0.1 1.1 -0.1 1.1 -0.1 1.1.1"}, 1, "\"1.1.1\" is not a number"},
+        {{"BVEL 8 8 8 Li+1 abc 0.5"}, 1, "\"abc\" is not a number"},
+        {{std::string("DMAX 3.2\0" "5 2.0", 14)}, 1, "\"3.2\\05\" is not a number"},
         {{"RESTDA 1e9 60"}, 1, "the restraint distance (A) must be above 0 and at most 50"},
         {{"BVEL 8 8 8 Li+1 20 0.5"}, 0, ""},
         {{"BVEL 8 8 8 Li+1 1e6 0.5", "DMAX 1e9"}, 1, "the map cut-off (A) must be above 0 and at most 20"},
         {{"MAP 8 8 8 Li+1 0 0.5"}, 1, "the map cut-off (A) must be above 0 and at most 20"},
-        {{"BVEL 8 8 8 Li+1 6 inf"}, 1, "the map's energy or valence window is not finite"},
-        {{"TOL nan"}, 1, "the bond tolerance (%) is not finite"},
+        {{"BVEL 8 8 8 Li+1 6 inf"}, 1, "\"inf\" is not a number"},
+        {{"TOL nan"}, 1, "\"nan\" is not a number"},
     };
     for (const auto& c : cases) {
         const auto in = scan(c.lines);

@@ -101,7 +101,7 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         st.Titl_Given = 1;
     } else if (key == "cell") {
         const Numbers n = Scan_Numbers(rest);
-        if (n.n != 6) return "Cell Parameters in Input File";
+        if (n.n != 6) return "Cell Parameters in Input File" + Unread_Word(rest, n.n);
         // No crystal has a negative or huge length, or an angle of 0 or 180 degrees.
         for (int k = 0; k < 3; ++k) {
             const float a = n.r[std::size_t(k)], w = n.r[std::size_t(k + 3)];
@@ -118,6 +118,7 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
     } else if (key == "f000") {
         const Numbers n = Scan_Numbers(rest);
         if (n.n >= 3) return "F000 Parameters in Input File";
+        if (const std::string bad = Unread_Word(rest, n.n); !bad.empty()) return "F000 Parameters in Input File" + bad;
         if (!Finite_Numbers(n, n.n) || (n.n >= 1 && !(std::fabs(n.r[0]) <= Max_F000)))
             return "F000 and the scale must be finite numbers, F000 at most 1e9 in size";
         st.F000_Value = n.n >= 1 ? n.r[0] : 0.0f;
@@ -208,7 +209,8 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         }
     } else if (key == "grid") {
         const Numbers n = Scan_Numbers(rest);
-        if (n.n != 3) return "In Grid values";
+        // 1e39 reads with the integer part 1: a grid given so is no grid
+        if (n.n != 3 || !Finite_Numbers(n, 3)) return "In Grid values";
         st.Grid = {n.i[0], n.i[1], n.i[2]};
         st.Grid_Given = 1;
     } else if (key == "form") {
@@ -264,7 +266,7 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         }
     } else if (key == "scan") {
         const Numbers n = Scan_Numbers(rest);
-        if (n.n != 1) return "You need indicate the number of peaks to found...";
+        if (n.n != 1 || !Finite_Numbers(n, 1)) return "You need indicate the number of peaks to found...";
         st.Num_Peaks = n.i[0];
         st.Scan_Given = 1;
     } else if (key == "list") {

@@ -9,6 +9,7 @@
 
 #include "math/fixed_text.hpp"
 #include "math/messages.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
@@ -40,6 +41,21 @@ std::string Rest_After_Word(std::string_view text) {
 }
 
 bool Reads_As_Number(std::string_view word) { return !word.empty() && Scan_Numbers(word).n >= 1; }
+
+std::string Unread_Word(std::string_view text, int k) {
+    std::size_t p = 0;
+    for (int w = 0;; ++w) {
+        const std::size_t b = text.find_first_not_of(' ', p);
+        if (b == std::string_view::npos) return {};
+        std::size_t e = text.find(' ', b);
+        if (e == std::string_view::npos) e = text.size();
+        if (w == k) {
+            const std::string_view word = text.substr(b, e - b);
+            return Reads_As_Number(word) ? std::string() : ": " + TSML_Text_Tools::Number_Field_Error("", 0, word);
+        }
+        p = e;
+    }
+}
 
 bool Read_Line_80(std::istream& in, std::string& line) {
     line.clear();

@@ -28,6 +28,10 @@ std::string First_Word(std::string_view text);
 std::string Rest_After_Word(std::string_view text);
 // The text read as a number by GETNUM.
 bool Reads_As_Number(std::string_view word);
+
+// ": "5.2.0" is not a number" for word k (0-based) of text, the one Scan_Numbers stopped at; empty when
+// text has no such word or it is a number.
+std::string Unread_Word(std::string_view text, int k);
 // One line of the file cut to 80 columns, its line end (and a carriage return before it) dropped;
 // false at the end of the file or on a read error (bad set on the stream).
 bool Read_Line_80(std::istream& in, std::string& line);

@@ -87,8 +87,17 @@ void Read_Reflections(Fourier_State& st) {
         }
         if (n.n < 5) {
             // A heading holds words; a line opening with three integers is a reflection cut short.
-            if (headings == 3 || (n.n >= 3 && Three_Integers_First(line))) {
-                Fourier_Error(st, "In the Reflections File...");
+            // Among the reflections, a line that opens as a number ("1.2.3 1 1 ...", "0<NUL> 1 1 ...") is a
+            // reflection that does not read, not a heading to pass over in silence.
+            const std::size_t first = line.find_first_not_of(' ');
+            const bool opens_as_number =
+                first != std::string::npos && std::string_view("0123456789+-.").find(line[first]) != std::string_view::npos;
+            // A line whose first word is followed by four numbers or more is a reflection whose index does
+            // not read ("abc 0 2 59.5 59.5 180"), before the reflections as among them.
+            const bool broken_reflection = Scan_Numbers(Rest_After_Word(line)).n >= 4;
+            if (headings == 3 || (n.n >= 3 && Three_Integers_First(line)) || broken_reflection ||
+                (!st.Refl.empty() && opens_as_number && st.Refl_In->peek() != std::char_traits<char>::eof())) {
+                Fourier_Error(st, "In the Reflections File..." + Unread_Word(line, n.n));
                 Location_Line(st, st.Refl_File, line_no, line);
                 return;
             }

@@ -130,6 +130,7 @@ TEST(CommandFile, EachBadCommandGivesItsMessage) {
     } cases[] = {
         {"ending\n", "Unknown command name: endi"},
         {"cell 1 2 3\n", "Cell Parameters in Input File"},
+        {"cell 6.5 6.5 5.2.0 90 90 120\n", "Cell Parameters in Input File: \"5.2.0\" is not a number"},
         {"f000 1 2 3\n", "F000 Parameters in Input File"},
         {"atom 12 0 0 0\n", "Name of the atom not found"},
         {"atom Fe 0 0\n", "Coordinates of the atom are wrong"},

@@ -64,6 +64,23 @@ TEST(ReflectionData, LinesHeadingsAndEnd) {
     EXPECT_TRUE(four.st.Run_Failed);
     EXPECT_NE(four.listing.str().find(" => Message Error: In the Reflections File..."), std::string::npos);
     EXPECT_NE(four.listing.str().find("In job.fou, line 5: d"), std::string::npos);
+
+    // An F with two points is no number (not 116.1093): the line is refused with its text.
+    Data points(Cmd, "a\nb\nc\n1 0 0 1 1 1\n0 0 2 116.1.1093 116.1.1093 0\n");
+    EXPECT_TRUE(points.st.Run_Failed);
+    EXPECT_NE(points.listing.str().find(" => Message Error: In the Reflections File...: \"116.1.1093\" is not a number"),
+              std::string::npos)
+        << points.listing.str();
+    EXPECT_NE(points.listing.str().find("In job.fou, line 5: 0 0 2 116.1.1093"), std::string::npos);
+    // An index that does not read is no heading either: the reflection is not dropped.
+    Data index(Cmd, "1 0 0 1 1 1\n1.2.3 0 1 1 1 1\n0 0 1 1 1 1\n");
+    EXPECT_TRUE(index.st.Run_Failed);
+    EXPECT_NE(index.listing.str().find("In job.fou, line 2: 1.2.3 0 1"), std::string::npos) << index.listing.str();
+    for (const char* first : {"abc 0 2 59.5 59.5 180\n1 0 0 1 1 1\n", "1 0 0 1 1 1\nabc 0 2 59.5 59.5 180\n0 0 1 1 1 1\n"}) {
+        Data word(Cmd, first);
+        EXPECT_TRUE(word.st.Run_Failed) << first;
+        EXPECT_NE(word.listing.str().find("\"abc\" is not a number"), std::string::npos) << word.listing.str();
+    }
 }
 
 TEST(ReflectionData, ColumnLayouts) {

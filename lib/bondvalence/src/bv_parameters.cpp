@@ -149,16 +149,25 @@ void Set_Bv_Table(Bond_Valence_State& st, const Bv_Conf_Type& a, std::optional<i
                 st.Err.set(" Anion not found on the internal list: " + a.Species[an]);
                 return;
             }
-            if (soft_row >= 0) {
+            // A soft row holds no pair with this anion where it gives d0 = B0 = 0 (bonds of valence 0, or a
+            // division by zero): the ordinary table's pair serves then, and a pair neither holds is an error.
+            const bool soft_pair = soft_row >= 0 && !(soft_rows[static_cast<std::size_t>(soft_row)].R0[k] == 0.0f &&
+                                                      soft_rows[static_cast<std::size_t>(soft_row)].B[k] == 0.0f);
+            const int plain_row = soft_pair ? -1 : bv_row >= 0 ? bv_row : Find_Bv_Param(bv_rows, key);
+            if (soft_pair) {
                 const auto& row = soft_rows[static_cast<std::size_t>(soft_row)];
                 st.Pair_D0.set_pair(c, an, row.R0[k]);
                 st.Pair_B0.set_pair(c, an, row.B[k]);
                 st.Pair_Ref.set_pair(c, an, row.Ref[k]);
-            } else {
-                const auto& row = bv_rows[static_cast<std::size_t>(bv_row)];
+            } else if (plain_row >= 0 && (soft_row < 0 || bv_rows[static_cast<std::size_t>(plain_row)].D0[k] != 0.0f)) {
+                const auto& row = bv_rows[static_cast<std::size_t>(plain_row)];
                 st.Pair_D0.set_pair(c, an, row.D0[k]);
                 st.Pair_B0.set_pair(c, an, row.B0[k]);
                 st.Pair_Ref.set_pair(c, an, row.Ref[k]);
+            } else {
+                st.Err.set(" No bond-valence parameters for the pair " + Tessera::trim(key) + " - " +
+                           Tessera::trim(a.Species[an]));
+                return;
             }
         }
     }

@@ -44,17 +44,28 @@ TEST(BvTable, FromTheTable) {
 
 TEST(BvTable, SoftOptionAndFailures) {
     Bv_State.reset();
-    // AG+1 is in the soft table: its soft row serves every anion, an empty soft entry giving 0 and 0.
-    const auto c = species({{"Ag1", "Ag", 1.0f}, {"O1", "O", -2.0f}, {"N1", "N", -3.0f}});
+    // AG+1 is in the soft table: its soft row serves the anions it holds.
+    const auto c = species({{"Ag1", "Ag", 1.0f}, {"O1", "O", -2.0f}, {"S1", "S", -2.0f}});
     Set_Bv_Table(c, std::nullopt, {}, true);
-    ASSERT_FALSE(Err_Bond_Valence.Err_Flag);
-    EXPECT_EQ(Bv_State.Pair_D0(0, 2), 1.78239f);
-    EXPECT_EQ(Bv_State.Pair_B0(0, 2), 0.394f);
-    EXPECT_EQ(Bv_State.Pair_Ref(0, 2), 33);
-    EXPECT_EQ(Bv_State.Pair_D0(0, 1), 0.0f);
-    EXPECT_EQ(Bv_State.Pair_B0(0, 1), 0.0f);
+    ASSERT_FALSE(Err_Bond_Valence.Err_Flag) << Err_Bond_Valence.message();
+    EXPECT_EQ(Bv_State.Pair_D0(0, 1), 1.78239f);
+    EXPECT_EQ(Bv_State.Pair_B0(0, 1), 0.394f);
+    EXPECT_EQ(Bv_State.Pair_Ref(0, 1), 33);
+    EXPECT_EQ(Bv_State.Pair_D0(0, 2), 2.11006f);
     EXPECT_FALSE(TSML_Bv_Tables::Bv_Param_Table);
     EXPECT_FALSE(TSML_Bv_Tables::Soft_Bv_Param_Table);
+    // An empty soft entry (d0 = B0 = 0: every such bond of valence 0, or a division by zero) takes the
+    // ordinary table's pair (Al-H: 1.45, 0.37), and a pair neither table holds is refused.
+    const auto alh = species({{"Al1", "Al", 3.0f}, {"H1", "H", -1.0f}});
+    Set_Bv_Table(alh, std::nullopt, {}, true);
+    ASSERT_FALSE(Err_Bond_Valence.Err_Flag) << Err_Bond_Valence.message();
+    EXPECT_EQ(Bv_State.Pair_D0(0, 1), 1.45f);
+    EXPECT_EQ(Bv_State.Pair_B0(0, 1), 0.37f);
+    const auto agn = species({{"Ag1", "Ag", 1.0f}, {"O1", "O", -2.0f}, {"N1", "N", -3.0f}});
+    Set_Bv_Table(agn, std::nullopt, {}, true);
+    EXPECT_EQ(Err_Bond_Valence.message(), " No bond-valence parameters for the pair AG+1 - N-3");
+    Bv_State.reset();
+    Reset_Bond_Valence_Error();
 
     const auto carb = species({{"Fe1", "Fe", 3.0f}, {"C1", "C", -4.0f}});
     Set_Bv_Table(carb);

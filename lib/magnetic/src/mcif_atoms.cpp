@@ -13,6 +13,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
 #include "math/text_readers.hpp"
@@ -57,13 +58,21 @@ using TSML_Atoms::Mag_Atom_Type;
 constexpr float Eight_Pi2 = 78.95683f;
 constexpr float Moment_Mark = 99.0f;
 
-// The first number of a word and its uncertainty; 0 and 0 for a word that does not read ("?", ".").
-void Number_Of(const std::string& word, float& value, float& sigma) {
-    std::array<float, 1> v{}, s{};
-    int ic = 0;
-    TSML_Text_Tools::Scan_Numbers_Sigma(word, v, s, ic);
-    value = v[0];
-    sigma = s[0];
+// A number of a row and its uncertainty, through the checked field reader; "?" and "." give 0 and 0.
+// False for any other word that is no finite number, which the caller refuses with its line: a
+// default in its place (a coordinate or a moment component 0) would be a different structure.
+bool Number_Of(const std::string& word, float& value, float& sigma) {
+    value = sigma = 0.0f;
+    if (word == "?" || word == ".") return true;
+    if (TSML_Text_Tools::Read_Value_Sigma_Field(word, value, sigma)) return true;
+    value = sigma = 0.0f;
+    return false;
+}
+
+// The refusal of a row holding a word that is no number.
+void Refuse_Word(const Mcif_Row& row, const std::string& word, const std::string& what) {
+    Err_Mag_Structures.set(" " + TSML_Text_Tools::Number_Field_Error("", row.line, word, what));
+    Err_Mcif_Place.Line = row.line;
 }
 
 // "Fe3+" -> "Fe", "O2-" -> "O", "Mn" -> "Mn".
@@ -83,13 +92,26 @@ int Orbit_Size(const Vec3f& x, const Magnetic_Space_Group_Type& g) {
     return n;
 }
 
+// False with the error set (and the line) for a row that is short or holds a word that is no number.
 bool Read_Site(const Mcif_Row& row, const Mcif_Atom_Site_Columns& c, const Magnetic_Space_Group_Type& g,
                Mag_Atom_Type& a) {
     const auto& w = row.words;
     const int needed = std::max({c.label, c.type_symbol, c.fract_x, c.fract_y, c.fract_z, c.u_iso, c.b_iso,
                                  c.occupancy, c.multiplicity, c.wyckoff});
-    if (static_cast<int>(w.size()) < needed) return false;
+    if (static_cast<int>(w.size()) < needed) {
+        Err_Mag_Structures.set(" Error reading the asymmetric unit of magnetic atoms, too few items in line: " +
+                               Tessera::trim(row.text));
+        Err_Mcif_Place.Line = row.line;
+        return false;
+    }
     auto word = [&w](int col) -> const std::string& { return w[static_cast<std::size_t>(col - 1)]; };
+    bool read = true;
+    auto number = [&](int col, float& v, float& sv, const char* what) {
+        if (read && !Number_Of(word(col), v, sv)) {
+            Refuse_Word(row, word(col), std::string(what) + " of " + Tessera::trim(word(c.label)));
+            read = false;
+        }
+    };
 
     a.Label = word(c.label);
     if (c.type_symbol > 0) {
@@ -100,16 +122,17 @@ bool Read_Site(const Mcif_Row& row, const Mcif_Atom_Site_Columns& c, const Magne
         a.Sfac_Symbol = a.Chem_Symbol.trimmed();
     }
     const int xc[3] = {c.fract_x, c.fract_y, c.fract_z};
-    for (int i = 0; i < 3; ++i) Number_Of(word(xc[i]), a.X[i], a.X_Sigma[i]);
+    static const char* const xyz[3] = {"x", "y", "z"};
+    for (int i = 0; i < 3; ++i) number(xc[i], a.X[i], a.X_Sigma[i], xyz[i]);
 
     float u = 0.0f, su = 0.0f;
     if (c.u_iso > 0) {
-        Number_Of(word(c.u_iso), u, su);
+        number(c.u_iso, u, su, "U_iso");
         TSML_Atoms::Uiso(a) = u;
         a.Biso = Eight_Pi2 * u;
         a.Biso_Sigma = Eight_Pi2 * su;
     } else if (c.b_iso > 0) {
-        Number_Of(word(c.b_iso), u, su);
+        number(c.b_iso, u, su, "B_iso");
         TSML_Atoms::Uiso(a) = u / Eight_Pi2;
         a.Biso = u;
         a.Biso_Sigma = su;
@@ -121,7 +144,7 @@ bool Read_Site(const Mcif_Row& row, const Mcif_Atom_Site_Columns& c, const Magne
     a.U_Type = "u_ij";
 
     if (c.occupancy > 0) {
-        Number_Of(word(c.occupancy), a.Occ, a.Occ_Sigma);
+        number(c.occupancy, a.Occ, a.Occ_Sigma, "the occupancy");
     } else {
         a.Occ = 1.0f;
         a.Occ_Sigma = 0.0f;
@@ -132,7 +155,7 @@ bool Read_Site(const Mcif_Row& row, const Mcif_Atom_Site_Columns& c, const Magne
     a.Mult = m;
     if (g.multiplicity > 0) a.Occ = static_cast<float>(a.Mult) * a.Occ / static_cast<float>(g.multiplicity);
     if (c.wyckoff > 0) a.Wyckoff = Tessera::adjustl(word(c.wyckoff)).substr(0, 1);
-    return true;
+    return read;
 }
 
 bool Apply_Moment(const Mcif_Row& row, int number, bool symmform, TSML_Atoms::Mag_Atom_List_Type& atoms) {
@@ -146,14 +169,31 @@ bool Apply_Moment(const Mcif_Row& row, int number, bool symmform, TSML_Atoms::Ma
         return false;
     }
     const Tessera::FixedText<10> label(w[0]);
+    std::array<float, 3> m{}, sm{};
+    for (int j = 0; j < 3; ++j)
+        if (!Number_Of(w[static_cast<std::size_t>(j + 1)], m[static_cast<std::size_t>(j)],
+                       sm[static_cast<std::size_t>(j)])) {
+            Refuse_Word(row, w[static_cast<std::size_t>(j + 1)], "a moment component of " + w[0]);
+            return false;
+        }
+    bool found = false;
     for (auto& a : atoms.Atoms) {
         if (!(a.Label == label.view())) continue;
+        found = true;
         for (int j = 0; j < 3; ++j) {
-            Number_Of(w[static_cast<std::size_t>(j + 1)], a.SkR[0][j], a.SkR_Sigma[0][j]);
+            a.SkR[0][j] = m[static_cast<std::size_t>(j)];
+            a.SkR_Sigma[0][j] = sm[static_cast<std::size_t>(j)];
             a.SkI[0][j] = 0.0f;
             a.SkI_Sigma[0][j] = 0.0f;
         }
         a.Moment = Moment_Mark;
+    }
+    // A moment of no atom of the site loop is a mistyped label: the atom meant would lose its moment.
+    if (!found) {
+        Err_Mag_Structures.set(" Error reading magnetic moment #" + Tessera::fmt_I(number, 4) + " -> the label " +
+                               Tessera::trim(w[0]) + " names no atom of the atom-site loop");
+        Err_Mcif_Place.Line = row.line;
+        return false;
     }
     return true;
 }
@@ -262,10 +302,6 @@ void Build_Mcif_Atoms(const Mcif_Atom_Loops& rows, const Magnetic_Space_Group_Ty
     }
     for (std::size_t i = 0; i < rows.atom_site.size(); ++i)
         if (!Read_Site(rows.atom_site[i], rows.columns, group, atoms.Atoms[i])) {
-            Err_Mag_Structures.set(
-                " Error reading the asymmetric unit of magnetic atoms, too few items in line: " +
-                Tessera::trim(rows.atom_site[i].text));
-            Err_Mcif_Place.Line = rows.atom_site[i].line;
             TSML_Atoms::Deallocate_Mag_Atom_List(atoms);
             atoms = TSML_Atoms::Mag_Atom_List_Type{};
             return;

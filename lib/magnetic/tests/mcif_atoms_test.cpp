@@ -127,8 +127,7 @@ TEST_F(McifAtoms, MomentsConstraintsAndAtomTypes) {
     rows.atom_site = {"Fe1 Fe3+ 0.1 0.2 0.3", "Fe1 Fe3+ 0.6 0.7 0.8", "Mn1 Mn 0 0 0", "Co1 Co 0 0 0.5",
                       "Ni1 Ni 0.5 0 0"};
     rows.moment_symmform = true;
-    rows.moments = {"Fe1 1.0(1) 2.0 3.0 mx,my,mz", "Mn1 1 2 3 mx,my,mz", "Zz9 5 5 5 mx,my,mz",
-                    "Co1 1 2 3 \"mx, my, mz\""};
+    rows.moments = {"Fe1 1.0(1) 2.0 3.0 mx,my,mz", "Mn1 1 2 3 mx,my,mz", "Co1 1 2 3 \"mx, my, mz\""};
     rows.constraints = {"Fe1 mx,mx,mz", "Mn1  mx my 0", "Zz9 mx,my,mz"};
     rows.atom_types = {"Co .", "Ni Ni2+"};
     Build_Mcif_Atoms(rows, Mmm(), atoms);
@@ -152,6 +151,36 @@ TEST_F(McifAtoms, MomentsConstraintsAndAtomTypes) {
     EXPECT_EQ(atoms.Atoms[4].Moment, 99.0f);
     EXPECT_EQ(Key_Of(TSML_Atoms::Mag_Form_Index(atoms.Atoms[4])), "MNI2");
     EXPECT_EQ(TSML_Atoms::Mag_Form_Index(atoms.Atoms[3]), 0);
+}
+
+// A moment row of a label no site has, or a component that does not read, is refused with its row: the
+// atom meant would keep no moment, or a component 0.
+TEST_F(McifAtoms, MomentRowsThatDoNotReadAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Zz9 5 5 5", "the label Zz9 names no atom of the atom-site loop"},
+        {"Fe1 1 abc 3", "\"abc\" is not a number (a moment component of Fe1)"},
+        {"Fe1 1 2 1e39", "\"1e39\" is beyond single precision (a moment component of Fe1)"},
+        {"Fe1 1 2.0.0 3", "\"2.0.0\" is not a number (a moment component of Fe1)"},
+        {"Fe1 ? . 3", nullptr}, // undetermined components read as 0, as before
+    };
+    for (const auto& [row, message] : cases) {
+        Mcif_Atom_Rows rows;
+        rows.columns = {1, 2, 3, 4, 5, 0, 0, 0, 0, 0};
+        rows.atom_site = {"Fe1 Fe3+ 0.1 0.2 0.3"};
+        rows.moments = {row};
+        Build_Mcif_Atoms(rows, Mmm(), atoms);
+        EXPECT_EQ(Err_Mag_Structures.Err_Flag, message != nullptr) << row;
+        if (message) EXPECT_NE(Err_Mag_Structures.message().find(message), std::string::npos) << Err_Mag_Structures.message();
+        Reset_Mag_Structures_Error();
+    }
+    Mcif_Atom_Rows rows;
+    rows.columns = {1, 2, 3, 4, 5, 0, 0, 0, 0, 0};
+    rows.atom_site = {"Fe1 Fe3+ 0.1 0.2 abc"};
+    Build_Mcif_Atoms(rows, Mmm(), atoms);
+    ASSERT_TRUE(Err_Mag_Structures.Err_Flag);
+    EXPECT_NE(Err_Mag_Structures.message().find("\"abc\" is not a number (z of Fe1)"), std::string::npos)
+        << Err_Mag_Structures.message();
+    Reset_Mag_Structures_Error();
 }
 
 TEST_F(McifAtoms, AtomTypeDotLeavesTheMomentMarkAlone) {

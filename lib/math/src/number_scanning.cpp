@@ -168,7 +168,10 @@ Word_Status getnum_word(std::string_view w, float& real, int& integer) {
     std::int64_t ivalue = 0; // saturated well before it could overflow
     for (std::size_t i = static_cast<std::size_t>(start - 1); i < mant.size(); ++i) {
         const char c = mant[i];
-        if (c == '.') continue;
+        if (c == '.') {
+            if (i != dot) return Word_Status::Not_A_Number; // "1.2.3" is no number, not 1.23
+            continue;
+        }
         if (c < '0' || c > '9') return Word_Status::Digit_Limits;
         const int d = c - '0';
         value += static_cast<float>(d) * pow10f(pow10, p);

@@ -38,7 +38,7 @@ TEST(Getnum, ReadsEveryWordAsRealAndInteger) {
     };
     const Case ok[] = {{"1.5E+3", 1500.0f, 1}, {"1.5E-3", 0.0015f, 1},
                        {"2.5", 2.5f, 2},       {"-", 0.0f, 0},
-                       {".", 0.0f, 0},         {"1.2.3", 1.23f, 1},
+                       {".", 0.0f, 0},
                        {"0.1", 0.1f, 0},       {"99999999999", 1.0e11f, 2147483647}};
     for (const Case& c : ok) {
         GETNUM(c.text, v, iv, n);
@@ -57,7 +57,8 @@ TEST(Getnum, BadWordsStopTheScan) {
     const std::string limits = "Limits of digit variable exceeded in GETNUM";
     const std::pair<const char*, std::string> cases[] = {
         {"+5", not_number},   {"1-2", limits},   {"1.5D3", not_number}, {"1,2", not_number},
-        {"1\t2", not_number}, {"1E5E3", limits}, {"1E+-3", limits},
+        {"1\t2", not_number}, {"1E5E3", limits}, {"1E+-3", limits}, {"1.2.3", not_number},
+        {"5.52.300", not_number}, {"1.2.3E2", not_number},
     };
     for (const auto& [text, message] : cases) {
         GETNUM(std::string("7 ") + text + " 8", v, iv, n);

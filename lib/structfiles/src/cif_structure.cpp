@@ -15,6 +15,7 @@
 #include "cell/displacement_parameters.hpp"
 #include "math/error_states.hpp"
 #include "math/fixed_text.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "structfile_common.hpp"
 #include "structfile_text.hpp"
@@ -105,25 +106,26 @@ bool undetermined(std::string_view s) {
     return s.empty() || s == "?" || s == "." || s == "#";
 }
 
-// One number with its uncertainty; false for "?", "." and anything that is not one number.
+// One number with its uncertainty, through the checked field reader; false for "?", "." and anything
+// that is not one finite number.
 bool read_value(std::string_view text, float& value, float& sigma) {
     value = 0.0f;
     sigma = 0.0f;
     if (undetermined(text)) return false;
-    if (TSML_Text_Tools::Plain_Value_Sigma(text, value, sigma)) {
-        // As the full reader leaves it after a success.
-        if (TSML_Text_Tools::Err_Text_Tools.Err_Flag) TSML_Text_Tools::Err_Text_Tools.reset();
-        return std::isfinite(value) && std::isfinite(sigma);
-    }
-    std::array<float, 1> v{}, s{};
-    int ic = 0;
-    TSML_Text_Tools::Scan_Numbers_Sigma(text, v, s, ic);
-    bool ok = ic == 1 && !TSML_Text_Tools::Err_Text_Tools.Err_Flag;
-    if (!ok) TSML_Text_Tools::Err_Text_Tools.reset(); // a success leaves it reset already
-    if (!ok) return false;
-    value = v[0];
-    sigma = s[0];
-    return std::isfinite(value) && std::isfinite(sigma);
+    if (TSML_Text_Tools::Read_Value_Sigma_Field(strip(text), value, sigma)) return true;
+    value = sigma = 0.0f;
+    return false;
+}
+
+// A value of a site row that is given (not "?" or ".") must read: otherwise the row is refused with its
+// line and text, where a default (a coordinate 0, Biso 1, the full site) would take its place.
+bool given_value(const Cif_Value& c, std::string_view text, float& value, float& sigma, std::string_view what,
+                 bool& refused) {
+    if (undetermined(text)) return false;
+    if (read_value(text, value, sigma)) return true;
+    refused = true;
+    Set_Structfile_Error(" Error reading atoms: " + TSML_Text_Tools::Number_Field_Error("", 0, text, what), c.line);
+    return false;
 }
 
 // The loop holding a name that starts with prefix (and not with exclude), the first such name in
@@ -372,6 +374,7 @@ constexpr std::array<const char*, 6> Cell_Names{"_cell_length_a",    "_cell_leng
 struct Cell_Places {
     std::array<int, 6> line{};
     std::array<bool, 6> unreadable{};
+    std::array<std::string, 6> text{}; // of an unreadable value
 };
 
 void cell_from(const Cif_View& v, int& first, int last, std::array<float, 6>& values,
@@ -389,6 +392,7 @@ void cell_from(const Cif_View& v, int& first, int last, std::array<float, 6>& va
             at = it.line;
         } else if (places && it.found && !undetermined(it.value)) {
             places->unreadable[i] = true;
+            places->text[i] = std::string(strip(it.value));
         }
     }
     first = at;
@@ -609,12 +613,20 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
             a.Chem_Symbol = chemical_symbol_of(label);
             a.Sfac_Symbol = a.Chem_Symbol.trimmed();
         }
-        read_value(col(cx), a.X[0], a.X_Sigma[0]);
-        read_value(col(cy), a.X[1], a.X_Sigma[1]);
-        read_value(col(cz), a.X[2], a.X_Sigma[2]);
+        bool refused = false;
+        auto given = [&](int c, float& x, float& sx, const char* item) {
+            return given_value(row[static_cast<std::size_t>(c)], col(c), x, sx, std::string(item) + " of " + label,
+                               refused);
+        };
+        static constexpr const char* xyz[3] = {"x", "y", "z"};
+        for (std::size_t i = 0; i < 3; ++i) {
+            given(i == 0 ? cx : i == 1 ? cy : cz, a.X[i], a.X_Sigma[i], xyz[i]);
+            if (refused) return;
+        }
         // A missing or undetermined occupancy is marked negative and becomes full at the adjustment.
         a.Occ = 1.0f;
-        if (co >= 0 && !read_value(col(co), a.Occ, a.Occ_Sigma)) {
+        if (co >= 0 && !given(co, a.Occ, a.Occ_Sigma, "the occupancy")) {
+            if (refused) return;
             a.Occ = -1.0f;
         } else if (a.Occ < 0.0f) {
             // A negative occupancy written in the file is no site (and would read as the full one).
@@ -623,13 +635,16 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
             return;
         }
         float u = 0, us = 0;
-        if (cu >= 0 && read_value(col(cu), u, us)) {
+        if (cu >= 0 && given(cu, u, us, "U_iso")) {
             a.U_Equiv = u;
             a.Biso = Eight_Pi2 * u;
             a.Biso_Sigma = Eight_Pi2 * us;
-        } else if (cb >= 0 && read_value(col(cb), a.Biso, a.Biso_Sigma)) {
+        } else if (refused) {
+            return;
+        } else if (cb >= 0 && given(cb, a.Biso, a.Biso_Sigma, "B_iso")) {
             a.U_Equiv = a.Biso / Eight_Pi2;
         }
+        if (refused) return;
         a.U_Type = "u_ij";
     }
     int stop = lp.end_line;
@@ -674,8 +689,13 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
                 if (at == Label_Index::none) at = by_key.first_of(four_character_key(lab));
                 if (at == Label_Index::none) continue;
                 Atom_Type* hit = &atoms.Atoms[at];
-                for (std::size_t k = 0; k < 6; ++k)
-                    read_value(text_of(row[static_cast<std::size_t>(cols[k])]), hit->U[k], hit->U_Sigma[k]);
+                bool refused = false;
+                for (std::size_t k = 0; k < 6 && !refused; ++k) {
+                    const Cif_Value& c = row[static_cast<std::size_t>(cols[k])];
+                    given_value(c, text_of(c), hit->U[k], hit->U_Sigma[k],
+                                "the anisotropic parameters of " + std::string(lab), refused);
+                }
+                if (refused) return;
                 hit->Th_Type = "aniso";
                 hit->U_Type = kind;
                 hit->Biso = 0.0f;
@@ -697,6 +717,13 @@ namespace {
 // the last cell item when the values only fail together).
 bool set_cell(const std::array<float, 6>& cv, const std::array<float, 6>& cs, const Cell_Places& places,
               std::optional<std::string_view> frame, int first, Cell_Type& cell) {
+    // A value that is no number is named with its text ("1.2.3"), not as the infinity it stands for below.
+    for (std::size_t i = 0; i < 6; ++i)
+        if (places.unreadable[i]) {
+            set_cell_error("", places.line[i],
+                           TSML_Text_Tools::Number_Field_Error("", 0, places.text[i], Cell_Names[i]));
+            return false;
+        }
     std::array<float, 6> v = cv;
     int line = 0;
     for (std::size_t i = 0; i < 6; ++i) {

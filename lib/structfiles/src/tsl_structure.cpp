@@ -10,6 +10,7 @@
 
 #include "cell/displacement_parameters.hpp"
 #include "math/error_states.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_readers.hpp"
 #include "structfile_common.hpp"
@@ -53,17 +54,29 @@ Key_Hit find_key(std::span<const std::string> lines, int first, int last, std::s
     return h;
 }
 
-// Values with uncertainties, text after "!" (or else "#") ignored; growing with the text.
-int scan_values(std::string_view text, std::vector<float>& v, std::vector<float>& s) {
-    std::size_t w = words(text).size() + 1;
-    v.assign(w, 0.0f);
-    s.assign(w, 0.0f);
-    int ic = 0;
-    TSML_Text_Tools::Scan_Numbers_Sigma(text, v, s, ic);
-    TSML_Text_Tools::Err_Text_Tools.reset();
-    for (int i = 0; i < ic; ++i)
-        if (!std::isfinite(v[static_cast<std::size_t>(i)]) || !std::isfinite(s[static_cast<std::size_t>(i)])) return i;
-    return ic;
+// Values with uncertainties, text after "!" (or else "#") ignored, each word read whole by the checked
+// field reader: the count of words read before the first that is no number, which goes to bad (left
+// empty when every word reads).
+int scan_values(std::string_view text, std::vector<float>& v, std::vector<float>& s, std::string* bad = nullptr) {
+    std::size_t cut = text.find('!');
+    if (cut == std::string_view::npos) cut = text.find('#');
+    const std::vector<std::string> w = words(text.substr(0, cut));
+    v.assign(w.size() + 1, 0.0f);
+    s.assign(w.size() + 1, 0.0f);
+    if (bad) bad->clear();
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        if (!TSML_Text_Tools::Read_Value_Sigma_Field(w[i], v[i], s[i])) {
+            v[i] = s[i] = 0.0f;
+            if (bad) *bad = w[i];
+            return static_cast<int>(i);
+        }
+    }
+    return static_cast<int>(w.size());
+}
+
+// The message tail for a word that is no number.
+std::string not_a_number(const std::string& bad) {
+    return bad.empty() ? std::string() : ": " + TSML_Text_Tools::Number_Field_Error("", 0, bad);
 }
 
 // Numbers without uncertainties (GETNUM), text after "!" ignored; the count, or -1 when a word is not a number.
@@ -146,8 +159,11 @@ void Tsl_Get_Cell_Frame(std::span<const std::string> lines, int first, int last,
     Reset_Structfile_Error();
     Key_Hit h = find_key(lines, first, last, "cell");
     std::vector<float> v, s;
-    if (!h.line || scan_values(h.rest, v, s) != 6) {
-        Set_Structfile_Error(" Bad Cell Parameters...", h.line);
+    std::string bad;
+    if (!h.line || scan_values(h.rest, v, s, &bad) != 6 || !bad.empty()) {
+        Set_Structfile_Error(bad.empty() ? std::string(" Bad Cell Parameters...")
+                                         : " Bad Cell Parameters" + not_a_number(bad),
+                             h.line);
         return;
     }
     const std::array<float, 6> values{v[0], v[1], v[2], v[3], v[4], v[5]}, sigmas{s[0], s[1], s[2], s[3], s[4], s[5]};
@@ -176,9 +192,13 @@ void Tsl_Atom_Line(std::string_view line, Atom_Type& atom) {
     std::string rest;
     for (std::size_t i = 3; i < w.size(); ++i) rest += w[i] + " ";
     std::vector<float> v, s;
-    int n = rest.empty() ? 0 : scan_values(rest, v, s);
-    if (n == 0) {
-        Set_Structfile_Error("Error reading parameters of atom:" + atom.Label.str());
+    std::string bad;
+    int n = rest.empty() ? 0 : scan_values(rest, v, s, &bad);
+    // A word that is no number would leave the fields after it at their defaults (a full site, the
+    // species' charge): the line is refused.
+    if (n == 0 || !bad.empty()) {
+        Set_Structfile_Error(bad.empty() ? "Error reading parameters of atom:" + atom.Label.str()
+                                         : "Error reading parameters of atom:" + atom.Label.trimmed() + not_a_number(bad));
         return;
     }
     if (n < 3) {
@@ -214,9 +234,12 @@ void Tsl_Adp_Line(std::string_view line, Atom_Type& atom, std::string_view kind)
     std::string rest;
     for (std::size_t i = 1; i < w.size(); ++i) rest += w[i] + " ";
     std::vector<float> v, s;
-    int n = rest.empty() ? 0 : scan_values(rest, v, s);
-    if (n != 6) {
-        Set_Structfile_Error("  Error reading the anisotropic thermal parameters of atom:" + atom.Label.str());
+    std::string bad;
+    int n = rest.empty() ? 0 : scan_values(rest, v, s, &bad);
+    if (n != 6 || !bad.empty()) {
+        Set_Structfile_Error(bad.empty() ? "  Error reading the anisotropic thermal parameters of atom:" + atom.Label.str()
+                                         : "  Error reading the anisotropic thermal parameters of atom:" +
+                                               atom.Label.trimmed() + not_a_number(bad));
         return;
     }
     for (std::size_t i = 0; i < 6; ++i) {

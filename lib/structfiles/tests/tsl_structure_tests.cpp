@@ -104,6 +104,17 @@ TEST(TslStructure, BadAtomLines) {
         {"later good atom keeps the error", "ATOM A1 C 0.1\nATOM A2 C 0 0 0\n", "Error reading Coordinates of atom:A1", 1, 3},
         {"first of two failures", "ATOM A1 C 0.1\nATOM A2 C 0 0 0\nATOM A3 C\n", "Error reading Coordinates of atom:A1", 1, 3},
         {"negative occupancy", "ATOM A2 C 0 0 0\nATOM A1 C 0.1 0.2 0.3 0.5 -1\n", "Negative occupancy of atom:A1", 1, 4},
+        // A field that is no number refuses the line with its text: the fields after it would take
+        // their defaults (the full site, the species' charge).
+        {"occupancy abc", "ATOM A1 C 0.1 0.2 0.3 0.5 abc\n", "Error reading parameters of atom:A1: \"abc\" is not a number", 0, 3},
+        {"occupancy 1e39", "ATOM A1 C 0.1 0.2 0.3 0.5 1e39\n",
+         "Error reading parameters of atom:A1: \"1e39\" is beyond single precision", 0, 3},
+        {"charge abc", "ATOM A1 C+4 0.1 0.2 0.3 0.5 1 0 abc\n", "Error reading parameters of atom:A1: \"abc\" is not a number", 0, 3},
+        {"two points", "ATOM A1 C 0.1 0.2.5 0.3\n", "Error reading parameters of atom:A1: \"0.2.5\" is not a number", 0, 3},
+        {"NUL in a field", std::string("ATOM A1 C 0.1 0.2 0.3 0.5 0.2\0" "5\n", 32),
+         "Error reading parameters of atom:A1: \"0.2\\05\" is not a number", 0, 3},
+        {"U_ij abc", "ATOM A1 C 0 0 0\nU_IJ 1 1 1 0 0 abc\n",
+         "  Error reading the anisotropic thermal parameters of atom:A1: \"abc\" is not a number", 0, 4},
         // Earlier atoms keep their multiplicity and conversion when the last one fails.
         {"last atom fails", "ATOM A2 C 0.1 0.2 0.3\nATOM A1 C 0.1\n", "Error reading Coordinates of atom:A1", 1, 4},
     };

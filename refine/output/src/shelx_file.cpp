@@ -7,6 +7,7 @@
 #include <map>
 
 #include "cell/displacement_parameters.hpp"
+#include "math/checked.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/output/result_writers.hpp"
@@ -110,7 +111,8 @@ void Write_Shelx_Ins(Engine_State& st, int n) {
     }
     Put_Line(u, Rtrim_Text(line));
     line = "UNIT ";
-    for (double c : count) line += fmt_I(static_cast<long long>(std::trunc(float(c))), 4);
+    // Counts built from refined occupancies land a hair off the whole number (O 15.9999): rounded.
+    for (double c : count) line += fmt_I(Tessera::nint64(double(float(c))), 4);
     Put_Line(u, line);
     // HKLF ends the instructions of a SHELX file (readers ignore what follows it), so it is written
     // after the atoms, just before END.

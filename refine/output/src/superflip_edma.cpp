@@ -62,7 +62,7 @@ std::string composition(Engine_State& st, int n) {
     for (const auto& s : table) {
         text += "  ";
         text += s.name;
-        const double c = std::trunc(static_cast<double>(s.count));
+        const double c = std::round(static_cast<double>(s.count)); // 15.9999 is 16, not 15
         if (std::isfinite(c) && std::fabs(c) < 9.0e18)
             text += std::to_string(static_cast<long long>(c));
         else

@@ -53,7 +53,7 @@ TEST(ShelxFile, LatticeCodeFromThePhasesOwnGroup) {
     }
 }
 
-TEST(ShelxFile, SpeciesInOrderOfFirstAppearanceAndCountsTruncated) {
+TEST(ShelxFile, SpeciesInOrderOfFirstAppearanceAndCountsRounded) {
     PbSO4_Job job;
     auto& st = *job.st;
     // Pb, S, O, O, O: three species; counts 4 Pb, 4 S and 16 O in the cell.
@@ -62,11 +62,14 @@ TEST(ShelxFile, SpeciesInOrderOfFirstAppearanceAndCountsTruncated) {
     EXPECT_EQ(Starting(l, "SFAC"), "SFAC  " + st.Pat.Scat_Name(1, 1).trimmed() + "  " + st.Pat.Scat_Name(2, 1).trimmed() +
                                        "  " + st.Pat.Scat_Name(3, 1).trimmed());
     EXPECT_EQ(Starting(l, "UNIT"), "UNIT    4   4  16");
-    // 3.9999 atoms are written as 3.
+    // Counts are rounded: 3.36 atoms are 3, and 3.9999 (a refined full site) 4, not 3.
+    st.At.Atom_Par(2, 5) = 0.42f;
+    refine::Write_Shelx_Ins(st, 1);
+    EXPECT_EQ(Starting(job.file_lines("job.ins"), "UNIT"), "UNIT    4   3  16");
     st.At.Atom_Par(2, 5) = 0.4999875f;
     refine::Write_Shelx_Ins(st, 1);
     l = job.file_lines("job.ins");
-    EXPECT_EQ(Starting(l, "UNIT"), "UNIT    4   3  16");
+    EXPECT_EQ(Starting(l, "UNIT"), "UNIT    4   4  16");
     EXPECT_EQ(Starting(l, "Pb   ").substr(0, 10), "Pb      1 ");
     EXPECT_EQ(Starting(l, "O3  ").substr(0, 10), "O3      3 ");
     // Relative to the first atom's true occupancy (Pb, full on the mirror): the SHELX 10.5 of the

@@ -52,7 +52,7 @@ TEST(SuperflipEdma, RecordsOfTheFirstPhase) {
 TEST(SuperflipEdma, CompositionAndNames) {
     result_files_tests::Run r(3);
     auto& st = *r.st;
-    // A centric primitive group of four reduced operators: 0.5 x 8 + 0.25 x 8 = 6; 3.9999 is 3.
+    // A centric primitive group of four reduced operators: 0.5 x 8 + 0.25 x 8 = 6; 3.9999 is 4 (rounded).
     st.Ph.Cen(1) = 2;
     st.Ph.Nsym(1) = 4;
     st.Ph.Nat(1) = 4;
@@ -67,7 +67,7 @@ TEST(SuperflipEdma, CompositionAndNames) {
     st.At.Atom_Par(3, 5) = 0.25f;
     st.At.Atom_Par(4, 5) = 0.2499875f;
     const auto s = refine::Superflip_Input_Text(st, 2);
-    EXPECT_TRUE(Has_Line(s, "composition   Fe3+6  O3")) << s;
+    EXPECT_TRUE(Has_Line(s, "composition   Fe3+6  O4")) << s;
     EXPECT_TRUE(Has_Line(s, "fbegin  job_2.fou"));
 
     // No table species: left out with a message; a species beyond the sixteenth is counted all the
@@ -78,7 +78,7 @@ TEST(SuperflipEdma, CompositionAndNames) {
     st.At.Atom_Par(3, 5) = 1250.0f;
     r.cap.lines.clear();
     const auto t = refine::Superflip_Input_Text(st, 2);
-    EXPECT_TRUE(Has_Line(t, "composition   O3  Zr10000")) << t;
+    EXPECT_TRUE(Has_Line(t, "composition   O4  Zr10000")) << t;
     ASSERT_FALSE(r.cap.lines.empty());
     EXPECT_NE(r.cap.lines[0].find("atom Pb has no scattering species"), std::string::npos) << r.cap.lines[0];
 

@@ -95,8 +95,15 @@ Free_Read read_free(Line_Reader& in, std::initializer_list<Tessera::Read_Target>
     }
 }
 
+// A reflection's numbers below what the listing writes (F12.4): a larger intensity (an F8.2 field holding
+// "1e39" reads as 1e37) is no measurement, and as the maximum it would push every reflection below the
+// threshold.
+constexpr float Max_Reflection_Value = 1.0e7f;
+
 bool finite(const Reflection& x) {
-    return std::isfinite(x.Intensity) && std::isfinite(x.Sigma) && std::isfinite(x.Two_Theta) && std::isfinite(x.Fwhm);
+    for (float v : {x.Intensity, x.Sigma, x.Two_Theta, x.Fwhm})
+        if (!(std::fabs(v) < Max_Reflection_Value)) return false;
+    return true;
 }
 
 bool read_fixed(const std::string& line, std::string_view format, std::initializer_list<Tessera::Read_Target> t) {
@@ -228,7 +235,7 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
             if (got != Free_Read::Ok)
                 return refuse(lines.number, "", "the file ends after " + std::to_string(i) + " of its " + std::to_string(n) +
                                                     " reflections");
-            if (!finite(x)) return refuse(at, "", "a number is not finite");
+            if (!finite(x)) return refuse(at, "", "a number is not finite or not below 1.0E7");
             r.Max_Intensity = std::max(r.Max_Intensity, x.Intensity);
             if (x.Two_Theta > s.Max_Angle + s.Dfw * x.Fwhm) break;
             r.List.push_back(x);
@@ -243,7 +250,7 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
             if (got == Free_Read::End) break;
             if (got == Free_Read::Bad) return refuse(lines.number, "", "a number does not read");
             if (got == Free_Read::Short) return refuse(lines.number, "", "the file ends inside a reflection");
-            if (!finite(x)) return refuse(at, "", "a number is not finite");
+            if (!finite(x)) return refuse(at, "", "a number is not finite or not below 1.0E7");
             keep(r, x);
         }
         return true;
@@ -259,7 +266,7 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
                     return refuse(0, line, "the line does not read as h k l I sigma");
                 break;
             }
-            if (!finite(x)) return refuse(0, line, "a number is not finite");
+            if (!finite(x)) return refuse(0, line, "a number is not finite or not below 1.0E7");
             if (x.h == 0 && x.k == 0 && x.l == 0) break;
             keep(r, x);
             if (nonius) {
@@ -276,7 +283,7 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
         const bool read = plain.had_tabs ? Tessera::read_list(line, {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma}).ok()
                                          : read_fixed(line, "(3i4,2f8.2)", {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma});
         if (!read) return refuse(lines.number, line, "the line does not read as h k l I sigma (3i4,2f8.2)");
-        if (!finite(x)) return refuse(lines.number, line, "a number is not finite");
+        if (!finite(x)) return refuse(lines.number, line, "a number is not finite or not below 1.0E7");
         const bool closing = x.h == 0 && x.k == 0 && x.l == 0;
         // a last line shorter than its 28 columns, without a newline: the file was cut in it
         if (!closing && !plain.had_tabs && lines.Last_Line_Unterminated() && trim(line).size() < 28)
@@ -328,7 +335,12 @@ void Read_Keyword_File(const std::string& file_name, Run_Settings& s, const Mess
         else if (key == "FILE") s.Reflection_File = trim(left(from(line, 6)));
         else if (key == "SYST") s.System = first_char(line);
         else if (key == "CENT") s.Centred_Option = first_char(line);
-        else if (key == "THRE") real(line, 5, s.Threshold);
+        else if (key == "THRE") {
+            real(line, 5, s.Threshold);
+            // a percentage of the strongest intensity: above 100 every reflection would count as absent
+            if (!refused && !(s.Threshold >= 0.0f && s.Threshold <= 100.0f))
+                refuse("the threshold is a percentage of the maximum intensity, from 0 to 100");
+        }
         else if (key == "NSIG") real(line, 5, s.Nsig);
         else if (key == "HKL_") {
             int f = 0;

@@ -166,6 +166,13 @@ Run_End Select_Space_Groups(Run_Settings& s, const Message_Sink& messages) {
         if (messages.error) messages.error("Sorry, not found the reflection file " + file);
         return Run_End::Refused;
     }
+    // The form's field as the keyword: a percentage of the strongest intensity.
+    if (!(s.Threshold >= 0.0f && s.Threshold <= 100.0f)) {
+        if (messages.error)
+            messages.error("The threshold " + Tessera::trim_both(Tessera::fmt_G(s.Threshold, 14, 6)) +
+                           " is no percentage of the maximum intensity (0 to 100)");
+        return Run_End::Refused;
+    }
     const Crystal_System* sys = Find_Crystal_System(s.System);
     if (!sys) {
         if (messages.warning) messages.warning("Please, Check your Input Information. Try again!");

@@ -232,7 +232,7 @@ TEST(Absencer_Report, LinesAndSymbols) {
     Captured cap;
     Run_Settings s = free_format("mono");
     s.Title = "Test data";
-    s.Threshold = 200.0f;  // nothing is observed: every group passes
+    s.Threshold = 100.0f;  // nothing stronger than the strongest: nothing observed, every group passes
     ASSERT_EQ(Select_Space_Groups(s, cap.sink()), Run_End::Done);
     EXPECT_EQ(s.Reflection_File, "mono.hkl");
     const auto spg = lines_of("job.spg");
@@ -280,6 +280,9 @@ TEST(Absencer_Files, ReflectionLayoutsAndCifItems) {
              "Error in the reflection file x.hkl, line 2: the line does not read as h k l I sigma (3i4,2f8.2): \"0   1   1 1028.4x   33.69\"", 0},
             {0, "  -7  -2   2  183.56   15.79\n   0   1   1     NaN   33.69\n",
              "Error in the reflection file x.hkl, line 2: a number is not finite", 0},
+            // "1e39" in the F8.2 column reads as 1e37 (the implied point): no intensity, never the maximum
+            {0, "  -7  -2   2  183.56   15.79\n   0   1   1    1e39   33.69\n",
+             "Error in the reflection file x.hkl, line 2: a number is not finite or not below 1.0E7", 0},
             {0, "  -7  -2   2  183.56   15.79\n   0   1   1 1028.4", "Error in the reflection file x.hkl, line 2: the file ends inside this line", 0},
             {1, "1 0 0 100 1\n0 1 0 50 2\n", nullptr, 2},
             {1, "1 0 0 100 1\n0 1 0 5x0 2\n", "Error in the reflection file x.hkl, line 2: a number does not read", 0},
@@ -384,6 +387,9 @@ TEST(Absencer_Files, KeywordFile) {
     for (const Refused& c : {Refused{"SYST M\nANGM abc\n", "line 2: the value does not read as a number: \"ANGM abc\""},
                              Refused{"SYST M\nTHRE NaN\n", "line 2: the value is not a finite number: \"THRE NaN\""},
                              Refused{"THRE 1e39\nSYST M\n", "line 1: the value is not a finite number"},
+                             Refused{"SYST M\nTHRE 150\n", "line 2: the threshold is a percentage of the maximum intensity"},
+                             Refused{"SYST M\nTHRE -1\n", "line 2: the threshold is a percentage of the maximum intensity"},
+                             Refused{"SYST M\nTHRE 5.2.0\n", "line 2: the value does not read as a number"},
                              Refused{"SYST M\nNSIG 3.0x\n", "line 2: the value does not read as a number"},
                              Refused{"SYST M\nCELL 5 5 5 90 90\n", "line 2: six numbers expected"},
                              Refused{"SYST M\nHKL_ one\n", "line 2: the format does not read as a whole number"}}) {

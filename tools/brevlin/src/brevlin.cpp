@@ -1,10 +1,12 @@
 // Brevlin: control-file templates from magnetic CIF files.
 #include "brevlin/brevlin.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "symmetry/magnetic_listing.hpp"
+#include "symmetry/metric_symmetry.hpp"
+#include "symmetry/operator_texts.hpp"
 
 namespace Brevlin {
 
@@ -40,7 +44,7 @@ bool read_reals(const std::string& text, std::size_t n, std::vector<float>& v) {
         char* end = nullptr;
         const double x = std::strtod(word.c_str(), &end);
         // A value beyond the single-precision range reads as no number, like a word.
-        if (end == word.c_str() || *end != '\0' || !std::isfinite(static_cast<float>(x))) return false;
+        if (end == word.c_str() || end != word.c_str() + word.size() || !std::isfinite(static_cast<float>(x))) return false;
         v.push_back(static_cast<float>(x));
     }
     return v.size() == n;
@@ -236,8 +240,10 @@ namespace {
 
 // What no crystal has, or what would not fit its field of the template (a cell length in F11.6,
 // coordinates, moments and the rest in F10.5), named with its line of the mCIF. Empty when all is well.
-std::string impossible_value(const TSML_Crystal_Metrics::Cell_Type& cell, const TSML_Atoms::Mag_Atom_List_Type& atoms,
-                             const std::string& file, const std::vector<std::string>& lines) {
+std::string impossible_value(const TSML_Crystal_Metrics::Cell_Type& cell,
+                             const TSML_Mag_Structures::Magnetic_Space_Group_Type& group,
+                             const TSML_Atoms::Mag_Atom_List_Type& atoms, const std::string& file,
+                             const std::vector<std::string>& lines) {
     const auto at = [&](std::string_view word, const std::string& what) {
         std::string m = what + " in " + file;
         if (const std::size_t l = Tessera::first_line_naming(lines, word)) m += ", line " + std::to_string(l);
@@ -270,6 +276,15 @@ std::string impossible_value(const TSML_Crystal_Metrics::Cell_Type& cell, const 
         if (!(w > 0.0f && w < 180.0f))
             return at(angle_item[c], std::string("The cell angle ") + (angle_item[c] + 12) + " = " + shown(w) +
                                          " is not between 0 and 180 degrees");
+    }
+    {
+        const std::size_t n = std::min(group.ops.size(), static_cast<std::size_t>(std::max(group.multiplicity, 0)));
+        const int k = TSML_Symmetry::First_Operator_Breaking_Metric(cell.GD, std::span(group.ops).first(n));
+        if (k >= 0) {
+            const auto& op = group.ops[static_cast<std::size_t>(k)];
+            return "The cell of " + file + " contradicts its magnetic space group: the operator " +
+                   TSML_Symmetry::Op_to_Xyz(op.Rotation, op.Translation) + " does not keep its metric";
+        }
     }
     if (atoms.N_Atoms <= 0) return "No atom read from " + file + " (is the file complete?)";
     // A magnetic CIF without a moment is one cut short before (or in) its moment loop.
@@ -310,7 +325,7 @@ bool Treat_Mcif_File(const Mcif_Names& names, std::ostream& out) {
             refusal = "A number that is not finite (NaN or infinite) in line " + std::to_string(bad) + " of " + names.mcif;
         else
             MS::Read_Magnetic_Cif(names.mcif, cell, group, atoms);
-        if (refusal.empty() && !MS::Err_Mag_Structures.Err_Flag) refusal = impossible_value(cell, atoms, names.mcif, lines);
+        if (refusal.empty() && !MS::Err_Mag_Structures.Err_Flag) refusal = impossible_value(cell, group, atoms, names.mcif, lines);
     }
     if (!refusal.empty() || MS::Err_Mag_Structures.Err_Flag) {
         std::string m = refusal.empty() ? rtrim(MS::Err_Mag_Structures.message()) : refusal;

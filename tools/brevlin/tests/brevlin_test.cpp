@@ -243,7 +243,16 @@ TEST(BrevlinRun, NonFiniteAndImpossibleNumbersAndFoldersAreRefused) {
         {"_cell_length_a  4.0", "_cell_length_a  -4.0", " => The cell value -4.0 of _cell_length_a is no length of a cell in x.mcif, line 9"},
         {"_cell_length_a  4.0", "_cell_length_a  99999999999", " => The cell value 99999999999 of _cell_length_a is no length of a cell in x.mcif, line 9"},
         {"_cell_angle_gamma  90.0", "_cell_angle_gamma  0", " => The cell value 0 of _cell_angle_gamma is no angle of a cell in x.mcif, line 14"},
-        {"Mn1 0.000 0.000 3.000", "Mn1 0.000 0.000 1e308", " => A value beyond single precision of the atom Mn1"},
+        {"Mn1 0.000 0.000 3.000", "Mn1 0.000 0.000 1e308", "line 59: \"1e308\" is beyond single precision (a moment component of Mn1)"},
+        // A component that does not read, a moment of a label no atom has: refused, not 0 or no moment.
+        {"Mn1 0.000 0.000 3.000", "Mn1 0.000 abc 3.000", "line 59: \"abc\" is not a number (a moment component of Mn1)"},
+        {"Mn1 0.000 0.000 3.000", "Mn1 0.000 1.2.3 3.000", "line 59: \"1.2.3\" is not a number (a moment component of Mn1)"},
+        {"Mn1 0.000 0.000 3.000", "Mn9 0.000 0.000 3.000", "the label Mn9 names no atom of the atom-site loop"},
+        {"O1 O2- 0.50000 0.00000 0.00000 0.0100 1.0", "O1 O2- 0.50000 abc 0.00000 0.0100 1.0",
+         "line 51: \"abc\" is not a number (y of O1)"},
+        {"_cell_length_a  4.0", "_cell_length_a  4.0.0", "Error reading the magnetic unit cell parameter"},
+        // a cubic cell with b = 1.23 (once read from "1.2.3"): no cell of its group
+        {"_cell_length_b  4.0", "_cell_length_b  1.23", "The cell of x.mcif contradicts its magnetic space group"},
         {"Mn1 0.000 0.000 3.000", "Mn1 0.000 0.000 3000", "is no value of a site in x.mcif, line 50"},
         {"O1 O2- 0.50000 0.00000 0.00000 0.0100 1.0", "O1 O2- 0.50000 0.00000 0.00000 0.0100 -1.0",
          " => The occupancy of the atom O1 is negative in x.mcif, line 51"},

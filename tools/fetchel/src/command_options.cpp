@@ -50,6 +50,8 @@ Numbers numbers(std::string_view text) {
     int iv = 0;
     TSML_Text_Tools::GETNUM(text, vet, ivet, iv);
     n.ok = !TSML_Text_Tools::Err_Text_Tools.Err_Flag && iv > 0;
+    // 1e39 reads as an infinity: no number of an option
+    for (int k = 0; k < iv; ++k) n.ok = n.ok && std::isfinite(vet[std::size_t(k)]);
     n.v.assign(vet.begin(), vet.begin() + iv);
     n.i.assign(ivet.begin(), ivet.begin() + iv);
     return n;
@@ -207,11 +209,14 @@ int Read_Command_Options(std::string_view run_text, Retrieval_Settings& s, std::
                 const auto b = arg.find_first_of(" \t");
                 const Numbers rest = numbers(b == std::string::npos ? std::string() : arg.substr(b));
                 if (arg[0] == 't' || arg[0] == 'T') {
-                    if (!rest.exactly(1)) return fail(screen, "The correct format for 'add' is: -add T dT ");
+                    // A step of 0 (or less) would put every numor in one file, silently: refused.
+                    if (!rest.exactly(1) || !(rest.v[0] > 0.0f))
+                        return fail(screen, "The correct format for 'add' is: -add T dT (dT above 0)");
                     s.dT = std::max(rest.v[0], 0.01f);
                 } else if (arg[0] == 'n' || arg[0] == 'N') {
-                    if (!rest.exactly(1)) return fail(screen, "The correct format for 'add' is: -add N n ");
-                    s.numors_per_file = std::max(rest.i[0], 1);
+                    if (!rest.exactly(1) || rest.i[0] < 1 || rest.v[0] != float(rest.i[0]))
+                        return fail(screen, "The correct format for 'add' is: -add N n (n a whole number, 1 or more)");
+                    s.numors_per_file = rest.i[0];
                 } else {
                     return fail(screen, "The correct format for 'add' is: -add T dT  or -add N n");
                 }

@@ -36,6 +36,12 @@ TEST(Read_Command_Options, EdgeCases) {
         {base + "-num 5 -zer 0.5", 0, ""},
         {base + "-num 5 -add T 0.001", 0, ""},
         {base + "-num 5 -add X", 1, "The correct format for 'add' is: -add T dT  or -add N n"},
+        // no step, no group size: every numor would go to one file, or none
+        {base + "-num 5 -add T 0", 1, "The correct format for 'add' is: -add T dT (dT above 0)"},
+        {base + "-num 5 -add T -2", 1, "The correct format for 'add' is: -add T dT (dT above 0)"},
+        {base + "-num 5 -add T 1e39", 1, "The correct format for 'add' is: -add T dT (dT above 0)"},
+        {base + "-num 5 -add N 0", 1, "The correct format for 'add' is: -add N n (n a whole number, 1 or more)"},
+        {base + "-num 5 -add N 2.5", 1, "The correct format for 'add' is: -add N n (n a whole number, 1 or more)"},
         {base + "-num 5 -fmt 7", 1, "Code not valid for Output Format!"},    // refused: nothing would be written
         {base + "-num 5 -fmt 2", 0, ""},
         {base + "-num 5 -dex 3 200", 1, "Detector numbers must lie between 1 and 128"},
@@ -106,8 +112,8 @@ TEST(Read_Command_Options, SettingsOfTheEdgeCases) {
     EXPECT_EQ(p.screen, " => Minimum Twotheta output:   10.500 degrees\n");
     EXPECT_TRUE(p.s.label);
     EXPECT_FLOAT_EQ(p.s.percentage, 31.25f);
-    p = parse(base + "-num 5 -add N 0 -tor 60 -yc 1972 1");
-    EXPECT_EQ(p.s.numors_per_file, 1);
+    p = parse(base + "-num 5 -add N 3 -tor 60 -yc 1972 1");
+    EXPECT_EQ(p.s.numors_per_file, 3);
     EXPECT_FLOAT_EQ(p.s.signed_norm, -60.0f);
     EXPECT_FALSE(p.s.year_cycle);
 

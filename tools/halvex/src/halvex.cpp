@@ -2,6 +2,7 @@
 #include "halvex/halvex.hpp"
 
 #include <algorithm>
+#include <span>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -17,6 +18,8 @@
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/run_context.hpp"
 #include "structfiles/structure_files.hpp"
+#include "symmetry/metric_symmetry.hpp"
+#include "symmetry/operator_texts.hpp"
 
 namespace Halvex {
 
@@ -106,9 +109,14 @@ std::size_t atom_line(const std::string& file, const std::string& label) {
 
 // What no crystal has, refused before it reaches the columns of the control file: a coordinate far
 // outside the cell (the F10.5 field ends at 9999.99999) and a negative occupancy. Empty when all is well.
-std::string impossible_atom_value(const TSML_Atoms::Atom_List_Type& atoms, const std::string& file) {
+// The occupancy is judged as written (chemical), not as the share of the cell it became: a CIF's 1000
+// on a site of half the general multiplicity is 500 in the control file.
+std::string impossible_atom_value(const TSML_Atoms::Atom_List_Type& atoms, int group_multiplicity,
+                                  const std::string& file) {
     for (int j = 0; j < TSML_Atoms::Atom_Count(atoms); ++j) {
         const auto& a = atoms.Atoms[static_cast<std::size_t>(j)];
+        const float chemical =
+            a.Mult > 0 ? a.Occ * static_cast<float>(std::max(group_multiplicity, 1)) / static_cast<float>(a.Mult) : a.Occ;
         std::string what;
         for (int c = 0; c < 3 && what.empty(); ++c)
             if (std::abs(a.X[static_cast<std::size_t>(c)]) >= Max_Coordinate)
@@ -117,7 +125,8 @@ std::string impossible_atom_value(const TSML_Atoms::Atom_List_Type& atoms, const
                        " is no fractional coordinate of a site";
         if (what.empty() && a.Occ < 0.0f)
             what = "the occupancy " + Tessera::trim_both(Tessera::fmt_G(a.Occ, 14, 6)) + " is negative";
-        if (what.empty() && (std::abs(a.Occ) >= Max_Coordinate || std::abs(a.Biso) >= Max_Coordinate))
+        if (what.empty() && (std::abs(a.Occ) >= Max_Coordinate || std::abs(chemical) >= Max_Coordinate ||
+                             std::abs(a.Biso) >= Max_Coordinate))
             what = "its occupancy or displacement parameter is too large for a site";
         if (what.empty()) continue;
         const std::string label = rtrim(a.Label.str());
@@ -261,9 +270,19 @@ bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int&
 
     const int nat = TSML_Atoms::Atom_Count(atoms);
     if (nat <= 0) return fail("No atom read from " + name);
+    {
+        const std::size_t n = std::min(group.Ops.size(), static_cast<std::size_t>(std::max(group.Multiplicity, 0)));
+        const int k = TSML_Symmetry::First_Operator_Breaking_Metric(cell.GD, std::span(group.Ops).first(n));
+        if (k >= 0) {
+            const auto& op = group.Ops[static_cast<std::size_t>(k)];
+            return fail("The cell of " + name + " contradicts its space group " + rtrim(group.HM_Symbol.str()) +
+                        ": the operator " + TSML_Symmetry::Op_to_Xyz(op.Rotation, op.Translation) +
+                        " does not keep its metric");
+        }
+    }
     if (std::string which; !finite_values(cell, atoms, which))
         return fail("A number of " + which + " in " + name + " is not finite (NaN or infinite)");
-    if (const std::string bad = impossible_atom_value(atoms, name); !bad.empty()) return fail(bad);
+    if (const std::string bad = impossible_atom_value(atoms, group.Multiplicity, name); !bad.empty()) return fail(bad);
     const int slots = st.Dims.NATS;
     if (next_slot + nat > slots)
         return fail("phase " + std::to_string(k) + " needs " + std::to_string(nat) + " atom slots, only " +

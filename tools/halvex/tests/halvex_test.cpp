@@ -187,7 +187,18 @@ TEST(HalvexPhases, MissingEmptyOrNonFiniteStructuresWriteNothing) {
     } cases[] = {
         {"nothere.cif", "", " => ERROR: The file nothere.cif does not exist\n"},
         {"inf.cif", with("0.4697 0.0000", "1.0E+300 0.0000"),
-         " => ERROR: A number of the atom Si1 in inf.cif is not finite (NaN or infinite)\n"},
+         " => ERROR: Error reading atoms: \"1.0E+300\" is beyond single precision (x of Si1) (inf.cif, line 18)\n"},
+        // a value that does not read is refused with its text, not written as 0 or Biso 1
+        {"abc.cif", with("0.4697 0.0000", "0.4697 abc"),
+         " => ERROR: Error reading atoms: \"abc\" is not a number (y of Si1) (abc.cif, line 18)\n"},
+        {"uiso.cif", with("0.5 0.0061 Uani", "0.5 abc Uani"),
+         " => ERROR: Error reading atoms: \"abc\" is not a number (U_iso of Si1) (uiso.cif, line 18)\n"},
+        // a cell the group's rotations do not keep (a hexagonal group with gamma 90)
+        {"gamma.cif", with("_cell_angle_gamma 120", "_cell_angle_gamma 90"),
+         " => ERROR: The cell of gamma.cif contradicts its space group P 32 2 1: the operator -y,x-y,z+2/3 does not "
+         "keep its metric\n"},
+        {"points.cif", with("0.4697 0.0000", "1.2.3 0.0000"),
+         " => ERROR: Error reading atoms: \"1.2.3\" is not a number (x of Si1) (points.cif, line 18)\n"},
         {"unknown.cif", with("Si1 Si 0.4697 0.0000 0.0000 0.5 0.0061 Uani\nO1  O  0.4135 0.2669 0.1191 1.0 0.0137 Uani",
                              "? ? ? ? ? ? ? ?"),
          " => ERROR: No atom read from unknown.cif\n"},

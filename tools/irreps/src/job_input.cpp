@@ -177,6 +177,13 @@ void kvec_line(Modalist_State& st, std::size_t i) {
     const std::string& line = st.lines[i];
     std::vector<float> v;
     if (!Read_Free_Reals(from_column(line, 6), 3, v)) read_error(st, i);
+    // A propagation vector lies within a few reciprocal-lattice units of the origin; a component of 100
+    // or more (1e30) has no fraction left in single precision and overflows the report's F8.4 field.
+    for (int c = 0; c < 3; ++c)
+        if (!(std::fabs(v[static_cast<std::size_t>(c)]) < 100.0f))
+            Stop_Job(st, " => ERROR: the propagation vector " + trim(from_column(line, 6)) + " (line " +
+                             std::to_string(i + 1) + " of " + trim(st.Input_File_Name) +
+                             ") has a component of 100 or more: no propagation vector");
     for (int c = 0; c < 3; ++c) {
         st.K_Vector[static_cast<std::size_t>(c)] = v[static_cast<std::size_t>(c)];
         snap_component(st.K_Vector[static_cast<std::size_t>(c)]);
@@ -253,7 +260,8 @@ bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out) {
         const std::string w = s.substr(p, e == std::string::npos ? std::string::npos : e - p);
         char* end = nullptr;
         const float v = std::strtof(w.c_str(), &end);
-        if (end == w.c_str() || *end != '\0' || !std::isfinite(v)) {
+        // The whole word: a NUL inside ("0\0.5") would otherwise end it early.
+        if (end == w.c_str() || end != w.c_str() + w.size() || !std::isfinite(v)) {
             // A fraction such as 1/2 is no number of a free-format read.
             return false;
         }

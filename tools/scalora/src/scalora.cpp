@@ -62,9 +62,14 @@ std::string field_reason(const Tessera::Read_Status& st) {
     return m.empty() ? std::string("bad value") : m;
 }
 
+// The largest magnitude a reflection's number may have: what the listing's columns (F12.3) and the
+// .int file's hold. A larger one (an F8.2 field holding "1e39" reads as 1e37) is no measurement, and
+// written it would be stars.
+constexpr float Max_Reflection_Value = 1.0e7f;
+
 bool all_finite(std::initializer_list<float> v) {
     for (float x : v)
-        if (!std::isfinite(x)) return false;
+        if (!(std::fabs(x) < Max_Reflection_Value)) return false;
     return true;
 }
 
@@ -158,6 +163,16 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
     screen << " => Name of the input file: " << opt.input_file << '\n';
     opt.output_code = after6(2);
     screen << " => Code of the output file: " << opt.output_code << '\n';
+    // Without these names the run would look for a file named "" and write ".out", ".int" and ".rej".
+    if (opt.input_file.empty() || opt.output_code.empty()) {
+        const bool input = opt.input_file.empty();
+        screen << " => ERROR: " << (lines.empty() ? std::string("the control file ") + name + " is empty"
+                                                  : std::string("no ") + (input ? "reflection file" : "output code") +
+                                                        " in line " + (input ? "2" : "3") + " of " + name + " (" +
+                                                        (input ? "INPUT file" : "OUTPUT code") + ")")
+               << '\n';
+        return false;
+    }
     for (std::size_t k = 3; k < lines.size(); ++k) {
         const std::string l = ltrim(cut(lines[k]));
         opt.last_line = lines[k];
@@ -178,7 +193,7 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
         // KVEC is known by its four letters; its numbers start in column 6 all the same.
         if (key.compare(0, 4, "KVEC") == 0) {
             auto& v = opt.kvec;
-            if (!Tessera::read_list(args, {&v[0], &v[1], &v[2]}).ok()) {
+            if (!Tessera::read_list(args, {&v[0], &v[1], &v[2]}).ok() || !all_finite({v[0], v[1], v[2]})) {
                 screen << " => Error reading the propagation vector\n";
                 return false;
             }
@@ -192,7 +207,7 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
                 return bad();
             opt.M_given = true;
         } else if (key == "SCALE") {
-            if (!Tessera::read_list(args, {&opt.scale}).ok()) return bad();
+            if (!Tessera::read_list(args, {&opt.scale}).ok() || !std::isfinite(opt.scale)) return bad();
             opt.scale_given = true;
         } else if (key == "STATI") {
             opt.statistical_sigma = true;
@@ -201,7 +216,7 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
             if (s.size() > 20) s.resize(20);
             opt.spg_symbol = rtrim(s);
         } else if (key == "EPSIL") {
-            if (!Tessera::read_list(args, {&opt.tolerance}).ok()) return bad();
+            if (!Tessera::read_list(args, {&opt.tolerance}).ok() || !std::isfinite(opt.tolerance)) return bad();
             opt.tolerance_given = true;
         } else if (key == "NFRDL") {
             opt.friedel = false;
@@ -555,7 +570,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             if (const std::size_t c = field_column(plan, opt.k_given ? 6 : 5); c != std::string::npos && l.size() <= c &&
                                                                               !(ih == 0 && ik == 0 && il == 0))
                 return bad_line(k, "the line ends before its sigma field (cut short)");
-            if (!all_finite({inten, sig, lam, tt, ab, tb})) return bad_line(k, "a number that is not finite");
+            if (!all_finite({inten, sig, lam, tt, ab, tb})) return bad_line(k, "a number that is not finite or not below 1.0E7");
             if (ih == 0 && ik == 0 && il == 0 && iv == 0) break;
             Vec3 h{float(ih), float(ik), float(il)};
             if (opt.k_given && iv > 0) {
@@ -597,7 +612,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             }
             if (st.iostat < 0) break;
             if (!st.ok()) return bad_line(k, field_reason(st));
-            if (!all_finite({h[0], h[1], h[2], inten, sig})) return bad_line(k, "a number that is not finite");
+            if (!all_finite({h[0], h[1], h[2], inten, sig})) return bad_line(k, "a number that is not finite or not below 1.0E7");
             if (!keep(0, h, inten, sig, {})) return bad_line(k, beyond_sphere);
             k += used;
         }
@@ -621,7 +636,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             auto refusal = [&]() {
                 return bad_line(k, has_tab(k) ? std::string("a tab in a line of fixed columns")
                                    : !st.ok() ? field_reason(st)
-                                              : std::string("a number that is not finite"));
+                                              : std::string("a number that is not finite or not below 1.0E7"));
             };
             // A reflection line that ends before its sigma field was cut short (sigma_field: the field's
             // number in the layout).
@@ -1126,6 +1141,10 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
             screen << " => (2)File: " << opt.input_file << " not found! (err:" << Tessera::fmt_I(errno, 5) << ")\n";
         else
             screen << " => " << why << '\n';
+        return 1;
+    }
+    if (trim(opt.output_code).empty()) {
+        screen << " => ERROR: no code of the output files given: nothing written\n";
         return 1;
     }
     const std::string names[3] = {opt.output_code + ".out", opt.output_code + ".int", opt.output_code + ".rej"};

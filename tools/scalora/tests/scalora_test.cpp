@@ -251,6 +251,10 @@ TEST(ScaloraSetUp, ControlFileKeywordsAndTheirErrors) {
         {"CELL 1 2 3\n", false, " => Error reading the value(s) of keyword CELL in line 4 of t.scl\n"},
         {"! comment\nKVEC 0.5 zero\n", false, " => Error reading the propagation vector\n"},
         {"TRANS 1 0 0 0 1 0 0 0\n", false, " => Error reading the value(s) of keyword TRANS in line 4 of t.scl\n"},
+        // 1e39 is beyond single precision: no value, not an infinity taken on
+        {"SCALE 1e39\n", false, " => Error reading the value(s) of keyword SCALE in line 4 of t.scl\n"},
+        {"EPSIL 1e39\n", false, " => Error reading the value(s) of keyword EPSIL in line 4 of t.scl\n"},
+        {"KVEC 0.5 0 1e39\n", false, " => Error reading the propagation vector\n"},
         // What no crystal or experiment has is refused with its line, not run as something else.
         {"CELL 0 7.3 8.2 90 104.3 90\n", false, " => ERROR: impossible value(s) of keyword CELL in line 4 of t.scl: a cell"
                                                " length must lie between 0.1 and 10000 angstroms, an angle between 0 and 180 degrees\n"},
@@ -391,6 +395,24 @@ TEST(ScaloraRun, MissingFilesAndUnknownGroup) {
     std::ostringstream s3;
     EXPECT_EQ(Scalora::Run_Scalora({"b"}, keyboard, s3), 1);
     EXPECT_FALSE(fs::exists("b.int") && !Test_Support::File_Text("b.int").empty());
+    // An empty control file, or one without the output code, names what is missing and writes no file
+    // named ".int".
+    const struct {
+        const char* body;
+        const char* message;
+    } missing[] = {
+        {"", " => ERROR: the control file c.scl is empty"},
+        {"t\nINPUT d.hkl\nOUTPUT\nSPGR P 1\nCELL 5 5 5 90 90 90\nWAVE 1\n",
+         " => ERROR: no output code in line 3 of c.scl (OUTPUT code)"},
+        {"t\nINPUT\nOUTPUT c\n", " => ERROR: no reflection file in line 2 of c.scl (INPUT file)"},
+    };
+    for (const auto& m : missing) {
+        put("c.scl", m.body);
+        std::ostringstream s4;
+        EXPECT_EQ(Scalora::Run_Scalora({"c"}, keyboard, s4), 1) << m.body;
+        EXPECT_NE(s4.str().find(m.message), std::string::npos) << s4.str();
+        for (const char* f : {".int", ".out", ".rej"}) EXPECT_FALSE(fs::exists(f)) << f;
+    }
 }
 
 } // namespace
@@ -595,6 +617,7 @@ TEST(ScaloraReaders, BadLineStopsTheRunWithItsPlace) {
         {"stars", 18, 10, "  ********", "bad real number for item 5"},
         {"nan", 18, 10, "       NaN", "a number that is not finite"},
         {"huge", 28, 10, "  1.0E+300", "a number that is not finite"},
+        {"beyond the columns", 28, 10, "      1e39", "a number that is not finite or not below 1.0E7"}, // read with the implied point: 1e37
         {"tab", 0, 1, "\t", "a tab in a line of fixed columns"},
         {"beyond the sphere", 6, 4, "9999", "a reflection outside the limiting sphere"},
     };

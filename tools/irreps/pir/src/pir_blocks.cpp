@@ -169,6 +169,10 @@ Prepared prepare(Pir_Tables& tab, std::string_view group_text, const std::array<
             if (!found) {
                 res.reason = "the data base " + tab.Pir_File_Name + " holds the operator " + Op_to_Xyz(R, t) +
                              ", which is not an operator of " + gtext + " in this setting: no block written";
+                // A symbol of a group with two origin choices means one the data base may not hold; its
+                // number builds the data base's own setting.
+                if (Tessera::trim(gtext) != std::to_string(number))
+                    res.reason += " (the number " + std::to_string(number) + " gives the block in the data base's setting)";
                 return pb;
             }
             texts[static_cast<std::size_t>(o - 1)] = Op_to_Xyz(R, t);

@@ -82,6 +82,8 @@ Pir_Status pir_data_write_copy(const Pir_Tables& tab, const std::string& file_na
     return {};
 }
 
+// Each blank-separated part is kept whole: a part cut short ("P63/mmc" to "P6_3/m") would name
+// another group of the table.
 std::string Compact_Sg_Symbol(std::string_view text) {
     std::string t(text);
     while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -89,7 +91,7 @@ std::string Compact_Sg_Symbol(std::string_view text) {
     std::size_t b = 0;
     while (true) {
         const std::size_t e = t.find(' ', b);
-        parts.push_back(t.substr(b, std::min<std::size_t>((e == std::string::npos ? t.size() : e) - b, 6)));
+        parts.push_back(t.substr(b, (e == std::string::npos ? t.size() : e) - b));
         if (e == std::string::npos) break;
         b = e + 1;
     }
@@ -99,12 +101,10 @@ std::string Compact_Sg_Symbol(std::string_view text) {
         for (std::size_t i = 0; i + 1 < p.size(); ++i)
             if (digits.find(p[i]) != std::string_view::npos && digits.find(p[i + 1]) != std::string_view::npos) {
                 p.insert(i + 1, "_");
-                if (p.size() > 6) p.resize(6);
                 break;
             }
         out += p;
     }
-    if (out.size() > 30) out.resize(30);
     std::erase(out, ' ');
     return out;
 }

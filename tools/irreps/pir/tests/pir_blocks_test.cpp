@@ -111,7 +111,7 @@ TEST_F(PirBlocks, GroupTextsAndMatchingDistance) {
         EXPECT_EQ(text.empty(), !c.written) << c.group;
         if (!c.written) EXPECT_FALSE(r.reason.empty()) << c.group;
     }
-    EXPECT_EQ(Pir_Group_Number("I41/amd"), 88);
+    EXPECT_EQ(Pir_Group_Number("I41/amd"), 141); // read whole, not as I4_1/a (88)
     EXPECT_EQ(Pir_Group_Number("I 41/a m d"), 141);
 }
 
@@ -131,7 +131,11 @@ TEST_F(PirBlocks, DataBaseInAnotherSettingOrUnloadableGivesNoBlock) {
     EXPECT_TRUE(r.status.ok);
     EXPECT_FALSE(r.written);
     EXPECT_NE(r.reason.find("-x,y,-z, which is not an operator of P 21/c"), std::string::npos) << r.reason;
+    EXPECT_NE(r.reason.find("(the number 14 gives the block in the data base's setting)"), std::string::npos)
+        << r.reason;
     EXPECT_TRUE(text.empty());
+    r = block("14", {0, 0, 0}, text); // the number itself: no pointer to itself
+    EXPECT_EQ(r.reason.find("the number 14 gives"), std::string::npos) << r.reason;
     // a record whose operator count differs from the first record of its group
     write(p21c_base() + record(7, 14, "P2_1/c", "GM3", 1, 1, k0, {"1", "1"}, 2));
     r = block("P 21/c", {0, 0, 0}, text);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "pir_blocks.hpp"
 #include "pir_data.hpp"
 #include "scratch_dir.hpp"
 
@@ -422,9 +423,16 @@ TEST(PirSymbols, CompactSymbolTable) {
         const char *in, *out;
     } cases[] = {{"P 21/c", "P2_1/c"},     {"P 42/m n m", "P4_2/mnm"}, {"I 41/a m d", "I4_1/amd"},
                  {"P -4 21 m", "P-42_1m"}, {"F d -3 m", "Fd-3m"},      {"P 41 21 2", "P4_12_12"},
-                 {"P21/c", "P2_1/c"},      {"I41/amd", "I4_1/a"},      {"P 1 21/c 1", "P12_1/c1"},
-                 {"P  21/c   ", "P2_1/c"}, {"", ""}};
+                 {"P21/c", "P2_1/c"},      {"I41/amd", "I4_1/amd"},    {"P 1 21/c 1", "P12_1/c1"},
+                 {"P  21/c   ", "P2_1/c"}, {"P63/mmc", "P6_3/mmc"},   {"P 63/m m c", "P6_3/mmc"},
+                 {"P42/mnm", "P4_2/mnm"},  {"", ""}};
     for (const Case& c : cases) EXPECT_EQ(Compact_Sg_Symbol(c.in), c.out) << c.in;
+    // A symbol typed without blanks names its own group, not the one of its first six characters
+    // (International Tables numbers).
+    EXPECT_EQ(Pir_Group_Number("P63/mmc"), 194);
+    EXPECT_EQ(Pir_Group_Number("I41/amd"), 141);
+    EXPECT_EQ(Pir_Group_Number("P63/mcm"), 193);
+    EXPECT_EQ(Pir_Group_Number("P4_2/mnmx"), 0);
 }
 
 TEST(PirSymbols, GroupSymbolTableRows) {

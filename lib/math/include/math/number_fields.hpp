@@ -1,0 +1,26 @@
+// The one checked reader of a number field in a user's file: a field either reads whole as one finite
+// single-precision number, or is refused with a message that names the file, the line and the text.
+// Readers call it in place of taking "whatever GETNUM got up to" and a default for the rest.
+// Error state: Err_Text_Tools is left clear.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace TSML_Text_Tools {
+
+// The word read whole as one number (GETNUM's syntax: one point at most, E exponents), finite in single
+// precision. False, value untouched, for text, NaN, an infinity, 1e39, "1.2.3", a NUL or any other
+// character inside the word, and an empty word.
+bool Read_Number_Field(std::string_view word, float& value);
+// As Read_Number_Field, with an optional uncertainty in parentheses, 1.234(5); the uncertainty must be
+// finite too (0 when absent).
+bool Read_Value_Sigma_Field(std::string_view word, float& value, float& sigma);
+
+// The message for a field that does not read: `file, line 12: "abc" is not a number` (or `"1e39" is
+// beyond single precision`; the text shown as printable characters, a NUL as \0), with what (e.g. "the
+// occupancy of La1") after it when given.
+// line 0 leaves out the line; an empty file the file.
+std::string Number_Field_Error(std::string_view file, int line, std::string_view text, std::string_view what = {});
+
+} // namespace TSML_Text_Tools
