@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "gk/help.hpp"
 #include "gk/menus.hpp"
 #include "gk/os.hpp"
 #include "gk/message_windows.hpp"
@@ -207,6 +208,11 @@ protected:
     }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
+        if (is_help_window(number_)) {
+            // after this event: the window is not deleted while it is being closed
+            QMetaObject::invokeMethod(qApp, [] { help_close(); }, Qt::QueuedConnection);
+            return;
+        }
         if (!editor_may_close(number_)) return;
         Message m;
         m.type = Close_Request;
@@ -237,6 +243,14 @@ void connect_command(QAction* a, int window, int command) {
         if (a->isCheckable()) {
             const QSignalBlocker quiet(a);
             a->setChecked(!checked);
+        }
+        // A value typed into a field that still has the focus (a menu or a toolbar button does not take
+        // it) reaches the program before the command: a Save writes what the form shows.
+        for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+            const QVariant f = w->property("gk_field");
+            if (!f.isValid()) continue;
+            report_field_change(w->property("gk_dialog").toInt(), f.toInt());
+            break;
         }
         Message m;
         m.type = Menu_Select;
