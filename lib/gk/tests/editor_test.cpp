@@ -153,6 +153,12 @@ TEST_F(Editors, HelpFollowsLocalLinks) {
     EXPECT_NE(gk::last_box().text.find(dir + "/missing.html"), std::string::npos);
     gk::help_close();
     EXPECT_FALSE(gk::help_visible());
+    // its own close box closes it, whatever the program's loop does with the messages of its windows
+    EXPECT_TRUE(gk::help_open(dir + "/manual.html"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QTextBrowser*>() != nullptr) w->close();
+    gk::process_pending();
+    EXPECT_FALSE(gk::help_visible());
 }
 
 } // namespace
