@@ -246,12 +246,11 @@ void connect_command(QAction* a, int window, int command) {
         }
         // A value typed into a field that still has the focus (a menu or a toolbar button does not take
         // it) reaches the program before the command: a Save writes what the form shows.
-        for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
-            const QVariant f = w->property("gk_field");
-            if (!f.isValid()) continue;
-            report_field_change(w->property("gk_dialog").toInt(), f.toInt());
-            break;
-        }
+        // (the layer's own record of the form's focus: a window the window manager never activated
+        // has no Qt focus widget)
+        if (auto w = st().windows.find(window); w != st().windows.end() && w->second.client_dialog > 0)
+            if (auto d = st().dialogs.find(w->second.client_dialog); d != st().dialogs.end() && d->second->focus_field != 0)
+                report_field_change(d->first, d->second->focus_field);
         Message m;
         m.type = Menu_Select;
         m.win = window;
