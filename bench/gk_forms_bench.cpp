@@ -137,7 +137,6 @@ void BM_ChildHiddenWait(benchmark::State& state) {
         const gk::Run_Result r = gk::run_program({TESSERA_GK_CHILD}, o);
         state.PauseTiming();
         if (r.status != gk::Run_Status::Exited) state.SkipWithError("the child did not run");
-        std::remove(r.log.c_str());
         state.ResumeTiming();
     }
 }

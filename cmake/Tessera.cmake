@@ -173,17 +173,17 @@ function(tessera_program_fuzz_targets folder core)
   endforeach()
 endfunction()
 
-# gk_script_test(NAME <test> PROGRAM <target> SCRIPT <file> [ARGS ...] [WORKING_DIRECTORY <dir>] [GL]
+# gk_script_test(NAME <test> PROGRAM <target> SCRIPT <file> [ARGS ...] [WORKING_DIRECTORY <dir>] [GL] [XVFB]
 #                [ENV <var=value>...] [EXPECT_FAIL <regex>] [RUN_FROM <dir>] [SCREEN <w>x<h>])
 #   Runs a windowed program under the script player (GK_SCRIPT) in a fresh working directory
 #   (<dir>, default gk-runs/<test> in the build folder, emptied before each run); the test passes when
 #   the program ends with status 0. Labelled gui and run offscreen; with GL labelled gl and run under
-#   scripts/xvfb-test.sh. EXPECT_FAIL: the run must end with the player's status 2 and a log or error
+#   scripts/xvfb-test.sh; with XVFB run on that real X server too (Qt on xcb) and labelled gui. EXPECT_FAIL: the run must end with the player's status 2 and a log or error
 #   line matching the regex (a crash or a pass fails the test). RUN_FROM: the program is linked into
 #   <dir> and started from there, so that the programs it starts are the stand-ins beside it. SCREEN:
 #   the offscreen platform's screen has that size (default 800x600).
 function(gk_script_test)
-  cmake_parse_arguments(GS "GL" "NAME;PROGRAM;SCRIPT;WORKING_DIRECTORY;EXPECT_FAIL;RUN_FROM;SCREEN" "ARGS;ENV" ${ARGN})
+  cmake_parse_arguments(GS "GL;XVFB" "NAME;PROGRAM;SCRIPT;WORKING_DIRECTORY;EXPECT_FAIL;RUN_FROM;SCREEN" "ARGS;ENV" ${ARGN})
   if(NOT GS_NAME OR NOT GS_PROGRAM OR NOT GS_SCRIPT)
     message(FATAL_ERROR "gk_script_test needs NAME, PROGRAM and SCRIPT")
   endif()
@@ -197,7 +197,7 @@ function(gk_script_test)
   endif()
   string(REPLACE ";" "|" _args "${GS_ARGS}")
   set(_wrapper "")
-  if(GS_GL)
+  if(GS_GL OR GS_XVFB)
     set(_wrapper ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh)
   endif()
   add_test(NAME ${GS_NAME}

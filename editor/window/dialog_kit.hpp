@@ -2,8 +2,10 @@
 // result messages and the value-and-refine-box pairs of a grid.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
@@ -32,6 +34,20 @@ struct Notifications {
     Notifications(const Notifications&) = delete;
     Notifications& operator=(const Notifications&) = delete;
 };
+
+// A count of atoms lowered below the atoms the form holds (rows with a label) asks first; No puts the
+// spinner back to the count shown and keeps them.
+template <class Atoms>
+bool may_lower_count(int spinner, int shown, const Atoms& atoms) {
+    const int asked = static_cast<int>(gk::get_integer(spinner));
+    std::vector<std::string> dropped;
+    for (int i = std::max(asked, 0); i < shown && i < static_cast<int>(atoms.size()); ++i)
+        if (atoms[std::size_t(i)].label.find_first_not_of(' ') != std::string::npos)
+            dropped.push_back(atoms[std::size_t(i)].label.substr(atoms[std::size_t(i)].label.find_first_not_of(' ')));
+    if (gk::confirm_fewer_rows(shown, asked, dropped, "atoms", "Orvex")) return true;
+    gk::put_integer(spinner, shown);
+    return false;
+}
 
 inline void state(int field, bool on) { gk::field_state(field, on ? gk::Enabled : gk::Disabled); }
 

@@ -260,6 +260,7 @@ void Editor::run_refinement() {
     if (r.status == gk::Run_Status::Not_Started) return; // the layer's box said why; nothing to reload
     const std::string end = Run_End_Message(true, r.status == gk::Run_Status::Signalled, r.exit_code, r.signal, r.message);
     if (!end.empty()) W::Information_Message(end);
+    if (!r.ok()) return; // a run that failed rewrote nothing to reload
     if (ask("Re-load PCR File?")) {
         if (run != session.job) session.job = run;
         load();

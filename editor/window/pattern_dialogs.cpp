@@ -1006,6 +1006,7 @@ void Atoms_Page_Crystal(Editor& e, int q) {
         [&](const gk::Message& m) {
             if (m.value1 == Spin_Atm_Count || m.value2 == Spin_Atm_Count) {
                 read_atoms(f);
+                if (!kit::may_lower_count(Spin_Atm_Count, f.count, f.atoms)) return;
                 Crystal_Atoms_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Atm_Count)));
                 show_atoms(f);
             } else if (m.value2 == Grid_Atm_List && m.cell_entered_col == 13) {

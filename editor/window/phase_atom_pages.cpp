@@ -250,6 +250,7 @@ void magnetic_page(Editor& e, int q, Magnetic_Page page) {
         [&](const gk::Message& m) {
             if (m.value1 == Spin_Atm_Count || m.value2 == Spin_Atm_Count) {
                 read_magnetic(f);
+                if (!kit::may_lower_count(Spin_Atm_Count, f.count, f.atoms)) return;
                 Magnetic_Atoms_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Atm_Count)));
                 show_magnetic(f);
             } else if (m.value2 == g.atoms && page == Magnetic_Page::Crystal_Magnetic && m.cell_entered_col == 15) {
@@ -639,6 +640,7 @@ void Atoms_Modes_Dialog(Editor& e, int q) {
                 k == Spin_Modes_Vectors || m.value1 == Spin_Modes_Amplitudes || k == Spin_Modes_Amplitudes ||
                 (k == Grid_Modes_Atoms && m.cell_entered_col == 13)) {
                 read_modes(f);
+                if (!kit::may_lower_count(Spin_Atm_Count, f.atoms.count, f.atoms.atoms)) return;
                 Crystal_Atoms_Count_Changed(f.atoms, static_cast<int>(gk::get_integer(Spin_Atm_Count)));
                 Modes_Vector_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Modes_Vectors)));
                 Modes_Amplitude_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Modes_Amplitudes)));
@@ -1072,6 +1074,7 @@ void Atoms_Modulated_Dialog(Editor& e, int q) {
         [&](const gk::Message& m) {
             if (m.value1 == Spin_Atm_Count || m.value2 == Spin_Atm_Count) {
                 read_modulated(f);
+                if (!kit::may_lower_count(Spin_Atm_Count, f.count, f.atoms)) return;
                 Modulated_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Atm_Count)));
                 show_modulated(f);
             } else if (m.value2 == Grid_Modul_Atoms &&

@@ -83,7 +83,12 @@ gk::Resources resources() {
         ctl(Lbl_Restraints_File, K::Label, "Restraints File:"),
         ctl(Fld_Restraints_File, K::Edit, "", 40),
         ctl(Lbl_Title, K::Label, "Title:"),
-        ctl(Fld_Title, K::Edit, "", 60),
+        [] {
+            // the file keeps 80 characters of the title: the field takes no more
+            gk::Control c = ctl(Fld_Title, K::Edit, "", 60);
+            c.max_chars = 80;
+            return c;
+        }(),
         ctl(Grp_Symmetry, K::Group_Box, ""),
         ctl(Lbl_Space_Group, K::Label, "SpaceGroup (HM or Hall symbol):"),
         ctl(Fld_Space_Group, K::Edit, "", 30),
@@ -146,10 +151,20 @@ struct Grid_Use {
     int spinner, grid, rows_when_empty;
     const char* label;
     std::vector<std::string> Input_Model::*texts;
+    const char* what; // the rows, in the question before some are dropped
 };
-const Grid_Use Grids[3] = {{Atom_Count_Field, Atom_Grid, 3, "Atom #", &Input_Model::Atoms},
-                           {BV_Count_Field, BV_Grid, 2, "BVSpar #", &Input_Model::BV_Parameters},
-                           {Viewer_Count_Field, Viewer_Grid, 2, "Prx # ", &Input_Model::Viewer_Commands}};
+const Grid_Use Grids[3] = {{Atom_Count_Field, Atom_Grid, 3, "Atom #", &Input_Model::Atoms, "atoms"},
+                           {BV_Count_Field, BV_Grid, 2, "BVSpar #", &Input_Model::BV_Parameters, "bond-valence parameters"},
+                           {Viewer_Count_Field, Viewer_Grid, 2, "Prx # ", &Input_Model::Viewer_Commands, "PRX/VESTA commands"}};
+
+// A count lowered below rows that hold lines asks first; No puts the count back to the rows shown.
+bool may_drop_rows(const Grid_Use& g, int n) {
+    if (gk::field_state_of(g.grid) == gk::Disabled) return true;
+    const int rows = gk::grid_row_count(g.grid);
+    if (gk::confirm_fewer_grid_rows(g.grid, rows, n, g.what, "Kovalent GUI-Interface")) return true;
+    gk::put_integer(g.spinner, rows);
+    return false;
+}
 
 // The spinners and grids follow a file of more lines than the usual 15.
 void widen(const Grid_Use& g, int count) {
@@ -276,6 +291,7 @@ void Resize_Input_Grids(Input_Model& m, int control) {
         if (g.spinner != control) continue;
         gk::dialog_select(Main);
         const int n = int(gk::get_integer(control));
+        if (!may_drop_rows(g, n)) return;
         if (control != Atom_Count_Field) (m.*(g.texts)).resize(std::size_t(std::max(n, 0)));
         if (n <= 0) {
             gk::grid_rows(g.grid, g.rows_when_empty);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 #include "math/fortran_format.hpp"
@@ -340,13 +341,13 @@ bool Import_Cif_Structure(Input_Model& m, Run_State& run, const Message_Sink& me
     }
     m.Atom_Count = TSML_Atoms::Atom_Count(m.Atom_List);
     const std::string name = code + "_tsl.tsl";
-    std::ofstream out(name, std::ios::trunc);
+    std::ostringstream out;
     out << "Title   TSL-file imported from CIF-file:" << code << ".cif\n";
     SF::Write_TSL(out, m.Cell_Record, m.Group, m.Atom_List);
     out << "DISTANCE\n" << "DMAX   3.200  0.000\n";
-    out.flush();
-    if (!out) {
-        messages.Error("The input file " + name + " could not be written");
+    std::string why;
+    if (!Tessera::write_whole_file(name, out.str(), why)) {
+        messages.Error("The input file " + name + " could not be written (" + why + ")");
         return false;
     }
     run.Input_Code = code + "_tsl";

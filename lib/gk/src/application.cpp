@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "gk/help.hpp"
 #include "gk/menus.hpp"
 #include "gk/os.hpp"
 #include "gk/message_windows.hpp"
@@ -207,6 +208,11 @@ protected:
     }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
+        if (is_help_window(number_)) {
+            // after this event: the window is not deleted while it is being closed
+            QMetaObject::invokeMethod(qApp, [] { help_close(); }, Qt::QueuedConnection);
+            return;
+        }
         if (!editor_may_close(number_)) return;
         Message m;
         m.type = Close_Request;
@@ -238,6 +244,13 @@ void connect_command(QAction* a, int window, int command) {
             const QSignalBlocker quiet(a);
             a->setChecked(!checked);
         }
+        // A value typed into a field that still has the focus (a menu or a toolbar button does not take
+        // it) reaches the program before the command: a Save writes what the form shows.
+        // (the layer's own record of the form's focus: a window the window manager never activated
+        // has no Qt focus widget)
+        if (auto w = st().windows.find(window); w != st().windows.end() && w->second.client_dialog > 0)
+            if (auto d = st().dialogs.find(w->second.client_dialog); d != st().dialogs.end() && d->second->focus_field != 0)
+                report_field_change(d->first, d->second->focus_field);
         Message m;
         m.type = Menu_Select;
         m.win = window;

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "gk/boxes.hpp"
@@ -286,13 +287,16 @@ Run_Result run_program(const std::vector<std::string>& argv, const Run_Options& 
         if (e != 0) return refuse(argv.front(), std::strerror(e), o);
         Log_Follower follow(log, o.output);
         Run_Result r = wait_for(pid, o.timeout_ms, o.hidden ? &follow : nullptr);
-        r.log = log;
-        if (o.hidden && o.output) {
-            // everything was shown: the log would only be left behind
-            follow.finish();
+        if (o.hidden) {
+            // the output is shown or handed back: the log would only be left behind
+            if (o.output) {
+                follow.finish();
+            } else {
+                std::ifstream in(log, std::ios::binary);
+                r.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
             std::error_code ec;
             fs::remove(log, ec);
-            r.log.clear();
         }
         return r;
     }
@@ -307,10 +311,20 @@ Run_Result run_program(const std::vector<std::string>& argv, const Run_Options& 
         return refuse(argv.front(), std::strerror(errno), o);
     }
     if (middle == 0) {
+        // A hidden run's log goes when the program ends: a keeper (not our child once the middle
+        // process has ended) waits for it and removes the file.
+        if (o.hidden && ::fork() != 0) ::_exit(0);
         pid_t pid = 0;
         const int e = ::posix_spawn(&pid, path.c_str(), &s.actions, nullptr, cargv.data(), environ);
         const int msg[2] = {e, static_cast<int>(pid)};
         [[maybe_unused]] const ssize_t n = ::write(fds[1], msg, sizeof msg);
+        ::close(fds[1]);
+        if (o.hidden) {
+            int status = 0;
+            if (e == 0)
+                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+            ::unlink(log.c_str());
+        }
         ::_exit(0);
     }
     ::close(fds[1]);
@@ -326,7 +340,6 @@ Run_Result run_program(const std::vector<std::string>& argv, const Run_Options& 
     Run_Result r;
     r.status = Run_Status::Started;
     r.pid = msg[1];
-    r.log = log;
     return r;
 }
 

@@ -4,6 +4,7 @@
 #include "gk_state.hpp"
 
 #include "gk/boxes.hpp"
+#include "gk/grids.hpp"
 
 namespace gk {
 
@@ -88,6 +89,25 @@ void field_changed(int dialog, int field) {
     enqueue(m);
 }
 
+namespace {
+
+// A click on a spin arrow (or the Up and Down keys) gives a value the user sees at once: the program
+// hears of it at once too, not only when the focus leaves the field.
+class Step_Spin_Box : public QSpinBox {
+public:
+    Step_Spin_Box(QWidget* parent, int dialog, int field) : QSpinBox(parent), dialog_(dialog), field_(field) {}
+    void stepBy(int steps) override {
+        const int before = value();
+        QSpinBox::stepBy(steps);
+        if (value() != before) field_changed(dialog_, field_);
+    }
+
+private:
+    int dialog_, field_;
+};
+
+} // namespace
+
 QWidget* make_widget(Dialog& d, Field& f, QWidget* parent) {
     const Control& c = f.res;
     const int dn = d.res.number, fn = c.number;
@@ -103,12 +123,13 @@ QWidget* make_widget(Dialog& d, Field& f, QWidget* parent) {
         auto* e = new QLineEdit(text, parent);
         e->setReadOnly(c.kind == Control_Kind::Read_Only);
         if (c.width > 0) e->setMinimumWidth(char_w * (c.width + 2));
+        if (c.max_chars > 0) e->setMaxLength(c.max_chars);
         w = e;
         break;
     }
     case Control_Kind::Integer:
     case Control_Kind::Spinner: {
-        auto* s = new QSpinBox(parent);
+        auto* s = new Step_Spin_Box(parent, dn, fn);
         s->setRange(static_cast<int>(std::clamp<long long>(c.imin, INT_MIN, INT_MAX)),
                     static_cast<int>(std::clamp<long long>(c.imax, INT_MIN, INT_MAX)));
         s->setSingleStep(c.small_step);
@@ -295,6 +316,8 @@ bool settle_rows(QWidget* host, const std::map<QWidget*, bool>& frame_grows) {
 }
 
 } // namespace
+
+void report_field_change(int dialog, int field) { field_changed(dialog, field); }
 
 void let_grow(QWidget* w) {
     for (QWidget* child = w; child != nullptr && !child->isWindow(); child = child->parentWidget()) {
@@ -801,6 +824,27 @@ int ask_to_save(int dialog, const std::string& saved, std::string_view title) {
     if (dialog_contents(dialog) == saved) return 2;
     return message_box(Box_Buttons::Save_Discard_Cancel, Box_Icon::Question, 1,
                        "The form has changes that are not saved. Save them before closing?", title);
+}
+
+bool confirm_fewer_rows(int shown, int count, const std::vector<std::string>& dropped, std::string_view what,
+                        std::string_view title) {
+    if (count >= shown || dropped.empty()) return true;
+    std::string names;
+    for (const std::string& n : dropped) names += (names.empty() ? "" : ", ") + n;
+    return message_box(Box_Buttons::Yes_No, Box_Icon::Question, 2,
+                       "The number of " + std::string(what) + " goes from " + std::to_string(shown) + " to " +
+                           std::to_string(count) + ": " + names + " will be left out. Go on?",
+                       title) == 1;
+}
+
+bool confirm_fewer_grid_rows(int grid, int shown, int count, std::string_view what, std::string_view title) {
+    std::vector<std::string> dropped;
+    for (int i = std::max(count, 0) + 1; i <= shown; ++i) {
+        const std::string t = grid_get_string(grid, 1, i);
+        const auto b = t.find_first_not_of(' ');
+        if (b != std::string::npos) dropped.push_back(t.substr(b, t.find(' ', b) - b));
+    }
+    return confirm_fewer_rows(shown, count, dropped, what, title);
 }
 
 void dialog_error_clear() { st().read_error = false; }

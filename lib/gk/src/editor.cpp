@@ -11,6 +11,7 @@
 #include "gk/choosers.hpp"
 #include "gk/editor.hpp"
 #include "gk/events.hpp"
+#include "math/output_file.hpp"
 
 namespace gk {
 
@@ -43,10 +44,9 @@ bool read_bytes(const std::string& path, QByteArray& out) {
     return f.error() == QFileDevice::NoError;
 }
 
-bool write_bytes(const std::string& path, const QByteArray& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.constData(), bytes.size());
-    return static_cast<bool>(out.flush());
+// Through the checked writer: a failed write leaves the old file as it was; why names the reason.
+bool write_bytes(const std::string& path, const QByteArray& bytes, std::string& why) {
+    return Tessera::write_whole_file(path, std::string_view(bytes.constData(), std::size_t(bytes.size())), why);
 }
 
 // The text of bytes with the encoding and line ends found.
@@ -99,7 +99,9 @@ void show_status(int n) {
 void add_menu(int n, QMainWindow& mw, QPlainTextEdit* e) {
     QMenuBar* bar = mw.menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    QObject::connect(file->addAction(QStringLiteral("&Save")), &QAction::triggered, [n]() { editor_save(n); });
+    QAction* save = file->addAction(QStringLiteral("&Save"));
+    save->setShortcut(QKeySequence::Save);
+    QObject::connect(save, &QAction::triggered, [n]() { editor_save(n); });
     QObject::connect(file->addAction(QStringLiteral("Save &As...")), &QAction::triggered, [n]() {
         std::string name = editor_path(n);
         if (file_chooser(Save_File | Ask_Replace, "All files|*|", "Save As", name) == 1) editor_save_as(n, name);
@@ -221,8 +223,10 @@ bool editor_save_as(int n, std::string_view path) {
     Editor* e = editor_of(n, "editor_save_as");
     if (e == nullptr) return false;
     const QByteArray bytes = encode(*e);
-    if (!write_bytes(std::string(path), bytes)) {
-        message_box(Box_Buttons::Ok, Box_Icon::Stop, 1, "The file " + std::string(path) + " cannot be written.", "Editor");
+    std::string why;
+    if (!write_bytes(std::string(path), bytes, why)) {
+        message_box(Box_Buttons::Ok, Box_Icon::Stop, 1,
+                    "The file " + std::string(path) + " cannot be written (" + why + ").", "Editor");
         return false;
     }
     e->path = std::string(path);

@@ -98,6 +98,10 @@ Dialog* dialog(int number, const char* call);      // reports when not loaded
 Field* field(int number, const char* call);        // in the current dialog
 Window* window(int number, const char* call);
 void note_focus(Dialog& d, int field);
+// The layer's own help window: its close box closes it, whatever the program's loop does.
+bool is_help_window(int number);
+// A Field_Changed message of the field now (none while a box or a modal dialog runs its own loop).
+void report_field_change(int dialog, int field);
 void on_button(Dialog& d, int button);
 QString to_qt(std::string_view text);
 std::string from_qt(const QString& text);

@@ -153,6 +153,10 @@ bool manual_open(std::string_view name) {
     return help_open(page);
 }
 
+namespace detail {
+bool is_help_window(int number) { return number >= 0 && number == help_window(); }
+} // namespace detail
+
 void help_close() {
     if (browser() != nullptr) window_close(help_window());
     help_window() = -1;

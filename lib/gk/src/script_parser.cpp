@@ -29,6 +29,7 @@ const std::vector<std::pair<std::string, std::string>>& step_forms() {
         {"cell", "text N N N N T"},
         {"cell", "check|option N N N N I"},
         {"mouse", "down|up|move N R R [pixels] [button N] [ctrl] [shift]"},
+        {"arrow", "N N up|down [N]"}, // clicks on a spinner's arrow, the focus unchanged
         {"wheel", "N up|down [N]"},
         {"wheel", "field N N up|down [N]"}, // over a control of a dialog, focus and clicks unchanged
         {"close", "window N"},
@@ -56,6 +57,7 @@ const std::vector<std::pair<std::string, std::string>>& step_forms() {
         {"expect", "dialog N shown|closed"},
         {"expect", "file T exists|missing"},
         {"expect", "file T same T"},
+        {"expect", "folder T same T"},
         {"snapshot", "window|dialog N T"},
         {"compare", "T T [threshold N] [share R] [mean R] [mask N N N N]*"},
         {"probe", "T N N H [tolerance N]"},

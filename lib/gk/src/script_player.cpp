@@ -3,6 +3,7 @@
 // input takes; the first failure ends the run with status 2 naming the script line.
 #include <QtWidgets>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -443,6 +444,34 @@ void expect_step(Words& a) {
                  quote(want));
         return;
     }
+    if (kind == "folder") {
+        // every file below both folders by its relative path: the same names and the same bytes
+        const std::string path = a.word();
+        a.take("same");
+        const std::string expected = from_script(a.word());
+        const auto files = [](const std::string& root) {
+            std::vector<std::string> names;
+            std::error_code ec;
+            if (!fs::is_directory(root, ec)) fail("folder " + root + " does not exist");
+            for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec))
+                if (!it->is_directory()) names.push_back(fs::relative(it->path(), root).generic_string());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const std::vector<std::string> have = files(path), want = files(expected);
+        for (const std::string& n : want)
+            if (!std::binary_search(have.begin(), have.end(), n)) fail("folder " + path + " lost " + n);
+        for (const std::string& n : have)
+            if (!std::binary_search(want.begin(), want.end(), n)) fail("folder " + path + " holds " + n + ", which " + expected + " does not");
+        for (const std::string& n : want) {
+            bool ok_h = false, ok_w = false;
+            if (read_all((fs::path(path) / n).string(), &ok_h) != read_all((fs::path(expected) / n).string(), &ok_w) ||
+                !ok_h || !ok_w)
+                fail("file " + n + " of folder " + path + " differs from the one of " + expected);
+        }
+        return;
+    }
     if (kind == "file") {
         const std::string path = a.word();
         if (a.take("exists") || a.peek("missing")) {
@@ -728,6 +757,12 @@ bool play(const Step& s) {
         if (a.take("shift")) mods |= Qt::ShiftModifier;
         send_mouse(window_of(wn), kind == "down" ? gk::Mouse_Down : kind == "up" ? gk::Mouse_Up : gk::Mouse_Move, x,
                    y, pixels, button, mods);
+    } else if (head == "arrow") {
+        const int dn = a.number(), fn = a.number();
+        live_field(dn, fn);
+        const bool up = a.word() == "up";
+        const int clicks = a.more() ? a.number() : 1;
+        gk::hooks::step_spinner(dn, fn, up ? clicks : -clicks);
     } else if (head == "wheel" && a.take("field")) {
         // To the control itself, where the pointer's notches arrive once its inner parts passed them on.
         const int dn = a.number(), fn = a.number();

@@ -172,6 +172,18 @@ void set_value(int dialog, int field, long long value) {
 
 void choose_radio(int dialog, int field) { set_value(dialog, field, 1); }
 
+void step_spinner(int dialog, int field, int steps) {
+    detail::Field* f = hook_field(dialog, field, "step_spinner");
+    if (f == nullptr) return;
+    auto* s = qobject_cast<QSpinBox*>(f->w);
+    if (s == nullptr || s->buttonSymbols() == QAbstractSpinBox::NoButtons) {
+        detail::report("hooks::step_spinner: control " + std::to_string(field) + " of dialog " + std::to_string(dialog) +
+                       " has no arrows");
+        return;
+    }
+    for (int k = 0; k < std::abs(steps); ++k) s->stepBy(steps > 0 ? 1 : -1);
+}
+
 void command(int window, int command) {
     auto it = detail::st().windows.find(window);
     if (it == detail::st().windows.end()) {

@@ -12,6 +12,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using gk_test::read_file;
+
+// The hidden runs' logs of this process in the temporary folder.
+int run_logs() {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+        n += e.path().filename().string().rfind("gk_run_" + std::to_string(::getpid()) + "_", 0) == 0;
+    return n;
+}
 using gk_test::scratch;
 
 class Commands : public gk_test::Layer {
@@ -90,8 +98,7 @@ TEST_F(Commands, HiddenWaitGivesTheExitCodeAndTheLog) {
     EXPECT_EQ(r.status, gk::Run_Status::Exited);
     EXPECT_EQ(r.exit_code, 7);
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(read_file(r.log), "gk_demo_child ran with 1 arguments\n");
-    fs::remove(r.log);
+    EXPECT_EQ(r.output, "gk_demo_child ran with 1 arguments\n");
     // A bare name is found in the program's own folder or PATH.
     EXPECT_EQ(gk::find_program("sh").empty(), false);
     EXPECT_EQ(gk::find_program("no-such-program-here"), "");
@@ -123,7 +130,7 @@ TEST_F(Commands, HiddenWaitHandsOnTheOutputLineByLineAndRemovesTheLog) {
         gk::run_program({"sh", "-c", "echo one; while [ ! -e go ]; do sleep 0.05; done; echo two; printf three"}, o);
     EXPECT_EQ(r.status, gk::Run_Status::Exited);
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
-    EXPECT_TRUE(r.log.empty());
+    EXPECT_TRUE(r.output.empty());
     EXPECT_EQ(logs(), logs_before);
 }
 
@@ -141,10 +148,13 @@ TEST_F(Commands, ShownNoWaitReturnsAtOnceAndLeavesNoZombie) {
     EXPECT_EQ(errno, ECHILD);
     for (int i = 0; i < 100 && !fs::exists(record_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(fs::exists(record_));
-    if (!r.log.empty()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        fs::remove(r.log);
+    // and its log goes when it ends (the program sleeps 300 ms; the wait is bounded, not timed)
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        gone = run_logs() == 0;
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    EXPECT_TRUE(gone) << "a hidden run left its log in the temporary folder";
 }
 
 TEST_F(Commands, TimeOutSignalAndRefusals) {
@@ -154,7 +164,7 @@ TEST_F(Commands, TimeOutSignalAndRefusals) {
     EXPECT_EQ(r.status, gk::Run_Status::Timed_Out);
     EXPECT_EQ(r.signal, SIGTERM);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
-    fs::remove(r.log);
+    EXPECT_EQ(run_logs(), 0);
     fs::remove(record_);
     unsetenv("GK_DEMO_CHILD_SLEEP_MS");
 

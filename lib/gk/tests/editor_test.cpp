@@ -5,6 +5,7 @@
 #include "gk/boxes.hpp"
 #include "gk/editor.hpp"
 #include "gk/help.hpp"
+#include "gk/test_hooks.hpp"
 #include "gk_fixture.hpp"
 
 namespace {
@@ -53,6 +54,23 @@ TEST_F(Editors, OpenAndSaveKeepsTheBytes) {
         }
         gk::window_close(w);
     }
+}
+
+// A Save that cannot be written says why and leaves the file and the window's state as they were: a
+// device that takes no byte (/dev/full), and a folder in the file's place.
+TEST_F(Editors, AFailedSaveNamesTheReasonAndKeepsTheEdit) {
+    const std::string path = scratch("edit_fail.txt");
+    write(path, "one\n");
+    const int w = gk::editor_open(path);
+    ASSERT_GT(w, 0);
+    gk::text_insert(w, 0, "X");
+    gk::hooks::answer_next_box(1);
+    EXPECT_FALSE(gk::editor_save_as(w, "/dev/full"));
+    EXPECT_EQ(gk::last_box().text, "The file /dev/full cannot be written (No space left on device).");
+    EXPECT_TRUE(gk::editor_modified(w));
+    EXPECT_EQ(gk::editor_path(w), path);
+    EXPECT_EQ(read_file(path), "one\n");
+    gk::window_close(w);
 }
 
 TEST_F(Editors, FindReplaceGoToAndStatus) {
@@ -134,6 +152,12 @@ TEST_F(Editors, HelpFollowsLocalLinks) {
     EXPECT_FALSE(gk::help_open(dir + "/missing.html"));
     EXPECT_NE(gk::last_box().text.find(dir + "/missing.html"), std::string::npos);
     gk::help_close();
+    EXPECT_FALSE(gk::help_visible());
+    // its own close box closes it, whatever the program's loop does with the messages of its windows
+    EXPECT_TRUE(gk::help_open(dir + "/manual.html"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QTextBrowser*>() != nullptr) w->close();
+    gk::process_pending();
     EXPECT_FALSE(gk::help_visible());
 }
 

@@ -615,6 +615,12 @@ struct Shell {
                 case Cmd_Mode_Sequential: mode(true); break;
                 case Cmd_Mode_Normal: mode(false); break;
                 case Cmd_Run:
+                    // nothing loaded: nothing to run, and the engine would end on the missing file
+                    if (!control_known) {
+                        gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Information, 1,
+                                        "Load a control file first (Load in the menu).", "Run");
+                        break;
+                    }
                     write_last_dir();
                     run_once();
                     break;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "absencer/absencer.hpp"
 #include "cell/crystal_cell.hpp"
@@ -34,9 +35,10 @@ std::string trim(std::string_view s) {
 
 std::string hyphens(int n) { return std::string(std::size_t(n), '-'); }
 
-// Both outputs of the report: the Info Window lines (trimmed) and the .spg records.
+// Both outputs of the report: the Info Window lines (trimmed) and the .spg records, which reach the file
+// only when the run found its groups (a failed run leaves an earlier result as it was).
 struct Report {
-    std::ofstream file;
+    std::ostringstream file;
     const Message_Sink& m;
     void info(const std::string& s) const {
         if (m.info_line) m.info_line(trim(s));
@@ -196,7 +198,7 @@ Run_End Select_Space_Groups(Run_Settings& s, const Message_Sink& messages) {
     Read_Reflections r;
     if (!Read_Reflection_File(in, s, r, messages)) return Run_End::Refused;
     in.close();
-    Report rep{std::ofstream(trim(s.Job_Code) + ".spg", std::ios::trunc), messages};
+    Report rep{std::ostringstream(), messages};
     if (!r.List.empty()) r.List[0].Good = 1;
 
     // header and conditions
@@ -244,7 +246,6 @@ Run_End Select_Space_Groups(Run_Settings& s, const Message_Sink& messages) {
                      << fmt_F(x.Sigma, 12, 4) << fmt_I(x.Good, 4) << '\n';
     }
     if (good < 5) {
-        rep.file.close();
         const std::string detail = s.Powder ? "... diminish de value of DFW, now DFW= " + fmt_F(s.Dfw, 8, 4)
                                             : std::string("Humm..., re-measure your crystal! ");
         if (messages.stop) messages.stop("Too few GOOD reflections! \r\n" + trim(detail));
@@ -287,7 +288,7 @@ Run_End Select_Space_Groups(Run_Settings& s, const Message_Sink& messages) {
         rep.both(line);
     }
     // A report that did not reach the disk (full, or a device in its place) is no run done.
-    if (std::string why; !Tessera::close_output(rep.file, why)) {
+    if (std::string why; !Tessera::write_whole_file(trim(s.Job_Code) + ".spg", rep.file.str(), why)) {
         if (messages.error) messages.error(Tessera::write_error_message(trim(s.Job_Code) + ".spg", why));
         return Run_End::Refused;
     }

@@ -218,12 +218,14 @@ TEST(Absencer_Powder, RunRankingAndRefusals) {
         }
     EXPECT_TRUE(pm3m);
 
-    // five peaks of which only the first stands clear: the run stops with the DFW detail
+    // five peaks of which only the first stands clear: the run stops with the DFW detail, and the
+    // report of the earlier good run of the same job stays as it was
     std::ofstream("crowded.hkl") << powder_file({{1, 10, 1}, {2, 10.5f, 1}, {3, 11, 1}, {4, 11.5f, 1}, {5, 12, 1}});
     s.Reflection_File = "crowded.hkl";
     EXPECT_EQ(Select_Space_Groups(s, cap.sink()), Run_End::Too_Few_Good);
     ASSERT_FALSE(cap.stops.empty());
     EXPECT_EQ(cap.stops.back(), "Too few GOOD reflections! \r\n... diminish de value of DFW, now DFW=   1.5000");
+    EXPECT_EQ(lines_of("cub.spg"), spg);
 }
 
 TEST(Absencer_Report, LinesAndSymbols) {

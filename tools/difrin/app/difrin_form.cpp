@@ -165,6 +165,7 @@ std::string current_folder() {
 struct Program {
     Difrin_State s;
     std::string saved; // the form as last shown from a file or saved
+    int atom_count = 0; // the atoms the grid holds for the count shown
 
     void mark_saved() { saved = gk::dialog_contents(Form); }
 
@@ -237,6 +238,7 @@ struct Program {
         }
         const int n = TSML_Atoms::Atom_Count(s.atoms_read);
         gk::put_integer(Spin_Atom_Count, n);
+        atom_count = n;
         atom_rows(n, 5);
         for (int i = 1; i <= n; ++i) {
             const auto& a = s.atoms_read.Atoms[std::size_t(i - 1)];
@@ -351,6 +353,7 @@ struct Program {
         for (int i = 1; i <= 3; ++i) gk::grid_put_integer(Super_Grid, i, 1, 1);
         gk::put_string(Fld_Distortion, "");
         gk::put_integer(Spin_Atom_Count, 0);
+        atom_count = 0;
         gk::put_string(Fld_Wavelength, "");
         gk::put_radio(Rad_Xrays);
         for (int i = 1; i <= 4; ++i) gk::grid_clear_cell(Fwhm_Grid, i, 1);
@@ -399,6 +402,8 @@ struct Program {
     }
 
     bool save(bool as) {
+        // the file on disk already holds what the form shows: nothing to write
+        if (!as && saves_in_place() && gk::dialog_contents(Form) == saved) return true;
         if (!read_values()) return false;
         std::optional<std::string> chosen;
         if (as || !saves_in_place()) {
@@ -475,9 +480,17 @@ struct Program {
         case Chk_Supercell:
             supercell_fields(gk::get_check(Chk_Supercell) == 1);
             break;
-        case Spin_Atom_Count:
-            atom_rows(int(gk::get_integer(Spin_Atom_Count)), 9);
+        case Spin_Atom_Count: {
+            const int n = int(gk::get_integer(Spin_Atom_Count));
+            // a count lowered below atoms the grid holds asks first; No puts it back
+            if (!gk::confirm_fewer_grid_rows(Atom_Grid, atom_count, n, "atoms", "Powder Pattern Calculator")) {
+                gk::put_integer(Spin_Atom_Count, atom_count);
+                break;
+            }
+            atom_count = n;
+            atom_rows(n, 9);
             break;
+        }
         case Chk_Save_Atoms:
             s.save_atoms = gk::get_check(Chk_Save_Atoms) == 1;
             break;

@@ -2,13 +2,16 @@
 #include "difrin/input_file.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "structfiles/read_structure_file.hpp"
 #include "structfiles/structfile_error.hpp"
 #include "symmetry/construction.hpp"
@@ -93,6 +96,108 @@ void read_structure(Difrin_State& s, const std::string& path, const std::string&
     s.atoms_read = atoms;
     if (mode == "TSL") Apply_Keyword_Lines(lines.Lines, s);
     Update_Max_Sin_Theta_Over_Lambda(s.conditions);
+    s.source.reset();
+}
+
+// The keyword a line of a .tsl starts with, as Difrin's writer names it; "" for any other line.
+std::string keyword_of(std::string_view raw) {
+    const std::string u = upper(left_adjusted(raw));
+    const std::string w = u.substr(0, u.find_first_of(" \t"));
+    if (w.rfind("ATOM", 0) == 0) return "ATOM";
+    if (w.rfind("CELL", 0) == 0) return "CELL";
+    if (w.rfind("SPGR", 0) == 0 || w.rfind("SPACEG", 0) == 0) return "SPGR";
+    for (const char* k : {"TITLE", "JOBTYPE", "LAMBDA", "UVWX", "PATTERN", "BACKGD", "SIZE_LG", "POWFILE", "REFLIST",
+                          "SUPCEL", "RANDOMB"})
+        if (w == k) return k;
+    return {};
+}
+
+// Difrin's own lines for the state, each with its keyword, in the order Save writes them.
+std::vector<std::pair<std::string, std::string>> keyword_lines(const Difrin_State& s) {
+    const auto& c = s.conditions;
+    std::vector<std::pair<std::string, std::string>> k;
+    // two blanks, as the template writes it
+    k.emplace_back("TITLE", "Title  " + trimmed(c.title));
+    std::string cell = "Cell ";
+    for (int i = 0; i < 3; ++i) cell += fmt_F(s.cell.Lengths[std::size_t(i)], 10, 4);
+    for (int i = 0; i < 3; ++i) cell += fmt_F(s.cell.Angles[std::size_t(i)], 10, 2);
+    k.emplace_back("CELL", cell);
+    k.emplace_back("SPGR", "Spgr " + s.group.HM_Symbol.trimmed());
+    k.emplace_back("JOBTYPE", c.radiation == 1 ? "Jobtype   Neutrons" : "Jobtype   X-rays");
+    k.emplace_back("LAMBDA", "Lambda " + fmt_F(c.lambda, 12, 5));
+    k.emplace_back("UVWX", "UVWX " + fmt_F(c.U, 15, 5) + fmt_F(c.V, 15, 5) + fmt_F(c.W, 15, 5) + fmt_F(c.X, 15, 5));
+    k.emplace_back("PATTERN", "Pattern " + fmt_F(c.thmin, 12, 2) + fmt_F(c.step, 12, 2) + fmt_F(c.thmax, 12, 2));
+    k.emplace_back("BACKGD", "Backgd " + fmt_F(c.bkg, 12, 3));
+    k.emplace_back("SIZE_LG", "Size_LG " + fmt_F(c.Ls, 10, 2) + fmt_F(c.Gs, 10, 2));
+    // the output data file name, so that Save then Open keeps it
+    if (!trimmed(s.output_data_file).empty()) k.emplace_back("POWFILE", "POWfile " + trimmed(s.output_data_file));
+    if (s.reflection_list) k.emplace_back("REFLIST", "Reflist ");
+    if (s.supercell) {
+        k.emplace_back("SUPCEL", "SupCel " + fmt_I(s.N1, 4) + fmt_I(s.N2, 4) + fmt_I(s.N3, 4) + (s.save_atoms ? "    Y" : "    N"));
+        k.emplace_back("RANDOMB", "RandomB " + fmt_F(s.box_side, 12, 3));
+    }
+    return k;
+}
+
+const std::string* line_of(const std::vector<std::pair<std::string, std::string>>& k, const std::string& key) {
+    for (const auto& [w, l] : k)
+        if (w == key) return &l;
+    return nullptr;
+}
+
+// The five numbers of an atom that Difrin holds: x, y, z, Biso, Occ.
+std::array<float, 5> atom_numbers(const TSML_Atoms::Atom_Type& a) { return {a.X[0], a.X[1], a.X[2], a.Biso, a.Occ}; }
+
+std::string atom_line(const TSML_Atoms::Atom_Type& a) {
+    std::string lab = a.Label.trimmed().substr(0, 8);
+    lab.resize(8, ' ');
+    const std::string sym = a.Chem_Symbol.trimmed();
+    std::string l = "Atom " + lab + std::string(4 - std::min<std::size_t>(4, sym.size()), ' ') + sym;
+    const auto v = atom_numbers(a);
+    for (std::size_t k = 0; k < 4; ++k) l += fmt_F(v[k], 12, 5);
+    l += fmt_F(v[4], 12, 7);  // a template's 1/48 must read back as a full site
+    return l;
+}
+
+// An Atom line of the source with the edited values of its atom put in their columns: the words after
+// Occ (moment, charge, ...), a species with its charge and every unchanged number stay as written.
+std::string merged_atom_line(const std::string& line, const TSML_Atoms::Atom_Type& before, const TSML_Atoms::Atom_Type& now) {
+    const std::size_t comment = line.find('!');
+    const std::string body = line.substr(0, comment), tail = comment == std::string::npos ? "" : line.substr(comment);
+    std::vector<std::pair<std::size_t, std::size_t>> words;  // start, length
+    for (std::size_t i = 0; i < body.size();) {
+        if (body[i] == ' ' || body[i] == '\t') { ++i; continue; }
+        std::size_t j = i;
+        while (j < body.size() && body[j] != ' ' && body[j] != '\t') ++j;
+        words.emplace_back(i, j - i);
+        i = j;
+    }
+    std::vector<std::string> text;
+    for (const auto& [a, n] : words) text.push_back(body.substr(a, n));
+    if (text.size() < 8) return atom_line(now) + (tail.empty() ? "" : " " + tail);  // a short line: Difrin's own
+    if (before.Label.trimmed() != now.Label.trimmed()) text[1] = now.Label.trimmed();
+    if (upper(before.Chem_Symbol.trimmed()) != upper(now.Chem_Symbol.trimmed())) text[2] = now.Chem_Symbol.trimmed();
+    const auto b = atom_numbers(before), n = atom_numbers(now);
+    for (std::size_t k = 0; k < 5; ++k)
+        if (fmt_F(b[k], 16, 6) != fmt_F(n[k], 16, 6)) text[3 + k] = trimmed(fmt_F(n[k], 16, 5));
+    // the blanks between the words as they were; a longer word pushes the rest to the right
+    std::string out = body.substr(0, words[0].first);
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        out += text[w];
+        if (w + 1 < words.size()) {
+            const std::size_t gap = words[w + 1].first - (words[w].first + words[w].second);
+            out += body.substr(words[w].first + words[w].second, gap);
+        }
+    }
+    out += body.substr(words.back().first + words.back().second);
+    return out + tail;
+}
+
+std::string read_whole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream t;
+    t << in.rdbuf();
+    return t.str();
 }
 
 } // namespace
@@ -105,7 +210,8 @@ void Apply_Keyword_Lines(const std::vector<std::string>& lines, Difrin_State& s)
         std::string key = upper(line.substr(0, std::min<std::size_t>(7, line.size())));
         key.resize(7, ' ');
         if (key.rfind("ATOM", 0) == 0) break;
-        if (key == "TITLE  ") {
+        if (key.rfind("TITLE", 0) == 0 && (line.size() == 5 || line[5] == ' ' || line[5] == '\t')) {
+            // "Title" and the text after one blank or more, as the format page writes it
             c.title = trimmed(line.size() > 5 ? line.substr(5) : std::string());
             if (c.title.size() > 140) c.title.resize(140);
         } else if (key == "JOBTYPE") {
@@ -190,6 +296,7 @@ void Read_Input_File(Difrin_State& s) {
         }
     }
     read_structure(s, in_work(s, file).string(), mode, nullptr);
+    if (s.program_state == 0 && mode == "TSL") Keep_Source(s, read_whole(in_work(s, file)));
 }
 
 void Read_Input_Text(Difrin_State& s, std::string_view text, const std::string& name) {
@@ -206,39 +313,89 @@ void Read_Input_Text(Difrin_State& s, std::string_view text, const std::string& 
     }
     lines.Line_Count = int(lines.Lines.size());
     read_structure(s, name, "TSL", &lines);
+    if (s.program_state == 0) Keep_Source(s, text);
+}
+
+void Keep_Source(Difrin_State& s, std::string_view text) {
+    Difrin_State::Source_File f;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto e = text.find('\n', i);
+        f.lines.emplace_back(text.substr(i, e == std::string_view::npos ? std::string_view::npos : e - i));
+        if (e == std::string_view::npos) break;
+        i = e + 1;
+    }
+    f.final_line_end = text.empty() || text.back() == '\n';
+    f.keyword_lines = keyword_lines(s);
+    f.atoms = s.atoms_read;
+    s.source = std::move(f);
+}
+
+std::string Input_File_Text(const Difrin_State& s) {
+    if (!s.source) {
+        std::ostringstream o;
+        Write_Input_Lines(o, s);
+        return o.str();
+    }
+    const auto& src = *s.source;
+    const auto now = keyword_lines(s);
+    const int n_now = TSML_Atoms::Atom_Count(s.atoms_read), n_before = TSML_Atoms::Atom_Count(src.atoms);
+    int last_atom_line = -1;
+    for (std::size_t l = 0; l < src.lines.size(); ++l)
+        if (keyword_of(src.lines[l]) == "ATOM") last_atom_line = int(l);
+    std::vector<std::string> out;
+    std::vector<std::string> seen;
+    bool added = false;
+    // Difrin's lines the file did not have, where the value differs from what was taken for it
+    const auto add_missing = [&] {
+        if (added) return;
+        added = true;
+        for (const auto& [key, line] : now) {
+            if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+            const std::string* before = line_of(src.keyword_lines, key);
+            if (!before || *before != line) out.push_back(line);
+        }
+    };
+    const auto add_atoms_from = [&](int first) {
+        for (int a = first; a < n_now; ++a) out.push_back(atom_line(s.atoms_read.Atoms[std::size_t(a)]));
+    };
+    int atom = 0;
+    for (std::size_t l = 0; l < src.lines.size(); ++l) {
+        const std::string& line = src.lines[l];
+        const std::string key = keyword_of(line);
+        if (key == "ATOM") {
+            add_missing();
+            if (atom < n_now) {
+                const auto& a = s.atoms_read.Atoms[std::size_t(atom)];
+                out.push_back(atom < n_before ? merged_atom_line(line, src.atoms.Atoms[std::size_t(atom)], a) : atom_line(a));
+            }
+            ++atom;
+            if (int(l) == last_atom_line) add_atoms_from(atom);
+            continue;
+        }
+        if (!key.empty() && !added) {
+            seen.push_back(key);
+            const std::string* before = line_of(src.keyword_lines, key);
+            const std::string* after = line_of(now, key);
+            if ((!before && !after) || (before && after && *before == *after)) out.push_back(line);
+            else if (after) out.push_back(*after);
+            continue;  // a keyword dropped (Reflist unticked) goes
+        }
+        out.push_back(line);
+    }
+    add_missing();
+    if (last_atom_line < 0) add_atoms_from(0);
+    std::string text;
+    for (std::size_t l = 0; l < out.size(); ++l) {
+        text += out[l];
+        if (l + 1 < out.size() || src.final_line_end) text += '\n';
+    }
+    return text;
 }
 
 void Write_Input_Lines(std::ostream& o, const Difrin_State& s) {
-    const auto& c = s.conditions;
-    // two blanks: the reader recognises TITLE only when two follow it, and Save then Open keeps the title
-    o << "Title  " << trimmed(c.title) << '\n';
-    o << "Cell ";
-    for (int i = 0; i < 3; ++i) o << fmt_F(s.cell.Lengths[std::size_t(i)], 10, 4);
-    for (int i = 0; i < 3; ++i) o << fmt_F(s.cell.Angles[std::size_t(i)], 10, 2);
-    o << '\n';
-    o << "Spgr " << s.group.HM_Symbol.trimmed() << '\n';
-    o << (c.radiation == 1 ? "Jobtype   Neutrons" : "Jobtype   X-rays") << '\n';
-    o << "Lambda " << fmt_F(c.lambda, 12, 5) << '\n';
-    o << "UVWX " << fmt_F(c.U, 15, 5) << fmt_F(c.V, 15, 5) << fmt_F(c.W, 15, 5) << fmt_F(c.X, 15, 5) << '\n';
-    o << "Pattern " << fmt_F(c.thmin, 12, 2) << fmt_F(c.step, 12, 2) << fmt_F(c.thmax, 12, 2) << '\n';
-    o << "Backgd " << fmt_F(c.bkg, 12, 3) << '\n';
-    o << "Size_LG " << fmt_F(c.Ls, 10, 2) << fmt_F(c.Gs, 10, 2) << '\n';
-    // the output data file name, so that Save then Open keeps it
-    if (!trimmed(s.output_data_file).empty()) o << "POWfile " << trimmed(s.output_data_file) << '\n';
-    if (s.reflection_list) o << "Reflist " << '\n';
-    if (s.supercell) {
-        o << "SupCel " << fmt_I(s.N1, 4) << fmt_I(s.N2, 4) << fmt_I(s.N3, 4) << (s.save_atoms ? "    Y" : "    N") << '\n';
-        o << "RandomB " << fmt_F(s.box_side, 12, 3) << '\n';
-    }
-    for (int i = 0; i < TSML_Atoms::Atom_Count(s.atoms_read); ++i) {
-        const auto& a = s.atoms_read.Atoms[std::size_t(i)];
-        std::string lab = a.Label.trimmed().substr(0, 8);
-        lab.resize(8, ' ');
-        std::string sym = a.Chem_Symbol.trimmed();
-        o << "Atom " << lab << std::string(4 - std::min<std::size_t>(4, sym.size()), ' ') << sym;
-        for (int k = 0; k < 3; ++k) o << fmt_F(a.X[std::size_t(k)], 14, 4);
-        o << fmt_F(a.Biso, 12, 4) << fmt_F(a.Occ, 12, 7) << '\n';
-    }
+    for (const auto& kl : keyword_lines(s)) o << kl.second << '\n';
+    for (int i = 0; i < TSML_Atoms::Atom_Count(s.atoms_read); ++i) o << atom_line(s.atoms_read.Atoms[std::size_t(i)]) << '\n';
 }
 
 bool Write_Input_File(Difrin_State& s, const std::optional<std::string>& chosen) {
@@ -252,13 +409,14 @@ bool Write_Input_File(Difrin_State& s, const std::optional<std::string>& chosen)
         // the job name follows the chosen name, so that the report is not ".powder"
         s.job_name = job_of(file, true);
     }
-    std::ofstream out(in_work(s, file), std::ios::trunc);
-    if (!out) {
-        Error_Message(s, "Error opening the file: " + file);
+    const std::string text = Input_File_Text(s);
+    std::string why;
+    if (!Tessera::write_whole_file(in_work(s, file).string(), text, why)) {
+        Error_Message(s, Tessera::write_error_message(file, why));
         return false;
     }
-    Write_Input_Lines(out, s);
-    return bool(out);
+    Keep_Source(s, text);
+    return true;
 }
 
 void Write_Template_Lines(std::ostream& o, const Difrin_State& s) {
@@ -300,16 +458,16 @@ void Set_Template_Structure(Difrin_State& s) {
 }
 
 bool Write_Template_File(Difrin_State& s, const std::string& name) {
-    std::ofstream out(in_work(s, name), std::ios::trunc);
-    if (!out) {
-        Error_Message(s, "Error opening the file: " + name);
+    std::ostringstream out;
+    Write_Template_Lines(out, s);
+    std::string why;
+    if (!Tessera::write_whole_file(in_work(s, name).string(), out.str(), why)) {
+        Error_Message(s, Tessera::write_error_message(name, why));
         return false;
     }
-    Write_Template_Lines(out, s);
-    out.flush();
     s.input_file = std::filesystem::path(name).filename().string();
     s.job_name = job_of(s.input_file, false);
-    return bool(out);
+    return true;
 }
 
 } // namespace Difrin

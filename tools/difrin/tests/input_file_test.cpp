@@ -28,7 +28,8 @@ TEST(Apply_Keyword_Lines, EdgeCases) {
         {{"lambda x1.54"}, 1.56f, "", false, false, 1},          // unreadable: the default
         {{"Lambda 1.2", "Atom Sr Sr 0 0 0 0 1", "Lambda 1.54"}, 1.2f, "", false, false, 1},  // after Atom: ignored
         {{"Title  Two blanks"}, 1.56f, "Two blanks", false, false, 1},
-        {{"Title One"}, 1.56f, "", false, false, 1},                 // TITLE needs two blanks
+        {{"Title One"}, 1.56f, "One", false, false, 1},              // one blank, as the format page writes it
+        {{"Titles x"}, 1.56f, "", false, false, 1},                  // another word
         {{"SupCel 2 2 2 N"}, 1.56f, "", true, false, 2},
         {{"SupCel 3 1 1 Y"}, 1.56f, "", true, true, 3},
         {{"SupCel 2 2"}, 1.56f, "", false, false, 1},                // too few values: nothing changes
@@ -183,3 +184,58 @@ TEST(Read_Input_File, CifKeepsTheConditions) {
 }
 
 } // namespace
+
+// The shipped rutile.tsl (also kovalent's job): "Title" with one blank reads; Save of the unedited
+// state gives the file byte for byte; an edit replaces only the edited numbers in their columns and
+// keeps the comment, the charges and the Moment and Charge columns; a lowered count drops the last atom.
+TEST(Input_File_Text, ASourceFileKeepsWhatDifrinDoesNotEdit) {
+    Difrin_State s;
+    s.work_directory = scratch("source");
+    const auto job = std::filesystem::path(s.work_directory) / "rutile.tsl";
+    std::filesystem::copy_file(std::filesystem::path(TESSERA_SOURCE_DIR) / "examples/quorrel/rutile.tsl", job);
+    std::ifstream in(job, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    s.input_file = "rutile.tsl";
+    s.job_name = "rutile";
+    Read_Input_File(s);
+    ASSERT_EQ(s.program_state, 0) << (s.messages.empty() ? "" : s.messages.front());
+    EXPECT_EQ(s.conditions.title, "Rutile, TiO2, with the formal charges of its ions");
+    EXPECT_EQ(Input_File_Text(s), text);
+
+    s.atoms_read.Atoms[1].X[0] = 0.3051f;
+    s.atoms_read.Atoms[1].Biso = 0.62f;
+    s.conditions.lambda = 1.5406f;
+    const std::string edited = Input_File_Text(s);
+    EXPECT_NE(edited.find("Title Rutile, TiO2, with the formal charges of its ions\n"), std::string::npos);
+    EXPECT_NE(edited.find("!     Label  Species"), std::string::npos);
+    EXPECT_NE(edited.find("Atom  Ti1    Ti+4      0.00000  0.00000  0.00000  0.40  0.125  0.0   4.0\n"), std::string::npos);
+    EXPECT_NE(edited.find("Atom  O1     O-2       0.30510  0.30478  0.00000  0.62000  0.250  0.0  -2.0\n"),
+              std::string::npos) << edited;
+    EXPECT_NE(edited.find("Lambda      1.54060\n"), std::string::npos) << edited;
+    EXPECT_EQ(edited.find("Jobtype"), std::string::npos) << "an unchanged default is not added";
+    // the edited file reads back with the edits
+    Read_Input_Text(s, edited, "rutile.tsl");
+    ASSERT_EQ(s.program_state, 0);
+    EXPECT_FLOAT_EQ(s.atoms_read.Atoms[1].X[0], 0.3051f);
+    EXPECT_FLOAT_EQ(s.atoms_read.Atoms[1].X[1], 0.30478f);
+    EXPECT_FLOAT_EQ(s.conditions.lambda, 1.5406f);
+
+    s.atoms_read.N_Atoms = 1;
+    s.atoms_read.Atoms.resize(1);
+    const std::string one = Input_File_Text(s);
+    EXPECT_EQ(one.find("Atom  O1"), std::string::npos);
+    EXPECT_NE(one.find("Atom  Ti1"), std::string::npos);
+}
+
+// A Save that cannot be written says why and leaves the state's source as it was.
+TEST(Write_Input_File, AFailedWriteIsReported) {
+    Difrin_State s;
+    Read_Input_Text(s, "Title  In memory\nCell 5 5 5 90 90 90\nSpgr P 1\nAtom Fe Fe 0 0 0 0.5 1.0\n");
+    ASSERT_EQ(s.program_state, 0);
+    s.work_directory = scratch("fail") + "/no/such/folder";
+    s.job_name = "job";
+    EXPECT_FALSE(Write_Input_File(s));
+    ASSERT_FALSE(s.messages.empty());
+    EXPECT_NE(s.messages.back().find("Error writing file: job.tsl ("), std::string::npos) << s.messages.back();
+    EXPECT_EQ(s.source->lines.front(), "Title  In memory");
+}

@@ -105,7 +105,12 @@ gk::Resources resources() {
         ctl(Button_Browse, K::Default_Button, "Browse..."),
         ctl(Grp_Structure, K::Group_Box, ""),
         ctl(Lbl_Title, K::Label, "Title:"),
-        ctl(Fld_Title, K::Edit, "", 75),
+        [] {
+            // the file's 80-column record holds "TITLE " and 74 characters: the field takes no more
+            gk::Control c = ctl(Fld_Title, K::Edit, "", 75);
+            c.max_chars = 74;
+            return c;
+        }(),
         ctl(Lbl_Group, K::Label, "SpaceGroup (HM/Hall symbols) or generators separated by \";\""),
         ctl(Fld_Group, K::Edit, "", 50),
         grid(Kvec_Grid, Kvec_Row, 1),
@@ -233,6 +238,14 @@ void Atoms_Count_Changed(int field) {
     if (field != Atom_Count_Field) return;
     gk::dialog_select(Main);
     const int n = int(gk::get_integer(Atom_Count_Field));
+    // a count lowered below atoms the grid holds asks first; No puts it back
+    if (gk::field_state_of(Atom_Grid) != gk::Disabled) {
+        const int rows = gk::grid_row_count(Atom_Grid);
+        if (!gk::confirm_fewer_grid_rows(Atom_Grid, rows, n, "atoms", Chooser_Title)) {
+            gk::put_integer(Atom_Count_Field, rows);
+            return;
+        }
+    }
     if (n <= 0) {
         gk::grid_rows(Atom_Grid, 3);
         gk::field_state(Atom_Grid, gk::Disabled);

@@ -11,6 +11,7 @@
 #include "math/fortran_format.hpp"
 #include "math/messages.hpp"
 #include "math/number_scanning.hpp"
+#include "math/output_file.hpp"
 #include "math/text_basics.hpp"
 #include "pir_blocks.hpp"
 
@@ -356,11 +357,11 @@ std::vector<std::string> Smb_File_Lines(const Input_State& s, Run_State& run, co
 bool Write_Smb_File(const Input_State& s, Run_State& run, const std::string& name, const Message_Sink& messages) {
     const std::string file = trimmed(name) + ".smb";
     const std::vector<std::string> lines = Smb_File_Lines(s, run, messages);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    for (const std::string& l : lines) out << l << '\n';
-    out.close();
-    if (!out) {
-        messages.Error("The file " + file + " cannot be written");
+    std::string text, why;
+    for (const std::string& l : lines) text += l + '\n';
+    // a failed write leaves the old file as it was
+    if (!Tessera::write_whole_file(file, text, why)) {
+        messages.Error("The file " + file + " cannot be written (" + why + ")");
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "program.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "gk/gl.hpp"
 #include "gk/graphics.hpp"
 #include "gk/help.hpp"
+#include "gk/menus.hpp"
 #include "gl_frame.hpp"
 #include "resources.hpp"
 #include "viewer/gl_scene.hpp"
@@ -56,6 +58,18 @@ bool File_Stamp(const std::string& name, long long& size, long long& time) {
     size = static_cast<long long>(s);
     time = static_cast<long long>(t.time_since_epoch().count());
     return true;
+}
+
+bool Is_Prx_Name(const std::string& name) {
+    std::string e = std::filesystem::path(name).extension().string();
+    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return e == ".prx";
+}
+
+// The name Save proposes for a model read from another kind of file: the same name as a .prx.
+std::string Prx_Name(const std::string& name) {
+    if(name.empty()) return name;
+    return std::filesystem::path(name).replace_extension(".prx").string();
 }
 
 void Remove_Listing(Program& p) {
@@ -142,24 +156,39 @@ bool Ask_Save(Program& p) {
     if(!p.Modified) return true;
     switch(gk::message_box(gk::Box_Buttons::Save_Discard_Cancel, gk::Box_Icon::Question, 1,
                            "Do you want to save the changes ?", "Save")) {
-    case 1: return Save_File(p, p.Structure_File_Name.empty());
+    case 1: return Save_File(p, false);
     case 2: return true;
     default: return false;
     }
 }
 
-void Close_Model(Program& p) {
-    if(p.Structure_File_Name.empty()) return;
-    if(!Ask_Save(p)) return;
+void Empty_Model(Program& p) {
     viewer::Viewer_Model& m = *p.model;
     m.Reset_Box();
     m.Set_Default_Space_Group();
     m.Free_Atoms();
     m.Free_Bond_Rules();
     m.Free_Magnetic_Atoms();
-    p.Editor_Open = false;
     p.Modified = false;
+}
+
+void Close_Model(Program& p) {
+    if(p.Structure_File_Name.empty()) return;
+    if(!Ask_Save(p)) return;
+    Empty_Model(p);
+    p.Editor_Open = false;
     Refresh_Viewer_Dialogs(p);
+}
+
+// New: an empty model that no file is behind (an edited one asks first).
+void New_Model(Program& p) {
+    if(!Ask_Save(p)) return;
+    Empty_Model(p);
+    p.Structure_File_Name.clear();
+    p.Save_Target.clear();
+    p.Comment_Lines.clear();
+    Refresh_Viewer_Dialogs(p);
+    Show_File_Name(p);
 }
 
 void Set_Cell_Shown(Program& p, bool hidden, std::optional<bool> multiple) {
@@ -208,9 +237,11 @@ void Run_Command(Program& p, int c, bool& go_on) {
         break;
     }
     case Cmd_Save:
-    case Cmd_Save_File: Save_File(p, p.Structure_File_Name.empty()); break;
+    case Cmd_Save_File: Save_File(p, false); break;
     case Cmd_Save_As:
     case Cmd_Save_As_File: Save_File(p, true); break;
+    case Cmd_New:
+    case Cmd_New_File: New_Model(p); break;
     case Cmd_Close: Close_Model(p); break;
     case Cmd_Exit: go_on = false; break;
     case Cmd_About: gk::dialog_show(Dlg_About, gk::Show_Mode::Modal); break;
@@ -273,7 +304,7 @@ void Run_Command(Program& p, int c, bool& go_on) {
         if(!p.Structure_File_Name.empty()) Open_File(p, p.Structure_File_Name, false, true);
         break;
     case Cmd_Edit_File: Edit_File(p); break;
-    default: break; // New, New File, Polyhedra and Magnetic atoms have no action
+    default: break; // Polyhedra and Magnetic atoms have no page: their items are disabled
     }
 }
 
@@ -338,11 +369,13 @@ bool Open_File(Program& p, const std::string& name, bool orientation, bool show_
         return false;
     }
     if(!viewer::Read_Viewer_File(*p.model, p.view, name, o, &why)) {
+        p.Save_Target.clear();
         Status(p, why);
         if(show_box) gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Exclamation, 1, why, "Open");
         return false;
     }
     p.Structure_File_Name = name;
+    p.Save_Target = Is_Prx_Name(name) ? name : std::string();
     {
         std::ifstream in(name, std::ios::binary);
         std::ostringstream text;
@@ -358,11 +391,21 @@ bool Open_File(Program& p, const std::string& name, bool orientation, bool show_
 }
 
 bool Save_File(Program& p, bool ask_name) {
-    std::string name = p.Structure_File_Name;
-    if(ask_name) {
-        gk::file_chooser(gk::Save_File | gk::Ask_Replace, "Prismel Input File|*.prx;*.tsl|", "Save Prismel files",
+    std::string name = p.Save_Target;
+    if(ask_name || name.empty()) {
+        name = p.Save_Target.empty() ? Prx_Name(p.Structure_File_Name) : p.Save_Target;
+        gk::file_chooser(gk::Save_File | gk::Ask_Replace, "Prismel Input File|*.prx|", "Save Prismel files",
                          name);
         if(gk::dialog_result() != 1 || name.empty()) return false;
+        if(std::filesystem::path(name).extension().empty()) name += ".prx";
+        if(!Is_Prx_Name(name)) {
+            // Prismel writes only its own keywords: over a .tsl (or any other file) they would replace
+            // the job of the programs that read it.
+            const std::string why = "Prismel saves .prx files only: " + name + " is not written";
+            Status(p, why);
+            gk::message_box(gk::Box_Buttons::Ok, gk::Box_Icon::Exclamation, 1, why, "Save");
+            return false;
+        }
     }
     std::string why;
     // The editor on the same file would write its own text over the model's (or be overwritten unseen).
@@ -376,6 +419,7 @@ bool Save_File(Program& p, bool ask_name) {
         return false;
     }
     p.Structure_File_Name = name;
+    p.Save_Target = name;
     File_Stamp(name, p.File_Size, p.File_Time);
     p.Modified = false;
     Show_File_Name(p);
@@ -414,6 +458,9 @@ void Start(Program& p, const std::vector<std::string>& arguments) {
     w.toolbars = {Toolbar_File, Toolbar_View};
     w.client_dialog = Dlg_Main;
     gk::window_open(w);
+    // the polyhedra and the magnetic atoms are drawn as the file gives them; no page edits them
+    gk::menu_enable(Cmd_Polyhedra, false);
+    gk::menu_enable(Cmd_Magnetic_Atoms, false);
     Load_Viewer_Dialogs();
     if(p.Splash) {
         const int x = (gk::screen_width() - 483) / 2, y = (gk::screen_height() - 427) / 2 + 42;

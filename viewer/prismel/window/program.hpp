@@ -19,6 +19,10 @@ struct Program {
     Program& operator=(const Program&) = delete;
 
     std::string Structure_File_Name;
+    // The file Save writes without asking: a .prx read or saved here. A .tsl belongs to the programs
+    // that share it (its job lines are not the viewer's), and a file that could not be read holds
+    // nothing of the model: for both Save asks for a .prx name.
+    std::string Save_Target;
     std::vector<std::string> Comment_Lines; // the "!" lines of the file read, kept by Save
     std::string Install_Directory;
     int Mouse_Mode = 1;

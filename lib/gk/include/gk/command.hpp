@@ -23,8 +23,8 @@ struct Run_Options {
     int timeout_ms = 0;   // with wait: ends the program (terminate, then kill after 2 s); 0 none
     std::string folder;   // working folder of the program ("" the caller's)
     bool error_box = true; // a failure to start shows the layer's error box
-    // With hidden and wait: each line of the program's output as it comes; the log file is removed
-    // at the end (Run_Result::log is then empty).
+    // With hidden and wait: each line of the program's output as it comes (Run_Result::output is then
+    // empty).
     std::function<void(const std::string& line)> output;
 };
 
@@ -41,7 +41,8 @@ struct Run_Result {
     int exit_code = -1;
     int signal = 0;
     int pid = 0;
-    std::string log;      // hidden: the log file
+    std::string output;   // hidden and waited for, without an output handler: what the program wrote
+                          // (a hidden run leaves no file: its log goes when the run ends)
     std::string message;  // why it was not started
     bool ok() const { return status == Run_Status::Started || (status == Run_Status::Exited && exit_code == 0); }
 };

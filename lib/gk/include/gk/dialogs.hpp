@@ -43,6 +43,16 @@ std::string dialog_contents(int dialog);
 // 2 without a question when nothing changed.
 int ask_to_save(int dialog, const std::string& saved, std::string_view title);
 
+// A count of rows lowered from `shown` to `count` while rows past it hold entries (`dropped` names them,
+// "O3" or "atom 5"): asks Yes / No, No by default. True to go on (also when nothing is dropped); false
+// when the user keeps the rows, and the caller puts the count back.
+bool confirm_fewer_rows(int shown, int count, const std::vector<std::string>& dropped, std::string_view what,
+                        std::string_view title);
+
+// The same for rows `count`+1 to `shown` of a grid of the current dialog, each row holding text in
+// column 1 named by its first word there.
+bool confirm_fewer_grid_rows(int grid, int shown, int count, std::string_view what, std::string_view title);
+
 // The last-error state of reads: a read of an empty or unreadable number, or an integer outside its
 // range, sets it; only dialog_error_clear clears it.
 void dialog_error_clear();

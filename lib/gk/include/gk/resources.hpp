@@ -85,6 +85,7 @@ struct Control {
     int grid_template = 0;    // grids: the row-template dialog whose controls are the columns
     int grid_rows = 0;        // grids: rows shown at load
     bool wheel = true;        // spinners: false for a count of rows, which the mouse wheel never changes
+    int max_chars = 0;        // edit fields: the most characters taken (what the file keeps), 0 any
 };
 
 struct Dialog_Resource {

@@ -22,6 +22,9 @@ void press(int dialog, int button);
 // Sets a check box, radio button, spinner, track bar or list selection as a user would.
 void set_value(int dialog, int field, long long value);
 void choose_radio(int dialog, int field);
+// Clicks the up (steps > 0) or down arrow of spinner f of dialog d |steps| times; the focus stays where
+// it was, as with a mouse click on the arrow.
+void step_spinner(int dialog, int field, int steps);
 // Chooses a menu or toolbar command of window w.
 void command(int window, int command);
 // The next message box is answered with button k (answers queue in order).

@@ -67,7 +67,7 @@ std::string probe(const Image& image, int x, int y, std::uint32_t rgb, int toler
 //   set integer|real|check|list|combo|trackbar|tab d f v     set radio d f
 //   cell text d f c r "t"         cell check|option d f c r v
 //   mouse down|up|move w x y [pixels] [button k] [ctrl] [shift]   (a move holds the buttons pressed)
-//   wheel w up|down [turns]
+//   wheel w up|down [turns]       arrow d f up|down [clicks]   (a spinner's arrow, the focus unchanged)
 //   close window w                timer id                   wait window|dialog n
 //   answer box k                  answer file "p"... | cancel     answer directory "p" | cancel
 //   answer colour RRGGBB | cancel
@@ -79,6 +79,7 @@ std::string probe(const Image& image, int x, int y, std::uint32_t rgb, int toler
 //   expect box "title" [containing] "text"   (armed for the next box; an OK box needs no answer; a box of
 //                                             the start-up, before the first wait, takes the leading ones)
 //   expect info [containing] "t"        expect file "p" exists|missing|same "expected"
+//   expect folder "p" same "expected"   (every file below both: the same names and bytes)
 //   expect dialogs fit                  (every dialog opens inside the screen, its buttons in view)
 //   expect title [containing] "t" [window w]   expect dialog d shown|closed
 //   snapshot window|dialog n "x.png"

@@ -229,11 +229,14 @@ TEST_F(Window, StopsOfTheCommandLineShowTheirBoxesAndEndNonZero) {
     EXPECT_EQ(gk::last_box().icon, gk::Box_Icon::Stop);
     EXPECT_EQ(gk::last_chooser().title, "Select data file");
 
-    // Run before any Load runs a blank job code: the open error ends the program.
+    // Run before any Load: nothing to run; a box says so and the program stays until Exit, which ends
+    // it with 0.
     gk::hooks::answer_next_box(1);
     then([] { gk::hooks::command(0, Cmd_Run); });
-    EXPECT_EQ(Shell_Main({}, program), 1);
-    EXPECT_EQ(gk::last_box().title, "Stop/Warning Box");
+    then([] { gk::hooks::command(0, Cmd_Exit); });
+    EXPECT_EQ(Shell_Main({}, program), 0);
+    EXPECT_EQ(gk::last_box().title, "Run");
+    EXPECT_EQ(gk::last_box().text, "Load a control file first (Load in the menu).");
 
     // A control-file name longer than its field.
     gk::hooks::answer_next_box(1);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "atoms/atom_records.hpp"
@@ -40,6 +41,16 @@ struct Difrin_State {
     // the seed used is reported in the .powder file.
     std::optional<std::uint32_t> seed;
     std::uint32_t seed_used = 0;
+    // The .tsl as read, line by line, and what Difrin held of it then: Save rewrites only the lines whose
+    // values were edited and keeps every other line, column and number as written (the same file is the
+    // job of other programs). Empty for a CIF, a template or a new form.
+    struct Source_File {
+        std::vector<std::string> lines;
+        bool final_line_end = true;
+        std::vector<std::pair<std::string, std::string>> keyword_lines; // keyword, Difrin's line for it
+        TSML_Atoms::Atom_List_Type atoms;
+    };
+    std::optional<Source_File> source;
     // "Error Message" and warning boxes raised by the last steps, oldest first; the window shows them.
     std::vector<std::string> messages;
 };

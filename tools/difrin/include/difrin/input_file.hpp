@@ -22,8 +22,17 @@ void Apply_Keyword_Lines(const std::vector<std::string>& lines, Difrin_State& s)
 
 // Save: the file <job>.tsl, or, with a blank job name, the name chosen in the dialog (none: nothing is
 // written, false). A chosen name becomes the input file and gives the job name (up to its last ".").
+// Written through the checked writer: a failed write leaves the old file as it was and says why. A file
+// read as TSL keeps its lines (Input_File_Text); the file written becomes the source of the next Save.
 bool Write_Input_File(Difrin_State& s, const std::optional<std::string>& chosen = std::nullopt);
 void Write_Input_Lines(std::ostream& out, const Difrin_State& s);
+// What Save writes: the lines of the source file with only the edited values replaced (numbers that
+// changed in the columns they had, every other column kept), Difrin's own lines added where the
+// file had none and the value was changed, atoms past the count dropped; without a source,
+// Write_Input_Lines.
+std::string Input_File_Text(const Difrin_State& s);
+// The state's source file: the text as read and what the state holds of it now.
+void Keep_Source(Difrin_State& s, std::string_view text);
 
 // The 13 template lines with the current conditions; the file becomes the current input file.
 bool Write_Template_File(Difrin_State& s, const std::string& name);

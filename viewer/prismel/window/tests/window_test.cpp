@@ -404,6 +404,43 @@ TEST_F(Window, FailuresAreShownAndChangeNothing) {
     EXPECT_TRUE(gk::help_page().ends_with("share/doc/tessera/programs/prismel.md")) << gk::help_page();
 }
 
+// A .tsl is the job of the programs that share it: Save never writes the viewer's keywords over it but
+// asks for a .prx name (cancel, or a .tsl named again, leave the file as it was). A file that could not
+// be read is never the target of Save either.
+TEST_F(Window, SaveOfAFileReadAsTslOrNotReadAsksForAPrxName) {
+    const std::string tsl = (folder_ / "rutile_li.tsl").string();
+    std::filesystem::copy_file(std::string(TESSERA_SOURCE_DIR) + "/examples/bondval/rutile_li.tsl", tsl);
+    const std::string job = Read(tsl);
+    p_.Splash = false;
+    Start(p_, {tsl});
+    ASSERT_EQ(p_.Structure_File_Name, tsl);
+    gk::answer_next_chooser({false, {}, 0});
+    Command(Cmd_Save);
+    EXPECT_EQ(gk::last_chooser().start_name, "rutile_li.prx");
+    EXPECT_EQ(Read(tsl), job);
+    gk::answer_next_chooser({true, {tsl}, 0});
+    gk::hooks::answer_next_box(1); // replace it? yes
+    gk::hooks::answer_next_box(1);
+    Command(Cmd_Save_As);
+    EXPECT_EQ(gk::last_box().text, "Prismel saves .prx files only: " + tsl + " is not written");
+    EXPECT_EQ(Read(tsl), job);
+    const std::string prx = (folder_ / "rutile_li.prx").string();
+    gk::answer_next_chooser({true, {(folder_ / "rutile_li").string()}, 0});
+    Command(Cmd_Save);
+    EXPECT_EQ(Read(tsl), job);
+    EXPECT_NE(Read(prx).find("ATOM"), std::string::npos);
+    EXPECT_EQ(p_.Structure_File_Name, prx);
+    Command(Cmd_Save); // the .prx now is the target: no chooser
+    // A failed read (a folder of that name) leaves no target behind.
+    const std::string folder = (folder_ / "odd.prx").string();
+    std::filesystem::create_directory(folder);
+    gk::hooks::answer_next_box(1);
+    EXPECT_FALSE(Open_File(p_, folder, false, true));
+    gk::answer_next_chooser({false, {}, 0});
+    Command(Cmd_Save);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
 TEST_F(Window, TheFileOpenInTheEditorIsNotSavedOver) {
     Start_On("genr.prx");
     Command(Cmd_Edit_File);
