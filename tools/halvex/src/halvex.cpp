@@ -278,8 +278,10 @@ bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int&
     TSML_Crystal_Metrics::Cell_Type cell;
     TSML_Symmetry::SpaceGroup_Type group;
     TSML_Atoms::Atom_List_Type atoms;
-    SF::Read_Structure_File(name, cell, group, atoms, mode);
+    std::vector<std::string> notes;
+    SF::Read_Structure_File(name, cell, group, atoms, mode, std::nullopt, nullptr, nullptr, std::nullopt, &notes);
     if (SF::Err_Structfile.Err_Flag) return fail(reader_message(name));
+    for (const std::string& n : notes) out << n << " (" << name << ")\n";
 
     const int nat = TSML_Atoms::Atom_Count(atoms);
     if (nat <= 0) return fail("No atom read from " + name);

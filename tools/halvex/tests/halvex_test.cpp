@@ -447,3 +447,19 @@ TEST(HalvexSpaceGroupLine, HallSymbolsAndOperatorListsGiveALineOfTheirOwnGroup) 
                      " => ERROR: no structure file was read: i2ybops.pcr is not written\n");
     EXPECT_FALSE(fs::exists("i2ybops.pcr"));
 }
+
+// The Q peaks of a SHELX file are no atoms of the phase: halvex says it leaves them out.
+TEST(HalvexSingleFile, QPeaksOfAShelxFileAreLeftOutAndNamed) {
+    Test_Support::Scratch_Folder_Current here("halvex_q");
+    put("q.res", "TITL q\nCELL 0.71073 7.0 8.0 9.0 90.0 100.0 90.0\nLATT 1\nSYMM -X, 0.5+Y, 0.5-Z\nSFAC C H O\n"
+                 "UNIT 8 8 4\nFVAR 1.0\nC1 1 0.1 0.2 0.3 11.0 0.03\nO1 3 0.3 0.1 0.4 11.0 0.02\n"
+                 "Q1 1 0.5 0.5 0.5 11.0 0.05 1.23\nQ2 1 0.6 0.1 0.7 11.0 0.05 0.98\nHKLF 4\nEND\n");
+    const Outcome x = run({"q.res"});
+    EXPECT_EQ(x.r.status, 0) << x.out;
+    EXPECT_NE(x.out.find(" => 2 Q peaks (difference-map maxima, not atoms) left out: Q1, Q2 (q.res)\n"),
+              std::string::npos)
+        << x.out;
+    auto st = read_back("q.pcr");
+    EXPECT_EQ(st->Ph.Nat(1), 2);
+    EXPECT_EQ(st->At.Atom_Label(2).trimmed(), "O1");
+}
