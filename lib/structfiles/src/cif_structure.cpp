@@ -751,17 +751,32 @@ bool with_hall_symbol(const Cif_View& v, int first, int last, const std::string&
         return out;
     };
     if (spaced(group.Hall_Symbol.view()) == spaced(hall)) return true;
+    // The Hall symbol's operators first, the build stopped short of texts and positions by an operator
+    // no group holds: the whole record only where it is the one read or is named in a message.
     SpaceGroup_Type by_hall;
-    int missing = -1;
-    if (!build_group(hall, by_hall, nullptr, Symbol_Kind::hall, nullptr, read, listed ? &missing : nullptr) ||
-        missing >= 0)
+    {
+        const TSML_Symmetry::Sym_Oper_Type none{};
+        int stop = -1;
+        TSML_Symmetry::Reset_Symmetry_Error();
+        TSML_Symmetry::Set_SpaceGroup_Holding(hall, by_hall, std::string_view("HAL"),
+                                              std::span<const TSML_Symmetry::Sym_Oper_Type>(&none, 1), stop);
+        const bool built = !TSML_Symmetry::Err_Symmetry.Err_Flag && by_hall.Multiplicity > 0 && !by_hall.Ops.empty();
+        TSML_Symmetry::Reset_Symmetry_Error();
+        if (!built) return true;
+    }
+    // The same settings row (its Hall symbol as the table spells it), or the same operators: one group.
+    if (spaced(by_hall.Hall_Symbol.view()) == spaced(group.Hall_Symbol.view()) ||
+        TSML_Symmetry::Same_Operator_Set(group, by_hall))
         return true;
-    if (TSML_Symmetry::Same_Operator_Set(group, by_hall)) return true;
+    if (listed && !TSML_Symmetry::Holds_Operators(by_hall, read)) return true;
     bool suffix = false; // the H-M text names its setting
     for (const Candidate& c : hm_candidates(hm))
         suffix = suffix || (c.kind == Symbol_Kind::any && c.text.find(':') != std::string::npos);
-    if (!suffix && group.Number > 0 && by_hall.Number == group.Number &&
-        without_setting(group.HM_Symbol.view()) == without_setting(by_hall.HM_Symbol.view())) {
+    const bool open = !suffix && group.Number > 0 && by_hall.Number == group.Number &&
+                      without_setting(group.HM_Symbol.view()) == without_setting(by_hall.HM_Symbol.view());
+    int missing = -1;
+    build_group(hall, by_hall, nullptr, Symbol_Kind::hall, nullptr, read, listed ? &missing : nullptr);
+    if (open) {
         group = std::move(by_hall);
         return true;
     }

@@ -8,11 +8,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -161,7 +159,7 @@ int wyckoff_of_setting(int entry) {
 }
 
 // Set while a row's own group is built, so that build works out its texts itself instead of waiting
-// on the row's once-flag it runs under (and for the rows' groups of the operator look-up).
+// on the row's once-flag it runs under.
 thread_local bool building_row_group = false;
 
 void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
@@ -169,35 +167,6 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
                        std::optional<std::string_view> Mode, bool Force_Hall,
                        std::span<const Sym_Oper_Type> Required, int* Missing,
                        std::span<const Sym_Oper_Type> Read_Texts = {}, bool Read_Checked = false);
-
-// The settings row whose Hall symbol generates the group's operators (the first such row), 0 when none:
-// a Hall symbol is known by its group, whatever the order and spelling of its generators. The rows'
-// groups are built once, when a symbol first misses the table's spelling.
-int find_by_operators(const SpaceGroup_Type& group) {
-    static const std::map<std::vector<std::uint64_t>, int> rows = [] {
-        std::map<std::vector<std::uint64_t>, int> m;
-        const Tessera::Error_State kept = Err_Symmetry;
-        const Symmetry_Work_State work = Work_State;
-        const bool was = building_row_group;
-        building_row_group = true;
-        for (int row = 1; row <= GT::Num_Settings; ++row) {
-            SpaceGroup_Type g;
-            build_space_group(Tessera::trim(GT::setting_row(row).hall_symbol), g, std::nullopt, std::nullopt,
-                              std::string_view("HAL"), false, {}, nullptr);
-            if (!Err_Symmetry.Err_Flag && g.Number > 0)
-                if (std::optional<std::vector<std::uint64_t>> k = Operator_Keys(g)) m.emplace(std::move(*k), row);
-            Reset_Symmetry_Error();
-        }
-        building_row_group = was;
-        Work_State = work;
-        Err_Symmetry = kept;
-        return m;
-    }();
-    const std::optional<std::vector<std::uint64_t>> key = Operator_Keys(group);
-    if (!key) return 0;
-    const auto hit = rows.find(*key);
-    return hit == rows.end() ? 0 : hit->second;
-}
 
 Vec3f fold(const Vec3f& v) {
     return {real3::fold_to_cell(v[0]), real3::fold_to_cell(v[1]), real3::fold_to_cell(v[2])};
@@ -1109,8 +1078,9 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
         }
     }
     // A Hall symbol spelled otherwise than the table's names the setting whose group it generates.
-    if (mode == "HAL" && entry == 0 && Group.Multiplicity > 0 && !building_row_group) {
-        entry = find_by_operators(Group);
+    if (mode == "HAL" && entry == 0 && Group.Multiplicity > 0) {
+        Point_Group_From_Ops(Group, Group.Laue_Class, Group.Point_Group);
+        entry = Tabulated_Setting(Group);
         if (entry) fill_from_setting_entry(Group, entry);
     }
     // A group that lacks a required operator is of no use to the caller: its texts and positions are
