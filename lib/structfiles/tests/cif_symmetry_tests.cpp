@@ -145,14 +145,16 @@ TEST(CifSymmetry, HallSymbolThatContradictsTheHmSymbolIsRefused) {
         {"C c c a:2", "C 2 2 -1ac",
          " => The space group 'C c c a:2' of this file is not that of its Hall symbol 'C 2 2 -1ac' (C c c a:1)"},
     };
+    auto cif = [](const std::string& hm, const std::string& hall) {
+        return "data_t\n_cell_length_a 7.1\n_cell_length_b 8.3\n_cell_length_c 9.6\n_cell_angle_alpha 90\n"
+               "_cell_angle_beta 90\n_cell_angle_gamma 90\n_space_group_name_H-M_alt '" + hm +
+               "'\n_space_group_name_Hall '" + hall +
+               "'\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+               "O1 0.1 0.2 0.3\n";
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hm);
-        const std::string text = "data_t\n_cell_length_a 7.1\n_cell_length_b 8.3\n_cell_length_c 9.6\n"
-                                 "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-                                 "_space_group_name_H-M_alt '" + c.hm + "'\n_space_group_name_Hall '" + c.hall +
-                                 "'\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
-                                 "_atom_site_fract_z\nO1 0.1 0.2 0.3\n";
-        Read_Result r = read_text(text, "cif");
+        Read_Result r = read_text(cif(c.hm, c.hall), "cif");
         EXPECT_TRUE(r.error);
         EXPECT_EQ(r.message, c.message);
         EXPECT_EQ(r.line, 9);
@@ -160,12 +162,7 @@ TEST(CifSymmetry, HallSymbolThatContradictsTheHmSymbolIsRefused) {
     // The same setting spelled otherwise, and an origin the Hall symbol and the H-M symbol share, read.
     for (const auto& [hm, hall] : std::vector<std::pair<std::string, std::string>>{
              {"C m c a", "-C 2ac 2"}, {"P 21/c", "-P 2ybc"}, {"C c c a:1", "C 2 2 -1ac"}, {"F d -3 m", "-F 4vw 2vw 3"}}) {
-        const std::string text = "data_t\n_cell_length_a 7.1\n_cell_length_b 8.3\n_cell_length_c 9.6\n"
-                                 "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-                                 "_space_group_name_H-M_alt '" + hm + "'\n_space_group_name_Hall '" + hall +
-                                 "'\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
-                                 "_atom_site_fract_z\nO1 0.1 0.2 0.3\n";
-        Read_Result r = read_text(text, "cif");
+        Read_Result r = read_text(cif(hm, hall), "cif");
         EXPECT_FALSE(r.error) << hm << " / " << hall << ": " << r.message;
     }
 }
