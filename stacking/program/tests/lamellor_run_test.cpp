@@ -220,6 +220,36 @@ TEST(Lamellor, AverageCellOfAPath) {
     EXPECT_NE(screen.str().find(" => Writting Bragg positions ... "), std::string::npos);
 }
 
+// The Bragg positions of a small cell of high symmetry: every reflection of the range, as many as cctbx
+// lists (miller.build_set, P 6/m m m, a 2.46, c 6.70, d_min 1.5406 / (2 sin 71): 29), not the 23 of
+// the volume estimate 2n/m, which the special reflections of so small a cell outnumber.
+TEST(Lamellor, BraggPositionsOfASmallHexagonalCellAreAllThere) {
+    Scratch s;
+    std::string text = faulted(0.0, "0", "SIMULATION\nPOWDER 20 140 0.1\n");
+    text.replace(text.find("LT 1.000000 1/3 2/3 1"), 21, "LT 1.000000 0 0 1");
+    text.replace(text.find("LT 1.000000 2/3 1/3 1"), 21, "LT 1.000000 0 0 1");
+    text.replace(text.find("SYMM -3M"), 8, "SYMM -3M\nCALCAVERCELL 2\n1 2\nSPGR P 6/m m m");
+    std::ostringstream screen;
+    s.write("hex.lamr", text);
+    lamellor::Run r;
+    r.screen = &screen;
+    r.st->screen = &screen;
+    ASSERT_TRUE(Read_Stacking_Input(*r.st, "hex.lamr")) << r.st->reader.err_mess;
+    Load_Engine_State(*r.st, *r.engine);
+    TSML_Diffraction_Patterns::Alloc_Pattern_Arrays(r.obs, 3);
+    r.obs.x = {20.0f, 80.0f, 140.0f};
+    std::ostringstream prf;
+    Write_Stacking_Prf(r, r.obs, prf);
+    EXPECT_NE(screen.str().find("    a=         2.46000    b=        2.46000   c=         6.70000"), std::string::npos)
+        << screen.str();
+    std::istringstream lines(prf.str());
+    std::string l;
+    std::getline(lines, l);
+    std::getline(lines, l);
+    std::getline(lines, l);
+    EXPECT_EQ(l, "    29     0     0") << prf.str();
+}
+
 TEST(Lamellor, ViewerFileOfASequence) {
     Scratch s;
     std::string text = faulted(0.5, "0", "SIMULATION\nPOWDER 20 30 0.1\nREPLACE_FILES\n");
