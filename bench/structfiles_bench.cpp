@@ -331,6 +331,17 @@
 // F m -3 c 0.86 -> 0.68, I a -3 d 0.82 -> 0.61, F d -3 m 0.71-0.72 -> 0.57-0.58; the rest 0.29-0.55.
 // What is left of perovskite's read (perf): the closure of the 48 listed operators 20 %, identifying
 // the group (Hall_From_Generators) 12 %, opening and reading the file 15-20 %, the tokenizer 9 %.
+// Files on rhombohedral axes listing only their operators (R -3 m :R, R -3 c :R): the derived Hall
+// symbol names no row (primed axes), and the setting search compared every row's point group as a
+// text (trim and symbol per row, a fifth of the read). It now looks up the rows of the group's
+// centring and Laue class in an index made once. The speed case's harness (lb cif, peers2.py gemmi;
+// one core in turn, best of 30 rounds of 10, load 30 to 70), us: R -3 m :R 27.4-28.5 -> 15.5-15.7,
+// R -3 c :R 27.7-28.3 -> 15.7-16.0, gemmi 26.8-40.7 and 27.7-46.0; every operator-only file of the
+// 14 groups, with and without a symbol, 0.53 of gemmi's time on average, the slowest 0.78. This
+// benchmark's new R files (tools/cif_bench/make_listed_operator_cifs.py), one core, load about 40:
+//   calcite_r3c_rhombohedral_operators_only.cif     14.6-14.9   gemmi 28.2-29.0   0.52
+//   bi2te3_r3m_rhombohedral_operators_only.cif      14.6-15.0   gemmi 27.7-28.1   0.53
+//   whole set                                        578-658    gemmi 1443-1491   0.40-0.44
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -454,6 +465,8 @@ const std::vector<std::string>& real_files() {
         "bench/data/anatase_i41amd_origin1.cif",
         "bench/data/perovskite_pm3m_operators_only.cif",
         "bench/data/mgb2_p6mmm_operators_only.cif",
+        "bench/data/calcite_r3c_rhombohedral_operators_only.cif",
+        "bench/data/bi2te3_r3m_rhombohedral_operators_only.cif",
     };
     return files;
 }

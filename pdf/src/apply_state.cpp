@@ -8,6 +8,7 @@
 #include "math/fixed_text.hpp"
 #include "math/trigonometry.hpp"
 #include "pdf/model_pdf.hpp"
+#include "reflections/reciprocal_asu.hpp"
 
 namespace pdf {
 
@@ -56,6 +57,11 @@ void Fix_Cell_By_System(PDF_Run& run, int k) {
     } else if (Tessera::fixed_equal(system, "Tetragonal")) {
         e[1]->Value = e[0]->Value;
         angles(3, 90.0f); angles(4, 90.0f); angles(5, 90.0f);
+    } else if (Tessera::fixed_equal(system, "Trigonal") && TSML_Hkl_Tools::On_Rhombohedral_Axes(ph.Group)) {
+        // Rhombohedral axes: a = b = c and alpha = beta = gamma (the hexagonal ties would make another cell).
+        e[1]->Value = e[0]->Value;
+        e[2]->Value = e[0]->Value;
+        angles(4, e[3]->Value); angles(5, e[3]->Value);
     } else if (Tessera::fixed_equal(system, "Trigonal") || Tessera::fixed_equal(system, "Hexagonal")) {
         e[1]->Value = e[0]->Value;
         angles(3, 90.0f); angles(4, 90.0f); angles(5, 120.0f);

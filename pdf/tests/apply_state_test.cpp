@@ -56,6 +56,10 @@ TEST(PdfApply, CellTiesByCrystalSystem) {
         {"P 1 21 1", {5, 6, 7, 91, 100, 92}, pdf::E_Cell_beta, 104, {5, 6, 7, 90, 104, 90}},
         {"P 1", {5, 6, 7, 91, 100, 92}, pdf::E_Cell_beta, 104, {5, 6, 7, 91, 104, 92}},
         {"P 3", {5, 6, 7, 91, 92, 93}, pdf::E_Cell_c, 8, {5, 5, 8, 90, 90, 120}},
+        {"R -3 m", {5, 6, 7, 91, 92, 93}, pdf::E_Cell_c, 13, {5, 5, 13, 90, 90, 120}},
+        // On rhombohedral axes the cell stays rhombohedral: a = b = c, alpha = beta = gamma.
+        {"R -3 m:R", {5.6f, 5.7f, 5.8f, 57, 58, 59}, pdf::E_Cell_alpha, 55.5f, {5.6f, 5.6f, 5.6f, 55.5f, 55.5f, 55.5f}},
+        {"R -3 c:R", {6.4f, 6.4f, 6.4f, 46, 46, 46}, pdf::E_Cell_a, 6.3f, {6.3f, 6.3f, 6.3f, 46, 46, 46}},
         {"P 4", {5, 6, 7, 91, 92, 93}, pdf::E_Cell_a, 5.5f, {5.5f, 5.5f, 7, 90, 90, 90}},
         {"P 2 3", {5, 6, 7, 90, 90, 90}, pdf::E_Cell_a, 4.5f, {4.5f, 4.5f, 4.5f, 90, 90, 90}},
     };

@@ -28,6 +28,14 @@ FILES = [
     ('mgb2_p6mmm_operators_only.cif', 'MgB2-type boride, operators without a symbol',
      (3.086, 3.086, 3.524, 90, 90, 120), None, 'P 6/m m m',
      [('Mg1', 'Mg', 0.0, 0.0, 0.0, 0.006), ('B1', 'B', 0.3333, 0.6667, 0.5, 0.005)]),
+    ('calcite_r3c_rhombohedral_operators_only.cif', 'calcite on rhombohedral axes, operators without a symbol',
+     (6.375, 6.375, 6.375, 46.08, 46.08, 46.08), None, 'R -3 c :R',
+     [('Ca1', 'Ca', 0.0, 0.0, 0.0, 0.008), ('C1', 'C', 0.25, 0.25, 0.25, 0.007),
+      ('O1', 'O', 0.5068, -0.0068, 0.25, 0.012)]),
+    ('bi2te3_r3m_rhombohedral_operators_only.cif', 'Bi2Te3 on rhombohedral axes, operators without a symbol',
+     (10.473, 10.473, 10.473, 24.17, 24.17, 24.17), None, 'R -3 m :R',
+     [('Bi1', 'Bi', 0.4001, 0.4001, 0.4001, 0.010), ('Te1', 'Te', 0.0, 0.0, 0.0, 0.010),
+      ('Te2', 'Te', 0.2095, 0.2095, 0.2095, 0.010)]),
 ]
 
 for name, title, cell, hm, setting, sites in FILES:

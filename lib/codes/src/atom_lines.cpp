@@ -3,6 +3,7 @@
 #include "codes/atom_lines.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "atom_fields.hpp"
 #include "code_walks.hpp"
@@ -112,6 +113,12 @@ void Read_Atom_Refine_Codes(Code_Parser_State& s, const File_Lines_Type& lines, 
                             Atom_List_Type& atoms, const SpaceGroup_Type& group) {
     Reset_Code_Parser_Error();
     Foreign_Parameters foreign;
+    // An EQUAL or restraint line that fails ends only itself, and a later line resets the error state:
+    // its failure is kept here and is the reading's when no later one stands.
+    std::optional<decltype(Code_Parser_Error)> line_failure;
+    auto keep_failure = [&] {
+        if (Code_Parser_Error.Err_Flag && !line_failure) line_failure = Code_Parser_Error;
+    };
     For_Each_Command(lines, first, last, [&](std::string& line) {
         const std::string key = Lower_Head(line, 4);
         const bool fix = key == "fix " || key == "fixe";
@@ -139,8 +146,10 @@ void Read_Atom_Refine_Codes(Code_Parser_State& s, const File_Lines_Type& lines, 
         } else {
             Read_Tfix_Line(s, line, atoms);
         }
+        keep_failure();
         return true;
     });
+    if (!Code_Parser_Error.Err_Flag && line_failure) Code_Parser_Error = *line_failure;
 }
 
 } // namespace TSML_Code_Parser

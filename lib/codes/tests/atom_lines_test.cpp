@@ -143,7 +143,10 @@ TEST(AtomLines, OneAnisotropicCodeNameAsksForOneNumber) {
 TEST(AtomLines, EqualTies) {
     auto atoms = Three();
     auto s = Store(40);
-    EXPECT_EQ(Read(s, {"EQUAL X_Fe1 Y_Fe1", "VARY X_Fe1 Occ_O2 X_O2", "EQUAL X_Fe1 Y_Fe1 -1 Z_Fe1"}, atoms, P1()), "");
+    // The first EQUAL comes before the VARY that refines its reference: it ties nothing, and the reading
+    // says so although later lines were read.
+    EXPECT_EQ(Read(s, {"EQUAL X_Fe1 Y_Fe1", "VARY X_Fe1 Occ_O2 X_O2", "EQUAL X_Fe1 Y_Fe1 -1 Z_Fe1"}, atoms, P1()),
+              "No refinable parameter was selected for X_Fe1");
     EXPECT_EQ(atoms.Atoms[0].X_Code, (std::array<int, 3>{1, 1, 1}));
     EXPECT_EQ(atoms.Atoms[0].X_Mult, (Vec3{1, -1, 1}));
     EXPECT_EQ(s.Constraint_Count, 2);
@@ -175,9 +178,10 @@ TEST(AtomLines, EqualTies) {
     for (const auto& c : cases) {
         auto copy = atoms;
         auto sc = s;
-        // A failing EQUAL ends only its line: the VARY after it is read (and resets the error).
+        // A failing EQUAL ends only its line: the VARY after it is read, and the failure is still the
+        // reading's (a later line does not hide it).
         EXPECT_EQ(Read(sc, {c.line}, copy, P1()), c.message) << c.line;
-        EXPECT_EQ(Read(sc, {c.line, "VARY B_O2"}, copy, P1()), "") << c.line;
+        EXPECT_EQ(Read(sc, {c.line, "VARY B_O2"}, copy, P1()), c.message) << c.line;
         EXPECT_NE(copy.Atoms[1].Biso_Code, 0) << c.line;
     }
 }

@@ -326,7 +326,11 @@ bool Read_Free_Atoms(std::istream& file, std::vector<TSML_Atoms::Atom_Type>& ato
     }
     count = n;
     for (int i = 0; i < n; ++i) {
-        if (!Get_Line(file, line)) return fail("Free atoms Information was incomplete ");
+        // A comment or blank line between atom lines is no atom (read as one, it would be an atom at the
+        // origin labelled "!").
+        do {
+            if (!Get_Line(file, line)) return fail("Free atoms Information was incomplete ");
+        } while (adjustl(line).empty() || adjustl(line)[0] == '!');
         std::string rest = line;
         std::string label(6, ' '), symbol(4, ' ');
         TSML_Text_Tools::Cut_First_Word(rest, nullptr, &label);

@@ -294,7 +294,9 @@ TEST(ReadFreeAtoms, AtomLinesAndCodes) {
                           "1 1 0\n"
                           "O6 O 0.1 VARY 0.2 0.3\n"
                           "1 2 3 4 5\n"
-                          "! not skipped: an atom\n"
+                          "! a comment between atom lines\n"
+                          "\n"
+                          "O7 O 0.5 0.25 0.125\n"
                           "after\n");
     std::vector<Atom_Type> atoms(8);
     for (auto& a : atoms) {
@@ -318,7 +320,8 @@ TEST(ReadFreeAtoms, AtomLinesAndCodes) {
     EXPECT_EQ(atoms[4].X_Mult, (Vec3{1, 1, 0}));
     EXPECT_EQ(atoms[5].X, (Vec3{0, 0, 0}));
     EXPECT_EQ(atoms[5].Occ_Mult, 5.0f);
-    EXPECT_EQ(atoms[6].Label.trimmed(), "!");
+    EXPECT_EQ(atoms[6].Label.trimmed(), "O7"); // the comment and the blank line are no atoms
+    EXPECT_EQ(atoms[6].X, (Vec3{0.5f, 0.25f, 0.125f}));
     std::string rest;
     std::getline(in, rest);
     EXPECT_EQ(rest, "after");

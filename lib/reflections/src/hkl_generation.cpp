@@ -37,33 +37,126 @@ void s_range(float v1, float v2, std::string_view mode, float& smin, float& smax
     }
 }
 
-// Refl_Is_Absent with the operators grouped by rotation and those with integral translations left
-// out (they never extinguish a reflection): the same answer, with h R = h tested once per rotation.
+// Refl_Is_Absent with the lattice's centring vectors tested first, then the operators grouped by
+// rotation, those whose translation is a lattice vector left out (they never extinguish a reflection
+// the centring leaves) and one translation kept per lattice coset: the same answer, with h R = h tested
+// once per rotation, and no rotation at all for a centred symmorphic group.
 struct Absence_Check {
+    std::vector<Vec3f> centring; // the non-null centring vectors
     std::vector<std::pair<Rot3, std::vector<Vec3f>>> by_rotation;
 
+    static bool whole(float x) { return std::fabs(x - std::round(x)) <= Refl_Tolerance; }
+    bool lattice_vector(const Vec3f& t) const {
+        if (whole(t[0]) && whole(t[1]) && whole(t[2])) return true;
+        for (const Vec3f& c : centring)
+            if (whole(t[0] - c[0]) && whole(t[1] - c[1]) && whole(t[2] - c[2])) return true;
+        return false;
+    }
+
     explicit Absence_Check(const SpaceGroup_Type& g) {
+        for (const Vec3f& c : g.Centring_Vectors)
+            if (!(whole(c[0]) && whole(c[1]) && whole(c[2]))) centring.push_back(c);
         const int n = std::max(0, std::min(g.Multiplicity, static_cast<int>(g.Ops.size())));
         for (int i = 0; i < n; ++i) {
             const auto& op = g.Ops[static_cast<std::size_t>(i)];
             const Vec3f& t = op.Translation;
-            if (t[0] == std::round(t[0]) && t[1] == std::round(t[1]) && t[2] == std::round(t[2])) continue;
+            if (lattice_vector(t)) continue;
             auto it = std::find_if(by_rotation.begin(), by_rotation.end(),
                                    [&](const auto& e) { return e.first == op.Rotation; });
-            if (it == by_rotation.end()) by_rotation.push_back({op.Rotation, {t}});
-            else it->second.push_back(t);
+            if (it == by_rotation.end()) {
+                by_rotation.push_back({op.Rotation, {t}});
+            } else if (std::none_of(it->second.begin(), it->second.end(), [&](const Vec3f& u) {
+                           return lattice_vector({t[0] - u[0], t[1] - u[1], t[2] - u[2]});
+                       })) {
+                it->second.push_back(t);
+            }
         }
+    }
+    static bool extinguishes(const Vec3f& t, float fh, float fk, float fl) {
+        const float p = t[0] * fh + t[1] * fk + t[2] * fl;
+        return std::fabs(p - std::round(p)) > Refl_Tolerance;
     }
     bool absent(const Hkl3& h) const {
         const float fh = static_cast<float>(h[0]), fk = static_cast<float>(h[1]), fl = static_cast<float>(h[2]);
+        for (const Vec3f& c : centring)
+            if (extinguishes(c, fh, fk, fl)) return true;
         for (const auto& [R, ts] : by_rotation) {
             if (Refl_Times_Matrix(h, R) != h) continue;
-            for (const Vec3f& t : ts) {
-                const float p = t[0] * fh + t[1] * fk + t[2] * fl;
-                if (std::fabs(p - std::round(p)) > Refl_Tolerance) return true;
-            }
+            for (const Vec3f& t : ts)
+                if (extinguishes(t, fh, fk, fl)) return true;
         }
         return false;
+    }
+};
+
+// Refl_Multiplicity by the stabiliser of h: its images under the reduced rotations (h and -h as one
+// where Friedel pairs merge) are as many as the rotations over those that keep h (or turn it into -h),
+// when the rotations, with their negatives where pairs merge, are a group whose first is the identity,
+// as every built record's are. Otherwise Refl_Multiplicity itself.
+struct Multiplicity_Count {
+    std::vector<Rot3> rot;
+    bool pairs = false, closed = false;
+
+    static Rot3 product(const Rot3& a, const Rot3& b) {
+        Rot3 c{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) c[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+        return c;
+    }
+    static Rot3 negated(const Rot3& a) {
+        Rot3 c{};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) c[i][j] = -a[i][j];
+        return c;
+    }
+
+    Multiplicity_Count(const SpaceGroup_Type& g, bool friedel) {
+        pairs = friedel || g.Centric_Code == 0 || g.Centric_Code == 2;
+        const int n = std::max(0, std::min(g.Reduced_Op_Count, static_cast<int>(g.Ops.size())));
+        for (int i = 0; i < n; ++i) rot.push_back(g.Ops[static_cast<std::size_t>(i)].Rotation);
+        if (rot.empty() || rot.front() != TSML_Symmetry::Identity_Rotation) return;
+        std::vector<Rot3> all = rot;
+        if (pairs)
+            for (const Rot3& r : rot) all.push_back(negated(r));
+        // Rotations of a crystallographic group have entries -1, 0, 1: nine base-3 digits, one bit each.
+        auto key = [](const Rot3& r) {
+            int k = 0;
+            for (const auto& row : r)
+                for (int v : row) {
+                    if (v < -1 || v > 1) return -1;
+                    k = 3 * k + v + 1;
+                }
+            return k;
+        };
+        std::vector<bool> seen(19683, false);
+        for (const Rot3& r : all) {
+            const int k = key(r);
+            if (k < 0 || seen[std::size_t(k)]) return; // not such a rotation, or a repeat
+            seen[std::size_t(k)] = true;
+        }
+        for (const Rot3& a : all)
+            for (const Rot3& b : all) {
+                const int k = key(product(a, b));
+                if (k < 0 || !seen[std::size_t(k)]) return;
+            }
+        closed = true;
+    }
+
+    int of(const Hkl3& h, const SpaceGroup_Type& g, bool friedel) const {
+        if (!closed) return Refl_Multiplicity(h, g, friedel);
+        int keep = 0;
+        const int minus = pairs ? 1 : 0;
+        for (const Rot3& r : rot) {
+            // h R, compared without branches (the outcome follows no pattern the predictor learns).
+            const int k0 = h[0] * r[0][0] + h[1] * r[1][0] + h[2] * r[2][0];
+            const int k1 = h[0] * r[0][1] + h[1] * r[1][1] + h[2] * r[2][1];
+            const int k2 = h[0] * r[0][2] + h[1] * r[1][2] + h[2] * r[2][2];
+            const int same = int(k0 == h[0]) & int(k1 == h[1]) & int(k2 == h[2]);
+            const int opposite = int(k0 == -h[0]) & int(k1 == -h[1]) & int(k2 == -h[2]);
+            keep += same | (minus & opposite);
+        }
+        const int images = static_cast<int>(rot.size()) / std::max(keep, 1);
+        return pairs ? 2 * images : images;
     }
 };
 
@@ -76,6 +169,7 @@ std::vector<Entry> unique_scan(const Cell_Type& cell, const SpaceGroup_Type& gro
     std::array<int, 3> mn{-mx[0], -mx[1], 0};
     const Asu_Class cls = Select_Asu_Class(group);
     const Absence_Check absence(group);
+    const Multiplicity_Count multiplicity(group, friedel);
     if (!friedel || On_Rhombohedral_Axes(group)) {
         mn = {-mx[0], -mx[1], -mx[2]};
     } else {
@@ -90,9 +184,18 @@ std::vector<Entry> unique_scan(const Cell_Type& cell, const SpaceGroup_Type& gro
         default: mn = {0, 0, 0}; break;
         }
     }
+    // Where the Laue class orders the indices of its unit (h >= k, and k >= l or h, k >= l in the cubic
+    // classes) the triples outside that wedge, which the unit test refuses, are not visited: the same
+    // list in the same order, for a sixth of the octant in m-3m.
+    const bool wedge = friedel && !On_Rhombohedral_Axes(group);
+    const bool k_to_h = wedge && (cls == Asu_Class::Cubic_m3m || cls == Asu_Class::Tetra_4mmm ||
+                                  cls == Asu_Class::Hexa_6mmm);
     for (int h = mn[0]; h <= mx[0]; ++h)
-        for (int k = mn[1]; k <= mx[1]; ++k)
-            for (int l = mn[2]; l <= mx[2]; ++l) {
+        for (int k = mn[1]; k <= (k_to_h ? std::min(h, mx[1]) : mx[1]); ++k) {
+            int l_hi = mx[2];
+            if (wedge && cls == Asu_Class::Cubic_m3m) l_hi = std::min(l_hi, k);
+            if (wedge && cls == Asu_Class::Cubic_m3) l_hi = std::min(l_hi, std::min(h, k));
+            for (int l = mn[2]; l <= l_hi; ++l) {
                 if (h == 0 && k == 0 && l == 0) continue;
                 const Hkl3 t{h, k, l};
                 const float s = Refl_Sin_Theta_Lambda(t, cell);
@@ -103,8 +206,9 @@ std::vector<Entry> unique_scan(const Cell_Type& cell, const SpaceGroup_Type& gro
                 }
                 if (absence.absent(t)) continue;
                 if (static_cast<std::int64_t>(out.size()) + 1 > capacity) return out;
-                out.push_back({t, Refl_Multiplicity(t, group, friedel), s});
+                out.push_back({t, multiplicity.of(t, group, friedel), s});
             }
+        }
     return out;
 }
 

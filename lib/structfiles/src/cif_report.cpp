@@ -1,6 +1,6 @@
 // CIF structure-report writer: the structure-only file and the single-crystal and powder submission
 // forms, whose items the library cannot know are written as "?" for the author to fill in. Occupancies
-// are written without the site fraction and scaled to a full first site (the control-file convention).
+// are written as site occupancies, without the control file's site fraction.
 #include "structfiles/cif_report.hpp"
 #include "structfiles/cif_report_texts.hpp"
 
@@ -626,8 +626,8 @@ void Write_Cif_Template(std::string_view filename, int form, std::string_view bl
             "_atom_site_adp_type              # Not in version 2.0.1", "_atom_site_type_symbol"},
            "    ");
     int n = TSML_Atoms::Atom_Count(atoms);
-    // Occupancies without the site fraction, scaled to a full first site; a zero or non-finite reference
-    // or a zero multiplicity leaves the values undivided.
+    // Occupancies without the site fraction (the control-file occupancy divided by m/M), as they are: a
+    // zero multiplicity leaves the values undivided.
     float M = static_cast<float>(group.Multiplicity);
     std::vector<float> o(static_cast<std::size_t>(n)), u(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -635,19 +635,6 @@ void Write_Cif_Template(std::string_view filename, int form, std::string_view bl
         float f = (a.Mult > 0 && M > 0) ? static_cast<float>(a.Mult) / M : 1.0f;
         o[static_cast<std::size_t>(i)] = a.Occ / f;
         u[static_cast<std::size_t>(i)] = a.Occ_Sigma / f;
-    }
-    if (n > 0) {
-        float r = o[0];
-        if (n > 1) {
-            const auto& x1 = atoms.Atoms[0].X;
-            const auto& x2 = atoms.Atoms[1].X;
-            if (std::fabs(x1[0] - x2[0]) + std::fabs(x1[1] - x2[1]) + std::fabs(x1[2] - x2[2]) < 0.001f) r = o[0] + o[1];
-        }
-        if (r != 0.0f && std::isfinite(r))
-            for (int i = 0; i < n; ++i) {
-                o[static_cast<std::size_t>(i)] /= r;
-                u[static_cast<std::size_t>(i)] /= r;
-            }
     }
     bool any_aniso = false;
     for (int i = 0; i < n; ++i) {

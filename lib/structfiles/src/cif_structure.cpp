@@ -265,16 +265,23 @@ bool tabulated_symbol(std::string_view text) {
 // With required operators (a symbol's build), missing is the index of the first one the group lacks (-1
 // when it holds them all); such a group is left without its texts and Wyckoff positions. A build from
 // operator texts takes required, one per text, as the operators read from them.
+// How a symbol of the file is read: as written (a key, an H-M or a Hall symbol), as a tabulated H-M
+// symbol only, or as a Hall symbol only (its text may also read as another group's H-M symbol).
+enum class Symbol_Kind { any, table_hm, hall };
+
 bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<std::string_view>* ops,
-                 bool table_only = false, std::string* why = nullptr,
+                 Symbol_Kind kind = Symbol_Kind::any, std::string* why = nullptr,
                  std::span<const TSML_Symmetry::Sym_Oper_Type> required = {}, int* missing = nullptr,
                  bool checked = false) {
     TSML_Symmetry::Reset_Symmetry_Error();
     if (missing) *missing = -1;
-    if (table_only) {
+    if (kind == Symbol_Kind::table_hm) {
         if (!tabulated_symbol(text)) return false;
         if (missing) TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::string_view("HMS"), required, *missing);
         else TSML_Symmetry::Set_SpaceGroup(text, g, std::string_view("HMS"));
+    } else if (kind == Symbol_Kind::hall) {
+        if (missing) TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::string_view("HAL"), required, *missing);
+        else TSML_Symmetry::Set_SpaceGroup(text, g, std::string_view("HAL"));
     } else if (missing) {
         TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::nullopt, required, *missing);
     } else if (ops && required.size() == ops->size()) {
@@ -315,7 +322,7 @@ Read_Op read_operator(std::string_view text) {
 // Symbols to try for a Hermann-Mauguin value: an origin-choice letter S/Z (ICSD) first as ":1"/":2".
 struct Candidate {
     std::string text;
-    bool table_only = false; // a reading of a compact symbol: only a tabulated symbol counts
+    Symbol_Kind kind = Symbol_Kind::any; // table_hm: a reading of a compact symbol, only a tabulated one counts
 };
 
 std::vector<Candidate> hm_candidates(const std::string& raw) {
@@ -331,7 +338,7 @@ std::vector<Candidate> hm_candidates(const std::string& raw) {
         c.push_back({base + (c1 == 'Z' ? " :2" : " :1")});
     }
     // A symbol as papers print it is read through the table first: as a Hall symbol "P422" means another group.
-    if (std::string key = TSML_Symmetry::Normalised_HM_Symbol(rewritten); !key.empty()) c.push_back({key, true});
+    if (std::string key = TSML_Symmetry::Normalised_HM_Symbol(rewritten); !key.empty()) c.push_back({key, Symbol_Kind::table_hm});
     c.push_back({rewritten});
     if (rewritten != t) c.push_back({t});
     return c;
@@ -375,6 +382,7 @@ struct Cell_Places {
     std::array<int, 6> line{};
     std::array<bool, 6> unreadable{};
     std::array<std::string, 6> text{}; // of an unreadable value
+    std::array<bool, 6> missing{}; // absent, or given as undetermined ('?', '.')
 };
 
 void cell_from(const Cif_View& v, int& first, int last, std::array<float, 6>& values,
@@ -386,6 +394,7 @@ void cell_from(const Cif_View& v, int& first, int last, std::array<float, 6>& va
         Item_Value it = find_item(v, first, last, Cell_Names[i]);
         float x = 0, s = 0;
         if (places && it.found) places->line[i] = it.line;
+        if (places) places->missing[i] = !it.found || undetermined(it.value);
         if (it.found && read_value(it.value, x, s)) {
             values[i] = x;
             sg[i] = s;
@@ -717,6 +726,14 @@ namespace {
 // the last cell item when the values only fail together).
 bool set_cell(const std::array<float, 6>& cv, const std::array<float, 6>& cs, const Cell_Places& places,
               std::optional<std::string_view> frame, int first, Cell_Type& cell) {
+    // A cell item left out would give a unit cube or a right angle the structure does not have.
+    std::string missing;
+    for (std::size_t i = 0; i < 6; ++i)
+        if (places.missing[i]) missing += (missing.empty() ? "" : ", ") + std::string(Cell_Names[i]);
+    if (!missing.empty()) {
+        Set_Structfile_Error(" => The cell of this file lacks " + missing);
+        return false;
+    }
     // A value that is no number is named with its text ("1.2.3"), not as the infinity it stands for below.
     for (std::size_t i = 0; i < 6; ++i)
         if (places.unreadable[i]) {
@@ -737,6 +754,67 @@ bool set_cell(const std::array<float, 6>& cv, const std::array<float, 6>& cs, co
                          &cs);
 }
 
+
+// A symbol's setting letters cut off (":1", ":2", ":H", ":R"), blanks out, in upper case: the symbol of
+// the group whatever the setting of its origin or axes.
+std::string without_setting(std::string_view symbol) {
+    std::string out;
+    for (char ch : symbol.substr(0, symbol.find(':')))
+        if (ch != ' ') out += upper_char(ch);
+    return out;
+}
+
+// The Hall symbol beside the H-M symbol that built the group: the same group, or the setting that the
+// H-M symbol leaves open (an origin choice or axes, without suffix) and the Hall symbol fixes, which is
+// then the group read. A Hall symbol of another group or setting is refused, naming both. A Hall
+// symbol that builds no group, or lacks a listed operator, leaves the H-M group.
+bool with_hall_symbol(const Cif_View& v, int first, int last, const std::string& hm, const std::string& hall,
+                      std::span<const TSML_Symmetry::Sym_Oper_Type> read, bool listed, SpaceGroup_Type& group) {
+    // The usual file: the Hall symbol of the group's own setting, as the table spells it.
+    auto spaced = [](std::string_view t) {
+        std::string out;
+        for (const std::string& w : words(t)) out += (out.empty() ? "" : " ") + w;
+        for (char& ch : out) ch = upper_char(ch);
+        return out;
+    };
+    if (spaced(group.Hall_Symbol.view()) == spaced(hall)) return true;
+    // The Hall symbol's operators first, the build stopped short of texts and positions by an operator
+    // no group holds: the whole record only where it is the one read or is named in a message.
+    SpaceGroup_Type by_hall;
+    {
+        const TSML_Symmetry::Sym_Oper_Type none{};
+        int stop = -1;
+        TSML_Symmetry::Reset_Symmetry_Error();
+        TSML_Symmetry::Set_SpaceGroup_Holding(hall, by_hall, std::string_view("HAL"),
+                                              std::span<const TSML_Symmetry::Sym_Oper_Type>(&none, 1), stop);
+        const bool built = !TSML_Symmetry::Err_Symmetry.Err_Flag && by_hall.Multiplicity > 0 && !by_hall.Ops.empty();
+        TSML_Symmetry::Reset_Symmetry_Error();
+        if (!built) return true;
+    }
+    // The same settings row (its Hall symbol as the table spells it), or the same operators: one group.
+    if (spaced(by_hall.Hall_Symbol.view()) == spaced(group.Hall_Symbol.view()) ||
+        TSML_Symmetry::Same_Operator_Set(group, by_hall))
+        return true;
+    if (listed && !TSML_Symmetry::Holds_Operators(by_hall, read)) return true;
+    bool suffix = false; // the H-M text names its setting
+    for (const Candidate& c : hm_candidates(hm))
+        suffix = suffix || (c.kind == Symbol_Kind::any && c.text.find(':') != std::string::npos);
+    const bool open = !suffix && group.Number > 0 && by_hall.Number == group.Number &&
+                      without_setting(group.HM_Symbol.view()) == without_setting(by_hall.HM_Symbol.view());
+    int missing = -1;
+    build_group(hall, by_hall, nullptr, Symbol_Kind::hall, nullptr, read, listed ? &missing : nullptr);
+    if (open) {
+        group = std::move(by_hall);
+        return true;
+    }
+    TSML_Symmetry::Reset_SpaceGroup(group);
+    Item_Value at = find_item(v, first, last, "_symmetry_space_group_name_Hall");
+    if (!at.found || undetermined(at.value)) at = find_item(v, first, last, "_space_group_name_Hall");
+    Set_Structfile_Error(" => The space group '" + hm + "' of this file is not that of its Hall symbol '" + hall +
+                             "' (" + (by_hall.Number > 0 ? Tessera::trim(by_hall.HM_Symbol.view()) : std::string("another setting")) + ")",
+                         at.line);
+    return false;
+}
 
 // The space group, built once in the usual case: the first symbol (Hermann-Mauguin, then Hall) that
 // builds and holds every listed operator. A named group that lacks a listed operator is an
@@ -763,9 +841,10 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
             return false;
         }
     }
-    std::vector<Candidate> candidates = hm_candidates(hm_from(v, first, last));
+    const std::string hm = hm_from(v, first, last);
+    std::vector<Candidate> candidates = hm_candidates(hm);
     std::string hall = hall_from(v, first, last);
-    if (!hall.empty()) candidates.push_back({hall});
+    if (!hall.empty()) candidates.push_back({hall, Symbol_Kind::hall});
     std::string named; // the first symbol that built
     const Listed_Op* lacking = nullptr;
     int named_number = 0;
@@ -777,13 +856,15 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
         if (std::find(tried.begin(), tried.end(), upper) != tried.end()) continue;
         // The listed operators are checked within the build: a group lacking one is not completed.
         int missing = -1;
-        if (!build_group(c.text, group, nullptr, c.table_only, nullptr, read, ops.empty() ? nullptr : &missing))
+        if (!build_group(c.text, group, nullptr, c.kind, nullptr, read, ops.empty() ? nullptr : &missing))
             continue;
         tried.push_back(std::move(upper));
         const Listed_Op* m = missing >= 0 && missing < static_cast<int>(ops.size())
                                  ? &ops[static_cast<std::size_t>(missing)]
                                  : nullptr;
-        if (!m) return true;
+        if (!m)
+            return c.kind == Symbol_Kind::hall || hall.empty() ||
+                   with_hall_symbol(v, first, last, hm, hall, read, !ops.empty(), group);
         if (named.empty()) {
             named = c.text;
             lacking = m;
@@ -815,7 +896,7 @@ bool group_from(const Cif_View& v, int first, int last, SpaceGroup_Type& group) 
     texts.reserve(ops.size());
     for (const Listed_Op& o : ops) texts.push_back(o.text);
     std::string why;
-    if (!build_group("", group, &texts, false, &why, read, nullptr, checked)) {
+    if (!build_group("", group, &texts, Symbol_Kind::any, &why, read, nullptr, checked)) {
         TSML_Symmetry::Reset_SpaceGroup(group);
         Set_Structfile_Error(" => The symmetry operators of this file build no space group" +
                                  (why.empty() ? std::string() : ": " + why),
@@ -877,18 +958,17 @@ void read_cif_structure(std::span<const Line> lines, int line_count, Cell_Type& 
     int first = entry(p), last = p + 1 <= static_cast<int>(blocks.size()) ? entry(p + 1) : n;
     if (p > static_cast<int>(blocks.size()) && p > 1) first = n;
 
-    // Cell.
-    std::array<float, 6> cv{}, cs{};
-    Cell_Places places;
-    int f = first;
-    cell_from(v, f, last, cv, &cs, &places);
-    if (!set_cell(cv, cs, places, frame, first, cell)) return;
-
-    // Atoms.
+    // Atoms, then the cell (a file without fractional sites, an mmCIF entry, is told so first).
     int na = 0;
-    f = first;
+    int f = first;
     atoms_from(v, f, last, na, atoms);
     if (Err_Structfile.Err_Flag) return;
+
+    std::array<float, 6> cv{}, cs{};
+    Cell_Places places;
+    f = first;
+    cell_from(v, f, last, cv, &cs, &places);
+    if (!set_cell(cv, cs, places, frame, first, cell)) return;
 
     if (!group_from(v, first, last, group)) return;
 

@@ -17,7 +17,8 @@ namespace TSML_Structure_Files {
 
 void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_Type& group, Atom_List_Type& atoms,
                          std::string_view mode, std::optional<int> phase, Job_Info_Type* job,
-                         File_Lines_Type* file_lines, std::optional<std::string_view> frame) {
+                         File_Lines_Type* file_lines, std::optional<std::string_view> frame,
+                         std::vector<std::string>* notes) {
     if (job) Release_Job_Info(*job);
     Reset_Structfile_Error();
     std::string m = detail::lower(mode.substr(0, std::min<std::size_t>(3, mode.size())));
@@ -52,7 +53,7 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_
     int n = static_cast<int>(work.size());
     if (m == "cif") Read_Cif_Structure(work, n, cell, group, atoms, frame, phase);
     else if (m == "pcr") Read_Pcr_Structure(work, n, cell, group, atoms, frame, phase);
-    else if (m == "shx") Read_Shx_Structure(work, n, cell, group, atoms, frame);
+    else if (m == "shx") Read_Shx_Structure(work, n, cell, group, atoms, frame, notes);
     else Read_Tsl_Structure(work, n, cell, group, atoms, frame, phase, job);
     if (Err_Structfile.Err_Flag) Err_Structfile_Place.File = std::string(detail::strip(filename));
 }

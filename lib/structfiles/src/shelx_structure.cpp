@@ -262,9 +262,15 @@ void Read_Shx_Fvar(std::span<const std::string> lines, int& first, int last, int
 }
 
 void Read_Shx_Atoms(std::span<const std::string> lines, int& first, int last, int nfvar, std::span<const float> fvar,
-                    std::span<const std::string> elements, const Cell_Type& cell, Atom_List_Type& atoms) {
+                    std::span<const std::string> elements, const Cell_Type& cell, Atom_List_Type& atoms,
+                    std::vector<std::string>* notes) {
     atoms = Atom_List_Type{};
     std::vector<Atom_Type> work;
+    std::vector<std::string> peaks; // labels of the Q peaks left out
+    auto q_peak = [](std::string_view label) {
+        return label.size() > 1 && (label[0] == 'Q' || label[0] == 'q') &&
+               label.find_first_not_of("0123456789", 1) == std::string_view::npos;
+    };
     last = std::min<int>(last, static_cast<int>(lines.size()));
     int nel = static_cast<int>(elements.size());
     bool continued = false; // the line before ended with "=": this one continues it
@@ -322,6 +328,10 @@ void Read_Shx_Atoms(std::span<const std::string> lines, int& first, int last, in
             first = l;
             return;
         }
+        if (atom_line && q_peak(w[0])) {
+            peaks.push_back(w[0]);
+            continue;
+        }
         int sfac = static_cast<int>(v[1]);
         Atom_Type a;
         TSML_Atoms::Init_Atom(a);
@@ -344,6 +354,12 @@ void Read_Shx_Atoms(std::span<const std::string> lines, int& first, int last, in
         work.push_back(a);
     }
     first = last;
+    if (notes && !peaks.empty()) {
+        std::string list;
+        for (const std::string& q : peaks) list += (list.empty() ? "" : ", ") + q;
+        notes->push_back(" => " + std::to_string(peaks.size()) + (peaks.size() == 1 ? " Q peak" : " Q peaks") +
+                         " (difference-map maxima, not atoms) left out: " + list);
+    }
     if (work.empty()) return;
     TSML_Atoms::Allocate_Atom_List(static_cast<int>(work.size()), atoms);
     std::copy(work.begin(), work.end(), atoms.Atoms.begin());
@@ -387,7 +403,7 @@ void Read_Shx_Atoms(std::span<const std::string> lines, int& first, int last, in
 }
 
 void Read_Shx_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
-                        Atom_List_Type& atoms, std::optional<std::string_view> frame) {
+                        Atom_List_Type& atoms, std::optional<std::string_view> frame, std::vector<std::string>* notes) {
     Reset_Structfile_Error();
     atoms = Atom_List_Type{};
     TSML_Symmetry::Reset_SpaceGroup(group);
@@ -464,7 +480,7 @@ void Read_Shx_Structure(std::span<const std::string> lines, int line_count, Cell
     int nfv = 1;
     std::vector<float> fv;
     Read_Shx_Fvar(lines, first, n, nfv, fv);
-    Read_Shx_Atoms(lines, first, n, nfv, fv, el, cell, atoms);
+    Read_Shx_Atoms(lines, first, n, nfv, fv, el, cell, atoms, notes);
     if (Err_Structfile.Err_Flag) return;
     for (auto& a : atoms.Atoms) {
         a.Mult = TSML_Symmetry::Site_Multiplicity(a.X, group);

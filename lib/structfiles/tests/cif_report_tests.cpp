@@ -402,7 +402,7 @@ TEST(CifReport, FullOperatorListAndSiteOccupancy) {
 }
 
 TEST(CifReport, OccupancyGuards) {
-    // A zero first occupancy leaves the values undivided; a site multiplicity of 0 counts as a full site.
+    // A zero occupancy stays zero; a site multiplicity of 0 counts as a full site.
     Read_Result r = read_text("CELL 5 5 5 90 90 90\nSPGR P -1\nATOM A1 C 0.1 0.1 0.1 1 0\nATOM A2 N 0.3 0.3 0.3 1 0.25\n",
                               "tsl");
     ASSERT_FALSE(r.error) << r.message;

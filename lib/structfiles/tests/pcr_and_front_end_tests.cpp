@@ -15,7 +15,8 @@
 using namespace sf_test;
 
 TEST(StructureFiles, ModesDispatchAndCallerLines) {
-    const std::string cif = "data_a\n_cell_length_a 7\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n"
+    const std::string cif = "data_a\n_cell_length_a 7\n_cell_length_b 7\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+                            "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n"
                             "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0 0 0\n";
     for (const char* mode : {"CIF", "Cif", "cif_file"}) {
         Read_Result r = read_text(cif, mode);
@@ -38,7 +39,7 @@ TEST(StructureFiles, ModesDispatchAndCallerLines) {
     Atom_List_Type atoms;
     Read_Structure_File(path, cell, g, atoms, "cif", 1, nullptr, &fl);
     EXPECT_FALSE(Err_Structfile.Err_Flag);
-    ASSERT_EQ(fl.Line_Count, 10);
+    ASSERT_EQ(fl.Line_Count, 15);
     EXPECT_EQ(fl.Lines[0].size(), 200u); // whole lines
     Read_Structure_File("no/such/file", cell, g, atoms, "cif", 1, nullptr, &fl);
     EXPECT_FALSE(Err_Structfile.Err_Flag);

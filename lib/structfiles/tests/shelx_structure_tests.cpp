@@ -78,3 +78,30 @@ TEST(ShelxStructure, LongFormSfacAndLongFvar) {
     EXPECT_EQ(r.atoms.Atoms[0].Chem_Symbol.trimmed(), "Fe");
     EXPECT_NEAR(r.atoms.Atoms[0].Occ, 0.5f, 1e-6); // free variable 15
 }
+
+// Q peaks are maxima of a difference map: left out, before HKLF as after END, and said so. A label that
+// only starts with Q (an element or a name of the user's, "QA1") is an atom.
+TEST(ShelxStructure, QPeaksAreLeftOutAndSaidSo) {
+    const std::string text = "TITL q\nCELL 0.71073 7.0 8.0 9.0 90.0 100.0 90.0\nLATT 1\nSYMM -X, 0.5+Y, 0.5-Z\n"
+                             "SFAC C H O\nUNIT 8 8 4\nFVAR 1.0\nC1 1 0.1 0.2 0.3 11.0 0.03\n"
+                             "Q1 1 0.5 0.5 0.5 11.0 0.05 1.23\nQA1 3 0.3 0.1 0.4 11.0 0.02\n"
+                             "Q2 1 0.6 0.1 0.7 11.0 0.05 0.98\nHKLF 4\nEND\nQ3 1 0.2 0.2 0.2 11.0 0.05 0.5\n";
+    Cell_Type cell;
+    SpaceGroup_Type group;
+    Atom_List_Type atoms;
+    std::vector<std::string> notes;
+    const auto lines = split_lines(text);
+    Read_Shx_Structure(lines, static_cast<int>(lines.size()), cell, group, atoms, std::nullopt, &notes);
+    ASSERT_FALSE(Err_Structfile.Err_Flag) << Err_Structfile.message();
+    ASSERT_EQ(atoms.N_Atoms, 2);
+    EXPECT_EQ(atoms.Atoms[0].Label.trimmed(), "C1");
+    EXPECT_EQ(atoms.Atoms[1].Label.trimmed(), "QA1");
+    EXPECT_EQ(notes, std::vector<std::string>{" => 2 Q peaks (difference-map maxima, not atoms) left out: Q1, Q2"});
+    // Through the front end too; without peaks, no note.
+    Read_Result r = read_text(text, "shx");
+    EXPECT_EQ(r.atoms.N_Atoms, 2);
+    notes.clear();
+    const auto plain = split_lines("CELL 0.7 10 10 10 90 90 90\nSFAC C\nC1 1 0 0 0 11 0.04\n");
+    Read_Shx_Structure(plain, static_cast<int>(plain.size()), cell, group, atoms, std::nullopt, &notes);
+    EXPECT_TRUE(notes.empty());
+}

@@ -158,28 +158,48 @@ TEST(CifReport, StructureOnlyFormReadsBack) {
             EXPECT_EQ(x.Th_Type.trimmed(), y.Th_Type.trimmed());
             for (std::size_t k = 0; k < 6; ++k) EXPECT_NEAR(x.U[k], y.U[k], 0.5 * x.U_Sigma[k] + 1e-6);
         }
-        // Occupancies come back relative to a full first site.
-        float f0 = a.atoms.Atoms[0].Occ * a.group.Multiplicity / a.atoms.Atoms[0].Mult;
+        // Occupancies come back as they were.
         for (std::size_t i = 0; i < a.atoms.Atoms.size(); ++i)
-            EXPECT_NEAR(a.atoms.Atoms[i].Occ / f0, b.atoms.Atoms[i].Occ, 1e-4);
+            EXPECT_NEAR(a.atoms.Atoms[i].Occ, b.atoms.Atoms[i].Occ, 1e-4);
         std::remove(path.c_str());
     }
 }
 
-TEST(CifReport, OccupancyNormalisation) {
-    // 0.7 and 0.3 on one site stay; on different sites the second becomes 0.3 / 0.7.
-    const std::string head = "CELL 5 5 5 90 90 90\nSPGR P 1\n";
-    for (bool shared : {true, false}) {
-        std::string text = head + "ATOM A1 C 0.1 0.1 0.1 1 0.7\nATOM A2 N " +
-                           std::string(shared ? "0.1 0.1 0.1" : "0.3 0.3 0.3") + " 1 0.3\n";
-        Read_Result r = read_text(text, "tsl");
-        ASSERT_FALSE(r.error);
+TEST(CifReport, OccupanciesAreWrittenAsTheyAre) {
+    // Rutile with half the Ti sites empty (control-file occupancies m/M x site occupancy: 2a 2/16, 4f
+    // 4/16): the CIF says Ti 0.5 and O 1.0, not a full first site and O 2.0; two atoms sharing a site in
+    // P 1 keep 0.7 and 0.3.
+    struct Case {
+        const char* text;
+        std::vector<float> want;
+    };
+    const std::vector<Case> cases{
+        {"CELL 4.5937 4.5937 2.9587 90 90 90\nSPGR P 42/m n m\nATOM Ti1 Ti 0 0 0 0.4 0.0625\n"
+         "ATOM O1 O 0.30478 0.30478 0 0.6 0.25\n",
+         {0.5f, 1.0f}},
+        {"CELL 5 5 5 90 90 90\nSPGR P 1\nATOM A1 C 0.1 0.1 0.1 1 0.7\nATOM A2 N 0.1 0.1 0.1 1 0.3\n", {0.7f, 0.3f}},
+        {"CELL 5 5 5 90 90 90\nSPGR P 1\nATOM A1 C 0.1 0.1 0.1 1 0.7\nATOM A2 N 0.3 0.3 0.3 1 0.3\n", {0.7f, 0.3f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Read_Result r = read_text(c.text, "tsl");
+        ASSERT_FALSE(r.error) << r.message;
         std::string path = Test_Support::Scratch_File("sf_occ.cif");
         Write_Cif_Template(path, 2, "occ", r.cell, r.group, r.atoms);
-        Read_Result b = read_file(path, "cif");
-        ASSERT_FALSE(b.error) << b.message;
-        EXPECT_NEAR(b.atoms.Atoms[0].Occ, shared ? 0.7f : 1.0f, 1e-4);
-        EXPECT_NEAR(b.atoms.Atoms[1].Occ, shared ? 0.3f : 0.3f / 0.7f, 1e-4);
+        std::vector<float> written;
+        bool in_loop = false;
+        for (const std::string& l : file_lines(path)) {
+            if (l.find("_atom_site_type_symbol") != std::string::npos) in_loop = true;
+            else if (in_loop && !l.empty() && l[0] == ' ' && l.find_first_not_of(' ') != std::string::npos &&
+                     l.find('_') == std::string::npos) {
+                std::stringstream w(l);
+                std::string label, x, y, z, uiso, occ;
+                w >> label >> x >> y >> z >> uiso >> occ;
+                written.push_back(std::stof(occ));
+            } else if (in_loop && written.size() == c.want.size()) break;
+        }
+        ASSERT_EQ(written.size(), c.want.size());
+        for (std::size_t i = 0; i < c.want.size(); ++i) EXPECT_NEAR(written[i], c.want[i], 1e-5) << i;
         std::remove(path.c_str());
     }
 }

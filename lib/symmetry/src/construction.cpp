@@ -158,6 +158,16 @@ int wyckoff_of_setting(int entry) {
     return entry >= 1 && entry <= GT::Num_Settings ? rows[std::size_t(entry - 1)] : 0;
 }
 
+// Set while a row's own group is built, so that build works out its texts itself instead of waiting
+// on the row's once-flag it runs under.
+thread_local bool building_row_group = false;
+
+void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
+                       std::optional<std::span<const std::string_view>> Generator_Texts, std::optional<int> Generator_Total,
+                       std::optional<std::string_view> Mode, bool Force_Hall,
+                       std::span<const Sym_Oper_Type> Required, int* Missing,
+                       std::span<const Sym_Oper_Type> Read_Texts = {}, bool Read_Checked = false);
+
 Vec3f fold(const Vec3f& v) {
     return {real3::fold_to_cell(v[0]), real3::fold_to_cell(v[1]), real3::fold_to_cell(v[2])};
 }
@@ -726,15 +736,6 @@ struct Completed_Row {
     }
 };
 
-// Set while a row's own group is built, so that build works out its texts itself instead of waiting
-// on the row's once-flag it runs under.
-thread_local bool building_row_group = false;
-
-void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
-                       std::optional<std::span<const std::string_view>> Generator_Texts, std::optional<int> Generator_Total,
-                       std::optional<std::string_view> Mode, bool Force_Hall,
-                       std::span<const Sym_Oper_Type> Required, int* Missing,
-                       std::span<const Sym_Oper_Type> Read_Texts = {}, bool Read_Checked = false);
 
 const Completed_Row& completed_row(int row) {
     static std::array<std::once_flag, GT::Num_Wyckoff_Rows> once;
@@ -1075,6 +1076,12 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
                 cp.Translation = fold({op.Translation[0] + v[0], op.Translation[1] + v[1], op.Translation[2] + v[2]});
             }
         }
+    }
+    // A Hall symbol spelled otherwise than the table's names the setting whose group it generates.
+    if (mode == "HAL" && entry == 0 && Group.Multiplicity > 0) {
+        Point_Group_From_Ops(Group, Group.Laue_Class, Group.Point_Group);
+        entry = Tabulated_Setting(Group);
+        if (entry) fill_from_setting_entry(Group, entry);
     }
     // A group that lacks a required operator is of no use to the caller: its texts and positions are
     // not written.

@@ -381,25 +381,44 @@ int first_row_of_hall(std::string_view text) {
     return hit == rows.end() ? 0 : hit->second;
 }
 
-// The tabulated setting whose group has the operators of the keys, among the rows of the group's point
-// group and centring letter; 0 when none.
+// The settings rows by centring letter and Laue class, in table order: a search compares the rows that
+// can hold the group and nothing else. The Laue class, not the point group: a row keeps the point group
+// of its standard cell, which a centred cell turned by 45 degrees does not have (C -4 2b is -42m, not
+// -4m2). The table is constant: the index is made once.
+const std::vector<int>& rows_of(char letter, std::string_view laue) {
+    static const std::unordered_map<std::string, std::vector<int>> index = [] {
+        std::unordered_map<std::string, std::vector<int>> m;
+        std::string symbol(5, ' ');
+        for (int row = 1; row <= TSML_Group_Tables::Num_Settings; ++row) {
+            const auto& rec = TSML_Group_Tables::setting_row(row);
+            const std::string_view hall = Tessera::trim_view(rec.hall_symbol);
+            if (hall.empty()) continue;
+            Laue_Symbol_From_Number(rec.laue_number, symbol);
+            m[std::string(1, hall[hall[0] == '-' ? 1 : 0]) + Tessera::trim(symbol)].push_back(row);
+        }
+        return m;
+    }();
+    static const std::vector<int> none;
+    const auto hit = index.find(std::string(1, letter) + std::string(laue));
+    return hit == index.end() ? none : hit->second;
+}
+
+// The tabulated setting whose group has the operators of the keys, among the rows of the group's Laue
+// class and centring letter; 0 when none.
 int tabulated_setting(const SpaceGroup_Type& g, const Operator_Keys_24& keys) {
-    const std::string point = Tessera::trim(g.Point_Group.str());
-    const char letter = g.Lattice_Letter[0];
     const std::uint64_t d = digest(keys);
-    std::string pg(5, ' ');
-    for (int row = 1; row <= TSML_Group_Tables::Num_Settings; ++row) {
-        const auto& rec = TSML_Group_Tables::setting_row(row);
-        const std::string_view hall = Tessera::trim_view(rec.hall_symbol);
-        if (hall.empty() || hall[hall[0] == '-' ? 1 : 0] != letter) continue;
-        Point_Group_Symbol_From_Number(rec.pg_number, pg);
-        if (Tessera::trim_view(pg) != point) continue;
+    for (const int row : rows_of(g.Lattice_Letter[0], Tessera::trim_view(g.Laue_Class.view())))
         if (rebuilds_row(row, keys, d)) return row;
-    }
     return 0;
 }
 
 } // namespace
+
+int Tabulated_Setting(const SpaceGroup_Type& Group) {
+    if (Group.Reduced_Op_Count > 24 || Group.Reduced_Op_Count > int(Group.Ops.size())) return 0;
+    if (!TSML_Group_Tables::Settings_Table_Present()) TSML_Group_Tables::Init_Settings_Table();
+    return tabulated_setting(Group, operator_keys(Group));
+}
 
 void Hall_From_Generators(SpaceGroup_Type& Group, std::string* Hall_Text) {
     const int N = Group.Reduced_Op_Count;

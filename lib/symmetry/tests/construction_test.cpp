@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "build_fixture.hpp"
 #include "symmetry/closure.hpp"
@@ -62,6 +64,45 @@ TEST(Set_SpaceGroup, EverySettingByKeyAndByHallSymbol) {
         EXPECT_EQ(g.Number, e.number);
         EXPECT_EQ(g.Setting_Type.trimmed(), "Generated from Hall symbol");
     }
+}
+
+// Hall symbols as cctbx's and gemmi's tables spell them (tests/data/hall_symbols_peers.txt, from
+// tools/hall_symbols_peers.py): each names the setting of the group it generates, whatever the order and
+// spelling of its generators ("-C 2ac 2" is the table's "-C 2bc 2"), and the symbol written for it builds
+// that group again.
+TEST(Set_SpaceGroup, EveryPeerHallSymbolNamesTheSettingOfItsGroup) {
+    const std::set<std::string> Outside_The_Table{"C -4 2",   "C 2",         "C 2ab 2b", "C 2ac 2", "C 2c",
+                                                  "C 2yb",    "C 4 2",       "F 2 2c",   "F 4 2",   "I 2ab 2bc",
+                                                  "I 2ab 2bc 3", "I 2yb",    "P 2ab 2a", "P 4bc 2a"};
+    int rows = 0;
+    for (const std::vector<std::string>& f : symbuild_test::Data_Rows("hall_symbols_peers.txt", '|')) {
+        ASSERT_EQ(f.size(), 5u);
+        ++rows;
+        const std::string& hall = f[0];
+        std::stringstream o(f[4]);
+        std::vector<std::string> want;
+        for (std::string t; o >> t;) want.push_back(t);
+        std::sort(want.begin(), want.end());
+        SpaceGroup_Type g;
+        Set_SpaceGroup(hall, g, "HAL");
+        EXPECT_FALSE(Err_Symmetry.Err_Flag) << hall << ": " << Err_Symmetry.message();
+        EXPECT_EQ(symbuild_test::Sorted_Tokens(g.Ops), want) << hall;
+        // Settings of gemmi's table that the settings table lacks (other centrings and origins of low
+        // groups): the group is built, with no number or symbol of a setting.
+        if (Outside_The_Table.count(hall)) {
+            EXPECT_EQ(g.Number, 0) << hall;
+            continue;
+        }
+        EXPECT_EQ(g.Number, std::stoi(f[1])) << hall;
+        const std::string symbol = Tessera::trim(g.HM_Symbol.view());
+        EXPECT_FALSE(symbol.empty()) << hall;
+        if (symbol.empty()) continue;
+        SpaceGroup_Type again;
+        Set_SpaceGroup(symbol, again);
+        EXPECT_EQ(symbuild_test::Sorted_Tokens(again.Ops), want) << hall << " as " << symbol;
+        EXPECT_EQ(again.Number, g.Number) << hall << " as " << symbol;
+    }
+    EXPECT_EQ(rows, 555);
 }
 
 TEST(Set_SpaceGroup, EveryNumberAndItsGenerators) {

@@ -63,12 +63,13 @@ void Write_Stacking_Prf(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pat
     if ((x.calc_aver_cell || x.aver_cell_given) && x.spgr_given && x.aver_cell.Volume > 0.0f) {
         screen << " => Writting Bragg positions ... \n";
         const float smax = TSML_Maths::Sin_Deg((st.model.calculation.th2_max_deg + 2.0f) * 0.5f) / static_cast<float>(lambda);
-        const int cap = std::max(0, TSML_Hkl_Tools::Refl_Max_Count(smax, x.aver_cell.Volume, std::nullopt, x.spgr_group.Multiplicity));
-        std::vector<TSML_Hkl_Tools::Hkl_Type> refl(static_cast<std::size_t>(cap));
-        int n = 0;
-        TSML_Hkl_Tools::Refl_Unique_Sorted(x.aver_cell, x.spgr_group, true, 0.0f, smax, "s", n, refl);
-        for (int m = 0; m < n && m < cap; ++m) {
-            const auto& h = refl[static_cast<std::size_t>(m)];
+        // Every reflection of the range: a capacity from the volume estimate drops some of a small cell
+        // of high symmetry, whose special reflections outnumber its 2n/m.
+        TSML_Hkl_Tools::Hkl_Sf_List_Type refl;
+        TSML_Hkl_Tools::Refl_Unique_Sf_List(x.aver_cell, x.spgr_group, true, 0.0f, smax, "s",
+                                            std::numeric_limits<int>::max(), refl);
+        for (int m = 0; m < refl.Count; ++m) {
+            const auto& h = refl.Reflections[static_cast<std::size_t>(m)];
             bragg_pos.push_back(static_cast<float>(st.model.instrument.zero_shift +
                                                    2.0 * TSML_Maths::Asin_Deg(std::min(1.0, lambda * h.S))));
             bragg_hkl.push_back({h.Hkl[0], h.Hkl[1], h.Hkl[2]});

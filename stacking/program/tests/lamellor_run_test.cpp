@@ -195,29 +195,61 @@ TEST(Lamellor, RefinementRecoversTheModel) {
     EXPECT_NE(prf.find(" 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK"), std::string::npos);
 }
 
+namespace {
+
+// The profile file of a job whose layers' path 1 2 is averaged into a cell of the given group, with the
+// run's screen; x the observed points. Empty texts and the reader's message when the input is refused.
+struct Averaged_Prf {
+    std::string screen, prf, error;
+};
+Averaged_Prf averaged_prf(Scratch& s, const std::string& name, std::string text, const std::string& group,
+                          std::vector<float> x) {
+    text.replace(text.find("SYMM -3M"), 8, "SYMM -3M\nCALCAVERCELL 2\n1 2\nSPGR " + group);
+    std::ostringstream screen;
+    s.write(name, text);
+    lamellor::Run r;
+    r.screen = &screen;
+    r.st->screen = &screen;
+    if (!Read_Stacking_Input(*r.st, name)) return {"", "", r.st->reader.err_mess};
+    Load_Engine_State(*r.st, *r.engine);
+    TSML_Diffraction_Patterns::Alloc_Pattern_Arrays(r.obs, static_cast<int>(x.size()));
+    r.obs.x = std::move(x);
+    std::ostringstream prf;
+    Write_Stacking_Prf(r, r.obs, prf);
+    return {screen.str(), prf.str(), ""};
+}
+
+} // namespace
+
 TEST(Lamellor, AverageCellOfAPath) {
     Scratch s;
     std::string text = faulted(0.0, "0", "SIMULATION\nPOWDER 20 40 0.1\n");
     // Layer 1 to 2 by (0, 0, 0.5), 2 to 1 by (1/3, 2/3, 0.5).
     text.replace(text.find("LT 1.000000 1/3 2/3 1"), 21, "LT 1.000000 0 0 0.5");
     text.replace(text.find("LT 1.000000 2/3 1/3 1"), 21, "LT 1.000000 1/3 2/3 0.5");
-    text.replace(text.find("SYMM -3M"), 8, "SYMM -3M\nCALCAVERCELL 2\n1 2\nSPGR P -3 m 1");
-    auto st = make_program_state();
-    std::ostringstream screen;
-    st->screen = &screen;
-    s.write("avg.lamr", text);
-    lamellor::Run r;
-    r.screen = &screen;
-    r.st->screen = &screen;
-    ASSERT_TRUE(Read_Stacking_Input(*r.st, "avg.lamr")) << r.st->reader.err_mess;
-    Load_Engine_State(*r.st, *r.engine);
-    TSML_Diffraction_Patterns::Alloc_Pattern_Arrays(r.obs, 3);
-    r.obs.x = {20.0f, 30.0f, 40.0f};
-    std::ostringstream prf;
-    Write_Stacking_Prf(r, r.obs, prf);
-    EXPECT_NE(screen.str().find(" => The average c vector is      0.33333     0.66667     1.00000"), std::string::npos)
-        << screen.str();
-    EXPECT_NE(screen.str().find(" => Writting Bragg positions ... "), std::string::npos);
+    const Averaged_Prf out = averaged_prf(s, "avg.lamr", text, "P -3 m 1", {20.0f, 30.0f, 40.0f});
+    ASSERT_TRUE(out.error.empty()) << out.error;
+    EXPECT_NE(out.screen.find(" => The average c vector is      0.33333     0.66667     1.00000"), std::string::npos)
+        << out.screen;
+    EXPECT_NE(out.screen.find(" => Writting Bragg positions ... "), std::string::npos);
+}
+
+// The Bragg positions of a small cell of high symmetry: every reflection of the range, as many as cctbx
+// lists (miller.build_set, P 6/m m m, a 2.46, c 6.70, d_min 1.5406 / (2 sin 71): 29), not the 23 of
+// the volume estimate 2n/m, which the special reflections of so small a cell outnumber.
+TEST(Lamellor, BraggPositionsOfASmallHexagonalCellAreAllThere) {
+    Scratch s;
+    std::string text = faulted(0.0, "0", "SIMULATION\nPOWDER 20 140 0.1\n");
+    text.replace(text.find("LT 1.000000 1/3 2/3 1"), 21, "LT 1.000000 0 0 1");
+    text.replace(text.find("LT 1.000000 2/3 1/3 1"), 21, "LT 1.000000 0 0 1");
+    const Averaged_Prf out = averaged_prf(s, "hex.lamr", text, "P 6/m m m", {20.0f, 80.0f, 140.0f});
+    ASSERT_TRUE(out.error.empty()) << out.error;
+    EXPECT_NE(out.screen.find("    a=         2.46000    b=        2.46000   c=         6.70000"), std::string::npos)
+        << out.screen;
+    std::istringstream lines(out.prf);
+    std::string l;
+    for (int k = 0; k < 3; ++k) std::getline(lines, l);
+    EXPECT_EQ(l, "    29     0     0") << out.prf;
 }
 
 TEST(Lamellor, ViewerFileOfASequence) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "cell/displacement_parameters.hpp"
 #include "math/fixed_text.hpp"
@@ -18,7 +19,9 @@
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/run_context.hpp"
 #include "structfiles/structure_files.hpp"
+#include "symmetry/construction.hpp"
 #include "symmetry/metric_symmetry.hpp"
+#include "symmetry/operator_sets.hpp"
 #include "symmetry/operator_texts.hpp"
 
 namespace Halvex {
@@ -34,6 +37,26 @@ std::string rtrim(std::string s) {
 
 const char* const Invocation =
     " => The program should be invoked with the name of a CIF file or a buffer file!";
+
+// The space-group line for the group read, as the engine reads it back: the symbol when it builds the
+// same group again, else the Hall symbol on a HALL line; false when neither does (a setting the tables
+// lack, given by its operators alone), so that no control file names another group or none.
+bool space_group_line(const TSML_Symmetry::SpaceGroup_Type& group, std::string& text, bool& hall) {
+    auto builds = [&](const std::string& symbol, std::optional<std::string_view> mode, std::size_t width) {
+        if (symbol.empty() || symbol.size() > width || TSML_Text_Tools::Lower_Case(symbol) == "unknown") return false;
+        TSML_Symmetry::SpaceGroup_Type again;
+        TSML_Symmetry::Set_SpaceGroup(symbol, again, std::nullopt, std::nullopt, mode);
+        const bool same = !TSML_Symmetry::Err_Symmetry.Err_Flag && TSML_Symmetry::Same_Operator_Set(again, group);
+        TSML_Symmetry::Reset_Symmetry_Error();
+        return same;
+    };
+    text = Tessera::trim(group.HM_Symbol.view());
+    hall = false;
+    if (builds(text, std::nullopt, 20)) return true;
+    text = Tessera::trim(group.Hall_Symbol.view());
+    hall = true;
+    return builds(text, std::string_view("HAL"), 15); // after "HALL " in the 20 columns of the line
+}
 
 // One integer, optionally signed, with blanks around it; anything else is refused.
 bool read_irf(const std::string& text, int& value) {
@@ -265,8 +288,10 @@ bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int&
     TSML_Crystal_Metrics::Cell_Type cell;
     TSML_Symmetry::SpaceGroup_Type group;
     TSML_Atoms::Atom_List_Type atoms;
-    SF::Read_Structure_File(name, cell, group, atoms, mode);
+    std::vector<std::string> notes;
+    SF::Read_Structure_File(name, cell, group, atoms, mode, std::nullopt, nullptr, nullptr, std::nullopt, &notes);
     if (SF::Err_Structfile.Err_Flag) return fail(reader_message(name));
+    for (const std::string& n : notes) out << n << " (" << name << ")\n";
 
     const int nat = TSML_Atoms::Atom_Count(atoms);
     if (nat <= 0) return fail("No atom read from " + name);
@@ -291,7 +316,15 @@ bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int&
     auto& Ph = st.Ph;
     Ph.Phase_Name(k) = name.substr(0, 164);
     Ph.Nat(k) = nat;
-    Ph.Phase_SpG(k) = group.HM_Symbol.str();
+    std::string symbol;
+    bool hall = false;
+    if (!space_group_line(group, symbol, hall))
+        return fail("the space group of " + name + " is a setting with no symbol the control file can carry" +
+                    (Tessera::trim(group.Hall_Symbol.view()).empty()
+                         ? std::string()
+                         : " (Hall symbol " + Tessera::trim(group.Hall_Symbol.view()) + ")"));
+    Ph.Phase_SpG(k) = symbol;
+    Ph.SpG_Kind(k) = hall ? 1 : 0;
     for (int c = 0; c < 3; ++c) {
         st.PP.Phase_Cell(k, c + 1, 1) = cell.Lengths[static_cast<std::size_t>(c)];
         st.PP.Phase_Cell(k, c + 4, 1) = cell.Angles[static_cast<std::size_t>(c)];

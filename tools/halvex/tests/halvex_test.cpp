@@ -9,6 +9,8 @@
 #include <tuple>
 
 #include "halvex/halvex.hpp"
+#include "structfiles/structure_files.hpp"
+#include "symmetry/operator_sets.hpp"
 #include "math/findfmt.hpp"
 #include "refine/setup/control_file_setup.hpp"
 #include "file_text.hpp"
@@ -410,3 +412,67 @@ TEST(HalvexPhases, LabelsCutToSixAndIsotropicBisoRule) {
 }
 
 } // namespace
+
+// A CIF naming its group only by a Hall symbol: the control file names that group (cctbx: "-C 2ac 2" is
+// C m c a, "P 4 2" is P 4 2 2, not P 42), and a setting the settings table lacks ("I 2yb", I 1 21 1 of
+// gemmi's table) goes on a HALL line; read back, every line builds the group read. The same setting given
+// by its operators alone has no symbol at all: refused, not written as a line the engine cannot read.
+TEST(HalvexSpaceGroupLine, HallSymbolsAndOperatorListsGiveALineOfTheirOwnGroup) {
+    Test_Support::Scratch_Folder_Current here("halvex_hall");
+    auto cif = [](const std::string& symmetry) {
+        return "data_t\n_cell_length_a 7.1\n_cell_length_b 8.3\n_cell_length_c 9.6\n_cell_angle_alpha 90\n"
+               "_cell_angle_beta 90\n_cell_angle_gamma 90\n" + symmetry +
+               "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+               "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nO1 O 0.1234 0.2345 0.3456 0.01\n";
+    };
+    struct Case {
+        const char* job;
+        std::string symmetry, line;
+        int kind;
+    };
+    const std::vector<Case> cases{
+        {"cmca", "_space_group_name_Hall '-C 2ac 2'\n", "C m c a", 0},
+        {"p422", "_space_group_name_Hall 'P 4 2'\n", "P 4 2 2", 0},
+        {"p312", "_space_group_name_Hall 'P 3 2'\n", "P 3 1 2", 0},
+        {"i2yb", "_space_group_name_Hall 'I 2yb'\n", "I 2YB", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job);
+        put(std::string(c.job) + ".cif", cif(c.symmetry));
+        const Outcome x = run({std::string(c.job) + ".cif"});
+        ASSERT_EQ(x.r.status, 0) << x.out;
+        TSML_Symmetry::SpaceGroup_Type want;
+        {
+            TSML_Structure_Files::Cell_Type cell;
+            TSML_Atoms::Atom_List_Type atoms;
+            TSML_Structure_Files::Read_Structure_File(std::string(c.job) + ".cif", cell, want, atoms, "cif");
+        }
+        auto st = read_back(std::string(c.job) + ".pcr");
+        if (!c.line.empty()) EXPECT_EQ(st->Ph.Phase_SpG(1).trimmed(), c.line);
+        EXPECT_EQ(st->Ph.SpG_Kind(1), c.kind);
+        EXPECT_TRUE(TSML_Symmetry::Same_Operator_Set(st->Ph.Phase_SpaceGroup(1), want));
+        EXPECT_EQ(want.Multiplicity, st->Ph.Phase_SpaceGroup(1).Multiplicity);
+    }
+    put("i2ybops.cif", cif("loop_\n_space_group_symop_operation_xyz\nx,y,z\n-x,y+1/2,-z\nx+1/2,y+1/2,z+1/2\n"));
+    const Outcome x = run({"i2ybops.cif"});
+    EXPECT_EQ(x.r.status, 1);
+    EXPECT_EQ(x.out, " => ERROR: the space group of i2ybops.cif is a setting with no symbol the control file can carry\n"
+                     " => ERROR: no structure file was read: i2ybops.pcr is not written\n");
+    EXPECT_FALSE(fs::exists("i2ybops.pcr"));
+}
+
+// The Q peaks of a SHELX file are no atoms of the phase: halvex says it leaves them out.
+TEST(HalvexSingleFile, QPeaksOfAShelxFileAreLeftOutAndNamed) {
+    Test_Support::Scratch_Folder_Current here("halvex_q");
+    put("q.res", "TITL q\nCELL 0.71073 7.0 8.0 9.0 90.0 100.0 90.0\nLATT 1\nSYMM -X, 0.5+Y, 0.5-Z\nSFAC C H O\n"
+                 "UNIT 8 8 4\nFVAR 1.0\nC1 1 0.1 0.2 0.3 11.0 0.03\nO1 3 0.3 0.1 0.4 11.0 0.02\n"
+                 "Q1 1 0.5 0.5 0.5 11.0 0.05 1.23\nQ2 1 0.6 0.1 0.7 11.0 0.05 0.98\nHKLF 4\nEND\n");
+    const Outcome x = run({"q.res"});
+    EXPECT_EQ(x.r.status, 0) << x.out;
+    EXPECT_NE(x.out.find(" => 2 Q peaks (difference-map maxima, not atoms) left out: Q1, Q2 (q.res)\n"),
+              std::string::npos)
+        << x.out;
+    auto st = read_back("q.pcr");
+    EXPECT_EQ(st->Ph.Nat(1), 2);
+    EXPECT_EQ(st->At.Atom_Label(2).trimmed(), "O1");
+}

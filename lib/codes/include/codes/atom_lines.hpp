@@ -1,6 +1,7 @@
 // The command lines of atoms: VARY, FIX and EQUAL, and the restraint lines DFIX, AFIX and TFIX handed
 // to the restraint readers. Lines and groups are read whole, with no limit on words.
-// Error state: Read_Atom_Refine_Codes and Atom_Equal_Relation reset Code_Parser_Error on entry.
+// Error state: Read_Atom_Refine_Codes and Atom_Equal_Relation reset Code_Parser_Error on entry; after a
+// reading it holds the failure that stopped it, else the first failure of an EQUAL or restraint line.
 #pragma once
 
 #include <string>

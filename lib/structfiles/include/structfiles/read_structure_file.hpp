@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 #include <string_view>
 
 #include "structfiles/file_lines.hpp"
@@ -15,10 +17,12 @@ namespace TSML_Structure_Files {
 // Resets atoms, group and error state, obtains the lines (from file_lines when it holds lines, otherwise
 // from the file, filling file_lines when given) and dispatches on the first three characters of the mode
 // (case-blind): "cif", "pcr", "shx", anything else TSL (which alone fills the job description). The caller
-// tests Err_Structfile afterwards; Err_Structfile_Place then names the file and the line.
+// tests Err_Structfile afterwards; Err_Structfile_Place then names the file and the line. Notes, when
+// given, receives lines for the user on what the reader left out (a SHELX file's Q peaks).
 void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_Type& group, Atom_List_Type& atoms,
                          std::string_view mode = {}, std::optional<int> phase = std::nullopt,
                          Job_Info_Type* job = nullptr, File_Lines_Type* file_lines = nullptr,
-                         std::optional<std::string_view> frame = std::nullopt);
+                         std::optional<std::string_view> frame = std::nullopt,
+                         std::vector<std::string>* notes = nullptr);
 
 } // namespace TSML_Structure_Files

@@ -29,11 +29,14 @@ void Read_Shx_Content(std::span<const std::string> lines, int& first, int last, 
 // Free variables; 1 value of 1.0 without FVAR.
 void Read_Shx_Fvar(std::span<const std::string> lines, int& first, int last, int& count, std::vector<float>& fvar);
 
-// Atom lines of first..last (reading stops at HKLF or END), decoded.
+// Atom lines of first..last (reading stops at HKLF or END), decoded. Q peaks (labels Q1, Q2, ...: maxima
+// of a difference map, not atoms) are left out; notes, when given, receives a line that says so.
 void Read_Shx_Atoms(std::span<const std::string> lines, int& first, int last, int nfvar, std::span<const float> fvar,
-                    std::span<const std::string> elements, const Cell_Type& cell, Atom_List_Type& atoms);
+                    std::span<const std::string> elements, const Cell_Type& cell, Atom_List_Type& atoms,
+                    std::vector<std::string>* notes = nullptr);
 
 void Read_Shx_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
-                        Atom_List_Type& atoms, std::optional<std::string_view> frame = std::nullopt);
+                        Atom_List_Type& atoms, std::optional<std::string_view> frame = std::nullopt,
+                        std::vector<std::string>* notes = nullptr);
 
 } // namespace TSML_Structure_Files
