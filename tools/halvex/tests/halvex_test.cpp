@@ -419,9 +419,10 @@ TEST(HalvexPhases, LabelsCutToSixAndIsotropicBisoRule) {
 // by its operators alone has no symbol at all: refused, not written as a line the engine cannot read.
 TEST(HalvexSpaceGroupLine, HallSymbolsAndOperatorListsGiveALineOfTheirOwnGroup) {
     Test_Support::Scratch_Folder_Current here("halvex_hall");
-    auto cif = [](const std::string& symmetry) {
-        return "data_t\n_cell_length_a 7.1\n_cell_length_b 8.3\n_cell_length_c 9.6\n_cell_angle_alpha 90\n"
-               "_cell_angle_beta 90\n_cell_angle_gamma 90\n" + symmetry +
+    // b and gamma as the group's metric needs: a cell that breaks its group is refused.
+    auto cif = [](const std::string& symmetry, const char* b, const char* gamma) {
+        return "data_t\n_cell_length_a 7.1\n_cell_length_b " + std::string(b) + "\n_cell_length_c 9.6\n_cell_angle_alpha 90\n"
+               "_cell_angle_beta 90\n_cell_angle_gamma " + gamma + "\n" + symmetry +
                "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
                "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nO1 O 0.1234 0.2345 0.3456 0.01\n";
     };
@@ -429,16 +430,17 @@ TEST(HalvexSpaceGroupLine, HallSymbolsAndOperatorListsGiveALineOfTheirOwnGroup) 
         const char* job;
         std::string symmetry, line;
         int kind;
+        const char *b, *gamma;
     };
     const std::vector<Case> cases{
-        {"cmca", "_space_group_name_Hall '-C 2ac 2'\n", "C m c a", 0},
-        {"p422", "_space_group_name_Hall 'P 4 2'\n", "P 4 2 2", 0},
-        {"p312", "_space_group_name_Hall 'P 3 2'\n", "P 3 1 2", 0},
-        {"i2yb", "_space_group_name_Hall 'I 2yb'\n", "I 2YB", 1},
+        {"cmca", "_space_group_name_Hall '-C 2ac 2'\n", "C m c a", 0, "8.3", "90"},
+        {"p422", "_space_group_name_Hall 'P 4 2'\n", "P 4 2 2", 0, "7.1", "90"},
+        {"p312", "_space_group_name_Hall 'P 3 2'\n", "P 3 1 2", 0, "7.1", "120"},
+        {"i2yb", "_space_group_name_Hall 'I 2yb'\n", "I 2YB", 1, "8.3", "90"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.job);
-        put(std::string(c.job) + ".cif", cif(c.symmetry));
+        put(std::string(c.job) + ".cif", cif(c.symmetry, c.b, c.gamma));
         const Outcome x = run({std::string(c.job) + ".cif"});
         ASSERT_EQ(x.r.status, 0) << x.out;
         TSML_Symmetry::SpaceGroup_Type want;
@@ -453,7 +455,7 @@ TEST(HalvexSpaceGroupLine, HallSymbolsAndOperatorListsGiveALineOfTheirOwnGroup) 
         EXPECT_TRUE(TSML_Symmetry::Same_Operator_Set(st->Ph.Phase_SpaceGroup(1), want));
         EXPECT_EQ(want.Multiplicity, st->Ph.Phase_SpaceGroup(1).Multiplicity);
     }
-    put("i2ybops.cif", cif("loop_\n_space_group_symop_operation_xyz\nx,y,z\n-x,y+1/2,-z\nx+1/2,y+1/2,z+1/2\n"));
+    put("i2ybops.cif", cif("loop_\n_space_group_symop_operation_xyz\nx,y,z\n-x,y+1/2,-z\nx+1/2,y+1/2,z+1/2\n", "8.3", "90"));
     const Outcome x = run({"i2ybops.cif"});
     EXPECT_EQ(x.r.status, 1);
     EXPECT_EQ(x.out, " => ERROR: the space group of i2ybops.cif is a setting with no symbol the control file can carry\n"
