@@ -292,9 +292,6 @@ void prepare_for_writing(Engine_State& st) {
     if (C.AUT_FLAG && st.Dims.Profile != Build_Profile::Editor && Aut_Forced_Off(st)) C.MAXS = 0;
     if (C.Num_Patterns == 1 && Tessera::trim(Tessera::adjustl(C.TITLE.str())).compare(0, 4, "COMM") != 0)
         C.SINGLE_FORM = false;
-    if (st.Run.Seq_Mode_Flag && st.Run.Multi_Pattern_Flag)
-        for (int n = 1; n <= C.Num_Patterns; ++n)
-            st.Pat.Dat_File(n) = Next_Series_Name(st.Pat.Dat_File(n).trimmed(), st.Pat.Dat_Ext(n).trimmed());
     if (C.NRELL != 0) Restore_Cell_Limits(st);
 }
 
