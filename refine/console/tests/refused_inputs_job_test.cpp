@@ -56,7 +56,7 @@ TEST(Refused_Inputs_Job, Damaged_Laue_Reflection_File_Stops_On_Its_Line) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Test_Support::Scratch_Dir dir("refine_laue_refused");
+        Test_Support::Scratch_Dir dir("refine_laue_damaged_source");
         std::ofstream out(dir.file("damaged.hkl"), std::ios::binary);
         for (std::size_t i = 0; i < lines.size(); ++i) out << (i == 739 ? c.line : lines[i]) << "\n";
         out.close();
@@ -68,7 +68,7 @@ TEST(Refused_Inputs_Job, Damaged_Laue_Reflection_File_Stops_On_Its_Line) {
     }
     {
         // Every sigma 0: no weights to fit by.
-        Test_Support::Scratch_Dir dir("refine_laue_sigma0");
+        Test_Support::Scratch_Dir dir("refine_laue_sigma0_source");
         std::ofstream out(dir.file("zero.hkl"), std::ios::binary);
         out << lines[0] << "\n";
         for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -91,7 +91,7 @@ TEST(Refused_Inputs_Job, Damaged_Laue_Reflection_File_Stops_On_Its_Line) {
         std::string pcr = File_Text(Job_Data + "laue/laue.pcr");
         const std::string from = "          0.05000          0.60000";
         pcr.replace(pcr.find(from), from.size(), "          0.05000          60.0000");
-        Test_Support::Scratch_Dir dir("refine_laue_stl");
+        Test_Support::Scratch_Dir dir("refine_laue_stl_source");
         std::ofstream(dir.file("laue.pcr"), std::ios::binary) << pcr;
         crvk_job::Job j("laue_stl", "laue",
                         {{dir.file("laue.pcr"), "laue.pcr"}, {"laue/laue_pbso4.hkl", "laue_pbso4.hkl"}, {"", "laue.int"}},
@@ -116,7 +116,7 @@ TEST(Refused_Inputs_Job, Named_Pipes_Are_Refused_Before_The_Run_Waits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pipe);
-        Test_Support::Scratch_Dir dir("refine_pipe");
+        Test_Support::Scratch_Dir dir("refine_pipe_source");
         ASSERT_EQ(::mkfifo(dir.file(std::string(c.pipe) + ".fifo").c_str(), 0600), 0);
         std::vector<std::pair<std::string, std::string>> files = {{Job_Data + "laue/laue.pcr", "laue.pcr"}, {"", "laue.int"}};
         if (std::string(c.pipe) != "laue_pbso4.hkl") files.push_back({Job_Data + "laue/laue_pbso4.hkl", "laue_pbso4.hkl"});
@@ -135,7 +135,7 @@ TEST(Refused_Inputs_Job, Named_Pipes_Are_Refused_Before_The_Run_Waits) {
 // and the run says how many points took it. (It gave chi2 161 against 3.86 with variance 1 there.)
 TEST(Refused_Inputs_Job, Scan_With_Sigmas_On_Part_Of_Its_Lines_Refines_As_The_Whole) {
     const std::string scan = File_Text(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/pbso4.dat");
-    Test_Support::Scratch_Dir dir("refine_xy_partial");
+    Test_Support::Scratch_Dir dir("refine_xy_partial_source");
     std::ofstream out(dir.file("partial.dat"), std::ios::binary);
     int line = 0, without = 0;
     for (const auto& l : Text_Lines(scan)) {

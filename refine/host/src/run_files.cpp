@@ -37,10 +37,11 @@ bool open_file(Run_Files& f, int unit, const std::string& name, Status s) {
         if (!std::filesystem::exists(name, ec) || std::filesystem::is_directory(name, ec)) return false;
         return Tessera::open_unit(unit, name, Tessera::Unit_Action::Read) == 0;
     }
-    // A pipe, a device or a folder in an output's place is refused before it is opened: a pipe without
-    // a reader would hold the run for ever.
-    if (const std::string why = Tessera::not_regular_message(name); !why.empty()) {
-        f.Open_Problem = why;
+    // A pipe, a socket or a folder in an output's place is refused before it is opened: a pipe without
+    // a reader would hold the run for ever. A device takes the bytes where it is (/dev/null).
+    if (const auto kind = Tessera::file_kind(name);
+        kind == Tessera::File_Kind::Fifo || kind == Tessera::File_Kind::Socket || kind == Tessera::File_Kind::Directory) {
+        f.Open_Problem = Tessera::not_regular_message(name);
         return false;
     }
     const auto action = s == Status::Append ? Tessera::Unit_Action::Append : Tessera::Unit_Action::Write;
@@ -136,8 +137,7 @@ std::string Job_Files_Problem(const Engine_State& st) {
         if (name[stem.size()] != '.' && name[stem.size()] != '_') continue;
         const std::string path = (folder / name).string();
         const Tessera::File_Kind kind = Tessera::file_kind(path);
-        if (kind != Tessera::File_Kind::Regular && kind != Tessera::File_Kind::Missing &&
-            kind != Tessera::File_Kind::Directory)
+        if (kind == Tessera::File_Kind::Fifo || kind == Tessera::File_Kind::Socket)
             return Tessera::not_regular_message(job.has_parent_path() ? path : name);
     }
     return {};
