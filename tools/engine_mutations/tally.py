@@ -47,6 +47,13 @@ def beyond_one_job(r):
     elif cat == 'readonly':
         if 'pbso4.pcr' in r.get('changed', []) or 'pbso4.new' not in r.get('new', []):
             return 'read-only control file replaced, or no .new file'
+    elif cat in ('lines', 'count'):
+        # damaged data lines and headings that promise other points: taken whole, they drop or shift data;
+        # a count below zero is a measurement (a subtracted background), a blank line in a free-format
+        # X, Y, sigma file loses nothing
+        free = r['seed'] in ('joint', 'tof')
+        if r['desc'] != 'middle line token 1 negative' and not (free and r['desc'] == 'a blank line in the middle'):
+            return 'damaged data taken: ' + r['desc']
     return None
 
 
