@@ -1,10 +1,13 @@
 // Jobs whose inputs or outputs crvk cannot take whole, run as a user runs them: a damaged Laue reflection
 // file, a named pipe in a data file's or an output's place, a SinTheta/L limit with a slipped point. Each
 // stops with exit 1 and the reason on the screen, before it waits or drops data; and an X, Y, sigma
-// scan that lost its sigma column on part of its lines refines as the whole file does.
+// scan that lost its sigma column on part of its lines, or written as triplets, weighs as the whole
+// X, Y, sigma file does.
 #include <sys/stat.h>
 
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -175,6 +178,59 @@ TEST(Refused_Inputs_Job, Scan_With_Sigmas_On_Part_Of_Its_Lines_Refines_As_The_Wh
         EXPECT_LE(std::fabs(it->second.first - v.first), 0.01 * v.second + 1e-7) << name;
         EXPECT_NEAR(it->second.second, v.second, 0.01 * v.second + 1e-9) << name;
     }
+}
+
+// The same scan as triplets (Ins 7: 2theta, count and sigma in fixed columns): the sigma is squared as
+// given, the variance a GSAS standard file and the X, Y, sigma reader take, so the fit's chi2 is that of
+// the X, Y, sigma file within what the columns' rounding of 2theta (two decimals) and sigma (one) adds;
+// half the variance would double it.
+TEST(Refused_Inputs_Job, Triplet_Sigmas_Weigh_As_In_The_Other_Formats) {
+    const std::string scan = File_Text(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/pbso4.dat");
+    Test_Support::Scratch_Dir dir("refine_triplets_source");
+    std::vector<std::array<double, 3>> points;
+    int line = 0;
+    for (const auto& l : Text_Lines(scan)) {
+        std::istringstream w(l);
+        double x = 0, y = 0, s = 0;
+        if (++line > 6 && (w >> x >> y >> s)) points.push_back({x, y, s});
+    }
+    ASSERT_EQ(points.size(), 6001u);
+    {
+        std::ofstream out(dir.file("triplets.dat"), std::ios::binary);
+        char b[96];
+        std::snprintf(b, sizeof b, "%5d %5.0f %s\n", int(points.size()), 295.0, "PbSO4 triplets");
+        out << b;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            std::snprintf(b, sizeof b, "%7.2f %8.1f %5.1f", points[i][0], points[i][1], points[i][2]);
+            out << b << (i % 5 == 4 || i + 1 == points.size() ? "\n" : "");
+        }
+    }
+    std::string pcr = File_Text(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4_series/pbso4.pcr");
+    const std::string ncy = "\n 40  0.10";
+    pcr.replace(pcr.find(ncy), ncy.size(), "\n  5  0.10");
+    std::ofstream(dir.file("xy.pcr"), std::ios::binary) << pcr;
+    const std::string ins = "   1  10   0   0   0  !-> Patt#: 1";
+    ASSERT_NE(pcr.find(ins), std::string::npos);
+    pcr.replace(pcr.find(ins), ins.size(), "   1   7   0   0   0  !-> Patt#: 1");
+    std::ofstream(dir.file("triplets.pcr"), std::ios::binary) << pcr;
+    auto chi2 = [](const crvk_job::Job& j) {
+        double c = -1;
+        for (const auto& l : j.screen)
+            if (const auto at = l.find("Chi2:"); l.find("R-Factors") != std::string::npos && at != std::string::npos)
+                c = std::atof(l.substr(at + 5).c_str());
+        return c;
+    };
+    const crvk_job::Job xy("xy_scan", "job",
+                           {{dir.file("xy.pcr"), "job.pcr"},
+                            {std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/pbso4.dat", "pbso4.dat"}},
+                           Job_Data);
+    const crvk_job::Job tr("triplet_scan", "job", {{dir.file("triplets.pcr"), "job.pcr"}, {dir.file("triplets.dat"), "pbso4.dat"}},
+                           Job_Data);
+    ASSERT_EQ(xy.status, 0) << refused_screen(xy);
+    ASSERT_EQ(tr.status, 0) << refused_screen(tr);
+    const double a = chi2(xy), b = chi2(tr);
+    ASSERT_GT(a, 1.0);
+    EXPECT_NEAR(b / a, 1.0, 0.1) << a << " " << b;
 }
 
 } // namespace

@@ -43,13 +43,21 @@ int set_range(Engine_State& st, int k, const Range& r, float add, int least = 2,
     return p.NPTS(k);
 }
 
-// Ten fields of one layout a record into a column.
+// Ten fields of one layout a record into a column; with width, the columns of a field, a field of
+// blanks (a line cut short) is refused, where it would read as 0.
 void read_ten(Engine_State& st, int n, float* out, const Tessera::Read_Format_Plan& plan, const char* what,
-              Short_Read mode = Short_Read::Stops, int* got = nullptr) {
+              Short_Read mode = Short_Read::Stops, int* got = nullptr, int width = 0) {
     const int m = Read_Fixed_Items(
         st, n, 10, plan,
         [&](int f, int c, std::vector<Read_Target>& t) {
             for (int i = f; i < f + c; ++i) t.emplace_back(out + i);
+            const std::string& rec = Last_Data_Record();
+            for (int j = 0; width > 0 && j < c; ++j) {
+                const auto at = static_cast<std::size_t>(width * j);
+                const auto end = std::min(rec.size(), at + static_cast<std::size_t>(width));
+                if (at >= rec.size() || rec.find_first_not_of(" \r", at) >= end)
+                    Data_File_Error(st, "Value missing at point " + std::to_string(f + j + 1));
+            }
         },
         what, {}, mode);
     if (got) *got = m;
@@ -173,9 +181,9 @@ void Read_Titled_Scan_Data(Engine_State& st, int k) {
     float* ty = &d.Y(1, k);
     float* tv = &d.VAR(1, k);
     static const Tessera::Read_Format_Plan plan("(10f8.0)");
-    read_ten(st, n, ty, plan, "intensities");
+    read_ten(st, n, ty, plan, "intensities", Short_Read::Stops, nullptr, 8);
     int with_sigma = 0;
-    read_ten(st, n, tv, plan, "standard deviations", Short_Read::End_Allowed, &with_sigma);
+    read_ten(st, n, tv, plan, "standard deviations", Short_Read::End_Allowed, &with_sigma, 8);
     // A range short of the data leaves lines over (its last intensities read as deviations).
     if (with_sigma == n) Check_No_Data_After(st, "points");
     if (with_sigma > 0 && with_sigma < n) {

@@ -396,7 +396,11 @@ void Read_Variable_Time_Data(Engine_State& st, int k) {
             targets.emplace_back(&count[static_cast<std::size_t>(i + j)]);
         }
         if (!Tessera::read_format(rec, "(5(f6.0,f10.0))", targets).ok()) Data_File_Error(st, "Unreadable counts");
+        for (int j = i; j < i + m; ++j)
+            Check_Finite_Point(st, count[static_cast<std::size_t>(j)], time[static_cast<std::size_t>(j)]);
     }
+    // A range short of the data leaves lines over.
+    Check_No_Data_After(st, "counts");
     float sum = 0.0f;
     for (int i = 0; i < npts; ++i) {
         if (!(time[static_cast<std::size_t>(i)] >= 1.0e-6f)) {

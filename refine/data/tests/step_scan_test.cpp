@@ -285,9 +285,7 @@ TEST(Triplets, DamagedFilesStopOnTheirLine) {
         Reader_Run r;
         r.data(1, "tb", ".dat", c.data, 7);
         EXPECT_EQ(r.stop_of(1), Common);
-        std::string what = c.what;
-        what.replace(what.find("{}"), 2, r.dir.file("tb.dat"));
-        EXPECT_NE(r.all_messages().find(what), std::string::npos) << r.all_messages();
+        EXPECT_TRUE(r.said(c.what, "tb.dat")) << r.all_messages();
     }
     Reader_Run whole;
     whole.data(1, "tw", ".dat", "    7  300 whole\n" + line(0, 5) + line(5, 2) + "\n", 7);
@@ -314,6 +312,8 @@ TEST(StepScans, CountsThatDisagreeWithTheDataStop) {
         {head5 + "3 300.0 299.5 0 1000 500\n10 1 12\n0 0 0\n", 5, "No count above zero in data file {}"},
         {"t TSAMP 1\nu\n10 0.5 19.5\n" + y8.substr(0, 81) + "\n" + y8.substr(81) + s8, 8,
          "Blank line among the intensities in data file {}, line 5"},
+        {"t TSAMP 1\nu\n10 0.5 19.5\n" + y8.substr(0, 36) + "\n" + y8.substr(81) + s8, 8,
+         "Value missing at point 5 in data file {}, line 4"},
         // A range of 20 points over 40: the last 20 intensities read as sigmas.
         {"t TSAMP 1\nu\n10 0.5 19.5\n" + f8(std::vector<double>(40, 50.0), 0) + f8(std::vector<double>(40, 5.0), 0), 8,
          "Data after the points that the heading announces in data file {}, line 8"},
@@ -323,9 +323,7 @@ TEST(StepScans, CountsThatDisagreeWithTheDataStop) {
         Reader_Run r;
         r.data(1, "sb", ".dat", c.data, c.ins);
         EXPECT_NE(r.stop_of(1), "");
-        std::string what = c.what;
-        what.replace(what.find("{}"), 2, r.dir.file("sb.dat"));
-        EXPECT_NE(r.all_messages().find(what), std::string::npos) << r.all_messages();
+        EXPECT_TRUE(r.said(c.what, "sb.dat")) << r.all_messages();
     }
 }
 

@@ -104,9 +104,7 @@ TEST(Uxd, DamagedDataStopOnTheirLine) {
         Reader_Run r;
         r.data(1, "bad", ".uxd", Head + c.data, 9);
         EXPECT_NE(r.stop_of(1), "");
-        std::string what = c.what;
-        what.replace(what.find("{}"), 2, r.dir.file("bad.uxd"));
-        EXPECT_NE(r.all_messages().find(what), std::string::npos) << r.all_messages();
+        EXPECT_TRUE(r.said(c.what, "bad.uxd")) << r.all_messages();
     }
 }
 

@@ -378,6 +378,11 @@ TEST(VariableTime, BadFiles) {
          "Unreadable TSAMP value in data file %, line 1"},
         {"bad range", "t\nc\nc\nc\n1 a 2\n", " Error on Intensity file, check your Ins parameter!",
          "Unreadable range in data file %, line 5"},
+        {"count beyond single precision", "t\nc\nc\nc\n1 1 2\n     1        10     1      1e39\n",
+         " Error on Intensity file, check your Ins parameter!", "Count or sigma that is not a finite number in data file %, line 6"},
+        {"range short of the counts", "t\nc\nc\nc\n1 1 2\n     1        10     1        20\n     1        30\n",
+         " Error on Intensity file, check your Ins parameter!",
+         "Data after the counts that the heading announces in data file %, line 7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
