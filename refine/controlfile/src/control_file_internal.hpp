@@ -9,9 +9,9 @@
 
 namespace refine {
 
-// The weighting-scheme lines of pattern n (look-ahead; several may follow, the last counts).
-// first_value: the first weight parameter when a line does not read.
-void Read_Weighting_Lines(Pcr_Reader& r, int n, float first_value);
+// The weighting-scheme lines of pattern n (look-ahead; several may follow, the last counts); false,
+// through the reader's failure, for a line without its six numbers.
+bool Read_Weighting_Lines(Pcr_Reader& r, int n);
 
 // A file name split at the last point of its last path component: the name before it and the
 // extension from it on (cut to 6 characters). No point: the whole text and an empty extension.

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
