@@ -181,9 +181,9 @@ TEST(Refused_Inputs_Job, Scan_With_Sigmas_On_Part_Of_Its_Lines_Refines_As_The_Wh
 }
 
 // The same scan as triplets (Ins 7: 2theta, count and sigma in fixed columns): the sigma is squared as
-// given, the variance a GSAS standard file and the X, Y, sigma reader take, so the fit's chi2 is that of
-// the X, Y, sigma file within what the columns' rounding of 2theta (two decimals) and sigma (one) adds;
-// half the variance would double it.
+// given, the variance a GSAS standard file and the X, Y, sigma reader take, so the expected R factor,
+// sqrt((N - P) / sum y^2/sigma^2), is that of the X, Y, sigma file within the rounding of sigma to one
+// decimal; half the variance would make it 0.71 of it.
 TEST(Refused_Inputs_Job, Triplet_Sigmas_Weigh_As_In_The_Other_Formats) {
     const std::string scan = File_Text(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/pbso4.dat");
     Test_Support::Scratch_Dir dir("refine_triplets_source");
@@ -213,11 +213,10 @@ TEST(Refused_Inputs_Job, Triplet_Sigmas_Weigh_As_In_The_Other_Formats) {
     ASSERT_NE(pcr.find(ins), std::string::npos);
     pcr.replace(pcr.find(ins), ins.size(), "   1   7   0   0   0  !-> Patt#: 1");
     std::ofstream(dir.file("triplets.pcr"), std::ios::binary) << pcr;
-    auto chi2 = [](const crvk_job::Job& j) {
+    auto rexp = [](const crvk_job::Job& j) {
         double c = -1;
         for (const auto& l : j.screen)
-            if (const auto at = l.find("Chi2:"); l.find("R-Factors") != std::string::npos && at != std::string::npos)
-                c = std::atof(l.substr(at + 5).c_str());
+            if (const auto at = l.find("Rexp:"); at != std::string::npos) c = std::atof(l.substr(at + 5).c_str());
         return c;
     };
     const crvk_job::Job xy("xy_scan", "job",
@@ -228,9 +227,9 @@ TEST(Refused_Inputs_Job, Triplet_Sigmas_Weigh_As_In_The_Other_Formats) {
                            Job_Data);
     ASSERT_EQ(xy.status, 0) << refused_screen(xy);
     ASSERT_EQ(tr.status, 0) << refused_screen(tr);
-    const double a = chi2(xy), b = chi2(tr);
+    const double a = rexp(xy), b = rexp(tr);
     ASSERT_GT(a, 1.0);
-    EXPECT_NEAR(b / a, 1.0, 0.1) << a << " " << b;
+    EXPECT_NEAR(b / a, 1.0, 0.01) << a << " " << b;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "refine/data/xysigma.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <string>
 #include <vector>
@@ -396,8 +397,12 @@ void Read_Variable_Time_Data(Engine_State& st, int k) {
             targets.emplace_back(&count[static_cast<std::size_t>(i + j)]);
         }
         if (!Tessera::read_format(rec, "(5(f6.0,f10.0))", targets).ok()) Data_File_Error(st, "Unreadable counts");
-        for (int j = i; j < i + m; ++j)
-            Check_Finite_Point(st, count[static_cast<std::size_t>(j)], time[static_cast<std::size_t>(j)]);
+        // A field beyond single precision reads as its largest value: no count or time is near it.
+        for (int j = i; j < i + m; ++j) {
+            const float c = count[static_cast<std::size_t>(j)], t = time[static_cast<std::size_t>(j)];
+            Check_Finite_Point(st, c, t);
+            if (!(std::fabs(c) < 1.0e15f && std::fabs(t) < 1.0e15f)) Data_File_Error(st, "Count or time of 1E15 or more");
+        }
     }
     // A range short of the data leaves lines over.
     Check_No_Data_After(st, "counts");
