@@ -97,15 +97,15 @@ bool Read_Rigid_Groups(Pcr_Reader& r, int p, int nat) {
         Store_Atom_Text(st, u, r.line);
         const bool free_atom = Has_No_Digit(lab);
         const bool first = !free_atom && Suffix_Is_One(lab);
-        if (free_atom) {
-            // The fields after the occupancy are integers here (written back as such): a fraction or a
-            // number beyond an integer would come back changed.
+        // The three fields after the occupancy are integers on every line but a group's first (written
+        // back as such): a fraction or a number beyond an integer would come back changed.
+        if (!first)
             for (const float v : {a(u, Molecule::P6), a(u, Molecule::Theta), a(u, Molecule::Phi)})
                 if (!(v == std::trunc(v) && std::fabs(v) < 2147483648.0f))
-                    return r.fail({" The atom " + Tessera::trim(lab) + " outside the rigid groups holds " +
-                                       Tessera::trim_both(Tessera::fmt_G(v, 14, 6)) +
+                    return r.fail({" The atom " + Tessera::trim(lab) + " holds " + Tessera::trim_both(Tessera::fmt_G(v, 14, 6)) +
                                        " where an integer is read (the three fields after its occupancy)",
                                    Pcr_Reader::at_line(r.src.line_count())});
+        if (free_atom) {
             const int nt = static_cast<int>(std::lround(a(u, Rigid_Free_Atom::List)));
             at.N_t(u) = nt;
             at.Vek(u) = 0;
