@@ -397,6 +397,8 @@ void Read_Variable_Time_Data(Engine_State& st, int k) {
             targets.emplace_back(&count[static_cast<std::size_t>(i + j)]);
         }
         if (!Tessera::read_format(rec, "(5(f6.0,f10.0))", targets).ok()) Data_File_Error(st, "Unreadable counts");
+        // Text past the 80 columns of the pairs: a field that grew and moved the columns after it.
+        if (rec.find_first_not_of(" \r", 80) != std::string::npos) Data_File_Error(st, "Text beyond column 80");
         // A field beyond single precision reads as its largest value: no count or time is near it.
         for (int j = i; j < i + m; ++j) {
             const float c = count[static_cast<std::size_t>(j)], t = time[static_cast<std::size_t>(j)];

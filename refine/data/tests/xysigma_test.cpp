@@ -380,6 +380,8 @@ TEST(VariableTime, BadFiles) {
          "Unreadable range in data file %, line 5"},
         {"count beyond single precision", "t\nc\nc\nc\n1 1 2\n     1        10     1      1e39\n",
          " Error on Intensity file, check your Ins parameter!", " in data file %, line 6"},
+        {"a field grown by a digit", "t\nc\nc\nc\n1 1 5\n    100        10     1        20     1        30     1        40     1        50\n",
+         " Error on Intensity file, check your Ins parameter!", "Text beyond column 80 in data file %, line 6"},
         {"time of 1e20", "t\nc\nc\nc\n1 1 2\n     1        10  1e20        20\n",
          " Error on Intensity file, check your Ins parameter!", "Count or time of 1E15 or more in data file %, line 6"},
         {"range short of the counts", "t\nc\nc\nc\n1 1 2\n     1        10     1        20\n     1        30\n",
