@@ -180,7 +180,7 @@ TEST(Integrated_File, Propagation_Vector_Layout) {
            "   1   0   1   1       20.0000        1.0000    1\n");
     auto& D = j.st->Dyn;
     EXPECT_EQ(D.IHKL(j.slot(2), 1), 1);
-    EXPECT_FLOAT_EQ(D.SIGM(j.slot(1), 1), 0.001f); // the vector layout's floor
+    EXPECT_FLOAT_EQ(D.SIGM(j.slot(1), 1), 2.0f); // the plain layout's default, not a weight of a million
     EXPECT_NEAR(D.REFS(j.slot(2), 4, 1),
                 TSML_Hkl_Tools::Vec_Sin_Theta_Lambda({1, 0, 1.5f}, j.st->Ph.Phase_Metrics(1)), 1e-7);
     EXPECT_EQ(j.st->PP.Nref_Fund(1, 1), 1);
