@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "math/fixed_text.hpp"
 #include "math/messages.hpp"
 #include "math/units.hpp"
+#include "refine/cycle/point_loop.hpp"
 
 namespace refine {
 
@@ -96,6 +98,7 @@ struct Session {
 
     // Sequential mode, then the end line into its log.
     int sequential(const std::string& request) {
+        check_thread_request();
         st->Run.Seq_Mode_Flag = true;
         st->Run.Multi_Pattern_Flag = request.find("multi_pattern") != std::string::npos;
         auto run = [this](Engine_State& s) { return p.run ? p.run(s, p.host) : Run_Refinement(s, p.host, 0, 0); };
@@ -108,7 +111,15 @@ struct Session {
         return status;
     }
 
+    // A thread count that does not read is said, not passed over.
+    void check_thread_request() {
+        if (Thread_Request() >= 0) return;
+        Write_Message_Line(st->Msg, std::string(" => CRVK_THREADS=") + std::getenv("CRVK_THREADS") +
+                                        " is no number of threads from 1 on: the cores the process may use are taken");
+    }
+
     void run_once() {
+        check_thread_request();
         st->Run.Seq_Mode_Flag = false;
         if (p.run)
             p.run(*st, p.host);

@@ -47,6 +47,21 @@ def beyond_one_job(r):
     elif cat == 'readonly':
         if 'pbso4.pcr' in r.get('changed', []) or 'pbso4.new' not in r.get('new', []):
             return 'read-only control file replaced, or no .new file'
+    elif cat in ('lines', 'count'):
+        # Damaged data lines and headings that promise other points: taken whole, they drop or shift data.
+        # Right by design: a count below zero (a measurement after a subtracted background); a blank line
+        # among free-format values (nothing is lost); a file cut at a line end where no heading says how
+        # many points follow, and an X, Y, sigma line cut at half (a shorter number or a point without
+        # sigma, said on the screen); an Ins 8 file whose deviations stop early (counting statistics for
+        # the rest, said on the screen).
+        seed, desc = r['seed'], r['desc']
+        right = (desc == 'middle line token 1 negative'
+                 or (seed in ('joint', 'tof', 'ins5') and desc == 'a blank line in the middle')
+                 or (seed in ('laue', 'joint', 'tof') and desc == 'the file cut after the middle line')
+                 or (seed in ('joint', 'tof') and desc == 'the middle line cut at half')
+                 or (seed == 'ins8' and desc == 'the file cut after the middle line'))
+        if not right:
+            return 'damaged data taken: ' + desc
     return None
 
 

@@ -15,7 +15,7 @@ program seq
   v = (/ 1.5, -0.041006807, 0.25, 1234567.0 /)
   s = (/ 0.001, 0.1, 0.5, 12.0 /)
   write(*,'(i6,a,2g18.8)') 1, '      Scale_ph1_pat1', v(1), s(1)
-  write(*,'(i6,a,2g18.8)') 2, '               Par_2', 0.0, abs(v(2))
+  write(*,'(i6,a,2g18.8)') 2, '               Par_2', v(2), s(2)
   write(*,'(i6,a,2g18.8)') 3, '         Biso_Pb_ph1', v(3), s(3)
   write(*,'(i6,a,2g18.8)') 4, ' A_name_of_twenty_chr', v(4), s(4)
 end program

@@ -32,6 +32,10 @@ TEST(BadCodesJob, ProfileMatchingJobStopsWithTheReasonOnScreenAndInTheListing) {
         {"a code numbering parameter 13 of 12", uvw_codes, "    131.000     51.000     61.000",
          {" => The codes number parameters up to 13, above the number of refined parameters (12): raise that "
           "number or set Aut=1"}},
+        {"a count of 0 with codes present (it would refine nothing)", "      12    !Number of refined parameters",
+         "       0    !Number of refined parameters",
+         {" => The codes number parameters up to 12, above the number of refined parameters (0): raise that "
+          "number or set Aut=1"}},
         {"a code numbering parameter 9999, beyond the program's 500", uvw_codes, "   99991.00     51.000     61.000",
          {" Error during treating the content of the PCR file:", "                        Error in a code:     99991.00",
           "    The maximum number of parameters is:  500"}},

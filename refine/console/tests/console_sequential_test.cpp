@@ -424,3 +424,58 @@ TEST(CrvkSequential, TwoSeriesAtOnceThroughGnuParallel) {
 }
 
 } // namespace
+
+namespace {
+
+// A multi-pattern series over the joint X-ray and neutron job: the patterns of one run share one number,
+// each block of the summary names the files it refined, and a series that runs out of files, or whose
+// patterns run out of step, stops with exit 1 naming the file.
+TEST(CrvkSequential, MultiPatternSeriesKeepsThePatternsOfARunTogether) {
+    const std::string data = std::string(TESSERA_TEST_DATA) + "/synthetic/";
+    auto prepare = [&](const fs::path& p, const std::vector<int>& x, const std::vector<int>& n) {
+        fs::create_directories(p);
+        std::string pcr = File_Text(data + "joint_pbso4.pcr");
+        const std::vector<std::pair<std::string, std::string>> edits = {
+            {"\njoint_pbso4_xray\n", "\nx_001\n"}, {"\nneutron_pbso4\n", "\nn_001\n"}, {"\n 15  0.10", "\n  2  0.10"}};
+        for (const auto& [from, to] : edits) pcr.replace(pcr.find(from), from.size(), to);
+        std::ofstream(p / "mp.pcr", std::ios::binary) << pcr;
+        for (int k : x) fs::copy_file(data + "joint_pbso4_xray.dat", p / ("x_00" + std::to_string(k) + ".dat"));
+        for (int k : n) fs::copy_file(data + "neutron_pbso4.dat", p / ("n_00" + std::to_string(k) + ".dat"));
+    };
+    auto titles = [](const std::string& seq) {
+        std::vector<std::string> t;
+        for (const auto& b : seq_tests::Read_Seq(seq).blocks) t.push_back(b.title);
+        return t;
+    };
+    auto args = [](const char* last) {
+        return std::vector<std::string>{"seq", "mp", "x_", "1", last, "N", "N", "N", "N", "N", "multi_pattern"};
+    };
+    Test_Support::Scratch_Dir dir{"refine_crvk_multi_series"};
+    {
+        const fs::path p = dir.path() / "two";
+        prepare(p, {1, 2}, {1, 2});
+        ASSERT_EQ(run_crvk(p, args("2")), 0) << File_Text((p / "screen.txt").string());
+        EXPECT_EQ(titles(File_Text((p / "mp.seq").string())), (std::vector<std::string>{"x_001", "x_002"}));
+    }
+    {
+        // One run more than there are files: the third would refine the second again.
+        const fs::path p = dir.path() / "short";
+        prepare(p, {1, 2}, {1, 2});
+        EXPECT_EQ(run_crvk(p, args("3")), 1);
+        const std::string screen = File_Text((p / "screen.txt").string());
+        EXPECT_NE(screen.find("No further data files in the series after x_002.dat, n_002.dat"), std::string::npos)
+            << screen;
+        EXPECT_EQ(titles(File_Text((p / "mp.seq").string())), (std::vector<std::string>{"x_001", "x_002"}));
+    }
+    {
+        // n_002 missing: the second run is not made of x_002 and n_003, two different measurements.
+        const fs::path p = dir.path() / "gap";
+        prepare(p, {1, 2, 3}, {1, 3});
+        EXPECT_EQ(run_crvk(p, args("3")), 1);
+        const std::string screen = File_Text((p / "screen.txt").string());
+        EXPECT_NE(screen.find("The data file: n_002.dat does not exist!"), std::string::npos) << screen;
+        EXPECT_EQ(titles(File_Text((p / "mp.seq").string())), (std::vector<std::string>{"x_001"}));
+    }
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,20 +22,23 @@ struct Job {
     int status = -1;
     std::vector<std::string> screen, out;
     // files: (from, to); from empty makes an empty file, an absolute from is copied, others come from data.
+    // before, when given, gets the folder once the files are there (to put what a copy cannot: a pipe).
     Job(const std::string& tag, const std::string& code, const std::vector<std::pair<std::string, std::string>>& files,
-        const std::string& data)
+        const std::string& data, const std::function<void(const std::string&)>& before = {})
         : dir("refine_" + tag) {
         for (const auto& [from, to] : files) {
             if (from.empty()) std::ofstream(dir.file(to)) << ""; // a file the reader only asks to exist
             else if (from[0] == '/') std::filesystem::copy_file(from, dir.file(to));
             else std::filesystem::copy_file(data + from, dir.file(to));
         }
+        if (before) before(dir.path().string());
         const std::filesystem::path old = std::filesystem::current_path();
         std::filesystem::current_path(dir.path());
         status = Test_Support::Run_Program({CRVK_PROGRAM, code}, dir.file("screen.txt"),
                                            Test_Support::Program_Input::Closed());
         screen = Test_Support::Text_Lines(Test_Support::File_Text(dir.file("screen.txt")));
-        out = Test_Support::Text_Lines(Test_Support::File_Text(dir.file(code + ".out")));
+        if (std::filesystem::is_regular_file(dir.file(code + ".out"))) // a pipe there would hold the read
+            out = Test_Support::Text_Lines(Test_Support::File_Text(dir.file(code + ".out")));
         std::filesystem::current_path(old);
     }
 };

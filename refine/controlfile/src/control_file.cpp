@@ -78,18 +78,32 @@ bool read_npatt_lines(Pcr_Reader& r, const std::string& line) {
     int count = 0;
     if (!Tessera::read_list(std::string_view(padded).substr(5, 9), {&count}).ok())
         return r.fail({" Error reading the number of patterns on the NPATT line", Pcr_Reader::at_line(at)});
+    // Flags written before column 15 are read from after the count: passed over, every pattern would be
+    // refined, an excluded one too.
+    std::size_t flags_from = 14;
+    if (int more = 0; Tessera::read_list(std::string_view(padded).substr(5, 9), {&count, &more}).ok()) {
+        const std::size_t b = padded.find_first_not_of(' ', 5);
+        flags_from = padded.find(' ', b);
+    }
     if (count > st.Dims.NPATT)
         return r.fail({" Too many patterns (" + std::to_string(count) + "), maximum " + std::to_string(st.Dims.NPATT),
                        Pcr_Reader::at_line(at)});
     if (count < 1)
         return r.fail({" Invalid number of patterns (" + std::to_string(count) + "), minimum 1", Pcr_Reader::at_line(at)});
     st.Ctl.Num_Patterns = count;
-    std::vector<int> flags(static_cast<std::size_t>(count), 1);
+    constexpr int unread = -999999;
+    std::vector<int> flags(static_cast<std::size_t>(count), unread);
     std::vector<Tessera::Read_Target> t;
     for (auto& f : flags) t.emplace_back(&f);
-    const auto fr = Tessera::read_list(std::string_view(padded).substr(14), t);
+    const auto fr = Tessera::read_list(std::string_view(padded).substr(flags_from), t);
     if (fr.iostat > 0)
         return r.fail({" Error reading the pattern flags on the NPATT line (integers, 0 or 1)", Pcr_Reader::at_line(at)});
+    // No flags: every pattern refined. Some of them only: the others are not guessed.
+    const auto given = std::count_if(flags.begin(), flags.end(), [](int f) { return f != unread; });
+    if (!fr.ok() && given > 0)
+        return r.fail({" The NPATT line gives " + std::to_string(given) + " of the " + std::to_string(count) +
+                           " pattern flags",
+                       Pcr_Reader::at_line(at)});
     if (!fr.ok()) flags.assign(flags.size(), 1);
     for (int n = 1; n <= count; ++n) st.Pat.Patt_Flag(n) = flags[static_cast<std::size_t>(n - 1)];
 
@@ -292,9 +306,6 @@ void prepare_for_writing(Engine_State& st) {
     if (C.AUT_FLAG && st.Dims.Profile != Build_Profile::Editor && Aut_Forced_Off(st)) C.MAXS = 0;
     if (C.Num_Patterns == 1 && Tessera::trim(Tessera::adjustl(C.TITLE.str())).compare(0, 4, "COMM") != 0)
         C.SINGLE_FORM = false;
-    if (st.Run.Seq_Mode_Flag && st.Run.Multi_Pattern_Flag)
-        for (int n = 1; n <= C.Num_Patterns; ++n)
-            st.Pat.Dat_File(n) = Next_Series_Name(st.Pat.Dat_File(n).trimmed(), st.Pat.Dat_Ext(n).trimmed());
     if (C.NRELL != 0) Restore_Cell_Limits(st);
 }
 

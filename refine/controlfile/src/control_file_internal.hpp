@@ -3,14 +3,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "refine/controlfile/pcr_io.hpp"
 
 namespace refine {
 
-// The weighting-scheme lines of pattern n (look-ahead; several may follow, the last counts).
-// first_value: the first weight parameter when a line does not read.
-void Read_Weighting_Lines(Pcr_Reader& r, int n, float first_value);
+// The weighting-scheme lines of pattern n (look-ahead; several may follow, the last counts); false,
+// through the reader's failure, for a line without its six numbers.
+bool Read_Weighting_Lines(Pcr_Reader& r, int n);
 
 // A file name split at the last point of its last path component: the name before it and the
 // extension from it on (cut to 6 characters). No point: the whole text and an empty extension.
@@ -28,6 +29,11 @@ bool Aut_Forced_Off(const Engine_State& st);
 // The next file of a numbered series (sequential runs over several patterns): the digits between the
 // last "_" and the extension advanced to the smallest existing number above them, same width.
 std::string Next_Series_Name(std::string_view name, std::string_view ext);
+// The data-file names (without extension) of the next run of a multi-pattern series: one number for
+// every pattern, the nearest above the present one that a file of any pattern has; unchanged without.
+std::vector<std::string> Next_Series_Names(const Engine_State& st);
+// The data files of the patterns, listed, when their numbers differ; empty when they agree.
+std::string Series_Number_Mismatch(const Engine_State& st);
 
 } // namespace refine
 

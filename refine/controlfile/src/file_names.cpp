@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
@@ -105,6 +106,18 @@ bool Read_File_Names(Pcr_Reader& r) {
             return r.fail({" The data file: " + shown + " does not exist! -> Pattern#" + pattern_no(n)});
         }
     }
+    if (R.Seq_Mode_Flag && R.Multi_Pattern_Flag && st.Dims.Profile != Build_Profile::Editor) {
+        // The patterns of one run are one measurement: their numbers agree, and a run never refines
+        // again the files of the run before it (the series has run out of files).
+        if (const std::string listed = Series_Number_Mismatch(st); !listed.empty())
+            return r.fail({" The data files of one run of the series carry different numbers: " + listed});
+        std::string files;
+        for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
+            files += (n > 1 ? ", " : "") + P.Dat_File(n).trimmed() + P.Dat_Ext(n).trimmed();
+        if (R.Parval_Count > 0 && files == R.Series_Data_Files)
+            return r.fail({" No further data files in the series after " + files});
+        R.Series_Data_Files = files;
+    }
     return true;
 }
 
@@ -176,36 +189,94 @@ bool Read_Output_Flags(Pcr_Reader& r) {
     return true;
 }
 
-std::string Next_Series_Name(std::string_view name, std::string_view ext) {
+namespace {
+
+// A data-file name of a numbered series: the text up to its last "_" and the digits after it.
+struct Series_Number {
+    std::string prefix;
+    long long number = -1; // -1: the name carries no number
+    std::size_t width = 0;
+};
+
+Series_Number split_series_number(std::string_view name) {
     const std::string nm(name);
     const auto us = nm.rfind('_');
     const auto sep = nm.find_last_of("/\\");
-    if (us == std::string::npos || (sep != std::string::npos && us < sep)) return nm;
+    if (us == std::string::npos || (sep != std::string::npos && us < sep)) return {nm};
     const std::string digits = nm.substr(us + 1);
     if (digits.empty() || digits.size() > 9 ||
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return nm;
-    const long long current = std::atoll(digits.c_str());
-    const std::size_t width = digits.size();
-    const std::string prefix = nm.substr(0, us + 1);
-    // One listing of the folder: the smallest existing number above the current one, same width.
-    std::string folder = TSML_Text_Tools::Directory_Of_Path(prefix);
-    if (folder == prefix) folder = ".";
-    const std::string base = prefix.substr(prefix.find_last_of("/\\") == std::string::npos ? 0 : prefix.find_last_of("/\\") + 1);
+        return {nm};
+    return {nm.substr(0, us + 1), std::atoll(digits.c_str()), digits.size()};
+}
+
+std::string series_name(const Series_Number& s, long long number) {
+    const std::string num = std::to_string(number);
+    return s.prefix + std::string(s.width > num.size() ? s.width - num.size() : 0, '0') + num;
+}
+
+// The smallest number above the name's own for which a file of the same width exists; -1: none.
+long long next_existing_number(const Series_Number& s, std::string_view ext) {
+    if (s.number < 0) return -1;
+    // One listing of the folder.
+    std::string folder = TSML_Text_Tools::Directory_Of_Path(s.prefix);
+    if (folder == s.prefix) folder = ".";
+    const auto cut = s.prefix.find_last_of("/\\");
+    const std::string base = s.prefix.substr(cut == std::string::npos ? 0 : cut + 1);
     long long best = -1;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string f = it->path().filename().string();
-        if (f.size() != base.size() + width + ext.size()) continue;
-        if (f.compare(0, base.size(), base) != 0 || f.compare(base.size() + width, ext.size(), ext) != 0) continue;
-        const std::string d = f.substr(base.size(), width);
+        if (f.size() != base.size() + s.width + ext.size()) continue;
+        if (f.compare(0, base.size(), base) != 0 || f.compare(base.size() + s.width, ext.size(), ext) != 0) continue;
+        const std::string d = f.substr(base.size(), s.width);
         if (!std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
         const long long k = std::atoll(d.c_str());
-        if (k > current && (best < 0 || k < best)) best = k;
+        if (k > s.number && (best < 0 || k < best)) best = k;
     }
-    if (best < 0) return nm;
-    std::string num = std::to_string(best);
-    return prefix + std::string(width - num.size(), '0') + num;
+    return best;
+}
+
+} // namespace
+
+std::string Next_Series_Name(std::string_view name, std::string_view ext) {
+    const Series_Number s = split_series_number(name);
+    const long long next = next_existing_number(s, ext);
+    return next < 0 ? std::string(name) : series_name(s, next);
+}
+
+std::vector<std::string> Next_Series_Names(const Engine_State& st) {
+    const int n = st.Ctl.Num_Patterns;
+    std::vector<Series_Number> parts;
+    long long next = -1;
+    for (int k = 1; k <= n; ++k) {
+        parts.push_back(split_series_number(st.Pat.Dat_File(k).trimmed()));
+        const long long m = next_existing_number(parts.back(), st.Pat.Dat_Ext(k).trimmed());
+        if (m >= 0 && (next < 0 || m < next)) next = m;
+    }
+    // The patterns of one run share one number: the nearest one that any of them has. A member without
+    // its file of that number is named all the same, so that the next run stops on it.
+    std::vector<std::string> names;
+    for (int k = 1; k <= n; ++k) {
+        const Series_Number& p = parts[std::size_t(k - 1)];
+        names.push_back(next < 0 || p.number < 0 ? st.Pat.Dat_File(k).trimmed() : series_name(p, next));
+    }
+    return names;
+}
+
+std::string Series_Number_Mismatch(const Engine_State& st) {
+    long long first = -1;
+    std::string listed;
+    bool differ = false;
+    for (int k = 1; k <= st.Ctl.Num_Patterns; ++k) {
+        const Series_Number s = split_series_number(st.Pat.Dat_File(k).trimmed());
+        if (!listed.empty()) listed += ", ";
+        listed += st.Pat.Dat_File(k).trimmed() + st.Pat.Dat_Ext(k).trimmed();
+        if (s.number < 0) continue;
+        if (first >= 0 && s.number != first) differ = true;
+        if (first < 0) first = s.number;
+    }
+    return differ ? listed : std::string();
 }
 
 void Write_File_Names_And_Flags(Pcr_Writer& w) {
@@ -215,8 +286,13 @@ void Write_File_Names_And_Flags(Pcr_Writer& w) {
     const bool single = C.Num_Patterns == 1 && C.SINGLE_FORM;
     if (!single) {
         w.line("!File names of data(patterns) files");
+        // A run of a multi-pattern series leaves the next run the files of the next number.
+        const bool series = st.Run.Seq_Mode_Flag && st.Run.Multi_Pattern_Flag;
+        const std::vector<std::string> next = series ? Next_Series_Names(st) : std::vector<std::string>{};
         for (int n = 1; n <= C.Num_Patterns; ++n) {
-            if (n == 1 && !st.Rec.Control_File_Data_Line.blank())
+            if (series)
+                w.line(next[std::size_t(n - 1)] + P.Dat_Ext(n).trimmed());
+            else if (n == 1 && !st.Rec.Control_File_Data_Line.blank())
                 w.line(st.Rec.Control_File_Data_Line.trimmed());
             else
                 w.line(P.Dat_File(n).trimmed() + P.Dat_Ext(n).trimmed());

@@ -24,8 +24,15 @@ constexpr int background_group(int g) {
 
 bool has_block(const Engine_State& st, int n) { return st.Ctl.ICRYG == 0 && st.Pat.INT_FLAG(n) == 0; }
 
+// The word whole, between blanks, tabs, commas or the line's ends: "dtt1" is no part of "dtt1t".
 bool contains(const Tessera::FixedText<512>& line, std::string_view word) {
-    return line.view().find(word) != std::string_view::npos;
+    const std::string_view v = line.view();
+    auto separator = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; };
+    for (std::size_t at = v.find(word); at != std::string_view::npos; at = v.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if ((at == 0 || separator(v[at - 1])) && (end == v.size() || separator(v[end]))) return true;
+    }
+    return false;
 }
 
 // Instruction keywords: a VARY line frees a fixed slot, a FIX line fixes it (VARY first).

@@ -72,29 +72,28 @@ std::string wght_line(const WGHT_Record& w) {
 
 } // namespace
 
-void Read_Weighting_Lines(Pcr_Reader& r, int n, float first_value) {
+bool Read_Weighting_Lines(Pcr_Reader& r, int n) {
     std::string l;
     for (;;) {
-        if (!r.text_line(l)) return; // end of file: no further weighting lines
+        if (!r.text_line(l)) return true; // end of file: no further weighting lines
         if (!l.empty() && l[0] == '!') continue;
         std::string_view head = std::string_view(l).substr(0, 4);
         if (head != "WGHT" && head != "Wght" && head != "wght") {
             r.unread();
-            return;
+            return true;
         }
+        // Six numbers, then "refine" (another word, or none: fixed). A line with fewer would replace the
+        // numbers it gives by defaults: it is refused.
         WGHT_Record& w = r.st.Dyn.WGHT(n);
         float v[6] = {};
         std::string word(6, ' ');
-        auto rs = Tessera::read_list(std::string_view(l).substr(4), {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &word});
-        if (!rs.ok()) {
-            w.refine = L_False;
-            w.a = first_value;
-            w.b = w.c = w.d = w.e = 0.0f;
-            w.f = 1.0f / 3.0f;
-        } else {
-            w.a = v[0], w.b = v[1], w.c = v[2], w.d = v[3], w.e = v[4], w.f = v[5];
-            if (Tessera::trim(word) == "refine") w.refine = L_True;
-        }
+        const std::string_view rest = std::string_view(l).substr(std::min<std::size_t>(4, l.size()));
+        if (!Tessera::read_list(rest, {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]}).ok())
+            return r.fail({" The weighting line (WGHT) needs six numbers a, b, c, d, e, f, then refine or fixed",
+                           Pcr_Reader::at_line(r.src.line_count())});
+        Tessera::read_list(rest, {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &word});
+        w.a = v[0], w.b = v[1], w.c = v[2], w.d = v[3], w.e = v[4], w.f = v[5];
+        w.refine = Tessera::trim(word) == "refine" ? L_True : L_False;
     }
 }
 
@@ -119,7 +118,7 @@ bool Read_Job_Header(Pcr_Reader& r) {
         set_run_items(st, nph, dum, ias, nre, cry, opt, aut);
         if (uni == 10 && cry == 0) C.ICRYG = 1;
         P.GEOM_FLAG(1) = to_l4(geometry_form(P, 1));
-        if (iwg == 3) Read_Weighting_Lines(r, 1, 0.1f);
+        if (iwg == 3 && !Read_Weighting_Lines(r, 1)) return false;
     } else {
         int nph = 0, dum = 0, ias = 0, nre = 0, cry = 0, opt = 0, aut = 0;
         if (!r.read("iiiiiii", {&nph, &dum, &ias, &nre, &cry, &opt, &aut})) return false;
@@ -143,7 +142,7 @@ bool Read_Job_Header(Pcr_Reader& r) {
     if (C.ICRYG == 3) Alloc_Y_SimAnneal(st);
     // Second pass: the weighting lines of the multi-pattern form follow all the pattern lines.
     for (int n = 1; n <= C.Num_Patterns; ++n)
-        if (P.Iwg(n) == 3) Read_Weighting_Lines(r, n, 0.2f);
+        if (P.Iwg(n) == 3 && !Read_Weighting_Lines(r, n)) return false;
     return true;
 }
 

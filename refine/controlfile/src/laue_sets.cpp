@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
 #include "math/text_basics.hpp"
 #include "refine/controlfile/blocks.hpp"
@@ -63,6 +64,7 @@ bool Read_Laue_Sets(Pcr_Reader& r, int n) {
     if (!r.read("iiiifff", {&P.LAUE_NSETS(n), &P.INC_SPECT(n), &P.ABS_MODEL(n), &P.DET_EFF(n), &P.STL_MIN(n),
                             &P.STL_MAX(n), &P.STL_DELTA(n)}))
         return false;
+    const int stl_line = r.src.line_count();
     if (P.STL_DELTA(n) <= 1.0e-6f) P.STL_DELTA(n) = 0.01f;
     const int nsets = P.LAUE_NSETS(n);
     if (nsets < 1 || nsets > 999)
@@ -115,6 +117,15 @@ bool Read_Laue_Sets(Pcr_Reader& r, int n) {
         P.LAMBDA_MIN(n) = P.Bck_Pos(1, n);
         P.LAMBDA_MAX(n) = P.Bck_Pos(inc, n);
     }
+    // No reflection lies beyond sin(theta)/lambda = 1/lambda_min (d of 0.1 angstrom without a range):
+    // a slip of the point there would generate reflections without end.
+    const float stl_cap = P.LAMBDA_MIN(n) > 0.0f ? 1.0f / P.LAMBDA_MIN(n) : 5.0f;
+    if (!(P.STL_MAX(n) <= stl_cap))
+        return r.fail({" SinTheta/L(max) " + Tessera::trim_both(Tessera::fmt_G(P.STL_MAX(n), 14, 6)) + " of pattern" +
+                           pattern_tag(n) + " above " + Tessera::trim_both(Tessera::fmt_G(stl_cap, 14, 6)) +
+                           (P.LAMBDA_MIN(n) > 0.0f ? " (1/Lambda_min): no reflection lies there"
+                                                   : " (d of 0.1 angstrom): no reflection lies there"),
+                       Pcr_Reader::at_line(stl_line)});
     if (P.ABS_MODEL(n) == 1) {
         if (!r.read("ffff", {&G(Glb::Laue::Abs_A, n), &G(Glb::Laue::Abs_B, n), &G(Glb::Laue::Abs_C, n),
                              &G(Glb::Laue::Abs_D, n)}))

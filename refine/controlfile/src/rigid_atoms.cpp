@@ -7,6 +7,8 @@
 #include <string>
 
 #include "cell/polar_coordinates.hpp"
+#include "math/fortran_format.hpp"
+#include "math/text_basics.hpp"
 #include "refine/controlfile/atom_lines.hpp"
 #include "refine/controlfile/blocks.hpp"
 #include "refine/state/slot_names.hpp"
@@ -95,6 +97,14 @@ bool Read_Rigid_Groups(Pcr_Reader& r, int p, int nat) {
         Store_Atom_Text(st, u, r.line);
         const bool free_atom = Has_No_Digit(lab);
         const bool first = !free_atom && Suffix_Is_One(lab);
+        // The three fields after the occupancy are integers on every line but a group's first (written
+        // back as such): a fraction or a number beyond an integer would come back changed.
+        if (!first)
+            for (const float v : {a(u, Molecule::P6), a(u, Molecule::Theta), a(u, Molecule::Phi)})
+                if (!(v == std::trunc(v) && std::fabs(v) < 2147483648.0f))
+                    return r.fail({" The atom " + Tessera::trim(lab) + " holds " + Tessera::trim_both(Tessera::fmt_G(v, 14, 6)) +
+                                       " where an integer is read (the three fields after its occupancy)",
+                                   Pcr_Reader::at_line(r.src.line_count())});
         if (free_atom) {
             const int nt = static_cast<int>(std::lround(a(u, Rigid_Free_Atom::List)));
             at.N_t(u) = nt;

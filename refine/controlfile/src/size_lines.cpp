@@ -104,6 +104,13 @@ bool Read_Size_Lines(Pcr_Reader& r, int p, int n) {
     Engine_State& st = r.st;
     auto& ph = st.Ph;
     const int str = ph.Str(p), size = ph.Size_Model(p), strain = ph.Strain_Model(p);
+    // Str -1 with a strain model reads a generalised size into slots 51 to 56, which a harmonic size
+    // model (15 to 22) and Size-Model 30 fill first: the values of one would be lost.
+    if (str == -1 && strain != 0 && (Size_Harmonic_Lines(size) != nullptr || size == 30))
+        return Refuse(r,
+                      " Str -1 holds its generalised size where Size-Model " + std::to_string(size) + " keeps its own" +
+                          of_phase(p) + ": give one of the two",
+                      r.src.line_count());
     if (Size_Model_Lines(str)) {
         if (std::abs(size) == 1 &&
             !Read_Axis(r, ph.Size_Axis, p,

@@ -133,7 +133,7 @@ TEST_F(ControlFile, WeightingLineFallbacks) {
         float a;
         bool refine;
     } cases[] = {
-        {"WGHT 0.1 0.2 0.3 0.4 0.5", 0.1f, false},        // five numbers: the record of a failed read
+        {"WGHT 1 2 3 4 5 6", 1.0f, false},                // no word: fixed
         {"WGHT 1 2 3 4 5 6 REFINE", 1.0f, false},         // refine in upper case leaves the flag
         {"Wght 1 2 3 4 5 6 refine", 1.0f, true},
         {"WgHT 1 2 3 4 5 6 refine", 0.2f, false},         // not one of the three forms: no weighting line
@@ -142,6 +142,16 @@ TEST_F(ControlFile, WeightingLineFallbacks) {
         auto st = read("COMM w\n" + Single_Header + c.line + "\n", "job", "x");
         EXPECT_FLOAT_EQ(st->Dyn.WGHT(1).a, c.a) << c.line;
         EXPECT_EQ(st->Dyn.WGHT(1).refine != 0, c.refine) << c.line;
+    }
+    // Fewer than six numbers would have the numbers given replaced by defaults: the line is refused.
+    for (const std::string line : {"WGHT 0.1 0.2 0.3 0.4 0.5", "WGHT 0.1 0.2 0.3 0.4 0.5 refine", "WGHT 1 2 x 4 5 6"}) {
+        read("COMM w\n" + Single_Header + line + "\n", "job", "x");
+        EXPECT_FALSE(status.ok()) << line;
+        std::string all;
+        for (const auto& m : status.message) all += m + "\n";
+        EXPECT_NE(all.find("The weighting line (WGHT) needs six numbers a, b, c, d, e, f, then refine or fixed"),
+                  std::string::npos)
+            << line << "\n" << all;
     }
 }
 
@@ -214,9 +224,9 @@ TEST_F(ControlFile, CompactNpattLineAndSingleFormWrittenMulti) {
                    "   0   7   0   0   0   0   0   0   0   0   0   0   0   0\n"
                    "   0   7   0   0   0   0   0   0   0   0   0   0   0   0\na\nb\n");
     EXPECT_EQ(st->Ctl.Num_Patterns, 2);
-    EXPECT_EQ(st->Pat.Patt_Flag(1), 1); // flags before column 15 are not flags
+    EXPECT_EQ(st->Pat.Patt_Flag(1), 0); // flags before column 15 read from after the count, not passed over
     EXPECT_EQ(st->Pat.Patt_Flag(2), 1);
-    EXPECT_FLOAT_EQ(st->Pat.W_PAT(2), 0.75f);
+    EXPECT_FLOAT_EQ(st->Pat.W_PAT(2), 1.0f); // the weights shared among the refined patterns alone
 
     // A single-pattern file whose title is not "COMM" is written in the multi-pattern form.
     auto one = read("Plain title\n" + Single_Header, "job", "x");
@@ -300,6 +310,9 @@ TEST_F(ControlFile, CountsRefusedWithTheirLine) {
         {"t\nNPATT    0\nW_PAT 1\n", {"Invalid number of patterns (0), minimum 1", "=> Please check your input file at line: 2"}},
         {"t\nNPATT   xx\nW_PAT 1\n",
          {"Error reading the number of patterns on the NPATT line", "=> Please check your input file at line: 2"}},
+        // Some of the flags only: the others are not guessed.
+        {"t\nNPATT      3       1 0\nW_PAT 1 1 1\n",
+         {"The NPATT line gives 2 of the 3 pattern flags", "=> Please check your input file at line: 2"}},
         // The count runs into column 15, where the flags begin.
         {"t\nNPATT        12 1 1\nW_PAT 1 1\n",
          {"The number of patterns on the NPATT line runs into column 15, where the pattern flags begin",

@@ -3,6 +3,7 @@
 // the values land where the cycles and the later stages look for them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "refine/controlfile/pcr_io.hpp"
 #include "refine/setup/control_file_setup.hpp"
 #include "refine/state/array_allocation.hpp"
+#include "refine/state/slot_names.hpp"
 #include "scratch_dir.hpp"
 #include "read_support.hpp"
 
@@ -124,6 +126,24 @@ protected:
 };
 
 } // namespace
+
+// An instruction names a parameter by its whole word: "dtt1t" and "dtt2t" (TOF terms) do not free Dtt1
+// and Dtt2, the slots of SyCos and SySin; "sycos,sysin" with a comma frees both.
+TEST_F(Blocks, InstructionWordsAreWholeWords) {
+    struct Case {
+        const char* vary;
+        bool sycos, sysin;
+    };
+    const Case cases[] = {{"VARY dtt1t", false, false}, {"VARY dtt2t sycoss", false, false}, {"VARY sycos,sysin", true, true}};
+    for (const Case& c : cases) {
+        std::string t = Slurp(std::string(TESSERA_TEST_DATA) + "/pbso4_xray.pcr");
+        replace(t, Wave_Line, Wave_Line + "! instructions\n" + c.vary + "\n");
+        auto st = read(t);
+        ASSERT_EQ(FindFMT_Status.Err_Code, 0) << Status_Text();
+        EXPECT_EQ(st->Pat.Glb_Mult(refine::Glb::SyCos, 1) != 0.0f, c.sycos) << c.vary;
+        EXPECT_EQ(st->Pat.Glb_Mult(refine::Glb::SySin, 1) != 0.0f, c.sysin) << c.vary;
+    }
+}
 
 TEST_F(Blocks, EveryBlockReadsIntoItsState) {
     auto st = read(full_job());

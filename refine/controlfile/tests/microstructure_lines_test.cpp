@@ -3,6 +3,8 @@
 // same slots, the short lines that read back with zeros, the selector cases and the written layout.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <functional>
 #include <string>
 
@@ -282,19 +284,6 @@ TEST(MicrostructureLines, SelectorsDecideTheLines) {
              EXPECT_EQ(s.PP.Prof_Par(1, 56, 1), 6.0f);
              EXPECT_EQ(s.PP.Prof_Par(1, 23, 1), 12.0f);
          }},
-        {"Str -1 with Size-Model 30: two generalised-size pairs, the second holds", -1, 3, 30, 0, 6,
-         " 1 2 3 4 5 6\n 0 0 0 0 0 0\n 7 8 9 10 11 12\n 0 0 0 0 0 0\n 1 1 1 1 1 1\n 0 0 0 0 0 0\n",
-         [](const Engine_State& s) {
-             EXPECT_EQ(s.PP.Prof_Par(1, 51, 1), 7.0f);
-             EXPECT_EQ(s.PP.Prof_Par(1, 18, 1), 1.0f);
-         }},
-        {"Str -1 with Size-Model 15: the generalised size overwrites the harmonics", -1, 3, 15, 0, 6,
-         " 1 2 3 4 5 6\n 0 0 0 0 0 0\n 7 8 9\n 0 0 0\n 10 11 12 13 14 15\n 0 0 0 0 0 0\n 1 1 1 1 1 1\n 0 0 0 "
-         "0 0 0\n",
-         [](const Engine_State& s) {
-             EXPECT_EQ(s.PP.Prof_Par(1, 51, 1), 10.0f);
-             EXPECT_EQ(s.PP.Prof_Par(1, 59, 1), 9.0f);
-         }},
         {"Str 0, Strain-Model 8: only the Lorentzian strain line", 0, 8, 0, 0, 7, " 0.5 0\n",
          [](const Engine_State& s) { EXPECT_EQ(s.PP.Prof_Par(1, 33, 1), 0.5f); }},
         {"Npr 6: no Lorentzian line", 0, 8, 0, 0, 6, "", nullptr},
@@ -392,6 +381,11 @@ TEST(MicrostructureLines, RefusalsNameTheFileAndTheLine) {
         {"Size-Model -30", 0, 0, -30, 0, "", 3, " Invalid Size-Model (-30) in phase 1"},
         {"Size-Model 23", 0, 0, 23, 0, "", 3, " Invalid Size-Model (23) in phase 1"},
         {"end of file inside the strain lines", 1, 1, 0, 0, " 1 2 3 4 5\n 0 0 0 0 0\n", 10, nullptr},
+        // Both would fill slots 51 to 56: the harmonics, or the first generalised size, would be lost.
+        {"Str -1 with Size-Model 15", -1, 3, 15, 0, " 1 2 3 4 5 6\n 0 0 0 0 0 0\n 7 8 9\n 0 0 0\n", 8,
+         " Str -1 holds its generalised size where Size-Model 15 keeps its own in phase 1: give one of the two"},
+        {"Str -1 with Size-Model 30", -1, 3, 30, 0, " 1 2 3 4 5 6\n 0 0 0 0 0 0\n", 8,
+         " Str -1 holds its generalised size where Size-Model 30 keeps its own in phase 1: give one of the two"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -445,6 +439,9 @@ TEST(MicrostructureLines, SelectorGridRoundTrips) {
         for (int size : sizes)
             for (int strain : strains)
                 for (int npr : {6, 7}) {
+                    // Refused on reading: the generalised size of Str -1 and these size models share slots.
+                    if (str == -1 && strain != 0 && ((std::abs(size) >= 15 && std::abs(size) <= 22) || size == 30))
+                        continue;
                     SCOPED_TRACE(::testing::Message() << "Str " << str << " Size-Model " << size
                                                       << " Strain-Model " << strain << " Npr " << npr);
                     const State_Setup setup = Selectors(str, 0, npr);

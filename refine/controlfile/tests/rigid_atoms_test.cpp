@@ -182,6 +182,17 @@ TEST(RigidAtoms, ALineThatDoesNotReadNamesItsLine) {
     EXPECT_FALSE(read_block(*b, group("1.0 2.0 3.0", 0, 0) + "C2   C     0.0 0.0 0.0 1.0 1.0 0 0 0 0\n"));
     EXPECT_NE(read_support::Message_Lines().find("End of file inside the atom block of phase 1"), std::string::npos)
         << read_support::Message_Lines();
+    // Integer fields of a further group atom that an integer would not give back whole.
+    for (const std::string f : {"2147483648   0", "1   1.5"}) {
+        auto c = state_for(2);
+        EXPECT_FALSE(read_block(*c, group("1.0 2.0 3.0", 0, 0) + "C2   C     0.0 0.0 0.0 1.0 1.0   " + f +
+                                        "   0   0\n  0 0 0 0 0\n    1.5 90.0 10.0\n  0 0 0\n"))
+            << f;
+        EXPECT_NE(read_support::Message_Lines().find("where an integer is read (the three fields after its occupancy)"),
+                  std::string::npos)
+            << read_support::Message_Lines();
+        EXPECT_NE(read_support::Message_Lines().find("at line: 5"), std::string::npos) << read_support::Message_Lines();
+    }
 }
 
 } // namespace

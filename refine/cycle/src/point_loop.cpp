@@ -29,12 +29,16 @@
 
 namespace refine {
 
+int Thread_Request() {
+    const char* e = std::getenv("CRVK_THREADS");
+    if (!e) return 0;
+    char* end = nullptr;
+    const long v = std::strtol(e, &end, 10);
+    return end != e && *end == '\0' && v >= 1 ? int(std::min(v, 1024L)) : -1;
+}
+
 int Cycle_Threads() {
-    if (const char* e = std::getenv("CRVK_THREADS")) {
-        char* end = nullptr;
-        const long v = std::strtol(e, &end, 10);
-        if (end != e && *end == '\0' && v >= 1) return int(std::min(v, 1024L));
-    }
+    if (const int n = Thread_Request(); n > 0) return n;
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));

@@ -165,6 +165,29 @@ void Read_Free_Values(Engine_State& st, int n, float* out, std::string_view what
     }
 }
 
+namespace {
+
+bool blank_record(std::string_view rec) { return rec.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+// Whether every record left is blank (they are read).
+bool only_blank_records_follow(Engine_State& st) {
+    std::string rec;
+    while (Read_Data_Record(st, rec))
+        if (!blank_record(rec)) return false;
+    return true;
+}
+
+} // namespace
+
+void Check_No_Data_After(Engine_State& st, std::string_view what) {
+    std::string rec;
+    while (Read_Data_Record(st, rec)) {
+        const auto i = rec.find_first_not_of(" \t\r");
+        if (i == std::string::npos || rec[i] == '!' || rec[i] == '#') continue;
+        Data_File_Error(st, "Data after the " + std::string(what) + " that the heading announces");
+    }
+}
+
 int Read_Fixed_Items(Engine_State& st, int items, int per_line, const Tessera::Read_Format_Plan& plan,
                      const std::function<void(int, int, std::vector<Tessera::Read_Target>&)>& targets,
                      std::string_view what, const std::function<bool(std::string_view)>& refuse, Short_Read mode) {
@@ -176,6 +199,14 @@ int Read_Fixed_Items(Engine_State& st, int items, int per_line, const Tessera::R
             if (mode != Short_Read::Stops) return first;
             Data_File_Error(st, "End of file after " + std::to_string(first) + " of " + std::to_string(items) + " " +
                                     std::string(what));
+        }
+        // A blank record would read as a line of zeros and move every later value on; blank lines
+        // that end the file end it where the layout allows an end.
+        if (blank_record(rec)) {
+            const int line = st.Pat.Data_Line_Count;
+            if (mode != Short_Read::Stops && only_blank_records_follow(st)) return first;
+            st.Pat.Data_Line_Count = line;
+            Data_File_Error(st, "Blank line among the " + std::string(what));
         }
         if (refuse && refuse(rec))
             Data_File_Error(st, "Records end after " + std::to_string(first) + " of " + std::to_string(items) + " " +

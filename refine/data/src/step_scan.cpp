@@ -43,13 +43,21 @@ int set_range(Engine_State& st, int k, const Range& r, float add, int least = 2,
     return p.NPTS(k);
 }
 
-// Ten fields of one layout a record into a column.
+// Ten fields of one layout a record into a column; with width, the columns of a field, a field of
+// blanks (a line cut short) is refused, where it would read as 0.
 void read_ten(Engine_State& st, int n, float* out, const Tessera::Read_Format_Plan& plan, const char* what,
-              Short_Read mode = Short_Read::Stops, int* got = nullptr) {
+              Short_Read mode = Short_Read::Stops, int* got = nullptr, int width = 0) {
     const int m = Read_Fixed_Items(
         st, n, 10, plan,
         [&](int f, int c, std::vector<Read_Target>& t) {
             for (int i = f; i < f + c; ++i) t.emplace_back(out + i);
+            const std::string& rec = Last_Data_Record();
+            for (int j = 0; width > 0 && j < c; ++j) {
+                const auto at = static_cast<std::size_t>(width * j);
+                const auto end = std::min(rec.size(), at + static_cast<std::size_t>(width));
+                if (at >= rec.size() || rec.find_first_not_of(" \r", at) >= end)
+                    Data_File_Error(st, "Value missing at point " + std::to_string(f + j + 1));
+            }
         },
         what, {}, mode);
     if (got) *got = m;
@@ -173,9 +181,18 @@ void Read_Titled_Scan_Data(Engine_State& st, int k) {
     float* ty = &d.Y(1, k);
     float* tv = &d.VAR(1, k);
     static const Tessera::Read_Format_Plan plan("(10f8.0)");
-    read_ten(st, n, ty, plan, "intensities");
+    read_ten(st, n, ty, plan, "intensities", Short_Read::Stops, nullptr, 8);
     int with_sigma = 0;
-    read_ten(st, n, tv, plan, "standard deviations", Short_Read::End_Allowed, &with_sigma);
+    read_ten(st, n, tv, plan, "standard deviations", Short_Read::End_Allowed, &with_sigma, 8);
+    // A range short of the data leaves lines over (its last intensities read as deviations).
+    if (with_sigma == n) Check_No_Data_After(st, "points");
+    if (with_sigma > 0 && with_sigma < n) {
+        const std::string note = " => " + std::to_string(n - with_sigma) + " of the " + std::to_string(n) +
+                                 " points of data file " + Data_File_Name() +
+                                 " have no standard deviation: their variance is their count";
+        Write_Listing(note);
+        Write_Message_Line(st.Msg, note);
+    }
     float s = 0.0f;
     for (int i = 0; i < n; ++i) {
         if (i < with_sigma)
@@ -221,14 +238,21 @@ void Read_Monitor_Scan_Data(Engine_State& st, int k) {
     p.THMAX(k) = r.thmax;
     Check_Point_Count(st, npts);
     if (npts < 2) Data_File_Error(st, "Fewer than two points in the point line");
+    // The point line and the range describe one scan: a count that disagrees would read intensities as
+    // deviations or the reverse.
+    if (const int in_range = Range_Point_Count(st, r.thmin, r.step, r.thmax, 1.5f); in_range != npts)
+        Data_File_Error(st, "The point line gives " + std::to_string(npts) + " points, the range " +
+                                std::to_string(in_range));
     p.NPTS(k) = npts;
     float* ty = &d.Y(1, k);
     float* tv = &d.VAR(1, k);
     Read_Free_Values(st, npts, ty, "intensities");
+    if (!(*std::max_element(ty, ty + npts) > 1.0e-5f)) No_Signal_Stop(st);
     if (isig != 0) {
         Write_Listing("   -> Standard deviations of Yi read from file ");
         Write_Listing("");
         Read_Free_Values(st, npts, tv, "standard deviations");
+        Check_No_Data_After(st, "standard deviations");
         float s = 0.0f;
         for (int i = 0; i < npts; ++i) {
             ty[i] = std::max(ty[i], 1.0e-4f);
@@ -246,6 +270,7 @@ void Read_Monitor_Scan_Data(Engine_State& st, int k) {
             Write_Listing("   -> Standard deviations of Yi assumed SQRT(Yi) ");
         }
         Write_Listing("");
+        Check_No_Data_After(st, "intensities");
         for (int i = 0; i < npts; ++i) tv[i] = p.Cnorm(k) * ty[i];
     }
     Set_Step_Abscissae(st, k);
@@ -268,36 +293,42 @@ void Read_Triplet_Data(Engine_State& st, int k) {
     float* ty = &d.Y(1, k);
     float* tv = &d.VAR(1, k);
     static const Tessera::Read_Format_Plan plan("(5(f7.2,1x,f8.1,1x,f5.1))");
-    // The triplets end quietly at the end of the file or a line that cannot be read; a short last
-    // line holds the triplets its length reaches (22 columns each). The points are those read.
+    // The triplets the first line announces, five a line (22 columns each); a short line only last.
+    // A line that cannot be read, a blank one or a file that ends first stops the run naming it: the
+    // points read would be fitted as if they were the scan.
+    if (npts < 2) Data_File_Error(st, "Fewer than two triplets announced");
     int n = 0;
     std::vector<Read_Target> t;
-    while (n < npts && Read_Data_Record(st, rec)) {
+    while (n < npts) {
+        if (!Read_Data_Record(st, rec))
+            Data_File_Error(st, "End of file after " + std::to_string(n) + " of " + std::to_string(npts) + " triplets");
         const std::size_t len = Tessera::trim_view(rec).size();
         const int m = std::min({5, npts - n, static_cast<int>((len + 21) / 22)});
+        if (m == 0) Data_File_Error(st, "Blank line among the triplets");
+        if (m < 5 && n + m < npts) Data_File_Error(st, "Line of " + std::to_string(m) + " triplets before the last");
         t.clear();
         for (int i = n; i < n + m; ++i) {
             t.emplace_back(tx + i);
             t.emplace_back(ty + i);
             t.emplace_back(tv + i);
         }
-        if (m == 0 || !Tessera::read_format(rec, plan, t).ok()) break;
+        if (!Tessera::read_format(rec, plan, t).ok()) Data_File_Error(st, "Unreadable triplets");
         for (int i = n; i < n + m; ++i) {
             Check_Finite_Point(st, ty[i], tv[i]);
             if (i > 0) Check_Abscissa_Order(st, tx[i - 1], tx[i]);
         }
         n += m;
-        if (m < 5 && n < npts) break;
     }
-    if (n < 2) Data_File_Error(st, "Fewer than two triplets read");
+    Check_No_Data_After(st, "triplets");
     p.NPTS(k) = n;
     p.Const_Step(k) = 0;
     p.STEP(k) = tx[1] - tx[0];
     p.THMIN(k) = tx[0];
     p.THMAX(k) = tx[n - 1];
     float s = 0.0f;
+    // The third value is the count's standard deviation: its square is the variance.
     for (int i = 0; i < n; ++i) {
-        tv[i] = 0.5f * tv[i] * tv[i];
+        tv[i] = tv[i] > 0.0f ? tv[i] * tv[i] : std::max(std::abs(ty[i]), 1.0f); // none: the count's own
         s += tv[i] / std::max(ty[i], 0.001f);
     }
     p.Cnorm(k) = s / static_cast<float>(n);

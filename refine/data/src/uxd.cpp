@@ -61,6 +61,7 @@ void Read_Uxd_Data(Engine_State& st, int k) {
     std::string rec;
     bool two_theta = false, cps = false;
     float step_time = 1.0f; // a CPS file without a step time is taken as counted for 1 s
+    int announced = 0;      // the points of _STEPCOUNT, 0 without it
     for (;;) {
         if (!Read_Data_Record(st, rec)) Data_File_Stop(st, "End of file before the data section", Uxd_Error);
         float t = 0.0f;
@@ -87,6 +88,7 @@ void Read_Uxd_Data(Engine_State& st, int k) {
                 if (!(v < 2.0e9f)) v = 2.0e9f;
                 p.NPTS(k) = static_cast<int>(v);
                 Check_Point_Count(st, p.NPTS(k));
+                announced = p.NPTS(k);
             }
         }
     }
@@ -101,32 +103,49 @@ void Read_Uxd_Data(Engine_State& st, int k) {
         }
     Unread_Data_Record(st);
 
-    // Every value of a line is stored, up to the first that is no number, which ends the data.
+    // Every value of a line is stored. The data end at the end of the file, at blank lines that end it
+    // or at the next heading ("_" or ";" first); any other line that does not read stops the run
+    // naming it, as does a count below zero (no detector counts so).
     const int max_point = st.Dims.MaxPOINT;
     float* ty = &d.Y(1, k);
     int n = 0;
     std::vector<std::string_view> fields;
-    bool more = true;
-    while (more && Read_Data_Record(st, rec)) {
+    bool blank_seen = false;
+    int blank_line = 0;
+    while (Read_Data_Record(st, rec)) {
+        const auto first = rec.find_first_not_of(" \t\r");
+        if (first == std::string::npos) {
+            if (!blank_seen) blank_line = p.Data_Line_Count;
+            blank_seen = true;
+            continue;
+        }
+        if (rec[first] == '_' || rec[first] == ';') break;
+        if (blank_seen) {
+            p.Data_Line_Count = blank_line;
+            Data_File_Stop(st, "Blank line among the intensities", Uxd_Error);
+        }
         split(rec, sep, fields);
         std::size_t f = two_theta ? 1 : 0;
-        if (fields.size() <= f) break;
+        if (fields.size() <= f) Data_File_Stop(st, "Line without its intensity", Uxd_Error);
         if (two_theta) {
             float x = 0.0f;
-            if (!Tessera::read_list(fields[0], {&x}).ok()) break;
+            if (!Tessera::read_list(fields[0], {&x}).ok()) Data_File_Stop(st, "Unreadable angle", Uxd_Error);
         }
         for (; f < fields.size(); ++f) {
             float y = 0.0f;
-            if (!Tessera::read_list(fields[f], {&y}).ok()) {
-                more = false;
-                break;
-            }
+            if (!Tessera::read_list(fields[f], {&y}).ok()) Data_File_Stop(st, "Unreadable intensity", Uxd_Error);
             Check_Finite_Point(st, y, 0.0f);
+            if (y < 0.0f) Data_File_Stop(st, "Negative count", Uxd_Error);
             if (n == max_point) Check_Point_Count(st, static_cast<long long>(n) + 1);
             ty[n++] = y;
         }
     }
     if (n < 2) Data_File_Stop(st, "Fewer than two intensities in the data section", Uxd_Error);
+    if (announced > 0 && n != announced)
+        Data_File_Stop(st, "The heading announces " + std::to_string(announced) + " points (_STEPCOUNT), the data hold " +
+                               std::to_string(n),
+                       Uxd_Error);
+    if (!(*std::max_element(ty, ty + n) > 1.0e-5f)) No_Signal_Stop(st);
     p.NPTS(k) = n;
     p.THMAX(k) = p.THMIN(k) + static_cast<float>(n - 1) * p.STEP(k);
     float* tv = &d.VAR(1, k);

@@ -2,6 +2,7 @@
 #include "refine/data/xysigma.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <string>
 #include <vector>
@@ -194,10 +195,14 @@ void resample(Engine_State& st, int k, const Interpolation& ip) {
     constexpr float free_end = 9.9e32f;
     TSML_Maths::Spline_Setup(x, y, n, free_end, free_end, y2);
     TSML_Maths::Spline_Setup(x, v, n, free_end, free_end, v2);
+    // The values as the spline gives them; the variance where the spline swings far below the two points
+    // around the step (to 0 or below, a weight without bound) no lower than half the smaller of theirs.
     for (int j = 1; j <= m; ++j) {
         const float xj = thmin + static_cast<float>(j - 1) * ip.step;
-        d.Y(j, k) = std::max(1.0f, TSML_Maths::Spline_Value(x, y, y2, n, xj));
-        d.VAR(j, k) = std::max(1.0f, TSML_Maths::Spline_Value(x, v, v2, n, xj));
+        const auto hi = std::clamp<std::ptrdiff_t>(std::upper_bound(x.begin(), x.end(), xj) - x.begin(), 1, n - 1);
+        const float floor = 0.5f * std::min(v[std::size_t(hi - 1)], v[std::size_t(hi)]);
+        d.Y(j, k) = TSML_Maths::Spline_Value(x, y, y2, n, xj);
+        d.VAR(j, k) = std::max(floor, TSML_Maths::Spline_Value(x, v, v2, n, xj));
         d.TXV(j, k) = xj;
     }
     p.NPTS(k) = m;
@@ -228,8 +233,8 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
     float* tv = &d.VAR(1, k);
     const float low = p.Irf_Tof_Low(k), high = p.Irf_Tof_High(k);
     const bool two_theta = Two_Theta_Pattern(st, k);
-    float cnorm = 0.0f, vsum = 0.0f, s = 0.0f;
-    int n = 0;
+    float cnorm = 0.0f, s = 0.0f;
+    int n = 0, with_sigma = 0;
 
     // Lines of one layout are read with one call of the format reader; each keeps its line number
     // for the messages, which still come in the order of the lines.
@@ -252,20 +257,20 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
         if (n > 0) Check_Abscissa_Order(st, tx[n - 1], xs);
         if (two_theta) Check_Two_Theta(st, xs);
         tx[n] = xs;
-        float v = (ip.fac_y * sig) * (ip.fac_y * sig);
-        vsum += v;
-        if (v < 1.0e-5f) v = 1.0f;
+        const float v = (ip.fac_y * sig) * (ip.fac_y * sig);
         const float yv = ip.fac_y * y;
-        if (yv < 1.0e-5f) {
-            // The count is floored; a sigma the file gives stays its variance (v is 1 without one).
+        // A value is kept as measured, however low (a subtracted background leaves counts below zero).
+        // A point without a sigma (or with 0) takes its count as variance, as a file without sigmas does,
+        // with the variance of one count as floor so that an empty or negative point is not given all the weight.
+        ty[n] = yv;
+        if (v > 0.0f) {
             tv[n] = v;
-            ty[n] = 1.0e-5f;
+            ++with_sigma;
         } else {
-            tv[n] = v;
-            ty[n] = yv;
+            tv[n] = std::max(std::abs(yv), 1.0f);
         }
-        // The mean ratio of variance to count: a floored count tells nothing of it and adds what it always did.
-        cnorm += (yv < 1.0e-5f ? 1.0f : tv[n]) / std::max(ty[n], 0.001f);
+        // The mean ratio of variance to count: a low count tells nothing of it and adds what it always did.
+        cnorm += (yv < 1.0e-5f ? 1.0f : tv[n]) / std::max(yv, 0.001f);
         if (n > 0) s += tx[n] - tx[n - 1];
         ++n;
     };
@@ -320,11 +325,17 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
     p.NPTS(k) = n;
     p.THMIN(k) = tx[0];
     p.THMAX(k) = tx[n - 1];
-    if (vsum < 1.0e-5f) {
-        std::copy(ty, ty + n, tv);
+    if (with_sigma == 0) {
         p.Cnorm(k) = 1.0f;
     } else {
         p.Cnorm(k) = cnorm / static_cast<float>(n);
+        if (with_sigma < n) {
+            const std::string note = " => " + std::to_string(n - with_sigma) + " of the " + std::to_string(n) +
+                                     " points of data file " + Data_File_Name() +
+                                     " have no sigma (or 0): their variance is their count";
+            Write_Listing(note);
+            Write_Message_Line(st.Msg, note);
+        }
     }
     if (ip.code == 0) {
         p.STEP(k) = s / static_cast<float>(n - 1);
@@ -386,7 +397,17 @@ void Read_Variable_Time_Data(Engine_State& st, int k) {
             targets.emplace_back(&count[static_cast<std::size_t>(i + j)]);
         }
         if (!Tessera::read_format(rec, "(5(f6.0,f10.0))", targets).ok()) Data_File_Error(st, "Unreadable counts");
+        // Text past the 80 columns of the pairs: a field that grew and moved the columns after it.
+        if (rec.find_first_not_of(" \r", 80) != std::string::npos) Data_File_Error(st, "Text beyond column 80");
+        // A field beyond single precision reads as its largest value: no count or time is near it.
+        for (int j = i; j < i + m; ++j) {
+            const float c = count[static_cast<std::size_t>(j)], t = time[static_cast<std::size_t>(j)];
+            Check_Finite_Point(st, c, t);
+            if (!(std::fabs(c) < 1.0e15f && std::fabs(t) < 1.0e15f)) Data_File_Error(st, "Count or time of 1E15 or more");
+        }
     }
+    // A range short of the data leaves lines over.
+    Check_No_Data_After(st, "counts");
     float sum = 0.0f;
     for (int i = 0; i < npts; ++i) {
         if (!(time[static_cast<std::size_t>(i)] >= 1.0e-6f)) {

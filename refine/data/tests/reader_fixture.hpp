@@ -83,6 +83,11 @@ struct Reader_Run {
         for (const auto& l : cap.lines) s += l + "\n";
         return s;
     }
+    // Whether a message holds text, "{}" in it standing for the path of the data file file.
+    bool said(std::string text, const std::string& file) const {
+        if (const auto at = text.find("{}"); at != std::string::npos) text.replace(at, 2, dir.file(file));
+        return all_messages().find(text) != std::string::npos;
+    }
 
     float txv(int i, int k = 1) const { return st->Dyn.TXV(i, k); }
     float y(int i, int k = 1) const { return st->Dyn.Y(i, k); }

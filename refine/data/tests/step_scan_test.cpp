@@ -252,21 +252,78 @@ TEST(Triplets, UnequalStepsAndShortData) {
         EXPECT_FLOAT_EQ(p.THMAX(1), 10.15f);
         EXPECT_FLOAT_EQ(r.txv(4), 10.25f);
         EXPECT_FLOAT_EQ(r.y(2), 200.0f);
-        EXPECT_FLOAT_EQ(r.var(1), 8.0f);
+        EXPECT_FLOAT_EQ(r.var(1), 16.0f); // the third value is sigma: VAR = sigma^2, as in GSAS STD files
         EXPECT_FLOAT_EQ(p.TSAMP(1), 300.0f);
     }
-    {
-        // Seven announced, five read: the points are those read.
+}
+
+// The triplets the first line announces, read whole: a file that ends first, a blank or unreadable line,
+// a short line before the last or lines beyond the count stop the run on their line.
+TEST(Triplets, DamagedFilesStopOnTheirLine) {
+    auto line = [](int first, int count) {
+        std::string l;
+        for (int i = first; i < first + count; ++i) {
+            char f[32];
+            std::snprintf(f, sizeof f, "%7.2f %8.1f %5.1f", 10.0 + 0.05 * i, 100.0 + i, 4.0);
+            l += f;
+        }
+        return l + "\n";
+    };
+    struct Case {
+        std::string data;
+        std::string what;
+    };
+    const Case cases[] = {
+        {"    7  300 short\n" + line(0, 5), "End of file after 5 of 7 triplets in data file {}, line 2"},
+        {"   10  300 blank\n" + line(0, 5) + "\n" + line(5, 5), "Blank line among the triplets in data file {}, line 3"},
+        {"   10  300 letter\n" + line(0, 5) + "  10.x5" + line(5, 5).substr(7), "Unreadable triplets in data file {}, line 3"},
+        {"   10  300 cut\n" + line(0, 3) + line(3, 5) + line(8, 2), "Line of 3 triplets before the last in data file {}, line 2"},
+        {"    5  300 more\n" + line(0, 5) + line(5, 5), "Data after the triplets that the heading announces in data file {}, line 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
         Reader_Run r;
-        std::string line;
-        for (int i = 0; i < 5; ++i) line += "  10." + std::to_string(i) + "0    100.0   4.0";
-        r.data(1, "ts", ".dat", "    7  300 short\n" + line + "\n", 7);
-        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
-        EXPECT_EQ(r.st->Pat.NPTS(1), 5);
-        EXPECT_FLOAT_EQ(r.st->Pat.THMAX(1), 10.4f);
-        Reader_Run one;
-        one.data(1, "t1", ".dat", "    7  300 short\n  10.00    100.0   4.0\n", 7);
-        EXPECT_EQ(one.stop_of(1), Common);
+        r.data(1, "tb", ".dat", c.data, 7);
+        EXPECT_EQ(r.stop_of(1), Common);
+        EXPECT_TRUE(r.said(c.what, "tb.dat")) << r.all_messages();
+    }
+    Reader_Run whole;
+    whole.data(1, "tw", ".dat", "    7  300 whole\n" + line(0, 5) + line(5, 2) + "\n", 7);
+    ASSERT_EQ(whole.stop_of(1), "") << whole.all_messages();
+    EXPECT_EQ(whole.st->Pat.NPTS(1), 7);
+}
+
+// A point line or range that disagrees with the data, blank lines among fixed-column values and a scan
+// without signal stop the readers of layouts 5 and 8 on the line that shows it.
+TEST(StepScans, CountsThatDisagreeWithTheDataStop) {
+    std::vector<double> y(20, 50.0), s(20, 5.0);
+    const std::string head5 = "title\nline two\nline three\n";
+    const std::string y8 = f8(y, 0), s8 = f8(s, 0);
+    struct Case {
+        std::string data;
+        int ins;
+        std::string what;
+    };
+    const Case cases[] = {
+        {head5 + "19 300.0 299.5 1 1000 500\n10 0.5 19.5\n" + f8(y, 0) + f8(s, 0), 5,
+         "The point line gives 19 points, the range 20 in data file {}, line 5"},
+        {head5 + "20 300.0 299.5 1 1000 500\n10 0.5 19.5\n" + f8(y, 0) + f8(s, 0) + "5 5\n", 5,
+         "Data after the standard deviations that the heading announces in data file {}, line 10"},
+        {head5 + "3 300.0 299.5 0 1000 500\n10 1 12\n0 0 0\n", 5, "No count above zero in data file {}"},
+        {"t TSAMP 1\nu\n10 0.5 19.5\n" + y8.substr(0, 81) + "\n" + y8.substr(81) + s8, 8,
+         "Blank line among the intensities in data file {}, line 5"},
+        {"t TSAMP 1\nu\n10 0.5 19.5\n" + y8.substr(0, 36) + "\n" + y8.substr(81) + s8, 8,
+         "Value missing at point 5 in data file {}, line 4"},
+        // A range of 20 points over 40: the last 20 intensities read as sigmas.
+        {"t TSAMP 1\nu\n10 0.5 19.5\n" + f8(std::vector<double>(40, 50.0), 0) + f8(std::vector<double>(40, 5.0), 0), 8,
+         "Data after the points that the heading announces in data file {}, line 8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        Reader_Run r;
+        r.data(1, "sb", ".dat", c.data, c.ins);
+        EXPECT_NE(r.stop_of(1), "");
+        EXPECT_TRUE(r.said(c.what, "sb.dat")) << r.all_messages();
     }
 }
 

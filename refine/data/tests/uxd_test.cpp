@@ -61,22 +61,50 @@ TEST(Uxd, WorkedCases) {
     {
         // Separator mode with one separator and no 2-theta column: both fields are counts.
         Reader_Run r;
-        r.data(1, "comma", ".uxd", Head + "_COUNTS\n1,2\n3,4\n", 9);
+        r.data(1, "comma", ".uxd", "_STEPSIZE=0.02\n_START=10.0\n_COUNTS\n1,2\n3,4\n", 9);
         ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
         EXPECT_EQ(r.st->Pat.NPTS(1), 4);
         EXPECT_FLOAT_EQ(r.y(4), 4.0f);
     }
     {
-        // A blank last line ends the data and removes nothing; 2THETA with a blank gives the start.
+        // Blank lines that end the file, or the heading of a next range, end the data; 2THETA with a blank
+        // gives the start.
         Reader_Run r;
         r.data(1, "tail", ".uxd",
-               "; comment TSAMP 295.0\n_2THETA=99\n2THETA = 11.0\n_STEPSIZE=0.5\n_COUNTS\n1 2 3\n4 5\n\n6 7\n", 9);
+               "; comment TSAMP 295.0\n_2THETA=99\n2THETA = 11.0\n_STEPSIZE=0.5\n_COUNTS\n1 2 3\n4 5\n\n; range 2\n"
+               "_COUNTS\n6 7\n",
+               9);
         ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
         EXPECT_EQ(r.st->Pat.NPTS(1), 5);
         EXPECT_FLOAT_EQ(r.y(5), 5.0f);
         EXPECT_FLOAT_EQ(r.st->Pat.THMIN(1), 11.0f);
         EXPECT_FLOAT_EQ(r.st->Pat.TSAMP(1), 295.0f);
         EXPECT_FLOAT_EQ(r.var(1), 1.0f);
+    }
+}
+
+// Data that cannot be the scan stop the run on the line that shows it: a blank line or an unreadable
+// value in the middle (the points after it would be lost), a count below zero, fewer or more counts
+// than _STEPCOUNT announces, a scan without any count above zero.
+TEST(Uxd, DamagedDataStopOnTheirLine) {
+    struct Case {
+        const char* data;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"_COUNTS\n100 200\n\n300\n", "Blank line among the intensities in data file {}, line 7"},
+        {"_COUNTS\n100 200\n3x0\n", "Unreadable intensity in data file {}, line 7"},
+        {"_COUNTS\n100 -50\n300\n", "Negative count in data file {}, line 6"},
+        {"_COUNTS\n100 200\n", "The heading announces 3 points (_STEPCOUNT), the data hold 2 in data file {}"},
+        {"_COUNTS\n100 200\n300 400\n", "The heading announces 3 points (_STEPCOUNT), the data hold 4 in data file {}"},
+        {"_COUNTS\n0 0 0\n", "No count above zero in data file {}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        Reader_Run r;
+        r.data(1, "bad", ".uxd", Head + c.data, 9);
+        EXPECT_NE(r.stop_of(1), "");
+        EXPECT_TRUE(r.said(c.what, "bad.uxd")) << r.all_messages();
     }
 }
 

@@ -28,8 +28,8 @@ TEST(XYSigma, PointsWithoutSigmaTakeTheirIntensityAsVariance) {
     EXPECT_FLOAT_EQ(p.THMAX(1), 10.02f);
     EXPECT_NEAR(p.STEP(1), 0.02f, 1e-6);
     EXPECT_FLOAT_EQ(r.var(2), 7.0f);
-    EXPECT_FLOAT_EQ(r.y(4), 1.0e-5f); // a zero count is floored, its variance 1
-    EXPECT_FLOAT_EQ(r.var(4), 1.0e-5f); // no sigma in the file: VAR = Y for every point
+    EXPECT_FLOAT_EQ(r.y(4), 0.0f);   // a zero count is kept
+    EXPECT_FLOAT_EQ(r.var(4), 1.0f); // no sigma in the file: VAR = Y, at least one count
     EXPECT_NEAR(r.txv(5), 10.04f, 1e-5); // the abscissa after the last point continues the step
     EXPECT_FLOAT_EQ(p.Ymax(1), 7.0f);
     const auto l = r.listing();
@@ -237,19 +237,42 @@ TEST(XYSigma, ImpossiblePointsAreRefusedOnTheirLine) {
     EXPECT_EQ(ends.stop_of(1), "") << ends.all_messages();
 }
 
-// A zero or negative count is floored, but a sigma the file gives stays its variance; without sigmas the
-// variance is the floored count.
-TEST(XYSigma, ZeroCountKeepsTheSigmaOfItsFile) {
+// A zero or negative count is kept as measured (a subtracted background leaves such points) with the
+// sigma its file gives; a point without a sigma, or with 0, takes its count as variance (at least one
+// count), as in a file without sigmas, and the run says how many did.
+TEST(XYSigma, LowCountsKeptAndPointsWithoutSigmaTakeTheirCount) {
     Reader_Run r;
-    r.data(1, "z", ".dat", Six_Comments + "10 100 10\n11 0 14\n12 -20 9\n13 100 10\n14 0\n", 10);
+    r.data(1, "z", ".dat",
+           Six_Comments + "10 100 10\n11 0 14\n12 -20 9\n13 100 10\n14 0\n15 -30\n16 400 0\n17 2.5e-6 0.5\n", 10);
     ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
-    EXPECT_FLOAT_EQ(r.y(2), 1.0e-5f);
-    EXPECT_FLOAT_EQ(r.var(2), 196.0f);
-    EXPECT_FLOAT_EQ(r.y(3), 1.0e-5f);
-    EXPECT_FLOAT_EQ(r.var(3), 81.0f);
-    EXPECT_FLOAT_EQ(r.var(5), 1.0f); // no sigma on its line
-    // The floored points add 1/0.001 each to the mean ratio of variance to count, as before.
-    EXPECT_NEAR(r.st->Pat.Cnorm(1), (1.0f + 3 * 1000.0f + 1.0f) / 5, 1e-3);
+    const float y[] = {100, 0, -20, 100, 0, -30, 400, 2.5e-6f};
+    const float v[] = {100, 196, 81, 100, 1, 30, 400, 0.25f};
+    for (int i = 1; i <= 8; ++i) {
+        EXPECT_FLOAT_EQ(r.y(i), y[i - 1]) << i;
+        EXPECT_FLOAT_EQ(r.var(i), v[i - 1]) << i;
+    }
+    // The low points add 1/0.001 each to the mean ratio of variance to count, as before.
+    EXPECT_NEAR(r.st->Pat.Cnorm(1), (1.0f + 3 * 1000.0f + 1.0f + 1000.0f + 1.0f + 1000.0f) / 8, 1e-3);
+    const std::string note = " => 3 of the 8 points of data file " + r.dir.file("z.dat") +
+                             " have no sigma (or 0): their variance is their count";
+    const auto l = r.listing();
+    EXPECT_NE(std::find(l.begin(), l.end(), note), l.end());
+    EXPECT_NE(r.all_messages().find(note), std::string::npos) << r.all_messages();
+}
+
+// Resampled values and variances as the spline gives them, not floored at 1: a straight line of small
+// values with a constant sigma is met exactly by the natural spline.
+TEST(XYSigma, ResampledSmallValuesKeepTheirScale) {
+    Reader_Run r;
+    std::string text = "XYDATA\nINTER 1 1 1 0.05\nc\nc\nc\nc\n";
+    for (int i = 0; i <= 20; ++i) text += std::to_string(10.0 + 0.1 * i) + " " + std::to_string(0.002 * i - 0.01) + " 0.01\n";
+    r.data(1, "small", ".dat", text, 10);
+    ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+    ASSERT_EQ(r.st->Pat.NPTS(1), 41);
+    for (int j = 1; j <= 41; ++j) {
+        EXPECT_NEAR(r.y(j), 0.001 * (j - 1) - 0.01, 2e-6) << j;
+        EXPECT_NEAR(r.var(j), 1.0e-4, 1e-8) << j;
+    }
 }
 
 // Tabs separate the fields as blanks do, at the start of a line too; after the XYDATA heading as well.
@@ -355,6 +378,15 @@ TEST(VariableTime, BadFiles) {
          "Unreadable TSAMP value in data file %, line 1"},
         {"bad range", "t\nc\nc\nc\n1 a 2\n", " Error on Intensity file, check your Ins parameter!",
          "Unreadable range in data file %, line 5"},
+        {"count beyond single precision", "t\nc\nc\nc\n1 1 2\n     1        10     1      1e39\n",
+         " Error on Intensity file, check your Ins parameter!", " in data file %, line 6"},
+        {"a field grown by a digit", "t\nc\nc\nc\n1 1 5\n    100        10     1        20     1        30     1        40     1        50\n",
+         " Error on Intensity file, check your Ins parameter!", "Text beyond column 80 in data file %, line 6"},
+        {"time of 1e20", "t\nc\nc\nc\n1 1 2\n     1        10  1e20        20\n",
+         " Error on Intensity file, check your Ins parameter!", "Count or time of 1E15 or more in data file %, line 6"},
+        {"range short of the counts", "t\nc\nc\nc\n1 1 2\n     1        10     1        20\n     1        30\n",
+         " Error on Intensity file, check your Ins parameter!",
+         "Data after the counts that the heading announces in data file %, line 7"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,7 +6,7 @@
 
 namespace refine {
 
-void Write_Calc_Pattern(Engine_State& st, int p, float ymax) { Write_Sequential_Calc_File(st, p, ymax); }
+void Write_Calc_Pattern(Engine_State& st, int p, float ymax) { Queue_Sequential_Calc_File(st, p, ymax); }
 
 void Write_Sequential_Summary(Engine_State& st, const Run_Stream& seq) {
     Seq_Weight_Fractions wf;

@@ -1,12 +1,15 @@
 // Names, units, statuses and search orders of the run's files.
 #include "refine/host/run_files.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/regular_file.hpp"
 #include "math/units.hpp"
 
 namespace refine {
@@ -25,6 +28,7 @@ enum class Status {
 bool open_file(Run_Files& f, int unit, const std::string& name, Status s) {
     f.Open_Unit = unit;
     f.Full_File_Name = name;
+    f.Open_Problem.clear();
     Tessera::close_unit(unit);
     if (name.empty()) return false;
     std::error_code ec;
@@ -33,9 +37,17 @@ bool open_file(Run_Files& f, int unit, const std::string& name, Status s) {
         if (!std::filesystem::exists(name, ec) || std::filesystem::is_directory(name, ec)) return false;
         return Tessera::open_unit(unit, name, Tessera::Unit_Action::Read) == 0;
     }
-    if (std::filesystem::is_directory(name, ec)) return false;
+    // A pipe, a socket or a folder in an output's place is refused before it is opened: a pipe without
+    // a reader would hold the run for ever. A device takes the bytes where it is (/dev/null).
+    if (const auto kind = Tessera::file_kind(name);
+        kind == Tessera::File_Kind::Fifo || kind == Tessera::File_Kind::Socket || kind == Tessera::File_Kind::Directory) {
+        f.Open_Problem = Tessera::not_regular_message(name);
+        return false;
+    }
     const auto action = s == Status::Append ? Tessera::Unit_Action::Append : Tessera::Unit_Action::Write;
-    return Tessera::open_unit(unit, name, action) == 0;
+    if (Tessera::open_unit(unit, name, action) == 0) return true;
+    f.Open_Problem = std::strerror(errno);
+    return false;
 }
 
 bool exists_file(const std::string& name) {
@@ -108,7 +120,27 @@ void open_hkl_file(Engine_State& st, Run_Files& f, const std::string& code, cons
 std::string Phase_Tag(int i) { return i >= 1 ? std::to_string(i) : std::string(); }
 
 void Report_Open_Error(Engine_State& st, const Run_Files& files, int unit) {
-    fail(st, " => Error opening file: " + Tessera::trim(files.Full_File_Name) + unit_text(unit));
+    const std::string why = files.Open_Problem.empty() ? std::string() : " (" + files.Open_Problem + ")";
+    fail(st, " => Error opening file: " + Tessera::trim(files.Full_File_Name) + unit_text(unit) + why);
+}
+
+std::string Job_Files_Problem(const Engine_State& st) {
+    const std::string code = Tessera::trim(Job_Code(st.Pat).text);
+    if (code.empty()) return {};
+    const std::filesystem::path job(code);
+    const std::filesystem::path folder = job.has_parent_path() ? job.parent_path() : std::filesystem::path(".");
+    const std::string stem = job.filename().string();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) continue;
+        if (name[stem.size()] != '.' && name[stem.size()] != '_') continue;
+        const std::string path = (folder / name).string();
+        const Tessera::File_Kind kind = Tessera::file_kind(path);
+        if (kind == Tessera::File_Kind::Fifo || kind == Tessera::File_Kind::Socket)
+            return Tessera::not_regular_message(job.has_parent_path() ? path : name);
+    }
+    return {};
 }
 
 void Open_Run_File(Engine_State& st, Run_Files& f, int nopf, int k, int i, bool variant) {

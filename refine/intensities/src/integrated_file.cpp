@@ -4,6 +4,7 @@
 #include "refine/intensities/integrated_file.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -172,7 +173,47 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
     float lambda = 0.0f, polarp = 0.0f, polarm = 0.0f;
     int itypd = 0, ipow = 0, ub_mat = 0, ext = 0, read_strf = 0;
     if (!src.data(line)) stop(st, "Error reading the format item in the integrated intensity file");
-    read_items(line, &lambda, &itypd, &ipow, &polarp, &polarm, &ub_mat, &ext, &read_strf);
+    {
+        // Each item that is there reads whole as its kind, or the line is refused: a header taken from a
+        // reflection line (the header missing) or a value that is no number would set the data's kind.
+        const int header_line = int(src.next);
+        auto refuse_header = [&](const std::string& what) {
+            const std::string text = " => " + what + " in the header line of " + name + ", line " +
+                                     std::to_string(header_line) + ": " + line;
+            out(text);
+            Write_Message_Line(st.Msg, text);
+            stop(st, " Error in the intensity file ");
+        };
+        const char* names[] = {"Lambda", "Itypdata", "iPow", "Polarp", "Polarm", "UB_mat", "Ext", "read_strf"};
+        float* reals[] = {&lambda, nullptr, nullptr, &polarp, &polarm, nullptr, nullptr, nullptr};
+        int* ints[] = {nullptr, &itypd, &ipow, nullptr, nullptr, &ub_mat, &ext, &read_strf};
+        const std::string items = line.substr(0, line.find('!'));
+        std::size_t at = 0;
+        for (int i = 0; i < 8; ++i) {
+            const std::size_t b = items.find_first_not_of(" \t,\r", at);
+            if (b == std::string::npos) break;
+            const std::size_t e = std::min(items.find_first_of(" \t,\r", b), items.size());
+            const std::string word = items.substr(b, e - b);
+            at = e;
+            const std::string item = std::string(names[i]) + " ('" + word + "')";
+            if (reals[i]) {
+                float v = 0.0f;
+                if (!Tessera::read_list(word, {&v}).ok() || !std::isfinite(v) || std::fabs(v) >= 1.0e38f)
+                    refuse_header("Item " + item + " that is not a finite real number");
+                *reals[i] = v;
+            } else {
+                int v = 0;
+                const char* w = word.c_str() + (word[0] == '+' ? 1 : 0);
+                const auto r = std::from_chars(w, word.c_str() + word.size(), v);
+                if (r.ec != std::errc() || r.ptr != word.c_str() + word.size())
+                    refuse_header("Item " + item + " that is not an integer");
+                *ints[i] = v;
+            }
+        }
+        if (itypd < 0 || itypd > 2) refuse_header("Itypdata " + std::to_string(itypd) + " (0, 1 or 2)");
+        if (ipow != 0 && ipow != 1 && ipow != 2 && ipow != -2) refuse_header("iPow " + std::to_string(ipow) + " (0, 1, 2 or -2)");
+        if (ub_mat != 0 && ub_mat != 1) refuse_header("UB_mat " + std::to_string(ub_mat) + " (0 or 1)");
+    }
     if (ext < 0 || ext > 4) ext = 0;
     if (itypd < 0 || itypd > 2) itypd = 0;
     const int jtyp = PP.Jtyp(p, k);
@@ -312,7 +353,8 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
     int partners = 0;
     std::vector<int> slots;
     int line_no = int(src.next);
-    int sigmas = 0; // reflections with a sigma of their own
+    int sigmas = 0;   // reflections with a sigma of their own
+    int positive = 0; // and those with an intensity above zero
     // A line that cannot be a reflection stops the run naming it: a list cut short fits the rest in silence.
     auto refuse = [&](const std::string& what) {
         // The format's columns count a tab as one character.
@@ -373,6 +415,7 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         if (huge) refuse("Value of 1E15 or more");
         if (sig < 0.0f) refuse("Negative sigma");
         if (sig > 0.0f) ++sigmas;
+        if (fo > 0.0f) ++positive;
         TSML_Symmetry::Vec3f v{float(h), float(kk), float(l)};
         if (ivk != 0)
             for (int c = 0; c < 3; ++c) v[std::size_t(c)] += Ph.Prop_Vec(p, ivk, c + 1);
@@ -433,7 +476,9 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
             D.IWW(n, k) = ((abs_jbt == 0 || abs_jbt == 10) && TSML_Hkl_Tools::Refl_Is_Absent(h2, group)) ? 0 : cod;
             if (D.IWW(n, k) != 0) ++partners;
         }
-        if (sig < 1.0e-8f) sig = vec_layout ? 0.001f : 2.0f;
+        // A zero sigma takes the layout's default; with propagation vectors too, where 0.001 would give
+        // the reflection a million times the weight of a sigma of 1.
+        if (sig < 1.0e-8f) sig = 2.0f;
         D.SIGM(n, k) = sig;
 
         const bool observed_code = D.ICOD(n, k) != 0;
@@ -551,7 +596,8 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
     // A zero sigma takes a default; a file without any sigma, or of one reflection, has no weights to fit by.
     const char* unusable = count == 1 && S == 0 ? "One reflection alone"
                            : count > 0 && sigmas == 0 ? "No sigma above zero"
-                                                      : nullptr;
+                           : count > 0 && positive == 0 ? "No intensity above zero"
+                                                        : nullptr;
     if (unusable) {
         const std::string text = " => " + std::string(unusable) + " in " + name + ": nothing to refine against";
         out(text);

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
 #include "reflections/hkl_tests.hpp"
@@ -74,13 +74,11 @@ void Read_Laue_Intensities(Engine_State& st, int k, int p) {
         for (int j = 1; j <= st.Pat.LAUE_NSETS(k) && std::size_t(j) <= names.size(); ++j) {
             Laue_Set_Text s;
             s.name = Tessera::trim(names[std::size_t(j - 1)].text);
-            std::ifstream in(s.name);
-            if (!in) stop(st, " => The Laue intensity file " + s.name + " cannot be opened");
-            std::string l;
-            while (std::getline(in, l)) {
-                if (!l.empty() && l.back() == '\r') l.pop_back();
-                s.lines.push_back(l);
-            }
+            // The checked read of every input: a pipe or a device in the file's place is refused by name.
+            std::string text, why;
+            if (!Tessera::read_input_file(s.name, text, why))
+                stop(st, " => The Laue intensity file cannot be read: " + why);
+            s.lines = Tessera::text_lines(std::move(text));
             sets.push_back(std::move(s));
         }
     }
@@ -127,34 +125,48 @@ void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_
         for (std::size_t j = 1; j <= sets.size(); ++j) {
             const auto& set = sets[j - 1];
             Write_Message_Line(st.Msg, " => Reading Laue intensities from file " + set.name);
+            // A line that cannot be a spot stops the run naming it: a list cut short would be fitted in silence.
+            auto refuse = [&](const std::string& what, std::size_t ln) {
+                const std::string text = " => " + what + " in " + set.name + ", line " + std::to_string(ln + 1) +
+                                         ": " + set.lines[ln];
+                out(text);
+                Write_Message_Line(st.Msg, text);
+                stop(st, " Error in the Laue intensity file ");
+            };
+            auto blank = [](const std::string& l) { return Tessera::trim_both(l).empty(); };
+            int sigmas = 0, spots = 0; // spots of this set, and those with a sigma of their own
             for (std::size_t ln = 1; ln < set.lines.size(); ++ln) { // line 0 is the title
                 const std::string& line = set.lines[ln];
                 const std::string t = Tessera::trim_both(line);
                 if (!t.empty() && (t[0] == '!' || t[0] == '#')) continue;
+                if (t.empty()) {
+                    if (std::all_of(set.lines.begin() + std::ptrdiff_t(ln), set.lines.end(), blank)) break;
+                    refuse("Blank line among the reflections", ln);
+                }
                 Line_Values v;
                 std::vector<Tessera::Read_Target> tg{&v.h, &v.k, &v.l};
                 if (nvk != 0) tg.push_back(&v.ivk);
                 for (float* f : {&v.I, &v.sig, &v.x3, &v.d, &v.x5, &v.phi, &v.lambda, &v.x8, &v.x9}) tg.push_back(f);
                 if (multiphase) tg.push_back(&v.phase);
+                if (Tessera::first_line_with_non_finite({line}) != 0) refuse("Value that is not a finite number", ln);
                 const auto rs = Tessera::read_list(line, std::span<const Tessera::Read_Target>(tg));
-                if (!rs.ok()) {
-                    if (!t.empty())
-                        Write_Message_Line(st.Msg, " => Reading of " + set.name + " stopped at line " +
-                                                       std::to_string(ln + 1) + ": " + line);
-                    break;
-                }
+                if (!rs.ok())
+                    refuse(rs.iostat < 0 ? "Reflection line cut short" : "Unreadable reflection line", ln);
                 if (v.h == 0 && v.k == 0 && v.l == 0 && v.ivk == 0) break;
                 bool finite = true;
                 for (float f : {v.I, v.sig, v.x3, v.d, v.x5, v.phi, v.lambda, v.x8, v.x9, v.phase})
                     finite = finite && std::isfinite(f);
+                if (!finite) refuse("Value that is not a finite number", ln);
+                // Beyond this a square of the sums overflows single precision: no intensity is so large.
+                constexpr float absurd = 1.0e15f;
+                if (std::fabs(v.I) >= absurd || std::fabs(v.sig) >= absurd) refuse("Value of 1E15 or more", ln);
+                if (v.sig < 0.0f) refuse("Negative sigma", ln);
                 const bool in_range = v.h >= -128 && v.h <= 127 && v.k >= -128 && v.k <= 127 && v.l >= -128 &&
                                       v.l <= 127 && v.ivk >= 0 && v.ivk <= std::max(nvk, 0) && v.phase >= 1.0f &&
                                       v.phase < 17.0f;
-                if (!finite || !in_range) {
-                    Write_Message_Line(st.Msg, " => Line refused in " + set.name + ", line " + std::to_string(ln + 1) +
-                                                   ": " + line);
-                    continue;
-                }
+                if (!in_range) refuse("Index, propagation vector or phase out of range", ln);
+                ++spots;
+                if (v.sig >= 1.0e-8f) ++sigmas;
                 if (v.d < dmin) continue;
                 // 3. Capacity, before the store.
                 if (n + 1 + r > maxr || n + 1 + r + st.Dims.MaxPOINT - maxr < P.NPTS(k)) too_many(st);
@@ -219,6 +231,13 @@ void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_
                         PP.SumF2w_Fund(p, k) += w;
                     }
                 }
+            }
+            // A zero sigma takes a default; a set without any sigma has no weights to fit by.
+            if (spots > 0 && sigmas == 0) {
+                const std::string text = " => No sigma above zero in " + set.name + ": nothing to refine against";
+                out(text);
+                Write_Message_Line(st.Msg, text);
+                stop(st, " Error in the Laue intensity file ");
             }
         }
         // 4. Nothing read at all.

@@ -56,15 +56,15 @@ Merge_Outcome Merge_Groups(std::vector<Merge_Item> items, const Merge_Rule& same
         float mean = 0.0f;
         for (int i = g.ini; i <= g.fin; ++i)
             if (group[std::size_t(i)] == X) mean += (1.0f / (sig(i) * sig(i))) / Wt * L[std::size_t(i - 1)].fo;
-        float E = 0.0f, T = 0.0f;
+        float E = 0.0f;
         for (int i = g.ini; i <= g.fin; ++i) {
-            T += L[std::size_t(i - 1)].sigma;
             if (group[std::size_t(i)] != X) continue;
             const float d = mean - L[std::size_t(i - 1)].fo;
             E += (1.0f / (sig(i) * sig(i))) / Wt * d * d;
         }
         g.mean = mean;
-        g.sigma = std::max(T / float(std::max(1, g.fin - g.ini)), std::sqrt(E));
+        // The sigma of the inverse-variance mean of the members, or their scatter where that is larger.
+        g.sigma = std::max(1.0f / std::sqrt(Wt), std::sqrt(E));
         if (g.neqv > 1)
             for (int i = g.ini; i <= g.fin; ++i) {
                 if (group[std::size_t(i)] != X) continue;

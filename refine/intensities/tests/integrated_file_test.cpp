@@ -180,7 +180,7 @@ TEST(Integrated_File, Propagation_Vector_Layout) {
            "   1   0   1   1       20.0000        1.0000    1\n");
     auto& D = j.st->Dyn;
     EXPECT_EQ(D.IHKL(j.slot(2), 1), 1);
-    EXPECT_FLOAT_EQ(D.SIGM(j.slot(1), 1), 0.001f); // the vector layout's floor
+    EXPECT_FLOAT_EQ(D.SIGM(j.slot(1), 1), 2.0f); // the plain layout's default, not a weight of a million
     EXPECT_NEAR(D.REFS(j.slot(2), 4, 1),
                 TSML_Hkl_Tools::Vec_Sin_Theta_Lambda({1, 0, 1.5f}, j.st->Ph.Phase_Metrics(1)), 1e-7);
     EXPECT_EQ(j.st->PP.Nref_Fund(1, 1), 1);
@@ -249,6 +249,8 @@ TEST(Integrated_File, Bad_Input) {
         {"no sigma at all", "   1   0   1       10.0000        0.0000    1\n   2   0   0       10.0000        0.0000    1\n",
          " => No sigma above zero in test.int"},
         {"one reflection", good, " => One reflection alone in test.int"},
+        {"no intensity above zero", "   1   0   1        0.0000        1.0000    1\n   2   0   0        0.0000        1.0000    1\n",
+         " => No intensity above zero in test.int"},
         {"nothing read", "\n", " Zero reflections!!"},
     };
     for (const auto& c : refused) {
@@ -265,6 +267,27 @@ TEST(Integrated_File, Bad_Input) {
     {   // A file without a format line.
         Job j;
         EXPECT_THROW(j.read("title only\n"), refine::Fatal_Stop);
+    }
+    // A header item that does not read as its kind, or a kind of data outside its list, stops the run
+    // naming the line; so does a header line missing, which leaves a reflection line in its place.
+    const struct {
+        std::string header;
+        std::string said;
+    } headers[] = {
+        {"NaN 0 0", "Item Lambda ('NaN') that is not a finite real number in the header line of test.int, line 3"},
+        {"1e39 0 0", "Item Lambda ('1e39') that is not a finite real number in the header line of test.int, line 3"},
+        {"x 0 0", "Item Lambda ('x') that is not a finite real number in the header line of test.int, line 3"},
+        {"0.7107 x 0", "Item Itypdata ('x') that is not an integer in the header line of test.int, line 3"},
+        {"0.7107 0 9", "iPow 9 (0, 1, 2 or -2) in the header line of test.int, line 3"},
+        {"0.7107 3 0", "Itypdata 3 (0, 1 or 2) in the header line of test.int, line 3"},
+        {"   1   0   1       10.0000        1.0000    1  0.9935  1.0000",
+         "Item Ext ('0.9935') that is not an integer in the header line of test.int, line 3"},
+    };
+    for (const auto& c : headers) {
+        SCOPED_TRACE(c.header);
+        Job j;
+        EXPECT_THROW(j.read("t\n(3i4,2f14.4,i5,3f8.2)\n" + c.header + "\n" + good + last), refine::Fatal_Stop);
+        EXPECT_TRUE(j.said(" => " + c.said));
     }
 }
 

@@ -93,17 +93,39 @@ TEST(Laue_Reader, Phase_Nine_Has_A_Negative_Code) {
     EXPECT_EQ(refine::Unpack_Reflection_Code(refine::Laue_Observation_Code(-3, 5, -128, 2)).h, -3);
 }
 
-TEST(Laue_Reader, End_Of_Set_Refused_Lines_And_Zero_Reflections) {
+TEST(Laue_Reader, End_Of_Set_Damaged_Lines_And_Zero_Reflections) {
     {
-        // A set that ends at 0 0 0; the next set is still read; a non-finite value is refused and named.
+        // A set that ends at 0 0 0; the next set is still read, blank lines at its end included.
         Laue_Job j;
         j.read_sets({set_of({spot(0, 0, 0, 1, 1, 1, 1), spot(1, 0, 0, 100, 1, 2, 2)}),
-                     set_of({spot(1, 1, 0, 100, 1, 2, 2), "1 1 1 nan 1 0 2 0 0 2 0 0", spot(2, 1, 0, 100, 1, 2, 2),
-                             "this line does not read", spot(3, 1, 0, 100, 1, 2, 2)})});
+                     set_of({spot(1, 1, 0, 100, 1, 2, 2), spot(2, 1, 0, 100, 1, 2, 2), "", "  "})});
         EXPECT_EQ(j.st->PP.Nref_Total(1, 1), 2);
         EXPECT_EQ(j.st->Dyn.IWW(j.st->Dims.MaxREFLX, 1), 2);
-        EXPECT_TRUE(j.listed("Line refused in set2.hkl, line 3"));
-        EXPECT_TRUE(j.listed("Reading of set2.hkl stopped at line 5"));
+    }
+    // A line that cannot be a spot stops the run naming its set and line: the spots after it would be
+    // lost, a zero sigma of every spot would weight them all alike.
+    struct Case {
+        std::vector<std::string> lines;
+        const char* what;
+    };
+    const std::string good = spot(1, 1, 0, 100, 1, 2, 2), later = spot(2, 1, 0, 100, 1, 2, 2);
+    const Case cases[] = {
+        {{good, "", later}, "Blank line among the reflections in set1.hkl, line 3"},
+        {{good, "frame 12 lost", later}, "Unreadable reflection line in set1.hkl, line 3"},
+        {{good, "1 1 1 100 1 0 2", later}, "Reflection line cut short in set1.hkl, line 3"},
+        {{good, "1 1 1 1x0 1 0 2 0 0 2 0 0", later}, "Unreadable reflection line in set1.hkl, line 3"},
+        {{good, "1 1 1 nan 1 0 2 0 0 2 0 0", later}, "Value that is not a finite number in set1.hkl, line 3"},
+        {{good, "1 1 1 100 1 0 inf 0 0 2 0 0", later}, "Value that is not a finite number in set1.hkl, line 3"},
+        {{good, spot(1, 1, 1, 100, -1, 2, 2)}, "Negative sigma in set1.hkl, line 3"},
+        {{good, spot(200, 1, 1, 100, 1, 2, 2)}, "Index, propagation vector or phase out of range in set1.hkl, line 3"},
+        {{spot(1, 1, 0, 100, 0, 2, 2), spot(2, 1, 0, 100, 0, 2, 2)}, "No sigma above zero in set1.hkl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Laue_Job j;
+        EXPECT_THROW(j.read_sets({set_of(c.lines)}), refine::Fatal_Stop);
+        EXPECT_TRUE(j.listed(c.what));
+        EXPECT_TRUE(j.listed("Error in the Laue intensity file"));
     }
     {
         Laue_Job j;

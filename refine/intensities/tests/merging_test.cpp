@@ -88,19 +88,29 @@ TEST(Merging, Averaging_Rule) {
     EXPECT_FLOAT_EQ(o.groups[0].sigma, 3.0f);
     EXPECT_FLOAT_EQ(o.r_internal, 0.0f);
     EXPECT_EQ(o.n_equivalent, 0);
-    // Two equivalents side by side: sigma = max(s1 + s2, sqrt(E)) since the divisor is Fin - Ini = 1.
+    // Two equivalents side by side that differ by ten sigmas: their scatter, 5.0 (cctbx
+    // merge_equivalents, gaussian, use_internal_variance=True, gives 55.0 and 5.0).
     o = refine::Merge_Groups({{1, 0, 0, 50.0f, 1.0f, 0.1f}, {1, 0, 0, 60.0f, 1.0f, 0.1f}}, same_hkl);
     ASSERT_EQ(o.groups.size(), 1u);
     EXPECT_FLOAT_EQ(o.groups[0].mean, 55.0f);
     EXPECT_FLOAT_EQ(o.groups[0].sigma, 5.0f);
     EXPECT_NEAR(o.r_internal, 100.0f * 10.0f / 110.0f, 1e-4);
-    // A reflection at the same s between two members adds its sigma to T; s apart by more than
-    // 1.0E-5 never groups.
+    // Equivalents that agree: the sigma of the inverse-variance mean, 1/sqrt(sum 1/sigma^2) over the
+    // members only; a reflection at the same s between two members, not one of them, adds nothing. s
+    // apart by more than 1.0E-5 never groups. Expected values from cctbx merge_equivalents (gaussian,
+    // use_internal_variance=False): (50, 50) with sigmas (1, 1): 50.0, 0.70710678; (100, 101) with
+    // sigmas (10, 5): 100.8, 4.4721360.
     o = refine::Merge_Groups({{1, 0, 0, 50.0f, 1.0f, 0.1f}, {2, 0, 0, 70.0f, 4.0f, 0.1f}, {1, 0, 0, 50.0f, 1.0f, 0.1f},
                               {1, 0, 0, 50.0f, 1.0f, 0.10002f}},
                              same_hkl);
     ASSERT_EQ(o.groups.size(), 3u);
-    EXPECT_FLOAT_EQ(o.groups[0].sigma, (1 + 4 + 1) / 2.0f);
+    EXPECT_FLOAT_EQ(o.groups[0].mean, 50.0f);
+    EXPECT_NEAR(o.groups[0].sigma, 0.70710678, 1e-6);
+    EXPECT_FLOAT_EQ(o.groups[1].sigma, 4.0f);
+    o = refine::Merge_Groups({{1, 0, 0, 100.0f, 10.0f, 0.1f}, {1, 0, 0, 101.0f, 5.0f, 0.1f}}, same_hkl);
+    ASSERT_EQ(o.groups.size(), 1u);
+    EXPECT_NEAR(o.groups[0].mean, 100.8, 1e-4);
+    EXPECT_NEAR(o.groups[0].sigma, 4.4721360, 1e-5);
     // An empty list: no groups, average sigma 0.
     o = refine::Merge_Groups({}, same_hkl);
     EXPECT_TRUE(o.groups.empty());

@@ -82,11 +82,8 @@ std::vector<std::string> Seq_Summary_Lines(const Engine_State& st, const Seq_Wei
     }
     const auto& D = st.Dyn;
     for (int i = 1; i <= C.MAXS && D.VALX.allocated() && i <= D.VALX.upper(1); ++i) {
-        float v = D.VALX(i), s = D.SVALX(i);
-        if (s > 2.0f * std::abs(v)) {
-            s = std::abs(v);
-            v = 0.0f;
-        }
+        // The value and its su as refined, however poorly determined: a plot of the series shows the error bar.
+        const float v = D.VALX(i), s = D.SVALX(i);
         out.push_back(Tessera::fmt_I(i, 6) + name_field(D.NAMPAR(i).text, i) +
                       record("(2G18.8)", {finite(v), finite(s)}));
     }

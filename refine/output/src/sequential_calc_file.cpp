@@ -81,13 +81,10 @@ std::vector<std::string> Calc_Pattern_Lines(const Engine_State& st, int p, float
     return out;
 }
 
-bool Write_Sequential_Calc_File(const Engine_State& st, int p, float y_max) {
-    const std::string name = st.Pat.Dat_File(p).trimmed() + ".calc";
-    std::ofstream f(name, std::ios::binary | std::ios::trunc);
-    for (const std::string& l : Calc_Pattern_Lines(st, p, y_max)) f << l << '\n';
-    f.flush();
-    if (!f) Stop_Warning_Message(st.Msg, " => Error writing file: " + name, 1); // a series stops on it
-    return true;
+void Queue_Sequential_Calc_File(Engine_State& st, int p, float y_max) {
+    std::string text;
+    for (const std::string& l : Calc_Pattern_Lines(st, p, y_max)) text += l + '\n';
+    st.Run.Series_Calc_Files.emplace_back(st.Pat.Dat_File(p).trimmed() + ".calc", std::move(text));
 }
 
 } // namespace refine

@@ -68,7 +68,7 @@ const std::vector<std::string> Block = {
     "     1   Unit_Cell_Volume:     318.55591        0.20000000E-01",
     "     1    Weight_Fraction:     100.00000         0.0000000    ",
     "     1      Scale_ph1_pat1     1.5000000        0.10000000E-02",
-    "     2               Par_2     0.0000000        0.41006807E-01",
+    "     2               Par_2   -0.41006807E-01    0.10000000    ",
     "     3         Biso_Pb_ph1    0.25000000        0.50000000    ",
     "     4 A_name_of_twenty_chr     1234567.0         12.000000    ",
 };

@@ -1,6 +1,8 @@
 // The .calc file of a series: the constant-step layout with its first point and count from the plot
 // range and the intensity field from the largest count, the count kept inside the pattern, and the
 // XYDATA layout of a pattern with its own abscissae.
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -89,8 +91,11 @@ TEST(SequentialCalcFile, VaryingStepLayoutAndTheFile) {
     st->Pat.Dat_File(1) = dir.file("yy12");
     st->Pat.Plot_Th1(1) = 10.25f; // between points 3 and 4: point 3 first
     st->Pat.Plot_Th2(1) = 10.5f;  // equal to point 6: the point before it is the last
-    ASSERT_TRUE(refine::Write_Sequential_Calc_File(*st, 1, 100.0f));
-    const auto lines = Test_Support::Text_Lines(Test_Support::File_Text(dir.file("yy12.calc")));
+    refine::Queue_Sequential_Calc_File(*st, 1, 100.0f);
+    ASSERT_EQ(st->Run.Series_Calc_Files.size(), 1u);
+    EXPECT_EQ(st->Run.Series_Calc_Files[0].first, dir.file("yy12.calc"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("yy12.calc"))); // the series writes it once the run succeeded
+    const auto lines = Test_Support::Text_Lines(st->Run.Series_Calc_Files[0].second);
     const std::vector<std::string> expect = {"XYDATA",
                                              "! Calculated pattern for data  file: " + dir.file("yy12"),
                                              "! Calculated pattern using PCR file: job",
@@ -101,9 +106,6 @@ TEST(SequentialCalcFile, VaryingStepLayoutAndTheFile) {
                                              "       10.3000       40.2500",
                                              "       10.4000       50.2500"};
     EXPECT_EQ(lines, expect);
-    st->Pat.Dat_File(1) = dir.file("no_such_dir/yy12");
-    // A file that cannot be written stops the series, naming it.
-    EXPECT_THROW(refine::Write_Sequential_Calc_File(*st, 1, 100.0f), refine::Fatal_Stop);
 }
 
 } // namespace

@@ -84,6 +84,11 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     Open_Run_File(st, h.files, read_new == 1 ? -1 : 1, 1, 1);
     stop_on_run_error(st, h);
     const std::string control_file = h.files.Full_File_Name;
+    if (const std::string why = Job_Files_Problem(st); !why.empty()) {
+        st.Run.Run_Error_Text = " => " + why + ": the files of a job must be regular files";
+        st.Run.Run_Error_Flag = -1;
+        stop_on_run_error(st, h);
+    }
     Open_Run_File(st, h.files, 2, 1, 1);
     stop_on_run_error(st, h);
 

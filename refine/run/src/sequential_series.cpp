@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "refine/state/messages.hpp"
 
 namespace refine {
@@ -198,9 +199,11 @@ int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Se
                                           : name + ext;
             auto messages = [&f] { return f.run_messages ? f.run_messages() : std::vector<std::string>{}; };
             int status = 0;
+            st.Run.Series_Calc_Files.clear();
             try {
                 status = f.run(st);
             } catch (const Fatal_Stop& e) {
+                st.Run.Series_Calc_Files.clear();
                 std::vector<std::string> why = stop_lines(messages(), false);
                 if (why.empty()) why.push_back(" => " + Tessera::trim(e.what()));
                 stop_series(s, f, where, why);
@@ -208,10 +211,19 @@ int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Se
             // A run whose cycles ended abnormally wrote no result of its own: nothing of it is counted
             // or copied, and the next run would start from values it did not refine.
             if (status != 0) {
+                st.Run.Series_Calc_Files.clear();
                 std::vector<std::string> why = stop_lines(messages(), true);
                 why.push_back(" => The cycles ended abnormally: no result for this file");
                 stop_series(s, f, where, why);
             }
+            // The run's calculated patterns, each whole or not at all; one that cannot be written is
+            // the run's failure.
+            for (const auto& [calc, text] : st.Run.Series_Calc_Files)
+                if (std::string why; !Tessera::write_whole_file(calc, text, why)) {
+                    st.Run.Series_Calc_Files.clear();
+                    stop_series(s, f, where, {" => " + Tessera::write_error_message(calc, why)});
+                }
+            st.Run.Series_Calc_Files.clear();
             ++st.Run.Parval_Count;
             ++runs;
             const float chi2 = st.Pat.Chi2.allocated() ? st.Pat.Chi2(1) : 0.0f;

@@ -138,7 +138,7 @@ TEST_F(Run_Files_Test, ListingsOpenBothUnitsAndStopAtTheFirstFailure) {
     close_run_units();
     refine::Job_Code(st->Pat) = "no_such_folder/job";
     Open_Run_File(*st, files, 2, 0, 0);
-    EXPECT_EQ(st->Run.Run_Error_Text.trimmed(), " => Error opening file: no_such_folder/job.out Unit: 7");
+    EXPECT_EQ(st->Run.Run_Error_Text.trimmed(), " => Error opening file: no_such_folder/job.out Unit: 7 (No such file or directory)");
     EXPECT_FALSE(Tessera::unit_connected(8));
 }
 

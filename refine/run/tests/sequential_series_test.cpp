@@ -102,6 +102,7 @@ struct Fake_Series : Series_Dir {
             EXPECT_TRUE(s.Run.Seq_Mode_Flag);
             EXPECT_EQ(s.Rec.Data_File_Named, 1);
             messages = {" => Reading intensity file of pattern  1  " + runs.back(), "  "};
+            s.Run.Series_Calc_Files.emplace_back(s.Pat.Dat_File(1).trimmed() + ".calc", "calc of " + runs.back() + "\n");
             if (int(runs.size()) == stop_at) {
                 messages.push_back(" => Data file: " + runs.back() + ", line 7");
                 messages.push_back(" =>  Program interrupted");
@@ -190,11 +191,28 @@ TEST(SequentialSeries, StopsEndTheSeriesWithTheirReport) {
         EXPECT_EQ(std::vector<std::string>(r.log.end() - std::ptrdiff_t(report.size()), r.log.end()), report);
         EXPECT_TRUE(fs::exists("yy1.prf"));
         EXPECT_FALSE(fs::exists("yy3.prf"));
+        EXPECT_EQ(Test_Support::File_Text("yy1.calc"), "calc of yy1.dat\n");
+        EXPECT_EQ(fs::exists("yy2.calc"), c.counted == 2); // a failed run leaves no calculated pattern
+        EXPECT_FALSE(fs::exists("yy3.calc"));
         if (std::string(c.prf2).empty()) EXPECT_FALSE(fs::exists("yy2.prf"));
         if (std::string(c.prf2) == "dir") EXPECT_TRUE(fs::is_directory("yy2.prf"));
         if (std::string(c.prf2) == "full") EXPECT_EQ(fs::read_symlink("yy2.prf"), "/dev/full");
         for (const auto& e : fs::directory_iterator("."))
             EXPECT_NE(e.path().filename().string()[0], '.') << e.path(); // no part of a copy
+    }
+    // A calculated pattern that cannot be written ends the series at its run, which is not counted.
+    {
+        Fake_Series r;
+        for (const char* n : {"yy1.dat", "yy2.dat"}) r.touch(n);
+        fs::create_directory("yy2.calc");
+        const auto s = Series("yy", 1, 2);
+        EXPECT_THROW(refine::Run_Sequential_Series(*r.st, s, refine::Probe_Series_Numbering(s), r.f),
+                     refine::Fatal_Stop);
+        EXPECT_EQ(r.st->Run.Parval_Count, 1);
+        ASSERT_GE(r.screen.size(), 3u);
+        EXPECT_EQ(r.screen[r.screen.size() - 3], " => The series stopped at yy2.dat:");
+        EXPECT_EQ(r.screen[r.screen.size() - 2].rfind("     => Error writing file: yy2.calc", 0), 0u) << r.screen[r.screen.size() - 2];
+        EXPECT_FALSE(fs::exists("yy2.prf"));
     }
     // No file found: the end lines say so.
     Fake_Series none;

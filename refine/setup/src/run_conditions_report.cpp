@@ -549,9 +549,12 @@ void Report_Param_Count(Engine_State& st, Setup_Context&) {
     // Every derivative vector of the cycle holds the parameters 1..MAXS: a code numbered above the count
     // (the highest number is taken when the codes are first split) would be written past its end, and
     // would never be refined. The run stops and says so (automatic numbering packs the codes into the
-    // count itself).
+    // count itself). A count of 0 with codes present is the same fault where the run refines (not a
+    // calculation, a search or a run without cycles): it would refine nothing and end "converged".
     const auto& C = st.Ctl;
-    if (!C.AUT_FLAG && C.MAXS > 0 && C.Maximum_Lcode > C.MAXS) {
+    bool refines = C.NCY > 0 && !(C.ICRYG >= 2 || C.ICRYG == -2 || C.ICRYG == -3);
+    for (int k = 1; k <= C.Num_Patterns; ++k) refines = refines && !Calculation_Job(st.Pat.Job(k));
+    if (!C.AUT_FLAG && (C.MAXS > 0 || refines) && C.Maximum_Lcode > C.MAXS) {
         const std::string text = " => The codes number parameters up to " + std::to_string(C.Maximum_Lcode) +
                                  ", above the number of refined parameters (" + std::to_string(C.MAXS) +
                                  "): raise that number or set Aut=1";

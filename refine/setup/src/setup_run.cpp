@@ -146,7 +146,11 @@ void Setup_Run(Engine_State& st, Setup_Context& cx) {
         if (!profile(k) && P.Uni(k) != 10) continue;
         Report_Global_Parameters(st, cx, k);
         if (profile(k)) Setup_Observed_Data(st, cx, k);
-        if (profile(k) && st.Rec.Temperature_File_Flag) Read_Sample_Temperature(st, k);
+        // A temperature file named for the series that does not give this file's temperature would
+        // put 0 into the series' summary: the run stops on it.
+        if (profile(k) && st.Rec.Temperature_File_Flag && !Read_Sample_Temperature(st, k))
+            Stop_Warning_Message(st.Msg, " => No temperature for " + Temperature_Key(st, k) + " in the temperature file " +
+                                             Tessera::trim(st.Rec.Temperature_File.text), 1);
     }
     for (int k = 1; k <= np; ++k) // 18
         if (profile(k) && (P.Glb_More(k) == 2 || P.Glb_More(k) == 3)) Read_Background_Profiles(st, cx, k);

@@ -253,6 +253,23 @@ TEST(EditorServices, PhasesMoveWithTheirAtoms) {
     EXPECT_EQ(label(*st, 3), "A31");
 }
 
+// The phase's flags (MAG_ONLY and the like) move with it when an earlier phase is deleted.
+TEST(EditorServices, PhaseFlagsMoveWithTheirPhase) {
+    auto st = state_with_phases();
+    auto& ph = st->Ph;
+    ph.MAG_ONLY(1) = L_False;
+    ph.MAG_ONLY(2) = L_True;
+    ph.MAG_MERGE(3) = L_True;
+    ph.SAVE_MAG_STRF(2) = L_True;
+    ph.Fixed_Phase(3) = L_True;
+    ASSERT_TRUE(Delete_Phase(*st, 1));
+    EXPECT_NE(ph.MAG_ONLY(1), L_False);
+    EXPECT_NE(ph.SAVE_MAG_STRF(1), L_False);
+    EXPECT_EQ(ph.MAG_MERGE(1), L_False);
+    EXPECT_NE(ph.MAG_MERGE(2), L_False);
+    EXPECT_NE(ph.Fixed_Phase(2), L_False);
+}
+
 TEST(EditorServices, PhaseLimitsAndRefusals) {
     Capture_Messages cap;
     auto st = state_with_phases();

@@ -14,6 +14,9 @@ namespace refine {
 // Threads of the point loop: CRVK_THREADS when it holds a positive integer, else the cores the
 // process may use (sched_getaffinity); at least 1.
 int Cycle_Threads();
+// The count CRVK_THREADS asks for: 0 when it is not set, -1 when it holds no integer from 1 on (the
+// cores are used then, and the program says so).
+int Thread_Request();
 
 // The reflection and profile steps of one pattern. The profile step runs on several threads at once:
 // it may write only YC(i, n) of its own point and its own Point_Work, and reads the engine state and

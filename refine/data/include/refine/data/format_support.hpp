@@ -65,8 +65,12 @@ int Parse_Free_Values(std::string_view text, float* out, int n);
 // any number to a line. A value that is no number or the end of the file first is the common exit.
 void Read_Free_Values(Engine_State& st, int n, float* out, std::string_view what);
 
+// The records after the last value a heading announces: blank and comment lines only, else the common
+// exit at the first other line (a count or range that is short of the data).
+void Check_No_Data_After(Engine_State& st, std::string_view what);
+
 // What ends a fixed-column read short: the common exit, or (for the layouts that allow it) the end of
-// the file, or any record that cannot be read as well.
+// the file, or any record that cannot be read as well. A blank record among the items is the common exit.
 enum class Short_Read { Stops, End_Allowed, Quiet };
 
 // items items of a fixed-column layout, per_line to a record: targets(first, count, list) appends the

@@ -16,7 +16,14 @@ struct Run_Files {
     int Open_Unit = 0;                 // unit of the last open attempted
     bool Hkl_Alternative_Flag = false; // the reflection file came from an alternative name
     std::string Full_File_Name;        // name of the last open attempted (no length limit)
+    std::string Open_Problem;          // why that open failed, when known (empty otherwise)
 };
+
+// The first file of the job's folder named <job code>.<...> or <job code>_<...> that is a named pipe or a
+// socket, as not_regular_message names it; empty when there is none. Checked before a run opens any
+// output, so that a pipe in an output's place refuses the run instead of holding it (a device, such as
+// /dev/null behind a link, takes the output where it is).
+std::string Job_Files_Problem(const Engine_State& st);
 
 // The phase number as text ("1" .. "16"); empty for a number below 1.
 std::string Phase_Tag(int i);

@@ -14,8 +14,8 @@ namespace refine {
 // and intensity. Only points of the pattern are written, whatever the plot range says.
 std::vector<std::string> Calc_Pattern_Lines(const Engine_State& st, int p, float y_max);
 
-// Writes <Dat_File(p)>.calc (replacing an older file). False, with a screen message naming the file,
-// when it cannot be written.
-bool Write_Sequential_Calc_File(const Engine_State& st, int p, float y_max);
+// <Dat_File(p)>.calc and its text, queued in the run context for the series, which writes it once
+// the run has succeeded.
+void Queue_Sequential_Calc_File(Engine_State& st, int p, float y_max);
 
 } // namespace refine

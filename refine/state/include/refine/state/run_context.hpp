@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "math/fixed_text.hpp"
 #include "refine/state/engine_array.hpp"
@@ -27,6 +29,11 @@ struct Run_Context {
     // Data files of the sequential series done before this run (the .seq PARVAL number). It belongs
     // to the series, not to one control file, so it is not enrolled and the reset keeps it.
     std::int32_t Parval_Count = 0;
+    // The data files the last run of a multi-pattern series read, listed; kept by the reset like the count.
+    std::string Series_Data_Files;
+    // The calculated patterns (.calc name and text) of the series run under way: the series writes
+    // them, each whole, once the run has succeeded, so that a failed run leaves none.
+    std::vector<std::pair<std::string, std::string>> Series_Calc_Files;
     // Date-and-time text of the run start, as the listings' head shows it (the .rpa block repeats it);
     // set by the driver before the control file is read, so the reset leaves it.
     Tessera::FixedText<70> Run_Start_Date;

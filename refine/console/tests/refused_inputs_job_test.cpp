@@ -1,0 +1,235 @@
+// Jobs whose inputs or outputs crvk cannot take whole, run as a user runs them: a damaged Laue reflection
+// file, a named pipe in a data file's or an output's place, a SinTheta/L limit with a slipped point. Each
+// stops with exit 1 and the reason on the screen, before it waits or drops data; and an X, Y, sigma
+// scan that lost its sigma column on part of its lines, or written as triplets, weighs as the whole
+// X, Y, sigma file does.
+#include <sys/stat.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "crvk_job.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Test_Support::File_Text;
+using Test_Support::Text_Lines;
+
+const std::string Job_Data = std::string(TESSERA_TEST_DATA) + "/";
+
+bool refused_screen_has(const crvk_job::Job& j, const std::string& text) {
+    for (const auto& l : j.screen)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::string refused_screen(const crvk_job::Job& j) {
+    std::string s;
+    for (const auto& l : j.screen) s += l + "\n";
+    return s;
+}
+
+// The Laue job's reflection file with line 740 damaged: every damage stops the run naming the file and
+// the line, where it used to end the list at 738 of 1478 reflections with exit 0.
+TEST(Refused_Inputs_Job, Damaged_Laue_Reflection_File_Stops_On_Its_Line) {
+    const auto lines = Text_Lines(File_Text(Job_Data + "laue/laue_pbso4.hkl"));
+    ASSERT_EQ(lines.size(), 1479u);
+    struct Case {
+        const char* what;
+        std::string line; // in place of line 740
+        std::string said;
+    };
+    const std::string l740 = lines[739];
+    const Case cases[] = {
+        {"a blank line before it", "\n" + l740, "Blank line among the reflections in laue_pbso4.hkl, line 740"},
+        {"a text line", "frame 12 lost", "Unreadable reflection line in laue_pbso4.hkl, line 740"},
+        {"a cut line", l740.substr(0, 30), "Reflection line cut short in laue_pbso4.hkl, line 740"},
+        {"a NaN intensity", "   0   3  -3            NaN      87.1271 0.0   1.421671 0.0   26.467   0.829989 0.0 0.0",
+         "Value that is not a finite number in laue_pbso4.hkl, line 740"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Test_Support::Scratch_Dir dir("refine_laue_damaged_source");
+        std::ofstream out(dir.file("damaged.hkl"), std::ios::binary);
+        for (std::size_t i = 0; i < lines.size(); ++i) out << (i == 739 ? c.line : lines[i]) << "\n";
+        out.close();
+        crvk_job::Job j("laue_refused", "laue",
+                        {{Job_Data + "laue/laue.pcr", "laue.pcr"}, {dir.file("damaged.hkl"), "laue_pbso4.hkl"}, {"", "laue.int"}},
+                        Job_Data);
+        EXPECT_EQ(j.status, 1);
+        EXPECT_TRUE(refused_screen_has(j, c.said)) << refused_screen(j);
+    }
+    {
+        // Every sigma 0: no weights to fit by.
+        Test_Support::Scratch_Dir dir("refine_laue_sigma0_source");
+        std::ofstream out(dir.file("zero.hkl"), std::ios::binary);
+        out << lines[0] << "\n";
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            std::istringstream w(lines[i]);
+            std::vector<std::string> f;
+            for (std::string x; w >> x;) f.push_back(x);
+            f[4] = "0.0";
+            for (const auto& x : f) out << ' ' << x;
+            out << "\n";
+        }
+        out.close();
+        crvk_job::Job j("laue_sigma0", "laue",
+                        {{Job_Data + "laue/laue.pcr", "laue.pcr"}, {dir.file("zero.hkl"), "laue_pbso4.hkl"}, {"", "laue.int"}},
+                        Job_Data);
+        EXPECT_EQ(j.status, 1);
+        EXPECT_TRUE(refused_screen_has(j, "No sigma above zero in laue_pbso4.hkl")) << refused_screen(j);
+    }
+    {
+        // SinTheta/L(max) 60 for 0.60: refused on its line, not a generation without end.
+        std::string pcr = File_Text(Job_Data + "laue/laue.pcr");
+        const std::string from = "          0.05000          0.60000";
+        pcr.replace(pcr.find(from), from.size(), "          0.05000          60.0000");
+        Test_Support::Scratch_Dir dir("refine_laue_stl_source");
+        std::ofstream(dir.file("laue.pcr"), std::ios::binary) << pcr;
+        crvk_job::Job j("laue_stl", "laue",
+                        {{dir.file("laue.pcr"), "laue.pcr"}, {"laue/laue_pbso4.hkl", "laue_pbso4.hkl"}, {"", "laue.int"}},
+                        Job_Data);
+        EXPECT_EQ(j.status, 1);
+        EXPECT_TRUE(refused_screen_has(j, "SinTheta/L(max) 60.0000 of pattern")) << refused_screen(j);
+        EXPECT_TRUE(refused_screen_has(j, "above 1.25000 (1/Lambda_min): no reflection lies there")) << refused_screen(j);
+    }
+}
+
+// A named pipe in place of an input or an output: refused by name before the run waits on it.
+TEST(Refused_Inputs_Job, Named_Pipes_Are_Refused_Before_The_Run_Waits) {
+    struct Case {
+        const char* pipe;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"laue_pbso4.hkl", "The file laue_pbso4.hkl is a named pipe, not a regular file"},
+        {"laue.out", "The file laue.out is a named pipe, not a regular file: the files of a job must be regular files"},
+        {"laue.sum", "The file laue.sum is a named pipe, not a regular file: the files of a job must be regular files"},
+        {"laue.prf", "The file laue.prf is a named pipe, not a regular file: the files of a job must be regular files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pipe);
+        Test_Support::Scratch_Dir dir("refine_pipe_source");
+        ASSERT_EQ(::mkfifo(dir.file(std::string(c.pipe) + ".fifo").c_str(), 0600), 0);
+        std::vector<std::pair<std::string, std::string>> files = {{Job_Data + "laue/laue.pcr", "laue.pcr"}, {"", "laue.int"}};
+        if (std::string(c.pipe) != "laue_pbso4.hkl") files.push_back({Job_Data + "laue/laue_pbso4.hkl", "laue_pbso4.hkl"});
+        // The job folder gets the pipe by a rename of the one made beside it.
+        crvk_job::Job j("pipe", "laue", files, Job_Data, [&](const std::string& folder) {
+            fs::rename(dir.file(std::string(c.pipe) + ".fifo"), fs::path(folder) / c.pipe);
+        });
+        EXPECT_EQ(j.status, 1);
+        EXPECT_TRUE(refused_screen_has(j, c.said)) << refused_screen(j);
+    }
+}
+
+// The PbSO4 round-robin scan as X, Y, sigma lines whose sigma is sqrt(counts), and the same scan with
+// the sigma column missing from 100 degrees on: the lines without sigma take their counts as variance,
+// so the two refine to the same values (within a hundredth of an su; the file's sigmas carry 3 decimals),
+// and the run says how many points took it. (It gave chi2 161 against 3.86 with variance 1 there.)
+TEST(Refused_Inputs_Job, Scan_With_Sigmas_On_Part_Of_Its_Lines_Refines_As_The_Whole) {
+    const std::string scan = File_Text(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/pbso4.dat");
+    Test_Support::Scratch_Dir dir("refine_xy_partial_source");
+    std::ofstream out(dir.file("partial.dat"), std::ios::binary);
+    int line = 0, without = 0;
+    for (const auto& l : Text_Lines(scan)) {
+        std::istringstream w(l);
+        double x = 0, y = 0, s = 0;
+        if (++line > 6 && (w >> x >> y >> s) && x >= 100.0) {
+            char b[64];
+            std::snprintf(b, sizeof b, "%10.3f %10.1f", x, y);
+            out << b << "\n";
+            ++without;
+        } else {
+            out << l << "\n";
+        }
+    }
+    out.close();
+    ASSERT_GT(without, 2000);
+    // Five cycles from the example's start are enough: both runs make the same ones.
+    std::string pcr = File_Text(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4_series/pbso4.pcr");
+    const std::string ncy = "\n 40  0.10";
+    pcr.replace(pcr.find(ncy), ncy.size(), "\n  5  0.10");
+    std::ofstream(dir.file("job.pcr"), std::ios::binary) << pcr;
+    auto run = [&](const std::string& data, const char* tag) {
+        return crvk_job::Job(tag, "job", {{dir.file("job.pcr"), "job.pcr"}, {data, "pbso4.dat"}}, Job_Data);
+    };
+    const crvk_job::Job whole = run(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/pbso4.dat", "xy_whole");
+    const crvk_job::Job part = run(dir.file("partial.dat"), "xy_part");
+    ASSERT_EQ(whole.status, 0) << refused_screen(whole);
+    ASSERT_EQ(part.status, 0) << refused_screen(part);
+    EXPECT_TRUE(refused_screen_has(part, " => " + std::to_string(without) + " of the ")) << refused_screen(part);
+    EXPECT_TRUE(refused_screen_has(part, " have no sigma (or 0): their variance is their count")) << refused_screen(part);
+    const auto a = crvk_job::Refined(whole.out), b = crvk_job::Refined(part.out);
+    ASSERT_GT(a.size(), 20u);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto& [name, v] : a) {
+        const auto it = b.find(name);
+        ASSERT_NE(it, b.end()) << name;
+        EXPECT_LE(std::fabs(it->second.first - v.first), 0.01 * v.second + 1e-7) << name;
+        EXPECT_NEAR(it->second.second, v.second, 0.01 * v.second + 1e-9) << name;
+    }
+}
+
+// The same scan as triplets (Ins 7: 2theta, count and sigma in fixed columns): the sigma is squared as
+// given, the variance a GSAS standard file and the X, Y, sigma reader take, so the expected R factor,
+// sqrt((N - P) / sum y^2/sigma^2), is that of the X, Y, sigma file within the rounding of sigma to one
+// decimal; half the variance would make it 0.71 of it.
+TEST(Refused_Inputs_Job, Triplet_Sigmas_Weigh_As_In_The_Other_Formats) {
+    const std::string scan = File_Text(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/pbso4.dat");
+    Test_Support::Scratch_Dir dir("refine_triplets_source");
+    std::vector<std::array<double, 3>> points;
+    int line = 0;
+    for (const auto& l : Text_Lines(scan)) {
+        std::istringstream w(l);
+        double x = 0, y = 0, s = 0;
+        if (++line > 6 && (w >> x >> y >> s)) points.push_back({x, y, s});
+    }
+    ASSERT_EQ(points.size(), 6001u);
+    {
+        std::ofstream out(dir.file("triplets.dat"), std::ios::binary);
+        char b[96];
+        std::snprintf(b, sizeof b, "%5d %5.0f %s\n", int(points.size()), 295.0, "PbSO4 triplets");
+        out << b;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            std::snprintf(b, sizeof b, "%7.2f %8.1f %5.1f", points[i][0], points[i][1], points[i][2]);
+            out << b << (i % 5 == 4 || i + 1 == points.size() ? "\n" : "");
+        }
+    }
+    std::string pcr = File_Text(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4_series/pbso4.pcr");
+    const std::string ncy = "\n 40  0.10";
+    pcr.replace(pcr.find(ncy), ncy.size(), "\n  5  0.10");
+    std::ofstream(dir.file("xy.pcr"), std::ios::binary) << pcr;
+    const std::string ins = "   1  10   0   0   0  !-> Patt#: 1";
+    ASSERT_NE(pcr.find(ins), std::string::npos);
+    pcr.replace(pcr.find(ins), ins.size(), "   1   7   0   0   0  !-> Patt#: 1");
+    std::ofstream(dir.file("triplets.pcr"), std::ios::binary) << pcr;
+    auto rexp = [](const crvk_job::Job& j) {
+        double c = -1;
+        for (const auto& l : j.screen)
+            if (const auto at = l.find("Rexp:"); at != std::string::npos) c = std::atof(l.substr(at + 5).c_str());
+        return c;
+    };
+    const crvk_job::Job xy("xy_scan", "job",
+                           {{dir.file("xy.pcr"), "job.pcr"},
+                            {std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/pbso4.dat", "pbso4.dat"}},
+                           Job_Data);
+    const crvk_job::Job tr("triplet_scan", "job", {{dir.file("triplets.pcr"), "job.pcr"}, {dir.file("triplets.dat"), "pbso4.dat"}},
+                           Job_Data);
+    ASSERT_EQ(xy.status, 0) << refused_screen(xy);
+    ASSERT_EQ(tr.status, 0) << refused_screen(tr);
+    const double a = rexp(xy), b = rexp(tr);
+    ASSERT_GT(a, 1.0);
+    EXPECT_NEAR(b / a, 1.0, 0.01) << a << " " << b;
+}
+
+} // namespace
