@@ -288,12 +288,19 @@ bool Cell_Step(Pcr_Reader& r, Block& b) {
         return r.fail({TSML_Crystal_Metrics::Err_Cell.message(), e.what(), Pcr_Reader::at_line(b.cell_line)});
     }
 
+    // A magnetic phase given in a low symmetry on a 90/90/120 cell refines on hexagonal axes when its
+    // codes say so: gamma coded, or a and b on one code with the angles fixed. Otherwise its metric
+    // coefficients would move a fixed gamma and give the shared a a value of its own.
     const int jbt = std::abs(st.Ph.Jbt(p));
     const int laue = st.Ph.LAUE_CLASS(p);
     if ((jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15) && (laue < 8 || laue > 12)) {
         const auto& c = st.PP.Phase_Cell;
         const float dev = std::fabs(c(p, 4, n) - 90.0f) + std::fabs(c(p, 5, n) - 90.0f) + std::fabs(c(p, 6, n) - 120.0f);
-        if (dev < 0.001f && std::fabs(b.code(Prof::Metric_F)) > 0.5f) st.Ph.LAUE_CLASS(p) = 10;
+        const float ca = b.code(Prof::Metric_A);
+        const bool shared_ab = ca != 0.0f && b.code(Prof::Metric_B) == ca && b.code(Prof::Metric_D) == 0.0f &&
+                               b.code(Prof::Metric_E) == 0.0f && b.code(Prof::Metric_F) == 0.0f &&
+                               std::fabs(c(p, 1, n) - c(p, 2, n)) <= 1.0e-5f * std::fabs(c(p, 1, n));
+        if (dev < 0.001f && (std::fabs(b.code(Prof::Metric_F)) > 0.5f || shared_ab)) st.Ph.LAUE_CLASS(p) = 10;
     }
 
     const float m[6] = {b.par(Prof::Metric_A), b.par(Prof::Metric_B), b.par(Prof::Metric_C),

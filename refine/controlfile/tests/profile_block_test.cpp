@@ -277,14 +277,25 @@ TEST(ProfileBlock, CellStep) {
     EXPECT_FLOAT_EQ(mag->PP.Prof_Mult(1, 7, 2), 11.0f);
     EXPECT_NEAR(mag->PP.Prof_Par(1, 11, 2), mag->PP.Prof_Par(1, 6, 2), 1e-9); // F = A on hexagonal axes
 
-    // Without a refined gamma the class stays.
-    auto keep = Fresh([](Engine_State& s) {
-        s.Ph.Jbt(1) = 1;
-        s.Ph.LAUE_CLASS(1) = 1;
-    });
+    // Gamma fixed as the hexagonal codes give it (a and b on one code, angles 0): hexagonal axes too, so
+    // that the fixed gamma stays 120 and the shared a one value. With a and b on codes of their own the
+    // class stays.
+    const auto magnetic = [] {
+        return Fresh([](Engine_State& s) {
+            s.Ph.Jbt(1) = 1;
+            s.Ph.LAUE_CLASS(1) = 1;
+        });
+    };
     std::string fixed_gamma = two;
     fixed_gamma.replace(fixed_gamma.find(" 31\n"), 4, " 0\n");
-    ASSERT_TRUE(Read_Text(*keep, fixed_gamma)) << Messages();
+    auto tied = magnetic();
+    ASSERT_TRUE(Read_Text(*tied, fixed_gamma)) << Messages();
+    EXPECT_EQ(tied->Ph.LAUE_CLASS(1), 10);
+    EXPECT_NEAR(tied->PP.Prof_Par(1, 11, 1), tied->PP.Prof_Par(1, 6, 1), 1e-9);
+    std::string own_codes = fixed_gamma;
+    own_codes.replace(own_codes.find(" 11 11 21"), 9, " 11 41 21");
+    auto keep = magnetic();
+    ASSERT_TRUE(Read_Text(*keep, own_codes)) << Messages();
     EXPECT_EQ(keep->Ph.LAUE_CLASS(1), 1);
 }
 
