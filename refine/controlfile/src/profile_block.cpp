@@ -301,6 +301,9 @@ bool Cell_Step(Pcr_Reader& r, Block& b) {
                                b.code(Prof::Metric_E) == 0.0f && b.code(Prof::Metric_F) == 0.0f &&
                                std::fabs(c(p, 1, n) - c(p, 2, n)) <= 1.0e-5f * std::fabs(c(p, 1, n));
         if (dev < 0.001f && (std::fabs(b.code(Prof::Metric_F)) > 0.5f || shared_ab)) st.Ph.LAUE_CLASS(p) = 10;
+        // The fixed gamma of that case takes the code of a, as the hexagonal ties give it, so that the
+        // metric keeps its shape from this block on.
+        if (dev < 0.001f && shared_ab) b.code(Prof::Metric_F) = ca;
     }
 
     const float m[6] = {b.par(Prof::Metric_A), b.par(Prof::Metric_B), b.par(Prof::Metric_C),
