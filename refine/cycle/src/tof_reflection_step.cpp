@@ -88,6 +88,22 @@ std::vector<std::uint8_t> tof_roles(const Engine_State& st, int ph, int n) {
     return r;
 }
 
+// A rise or decay coefficient at or below zero leaves the reflection without a peak (the profile
+// would be flat while the reflection list still gives it an intensity): the values read are refused.
+[[noreturn]] void tof_shape_refused(Engine_State& st, int ph, int n, const Reflection_Code_Fields& rc, float d,
+                                    bool alpha_ok) {
+    const std::string which = alpha_ok ? "the decay coefficient beta = beta0 + beta1/d^4 (beta0, beta1)"
+                                       : "the rise coefficient alpha = alph0 + alph1/d (alph0, alph1)";
+    const std::string text = " => Phase " + std::to_string(ph) + " in pattern " + std::to_string(n) + ": " + which +
+                             " is 0 or negative at reflection " + std::to_string(rc.h) + " " + std::to_string(rc.k) +
+                             " " + std::to_string(rc.l) + " (d = " + Tessera::trim_both(Tessera::fmt_F(d, 10, 4)) +
+                             " A): give values that keep it positive over the range";
+    Tessera::write_record(Run_Unit::Listing, text);
+    Write_Message_Line(st.Msg, text);
+    Stop_Warning_Message(st.Msg, " TOF peak shape without a rise or a decay", 1);
+    throw Fatal_Stop(text);
+}
+
 } // namespace
 
 TCH_TOF_Slopes TCH_Derivatives_TOF(float sigma2, float gamma, float H) {
@@ -278,6 +294,7 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
         T = ds + D.SL_I(ir, n) + Shft + dtt1 * d;
         alpha = alph0 + D.ALFI(ir, n) + alph1 / d;
         beta = beta0 + D.BETI(ir, n) + beta1 / (d * d * d * d);
+        if (!(alpha > 0.0f) || !(beta > 0.0f)) tof_shape_refused(st, ph, n, rc, d, alpha > 0.0f);
         break;
     case 13:
         T = ds + D.SL_I(ir, n) + Shft + dtt1 * d;
