@@ -201,10 +201,21 @@ bool Read_Orientation_Lines(Pcr_Reader& r, Block& b) {
                        {Prof::Pref1, Prof::Pref2, Prof::Asy1, Prof::Asy2, Prof::Asy3, Prof::Asy4, Prof::S_L,
                         Prof::D_L}))
             return false;
-        if (tof)
-            for (int k :
-                 {Prof::Alpha0, Prof::Beta0, Prof::Alpha1, Prof::Beta1, Prof::Tof_Abs1, Prof::Tof_Abs2})
+        if (tof) {
+            // Profile 7 in time of flight has no rise, decay or absorption terms: the values that this
+            // line gives them (a profile-9 line read under the phase's Npr 7) are dropped, and said so.
+            std::string dropped;
+            for (int k : {Prof::Alpha0, Prof::Beta0, Prof::Alpha1, Prof::Beta1, Prof::Tof_Abs1, Prof::Tof_Abs2}) {
+                if (b.par(k) != 0.0f || b.code(k) != 0.0f) dropped += " " + Tessera::trim_both(Tessera::fmt_F(b.par(k), 14, 6));
                 b.par(k) = b.code(k) = 0.0f;
+            }
+            if (!dropped.empty())
+                Write_Message_Line(st.Msg, " Warning!!, phase " + std::to_string(p) + " of pattern " + std::to_string(n) +
+                                               ": the time-of-flight profile 7 has no alph0, beta0, alph1, beta1 or"
+                                               " absorption terms; the values" + dropped + " read at line " +
+                                               std::to_string(r.src.line_count() - 1) +
+                                               " are set to 0 (give the phase Npr 9 to use them)");
+        }
     } else if (!Read_Pair(r, b, "ffffff",
                           {Prof::Pref1, Prof::Pref2, Prof::Asy1, Prof::Asy2, Prof::Asy3, Prof::Asy4})) {
         return false;

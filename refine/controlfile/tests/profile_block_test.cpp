@@ -14,6 +14,8 @@
 #include "data_rows.hpp"
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/profile_block_rules.hpp"
+#include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 using namespace refine;
 using TSML_Text_Tools::FindFMT_Status;
@@ -488,3 +490,36 @@ TEST(ProfileBlock, ZeroHalfWidthBoundary) {
 }
 
 } // namespace
+
+// The phase's Npr 7 in a time-of-flight pattern has no rise, decay or absorption terms: the values a
+// profile-9 line gives them are set to 0 and the reader says which, and where; a line without such
+// values passes in silence.
+TEST(ProfileBlock, TofProfileSevenSaysWhatItDrops) {
+    const std::string head = " 0.25E-01 0.3 0.0 0.0 0.0 0.0 0\n 11.0 0.0 0.0 0.0 0.0 0.0\n"
+                             " 0.0 45.77 2.5 0.0 0.0 0.0 0.0 0\n 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+                             " 0.0 0.0 3.1 0.0 0.0\n 0.0 0.0 0.0 0.0 0.0\n"
+                             " 3.9656 3.9656 3.9656 90.0 90.0 90.0\n 0 0 0 0 0 0\n";
+    struct Case {
+        std::string line;
+        std::string said;
+    };
+    const Case cases[] = {
+        {" 1.0 0.0 0.0 0.03 0.2 0.004\n 0.0 0.0 0.0 0.0 0.0 0.0\n",
+         " =>  Warning!!, phase 1 of pattern 1: the time-of-flight profile 7 has no alph0, beta0, alph1, beta1 or"
+         " absorption terms; the values 0.030000 0.200000 0.004000 read at line 9 are set to 0 (give the phase"
+         " Npr 9 to use them)"},
+        {" 1.0 0.0 0.0 0.0 0.0 0.0\n 0.0 0.0 0.0 0.0 0.0 0.0\n", ""},
+    };
+    for (const Case& c : cases) {
+        auto st = Fresh([](Engine_State& s) {
+            s.Pat.Uni(1) = 1;
+            s.Pat.Job(1) = -1;
+        });
+        Capture_Messages cap;
+        st->Msg = cap.iface();
+        ASSERT_TRUE(Read_Text(*st, head + c.line)) << Messages();
+        for (int k : {Prof::Alpha0, Prof::Beta0, Prof::Alpha1, Prof::Beta1}) EXPECT_EQ(st->PP.Prof_Par(1, k, 1), 0.0f);
+        const std::vector<std::string> said = c.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.said};
+        EXPECT_EQ(cap.lines, said);
+    }
+}
