@@ -5,6 +5,7 @@
     check_convergence.py CRVK FOLDER high_low       a monoclinic beta started 0.01 deg above and below
     check_convergence.py CRVK FOLDER magnetic_hex   a nuclear P -3 m 1 and a magnetic "P -1" phase, one cell
     check_convergence.py CRVK FOLDER multipliers    examples/pbso4 with Pb x and B coded 110.50/220.50
+    check_convergence.py CRVK FOLDER rewrite        tri120_rewrite: the rewritten file's fixed values and codewords
 
 The patterns of FOLDER (tests/examples/data/convergence, see its README.txt) are simulations with cctbx
 structure factors and a numpy profile; the truth below is that of the simulations. The rhombohedral cell
@@ -17,6 +18,7 @@ import math
 import pathlib
 import re
 import shutil
+import struct
 import sys
 import tempfile
 
@@ -175,11 +177,41 @@ def multipliers(crvk, folder, errors):
                 errors.append(f"{label} item {k + 1}: {v1}({s1}) with multipliers 1, {v2}({s2}) with 0.5")
 
 
+def rewrite(crvk, folder, errors):
+    """The fixed occupancies (1/12, 1/6) and the moment's codewords (multipliers 1/sqrt3, 2/sqrt3) of
+    tri120_rewrite.pcr read back from the file the run writes as the numbers the user wrote."""
+    work, _, _ = run(crvk, folder, "tri120_rewrite", errors)
+    written = work / "tri120_rewrite.new"
+    if not written.is_file():
+        written = work / "tri120_rewrite.pcr"
+
+    def numbers(path):
+        lines = path.read_text(errors="replace").splitlines()
+        out = {}
+        for i, l in enumerate(lines):
+            f = l.split()
+            if f and f[0] in ("Mn", "Cl"):
+                out[f[0] + " occupancy"] = f[6]
+            if f and f[0] == "Mn1" and i + 3 < len(lines):
+                out["Mn1 codewords of I"] = " ".join(lines[i + 3].split()[:2])
+        return out
+    given, got = numbers(pathlib.Path(folder) / "tri120_rewrite.pcr"), numbers(written)
+    if len(given) != 3:
+        errors.append(f"the check finds {sorted(given)} in the job")
+    for k, v in given.items():
+        a = [float(x) for x in v.split()]
+        b = [float(x) for x in got.get(k, "").split()]
+        # As 4-byte reals, as the program reads them.
+        same = len(a) == len(b) and all(struct.pack("f", x) == struct.pack("f", y) for x, y in zip(a, b))
+        if not same:
+            errors.append(f"{k}: {v} given, {got.get(k)} written back")
+
+
 def main():
     crvk, folder, mode = sys.argv[1:4]
     errors = []
     {"rhombohedral": rhombohedral, "high_low": high_low, "magnetic_hex": magnetic_hex,
-     "multipliers": multipliers}[mode](crvk, folder, errors)
+     "multipliers": multipliers, "rewrite": rewrite}[mode](crvk, folder, errors)
     if errors:
         fail(errors)
     print("OK")
