@@ -280,12 +280,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     const float scale = pp(ph, Prof::Scale, n);
     if (scale != 0.0f) add(dv, prof(ph, Prof::Scale, n), Pv / scale);
     const float K = 0.25f * lam * lam * Rad_Deg * Pv / (s0 * c0);
-    add(dv, prof(ph, Prof::Metric_A, n), K * h1 * h1);
-    add(dv, prof(ph, Prof::Metric_B, n), K * h2 * h2);
-    add(dv, prof(ph, Prof::Metric_C, n), K * h3 * h3);
-    add(dv, prof(ph, Prof::Metric_D, n), K * h2 * h3);
-    add(dv, prof(ph, Prof::Metric_E, n), K * h1 * h3);
-    add(dv, prof(ph, Prof::Metric_F, n), K * h1 * h2);
+    Add_Metric_Derivatives(st, ph, n, H, K, dv);
     if (kv != 0 && kv <= st.Ph.Nvk(ph)) Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
     add(dv, prof(ph, iu, n), t * t * Pv);
     add(dv, prof(ph, iu + 1, n), t * Pv);

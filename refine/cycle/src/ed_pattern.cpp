@@ -207,12 +207,7 @@ void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     const float dtt2 = P.Glb_Par(Glb::Dtt2, n) + P.Dtt2_i(n);
     const float K = Pv * (0.5f * dtt1 * d + dtt2);
     if (!sat) {
-        add(dv, prof(ph, Prof::Metric_A, n), K * h1 * h1);
-        add(dv, prof(ph, Prof::Metric_B, n), K * h2 * h2);
-        add(dv, prof(ph, Prof::Metric_C, n), K * h3 * h3);
-        add(dv, prof(ph, Prof::Metric_D, n), K * h2 * h3);
-        add(dv, prof(ph, Prof::Metric_E, n), K * h1 * h3);
-        add(dv, prof(ph, Prof::Metric_F, n), K * h1 * h2);
+        Add_Metric_Derivatives(st, ph, n, H, K, dv);
     } else {
         Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
     }

@@ -168,6 +168,13 @@ void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::a
     throw Fatal_Stop(text);
 }
 
+void Add_Metric_Derivatives(const Engine_State& st, int ph, int n, const std::array<float, 3>& H, float K,
+                            float* deriv) {
+    const float h1 = H[0], h2 = H[1], h3 = H[2];
+    const float q[6] = {h1 * h1, h2 * h2, h3 * h3, h2 * h3, h1 * h3, h1 * h2};
+    for (int i = 0; i < 6; ++i) Add_Coded(deriv, Prof_Item(st, ph, Prof::Metric_A + i, n), K * q[i]);
+}
+
 void Add_Propagation_Derivatives(const Engine_State& st, int ph, int kv, const Metric_Coefficients& g,
                                  const std::array<float, 3>& H, float K, float* deriv) {
     const float h1 = H[0], h2 = H[1], h3 = H[2];
@@ -419,12 +426,7 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
         for (int k = 0; k < 10; ++k) rw.Kind_Slopes(k + 1, ir) = v[k];
     }
     const float K = Pv; // the metric items act through Q: the point step applies d/dQ of each quantity
-    add(dv, prof(ph, Prof::Metric_A, n), K * h1 * h1);
-    add(dv, prof(ph, Prof::Metric_B, n), K * h2 * h2);
-    add(dv, prof(ph, Prof::Metric_C, n), K * h3 * h3);
-    add(dv, prof(ph, Prof::Metric_D, n), K * h2 * h3);
-    add(dv, prof(ph, Prof::Metric_E, n), K * h1 * h3);
-    add(dv, prof(ph, Prof::Metric_F, n), K * h1 * h2);
+    Add_Metric_Derivatives(st, ph, n, H, K, dv);
     if (sat) Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
     // The class shift and the shift models move the flight time of profiles 7, 9 and 13 only.
     if (c > 0) add(dv, prof(ph, c + 3, n), Pv);
