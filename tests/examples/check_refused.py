@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """A crvk job that must be refused: exit status 1, the given texts on the terminal and in the listing.
 
-    check_refused.py CRVK FOLDER JOB DATA TEXT...
+    check_refused.py CRVK FOLDER JOB DATA [--screen] TEXT...
 
-JOB runs in a scratch copy of FOLDER as `crvk JOB DATA`; each TEXT must be on the screen and in JOB.out.
+JOB runs in a scratch copy of FOLDER as `crvk JOB DATA`; each TEXT must be on the screen and in JOB.out
+(with --screen, on the screen: a warning of the control-file reader, which comes before the listing).
 """
 import pathlib
 import shutil
@@ -14,6 +15,9 @@ import tempfile
 
 def main():
     crvk, folder, job, data, *texts = sys.argv[1:]
+    screen_only = bool(texts) and texts[0] == "--screen"
+    if screen_only:
+        texts = texts[1:]
     work = pathlib.Path(tempfile.mkdtemp(prefix=f"crvk_{job}_"))
     for f in pathlib.Path(folder).iterdir():
         if f.is_file():
@@ -29,7 +33,7 @@ def main():
     for t in texts:
         if t not in proc.stdout:
             errors.append(f'"{t}" not on the terminal')
-        if t not in listing:
+        if not screen_only and t not in listing:
             errors.append(f'"{t}" not in {job}.out')
     if errors:
         print(proc.stdout[-2000:])

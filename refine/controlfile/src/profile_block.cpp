@@ -57,13 +57,30 @@ bool Read_Targets(Pcr_Reader& r, std::string_view templ, const std::vector<Tesse
 }
 
 // A values line and the codewords line below it, on the same slots.
+// The codewords just read name parameters a run can hold: a number beyond it is almost always a value
+// read as a code because a line of the block is missing or out of place, so the reader says so at the
+// line, where the later check of the codes could name neither the line nor the item.
+bool Codes_In_Range(Pcr_Reader& r, Block& b, std::initializer_list<int> slots) {
+    const int top = b.st.Dims.MaxPARAM;
+    for (int k : slots) {
+        const float code = b.code(k);
+        if (!(std::fabs(code) < 10.0f * float(top + 1)))
+            return r.fail({" => Codeword " + Tessera::trim_both(Tessera::fmt_F(code, 14, 2)) + " (phase " +
+                               std::to_string(b.p) + ", pattern " + std::to_string(b.n) + ") names parameter " +
+                               std::to_string(int(std::fabs(code) / 10.0f)) + ", above the " + std::to_string(top) +
+                               " a run holds: is a line of the block missing?",
+                           Pcr_Reader::at_line(r.src.line_count())});
+    }
+    return true;
+}
+
 bool Read_Pair(Pcr_Reader& r, Block& b, std::string_view templ, std::initializer_list<int> slots) {
     std::vector<Tessera::Read_Target> v, c;
     for (int k : slots) {
         v.push_back(b.P(k));
         c.push_back(b.C(k));
     }
-    return Read_Targets(r, templ, v) && Read_Targets(r, templ, c);
+    return Read_Targets(r, templ, v) && Read_Targets(r, templ, c) && Codes_In_Range(r, b, slots);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -348,7 +365,8 @@ bool Read_Pattern_Block(Pcr_Reader& r, Engine_State& st, int p, int n) {
     }
     if (st.Pat.UVW2_Flag(n) == 1 && !Read_Pair(r, b, "fff", {Prof::U2, Prof::V2, Prof::W2})) return false;
     if ((npr == 4 || npr > 7) &&
-        !r.read("ffff", {b.P(Prof::Shp1), b.C(Prof::Shp1), b.P(Prof::Shp2), b.C(Prof::Shp2)}))
+        (!r.read("ffff", {b.P(Prof::Shp1), b.C(Prof::Shp1), b.P(Prof::Shp2), b.C(Prof::Shp2)}) ||
+         !Codes_In_Range(r, b, {Prof::Shp1, Prof::Shp2})))
         return false;
     if (st.Ph.Sol(p) != 0 && !Read_Shift_Lines(r, b)) return false;
     if (Size_Strain_Lines(st, p, n) && !Read_Size_Lines(r, p, n)) return false;
@@ -727,9 +745,19 @@ bool Read_Profile_Block(Pcr_Reader& r, int p) {
     Engine_State& st = r.st;
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
         if (st.PP.Contrib(p, n) == 0 || Read_Pattern_Block(r, st, p, n)) continue;
-        if (TSML_Text_Tools::FindFMT_Status.Err_Code == -1)
-            TSML_Text_Tools::FindFMT_Status.add_message(" => End of file inside the profile block of phase " +
-                                                        std::to_string(p) + " for pattern " + std::to_string(n));
+        if (TSML_Text_Tools::FindFMT_Status.Err_Code == -1) {
+            auto& status = TSML_Text_Tools::FindFMT_Status;
+            status.add_message(" => End of file inside the profile block of phase " + std::to_string(p) +
+                               " for pattern " + std::to_string(n));
+            // What a time-of-flight block holds, for a block written for another kind of pattern.
+            if (Form_Of(st, p, n).tof) {
+                status.add_message(" => A time-of-flight block holds: Scale Extinc Bov Str1 Str2 Str3 Strain-Model /"
+                                   " Sig-2 Sig-1 Sig-0 Xt Yt Z1 Z0 Size-Model /");
+                status.add_message("    Gam-2 Gam-1 Gam-0 LStr LSiz / a b c alpha beta gamma / Pref1 Pref2 alph0 beta0"
+                                   " alph1 beta1, each with its codes; then");
+                status.add_message("    ABSCOR1 code ABSCOR2 code on one line (Npr 9 and 10)");
+            }
+        }
         return false;
     }
     return st.Ph.Nvk(p) == 0 || Read_Propagation_Vectors(r, p);

@@ -441,7 +441,7 @@ TEST(ProfileBlock, WideValuesReadBack) {
     auto a = Fresh(Round_Trips[0].setup);
     ASSERT_TRUE(Read_Text(*a, Slurp(Data("profile_cw.pcr")))) << Messages();
     a->PP.Prof_Par(1, 12, 1) = 12345.678f;   // F9.5
-    a->PP.Prof_Mult(1, 14, 1) = -123451.0f;  // F9.2
+    a->PP.Prof_Mult(1, 14, 1) = -4991.25f;   // F9.2: the last parameter a run holds, multiplier 1.25
     a->PP.Prof_Par(1, 13, 1) = -10.5f;       // fills F9.5 exactly
     a->PP.Phase_Cell(1, 1, 1) = 12345.5f;    // F11.6
     a->Ph.ModS(1) = -2;
@@ -451,7 +451,7 @@ TEST(ProfileBlock, WideValuesReadBack) {
     auto b = Fresh(Round_Trips[0].setup);
     ASSERT_TRUE(Read_Text(*b, text)) << Messages() << text;
     EXPECT_FLOAT_EQ(b->PP.Prof_Par(1, 12, 1), 12345.678f);
-    EXPECT_FLOAT_EQ(b->PP.Prof_Mult(1, 14, 1), -123451.0f);
+    EXPECT_FLOAT_EQ(b->PP.Prof_Mult(1, 14, 1), -4991.25f);
     EXPECT_FLOAT_EQ(b->PP.Prof_Par(1, 13, 1), -10.5f);
     EXPECT_FLOAT_EQ(b->PP.Prof_Par(1, 14, 1), a->PP.Prof_Par(1, 14, 1));
     EXPECT_FLOAT_EQ(b->PP.Phase_Cell(1, 1, 1), 12345.5f);
