@@ -65,6 +65,9 @@ class Phase:
                                occupancy=written / occ, scattering_type=el)
             if radiation == "xray":
                 s.fp, s.fdp = self.anomalous[el]
+            else:
+                # Sears' complex bound coherent length: its imaginary part (absorbing nuclei) as f''.
+                s.fdp = neutron.neutron_news_1992_table(el).bound_coh_scatt_length().imag
             scat.append(s)
         xs = xray.structure(crystal_symmetry=self.sym, scatterers=flex.xray_scatterer(scat))
         if radiation == "xray":
