@@ -9,7 +9,7 @@
 Both forms check the exit status 0, " => END" on the screen, the .out, .sum and .prf files, and that
 the run converged: its last cycle ends without "Conv. not yet reached", so no shift there is above
 Eps = 0.1 sigma. The pbso4 form then compares with the reference refinement below (Rwp, every
-value within 2 of its su, no width warning, every su finite); the truth form
+value within 2 of its su, no width warning in the last cycle, every su finite); the truth form
 compares every refined parameter with the truth.txt row of CASE (within 3 sigma), asks for at most
 MAX_CYCLES cycles and a chi-square near 1. The widths form runs a job (with DATA_FILE copied beside it)
 whose Gaussian width turns negative at high angle during the fit: the warning is on the screen and
@@ -123,9 +123,12 @@ def check_pbso4(work, job, screen, errors):
         errors.append("no all-points R-factors in the .sum")
     elif r[1] > PBSO4_RWP_MAX:
         errors.append(f"Rwp {r[1]} above {PBSO4_RWP_MAX}")
+    # The last cycle and the end of the run: a width that the first shifts made negative for one cycle
+    # is said in that cycle, and the run must end without it.
+    last = screen.split("CYCLE:")[-1]
     for warning in ("Negative GAUSSIAN", "negative GAUSSIAN", "negative LORENTZIAN", "WARNING"):
-        if warning in screen:
-            errors.append(f'"{warning}" on the screen')
+        if warning in last:
+            errors.append(f'"{warning}" on the screen in the last cycle or after it')
     p = final_parameters(work, job)
     if len(p) != PBSO4_NPAR:
         errors.append(f"{len(p)} refined parameters, not {PBSO4_NPAR}")

@@ -152,7 +152,33 @@ def check_powder(work, job, ref):
                 if abs(g - w) > 0.005 + 1e-4 * w:
                     errors.append(f"phase {p}: weight fraction {g} %, reference {w:.2f} %")
     errors += check_anomalous(text, ref)
+    if "profile" in ref:
+        errors += check_profile(work, job, ref["profile"])
     print(f"{len(listed)} reflections compared, largest relative deviation of Icalc {worst:.2e}")
+    return errors
+
+
+def check_profile(work, job, ref):
+    """The calculated profile of the .prf (column Ycal) at the reference's points: the reference is the
+    background plus every reference reflection's intensity times its peak shape written out in numpy.
+    The engine cuts each peak at its window, so a point's tolerance is 0.2 % of its value plus the
+    printed digit."""
+    ycal = {}
+    for line in (work / f"{job}.prf").read_text(errors="replace").splitlines()[4:]:
+        f = line.split("\t")
+        if len(f) >= 5 and f[2].strip():
+            ycal[round(float(f[0]), 2)] = float(f[2])
+    errors = []
+    peak = max(ref["y"]) - min(ref["y"])
+    if peak < 1000.0:
+        errors.append(f"the reference profile is nearly flat (range {peak:.1f})")
+    for t, want in zip(ref["T"], ref["y"]):
+        got = ycal.get(round(t, 2))
+        if got is None:
+            errors.append(f"profile: no point at {t} in the .prf")
+        elif abs(got - want) > 2.0e-3 * want + 0.05:
+            errors.append(f"profile at {t}: Ycal {got}, reference {want}")
+    print(f"{len(ref['T'])} profile points compared")
     return errors
 
 

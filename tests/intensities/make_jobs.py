@@ -65,6 +65,9 @@ class Phase:
                                occupancy=written / occ, scattering_type=el)
             if radiation == "xray":
                 s.fp, s.fdp = self.anomalous[el]
+            else:
+                # Sears' complex bound coherent length: its imaginary part (absorbing nuclei) as f''.
+                s.fdp = neutron.neutron_news_1992_table(el).bound_coh_scatt_length().imag
             scat.append(s)
         xs = xray.structure(crystal_symmetry=self.sym, scatterers=flex.xray_scatterer(scat))
         if radiation == "xray":
@@ -228,7 +231,7 @@ def tof_job(code, title, p, bank, uni, radiation="neutron"):
               "     0.000     0.000     0.000     0.000     0.000",
               "      0.00      0.00      0.00      0.00      0.00"] + cell_lines(p) + [
               "!  Pref1    Pref2     alph0     beta0     alph1     beta1     alph0t     beta0t     alph1t     beta1t",
-              "  0.00000  0.00000  0.000000  0.030000  0.000000  0.008000  0.000000  0.000000  0.000000  0.000000",
+              "  0.00000  0.00000  0.000000  0.030000  %.6f  0.008000  0.000000  0.000000  0.000000  0.000000" % TOF_ALPH1,
               "     0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00     0.00",
               "!Additional shape parameters", "   0.00000    0.00   0.00000    0.00"]
     else:
@@ -264,7 +267,38 @@ def tof_job(code, title, p, bank, uni, radiation="neutron"):
         margin = 0.01 * (hi - lo)
         r.update(phase=1, I=p.scale * r["mult"] * factor * r["F2"], inside=lo + margin < t < hi - margin)
         rows.append(r)
-    return L, {"kind": "powder", "range": [lo, hi], "reflections": rows}
+    ref = {"kind": "powder", "range": [lo, hi], "reflections": rows}
+    if uni == 1:
+        ref["profile"] = tof_profile(rows, dtt1, lo, hi, step)
+    return L, ref
+
+
+# The rise coefficient alpha = alph0 + alph1 / d of the time-of-flight jobs (alph0 0); the decay beta =
+# beta0 + beta1 / d^4 and the Gaussian variance sig1 d^2 as the job lines above give them.
+TOF_ALPH1, TOF_BETA0, TOF_BETA1, TOF_SIG1 = 0.6, 0.03, 0.008, 40.0
+
+
+def tof_profile(rows, dtt1, lo, hi, step):
+    """The calculated time-of-flight profile at every 5th point: background 200 plus, for every reference
+    reflection, its intensity I times the back-to-back exponentials convolved with a Gaussian (unit area),
+    Omega(D) = a b / (2 (a + b)) [exp(u) erfc(y) + exp(v) erfc(z)], u = a (a s2 + 2 D) / 2,
+    v = b (b s2 - 2 D) / 2, y = (a s2 + D) / sqrt(2 s2), z = (b s2 - D) / sqrt(2 s2), D = T - dtt1 d."""
+    import numpy as np
+    from scipy.special import erfc, erfcx
+    T = np.arange(lo, hi + 0.5 * step, step)[::5]
+    y = np.full_like(T, 200.0)
+
+    def part(w, x):  # exp(w) erfc(x), without overflow where x is large
+        return np.where(x > 0, np.exp(np.minimum(w - x * x, 700.0)) * erfcx(np.maximum(x, 0.0)),
+                        np.exp(np.minimum(w, 700.0)) * erfc(x))
+    for r in rows:
+        d = r["d"]
+        a, b, s2 = TOF_ALPH1 / d, TOF_BETA0 + TOF_BETA1 / d ** 4, TOF_SIG1 * d * d
+        D = T - dtt1 * d
+        u, v = a / 2 * (a * s2 + 2 * D), b / 2 * (b * s2 - 2 * D)
+        yy, zz = (a * s2 + D) / np.sqrt(2 * s2), (b * s2 - D) / np.sqrt(2 * s2)
+        y += r["I"] * a * b / (2 * (a + b)) * (part(u, yy) + part(v, zz))
+    return {"T": [round(float(t), 4) for t in T], "y": [round(float(v), 3) for v in y]}
 
 
 # gamma_n r_e / 2 in 10^-12 cm per muB (CODATA 2018: gamma_n 1.91304273, r_e 2.8179403262 fm).

@@ -101,7 +101,7 @@ void Write_Free_Vector(Fit_Parameters_Type& p, int n, std::span<const float> x, 
                 continue;
             }
             p.values[j] = p.values[j] + p.multipliers[j] * (x[c - 1] - xstart[c - 1]);
-            p.sigmas[j] = p.multipliers[j] * sigma[c - 1];
+            p.sigmas[j] = std::fabs(p.multipliers[j]) * sigma[c - 1]; // an su is never negative
         }
         return;
     }
@@ -146,6 +146,16 @@ bool Curvature_From_Factor(Tessera::MatrixView<const float> fjac, std::span<cons
             s.curv(ib, ia) = sum;
         }
     return true;
+}
+
+void Flag_Parameters_Without_Influence(int n, Fit_Module_State& s, std::span<float> sigma) {
+    for (int i = 0; i < n; ++i) {
+        if (s.curv(i, i) > 0.0f) continue;
+        sigma[i] = 0.0f;
+        Err_Lsq.set(Tessera::format("(a,i0,a)", {" => Free parameter #", i + 1,
+                                                 " moves no residual: the data do not determine it and it has no "
+                                                 "standard deviation"}));
+    }
 }
 
 void Normalise_Curvature(int n, float ridge, std::span<float> d, Fit_Module_State& s) {

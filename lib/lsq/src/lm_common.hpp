@@ -34,6 +34,9 @@ bool Curvature_From_Factor(Tessera::MatrixView<const float> fjac, std::span<cons
 
 // Correl = Curvature / sqrt(d(i) d(j)) with d(i) the positive diagonal (else 1), then diagonal := ridge.
 void Normalise_Curvature(int n, float ridge, std::span<float> d, Fit_Module_State& s);
+// A free parameter of zero curvature moves no residual: the unit diagonal the normalisation puts there
+// would list a sigma near 1. Its sigma becomes 0 and the module's error names it.
+void Flag_Parameters_Without_Influence(int n, Fit_Module_State& s, std::span<float> sigma);
 
 // The start of every driver: chi2 1.0E35, converged false, message blank; then the input check (the
 // list's too, when given), which sets the improper-input message and gives false.

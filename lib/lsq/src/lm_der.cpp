@@ -52,6 +52,7 @@ void LM_Der(Residual_Jacobian_Routine model, int m, Fit_Conditions_Type& conditi
                 }
             Err_Lsq.set(" Singular Matrix at the end of LM_Der for calculating std deviations ...");
         }
+        Flag_Parameters_Without_Influence(n, s, sigma);
     }
     Write_Free_Vector(parameters, n, x, w.xstart, sigma);
     Info_Message(info, Driver::Der, chi2_start, conditions.tolerance, maxfev, message, conditions.converged);

@@ -97,6 +97,7 @@ void LM_Numeric_Fit(Residual_Routine model, int m, Fit_Conditions_Type& conditio
             Err_Lsq.set(" => Singular Matrix at the end of LM_Der for calculating std deviations ... provided sigmas "
                         "are dubious!");
         }
+        Flag_Parameters_Without_Influence(n, s, sigma);
     }
     Write_Free_Vector(parameters, n, x, w.xstart, sigma);
     Info_Message(info, Driver::Numeric, chi2_start, conditions.tolerance, conditions.max_evaluations, message,

@@ -108,7 +108,7 @@ TEST(LmDer, NumberedCodesMoveParametersTogether) {
     EXPECT_NEAR(shift, solve(line).a - 1.0, 1e-5);
     EXPECT_FLOAT_EQ(p.values[1], 3.0f - 0.5f * shift);
     EXPECT_GT(p.sigmas[0], 0.0f);
-    EXPECT_FLOAT_EQ(p.sigmas[1], -0.5f * p.sigmas[0]);
+    EXPECT_FLOAT_EQ(p.sigmas[1], 0.5f * p.sigmas[0]); // the su of a negative multiplier is positive
     EXPECT_EQ(p.values[3], 7.0f);
     EXPECT_EQ(p.sigmas[3], 0.0f);
 }
@@ -132,8 +132,10 @@ TEST(LmDer, ParameterWithoutInfluenceAndHugeResiduals) {
     Reset_Lsq_Error();
     LM_Der(model, 5, c, p, chi2, true, msg);
     EXPECT_NEAR(p.values[0], 2.0f, 1e-5f);
-    EXPECT_FLOAT_EQ(p.sigmas[1], std::sqrt(1.0f / 1.00001f));
-    EXPECT_FALSE(Err_Lsq.Err_Flag);
+    // No standard deviation, and the error says which parameter (not a sigma near 1 in silence).
+    EXPECT_EQ(p.sigmas[1], 0.0f);
+    EXPECT_TRUE(Err_Lsq.Err_Flag);
+    EXPECT_NE(Err_Lsq.message().find("Free parameter #2 moves no residual"), std::string::npos);
     EXPECT_NEAR(chi2, 10.0f / 3.0f, 1e-4f); // |f|^2 / (m - n)
 
     // A norm of 1.0E15 or more is itself the Chi2; no residual moves, so the gradient test stops at once (info 4).
@@ -252,8 +254,9 @@ TEST(LmNumericFit, RaisedLimitRidgeAndDiagnostics) {
     Reset_Lsq_Error();
     LM_Numeric_Fit(model, 6, c, p, chi2, msg);
     EXPECT_EQ(c.max_evaluations, 1000); // 0 < 5n: raised to 200 (n + 1)
-    EXPECT_FLOAT_EQ(p.sigmas[1], std::sqrt(1.0f / 1.0001f));
-    EXPECT_FALSE(Err_Lsq.Err_Flag);
+    EXPECT_EQ(p.sigmas[1], 0.0f); // x2 moves no residual: no su, and the error says so
+    EXPECT_TRUE(Err_Lsq.Err_Flag);
+    EXPECT_NE(Err_Lsq.message().find("Free parameter #2 moves no residual"), std::string::npos);
 
     std::ostringstream unit;
     Fit_Parameters_Type q = Free_List({0.5f, 2.0f, 0.1f, 0.1f});

@@ -5,10 +5,27 @@
 #include "load_table.hpp"
 
 #include <shared_mutex>
+#include <string_view>
 
 namespace TSML_Element_Tables {
 
 namespace {
+
+// Sears' imaginary parts of the absorbing nuclei, by symbol (every other row has none).
+struct Imaginary_Length {
+    std::string_view symbol;
+    float b;
+};
+constexpr Imaginary_Length Imaginary_Lengths[] = {
+#include "element_imaginary_lengths.inc"
+};
+
+float imaginary_length(std::string_view symbol) {
+    for (const auto& r : Imaginary_Lengths)
+        if (r.symbol == symbol) return r.b;
+    return 0.0f;
+}
+
 void copy_row(Element_Type& e, const detail::Element_Row& d) {
     e.Symbol = d.Symbol;
     e.Name = d.Name;
@@ -20,6 +37,7 @@ void copy_row(Element_Type& e, const detail::Element_Row& d) {
     e.Oxidation_States = d.Oxidation_States;
     e.Ionic_Radii = d.Ionic_Radii;
     e.Scattering_Length = d.Scattering_Length;
+    e.Scattering_Length_Imag = imaginary_length(d.Symbol);
     e.Incoherent_Cross_Section = d.Incoherent_Cross_Section;
     e.Absorption_Cross_Section = d.Absorption_Cross_Section;
 }

@@ -526,12 +526,52 @@ void opposite_vectors(Engine_State& st, int phase) {
 
 } // namespace
 
+namespace {
+
+// Codes written by hand (Aut 0) that let an atom's betas break its site symmetry end in a divergence
+// that names nothing: the atom is named before the first cycle, with codes that keep the symmetry.
+void check_beta_codes(const Engine_State& st, int phase) {
+    const auto& at = st.At;
+    const SpaceGroup_Type& group = st.Ph.Phase_SpaceGroup(phase);
+    const int first = Atom_Offset(st, phase) + 1;
+    const int last = std::min(first - 1 + st.Ph.Nat(phase), at.Atom_Par.extent(1));
+    for (int u = first; u <= last; ++u) {
+        if (!is_aniso(at.N_t(u))) continue;
+        std::array<float, 6> betas{}, given{};
+        for (int j = 0; j < 6; ++j) {
+            betas[std::size_t(j)] = at.Atom_Par(u, Atom::Beta_First + j);
+            given[std::size_t(j)] = at.Atom_Mult(u, Atom::Beta_First + j);
+        }
+        std::array<float, 6> tied = given;
+        int counter = st.Ctl.Maximum_Lcode;
+        const std::array<float, 3> x{at.Atom_Par(u, Atom::X), at.Atom_Par(u, Atom::Y), at.Atom_Par(u, Atom::Z)};
+        get_atombet_ctr(x, betas, tied, group, counter, nullptr);
+        bool same = true;
+        for (int j = 0; j < 6; ++j) same = same && std::abs(tied[std::size_t(j)] - given[std::size_t(j)]) < 0.005f;
+        if (same) continue;
+        std::string g, t;
+        for (int j = 0; j < 6; ++j) {
+            g += Tessera::fmt_F(given[std::size_t(j)], 9, 2);
+            t += Tessera::fmt_F(tied[std::size_t(j)], 9, 2);
+        }
+        Write_Message_Line(st.Msg, " Warning!!, the codes of the betas of atom " + trimmed(at.Atom_Label(u).view()) +
+                                       " of phase " + std::to_string(phase) + " break its site symmetry:");
+        Write_Message_Line(st.Msg, "    given" + g);
+        Write_Message_Line(st.Msg, "    tied by the site" + t + "  (or Aut 1 writes them)");
+    }
+}
+
+} // namespace
+
 void Apply_Symmetry_Constraints(Engine_State& st, bool) {
     st.Ctl.Maximum_Lcode = Max_Code_Number(st);
     const int phases = std::min(st.Ctl.NPHASE, st.Ph.Nat.extent(1));
     for (int i = 1; i <= phases; ++i) {
         opposite_vectors(st, i);
         name_line_dlim(st, i);
+        const int kind = st.Ph.Jbt(i);
+        if (!st.Ctl.AUT_FLAG && std::abs(st.Ctl.ICRYG) != 3 && (kind == 0 || std::abs(kind) == 10))
+            check_beta_codes(st, i);
         if (!st.Ctl.AUT_FLAG || std::abs(st.Ctl.ICRYG) == 3) continue;
         Phase_Instructions in;
         read_name_line(st.Ph.Phase_Name(i).str(), in);

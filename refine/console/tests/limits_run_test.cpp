@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "file_text.hpp"
 #include "run_program.hpp"
 #include "scratch_dir.hpp"
@@ -53,6 +55,11 @@ TEST(CrvkLimits, BoxedParameterStopsAtItsBoundAndTheWrittenFileRunsAgain) {
     EXPECT_TRUE(has(written, "  11      0.1870      0.1875      0.0000   0  X_Pb_ph1"));
     const auto pb = std::find_if(written.begin(), written.end(), [](const std::string& l) { return l.rfind("Pb ", 0) == 0; });
     ASSERT_NE(pb, written.end());
-    EXPECT_EQ(pb->substr(15, 7), "0.18750");
+    // Written with one digit beyond its su (0.00009), reading back as the bound.
+    std::istringstream fields(*pb);
+    std::string label, type;
+    float x = 0.0f;
+    fields >> label >> type >> x;
+    EXPECT_EQ(x, 0.1875f) << *pb;
     EXPECT_EQ(second, 0);
 }

@@ -36,6 +36,8 @@ std::vector<std::pair<std::string, std::string>> profile_edits(int npr) {
         {"   0   7   6   1   0", "   0   " + n + "   6   1   0"},
         {"   0   7    0      0      0", "   0   " + n + "    0      0      0"},
         {"      18    !Number", "      21    !Number"},
+        // Cycles enough for both fits to converge: the same minimum, not the same path to it.
+        {"  5  0.10  1.00  1.00  1.00  1.00", " 60  0.01  1.00  1.00  1.00  1.00"},
         {"   0.020000  -0.020000   0.050000   0.000000   0.000000   0.000000   0.000000    0\n"
          "      0.000      0.000      0.000",
          "   0.020000  -0.020000   0.050000   0.000000   0.000000   0.000000   0.000000    0\n"

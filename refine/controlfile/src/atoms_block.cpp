@@ -162,6 +162,17 @@ std::array<float, 5> Atom_Column_Factors(const Engine_State& st, int p) {
     return f;
 }
 
+float Atom_Item_Su(const Engine_State& st, int u, int c) {
+    const float code = st.At.Atom_Mult(u, c);
+    const float a = std::fabs(code);
+    const int k = int(a / 10.0f);
+    if (k == 0) return a < 0.01f ? 0.0f : -1.0f; // fixed, or a codeword not yet numbered
+    const float mult = a - 10.0f * float(k);
+    const auto& s = st.Dyn.SVALX;
+    if (!s.allocated() || k > s.extent(1) - 1 || !(s(k) > 0.0f)) return -1.0f;
+    return std::fabs(mult) * s(k);
+}
+
 namespace {
 
 bool later_family(Pcr_Reader& r, int p, int nat) {

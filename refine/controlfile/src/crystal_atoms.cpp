@@ -34,8 +34,11 @@ bool read_betas(Pcr_Reader& r, int u) {
 void write_betas(Pcr_Writer& w, int u, std::string_view tail) {
     const auto& a = w.st.At.Atom_Par;
     const auto& m = w.st.At.Atom_Mult;
-    w.line("(4x,5f9.5,f10.5,a)", {a(u, Atom::B11), a(u, Atom::B22), a(u, Atom::B33), a(u, Atom::B12),
-                                  a(u, Atom::B13), a(u, Atom::B23), tail});
+    std::string f = "(4x";
+    for (int c = Atom::B11; c <= Atom::B23; ++c)
+        f += "," + Pcr_Value_Edit(a(u, c), c == Atom::B23 ? 10 : 9, 5, Atom_Item_Su(w.st, u, c));
+    w.line(f + ",a)", {a(u, Atom::B11), a(u, Atom::B22), a(u, Atom::B33), a(u, Atom::B12),
+                       a(u, Atom::B13), a(u, Atom::B23), tail});
     w.line("(4x,5f9.2,f10.2)", {m(u, Atom::B11), m(u, Atom::B22), m(u, Atom::B33), m(u, Atom::B12),
                                 m(u, Atom::B13), m(u, Atom::B23)});
 }
@@ -192,7 +195,11 @@ void Write_Crystal_Atoms(Pcr_Writer& w, int p) {
     if (st.Ph.Atom_Mode(p) != 0) w.line("!    beta11   beta22   beta33   beta12   beta13   beta23  /Codes");
     for (int u = off + 1; u <= off + st.Ph.Nat(p); ++u) {
         const int nt = at.N_t(u);
-        w.line("(a,1x,a,2x,4f9.5,f10.5,3i4,i5,2x,a/13x,4f9.2,f10.2)",
+        std::string values;
+        for (int c = Atom::X; c <= Atom::Occ; ++c)
+            values += Pcr_Value_Edit(a(u, c) * f[c - Atom::X], c == Atom::Occ ? 10 : 9, 5,
+                                     Atom_Item_Su(st, u, c) * std::fabs(f[c - Atom::X])) + ",";
+        w.line("(a,1x,a,2x," + values + "3i4,i5,2x,a/13x,4f9.2,f10.2)",
                {at.Atom_Label(u).str(), at.Atom_Typ(u).str(), a(u, Atom::X) * f[0], a(u, Atom::Y) * f[1],
                 a(u, Atom::Z) * f[2], a(u, Atom::Biso) * f[3], a(u, Atom::Occ) * f[4], at.In_Fin(u, 1),
                 at.In_Fin(u, 2), nt, at.Spc(u), at.Atom_Text(u).trimmed(), m(u, Atom::X), m(u, Atom::Y),

@@ -154,7 +154,18 @@ void Write_Magnetic_Atoms(Pcr_Writer& w, int p) {
     w.line(head[0]);
     w.line(head[1]);
     for (int u = off + 1; u <= off + st.Ph.Nat(p); ++u) {
-        w.line("(a,1x,a,i3,1x,i2,1x,4f8.5,f9.5,3f8.3,2x,a/tr18,4f8.2,f9.2,3f8.2)", {at.Atom_Label(u).str(),
+        const auto edit = [&](float v, int c, int w_, int d) {
+            return Pcr_Value_Edit(v, w_, d, Atom_Item_Su(st, u, c)) + ",";
+        };
+        std::string first = "(a,1x,a,i3,1x,i2,1x,";
+        for (int c = Atom::X; c <= Atom::Occ; ++c)
+            first += Pcr_Value_Edit(a(u, c) * f[c - Atom::X], c == Atom::Occ ? 9 : 8, 5,
+                                    Atom_Item_Su(st, u, c) * std::fabs(f[c - Atom::X])) + ",";
+        for (int c : {int(Moment::Rx), int(Moment::Ry), int(Moment::Rz)}) first += edit(a(u, c), c, 8, 3);
+        std::string second = "(tr2,";
+        for (int c : {int(Moment::Ix), int(Moment::Iy), int(Moment::Iz), int(Atom::B11), int(Atom::B22), int(Atom::B33)}) second += edit(a(u, c), c, 8, 3);
+        second += edit(a(u, Moment::MagPh), Moment::MagPh, 9, 5);
+        w.line(first + "2x,a/tr18,4f8.2,f9.2,3f8.2)", {at.Atom_Label(u).str(),
                                                                                     at.Atom_Typ(u).str(),
                                                                                     at.Mag(u),
                                                                                     at.Vek(u),
@@ -175,7 +186,7 @@ void Write_Magnetic_Atoms(Pcr_Writer& w, int p) {
                                                                                     m(u, Moment::Rx),
                                                                                     m(u, Moment::Ry),
                                                                                     m(u, Moment::Rz)});
-        w.line("(tr2,6f8.3,f9.5/tr2,6f8.2,f9.2)",
+        w.line(second + "/tr2,6f8.2,f9.2)",
                {a(u, Moment::Ix), a(u, Moment::Iy), a(u, Moment::Iz), a(u, Atom::B11), a(u, Atom::B22),
                 a(u, Atom::B33), a(u, Moment::MagPh), m(u, Moment::Ix), m(u, Moment::Iy), m(u, Moment::Iz),
                 m(u, Atom::B11), m(u, Atom::B22), m(u, Atom::B33), m(u, Moment::MagPh)});

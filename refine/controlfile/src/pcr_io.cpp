@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ostream>
 #include <variant>
 
@@ -91,7 +92,62 @@ void Pcr_Reader::echo(std::string_view l) {
     *listing << Tessera::trim(l) << '\n';
 }
 
+namespace {
+
+// The fewest decimals from d up to top with which F writes v so that it reads back as the same
+// 4-byte real; d when none does.
+int round_trip_decimals(float v, int d, int top) {
+    for (int k = d; k <= top; ++k) {
+        const std::string t = Tessera::format("(F0." + std::to_string(k) + ")", {v});
+        if (t.find('*') == std::string::npos && std::strtof(t.c_str(), nullptr) == v) return k;
+    }
+    return d;
+}
+
+// "Fw.d" of an edit text; false for any other edit.
+bool f_edit(std::string_view edit, int& w, int& d) {
+    if (edit.size() < 4 || (edit[0] != 'F' && edit[0] != 'f')) return false;
+    const auto dot = edit.find('.');
+    if (dot == std::string_view::npos) return false;
+    w = std::atoi(std::string(edit.substr(1, dot - 1)).c_str());
+    d = std::atoi(std::string(edit.substr(dot + 1)).c_str());
+    return w > 0 && d >= 0;
+}
+
+// Fw.k for v, w grown where the k decimals need more room (one blank kept in front).
+std::string f_edit_for(float v, int w, int k) {
+    const std::size_t n = Tessera::format("(F0." + std::to_string(k) + ")", {v}).size() + 1;
+    return "F" + std::to_string(std::max(w, int(n))) + "." + std::to_string(k);
+}
+
+} // namespace
+
+std::string Pcr_Value_Edit(float v, int w, int d, float su) {
+    int k = d;
+    if (su == 0.0f) {
+        k = round_trip_decimals(v, d, d + 3);
+    } else if (su > 0.0f && std::isfinite(su)) {
+        k = std::clamp(int(std::floor(-std::log10(su))) + 2, d, d + 3);
+    }
+    return k == d ? "F" + std::to_string(w) + "." + std::to_string(d) : f_edit_for(v, w, k);
+}
+
 std::string Pcr_Field(const Tessera::Format_Value& v, std::string_view edit, bool first) {
+    // A codeword (an edit of at most two decimals) reads back as written: a multiplier such as
+    // 0.57735 keeps its digits.
+    std::string widened;
+    int w = 0, d = 0;
+    if ((v.kind == Tessera::Format_Value::Kind::Real4 || v.kind == Tessera::Format_Value::Kind::Real8) &&
+        f_edit(edit, w, d) && d <= 2) {
+        const float x = float(v.r);
+        if (std::isfinite(x)) {
+            const int k = round_trip_decimals(x, d, 5);
+            if (k > d) {
+                widened = f_edit_for(x, w, k);
+                edit = widened;
+            }
+        }
+    }
     std::string s = Tessera::format("(" + std::string(edit) + ")", {v});
     if (s.find('*') != std::string::npos) {
         // The smallest width that holds the value: I0, or F0.d with the edit's decimals.

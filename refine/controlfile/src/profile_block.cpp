@@ -57,13 +57,30 @@ bool Read_Targets(Pcr_Reader& r, std::string_view templ, const std::vector<Tesse
 }
 
 // A values line and the codewords line below it, on the same slots.
+// The codewords just read name parameters a run can hold: a number beyond it is almost always a value
+// read as a code because a line of the block is missing or out of place, so the reader says so at the
+// line, where the later check of the codes could name neither the line nor the item.
+bool Codes_In_Range(Pcr_Reader& r, Block& b, std::initializer_list<int> slots) {
+    const int top = b.st.Dims.MaxPARAM;
+    for (int k : slots) {
+        const float code = b.code(k);
+        if (!(std::fabs(code) < 10.0f * float(top + 1)))
+            return r.fail({" => Codeword " + Tessera::trim_both(Tessera::fmt_F(code, 14, 2)) + " (phase " +
+                               std::to_string(b.p) + ", pattern " + std::to_string(b.n) + ") names parameter " +
+                               std::to_string(int(std::fabs(code) / 10.0f)) + ", above the " + std::to_string(top) +
+                               " a run holds: is a line of the block missing?",
+                           Pcr_Reader::at_line(r.src.line_count())});
+    }
+    return true;
+}
+
 bool Read_Pair(Pcr_Reader& r, Block& b, std::string_view templ, std::initializer_list<int> slots) {
     std::vector<Tessera::Read_Target> v, c;
     for (int k : slots) {
         v.push_back(b.P(k));
         c.push_back(b.C(k));
     }
-    return Read_Targets(r, templ, v) && Read_Targets(r, templ, c);
+    return Read_Targets(r, templ, v) && Read_Targets(r, templ, c) && Codes_In_Range(r, b, slots);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -201,10 +218,21 @@ bool Read_Orientation_Lines(Pcr_Reader& r, Block& b) {
                        {Prof::Pref1, Prof::Pref2, Prof::Asy1, Prof::Asy2, Prof::Asy3, Prof::Asy4, Prof::S_L,
                         Prof::D_L}))
             return false;
-        if (tof)
-            for (int k :
-                 {Prof::Alpha0, Prof::Beta0, Prof::Alpha1, Prof::Beta1, Prof::Tof_Abs1, Prof::Tof_Abs2})
+        if (tof) {
+            // Profile 7 in time of flight has no rise, decay or absorption terms: the values that this
+            // line gives them (a profile-9 line read under the phase's Npr 7) are dropped, and said so.
+            std::string dropped;
+            for (int k : {Prof::Alpha0, Prof::Beta0, Prof::Alpha1, Prof::Beta1, Prof::Tof_Abs1, Prof::Tof_Abs2}) {
+                if (b.par(k) != 0.0f || b.code(k) != 0.0f) dropped += " " + Tessera::trim_both(Tessera::fmt_F(b.par(k), 14, 6));
                 b.par(k) = b.code(k) = 0.0f;
+            }
+            if (!dropped.empty())
+                Write_Message_Line(st.Msg, " Warning!!, phase " + std::to_string(p) + " of pattern " + std::to_string(n) +
+                                               ": the time-of-flight profile 7 has no alph0, beta0, alph1, beta1 or"
+                                               " absorption terms; the values" + dropped + " read at line " +
+                                               std::to_string(r.src.line_count() - 1) +
+                                               " are set to 0 (give the phase Npr 9 to use them)");
+        }
     } else if (!Read_Pair(r, b, "ffffff",
                           {Prof::Pref1, Prof::Pref2, Prof::Asy1, Prof::Asy2, Prof::Asy3, Prof::Asy4})) {
         return false;
@@ -288,12 +316,22 @@ bool Cell_Step(Pcr_Reader& r, Block& b) {
         return r.fail({TSML_Crystal_Metrics::Err_Cell.message(), e.what(), Pcr_Reader::at_line(b.cell_line)});
     }
 
+    // A magnetic phase given in a low symmetry on a 90/90/120 cell refines on hexagonal axes when its
+    // codes say so: gamma coded, or a and b on one code with the angles fixed. Otherwise its metric
+    // coefficients would move a fixed gamma and give the shared a a value of its own.
     const int jbt = std::abs(st.Ph.Jbt(p));
     const int laue = st.Ph.LAUE_CLASS(p);
     if ((jbt == 1 || jbt == 5 || jbt == 10 || jbt == 15) && (laue < 8 || laue > 12)) {
         const auto& c = st.PP.Phase_Cell;
         const float dev = std::fabs(c(p, 4, n) - 90.0f) + std::fabs(c(p, 5, n) - 90.0f) + std::fabs(c(p, 6, n) - 120.0f);
-        if (dev < 0.001f && std::fabs(b.code(Prof::Metric_F)) > 0.5f) st.Ph.LAUE_CLASS(p) = 10;
+        const float ca = b.code(Prof::Metric_A);
+        const bool shared_ab = ca != 0.0f && b.code(Prof::Metric_B) == ca && b.code(Prof::Metric_D) == 0.0f &&
+                               b.code(Prof::Metric_E) == 0.0f && b.code(Prof::Metric_F) == 0.0f &&
+                               std::fabs(c(p, 1, n) - c(p, 2, n)) <= 1.0e-5f * std::fabs(c(p, 1, n));
+        if (dev < 0.001f && (std::fabs(b.code(Prof::Metric_F)) > 0.5f || shared_ab)) st.Ph.LAUE_CLASS(p) = 10;
+        // The fixed gamma of that case takes the code of a, as the hexagonal ties give it, so that the
+        // metric keeps its shape from this block on.
+        if (dev < 0.001f && shared_ab) b.code(Prof::Metric_F) = ca;
     }
 
     const float m[6] = {b.par(Prof::Metric_A), b.par(Prof::Metric_B), b.par(Prof::Metric_C),
@@ -327,7 +365,8 @@ bool Read_Pattern_Block(Pcr_Reader& r, Engine_State& st, int p, int n) {
     }
     if (st.Pat.UVW2_Flag(n) == 1 && !Read_Pair(r, b, "fff", {Prof::U2, Prof::V2, Prof::W2})) return false;
     if ((npr == 4 || npr > 7) &&
-        !r.read("ffff", {b.P(Prof::Shp1), b.C(Prof::Shp1), b.P(Prof::Shp2), b.C(Prof::Shp2)}))
+        (!r.read("ffff", {b.P(Prof::Shp1), b.C(Prof::Shp1), b.P(Prof::Shp2), b.C(Prof::Shp2)}) ||
+         !Codes_In_Range(r, b, {Prof::Shp1, Prof::Shp2})))
         return false;
     if (st.Ph.Sol(p) != 0 && !Read_Shift_Lines(r, b)) return false;
     if (Size_Strain_Lines(st, p, n) && !Read_Size_Lines(r, p, n)) return false;
@@ -706,9 +745,19 @@ bool Read_Profile_Block(Pcr_Reader& r, int p) {
     Engine_State& st = r.st;
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
         if (st.PP.Contrib(p, n) == 0 || Read_Pattern_Block(r, st, p, n)) continue;
-        if (TSML_Text_Tools::FindFMT_Status.Err_Code == -1)
-            TSML_Text_Tools::FindFMT_Status.add_message(" => End of file inside the profile block of phase " +
-                                                        std::to_string(p) + " for pattern " + std::to_string(n));
+        if (TSML_Text_Tools::FindFMT_Status.Err_Code == -1) {
+            auto& status = TSML_Text_Tools::FindFMT_Status;
+            status.add_message(" => End of file inside the profile block of phase " + std::to_string(p) +
+                               " for pattern " + std::to_string(n));
+            // What a time-of-flight block holds, for a block written for another kind of pattern.
+            if (Form_Of(st, p, n).tof) {
+                status.add_message(" => A time-of-flight block holds: Scale Extinc Bov Str1 Str2 Str3 Strain-Model /"
+                                   " Sig-2 Sig-1 Sig-0 Xt Yt Z1 Z0 Size-Model /");
+                status.add_message("    Gam-2 Gam-1 Gam-0 LStr LSiz / a b c alpha beta gamma / Pref1 Pref2 alph0 beta0"
+                                   " alph1 beta1, each with its codes; then");
+                status.add_message("    ABSCOR1 code ABSCOR2 code on one line (Npr 9 and 10)");
+            }
+        }
         return false;
     }
     return st.Ph.Nvk(p) == 0 || Read_Propagation_Vectors(r, p);

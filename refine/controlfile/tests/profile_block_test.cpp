@@ -14,6 +14,8 @@
 #include "data_rows.hpp"
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/profile_block_rules.hpp"
+#include "refine/state/messages.hpp"
+#include "refine/state/slot_names.hpp"
 
 using namespace refine;
 using TSML_Text_Tools::FindFMT_Status;
@@ -277,14 +279,25 @@ TEST(ProfileBlock, CellStep) {
     EXPECT_FLOAT_EQ(mag->PP.Prof_Mult(1, 7, 2), 11.0f);
     EXPECT_NEAR(mag->PP.Prof_Par(1, 11, 2), mag->PP.Prof_Par(1, 6, 2), 1e-9); // F = A on hexagonal axes
 
-    // Without a refined gamma the class stays.
-    auto keep = Fresh([](Engine_State& s) {
-        s.Ph.Jbt(1) = 1;
-        s.Ph.LAUE_CLASS(1) = 1;
-    });
+    // Gamma fixed as the hexagonal codes give it (a and b on one code, angles 0): hexagonal axes too, so
+    // that the fixed gamma stays 120 and the shared a one value. With a and b on codes of their own the
+    // class stays.
+    const auto magnetic = [] {
+        return Fresh([](Engine_State& s) {
+            s.Ph.Jbt(1) = 1;
+            s.Ph.LAUE_CLASS(1) = 1;
+        });
+    };
     std::string fixed_gamma = two;
     fixed_gamma.replace(fixed_gamma.find(" 31\n"), 4, " 0\n");
-    ASSERT_TRUE(Read_Text(*keep, fixed_gamma)) << Messages();
+    auto tied = magnetic();
+    ASSERT_TRUE(Read_Text(*tied, fixed_gamma)) << Messages();
+    EXPECT_EQ(tied->Ph.LAUE_CLASS(1), 10);
+    EXPECT_NEAR(tied->PP.Prof_Par(1, 11, 1), tied->PP.Prof_Par(1, 6, 1), 1e-9);
+    std::string own_codes = fixed_gamma;
+    own_codes.replace(own_codes.find(" 11 11 21"), 9, " 11 41 21");
+    auto keep = magnetic();
+    ASSERT_TRUE(Read_Text(*keep, own_codes)) << Messages();
     EXPECT_EQ(keep->Ph.LAUE_CLASS(1), 1);
 }
 
@@ -428,7 +441,7 @@ TEST(ProfileBlock, WideValuesReadBack) {
     auto a = Fresh(Round_Trips[0].setup);
     ASSERT_TRUE(Read_Text(*a, Slurp(Data("profile_cw.pcr")))) << Messages();
     a->PP.Prof_Par(1, 12, 1) = 12345.678f;   // F9.5
-    a->PP.Prof_Mult(1, 14, 1) = -123451.0f;  // F9.2
+    a->PP.Prof_Mult(1, 14, 1) = -4991.25f;   // F9.2: the last parameter a run holds, multiplier 1.25
     a->PP.Prof_Par(1, 13, 1) = -10.5f;       // fills F9.5 exactly
     a->PP.Phase_Cell(1, 1, 1) = 12345.5f;    // F11.6
     a->Ph.ModS(1) = -2;
@@ -438,7 +451,7 @@ TEST(ProfileBlock, WideValuesReadBack) {
     auto b = Fresh(Round_Trips[0].setup);
     ASSERT_TRUE(Read_Text(*b, text)) << Messages() << text;
     EXPECT_FLOAT_EQ(b->PP.Prof_Par(1, 12, 1), 12345.678f);
-    EXPECT_FLOAT_EQ(b->PP.Prof_Mult(1, 14, 1), -123451.0f);
+    EXPECT_FLOAT_EQ(b->PP.Prof_Mult(1, 14, 1), -4991.25f);
     EXPECT_FLOAT_EQ(b->PP.Prof_Par(1, 13, 1), -10.5f);
     EXPECT_FLOAT_EQ(b->PP.Prof_Par(1, 14, 1), a->PP.Prof_Par(1, 14, 1));
     EXPECT_FLOAT_EQ(b->PP.Phase_Cell(1, 1, 1), 12345.5f);
@@ -477,3 +490,36 @@ TEST(ProfileBlock, ZeroHalfWidthBoundary) {
 }
 
 } // namespace
+
+// The phase's Npr 7 in a time-of-flight pattern has no rise, decay or absorption terms: the values a
+// profile-9 line gives them are set to 0 and the reader says which, and where; a line without such
+// values passes in silence.
+TEST(ProfileBlock, TofProfileSevenSaysWhatItDrops) {
+    const std::string head = " 0.25E-01 0.3 0.0 0.0 0.0 0.0 0\n 11.0 0.0 0.0 0.0 0.0 0.0\n"
+                             " 0.0 45.77 2.5 0.0 0.0 0.0 0.0 0\n 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
+                             " 0.0 0.0 3.1 0.0 0.0\n 0.0 0.0 0.0 0.0 0.0\n"
+                             " 3.9656 3.9656 3.9656 90.0 90.0 90.0\n 0 0 0 0 0 0\n";
+    struct Case {
+        std::string line;
+        std::string said;
+    };
+    const Case cases[] = {
+        {" 1.0 0.0 0.0 0.03 0.2 0.004\n 0.0 0.0 0.0 0.0 0.0 0.0\n",
+         " =>  Warning!!, phase 1 of pattern 1: the time-of-flight profile 7 has no alph0, beta0, alph1, beta1 or"
+         " absorption terms; the values 0.030000 0.200000 0.004000 read at line 9 are set to 0 (give the phase"
+         " Npr 9 to use them)"},
+        {" 1.0 0.0 0.0 0.0 0.0 0.0\n 0.0 0.0 0.0 0.0 0.0 0.0\n", ""},
+    };
+    for (const Case& c : cases) {
+        auto st = Fresh([](Engine_State& s) {
+            s.Pat.Uni(1) = 1;
+            s.Pat.Job(1) = -1;
+        });
+        Capture_Messages cap;
+        st->Msg = cap.iface();
+        ASSERT_TRUE(Read_Text(*st, head + c.line)) << Messages();
+        for (int k : {Prof::Alpha0, Prof::Beta0, Prof::Alpha1, Prof::Beta1}) EXPECT_EQ(st->PP.Prof_Par(1, k, 1), 0.0f);
+        const std::vector<std::string> said = c.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.said};
+        EXPECT_EQ(cap.lines, said);
+    }
+}

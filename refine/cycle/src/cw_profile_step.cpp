@@ -205,12 +205,12 @@ Role_Factors generic_factors(const Phase_Items& it, const Peak_Profile_State& ps
 void background_derivatives(const Engine_State& st, Point_Work& pw, int i, int n, float x, float* deriv) {
     const auto& P = st.Pat;
     const int npar = st.Ctl.MAXS;
-    const auto put = [&](int code, float v) {
-        if (code >= 1 && code <= npar) deriv[code - 1] += v;
+    // By the global slot k: the derivative enters its parameter times the slot's multiplier.
+    const auto put = [&](int k, float v) {
+        const int code = P.Glb_Code(k, n);
+        if (code >= 1 && code <= npar) deriv[code - 1] += P.Glb_Mult(k, n) * v;
     };
-    const auto code = [&](int j) {
-        return P.Glb_Code(Glb::Background_Base + j, n);
-    }; // coefficient or height j
+    const auto code = [&](int j) { return Glb::Background_Base + j; }; // coefficient or height j
     const int nba = P.Nba(n);
     const bool neg = P.Nba_Sign(n) < 0;
     if (P.Back_Cycle(n) && !P.Back_Refined(n)) {
@@ -253,11 +253,11 @@ void background_derivatives(const Engine_State& st, Point_Work& pw, int i, int n
                                     amp = P.Glb_Par(Glb::Bkg_Sinc_Amp_Base + k, n);
                         const float qr = Q * dist;
                         if (qr != 0.0f) {
-                            put(P.Glb_Code(Glb::Bkg_Sinc_Amp_Base + k, n), std::sin(qr) / qr);
-                            put(P.Glb_Code(Glb::Bkg_Sinc_Dist_Base + k, n),
+                            put(Glb::Bkg_Sinc_Amp_Base + k, std::sin(qr) / qr);
+                            put(Glb::Bkg_Sinc_Dist_Base + k,
                                 amp * (qr * std::cos(qr) - std::sin(qr)) / (qr * dist));
                         } else {
-                            put(P.Glb_Code(Glb::Bkg_Sinc_Amp_Base + k, n), 1.0f);
+                            put(Glb::Bkg_Sinc_Amp_Base + k, 1.0f);
                         }
                     }
                 }
@@ -319,7 +319,7 @@ void background_derivatives(const Engine_State& st, Point_Work& pw, int i, int n
         const int nprof = std::min(P.N_BGPROF(n), P.Bkg_Profiles.extent(2));
         if (i <= P.Bkg_Profiles.extent(1) && n <= P.Bkg_Profiles.extent(3))
             for (int j = 1; j <= nprof; ++j)
-                put(P.Glb_Code(Glb::Bkg_Profile_Base + j, n), P.Bkg_Profiles(i, j, n));
+                put(Glb::Bkg_Profile_Base + j, P.Bkg_Profiles(i, j, n));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/cycle/cw_steps.hpp"
+#include "refine/cycle/pattern_steps.hpp"
 #include "refine/intensities/microstructure_models.hpp"
 #include "refine/data/tch_widths.hpp"
 #include "refine/intensities/preferred_orientation.hpp"
@@ -20,6 +21,7 @@
 
 #if __has_include("refine/sfac/sfac_crystal.hpp")
 #include "refine/sfac/sfac_crystal.hpp"
+#include "refine/state/coded_item.hpp"
 #include "refine/state/slot_names.hpp"
 #else
 namespace refine {
@@ -41,9 +43,7 @@ constexpr float Two_Over_Rad = 114.59155f; // 360/pi
     throw Fatal_Stop(text);
 }
 
-void add(float* d, int code, float v) {
-    if (code > 0) d[code] += v;
-}
+void add(float* d, Coded_Item c, float v) { Add_Coded(d, c, v); }
 
 // The listing line of a negative squared width of reflection ir, or kept for the caller.
 void width_message(Engine_State& st, int ir, const char* what, float pos, int ph, const char* fix) {
@@ -97,7 +97,8 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     }
 
     const auto& pp = st.PP.Prof_Par;
-    const auto& pc = st.PP.Prof_Code;
+    const auto prof = [&](int p, int k, int m) { return Prof_Item(st, p, k, m); };
+    const auto glb = [&](int k, int m) { return Glb_Item(st, k, m); };
     const auto& P = st.Pat;
     const int npr = st.PP.Npr(ph, n);
     const bool tch = npr == 7;
@@ -277,97 +278,85 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
 
     // Profile items.
     const float scale = pp(ph, Prof::Scale, n);
-    if (scale != 0.0f) add(dv, pc(ph, Prof::Scale, n), Pv / scale);
+    if (scale != 0.0f) add(dv, prof(ph, Prof::Scale, n), Pv / scale);
     const float K = 0.25f * lam * lam * Rad_Deg * Pv / (s0 * c0);
-    add(dv, pc(ph, Prof::Metric_A, n), K * h1 * h1);
-    add(dv, pc(ph, Prof::Metric_B, n), K * h2 * h2);
-    add(dv, pc(ph, Prof::Metric_C, n), K * h3 * h3);
-    add(dv, pc(ph, Prof::Metric_D, n), K * h2 * h3);
-    add(dv, pc(ph, Prof::Metric_E, n), K * h1 * h3);
-    add(dv, pc(ph, Prof::Metric_F, n), K * h1 * h2);
-    if (kv != 0 && kv <= st.Ph.Nvk(ph)) {
-        const float dq[3] = {E * h3 + F * h2 + 2.0f * A * h1, Dm * h3 + 2.0f * B * h2 + F * h1,
-                             2.0f * C * h3 + Dm * h2 + E * h1};
-        for (int i = 1; i <= 3; ++i) {
-            const float sg = st.Ph.Prop_Vec_Mult(ph, kv, i) < 0.0f ? -1.0f : 1.0f;
-            add(dv, st.Ph.Prop_Vec_Code(ph, kv, i), K * dq[i - 1] * sg);
-        }
-    }
-    add(dv, pc(ph, iu, n), t * t * Pv);
-    add(dv, pc(ph, iu + 1, n), t * Pv);
-    add(dv, pc(ph, iu + 2, n), Pv);
-    add(dv, pc(ph, Prof::GauSiz, n), Pv / cos2);
+    Add_Metric_Derivatives(st, ph, n, H, K, dv);
+    if (kv != 0 && kv <= st.Ph.Nvk(ph)) Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
+    add(dv, prof(ph, iu, n), t * t * Pv);
+    add(dv, prof(ph, iu + 1, n), t * Pv);
+    add(dv, prof(ph, iu + 2, n), Pv);
+    add(dv, prof(ph, Prof::GauSiz, n), Pv / cos2);
     const float tth_k = D.REFS(ir, Refs::Position, n), Hk = D.REFS(ir, Refs::Fwhm, n);
     if (npr == 5 || npr == 11 || npr == 12) {
         // eta = LorStr H + X 2theta + Shape1
-        add(dv, pc(ph, Prof::LorStr, n), Hk * Pv);
-        add(dv, pc(ph, Prof::X, n), tth_k * Pv);
-        add(dv, pc(ph, Prof::Shape1, n), Pv);
+        add(dv, prof(ph, Prof::LorStr, n), Hk * Pv);
+        add(dv, prof(ph, Prof::X, n), tth_k * Pv);
+        add(dv, prof(ph, Prof::Shape1, n), Pv);
     }
     if ((npr == 7 || npr == 12) && asym) {
-        add(dv, pc(ph, Prof::S_L, n), Pv);
-        add(dv, pc(ph, Prof::D_L, n), Pv);
+        add(dv, prof(ph, Prof::S_L, n), Pv);
+        add(dv, prof(ph, Prof::D_L, n), Pv);
     }
     switch (npr) {
     case 7:
-        add(dv, pc(ph, Prof::LorStr, n), rw.Strain_Fwhm(ir) * t * Pv);
-        add(dv, pc(ph, Prof::X, n), Pv); // X: the distribution supplies tan(theta)
-        add(dv, pc(ph, Prof::Y, n), Pv / c0);
+        add(dv, prof(ph, Prof::LorStr, n), rw.Strain_Fwhm(ir) * t * Pv);
+        add(dv, prof(ph, Prof::X, n), Pv); // X: the distribution supplies tan(theta)
+        add(dv, prof(ph, Prof::Y, n), Pv / c0);
         break;
     case 11:
-        add(dv, pc(ph, Prof::Shp1, n), Pv / (t * t));
-        add(dv, pc(ph, Prof::Shp2, n), Pv / (t * t));
-        add(dv, pc(ph, Prof::Ur, n), t * t * Pv);
-        add(dv, pc(ph, Prof::Vr, n), t * Pv);
-        add(dv, pc(ph, Prof::Wr, n), Pv);
-        add(dv, pc(ph, Prof::Etar0, n), Pv);
-        add(dv, pc(ph, Prof::Xr, n), tth_k * Pv);
+        add(dv, prof(ph, Prof::Shp1, n), Pv / (t * t));
+        add(dv, prof(ph, Prof::Shp2, n), Pv / (t * t));
+        add(dv, prof(ph, Prof::Ur, n), t * t * Pv);
+        add(dv, prof(ph, Prof::Vr, n), t * Pv);
+        add(dv, prof(ph, Prof::Wr, n), Pv);
+        add(dv, prof(ph, Prof::Etar0, n), Pv);
+        add(dv, prof(ph, Prof::Xr, n), tth_k * Pv);
         break;
     case 6:
-        add(dv, pc(ph, Prof::X, n), 100.0f * Pv / tth_k);
-        add(dv, pc(ph, Prof::Y, n), 10000.0f * Pv / (tth_k * tth_k));
-        add(dv, pc(ph, Prof::Shape1, n), Pv);
+        add(dv, prof(ph, Prof::X, n), 100.0f * Pv / tth_k);
+        add(dv, prof(ph, Prof::Y, n), 10000.0f * Pv / (tth_k * tth_k));
+        add(dv, prof(ph, Prof::Shape1, n), Pv);
         break;
     case 4:
-        for (int k : {15, 16, 17, 41, 42}) add(dv, pc(ph, k, n), Pv);
+        for (int k : {15, 16, 17, 41, 42}) add(dv, prof(ph, k, n), Pv);
         break;
     default:
         break;
     }
     // The micro-structure models' coefficients.
     for (int j = 1; j <= 15; ++j)
-        add(dv, pc(ph, Strain_Slot(j), n), (tch ? 0.5f * t : t * t) * gs[std::size_t(j - 1)] * Pv);
+        add(dv, prof(ph, Strain_Slot(j), n), (tch ? 0.5f * t : t * t) * gs[std::size_t(j - 1)] * Pv);
     if (tch && (st.Ph.Size_Model(ph) != 0 || st.Ph.Str(ph) == 2 || st.Ph.Str(ph) == 3 || st.Ph.Str(ph) == -1))
-        for (int j = 1; j <= 9; ++j) add(dv, pc(ph, Size_Slot(j), n), zs[std::size_t(j - 1)] * Pv / c0);
+        for (int j = 1; j <= 9; ++j) add(dv, prof(ph, Size_Slot(j), n), zs[std::size_t(j - 1)] * Pv / c0);
     if (const int mods = st.Ph.ModS(ph); mods != 0) {
         const int count = (mods == 1 || mods == -1 || mods == 2) ? 3 : Micro_Derivative_Count;
-        for (int j = 1; j <= count; ++j) add(dv, pc(ph, Shift_Slot(mods, j), n), rs[std::size_t(j - 1)] * Pv);
+        for (int j = 1; j <= count; ++j) add(dv, prof(ph, Shift_Slot(mods, j), n), rs[std::size_t(j - 1)] * Pv);
     }
     if (c > 0) {
-        add(dv, pc(ph, c + 1, n), Pv);
-        add(dv, pc(ph, c + 3, n), Pv);
-        add(dv, pc(ph, c + 4, n), t * t * Pv);
+        add(dv, prof(ph, c + 1, n), Pv);
+        add(dv, prof(ph, c + 3, n), Pv);
+        add(dv, prof(ph, c + 4, n), t * t * Pv);
         if (tch) {
-            add(dv, pc(ph, c + 2, n), Pv);
-            add(dv, pc(ph, c + 5, n), Pv / c0);
+            add(dv, prof(ph, c + 2, n), Pv);
+            add(dv, prof(ph, c + 5, n), Pv / c0);
         }
     }
-    add(dv, P.Glb_Code(Glb::Zero, n), Pv);
-    add(dv, P.Glb_Code(Glb::SyCos, n), Xd * Pv);
-    add(dv, P.Glb_Code(Glb::SySin, n), sin2t * Pv);
+    add(dv, glb(Glb::Zero, n), Pv);
+    add(dv, glb(Glb::SyCos, n), Xd * Pv);
+    add(dv, glb(Glb::SySin, n), sin2t * Pv);
     const float lam1 = P.Lambda1_2(1, n);
-    if (lam1 != 0.0f) add(dv, P.Glb_Code(Glb::Lambda, n), Two_Over_Rad * t / lam1 * Pv);
+    if (lam1 != 0.0f) add(dv, glb(Glb::Lambda, n), Two_Over_Rad * t / lam1 * Pv);
     if (st.PP.Ph_Shift(ph, n) != 0) {
-        add(dv, pc(ph, Prof::Zero_Ph, n), Pv);
-        add(dv, pc(ph, Prof::SyCos_Ph, n), Xd * Pv);
-        add(dv, pc(ph, Prof::SySin_Ph, n), sin2t * Pv);
+        add(dv, prof(ph, Prof::Zero_Ph, n), Pv);
+        add(dv, prof(ph, Prof::SyCos_Ph, n), Xd * Pv);
+        add(dv, prof(ph, Prof::SySin_Ph, n), sin2t * Pv);
     }
     if (asym) {
-        add(dv, pc(ph, Prof::Asy1, n), -Pv / t);
-        add(dv, pc(ph, Prof::Asy2, n), -Pv / t);
+        add(dv, prof(ph, Prof::Asy1, n), -Pv / t);
+        add(dv, prof(ph, Prof::Asy2, n), -Pv / t);
         if (t2 != 0.0f) {
-            add(dv, pc(ph, Prof::Asy3, n), -Pv / t2);
-            add(dv, pc(ph, Prof::Asy4, n), -Pv / t2);
+            add(dv, prof(ph, Prof::Asy3, n), -Pv / t2);
+            add(dv, prof(ph, Prof::Asy4, n), -Pv / t2);
         }
     }
     float* col = &rw.Deriv(1, ir);

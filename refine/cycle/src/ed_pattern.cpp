@@ -14,6 +14,7 @@
 #include "refine/intensities/preferred_orientation.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/coded_item.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {
@@ -22,9 +23,7 @@ namespace {
 
 using R = Deriv_Role;
 
-void add(float* d, int code, float v) {
-    if (code > 0) d[code] += v;
-}
+void add(float* d, Coded_Item c, float v) { Add_Coded(d, c, v); }
 
 std::vector<float>& scratch(int npar) {
     thread_local std::vector<float> v;
@@ -84,7 +83,8 @@ void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     auto& D = st.Dyn;
     const auto& P = st.Pat;
     const auto& pp = st.PP.Prof_Par;
-    const auto& pc = st.PP.Prof_Code;
+    const auto prof = [&](int p, int k, int m) { return Prof_Item(st, p, k, m); };
+    const auto glb = [&](int k, int m) { return Glb_Item(st, k, m); };
     const int npar = std::max(0, st.Ctl.MAXS);
     const Reflection_Code_Fields rc = Unpack_Reflection_Code(D.IREFS(ir, n));
     const int ph = rc.phase, w = std::max(1, rc.w);
@@ -180,39 +180,34 @@ void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     if (npar == 0) return;
 
     const float scale = pp(ph, Prof::Scale, n);
-    if (scale != 0.0f) add(dv, pc(ph, Prof::Scale, n), Pv / scale);
+    if (scale != 0.0f) add(dv, prof(ph, Prof::Scale, n), Pv / scale);
     if (const int mods = st.Ph.ModS(ph); mods != 0) {
         const int count = (mods == 1 || mods == -1 || mods == 2) ? 3 : Micro_Derivative_Count;
-        for (int j = 1; j <= count; ++j) add(dv, pc(ph, Shift_Slot(mods, j), n), rs[std::size_t(j - 1)] * Pv);
+        for (int j = 1; j <= count; ++j) add(dv, prof(ph, Shift_Slot(mods, j), n), rs[std::size_t(j - 1)] * Pv);
     }
-    add(dv, pc(ph, Prof::U, n), E0 * E0 * Pv);
-    add(dv, pc(ph, Prof::V, n), E0 * Pv);
-    add(dv, pc(ph, Prof::W, n), Pv);
-    add(dv, pc(ph, Prof::GauSiz, n), Pv);
+    add(dv, prof(ph, Prof::U, n), E0 * E0 * Pv);
+    add(dv, prof(ph, Prof::V, n), E0 * Pv);
+    add(dv, prof(ph, Prof::W, n), Pv);
+    add(dv, prof(ph, Prof::GauSiz, n), Pv);
     for (int j = 1; j <= 15; ++j)
-        add(dv, pc(ph, Strain_Slot(j), n), (tch ? 0.5f * E0 : E0 * E0) * gs[std::size_t(j - 1)] * Pv);
+        add(dv, prof(ph, Strain_Slot(j), n), (tch ? 0.5f * E0 : E0 * E0) * gs[std::size_t(j - 1)] * Pv);
     if (tch) {
-        add(dv, pc(ph, Prof::LorStr, n), rw.Strain_Fwhm(ir) * E0 * Pv);
-        add(dv, pc(ph, Prof::X, n), Pv); // X: the distribution supplies E0
-        add(dv, pc(ph, Prof::Y, n), Pv);
+        add(dv, prof(ph, Prof::LorStr, n), rw.Strain_Fwhm(ir) * E0 * Pv);
+        add(dv, prof(ph, Prof::X, n), Pv); // X: the distribution supplies E0
+        add(dv, prof(ph, Prof::Y, n), Pv);
         if (st.Ph.Size_Model(ph) != 0 || st.Ph.Str(ph) == 2 || st.Ph.Str(ph) == 3)
-            for (int j = 1; j <= 9; ++j) add(dv, pc(ph, Size_Slot(j), n), zs[std::size_t(j - 1)] * Pv);
+            for (int j = 1; j <= 9; ++j) add(dv, prof(ph, Size_Slot(j), n), zs[std::size_t(j - 1)] * Pv);
     } else {
-        add(dv, pc(ph, Prof::Shape1, n), Pv);
-        add(dv, pc(ph, Prof::X, n), D.REFS(ir, Refs::Position, n) * Pv); // eta = Shape1 + X E
+        add(dv, prof(ph, Prof::Shape1, n), Pv);
+        add(dv, prof(ph, Prof::X, n), D.REFS(ir, Refs::Position, n) * Pv); // eta = Shape1 + X E
     }
-    add(dv, P.Glb_Code(Glb::Zero, n), Pv);
-    add(dv, P.Glb_Code(Glb::Dtt1, n), Pv / d);
-    add(dv, P.Glb_Code(Glb::Dtt2, n), Pv * Q);
+    add(dv, glb(Glb::Zero, n), Pv);
+    add(dv, glb(Glb::Dtt1, n), Pv / d);
+    add(dv, glb(Glb::Dtt2, n), Pv * Q);
     const float dtt2 = P.Glb_Par(Glb::Dtt2, n) + P.Dtt2_i(n);
     const float K = Pv * (0.5f * dtt1 * d + dtt2);
     if (!sat) {
-        add(dv, pc(ph, Prof::Metric_A, n), K * h1 * h1);
-        add(dv, pc(ph, Prof::Metric_B, n), K * h2 * h2);
-        add(dv, pc(ph, Prof::Metric_C, n), K * h3 * h3);
-        add(dv, pc(ph, Prof::Metric_D, n), K * h2 * h3);
-        add(dv, pc(ph, Prof::Metric_E, n), K * h1 * h3);
-        add(dv, pc(ph, Prof::Metric_F, n), K * h1 * h2);
+        Add_Metric_Derivatives(st, ph, n, H, K, dv);
     } else {
         Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
     }

@@ -295,10 +295,14 @@ bool Solve_Normal_Equations(Engine_State& st, int cycle) {
     const float f = std::max(1.0f, st.Rec.Chi2_Global);
     for (int j = 1; j <= npar; ++j)
         for (int k = 1; k <= npar; ++k) RJAC(k, j) *= f;
+    // A shift that reverses the one applied before it is halved unless it is clearly smaller. A zero
+    // previous shift (the first cycle, or a parameter that did not move) is no reversal: counting it as
+    // positive would halve every first negative shift and, the halved shift not being stored, every
+    // later one too.
     auto& prev = st.Rec.Prev_Shift;
     for (int k = 1; k <= npar; ++k) {
         const float s = VX(k), p = prev(k);
-        const bool same = (s < 0.0f) == (p < 0.0f);
+        const bool same = p == 0.0f || (s < 0.0f) == (p < 0.0f);
         if (same || std::fabs(s) < 0.75f * std::fabs(p)) {
             prev(k) = s;
         } else {

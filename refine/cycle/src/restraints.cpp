@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "math/fortran_format.hpp"
 #include "refine/state/atom_slots.hpp"
@@ -80,21 +82,29 @@ struct Sums {
     float rms() const { return n ? float(std::sqrt(plain / n)) : 0.0f; }
 };
 
-// VX and the upper triangle of RJAC for the quantities of one atom: slots first..first+count-1, each
-// with its gradient component.
-void accumulate(Engine_State& st, int atom, int first, int count, const float* grad, double w, double delta) {
+// One atom's part of a restraint: its slots first..first+count-1, each with its gradient component.
+struct Restraint_Term {
+    int atom, first, count;
+    const float* grad;
+};
+
+// VX and the upper triangle of RJAC for one restraint: its gradient by every refined item of every atom
+// it names, and the products of every pair of them, within an atom and across atoms (a distance pulls
+// both of its atoms together: leaving out the cross terms makes the su too small).
+void accumulate(Engine_State& st, std::initializer_list<Restraint_Term> terms, double w, double delta) {
     auto& D = st.Dyn;
     const int npar = std::min({st.Ctl.MAXS, D.VX.extent(1), D.RJAC.extent(1)});
-    for (int q = 0; q < count; ++q) {
-        const int i = st.At.Atom_Code(atom, first + q);
-        if (i < 1 || i > npar) continue;
-        const double mg = double(st.At.Atom_Mult(atom, first + q)) * grad[q];
-        D.VX(i) += float(w * delta * mg);
-        for (int r = 0; r < count; ++r) {
-            const int j = st.At.Atom_Code(atom, first + r);
-            if (j < i || j > npar) continue;
-            D.RJAC(i, j) += float(w * mg * double(st.At.Atom_Mult(atom, first + r)) * grad[r]);
+    std::vector<std::pair<int, double>> g; // parameter number, multiplier times gradient
+    for (const Restraint_Term& t : terms)
+        for (int q = 0; q < t.count; ++q) {
+            const int i = st.At.Atom_Code(t.atom, t.first + q);
+            if (i < 1 || i > npar) continue;
+            g.emplace_back(i, double(st.At.Atom_Mult(t.atom, t.first + q)) * t.grad[q]);
         }
+    for (const auto& [i, mi] : g) {
+        D.VX(i) += float(w * delta * mi);
+        for (const auto& [j, mj] : g)
+            if (j >= i) D.RJAC(i, j) += float(w * mi * mj);
     }
 }
 
@@ -207,8 +217,7 @@ void Distance_Angle_Restraints(Engine_State& st, const float& chi2) {
             const double w = weight(chi2, ph.Dis_Sigma(p, k));
             const double delta = double(ph.Dis_Value(p, k)) - d.distance;
             dis.add(w, delta);
-            accumulate(st, a1, 1, 3, d.g1.data(), w, delta);
-            accumulate(st, a2, 1, 3, d.g2.data(), w, delta);
+            accumulate(st, {{a1, 1, 3, d.g1.data()}, {a2, 1, 3, d.g2.data()}}, w, delta);
         }
         for (int k = 1; k <= std::min(ph.Ang(p), slots); ++k) {
             const int a1 = ph.Ang_Atoms(1, p, k), a2 = ph.Ang_Atoms(2, p, k), a3 = ph.Ang_Atoms(3, p, k);
@@ -222,9 +231,7 @@ void Distance_Angle_Restraints(Engine_State& st, const float& chi2) {
             const double w = weight(chi2, ph.Ang_Sigma(p, k));
             const double delta = double(ph.Ang_Value(p, k)) - a.angle;
             ang.add(w, delta);
-            accumulate(st, a1, 1, 3, a.g1.data(), w, delta);
-            accumulate(st, a2, 1, 3, a.g2.data(), w, delta);
-            accumulate(st, a3, 1, 3, a.g3.data(), w, delta);
+            accumulate(st, {{a1, 1, 3, a.g1.data()}, {a2, 1, 3, a.g2.data()}, {a3, 1, 3, a.g3.data()}}, w, delta);
         }
         if (ph.Mom(p) != 0) {
             const int first = [&] {
@@ -263,7 +270,7 @@ void Distance_Angle_Restraints(Engine_State& st, const float& chi2) {
                     const double w = weight(chi2, ph.Mom_Sigma(p, k));
                     const double delta = double(ph.Mom_Value(p, k)) - calc;
                     mom.add(w, delta);
-                    accumulate(st, u, 6, count, grad.data(), w, delta);
+                    accumulate(st, {{u, 6, count, grad.data()}}, w, delta);
                 }
             }
         }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "refine/listing/magnetic_results.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/sfac/sfac_modes.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {
@@ -59,6 +61,25 @@ float snap_angle(float a) {
     if (std::fabs(a - 90.0f) < 2.0e-5f) return 90.0f;
     if (std::fabs(a - 120.0f) < 2.0e-5f) return 120.0f;
     return a;
+}
+
+// The smallest rise and decay coefficients of profile 9 over the phase's reflections in pattern n:
+// alpha = alph0 + alph1 / d and beta = beta0 + beta1 / d^4, each with the reflection's own term.
+std::array<float, 2> smallest_tof_shape(const Engine_State& st, int n, int ph) {
+    const auto& pp = st.PP.Prof_Par;
+    const auto& D = st.Dyn;
+    std::array<float, 2> low{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    int total = 0;
+    for (int p = 1; p <= st.Ctl.NPHASE; ++p) total += st.PP.Phase_Nref(p, n);
+    total = std::min(total, D.REFS.extent(1));
+    for (int k = 1; k <= total; ++k) {
+        if (Unpack_Reflection_Code(D.IREFS(k, n)).phase != ph) continue;
+        const float d = D.REFS(k, Refs::Sin2_Or_D, n);
+        if (!(d > 0.0f)) continue;
+        low[0] = std::min(low[0], pp(ph, Prof::Alpha0, n) + D.ALFI(k, n) + pp(ph, Prof::Alpha1, n) / d);
+        low[1] = std::min(low[1], pp(ph, Prof::Beta0, n) + D.BETI(k, n) + pp(ph, Prof::Beta1, n) / (d * d * d * d));
+    }
+    return low;
 }
 
 void set_halved(Engine_State& st, int n, int ph, int m, float value) {
@@ -153,6 +174,29 @@ void Fix_Profile_Values(Engine_State& st, Shift_Record& R, int n, int ph) {
             say.screen(" WARNING, Negative Extinction for phase:", ph);
             say.screen(" Program is fixing Extinction to 0.0001 and dividing by 2 the multiplier of shifts");
             say.out(" WARNING, Extinction <0, fixed to 0.0001: Multiplier divided by 2");
+        }
+        // A shift that would leave a reflection without a rise or a decay (alpha or beta at or below 0:
+        // no peak at all) is cut: the pair keeps its previous values and the multipliers are halved.
+        if (pp.Npr(ph, n) == 9) {
+            const std::array<float, 2> low = smallest_tof_shape(st, n, ph);
+            const std::array<std::array<int, 2>, 2> pairs{{{Prof::Alpha0, Prof::Alpha1}, {Prof::Beta0, Prof::Beta1}}};
+            const char* texts[2] = {
+                " WARNING, a shift of alph0, alph1 makes alpha = alph0 + alph1/d <= 0 for a reflection: both kept "
+                "at their previous values, multipliers divided by 2",
+                " WARNING, a shift of beta0, beta1 makes beta = beta0 + beta1/d^4 <= 0 for a reflection: both kept "
+                "at their previous values, multipliers divided by 2"};
+            for (int q = 0; q < 2; ++q) {
+                if (low[std::size_t(q)] > 0.0f) continue;
+                bool cut = false;
+                for (int m : pairs[std::size_t(q)]) {
+                    float& v = pp.Prof_Par(ph, m, n);
+                    const float shift = R.of(v).shift;
+                    if (pp.Prof_Code(ph, m, n) <= 0 || shift == 0.0f) continue;
+                    set_halved(st, n, ph, m, v - shift);
+                    cut = true;
+                }
+                if (cut) say.say(texts[q]);
+            }
         }
         if (st.Pat.Iabscor(n) == 4 && value(Prof::Tof_Abs1) < 0.0f) {
             set_halved(st, n, ph, Prof::Tof_Abs1, 0.0001f);

@@ -18,6 +18,7 @@
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/sfac/sfac_modes.hpp"
+#include "refine/state/coded_item.hpp"
 #include "refine/state/slot_names.hpp"
 #include "reflections/tof_shapes.hpp"
 
@@ -28,9 +29,7 @@ namespace {
 constexpr float Fwhm_Of_Sigma = 2.35482f; // sqrt(8 ln 2)
 constexpr float Eight_Ln2 = 5.5451775f;
 
-void add(float* d, int code, float v) {
-    if (code > 0) d[code] += v;
-}
+void add(float* d, Coded_Item c, float v) { Add_Coded(d, c, v); }
 
 std::vector<float>& scratch(int npar) {
     thread_local std::vector<float> v;
@@ -87,6 +86,22 @@ std::vector<std::uint8_t> tof_roles(const Engine_State& st, int ph, int n) {
     for (auto& x : r)
         if (x == Tof_Role_Unset) x = std::uint8_t(Tof_Role::Intensity);
     return r;
+}
+
+// A rise or decay coefficient at or below zero leaves the reflection without a peak (the profile
+// would be flat while the reflection list still gives it an intensity): the values read are refused.
+[[noreturn]] void tof_shape_refused(Engine_State& st, int ph, int n, const Reflection_Code_Fields& rc, float d,
+                                    bool alpha_ok) {
+    const std::string which = alpha_ok ? "the decay coefficient beta = beta0 + beta1/d^4 (beta0, beta1)"
+                                       : "the rise coefficient alpha = alph0 + alph1/d (alph0, alph1)";
+    const std::string text = " => Phase " + std::to_string(ph) + " in pattern " + std::to_string(n) + ": " + which +
+                             " is 0 or negative at reflection " + std::to_string(rc.h) + " " + std::to_string(rc.k) +
+                             " " + std::to_string(rc.l) + " (d = " + Tessera::trim_both(Tessera::fmt_F(d, 10, 4)) +
+                             " A): give values that keep it positive over the range";
+    Tessera::write_record(Run_Unit::Listing, text);
+    Write_Message_Line(st.Msg, text);
+    Stop_Warning_Message(st.Msg, " TOF peak shape without a rise or a decay", 1);
+    throw Fatal_Stop(text);
 }
 
 } // namespace
@@ -153,22 +168,28 @@ void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::a
     throw Fatal_Stop(text);
 }
 
+void Add_Metric_Derivatives(const Engine_State& st, int ph, int n, const std::array<float, 3>& H, float K,
+                            float* deriv) {
+    const float h1 = H[0], h2 = H[1], h3 = H[2];
+    const float q[6] = {h1 * h1, h2 * h2, h3 * h3, h2 * h3, h1 * h3, h1 * h2};
+    for (int i = 0; i < 6; ++i) Add_Coded(deriv, Prof_Item(st, ph, Prof::Metric_A + i, n), K * q[i]);
+}
+
 void Add_Propagation_Derivatives(const Engine_State& st, int ph, int kv, const Metric_Coefficients& g,
                                  const std::array<float, 3>& H, float K, float* deriv) {
     const float h1 = H[0], h2 = H[1], h3 = H[2];
     const float dq[3] = {g.E * h3 + g.F * h2 + 2.0f * g.A * h1, g.D * h3 + 2.0f * g.B * h2 + g.F * h1,
                          2.0f * g.C * h3 + g.D * h2 + g.E * h1};
-    for (int i = 1; i <= 3; ++i) {
-        const float sg = st.Ph.Prop_Vec_Mult(ph, kv, i) < 0.0f ? -1.0f : 1.0f;
-        add(deriv, st.Ph.Prop_Vec_Code(ph, kv, i), K * dq[i - 1] * sg);
-    }
+    for (int i = 1; i <= 3; ++i)
+        add(deriv, Coded_Item{st.Ph.Prop_Vec_Code(ph, kv, i), st.Ph.Prop_Vec_Mult(ph, kv, i)}, K * dq[i - 1]);
 }
 
 void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, int& errG, int& errL) {
     auto& D = st.Dyn;
     const auto& P = st.Pat;
     const auto& pp = st.PP.Prof_Par;
-    const auto& pc = st.PP.Prof_Code;
+    const auto prof = [&](int p, int k, int m) { return Prof_Item(st, p, k, m); };
+    const auto glb = [&](int k, int m) { return Glb_Item(st, k, m); };
     const int npar = std::max(0, st.Ctl.MAXS);
     const Reflection_Code_Fields rc = Unpack_Reflection_Code(D.IREFS(ir, n));
     const int ph = rc.phase;
@@ -280,6 +301,7 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
         T = ds + D.SL_I(ir, n) + Shft + dtt1 * d;
         alpha = alph0 + D.ALFI(ir, n) + alph1 / d;
         beta = beta0 + D.BETI(ir, n) + beta1 / (d * d * d * d);
+        if (!(alpha > 0.0f) || !(beta > 0.0f)) tof_shape_refused(st, ph, n, rc, d, alpha > 0.0f);
         break;
     case 13:
         T = ds + D.SL_I(ir, n) + Shft + dtt1 * d;
@@ -340,20 +362,20 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
 
     const float d2 = d * d, d4 = d2 * d2;
     const float scale = pp(ph, Prof::Scale, n);
-    if (scale != 0.0f) add(dv, pc(ph, Prof::Scale, n), Pv / scale);
+    if (scale != 0.0f) add(dv, prof(ph, Prof::Scale, n), Pv / scale);
     // Position items, as P dT/dp.
     const float nn = npr == 10 ? nfr : 1.0f;
-    add(dv, P.Glb_Code(Glb::Zero, n), nn * Pv);
-    add(dv, P.Glb_Code(Glb::Dtt1, n), nn * d * Pv);
+    add(dv, glb(Glb::Zero, n), nn * Pv);
+    add(dv, glb(Glb::Dtt1, n), nn * d * Pv);
     float dT_dd; // dT/dd of the flight time
     if (npr == 10) {
         const float xc = P.Glb_Par(Glb::Xcross, n) + P.xcross_i(n),
                     wc = P.Glb_Par(Glb::Wcross, n) + P.wcross_i(n);
-        add(dv, P.Glb_Code(Glb::Zerot, n), (1.0f - nfr) * Pv);
-        add(dv, P.Glb_Code(Glb::Dtt1t, n), (1.0f - nfr) * d * Pv);
-        add(dv, P.Glb_Code(Glb::Dtt2t, n), -(1.0f - nfr) * Pv / d);
-        add(dv, P.Glb_Code(Glb::Xcross, n), Pv);
-        add(dv, P.Glb_Code(Glb::Wcross, n), Pv);
+        add(dv, glb(Glb::Zerot, n), (1.0f - nfr) * Pv);
+        add(dv, glb(Glb::Dtt1t, n), (1.0f - nfr) * d * Pv);
+        add(dv, glb(Glb::Dtt2t, n), -(1.0f - nfr) * Pv / d);
+        add(dv, glb(Glb::Xcross, n), Pv);
+        add(dv, glb(Glb::Wcross, n), Pv);
         (void)xc;
         (void)wc;
         dT_dd = nfr * dtt1 +
@@ -361,7 +383,7 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
                                 (P.Glb_Par(Glb::Dtt2t, n) + P.Dtt2t_i(n)) / d2) +
                 wc * cn / d2;
     } else {
-        add(dv, P.Glb_Code(Glb::Dtt2, n), d2 * Pv);
+        add(dv, glb(Glb::Dtt2, n), d2 * Pv);
         dT_dd = dtt1 + 2.0f * dtt2 * d;
     }
     {
@@ -404,67 +426,62 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
         for (int k = 0; k < 10; ++k) rw.Kind_Slopes(k + 1, ir) = v[k];
     }
     const float K = Pv; // the metric items act through Q: the point step applies d/dQ of each quantity
-    add(dv, pc(ph, Prof::Metric_A, n), K * h1 * h1);
-    add(dv, pc(ph, Prof::Metric_B, n), K * h2 * h2);
-    add(dv, pc(ph, Prof::Metric_C, n), K * h3 * h3);
-    add(dv, pc(ph, Prof::Metric_D, n), K * h2 * h3);
-    add(dv, pc(ph, Prof::Metric_E, n), K * h1 * h3);
-    add(dv, pc(ph, Prof::Metric_F, n), K * h1 * h2);
+    Add_Metric_Derivatives(st, ph, n, H, K, dv);
     if (sat) Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
     // The class shift and the shift models move the flight time of profiles 7, 9 and 13 only.
-    if (c > 0) add(dv, pc(ph, c + 3, n), Pv);
+    if (c > 0) add(dv, prof(ph, c + 3, n), Pv);
     if (const int mods = st.Ph.ModS(ph); mods != 0 && npr != 10) {
         const int count = (mods == 1 || mods == -1 || mods == 2) ? 3 : Micro_Derivative_Count;
-        for (int j = 1; j <= count; ++j) add(dv, pc(ph, Shift_Slot(mods, j), n), rs[std::size_t(j - 1)] * Pv);
+        for (int j = 1; j <= count; ++j) add(dv, prof(ph, Shift_Slot(mods, j), n), rs[std::size_t(j - 1)] * Pv);
     }
     // Rise and decay constants.
     switch (npr) {
     case 9:
-        add(dv, pc(ph, Prof::Alpha0, n), Pv);
-        add(dv, pc(ph, Prof::Beta0, n), Pv);
-        add(dv, pc(ph, Prof::Alpha1, n), Pv / d);
-        add(dv, pc(ph, Prof::Beta1, n), Pv / d4);
+        add(dv, prof(ph, Prof::Alpha0, n), Pv);
+        add(dv, prof(ph, Prof::Beta0, n), Pv);
+        add(dv, prof(ph, Prof::Alpha1, n), Pv / d);
+        add(dv, prof(ph, Prof::Beta1, n), Pv / d4);
         break;
     case 13: {
         const float a = alpha - D.ALFI(ir, n), b = beta - D.BETI(ir, n);
-        add(dv, pc(ph, Prof::Alpha0, n), -a * a * Pv);
-        add(dv, pc(ph, Prof::Beta0, n), -b * b * Pv);
-        add(dv, pc(ph, Prof::Alpha1, n), -lam * a * a * Pv);
-        add(dv, pc(ph, Prof::Beta1, n), Pv);
+        add(dv, prof(ph, Prof::Alpha0, n), -a * a * Pv);
+        add(dv, prof(ph, Prof::Beta0, n), -b * b * Pv);
+        add(dv, prof(ph, Prof::Alpha1, n), -lam * a * a * Pv);
+        add(dv, prof(ph, Prof::Beta1, n), Pv);
         break;
     }
     case 10: {
         const float a2 = alpha * alpha, b2 = beta * beta;
-        add(dv, pc(ph, Prof::Alpha0, n), -a2 * nfr * Pv);
-        add(dv, pc(ph, Prof::Beta0, n), -b2 * nfr * Pv);
-        add(dv, pc(ph, Prof::Alpha1, n), -a2 * nfr * d * Pv);
-        add(dv, pc(ph, Prof::Beta1, n), -b2 * nfr * d * Pv);
-        add(dv, pc(ph, Prof::Alph0t, n), -a2 * (1.0f - nfr) * Pv);
-        add(dv, pc(ph, Prof::Beta0t, n), -b2 * (1.0f - nfr) * Pv);
-        add(dv, pc(ph, Prof::Alph1t, n), a2 * (1.0f - nfr) * Pv / d);
-        add(dv, pc(ph, Prof::Beta1t, n), b2 * (1.0f - nfr) * Pv / d);
+        add(dv, prof(ph, Prof::Alpha0, n), -a2 * nfr * Pv);
+        add(dv, prof(ph, Prof::Beta0, n), -b2 * nfr * Pv);
+        add(dv, prof(ph, Prof::Alpha1, n), -a2 * nfr * d * Pv);
+        add(dv, prof(ph, Prof::Beta1, n), -b2 * nfr * d * Pv);
+        add(dv, prof(ph, Prof::Alph0t, n), -a2 * (1.0f - nfr) * Pv);
+        add(dv, prof(ph, Prof::Beta0t, n), -b2 * (1.0f - nfr) * Pv);
+        add(dv, prof(ph, Prof::Alph1t, n), a2 * (1.0f - nfr) * Pv / d);
+        add(dv, prof(ph, Prof::Beta1t, n), b2 * (1.0f - nfr) * Pv / d);
         break;
     }
     default:
         break;
     }
     // Widths.
-    add(dv, pc(ph, Prof::Sig2, n), d4 * Pv);
-    add(dv, pc(ph, Prof::Sig1, n), d2 * Pv);
-    add(dv, pc(ph, Prof::Sig0, n), Pv);
-    add(dv, pc(ph, Prof::Z1, n), d4 * Pv);
-    for (int j = 1; j <= 15; ++j) add(dv, pc(ph, Strain_Slot(j), n), d * gs[std::size_t(j - 1)] * Pv);
-    add(dv, pc(ph, Prof::LorStr, n), d * Pv);
-    add(dv, pc(ph, Prof::Gam2, n), d2 * Pv);
-    add(dv, pc(ph, Prof::Gam1, n), d * Pv);
-    add(dv, pc(ph, Prof::Gam0, n), Pv);
-    add(dv, pc(ph, Prof::LStr_Tof, n), d * Pv);
-    for (int j = 1; j <= 9; ++j) add(dv, pc(ph, Size_Slot(j), n), d2 * zs[std::size_t(j - 1)] * Pv);
+    add(dv, prof(ph, Prof::Sig2, n), d4 * Pv);
+    add(dv, prof(ph, Prof::Sig1, n), d2 * Pv);
+    add(dv, prof(ph, Prof::Sig0, n), Pv);
+    add(dv, prof(ph, Prof::Z1, n), d4 * Pv);
+    for (int j = 1; j <= 15; ++j) add(dv, prof(ph, Strain_Slot(j), n), d * gs[std::size_t(j - 1)] * Pv);
+    add(dv, prof(ph, Prof::LorStr, n), d * Pv);
+    add(dv, prof(ph, Prof::Gam2, n), d2 * Pv);
+    add(dv, prof(ph, Prof::Gam1, n), d * Pv);
+    add(dv, prof(ph, Prof::Gam0, n), Pv);
+    add(dv, prof(ph, Prof::LStr_Tof, n), d * Pv);
+    for (int j = 1; j <= 9; ++j) add(dv, prof(ph, Size_Slot(j), n), d2 * zs[std::size_t(j - 1)] * Pv);
     if (c > 0) {
-        add(dv, pc(ph, c + 1, n), Pv);
-        add(dv, pc(ph, c + 2, n), Pv);
-        add(dv, pc(ph, c + 4, n), d2 * Pv);
-        add(dv, pc(ph, c + 5, n), d2 * Pv);
+        add(dv, prof(ph, c + 1, n), Pv);
+        add(dv, prof(ph, c + 2, n), Pv);
+        add(dv, prof(ph, c + 4, n), d2 * Pv);
+        add(dv, prof(ph, c + 5, n), d2 * Pv);
     }
     std::copy(dvec.begin() + 1, dvec.begin() + 1 + npar, &rw.Deriv(1, ir));
 }

@@ -13,6 +13,7 @@
 namespace {
 
 using cw_tests::CW_Job;
+using cw_tests::Test_Mult;
 
 enum class Kind { Prof, Glb, Atom, Lambda, Ratio };
 
@@ -41,14 +42,16 @@ void bump(CW_Job& j, const Param& p, double delta) {
     }
 }
 
-void give_code(CW_Job& j, const Param& p, int code) {
+// Parameter code with multiplier mult: the item moves by mult times the parameter's shift, so its
+// derivative is mult times the item's own.
+void give_code(CW_Job& j, const Param& p, int code, float mult) {
     auto& s = *j.st;
     switch (p.kind) {
-    case Kind::Prof: s.PP.Prof_Code(1, p.slot, 1) = code; break;
-    case Kind::Glb: s.Pat.Glb_Code(p.slot, 1) = code; break;
-    case Kind::Atom: s.At.Atom_Code(p.atom, p.slot) = code; break;
-    case Kind::Lambda: s.Pat.Glb_Code(9, 1) = code; break;
-    case Kind::Ratio: s.Pat.Glb_Code(13, 1) = code; break;
+    case Kind::Prof: s.PP.Prof_Code(1, p.slot, 1) = code, s.PP.Prof_Mult(1, p.slot, 1) = mult; break;
+    case Kind::Glb: s.Pat.Glb_Code(p.slot, 1) = code, s.Pat.Glb_Mult(p.slot, 1) = mult; break;
+    case Kind::Atom: s.At.Atom_Code(p.atom, p.slot) = code, s.At.Atom_Mult(p.atom, p.slot) = mult; break;
+    case Kind::Lambda: s.Pat.Glb_Code(9, 1) = code, s.Pat.Glb_Mult(9, 1) = mult; break;
+    case Kind::Ratio: s.Pat.Glb_Code(13, 1) = code, s.Pat.Glb_Mult(13, 1) = mult; break;
     }
 }
 
@@ -119,14 +122,14 @@ void check(CW_Job& j, const std::vector<Param>& params, const std::vector<int>& 
            const std::string& label) {
     j.clear_codes();
     j.st->Ctl.MAXS = int(params.size());
-    for (std::size_t p = 0; p < params.size(); ++p) give_code(j, params[p], int(p) + 1);
-    // The analytic derivatives at every point.
+    for (std::size_t p = 0; p < params.size(); ++p) give_code(j, params[p], int(p) + 1, Test_Mult(p));
+    // The analytic derivatives at every point, by the item (divided by its multiplier).
     j.reflections();
     j.pw.reset(j.st->Ctl.MAXS);
     std::vector<std::vector<double>> d(params.size());
     for (int i : points) {
         j.point(i);
-        for (std::size_t p = 0; p < params.size(); ++p) d[p].push_back(j.pw.DERIV[p + 1]);
+        for (std::size_t p = 0; p < params.size(); ++p) d[p].push_back(j.pw.DERIV[p + 1] / Test_Mult(p));
     }
     std::vector<std::uint64_t> sig0, sig_up, sig_down;
     const auto base = j.pattern(points, &sig0);

@@ -36,6 +36,9 @@ inline std::string Slurp(const std::string& path) {
     return s.str();
 }
 
+// Multipliers other than 1 and of either sign, in turn, for parameter p of a derivative check.
+inline float Test_Mult(std::size_t p) { return p % 3 == 0 ? 1.0f : (p % 3 == 1 ? -0.5f : 2.0f); }
+
 struct CW_Job : setup_tests::Setup_Run_Dir {
     refine::Reflection_Work rw;
     refine::Point_Work pw;
@@ -60,12 +63,13 @@ struct CW_Job : setup_tests::Setup_Run_Dir {
     int npts() const { return st->Pat.NPTS(1); }
 
     // Every code of the run cleared: the tests give their own parameter numbers.
+    // Every multiplier is set to 1, as a codeword 10 p + 1 gives it; a test may set another.
     void clear_codes() {
         auto& s = *st;
-        for (int k = 1; k <= s.PP.Prof_Code.upper(2); ++k) s.PP.Prof_Code(1, k, 1) = 0;
-        for (int k = 1; k <= s.Pat.Glb_Code.upper(1); ++k) s.Pat.Glb_Code(k, 1) = 0;
+        for (int k = 1; k <= s.PP.Prof_Code.upper(2); ++k) s.PP.Prof_Code(1, k, 1) = 0, s.PP.Prof_Mult(1, k, 1) = 1.0f;
+        for (int k = 1; k <= s.Pat.Glb_Code.upper(1); ++k) s.Pat.Glb_Code(k, 1) = 0, s.Pat.Glb_Mult(k, 1) = 1.0f;
         for (int a = 1; a <= s.At.Atom_Code.upper(1); ++a)
-            for (int c = 1; c <= s.At.Atom_Code.upper(2); ++c) s.At.Atom_Code(a, c) = 0;
+            for (int c = 1; c <= s.At.Atom_Code.upper(2); ++c) s.At.Atom_Code(a, c) = 0, s.At.Atom_Mult(a, c) = 1.0f;
         s.Ctl.MAXS = 0;
     }
 

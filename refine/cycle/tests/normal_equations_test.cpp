@@ -132,9 +132,11 @@ TEST(SolveNormalEquations, DampingOfOscillatingShifts) {
         float shift, prev, vx, stored;
     };
     const Case cases[] = {
-        {-1.0f, 0.0f, -0.5f, 0.0f}, // first cycle: a negative shift is halved, not stored
-        {1.0f, 0.0f, 1.0f, 1.0f},   // positive (zero counts as positive) stays and is stored
+        {-1.0f, 0.0f, -1.0f, -1.0f}, // first cycle: no shift before it, so no reversal: kept and stored
+        {1.0f, 0.0f, 1.0f, 1.0f},
         {0.0f, 0.0f, 0.0f, 0.0f},
+        {-1.0f, -3.0f, -1.0f, -1.0f},  // a negative shift after a negative one is no reversal either
+        {2.0f, -2.0f, 1.0f, -2.0f},    // a reversal from below is halved as one from above
         {50.0f, 2.0f, 50.0f, 50.0f},   // same sign: never halved however large
         {-2.0f, 2.0f, -1.0f, 2.0f},    // sign change, not below 0.75 of the stored: halved
         {-1.4f, 2.0f, -1.4f, -1.4f},   // sign change but below 0.75 of the stored: kept and stored

@@ -175,12 +175,13 @@ TEST(Restraints, NormalEquationsOfOneDistance) {
     EXPECT_EQ(ph.Dis_Applied(1), 1);
     EXPECT_NEAR(ph.Dis_SumW(1), 40000.0 * 0.01, 0.05);
     EXPECT_NEAR(ph.Dis_Rms(1), 0.1, 1e-5);
-    // g1 = (-10, 0, 0), g2 = (10, 0, 0): VX = w delta m g, RJAC diagonal w g^2.
+    // g1 = (-10, 0, 0), g2 = (10, 0, 0): VX = w delta m g and RJAC = w g g^T over both atoms' coordinates
+    // (upper triangle), the term between the atoms included: the restraint ties x1 to x2.
     EXPECT_NEAR(D.VX(1), 40000.0 * 0.1 * -10.0, 0.5);
     EXPECT_NEAR(D.VX(4), 40000.0 * 0.1 * 10.0, 0.5);
     EXPECT_NEAR(D.RJAC(1, 1), 40000.0 * 100.0, 1.0);
     EXPECT_NEAR(D.RJAC(4, 4), 40000.0 * 100.0, 1.0);
-    EXPECT_EQ(D.RJAC(1, 4), 0.0f); // nothing between the two atoms
+    EXPECT_NEAR(D.RJAC(1, 4), 40000.0 * -100.0, 1.0);
     EXPECT_EQ(D.RJAC(4, 1), 0.0f);
     const float vx1 = D.VX(1), rj11 = D.RJAC(1, 1);
 

@@ -10,6 +10,7 @@
 namespace {
 
 using kind_tests::Kind_Job;
+using cw_tests::Test_Mult;
 
 enum class Kind { Prof, Glb, Atom };
 
@@ -30,10 +31,11 @@ void bump(Kind_Job& j, const Param& p, double delta) {
     }
 }
 
-void give_code(Kind_Job& j, const Param& p, int code) {
+// Parameter code with multiplier mult; the derivative is mult times the item's own.
+void give_code(Kind_Job& j, const Param& p, int code, float mult) {
     auto& s = *j.st;
-    if (p.kind == Kind::Prof) s.PP.Prof_Code(1, p.slot, 1) = code;
-    if (p.kind == Kind::Glb) s.Pat.Glb_Code(p.slot, 1) = code;
+    if (p.kind == Kind::Prof) s.PP.Prof_Code(1, p.slot, 1) = code, s.PP.Prof_Mult(1, p.slot, 1) = mult;
+    if (p.kind == Kind::Glb) s.Pat.Glb_Code(p.slot, 1) = code, s.Pat.Glb_Mult(p.slot, 1) = mult;
 }
 
 // Every parameter's analytic derivative at the points against central differences (step h and h/4
@@ -43,7 +45,7 @@ void check(Kind_Job& j, const std::vector<Param>& params, double tol, const std:
     j.all_reach = true;
     s.Pat.Wdt(1) = 1.0e4f; // no window edge moves with a parameter
     s.Ctl.MAXS = int(params.size());
-    for (std::size_t p = 0; p < params.size(); ++p) give_code(j, params[p], int(p) + 1);
+    for (std::size_t p = 0; p < params.size(); ++p) give_code(j, params[p], int(p) + 1, Test_Mult(p));
     std::vector<int> points;
     for (int i = 1; i <= j.npts(); i += 17) points.push_back(i);
     j.reflections_kind();
@@ -51,7 +53,7 @@ void check(Kind_Job& j, const std::vector<Param>& params, double tol, const std:
     std::vector<std::vector<double>> d(params.size());
     for (int i : points) {
         j.point_kind(i);
-        for (std::size_t p = 0; p < params.size(); ++p) d[p].push_back(j.pw.DERIV[p + 1]);
+        for (std::size_t p = 0; p < params.size(); ++p) d[p].push_back(j.pw.DERIV[p + 1] / Test_Mult(p));
     }
     for (std::size_t p = 0; p < params.size(); ++p) {
         const double h = params[p].step;

@@ -11,6 +11,7 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
+#include "refine/state/coded_item.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {
@@ -19,8 +20,8 @@ namespace {
 
 constexpr int Max_Chebyshev = 60;
 
-void set_deriv(Engine_State& st, int k, float v) {
-    if (k > 0 && k <= st.Dyn.DERIV.extent(1)) st.Dyn.DERIV(k) = v;
+void set_deriv(Engine_State& st, Coded_Item c, float v) {
+    if (c.code > 0 && c.code <= st.Dyn.DERIV.extent(1)) st.Dyn.DERIV(c.code) = c.mult * v;
 }
 float inv(float f) { return f < 1.0e-10f ? 0.0f : 1.0f / f; }
 
@@ -79,11 +80,11 @@ Histogram_Flux_Value Histogram_Flux(const Engine_State& st, int p, float lambda)
     r.ok = true;
     if (const int k = P.Glb_Code(Glb::Laue::Flux_Base + j, p); k != 0) {
         r.lower = k;
-        r.lower_weight = 1.0f - u;
+        r.lower_weight = (1.0f - u) * P.Glb_Mult(Glb::Laue::Flux_Base + j, p);
     }
     if (const int k = P.Glb_Code(Glb::Laue::Flux_Base + j + 1, p); k != 0) {
         r.upper = k;
-        r.upper_weight = u;
+        r.upper_weight = u * P.Glb_Mult(Glb::Laue::Flux_Base + j + 1, p);
     }
     return r;
 }
@@ -125,7 +126,7 @@ void Incident_Profile_Interpolate(Engine_State& st, int p, int i, int ph, const 
             if (e1 < 0.0f) e1 = 1.0e-5f;
             const float y = 1.0f / std::sqrt(1.0f + e1 * t);
             corr = Lf * y;
-            set_deriv(st, PP.Prof_Code(ph, Prof::Ext_First, p), -0.5f * t * y * y);
+            set_deriv(st, Prof_Item(st, ph, Prof::Ext_First, p), -0.5f * t * y * y);
         }
     } else if (model == 4) {
         if (std::fabs(x) > 1.0f) {
@@ -147,7 +148,7 @@ void Incident_Profile_Interpolate(Engine_State& st, int p, int i, int ph, const 
         corr = Lf * y;
         const float g = -0.5f * t * y * y * y * inv(y);
         for (int j = 0; j < 6; ++j)
-            set_deriv(st, PP.Prof_Code(ph, Prof::Ext_First + j, p), g * m[std::size_t(j)]);
+            set_deriv(st, Prof_Item(st, ph, Prof::Ext_First + j, p), g * m[std::size_t(j)]);
     }
     // 5. Monochromatic data end here.
     if (mono) {
@@ -168,7 +169,7 @@ void Incident_Profile_Interpolate(Engine_State& st, int p, int i, int ph, const 
                                           std::span<float>(dT, std::size_t(n)));
             f = std::exp(-S);
             for (int j = 0; j < n; ++j)
-                set_deriv(st, P.Glb_Code(Glb::Laue::Flux_Base + j + 1, p), -dT[j] * f * inv(f));
+                set_deriv(st, Glb_Item(st, Glb::Laue::Flux_Base + j + 1, p), -dT[j] * f * inv(f));
         }
     } else if (inc == 2) {
         const auto& x0 = P.HIST_LAMBDA(p);
@@ -187,8 +188,8 @@ void Incident_Profile_Interpolate(Engine_State& st, int p, int i, int ph, const 
         if (!h.ok) {
             Tessera::write_record(6, "   Error in Incident_Spectrum_Interpolate");
         } else {
-            set_deriv(st, h.lower, h.lower_weight * inv(f));
-            set_deriv(st, h.upper, h.upper_weight * inv(f));
+            set_deriv(st, Coded_Item{h.lower, 1.0f}, h.lower_weight * inv(f));
+            set_deriv(st, Coded_Item{h.upper, 1.0f}, h.upper_weight * inv(f));
         }
     }
     L.FLUX_C[e] = f;
@@ -205,7 +206,7 @@ void Incident_Profile_Interpolate(Engine_State& st, int p, int i, int ph, const 
         }
         eff = (cphi != 0.0f ? S / cphi : S) + 1.0f;
         for (int j = 1; j <= 12; ++j)
-            set_deriv(st, P.Glb_Code(j, p), (cphi != 0.0f ? dT[j - 1] / cphi : dT[j - 1]) * inv(eff));
+            set_deriv(st, Glb_Item(st, j, p), (cphi != 0.0f ? dT[j - 1] / cphi : dT[j - 1]) * inv(eff));
     }
     L.EFF_C[e] = eff;
     // 8. The product.

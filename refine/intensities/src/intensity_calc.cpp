@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "refine/sfac/extinction.hpp"
+#include "refine/state/coded_item.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/state/slot_names.hpp"
 
@@ -121,11 +122,12 @@ struct Calc {
         std::fill(dv.begin(), dv.end(), 0.0f);
     }
     int code(int ph, int slot) const { return st.PP.Prof_Code(ph, slot, n); }
-    void set(int k, float v) {
-        if (k > 0 && k <= npar) st.Dyn.DERIV(k) = v;
+    Coded_Item item(int ph, int slot) const { return Prof_Item(st, ph, slot, n); }
+    void set(Coded_Item c, float v) {
+        if (c.code > 0 && c.code <= npar) st.Dyn.DERIV(c.code) = c.mult * v;
     }
-    void addd(int k, float v) {
-        if (k > 0 && k <= npar) st.Dyn.DERIV(k) += v;
+    void addd(Coded_Item c, float v) {
+        if (c.code > 0 && c.code <= npar) st.Dyn.DERIV(c.code) += c.mult * v;
     }
     float kernel(int ph, int j, const std::array<int, 3>& hkl, const std::array<float, 3>& x, float s2) {
         clear_deriv();
@@ -137,15 +139,15 @@ struct Calc {
     void scale_deriv(int ph, int k, float FF, const std::array<float, 25>& pop) {
         if (k == 0) return;
         if (!domains || st.Ph.N_Domains(ph) <= 0) {
-            set(code(ph, Scale_Group_Slot(k)), FF);
+            set(item(ph, Scale_Group_Slot(k)), FF);
             return;
         }
         const int N = std::min(st.Ph.N_Domains(ph), 24);
         const float sc1 = st.PP.Prof_Par(ph, Prof::Scale, n);
-        set(code(ph, 1), pop[std::size_t(std::min(k, 24))] * FF);
-        if (k < N) addd(code(ph, Scale_Group_Slot(k + 1)), sc1 * FF);
+        set(item(ph, 1), pop[std::size_t(std::min(k, 24))] * FF);
+        if (k < N) addd(item(ph, Scale_Group_Slot(k + 1)), sc1 * FF);
         else if (k == N)
-            for (int d = 1; d < N; ++d) addd(code(ph, Scale_Group_Slot(d + 1)), -sc1 * FF);
+            for (int d = 1; d < N; ++d) addd(item(ph, Scale_Group_Slot(d + 1)), -sc1 * FF);
     }
     float scale(int ph, int k, const std::array<float, 25>& pop) const {
         if (domains && st.Ph.N_Domains(ph) > 0)

@@ -11,6 +11,7 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/sfac/extinction.hpp"
+#include "refine/state/coded_item.hpp"
 #include "refine/intensities/incident_profile.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/intensity_calc.hpp"
@@ -187,7 +188,7 @@ struct Laue_Calc {
                 Incident_Profile_Interpolate(st, p, i, b, x, s, D.REFS(i, Refs::Own_Lambda, p), F2, v);
                 Ical = D.CORR(i, p) * scale * F2;
                 if (const int k = st.PP.Prof_Code(b, slot, p); k > 0 && k <= npar)
-                    D.DERIV(k) = scale < 1.0e-15f ? 0.0f : 1.0f / scale;
+                    D.DERIV(k) = scale < 1.0e-15f ? 0.0f : st.PP.Prof_Mult(b, slot, p) / scale;
                 for (int l = 1; l <= npar; ++l) acc[std::size_t(l)] += Ical * D.DERIV(l);
                 D.FF(i, p) = F2;
                 L.Mag_Obs[std::size_t(i)] = U.Mag_U[std::size_t(t - 1)];
@@ -211,7 +212,8 @@ struct Laue_Calc {
         const auto pop = Domain_Fractions(st, p, b);
         const float scale = PP.Prof_Par(b, Prof::Scale, p);
         const int scale_code = PP.Prof_Code(b, Prof::Scale, p);
-        auto pop_code = [&](int k) { return k >= 1 && k < N ? PP.Prof_Code(b, Scale_Group_Slot(k + 1), p) : 0; };
+        const float scale_mult = PP.Prof_Mult(b, Prof::Scale, p);
+        auto pop_item = [&](int k) { return k >= 1 && k < N ? Prof_Item(st, b, Scale_Group_Slot(k + 1), p) : Coded_Item{}; };
         const auto& G = st.Ph.Phase_Metrics(b).GR;
         float u = 0.0f;
         std::fill(acc.begin(), acc.end(), 0.0f);
@@ -241,12 +243,13 @@ struct Laue_Calc {
                 const float wl = PP.Jtyp(b, p) == -1 ? D.REFS(i, Refs::Own_Lambda, p) : PP.Int_Lambda(b, p);
                 Extinction_Correction(st, p, i, b, x, s2, wl);
                 for (int l = 1; l <= npar; ++l) D.DERIV(l) *= Fs;
-                if (scale_code > 0 && scale_code <= npar) D.DERIV(scale_code) = F2 * M;
+                if (scale_code > 0 && scale_code <= npar) D.DERIV(scale_code) = scale_mult * F2 * M;
                 if (k != N) {
-                    if (const int c = pop_code(k); c > 0 && c <= npar) D.DERIV(c) += F2 * scale;
+                    if (const Coded_Item c = pop_item(k); c.code > 0 && c.code <= npar) D.DERIV(c.code) += c.mult * F2 * scale;
                 } else {
                     for (int d = 1; d < N; ++d)
-                        if (const int c = pop_code(d); c > 0 && c <= npar) D.DERIV(c) -= F2 * scale;
+                        if (const Coded_Item c = pop_item(d); c.code > 0 && c.code <= npar)
+                            D.DERIV(c.code) -= c.mult * F2 * scale;
                 }
                 for (int l = 1; l <= npar; ++l) acc[std::size_t(l)] += D.CORR(i, p) * D.DERIV(l);
                 Ical = Fs * F2 * D.CORR(i, p);

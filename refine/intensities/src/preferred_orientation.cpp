@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "refine/state/coded_item.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
@@ -28,10 +29,10 @@ struct Po_Result {
     int n_terms = 0;
     std::array<int, 12> code{};
     std::array<float, 12> dP{};
-    void term(int c, float d) {
-        if (c > 0 && n_terms < int(code.size())) {
-            code[std::size_t(n_terms)] = c;
-            dP[std::size_t(n_terms)] = d;
+    void term(Coded_Item c, float d) {
+        if (c.code > 0 && n_terms < int(code.size())) {
+            code[std::size_t(n_terms)] = c.code;
+            dP[std::size_t(n_terms)] = c.mult * d;
             ++n_terms;
         }
     }
@@ -97,11 +98,11 @@ Po_Result pref_factor(Engine_State& st, Kind kind, int n, int ph, float q, const
                       const Metric_Coefficients& m, float sin2_theta) {
     Po_Result r;
     const auto& pp = st.PP.Prof_Par;
-    const auto& pc = st.PP.Prof_Code;
     const float G1 = pp(ph, Prof::Pref1, n), G2 = pp(ph, Prof::Pref2, n);
-    const int c1 = pc(ph, Prof::Pref1, n), c2 = pc(ph, Prof::Pref2, n);
+    const auto item = [&](int k) { return Prof_Item(st, ph, k, n); };
+    const Coded_Item c1 = item(Prof::Pref1), c2 = item(Prof::Pref2);
     const int nor = st.Pat.Nor(n);
-    const bool computed = std::fabs(G1) >= 1.0E-7f || std::fabs(G2) >= 1.0E-7f || c1 != 0 || c2 != 0 ||
+    const bool computed = std::fabs(G1) >= 1.0E-7f || std::fabs(G2) >= 1.0E-7f || c1.code != 0 || c2.code != 0 ||
                           (kind != Kind::Factor && nor > 1);
     if (!computed) return r;
     if (kind == Kind::Factor) {
@@ -218,9 +219,9 @@ Po_Result pref_factor(Engine_State& st, Kind kind, int n, int ph, float q, const
     for (int i = 0; i < na; ++i) P += fr[std::size_t(i)] * Pi[std::size_t(i)];
     r.P = P;
     for (int i = 1; i <= na; ++i) {
-        r.term(pc(ph, 2 * i + Prof::MD_Base, n), fr[std::size_t(i - 1)] * Di[std::size_t(i - 1)]);
+        r.term(item(2 * i + Prof::MD_Base), fr[std::size_t(i - 1)] * Di[std::size_t(i - 1)]);
         if (i < na)
-            r.term(pc(ph, 2 * i + Prof::MD_Base + 1, n), Pi[std::size_t(i - 1)] - Pi[std::size_t(na - 1)]);
+            r.term(item(2 * i + Prof::MD_Base + 1), Pi[std::size_t(i - 1)] - Pi[std::size_t(na - 1)]);
     }
     return r;
 }
@@ -239,9 +240,13 @@ Dv deriv_vector(Engine_State& st, float* deriv) {
     return {st.Dyn.DERIV.data(), 1};
 }
 
+void add(const Dv& d, Coded_Item c, float v) {
+    if (c.code > 0) d[c.code] += c.mult * v;
+}
 void add(const Dv& d, int code, float v) {
     if (code > 0) d[code] += v;
 }
+
 
 // Step (3) and (4) common to the three routines: CORR, the intensity, the scaled vector, then the
 // terms of Bov and preferred orientation.
@@ -395,7 +400,7 @@ void Pref_Orient_Factor(Engine_State& st, int pattern, int n, int phase, float q
     const float y = po.P * std::exp(-2.0f * Bov * s2);
     const Dv d = finish(st, pattern, n, phase, y, intensity, derivatives, deriv);
     if (!d) return;
-    add(d, st.PP.Prof_Code(phase, Prof::Bov, pattern), -2.0f * s2 * intensity);
+    add(d, Prof_Item(st, phase, Prof::Bov, pattern), -2.0f * s2 * intensity);
     po_terms(d, po, intensity);
 }
 
@@ -403,7 +408,6 @@ void Pref_Orient_TOF(Engine_State& st, int pattern, int n, int phase, float q, f
                      const Metric_Coefficients& m, float& intensity, int derivatives, float* deriv) {
     const Po_Result po = pref_factor(st, Kind::Tof, pattern, phase, q, hkl, m, 0.0f);
     const auto& pp = st.PP.Prof_Par;
-    const auto& pc = st.PP.Prof_Code;
     const float two_sin = st.Pat.Glb_Par(Glb::Bank_Sin_Theta, pattern); // 2 sin theta of the bank
     const float lambda = st.Dyn.REFS(n, Refs::Sin2_Or_D, pattern) * two_sin;
     const int iab = st.Pat.Iabscor(pattern);
@@ -422,11 +426,11 @@ void Pref_Orient_TOF(Engine_State& st, int pattern, int n, int phase, float q, f
     const Dv d = finish(st, pattern, n, phase, y, intensity, derivatives, deriv);
     if (!d) return;
     const float I = intensity;
-    add(d, pc(phase, Prof::Bov, pattern), -2.0f * s2 * I);
+    add(d, Prof_Item(st, phase, Prof::Bov, pattern), -2.0f * s2 * I);
     po_terms(d, po, I);
-    add(d, pc(phase, Prof::S_L, pattern), ab.e_a * I);
-    add(d, pc(phase, Prof::D_L, pattern), ab.g_a * I);
-    if (ext > 0.0f) add(d, pc(phase, Prof::Extinc, pattern), ex.v_x * I);
+    add(d, Prof_Item(st, phase, Prof::S_L, pattern), ab.e_a * I);
+    add(d, Prof_Item(st, phase, Prof::D_L, pattern), ab.g_a * I);
+    if (ext > 0.0f) add(d, Prof_Item(st, phase, Prof::Extinc, pattern), ex.v_x * I);
 }
 
 void Pref_Orient_CW(Engine_State& st, int pattern, int w, int n, int phase, float q, float s2, const Po_Vec3& hkl,
@@ -451,13 +455,13 @@ void Pref_Orient_CW(Engine_State& st, int pattern, int w, int n, int phase, floa
     const Dv d = finish(st, pattern, n, phase, y, intensity, derivatives, deriv);
     if (!d) return;
     const float I = intensity;
-    if (w == 2 && wt != 0.0f) add(d, P.Glb_Code(Glb::Lambda_Rat, pattern), I / wt);
-    add(d, st.PP.Prof_Code(phase, Prof::Bov, pattern), -2.0f * s2 * I);
+    if (w == 2 && wt != 0.0f) add(d, Glb_Item(st, Glb::Lambda_Rat, pattern), I / wt);
+    add(d, Prof_Item(st, phase, Prof::Bov, pattern), -2.0f * s2 * I);
     po_terms(d, po, I);
     if (micro && sint > 0.0f && Sr != 0.0f) {
-        add(d, P.Glb_Code(Glb::P0, pattern), -I / Sr);
-        add(d, P.Glb_Code(Glb::Cp, pattern), -tau * (1.0f - tau) * I / Sr);
-        add(d, P.Glb_Code(Glb::Tau, pattern), -Cp * (1.0f - 2.0f * tau) * I / (Sr * sint));
+        add(d, Glb_Item(st, Glb::P0, pattern), -I / Sr);
+        add(d, Glb_Item(st, Glb::Cp, pattern), -tau * (1.0f - tau) * I / Sr);
+        add(d, Glb_Item(st, Glb::Tau, pattern), -Cp * (1.0f - 2.0f * tau) * I / (Sr * sint));
     }
 }
 

@@ -19,7 +19,7 @@ using int_test::Job;
 
 struct Ext_Job : Job {
     Ext_Job() : Job(20, 50, 8) {
-        for (int e = 1; e <= 6; ++e) st->PP.Prof_Code(1, 12 + e, 1) = e; // Ext1..Ext6 refined as 1..6
+        for (int e = 1; e <= 6; ++e) st->PP.Prof_Code(1, 12 + e, 1) = e, st->PP.Prof_Mult(1, 12 + e, 1) = 1.0f; // Ext1..Ext6 refined as 1..6
     }
     float run(int model, int jtyp, float lam, float stl2, float F, const std::array<float, 3>& h, const float* E,
               float q = 0, float a = 0, float b = 0, int j = 5) {

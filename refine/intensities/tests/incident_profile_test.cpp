@@ -36,7 +36,7 @@ TEST(Incident_Profile, Chebyshev_Flux_At_Norm_And_Leading_Coefficients) {
     const float c[4] = {0.5f, 0.2f, 0.0f, 0.3f};
     for (int k = 0; k < 4; ++k) {
         G(41 + k, 1) = c[k];
-        j.st->Pat.Glb_Code(41 + k, 1) = k + 1;
+        j.st->Pat.Glb_Code(41 + k, 1) = k + 1, j.st->Pat.Glb_Mult(41 + k, 1) = 1.0f;
     }
     j.st->Pat.DET_EFF(1) = 0;
     EXPECT_FLOAT_EQ(j.corr(2.0f), 5.0f); // flux 1 at Lambda_norm, efficiency 1/cos 0
@@ -62,6 +62,7 @@ TEST(Incident_Profile, Histogram_Points_And_Efficiency) {
         P.Bck_Pos(k + 1, 1) = x[k];
         P.Glb_Par(41 + k, 1) = F[k];
         P.Glb_Code(41 + k, 1) = 11 + k;
+        P.Glb_Mult(41 + k, 1) = 1.0f;
     }
     P.DET_EFF(1) = 0;
     j.st->Dyn.BETI(j.i, 1) = 60.0f; // efficiency 1/cos 60 = 2
@@ -113,14 +114,14 @@ TEST(Incident_Profile, Logarithmic_Derivatives_Match_Differences) {
         const float c[3] = {0.4f, -0.3f, 0.15f};
         for (int k = 0; k < 3; ++k) {
             j.st->Pat.Glb_Par(41 + k, 1) = c[k];
-            j.st->Pat.Glb_Code(41 + k, 1) = 1 + k;
+            j.st->Pat.Glb_Code(41 + k, 1) = 1 + k, j.st->Pat.Glb_Mult(41 + k, 1) = 1.0f;
         }
     };
     auto eff = [](Corr& j) {
         j.st->Pat.DET_EFF(1) = 1;
         for (int k = 1; k <= 12; ++k) {
             j.st->Pat.Glb_Par(k, 1) = 0.02f * float(k % 5) - 0.03f;
-            j.st->Pat.Glb_Code(k, 1) = 10 + k;
+            j.st->Pat.Glb_Code(k, 1) = 10 + k, j.st->Pat.Glb_Mult(k, 1) = 1.0f;
         }
         j.st->Dyn.BETI(j.i, 1) = 35.0f;
     };
@@ -128,13 +129,13 @@ TEST(Incident_Profile, Logarithmic_Derivatives_Match_Differences) {
         j.st->Ph.Ext_Model(1) = 4;
         for (int k = 0; k < 6; ++k) {
             j.st->PP.Prof_Par(1, 13 + k, 1) = 0.3f + 0.1f * float(k);
-            j.st->PP.Prof_Code(1, 13 + k, 1) = 23 + k;
+            j.st->PP.Prof_Code(1, 13 + k, 1) = 23 + k, j.st->PP.Prof_Mult(1, 13 + k, 1) = 1.0f;
         }
     };
     auto iso = [](Corr& j) {
         j.st->Ph.Ext_Model(1) = 1;
         j.st->PP.Prof_Par(1, 13, 1) = 0.5f;
-        j.st->PP.Prof_Code(1, 13, 1) = 29;
+        j.st->PP.Prof_Code(1, 13, 1) = 29, j.st->PP.Prof_Mult(1, 13, 1) = 1.0f;
     };
     std::vector<Param> params;
     for (int k = 0; k < 3; ++k)

@@ -63,7 +63,7 @@ TEST(Intensity_Calc, Normal_Equations_Match_BtWB) {
     }
     fill(j, fo, sig);
     S.PP.Prof_Par(1, 1, 1) = 1.7f;
-    S.PP.Prof_Code(1, 1, 1) = 1; // the scale is parameter 1
+    S.PP.Prof_Code(1, 1, 1) = 1, S.PP.Prof_Mult(1, 1, 1) = 1.0f; // the scale is parameter 1
     S.Pat.W_PAT(1) = 0.5f;
     S.PP.Rmua(1, 1) = 2.0f;
     for (int k = 1; k <= npar; ++k) {
@@ -169,7 +169,7 @@ TEST(Intensity_Calc, Half_Wavelength_Partner) {
     fill(j, {100.0f, 80.0f}, {1.0f, 1.0f});
     S.Dyn.IWW(50, 1) = 1; // the first reflection has a partner
     S.PP.Prof_Par(1, refine::Prof::Half_Wave, 1) = 0.1f;
-    S.PP.Prof_Code(1, refine::Prof::Half_Wave, 1) = 2;
+    S.PP.Prof_Code(1, refine::Prof::Half_Wave, 1) = 2, S.PP.Prof_Mult(1, refine::Prof::Half_Wave, 1) = 1.0f;
     const int q = 50 - 2 - 1;
     m.value = {{50, 90.0f}, {49, 70.0f}, {q, 30.0f}};
     S.Dyn.VX(2) = 0;
@@ -195,9 +195,9 @@ TEST(Intensity_Calc, Domain_Fractions) {
     S.PP.Prof_Par(1, 1, 1) = 2.0f;
     S.PP.Prof_Par(1, 2, 1) = 0.2f; // domain 1
     S.PP.Prof_Par(1, 3, 1) = 0.3f; // domain 2
-    S.PP.Prof_Code(1, 1, 1) = 1;
-    S.PP.Prof_Code(1, 2, 1) = 2;
-    S.PP.Prof_Code(1, 3, 1) = 3;
+    S.PP.Prof_Code(1, 1, 1) = 1, S.PP.Prof_Mult(1, 1, 1) = 1.0f;
+    S.PP.Prof_Code(1, 2, 1) = 2, S.PP.Prof_Mult(1, 2, 1) = 1.0f;
+    S.PP.Prof_Code(1, 3, 1) = 3, S.PP.Prof_Mult(1, 3, 1) = 1.0f;
     m.value = {{50, 40.0f}};
     for (int k = 1; k <= 3; ++k) S.Dyn.VX(k) = 0;
     refine::Intensity_Calc_Domains(S, 1, 3, m.kernels());
@@ -219,7 +219,7 @@ TEST(Intensity_Calc, Flipping_Ratios_Take_No_Scale) {
     S.PP.Itypdata(1, 1) = 2;
     fill(j, {1.3f}, {0.01f});
     S.PP.Prof_Par(1, 1, 1) = 5.0f;
-    S.PP.Prof_Code(1, 1, 1) = 1;
+    S.PP.Prof_Code(1, 1, 1) = 1, S.PP.Prof_Mult(1, 1, 1) = 1.0f;
     refine::Sfac_Kernels k = m.kernels();
     k.Mag_FormFactors = [](refine::Engine_State&, const refine::Sfac_Call& c, float& r) {
         r = 1.2f;

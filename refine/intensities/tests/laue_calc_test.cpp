@@ -31,7 +31,7 @@ struct Calc : Laue_Job {
         st->Ctl.MAXS = npar;
         k.F2 = [](int h, int kk, int l) { return 100.0f + 10.0f * float(h * h + kk * kk + l * l); };
         k.grad = [](int h, int kk, int l) { return std::vector<float>{0.0f, float(h * h), float(kk + l)}; };
-        st->PP.Prof_Code(1, 1, 1) = 1; // the scale
+        st->PP.Prof_Code(1, 1, 1) = 1, st->PP.Prof_Mult(1, 1, 1) = 1.0f; // the scale
         st->PP.Prof_Par(1, 1, 1) = 2.0f;
         refine::Laue_Unique_Tables(*st);
         std::filesystem::create_directories(dir);
@@ -165,9 +165,9 @@ TEST(Laue_Calc, Scale_Slots_By_Code) {
     auto& PP = j.st->PP;
     PP.Prof_Code(1, 1, 1) = 0;
     PP.Prof_Par(1, 2, 1) = 4.0f; // code 2 -> slot 2
-    PP.Prof_Code(1, 2, 1) = 1;
+    PP.Prof_Code(1, 2, 1) = 1, PP.Prof_Mult(1, 2, 1) = 1.0f;
     PP.Prof_Par(1, 12, 1) = 8.0f; // code 6 -> slot 12
-    PP.Prof_Code(1, 12, 1) = 3;
+    PP.Prof_Code(1, 12, 1) = 3, PP.Prof_Mult(1, 12, 1) = 1.0f;
     j.npar = 3;
     j.k.grad = nullptr;
     j.obs(1, 0, 0, 1000, 10, -2);
@@ -186,9 +186,9 @@ TEST(Laue_Calc, Domain_Populations) {
     PP.Prof_Par(1, 1, 1) = 2.0f;
     PP.Prof_Code(1, 1, 1) = 0;
     PP.Prof_Par(1, 2, 1) = 0.5f; // population 1
-    PP.Prof_Code(1, 2, 1) = 1;
+    PP.Prof_Code(1, 2, 1) = 1, PP.Prof_Mult(1, 2, 1) = 1.0f;
     PP.Prof_Par(1, 3, 1) = 0.3f; // population 2; the third is 0.2
-    PP.Prof_Code(1, 3, 1) = 2;
+    PP.Prof_Code(1, 3, 1) = 2, PP.Prof_Mult(1, 3, 1) = 1.0f;
     j.k.grad = nullptr;
     j.obs(1, 0, 0, 1000, 10, 3);
     j.zero_normal();

@@ -194,7 +194,11 @@ TEST(PreferredOrientation, EdgeCases) {
     }
 }
 
-int& code_of(Job& j, int k) { return j.st->PP.Prof_Code(1, k, 1); }
+// The code of profile slot k, its multiplier 1.
+int& code_of(Job& j, int k) {
+    j.st->PP.Prof_Mult(1, k, 1) = 1.0f;
+    return j.st->PP.Prof_Code(1, k, 1);
+}
 
 // The routine's term of parameter code against the central difference of the corrected intensity by
 // *p. The vector comes in as ones, so the structure-factor part is the factor itself.
@@ -241,8 +245,8 @@ TEST(PreferredOrientation, DerivativesAgainstFiniteDifferences) {
             for (int k : slots_cw)
                 if (p == &j.prof(k)) code_of(j, k) = c;
             for (int k = 10; k <= 12; ++k)
-                if (p == &j.glb(k)) j.st->Pat.Glb_Code(k, 1) = c;
-            if (p == &j.st->Pat.Ratio(2, 1)) j.st->Pat.Glb_Code(13, 1) = c;
+                if (p == &j.glb(k)) j.st->Pat.Glb_Code(k, 1) = c, j.st->Pat.Glb_Mult(k, 1) = 1.0f;
+            if (p == &j.st->Pat.Ratio(2, 1)) j.st->Pat.Glb_Code(13, 1) = c, j.st->Pat.Glb_Mult(13, 1) = 1.0f;
         }
         j.st->Ctl.MAXS = c;
         for (auto [p, pc] : ps)

@@ -120,15 +120,16 @@ void Write_Atom_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Li
             Put_Lines(Run_Unit::Listing, "(1x,a,2x,5(3f8.5,1x))", items);
         }
         if (L.Full_Listing && s.Atoms_Listed) {
+            // The su in the last digits of the value, rounded as every crystallographic table gives it.
             std::vector<Tessera::Format_Value> items{label};
             for (int c = 1; c <= 3; ++c) {
                 const float f = s.Axis_Scale[static_cast<std::size_t>(c - 1)];
                 items.emplace_back(f * val(c));
-                items.emplace_back(static_cast<int>(std::trunc(f * (100000.0f * sig(c)))));
+                items.emplace_back(static_cast<int>(std::lround(f * (100000.0f * sig(c)))));
             }
             for (int c = 4; c <= 5; ++c) {
                 items.emplace_back(val(c));
-                items.emplace_back(static_cast<int>(std::trunc(1000.0f * sig(c))));
+                items.emplace_back(static_cast<int>(std::lround(1000.0f * sig(c))));
             }
             items.emplace_back(A.Site_Mult(a));
             Put_Lines(Run_Unit::Summary, "(1x,a,1x,3(f8.5,'(',i4,') '),2(f6.3,'(',i3,') '),i4)", items);

@@ -62,7 +62,7 @@ void Write_Wave_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Li
                 for (int c = from; c <= to; ++c) {
                     v.emplace_back(A.Atom_Par(a, c));
                     v.emplace_back(static_cast<int>(
-                        std::trunc(100000.0f * moves[static_cast<std::size_t>(c - Atom::Wave_First)].sigma)));
+                        std::lround(100000.0f * moves[static_cast<std::size_t>(c - Atom::Wave_First)].sigma)));
                 }
                 return v;
             };

@@ -178,7 +178,7 @@ Slot_Moves slot_moves(const Engine_State& st, const Cycle_Listing& L, int u, int
     return mv;
 }
 
-int trunc_int(double v) { return int(std::trunc(v)); }
+int round_int(double v) { return int(std::lround(v)); } // an su in its last digits, rounded
 
 // Moments of a symmetry-mode phase built from its amplitudes: one line per magnetic atom, with the
 // modulus and its first-order standard deviation.
@@ -423,8 +423,8 @@ void Write_Magnetic_Cycle_Results(const Engine_State& st, Cycle_Listing& L, int 
                 v = {label};
                 int n = 0;
                 for (int s : {6, 7, 8, 9, 10, 11, 13, 14, 15})
-                    v.insert(v.end(), {"C", ++n, "=", x(s), "(", int(std::lround(sg(s) * 10000.0)), ")"});
-                v.insert(v.end(), {"Phase/2pi=", x(12), "(", int(std::lround(sg(12) * 10000.0)), ")"});
+                    v.insert(v.end(), {"C", ++n, "=", x(s), "(", round_int(sg(s) * 10000.0), ")"});
+                v.insert(v.end(), {"Phase/2pi=", x(12), "(", round_int(sg(12) * 10000.0), ")"});
                 Put_Lines(Run_Unit::Summary,
                           "(3x,a,3(1x,a,i1,a,f9.4,a,i4,a),/,9x,3(1x,a,i1,a,f9.4,a,i4,a),/,9x,3(1x,a,i1,a,f9.4,a,i4,a),/,10x,a,f9.4,a,i4,a)",
                           v);
@@ -437,7 +437,7 @@ void Write_Magnetic_Cycle_Results(const Engine_State& st, Cycle_Listing& L, int 
             const Spherical_Components sc = Spherical_To_Axes(st, ph, u, 6, L.Shifts);
             if (L.Full_Listing) {
                 Put_Lines(Run_Unit::Summary, "(1x,a,1x,3(f8.3,'(',f6.3,')',1x),2x,f7.4,'(',i4,')')",
-                          {label, x(6), sg(6), x(7), sg(7), x(8), sg(8), x(12), trunc_int(sg(12) * 10000.0)});
+                          {label, x(6), sg(6), x(7), sg(7), x(8), sg(8), x(12), round_int(sg(12) * 10000.0)});
                 if (rpa) {
                     Put_Lines(Run_Unit::Rpa, "(a,a,4f10.5)", {"SPHR ", label, x(6), x(7), x(8), x(12)});
                     Put_Lines(Run_Unit::Rpa, "(a,4f10.5)", {"SIGM     ", sg(6), sg(7), sg(8), sg(12)});
@@ -470,8 +470,8 @@ void Write_Magnetic_Cycle_Results(const Engine_State& st, Cycle_Listing& L, int 
             const double sM = std::fabs(mm.sigma) > 0.9 ? 0.9999 : mm.sigma;
             if (L.Full_Listing) {
                 Put_Lines(Run_Unit::Summary, "(1x,a,1x,3(f7.3,'(',i3,')',1x),2x,2(f7.4,'(',i4,')',3x))",
-                          {label, x(6), trunc_int(sg(6) * 1000.0), x(7), trunc_int(sg(7) * 1000.0), x(8),
-                           trunc_int(sg(8) * 1000.0), mm.M, trunc_int(sM * 10000.0), x(12), trunc_int(sg(12) * 10000.0)});
+                          {label, x(6), round_int(sg(6) * 1000.0), x(7), round_int(sg(7) * 1000.0), x(8),
+                           round_int(sg(8) * 1000.0), mm.M, round_int(sM * 10000.0), x(12), round_int(sg(12) * 10000.0)});
                 if (rpa) {
                     Put_Lines(Run_Unit::Rpa, "(a,a,5f10.5)", {"MOMR ", label, x(6), x(7), x(8), mm.M, x(12)});
                     Put_Lines(Run_Unit::Rpa, "(a,5f10.5)", {"SIGM     ", sg(6), sg(7), sg(8), sM, sg(12)});
@@ -487,8 +487,8 @@ void Write_Magnetic_Cycle_Results(const Engine_State& st, Cycle_Listing& L, int 
                 if (std::sqrt(I[0] * I[0] + I[1] * I[1] + I[2] * I[2]) >= 1.0e-12) mi = Moment_Modulus_Of(st, ph, u, 9, I, cell.cosines, L.Shifts);
                 if (L.Full_Listing) {
                     Put_Lines(Run_Unit::Summary, "(6x,3(f7.3,'(',i3,')',1x),2x,f7.4,'(',i4,')',a)",
-                              {x(9), trunc_int(sg(9) * 1000.0), x(10), trunc_int(sg(10) * 1000.0), x(11),
-                               trunc_int(sg(11) * 1000.0), mi.M, trunc_int(mi.sigma * 10000.0), "-> Imag. components"});
+                              {x(9), round_int(sg(9) * 1000.0), x(10), round_int(sg(10) * 1000.0), x(11),
+                               round_int(sg(11) * 1000.0), mi.M, round_int(mi.sigma * 10000.0), "-> Imag. components"});
                     if (rpa) {
                         Put_Lines(Run_Unit::Rpa, "(a,a,4f10.5)", {"MOMI ", label, x(9), x(10), x(11), mi.M});
                         Put_Lines(Run_Unit::Rpa, "(a,4f10.5)", {"SIGM     ", sg(9), sg(10), sg(11), mi.sigma});

@@ -106,7 +106,7 @@ TEST(MagneticListing, ComponentsModulusSigmaAndStore) {
     st.At.Atom_Par(1, 6) = 1.0f;
     st.At.Atom_Par(1, 7) = 2.0f;
     st.At.Atom_Par(1, 8) = 2.0f;
-    r.refine_atom(1, 6, 1, 0.0f, 0.0004f); // sigma 0.02 on Rx (listed 19: truncated float); sM = 0.02 / 3
+    r.refine_atom(1, 6, 1, 0.0f, 0.0004f); // sigma 0.02 on Rx (listed 20: the float 0.01999.. rounded); sM = 0.02 / 3
     st.At.Atom_Par(2, 6) = 0.01f;          // a huge sigma on a small moment: sM capped at 0.9999
     r.refine_atom(2, 6, 2, 0.0f, 1.0f);
     r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
@@ -117,7 +117,7 @@ TEST(MagneticListing, ComponentsModulusSigmaAndStore) {
     const auto sum = r.sum();
     bool capped = false, first = false;
     for (const auto& l : sum) {
-        first = first || l.find(" Ca1      1.000( 19)   2.000(  0)   2.000(  0)    3.0000(  66)") == 0;
+        first = first || l.find(" Ca1      1.000( 20)   2.000(  0)   2.000(  0)    3.0000(  67)") == 0;
         capped = capped || (l.rfind(" O1", 0) == 0 && l.find("(9999)") != std::string::npos);
     }
     EXPECT_TRUE(first);
@@ -319,7 +319,7 @@ TEST(MagneticListing, JointPhaseListsTheAtomsThatCarryMoments) {
         const auto starts = [&](const char* label) {
             return std::count_if(sum.begin(), sum.end(), [&](const std::string& l) { return l.rfind(label, 0) == 0; });
         };
-        EXPECT_EQ(starts(" Mn1      1.000(  9)   2.000(  0)   2.000(  0)    3.0000(  33)"), 1) << jbt;
+        EXPECT_EQ(starts(" Mn1      1.000( 10)   2.000(  0)   2.000(  0)    3.0000(  33)"), 1) << jbt;
         // A purely magnetic phase lists every atom that is not of type 0 or 2.
         EXPECT_EQ(starts(" Ca1"), jbt == 1 ? 1 : 0) << jbt;
         EXPECT_EQ(starts(" O1"), 0) << jbt;

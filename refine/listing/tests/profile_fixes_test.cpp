@@ -8,6 +8,8 @@
 #include "listing_fixture.hpp"
 #include "refine/cycle/shift_repairs.hpp"
 #include "refine/listing/profile_results.hpp"
+#include "refine/state/reflection_code.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace {
 
@@ -255,5 +257,48 @@ TEST(ProfileFixes, MultiaxialMarchDollase) {
         refine::Shift_Record R(*r.st, 1);
         refine::Fix_Multiaxial_Fractions(*r.st, R, 1, 1);
         EXPECT_FLOAT_EQ(r.value(86), 1.0f);
+    }
+}
+
+// Profile 9 in time of flight: a shift that would take alpha = alph0 + alph1/d to zero or below for a
+// reflection of the phase (no peak left) is cut, the pair kept at its values with halved multipliers
+// and said; a shift that keeps alpha and beta positive moves as solved.
+TEST(ProfileFixes, TofRiseAndDecayKeptPositive) {
+    struct Case {
+        float alph1_shift, beta1_shift;
+        float alph1, beta1; // after the step
+        int alpha_notes, beta_notes;
+    };
+    const Case cases[] = {
+        {-0.5f, 0.0f, 0.3f, 0.006f, 0, 0},   // alpha 0.3 / d stays positive at every d
+        {-0.9f, 0.0f, 0.8f, 0.006f, 1, 0},   // alpha -0.1 / d: cut
+        {0.0f, -0.007f, 0.8f, 0.006f, 0, 1}, // beta = 0.0 + (-0.001) / d^4: cut
+    };
+    const std::string alpha_cut = " WARNING, a shift of alph0, alph1 makes alpha = alph0 + alph1/d <= 0 for a "
+                                  "reflection: both kept at their previous values, multipliers divided by 2";
+    const std::string beta_cut = " WARNING, a shift of beta0, beta1 makes beta = beta0 + beta1/d^4 <= 0 for a "
+                                 "reflection: both kept at their previous values, multipliers divided by 2";
+    for (const Case& c : cases) {
+        Fix_Run r;
+        auto& s = *r.st;
+        s.Pat.Uni(1) = 1;
+        s.PP.Npr(1, 1) = 9;
+        s.PP.Phase_Nref(1, 1) = 2;
+        const float d[2] = {0.5f, 2.0f};
+        for (int k = 1; k <= 2; ++k) {
+            s.Dyn.IREFS(k, 1) = refine::Reflection_Code(k, 0, 0, 1, 1);
+            s.Dyn.REFS(k, refine::Refs::Sin2_Or_D, 1) = d[k - 1];
+        }
+        s.PP.Prof_Par(1, refine::Prof::Beta0, 1) = 0.0f;
+        r.refine_slot(refine::Prof::Alpha1, 1, 0.8f, c.alph1_shift);
+        r.refine_slot(refine::Prof::Beta1, 2, 0.006f, c.beta1_shift);
+        r.L.Shifts = refine::Apply_Shifts(s, r.L.Cycle);
+        refine::Write_Profile_Cycle_Results(s, r.L, 1, 1);
+        SCOPED_TRACE(std::to_string(c.alph1_shift) + " " + std::to_string(c.beta1_shift));
+        EXPECT_FLOAT_EQ(r.value(refine::Prof::Alpha1), c.alph1);
+        EXPECT_FLOAT_EQ(r.value(refine::Prof::Beta1), c.beta1);
+        EXPECT_FLOAT_EQ(r.mult(refine::Prof::Alpha1), c.alpha_notes ? 0.5f : 1.0f);
+        EXPECT_EQ(r.count(r.out(), alpha_cut), c.alpha_notes);
+        EXPECT_EQ(r.count(r.out(), beta_cut), c.beta_notes);
     }
 }

@@ -9,6 +9,7 @@
 #include "../../../tests/support/peer_skip.hpp"
 #include "../../listing/tests/listing_fixture.hpp"
 #include "refine/run/refinement_cycles.hpp"
+#include "refine/state/slot_names.hpp"
 #include "refine/final/final_output.hpp"
 #include "refine/output/result_file_text.hpp"
 #include "result_files_fixture.hpp"
@@ -43,6 +44,9 @@ TEST(PbSO4ResultFiles, StructureAndProfileCifReadBack) {
     }
     std::vector<std::string> args{cif, prof, std::to_string(points)};
     for (int i = 1; i <= 3; ++i) args.push_back(std::to_string(st.PP.Phase_Cell(1, i, 1)));
+    // The refined B of the five atoms (this short fit leaves some negative): the CIF gives B / (8 pi^2) to
+    // the digits its su allows.
+    for (int a = 1; a <= 5; ++a) args.push_back(std::to_string(st.At.Atom_Par(a, refine::Atom::Biso)));
     const int rc = result_files_tests::Gemmi_Check(
         "import gemmi,sys\n"
         "d=gemmi.cif.read(sys.argv[1])\n"
@@ -53,7 +57,8 @@ TEST(PbSO4ResultFiles, StructureAndProfileCifReadBack) {
         "assert (s.cell.alpha,s.cell.beta,s.cell.gamma)==(90,90,90)\n"
         "assert len(s.sites)==5 and [x.type_symbol for x in s.sites].count('O')==3,s.sites\n"
         "assert all(abs(x.occ-1)<2e-3 for x in s.sites),[x.occ for x in s.sites]\n"
-        "assert all(0<x.u_iso<0.1 for x in s.sites),[x.u_iso for x in s.sites]\n"
+        "b=[float(x) for x in sys.argv[7:12]]\n"
+        "assert all(abs(x.u_iso-v/78.95683521)<6e-4 for x,v in zip(s.sites,b)),([x.u_iso for x in s.sites],b)\n"
         "p=gemmi.cif.read(sys.argv[2])[0]\n"
         "assert p.name=='pbso4_xy'\n"
         "assert len(p.find_loop('_pd_proc_point_id'))==int(sys.argv[3])\n"

@@ -265,7 +265,7 @@ void kernel(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int firs
     auto add_at = [&](int atom, int c, double d) {
         const int p = at.Atom_Code(atom, c);
         if (p <= 0) return;
-        deriv[p] += static_cast<float>(at.Atom_Mult(atom, c) < 0.0f ? -d : d);
+        deriv[p] += static_cast<float>(at.Atom_Mult(atom, c) * d);
     };
     for (int j = 1; j <= natoms; ++j) {
         const int i = first + j;
@@ -320,7 +320,7 @@ void kernel(Engine_State& st, int n, int ir, int ph, int nsym, int nat, int firs
                 for (int m = 0; m < 4; ++m) d += k[m] * a.tls[m][t];
                 const int slot = a.tg->TLS_Slot + 1 + t;
                 const int p = st.PP.Prof_Code(ph, slot, n);
-                if (p > 0) deriv[p] += static_cast<float>(st.PP.Prof_Mult(ph, slot, n) < 0.0f ? -d : d);
+                if (p > 0) deriv[p] += static_cast<float>(st.PP.Prof_Mult(ph, slot, n) * d);
             }
         }
         for (const Rigid_Jacobian_Entry& e : rs.Atom_Jacobian[ui]) add_at(e.par_atom, e.col, dot(e.dpos, gcart) + dot(e.dr, gr));

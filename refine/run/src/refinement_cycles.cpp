@@ -196,6 +196,9 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                     for (int j = 1; j <= npar; ++j) D.RJAC(j, k) = 0.0f;
                 }
             screen(st, "Calculation of Yi for all points + Normal Matrix & Vector...");
+            // The closing warning is about the widths the run ends with: a width that one cycle's shifts
+            // made negative and the next cycle mended is said in that cycle only.
+            neg_width = false;
             for (int p = 1; p <= npat; ++p) {
                 if (!powder_pattern(st, p)) continue;
                 Write_Message_Ints(st.Msg, "Calculation for pattern:", std::array{p});

@@ -75,7 +75,7 @@ void Extinction_Correction(Engine_State& st, int n, int j, int ph, const std::ar
     auto code = [&](int e) { return PP.Prof_Code(ph, Prof::Ext_First + e - 1, n); };
     auto set_deriv = [&](int e, float v) {
         const int k = code(e);
-        if (k > 0 && k <= D.DERIV.extent(1)) D.DERIV(k) = v;
+        if (k > 0 && k <= D.DERIV.extent(1)) D.DERIV(k) = PP.Prof_Mult(ph, Prof::Ext_First + e - 1, n) * v;
     };
     const int jtyp = PP.Jtyp(ph, n);
     const float F = D.FF(j, n);

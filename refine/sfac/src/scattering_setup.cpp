@@ -122,6 +122,41 @@ const TET::Element_Type* find_element(std::span<const TET::Element_Type> rows, c
     return nullptr;
 }
 
+// An isotope type: one or two letters of an element and its mass number (LI7, NI62, B11, H2), the
+// number at least the element's atomic number (so MN2 or O2 stay the element). The table holds only
+// boron-11 (row BS) and deuterium (row D); any other isotope has no row. found: the type is an isotope;
+// row: its table row, nullptr when the table has none.
+struct Isotope_Match {
+    bool found = false;
+    const TET::Element_Type* row = nullptr;
+};
+Isotope_Match find_isotope(std::span<const TET::Element_Type> rows, const Text4& s) {
+    std::string_view t = s.view();
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    std::size_t n = 0;
+    while (n < t.size() && n < 2 && std::isalpha(static_cast<unsigned char>(t[n]))) ++n;
+    if (n == 0 || n == t.size()) return {};
+    int mass = 0;
+    for (std::size_t i = n; i < t.size(); ++i) {
+        if (!is_digit(t[i])) return {};
+        mass = 10 * mass + (t[i] - '0');
+    }
+    std::string sym = Upper_Case(std::string(t.substr(0, n)));
+    sym.resize(2, ' ');
+    const TET::Element_Type* element = nullptr;
+    for (const auto& e : rows)
+        if (e.Symbol.view() == sym) element = element ? element : &e;
+    if (!element || mass < element->Z) return {};
+    const auto row = [&](std::string_view symbol) -> const TET::Element_Type* {
+        for (const auto& e : rows)
+            if (e.Symbol.view() == symbol) return &e;
+        return nullptr;
+    };
+    if (element->Z == 5 && mass == 11) return {true, row("BS")};
+    if (element->Z == 1 && mass == 2) return {true, row("D ")};
+    return {true, nullptr};
+}
+
 // One phase of one pattern being set up: the store, the tables and the listing it writes.
 struct Setup {
     Engine_State& st;
@@ -361,13 +396,24 @@ void neutron_atoms(Setup& S, int d, int nat, int nsc) {
         if (S.known_species(a, 1, s)) continue;
         const int code = Object_Code_Number(at.Atom_Typ(a).view());
         if (code == 0) {
-            if (const auto* e = find_element(S.t.elements, s)) {
+            // An isotope takes its own row or none: never the natural element's lengths.
+            const Isotope_Match iso = find_isotope(S.t.elements, s);
+            if (iso.found && !iso.row)
+                S.atom_not_found(" => Scattering length NOT FOUND for *", s.view(), a,
+                                 " The table holds no length of this isotope: give it (real and imaginary part) on"
+                                 " an additional scattering-factor line");
+            if (const auto* e = iso.found ? iso.row : find_element(S.t.elements, s)) {
                 const int j = S.new_species();
                 S.st.PP.Atom_Scat(a, 1, S.n) = j;
-                P.Scat_Val1(j, S.n) = TET::Elem_Scattering_Length(S.t.elements, e->Symbol.view());
-                P.Scat_Val2(j, S.n) = 0.0f;
+                // The complex length of Sears' table: absorbing nuclei (Gd, Sm, Cd, ...) have an imaginary part.
+                P.Scat_Val1(j, S.n) = e->Scattering_Length;
+                P.Scat_Val2(j, S.n) = e->Scattering_Length_Imag;
                 P.Scat_Name(j, S.n) = s.view();
-                S.lines("(1X,A,1X,F8.4)", {Format_Value(s.str()), Format_Value(P.Scat_Val1(j, S.n))});
+                if (P.Scat_Val2(j, S.n) != 0.0f)
+                    S.lines("(1X,A,1X,F8.4,SP,F8.4,A)",
+                            {Format_Value(s.str()), Format_Value(P.Scat_Val1(j, S.n)), Format_Value(P.Scat_Val2(j, S.n)), "i"});
+                else
+                    S.lines("(1X,A,1X,F8.4)", {Format_Value(s.str()), Format_Value(P.Scat_Val1(j, S.n))});
                 continue;
             }
             S.atom_not_found(" => Scattering length NOT FOUND for *", s.view(), a,
@@ -383,7 +429,8 @@ void neutron_atoms(Setup& S, int d, int nat, int nsc) {
             S.clear_record(j);
             P.Scat_Val2(j, S.n) = 0.0f;
             const auto* e = find_element(S.t.elements, tsym);
-            P.Scat_Val1(j, S.n) = e ? TET::Elem_Scattering_Length(S.t.elements, e->Symbol.view()) : 0.0f;
+            P.Scat_Val1(j, S.n) = e ? e->Scattering_Length : 0.0f;
+            P.Scat_Val2(j, S.n) = e ? e->Scattering_Length_Imag : 0.0f;
             if (e) P.Scat_Name(j, S.n) = e->Symbol.view();
             known = e != nullptr;
             S.st.PP.Atom_Scat(a, 1, S.n) = -j;

@@ -299,7 +299,7 @@ void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int na
         auto add = [&](int c, double d) {
             const int p = at.Atom_Code(i, c);
             if (p == 0) return;
-            deriv[p] += static_cast<float>(at.Atom_Mult(i, c) < 0.0f ? -d : d);
+            deriv[p] += static_cast<float>(at.Atom_Mult(i, c) * d);
         };
         // The value's derivative by the atom's four sums, with ef and fpp given: k . (dRC, dRS, dIC, dIS).
         const auto coefficients = [&](double ef, double fpp, double k[4]) {
@@ -336,7 +336,7 @@ void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int na
                 const int slot = Prof::Further_Base + mp.amps[a];
                 const int pn = st.PP.Prof_Code(ph, slot, 1);
                 if (pn <= 0) continue;
-                deriv[pn] += static_cast<float>((st.PP.Prof_Mult(ph, slot, 1) < 0.0f ? -d : d) * e);
+                deriv[pn] += static_cast<float>(st.PP.Prof_Mult(ph, slot, 1) * d * e);
             }
         }
         // The atom's own terms, for B (times -s2) and the occupancy (without its factor).

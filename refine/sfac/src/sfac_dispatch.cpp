@@ -10,6 +10,7 @@
 #include "math/fortran_format.hpp"
 #include "refine/rigid/rigid_groups.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
+#include "refine/state/coded_item.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {
@@ -43,8 +44,8 @@ struct Dispatch {
         return s->N_Dom > 0 ? s : nullptr;
     }
 
-    void add_deriv(int p, float d) const {
-        if (p > 0 && c.deriv != nullptr && st.Ctl.MAXS != 0) c.deriv[p] += d;
+    void add_deriv(Coded_Item item, float d) const {
+        if (c.deriv != nullptr && st.Ctl.MAXS != 0) Add_Coded(c.deriv, item, d);
     }
 
     // One kernel call whose value enters the result with the given weight (a chiral fraction, a
@@ -83,8 +84,10 @@ struct Dispatch {
         return o;
     }
 
-    static int pop_code(const Magdom_Set_Type& s, int j, int which) {
-        return static_cast<int>(s.Dom[static_cast<std::size_t>(j - 1)].Dom_Num[static_cast<std::size_t>(which)]);
+    static Coded_Item pop_code(const Magdom_Set_Type& s, int j, int which) {
+        const auto& d = s.Dom[static_cast<std::size_t>(j - 1)];
+        const auto w = static_cast<std::size_t>(which);
+        return {static_cast<int>(d.Dom_Num[w]), d.Dom_Code[w]};
     }
     static float pop(const Magdom_Set_Type& s, int j, int which) {
         return s.Dom[static_cast<std::size_t>(j - 1)].Dom_Pop[static_cast<std::size_t>(which)];
@@ -136,7 +139,7 @@ struct Dispatch {
         Sfac_Mag_Options o;
         o.opposite_chirality = true;
         const float Im = call_mag(which, o, f);
-        add_deriv(st.PP.Prof_Code(c.ph, Prof::Chir_Frac, c.n), Im - Ip);
+        add_deriv(Prof_Item(st, c.ph, Prof::Chir_Frac, c.n), Im - Ip);
         return (1.0f - f) * Ip + f * Im;
     }
 

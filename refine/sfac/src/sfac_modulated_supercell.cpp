@@ -344,7 +344,7 @@ void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call& c, float& resul
             const int n = st.At.Atom_Code(i, col);
             if (n == 0) return;
             const double d = 2.0 * (w1 * ke * dRC + w3 * kf * dRS + v1 * kf * dRC + v3 * ke * dRS);
-            c.deriv[n] += float(st.At.Atom_Mult(i, col) < 0.0f ? -d : d);
+            c.deriv[n] += float(st.At.Atom_Mult(i, col) * d);
         };
         for (int col : {1, 2, 3}) add(col, z.dRC[std::size_t(col)], z.dRS[std::size_t(col)], occ * e, occ * fp);
         add(Atom::Biso, -s2 * z.RC, -s2 * z.RS, occ * e, occ * fp);

@@ -343,11 +343,11 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
     const auto& code = st.At.Atom_Code;
     const auto& mult = st.At.Atom_Mult;
     // A derivative with respect to a moved quantity, passed to every refined amplitude that moves it
-    // (the sign of the amplitude's multiplier, as for nuclear parameters).
+    // (times the amplitude's multiplier, as for nuclear parameters).
     const auto to_amplitude = [&](int slot, double e, double d) {
         const int n = st.PP.Prof_Code(ph, slot, 1);
         if (n <= 0 || e == 0.0) return;
-        deriv[n] += float((st.PP.Prof_Mult(ph, slot, 1) < 0.0f ? -d : d) * e);
+        deriv[n] += float(st.PP.Prof_Mult(ph, slot, 1) * d * e);
     };
     const std::size_t n_amps = pp.modes.amps.size();
     const auto to_position_amplitudes = [&](std::size_t J, int k, double d) {
@@ -362,14 +362,14 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
         const Atom_Sums& z = w.sums[J];
         const double occ = a(i, Atom::Occ);
         const int nt = st.At.N_t(i);
-        // Nuclear: dP, dQ, dR, dS of each parameter, the sign of the multiplier.
+        // Nuclear: dP, dQ, dR, dS of each parameter, times the multiplier.
         if (nuc_on) {
             const auto add = [&](int col, double dP, double dQ, double dR, double dS) {
                 const int n = code(i, col);
                 if (n == 0 && !(modes && col <= 3)) return;
                 const double d = plain ? 2.0 * (A * (dP - dQ) + B * (dR + dS)) : 2.0 * (P * dP + Q * dQ + R * dR + S * dS);
                 if (n != 0)
-                    deriv[n] += float(mult(i, col) < 0.0f ? -d : d);
+                    deriv[n] += float(mult(i, col) * d);
                 else
                     to_position_amplitudes(J, col - 1, d);
             };

@@ -143,15 +143,15 @@ TEST(SfacCrystal, StoredOperatorsGiveTheRecordValues) {
     }
 }
 
-// Every atom parameter refined, with alternating multiplier signs (a zero multiplier counts as
-// positive); returns the number of parameters.
+// Every atom parameter refined, with multipliers of either sign and other than 1 (the derivative is
+// taken times the multiplier, as the shift is); returns the number of parameters.
 int refine_everything(refine::Engine_State& st) {
     int p = 0;
     for (int i = 1; i <= st.Ph.Nat(1); ++i) {
         st.At.N_t(i) = 2;
         for (int c : {1, 2, 3, 4, 5, 13, 14, 15, 16, 17, 18}) {
             st.At.Atom_Code(i, c) = ++p;
-            st.At.Atom_Mult(i, c) = p % 3 == 0 ? -0.5f : (p % 3 == 1 ? 1.0f : 0.0f);
+            st.At.Atom_Mult(i, c) = p % 3 == 0 ? -0.5f : (p % 3 == 1 ? 1.0f : 2.0f);
         }
     }
     st.Ctl.MAXS = p;
@@ -202,8 +202,8 @@ TEST(SfacCrystal, DerivativesMatchCentralDifferences) {
                     x = x0 - step;
                     const double dn = Value(*st, 1, h, s2);
                     x = x0;
-                    const double sign = st->At.Atom_Mult(i, c) < 0.0f ? -1.0 : 1.0;
-                    fd[std::size_t(p)] = sign * (up - dn) / (double(x0 + step) - double(x0 - step));
+                    const double mult = st->At.Atom_Mult(i, c);
+                    fd[std::size_t(p)] = mult * (up - dn) / (double(x0 + step) - double(x0 - step));
                     scale = std::max(scale, std::abs(fd[std::size_t(p)]));
                     // The value is a 4-byte real: its rounding over the difference's width.
                     noise[std::size_t(p)] = 4.0 * 6e-8 * std::abs(double(v0)) / double(step);

@@ -172,6 +172,7 @@ TEST(SfacDispatch, ChiralMixAndItsDerivative) {
     apply(*st, {.jbt = 1, .not_minus_k = true});
     st->Ctl.MAXS = 9;
     st->PP.Prof_Code(1, 39, 1) = 7;
+    st->PP.Prof_Mult(1, 39, 1) = 1.0f;
     for (float f : {0.0f, 0.25f}) {
         st->PP.Prof_Par(1, 39, 1) = f;
         Recorder rec;
@@ -198,6 +199,7 @@ refine::Magdom_Set_Type domain_set(int n, bool chiral, bool twin, bool translati
         d.Dom_Trans = {0.5f, 0.0f, 0.0f};
         d.Dom_Pop = {0.1f * float(j + 1), 0.05f * float(j + 1)};
         d.Dom_Num = {float(2 * j + 1), float(2 * j + 2)};
+        d.Dom_Code = {1.0f, 1.0f};
     }
     return s;
 }

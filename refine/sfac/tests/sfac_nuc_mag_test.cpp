@@ -287,14 +287,16 @@ TEST(SfacNucMag, MultiplierRules) {
     st->At.Atom_Mult(1, 4) = 0.5f;
     eval(*st, c, {}, d2.data());
     EXPECT_NEAR(d2[1], 0.5f * d1[1], 1e-6f * (1 + std::abs(d1[1])));
-    // B: nuclear part unchanged (sign), magnetic part halved.
-    st->At.Atom_Code(1, 4) = 0;
+    // B: the nuclear part is halved as the magnetic part is (the shift of B is halved too).
+    EXPECT_NEAR(d2[2], 0.5f * d1[2], 1e-5f * (1 + std::abs(d1[2])));
     st->At.Atom_Code(1, 6) = 0;
     st->Dyn.IHKL(1, 1) = 0;
-    st->At.Atom_Code(1, 4) = 2;
-    std::vector<float> dn(3, 0.0f);
-    eval(*st, c, {}, dn.data());
-    EXPECT_NEAR(d2[2], dn[2] + 0.5f * (d1[2] - dn[2]), 1e-5f * (1 + std::abs(d1[2])));
+    std::vector<float> dn_half(3, 0.0f), dn_full(3, 0.0f);
+    eval(*st, c, {}, dn_half.data());
+    st->At.Atom_Mult(1, 4) = 1.0f;
+    eval(*st, c, {}, dn_full.data());
+    ASSERT_NE(dn_full[2], 0.0f);
+    EXPECT_NEAR(dn_half[2], 0.5f * dn_full[2], 1e-5f * (1 + std::abs(dn_full[2])));
 }
 
 // ---- The same structure from symmetry modes (Jbt -6).

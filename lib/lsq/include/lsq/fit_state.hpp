@@ -2,7 +2,8 @@
 // parameters, the classical fits' packed values and per-parameter results, and the error state.
 // One fit at a time per thread: the listings read the state the last fit of the thread left. The
 // matrices are sized to the largest fit so far (they only grow); a fit uses their leading n x n block.
-// Error state: Err_Lsq is set only on singular matrices and improper input; nothing in the module
+// Error state: Err_Lsq is set only on singular matrices, improper input and free parameters that move no
+// residual; nothing in the module
 // clears it (Reset_Lsq_Error does, for callers that test it after a fit).
 #pragma once
 

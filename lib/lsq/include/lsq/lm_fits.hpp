@@ -4,7 +4,8 @@
 // (LM_Numeric_Fit's diagnostic matrices go to the stream it is given); they return a one-line message
 // and the converged flag, and leave the curvature and correlation matrices of the fit in Lsq_State for
 // the listings.
-// Error state: sets Err_Lsq on a singular final curvature matrix and never resets it.
+// Error state: sets Err_Lsq on a singular final curvature matrix or a free parameter that moves no
+// residual, and never resets it.
 #pragma once
 
 #include <iosfwd>

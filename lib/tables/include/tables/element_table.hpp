@@ -21,6 +21,7 @@ struct Element_Type {
     std::array<int, 5> Oxidation_States{}; // the given states first, then 0
     std::array<float, 5> Ionic_Radii{};    // angstrom, radius of the state at the same position
     float Scattering_Length = 0.0f;        // 10^-12 cm, bound coherent (real part)
+    float Scattering_Length_Imag = 0.0f;   // 10^-12 cm, its imaginary part (b = b' + i b''; < 0: absorbing)
     float Incoherent_Cross_Section = 0.0f; // barn
     float Absorption_Cross_Section = 0.0f; // barn, 2200 m/s neutrons
 };

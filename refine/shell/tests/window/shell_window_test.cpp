@@ -149,8 +149,8 @@ TEST_F(Window, PbSO4LoadedThroughTheMenuWritesTheFilesOfTheConsoleProgram) {
     EXPECT_TRUE(contains(pane, "=> Normal end, final calculations and writing..."));
     // The caption of the last cycle, the observed points in red, the ticks in dark green and the
     // difference in blue, drawn over the whole pattern 16..158.4 degrees.
-    // The main example ends after 16 cycles at Chi2 4.00, as the console run's pbso4.sum says.
-    EXPECT_TRUE(contains(plot, "Cycle: 16     Chi2:  4.00    PBSO4.XRA"))
+    // The main example ends after 12 cycles at Chi2 4.00, as the console run's pbso4.sum says.
+    EXPECT_TRUE(contains(plot, "Cycle: 12     Chi2:  4.00    PBSO4.XRA"))
         << plot.substr(std::min(plot.size(), plot.find("Cycle:")), 200);
     EXPECT_TRUE(contains(plot, "255,0,0"));
     EXPECT_TRUE(contains(plot, "0,128,0"));

@@ -45,6 +45,10 @@ bool Suffix_Is_One(std::string_view text);
 // layered phase whose coordinates the run turned into fractions (then the cell length).
 std::array<float, 5> Atom_Column_Factors(const Engine_State& st, int p);
 
+// The su of value c of atom u for the rewrite (Pcr_Value_Edit): 0 for a fixed value (codeword 0),
+// |multiplier| times its parameter's su for a refined one, -1 where the run has no su for it.
+float Atom_Item_Su(const Engine_State& st, int u, int c);
+
 // Values and codewords of columns first..first+6 (one pair of form-factor lines); the two pairs of
 // the fourteen form-factor parameters are columns 19-25 and 26-32.
 bool Read_Form_Factor_Lines(Pcr_Reader& r, int u);

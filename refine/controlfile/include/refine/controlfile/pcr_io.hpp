@@ -64,7 +64,14 @@ struct Pcr_Reader {
 // One field of a written line that always reads back (edit such as "I4" or "F9.4"): a value that would
 // fill its field, unless it is the first item of the line, gets one more blank in front; a value too
 // wide for its field is written with the smallest width that holds it, after one blank. No asterisks.
+// A codeword's field (an F edit of at most two decimals) takes the decimals that make it read back as
+// the same number, up to five: a multiplier 0.57735 keeps its digits.
 std::string Pcr_Field(const Tessera::Format_Value& v, std::string_view edit, bool first = false);
+// The F edit of a value of width w and d decimals as the control file writes it: a fixed value (su 0)
+// with the fewest decimals up to d + 3 that read back as the same 4-byte real, a refined one (su > 0)
+// with one digit beyond the first of its su, up to d + 3; su < 0 (no su known): d. The width grows
+// where the decimals need it (the reader takes these fields free-format).
+std::string Pcr_Value_Edit(float v, int w, int d, float su);
 // Integers in edits of width w, one after the other, each by the rule of Pcr_Field.
 std::string Pcr_Int_Fields(std::initializer_list<int> values, int w);
 

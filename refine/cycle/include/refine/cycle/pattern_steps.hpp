@@ -68,6 +68,9 @@ float Profile_Value_CW_1_5(const Engine_State& st, Peak_Profile_State& ps, int n
 // (1-based, nullptr: none); and K dQ/dk_i of the components of propagation vector kv at their codes.
 void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::array<float, 3>& H, float s2,
                            float* deriv);
+// K dQ/dA ... K dQ/dF of the metric coefficients at their codes, for the scattering vector H.
+void Add_Metric_Derivatives(const Engine_State& st, int ph, int n, const std::array<float, 3>& H, float K,
+                            float* deriv);
 struct Metric_Coefficients;
 void Add_Propagation_Derivatives(const Engine_State& st, int ph, int kv, const Metric_Coefficients& g,
                                  const std::array<float, 3>& H, float K, float* deriv);

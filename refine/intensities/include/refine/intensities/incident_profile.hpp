@@ -21,7 +21,8 @@ float Chebyshev_Flux(const Engine_State& st, int p, float lambda, std::span<cons
 float Chebyshev_Sum(const Engine_State& st, int p, float lambda, std::span<const float> c, std::span<float> dT = {});
 
 // The control-file histogram of pattern p at lambda: the flux, the parameter numbers of the two
-// bracketing fluxes (0 when fixed) with the weights of their derivatives; ok false (flux 1) outside.
+// bracketing fluxes (0 when fixed) with the weights of their derivatives (their multipliers in them); ok
+// false (flux 1) outside.
 struct Histogram_Flux_Value {
     float flux = 1.0f;
     int lower = 0, upper = 0;
