@@ -31,6 +31,12 @@ const Nereval::Magnetic_Database_Tables& tables() {
 
 } // namespace
 
+// The one-time load happens here, so that the per-input limit measures the input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    (void)tables();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::ostringstream out, results;
