@@ -12,6 +12,7 @@
 #include "bv_listing.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/suite_version.hpp"
 
 namespace TSML_Bond_Valence {
 
@@ -51,7 +52,7 @@ void Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
     const bool have_rep = static_cast<bool>(rep);
     if (!have_rep) st.Err.set("Error opening the file: " + name);
     if (have_rep) {
-        Emit(rep, "(A)", {"  Subroutine Calc_BVS (XWV-QLX, version: March-2005)"});
+        Emit(rep, "(A)", {"  Subroutine Calc_BVS (Version " TESSERA_SUITE_VERSION ")"});
         if (File_Code)
             Emit(rep, "(A)", {"  Title: Summary of Bond-Valence calculations for file: " + Tessera::trim(*File_Code) + ".tsl"});
         else
