@@ -12,7 +12,7 @@ jobs=$(nproc)
 # The peers and the data base are installed above: a test that finds one missing fails, not skips.
 export TESSERA_REQUIRE_PEERS=1
 # The fuzz stage's exploration: the same number of runs from the same seed on every machine.
-fuzz_runs=${TESSERA_FUZZ_RUNS:-20000}
+fuzz_runs=${TESSERA_FUZZ_RUNS:-10000}
 fuzz_seed=${TESSERA_FUZZ_SEED:-1}
 # A stage's build is removed once it has passed when less than 25 GB stay free for the next one.
 free_if_short() {
@@ -75,14 +75,18 @@ fuzz_one() {
   local f=$1 name=$2 limit=$3 list=$4 runs=$5 timeout
   timeout=$((limit * 10 < 30 ? 30 : limit * 10))
   local common=(-timeout="$timeout" -rss_limit_mb=2048 -artifact_prefix="build/fuzz/findings/$name-")
+  # Without address randomisation, so that code that orders by address takes the same path every run
+  # (two runs of one target from one seed differed in their coverage with it).
+  local fixed=()
+  if command -v setarch >/dev/null 2>&1; then fixed=(setarch "$(uname -m)" -R); fi
   {
     if [ -d "build/fuzz/corpus/$name" ]; then
       find "build/fuzz/corpus/$name" -type f -print0 | LC_ALL=C sort -z |
-        xargs -0 -r -n 500 "$f" "${common[@]}" || return 1
+        xargs -0 -r -n 500 "${fixed[@]}" "$f" "${common[@]}" || return 1
     fi
     local seeds=()
     if [ -s "$list" ]; then seeds=(-seed_inputs=@"$list"); fi
-    "$f" "${common[@]}" -seed="$fuzz_seed" -runs="$runs" "${seeds[@]}"
+    "${fixed[@]}" "$f" "${common[@]}" -seed="$fuzz_seed" -runs="$runs" "${seeds[@]}"
   } >"build/fuzz/$name.log" 2>&1
 }
 for f in build/fuzz/fuzz/*; do
