@@ -71,17 +71,21 @@ report() {
 }
 # One target: the replay, then the exploration. A slow input stops a run only past 10 times its limit,
 # at least 30 s: the sanitizer build on a loaded core, not the input, makes up the rest.
+# Each target runs in a scratch folder of its own, where it writes its files under names that do not
+# change from run to run (TESSERA_FUZZ_SCRATCH, tests/support/fuzz_scratch.hpp), and without address
+# randomisation: with either, two runs of one target from one seed explored differently.
 fuzz_one() {
-  local f=$1 name=$2 limit=$3 list=$4 runs=$5 timeout
+  local f=$PWD/$1 name=$2 limit=$3 list=$PWD/$4 runs=$5 timeout top=$PWD
   timeout=$((limit * 10 < 30 ? 30 : limit * 10))
-  local common=(-timeout="$timeout" -rss_limit_mb=2048 -artifact_prefix="build/fuzz/findings/$name-")
-  # Without address randomisation, so that code that orders by address takes the same path every run
-  # (two runs of one target from one seed differed in their coverage with it).
+  local common=(-timeout="$timeout" -rss_limit_mb=2048 -artifact_prefix="$top/build/fuzz/findings/$name-")
   local fixed=()
   if command -v setarch >/dev/null 2>&1; then fixed=(setarch "$(uname -m)" -R); fi
+  rm -rf "build/fuzz/scratch/$name" && mkdir -p "build/fuzz/scratch/$name"
   {
-    if [ -d "build/fuzz/corpus/$name" ]; then
-      find "build/fuzz/corpus/$name" -type f -print0 | LC_ALL=C sort -z |
+    cd "build/fuzz/scratch/$name" || return 1
+    export TESSERA_FUZZ_SCRATCH=.
+    if [ -d "$top/build/fuzz/corpus/$name" ]; then
+      find "$top/build/fuzz/corpus/$name" -type f -print0 | LC_ALL=C sort -z |
         xargs -0 -r -n 500 "${fixed[@]}" "$f" "${common[@]}" || return 1
     fi
     local seeds=()
@@ -94,7 +98,7 @@ for f in build/fuzz/fuzz/*; do
   name=$(basename "$f")
   fuzz_target_inputs "$name"
   list=build/fuzz/lists/$name
-  fuzz_seed_files | paste -sd, >"$list"
+  fuzz_seed_files | sed "s|^|$PWD/|" | paste -sd, >"$list"
   # A slow target runs fewer inputs (fuzz/runs_<stem> beside its seeds), so that the stage keeps its time.
   runs=$fuzz_runs
   stem=${name#fuzz_}; stem=${stem#*_}

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "fuzz_scratch.hpp"
 #include "magnetic/magnetic_database.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/setup/control_file_setup.hpp"
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // names the folder below.
     (void)TSML_Mag_Database::Installed_Magnetic_Database();
     // Small dynamic limits through a dimensions file of the fuzzer's own, so a read stays cheap.
-    const auto dir = std::filesystem::temp_directory_path() / ("tessera_fuzz_cf_" + std::to_string(::getpid()));
+    const auto dir = fuzz_support::Scratch_Path("tessera_fuzz_cf");
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "corvalin.dim") << "MaxPOINT = 200 !\nMaxREFLX = 100 !\nMaxPARAM = 60 !\nMaxOVERL = 20 !\n";
     ::setenv("CORVALIN", dir.c_str(), 1);

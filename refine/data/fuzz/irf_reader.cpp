@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_scratch.hpp"
 #include "math/units.hpp"
 #include "refine/data/irf_file.hpp"
 #include "refine/state/array_allocation.hpp"
@@ -20,7 +21,7 @@
 namespace {
 struct Folder {
     std::filesystem::path p =
-        std::filesystem::temp_directory_path() / ("tessera_fuzz_irf_" + std::to_string(::getpid()));
+        fuzz_support::Scratch_Path("tessera_fuzz_irf");
     Folder() { std::filesystem::create_directories(p); }
     ~Folder() {
         std::error_code ec;

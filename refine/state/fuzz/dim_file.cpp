@@ -10,13 +10,14 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz_scratch.hpp"
 #include "refine/state/dim_file.hpp"
 
 namespace {
 // One folder per process, removed at exit.
 struct Folder {
     std::filesystem::path p =
-        std::filesystem::temp_directory_path() / ("tessera_fuzz_dim_" + std::to_string(::getpid()));
+        fuzz_support::Scratch_Path("tessera_fuzz_dim");
     Folder() { std::filesystem::create_directories(p); }
     ~Folder() {
         std::error_code ec;
