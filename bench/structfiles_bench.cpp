@@ -325,8 +325,8 @@
 //   perovskite_pm3m_operators_only (48)  46.1     28.9    36.0     1.29     0.81
 //   mgb2_p6mmm_operators_only (24)       35.6     21.4    31.1     1.16     0.69
 //   whole set (sums of the medians)     820.3    648.6  1511.3     0.54     0.43
-// In the same runs, the speed case's files (cif2hkl's four, and every operator of 14 large groups
-// with and without a symbol): 9013104.cif 1.10 -> 0.56; operator-only P m -3 m 1.24 -> 0.78,
+// In the same runs, the files of an earlier speed case (four CIFs it no longer reads, and every operator
+// of 14 large groups with and without a symbol): 9013104.cif 1.10 -> 0.56; operator-only P m -3 m 1.24 -> 0.78,
 // P n -3 n 0.99 -> 0.69, P 6/m m m 1.09 -> 0.67, I m -3 m 0.96 -> 0.67, P 4/n b m 0.98 -> 0.66,
 // F m -3 c 0.86 -> 0.68, I a -3 d 0.82 -> 0.61, F d -3 m 0.71-0.72 -> 0.57-0.58; the rest 0.29-0.55.
 // What is left of perovskite's read (perf): the closure of the 48 listed operators 20 %, identifying

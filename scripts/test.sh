@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, the sanitizer build
 # (AddressSanitizer and UndefinedBehaviorSanitizer), the threads test under ThreadSanitizer and a
-# short run of each fuzz target. Each stage prints its time at its end.
+# fixed run of each fuzz target. Each stage prints its time at its end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 . scripts/build_common.sh
+. scripts/fuzz_targets.sh
 /usr/bin/python3 tools/magnetic_db/make_magnetic_data.py --if-missing
 jobs=$(nproc)
 # The peers and the data base are installed above: a test that finds one missing fails, not skips.
 export TESSERA_REQUIRE_PEERS=1
-# 40 s a target keeps the whole run within 45 minutes on 8 cores (at 60 s a cold run took 47 there).
-fuzz_seconds=${TESSERA_FUZZ_SECONDS:-40}
+# The fuzz stage's exploration: the same number of runs from the same seed on every machine.
+fuzz_runs=${TESSERA_FUZZ_RUNS:-10000}
+fuzz_seed=${TESSERA_FUZZ_SEED:-1}
 # A stage's build is removed once it has passed when less than 25 GB stay free for the next one.
 free_if_short() {
   local avail
@@ -55,48 +57,68 @@ TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/threads/threads_tests --gtest_brie
 TSAN_OPTIONS=halt_on_error=1 build/tsan/refine/refine_cycle_tests --gtest_brief=1 --gtest_filter='RefinementCycles.*Thread*:CWEdgeCases.*Thread*:PatternPointLoop.*'
 free_if_short build/tsan
 
-stage "fuzz targets (${fuzz_seconds} s each)"
-# At most $jobs fuzzers at a time: each keeps a core, so its 1 s timeout measures the input, not the load.
-pids=()
+stage "fuzz targets (their seeds and kept corpus, then ${fuzz_runs} runs each from seed ${fuzz_seed})"
+# The verdict is the commit's: each target replays its seeds and the corpus kept in build/fuzz/corpus (which
+# scripts/fuzz.sh fills), then explores a fixed number of runs from a fixed seed, starting from its seeds
+# alone in a fixed order. Open-ended fuzzing by time is scripts/fuzz.sh.
+mkdir -p build/fuzz/findings build/fuzz/lists
 failed=0
-flush() {
-  for entry in "${pids[@]}"; do
-    pid=${entry%%:*}; name=${entry#*:}
-    if wait "$pid"; then echo "fuzz $name: no finding"; else echo "fuzz $name: FINDING"; tail -40 "build/fuzz/$name.log"; failed=1; fi
-  done
-  pids=()
+running=()
+report() {
+  local name=$1 status=$2
+  if [ "$status" = 0 ]; then echo "fuzz $name: no finding"
+  else echo "fuzz $name: FINDING (build/fuzz/$name.log; the input is in build/fuzz/findings)"; tail -40 "build/fuzz/$name.log"; failed=1; fi
+}
+# One target: the replay, then the exploration. A slow input stops a run only past 10 times its limit,
+# at least 30 s: the sanitizer build on a loaded core, not the input, makes up the rest.
+# Each target runs in a scratch folder of its own, where it writes its files under names that do not
+# change from run to run (TESSERA_FUZZ_SCRATCH, tests/support/fuzz_scratch.hpp), and without address
+# randomisation: with either, two runs of one target from one seed explored differently.
+fuzz_one() {
+  local f=$PWD/$1 name=$2 limit=$3 list=$PWD/$4 runs=$5 timeout top=$PWD
+  timeout=$((limit * 10 < 30 ? 30 : limit * 10))
+  local common=(-timeout="$timeout" -rss_limit_mb=2048 -artifact_prefix="$top/build/fuzz/findings/$name-")
+  local fixed=()
+  if command -v setarch >/dev/null 2>&1; then fixed=(setarch "$(uname -m)" -R); fi
+  rm -rf "build/fuzz/scratch/$name" && mkdir -p "build/fuzz/scratch/$name"
+  {
+    cd "build/fuzz/scratch/$name" || return 1
+    export TESSERA_FUZZ_SCRATCH=.
+    if [ -d "$top/build/fuzz/corpus/$name" ]; then
+      find "$top/build/fuzz/corpus/$name" -type f -print0 | LC_ALL=C sort -z |
+        xargs -0 -r -n 500 "${fixed[@]}" "$f" "${common[@]}" || return 1
+    fi
+    local seeds=()
+    if [ -s "$list" ]; then seeds=(-seed_inputs=@"$list"); fi
+    "${fixed[@]}" "$f" "${common[@]}" -seed="$fuzz_seed" -runs="$runs" "${seeds[@]}"
+  } >"build/fuzz/$name.log" 2>&1
 }
 for f in build/fuzz/fuzz/*; do
   [ -x "$f" ] || continue
   name=$(basename "$f")
-  mkdir -p "build/fuzz/corpus/$name"
-  # fuzz_<module>_<stem> starts from lib/<module>/fuzz/seeds_<stem> when the module ships seeds;
-  # fuzz_refine_<stem> from refine/<folder>/fuzz/seeds_<stem> (stems are unique across the folders).
-  module=${name#fuzz_}; stem=${module#*_}; module=${module%%_*}
-  seeds=()
-  if [ "$module" = refine ]; then
-    for d in refine/*/fuzz/seeds_"$stem"; do [ -d "$d" ] && seeds+=("$d"); done
-  elif [ -d "lib/$module/fuzz/seeds_$stem" ]; then
-    seeds=("lib/$module/fuzz/seeds_$stem")
-  elif [ -d "$module" ]; then
-    # A program folder's targets fuzz_<folder>_<stem>: seeds under <folder>/**/fuzz/seeds_<stem>.
-    while IFS= read -r d; do seeds+=("$d"); done < <(find "$module" -type d -path "*/fuzz/seeds_$stem")
-  elif [ -d "tools/$module" ]; then
-    # tools/<folder> and the folders beside it that take its name (tools/irreps_gui for irreps)
-    while IFS= read -r d; do seeds+=("$d"); done < <(find tools -type d -path "tools/$module*/fuzz/seeds_$stem")
-  fi
-  # A reader whose work grows with what the file asks for (a cell, a resolution, a box) names its own
-  # per-input limit in fuzz/timeout_<stem> beside its seeds; 1 s for the others.
-  limit=1
-  for d in "${seeds[@]}"; do
-    [ -f "$(dirname "$d")/timeout_$stem" ] && limit=$(cat "$(dirname "$d")/timeout_$stem")
+  fuzz_target_inputs "$name"
+  list=build/fuzz/lists/$name
+  fuzz_seed_files | sed "s|^|$PWD/|" | paste -sd, >"$list"
+  # A slow target runs fewer inputs (fuzz/runs_<stem> beside its seeds), so that the stage keeps its time.
+  runs=$fuzz_runs
+  stem=${name#fuzz_}; stem=${stem#*_}
+  for d in "${fuzz_seeds[@]}"; do
+    if [ -f "$(dirname "$d")/runs_$stem" ]; then runs=$(cat "$(dirname "$d")/runs_$stem"); fi
   done
-  "$f" -max_total_time="$fuzz_seconds" -timeout="$limit" -rss_limit_mb=2048 "build/fuzz/corpus/$name" "${seeds[@]}" \
-    >"build/fuzz/$name.log" 2>&1 &
-  pids+=("$!:$name")
-  if [ "${#pids[@]}" -ge "$jobs" ]; then flush; fi
+  # At most $jobs fuzzers at a time, each on a core of its own.
+  if [ "${#running[@]}" -ge "$jobs" ]; then
+    wait -n -p done_pid "${!running[@]}" && status=0 || status=$?
+    report "${running[$done_pid]}" "$status"
+    unset "running[$done_pid]"
+  fi
+  fuzz_one "$f" "$name" "$fuzz_limit" "$list" "$runs" &
+  running[$!]=$name
 done
-flush
+while [ "${#running[@]}" -gt 0 ]; do
+  wait -n -p done_pid "${!running[@]}" && status=0 || status=$?
+  report "${running[$done_pid]}" "$status"
+  unset "running[$done_pid]"
+done
 [ "$failed" = 0 ]
 stage_end
 echo "== all tests passed"

@@ -9,8 +9,17 @@
 #include "pdf/formula.hpp"
 #include "pdf/refinement_setup.hpp"
 
+namespace {
+// Built once in LLVMFuzzerInitialize, so that the per-input limit measures the input.
+pdf::PDF_Run model;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    model = pdf_test::Reference_Run();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const pdf::PDF_Run model = pdf_test::Reference_Run();
     pdf::PDF_Run run = model;
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::string line;

@@ -8,12 +8,13 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_scratch.hpp"
 #include "plot/profile_ops.hpp"
 #include "plot/profile_store.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string file = [] {
-        auto d = std::filesystem::temp_directory_path() / ("fuzz_plot_eff_" + std::to_string(::getpid()));
+        auto d = fuzz_support::Scratch_Path("fuzz_plot_eff");
         std::filesystem::create_directories(d);
         return (d / "f.eff").string();
     }();

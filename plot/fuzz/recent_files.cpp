@@ -7,11 +7,12 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_scratch.hpp"
 #include "plot/recent_files.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("fuzz_plot_recent_" + std::to_string(::getpid()));
+        auto d = fuzz_support::Scratch_Path("fuzz_plot_recent");
         std::filesystem::create_directories(d);
         return d.string();
     }();

@@ -74,7 +74,7 @@ void Write_Logo_Orbika() {
     gk::text_font(103, 1, 0.04, 0.06);
     gk::text(0.5, 0.65, "Orbika");
     gk::text_font(101, 1, 0.015, 0.03);
-    gk::text(0.5, 0.30, std::string(Version_Text) + "  " + Version_Date);
+    gk::text(0.5, 0.30, std::string("Version ") + Version_Text);
     gk::text_font(101, 0, 0.015, 0.03);
 }
 

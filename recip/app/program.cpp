@@ -585,7 +585,6 @@ void Select_File(Orbika_State& s) {
 void About(Orbika_State&) {
     if (!gk::dialog_load(Dlg_About)) return;
     gk::put_string(Fld_About_Version, Version_Text);
-    gk::put_string(Fld_About_Date, Version_Date);
     gk::put_string(Fld_About_Credit, std::string(Credit_Line).substr(0, 40));
     gk::dialog_show(Dlg_About, gk::Show_Mode::Modal);
     gk::dialog_unload(Dlg_About);

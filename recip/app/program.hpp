@@ -11,6 +11,7 @@
 
 #include "cell/cell_transformations.hpp"
 #include "gk/events.hpp"
+#include "math/suite_version.hpp"
 #include "orbika/records.hpp"
 #include "orbika/settings_file.hpp"
 
@@ -34,8 +35,7 @@ extern const std::array<int, 9> Cell_Colours_Default;
 extern const std::array<Res_Circle, 10> Res_Circles_Default;
 
 
-inline constexpr const char* Version_Text = "02.00";
-inline constexpr const char* Version_Date = "December 2026";
+inline constexpr const char* Version_Text = TESSERA_SUITE_VERSION;
 inline constexpr const char* Credit_Line = "Tessera crystallographic suite";
 
 struct Orbika_State {

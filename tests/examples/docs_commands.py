@@ -11,6 +11,10 @@
   docs_commands.py page SOURCE BUILD PAGE.md
       the commands of a docs/programs or docs/formats page: each fenced block marked sh, in a copy of the folder its first
       line names ("# in a copy of examples/bondval"), else in an empty folder.
+  docs_commands.py links SOURCE BUILD [CMAKE]
+      every relative link of the Markdown pages resolves: in the checkout (README.md, docs/, examples/), in
+      BUILD/share/doc/tessera (the copy --help names in a build) and in an install of the pages
+      (cmake --install BUILD --component user_docs into a scratch prefix).
   docs_commands.py readme SOURCE BUILD FOLDER
       the commands of examples/FOLDER/README.md: its sh blocks and its indented blocks (without any, its
       inline `program arguments` of a program in BUILD/bin), in FOLDER of a copy of examples/.
@@ -272,6 +276,54 @@ def check_readme(source, build, folder):
     shutil.rmtree(scratch, ignore_errors=True)
 
 
+LINK = re.compile(r"\]\(([^)#\s]+)(#[^)]*)?\)")
+
+
+def check_links_under(root, where, pages):
+    """Every relative link of the pages (paths under root) names a file or folder that is there."""
+    count = 0
+    for page in pages:
+        text = open(os.path.join(root, page), encoding="utf-8").read()
+        for m in LINK.finditer(text):
+            target = m.group(1)
+            if re.match(r"[a-z]+:", target):
+                continue
+            count += 1
+            if not os.path.exists(os.path.normpath(os.path.join(root, os.path.dirname(page), target))):
+                fail("%s/%s: the link %s points at nothing" % (where, page, target))
+    if count == 0:
+        fail("%s: no relative links found" % where)
+    print("%s: %d relative links" % (where, count))
+
+
+def markdown_under(root, folders):
+    found = []
+    for folder in folders:
+        for d, _, files in os.walk(os.path.join(root, folder)):
+            found += [os.path.relpath(os.path.join(d, f), root) for f in files if f.endswith(".md")]
+    return sorted(found)
+
+
+def check_links(source, build, cmake):
+    check_links_under(source, "checkout", ["README.md"] + markdown_under(source, ["docs", "examples"]))
+    copy = os.path.join(build, "share", "doc", "tessera")
+    pages = markdown_under(copy, ["."])
+    for needed in ("README.md", "programs/crvk.md", "formats/pcr.md", "examples/tutorial/README.md"):
+        if needed not in pages:
+            fail("build tree: share/doc/tessera/%s is missing" % needed)
+    check_links_under(copy, "build tree", pages)
+    prefix = tempfile.mkdtemp(prefix="docs_install_")
+    r = run([cmake, "--install", build, "--component", "user_docs", "--prefix", prefix], build, dict(os.environ))
+    if not isinstance(r, subprocess.CompletedProcess) or r.returncode != 0:
+        fail("cmake --install of the pages failed: %s" % (r.stderr.decode() if r else "did not end"))
+    else:
+        installed = os.path.join(prefix, "share", "doc", "tessera")
+        if markdown_under(installed, ["."]) != pages:
+            fail("the installed pages are not those of the build tree")
+        check_links_under(installed, "installed", markdown_under(installed, ["."]))
+    shutil.rmtree(prefix, ignore_errors=True)
+
+
 def main():
     if len(sys.argv) < 4:
         print(__doc__)
@@ -282,6 +334,8 @@ def main():
         check_programs(source, build, GUI)
     elif mode == "page" and len(args) == 4:
         check_page(source, build, args[3])
+    elif mode == "links":
+        check_links(source, build, args[3] if len(args) > 3 else "cmake")
     elif mode == "readme" and len(args) == 4:
         check_readme(source, build, args[3])
     else:

@@ -7,11 +7,12 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_scratch.hpp"
 #include "gkovalent/input_model.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string base =
-        (std::filesystem::temp_directory_path() / ("tessera_fuzz_gkovalent_" + std::to_string(::getpid()))).string();
+        fuzz_support::Scratch_Path("tessera_fuzz_gkovalent").string();
     std::ofstream(base + ".tsl", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
     gKovalent::Input_Model m;
     gKovalent::Run_State r;

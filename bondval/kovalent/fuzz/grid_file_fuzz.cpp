@@ -7,12 +7,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fuzz_scratch.hpp"
 #include "kovalent/grid_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // In the temporary folder: a fuzz run leaves nothing in the folder it starts from.
     static const std::string name =
-        (std::filesystem::temp_directory_path() / ("kov_fuzz_" + std::to_string(::getpid()) + ".pgrid")).string();
+        fuzz_support::Scratch_Path("kov_fuzz").string() + ".pgrid";
     {
         std::ofstream f(name, std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -34,6 +34,7 @@
 #include "atoms/geometry_state.hpp"
 #include "structfiles/tsl_writers.hpp"
 #include "symmetry/spacegroup_listing.hpp"
+#include "math/suite_version.hpp"
 
 namespace kovalent {
 
@@ -51,7 +52,7 @@ const char* const Banner[] = {
     "    * Distances, angles and Bond-Valence Sums from  *.tsl or *.cif files  *",
     "    *     Calculation of BVS and Bond-Valence Energy Landscape maps       *",
     "    ***********************************************************************",
-    "                     (XWV - QNF, version: June 2017 )",
+    "                           (Version " TESSERA_SUITE_VERSION ")",
 };
 
 void banner(std::ostream& o) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "math/fortran_format.hpp"
+#include "math/suite_version.hpp"
 
 namespace kovalent {
 
@@ -135,7 +136,7 @@ Percol_Status PERCOL_ANALYSIS(TSML_Density_Maps::Map_View<const float> map, floa
                               "       ***********************************************     ",
                               "       * Percolation Analysis from Energy Landscapes *     ",
                               "       ***********************************************     ",
-                              "         (QJX-XWV - QNF, version: January 2016 )"})
+                              "                    (Version " TESSERA_SUITE_VERSION ")"})
             line(unit, t);
         line(unit, " ");
     }

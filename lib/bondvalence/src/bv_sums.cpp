@@ -12,6 +12,8 @@
 #include "bv_listing.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/suite_version.hpp"
+#include "math/suite_version.hpp"
 
 namespace TSML_Bond_Valence {
 
@@ -48,7 +50,7 @@ bool Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
     // Summary report, written whole at the end.
     const std::string name = File_Code ? Tessera::trim(*File_Code) + "_sum.bvs" : std::string("summary.bvs");
     std::ostringstream rep;
-    Emit(rep, "(A)", {"  Subroutine Calc_BVS (XWV-QLX, version: March-2005)"});
+    Emit(rep, "(A)", {"  Subroutine Calc_BVS (Version " TESSERA_SUITE_VERSION ")"});
     if (File_Code)
         Emit(rep, "(A)", {"  Title: Summary of Bond-Valence calculations for file: " + Tessera::trim(*File_Code) + ".tsl"});
     else

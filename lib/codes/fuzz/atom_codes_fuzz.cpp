@@ -28,6 +28,12 @@ const SpaceGroup_Type& Group(int i) {
 
 } // namespace
 
+// The groups are built here, so that the per-input limit measures the input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    (void)Group(0);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1 || size > 8000) return 0;
     const File_Lines_Type lines = Fuzz_Lines(data, size);

@@ -29,18 +29,28 @@ TSML_Molecules::Molecule_Type Molecule(int n, char type) {
     return m;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1 || size > 8000) return 0;
-    const File_Lines_Type lines = Fuzz_Lines(data, size);
-
+const std::array<TSML_Symmetry::SpaceGroup_Type, 2>& Groups() {
     static const auto groups = [] {
         std::array<TSML_Symmetry::SpaceGroup_Type, 2> g;
         TSML_Symmetry::Set_SpaceGroup("P 2 2 3", g[0], "HAL");
         TSML_Symmetry::Set_SpaceGroup("-P 2ybc", g[1], "HAL");
         return g;
     }();
+    return groups;
+}
+
+} // namespace
+
+// The groups are built here, so that the per-input limit measures the input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    (void)Groups();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1 || size > 8000) return 0;
+    const File_Lines_Type lines = Fuzz_Lines(data, size);
+    const auto& groups = Groups();
     Molecular_Crystal_Type c;
     TSML_Molecules::Init_Molecular_Crystal(c, 2, 2);
     c.SpaceGroup = groups[data[0] & 1];

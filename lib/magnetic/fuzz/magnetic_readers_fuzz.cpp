@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz_scratch.hpp"
 #include "magnetic/magnetic_cif_reader.hpp"
 #include "magnetic/magnetic_tsl.hpp"
 
@@ -21,8 +22,7 @@ namespace {
 // each read (libFuzzer ends without running exit handlers).
 const std::string& Scratch_File() {
     static const std::string path =
-        (std::filesystem::temp_directory_path() / ("tessera_fuzz_mcif_" + std::to_string(::getpid()) + ".mcif"))
-            .string();
+        fuzz_support::Scratch_Path("tessera_fuzz_mcif").string() + ".mcif";
     return path;
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz_scratch.hpp"
 #include "numors/instrument_definition.hpp"
 #include "numors/instrument_files.hpp"
 
@@ -17,7 +18,7 @@ using namespace TSML_Numors;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 200000) return 0;
     static const std::string path =
-        (std::filesystem::temp_directory_path() / ("tessera_fuzz_instrument_" + std::to_string(::getpid()))).string();
+        fuzz_support::Scratch_Path("tessera_fuzz_instrument").string();
     std::ofstream(path, std::ios::binary) << std::string_view(reinterpret_cast<const char*>(data), size);
     Reset_Instrument_State();
     Reset_Numor_Error();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_scratch.hpp"
 #include "numors/sxtal_readers.hpp"
 
 using namespace TSML_Numors;
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 5 || size > 300000) return 0;
     static const char* codes[4] = {"RK7", "RK8", "RL1", "RL2"};
     static const std::string path =
-        (std::filesystem::temp_directory_path() / ("tessera_fuzz_sxtal_" + std::to_string(::getpid()))).string();
+        fuzz_support::Scratch_Path("tessera_fuzz_sxtal").string();
     const int code = data[0] % 4;
     const bool header_only = (data[0] / 4) % 2 == 1;
     const std::string_view text(reinterpret_cast<const char*>(data + 5), size - 5);

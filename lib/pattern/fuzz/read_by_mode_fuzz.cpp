@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_scratch.hpp"
 #include "pattern/background_file.hpp"
 #include "pattern/pattern_writers.hpp"
 #include "pattern/read_by_mode.hpp"
@@ -19,7 +20,7 @@ constexpr std::array<const char*, 8> Modes{"XYSIGMA", "", "RM2", "GSAS", "PANALY
 constexpr std::array<const char*, 4> Extensions{".dat", ".gr", ".xrdml", ".csv"};
 
 std::string scratch(const char* what) {
-    return "/tmp/tessera_pattern_fuzz_" + std::to_string(::getpid()) + what;
+    return fuzz_support::Scratch_Path("tessera_pattern_fuzz").string() + what;
 }
 } // namespace
 

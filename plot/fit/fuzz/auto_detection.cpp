@@ -8,13 +8,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "fuzz_scratch.hpp"
 #include "plot/fit/detection.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The detection writes its file into the current directory: a folder of its own for the call only
     // (libFuzzer reads the seed folders by relative name).
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("fuzz_detect_" + std::to_string(::getpid()));
+        auto d = fuzz_support::Scratch_Path("fuzz_detect");
         std::filesystem::create_directories(d);
         return d;
     }();

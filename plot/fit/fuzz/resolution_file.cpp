@@ -6,10 +6,11 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_scratch.hpp"
 #include "plot/fit/resolution_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string name = "/tmp/fuzz_irf_" + std::to_string(::getpid()) + ".irf";
+    static const std::string name = fuzz_support::Scratch_Path("fuzz_irf").string() + ".irf";
     {
         std::ofstream f(name, std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <span>
 #include <string_view>
 
+#include "math/checked.hpp"
 #include "math/error_states.hpp"
 #include "math/number_scanning.hpp"
 
@@ -87,7 +89,7 @@ int Read_Resolution_File(const std::string& file_name, Irf_Fit_Data& d, std::str
         std::string rest = line.substr(c);
         TSML_Text_Tools::Cut_First_Word(rest);
         std::vector<float> v;
-        if (numbers(rest, v) == 1) d.ireso = static_cast<int>(v[0]);
+        if (int i = 0; numbers(rest, v) == 1 && Tessera::trunc32_checked(v[0], i)) d.ireso = i;
     }
     while (std::getline(f, line)) {
         clean(line);
@@ -106,8 +108,8 @@ int Read_Resolution_File(const std::string& file_name, Irf_Fit_Data& d, std::str
             if (d.job_type != 0) d.jobt_given = 1;
         } else if (key == "PROF") {
             std::array<float, 4> v{};
-            if (values(line, 5, v) && v[0] == static_cast<float>(static_cast<int>(v[0]))) {
-                d.prof_code = static_cast<int>(v[0]);
+            if (int code = 0; values(line, 5, v) && Tessera::trunc32_checked(v[0], code) && v[0] == std::trunc(v[0])) {
+                d.prof_code = code;
                 std::copy(v.begin() + 1, v.end(), d.prof_params.begin());
                 d.prof_given = 1;
             }
@@ -148,8 +150,11 @@ int Read_Resolution_File(const std::string& file_name, Irf_Fit_Data& d, std::str
             }
             std::vector<float> v;
             int n = numbers(line, v);
-            if (n == 1) d.npoints = static_cast<int>(v[0]);
-            else if (n == 3) d.table3.push_back({v[0], v[1], v[2]});
+            if (n == 1) {
+                // a count beyond the int range is no count of points: not converted
+                int count = 0;
+                if (Tessera::trunc32_checked(v[0], count)) d.npoints = count;
+            } else if (n == 3) d.table3.push_back({v[0], v[1], v[2]});
             else if (n == 6) {
                 d.table6.push_back({v[0], v[1], v[2], v[3], v[4], v[5]});
                 d.nrows6 = static_cast<int>(d.table6.size());

@@ -63,7 +63,7 @@ TEST(ResolutionFile, TitleAndJobWords) {
     Test_Support::Scratch_Dir dir("plot_fit_irf_title");
     struct Case { std::string title; int ireso; std::string job; int job_type; };
     const Case cases[] = {{"no word", 0, "XRC", 2}, {"IRESO 6", 0, "TOF", 5}, {"a ireso=8", 0, "XR", 1},
-                          {"x ireso 8", 8, "XRAY", 0}, {"y ireso 4 5", 0, "tofc", 6}};
+                          {"x ireso 8", 8, "XRAY", 0}, {"y ireso 4 5", 0, "tofc", 6}, {"z ireso 3e9", 0, "XR", 1}};
     for (const Case& c : cases) {
         Irf_Fit_Data d;
         std::string msg;
@@ -72,6 +72,15 @@ TEST(ResolutionFile, TitleAndJobWords) {
         EXPECT_EQ(d.job_type, c.job_type) << c.job;
         EXPECT_EQ(d.jobt_given, c.job_type != 0 ? 1 : 0);
     }
+}
+
+TEST(ResolutionFile, NumbersBeyondAnIntAreNotTakenAsCounts) {
+    Test_Support::Scratch_Dir dir("plot_fit_irf_big");
+    Irf_Fit_Data d;
+    std::string msg;
+    ASSERT_EQ(Read_Resolution_File(write(dir, "b.irf", "title\n  7\n  3e12\nPROF 5e11 0.1 0.2 0.3\n"), d, msg), 0);
+    EXPECT_EQ(d.npoints, 7);
+    EXPECT_EQ(d.prof_given, 0);
 }
 
 TEST(ResolutionFile, Refusals) {

@@ -569,7 +569,7 @@ TEST_F(Window, CloseReturnsToTheLogoWithTheInitialValues) {
     const auto texts = Of(Drawing(), "text");
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, "Orbika");
-    EXPECT_EQ(texts[1].text, "02.00  December 2026");
+    EXPECT_EQ(texts[1].text, "Version " TESSERA_SUITE_VERSION);
     // the cell and the group stay for the next Open
     EXPECT_EQ(s_.spg.HM_Symbol.trimmed(), "P n m a");
 }

@@ -3,28 +3,37 @@
 // past the atom limit; a block that reads is written.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "refine/controlfile/atom_lines.hpp"
 #include "refine/controlfile/blocks.hpp"
 
+namespace {
+// One state for the whole run (building one costs far more than a block), built in LLVMFuzzerInitialize
+// so that the per-input limit measures the input; what a block reads is put back to the fresh values
+// before each input.
+std::unique_ptr<refine::Engine_State> st;
+refine::Atom_Store fresh;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    refine::Refinement_Dims d;
+    d.NPATT = 1;
+    d.NPHT = 2;
+    d.NATS = 6;
+    d.MPAR = 120;
+    d.NCONST = 2;
+    d.N_EQ = 4;
+    st = refine::Make_Engine_State(d);
+    fresh = st->At;
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace refine;
     if (size < 2) return 0;
     static const int kinds[] = {0, 2, -2, 6, 3, 1, 10, 4, 15, -6};
-    // One state for the whole run (building one costs far more than a block); what a block reads is
-    // put back to the fresh values before each input.
-    static const auto st = [] {
-        refine::Refinement_Dims d;
-        d.NPATT = 1;
-        d.NPHT = 2;
-        d.NATS = 6;
-        d.MPAR = 120;
-        d.NCONST = 2;
-        d.N_EQ = 4;
-        return Make_Engine_State(d);
-    }();
-    static const Atom_Store fresh = st->At;
     st->At = fresh;
     st->Rec.Sash_Object.clear();
     st->Rec.NSASH = 0;

@@ -4,29 +4,36 @@
 // read are written.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "refine/controlfile/blocks.hpp"
 #include "refine/state/array_allocation.hpp"
 
+namespace {
+// Built once in LLVMFuzzerInitialize, so that the per-input limit measures the input.
+std::unique_ptr<refine::Engine_State> st;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    refine::Refinement_Dims d;
+    d.NPATT = 1;
+    d.NPHT = 2;
+    d.NATS = 4;
+    d.MPAR = 120;
+    d.MaxPARAM = 12;
+    d.NCONST = 3;
+    d.N_EQ = 4;
+    d.N_LINC = 3;
+    st = refine::Make_Engine_State(d);
+    refine::Allocate_Refinement_Arrays(*st);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace refine;
     if (size < 2) return 0;
     static const int cry_of[] = {0, 2, 3, 4};
-    static const auto st = [] {
-        refine::Refinement_Dims d;
-        d.NPATT = 1;
-        d.NPHT = 2;
-        d.NATS = 4;
-        d.MPAR = 120;
-        d.MaxPARAM = 12;
-        d.NCONST = 3;
-        d.N_EQ = 4;
-        d.N_LINC = 3;
-        auto s = Make_Engine_State(d);
-        Allocate_Refinement_Arrays(*s);
-        return s;
-    }();
     auto& C = st->Ctl;
     C.ICRYG = cry_of[data[0] % 4];
     C.NRELL = (data[0] / 4) % 4;

@@ -4,13 +4,13 @@
 // that read are written.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "refine/controlfile/blocks.hpp"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace refine;
-    if (size < 4) return 0;
+namespace {
+refine::Refinement_Dims dims() {
     refine::Refinement_Dims d;
     d.NPATT = 2;
     d.NPHT = 2;
@@ -21,8 +21,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     d.MPAR = 120;
     d.NCONST = 2;
     d.N_EQ = 4;
-    // One state for the run; the stores these blocks read and write start afresh for every input.
-    static auto st = Make_Engine_State(d);
+    return d;
+}
+// One state for the run, built in LLVMFuzzerInitialize so that the per-input limit measures the input;
+// the stores these blocks read and write start afresh for every input.
+std::unique_ptr<refine::Engine_State> st;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    st = refine::Make_Engine_State(dims());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace refine;
+    if (size < 4) return 0;
+    const Refinement_Dims d = dims();
     st->Pat = Pattern_Store{};
     st->Pat.size_fixed(d);
     st->Ctl = Run_Control{};

@@ -5,14 +5,21 @@
 #include <cstdint>
 #include <string>
 
+#include "magnetic/magnetic_database.hpp"
 #include "refine/controlfile/blocks.hpp"
 #include "symtab/settings_table.hpp"
+
+// What the reader loads once per process is loaded here, so that the per-input limit measures the input:
+// the settings table and the installed magnetic data base (a phase of a magnetic group reads it).
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TSML_Group_Tables::Init_Settings_Table();
+    (void)TSML_Mag_Database::Installed_Magnetic_Database();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace refine;
     if (size < 1) return 0;
-    static const bool table = (TSML_Group_Tables::Init_Settings_Table(), true);
-    (void)table;
     Refinement_Dims d;
     d.NPATT = 2;
     d.NPHT = 2;

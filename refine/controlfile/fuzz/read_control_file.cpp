@@ -11,28 +11,40 @@
 
 #include <unistd.h>
 
+#include "fuzz_scratch.hpp"
+#include "magnetic/magnetic_database.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/setup/control_file_setup.hpp"
 
+namespace {
+// Built once in LLVMFuzzerInitialize, so that the per-input limit measures the input.
+std::unique_ptr<refine::Engine_State> st;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    using namespace refine;
+    // What a magnetic phase reads once per process: the installed data base, found before CORVALIN
+    // names the folder below.
+    (void)TSML_Mag_Database::Installed_Magnetic_Database();
+    // Small dynamic limits through a dimensions file of the fuzzer's own, so a read stays cheap.
+    const auto dir = fuzz_support::Scratch_Path("tessera_fuzz_cf");
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "corvalin.dim") << "MaxPOINT = 200 !\nMaxREFLX = 100 !\nMaxPARAM = 60 !\nMaxOVERL = 20 !\n";
+    ::setenv("CORVALIN", dir.c_str(), 1);
+    Refinement_Dims d;
+    d.NPATT = 4;
+    d.NPHT = 3;
+    d.NATS = 12;
+    d.MPAR = 120;
+    d.NCONST = 4;
+    d.N_EQ = 8;
+    st = Make_Engine_State(d);
+    st->Run.Pcr_Listing_File.clear();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace refine;
-    static std::unique_ptr<Engine_State> st = [] {
-        // Small dynamic limits through a dimensions file of the fuzzer's own, so a read stays cheap.
-        const auto dir = std::filesystem::temp_directory_path() / ("tessera_fuzz_cf_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / "corvalin.dim") << "MaxPOINT = 200 !\nMaxREFLX = 100 !\nMaxPARAM = 60 !\nMaxOVERL = 20 !\n";
-        ::setenv("CORVALIN", dir.c_str(), 1);
-        Refinement_Dims d;
-        d.NPATT = 4;
-        d.NPHT = 3;
-        d.NATS = 12;
-        d.MPAR = 120;
-        d.NCONST = 4;
-        d.N_EQ = 8;
-        auto s = Make_Engine_State(d);
-        s->Run.Pcr_Listing_File.clear();
-        return s;
-    }();
     Job_Code(st->Pat) = "fuzz";
     st->Pat.Dat_File(1) = "fuzz";
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -8,36 +8,47 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "fuzz_scratch.hpp"
 #include "math/units.hpp"
 #include "refine/data/irf_file.hpp"
 #include "refine/state/array_allocation.hpp"
 
+namespace {
+struct Folder {
+    std::filesystem::path p =
+        fuzz_support::Scratch_Path("tessera_fuzz_irf");
+    Folder() { std::filesystem::create_directories(p); }
+    ~Folder() {
+        std::error_code ec;
+        std::filesystem::remove_all(p, ec);
+    }
+};
+// Built once in LLVMFuzzerInitialize, so that the per-input limit measures the input.
+std::optional<Folder> folder_made;
+std::unique_ptr<refine::Engine_State> st;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    folder_made.emplace();
+    refine::Refinement_Dims d;
+    d.MaxPOINT = 16;
+    d.MaxREFLX = 4;
+    d.MaxPARAM = 3;
+    d.MaxOVERL = 4;
+    st = refine::Make_Engine_State(d);
+    st->Ctl.Num_Patterns = 2;
+    st->Ctl.NPHASE = 2;
+    refine::Allocate_Refinement_Arrays(*st);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    struct Folder {
-        std::filesystem::path p =
-            std::filesystem::temp_directory_path() / ("tessera_fuzz_irf_" + std::to_string(::getpid()));
-        Folder() { std::filesystem::create_directories(p); }
-        ~Folder() {
-            std::error_code ec;
-            std::filesystem::remove_all(p, ec);
-        }
-    };
-    static const Folder folder;
-    static const auto st = [] {
-        refine::Refinement_Dims d;
-        d.MaxPOINT = 16;
-        d.MaxREFLX = 4;
-        d.MaxPARAM = 3;
-        d.MaxOVERL = 4;
-        auto s = refine::Make_Engine_State(d);
-        s->Ctl.Num_Patterns = 2;
-        s->Ctl.NPHASE = 2;
-        refine::Allocate_Refinement_Arrays(*s);
-        return s;
-    }();
+    const Folder& folder = *folder_made;
     if (size == 0) return 0;
     refine::Capture_Messages cap;
     st->Msg = cap.iface();

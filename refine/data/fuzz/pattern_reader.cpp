@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "math/units.hpp"
@@ -19,12 +20,20 @@ namespace {
 constexpr int Codes[] = {0, 1, 2, 3, 4, -4, 5, 6, 7, 8, 9, 10, 11, -11, 12, 13, 14, -14, -1, 15};
 constexpr const char* Extensions[] = {".dat", ".csv", ".udf", ".jcp", ".xrdml", ".gsa", ".xy", ""};
 
+// Built once in LLVMFuzzerInitialize, so that the per-input limit measures the input.
+std::optional<fuzz_support::Folder> folder_made;
+decltype(fuzz_support::Small_Reader_State(3)) st;
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    folder_made.emplace("tessera_fuzz_pattern_reader");
+    st = fuzz_support::Small_Reader_State(3);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fuzz_support::Folder folder("tessera_fuzz_pattern_reader");
+    const fuzz_support::Folder& folder = *folder_made;
     constexpr int max_point = fuzz_support::Max_Point;
-    static const auto st = fuzz_support::Small_Reader_State(3);
     if (size < 3) return 0;
     refine::Capture_Messages cap;
     st->Msg = cap.iface();

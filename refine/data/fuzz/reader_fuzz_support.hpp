@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "fuzz_scratch.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/engine_state.hpp"
 
@@ -18,7 +19,7 @@ constexpr int Max_Point = 64;
 
 struct Folder {
     explicit Folder(const std::string& stem)
-        : p(std::filesystem::temp_directory_path() / (stem + "_" + std::to_string(::getpid()))) {
+        : p(fuzz_support::Scratch_Path(stem)) {
         std::filesystem::create_directories(p);
     }
     ~Folder() {

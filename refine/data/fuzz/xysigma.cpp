@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "math/units.hpp"
@@ -13,10 +14,21 @@
 #include "refine/data/pattern_reader.hpp"
 #include "reader_fuzz_support.hpp"
 
+namespace {
+// Built once in LLVMFuzzerInitialize, so that the per-input limit measures the input.
+std::optional<fuzz_support::Folder> folder_made;
+decltype(fuzz_support::Small_Reader_State(2)) st;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    folder_made.emplace("tessera_fuzz_xysigma");
+    st = fuzz_support::Small_Reader_State(2);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fuzz_support::Folder folder("tessera_fuzz_xysigma");
+    const fuzz_support::Folder& folder = *folder_made;
     constexpr int max_point = fuzz_support::Max_Point;
-    static const auto st = fuzz_support::Small_Reader_State(2);
     refine::Capture_Messages cap;
     st->Msg = cap.iface();
     const bool variable_time = size > 0 && (data[0] & 1) != 0;

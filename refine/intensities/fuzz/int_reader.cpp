@@ -13,8 +13,17 @@
 #include "refine/state/slot_names.hpp"
 #include "two_phase_state.hpp"
 
+namespace {
+// Built once in LLVMFuzzerInitialize, so that the per-input limit measures the input.
+decltype(refine_fuzz::Two_Phase_State()) st;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    st = refine_fuzz::Two_Phase_State();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto st = refine_fuzz::Two_Phase_State();
     if (size == 0) return 0;
     refine::Capture_Messages cap;
     st->Msg = cap.iface();

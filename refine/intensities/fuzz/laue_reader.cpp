@@ -16,31 +16,39 @@
 #include "refine/state/slot_names.hpp"
 #include "two_phase_state.hpp"
 
+namespace {
+// Built once in LLVMFuzzerInitialize, so that the per-input limit measures the input.
+decltype(refine_fuzz::Two_Phase_State()) st;
+std::string dir;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    st = refine_fuzz::Two_Phase_State();
+    for (int p = 1; p <= 2; ++p) {
+        st->PP.Contrib(p, 1) = 1;
+        st->PP.Irf(p, 1) = 4;
+        st->PP.Rmua(p, 1) = 1.0f;
+        st->PP.Prof_Par(p, refine::Prof::Scale, 1) = 1.0f;
+    }
+    auto& P = st->Pat;
+    P.Patt_Flag(1) = 1;
+    P.INT_FLAG(1) = refine::L_True;
+    P.Uni(1) = 10;
+    P.W_PAT(1) = 1.0f;
+    P.INC_SPECT(1) = 1;
+    P.DET_EFF(1) = 1;
+    P.LAMBDA_MIN(1) = 0.8f;
+    P.LAMBDA_MAX(1) = 3.2f;
+    P.LAMBDA_NORM(1) = 2.0f;
+    P.Glb_Par(refine::Glb::Laue::Flux_Base + 1, 1) = 0.3f;
+    P.STL_MIN(1) = 0.05f;
+    P.STL_MAX(1) = 0.5f;
+    P.STL_DELTA(1) = 0.01f;
+    dir = std::filesystem::temp_directory_path().string();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto st = [] {
-        auto s = refine_fuzz::Two_Phase_State();
-        for (int p = 1; p <= 2; ++p) {
-            s->PP.Contrib(p, 1) = 1;
-            s->PP.Irf(p, 1) = 4;
-            s->PP.Rmua(p, 1) = 1.0f;
-            s->PP.Prof_Par(p, refine::Prof::Scale, 1) = 1.0f;
-        }
-        auto& P = s->Pat;
-        P.Patt_Flag(1) = 1;
-        P.INT_FLAG(1) = refine::L_True;
-        P.Uni(1) = 10;
-        P.W_PAT(1) = 1.0f;
-        P.INC_SPECT(1) = 1;
-        P.DET_EFF(1) = 1;
-        P.LAMBDA_MIN(1) = 0.8f;
-        P.LAMBDA_MAX(1) = 3.2f;
-        P.LAMBDA_NORM(1) = 2.0f;
-        P.Glb_Par(refine::Glb::Laue::Flux_Base + 1, 1) = 0.3f;
-        P.STL_MIN(1) = 0.05f;
-        P.STL_MAX(1) = 0.5f;
-        P.STL_DELTA(1) = 0.01f;
-        return s;
-    }();
     if (size == 0) return 0;
     refine::Capture_Messages cap;
     st->Msg = cap.iface();
@@ -75,7 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (S.Dyn.IREFS(j, 1) != 77) __builtin_trap();
     const int n = S.PP.Nref_Total(ph, 1);
     if (n < 0 || n > maxr) __builtin_trap();
-    static const std::string dir = std::filesystem::temp_directory_path().string();
     refine::Laue_Unique_Tables(S);
     refine::Write_Wavelength_Histogram(S, 1, dir);
     for (int k = 1; k <= 3; ++k) S.Dyn.VX(k) = S.Dyn.RJAC(k, k) = 0.0f;

@@ -3,29 +3,37 @@
 // points; the .bac and .sim lines of the re-read pattern are built as the final output would.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "refine/output/pattern_files.hpp"
 #include "refine/state/array_allocation.hpp"
 
+namespace {
+// One state for every input (its allocation is the costly part), built once in LLVMFuzzerInitialize so
+// that the per-input limit measures the input; the points are reset each time.
+std::unique_ptr<refine::Engine_State> st;
+refine::Capture_Messages cap;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    using namespace refine;
+    Refinement_Dims d;
+    d.MaxPOINT = 64;
+    d.MaxREFLX = 8;
+    d.MaxPARAM = 4;
+    d.NPATT = 1;
+    d.NPHT = 1;
+    st = Make_Engine_State(d);
+    st->Ctl.Num_Patterns = 1;
+    Allocate_Refinement_Arrays(*st);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace refine;
     if (size < 1) return 0;
-    // One state for every input (its allocation is the costly part); the points are reset each time.
-    static const auto st = [] {
-        Refinement_Dims d;
-        d.MaxPOINT = 64;
-        d.MaxREFLX = 8;
-        d.MaxPARAM = 4;
-        d.NPATT = 1;
-        d.NPHT = 1;
-        auto s = Make_Engine_State(d);
-        s->Ctl.Num_Patterns = 1;
-        Allocate_Refinement_Arrays(*s);
-        return s;
-    }();
-    static Capture_Messages cap;
     st->Msg = cap.iface();
     cap.lines.clear();
     for (int i = 1; i <= 64; ++i) st->Dyn.Y(i, 1) = st->Dyn.VAR(i, 1) = 0.0f;

@@ -6,24 +6,35 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "fuzz_scratch.hpp"
 #include "refine/state/dim_file.hpp"
 
+namespace {
+// One folder per process, removed at exit.
+struct Folder {
+    std::filesystem::path p =
+        fuzz_support::Scratch_Path("tessera_fuzz_dim");
+    Folder() { std::filesystem::create_directories(p); }
+    ~Folder() {
+        std::error_code ec;
+        std::filesystem::remove_all(p, ec);
+    }
+};
+// Made once in LLVMFuzzerInitialize, so that the per-input limit measures the input.
+std::optional<Folder> folder;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    folder.emplace();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // One folder per process, removed at exit.
-    struct Folder {
-        std::filesystem::path p =
-            std::filesystem::temp_directory_path() / ("tessera_fuzz_dim_" + std::to_string(::getpid()));
-        Folder() { std::filesystem::create_directories(p); }
-        ~Folder() {
-            std::error_code ec;
-            std::filesystem::remove_all(p, ec);
-        }
-    };
-    static const Folder folder;
-    const std::filesystem::path& dir = folder.p;
+    const std::filesystem::path& dir = folder->p;
     {
         std::ofstream out(dir / "corvalin.dim", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "math/fortran_format.hpp"
+#include "math/suite_version.hpp"
 #include "stacking/engine/form_factors.hpp"
 #include "tables/element_table.hpp"
 #include "tables/xray_form_table.hpp"
@@ -65,7 +66,7 @@ void Write_Lamellor_Banner(std::ostream& out) {
                                    blank,
                                    blank,
                                    blank,
-                                   centred("[December 2026]", 56),
+                                   centred("[Version " TESSERA_SUITE_VERSION "]", 56),
                                    rule};
     for (const auto& l : lines) out << l << '\n';
     out << '\n' << '\n';

@@ -6,11 +6,12 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_scratch.hpp"
 #include "stacking/program/background_patterns.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("bgr_fuzz_" + std::to_string(::getpid()));
+        auto d = fuzz_support::Scratch_Path("bgr_fuzz");
         std::filesystem::create_directories(d);
         return d;
     }();

@@ -8,10 +8,11 @@
 #include <string>
 
 #include "absencer/absencer.hpp"
+#include "fuzz_scratch.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string name =
-        (std::filesystem::temp_directory_path() / ("tessera_fuzz_absencer_" + std::to_string(::getpid()) + ".tsl")).string();
+        fuzz_support::Scratch_Path("tessera_fuzz_absencer").string() + ".tsl";
     std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
     Absencer::Run_Settings s;
     Absencer::Read_Keyword_File(name, s, {});

@@ -4,6 +4,7 @@
 #include "job_input.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
@@ -57,18 +58,21 @@ bool read_block(Modalist_State& st, std::size_t i, const std::string& kw) {
     std::vector<float> head;
     const std::string rest = line.size() > kw.size() ? line.substr(kw.size()) : std::string();
     if (!Read_Free_Reals(rest, 2, head)) read_error(st, i);
-    const int nop = nint(head[0]), nir = nint(head[1]);
-    if (nop < 0 || nop > Max_Ops || nir < 0 || nir > Max_Irreps)
-        fatal(st, " => The representation block of line " + std::to_string(i + 1) + " announces " + std::to_string(nop) +
-                      " operators and " + std::to_string(nir) + " representations: at most 48 and 24");
+    // Counts are checked as read, before they are converted or size anything.
+    const std::int64_t nop64 = Tessera::nint64(head[0]), nir64 = Tessera::nint64(head[1]);
+    if (nop64 < 0 || nop64 > Max_Ops || nir64 < 0 || nir64 > Max_Irreps)
+        fatal(st, " => The representation block of line " + std::to_string(i + 1) + " announces " + std::to_string(nop64) +
+                      " operators and " + std::to_string(nir64) + " representations: at most 48 and 24");
+    const int nop = static_cast<int>(nop64), nir = static_cast<int>(nir64);
     if (!Read_Free_Reals(rest, 2 + nir, head)) read_error(st, i);
     std::vector<int> dims(static_cast<std::size_t>(nir));
     for (int n = 0; n < nir; ++n) {
-        dims[static_cast<std::size_t>(n)] = nint(head[static_cast<std::size_t>(2 + n)]);
-        const int d = std::abs(dims[static_cast<std::size_t>(n)]);
+        const float h = head[static_cast<std::size_t>(2 + n)];
+        const std::int64_t d = Tessera::nint64(std::fabs(static_cast<double>(h)));
         if (d < 1 || d > Max_Dim)
             fatal(st, " => The representation block of line " + std::to_string(i + 1) + " gives representation " +
                           std::to_string(n + 1) + " the dimension " + std::to_string(d) + ": from 1 to 48");
+        dims[static_cast<std::size_t>(n)] = nint(h);
     }
     st.resize_ops(nop);
     st.Num_Irreps = nir;

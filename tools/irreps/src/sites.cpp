@@ -168,8 +168,9 @@ void Subl_Line_Site(Modalist_State& st, std::size_t i) {
     if (!Read_Free_Reals(rest, 1, nv) || nv[0] < 0.0f) {
         Stop_At_Line(st, i);
     }
+    // The count is checked as read, before it is converted or sizes anything.
+    if (!(nv[0] < static_cast<float>(Max_Site_Atoms) + 0.5f)) too_many_atoms(st, label);
     const int n = nint(nv[0]);
-    if (n > Max_Site_Atoms) too_many_atoms(st, label);
     Site s;
     bool bad = false;
     for (int a = 1; a <= n; ++a) {

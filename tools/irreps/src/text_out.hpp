@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "math/checked.hpp"
 #include "math/fortran_format.hpp"
 
 namespace modalist {
@@ -30,7 +31,8 @@ inline std::string pad(std::string_view s, std::size_t n) {
 // Every blank removed (the library keeps the trimmed length, padded).
 std::string squeeze(std::string_view s);
 
-// Halves away from zero.
-inline int nint(double x) { return static_cast<int>(x >= 0 ? x + 0.5 : x - 0.5); }
+// Halves away from zero; a value beyond the int range saturates (a count read from a file is checked
+// against its limit before it is converted).
+inline int nint(double x) { return Tessera::nint32(x); }
 
 } // namespace modalist

@@ -51,6 +51,10 @@ TEST(JobInput, StopsNameTheLine) {
         {"SUBL count unreadable", {"SPGR P 1", "KVEC 0 0 0 GM", "SUBL Fe many"}, " => Error reading: SUBL Fe many   (line 3 of memory.smb)"},
         {"truncated SUBL group", {"SPGR P 1", "KVEC 0 0 0 GM", "SUBL Fe 2", "At   0 0 0"}, " => End of file inside the SUBL group of line 3"},
         {"SUBL beyond 48 atoms", {"SPGR P 1", "KVEC 0 0 0 GM", "SUBL Fe 49"}, " => The site Fe has more than 48 atoms"},
+        // Counts beyond the int range are refused as read, before they size anything.
+        {"SUBL count beyond an int", {"SPGR P 1", "KVEC 0 0 0 GM", "SUBL Fe 2555555555"}, " => The site Fe has more than 48 atoms"},
+        {"block header beyond an int", {"SPGR P 1", "LITTLE_GROUP 3e9 1 1"}, " => The representation block of line 2 announces 3000000000"},
+        {"dimension beyond an int", {"SPGR P 1", "LITTLE_GROUP 1 1 -5e9"}, " => The representation block of line 2 gives representation 1 the dimension 5000000000"},
         // A mistyped or missing coordinate would put the atom on another site.
         {"letter O for a zero", {"SPGR P 1", "KVEC 0 0 0 GM", "ATOM Mn1 Mn 0.0 0.O 0.5"},
          " => Error reading: ATOM Mn1 Mn 0.0 0.O 0.5   (line 3 of memory.smb)"},

@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "fuzz_scratch.hpp"
 #include "magnetic/magnetic_database_text.hpp"
 #include "nereval/nereval.hpp"
 #include "synthetic_db.hpp"
@@ -19,8 +20,7 @@ namespace {
 const Nereval::Magnetic_Database_Tables& tables() {
     static const std::unique_ptr<Nereval::Magnetic_Database_Tables> t = [] {
         auto made = std::make_unique<Nereval::Magnetic_Database_Tables>();
-        const auto file = std::filesystem::temp_directory_path() /
-                          ("tessera_nereval_fuzz_" + std::to_string(::getpid()) + ".txt");
+        const auto file = std::filesystem::path(fuzz_support::Scratch_Path("tessera_nereval_fuzz").string() + ".txt");
         std::ofstream(file, std::ios::binary) << Synthetic_Db::standard_file();
         if (!TSML_Mag_Database::Read_Magnetic_Database(file, *made)) std::abort();
         std::filesystem::remove(file);
@@ -30,6 +30,12 @@ const Nereval::Magnetic_Database_Tables& tables() {
 }
 
 } // namespace
+
+// The one-time load happens here, so that the per-input limit measures the input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    (void)tables();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));

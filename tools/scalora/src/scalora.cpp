@@ -29,6 +29,7 @@
 #include "symmetry/construction.hpp"
 #include "symmetry/spacegroup_listing.hpp"
 #include "symmetry/symmetry_error.hpp"
+#include "math/suite_version.hpp"
 
 namespace Scalora {
 
@@ -74,7 +75,7 @@ bool all_finite(std::initializer_list<float> v) {
 }
 
 const char* const Banner[5] = {"       ===============================", "       DATA REDUCTION PROGRAM: Scalora",
-                               "       ===============================", "          XWV-QNF version:30-5-2006",
+                               "       ===============================", "          Version " TESSERA_SUITE_VERSION,
                                "       "};
 
 Vec3 times(const std::array<std::array<float, 3>, 3>& M, const Vec3& h) {
