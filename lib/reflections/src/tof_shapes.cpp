@@ -1,5 +1,5 @@
 // Time-of-flight shapes in double precision from single-precision arguments. Products
-// e^u erfc(y) are formed as q^m erfc(y), q = e^(u/m), so that a large u does not overflow.
+// e^u erfc(y) are formed as e^(u - y^2) (e^(y^2) erfc(y)) where e^u would overflow.
 #include "reflections/tof_shapes.hpp"
 
 #include <algorithm>
@@ -16,28 +16,51 @@ namespace {
 constexpr double Sigma2_Per_Fwhm2 = 0.18033688011112042;  // 1/(8 ln 2)
 constexpr double Two_Over_Pi = 2.0 / std::numbers::pi;
 
+// The fit's polynomial in t = 1/(1 + |x|/2): erfc(|x|) = t exp(-x^2 - 1.26551223 + erfc_poly(t)).
+template <class R> R erfc_poly(R t) {
+    return t * (R(1.00002368) +
+                t * (R(0.37409196) +
+                     t * (R(0.09678418) +
+                          t * (R(-0.18628806) +
+                               t * (R(0.27886807) +
+                                    t * (R(-1.13520398) +
+                                         t * (R(1.48851587) + t * (R(-0.82215223) + t * R(0.17087277)))))))));
+}
+
 template <class R> R erfc_fit(R x) {
     const R z = std::fabs(x);
     const R t = R(1) / (R(1) + R(0.5) * z);
-    const R r =
-        t * std::exp(-z * z - R(1.26551223) +
-                     t * (R(1.00002368) +
-                          t * (R(0.37409196) +
-                               t * (R(0.09678418) +
-                                    t * (R(-0.18628806) +
-                                         t * (R(0.27886807) +
-                                              t * (R(-1.13520398) +
-                                                   t * (R(1.48851587) + t * (R(-0.82215223) + t * R(0.17087277))))))))));
+    const R r = t * std::exp(-z * z - R(1.26551223) + erfc_poly(t));
     return x >= R(0) ? r : R(2) - r;
 }
 
-// e^u * g, g = erfc(y) or erfc'(y), without overflow of e^u for large u.
-double exp_times(double u, double g) {
-    const int m = std::max(1, Tessera::nint32(0.003 * u));
-    const double q = std::exp(u / m);
-    double p = q * g;
-    for (int i = 1; i < m; ++i) p *= q;
-    return p;
+// e^u erfc(y) and e^u erfc'(y) for one exponential term of a shape, given also w = u - y^2 =
+// -dt^2 / (2 sigma^2), free of the cancellation of u - y^2. Below u = 500 the products as they stand,
+// e^u once for both; above, where e^u overflows (and y > 0), e^w times e^(y^2) erfc(y): by the fit,
+// and from y = 27 by the asymptotic series (four terms, relative 1e-11), so that the cancellations
+// of order y^2 in the derivatives do not magnify the fit's 1e-7. Their cost does not depend on u.
+bool exponent_large(double u) { return 0.003 * u >= 1.5; }
+
+double erfc_asymptotic(double y, double e) {
+    const double v = 2.0 * y * y;
+    return std::exp(e) / (std::sqrt(std::numbers::pi) * y) * (1.0 - 1.0 / v + 3.0 / (v * v) - 15.0 / (v * v * v));
+}
+
+struct Exp_Erfc {
+    double value = 0, deriv = 0;
+};
+
+Exp_Erfc exp_erfc(double u, double y, double w, bool deriv) {
+    if (exponent_large(u)) {
+        const double t = 1.0 / (1.0 + 0.5 * y);
+        return {y >= 27.0 ? erfc_asymptotic(y, w) : t * std::exp(w - 1.26551223 + erfc_poly(t)),
+                deriv ? -1.128379167096 * std::exp(w) : 0.0};
+    }
+    // Both below e^-700 (2e^u for y < 0, e^w beyond): 1e-303 at most, which no float and no sum with the
+    // shape's other parts can hold; the exponentials that would underflow are not taken.
+    if ((y >= 0.0 ? w : u) < -700.0) return {};
+    const double q = std::exp(u);
+    return {q * Erfc_Dp(y), deriv ? q * Erfc_Deriv_Dp(y) : 0.0};
 }
 
 bool positive(float v) { return v > 0.0f && std::isfinite(v); }
@@ -62,12 +85,14 @@ B2B_Gauss b2b_gauss(double dt, double alpha, double beta, double sigma2, double 
     g.y = (alpha * sigma2 + dt) / g.s;
     g.z = (beta * sigma2 - dt) / g.s;
     g.N = 0.5 * alpha * beta / (alpha + beta);
-    g.A = exp_times(u, Erfc_Dp(g.y));
-    g.B = exp_times(v, Erfc_Dp(g.z));
+    const double w = -(dt / g.s) * (dt / g.s);
+    const Exp_Erfc a = exp_erfc(u, g.y, w, derivs), b = exp_erfc(v, g.z, w, derivs);
+    g.A = a.value;
+    g.B = b.value;
     g.omega = g.N * (g.A + g.B);
     if (derivs) {
-        g.Ap = exp_times(u, Erfc_Deriv_Dp(g.y));
-        g.Bp = exp_times(v, Erfc_Deriv_Dp(g.z));
+        g.Ap = a.deriv;
+        g.Bp = b.deriv;
     }
     return g;
 }
@@ -148,19 +173,15 @@ void moderator_pseudo_voigt(float dt_f, float d_f, float alpha_f, float beta_f, 
     const double Nj[4] = {1.0 - R * 0.95 * alpha / a, 1.0 - R * 1.05 * alpha / e, -2.0 * (1.0 - R * alpha / b),
                           2.0 * R * alpha * alpha * beta * k2 / (a * b * e)};
     const double N = alpha * (1.0 - k2) / (4.0 * k2);
+    const double w = -(dt / s) * (dt / s);
     double y[4], E[4], Ep[4] = {0, 0, 0, 0};
     double sum_G = 0.0;
     for (int j = 0; j < 4; ++j) {
         y[j] = (c[j] * sigma2 - dt) / s;
         const double u = 0.5 * c[j] * (c[j] * sigma2 - 2.0 * dt);
-        if (y[j] >= 27.0) {
-            const double w = 2.0 * y[j] * y[j];
-            E[j] = std::exp(u - y[j] * y[j]) / (std::sqrt(std::numbers::pi) * y[j]) *
-                   (1.0 - 1.0 / w + 3.0 / (w * w) - 15.0 / (w * w * w));
-        } else {
-            E[j] = exp_times(u, Erfc_Dp(y[j]));
-        }
-        if (deriv) Ep[j] = exp_times(u, Erfc_Deriv_Dp(y[j]));
+        const Exp_Erfc e = exp_erfc(u, y[j], w, deriv != nullptr);
+        E[j] = y[j] >= 27.0 ? erfc_asymptotic(y[j], exponent_large(u) ? w : u - y[j] * y[j]) : e.value;
+        if (deriv) Ep[j] = e.deriv;
         sum_G += Nj[j] * E[j];
     }
     double L[4] = {0, 0, 0, 0}, M[4] = {0, 0, 0, 0}, sum_L = 0.0;
