@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "math/checked.hpp"
 
@@ -317,12 +318,12 @@ constexpr double Axis_Values[45] = {
     -0.040070283769455113,
 };
 
-// exp(z) E1(z) for Im z >= 0 and z != 0. The profile keeps single precision, so each region takes
-// the cheapest form that reaches about 1e-8 in the real and the imaginary part (checked against
-// mpmath on a grid of |z| up to 400): the asymptotic series for |z| >= 26, the continued fraction
-// off the negative real axis (which it converges slowly near), near that axis the Taylor series about
-// the nearest point of a table on it, and the power series about 0 for the rest.
-std::complex<double> exp_e1_upper(std::complex<double> z) {
+// exp(z) E1(z) for Im z >= 0 and z != 0 by the direct forms. The profile keeps single precision, so
+// each region takes the cheapest form that reaches about 1e-8 in the real and the imaginary part
+// (checked against mpmath on a grid of |z| up to 400): the asymptotic series for |z| >= 26, the
+// continued fraction off the negative real axis (which it converges slowly near), near that axis the
+// Taylor series about the nearest point of a table on it, and the power series about 0 for the rest.
+std::complex<double> exp_e1_direct(std::complex<double> z) {
     const double x = z.real(), y = z.imag(), r2 = x * x + y * y;
     if (r2 >= 26.0 * 26.0) {
         // sum_k (-1)^k k! / z^(k+1), N terms
@@ -388,6 +389,65 @@ std::complex<double> exp_e1_upper(std::complex<double> z) {
         std::complex<double>(-0.5772156649015328 - 0.5 * std::log(r2), -std::atan2(y, x)) + c_mul(z, Se + So);
     const double ex = std::exp(x);
     return c_mul({ex * std::cos(y), ex * std::sin(y)}, e1);
+}
+
+// Where the profiles spend most of their calls, |z| < 26 within 14 degrees of the negative real axis
+// and |Re z| <= 8, 0 <= Im z <= 8, from |z| = 1.25 on: Horner sums of the Taylor series about the
+// nearest point z0 of a grid, whose coefficients c_m = f^(m)(z0) / m! follow from f' = f - 1/z as
+// c_m = (c_(m-1) + (-1/z0)^m) / m, made once from f(z0) by the direct forms. A point lies within
+// step / sqrt 2 of its centre, so the terms fall by that over |z0| (0.17 at most): each centre takes
+// as many as reach 1e-13 (17 at most).
+class E1_Grid {
+public:
+    E1_Grid(double x_first, double step, int nx, int ny)
+        : x_first_(x_first), step_(step), nx_(nx), c_(std::size_t(nx * ny * M)), terms_(std::size_t(nx * ny), 0) {
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                const std::complex<double> z0(x_first + i * step, j * step);
+                if (std::abs(z0) < 1.0) continue;
+                const std::size_t at = std::size_t(j * nx + i);
+                std::complex<double>* cm = &c_[at * M];
+                cm[0] = exp_e1_direct(z0);
+                const std::complex<double> w = -1.0 / z0;
+                std::complex<double> p = 1.0;
+                for (int m = 1; m < M; ++m) {
+                    p *= w;
+                    cm[m] = (cm[m - 1] + p) / double(m);
+                }
+                const double ratio = 0.5 * std::numbers::sqrt2 * step / std::abs(z0);
+                terms_[at] = std::min(M, int(std::ceil(13.0 * std::log(10.0) / -std::log(ratio))));
+            }
+    }
+    // z within the grid, at least 1.25 from 0
+    std::complex<double> operator()(double x, double y) const {
+        const int i = int(std::lround((x - x_first_) / step_)), j = int(std::lround(y / step_));
+        const std::size_t at = std::size_t(j * nx_ + i);
+        const std::complex<double>* cm = &c_[at * M];
+        const std::complex<double> d(x - (x_first_ + i * step_), y - j * step_);
+        std::complex<double> f = cm[terms_[at] - 1];
+        for (int m = terms_[at] - 2; m >= 0; --m) f = c_mul(f, d) + cm[m];
+        return f;
+    }
+
+private:
+    static constexpr int M = 17;
+    double x_first_, step_;
+    int nx_;
+    std::vector<std::complex<double>> c_;  // M per centre
+    std::vector<int> terms_;
+};
+
+std::complex<double> exp_e1_upper(std::complex<double> z) {
+    const double x = z.real(), y = z.imag(), r2 = x * x + y * y;
+    if (r2 < 26.0 * 26.0 && x <= -3.75 && y <= -0.25 * x) {
+        static const E1_Grid axis(-26.5, 0.5, 47, 15);
+        return axis(x, y);
+    }
+    if (std::fabs(x) <= 8.0 && y <= 8.0 && r2 >= 1.25 * 1.25) {
+        static const E1_Grid near(-8.0, 0.25, 65, 33);
+        return near(x, y);
+    }
+    return exp_e1_direct(z);
 }
 
 } // namespace
