@@ -1,7 +1,7 @@
 // The axial-divergence profile as the refinement's point loop calls it: one peak swept point by
 // point, with the thread's own cache (today's signature) and with a cache the caller owns, in one
 // thread and in eight (each with its own peak of the same cost and its own cache; items per second add up over threads).
-// And the time-of-flight pseudo-Voigt with and without its Lorentzian part.
+// And the time-of-flight pseudo-Voigt with and without its Lorentzian part, and at growing exponents.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -65,3 +65,22 @@ static void BM_Tof_PV_Gaussian_Only(benchmark::State& state) { tof_sweep(state, 
 static void BM_Tof_PV_With_Lorentzian(benchmark::State& state) { tof_sweep(state, true); }
 BENCHMARK(BM_Tof_PV_Gaussian_Only);
 BENCHMARK(BM_Tof_PV_With_Lorentzian);
+
+// The same sweep with alpha0 added to the exponent (a job started far off, or a refinement running away):
+// the cost of a shape no longer grows with e^u. Before, exp_times multiplied 0.003 u factors (u up to
+// 1.6e11 at alpha 5e4 here): one cycle of the engine's NaCl time-of-flight job took 0.03, 0.20, 17 and
+// over 60 s at alpha0 0, 500, 5e3 and 5e4.
+static void BM_Tof_PV_Exponent(benchmark::State& state) {
+    const float alpha = 0.1f + static_cast<float>(state.range(0));
+    int i = 0;
+    for (auto _ : state) {
+        const float dt = -500.0f + 3500.0f * static_cast<float>(i++ % 1000) / 1000.0f;
+        float value = 0;
+        TSML_Tof_Shapes::Tof_Shape_Deriv d;
+        TSML_Tof_Shapes::Tof_B2B_PseudoVoigt(dt, alpha, 0.02f, 25.0f, 0.4f, value, &d, true);
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Tof_PV_Exponent)->Arg(0)->Arg(500)->Arg(5000)->Arg(50000);
