@@ -318,13 +318,34 @@ constexpr double Axis_Values[45] = {
     -0.040070283769455113,
 };
 
+// The convergents A/B of 1/(z+1 - 1/(z+3 - 4/(z+5 - 9/(z+7 - ...)))), N levels, by the forward recurrence.
+std::complex<double> continued_fraction(std::complex<double> z, int N) {
+    std::complex<double> A0 = 0.0, A1 = 1.0, B0 = 1.0, B1 = z + 1.0;
+    for (int n = 1; n <= N; ++n) {
+        const std::complex<double> b = z + static_cast<double>(2 * n + 1);
+        const double a = static_cast<double>(n) * n;
+        const std::complex<double> A2 = c_mul(b, A1) - a * A0, B2 = c_mul(b, B1) - a * B0;
+        A0 = A1;
+        A1 = A2;
+        B0 = B1;
+        B1 = B2;
+    }
+    return c_div(A1, B1);
+}
+
 // exp(z) E1(z) for Im z >= 0 and z != 0 by the direct forms. The profile keeps single precision, so
 // each region takes the cheapest form that reaches about 1e-8 in the real and the imaginary part
-// (checked against mpmath on a grid of |z| up to 400): the asymptotic series for |z| >= 26, the
-// continued fraction off the negative real axis (which it converges slowly near), near that axis the
-// Taylor series about the nearest point of a table on it, and the power series about 0 for the rest.
+// (checked against mpmath on a grid of |z| up to 400): for |z| >= 26 the continued fraction right of
+// the imaginary axis and the asymptotic series left of it; within |z| < 26 the continued fraction off
+// the negative real axis (which it converges slowly near), near that axis the Taylor series about the
+// nearest point of a table on it, and the power series about 0 for the rest.
 std::complex<double> exp_e1_direct(std::complex<double> z) {
     const double x = z.real(), y = z.imag(), r2 = x * x + y * y;
+    if (r2 >= 26.0 * 26.0 && x >= 0.0) {
+        // The right half plane's far tails: the continued fraction in 4 levels (6e-11 from |z| = 26 on),
+        // 3 from |z| = 40, 2 from |z| = 80 (1e-10), half the work of the asymptotic series there.
+        return continued_fraction(z, r2 < 40.0 * 40.0 ? 4 : r2 < 80.0 * 80.0 ? 3 : 2);
+    }
     if (r2 >= 26.0 * 26.0) {
         // sum_k (-1)^k k! / z^(k+1), N terms
         const int N = r2 < 32.0 * 32.0 ? 20 : r2 < 57.0 * 57.0 ? 12 : r2 < 300.0 * 300.0 ? 8 : 6;
@@ -336,20 +357,8 @@ std::complex<double> exp_e1_direct(std::complex<double> z) {
         return f;
     }
     if (r2 >= 16.0 && 2.0 * x > -std::sqrt(r2)) {
-        // Within 120 degrees of the positive axis: the convergents A/B of
-        // 1/(z+1 - 1/(z+3 - 4/(z+5 - 9/(z+7 - ...)))), N levels, by the forward recurrence.
-        const int N = r2 < 36.0 ? 24 : r2 < 64.0 ? 16 : r2 < 256.0 ? 12 : r2 < 400.0 ? 8 : 6;
-        std::complex<double> A0 = 0.0, A1 = 1.0, B0 = 1.0, B1 = z + 1.0;
-        for (int n = 1; n <= N; ++n) {
-            const std::complex<double> b = z + static_cast<double>(2 * n + 1);
-            const double a = static_cast<double>(n) * n;
-            const std::complex<double> A2 = c_mul(b, A1) - a * A0, B2 = c_mul(b, B1) - a * B0;
-            A0 = A1;
-            A1 = A2;
-            B0 = B1;
-            B1 = B2;
-        }
-        return c_div(A1, B1);
+        // Within 120 degrees of the positive axis.
+        return continued_fraction(z, r2 < 36.0 ? 24 : r2 < 64.0 ? 16 : r2 < 256.0 ? 12 : r2 < 400.0 ? 8 : 6);
     }
     if (x <= -3.75 && y <= -0.25 * x) {
         // About z0 = -x0 (|z - z0| / x0 below 0.28): f' = f - 1/z gives the derivatives
@@ -391,61 +400,69 @@ std::complex<double> exp_e1_direct(std::complex<double> z) {
     return c_mul({ex * std::cos(y), ex * std::sin(y)}, e1);
 }
 
-// Where the profiles spend most of their calls, |z| < 26 within 14 degrees of the negative real axis
-// and |Re z| <= 8, 0 <= Im z <= 8, from |z| = 1.25 on: Horner sums of the Taylor series about the
+// Where the profiles spend most of their calls, |z| < 57 within 14 degrees of the negative real axis
+// and -8 <= Re z < 26, 0 <= Im z <= 8, from |z| = 1.25 on: Horner sums of the Taylor series about the
 // nearest point z0 of a grid, whose coefficients c_m = f^(m)(z0) / m! follow from f' = f - 1/z as
 // c_m = (c_(m-1) + (-1/z0)^m) / m, made once from f(z0) by the direct forms. A point lies within
 // step / sqrt 2 of its centre, so the terms fall by that over |z0| (0.17 at most): each centre takes
-// as many as reach 1e-13 (17 at most).
+// as many as reach 1e-12 (16 at most).
 class E1_Grid {
 public:
     E1_Grid(double x_first, double step, int nx, int ny)
-        : x_first_(x_first), step_(step), nx_(nx), c_(std::size_t(nx * ny * M)), terms_(std::size_t(nx * ny), 0) {
+        : x_first_(x_first), step_(step), nx_(nx), first_(std::size_t(nx * ny) + 1, 0) {
+        std::complex<double> cm[Max_Terms];
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
+                const std::size_t at = std::size_t(j * nx + i);
+                first_[at + 1] = first_[at];
                 const std::complex<double> z0(x_first + i * step, j * step);
                 if (std::abs(z0) < 1.0) continue;
-                const std::size_t at = std::size_t(j * nx + i);
-                std::complex<double>* cm = &c_[at * M];
+                const double ratio = 0.5 * std::numbers::sqrt2 * step / std::abs(z0);
+                const int terms = std::min(Max_Terms, int(std::ceil(12.0 * std::log(10.0) / -std::log(ratio))));
                 cm[0] = exp_e1_direct(z0);
                 const std::complex<double> w = -1.0 / z0;
                 std::complex<double> p = 1.0;
-                for (int m = 1; m < M; ++m) {
+                for (int m = 1; m < terms; ++m) {
                     p *= w;
                     cm[m] = (cm[m - 1] + p) / double(m);
                 }
-                const double ratio = 0.5 * std::numbers::sqrt2 * step / std::abs(z0);
-                terms_[at] = std::min(M, int(std::ceil(13.0 * std::log(10.0) / -std::log(ratio))));
+                c_.insert(c_.end(), cm, cm + terms);
+                first_[at + 1] = int(c_.size());
             }
     }
     // z within the grid, at least 1.25 from 0
     std::complex<double> operator()(double x, double y) const {
         const int i = int(std::lround((x - x_first_) / step_)), j = int(std::lround(y / step_));
         const std::size_t at = std::size_t(j * nx_ + i);
-        const std::complex<double>* cm = &c_[at * M];
+        const std::complex<double>* cm = c_.data() + first_[at];
         const std::complex<double> d(x - (x_first_ + i * step_), y - j * step_);
-        std::complex<double> f = cm[terms_[at] - 1];
-        for (int m = terms_[at] - 2; m >= 0; --m) f = c_mul(f, d) + cm[m];
+        int m = first_[at + 1] - first_[at] - 1;
+        std::complex<double> f = cm[m];
+        while (--m >= 0) f = c_mul(f, d) + cm[m];
         return f;
     }
 
 private:
-    static constexpr int M = 17;
+    static constexpr int Max_Terms = 16;
     double x_first_, step_;
     int nx_;
-    std::vector<std::complex<double>> c_;  // M per centre
-    std::vector<int> terms_;
+    std::vector<int> first_;                // the coefficients of centre (i, j) from c_[first_[j nx + i]]
+    std::vector<std::complex<double>> c_;
 };
 
 std::complex<double> exp_e1_upper(std::complex<double> z) {
     const double x = z.real(), y = z.imag(), r2 = x * x + y * y;
-    if (r2 < 26.0 * 26.0 && x <= -3.75 && y <= -0.25 * x) {
-        static const E1_Grid axis(-26.5, 0.5, 47, 15);
-        return axis(x, y);
+    if (x <= -3.75 && y <= -0.25 * x && r2 < 57.0 * 57.0) {
+        static const E1_Grid axis(-26.5, 0.25, 93, 29), far_axis(-57.5, 0.5, 66, 30);
+        return r2 < 26.0 * 26.0 ? axis(x, y) : far_axis(x, y);
     }
     if (std::fabs(x) <= 8.0 && y <= 8.0 && r2 >= 1.25 * 1.25) {
         static const E1_Grid near(-8.0, 0.25, 65, 33);
         return near(x, y);
+    }
+    if (x > 8.0 && y <= 8.0 && r2 < 26.0 * 26.0) {
+        static const E1_Grid right(8.0, 0.5, 38, 17);
+        return right(x, y);
     }
     return exp_e1_direct(z);
 }
