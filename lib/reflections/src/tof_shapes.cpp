@@ -430,15 +430,20 @@ public:
                 first_[at + 1] = int(c_.size());
             }
     }
-    // z within the grid, at least 1.25 from 0
+    // z within the grid, at least 1.25 from 0. The terms in pairs (c_2k + c_2k+1 d) d^2k, so that the
+    // chain of products that each waits for the last is half as long.
     std::complex<double> operator()(double x, double y) const {
-        const int i = int(std::lround((x - x_first_) / step_)), j = int(std::lround(y / step_));
+        const int i = int((x - x_first_) / step_ + 0.5), j = int(y / step_ + 0.5);  // both >= 0
         const std::size_t at = std::size_t(j * nx_ + i);
         const std::complex<double>* cm = c_.data() + first_[at];
-        const std::complex<double> d(x - (x_first_ + i * step_), y - j * step_);
-        int m = first_[at + 1] - first_[at] - 1;
-        std::complex<double> f = cm[m];
-        while (--m >= 0) f = c_mul(f, d) + cm[m];
+        const std::complex<double> d(x - (x_first_ + i * step_), y - j * step_), d2 = c_mul(d, d);
+        int m = first_[at + 1] - first_[at];
+        std::complex<double> f = 0.0;
+        if (m % 2 != 0) f = cm[--m];
+        while (m > 0) {
+            m -= 2;
+            f = c_mul(f, d2) + (cm[m] + c_mul(cm[m + 1], d));
+        }
         return f;
     }
 
