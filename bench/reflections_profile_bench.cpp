@@ -1,7 +1,7 @@
 // The axial-divergence profile as the refinement's point loop calls it: one peak swept point by
 // point, with the thread's own cache (today's signature) and with a cache the caller owns, in one
 // thread and in eight (each with its own peak of the same cost and its own cache; items per second add up over threads).
-// And the time-of-flight pseudo-Voigt with and without its Lorentzian part.
+// And the time-of-flight pseudo-Voigt with and without its Lorentzian part, and at growing exponents.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -49,6 +49,17 @@ BENCHMARK(BM_Asym_Caller_Cache)->Threads(1)->Threads(8)->UseRealTime();
 // The time-of-flight back-to-back pseudo-Voigt with its derivatives swept across a peak window of a
 // neutron job (alpha dt from about -60 to 320, Im z 0.25 to 1.5), with the Lorentzian part and, as the
 // baseline, without it: the ratio is what the exponential integral adds to a shape call.
+// Measured with the engine (job tofl of the speed harness: 47,501 points, 7,017 reflections, Npr 9 with
+// Gam-1 1.5 and Gam-2 0.6, and tofg, the same job without them), one thread, in turn on one core of a
+// machine shared with eight other builds and test runs (so the figures scatter by a third; the least of
+// 5 and 7 rounds each, three sets), the tree before the grids and the short continued fraction against
+// this one:
+//   exp(z) E1(z) (grid sums, continued fraction and direct forms together), share of a cycle (perf, three
+//   runs on three cores): 24.6-25.6 % (29.8 % with its maths calls) before, 18.9, 19.2, 20.6 % now;
+//   the job's own z values: 159-242 ns a call before, 59-89 ns now (2.1-2.7 times faster);
+//   seconds per cycle, Lorentzian / Gaussian only: 2.15-3.02 / 1.30-1.42 (1.51-2.13) before,
+//   1.31-1.61 / 1.08-1.40 (1.15-1.27) now; output files of both jobs the same byte for byte.
+// The four grids are made on the first call, 2-3 ms once a run.
 static void tof_sweep(benchmark::State& state, bool lorentzian) {
     int i = 0;
     for (auto _ : state) {
@@ -65,3 +76,22 @@ static void BM_Tof_PV_Gaussian_Only(benchmark::State& state) { tof_sweep(state, 
 static void BM_Tof_PV_With_Lorentzian(benchmark::State& state) { tof_sweep(state, true); }
 BENCHMARK(BM_Tof_PV_Gaussian_Only);
 BENCHMARK(BM_Tof_PV_With_Lorentzian);
+
+// The same sweep with alpha0 added to the exponent (a job started far off, or a refinement running away):
+// a shape costs the same at any e^u (160-200 ns a call at alpha 0.1 to 5e4, loaded machine). The product
+// of 0.003 u factors it replaces made one cycle of the engine's NaCl time-of-flight job take 0.03, 0.20,
+// 17 and over 60 s at alpha0 0, 500, 5e3 and 5e4; now 0.026-0.032 s at each.
+static void BM_Tof_PV_Exponent(benchmark::State& state) {
+    const float alpha = 0.1f + static_cast<float>(state.range(0));
+    int i = 0;
+    for (auto _ : state) {
+        const float dt = -500.0f + 3500.0f * static_cast<float>(i++ % 1000) / 1000.0f;
+        float value = 0;
+        TSML_Tof_Shapes::Tof_Shape_Deriv d;
+        TSML_Tof_Shapes::Tof_B2B_PseudoVoigt(dt, alpha, 0.02f, 25.0f, 0.4f, value, &d, true);
+        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(d);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Tof_PV_Exponent)->Arg(0)->Arg(500)->Arg(5000)->Arg(50000);

@@ -32,6 +32,11 @@ pts = [(x, y) for x in xs for y in ys]
 pts += [(-x, 1e-6 * x) for x in (3.0, 12.0, 27.0, 40.0, 150.0)] + [(-26.5, 0.026), (-31.0, 0.2), (25.9, 0.1)]
 # along the negative axis, between and at the points the Taylor series is taken about
 pts += [(-3.7 - 0.37 * j, y) for j in range(61) for y in (0.01, 0.3, 1.5, 0.24 * (3.7 + 0.37 * j))]
+# corners of the Taylor grids' cells, where a point is farthest from its centre: nearest 0 and on the cut
+pts += [(x0 + sx * 0.1249, y0 + 0.1249) for x0, y0 in ((1.25, 0.0), (0.0, 1.25), (-1.0, 0.75), (-1.25, 0.0), (0.75, 1.0),
+                                                        (8.0, 7.75), (-3.5, 0.25)) for sx in (1, -1)]
+pts += [(-x0 + sx * 0.2499, y0 + 0.2499) for x0, y0 in ((4.0, 0.5), (4.0, 0.0), (12.5, 2.5), (25.5, 6.0), (30.0, 2.0), (56.5, 14.0)) for sx in (1, -1)]
+pts += [(x0 + sx * 0.2499, y0 + 0.2499) for x0, y0 in ((8.5, 0.0), (8.5, 7.5), (25.5, 3.0)) for sx in (1, -1)]
 for x, y in pts:
     v = f(mp.mpc(x, y))
     print("expe1 %r %r %s %s" % (x, y, mp.nstr(v.real, 17), mp.nstr(v.imag, 17)))

@@ -1,5 +1,5 @@
 // Time-of-flight shapes in double precision from single-precision arguments. Products
-// e^u erfc(y) are formed as q^m erfc(y), q = e^(u/m), so that a large u does not overflow.
+// e^u erfc(y) are formed as e^(u - y^2) (e^(y^2) erfc(y)) where e^u would overflow.
 #include "reflections/tof_shapes.hpp"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "math/checked.hpp"
 
@@ -16,28 +17,51 @@ namespace {
 constexpr double Sigma2_Per_Fwhm2 = 0.18033688011112042;  // 1/(8 ln 2)
 constexpr double Two_Over_Pi = 2.0 / std::numbers::pi;
 
+// The fit's polynomial in t = 1/(1 + |x|/2): erfc(|x|) = t exp(-x^2 - 1.26551223 + erfc_poly(t)).
+template <class R> R erfc_poly(R t) {
+    return t * (R(1.00002368) +
+                t * (R(0.37409196) +
+                     t * (R(0.09678418) +
+                          t * (R(-0.18628806) +
+                               t * (R(0.27886807) +
+                                    t * (R(-1.13520398) +
+                                         t * (R(1.48851587) + t * (R(-0.82215223) + t * R(0.17087277)))))))));
+}
+
 template <class R> R erfc_fit(R x) {
     const R z = std::fabs(x);
     const R t = R(1) / (R(1) + R(0.5) * z);
-    const R r =
-        t * std::exp(-z * z - R(1.26551223) +
-                     t * (R(1.00002368) +
-                          t * (R(0.37409196) +
-                               t * (R(0.09678418) +
-                                    t * (R(-0.18628806) +
-                                         t * (R(0.27886807) +
-                                              t * (R(-1.13520398) +
-                                                   t * (R(1.48851587) + t * (R(-0.82215223) + t * R(0.17087277))))))))));
+    const R r = t * std::exp(-z * z - R(1.26551223) + erfc_poly(t));
     return x >= R(0) ? r : R(2) - r;
 }
 
-// e^u * g, g = erfc(y) or erfc'(y), without overflow of e^u for large u.
-double exp_times(double u, double g) {
-    const int m = std::max(1, Tessera::nint32(0.003 * u));
-    const double q = std::exp(u / m);
-    double p = q * g;
-    for (int i = 1; i < m; ++i) p *= q;
-    return p;
+// e^u erfc(y) and e^u erfc'(y) for one exponential term of a shape, given also w = u - y^2 =
+// -dt^2 / (2 sigma^2), free of the cancellation of u - y^2. Below u = 500 the products as they stand,
+// e^u once for both; above, where e^u overflows (and y > 0), e^w times e^(y^2) erfc(y): by the fit,
+// and from y = 27 by the asymptotic series (four terms, relative 1e-11), so that the cancellations
+// of order y^2 in the derivatives do not magnify the fit's 1e-7. Their cost does not depend on u.
+bool exponent_large(double u) { return 0.003 * u >= 1.5; }
+
+double erfc_asymptotic(double y, double e) {
+    const double v = 2.0 * y * y;
+    return std::exp(e) / (std::sqrt(std::numbers::pi) * y) * (1.0 - 1.0 / v + 3.0 / (v * v) - 15.0 / (v * v * v));
+}
+
+struct Exp_Erfc {
+    double value = 0, deriv = 0;
+};
+
+Exp_Erfc exp_erfc(double u, double y, double w, bool deriv) {
+    if (exponent_large(u)) {
+        const double t = 1.0 / (1.0 + 0.5 * y);
+        return {y >= 27.0 ? erfc_asymptotic(y, w) : t * std::exp(w - 1.26551223 + erfc_poly(t)),
+                deriv ? -1.128379167096 * std::exp(w) : 0.0};
+    }
+    // Both below e^-700 (2e^u for y < 0, e^w beyond): 1e-303 at most, which no float and no sum with the
+    // shape's other parts can hold; the exponentials that would underflow are not taken.
+    if ((y >= 0.0 ? w : u) < -700.0) return {};
+    const double q = std::exp(u);
+    return {q * Erfc_Dp(y), deriv ? q * Erfc_Deriv_Dp(y) : 0.0};
 }
 
 bool positive(float v) { return v > 0.0f && std::isfinite(v); }
@@ -62,12 +86,14 @@ B2B_Gauss b2b_gauss(double dt, double alpha, double beta, double sigma2, double 
     g.y = (alpha * sigma2 + dt) / g.s;
     g.z = (beta * sigma2 - dt) / g.s;
     g.N = 0.5 * alpha * beta / (alpha + beta);
-    g.A = exp_times(u, Erfc_Dp(g.y));
-    g.B = exp_times(v, Erfc_Dp(g.z));
+    const double w = -(dt / g.s) * (dt / g.s);
+    const Exp_Erfc a = exp_erfc(u, g.y, w, derivs), b = exp_erfc(v, g.z, w, derivs);
+    g.A = a.value;
+    g.B = b.value;
     g.omega = g.N * (g.A + g.B);
     if (derivs) {
-        g.Ap = exp_times(u, Erfc_Deriv_Dp(g.y));
-        g.Bp = exp_times(v, Erfc_Deriv_Dp(g.z));
+        g.Ap = a.deriv;
+        g.Bp = b.deriv;
     }
     return g;
 }
@@ -148,19 +174,15 @@ void moderator_pseudo_voigt(float dt_f, float d_f, float alpha_f, float beta_f, 
     const double Nj[4] = {1.0 - R * 0.95 * alpha / a, 1.0 - R * 1.05 * alpha / e, -2.0 * (1.0 - R * alpha / b),
                           2.0 * R * alpha * alpha * beta * k2 / (a * b * e)};
     const double N = alpha * (1.0 - k2) / (4.0 * k2);
+    const double w = -(dt / s) * (dt / s);
     double y[4], E[4], Ep[4] = {0, 0, 0, 0};
     double sum_G = 0.0;
     for (int j = 0; j < 4; ++j) {
         y[j] = (c[j] * sigma2 - dt) / s;
         const double u = 0.5 * c[j] * (c[j] * sigma2 - 2.0 * dt);
-        if (y[j] >= 27.0) {
-            const double w = 2.0 * y[j] * y[j];
-            E[j] = std::exp(u - y[j] * y[j]) / (std::sqrt(std::numbers::pi) * y[j]) *
-                   (1.0 - 1.0 / w + 3.0 / (w * w) - 15.0 / (w * w * w));
-        } else {
-            E[j] = exp_times(u, Erfc_Dp(y[j]));
-        }
-        if (deriv) Ep[j] = exp_times(u, Erfc_Deriv_Dp(y[j]));
+        const Exp_Erfc e = exp_erfc(u, y[j], w, deriv != nullptr);
+        E[j] = y[j] >= 27.0 ? erfc_asymptotic(y[j], exponent_large(u) ? w : u - y[j] * y[j]) : e.value;
+        if (deriv) Ep[j] = e.deriv;
         sum_G += Nj[j] * E[j];
     }
     double L[4] = {0, 0, 0, 0}, M[4] = {0, 0, 0, 0}, sum_L = 0.0;
@@ -296,13 +318,34 @@ constexpr double Axis_Values[45] = {
     -0.040070283769455113,
 };
 
-// exp(z) E1(z) for Im z >= 0 and z != 0. The profile keeps single precision, so each region takes
-// the cheapest form that reaches about 1e-8 in the real and the imaginary part (checked against
-// mpmath on a grid of |z| up to 400): the asymptotic series for |z| >= 26, the continued fraction
-// off the negative real axis (which it converges slowly near), near that axis the Taylor series about
-// the nearest point of a table on it, and the power series about 0 for the rest.
-std::complex<double> exp_e1_upper(std::complex<double> z) {
+// The convergents A/B of 1/(z+1 - 1/(z+3 - 4/(z+5 - 9/(z+7 - ...)))), N levels, by the forward recurrence.
+std::complex<double> continued_fraction(std::complex<double> z, int N) {
+    std::complex<double> A0 = 0.0, A1 = 1.0, B0 = 1.0, B1 = z + 1.0;
+    for (int n = 1; n <= N; ++n) {
+        const std::complex<double> b = z + static_cast<double>(2 * n + 1);
+        const double a = static_cast<double>(n) * n;
+        const std::complex<double> A2 = c_mul(b, A1) - a * A0, B2 = c_mul(b, B1) - a * B0;
+        A0 = A1;
+        A1 = A2;
+        B0 = B1;
+        B1 = B2;
+    }
+    return c_div(A1, B1);
+}
+
+// exp(z) E1(z) for Im z >= 0 and z != 0 by the direct forms. The profile keeps single precision, so
+// each region takes the cheapest form that reaches about 1e-8 in the real and the imaginary part
+// (checked against mpmath on a grid of |z| up to 400): for |z| >= 26 the continued fraction right of
+// the imaginary axis and the asymptotic series left of it; within |z| < 26 the continued fraction off
+// the negative real axis (which it converges slowly near), near that axis the Taylor series about the
+// nearest point of a table on it, and the power series about 0 for the rest.
+std::complex<double> exp_e1_direct(std::complex<double> z) {
     const double x = z.real(), y = z.imag(), r2 = x * x + y * y;
+    if (r2 >= 26.0 * 26.0 && x >= 0.0) {
+        // The right half plane's far tails: the continued fraction in 4 levels (6e-11 from |z| = 26 on),
+        // 3 from |z| = 40, 2 from |z| = 80 (1e-10), half the work of the asymptotic series there.
+        return continued_fraction(z, r2 < 40.0 * 40.0 ? 4 : r2 < 80.0 * 80.0 ? 3 : 2);
+    }
     if (r2 >= 26.0 * 26.0) {
         // sum_k (-1)^k k! / z^(k+1), N terms
         const int N = r2 < 32.0 * 32.0 ? 20 : r2 < 57.0 * 57.0 ? 12 : r2 < 300.0 * 300.0 ? 8 : 6;
@@ -314,20 +357,8 @@ std::complex<double> exp_e1_upper(std::complex<double> z) {
         return f;
     }
     if (r2 >= 16.0 && 2.0 * x > -std::sqrt(r2)) {
-        // Within 120 degrees of the positive axis: the convergents A/B of
-        // 1/(z+1 - 1/(z+3 - 4/(z+5 - 9/(z+7 - ...)))), N levels, by the forward recurrence.
-        const int N = r2 < 36.0 ? 24 : r2 < 64.0 ? 16 : r2 < 256.0 ? 12 : r2 < 400.0 ? 8 : 6;
-        std::complex<double> A0 = 0.0, A1 = 1.0, B0 = 1.0, B1 = z + 1.0;
-        for (int n = 1; n <= N; ++n) {
-            const std::complex<double> b = z + static_cast<double>(2 * n + 1);
-            const double a = static_cast<double>(n) * n;
-            const std::complex<double> A2 = c_mul(b, A1) - a * A0, B2 = c_mul(b, B1) - a * B0;
-            A0 = A1;
-            A1 = A2;
-            B0 = B1;
-            B1 = B2;
-        }
-        return c_div(A1, B1);
+        // Within 120 degrees of the positive axis.
+        return continued_fraction(z, r2 < 36.0 ? 24 : r2 < 64.0 ? 16 : r2 < 256.0 ? 12 : r2 < 400.0 ? 8 : 6);
     }
     if (x <= -3.75 && y <= -0.25 * x) {
         // About z0 = -x0 (|z - z0| / x0 below 0.28): f' = f - 1/z gives the derivatives
@@ -367,6 +398,78 @@ std::complex<double> exp_e1_upper(std::complex<double> z) {
         std::complex<double>(-0.5772156649015328 - 0.5 * std::log(r2), -std::atan2(y, x)) + c_mul(z, Se + So);
     const double ex = std::exp(x);
     return c_mul({ex * std::cos(y), ex * std::sin(y)}, e1);
+}
+
+// Where the profiles spend most of their calls, |z| < 57 within 14 degrees of the negative real axis
+// and -8 <= Re z < 26, 0 <= Im z <= 8, from |z| = 1.25 on: Horner sums of the Taylor series about the
+// nearest point z0 of a grid, whose coefficients c_m = f^(m)(z0) / m! follow from f' = f - 1/z as
+// c_m = (c_(m-1) + (-1/z0)^m) / m, made once from f(z0) by the direct forms. A point lies within
+// step / sqrt 2 of its centre, so the terms fall by that over |z0| (0.17 at most): each centre takes
+// as many as reach 1e-12 (16 at most).
+class E1_Grid {
+public:
+    E1_Grid(double x_first, double step, int nx, int ny)
+        : x_first_(x_first), step_(step), nx_(nx), first_(std::size_t(nx * ny) + 1, 0) {
+        std::complex<double> cm[Max_Terms];
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                const std::size_t at = std::size_t(j * nx + i);
+                first_[at + 1] = first_[at];
+                const std::complex<double> z0(x_first + i * step, j * step);
+                if (std::abs(z0) < 1.0) continue;
+                const double ratio = 0.5 * std::numbers::sqrt2 * step / std::abs(z0);
+                const int terms = std::min(Max_Terms, int(std::ceil(12.0 * std::log(10.0) / -std::log(ratio))));
+                cm[0] = exp_e1_direct(z0);
+                const std::complex<double> w = -1.0 / z0;
+                std::complex<double> p = 1.0;
+                for (int m = 1; m < terms; ++m) {
+                    p *= w;
+                    cm[m] = (cm[m - 1] + p) / double(m);
+                }
+                c_.insert(c_.end(), cm, cm + terms);
+                first_[at + 1] = int(c_.size());
+            }
+    }
+    // z within the grid, at least 1.25 from 0. The terms in pairs (c_2k + c_2k+1 d) d^2k, so that the
+    // chain of products that each waits for the last is half as long.
+    std::complex<double> operator()(double x, double y) const {
+        const int i = int((x - x_first_) / step_ + 0.5), j = int(y / step_ + 0.5);  // both >= 0
+        const std::size_t at = std::size_t(j * nx_ + i);
+        const std::complex<double>* cm = c_.data() + first_[at];
+        const std::complex<double> d(x - (x_first_ + i * step_), y - j * step_), d2 = c_mul(d, d);
+        int m = first_[at + 1] - first_[at];
+        std::complex<double> f = 0.0;
+        if (m % 2 != 0) f = cm[--m];
+        while (m > 0) {
+            m -= 2;
+            f = c_mul(f, d2) + (cm[m] + c_mul(cm[m + 1], d));
+        }
+        return f;
+    }
+
+private:
+    static constexpr int Max_Terms = 16;
+    double x_first_, step_;
+    int nx_;
+    std::vector<int> first_;                // the coefficients of centre (i, j) from c_[first_[j nx + i]]
+    std::vector<std::complex<double>> c_;
+};
+
+std::complex<double> exp_e1_upper(std::complex<double> z) {
+    const double x = z.real(), y = z.imag(), r2 = x * x + y * y;
+    if (x <= -3.75 && y <= -0.25 * x && r2 < 57.0 * 57.0) {
+        static const E1_Grid axis(-26.5, 0.25, 93, 29), far_axis(-57.5, 0.5, 66, 30);
+        return r2 < 26.0 * 26.0 ? axis(x, y) : far_axis(x, y);
+    }
+    if (std::fabs(x) <= 8.0 && y <= 8.0 && r2 >= 1.25 * 1.25) {
+        static const E1_Grid near(-8.0, 0.25, 65, 33);
+        return near(x, y);
+    }
+    if (x > 8.0 && y <= 8.0 && r2 < 26.0 * 26.0) {
+        static const E1_Grid right(8.0, 0.5, 38, 17);
+        return right(x, y);
+    }
+    return exp_e1_direct(z);
 }
 
 } // namespace

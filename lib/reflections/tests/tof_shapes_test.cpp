@@ -92,6 +92,40 @@ TEST(TofShapes, ExpE1AgainstMpmath) {
     }
 }
 
+// The Gaussian back-to-back shape in sigma2 and in H, from alpha = 0.6 to 6e4 (e^u up to e^(1e11)) and
+// a pair with both exponents large (the shape then a Gaussian), against mpmath (tools/tof_b2b_reference.py):
+// the value to the fit's 1.2e-7 (the sigma2 form adds the float rounding of its exponents), each derivative
+// to 2e-6 of itself or of value / parameter; below a value of 1e-30 the shape gives no derivatives.
+TEST(TofShapes, BackToBackGaussianOverEveryExponent) {
+    int rows = 0;
+    for (const char* kind : {"b2bg", "b2bh"})
+        for (const auto& r : reference("/profiles_tof_b2b_mpmath.txt", kind)) {
+            const float dt = float(r[0]), a = float(r[1]), b = float(r[2]), width = float(r[3]);
+            const bool sigma2_form = kind[3] == 'g';
+            float value = 0;
+            Tof_Shape_Deriv d;
+            if (sigma2_form)
+                Tof_B2B_Gaussian(dt, a, b, width, value, &d);
+            else
+                Tof_B2B_PseudoVoigt(dt, a, b, width, 0.0f, value, &d, false);
+            const double got[5] = {value, d.d_dt, d.d_alpha, d.d_beta, sigma2_form ? d.d_sigma2 : d.d_fwhm};
+            const double param[5] = {1, 1, r[1], r[2], r[3]};
+            const double exponents = sigma2_form ? std::fabs(0.5 * a * (a * width + 2 * dt)) +
+                                                       std::fabs(0.5 * b * (b * width - 2 * dt))
+                                                 : 0.0;
+            EXPECT_NEAR(got[0], r[4], (2e-7 + 6e-8 * exponents) * r[4] + 1e-37) << kind << " alpha " << a << " dt " << dt;
+            for (int i = 1; i < 5; ++i) {
+                if (r[4] < 1e-31)
+                    EXPECT_EQ(got[i], 0.0) << kind << " derivative " << i << " alpha " << a << " dt " << dt;
+                else
+                    EXPECT_NEAR(got[i], r[4 + i], 2e-6 * std::max(std::fabs(r[4 + i]), r[4] / param[i]))
+                        << kind << " derivative " << i << " alpha " << a << " beta " << b << " dt " << dt;
+            }
+            ++rows;
+        }
+    EXPECT_EQ(rows, 96);
+}
+
 TEST(TofShapes, UnitArea) {
     const std::vector<Shape> shapes = {
         {Shape::B2B_Gauss, {0, 0.6f, 0.05f, 40.0f, 0, 0, 0, 0}},
