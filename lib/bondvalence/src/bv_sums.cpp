@@ -13,7 +13,6 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/suite_version.hpp"
-#include "math/suite_version.hpp"
 
 namespace TSML_Bond_Valence {
 
