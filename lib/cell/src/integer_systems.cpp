@@ -269,6 +269,7 @@ void Solve_Integer_System1x3(const Vec3i& a, float t, Vec3& F, Vec3& M, Vec3i& K
 }
 
 namespace {
+
 void solve_2_by_2(const Mat2i& a, const Vec2& t, Vec2& F, Vec2& M, Vec2i& K) {
     start(F, M, K);
     const std::int64_t det = std::int64_t(a[0][0]) * a[1][1] - std::int64_t(a[0][1]) * a[1][0];
@@ -309,14 +310,7 @@ void solve_2_by_2(const Mat2i& a, const Vec2& t, Vec2& F, Vec2& M, Vec2i& K) {
     }
     one_by_two(a[0][0], a[0][1], t[0], F, M, K);
 }
-} // namespace
 
-void Solve_Integer_System2x2(const Mat2i& a, const Vec2& t, Vec2& F, Vec2& M, Vec2i& K) {
-    solve_2_by_2(a, t, F, M, K);
-    check_every_equation(a, t, F, M, K, "Inconsistent solution (2x2)");
-}
-
-namespace {
 void solve_2_by_3(const Mat23i& a, const Vec2& t, Vec3& F, Vec3& M, Vec3i& K) {
     start(F, M, K);
     bool zero_col[3];
@@ -357,14 +351,7 @@ void solve_2_by_3(const Mat23i& a, const Vec2& t, Vec3& F, Vec3& M, Vec3i& K) {
     }
     two_by_three_no_zero_column(a[0], a[1], t[0], t[1], F, M, K);
 }
-} // namespace
 
-void Solve_Integer_System2x3(const Mat23i& a, const Vec2& t, Vec3& F, Vec3& M, Vec3i& K) {
-    solve_2_by_3(a, t, F, M, K);
-    check_every_equation(a, t, F, M, K, "Inconsistent solution in (2x3)");
-}
-
-namespace {
 void solve_3(const Mat3i& a, const Vec3& t, Vec3& F, Vec3& M, Vec3i& K) {
     start(F, M, K);
     const int det = Determinant_I3(a);
@@ -438,11 +425,25 @@ void solve_3(const Mat3i& a, const Vec3& t, Vec3& F, Vec3& M, Vec3i& K) {
         Solve_Integer_System2x3(Mat23i{w[0], w[1]}, Vec2{tw[0], tw[1]}, F, M, K);
     }
 }
+
+// The solve, then the check of every equation given.
+template <class A, class T, class V, class I>
+void checked(void (*solve)(const A&, const T&, V&, V&, I&), const A& a, const T& t, V& F, V& M, I& K,
+             const char* message) {
+    solve(a, t, F, M, K);
+    check_every_equation(a, t, F, M, K, message);
+}
+
 } // namespace
 
+void Solve_Integer_System2x2(const Mat2i& a, const Vec2& t, Vec2& F, Vec2& M, Vec2i& K) {
+    checked(solve_2_by_2, a, t, F, M, K, "Inconsistent solution (2x2)");
+}
+void Solve_Integer_System2x3(const Mat23i& a, const Vec2& t, Vec3& F, Vec3& M, Vec3i& K) {
+    checked(solve_2_by_3, a, t, F, M, K, "Inconsistent solution in (2x3)");
+}
 void Solve_Integer_System3(const Mat3i& a, const Vec3& t, Vec3& F, Vec3& M, Vec3i& K) {
-    solve_3(a, t, F, M, K);
-    check_every_equation(a, t, F, M, K, "Inconsistent system (3 x 3)");
+    checked(solve_3, a, t, F, M, K, "Inconsistent system (3 x 3)");
 }
 
 } // namespace TSML_Math3D

@@ -105,20 +105,16 @@ TEST(PatternReader, PointReduction) {
     EXPECT_FLOAT_EQ(p.Ymax(1), 1000.0f);
     EXPECT_TRUE(std::all_of(&r.st->Dyn.YC(1, 1), &r.st->Dyn.YC(1, 1) + 1100, [](float v) { return v == 0.0f; }));
 
-    Reader_Run s;
-    fill(s, 1, 7, 1.0f, 1.0f);
-    s.st->Pat.Ste(1) = 2;
-    refine::Pattern_Data_Tail(*s.st, 1);
-    // points 1, 3, 5, 7: none is lost at the end; 8 points by 2 give 1, 3, 5, 7 as well
-    EXPECT_EQ(s.st->Pat.NPTS(1), 4);
-    EXPECT_FLOAT_EQ(s.y(4), 7.0f);
-    EXPECT_FLOAT_EQ(s.txv(5), 9.0f); // the extension after point 4 (abscissa 7)
-    Reader_Run e;
-    fill(e, 1, 8, 1.0f, 1.0f);
-    e.st->Pat.Ste(1) = 2;
-    refine::Pattern_Data_Tail(*e.st, 1);
-    EXPECT_EQ(e.st->Pat.NPTS(1), 4);
-    EXPECT_FLOAT_EQ(e.y(4), 7.0f);
+    // 7 points by 2 are points 1, 3, 5, 7: none is lost at the end; 8 points by 2 the same four
+    for (int npts : {7, 8}) {
+        Reader_Run s;
+        fill(s, 1, npts, 1.0f, 1.0f);
+        s.st->Pat.Ste(1) = 2;
+        refine::Pattern_Data_Tail(*s.st, 1);
+        EXPECT_EQ(s.st->Pat.NPTS(1), 4) << npts;
+        EXPECT_FLOAT_EQ(s.y(4), 7.0f) << npts;
+        EXPECT_FLOAT_EQ(s.txv(5), 9.0f) << npts; // the extension after point 4 (abscissa 7)
+    }
 }
 
 TEST(PatternReader, ReductionToOnePointStops) {
