@@ -208,9 +208,9 @@ def sfac_files():
     scat = [xray.scatterer(label=lab, site=xyz, b=b, scattering_type=el) for lab, el, xyz, b in sites]
     xs = xray.structure(crystal_symmetry=cs, scatterers=flex.xray_scatterer(scat))
     xs.scattering_type_registry(table="neutron")
-    # Every reflection with d >= d_min / 2 that P 21/c does not extinguish, h, k, l ascending.
-    # d = 1.25 itself is in the list (sin(theta)/lambda <= 1/d_min), so the limit is taken just below.
-    ms = miller.build_set(cs.cell_equivalent_p1(), anomalous_flag=True, d_min=1.25 * (1 - 1e-7))
+    # Every reflection with d >= d_min that P 21/c does not extinguish, h, k, l ascending.
+    # d = 2.5 itself is in the list (sin(theta)/lambda <= 1/(2 d_min)), so the limit is taken just below.
+    ms = miller.build_set(cs.cell_equivalent_p1(), anomalous_flag=True, d_min=2.5 * (1 - 1e-7))
     keep = flex.bool([not cs.space_group().is_sys_absent(h) for h in ms.indices()])
     ms = ms.select(keep)
     fc = ms.structure_factors_from_scatterers(xs.expand_to_p1(), algorithm="direct").f_calc()

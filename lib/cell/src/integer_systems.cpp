@@ -65,6 +65,35 @@ void place(const Vec2& f2, const Vec2& m2, const Vec2i& k2, int p, int q, Vec3& 
 int zeros(const Vec3i& r) { return (r[0] == 0) + (r[1] == 0) + (r[2] == 0); }
 bool is_zero(const Vec3i& r) { return zeros(r) == 3; }
 
+// The reductions set equations aside (a multiple of another row, the second of a proportional
+// pair, a row whose column is carried by another): a solution is only a solution when it meets
+// every equation given, at the fixed point and along each free parameter. Checked after a solve
+// that found no inconsistency; the values filled in stay.
+template <std::size_t R, std::size_t N>
+void check_every_equation(const std::array<std::array<int, N>, R>& a, const std::array<float, R>& t,
+                          const std::array<float, N>& F, const std::array<float, N>& M,
+                          const std::array<int, N>& K, const char* message) {
+    if (Err_Math3D.Err_Flag) return;
+    for (std::size_t i = 0; i < R; ++i) {
+        double size = 1.0, at_point = -double(t[i]);
+        for (std::size_t j = 0; j < N; ++j) {
+            size += std::abs(double(a[i][j])) * (1.0 + std::abs(double(F[j])));
+            at_point += double(a[i][j]) * F[j];
+        }
+        bool ok = std::abs(at_point) <= Tolerance_3D * size;
+        for (int p = 1; ok && p <= int(N); ++p) {
+            double along = 0.0;
+            for (std::size_t j = 0; j < N; ++j)
+                if (K[j] == p) along += double(a[i][j]) * M[j];
+            ok = std::abs(along) <= Tolerance_3D * size;
+        }
+        if (!ok) {
+            Err_Math3D.set(message);
+            return;
+        }
+    }
+}
+
 void two_by_three_no_zero_column(Vec3i r1, Vec3i r2, float t, float u, Vec3& F, Vec3& M, Vec3i& K) {
     if (is_zero(r1)) {
         Solve_Integer_System1x3(r2, u, F, M, K);
@@ -239,7 +268,9 @@ void Solve_Integer_System1x3(const Vec3i& a, float t, Vec3& F, Vec3& M, Vec3i& K
     }
 }
 
-void Solve_Integer_System2x2(const Mat2i& a, const Vec2& t, Vec2& F, Vec2& M, Vec2i& K) {
+namespace {
+
+void solve_2_by_2(const Mat2i& a, const Vec2& t, Vec2& F, Vec2& M, Vec2i& K) {
     start(F, M, K);
     const std::int64_t det = std::int64_t(a[0][0]) * a[1][1] - std::int64_t(a[0][1]) * a[1][0];
     if (det != 0) {
@@ -280,7 +311,7 @@ void Solve_Integer_System2x2(const Mat2i& a, const Vec2& t, Vec2& F, Vec2& M, Ve
     one_by_two(a[0][0], a[0][1], t[0], F, M, K);
 }
 
-void Solve_Integer_System2x3(const Mat23i& a, const Vec2& t, Vec3& F, Vec3& M, Vec3i& K) {
+void solve_2_by_3(const Mat23i& a, const Vec2& t, Vec3& F, Vec3& M, Vec3i& K) {
     start(F, M, K);
     bool zero_col[3];
     int nzc = 0;
@@ -321,7 +352,7 @@ void Solve_Integer_System2x3(const Mat23i& a, const Vec2& t, Vec3& F, Vec3& M, V
     two_by_three_no_zero_column(a[0], a[1], t[0], t[1], F, M, K);
 }
 
-void Solve_Integer_System3(const Mat3i& a, const Vec3& t, Vec3& F, Vec3& M, Vec3i& K) {
+void solve_3(const Mat3i& a, const Vec3& t, Vec3& F, Vec3& M, Vec3i& K) {
     start(F, M, K);
     const int det = Determinant_I3(a);
     if (det != 0) {
@@ -393,6 +424,26 @@ void Solve_Integer_System3(const Mat3i& a, const Vec3& t, Vec3& F, Vec3& M, Vec3
     } else {
         Solve_Integer_System2x3(Mat23i{w[0], w[1]}, Vec2{tw[0], tw[1]}, F, M, K);
     }
+}
+
+// The solve, then the check of every equation given.
+template <class A, class T, class V, class I>
+void checked(void (*solve)(const A&, const T&, V&, V&, I&), const A& a, const T& t, V& F, V& M, I& K,
+             const char* message) {
+    solve(a, t, F, M, K);
+    check_every_equation(a, t, F, M, K, message);
+}
+
+} // namespace
+
+void Solve_Integer_System2x2(const Mat2i& a, const Vec2& t, Vec2& F, Vec2& M, Vec2i& K) {
+    checked(solve_2_by_2, a, t, F, M, K, "Inconsistent solution (2x2)");
+}
+void Solve_Integer_System2x3(const Mat23i& a, const Vec2& t, Vec3& F, Vec3& M, Vec3i& K) {
+    checked(solve_2_by_3, a, t, F, M, K, "Inconsistent solution in (2x3)");
+}
+void Solve_Integer_System3(const Mat3i& a, const Vec3& t, Vec3& F, Vec3& M, Vec3i& K) {
+    checked(solve_3, a, t, F, M, K, "Inconsistent system (3 x 3)");
 }
 
 } // namespace TSML_Math3D

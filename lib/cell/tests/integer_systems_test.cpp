@@ -76,7 +76,7 @@ TEST(IntegerSystems, OneEquation) {
 TEST(IntegerSystems, TwoByTwo) {
     Vec2 F, M;
     Vec2i K;
-    Solve_Integer_System2x2({{{1, 2}, {2, 4}}}, {3.0f, 99.0f}, F, M, K); // second row not examined
+    Solve_Integer_System2x2({{{1, 2}, {2, 4}}}, {3.0f, 6.0f}, F, M, K); // proportional, consistent
     EXPECT_FALSE(Err_Math3D.Err_Flag);
     EXPECT_EQ(K, (Vec2i{1, 1}));
     EXPECT_FLOAT_EQ(F[1], 1.5f);
@@ -85,7 +85,8 @@ TEST(IntegerSystems, TwoByTwo) {
     EXPECT_EQ(K, (Vec2i{0, 0}));
     EXPECT_FLOAT_EQ(F[0], 0.2f);
     EXPECT_FLOAT_EQ(F[1], 0.6f);
-    Solve_Integer_System2x2({{{0, 3}, {0, 6}}}, {1.5f, 0.0f}, F, M, K); // one zero column
+    Solve_Integer_System2x2({{{0, 3}, {0, 6}}}, {1.5f, 3.0f}, F, M, K); // one zero column
+    EXPECT_FALSE(Err_Math3D.Err_Flag);
     EXPECT_EQ(K, (Vec2i{1, 0}));
     EXPECT_FLOAT_EQ(F[1], 0.5f);
     Solve_Integer_System2x2({{{0, 0}, {0, 0}}}, {1.0E-5f, -1.0E-5f}, F, M, K); // not strict
@@ -128,8 +129,8 @@ TEST(IntegerSystems, SymmetryElements) {
     EXPECT_EQ(F, (Vec3{0.0f, -0.5f, 0.25f}));
     EXPECT_EQ(M, (Vec3{1.0f, 1.0f, 1.0f}));
     EXPECT_EQ(K, (Vec3i{1, 1, 1}));
-    // Row 2 merged into row 1 (its right side dropped unexamined), then the rows are swapped.
-    Solve_Integer_System3(Mat3i{{{1, 1, 0}, {2, 2, 0}, {0, 0, 1}}}, {0.5f, 77.0f, 0.25f}, F, M, K);
+    // Row 2 merged into row 1, then the rows are swapped.
+    Solve_Integer_System3(Mat3i{{{1, 1, 0}, {2, 2, 0}, {0, 0, 1}}}, {0.5f, 1.0f, 0.25f}, F, M, K);
     EXPECT_FALSE(Err_Math3D.Err_Flag);
     EXPECT_EQ(F, (Vec3{0.0f, 0.5f, 0.25f}));
     EXPECT_EQ(M, (Vec3{1.0f, -1.0f, 0.0f}));
@@ -175,4 +176,51 @@ TEST(IntegerSystems, SolutionsSatisfyTheEquations) {
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isfinite(F[i]) && std::isfinite(M[i]));
         expect_satisfies(c.a, c.t, F, M, K, c.rows);
     }
+}
+
+// An equation that a reduction sets aside is still an equation: a system that it contradicts has
+// no solution, whatever the kept equations give. (x + y = 1/2 and 2x + 2y = 3 have none; nor has a
+// two-fold axis along z asked to carry the translation 1/2 along it, which is a screw.)
+TEST(IntegerSystems, EquationsSetAsideAreStillMet) {
+    Vec2 F2, M2;
+    Vec2i K2;
+    struct Case2 {
+        Mat2i a;
+        Vec2 t;
+    };
+    for (const Case2& c : {Case2{{{{1, 2}, {2, 4}}}, {3.0f, 99.0f}}, Case2{{{{0, 3}, {0, 6}}}, {1.5f, 0.0f}},
+                           Case2{{{{2, 0}, {4, 0}}}, {1.0f, 1.0f}}}) {
+        Solve_Integer_System2x2(c.a, c.t, F2, M2, K2);
+        EXPECT_EQ(Err_Math3D.message(), "Inconsistent solution (2x2)") << c.a[0][0] << c.a[0][1] << c.t[1];
+    }
+    Vec3 F, M;
+    Vec3i K;
+    struct Case3 {
+        Mat3i a;
+        Vec3 t;
+    };
+    for (const Case3& c : {Case3{{{{1, 1, 0}, {2, 2, 0}, {0, 0, 1}}}, {0.5f, 77.0f, 0.25f}},
+                           Case3{{{{-2, 0, 0}, {0, -2, 0}, {0, 0, 0}}}, {-1.0f, 0.0f, -0.5f}},
+                           Case3{{{{1, 2, 0}, {2, 4, 0}, {3, 6, 0}}}, {1.0f, 2.0f, 3.5f}},
+                           Case3{{{{1, -1, 0}, {0, 1, -1}, {1, 0, -1}}}, {0.0f, 0.0f, 0.5f}}}) {
+        Solve_Integer_System3(c.a, c.t, F, M, K);
+        EXPECT_EQ(Err_Math3D.message(), "Inconsistent system (3 x 3)") << c.t[0] << ' ' << c.t[1] << ' ' << c.t[2];
+    }
+    // 0 = 1/4 beside x + y = 1/2: the two-variable solve inside reports it
+    Solve_Integer_System2x3(Mat23i{{{0, 0, 0}, {1, 1, 0}}}, Vec2{0.25f, 0.5f}, F, M, K);
+    EXPECT_EQ(Err_Math3D.message(), "Inconsistent solution (2x2)");
+    // the same shapes with right sides that agree keep their solutions
+    Solve_Integer_System3(Mat3i{{{1, -1, 0}, {0, 1, -1}, {1, 0, -1}}}, {0.25f, 0.25f, 0.5f}, F, M, K);
+    EXPECT_FALSE(Err_Math3D.Err_Flag);
+    for (float p : {0.0f, 0.3f}) { // x - y = 1/4, y - z = 1/4, x - z = 1/2 at any point of the line
+        Vec3 v{};
+        for (int j = 0; j < 3; ++j) v[j] = F[j] + (K[j] == 0 ? 0.0f : M[j] * p);
+        EXPECT_NEAR(v[0] - v[1], 0.25f, 1e-6f);
+        EXPECT_NEAR(v[1] - v[2], 0.25f, 1e-6f);
+        EXPECT_NEAR(v[0] - v[2], 0.5f, 1e-6f);
+    }
+    Solve_Integer_System2x3(Mat23i{{{1, 1, 0}, {2, 2, 0}}}, Vec2{0.5f, 1.0f}, F, M, K);
+    EXPECT_FALSE(Err_Math3D.Err_Flag);
+    Solve_Integer_System3(Mat3i{{{1, 2, 0}, {2, 4, 0}, {3, 6, 0}}}, {1.0f, 2.0f, 3.0f}, F, M, K);
+    EXPECT_FALSE(Err_Math3D.Err_Flag);
 }

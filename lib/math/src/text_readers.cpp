@@ -95,7 +95,14 @@ void Read_Combination(std::string_view text, std::array<float, 3>& v, std::strin
         std::size_t j = 0, p = std::string::npos;
         for (; j < 3; ++j)
             if (sym[j] != ' ' && (p = term.find(sym[j])) != std::string::npos) break;
-        if (j == 3) continue; // a constant such as 1/2
+        if (j == 3) {
+            // A constant such as 1/2 adds nothing; a term that is no number either (a+d with the
+            // symbols abc) is a foreign symbol, not a term to drop.
+            float constant = 0.0f;
+            Coefficient_Value(term, constant);
+            if (Err_Text_Tools.Err_Flag) return;
+            continue;
+        }
         if (found[j]) {
             Err_Text_Tools.set(illegal + trim(text));
             return;

@@ -58,12 +58,10 @@ TEST(TextReaders, Combinations) {
     EXPECT_EQ(combination("+a+b+c"), (Vec{1, 1, 1}));
     EXPECT_EQ(combination("-a/2 + 2b/3 - 3 c"), (Vec{-0.5f, 2.0f / 3.0f, -3}));
     EXPECT_EQ(combination("-x+1/2", "xyz"), (Vec{-1, 0, 0}));
-    EXPECT_EQ(combination("a+d"), (Vec{1, 0, 0})); // a term without a symbol is ignored
     EXPECT_FALSE(Err_Text_Tools.Err_Flag);
     // Any number of terms: four signs are read, not silently dropped.
     EXPECT_EQ(combination("-a+b-c+1"), (Vec{-1, 1, -1}));
     EXPECT_FALSE(Err_Text_Tools.Err_Flag);
-    EXPECT_EQ(combination("a-b-c-d"), (Vec{1, -1, -1}));
     EXPECT_EQ(combination("\"a-b\"+c"), (Vec{0, 0, 1})); // signs inside quotes do not cut
 
     combination("a-a");
@@ -73,6 +71,19 @@ TEST(TextReaders, Combinations) {
     EXPECT_EQ(v[0], 0.0f);
     combination("ad");
     EXPECT_EQ(Err_Text_Tools.message(), " The provided symbol is illegal: d");
+    // A term with no symbol of the three that is no number either is a foreign symbol: refused, not
+    // dropped (a+d used to read as a).
+    const std::pair<const char*, const char*> foreign[] = {
+        {"a+d", " The provided symbol is illegal: d"},
+        {"a-b-c-d", " The provided symbol is illegal: -d"},
+        {"2x+1/2", " The provided symbol is illegal: 2x"},
+    };
+    for (const auto& [text, message] : foreign) {
+        combination(text);
+        EXPECT_EQ(Err_Text_Tools.message(), message) << text;
+    }
+    EXPECT_EQ(combination("-a+1/2-0.25+3"), (Vec{-1, 0, 0})); // constants stay what they were: nothing
+    EXPECT_FALSE(Err_Text_Tools.Err_Flag);
 }
 
 TEST(TextReaders, MatrixTexts) {

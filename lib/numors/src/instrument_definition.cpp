@@ -198,19 +198,20 @@ void Read_Current_Instrm(const std::string& file_name_in) {
             for (int c = 0; c < 3; ++c)
                 for (int i = 0; i < 3; ++i) r.Setting[i][c] = x[static_cast<std::size_t>(3 * c + i)];
         } else if (key == "NUM_ANG") {
+            // A count that does not read, or a negative one, would leave the limit lines unread and
+            // their motors lost: it is refused like the other values.
             auto w = words(value);
             int n = 0;
-            if (!w.empty() && int_word(w[0], n)) {
-                if (n > Max_Ang_Motors) return fail(", Number of angular motors above 15!");
-                r.Num_Ang = n_ang = n;
-            }
+            if (w.empty() || !int_word(w[0], n) || n < 0) return fail(", reading the number of angular motors");
+            if (n > Max_Ang_Motors) return fail(", Number of angular motors above 15!");
+            r.Num_Ang = n_ang = n;
         } else if (key == "NUM_DISP") {
             auto w = words(value);
             int n = 0;
-            if (!w.empty() && int_word(w[0], n)) {
-                if (n > Max_Disp_Motors) return fail(", Number of displacement motors above 10!");
-                r.Num_Disp = n_disp = n;
-            }
+            if (w.empty() || !int_word(w[0], n) || n < 0)
+                return fail(", reading the number of displacement motors");
+            if (n > Max_Disp_Motors) return fail(", Number of displacement motors above 10!");
+            r.Num_Disp = n_disp = n;
         } else if (key == "ANG_LIMITS" || key == "DISP_LIMITS") {
             const bool ang = key == "ANG_LIMITS";
             const int n = ang ? n_ang : n_disp;

@@ -102,6 +102,16 @@ void limits_of_y(Diffraction_Pattern& p) {
     }
 }
 
+// A normalisation value of 0 scales every count to 0, and a negative one (a counting time, which only
+// the position-sensitive builder takes) makes them negative: neither is a normalisation.
+bool norm_value_ok(const Pattern_Options& opt, bool time_allowed) {
+    if (!opt.Norm_Value) return true;
+    const float K = *opt.Norm_Value;
+    if (std::isfinite(K) && (K > 0.0f || (time_allowed && K < 0.0f))) return true;
+    Set_Numor_Error(" Normalisation impossible: normalisation value " + Tessera::trim(Tessera::adjustl(Tessera::fmt_G(K, 14, 6))));
+    return false;
+}
+
 } // namespace
 
 void Banked_Numors_To_Pattern(std::span<const Numor_Powder_Type> numors, int n_numors,
@@ -110,7 +120,7 @@ void Banked_Numors_To_Pattern(std::span<const Numor_Powder_Type> numors, int n_n
     pattern = Diffraction_Pattern{};
     Reset_Numor_Error();
     std::vector<int> list;
-    if (!list_ok(numors, n_numors, active_flags, list)) return;
+    if (!list_ok(numors, n_numors, active_flags, list) || !norm_value_ok(opt, false)) return;
     const Calibration_Type* cal = opt.Calib;
     if (cal && (cal->Positions.size() < 9 || cal->Effic.rows < 64 || cal->Effic.cols < 9 || cal->Active.rows < 64 ||
                 cal->Active.cols < 9)) {
@@ -200,7 +210,7 @@ void Scanned_Numors_To_Pattern(std::span<const Numor_Powder_Type> numors, int n_
     pattern = Diffraction_Pattern{};
     Reset_Numor_Error();
     std::vector<int> list;
-    if (!list_ok(numors, n_numors, active_flags, list)) return;
+    if (!list_ok(numors, n_numors, active_flags, list) || !norm_value_ok(opt, false)) return;
     const Calibration_Type* cal = opt.Calib;
     const int D = numors[0].N_Cells;
     const Numor_Powder_Type& first = numors[static_cast<std::size_t>(list[0] - 1)];
@@ -346,6 +356,7 @@ void Add_PSD_Numors(std::span<const Numor_Powder_Type> numors, int n_numors, std
 
 void PSD_Numor_To_Pattern(const Numor_Powder_Type& sum, Diffraction_Pattern& pattern, const Pattern_Options& opt) {
     pattern = Diffraction_Pattern{};
+    if (!norm_value_ok(opt, true)) return;
     const int N = sum.N_Cells;
     const Calibration_Type* cal = opt.Calib;
     const bool placed = cal && opt.Calibrated_Positions;

@@ -102,6 +102,10 @@ TEST(Instrument, FailedReadingChangesNothing) {
         {"ANG_LIMITS\n a 1 2 3\nNUM_ANG 1\n", ", Number of angular motors missing!"},
         {"NUM_ANG 16\n", ", Number of angular motors above 15!"},
         {"NUM_DISP 11\n", ", Number of displacement motors above 10!"},
+        // a count that does not read or is negative would leave the limit lines unread
+        {"NUM_ANG two\nANG_LIMITS\n a 1 2 3\n b 1 2 3\n", ", reading the number of angular motors"},
+        {"NUM_ANG -2\nANG_LIMITS\n a 1 2 3\n b 1 2 3\n", ", reading the number of angular motors"},
+        {"NUM_DISP\nDISP_LIMITS\n x 1 2 3\n", ", reading the number of displacement motors"},
         {"NUM_DISP 1\nDISP_LIMITS\n x 1 two 3\n", ", reading the displacement limits"},
         {"GEOM Eulerian\n", ", reading the geometry code"},
         {"DET_OFF 1 2\n", ", reading the detector offsets"},

@@ -173,6 +173,42 @@ TEST(NumorsToPattern, PSDAddingChecks) {
 
 namespace {
 
+// A normalisation value of 0 would turn every count into 0, a negative one outside the
+// position-sensitive builder (where it is a counting time) every count negative: refused, no points.
+TEST(NumorsToPattern, NormalisationValuesThatScaleNothing) {
+    auto rk5 = read_all({"rk5_a"}, "RK5");
+    auto rk1 = read_all({"001234"}, "RK1");
+    auto rl3 = read_all({"rl3_1"}, "RL3");
+    bool yes[1] = {true};
+    struct Case {
+        const std::vector<Numor_Powder_Type>* list;
+        float norm;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&rk5, 0.0f, " Normalisation impossible: normalisation value 0.00000"},
+        {&rk5, -60.0f, " Normalisation impossible: normalisation value -60.0000"},
+        {&rk1, 0.0f, " Normalisation impossible: normalisation value 0.00000"},
+        {&rk1, -1000.0f, " Normalisation impossible: normalisation value -1000.00"},
+        {&rl3, 0.0f, " Normalisation impossible: normalisation value 0.00000"},
+    };
+    for (const Case& c : cases) {
+        Diffraction_Pattern p;
+        Pattern_Options opt;
+        opt.Norm_Value = c.norm;
+        Numors_To_Pattern(*c.list, 1, std::span<const bool>(yes, 1), p, opt);
+        EXPECT_EQ(Err_Numors.message(), c.text) << c.norm;
+        EXPECT_EQ(p.npts, 0);
+    }
+    // the counting time of the position-sensitive builder stays a normalisation
+    Diffraction_Pattern p;
+    Pattern_Options opt;
+    opt.Norm_Value = -60.0f;
+    Numors_To_Pattern(rl3, 1, std::span<const bool>(yes, 1), p, opt);
+    EXPECT_FALSE(Err_Numors.Err_Flag) << Err_Numors.message();
+    EXPECT_GT(p.npts, 0);
+}
+
 TEST(NumorsToPattern, RK1ScanOnItsFrameGrid) {
     auto numors = read_all({"001234"}, "RK1");
     bool yes[1] = {true};

@@ -32,7 +32,12 @@ void Write_Shx_Template(std::string_view filename, int job, std::string_view tit
     else if (group.Centric_Code == 1) s = -1;
     else {
         out << " ERROR: Origin not at -1 \n";
+        const bool failed_before = Err_Structfile.Err_Flag;
         detail::close_output(filename, out);
+        if (Err_Structfile.Err_Flag && !failed_before) return; // the write failed: that is the message
+        // The file is no instruction file: the caller learns so from the error state, not from its text.
+        Set_Structfile_Error(" => The inversion centre of the space group is not at the origin: no LATT describes it");
+        Err_Structfile_Place.File = Tessera::trim(filename);
         return;
     }
     static constexpr std::string_view letters = "PIRFABC";

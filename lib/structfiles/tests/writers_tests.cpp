@@ -129,6 +129,9 @@ TEST(ShelxTemplate, LinesAndRoundTrip) {
     l = file_lines(path);
     ASSERT_EQ(l.size(), 4u);
     EXPECT_EQ(l[3], " ERROR: Origin not at -1 ");
+    // a file that holds no structure is a failure of the writer, not a success
+    EXPECT_TRUE(Err_Structfile.Err_Flag);
+    EXPECT_NE(Err_Structfile.message().find("not at the origin"), std::string::npos);
     std::remove(path.c_str());
 }
 

@@ -53,24 +53,19 @@ void Xyz_to_Magnetic_Op(std::string_view Text, Rot3& matrix, int& time_inversion
     const int limit = last_comma == std::string_view::npos ? 0 : static_cast<int>(last_comma - lead);
     int pos = (work.rfind("msym", 0) == 0 || work.rfind("dsym", 0) == 0) ? 5 : 0; // 0-based next character
 
-    bool previous_ran_out = false; // the previous field ended with the characters, not at a comma
+    // Three fields before the time inversion: a text of two (u,v,+1, or u,v,w without its fourth
+    // field) lacks a row, which is not made up by repeating the last one.
     for (int row = 0; row < 3; ++row) {
         if (pos >= limit) {
-            if (row > 0 && previous_ran_out) {
-                for (int r = row; r < 3; ++r) matrix[static_cast<std::size_t>(r)] = matrix[static_cast<std::size_t>(row - 1)];
-                break;
-            }
             Err_Symmetry.set(" Blank operator field " + whole);
             return;
         }
         int sign = 1;
         bool seen = false;
-        bool ended_at_separator = false;
         for (; pos < limit; ++pos) {
             const char c = work[static_cast<std::size_t>(pos)];
             if (c == ' ') continue;
             if (c == ',' || c == '*') {
-                ended_at_separator = true;
                 ++pos;
                 break;
             }
@@ -90,7 +85,6 @@ void Xyz_to_Magnetic_Op(std::string_view Text, Rot3& matrix, int& time_inversion
             Err_Symmetry.set(" Blank operator field " + whole);
             return;
         }
-        previous_ran_out = !ended_at_separator;
     }
 
     if (check && TSML_Math3D::Determinant_I3(matrix) == 0) Err_Symmetry.set(" The above operator is wrong " + whole);

@@ -28,8 +28,10 @@ TEST(MomentTexts, ReadsMomentOperators) {
         {"U,V,W,-1", false, id, -1, ""},
         {"msym u,v,w,1", false, id, 1, ""},
         {"DSYM -w,u,v,-1", false, rows({0, 0, -1}, {1, 0, 0}, {0, 1, 0}), -1, ""},
-        // no fourth field: the time inversion is read from "w" (0), and the third row repeats the second
-        {"u,v,w", false, rows({1, 0, 0}, {0, 1, 0}, {0, 1, 0}), 0, ""},
+        // no fourth field: the last comma is the one before w, so only two rows are there; the third is
+        // not made up from the second
+        {"u,v,w", false, rows({1, 0, 0}, {0, 1, 0}, {0, 0, 0}), 0, " Blank operator field u,v,w"},
+        {"u,v,+1", false, rows({1, 0, 0}, {0, 1, 0}, {0, 0, 0}), 1, " Blank operator field u,v,+1"},
         {"u+v,v,w,+1", false, rows({1, 1, 0}, {0, 1, 0}, {0, 0, 1}), 1, ""},
         {"u*v*w,-1", false, id, -1, ""},
         {"u,v,w,abc", false, id, 0, ""},
@@ -42,7 +44,8 @@ TEST(MomentTexts, ReadsMomentOperators) {
         {"x,y,z,+1", false, Rot3{}, 1, " Invalid character... x in Sym. Op."},
         {"u,v+1/2,w,+1", false, rows({1, 0, 0}, {0, 1, 0}, {0, 0, 0}), 1, " Invalid character... 1 in Sym. Op."},
         // leading blanks do not let the rows run into the time-inversion field
-        {"   u,v,+1", false, rows({1, 0, 0}, {0, 1, 0}, {0, 1, 0}), 1, ""},
+        {"   u,v,w,+1", false, id, 1, ""},
+        {"   u,v,+1", false, rows({1, 0, 0}, {0, 1, 0}, {0, 0, 0}), 1, " Blank operator field    u,v,+1"},
     };
     for (const Moment_Case& c : cases) {
         SCOPED_TRACE(c.text);

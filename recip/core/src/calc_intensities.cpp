@@ -34,12 +34,13 @@ Orbika_Status Calc_Intensities(Orbika_Input& in) {
         }
         return {};
     }
-    // About the reflections inside sin(theta)/lambda = 1/d_min: refused beyond what the lists can hold.
-    const double s = 2.0 / in.d_min;
+    // Every reflection with d >= d_min, sin(theta)/lambda = 1/(2 d_min) at the limit, as the nodes and
+    // planes stop at |d*| = 1/d_min; refused beyond what the lists can hold.
+    const double s = 1.0 / in.d_min;
     if (!(4.2 * s * s * s * std::max(0.0f, in.cells[0].Volume) < 2.0e7))
         return Failure("The resolution limit D_MIN gives too many reflections to calculate", in.input_file);
     int count = 0;
-    TSML_Hkl_Tools::Refl_Sf_List_Limits(in.cells[0], in.spg, 0.0001f, 1.0f / in.d_min, count, in.refl_obs);
+    TSML_Hkl_Tools::Refl_Sf_List_Limits(in.cells[0], in.spg, 0.0001f, 0.5f / in.d_min, count, in.refl_obs);
     in.refl_obs.Count = count;
     Init_SF_Tables(tables, in.refl_obs, in.atoms, in.spg, Setup_Options(code));
     if (Err_SFac.Err_Flag) return Failure(Err_SFac.message(), in.input_file);

@@ -1,5 +1,5 @@
 // The generated reflection list of a structure with atoms against cctbx (tools/orbika/make_fixtures.py):
-// the members of the P1-expanded set at d >= d_min / 2 without absences, in h, k, l order, and neutron |F|
+// the members of the P1-expanded set at d >= d_min without absences, in h, k, l order, and neutron |F|
 // within 1e-4 of the largest. And the radiation codes.
 #include <gtest/gtest.h>
 
@@ -44,8 +44,9 @@ TEST(CalcIntensities, GeneratedListAgainstCctbx) {
     }
 }
 
-// d_min 1 in a cubic cell of 5 angstrom: the list reaches sin(theta)/lambda 1, index 10; an HKLFIL of five
-// numbers a line gets |F|^2 per entry, |F(000)|^2 for an entry of a blank line.
+// d_min 1 in a cubic cell of 5 angstrom: the list stops at d = 1, sin(theta)/lambda 0.5, index 5 (not
+// at d_min / 2); an HKLFIL of five numbers a line gets |F|^2 per entry, |F(000)|^2 for an entry of a
+// blank line.
 TEST(CalcIntensities, LimitsAndEntriesOfAnHklFile) {
     const std::string tsl = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM O1 O 0.1 0.2 0.3 0.5 1\nRADIATION neutrons\n";
     Orbika_Input in;
@@ -57,8 +58,8 @@ TEST(CalcIntensities, LimitsAndEntriesOfAnHklFile) {
         hmax = std::max(hmax, e.Hkl[0]);
         smax = std::max(smax, e.S);
     }
-    EXPECT_EQ(hmax, 10);
-    EXPECT_NEAR(smax, 1.0, 1e-6);
+    EXPECT_EQ(hmax, 5);
+    EXPECT_NEAR(smax, 0.5, 1e-6);
     ASSERT_TRUE(Read_Input_File("/m/a.tsl", in, out,
                                 Memory_Files({{"/m/a.tsl", tsl + "HKLFIL d\n"}, {"/m/d", "1 0 0 5 1\n\n0 0 2 3 1\n"}}))
                     .ok);

@@ -137,7 +137,9 @@ void Pattern_Data_Tail(Engine_State& st, int k) {
         if (d.IWW(i, k) == 0) d.IWW(i, k) = 1;
     const int n = p.Ste(k);
     if (n >= 2) {
-        p.NPTS(k) /= n;
+        // Points 1, 1 + n, 1 + 2n, ... up to the last one read: the file's last point stays when it
+        // falls on the stride.
+        p.NPTS(k) = (p.NPTS(k) - 1) / n + 1;
         p.STEP(k) = static_cast<float>(n) * p.STEP(k);
         p.THMAX(k) = p.THMIN(k) + static_cast<float>(p.NPTS(k) - 1) * p.STEP(k);
         for (int j = 2; j <= p.NPTS(k); ++j) {

@@ -92,29 +92,34 @@ TEST(PatternReader, PointReduction) {
     r.st->Pat.Ste(1) = 3;
     refine::Pattern_Data_Tail(*r.st, 1);
     const auto& p = r.st->Pat;
-    EXPECT_EQ(p.NPTS(1), 333);
+    // every third point of the file, its first (10.00) and its last (29.98) included
+    EXPECT_EQ(p.NPTS(1), 334);
     EXPECT_FLOAT_EQ(p.STEP(1), 0.06f);
-    EXPECT_NEAR(p.THMAX(1), 29.92f, 1e-4);
-    for (int j = 1; j <= 333; ++j) {
+    EXPECT_NEAR(p.THMAX(1), 29.98f, 1e-4);
+    for (int j = 1; j <= 334; ++j) {
         EXPECT_FLOAT_EQ(r.y(j), 1.0f + 3 * (j - 1));
         EXPECT_EQ(r.st->Dyn.IWW(j, 1), 1 + 3 * (j - 1));
     }
+    EXPECT_NEAR(r.txv(334), 29.98f, 1e-4);
     // Points dropped by the reduction are no counts of the pattern.
-    EXPECT_FLOAT_EQ(p.Ymax(1), 997.0f);
+    EXPECT_FLOAT_EQ(p.Ymax(1), 1000.0f);
     EXPECT_TRUE(std::all_of(&r.st->Dyn.YC(1, 1), &r.st->Dyn.YC(1, 1) + 1100, [](float v) { return v == 0.0f; }));
 
-    Reader_Run s;
-    fill(s, 1, 7, 1.0f, 1.0f);
-    s.st->Pat.Ste(1) = 2;
-    refine::Pattern_Data_Tail(*s.st, 1);
-    EXPECT_EQ(s.st->Pat.NPTS(1), 3);
-    EXPECT_FLOAT_EQ(s.y(3), 5.0f);
-    EXPECT_FLOAT_EQ(s.txv(4), 7.0f); // the extension after point 3 (abscissa 5)
+    // 7 points by 2 are points 1, 3, 5, 7: none is lost at the end; 8 points by 2 the same four
+    for (int npts : {7, 8}) {
+        Reader_Run s;
+        fill(s, 1, npts, 1.0f, 1.0f);
+        s.st->Pat.Ste(1) = 2;
+        refine::Pattern_Data_Tail(*s.st, 1);
+        EXPECT_EQ(s.st->Pat.NPTS(1), 4) << npts;
+        EXPECT_FLOAT_EQ(s.y(4), 7.0f) << npts;
+        EXPECT_FLOAT_EQ(s.txv(5), 9.0f) << npts; // the extension after point 4 (abscissa 7)
+    }
 }
 
 TEST(PatternReader, ReductionToOnePointStops) {
     Reader_Run r;
-    fill(r, 1, 3, 1.0f, 1.0f);
+    fill(r, 1, 2, 1.0f, 1.0f);
     r.st->Pat.Ste(1) = 2;
     try {
         refine::Pattern_Data_Tail(*r.st, 1);

@@ -268,12 +268,15 @@ private:
         if(Read_Numbers(a, {&p[0], &p[1], &p[2], &p[3], &p[4], &p[5]}) &&
            model_.Set_Viewer_Cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]})) {
             cell_lengths_ = {p[0], p[1], p[2]};
+            cell_read_ = true;
             Viewer_Cell& c = *model_.Cell();
             c.hidden = hidden_;
             c.multiple = l.has("MULTIPLE");
             // The writer gives the cell's colour on its line; it reads back.
             if(colour_here) c.colour = current_colour_;
-        } else {
+        } else if(!cell_read_) {
+            // Free text that holds the word (a title "Unit cell of ...") is no cell: after a cell card
+            // of this file it leaves that cell alone.
             model_.Set_Viewer_Cell({10, 10, 10}, {90, 90, 90});
         }
     }
@@ -596,6 +599,7 @@ private:
     int atom_count_ = 0;
     Vec3 extent_min_{2, 2, 2}, extent_max_{-2, -2, -2};
     Vec3 cell_lengths_{10, 10, 10};
+    bool cell_read_ = false;
 
     std::string lattice_;
     std::vector<Vec3> kvec_;

@@ -90,6 +90,10 @@ TEST(Structure_File, CellCardsTitleLinesAndAMissingCell) {
     // A file without CELL keeps the previous cell.
     f.read("ATOM Fe1 Fe 0 0 0\n");
     EXPECT_NEAR(f.model.Cell()->lengths[1], 6.0f, 1e-6f);
+    // A title after the cell card is no second cell card.
+    f.read("CELL 5 6 7 90 95 90\nTITLE Unit cell of something\nATOM Fe1 Fe 0.5 0 0\n");
+    EXPECT_EQ(f.model.Cell()->lengths, (Vec3{5, 6, 7}));
+    EXPECT_EQ(f.model.Cell()->angles, (Vec3{90, 95, 90}));
 }
 
 TEST(Structure_File, BoxBackgroundGroupsAndTheirFallbacks) {
