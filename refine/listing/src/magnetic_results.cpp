@@ -467,11 +467,17 @@ void Write_Magnetic_Cycle_Results(const Engine_State& st, Cycle_Listing& L, int 
         case Layout::Components: {
             const Moment_Modulus mm = Moment_Modulus_Of(st, ph, u, 6, {x(6), x(7), x(8)}, cell.cosines, L.Shifts);
             if (mm.negative_variance) Write_Message_Line(st.Msg, " Something is going wrong in magnetic moment!");
-            const double sM = std::fabs(mm.sigma) > 0.9 ? 0.9999 : mm.sigma;
+            const double sM = std::fabs(mm.sigma);
             if (L.Full_Listing) {
-                Put_Lines(Run_Unit::Summary, "(1x,a,1x,3(f7.3,'(',i3,')',1x),2x,2(f7.4,'(',i4,')',3x))",
+                // The modulus' su in its last digits as it is: a large one takes the blanks after it.
+                // (beyond an int the field shows its overflow, as it would for any too large number)
+                const int sM_digits = sM * 10000.0 < 2.0e9 ? round_int(sM * 10000.0) : 2000000000;
+                const char* summary_format =
+                    sM_digits <= 9999 ? "(1x,a,1x,3(f7.3,'(',i3,')',1x),2x,f7.4,'(',i4,')',3x,f7.4,'(',i4,')',3x)"
+                                      : "(1x,a,1x,3(f7.3,'(',i3,')',1x),2x,f7.4,'(',i7,')',f7.4,'(',i4,')',3x)";
+                Put_Lines(Run_Unit::Summary, summary_format,
                           {label, x(6), round_int(sg(6) * 1000.0), x(7), round_int(sg(7) * 1000.0), x(8),
-                           round_int(sg(8) * 1000.0), mm.M, round_int(sM * 10000.0), x(12), round_int(sg(12) * 10000.0)});
+                           round_int(sg(8) * 1000.0), mm.M, sM_digits, x(12), round_int(sg(12) * 10000.0)});
                 if (rpa) {
                     Put_Lines(Run_Unit::Rpa, "(a,a,5f10.5)", {"MOMR ", label, x(6), x(7), x(8), mm.M, x(12)});
                     Put_Lines(Run_Unit::Rpa, "(a,5f10.5)", {"SIGM     ", sg(6), sg(7), sg(8), sM, sg(12)});

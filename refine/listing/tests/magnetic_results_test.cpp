@@ -107,7 +107,7 @@ TEST(MagneticListing, ComponentsModulusSigmaAndStore) {
     st.At.Atom_Par(1, 7) = 2.0f;
     st.At.Atom_Par(1, 8) = 2.0f;
     r.refine_atom(1, 6, 1, 0.0f, 0.0004f); // sigma 0.02 on Rx (listed 20: the float 0.01999.. rounded); sM = 0.02 / 3
-    st.At.Atom_Par(2, 6) = 0.01f;          // a huge sigma on a small moment: sM capped at 0.9999
+    st.At.Atom_Par(2, 6) = 0.01f;          // a huge sigma on a small moment: sM 1.0000 listed as it is, not cut to 0.9999
     r.refine_atom(2, 6, 2, 0.0f, 1.0f);
     r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
     refine::Write_Magnetic_Cycle_Results(st, r.L, 2, 1, 0, 0);
@@ -115,13 +115,13 @@ TEST(MagneticListing, ComponentsModulusSigmaAndStore) {
     EXPECT_NEAR(m.M, 3.0, 1e-6);
     EXPECT_NEAR(m.sigma, 0.02 / 3.0, 1e-6);
     const auto sum = r.sum();
-    bool capped = false, first = false;
+    bool large = false, first = false;
     for (const auto& l : sum) {
         first = first || l.find(" Ca1      1.000( 20)   2.000(  0)   2.000(  0)    3.0000(  67)") == 0;
-        capped = capped || (l.rfind(" O1", 0) == 0 && l.find("(9999)") != std::string::npos);
+        large = large || (l.rfind(" O1", 0) == 0 && l.find("0.0100(  10000)") != std::string::npos);
     }
     EXPECT_TRUE(first);
-    EXPECT_TRUE(capped);
+    EXPECT_TRUE(large);
     EXPECT_FLOAT_EQ(st.Rec.Mag_Moment_Cryst(2, 1, 1), 2.0f);
     EXPECT_FLOAT_EQ(st.Rec.Mag_Moment_Sigma(1, 1, 1), 0.02f);
 }
