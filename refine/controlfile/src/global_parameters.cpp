@@ -100,12 +100,14 @@ void write_group(Pcr_Writer& w, int n, int first) {
 }
 
 // A further group is there unless the next line begins with "!" (consumed); the end of the file
-// means it is absent.
-bool optional_group(Pcr_Reader& r, int n, int first) {
+// means it is absent. `present` says which; a group left out ends the optional ones.
+bool optional_group(Pcr_Reader& r, int n, int first, bool& present) {
+    present = false;
     std::string l;
     if (!r.text_line(l)) return true;
     if (!l.empty() && l[0] == '!') return true;
     r.unread();
+    present = true;
     return read_group(r, n, first);
 }
 
@@ -203,8 +205,9 @@ bool read_background(Pcr_Reader& r, int n) {
     if (!coefficients) return true;
     if (!read_group(r, n, background_group(0))) return false;
     if (minus && nba >= 3 && !read_group(r, n, background_group(1))) return false;
-    if (minus && nba >= 4 && !optional_group(r, n, background_group(2))) return false;
-    if (minus && nba == 5 && !optional_group(r, n, background_group(3))) return false;
+    bool more = true;
+    if (minus && nba >= 4 && !optional_group(r, n, background_group(2), more)) return false;
+    if (minus && nba == 5 && more && !optional_group(r, n, background_group(3), more)) return false;
     if (minus && nba == 1 &&
         !(read_group(r, n, background_group(2)) && read_group(r, n, background_group(3), true)))
         return false;

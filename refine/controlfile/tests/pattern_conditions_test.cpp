@@ -182,6 +182,26 @@ TEST(PatternConditions, EveryBackgroundModelRoundTrips) {
     }
 }
 
+TEST(PatternConditions, ChebychevGroupsLeftOutBeforeACommentLine) {
+    // Nba -5 with two or three of its four groups, a comment line after the last one given and the phase
+    // name after that: the groups left out stay 0 and the name is not read as coefficients.
+    const std::string g6 = "  1.0 2.0 3.0 4.0 5.0 6.0\n  11.0 0.0 0.0 0.0 0.0 0.0\n";
+    for (int groups : {2, 3}) {
+        SCOPED_TRACE(groups);
+        Run_Header h;
+        h.patterns[0] = {0, 7, -5, 0, 0, 0, 0, 0, false};
+        std::string text = " 1.54 1.54 0.0 40.0 8.0 0.8 0.0 30.0 0.0 0.0\n 3 0.1 1 1 1 1\n 10.0 0.02 100.0 0 0\n";
+        text += " 0\n 0.0 0.0 0.0 0.0 0.0 0.0 1.54 0.0 0\n";
+        for (int g = 0; g < groups; ++g) text += g6;
+        text += "!-------------------------------------------\nrutile\n";
+        auto st = New_State(h);
+        ASSERT_TRUE(Read_Pattern_Blocks(*st, text)) << Messages();
+        const auto& P = st->Pat;
+        EXPECT_FLOAT_EQ(P.Glb_Par(14 + 6 * groups - 1, 1), 6.0f);
+        for (int slot = 14 + 6 * groups; slot <= 37; ++slot) EXPECT_FLOAT_EQ(P.Glb_Par(slot, 1), 0.0f) << slot;
+    }
+}
+
 TEST(PatternConditions, FailuresNameTheLine) {
     const std::string head = " 1.54 1.54 0.0 40.0 8.0 0.8 0.0 30.0 0.0 0.0\n!\n 3 0.1 1 1 1 1\n 10.0 0.02 100.0 0 0\n";
     struct Case {
