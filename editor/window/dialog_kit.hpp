@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gk/dialogs.hpp"
@@ -35,18 +36,27 @@ struct Notifications {
     Notifications& operator=(const Notifications&) = delete;
 };
 
-// A count of atoms lowered below the atoms the form holds (rows with a label) asks first; No puts the
-// spinner back to the count shown and keeps them.
-template <class Atoms>
-bool may_lower_count(int spinner, int shown, const Atoms& atoms) {
+// A count lowered from `shown` below rows that hold entries asks first; No puts the spinner back to the
+// count shown and keeps them. name_of(i) names row i (0-based, below `held`), "" for an empty row.
+template <class Name>
+bool may_lower_rows(int spinner, int shown, int held, std::string_view what, Name&& name_of) {
     const int asked = static_cast<int>(gk::get_integer(spinner));
     std::vector<std::string> dropped;
-    for (int i = std::max(asked, 0); i < shown && i < static_cast<int>(atoms.size()); ++i)
-        if (atoms[std::size_t(i)].label.find_first_not_of(' ') != std::string::npos)
-            dropped.push_back(atoms[std::size_t(i)].label.substr(atoms[std::size_t(i)].label.find_first_not_of(' ')));
-    if (gk::confirm_fewer_rows(shown, asked, dropped, "atoms", "Orvex")) return true;
+    for (int i = std::max(asked, 0); i < shown && i < held; ++i)
+        if (std::string n = name_of(i); !n.empty()) dropped.push_back(std::move(n));
+    if (gk::confirm_fewer_rows(shown, asked, dropped, what, "Orvex")) return true;
     gk::put_integer(spinner, shown);
     return false;
+}
+
+// The same for atoms, each row named by its label.
+template <class Atoms>
+bool may_lower_count(int spinner, int shown, const Atoms& atoms) {
+    return may_lower_rows(spinner, shown, static_cast<int>(atoms.size()), "atoms", [&](int i) {
+        const std::string& l = atoms[std::size_t(i)].label;
+        const auto b = l.find_first_not_of(' ');
+        return b == std::string::npos ? std::string() : l.substr(b);
+    });
 }
 
 inline void state(int field, bool on) { gk::field_state(field, on ? gk::Enabled : gk::Disabled); }

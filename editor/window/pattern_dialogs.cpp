@@ -295,6 +295,12 @@ void Excluded_Regions_Dialog(Editor& e, int p) {
         [&](const gk::Message& m) {
             if (m.value1 == Spin_Exc_Count || m.value2 == Spin_Exc_Count) {
                 read_rows();
+                if (!kit::may_lower_rows(Spin_Exc_Count, f.count, static_cast<int>(f.rows.size()), "excluded regions",
+                                         [&](int i) {
+                                             const auto& r = f.rows[std::size_t(i)];
+                                             return r[0] || r[1] ? "region " + std::to_string(i + 1) : std::string();
+                                         }))
+                    return;
                 Excluded_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Exc_Count)));
                 show();
             }
@@ -562,6 +568,12 @@ void Background_Points_Dialog(Editor& e, int p) {
                 refine_clicked(m, Grid_Bkp, "(f12.3)", 3);
             } else if (m.value1 == Spin_Bkp_Count || m.value2 == Spin_Bkp_Count) {
                 read();
+                if (!kit::may_lower_rows(Spin_Bkp_Count, f.count, static_cast<int>(f.rows.size()), "background points",
+                                         [&](int i) {
+                                             return f.rows[std::size_t(i)].position ? "point " + std::to_string(i + 1)
+                                                                                    : std::string();
+                                         }))
+                    return;
                 Background_Count_Changed(f, st, static_cast<int>(gk::get_integer(Spin_Bkp_Count)));
                 show();
             } else if (m.value2 == Rad_Bkp_Linear || m.value2 == Rad_Bkp_Splines) {

@@ -192,15 +192,16 @@ void Set_Electron_Factors(SF_Tables& T, const Hkl_Sf_List_Type& Reflex, const At
     if (Out) Write_Electron_Listing_Table(*Out, listed(s, Atm, nullptr, nullptr));
 }
 
-void Set_Fermi_Lengths(std::vector<float>& afp, const Atom_List_Type& Atm, std::ostream* Out) {
+void Set_Fermi_Lengths(std::vector<float>& afp, std::vector<float>& afpp, const Atom_List_Type& Atm,
+                       std::ostream* Out) {
     Err_SFac.reset();
     const int n = TSML_Atoms::Atom_Count(Atm);
-    if (static_cast<int>(afp.size()) < n) {
+    if (static_cast<int>(afp.size()) < n || static_cast<int>(afpp.size()) < n) {
         Err_SFac.set(Not_Set_Up_Text);
         return;
     }
     const auto& rows = TSML_Element_Tables::Element_Table_Rows();
-    std::vector<std::pair<std::string, float>> species;
+    std::vector<std::pair<std::string, std::complex<float>>> species;
     for (int j = 0; j < n; ++j) {
         const std::string key = neutron_key(Atm.Atoms[j]);
         const float b = TSML_Element_Tables::Elem_Scattering_Length(rows, key);
@@ -208,9 +209,12 @@ void Set_Fermi_Lengths(std::vector<float>& afp, const Atom_List_Type& Atm, std::
             Err_SFac.set("The Fermi Length of Species " + key + " was not found");
             return;
         }
+        // Absorbing nuclei (Gd, Sm, Cd, ...) scatter with a complex length: its imaginary part
+        // enters the sums as f'' does for X-rays.
         afp[j] = b;
+        afpp[j] = TSML_Element_Tables::Elem_Scattering_Length_Imag(rows, key);
         if (std::none_of(species.begin(), species.end(), [&](const auto& p) { return p.first == key; }))
-            species.emplace_back(key, b);
+            species.emplace_back(key, std::complex<float>(b, afpp[j]));
     }
     if (Out) Write_Neutron_Listing(*Out, species);
 }
@@ -273,6 +277,7 @@ void Set_Scattering_Species(Atom_List_Type& Atm, Scattering_Species_Type& Specie
     struct Found {
         std::string key;   // chemical symbol upper-cased, 4 characters
         float b = 0.0f;
+        float bi = 0.0f;   // imaginary part of the length
         std::string sfac;  // scattering symbol of the atom that introduced it
     };
     std::vector<Found> found;
@@ -291,7 +296,8 @@ void Set_Scattering_Species(Atom_List_Type& Atm, Scattering_Species_Type& Specie
         }
         auto it = std::find_if(found.begin(), found.end(), [&](const Found& f) { return f.key == key; });
         if (it == found.end()) {
-            found.push_back({key, b, std::string(atom.Sfac_Symbol.view())});
+            found.push_back({key, b, TSML_Element_Tables::Elem_Scattering_Length_Imag(elements, key),
+                             std::string(atom.Sfac_Symbol.view())});
             of_atom[j] = static_cast<int>(found.size());
         } else {
             of_atom[j] = static_cast<int>(it - found.begin()) + 1;
@@ -299,7 +305,10 @@ void Set_Scattering_Species(Atom_List_Type& Atm, Scattering_Species_Type& Specie
     }
     const int ns = static_cast<int>(found.size());
     Allocate_Scattering_Species(ns, Species);
-    for (int k = 0; k < ns; ++k) Species.Br[k] = found[k].b;
+    for (int k = 0; k < ns; ++k) {
+        Species.Br[k] = found[k].b;
+        Species.Bi[k] = found[k].bi;
+    }
     if (Lambda) {
         const int line = Tube_Line_Index(*Lambda) - 1;
         for (int k = 0; k < ns; ++k) {

@@ -161,11 +161,19 @@ void block_sums(SF_Tables& T, int i, int b, bool neutron, bool centre) {
     const float* aj = T.Ajh.data() + base;
     const float* bj = T.Bjh.data() + base;
     float pa = 0.0f, pb = 0.0f;
-    if (neutron) {
+    // An absorbing nucleus's imaginary length enters as f'' does; the real lengths keep their own loop.
+    const bool absorbing = neutron && std::any_of(T.AFPP.begin() + j0, T.AFPP.begin() + j1,
+                                                  [](float v) { return v != 0.0f; });
+    if (neutron && !absorbing) {
         for (int j = j0; j < j1; ++j) {
             const float w = otf[j] * T.AFP[j];
             pa += w * aj[j];
             pb += w * bj[j];
+        }
+    } else if (neutron) {
+        for (int j = j0; j < j1; ++j) {
+            pa += otf[j] * (T.AFP[j] * aj[j] - T.AFPP[j] * bj[j]);
+            pb += otf[j] * (T.AFP[j] * bj[j] + T.AFPP[j] * aj[j]);
         }
     } else {
         const float* f = T.AF0.data() + base;
@@ -199,7 +207,8 @@ void totals(SF_Tables& T, Hkl_Sf_List_Type& Reflex, bool neutron, bool centre) {
         a = T.Centring[i - 1] * a + 0.0f;
         b = T.Centring[i - 1] * b + 0.0f;
         auto& r = Reflex.Reflections[i - 1];
-        if (neutron && centre) {
+        // Real lengths at a centre give a real F; an absorbing nucleus gives it an imaginary part.
+        if (neutron && centre && b == 0.0f) {
             r.F_Real = a;
             r.F_Imag = 0.0f;
             r.F_Calc = std::abs(a);

@@ -1,6 +1,7 @@
 // The scattering-factor listings and the structure-factor list in their fixed columns.
 #include "sfac/sfac_listings.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "math/fortran_format.hpp"
@@ -88,9 +89,14 @@ void neutron_head(std::ostream& out, int count, std::string_view columns) {
 
 } // namespace
 
-void Write_Neutron_Listing(std::ostream& out, const std::vector<std::pair<std::string, float>>& species) {
-    neutron_head(out, static_cast<int>(species.size()), "   Atom     Fermi Length [10^(-12) cm]");
-    for (const auto& [key, b] : species) line(out, "     " + fixed(key, 4) + fmt_F(b, 15, 6));
+void Write_Neutron_Listing(std::ostream& out, const std::vector<std::pair<std::string, std::complex<float>>>& species) {
+    // The imaginary column only where an absorbing nucleus uses it, so that other listings read as before.
+    const bool absorbing =
+        std::any_of(species.begin(), species.end(), [](const auto& p) { return p.second.imag() != 0.0f; });
+    neutron_head(out, static_cast<int>(species.size()),
+                 absorbing ? "   Atom     Fermi Length (Br,Bi)[10^(-12) cm]" : "   Atom     Fermi Length [10^(-12) cm]");
+    for (const auto& [key, b] : species)
+        line(out, "     " + fixed(key, 4) + fmt_F(b.real(), 15, 6) + (absorbing ? fmt_F(b.imag(), 10, 6) : std::string()));
     three_empty(out);
 }
 

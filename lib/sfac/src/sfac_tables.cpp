@@ -163,8 +163,9 @@ void Fill_SF_Tables(SF_Tables& T, const Hkl_Sf_List_Type& Reflex, const Atom_Lis
         for (float& v : T.AF0) v *= q;
         std::fill(T.AFPP.begin(), T.AFPP.end(), 0.0f);
     } else if (code == "NUC" || code == "NEU") {
-        Set_Fermi_Lengths(T.AFP, Atm, Opt.Out);
+        Set_Fermi_Lengths(T.AFP, T.AFPP, Atm, Opt.Out);
         for (float& v : T.AFP) v *= q;
+        for (float& v : T.AFPP) v *= q;
     } else {
         Err_SFac.set("Unknown radiation code: " + std::string(Opt.Mode));
     }
@@ -237,7 +238,7 @@ void Init_Form_Factor_Tables(SF_Tables& T, const Atom_List_Type& Atm, const Setu
     else if (code == "ELE")
         Set_Species_Coefficients(T, Atm, std::nullopt, true, Opt.Out);
     else
-        Set_Fermi_Lengths(T.Single_AFP, Atm, Opt.Out);
+        Set_Fermi_Lengths(T.Single_AFP, T.Single_AFPP, Atm, Opt.Out);
     if (Err_SFac.Err_Flag) return;
     T.Single_Setup.Ready = true;
     T.Single_Setup.N_Atoms = n_atoms;

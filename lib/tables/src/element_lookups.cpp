@@ -81,6 +81,9 @@ float Elem_Covalent_Radius(std::span<const Element_Type> table, std::string_view
 float Elem_Scattering_Length(std::span<const Element_Type> table, std::string_view symbol) {
     return value(table, key_b(symbol), 0.0f, &Element_Type::Scattering_Length);
 }
+float Elem_Scattering_Length_Imag(std::span<const Element_Type> table, std::string_view symbol) {
+    return value(table, key_b(symbol), 0.0f, &Element_Type::Scattering_Length_Imag);
+}
 float Elem_Incoherent_Cross_Section(std::span<const Element_Type> table, std::string_view symbol) {
     return value(table, key_b(symbol), 0.0f, &Element_Type::Incoherent_Cross_Section);
 }

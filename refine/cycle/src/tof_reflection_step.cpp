@@ -88,12 +88,27 @@ std::vector<std::uint8_t> tof_roles(const Engine_State& st, int ph, int n) {
     return r;
 }
 
+// A rise or decay coefficient the exponentials can use: positive and finite (a reciprocal form whose
+// denominator is 0 gives an infinite one).
+bool tof_shape_positive(float v) { return v > 0.0f && std::isfinite(v); }
+
 // A rise or decay coefficient at or below zero leaves the reflection without a peak (the profile
-// would be flat while the reflection list still gives it an intensity): the values read are refused.
+// would be flat while the reflection list still gives it an intensity): the values read are refused,
+// named by the formula of the shape.
 [[noreturn]] void tof_shape_refused(Engine_State& st, int ph, int n, const Reflection_Code_Fields& rc, float d,
-                                    bool alpha_ok) {
-    const std::string which = alpha_ok ? "the decay coefficient beta = beta0 + beta1/d^4 (beta0, beta1)"
-                                       : "the rise coefficient alpha = alph0 + alph1/d (alph0, alph1)";
+                                    bool alpha_ok, int npr) {
+    std::string which;
+    if (npr == 10)
+        which = alpha_ok ? "the decay constant 1/beta = n (beta0 + beta1 d) + (1-n) (beta0t - beta1t/d)"
+                           " (beta0, beta1, beta0t, beta1t)"
+                         : "the rise constant 1/alpha = n (alph0 + alph1 d) + (1-n) (alph0t - alph1t/d)"
+                           " (alph0, alph1, alph0t, alph1t)";
+    else if (npr == 13)
+        which = alpha_ok ? "the decay constant 1/beta = beta0 (beta0)"
+                         : "the rise constant 1/alpha = alph0 + alph1 lambda (alph0, alph1)";
+    else
+        which = alpha_ok ? "the decay coefficient beta = beta0 + beta1/d^4 (beta0, beta1)"
+                         : "the rise coefficient alpha = alph0 + alph1/d (alph0, alph1)";
     const std::string text = " => Phase " + std::to_string(ph) + " in pattern " + std::to_string(n) + ": " + which +
                              " is 0 or negative at reflection " + std::to_string(rc.h) + " " + std::to_string(rc.k) +
                              " " + std::to_string(rc.l) + " (d = " + Tessera::trim_both(Tessera::fmt_F(d, 10, 4)) +
@@ -295,18 +310,23 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
         alpha = 1.0f / (nfr * (alph0 + alph1 * d) + (1.0f - nfr) * (alph0t - alph1t / d));
         beta = 1.0f / (nfr * (beta0 + beta1 * d) + (1.0f - nfr) * (beta0t - beta1t / d));
         cn = 0.5f * (Te - Tt) * TSML_Tof_Shapes::Erfc_Deriv_Sp(z);
+        if (!tof_shape_positive(alpha) || !tof_shape_positive(beta))
+            tof_shape_refused(st, ph, n, rc, d, tof_shape_positive(alpha), npr);
         break;
     }
     case 9:
         T = ds + D.SL_I(ir, n) + Shft + dtt1 * d;
         alpha = alph0 + D.ALFI(ir, n) + alph1 / d;
         beta = beta0 + D.BETI(ir, n) + beta1 / (d * d * d * d);
-        if (!(alpha > 0.0f) || !(beta > 0.0f)) tof_shape_refused(st, ph, n, rc, d, alpha > 0.0f);
+        if (!tof_shape_positive(alpha) || !tof_shape_positive(beta))
+            tof_shape_refused(st, ph, n, rc, d, tof_shape_positive(alpha), npr);
         break;
     case 13:
         T = ds + D.SL_I(ir, n) + Shft + dtt1 * d;
         alpha = 1.0f / (alph0 + alph1 * lam) + D.ALFI(ir, n);
         beta = 1.0f / beta0 + D.BETI(ir, n);
+        if (!tof_shape_positive(alpha) || !tof_shape_positive(beta))
+            tof_shape_refused(st, ph, n, rc, d, tof_shape_positive(alpha), npr);
         break;
     default: // 7
         T = ds + D.SL_I(ir, n) + Shft + dtt1 * d;

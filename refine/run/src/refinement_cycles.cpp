@@ -47,6 +47,42 @@ bool powder_pattern(const Engine_State& st, int p) {
 }
 
 // Global chi2 of the powder patterns from their agreement sums; the divisor never falls below 1.
+// Growth of chi2 over the first cycle's (or of a fit over the background alone) that is a divergence.
+constexpr float Divergence_Factor = 5000.0f;
+
+// The end of a diverged run: the cycle, the figures that show it, the advice; the caller ends with status 1.
+void strong_divergence(Engine_State& st, int c, std::initializer_list<std::string> figures) {
+    list_line(" ==> Strong DIVERGENCE!!, at cycle no.:" + I(c, 4));
+    list_line("  -> Please, fix some parameters in order to determine the origin of divergence");
+    list_line("  -> Check wrong box constraints, 0-initial values, etc");
+    for (const std::string& f : figures) list_line(f);
+    screen(st, "==> Strong DIVERGENCE!!, at cycle no.:" + I(c, 4));
+    screen(st, "==> Please, fix some parameters in order to determine the origin of divergence");
+    screen(st, "==> Check wrong box constraints, 0-initial values, etc");
+    Stop_Warning_Message(st.Msg, "Unrecoverable divergence!! ", 0);
+    screen(st, "WARNING: Abnormal end, final calculations and writing...");
+}
+
+// A run that starts from a meaningless model (a beta matrix far from positive definite makes the
+// displacement factor grow as exp(+h^2)) has no sane first cycle to diverge from, and its shifts come
+// out tiny beside the exploded sums: it must not end as converged. The cycle's weighted sum of
+// squares is compared with that of the background alone; true (the run diverged, said) when it is
+// Divergence_Factor times larger.
+bool worse_than_background(Engine_State& st, int c) {
+    float fit = 0.0f, none = 0.0f;
+    for (int p = 1; p <= st.Ctl.Num_Patterns; ++p) {
+        if (!powder_pattern(st, p)) continue;
+        fit += st.Pat.W_PAT(p) * st.Pat.Residual(p);
+        none += st.Pat.W_PAT(p) * st.Pat.SumwYnetSQ(p);
+    }
+    if (!(none > 0.0f) || fit <= Divergence_Factor * none) return false;
+    strong_divergence(st, c,
+                      {" => The calculated pattern is farther from the counts than the background alone, by a factor " +
+                           G(fit / none),
+                       " => Weighted sums of squares of the fit and of the background alone: " + G(fit) + G(none)});
+    return true;
+}
+
 float global_chi2(Engine_State& st, int cycle, int marker, int npar, bool& warned) {
     const int npat = std::max(1, st.Ctl.Num_Patterns);
     float chi2 = 0.0f;
@@ -140,7 +176,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         if (P.Patt_Flag(p) != 0) Set_Cycle_Background_Flags(st, p);
     for (int k = 1; k <= npar; ++k) st.Rec.Prev_Shift(k) = 0.0f;
     float chi2_ref = 1.0e38f, chi2_first = 1.0e38f;
-    int marker = 0;
+    int marker = 0, last_cycle = 0;
     bool neg_width = false, div_warned = false;
     std::vector<Window_Watch> windows(std::size_t(std::max(npat, 0)) + 1);
     st.Rec.Chi2_Initial = 0.0f;
@@ -252,20 +288,12 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         if (c == 1) {
             if (st.Rec.Chi2_Initial < 1.0e-4f) st.Rec.Chi2_Initial = chi2;
             chi2_first = chi2;
-        } else if (chi2 > 5000.0f * chi2_first) {
-            list_line(" ==> Strong DIVERGENCE!!, at cycle no.:" + I(c, 4));
-            list_line("  -> Please, fix some parameters in order to determine the origin of divergence");
-            list_line("  -> Check wrong box constraints, 0-initial values, etc");
-            list_line(" => Chi2_Previous: " + G(chi2_first));
-            list_line(" => Chi2__Current: " + G(chi2));
-            screen(st, "==> Strong DIVERGENCE!!, at cycle no.:" + I(c, 4));
-            screen(st, "==> Please, fix some parameters in order to determine the origin of divergence");
-            screen(st, "==> Check wrong box constraints, 0-initial values, etc");
-            Stop_Warning_Message(st.Msg, "Unrecoverable divergence!! ", 0);
-            screen(st, "WARNING: Abnormal end, final calculations and writing...");
+        } else if (chi2 > Divergence_Factor * chi2_first) {
+            strong_divergence(st, c, {" => Chi2_Previous: " + G(chi2_first), " => Chi2__Current: " + G(chi2)});
             status = 1;
             return;
         }
+        last_cycle = c;
 
         // Restraints and solution.
         if (st.Rec.RESTRAINTS_FLAG) Distance_Angle_Restraints(st, chi2);
@@ -339,6 +367,10 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
             }
         }
         if (!converged) continue;
+        if (C.ICRYG == 0 && worse_than_background(st, c)) {
+            status = 1;
+            return;
+        }
 
         // The final pass.
         marker = 123;
@@ -367,6 +399,10 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         screen(st, "Negative GAUSSIAN and/or LORENTZIAN FWHM detected ...");
         screen(st, "Check the FWHM in the list of reflections given in the OUT file ...");
         screen(st, "Restart, eventually, with new values of half-width parameters ...");
+    }
+    if (npar > 0 && C.ICRYG == 0 && last_cycle > 0 && worse_than_background(st, last_cycle)) {
+        status = 1;
+        return;
     }
     screen(st, "Normal end, final calculations and writing...");
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "math/fortran_format.hpp"
+#include "math/number_fields.hpp"
 #include "math/output_file.hpp"
 #include "structfiles/read_structure_file.hpp"
 #include "structfiles/structfile_error.hpp"
@@ -46,8 +47,9 @@ std::string columns(const std::string& line, std::size_t from) {
     return line.substr(from - 1, 80 - (from - 1));
 }
 
-// List-directed reals (blank or comma separated): exactly n of them or nothing.
-std::optional<std::vector<double>> reals(const std::string& text, std::size_t n) {
+// List-directed reals (blank or comma separated), each word through the checked field reader. Fewer
+// than n words: nothing (the keyword's default). A word that does not read: nothing, and `bad` holds it.
+std::optional<std::vector<double>> reals(const std::string& text, std::size_t n, std::string* bad = nullptr) {
     std::vector<double> v;
     std::size_t i = 0;
     while (v.size() < n) {
@@ -55,10 +57,12 @@ std::optional<std::vector<double>> reals(const std::string& text, std::size_t n)
         if (i >= text.size()) return std::nullopt;
         std::size_t j = i;
         while (j < text.size() && text[j] != ' ' && text[j] != ',' && text[j] != '\t') ++j;
-        const std::string word = text.substr(i, j - i);
-        char* end = nullptr;
-        const double x = std::strtod(word.c_str(), &end);
-        if (end != word.c_str() + word.size() || !std::isfinite(x)) return std::nullopt;
+        const std::string_view word = std::string_view(text).substr(i, j - i);
+        float x = 0.0f;
+        if (!TSML_Text_Tools::Read_Number_Field(word, x)) {
+            if (bad) *bad = std::string(word);
+            return std::nullopt;
+        }
         v.push_back(x);
         i = j;
     }
@@ -94,7 +98,7 @@ void read_structure(Difrin_State& s, const std::string& path, const std::string&
     s.cell = cell;
     s.group = group;
     s.atoms_read = atoms;
-    if (mode == "TSL") Apply_Keyword_Lines(lines.Lines, s);
+    if (mode == "TSL") Apply_Keyword_Lines(lines.Lines, s, path);
     Update_Max_Sin_Theta_Over_Lambda(s.conditions);
     s.source.reset();
 }
@@ -202,9 +206,20 @@ std::string read_whole(const std::filesystem::path& path) {
 
 } // namespace
 
-void Apply_Keyword_Lines(const std::vector<std::string>& lines, Difrin_State& s) {
+void Apply_Keyword_Lines(const std::vector<std::string>& lines, Difrin_State& s, const std::string& file) {
     auto& c = s.conditions;
+    int number = 0;
+    // A value that is there but does not read is refused with its file, line and text, never taken
+    // as the keyword's default.
+    std::string bad;
+    auto numbers = [&](const std::string& text, std::size_t n) {
+        bad.clear();
+        auto v = Difrin::reals(text, n, &bad);
+        if (!bad.empty()) Error_Message(s, TSML_Text_Tools::Number_Field_Error(file, number, bad));
+        return v;
+    };
     for (const std::string& raw : lines) {
+        ++number;
         // the values are read from the left-adjusted line, where the keyword was recognised
         const std::string line = left_adjusted(raw);
         std::string key = upper(line.substr(0, std::min<std::size_t>(7, line.size())));
@@ -218,25 +233,26 @@ void Apply_Keyword_Lines(const std::vector<std::string>& lines, Difrin_State& s)
             const std::string v = trimmed(line.size() > 7 ? line.substr(7) : std::string());
             c.radiation = (!v.empty() && (v[0] == 'N' || v[0] == 'n')) ? 1 : 0;
         } else if (key == "LAMBDA ") {
-            const auto v = reals(columns(line, 7), 1);
-            c.lambda = v ? float((*v)[0]) : 1.56f;
+            const auto v = numbers(columns(line, 7), 1);
+            if (bad.empty()) c.lambda = v ? float((*v)[0]) : 1.56f;
         } else if (key == "UVWX   ") {
-            const auto v = reals(columns(line, 7), 4);
+            const auto v = numbers(columns(line, 7), 4);
             if (v) { c.U = float((*v)[0]); c.V = float((*v)[1]); c.W = float((*v)[2]); c.X = float((*v)[3]); }
-            else { c.U = 0.02f; c.V = -0.02f; c.W = 0.12f; c.X = 0.0015f; }
+            else if (bad.empty()) { c.U = 0.02f; c.V = -0.02f; c.W = 0.12f; c.X = 0.0015f; }
         } else if (key == "PATTERN") {
-            const auto v = reals(columns(line, 8), 3);
+            const auto v = numbers(columns(line, 8), 3);
             float a = 1.0f, st = 0.05f, b = 140.0f;
             if (v) { a = float((*v)[0]); st = float((*v)[1]); b = float((*v)[2]); }
+            if (!bad.empty()) continue;
             if (Two_Theta_Range_Is_Valid(a, st, b)) { c.thmin = a; c.step = st; c.thmax = b; }
             else Error_Message(s, Bad_Range_Message);
         } else if (key == "BACKGD ") {
-            const auto v = reals(columns(line, 7), 1);
-            c.bkg = v ? float((*v)[0]) : 20.0f;
+            const auto v = numbers(columns(line, 7), 1);
+            if (bad.empty()) c.bkg = v ? float((*v)[0]) : 20.0f;
         } else if (key == "SIZE_LG") {
-            const auto v = reals(columns(line, 8), 2);
+            const auto v = numbers(columns(line, 8), 2);
             if (v) { c.Ls = float((*v)[0]); c.Gs = float((*v)[1]); }
-            else { c.Ls = 4900.0f; c.Gs = 4900.0f; }
+            else if (bad.empty()) { c.Ls = 4900.0f; c.Gs = 4900.0f; }
         } else if (key == "POWFILE") {
             std::string v = trimmed(line.size() > 7 ? line.substr(7) : std::string());
             if (v.size() > 80) v.resize(80);
@@ -246,7 +262,7 @@ void Apply_Keyword_Lines(const std::vector<std::string>& lines, Difrin_State& s)
         } else if (key == "SUPCEL ") {
             // three integers and one character; anything less changes nothing
             const std::string t = columns(line, 7);
-            const auto v = reals(t, 3);
+            const auto v = numbers(t, 3);
             if (!v) continue;
             bool integral = true;
             for (double d : *v) integral = integral && d == std::floor(d) && std::fabs(d) < 1e6;
@@ -263,8 +279,8 @@ void Apply_Keyword_Lines(const std::vector<std::string>& lines, Difrin_State& s)
             s.N3 = int((*v)[2]);
             if (t[i] == 'Y' || t[i] == 'y') s.save_atoms = true;
         } else if (key == "RANDOMB") {
-            const auto v = reals(columns(line, 8), 1);
-            s.box_side = v ? float((*v)[0]) : 0.5f;
+            const auto v = numbers(columns(line, 8), 1);
+            if (bad.empty()) s.box_side = v ? float((*v)[0]) : 0.5f;
         }
     }
 }

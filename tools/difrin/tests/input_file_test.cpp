@@ -25,7 +25,6 @@ TEST(Apply_Keyword_Lines, EdgeCases) {
         {{"LAMBDA  1.54"}, 1.54f, "", false, false, 1},
         {{"  Lambda 1.54"}, 1.54f, "", false, false, 1},          // indented: values from the adjusted line
         {{"lambda 1,54"}, 1.0f, "", false, false, 1},            // list-directed: the comma separates
-        {{"lambda x1.54"}, 1.56f, "", false, false, 1},          // unreadable: the default
         {{"Lambda 1.2", "Atom Sr Sr 0 0 0 0 1", "Lambda 1.54"}, 1.2f, "", false, false, 1},  // after Atom: ignored
         {{"Title  Two blanks"}, 1.56f, "Two blanks", false, false, 1},
         {{"Title One"}, 1.56f, "One", false, false, 1},              // one blank, as the format page writes it
@@ -58,6 +57,28 @@ TEST(Apply_Keyword_Lines, EdgeCases) {
     EXPECT_FLOAT_EQ(s.box_side, 0.25f);
     EXPECT_EQ(s.conditions.radiation, 0);
     EXPECT_EQ(s.program_state, 0);
+
+    // a value that is there but does not read is refused with file, line and text, and changes nothing
+    struct Bad { std::string line, message; };
+    const Bad bad[] = {
+        {"lambda x1.54", "job.tsl, line 2: \"x1.54\" is not a number"},
+        {std::string("Lambda 1.5\0" "4", 12), "job.tsl, line 2: \"1.5\\04\" is not a number"},
+        {"Backgd 1.2.3", "job.tsl, line 2: \"1.2.3\" is not a number"},
+        {"UVWX   0.1 0.2 nan 0.4", "job.tsl, line 2: \"nan\" is not a number"},
+        {"Pattern 5 0.02 1e39", "job.tsl, line 2: \"1e39\" is beyond single precision"},
+    };
+    for (const Bad& b : bad) {
+        Difrin_State q;
+        const Difrin_State before = q;
+        Apply_Keyword_Lines({"Title  x", b.line}, q, "job.tsl");
+        EXPECT_EQ(q.program_state, 1) << b.line;
+        ASSERT_FALSE(q.messages.empty()) << b.line;
+        EXPECT_EQ(q.messages.back(), b.message);
+        EXPECT_FLOAT_EQ(q.conditions.lambda, before.conditions.lambda) << b.line;
+        EXPECT_FLOAT_EQ(q.conditions.bkg, before.conditions.bkg) << b.line;
+        EXPECT_FLOAT_EQ(q.conditions.W, before.conditions.W) << b.line;
+        EXPECT_FLOAT_EQ(q.conditions.thmax, before.conditions.thmax) << b.line;
+    }
 
     // a range that would divide by zero or allocate without bound is refused and changes nothing
     Difrin_State r;

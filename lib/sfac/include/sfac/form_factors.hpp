@@ -32,8 +32,10 @@ void Set_Xray_Factors(SF_Tables& T, const Hkl_Sf_List_Type& Reflex, const Atom_L
 // List path, electrons: AF0 (unscaled).
 void Set_Electron_Factors(SF_Tables& T, const Hkl_Sf_List_Type& Reflex, const Atom_List_Type& Atm,
                           std::ostream* Out = nullptr);
-// Neutrons: the atoms' scattering lengths into afp (AFP of the list path or of the single path).
-void Set_Fermi_Lengths(std::vector<float>& afp, const Atom_List_Type& Atm, std::ostream* Out = nullptr);
+// Neutrons: the real parts of the atoms' scattering lengths into afp and their imaginary parts into
+// afpp (AFP and AFPP of the list path or of the single path).
+void Set_Fermi_Lengths(std::vector<float>& afp, std::vector<float>& afpp, const Atom_List_Type& Atm,
+                       std::ostream* Out = nullptr);
 // Single-reflection path, X-rays and electrons: species tables, and f', f'' with a wavelength.
 void Set_Species_Coefficients(SF_Tables& T, const Atom_List_Type& Atm, std::optional<float> Lambda = std::nullopt,
                               bool Electron = false, std::ostream* Out = nullptr);

@@ -3,6 +3,7 @@
 // Error state: nothing here resets an error state of the module.
 #pragma once
 
+#include <complex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -29,8 +30,8 @@ void Write_Xray_Listing_Head(std::ostream& out, bool has_lambda);
 void Write_Xray_Listing_Table(std::ostream& out, const std::vector<Listed_Species>& species);
 void Write_Electron_Listing_Head(std::ostream& out);
 void Write_Electron_Listing_Table(std::ostream& out, const std::vector<Listed_Species>& species);
-// Neutron listing: species key (upper case, 4 characters) and scattering length.
-void Write_Neutron_Listing(std::ostream& out, const std::vector<std::pair<std::string, float>>& species);
+// Neutron listing: species key (upper case, 4 characters) and complex scattering length.
+void Write_Neutron_Listing(std::ostream& out, const std::vector<std::pair<std::string, std::complex<float>>>& species);
 // Species-record listing after Set_Scattering_Species.
 void Write_Species_Listing(std::ostream& out, const Scattering_Species_Type& rec, std::optional<float> lambda);
 

@@ -34,6 +34,8 @@ float Elem_Atomic_Weight(std::span<const Element_Type> table, std::string_view s
 float Elem_Atomic_Volume(std::span<const Element_Type> table, std::string_view symbol);
 float Elem_Covalent_Radius(std::span<const Element_Type> table, std::string_view symbol);
 float Elem_Scattering_Length(std::span<const Element_Type> table, std::string_view symbol);
+// The imaginary part of the same length (negative for an absorbing nucleus); 0 when not found.
+float Elem_Scattering_Length_Imag(std::span<const Element_Type> table, std::string_view symbol);
 float Elem_Incoherent_Cross_Section(std::span<const Element_Type> table, std::string_view symbol);
 float Elem_Absorption_Cross_Section(std::span<const Element_Type> table, std::string_view symbol);
 float Elem_Ionic_Radius(std::span<const Element_Type> table, std::string_view symbol, int oxidation_state);

@@ -17,8 +17,10 @@ void Read_Input_File(Difrin_State& s);
 void Read_Input_Text(Difrin_State& s, std::string_view text, const std::string& name = "input.tsl");
 
 // Applies Difrin's keyword lines of a TSL file (up to the first Atom line) to the state: values read
-// from the left-adjusted line; unreadable values take the defaults; a bad 2theta range is refused.
-void Apply_Keyword_Lines(const std::vector<std::string>& lines, Difrin_State& s);
+// from the left-adjusted line; a missing value takes the keyword's default; a value that does not read
+// (text, NaN, 1e39, "1.2.3", a NUL inside) is refused naming file, line (1-based in lines) and text,
+// and changes nothing; a bad 2theta range is refused.
+void Apply_Keyword_Lines(const std::vector<std::string>& lines, Difrin_State& s, const std::string& file = {});
 
 // Save: the file <job>.tsl, or, with a blank job name, the name chosen in the dialog (none: nothing is
 // written, false). A chosen name becomes the input file and gives the job name (up to its last ".").
