@@ -123,6 +123,25 @@
 // user runs it (NCY 1 and 9, one core, best of 15 in three rounds) 0.044 s for a one-cycle run and
 // 0.0242 to 0.0247 s a cycle, 1.8 cycles; with S_L = D_L = 0.015 against none, 0.0259 / 0.0228 s a
 // cycle (1.13), and the P 1 job 1.168 / 1.062 s (1.10).
+//
+// Then the fixed part of a one-cycle run of the shipped examples/pbso4 (NCY 1 against NCY 2, one
+// thread, one core by taskset; CPU time of the process, the machine loaded at 45 to 60 by other agents
+// and their builds, so every figure here is inflated and moves by 5 to 10 %). Timed inside the run
+// (process CPU clock, medians of 5): the start before the engine state 2.3 to 4.4 ms (exec, loader,
+// the binary's pages), the state made 2.0 to 2.5, its reset when the control file is read 2.2 to 3.0
+// (blank text stores written again, the registry walk), the control file 0.9, the set-up 3.5 to 4.7,
+// a cycle 20 to 38 (the shifts and the cycle's listing 3.4 to 5.7 of it), the final output 7.5 to
+// 13 (the final reflection pass and the profile file about a third each), the end after the listings
+// close about 3 (teardown of the pages; leaving out the destructors gains nothing). The set-up's
+// initial Chebyshev background took 1.2 to 1.6 ms of it: 23 cosines a point where the shipped job
+// refines 5 coefficients. The cosines of zero coefficients are now left out (the same bits: a zero
+// term is only skipped when the sum is not zero). The old and the new crvk in turn, 30 rounds, ms:
+//   before   t(1) 42.65 median, 40.79 best   t(2) 64.26 / 62.18   one-cycle run 1.97 / 1.91 cycles
+//   after    t(1) 41.49 median, 40.06 best   t(2) 63.51 / 61.29   one-cycle run 1.88 / 1.89 cycles
+// Every output file of pbso4, the TOF corundum example, the MnO magnetic fit and the three-phase job
+// (two cycles) the same bytes as before at 1 and 4 threads. What is left is spread thin: the final
+// output is the largest piece, about a third of the fixed part, itself split between the final
+// reflection pass, the profile file's 6,000 records and the listings; no other piece is a sixth.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"

@@ -57,13 +57,18 @@ void polynomial(Engine_State& st, int k, bool debye) {
     }
 }
 
+// A zero coefficient times a cosine adds a zero, which leaves every sum but a zero one as it was: the
+// cosine is not taken (a series of 24 terms of which a job refines 6 costs a quarter).
+bool skip_term(float c, float sum) { return c == 0.0f && sum != 0.0f; }
+
 void cosine_series(Engine_State& st, int k) {
     const auto& P = st.Pat;
     const float f = P.Uni(k) == 1 && P.THMAX(k) != 0.0f ? 180.0f / P.THMAX(k) : 1.0f;
     for (int i = 1; i <= P.NPTS(k); ++i) {
         const float x = st.Dyn.TXV(i, k);
         float b = coef(P, k, 0);
-        for (int n = 1; n <= 17; ++n) b += coef(P, k, n) * std::cos(float(n) * f * x * Deg);
+        for (int n = 1; n <= 17; ++n)
+            if (const float c = coef(P, k, n); !skip_term(c, b)) b += c * std::cos(float(n) * f * x * Deg);
         st.Dyn.BK(i, k) = b;
     }
 }
@@ -76,7 +81,8 @@ void chebychev(Engine_State& st, int k) {
         const float v = hi != lo ? std::clamp((x - 0.5f * (hi + lo)) * 2.0f / (hi - lo), -1.0f, 1.0f) : 0.0f;
         const float w = std::acos(v);
         float b = coef(P, k, 0);
-        for (int n = 1; n <= 23; ++n) b += coef(P, k, n) * std::cos(float(n) * w);
+        for (int n = 1; n <= 23; ++n)
+            if (const float c = coef(P, k, n); !skip_term(c, b)) b += c * std::cos(float(n) * w);
         st.Dyn.BK(i, k) = b;
     }
 }

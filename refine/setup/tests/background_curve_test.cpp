@@ -1,7 +1,11 @@
 // The initial background: the worked cases of each model, the closing point kept out of the stored
 // items, first points beyond the pattern, the inverse terms at zero, the background files and the
 // additional profiles.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -47,6 +51,44 @@ TEST(InitialBackground, AnalyticModelsGiveTheirWorkedValues) {
     P.Glb_Par(15, 1) = 5.0f;
     Initial_Background(*r.st, r.cx, 1);
     EXPECT_NEAR(r.bk_at(60.0f), 52.5f, 1e-4f);
+}
+
+// Only the few refined coefficients of a series are not zero: the curve has the bits of the sum over
+// every term, zero sums too (a zero coefficient adds a signed zero that can turn -0 into +0).
+TEST(InitialBackground, SparseSeriesKeepTheBitsOfTheFullSum) {
+    Setup_Run_Dir r;
+    auto& P = r.st->Pat;
+    r.equal_steps(1, 10.0f, 0.5f, 150.0f);
+    const float lo = P.THMIN(1), hi = P.THMAX(1);
+    struct Case {
+        int nba;
+        std::vector<std::pair<int, float>> coefs; // (n, B_n); the rest are zero
+    };
+    const Case cases[] = {{5, {{0, 40.0f}, {1, -3.5f}, {4, 1.25f}, {9, 0.5f}}},
+                          {5, {{0, -0.0f}}},
+                          {5, {{0, -0.0f}, {3, 2.0f}}},
+                          {4, {{0, 12.0f}, {2, -1.5f}, {11, 0.25f}}},
+                          {4, {{0, -0.0f}, {5, 0.75f}}}};
+    for (const Case& c : cases) {
+        for (int n = 0; n <= 23; ++n) P.Glb_Par(14 + n, 1) = 0.0f;
+        for (auto [n, b] : c.coefs) P.Glb_Par(14 + n, 1) = b;
+        P.Nba(1) = c.nba;
+        P.Nba_Sign(1) = -1;
+        Initial_Background(*r.st, r.cx, 1);
+        for (int i = 1; i <= P.NPTS(1); ++i) {
+            const float x = r.st->Dyn.TXV(i, 1);
+            float want = P.Glb_Par(14, 1);
+            if (c.nba == 5) {
+                const float w = std::acos(std::clamp((x - 0.5f * (hi + lo)) * 2.0f / (hi - lo), -1.0f, 1.0f));
+                for (int n = 1; n <= 23; ++n) want += P.Glb_Par(14 + n, 1) * std::cos(float(n) * w);
+            } else {
+                for (int n = 1; n <= 17; ++n)
+                    want += P.Glb_Par(14 + n, 1) * std::cos(float(n) * x * (std::numbers::pi_v<float> / 180.0f));
+            }
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(r.st->Dyn.BK(i, 1)), std::bit_cast<std::uint32_t>(want))
+                << "model " << c.nba << ", point " << i;
+        }
+    }
 }
 
 TEST(InitialBackground, InverseAndDebyeTermsAtZeroStayFinite) {
