@@ -5,6 +5,7 @@
     check_refinement.py CRVK FOLDER JOB truth CASE MAX_CYCLES
     check_refinement.py CRVK FOLDER JOB widths DATA_FILE
     check_refinement.py CRVK FOLDER JOB cell
+    check_refinement.py CRVK FOLDER JOB peer DATA_FILE
 
 Both forms check the exit status 0, " => END" on the screen, the .out, .sum and .prf files, and that
 the run converged: its last cycle ends without "Conv. not yet reached", so no shift there is above
@@ -17,6 +18,9 @@ U, V, W keep refining with finite, sensible standard uncertainties. The cell for
 cell with the FOLDER/truth.txt row of JOB: the ties of its Laue class exact in the .sum and in the
 rewritten control file (values and codewords), each coded length within 1.5 su of the truth and each
 fixed one written back as read, the listing's Laue class, and Rwp near 0 (the data are the calculated pattern of tools/cell_ties_patterns.py).
+The peer form runs "crvk JOB DATA_FILE" and compares each refined parameter of FOLDER/peer_refinement.txt
+(the GSAS-II peer's refinement of the same data) within 2 su, the coordinates, displacements and cell
+within 3 su of the model in FOLDER/truth.txt, and asks for a chi-square near 1.
 """
 import pathlib
 import re
@@ -54,12 +58,12 @@ def fail(errors):
     sys.exit(1)
 
 
-def run_job(crvk, folder, job, extra=()):
+def run_job(crvk, folder, job, extra=(), args=()):
     work = pathlib.Path(tempfile.mkdtemp(prefix=f"crvk_{job}_"))
     for f in list(pathlib.Path(folder).iterdir()) + [pathlib.Path(e) for e in extra]:
         if f.is_file():
             shutil.copy(f, work / f.name)
-    proc = subprocess.run([str(pathlib.Path(crvk).resolve()), job], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+    proc = subprocess.run([str(pathlib.Path(crvk).resolve()), job, *args], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, text=True, errors="replace", timeout=1200)
     print(f"crvk {job} in {work}: exit status {proc.returncode}")
     return work, proc
@@ -168,6 +172,29 @@ def check_truth(work, job, case, max_cycles, ncycles, errors):
         errors.append(f"chi2 {r[3]} not near 1")
 
 
+def check_peer(work, job, folder, errors):
+    folder = pathlib.Path(folder)
+    p = final_parameters(work, job)
+    peer = [l.split() for l in (folder / "peer_refinement.txt").read_text().splitlines() if l and l[0] != "#"]
+    truth = {f[0]: float(f[1]) for f in (l.split() for l in (folder / "truth.txt").read_text().splitlines())
+             if len(f) == 2 and f[0][0] != "#"}
+    for k, name, ref, ref_su in peer:
+        k, ref = int(k), float(ref)
+        if k not in p:
+            errors.append(f"parameter {k} ({name}) not in the final list")
+            continue
+        v, s = p[k][1], p[k][2]
+        if not abs(v - ref) <= 2.0 * s:
+            errors.append(f"{name} = {v} +/- {s}, the peer's {ref} +/- {ref_su}: more than 2 su")
+        if name in truth and not abs(v - truth[name]) <= 3.0 * s:
+            errors.append(f"{name} = {v} +/- {s}, model {truth[name]}: more than 3 su")
+    r = all_points_factors(work, job)
+    if r is None:
+        errors.append("no all-points R-factors in the .sum")
+    elif not 0.85 <= r[3] <= 1.2:
+        errors.append(f"chi2 {r[3]} not near 1")
+
+
 def check_widths(work, job, screen, errors):
     # A held (negative) width used to pass derivatives divided by 1e-10: U, V, W froze with su near
     # 1e-9 and the .sum showed 0.00000. Sensible here: 1e-5 to 1e-2 deg^2 (the sound fit of
@@ -263,7 +290,8 @@ def check_cell(work, job, folder, errors):
 
 def main():
     crvk, folder, job, mode = sys.argv[1:5]
-    work, proc = run_job(crvk, folder, job, sys.argv[5:6] if mode == "widths" else ())
+    work, proc = run_job(crvk, folder, job, sys.argv[5:6] if mode == "widths" else (),
+                         sys.argv[5:6] if mode == "peer" else ())
     errors, ncycles = common_checks(work, job, proc)
     if mode == "pbso4":
         check_pbso4(work, job, proc.stdout, errors)
@@ -271,6 +299,8 @@ def main():
         check_widths(work, job, proc.stdout, errors)
     elif mode == "cell":
         check_cell(work, job, folder, errors)
+    elif mode == "peer":
+        check_peer(work, job, folder, errors)
     else:
         check_truth(work, job, sys.argv[5], int(sys.argv[6]), ncycles, errors)
     if errors:
