@@ -157,14 +157,22 @@ def check_truth(work, job, case, max_cycles, ncycles, errors):
         errors.append(f"no truth rows for case {case}")
     if ncycles > max_cycles:
         errors.append(f"{ncycles} cycles, more than {max_cycles}")
-    p = final_parameters(work, job)
-    for k, name, true in rows:
+    compare_refined(final_parameters(work, job), rows, 3.0, "truth", errors)
+    check_chi2_near_1(work, job, errors)
+
+
+def compare_refined(p, rows, n_su, what, errors):
+    """Each (number, name, expected) of rows refined and within n_su of its su of the expected value."""
+    for k, name, expected in rows:
         if k not in p:
             errors.append(f"parameter {k} ({name}) not in the final list")
             continue
         v, s = p[k][1], p[k][2]
-        if not abs(v - true) <= 3.0 * s:
-            errors.append(f"{name} = {v} +/- {s}, truth {true}: more than 3 sigma")
+        if not abs(v - expected) <= n_su * s:
+            errors.append(f"{name} = {v} +/- {s}, {what} {expected}: more than {n_su:g} su")
+
+
+def check_chi2_near_1(work, job, errors):
     r = all_points_factors(work, job)
     if r is None:
         errors.append("no all-points R-factors in the .sum")
@@ -178,21 +186,9 @@ def check_peer(work, job, folder, errors):
     peer = [l.split() for l in (folder / "peer_refinement.txt").read_text().splitlines() if l and l[0] != "#"]
     truth = {f[0]: float(f[1]) for f in (l.split() for l in (folder / "truth.txt").read_text().splitlines())
              if len(f) == 2 and f[0][0] != "#"}
-    for k, name, ref, ref_su in peer:
-        k, ref = int(k), float(ref)
-        if k not in p:
-            errors.append(f"parameter {k} ({name}) not in the final list")
-            continue
-        v, s = p[k][1], p[k][2]
-        if not abs(v - ref) <= 2.0 * s:
-            errors.append(f"{name} = {v} +/- {s}, the peer's {ref} +/- {ref_su}: more than 2 su")
-        if name in truth and not abs(v - truth[name]) <= 3.0 * s:
-            errors.append(f"{name} = {v} +/- {s}, model {truth[name]}: more than 3 su")
-    r = all_points_factors(work, job)
-    if r is None:
-        errors.append("no all-points R-factors in the .sum")
-    elif not 0.85 <= r[3] <= 1.2:
-        errors.append(f"chi2 {r[3]} not near 1")
+    compare_refined(p, [(int(f[0]), f[1], float(f[2])) for f in peer], 2.0, "the peer's", errors)
+    compare_refined(p, [(int(f[0]), f[1], truth[f[1]]) for f in peer if f[1] in truth], 3.0, "model", errors)
+    check_chi2_near_1(work, job, errors)
 
 
 def check_widths(work, job, screen, errors):
