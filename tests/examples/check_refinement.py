@@ -5,6 +5,7 @@
     check_refinement.py CRVK FOLDER JOB truth CASE MAX_CYCLES
     check_refinement.py CRVK FOLDER JOB widths DATA_FILE
     check_refinement.py CRVK FOLDER JOB cell
+    check_refinement.py CRVK FOLDER JOB peer DATA_FILE
 
 Both forms check the exit status 0, " => END" on the screen, the .out, .sum and .prf files, and that
 the run converged: its last cycle ends without "Conv. not yet reached", so no shift there is above
@@ -17,6 +18,9 @@ U, V, W keep refining with finite, sensible standard uncertainties. The cell for
 cell with the FOLDER/truth.txt row of JOB: the ties of its Laue class exact in the .sum and in the
 rewritten control file (values and codewords), each coded length within 1.5 su of the truth and each
 fixed one written back as read, the listing's Laue class, and Rwp near 0 (the data are the calculated pattern of tools/cell_ties_patterns.py).
+The peer form runs "crvk JOB DATA_FILE" and compares each refined parameter of FOLDER/peer_refinement.txt
+(the GSAS-II peer's refinement of the same data) within 2 su, the coordinates, displacements and cell
+within 3 su of the model in FOLDER/truth.txt, and asks for a chi-square near 1.
 """
 import pathlib
 import re
@@ -54,12 +58,12 @@ def fail(errors):
     sys.exit(1)
 
 
-def run_job(crvk, folder, job, extra=()):
+def run_job(crvk, folder, job, extra=(), args=()):
     work = pathlib.Path(tempfile.mkdtemp(prefix=f"crvk_{job}_"))
     for f in list(pathlib.Path(folder).iterdir()) + [pathlib.Path(e) for e in extra]:
         if f.is_file():
             shutil.copy(f, work / f.name)
-    proc = subprocess.run([str(pathlib.Path(crvk).resolve()), job], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+    proc = subprocess.run([str(pathlib.Path(crvk).resolve()), job, *args], cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, text=True, errors="replace", timeout=1200)
     print(f"crvk {job} in {work}: exit status {proc.returncode}")
     return work, proc
@@ -153,19 +157,38 @@ def check_truth(work, job, case, max_cycles, ncycles, errors):
         errors.append(f"no truth rows for case {case}")
     if ncycles > max_cycles:
         errors.append(f"{ncycles} cycles, more than {max_cycles}")
-    p = final_parameters(work, job)
-    for k, name, true in rows:
+    compare_refined(final_parameters(work, job), rows, 3.0, "truth", errors)
+    check_chi2_near_1(work, job, errors)
+
+
+def compare_refined(p, rows, n_su, what, errors):
+    """Each (number, name, expected) of rows refined and within n_su of its su of the expected value."""
+    for k, name, expected in rows:
         if k not in p:
             errors.append(f"parameter {k} ({name}) not in the final list")
             continue
         v, s = p[k][1], p[k][2]
-        if not abs(v - true) <= 3.0 * s:
-            errors.append(f"{name} = {v} +/- {s}, truth {true}: more than 3 sigma")
+        if not abs(v - expected) <= n_su * s:
+            errors.append(f"{name} = {v} +/- {s}, {what} {expected}: more than {n_su:g} su")
+
+
+def check_chi2_near_1(work, job, errors):
     r = all_points_factors(work, job)
     if r is None:
         errors.append("no all-points R-factors in the .sum")
     elif not 0.85 <= r[3] <= 1.2:
         errors.append(f"chi2 {r[3]} not near 1")
+
+
+def check_peer(work, job, folder, errors):
+    folder = pathlib.Path(folder)
+    p = final_parameters(work, job)
+    peer = [l.split() for l in (folder / "peer_refinement.txt").read_text().splitlines() if l and l[0] != "#"]
+    truth = {f[0]: float(f[1]) for f in (l.split() for l in (folder / "truth.txt").read_text().splitlines())
+             if len(f) == 2 and f[0][0] != "#"}
+    compare_refined(p, [(int(f[0]), f[1], float(f[2])) for f in peer], 2.0, "the peer's", errors)
+    compare_refined(p, [(int(f[0]), f[1], truth[f[1]]) for f in peer if f[1] in truth], 3.0, "model", errors)
+    check_chi2_near_1(work, job, errors)
 
 
 def check_widths(work, job, screen, errors):
@@ -263,7 +286,8 @@ def check_cell(work, job, folder, errors):
 
 def main():
     crvk, folder, job, mode = sys.argv[1:5]
-    work, proc = run_job(crvk, folder, job, sys.argv[5:6] if mode == "widths" else ())
+    work, proc = run_job(crvk, folder, job, sys.argv[5:6] if mode == "widths" else (),
+                         sys.argv[5:6] if mode == "peer" else ())
     errors, ncycles = common_checks(work, job, proc)
     if mode == "pbso4":
         check_pbso4(work, job, proc.stdout, errors)
@@ -271,6 +295,8 @@ def main():
         check_widths(work, job, proc.stdout, errors)
     elif mode == "cell":
         check_cell(work, job, folder, errors)
+    elif mode == "peer":
+        check_peer(work, job, folder, errors)
     else:
         check_truth(work, job, sys.argv[5], int(sys.argv[6]), ncycles, errors)
     if errors:
