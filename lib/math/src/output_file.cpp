@@ -126,7 +126,8 @@ std::string temporary_template(std::string_view folder, std::string_view name) {
     // Seven digits hold every process id Linux gives (up to 4194304).
     char id[24];
     std::snprintf(id, sizeof id, "%07ld", static_cast<long>(::getpid()));
-    const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(std::string(folder));
+    namespace fs = std::filesystem;
+    const fs::path dir = folder.empty() ? fs::path(".") : fs::path(std::string(folder));
     return (dir / ("." + std::string(name) + "." + id + ".XXXXXX")).string();
 }
 
