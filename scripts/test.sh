@@ -73,11 +73,14 @@ report() {
 # at least 30 s: the sanitizer build on a loaded core, not the input, makes up the rest.
 # Each target runs in a scratch folder of its own, where it writes its files under names that do not
 # change from run to run (TESSERA_FUZZ_SCRATCH, tests/support/fuzz_scratch.hpp), and without address
-# randomisation: with either, two runs of one target from one seed explored differently.
+# randomisation. Without -use_cmp=0 the mutations would take the operands of the compares the target
+# just made, among them addresses (std::string compares its data pointer with its own buffer) that move
+# with the size of the environment and the arguments even without randomisation, and the process id:
+# two runs of one target from one seed then explored differently.
 fuzz_one() {
   local f=$PWD/$1 name=$2 limit=$3 list=$PWD/$4 runs=$5 timeout top=$PWD
   timeout=$((limit * 10 < 30 ? 30 : limit * 10))
-  local common=(-timeout="$timeout" -rss_limit_mb=2048 -artifact_prefix="$top/build/fuzz/findings/$name-")
+  local common=(-timeout="$timeout" -rss_limit_mb=2048 -use_cmp=0 -artifact_prefix="$top/build/fuzz/findings/$name-")
   local fixed=()
   if command -v setarch >/dev/null 2>&1; then fixed=(setarch "$(uname -m)" -R); fi
   rm -rf "build/fuzz/scratch/$name" && mkdir -p "build/fuzz/scratch/$name"

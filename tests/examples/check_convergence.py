@@ -20,10 +20,10 @@ import re
 import shutil
 import struct
 import sys
-import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from check_refinement import all_points_factors, common_checks, fail, run_job, sum_cell  # noqa: E402
+from check_refinement import (all_points_factors, common_checks, fail, passed, run_job, scratch_folder,  # noqa: E402
+                              sum_cell)
 
 # Truth of the simulations (README.txt of the data folder).
 BI2TE3_RH = (10.472729, 24.160518)  # a (A), alpha (deg) on rhombohedral axes
@@ -154,7 +154,7 @@ def atom_rows(work, job):
 
 def multipliers(crvk, folder, errors):
     work_full, _, _ = run(crvk, folder, "pbso4", errors, simulated=False)
-    half = pathlib.Path(tempfile.mkdtemp(prefix="crvk_half_"))
+    half = scratch_folder("crvk_half_")
     for f in pathlib.Path(folder).iterdir():
         if f.is_file():
             shutil.copy(f, half / f.name)
@@ -214,7 +214,7 @@ def main():
      "multipliers": multipliers, "rewrite": rewrite}[mode](crvk, folder, errors)
     if errors:
         fail(errors)
-    print("OK")
+    passed("OK")
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from check_refinement import fail, run_job  # noqa: E402
+from check_refinement import fail, passed, run_job  # noqa: E402
 
 
 def hkl_f2(path):
@@ -62,7 +62,7 @@ def main():
         errors.append("boron11: the listing does not give B11 the boron-11 length 0.6650")
     if errors:
         fail(errors)
-    print("OK")
+    passed("OK")
 
 
 if __name__ == "__main__":

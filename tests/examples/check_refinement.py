@@ -52,6 +52,22 @@ PBSO4_REFERENCE = {
 NUMBER = r"([-+]?(?:\d+\.?\d*|\.\d+)(?:[EeDd][-+]?\d+)?)"
 
 
+# The scratch folders of this check: removed when it passes, kept for a look when it fails.
+_scratch = []
+
+
+def scratch_folder(prefix):
+    work = pathlib.Path(tempfile.mkdtemp(prefix=prefix))
+    _scratch.append(work)
+    return work
+
+
+def passed(message):
+    for work in _scratch:
+        shutil.rmtree(work, ignore_errors=True)
+    print(message)
+
+
 def fail(errors):
     for e in errors:
         print("FAILED:", e)
@@ -59,7 +75,7 @@ def fail(errors):
 
 
 def run_job(crvk, folder, job, extra=(), args=()):
-    work = pathlib.Path(tempfile.mkdtemp(prefix=f"crvk_{job}_"))
+    work = scratch_folder(f"crvk_{job}_")
     for f in list(pathlib.Path(folder).iterdir()) + [pathlib.Path(e) for e in extra]:
         if f.is_file():
             shutil.copy(f, work / f.name)
@@ -302,8 +318,7 @@ def main():
     if errors:
         print(proc.stdout[-3000:])
         fail(errors)
-    shutil.rmtree(work)
-    print("refinement checks passed")
+    passed("refinement checks passed")
 
 
 if __name__ == "__main__":

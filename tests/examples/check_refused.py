@@ -10,7 +10,9 @@ import pathlib
 import shutil
 import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from check_refinement import passed, scratch_folder  # noqa: E402
 
 
 def main():
@@ -18,7 +20,7 @@ def main():
     screen_only = bool(texts) and texts[0] == "--screen"
     if screen_only:
         texts = texts[1:]
-    work = pathlib.Path(tempfile.mkdtemp(prefix=f"crvk_{job}_"))
+    work = scratch_folder(f"crvk_{job}_")
     for f in pathlib.Path(folder).iterdir():
         if f.is_file():
             shutil.copy(f, work / f.name)
@@ -40,7 +42,7 @@ def main():
         for e in errors:
             print("FAILED:", e)
         sys.exit(1)
-    print("OK")
+    passed("OK")
 
 
 if __name__ == "__main__":

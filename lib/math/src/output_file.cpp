@@ -2,6 +2,7 @@
 #include "math/output_file.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -90,9 +91,7 @@ bool write_whole_file(std::string_view path_in, std::string_view text, std::stri
     const fs::path target{rename_target(path)};
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
-    // The writer's process id in the name: a leftover of a killed run is known as such.
-    std::string tmpl =
-        (dir / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
+    const std::string tmpl = temporary_template(dir.string(), target.filename().string());
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     const int fd = ::mkstemp(buf.data());
@@ -121,6 +120,15 @@ bool write_whole_file(std::string_view path_in, std::string_view text, std::stri
         why = reason(err);
     }
     return ok;
+}
+
+std::string temporary_template(std::string_view folder, std::string_view name) {
+    // Seven digits hold every process id Linux gives (up to 4194304).
+    char id[24];
+    std::snprintf(id, sizeof id, "%07ld", static_cast<long>(::getpid()));
+    namespace fs = std::filesystem;
+    const fs::path dir = folder.empty() ? fs::path(".") : fs::path(std::string(folder));
+    return (dir / ("." + std::string(name) + "." + id + ".XXXXXX")).string();
 }
 
 bool output_folder_exists(std::string_view path) {

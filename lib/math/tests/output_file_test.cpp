@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "math/output_file.hpp"
 #include "math/program_options.hpp"
@@ -107,6 +108,15 @@ TEST(OutputFile, FolderInThePlaceRefused) {
     std::ofstream good(dir.file("good.txt"));
     good << "x\n";
     EXPECT_TRUE(close_output(good, why)) << why;
+}
+
+// The temporary's name carries the writer's id at one width, so that its length (and the code that
+// makes it) is the same for every process.
+TEST(OutputFile, TemporaryNameCarriesTheProcessIdAtAFixedWidth) {
+    const std::string id = std::to_string(::getpid());
+    const std::string padded = std::string(id.size() < 7 ? 7 - id.size() : 0, '0') + id;
+    EXPECT_EQ(temporary_template("/some/folder", "job.pcr"), "/some/folder/.job.pcr." + padded + ".XXXXXX");
+    EXPECT_EQ(temporary_template("", "job.pcr"), "./.job.pcr." + padded + ".XXXXXX");
 }
 
 TEST(AnswerLines, EveryLineEndAndByteOrderMarkGiveTheSameAnswers) {

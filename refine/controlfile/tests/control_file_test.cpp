@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "math/output_file.hpp"
 #include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/setup/control_file_setup.hpp"
@@ -679,9 +680,11 @@ TEST_F(ControlFile, LeftoverRewritesOfGoneProcessesAreRemoved) {
     std::ofstream(dir.file("busy.pcr/keep")) << "keep";
     EXPECT_FALSE(Write_Control_File(*st, dir.file("busy.pcr"))); // the rename fails: its temporary is removed
     ASSERT_TRUE(Write_Control_File(*st, dir.file("job.pcr")));
+    std::string mine = fs::path(Tessera::temporary_template(dir.path().string(), "job.pcr")).filename().string();
+    mine.resize(mine.size() - 6);
     for (const auto& e : fs::directory_iterator(dir.path())) {
         const std::string n = e.path().filename().string();
-        EXPECT_NE(n.rfind(".job.pcr." + std::to_string(::getpid()) + ".", 0), 0u) << n; // renamed, none left
+        EXPECT_NE(n.rfind(mine, 0), 0u) << n; // renamed, none left
     }
 }
 

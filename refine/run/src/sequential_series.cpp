@@ -66,7 +66,7 @@ std::string copy_whole(const fs::path& from, const fs::path& to_in) {
     }
     if (fs::exists(to, ec) && !fs::is_regular_file(to, ec)) return "not a regular file";
     const fs::path dir = to.has_parent_path() ? to.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + to.filename().string() + "." + std::to_string(::getpid()) + ".XXXXXX")).string();
+    const std::string tmpl = Tessera::temporary_template(dir.string(), to.filename().string());
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     const int out = ::mkstemp(buf.data());

@@ -6,13 +6,16 @@
 #include <fstream>
 
 #include "difrin/input_file.hpp"
+#include "scratch_dir.hpp"
 
 namespace {
 
 using namespace Difrin;
 
+// A folder of its own for each case, inside this process's scratch folder (removed at exit).
 std::string scratch(const char* name) {
-    const auto d = std::filesystem::temp_directory_path() / ("tessera_difrin_in_" + std::string(name));
+    static const Test_Support::Scratch_Dir top("difrin_in");
+    const auto d = top.path() / name;
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
     return d.string();

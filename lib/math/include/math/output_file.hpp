@@ -21,6 +21,12 @@ bool replace_by_rename(std::string_view path);
 // then as it was, and no temporary is left behind.
 bool write_whole_file(std::string_view path, std::string_view text, std::string& why);
 
+// The mkstemp template of a temporary beside a file: "<folder>/.<name>.<process id>.XXXXXX", so that a
+// leftover of a killed run is known by its writer. The id is written at a fixed width by the C library:
+// neither the name's length nor the code that makes it changes with the id, and a fuzz run of a writer
+// takes the same path whatever process it is.
+std::string temporary_template(std::string_view folder, std::string_view name);
+
 // True when the folder path would be written in exists (the current one for a bare name): a failed write
 // there failed in the writing, elsewhere the file could not even be opened.
 bool output_folder_exists(std::string_view path);
