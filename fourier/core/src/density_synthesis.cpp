@@ -12,6 +12,7 @@
 #include "maps/map_statistics.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_read.hpp"
+#include "math/number_fields.hpp"
 #include "math/regular_file.hpp"
 #include "math/trigonometry.hpp"
 #include "reflections/fft_3d.hpp"
@@ -167,7 +168,9 @@ void Read_Mem_Density(Fourier_State& st, std::istream& in, std::string_view name
     std::array<int, 3> K{};
     {
         Tessera::Read_Target t[3] = {&K[0], &K[1], &K[2]};
-        if (!Tessera::read_format(rd.line, "(3i4)", t).ok()) return rd.fail("Invalid grid counts in maximum-entropy file");
+        const Tessera::Read_Format_Plan counts("(3i4)");
+        if (!Tessera::read_format(rd.line, counts, t).ok() || !TSML_Text_Tools::Fixed_Columns_Error(rd.line, counts, 3, false).empty())
+            return rd.fail("Invalid grid counts in maximum-entropy file");
     }
     for (int a = 0; a < 3; ++a)
         if (K[a] < 1) return rd.fail("Invalid grid counts in maximum-entropy file");
@@ -179,7 +182,8 @@ void Read_Mem_Density(Fourier_State& st, std::istream& in, std::string_view name
     for (int i = 0; i < 3; ++i) {
         if (!rd.next()) return rd.end_of_file();
         Tessera::Read_Target t[5] = {&bounds[i][0], &bounds[i][1], &M[i][0], &M[i][1], &M[i][2]};
-        if (!Tessera::read_format(rd.line, plan, t).ok() || !std::isfinite(bounds[i][0]) || !std::isfinite(bounds[i][1]))
+        if (!Tessera::read_format(rd.line, plan, t).ok() || !std::isfinite(bounds[i][0]) || !std::isfinite(bounds[i][1]) ||
+            !TSML_Text_Tools::Fixed_Columns_Error(rd.line, plan, 5, false).empty())
             return rd.fail("Invalid axis line in maximum-entropy file " + rd.name);
     }
     // The nonzero pattern of M must be a permutation: file axis i is cell axis perm[i].
@@ -237,7 +241,9 @@ void Read_Mem_Density(Fourier_State& st, std::istream& in, std::string_view name
             if (rd.line.size() <= from || rd.line.find_first_not_of(' ', from) >= from + 10)
                 return rd.fail("Missing density values at line " + std::to_string(rd.line_no) + " of " + rd.name);
         }
-        if (!Tessera::read_format(rd.line, vplan, std::span(t.data(), std::size_t(take))).ok())
+        // a value wider than its ten columns shifts the rest into pieces: each field holds one number
+        if (!Tessera::read_format(rd.line, vplan, std::span(t.data(), std::size_t(take))).ok() ||
+            !TSML_Text_Tools::Fixed_Columns_Error(rd.line, vplan, std::size_t(take), false).empty())
             return rd.fail("Invalid density value in maximum-entropy file");
         try {
             rhor.insert(rhor.end(), v.begin(), v.begin() + take);

@@ -43,6 +43,13 @@ std::string mem_file(std::array<int, 3> k, std::array<float, 3> upper, const std
 
 const std::array<std::array<int, 3>, 3> Identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 
+// A 2 x 2 x 2 file whose first values line starts with the given text (ten columns a value).
+std::string mem_values(const std::string& first) {
+    std::string s = mem_file({2, 2, 2}, {1, 1, 1}, Identity, std::vector<float>(8, 1.0f));
+    const std::size_t at = s.find("densities\n") + 10;
+    return s.replace(at, first.size(), first);
+}
+
 // A smooth periodic function with the symmetry of P m m m (even in x, y and z).
 float pmmm_value(int i, int j, int k, int n) {
     const double x = 2 * M_PI * i / n, y = 2 * M_PI * j / n, z = 2 * M_PI * k / n;
@@ -126,6 +133,10 @@ TEST(MemDensity, BadFilesGiveTheirMessages) {
         {mem_file({2, 2, 2}, {1, 1, 1}, Identity, std::vector<float>(8, 1.0f)).substr(0, 143), "End of file at line 7 of t.mem"},
         {"title\n   2   2   2\n", "End of file at line 3 of t.mem"},
         {"title\n   x   2   2\n", "Invalid grid counts in maximum-entropy file"},
+        // a value beyond single precision, and a value in two pieces (blanks in a field are ignored: 12.0)
+        {mem_values("   1.00000      1e39"), "Invalid density value in maximum-entropy file"},
+        {mem_values("   1.00000   1 2.000"), "Invalid density value in maximum-entropy file"},
+        {"title\n   2 1 2   2\n", "Invalid grid counts in maximum-entropy file"},
     };
     for (const auto& c : cases) {
         std::ostringstream listing;

@@ -2,6 +2,7 @@
 // took all of it and the result is finite.
 #include "math/number_fields.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -76,6 +77,60 @@ std::string Number_Field_Error(std::string_view file, int line, std::string_view
     m += beyond_single_precision(text) ? "\" is beyond single precision" : "\" is not a number";
     if (!what.empty()) m += std::string(" (") + std::string(what) + ")";
     return m;
+}
+
+std::string Fixed_Columns_Error(std::string_view record, const Tessera::Read_Format_Plan& plan, std::size_t n_items,
+                                bool whole_record) {
+    using Item = Tessera::fortran_edit::Format_Item;
+    if (!plan.parsed().ok) return {};
+    long col = 0, end = 0;
+    bool open_end = false; // a field without a width (A, G0) takes what the record holds
+    std::string why;
+    Tessera::fortran_edit::Format_Events ev;
+    ev.data = [&](const Item& it, std::size_t) {
+        if (it.w <= 0) {
+            open_end = true;
+            return false;
+        }
+        const auto from = static_cast<std::size_t>(std::max(col, 0L));
+        col = static_cast<long>(from) + it.w;
+        end = std::max(end, col);
+        if (std::string_view("IFEDSG").find(it.code) == std::string_view::npos || from >= record.size()) return true;
+        std::string_view text = record.substr(from, static_cast<std::size_t>(it.w));
+        const std::size_t a = text.find_first_not_of(' ');
+        if (a == std::string_view::npos) return true;
+        text = text.substr(a, text.find_last_not_of(' ') + 1 - a);
+        if (float v = 0.0f; Read_Number_Field(text, v)) return true;
+        why = "columns " + std::to_string(from + 1) + "-" + std::to_string(from + static_cast<std::size_t>(it.w)) + ": " +
+              Number_Field_Error({}, 0, text);
+        return false;
+    };
+    ev.control = [&](const Item& it) {
+        switch (it.kind) {
+        case Item::Kind::X:
+        case Item::Kind::TR: col += it.n; break;
+        case Item::Kind::TL: col = std::max(0L, col - it.n); break;
+        case Item::Kind::T: col = it.n - 1; break;
+        case Item::Kind::Literal: col += static_cast<long>(it.text.size()); break;
+        case Item::Kind::Slash: return false;
+        default: break;
+        }
+        end = std::max(end, col);
+        return true;
+    };
+    (void)Tessera::fortran_edit::run_format(plan.parsed(), n_items, ev);
+    if (!why.empty() || !whole_record || open_end) return why;
+    const auto last = static_cast<std::size_t>(end);
+    if (last < record.size() && record.find_first_not_of(' ', last) != std::string_view::npos) {
+        std::string_view rest = record.substr(record.find_first_not_of(' ', last));
+        rest = rest.substr(0, rest.find_last_not_of(' ') + 1);
+        std::string shown(rest.substr(0, 40));
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';
+        return "text after column " + std::to_string(last) + ", where the layout ends: \"" + shown +
+               (rest.size() > 40 ? "...\"" : "\"");
+    }
+    return {};
 }
 
 } // namespace TSML_Text_Tools

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "math/error_states.hpp"
+#include "math/fortran_read.hpp"
 #include "math/number_fields.hpp"
 
 using namespace TSML_Text_Tools;
@@ -50,4 +51,40 @@ TEST(NumberField, MessageNamesFileLineAndText) {
     EXPECT_EQ(Number_Field_Error("", 3, "1.2.3"), "line 3: \"1.2.3\" is not a number");
     EXPECT_EQ(Number_Field_Error("", 3, "-1e39"), "line 3: \"-1e39\" is beyond single precision");
     EXPECT_EQ(Number_Field_Error("", 3, "NaN"), "line 3: \"NaN\" is not a number");
+}
+
+// A number typed wider than its field shifts the fields after it; the pieces may still read under the
+// layout (blanks inside a field are ignored), so each field must hold one number and the line end where
+// the layout does.
+TEST(NumberField, FixedColumnsHoldOneNumberEach) {
+    const Tessera::Read_Format_Plan col("(i6,3i4,2f10.2,4f8.2)");
+    const std::string good = "     1   0   2   1   1147.89     34.93    0.00   10.00   20.00   30.00";
+    struct Case {
+        std::string line;
+        bool whole;
+        std::string why;
+    };
+    const Case cases[] = {
+        {good, true, ""},
+        {good.substr(0, 40), true, ""},                       // a short line: blank fields, judged elsewhere
+        {good + "   ", true, ""},                             // trailing blanks
+        {"    51  -2   0   1e39     35.89      3.76    0.00   10.00   20.00   30.00", true,
+         "columns 19-28: \"e39     35\" is not a number"},     // "0" -> "1e39": the pieces read as 1 and e3935
+        {"     1   0   2   1   1147.89     34.93    0.00   10.00   20.00   30.00.00", true,
+         "text after column 70, where the layout ends: \".00\""},
+        {"     1   0   2   1   1147.89     34.93    0.00   10.00   20.00   30.00.00", false, ""},
+        {"     1   0   2   1   11 7.89     34.93    0.00   10.00   20.00   30.00", true,
+         "columns 19-28: \"11 7.89\" is not a number"},
+        {"     1   0   2   1   1.2.389     34.93    0.00   10.00   20.00   30.00", true,
+         "columns 19-28: \"1.2.389\" is not a number"},
+        {std::string("     1   0   2   1  1147\0" "89     34.93", 37), true,
+         "columns 19-28: \"1147\\089\" is not a number"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Fixed_Columns_Error(c.line, col, 10, c.whole), c.why) << c.line;
+    // Positioning edits count towards the columns; text and A fields are not numbers.
+    const Tessera::Read_Format_Plan skip("(a4,2x,i3,t15,f6.2)");
+    EXPECT_EQ(Fixed_Columns_Error("ab c  12    x  1.50", skip, 3, true), "");
+    EXPECT_EQ(Fixed_Columns_Error("ab c  12    x  1.50 7", skip, 3, true), "text after column 20, where the layout ends: \"7\"");
+    EXPECT_EQ(Fixed_Columns_Error("ab c  1 2   x  1.50", skip, 3, true), "columns 7-9: \"1 2\" is not a number");
 }

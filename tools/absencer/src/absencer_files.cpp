@@ -8,6 +8,7 @@
 
 #include "absencer/absencer.hpp"
 #include "math/fortran_read.hpp"
+#include "math/number_fields.hpp"
 #include "math/text_basics.hpp"
 
 namespace Absencer {
@@ -108,6 +109,12 @@ bool finite(const Reflection& x) {
 
 bool read_fixed(const std::string& line, std::string_view format, std::initializer_list<Tessera::Read_Target> t) {
     return Tessera::read_format(line, format, t).ok();
+}
+
+// A SHELX line beyond the five fields read: its batch number and direction cosines, checked as columns.
+const Tessera::Read_Format_Plan& Shelx_Record() {
+    static const Tessera::Read_Format_Plan plan("(3i4,2f8.2,i4,6f8.5)");
+    return plan;
 }
 
 void keep(Read_Reflections& r, const Reflection& x) {
@@ -257,9 +264,10 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
     }
     if (s.Format == 2) {
         const bool nonius = Find_Cif_Reflection_Loop(in);
+        const Tessera::Read_Format_Plan plan(nonius ? "(i4,2i5,2f9.5)" : "(i4,2i5,2f9.2)");
         while (next_line(in, line)) {
             Reflection x;
-            if (!read_fixed(line, nonius ? "(i4,2i5,2f9.5)" : "(i4,2i5,2f9.2)", {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma})) {
+            if (!Tessera::read_format(line, plan, {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma}).ok()) {
                 // the loop ends at the next item or block; a line that begins as a number is a broken reflection
                 const auto a = line.find_first_not_of(' ');
                 if (a != std::string::npos && std::string_view("0123456789+-.").find(line[a]) != std::string_view::npos)
@@ -267,6 +275,9 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
                 break;
             }
             if (!finite(x)) return refuse(0, line, "a number is not finite or not below 1.0E7");
+            // the loop's other items may follow in any columns; the five read must be numbers whole
+            if (const std::string why = TSML_Text_Tools::Fixed_Columns_Error(line, plan, 5, false); !why.empty())
+                return refuse(0, line, why);
             if (x.h == 0 && x.k == 0 && x.l == 0) break;
             keep(r, x);
             if (nonius) {
@@ -284,6 +295,9 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
                                          : read_fixed(line, "(3i4,2f8.2)", {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma});
         if (!read) return refuse(lines.number, line, "the line does not read as h k l I sigma (3i4,2f8.2)");
         if (!finite(x)) return refuse(lines.number, line, "a number is not finite or not below 1.0E7");
+        if (!plain.had_tabs)
+            if (const std::string why = TSML_Text_Tools::Fixed_Columns_Error(line, Shelx_Record(), 12, true); !why.empty())
+                return refuse(lines.number, line, why);
         const bool closing = x.h == 0 && x.k == 0 && x.l == 0;
         // a last line shorter than its 28 columns, without a newline: the file was cut in it
         if (!closing && !plain.had_tabs && lines.Last_Line_Unterminated() && trim(line).size() < 28)

@@ -15,6 +15,7 @@
 #include "cell/crystal_cell.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/number_fields.hpp"
 #include "math/output_file.hpp"
 #include "math/regular_file.hpp"
 #include "math/sorting.hpp"
@@ -67,6 +68,10 @@ std::string field_reason(const Tessera::Read_Status& st) {
 // .int file's hold. A larger one (an F8.2 field holding "1e39" reads as 1e37) is no measurement, and
 // written it would be stars.
 constexpr float Max_Reflection_Value = 1.0e7f;
+
+// A SHELX line beyond the five fields read: its batch number and direction cosines, checked as columns.
+constexpr const char* Shelx_Record_Layout = "(3i4,2f8.2,i4,6f8.5)";
+constexpr std::size_t Shelx_Record_Fields = 12;
 
 bool all_finite(std::initializer_list<float> v) {
     for (float x : v)
@@ -568,6 +573,9 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             if (rs.iostat < 0) break;
             if (has_tab(k)) return bad_line(k, "a tab in a line of fixed columns");
             if (!rs.ok()) return bad_line(k, field_reason(rs));
+            if (const std::string why = TSML_Text_Tools::Fixed_Columns_Error(l, plan, opt.k_given ? 11 : 10, false);
+                !why.empty())
+                return bad_line(k, why);
             if (const std::size_t c = field_column(plan, opt.k_given ? 6 : 5); c != std::string::npos && l.size() <= c &&
                                                                               !(ih == 0 && ik == 0 && il == 0))
                 return bad_line(k, "the line ends before its sigma field (cut short)");
@@ -619,6 +627,11 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         }
     } else if (code >= 0 && code <= 9) {
         const Tessera::Read_Format_Plan plan(layout);
+        // Every field of a line in its columns: the layout of code 3 is the file's own and the engine's
+        // .int carries text after it; the others are the whole line (SHELX's with its batch and cosines).
+        const Tessera::Read_Format_Plan shelx(Shelx_Record_Layout);
+        const Tessera::Read_Format_Plan& columns_plan = code == 0 ? shelx : plan;
+        const bool whole_line = code != 3;
         for (std::size_t k = first; k < lines.size(); ++k) {
             const std::string_view l = lines[k];
             last_read = l;
@@ -627,18 +640,21 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             float inten = 0, sig = 0;
             std::array<float, 4> a{};
             Tessera::Read_Status st;
+            std::string why;
             // A line that is not a reflection line stops the reading with its place; the end of the list
             // (three zero indices, a numor 0) ends it.
             auto refused = [&]() -> bool {
                 if (st.iostat < 0) return false;
-                if (has_tab(k)) return true;
-                return !st.ok() || !all_finite({h[0], h[1], h[2], inten, sig, a[0], a[1], a[2], a[3]});
+                if (has_tab(k)) why = "a tab in a line of fixed columns";
+                else if (!st.ok()) why = field_reason(st);
+                else if (!all_finite({h[0], h[1], h[2], inten, sig, a[0], a[1], a[2], a[3]}))
+                    why = "a number that is not finite or not below 1.0E7";
+                else
+                    why = TSML_Text_Tools::Fixed_Columns_Error(l, columns_plan, code == 0 ? Shelx_Record_Fields : 10,
+                                                               whole_line);
+                return !why.empty();
             };
-            auto refusal = [&]() {
-                return bad_line(k, has_tab(k) ? std::string("a tab in a line of fixed columns")
-                                   : !st.ok() ? field_reason(st)
-                                              : std::string("a number that is not finite or not below 1.0E7"));
-            };
+            auto refusal = [&]() { return bad_line(k, why); };
             // A reflection line that ends before its sigma field was cut short (sigma_field: the field's
             // number in the layout).
             auto cut_short = [&](std::size_t sigma_field) {

@@ -620,6 +620,10 @@ TEST(ScaloraReaders, BadLineStopsTheRunWithItsPlace) {
         {"beyond the columns", 28, 10, "      1e39", "a number that is not finite or not below 1.0E7"}, // read with the implied point: 1e37
         {"tab", 0, 1, "\t", "a tab in a line of fixed columns"},
         {"beyond the sphere", 6, 4, "9999", "a reflection outside the limiting sphere"},
+        // an index typed as 1e39 moves every column after it three places, and each piece still reads:
+        // "   1", "e39     35" (0), ".18      6" (0.186), ...
+        {"a number wider than its field", 14, 14, "   1e39     35.18", "columns 19-28: \"e39     35\" is not a number"},
+        {"text after the last column", 70, 0, "    1.00", "text after column 70, where the layout ends: \"1.00\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,8 +4,11 @@
 // Error state: Err_Text_Tools is left clear.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "math/fortran_read.hpp"
 
 namespace TSML_Text_Tools {
 
@@ -22,5 +25,13 @@ bool Read_Value_Sigma_Field(std::string_view word, float& value, float& sigma);
 // occupancy of La1") after it when given.
 // line 0 leaves out the line; an empty file the file.
 std::string Number_Field_Error(std::string_view file, int line, std::string_view text, std::string_view what = {});
+
+// A record of fixed columns checked against its layout, beside the read under it: a number typed wider
+// than its field shifts every field after it, and the pieces may still read (blanks are ignored inside a
+// field). Each numeric field of the first n_items data edits of the first record that holds text holds one
+// number whole (Read_Number_Field), and with whole_record no text stands after the layout's last column.
+// "" or the reason, naming the columns (from 1) and the text. A layout that cannot be walked gives "".
+std::string Fixed_Columns_Error(std::string_view record, const Tessera::Read_Format_Plan& plan, std::size_t n_items,
+                                bool whole_record);
 
 } // namespace TSML_Text_Tools
