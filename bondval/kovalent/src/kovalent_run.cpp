@@ -348,11 +348,7 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         return 1;
     }
     if (SF::Err_Structfile.Err_Flag) {
-        std::string m = SF::Err_Structfile.message();
-        const auto& place = SF::Err_Structfile_Place;
-        if (place.Line > 0) m += " (file " + place.File + ", line " + std::to_string(place.Line) + ")";
-        else if (!place.File.empty()) m += " (file " + place.File + ")";
-        screen << m << '\n';
+        screen << SF::Structfile_Error_With_Place() << '\n';
         return error_end(screen, nullptr);
     }
     // An occupancy beyond the site's share (5.0 on a site of 6 in 36: a chemical occupancy of 30) is no

@@ -15,6 +15,7 @@
 #include "math/number_scanning.hpp"
 #include "math/trigonometry.hpp"
 #include "quorrel.hpp"
+#include "structfiles/structfile_error.hpp"
 #include "structfiles/structure_files.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/orbits.hpp"
@@ -99,7 +100,7 @@ void Load_Structure() {
         }
         TSML_Structure_Files::Read_Structure_File(name, Current_Cell, Current_SpaceGroup, Current_Atoms, mode);
         if (TSML_Structure_Files::Err_Structfile.Err_Flag) {
-            std::cout << TSML_Structure_Files::Err_Structfile.message() << '\n';
+            std::cout << TSML_Structure_Files::Structfile_Error_With_Place() << '\n';
             continue;
         }
         std::cout << " => File: " << name << " successfully read!\n";

@@ -31,4 +31,14 @@ inline void Set_Structfile_Error(std::string_view message, int line = 0) {
     Err_Structfile_Place.Line = line;
 }
 
+// The message with the place the failure lies: `... (file lsmo.tsl, line 4)`, or the file alone.
+inline std::string Structfile_Error_With_Place() {
+    std::string m(Err_Structfile.message());
+    if (Err_Structfile_Place.Line > 0)
+        m += " (file " + Err_Structfile_Place.File + ", line " + std::to_string(Err_Structfile_Place.Line) + ")";
+    else if (!Err_Structfile_Place.File.empty())
+        m += " (file " + Err_Structfile_Place.File + ")";
+    return m;
+}
+
 } // namespace TSML_Structure_Files
