@@ -112,7 +112,10 @@ void Template_Dialog(Editor& e, bool keep_model) {
                 f.magnetic = gk::get_check(Chk_Template_Magnetic) != 0;
                 const int asked = static_cast<int>(gk::get_integer(Spin_Template_Operators));
                 const auto held = held_rows(asked, std::min(f.operators, gk::grid_row_count(Grid_Template_Operators)),
-                                            [](int i) { return Tessera::trim_both(gk::grid_get_string(Grid_Template_Operators, 2, i + 1)); });
+                                            [](int i) {
+                                                const bool held = !Tessera::trim_both(gk::grid_get_string(Grid_Template_Operators, 2, i + 1)).empty();
+                                                return held ? "operator " + std::to_string(i + 1) : std::string();
+                                            });
                 if (!may_drop_rows(Spin_Template_Operators, f.operators, asked, held, "symmetry operators")) {
                     gk::dialog_select(Dlg_Template);
                     continue;
