@@ -389,7 +389,7 @@ bool may_lower_rigid(const Rigid_Body_Form& was, const Rigid_Body_Form& next) {
     if (!ask(was.free_atoms.size(), next.free_atoms.size(), free_held, "free atoms")) return false;
     const auto blocks_held = held_rows(static_cast<int>(next.blocks.size()), static_cast<int>(was.blocks.size()), [&](int i) {
         const auto& b = was.blocks[std::size_t(i)];
-        return !trim(b.name).empty() ? trim(b.name) : b.members.empty() ? std::string() : Rigid_Block_Caption(i + 1);
+        return !trim(b.name).empty() ? trim(b.name) : b.members.empty() ? std::string() : "block " + std::to_string(i + 1);
     });
     if (!ask(was.blocks.size(), next.blocks.size(), blocks_held, "rigid blocks")) return false;
     for (std::size_t j = 0; j < next.blocks.size() && j < was.blocks.size(); ++j) {
