@@ -36,17 +36,30 @@ struct Notifications {
     Notifications& operator=(const Notifications&) = delete;
 };
 
+// The names of rows from..to-1 (0-based) that hold entries: name_of(i) is "" for an empty row.
+template <class Name>
+std::vector<std::string> held_rows(int from, int to, Name&& name_of) {
+    std::vector<std::string> names;
+    for (int i = std::max(from, 0); i < to; ++i)
+        if (std::string n = name_of(i); !n.empty()) names.push_back(std::move(n));
+    return names;
+}
+
+// A count lowered from `shown` to `asked` that leaves out rows holding entries (`dropped`) asks first;
+// No puts the spinner (of the dialog selected) back to the count shown.
+inline bool may_drop_rows(int spinner, int shown, int asked, const std::vector<std::string>& dropped,
+                          std::string_view what) {
+    if (gk::confirm_fewer_rows(shown, asked, dropped, what, "Orvex")) return true;
+    gk::put_integer(spinner, shown);
+    return false;
+}
+
 // A count lowered from `shown` below rows that hold entries asks first; No puts the spinner back to the
 // count shown and keeps them. name_of(i) names row i (0-based, below `held`), "" for an empty row.
 template <class Name>
 bool may_lower_rows(int spinner, int shown, int held, std::string_view what, Name&& name_of) {
     const int asked = static_cast<int>(gk::get_integer(spinner));
-    std::vector<std::string> dropped;
-    for (int i = std::max(asked, 0); i < shown && i < held; ++i)
-        if (std::string n = name_of(i); !n.empty()) dropped.push_back(std::move(n));
-    if (gk::confirm_fewer_rows(shown, asked, dropped, what, "Orvex")) return true;
-    gk::put_integer(spinner, shown);
-    return false;
+    return may_drop_rows(spinner, shown, asked, held_rows(asked, std::min(shown, held), name_of), what);
 }
 
 // The same for atoms, each row named by its label.

@@ -132,6 +132,11 @@ void Annealing_Options_Dialog(Editor& e) {
                      r <= gk::grid_row_count(Grid_Sa_Coefficients) && r <= static_cast<int>(f.flags.size());
                      ++r)
                     f.flags[std::size_t(r - 1)] = gk::grid_get_check(Grid_Sa_Coefficients, 1, r);
+                if (!may_lower_rows(Spin_Sa_Coefficients, f.coefficients, static_cast<int>(f.flags.size()),
+                                    "coefficients", [&](int i) {
+                                        return f.flags[std::size_t(i)] != 0 ? Coefficient_Row_Label(i + 1) : std::string();
+                                    }))
+                    continue;
                 Annealing_Coefficients_Changed(f, static_cast<int>(gk::get_integer(Spin_Sa_Coefficients)));
                 show_grid();
             }
@@ -380,6 +385,15 @@ void Propagation_Vectors_Dialog(Editor& e, int phase) {
         [&](const gk::Message& m) {
             if (m.value2 == Spin_Kvec_Count) {
                 read();
+                if (!may_lower_rows(Spin_Kvec_Count, f.count, static_cast<int>(f.vectors.size()), "propagation vectors",
+                                    [&](int i) {
+                                        const auto& row = f.vectors[std::size_t(i)];
+                                        const bool held = std::any_of(row.begin(), row.end(), [](const Field_Row& c) {
+                                            return c.ticked || c.value.value_or(0.0f) != 0.0f;
+                                        });
+                                        return held ? "Vec #" + std::to_string(i + 1) : std::string();
+                                    }))
+                    return;
                 Propagation_Count_Changed(f, st, static_cast<int>(gk::get_integer(Spin_Kvec_Count)));
                 show();
             } else if (m.value2 == Grid_Kvec) {

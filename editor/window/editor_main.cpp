@@ -138,6 +138,14 @@ std::string Editor::choose_pcr(int mode) {
     std::string name = settings.last_folder.empty() ? std::string() : settings.last_folder + "/";
     if (mode == gk::Open_File) name += "*.pcr";
     if (gk::file_chooser(mode, Pcr_Filter, Pcr_Title, name) != 1) return {};
+    // A Save writes <name>.pcr whatever extension was typed: a file of that name already there is
+    // replaced only when the user says so.
+    std::error_code ec;
+    if (const std::string written = Cut_Extension(name) + ".pcr"; mode == gk::Save_File && std::filesystem::exists(written, ec)) {
+        if (gk::message_box(gk::Box_Buttons::Yes_No, gk::Box_Icon::Question, 2,
+                            written + " already exists.\rDo you want to replace it?", Pcr_Title) != 1)
+            return {};
+    }
     return name;
 }
 

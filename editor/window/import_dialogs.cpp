@@ -10,6 +10,7 @@
 #include "gk/events.hpp"
 #include "gk/grids.hpp"
 #include "gk/message_windows.hpp"
+#include "math/fixed_text.hpp"
 #include "orvex/importers.hpp"
 #include "orvex/job_names.hpp"
 #include "orvex/template_form.hpp"
@@ -109,7 +110,17 @@ void Template_Dialog(Editor& e, bool keep_model) {
                 gk::dialog_select(Page_Template_Cell);
                 gk::field_colour(Spin_Template_Operators, -1, 65535);
                 f.magnetic = gk::get_check(Chk_Template_Magnetic) != 0;
-                f.operators = static_cast<int>(gk::get_integer(Spin_Template_Operators));
+                const int asked = static_cast<int>(gk::get_integer(Spin_Template_Operators));
+                const auto held = held_rows(asked, std::min(f.operators, gk::grid_row_count(Grid_Template_Operators)),
+                                            [](int i) {
+                                                const bool held = !Tessera::trim_both(gk::grid_get_string(Grid_Template_Operators, 2, i + 1)).empty();
+                                                return held ? "operator " + std::to_string(i + 1) : std::string();
+                                            });
+                if (!may_drop_rows(Spin_Template_Operators, f.operators, asked, held, "symmetry operators")) {
+                    gk::dialog_select(Dlg_Template);
+                    continue;
+                }
+                f.operators = asked;
                 state(Spin_Template_Operators, f.operators_enabled());
                 if (f.operator_rows() > 0) gk::grid_rows(Grid_Template_Operators, f.operator_rows());
                 state(Grid_Template_Operators, f.operator_rows() > 0);

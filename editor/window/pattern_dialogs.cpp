@@ -850,6 +850,42 @@ void read_symmetry(Symmetry_Form& f) {
     f.nbas = static_cast<int>(gk::get_integer(Spin_Sym_Basis_Count));
 }
 
+// A count of the symmetry pages (spinner k) lowered below rows that hold entries asks first: the
+// operators, matrices, basis functions and imaginary indicators that go are named. `was` is the form
+// as shown, `f` as read with the new counts; No puts the counts back.
+bool may_lower_symmetry(int k, const Symmetry_Form& was, Symmetry_Form& f) {
+    Symmetry_Form next = f;
+    Symmetry_Counts_Changed(next);
+    auto names = [](const auto& rows, std::size_t keep, const char* what, auto held) {
+        return kit::held_rows(static_cast<int>(keep), static_cast<int>(rows.size()), [&](int i) {
+            return held(rows[std::size_t(i)]) ? what + std::to_string(i + 1) : std::string();
+        });
+    };
+    auto text = [](const std::string& t) { return !trimmed(t).empty(); };
+    auto matrix = [](const Matrix_Row& r) { return !trimmed(r.text).empty() || r.value; };
+    std::vector<std::string> dropped = names(f.operators, next.operators.size(), "operator ", text);
+    for (auto&& more : {names(f.magnetic, next.magnetic.size(), "magnetic matrix ", matrix),
+                        names(f.displacement, next.displacement.size(), "displacement matrix ", matrix),
+                        names(f.basis, next.basis.size(), "basis row ", text),
+                        names(f.indicators, next.indicators.size(), "imaginary indicator ", [](int v) { return v == 2; })})
+        dropped.insert(dropped.end(), more.begin(), more.end());
+    struct Count {
+        int spinner, Symmetry_Form::*count;
+        const char* what;
+    };
+    for (const Count c : {Count{Spin_Sym_Count, &Symmetry_Form::nsym, "symmetry operators"},
+                          Count{Spin_Sym_Magnetic, &Symmetry_Form::magmat, "magnetic matrices"},
+                          Count{Spin_Sym_Displacement, &Symmetry_Form::depmat, "displacement matrices"},
+                          Count{Spin_Sym_Irreps, &Symmetry_Form::ireps, "irreducible representations"},
+                          Count{Spin_Sym_Basis_Count, &Symmetry_Form::nbas, "basis functions"}}) {
+        if (c.spinner != k) continue;
+        if (gk::confirm_fewer_rows(was.*c.count, f.*c.count, dropped, c.what, "Orvex")) return true;
+        f.*c.count = was.*c.count;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void Symmetry_Dialog(Editor& e, int q, int jbt) {
@@ -882,8 +918,9 @@ void Symmetry_Dialog(Editor& e, int q, int jbt) {
                 show_symmetry(f);
             } else if (k == Spin_Sym_Count || k == Spin_Sym_Magnetic || k == Spin_Sym_Displacement ||
                        k == Spin_Sym_Irreps || k == Spin_Sym_Basis_Count || k == Chk_Sym_Complex) {
+                const Symmetry_Form was = f;
                 read_symmetry(f);
-                Symmetry_Counts_Changed(f);
+                if (may_lower_symmetry(k, was, f)) Symmetry_Counts_Changed(f);
                 show_symmetry(f);
             } else if (m.win == Dlg_Symmetry && m.value1 == Fld_Sym_Group) {
                 gk::dialog_select(Dlg_Symmetry);
@@ -1101,6 +1138,16 @@ void Scattering_Sets_Dialog(Editor& e, int p) {
             const int k = m.value2 != 0 ? m.value2 : m.value1;
             if (k == Spin_Sct_Typed || k == Spin_Sct_Tabulated || k == Chk_Sct_Typed ||
                 k == Chk_Sct_Tabulated || m.value1 == Spin_Sct_Typed || m.value1 == Spin_Sct_Tabulated) {
+                const int typed = static_cast<int>(f.typed.size());
+                if (!kit::may_lower_rows(Spin_Sct_Typed, typed, gk::grid_row_count(Grid_Sct_Typed),
+                                         "scattering factor sets", [](int i) {
+                                             std::string held;
+                                             for (int c = 12; c >= 1; --c)
+                                                 if (auto t = trimmed(gk::grid_get_string(Grid_Sct_Typed, c, i + 1)); !t.empty())
+                                                     held = t;
+                                             return held;
+                                         }))
+                    return;
                 read();
                 show();
             }

@@ -378,6 +378,38 @@ void read_rigid_counts(Rigid_Body_Form& f) {
     }
 }
 
+// Counts of free atoms, blocks or a block's members lowered below rows that hold entries ask first
+// (the first lowered of them); No keeps the form as shown.
+bool may_lower_rigid(const Rigid_Body_Form& was, const Rigid_Body_Form& next) {
+    auto ask = [](std::size_t shown, std::size_t count, std::vector<std::string> dropped, const std::string& what) {
+        return gk::confirm_fewer_rows(static_cast<int>(shown), static_cast<int>(count), dropped, what, "Orvex");
+    };
+    const auto free_held = held_rows(static_cast<int>(next.free_atoms.size()), static_cast<int>(was.free_atoms.size()),
+                                     [&](int i) { return trim(was.free_atoms[std::size_t(i)].label); });
+    if (!ask(was.free_atoms.size(), next.free_atoms.size(), free_held, "free atoms")) return false;
+    const auto blocks_held = held_rows(static_cast<int>(next.blocks.size()), static_cast<int>(was.blocks.size()), [&](int i) {
+        const auto& b = was.blocks[std::size_t(i)];
+        return !trim(b.name).empty() ? trim(b.name) : b.members.empty() ? std::string() : "block " + std::to_string(i + 1);
+    });
+    if (!ask(was.blocks.size(), next.blocks.size(), blocks_held, "rigid blocks")) return false;
+    for (std::size_t j = 0; j < next.blocks.size() && j < was.blocks.size(); ++j) {
+        const auto& b = was.blocks[j];
+        const auto members = held_rows(static_cast<int>(next.blocks[j].members.size()), static_cast<int>(b.members.size()),
+                                       [&](int i) {
+                                           const auto& m = b.members[std::size_t(i)];
+                                           const bool held = !trim(m.typ).empty() ||
+                                                             std::any_of(m.pairs.begin(), m.pairs.end(), [](const Field_Row& r) {
+                                                                 return r.value.value_or(0.0f) != 0.0f;
+                                                             });
+                                           return held ? Rigid_Member_Label(trim(b.name), i + 1) : std::string();
+                                       });
+        const std::string block = trim(b.name).empty() ? "block " + std::to_string(j + 1) : "block " + trim(b.name);
+        if (!ask(b.members.size(), next.blocks[j].members.size(), members, "atoms of " + block))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void Atoms_Crystal_Magnetic_Dialog(Editor& e, int phase) { magnetic_page(e, phase, Magnetic_Page::Crystal_Magnetic); }
@@ -396,6 +428,11 @@ void Atoms_Rigid_Body_Dialog(Editor& e, int q) {
     // The box shows how the file holds the blocks; afterwards only the user sets it.
     gk::put_check(Chk_Rigid_Z_Matrix, f.z_matrix ? 1 : 0);
     show_rigid(f);
+    auto follow_counts = [&] {
+        Rigid_Body_Form next = f;
+        read_rigid_counts(next);
+        if (may_lower_rigid(f, next)) f = std::move(next);
+    };
     run_page(
         e, parent, Dlg_Atoms_Rigid, "dialog_refphaatm3.htm",
         [&](const gk::Message& m) {
@@ -403,11 +440,11 @@ void Atoms_Rigid_Body_Dialog(Editor& e, int q) {
             if (m.value1 == Spin_Rigid_Free || m.value1 == Spin_Rigid_Blocks || k == Spin_Rigid_Free ||
                 k == Spin_Rigid_Blocks || (k == Grid_Rigid_Blocks && m.cell_entered_col == 2)) {
                 read_rigid(f);
-                read_rigid_counts(f);
+                follow_counts();
                 show_rigid(f);
             } else if (k == Chk_Rigid_Z_Matrix) {
                 read_rigid(f);
-                read_rigid_counts(f);
+                follow_counts();
                 Rigid_Z_Matrix_Changed(f, gk::get_check(Chk_Rigid_Z_Matrix) != 0);
                 show_rigid(f);
             } else if (k == Grid_Rigid_Free || k == Grid_Rigid_Blocks) {
@@ -475,6 +512,14 @@ void Further_Parameters_Dialog(Editor& e, int q, int n) {
         [&](const gk::Message& m) {
             if (m.value1 == Spin_Further_Count || m.value2 == Spin_Further_Count) {
                 read();
+                if (!may_lower_rows(Spin_Further_Count, f.count, static_cast<int>(f.rows.size()), "parameters",
+                                    [&](int i) {
+                                        const auto& r = f.rows[std::size_t(i)];
+                                        return !r.name.empty() ? r.name
+                                               : r.value.value ? Further_Row_Caption(i + 1)
+                                                               : std::string();
+                                    }))
+                    return;
                 Further_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Further_Count)));
                 show();
             } else if (m.value2 == Grid_Further) {
@@ -641,6 +686,19 @@ void Atoms_Modes_Dialog(Editor& e, int q) {
                 (k == Grid_Modes_Atoms && m.cell_entered_col == 13)) {
                 read_modes(f);
                 if (!kit::may_lower_count(Spin_Atm_Count, f.atoms.count, f.atoms.atoms)) return;
+                if (!may_lower_rows(Spin_Modes_Vectors, f.vector_count, static_cast<int>(f.vectors.size()),
+                                    "mode vectors", [&](int i) {
+                                        const auto& v = f.vectors[std::size_t(i)];
+                                        const bool held = v.nm || !v.atm.empty() || !v.irrep.empty() || v.coeff ||
+                                                          std::any_of(v.v.begin(), v.v.end(), [](const Cell_Value& c) { return c.has_value(); });
+                                        return held ? Vector_Row_Caption(i + 1) : std::string();
+                                    }) ||
+                    !may_lower_rows(Spin_Modes_Amplitudes, f.amplitude_count, static_cast<int>(f.amplitudes.size()),
+                                    "mode amplitudes", [&](int i) {
+                                        const auto& a = f.amplitudes[std::size_t(i)];
+                                        return trim(a.label);
+                                    }))
+                    return;
                 Crystal_Atoms_Count_Changed(f.atoms, static_cast<int>(gk::get_integer(Spin_Atm_Count)));
                 Modes_Vector_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Modes_Vectors)));
                 Modes_Amplitude_Count_Changed(f, static_cast<int>(gk::get_integer(Spin_Modes_Amplitudes)));

@@ -199,6 +199,33 @@ void get_all(Relations_Form& f) {
     }
 }
 
+// The rows from `from` on of the list that spinner sizes that hold entries, named for the question
+// before a lowered count leaves them out.
+std::vector<std::string> held_relations(Relations_Form& f, int spinner, int from) {
+    auto named = [&](const auto& rows, auto name_of) {
+        return held_rows(from, int(rows.size()), [&](int i) { return name_of(rows[std::size_t(i)], i); });
+    };
+    auto joined = [](std::initializer_list<const std::string*> atoms) {
+        std::string t;
+        for (const std::string* a : atoms)
+            if (!a->empty()) t += (t.empty() ? "" : "-") + *a;
+        return t;
+    };
+    if (spinner == Spin_Range_Count) return named(f.limits, [](const Limit_Row& l, int) { return l.variable; });
+    if (spinner == Spin_Linear_Count)
+        return named(f.linear, [](const Linear_Row& l, int i) {
+            return !l.name.empty() ? l.name : l.terms > 0 ? relation_label(i + 1) : std::string();
+        });
+    Phase_Relations* p = shown(f);
+    if (!p) return {};
+    if (spinner == Spin_Distance_Count)
+        return named(p->distances, [&](const Distance_Row& d, int) { return joined({&d.atom1, &d.atom2}); });
+    if (spinner == Spin_Angle_Count)
+        return named(p->angle_rows, [&](const Angle_Row& a, int) { return joined({&a.atom1, &a.atom2, &a.atom3}); });
+    if (spinner == Spin_Moment_Count) return named(p->moment_rows, [](const Moment_Row& m, int) { return m.atom; });
+    return {};
+}
+
 } // namespace
 
 void Relations_Dialog(Editor& e) {
@@ -228,20 +255,23 @@ void Relations_Dialog(Editor& e) {
             struct Count {
                 int page, spinner;
                 std::size_t now;
+                const char* what;
             };
             Phase_Relations* p = shown(f);
-            const Count counts[] = {{Page_Range_Limits, Spin_Range_Count, f.limits.size()},
-                                    {Page_Linear, Spin_Linear_Count, f.linear.size()},
-                                    {Page_Distances, Spin_Distance_Count, p ? p->distances.size() : 0},
-                                    {Page_Angles, Spin_Angle_Count, p ? p->angle_rows.size() : 0},
-                                    {Page_Moments, Spin_Moment_Count, p ? p->moment_rows.size() : 0}};
+            const Count counts[] = {
+                {Page_Range_Limits, Spin_Range_Count, f.limits.size(), "range limits"},
+                {Page_Linear, Spin_Linear_Count, f.linear.size(), "linear restraints"},
+                {Page_Distances, Spin_Distance_Count, p ? p->distances.size() : 0, "distance restraints"},
+                {Page_Angles, Spin_Angle_Count, p ? p->angle_rows.size() : 0, "angle restraints"},
+                {Page_Moments, Spin_Moment_Count, p ? p->moment_rows.size() : 0, "moment restraints"}};
             bool refill = false;
             for (const Count& c : counts) {
                 gk::dialog_select(c.page);
                 const int v = int(gk::get_integer(c.spinner));
                 if (v == int(c.now)) continue;
                 get_all(f);
-                Relations_Count_Changed(f, c.spinner, v);
+                if (gk::confirm_fewer_rows(int(c.now), v, held_relations(f, c.spinner, v), c.what, "Orvex"))
+                    Relations_Count_Changed(f, c.spinner, v);
                 refill = true;
                 break;
             }

@@ -93,6 +93,14 @@ void table_states(int n) {
         }
 }
 
+// Point i (0-based) of the table page named when a cell of it holds a value other than 0.
+std::string table_point(int i) {
+    const int k = i + 1, row = (k + 1) / 2, col = k % 2 == 1 ? 1 : 5;
+    for (int c = col + 1; c <= col + 3; ++c)
+        if (cell_of(Grid_Irf_Table, c, row).value_or(0.0f) != 0.0f) return "point " + std::to_string(k);
+    return {};
+}
+
 void pages_for(int ireso) {
     gk::dialog_select(Dlg_Resolution);
     const int page = Irf_Page(ireso);
@@ -266,6 +274,7 @@ void Resolution_File_Dialog(Editor& e) {
     gk::dialog_show(Dlg_Resolution, gk::Show_Mode::Semi_Modeless);
     Notifications on;
     int shown_ireso = static_cast<int>(gk::get_integer(Spin_Irf_Ireso));
+    int shown_points = 0; // the points of the table page its cells hold
     while (true) {
         const gk::Message m = gk::wait_message();
         if (m.win != Dlg_Resolution && m.win != Page_Irf_Cw && m.win != Page_Irf_Tof &&
@@ -284,9 +293,15 @@ void Resolution_File_Dialog(Editor& e) {
                 cw_states();
             } else if (m.win == Page_Irf_Tof) {
                 tof_states();
-            } else if (m.win == Page_Irf_Table) {
-                gk::dialog_select(Page_Irf_Table);
-                table_states(static_cast<int>(gk::get_integer(Spin_Irf_Points)));
+            }
+            // the table's count, whichever window reported the change
+            gk::dialog_select(Page_Irf_Table);
+            const int asked = static_cast<int>(gk::get_integer(Spin_Irf_Points));
+            if (asked != shown_points) {
+                if (kit::may_drop_rows(Spin_Irf_Points, shown_points, asked,
+                                       kit::held_rows(asked, shown_points, table_point), "points"))
+                    shown_points = asked;
+                table_states(shown_points);
             }
             gk::dialog_select(Dlg_Resolution);
             continue;
@@ -331,6 +346,9 @@ void Resolution_File_Dialog(Editor& e) {
             if (ireso != 0) pages_for(ireso);
             shown_ireso = ireso;
             put_form(f);
+            gk::dialog_select(Page_Irf_Table);
+            shown_points = static_cast<int>(gk::get_integer(Spin_Irf_Points));
+            gk::dialog_select(Dlg_Resolution);
         }
     }
     gk::dialog_unload(Dlg_Resolution);

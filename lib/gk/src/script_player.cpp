@@ -725,6 +725,15 @@ bool play(const Step& s) {
         int cmd = 0;
         for (const auto& [c, action] : window_of(wn).actions)
             if (action->shortcut() == key && !key.isEmpty()) cmd = c;
+        if (cmd == 0 && !key.isEmpty()) {
+            // a window of the layer's own (a text editor) has actions that send no command: triggered
+            for (QAction* action : window_of(wn).w->findChildren<QAction*>())
+                if (action->shortcut() == key && action->isEnabled()) {
+                    check_not_blocked(-1, "window " + std::to_string(wn));
+                    action->trigger();
+                    return true;
+                }
+        }
         if (cmd == 0) fail("window " + std::to_string(wn) + " has no shortcut " + key.toString().toStdString());
         if (!command_of(wn, cmd).isEnabled()) fail("command " + std::to_string(cmd) + " is disabled");
         check_not_blocked(-1, "window " + std::to_string(wn));

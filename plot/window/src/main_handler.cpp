@@ -274,7 +274,7 @@ void Export_Graphics(Quintaro_State& s) {
     if (button != Button_OK || choice < 1 || choice > static_cast<int>(Export_Formats().size())) return;
     const int driver = Export_Formats()[static_cast<std::size_t>(choice - 1)].driver;
     std::string name = "filename";
-    if (gk::file_chooser(gk::Save_File, "Saving Graphics", "Exporting Graphics", name) != 1) return;
+    if (gk::file_chooser(gk::Save_File | gk::Ask_Replace, "Saving Graphics", "Exporting Graphics", name) != 1) return;
     Export_Plot(s, driver, name);
 }
 

@@ -170,6 +170,7 @@ void Empty_Model(Program& p) {
     m.Free_Bond_Rules();
     m.Free_Magnetic_Atoms();
     p.Modified = false;
+    p.Shown_File.clear();
 }
 
 void Close_Model(Program& p) {
@@ -218,6 +219,7 @@ void Continuous_Step(Program& p) {
             for (int i = 0; i < 6; ++i) b[i] = float(gk::get_real(Fld_Box_First + 2 * i));
             p.model->Set_Box(b[0], b[1], b[2], b[3], b[4], b[5]);
             p.Modified = false;
+            p.Shown_File = p.Structure_File_Name;
         }
     }
     gk::dialog_select(Dlg_Main);
@@ -351,9 +353,8 @@ void Status(Program& p, const std::string& text) {
 
 void Show_File_Name(Program& p) {
     Status(p, p.Structure_File_Name);
-    // the title names a file that was read, not one that is missing
-    std::error_code ec;
-    gk::window_file(0, std::filesystem::is_regular_file(p.Structure_File_Name, ec) ? p.Structure_File_Name : std::string());
+    // the title names the file of the model shown, not one that is missing or could not be read
+    gk::window_file(0, p.Shown_File);
 }
 
 bool Open_File(Program& p, const std::string& name, bool orientation, bool show_box) {
@@ -385,7 +386,7 @@ bool Open_File(Program& p, const std::string& name, bool orientation, bool show_
     File_Stamp(name, p.File_Size, p.File_Time);
     if(orientation) viewer::Set_View_Orientation(p.view, q);
     p.Modified = false;
-    gk::window_file(0, name);
+    p.Shown_File = name;
     Refresh_Viewer_Dialogs(p);
     return true;
 }
@@ -420,6 +421,7 @@ bool Save_File(Program& p, bool ask_name) {
     }
     p.Structure_File_Name = name;
     p.Save_Target = name;
+    p.Shown_File = name;
     File_Stamp(name, p.File_Size, p.File_Time);
     p.Modified = false;
     Show_File_Name(p);

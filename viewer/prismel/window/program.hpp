@@ -23,6 +23,9 @@ struct Program {
     // that share it (its job lines are not the viewer's), and a file that could not be read holds
     // nothing of the model: for both Save asks for a .prx name.
     std::string Save_Target;
+    // The file the model shown was read from or saved to, "" for none: the title names it (a file that
+    // failed to open leaves the model, and the title, as they were).
+    std::string Shown_File;
     std::vector<std::string> Comment_Lines; // the "!" lines of the file read, kept by Save
     std::string Install_Directory;
     int Mouse_Mode = 1;

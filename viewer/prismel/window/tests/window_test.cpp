@@ -441,6 +441,29 @@ TEST_F(Window, SaveOfAFileReadAsTslOrNotReadAsksForAPrxName) {
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
+// The title names the file of the model shown: a file that failed to open (missing then, present
+// now; a folder) is not named, the model read before keeps its name, and Close leaves none.
+TEST_F(Window, TheTitleNamesTheModelShown) {
+    const std::string late = (folder_ / "late.prx").string();
+    gk::hooks::answer_next_box(1);
+    p_.Splash = false;
+    Start(p_, {late});
+    EXPECT_EQ(gk::window_title_of(0), "Prismel Ver-2.0");
+    std::filesystem::copy_file(Data + "/genr.prx", late);
+    Show_File_Name(p_); // as the timer of continuous reading does
+    EXPECT_EQ(gk::window_title_of(0), "Prismel Ver-2.0");
+    ASSERT_TRUE(Open_File(p_, late, false, true));
+    EXPECT_EQ(gk::window_title_of(0), "late.prx - Prismel Ver-2.0");
+    const std::string folder = (folder_ / "odd.prx").string();
+    std::filesystem::create_directory(folder);
+    gk::hooks::answer_next_box(1);
+    EXPECT_FALSE(Open_File(p_, folder, false, true));
+    Show_File_Name(p_);
+    EXPECT_EQ(gk::window_title_of(0), "late.prx - Prismel Ver-2.0");
+    Command(Cmd_Close);
+    EXPECT_EQ(gk::window_title_of(0), "Prismel Ver-2.0");
+}
+
 TEST_F(Window, TheFileOpenInTheEditorIsNotSavedOver) {
     Start_On("genr.prx");
     Command(Cmd_Edit_File);
