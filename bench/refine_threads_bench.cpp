@@ -162,11 +162,11 @@
 // 1.96 times one more cycle before and 1.83 after by wall medians (CPU 1.85 and 1.70), 1.38 times the
 // mean cycle of a six-cycle run after. Every output file of pbso4 (shipped and one cycle), the TOF
 // corundum example, the MnO simulation and fit and the PbSO4 series the same bytes as before at 1 and
-// 4 threads. Of the 13 ms of CPU still fixed: the start before main 2.0 (the loader and the binary's
-// pages), the state's fixed stores 1.5 (some 700 pages of blank texts), the control file 1.9 (290 pages
-// of the dynamic arrays' blank texts among them), the set-up 2.5 (the data file's reader 1.0), the final
-// reflection pass 2.6, the profile file 2.2, the end 0.6; inside the first cycle its work arrays take
-// some 760 page faults more than a later cycle's.
+// 4 threads. Of the 13 ms of CPU still fixed (timed inside the run at load 7): the start before main
+// 2.0 (the loader and the binary's pages), the state's fixed stores 1.1 (some 670 pages, blank texts
+// most of them), the control file 1.6 (290 pages of the dynamic arrays' blank texts among them), the
+// set-up 2.4 (the data file's reader 1.0), the final reflection pass 2.5, the profile file 2.0, the end
+// 0.7; inside the first cycle its work arrays take some 760 page faults more than a later cycle's.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
