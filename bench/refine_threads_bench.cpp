@@ -142,6 +142,31 @@
 // (two cycles) the same bytes as before at 1 and 4 threads. What is left is spread thin: the final
 // output is the largest piece, about a third of the fixed part, itself split between the final
 // reflection pass, the profile file's 6,000 records and the listings; no other piece is a sixth.
+//
+// Then the fixed part again (NCY 1 against NCY 2 of the shipped examples/pbso4, one thread, one core by
+// taskset; the machine loaded at 7 to 35 by other agents' builds and tests; the old and the new crvk
+// in turn, 30 rounds, ms): the engine state reset before its arrays are made (they come as the reset
+// leaves them, so they are neither written again nor their pages given back), the Laue phase codes
+// set for the run's patterns only (a 20,000 x 80 table of ones was written at every start), the unique
+// reflections found in zero pages sized by the reflection limit (a 480 KB list was written for 771
+// reflections), arrays from 16 KB on left to zero pages (calloc wrote zeros over the heap pages of the
+// stores between 16 and 64 KB), a fill over texts writing only the elements that differ, the final
+// listing's line format parsed once per pass, and the digits of F fields written two at a time. Page
+// faults of a one-cycle run 3,969 before, 3,266 after.
+//   CPU time, median / best   t(1) 35.16 / 34.52 before, 32.64 / 32.15 after
+//                             t(2) 54.43 / 53.97 before, 52.01 / 51.41 after
+//   one-cycle run in cycles   1.82 / 1.78 before, 1.69 / 1.67 after (wall time 1.84 / 1.82, 1.72 / 1.70)
+// The case's own script (shared/cases/speed-round5/one-cycle-run: its files on the disk, the control
+// file's rewrite synced) right after, wall min, wall median, CPU median: t(1) 36.7, 37.8, 35.8 before
+// and 34.4, 35.5, 33.2 after; t(2) 55.8, 57.1, 55.1 before and 53.4, 54.9, 52.7 after; a one-cycle run
+// 1.96 times one more cycle before and 1.83 after by wall medians (CPU 1.85 and 1.70), 1.38 times the
+// mean cycle of a six-cycle run after. Every output file of pbso4 (shipped and one cycle), the TOF
+// corundum example, the MnO simulation and fit and the PbSO4 series the same bytes as before at 1 and
+// 4 threads. Of the 13 ms of CPU still fixed (timed inside the run at load 7): the start before main
+// 2.0 (the loader and the binary's pages), the state's fixed stores 1.1 (some 670 pages, blank texts
+// most of them), the control file 1.6 (290 pages of the dynamic arrays' blank texts among them), the
+// set-up 2.4 (the data file's reader 1.0), the final reflection pass 2.5, the profile file 2.0, the end
+// 0.7; inside the first cycle its work arrays take some 760 page faults more than a later cycle's.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,34 @@ constexpr auto Pow10 = [] {
     return t;
 }();
 
+// "00" .. "99".
+constexpr auto Two_Digits = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[std::size_t(2 * i)] = static_cast<char>('0' + i / 10);
+        t[std::size_t(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+// The decimal digits of r into out, two at a time from the last (none for 0); their count.
+int decimal_digits(std::uint64_t r, char* out) {
+    int n = r > 0 ? 1 : 0;
+    while (n > 0 && n < 20 && r >= Pow10[std::size_t(n)]) ++n;
+    char* e = out + n;
+    for (; r >= 100; r /= 100) {
+        e -= 2;
+        std::memcpy(e, &Two_Digits[std::size_t(2 * (r % 100))], 2);
+    }
+    if (r >= 10) {
+        e -= 2;
+        std::memcpy(e, &Two_Digits[std::size_t(2 * r)], 2);
+    } else if (r > 0) {
+        *--e = static_cast<char>('0' + r);
+    }
+    return n;
+}
+
 // The decimal digits of round(av * 10^d), ties to even, as printf rounds the exact binary value, into
 // out (no leading zeros; none at all for 0); their count, or -1 when av >= 2^53 or d > 22, which
 // printf handles. av = m 2^-s exactly, so the product m 10^d (below 2^127) is shifted right by s.
@@ -144,6 +173,7 @@ int scaled_digits(double av, int d, char* out) {
         const unsigned __int128 rem = p - (q << sh), half = static_cast<unsigned __int128>(1) << (sh - 1);
         if (rem > half || (rem == half && (q & 1u))) ++q;
     }
+    if (q <= 0xffffffffffffffffu) return decimal_digits(static_cast<std::uint64_t>(q), out);
     char tmp[48];
     int n = 0;
     while (q > 0xffffffffffffffffu) {

@@ -529,8 +529,11 @@ std::string edit_value(const Format_Item& it, const Format_Value& v, int scale, 
 } // namespace
 
 Format_Result write_format(std::string_view format_text, std::span<const Format_Value> values) {
+    return write_format(fortran_edit::parse_format(format_text), values);
+}
+
+Format_Result write_format(const fortran_edit::Parsed_Format& pf, std::span<const Format_Value> values) {
     Format_Result res;
-    const fortran_edit::Parsed_Format pf = fortran_edit::parse_format(format_text);
     if (!pf.ok) {
         res.ok = false;
         res.message = pf.message;

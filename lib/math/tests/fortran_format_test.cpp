@@ -281,6 +281,11 @@ TEST(FortranFormat, InterpreterMatchesGfortran) {
     for (const auto& r : rows) {
         auto vals = parse_values(r[2]);
         Format_Result got = write_format(r[1], vals);
+        // A text parsed once by its writer writes the same records and messages.
+        const Format_Result again = write_format(Tessera::fortran_edit::parse_format(r[1]), vals);
+        EXPECT_EQ(again.ok, got.ok) << r[1];
+        EXPECT_EQ(again.records, got.records) << r[1];
+        EXPECT_EQ(again.message, got.message) << r[1];
         if (erratic_tabs.count(r[1])) {
             EXPECT_NE(got.records, bracketed(r[3])) << r[1] << " now matches gfortran: drop it from the list";
             continue;

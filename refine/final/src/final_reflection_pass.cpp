@@ -40,6 +40,9 @@ void Put(int unit, std::string_view format, std::span<const Tessera::Format_Valu
 void Put(int unit, std::string_view format, std::initializer_list<Tessera::Format_Value> values) {
     Put(unit, format, std::span<const Tessera::Format_Value>(values.begin(), values.size()));
 }
+void Put(int unit, const Tessera::fortran_edit::Parsed_Format& format, std::span<const Tessera::Format_Value> values) {
+    for (const auto& rec : Tessera::write_format(format, values).records) Tessera::write_record(unit, rec);
+}
 
 // The listing layouts: family by profile function, then propagation vectors, magnetic, time of flight.
 enum class Layout { A1, A2, A3, B1, B2, B3, C1, C1t, C3, C3t, C4, C4t };
@@ -173,7 +176,8 @@ struct Refl_Values {
     float h1 = 0, h2 = 0, h3 = 0;
 };
 
-void Write_Line(Layout l, const Refl_Values& r) {
+// A reflection's line under its layout's format (parsed once per pass: format).
+void Write_Line(Layout l, const Tessera::fortran_edit::Parsed_Format& format, const Refl_Values& r) {
     using V = Tessera::Format_Value;
     std::vector<V> v{r.n, r.code, r.h, r.k, r.l};
     const bool ivk = l == Layout::A2 || l == Layout::B2 || l == Layout::C3 || l == Layout::C3t;
@@ -216,7 +220,7 @@ void Write_Line(Layout l, const Refl_Values& r) {
     v.emplace_back(r.d);
     if (l == Layout::C1t) v.insert(v.end(), {r.alpha, r.beta});
     v.emplace_back(r.corr);
-    Put(Run_Unit::Listing, Line_Format(l), std::span<const V>(v));
+    Put(Run_Unit::Listing, format, std::span<const V>(v));
 }
 
 // The pass of one phase in one pattern.
@@ -411,6 +415,7 @@ Final_Phase_Sums Pass::run() {
     const bool calc = std::abs(P.Job(p)) >= 2 && P.Job(p) != 4;
     const int ioc = P.Ioc(p);
     const Layout layout = Choose_Layout(st_, ph, p);
+    const auto line_format = Tessera::fortran_edit::parse_format(Line_Format(layout));
     const float scale = pp(Prof::Scale);
     // The magnetic part the cycle kept above the pattern's points (none when the points reach there).
     const bool mag10 = std::abs(st_.Ph.Jbt(ph)) == 10 || st_.Ph.Jbt(ph) == -6;
@@ -578,7 +583,7 @@ Final_Phase_Sums Pass::run() {
         v.eta = D.GAM(k, p);
         v.alpha = D.REFS(k, Refs::Tof_Alpha, p);
         v.beta = D.REFS(k, Refs::Tof_Beta, p);
-        Write_Line(layout, v);
+        Write_Line(layout, line_format, v);
         if (layout == Layout::C1t || layout == Layout::C3t || layout == Layout::C4t)
             Write_Tof_Table_Row(st_, ph, p, k, placed[j].T);
         if (mic) Add_Size_Strain(out, st_, p, k, icalc, iobs);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "math/checked.hpp"
@@ -20,6 +21,7 @@
 #include "refine/data/reflection_instrument.hpp"
 #include "refine/intensities/preferred_orientation.hpp"
 #include "refine/state/reflection_code.hpp"
+#include "refine/state/zero_pages.hpp"
 #include "refine/intensities/reflection_sort.hpp"
 #include "refine/state/slot_names.hpp"
 #include "reflections/hkl_generation.hpp"
@@ -29,11 +31,28 @@
 
 namespace refine {
 
+// A reflection of the library's lists starts with no indices, multiplicity, s or code: all zero bits.
+template <> struct Zero_Bits_Default<TSML_Hkl_Tools::Hkl_Type> : std::true_type {};
+static_assert(std::is_trivially_copyable_v<TSML_Hkl_Tools::Hkl_Type>);
+
 namespace {
 
 using TSML_Hkl_Tools::Hkl_Type;
 using Tessera::fmt_F;
 using Tessera::fmt_I;
+
+// The library's unique reflections between s1 and s2, at most `limit` of them (count: how many). The
+// list is found in a buffer of zero pages sized by the limit, so that only the pages of the reflections
+// found are written, and handed on at its length.
+std::vector<Hkl_Type> Unique_Reflections(const TSML_Crystal_Metrics::Cell_Type& cell,
+                                         const TSML_Symmetry::SpaceGroup_Type& group, float s1, float s2, int limit,
+                                         int& count) {
+    std::vector<Hkl_Type, Zero_Page_Allocator<Hkl_Type>> found(std::size_t(std::max(1, limit)));
+    count = 0;
+    TSML_Hkl_Tools::Refl_Unique_Array(cell, group, true, s1, s2, count, found);
+    const auto n = std::size_t(std::clamp(count, 0, int(found.size())));
+    return std::vector<Hkl_Type>(found.begin(), found.begin() + std::ptrdiff_t(n));
+}
 
 constexpr float Pi = 3.14159265f;
 
@@ -267,8 +286,7 @@ void Generate_Reflections(Engine_State& st, int pattern, int max_reflx, int phas
         Write_Message_Line(st.Msg, " => No symmetry operators for phase " + std::to_string(p) +
                                        ": no reflections generated for pattern " + std::to_string(c));
     } else if (g.smax > 0.0f) {
-        uniq.resize(std::size_t(std::max(1, max_reflx)));
-        TSML_Hkl_Tools::Refl_Unique_Array(cell, group, true, g.smin, g.smax, count, uniq);
+        uniq = Unique_Reflections(cell, group, g.smin, g.smax, max_reflx, count);
     }
     count = std::clamp(count, 0, int(uniq.size()));
     const int reported = count;
@@ -282,13 +300,12 @@ void Generate_Reflections(Engine_State& st, int pattern, int max_reflx, int phas
                                       Vec3r{ph.Prop_Vec(p, j, 1), ph.Prop_Vec(p, j, 2), ph.Prop_Vec(p, j, 3)}, cell));
         kmax = kmax * 1.001f + 1.0E-5f;
         const float lo = std::max(0.0f, g.smin - kmax), hi = g.smax + kmax;
-        std::vector<Hkl_Type> wide(std::size_t(std::max(1, max_reflx)));
+        std::vector<Hkl_Type> wide;
         int nwide = 0;
         if (shub) {
-            wide.clear();
             TSML_Hkl_Tools::Refl_Magnetic_Unique(cell, ph.Msg_Phase(p), hi, nwide, wide);
         } else {
-            TSML_Hkl_Tools::Refl_Unique_Array(cell, group, true, lo, hi, nwide, wide);
+            wide = Unique_Reflections(cell, group, lo, hi, max_reflx, nwide);
         }
         nwide = std::clamp(nwide, 0, int(wide.size()));
         for (int i = 0; i < nwide; ++i) {

@@ -1,6 +1,8 @@
 // The control file read stage by stage, each set-up step run as soon as the stage it needs is read.
 #include "refine/setup/control_file_setup.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -85,11 +87,18 @@ void Rebuild_Engine_State(Engine_State& st) {
     {
         const Kept_Items kept(st);
         Deallocate_Refinement_Arrays(st);
-        Read_Dim_File(st);
-        Allocate_Refinement_Arrays(st);
+        // The reset before the arrays are made: they come value-initialised, as the reset would leave
+        // them, so it need not write them over (nor give back the pages of arrays just mapped).
         Reset_Refinement_State(st);
         kept.restore(st);
+        Read_Dim_File(st);
+        Allocate_Refinement_Arrays(st);
     }
+    // The phase codes of Laue observations start at phase 1 (the reader writes others), in the columns
+    // of the run's patterns: a column beyond them holds no observations before the next rebuild.
+    auto& code_ph = st.Dyn.Code_ph;
+    for (int n = 1; n <= std::min(st.Ctl.Num_Patterns, code_ph.upper(2)); ++n)
+        for (std::int8_t& c : code_ph.slab(n)) c = 1;
     for (int n = 1; n <= st.Dims.NPATT; ++n) st.Pat.EXCL_OVERLAP(n) = 0.0f;
     st.Ctl.DIV_CHECK = true;
 }

@@ -125,4 +125,7 @@ struct Format_Events {
 std::string run_format(const Parsed_Format& f, std::size_t n_items, const Format_Events& ev);
 } // namespace fortran_edit
 
+// write_format under a text parsed once by the caller (a writer that uses one text for every record).
+Format_Result write_format(const fortran_edit::Parsed_Format& format, std::span<const Format_Value> values);
+
 } // namespace Tessera

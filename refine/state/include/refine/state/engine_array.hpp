@@ -70,8 +70,16 @@ public:
         allocated_ = false;
     }
     void fill(const T& v) {
-        if (zero_bits(v)) zero_range(0, data_.size());
-        else std::fill(data_.begin(), data_.end(), v);
+        if (zero_bits(v)) {
+            zero_range(0, data_.size());
+        } else if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) > 8) {
+            // Texts and records: an element that holds v already is only read (a reset over blank texts
+            // writes none of their pages again).
+            for (T& e : data_)
+                if (std::memcmp(&e, &v, sizeof(T)) != 0) e = v;
+        } else {
+            std::fill(data_.begin(), data_.end(), v);
+        }
     }
     // Elements first..first+count-1 of the storage (0-based) to zero, giving whole pages back.
     void zero_range(std::size_t first, std::size_t count) {

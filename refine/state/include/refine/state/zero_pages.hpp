@@ -21,8 +21,9 @@ namespace refine {
 // Blocks from this size on are mapped; smaller ones come zeroed from calloc. Low, because the reset
 // clears every store at each start: a block below it is written over with zeros, its pages made
 // resident, where a mapped one gives them back (the stores between 64 KB and 1 MB cost a tiny job
-// 2,700 page faults and 11 MB that way).
-inline constexpr std::size_t Zero_Page_Threshold = std::size_t(1) << 16;
+// 2,700 page faults and 11 MB that way). calloc writes its zeros over heap memory too: the stores
+// between 16 and 64 KB cost every run some 160 page faults where the pages of the few it writes would do.
+inline constexpr std::size_t Zero_Page_Threshold = std::size_t(1) << 14;
 
 inline void* zero_pages_allocate(std::size_t bytes) {
     if (bytes >= Zero_Page_Threshold) {
