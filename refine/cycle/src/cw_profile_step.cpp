@@ -439,15 +439,18 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
         if (!refine || it.roles == nullptr) continue;
         const float* stored = &rw.Deriv(1, k);
         const int base = D.SPEC_REF(k, n) != 0 ? D.ICOD(k, n) : 0;
+        const std::uint16_t* plan = std::size_t(k) <= rw.Plan_On.size() && rw.Plan_On[std::size_t(k - 1)]
+                                        ? rw.Plans.data() + rw.Plan_Stride * std::size_t(k - 1)
+                                        : nullptr;
         if (it.npr == 7) {
             const TCH_Reflection r{D.HALFG(k, n), D.HALFL(k, n), H, rw.Strain_Fwhm(k), gp.tan_theta,
                                    &rw.Width_Slopes(1, k)};
-            Distribute_Derivatives_TCH(st, *it.roles, ps, n, r, stored, 1, deriv, base, wk, omega, asym);
+            Distribute_Derivatives_TCH(st, *it.roles, ps, n, r, stored, 1, deriv, base, wk, omega, asym, plan);
         } else if (it.npr == 12) {
-            Distribute_Derivatives_PV(st, *it.roles, ps, n, stored, 1, deriv, base, wk, omega, asym);
+            Distribute_Derivatives_PV(st, *it.roles, ps, n, stored, 1, deriv, base, wk, omega, asym, plan);
         } else {
             Distribute_Role_Factors(st, *it.roles, ps.Asym_On, stored, 1, deriv, base, wk,
-                                    generic_factors(it, ps, gp, omega, asym));
+                                    generic_factors(it, ps, gp, omega, asym), plan);
         }
     }
 

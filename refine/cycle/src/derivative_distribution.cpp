@@ -66,7 +66,7 @@ constexpr std::array<R, 5> Special_PV = {R::Gauss_Width, R::Eta, R::Position, R:
 constexpr std::array<R, 5> Special_Generic = {R::Gauss_Width, R::None, R::Position, R::Gauss_Width, R::None};
 
 // y += a x over n elements, in blocks of eight that the compiler turns into vector operations.
-void axpy(float* __restrict y, const float* __restrict x, float a, int n) {
+[[gnu::always_inline]] inline void axpy(float* __restrict y, const float* __restrict x, float a, int n) {
     int k = 0;
     for (; k + 8 <= n; k += 8) {
         float t[8];
@@ -74,6 +74,38 @@ void axpy(float* __restrict y, const float* __restrict x, float a, int n) {
         for (int i = 0; i < 8; ++i) y[k + i] = t[i];
     }
     for (; k < n; ++k) y[k] += x[k] * a;
+}
+
+// The terms of a planned reflection (each a product and a sum as in the full loop, so the same).
+[[gnu::always_inline]] inline void planned_body(const std::vector<R>& role, const std::uint16_t* plan,
+                                                const float* __restrict stored, float* __restrict deriv, float w,
+                                                const Role_Factors& f) {
+    const int runs = plan[0], others = plan[1];
+    const std::uint16_t* p = plan + 2;
+    const float wi = w * f[size_t(R::Intensity)];
+    for (int r = 0; r < runs; ++r, p += 2) axpy(deriv + (p[0] - 1), stored + (p[0] - 1), wi, p[1] - p[0] + 1);
+    for (int o = 0; o < others; ++o) {
+        const int j = p[o];
+        deriv[j - 1] += stored[j - 1] * w * f[size_t(role[j])];
+    }
+}
+void planned_plain(const std::vector<R>& role, const std::uint16_t* plan, const float* stored, float* deriv, float w,
+                   const Role_Factors& f) {
+    planned_body(role, plan, stored, deriv, w, f);
+}
+[[gnu::target("avx2")]] void planned_avx2(const std::vector<R>& role, const std::uint16_t* plan, const float* stored,
+                                          float* deriv, float w, const Role_Factors& f) {
+    planned_body(role, plan, stored, deriv, w, f);
+}
+using Planned_Fn = void (*)(const std::vector<R>&, const std::uint16_t*, const float*, float*, float,
+                            const Role_Factors&);
+const Planned_Fn planned_at = __builtin_cpu_supports("avx2") ? planned_avx2 : planned_plain;
+
+// Whether w and every factor are finite: a zero stored derivative then adds a zero.
+bool finite_factors(float w, const Role_Factors& f) {
+    float z = w * 0.0f;
+    for (const float v : f) z += v * 0.0f;
+    return z == 0.0f;
 }
 
 // The asymmetry rows, alike in every variant (relative to Omega A; a held factor has none).
@@ -249,12 +281,52 @@ Gauss_Asymmetry Gauss_Asymmetry_Factor(float z, float asy1, float asy2, float as
     return a;
 }
 
+void Plan_Role_Factors(const Derivative_Roles& roles, bool asym_on, const float* stored, int maxs,
+                       std::uint16_t* plan) {
+    maxs = std::min(maxs, int(roles.Off.size()) - 1);
+    const Derivative_Roles::Split& sp = asym_on ? roles.Split_On : roles.Split_Off;
+    int runs = 0;
+    std::uint16_t* p = plan + 2;
+    // Nonzero stretches of each run; a gap of fewer than eight zeros stays in (its terms are zeros).
+    constexpr int Gap = 8;
+    for (const auto& [a, b] : sp.Intensity_Runs) {
+        const int last = std::min(b, maxs);
+        int j = a;
+        while (j <= last) {
+            while (j <= last && stored[j - 1] == 0.0f) ++j;
+            if (j > last) break;
+            const int first = j;
+            int end = j; // last nonzero so far
+            for (++j; j <= last; ++j) {
+                if (stored[j - 1] != 0.0f)
+                    end = j;
+                else if (j - end >= Gap)
+                    break;
+            }
+            p[0] = std::uint16_t(first);
+            p[1] = std::uint16_t(end);
+            p += 2;
+            ++runs;
+            j = end + 1;
+        }
+    }
+    int others = 0;
+    for (const int j : sp.Others)
+        if (j <= maxs && stored[j - 1] != 0.0f) p[others++] = std::uint16_t(j);
+    plan[0] = std::uint16_t(runs);
+    plan[1] = std::uint16_t(others);
+}
+
 void Distribute_Role_Factors(const Engine_State& st, const Derivative_Roles& roles, bool asym_on,
                              const float* stored, std::ptrdiff_t stride, float* deriv, int base, float w,
-                             const Role_Factors& f) {
+                             const Role_Factors& f, const std::uint16_t* plan) {
     const int maxs = std::min(st.Ctl.MAXS, int(roles.Off.size()) - 1);
     if (maxs < 1) return;
     const std::vector<R>& role = asym_on ? roles.On : roles.Off;
+    if (plan && base <= 0 && stride == 1 && finite_factors(w, f)) {
+        planned_at(role, plan, stored, deriv, w, f);
+        return;
+    }
     std::array<int, 5> code{};
     std::array<R, 5> special{};
     int nspecial = 0;
@@ -296,7 +368,8 @@ void Distribute_Role_Factors(const Engine_State& st, const Derivative_Roles& rol
 
 void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
                                 int n, const TCH_Reflection& r, const float* stored, std::ptrdiff_t stride,
-                                float* deriv, int base, float w, float omega, const Gauss_Asymmetry& asym) {
+                                float* deriv, int base, float w, float omega, const Gauss_Asymmetry& asym,
+                                const std::uint16_t* plan) {
     Role_Factors f{};
     if (omega * asym.A > 1.0E-6f) {
         float dH_dHG, dH_dHL, deta_dHG, deta_dHL;
@@ -329,12 +402,12 @@ void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& 
         f[size_t(R::Lor_Strain)] = d + (xi - 1.0f) * hss * mG * tann;
         asymmetry_factors(f, ps, omega, asym);
     }
-    Distribute_Role_Factors(st, roles, ps.Asym_On, stored, stride, deriv, base, w, f);
+    Distribute_Role_Factors(st, roles, ps.Asym_On, stored, stride, deriv, base, w, f, plan);
 }
 
 void Distribute_Derivatives_PV(const Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
                                int n, const float* stored, std::ptrdiff_t stride, float* deriv, int base, float w,
-                               float omega, const Gauss_Asymmetry& asym) {
+                               float omega, const Gauss_Asymmetry& asym, const std::uint16_t* plan) {
     Role_Factors f{};
     if (omega * asym.A > 1.0E-10f) {
         // The stored derivatives are those of H^2; eta follows H through LorStr.
@@ -355,7 +428,7 @@ void Distribute_Derivatives_PV(const Engine_State& st, const Derivative_Roles& r
         f[size_t(R::Lor_Strain)] = aE;
         asymmetry_factors(f, ps, omega, asym);
     }
-    Distribute_Role_Factors(st, roles, ps.Asym_On, stored, stride, deriv, base, w, f);
+    Distribute_Role_Factors(st, roles, ps.Asym_On, stored, stride, deriv, base, w, f, plan);
 }
 
 namespace {

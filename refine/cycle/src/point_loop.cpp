@@ -116,6 +116,14 @@ std::vector<std::size_t> Point_Chunks_Of_Work(const std::vector<double>& work, i
 }
 
 void Begin_Axial_Peaks(const Engine_State& st, Reflection_Work& rw, int n, int nrefl) {
+    rw.Plan_On.assign(std::size_t(std::max(nrefl, 0)), 0);
+    const int npar = st.Ctl.MAXS;
+    if (npar > 0 && npar < 65536 && nrefl > 0) {
+        rw.Plan_Stride = Plan_Size(npar);
+        if (rw.Plans.size() < rw.Plan_Stride * std::size_t(nrefl)) rw.Plans.resize(rw.Plan_Stride * std::size_t(nrefl));
+    } else {
+        rw.Plan_On.clear();
+    }
     rw.Axial_On.assign(std::size_t(std::max(nrefl, 0)), 0);
     if (st.Pat.Uni(n) != 0 || nrefl <= 0) return;
     if (rw.Axial.size() < std::size_t(nrefl)) rw.Axial.resize(std::size_t(nrefl));
@@ -148,6 +156,26 @@ bool mark_axial_peak(const Engine_State& st, Reflection_Work& rw, int n, int k, 
     rw.Axial_Eta[std::size_t(k - 1)] = npr == 7 ? D.GAM(k, n) : pp(Prof::LorStr) * H + pp(Prof::X) * tth + pp(Prof::Shape1);
     rw.Axial_On[std::size_t(k - 1)] = 1;
     return true;
+}
+
+// The parameters the point terms of reflection k reach, once its derivatives are stored; what the
+// point step reads of it (its phase's roles, the asymmetry as the step sets it).
+void plan_reflection(const Engine_State& st, Reflection_Work& rw, int n, int k) {
+    const auto& D = st.Dyn;
+    if (k < 1 || std::size_t(k) > rw.Plan_On.size() || rw.Deriv.extent(2) < k || rw.Deriv.extent(1) < st.Ctl.MAXS) return;
+    const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+    if (ph < 1 || ph > int(rw.Roles.size()) || D.SPEC_REF(k, n) != 0) return;
+    const Derivative_Roles& roles = rw.Roles[std::size_t(ph - 1)];
+    if (roles.Off.size() != std::size_t(st.Ctl.MAXS) + 1) return;
+    const bool asym_on = D.REFS(k, Refs::Position, n) <= st.Pat.AsyLim(n);
+    Plan_Role_Factors(roles, asym_on, &rw.Deriv(1, k), st.Ctl.MAXS, rw.Plans.data() + rw.Plan_Stride * std::size_t(k - 1));
+    rw.Plan_On[std::size_t(k - 1)] = 1;
+}
+
+// What the point loop makes of reflection k once the reflection step is done with it.
+void after_reflection(const Engine_State& st, Reflection_Work& rw, int n, int k, Axial_Args& a) {
+    mark_axial_peak(st, rw, n, k, a);
+    plan_reflection(st, rw, n, k);
 }
 
 void make_axial_peak(Reflection_Work& rw, int k, const Axial_Args& a) {
@@ -377,7 +405,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         // The roles of the phases are made by the first reflection of a contributing phase.
         do {
             steps.reflection(st, work.Refl, first_shared, n, errG, errL);
-            mark_axial_peak(st, work.Refl, n, first_shared, axial.args[std::size_t(first_shared - 1)]);
+            after_reflection(st, work.Refl, n, first_shared, axial.args[std::size_t(first_shared - 1)]);
             ++first_shared;
         } while (first_shared <= last_refl && !CW_Reflection_Roles_Ready(st, work.Refl, n));
     }
@@ -407,7 +435,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
                 CW_Held_Lines = &tp.lines;
                 for (; r <= r1; ++r) {
                     steps.reflection(st, work.Refl, r, n, tp.errG, tp.errL);
-                    mark_axial_peak(st, work.Refl, n, r, axial.args[std::size_t(r - 1)]);
+                    after_reflection(st, work.Refl, n, r, axial.args[std::size_t(r - 1)]);
                 }
                 CW_Held_Lines = nullptr;
             } catch (...) {
@@ -469,7 +497,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
             std::size_t next = 0;
             for (int r = first_shared; r <= last_refl; ++r) {
                 steps.reflection(st, work.Refl, r, n, errG, errL);
-                mark_axial_peak(st, work.Refl, n, r, axial.args[std::size_t(r - 1)]);
+                after_reflection(st, work.Refl, n, r, axial.args[std::size_t(r - 1)]);
                 done.store(r, std::memory_order_release);
                 if (next < wake_at.size() && r >= wake_at[next]) {
                     while (next < wake_at.size() && r >= wake_at[next]) ++next;

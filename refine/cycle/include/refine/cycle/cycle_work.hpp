@@ -44,6 +44,12 @@ struct Reflection_Work {
     std::vector<TSML_Peak_Shapes::Axial_Peak> Axial;
     std::vector<unsigned char> Axial_On;
     std::vector<float> Axial_Eta; // the peak's eta as the point step forms it
+    // Constant wavelength: the parameters each reflection's point terms reach (Plan_Role_Factors,
+    // Plan_Stride entries from element (reflection - 1) Plan_Stride), made with its derivatives in the
+    // point loop; Plan_On marks them.
+    std::vector<std::uint16_t> Plans;
+    std::size_t Plan_Stride = 0;
+    std::vector<unsigned char> Plan_On;
     // Sizes for npar parameters and nrefl reflections; keeps the storage when it is large enough.
     void size(int npar, int nrefl);
 };
