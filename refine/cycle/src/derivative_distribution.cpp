@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "refine/data/tch_widths.hpp"
 #include "refine/state/slot_names.hpp"
@@ -66,7 +67,7 @@ constexpr std::array<R, 5> Special_PV = {R::Gauss_Width, R::Eta, R::Position, R:
 constexpr std::array<R, 5> Special_Generic = {R::Gauss_Width, R::None, R::Position, R::Gauss_Width, R::None};
 
 // y += a x over n elements, in blocks of eight that the compiler turns into vector operations.
-[[gnu::always_inline]] inline void axpy(float* __restrict y, const float* __restrict x, float a, int n) {
+void axpy(float* __restrict y, const float* __restrict x, float a, int n) {
     int k = 0;
     for (; k + 8 <= n; k += 8) {
         float t[8];
@@ -76,14 +77,31 @@ constexpr std::array<R, 5> Special_Generic = {R::Gauss_Width, R::None, R::Positi
     for (; k < n; ++k) y[k] += x[k] * a;
 }
 
-// The terms of a planned reflection (each a product and a sum as in the full loop, so the same).
+typedef float v8f __attribute__((vector_size(32)));
+
+// The terms of a planned reflection (each a product and a sum as in the full loop, so the same):
+// the runs eight at a time in vector registers.
 [[gnu::always_inline]] inline void planned_body(const std::vector<R>& role, const std::uint16_t* plan,
                                                 const float* __restrict stored, float* __restrict deriv, float w,
                                                 const Role_Factors& f) {
     const int runs = plan[0], others = plan[1];
     const std::uint16_t* p = plan + 2;
     const float wi = w * f[size_t(R::Intensity)];
-    for (int r = 0; r < runs; ++r, p += 2) axpy(deriv + (p[0] - 1), stored + (p[0] - 1), wi, p[1] - p[0] + 1);
+    const v8f a = {wi, wi, wi, wi, wi, wi, wi, wi};
+    for (int r = 0; r < runs; ++r, p += 2) {
+        float* __restrict y = deriv + (p[0] - 1);
+        const float* __restrict x = stored + (p[0] - 1);
+        const int m = p[1] - p[0] + 1;
+        int k = 0;
+        for (; k + 8 <= m; k += 8) {
+            v8f xv, yv;
+            __builtin_memcpy(&xv, x + k, sizeof xv);
+            __builtin_memcpy(&yv, y + k, sizeof yv);
+            yv = yv + xv * a;
+            __builtin_memcpy(y + k, &yv, sizeof yv);
+        }
+        for (; k < m; ++k) y[k] += x[k] * wi;
+    }
     for (int o = 0; o < others; ++o) {
         const int j = p[o];
         deriv[j - 1] += stored[j - 1] * w * f[size_t(role[j])];
@@ -103,9 +121,10 @@ const Planned_Fn planned_at = __builtin_cpu_supports("avx2") ? planned_avx2 : pl
 
 // Whether w and every factor are finite: a zero stored derivative then adds a zero.
 bool finite_factors(float w, const Role_Factors& f) {
-    float z = w * 0.0f;
-    for (const float v : f) z += v * 0.0f;
-    return z == 0.0f;
+    constexpr std::uint32_t Exponent = 0x7f800000u;
+    std::uint32_t inf = (std::bit_cast<std::uint32_t>(w) & Exponent) == Exponent;
+    for (const float v : f) inf |= (std::bit_cast<std::uint32_t>(v) & Exponent) == Exponent;
+    return inf == 0;
 }
 
 // The asymmetry rows, alike in every variant (relative to Omega A; a held factor has none).
