@@ -119,12 +119,34 @@ using Planned_Fn = void (*)(const std::vector<R>&, const std::uint16_t*, const f
                             const Role_Factors&);
 const Planned_Fn planned_at = __builtin_cpu_supports("avx2") ? planned_avx2 : planned_plain;
 
-// Whether w and every factor are finite: a zero stored derivative then adds a zero.
+// Whether w and every factor are finite (no exponent all ones): a zero stored derivative then adds a
+// zero. The factors in three overlapping vectors of eight.
 bool finite_factors(float w, const Role_Factors& f) {
-    constexpr std::uint32_t Exponent = 0x7f800000u;
-    std::uint32_t inf = (std::bit_cast<std::uint32_t>(w) & Exponent) == Exponent;
-    for (const float v : f) inf |= (std::bit_cast<std::uint32_t>(v) & Exponent) == Exponent;
-    return inf == 0;
+    static_assert(std::tuple_size_v<Role_Factors> > 16 && std::tuple_size_v<Role_Factors> <= 24);
+    typedef std::uint32_t v8u __attribute__((vector_size(32)));
+    constexpr std::size_t N = std::tuple_size_v<Role_Factors>;
+    constexpr std::uint32_t E = 0x7f800000u;
+    v8u a, b, c;
+    __builtin_memcpy(&a, f.data(), sizeof a);
+    __builtin_memcpy(&b, f.data() + 8, sizeof b);
+    __builtin_memcpy(&c, f.data() + (N - 8), sizeof c);
+    const v8u e = {E, E, E, E, E, E, E, E};
+    const v8u bad = ((a & e) == e) | ((b & e) == e) | ((c & e) == e);
+    std::uint64_t q[4];
+    __builtin_memcpy(q, &bad, sizeof q);
+    return (q[0] | q[1] | q[2] | q[3]) == 0 && (std::bit_cast<std::uint32_t>(w) & E) != E;
+}
+
+// All factors zero, by vector stores (the compiler's block fill of the 88 bytes cost more at every
+// point).
+[[gnu::always_inline]] inline void zero_factors(Role_Factors& f) {
+    typedef float v8 __attribute__((vector_size(32)));
+    constexpr std::size_t N = std::tuple_size_v<Role_Factors>;
+    static_assert(N > 16 && N <= 24);
+    const v8 z = {};
+    __builtin_memcpy(f.data(), &z, sizeof z);
+    __builtin_memcpy(f.data() + 8, &z, sizeof z);
+    __builtin_memcpy(f.data() + (N - 8), &z, sizeof z);
 }
 
 // The asymmetry rows, alike in every variant (relative to Omega A; a held factor has none).
@@ -389,7 +411,8 @@ void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& 
                                 int n, const TCH_Reflection& r, const float* stored, std::ptrdiff_t stride,
                                 float* deriv, int base, float w, float omega, const Gauss_Asymmetry& asym,
                                 const std::uint16_t* plan) {
-    Role_Factors f{};
+    Role_Factors f;
+    zero_factors(f);
     if (omega * asym.A > 1.0E-6f) {
         float dH_dHG, dH_dHL, deta_dHG, deta_dHL;
         const float HGd = Gauss_Derivative_Width(r.HG, st.Pat.STEP(n));
@@ -427,7 +450,8 @@ void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& 
 void Distribute_Derivatives_PV(const Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
                                int n, const float* stored, std::ptrdiff_t stride, float* deriv, int base, float w,
                                float omega, const Gauss_Asymmetry& asym, const std::uint16_t* plan) {
-    Role_Factors f{};
+    Role_Factors f;
+    zero_factors(f);
     if (omega * asym.A > 1.0E-10f) {
         // The stored derivatives are those of H^2; eta follows H through LorStr.
         const float xi = st.PP.Prof_Par(ps.Phase_Now, Prof::LorStr, n);
