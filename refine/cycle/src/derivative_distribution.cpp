@@ -120,21 +120,22 @@ using Planned_Fn = void (*)(const std::vector<R>&, const std::uint16_t*, const f
 const Planned_Fn planned_at = __builtin_cpu_supports("avx2") ? planned_avx2 : planned_plain;
 
 // Whether w and every factor are finite (no exponent all ones): a zero stored derivative then adds a
-// zero. The factors in three overlapping vectors of eight.
+// zero. The factors in overlapping vectors of four (the width every x86-64 machine has).
 bool finite_factors(float w, const Role_Factors& f) {
-    static_assert(std::tuple_size_v<Role_Factors> > 16 && std::tuple_size_v<Role_Factors> <= 24);
-    typedef std::uint32_t v8u __attribute__((vector_size(32)));
     constexpr std::size_t N = std::tuple_size_v<Role_Factors>;
+    static_assert(N > 20 && N <= 24);
+    typedef std::uint32_t v4u __attribute__((vector_size(16)));
     constexpr std::uint32_t E = 0x7f800000u;
-    v8u a, b, c;
-    __builtin_memcpy(&a, f.data(), sizeof a);
-    __builtin_memcpy(&b, f.data() + 8, sizeof b);
-    __builtin_memcpy(&c, f.data() + (N - 8), sizeof c);
-    const v8u e = {E, E, E, E, E, E, E, E};
-    const v8u bad = ((a & e) == e) | ((b & e) == e) | ((c & e) == e);
-    std::uint64_t q[4];
+    const v4u e = {E, E, E, E};
+    v4u bad = {0, 0, 0, 0};
+    for (const std::size_t at : {std::size_t(0), std::size_t(4), std::size_t(8), std::size_t(12), std::size_t(16), N - 4}) {
+        v4u v;
+        __builtin_memcpy(&v, f.data() + at, sizeof v);
+        bad |= (v & e) == e;
+    }
+    std::uint64_t q[2];
     __builtin_memcpy(q, &bad, sizeof q);
-    return (q[0] | q[1] | q[2] | q[3]) == 0 && (std::bit_cast<std::uint32_t>(w) & E) != E;
+    return (q[0] | q[1]) == 0 && (std::bit_cast<std::uint32_t>(w) & E) != E;
 }
 
 // All factors zero, by vector stores (the compiler's block fill of the 88 bytes cost more at every
