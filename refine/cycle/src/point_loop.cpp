@@ -117,6 +117,8 @@ std::vector<std::size_t> Point_Chunks_Of_Work(const std::vector<double>& work, i
 
 void Begin_Axial_Peaks(const Engine_State& st, Reflection_Work& rw, int n, int nrefl) {
     rw.Plan_On.assign(std::size_t(std::max(nrefl, 0)), 0);
+    rw.Items_On.assign(std::size_t(std::max(nrefl, 0)), 0);
+    if (rw.Items.size() < rw.Items_On.size()) rw.Items.resize(rw.Items_On.size());
     const int npar = st.Ctl.MAXS;
     if (npar > 0 && npar < 65536 && nrefl > 0) {
         rw.Plan_Stride = Plan_Size(npar);
@@ -176,6 +178,10 @@ void plan_reflection(const Engine_State& st, Reflection_Work& rw, int n, int k) 
 void after_reflection(const Engine_State& st, Reflection_Work& rw, int n, int k, Axial_Args& a) {
     mark_axial_peak(st, rw, n, k, a);
     plan_reflection(st, rw, n, k);
+    if (k >= 1 && std::size_t(k) <= rw.Items_On.size()) {
+        rw.Items[std::size_t(k - 1)] = CW_Point_Items(st, rw, k, n);
+        rw.Items_On[std::size_t(k - 1)] = 1;
+    }
 }
 
 void make_axial_peak(Reflection_Work& rw, int k, const Axial_Args& a) {
