@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <bit>
 
 #include "refine/data/tch_widths.hpp"
@@ -119,23 +120,12 @@ using Planned_Fn = void (*)(const std::vector<R>&, const std::uint16_t*, const f
                             const Role_Factors&);
 const Planned_Fn planned_at = __builtin_cpu_supports("avx2") ? planned_avx2 : planned_plain;
 
-// Whether w and every factor are finite (no exponent all ones): a zero stored derivative then adds a
-// zero. The factors in overlapping vectors of four (the width every x86-64 machine has).
+// Whether w and every factor are finite: a zero stored derivative then adds a zero. One factor at a
+// time (the caller has just stored them one by one: a vector load of them would wait for the stores).
 bool finite_factors(float w, const Role_Factors& f) {
-    constexpr std::size_t N = std::tuple_size_v<Role_Factors>;
-    static_assert(N > 20 && N <= 24);
-    typedef std::uint32_t v4u __attribute__((vector_size(16)));
-    constexpr std::uint32_t E = 0x7f800000u;
-    const v4u e = {E, E, E, E};
-    v4u bad = {0, 0, 0, 0};
-    for (const std::size_t at : {std::size_t(0), std::size_t(4), std::size_t(8), std::size_t(12), std::size_t(16), N - 4}) {
-        v4u v;
-        __builtin_memcpy(&v, f.data() + at, sizeof v);
-        bad |= (v & e) == e;
-    }
-    std::uint64_t q[2];
-    __builtin_memcpy(q, &bad, sizeof q);
-    return (q[0] | q[1]) == 0 && (std::bit_cast<std::uint32_t>(w) & E) != E;
+    for (const float v : f)
+        if (!std::isfinite(v)) return false;
+    return std::isfinite(w);
 }
 
 // All factors zero, by vector stores (the compiler's block fill of the 88 bytes cost more at every
