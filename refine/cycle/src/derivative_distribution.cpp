@@ -120,11 +120,12 @@ using Planned_Fn = void (*)(const std::vector<R>&, const std::uint16_t*, const f
                             const Role_Factors&);
 const Planned_Fn planned_at = __builtin_cpu_supports("avx2") ? planned_avx2 : planned_plain;
 
-// Whether w and every factor are finite: a zero stored derivative then adds a zero. One factor at a
-// time (the caller has just stored them one by one: a vector load of them would wait for the stores).
-bool finite_factors(float w, const Role_Factors& f) {
-    for (const float v : f)
-        if (!std::isfinite(v)) return false;
+// Whether w and the factors of the roles present are finite: a zero stored derivative then adds a
+// zero. One factor at a time (the caller has just stored them one by one: a vector load of them
+// would wait for the stores).
+bool finite_factors(float w, const Role_Factors& f, std::uint32_t roles) {
+    for (; roles != 0; roles &= roles - 1)
+        if (!std::isfinite(f[std::size_t(std::countr_zero(roles))])) return false;
     return std::isfinite(w);
 }
 
@@ -272,6 +273,8 @@ void Derivative_Roles::finish() {
     const auto split = [](const std::vector<R>& role, Split& out) {
         out = {};
         const int n = int(role.size()) - 1;
+        static_assert(std::size_t(R::Count) <= 32);
+        for (int j = 1; j <= n; ++j) out.Roles |= std::uint32_t(1) << unsigned(role[j]);
         for (int j = 1; j <= n;) {
             if (role[j] != R::Intensity) {
                 out.Others.push_back(j++);
@@ -355,7 +358,7 @@ void Distribute_Role_Factors(const Engine_State& st, const Derivative_Roles& rol
     const int maxs = std::min(st.Ctl.MAXS, int(roles.Off.size()) - 1);
     if (maxs < 1) return;
     const std::vector<R>& role = asym_on ? roles.On : roles.Off;
-    if (plan && base <= 0 && stride == 1 && finite_factors(w, f)) {
+    if (plan && base <= 0 && stride == 1 && finite_factors(w, f, (asym_on ? roles.Split_On : roles.Split_Off).Roles)) {
         planned_at(role, plan, stored, deriv, w, f);
         return;
     }

@@ -72,6 +72,7 @@ struct Derivative_Roles {
     struct Split {
         std::vector<std::pair<int, int>> Intensity_Runs;
         std::vector<int> Others;
+        std::uint32_t Roles = 0; // bit r: some parameter takes role r
     };
     Split Split_Off, Split_On;
     void finish(); // builds the splits from Off and On
