@@ -167,6 +167,27 @@
 // most of them), the control file 1.6 (290 pages of the dynamic arrays' blank texts among them), the
 // set-up 2.4 (the data file's reader 1.0), the final reflection pass 2.5, the profile file 2.0, the end
 // 0.7; inside the first cycle its work arrays take some 760 page faults more than a later cycle's.
+//
+// Then a job of three phases (the harness's three-phase job: corundum R -3 c, rutile P 42/m n m and a
+// C 2/c silicate of 14 atoms, Cu K-alpha1/2, 52,801 points, 3,336 reflections, 90 parameters, S_L
+// 0.008, D_L 0.006), where every peak's terms at a point went to all 90 parameters whatever its phase.
+// Now a reflection's point terms go only to the parameters whose stored derivatives are not zero
+// (planned once a cycle per reflection: the other phases' own parameters drop out; a zero term is only
+// left out while the factors are finite), the runs in vector registers; the items a point reads of a
+// reflection are copied together once; a chunk's axial profiles are made in parts of 64 points whose
+// entries the points read while in the cache (they were read by point from about 1 MB a chunk stored
+// by peak); the phase agreement's point terms are formed once a pattern. The same bytes in every file
+// of pbso4, the TOF corundum example, the MnO simulation and fit and the three-phase job (simulation,
+// two cycles of the fit) at 1, 4 and 7 threads. A one-cycle run of the job: 14.27 G instructions before,
+// 11.94 G after (callgrind). Whole runs on one thread, one core by taskset, the machine loaded by other
+// agents (load 20 to 32), s a cycle from runs of 1 and 2 cycles, best of 5 rounds in turn:
+//   three-phase job      1.505 before   0.990 after      (without the asymmetry 1.436 / 1.205)
+// crvk and GSAS-II in turn on one core (the harness's g2vs.py, crvk 1 and 3 cycles, GSAS-II 1 and 2,
+// two rounds in one run): crvk 1.013 s a cycle, GSAS-II 19.48 and 20.72 s, best 20.72 s: 20.4 times
+// (12.1 times before); the 25 asked for is not reached. What a cycle spends now (perf, one thread):
+// the point step 24 %, the axial profiles 13 %, the planned terms 12 %, the TCH factors 11 % (seven
+// divisions a peak and point, kept for the same bits), the phase agreement's walk with its own axial
+// values at the shifted positions 19 %.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"

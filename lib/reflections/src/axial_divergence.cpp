@@ -991,6 +991,7 @@ struct Near_Band {
 // overlap in the processor where one group's chain of dependent operations would leave it idle.
 constexpr int Groups = 1;
 constexpr std::size_t Block_Points = 8 * Groups;
+static_assert(Block_Points == Axial_Profile_Block);
 
 // The profile and its derivatives at the points d0 = tth - tth0 (profile_from_sums on each).
 template <bool Far>

@@ -386,6 +386,19 @@ TEST_F(AxialDivergence, PreparedPeakGivesTheWrappersBits) {
                 << cases[c].tth0 << " at " << xs[c][i];
         }
     }
+    // A call on the points from the start of a block on (as the point loop makes a window part by
+    // part) gives the whole call's numbers.
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        std::vector<Axial_Point> whole(xs[c].size());
+        Axial_Peak_Profiles(peaks[c], cases[c].eta, xs[c], whole);
+        const std::size_t from = 5 * Axial_Profile_Block, m = 3 * Axial_Profile_Block + 5;
+        std::vector<Axial_Point> part(m);
+        Axial_Peak_Profiles(peaks[c], cases[c].eta, std::span<const float>(xs[c]).subspan(from, m), part);
+        for (std::size_t i = 0; i < m; ++i)
+            ASSERT_TRUE(same(part[i].profval, whole[from + i].profval) && same(part[i].dprdt, whole[from + i].dprdt) &&
+                        same(part[i].dprdg, whole[from + i].dprdg) && same(part[i].dprde, whole[from + i].dprde))
+                << cases[c].tth0 << " at " << xs[c][from + i];
+    }
     // A width that is not positive: the error once, zeros at every point.
     Reset_Peak_Shapes_Error();
     Axial_Peak bad;

@@ -348,9 +348,30 @@ void Triple_PV_Derivative(const Peak_Profile_State& ps, int j, float& result) {
     }
 }
 
+Reflection_Work::Point_Items CW_Point_Items(const Engine_State& st, const Reflection_Work& rw, int k, int n) {
+    const auto& D = st.Dyn;
+    Reflection_Work::Point_Items r;
+    r.Phase = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+    r.Base = D.SPEC_REF(k, n) != 0 ? D.ICOD(k, n) : 0;
+    r.H = D.REFS(k, Refs::Fwhm, n);
+    r.Tth = D.REFS(k, Refs::Position, n);
+    r.Pos = rw.Peak_Pos(k);
+    r.Tan_Theta = rw.Tan_Theta(k);
+    r.Tan_2Theta = rw.Tan_2Theta(k);
+    r.Gam = D.GAM(k, n);
+    r.SL_I = D.SL_I(k, n);
+    r.DL_I = D.DL_I(k, n);
+    r.Intensity = D.REFS(k, Refs::Intensity, n);
+    r.FF = D.FF(k, n);
+    r.Corr = D.CORR(k, n);
+    r.HG = D.HALFG(k, n);
+    r.HL = D.HALFL(k, n);
+    r.Strain_Fwhm = rw.Strain_Fwhm(k);
+    return r;
+}
+
 void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int i, int n,
                               float x) {
-    auto& D = st.Dyn;
     const auto& P = st.Pat;
     const int npar = std::max(0, st.Ctl.MAXS);
     if (pw.DERIV.size() < std::size_t(npar) + 1) pw.DERIV.resize(std::size_t(npar) + 1);
@@ -366,13 +387,17 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
     float sum = 0.0f;
     const int k1 = pw.KR_First, k2 = pw.KR_Last;
     for (int k = (k1 > 0 ? k1 : k2 + 1); k <= k2; ++k) {
-        const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+        // The reflection's items as the point loop copied them, else from the engine's arrays.
+        const Reflection_Work::Point_Items rk = std::size_t(k) <= rw.Items_On.size() && rw.Items_On[std::size_t(k - 1)]
+                                                    ? rw.Items[std::size_t(k - 1)]
+                                                    : CW_Point_Items(st, rw, k, n);
+        const int ph = rk.Phase;
         if (ph < 1 || ph > 16) continue;
         if (ph != it_phase) {
             it = phase_items(st, rw, ph, n);
             it_phase = ph;
         }
-        const float H = D.REFS(k, Refs::Fwhm, n), tth = D.REFS(k, Refs::Position, n), pos = rw.Peak_Pos(k);
+        const float H = rk.H, tth = rk.Tth, pos = rk.Pos;
         const float delta = x - pos;
         ps.Phase_Now = ph;
         ps.Asym_On = tth <= asylim;
@@ -381,17 +406,17 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
         ps.Delta = delta;
         Generic_Peak gp;
         gp.H = gp.Hs = H;
-        gp.tan_theta = rw.Tan_Theta(k);
+        gp.tan_theta = rk.Tan_Theta;
         switch (it.npr) {
         case 7:
-            ps.Shape_Now = D.GAM(k, n);
-            ps.Peak_S_L = D.SL_I(k, n) + it.S_L;
-            ps.Peak_D_L = D.DL_I(k, n) + it.D_L;
+            ps.Shape_Now = rk.Gam;
+            ps.Peak_S_L = rk.SL_I + it.S_L;
+            ps.Peak_D_L = rk.DL_I + it.D_L;
             break;
         case 12:
             ps.Shape_Now = it.lorstr * H + it.X * tth + it.shape1;
-            ps.Peak_S_L = D.SL_I(k, n) + it.S_L;
-            ps.Peak_D_L = D.DL_I(k, n) + it.D_L;
+            ps.Peak_S_L = rk.SL_I + it.S_L;
+            ps.Peak_D_L = rk.DL_I + it.D_L;
             break;
         case 5:
             ps.Shape_Now = it.lorstr * H + it.X * tth + it.shape1;
@@ -399,7 +424,7 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
         case 11: {
             ps.Shape_Now = it.lorstr * H + it.X * tth + it.shape1;
             ps.Shape_Right_Now = it.Xr * tth + it.etar0;
-            gp.HR = ps.Fwhm_Right = D.HALFL(k, n);
+            gp.HR = ps.Fwhm_Right = rk.HL;
             gp.N = 0.5f * (H / PV_Value(ps.Shape_Now, 0.0f) + gp.HR / PV_Value(ps.Shape_Right_Now, 0.0f));
             gp.right = delta > 0.0f;
             if (gp.right) gp.Hs = gp.HR;
@@ -429,25 +454,28 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
         Gauss_Asymmetry asym;
         if (ps.Asym_On && it.gauss_asym)
             asym = Gauss_Asymmetry_Factor(delta / H, it.asy1, it.asy2, it.asy3, it.asy4, gp.tan_theta,
-                                          rw.Tan_2Theta(k));
+                                          rk.Tan_2Theta);
         const TSML_Peak_Shapes::Axial_Peak* axial = prepared_axial(rw, k, ps, it.npr);
         const float omega = it.npr == 6 ? pearson_value(st, ps, gp.q, gp.pearson)
                             : axial     ? axial_value(rw, pw, k, i, *axial, ps)
                                         : Profile_Value(rw.Shapes, ps, n, it.npr, gp.q, pos, st.Msg);
-        const float wk = omega * D.REFS(k, Refs::Intensity, n) * asym.A * it.scale;
-        sum += D.FF(k, n) * D.CORR(k, n) * wk;
+        const float wk = omega * rk.Intensity * asym.A * it.scale;
+        sum += rk.FF * rk.Corr * wk;
         if (!refine || it.roles == nullptr) continue;
         const float* stored = &rw.Deriv(1, k);
-        const int base = D.SPEC_REF(k, n) != 0 ? D.ICOD(k, n) : 0;
+        const int base = rk.Base;
+        const std::uint16_t* plan = std::size_t(k) <= rw.Plan_On.size() && rw.Plan_On[std::size_t(k - 1)]
+                                        ? rw.Plans.data() + rw.Plan_Stride * std::size_t(k - 1)
+                                        : nullptr;
         if (it.npr == 7) {
-            const TCH_Reflection r{D.HALFG(k, n), D.HALFL(k, n), H, rw.Strain_Fwhm(k), gp.tan_theta,
+            const TCH_Reflection r{rk.HG, rk.HL, H, rk.Strain_Fwhm, gp.tan_theta,
                                    &rw.Width_Slopes(1, k)};
-            Distribute_Derivatives_TCH(st, *it.roles, ps, n, r, stored, 1, deriv, base, wk, omega, asym);
+            Distribute_Derivatives_TCH(st, *it.roles, ps, n, r, stored, 1, deriv, base, wk, omega, asym, plan);
         } else if (it.npr == 12) {
-            Distribute_Derivatives_PV(st, *it.roles, ps, n, stored, 1, deriv, base, wk, omega, asym);
+            Distribute_Derivatives_PV(st, *it.roles, ps, n, stored, 1, deriv, base, wk, omega, asym, plan);
         } else {
             Distribute_Role_Factors(st, *it.roles, ps.Asym_On, stored, 1, deriv, base, wk,
-                                    generic_factors(it, ps, gp, omega, asym));
+                                    generic_factors(it, ps, gp, omega, asym), plan);
         }
     }
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <bit>
 
 #include "refine/data/tch_widths.hpp"
 #include "refine/state/slot_names.hpp"
@@ -74,6 +76,69 @@ void axpy(float* __restrict y, const float* __restrict x, float a, int n) {
         for (int i = 0; i < 8; ++i) y[k + i] = t[i];
     }
     for (; k < n; ++k) y[k] += x[k] * a;
+}
+
+typedef float v8f __attribute__((vector_size(32)));
+
+// The terms of a planned reflection (each a product and a sum as in the full loop, so the same):
+// the runs eight at a time in vector registers.
+[[gnu::always_inline]] inline void planned_body(const std::vector<R>& role, const std::uint16_t* plan,
+                                                const float* __restrict stored, float* __restrict deriv, float w,
+                                                const Role_Factors& f) {
+    const int runs = plan[0], others = plan[1];
+    const std::uint16_t* p = plan + 2;
+    const float wi = w * f[size_t(R::Intensity)];
+    const v8f a = {wi, wi, wi, wi, wi, wi, wi, wi};
+    for (int r = 0; r < runs; ++r, p += 2) {
+        float* __restrict y = deriv + (p[0] - 1);
+        const float* __restrict x = stored + (p[0] - 1);
+        const int m = p[1] - p[0] + 1;
+        int k = 0;
+        for (; k + 8 <= m; k += 8) {
+            v8f xv, yv;
+            __builtin_memcpy(&xv, x + k, sizeof xv);
+            __builtin_memcpy(&yv, y + k, sizeof yv);
+            yv = yv + xv * a;
+            __builtin_memcpy(y + k, &yv, sizeof yv);
+        }
+        for (; k < m; ++k) y[k] += x[k] * wi;
+    }
+    for (int o = 0; o < others; ++o) {
+        const int j = p[o];
+        deriv[j - 1] += stored[j - 1] * w * f[size_t(role[j])];
+    }
+}
+void planned_plain(const std::vector<R>& role, const std::uint16_t* plan, const float* stored, float* deriv, float w,
+                   const Role_Factors& f) {
+    planned_body(role, plan, stored, deriv, w, f);
+}
+[[gnu::target("avx2")]] void planned_avx2(const std::vector<R>& role, const std::uint16_t* plan, const float* stored,
+                                          float* deriv, float w, const Role_Factors& f) {
+    planned_body(role, plan, stored, deriv, w, f);
+}
+using Planned_Fn = void (*)(const std::vector<R>&, const std::uint16_t*, const float*, float*, float,
+                            const Role_Factors&);
+const Planned_Fn planned_at = __builtin_cpu_supports("avx2") ? planned_avx2 : planned_plain;
+
+// Whether w and the factors of the roles present are finite: a zero stored derivative then adds a
+// zero. One factor at a time (the caller has just stored them one by one: a vector load of them
+// would wait for the stores).
+bool finite_factors(float w, const Role_Factors& f, std::uint32_t roles) {
+    for (; roles != 0; roles &= roles - 1)
+        if (!std::isfinite(f[std::size_t(std::countr_zero(roles))])) return false;
+    return std::isfinite(w);
+}
+
+// All factors zero, by vector stores (the compiler's block fill of the 88 bytes cost more at every
+// point).
+[[gnu::always_inline]] inline void zero_factors(Role_Factors& f) {
+    typedef float v8 __attribute__((vector_size(32)));
+    constexpr std::size_t N = std::tuple_size_v<Role_Factors>;
+    static_assert(N > 16 && N <= 24);
+    const v8 z = {};
+    __builtin_memcpy(f.data(), &z, sizeof z);
+    __builtin_memcpy(f.data() + 8, &z, sizeof z);
+    __builtin_memcpy(f.data() + (N - 8), &z, sizeof z);
 }
 
 // The asymmetry rows, alike in every variant (relative to Omega A; a held factor has none).
@@ -208,6 +273,8 @@ void Derivative_Roles::finish() {
     const auto split = [](const std::vector<R>& role, Split& out) {
         out = {};
         const int n = int(role.size()) - 1;
+        static_assert(std::size_t(R::Count) <= 32);
+        for (int j = 1; j <= n; ++j) out.Roles |= std::uint32_t(1) << unsigned(role[j]);
         for (int j = 1; j <= n;) {
             if (role[j] != R::Intensity) {
                 out.Others.push_back(j++);
@@ -249,12 +316,52 @@ Gauss_Asymmetry Gauss_Asymmetry_Factor(float z, float asy1, float asy2, float as
     return a;
 }
 
+void Plan_Role_Factors(const Derivative_Roles& roles, bool asym_on, const float* stored, int maxs,
+                       std::uint16_t* plan) {
+    maxs = std::min(maxs, int(roles.Off.size()) - 1);
+    const Derivative_Roles::Split& sp = asym_on ? roles.Split_On : roles.Split_Off;
+    int runs = 0;
+    std::uint16_t* p = plan + 2;
+    // Nonzero stretches of each run; a gap of fewer than eight zeros stays in (its terms are zeros).
+    constexpr int Gap = 8;
+    for (const auto& [a, b] : sp.Intensity_Runs) {
+        const int last = std::min(b, maxs);
+        int j = a;
+        while (j <= last) {
+            while (j <= last && stored[j - 1] == 0.0f) ++j;
+            if (j > last) break;
+            const int first = j;
+            int end = j; // last nonzero so far
+            for (++j; j <= last; ++j) {
+                if (stored[j - 1] != 0.0f)
+                    end = j;
+                else if (j - end >= Gap)
+                    break;
+            }
+            p[0] = std::uint16_t(first);
+            p[1] = std::uint16_t(end);
+            p += 2;
+            ++runs;
+            j = end + 1;
+        }
+    }
+    int others = 0;
+    for (const int j : sp.Others)
+        if (j <= maxs && stored[j - 1] != 0.0f) p[others++] = std::uint16_t(j);
+    plan[0] = std::uint16_t(runs);
+    plan[1] = std::uint16_t(others);
+}
+
 void Distribute_Role_Factors(const Engine_State& st, const Derivative_Roles& roles, bool asym_on,
                              const float* stored, std::ptrdiff_t stride, float* deriv, int base, float w,
-                             const Role_Factors& f) {
+                             const Role_Factors& f, const std::uint16_t* plan) {
     const int maxs = std::min(st.Ctl.MAXS, int(roles.Off.size()) - 1);
     if (maxs < 1) return;
     const std::vector<R>& role = asym_on ? roles.On : roles.Off;
+    if (plan && base <= 0 && stride == 1 && finite_factors(w, f, (asym_on ? roles.Split_On : roles.Split_Off).Roles)) {
+        planned_at(role, plan, stored, deriv, w, f);
+        return;
+    }
     std::array<int, 5> code{};
     std::array<R, 5> special{};
     int nspecial = 0;
@@ -296,8 +403,10 @@ void Distribute_Role_Factors(const Engine_State& st, const Derivative_Roles& rol
 
 void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
                                 int n, const TCH_Reflection& r, const float* stored, std::ptrdiff_t stride,
-                                float* deriv, int base, float w, float omega, const Gauss_Asymmetry& asym) {
-    Role_Factors f{};
+                                float* deriv, int base, float w, float omega, const Gauss_Asymmetry& asym,
+                                const std::uint16_t* plan) {
+    Role_Factors f;
+    zero_factors(f);
     if (omega * asym.A > 1.0E-6f) {
         float dH_dHG, dH_dHL, deta_dHG, deta_dHL;
         const float HGd = Gauss_Derivative_Width(r.HG, st.Pat.STEP(n));
@@ -329,13 +438,14 @@ void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& 
         f[size_t(R::Lor_Strain)] = d + (xi - 1.0f) * hss * mG * tann;
         asymmetry_factors(f, ps, omega, asym);
     }
-    Distribute_Role_Factors(st, roles, ps.Asym_On, stored, stride, deriv, base, w, f);
+    Distribute_Role_Factors(st, roles, ps.Asym_On, stored, stride, deriv, base, w, f, plan);
 }
 
 void Distribute_Derivatives_PV(const Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
                                int n, const float* stored, std::ptrdiff_t stride, float* deriv, int base, float w,
-                               float omega, const Gauss_Asymmetry& asym) {
-    Role_Factors f{};
+                               float omega, const Gauss_Asymmetry& asym, const std::uint16_t* plan) {
+    Role_Factors f;
+    zero_factors(f);
     if (omega * asym.A > 1.0E-10f) {
         // The stored derivatives are those of H^2; eta follows H through LorStr.
         const float xi = st.PP.Prof_Par(ps.Phase_Now, Prof::LorStr, n);
@@ -355,7 +465,7 @@ void Distribute_Derivatives_PV(const Engine_State& st, const Derivative_Roles& r
         f[size_t(R::Lor_Strain)] = aE;
         asymmetry_factors(f, ps, omega, asym);
     }
-    Distribute_Role_Factors(st, roles, ps.Asym_On, stored, stride, deriv, base, w, f);
+    Distribute_Role_Factors(st, roles, ps.Asym_On, stored, stride, deriv, base, w, f, plan);
 }
 
 namespace {

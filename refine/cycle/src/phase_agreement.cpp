@@ -6,7 +6,9 @@
 #include <memory>
 #include <span>
 #include <sstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
@@ -56,11 +58,46 @@ struct Phase_Sums {
     float iobs = 0, idif = 0, fobs = 0, fdif = 0;
 };
 
+// The abscissa interval point i of pattern n stands for; the last point takes the interval before it.
+float Point_Width(const Engine_State& st, int n, int i, int npts) {
+    const auto& x = st.Dyn.TXV;
+    if (i < npts) return x(i + 1, n) - x(i, n);
+    if (npts > 1) return x(npts, n) - x(npts - 1, n);
+    return st.Pat.STEP(n);
+}
+
+// What the walk reads of each point of pattern n (element point - 1), formed once for all the
+// reflections: the interval the point stands for, the calculated intensity, whether the observed
+// share is taken (the calculated intensity not negligible) and then the observed less the background.
+struct Walk_Points {
+    std::vector<float> width, yc, net;
+    std::vector<unsigned char> share;
+    Walk_Points(const Engine_State& st, int n) {
+        const auto& D = st.Dyn;
+        const int npts = std::min(st.Pat.NPTS(n), D.TXV.extent(1));
+        const float ymax_cut = 1.0e-6f * st.Pat.Ymax(n);
+        const std::size_t m = std::size_t(std::max(npts, 0));
+        width.resize(m);
+        yc.resize(m);
+        net.assign(m, 0.0f);
+        share.assign(m, 0);
+        for (int i = 1; i <= npts; ++i) {
+            const std::size_t q = std::size_t(i - 1);
+            width[q] = Point_Width(st, n, i, npts);
+            yc[q] = D.YC(i, n);
+            share[q] = std::fabs(yc[q]) > ymax_cut && yc[q] != 0.0f;
+            if (share[q]) net[q] = D.Y(i, n) - Background_Point(st, i, n);
+        }
+    }
+};
+
 // The peak of reflection k of phase ph in pattern n and the points it reaches; apportions the observed
-// intensity among the reflections and, for profile matching, rescales FF.
+// intensity among the reflections and, for profile matching, rescales FF. The points' terms come from
+// pts, made for the same pattern and state (needed by reflection alone).
 class Phase_Walk {
 public:
-    Phase_Walk(Engine_State& st, int n, Profile_Work& w) : st_(st), n_(n), w_(w) {}
+    Phase_Walk(Engine_State& st, int n, Profile_Work& w, const Walk_Points* pts = nullptr)
+        : st_(st), n_(n), w_(w), pts_(pts) {}
 
     void reflection(int k, int ph, Phase_Sums& sums);
     int index_of(float x) const { return point_index(x); }
@@ -68,10 +105,10 @@ public:
 private:
     float pp(int ph, int slot) const { return st_.PP.Prof_Par(ph, slot, n_); }
     int point_index(float x) const;
-    float point_width(int i, int npts) const;
     Engine_State& st_;
     int n_;
     Profile_Work& w_;
+    const Walk_Points* pts_;
 };
 
 int Phase_Walk::point_index(float x) const {
@@ -85,14 +122,6 @@ int Phase_Walk::point_index(float x) const {
     }
     if (!(i >= 1.0)) return 1;
     return i > npts ? npts : int(i);
-}
-
-// The abscissa interval a point stands for; the last point takes the interval before it.
-float Phase_Walk::point_width(int i, int npts) const {
-    const auto& x = st_.Dyn.TXV;
-    if (i < npts) return x(i + 1, n_) - x(i, n_);
-    if (npts > 1) return x(npts, n_) - x(npts - 1, n_);
-    return st_.Pat.STEP(n_);
 }
 
 // The peak position of reflection k with the zero and displacement terms of the pattern and phase.
@@ -212,16 +241,18 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     if (npts < 1) return;
     const int first = point_index(X - lower);
     const int last = point_index(X + upper);
-    const float ymax_cut = 1.0e-6f * P.Ymax(n);
+    std::optional<Walk_Points> own; // a walk given no terms makes them
+    if (!pts_ || pts_->width.size() != std::size_t(npts)) own.emplace(st_, n);
+    const Walk_Points& t = own ? *own : *pts_;
 
     float T = 0.0f, U = 0.0f;
     const bool shaped = walk_points(st_, n, ph, k, X, w_, first, last, [&](int i, float omega) {
-        const float wi = omega * point_width(i, npts);
+        const std::size_t q = std::size_t(i - 1);
+        const float wi = omega * t.width[q];
         if (!std::isfinite(wi)) return;
         T += wi;
-        const float yc = D.YC(i, n);
-        if (std::fabs(yc) > ymax_cut && yc != 0.0f)
-            U += wi * (D.Y(i, n) - Background_Point(st_, i, n)) / yc;
+        if (t.share[q])
+            U += wi * t.net[q] / t.yc[q];
         else
             U += wi;
     });
@@ -280,7 +311,8 @@ Phase_Sums Walk_Phase(const Engine_State& st, Phase_Walk& walk, int n, int ph) {
 // Walk_Phase for a phase whose reflections do not change one another (no apportioned intensities)
 // and whose shapes cannot fail: the reflections in chunks on up to `threads` threads, each with its
 // own profile work, their sums added in list order as the single walk adds them.
-Phase_Sums Walk_Phase_Threads(Engine_State& st, const Profile_Work& w, int n, int ph, int threads) {
+Phase_Sums Walk_Phase_Threads(Engine_State& st, const Profile_Work& w, const Walk_Points& pts, int n, int ph,
+                              int threads) {
     const int nref = Pattern_Reflections(st, n);
     std::vector<int> mine;
     for (int k = 1; k <= nref; ++k)
@@ -299,7 +331,7 @@ Phase_Sums Walk_Phase_Threads(Engine_State& st, const Profile_Work& w, int n, in
     Run_Chunks(chunks, T, [&](int c, int t) {
         std::unique_ptr<Profile_Work>& shapes = own[std::size_t(t)];
         if (!shapes) shapes = std::make_unique<Profile_Work>(w);
-        Phase_Walk walk(st, n, *shapes);
+        Phase_Walk walk(st, n, *shapes, &pts);
         const std::size_t e = std::min(mine.size(), std::size_t(c + 1) * Per_Chunk);
         for (std::size_t q = std::size_t(c) * Per_Chunk; q < e; ++q) walk.reflection(mine[q], ph, each[q]);
     });
@@ -348,7 +380,8 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
             Tessera::write_record(Out_Unit, head);
         }
         Write_Message_Line(st.Msg, head);
-        Phase_Walk walk(st, n, w);
+        const Walk_Points pts(st, n);
+        Phase_Walk walk(st, n, w, &pts);
         for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
             const bool contributes = st.PP.Contrib(ph, n) != 0;
             // Integrated data of the phase report through their own agreement routines.
@@ -360,7 +393,7 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
             if (!contributes || st.Pat.Uni(n) != 0) continue;
             const bool alone = std::abs(st.Ph.Jbt(ph)) != 2 && st.PP.Npr(ph, n) != 6;
             const Phase_Sums sums =
-                alone ? Walk_Phase_Threads(st, w, n, ph, Cycle_Threads()) : Walk_Phase(st, walk, n, ph);
+                alone ? Walk_Phase_Threads(st, w, pts, n, ph, Cycle_Threads()) : Walk_Phase(st, walk, n, ph);
             const float rb = Safe_Percent(sums.idif, sums.iobs);
             const float rf = Safe_Percent(sums.fdif, sums.fobs);
             st.PP.R_Bragg(ph, n) = rb;
@@ -388,7 +421,8 @@ void Apportion_Profile_Matching(Engine_State& st, int n, const Profile_Work* sha
     Profile_Work w = shapes ? *shapes : Profile_Work{};
     w.size(st.Dims.NPHT, st.Dims.NPATT);
     w.Num_Profile.load(st.Rec);
-    Phase_Walk walk(st, n, w);
+    const Walk_Points pts(st, n);
+    Phase_Walk walk(st, n, w, &pts);
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
         if (Apportioned(st, n, ph)) Walk_Phase(st, walk, n, ph);
 }

@@ -116,6 +116,16 @@ std::vector<std::size_t> Point_Chunks_Of_Work(const std::vector<double>& work, i
 }
 
 void Begin_Axial_Peaks(const Engine_State& st, Reflection_Work& rw, int n, int nrefl) {
+    rw.Plan_On.assign(std::size_t(std::max(nrefl, 0)), 0);
+    rw.Items_On.assign(std::size_t(std::max(nrefl, 0)), 0);
+    if (rw.Items.size() < rw.Items_On.size()) rw.Items.resize(rw.Items_On.size());
+    const int npar = st.Ctl.MAXS;
+    if (npar > 0 && npar < 65536 && nrefl > 0) {
+        rw.Plan_Stride = Plan_Size(npar);
+        if (rw.Plans.size() < rw.Plan_Stride * std::size_t(nrefl)) rw.Plans.resize(rw.Plan_Stride * std::size_t(nrefl));
+    } else {
+        rw.Plan_On.clear();
+    }
     rw.Axial_On.assign(std::size_t(std::max(nrefl, 0)), 0);
     if (st.Pat.Uni(n) != 0 || nrefl <= 0) return;
     if (rw.Axial.size() < std::size_t(nrefl)) rw.Axial.resize(std::size_t(nrefl));
@@ -148,6 +158,30 @@ bool mark_axial_peak(const Engine_State& st, Reflection_Work& rw, int n, int k, 
     rw.Axial_Eta[std::size_t(k - 1)] = npr == 7 ? D.GAM(k, n) : pp(Prof::LorStr) * H + pp(Prof::X) * tth + pp(Prof::Shape1);
     rw.Axial_On[std::size_t(k - 1)] = 1;
     return true;
+}
+
+// The parameters the point terms of reflection k reach, once its derivatives are stored; what the
+// point step reads of it (its phase's roles, the asymmetry as the step sets it).
+void plan_reflection(const Engine_State& st, Reflection_Work& rw, int n, int k) {
+    const auto& D = st.Dyn;
+    if (k < 1 || std::size_t(k) > rw.Plan_On.size() || rw.Deriv.extent(2) < k || rw.Deriv.extent(1) < st.Ctl.MAXS) return;
+    const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+    if (ph < 1 || ph > int(rw.Roles.size()) || D.SPEC_REF(k, n) != 0) return;
+    const Derivative_Roles& roles = rw.Roles[std::size_t(ph - 1)];
+    if (roles.Off.size() != std::size_t(st.Ctl.MAXS) + 1) return;
+    const bool asym_on = D.REFS(k, Refs::Position, n) <= st.Pat.AsyLim(n);
+    Plan_Role_Factors(roles, asym_on, &rw.Deriv(1, k), st.Ctl.MAXS, rw.Plans.data() + rw.Plan_Stride * std::size_t(k - 1));
+    rw.Plan_On[std::size_t(k - 1)] = 1;
+}
+
+// What the point loop makes of reflection k once the reflection step is done with it.
+void after_reflection(const Engine_State& st, Reflection_Work& rw, int n, int k, Axial_Args& a) {
+    mark_axial_peak(st, rw, n, k, a);
+    plan_reflection(st, rw, n, k);
+    if (k >= 1 && std::size_t(k) <= rw.Items_On.size()) {
+        rw.Items[std::size_t(k - 1)] = CW_Point_Items(st, rw, k, n);
+        rw.Items_On[std::size_t(k - 1)] = 1;
+    }
 }
 
 void make_axial_peak(Reflection_Work& rw, int k, const Axial_Args& a) {
@@ -194,13 +228,18 @@ void Prepare_Axial_Peak(const Engine_State& st, Reflection_Work& rw, int n, int 
 
 namespace {
 
-// The profiles of the prepared axial-divergence peaks at the chunk's points pts[q0..q1), each peak
-// at all its points of the chunk in one call: the points it reaches within Wdt widths.
-void axial_chunk_profiles(const Engine_State& st, const Reflection_Work& rw, const Axial_Peaks_Once& once,
-                          Point_Work& pw, int n, const std::vector<int>& pts, const Point_Ranges& kr, std::size_t q0,
-                          std::size_t q1) {
-    pw.Axial_Ranges.clear();
-    pw.Axial_Kmin = 0;
+// The window of each prepared axial-divergence peak over the chunk's points pts[q0..q1): the first
+// and last point of the chunk it reaches within Wdt widths (element reflection - kmin of ranges).
+struct Axial_Chunk {
+    int Kmin = 0;
+    std::vector<Point_Work::Axial_Range> Ranges;
+};
+
+void axial_chunk_windows(const Engine_State& st, const Reflection_Work& rw, const Axial_Peaks_Once& once,
+                         Axial_Chunk& ch, int n, const std::vector<int>& pts, const Point_Ranges& kr, std::size_t q0,
+                         std::size_t q1) {
+    ch.Ranges.clear();
+    ch.Kmin = 0;
     if (rw.Axial_On.empty() || q0 >= q1) return;
     const auto& D = st.Dyn;
     const int nrefl = int(rw.Axial_On.size());
@@ -214,22 +253,21 @@ void axial_chunk_profiles(const Engine_State& st, const Reflection_Work& rw, con
     // Every marked peak the chunk's points read is made before any is read.
     for (int r = kmin; r <= kmax; ++r)
         if (rw.Axial_On[std::size_t(r - 1)]) once.ensure(r);
-    pw.Axial_Kmin = kmin;
-    pw.Axial_Ranges.assign(std::size_t(kmax - kmin + 1), Point_Work::Axial_Range{std::numeric_limits<int>::max(), -1, 0});
+    ch.Kmin = kmin;
+    ch.Ranges.assign(std::size_t(kmax - kmin + 1), Point_Work::Axial_Range{std::numeric_limits<int>::max(), -1, 0});
     for (std::size_t q = q0; q < q1; ++q) {
         const int i = pts[q];
         if (kr.first[q] == 0 || kr.last[q] == 0) continue;
         for (int r = std::max(kr.first[q], kmin); r <= std::min(kr.last[q], kmax); ++r) {
             if (!rw.Axial_On[std::size_t(r - 1)]) continue;
-            auto& a = pw.Axial_Ranges[std::size_t(r - kmin)];
+            auto& a = ch.Ranges[std::size_t(r - kmin)];
             a.Lo = std::min(a.Lo, i);
             a.Hi = std::max(a.Hi, i);
         }
     }
     const float wdt2 = st.Pat.Wdt(n) * st.Pat.Wdt(n);
-    std::size_t total = 0;
-    for (std::size_t j = 0; j < pw.Axial_Ranges.size(); ++j) {
-        auto& a = pw.Axial_Ranges[j];
+    for (std::size_t j = 0; j < ch.Ranges.size(); ++j) {
+        auto& a = ch.Ranges[j];
         const int k = kmin + int(j);
         // Within the window as the point step tests it.
         const float H = D.REFS(k, Refs::Fwhm, n), pos = rw.Peak_Pos(k);
@@ -239,10 +277,42 @@ void axial_chunk_profiles(const Engine_State& st, const Reflection_Work& rw, con
         };
         while (a.Lo <= a.Hi && outside(a.Lo)) ++a.Lo;
         while (a.Hi >= a.Lo && outside(a.Hi)) --a.Hi;
-        if (a.Lo > a.Hi) {
-            a = Point_Work::Axial_Range{};
-            continue;
-        }
+        if (a.Lo > a.Hi) a = Point_Work::Axial_Range{};
+    }
+}
+
+// The profiles of the chunk's peaks at the points pts[q0..q1) of a part of the chunk, each peak at
+// its points there in one call. A peak's points go through the kernel in blocks counted from the first
+// point of its window in the chunk, so that each point is computed in the block it has when the
+// whole window goes in one call (the same numbers); the part's profiles stay in the cache for the
+// point step.
+void axial_part_profiles(const Engine_State& st, const Reflection_Work& rw, const Axial_Chunk& ch, Point_Work& pw,
+                         int n, const std::vector<int>& pts, const Point_Ranges& kr, std::size_t q0, std::size_t q1) {
+    pw.Axial_Ranges.clear();
+    pw.Axial_Kmin = 0;
+    if (ch.Ranges.empty() || q0 >= q1) return;
+    const auto& D = st.Dyn;
+    int kmin = std::numeric_limits<int>::max(), kmax = 0;
+    for (std::size_t q = q0; q < q1; ++q) {
+        if (kr.first[q] == 0 || kr.last[q] == 0) continue;
+        kmin = std::min(kmin, kr.first[q]);
+        kmax = std::max(kmax, kr.last[q]);
+    }
+    kmin = std::max(kmin, ch.Kmin);
+    kmax = std::min(kmax, ch.Kmin + int(ch.Ranges.size()) - 1);
+    if (kmin > kmax) return;
+    const int i0 = pts[q0], i1 = pts[q1 - 1];
+    constexpr int B = int(TSML_Peak_Shapes::Axial_Profile_Block);
+    pw.Axial_Kmin = kmin;
+    pw.Axial_Ranges.assign(std::size_t(kmax - kmin + 1), Point_Work::Axial_Range{});
+    std::size_t total = 0;
+    for (int k = kmin; k <= kmax; ++k) {
+        const auto& w = ch.Ranges[std::size_t(k - ch.Kmin)];
+        const int lo = std::max(w.Lo, i0), hi = std::min(w.Hi, i1);
+        if (lo > hi) continue;
+        auto& a = pw.Axial_Ranges[std::size_t(k - kmin)];
+        a.Lo = w.Lo + (lo - w.Lo) / B * B;
+        a.Hi = std::min(w.Hi, w.Lo + ((hi - w.Lo) / B + 1) * B - 1);
         a.Offset = total;
         total += std::size_t(a.Hi - a.Lo + 1);
     }
@@ -340,12 +410,20 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         if (failed.load()) return;
         Point_Work& pw = work.Points[std::size_t(c)];
         pw.reset(npar);
-        axial_chunk_profiles(st, rw, axial, pw, n, pts, kr, cut[std::size_t(c)], cut[std::size_t(c) + 1]);
-        for (std::size_t q = cut[std::size_t(c)]; q < cut[std::size_t(c) + 1]; ++q) {
-            const int i = pts[q];
-            pw.KR_First = kr.first[q];
-            pw.KR_Last = kr.last[q];
-            steps.profile(st, rw, pw, i, n, D.TXV(i, n));
+        const std::size_t q0 = cut[std::size_t(c)], q1 = cut[std::size_t(c) + 1];
+        thread_local Axial_Chunk ch;
+        axial_chunk_windows(st, rw, axial, ch, n, pts, kr, q0, q1);
+        // The points in parts whose profiles fit the cache (a point reads those of some hundred peaks).
+        constexpr std::size_t Part_Points = 64;
+        for (std::size_t p0 = q0; p0 < q1; p0 += Part_Points) {
+            const std::size_t p1 = std::min(q1, p0 + Part_Points);
+            axial_part_profiles(st, rw, ch, pw, n, pts, kr, p0, p1);
+            for (std::size_t q = p0; q < p1; ++q) {
+                const int i = pts[q];
+                pw.KR_First = kr.first[q];
+                pw.KR_Last = kr.last[q];
+                steps.profile(st, rw, pw, i, n, D.TXV(i, n));
+            }
         }
         pw.Acc.finish();
     };
@@ -377,7 +455,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         // The roles of the phases are made by the first reflection of a contributing phase.
         do {
             steps.reflection(st, work.Refl, first_shared, n, errG, errL);
-            mark_axial_peak(st, work.Refl, n, first_shared, axial.args[std::size_t(first_shared - 1)]);
+            after_reflection(st, work.Refl, n, first_shared, axial.args[std::size_t(first_shared - 1)]);
             ++first_shared;
         } while (first_shared <= last_refl && !CW_Reflection_Roles_Ready(st, work.Refl, n));
     }
@@ -407,7 +485,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
                 CW_Held_Lines = &tp.lines;
                 for (; r <= r1; ++r) {
                     steps.reflection(st, work.Refl, r, n, tp.errG, tp.errL);
-                    mark_axial_peak(st, work.Refl, n, r, axial.args[std::size_t(r - 1)]);
+                    after_reflection(st, work.Refl, n, r, axial.args[std::size_t(r - 1)]);
                 }
                 CW_Held_Lines = nullptr;
             } catch (...) {
@@ -469,7 +547,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
             std::size_t next = 0;
             for (int r = first_shared; r <= last_refl; ++r) {
                 steps.reflection(st, work.Refl, r, n, errG, errL);
-                mark_axial_peak(st, work.Refl, n, r, axial.args[std::size_t(r - 1)]);
+                after_reflection(st, work.Refl, n, r, axial.args[std::size_t(r - 1)]);
                 done.store(r, std::memory_order_release);
                 if (next < wake_at.size() && r >= wake_at[next]) {
                     while (next < wake_at.size() && r >= wake_at[next]) ++next;

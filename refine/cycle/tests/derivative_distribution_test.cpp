@@ -4,7 +4,11 @@
 // do, stores P times their derivatives, and the distributed DERIV must equal d(Omega A)/dp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -357,6 +361,54 @@ TEST(DerivativeDistribution, RowOrderSpecialItemsAndAsymmetrySwitch) {
     st->Ph.ModS(1) = 1;
     EXPECT_FLOAT_EQ(run(false, 0, 1.0f)[4], 1.7f);
     for (float v : run(false, 0, 1.0E-7f)) EXPECT_EQ(v, 0.0f); // a vanishing profile adds nothing
+}
+
+// The terms of a reflection over its plan (the parameters whose stored derivatives are not zero, a
+// long stretch of zeros left out) give the point the same numbers, bit for bit, as over every
+// parameter; with a factor that is not finite the plan is not used (the zeros' terms then count).
+TEST(DerivativeDistribution, PlannedTermsMatchTheFullLoopBitForBit) {
+    constexpr int Maxs = 30;
+    auto st = small_state(Maxs);
+    auto& code = st->PP.Prof_Code;
+    code(1, 3, 1) = 5;   // U: Gaussian width
+    code(1, 16, 1) = 12; // Y: Lorentzian width
+    code(1, 95, 1) = 20; // Zero_ph: position, its stored derivative zero below
+    code(1, 4, 1) = 24;  // V, inside the long stretch of zeros
+    const Derivative_Roles roles = Build_Derivative_Roles(*st, 1, 1, Deriv_Variant::TCH);
+    std::vector<float> stored(Maxs, 0.0f);
+    for (int j : {1, 2, 3, 5, 9, 12, 14, 15, 16, 27, 28, 29, 30}) stored[std::size_t(j - 1)] = 0.1f * float(j) - 1.3f;
+    stored[6] = -0.0f; // a negative zero in a short gap
+    std::vector<std::uint16_t> plan(Plan_Size(Maxs));
+    Plan_Role_Factors(roles, false, stored.data(), Maxs, plan.data());
+    // The runs skip the ten zeros from 17 on; the others keep U and Y, not Zero_ph or V.
+    std::vector<int> covered;
+    for (int r = 0; r < plan[0]; ++r)
+        for (int j = plan[2 + 2 * r]; j <= plan[3 + 2 * r]; ++j) covered.push_back(j);
+    for (int j = 17; j <= 26; ++j) EXPECT_EQ(std::count(covered.begin(), covered.end(), j), 0) << j;
+    std::vector<int> others(plan.begin() + 2 + 2 * plan[0], plan.begin() + 2 + 2 * plan[0] + plan[1]);
+    EXPECT_EQ(others, (std::vector<int>{5, 12}));
+
+    Role_Factors f{};
+    for (std::size_t r = 0; r < f.size(); ++r) f[r] = 0.37f * float(r) - 2.1f;
+    f[std::size_t(Deriv_Role::Intensity)] = 1.0f;
+    const auto terms = [&](const std::uint16_t* p, const Role_Factors& fac, float w) {
+        std::vector<float> d(Maxs, 0.0f);
+        for (int j = 1; j <= Maxs; ++j) d[std::size_t(j - 1)] = j % 3 == 0 ? 0.25f * float(j) : 0.0f;
+        Distribute_Role_Factors(*st, roles, false, stored.data(), 1, d.data(), 0, w, fac, p);
+        return d;
+    };
+    const auto same_bits = [](const std::vector<float>& a, const std::vector<float>& b) {
+        for (std::size_t j = 0; j < a.size(); ++j)
+            if (std::bit_cast<std::uint32_t>(a[j]) != std::bit_cast<std::uint32_t>(b[j])) return false;
+        return true;
+    };
+    for (const float w : {3.7f, -1.0E-20f, 6.0E12f})
+        EXPECT_TRUE(same_bits(terms(plan.data(), f, w), terms(nullptr, f, w))) << w;
+    Role_Factors g = f;
+    g[std::size_t(Deriv_Role::Position)] = std::numeric_limits<float>::infinity();
+    const auto inf = terms(plan.data(), g, 2.0f);
+    EXPECT_TRUE(same_bits(inf, terms(nullptr, g, 2.0f)));
+    EXPECT_TRUE(std::isnan(inf[19])); // Zero_ph: zero times the infinite factor, as without the plan
 }
 
 } // namespace

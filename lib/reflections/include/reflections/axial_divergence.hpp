@@ -118,7 +118,9 @@ void Axial_Peak_Prepare(Axial_Peak& p, float gamma, float S_L, float D_L, float 
 Axial_Point Axial_Peak_Profile(const Axial_Peak& p, float eta, float tth);
 float Axial_Peak_Value(const Axial_Peak& p, float eta, float tth);
 // One peak at the points tth (out[i] for tth[i]), eight points to a vector: the numbers of the single
-// forms.
+// forms. The points go in blocks of Axial_Profile_Block from the first; a point's numbers depend on
+// the points of its block alone, so a call on the points from the start of a block on gives the same.
+inline constexpr std::size_t Axial_Profile_Block = 8;
 void Axial_Peak_Profiles(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<Axial_Point> out);
 void Axial_Peak_Values(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<float> out);
 

@@ -25,6 +25,9 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
 void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int i, int n,
                               float x);
 
+// What the point step reads of reflection k of pattern n (Reflection_Work::Items holds them copied).
+Reflection_Work::Point_Items CW_Point_Items(const Engine_State& st, const Reflection_Work& rw, int k, int n);
+
 // The end of every pattern kind's point step once the Bragg sum of point i is known: the background
 // derivatives into pw.DERIV, YC(i, n) = sum and, unless |Job| >= 2, the weight by Iwg and the point's
 // share of the normal equations (a point whose weight is not positive adds nothing).

@@ -44,6 +44,21 @@ struct Reflection_Work {
     std::vector<TSML_Peak_Shapes::Axial_Peak> Axial;
     std::vector<unsigned char> Axial_On;
     std::vector<float> Axial_Eta; // the peak's eta as the point step forms it
+    // Constant wavelength: the parameters each reflection's point terms reach (Plan_Role_Factors,
+    // Plan_Stride entries from element (reflection - 1) Plan_Stride), made with its derivatives in the
+    // point loop; Plan_On marks them.
+    std::vector<std::uint16_t> Plans;
+    std::size_t Plan_Stride = 0;
+    std::vector<unsigned char> Plan_On;
+    // Constant wavelength: what the point step reads of each reflection, copied together once its
+    // reflection step is done (element reflection - 1; Items_On marks them).
+    struct Point_Items {
+        int Phase = 0, Base = 0; // the phase; the special-class item offset, 0 for none
+        float H = 0, Tth = 0, Pos = 0, Tan_Theta = 0, Tan_2Theta = 0, Gam = 0, SL_I = 0, DL_I = 0;
+        float Intensity = 0, FF = 0, Corr = 0, HG = 0, HL = 0, Strain_Fwhm = 0;
+    };
+    std::vector<Point_Items> Items;
+    std::vector<unsigned char> Items_On;
     // Sizes for npar parameters and nrefl reflections; keeps the storage when it is large enough.
     void size(int npar, int nrefl);
 };

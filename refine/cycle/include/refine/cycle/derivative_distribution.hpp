@@ -72,6 +72,7 @@ struct Derivative_Roles {
     struct Split {
         std::vector<std::pair<int, int>> Intensity_Runs;
         std::vector<int> Others;
+        std::uint32_t Roles = 0; // bit r: some parameter takes role r
     };
     Split Split_Off, Split_On;
     void finish(); // builds the splits from Off and On
@@ -84,9 +85,19 @@ Derivative_Roles Build_Generic_Roles(const Engine_State& st, int phase, int n, i
 
 // deriv[j - 1] += stored[(j - 1) stride] w f(role of j) for j = 1..MAXS: the common last step of every
 // variant. The special items of the class at base take their role unless an asymmetry row claimed them.
+// plan, when given, is the reflection's Plan_Role_Factors: with no special item and finite factors the
+// terms go to its parameters alone (the same sums).
 void Distribute_Role_Factors(const Engine_State& st, const Derivative_Roles& roles, bool asym_on,
                              const float* stored, std::ptrdiff_t stride, float* deriv, int base, float w,
-                             const Role_Factors& f);
+                             const Role_Factors& f, const std::uint16_t* plan = nullptr);
+
+// The parameters one reflection's point terms reach, made once from its stored derivatives: the
+// intensity runs and the other parameters of its roles, less those whose stored derivative is zero
+// (their terms add nothing: the phases' own parameters of the other phases). plan holds the number of
+// runs, the number of others, the runs (first, last) and the others; at most Plan_Size(maxs) entries.
+constexpr std::size_t Plan_Size(int maxs) { return 3 * std::size_t(maxs > 0 ? maxs : 0) + 2; }
+void Plan_Role_Factors(const Derivative_Roles& roles, bool asym_on, const float* stored, int maxs,
+                       std::uint16_t* plan);
 
 // What the TCH variant reads of the reflection.
 struct TCH_Reflection {
@@ -102,10 +113,11 @@ struct TCH_Reflection {
 // factor's dependence on the width and position included.
 void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
                                 int n, const TCH_Reflection& r, const float* stored, std::ptrdiff_t stride,
-                                float* deriv, int base, float w, float omega, const Gauss_Asymmetry& asym);
+                                float* deriv, int base, float w, float omega, const Gauss_Asymmetry& asym,
+                                const std::uint16_t* plan = nullptr);
 void Distribute_Derivatives_PV(const Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,
                                int n, const float* stored, std::ptrdiff_t stride, float* deriv, int base, float w,
-                               float omega, const Gauss_Asymmetry& asym);
+                               float omega, const Gauss_Asymmetry& asym, const std::uint16_t* plan = nullptr);
 
 // The forms over the engine's overlap ring: DERIV(j) += DERSTO(slot, j) w f_j for j = 1..MAXS. ps carries the reflection's profile outputs
 // (dOmega_* fields, Delta, Asym_On, Phase_Now); refl indexes HALFG, HALFL and REFS of pattern n;
