@@ -200,10 +200,11 @@
 // simulation and fit and the three-phase job (simulation, two cycles of the fit with its profile file
 // and reflection list) at 1 and 4 threads. The job as the harness's mkjob.py writes it by default
 // (2theta 4-154, 60,001 points): the phase agreement 1.12 G instructions a cycle before, 0.39 G after
-// besides its axial values; a one-cycle run 14.02 G before, 13.26 G after the walk, a two-cycle run
-// 27.65 G / 25.83 G, so 13.63 G / 12.57 G a cycle (callgrind). Whole runs on one thread, one core by
-// taskset, the machine loaded by other agents (load 15 to 55), s a cycle from runs of 1 and 2 cycles,
-// medians of 9 rounds in turn: 1.276 before, 1.183 after (wall); CPU time 1.268 / 1.177.
+// besides its axial values; a one-cycle run 14.02 G before, 13.26 G after the walk (13.13 G with the
+// final pass's), a two-cycle run 27.65 G / 25.83 G, so 13.63 G / 12.57 G a cycle (callgrind). Whole
+// runs on one thread, one core by taskset, the machine loaded by other agents (load 15 to 55), s a
+// cycle from runs of 1 and 2 cycles, medians of 9 rounds in turn: 1.276 before, 1.183 after (wall);
+// CPU time 1.268 / 1.177.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
