@@ -205,8 +205,9 @@
 // runs on one thread, one core by taskset, the machine loaded by other agents (load 15 to 55), s a
 // cycle from runs of 1 and 2 cycles, medians of 9 rounds in turn: 1.276 before, 1.183 after (wall);
 // CPU time 1.268 / 1.177. crvk and GSAS-II in turn on one core (g2vs.py, crvk 1 and 3 cycles, GSAS-II 1
-// and 2, one round on the same 60,001 points): crvk 1.210 s a cycle, GSAS-II 25.25 s: 20.9 times; the
-// 25 asked for is still not reached (the point step, the axial profiles and the TCH factors remain).
+// and 2, two rounds on the same 60,001 points): crvk 1.210 s a cycle, GSAS-II 25.25 and 31.58 s, from
+// the best runs 25.75 s: 21.3 times; the 25 asked for is still not reached (the point step, the axial
+// profiles and the TCH factors remain).
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
