@@ -188,6 +188,26 @@
 // the point step 24 %, the axial profiles 13 %, the planned terms 12 %, the TCH factors 11 % (seven
 // divisions a peak and point, kept for the same bits), the phase agreement's walk with its own axial
 // values at the shifted positions 19 %.
+//
+// The phase agreement's walk recomputes the profiles because it runs after the shifts: each peak at its
+// position with the new zero and displacement terms, so the point loop's values (at the old position)
+// are not its numbers; it already made values alone, no derivatives, and each reflection only over its
+// own window. What it spent beyond the axial values was its own loop: the window's points pushed one by
+// one onto vectors and each point's terms added through a callback to sums kept in memory. Now the
+// points go into buffers sized for the window, straight from the pattern's columns, and the window is
+// summed in one loop from locals, the same terms in the same order; the final reflection pass the same
+// way. The same bytes in every file of pbso4 (shipped and one cycle), the TOF corundum example, the MnO
+// simulation and fit and the three-phase job (simulation, two cycles of the fit with its profile file
+// and reflection list) at 1 and 4 threads. The job as the harness's mkjob.py writes it by default
+// (2theta 4-154, 60,001 points): the phase agreement 1.12 G instructions a cycle before, 0.39 G after
+// besides its axial values; a one-cycle run 14.02 G before, 13.26 G after the walk (13.13 G with the
+// final pass's), a two-cycle run 27.65 G / 25.83 G, so 13.63 G / 12.57 G a cycle (callgrind). Whole
+// runs on one thread, one core by taskset, the machine loaded by other agents (load 15 to 55), s a
+// cycle from runs of 1 and 2 cycles, medians of 9 rounds in turn: 1.276 before, 1.183 after (wall);
+// CPU time 1.268 / 1.177. crvk and GSAS-II in turn on one core (g2vs.py, crvk 1 and 3 cycles, GSAS-II 1
+// and 2, two rounds on the same 60,001 points): crvk 1.210 s a cycle, GSAS-II 25.25 and 31.58 s, from
+// the best runs 25.75 s: 21.3 times; the 25 asked for is still not reached (the point step, the axial
+// profiles and the TCH factors remain).
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"

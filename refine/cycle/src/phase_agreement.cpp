@@ -8,6 +8,7 @@
 #include <sstream>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "math/fortran_format.hpp"
@@ -184,22 +185,42 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
         thread_local std::vector<int> at;
         thread_local std::vector<float> xs, values;
         thread_local TSML_Peak_Shapes::Axial_Peak peak;
-        at.clear();
-        xs.clear();
-        for (int i = first; i <= last; ++i) {
-            const int kr = D.KR(i, n);
-            if (kr == 0 || kr == st.Dims.MaxREFLX) continue;
-            const float delta = D.TXV(i, n) - X;
-            if (!(H > 0.0f)) continue;
-            if (delta * delta / (H * H) > wdt * wdt) continue;
-            at.push_back(i);
-            xs.push_back(D.TXV(i, n));
+        // The window's points from the pattern's columns, into buffers sized once for the window.
+        const std::size_t span = last >= first && H > 0.0f ? std::size_t(last - first + 1) : 0;
+        if (at.size() < span) {
+            at.resize(span);
+            xs.resize(span);
         }
-        if (at.empty()) return true;
+        std::size_t m = 0;
+        if (span > 0) {
+            const int* const kr_col = &D.KR(first, n);
+            const float* const x_col = &D.TXV(first, n);
+            const int maxr = st.Dims.MaxREFLX;
+            const float H2 = H * H, lim = wdt * wdt;
+            int* const at_p = at.data();
+            float* const xs_p = xs.data();
+            for (std::size_t j = 0; j < span; ++j) {
+                const int kr = kr_col[j];
+                if (kr == 0 || kr == maxr) continue;
+                const float xi = x_col[j];
+                const float delta = xi - X;
+                if (delta * delta / H2 > lim) continue;
+                at_p[m] = first + int(j);
+                xs_p[m] = xi;
+                ++m;
+            }
+        }
+        if (m == 0) return true;
         TSML_Peak_Shapes::Axial_Peak_Prepare(peak, H, ps.Peak_S_L, ps.Peak_D_L, X, true, ps.Asym_Option != 0);
-        values.resize(xs.size());
-        TSML_Peak_Shapes::Axial_Peak_Values(peak, ps.Shape_Now, xs, values);
-        for (std::size_t j = 0; j < at.size(); ++j) f(at[j], corrected(xs[j] - X, values[j]));
+        if (values.size() < m) values.resize(m);
+        TSML_Peak_Shapes::Axial_Peak_Values(peak, ps.Shape_Now, std::span<const float>(xs.data(), m),
+                                            std::span<float>(values.data(), m));
+        if (gauss_asym)
+            for (std::size_t j = 0; j < m; ++j) values[j] = corrected(xs[j] - X, values[j]);
+        if constexpr (std::is_invocable_v<F&, std::span<const int>, std::span<const float>>)
+            f(std::span<const int>(at.data(), m), std::span<const float>(values.data(), m));
+        else
+            for (std::size_t j = 0; j < m; ++j) f(at[j], values[j]);
         return true;
     }
     for (int i = first; i <= last; ++i) {
@@ -246,16 +267,29 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     const Walk_Points& t = own ? *own : *pts_;
 
     float T = 0.0f, U = 0.0f;
-    const bool shaped = walk_points(st_, n, ph, k, X, w_, first, last, [&](int i, float omega) {
+    // One point's terms; a whole window's at once from locals (the sums stay in registers).
+    const auto add = [&t](int i, float omega, float& sT, float& sU) {
         const std::size_t q = std::size_t(i - 1);
         const float wi = omega * t.width[q];
         if (!std::isfinite(wi)) return;
-        T += wi;
+        sT += wi;
         if (t.share[q])
-            U += wi * t.net[q] / t.yc[q];
+            sU += wi * t.net[q] / t.yc[q];
         else
-            U += wi;
-    });
+            sU += wi;
+    };
+    struct Sum_Points {
+        decltype(add)& one;
+        float &T, &U;
+        void operator()(int i, float omega) const { one(i, omega, T, U); }
+        void operator()(std::span<const int> at, std::span<const float> omega) const {
+            float sT = T, sU = U;
+            for (std::size_t j = 0; j < at.size(); ++j) one(at[j], omega[j], sT, sU);
+            T = sT;
+            U = sU;
+        }
+    };
+    const bool shaped = walk_points(st_, n, ph, k, X, w_, first, last, Sum_Points{add, T, U});
     if (!shaped) return;
 
     // Intensities and structure-factor moduli of the reflection.

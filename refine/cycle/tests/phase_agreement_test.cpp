@@ -224,6 +224,53 @@ TEST(PhaseRFactors, ProfileMatchingApportionsAndTwinsFollow) {
     EXPECT_NEAR(b.st->Dyn.FF(3, 1), 1.3f * b.ff[2], 2e-4 * b.ff[2]);
 }
 
+// The axial-divergence shape sums a whole window of points at once; the apportioned intensities must be
+// the bits of the same sums formed point by point from the shape's values at each point (the profile
+// the plots read), with excluded points and points of negligible calculated intensity in the window,
+// with and without the Gaussian asymmetry correction.
+TEST(PhaseRFactors, AxialWindowSumsAreThePointByPointSums) {
+    for (float asy1 : {0.0f, 0.05f}) {
+        Bragg_Case b(2, false);
+        auto& st = *b.st;
+        st.PP.Npr(1, 1) = 7;
+        st.Pat.AsyLim(1) = 90.0f;
+        st.PP.Prof_Par(1, 41, 1) = 0.03f; // S_L
+        st.PP.Prof_Par(1, 42, 1) = 0.02f; // D_L
+        st.PP.Prof_Par(1, 14, 1) = asy1;
+        for (int k = 1; k <= 3; ++k) st.Dyn.GAM(k, 1) = 0.3f;
+        for (int i : {48, 52, 101}) st.Dyn.KR(i, 1) = 0;
+        for (int i = 140; i <= 150; ++i) st.Dyn.YC(i, 1) = 0.0f;
+        const Engine_State& before = st; // read before the walk changes FF
+        Profile_Work w;
+        w.size(st.Dims.NPHT, st.Dims.NPATT);
+        w.Num_Profile.load(st.Rec);
+        const float ymin = 1.0e-6f * st.Pat.Ymax(1);
+        float expected[3];
+        for (int k = 1; k <= 3; ++k) {
+            float T = 0.0f, U = 0.0f;
+            int points = 0;
+            Reflection_Point_Profile(st, 1, 1, k, w, [&](int i, float omega) {
+                ASSERT_LT(i, Bragg_Case::N); // the windows end before the last point
+                const float wi = omega * (before.Dyn.TXV(i + 1, 1) - before.Dyn.TXV(i, 1));
+                if (!std::isfinite(wi)) return;
+                ++points;
+                const float yc = before.Dyn.YC(i, 1);
+                T += wi;
+                if (std::fabs(yc) > ymin && yc != 0.0f)
+                    U += wi * (before.Dyn.Y(i, 1) - before.Dyn.BK(i, 1)) / yc;
+                else
+                    U += wi;
+            });
+            ASSERT_GT(points, 50) << "reflection " << k;
+            const float K = before.Dyn.FF(k, 1) * before.Dyn.CORR(k, 1) * 0.5f * before.Dyn.REFS(k, 3, 1);
+            const float icalc = K * T, iobs = std::max(1.0e-8f, K * U);
+            expected[k - 1] = iobs / icalc * before.Dyn.FF(k, 1);
+        }
+        Phase_R_Factors(st, 0);
+        for (int k = 1; k <= 3; ++k) EXPECT_EQ(st.Dyn.FF(k, 1), expected[k - 1]) << "reflection " << k << ", Asy1 " << asy1;
+    }
+}
+
 TEST(PhaseRFactors, EdgeCasesAndReports) {
     Test_Support::Scratch_Dir dir{"refine_phase_rf"};
     {

@@ -348,13 +348,19 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w, Scratch& sc) cons
     const int i2 = std::min(npts(), point_at(T + r.R));
     // The points of the peak, then omega at all of them: the axial pseudo-Voigt of codes 7 and 12 from
     // the peak's nodes eight points at a time (the bits of the point-by-point profile).
-    sc.at.clear();
-    sc.x.clear();
     if (i1 > i2) return s;
-    // The pattern's columns from point 1 (i1 >= 1, i2 <= the points held).
+    // The pattern's columns from point 1 (i1 >= 1, i2 <= the points held); the window's points into
+    // buffers sized once for the window.
     const int* const kr_col = &D.KR(1, p);
     const float* const x_col = &D.TXV(1, p);
     const float* const var_col = &D.VAR(1, p);
+    const std::size_t span = std::size_t(i2 - i1 + 1);
+    if (sc.at.size() < span) {
+        sc.at.resize(span);
+        sc.x.resize(span);
+        sc.omega.resize(span);
+    }
+    std::size_t n = 0;
     for (int i = i1; i <= i2; ++i) {
         const int kr = kr_col[i - 1];
         if (kr == 0 || kr == maxr) continue;
@@ -363,16 +369,17 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w, Scratch& sc) cons
         if (!(wd > 0.0f)) continue;
         const float q = Dx * Dx / (wd * wd);
         if (q > wdt * wdt) continue;
-        sc.at.push_back(i);
-        sc.x.push_back(x_col[i - 1]);
+        sc.at[n] = i;
+        sc.x[n] = x_col[i - 1];
+        ++n;
     }
-    const std::size_t n = sc.at.size();
-    sc.omega.resize(n);
     const bool axial = npr == 7 || npr == 12;
     if (axial && n > 0) {
         TSML_Peak_Shapes::Axial_Peak_Prepare(sc.peak, H, ps.Peak_S_L, ps.Peak_D_L, T, ps.Asym_On, ps.Asym_Option != 0);
-        TSML_Peak_Shapes::Axial_Peak_Values(sc.peak, ps.Shape_Now, sc.x, sc.omega);
+        TSML_Peak_Shapes::Axial_Peak_Values(sc.peak, ps.Shape_Now, std::span<const float>(sc.x.data(), n),
+                                            std::span<float>(sc.omega.data(), n));
     }
+    double G = 0.0, U = 0.0, V = 0.0; // the sums in locals, stored once
     for (std::size_t j = 0; j < n; ++j) {
         const int i = sc.at[j];
         const float Dx = sc.x[j] - T;
@@ -394,15 +401,18 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w, Scratch& sc) cons
         }
         const double c = double(omega) * step_[std::size_t(i)];
         if (!std::isfinite(c)) continue;
-        s.G += c;
+        G += c;
         const float e = net_calc_[std::size_t(i)];
         if (std::fabs(e) < ycut || e == 0.0f) {
-            s.U += c;
+            U += c;
         } else {
-            s.U += c * net_obs_[std::size_t(i)] / e;
-            s.V += (c / e) * (c / e) * var_col[i - 1];
+            U += c * net_obs_[std::size_t(i)] / e;
+            V += (c / e) * (c / e) * var_col[i - 1];
         }
     }
+    s.G = G;
+    s.U = U;
+    s.V = V;
     return s;
 }
 
