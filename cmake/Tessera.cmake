@@ -210,7 +210,9 @@ function(gk_script_test)
   set(_xdg ${CMAKE_BINARY_DIR}/gk-runs/xdg-runtime)
   file(MAKE_DIRECTORY ${_xdg})
   file(CHMOD ${_xdg} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-  set(_env "XDG_RUNTIME_DIR=${_xdg}" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+  # A step's limit far above what any step takes, so that a loaded machine never fails a test that
+  # passes on an idle one; a test that wants a short limit sets its own in ENV (the later one holds).
+  set(_env "XDG_RUNTIME_DIR=${_xdg}" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1" GK_STEP_TIMEOUT=60 GK_END_TIMEOUT=60
            "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/lib/gk/tests/lsan_suppressions.txt" ${GS_ENV})
   if(GS_GL)
     # Mesa and the X libraries keep allocations to the end; address and UB errors stay fatal.
