@@ -13,6 +13,7 @@
 
 #include "difrin/calculation_run.hpp"
 #include "difrin/input_file.hpp"
+#include "difrin_case.hpp"
 
 namespace {
 
@@ -39,15 +40,8 @@ TEST(Run_Pattern_Calculation, AbsorbingNucleiTakeTheirComplexLengths) {
     }
     ASSERT_GT(cctbx.size(), 60u);
 
-    const fs::path dir = fs::temp_directory_path() / "tessera_difrin_absorbers";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::copy_file(fs::path(TESSERA_SOURCE_DIR) / "tools/difrin/tests/data/absorbers.tsl", dir / "absorbers.tsl");
-    Difrin_State s;
-    s.work_directory = dir.string();
-    s.job_name = "absorbers";
-    s.input_file = "absorbers.tsl";
-    Read_Input_File(s);
+    Difrin_State s = Difrin_Tests::read_copied_input("absorbers", "tools/difrin/tests/data/absorbers.tsl");
+    const fs::path dir = s.work_directory;
     ASSERT_EQ(s.program_state, 0) << (s.messages.empty() ? "" : s.messages.front());
     ASSERT_EQ(s.conditions.radiation, 1);
     Run_Pattern_Calculation(s);

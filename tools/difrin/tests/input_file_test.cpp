@@ -6,20 +6,13 @@
 #include <fstream>
 
 #include "difrin/input_file.hpp"
-#include "scratch_dir.hpp"
+#include "difrin_case.hpp"
 
 namespace {
 
 using namespace Difrin;
 
-// A folder of its own for each case, inside this process's scratch folder (removed at exit).
-std::string scratch(const char* name) {
-    static const Test_Support::Scratch_Dir top("difrin_in");
-    const auto d = top.path() / name;
-    std::filesystem::remove_all(d);
-    std::filesystem::create_directories(d);
-    return d.string();
-}
+using Difrin_Tests::scratch;
 
 TEST(Apply_Keyword_Lines, EdgeCases) {
     struct Case { std::vector<std::string> lines; float lambda; std::string title; bool supercell, save_atoms; int n1; };
@@ -93,7 +86,7 @@ TEST(Apply_Keyword_Lines, EdgeCases) {
 
 TEST(Read_Input_File, TemplateReadsBackAndSaveThenOpenKeepsEverything) {
     Difrin_State s;
-    s.work_directory = scratch("template");
+    s.work_directory = scratch("template_read");
     s.output_data_file = "sto.dat";
     s.conditions.lambda = 1.22f;
     ASSERT_TRUE(Write_Template_File(s, "sto.tsl"));
