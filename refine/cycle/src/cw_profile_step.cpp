@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "math/units.hpp"
@@ -84,8 +85,8 @@ float pearson_value(const Engine_State& st, Peak_Profile_State& ps, float q, Pea
 
 // The axial-divergence peak that the cycle prepared for reflection k, when it was prepared with the
 // arguments this point hands the profile (codes 7 and 12 with the asymmetry on), else none.
-const TSML_Peak_Shapes::Axial_Peak* prepared_axial(const Reflection_Work& rw, int k, const Peak_Profile_State& ps,
-                                                   int npr) {
+[[gnu::always_inline]] inline const TSML_Peak_Shapes::Axial_Peak*
+prepared_axial(const Reflection_Work& rw, int k, const Peak_Profile_State& ps, int npr) {
     if ((npr != 7 && npr != 12) || !ps.Asym_On || ps.Value_Only || k < 1 || std::size_t(k) > rw.Axial_On.size() ||
         !rw.Axial_On[std::size_t(k - 1)])
         return nullptr;
@@ -94,26 +95,6 @@ const TSML_Peak_Shapes::Axial_Peak* prepared_axial(const Reflection_Work& rw, in
         a.Use_Hps != (ps.Asym_Option != 0))
         return nullptr;
     return &a;
-}
-
-// What Profile_Value gives for codes 7 and 12 with the asymmetry on, from the prepared peak: the
-// chunk's profile of reflection k at point i when it was computed with this eta, else computed here.
-float axial_value(const Reflection_Work& rw, const Point_Work& pw, int k, int i, const TSML_Peak_Shapes::Axial_Peak& a,
-                  Peak_Profile_State& ps) {
-    TSML_Peak_Shapes::Axial_Point p;
-    const int j = k - pw.Axial_Kmin;
-    if (j >= 0 && std::size_t(j) < pw.Axial_Ranges.size() && rw.Axial_Eta[std::size_t(k - 1)] == ps.Shape_Now &&
-        i >= pw.Axial_Ranges[std::size_t(j)].Lo && i <= pw.Axial_Ranges[std::size_t(j)].Hi)
-        p = pw.Axial_Points[pw.Axial_Ranges[std::size_t(j)].Offset + std::size_t(i - pw.Axial_Ranges[std::size_t(j)].Lo)];
-    else
-        p = TSML_Peak_Shapes::Axial_Peak_Profile(a, ps.Shape_Now, ps.Point_Pos);
-    ps.Slope_Term = 0.0f;
-    ps.dOmega_dPos = p.dprdt;
-    ps.dOmega_dH = p.dprdg;
-    ps.dOmega_dEta = p.dprde;
-    ps.dOmega_dSL = p.dprds;
-    ps.dOmega_dDL = p.dprdd;
-    return p.profval;
 }
 
 // Relative derivatives of Omega A for the profile codes other than 7 and 12.
@@ -200,6 +181,60 @@ Role_Factors generic_factors(const Phase_Items& it, const Peak_Profile_State& ps
     f[size_t(R::Asym_Fb)] = asym.Held ? 0.0f : asym.Fb / asym.A;
     return f;
 }
+
+typedef float v8f __attribute__((vector_size(32)));
+
+// q = ((x - pos) / H)^2 of m peaks, eight at a time (the operations of the point step's test).
+template <bool Wide>
+[[gnu::always_inline]] inline void window_q_body(float x, const float* pos, const float* H, int m, float* q) {
+    int j = 0;
+    for (; j + 8 <= m; j += 8) {
+        v8f p, h;
+        __builtin_memcpy(&p, pos + j, sizeof p);
+        __builtin_memcpy(&h, H + j, sizeof h);
+        const v8f t = (x - p) / h;
+        const v8f v = t * t;
+        __builtin_memcpy(q + j, &v, sizeof v);
+    }
+    for (; j < m; ++j) {
+        const float t = (x - pos[j]) / H[j];
+        q[j] = t * t;
+    }
+}
+void window_q_plain(float x, const float* pos, const float* H, int m, float* q) {
+    window_q_body<false>(x, pos, H, m, q);
+}
+[[gnu::target("avx2")]] void window_q_avx2(float x, const float* pos, const float* H, int m, float* q) {
+    window_q_body<true>(x, pos, H, m, q);
+}
+using Window_Q_Fn = void (*)(float, const float*, const float*, int, float*);
+const Window_Q_Fn window_q_at = __builtin_cpu_supports("avx2") ? window_q_avx2 : window_q_plain;
+
+// The same for one peak at m points x.
+template <bool Wide>
+[[gnu::always_inline]] inline void window_q_points_body(float pos, float H, const float* x, int m, float* q) {
+    int j = 0;
+    for (; j + 8 <= m; j += 8) {
+        v8f xv;
+        __builtin_memcpy(&xv, x + j, sizeof xv);
+        const v8f t = (xv - pos) / H;
+        const v8f v = t * t;
+        __builtin_memcpy(q + j, &v, sizeof v);
+    }
+    for (; j < m; ++j) {
+        const float t = (x[j] - pos) / H;
+        q[j] = t * t;
+    }
+}
+void window_q_points_plain(float pos, float H, const float* x, int m, float* q) {
+    window_q_points_body<false>(pos, H, x, m, q);
+}
+[[gnu::target("avx2")]] void window_q_points_avx2(float pos, float H, const float* x, int m, float* q) {
+    window_q_points_body<true>(pos, H, x, m, q);
+}
+using Window_Q_Points_Fn = void (*)(float, float, const float*, int, float*);
+const Window_Q_Points_Fn window_q_points_at =
+    __builtin_cpu_supports("avx2") ? window_q_points_avx2 : window_q_points_plain;
 
 // d(background)/d(parameter) of the point into deriv (entry j at deriv[j - 1]).
 void background_derivatives(const Engine_State& st, Point_Work& pw, int i, int n, float x, float* deriv) {
@@ -370,6 +405,201 @@ Reflection_Work::Point_Items CW_Point_Items(const Engine_State& st, const Reflec
     return r;
 }
 
+namespace {
+
+// What the peaks of one pass of the point step share: the pattern's items, the items of the last
+// phase met (reflections of one phase come in runs) and the batch of TCH terms.
+struct Peak_Pass {
+    const Engine_State& st;
+    const Reflection_Work& rw;
+    Point_Work& pw;
+    int n;
+    float wdt2, asylim;
+    bool refine;
+    TCH_Point_Batch& batch;
+    bool peak_major = false; // a peak's points come together (its TCH items enter the batch once)
+    Phase_Items it{};
+    int it_phase = 0;
+};
+
+// What the terms of peak k at any point are made from, formed once for the peak (its items rk): the
+// peak's fields of the profile state go to the pass's state, which keeps them while the peak's points
+// are taken.
+struct Peak_Setup {
+    const Reflection_Work::Point_Items* rk = nullptr;
+    int k = 0;
+    bool on = false; // a phase of the pattern
+    Generic_Peak gp; // the point's side and q left out
+    const TSML_Peak_Shapes::Axial_Peak* axial = nullptr;
+    const Point_Work::Axial_Range* range = nullptr; // the part's profiles of the peak at this eta, if any
+    const float* stored = nullptr;
+    const std::uint16_t* plan = nullptr;
+    bool tch_begun = false; // its TCH items are in the batch
+};
+
+[[gnu::always_inline]] inline void peak_setup(Peak_Pass& c, const Reflection_Work::Point_Items& rk, int k,
+                                              Peak_Setup& s) {
+    const Engine_State& st = c.st;
+    const Reflection_Work& rw = c.rw;
+    const auto& P = st.Pat;
+    const int n = c.n;
+    const int ph = rk.Phase;
+    s.rk = &rk;
+    s.k = k;
+    s.tch_begun = false;
+    s.on = ph >= 1 && ph <= 16;
+    if (!s.on) return;
+    if (ph != c.it_phase) {
+        c.it = phase_items(st, rw, ph, n);
+        c.it_phase = ph;
+    }
+    const Phase_Items& it = c.it;
+    Peak_Profile_State& ps = c.pw.Peak;
+    const float H = rk.H, tth = rk.Tth;
+    ps.Phase_Now = ph;
+    ps.Asym_On = tth <= c.asylim;
+    ps.Fwhm = H;
+    ps.Peak_Pos = rk.Pos;
+    Generic_Peak& gp = s.gp;
+    gp = Generic_Peak{};
+    gp.H = gp.Hs = H;
+    gp.tan_theta = rk.Tan_Theta;
+    switch (it.npr) {
+    case 7:
+        ps.Shape_Now = rk.Gam;
+        ps.Peak_S_L = rk.SL_I + it.S_L;
+        ps.Peak_D_L = rk.DL_I + it.D_L;
+        break;
+    case 12:
+        ps.Shape_Now = it.lorstr * H + it.X * tth + it.shape1;
+        ps.Peak_S_L = rk.SL_I + it.S_L;
+        ps.Peak_D_L = rk.DL_I + it.D_L;
+        break;
+    case 5:
+        ps.Shape_Now = it.lorstr * H + it.X * tth + it.shape1;
+        break;
+    case 11: {
+        ps.Shape_Now = it.lorstr * H + it.X * tth + it.shape1;
+        ps.Shape_Right_Now = it.Xr * tth + it.etar0;
+        gp.HR = ps.Fwhm_Right = rk.HL;
+        gp.N = 0.5f * (H / PV_Value(ps.Shape_Now, 0.0f) + gp.HR / PV_Value(ps.Shape_Right_Now, 0.0f));
+        float side = tth;
+        if (P.Glb_Par(Glb::SyCos, n) != 0.0f || P.Glb_Par(Glb::SySin, n) != 0.0f) {
+            const float t2r = tth / Rad_Deg;
+            const float c2 = P.GEOM_FLAG(n) != 0 ? std::cos(t2r) : std::cos(0.5f * t2r);
+            side += P.Glb_Par(Glb::SyCos, n) * c2 + P.Glb_Par(Glb::SySin, n) * std::sin(t2r);
+        }
+        gp.left90 = side <= 90.0f;
+        break;
+    }
+    case 6:
+        ps.Shape_Now = 100.0f * it.X / tth + it.shape1 + 10000.0f * it.Y / (tth * tth);
+        break;
+    case 4:
+        ps.Shape_Now = it.shape1;
+        ps.Sat_Weight_Low = it.X;
+        ps.Sat_Weight_High = it.D_L * gp.tan_theta + it.Y;
+        ps.Sat_Offset = it.S_L * gp.tan_theta * Rad_Deg;
+        break;
+    default:
+        break;
+    }
+    s.axial = prepared_axial(rw, k, ps, it.npr);
+    s.range = nullptr;
+    if (s.axial) {
+        const Point_Work& pw = c.pw;
+        const int j = k - pw.Axial_Kmin;
+        if (j >= 0 && std::size_t(j) < pw.Axial_Ranges.size() && rw.Axial_Eta[std::size_t(k - 1)] == ps.Shape_Now)
+            s.range = &pw.Axial_Ranges[std::size_t(j)];
+    }
+    s.stored = &rw.Deriv(1, k);
+    s.plan = std::size_t(k) <= rw.Plan_On.size() && rw.Plan_On[std::size_t(k - 1)]
+                 ? rw.Plans.data() + rw.Plan_Stride * std::size_t(k - 1)
+                 : nullptr;
+}
+
+// The peak of s at point i, abscissa x: its value into sum, its terms into deriv, those of a TCH peak
+// through the batch. q_pre, when given, is the window's q the caller formed with the operations below.
+[[gnu::always_inline]] inline void peak_point(Peak_Pass& c, Peak_Setup& s, int i, float x, const float* q_pre,
+                                              float& sum, float* deriv) {
+    if (!s.on) return;
+    const Engine_State& st = c.st;
+    const Reflection_Work& rw = c.rw;
+    const Phase_Items& it = c.it;
+    const Reflection_Work::Point_Items& rk = *s.rk;
+    const int n = c.n, k = s.k;
+    Peak_Profile_State& ps = c.pw.Peak;
+    const float H = rk.H, pos = rk.Pos;
+    const float delta = x - pos;
+    ps.Point_Pos = x;
+    ps.Delta = delta;
+    Generic_Peak& gp = s.gp; // its point fields set here
+    if (it.npr == 11) {
+        gp.right = delta > 0.0f;
+        gp.Hs = gp.right ? gp.HR : gp.H;
+    }
+    gp.q = q_pre && it.npr != 11 ? *q_pre : (delta / gp.Hs) * (delta / gp.Hs);
+    if (gp.q > c.wdt2) return; // beyond the peak's window
+    Gauss_Asymmetry asym;
+    if (ps.Asym_On && it.gauss_asym)
+        asym = Gauss_Asymmetry_Factor(delta / H, it.asy1, it.asy2, it.asy3, it.asy4, gp.tan_theta, rk.Tan_2Theta);
+    float omega;
+    if (it.npr == 6) {
+        omega = pearson_value(st, ps, gp.q, gp.pearson);
+    } else if (s.axial) {
+        // The part's profile of the peak at point i when it was made with this eta, else made here.
+        const TSML_Peak_Shapes::Axial_Point p =
+            s.range && i >= s.range->Lo && i <= s.range->Hi
+                ? c.pw.Axial_Points[s.range->Offset + std::size_t(i - s.range->Lo)]
+                : TSML_Peak_Shapes::Axial_Peak_Profile(*s.axial, ps.Shape_Now, ps.Point_Pos);
+        ps.Slope_Term = 0.0f;
+        ps.dOmega_dPos = p.dprdt;
+        ps.dOmega_dH = p.dprdg;
+        ps.dOmega_dEta = p.dprde;
+        ps.dOmega_dSL = p.dprds;
+        ps.dOmega_dDL = p.dprdd;
+        omega = p.profval;
+    } else {
+        omega = Profile_Value(rw.Shapes, ps, n, it.npr, gp.q, pos, st.Msg);
+    }
+    const float wk = omega * rk.Intensity * asym.A * it.scale;
+    sum += rk.FF * rk.Corr * wk;
+    if (!c.refine || it.roles == nullptr) return;
+    const int base = rk.Base;
+    if (it.npr == 7) {
+        if (c.peak_major) {
+            if (!s.tch_begun) {
+                const TCH_Reflection r{rk.HG, rk.HL, H, rk.Strain_Fwhm, gp.tan_theta, &rw.Width_Slopes(1, k)};
+                TCH_Batch_Begin_Peak(st, c.batch, *it.roles, ps, n, r, s.stored, base, s.plan, it.lorstr);
+                s.tch_begun = true;
+            }
+            TCH_Batch_Add_Point(st, c.batch, deriv, ps, wk, omega, asym);
+            return;
+        }
+        const TCH_Reflection r{rk.HG, rk.HL, H, rk.Strain_Fwhm, gp.tan_theta, &rw.Width_Slopes(1, k)};
+        TCH_Batch_Add(st, c.batch, deriv, *it.roles, ps, n, r, s.stored, base, wk, omega, asym, s.plan, it.lorstr);
+        return;
+    }
+    // The terms before it go in first, so that every point takes its terms in the order of the peaks.
+    TCH_Batch_Flush(st, c.batch);
+    if (it.npr == 12) {
+        Distribute_Derivatives_PV(st, *it.roles, ps, n, s.stored, 1, deriv, base, wk, omega, asym, s.plan);
+    } else {
+        Distribute_Role_Factors(st, *it.roles, ps.Asym_On, s.stored, 1, deriv, base, wk,
+                                generic_factors(it, ps, gp, omega, asym), s.plan);
+    }
+}
+
+// The batch of TCH terms of a thread (its zero rows are made once).
+TCH_Point_Batch& thread_batch() {
+    thread_local TCH_Point_Batch batch;
+    batch.Count = 0;
+    batch.One_Peak = false;
+    return batch;
+}
+
+} // namespace
+
 void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int i, int n,
                               float x) {
     const auto& P = st.Pat;
@@ -377,109 +607,91 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
     if (pw.DERIV.size() < std::size_t(npar) + 1) pw.DERIV.resize(std::size_t(npar) + 1);
     std::fill(pw.DERIV.begin(), pw.DERIV.begin() + npar + 1, 0.0f);
     float* deriv = pw.DERIV.data() + 1;
-    const bool refine = std::abs(P.Job(n)) < 2 && npar > 0;
-    Peak_Profile_State& ps = pw.Peak;
-    ps.Point_Pos = x;
-
-    const float wdt2 = P.Wdt(n) * P.Wdt(n), asylim = P.AsyLim(n);
-    Phase_Items it; // the items of the last phase met (reflections of one phase come in runs)
-    int it_phase = 0;
+    pw.Peak.Point_Pos = x;
+    Peak_Pass c{st, rw, pw, n, P.Wdt(n) * P.Wdt(n), P.AsyLim(n), std::abs(P.Job(n)) < 2 && npar > 0, thread_batch()};
     float sum = 0.0f;
     const int k1 = pw.KR_First, k2 = pw.KR_Last;
-    for (int k = (k1 > 0 ? k1 : k2 + 1); k <= k2; ++k) {
+    const int kf = k1 > 0 ? k1 : k2 + 1;
+    // The window test of the copied peaks first, all of them at once.
+    const bool early = kf <= k2 && rw.Window_Pos.size() >= std::size_t(k2) && rw.Items_On.size() >= std::size_t(k2);
+    thread_local std::vector<float> qs;
+    if (early) {
+        if (qs.size() < std::size_t(k2 - kf + 1)) qs.resize(std::size_t(k2 - kf + 1));
+        window_q_at(x, rw.Window_Pos.data() + (kf - 1), rw.Window_H.data() + (kf - 1), k2 - kf + 1, qs.data());
+    }
+    for (int k = kf; k <= k2; ++k) {
         // The reflection's items as the point loop copied them, else from the engine's arrays.
-        const Reflection_Work::Point_Items rk = std::size_t(k) <= rw.Items_On.size() && rw.Items_On[std::size_t(k - 1)]
-                                                    ? rw.Items[std::size_t(k - 1)]
-                                                    : CW_Point_Items(st, rw, k, n);
-        const int ph = rk.Phase;
-        if (ph < 1 || ph > 16) continue;
-        if (ph != it_phase) {
-            it = phase_items(st, rw, ph, n);
-            it_phase = ph;
-        }
-        const float H = rk.H, tth = rk.Tth, pos = rk.Pos;
-        const float delta = x - pos;
-        ps.Phase_Now = ph;
-        ps.Asym_On = tth <= asylim;
-        ps.Fwhm = H;
-        ps.Peak_Pos = pos;
-        ps.Delta = delta;
-        Generic_Peak gp;
-        gp.H = gp.Hs = H;
-        gp.tan_theta = rk.Tan_Theta;
-        switch (it.npr) {
-        case 7:
-            ps.Shape_Now = rk.Gam;
-            ps.Peak_S_L = rk.SL_I + it.S_L;
-            ps.Peak_D_L = rk.DL_I + it.D_L;
-            break;
-        case 12:
-            ps.Shape_Now = it.lorstr * H + it.X * tth + it.shape1;
-            ps.Peak_S_L = rk.SL_I + it.S_L;
-            ps.Peak_D_L = rk.DL_I + it.D_L;
-            break;
-        case 5:
-            ps.Shape_Now = it.lorstr * H + it.X * tth + it.shape1;
-            break;
-        case 11: {
-            ps.Shape_Now = it.lorstr * H + it.X * tth + it.shape1;
-            ps.Shape_Right_Now = it.Xr * tth + it.etar0;
-            gp.HR = ps.Fwhm_Right = rk.HL;
-            gp.N = 0.5f * (H / PV_Value(ps.Shape_Now, 0.0f) + gp.HR / PV_Value(ps.Shape_Right_Now, 0.0f));
-            gp.right = delta > 0.0f;
-            if (gp.right) gp.Hs = gp.HR;
-            float side = tth;
-            if (P.Glb_Par(Glb::SyCos, n) != 0.0f || P.Glb_Par(Glb::SySin, n) != 0.0f) {
-                const float t2r = tth / Rad_Deg;
-                const float c = P.GEOM_FLAG(n) != 0 ? std::cos(t2r) : std::cos(0.5f * t2r);
-                side += P.Glb_Par(Glb::SyCos, n) * c + P.Glb_Par(Glb::SySin, n) * std::sin(t2r);
-            }
-            gp.left90 = side <= 90.0f;
-            break;
-        }
-        case 6:
-            ps.Shape_Now = 100.0f * it.X / tth + it.shape1 + 10000.0f * it.Y / (tth * tth);
-            break;
-        case 4:
-            ps.Shape_Now = it.shape1;
-            ps.Sat_Weight_Low = it.X;
-            ps.Sat_Weight_High = it.D_L * gp.tan_theta + it.Y;
-            ps.Sat_Offset = it.S_L * gp.tan_theta * Rad_Deg;
-            break;
-        default:
-            break;
-        }
-        gp.q = (delta / gp.Hs) * (delta / gp.Hs);
-        if (gp.q > wdt2) continue; // beyond the peak's window
-        Gauss_Asymmetry asym;
-        if (ps.Asym_On && it.gauss_asym)
-            asym = Gauss_Asymmetry_Factor(delta / H, it.asy1, it.asy2, it.asy3, it.asy4, gp.tan_theta,
-                                          rk.Tan_2Theta);
-        const TSML_Peak_Shapes::Axial_Peak* axial = prepared_axial(rw, k, ps, it.npr);
-        const float omega = it.npr == 6 ? pearson_value(st, ps, gp.q, gp.pearson)
-                            : axial     ? axial_value(rw, pw, k, i, *axial, ps)
-                                        : Profile_Value(rw.Shapes, ps, n, it.npr, gp.q, pos, st.Msg);
-        const float wk = omega * rk.Intensity * asym.A * it.scale;
-        sum += rk.FF * rk.Corr * wk;
-        if (!refine || it.roles == nullptr) continue;
-        const float* stored = &rw.Deriv(1, k);
-        const int base = rk.Base;
-        const std::uint16_t* plan = std::size_t(k) <= rw.Plan_On.size() && rw.Plan_On[std::size_t(k - 1)]
-                                        ? rw.Plans.data() + rw.Plan_Stride * std::size_t(k - 1)
-                                        : nullptr;
-        if (it.npr == 7) {
-            const TCH_Reflection r{rk.HG, rk.HL, H, rk.Strain_Fwhm, gp.tan_theta,
-                                   &rw.Width_Slopes(1, k)};
-            Distribute_Derivatives_TCH(st, *it.roles, ps, n, r, stored, 1, deriv, base, wk, omega, asym, plan);
-        } else if (it.npr == 12) {
-            Distribute_Derivatives_PV(st, *it.roles, ps, n, stored, 1, deriv, base, wk, omega, asym, plan);
+        const bool copied = std::size_t(k) <= rw.Items_On.size() && rw.Items_On[std::size_t(k - 1)];
+        const float* q = early && copied ? &qs[std::size_t(k - kf)] : nullptr;
+        if (q && *q > c.wdt2) continue; // beyond the peak's window
+        Peak_Setup ks;
+        if (copied) {
+            peak_setup(c, rw.Items[std::size_t(k - 1)], k, ks);
+            peak_point(c, ks, i, x, q, sum, deriv);
         } else {
-            Distribute_Role_Factors(st, *it.roles, ps.Asym_On, stored, 1, deriv, base, wk,
-                                    generic_factors(it, ps, gp, omega, asym), plan);
+            const Reflection_Work::Point_Items own = CW_Point_Items(st, rw, k, n);
+            peak_setup(c, own, k, ks);
+            peak_point(c, ks, i, x, q, sum, deriv);
         }
     }
-
+    TCH_Batch_Flush(st, c.batch);
     Finish_Profile_Point(st, pw, i, n, x, sum);
+}
+
+bool Profile_Part_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int n, const int* pts,
+                     const int* first, const int* last, int m) {
+    const auto& P = st.Pat;
+    const auto& D = st.Dyn;
+    const int npar = std::max(0, st.Ctl.MAXS);
+    int kmin = std::numeric_limits<int>::max(), kmax = 0;
+    for (int q = 0; q < m; ++q)
+        if (first[q] > 0 && first[q] <= last[q]) {
+            kmin = std::min(kmin, first[q]);
+            kmax = std::max(kmax, last[q]);
+        }
+    // Only peaks copied by the point loop, of profiles whose values cannot fail (the first failure is
+    // then the same whatever the order of the pairs).
+    if (m > Part_Max_Points || rw.Items_On.size() < std::size_t(std::max(kmax, 0)) ||
+        rw.Window_Pos.size() < std::size_t(std::max(kmax, 0)))
+        return false;
+    for (int k = kmin; k <= kmax; ++k) {
+        if (!rw.Items_On[std::size_t(k - 1)]) return false;
+        const int ph = rw.Items[std::size_t(k - 1)].Phase;
+        if (ph >= 1 && ph <= 16 && st.PP.Npr(ph, n) != 7 && st.PP.Npr(ph, n) != 12) return false;
+    }
+    const std::size_t row = std::size_t(npar) + 1;
+    pw.Part_Deriv.assign(row * std::size_t(m), 0.0f);
+    float sums[Part_Max_Points] = {}, xs[Part_Max_Points], qs[Part_Max_Points];
+    for (int q = 0; q < m; ++q) xs[q] = D.TXV(pts[q], n);
+    Peak_Pass c{st, rw, pw, n, P.Wdt(n) * P.Wdt(n), P.AsyLim(n), std::abs(P.Job(n)) < 2 && npar > 0, thread_batch(),
+                true};
+    // Peak by peak over the part's points: a peak's items, derivatives and profiles stay in the cache
+    // while its points take them; each point still takes its peaks in their order.
+    for (int k = kmin; k <= kmax; ++k) {
+        int q0 = 0, q1 = m - 1;
+        while (q0 <= q1 && !(first[q0] > 0 && first[q0] <= k && k <= last[q0])) ++q0;
+        while (q1 >= q0 && !(first[q1] > 0 && first[q1] <= k && k <= last[q1])) --q1;
+        if (q0 > q1) continue;
+        window_q_points_at(rw.Window_Pos[std::size_t(k - 1)], rw.Window_H[std::size_t(k - 1)], xs + q0, q1 - q0 + 1,
+                           qs + q0);
+        Peak_Setup ks;
+        bool set = false;
+        for (int q = q0; q <= q1; ++q) {
+            if (!(first[q] > 0 && first[q] <= k && k <= last[q]) || qs[q] > c.wdt2) continue;
+            if (!set) {
+                peak_setup(c, rw.Items[std::size_t(k - 1)], k, ks);
+                set = true;
+            }
+            peak_point(c, ks, pts[q], xs[q], &qs[q], sums[q], pw.Part_Deriv.data() + row * std::size_t(q) + 1);
+        }
+    }
+    TCH_Batch_Flush(st, c.batch);
+    if (pw.DERIV.size() < row) pw.DERIV.resize(row);
+    for (int q = 0; q < m; ++q) {
+        std::copy_n(pw.Part_Deriv.data() + row * std::size_t(q), row, pw.DERIV.data());
+        Finish_Profile_Point(st, pw, pts[q], n, xs[q], sums[q]);
+    }
+    return true;
 }
 
 void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float x, float sum) {

@@ -119,6 +119,10 @@ void Begin_Axial_Peaks(const Engine_State& st, Reflection_Work& rw, int n, int n
     rw.Plan_On.assign(std::size_t(std::max(nrefl, 0)), 0);
     rw.Items_On.assign(std::size_t(std::max(nrefl, 0)), 0);
     if (rw.Items.size() < rw.Items_On.size()) rw.Items.resize(rw.Items_On.size());
+    if (rw.Window_Pos.size() < rw.Items_On.size()) {
+        rw.Window_Pos.resize(rw.Items_On.size());
+        rw.Window_H.resize(rw.Items_On.size());
+    }
     const int npar = st.Ctl.MAXS;
     if (npar > 0 && npar < 65536 && nrefl > 0) {
         rw.Plan_Stride = Plan_Size(npar);
@@ -179,7 +183,10 @@ void after_reflection(const Engine_State& st, Reflection_Work& rw, int n, int k,
     mark_axial_peak(st, rw, n, k, a);
     plan_reflection(st, rw, n, k);
     if (k >= 1 && std::size_t(k) <= rw.Items_On.size()) {
-        rw.Items[std::size_t(k - 1)] = CW_Point_Items(st, rw, k, n);
+        const Reflection_Work::Point_Items& it = rw.Items[std::size_t(k - 1)] = CW_Point_Items(st, rw, k, n);
+        const bool split = it.Phase >= 1 && it.Phase <= 16 && st.PP.Npr(it.Phase, n) == 11;
+        rw.Window_Pos[std::size_t(k - 1)] = it.Pos;
+        rw.Window_H[std::size_t(k - 1)] = split ? std::numeric_limits<float>::quiet_NaN() : it.H;
         rw.Items_On[std::size_t(k - 1)] = 1;
     }
 }
@@ -332,7 +339,7 @@ void axial_part_profiles(const Engine_State& st, const Reflection_Work& rw, cons
 
 Point_Loop_Steps CW_Steps() {
     using Reflection_Step = void (*)(Engine_State&, Reflection_Work&, int, int, int&, int&);
-    return {static_cast<Reflection_Step>(Calc_Reflections_CW), Profile_Normal_Matrix_CW};
+    return {static_cast<Reflection_Step>(Calc_Reflections_CW), Profile_Normal_Matrix_CW, Profile_Part_CW};
 }
 
 int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, int& errL,
@@ -414,10 +421,13 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         thread_local Axial_Chunk ch;
         axial_chunk_windows(st, rw, axial, ch, n, pts, kr, q0, q1);
         // The points in parts whose profiles fit the cache (a point reads those of some hundred peaks).
-        constexpr std::size_t Part_Points = 64;
+        constexpr std::size_t Part_Points = std::size_t(Part_Max_Points);
         for (std::size_t p0 = q0; p0 < q1; p0 += Part_Points) {
             const std::size_t p1 = std::min(q1, p0 + Part_Points);
             axial_part_profiles(st, rw, ch, pw, n, pts, kr, p0, p1);
+            if (steps.part && steps.part(st, rw, pw, n, pts.data() + p0, kr.first.data() + p0, kr.last.data() + p0,
+                                         int(p1 - p0)))
+                continue;
             for (std::size_t q = p0; q < p1; ++q) {
                 const int i = pts[q];
                 pw.KR_First = kr.first[q];

@@ -363,11 +363,16 @@ struct Loop_Result {
     std::vector<std::string> lines;
 };
 
-enum class Loop_Case { Crystal, Negative_Widths, Profile_Matching };
+enum class Loop_Case { Crystal, Negative_Widths, Profile_Matching, Axial };
 
-Loop_Result point_loop_result(int threads, Loop_Case what) {
+// by_point: every point through the step of one point (the loop's peak-by-peak form of a part left out).
+Loop_Result point_loop_result(int threads, Loop_Case what, bool by_point = false) {
     CW_Job j;
     if (what == Loop_Case::Profile_Matching) j.profile_matching();
+    if (what == Loop_Case::Axial) {
+        j.st->Pat.AsyLim(1) = 180.0f;
+        j.st->PP.Prof_Par(1, 41, 1) = j.st->PP.Prof_Par(1, 42, 1) = 0.015f;
+    }
     if (what == Loop_Case::Negative_Widths) {
         j.st->PP.Prof_Par(1, 5, 1) = -1.0f;  // W: every squared Gaussian width below zero
         j.st->PP.Prof_Par(1, 16, 1) = -1.0f; // Y: every Lorentzian width below zero
@@ -379,7 +384,9 @@ Loop_Result point_loop_result(int threads, Loop_Case what) {
     refine::Cycle_Work work;
     const refine::Pool_Scope scope(work.Pool);
     int eg = 0, el = 0;
-    refine::Pattern_Point_Loop_CW(s, work, 1, eg, el, refine::CW_Steps(), threads);
+    refine::Point_Loop_Steps steps = refine::CW_Steps();
+    if (by_point) steps.part = nullptr;
+    refine::Pattern_Point_Loop_CW(s, work, 1, eg, el, steps, threads);
     Loop_Result r;
     const auto put = [&](float v) { r.bits.push_back(std::bit_cast<std::uint32_t>(v)); };
     r.bits.push_back(std::uint32_t(eg));
@@ -420,6 +427,20 @@ TEST(CWEdgeCases, ReflectionsOnTheThreadsLeaveTheOneThreadResult) {
             const Loop_Result many = point_loop_result(threads, what);
             EXPECT_TRUE(many.bits == one.bits) << threads << " threads, case " << c;
             EXPECT_EQ(many.lines, one.lines) << threads << " threads, case " << c;
+        }
+    }
+}
+
+// The points of a part taken peak by peak (each peak's items, derivatives and profiles read once
+// for all its points there, its TCH terms formed together) leave what the points taken one by one
+// leave, to the bit: the pattern, every stored derivative and the normal equations.
+TEST(CWEdgeCases, PeakByPeakPartsLeaveThePointByPointResult) {
+    for (const Loop_Case what : {Loop_Case::Crystal, Loop_Case::Axial, Loop_Case::Negative_Widths}) {
+        const Loop_Result by_point = point_loop_result(1, what, true);
+        for (int threads : {1, 3}) {
+            const Loop_Result parts = point_loop_result(threads, what);
+            EXPECT_TRUE(parts.bits == by_point.bits) << threads << " threads, case " << int(what);
+            EXPECT_EQ(parts.lines, by_point.lines) << threads << " threads, case " << int(what);
         }
     }
 }

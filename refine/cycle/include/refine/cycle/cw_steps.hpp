@@ -25,6 +25,14 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
 void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int i, int n,
                               float x);
 
+// The same for the m points pts (ascending) of a part of a chunk, the reflections first[q]..last[q]
+// reaching point pts[q], peak by peak over the points (the same numbers as point by point). False,
+// with nothing done, when the part is not for this form: more than Part_Max_Points points, a peak
+// not copied by the point loop or of a profile other than 7 and 12.
+inline constexpr int Part_Max_Points = 64;
+bool Profile_Part_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int n, const int* pts,
+                     const int* first, const int* last, int m);
+
 // What the point step reads of reflection k of pattern n (Reflection_Work::Items holds them copied).
 Reflection_Work::Point_Items CW_Point_Items(const Engine_State& st, const Reflection_Work& rw, int k, int n);
 

@@ -59,6 +59,9 @@ struct Reflection_Work {
     };
     std::vector<Point_Items> Items;
     std::vector<unsigned char> Items_On;
+    // With the items, the peak position and the width its window is measured in (not a number where
+    // the width depends on the side: the split pseudo-Voigt), for the points' window tests in vectors.
+    std::vector<float> Window_Pos, Window_H;
     // Sizes for npar parameters and nrefl reflections; keeps the storage when it is large enough.
     void size(int npar, int nrefl);
 };
@@ -102,6 +105,7 @@ private:
 struct alignas(64) Point_Work {
     int KR_First = 0, KR_Last = 0;   // first and last reflection reaching the current point
     std::vector<float> DERIV;        // derivatives of the current point, element 0 unused
+    std::vector<float> Part_Deriv;   // those of the points of a part, a row (as DERIV) each
     Peak_Profile_State Peak;         // the peak being evaluated
     int Bkg_Last_Point = 0;          // interpolated background: last point seen and its interval
     int Bkg_Interval = 1;

@@ -119,6 +119,64 @@ void Distribute_Derivatives_PV(const Engine_State& st, const Derivative_Roles& r
                                int n, const float* stored, std::ptrdiff_t stride, float* deriv, int base, float w,
                                float omega, const Gauss_Asymmetry& asym, const std::uint16_t* plan = nullptr);
 
+// The TCH terms of the peaks that reach one point, gathered in the order of the peaks and distributed
+// together: the factors of eight peaks at a time in vector registers (each lane the operations of
+// Distribute_Derivatives_TCH on its peak, so the same numbers; the divisions of several peaks no
+// longer wait on each other), then each peak's terms in turn, in the order they were added.
+struct TCH_Point_Batch {
+    static constexpr int Max = 64;
+    int Count = 0;
+    // All the entries are points of one peak: the peak's items (H to Xi, Asym_On, Roles, Stored, Plan,
+    // Base) are held in element 0 alone.
+    bool One_Peak = false;
+    alignas(32) float Omega[Max], A[Max], dA_dz[Max], Delta[Max], H[Max], HGd[Max];
+    alignas(32) float dH_dHG[Max], dH_dHL[Max], deta_dHG[Max], deta_dHL[Max], Hss[Max], Tann[Max], Xi[Max];
+    alignas(32) float dPos[Max], dH[Max], dEta[Max], dSL[Max], dDL[Max], Fa[Max], Fb[Max], W[Max];
+    alignas(32) std::int32_t Asym_On[Max], Held[Max];
+    const Derivative_Roles* Roles[Max];
+    float* Target[Max]; // the point's derivatives (element j - 1 for parameter j)
+    const float* Stored[Max];
+    const std::uint16_t* Plan[Max];
+    int Base[Max];
+    // The factors by role (rows of roles no TCH peak takes stay zero) and, by peak, the roles whose
+    // factor is not finite.
+    alignas(32) float F[std::size_t(Deriv_Role::Count)][Max] = {};
+    std::uint32_t Bad[Max] = {};
+};
+
+// Adds a peak at a point as Distribute_Derivatives_TCH takes it (stored with stride 1, the point's
+// derivatives at deriv, xi the phase's LorStr); a full batch is distributed first.
+void TCH_Batch_Add(const Engine_State& st, TCH_Point_Batch& b, float* deriv, const Derivative_Roles& roles,
+                   const Peak_Profile_State& ps, int n, const TCH_Reflection& r, const float* stored, int base,
+                   float w, float omega, const Gauss_Asymmetry& asym, const std::uint16_t* plan, float xi);
+// The terms of the peaks added so far into their points' derivatives, in the order they were added;
+// the batch is left empty.
+void TCH_Batch_Flush(const Engine_State& st, TCH_Point_Batch& b);
+// The same peak at several points: its items once (the batch's entries so far are distributed first),
+// then each point's.
+void TCH_Batch_Begin_Peak(const Engine_State& st, TCH_Point_Batch& b, const Derivative_Roles& roles,
+                          const Peak_Profile_State& ps, int n, const TCH_Reflection& r, const float* stored, int base,
+                          const std::uint16_t* plan, float xi);
+inline void TCH_Batch_Add_Point(const Engine_State& st, TCH_Point_Batch& b, float* deriv, const Peak_Profile_State& ps,
+                                float w, float omega, const Gauss_Asymmetry& asym) {
+    if (b.Count == TCH_Point_Batch::Max) TCH_Batch_Flush(st, b); // the peak's items stay
+    const int i = b.Count++;
+    b.Omega[i] = omega;
+    b.A[i] = asym.A;
+    b.dA_dz[i] = asym.dA_dz;
+    b.Delta[i] = ps.Delta;
+    b.dPos[i] = ps.dOmega_dPos;
+    b.dH[i] = ps.dOmega_dH;
+    b.dEta[i] = ps.dOmega_dEta;
+    b.dSL[i] = ps.dOmega_dSL;
+    b.dDL[i] = ps.dOmega_dDL;
+    b.Fa[i] = asym.Fa;
+    b.Fb[i] = asym.Fb;
+    b.W[i] = w;
+    b.Held[i] = asym.Held ? -1 : 0;
+    b.Target[i] = deriv;
+}
+
 // The forms over the engine's overlap ring: DERIV(j) += DERSTO(slot, j) w f_j for j = 1..MAXS. ps carries the reflection's profile outputs
 // (dOmega_* fields, Delta, Asym_On, Phase_Now); refl indexes HALFG, HALFL and REFS of pattern n;
 // base is the reflection's special-class item offset (0 for none); A the asymmetry factor, Fa and Fb

@@ -24,6 +24,11 @@ int Thread_Request();
 struct Point_Loop_Steps {
     std::function<void(Engine_State&, Reflection_Work&, int ir, int n, int& errG, int& errL)> reflection;
     std::function<void(Engine_State&, const Reflection_Work&, Point_Work&, int i, int n, float x)> profile;
+    // Optional: the points of a part of a chunk together, as profile gives them; false when the part
+    // is left to profile.
+    std::function<bool(Engine_State&, const Reflection_Work&, Point_Work&, int n, const int* pts, const int* first,
+                       const int* last, int m)>
+        part;
 };
 // The constant-wavelength pair (Calc_Reflections_CW, Profile_Normal_Matrix_CW).
 Point_Loop_Steps CW_Steps();
