@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "math/units.hpp"
@@ -417,6 +418,14 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         if (failed.load()) return;
         Point_Work& pw = work.Points[std::size_t(c)];
         pw.reset(npar);
+        // The parts' profiles go into the thread's buffer, so that the chunks it takes share its pages.
+        thread_local std::vector<TSML_Peak_Shapes::Axial_Point> part_profiles;
+        std::swap(pw.Axial_Points, part_profiles);
+        struct Give_Back {
+            std::vector<TSML_Peak_Shapes::Axial_Point>& a;
+            std::vector<TSML_Peak_Shapes::Axial_Point>& b;
+            ~Give_Back() { std::swap(a, b); }
+        } give_back{pw.Axial_Points, part_profiles};
         const std::size_t q0 = cut[std::size_t(c)], q1 = cut[std::size_t(c) + 1];
         thread_local Axial_Chunk ch;
         axial_chunk_windows(st, rw, axial, ch, n, pts, kr, q0, q1);
