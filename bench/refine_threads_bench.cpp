@@ -208,6 +208,27 @@
 // and 2, two rounds on the same 60,001 points): crvk 1.210 s a cycle, GSAS-II 25.25 and 31.58 s, from
 // the best runs 25.75 s: 21.3 times; the 25 asked for is still not reached (the point step, the axial
 // profiles and the TCH factors remain).
+//
+// Then the point step of a part of a chunk (64 points) taken peak by peak: each peak's items, stored
+// derivatives and axial profiles are read once for all its points there (point by point, every point
+// read some 150 peaks' derivatives again from the second-level cache), the window test made for all
+// the points before the peak is looked at, and the TCH factors of the peak's points formed eight at a
+// time in vector registers (the divisions of the points no longer wait on each other); each point
+// still takes its peaks in their order, so the sums are the same; the parts' profiles go into the
+// thread's buffer. The same bytes in every file of pbso4, the TOF corundum example, the magnetic
+// examples (simulations and fits), the tutorial chain and the harness's three-phase job (with and
+// without the asymmetry), neutron P 1 jobs (with and without) and silicon at 1 and 6 threads. The
+// three-phase job as the harness's README gives it (mkjob.py tri thmin=8 thmax=140 sl=0.008 dl=0.006,
+// 52,801 points), a one-cycle run: 10.37 G instructions before, 7.45 G after (callgrind). crvk and
+// GSAS-II in turn on one core of an idle machine (g2vs.py, crvk 1 and 3 cycles, GSAS-II 1 and 2, two
+// rounds each): before, crvk 0.907 s a cycle, GSAS-II 18.87 s from the best runs: 20.8 times; after,
+// crvk 0.622 s a cycle, GSAS-II 18.82 s: 30.2 times. examples/pbso4 (12 cycles, one thread, best of 5
+// whole runs): 0.243 s before, 0.194 s after. A one-cycle run of it beside one more cycle (the case's
+// run.sh, idle core, 30 rounds, min wall): t(1) 38.0 ms, t(2) 51.6 ms before (2.8 times one more
+// cycle); 35.6 ms and 47.0 ms after (3.1 times): the cycle is cheaper, the 22-24 ms fixed stay (CPU
+// timed inside the run: 3.4 ms before the first static initialiser, 2.3 ms to the control file, 2.0
+// ms reading it, 2.9 ms of set-up, 5.9 ms of final output, 1 ms of teardown), so the 2 asked for is
+// not reached on an idle machine.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
