@@ -15,6 +15,7 @@
 
 #include "refine/cycle/derivative_distribution.hpp"
 #include "refine/data/tch_widths.hpp"
+#include "refine/state/profile_slots.hpp"
 #include "refine/state/array_allocation.hpp"
 
 namespace {
@@ -409,6 +410,118 @@ TEST(DerivativeDistribution, PlannedTermsMatchTheFullLoopBitForBit) {
     const auto inf = terms(plan.data(), g, 2.0f);
     EXPECT_TRUE(same_bits(inf, terms(nullptr, g, 2.0f)));
     EXPECT_TRUE(std::isnan(inf[19])); // Zero_ph: zero times the infinite factor, as without the plan
+}
+
+// The TCH terms formed in the batch, eight entries to a vector, are those of Distribute_Derivatives_TCH
+// entry by entry, bit for bit: ordinary peaks, a Gaussian asymmetry factor (and one held), a profile
+// too small to count, a held Gaussian width, no strain width, the asymmetry off, a factor that is not
+// finite (the full loop then), a point beyond every sensible value; a point's peaks of several phases'
+// kinds and, in the one-peak form, one peak at many points (past a full batch).
+TEST(DerivativeDistribution, TchBatchMatchesOneEntryAtATimeBitForBit) {
+    constexpr int Maxs = 30;
+    auto st = small_state(Maxs);
+    st->Pat.STEP(1) = 0.01f;
+    st->PP.Prof_Par(1, Prof::LorStr, 1) = 0.3f;
+    auto& code = st->PP.Prof_Code;
+    code(1, Prof::U, 1) = 5;
+    code(1, Prof::X, 1) = 8;
+    code(1, Prof::Y, 1) = 12;
+    code(1, Prof::Str1, 1) = 14;
+    code(1, Prof::LorStr, 1) = 16;
+    code(1, Prof::Metric_A, 1) = 18;
+    code(1, Prof::S_L, 1) = 22;
+    code(1, Prof::D_L, 1) = 23;
+    code(1, Prof::Asy1, 1) = 25;
+    code(1, Prof::Asy2, 1) = 26;
+    const Derivative_Roles roles = Build_Derivative_Roles(*st, 1, 1, Deriv_Variant::TCH);
+    std::vector<float> stored(Maxs);
+    for (int j = 1; j <= Maxs; ++j) stored[std::size_t(j - 1)] = j % 7 == 3 ? 0.0f : 0.13f * float(j) - 1.7f;
+    std::vector<std::uint16_t> plan_on(Plan_Size(Maxs)), plan_off(Plan_Size(Maxs));
+    Plan_Role_Factors(roles, true, stored.data(), Maxs, plan_on.data());
+    Plan_Role_Factors(roles, false, stored.data(), Maxs, plan_off.data());
+    const float slopes[4] = {0.7f, 0.4f, -2.5f, 3.1f};
+
+    struct Entry {
+        bool asym_on;
+        float delta, omega, A, dA_dz, Fa, Fb, HG, hss, dpos, dH, deta, dSL, dDL, w;
+        bool held;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Entry> table = {
+        {true, 0.01f, 12.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.05f, 0.02f, 3.0f, -40.0f, 2.0f, 0.5f, -0.3f, 2.5f, false},
+        {true, -0.03f, 4.0f, 0.93f, 0.8f, 0.21f, -0.07f, 0.05f, 0.02f, -1.5f, -9.0f, 1.1f, 0.2f, 0.1f, 0.7f, false},
+        {true, 0.2f, 0.5f, 1.0E-4f, 0.0f, 0.3f, 0.1f, 0.05f, 0.02f, 0.2f, 1.0f, 0.3f, 0.0f, 0.0f, 1.0E-5f, true},
+        {true, 0.0f, 1.0E-7f, 1.0f, 0.0f, 0.0f, 0.0f, 0.05f, 0.02f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 3.0f, false},
+        {false, 0.05f, 2.0f, 1.0f, 0.0f, 0.0f, 0.0f, Held_Width, 0.0f, 0.7f, -3.0f, 0.4f, 0.0f, 0.0f, 1.5f, false},
+        {true, 0.07f, 3.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.05f, 0.02f, inf, -3.0f, 0.4f, 0.0f, 0.0f, 1.5f, false},
+        {true, 1.0E30f, 6.0E-30f, 1.0f, 0.0f, 0.0f, 0.0f, 0.05f, 0.02f, 1.0E30f, 2.0f, 0.4f, 1.0f, 1.0f, 6.0E12f, false},
+        {false, -0.01f, 20.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.04f, 0.0f, -2.0f, -60.0f, 5.0f, 0.0f, 0.0f, -0.9f, false},
+    };
+    const auto put = [](const Entry& e, Peak_Profile_State& ps, Gauss_Asymmetry& a) {
+        ps.Phase_Now = 1;
+        ps.Asym_On = e.asym_on;
+        ps.Delta = e.delta;
+        ps.dOmega_dPos = e.dpos;
+        ps.dOmega_dH = e.dH;
+        ps.dOmega_dEta = e.deta;
+        ps.dOmega_dSL = e.dSL;
+        ps.dOmega_dDL = e.dDL;
+        a = Gauss_Asymmetry{e.Fa, e.Fb, 1.0f - e.A, e.A, e.dA_dz, e.held};
+    };
+    const auto reflection = [&](const Entry& e) { return TCH_Reflection{e.HG, 0.03f, 0.08f, e.hss, 0.36f, slopes}; };
+    const auto start = [](int points) {
+        std::vector<float> d(std::size_t(points) * Maxs);
+        for (std::size_t j = 0; j < d.size(); ++j) d[j] = j % 5 == 0 ? 0.125f * float(j % 11) : 0.0f;
+        return d;
+    };
+    const auto same_bits = [](const std::vector<float>& a, const std::vector<float>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t j = 0; j < a.size(); ++j)
+            if (std::bit_cast<std::uint32_t>(a[j]) != std::bit_cast<std::uint32_t>(b[j])) return false;
+        return true;
+    };
+    const auto plan_of = [&](const Entry& e) { return e.asym_on ? plan_on.data() : plan_off.data(); };
+    TCH_Point_Batch batch;
+
+    // A point's peaks: each entry of the table three times, one after another into one point.
+    std::vector<float> one = start(1), many = start(1);
+    for (int rep = 0; rep < 3; ++rep)
+        for (const Entry& e : table) {
+            Peak_Profile_State ps;
+            Gauss_Asymmetry a;
+            put(e, ps, a);
+            const TCH_Reflection r = reflection(e);
+            Distribute_Derivatives_TCH(*st, roles, ps, 1, r, stored.data(), 1, one.data(), 0, e.w, e.omega, a,
+                                       plan_of(e));
+            TCH_Batch_Add(*st, batch, many.data(), roles, ps, 1, r, stored.data(), 0, e.w, e.omega, a, plan_of(e),
+                          0.3f);
+        }
+    TCH_Batch_Flush(*st, batch);
+    EXPECT_TRUE(same_bits(one, many));
+
+    // One peak at 70 points (a full batch and more): the peak's items once, each point's own.
+    for (const bool asym_on : {true, false}) {
+        constexpr int Points = 70;
+        std::vector<float> by_one = start(Points), by_peak = start(Points);
+        Entry e0 = table[1];
+        e0.asym_on = asym_on;
+        Peak_Profile_State ps;
+        Gauss_Asymmetry a;
+        put(e0, ps, a);
+        const TCH_Reflection r = reflection(e0);
+        TCH_Batch_Begin_Peak(*st, batch, roles, ps, 1, r, stored.data(), 0, plan_of(e0), 0.3f);
+        for (int q = 0; q < Points; ++q) {
+            Entry e = table[std::size_t(q) % table.size()];
+            e.asym_on = asym_on;
+            put(e, ps, a);
+            float* d1 = by_one.data() + std::size_t(q) * Maxs;
+            float* d2 = by_peak.data() + std::size_t(q) * Maxs;
+            Distribute_Derivatives_TCH(*st, roles, ps, 1, r, stored.data(), 1, d1, 0, e.w, e.omega, a, plan_of(e0));
+            TCH_Batch_Add_Point(*st, batch, d2, ps, e.w, e.omega, a);
+        }
+        TCH_Batch_Flush(*st, batch);
+        EXPECT_TRUE(same_bits(by_one, by_peak)) << asym_on;
+    }
 }
 
 } // namespace

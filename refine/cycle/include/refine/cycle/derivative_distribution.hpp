@@ -119,10 +119,11 @@ void Distribute_Derivatives_PV(const Engine_State& st, const Derivative_Roles& r
                                int n, const float* stored, std::ptrdiff_t stride, float* deriv, int base, float w,
                                float omega, const Gauss_Asymmetry& asym, const std::uint16_t* plan = nullptr);
 
-// The TCH terms of the peaks that reach one point, gathered in the order of the peaks and distributed
-// together: the factors of eight peaks at a time in vector registers (each lane the operations of
-// Distribute_Derivatives_TCH on its peak, so the same numbers; the divisions of several peaks no
-// longer wait on each other), then each peak's terms in turn, in the order they were added.
+// TCH terms of peaks at points (the peaks of one point, or one peak at several points), gathered in
+// order and distributed together: the factors of eight entries at a time in vector registers (each
+// lane the operations of Distribute_Derivatives_TCH on its entry, so the same numbers; the divisions
+// of several entries no longer wait on each other), then each entry's terms in turn, in the order
+// they were added.
 struct TCH_Point_Batch {
     static constexpr int Max = 64;
     int Count = 0;
