@@ -660,7 +660,9 @@ bool Profile_Part_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw
         if (ph >= 1 && ph <= 16 && st.PP.Npr(ph, n) != 7 && st.PP.Npr(ph, n) != 12) return false;
     }
     const std::size_t row = std::size_t(npar) + 1;
-    pw.Part_Deriv.assign(row * std::size_t(m), 0.0f);
+    // The derivatives of the part's points, a row (as DERIV) each, in the thread's buffer.
+    thread_local std::vector<float> part_deriv;
+    part_deriv.assign(row * std::size_t(m), 0.0f);
     float sums[Part_Max_Points] = {}, xs[Part_Max_Points], qs[Part_Max_Points];
     for (int q = 0; q < m; ++q) xs[q] = D.TXV(pts[q], n);
     Peak_Pass c{st, rw, pw, n, P.Wdt(n) * P.Wdt(n), P.AsyLim(n), std::abs(P.Job(n)) < 2 && npar > 0, thread_batch(),
@@ -682,13 +684,13 @@ bool Profile_Part_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw
                 peak_setup(c, rw.Items[std::size_t(k - 1)], k, ks);
                 set = true;
             }
-            peak_point(c, ks, pts[q], xs[q], &qs[q], sums[q], pw.Part_Deriv.data() + row * std::size_t(q) + 1);
+            peak_point(c, ks, pts[q], xs[q], &qs[q], sums[q], part_deriv.data() + row * std::size_t(q) + 1);
         }
     }
     TCH_Batch_Flush(st, c.batch);
     if (pw.DERIV.size() < row) pw.DERIV.resize(row);
     for (int q = 0; q < m; ++q) {
-        std::copy_n(pw.Part_Deriv.data() + row * std::size_t(q), row, pw.DERIV.data());
+        std::copy_n(part_deriv.data() + row * std::size_t(q), row, pw.DERIV.data());
         Finish_Profile_Point(st, pw, pts[q], n, xs[q], sums[q]);
     }
     return true;

@@ -105,7 +105,6 @@ private:
 struct alignas(64) Point_Work {
     int KR_First = 0, KR_Last = 0;   // first and last reflection reaching the current point
     std::vector<float> DERIV;        // derivatives of the current point, element 0 unused
-    std::vector<float> Part_Deriv;   // those of the points of a part, a row (as DERIV) each
     Peak_Profile_State Peak;         // the peak being evaluated
     int Bkg_Last_Point = 0;          // interpolated background: last point seen and its interval
     int Bkg_Interval = 1;
