@@ -228,7 +228,9 @@
 // cycle); 35.6 ms and 47.0 ms after (3.1 times): the cycle is cheaper, the 22-24 ms fixed stay (CPU
 // timed inside the run: 3.4 ms before the first static initialiser, 2.3 ms to the control file, 2.0
 // ms reading it, 2.9 ms of set-up, 5.9 ms of final output, 1 ms of teardown), so the 2 asked for is
-// not reached on an idle machine.
+// not reached on an idle machine. With the C++ runtime linked into crvk (the loader's start 3.9 M
+// cycles before, 0.29 M after) and the parts' derivative rows in the thread's buffer: t(1) 33.0 ms,
+// t(2) 44.2 ms (2.9 times one more cycle); the three-phase job 0.615 s a cycle.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
