@@ -14,6 +14,7 @@
 #include "math/fortran_format.hpp"
 #include "refine/cycle/point_loop.hpp"
 #include "refine/cycle/phase_agreement.hpp"
+#include "refine/state/profile_slots.hpp"
 #include "refine/cycle/reflection_order.hpp"
 #include "refine/state/reflection_code.hpp"
 
@@ -363,13 +364,24 @@ struct Loop_Result {
     std::vector<std::string> lines;
 };
 
-enum class Loop_Case { Crystal, Negative_Widths, Profile_Matching, Axial };
+enum class Loop_Case { Crystal, Negative_Widths, Profile_Matching, Axial, Pv_Axial, Excluded };
+
+std::vector<std::pair<std::string, std::string>> loop_edits(Loop_Case what) {
+    if (what == Loop_Case::Pv_Axial) // the pseudo-Voigt of code 12, eta from the shape items
+        return {{"   0   7   6   1", "   0  12   6   1"}, {"   0   7    0      0      0", "   0  12    0      0      0"}};
+    if (what == Loop_Case::Excluded) return {{"       10.00       16.00", "       60.00       61.50"}}; // inside the scan
+    return {};
+}
 
 // by_point: every point through the step of one point (the loop's peak-by-peak form of a part left out).
 Loop_Result point_loop_result(int threads, Loop_Case what, bool by_point = false) {
-    CW_Job j;
+    CW_Job j(loop_edits(what));
+    if (what == Loop_Case::Pv_Axial) {
+        j.st->PP.Prof_Par(1, refine::Prof::Shape1, 1) = 0.4f;
+        j.st->PP.Prof_Par(1, refine::Prof::X, 1) = 0.002f;
+    }
     if (what == Loop_Case::Profile_Matching) j.profile_matching();
-    if (what == Loop_Case::Axial) {
+    if (what == Loop_Case::Axial || what == Loop_Case::Pv_Axial) {
         j.st->Pat.AsyLim(1) = 180.0f;
         j.st->PP.Prof_Par(1, 41, 1) = j.st->PP.Prof_Par(1, 42, 1) = 0.015f;
     }
@@ -433,9 +445,12 @@ TEST(CWEdgeCases, ReflectionsOnTheThreadsLeaveTheOneThreadResult) {
 
 // The points of a part taken peak by peak (each peak's items, derivatives and profiles read once
 // for all its points there, its TCH terms formed together) leave what the points taken one by one
-// leave, to the bit: the pattern, every stored derivative and the normal equations.
+// leave, to the bit: the pattern, every stored derivative and the normal equations; with the TCH
+// profile plain, with the axial asymmetry and with every width fixed, the pseudo-Voigt of code 12 with
+// the asymmetry, and an excluded region inside the scan (a part's points then not consecutive).
 TEST(CWEdgeCases, PeakByPeakPartsLeaveThePointByPointResult) {
-    for (const Loop_Case what : {Loop_Case::Crystal, Loop_Case::Axial, Loop_Case::Negative_Widths}) {
+    for (const Loop_Case what : {Loop_Case::Crystal, Loop_Case::Axial, Loop_Case::Negative_Widths, Loop_Case::Pv_Axial,
+                                 Loop_Case::Excluded}) {
         const Loop_Result by_point = point_loop_result(1, what, true);
         for (int threads : {1, 3}) {
             const Loop_Result parts = point_loop_result(threads, what);
