@@ -184,33 +184,8 @@ Role_Factors generic_factors(const Phase_Items& it, const Peak_Profile_State& ps
 
 typedef float v8f __attribute__((vector_size(32)));
 
-// q = ((x - pos) / H)^2 of m peaks, eight at a time (the operations of the point step's test).
-template <bool Wide>
-[[gnu::always_inline]] inline void window_q_body(float x, const float* pos, const float* H, int m, float* q) {
-    int j = 0;
-    for (; j + 8 <= m; j += 8) {
-        v8f p, h;
-        __builtin_memcpy(&p, pos + j, sizeof p);
-        __builtin_memcpy(&h, H + j, sizeof h);
-        const v8f t = (x - p) / h;
-        const v8f v = t * t;
-        __builtin_memcpy(q + j, &v, sizeof v);
-    }
-    for (; j < m; ++j) {
-        const float t = (x - pos[j]) / H[j];
-        q[j] = t * t;
-    }
-}
-void window_q_plain(float x, const float* pos, const float* H, int m, float* q) {
-    window_q_body<false>(x, pos, H, m, q);
-}
-[[gnu::target("avx2")]] void window_q_avx2(float x, const float* pos, const float* H, int m, float* q) {
-    window_q_body<true>(x, pos, H, m, q);
-}
-using Window_Q_Fn = void (*)(float, const float*, const float*, int, float*);
-const Window_Q_Fn window_q_at = __builtin_cpu_supports("avx2") ? window_q_avx2 : window_q_plain;
-
-// The same for one peak at m points x.
+// q = ((x - pos) / H)^2 of one peak at m points x, eight at a time (the operations of the point
+// step's window test).
 template <bool Wide>
 [[gnu::always_inline]] inline void window_q_points_body(float pos, float H, const float* x, int m, float* q) {
     int j = 0;
@@ -416,8 +391,8 @@ struct Peak_Pass {
     int n;
     float wdt2, asylim;
     bool refine;
-    TCH_Point_Batch& batch;
-    bool peak_major = false; // a peak's points come together (its TCH items enter the batch once)
+    TCH_Peak_Batch& batch;
+    bool peak_major = false; // a peak's points come together (its TCH terms through the batch)
     Phase_Items it{};
     int it_phase = 0;
 };
@@ -567,20 +542,20 @@ struct Peak_Setup {
     if (!c.refine || it.roles == nullptr) return;
     const int base = rk.Base;
     if (it.npr == 7) {
-        if (c.peak_major) {
-            if (!s.tch_begun) {
-                const TCH_Reflection r{rk.HG, rk.HL, H, rk.Strain_Fwhm, gp.tan_theta, &rw.Width_Slopes(1, k)};
-                TCH_Batch_Begin_Peak(st, c.batch, *it.roles, ps, n, r, s.stored, base, s.plan, it.lorstr);
-                s.tch_begun = true;
-            }
-            TCH_Batch_Add_Point(st, c.batch, deriv, ps, wk, omega, asym);
+        const TCH_Reflection r{rk.HG, rk.HL, H, rk.Strain_Fwhm, gp.tan_theta, &rw.Width_Slopes(1, k)};
+        if (!c.peak_major) {
+            Distribute_Derivatives_TCH(st, *it.roles, ps, n, r, s.stored, 1, deriv, base, wk, omega, asym, s.plan);
             return;
         }
-        const TCH_Reflection r{rk.HG, rk.HL, H, rk.Strain_Fwhm, gp.tan_theta, &rw.Width_Slopes(1, k)};
-        TCH_Batch_Add(st, c.batch, deriv, *it.roles, ps, n, r, s.stored, base, wk, omega, asym, s.plan, it.lorstr);
+        if (!s.tch_begun) {
+            TCH_Batch_Begin_Peak(st, c.batch, *it.roles, ps, n, r, s.stored, base, s.plan, it.lorstr);
+            s.tch_begun = true;
+        }
+        TCH_Batch_Add_Point(st, c.batch, deriv, ps, wk, omega, asym);
         return;
     }
-    // The terms before it go in first, so that every point takes its terms in the order of the peaks.
+    // The terms of the peak before it go in first, so that every point takes them in the order of the
+    // peaks.
     TCH_Batch_Flush(st, c.batch);
     if (it.npr == 12) {
         Distribute_Derivatives_PV(st, *it.roles, ps, n, s.stored, 1, deriv, base, wk, omega, asym, s.plan);
@@ -591,10 +566,9 @@ struct Peak_Setup {
 }
 
 // The batch of TCH terms of a thread (its zero rows are made once).
-TCH_Point_Batch& thread_batch() {
-    thread_local TCH_Point_Batch batch;
+TCH_Peak_Batch& thread_batch() {
+    thread_local TCH_Peak_Batch batch;
     batch.Count = 0;
-    batch.One_Peak = false;
     return batch;
 }
 
@@ -611,30 +585,18 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
     Peak_Pass c{st, rw, pw, n, P.Wdt(n) * P.Wdt(n), P.AsyLim(n), std::abs(P.Job(n)) < 2 && npar > 0, thread_batch()};
     float sum = 0.0f;
     const int k1 = pw.KR_First, k2 = pw.KR_Last;
-    const int kf = k1 > 0 ? k1 : k2 + 1;
-    // The window test of the copied peaks first, all of them at once.
-    const bool early = kf <= k2 && rw.Window_Pos.size() >= std::size_t(k2) && rw.Items_On.size() >= std::size_t(k2);
-    thread_local std::vector<float> qs;
-    if (early) {
-        if (qs.size() < std::size_t(k2 - kf + 1)) qs.resize(std::size_t(k2 - kf + 1));
-        window_q_at(x, rw.Window_Pos.data() + (kf - 1), rw.Window_H.data() + (kf - 1), k2 - kf + 1, qs.data());
-    }
-    for (int k = kf; k <= k2; ++k) {
+    for (int k = (k1 > 0 ? k1 : k2 + 1); k <= k2; ++k) {
         // The reflection's items as the point loop copied them, else from the engine's arrays.
-        const bool copied = std::size_t(k) <= rw.Items_On.size() && rw.Items_On[std::size_t(k - 1)];
-        const float* q = early && copied ? &qs[std::size_t(k - kf)] : nullptr;
-        if (q && *q > c.wdt2) continue; // beyond the peak's window
         Peak_Setup ks;
-        if (copied) {
+        if (std::size_t(k) <= rw.Items_On.size() && rw.Items_On[std::size_t(k - 1)]) {
             peak_setup(c, rw.Items[std::size_t(k - 1)], k, ks);
-            peak_point(c, ks, i, x, q, sum, deriv);
+            peak_point(c, ks, i, x, nullptr, sum, deriv);
         } else {
             const Reflection_Work::Point_Items own = CW_Point_Items(st, rw, k, n);
             peak_setup(c, own, k, ks);
-            peak_point(c, ks, i, x, q, sum, deriv);
+            peak_point(c, ks, i, x, nullptr, sum, deriv);
         }
     }
-    TCH_Batch_Flush(st, c.batch);
     Finish_Profile_Point(st, pw, i, n, x, sum);
 }
 
@@ -651,9 +613,7 @@ bool Profile_Part_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw
         }
     // Only peaks copied by the point loop, of profiles whose values cannot fail (the first failure is
     // then the same whatever the order of the pairs).
-    if (m > Part_Max_Points || rw.Items_On.size() < std::size_t(std::max(kmax, 0)) ||
-        rw.Window_Pos.size() < std::size_t(std::max(kmax, 0)))
-        return false;
+    if (m > Part_Max_Points || rw.Items_On.size() < std::size_t(std::max(kmax, 0))) return false;
     for (int k = kmin; k <= kmax; ++k) {
         if (!rw.Items_On[std::size_t(k - 1)]) return false;
         const int ph = rw.Items[std::size_t(k - 1)].Phase;
@@ -674,14 +634,14 @@ bool Profile_Part_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw
         while (q0 <= q1 && !(first[q0] > 0 && first[q0] <= k && k <= last[q0])) ++q0;
         while (q1 >= q0 && !(first[q1] > 0 && first[q1] <= k && k <= last[q1])) --q1;
         if (q0 > q1) continue;
-        window_q_points_at(rw.Window_Pos[std::size_t(k - 1)], rw.Window_H[std::size_t(k - 1)], xs + q0, q1 - q0 + 1,
-                           qs + q0);
+        const Reflection_Work::Point_Items& rk = rw.Items[std::size_t(k - 1)];
+        window_q_points_at(rk.Pos, rk.H, xs + q0, q1 - q0 + 1, qs + q0);
         Peak_Setup ks;
         bool set = false;
         for (int q = q0; q <= q1; ++q) {
             if (!(first[q] > 0 && first[q] <= k && k <= last[q]) || qs[q] > c.wdt2) continue;
             if (!set) {
-                peak_setup(c, rw.Items[std::size_t(k - 1)], k, ks);
+                peak_setup(c, rk, k, ks);
                 set = true;
             }
             peak_point(c, ks, pts[q], xs[q], &qs[q], sums[q], part_deriv.data() + row * std::size_t(q) + 1);

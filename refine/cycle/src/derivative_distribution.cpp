@@ -182,6 +182,18 @@ Gauss_Asymmetry ring_asymmetry(const Engine_State& st, const Peak_Profile_State&
     return a;
 }
 
+// dH/dHG, dH/dHL, deta/dHG, deta/dHL of the reflection: the caller's, else formed from HG, HL, H.
+void tch_slopes(const TCH_Reflection& r, float& dH_dHG, float& dH_dHL, float& deta_dHG, float& deta_dHL) {
+    if (r.Slopes) {
+        dH_dHG = r.Slopes[0];
+        dH_dHL = r.Slopes[1];
+        deta_dHG = r.Slopes[2];
+        deta_dHL = r.Slopes[3];
+    } else {
+        TCH_Derivatives(r.HG, r.HL, r.H, dH_dHG, dH_dHL, deta_dHG, deta_dHL);
+    }
+}
+
 } // namespace
 
 Derivative_Roles Build_Derivative_Roles(const Engine_State& st, int phase, int n, Deriv_Variant variant,
@@ -416,14 +428,7 @@ void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& 
     if (omega * asym.A > 1.0E-6f) {
         float dH_dHG, dH_dHL, deta_dHG, deta_dHL;
         const float HGd = Gauss_Derivative_Width(r.HG, st.Pat.STEP(n));
-        if (r.Slopes) {
-            dH_dHG = r.Slopes[0];
-            dH_dHL = r.Slopes[1];
-            deta_dHG = r.Slopes[2];
-            deta_dHL = r.Slopes[3];
-        } else {
-            TCH_Derivatives(r.HG, r.HL, r.H, dH_dHG, dH_dHL, deta_dHG, deta_dHL);
-        }
+        tch_slopes(r, dH_dHG, dH_dHL, deta_dHG, deta_dHL);
         // Relative derivatives of Omega A: w already holds A, so Omega alone divides.
         const float aH = dlnA_dH(ps, r.H, asym);
         const float gG = (ps.dOmega_dEta * deta_dHG + ps.dOmega_dH * dH_dHG) / omega + aH * dH_dHG;
@@ -447,69 +452,21 @@ void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& 
     Distribute_Role_Factors(st, roles, ps.Asym_On, stored, stride, deriv, base, w, f, plan);
 }
 
-void TCH_Batch_Add(const Engine_State& st, TCH_Point_Batch& b, float* deriv, const Derivative_Roles& roles,
-                   const Peak_Profile_State& ps, int n, const TCH_Reflection& r, const float* stored, int base,
-                   float w, float omega, const Gauss_Asymmetry& asym, const std::uint16_t* plan, float xi) {
-    if (b.Count == TCH_Point_Batch::Max || (b.One_Peak && b.Count > 0)) TCH_Batch_Flush(st, b);
-    b.One_Peak = false;
-    const int i = b.Count++;
-    b.Omega[i] = omega;
-    b.A[i] = asym.A;
-    b.dA_dz[i] = asym.dA_dz;
-    b.Delta[i] = ps.Delta;
-    b.H[i] = r.H;
-    b.HGd[i] = Gauss_Derivative_Width(r.HG, st.Pat.STEP(n));
-    if (r.Slopes) {
-        b.dH_dHG[i] = r.Slopes[0];
-        b.dH_dHL[i] = r.Slopes[1];
-        b.deta_dHG[i] = r.Slopes[2];
-        b.deta_dHL[i] = r.Slopes[3];
-    } else {
-        TCH_Derivatives(r.HG, r.HL, r.H, b.dH_dHG[i], b.dH_dHL[i], b.deta_dHG[i], b.deta_dHL[i]);
-    }
-    b.Hss[i] = r.Strain_Fwhm;
-    b.Tann[i] = r.Tan_Theta;
-    b.Xi[i] = xi;
-    b.dPos[i] = ps.dOmega_dPos;
-    b.dH[i] = ps.dOmega_dH;
-    b.dEta[i] = ps.dOmega_dEta;
-    b.dSL[i] = ps.dOmega_dSL;
-    b.dDL[i] = ps.dOmega_dDL;
-    b.Fa[i] = asym.Fa;
-    b.Fb[i] = asym.Fb;
-    b.W[i] = w;
-    b.Asym_On[i] = ps.Asym_On ? -1 : 0;
-    b.Held[i] = asym.Held ? -1 : 0;
-    b.Roles[i] = &roles;
-    b.Target[i] = deriv;
-    b.Stored[i] = stored;
-    b.Plan[i] = plan;
-    b.Base[i] = base;
-}
-
-void TCH_Batch_Begin_Peak(const Engine_State& st, TCH_Point_Batch& b, const Derivative_Roles& roles,
+void TCH_Batch_Begin_Peak(const Engine_State& st, TCH_Peak_Batch& b, const Derivative_Roles& roles,
                           const Peak_Profile_State& ps, int n, const TCH_Reflection& r, const float* stored, int base,
                           const std::uint16_t* plan, float xi) {
     TCH_Batch_Flush(st, b);
-    b.One_Peak = true;
-    b.H[0] = r.H;
-    b.HGd[0] = Gauss_Derivative_Width(r.HG, st.Pat.STEP(n));
-    if (r.Slopes) {
-        b.dH_dHG[0] = r.Slopes[0];
-        b.dH_dHL[0] = r.Slopes[1];
-        b.deta_dHG[0] = r.Slopes[2];
-        b.deta_dHL[0] = r.Slopes[3];
-    } else {
-        TCH_Derivatives(r.HG, r.HL, r.H, b.dH_dHG[0], b.dH_dHL[0], b.deta_dHG[0], b.deta_dHL[0]);
-    }
-    b.Hss[0] = r.Strain_Fwhm;
-    b.Tann[0] = r.Tan_Theta;
-    b.Xi[0] = xi;
-    b.Asym_On[0] = ps.Asym_On ? -1 : 0;
-    b.Roles[0] = &roles;
-    b.Stored[0] = stored;
-    b.Plan[0] = plan;
-    b.Base[0] = base;
+    b.H = r.H;
+    b.HGd = Gauss_Derivative_Width(r.HG, st.Pat.STEP(n));
+    tch_slopes(r, b.dH_dHG, b.dH_dHL, b.deta_dHG, b.deta_dHL);
+    b.Hss = r.Strain_Fwhm;
+    b.Tann = r.Tan_Theta;
+    b.Xi = xi;
+    b.Asym_On = ps.Asym_On;
+    b.Roles = &roles;
+    b.Stored = stored;
+    b.Plan = plan;
+    b.Base = base;
 }
 
 namespace {
@@ -528,37 +485,29 @@ typedef std::int32_t v8i __attribute__((vector_size(32)));
 }
 [[gnu::always_inline]] inline void st8(float* p, v8f v) { __builtin_memcpy(p, &v, sizeof v); }
 
-// The lanes past the last entry copy it (finite numbers, so no slow operands).
-void pad_batch(TCH_Point_Batch& b) {
+// The lanes past the last point copy it (finite numbers, so no slow operands).
+void pad_batch(TCH_Peak_Batch& b) {
     const int m = b.Count, top = (m + 7) / 8 * 8;
     for (float* a : {b.Omega, b.A, b.dA_dz, b.Delta, b.dPos, b.dH, b.dEta, b.dSL, b.dDL, b.Fa, b.Fb})
         for (int i = m; i < top; ++i) a[i] = a[m - 1];
     for (int i = m; i < top; ++i) b.Held[i] = 0;
-    if (b.One_Peak) return;
-    for (float* a : {b.H, b.HGd, b.dH_dHG, b.dH_dHL, b.deta_dHG, b.deta_dHL, b.Hss, b.Tann, b.Xi})
-        for (int i = m; i < top; ++i) a[i] = a[m - 1];
-    for (int i = m; i < top; ++i) b.Asym_On[i] = 0;
 }
 
-// The factors of Distribute_Derivatives_TCH, eight peaks at a time: both sides of every choice are
+// The factors of Distribute_Derivatives_TCH, eight points at a time: both sides of every choice are
 // formed and the lane's own side kept.
-template <bool Wide, bool One_Peak> [[gnu::always_inline]] inline void batch_factors(TCH_Point_Batch& b) {
+template <bool Wide> [[gnu::always_inline]] inline void batch_factors(TCH_Peak_Batch& b) {
     const v8f zero{}, one = zero + 1.0f;
     const v8i exp_mask = v8i{} + 0x7f800000;
-    // A peak's item: its entry's, or the one peak's in every lane.
-    const auto pk = [&](const float* a, int i) __attribute__((always_inline)) {
-        return One_Peak ? zero + a[0] : ld(a + i);
-    };
+    const v8f H = zero + b.H, sG = zero + b.dH_dHG, sL = zero + b.dH_dHL, eG = zero + b.deta_dHG,
+              eL = zero + b.deta_dHL, HGd = zero + b.HGd, hss = zero + b.Hss, tann = zero + b.Tann, xi = zero + b.Xi;
+    const v8i use_a = (v8i{} + (b.Asym_On ? -1 : 0)) & (H > zero);
     for (int i = 0; i < b.Count; i += 8) {
-        const v8f om = ld(b.Omega + i), A = ld(b.A + i), dA = ld(b.dA_dz + i), H = pk(b.H, i);
-        const v8i use_a = (One_Peak ? v8i{} + b.Asym_On[0] : ldi(b.Asym_On + i)) & (H > zero);
+        const v8f om = ld(b.Omega + i), A = ld(b.A + i), dA = ld(b.dA_dz + i);
         const v8i valid = om * A > 1.0E-6f;
         const v8f aH = use_a ? (-dA * (ld(b.Delta + i) / H)) / (H * A) : zero;
         const v8f dEta = ld(b.dEta + i), dH = ld(b.dH + i);
-        const v8f sG = pk(b.dH_dHG, i), sL = pk(b.dH_dHL, i);
-        const v8f gG = (dEta * pk(b.deta_dHG, i) + dH * sG) / om + aH * sG;
-        const v8f gL = (dEta * pk(b.deta_dHL, i) + dH * sL) / om + aH * sL;
-        const v8f HGd = pk(b.HGd, i), hss = pk(b.Hss, i), tann = pk(b.Tann, i), xi = pk(b.Xi, i);
+        const v8f gG = (dEta * eG + dH * sG) / om + aH * sG;
+        const v8f gL = (dEta * eL + dH * sL) / om + aH * sL;
         const v8f mG = HGd > zero ? gG / HGd : zero;
         const v8f l = hss > zero ? gL / hss : zero;
         const v8f h = ld(b.dPos + i) / om + (use_a ? -dA / (H * A) : zero);
@@ -585,45 +534,35 @@ template <bool Wide, bool One_Peak> [[gnu::always_inline]] inline void batch_fac
     }
 }
 
-template <bool Wide, bool One_Peak>
-[[gnu::always_inline]] inline void batch_flush_body(const Engine_State& st, TCH_Point_Batch& b) {
+template <bool Wide>
+[[gnu::always_inline]] inline void batch_flush_body(const Engine_State& st, TCH_Peak_Batch& b) {
     pad_batch(b);
-    batch_factors<Wide, One_Peak>(b);
-    for (int i = 0; i < b.Count; ++i) {
-        const int e = One_Peak ? 0 : i; // the entry holding the peak's items
-        const Derivative_Roles& roles = *b.Roles[e];
-        const int maxs = std::min(st.Ctl.MAXS, int(roles.Off.size()) - 1);
-        if (maxs < 1) continue;
-        const bool on = b.Asym_On[e] != 0;
-        const Derivative_Roles::Split& sp = on ? roles.Split_On : roles.Split_Off;
-        if (b.Plan[e] && b.Base[e] <= 0 && (b.Bad[i] & sp.Roles) == 0 && std::isfinite(b.W[i])) {
-            planned_terms(on ? roles.On : roles.Off, b.Plan[e], b.Stored[e], b.Target[i], b.W[i],
+    batch_factors<Wide>(b);
+    const Derivative_Roles& roles = *b.Roles;
+    const int maxs = std::min(st.Ctl.MAXS, int(roles.Off.size()) - 1);
+    const Derivative_Roles::Split& sp = b.Asym_On ? roles.Split_On : roles.Split_Off;
+    for (int i = 0; maxs >= 1 && i < b.Count; ++i) {
+        if (b.Plan && b.Base <= 0 && (b.Bad[i] & sp.Roles) == 0 && std::isfinite(b.W[i])) {
+            planned_terms(b.Asym_On ? roles.On : roles.Off, b.Plan, b.Stored, b.Target[i], b.W[i],
                           [&](R r) { return b.F[size_t(r)][i]; });
             continue;
         }
         Role_Factors f;
         for (std::size_t r = 0; r < f.size(); ++r) f[r] = b.F[r][i];
-        Distribute_Role_Factors(st, roles, on, b.Stored[e], 1, b.Target[i], b.Base[e], b.W[i], f, b.Plan[e]);
+        Distribute_Role_Factors(st, roles, b.Asym_On, b.Stored, 1, b.Target[i], b.Base, b.W[i], f, b.Plan);
     }
     b.Count = 0;
 }
-template <bool Wide>
-[[gnu::always_inline]] inline void batch_flush_either(const Engine_State& st, TCH_Point_Batch& b) {
-    if (b.One_Peak)
-        batch_flush_body<Wide, true>(st, b);
-    else
-        batch_flush_body<Wide, false>(st, b);
+void batch_flush_plain(const Engine_State& st, TCH_Peak_Batch& b) { batch_flush_body<false>(st, b); }
+[[gnu::target("avx2")]] void batch_flush_avx2(const Engine_State& st, TCH_Peak_Batch& b) {
+    batch_flush_body<true>(st, b);
 }
-void batch_flush_plain(const Engine_State& st, TCH_Point_Batch& b) { batch_flush_either<false>(st, b); }
-[[gnu::target("avx2")]] void batch_flush_avx2(const Engine_State& st, TCH_Point_Batch& b) {
-    batch_flush_either<true>(st, b);
-}
-using Batch_Flush_Fn = void (*)(const Engine_State&, TCH_Point_Batch&);
+using Batch_Flush_Fn = void (*)(const Engine_State&, TCH_Peak_Batch&);
 const Batch_Flush_Fn batch_flush_at = __builtin_cpu_supports("avx2") ? batch_flush_avx2 : batch_flush_plain;
 
 } // namespace
 
-void TCH_Batch_Flush(const Engine_State& st, TCH_Point_Batch& b) {
+void TCH_Batch_Flush(const Engine_State& st, TCH_Peak_Batch& b) {
     if (b.Count > 0) batch_flush_at(st, b);
 }
 

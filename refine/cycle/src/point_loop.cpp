@@ -120,10 +120,6 @@ void Begin_Axial_Peaks(const Engine_State& st, Reflection_Work& rw, int n, int n
     rw.Plan_On.assign(std::size_t(std::max(nrefl, 0)), 0);
     rw.Items_On.assign(std::size_t(std::max(nrefl, 0)), 0);
     if (rw.Items.size() < rw.Items_On.size()) rw.Items.resize(rw.Items_On.size());
-    if (rw.Window_Pos.size() < rw.Items_On.size()) {
-        rw.Window_Pos.resize(rw.Items_On.size());
-        rw.Window_H.resize(rw.Items_On.size());
-    }
     const int npar = st.Ctl.MAXS;
     if (npar > 0 && npar < 65536 && nrefl > 0) {
         rw.Plan_Stride = Plan_Size(npar);
@@ -184,10 +180,7 @@ void after_reflection(const Engine_State& st, Reflection_Work& rw, int n, int k,
     mark_axial_peak(st, rw, n, k, a);
     plan_reflection(st, rw, n, k);
     if (k >= 1 && std::size_t(k) <= rw.Items_On.size()) {
-        const Reflection_Work::Point_Items& it = rw.Items[std::size_t(k - 1)] = CW_Point_Items(st, rw, k, n);
-        const bool split = it.Phase >= 1 && it.Phase <= 16 && st.PP.Npr(it.Phase, n) == 11;
-        rw.Window_Pos[std::size_t(k - 1)] = it.Pos;
-        rw.Window_H[std::size_t(k - 1)] = split ? std::numeric_limits<float>::quiet_NaN() : it.H;
+        rw.Items[std::size_t(k - 1)] = CW_Point_Items(st, rw, k, n);
         rw.Items_On[std::size_t(k - 1)] = 1;
     }
 }
@@ -298,6 +291,7 @@ void axial_part_profiles(const Engine_State& st, const Reflection_Work& rw, cons
                          int n, const std::vector<int>& pts, const Point_Ranges& kr, std::size_t q0, std::size_t q1) {
     pw.Axial_Ranges.clear();
     pw.Axial_Kmin = 0;
+    pw.Axial_Points = {};
     if (ch.Ranges.empty() || q0 >= q1) return;
     const auto& D = st.Dyn;
     int kmin = std::numeric_limits<int>::max(), kmax = 0;
@@ -324,7 +318,10 @@ void axial_part_profiles(const Engine_State& st, const Reflection_Work& rw, cons
         a.Offset = total;
         total += std::size_t(a.Hi - a.Lo + 1);
     }
-    if (pw.Axial_Points.size() < total) pw.Axial_Points.resize(total);
+    // In the thread's buffer, so that the chunks a thread takes share its pages.
+    thread_local std::vector<TSML_Peak_Shapes::Axial_Point> profiles;
+    if (profiles.size() < total) profiles.resize(total);
+    pw.Axial_Points = std::span<const TSML_Peak_Shapes::Axial_Point>(profiles.data(), total);
     for (std::size_t j = 0; j < pw.Axial_Ranges.size(); ++j) {
         const auto& a = pw.Axial_Ranges[j];
         if (a.Lo > a.Hi) continue;
@@ -332,7 +329,7 @@ void axial_part_profiles(const Engine_State& st, const Reflection_Work& rw, cons
         const std::size_t m = std::size_t(a.Hi - a.Lo + 1);
         TSML_Peak_Shapes::Axial_Peak_Profiles(rw.Axial[std::size_t(k - 1)], rw.Axial_Eta[std::size_t(k - 1)],
                                               std::span<const float>(&D.TXV(a.Lo, n), m),
-                                              std::span(pw.Axial_Points.data() + a.Offset, m));
+                                              std::span(profiles.data() + a.Offset, m));
     }
 }
 
@@ -418,14 +415,6 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         if (failed.load()) return;
         Point_Work& pw = work.Points[std::size_t(c)];
         pw.reset(npar);
-        // The parts' profiles go into the thread's buffer, so that the chunks it takes share its pages.
-        thread_local std::vector<TSML_Peak_Shapes::Axial_Point> part_profiles;
-        std::swap(pw.Axial_Points, part_profiles);
-        struct Give_Back {
-            std::vector<TSML_Peak_Shapes::Axial_Point>& a;
-            std::vector<TSML_Peak_Shapes::Axial_Point>& b;
-            ~Give_Back() { std::swap(a, b); }
-        } give_back{pw.Axial_Points, part_profiles};
         const std::size_t q0 = cut[std::size_t(c)], q1 = cut[std::size_t(c) + 1];
         thread_local Axial_Chunk ch;
         axial_chunk_windows(st, rw, axial, ch, n, pts, kr, q0, q1);

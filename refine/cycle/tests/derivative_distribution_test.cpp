@@ -412,11 +412,11 @@ TEST(DerivativeDistribution, PlannedTermsMatchTheFullLoopBitForBit) {
     EXPECT_TRUE(std::isnan(inf[19])); // Zero_ph: zero times the infinite factor, as without the plan
 }
 
-// The TCH terms formed in the batch, eight entries to a vector, are those of Distribute_Derivatives_TCH
-// entry by entry, bit for bit: ordinary peaks, a Gaussian asymmetry factor (and one held), a profile
-// too small to count, a held Gaussian width, no strain width, the asymmetry off, a factor that is not
-// finite (the full loop then), a point beyond every sensible value; a point's peaks of several phases'
-// kinds and, in the one-peak form, one peak at many points (past a full batch).
+// The TCH terms formed in the batch, eight points to a vector, are those of Distribute_Derivatives_TCH
+// point by point, bit for bit: one peak at 70 points (past a full batch) with and without the
+// asymmetry, each of a table's entries making the peak (a held Gaussian width, no strain width among
+// them) and the points taking all of them in turn (a Gaussian asymmetry factor and one held, a profile
+// too small to count, a factor that is not finite (the full loop then), a point far out).
 TEST(DerivativeDistribution, TchBatchMatchesOneEntryAtATimeBitForBit) {
     constexpr int Maxs = 30;
     auto st = small_state(Maxs);
@@ -481,47 +481,34 @@ TEST(DerivativeDistribution, TchBatchMatchesOneEntryAtATimeBitForBit) {
         return true;
     };
     const auto plan_of = [&](const Entry& e) { return e.asym_on ? plan_on.data() : plan_off.data(); };
-    TCH_Point_Batch batch;
+    TCH_Peak_Batch batch;
 
-    // A point's peaks: each entry of the table three times, one after another into one point.
-    std::vector<float> one = start(1), many = start(1);
-    for (int rep = 0; rep < 3; ++rep)
-        for (const Entry& e : table) {
+    // One peak at 70 points (a full batch and more): the peak's items once, each point's own. Each
+    // entry's width items in turn make the peak, with and without the asymmetry.
+    for (std::size_t p = 0; p < table.size(); ++p)
+        for (const bool asym_on : {true, false}) {
+            constexpr int Points = 70;
+            std::vector<float> by_one = start(Points), by_peak = start(Points);
+            Entry e0 = table[p];
+            e0.asym_on = asym_on;
             Peak_Profile_State ps;
             Gauss_Asymmetry a;
-            put(e, ps, a);
-            const TCH_Reflection r = reflection(e);
-            Distribute_Derivatives_TCH(*st, roles, ps, 1, r, stored.data(), 1, one.data(), 0, e.w, e.omega, a,
-                                       plan_of(e));
-            TCH_Batch_Add(*st, batch, many.data(), roles, ps, 1, r, stored.data(), 0, e.w, e.omega, a, plan_of(e),
-                          0.3f);
+            put(e0, ps, a);
+            const TCH_Reflection r = reflection(e0);
+            TCH_Batch_Begin_Peak(*st, batch, roles, ps, 1, r, stored.data(), 0, plan_of(e0), 0.3f);
+            for (int q = 0; q < Points; ++q) {
+                Entry e = table[std::size_t(q) % table.size()];
+                e.asym_on = asym_on;
+                put(e, ps, a);
+                float* d1 = by_one.data() + std::size_t(q) * Maxs;
+                float* d2 = by_peak.data() + std::size_t(q) * Maxs;
+                Distribute_Derivatives_TCH(*st, roles, ps, 1, r, stored.data(), 1, d1, 0, e.w, e.omega, a,
+                                           plan_of(e0));
+                TCH_Batch_Add_Point(*st, batch, d2, ps, e.w, e.omega, a);
+            }
+            TCH_Batch_Flush(*st, batch);
+            EXPECT_TRUE(same_bits(by_one, by_peak)) << p << " " << asym_on;
         }
-    TCH_Batch_Flush(*st, batch);
-    EXPECT_TRUE(same_bits(one, many));
-
-    // One peak at 70 points (a full batch and more): the peak's items once, each point's own.
-    for (const bool asym_on : {true, false}) {
-        constexpr int Points = 70;
-        std::vector<float> by_one = start(Points), by_peak = start(Points);
-        Entry e0 = table[1];
-        e0.asym_on = asym_on;
-        Peak_Profile_State ps;
-        Gauss_Asymmetry a;
-        put(e0, ps, a);
-        const TCH_Reflection r = reflection(e0);
-        TCH_Batch_Begin_Peak(*st, batch, roles, ps, 1, r, stored.data(), 0, plan_of(e0), 0.3f);
-        for (int q = 0; q < Points; ++q) {
-            Entry e = table[std::size_t(q) % table.size()];
-            e.asym_on = asym_on;
-            put(e, ps, a);
-            float* d1 = by_one.data() + std::size_t(q) * Maxs;
-            float* d2 = by_peak.data() + std::size_t(q) * Maxs;
-            Distribute_Derivatives_TCH(*st, roles, ps, 1, r, stored.data(), 1, d1, 0, e.w, e.omega, a, plan_of(e0));
-            TCH_Batch_Add_Point(*st, batch, d2, ps, e.w, e.omega, a);
-        }
-        TCH_Batch_Flush(*st, batch);
-        EXPECT_TRUE(same_bits(by_one, by_peak)) << asym_on;
-    }
 }
 
 } // namespace

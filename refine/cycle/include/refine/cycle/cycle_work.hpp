@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "reflections/axial_divergence.hpp"
@@ -59,9 +60,6 @@ struct Reflection_Work {
     };
     std::vector<Point_Items> Items;
     std::vector<unsigned char> Items_On;
-    // With the items, the peak position and the width its window is measured in (not a number where
-    // the width depends on the side: the split pseudo-Voigt), for the points' window tests in vectors.
-    std::vector<float> Window_Pos, Window_H;
     // Sizes for npar parameters and nrefl reflections; keeps the storage when it is large enough.
     void size(int npar, int nrefl);
 };
@@ -118,7 +116,7 @@ struct alignas(64) Point_Work {
     };
     int Axial_Kmin = 0;
     std::vector<Axial_Range> Axial_Ranges;
-    std::vector<TSML_Peak_Shapes::Axial_Point> Axial_Points;
+    std::span<const TSML_Peak_Shapes::Axial_Point> Axial_Points; // the making thread's buffer
     void reset(int npar) {
         DERIV.reserve(static_cast<std::size_t>(npar) + 1 + Line_Floats);
         DERIV.assign(static_cast<std::size_t>(npar) + 1, 0.0f);

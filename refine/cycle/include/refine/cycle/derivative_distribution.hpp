@@ -119,48 +119,43 @@ void Distribute_Derivatives_PV(const Engine_State& st, const Derivative_Roles& r
                                int n, const float* stored, std::ptrdiff_t stride, float* deriv, int base, float w,
                                float omega, const Gauss_Asymmetry& asym, const std::uint16_t* plan = nullptr);
 
-// TCH terms of peaks at points (the peaks of one point, or one peak at several points), gathered in
-// order and distributed together: the factors of eight entries at a time in vector registers (each
-// lane the operations of Distribute_Derivatives_TCH on its entry, so the same numbers; the divisions
-// of several entries no longer wait on each other), then each entry's terms in turn, in the order
-// they were added.
-struct TCH_Point_Batch {
+// The TCH terms of one peak at several points, gathered in the order of the points and distributed
+// together: the factors of eight points at a time in vector registers (each lane the operations of
+// Distribute_Derivatives_TCH on its point, so the same numbers; the divisions of several points no
+// longer wait on each other), then each point's terms in turn.
+struct TCH_Peak_Batch {
     static constexpr int Max = 64;
+    // The peak's items.
+    float H = 0, HGd = 0, dH_dHG = 0, dH_dHL = 0, deta_dHG = 0, deta_dHL = 0, Hss = 0, Tann = 0, Xi = 0;
+    bool Asym_On = false;
+    const Derivative_Roles* Roles = nullptr;
+    const float* Stored = nullptr;
+    const std::uint16_t* Plan = nullptr;
+    int Base = 0;
+    // Each point's.
     int Count = 0;
-    // All the entries are points of one peak: the peak's items (H to Xi, Asym_On, Roles, Stored, Plan,
-    // Base) are held in element 0 alone.
-    bool One_Peak = false;
-    alignas(32) float Omega[Max], A[Max], dA_dz[Max], Delta[Max], H[Max], HGd[Max];
-    alignas(32) float dH_dHG[Max], dH_dHL[Max], deta_dHG[Max], deta_dHL[Max], Hss[Max], Tann[Max], Xi[Max];
-    alignas(32) float dPos[Max], dH[Max], dEta[Max], dSL[Max], dDL[Max], Fa[Max], Fb[Max], W[Max];
-    alignas(32) std::int32_t Asym_On[Max], Held[Max];
-    const Derivative_Roles* Roles[Max];
+    alignas(32) float Omega[Max], A[Max], dA_dz[Max], Delta[Max], dPos[Max], dH[Max], dEta[Max], dSL[Max], dDL[Max];
+    alignas(32) float Fa[Max], Fb[Max], W[Max];
+    alignas(32) std::int32_t Held[Max];
     float* Target[Max]; // the point's derivatives (element j - 1 for parameter j)
-    const float* Stored[Max];
-    const std::uint16_t* Plan[Max];
-    int Base[Max];
-    // The factors by role (rows of roles no TCH peak takes stay zero) and, by peak, the roles whose
+    // The factors by role (rows of roles no TCH peak takes stay zero) and, by point, the roles whose
     // factor is not finite.
     alignas(32) float F[std::size_t(Deriv_Role::Count)][Max] = {};
     std::uint32_t Bad[Max] = {};
 };
 
-// Adds a peak at a point as Distribute_Derivatives_TCH takes it (stored with stride 1, the point's
-// derivatives at deriv, xi the phase's LorStr); a full batch is distributed first.
-void TCH_Batch_Add(const Engine_State& st, TCH_Point_Batch& b, float* deriv, const Derivative_Roles& roles,
-                   const Peak_Profile_State& ps, int n, const TCH_Reflection& r, const float* stored, int base,
-                   float w, float omega, const Gauss_Asymmetry& asym, const std::uint16_t* plan, float xi);
-// The terms of the peaks added so far into their points' derivatives, in the order they were added;
-// the batch is left empty.
-void TCH_Batch_Flush(const Engine_State& st, TCH_Point_Batch& b);
-// The same peak at several points: its items once (the batch's entries so far are distributed first),
-// then each point's.
-void TCH_Batch_Begin_Peak(const Engine_State& st, TCH_Point_Batch& b, const Derivative_Roles& roles,
+// The peak's items as Distribute_Derivatives_TCH takes them (stored with stride 1, xi the phase's
+// LorStr); the points of the peak before it are distributed first.
+void TCH_Batch_Begin_Peak(const Engine_State& st, TCH_Peak_Batch& b, const Derivative_Roles& roles,
                           const Peak_Profile_State& ps, int n, const TCH_Reflection& r, const float* stored, int base,
                           const std::uint16_t* plan, float xi);
-inline void TCH_Batch_Add_Point(const Engine_State& st, TCH_Point_Batch& b, float* deriv, const Peak_Profile_State& ps,
+// The terms of the points added so far into their derivatives, in the order they were added; the
+// peak's items stay.
+void TCH_Batch_Flush(const Engine_State& st, TCH_Peak_Batch& b);
+// A point of the peak, its derivatives at deriv; a full batch is distributed first.
+inline void TCH_Batch_Add_Point(const Engine_State& st, TCH_Peak_Batch& b, float* deriv, const Peak_Profile_State& ps,
                                 float w, float omega, const Gauss_Asymmetry& asym) {
-    if (b.Count == TCH_Point_Batch::Max) TCH_Batch_Flush(st, b); // the peak's items stay
+    if (b.Count == TCH_Peak_Batch::Max) TCH_Batch_Flush(st, b);
     const int i = b.Count++;
     b.Omega[i] = omega;
     b.A[i] = asym.A;
