@@ -25,9 +25,12 @@ namespace refine {
 // between 16 and 64 KB cost every run some 160 page faults where the pages of the few it writes would do.
 inline constexpr std::size_t Zero_Page_Threshold = std::size_t(1) << 14;
 
-inline void* zero_pages_allocate(std::size_t bytes) {
+// filled: every element is to be written at once (an element type whose default is not all zero
+// bits), so the pages are mapped in one call rather than faulted in one by one.
+inline void* zero_pages_allocate(std::size_t bytes, bool filled = false) {
     if (bytes >= Zero_Page_Threshold) {
-        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | (filled ? MAP_POPULATE : 0),
+                         -1, 0);
         if (p == MAP_FAILED) throw std::bad_alloc();
         return p;
     }
@@ -66,6 +69,10 @@ inline void zero_pages_clear(void* block, std::size_t block_bytes, std::size_t a
 template <class T> struct Zero_Bits_Default : std::false_type {};
 template <class T> struct Zero_Bits_Default<std::complex<T>> : std::is_floating_point<T> {};
 
+// Types whose value-initialisation the allocator leaves to the zero pages.
+template <class T>
+inline constexpr bool Zero_Construction = std::is_trivially_default_constructible_v<T> || Zero_Bits_Default<T>::value;
+
 template <class T> struct Zero_Page_Allocator {
     using value_type = T;
     Zero_Page_Allocator() = default;
@@ -73,7 +80,7 @@ template <class T> struct Zero_Page_Allocator {
 
     T* allocate(std::size_t n) {
         if (n > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
-        return static_cast<T*>(zero_pages_allocate(n * sizeof(T)));
+        return static_cast<T*>(zero_pages_allocate(n * sizeof(T), !Zero_Construction<T>));
     }
     void deallocate(T* p, std::size_t n) { zero_pages_free(p, n * sizeof(T)); }
 
@@ -81,7 +88,7 @@ template <class T> struct Zero_Page_Allocator {
     // write zeros over zeros: left out, so that untouched pages stay unmapped. Every other
     // construction as usual.
     template <class U> void construct(U* p) {
-        if constexpr (!std::is_trivially_default_constructible_v<U> && !Zero_Bits_Default<U>::value)
+        if constexpr (!Zero_Construction<U>)
             ::new (static_cast<void*>(p)) U();
     }
     template <class U, class A, class... Args> void construct(U* p, A&& a, Args&&... args) {
