@@ -231,6 +231,23 @@
 // not reached on an idle machine. With the C++ runtime linked into crvk (the loader's start 3.9 M
 // cycles before, 0.29 M after) and the parts' derivative rows in the thread's buffer: t(1) 33.0 ms,
 // t(2) 44.2 ms (2.9 times one more cycle); the three-phase job 0.615 s a cycle.
+//
+// Then the first cycle's page faults (each costs some 2.7 us on this machine, 2 us when the pages are
+// mapped in one call): a chunk's partial normal equations kept three batches of points of their own
+// (32 chunks, 1.5 MB for 40 parameters), now one batch a thread serves the chunks it runs in turn; a
+// cycle's atom moves were sized for every atom the limits allow (830 x 65 slots written), now grown
+// as atoms move; the large stores whose elements are all written at once (the blank texts, 3 MB of
+// them) mapped in one call instead of page by page. Page faults of a one-cycle run of pbso4 2,790
+// before, 2,360 after. The same bytes in every file of the examples (simulations and fits), the
+// tutorial chain and the harness's three-phase, P 1 and silicon jobs at 1 and 6 threads. The case's
+// run.sh, idle core, 30 rounds, min wall, two rounds in turn: t(1) 33.5 and 35.0 ms before, 31.3 and
+// 32.9 ms after; t(2) 44.6 and 46.8 ms before, 42.5 and 43.7 ms after: 2.8 and 3.0 times one more
+// cycle, against the 2 asked for. Of the 20 ms still fixed: the blank texts of the stores sized by the
+// limits (some 790 pages), the loader's relocations (some 170 pages), the final output (5 ms), the
+// set-up and the control file (5 ms). The three-phase job beside GSAS-II after it (g2vs.py as above, two
+// rounds): crvk 0.628 s a cycle, GSAS-II 19.27 s: 30.7 times. The TOF corundum example (examples/tof)
+// cut to one cycle against two, min wall of 20 rounds: 31.5 and 40.2 ms before (3.65 times one more
+// cycle), 29.6 and 38.2 ms after (3.47 times).
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"

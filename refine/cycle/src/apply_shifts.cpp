@@ -62,8 +62,7 @@ void guarded_shift(Engine_State& st, Shift_Record& R, int a, int c) {
     if (a < 1 || a >= static_cast<int>(R.Atom_Moved.size()) || c > A.Atom_Par.extent(2)) return;
     const auto ia = static_cast<std::size_t>(a);
     const std::uint64_t bit = std::uint64_t{1} << (c - 1);
-    if (R.Atom_Moves.empty()) R.Atom_Moves.assign(R.Atom_Moved.size(), {});
-    auto& moved = R.Atom_Moves[ia][static_cast<std::size_t>(c)];
+    auto& moved = R.atom_moves(a)[static_cast<std::size_t>(c)];
     if ((R.Atom_Moved[ia] & bit) != 0) return;
     R.Atom_Moved[ia] |= bit;
     const int k = A.Atom_Code(a, c);

@@ -18,6 +18,7 @@
 #if __has_include("refine/cycle/cycle_background.hpp")
 #include "refine/cycle/cycle_background.hpp"
 #include "refine/state/slot_names.hpp"
+#include "vector8.hpp"
 #else
 namespace refine {
 float Background_Point(const Engine_State& st, int i, int n);
@@ -182,19 +183,13 @@ Role_Factors generic_factors(const Phase_Items& it, const Peak_Profile_State& ps
     return f;
 }
 
-typedef float v8f __attribute__((vector_size(32)));
-
 // q = ((x - pos) / H)^2 of one peak at m points x, eight at a time (the operations of the point
 // step's window test).
-template <bool Wide>
 [[gnu::always_inline]] inline void window_q_points_body(float pos, float H, const float* x, int m, float* q) {
     int j = 0;
     for (; j + 8 <= m; j += 8) {
-        v8f xv;
-        __builtin_memcpy(&xv, x + j, sizeof xv);
-        const v8f t = (xv - pos) / H;
-        const v8f v = t * t;
-        __builtin_memcpy(q + j, &v, sizeof v);
+        const v8f t = (load8(x + j) - pos) / H;
+        store8(q + j, t * t);
     }
     for (; j < m; ++j) {
         const float t = (x[j] - pos) / H;
@@ -202,10 +197,10 @@ template <bool Wide>
     }
 }
 void window_q_points_plain(float pos, float H, const float* x, int m, float* q) {
-    window_q_points_body<false>(pos, H, x, m, q);
+    window_q_points_body(pos, H, x, m, q);
 }
 [[gnu::target("avx2")]] void window_q_points_avx2(float pos, float H, const float* x, int m, float* q) {
-    window_q_points_body<true>(pos, H, x, m, q);
+    window_q_points_body(pos, H, x, m, q);
 }
 using Window_Q_Points_Fn = void (*)(float, float, const float*, int, float*);
 const Window_Q_Points_Fn window_q_points_at =

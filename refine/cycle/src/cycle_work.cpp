@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "vector8.hpp"
+
 namespace refine {
 
 void Reflection_Work::size(int npar, int nrefl) {
@@ -25,21 +27,6 @@ namespace {
 constexpr int Tile_K = 6;  // matrix rows per register tile
 constexpr int Tile_J = 16; // matrix columns per register tile (two 8-float vectors)
 
-typedef float v8 __attribute__((vector_size(32)));
-
-// The helpers below are always inlined, so the ABI note GCC gives for a 32-byte vector returned from
-// the plain (non-AVX) instantiation never applies to a real call.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-// Always inlined: at -O0 a real call would pass the 32-byte vector under the caller's ABI, which
-// differs between the AVX2 and the plain instantiation.
-[[gnu::always_inline]] inline v8 load8(const float* p) {
-    v8 v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
-}
-[[gnu::always_inline]] inline void store8(float* p, v8 v) { __builtin_memcpy(p, &v, sizeof v); }
-
 // M(k, j) += sum over the batch of X(b, k) Y(b, j) for the tiles that touch the upper triangle.
 // The columns of a tile start at a multiple of 16 at or below its first row, so the few lower
 // elements computed on the diagonal tiles are never read.
@@ -47,14 +34,14 @@ typedef float v8 __attribute__((vector_size(32)));
                                                const float* __restrict Y, int count, int ld, int rows) {
     for (int k0 = 0; k0 < rows; k0 += Tile_K) {
         for (int j0 = (k0 / Tile_J) * Tile_J; j0 < ld; j0 += Tile_J) {
-            v8 a[Tile_K][2];
-            for (int r = 0; r < Tile_K; ++r) a[r][0] = a[r][1] = v8{};
+            v8f a[Tile_K][2];
+            for (int r = 0; r < Tile_K; ++r) a[r][0] = a[r][1] = v8f{};
             for (int b = 0; b < count; ++b) {
                 const float* y = Y + std::size_t(b) * ld + j0;
-                const v8 y0 = load8(y), y1 = load8(y + 8);
+                const v8f y0 = load8(y), y1 = load8(y + 8);
                 const float* x = X + std::size_t(b) * ld + k0;
                 for (int r = 0; r < Tile_K; ++r) {
-                    const v8 xr = v8{} + x[r];
+                    const v8f xr = v8f{} + x[r];
                     a[r][0] += xr * y0;
                     a[r][1] += xr * y1;
                 }
@@ -79,7 +66,9 @@ Rank_Update pick_rank_update() { return __builtin_cpu_supports("avx2") ? rank_up
 
 } // namespace
 
-void Normal_Accumulator::reset(int npar) {
+void Normal_Accumulator::reset(int npar, Normal_Batch* shared) {
+    Borrowed_ = shared;
+    Normal_Batch& B = this->batch();
     Npar_ = std::max(npar, 0);
     Ld_ = (Npar_ + Tile_J - 1) / Tile_J * Tile_J;
     Rows_ = (Npar_ + Tile_K - 1) / Tile_K * Tile_K;
@@ -88,8 +77,8 @@ void Normal_Accumulator::reset(int npar) {
     const std::size_t ld = std::size_t(Ld_);
     // Each buffer one cache line longer than it needs, so that no two threads' buffers share a line.
     for (auto [v, size] : {std::pair{&M_, std::size_t(Rows_) * ld}, std::pair{&V_, ld},
-                           std::pair{&X_, std::size_t(Batch) * ld}, std::pair{&Y_, std::size_t(Batch) * ld},
-                           std::pair{&R_, std::size_t(Batch)}}) {
+                           std::pair{&B.X, std::size_t(Batch) * ld}, std::pair{&B.Y, std::size_t(Batch) * ld},
+                           std::pair{&B.R, std::size_t(Batch)}}) {
         v->reserve(size + Line_Floats);
         v->assign(size, 0.0f);
     }
@@ -98,24 +87,26 @@ void Normal_Accumulator::reset(int npar) {
 void Normal_Accumulator::add(const float* d, float w, float r) {
     if (!(w > 0.0f) || !std::isfinite(w) || Npar_ == 0) return;
     const std::size_t ld = std::size_t(Ld_);
-    float* x = &X_[std::size_t(Count_) * ld];
-    float* y = &Y_[std::size_t(Count_) * ld];
+    Normal_Batch& B = batch();
+    float* x = &B.X[std::size_t(Count_) * ld];
+    float* y = &B.Y[std::size_t(Count_) * ld];
     for (int k = 0; k < Npar_; ++k) {
         x[k] = d[k + 1];
         y[k] = w * d[k + 1];
     }
-    R_[std::size_t(Count_)] = r;
+    B.R[std::size_t(Count_)] = r;
     if (++Count_ == Batch) flush();
 }
 
 void Normal_Accumulator::flush() {
     if (Count_ == 0) return;
     static const Rank_Update update = pick_rank_update();
-    update(M_.data(), X_.data(), Y_.data(), Count_, Ld_, Rows_);
+    const Normal_Batch& B = batch();
+    update(M_.data(), B.X.data(), B.Y.data(), Count_, Ld_, Rows_);
     const std::size_t ld = std::size_t(Ld_);
     for (int b = 0; b < Count_; ++b) {
-        const float* y = &Y_[std::size_t(b) * ld];
-        const float r = R_[std::size_t(b)];
+        const float* y = &B.Y[std::size_t(b) * ld];
+        const float r = B.R[std::size_t(b)];
         for (int k = 0; k < Npar_; ++k) V_[std::size_t(k)] += r * y[k];
     }
     Count_ = 0;

@@ -10,6 +10,7 @@
 
 #include "refine/data/tch_widths.hpp"
 #include "refine/state/slot_names.hpp"
+#include "vector8.hpp"
 
 namespace refine {
 
@@ -78,8 +79,6 @@ void axpy(float* __restrict y, const float* __restrict x, float a, int n) {
     for (; k < n; ++k) y[k] += x[k] * a;
 }
 
-typedef float v8f __attribute__((vector_size(32)));
-
 // The terms of a planned reflection (each a product and a sum as in the full loop, so the same):
 // the runs eight at a time in vector registers. f(role) gives the factor of a role.
 template <class Factor>
@@ -95,13 +94,7 @@ template <class Factor>
         const float* __restrict x = stored + (p[0] - 1);
         const int m = p[1] - p[0] + 1;
         int k = 0;
-        for (; k + 8 <= m; k += 8) {
-            v8f xv, yv;
-            __builtin_memcpy(&xv, x + k, sizeof xv);
-            __builtin_memcpy(&yv, y + k, sizeof yv);
-            yv = yv + xv * a;
-            __builtin_memcpy(y + k, &yv, sizeof yv);
-        }
+        for (; k + 8 <= m; k += 8) store8(y + k, load8(y + k) + load8(x + k) * a);
         for (; k < m; ++k) y[k] += x[k] * wi;
     }
     for (int o = 0; o < others; ++o) {
@@ -138,13 +131,12 @@ bool finite_factors(float w, const Role_Factors& f, std::uint32_t roles) {
 // All factors zero, by vector stores (the compiler's block fill of the 88 bytes cost more at every
 // point).
 [[gnu::always_inline]] inline void zero_factors(Role_Factors& f) {
-    typedef float v8 __attribute__((vector_size(32)));
     constexpr std::size_t N = std::tuple_size_v<Role_Factors>;
     static_assert(N > 16 && N <= 24);
-    const v8 z = {};
-    __builtin_memcpy(f.data(), &z, sizeof z);
-    __builtin_memcpy(f.data() + 8, &z, sizeof z);
-    __builtin_memcpy(f.data() + (N - 8), &z, sizeof z);
+    const v8f z = {};
+    store8(f.data(), z);
+    store8(f.data() + 8, z);
+    store8(f.data() + (N - 8), z);
 }
 
 // The asymmetry rows, alike in every variant (relative to Omega A; a held factor has none).
@@ -471,20 +463,6 @@ void TCH_Batch_Begin_Peak(const Engine_State& st, TCH_Peak_Batch& b, const Deriv
 
 namespace {
 
-typedef std::int32_t v8i __attribute__((vector_size(32)));
-
-[[gnu::always_inline]] inline v8f ld(const float* p) {
-    v8f v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
-}
-[[gnu::always_inline]] inline v8i ldi(const std::int32_t* p) {
-    v8i v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
-}
-[[gnu::always_inline]] inline void st8(float* p, v8f v) { __builtin_memcpy(p, &v, sizeof v); }
-
 // The lanes past the last point copy it (finite numbers, so no slow operands).
 void pad_batch(TCH_Peak_Batch& b) {
     const int m = b.Count, top = (m + 7) / 8 * 8;
@@ -495,27 +473,27 @@ void pad_batch(TCH_Peak_Batch& b) {
 
 // The factors of Distribute_Derivatives_TCH, eight points at a time: both sides of every choice are
 // formed and the lane's own side kept.
-template <bool Wide> [[gnu::always_inline]] inline void batch_factors(TCH_Peak_Batch& b) {
+[[gnu::always_inline]] inline void batch_factors(TCH_Peak_Batch& b) {
     const v8f zero{}, one = zero + 1.0f;
     const v8i exp_mask = v8i{} + 0x7f800000;
     const v8f H = zero + b.H, sG = zero + b.dH_dHG, sL = zero + b.dH_dHL, eG = zero + b.deta_dHG,
               eL = zero + b.deta_dHL, HGd = zero + b.HGd, hss = zero + b.Hss, tann = zero + b.Tann, xi = zero + b.Xi;
     const v8i use_a = (v8i{} + (b.Asym_On ? -1 : 0)) & (H > zero);
     for (int i = 0; i < b.Count; i += 8) {
-        const v8f om = ld(b.Omega + i), A = ld(b.A + i), dA = ld(b.dA_dz + i);
+        const v8f om = load8(b.Omega + i), A = load8(b.A + i), dA = load8(b.dA_dz + i);
         const v8i valid = om * A > 1.0E-6f;
-        const v8f aH = use_a ? (-dA * (ld(b.Delta + i) / H)) / (H * A) : zero;
-        const v8f dEta = ld(b.dEta + i), dH = ld(b.dH + i);
+        const v8f aH = use_a ? (-dA * (load8(b.Delta + i) / H)) / (H * A) : zero;
+        const v8f dEta = load8(b.dEta + i), dH = load8(b.dH + i);
         const v8f gG = (dEta * eG + dH * sG) / om + aH * sG;
         const v8f gL = (dEta * eL + dH * sL) / om + aH * sL;
         const v8f mG = HGd > zero ? gG / HGd : zero;
         const v8f l = hss > zero ? gL / hss : zero;
-        const v8f h = ld(b.dPos + i) / om + (use_a ? -dA / (H * A) : zero);
-        const v8i held = ldi(b.Held + i);
+        const v8f h = load8(b.dPos + i) / om + (use_a ? -dA / (H * A) : zero);
+        const v8i held = load8(b.Held + i);
         v8i bad{};
         const auto put = [&](R r, v8f v) __attribute__((always_inline)) {
             v = valid ? v : zero;
-            st8(b.F[size_t(r)] + i, v);
+            store8(b.F[size_t(r)] + i, v);
             bad |= ((reinterpret_cast<v8i>(v) & exp_mask) == exp_mask) & (v8i{} + std::int32_t(1u << unsigned(r)));
         };
         put(R::Intensity, one);
@@ -526,18 +504,17 @@ template <bool Wide> [[gnu::always_inline]] inline void batch_factors(TCH_Peak_B
         put(R::Position, h);
         put(R::Eta, one);
         put(R::Lor_Strain, gL + (xi - 1.0f) * hss * mG * tann);
-        put(R::Asym_SL, ld(b.dSL + i) / om);
-        put(R::Asym_DL, ld(b.dDL + i) / om);
-        put(R::Asym_Fa, held ? zero : ld(b.Fa + i) / A);
-        put(R::Asym_Fb, held ? zero : ld(b.Fb + i) / A);
+        put(R::Asym_SL, load8(b.dSL + i) / om);
+        put(R::Asym_DL, load8(b.dDL + i) / om);
+        put(R::Asym_Fa, held ? zero : load8(b.Fa + i) / A);
+        put(R::Asym_Fb, held ? zero : load8(b.Fb + i) / A);
         __builtin_memcpy(b.Bad + i, &bad, sizeof bad);
     }
 }
 
-template <bool Wide>
 [[gnu::always_inline]] inline void batch_flush_body(const Engine_State& st, TCH_Peak_Batch& b) {
     pad_batch(b);
-    batch_factors<Wide>(b);
+    batch_factors(b);
     const Derivative_Roles& roles = *b.Roles;
     const int maxs = std::min(st.Ctl.MAXS, int(roles.Off.size()) - 1);
     const Derivative_Roles::Split& sp = b.Asym_On ? roles.Split_On : roles.Split_Off;
@@ -553,9 +530,9 @@ template <bool Wide>
     }
     b.Count = 0;
 }
-void batch_flush_plain(const Engine_State& st, TCH_Peak_Batch& b) { batch_flush_body<false>(st, b); }
+void batch_flush_plain(const Engine_State& st, TCH_Peak_Batch& b) { batch_flush_body(st, b); }
 [[gnu::target("avx2")]] void batch_flush_avx2(const Engine_State& st, TCH_Peak_Batch& b) {
-    batch_flush_body<true>(st, b);
+    batch_flush_body(st, b);
 }
 using Batch_Flush_Fn = void (*)(const Engine_State&, TCH_Peak_Batch&);
 const Batch_Flush_Fn batch_flush_at = __builtin_cpu_supports("avx2") ? batch_flush_avx2 : batch_flush_plain;

@@ -414,7 +414,8 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
             done.wait(d, std::memory_order_acquire);
         if (failed.load()) return;
         Point_Work& pw = work.Points[std::size_t(c)];
-        pw.reset(npar);
+        thread_local Normal_Batch batch;
+        pw.reset(npar, &batch);
         const std::size_t q0 = cut[std::size_t(c)], q1 = cut[std::size_t(c) + 1];
         thread_local Axial_Chunk ch;
         axial_chunk_windows(st, rw, axial, ch, n, pts, kr, q0, q1);

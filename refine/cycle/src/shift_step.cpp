@@ -30,6 +30,14 @@ Item_Shift Shift_Record::atom(int a, int c) const {
     return Atom_Moves[static_cast<std::size_t>(a)][static_cast<std::size_t>(c)];
 }
 
+// Grown as atoms move, not sized for every atom the limits allow: a small job would write (and
+// fault in) some hundred pages of zeros each cycle.
+std::array<Item_Shift, 65>& Shift_Record::atom_moves(int a) {
+    const auto ia = static_cast<std::size_t>(a);
+    if (Atom_Moves.size() <= ia) Atom_Moves.resize(ia + 1);
+    return Atom_Moves[ia];
+}
+
 bool Shift_Record::runaway(int a, int c) const {
     if (a < 1 || a >= static_cast<int>(Atom_Runaway.size()) || c < 1 || c > 64) return false;
     return (Atom_Runaway[static_cast<std::size_t>(a)] & (std::uint64_t{1} << (c - 1))) != 0;
@@ -161,8 +169,7 @@ Item_Shift Shift_Atom_Slot(Engine_State& st, Shift_Record& L, int a, int c, floa
     if (a < 1 || a >= static_cast<int>(L.Atom_Moved.size()) || c < 1 || c > 64 || c > A.Atom_Par.extent(2)) return {};
     const auto ia = static_cast<std::size_t>(a);
     const std::uint64_t bit = std::uint64_t{1} << (c - 1);
-    if (L.Atom_Moves.empty()) L.Atom_Moves.assign(L.Atom_Moved.size(), {});
-    auto& moved = L.Atom_Moves[ia][static_cast<std::size_t>(c)];
+    auto& moved = L.atom_moves(a)[static_cast<std::size_t>(c)];
     if ((L.Atom_Moved[ia] & bit) != 0) return moved;
     moved = Shift_Item(st, L, A.Atom_Par(a, c), A.Atom_Code(a, c), A.Atom_Mult(a, c), relax);
     L.Atom_Moved[ia] |= bit;

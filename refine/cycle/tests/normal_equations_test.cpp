@@ -1,6 +1,7 @@
 // The solution of the normal equations: the row-scaled Gauss-Jordan inversion (against the identity
 // A A^-1 = I and A x = b), the singular parameter and the singular pivot with their texts, the Mat
-// listings, the linear restraints, the covariance scaling and the damping of oscillating shifts.
+// listings, the linear restraints, the covariance scaling and the damping of oscillating shifts; the
+// accumulation of the partial normal equations on a shared batch.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "cycle_test_state.hpp"
 #include "listing_capture.hpp"
 #include "math/matrix_view.hpp"
+#include "refine/cycle/cycle_work.hpp"
 #include "refine/cycle/normal_equations.hpp"
 #include "refine/state/array_allocation.hpp"
 
@@ -216,6 +218,51 @@ TEST(SolveNormalEquations, MatListings) {
         EXPECT_EQ(l[2], "  0.00    " "  4.00    " "     -1.00    ");
         EXPECT_EQ(l[3], " => LSQ matrix and vector before inversion at cycle:   1");
         EXPECT_TRUE(cycle_test::Has_Line(cap.lines, "LSQ matrix and vector before applying restraints"));
+    }
+}
+
+// The partials of a pass take turns on their thread's one batch of points. A partial on the shared
+// batch keeps the bits it has with a batch of its own, whatever the partials before it left there
+// (more parameters, fewer, a batch not full), and both are the sums w d(k) d(j) and w r d(k) written
+// out in double precision.
+TEST(NormalAccumulator, PartialsTakingTurnsOnOneBatchKeepTheirOwnBits) {
+    std::mt19937 g(7);
+    std::uniform_real_distribution<float> u(-2.0f, 2.0f), pos(0.1f, 3.0f);
+    struct Partial {
+        int npar, points;
+    };
+    const std::vector<Partial> turns{{37, 300}, {5, 129}, {20, 77}, {37, 256}, {1, 3}};
+    Normal_Batch shared;
+    for (const Partial& p : turns) {
+        std::vector<std::vector<float>> d(std::size_t(p.points), std::vector<float>(std::size_t(p.npar) + 1));
+        std::vector<float> w(std::size_t(p.points)), r(std::size_t(p.points));
+        for (int i = 0; i < p.points; ++i) {
+            for (int k = 1; k <= p.npar; ++k) d[std::size_t(i)][std::size_t(k)] = u(g);
+            w[std::size_t(i)] = i % 17 == 5 ? 0.0f : pos(g); // a point of no weight adds nothing
+            r[std::size_t(i)] = u(g);
+        }
+        Normal_Accumulator own, borrowing;
+        own.reset(p.npar);
+        borrowing.reset(p.npar, &shared);
+        for (int i = 0; i < p.points; ++i) {
+            own.add(d[std::size_t(i)].data(), w[std::size_t(i)], r[std::size_t(i)]);
+            borrowing.add(d[std::size_t(i)].data(), w[std::size_t(i)], r[std::size_t(i)]);
+        }
+        borrowing.finish();
+        for (int k = 1; k <= p.npar; ++k) {
+            double v = 0.0;
+            for (int i = 0; i < p.points; ++i)
+                v += double(w[std::size_t(i)]) * r[std::size_t(i)] * d[std::size_t(i)][std::size_t(k)];
+            EXPECT_EQ(borrowing.vector(k), own.vector(k)) << p.npar << " parameters, element " << k;
+            EXPECT_NEAR(own.vector(k), v, 1e-4 * (1.0 + std::fabs(v))) << p.npar << " parameters, element " << k;
+            for (int j = k; j <= p.npar; ++j) {
+                double m = 0.0;
+                for (int i = 0; i < p.points; ++i)
+                    m += double(w[std::size_t(i)]) * d[std::size_t(i)][std::size_t(k)] * d[std::size_t(i)][std::size_t(j)];
+                EXPECT_EQ(borrowing.matrix(k, j), own.matrix(k, j)) << p.npar << " parameters, (" << k << ", " << j << ")";
+                EXPECT_NEAR(own.matrix(k, j), m, 1e-4 * (1.0 + std::fabs(m))) << p.npar << " parameters, (" << k << ", " << j << ")";
+            }
+        }
     }
 }
 

@@ -69,10 +69,19 @@ struct Reflection_Work {
 // w r d(k) to the vector and w d(k) d(j) to the matrix, k <= j. Points are gathered in batches and
 // each batch enters as one blocked rank-k update in single precision; a point whose weight is not
 // positive and finite adds nothing.
+// The points of a batch not yet entered: scratch that a partial fills and empties on one thread.
+struct Normal_Batch {
+    std::vector<float> X; // d of point b at b * Ld
+    std::vector<float> Y; // w d of point b at b * Ld
+    std::vector<float> R; // residual of point b
+};
 class Normal_Accumulator {
 public:
     static constexpr int Batch = 128;
-    void reset(int npar);
+    // With a batch, the partial borrows it instead of its own until it is finished: a thread's one
+    // batch serves every partial it accumulates in turn (the chunks of a pass each keep only their
+    // matrix and vector, not three batches' worth of pages).
+    void reset(int npar, Normal_Batch* shared = nullptr);
     int npar() const { return Npar_; }
     // d is 1-based: d[1..npar] are read.
     void add(const float* d, float w, float r);
@@ -93,9 +102,9 @@ private:
     int Count_ = 0; // points in the batch
     std::vector<float> M_; // Rows_ x Ld_, row-major: element (k, j) at k * Ld_ + j, upper triangle used
     std::vector<float> V_; // Ld_
-    std::vector<float> X_; // batch: d of point b at b * Ld_
-    std::vector<float> Y_; // batch: w d of point b at b * Ld_
-    std::vector<float> R_; // batch: residual of point b
+    Normal_Batch Own_;
+    Normal_Batch* Borrowed_ = nullptr;
+    Normal_Batch& batch() { return Borrowed_ ? *Borrowed_ : Own_; }
 };
 
 // What one thread of the point loop owns. Aligned to a cache line (and its buffers padded by one), so
@@ -117,12 +126,12 @@ struct alignas(64) Point_Work {
     int Axial_Kmin = 0;
     std::vector<Axial_Range> Axial_Ranges;
     std::span<const TSML_Peak_Shapes::Axial_Point> Axial_Points; // the making thread's buffer
-    void reset(int npar) {
+    void reset(int npar, Normal_Batch* batch = nullptr) {
         DERIV.reserve(static_cast<std::size_t>(npar) + 1 + Line_Floats);
         DERIV.assign(static_cast<std::size_t>(npar) + 1, 0.0f);
         Bkg_Last_Point = 0;
         Bkg_Interval = 1;
-        Acc.reset(npar);
+        Acc.reset(npar, batch);
     }
 };
 

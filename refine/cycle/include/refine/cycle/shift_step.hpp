@@ -60,7 +60,7 @@ struct Shift_Record {
     // Atom slots moved in this cycle (bit c - 1 for slot c) with their listed shift and sigma: a slot
     // that two families reach moves once and both list the same numbers.
     std::vector<std::uint64_t> Atom_Moved;              // by atom, 0..NATS
-    std::vector<std::array<Item_Shift, 65>> Atom_Moves; // by atom, sized at the first move
+    std::vector<std::array<Item_Shift, 65>> Atom_Moves; // by atom, up to the last atom moved
     std::vector<std::uint64_t> Atom_Runaway;            // form-factor slots whose shift was refused
 
     // Every other moved item by its address in the engine state.
@@ -88,6 +88,8 @@ struct Shift_Record {
     // Slot c of atom a; zeros when it did not move.
     Item_Shift atom(int a, int c) const;
     bool runaway(int a, int c) const;
+    // Where the slots of atom a (>= 1, below Atom_Moved.size()) keep their moves.
+    std::array<Item_Shift, 65>& atom_moves(int a);
 
     // The value an item is listed with by a section that comes before its repair.
     float unrepaired(const float& item) const;
