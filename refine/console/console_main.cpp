@@ -261,6 +261,10 @@ int Console_Main(const std::vector<std::string>& args, Console_Program& p) {
     try {
         Session s{p, in, out};
         status = s.main(args);
+        if (p.state_left_to_exit) {
+            static Engine_State* left = nullptr; // still reachable, not a leak
+            left = s.st.release();
+        }
     } catch (const Fatal_Stop& e) {
         status = e.status != 0 ? e.status : 1;
     } catch (const std::exception& e) {

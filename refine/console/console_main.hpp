@@ -35,6 +35,9 @@ struct Console_Program {
     Console_Messages messages;    // Message_Unit: 6 the screen, 34 the log file
     // One run of the problem in the state; empty: Run_Refinement reading the ".pcr" file.
     std::function<int(Engine_State&, Run_Host&)> run;
+    // The program's own run: the last run's state is left to the end of the process, which returns its
+    // memory in one step, instead of being taken down array by array (a millisecond of a short run).
+    bool state_left_to_exit = false;
 };
 
 // The program: 0 after the normal end (" => END"), 1 after a fatal stop (the units flushed and

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     return Tessera::guarded_main(std::cout, " Run stopped: ", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
         refine::Console_Program program;
+        program.state_left_to_exit = true;
         return refine::Console_Main(args, program);
     });
 }
