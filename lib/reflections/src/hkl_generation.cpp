@@ -308,13 +308,23 @@ std::array<int, 3> Refl_Index_Maxima(const Cell_Type& cell, float smax) {
     return m;
 }
 
+std::vector<Hkl_Type> Refl_Unique_List(const Cell_Type& cell, const SpaceGroup_Type& group, bool friedel, float value1,
+                                       float value2, std::int64_t capacity) {
+    const std::vector<Entry> e =
+        unique_scan(cell, group, friedel, std::min(value1, value2), std::max(value1, value2), capacity);
+    std::vector<Hkl_Type> list;
+    list.reserve(e.size());
+    for (const Entry& x : e) list.push_back(Hkl_Type{x.h, x.mult, x.s, 0});
+    return list;
+}
+
 void Refl_Unique_Array(const Cell_Type& cell, const SpaceGroup_Type& group, bool friedel, float value1,
                        float value2, int& count, std::span<Hkl_Type> reflections) {
     std::fill(reflections.begin(), reflections.end(), Hkl_Type{});
-    const std::vector<Entry> e = unique_scan(cell, group, friedel, std::min(value1, value2),
-                                             std::max(value1, value2), static_cast<std::int64_t>(reflections.size()));
-    count = static_cast<int>(e.size());
-    for (std::size_t i = 0; i < e.size(); ++i) reflections[i] = Hkl_Type{e[i].h, e[i].mult, e[i].s, 0};
+    const std::vector<Hkl_Type> list =
+        Refl_Unique_List(cell, group, friedel, value1, value2, static_cast<std::int64_t>(reflections.size()));
+    count = static_cast<int>(list.size());
+    std::copy(list.begin(), list.end(), reflections.begin());
 }
 
 void Refl_Unique_Sorted(const Cell_Type& cell, const SpaceGroup_Type& group, bool friedel, float value1,

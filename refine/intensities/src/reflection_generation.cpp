@@ -21,7 +21,6 @@
 #include "refine/data/reflection_instrument.hpp"
 #include "refine/intensities/preferred_orientation.hpp"
 #include "refine/state/reflection_code.hpp"
-#include "refine/state/zero_pages.hpp"
 #include "refine/intensities/reflection_sort.hpp"
 #include "refine/state/slot_names.hpp"
 #include "reflections/hkl_generation.hpp"
@@ -47,11 +46,9 @@ using Tessera::fmt_I;
 std::vector<Hkl_Type> Unique_Reflections(const TSML_Crystal_Metrics::Cell_Type& cell,
                                          const TSML_Symmetry::SpaceGroup_Type& group, float s1, float s2, int limit,
                                          int& count) {
-    std::vector<Hkl_Type, Zero_Page_Allocator<Hkl_Type>> found(std::size_t(std::max(1, limit)));
-    count = 0;
-    TSML_Hkl_Tools::Refl_Unique_Array(cell, group, true, s1, s2, count, found);
-    const auto n = std::size_t(std::clamp(count, 0, int(found.size())));
-    return std::vector<Hkl_Type>(found.begin(), found.begin() + std::ptrdiff_t(n));
+    std::vector<Hkl_Type> found = TSML_Hkl_Tools::Refl_Unique_List(cell, group, true, s1, s2, std::max(1, limit));
+    count = int(found.size());
+    return found;
 }
 
 constexpr float Pi = 3.14159265f;

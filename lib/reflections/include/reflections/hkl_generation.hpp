@@ -7,7 +7,9 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "cell/crystal_cell.hpp"
 #include "reflections/hkl_records.hpp"
@@ -25,6 +27,9 @@ using TSML_Symmetry::Vec3f;
 // s limits in either order; the capacity is the size of the array.
 void Refl_Unique_Array(const Cell_Type& cell, const SpaceGroup_Type& group, bool friedel, float value1,
                        float value2, int& count, std::span<Hkl_Type> reflections);
+// The same reflections as a list of their own, at most capacity of them.
+std::vector<Hkl_Type> Refl_Unique_List(const Cell_Type& cell, const SpaceGroup_Type& group, bool friedel, float value1,
+                                       float value2, std::int64_t capacity);
 // A mode beginning with "r" or "R" gives d limits in angstrom. Sorted by s unless no_sort is true.
 void Refl_Unique_Sorted(const Cell_Type& cell, const SpaceGroup_Type& group, bool friedel, float value1,
                         float value2, std::string_view mode, int& count, std::span<Hkl_Type> reflections,
