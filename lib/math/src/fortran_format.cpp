@@ -138,8 +138,13 @@ constexpr auto Two_Digits = [] {
 
 // The decimal digits of r into out, two at a time from the last (none for 0); their count.
 int decimal_digits(std::uint64_t r, char* out) {
-    int n = r > 0 ? 1 : 0;
-    while (n > 0 && n < 20 && r >= Pow10[std::size_t(n)]) ++n;
+    // t = floor(bits log10 2) (1233 / 4096 stands for log10 2 up to 64 bits): the count is t, or t + 1
+    // from 10^t on.
+    int n = 0;
+    if (r > 0) {
+        const int t = (std::bit_width(r) * 1233) >> 12;
+        n = t + (r >= Pow10[std::size_t(t)] ? 1 : 0);
+    }
     char* e = out + n;
     for (; r >= 100; r /= 100) {
         e -= 2;

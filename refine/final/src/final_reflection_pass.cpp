@@ -44,6 +44,30 @@ void Put(int unit, const Tessera::fortran_edit::Parsed_Format& format, std::span
     for (const auto& rec : Tessera::write_format(format, values).records) Tessera::write_record(unit, rec);
 }
 
+// A peak's sums over its points (at: the points, 1-based; omega: the profile there), in a loop of their
+// own so that the three sums stay in registers; the point arrays are indexed by point, var_col from 0.
+struct Peak_Sums {
+    double G = 0, U = 0, V = 0;
+};
+Peak_Sums peak_sums(const int* at, const float* omega, std::size_t n, const float* step, const float* net_calc,
+                    const float* net_obs, const float* var_col, float ycut) {
+    double G = 0.0, U = 0.0, V = 0.0;
+    for (std::size_t j = 0; j < n; ++j) {
+        const int i = at[j];
+        const double c = double(omega[j]) * step[i];
+        if (!std::isfinite(c)) continue;
+        G += c;
+        const float e = net_calc[i];
+        if (std::fabs(e) < ycut || e == 0.0f) {
+            U += c;
+        } else {
+            U += c * net_obs[i] / e;
+            V += (c / e) * (c / e) * var_col[i - 1];
+        }
+    }
+    return {G, U, V};
+}
+
 // The listing layouts: family by profile function, then propagation vectors, magnetic, time of flight.
 enum class Layout { A1, A2, A3, B1, B2, B3, C1, C1t, C3, C3t, C4, C4t };
 
@@ -379,40 +403,32 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w, Scratch& sc) cons
         TSML_Peak_Shapes::Axial_Peak_Values(sc.peak, ps.Shape_Now, std::span<const float>(sc.x.data(), n),
                                             std::span<float>(sc.omega.data(), n));
     }
-    double G = 0.0, U = 0.0, V = 0.0; // the sums in locals, stored once
-    for (std::size_t j = 0; j < n; ++j) {
-        const int i = sc.at[j];
-        const float Dx = sc.x[j] - T;
-        float omega = sc.omega[j];
-        if (!axial) {
-            const float wd = (npr == 11 && Dx > 0.0f) ? ps.Fwhm_Right : H;
-            ps.Delta = Dx;
-            ps.Point_Pos = sc.x[j];
-            omega = Profile_Value(w, ps, p, npr, Dx * Dx / (wd * wd), T, st_.Msg);
+    if (!axial || gauss_asym)
+        for (std::size_t j = 0; j < n; ++j) {
+            const float Dx = sc.x[j] - T;
+            float omega = sc.omega[j];
+            if (!axial) {
+                const float wd = (npr == 11 && Dx > 0.0f) ? ps.Fwhm_Right : H;
+                ps.Delta = Dx;
+                ps.Point_Pos = sc.x[j];
+                omega = Profile_Value(w, ps, p, npr, Dx * Dx / (wd * wd), T, st_.Msg);
+            }
+            if (gauss_asym) {
+                float fa = 0.0f, fb = 0.0f;
+                Exp_Gauss_Terms(Dx / H, fa, fb);
+                float corr = 1.0f;
+                if (std::fabs(tan1) > 1.0e-6f) corr -= (a1 * fa + a2 * fb) / tan1;
+                if (std::fabs(tan2) > 1.0e-6f) corr -= (a3 * fa + a4 * fb) / tan2;
+                if (corr <= 0.0f) corr = 1.0e-4f;
+                omega *= corr;
+            }
+            sc.omega[j] = omega;
         }
-        if (gauss_asym) {
-            float fa = 0.0f, fb = 0.0f;
-            Exp_Gauss_Terms(Dx / H, fa, fb);
-            float corr = 1.0f;
-            if (std::fabs(tan1) > 1.0e-6f) corr -= (a1 * fa + a2 * fb) / tan1;
-            if (std::fabs(tan2) > 1.0e-6f) corr -= (a3 * fa + a4 * fb) / tan2;
-            if (corr <= 0.0f) corr = 1.0e-4f;
-            omega *= corr;
-        }
-        const double c = double(omega) * step_[std::size_t(i)];
-        if (!std::isfinite(c)) continue;
-        G += c;
-        const float e = net_calc_[std::size_t(i)];
-        if (std::fabs(e) < ycut || e == 0.0f) {
-            U += c;
-        } else {
-            U += c * net_obs_[std::size_t(i)] / e;
-            V += (c / e) * (c / e) * var_col[i - 1];
-        }
-    }
-    s.G = G;
-    s.U = U;
-    s.V = V;
+    const Peak_Sums sums = peak_sums(sc.at.data(), sc.omega.data(), n, step_.data(), net_calc_.data(), net_obs_.data(),
+                                     var_col, ycut);
+    s.G = sums.G;
+    s.U = sums.U;
+    s.V = sums.V;
     return s;
 }
 
