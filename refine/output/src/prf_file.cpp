@@ -61,9 +61,13 @@ bool finite(float v) { return std::isfinite(v); }
 
 } // namespace
 
-std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_count, int vector_total,
-                                        float bkg_min, float y_max, std::string* problem) {
-    std::vector<std::string> out;
+namespace {
+
+// The lines of the file, each handed to put as it is made (put may take it over); false, with the reason
+// in *problem, when a value is not finite or a reflection names no phase: then before any line.
+template <class Put>
+bool prf_lines(Engine_State& st, int n, int reflection_count, int vector_total, float bkg_min, float y_max,
+               std::string* problem, Put&& put) {
     auto& P = st.Pat;
     const auto& D = st.Dyn;
     const int npts = P.NPTS(n);
@@ -73,14 +77,13 @@ std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_
     // Layout: -3 cannot put more reflections than points on point lines; it falls back to +3.
     int R = 0;
     for (int ph = 1; ph <= nph_slots; ++ph) R += st.PP.Phase_Nref(ph, n);
-    if (P.Prf(n) != 3 && P.Prf(n) != -3) return out;
+    if (P.Prf(n) != 3 && P.Prf(n) != -3) return true;
     const int nref = std::clamp(reflection_count, 0, D.IREFS.extent(1));
 
     // Nothing that is not finite may reach the file (a NaN scale would also never end the decade loop).
     auto bad = [&](const std::string& what) {
         if (problem) *problem = "the value of the " + what + " is not finite";
-        out.clear();
-        return out;
+        return false;
     };
     if (!finite(y_max)) return bad("largest intensity");
     if (!finite(bkg_min)) return bad("smallest background");
@@ -94,8 +97,7 @@ std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_
         const int ph = Unpack_Reflection_Code(D.IREFS(r, n)).phase;
         if (ph < 1 || ph > st.PP.Prof_Par.extent(1)) {
             if (problem) *problem = "reflection " + std::to_string(r) + " names no phase of the run";
-            out.clear();
-            return out;
+            return false;
         }
         if (!finite(Prf_Peak_Position(st, r, n, ph))) return bad("position of reflection " + std::to_string(r));
     }
@@ -118,12 +120,11 @@ std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_
     cell_text += "   SPGR: " + st.Ph.Phase_SpG(1).text + "   TEMP:  " + Tessera::fmt_F(P.TSAMP(1), 8, 2);
     std::string title = st.Ctl.TITLE.text;
     if (title.compare(0, 4, "COMM") == 0) title = title.substr(4);
-    out.push_back(rtrim(title) + "  " + rtrim(cell_text));
+    put(rtrim(title) + "  " + rtrim(cell_text));
 
     // Numbers line.
     const bool cw = P.Uni(n) == 0;
-    out.push_back(
-        one_record("(i3,i7,5f12.5,i5)", {nph, npts, P.Lambda1_2(1, n), P.Lambda1_2(2, n),
+    put(one_record("(i3,i7,5f12.5,i5)", {nph, npts, P.Lambda1_2(1, n), P.Lambda1_2(2, n),
                                          cw ? P.Glb_Par(Glb::Zero, n) : P.Glb_Par(Glb::Zero, n) + P.Zero_i(n),
                                          cw ? P.Glb_Par(Glb::SyCos, n) : P.Dtt1_Eff(n),
                                          cw ? P.Glb_Par(Glb::SySin, n) : P.Dtt2_Eff(n), cw ? 0 : P.Uni(n)}));
@@ -137,7 +138,7 @@ std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_
         if (with_nex) v.emplace_back(P.Nex(n));
         std::string line;
         for (const auto& x : v) line += one_record("(" + iw + ")", {x});
-        out.push_back(line);
+        put(std::move(line));
     };
     if (nph <= 0)
         count_line(1, 0, true);
@@ -151,9 +152,9 @@ std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_
     if (vector_total != 0)
         for (int ph = 1; ph <= nph; ++ph)
             for (int v = 1; v <= st.Ph.Nvk(ph); ++v)
-                out.push_back(one_record("(3f10.5)", {st.Ph.Prop_Vec(ph, v, 1), st.Ph.Prop_Vec(ph, v, 2),
+                put(one_record("(3f10.5)", {st.Ph.Prop_Vec(ph, v, 1), st.Ph.Prop_Vec(ph, v, 2),
                                                       st.Ph.Prop_Vec(ph, v, 3)}));
-    for (int j = 1; j <= P.Nex(n); ++j) out.push_back(one_record("(2f14.5)", {P.LowT(j, n), P.HighT(j, n)}));
+    for (int j = 1; j <= P.Nex(n); ++j) put(one_record("(2f14.5)", {P.LowT(j, n), P.HighT(j, n)}));
 
     // Column header.
     const char* label = P.Uni(n) == 0 ? " 2Theta" : P.Uni(n) == 1 ? " T.O.F." : P.Uni(n) == 2 ? " Energy" : nullptr;
@@ -161,10 +162,13 @@ std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_
         std::string h = std::string(label) + Tab + "Yobs" + Tab + "Ycal" + Tab + "Yobs-Ycal" + Tab + "Backg" + Tab;
         if (combined) h += std::string("Bragg") + Tab;
         h += std::string("Posr") + Tab + "(hkl)" + Tab + "K";
-        out.push_back(h);
+        put(std::move(h));
     }
 
     // Point values: "(f12.4,4(a,f8.N))" written field by field, the records of the walk without it.
+    // One buffer for the lines of the points and reflections.
+    std::string line;
+    line.reserve(96); // a combined record has room too
     const auto point_line = [&](int i) {
         const float x = D.TXV(i, n);
         float dif = (D.Y(i, n) - D.YC(i, n)) * s;
@@ -172,17 +176,15 @@ std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_
             if (P.LowT(j, n) <= x && x <= P.HighT(j, n)) dif = 0.0f;
         dif -= M / 4.0f;
         const float bg = Background_Point(st, i, n) * s - s * bkg_min / 4.0f;
-        std::string line;
-        line.reserve(96); // a combined record has room too
+        line.clear();
         line += Tessera::fmt_F(x, 12, 4);
         for (const float v : {D.Y(i, n) * s, D.YC(i, n) * s, dif, bg}) {
             line += Tab;
             line += Tessera::fmt_F(v, 8, N);
         }
-        return line;
     };
     // Reflection values: "(f12.4,9a,i8,a,3i3,a,2i3)", in a combined line without the four blank fields.
-    const auto reflection_fields = [&](int r, std::string& line) {
+    const auto reflection_fields = [&](int r) {
         const auto c = Unpack_Reflection_Code(D.IREFS(r, n));
         line += Tessera::fmt_F(Prf_Peak_Position(st, r, n, c.phase), 12, 4);
         if (!combined)
@@ -200,34 +202,49 @@ std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_
     };
 
     if (!combined) {
-        for (int i = 1; i <= npts; ++i) out.push_back(point_line(i));
+        for (int i = 1; i <= npts; ++i) {
+            point_line(i);
+            put(line);
+        }
         for (int r = 1; r <= nref; ++r) {
-            std::string line;
-            line.reserve(96);
-            reflection_fields(r, line);
-            out.push_back(std::move(line));
+            line.clear();
+            reflection_fields(r);
+            put(line);
         }
     } else {
         const int m = std::min(npts, nref);
         for (int i = 1; i <= m; ++i) {
-            std::string line = point_line(i);
+            point_line(i);
             line += Tab;
-            reflection_fields(i, line);
-            out.push_back(std::move(line));
+            reflection_fields(i);
+            put(line);
         }
-        for (int i = m + 1; i <= npts; ++i) out.push_back(point_line(i));
+        for (int i = m + 1; i <= npts; ++i) {
+            point_line(i);
+            put(line);
+        }
     }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_count, int vector_total,
+                                        float bkg_min, float y_max, std::string* problem) {
+    std::vector<std::string> out;
+    if (!prf_lines(st, n, reflection_count, vector_total, bkg_min, y_max, problem,
+                   [&out](const std::string& l) { out.push_back(l); }))
+        out.clear();
     return out;
 }
 
+
 void Write_Prf_File(Engine_State& st, int n, int reflection_count, int vector_total, float bkg_min, float y_max) {
+    // Each line goes to the unit as it is made; a problem is found before the first.
     std::string problem;
-    const auto lines = Prf_File_Lines(st, n, reflection_count, vector_total, bkg_min, y_max, &problem);
-    if (!problem.empty()) {
+    if (!prf_lines(st, n, reflection_count, vector_total, bkg_min, y_max, &problem,
+                   [](const std::string& l) { Tessera::write_record(Run_Unit::Profile, l); }))
         Write_Message_Line(st.Msg, " => Profile file of pattern " + std::to_string(n) + " not written: " + problem);
-        return;
-    }
-    for (const auto& l : lines) Tessera::write_record(Run_Unit::Profile, l);
 }
 
 } // namespace refine
