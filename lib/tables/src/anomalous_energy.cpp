@@ -2,23 +2,62 @@
 
 #include <cmath>
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 
+#include <dlfcn.h>
 #include <xraylib.h>
 
 #include "tables/anomalous_table.hpp"
 
 namespace TSML_Element_Tables {
 
+namespace {
+
+// The four functions of xraylib this module calls, from the library loaded at the first call (once,
+// for all threads). A library that does not load stops the run that needs it, rather than giving 0.
+struct Xraylib {
+    decltype(&::Fi) fi = nullptr;
+    decltype(&::Fii) fii = nullptr;
+    decltype(&::EdgeEnergy) edge_energy = nullptr;
+    decltype(&::xrl_error_free) error_free = nullptr;
+    std::string problem;
+
+    Xraylib() {
+        void* h = ::dlopen(TESSERA_XRL_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            const char* e = ::dlerror();
+            problem = std::string("xraylib (" TESSERA_XRL_SONAME ") could not be loaded: ") + (e ? e : "no reason given");
+            return;
+        }
+        fi = reinterpret_cast<decltype(fi)>(::dlsym(h, "Fi"));
+        fii = reinterpret_cast<decltype(fii)>(::dlsym(h, "Fii"));
+        edge_energy = reinterpret_cast<decltype(edge_energy)>(::dlsym(h, "EdgeEnergy"));
+        error_free = reinterpret_cast<decltype(error_free)>(::dlsym(h, "xrl_error_free"));
+        if (!fi || !fii || !edge_energy || !error_free)
+            problem = "xraylib (" TESSERA_XRL_SONAME ") lacks one of Fi, Fii, EdgeEnergy, xrl_error_free";
+    }
+};
+
+const Xraylib& xraylib() {
+    static const Xraylib x;
+    if (!x.problem.empty()) throw std::runtime_error(x.problem);
+    return x;
+}
+
+} // namespace
+
 Anomalous_Pair Anomalous_At_Energy(int z, double kev) {
     if (z < 1 || !(kev > 0.0) || !std::isfinite(kev)) return {};
+    const Xraylib& x = xraylib();
     xrl_error* e1 = nullptr;
     xrl_error* e2 = nullptr;
-    const double fi = Fi(z, kev, &e1);
+    const double fi = x.fi(z, kev, &e1);
     // xraylib writes f = f0 + Fi - i Fii.
-    const double fii = Fii(z, kev, &e2);
+    const double fii = x.fii(z, kev, &e2);
     const bool ok = e1 == nullptr && e2 == nullptr && std::isfinite(fi) && std::isfinite(fii);
-    if (e1) xrl_error_free(e1);
-    if (e2) xrl_error_free(e2);
+    if (e1) x.error_free(e1);
+    if (e2) x.error_free(e2);
     if (!ok) return {};
     return {float(fi), float(-fii), true};
 }
@@ -27,11 +66,12 @@ Absorption_Edge Nearest_Edge(int z, double kev) {
     static constexpr const char* Shells[] = {"K", "L1", "L2", "L3"};
     Absorption_Edge best;
     if (z < 1) return best;
+    const Xraylib& x = xraylib();
     for (int shell = K_SHELL; shell <= L3_SHELL; ++shell) {
         xrl_error* e = nullptr;
-        const double edge = EdgeEnergy(z, shell, &e);
+        const double edge = x.edge_energy(z, shell, &e);
         if (e) {
-            xrl_error_free(e);
+            x.error_free(e);
             continue;
         }
         if (!(edge > 0.0)) continue;

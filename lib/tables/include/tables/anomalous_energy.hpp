@@ -1,7 +1,8 @@
 // f' and f'' at any X-ray energy, for the wavelengths the anomalous-dispersion table does not hold: from
 // xraylib (Kissel's tables of anomalous scattering factors). And which wavelengths the table holds: the
 // K-alpha1 lines of its five anodes.
-// Error state: none; a value xraylib cannot give comes back with Ok false.
+// Error state: none; a value xraylib cannot give comes back with Ok false. xraylib is loaded at the
+// first call; a library that does not load throws std::runtime_error naming it.
 #pragma once
 
 namespace TSML_Element_Tables {
