@@ -18,6 +18,7 @@
 #include "reflections/magnetic_hkl.hpp"
 #include "refine/sfac/extinction.hpp"
 #include "refine/intensities/integrated_block.hpp"
+#include "refine/state/array_allocation.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
@@ -442,6 +443,7 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         D.IREFS(n, k) = Reflection_Code(h, kk, l, 1, p);
         D.FOBS(n, k) = fo;
         const int col = first_trailing;
+        if (!D.extraSXinfo.allocated()) Allocate_On_Demand(st, "extraSXinfo");
         D.extraSXinfo(n, k) = int(line.size()) >= col ? line.substr(std::size_t(col - 1)) : std::string();
         D.IHKL(n, k) = vec_layout ? ivk : 0;
         for (int c = 1; c <= 6; ++c) D.REFS(n, c, k) = 0.0f;

@@ -192,7 +192,7 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
         C += Gc;
         const float s = D.REFS(r, Refs::Stl, n);
         const auto mc = final_call ? magnetic_columns(st, n, ph, r, x) : std::array<float, 12>{};
-        std::string extra = Tessera::trim(D.extraSXinfo(r, n).text);
+        std::string extra = D.extraSXinfo.allocated() ? Tessera::trim(D.extraSXinfo(r, n).text) : std::string();
         if (D.FOBS(r, n) < 0.0f && std::abs(ipow) >= 1) {
             if (first_slot == 0) first_slot = r;
             if (final_call) {

@@ -138,7 +138,8 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
         }
         const float s = D.REFS(j, Refs::Stl, n), lambda = D.REFS(j, Refs::Own_Lambda, n);
         const float Iobs = D.FOBS(j, n), sig = D.SIGM(j, n);
-        const std::string text = "  " + Tessera::trim(D.extraSXinfo(j, n).text);
+        const std::string text =
+            "  " + (D.extraSXinfo.allocated() ? Tessera::trim(D.extraSXinfo(j, n).text) : std::string());
         if (Iobs < 0.0f) {
             G += Ical;
             if (first == 0) first = j;

@@ -44,6 +44,7 @@ struct Fixture {
         st = refine::Make_Engine_State(d);
         st->Ctl.Num_Patterns = 2;
         refine::Allocate_Refinement_Arrays(*st);
+        refine::Allocate_On_Demand(*st, "extraSXinfo"); // the reflections' texts move with them too
     }
     // f(array, row, k) for every per-reflection array, k its place in the table.
     template <class F> void each_reflection_array(F&& f) {

@@ -38,6 +38,7 @@ void Run_Once(Engine_State& st) {
     st.At.Atom_Label(4) = "O2";
     st.Dyn.VALX(7) = 0.002f;
     st.Dyn.Y(5, 1) = 120.0f;
+    refine::Allocate_On_Demand(st, "extraSXinfo");
     st.Dyn.extraSXinfo(3, 2) = "extra text";
     st.Dyn.Code_ph(3, 1) = 2;
     st.Dyn.Code_ph(4, 2) = 0;
@@ -66,7 +67,8 @@ TEST(RebuildEngineState, NothingOfAnEarlierRunSurvives) {
     EXPECT_EQ(st.Dyn.Y.extent(2), 2);
     for (float v : st.Dyn.VALX.span()) ASSERT_EQ(v, 0.0f);
     for (float v : st.Dyn.Y.span()) ASSERT_EQ(v, 0.0f);
-    for (const auto& t : st.Dyn.extraSXinfo.span()) ASSERT_TRUE(t.blank());
+    // The texts of an integrated-intensity file are made again only by the reader of the next one.
+    EXPECT_FALSE(st.Dyn.extraSXinfo.allocated());
     const auto& code_ph = st.Dyn.Code_ph;
     for (int n = 1; n <= 2; ++n)
         for (int i = 1; i <= code_ph.extent(1); ++i) ASSERT_EQ(code_ph(i, n), 1) << i << " " << n;

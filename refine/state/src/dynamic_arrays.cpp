@@ -137,6 +137,11 @@ void Allocate_Refinement_Arrays(Engine_State& st) {
     const int n = st.Ctl.Num_Patterns;
     st.Dyn.each([&st, n](auto& a, const Dyn_Row& row) {
         if (skipped_in_profile(row, st.Dims)) return;
+        if (row.on_demand) {
+            a.release();
+            st.Memory_Count += row.count_unit * Dyn_Count_Elements(row.shape, st.Dims, n);
+            return;
+        }
         Shape_Extents e = extents_of(row.shape, st.Dims, n);
         // The pattern tail stores the abscissa after the last point: one guard row beyond a full column
         // (the report count and every limit stay MaxPOINT).
@@ -146,6 +151,15 @@ void Allocate_Refinement_Arrays(Engine_State& st) {
         st.Memory_Count += row.count_unit * Dyn_Count_Elements(row.shape, st.Dims, n);
     });
     st.Arrays_Allocated = true;
+}
+
+void Allocate_On_Demand(Engine_State& st, std::string_view name) {
+    st.Dyn.each([&st, name](auto& a, const Dyn_Row& row) {
+        if (!row.on_demand || row.name != name || a.allocated()) return;
+        if (!allocate_one(a, extents_of(row.shape, st.Dims, st.Ctl.Num_Patterns), row.fail_name,
+                          st.Dyn.Fail_Allocation_At))
+            Allocation_Failure_Stop(st, row.fail_name, st.Memory_Count);
+    });
 }
 
 void Alloc_Y_SimAnneal(Engine_State& st) {

@@ -114,6 +114,11 @@ TEST(DynamicArrays, ShapesBoundsAndInitialValues) {
     EXPECT_EQ(a.REFS.extent(3), 3);
     EXPECT_EQ(a.VAR.extent(2), 3);
     EXPECT_EQ(a.WGHT.size(), 3u);
+    // The reflections' texts are made on demand, at the same shape, blank.
+    EXPECT_FALSE(a.extraSXinfo.allocated());
+    refine::Allocate_On_Demand(*st, "extraSXinfo");
+    EXPECT_EQ(a.extraSXinfo.extent(1), 5);
+    EXPECT_EQ(a.extraSXinfo.extent(2), 3);
     EXPECT_EQ(a.extraSXinfo(5, 3).text, std::string(60, ' '));
     EXPECT_EQ(a.NAMPAR(3).text, std::string(20, ' '));
 
@@ -145,7 +150,7 @@ TEST(DynamicArrays, ZeroPatternsAndZeroParameters) {
     EXPECT_TRUE(st->Arrays_Allocated);
     st->Dyn.each([&](auto& arr, const Dyn_Row& r) {
         const std::string n = r.name;
-        EXPECT_TRUE(arr.allocated()) << n;
+        EXPECT_EQ(arr.allocated(), !r.on_demand) << n;
         std::size_t size = 0;
         if (n == "VAR") size = 14;
         else if (n == "VALX" || n == "SVALX") size = 1;

@@ -83,6 +83,7 @@ std::unique_ptr<Engine_State> state_with_patterns(int n, Refinement_Dims d = sma
     auto st = Make_Engine_State(d);
     st->Ctl.Num_Patterns = n;
     Allocate_Refinement_Arrays(*st);
+    Allocate_On_Demand(*st, "extraSXinfo"); // made, so that it moves with the patterns too
     for (int k = 1; k <= n; ++k) {
         mark(*st, k, k);
         st->Pat.Job(k) = 10 * k;

@@ -124,23 +124,23 @@ TEST(PhaseStore, SymmetryTextsGrowWithoutLosingLines) {
     EXPECT_EQ(ph.Symm_Text.extent(2), refine::Symm_Text_Block);
     ph.Put_Symm_Text(1, {"SYMM x,y,z", "SYMM -x,-y,-z"});
     std::vector<std::string> many;
-    for (int k = 1; k <= refine::Symm_Text_Block + 40; ++k) many.push_back("SYMM line " + std::to_string(k));
+    for (int k = 1; k <= refine::Symm_Text_Block + 10; ++k) many.push_back("SYMM line " + std::to_string(k));
     ph.Put_Symm_Text(3, many);
     EXPECT_EQ(ph.Symm_Text.extent(1), 4);
     EXPECT_EQ(ph.Symm_Text.extent(2), 2 * refine::Symm_Text_Block);
     EXPECT_EQ(ph.N_Symm_Text(1), 2);
     EXPECT_EQ(ph.Symm_Text(1, 2).trimmed(), "SYMM -x,-y,-z");
-    EXPECT_EQ(ph.N_Symm_Text(3), refine::Symm_Text_Block + 40);
-    for (int k : {1, refine::Symm_Text_Block, refine::Symm_Text_Block + 40})
+    EXPECT_EQ(ph.N_Symm_Text(3), refine::Symm_Text_Block + 10);
+    for (int k : {1, refine::Symm_Text_Block, refine::Symm_Text_Block + 10})
         EXPECT_EQ(ph.Symm_Text(3, k).trimmed(), "SYMM line " + std::to_string(k));
     EXPECT_EQ(ph.Symm_Text(2, 1).trimmed(), "");
-    EXPECT_EQ(ph.Symm_Text(3, refine::Symm_Text_Block + 41).trimmed(), "");
+    EXPECT_EQ(ph.Symm_Text(3, refine::Symm_Text_Block + 11).trimmed(), "");
 
     refine::Registry r = st->Build_Registry();
     const auto outside = r.copy_along(refine::Axis_Kind::Phase, 3, 2);
     EXPECT_EQ(std::find(outside.begin(), outside.end(), "Symm_Text"), outside.end());
-    EXPECT_EQ(ph.Symm_Text(2, refine::Symm_Text_Block + 40).trimmed(),
-              "SYMM line " + std::to_string(refine::Symm_Text_Block + 40));
+    EXPECT_EQ(ph.Symm_Text(2, refine::Symm_Text_Block + 10).trimmed(),
+              "SYMM line " + std::to_string(refine::Symm_Text_Block + 10));
 
     // More than the limit keeps the limit.
     many.resize(refine::Max_Symm_Text + 5, "SYMM x,y,z");

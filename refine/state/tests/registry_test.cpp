@@ -69,6 +69,7 @@ TEST(Registry, ComparisonAndClearWalk) {
     for (auto* s : {a.get(), b.get()}) {
         s->Ctl.Num_Patterns = 2;
         refine::Allocate_Refinement_Arrays(*s);
+        refine::Allocate_On_Demand(*s, "extraSXinfo");
     }
     EXPECT_TRUE(refine::Differing_Stores(*a, *b).empty());
 

@@ -9,10 +9,13 @@
 
 namespace refine {
 
-// Every dynamic array in table order, value-initialised (WGHT to its initial record), from the dynamic
+// Every dynamic array in table order (those made on demand released and counted only), value-initialised (WGHT to its initial record), from the dynamic
 // limits and st.Ctl.Num_Patterns; a live array is replaced. Memory_Count starts from the static part.
 // Out of memory: the failure report, every array released, then Fatal_Stop (status 1).
 void Allocate_Refinement_Arrays(Engine_State& st);
+// An array of the table made on demand (extraSXinfo), at its shape for st.Ctl.Num_Patterns, when it is
+// not yet made: the reader that fills it calls this before its first write. Out of memory: as above.
+void Allocate_On_Demand(Engine_State& st, std::string_view name);
 // Y as MaxPOINT x 2 for a simulated-annealing run.
 void Alloc_Y_SimAnneal(Engine_State& st);
 // Release every allocated array (WGHT last); Memory_Count is left as it is.

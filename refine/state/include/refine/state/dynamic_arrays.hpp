@@ -55,6 +55,9 @@ struct Dyn_Row {
     const char* fail_name;
     const char* release_name;
     bool logical = false; // 4-byte truth values (their element type is int32's)
+    // Made by the reader of the files that fill it, when it first writes one (Allocate_On_Demand), and
+    // counted in the report like the others: a run without such files maps none of its pages.
+    bool on_demand = false;
 };
 
 struct Dynamic_Arrays {
@@ -80,7 +83,7 @@ struct Dynamic_Arrays {
     Array2<float> SOLUC;
     Array2<Logical4> SPEC_REF;
     Array2<std::int32_t> IREFS;
-    Array2<Tessera::FixedText<60>> extraSXinfo;
+    Array2<Tessera::FixedText<60>> extraSXinfo; // on demand: the integrated-intensity reader makes it
     Array1<WGHT_Record> WGHT;
     Array2<std::int32_t> MLT;
     Array2<std::int32_t> ICOD;
@@ -146,7 +149,7 @@ struct Dynamic_Arrays {
         f(SOLUC, Dyn_Row{"SOLUC", S::Param_Nsol, 4, "SOLUC", "SOLUC"});
         f(SPEC_REF, Dyn_Row{"SPEC_REF", S::Refl_Pat, 1, "SPEC_REF", "spec_ref", true});
         f(IREFS, Dyn_Row{"IREFS", S::Refl_Pat, 4, "IREFS", "IREFS"});
-        f(extraSXinfo, Dyn_Row{"extraSXinfo", S::Refl_Pat, 60, "extraSXinfo", "extraSXinfo"});
+        f(extraSXinfo, Dyn_Row{"extraSXinfo", S::Refl_Pat, 60, "extraSXinfo", "extraSXinfo", false, true});
         f(WGHT, Dyn_Row{"WGHT", S::Pat, 25, "WGHT", "WGHT"});
         f(MLT, Dyn_Row{"MLT", S::Refl_Pat, 4, "MLT", "MLT"});
         f(ICOD, Dyn_Row{"ICOD", S::Refl_Pat, 4, "ICOD", "ICOD"});

@@ -21,7 +21,7 @@ namespace refine {
 inline constexpr int Max_Symm_Text = 7680;
 // Lines per phase the symmetry texts start with; the store grows by whole blocks as a phase needs more,
 // so that a run fills and clears only what its groups use, not Max_Symm_Text blank lines a phase.
-inline constexpr int Symm_Text_Block = 64;
+inline constexpr int Symm_Text_Block = 16;
 // Lines of a COMMANDS block.
 inline constexpr int Max_Phase_Commands = 20;
 
