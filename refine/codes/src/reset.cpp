@@ -46,6 +46,8 @@ void Reset_Refinement_State(Engine_State& st) {
 
     // The additional background profiles are sized by each run's set-up for its own files.
     st.Pat.Bkg_Profiles.release();
+    // The intensity-file names are made again by the first HKL_FILE command of a run.
+    st.Ph.HKL_FILE_NAME.release();
 
     // Cleared with the dynamic arrays, but a phase code of 0 would match no phase of a Laue pattern.
     if (st.Dyn.Code_ph.allocated()) st.Dyn.Code_ph.fill(1);

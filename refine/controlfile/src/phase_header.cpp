@@ -368,7 +368,7 @@ bool hkl_file_names(Pcr_Reader& r, int p, const std::vector<int>& line_numbers) 
                            " => Please check your input file at line: " +
                                std::to_string(line_numbers[static_cast<std::size_t>(k - 1)])});
         const std::vector<std::string> words = blank_words(raw);
-        ph.HKL_FILE_NAME(p, n) = words.empty() ? std::string() : words.back();
+        ph.Set_Hkl_File_Name(p, n, words.empty() ? std::string_view() : std::string_view(words.back()));
     }
     return true;
 }

@@ -79,7 +79,7 @@ bool library_failure(Pcr_Reader& r, std::string_view text, int line) {
 bool symbol_from_hkl_files(Pcr_Reader& r, int p, std::string& symbol, int line) {
     auto& ph = r.st.Ph;
     for (int n = 1; n <= r.st.Ctl.Num_Patterns; ++n) {
-        const std::string name = ph.HKL_FILE_NAME(p, n).trimmed();
+        const std::string name = Tessera::trim(ph.Hkl_File_Name(p, n));
         if (name.empty()) continue;
         std::ifstream in(name);
         if (!in) return library_failure(r, " => Error opening the file " + name + " when checking space group", line);

@@ -169,7 +169,7 @@ bool Read_First_Lines(Pcr_Reader& r, Block& b, const Profile_Form& f) {
 // The intensity file of a HKL_FILE command may give the cell on its second line after "CELL:"; a cell
 // that differs from the control file's by more than 4 in all takes its place.
 bool Check_Intensity_File_Cell(Pcr_Reader& r, Block& b) {
-    const std::string name = b.st.Ph.HKL_FILE_NAME(b.p, b.n).trimmed();
+    const std::string name = Tessera::trim(b.st.Ph.Hkl_File_Name(b.p, b.n));
     Line_Source f;
     if (!Line_Source::From_File(name, f))
         return Refuse(r, " => Error opening the file " + name + " when checking cell parameters");
@@ -197,7 +197,7 @@ bool Read_Cell_Lines(Pcr_Reader& r, Block& b, const Profile_Form& f) {
         const auto hash = r.line.find('#');
         if (hash != std::string::npos) st.Ph.Cell_Info(b.p) = std::string_view(r.line).substr(hash);
     }
-    if (std::abs(st.Ph.Jbt(b.p)) == 3 && Tessera::len_trim(st.Ph.HKL_FILE_NAME(b.p, b.n).view()) > 0 &&
+    if (std::abs(st.Ph.Jbt(b.p)) == 3 && Tessera::len_trim(st.Ph.Hkl_File_Name(b.p, b.n)) > 0 &&
         !Check_Intensity_File_Cell(r, b))
         return false;
     if (!r.read("ffffff", {b.C(Prof::Metric_A), b.C(Prof::Metric_B), b.C(Prof::Metric_C), b.C(Prof::Metric_D),

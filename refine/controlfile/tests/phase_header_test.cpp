@@ -383,7 +383,7 @@ TEST(PhaseSymmetry, IntensityFileNamesTheSymbol) {
                                           "COMMANDS\nHKL_FILE 1 " + hkl + "\nEND COMMANDS\n");
     auto st = fresh_state({});
     ASSERT_TRUE(read_phase(*st, text)) << messages();
-    EXPECT_EQ(st->Ph.HKL_FILE_NAME(1, 1).trimmed(), hkl);
+    EXPECT_EQ(Tessera::trim(st->Ph.Hkl_File_Name(1, 1)), hkl);
     EXPECT_EQ(st->Ph.Phase_SpG(1).trimmed(), "P 21/c");
     EXPECT_EQ(st->Ph.Phase_SpaceGroup(1).Multiplicity, 4);
 

@@ -344,7 +344,7 @@ TEST(ProfileBlock, IntensityFileCell) {
         std::ofstream(path) << "title\n" << second_line << "\n";
         auto st = Fresh([&](Engine_State& s) {
             s.Ph.Jbt(1) = 3;
-            s.Ph.HKL_FILE_NAME(1, 1) = path;
+            s.Ph.Set_Hkl_File_Name(1, 1, path);
         });
         EXPECT_TRUE(Read_Text(*st, block)) << Messages();
         return st->PP.Phase_Cell(1, 1, 1);
@@ -357,7 +357,7 @@ TEST(ProfileBlock, IntensityFileCell) {
 
     auto st = Fresh([&](Engine_State& s) {
         s.Ph.Jbt(1) = -3;
-        s.Ph.HKL_FILE_NAME(1, 1) = path + ".absent";
+        s.Ph.Set_Hkl_File_Name(1, 1, path + ".absent");
     });
     EXPECT_FALSE(Read_Text(*st, block));
     EXPECT_EQ(FindFMT_Status.Err_Code, 100);

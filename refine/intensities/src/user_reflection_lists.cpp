@@ -263,7 +263,7 @@ void Read_Reflections_File(Engine_State& st, int k, int max_reflx, int p, std::s
 }
 
 void Read_Reflections_File(Engine_State& st, int k, int max_reflx, int p) {
-    const std::string given = Tessera::trim(st.Ph.HKL_FILE_NAME(p, k).text);
+    const std::string given = Tessera::trim(st.Ph.Hkl_File_Name(p, k));
     std::string name = given;
     if (given.empty()) {
         Run_Files files;

@@ -71,7 +71,7 @@ void Phase_Store::size_fixed(const Refinement_Dims& d) {
     Nvk_Minus.allocate({P});
     Mode_Amp_Name.allocate({P, d.MPAR});
     Cell_Info.allocate({P});
-    HKL_FILE_NAME.allocate({P, d.NPATT});
+    Hkl_Dims = {P, d.NPATT};
 
     Phase_SpaceGroup.allocate({P});
     Phase_Metrics.allocate({P});
@@ -90,6 +90,20 @@ void Phase_Store::Put_Symm_Text(int p, const std::vector<std::string>& lines) {
     }
     this->N_Symm_Text(p) = n;
     for (int k = 1; k <= n; ++k) Symm_Text(p, k) = lines[static_cast<std::size_t>(k - 1)];
+}
+
+std::string_view Phase_Store::Hkl_File_Name(int p, int n) const {
+    if (!HKL_FILE_NAME.allocated() || p < 1 || p > HKL_FILE_NAME.extent(1) || n < 1 || n > HKL_FILE_NAME.extent(2))
+        return {};
+    return HKL_FILE_NAME(p, n).view();
+}
+
+void Phase_Store::Set_Hkl_File_Name(int p, int n, std::string_view name) {
+    if (!HKL_FILE_NAME.allocated()) {
+        if (Tessera::len_trim(name) == 0) return;
+        HKL_FILE_NAME.allocate(Hkl_Dims);
+    }
+    HKL_FILE_NAME(p, n) = name;
 }
 
 void Phase_Store::Reset_Symm_Text() {

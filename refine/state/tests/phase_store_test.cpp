@@ -71,7 +71,15 @@ TEST(PhaseStore, PhaseAxisExtentIsTheLimit) {
     EXPECT_EQ(ph.PHASE_MODUL.upper(2), 384);
     EXPECT_EQ(ph.Time_Rev.extent(2), 385);
     EXPECT_EQ(ph.Mode_Amp_Name.extent(2), 120);
+    // The intensity-file names: made by the first name given, blank before and for the other slots.
+    EXPECT_FALSE(ph.HKL_FILE_NAME.allocated());
+    EXPECT_TRUE(ph.Hkl_File_Name(1, 2).empty());
+    ph.Set_Hkl_File_Name(1, 2, "");
+    EXPECT_FALSE(ph.HKL_FILE_NAME.allocated());
+    ph.Set_Hkl_File_Name(2, 3, "phase2.hkl");
     EXPECT_EQ(ph.HKL_FILE_NAME.extent(2), 3);
+    EXPECT_EQ(Tessera::trim(ph.Hkl_File_Name(2, 3)), "phase2.hkl");
+    EXPECT_EQ(Tessera::len_trim(ph.Hkl_File_Name(1, 3)), 0);
     EXPECT_EQ(ph.Cation_Names.extent(1), 30);
     auto ed = refine::Refinement_Dims::For_Profile(refine::Build_Profile::Editor);
     ed.NATS = 10;

@@ -3,6 +3,7 @@
 // of each phase (space group, cell, magnetic group) built once per run.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,7 +101,8 @@ struct Phase_Store {
     Array<Text1, 1> Nvk_Minus;
     Array<Text14, 2> Mode_Amp_Name;                          // (phase, k)
     Array<Text80, 1> Cell_Info;
-    Array<Text512, 2> HKL_FILE_NAME;                         // (phase, pattern)
+    Array<Text512, 2> HKL_FILE_NAME;                         // (phase, pattern), made by the first name given
+    std::array<int, 2> Hkl_Dims{0, 0};                       // its shape then, from the limits
 
     // Library records of the phase.
     Array<TSML_Symmetry::SpaceGroup_Type, 1> Phase_SpaceGroup;
@@ -120,6 +122,10 @@ struct Phase_Store {
     void Put_Symm_Text(int p, const std::vector<std::string>& lines);
     // The symmetry texts back to their first block of blank lines (the reset of a run).
     void Reset_Symm_Text();
+    // The intensity file a HKL_FILE command names for phase p and pattern n, blank when none; the store
+    // (656 KB of blank texts at the limits) is made only when a name is given.
+    std::string_view Hkl_File_Name(int p, int n) const;
+    void Set_Hkl_File_Name(int p, int n, std::string_view name);
     // Enrol every store in the registry, with its phase axis.
     void enrol(Registry& r);
 };
