@@ -248,6 +248,23 @@
 // rounds): crvk 0.628 s a cycle, GSAS-II 19.27 s: 30.7 times. The TOF corundum example (examples/tof)
 // cut to one cycle against two, min wall of 20 rounds: 31.5 and 40.2 ms before (3.65 times one more
 // cycle), 29.6 and 38.2 ms after (3.47 times).
+//
+// Then more of a run's fixed part (another machine of the same kind; the case's run.sh, idle core, 30
+// rounds, min wall, before and after in one sitting): the last run's state left to the process's end
+// instead of taken down array by array; the unique reflections as a list of their own, not through a
+// scratch array of the limit's size filled twice; a peak's sums of the final pass in a loop of their own;
+// the profile file's lines written as they are made; xraylib loaded at its first call (0.4 ms of every
+// run before); the reflections' trailing texts (1.2 MB) and the intensity-file names (656 KB) made only
+// by the runs that give them; the symmetry texts from 16 lines a phase (64). Files byte-identical to the
+// binary before at 1 and 6 threads (the examples as their READMEs run them, the tutorial chain, the
+// series). t(1) 32.0 ms before, 27.3 ms after; t(2) 42.1 and 38.2 ms: 3.2 times one more cycle before,
+// 2.5 times after, against the 2 asked for; t(6) 99.9 and 95.0 ms, so t(1) is 2.0 times the mean cycle.
+// The same run without its output files (Pcr, Ioc, Prf and Ls2 0): 26.3 and 22.5 ms. Of what is still
+// fixed: the final pass over the reflections (the observed intensities, some 2.5 ms, half of it the axial
+// profiles again), the profile file (1.5 ms), the blank texts still sized by the limits (the mode names,
+// the restraint labels: 1 MB), the data file's fields (1 ms), the output files cut and the control file
+// written safely (the previous run's files dropped, 1.5 ms, the same when removed first; the fsync 1 ms),
+// the loader and the process (2 ms).
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
