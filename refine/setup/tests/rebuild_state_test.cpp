@@ -40,6 +40,7 @@ void Run_Once(Engine_State& st) {
     st.Dyn.Y(5, 1) = 120.0f;
     refine::Allocate_On_Demand(st, "extraSXinfo");
     st.Dyn.extraSXinfo(3, 2) = "extra text";
+    st.Ph.Set_Hkl_File_Name(1, 2, "phase1.hkl");
     st.Dyn.Code_ph(3, 1) = 2;
     st.Dyn.Code_ph(4, 2) = 0;
 }
@@ -69,6 +70,7 @@ TEST(RebuildEngineState, NothingOfAnEarlierRunSurvives) {
     for (float v : st.Dyn.Y.span()) ASSERT_EQ(v, 0.0f);
     // The texts of an integrated-intensity file are made again only by the reader of the next one.
     EXPECT_FALSE(st.Dyn.extraSXinfo.allocated());
+    EXPECT_FALSE(st.Ph.HKL_FILE_NAME.allocated());
     const auto& code_ph = st.Dyn.Code_ph;
     for (int n = 1; n <= 2; ++n)
         for (int i = 1; i <= code_ph.extent(1); ++i) ASSERT_EQ(code_ph(i, n), 1) << i << " " << n;
