@@ -27,6 +27,20 @@ constexpr std::string_view Usage =
 
 bool own_option(std::string_view w) { return w == "-temp"; }
 
+// A build that checks for leaks at exit takes the state down as usual: the leak checker does not look
+// into the state's mapped stores, so what they point to would count as lost.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Leak_Checked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool Leak_Checked = true;
+#else
+constexpr bool Leak_Checked = false;
+#endif
+#else
+constexpr bool Leak_Checked = false;
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -46,7 +60,7 @@ int main(int argc, char** argv) {
     return Tessera::guarded_main(std::cout, " Run stopped: ", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
         refine::Console_Program program;
-        program.state_left_to_exit = true;
+        program.state_left_to_exit = !Leak_Checked;
         return refine::Console_Main(args, program);
     });
 }
