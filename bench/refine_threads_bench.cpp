@@ -257,9 +257,11 @@
 // run before); the reflections' trailing texts (1.2 MB) and the intensity-file names (656 KB) made only
 // by the runs that give them; the symmetry texts from 16 lines a phase (64). Files byte-identical to the
 // binary before at 1 and 6 threads (the examples as their READMEs run them, the tutorial chain, the
-// series). t(1) 32.0 ms before, 27.3 ms after; t(2) 42.1 and 38.2 ms: 3.2 times one more cycle before,
-// 2.5 times after, against the 2 asked for; t(6) 99.9 and 95.0 ms, so t(1) is 2.0 times the mean cycle.
-// The same run without its output files (Pcr, Ioc, Prf and Ls2 0): 26.3 and 22.5 ms. Of what is still
+// series). In four sittings t(1) 30.3 to 32.0 ms before, 26.6 to 27.3 ms after; t(2) 40.9 to 43.3 and
+// 37.2 to 38.2 ms: 2.6 to 3.2 times one more cycle before, 2.4 to 2.55 times after, against the 2 asked
+// for; t(6) 99.9 and 95.0 ms, so t(1) is 2.0 times the mean cycle. The same run without its output files
+// (Pcr, Ioc, Prf and Ls2 0): 26.3 and 22.2 ms. The TOF corundum example, one cycle against two, 20
+// rounds: 27.5 and 35.5 ms before (3.46 times), 24.0 and 32.0 ms after (3.02 times). Of what is still
 // fixed: the final pass over the reflections (the observed intensities, some 2.5 ms, half of it the axial
 // profiles again), the profile file (1.5 ms), the blank texts still sized by the limits (the mode names,
 // the restraint labels: 1 MB), the data file's fields (1 ms), the output files cut and the control file
