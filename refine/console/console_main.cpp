@@ -51,6 +51,9 @@ std::string platform_line(const std::string& op) {
     return "                     (Multi_Pattern: generic-version)";
 }
 
+// The last run's state when the program leaves it to the end of the process: still reachable, not a leak.
+Engine_State* State_Left_To_Exit = nullptr;
+
 struct Session {
     Console_Program& p;
     std::istream& in;
@@ -261,10 +264,7 @@ int Console_Main(const std::vector<std::string>& args, Console_Program& p) {
     try {
         Session s{p, in, out};
         status = s.main(args);
-        if (p.state_left_to_exit) {
-            static Engine_State* left = nullptr; // still reachable, not a leak
-            left = s.st.release();
-        }
+        if (p.state_left_to_exit) State_Left_To_Exit = s.st.release();
     } catch (const Fatal_Stop& e) {
         status = e.status != 0 ? e.status : 1;
     } catch (const std::exception& e) {

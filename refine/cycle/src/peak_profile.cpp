@@ -94,6 +94,15 @@ float Exp_Gauss_Terms(float x, float& Fa, float& Fb) {
     return g;
 }
 
+float Gauss_Asymmetry_Correction(float x, float tan1, float tan2, float a1, float a2, float a3, float a4) {
+    float fa = 0.0f, fb = 0.0f;
+    Exp_Gauss_Terms(x, fa, fb);
+    float corr = 1.0f;
+    if (std::fabs(tan1) > 1.0e-6f) corr -= (a1 * fa + a2 * fb) / tan1;
+    if (std::fabs(tan2) > 1.0e-6f) corr -= (a3 * fa + a4 * fb) / tan2;
+    return corr <= 0.0f ? 1.0e-4f : corr;
+}
+
 // Above this exponent the shape is Gaussian to single precision.
 constexpr float Pearson_Max_M = 1.0e4f;
 

@@ -168,15 +168,7 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
     // With all four coefficients zero the correction is 1 exactly: left out.
     const bool gauss_asym = asym && (a1 != 0.0f || a2 != 0.0f || a3 != 0.0f || a4 != 0.0f);
     auto corrected = [&](float delta, float omega) {
-        if (gauss_asym) {
-            float fa = 0.0f, fb = 0.0f;
-            Exp_Gauss_Terms(delta / H, fa, fb);
-            float corr = 1.0f;
-            if (std::fabs(tan1) > 1.0e-6f) corr -= (a1 * fa + a2 * fb) / tan1;
-            if (std::fabs(tan2) > 1.0e-6f) corr -= (a3 * fa + a4 * fb) / tan2;
-            if (corr <= 0.0f) corr = 1.0e-4f;
-            omega *= corr;
-        }
+        if (gauss_asym) omega *= Gauss_Asymmetry_Correction(delta / H, tan1, tan2, a1, a2, a3, a4);
         return omega;
     };
     if ((npr == 7 || npr == 12) && asym) {

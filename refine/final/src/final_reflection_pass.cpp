@@ -413,15 +413,7 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w, Scratch& sc) cons
                 ps.Point_Pos = sc.x[j];
                 omega = Profile_Value(w, ps, p, npr, Dx * Dx / (wd * wd), T, st_.Msg);
             }
-            if (gauss_asym) {
-                float fa = 0.0f, fb = 0.0f;
-                Exp_Gauss_Terms(Dx / H, fa, fb);
-                float corr = 1.0f;
-                if (std::fabs(tan1) > 1.0e-6f) corr -= (a1 * fa + a2 * fb) / tan1;
-                if (std::fabs(tan2) > 1.0e-6f) corr -= (a3 * fa + a4 * fb) / tan2;
-                if (corr <= 0.0f) corr = 1.0e-4f;
-                omega *= corr;
-            }
+            if (gauss_asym) omega *= Gauss_Asymmetry_Correction(Dx / H, tan1, tan2, a1, a2, a3, a4);
             sc.omega[j] = omega;
         }
     const Peak_Sums sums = peak_sums(sc.at.data(), sc.omega.data(), n, step_.data(), net_calc_.data(), net_obs_.data(),

@@ -93,6 +93,11 @@ void Pearson_VII(Profile_Work& w, const Peak_Profile_State& ps, int n, std::ostr
 
 // G = exp(-x^2), Fa = 2 x G, Fb = (4 x^2 - 3) Fa: the terms of the Gaussian asymmetry correction.
 float Exp_Gauss_Terms(float x, float& Fa, float& Fb);
+// The Gaussian asymmetry factor of a profile value at x = (point - peak) / FWHM, as the R-factor walk and
+// the final pass take it: 1 less (a1 Fa + a2 Fb) / tan1, then less (a3 Fa + a4 Fb) / tan2 (each left out
+// for a tangent within 1e-6 of 0), at least 1e-4. The cycle's form with its derivative, whose sums run
+// in another order, is Gauss_Asymmetry_Factor.
+float Gauss_Asymmetry_Correction(float x, float tan1, float tan2, float a1, float a2, float a3, float a4);
 
 // The pseudo-Voigt family at q = x^2 (x in units of the FWHM).
 float PV_Value(float eta, float q);
