@@ -12,13 +12,47 @@
 #include <mutex>
 #include <vector>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Tessera {
 
 namespace {
 
+// The old tail of a file written over in place (Rewrite) goes when the file is closed, at the latest
+// when the process exits: the file ends where the bytes that reached it end, after a failed write too,
+// as a file emptied at its open would.
+void cut_at_position(std::FILE* f) {
+    (void)std::fflush(f);
+    const int fd = ::fileno(f);
+    if (const off_t at = ::lseek(fd, 0, SEEK_CUR); at >= 0) (void)::ftruncate(fd, at);
+}
+
 struct File_Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+    bool cut = false;
+    void operator()(std::FILE* f) const {
+        if (cut) cut_at_position(f);
+        std::fclose(f);
+    }
 };
+
+// A regular file opened for writing over in place (created when missing; no other kind is cut); its
+// stream, or null with errno set.
+std::FILE* open_in_place(std::string_view path, bool& cut) {
+    const int fd = ::open(std::string(path).c_str(), O_WRONLY | O_CREAT, 0666);
+    if (fd < 0) return nullptr;
+    struct stat sb {};
+    cut = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+    }
+    return f;
+}
 
 struct Unit_Entry {
     std::unique_ptr<std::FILE, File_Closer> owned; // empty for the standard streams
@@ -91,13 +125,14 @@ int open_unit(int unit, std::string_view path, Unit_Action action) {
     std::lock_guard lock(registry_lock());
     auto& r = registry();
     if (r.count(unit) != 0) return 1;
-    const char* mode = action == Unit_Action::Read ? "rb" : action == Unit_Action::Write ? "wb" : "ab";
     // A folder opens and fails at its first read, as the readers report it; a pipe or a device is refused.
-    std::FILE* f = action == Unit_Action::Read ? open_regular_file(path, true)
-                                               : std::fopen(std::string(path).c_str(), mode);
+    bool cut = false;
+    std::FILE* f = action == Unit_Action::Read      ? open_regular_file(path, true)
+                   : action == Unit_Action::Rewrite ? open_in_place(path, cut)
+                                                    : std::fopen(std::string(path).c_str(), action == Unit_Action::Write ? "wb" : "ab");
     if (!f) return 1;
     Unit_Entry e;
-    e.owned.reset(f);
+    e.owned = std::unique_ptr<std::FILE, File_Closer>(f, File_Closer{cut});
     e.stream = f;
     e.readable = action == Unit_Action::Read;
     e.writable = action != Unit_Action::Read;
@@ -112,6 +147,7 @@ int close_unit(int unit) {
         return 0;
     }
     std::FILE* closing = nullptr;
+    bool cut = false;
     bool failed = false, was_failed = false;
     bool writable = false;
     std::string path;
@@ -119,6 +155,7 @@ int close_unit(int unit) {
         std::lock_guard lock(registry_lock());
         auto& r = registry();
         if (auto it = r.find(unit); it != r.end()) {
+            cut = it->second.owned.get_deleter().cut;
             closing = it->second.owned.release();
             failed = was_failed = it->second.failed;
             writable = it->second.writable;
@@ -129,6 +166,7 @@ int close_unit(int unit) {
     if (!closing) return 0;
     // The buffered tail reaches the file only here: a full disk shows in the flush or the close.
     if (writable && (std::fflush(closing) != 0 || std::ferror(closing))) failed = true;
+    if (cut) cut_at_position(closing);
     if (std::fclose(closing) != 0 && writable) failed = true;
     if (!failed) return 0;
     if (!was_failed) {

@@ -123,3 +123,57 @@ TEST(Units, FailedWritesAreReportedWithTheFileName) {
     EXPECT_EQ(close_unit(36), 0);
     EXPECT_EQ(first_write_failure(), "");
 }
+
+namespace {
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+// A file written over in place keeps nothing of its old content: cut where the writing ended, when the
+// unit is closed or, unclosed, when the process exits; a new file is made; a device is written as it is.
+TEST(Units, RewriteLeavesOnlyTheNewRecords) {
+    const std::string path = temp_path("rewrite.txt");
+    { std::ofstream(path, std::ios::binary) << std::string(20000, 'o') << "\nold tail\n"; }
+    ASSERT_EQ(open_unit(37, path, Unit_Action::Rewrite), 0);
+    EXPECT_EQ(write_record(37, "new"), 0);
+    EXPECT_EQ(close_unit(37), 0);
+    EXPECT_EQ(file_text(path), "new\n");
+
+    // Longer than the old content, and an empty one.
+    ASSERT_EQ(open_unit(37, path, Unit_Action::Rewrite), 0);
+    std::string longer;
+    for (int i = 0; i < 3000; ++i) {
+        write_record(37, "record " + std::to_string(i));
+        longer += "record " + std::to_string(i) + "\n";
+    }
+    EXPECT_EQ(close_unit(37), 0);
+    EXPECT_EQ(file_text(path), longer);
+    ASSERT_EQ(open_unit(37, path, Unit_Action::Rewrite), 0);
+    EXPECT_EQ(close_unit(37), 0);
+    EXPECT_EQ(file_text(path), "");
+
+    const std::string fresh = temp_path("rewrite_new.txt");
+    std::filesystem::remove(fresh);
+    ASSERT_EQ(open_unit(37, fresh, Unit_Action::Rewrite), 0);
+    write_record(37, "made");
+    EXPECT_EQ(close_unit(37), 0);
+    EXPECT_EQ(file_text(fresh), "made\n");
+
+    ASSERT_EQ(open_unit(37, "/dev/null", Unit_Action::Rewrite), 0);
+    EXPECT_EQ(write_record(37, "gone"), 0);
+    EXPECT_EQ(close_unit(37), 0);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+
+    // Left connected by a program that exits.
+    { std::ofstream(path, std::ios::binary) << std::string(20000, 'o') << "\nold tail\n"; }
+    EXPECT_EXIT(
+        {
+            if (open_unit(38, path, Unit_Action::Rewrite) != 0) std::exit(3);
+            write_record(38, "unclosed");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(file_text(path), "unclosed\n");
+}

@@ -21,6 +21,8 @@ enum class Status {
     Replace, // created, or an existing file emptied
     Unknown, // opened or created; the writer writes it whole, so an existing one is emptied too
     Append,  // an existing file extended at its end, or a new one
+    Rewrite, // as Replace, for a result file the final output writes whole: an existing one is written
+             // over and cut at its close
 };
 
 // Connects the unit to the file; a unit still connected to an earlier file is closed first, as a
@@ -44,7 +46,9 @@ bool open_file(Run_Files& f, int unit, const std::string& name, Status s) {
         f.Open_Problem = Tessera::not_regular_message(name);
         return false;
     }
-    const auto action = s == Status::Append ? Tessera::Unit_Action::Append : Tessera::Unit_Action::Write;
+    const auto action = s == Status::Append    ? Tessera::Unit_Action::Append
+                        : s == Status::Rewrite ? Tessera::Unit_Action::Rewrite
+                                               : Tessera::Unit_Action::Write;
     if (Tessera::open_unit(unit, name, action) == 0) return true;
     f.Open_Problem = std::strerror(errno);
     return false;
@@ -178,13 +182,13 @@ void Open_Run_File(Engine_State& st, Run_Files& f, int nopf, int k, int i, bool 
     case 4: one(Run_Unit::Rpa, code + ".rpa", Status::Append); break;
     case 5: open_data_file(st, f, k, n); break;
     case 6: open_hkl_file(st, f, code, ph, sfx, n); break;
-    case 7: one(Run_Unit::Fourier, code + sfx + (variant ? ".msf" : ".fou"), Status::Replace); break;
-    case 8: one(Run_Unit::Hkl_Out, code + sfx + ".hkl", Status::Replace); break;
+    case 7: one(Run_Unit::Fourier, code + sfx + (variant ? ".msf" : ".fou"), Status::Rewrite); break;
+    case 8: one(Run_Unit::Hkl_Out, code + sfx + ".hkl", Status::Rewrite); break;
     case 9: one(Run_Unit::Save, code + ".sav", Status::Append); break;
     case 10:
-        one(Run_Unit::Phase_Hkl, (f.Hkl_Alternative_Flag ? "hkl_out" + ph : code + ph) + sfx + ".hkl", Status::Replace);
+        one(Run_Unit::Phase_Hkl, (f.Hkl_Alternative_Flag ? "hkl_out" + ph : code + ph) + sfx + ".hkl", Status::Rewrite);
         break;
-    case 11: one(Run_Unit::Profile, code + sfx + (i <= -2 ? Phase_Tag(-i) : std::string()) + ".prf", Status::Replace); break;
+    case 11: one(Run_Unit::Profile, code + sfx + (i <= -2 ? Phase_Tag(-i) : std::string()) + ".prf", Status::Rewrite); break;
     case 12: {
         const std::string own = code + sfx + ".bac", data = n.data + ".bac";
         const std::string& name = exists_file(own) ? own : data;
@@ -202,7 +206,7 @@ void Open_Run_File(Engine_State& st, Run_Files& f, int nopf, int k, int i, bool 
         if (!open_file(f, Run_Unit::Resolution, n.irf, Status::Old))
             fail(st, "Error opening Instrumental Resolution File: " + n.irf);
         break;
-    case 14: one(Run_Unit::Sim, code + sfx + ".sim", Status::Replace); break; // one file per simulated pattern
+    case 14: one(Run_Unit::Sim, code + sfx + ".sim", Status::Rewrite); break; // one file per simulated pattern
     case 15: one(Run_Unit::Schakal, code + ph + ".sch", Status::Replace); break;
     case 16: one(Run_Unit::New_Pcr, code + ".new", Status::Replace); break;
     case 17: one(Run_Unit::Shelx, k == 0 ? code + ".ins" : code + sfx + ".inp", Status::Replace); break;

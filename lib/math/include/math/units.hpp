@@ -15,6 +15,10 @@ enum class Unit_Action {
     Read,   // an existing file, positioned at its start; a named pipe, device or socket is refused at once
     Write,  // a new file, or an existing one emptied
     Append, // an existing file extended, or a new one
+    // A file written whole in one go: an existing regular file is written over from its start and cut
+    // where the writing ends when the unit is closed (or the process exits), so that its pages are used
+    // again instead of dropped and made anew; else as Write.
+    Rewrite,
 };
 
 // Connect unit (>= 0) to the file at path. A unit already connected, one of the preconnected units
