@@ -251,13 +251,16 @@ std::string f_field_printf(double v, int w, int d, int k, Sign_Mode s) {
     return pad_left(t, w);
 }
 
-std::string f_field(double v, int w, int d, int k, Sign_Mode s) {
-    if (w < 0) return std::string();
+void append_f_field(std::string& out, double v, int w, int d, int k, Sign_Mode s) {
+    if (w < 0) return;
     w = capped(w);
     d = d < 0 ? 0 : capped(d);
     char digits[48];
     const int n = k == 0 && std::isfinite(v) ? scaled_digits(std::fabs(v), d, digits) : -1;
-    if (n < 0) return f_field_printf(v, w, d, k, s);
+    if (n < 0) {
+        out += f_field_printf(v, w, d, k, s);
+        return;
+    }
     // The integer part is what lies left of the last d digits; the fraction is padded to d digits.
     const int ni = n > d ? n - d : 0;
     const bool neg = std::signbit(v);
@@ -265,16 +268,25 @@ std::string f_field(double v, int w, int d, int k, Sign_Mode s) {
     const int need = ns + ni + 1 + d;
     const bool zero_mandatory = ni == 0 && d == 0;
     if (w == 0) w = need + (zero_mandatory ? 1 : 0);
-    if (need + (zero_mandatory ? 1 : 0) > w) return stars(w);
+    if (need + (zero_mandatory ? 1 : 0) > w) {
+        out.append(static_cast<std::size_t>(w), '*');
+        return;
+    }
     const bool lead_zero = ni == 0 && w > need;
-    std::string t(static_cast<std::size_t>(w), ' ');
-    char* o = t.data() + (w - need - (lead_zero ? 1 : 0));
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(w), ' ');
+    char* o = out.data() + at + (w - need - (lead_zero ? 1 : 0));
     if (ns) *o++ = neg ? '-' : '+';
     if (lead_zero) *o++ = '0';
     for (int i = 0; i < ni; ++i) *o++ = digits[i];
     *o++ = '.';
     for (int i = n; i < d; ++i) *o++ = '0';
     for (int i = ni; i < n; ++i) *o++ = digits[i];
+}
+
+std::string f_field(double v, int w, int d, int k, Sign_Mode s) {
+    std::string t;
+    append_f_field(t, v, w, d, k, s);
     return t;
 }
 
@@ -394,6 +406,10 @@ std::string g_field(double v, bool single, int w, int d, int e, int k, Sign_Mode
 std::string fmt_I(long long v, int w, int m) { return fortran_edit::int_field(v, w, m, Sign_Mode::Processor); }
 
 std::string fmt_F(double v, int w, int d) { return fortran_edit::f_field(v, w, d, 0, Sign_Mode::Processor); }
+
+void append_F(std::string& out, double v, int w, int d) {
+    fortran_edit::append_f_field(out, v, w, d, 0, Sign_Mode::Processor);
+}
 
 std::string fmt_E(double v, int w, int d, int e) {
     return fortran_edit::e_field(v, w, d, e, 0, 'E', false, Sign_Mode::Processor);

@@ -222,6 +222,17 @@ int write_record(int unit, std::string_view record) {
     return 0;
 }
 
+int write_records(int unit, std::string_view records) {
+    const Unit_Stream e = find(unit);
+    if (!e.stream || !e.writable) return 1;
+    if ((!records.empty() && std::fwrite(records.data(), 1, records.size(), e.stream) != records.size()) ||
+        std::ferror(e.stream)) {
+        if (!preconnected(unit)) mark_failed(unit);
+        return 1;
+    }
+    return 0;
+}
+
 void flush_unit(int unit) {
     if (const Unit_Stream e = find(unit); e.stream && e.writable && std::fflush(e.stream) != 0 && !preconnected(unit))
         mark_failed(unit);

@@ -230,9 +230,13 @@ TEST(FortranFormat, FastFieldsMatchPrintf) {
             for (int w : {0, 1, 3, 8, 12, 30})
                 for (Sign_Mode s : {Sign_Mode::Processor, Sign_Mode::Plus}) {
                     const std::string fast = fortran_edit::f_field(a, w, d, 0, s), ref = fortran_edit::f_field_printf(a, w, d, 0, s);
+                    // The field appended to a line that holds text already.
+                    std::string line = "\tx";
+                    fortran_edit::append_f_field(line, a, w, d, 0, s);
                     ++checked;
-                    if (fast != ref && ++failures <= 20)
-                        ADD_FAILURE() << std::hexfloat << a << " F" << w << "." << d << ": [" << fast << "] printf [" << ref << "]";
+                    if ((fast != ref || line != "\tx" + ref) && ++failures <= 20)
+                        ADD_FAILURE() << std::hexfloat << a << " F" << w << "." << d << ": [" << fast << "] [" << line
+                                      << "] printf [" << ref << "]";
                 }
     EXPECT_EQ(failures, 0) << "of " << checked;
 }

@@ -117,6 +117,13 @@ TEST(Units, FailedWritesAreReportedWithTheFileName) {
     EXPECT_EQ(first_write_failure(), "/dev/full");
     clear_write_failures();
 
+    // A block of records larger than the stream's buffer fails in the write itself.
+    ASSERT_EQ(open_unit(36, "/dev/full", Unit_Action::Rewrite), 0);
+    EXPECT_EQ(write_records(36, std::string(1 << 17, '\n')), 1);
+    EXPECT_EQ(close_unit(36), 1);
+    EXPECT_EQ(first_write_failure(), "/dev/full");
+    clear_write_failures();
+
     const std::string path = temp_path("fine.txt");
     ASSERT_EQ(open_unit(36, path, Unit_Action::Write), 0);
     EXPECT_EQ(write_record(36, "fine"), 0);
@@ -138,8 +145,10 @@ TEST(Units, RewriteLeavesOnlyTheNewRecords) {
     { std::ofstream(path, std::ios::binary) << std::string(20000, 'o') << "\nold tail\n"; }
     ASSERT_EQ(open_unit(37, path, Unit_Action::Rewrite), 0);
     EXPECT_EQ(write_record(37, "new"), 0);
+    EXPECT_EQ(write_records(37, "two\nlines\n"), 0); // records joined with their line ends
     EXPECT_EQ(close_unit(37), 0);
-    EXPECT_EQ(file_text(path), "new\n");
+    EXPECT_EQ(file_text(path), "new\ntwo\nlines\n");
+    EXPECT_NE(write_records(37, "x\n"), 0); // closed
 
     // Longer than the old content, and an empty one.
     ASSERT_EQ(open_unit(37, path, Unit_Action::Rewrite), 0);

@@ -177,16 +177,16 @@ bool prf_lines(Engine_State& st, int n, int reflection_count, int vector_total, 
         dif -= M / 4.0f;
         const float bg = Background_Point(st, i, n) * s - s * bkg_min / 4.0f;
         line.clear();
-        line += Tessera::fmt_F(x, 12, 4);
+        Tessera::append_F(line, x, 12, 4);
         for (const float v : {D.Y(i, n) * s, D.YC(i, n) * s, dif, bg}) {
             line += Tab;
-            line += Tessera::fmt_F(v, 8, N);
+            Tessera::append_F(line, v, 8, N);
         }
     };
     // Reflection values: "(f12.4,9a,i8,a,3i3,a,2i3)", in a combined line without the four blank fields.
     const auto reflection_fields = [&](int r) {
         const auto c = Unpack_Reflection_Code(D.IREFS(r, n));
-        line += Tessera::fmt_F(Prf_Peak_Position(st, r, n, c.phase), 12, 4);
+        Tessera::append_F(line, Prf_Peak_Position(st, r, n, c.phase), 12, 4);
         if (!combined)
             for (int k = 0; k < 4; ++k) {
                 line += Tab;
@@ -240,11 +240,20 @@ std::vector<std::string> Prf_File_Lines(Engine_State& st, int n, int reflection_
 
 
 void Write_Prf_File(Engine_State& st, int n, int reflection_count, int vector_total, float bkg_min, float y_max) {
-    // Each line goes to the unit as it is made; a problem is found before the first.
-    std::string problem;
-    if (!prf_lines(st, n, reflection_count, vector_total, bkg_min, y_max, &problem,
-                   [](const std::string& l) { Tessera::write_record(Run_Unit::Profile, l); }))
-        Write_Message_Line(st.Msg, " => Profile file of pattern " + std::to_string(n) + " not written: " + problem);
+    // The lines go to the unit as they are made, a block at a time; a problem is found before the first.
+    std::string problem, block;
+    constexpr std::size_t Block_Size = 1 << 16;
+    block.reserve(Block_Size + 256);
+    const bool ok = prf_lines(st, n, reflection_count, vector_total, bkg_min, y_max, &problem, [&block](const std::string& l) {
+        block += l;
+        block += '\n';
+        if (block.size() >= Block_Size) {
+            Tessera::write_records(Run_Unit::Profile, block);
+            block.clear();
+        }
+    });
+    Tessera::write_records(Run_Unit::Profile, block);
+    if (!ok) Write_Message_Line(st.Msg, " => Profile file of pattern " + std::to_string(n) + " not written: " + problem);
 }
 
 } // namespace refine

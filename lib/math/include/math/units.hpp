@@ -35,6 +35,8 @@ bool unit_connected(int unit);
 int read_record(int unit, std::string& record);
 // One record followed by a line end. 0, or 1 when the unit is not connected for writing or the write fails.
 int write_record(int unit, std::string_view record);
+// Records joined with their line ends, as write_record would write them one by one.
+int write_records(int unit, std::string_view records);
 
 void flush_unit(int unit);
 // Every connected unit; called before the program stops.
