@@ -386,8 +386,76 @@ Read_Status read_format(std::span<const std::string> records, std::string_view f
     return read_parsed(records, fortran_edit::parse_format(format_text), targets);
 }
 
+namespace {
+
+// The fields of a flat format over one record, as the general walk reads them (blanks dropped, an
+// all-blank field or a lone sign in a real field reading 0, columns beyond the record end blank): true
+// when every target was read; false, leaving the rest to the general walk, at a field or target it does
+// not take or a value it refuses (the walk then reads every target again and says why).
+bool read_flat(std::string_view r, const std::vector<Flat_Field>& flat, std::span<const Read_Target> targets) {
+    if (flat.empty() || targets.size() > flat.size()) return false;
+    std::size_t pos = 0;
+    std::string t, msg;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const Flat_Field& f = flat[i];
+        const Read_Target& target = targets[i];
+        const bool integer = std::holds_alternative<int*>(target) || std::holds_alternative<long long*>(target);
+        const bool real = std::holds_alternative<float*>(target) || std::holds_alternative<double*>(target);
+        if (f.code == 'I' ? !integer : !real) return false;
+        pos += static_cast<std::size_t>(f.skip);
+        const std::size_t end = pos + static_cast<std::size_t>(f.w);
+        t.clear();
+        for (std::size_t c = pos; c < end && c < r.size(); ++c)
+            if (r[c] != ' ') t += r[c];
+        pos = end;
+        if (t.empty()) t.assign(1, '0');
+        if (f.code != 'I' && (t == "+" || t == "-")) t.assign(1, '0');
+        if (!store_number(target, t, f.d, 0, true, msg)) return false;
+    }
+    return true;
+}
+
+bool flat_items(const std::vector<Format_Item>& items, int times, std::vector<Flat_Field>& out, int& skip) {
+    constexpr std::size_t Most = 4096; // a longer expansion is left to the walk
+    for (int k = 0; k < times; ++k)
+        for (const Format_Item& it : items) {
+            using K = Format_Item::Kind;
+            if (it.kind == K::X || it.kind == K::TR) {
+                if (it.n < 0) return false;
+                skip += it.n;
+            } else if (it.kind == K::Group) {
+                if (it.repeat < 0 || !flat_items(it.group, it.repeat, out, skip)) return false;
+            } else if (it.kind == K::Data) {
+                const bool numeric = it.code == 'I' || it.code == 'F' || it.code == 'E' || it.code == 'D';
+                if (!numeric || it.w <= 0 || it.repeat < 0) return false;
+                for (int j = 0; j < it.repeat; ++j) {
+                    if (out.size() >= Most) return false;
+                    out.push_back({it.code, it.w, it.d < 0 ? 0 : it.d, skip});
+                    skip = 0;
+                }
+            } else {
+                return false;
+            }
+        }
+    return true;
+}
+
+} // namespace
+
+std::vector<Flat_Field> flat_fields(const fortran_edit::Parsed_Format& f) {
+    std::vector<Flat_Field> out;
+    int skip = 0;
+    if (!f.ok || !flat_items(f.items, 1, out, skip)) out.clear();
+    return out;
+}
+
 Read_Status read_format(std::span<const std::string> records, const Read_Format_Plan& plan,
                         std::span<const Read_Target> targets) {
+    if (!records.empty() && read_flat(records.front(), plan.flat(), targets)) {
+        Read_Status st;
+        st.records_used = 1;
+        return st;
+    }
     return read_parsed(records, plan.parsed(), targets);
 }
 
@@ -397,6 +465,11 @@ Read_Status read_format(std::string_view record, std::string_view format_text, s
 }
 
 Read_Status read_format(std::string_view record, const Read_Format_Plan& plan, std::span<const Read_Target> targets) {
+    if (read_flat(record, plan.flat(), targets)) {
+        Read_Status st;
+        st.records_used = 1;
+        return st;
+    }
     std::string one(record);
     return read_format(std::span<const std::string>(&one, 1), plan, targets);
 }

@@ -279,6 +279,20 @@ TEST(FortranRead, PreparedFormatReadsAsItsText) {
         {"(f20.0)", {"1e-999999999999"}, "D"},
         {"(f20.0,f20.0)", {"1e9999              1e-50"}, "RR"},
         {"(i3)", {}, "I"},
+        // Plain numeric fields and skips, which a plan reads without the walk: counts and their
+        // counters, blanks, lone signs, implied decimals, exponents, a tab, a short record, more targets
+        // than fields, bad texts and mismatched targets.
+        {"(10(i2,f6.0))", {" 1   123 1   456 2  1.5e2 1    -  1  +    1 12 3 4 5  9 1234567"}, "IRIRIRIRIRIRIRIR"},
+        {"(10(i2,f6.0))", {" 1   123 1"}, "IRIRIR"},
+        {"(2x,i4,3x,f6.2,tr1,d8.3)", {"xx  12   1234.5 1234567"}, "IRD"},
+        {"(e10.3,d10.2,f5.1)", {"  1234e2     12d-1 12+3"}, "RDR"},
+        {"(3f8.0)", {"  1.5\t  2"}, "RRR"},
+        {"(2f6.2)", {"  1234  5678"}, "RRR"},
+        {"(i4,f6.3)", {" 12x  1.0"}, "IR"},
+        {"(f6.1)", {"  12.5"}, "I"},
+        {"(i3)", {"  1.5"}, "R"},
+        {"(2i3,f8.0)", {"  1  2     NaN"}, "IIR"},
+        {"(i20)", {"  99999999999999999"}, "I"},
     };
     cases.insert(cases.end(), more.begin(), more.end());
     ASSERT_GT(cases.size(), 250u);

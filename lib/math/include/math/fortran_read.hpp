@@ -41,17 +41,28 @@ Read_Status read_format(std::string_view record, std::string_view format, std::s
 // A FORMAT text parsed once for many reads: a reader of many lines under one format keeps one and reads
 // each line through it, with the results, iostat values and messages of reading under the text itself.
 // The caller owns it; nothing is kept between calls.
+// A format of numeric fields and column skips alone, one record long, as its data edits in order with
+// the columns skipped before each; empty for any other (the general walk reads under it).
+struct Flat_Field {
+    char code = 0;
+    int w = 0, d = 0;
+    int skip = 0;
+};
+std::vector<Flat_Field> flat_fields(const fortran_edit::Parsed_Format& f);
+
 class Read_Format_Plan {
 public:
     Read_Format_Plan() : Read_Format_Plan(std::string_view()) {}
     explicit Read_Format_Plan(std::string_view format)
-        : text_(format), parsed_(fortran_edit::parse_format(format)) {}
+        : text_(format), parsed_(fortran_edit::parse_format(format)), flat_(flat_fields(parsed_)) {}
     const std::string& text() const { return text_; }
     const fortran_edit::Parsed_Format& parsed() const { return parsed_; }
+    const std::vector<Flat_Field>& flat() const { return flat_; }
 
 private:
     std::string text_;
     fortran_edit::Parsed_Format parsed_;
+    std::vector<Flat_Field> flat_;
 };
 inline Read_Format_Plan Prepare_Read_Format(std::string_view format) { return Read_Format_Plan(format); }
 
