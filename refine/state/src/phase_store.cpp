@@ -52,24 +52,24 @@ void Phase_Store::size_fixed(const Refinement_Dims& d) {
     Cation_Names.allocate({names, P});
     Anion_Names.allocate({names, P});
     const int C = d.NCONST;
-    Dis_Labels.allocate({2, P, C});
+    Dis_Labels.size({2, P, C});
     Dis_Symop.allocate({P, C});
     Dis_Trans.allocate({3, P, C});
     for (auto* a : {&Dis_Value, &Dis_Sigma, &Dis_Calc, &Ang_Value, &Ang_Sigma, &Ang_Calc, &Mom_Value, &Mom_Sigma})
         a->allocate({P, C});
     Dis_Atoms.allocate({2, P, C});
     Ang_Atoms.allocate({3, P, C});
-    Ang_Labels.allocate({3, P, C});
+    Ang_Labels.size({3, P, C});
     Ang_Symop.allocate({2, P, C});
     Ang_Trans.allocate({6, P, C});
-    Mom_Labels.allocate({P, C});
+    Mom_Labels.size({P, C});
 
     Phase_Commands.allocate({Max_Phase_Commands, P});
     Symm_Text.allocate({P, Symm_Text_Block});
     Phase_Name.allocate({P});
     Phase_SpG.allocate({P});
     Nvk_Minus.allocate({P});
-    Mode_Amp_Name.allocate({P, d.MPAR});
+    Mode_Amp_Name.size({P, d.MPAR});
     Cell_Info.allocate({P});
     Hkl_Dims = {P, d.NPATT};
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "refine/state/engine_state.hpp"
 
@@ -87,6 +88,51 @@ TEST(PhaseStore, PhaseAxisExtentIsTheLimit) {
     refine::Phase_Store e;
     e.size_fixed(ed);
     EXPECT_EQ(e.Cation_Names.extent(1), 16);
+}
+
+// The restraint labels and the mode names are made by their first write: blank before, at every index
+// of their shape; compared, moved and cleared as the blank stores they stand for.
+TEST(PhaseStore, StoresMadeByTheirFirstWriteReadBlankBefore) {
+    auto a = refine::Make_Engine_State(small_dims());
+    auto b = refine::Make_Engine_State(small_dims());
+    auto& ph = a->Ph;
+    const auto& cph = ph;
+    EXPECT_FALSE(ph.Mode_Amp_Name.made());
+    EXPECT_EQ(cph.Mode_Amp_Name(4, 120).view(), std::string(14, ' '));
+    EXPECT_EQ(cph.Dis_Labels(2, 4, 4).view(), std::string(6, ' '));
+    EXPECT_FALSE(ph.Mode_Amp_Name.made()); // reading does not make it
+
+    // Made blank by a write that leaves it blank: still the same store as one never made.
+    ph.Mode_Amp_Name(1, 1) = "";
+    EXPECT_TRUE(ph.Mode_Amp_Name.made());
+    EXPECT_TRUE(refine::Differing_Stores(*a, *b).empty());
+    ph.Mode_Amp_Name(3, 7) = "GM4-_1";
+    ph.Ang_Labels(3, 2, 1) = "O1";
+    EXPECT_EQ(refine::Differing_Stores(*a, *b), (std::vector<std::string>{"Ang_Labels", "Mode_Amp_Name"}));
+    EXPECT_EQ(refine::Differing_Stores(*b, *a), (std::vector<std::string>{"Ang_Labels", "Mode_Amp_Name"}));
+    EXPECT_EQ(cph.Mode_Amp_Name(3, 7).trimmed(), "GM4-_1");
+    EXPECT_EQ(cph.Mode_Amp_Name(3, 8).view(), std::string(14, ' '));
+
+    // The phase edits: a name moves with its phase; a store not made has nothing to move.
+    auto r = a->Build_Registry();
+    const auto moved_not = [](const refine::Registry& reg) {
+        std::vector<std::string> out;
+        for (const std::string& n : reg.copy_along(refine::Axis_Kind::Phase, 3, 1))
+            if (n == "Mode_Amp_Name" || n.find("_Labels") != std::string::npos) out.push_back(n);
+        return out;
+    };
+    EXPECT_TRUE(moved_not(r).empty());
+    EXPECT_EQ(cph.Mode_Amp_Name(1, 7).trimmed(), "GM4-_1");
+    EXPECT_FALSE(b->Ph.Mom_Labels.made());
+    EXPECT_TRUE(moved_not(b->Build_Registry()).empty());
+    EXPECT_FALSE(b->Ph.Mom_Labels.made());
+
+    // A clear (the reset of a run) gives the storage back.
+    for (const auto& it : r.items())
+        if (it.name == "Mode_Amp_Name" || it.name == "Ang_Labels") it.clear(it.object);
+    EXPECT_FALSE(ph.Mode_Amp_Name.made());
+    EXPECT_EQ(ph.Mode_Amp_Name.extent(2), 120);
+    EXPECT_TRUE(refine::Differing_Stores(*a, *b).empty());
 }
 
 TEST(PhaseStore, LibraryRecordsCompareThroughTheRegistry) {

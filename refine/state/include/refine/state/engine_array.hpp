@@ -163,6 +163,59 @@ private:
     bool allocated_ = false;
 };
 
+// A large store that most runs never write (texts sized by the limits): it has its shape from the start
+// and reads as blank elements at every index of it, but holds storage only from its first write (an
+// element reached through a store that is not const). Lower bounds are 1.
+template <class T, int R> class Array_On_Demand {
+public:
+    using value_type = T;
+    static constexpr int rank = R;
+
+    // The shape; the storage goes.
+    void size(const std::array<int, R>& extents) {
+        for (int d = 0; d < R; ++d) shape_[d] = extents[d] < 0 ? 0 : extents[d];
+        a_.release();
+    }
+    bool made() const { return a_.allocated(); }
+    // Back to blank: the storage goes, the shape stays.
+    void clear() { a_.release(); }
+
+    int lower(int) const { return 1; }
+    int extent(int d) const { return shape_[d - 1]; }
+    int upper(int d) const { return shape_[d - 1]; }
+    std::array<int, R> shape() const { return shape_; }
+
+    template <class... I> T& operator()(I... i) {
+        if (!a_.allocated()) a_.allocate(shape_);
+        return a_(i...);
+    }
+    template <class... I> const T& operator()(I... i) const {
+        static_assert(sizeof...(I) == R, "wrong number of indices");
+        if (a_.allocated()) return a_(i...);
+#ifdef REFINE_CHECK_BOUNDS
+        const std::array<long, R> at{static_cast<long>(i)...};
+        for (int d = 0; d < R; ++d)
+            if (at[d] < 1 || at[d] > shape_[d]) array_bounds_fault("index", d, at[d], 1, shape_[d]);
+#endif
+        return blank();
+    }
+
+    // The storage, made blank when it was not yet.
+    Array<T, R>& made_array() {
+        if (!a_.allocated()) a_.allocate(shape_);
+        return a_;
+    }
+    const Array<T, R>& storage() const { return a_; }
+    static const T& blank() {
+        static const T b{};
+        return b;
+    }
+
+private:
+    std::array<int, R> shape_{};
+    Array<T, R> a_;
+};
+
 template <class T> using Array1 = Array<T, 1>;
 template <class T> using Array2 = Array<T, 2>;
 template <class T> using Array3 = Array<T, 3>;

@@ -80,17 +80,17 @@ struct Phase_Store {
     // Distance and bond-valence items; soft restraints.
     Array<Text3, 1> BV_Calc;
     Array<Text4, 2> Cation_Names, Anion_Names;               // (name, phase)
-    Array<Text6, 3> Dis_Labels;                              // (2, phase, restraint)
+    Array_On_Demand<Text6, 3> Dis_Labels;                    // (2, phase, restraint), made by the first restraint
     Array<std::int32_t, 2> Dis_Symop;                        // (phase, restraint)
     Array<float, 3> Dis_Trans;                               // (3, phase, restraint)
     Array<float, 2> Dis_Value, Dis_Sigma, Dis_Calc;          // (phase, restraint)
     Array<std::int32_t, 3> Dis_Atoms;                        // (2, phase, restraint)
     Array<std::int32_t, 3> Ang_Atoms;                        // (3, phase, restraint)
-    Array<Text6, 3> Ang_Labels;                              // (3, phase, restraint)
+    Array_On_Demand<Text6, 3> Ang_Labels;                    // (3, phase, restraint), made by the first restraint
     Array<std::int32_t, 3> Ang_Symop;                        // (2, phase, restraint)
     Array<float, 3> Ang_Trans;                               // (6, phase, restraint)
     Array<float, 2> Ang_Value, Ang_Sigma, Ang_Calc;          // (phase, restraint)
-    Array<Text6, 2> Mom_Labels;                              // (phase, restraint)
+    Array_On_Demand<Text6, 2> Mom_Labels;                    // (phase, restraint), made by the first restraint
     Array<float, 2> Mom_Value, Mom_Sigma;                    // (phase, restraint)
 
     // Texts of the phase.
@@ -99,7 +99,7 @@ struct Phase_Store {
     Array<Text164, 1> Phase_Name;
     Array<Text20, 1> Phase_SpG;
     Array<Text1, 1> Nvk_Minus;
-    Array<Text14, 2> Mode_Amp_Name;                          // (phase, k)
+    Array_On_Demand<Text14, 2> Mode_Amp_Name;                // (phase, k), made by the first name given
     Array<Text80, 1> Cell_Info;
     Array<Text512, 2> HKL_FILE_NAME;                         // (phase, pattern), made by the first name given
     std::array<int, 2> Hkl_Dims{0, 0};                       // its shape then, from the limits

@@ -95,6 +95,60 @@ public:
         };
         items_.push_back(std::move(it));
     }
+    // A store made on demand: compared, moved and cleared as the blank store it reads as where it was not
+    // made (a clear gives its storage back).
+    template <class T, int R>
+    void add(std::string_view name, Array_On_Demand<T, R>& a, Store_Axes axes, Store_Table table) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        using Store = Array_On_Demand<T, R>;
+        Registry_Item it;
+        it.name = name;
+        it.kind = kind_of<T>();
+        it.axes = axes;
+        it.table = table;
+        it.object = &a;
+        it.element_bytes = sizeof(T);
+        it.clear = [](void* p) { static_cast<Store*>(p)->clear(); };
+        // A store not made stands for a blank one of its shape.
+        static constexpr auto as_made = [](const Store& s, Array<T, R>& blank) -> const Array<T, R>& {
+            if (s.made()) return s.storage();
+            blank.allocate(s.shape());
+            return blank;
+        };
+        it.equal = [](const void* x, const void* y) {
+            const auto& s1 = *static_cast<const Store*>(x);
+            const auto& s2 = *static_cast<const Store*>(y);
+            if (s1.shape() != s2.shape()) return false;
+            if (!s1.made() && !s2.made()) return true;
+            Array<T, R> b1, b2;
+            const Array<T, R>& a1 = as_made(s1, b1);
+            const Array<T, R>& a2 = as_made(s2, b2);
+            return a1.size() == 0 || std::memcmp(a1.data(), a2.data(), a1.bytes()) == 0;
+        };
+        it.copy_index = [](void* p, int dim, int from, int to) {
+            auto& s = *static_cast<Store*>(p);
+            if (dim < 1 || dim > R || from < 1 || to < 1 || from > s.extent(dim) || to > s.extent(dim)) return false;
+            return !s.made() || Copy_Array_Index(s.made_array(), dim, from, to); // blank over blank otherwise
+        };
+        it.index_equal = [](const void* x, const void* y, int dim, int ia, int ib) {
+            const auto& s1 = *static_cast<const Store*>(x);
+            const auto& s2 = *static_cast<const Store*>(y);
+            if (!s1.made() && !s2.made()) {
+                for (int d = 1; d <= R; ++d)
+                    if (d != dim && s1.extent(d) != s2.extent(d)) return false;
+                const bool in1 = ia >= 1 && ia <= s1.extent(dim), in2 = ib >= 1 && ib <= s2.extent(dim);
+                return in1 == in2;
+            }
+            Array<T, R> b1, b2;
+            return Index_Equal(as_made(s1, b1), as_made(s2, b2), dim, ia, ib);
+        };
+        it.index_range = [](const void* p, int dim) {
+            const auto& s = *static_cast<const Store*>(p);
+            if (dim < 1 || dim > R) return std::pair<int, int>{1, 0};
+            return std::pair<int, int>{1, s.extent(dim)};
+        };
+        items_.push_back(std::move(it));
+    }
     // A logical array (Logical4 elements share int32's type, so the kind is said here).
     template <int R>
     void add_logical(std::string_view name, Array<Logical4, R>& a, Store_Axes axes, Store_Table table) {
