@@ -19,6 +19,20 @@ namespace {
 using refine::Array;
 
 // Every element of `dst` whose index on dimension `dim` is `slot` takes the value of `src` there.
+template <class T, int R> void copy_slot_across(Array<T, R>& dst, const Array<T, R>& src, int dim, int slot);
+// A store made on demand: blank over blank leaves it unmade.
+template <class T, int R>
+void copy_slot_across(refine::Array_On_Demand<T, R>& dst, const refine::Array_On_Demand<T, R>& src, int dim, int slot) {
+    if (!dst.made() && !src.made()) return;
+    if (src.made()) {
+        copy_slot_across(dst.made_array(), src.storage(), dim, slot);
+        return;
+    }
+    Array<T, R> blank;
+    blank.allocate(src.shape());
+    copy_slot_across(dst.made_array(), blank, dim, slot);
+}
+
 template <class T, int R> void copy_slot_across(Array<T, R>& dst, const Array<T, R>& src, int dim, int slot) {
     if (dst.size() == 0 || dst.size() != src.size()) return;
     for (int d = 1; d <= R; ++d)
@@ -40,6 +54,10 @@ struct Collect {
     template <class T, int R> void add(std::string_view, Array<T, R>& a, refine::Store_Axes, refine::Store_Table) {
         stores.push_back(&a);
     }
+    template <class T, int R>
+    void add(std::string_view, refine::Array_On_Demand<T, R>& a, refine::Store_Axes, refine::Store_Table) {
+        stores.push_back(&a);
+    }
     template <int R>
     void add_logical(std::string_view, Array<refine::Logical4, R>& a, refine::Store_Axes, refine::Store_Table) {
         stores.push_back(&a);
@@ -55,6 +73,11 @@ struct Copy_Pattern_Slot {
     std::size_t k = 0;
     template <class T, int R> void add(std::string_view, Array<T, R>& a, refine::Store_Axes ax, refine::Store_Table) {
         const auto* src = static_cast<const Array<T, R>*>(from[k++]);
+        if (ax.pattern != 0) copy_slot_across(a, *src, ax.pattern, slot);
+    }
+    template <class T, int R>
+    void add(std::string_view, refine::Array_On_Demand<T, R>& a, refine::Store_Axes ax, refine::Store_Table) {
+        const auto* src = static_cast<const refine::Array_On_Demand<T, R>*>(from[k++]);
         if (ax.pattern != 0) copy_slot_across(a, *src, ax.pattern, slot);
     }
     template <int R>

@@ -49,14 +49,22 @@ bool Instruction_Has(const Engine_State& st, int n, bool vary, std::string_view 
 
 bool Read_Vary_Lines(Pcr_Reader& r, int n) {
     auto& P = r.st.Pat;
-    switch (look_for(r, n, "VARY", P.VARY_LINE(n))) {
+    // The stores take a line only when there is one (they are made by the first).
+    Tessera::FixedText<512> line;
+    switch (look_for(r, n, "VARY", line)) {
     case Look::Failed: return false;
-    case Look::Found: P.VARY_FLAG(n) = L_True; break;
+    case Look::Found:
+        P.VARY_LINE(n) = line;
+        P.VARY_FLAG(n) = L_True;
+        break;
     case Look::Absent: break;
     }
-    switch (look_for(r, n, "FIX", P.FIX_LINE(n))) {
+    switch (look_for(r, n, "FIX", line)) {
     case Look::Failed: return false;
-    case Look::Found: P.FIX_FLAG(n) = L_True; break;
+    case Look::Found:
+        P.FIX_LINE(n) = line;
+        P.FIX_FLAG(n) = L_True;
+        break;
     case Look::Absent: break;
     }
     return true;

@@ -3,6 +3,8 @@
 // the values land where the cycles and the later stages look for them.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -419,7 +421,11 @@ TEST_F(Blocks, InstructionsDoNotSurviveTheNextRead) {
     ASSERT_EQ(FindFMT_Status.Err_Code, 0) << Status_Text();
     EXPECT_EQ(st->Pat.VARY_FLAG(1), 0);
     EXPECT_EQ(st->Pat.FIX_FLAG(1), 0);
-    EXPECT_TRUE(st->Pat.VARY_LINE(1).blank());
+    // A job without instruction lines or phase commands makes none of their stores.
+    EXPECT_FALSE(st->Pat.VARY_LINE.made());
+    EXPECT_FALSE(st->Pat.FIX_LINE.made());
+    EXPECT_FALSE(st->Ph.Phase_Commands.made());
+    EXPECT_TRUE(std::as_const(st->Pat).VARY_LINE(1).blank());
     EXPECT_EQ(st->Ctl.NRELL, 0);
     EXPECT_TRUE(st->Rec.Linear_Restraint.empty());
 }

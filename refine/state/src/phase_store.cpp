@@ -64,7 +64,7 @@ void Phase_Store::size_fixed(const Refinement_Dims& d) {
     Ang_Trans.allocate({6, P, C});
     Mom_Labels.size({P, C});
 
-    Phase_Commands.allocate({Max_Phase_Commands, P});
+    Phase_Commands.size({Max_Phase_Commands, P});
     Symm_Text.allocate({P, Symm_Text_Block});
     Phase_Name.allocate({P});
     Phase_SpG.allocate({P});

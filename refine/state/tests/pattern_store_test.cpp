@@ -39,6 +39,13 @@ struct Slab_Census {
         values[std::string(name)] = a.slab_size();
         bytes += a.slab_size() * Width<T>::value;
     }
+    // Stores made on demand lie outside the slab.
+    template <class T, int R>
+    void add(std::string_view name, refine::Array_On_Demand<T, R>& a, refine::Store_Axes ax, refine::Store_Table t) {
+        if (t == refine::Store_Table::Pattern_Slab || (t == refine::Store_Table::Dagger && (ax.pattern != R || a.extent(R) != npatt)))
+            bad_axis.emplace_back(name);
+        outside.emplace(name);
+    }
     template <int R>
     void add_logical(std::string_view name, refine::Array<refine::Logical4, R>& a, refine::Store_Axes ax,
                      refine::Store_Table t) {

@@ -28,7 +28,7 @@ struct Pattern_Store {
     // Files of the pattern. Dat_File runs from 0: element 0 is the job code, never moved.
     Array1<Text512> Irf_File, Dat_File;
     Array1<Text6> Dat_Ext;
-    Array1<Text512> Spr_File;
+    Array_On_Demand<Text512, 1> Spr_File; // made by the first name given
 
     // Header items and output options of the pattern.
     I1 Job, Npr_Patt, Nba, Nba_Sign, Nex, Nsc, Nor, Iwg, Ilo, Res, Ste, Uni, Cor;
@@ -61,7 +61,7 @@ struct Pattern_Store {
     Array2<float> Corr_X, Corr_Val; // (NPRC, pattern)
 
     // Instruction lines.
-    Array1<Text512> VARY_LINE, FIX_LINE;
+    Array_On_Demand<Text512, 1> VARY_LINE, FIX_LINE; // made by the first instruction line
     L1 VARY_FLAG, FIX_FLAG;
 
     // Working values of the cycle.
@@ -373,6 +373,9 @@ private:
         template <class T, int R> void add(std::string_view, Array<T, R>& a, Store_Axes ax, Store_Table) {
             if constexpr (R == 1)
                 if (ax.pattern == 1) a.allocate({np});
+        }
+        template <class T> void add(std::string_view, Array_On_Demand<T, 1>& a, Store_Axes ax, Store_Table) {
+            if (ax.pattern == 1) a.size({np});
         }
         template <int R> void add_logical(std::string_view n, Array<Logical4, R>& a, Store_Axes ax, Store_Table t) {
             add(n, a, ax, t);

@@ -94,7 +94,7 @@ struct Phase_Store {
     Array<float, 2> Mom_Value, Mom_Sigma;                    // (phase, restraint)
 
     // Texts of the phase.
-    Array<Text132, 2> Phase_Commands;                        // (line, phase)
+    Array_On_Demand<Text132, 2> Phase_Commands;              // (line, phase), made by the first command
     Array<Text256, 2> Symm_Text;                             // (phase, line), grown by Put_Symm_Text
     Array<Text164, 1> Phase_Name;
     Array<Text20, 1> Phase_SpG;
