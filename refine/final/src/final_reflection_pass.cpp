@@ -200,10 +200,12 @@ struct Refl_Values {
     float h1 = 0, h2 = 0, h3 = 0;
 };
 
-// A reflection's line under its layout's format (parsed once per pass: format).
-void Write_Line(Layout l, const Tessera::fortran_edit::Parsed_Format& format, const Refl_Values& r) {
+// A reflection's line under its layout's format (parsed once per pass: format); v holds the values, its
+// room kept from line to line.
+void Write_Line(Layout l, const Tessera::fortran_edit::Parsed_Format& format, const Refl_Values& r,
+                std::vector<Tessera::Format_Value>& v) {
     using V = Tessera::Format_Value;
-    std::vector<V> v{r.n, r.code, r.h, r.k, r.l};
+    v.assign({r.n, r.code, r.h, r.k, r.l});
     const bool ivk = l == Layout::A2 || l == Layout::B2 || l == Layout::C3 || l == Layout::C3t;
     const bool mag = l == Layout::A3 || l == Layout::B3 || l == Layout::C4 || l == Layout::C4t;
     if (ivk) v.emplace_back(r.ivk);
@@ -493,6 +495,7 @@ Final_Phase_Sums Pass::run() {
     std::vector<float> f2obs(std::size_t(nref) + 1, 0.0f);
     int listed = 0;
     bool header_done = false;
+    std::vector<Tessera::Format_Value> line_values;
     for (std::size_t j = 0; j < placed.size(); ++j) {
         const int k = placed[j].k;
         if (!shares[j].ok) continue;
@@ -601,7 +604,7 @@ Final_Phase_Sums Pass::run() {
         v.eta = D.GAM(k, p);
         v.alpha = D.REFS(k, Refs::Tof_Alpha, p);
         v.beta = D.REFS(k, Refs::Tof_Beta, p);
-        Write_Line(layout, line_format, v);
+        Write_Line(layout, line_format, v, line_values);
         if (layout == Layout::C1t || layout == Layout::C3t || layout == Layout::C4t)
             Write_Tof_Table_Row(st_, ph, p, k, placed[j].T);
         if (mic) Add_Size_Strain(out, st_, p, k, icalc, iobs);

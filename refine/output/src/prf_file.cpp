@@ -87,11 +87,13 @@ bool prf_lines(Engine_State& st, int n, int reflection_count, int vector_total, 
     };
     if (!finite(y_max)) return bad("largest intensity");
     if (!finite(bkg_min)) return bad("smallest background");
+    std::vector<float> background(static_cast<std::size_t>(std::max(npts, 0)) + 1);
     for (int i = 1; i <= npts; ++i) {
         if (!finite(D.TXV(i, n))) return bad("abscissa of point " + std::to_string(i));
         if (!finite(D.Y(i, n))) return bad("Yobs at point " + std::to_string(i));
         if (!finite(D.YC(i, n))) return bad("Ycal at point " + std::to_string(i));
-        if (!finite(Background_Point(st, i, n))) return bad("background at point " + std::to_string(i));
+        background[std::size_t(i)] = Background_Point(st, i, n);
+        if (!finite(background[std::size_t(i)])) return bad("background at point " + std::to_string(i));
     }
     for (int r = 1; r <= nref; ++r) {
         const int ph = Unpack_Reflection_Code(D.IREFS(r, n)).phase;
@@ -175,7 +177,7 @@ bool prf_lines(Engine_State& st, int n, int reflection_count, int vector_total, 
         for (int j = 1; j <= P.Nex(n); ++j)
             if (P.LowT(j, n) <= x && x <= P.HighT(j, n)) dif = 0.0f;
         dif -= M / 4.0f;
-        const float bg = Background_Point(st, i, n) * s - s * bkg_min / 4.0f;
+        const float bg = background[std::size_t(i)] * s - s * bkg_min / 4.0f;
         line.clear();
         Tessera::append_F(line, x, 12, 4);
         for (const float v : {D.Y(i, n) * s, D.YC(i, n) * s, dif, bg}) {
