@@ -1,5 +1,6 @@
 // Layout of the compiled-in rows of the four bond-valence reference tables; the generated
-// *_data.cpp files define them and the loaders copy them into the module's tables.
+// *_data.cpp files define them and the loaders copy them into the module's tables. The symbols are held
+// in the rows: rows without pointers are constants the loader of the program never has to relocate.
 #pragma once
 
 #include <array>
@@ -9,7 +10,7 @@ namespace TSML_Bv_Tables::Data {
 
 struct Ion_Data {
     int Z;
-    const char* Symb;
+    char Symb[8];
     int Charge, Default_Charge;
     float Atomic_Weight;
     int Principal_N, Group, Block;
@@ -17,14 +18,14 @@ struct Ion_Data {
 };
 
 struct Bv_Param_Data {
-    const char* Symb;
+    char Symb[8];
     float D0[14];
     float B0[14];
     int Ref[14];
 };
 
 struct Soft_Bv_Param_Data {
-    const char* Symb;
+    char Symb[8];
     float R0[14];
     float B[14];
     float Nc[14];
@@ -33,7 +34,7 @@ struct Soft_Bv_Param_Data {
 };
 
 struct Soft_Ion_Data {
-    const char* Symb;
+    char Symb[8];
     float Nc, R0, R_Cutoff, D0, Rmin, Alpha;
     int Ref;
 };
