@@ -267,6 +267,32 @@
 // the restraint labels: 1 MB), the data file's fields (1 ms), the output files cut and the control file
 // written safely (the previous run's files dropped, 1.5 ms, the same when removed first; the fsync 1 ms),
 // the loader and the process (2 ms).
+//
+// Then the fixed part once more (the same machine, another day: its speed moved by a tenth between
+// sittings, so before and after always in turn). The final output's result files (profile, reflection,
+// Fourier and simulation files) written over in place and cut at their close, so that the old file's pages
+// and blocks are used again (-1.3 ms; on this disk, mounted with discard, cutting a file waits for the
+// discard of its blocks); the profile file's fields appended to their line and its lines written a block at
+// a time; F fields of short mantissas rounded in 64 bits; a prepared format of numeric fields read without
+// the format walk (the data file); the restraint labels, the mode names, the phase commands, the
+// instruction lines and the profile-intensity file names (some 850 KB of blank texts) made by their first
+// write (-1.6 and -0.3 ms); crvk's relative relocations packed and the bond-valence rows without pointers
+// (106 KB fewer pages copied at the start). The fsync of the control file's safe rewrite moved to a thread
+// of its own while the rest of the output is made gave nothing (left out). Files byte-identical to the
+// binary before (the examples as their READMEs run them, the tutorial chain, the series: 353 files at 1 and
+// 6 threads). NCY 1 against NCY 2 of examples/pbso4 in turn with the binary before (60 rounds, one core,
+// one thread), two sittings:
+//   before  t(1) 28.40 / 26.86 ms  t(2) 40.43 / 36.84 ms  2.36 / 2.69 times one more cycle (min wall)
+//   after   t(1) 25.92 / 24.24 ms  t(2) 37.30 / 35.34 ms  2.28 / 2.18 times (medians 2.58 / 2.57 before,
+//           2.28 / 2.18 after); without output files 23.80 / 22.16 ms before, 22.89 / 21.00 ms after.
+// So a one-cycle run is 2.2 to 2.3 times one more cycle, against the 2 asked for. The TOF corundum example,
+// one cycle against two, 20 rounds: 25.00 and 32.77 ms before (3.22 times), 22.95 and 30.82 ms after (2.92
+// times). Phases of the one-cycle run after (min of 40 rounds): 2.4 ms to main (1.4 of them the harness's
+// Python and taskset), 0.7 to the run, 1.7 reading the control file, 2.1 set-up, 12.3 the cycle, 2.2 the
+// final pass, 1.2 the profile file, 0.8 the control file's rewrite, 0.6 exit. What is left is spread thin:
+// the page faults of the stores sized by the limits (some 1,290 a run), 113 mappings and 54 page releases
+// of those stores, the final pass's profiles, the reset, the space group, the loader's remaining 315 KB of
+// relocated tables.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
