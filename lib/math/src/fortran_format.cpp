@@ -159,32 +159,6 @@ int decimal_digits(std::uint64_t r, char* out) {
     return n;
 }
 
-// round(av * 10^d), ties to even, as printf rounds the exact binary value, where it is done in 64 bits: a
-// mantissa without its trailing zero bits that is short (a REAL(4) value, and most others) and d <= 9.
-bool scaled_value64(double av, int d, std::uint64_t& q) {
-    if (!(av < 0x1p53) || d > 9 || d < 0) return false;
-    const auto bits = std::bit_cast<std::uint64_t>(av);
-    const int biased = static_cast<int>(bits >> 52);
-    std::uint64_t m = bits & ((std::uint64_t(1) << 52) - 1);
-    if (biased != 0) m |= std::uint64_t(1) << 52;
-    int sh = biased != 0 ? 1075 - biased : 1074; // av = m 2^-sh
-    if (m == 0) {
-        q = 0;
-        return true;
-    }
-    const int tz = std::min(std::countr_zero(m), sh);
-    m >>= tz;
-    sh -= tz;
-    if (sh >= 64 || m >= (std::uint64_t(1) << 32)) return false;
-    const std::uint64_t p = m * static_cast<std::uint64_t>(Pow10[static_cast<std::size_t>(d)]);
-    q = p >> sh;
-    if (sh > 0) {
-        const std::uint64_t rem = p - (q << sh), half = std::uint64_t(1) << (sh - 1);
-        if (rem > half || (rem == half && (q & 1u))) ++q;
-    }
-    return true;
-}
-
 // The decimal digits of round(av * 10^d), ties to even, as printf rounds the exact binary value, into
 // out (no leading zeros; none at all for 0); their count, or -1 when av >= 2^53 or d > 22, which
 // printf handles. av = m 2^-s exactly, so the product m 10^d (below 2^127) is shifted right by s.
@@ -194,7 +168,22 @@ int scaled_digits(double av, int d, char* out) {
     const int biased = static_cast<int>(bits >> 52);
     std::uint64_t m = bits & ((std::uint64_t(1) << 52) - 1);
     if (biased != 0) m |= std::uint64_t(1) << 52;
-    const int sh = biased != 0 ? 1075 - biased : 1074; // av = m 2^-sh, sh >= 0 below 2^53
+    int sh = biased != 0 ? 1075 - biased : 1074; // av = m 2^-sh, sh >= 0 below 2^53
+    if (m == 0) return 0;
+    // Without its trailing zero bits the mantissa of a REAL(4) value, and of most others, is short: the
+    // product and its rounding then fit 64 bits.
+    const int tz = std::min(std::countr_zero(m), sh);
+    m >>= tz;
+    sh -= tz;
+    if (d <= 9 && sh < 64 && m < (std::uint64_t(1) << 32)) {
+        const std::uint64_t p64 = m * static_cast<std::uint64_t>(Pow10[static_cast<std::size_t>(d)]);
+        std::uint64_t q64 = p64 >> sh;
+        if (sh > 0) {
+            const std::uint64_t rem = p64 - (q64 << sh), half = std::uint64_t(1) << (sh - 1);
+            if (rem > half || (rem == half && (q64 & 1u))) ++q64;
+        }
+        return decimal_digits(q64, out);
+    }
     const unsigned __int128 p = static_cast<unsigned __int128>(m) * Pow10[static_cast<std::size_t>(d)];
     unsigned __int128 q = 0;
     if (sh == 0) {
@@ -281,67 +270,6 @@ void append_f_field(std::string& out, double v, int w, int d, int k, Sign_Mode s
     if (w < 0) return;
     w = capped(w);
     d = d < 0 ? 0 : capped(d);
-    if (std::uint64_t q = 0; k == 0 && std::isfinite(v) && scaled_value64(std::fabs(v), d, q)) {
-        // The usual field: written from its right end, two digits at a time.
-        std::uint64_t ip = 0, fp = 0;
-        // Division by a constant: a multiplication.
-        const auto split = [&]<std::uint64_t P>() {
-            ip = q / P;
-            fp = q % P;
-        };
-        switch (d) {
-        case 0: split.operator()<1>(); break;
-        case 1: split.operator()<10>(); break;
-        case 2: split.operator()<100>(); break;
-        case 3: split.operator()<1000>(); break;
-        case 4: split.operator()<10000>(); break;
-        case 5: split.operator()<100000>(); break;
-        case 6: split.operator()<1000000>(); break;
-        case 7: split.operator()<10000000>(); break;
-        case 8: split.operator()<100000000>(); break;
-        default: split.operator()<1000000000>(); break;
-        }
-        int ni = 0;
-        if (ip > 0) {
-            const int t = (std::bit_width(ip) * 1233) >> 12;
-            ni = t + (ip >= Pow10[std::size_t(t)] ? 1 : 0);
-        }
-        const bool neg = std::signbit(v);
-        const int ns = neg || s == Sign_Mode::Plus ? 1 : 0;
-        const int need = ns + ni + 1 + d;
-        const bool zero_mandatory = ni == 0 && d == 0;
-        if (w == 0) w = need + (zero_mandatory ? 1 : 0);
-        if (need + (zero_mandatory ? 1 : 0) > w) {
-            out.append(static_cast<std::size_t>(w), '*');
-            return;
-        }
-        const std::size_t at = out.size();
-        out.resize(at + static_cast<std::size_t>(w), ' ');
-        char* e = out.data() + at + w;
-        int left = d;
-        for (; left >= 2; left -= 2, fp /= 100) {
-            e -= 2;
-            std::memcpy(e, &Two_Digits[std::size_t(2 * (fp % 100))], 2);
-        }
-        if (left) *--e = static_cast<char>('0' + fp % 10);
-        *--e = '.';
-        if (ni == 0) {
-            if (w > need) *--e = '0';
-        } else {
-            for (; ip >= 100; ip /= 100) {
-                e -= 2;
-                std::memcpy(e, &Two_Digits[std::size_t(2 * (ip % 100))], 2);
-            }
-            if (ip >= 10) {
-                e -= 2;
-                std::memcpy(e, &Two_Digits[std::size_t(2 * ip)], 2);
-            } else {
-                *--e = static_cast<char>('0' + ip);
-            }
-        }
-        if (ns) *--e = neg ? '-' : '+';
-        return;
-    }
     char digits[48];
     const int n = k == 0 && std::isfinite(v) ? scaled_digits(std::fabs(v), d, digits) : -1;
     if (n < 0) {

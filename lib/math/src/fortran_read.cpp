@@ -245,6 +245,22 @@ std::string item_text(const std::string& what, std::size_t index, int record) {
 
 namespace {
 
+// The number text of a numeric field: BN drops its blanks, BZ makes zeros of those after the first
+// non-blank; an all-blank field, and a lone sign in a real field, read as 0.
+void numeric_text(std::string_view f, bool blank_zero, bool real, std::string& t) {
+    t.clear();
+    bool seen = false;
+    for (char c : f) {
+        if (c == ' ') {
+            if (blank_zero && seen) t += '0';
+            continue;
+        }
+        seen = true;
+        t += c;
+    }
+    if (t.empty() || (real && (t == "+" || t == "-"))) t.assign(1, '0');
+}
+
 Read_Status read_parsed(std::span<const std::string> records, const fortran_edit::Parsed_Format& pf,
                         std::span<const Read_Target> targets) {
     Read_Status st;
@@ -273,21 +289,6 @@ Read_Status read_parsed(std::span<const std::string> records, const fortran_edit
         field_buf.resize(wu, ' ');
         pos += wu;
         return field_buf;
-    };
-    // Blanks of a numeric field: BN drops them, BZ makes zeros of those after the first non-blank.
-    auto numeric = [&](const std::string& f) -> std::string& {
-        std::string& t = numeric_buf;
-        t.clear();
-        bool seen = false;
-        for (char c : f) {
-            if (c == ' ') {
-                if (blank_zero && seen) t += '0';
-                continue;
-            }
-            seen = true;
-            t += c;
-        }
-        return t;
     };
     fortran_edit::Format_Events ev;
     ev.data = [&](const Format_Item& it, std::size_t index) {
@@ -323,7 +324,6 @@ Read_Status read_parsed(std::span<const std::string> records, const fortran_edit
             return false;
         }
         const std::string& f = field(it.w < 0 ? 1 : it.w);
-        std::string& t = numeric(f);
         if (code == 'L') {
             bool v = false;
             std::string lt = f.substr(std::min(f.find_first_not_of(' '), f.size()));
@@ -335,8 +335,8 @@ Read_Status read_parsed(std::span<const std::string> records, const fortran_edit
             *std::get<bool*>(target) = v;
             return true;
         }
-        if (t.empty()) t.assign(1, '0'); // an all-blank field reads zero
-        if (code != 'I' && (t == "+" || t == "-")) t.assign(1, '0'); // and so does a lone sign in a real field
+        std::string& t = numeric_buf;
+        numeric_text(f, blank_zero, code != 'I', t);
         std::string msg;
         if (!store_number(target, t, it.d < 0 ? 0 : it.d, scale, true, msg)) {
             st.iostat = msg == "integer overflow" ? overflow_error : read_error;
@@ -404,12 +404,8 @@ bool read_flat(std::string_view r, const std::vector<Flat_Field>& flat, std::spa
         if (f.code == 'I' ? !integer : !real) return false;
         pos += static_cast<std::size_t>(f.skip);
         const std::size_t end = pos + static_cast<std::size_t>(f.w);
-        t.clear();
-        for (std::size_t c = pos; c < end && c < r.size(); ++c)
-            if (r[c] != ' ') t += r[c];
+        numeric_text(pos < r.size() ? r.substr(pos, end - pos) : std::string_view(), false, f.code != 'I', t);
         pos = end;
-        if (t.empty()) t.assign(1, '0');
-        if (f.code != 'I' && (t == "+" || t == "-")) t.assign(1, '0');
         if (!store_number(target, t, f.d, 0, true, msg)) return false;
     }
     return true;

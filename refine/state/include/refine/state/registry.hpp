@@ -63,13 +63,7 @@ class Registry {
 public:
     template <class T, int R>
     void add(std::string_view name, Array<T, R>& a, Store_Axes axes, Store_Table table) {
-        Registry_Item it;
-        it.name = name;
-        it.kind = kind_of<T>();
-        it.axes = axes;
-        it.table = table;
-        it.object = &a;
-        it.element_bytes = sizeof(T);
+        Registry_Item it = item<T>(name, &a, axes, table);
         it.clear = [](void* p) { static_cast<Array<T, R>*>(p)->clear(); };
         it.equal = [](const void* x, const void* y) {
             const auto& a1 = *static_cast<const Array<T, R>*>(x);
@@ -101,13 +95,7 @@ public:
     void add(std::string_view name, Array_On_Demand<T, R>& a, Store_Axes axes, Store_Table table) {
         static_assert(std::is_trivially_copyable_v<T>);
         using Store = Array_On_Demand<T, R>;
-        Registry_Item it;
-        it.name = name;
-        it.kind = kind_of<T>();
-        it.axes = axes;
-        it.table = table;
-        it.object = &a;
-        it.element_bytes = sizeof(T);
+        Registry_Item it = item<T>(name, &a, axes, table);
         it.clear = [](void* p) { static_cast<Store*>(p)->clear(); };
         // A store not made stands for a blank one of its shape.
         static constexpr auto as_made = [](const Store& s, Array<T, R>& blank) -> const Array<T, R>& {
@@ -274,6 +262,17 @@ public:
     }
 
 private:
+    // An item's name, kind, axes, table and object, before its operations.
+    template <class T> static Registry_Item item(std::string_view name, void* object, Store_Axes axes, Store_Table table) {
+        Registry_Item it;
+        it.name = name;
+        it.kind = kind_of<T>();
+        it.axes = axes;
+        it.table = table;
+        it.object = object;
+        it.element_bytes = sizeof(T);
+        return it;
+    }
     template <class T> static constexpr Element_Kind kind_of() {
         if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) return Element_Kind::Real;
         else if constexpr (std::is_integral_v<T>) return Element_Kind::Integer;
