@@ -6,6 +6,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#endif
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 
 #include <iostream>
 
@@ -41,9 +48,41 @@ constexpr bool Leak_Checked = false;
 constexpr bool Leak_Checked = false;
 #endif
 
+// A short run spends a good part of its time in the first touch of each heap page (some microseconds
+// a page where the machine is virtual). The heap is grown once, from a 2 MB boundary, and that part
+// is advised for large pages, one fault for 2 MB. The C library keeps what is freed for reuse, and
+// takes blocks up to its own largest mapping threshold from the heap, so the part stays the heap's.
+// Where large pages are off, nothing changes but the thresholds.
+void heap_on_large_pages() {
+#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    constexpr std::uintptr_t Large = std::uintptr_t(2) << 20;
+    constexpr std::size_t Grown = std::size_t(32) << 20;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // The block taken from the top of the heap next starts where the top starts. One that ends just
+    // below the boundary, larger than the top, grows the heap by Grown: the new top's head is then
+    // the last thing written below the boundary, and nothing at or above it is touched before the
+    // advice.
+    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::size_t top_size = mallinfo2().keepcost;
+    const std::uintptr_t top = end - top_size, head = 2 * sizeof(std::size_t);
+    std::uintptr_t from = (top + Large - 1) & ~(Large - 1);
+    if (from - head - top <= top_size + 64) from += Large;
+    mallopt(M_TOP_PAD, static_cast<int>(Grown));
+    void* filler = std::malloc(from - head - top - sizeof(std::size_t));
+    asm volatile("" : : "r"(filler) : "memory"); // kept, or the call would be left out
+    mallopt(M_TOP_PAD, 128 << 10);
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(Large - 1);
+    if (reinterpret_cast<std::uintptr_t>(filler) == top + head && last > from)
+        madvise(reinterpret_cast<void*>(from), last - from, MADV_HUGEPAGE);
+    // The filler stays: its pages are never touched.
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    heap_on_large_pages();
     if (const int s = Tessera::standard_options(argc, argv, {"crvk", Usage, own_option}, std::cout, std::cerr); s >= 0)
         return s;
 #ifndef _WIN32
