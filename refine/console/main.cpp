@@ -82,9 +82,9 @@ void heap_on_large_pages() {
 } // namespace
 
 int main(int argc, char** argv) {
-    heap_on_large_pages();
     if (const int s = Tessera::standard_options(argc, argv, {"crvk", Usage, own_option}, std::cout, std::cerr); s >= 0)
         return s;
+    heap_on_large_pages();
 #ifndef _WIN32
     // A closed standard input reads as end of input; without this the first file the run opens would
     // take descriptor 0 and its lines would be read as answers.

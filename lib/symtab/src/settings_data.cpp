@@ -6,7 +6,7 @@
 
 namespace TSML_Group_Tables::detail {
 
-const std::array<Group_Setting_Record, 612> Settings_Data{{
+const std::array<Setting_Row_Text, Num_Settings> Settings_Data{{
     {1, "P 1         ", "P 1             ", 1, 1, {0, 0, 0, 24, 24, 24}, "     "}, // 1
     {1, "A 1         ", "A 1             ", 1, 1, {0, 0, 0, 24, 24, 24}, "     "}, // 2
     {1, "B 1         ", "B 1             ", 1, 1, {0, 0, 0, 24, 24, 24}, "     "}, // 3

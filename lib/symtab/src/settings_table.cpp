@@ -1,5 +1,5 @@
-// Present/absent state of the settings table and its row accessors; the rows themselves are constants
-// (settings_data.cpp), so a build is O(1) and a record never moves while the program runs.
+// Present/absent state of the settings table and its row accessors; the records are made once from the
+// constant rows (settings_data.cpp), so an Init is O(1) and a record never moves while the program runs.
 #include "symtab/settings_table.hpp"
 
 #include <atomic>
@@ -10,7 +10,7 @@
 namespace TSML_Group_Tables {
 
 namespace {
-// Only a flag: the rows are constants, so a read never races an Init or a Free.
+// Only a flag: the records are made once and never change, so a read never races an Init or a Free.
 std::atomic<bool> settings_present{false};
 const Group_Setting_Record blank_setting{};
 
@@ -23,6 +23,19 @@ constexpr std::array<std::string_view, 41> pg_names{
     "32   ", "3m   ", "-3m  ", "312  ", "31m  ", "-31m ", "6    ", "-6   ", "6/m  ", "622  ",
     "6mm  ", "-62m ", "-6m2 ", "6/mmm", "23   ", "m-3  ", "432  ", "-43m ", "m-3m ", "m3   ",
     "m3m  "};
+const std::array<Group_Setting_Record, Num_Settings>& records() {
+    static const auto* const made = [] {
+        auto* t = new std::array<Group_Setting_Record, Num_Settings>;
+        for (std::size_t i = 0; i < t->size(); ++i) {
+            const detail::Setting_Row_Text& row = detail::Settings_Data[i];
+            (*t)[i] = {row.number,      detail::row_text(row.hm_symbol), detail::row_text(row.hall_symbol),
+                       row.laue_number, row.pg_number,                   row.asu_limits,
+                       detail::row_text(row.setting_code)};
+        }
+        return t;
+    }();
+    return *made;
+}
 } // namespace
 
 void Init_Settings_Table() { settings_present = true; }
@@ -31,13 +44,13 @@ bool Settings_Table_Present() { return settings_present; }
 
 std::span<const Group_Setting_Record, Num_Settings> Settings_Table() {
     assert(settings_present && "settings table read before Init_Settings_Table");
-    return std::span<const Group_Setting_Record, Num_Settings>(detail::Settings_Data);
+    return std::span<const Group_Setting_Record, Num_Settings>(records());
 }
 
 const Group_Setting_Record& setting_row(int i) {
     assert(settings_present && "settings table read before Init_Settings_Table");
     if (i < 1 || i > Num_Settings) return blank_setting;
-    return detail::Settings_Data[static_cast<std::size_t>(i - 1)];
+    return records()[static_cast<std::size_t>(i - 1)];
 }
 
 std::string_view Laue_Class_Name(int laue_number) {
