@@ -392,6 +392,57 @@ namespace {
 // all-blank field or a lone sign in a real field reading 0, columns beyond the record end blank): true
 // when every target was read; false, leaving the rest to the general walk, at a field or target it does
 // not take or a value it refuses (the walk then reads every target again and says why).
+// A field of blanks around an optional sign and at most 18 digits (a count, an index: most fields of a
+// data file), its value as the rules above read it (blanks dropped, an all-blank field 0), without making
+// its text; false for any other field.
+bool whole_field(std::string_view f, bool& neg, long long& v) {
+    neg = false;
+    v = 0;
+    int digits = 0;
+    bool first = true, sign = false;
+    for (const char c : f) {
+        if (c == ' ') continue;
+        if (is_digit(c)) {
+            if (++digits > 18) return false;
+            v = v * 10 + (c - '0');
+        } else if (first && (c == '+' || c == '-')) {
+            neg = c == '-';
+            sign = true;
+        } else {
+            return false;
+        }
+        first = false;
+    }
+    return digits > 0 || !sign;
+}
+
+// A whole field into a numeric target as store_number would put it (a real one rounded once, -0 kept);
+// false where store_number would refuse or another rule applies (implied decimals).
+bool store_whole(const Read_Target& target, bool neg, long long v, int implied_d) {
+    if (auto pi = std::get_if<int*>(&target)) {
+        const long long s = neg ? -v : v;
+        if (s < std::numeric_limits<int>::min() || s > std::numeric_limits<int>::max()) return false;
+        **pi = static_cast<int>(s);
+        return true;
+    }
+    if (auto pl = std::get_if<long long*>(&target)) {
+        **pl = neg ? -v : v;
+        return true;
+    }
+    if (implied_d != 0) return false;
+    if (auto pf = std::get_if<float*>(&target)) {
+        const float x = static_cast<float>(v);
+        **pf = neg ? -x : x;
+        return true;
+    }
+    if (auto pd = std::get_if<double*>(&target)) {
+        const double x = static_cast<double>(v);
+        **pd = neg ? -x : x;
+        return true;
+    }
+    return false;
+}
+
 bool read_flat(std::string_view r, const std::vector<Flat_Field>& flat, std::span<const Read_Target> targets) {
     if (flat.empty() || targets.size() > flat.size()) return false;
     std::size_t pos = 0;
@@ -404,8 +455,12 @@ bool read_flat(std::string_view r, const std::vector<Flat_Field>& flat, std::spa
         if (f.code == 'I' ? !integer : !real) return false;
         pos += static_cast<std::size_t>(f.skip);
         const std::size_t end = pos + static_cast<std::size_t>(f.w);
-        numeric_text(pos < r.size() ? r.substr(pos, end - pos) : std::string_view(), false, f.code != 'I', t);
+        const std::string_view field = pos < r.size() ? r.substr(pos, end - pos) : std::string_view();
         pos = end;
+        bool neg = false;
+        long long v = 0;
+        if (whole_field(field, neg, v) && store_whole(target, neg, v, f.code == 'I' ? 0 : f.d)) continue;
+        numeric_text(field, false, f.code != 'I', t);
         if (!store_number(target, t, f.d, 0, true, msg)) return false;
     }
     return true;

@@ -293,6 +293,14 @@ TEST(FortranRead, PreparedFormatReadsAsItsText) {
         {"(i3)", {"  1.5"}, "R"},
         {"(2i3,f8.0)", {"  1  2     NaN"}, "IIR"},
         {"(i20)", {"  99999999999999999"}, "I"},
+        // Whole fields, which a plan reads without making their text: blanks inside, -0, a sign then
+        // blanks, an all-blank field, an implied decimal, 18 digits rounded to a REAL(4) and a REAL(8),
+        // 19 digits, and counts beyond an integer's range.
+        {"(i4,i4,f6.0,f6.0,f6.0,d6.0,f6.1,f5.0)", {"  -0 1 2    -0 +  7        12 34   123  -42"}, "IIRRRDRR"},
+        {"(f20.0,d20.0,f20.0)", {"  123456789012345678 -123456789012345678 1234567890123456789"}, "RDR"},
+        {"(i12,i4)", {" 99999999999  12"}, "II"},
+        {"(i12,i4)", {" -2147483648  12"}, "II"},
+        {"(i3,i3)", {"  - +1"}, "II"},
     };
     cases.insert(cases.end(), more.begin(), more.end());
     ASSERT_GT(cases.size(), 250u);

@@ -5,6 +5,7 @@
 #include "refine/state/point_position.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -57,34 +58,50 @@ void polynomial(Engine_State& st, int k, bool debye) {
     }
 }
 
-// A zero coefficient times a cosine adds a zero, which leaves every sum but a zero one as it was: the
-// cosine is not taken (a series of 24 terms of which a job refines 6 costs a quarter).
-bool skip_term(float c, float sum) { return c == 0.0f && sum != 0.0f; }
+// A series b = c_0 + sum of c_n cos(arg(n, t)), t = point(x), at every point. A zero coefficient times a
+// cosine adds a zero, which leaves every sum but a zero one as it was: its cosine is taken only while the
+// sum is still zero (where the zero's sign may count), so a series of 24 terms of which a job refines 6
+// costs a quarter, and its points do not walk the terms left out.
+template <int Last, class Point, class Arg> void cosine_terms(Engine_State& st, int k, Point point, Arg arg) {
+    const auto& P = st.Pat;
+    std::array<float, Last + 1> c;
+    for (int n = 0; n <= Last; ++n) c[std::size_t(n)] = coef(P, k, n);
+    std::array<int, Last + 1> used{};
+    int m = 0;
+    for (int n = 1; n <= Last; ++n)
+        if (c[std::size_t(n)] != 0.0f) used[std::size_t(m++)] = n;
+    used[std::size_t(m)] = Last + 1;
+    for (int i = 1; i <= P.NPTS(k); ++i) {
+        const float t = point(st.Dyn.TXV(i, k));
+        float b = c[0];
+        int n = 1;
+        for (int j = 0; j <= m; ++j) {
+            const int next = used[std::size_t(j)];
+            for (; n < next && b == 0.0f; ++n) b += c[std::size_t(n)] * std::cos(arg(n, t));
+            if (next > Last) break;
+            b += c[std::size_t(next)] * std::cos(arg(next, t));
+            n = next + 1;
+        }
+        st.Dyn.BK(i, k) = b;
+    }
+}
 
 void cosine_series(Engine_State& st, int k) {
     const auto& P = st.Pat;
     const float f = P.Uni(k) == 1 && P.THMAX(k) != 0.0f ? 180.0f / P.THMAX(k) : 1.0f;
-    for (int i = 1; i <= P.NPTS(k); ++i) {
-        const float x = st.Dyn.TXV(i, k);
-        float b = coef(P, k, 0);
-        for (int n = 1; n <= 17; ++n)
-            if (const float c = coef(P, k, n); !skip_term(c, b)) b += c * std::cos(float(n) * f * x * Deg);
-        st.Dyn.BK(i, k) = b;
-    }
+    cosine_terms<17>(st, k, [](float x) { return x; }, [&](int n, float x) { return float(n) * f * x * Deg; });
 }
 
 void chebychev(Engine_State& st, int k) {
     const auto& P = st.Pat;
     const float lo = P.THMIN(k), hi = P.THMAX(k);
-    for (int i = 1; i <= P.NPTS(k); ++i) {
-        const float x = st.Dyn.TXV(i, k);
-        const float v = hi != lo ? std::clamp((x - 0.5f * (hi + lo)) * 2.0f / (hi - lo), -1.0f, 1.0f) : 0.0f;
-        const float w = std::acos(v);
-        float b = coef(P, k, 0);
-        for (int n = 1; n <= 23; ++n)
-            if (const float c = coef(P, k, n); !skip_term(c, b)) b += c * std::cos(float(n) * w);
-        st.Dyn.BK(i, k) = b;
-    }
+    cosine_terms<23>(
+        st, k,
+        [&](float x) {
+            const float v = hi != lo ? std::clamp((x - 0.5f * (hi + lo)) * 2.0f / (hi - lo), -1.0f, 1.0f) : 0.0f;
+            return std::acos(v);
+        },
+        [](int n, float w) { return float(n) * w; });
 }
 
 void background_file(Engine_State& st, Setup_Context& cx, int k) {
