@@ -159,31 +159,49 @@ int decimal_digits(std::uint64_t r, char* out) {
     return n;
 }
 
-// The decimal digits of round(av * 10^d), ties to even, as printf rounds the exact binary value, into
-// out (no leading zeros; none at all for 0); their count, or -1 when av >= 2^53 or d > 22, which
-// printf handles. av = m 2^-s exactly, so the product m 10^d (below 2^127) is shifted right by s.
-int scaled_digits(double av, int d, char* out) {
-    if (!(av < 0x1p53) || d > 22 || d < 0) return -1;
+// round(av * 10^d), ties to even, as printf rounds the exact binary value, when the product and its
+// rounding fit 64 bits (0 <= d <= 9, av below 2^53, a mantissa without its trailing zero bits short:
+// every REAL(4) value, and most others); false otherwise. av = m 2^-s exactly, so the product m 10^d is
+// shifted right by s.
+bool short_scaled(double av, int d, std::uint64_t& q) {
+    if (!(av < 0x1p53) || d > 9 || d < 0) return false;
     const auto bits = std::bit_cast<std::uint64_t>(av);
     const int biased = static_cast<int>(bits >> 52);
     std::uint64_t m = bits & ((std::uint64_t(1) << 52) - 1);
     if (biased != 0) m |= std::uint64_t(1) << 52;
     int sh = biased != 0 ? 1075 - biased : 1074; // av = m 2^-sh, sh >= 0 below 2^53
-    if (m == 0) return 0;
-    // Without its trailing zero bits the mantissa of a REAL(4) value, and of most others, is short: the
-    // product and its rounding then fit 64 bits.
+    if (m == 0) {
+        q = 0;
+        return true;
+    }
     const int tz = std::min(std::countr_zero(m), sh);
     m >>= tz;
     sh -= tz;
-    if (d <= 9 && sh < 64 && m < (std::uint64_t(1) << 32)) {
-        const std::uint64_t p64 = m * static_cast<std::uint64_t>(Pow10[static_cast<std::size_t>(d)]);
-        std::uint64_t q64 = p64 >> sh;
-        if (sh > 0) {
-            const std::uint64_t rem = p64 - (q64 << sh), half = std::uint64_t(1) << (sh - 1);
-            if (rem > half || (rem == half && (q64 & 1u))) ++q64;
-        }
-        return decimal_digits(q64, out);
+    if (sh >= 64 || m >= (std::uint64_t(1) << 32)) return false;
+    const std::uint64_t p64 = m * static_cast<std::uint64_t>(Pow10[static_cast<std::size_t>(d)]);
+    q = p64 >> sh;
+    if (sh > 0) {
+        const std::uint64_t rem = p64 - (q << sh), half = std::uint64_t(1) << (sh - 1);
+        if (rem > half || (rem == half && (q & 1u))) ++q;
     }
+    return true;
+}
+
+// The decimal digits of round(av * 10^d), ties to even, as printf rounds the exact binary value, into
+// out (no leading zeros; none at all for 0); their count, or -1 when av >= 2^53 or d > 22, which
+// printf handles. av = m 2^-s exactly, so the product m 10^d (below 2^127) is shifted right by s.
+int scaled_digits(double av, int d, char* out) {
+    if (!(av < 0x1p53) || d > 22 || d < 0) return -1;
+    if (std::uint64_t q64 = 0; short_scaled(av, d, q64)) return decimal_digits(q64, out);
+    const auto bits = std::bit_cast<std::uint64_t>(av);
+    const int biased = static_cast<int>(bits >> 52);
+    std::uint64_t m = bits & ((std::uint64_t(1) << 52) - 1);
+    if (biased != 0) m |= std::uint64_t(1) << 52;
+    int sh = biased != 0 ? 1075 - biased : 1074;
+    if (m == 0) return 0;
+    const int tz = std::min(std::countr_zero(m), sh);
+    m >>= tz;
+    sh -= tz;
     const unsigned __int128 p = static_cast<unsigned __int128>(m) * Pow10[static_cast<std::size_t>(d)];
     unsigned __int128 q = 0;
     if (sh == 0) {
@@ -203,6 +221,13 @@ int scaled_digits(double av, int d, char* out) {
     for (auto r = static_cast<std::uint64_t>(q); r > 0; r /= 10u) tmp[n++] = static_cast<char>('0' + static_cast<int>(r % 10u));
     for (int i = 0; i < n; ++i) out[i] = tmp[n - 1 - i];
     return n;
+}
+
+// The count of decimal digits of q (0 for 0).
+int digit_count(std::uint64_t q) {
+    if (q == 0) return 0;
+    const int t = (std::bit_width(q) * 1233) >> 12;
+    return t + (q >= static_cast<std::uint64_t>(Pow10[std::size_t(t)]) ? 1 : 0);
 }
 
 std::string pad_left(const std::string& s, int w) {
@@ -270,6 +295,43 @@ void append_f_field(std::string& out, double v, int w, int d, int k, Sign_Mode s
     if (w < 0) return;
     w = capped(w);
     d = d < 0 ? 0 : capped(d);
+    // The usual field (a width given, up to 9 decimals, a value whose scaled form fits 64 bits) laid
+    // out from its last character: the decimals, the point, the integer digits or the optional zero,
+    // the sign, the blanks before them.
+    if (std::uint64_t q = 0; k == 0 && w > 0 && std::isfinite(v) && short_scaled(std::fabs(v), d, q)) {
+        const int n = digit_count(q);
+        const int ni = n > d ? n - d : 0;
+        const bool neg = std::signbit(v);
+        const int ns = neg || s == Sign_Mode::Plus ? 1 : 0;
+        const int need = ns + ni + 1 + d;
+        if (need + (ni == 0 && d == 0 ? 1 : 0) > w) {
+            out.append(static_cast<std::size_t>(w), '*');
+            return;
+        }
+        // Written in place: bytes stored one by one into a buffer and then copied as a block would wait
+        // for each store to retire.
+        const std::size_t base = out.size();
+        out.append(static_cast<std::size_t>(w), ' ');
+        char* const b = out.data() + base;
+        int at = w;
+        for (int j = 0; j < d; ++j, q /= 10) b[--at] = static_cast<char>('0' + q % 10);
+        b[--at] = '.';
+        if (ni > 0) {
+            for (; q >= 10; q /= 100) {
+                at -= 2;
+                std::memcpy(b + at, &Two_Digits[std::size_t(2 * (q % 100))], 2);
+                if (q < 100) {
+                    q = 0;
+                    break;
+                }
+            }
+            if (q > 0) b[--at] = static_cast<char>('0' + q);
+        } else if (w > need) {
+            b[--at] = '0';
+        }
+        if (ns) b[--at] = neg ? '-' : '+';
+        return;
+    }
     char digits[48];
     const int n = k == 0 && std::isfinite(v) ? scaled_digits(std::fabs(v), d, digits) : -1;
     if (n < 0) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -238,6 +239,20 @@ TEST(FortranFormat, FastFieldsMatchPrintf) {
                         ADD_FAILURE() << std::hexfloat << a << " F" << w << "." << d << ": [" << fast << "] [" << line
                                       << "] printf [" << ref << "]";
                 }
+    // REAL(4) values of every magnitude and sign in the narrow fields the pattern files use, where the
+    // optional zero and the overflow decide the layout.
+    std::mt19937_64 g(12345);
+    std::uniform_real_distribution<double> mant(-1.0, 1.0);
+    std::uniform_int_distribution<int> expo(-6, 9), width(1, 16), dec(0, 6);
+    for (int i = 0; i < 200000; ++i) {
+        const double a = float(mant(g) * std::pow(10.0, expo(g)));
+        const int w = width(g), d = std::min(dec(g), std::max(0, w - 1));
+        std::string line = "\tx";
+        fortran_edit::append_f_field(line, a, w, d, 0, Sign_Mode::Processor);
+        ++checked;
+        if (line != "\tx" + fortran_edit::f_field_printf(a, w, d, 0, Sign_Mode::Processor) && ++failures <= 20)
+            ADD_FAILURE() << a << " F" << w << "." << d << ": [" << line << "]";
+    }
     EXPECT_EQ(failures, 0) << "of " << checked;
 }
 

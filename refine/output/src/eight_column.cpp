@@ -89,7 +89,7 @@ std::vector<std::string> Eight_Column_Lines(const Engine_State& st, int p, const
     const auto profile = [&](const std::vector<float>& v) {
         std::vector<std::string> f;
         f.reserve(v.size());
-        for (float y : v) f.push_back(pattern_text::fast_F(y, c.width, c.decimals));
+        for (float y : v) f.push_back(Tessera::fmt_F(y, c.width, c.decimals));
         append(out, pattern_text::rows(f, 8, " "));
     };
     profile(c.obs);
@@ -99,7 +99,7 @@ std::vector<std::string> Eight_Column_Lines(const Engine_State& st, int p, const
     for (int j = 1; j <= M; ++j) f.push_back(fmt_I(D.IREFS(j, p), 10));
     append(out, pattern_text::rows(f, 8));
     f.clear();
-    for (int j = 1; j <= M; ++j) f.push_back(pattern_text::fast_F(D.REFS(j, Refs::Position, p), 8, 3));
+    for (int j = 1; j <= M; ++j) f.push_back(Tessera::fmt_F(D.REFS(j, Refs::Position, p), 8, 3));
     append(out, pattern_text::rows(f, 10));
 
     const int nex = std::clamp(int(P.Nex(p)), 0, P.LowT.extent(1));

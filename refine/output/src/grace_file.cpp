@@ -125,8 +125,8 @@ std::vector<std::string> Grace_File_Lines(const Engine_State& st, int n, int R, 
     const auto point = [&](float x, float y) {
         std::string l;
         l.reserve(24);
-        pattern_text::append_F(l, x, 12, xdec);
-        pattern_text::append_F(l, y, 12, ydec);
+        Tessera::append_F(l, x, 12, xdec);
+        Tessera::append_F(l, y, 12, ydec);
         return l;
     };
     for (int set = 0; set < 3; ++set) {

@@ -74,10 +74,10 @@ std::vector<std::string> Igor_File_Lines(const Engine_State& st, int p, int refl
         for (int i = 1; i <= N; ++i) {
             std::string l;
             l.reserve(48);
-            pattern_text::append_F(l, D.TXV(i, p), 12, 3);
-            pattern_text::append_F(l, D.Y(i, p), 12, 2);
-            pattern_text::append_F(l, D.YC(i, p), 12, 2);
-            pattern_text::append_F(l, D.Y(i, p) - D.YC(i, p), 12, 2);
+            Tessera::append_F(l, D.TXV(i, p), 12, 3);
+            Tessera::append_F(l, D.Y(i, p), 12, 2);
+            Tessera::append_F(l, D.YC(i, p), 12, 2);
+            Tessera::append_F(l, D.Y(i, p) - D.YC(i, p), 12, 2);
             out.push_back(std::move(l));
         }
     } else {
@@ -85,8 +85,8 @@ std::vector<std::string> Igor_File_Lines(const Engine_State& st, int p, int refl
         out.push_back("BEGIN");
         for (int i = 1; i <= N; ++i) {
             std::string l;
-            pattern_text::append_F(l, D.TXV(i, p), 12, 3);
-            pattern_text::append_F(l, D.YC(i, p), 12, 2);
+            Tessera::append_F(l, D.TXV(i, p), 12, 3);
+            Tessera::append_F(l, D.YC(i, p), 12, 2);
             out.push_back(std::move(l));
         }
     }

@@ -2,7 +2,6 @@
 #include "pattern_text.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 
 #include "math/fortran_format.hpp"
@@ -51,68 +50,6 @@ std::vector<std::string> rows(const std::vector<std::string>& fields, int per_li
     }
     if (k > 0 || out.empty()) out.push_back(std::move(line));
     return out;
-}
-
-void append_F(std::string& out, double v, int w, int d) {
-    static constexpr double pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    if (w < 1 || w > 40 || d < 0 || d > 9 || !std::isfinite(v) || std::fabs(v) >= 1e15) {
-        out += Tessera::fmt_F(v, w, d);
-        return;
-    }
-    const double scaled = std::fabs(v) * pow10[d];
-    if (scaled - std::floor(scaled) == 0.5) { // an exact tie: the formatter's own rounding
-        out += Tessera::fmt_F(v, w, d);
-        return;
-    }
-    char buf[64];
-    int n = 0;
-    const double whole = std::floor(scaled), frac = scaled - whole;
-    if (scaled < 1e9 && std::fabs(frac - 0.5) > 1e-6) {
-        // Digits of the rounded scaled value: far enough from a tie that the product's own rounding
-        // cannot decide it.
-        unsigned long long r = static_cast<unsigned long long>(whole) + (frac > 0.5 ? 1 : 0);
-        char digits[24];
-        int k = 0;
-        do {
-            digits[k++] = char('0' + r % 10);
-            r /= 10;
-        } while (r > 0 || k <= d);
-        if (std::signbit(v)) buf[n++] = '-';
-        for (int j = k - 1; j >= d; --j) buf[n++] = digits[j];
-        buf[n++] = '.';
-        for (int j = d - 1; j >= 0; --j) buf[n++] = digits[j];
-        buf[n] = '\0';
-    } else {
-        n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
-        if (n <= 0 || n >= int(sizeof buf) - 2) {
-            out += Tessera::fmt_F(v, w, d);
-            return;
-        }
-        if (d == 0) buf[n++] = '.', buf[n] = '\0';
-    }
-    const char* s = buf;
-    if (n > w && d > 0) { // drop the optional leading zero when there is no room for it (a digit stays)
-        if (buf[0] == '0' && buf[1] == '.') {
-            ++s;
-            --n;
-        } else if (buf[0] == '-' && buf[1] == '0' && buf[2] == '.') {
-            buf[1] = '-';
-            ++s;
-            --n;
-        }
-    }
-    if (n > w) {
-        out += Tessera::fmt_F(v, w, d);
-        return;
-    }
-    out.append(std::size_t(w - n), ' ');
-    out.append(s, std::size_t(n));
-}
-
-std::string fast_F(double v, int w, int d) {
-    std::string s;
-    append_F(s, v, w, d);
-    return s;
 }
 
 std::string wide_I(long long v, int w) {

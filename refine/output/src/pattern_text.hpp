@@ -29,12 +29,6 @@ std::string anomalous_stem(const Engine_State& st, int n, int r);
 // empty list still gives one empty line.
 std::vector<std::string> rows(const std::vector<std::string>& fields, int per_line, std::string_view sep = {});
 
-// Fw.d with the bytes of Tessera::fmt_F, by a faster road for the common case (a finite value that
-// fits, not on an exact rounding tie); anything else goes to fmt_F itself. The writers of 10^5-point
-// files spend most of their time here.
-std::string fast_F(double v, int w, int d);
-void append_F(std::string& out, double v, int w, int d);
-
 // An integer in Iw, or in a wider field with one leading blank when it does not fit (files the suite
 // reads back free-format never hold asterisks).
 std::string wide_I(long long v, int w);

@@ -134,7 +134,7 @@ Plot_File_Pair Plot_File_Lines(const Engine_State& st, int n, Plot_Layout layout
             const float d = excluded(P, n, nex, x) ? 0.0f : D.Y(i, n) - D.YC(i, n);
             std::string l;
             l.reserve(70);
-            for (float v : {x, D.Y(i, n), D.YC(i, n), d - oD, D.BK(i, n) - oB}) pattern_text::append_F(l, v, 14, 4);
+            for (float v : {x, D.Y(i, n), D.YC(i, n), d - oD, D.BK(i, n) - oB}) Tessera::append_F(l, v, 14, 4);
             out.pl1.push_back(std::move(l));
         }
         for (int r = 1; r <= R; ++r) {
