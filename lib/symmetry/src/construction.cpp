@@ -67,15 +67,11 @@ int find_by_number(int n, bool second) {
 }
 
 int find_by_hm(std::string_view work) {
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> k;
-        for (int row = 1; row <= GT::Num_Settings; ++row) k.push_back(Tessera::trim(GT::setting_row(row).hm_symbol));
-        return k;
-    }();
-    // The first row of each key, by hash.
+    // The first row of each key, by hash; the keys are views of the table's records, which never move.
     static const std::unordered_map<std::string_view, int> rows = [] {
         std::unordered_map<std::string_view, int> m;
-        for (int row = 1; row <= GT::Num_Settings; ++row) m.emplace(keys[std::size_t(row - 1)], row);
+        m.reserve(std::size_t(GT::Num_Settings));
+        for (int row = 1; row <= GT::Num_Settings; ++row) m.emplace(Tessera::trim_view(GT::setting_row(row).hm_symbol), row);
         return m;
     }();
     const std::string_view key = Tessera::trim_view(work.substr(0, std::min<std::size_t>(work.size(), 12)));
@@ -114,15 +110,20 @@ int find_by_hall(std::string_view work) {
 
 // The Wyckoff row of a symbol, compared case-blind (a stored symbol may carry ":r"); 0 when none.
 int find_wyckoff(std::string_view hm) {
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> k;
-        for (int i = 1; i <= GT::Num_Wyckoff_Rows; ++i)
-            k.push_back(Tessera::trim(TSML_Text_Tools::Upper_Case(GT::wyckoff_row(i).hm_symbol)));
-        return k;
-    }();
+    // The table's symbols are views of its records, which never move; one with a small letter is kept
+    // in capitals of its own.
+    static std::vector<std::string> upper;
     static const std::unordered_map<std::string_view, int> rows = [] {
         std::unordered_map<std::string_view, int> m;
-        for (int i = 1; i <= GT::Num_Wyckoff_Rows; ++i) m.emplace(keys[std::size_t(i - 1)], i);
+        m.reserve(std::size_t(GT::Num_Wyckoff_Rows));
+        upper.reserve(std::size_t(GT::Num_Wyckoff_Rows));
+        for (int i = 1; i <= GT::Num_Wyckoff_Rows; ++i) {
+            const std::string_view key = Tessera::trim_view(GT::wyckoff_row(i).hm_symbol);
+            if (std::any_of(key.begin(), key.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+                m.emplace(upper.emplace_back(TSML_Text_Tools::Upper_Case(key)), i);
+            else
+                m.emplace(key, i);
+        }
         return m;
     }();
     const std::string key = Tessera::trim(TSML_Text_Tools::Upper_Case(hm.substr(0, std::min<std::size_t>(hm.size(), 12))));

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "symtab/settings_table.hpp"
@@ -27,9 +28,8 @@ struct Wyckoff_Row_Text {
     char orbit[Max_Wyckoff_Orbits][16];
 };
 template <std::size_t N> std::string_view row_text(const char (&t)[N]) {
-    std::size_t n = 0;
-    while (n < N && t[n] != '\0') ++n;
-    return {t, n};
+    const void* end = std::memchr(t, '\0', N);
+    return {t, end ? static_cast<std::size_t>(static_cast<const char*>(end) - t) : N};
 }
 
 extern const std::array<Setting_Row_Text, Num_Settings> Settings_Data;
