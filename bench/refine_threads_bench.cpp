@@ -293,6 +293,30 @@
 // the page faults of the stores sized by the limits (some 1,290 a run), 113 mappings and 54 page releases
 // of those stores, the final pass's profiles, the reset, the space group, the loader's remaining 315 KB of
 // relocated tables.
+//
+// Then the page faults themselves (a first touch costs 2.5 to 4 us on this virtual machine, a large page
+// of 2 MB some 145 us, and the exit takes down each touched page again, 0.5 us): crvk grows its heap
+// once from a 2 MB boundary and advises that part for large pages, and the C library keeps what is freed
+// for reuse (its largest mapping threshold from the start): 1,240 page faults of a one-cycle run become
+// 640, and the cycles' own work arrays sit on large pages too. The settings and Wyckoff rows held as
+// fixed-width texts (174 KB fewer pages for the loader to copy); the data file's whole fields read
+// without making their text (0.54 to 0.15 ms); the start background's cosine series walking only its
+// nonzero terms; F fields laid out in place (the pattern writers' own road folded into it); the space
+// group's first lookup without copies of the tables' symbols. Files byte-identical to the binary before
+// (the examples as their READMEs run them, the tutorial chain, the series, at 1 and 6 threads). NCY 1
+// against NCY 2 of examples/pbso4 in turn with the binary before (60 rounds, one core, one thread), two
+// sittings:
+//   before  t(1) 26.13 / 27.95 ms  t(2) 37.63 / 40.20 ms  2.27 / 2.28 times one more cycle
+//   after   t(1) 23.29 / 25.06 ms  t(2) 34.85 / 37.05 ms  2.01 / 2.09 times
+// (medians 2.39 / 2.58 before, 2.08 / 2.15 after).
+// One more cycle 11.5 / 12.3 ms before, 11.6 / 12.0 ms after (in a third sitting 12.0 and 11.0: the
+// cycle's own arrays on large pages); the 2 asked for, with a margin, is not reached. Without output
+// files 22.56 / 24.54 ms before, 19.80 / 21.58 ms after. The TOF corundum example, one cycle against two,
+// 20 rounds: 26.37 and 34.91 ms before (3.09 times), 23.27 and 31.68 ms after (2.77 times). The three-phase
+// job: 0.871 to 0.859 s a cycle on one thread, 0.123 to 0.114 s on 8. Phases of the one-cycle run after
+// (min of 40 rounds): 2.3 ms to main, 0.6 to the run, 1.7 reading the control file, 1.6 set-up, 11.5 the
+// cycle, 2.2 the final pass, 1.3 the profile file, 1.0 the control file's rewrite (fsync 0.5, the rename
+// over the old file 0.25 on this disk), 0.5 exit. The resident set of the run 12.0 to 14.3 MB.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
