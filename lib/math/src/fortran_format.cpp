@@ -159,24 +159,29 @@ int decimal_digits(std::uint64_t r, char* out) {
     return n;
 }
 
-// round(av * 10^d), ties to even, as printf rounds the exact binary value, when the product and its
-// rounding fit 64 bits (0 <= d <= 9, av below 2^53, a mantissa without its trailing zero bits short:
-// every REAL(4) value, and most others); false otherwise. av = m 2^-s exactly, so the product m 10^d is
-// shifted right by s.
-bool short_scaled(double av, int d, std::uint64_t& q) {
-    if (!(av < 0x1p53) || d > 9 || d < 0) return false;
+// av (finite, 0 <= av < 2^53) as m 2^-sh exactly, m odd or sh 0 (m 0 for 0): the product m 10^d is then
+// shifted right by sh.
+struct Exact_Parts {
+    std::uint64_t m;
+    int sh;
+};
+Exact_Parts exact_parts(double av) {
     const auto bits = std::bit_cast<std::uint64_t>(av);
     const int biased = static_cast<int>(bits >> 52);
     std::uint64_t m = bits & ((std::uint64_t(1) << 52) - 1);
     if (biased != 0) m |= std::uint64_t(1) << 52;
-    int sh = biased != 0 ? 1075 - biased : 1074; // av = m 2^-sh, sh >= 0 below 2^53
-    if (m == 0) {
-        q = 0;
-        return true;
-    }
+    int sh = biased != 0 ? 1075 - biased : 1074; // sh >= 0 below 2^53
+    if (m == 0) return {0, 0};
     const int tz = std::min(std::countr_zero(m), sh);
-    m >>= tz;
-    sh -= tz;
+    return {m >> tz, sh - tz};
+}
+
+// round(av * 10^d), ties to even, as printf rounds the exact binary value, when the product and its
+// rounding fit 64 bits (0 <= d <= 9, av below 2^53, a mantissa without its trailing zero bits short:
+// every REAL(4) value, and most others); false otherwise.
+bool short_scaled(double av, int d, std::uint64_t& q) {
+    if (!(av < 0x1p53) || d > 9 || d < 0) return false;
+    const auto [m, sh] = exact_parts(av);
     if (sh >= 64 || m >= (std::uint64_t(1) << 32)) return false;
     const std::uint64_t p64 = m * static_cast<std::uint64_t>(Pow10[static_cast<std::size_t>(d)]);
     q = p64 >> sh;
@@ -189,19 +194,11 @@ bool short_scaled(double av, int d, std::uint64_t& q) {
 
 // The decimal digits of round(av * 10^d), ties to even, as printf rounds the exact binary value, into
 // out (no leading zeros; none at all for 0); their count, or -1 when av >= 2^53 or d > 22, which
-// printf handles. av = m 2^-s exactly, so the product m 10^d (below 2^127) is shifted right by s.
+// printf handles. The product m 10^d is below 2^127.
 int scaled_digits(double av, int d, char* out) {
     if (!(av < 0x1p53) || d > 22 || d < 0) return -1;
     if (std::uint64_t q64 = 0; short_scaled(av, d, q64)) return decimal_digits(q64, out);
-    const auto bits = std::bit_cast<std::uint64_t>(av);
-    const int biased = static_cast<int>(bits >> 52);
-    std::uint64_t m = bits & ((std::uint64_t(1) << 52) - 1);
-    if (biased != 0) m |= std::uint64_t(1) << 52;
-    int sh = biased != 0 ? 1075 - biased : 1074;
-    if (m == 0) return 0;
-    const int tz = std::min(std::countr_zero(m), sh);
-    m >>= tz;
-    sh -= tz;
+    const auto [m, sh] = exact_parts(av);
     const unsigned __int128 p = static_cast<unsigned __int128>(m) * Pow10[static_cast<std::size_t>(d)];
     unsigned __int128 q = 0;
     if (sh == 0) {
