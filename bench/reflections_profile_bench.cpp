@@ -59,7 +59,11 @@ BENCHMARK(BM_Asym_Caller_Cache)->Threads(1)->Threads(8)->UseRealTime();
 //   the job's own z values: 159-242 ns a call before, 59-89 ns now (2.1-2.7 times faster);
 //   seconds per cycle, Lorentzian / Gaussian only: 2.15-3.02 / 1.30-1.42 (1.51-2.13) before,
 //   1.31-1.61 / 1.08-1.40 (1.15-1.27) now; output files of both jobs the same byte for byte.
-// The four grids are made on the first call, 2-3 ms once a run.
+// The four grids are made on the first call, 2-3 ms once a run. Measured again later on an idle core (the
+// case's run.sh count: the grid, the continued fraction, the direct forms and their wrappers in the two
+// cycles NCY 3 runs beyond NCY 1): 20.8 to 24.2 % of a cycle in seven runs, so the fifth asked for is
+// not reached with the grid counted in; with crvk's heap on large pages the Lorentzian job 1.532 s a
+// cycle against 1.130 s without the Lorentzian (1.36 times; 1.641 / 1.108 s, 1.48 times, before).
 static void tof_sweep(benchmark::State& state, bool lorentzian) {
     int i = 0;
     for (auto _ : state) {
