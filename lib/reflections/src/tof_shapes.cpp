@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -409,7 +410,9 @@ std::complex<double> exp_e1_direct(std::complex<double> z) {
 class E1_Grid {
 public:
     E1_Grid(double x_first, double step, int nx, int ny)
-        : x_first_(x_first), step_(step), nx_(nx), first_(std::size_t(nx * ny) + 1, 0) {
+        : x_first_(x_first), step_(step), per_step_(1.0 / step), nx_(nx), first_(std::size_t(nx * ny) + 1, 0) {
+        [[maybe_unused]] int e = 0;
+        assert(std::frexp(step, &e) == 0.5 && "a grid step is a power of two");
         std::complex<double> cm[Max_Terms];
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
@@ -433,7 +436,7 @@ public:
     // z within the grid, at least 1.25 from 0. The terms in pairs (c_2k + c_2k+1 d) d^2k, so that the
     // chain of products that each waits for the last is half as long.
     std::complex<double> operator()(double x, double y) const {
-        const int i = int((x - x_first_) / step_ + 0.5), j = int(y / step_ + 0.5);  // both >= 0
+        const int i = int((x - x_first_) * per_step_ + 0.5), j = int(y * per_step_ + 0.5);  // both >= 0
         const std::size_t at = std::size_t(j * nx_ + i);
         const std::complex<double>* cm = c_.data() + first_[at];
         const std::complex<double> d(x - (x_first_ + i * step_), y - j * step_), d2 = c_mul(d, d);
@@ -449,7 +452,9 @@ public:
 
 private:
     static constexpr int Max_Terms = 16;
-    double x_first_, step_;
+    // 1 / step: the steps are powers of two, so a product by it is the quotient exactly (and the
+    // division's wait is left out of every call).
+    double x_first_, step_, per_step_;
     int nx_;
     std::vector<int> first_;                // the coefficients of centre (i, j) from c_[first_[j nx + i]]
     std::vector<std::complex<double>> c_;
