@@ -388,10 +388,6 @@ Read_Status read_format(std::span<const std::string> records, std::string_view f
 
 namespace {
 
-// The fields of a flat format over one record, as the general walk reads them (blanks dropped, an
-// all-blank field or a lone sign in a real field reading 0, columns beyond the record end blank): true
-// when every target was read; false, leaving the rest to the general walk, at a field or target it does
-// not take or a value it refuses (the walk then reads every target again and says why).
 // A field of blanks around an optional sign and at most 18 digits (a count, an index: most fields of a
 // data file), its value as the rules above read it (blanks dropped, an all-blank field 0), without making
 // its text; false for any other field.
@@ -443,6 +439,10 @@ bool store_whole(const Read_Target& target, bool neg, long long v, int implied_d
     return false;
 }
 
+// The fields of a flat format over one record, as the general walk reads them (blanks dropped, an
+// all-blank field or a lone sign in a real field reading 0, columns beyond the record end blank): true
+// when every target was read; false, leaving the rest to the general walk, at a field or target it does
+// not take or a value it refuses (the walk then reads every target again and says why).
 bool read_flat(std::string_view r, const std::vector<Flat_Field>& flat, std::span<const Read_Target> targets) {
     if (flat.empty() || targets.size() > flat.size()) return false;
     std::size_t pos = 0;
