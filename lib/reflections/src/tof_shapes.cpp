@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -334,6 +336,27 @@ std::complex<double> continued_fraction(std::complex<double> z, int N) {
     return c_div(A1, B1);
 }
 
+// The continued fraction's convergents of 2, 3 and 4 levels written out as P(z) / Q(z) (the
+// recurrence's polynomials, whole coefficients), summed in powers of z^2 so that the chains of
+// products are short. For Re z >= 0 this loses nothing: the zeros lie on the negative axis, so no
+// sum of the terms cancels by more than 2^(N/2).
+std::complex<double> far_convergent(std::complex<double> z, double r2) {
+    const std::complex<double> z2 = c_mul(z, z);
+    std::complex<double> P, Q;
+    if (r2 >= 80.0 * 80.0) {  // (z^2 + 8 z + 11) / (z^3 + 9 z^2 + 18 z + 6)
+        P = z2 + (8.0 * z + 11.0);
+        Q = c_mul(z2, z + 9.0) + (18.0 * z + 6.0);
+    } else if (r2 >= 40.0 * 40.0) {  // (z^3 + 15 z^2 + 58 z + 50) / (z^4 + 16 z^3 + 72 z^2 + 96 z + 24)
+        P = c_mul(z2, z + 15.0) + (58.0 * z + 50.0);
+        Q = c_mul(z2, z2 + (16.0 * z + 72.0)) + (96.0 * z + 24.0);
+    } else {  // (z^4 + 24 z^3 + 177 z^2 + 444 z + 274) / (z^5 + 25 z^4 + 200 z^3 + 600 z^2 + 600 z + 120)
+        P = c_mul(z2, z2 + (24.0 * z + 177.0)) + (444.0 * z + 274.0);
+        Q = c_mul(z2, c_mul(z2, z + 25.0) + (200.0 * z + 600.0)) + (600.0 * z + 120.0);
+    }
+    const double r = 1.0 / (Q.real() * Q.real() + Q.imag() * Q.imag());
+    return {(P.real() * Q.real() + P.imag() * Q.imag()) * r, (P.imag() * Q.real() - P.real() * Q.imag()) * r};
+}
+
 // exp(z) E1(z) for Im z >= 0 and z != 0 by the direct forms. The profile keeps single precision, so
 // each region takes the cheapest form that reaches about 1e-8 in the real and the imaginary part
 // (checked against mpmath on a grid of |z| up to 400): for |z| >= 26 the continued fraction right of
@@ -345,7 +368,7 @@ std::complex<double> exp_e1_direct(std::complex<double> z) {
     if (r2 >= 26.0 * 26.0 && x >= 0.0) {
         // The right half plane's far tails: the continued fraction in 4 levels (6e-11 from |z| = 26 on),
         // 3 from |z| = 40, 2 from |z| = 80 (1e-10), half the work of the asymptotic series there.
-        return continued_fraction(z, r2 < 40.0 * 40.0 ? 4 : r2 < 80.0 * 80.0 ? 3 : 2);
+        return far_convergent(z, r2);
     }
     if (r2 >= 26.0 * 26.0) {
         // sum_k (-1)^k k! / z^(k+1), N terms
@@ -402,14 +425,25 @@ std::complex<double> exp_e1_direct(std::complex<double> z) {
 }
 
 // Where the profiles spend most of their calls, |z| < 57 within 14 degrees of the negative real axis
-// and -8 <= Re z < 26, 0 <= Im z <= 8, from |z| = 1.25 on: Horner sums of the Taylor series about the
-// nearest point z0 of a grid, whose coefficients c_m = f^(m)(z0) / m! follow from f' = f - 1/z as
-// c_m = (c_(m-1) + (-1/z0)^m) / m, made once from f(z0) by the direct forms. A point lies within
-// step / sqrt 2 of its centre, so the terms fall by that over |z0| (0.17 at most): each centre takes
-// as many as reach 1e-12 (16 at most).
+// and -8 <= Re z < 26, 0 <= Im z <= 8 (within |z| = 1.25 from Im z = 0.14 on): sums of the Taylor
+// series about the nearest point z0 of a grid, whose coefficients c_m = f^(m)(z0) / m! follow from
+// f' = f - 1/z as c_m = (c_(m-1) + (-1/z0)^m) / m, made once from f(z0) by the direct forms. A point
+// lies within step / sqrt 2 of its centre, so the terms fall by that over |z0| (0.17 at most): each
+// centre takes as many as reach 1e-11 of |f| (16 at most; the profiles keep single precision), and
+// zeros after them up to a multiple of 4.
 class E1_Grid {
+    // A complex number as one pair of lanes (real, imaginary), so that a product takes two vector
+    // products and a sum: (a + bi)(c + di) = (a, b) c + (b, a) (-d, d) lane by lane, the same
+    // roundings as c_mul's four products and two sums.
+    using Pair = double __attribute__((vector_size(16)));
+    static Pair load(std::complex<double> c) { return Pair{c.real(), c.imag()}; }
+    static Pair times(Pair a, Pair re, Pair im) {
+        return a * re + __builtin_shuffle(a, (long __attribute__((vector_size(16)))){1, 0}) * im;
+    }
+
 public:
-    E1_Grid(double x_first, double step, int nx, int ny)
+    // Centres closer to 0 than min_radius or further than max_radius are left out (no point uses them).
+    E1_Grid(double x_first, double step, int nx, int ny, double min_radius = 1.0, double max_radius = 1e9)
         : x_first_(x_first), step_(step), per_step_(1.0 / step), nx_(nx), first_(std::size_t(nx * ny) + 1, 0) {
         [[maybe_unused]] int e = 0;
         assert(std::frexp(step, &e) == 0.5 && "a grid step is a power of two");
@@ -419,9 +453,9 @@ public:
                 const std::size_t at = std::size_t(j * nx + i);
                 first_[at + 1] = first_[at];
                 const std::complex<double> z0(x_first + i * step, j * step);
-                if (std::abs(z0) < 1.0) continue;
+                if (std::abs(z0) < min_radius || std::abs(z0) > max_radius) continue;
                 const double ratio = 0.5 * std::numbers::sqrt2 * step / std::abs(z0);
-                const int terms = std::min(Max_Terms, int(std::ceil(12.0 * std::log(10.0) / -std::log(ratio))));
+                const int terms = std::min(Max_Terms, int(std::ceil(11.0 * std::log(10.0) / -std::log(ratio))));
                 cm[0] = exp_e1_direct(z0);
                 const std::complex<double> w = -1.0 / z0;
                 std::complex<double> p = 1.0;
@@ -430,24 +464,40 @@ public:
                     cm[m] = (cm[m - 1] + p) / double(m);
                 }
                 c_.insert(c_.end(), cm, cm + terms);
+                c_.resize(c_.size() + std::size_t((4 - terms % 4) % 4), 0.0);  // zeros to a multiple of 4
                 first_[at + 1] = int(c_.size());
             }
     }
-    // z within the grid, at least 1.25 from 0. The terms in pairs (c_2k + c_2k+1 d) d^2k, so that the
-    // chain of products that each waits for the last is half as long.
+    // z within the grid. The terms in fours, (c_4k + c_4k+1 d + (c_4k+2 + c_4k+3 d) d^2) d^4k, so that
+    // the chain of products that each waits for the last is a quarter as long.
     std::complex<double> operator()(double x, double y) const {
-        const int i = int((x - x_first_) * per_step_ + 0.5), j = int(y * per_step_ + 0.5);  // both >= 0
+        // The nearest centre's indices (both >= 0) rounded by the addition of 1.5 2^52, whose low bits
+        // then hold them: no conversion to an integer and back on the way to d.
+        constexpr double Round = 6755399441055744.0;
+        const double ti = (x - x_first_) * per_step_ + Round, tj = y * per_step_ + Round;
+        const int i = int(std::uint32_t(std::bit_cast<std::uint64_t>(ti))),
+                  j = int(std::uint32_t(std::bit_cast<std::uint64_t>(tj)));
         const std::size_t at = std::size_t(j * nx_ + i);
         const std::complex<double>* cm = c_.data() + first_[at];
-        const std::complex<double> d(x - (x_first_ + i * step_), y - j * step_), d2 = c_mul(d, d);
-        int m = first_[at + 1] - first_[at];
-        std::complex<double> f = 0.0;
-        if (m % 2 != 0) f = cm[--m];
+        const std::complex<double> d(x - (x_first_ + (ti - Round) * step_), y - (tj - Round) * step_),
+            d2 = c_mul(d, d);
+        int m = first_[at + 1] - first_[at];  // a multiple of 4: no point reaches a centre left out
+        assert(m > 0);
+        const Pair d_re{d.real(), d.real()}, d_im{-d.imag(), d.imag()};
+        const Pair d2_re{d2.real(), d2.real()}, d2_im{-d2.imag(), d2.imag()};
+        const std::complex<double> d4 = c_mul(d2, d2);
+        const Pair d4_re{d4.real(), d4.real()}, d4_im{-d4.imag(), d4.imag()};
+        const auto block = [&](int k) {
+            return (load(cm[k]) + times(load(cm[k + 1]), d_re, d_im)) +
+                   times(load(cm[k + 2]) + times(load(cm[k + 3]), d_re, d_im), d2_re, d2_im);
+        };
+        m -= 4;
+        Pair f = block(m);
         while (m > 0) {
-            m -= 2;
-            f = c_mul(f, d2) + (cm[m] + c_mul(cm[m + 1], d));
+            m -= 4;
+            f = times(f, d4_re, d4_im) + block(m);
         }
-        return f;
+        return {f[0], f[1]};
     }
 
 private:
@@ -460,30 +510,38 @@ private:
     std::vector<std::complex<double>> c_;
 };
 
-std::complex<double> exp_e1_upper(std::complex<double> z) {
-    const double x = z.real(), y = z.imag(), r2 = x * x + y * y;
+// exp(z) E1(z) for z = x + i y, y >= 0: one of the grids or the direct forms (1e300 at 0).
+inline std::complex<double> exp_e1_upper(double x, double y) {
+    const double r2 = x * x + y * y;
+    if (x >= 0.0 && r2 >= 26.0 * 26.0) return far_convergent({x, y}, r2);  // the far right tails
+    const E1_Grid* grid;
     if (x <= -3.75 && y <= -0.25 * x && r2 < 57.0 * 57.0) {
         static const E1_Grid axis(-26.5, 0.25, 93, 29), far_axis(-57.5, 0.5, 66, 30);
-        return r2 < 26.0 * 26.0 ? axis(x, y) : far_axis(x, y);
-    }
-    if (std::fabs(x) <= 8.0 && y <= 8.0 && r2 >= 1.25 * 1.25) {
+        grid = r2 < 26.0 * 26.0 ? &axis : &far_axis;
+    } else if (std::fabs(x) <= 8.0 && y <= 8.0 && r2 >= 1.25 * 1.25) {
         static const E1_Grid near(-8.0, 0.25, 65, 33);
-        return near(x, y);
-    }
-    if (x > 8.0 && y <= 8.0 && r2 < 26.0 * 26.0) {
+        grid = &near;
+    } else if (x > 8.0 && y <= 8.0 && r2 < 26.0 * 26.0) {
         static const E1_Grid right(8.0, 0.5, 38, 17);
-        return right(x, y);
+        grid = &right;
+    } else if (r2 < 1.25 * 1.25 && y >= 0.140625) {
+        // Within 1.25 of 0, a step of 1/32: a point at Im z >= 4.5/32 has its centre at least 5/32
+        // from 0, so its terms fall by 0.14 at most. Nearer the real axis the power series about 0.
+        static const E1_Grid origin(-1.3125, 0.03125, 85, 42, 0.125, 1.3);
+        grid = &origin;
+    } else {
+        if (x == 0.0 && y == 0.0) return {1e300, 0.0};
+        return exp_e1_direct({x, y});
     }
-    return exp_e1_direct(z);
+    return (*grid)(x, y);
 }
 
 } // namespace
 
 std::complex<double> Exp_E1_Complex(std::complex<double> z) {
-    if (z.real() == 0.0 && z.imag() == 0.0) return {1e300, 0.0};
-    // Below the cut the function is the mirror image: E1(conj z) = conj E1(z).
-    if (z.imag() < 0.0) return std::conj(exp_e1_upper(std::conj(z)));
-    return exp_e1_upper({z.real(), z.imag() == 0.0 ? 0.0 : z.imag()});  // -0 taken as +0
+    // Below the cut the function is the mirror image, E1(conj z) = conj E1(z); -0 is taken as +0.
+    const std::complex<double> f = exp_e1_upper(z.real(), std::fabs(z.imag()));
+    return z.imag() < 0.0 ? std::conj(f) : f;
 }
 
 void Tof_B2B_Gaussian(float dt, float alpha, float beta, float sigma2, float& value, Tof_Shape_Deriv* deriv) {

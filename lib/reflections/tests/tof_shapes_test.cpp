@@ -66,7 +66,9 @@ TEST(TofShapes, ErfcAndItsDerivative) {
 }
 
 // Each part of exp(z) E1(z) to 1e-6 of itself over the plane the profiles reach (tools/tof_e1_reference.py),
-// and the Lorentzian shape's value and derivatives to 1e-6 of each against mpmath.
+// and the whole to 2e-9 of |f| (the grids' sums reach 1e-11 of their terms, the direct forms 7e-10 here),
+// which the corners of the grids' cells put to the test; the Lorentzian shape's value and derivatives to
+// 1e-6 of each against mpmath.
 TEST(TofShapes, ExpE1AgainstMpmath) {
     const auto near = [](double got, double want, double scale) {
         return std::fabs(got - want) <= 1e-6 * std::fabs(want) + 1e-15 * scale;
@@ -78,6 +80,8 @@ TEST(TofShapes, ExpE1AgainstMpmath) {
                 const std::complex<double> got = Exp_E1_Complex({r[0], s * r[1]});
                 EXPECT_TRUE(near(got.real(), want.real(), std::abs(want)) && near(s * got.imag(), want.imag(), std::abs(want)))
                     << r[0] << " " << s * r[1] << ": " << got << " against " << want;
+                EXPECT_LE(std::abs(std::complex<double>(got.real(), s * got.imag()) - want), 2e-9 * std::abs(want))
+                    << r[0] << " " << s * r[1];
                 if (r[1] == 0.0) break;
             }
         }
