@@ -442,8 +442,10 @@ class E1_Grid {
     }
 
 public:
-    // Centres closer to 0 than min_radius or further than max_radius are left out (no point uses them).
-    E1_Grid(double x_first, double step, int nx, int ny, double min_radius = 1.0, double max_radius = 1e9)
+    // Centres closer to 0 than min_radius or further than max_radius, or below Im z0 = min_y, are left
+    // out (no point uses them).
+    E1_Grid(double x_first, double step, int nx, int ny, double min_radius = 1.0, double max_radius = 1e9,
+            double min_y = 0.0)
         : x_first_(x_first), step_(step), per_step_(1.0 / step), nx_(nx), first_(std::size_t(nx * ny) + 1, 0) {
         [[maybe_unused]] int e = 0;
         assert(std::frexp(step, &e) == 0.5 && "a grid step is a power of two");
@@ -453,15 +455,16 @@ public:
                 const std::size_t at = std::size_t(j * nx + i);
                 first_[at + 1] = first_[at];
                 const std::complex<double> z0(x_first + i * step, j * step);
-                if (std::abs(z0) < min_radius || std::abs(z0) > max_radius) continue;
-                const double ratio = 0.5 * std::numbers::sqrt2 * step / std::abs(z0);
+                const double r0 = std::abs(z0);
+                if (r0 < min_radius || r0 > max_radius || z0.imag() < min_y) continue;
+                const double ratio = 0.5 * std::numbers::sqrt2 * step / r0;
                 const int terms = std::min(Max_Terms, int(std::ceil(11.0 * std::log(10.0) / -std::log(ratio))));
                 cm[0] = exp_e1_direct(z0);
                 const std::complex<double> w = -1.0 / z0;
                 std::complex<double> p = 1.0;
                 for (int m = 1; m < terms; ++m) {
                     p *= w;
-                    cm[m] = (cm[m - 1] + p) / double(m);
+                    cm[m] = (cm[m - 1] + p) * Reciprocal[std::size_t(m)];
                 }
                 c_.insert(c_.end(), cm, cm + terms);
                 c_.resize(c_.size() + std::size_t((4 - terms % 4) % 4), 0.0);  // zeros to a multiple of 4
@@ -527,7 +530,7 @@ inline std::complex<double> exp_e1_upper(double x, double y) {
     } else if (r2 < 1.25 * 1.25 && y >= 0.140625) {
         // Within 1.25 of 0, a step of 1/32: a point at Im z >= 4.5/32 has its centre at least 5/32
         // from 0, so its terms fall by 0.14 at most. Nearer the real axis the power series about 0.
-        static const E1_Grid origin(-1.3125, 0.03125, 85, 42, 0.125, 1.3);
+        static const E1_Grid origin(-1.3125, 0.03125, 85, 42, 0.125, 1.3, 0.15625);
         grid = &origin;
     } else {
         if (x == 0.0 && y == 0.0) return {1e300, 0.0};
