@@ -64,6 +64,17 @@ BENCHMARK(BM_Asym_Caller_Cache)->Threads(1)->Threads(8)->UseRealTime();
 // cycles NCY 3 runs beyond NCY 1): 20.8 to 24.2 % of a cycle in seven runs, so the fifth asked for is
 // not reached with the grid counted in; with crvk's heap on large pages the Lorentzian job 1.532 s a
 // cycle against 1.130 s without the Lorentzian (1.36 times; 1.641 / 1.108 s, 1.48 times, before).
+// Then: the power series near 0 (5 % of the job's calls, 68 ns each with its exp, sin, cos, log and
+// atan2) replaced by a grid of step 1/32 (18 ns), the far right tails (28 % of the calls) by the
+// convergents written out as polynomials and tested before the grids (14 -> 8 ns), the grids' sums in
+// fours on paired lanes, the centre rounded without integer conversions, terms to 1e-11 of |f|, and
+// the zero test off the common path. The job's 12.2 million calls of a cycle, replayed in their order
+// outside the engine: 303 ms before, 189 ms after. In the engine, the case's run.sh on one idle core,
+// the tree before against this one in turn (two sittings each): the kernel 20.7-21.1 % of a cycle
+// before, 13.5-14.6 % after (its code and the grids' making); the Lorentzian job 1.521-1.525 s a cycle
+// against 1.109 s without the Lorentzian (1.37 times) before, 1.436-1.441 s against 1.116-1.125 s
+// (1.28-1.29 times) after. Every file of both jobs at 1, 8 and 15 threads, of the TOF example and of
+// the other examples the same bytes as before; the grids take 3.3 ms to make on a first call.
 static void tof_sweep(benchmark::State& state, bool lorentzian) {
     int i = 0;
     for (auto _ : state) {
