@@ -438,7 +438,7 @@ class E1_Grid {
     using Pair = double __attribute__((vector_size(16)));
     static Pair load(std::complex<double> c) { return Pair{c.real(), c.imag()}; }
     static Pair times(Pair a, Pair re, Pair im) {
-        return a * re + __builtin_shuffle(a, (long __attribute__((vector_size(16)))){1, 0}) * im;
+        return a * re + Pair{a[1], a[0]} * im;
     }
 
 public:
