@@ -353,8 +353,7 @@ std::complex<double> far_convergent(std::complex<double> z, double r2) {
         P = c_mul(z2, z2 + (24.0 * z + 177.0)) + (444.0 * z + 274.0);
         Q = c_mul(z2, c_mul(z2, z + 25.0) + (200.0 * z + 600.0)) + (600.0 * z + 120.0);
     }
-    const double r = 1.0 / (Q.real() * Q.real() + Q.imag() * Q.imag());
-    return {(P.real() * Q.real() + P.imag() * Q.imag()) * r, (P.imag() * Q.real() - P.real() * Q.imag()) * r};
+    return c_div(P, Q);
 }
 
 // exp(z) E1(z) for Im z >= 0 and z != 0 by the direct forms. The profile keeps single precision, so
