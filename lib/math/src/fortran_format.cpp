@@ -126,6 +126,13 @@ constexpr auto Pow10 = [] {
     return t;
 }();
 
+// 10^0 .. 10^19, the powers below 2^64 in 64 bits.
+constexpr auto Pow10_64 = [] {
+    std::array<std::uint64_t, 20> t{};
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<std::uint64_t>(Pow10[i]);
+    return t;
+}();
+
 // "00" .. "99".
 constexpr auto Two_Digits = [] {
     std::array<char, 200> t{};
@@ -183,12 +190,11 @@ bool short_scaled(double av, int d, std::uint64_t& q) {
     if (!(av < 0x1p53) || d > 9 || d < 0) return false;
     const auto [m, sh] = exact_parts(av);
     if (sh >= 64 || m >= (std::uint64_t(1) << 32)) return false;
-    const std::uint64_t p64 = m * static_cast<std::uint64_t>(Pow10[static_cast<std::size_t>(d)]);
+    const std::uint64_t p64 = m * Pow10_64[static_cast<std::size_t>(d)];
     q = p64 >> sh;
-    if (sh > 0) {
-        const std::uint64_t rem = p64 - (q << sh), half = std::uint64_t(1) << (sh - 1);
-        if (rem > half || (rem == half && (q & 1u))) ++q;
-    }
+    // Rounded up without a branch: for the values of a file that is a toss of a coin each time.
+    const std::uint64_t rem = p64 - (q << sh), half = (std::uint64_t(1) << sh) >> 1;
+    q += std::uint64_t(sh > 0) & (std::uint64_t(rem > half) | (std::uint64_t(rem == half) & q));
     return true;
 }
 
@@ -220,11 +226,42 @@ int scaled_digits(double av, int d, char* out) {
     return n;
 }
 
+// The digits of q as a fixed-point field ending at end: d decimals, the point, ni integer digits or
+// else the optional zero, the sign (none for '\0'); two digits at a time.
+template <class U> void put_fixed_digits(char* end, int d, int ni, bool zero, char sign, U q) {
+    char* e = end;
+    int j = d;
+    for (; j >= 2; j -= 2, q /= 100u) {
+        e -= 2;
+        std::memcpy(e, &Two_Digits[std::size_t(2 * (q % 100u))], 2);
+    }
+    if (j == 1) {
+        *--e = static_cast<char>('0' + q % 10u);
+        q /= 10u;
+    }
+    *--e = '.';
+    if (ni > 0) {
+        for (; q >= 100u; q /= 100u) {
+            e -= 2;
+            std::memcpy(e, &Two_Digits[std::size_t(2 * (q % 100u))], 2);
+        }
+        if (q >= 10u) {
+            e -= 2;
+            std::memcpy(e, &Two_Digits[std::size_t(2 * q)], 2);
+        } else if (q > 0u) {
+            *--e = static_cast<char>('0' + q);
+        }
+    } else if (zero) {
+        *--e = '0';
+    }
+    if (sign != '\0') *--e = sign;
+}
+
 // The count of decimal digits of q (0 for 0).
 int digit_count(std::uint64_t q) {
     if (q == 0) return 0;
     const int t = (std::bit_width(q) * 1233) >> 12;
-    return t + (q >= static_cast<std::uint64_t>(Pow10[std::size_t(t)]) ? 1 : 0);
+    return t + (q >= Pow10_64[std::size_t(t)] ? 1 : 0);
 }
 
 std::string pad_left(const std::string& s, int w) {
@@ -253,18 +290,37 @@ std::string exponent_text(int x, int e, char letter) {
 
 namespace fortran_edit {
 
-std::string int_field(long long v, int w, int m, Sign_Mode s) {
-    if (w < 0) return std::string();
+void append_int_field(std::string& out, long long v, int w, int m, Sign_Mode s) {
+    if (w < 0) return;
     w = capped(w);
     m = capped(m);
-    unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    std::string digits = std::to_string(mag);
-    if (m == 0 && v == 0) digits.clear();
-    if (m > static_cast<int>(digits.size())) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
-    std::string t = sign_text(v < 0, s) + digits;
-    if (w == 0) return t.empty() ? std::string(" ") : t;
-    if (m > w || static_cast<int>(t.size()) > w) return stars(w);
-    return pad_left(t, w);
+    const unsigned long long mag =
+        v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    // The digits (a 0 unless Iw.0 writes none), the zeros up to m, the sign.
+    char digits[24];
+    int n = decimal_digits(mag, digits);
+    if (mag == 0 && m != 0) digits[n++] = '0';
+    const int zeros = m > n ? m - n : 0;
+    const char sign = v < 0 ? '-' : s == Sign_Mode::Plus ? '+' : '\0';
+    const int len = (sign != '\0' ? 1 : 0) + zeros + n;
+    if (w == 0 && len == 0) {
+        out += ' ';
+        return;
+    }
+    if (w > 0 && (m > w || len > w)) {
+        out.append(static_cast<std::size_t>(w), '*');
+        return;
+    }
+    if (w > len) out.append(static_cast<std::size_t>(w - len), ' ');
+    if (sign != '\0') out += sign;
+    out.append(static_cast<std::size_t>(zeros), '0');
+    out.append(digits, static_cast<std::size_t>(n));
+}
+
+std::string int_field(long long v, int w, int m, Sign_Mode s) {
+    std::string t;
+    append_int_field(t, v, w, m, s);
+    return t;
 }
 
 std::string f_field_printf(double v, int w, int d, int k, Sign_Mode s) {
@@ -310,23 +366,12 @@ void append_f_field(std::string& out, double v, int w, int d, int k, Sign_Mode s
         const std::size_t base = out.size();
         out.append(static_cast<std::size_t>(w), ' ');
         char* const b = out.data() + base;
-        int at = w;
-        for (int j = 0; j < d; ++j, q /= 10) b[--at] = static_cast<char>('0' + q % 10);
-        b[--at] = '.';
-        if (ni > 0) {
-            for (; q >= 10; q /= 100) {
-                at -= 2;
-                std::memcpy(b + at, &Two_Digits[std::size_t(2 * (q % 100))], 2);
-                if (q < 100) {
-                    q = 0;
-                    break;
-                }
-            }
-            if (q > 0) b[--at] = static_cast<char>('0' + q);
-        } else if (w > need) {
-            b[--at] = '0';
-        }
-        if (ns) b[--at] = neg ? '-' : '+';
+        const char sign = ns ? (neg ? '-' : '+') : '\0';
+        // Most fields fit 32 bits, whose divisions are the quicker.
+        if (q <= 0xffffffffu)
+            put_fixed_digits(b + w, d, ni, w > need, sign, static_cast<std::uint32_t>(q));
+        else
+            put_fixed_digits(b + w, d, ni, w > need, sign, q);
         return;
     }
     char digits[48];
@@ -478,6 +523,10 @@ std::string g_field(double v, bool single, int w, int d, int e, int k, Sign_Mode
 } // namespace fortran_edit
 
 std::string fmt_I(long long v, int w, int m) { return fortran_edit::int_field(v, w, m, Sign_Mode::Processor); }
+
+void append_I(std::string& out, long long v, int w, int m) {
+    fortran_edit::append_int_field(out, v, w, m, Sign_Mode::Processor);
+}
 
 std::string fmt_F(double v, int w, int d) { return fortran_edit::f_field(v, w, d, 0, Sign_Mode::Processor); }
 

@@ -475,6 +475,34 @@ struct Writer {
         pos += static_cast<long long>(t.size());
         return true;
     }
+    // put(t) for the text that edit(rec) appends, when the record ends where the skips begin; false with
+    // no error otherwise (the caller puts the field), false with put's error and the record as it was
+    // when the field does not fit.
+    template <class Edit> bool append(const Edit& edit) {
+        std::string& rec = records.back();
+        if (skips < 0 || rec.size() != static_cast<std::size_t>(pos)) return false;
+        const long long start = pos + skips;
+        const std::size_t at = rec.size();
+        rec.append(static_cast<std::size_t>(skips), ' ');
+        edit(rec);
+        const std::size_t grown = rec.size() - at;
+        const std::size_t field = grown - static_cast<std::size_t>(skips);
+        pos = start;
+        skips = 0;
+        if (static_cast<std::size_t>(start) + field > max_record) {
+            rec.resize(at);
+            err = "record longer than " + std::to_string(max_record) + " characters";
+            return false;
+        }
+        if (total + grown > max_total) {
+            rec.resize(at);
+            err = "more than " + std::to_string(max_total) + " characters written";
+            return false;
+        }
+        total += grown;
+        pos += static_cast<long long>(field);
+        return true;
+    }
     std::size_t total = 0;
     static constexpr std::size_t max_record = 1u << 20;
     static constexpr std::size_t max_total = 1u << 24;
@@ -541,8 +569,20 @@ Format_Result write_format(const fortran_edit::Parsed_Format& pf, std::span<cons
     }
     Writer wr;
     auto data = [&](const Format_Item& it, std::size_t index) {
+        const Format_Value& v = values[index];
+        // An F or I field of its own width at the end of the record goes straight into it.
+        if (it.w > 0 && ((it.code == 'F' && (v.kind == Kind::Real4 || v.kind == Kind::Real8)) ||
+                         (it.code == 'I' && v.kind == Kind::Integer)))
+            if (const bool done = wr.append([&](std::string& rec) {
+                    if (it.code == 'F')
+                        fortran_edit::append_f_field(rec, v.r, it.w, it.d, wr.scale, wr.sign);
+                    else
+                        fortran_edit::append_int_field(rec, v.i, it.w, it.d, wr.sign);
+                });
+                done || !wr.err.empty())
+                return done;
         std::string err;
-        std::string t = edit_value(it, values[index], wr.scale, wr.sign, err, index);
+        std::string t = edit_value(it, v, wr.scale, wr.sign, err, index);
         if (!err.empty()) {
             wr.err = err;
             return false;

@@ -135,11 +135,11 @@ void Final_Run::viewer_file(int ph) {
             Write_Viewer_Structure_File(st, ph, offset(ph), 130 + k, k);
             return;
         }
-        open_named(130 + ph, code() + std::to_string(ph) + ".prx", Tessera::Unit_Action::Write);
+        open_named(130 + ph, code() + std::to_string(ph) + ".prx", Tessera::Unit_Action::Rewrite);
         Write_Viewer_Structure_File(st, ph, offset(ph), 130 + ph, -1);
         return;
     }
-    open_named(130 + ph, code() + std::to_string(ph) + ".prx", Tessera::Unit_Action::Write);
+    open_named(130 + ph, code() + std::to_string(ph) + ".prx", Tessera::Unit_Action::Rewrite);
     Write_Viewer_Structure_File(st, ph, offset(ph), 130 + ph, mode0);
 }
 
@@ -469,7 +469,7 @@ void Final_Run::run() {
         // Clear of the units 1..35 that the pattern loop opens and of the viewer units from 131.
         tof_unit = 40;
         while (tof_unit < 130 && Tessera::unit_connected(tof_unit)) ++tof_unit;
-        open_named(tof_unit, "TOF_irf_file.irf", Tessera::Unit_Action::Write);
+        open_named(tof_unit, "TOF_irf_file.irf", Tessera::Unit_Action::Rewrite);
         Write_Tof_Table_Head(st, tof_unit);
     }
 

@@ -195,12 +195,12 @@ bool prf_lines(Engine_State& st, int n, int reflection_count, int vector_total, 
                 line += "        ";
             }
         line += Tab;
-        line += Tessera::fmt_I(-(c.phase - 1) * T, 8);
+        Tessera::append_I(line, -(c.phase - 1) * T, 8);
         line += "\t(";
-        for (const int h : {c.h, c.k, c.l}) line += Tessera::fmt_I(h, 3);
+        for (const int h : {c.h, c.k, c.l}) Tessera::append_I(line, h, 3);
         line += ")\t";
-        line += Tessera::fmt_I(D.IHKL(r, n), 3);
-        line += Tessera::fmt_I(c.w, 3);
+        Tessera::append_I(line, D.IHKL(r, n), 3);
+        Tessera::append_I(line, c.w, 3);
     };
 
     if (!combined) {

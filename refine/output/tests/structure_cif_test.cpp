@@ -36,6 +36,8 @@ TEST(StructureCif, PbSO4BlockReadsBackInGemmi) {
     result_files_tests::Run r;
     auto& st = *r.st;
     const std::string f = r.file("job.cif");
+    // The file of an earlier run, longer than this one's, is written over to the last byte.
+    std::ofstream(f) << std::string(200000, '#') << '\n';
     refine::Write_Structure_CIF(st, f, 1, 1);
     const std::string t = result_files_tests::Slurp(f);
     EXPECT_EQ(t, refine::Structure_Cif_Text(st, 1, 1));

@@ -21,6 +21,7 @@ namespace Tessera {
 std::string fmt_I(long long v, int w, int m = -1);            // Iw, Iw.m; w = 0 is I0 (minimal width)
 std::string fmt_F(double v, int w, int d);                     // Fw.d; w = 0 is F0.d
 void append_F(std::string& out, double v, int w, int d);       // fmt_F's field at the end of out
+void append_I(std::string& out, long long v, int w, int m = -1); // fmt_I's field at the end of out
 std::string fmt_E(double v, int w, int d, int e = -1);         // Ew.d, Ew.dEe
 std::string fmt_ES(double v, int w, int d, int e = -1);        // ESw.d, ESw.dEe
 std::string fmt_G(double v, int w, int d, int e = -1);         // Gw.d, Gw.dEe, G0 (w = 0; d = -1: G0)
@@ -88,6 +89,7 @@ enum class Sign_Mode { Processor, Plus, Suppress };
 // Widths, digit counts and exponent digits above this are cut to it (and refused in FORMAT texts).
 inline constexpr int max_field_width = 10000;
 std::string int_field(long long v, int w, int m, Sign_Mode s);
+void append_int_field(std::string& out, long long v, int w, int m, Sign_Mode s);
 std::string f_field(double v, int w, int d, int k, Sign_Mode s);
 void append_f_field(std::string& out, double v, int w, int d, int k, Sign_Mode s);
 // F editing through printf alone, which f_field matches to the byte: the reference of its own digits.
