@@ -239,7 +239,10 @@ void Read_Counter_Pairs(Engine_State& st, int n, const Tessera::Read_Format_Plan
             for (int j = 0; pair_width > 0 && j < m; ++j) {
                 const auto at = static_cast<std::size_t>(pair_width * j + 2);
                 const auto end = std::min(rec.size(), at + static_cast<std::size_t>(pair_width - 2));
-                if (at >= rec.size() || rec.find_first_not_of(" \r", at) >= end)
+                // A look at the field's own characters: a set search would call the library per character.
+                if (at >= rec.size() || std::all_of(rec.begin() + static_cast<std::ptrdiff_t>(at),
+                                                    rec.begin() + static_cast<std::ptrdiff_t>(end),
+                                                    [](char c) { return c == ' ' || c == '\r'; }))
                     Data_File_Error(st, "Count missing at point " + std::to_string(f + j + 1));
             }
         },
