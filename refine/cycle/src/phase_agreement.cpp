@@ -1,6 +1,7 @@
 #include "refine/cycle/phase_agreement.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -92,13 +93,21 @@ struct Walk_Points {
     }
 };
 
+// Where a walk keeps the axial profiles it makes: its pattern's record, whose room the walk's threads
+// take in turn.
+struct Profile_Record {
+    Engine_State::Walk_Profile_Work::Pattern* pattern = nullptr;
+    std::atomic<std::size_t>* used = nullptr;
+};
+
 // The peak of reflection k of phase ph in pattern n and the points it reaches; apportions the observed
 // intensity among the reflections and, for profile matching, rescales FF. The points' terms come from
 // pts, made for the same pattern and state (needed by reflection alone).
 class Phase_Walk {
 public:
-    Phase_Walk(Engine_State& st, int n, Profile_Work& w, const Walk_Points* pts = nullptr)
-        : st_(st), n_(n), w_(w), pts_(pts) {}
+    Phase_Walk(Engine_State& st, int n, Profile_Work& w, const Walk_Points* pts = nullptr,
+               const Profile_Record& record = {})
+        : st_(st), n_(n), w_(w), pts_(pts), record_(record) {}
 
     void reflection(int k, int ph, Phase_Sums& sums);
     int index_of(float x) const { return point_index(x); }
@@ -110,6 +119,7 @@ private:
     int n_;
     Profile_Work& w_;
     const Walk_Points* pts_;
+    Profile_Record record_;
 };
 
 int Phase_Walk::point_index(float x) const {
@@ -141,7 +151,8 @@ float Peak_Position(const Engine_State& st, int n, int ph, int k) {
 // The profile of reflection k at position X, point by point over its window: f(i, omega) with the
 // asymmetry correction applied and the Wdt cut. False when the shape cannot be made (reported).
 template <class F>
-bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& w, int first, int last, F&& f) {
+bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& w, int first, int last, F&& f,
+                 const Profile_Record& record = {}) {
     auto& D = st.Dyn;
     const auto& P = st.Pat;
     const auto pp = [&](int slot) { return st.PP.Prof_Par(ph, slot, n); };
@@ -209,6 +220,16 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
                                             std::span<float>(values.data(), m));
         if (gauss_asym)
             for (std::size_t j = 0; j < m; ++j) values[j] = corrected(xs[j] - X, values[j]);
+        if (auto* r = record.pattern; r && std::size_t(k) < r->peaks.size()) {
+            // A peak beyond the room made is left out (the final pass makes it again).
+            if (const std::size_t at0 = record.used->fetch_add(m); at0 + m <= r->capacity) {
+                std::copy_n(at.begin(), m, r->at.get() + at0);
+                std::copy_n(xs.begin(), m, r->x.get() + at0);
+                std::copy_n(values.begin(), m, r->omega.get() + at0);
+                r->peaks[std::size_t(k)] = {true, X, H, ps.Peak_S_L, ps.Peak_D_L, ps.Shape_Now, tt,
+                                            ps.Asym_Option != 0, {a1, a2, a3, a4}, at0, m};
+            }
+        }
         if constexpr (std::is_invocable_v<F&, std::span<const int>, std::span<const float>>)
             f(std::span<const int>(at.data(), m), std::span<const float>(values.data(), m));
         else
@@ -281,7 +302,7 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
             U = sU;
         }
     };
-    const bool shaped = walk_points(st_, n, ph, k, X, w_, first, last, Sum_Points{add, T, U});
+    const bool shaped = walk_points(st_, n, ph, k, X, w_, first, last, Sum_Points{add, T, U}, record_);
     if (!shaped) return;
 
     // Intensities and structure-factor moduli of the reflection.
@@ -338,7 +359,7 @@ Phase_Sums Walk_Phase(const Engine_State& st, Phase_Walk& walk, int n, int ph) {
 // and whose shapes cannot fail: the reflections in chunks on up to `threads` threads, each with its
 // own profile work, their sums added in list order as the single walk adds them.
 Phase_Sums Walk_Phase_Threads(Engine_State& st, const Profile_Work& w, const Walk_Points& pts, int n, int ph,
-                              int threads) {
+                              int threads, Engine_State::Walk_Profile_Work::Pattern* record = nullptr) {
     const int nref = Pattern_Reflections(st, n);
     std::vector<int> mine;
     for (int k = 1; k <= nref; ++k)
@@ -354,13 +375,15 @@ Phase_Sums Walk_Phase_Threads(Engine_State& st, const Profile_Work& w, const Wal
     // One copy of the shapes per thread, made by the thread at its first chunk (a copy holds the
     // numerical profile's tables: made on the calling thread, the copies took longer than the walk).
     std::vector<std::unique_ptr<Profile_Work>> own(static_cast<std::size_t>(T));
+    std::atomic<std::size_t> used{record ? record->used : 0};
     Run_Chunks(chunks, T, [&](int c, int t) {
         std::unique_ptr<Profile_Work>& shapes = own[std::size_t(t)];
         if (!shapes) shapes = std::make_unique<Profile_Work>(w);
-        Phase_Walk walk(st, n, *shapes, &pts);
+        Phase_Walk walk(st, n, *shapes, &pts, Profile_Record{record, &used});
         const std::size_t e = std::min(mine.size(), std::size_t(c + 1) * Per_Chunk);
         for (std::size_t q = std::size_t(c) * Per_Chunk; q < e; ++q) walk.reflection(mine[q], ph, each[q]);
     });
+    if (record) record->used = std::min(used.load(), record->capacity);
     Phase_Sums sums;
     for (const Phase_Sums& r : each) {
         sums.iobs += r.iobs;
@@ -393,7 +416,7 @@ void Reflection_Point_Profile(Engine_State& st, int n, int ph, int k, Profile_Wo
 void Phase_R_Factors(Engine_State& st, int mode, int pass) { Phase_R_Factors(st, mode, pass, nullptr); }
 
 void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* shapes) {
-    (void)pass; // handed to the agreement routines of integrated data, which report for themselves
+    // pass: the cycle, handed to the agreement routines of integrated data, which report for themselves.
     const bool listing = (mode & 1) != 0;
     Profile_Work w = shapes ? *shapes : Profile_Work{};
     w.size(st.Dims.NPHT, st.Dims.NPATT);
@@ -408,6 +431,33 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
         Write_Message_Line(st.Msg, head);
         const Walk_Points pts(st, n);
         Phase_Walk walk(st, n, w, &pts);
+        // The last cycle's walk keeps its profiles for the final pass (an earlier one's would only be
+        // made again); they replace what an earlier walk kept.
+        auto& kept = st.Walk_Profiles.patterns;
+        if (kept.size() <= std::size_t(n)) kept.resize(std::size_t(n) + 1);
+        auto& record = kept[std::size_t(n)];
+        const bool keep = pass == st.Ctl.NCY;
+        const int nref = std::max(Pattern_Reflections(st, n), 0);
+        record.peaks.assign(keep ? std::size_t(nref) + 1 : 0, {});
+        record.used = 0;
+        if (keep) {
+            // Room for every reflection's window as the walk takes it (the points it may reach).
+            std::size_t room = 0;
+            for (int k = 1; k <= nref; ++k) {
+                const int ph = Unpack_Reflection_Code(st.Dyn.IREFS(k, n)).phase;
+                if (ph < 1 || ph > st.Ctl.NPHASE) continue;
+                const float X = Peak_Position(st, n, ph, k), H = st.Dyn.REFS(k, Refs::Fwhm, n), wdt = st.Pat.Wdt(n);
+                const float upper = st.PP.Npr(ph, n) == 11 ? wdt * st.Dyn.HALFL(k, n) : wdt * H;
+                const int first = walk.index_of(X - wdt * H), last = walk.index_of(X + upper);
+                if (last >= first) room += std::size_t(last - first + 1);
+            }
+            if (record.capacity < room) {
+                record.at = std::make_unique_for_overwrite<int[]>(room);
+                record.x = std::make_unique_for_overwrite<float[]>(room);
+                record.omega = std::make_unique_for_overwrite<float[]>(room);
+                record.capacity = room;
+            }
+        }
         for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
             const bool contributes = st.PP.Contrib(ph, n) != 0;
             // Integrated data of the phase report through their own agreement routines.
@@ -419,7 +469,8 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
             if (!contributes || st.Pat.Uni(n) != 0) continue;
             const bool alone = std::abs(st.Ph.Jbt(ph)) != 2 && st.PP.Npr(ph, n) != 6;
             const Phase_Sums sums =
-                alone ? Walk_Phase_Threads(st, w, pts, n, ph, Cycle_Threads()) : Walk_Phase(st, walk, n, ph);
+                alone ? Walk_Phase_Threads(st, w, pts, n, ph, Cycle_Threads(), keep ? &record : nullptr)
+                      : Walk_Phase(st, walk, n, ph);
             const float rb = Safe_Percent(sums.idif, sums.iobs);
             const float rf = Safe_Percent(sums.fdif, sums.fobs);
             st.PP.R_Bragg(ph, n) = rb;

@@ -3,8 +3,12 @@
 // peaks), its standard deviation, its line in the .out and on the reflection files, and the phase's
 // Bragg R, Rf and chi-square sums.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <span>
 #include <sstream>
@@ -308,6 +312,8 @@ class Pass {
         std::vector<float> x, omega;
     };
     bool place(int k, Placed& r) const;
+    bool walked_profile(int k, const Peak_Profile_State& ps, float T, float H, float bragg,
+                        const std::array<float, 4>& asym, std::size_t n, Scratch& sc) const;
     Shares integrate(const Placed& r, Profile_Work& w, Scratch& sc) const;
     // Per point, once per pass: the step, the calculated and observed counts above the background.
     void point_tables();
@@ -368,6 +374,31 @@ bool Pass::place(int k, Placed& r) const {
     return true;
 }
 
+// The profile of reflection k over the window's n points from the last agreement walk, into sc.omega,
+// when the walk made it from the very same peak and points (after the last shifts the two passes need
+// the same profiles); false otherwise, and the pass makes it.
+bool Pass::walked_profile(int k, const Peak_Profile_State& ps, float T, float H, float bragg,
+                          const std::array<float, 4>& asym, std::size_t n, Scratch& sc) const {
+    const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    const auto& kept = st_.Walk_Profiles.patterns;
+    if (!ps.Asym_On || std::size_t(p_) >= kept.size()) return false;
+    const auto& record = kept[std::size_t(p_)];
+    if (k < 1 || std::size_t(k) >= record.peaks.size()) return false;
+    const auto& e = record.peaks[std::size_t(k)];
+    if (!e.valid || e.count != n || !same(e.pos, T) || !same(e.fwhm, H) || !same(e.s_l, ps.Peak_S_L) ||
+        !same(e.d_l, ps.Peak_D_L) || !same(e.eta, ps.Shape_Now) || !same(e.bragg, bragg) ||
+        e.hps != (ps.Asym_Option != 0))
+        return false;
+    for (std::size_t i = 0; i < 4; ++i)
+        if (!same(e.asym[i], asym[i])) return false;
+    if (e.first + n > record.used) return false;
+    if (std::memcmp(record.at.get() + e.first, sc.at.data(), n * sizeof(int)) != 0 ||
+        std::memcmp(record.x.get() + e.first, sc.x.data(), n * sizeof(float)) != 0)
+        return false;
+    std::copy_n(record.omega.get() + e.first, n, sc.omega.data());
+    return true;
+}
+
 Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w, Scratch& sc) const {
     const auto& D = st_.Dyn;
     const auto& P = st_.Pat;
@@ -408,12 +439,13 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w, Scratch& sc) cons
     const std::size_t n = window_points(kr_col, x_col, i1, i2, maxr, T, H, npr == 11 ? ps.Fwhm_Right : H, wdt * wdt,
                                         sc.at.data(), sc.x.data());
     const bool axial = npr == 7 || npr == 12;
-    if (axial && n > 0) {
+    const bool walked = axial && n > 0 && walked_profile(k, ps, T, H, bragg, {a1, a2, a3, a4}, n, sc);
+    if (axial && n > 0 && !walked) {
         TSML_Peak_Shapes::Axial_Peak_Prepare(sc.peak, H, ps.Peak_S_L, ps.Peak_D_L, T, ps.Asym_On, ps.Asym_Option != 0);
         TSML_Peak_Shapes::Axial_Peak_Values(sc.peak, ps.Shape_Now, std::span<const float>(sc.x.data(), n),
                                             std::span<float>(sc.omega.data(), n));
     }
-    if (!axial || gauss_asym)
+    if (!walked && (!axial || gauss_asym))
         for (std::size_t j = 0; j < n; ++j) {
             const float Dx = sc.x[j] - T;
             float omega = sc.omega[j];

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "final_fixture.hpp"
+#include "refine/cycle/phase_agreement.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/state/reflection_code.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace {
 
@@ -84,6 +86,52 @@ TEST(FinalReflectionPass, RietveldPartitionAgainstNumpy) {
               "      3   1      3   0   0     2  0.100000  0.000000      13.990       81.9       90.1");
     EXPECT_NEAR(std::stof(L[5].substr(86, 11)), 6.22471f, 1.5e-3f);
     EXPECT_EQ(L[5].substr(97), "         30.0000  2.000000      1.000000");
+}
+
+// The axial-divergence code on the same pattern (S_L 0.03, D_L 0.02): after the last cycle's
+// agreement walk the pass takes each peak's profile from what the walk kept, and the listing and sums
+// are the very ones it makes alone; a peak the walk saw elsewhere is made again. Wdt 4.1 puts the
+// windows' ends between points, so that a small move keeps a window's points.
+struct Axial_Pattern : Gauss_Pattern {
+    explicit Axial_Pattern(bool walked) {
+        st->Pat.Wdt(1) = 4.1f;
+        st->PP.Npr(1, 1) = 7;
+        st->Pat.AsyLim(1) = 90.0f;
+        st->PP.Prof_Par(1, 41, 1) = 0.03f; // S_L
+        st->PP.Prof_Par(1, 42, 1) = 0.02f; // D_L
+        for (int k = 1; k <= 3; ++k) st->Dyn.GAM(k, 1) = 0.3f;
+        if (walked) refine::Phase_R_Factors(*st, 0, st->Ctl.NCY);
+    }
+};
+
+TEST(FinalReflectionPass, TheLastWalksProfilesAreTakenForTheSamePeaksOnly) {
+    Axial_Pattern alone(false), after(true);
+    ASSERT_FALSE(alone.st->Walk_Profiles.patterns.size() > 1 && !alone.st->Walk_Profiles.patterns[1].peaks.empty());
+    const auto& kept = after.st->Walk_Profiles.patterns.at(1);
+    ASSERT_EQ(kept.peaks.size(), 4u);
+    for (int k = 1; k <= 3; ++k) EXPECT_TRUE(kept.peaks[std::size_t(k)].valid) << "reflection " << k;
+    const auto a = refine::Final_Reflection_Pass(*alone.st, 1, 1), b = refine::Final_Reflection_Pass(*after.st, 1, 1);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->R_Bragg, b->R_Bragg);
+    EXPECT_EQ(a->Sum_Iobs, b->Sum_Iobs);
+    EXPECT_EQ(a->Chi2_Int, b->Chi2_Int);
+    EXPECT_EQ(alone.text(7), after.text(7));
+
+    // What the walk kept is what the pass takes: with its profiles doubled the observed sums grow.
+    Axial_Pattern doubled(true);
+    auto& d = doubled.st->Walk_Profiles.patterns.at(1);
+    for (std::size_t i = 0; i < d.used; ++i) d.omega[i] *= 2.0f;
+    const auto c = refine::Final_Reflection_Pass(*doubled.st, 1, 1);
+    ASSERT_TRUE(c);
+    EXPECT_GT(c->Sum_Iobs, 1.1f * a->Sum_Iobs);
+
+    // Peaks moved after the walk (a zero it did not see) are made at their new places.
+    Axial_Pattern moved(true), fresh(false);
+    for (auto* s : {moved.st.get(), fresh.st.get()}) s->Pat.Glb_Par(refine::Glb::Zero, 1) = 0.001f;
+    const auto m = refine::Final_Reflection_Pass(*moved.st, 1, 1), f = refine::Final_Reflection_Pass(*fresh.st, 1, 1);
+    ASSERT_TRUE(m && f);
+    EXPECT_EQ(m->R_Bragg, f->R_Bragg);
+    EXPECT_EQ(moved.text(7), fresh.text(7));
 }
 
 TEST(FinalReflectionPass, NoModulusWithoutScaleAndNothingCountedOutsideTheRange) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -69,6 +70,28 @@ struct Engine_State {
         };
         std::vector<Mode_Phase> Modes; // by phase
     } Sfac_Work;
+
+    // The axial-divergence profiles the agreement walk made after a cycle's shifts, by pattern and
+    // reflection, with what made them: the final pass, which needs the same profiles at the same
+    // positions, takes a reflection's from here when its peak and points are the very same.
+    struct Walk_Profile_Work {
+        struct Peak {
+            bool valid = false;
+            float pos = 0, fwhm = 0, s_l = 0, d_l = 0, eta = 0, bragg = 0;
+            bool hps = false;
+            std::array<float, 4> asym{}; // the Gaussian asymmetry coefficients
+            std::size_t first = 0, count = 0;
+        };
+        struct Pattern {
+            std::vector<Peak> peaks; // by reflection, 1-based
+            // The peaks' points (1-based), abscissae and profile values, one after the other; room made
+            // once for the walk's windows, so that no peak's values are copied again as it grows.
+            std::unique_ptr<int[]> at;
+            std::unique_ptr<float[]> x, omega;
+            std::size_t capacity = 0, used = 0;
+        };
+        std::vector<Pattern> patterns; // by pattern, 1-based
+    } Walk_Profiles;
 
     // The rigid groups and molecules of the run (refine/rigid); made on first use.
     std::shared_ptr<Rigid_Group_State> Rigid;
