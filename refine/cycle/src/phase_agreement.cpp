@@ -93,6 +93,9 @@ struct Walk_Points {
     }
 };
 
+// The most points of a pattern whose profiles the last walk keeps, 12 bytes each.
+constexpr std::size_t Walk_Room_Limit = std::size_t(2) << 20;
+
 // Where a walk keeps the axial profiles it makes: its pattern's record, whose room the walk's threads
 // take in turn.
 struct Profile_Record {
@@ -436,14 +439,13 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
         auto& kept = st.Walk_Profiles.patterns;
         if (kept.size() <= std::size_t(n)) kept.resize(std::size_t(n) + 1);
         auto& record = kept[std::size_t(n)];
-        const bool keep = pass == st.Ctl.NCY;
         const int nref = std::max(Pattern_Reflections(st, n), 0);
-        record.peaks.assign(keep ? std::size_t(nref) + 1 : 0, {});
-        record.used = 0;
-        if (keep) {
-            // Room for every reflection's window as the walk takes it (the points it may reach).
-            std::size_t room = 0;
-            for (int k = 1; k <= nref; ++k) {
+        // Room for every reflection's window as the walk takes it (the points it may reach). A walk of
+        // more points keeps nothing: the first touch of its room would cost about what making the
+        // profiles again costs the final pass.
+        std::size_t room = 0;
+        if (pass == st.Ctl.NCY)
+            for (int k = 1; k <= nref && room <= Walk_Room_Limit; ++k) {
                 const int ph = Unpack_Reflection_Code(st.Dyn.IREFS(k, n)).phase;
                 if (ph < 1 || ph > st.Ctl.NPHASE) continue;
                 const float X = Peak_Position(st, n, ph, k), H = st.Dyn.REFS(k, Refs::Fwhm, n), wdt = st.Pat.Wdt(n);
@@ -451,12 +453,14 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
                 const int first = walk.index_of(X - wdt * H), last = walk.index_of(X + upper);
                 if (last >= first) room += std::size_t(last - first + 1);
             }
-            if (record.capacity < room) {
-                record.at = std::make_unique_for_overwrite<int[]>(room);
-                record.x = std::make_unique_for_overwrite<float[]>(room);
-                record.omega = std::make_unique_for_overwrite<float[]>(room);
-                record.capacity = room;
-            }
+        const bool keep = room > 0 && room <= Walk_Room_Limit;
+        record.peaks.assign(keep ? std::size_t(nref) + 1 : 0, {});
+        record.used = 0;
+        if (keep && record.capacity < room) {
+            record.at = std::make_unique_for_overwrite<int[]>(room);
+            record.x = std::make_unique_for_overwrite<float[]>(room);
+            record.omega = std::make_unique_for_overwrite<float[]>(room);
+            record.capacity = room;
         }
         for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
             const bool contributes = st.PP.Contrib(ph, n) != 0;
