@@ -317,6 +317,30 @@
 // (min of 40 rounds): 2.3 ms to main, 0.6 to the run, 1.7 reading the control file, 1.6 set-up, 11.5 the
 // cycle, 2.2 the final pass, 1.3 the profile file, 1.0 the control file's rewrite (fsync 0.5, the rename
 // over the old file 0.25 on this disk), 0.5 exit. The resident set of the run 12.0 to 14.3 MB.
+//
+// Then the final output once more (another sitting; the case's run.sh, one idle core, 30 rounds, before
+// and after in turn, three sittings). The final pass took each peak's axial profile again although the
+// last cycle's agreement walk had just made it at the same place from the same points: that walk now
+// keeps them (for patterns of up to 2 M window points; the three-phase job's 5 M would cost their first
+// touch), with the peak's position, width, shape, asymmetry, points and abscissae, and the pass takes a
+// peak's only when all of them are bit for bit its own (the shares of the pass 1.64 to 0.69 ms). F fields
+// 27 to 20 ns (the decimals two at a time, the rounding without a branch) and every FORMAT's I and F
+// fields written straight into their record; the viewer, structure CIF and TOF resolution files written
+// over in place as the other result files (their open waited 0.2 ms each for the old blocks); a data
+// file's count fields checked without a set search a character. Files byte-identical to the binary
+// before (the examples as their READMEs run them, the tutorial chain, the series, at 1 and 6 threads;
+// the three-phase job at 1 and 8). Min / median wall, ms:
+//   before  t(1) 22.8 / 23.9  22.5 / 24.2  22.6 / 23.7   t(2) 34.5 / 35.2  33.8 / 35.7  34.3 / 35.3
+//   after   t(1) 20.6 / 21.8  21.0 / 23.1  20.7 / 21.7   t(2) 32.0 / 33.0  32.1 / 34.0  32.2 / 33.0
+// so a one-cycle run is 1.95, 1.99, 1.93 times one more cycle before (medians 2.12, 2.10, 2.04) and
+// 1.81, 1.89, 1.80 after (medians 1.95, 2.12, 1.92), 1.50 to 1.52 times the mean cycle of a six-cycle
+// run. The final pass is a fixed cost of both runs, so one more cycle stays 11.1 to 11.6 ms. Without
+// output files 18.1 to 18.2 ms (19.8 to 20.1 before). The three-phase job keeps nothing (one cycle
+// 0.89 to 0.96 s before, 0.89 to 0.91 s after, one thread; its cycles as before). Phases of the one-cycle run
+// after (min of 30): 2.1 ms to main (1.4 of them the harness's Python and taskset), 0.5 to the run, 0.5
+// the listings' opening (their old blocks waited for), 0.9 reading the control file, 1.4 set-up, 9.4
+// the cycle and 1.8 its agreement walk, 0.7 the final pass's shares and 0.4 its lines, 1.0 the profile
+// file, 0.7 the control file's rewrite (its fsync and the rename over the old file), 0.5 exit.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
