@@ -455,16 +455,9 @@ struct Writer {
             pos += skips;
             skips = 0;
         }
-        if (static_cast<std::size_t>(pos) + t.size() > max_record) {
-            err = "record longer than " + std::to_string(max_record) + " characters";
-            return false;
-        }
         std::size_t at = static_cast<std::size_t>(pos);
         std::size_t grown = std::max(rec.size(), at + t.size()) - rec.size();
-        if (total + grown > max_total) {
-            err = "more than " + std::to_string(max_total) + " characters written";
-            return false;
-        }
+        if (!fits(at + t.size(), grown)) return false;
         total += grown;
         if (rec.size() == at)
             rec += t;
@@ -489,18 +482,24 @@ struct Writer {
         const std::size_t field = grown - static_cast<std::size_t>(skips);
         pos = start;
         skips = 0;
-        if (static_cast<std::size_t>(start) + field > max_record) {
+        if (!fits(static_cast<std::size_t>(start) + field, grown)) {
             rec.resize(at);
-            err = "record longer than " + std::to_string(max_record) + " characters";
-            return false;
-        }
-        if (total + grown > max_total) {
-            rec.resize(at);
-            err = "more than " + std::to_string(max_total) + " characters written";
             return false;
         }
         total += grown;
         pos += static_cast<long long>(field);
+        return true;
+    }
+    // A record ending at column end and the text grown by grown within the limits; otherwise the error.
+    bool fits(std::size_t end, std::size_t grown) {
+        if (end > max_record) {
+            err = "record longer than " + std::to_string(max_record) + " characters";
+            return false;
+        }
+        if (total + grown > max_total) {
+            err = "more than " + std::to_string(max_total) + " characters written";
+            return false;
+        }
         return true;
     }
     std::size_t total = 0;

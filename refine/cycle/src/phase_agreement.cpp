@@ -113,7 +113,18 @@ public:
         : st_(st), n_(n), w_(w), pts_(pts), record_(record) {}
 
     void reflection(int k, int ph, Phase_Sums& sums);
-    int index_of(float x) const { return point_index(x); }
+    // How far a peak of reflection k of phase ph at X reaches to the left and right, and the first and
+    // last points of that window.
+    struct Window {
+        float lower = 0, upper = 0;
+        int first = 0, last = 0;
+    };
+    Window window(int k, int ph, float X) const {
+        const float H = st_.Dyn.REFS(k, Refs::Fwhm, n_), wdt = st_.Pat.Wdt(n_);
+        const float lower = wdt * H;
+        const float upper = st_.PP.Npr(ph, n_) == 11 ? wdt * st_.Dyn.HALFL(k, n_) : wdt * H;
+        return {lower, upper, point_index(X - lower), point_index(X + upper)};
+    }
 
 private:
     float pp(int ph, int slot) const { return st_.PP.Prof_Par(ph, slot, n_); }
@@ -197,25 +208,9 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
             at.resize(span);
             xs.resize(span);
         }
-        std::size_t m = 0;
-        if (span > 0) {
-            const int* const kr_col = &D.KR(first, n);
-            const float* const x_col = &D.TXV(first, n);
-            const int maxr = st.Dims.MaxREFLX;
-            const float H2 = H * H, lim = wdt * wdt;
-            int* const at_p = at.data();
-            float* const xs_p = xs.data();
-            for (std::size_t j = 0; j < span; ++j) {
-                const int kr = kr_col[j];
-                if (kr == 0 || kr == maxr) continue;
-                const float xi = x_col[j];
-                const float delta = xi - X;
-                if (delta * delta / H2 > lim) continue;
-                at_p[m] = first + int(j);
-                xs_p[m] = xi;
-                ++m;
-            }
-        }
+        const std::size_t m = span > 0 ? Window_Points(&D.KR(1, n), &D.TXV(1, n), first, last, st.Dims.MaxREFLX, X, H,
+                                                       H, wdt * wdt, at.data(), xs.data())
+                                       : 0;
         if (m == 0) return true;
         TSML_Peak_Shapes::Axial_Peak_Prepare(peak, H, ps.Peak_S_L, ps.Peak_D_L, X, true, ps.Asym_Option != 0);
         if (values.size() < m) values.resize(m);
@@ -229,7 +224,7 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
                 std::copy_n(at.begin(), m, r->at.get() + at0);
                 std::copy_n(xs.begin(), m, r->x.get() + at0);
                 std::copy_n(values.begin(), m, r->omega.get() + at0);
-                r->peaks[std::size_t(k)] = {true, X, H, ps.Peak_S_L, ps.Peak_D_L, ps.Shape_Now, tt,
+                r->peaks[std::size_t(k)] = {X, H, ps.Peak_S_L, ps.Peak_D_L, ps.Shape_Now, tt,
                                             ps.Asym_Option != 0, {a1, a2, a3, a4}, at0, m};
             }
         }
@@ -259,14 +254,10 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     auto& D = st_.Dyn;
     const auto& P = st_.Pat;
     const int n = n_;
-    const int npr = st_.PP.Npr(ph, n);
-    const float H = D.REFS(k, Refs::Fwhm, n);
-    const float wdt = P.Wdt(n);
-
     // Position and extent (constant wavelength).
     const float X = Peak_Position(st_, n, ph, k);
-    const float lower = wdt * H;
-    const float upper = npr == 11 ? wdt * D.HALFL(k, n) : wdt * H;
+    const Window win = window(k, ph, X);
+    const float lower = win.lower, upper = win.upper;
 
     // Excluded regions: with Dum 3 the whole extent counts, otherwise the position alone.
     const float f = st_.Ctl.IDUM == 3 ? 1.0f : 0.0f;
@@ -276,8 +267,7 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
 
     const int npts = std::min(P.NPTS(n), D.TXV.extent(1));
     if (npts < 1) return;
-    const int first = point_index(X - lower);
-    const int last = point_index(X + upper);
+    const int first = win.first, last = win.last;
     std::optional<Walk_Points> own; // a walk given no terms makes them
     if (!pts_ || pts_->width.size() != std::size_t(npts)) own.emplace(st_, n);
     const Walk_Points& t = own ? *own : *pts_;
@@ -410,10 +400,8 @@ void Reflection_Point_Profile(Engine_State& st, int n, int ph, int k, Profile_Wo
     const int npts = std::min(P.NPTS(n), st.Dyn.TXV.extent(1));
     if (npts < 1) return;
     const float X = Peak_Position(st, n, ph, k);
-    const float H = st.Dyn.REFS(k, Refs::Fwhm, n), wdt = P.Wdt(n);
-    const float upper = st.PP.Npr(ph, n) == 11 ? wdt * st.Dyn.HALFL(k, n) : wdt * H;
-    Phase_Walk walk(st, n, w);
-    walk_points(st, n, ph, k, X, w, walk.index_of(X - wdt * H), walk.index_of(X + upper), f);
+    const auto win = Phase_Walk(st, n, w).window(k, ph, X);
+    walk_points(st, n, ph, k, X, w, win.first, win.last, f);
 }
 
 void Phase_R_Factors(Engine_State& st, int mode, int pass) { Phase_R_Factors(st, mode, pass, nullptr); }
@@ -448,10 +436,8 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
             for (int k = 1; k <= nref && room <= Walk_Room_Limit; ++k) {
                 const int ph = Unpack_Reflection_Code(st.Dyn.IREFS(k, n)).phase;
                 if (ph < 1 || ph > st.Ctl.NPHASE) continue;
-                const float X = Peak_Position(st, n, ph, k), H = st.Dyn.REFS(k, Refs::Fwhm, n), wdt = st.Pat.Wdt(n);
-                const float upper = st.PP.Npr(ph, n) == 11 ? wdt * st.Dyn.HALFL(k, n) : wdt * H;
-                const int first = walk.index_of(X - wdt * H), last = walk.index_of(X + upper);
-                if (last >= first) room += std::size_t(last - first + 1);
+                const auto win = walk.window(k, ph, Peak_Position(st, n, ph, k));
+                if (win.last >= win.first) room += std::size_t(win.last - win.first + 1);
             }
         const bool keep = room > 0 && room <= Walk_Room_Limit;
         record.peaks.assign(keep ? std::size_t(nref) + 1 : 0, {});

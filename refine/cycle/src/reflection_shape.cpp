@@ -74,4 +74,22 @@ bool Prepare_Reflection_Shape(const Engine_State& st, int ph, int n, int k, floa
     return true;
 }
 
+// Each point is stored and then kept or written over, without a branch: the points at a window's edges
+// would be mispredicted.
+std::size_t Window_Points(const int* kr, const float* x, int first, int last, int maxr, float X, float H,
+                          float right, float lim, int* at, float* xs) {
+    std::size_t n = 0;
+    for (int i = first; i <= last; ++i) {
+        const int k = kr[i - 1];
+        const float xi = x[i - 1];
+        const float delta = xi - X;
+        const float wd = delta > 0.0f ? right : H;
+        const float q = delta * delta / (wd * wd);
+        at[n] = i;
+        xs[n] = xi;
+        n += static_cast<std::size_t>(k != 0 && k != maxr && wd > 0.0f && !(q > lim));
+    }
+    return n;
+}
+
 } // namespace refine

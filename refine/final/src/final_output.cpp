@@ -510,7 +510,7 @@ void Final_Run::run() {
     if (st.Ctl.JCIL <= -2) {
         const bool anew = st.Ctl.JCIL == -5 || st.Ctl.JCIL == -3;
         open_named(io.seq, code() + ".seq",
-                   anew ? Tessera::Unit_Action::Write : Tessera::Unit_Action::Append);
+                   anew ? Tessera::Unit_Action::Rewrite : Tessera::Unit_Action::Append);
         if (anew) st.Ctl.JCIL = -2;
         Write_Sequential_Summary(st, io.seq);
         close(io.seq);

@@ -72,25 +72,6 @@ Peak_Sums peak_sums(const int* at, const float* omega, std::size_t n, const floa
     return {G, U, V};
 }
 
-// The points i1..i2 (1-based) inside a peak's window, with their abscissae, into at and xs (room for
-// i2 - i1 + 1); their count. Each point is stored and kept or overwritten, without a branch: the points
-// at a window's edges would be mispredicted. right: the width right of the peak.
-std::size_t window_points(const int* kr, const float* x, int i1, int i2, int maxr, float T, float H, float right,
-                          float w2, int* at, float* xs) {
-    std::size_t n = 0;
-    for (int i = i1; i <= i2; ++i) {
-        const int k = kr[i - 1];
-        const float xi = x[i - 1];
-        const float Dx = xi - T;
-        const float wd = Dx > 0.0f ? right : H;
-        const float q = Dx * Dx / (wd * wd);
-        at[n] = i;
-        xs[n] = xi;
-        n += static_cast<std::size_t>(k != 0 && k != maxr && wd > 0.0f && !(q > w2));
-    }
-    return n;
-}
-
 // The listing layouts: family by profile function, then propagation vectors, magnetic, time of flight.
 enum class Layout { A1, A2, A3, B1, B2, B3, C1, C1t, C3, C3t, C4, C4t };
 
@@ -385,7 +366,7 @@ bool Pass::walked_profile(int k, const Peak_Profile_State& ps, float T, float H,
     const auto& record = kept[std::size_t(p_)];
     if (k < 1 || std::size_t(k) >= record.peaks.size()) return false;
     const auto& e = record.peaks[std::size_t(k)];
-    if (!e.valid || e.count != n || !same(e.pos, T) || !same(e.fwhm, H) || !same(e.s_l, ps.Peak_S_L) ||
+    if (e.count != n || !same(e.pos, T) || !same(e.fwhm, H) || !same(e.s_l, ps.Peak_S_L) ||
         !same(e.d_l, ps.Peak_D_L) || !same(e.eta, ps.Shape_Now) || !same(e.bragg, bragg) ||
         e.hps != (ps.Asym_Option != 0))
         return false;
@@ -436,7 +417,7 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w, Scratch& sc) cons
         sc.x.resize(span);
         sc.omega.resize(span);
     }
-    const std::size_t n = window_points(kr_col, x_col, i1, i2, maxr, T, H, npr == 11 ? ps.Fwhm_Right : H, wdt * wdt,
+    const std::size_t n = Window_Points(kr_col, x_col, i1, i2, maxr, T, H, npr == 11 ? ps.Fwhm_Right : H, wdt * wdt,
                                         sc.at.data(), sc.x.data());
     const bool axial = npr == 7 || npr == 12;
     const bool walked = axial && n > 0 && walked_profile(k, ps, T, H, bragg, {a1, a2, a3, a4}, n, sc);

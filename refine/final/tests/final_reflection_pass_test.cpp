@@ -106,10 +106,10 @@ struct Axial_Pattern : Gauss_Pattern {
 
 TEST(FinalReflectionPass, TheLastWalksProfilesAreTakenForTheSamePeaksOnly) {
     Axial_Pattern alone(false), after(true);
-    ASSERT_FALSE(alone.st->Walk_Profiles.patterns.size() > 1 && !alone.st->Walk_Profiles.patterns[1].peaks.empty());
+    ASSERT_TRUE(alone.st->Walk_Profiles.patterns.empty()); // no walk, nothing kept
     const auto& kept = after.st->Walk_Profiles.patterns.at(1);
     ASSERT_EQ(kept.peaks.size(), 4u);
-    for (int k = 1; k <= 3; ++k) EXPECT_TRUE(kept.peaks[std::size_t(k)].valid) << "reflection " << k;
+    for (int k = 1; k <= 3; ++k) EXPECT_GT(kept.peaks[std::size_t(k)].count, 0u) << "reflection " << k;
     const auto a = refine::Final_Reflection_Pass(*alone.st, 1, 1), b = refine::Final_Reflection_Pass(*after.st, 1, 1);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->R_Bragg, b->R_Bragg);

@@ -14,4 +14,11 @@ namespace refine {
 bool Prepare_Reflection_Shape(const Engine_State& st, int ph, int n, int k, float tt, float H,
                               Peak_Profile_State& ps, Profile_Work& w, float& m);
 
+// The points first..last (1-based; kr and x the pattern's columns from point 1) inside the window of a
+// peak at X: not excluded (kr neither 0 nor maxr) and at most sqrt(lim) widths away, H to the left and
+// right to the right of the peak. They go with their abscissae into at and xs (room for
+// last - first + 1); their count.
+std::size_t Window_Points(const int* kr, const float* x, int first, int last, int maxr, float X, float H,
+                          float right, float lim, int* at, float* xs);
+
 } // namespace refine

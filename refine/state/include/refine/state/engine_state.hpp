@@ -75,8 +75,7 @@ struct Engine_State {
     // reflection, with what made them: the final pass, which needs the same profiles at the same
     // positions, takes a reflection's from here when its peak and points are the very same.
     struct Walk_Profile_Work {
-        struct Peak {
-            bool valid = false;
+        struct Peak { // kept when count > 0
             float pos = 0, fwhm = 0, s_l = 0, d_l = 0, eta = 0, bragg = 0;
             bool hps = false;
             std::array<float, 4> asym{}; // the Gaussian asymmetry coefficients
