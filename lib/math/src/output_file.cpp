@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +62,57 @@ bool replace_by_rename(std::string_view path) {
     return k == File_Kind::Regular || k == File_Kind::Missing;
 }
 
+namespace {
+
+// The temporary beside target with the whole of text in it, with the target's permissions (a new
+// target's from the umask); its descriptor and name, or -1 with err (no temporary left).
+int write_temporary(const std::string& target_in, std::string_view text, std::string& tmp, int& err) {
+    namespace fs = std::filesystem;
+    const fs::path target{target_in};
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    const std::string tmpl = temporary_template(dir.string(), target.filename().string());
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    const int fd = ::mkstemp(buf.data());
+    if (fd < 0) {
+        err = errno;
+        return -1;
+    }
+    tmp = buf.data();
+    struct stat sb {};
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &sb) == 0) {
+        mode = sb.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok = true;
+    if (::fchmod(fd, mode) != 0) ok = false, err = errno;
+    if (ok) ok = write_all(fd, text, err);
+    if (ok) return fd;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return -1;
+}
+
+// The temporary's descriptor closed after its flush (flush_err: that flush's errno, or 0), and the
+// temporary renamed over target; false with err, the temporary then removed.
+bool replace_with_temporary(int fd, int flush_err, const std::string& tmp, const std::string& target, int& err) {
+    bool ok = flush_err == 0;
+    if (!ok) err = flush_err;
+    if (::close(fd) != 0 && ok) ok = false, err = errno;
+    if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) ok = false, err = errno;
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+int fsync_error(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+
+} // namespace
+
 bool write_whole_file(std::string_view path_in, std::string_view text, std::string& why) {
     why.clear();
     const std::string path(path_in);
@@ -87,40 +140,63 @@ bool write_whole_file(std::string_view path_in, std::string_view text, std::stri
         if (!ok) why = reason(err);
         return ok;
     }
-    namespace fs = std::filesystem;
-    const fs::path target{rename_target(path)};
-    fs::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    const std::string tmpl = temporary_template(dir.string(), target.filename().string());
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    const int fd = ::mkstemp(buf.data());
-    if (fd < 0) {
-        why = reason(errno);
+    const std::string target = rename_target(path);
+    std::string tmp;
+    const int fd = write_temporary(target, text, tmp, err);
+    if (fd < 0 || !replace_with_temporary(fd, fsync_error(fd), tmp, target, err)) {
+        why = reason(err);
         return false;
     }
-    const std::string tmp(buf.data());
-    struct stat sb {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &sb) == 0) {
-        mode = sb.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = true;
-    if (::fchmod(fd, mode) != 0) ok = false, err = errno;
-    if (ok) ok = write_all(fd, text, err);
-    if (ok && ::fsync(fd) != 0) ok = false, err = errno;
-    if (::close(fd) != 0 && ok) ok = false, err = errno;
-    if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) ok = false, err = errno;
-    if (!ok) {
-        ::unlink(tmp.c_str());
+    return true;
+}
+
+std::unique_ptr<Staged_File> Staged_File::begin(std::string_view path, std::string_view text, std::string& why) {
+    why.clear();
+    std::unique_ptr<Staged_File> f(new Staged_File);
+    f->path_ = std::string(path);
+    f->text_ = std::string(text);
+    f->target_ = rename_target(f->path_);
+    int err = 0;
+    f->fd_ = write_temporary(f->target_, text, f->tmp_, err);
+    if (f->fd_ < 0) {
         why = reason(err);
+        return nullptr;
     }
+    try {
+        f->flusher_ = std::thread([g = f.get()] { g->flush_err_ = fsync_error(g->fd_); });
+        // On a single core the flush would wait for the caller's time slice to end: it is given the
+        // core now, for as long as it takes to send the blocks on their way.
+        ::sched_yield();
+    } catch (const std::system_error&) {
+        f->flush_err_ = fsync_error(f->fd_);
+    }
+    return f;
+}
+
+bool Staged_File::finish(std::string& why) {
+    why.clear();
+    if (fd_ < 0) {
+        why = reason(0);
+        return false;
+    }
+    if (flusher_.joinable()) flusher_.join();
+    int err = 0;
+    const bool ok = replace_with_temporary(fd_, flush_err_, tmp_, target_, err);
+    fd_ = -1;
+    if (!ok) why = reason(err);
     return ok;
 }
+
+void Staged_File::abandon() {
+    if (flusher_.joinable()) flusher_.join();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(tmp_.c_str());
+        fd_ = -1;
+    }
+}
+
+Staged_File::~Staged_File() { abandon(); }
 
 std::string temporary_template(std::string_view folder, std::string_view name) {
     // Seven digits hold every process id Linux gives (up to 4194304).

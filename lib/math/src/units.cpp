@@ -54,6 +54,88 @@ std::FILE* open_in_place(std::string_view path, bool& cut) {
     return f;
 }
 
+// A file written anew (Write) keeps its old content until its first bytes go out, and then loses it all
+// but for its first byte, which those bytes replace: emptied to nothing, a file is written out by ext4 at
+// its close (its guard for a file replaced by truncation), and emptying it again at the next run then
+// waits to free those blocks, half a millisecond a file. A flush or a close before any byte went out
+// empties it. The stream's lock keeps the writes and the emptying of one file in order.
+struct Fresh_File {
+    int fd = -1;
+    bool full = true; // the old content is still there
+};
+
+bool empty_for_writes(Fresh_File& f) {
+    if (!f.full) return true;
+    if (::ftruncate(f.fd, 1) != 0 && ::ftruncate(f.fd, 0) != 0) return false;
+    f.full = false;
+    return true;
+}
+
+ssize_t fresh_write(void* cookie, const char* buf, std::size_t n) {
+    auto& f = *static_cast<Fresh_File*>(cookie);
+    if (n > 0 && !empty_for_writes(f)) return -1;
+    std::size_t done = 0;
+    while (done < n) { // the C library takes a short count for a failure
+        const ssize_t k = ::write(f.fd, buf + done, n - done);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
+        done += static_cast<std::size_t>(k);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// Emptied, if nothing went out; with the stream's lock held.
+bool empty_if_full(Fresh_File& f) {
+    if (!f.full) return true;
+    f.full = false;
+    return ::ftruncate(f.fd, 0) == 0;
+}
+
+int fresh_close(void* cookie) {
+    auto* f = static_cast<Fresh_File*>(cookie);
+    int r = empty_if_full(*f) ? 0 : -1;
+    if (::close(f->fd) != 0) r = -1;
+    delete f;
+    return r;
+}
+
+// A file opened to be written anew: created when missing; an existing regular file that is not empty
+// through a stream that empties it as above (fresh then names its state); else as it is. Null with errno set.
+std::FILE* open_anew(std::string_view path, Fresh_File*& fresh) {
+    fresh = nullptr;
+    const int fd = ::open(std::string(path).c_str(), O_WRONLY | O_CREAT, 0666);
+    if (fd < 0) return nullptr;
+    struct stat sb {};
+    std::FILE* f = nullptr;
+    if (::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_size > 0) {
+        auto* c = new Fresh_File{fd};
+        f = ::fopencookie(c, "w", cookie_io_functions_t{nullptr, fresh_write, nullptr, fresh_close});
+        if (f) {
+            fresh = c;
+            return f;
+        }
+        delete c;
+    } else {
+        f = ::fdopen(fd, "wb");
+        if (f) return f;
+    }
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return nullptr;
+}
+
+// A flush of a file written anew: what is buffered goes out, and the file is empty at the least.
+int flush_anew(std::FILE* f, Fresh_File* fresh) {
+    int r = std::fflush(f);
+    if (fresh) {
+        ::flockfile(f);
+        if (!empty_if_full(*fresh)) r = EOF;
+        ::funlockfile(f);
+    }
+    return r;
+}
+
 struct Unit_Entry {
     std::unique_ptr<std::FILE, File_Closer> owned; // empty for the standard streams
     std::FILE* stream = nullptr;
@@ -61,6 +143,7 @@ struct Unit_Entry {
     bool writable = false;
     std::string path;
     bool failed = false; // a write or a flush of the file failed: its content is cut short
+    Fresh_File* fresh = nullptr; // a file written anew: its stream's state
 };
 
 bool preconnected(int unit) {
@@ -107,6 +190,7 @@ struct Unit_Stream {
     std::FILE* stream = nullptr;
     bool readable = false;
     bool writable = false;
+    Fresh_File* fresh = nullptr;
 };
 
 Unit_Stream find(int unit) {
@@ -114,7 +198,7 @@ Unit_Stream find(int unit) {
     auto& r = registry();
     auto it = r.find(unit);
     if (it == r.end()) return {};
-    return {it->second.stream, it->second.readable, it->second.writable};
+    return {it->second.stream, it->second.readable, it->second.writable, it->second.fresh};
 }
 
 } // namespace
@@ -127,13 +211,16 @@ int open_unit(int unit, std::string_view path, Unit_Action action) {
     if (r.count(unit) != 0) return 1;
     // A folder opens and fails at its first read, as the readers report it; a pipe or a device is refused.
     bool cut = false;
+    Fresh_File* fresh = nullptr;
     std::FILE* f = action == Unit_Action::Read      ? open_regular_file(path, true)
                    : action == Unit_Action::Rewrite ? open_in_place(path, cut)
-                                                    : std::fopen(std::string(path).c_str(), action == Unit_Action::Write ? "wb" : "ab");
+                   : action == Unit_Action::Write   ? open_anew(path, fresh)
+                                                    : std::fopen(std::string(path).c_str(), "ab");
     if (!f) return 1;
     Unit_Entry e;
     e.owned = std::unique_ptr<std::FILE, File_Closer>(f, File_Closer{cut});
     e.stream = f;
+    e.fresh = fresh;
     e.readable = action == Unit_Action::Read;
     e.writable = action != Unit_Action::Read;
     e.path = std::string(path);
@@ -234,14 +321,14 @@ int write_records(int unit, std::string_view records) {
 }
 
 void flush_unit(int unit) {
-    if (const Unit_Stream e = find(unit); e.stream && e.writable && std::fflush(e.stream) != 0 && !preconnected(unit))
+    if (const Unit_Stream e = find(unit); e.stream && e.writable && flush_anew(e.stream, e.fresh) != 0 && !preconnected(unit))
         mark_failed(unit);
 }
 
 void flush_all_units() {
     std::lock_guard lock(registry_lock());
     for (auto& [unit, e] : registry())
-        if (e.writable && std::fflush(e.stream) != 0 && !preconnected(unit)) note_failure(e);
+        if (e.writable && flush_anew(e.stream, e.fresh) != 0 && !preconnected(unit)) note_failure(e);
 }
 
 std::string first_write_failure() {

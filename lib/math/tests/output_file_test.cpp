@@ -71,6 +71,43 @@ TEST(OutputFile, RegularFileReplacedWholeModeAndLinkKept) {
     EXPECT_TRUE(fs::is_symlink(dir.file("lost.txt")));
 }
 
+// A staged file leaves the target as it was until it is finished (its temporary beside it), then
+// replaces it with the target's mode; dropped or abandoned unfinished it leaves the target and no
+// temporary; a second finish fails.
+TEST(OutputFile, StagedFileReplacesOnlyWhenFinished) {
+    Test_Support::Scratch_Dir dir("output_file_staged");
+    const std::string target = dir.file("job.pcr");
+    std::string why;
+    ASSERT_TRUE(write_whole_file(target, "old\n", why)) << why;
+    ::chmod(target.c_str(), 0640);
+    {
+        auto f = Staged_File::begin(target, "new\n", why);
+        ASSERT_TRUE(f) << why;
+        EXPECT_EQ(f->path(), target);
+        EXPECT_EQ(f->text(), "new\n");
+        EXPECT_EQ(text_of(target), "old\n");
+        EXPECT_EQ(entries(dir), 2u);
+        ASSERT_TRUE(f->finish(why)) << why;
+        EXPECT_EQ(text_of(target), "new\n");
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0640));
+        EXPECT_EQ(entries(dir), 1u);
+        EXPECT_FALSE(f->finish(why));
+        EXPECT_EQ(text_of(target), "new\n");
+    }
+    {
+        auto f = Staged_File::begin(target, "dropped\n", why);
+        ASSERT_TRUE(f) << why;
+    }
+    auto g = Staged_File::begin(target, "abandoned\n", why);
+    ASSERT_TRUE(g) << why;
+    g->abandon();
+    EXPECT_FALSE(g->finish(why));
+    EXPECT_EQ(text_of(target), "new\n");
+    EXPECT_EQ(entries(dir), 1u);
+    EXPECT_FALSE(Staged_File::begin(dir.file("nowhere/job.pcr"), "x\n", why));
+    EXPECT_FALSE(why.empty());
+}
+
 TEST(OutputFile, DeviceWrittenInPlaceNeverReplaced) {
     Test_Support::Scratch_Dir dir("output_file_device");
     const std::string full = own_device(dir, "full", 7), null = own_device(dir, "null", 3);

@@ -138,6 +138,60 @@ std::string file_text(const std::string& path) {
 }
 } // namespace
 
+// A file written anew keeps its old content until its first bytes go out, then only the new records:
+// after a write that fills the buffer, a flush, a close, an exit without one, or no record at all.
+TEST(Units, WriteKeepsOnlyTheNewRecords) {
+    const std::string path = temp_path("write_anew.txt");
+    const std::string old_text = "Xold\n" + std::string(20000, 'o') + "\nold tail\n";
+    auto old = [&] { std::ofstream(path, std::ios::binary) << old_text; };
+    old();
+    ASSERT_EQ(open_unit(39, path, Unit_Action::Write), 0);
+    EXPECT_EQ(file_text(path), old_text); // nothing has gone out: a crash here leaves the old file
+    EXPECT_EQ(write_record(39, "new"), 0);
+    flush_unit(39);
+    EXPECT_EQ(file_text(path), "new\n");
+    EXPECT_EQ(write_records(39, "two\nlines\n"), 0);
+    EXPECT_EQ(close_unit(39), 0);
+    EXPECT_EQ(file_text(path), "new\ntwo\nlines\n");
+
+    // More than a buffer, unflushed: the head is on disk, the old content gone.
+    old();
+    ASSERT_EQ(open_unit(39, path, Unit_Action::Write), 0);
+    const std::string big(70000, 'n');
+    EXPECT_EQ(write_record(39, big), 0);
+    EXPECT_EQ(file_text(path), big.substr(0, file_text(path).size()));
+    EXPECT_EQ(close_unit(39), 0);
+    EXPECT_EQ(file_text(path), big + "\n");
+
+    for (const bool flushed : {false, true}) {
+        old();
+        ASSERT_EQ(open_unit(39, path, Unit_Action::Write), 0);
+        if (flushed) {
+            flush_unit(39);
+            EXPECT_EQ(file_text(path), "");
+        }
+        EXPECT_EQ(close_unit(39), 0);
+        EXPECT_EQ(file_text(path), "");
+    }
+
+    old();
+    EXPECT_EXIT(
+        {
+            if (open_unit(40, path, Unit_Action::Write) != 0) std::exit(3);
+            write_record(40, "unclosed");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(file_text(path), "unclosed\n");
+
+    const std::string fresh = temp_path("write_new.txt");
+    std::filesystem::remove(fresh);
+    ASSERT_EQ(open_unit(39, fresh, Unit_Action::Write), 0);
+    write_record(39, "made");
+    EXPECT_EQ(close_unit(39), 0);
+    EXPECT_EQ(file_text(fresh), "made\n");
+}
+
 // A file written over in place keeps nothing of its old content: cut where the writing ended, when the
 // unit is closed or, unclosed, when the process exits; a new file is made; a device is written as it is.
 TEST(Units, RewriteLeavesOnlyTheNewRecords) {

@@ -30,8 +30,11 @@ bool Kept(std::string_view name) {
 void Reset_Refinement_State(Engine_State& st) {
     Reset_Orbital_Warnings();
     Registry r = st.Build_Registry();
-    for (const Registry_Item& it : r.items())
-        if (!Kept(it.name)) it.clear(it.object);
+    {
+        Zero_Page_Batch batch; // the stores' pages given back together, once all are cleared
+        for (const Registry_Item& it : r.items())
+            if (!Kept(it.name)) it.clear(it.object);
+    }
 
     // The job code and the first pattern's data file come from the command line or the shell.
     auto& files = st.Pat;

@@ -376,7 +376,7 @@ Control_File_Rewrite Prepare_Control_File(Engine_State& st, const std::string& c
         if (code.empty()) code = target.stem().string();
         target = target.parent_path() / (code + ".new");
     }
-    return {control_file_path, target.string(), Control_File_Text(st)};
+    return {control_file_path, target.string(), Control_File_Text(st), nullptr};
 }
 
 namespace {
@@ -399,31 +399,62 @@ std::string keep_reason(const Engine_State& st, const std::string& path, const s
 
 } // namespace
 
-bool Commit_Control_File(Engine_State& st, const Control_File_Rewrite& rewrite, std::string* kept) {
-    clear_status();
-    if (kept) kept->clear();
-    std::string target = rewrite.target;
+namespace {
+
+// What the rewrite writes where: its target, or the job's ".new" file when a run's control file may
+// not be replaced (why then says so).
+struct Resolved_Rewrite {
+    std::string target, text, why;
+};
+
+Resolved_Rewrite Resolve(const Engine_State& st, const Control_File_Rewrite& rewrite) {
+    Resolved_Rewrite r{rewrite.target, rewrite.text, {}};
     std::optional<std::string> old = file_text(rewrite.source);
     // The rewrite of a run in place: the user's file is left when it changed or is read-only, and the
     // results go to the job's ".new" file, from the text that was read.
-    if (st.Run.Control_File_Read && target == rewrite.source) {
-        if (const std::string why = keep_reason(st, rewrite.source, old); !why.empty()) {
+    if (st.Run.Control_File_Read && r.target == rewrite.source) {
+        if (r.why = keep_reason(st, rewrite.source, old); !r.why.empty()) {
             std::string code = Job_Code(st.Pat).trimmed();
             const std::filesystem::path source(rewrite.source);
             if (code.empty()) code = source.stem().string();
-            target = (source.parent_path() / (code + ".new")).string();
+            r.target = (source.parent_path() / (code + ".new")).string();
             old = st.Run.Control_File_Read;
-            const std::string line = " => The control file " + rewrite.source + " " + why +
-                                     ": it is left as it is, and the refined values are written to " + target;
-            Write_Message_Line(st.Msg, line);
-            if (kept) *kept = line;
         }
     }
-    std::string text = rewrite.text;
-    if (old) text = Keep_Title_Comments(*old, text);
+    if (old) r.text = Keep_Title_Comments(*old, r.text);
+    return r;
+}
+
+} // namespace
+
+void Stage_Control_File(const Engine_State& st, Control_File_Rewrite& rewrite) {
+    rewrite.staged.reset();
+    const Resolved_Rewrite r = Resolve(st, rewrite);
+    // A failure here is left for the commit to meet and report.
+    if (std::string why; Tessera::replace_by_rename(r.target))
+        rewrite.staged = Tessera::Staged_File::begin(r.target, r.text, why);
+}
+
+bool Commit_Control_File(Engine_State& st, const Control_File_Rewrite& rewrite, std::string* kept) {
+    clear_status();
+    if (kept) kept->clear();
+    const Resolved_Rewrite r = Resolve(st, rewrite);
+    if (!r.why.empty()) {
+        const std::string line = " => The control file " + rewrite.source + " " + r.why +
+                                 ": it is left as it is, and the refined values are written to " + r.target;
+        Write_Message_Line(st.Msg, line);
+        if (kept) *kept = line;
+    }
     // Through a temporary renamed over the target (a link followed), so the target is the old file or the
-    // new one; a device or a pipe in its place is written in place, never replaced.
-    if (std::string why; !Tessera::write_whole_file(target, text, why)) return write_failed(st, target);
+    // new one; a device or a pipe in its place is written in place, never replaced. A staged file is
+    // taken only as it is still to be.
+    std::string why;
+    if (rewrite.staged && rewrite.staged->path() == r.target && rewrite.staged->text() == r.text) {
+        if (!rewrite.staged->finish(why)) return write_failed(st, r.target);
+        return true;
+    }
+    if (rewrite.staged) rewrite.staged->abandon();
+    if (!Tessera::write_whole_file(r.target, r.text, why)) return write_failed(st, r.target);
     return true;
 }
 

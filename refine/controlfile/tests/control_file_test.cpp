@@ -622,18 +622,31 @@ TEST_F(ControlFile, RunRewriteLeavesAChangedOrReadOnlyFile) {
         {"edited, no record of the read", false, "edited", false, ""},
     };
     const std::string path = dir.file("job.pcr"), fresh = dir.file("job.new");
+    // Staged: written ahead while the file is still as read, the change coming between that and the commit.
+    for (const bool staged : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + (staged ? ", staged" : ""));
         auto st = read(read_text, "job", "x");
         st->Ctl.NXT = 1;
         if (c.recorded) st->Run.Control_File_Read = read_text;
         const std::string text = Control_File_Text(*st);
         const std::string disk = std::string(c.on_disk) == "read" ? read_text : edited;
+        Control_File_Rewrite rewrite = Prepare_Control_File(*st, path);
+        if (staged) {
+            std::ofstream(path, std::ios::binary) << read_text;
+            Stage_Control_File(*st, rewrite);
+            ASSERT_TRUE(rewrite.staged);
+            fs::remove(path);
+        }
         if (std::string(c.on_disk) != "none") std::ofstream(path, std::ios::binary) << disk;
         if (c.read_only) ::chmod(path.c_str(), 0444);
         cap.lines.clear();
         std::string kept = "?";
-        ASSERT_TRUE(Commit_Control_File(*st, Prepare_Control_File(*st, path), &kept));
+        ASSERT_TRUE(Commit_Control_File(*st, rewrite, &kept));
+        rewrite.staged.reset();
+        // Nothing but the files the case names is left beside them.
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            EXPECT_TRUE(e.path() == path || e.path() == fresh) << e.path();
         if (std::string(c.why).empty()) {
             EXPECT_EQ(kept, "");
             EXPECT_EQ(slurp(path), Keep_Title_Comments(disk, text));

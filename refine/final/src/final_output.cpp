@@ -73,7 +73,7 @@ struct Final_Run {
     }
     std::string code() const { return Job_Code(st.Pat).trimmed(); }
 
-    std::optional<Control_File_Rewrite> rewrite;
+    std::optional<Control_File_Rewrite> rewrite{};
 
     void run();
     void control_file(bool calc_pattern);
@@ -99,6 +99,7 @@ void Final_Run::control_file(bool calc_pattern) {
             if (divert) C.NXT = 2;
             // Replaced at the end, once the files written after it are known to be whole.
             rewrite = Prepare_Control_File(st, code() + ".pcr");
+            Stage_Control_File(st, *rewrite);
             if (divert) {
                 Write_Message_Line(st.Msg, " W A R N I N G! ");
                 Write_Message_Line(st.Msg, " Current parameters not saved to the current PCR file: final(Chi2) > 1.2*initial(Chi2) ");

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "refine/state/engine_state.hpp"
 
 using refine::Array;
+using refine::Zero_Page_Batch;
 
 TEST(EngineArray, ColumnMajorWithLowerBoundsAndSlabs) {
     Array<float, 3> a({2, 3, 4});
@@ -53,6 +55,40 @@ TEST(EngineArray, ZeroPagesClearExactlyTheirRange) {
         EXPECT_EQ(d(1), 4);
         EXPECT_TRUE(d == c);
     }
+}
+
+// Mapped arrays lie side by side, each to the end of its last page: clears gathered by a batch give
+// back exactly the ranges they name, whole stores and parts of one, and nothing of a neighbour that is
+// kept or cleared only in part; sizes that are no multiple of a page, a store freed among live ones.
+TEST(EngineArray, ClearsGatheredByABatchKeepTheirNeighbours) {
+    const int n = 5000 + 7; // about five pages of floats, no whole number of them
+    std::vector<Array<float, 1>> a;
+    for (int k = 0; k < 6; ++k) a.emplace_back(std::array<int, 1>{n + 100 * k});
+    a[5].release(); // a hole among live stores
+    Array<float, 1> late({n}); // may take the next block
+    for (auto* x : {&a[0], &a[1], &a[2], &a[3], &a[4], &late}) x->fill(7.0f);
+    {
+        Zero_Page_Batch batch;
+        a[0].clear();
+        a[1].zero_range(3, 2000); // a part, its head and tail pages shared with the kept values
+        a[2].clear();
+        a[3].zero_range(100, a[3].size() - 100); // to its end: the last page taken whole
+        late.clear();
+        // Nothing is given back before the batch ends.
+        EXPECT_EQ(a[2](1), 7.0f);
+    }
+    auto all = [](const Array<float, 1>& x, float v) {
+        return std::all_of(x.span().begin(), x.span().end(), [v](float e) { return e == v; });
+    };
+    EXPECT_TRUE(all(a[0], 0.0f));
+    EXPECT_TRUE(all(a[2], 0.0f));
+    EXPECT_TRUE(all(a[4], 7.0f));
+    EXPECT_TRUE(all(late, 0.0f));
+    for (std::size_t i = 0; i < a[1].size(); ++i) ASSERT_EQ(a[1].span()[i], i >= 3 && i < 2003 ? 0.0f : 7.0f) << i;
+    for (std::size_t i = 0; i < a[3].size(); ++i) ASSERT_EQ(a[3].span()[i], i >= 100 ? 0.0f : 7.0f) << i;
+    // Written again after the batch, they hold what is written.
+    a[2](n) = 5.0f;
+    EXPECT_EQ(a[2](n), 5.0f);
 }
 
 TEST(EngineMessages, RoutingRule) {

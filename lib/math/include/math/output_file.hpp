@@ -4,9 +4,11 @@
 #pragma once
 
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace Tessera {
 
@@ -20,6 +22,34 @@ bool replace_by_rename(std::string_view path);
 // when the file could not be created, a byte did not go out or the rename failed; a regular target is
 // then as it was, and no temporary is left behind.
 bool write_whole_file(std::string_view path, std::string_view text, std::string& why);
+
+// write_whole_file in two steps, for a file that may replace its target only later: the temporary is
+// written at once and flushed to the disk on a thread of its own while the caller goes on; finish()
+// waits for that flush and renames. Dropped unfinished, it leaves the target as it was and no temporary.
+// Only for a path that replace_by_rename allows.
+class Staged_File {
+public:
+    // Null with why when the temporary could not be made or written.
+    static std::unique_ptr<Staged_File> begin(std::string_view path, std::string_view text, std::string& why);
+    Staged_File(const Staged_File&) = delete;
+    Staged_File& operator=(const Staged_File&) = delete;
+    ~Staged_File();
+
+    const std::string& path() const { return path_; }
+    const std::string& text() const { return text_; }
+    // As write_whole_file ends: false with why when the flush or the rename failed, the target then as
+    // it was. Once only.
+    bool finish(std::string& why);
+    // The temporary removed, the target left as it is.
+    void abandon();
+
+private:
+    Staged_File() = default;
+    std::string path_, text_, target_, tmp_;
+    int fd_ = -1;
+    int flush_err_ = 0;
+    std::thread flusher_;
+};
 
 // The mkstemp template of a temporary beside a file: "<folder>/.<name>.<process id>.XXXXXX", so that a
 // leftover of a killed run is known by its writer. The id is written at a fixed width by the C library:

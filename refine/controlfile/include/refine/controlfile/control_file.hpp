@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "math/output_file.hpp"
 #include "refine/controlfile/line_source.hpp"
 #include "refine/controlfile/pcr_io.hpp"
 #include "refine/state/engine_state.hpp"
@@ -75,6 +76,8 @@ struct Control_File_Rewrite {
     std::string source; // the control file that was read: its own comment lines are kept
     std::string target;
     std::string text;
+    // Written beside its target ahead of the commit (Stage_Control_File), or null.
+    std::shared_ptr<Tessera::Staged_File> staged;
 };
 // The text to write with the user's own comment lines of the old file's title block (the "!" lines
 // after the title and before the first data line that the writer does not write itself: its Chi2 and
@@ -89,6 +92,9 @@ std::string Keep_Title_Comments(std::string_view old_text, std::string_view new_
 std::vector<std::string> Remove_Stale_Rewrites(const std::string& control_file_path);
 
 Control_File_Rewrite Prepare_Control_File(Engine_State& st, const std::string& control_file_path);
+// The file the commit would write, written beside its target now and flushed to the disk while the run
+// writes its other files; the commit then renames it, unless what it has to write changed by then.
+void Stage_Control_File(const Engine_State& st, Control_File_Rewrite& rewrite);
 // A run's rewrite in place (the driver recorded what it read) leaves a control file that changed on
 // disk since it was read, or that its user made read-only, and writes the job's ".new" file instead,
 // with the message line (also in *kept; empty when the file was replaced as asked).
