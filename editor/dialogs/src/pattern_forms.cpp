@@ -34,14 +34,14 @@ void copy_slot_across(refine::Array_On_Demand<T, R>& dst, const refine::Array_On
 }
 
 template <class T, int R> void copy_slot_across(Array<T, R>& dst, const Array<T, R>& src, int dim, int slot) {
-    if (dst.size() == 0 || dst.size() != src.size()) return;
+    if (dst.size() == 0 || dst.size() != src.size() || dst.layout() != src.layout()) return;
     for (int d = 1; d <= R; ++d)
         if (dst.extent(d) != src.extent(d) || dst.lower(d) != src.lower(d)) return;
     if (slot < dst.lower(dim) || slot > dst.upper(dim)) return;
-    std::size_t inner = 1, outer = 1;
-    for (int d = 1; d < dim; ++d) inner *= static_cast<std::size_t>(dst.extent(d));
-    for (int d = dim + 1; d <= R; ++d) outer *= static_cast<std::size_t>(dst.extent(d));
+    // Runs of the dimensions that lie faster than dim, repeated by the slower ones.
+    const std::size_t inner = static_cast<std::size_t>(dst.stride(dim));
     const std::size_t step = inner * static_cast<std::size_t>(dst.extent(dim));
+    const std::size_t outer = dst.size() / step;
     const std::size_t at = static_cast<std::size_t>(slot - dst.lower(dim)) * inner;
     for (std::size_t o = 0; o < outer; ++o)
         std::copy(src.data() + o * step + at, src.data() + o * step + at + inner, dst.data() + o * step + at);

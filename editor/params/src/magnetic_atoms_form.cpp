@@ -30,18 +30,22 @@ bool record_type(const std::string& typ) {
     return t == "SASH" || t == "MULT" || t == "DIPO" || t == "QUAD" || t == "HXAP" || t == "DISP";
 }
 
-// Atoms first..last of a store indexed (atom, column) moved by delta, column by column.
+// Atoms first..last of a store indexed (atom, column) moved by delta: column by column, or in one block
+// where an atom's columns lie side by side.
 template <class T> void move_atom_rows(refine::Array<T, 2>& a, int first, int last, int delta) {
     if (!a.allocated() || first > last || first + delta < a.lower(1) || last + delta > a.upper(1) || first < a.lower(1) ||
         last > a.upper(1))
         return;
-    const std::size_t rows = static_cast<std::size_t>(a.extent(1));
-    for (int c = 0; c < a.extent(2); ++c) {
-        T* col = a.data() + static_cast<std::size_t>(c) * rows;
-        T* from = col + (first - a.lower(1));
-        T* to = col + (last - a.lower(1)) + 1;
-        if (delta > 0) std::copy_backward(from, to, to + delta);
-        else std::copy(from, to, from + delta);
+    const bool rows = a.layout() == refine::Array_Layout::First_Slowest;
+    const std::size_t atom = static_cast<std::size_t>(a.stride(1)), column = static_cast<std::size_t>(a.stride(2));
+    const int runs = rows ? 1 : a.extent(2);
+    for (int c = 0; c < runs; ++c) {
+        T* base = a.data() + static_cast<std::size_t>(c) * column;
+        T* from = base + static_cast<std::size_t>(first - a.lower(1)) * atom;
+        T* to = base + static_cast<std::size_t>(last - a.lower(1) + 1) * atom;
+        const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(delta) * static_cast<std::ptrdiff_t>(atom);
+        if (delta > 0) std::copy_backward(from, to, to + shift);
+        else std::copy(from, to, from + shift);
     }
 }
 
@@ -75,8 +79,8 @@ void Resize_Phase_Atoms(refine::Engine_State& st, int q, int n) {
     for (int k = 1; k <= st.Ctl.NPHASE; ++k) last += st.Ph.Nat(k);
     const int delta = n - old_n;
     if (delta != 0 && offset + old_n < last) {
-        // The large two-dimensional atom stores move column by column (one block copy each); every
-        // other store the registry knows moves atom by atom.
+        // The large two-dimensional atom stores move by block copies; every other store the registry
+        // knows moves atom by atom.
         auto& at = st.At;
         const int first = offset + old_n + 1;
         move_atom_rows(at.Atom_Par, first, last, delta);

@@ -119,3 +119,41 @@ TEST(Registry, IndexCopiesForTheEdits) {
     const auto range = r.find("Prof")->index_range(r.find("Prof")->object, 3);
     EXPECT_EQ(range, (std::pair<int, int>{1, 4}));
 }
+
+// The index copies and comparisons follow the elements whatever their layout: an array whose first index
+// is slowest ends every copy where the usual one does, element by element, and the two layouts never
+// compare equal as stores.
+TEST(Registry, IndexCopiesAlikeInBothLayouts) {
+    using refine::Array_Layout;
+    std::array<refine::Array<int, 3>, 2> a;
+    a[0].allocate({3, 2, 4});
+    a[1].allocate({3, 2, 4}, Array_Layout::First_Slowest);
+    EXPECT_EQ(a[1].stride(1), 8);
+    EXPECT_EQ(a[1].stride(2), 1);
+    EXPECT_EQ(a[1].stride(3), 2);
+    EXPECT_EQ(&a[1](2, 1, 1) - &a[1](1, 1, 1), 8); // a row's elements side by side
+    std::array<refine::Registry, 2> r;
+    for (int m = 0; m < 2; ++m) {
+        for (int p = 1; p <= 4; ++p)
+            for (int k = 1; k <= 2; ++k)
+                for (int i = 1; i <= 3; ++i) a[m](i, k, p) = 100 * p + 10 * k + i;
+        r[m].add("A", a[m], {1, 3, 0}, refine::Store_Table::Both);
+        const auto& it = *r[m].find("A");
+        for (const auto& [dim, from, to] : {std::array<int, 3>{1, 3, 1}, {2, 2, 1}, {3, 1, 4}, {1, 2, 3}})
+            ASSERT_TRUE(it.copy_index(it.object, dim, from, to)) << m << " " << dim;
+        EXPECT_TRUE(it.index_equal(it.object, it.object, 1, 2, 3));
+        EXPECT_FALSE(it.index_equal(it.object, it.object, 1, 1, 2));
+        EXPECT_TRUE(it.index_equal(it.object, it.object, 3, 1, 4));
+        EXPECT_FALSE(it.index_equal(it.object, it.object, 3, 2, 4));
+    }
+    for (int p = 1; p <= 4; ++p)
+        for (int k = 1; k <= 2; ++k)
+            for (int i = 1; i <= 3; ++i) ASSERT_EQ(a[0](i, k, p), a[1](i, k, p)) << i << k << p;
+    const auto& it = *r[0].find("A");
+    EXPECT_FALSE(it.equal(&a[0], &a[1]));
+    EXPECT_FALSE(it.index_equal(&a[0], &a[1], 1, 1, 1));
+    refine::Array<int, 3> b = a[1];
+    EXPECT_TRUE(it.equal(&a[1], &b));
+    b.allocate({3, 2, 4}); // the layout stays
+    EXPECT_EQ(b.layout(), Array_Layout::First_Slowest);
+}

@@ -55,9 +55,11 @@ struct Atom_Store {
         ATOM_NKI.allocate({n});
         Mag_List.allocate({n, d.N_EQ});
         Vek_List.allocate({n, d.N_EQ});
-        Atom_Par.allocate({n, d.NAT_P});
-        Atom_Mult.allocate({n, d.NAT_P});
-        Atom_Code.allocate({n, d.NAT_P});
+        // An atom's slots side by side: the control file gives and the walks of the codes take them
+        // atom by atom.
+        Atom_Par.allocate({n, d.NAT_P}, Array_Layout::First_Slowest);
+        Atom_Mult.allocate({n, d.NAT_P}, Array_Layout::First_Slowest);
+        Atom_Code.allocate({n, d.NAT_P}, Array_Layout::First_Slowest);
         Layer_Coords_Fractional.allocate({d.NPHT});
         Rigid_Angles_Radians.allocate({d.NPHT});
     }

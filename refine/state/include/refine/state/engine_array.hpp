@@ -30,6 +30,11 @@ inline constexpr Logical4 to_l4(bool b) { return b ? L_True : L_False; }
     std::abort();
 }
 
+// How an array's elements lie: the first index fastest (as in Fortran), or slowest, for a table whose
+// rows (its first index) are written and walked whole, an atom's slots side by side: a walk over a few
+// rows then touches a few pages, not one page per column.
+enum class Array_Layout { First_Fastest, First_Slowest };
+
 template <class T, int R> class Array {
     static_assert(R >= 1 && R <= 5);
     static_assert(!std::is_same_v<T, bool>, "logical arrays hold Logical4");
@@ -47,15 +52,24 @@ public:
         lo.fill(1);
         allocate(extents, lo);
     }
+    void allocate(const std::array<int, R>& extents, Array_Layout layout) {
+        layout_ = layout;
+        allocate(extents);
+    }
+    // The layout stays the array's through every allocation.
     void allocate(const std::array<int, R>& extents, const std::array<int, R>& lower) {
         std::size_t n = 1;
-        std::ptrdiff_t s = 1;
         for (int d = 0; d < R; ++d) {
             ext_[d] = extents[d] < 0 ? 0 : extents[d];
             lo_[d] = lower[d];
+            n *= static_cast<std::size_t>(ext_[d]);
+        }
+        std::ptrdiff_t s = 1;
+        const int first = layout_ == Array_Layout::First_Slowest ? 1 : 0;
+        for (int k = 0; k < R; ++k) {
+            const int d = (first + k) % R;
             stride_[d] = s;
             s *= ext_[d];
-            n *= static_cast<std::size_t>(ext_[d]);
         }
         data_ = Storage();
         data_.resize(n); // zero pages: resident only where the run writes
@@ -92,6 +106,9 @@ public:
     void clear() { fill(T{}); }
 
     bool allocated() const { return allocated_; }
+    Array_Layout layout() const { return layout_; }
+    // Elements between two neighbours along dimension d.
+    std::ptrdiff_t stride(int d) const { return stride_[d - 1]; }
     int lower(int d) const { return lo_[d - 1]; }
     int extent(int d) const { return ext_[d - 1]; }
     int upper(int d) const { return lo_[d - 1] + ext_[d - 1] - 1; }
@@ -119,16 +136,20 @@ public:
     // The first column (all values of the first index at fixed later ones), for 0-based library calls.
     template <class... I> std::span<T> column(I... rest) {
         static_assert(sizeof...(I) == R - 1);
+#ifdef REFINE_CHECK_BOUNDS
+        if (R > 1 && layout_ == Array_Layout::First_Slowest) array_bounds_fault("column of rows", 0, 0, 0, 0);
+#endif
         return {&(*this)(lo_[0], rest...), static_cast<std::size_t>(ext_[0])};
     }
 
     bool operator==(const Array& o) const {
-        return ext_ == o.ext_ && lo_ == o.lo_ && data_ == o.data_;
+        return ext_ == o.ext_ && lo_ == o.lo_ && layout_ == o.layout_ && data_ == o.data_;
     }
 
 private:
     std::size_t slab_start(int last) const {
 #ifdef REFINE_CHECK_BOUNDS
+        if (R > 1 && layout_ == Array_Layout::First_Slowest) array_bounds_fault("slab of rows", R - 1, last, 0, 0);
         if (last < lo_[R - 1] || last >= lo_[R - 1] + ext_[R - 1])
             array_bounds_fault("slab", R - 1, last, lo_[R - 1], lo_[R - 1] + ext_[R - 1] - 1);
 #endif
@@ -160,6 +181,7 @@ private:
     std::array<int, R> lo_;
     std::array<int, R> ext_;
     std::array<std::ptrdiff_t, R> stride_;
+    Array_Layout layout_ = Array_Layout::First_Fastest;
     bool allocated_ = false;
 };
 

@@ -68,7 +68,7 @@ public:
         it.equal = [](const void* x, const void* y) {
             const auto& a1 = *static_cast<const Array<T, R>*>(x);
             const auto& a2 = *static_cast<const Array<T, R>*>(y);
-            if (a1.size() != a2.size()) return false;
+            if (a1.size() != a2.size() || a1.layout() != a2.layout()) return false;
             for (int d = 1; d <= R; ++d)
                 if (a1.extent(d) != a2.extent(d) || a1.lower(d) != a2.lower(d)) return false;
             if constexpr (std::is_trivially_copyable_v<T> && !has_padding<T>())
@@ -221,11 +221,11 @@ public:
         if (dim < 1 || dim > R) return false;
         if (from < a.lower(dim) || from > a.upper(dim) || to < a.lower(dim) || to > a.upper(dim)) return false;
         if (from == to || a.size() == 0) return true;
-        // Elements below dim form runs of `inner` contiguous values; dimensions above repeat them.
-        std::size_t inner = 1, outer = 1;
-        for (int d = 1; d < dim; ++d) inner *= static_cast<std::size_t>(a.extent(d));
-        for (int d = dim + 1; d <= R; ++d) outer *= static_cast<std::size_t>(a.extent(d));
+        // The dimensions that lie faster than dim form runs of `inner` contiguous values; the slower ones
+        // repeat them.
+        const std::size_t inner = static_cast<std::size_t>(a.stride(dim));
         const std::size_t step = inner * static_cast<std::size_t>(a.extent(dim));
+        const std::size_t outer = a.size() / step;
         const std::size_t f = static_cast<std::size_t>(from - a.lower(dim)) * inner;
         const std::size_t t = static_cast<std::size_t>(to - a.lower(dim)) * inner;
         T* base = a.data();
@@ -238,17 +238,17 @@ public:
     // Elements with index `ia` on dimension `dim` of `a` against those with index `ib` of `b`.
     template <class T, int R>
     static bool Index_Equal(const Array<T, R>& a, const Array<T, R>& b, int dim, int ia, int ib) {
-        if (dim < 1 || dim > R) return false;
+        if (dim < 1 || dim > R || a.layout() != b.layout()) return false;
         for (int d = 1; d <= R; ++d)
             if (d != dim && (a.extent(d) != b.extent(d) || a.lower(d) != b.lower(d))) return false;
         const bool in1 = ia >= a.lower(dim) && ia <= a.upper(dim) && a.size() > 0;
         const bool in2 = ib >= b.lower(dim) && ib <= b.upper(dim) && b.size() > 0;
         if (!in1 || !in2) return in1 == in2;
-        std::size_t inner = 1, outer = 1;
-        for (int d = 1; d < dim; ++d) inner *= static_cast<std::size_t>(a.extent(d));
-        for (int d = dim + 1; d <= R; ++d) outer *= static_cast<std::size_t>(a.extent(d));
+        // Runs as in Copy_Array_Index; the dimensions faster than dim agree in both.
+        const std::size_t inner = static_cast<std::size_t>(a.stride(dim));
         const std::size_t sa = inner * static_cast<std::size_t>(a.extent(dim));
         const std::size_t sb = inner * static_cast<std::size_t>(b.extent(dim));
+        const std::size_t outer = a.size() / sa;
         const T* pa = a.data() + static_cast<std::size_t>(ia - a.lower(dim)) * inner;
         const T* pb = b.data() + static_cast<std::size_t>(ib - b.lower(dim)) * inner;
         for (std::size_t o = 0; o < outer; ++o) {
