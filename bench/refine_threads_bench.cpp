@@ -341,6 +341,35 @@
 // the listings' opening (their old blocks waited for), 0.9 reading the control file, 1.4 set-up, 9.4
 // the cycle and 1.8 its agreement walk, 0.7 the final pass's shares and 0.4 its lines, 1.0 the profile
 // file, 0.7 the control file's rewrite (its fsync and the rename over the old file), 0.5 exit.
+//
+// Then the kernel's part of the fixed cost (the same machine, another sitting; the case's run.sh, one idle
+// core, 30 rounds, before and after in turn, three sittings). A file written anew (the listing, the
+// summary) was emptied at its open: on ext4 a file emptied to nothing is written out at its close, and
+// emptying it at the next run then waits to free those blocks (0.5 ms a file); now it keeps its old
+// content until its first bytes go out and is then cut to its first byte, which those bytes replace (a
+// flush or a close before any byte empties it). The control file's safe rewrite is written beside the
+// target when its text is made, its fsync on a thread of its own while the run writes its last files, the
+// rename at the end (on one core the thread is given the core at once: without that it waited for the
+// caller's time slice, which is why the same idea gave nothing before). The engine's stores are cut from
+// 64 MB reservations of address space (103 mappings became 14), the reset gives their pages back in one
+// call (55 calls became 2), and the stores whose elements are all written at once come from the heap's
+// large pages. The atom tables (values, codewords, numbers: 830 atoms by 64 slots) are stored atom by
+// atom, so the walks of the codes over a job's few atoms touch a few pages instead of the 156 of their
+// columns. Page faults of a one-cycle run 700 before, 477 after. Files byte-identical to the binary
+// before (the examples as their READMEs run them, the tutorial chain, the series, at 1 and 6 threads;
+// the three-phase job at 1 and 8). Min / median wall, ms:
+//   before  t(1) 21.8 / 22.9  22.2 / 22.9  21.3 / 22.1   t(2) 33.4 / 34.4  33.6 / 34.4  32.3 / 33.6
+//   after   t(1) 19.9 / 20.8  19.3 / 20.3  19.9 / 20.4   t(2) 31.0 / 32.3  30.4 / 31.6  30.5 / 31.9
+// so a one-cycle run is 1.88, 1.95, 1.94 times one more cycle before (medians 1.99, 1.99, 1.92) and
+// 1.79, 1.74, 1.88 after (medians 1.81, 1.80, 1.77); by CPU time 1.83, 1.81, 1.76 before and 1.75, 1.72,
+// 1.70 after; 1.42 to 1.46 times the mean cycle of a six-cycle run after. Without output files 17.1 to
+// 17.9 ms (18.4 to 19.5 before). The three-phase job's cycle as before (0.82 to 0.86 s on one thread).
+// Phases of the one-cycle run after (min of 20, timed inside the run): 0.24 ms to the run, 0.24 its
+// start, 0.69 reading the control file, 1.45 set-up (the data file 0.39, the start background 0.22, the
+// phases 0.58), 11.3 the cycle with its agreement walk, 0.47 the control file's text and its staging,
+// 0.62 the final pass's shares and 0.41 its lines, 1.0 the profile file, 0.26 the rename of the control
+// file; besides, about 1.4 ms of the harness's Python and taskset and 1 ms of the start (the loader and
+// the binary's pages: some 180 faults).
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
