@@ -136,6 +136,28 @@ std::string file_text(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+// Written over (action) by a program that exits with the unit still connected: only its record is left.
+void expect_unclosed_exit_keeps_only_its_record(const std::string& path, Unit_Action action) {
+    { std::ofstream(path, std::ios::binary) << "Xold\n" << std::string(20000, 'o') << "\nold tail\n"; }
+    EXPECT_EXIT(
+        {
+            if (open_unit(38, path, action) != 0) std::exit(3);
+            write_record(38, "unclosed");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(file_text(path), "unclosed\n");
+}
+
+// A file that is not there yet is made.
+void expect_missing_file_made(const std::string& path, Unit_Action action) {
+    std::filesystem::remove(path);
+    ASSERT_EQ(open_unit(37, path, action), 0);
+    write_record(37, "made");
+    EXPECT_EQ(close_unit(37), 0);
+    EXPECT_EQ(file_text(path), "made\n");
+}
+
 } // namespace
 
 // A file written anew keeps its old content until its first bytes go out, then only the new records:
@@ -174,22 +196,8 @@ TEST(Units, WriteKeepsOnlyTheNewRecords) {
         EXPECT_EQ(file_text(path), "");
     }
 
-    old();
-    EXPECT_EXIT(
-        {
-            if (open_unit(40, path, Unit_Action::Write) != 0) std::exit(3);
-            write_record(40, "unclosed");
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(file_text(path), "unclosed\n");
-
-    const std::string fresh = temp_path("write_new.txt");
-    std::filesystem::remove(fresh);
-    ASSERT_EQ(open_unit(39, fresh, Unit_Action::Write), 0);
-    write_record(39, "made");
-    EXPECT_EQ(close_unit(39), 0);
-    EXPECT_EQ(file_text(fresh), "made\n");
+    expect_unclosed_exit_keeps_only_its_record(path, Unit_Action::Write);
+    expect_missing_file_made(temp_path("write_new.txt"), Unit_Action::Write);
 }
 
 // A file written over in place keeps nothing of its old content: cut where the writing ended, when the
@@ -217,26 +225,12 @@ TEST(Units, RewriteLeavesOnlyTheNewRecords) {
     EXPECT_EQ(close_unit(37), 0);
     EXPECT_EQ(file_text(path), "");
 
-    const std::string fresh = temp_path("rewrite_new.txt");
-    std::filesystem::remove(fresh);
-    ASSERT_EQ(open_unit(37, fresh, Unit_Action::Rewrite), 0);
-    write_record(37, "made");
-    EXPECT_EQ(close_unit(37), 0);
-    EXPECT_EQ(file_text(fresh), "made\n");
+    expect_missing_file_made(temp_path("rewrite_new.txt"), Unit_Action::Rewrite);
 
     ASSERT_EQ(open_unit(37, "/dev/null", Unit_Action::Rewrite), 0);
     EXPECT_EQ(write_record(37, "gone"), 0);
     EXPECT_EQ(close_unit(37), 0);
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 
-    // Left connected by a program that exits.
-    { std::ofstream(path, std::ios::binary) << std::string(20000, 'o') << "\nold tail\n"; }
-    EXPECT_EXIT(
-        {
-            if (open_unit(38, path, Unit_Action::Rewrite) != 0) std::exit(3);
-            write_record(38, "unclosed");
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(file_text(path), "unclosed\n");
+    expect_unclosed_exit_keeps_only_its_record(path, Unit_Action::Rewrite);
 }
