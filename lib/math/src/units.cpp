@@ -38,22 +38,6 @@ struct File_Closer {
     }
 };
 
-// A regular file opened for writing over in place (created when missing; no other kind is cut); its
-// stream, or null with errno set.
-std::FILE* open_in_place(std::string_view path, bool& cut) {
-    const int fd = ::open(std::string(path).c_str(), O_WRONLY | O_CREAT, 0666);
-    if (fd < 0) return nullptr;
-    struct stat sb {};
-    cut = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        const int e = errno;
-        ::close(fd);
-        errno = e;
-    }
-    return f;
-}
-
 // A file written anew (Write) keeps its old content until its first bytes go out, and then loses it all
 // but for its first byte, which those bytes replace: emptied to nothing, a file is written out by ext4 at
 // its close (its guard for a file replaced by truncation), and emptying it again at the next run then
@@ -99,15 +83,18 @@ int fresh_close(void* cookie) {
     return r;
 }
 
-// A file opened to be written anew: created when missing; an existing regular file that is not empty
-// through a stream that empties it as above (fresh then names its state); else as it is. Null with errno set.
-std::FILE* open_anew(std::string_view path, Fresh_File*& fresh) {
+// A file opened for writing from its start, created when missing; an existing regular file is written
+// over in place (cut: cut at its close) or, anew, through a stream that empties it as above when it is
+// not empty (fresh then names its state); any other kind as it is. Null with errno set.
+std::FILE* open_from_start(std::string_view path, bool anew, bool& cut, Fresh_File*& fresh) {
+    cut = false;
     fresh = nullptr;
     const int fd = ::open(std::string(path).c_str(), O_WRONLY | O_CREAT, 0666);
     if (fd < 0) return nullptr;
     struct stat sb {};
+    const bool regular = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
     std::FILE* f = nullptr;
-    if (::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_size > 0) {
+    if (anew && regular && sb.st_size > 0) {
         auto* c = new Fresh_File{fd};
         f = ::fopencookie(c, "w", cookie_io_functions_t{nullptr, fresh_write, nullptr, fresh_close});
         if (f) {
@@ -115,9 +102,9 @@ std::FILE* open_anew(std::string_view path, Fresh_File*& fresh) {
             return f;
         }
         delete c;
-    } else {
-        f = ::fdopen(fd, "wb");
-        if (f) return f;
+    } else if ((f = ::fdopen(fd, "wb"))) {
+        cut = !anew && regular;
+        return f;
     }
     const int e = errno;
     ::close(fd);
@@ -212,10 +199,9 @@ int open_unit(int unit, std::string_view path, Unit_Action action) {
     // A folder opens and fails at its first read, as the readers report it; a pipe or a device is refused.
     bool cut = false;
     Fresh_File* fresh = nullptr;
-    std::FILE* f = action == Unit_Action::Read      ? open_regular_file(path, true)
-                   : action == Unit_Action::Rewrite ? open_in_place(path, cut)
-                   : action == Unit_Action::Write   ? open_anew(path, fresh)
-                                                    : std::fopen(std::string(path).c_str(), "ab");
+    std::FILE* f = action == Unit_Action::Read     ? open_regular_file(path, true)
+                   : action == Unit_Action::Append ? std::fopen(std::string(path).c_str(), "ab")
+                                                   : open_from_start(path, action == Unit_Action::Write, cut, fresh);
     if (!f) return 1;
     Unit_Entry e;
     e.owned = std::unique_ptr<std::FILE, File_Closer>(f, File_Closer{cut});

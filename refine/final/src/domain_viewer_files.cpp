@@ -135,7 +135,7 @@ void Write_Domain_Structure_Files(Engine_State& st, int ph) {
         const std::string name = code + "_ph" + std::to_string(ph) + "_dom" + std::to_string(d) + ".prx";
         int unit = -1;
         TSML_Text_Tools::Get_Free_Unit(unit);
-        if (unit <= 0 || Tessera::open_unit(unit, name, Tessera::Unit_Action::Rewrite) != 0) {
+        if (unit <= 0 || Tessera::open_unit(unit, name, Tessera::Unit_Action::Write) != 0) {
             Write_Message_Line(st.Msg, " => Error opening file: " + name);
             continue;
         }

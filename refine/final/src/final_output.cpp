@@ -136,11 +136,11 @@ void Final_Run::viewer_file(int ph) {
             Write_Viewer_Structure_File(st, ph, offset(ph), 130 + k, k);
             return;
         }
-        open_named(130 + ph, code() + std::to_string(ph) + ".prx", Tessera::Unit_Action::Rewrite);
+        open_named(130 + ph, code() + std::to_string(ph) + ".prx", Tessera::Unit_Action::Write);
         Write_Viewer_Structure_File(st, ph, offset(ph), 130 + ph, -1);
         return;
     }
-    open_named(130 + ph, code() + std::to_string(ph) + ".prx", Tessera::Unit_Action::Rewrite);
+    open_named(130 + ph, code() + std::to_string(ph) + ".prx", Tessera::Unit_Action::Write);
     Write_Viewer_Structure_File(st, ph, offset(ph), 130 + ph, mode0);
 }
 
@@ -470,7 +470,7 @@ void Final_Run::run() {
         // Clear of the units 1..35 that the pattern loop opens and of the viewer units from 131.
         tof_unit = 40;
         while (tof_unit < 130 && Tessera::unit_connected(tof_unit)) ++tof_unit;
-        open_named(tof_unit, "TOF_irf_file.irf", Tessera::Unit_Action::Rewrite);
+        open_named(tof_unit, "TOF_irf_file.irf", Tessera::Unit_Action::Write);
         Write_Tof_Table_Head(st, tof_unit);
     }
 
@@ -511,7 +511,7 @@ void Final_Run::run() {
     if (st.Ctl.JCIL <= -2) {
         const bool anew = st.Ctl.JCIL == -5 || st.Ctl.JCIL == -3;
         open_named(io.seq, code() + ".seq",
-                   anew ? Tessera::Unit_Action::Rewrite : Tessera::Unit_Action::Append);
+                   anew ? Tessera::Unit_Action::Write : Tessera::Unit_Action::Append);
         if (anew) st.Ctl.JCIL = -2;
         Write_Sequential_Summary(st, io.seq);
         close(io.seq);

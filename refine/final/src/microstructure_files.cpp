@@ -322,7 +322,7 @@ struct Direction_Scan {
     bool open() {
         const std::string file = base + (kind == Micro_Kind::Size ? ".siz" : ".str");
         Tessera::close_unit(Run_Unit::Micro);
-        if (Tessera::open_unit(Run_Unit::Micro, file, Tessera::Unit_Action::Rewrite) != 0) {
+        if (Tessera::open_unit(Run_Unit::Micro, file, Tessera::Unit_Action::Write) != 0) {
             message(st, " => Error opening file: " + file + " Unit:" + std::to_string(Run_Unit::Micro));
             return false;
         }

@@ -128,7 +128,7 @@ void Write_Mode_Structures(Engine_State& st, int ph, int nat) {
 
     int u = -1;
     TSML_Text_Tools::Get_Free_Unit(u);
-    if (u <= 0 || Tessera::open_unit(u, Tsl_Base_Name(st, ph) + ".tsl", Tessera::Unit_Action::Rewrite) != 0) return;
+    if (u <= 0 || Tessera::open_unit(u, Tsl_Base_Name(st, ph) + ".tsl", Tessera::Unit_Action::Write) != 0) return;
     for (const auto& l : T) Put_Line(u, l);
     Tessera::close_unit(u);
 }

@@ -63,7 +63,7 @@ void write_mstf(Engine_State& st, int nref, int ph) {
         Rtrim_Text(Job_Code(st.Pat).text) + "_ph" + Tessera::format("(I2)", {ph}) + ".mstf"));
     int unit = -1;
     TSML_Text_Tools::Get_Free_Unit(unit);
-    if (unit <= 0 || Tessera::open_unit(unit, name, Tessera::Unit_Action::Rewrite) != 0) {
+    if (unit <= 0 || Tessera::open_unit(unit, name, Tessera::Unit_Action::Write) != 0) {
         const std::string text = " => Error opening the magnetic structure factor file: " + name;
         Put_Line(Run_Unit::Listing, text);
         Write_Message_Line(st.Msg, text);

@@ -389,7 +389,7 @@ void Write_P1_Mcif(Engine_State& st, int ph, int offset) {
                                                                         Tessera::format("(I2)", {ph}) + ".mcif"));
     int unit = -1;
     TSML_Text_Tools::Get_Free_Unit(unit);
-    if (unit <= 0 || Tessera::open_unit(unit, name, Tessera::Unit_Action::Rewrite) != 0) {
+    if (unit <= 0 || Tessera::open_unit(unit, name, Tessera::Unit_Action::Write) != 0) {
         Write_Message_Line(st.Msg, " => Error opening the file: " + name);
         return;
     }

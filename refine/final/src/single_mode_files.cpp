@@ -213,7 +213,7 @@ void bond_lines(const Engine_State& st, int ph, int offset, std::vector<std::str
 void write_file(Engine_State& st, const std::string& name, const std::vector<std::string>& L) {
     int unit = -1;
     TSML_Text_Tools::Get_Free_Unit(unit);
-    if (unit <= 0 || Tessera::open_unit(unit, name, Tessera::Unit_Action::Rewrite) != 0) {
+    if (unit <= 0 || Tessera::open_unit(unit, name, Tessera::Unit_Action::Write) != 0) {
         Write_Message_Line(st.Msg, " => Error opening file: " + name);
         return;
     }

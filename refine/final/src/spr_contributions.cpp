@@ -37,7 +37,7 @@ void Write_Spr_Contributions(Engine_State& st, int p, int npts) {
     const std::string file = Spr_File_Name(name);
     int unit = 0;
     TSML_Text_Tools::Get_Free_Unit(unit);
-    if (Tessera::open_unit(unit, file, Tessera::Unit_Action::Rewrite) != 0) {
+    if (Tessera::open_unit(unit, file, Tessera::Unit_Action::Write) != 0) {
         Write_Message_Line(st.Msg, " => Error opening the profile contributions file: " + file);
         return;
     }

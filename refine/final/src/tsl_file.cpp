@@ -164,7 +164,7 @@ void Write_Tsl_Text(const Engine_State& st, int ph, int offset, const std::strin
     L.push_back(Tessera::format("(A,2F8.4)", {"DMAX ", Ph.Max_dst_Dist(ph), Ph.Max_dst_Ang(ph)}));
     L.push_back(Tessera::format("(A,F8.4)", {"TOL  ", Ph.BV_Tolerance(ph)}));
     Unit_Scope u{Free_Unit()};
-    if (u.unit <= 0 || Tessera::open_unit(u.unit, path, Tessera::Unit_Action::Rewrite) != 0) {
+    if (u.unit <= 0 || Tessera::open_unit(u.unit, path, Tessera::Unit_Action::Write) != 0) {
         u.unit = 0;
         return;
     }
@@ -207,7 +207,7 @@ void Write_Tsl_Distances(Engine_State& st, int ph) {
     }
 
     Unit_Scope dis{Free_Unit()};
-    if (dis.unit <= 0 || Tessera::open_unit(dis.unit, B + ".dis", Tessera::Unit_Action::Rewrite) != 0) {
+    if (dis.unit <= 0 || Tessera::open_unit(dis.unit, B + ".dis", Tessera::Unit_Action::Write) != 0) {
         dis.unit = 0;
         Put_Line(listing, " => Error opening the file: " + B + ".dis," +
                               " probably there are two instances of the program running simultaneuously");
@@ -218,7 +218,7 @@ void Write_Tsl_Distances(Engine_State& st, int ph) {
     Unit_Scope cif;
     if (rpa == -5 || rpa == -4 || rpa == -1) {
         cif.unit = Free_Unit();
-        if (cif.unit <= 0 || Tessera::open_unit(cif.unit, B + "_dis.cif", Tessera::Unit_Action::Rewrite) != 0) cif.unit = 0;
+        if (cif.unit <= 0 || Tessera::open_unit(cif.unit, B + "_dis.cif", Tessera::Unit_Action::Write) != 0) cif.unit = 0;
     }
 
     const int u = dis.unit;

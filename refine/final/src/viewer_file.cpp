@@ -95,7 +95,7 @@ void Write_Cycle_Viewer_Files(Engine_State& st) {
         }
         if (own) {
             Tessera::close_unit(unit);
-            if (Tessera::open_unit(unit, code + std::to_string(ph) + ".prx", Tessera::Unit_Action::Rewrite) != 0) {
+            if (Tessera::open_unit(unit, code + std::to_string(ph) + ".prx", Tessera::Unit_Action::Write) != 0) {
                 Write_Message_Line(st.Msg, " => Error opening file: " + code + std::to_string(ph) + ".prx");
                 offset += st.Ph.Nat(ph);
                 continue;

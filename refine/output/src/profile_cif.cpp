@@ -322,8 +322,6 @@ void Write_Profile_CIF(Engine_State& st, int p, const std::string& file) {
     const bool append = Tessera::unit_connected(Cif_Unit) && st.Run.Profile_Cif_File.trimmed() == file;
     Tessera::close_unit(Cif_Unit);
     st.Run.Profile_Cif_File.clear();
-    // Emptied at its open, not written over in place: the unit stays open for the next pattern's block,
-    // and the old tail would show until it closes.
     const auto action = append ? Tessera::Unit_Action::Append : Tessera::Unit_Action::Write;
     if (Tessera::open_unit(Cif_Unit, file, action) != 0)
         Stop_Warning_Message(st.Msg, " => Error opening file: " + file + " Unit:" + std::to_string(Cif_Unit), 1);

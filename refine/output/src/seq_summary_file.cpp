@@ -101,7 +101,7 @@ bool Append_Seq_Summary(Engine_State& st, const Seq_Weight_Fractions& wf) {
     const std::string name = Job_Code(st.Pat).trimmed() + ".seq";
     Seq_Stream.close();
     if (Tessera::open_unit(Seq_Stream.unit(), name,
-                           anew ? Tessera::Unit_Action::Rewrite : Tessera::Unit_Action::Append) != 0)
+                           anew ? Tessera::Unit_Action::Write : Tessera::Unit_Action::Append) != 0)
         return false;
     if (anew) rpa = -2;
     Write_Seq_Summary_Block(st, Seq_Stream, wf);

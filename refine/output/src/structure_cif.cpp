@@ -642,7 +642,7 @@ void Write_Structure_CIF(Engine_State& st, const std::string& file, int phase_co
     // The unit may still hold the profile CIF of the pattern: this open closes it.
     Tessera::close_unit(Cif_Unit);
     st.Run.Profile_Cif_File.clear();
-    if (Tessera::open_unit(Cif_Unit, file, Tessera::Unit_Action::Rewrite) != 0)
+    if (Tessera::open_unit(Cif_Unit, file, Tessera::Unit_Action::Write) != 0)
         Stop_Warning_Message(st.Msg, " => Error opening file: " + file + " Unit:" + std::to_string(Cif_Unit), 1);
     const bool ok = Write_Buffer_To_Unit(Cif_Unit, text);
     Tessera::close_unit(Cif_Unit);

@@ -13,11 +13,14 @@ namespace Tessera {
 
 enum class Unit_Action {
     Read,   // an existing file, positioned at its start; a named pipe, device or socket is refused at once
-    Write,  // a new file, or an existing one emptied
+    // A new file, or an existing one emptied: its old content stays until the first bytes go out (or a
+    // flush or close comes first), then only the new bytes are there.
+    Write,
     Append, // an existing file extended, or a new one
-    // A file written whole in one go: an existing regular file is written over from its start and cut
-    // where the writing ends when the unit is closed (or the process exits), so that its pages are used
-    // again instead of dropped and made anew; else as Write.
+    // A large file written whole in one go: an existing regular file is written over from its start and
+    // cut where the writing ends when the unit is closed (or the process exits), so that its pages are
+    // used again instead of dropped and made anew (half the cost of a profile file's writing); its old
+    // tail shows until then. Else as Write.
     Rewrite,
 };
 
