@@ -79,10 +79,16 @@ bool Read_File_Names(Pcr_Reader& r) {
                            Pcr_Reader::at_line(r.src.line_count())});
         if (!check_name_width(r, l)) return false;
         bool guessed = false; // a name without extension: .dat, else .int
+        // The editor keeps a name without extension as it is when neither file is there: written back
+        // with a guessed ".int", the job would look for that file only.
+        const bool editor = st.Dims.Profile == Build_Profile::Editor;
         if (!R.Seq_Mode_Flag || R.Multi_Pattern_Flag) {
             auto place = [&](const Split_Name& s) {
                 P.Dat_File(n) = s.name;
-                P.Dat_Ext(n) = s.has_point ? s.ext : file_exists(s.name + ".dat") ? ".dat" : ".int";
+                P.Dat_Ext(n) = s.has_point                     ? s.ext
+                               : file_exists(s.name + ".dat") ? ".dat"
+                               : file_exists(s.name + ".int") || !editor ? ".int"
+                                                                          : "";
                 guessed = !s.has_point;
                 return P.Dat_File(n).trimmed() + P.Dat_Ext(n).trimmed();
             };

@@ -2,6 +2,7 @@
 // opens every file the console program takes, with the same symmetry, atoms and written text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -77,5 +78,28 @@ TEST(EditorProfileRead, MagneticExamplesReadAsInTheRefinementBuild) {
             EXPECT_EQ(ed.written, run.written);
             EXPECT_NE(ed.written.find("Transform to standard: a,b,c;0,0,0"), std::string::npos);
         }
+    }
+}
+
+// A data file named without extension: the editor writes the name back as it stands while neither
+// file is there (a simulation's data file is made later), and with the extension of the one found.
+TEST(EditorProfileRead, DataFileWithoutExtensionWrittenBackAsItIsWhileMissing) {
+    Test_Support::Scratch_Folder_Current here("cfeditor_ext");
+    auto data_line = [](const std::string& written) {
+        std::istringstream lines(written);
+        for (std::string l; std::getline(lines, l);)
+            if (l.rfind("!File names of data", 0) == 0 && std::getline(lines, l)) return Tessera::trim(l);
+        return std::string("?");
+    };
+    std::remove("mno.dat");
+    std::remove("mno.int");
+    const auto none = read_example("mno", Build_Profile::Editor);
+    ASSERT_EQ(none.code, 0) << none.messages;
+    EXPECT_EQ(data_line(none.written), "mno");
+    for (const char* ext : {".int", ".dat"}) {
+        std::ofstream(std::string("mno") + ext) << "data\n";
+        const auto found = read_example("mno", Build_Profile::Editor);
+        ASSERT_EQ(found.code, 0) << found.messages;
+        EXPECT_EQ(data_line(found.written), std::string("mno") + ext);
     }
 }
