@@ -38,6 +38,35 @@ struct File_Closer {
     }
 };
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void*);
+extern "C" void __tsan_release(void*);
+#endif
+
+// One call's hold on a stream: the C library's own lock, which also keeps a record and its line end
+// together when threads write one unit. That lock is out of the thread sanitizer's sight, so a checked
+// build marks it for it.
+class Stream_Hold {
+public:
+    explicit Stream_Hold(std::FILE* f) : f_(f) {
+        ::flockfile(f_);
+#if defined(__SANITIZE_THREAD__)
+        __tsan_acquire(f_);
+#endif
+    }
+    ~Stream_Hold() {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_release(f_);
+#endif
+        ::funlockfile(f_);
+    }
+    Stream_Hold(const Stream_Hold&) = delete;
+    Stream_Hold& operator=(const Stream_Hold&) = delete;
+
+private:
+    std::FILE* f_;
+};
+
 // A file written anew (Write) keeps its old content until its first bytes go out, and then loses it all
 // but for its first byte, which those bytes replace: emptied to nothing, a file is written out by ext4 at
 // its close (its guard for a file replaced by truncation), and emptying it again at the next run then
@@ -114,12 +143,9 @@ std::FILE* open_from_start(std::string_view path, bool anew, bool& cut, Fresh_Fi
 
 // A flush of a file written anew: what is buffered goes out, and the file is empty at the least.
 int flush_anew(std::FILE* f, Fresh_File* fresh) {
+    const Stream_Hold hold(f);
     int r = std::fflush(f);
-    if (fresh) {
-        ::flockfile(f);
-        if (!empty_if_full(*fresh)) r = EOF;
-        ::funlockfile(f);
-    }
+    if (fresh && !empty_if_full(*fresh)) r = EOF;
     return r;
 }
 
@@ -238,7 +264,10 @@ int close_unit(int unit) {
     }
     if (!closing) return 0;
     // The buffered tail reaches the file only here: a full disk shows in the flush or the close.
-    if (writable && (std::fflush(closing) != 0 || std::ferror(closing))) failed = true;
+    if (writable) {
+        const Stream_Hold hold(closing);
+        if (std::fflush(closing) != 0 || std::ferror(closing)) failed = true;
+    }
     if (cut) cut_at_position(closing);
     if (std::fclose(closing) != 0 && writable) failed = true;
     if (!failed) return 0;
@@ -287,23 +316,29 @@ int write_record(int unit, std::string_view record) {
     if (!e.stream || !e.writable) return 1;
     // A buffer flush that failed inside the write leaves the stream's error flag even when the call
     // itself reports the record taken.
-    if ((!record.empty() && std::fwrite(record.data(), 1, record.size(), e.stream) != record.size()) ||
-        std::fputc('\n', e.stream) == EOF || std::ferror(e.stream)) {
-        if (!preconnected(unit)) mark_failed(unit);
-        return 1;
+    bool failed = false;
+    {
+        const Stream_Hold hold(e.stream); // let go before the registry's lock is taken
+        failed = (!record.empty() && std::fwrite(record.data(), 1, record.size(), e.stream) != record.size()) ||
+                 std::fputc('\n', e.stream) == EOF || std::ferror(e.stream);
     }
-    return 0;
+    if (!failed) return 0;
+    if (!preconnected(unit)) mark_failed(unit);
+    return 1;
 }
 
 int write_records(int unit, std::string_view records) {
     const Unit_Stream e = find(unit);
     if (!e.stream || !e.writable) return 1;
-    if ((!records.empty() && std::fwrite(records.data(), 1, records.size(), e.stream) != records.size()) ||
-        std::ferror(e.stream)) {
-        if (!preconnected(unit)) mark_failed(unit);
-        return 1;
+    bool failed = false;
+    {
+        const Stream_Hold hold(e.stream);
+        failed = (!records.empty() && std::fwrite(records.data(), 1, records.size(), e.stream) != records.size()) ||
+                 std::ferror(e.stream);
     }
-    return 0;
+    if (!failed) return 0;
+    if (!preconnected(unit)) mark_failed(unit);
+    return 1;
 }
 
 void flush_unit(int unit) {
