@@ -205,7 +205,7 @@ function(gk_script_test)
   add_test(NAME ${GS_NAME}
            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${GS_PROGRAM}> -DSCRIPT=${_script} -DWORK=${_work}
                    "-DARGS=${_args}" -DWRAPPER=${_wrapper} "-DEXPECT_FAIL=${GS_EXPECT_FAIL}" "-DRUN_FROM=${GS_RUN_FROM}"
-                   -P ${PROJECT_SOURCE_DIR}/cmake/gk_script_run.cmake)
+                   -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/gk_script_run.cmake)
   # A private runtime folder and no display of the developer's.
   set(_xdg ${CMAKE_BINARY_DIR}/gk-runs/xdg-runtime)
   file(MAKE_DIRECTORY ${_xdg})
