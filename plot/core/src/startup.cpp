@@ -198,6 +198,13 @@ void Open_Command_Line_File(Quintaro_State& s, std::string_view file_in) {
                ext == "xye" || ext == "udf") {
         Open_Data_Files(s, file);
         Plot_ReMake(s);
+    } else {
+        // Never a silent empty window: say what opens here and where the rest opens.
+        Information_Box(s,
+                        "ERROR: " + file + ": quintaro opens a refinement profile (.prf) or a pattern file named" +
+                            " on its command line" + CR +
+                            "A series (.seq) or another table opens from File > \"Quintaro Generic Graphs\" > Open",
+                        "Quintaro-2006");
     }
 }
 
