@@ -198,7 +198,10 @@ struct Mode {
         const int runs = Run_Sequential_Series(st, s, n, f);
         Series_End_Lines(st, s, f);
         if (s.pause_at_end) enter();
-        return runs > 0 ? 0 : 1;
+        // A series whose runs need a look ends with its own status, so that a script does not take
+        // its values on trust.
+        if (runs == 0) return 1;
+        return f.warnings.empty() ? 0 : 2;
     }
 };
 

@@ -244,18 +244,16 @@ TEST(SequentialMode, FailuresExitNonZero) {
     }
 }
 
-// The PbSO4 job over the three noisy data files of examples/pbso4_series, with few cycles.
+// The PbSO4 job over the three noisy data files of examples/pbso4_series, as shipped: each run converges
+// (the first in about a dozen cycles, the others from its values in one or two).
 struct Series_Folder {
     fs::path path;
     explicit Series_Folder(const fs::path& p) : path(p) {
         fs::create_directories(p);
         const std::string ex = std::string(TESSERA_SOURCE_DIR) + "/examples/";
-        for (const char* f : {"pbso4_1.dat", "pbso4_2.dat", "pbso4_3.dat", "temperatures.txt"})
+        for (const char* f : {"pbso4_1.dat", "pbso4_2.dat", "pbso4_3.dat", "temperatures.txt", "pbso4.pcr"})
             fs::copy_file(ex + "pbso4_series/" + f, p / f, fs::copy_options::overwrite_existing);
-        std::string pcr = File_Text(ex + "pbso4_series/pbso4.pcr");
-        const std::string ncy = "\n 40  0.10";
-        pcr.replace(pcr.find(ncy), ncy.size(), "\n  3  0.10");
-        std::ofstream(p / "pbso4.pcr", std::ios::binary) << pcr;
+        fs::permissions(p / "pbso4.pcr", fs::perms::owner_write, fs::perm_options::add);
     }
     std::string text(const std::string& f) const { return File_Text((path / f).string()); }
 };
@@ -324,6 +322,39 @@ TEST(CrvkSequential, PbSO4SeriesWithStandardInputClosed) {
     ASSERT_GT(calc.size(), 5000u);
     EXPECT_EQ(calc[0], "XYDATA");
     EXPECT_EQ(calc[5], "TEMP     300.000");
+}
+
+// The shipped template before it was mended (peak windows frozen at the first cycle's widths, full
+// profile shifts, narrow start widths): every run takes all its cycles and walks to negative widths. The
+// series names each run on the screen, in the log and at the end of the .seq, and ends with exit 2.
+TEST(CrvkSequential, RunsAtTheCycleLimitAreNamedAndTheStatusSaysSo) {
+    Test_Support::Scratch_Dir dir{"refine_crvk_series_flags"};
+    const Series_Folder f(dir.path() / "s");
+    std::string pcr = f.text("pbso4.pcr");
+    const std::vector<std::pair<std::string, std::string>> edits = {
+        {"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   1", "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0"},
+        {"\n 40  0.10  1.00  1.00  0.50  1.00", "\n 15  0.10  1.00  1.00  1.00  1.00"},
+        {"\n   0.007000  -0.004000   0.005000", "\n   0.001109  -0.001109   0.002773"}};
+    for (const auto& [from, to] : edits) {
+        ASSERT_NE(pcr.find(from), std::string::npos) << from;
+        pcr.replace(pcr.find(from), from.size(), to);
+    }
+    std::ofstream(f.path / "pbso4.pcr", std::ios::binary) << pcr;
+    ASSERT_EQ(run_crvk(f.path, Series_Args), 2);
+    const std::string screen = f.text("screen.txt"), log = f.text("pbso4.log"), seq = f.text("pbso4.seq");
+    for (int n = 1; n <= 3; ++n) {
+        const std::string named =
+            "run " + std::to_string(n) + " (pbso4_" + std::to_string(n) + ".dat) stopped at its cycle limit";
+        EXPECT_NE(screen.find("\n => " + named), std::string::npos) << screen;
+        EXPECT_NE(log.find("\n => " + named), std::string::npos);
+        EXPECT_NE(seq.find("\nSERIES_WARNING " + named), std::string::npos);
+    }
+    EXPECT_NE(screen.find(" => End of the series with 3 warning(s) above"), std::string::npos);
+    EXPECT_EQ(screen.find("Normal end"), std::string::npos);
+    // The plotting program still reads every block.
+    const auto blocks = seq_tests::Read_Seq(seq);
+    EXPECT_EQ(blocks.error, "");
+    EXPECT_EQ(blocks.blocks.size(), 3u);
 }
 
 // A series whose summary cannot be written (a link to /dev/full: every write of it fails) stops at the
@@ -404,10 +435,10 @@ TEST(CrvkSequential, TwoSeriesAtOnceThroughGnuParallel) {
     Test_Support::Scratch_Dir dir{"refine_crvk_parallel"};
     const fs::path root = dir.path();
     const Series_Folder a(root / "a"), b(root / "b"), sa(root / "sa"), sb(root / "sb");
-    // The second series starts from another control file: one more cycle.
+    // The second series starts from another control file: a tighter convergence test.
     for (const auto* f : {&b, &sb}) {
         std::string pcr = f->text("pbso4.pcr");
-        pcr.replace(pcr.find("\n  3  0.10"), 10, "\n  4  0.10");
+        pcr.replace(pcr.find("\n 40  0.10"), 10, "\n 40  0.02");
         std::ofstream(f->path / "pbso4.pcr", std::ios::binary) << pcr;
     }
     const std::string script = std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4_series/run_parallel.sh";
@@ -436,7 +467,7 @@ TEST(CrvkSequential, MultiPatternSeriesKeepsThePatternsOfARunTogether) {
         fs::create_directories(p);
         std::string pcr = File_Text(data + "joint_pbso4.pcr");
         const std::vector<std::pair<std::string, std::string>> edits = {
-            {"\njoint_pbso4_xray\n", "\nx_001\n"}, {"\nneutron_pbso4\n", "\nn_001\n"}, {"\n 15  0.10", "\n  2  0.10"}};
+            {"\njoint_pbso4_xray\n", "\nx_001\n"}, {"\nneutron_pbso4\n", "\nn_001\n"}};
         for (const auto& [from, to] : edits) pcr.replace(pcr.find(from), from.size(), to);
         std::ofstream(p / "mp.pcr", std::ios::binary) << pcr;
         for (int k : x) fs::copy_file(data + "joint_pbso4_xray.dat", p / ("x_00" + std::to_string(k) + ".dat"));

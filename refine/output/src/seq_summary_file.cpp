@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
@@ -105,6 +106,17 @@ bool Append_Seq_Summary(Engine_State& st, const Seq_Weight_Fractions& wf) {
         return false;
     if (anew) rpa = -2;
     Write_Seq_Summary_Block(st, Seq_Stream, wf);
+    Seq_Stream.close();
+    return true;
+}
+
+bool Append_Seq_Lines(const std::string& job_code, const std::vector<std::string>& lines) {
+    const std::string name = Tessera::trim_both(job_code) + ".seq";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec)) return false;
+    Seq_Stream.close();
+    if (Tessera::open_unit(Seq_Stream.unit(), name, Tessera::Unit_Action::Append) != 0) return false;
+    for (const std::string& l : lines) Seq_Stream.write(l);
     Seq_Stream.close();
     return true;
 }

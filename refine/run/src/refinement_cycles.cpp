@@ -180,6 +180,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
     bool neg_width = false, div_warned = false;
     std::vector<Window_Watch> windows(std::size_t(std::max(npat, 0)) + 1);
     st.Rec.Chi2_Initial = 0.0f;
+    st.Rec.Cycles_Converged = false;
     // The threads of the run's parallel passes, made at the first and kept to the last cycle.
     Cycle_Work work;
     const Pool_Scope pool_scope(work.Pool);
@@ -374,6 +375,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
 
         // The final pass.
         marker = 123;
+        st.Rec.Cycles_Converged = true;
         for (int k = 1; k <= npar; ++k) D.VX(k) = 0.0f;
         C.Cycle_Now = C.NCY;
         if (C.ICRYG == 0) {

@@ -13,8 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/output_file.hpp"
+#include "refine/output/seq_summary_file.hpp"
 #include "refine/state/messages.hpp"
 
 namespace refine {
@@ -190,6 +192,8 @@ int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Se
     const std::string ext = Tessera::trim(s.data_ext);
     const int step = s.last >= s.first ? 1 : -1;
     int runs = 0;
+    std::vector<Series_Run_Result> results;
+    f.warnings.clear();
     for (int number = s.first;; number += step) {
         const std::string name = Series_Data_Name(s, n, number);
         if (s.multi_pattern || exists(name + ext)) {
@@ -228,6 +232,8 @@ int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Se
             ++runs;
             const float chi2 = st.Pat.Chi2.allocated() ? st.Pat.Chi2(1) : 0.0f;
             f.screen(Series_Summary_Line(s, name + ext, st.Run.Parval_Count, chi2));
+            results.push_back({s.multi_pattern ? where : name + ext, st.Rec.Chi2_Global, st.Ctl.MAXS > 0,
+                               st.Rec.Cycles_Converged});
             remove_listing(code + ".out", f);
             remove_listing(code + ".sum", f);
             if (std::string why; !make_copies(st, s, f, why)) stop_series(s, f, where, {why});
@@ -235,7 +241,39 @@ int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Se
         }
         if (number == s.last) break;
     }
+    f.warnings = Series_Warning_Lines(results);
+    if (!f.warnings.empty()) {
+        f.screen("");
+        for (const std::string& l : f.warnings) f.screen(" => " + l);
+        for (const std::string& l : f.warnings) f.log(" => " + l);
+        std::vector<std::string> seq_lines;
+        for (const std::string& l : f.warnings) seq_lines.push_back("SERIES_WARNING " + l);
+        Append_Seq_Lines(code, seq_lines);
+    }
     return runs;
+}
+
+std::vector<std::string> Series_Warning_Lines(const std::vector<Series_Run_Result>& runs) {
+    std::vector<std::string> out;
+    const std::size_t n = runs.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const Series_Run_Result& r = runs[k];
+        const std::string run = "run " + std::to_string(k + 1) + " (" + r.file + ")";
+        if (r.refined && !r.converged) out.push_back(run + " stopped at its cycle limit without convergence");
+        // The runs around it: up to two on each side, so that two bad runs side by side still stand out.
+        std::vector<float> around;
+        for (std::size_t j = k >= 2 ? k - 2 : 0; j <= k + 2 && j < n; ++j)
+            if (j != k) around.push_back(runs[j].chi2);
+        if (around.empty()) continue;
+        std::sort(around.begin(), around.end());
+        const std::size_t m = around.size();
+        const float typical = m % 2 ? around[m / 2] : 0.5f * (around[m / 2 - 1] + around[m / 2]);
+        if (typical > 0.0f && r.chi2 > Series_Chi2_Factor * typical)
+            out.push_back(run + ": Chi2 " + Tessera::trim_both(g12_3(r.chi2)) +
+                          " is far above that of the runs around it (median " + Tessera::trim_both(g12_3(typical)) +
+                          ")");
+    }
+    return out;
 }
 
 void Series_End_Lines(const Engine_State& st, const Sequential_Series& s, Series_Front& f) {
@@ -244,7 +282,12 @@ void Series_End_Lines(const Engine_State& st, const Sequential_Series& s, Series
     f.screen("    ");
     if (st.Run.Parval_Count == 0) f.screen(" => No file processed! Check the input code for data files! ");
     f.screen(" => Number of processed files: " + Tessera::fmt_I(st.Run.Parval_Count, 5));
-    f.screen(" => Normal end...Details in " + Tessera::trim(s.job_code) + ".log file");
+    if (!f.warnings.empty())
+        f.screen(" => End of the series with " + std::to_string(f.warnings.size()) +
+                 " warning(s) above: check those runs before using their values. Details in " +
+                 Tessera::trim(s.job_code) + ".log file");
+    else
+        f.screen(" => Normal end...Details in " + Tessera::trim(s.job_code) + ".log file");
 }
 
 } // namespace refine

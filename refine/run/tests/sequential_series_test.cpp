@@ -222,3 +222,44 @@ TEST(SequentialSeries, StopsEndTheSeriesWithTheirReport) {
 }
 
 } // namespace
+
+namespace {
+
+// Which runs of a series are named at its end: a table of series, by their final chi-squares and
+// whether each run converged.
+TEST(SequentialSeries, WarningsNameTheRunsToLookAt) {
+    struct Case {
+        const char* what;
+        std::vector<float> chi2;
+        std::vector<bool> converged;
+        std::vector<int> named; // 1-based runs named, in order (a run named twice appears twice)
+    };
+    const Case cases[] = {
+        {"a clean series", {1.0f, 1.1f, 0.9f, 1.2f, 1.0f, 1.05f}, {}, {}},
+        {"a smooth rise with temperature", {1.0f, 1.2f, 1.4f, 1.6f, 1.8f, 2.0f}, {}, {}},
+        {"one run in a false minimum", {1.0f, 10.0f, 1.1f, 1.0f, 0.9f, 1.0f}, {}, {2}},
+        {"two bad runs side by side", {1.08f, 11.2f, 7.88f, 1.10f, 1.07f, 1.11f}, {}, {2, 3}},
+        {"the last run off", {1.0f, 1.1f, 1.0f, 1.05f, 3.0f}, {}, {5}},
+        {"the cycle limit", {1.0f, 1.0f, 1.0f}, {true, false, true}, {2}},
+        {"both at once", {1.0f, 4.0f, 1.0f}, {true, false, true}, {2, 2}},
+        {"a single run", {50.0f}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<refine::Series_Run_Result> runs;
+        for (std::size_t k = 0; k < c.chi2.size(); ++k)
+            runs.push_back({"f" + std::to_string(k + 1) + ".dat", c.chi2[k], true,
+                            c.converged.empty() ? true : bool(c.converged[k])});
+        const auto lines = refine::Series_Warning_Lines(runs);
+        std::vector<int> named;
+        for (const auto& l : lines) {
+            named.push_back(std::stoi(l.substr(4)));
+            EXPECT_NE(l.find("(f" + std::to_string(named.back()) + ".dat)"), std::string::npos) << l;
+        }
+        EXPECT_EQ(named, c.named);
+    }
+    // A run that refines nothing (a simulation) has no convergence to reach.
+    EXPECT_TRUE(refine::Series_Warning_Lines({{"s.dat", 1.0f, false, false}}).empty());
+}
+
+} // namespace

@@ -31,4 +31,9 @@ void Write_Seq_Summary_Block(const Engine_State& st, const Run_Stream& seq, cons
 // False, with nothing written, when the file cannot be opened or Rpa is above -2.
 bool Append_Seq_Summary(Engine_State& st, const Seq_Weight_Fractions& wf);
 
+// Lines added at the end of an existing <job code>.seq, after its last block's parameters, where the
+// plotting program, which reads a block's values by their place from its NEW_REFINEMENT line, reads
+// none. False when there is no such file or it cannot be extended.
+bool Append_Seq_Lines(const std::string& job_code, const std::vector<std::string>& lines);
+
 } // namespace refine

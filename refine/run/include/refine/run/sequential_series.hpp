@@ -60,7 +60,25 @@ struct Series_Front {
     // The message lines of the run just made, for the stop of the series (may be empty: the stop then
     // shows the stop's own text).
     std::function<std::vector<std::string>()> run_messages;
+    // Filled by the series: the lines naming each run to look at before its values are trusted (empty
+    // when every run converged in line with the runs beside it).
+    std::vector<std::string> warnings;
 };
+
+// One finished run of a series, as its flags are judged: its data file, final chi-square and whether
+// it refined anything and converged.
+struct Series_Run_Result {
+    std::string file;
+    float chi2 = 0.0f;
+    bool refined = false, converged = false;
+};
+
+// A run's chi-square counts as far above the runs around it past this factor of their median.
+inline constexpr float Series_Chi2_Factor = 1.5f;
+
+// The warning lines of a series (no " => "): each run that refined but stopped at its cycle limit, and
+// each whose chi-square is far above the median of the runs around it (up to two on each side).
+std::vector<std::string> Series_Warning_Lines(const std::vector<Series_Run_Result>& runs);
 
 // The engine state for the run of one data file: job code, data file, sequential flags and the
 // temperature file. The control file's reading then rebuilds everything else.
@@ -72,11 +90,12 @@ void Set_Series_Run_State(Engine_State& st, const Sequential_Series& s, const st
 // file, the last message lines of the run (or the failed copy) and the log's name on the screen and
 // in the log, then Fatal_Stop. The log and the copies of the runs before are kept; the failed run gets
 // no summary line, no count and no copy. A removal that fails is reported in the log and the series
-// goes on.
+// goes on. After the last run the warnings go to f.warnings, the screen, the log and the end of the .seq.
 int Run_Sequential_Series(Engine_State& st, const Sequential_Series& s, const Series_Numbering& n,
                           Series_Front& f);
 
-// The end lines on the screen after the series (the counter as the runs left it).
+// The end lines on the screen after the series (the counter as the runs left it); a series with warnings
+// names their count instead of a normal end.
 void Series_End_Lines(const Engine_State& st, const Sequential_Series& s, Series_Front& f);
 
 } // namespace refine

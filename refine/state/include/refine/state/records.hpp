@@ -179,6 +179,8 @@ struct Run_Records {
     // number of the last inversion and the linear restraints' weighted sum of squared deviations.
     float Chi2_Initial = 0.0f;
     float WSS_Total = 0.0f;
+    // Whether the cycles of the last run ended at convergence rather than at the cycle limit.
+    bool Cycles_Converged = false;
     float Cond_Number = 0.0f;
     float Sum_Linear_Restraints = 0.0f;
 
