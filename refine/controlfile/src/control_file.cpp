@@ -368,10 +368,10 @@ bool write_failed(Engine_State& st, const std::string& name) {
 
 } // namespace
 
-Control_File_Rewrite Prepare_Control_File(Engine_State& st, const std::string& control_file_path) {
+Control_File_Rewrite Prepare_Control_File(Engine_State& st, const std::string& control_file_path, bool to_new) {
     namespace fs = std::filesystem;
     fs::path target(control_file_path);
-    if (st.Ctl.NXT != 1) {
+    if (st.Ctl.NXT != 1 || to_new) {
         std::string code = Job_Code(st.Pat).trimmed();
         if (code.empty()) code = target.stem().string();
         target = target.parent_path() / (code + ".new");

@@ -96,10 +96,12 @@ void Final_Run::control_file(bool calc_pattern) {
             Write_Message_Line(st.Msg, " => Control file not rewritten: the value of " + bad + " is not finite");
         } else {
             const bool divert = Control_File_Diverted(st, calc_pattern);
-            if (divert) C.NXT = 2;
             // Replaced at the end, once the files written after it are known to be whole.
-            rewrite = Prepare_Control_File(st, code() + ".pcr");
+            rewrite = Prepare_Control_File(st, code() + ".pcr", divert);
             Stage_Control_File(st, *rewrite);
+            if (C.NXT == 2)
+                Write_Message_Line(st.Msg, " => Pcr 2: the refined values are written to " + code() + ".new; " +
+                                               code() + ".pcr is kept as it was");
             if (divert) {
                 Write_Message_Line(st.Msg, " W A R N I N G! ");
                 Write_Message_Line(st.Msg, " Current parameters not saved to the current PCR file: final(Chi2) > 1.2*initial(Chi2) ");

@@ -305,8 +305,9 @@ TEST(FinalOutput, WhereTheControlFileGoes) {
     }
 }
 
-// A control file read from disk: diverted to ".new" with the three warnings, Pcr 2 recorded in it; a
-// parameter that is not finite keeps the control file untouched.
+// A control file read from disk: diverted to ".new" with the three warnings, keeping its Pcr 1, so that
+// the ".new" made the control file rewrites itself; a parameter that is not finite keeps the control
+// file untouched.
 TEST(FinalOutput, ControlFileRewrittenOrKept) {
     const std::string pcr_text = Test_Support::File_Text(std::string(TESSERA_SOURCE_DIR) + "/refine/console/tests/data/pbso4_xy.pcr");
     for (bool finite : {true, false}) {
@@ -324,9 +325,8 @@ TEST(FinalOutput, ControlFileRewrittenOrKept) {
         r.run();
         EXPECT_EQ(Test_Support::File_Text("job.pcr"), pcr_text);
         if (finite) {
-            EXPECT_EQ(r.st->Ctl.NXT, 2);
             const std::string pcr_new = Test_Support::File_Text("job.new");
-            EXPECT_NE(pcr_new.find("\n   0   2   0   0   0   0\n"), std::string::npos);
+            EXPECT_NE(pcr_new.find("\n   0   1   0   0   0   0\n"), std::string::npos);
             const auto& l = r.cap.lines;
             ASSERT_GE(l.size(), 3u);
             EXPECT_NE(std::find(l.begin(), l.end(), " =>  Current parameters are saved in a file of extension NEW"), l.end());

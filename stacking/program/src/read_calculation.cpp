@@ -67,7 +67,7 @@ void Read_Calculation(Program_State& st, bool& ok) {
             c.streak_points.assign(2, 0);
             c.streak_points[0] = 1;
             if (!read_list(args, {&c.adapt_quad, &c.h_streak[0], &c.k_streak[0], &c.l0_streak[0], &c.l1_streak[0], &c.dl_streak[0]}).ok())
-                return fail(st, ok, "ERROR reading STREAK information", n);
+                return fail(st, ok, "ERROR reading STREAK information: it takes adapt h k l0 l1 dl (STREAK 1 1 0 0 5 0.01)", n);
             const double span = static_cast<double>(c.l1_streak[0] - c.l0_streak[0]);
             const double dl = c.dl_streak[0];
             if (span == 0.0) return fail(st, ok, "ERROR reading STREAK information: l0 equals l1", n);

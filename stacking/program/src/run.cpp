@@ -194,7 +194,7 @@ bool streak_simulation(Run& r) {
     const int h = e.h_streak.empty() ? 0 : e.h_streak[0], k = e.k_streak.empty() ? 0 : e.k_streak[0];
     out << Tessera::format("(a,i3,a,i3,a)", {"! Title:  Streak: (", h, ",", k, " )  "}) << trim(m.title) << '\n';
     out << "! Legend_X  Reciprocal Lattice Units (r.l.u.)\n";
-    out << "! Legend_Y  Log(Intensity) (arb. units)\n";
+    out << (m.calculation.logarithm ? "! Legend_Y  Log(Intensity) (arb. units)\n" : "! Legend_Y  Intensity (arb. units)\n");
     out << "! Scattering variable: r.l.u.\n";
     out << "! " << r.out_file << Tessera::format("(a,i4,a,i4)", {"     h = ", h, "  k = ", k}) << '\n';
     if (!e.l0_streak.empty())

@@ -87,6 +87,11 @@ TEST(Frame, MultipleCellsFollowTheTruncatedBox) {
 }
 
 TEST(ElementColours, TableCountsSumsAndMatchingRule) {
+    // Jmol's colours and Cordero's covalent radii: in PbSO4 Pb is the largest sphere, S far smaller, O red.
+    EXPECT_EQ(Element_Colour("Pb"), (Colour{0.341f, 0.349f, 0.380f, 1}));
+    EXPECT_GT(Element_Radius("Pb"), Element_Radius("S ") + 0.3f);
+    EXPECT_GT(Element_Radius("S "), Element_Radius("O "));
+    EXPECT_EQ(Element_Colour("O "), (Colour{1.0f, 0.051f, 0.051f, 1}));
     const Element_Row* rows = Element_Table();
     double r = 0, g = 0, b = 0, rad = 0;
     int one_letter = 0;
@@ -97,21 +102,21 @@ TEST(ElementColours, TableCountsSumsAndMatchingRule) {
         rad += rows[i].radius;
         one_letter += rows[i].symbol[1] == '\0';
     }
-    EXPECT_NEAR(r, 42.18, 1e-3);
-    EXPECT_NEAR(g, 40.46, 1e-3);
-    EXPECT_NEAR(b, 44.64, 1e-3);
-    EXPECT_NEAR(rad, 91.01, 1e-3);
+    EXPECT_NEAR(r, 44.65, 1e-3);
+    EXPECT_NEAR(g, 56.798, 1e-3);
+    EXPECT_NEAR(b, 49.378, 1e-3);
+    EXPECT_NEAR(rad, 125.64, 1e-3);
     EXPECT_EQ(one_letter, 13);
     EXPECT_STREQ(rows[85].symbol, "Rn");
     const struct {
         const char* symbol;
         Colour colour;
         float radius;
-    } cases[] = {{"Fe", {0.62f, 0.31f, 0.01f, 1}, 0.75f}, {"FE", {0.62f, 0.31f, 0.01f, 1}, 0.75f},
-                 {"fe", {0.5f, 0.5f, 0.5f, 1}, 1.0f},      {"H ", {0.8f, 0.8f, 0.8f, 1}, 0.37f},
-                 {"H", {0.8f, 0.8f, 0.8f, 1}, 0.37f},      {"D ", {0.5f, 0.5f, 0.5f, 1}, 1.0f},
-                 {"U ", {0.5f, 0.5f, 0.5f, 1}, 1.0f},      {"RB", {0.55f, 0.05f, 0.59f, 1}, 1.70f},
-                 {"Ne", {0.5f, 0.5f, 0.5f, 1}, 0.38f},     {"Te", {0.15f, 0.45f, 0.39f, 1}, 2.21f},
+    } cases[] = {{"Fe", {0.878f, 0.400f, 0.200f, 1}, 1.32f}, {"FE", {0.878f, 0.400f, 0.200f, 1}, 1.32f},
+                 {"fe", {0.5f, 0.5f, 0.5f, 1}, 1.0f},      {"H ", {1.0f, 1.0f, 1.0f, 1}, 0.31f},
+                 {"H", {1.0f, 1.0f, 1.0f, 1}, 0.31f},      {"D ", {0.5f, 0.5f, 0.5f, 1}, 1.0f},
+                 {"U ", {0.5f, 0.5f, 0.5f, 1}, 1.0f},      {"RB", {0.439f, 0.180f, 0.690f, 1}, 2.20f},
+                 {"Ne", {0.702f, 0.890f, 0.961f, 1}, 0.58f}, {"Te", {0.831f, 0.478f, 0.000f, 1}, 1.38f},
                  {"h ", {0.5f, 0.5f, 0.5f, 1}, 1.0f},      {"", {0.5f, 0.5f, 0.5f, 1}, 1.0f}};
     for(const auto& c : cases) {
         EXPECT_EQ(Element_Colour(c.symbol), c.colour) << c.symbol;

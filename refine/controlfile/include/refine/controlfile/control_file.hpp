@@ -91,7 +91,11 @@ std::string Keep_Title_Comments(std::string_view old_text, std::string_view new_
 // running process keeps its file.
 std::vector<std::string> Remove_Stale_Rewrites(const std::string& control_file_path);
 
-Control_File_Rewrite Prepare_Control_File(Engine_State& st, const std::string& control_file_path);
+// The rewrite of a run: its control file, or the job's ".new" file with Pcr 2 or when to_new (a fit
+// that ended worse than it began). The text keeps the Pcr flag the file had, so that a ".new" made a
+// control file rewrites itself again.
+Control_File_Rewrite Prepare_Control_File(Engine_State& st, const std::string& control_file_path,
+                                          bool to_new = false);
 // The file the commit would write, written beside its target now and flushed to the disk while the run
 // writes its other files; the commit then renames it, unless what it has to write changed by then.
 void Stage_Control_File(const Engine_State& st, Control_File_Rewrite& rewrite);
