@@ -8,8 +8,10 @@ endforeach()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 string(REPLACE "|" ";" _args "${ARGS}")
-# A script names the checkout's files as @SOURCE_DIR@/...: the build folder may be anywhere. The player
-# reads a copy with the checkout's path put in, beside (not inside) the working directory.
+# A file a script types into a dialog is named from the checkout as @SOURCE_DIR@/...: the working
+# directory is in the build folder, which may be anywhere. The player reads a copy with the checkout's
+# path put in, beside (not inside) the working directory. (@...@ stays text in this script's strings.)
+cmake_policy(SET CMP0053 NEW)
 file(READ ${SCRIPT} _text)
 if(_text MATCHES "@SOURCE_DIR@")
   if(NOT SOURCE_DIR)

@@ -326,7 +326,7 @@ TEST(FinalOutput, ControlFileRewrittenOrKept) {
         EXPECT_EQ(Test_Support::File_Text("job.pcr"), pcr_text);
         if (finite) {
             const std::string pcr_new = Test_Support::File_Text("job.new");
-            EXPECT_NE(pcr_new.find("\n   0   1   0   0   0   0\n"), std::string::npos);
+            EXPECT_NE(pcr_new.find("\n   0   1   0   0   0   0\n"), std::string::npos) << pcr_new.substr(0, 1200);
             const auto& l = r.cap.lines;
             ASSERT_GE(l.size(), 3u);
             EXPECT_NE(std::find(l.begin(), l.end(), " =>  Current parameters are saved in a file of extension NEW"), l.end());

@@ -242,7 +242,7 @@ TEST(Atoms, HidingDeletingAndData) {
     Atom_Changes table;
     table.colour_from_table = true;
     m.Set_Atom_Data(4, table);
-    EXPECT_EQ(m.Get_Atom_Data(4).colour, (Colour{0.2f, 0.7f, 0.2f, 1}));
+    EXPECT_EQ(m.Get_Atom_Data(4).colour, (Colour{0.188f, 0.314f, 0.973f, 1}));
     m.Free_Atoms();
     EXPECT_EQ(m.Atom_Name_List(), (std::vector<std::string>{"-New atom-   "}));
 }

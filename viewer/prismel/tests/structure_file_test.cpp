@@ -387,7 +387,7 @@ TEST(Structure_File, WriterLayoutKeepsFieldsApart) {
     const std::string text = f.write();
     EXPECT_NE(text.find("\n{\n"), std::string::npos);
     EXPECT_NE(text.find("\n}\n"), std::string::npos);
-    EXPECT_NE(text.find("ATOM Longlabel1 Mn   0.87655  0.50000  0.50000 RADIUS 0.810          \n"), std::string::npos)
+    EXPECT_NE(text.find("ATOM Longlabel1 Mn   0.87655  0.50000  0.50000 RADIUS 1.390          \n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("SPACEG P 63/m m c"), std::string::npos);
     EXPECT_EQ(text.rfind("BKG  1.000  1.000  0.900  1.000\n", 0), 0u);

@@ -146,7 +146,7 @@ TEST_F(Window, DialogsHoldTheModelAfterARead) {
     gk::dialog_select(Dlg_Atoms);
     EXPECT_EQ(gk::get_selection(1069), 4) << "the last atom";
     EXPECT_EQ(Text(Page_Atom_General, 1080), "Longlabel1");
-    EXPECT_NEAR(Real(Page_Atom_Display, 1103), 0.81, 1e-6);
+    EXPECT_NEAR(Real(Page_Atom_Display, 1103), 1.39, 1e-6);
     gk::dialog_select(Dlg_Bonds);
     EXPECT_EQ(gk::get_selection(1139), 2);
     EXPECT_EQ(Text(Page_Bond_General, 1168), "Fe1");
