@@ -127,9 +127,15 @@ TEST(Start_Up, The_Command_Line_File_Opens_By_Its_Extension) {
     Open_Command_Line_File(t.s, "notes");
     EXPECT_EQ(t.d.boxes.back().text, "ERROR: Unkown Data File format");
     EXPECT_EQ(t.d.boxes.back().title, "Quintaro-2006");
-    const auto boxes = t.d.boxes.size();
-    Open_Command_Line_File(t.s, "picture.png"); // silently not opened
-    EXPECT_EQ(t.d.boxes.size(), boxes);
+    // A file of a kind the command line does not open (a series, a picture) says so and where it opens.
+    for (const char* other : {"tser.seq", "picture.png"}) {
+        const auto boxes = t.d.boxes.size();
+        Open_Command_Line_File(t.s, other);
+        ASSERT_EQ(t.d.boxes.size(), boxes + 1) << other;
+        EXPECT_EQ(t.d.boxes.back().text.rfind(std::string("ERROR: ") + other + ": quintaro opens a refinement profile", 0), 0u)
+            << t.d.boxes.back().text;
+        EXPECT_NE(t.d.boxes.back().text.find("File > \"Quintaro Generic Graphs\" > Open"), std::string::npos);
+    }
 }
 
 // The list follows the user, not the start folder: a file opened by a relative name in folder A is

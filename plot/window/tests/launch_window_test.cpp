@@ -218,7 +218,7 @@ TEST_F(Launches, SequentialRunScriptAndResultGraph) {
         std::stringstream t;
         t << in.rdbuf();
         std::string pcr = t.str();
-        pcr.replace(pcr.find("\n 40  0.10"), 10, "\n  3  0.10"); // few cycles
+        // The shipped series converges run after run: a series cut at its cycle limit ends with status 2.
         std::ofstream(dir / sub / "pbso4.pcr") << pcr;
     }
     s.prefs.suite_directory = fs::path(CRVK_PROGRAM).parent_path().string();
