@@ -12,6 +12,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/measured_variances.hpp"
 #include "math/splines.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/format_support.hpp"
@@ -233,7 +234,7 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
     float* tv = &d.VAR(1, k);
     const float low = p.Irf_Tof_Low(k), high = p.Irf_Tof_High(k);
     const bool two_theta = Two_Theta_Pattern(st, k);
-    float cnorm = 0.0f, s = 0.0f;
+    float s = 0.0f;
     int n = 0, with_sigma = 0;
 
     // Lines of one layout are read with one call of the format reader; each keeps its line number
@@ -260,17 +261,10 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
         const float v = (ip.fac_y * sig) * (ip.fac_y * sig);
         const float yv = ip.fac_y * y;
         // A value is kept as measured, however low (a subtracted background leaves counts below zero).
-        // A point without a sigma (or with 0) takes its count as variance, as a file without sigmas does,
-        // with the variance of one count as floor so that an empty or negative point is not given all the weight.
+        // A point without a sigma (or with 0) is sorted out once all are read.
         ty[n] = yv;
-        if (v > 0.0f) {
-            tv[n] = v;
-            ++with_sigma;
-        } else {
-            tv[n] = std::max(std::abs(yv), 1.0f);
-        }
-        // The mean ratio of variance to count: a low count tells nothing of it and adds what it always did.
-        cnorm += (yv < 1.0e-5f ? 1.0f : tv[n]) / std::max(yv, 0.001f);
+        tv[n] = v;
+        if (v > 0.0f) ++with_sigma;
         if (n > 0) s += tx[n] - tx[n - 1];
         ++n;
     };
@@ -325,17 +319,21 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
     p.NPTS(k) = n;
     p.THMIN(k) = tx[0];
     p.THMAX(k) = tx[n - 1];
-    if (with_sigma == 0) {
+    if (with_sigma == 0) { // a file of counts
+        std::transform(ty, ty + n, tv, Count_Variance);
         p.Cnorm(k) = 1.0f;
     } else {
-        p.Cnorm(k) = cnorm / static_cast<float>(n);
+        // A point without a sigma among points with theirs takes its neighbours' variance, in the data's
+        // own scale (its count could be a normalised value).
         if (with_sigma < n) {
+            TSML_Maths::Fill_Zero_Variances(std::span<float>(tv, static_cast<std::size_t>(n)));
             const std::string note = " => " + std::to_string(n - with_sigma) + " of the " + std::to_string(n) +
                                      " points of data file " + Data_File_Name() +
-                                     " have no sigma (or 0): their variance is their count";
+                                     " have no sigma (or 0): each takes the variance of its nearest neighbours";
             Write_Listing(note);
             Write_Message_Line(st.Msg, note);
         }
+        p.Cnorm(k) = Variance_Ratio(ty, tv, n);
     }
     if (ip.code == 0) {
         p.STEP(k) = s / static_cast<float>(n - 1);
@@ -421,8 +419,10 @@ void Read_Variable_Time_Data(Engine_State& st, int k) {
     const float mean = sum / static_cast<float>(npts);
     for (int i = 0; i < npts; ++i) {
         const auto u = static_cast<std::size_t>(i);
-        d.Y(i + 1, k) = mean * count[u] / time[u];
-        d.VAR(i + 1, k) = d.Y(i + 1, k);
+        // N counts in t scaled to the mean time T: y = N T/t, of variance N (T/t)^2 = y T/t.
+        const float f = mean / time[u];
+        d.Y(i + 1, k) = f * count[u];
+        d.VAR(i + 1, k) = f * f * Count_Variance(count[u]);
         d.BK(i + 1, k) = 0.0f;
     }
     Write_Listing(" => Variable time data collection, Normalizing Time: " + Tessera::fmt_F(mean, 10, 4));
