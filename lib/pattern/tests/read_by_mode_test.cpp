@@ -111,6 +111,39 @@ TEST(ReadByMode, XYSigmaAndThePairDistributionName) {
     EXPECT_FALSE(s.sigma_is_variance);
 }
 
+// Every format alike: a variance is the file's (or the counts'), however small; only a point without one
+// (a zero count, a sigma of 0) takes the mean of its nearest neighbours', and the pattern says how many.
+TEST(ReadByMode, VariancesKeptAsReadAndZeroOnesTakeTheirNeighbours) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        std::string text;
+        std::vector<float> y, var;
+        int filled;
+    };
+    const Case cases[] = {
+        {"norm.xy", "XYSIGMA", "XYDATA\nt\nc\n!\n!\n!\n10 0.02 0.0004\n10.1 0.03 0\n10.2 -0.01 0.0002\n",
+         {0.02f, 0.03f, -0.01f}, {1.6e-7f, 1.0e-7f, 4.0e-8f}, 1},
+        {"counts.xy", "XYSIGMA", "t\n10 4\n10.1 -2\n10.2 0\n10.3 9\n", {4, -2, 0, 9}, {4, 6.5f, 6.5f, 9}, 2},
+        {"free.dat", "DEFAULT", "a title\n10.0 0.5 15.5\n4 0 9 9 9 9 9 9 9 9 9 9\n", {4, 0, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9},
+         {4, 6.5f, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, 1},
+        // 100 counts in 1 s and 600 in 3 s, T = 2: y = N T/t, variance N (T/t)^2.
+        {"vct.dat", "TIMEVARIABLE", "two points\nc\nc\nc\n  10.000     0.050    10.050\n     1       100     3       600\n",
+         {200, 400}, {400, 266.66667f}, 0},
+    };
+    for (const Case& c : cases) {
+        Diffraction_Pattern p;
+        Read_Pattern_File(write(c.name, c.text), p, c.mode);
+        ASSERT_FALSE(Err_Pattern.Err_Flag) << c.name << Err_Pattern.message();
+        ASSERT_EQ(p.npts, static_cast<int>(c.y.size())) << c.name;
+        for (std::size_t i = 0; i < c.y.size(); ++i) {
+            EXPECT_FLOAT_EQ(p.y[i], c.y[i]) << c.name << " " << i;
+            EXPECT_FLOAT_EQ(p.sigma[i], c.var[i]) << c.name << " " << i;
+        }
+        EXPECT_EQ(p.filled_variances, c.filled) << c.name;
+    }
+}
+
 TEST(ReadByMode, PanalyticalNeedsAKnownExtension) {
     Diffraction_Pattern p;
     p.npts = 3;

@@ -9,6 +9,10 @@
 
 namespace TSML_Maths {
 
+// The variance of a count as a file of counts holds it: the count. One of zero or below (a subtracted
+// background, a zero count) has none of its own: 0, for Fill_Zero_Variances.
+inline float Count_Variance(float y) { return y > 0.0f ? y : 0.0f; }
+
 // Each variance of `var` that is not above zero (a zero count, a sigma of 0) takes the mean of the
 // variances of the nearest points on either side whose variance is above zero (the one side at an end
 // of the pattern). Returns the number of variances replaced, or -1 (nothing changed) when no variance

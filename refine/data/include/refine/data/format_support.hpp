@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "math/fortran_read.hpp"
+#include "math/measured_variances.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
@@ -87,9 +88,8 @@ void Read_Counter_Pairs(Engine_State& st, int n, const Tessera::Read_Format_Plan
                         std::string_view what, const std::function<bool(std::string_view)>& refuse = {},
                         int pair_width = 0);
 
-// The variance of a count as a file of counts holds it: the count; one of zero or below (a subtracted
-// background) has none of its own and takes its neighbours' at the set-up.
-inline float Count_Variance(float y) { return y > 0.0f ? y : 0.0f; }
+// The variance of a count as a file of counts holds it (a zero one takes its neighbours' at the set-up).
+using TSML_Maths::Count_Variance;
 
 // Sigmas read into tv[0..n) into variances; a file whose sigmas are all 0 (none given) has counts, whose
 // variances they take. Returns whether the file's sigmas were used.
