@@ -235,18 +235,19 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
     const float low = p.Irf_Tof_Low(k), high = p.Irf_Tof_High(k);
     const bool two_theta = Two_Theta_Pattern(st, k);
     float s = 0.0f;
-    int n = 0, with_sigma = 0;
+    int n = 0, with_sigma = 0, zero_sigma = 0, no_sigma = 0;
 
     // Lines of one layout are read with one call of the format reader; each keeps its line number
     // for the messages, which still come in the order of the lines.
     constexpr std::size_t batch_max = 512;
     std::vector<std::string> batch;
     std::vector<int> batch_line;
+    std::vector<char> batch_sigma; // whether the line has a sigma field
     std::vector<float> values(3 * batch_max);
     std::vector<Tessera::Read_Target> targets;
     for (auto& v : values) targets.emplace_back(&v);
     Tessera::Read_Format_Plan batch_fmt; // parsed again only when the layout changes
-    auto store = [&](float x, float y, float sig, std::size_t later) {
+    auto store = [&](float x, float y, float sig, bool has_sigma, std::size_t later) {
         Check_Finite_Point(st, y, sig);
         if (sig < 0.0f) Data_File_Error(st, "Negative sigma");
         if ((low > 1.0f && x < low) || (high > 1.0f && x > high)) return;
@@ -260,11 +261,14 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
         tx[n] = xs;
         const float v = (ip.fac_y * sig) * (ip.fac_y * sig);
         const float yv = ip.fac_y * y;
-        // A value is kept as measured, however low (a subtracted background leaves counts below zero).
-        // A point without a sigma (or with 0) is sorted out once all are read.
+        // A value is kept as measured, however low (a subtracted background leaves counts below zero). A
+        // line without a sigma field holds a count, whose variance it takes; a sigma of 0 is sorted out once
+        // all are read.
         ty[n] = yv;
-        tv[n] = v;
+        tv[n] = has_sigma ? v : Count_Variance(yv);
         if (v > 0.0f) ++with_sigma;
+        else if (has_sigma) ++zero_sigma;
+        else ++no_sigma;
         if (n > 0) s += tx[n] - tx[n - 1];
         ++n;
     };
@@ -283,11 +287,12 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
                     Data_File_Error(st, "Unreadable point");
                 std::copy(one, one + 3, values.begin() + static_cast<std::ptrdiff_t>(3 * i));
             }
-            store(values[3 * i], values[3 * i + 1], values[3 * i + 2], m - 1 - i);
+            store(values[3 * i], values[3 * i + 1], values[3 * i + 2], batch_sigma[i] != 0, m - 1 - i);
         }
         p.Data_Line_Count = line_now;
         batch.clear();
         batch_line.clear();
+        batch_sigma.clear();
     };
     std::string fmt(96, ' '); // the read format of three numeric fields fits many times over
     // A line that FindFMT refuses stops the read, so the message lines stay clear from one line to the
@@ -313,6 +318,7 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
         if (batch.empty() && f != batch_fmt.text()) batch_fmt = Tessera::Prepare_Read_Format(f);
         batch.push_back(std::move(rec));
         batch_line.push_back(p.Data_Line_Count);
+        batch_sigma.push_back(word_count(batch.back()) >= 3 ? 1 : 0);
     }
     flush();
     if (n < 2) Data_File_Error(st, "Fewer than two points read");
@@ -323,15 +329,18 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
         std::transform(ty, ty + n, tv, Count_Variance);
         p.Cnorm(k) = 1.0f;
     } else {
-        // A point without a sigma among points with theirs takes its neighbours' variance, in the data's
-        // own scale (its count could be a normalised value).
-        if (with_sigma < n) {
+        const auto note = [&](int m, const char* what) {
+            const std::string line = " => " + std::to_string(m) + " of the " + std::to_string(n) + " points of data file " +
+                                     Data_File_Name() + what;
+            Write_Listing(line);
+            Write_Message_Line(st.Msg, line);
+        };
+        if (no_sigma > 0) note(no_sigma, " have no sigma: their variance is their count");
+        // A sigma of 0 among points with theirs: the variance of its nearest neighbours, in the data's own
+        // scale (its count could be a normalised value).
+        if (zero_sigma > 0) {
             TSML_Maths::Fill_Zero_Variances(std::span<float>(tv, static_cast<std::size_t>(n)));
-            const std::string note = " => " + std::to_string(n - with_sigma) + " of the " + std::to_string(n) +
-                                     " points of data file " + Data_File_Name() +
-                                     " have no sigma (or 0): each takes the variance of its nearest neighbours";
-            Write_Listing(note);
-            Write_Message_Line(st.Msg, note);
+            note(zero_sigma, " have sigma 0: each takes the variance of its nearest neighbours");
         }
         p.Cnorm(k) = Variance_Ratio(ty, tv, n);
     }

@@ -238,8 +238,9 @@ TEST(XYSigma, ImpossiblePointsAreRefusedOnTheirLine) {
 }
 
 // A zero or negative count is kept as measured (a subtracted background leaves such points) with the
-// sigma its file gives; a point without a sigma, or with 0, among points with theirs takes the variance
-// of its nearest neighbours (its count could be on any scale), and the run says how many did.
+// sigma its file gives; a line without a sigma field holds a count, its variance (none for 0 or below);
+// a point of variance 0 among points with sigmas takes the variance of its nearest neighbours (its count
+// could be on any scale), and the run says how many of each.
 TEST(XYSigma, LowCountsKeptAndPointsWithoutSigmaTakeTheirNeighbours) {
     Reader_Run r;
     r.data(1, "z", ".dat",
@@ -253,11 +254,14 @@ TEST(XYSigma, LowCountsKeptAndPointsWithoutSigmaTakeTheirNeighbours) {
     }
     // The mean ratio of variance to count over the points above zero.
     EXPECT_NEAR(r.st->Pat.Cnorm(1), (1.0 + 1.0 + 50.125 / 400 + 0.25 / 2.5e-6) / 4, 1e-2);
-    const std::string note = " => 3 of the 8 points of data file " + r.dir.file("z.dat") +
-                             " have no sigma (or 0): each takes the variance of its nearest neighbours";
     const auto l = r.listing();
-    EXPECT_NE(std::find(l.begin(), l.end(), note), l.end());
-    EXPECT_NE(r.all_messages().find(note), std::string::npos) << r.all_messages();
+    for (const std::string note : {" => 2 of the 8 points of data file " + r.dir.file("z.dat") +
+                                       " have no sigma: their variance is their count",
+                                   " => 1 of the 8 points of data file " + r.dir.file("z.dat") +
+                                       " have sigma 0: each takes the variance of its nearest neighbours"}) {
+        EXPECT_NE(std::find(l.begin(), l.end(), note), l.end()) << note;
+        EXPECT_NE(r.all_messages().find(note), std::string::npos) << r.all_messages();
+    }
 }
 
 // Resampled values and variances as the spline gives them, not floored at 1: a straight line of small
