@@ -2,9 +2,13 @@
 // completion of legends and scattering variable, the name split, standard deviations and its failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 
 #include "pattern/pattern_writers.hpp"
 #include "pattern/read_by_mode.hpp"
@@ -141,6 +145,89 @@ TEST(ReadByMode, VariancesKeptAsReadAndZeroOnesTakeTheirNeighbours) {
             EXPECT_FLOAT_EQ(p.sigma[i], c.var[i]) << c.name << " " << i;
         }
         EXPECT_EQ(p.filled_variances, c.filled) << c.name;
+    }
+}
+
+// The same twelve points in each format, (a) as counts with their sigmas, (b) divided by 1E5, (c) less 500
+// (many points below zero): the values read are the file's, the variances its sigmas squared, so (b)
+// scales them by 1E-5 and 1E-10 and (c) moves the values alone. Formats of counts alone take the counts
+// as variances, a zero count its neighbours'.
+namespace {
+const int Table_Counts[12] = {120, 340, 560, 980, 450, 0, 230, 610, 870, 140, 990, 305};
+const int Table_Sigmas[12] = {11, 18, 24, 31, 21, 10, 15, 25, 29, 12, 31, 17};
+
+// A value in eight columns: a whole number as such, a scaled one as d.ddE-ee (exact for these values).
+std::string eight(double v) {
+    char b[32];
+    if (v == std::floor(v)) std::snprintf(b, sizeof b, "%7.0f.", v);
+    else std::snprintf(b, sizeof b, "%8.2E", v);
+    return b;
+}
+std::string table_file(const std::string& form, double scale, double shift) {
+    std::string t;
+    auto y = [&](int i) { return (Table_Counts[i] - shift) / scale; };
+    auto s = [&](int i) { return Table_Sigmas[i] / scale; };
+    char b[96];
+    if (form == "XYSIGMA") {
+        t = "XYDATA\nt\nc\n!\n!\n!\n";
+        for (int i = 0; i < 12; ++i) {
+            std::snprintf(b, sizeof b, "%.2f %.9g %.9g\n", 10.0 + 0.05 * i, y(i), s(i));
+            t += b;
+        }
+    } else if (form == "GSAS") {
+        t = "t\nBANK 1 12 3 CONST 1000.0 5.0 0 0 ESD\n";
+        for (int i = 0; i < 12; ++i) t += eight(y(i)) + eight(s(i)) + (i % 5 == 4 || i == 11 ? "\n" : "");
+    } else if (form == "NLS") {
+        t = "! title\n10.0 0.05 10.55\n";
+        for (int b0 = 0; b0 < 12; b0 += 10) {
+            for (int i = b0; i < std::min(12, b0 + 10); ++i) t += eight(y(i));
+            t += "\n";
+            for (int i = b0; i < std::min(12, b0 + 10); ++i) t += eight(s(i));
+            t += "\n";
+        }
+    } else if (form == "DEFAULT") {
+        t = "a title\n10.0 0.05 10.55\n";
+        for (int i = 0; i < 12; ++i) t += std::to_string(Table_Counts[i]) + " ";
+        t += "\n";
+    } else if (form == "TIMEVARIABLE") { // all counted in the same time
+        t = "t\nc\nc\nc\n  10.000     0.050    10.550\n";
+        for (int i = 0; i < 12; ++i) {
+            std::snprintf(b, sizeof b, "%6.0f%10d", 2.0, Table_Counts[i]);
+            t += b;
+            if (i % 5 == 4 || i == 11) t += "\n";
+        }
+    }
+    return t;
+}
+} // namespace
+
+TEST(ReadByMode, EveryFormatKeepsValuesAndVariancesOnAnyScale) {
+    for (const char* form : {"XYSIGMA", "GSAS", "NLS"})
+        for (const auto& [scale, shift] : {std::pair{1.0, 0.0}, {1.0e5, 0.0}, {1.0, 500.0}}) {
+            SCOPED_TRACE(std::string(form) + " scale " + std::to_string(scale) + " less " + std::to_string(shift));
+            Diffraction_Pattern p;
+            Read_Pattern_File(write("table.dat", table_file(form, scale, shift)), p, form);
+            ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+            ASSERT_EQ(p.npts, 12);
+            for (int i = 0; i < 12; ++i) {
+                const double y = (Table_Counts[i] - shift) / scale, v = std::pow(Table_Sigmas[i] / scale, 2);
+                EXPECT_NEAR(p.y[std::size_t(i)], y, 1e-6 * std::fabs(y)) << i;
+                EXPECT_NEAR(p.sigma[std::size_t(i)], v, 1e-5 * v) << i;
+            }
+            EXPECT_EQ(p.filled_variances, 0);
+        }
+    // Counts: the count is the variance; the zero count (point 6) takes the mean of its neighbours'.
+    for (const char* form : {"DEFAULT", "TIMEVARIABLE"}) {
+        SCOPED_TRACE(form);
+        Diffraction_Pattern p;
+        Read_Pattern_File(write("table.dat", table_file(form, 1.0, 0.0)), p, form);
+        ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+        ASSERT_EQ(p.npts, 12);
+        for (int i = 0; i < 12; ++i) {
+            EXPECT_FLOAT_EQ(p.y[std::size_t(i)], float(Table_Counts[i])) << i;
+            EXPECT_FLOAT_EQ(p.sigma[std::size_t(i)], i == 5 ? 0.5f * (450 + 230) : float(Table_Counts[i])) << i;
+        }
+        EXPECT_EQ(p.filled_variances, 1);
     }
 }
 
