@@ -393,20 +393,23 @@ void PSD_Numor_To_Pattern(const Numor_Powder_Type& sum, Diffraction_Pattern& pat
         }
     if (!allocate(pattern, N)) return;
     const float a0 = sum.Scan_Start, h = sum.Scan_Step;
+    const bool efficiencies = cal && cal->Effic.rows >= 1 && cal->Effic.cols >= N;
     for (int i = 1; i <= N; ++i) {
         const std::size_t p = static_cast<std::size_t>(i - 1);
+        int cell = i;
         if (placed) {
-            int o = Cal_Position_Order[p];
-            pattern.x[p] = cal->Positions[static_cast<std::size_t>(o - 1)] + a0;
-            pattern.y[p] = sum.Counts(o, 1);
+            cell = Cal_Position_Order[p];
+            pattern.x[p] = cal->Positions[static_cast<std::size_t>(cell - 1)] + a0;
         } else if (reordered) {
+            cell = Cal_Position_Order[p];
             pattern.x[p] = a0 + static_cast<float>(i - 1) * h;
-            pattern.y[p] = sum.Counts(Cal_Position_Order[p], 1);
         } else {
             pattern.x[p] = a0 + static_cast<float>(i - 1) * h;
-            pattern.y[p] = sum.Counts(i, 1);
         }
-        pattern.sigma[p] = pattern.y[p];
+        pattern.y[p] = sum.Counts(cell, 1);
+        // Counts divided by the efficiency e: the variance of N / e is (N / e) / e.
+        const float e = efficiencies ? std::fabs(cal->Effic(1, cell)) : 1.0f;
+        pattern.sigma[p] = e >= Min_Effic ? pattern.y[p] / e : pattern.y[p];
         pattern.contributions[p] = 1;
     }
     header_rule(pattern, sum);

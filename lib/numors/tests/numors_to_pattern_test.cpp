@@ -283,6 +283,8 @@ TEST(NumorsToPattern, ReorderedRL3CellsStayOnTheNominalGrid) {
     const int o = Cal_Position_Order[10];
     EXPECT_EQ(o, 12);
     EXPECT_NEAR(p.y[10], Numor_Test::rl3_counts(125001, 12) / cal.Effic(1, 12), 1e-2);
+    // its variance: the count over the efficiency squared, not the count divided once
+    EXPECT_NEAR(p.sigma[10], Numor_Test::rl3_counts(125001, 12) / std::pow(cal.Effic(1, 12), 2), 1e-2);
     EXPECT_EQ(p.y[5], 0.0f);  // cell 6 has efficiency 0: it adds nothing
 }
 
