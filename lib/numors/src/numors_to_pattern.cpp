@@ -244,6 +244,22 @@ void Scanned_Numors_To_Pattern(std::span<const Numor_Powder_Type> numors, int n_
     std::vector<Curve> curves(K * static_cast<std::size_t>(D));
     float xmin = 1.0e10f, xmax = -1.0e10f;
     double total_time = 0.0;
+    // Each frame's counts on the monitor g where every frame has one (numors counted to other monitors
+    // are not averaged raw); the variance of such a count is the count times g over the monitor, taken
+    // at the numor's mean monitor for the interpolated points.
+    std::vector<float> variance_factor(K, 1.0f);
+    std::vector<bool> monitored(K, false);
+    for (std::size_t k = 0; k < K; ++k) {
+        const Numor_Powder_Type& n = numors[static_cast<std::size_t>(list[k] - 1)];
+        double sum = 0.0;
+        bool all = n.N_Frames > 0;
+        for (int f = 1; f <= n.N_Frames; ++f) {
+            all = all && n.Point_Params(2, f) > 0.0f;
+            sum += n.Point_Params(2, f);
+        }
+        monitored[k] = all;
+        if (all) variance_factor[k] = static_cast<float>(g / (sum / n.N_Frames));
+    }
     for (std::size_t k = 0; k < K; ++k) {
         const Numor_Powder_Type& n = numors[static_cast<std::size_t>(list[k] - 1)];
         total_time += n.Time;
@@ -255,7 +271,7 @@ void Scanned_Numors_To_Pattern(std::span<const Numor_Powder_Type> numors, int n_
                 float a, v;
                 if (!cal) {
                     a = phi - 6.0f * static_cast<float>(i - 1);
-                    v = n.Counts(i, f);
+                    v = monitored[k] ? n.Counts(i, f) * g / n.Point_Params(2, f) : n.Counts(i, f);
                 } else {
                     a = phi + cal->Positions[0] + (i >= 2 ? cal->Positions[static_cast<std::size_t>(i - 1)] : 0.0f);
                     v = n.Counts(i, f) * g / (cal->Effic(1, i) * n.Point_Params(2, f));
@@ -298,7 +314,7 @@ void Scanned_Numors_To_Pattern(std::span<const Numor_Powder_Type> numors, int n_
                 int bs = TSML_Maths::Bracket_Index(cv.x, static_cast<int>(cv.x.size()), xj);
                 if (bs < 1 || bs > static_cast<int>(cv.x.size())) continue;
                 float v = cv.value(xj);
-                float w = cal ? 1.0f / std::fabs(cal->Effic(1, i)) : 1.0f;
+                const float w = variance_factor[k] / (cal ? std::fabs(cal->Effic(1, i)) : 1.0f);
                 ++count;
                 sy += v;
                 sv += static_cast<double>(w) * v;
@@ -377,20 +393,23 @@ void PSD_Numor_To_Pattern(const Numor_Powder_Type& sum, Diffraction_Pattern& pat
         }
     if (!allocate(pattern, N)) return;
     const float a0 = sum.Scan_Start, h = sum.Scan_Step;
+    const bool efficiencies = cal && cal->Effic.rows >= 1 && cal->Effic.cols >= N;
     for (int i = 1; i <= N; ++i) {
         const std::size_t p = static_cast<std::size_t>(i - 1);
+        int cell = i;
         if (placed) {
-            int o = Cal_Position_Order[p];
-            pattern.x[p] = cal->Positions[static_cast<std::size_t>(o - 1)] + a0;
-            pattern.y[p] = sum.Counts(o, 1);
+            cell = Cal_Position_Order[p];
+            pattern.x[p] = cal->Positions[static_cast<std::size_t>(cell - 1)] + a0;
         } else if (reordered) {
+            cell = Cal_Position_Order[p];
             pattern.x[p] = a0 + static_cast<float>(i - 1) * h;
-            pattern.y[p] = sum.Counts(Cal_Position_Order[p], 1);
         } else {
             pattern.x[p] = a0 + static_cast<float>(i - 1) * h;
-            pattern.y[p] = sum.Counts(i, 1);
         }
-        pattern.sigma[p] = pattern.y[p];
+        pattern.y[p] = sum.Counts(cell, 1);
+        // Counts divided by the efficiency e: the variance of N / e is (N / e) / e.
+        const float e = efficiencies ? std::fabs(cal->Effic(1, cell)) : 1.0f;
+        pattern.sigma[p] = e >= Min_Effic ? pattern.y[p] / e : pattern.y[p];
         pattern.contributions[p] = 1;
     }
     header_rule(pattern, sum);

@@ -221,7 +221,11 @@ TEST(NumorsToPattern, RK1ScanOnItsFrameGrid) {
     EXPECT_NEAR(p.xmax, 13.245f, 1e-4);
     EXPECT_EQ(p.npts, 1450);
     EXPECT_NEAR(p.x[1446], 12.945f, 1e-3);  // the single-precision step drifts
-    EXPECT_NEAR(p.y[1446], 17.0f, 1e-2);  // raw count of detector 1 in frame 7
+    // the count of detector 1 in frame 7 (17, monitor 1007) on the first frame's monitor 1001
+    EXPECT_NEAR(p.y[1446], 17.0f * 1001.0f / 1007.0f, 1e-2);
+    // its variance: the count times 1001 over the numor's mean monitor (frames 1001 to 1000 + N)
+    const double mean_monitor = 1000.0 + (numors[0].N_Frames + 1) / 2.0;
+    EXPECT_NEAR(p.sigma[1446], p.y[1446] * 1001.0 / mean_monitor, 1e-3);
     EXPECT_EQ(p.contributions[1446], 1);
     EXPECT_FLOAT_EQ(p.monitor, 1001.0f);  // monitor of the first frame
     numors[0].Point_Params(3, 2) = numors[0].Point_Params(3, 1);
@@ -279,6 +283,8 @@ TEST(NumorsToPattern, ReorderedRL3CellsStayOnTheNominalGrid) {
     const int o = Cal_Position_Order[10];
     EXPECT_EQ(o, 12);
     EXPECT_NEAR(p.y[10], Numor_Test::rl3_counts(125001, 12) / cal.Effic(1, 12), 1e-2);
+    // its variance: the count over the efficiency squared, not the count divided once
+    EXPECT_NEAR(p.sigma[10], Numor_Test::rl3_counts(125001, 12) / std::pow(cal.Effic(1, 12), 2), 1e-2);
     EXPECT_EQ(p.y[5], 0.0f);  // cell 6 has efficiency 0: it adds nothing
 }
 

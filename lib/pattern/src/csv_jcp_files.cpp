@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "math/measured_variances.hpp"
 #include "reader_input.hpp"
 
 namespace TSML_Diffraction_Patterns {
@@ -89,7 +90,7 @@ void Read_Pattern_Csv(std::istream& unit, Diffraction_Pattern& pattern) {
             break;
         }
         pattern.y[k] = v[1];
-        pattern.sigma[k] = std::fabs(v[1]);
+        pattern.sigma[k] = TSML_Maths::Count_Variance(v[1]);
     }
     Set_Intensity_Limits(pattern);
 }
@@ -166,7 +167,7 @@ void Read_Pattern_Jcp(std::istream& unit, Diffraction_Pattern& pattern) {
         return;
     }
     for (int k = 0; k < pattern.npts; ++k)
-        pattern.sigma[static_cast<std::size_t>(k)] = std::fabs(pattern.y[static_cast<std::size_t>(k)]);
+        pattern.sigma[static_cast<std::size_t>(k)] = TSML_Maths::Count_Variance(pattern.y[static_cast<std::size_t>(k)]);
     Set_Intensity_Limits(pattern);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "math/measured_variances.hpp"
 #include "reader_input.hpp"
 
 namespace TSML_Diffraction_Patterns {
@@ -46,7 +47,7 @@ void Read_Pattern_Old_RK1(std::istream& unit, Diffraction_Pattern& pattern) {
     }
     for (int i = 0; i < n; ++i) {
         const int c = counters[static_cast<std::size_t>(i)] == 0 ? 1 : counters[static_cast<std::size_t>(i)];
-        pattern.sigma[static_cast<std::size_t>(i)] = std::fabs(pattern.y[static_cast<std::size_t>(i)]) /
+        pattern.sigma[static_cast<std::size_t>(i)] = TSML_Maths::Count_Variance(pattern.y[static_cast<std::size_t>(i)]) /
                                                      static_cast<float>(c);
     }
     constant_abscissae(pattern);
@@ -108,9 +109,9 @@ void Read_Pattern_Hrpt(std::istream& unit, Diffraction_Pattern& pattern) {
         }
         for (float& s : pattern.sigma) s = s * s;
     } else {
-        // Counting statistics; a negative intensity keeps its magnitude as the variance.
+        // Counting statistics.
         for (int i = 0; i < n; ++i)
-            pattern.sigma[static_cast<std::size_t>(i)] = std::fabs(pattern.y[static_cast<std::size_t>(i)]);
+            pattern.sigma[static_cast<std::size_t>(i)] = TSML_Maths::Count_Variance(pattern.y[static_cast<std::size_t>(i)]);
     }
     constant_abscissae(pattern);
     Set_Intensity_Limits(pattern);
@@ -153,12 +154,7 @@ void Read_Pattern_Nls(std::istream& unit, Diffraction_Pattern& pattern) {
             }
         }
     }
-    pattern.sigma[0] = pattern.sigma[0] * pattern.sigma[0];
-    for (int i = 1; i < n; ++i) {
-        float& s = pattern.sigma[static_cast<std::size_t>(i)];
-        if (s < 1.0e-5f) s = 1.0f;
-        s = s * s;
-    }
+    for (float& s : pattern.sigma) s = s * s; // a sigma of 0 is filled after the read
     constant_abscissae(pattern);
     Set_Intensity_Limits(pattern);
 }

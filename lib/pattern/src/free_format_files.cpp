@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "math/fortran_read.hpp"
+#include "math/measured_variances.hpp"
 #include "math/number_scanning.hpp"
 #include "pattern_scan.hpp"
 #include "reader_input.hpp"
@@ -224,7 +225,7 @@ void Read_Pattern_Free(std::istream& unit, Diffraction_Pattern& pat) {
     }
     if (Err_Pattern.Err_Flag) return;
     for (int k = 0; k < pat.npts; ++k) {
-        pat.sigma[static_cast<std::size_t>(k)] = pat.y[static_cast<std::size_t>(k)];
+        pat.sigma[static_cast<std::size_t>(k)] = TSML_Maths::Count_Variance(pat.y[static_cast<std::size_t>(k)]);
         pat.x[static_cast<std::size_t>(k)] = pat.xmin + static_cast<float>(k) * pat.step;
     }
     Set_Intensity_Limits(pat);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "math/fortran_format.hpp"
+#include "math/measured_variances.hpp"
 #include "reader_input.hpp"
 
 namespace TSML_Diffraction_Patterns {
@@ -150,7 +151,7 @@ void Read_Pattern_Gsas(std::istream& unit, Diffraction_Pattern& pattern, std::st
             const auto k = static_cast<std::size_t>(i);
             if (std_data) {
                 const int c = counters[k] == 0 ? 1 : counters[k];
-                sigma[k] = std::fabs(y[k]) / static_cast<float>(c);
+                sigma[k] = TSML_Maths::Count_Variance(y[k]) / static_cast<float>(c);
             } else {
                 sigma[k] = sigma[k] * sigma[k];
             }
@@ -192,8 +193,11 @@ void Read_Pattern_Gsas(std::istream& unit, Diffraction_Pattern& pattern, std::st
             pattern.step = bcoef[1] / 32.0f;
         } else {
             for (int i = 0; i < have; ++i) sigma[static_cast<std::size_t>(i)] *= sigma[static_cast<std::size_t>(i)];
-            pattern.xmin = bcoef[0];
-            pattern.step = bcoef[1];
+            // The first position and the step of the positions as read and divided, where the
+            // coefficients' undivided start put every point 32 times too far.
+            pattern.xmin = have > 0 ? x[0] : bcoef[0] / 32.0f;
+            pattern.step = have > 1 ? (x[static_cast<std::size_t>(have - 1)] - x[0]) / static_cast<float>(have - 1)
+                                    : bcoef[1] / 32.0f;
         }
         if (r == Read_Result::Ok) {
             shrink_arrays(pattern, ralf ? npts - 1 : npts);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "math/checked.hpp"
+#include "math/measured_variances.hpp"
 #include "reader_input.hpp"
 
 namespace TSML_Diffraction_Patterns {
@@ -75,7 +76,7 @@ void Read_Pattern_RK2(std::istream& unit, Diffraction_Pattern& pattern) {
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
         const int c = cells[k] < 1 ? 1 : cells[k];
-        pattern.sigma[k] = std::fabs(pattern.y[k]) / static_cast<float>(c);
+        pattern.sigma[k] = TSML_Maths::Count_Variance(pattern.y[k]) / static_cast<float>(c);
     }
     constant_abscissae(pattern);
     Set_Intensity_Limits(pattern);
@@ -134,12 +135,12 @@ void Read_Pattern_RM2(std::istream& unit, Diffraction_Pattern& pattern) {
         }
         for (int i = 0; i < n; ++i) {
             float& s = pattern.sigma[static_cast<std::size_t>(i)];
-            s = s * s;
-            if (s < 1.0e-6f) s = 1.0f;
+            s = s * s; // a sigma of 0 is filled after the read
         }
     } else {
         const float f = norm > 1.0f && measured > 1.0f ? norm / measured : 1.0f;
-        for (int i = 0; i < n; ++i) pattern.sigma[static_cast<std::size_t>(i)] = f * pattern.y[static_cast<std::size_t>(i)];
+        for (int i = 0; i < n; ++i)
+            pattern.sigma[static_cast<std::size_t>(i)] = f * TSML_Maths::Count_Variance(pattern.y[static_cast<std::size_t>(i)]);
     }
     constant_abscissae(pattern);
     Set_Intensity_Limits(pattern);
@@ -205,7 +206,7 @@ void Read_Pattern_RK1(std::istream& unit, Diffraction_Pattern& pattern) {
     for (int i = 0; i < n; ++i) {
         const auto j = static_cast<std::size_t>(i);
         const int c = cells[j] == 0 ? 1 : cells[j];
-        pattern.sigma[j] = std::fabs(pattern.y[j]) * g / static_cast<float>(c);
+        pattern.sigma[j] = TSML_Maths::Count_Variance(pattern.y[j]) * g / static_cast<float>(c);
     }
     constant_abscissae(pattern);
     Set_Intensity_Limits(pattern);

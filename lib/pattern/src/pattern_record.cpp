@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <span>
 
+#include "math/measured_variances.hpp"
 #include "math/text_basics.hpp"
 #include "reader_input.hpp"
 
@@ -90,6 +92,14 @@ void Trim_Pattern_Arrays(Diffraction_Pattern& pat, std::string_view mode) {
     } else if (Tessera::fixed_equal(key, "GRAPH")) {
         drop_ycalc(), drop_bgr();
     }
+}
+
+void Fill_Pattern_Variances(Diffraction_Pattern& pat) {
+    pat.filled_variances = 0;
+    if (!(pat.npts > 0 && static_cast<std::size_t>(pat.npts) <= pat.sigma.size())) return;
+    const int filled =
+        TSML_Maths::Fill_Zero_Variances(std::span<float>(pat.sigma.data(), static_cast<std::size_t>(pat.npts)));
+    pat.filled_variances = filled < 0 ? 0 : filled;
 }
 
 void Set_Intensity_Limits(Diffraction_Pattern& pat) {

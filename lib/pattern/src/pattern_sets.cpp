@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "math/fixed_text.hpp"
+#include "math/measured_variances.hpp"
 #include "math/text_basics.hpp"
 #include "pattern/read_by_mode.hpp"
 #include "reader_input.hpp"
@@ -57,7 +58,7 @@ bool read_bank(Line_Cursor& lines, Diffraction_Pattern& p, int room, float facto
         const float s = factor * v[2];
         const float var = s * s;
         variance_sum += var;
-        p.sigma[k] = var < 0.1f ? factor : var;
+        p.sigma[k] = var; // a sigma of 0 is filled after the read
         ++j;
     }
     if (!in_bank) {
@@ -87,8 +88,10 @@ bool read_bank(Line_Cursor& lines, Diffraction_Pattern& p, int room, float facto
     p.xmin = p.x[0];
     p.xmax = p.x[static_cast<std::size_t>(npts - 1)];
     p.step = npts > 1 ? (p.x[static_cast<std::size_t>(j - 1)] - p.x[0]) / static_cast<float>(npts - 1) : 0.0f;
-    if (variance_sum < 0.1)
-        for (int i = 0; i < npts; ++i) p.sigma[static_cast<std::size_t>(i)] = std::fabs(p.y[static_cast<std::size_t>(i)]);
+    if (!(variance_sum > 0.0)) // no sigmas: counts
+        for (int i = 0; i < npts; ++i)
+            p.sigma[static_cast<std::size_t>(i)] = TSML_Maths::Count_Variance(p.y[static_cast<std::size_t>(i)]);
+    Fill_Pattern_Variances(p);
     Set_Intensity_Limits(p);
     return true;
 }

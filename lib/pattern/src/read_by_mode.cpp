@@ -184,6 +184,7 @@ void Read_Pattern_File(std::string_view filename, Diffraction_Pattern& pat, std:
     in.clear();
     in.close();
     const bool close_failed = in.fail();
+    Fill_Pattern_Variances(pat);
     if (std_dev) {
         // A negative variance (a free-format file's negative count) gives the root of its magnitude.
         for (float& s : pat.sigma) s = std::sqrt(std::abs(s));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "math/fixed_text.hpp"
+#include "math/measured_variances.hpp"
 #include "reader_input.hpp"
 
 namespace TSML_Diffraction_Patterns {
@@ -94,7 +95,8 @@ void Read_Pattern_Udf(std::istream& unit, Diffraction_Pattern& pattern) {
         read_failure(r, lines, error);
         return;
     }
-    for (int i = 0; i < npts; ++i) pattern.sigma[static_cast<std::size_t>(i)] = std::fabs(pattern.y[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < npts; ++i)
+        pattern.sigma[static_cast<std::size_t>(i)] = TSML_Maths::Count_Variance(pattern.y[static_cast<std::size_t>(i)]);
     constant_abscissae(pattern);
     Set_Intensity_Limits(pattern);
 }
@@ -197,7 +199,7 @@ void Read_Pattern_Xrdml(std::istream& unit, Diffraction_Pattern& pattern) {
     for (int i = 0; i < npts; ++i) {
         const auto k = static_cast<std::size_t>(i);
         pattern.x[k] = pattern.xmin + static_cast<float>(i) * pattern.step;
-        pattern.sigma[k] = std::fabs(pattern.y[k]);
+        pattern.sigma[k] = TSML_Maths::Count_Variance(pattern.y[k]);
     }
     Set_Intensity_Limits(pattern);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "math/checked.hpp"
+#include "math/measured_variances.hpp"
 #include "math/number_scanning.hpp"
 #include "reader_input.hpp"
 
@@ -190,7 +191,7 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
     const float t = rates && step_time > 0.0f ? step_time : 1.0f;
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        pattern.sigma[k] = rates ? std::fabs(pattern.y[k]) / t : pattern.y[k];
+        pattern.sigma[k] = TSML_Maths::Count_Variance(pattern.y[k]) / (rates ? t : 1.0f);
         pattern.x[k] = pattern.xmin + static_cast<float>(i) * pattern.step;
     }
     Set_Intensity_Limits(pattern);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "math/measured_variances.hpp"
 #include "reader_input.hpp"
 
 namespace TSML_Diffraction_Patterns {
@@ -55,8 +56,10 @@ void Read_Pattern_Time_Variable(std::istream& unit, Diffraction_Pattern& pattern
     const float mean = fsum / static_cast<float>(n);
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        pattern.y[k] = pattern.y[k] * mean / time[k];
-        pattern.sigma[k] = pattern.y[k];
+        // N counts in t scaled to the mean time T: y = N T/t, of variance N (T/t)^2.
+        const float f = mean / time[k];
+        pattern.sigma[k] = f * f * TSML_Maths::Count_Variance(pattern.y[k]);
+        pattern.y[k] = f * pattern.y[k];
     }
     Set_Intensity_Limits(pattern);
 }

@@ -9,6 +9,7 @@
 
 #include "math/findfmt.hpp"
 #include "math/fortran_read.hpp"
+#include "math/measured_variances.hpp"
 #include "math/splines.hpp"
 #include "pattern_scan.hpp"
 
@@ -260,7 +261,7 @@ void Read_Pattern_XYSigma(std::istream& unit, Diffraction_Pattern& pat, bool gr,
         pat.y[i] = sy * yv;
         pat.ycalc[i] = sy * cv;
         vsum += var;
-        pat.sigma[i] = var < 1.0e-6f ? 1.0f : var;
+        pat.sigma[i] = var; // a sigma of 0 is filled after the read
         ++i;
     }
     pat.npts = i;
@@ -270,8 +271,8 @@ void Read_Pattern_XYSigma(std::istream& unit, Diffraction_Pattern& pat, bool gr,
     }
     pat.xmin = pat.x[0];
     pat.xmax = pat.x[static_cast<std::size_t>(i - 1)];
-    if (vsum < 1.0e-6f)
-        for (int k = 0; k < i; ++k) pat.sigma[k] = std::abs(pat.y[k]);
+    if (!(vsum > 0.0f)) // no sigmas: counts
+        for (int k = 0; k < i; ++k) pat.sigma[k] = TSML_Maths::Count_Variance(pat.y[k]);
 
     const bool interpolate = !gr && inter_mode != 0 && inter_mode != 2 && i > 1;
     if (i == 1) {

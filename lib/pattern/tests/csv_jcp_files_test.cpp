@@ -45,7 +45,7 @@ TEST(Csv, HeaderAndRows) {
     EXPECT_FLOAT_EQ(p.step, 0.02f);
     EXPECT_FLOAT_EQ(p.x[1], 10.02f);
     EXPECT_FLOAT_EQ(p.y[0], -5.0f);
-    EXPECT_FLOAT_EQ(p.sigma[0], 5.0f);
+    EXPECT_FLOAT_EQ(p.sigma[0], 0.0f); // a negative count: no variance of its own: filled by Fill_Pattern_Variances
     EXPECT_FALSE(p.constant_step);
 
     // Text in place of the intensity at row 100 ends the rows there.

@@ -84,7 +84,7 @@ TEST(Hrpt, TwentyPointsWithAndWithoutSigmaBlock) {
     EXPECT_EQ(p.npts, 20);
     EXPECT_EQ(p.title.trimmed(), "HRPT title line");
     EXPECT_FLOAT_EQ(p.sigma[0], 100.0f);
-    EXPECT_FLOAT_EQ(p.sigma[3], 16.0f); // the magnitude, no square root of a negative count
+    EXPECT_FLOAT_EQ(p.sigma[3], 0.0f); // a negative count: no variance of its own: filled by Fill_Pattern_Variances
     EXPECT_FLOAT_EQ(p.x[19], 5.0f + 19 * 0.1f);
 
     std::vector<double> s(20, 3.0);
@@ -120,8 +120,8 @@ TEST(Nls, BlocksOfTenAndSigmaRules) {
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(p.npts, 25);
     EXPECT_EQ(p.title.trimmed(), "! NLS title");
-    EXPECT_FLOAT_EQ(p.sigma[0], 0.0f); // the first point keeps a zero sigma
-    EXPECT_FLOAT_EQ(p.sigma[1], 1.0f);
+    EXPECT_FLOAT_EQ(p.sigma[0], 0.0f); // a zero sigma stays 0, every point alike (filled after the read)
+    EXPECT_FLOAT_EQ(p.sigma[1], 0.0f);
     EXPECT_FLOAT_EQ(p.sigma[2], 4.0f);
     EXPECT_FLOAT_EQ(p.y[24], 250.0f);
     EXPECT_FLOAT_EQ(p.x[24], 1.0f + 24 * 0.1f);

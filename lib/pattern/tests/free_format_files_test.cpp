@@ -108,7 +108,8 @@ TEST(FreeFormatFiles, IntensitiesInAnyLayout) {
     ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
     const std::vector<float> expect{1, 2, 3, 4, 5, -6, 7, 8, 9, 10, 10};
     EXPECT_EQ(p.y, expect);
-    EXPECT_EQ(p.sigma[5], -6.0f); // the variance keeps the sign of its count
+    EXPECT_EQ(p.sigma[4], 5.0f);
+    EXPECT_EQ(p.sigma[5], 0.0f); // a negative count: no variance of its own: filled by Fill_Pattern_Variances
 }
 
 TEST(FreeFormatFiles, Failures) {

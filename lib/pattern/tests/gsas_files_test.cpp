@@ -61,7 +61,8 @@ TEST(Gsas, LayoutsAndUnits) {
     EXPECT_FLOAT_EQ(p.xmax, 10.15f);
     EXPECT_FLOAT_EQ(p.sigma[0], 100.0f);
     EXPECT_FLOAT_EQ(p.sigma[1], 50.0f);
-    EXPECT_FLOAT_EQ(p.sigma[3], 20.0f);
+    EXPECT_FLOAT_EQ(p.y[3], -20.0f);
+    EXPECT_FLOAT_EQ(p.sigma[3], 0.0f); // a negative count: no variance of its own: filled by Fill_Pattern_Variances
     EXPECT_EQ(p.title.trimmed(), "my title");
 
     // The first line is the BANK line and also the title; ESD pairs, a deviation of 3 is a variance of 9.
@@ -91,10 +92,11 @@ TEST(Gsas, LayoutsAndUnits) {
     EXPECT_FLOAT_EQ(p.xmax, 101.0f);
     EXPECT_FALSE(p.constant_step);
 
-    // ALT with CONST: xmin is BCOEF1 as it stands while the abscissae are divided by 32.
+    // ALT with CONST: xmin and the step are those of the abscissae, divided by 32 as they are.
     p = read_gsas("t\nBANK 1 2 1 CONST 3200 32 0 0 ALT\n" + alt_lines({{3200, 10, 2}, {3232, 20, 3}}), "TOF");
     ASSERT_FALSE(failed()) << error_text();
-    EXPECT_FLOAT_EQ(p.xmin, 3200.0f);
+    EXPECT_FLOAT_EQ(p.xmin, 100.0f);
+    EXPECT_FLOAT_EQ(p.step, 1.0f);
     EXPECT_FLOAT_EQ(p.x[1], 101.0f);
     EXPECT_FLOAT_EQ(p.xmax, 101.0f);
     EXPECT_FLOAT_EQ(p.sigma[1], 9.0f);

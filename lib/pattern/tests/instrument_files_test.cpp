@@ -84,7 +84,7 @@ TEST(Rm2, MonitorsAndSigmaFlag) {
     EXPECT_FLOAT_EQ(p.monitor, 2.0e5f);
     EXPECT_FLOAT_EQ(p.xmax, 10.45f); // as written, not recomputed
     EXPECT_FLOAT_EQ(p.sigma[1], 400.0f);
-    EXPECT_FLOAT_EQ(p.sigma[4], -1000.0f); // with its sign, as the format defines it
+    EXPECT_FLOAT_EQ(p.sigma[4], 0.0f); // a negative count: no variance of its own: filled by Fill_Pattern_Variances
     EXPECT_FLOAT_EQ(p.x[4], 10.0f + 4 * 0.1f);
 
     p = read_text(Read_Pattern_RM2, head + "  5  300.0  295.0  0  2.0E+05  1\n10.0 0.1 10.4\n100 200 300 400 500\n");
@@ -92,9 +92,9 @@ TEST(Rm2, MonitorsAndSigmaFlag) {
 
     p = read_text(Read_Pattern_RM2, head + "3 1 2 1 1 1\n10.0 0.1 10.2\n100 200 300\n0 3 0.0001\n");
     ASSERT_FALSE(failed()) << error_text();
-    EXPECT_FLOAT_EQ(p.sigma[0], 1.0f);
+    EXPECT_FLOAT_EQ(p.sigma[0], 0.0f); // a sigma of 0 stays 0 (filled after the read)
     EXPECT_FLOAT_EQ(p.sigma[1], 9.0f);
-    EXPECT_FLOAT_EQ(p.sigma[2], 1.0f);
+    EXPECT_FLOAT_EQ(p.sigma[2], 1.0e-8f); // a small sigma is the data's own
 }
 
 TEST(Rk1, MarkerEndsTheDataAndMonitorFactor) {

@@ -2,9 +2,13 @@
 // completion of legends and scattering variable, the name split, standard deviations and its failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 
 #include "pattern/pattern_writers.hpp"
 #include "pattern/read_by_mode.hpp"
@@ -109,6 +113,122 @@ TEST(ReadByMode, XYSigmaAndThePairDistributionName) {
     Read_Pattern_File(write("xy.dat", xy), s, "XYSIGMA", nullptr, true);
     EXPECT_EQ(s.sigma[1], 2.0f);
     EXPECT_FALSE(s.sigma_is_variance);
+}
+
+// Every format alike: a variance is the file's (or the counts'), however small; only a point without one
+// (a zero count, a sigma of 0) takes the mean of its nearest neighbours', and the pattern says how many.
+TEST(ReadByMode, VariancesKeptAsReadAndZeroOnesTakeTheirNeighbours) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        std::string text;
+        std::vector<float> y, var;
+        int filled;
+    };
+    const Case cases[] = {
+        {"norm.xy", "XYSIGMA", "XYDATA\nt\nc\n!\n!\n!\n10 0.02 0.0004\n10.1 0.03 0\n10.2 -0.01 0.0002\n",
+         {0.02f, 0.03f, -0.01f}, {1.6e-7f, 1.0e-7f, 4.0e-8f}, 1},
+        {"counts.xy", "XYSIGMA", "t\n10 4\n10.1 -2\n10.2 0\n10.3 9\n", {4, -2, 0, 9}, {4, 6.5f, 6.5f, 9}, 2},
+        {"free.dat", "DEFAULT", "a title\n10.0 0.5 15.5\n4 0 9 9 9 9 9 9 9 9 9 9\n", {4, 0, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9},
+         {4, 6.5f, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, 1},
+        // 100 counts in 1 s and 600 in 3 s, T = 2: y = N T/t, variance N (T/t)^2.
+        {"vct.dat", "TIMEVARIABLE", "two points\nc\nc\nc\n  10.000     0.050    10.050\n     1       100     3       600\n",
+         {200, 400}, {400, 266.66667f}, 0},
+    };
+    for (const Case& c : cases) {
+        Diffraction_Pattern p;
+        Read_Pattern_File(write(c.name, c.text), p, c.mode);
+        ASSERT_FALSE(Err_Pattern.Err_Flag) << c.name << Err_Pattern.message();
+        ASSERT_EQ(p.npts, static_cast<int>(c.y.size())) << c.name;
+        for (std::size_t i = 0; i < c.y.size(); ++i) {
+            EXPECT_FLOAT_EQ(p.y[i], c.y[i]) << c.name << " " << i;
+            EXPECT_FLOAT_EQ(p.sigma[i], c.var[i]) << c.name << " " << i;
+        }
+        EXPECT_EQ(p.filled_variances, c.filled) << c.name;
+    }
+}
+
+// The same twelve points in each format, (a) as counts with their sigmas, (b) divided by 1E5, (c) less 500
+// (many points below zero): the values read are the file's, the variances its sigmas squared, so (b)
+// scales them by 1E-5 and 1E-10 and (c) moves the values alone. Formats of counts alone take the counts
+// as variances, a zero count its neighbours'.
+namespace {
+const int Table_Counts[12] = {120, 340, 560, 980, 450, 0, 230, 610, 870, 140, 990, 305};
+const int Table_Sigmas[12] = {11, 18, 24, 31, 21, 10, 15, 25, 29, 12, 31, 17};
+
+// A value in eight columns: a whole number as such, a scaled one as d.ddE-ee (exact for these values).
+std::string eight(double v) {
+    char b[32];
+    if (v == std::floor(v)) std::snprintf(b, sizeof b, "%7.0f.", v);
+    else std::snprintf(b, sizeof b, "%8.2E", v);
+    return b;
+}
+std::string table_file(const std::string& form, double scale, double shift) {
+    std::string t;
+    auto y = [&](int i) { return (Table_Counts[i] - shift) / scale; };
+    auto s = [&](int i) { return Table_Sigmas[i] / scale; };
+    char b[96];
+    if (form == "XYSIGMA") {
+        t = "XYDATA\nt\nc\n!\n!\n!\n";
+        for (int i = 0; i < 12; ++i) {
+            std::snprintf(b, sizeof b, "%.2f %.9g %.9g\n", 10.0 + 0.05 * i, y(i), s(i));
+            t += b;
+        }
+    } else if (form == "GSAS") {
+        t = "t\nBANK 1 12 3 CONST 1000.0 5.0 0 0 ESD\n";
+        for (int i = 0; i < 12; ++i) t += eight(y(i)) + eight(s(i)) + (i % 5 == 4 || i == 11 ? "\n" : "");
+    } else if (form == "NLS") {
+        t = "! title\n10.0 0.05 10.55\n";
+        for (int b0 = 0; b0 < 12; b0 += 10) {
+            for (int i = b0; i < std::min(12, b0 + 10); ++i) t += eight(y(i));
+            t += "\n";
+            for (int i = b0; i < std::min(12, b0 + 10); ++i) t += eight(s(i));
+            t += "\n";
+        }
+    } else if (form == "DEFAULT") {
+        t = "a title\n10.0 0.05 10.55\n";
+        for (int i = 0; i < 12; ++i) t += std::to_string(Table_Counts[i]) + " ";
+        t += "\n";
+    } else if (form == "TIMEVARIABLE") { // all counted in the same time
+        t = "t\nc\nc\nc\n  10.000     0.050    10.550\n";
+        for (int i = 0; i < 12; ++i) {
+            std::snprintf(b, sizeof b, "%6.0f%10d", 2.0, Table_Counts[i]);
+            t += b;
+            if (i % 5 == 4 || i == 11) t += "\n";
+        }
+    }
+    return t;
+}
+} // namespace
+
+TEST(ReadByMode, EveryFormatKeepsValuesAndVariancesOnAnyScale) {
+    for (const char* form : {"XYSIGMA", "GSAS", "NLS"})
+        for (const auto& [scale, shift] : {std::pair{1.0, 0.0}, {1.0e5, 0.0}, {1.0, 500.0}}) {
+            SCOPED_TRACE(std::string(form) + " scale " + std::to_string(scale) + " less " + std::to_string(shift));
+            Diffraction_Pattern p;
+            Read_Pattern_File(write("table.dat", table_file(form, scale, shift)), p, form);
+            ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+            ASSERT_EQ(p.npts, 12);
+            for (int i = 0; i < 12; ++i) {
+                const double y = (Table_Counts[i] - shift) / scale, v = std::pow(Table_Sigmas[i] / scale, 2);
+                EXPECT_NEAR(p.y[std::size_t(i)], y, 1e-6 * std::fabs(y)) << i;
+                EXPECT_NEAR(p.sigma[std::size_t(i)], v, 1e-5 * v) << i;
+            }
+            EXPECT_EQ(p.filled_variances, 0);
+        }
+    // Counts: the count is the variance; the zero count (point 6) takes the mean of its neighbours'.
+    for (const char* form : {"DEFAULT", "TIMEVARIABLE"}) {
+        SCOPED_TRACE(form);
+        Diffraction_Pattern p;
+        Read_Pattern_File(write("table.dat", table_file(form, 1.0, 0.0)), p, form);
+        ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+        ASSERT_EQ(p.npts, 12);
+        for (int i = 0; i < 12; ++i) {
+            EXPECT_FLOAT_EQ(p.y[std::size_t(i)], float(Table_Counts[i])) << i;
+            EXPECT_FLOAT_EQ(p.sigma[std::size_t(i)], i == 5 ? 0.5f * (450 + 230) : float(Table_Counts[i])) << i;
+        }
+        EXPECT_EQ(p.filled_variances, 1);
+    }
 }
 
 TEST(ReadByMode, PanalyticalNeedsAKnownExtension) {

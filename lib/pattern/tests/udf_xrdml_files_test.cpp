@@ -56,7 +56,7 @@ TEST(Udf, PointCountAndCountLines) {
     EXPECT_FLOAT_EQ(p.instrument_constants[2], 0.5f);
     EXPECT_FLOAT_EQ(p.x[1], 5.02f);
     EXPECT_FLOAT_EQ(p.y[3750], static_cast<float>(counts[3750]));
-    EXPECT_FLOAT_EQ(p.sigma[0], 3.0f); // magnitude of a negative count
+    EXPECT_FLOAT_EQ(p.sigma[0], 0.0f); // a negative count: no variance of its own: filled by Fill_Pattern_Variances
     EXPECT_TRUE(p.constant_step);
 
     // A multiple of eight reads no partial line: what follows is never looked at.

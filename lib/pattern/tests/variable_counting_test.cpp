@@ -28,7 +28,9 @@ TEST(TimeVariable, NormalisedToTheMeanTime) {
     EXPECT_EQ(p.title.trimmed(), "TV title");
     EXPECT_FLOAT_EQ(p.y[0], 200.0f);
     EXPECT_FLOAT_EQ(p.y[1], 400.0f);
-    EXPECT_FLOAT_EQ(p.sigma[1], 400.0f);
+    // N counts in t scaled to T = 2: variance N (T/t)^2, 400 and 266.7.
+    EXPECT_FLOAT_EQ(p.sigma[0], 400.0f);
+    EXPECT_FLOAT_EQ(p.sigma[1], 600.0f * 4.0f / 9.0f);
 
     p = read_text(Read_Pattern_Time_Variable, tv_file("10 0.05 20", std::vector<std::pair<double, double>>(201, {2.0, 50.0})));
     ASSERT_FALSE(failed()) << error_text();

@@ -34,7 +34,7 @@ TEST(XYSigmaFiles, TwoColumnsGiveCountingVariances) {
     EXPECT_EQ(p.title.trimmed(), "my pattern");
     ASSERT_EQ(p.npts, 3);
     EXPECT_EQ(p.sigma[0], 100.0f);
-    EXPECT_EQ(p.sigma[1], 50.0f);
+    EXPECT_EQ(p.sigma[1], 0.0f); // a negative count: no variance of its own: filled by Fill_Pattern_Variances
     EXPECT_EQ(p.ycalc[2], 0.0f);
     EXPECT_NEAR(p.step, 0.15f, 1e-6f);
     EXPECT_FALSE(p.constant_step);
@@ -53,12 +53,12 @@ TEST(XYSigmaFiles, OnePointHasNoStep) {
     EXPECT_EQ(read_text("t\n5 6\n").step, 0.0f);
 }
 
-TEST(XYSigmaFiles, GivenUncertaintiesAreSquaredAndAZeroOneIsOne) {
+TEST(XYSigmaFiles, GivenUncertaintiesAreSquaredAndAZeroOneIsZero) {
     const auto p = read_text("t\n1 10 2 7\n2 20 0\n3 30 0.5\n");
     ASSERT_FALSE(Err_Pattern.Err_Flag);
     ASSERT_EQ(p.npts, 3);
     EXPECT_EQ(p.sigma[0], 4.0f);
-    EXPECT_EQ(p.sigma[1], 1.0f);
+    EXPECT_EQ(p.sigma[1], 0.0f);
     EXPECT_EQ(p.sigma[2], 0.25f);
     EXPECT_EQ(p.ycalc[0], 7.0f);
 }

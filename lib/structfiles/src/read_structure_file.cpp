@@ -3,7 +3,9 @@
 #include "structfiles/read_structure_file.hpp"
 
 #include <array>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "structfile_text.hpp"
@@ -14,6 +16,21 @@
 #include "structfiles/tsl_structure.hpp"
 
 namespace TSML_Structure_Files {
+
+namespace {
+
+// A NUL byte is no character of a text file: a damaged copy, whose values a reader would cut in silence.
+template <class Line> bool refuse_nul(std::span<const Line> lines, std::string_view filename) {
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        if (std::string_view(lines[k]).find('\0') != std::string_view::npos) {
+            Set_Structfile_Error(" => A NUL byte: the file is damaged", static_cast<int>(k + 1));
+            Err_Structfile_Place.File = std::string(detail::strip(filename));
+            return true;
+        }
+    return false;
+}
+
+} // namespace
 
 void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_Type& group, Atom_List_Type& atoms,
                          std::string_view mode, std::optional<int> phase, Job_Info_Type* job,
@@ -31,6 +48,7 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_
         std::string text;
         std::vector<std::string_view> views;
         if (Load_Line_Views(filename, buffer, text, views)) {
+            if (refuse_nul(std::span<const std::string_view>(views), filename)) return;
             Read_Cif_Structure(std::span<const std::string_view>(views), static_cast<int>(views.size()), cell, group,
                                atoms, frame, phase);
             if (Err_Structfile.Err_Flag) Err_Structfile_Place.File = std::string(detail::strip(filename));
@@ -50,6 +68,7 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_
         if (Err_Structfile.Err_Flag) return;
         work = target.Lines;
     }
+    if (refuse_nul(work, filename)) return;
     int n = static_cast<int>(work.size());
     if (m == "cif") Read_Cif_Structure(work, n, cell, group, atoms, frame, phase);
     else if (m == "pcr") Read_Pcr_Structure(work, n, cell, group, atoms, frame, phase);

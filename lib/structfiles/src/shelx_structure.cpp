@@ -382,6 +382,16 @@ void Read_Shx_Atoms(std::span<const std::string> lines, int& first, int last, in
             }
             if (!hit && s > 0) a.Occ = s - 10.0f;
         }
+        // A fixed displacement parameter is written 10 + U (-10 + U below zero), as coordinates and site
+        // factors are.
+        const auto unfix = [](float& u) {
+            if (u > 5.0f && u < 15.0f) u -= 10.0f;
+            else if (u < -5.0f && u > -15.0f) u += 10.0f;
+        };
+        if (a.Th_Type == "aniso")
+            for (float& u : a.U) unfix(u);
+        else
+            unfix(a.U_Equiv);
         if (a.Th_Type == "aniso") {
             a.U_Equiv = TSML_Crystal_Metrics::U_Equivalent(cell, a.U);
             a.Biso = Eight_Pi2 * a.U_Equiv;

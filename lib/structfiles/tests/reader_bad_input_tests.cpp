@@ -47,6 +47,9 @@ TEST(ReaderBadInput, EachFixtureIsTheReadersErrorAtItsLine) {
         {"tsl_cell_angle_1e38.tsl", "tsl",
          " => Bad cell parameters: beta = 1e+38 is not an angle between 0 and 180 degrees", 3},
         {"tsl_cell_length_1e5.tsl", "tsl", " => Bad cell parameters: a = 100000 is longer than 10000 A", 3},
+        // A damaged copy: NUL bytes in a loop tag (the column would be dropped) or in a value.
+        {"cif_nul_in_tag.cif", "cif", " => A NUL byte: the file is damaged", 16},
+        {"shx_nul_in_site_factor.ins", "shx", " => A NUL byte: the file is damaged", 10},
         {"pcr_garbage_group.pcr", "pcr", " => Problems reading Space group on PCR file: Q q -9 #% -> ", 13},
         {"pcr_cell_negative_length.pcr", "pcr", " => Bad cell parameters: a = -5.4309 is not a positive length", 18},
         {"pcr_cell_open_angles.pcr", "pcr",

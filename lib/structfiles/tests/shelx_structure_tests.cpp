@@ -68,6 +68,29 @@ TEST(ShelxStructure, AnisotropicRidingAndBadLines) {
     EXPECT_FLOAT_EQ(iso.atoms.Atoms[1].U_Equiv, 1.2f * 0.04f);
 }
 
+// A fixed displacement parameter is written 10 + U (-10 + U for a negative Uij): 10 comes off, as off
+// coordinates and site factors, and a riding H takes its factor of the parent's U as it is.
+TEST(ShelxStructure, FixedDisplacementParametersLoseTheirTen) {
+    Read_Result r = read_text("CELL 0.7 7 8 9 90 100 90\nLATT 1\nSFAC C H\nUNIT 8 8\nFVAR 1.0 0.04\n"
+                              "C1 1 0.1 0.2 0.3 11 0.03\nC2 1 0.2 0.3 0.1 11 10.05\nH1 2 0.15 0.25 0.35 11 -1.2\n"
+                              "C3 1 0.3 0.1 0.2 11 10.02 0.03 10.04 -10.001 0.002 0.003\nHKLF 4\nEND\n",
+                              "shx");
+    ASSERT_FALSE(r.error) << r.message;
+    ASSERT_EQ(r.atoms.N_Atoms, 4);
+    const float eight_pi2 = 78.956835f; // 8 pi^2
+    const struct {
+        int atom;
+        float u;
+    } iso[] = {{0, 0.03f}, {1, 0.05f}, {2, 1.2f * 0.05f}};
+    for (const auto& c : iso) {
+        EXPECT_NEAR(r.atoms.Atoms[c.atom].U_Equiv, c.u, 1e-6) << c.atom;
+        EXPECT_NEAR(r.atoms.Atoms[c.atom].Biso, eight_pi2 * c.u, 1e-4) << c.atom;
+    }
+    const float ueq = TSML_Crystal_Metrics::U_Equivalent(r.cell, {0.02f, 0.03f, 0.04f, 0.003f, 0.002f, -0.001f});
+    EXPECT_NEAR(r.atoms.Atoms[3].U_Equiv, ueq, 1e-6);
+    EXPECT_LT(r.atoms.Atoms[3].U_Equiv, 0.05f);
+}
+
 TEST(ShelxStructure, LongFormSfacAndLongFvar) {
     std::string fv = "FVAR 1";
     for (int i = 2; i <= 15; ++i) fv += " 0.5";

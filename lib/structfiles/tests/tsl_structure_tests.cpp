@@ -112,7 +112,7 @@ TEST(TslStructure, BadAtomLines) {
         {"charge abc", "ATOM A1 C+4 0.1 0.2 0.3 0.5 1 0 abc\n", "Error reading parameters of atom:A1: \"abc\" is not a number", 0, 3},
         {"two points", "ATOM A1 C 0.1 0.2.5 0.3\n", "Error reading parameters of atom:A1: \"0.2.5\" is not a number", 0, 3},
         {"NUL in a field", std::string("ATOM A1 C 0.1 0.2 0.3 0.5 0.2\0" "5\n", 32),
-         "Error reading parameters of atom:A1: \"0.2\\05\" is not a number", 0, 3},
+         " => A NUL byte: the file is damaged", 0, 3}, // refused for every reader, naming the line
         {"U_ij abc", "ATOM A1 C 0 0 0\nU_IJ 1 1 1 0 0 abc\n",
          "  Error reading the anisotropic thermal parameters of atom:A1: \"abc\" is not a number", 0, 4},
         // Earlier atoms keep their multiplicity and conversion when the last one fails.

@@ -209,6 +209,20 @@ bool set_vectors(Reader& r, Plot_Profile_Type& f, const std::array<long long, Ma
     return true;
 }
 
+// The tab-separated fields of a profile line, each read in free format: the writer widens a field that a
+// value outgrows, so no column is fixed. Returns how many of targets were read (the first fields).
+std::size_t read_tab_fields(std::string_view text, std::initializer_list<Read_Target> targets) {
+    std::size_t got = 0, at = 0;
+    for (const Read_Target& t : targets) {
+        if (at > text.size()) break;
+        const std::size_t tab = std::min(text.find('\t', at), text.size());
+        if (!read_list(text.substr(at, tab - at), {t}).ok()) break;
+        ++got;
+        at = tab + 1;
+    }
+    return got;
+}
+
 // The standard refinement profile ("Prf=+3" / "Prf=-3").
 bool read_standard(Reader& r, const std::string& line2, Diffraction_Pattern& p, Plot_Profile_Type& f) {
     const int items = Count_Word_Starts(line2);
@@ -297,27 +311,29 @@ bool read_standard(Reader& r, const std::string& line2, Diffraction_Pattern& p, 
     std::vector<int> code(f.nref), h(f.nref), k(f.nref), l(f.nref), wl(f.nref);
     auto correct = [&](float v) { return tof ? v - glb1 : v - Position_Shift(v, glb1, glb8, glb9); };
 
-    static const Read_Format_Plan prof_plan("(F12.4,4(A1,F8.0))");
     static const Read_Format_Plan refl_plan("(F12.4,37X,I8,A1,A1,3I3,A1,A1,I3,I3)");
-    static const Read_Format_Plan comb_plan("(F12.4,4(A1,F8.0),A1,F12.4,A1,I8,A1,A1,3I3,A1,A1,I3,I3)");
+    static const Read_Format_Plan hkl_plan("(A1,3I3,A1,A1,I3,I3)");
     std::string sep[8];
     for (auto& s : sep) s.assign(1, ' ');
     float diff = 0;
     for (int i = 0; i < npts; ++i) {
         const std::string& text = r.lines[r.next];
-        if (!plus && i < f.nref) {
-            const auto st2 = read_format(text, comb_plan,
-                                         std::initializer_list<Read_Target>{
-                                             &p.x[i], &sep[0], &p.y[i], &sep[1], &p.ycalc[i], &sep[2], &diff, &sep[3],
-                                             &p.bgr[i], &sep[4], &(*f.ref_pos)[i], &sep[5], &code[i], &sep[6], &sep[7],
-                                             &h[i], &k[i], &l[i], &sep[4], &sep[5], &(*f.ref_kvec)[i], &wl[i]});
-            if (!st2.ok()) return r.fail(profile_error);
+        const bool with_reflection = !plus && i < f.nref;
+        if (with_reflection) {
+            if (read_tab_fields(text, {&p.x[i], &p.y[i], &p.ycalc[i], &diff, &p.bgr[i], &(*f.ref_pos)[i], &code[i]}) != 7)
+                return r.fail(profile_error);
+            // "(h k l)" and the vector and wavelength numbers after the seventh tab, in their columns.
+            std::size_t at = 0;
+            for (int tabs = 0; tabs < 7 && at != std::string::npos; ++tabs) at = text.find('\t', at == 0 ? 0 : at + 1);
+            if (at == std::string::npos ||
+                !read_format(std::string_view(text).substr(at + 1), hkl_plan,
+                             std::initializer_list<Read_Target>{&sep[6], &h[i], &k[i], &l[i], &sep[4], &sep[5],
+                                                                &(*f.ref_kvec)[i], &wl[i]})
+                     .ok())
+                return r.fail(profile_error);
             (*f.ref_pos)[i] = correct((*f.ref_pos)[i]);
-        } else {
-            const auto st2 = read_format(text, prof_plan,
-                                         std::initializer_list<Read_Target>{&p.x[i], &sep[0], &p.y[i], &sep[1],
-                                                                            &p.ycalc[i], &sep[2], &diff, &sep[3], &p.bgr[i]});
-            if (!st2.ok()) return r.fail(profile_error);
+        } else if (read_tab_fields(text, {&p.x[i], &p.y[i], &p.ycalc[i], &diff, &p.bgr[i]}) != 5) {
+            return r.fail(profile_error);
         }
         p.x[i] = correct(p.x[i]);
         ++r.next;

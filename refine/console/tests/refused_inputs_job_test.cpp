@@ -168,7 +168,7 @@ TEST(Refused_Inputs_Job, Scan_With_Sigmas_On_Part_Of_Its_Lines_Refines_As_The_Wh
     ASSERT_EQ(whole.status, 0) << refused_screen(whole);
     ASSERT_EQ(part.status, 0) << refused_screen(part);
     EXPECT_TRUE(refused_screen_has(part, " => " + std::to_string(without) + " of the ")) << refused_screen(part);
-    EXPECT_TRUE(refused_screen_has(part, " have no sigma (or 0): their variance is their count")) << refused_screen(part);
+    EXPECT_TRUE(refused_screen_has(part, " have no sigma: their variance is their count")) << refused_screen(part);
     const auto a = crvk_job::Refined(whole.out), b = crvk_job::Refined(part.out);
     ASSERT_GT(a.size(), 20u);
     ASSERT_EQ(a.size(), b.size());

@@ -137,11 +137,6 @@ void Recompute_Cycle_Background(Engine_State& st, int n) {
             for (int i = 1; i <= rows; ++i) BK(i, n) += c * P.Bkg_Profiles(i, j, n);
         }
     }
-    if (std::abs(P.Job(n)) <= 1) {
-        const float ymax = P.Ymax(n);
-        for (int i = 1; i <= npts; ++i)
-            if (BK(i, n) < 0.0f || BK(i, n) > ymax) BK(i, n) = 0.0f;
-    }
 }
 
 float Background_Point(const Engine_State& st, int i, int n) {

@@ -147,17 +147,17 @@ TEST(CycleBackground, InterpolationBetweenPoints) {
     EXPECT_NEAR(st->Dyn.BK(7, 1), 90.0f - 60.0f * (16.0f - 14.00005f) / (17.0f - 14.00005f), 1e-3);
 }
 
-TEST(CycleBackground, RangeCheckOnlyWhenRefining) {
-    for (auto [job, low, high] : {std::tuple{0, 0.0f, 0.0f}, {2, -5.0f, 2000.0f}}) {
-        auto st = pattern(0, 1);
-        st->Pat.Job(1) = job;
-        B(*st, 1) = -5.0f;
-        Recompute_Cycle_Background(*st, 1);
-        EXPECT_EQ(st->Dyn.BK(3, 1), low) << job;
-        B(*st, 1) = 2000.0f; // above Ymax
-        Recompute_Cycle_Background(*st, 1);
-        EXPECT_EQ(st->Dyn.BK(3, 1), high) << job;
-    }
+// Background-subtracted or offset data refine to a background below zero or above the largest count:
+// it is kept as refined in every job, where setting it to 0 would change the fit with the data's offset.
+TEST(CycleBackground, KeptAsRefinedBelowZeroAndAboveTheLargestCount) {
+    for (int job : {0, 1, -1, 2})
+        for (float b : {-5.0f, -1.0e-6f, 2000.0f}) { // Ymax 1000
+            auto st = pattern(0, 1);
+            st->Pat.Job(1) = job;
+            B(*st, 1) = b;
+            Recompute_Cycle_Background(*st, 1);
+            EXPECT_EQ(st->Dyn.BK(3, 1), b) << job << " " << b;
+        }
 }
 
 TEST(BackgroundPoint, FileBackgroundTransformation) {

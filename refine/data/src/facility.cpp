@@ -163,7 +163,6 @@ void Read_Multi_Set_Data(Engine_State& st, int k) {
     float* ty = &d.Y(1, k);
     float* tv = &d.VAR(1, k);
     int n = 0;
-    float s = 0.0f;
     std::string rec;
     for (int set = 1; set <= nsets; ++set) {
         float sh[6] = {};
@@ -192,20 +191,13 @@ void Read_Multi_Set_Data(Engine_State& st, int k) {
                                         " at point " + std::to_string(q + 1));
             const float dd = c * (s4 * (m / h));
             tv[q] = s4 * r / (dd * dd);
-            float yc = h * (r / c - s6) / m;
-            if (std::fabs(yc) < 0.01f) {
-                ty[q] = 1.0f;
-                yc = 1.0f;
-            } else {
-                ty[q] = yc;
-            }
-            s += tv[q] / yc;
+            ty[q] = h * (r / c - s6) / m;
         }
         n += g;
     }
     p.NPTS(k) = n;
     if (n < 2) Data_File_Error(st, "Fewer than two points in the sets");
-    p.Cnorm(k) = s / static_cast<float>(n);
+    p.Cnorm(k) = Variance_Ratio(ty, tv, n);
     Write_Datt_Line(st, k);
 }
 

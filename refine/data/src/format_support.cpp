@@ -97,8 +97,7 @@ void No_Signal_Stop(Engine_State& st) {
 void Check_Some_Signal(Engine_State& st, int k) {
     const int n = st.Pat.NPTS(k);
     const float* y = &st.Dyn.Y(1, k);
-    // The readers that floor a zero count at 1.0E-5 leave this; those that make it 1 check for themselves.
-    if (n > 0 && !(*std::max_element(y, y + n) > 1.0e-5f)) No_Signal_Stop(st);
+    if (n > 0 && !(*std::max_element(y, y + n) > 0.0f)) No_Signal_Stop(st);
 }
 
 int Range_Point_Count(Engine_State& st, float thmin, float step, float thmax, float add) {
@@ -249,13 +248,29 @@ void Read_Counter_Pairs(Engine_State& st, int n, const Tessera::Read_Format_Plan
         what, refuse);
 }
 
+bool Sigma_Variances(const float* ty, float* tv, int n) {
+    const bool sigmas = std::any_of(tv, tv + n, [](float s) { return s != 0.0f; });
+    for (int i = 0; i < n; ++i) tv[i] = sigmas ? tv[i] * tv[i] : Count_Variance(ty[i]);
+    return sigmas;
+}
+
+float Variance_Ratio(const float* ty, const float* tv, int n) {
+    double s = 0.0;
+    int m = 0;
+    for (int i = 0; i < n; ++i)
+        if (ty[i] > 0.0f && tv[i] > 0.0f) {
+            s += static_cast<double>(tv[i]) / ty[i];
+            ++m;
+        }
+    return m == 0 ? 1.0f : static_cast<float>(s / m);
+}
+
 bool Counter_Variances(float* ty, float* tv, int* iw, int n, float scale, bool below_one) {
     bool signal = false;
     for (int i = 0; i < n; ++i) {
-        if (ty[i] > 1.0e-5f) signal = true;
-        if (ty[i] <= 1.0e-5f) ty[i] = 1.0f;
+        if (ty[i] > 0.0f) signal = true;
         if (iw[i] == 0 || (below_one && iw[i] < 1)) iw[i] = 1;
-        tv[i] = ty[i] * scale / static_cast<float>(iw[i]);
+        tv[i] = Count_Variance(ty[i]) * scale / static_cast<float>(iw[i]);
     }
     return signal || n == 0;
 }

@@ -155,13 +155,9 @@ void Read_Gsas_Data(Engine_State& st, int k) {
                 }
             },
             what, another_bank);
-        float s = 0.0f;
-        for (int i = 0; i < n; ++i) {
-            tv[i] = sig[static_cast<std::size_t>(i)] * sig[static_cast<std::size_t>(i)];
-            s += tv[i] / std::max(ty[i], 0.001f);
-        }
+        for (int i = 0; i < n; ++i) tv[i] = sig[static_cast<std::size_t>(i)] * sig[static_cast<std::size_t>(i)];
         Set_Step_Abscissae(st, k);
-        p.Cnorm(k) = s / static_cast<float>(n);
+        p.Cnorm(k) = Variance_Ratio(ty, tv, n);
     } else {
         sig.resize(static_cast<std::size_t>(n));
         const bool ralf = b.bintyp == "RALF";
@@ -186,7 +182,6 @@ void Read_Gsas_Data(Engine_State& st, int k) {
             },
             what, another_bank);
         for (int i = 0; i < n; ++i) tx[i] /= 32.0f;
-        float s = 0.0f;
         if (ralf) {
             for (int i = 0; i + 1 < n; ++i) {
                 const float dt = tx[i + 1] - tx[i];
@@ -196,22 +191,20 @@ void Read_Gsas_Data(Engine_State& st, int k) {
                 ty[i] = 1000.0f * ty[i] / dt;
                 const float sc = 1000.0f * sig[static_cast<std::size_t>(i)] / dt;
                 tv[i] = sc * sc;
-                s += tv[i] / std::max(ty[i], 0.001f);
             }
             p.Const_Step(k) = 0;
             p.NPTS(k) = n - 1;
             p.THMIN(k) = b.c[0] / 32.0f;
             p.STEP(k) = b.c[1] / 32.0f;
         } else {
-            for (int i = 0; i < n; ++i) {
-                tv[i] = sig[static_cast<std::size_t>(i)] * sig[static_cast<std::size_t>(i)];
-                s += tv[i] / std::max(ty[i], 0.001f);
-            }
+            for (int i = 0; i < n; ++i) tv[i] = sig[static_cast<std::size_t>(i)] * sig[static_cast<std::size_t>(i)];
+            // The first abscissa and the step of the positions as they were read and divided, so that a
+            // point computed from them falls where the file put it.
             p.Const_Step(k) = 1;
-            p.THMIN(k) = b.c[0];
-            p.STEP(k) = b.c[1];
+            p.THMIN(k) = tx[0];
+            p.STEP(k) = n > 1 ? (tx[n - 1] - tx[0]) / static_cast<float>(n - 1) : b.c[1] / 32.0f;
         }
-        p.Cnorm(k) = s / static_cast<float>(n);
+        p.Cnorm(k) = Variance_Ratio(ty, tv, p.NPTS(k));
         p.THMAX(k) = tx[p.NPTS(k) - 1];
     }
 

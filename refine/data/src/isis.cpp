@@ -29,6 +29,12 @@ thread_local Isis_File file_state;
 
 int nearest(float v) { return static_cast<int>(std::lround(v)); }
 
+// The counter weight of a point, at least 1; a point without a variance of its own counts once.
+int counts_per_variance(float y, float v) {
+    const float r = v > 0.0f ? y / v : 0.0f;
+    return r < 1.5f ? 1 : r < 2.0e9f ? nearest(r) : 2000000000;
+}
+
 // The first value after a keyword, or the common exit.
 float value_after(Engine_State& st, const std::string& rec, std::size_t at, const char* what) {
     float v = 0.0f;
@@ -131,15 +137,10 @@ void Read_Isis_Data(Engine_State& st, int k) {
         const float yp = fac * y;
         const float v = (fac * s) * (fac * s);
         vsum += v;
-        if (yp < 1.0e-5f) {
-            ty[n] = 1.0e-5f;
-            tv[n] = v < 1.0e-5f ? fac : v; // a sigma the file gives stays
-        } else {
-            ty[n] = yp;
-            tv[n] = v < 1.0e-5f ? fac : v;
-        }
+        ty[n] = yp; // as read, below zero too; a sigma of 0 is filled at the set-up
+        tv[n] = v;
         tx[n] = t;
-        if (!ralf) iw[n] = std::max(1, nearest(ty[n] / tv[n]));
+        if (!ralf) iw[n] = counts_per_variance(ty[n], tv[n]);
         ++n;
     }
     if (ralf) {
@@ -150,7 +151,7 @@ void Read_Isis_Data(Engine_State& st, int k) {
                 Data_File_Error(st, "Time of flight not increasing after point " + std::to_string(i + 1));
             ty[i] /= dt;
             tv[i] /= dt * dt;
-            iw[i] = std::max(1, nearest(ty[i] / tv[i]));
+            iw[i] = counts_per_variance(ty[i], tv[i]);
         }
         --n;
     }
@@ -160,13 +161,14 @@ void Read_Isis_Data(Engine_State& st, int k) {
     p.THMAX(k) = tx[n - 1];
     p.STEP(k) = (tx[n - 1] - tx[0]) / static_cast<float>(n - 1);
     Write_Listing("    Sum of variances: " + Tessera::fmt_G(static_cast<float>(vsum), 14, 6));
-    if (vsum < 1.0e-5) {
-        for (int i = 0; i < n; ++i) tv[i] = ty[i];
+    if (!(vsum > 0.0)) {
+        for (int i = 0; i < n; ++i) tv[i] = Count_Variance(ty[i]);
         p.Cnorm(k) = 1.0f;
         Write_Listing("    Warning! Problem reading variances! => Variance assumed to be equal to Intensity ");
     } else {
         double s = 0.0;
-        for (int i = 0; i < n; ++i) s += static_cast<double>(ty[i]) * ty[i] / tv[i];
+        for (int i = 0; i < n; ++i)
+            if (tv[i] > 0.0f) s += static_cast<double>(ty[i]) * ty[i] / tv[i];
         Write_Listing("    Maximum R-expected: " + Tessera::fmt_F(static_cast<float>(100.0 * std::sqrt(n / s)), 12, 4));
     }
 }

@@ -52,10 +52,7 @@ std::string f10_5(float v) { return Tessera::fmt_F(v, 10, 5); }
 
 void wavelength_echo(std::string_view label, float v) { Write_Listing(std::string(label) + f10_5(v)); }
 
-// VAR = Y above 1.0E-5, else 1.
-void count_variances(float* ty, float* tv, int n) {
-    for (int i = 0; i < n; ++i) tv[i] = ty[i] > 1.0e-5f ? ty[i] : 1.0f;
-}
+void count_variances(float* ty, float* tv, int n) { std::transform(ty, ty + n, tv, Count_Variance); }
 
 } // namespace
 

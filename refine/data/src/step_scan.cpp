@@ -101,7 +101,7 @@ void Read_Free_Scan_Data(Engine_State& st, int k) {
     }
     const int n = p.NPTS(k);
     Read_Free_Values(st, n, &d.Y(1, k), "intensities");
-    std::copy_n(&d.Y(1, k), n, &d.VAR(1, k));
+    std::transform(&d.Y(1, k), &d.Y(1, k) + n, &d.VAR(1, k), Count_Variance);
     Set_Step_Abscissae(st, k);
     Write_Datt_Line(st, k);
 }
@@ -150,17 +150,10 @@ void Read_Sigma_Block_Data(Engine_State& st, int k) {
                 Data_File_Error(st, half == 0 ? "Unreadable intensities" : "Unreadable standard deviations");
         }
     }
-    // A zero count takes the count before it; the first point, which has none, takes 1.
-    float s = 0.0f;
-    if (n > 0 && !(*std::max_element(ty, ty + n) >= 1.0e-5f)) No_Signal_Stop(st);
-    for (int i = 0; i < n; ++i) {
-        if (tv[i] < 1.0e-5f) tv[i] = 1.0f;
-        if (ty[i] < 1.0e-5f) ty[i] = i == 0 ? 1.0f : ty[i - 1];
-        tv[i] = tv[i] * tv[i];
-        s += tv[i] / ty[i];
-    }
+    // Counts as read, below zero too (a subtracted background); a sigma of 0 is filled at the set-up.
+    for (int i = 0; i < n; ++i) tv[i] = tv[i] * tv[i];
     Set_Step_Abscissae(st, k);
-    p.Cnorm(k) = s / static_cast<float>(n);
+    p.Cnorm(k) = Variance_Ratio(ty, tv, n);
     Write_Datt_Line(st, k);
 }
 
@@ -193,17 +186,11 @@ void Read_Titled_Scan_Data(Engine_State& st, int k) {
         Write_Listing(note);
         Write_Message_Line(st.Msg, note);
     }
-    float s = 0.0f;
-    for (int i = 0; i < n; ++i) {
-        if (i < with_sigma)
-            tv[i] = tv[i] * tv[i];
-        else // no deviation in the file: counting statistics
-            tv[i] = ty[i] <= 1.0e-5f ? 1.0f : ty[i];
-        s += tv[i] / std::max(ty[i], 0.001f);
-    }
+    for (int i = 0; i < n; ++i) // no deviation in the file: counting statistics
+        tv[i] = i < with_sigma ? tv[i] * tv[i] : Count_Variance(ty[i]);
     std::fill_n(&d.IWW(1, k), n, 1);
     Set_Step_Abscissae(st, k);
-    p.Cnorm(k) = s / static_cast<float>(n);
+    p.Cnorm(k) = Variance_Ratio(ty, tv, n);
     Write_Datt_Line(st, k);
 }
 
@@ -247,20 +234,14 @@ void Read_Monitor_Scan_Data(Engine_State& st, int k) {
     float* ty = &d.Y(1, k);
     float* tv = &d.VAR(1, k);
     Read_Free_Values(st, npts, ty, "intensities");
-    if (!(*std::max_element(ty, ty + npts) > 1.0e-5f)) No_Signal_Stop(st);
+    if (!(*std::max_element(ty, ty + npts) > 0.0f)) No_Signal_Stop(st);
     if (isig != 0) {
         Write_Listing("   -> Standard deviations of Yi read from file ");
         Write_Listing("");
         Read_Free_Values(st, npts, tv, "standard deviations");
         Check_No_Data_After(st, "standard deviations");
-        float s = 0.0f;
-        for (int i = 0; i < npts; ++i) {
-            ty[i] = std::max(ty[i], 1.0e-4f);
-            tv[i] = tv[i] * tv[i];
-            if (tv[i] < 1.0e-6f) tv[i] = 1.0f;
-            s += tv[i] / ty[i];
-        }
-        p.Cnorm(k) = s / static_cast<float>(npts);
+        for (int i = 0; i < npts; ++i) tv[i] = tv[i] * tv[i];
+        p.Cnorm(k) = Variance_Ratio(ty, tv, npts);
     } else {
         if (mon1 > 1.0f && mon2 > 1.0f) {
             p.Cnorm(k) = mon1 / mon2;
@@ -271,7 +252,7 @@ void Read_Monitor_Scan_Data(Engine_State& st, int k) {
         }
         Write_Listing("");
         Check_No_Data_After(st, "intensities");
-        for (int i = 0; i < npts; ++i) tv[i] = p.Cnorm(k) * ty[i];
+        for (int i = 0; i < npts; ++i) tv[i] = p.Cnorm(k) * Count_Variance(ty[i]);
     }
     Set_Step_Abscissae(st, k);
     Write_Datt_Line(st, k);
@@ -325,13 +306,9 @@ void Read_Triplet_Data(Engine_State& st, int k) {
     p.STEP(k) = tx[1] - tx[0];
     p.THMIN(k) = tx[0];
     p.THMAX(k) = tx[n - 1];
-    float s = 0.0f;
-    // The third value is the count's standard deviation: its square is the variance.
-    for (int i = 0; i < n; ++i) {
-        tv[i] = tv[i] > 0.0f ? tv[i] * tv[i] : std::max(std::abs(ty[i]), 1.0f); // none: the count's own
-        s += tv[i] / std::max(ty[i], 0.001f);
-    }
-    p.Cnorm(k) = s / static_cast<float>(n);
+    // The third value is the count's standard deviation: its square is the variance (0: filled at the set-up).
+    Sigma_Variances(ty, tv, n);
+    p.Cnorm(k) = Variance_Ratio(ty, tv, n);
     Write_Datt_Line(st, k);
 }
 

@@ -145,13 +145,13 @@ void Read_Uxd_Data(Engine_State& st, int k) {
         Data_File_Stop(st, "The heading announces " + std::to_string(announced) + " points (_STEPCOUNT), the data hold " +
                                std::to_string(n),
                        Uxd_Error);
-    if (!(*std::max_element(ty, ty + n) > 1.0e-5f)) No_Signal_Stop(st);
+    if (!(*std::max_element(ty, ty + n) > 0.0f)) No_Signal_Stop(st);
     p.NPTS(k) = n;
     p.THMAX(k) = p.THMIN(k) + static_cast<float>(n - 1) * p.STEP(k);
     float* tv = &d.VAR(1, k);
     for (int i = 0; i < n; ++i) {
         if (cps) ty[i] *= step_time;
-        tv[i] = ty[i] <= 1.0e-5f ? 1.0f : ty[i];
+        tv[i] = Count_Variance(ty[i]);
     }
     if (!(p.STEP(k) != 0.0f)) Data_File_Stop(st, "Zero step of a UXD file", Uxd_Error);
     Set_Step_Abscissae(st, k);

@@ -12,6 +12,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/measured_variances.hpp"
 #include "math/splines.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/format_support.hpp"
@@ -233,19 +234,20 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
     float* tv = &d.VAR(1, k);
     const float low = p.Irf_Tof_Low(k), high = p.Irf_Tof_High(k);
     const bool two_theta = Two_Theta_Pattern(st, k);
-    float cnorm = 0.0f, s = 0.0f;
-    int n = 0, with_sigma = 0;
+    float s = 0.0f;
+    int n = 0, with_sigma = 0, zero_sigma = 0, no_sigma = 0;
 
     // Lines of one layout are read with one call of the format reader; each keeps its line number
     // for the messages, which still come in the order of the lines.
     constexpr std::size_t batch_max = 512;
     std::vector<std::string> batch;
     std::vector<int> batch_line;
+    std::vector<char> batch_sigma; // whether the line has a sigma field
     std::vector<float> values(3 * batch_max);
     std::vector<Tessera::Read_Target> targets;
     for (auto& v : values) targets.emplace_back(&v);
     Tessera::Read_Format_Plan batch_fmt; // parsed again only when the layout changes
-    auto store = [&](float x, float y, float sig, std::size_t later) {
+    auto store = [&](float x, float y, float sig, bool has_sigma, std::size_t later) {
         Check_Finite_Point(st, y, sig);
         if (sig < 0.0f) Data_File_Error(st, "Negative sigma");
         if ((low > 1.0f && x < low) || (high > 1.0f && x > high)) return;
@@ -259,18 +261,14 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
         tx[n] = xs;
         const float v = (ip.fac_y * sig) * (ip.fac_y * sig);
         const float yv = ip.fac_y * y;
-        // A value is kept as measured, however low (a subtracted background leaves counts below zero).
-        // A point without a sigma (or with 0) takes its count as variance, as a file without sigmas does,
-        // with the variance of one count as floor so that an empty or negative point is not given all the weight.
+        // A value is kept as measured, however low (a subtracted background leaves counts below zero). A
+        // line without a sigma field holds a count, whose variance it takes; a sigma of 0 is sorted out once
+        // all are read.
         ty[n] = yv;
-        if (v > 0.0f) {
-            tv[n] = v;
-            ++with_sigma;
-        } else {
-            tv[n] = std::max(std::abs(yv), 1.0f);
-        }
-        // The mean ratio of variance to count: a low count tells nothing of it and adds what it always did.
-        cnorm += (yv < 1.0e-5f ? 1.0f : tv[n]) / std::max(yv, 0.001f);
+        tv[n] = has_sigma ? v : Count_Variance(yv);
+        if (v > 0.0f) ++with_sigma;
+        else if (has_sigma) ++zero_sigma;
+        else ++no_sigma;
         if (n > 0) s += tx[n] - tx[n - 1];
         ++n;
     };
@@ -289,11 +287,12 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
                     Data_File_Error(st, "Unreadable point");
                 std::copy(one, one + 3, values.begin() + static_cast<std::ptrdiff_t>(3 * i));
             }
-            store(values[3 * i], values[3 * i + 1], values[3 * i + 2], m - 1 - i);
+            store(values[3 * i], values[3 * i + 1], values[3 * i + 2], batch_sigma[i] != 0, m - 1 - i);
         }
         p.Data_Line_Count = line_now;
         batch.clear();
         batch_line.clear();
+        batch_sigma.clear();
     };
     std::string fmt(96, ' '); // the read format of three numeric fields fits many times over
     // A line that FindFMT refuses stops the read, so the message lines stay clear from one line to the
@@ -319,23 +318,31 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
         if (batch.empty() && f != batch_fmt.text()) batch_fmt = Tessera::Prepare_Read_Format(f);
         batch.push_back(std::move(rec));
         batch_line.push_back(p.Data_Line_Count);
+        batch_sigma.push_back(word_count(batch.back()) >= 3 ? 1 : 0);
     }
     flush();
     if (n < 2) Data_File_Error(st, "Fewer than two points read");
     p.NPTS(k) = n;
     p.THMIN(k) = tx[0];
     p.THMAX(k) = tx[n - 1];
-    if (with_sigma == 0) {
+    if (with_sigma == 0) { // a file of counts
+        std::transform(ty, ty + n, tv, Count_Variance);
         p.Cnorm(k) = 1.0f;
     } else {
-        p.Cnorm(k) = cnorm / static_cast<float>(n);
-        if (with_sigma < n) {
-            const std::string note = " => " + std::to_string(n - with_sigma) + " of the " + std::to_string(n) +
-                                     " points of data file " + Data_File_Name() +
-                                     " have no sigma (or 0): their variance is their count";
-            Write_Listing(note);
-            Write_Message_Line(st.Msg, note);
+        const auto note = [&](int m, const char* what) {
+            const std::string line = " => " + std::to_string(m) + " of the " + std::to_string(n) + " points of data file " +
+                                     Data_File_Name() + what;
+            Write_Listing(line);
+            Write_Message_Line(st.Msg, line);
+        };
+        if (no_sigma > 0) note(no_sigma, " have no sigma: their variance is their count");
+        // A sigma of 0 among points with theirs: the variance of its nearest neighbours, in the data's own
+        // scale (its count could be a normalised value).
+        if (zero_sigma > 0) {
+            TSML_Maths::Fill_Zero_Variances(std::span<float>(tv, static_cast<std::size_t>(n)));
+            note(zero_sigma, " have sigma 0: each takes the variance of its nearest neighbours");
         }
+        p.Cnorm(k) = Variance_Ratio(ty, tv, n);
     }
     if (ip.code == 0) {
         p.STEP(k) = s / static_cast<float>(n - 1);
@@ -421,8 +428,10 @@ void Read_Variable_Time_Data(Engine_State& st, int k) {
     const float mean = sum / static_cast<float>(npts);
     for (int i = 0; i < npts; ++i) {
         const auto u = static_cast<std::size_t>(i);
-        d.Y(i + 1, k) = mean * count[u] / time[u];
-        d.VAR(i + 1, k) = d.Y(i + 1, k);
+        // N counts in t scaled to the mean time T: y = N T/t, of variance N (T/t)^2 = y T/t.
+        const float f = mean / time[u];
+        d.Y(i + 1, k) = f * count[u];
+        d.VAR(i + 1, k) = f * f * Count_Variance(count[u]);
         d.BK(i + 1, k) = 0.0f;
     }
     Write_Listing(" => Variable time data collection, Normalizing Time: " + Tessera::fmt_F(mean, 10, 4));

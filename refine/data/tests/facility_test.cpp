@@ -104,7 +104,8 @@ TEST(CounterRunFile, DataLinesThePointsNeedAndTheBankAfterThem) {
     EXPECT_FLOAT_EQ(p.TSAMP(1), 295.5f);
     EXPECT_EQ(r.st->Dyn.IWW(1, 1), 1); // counter numbers 0 and negative count as 1
     EXPECT_EQ(r.st->Dyn.IWW(2, 1), 1);
-    EXPECT_FLOAT_EQ(r.y(3), 1.0f);
+    EXPECT_FLOAT_EQ(r.y(3), 0.0f); // a zero count stays, without a variance of its own (filled at the set-up)
+    EXPECT_FLOAT_EQ(r.var(3), 0.0f);
     EXPECT_FLOAT_EQ(r.var(4), 103.0f / 2.0f);
     EXPECT_FLOAT_EQ(r.y(1604), 1703.0f);
     EXPECT_EQ(r.rpa().back(),
@@ -153,16 +154,19 @@ TEST(MultiSet, DeadTimeCorrectedPointAndSets) {
         EXPECT_NEAR(p.Cnorm(1), 0.10002463f, 1e-6);
     }
     {
-        // AUG86: count in columns 52-61, monitor in 63-72; a corrected intensity below 0.01 becomes 1.
+        // AUG86: count in columns 52-61, monitor in 63-72; a corrected intensity of 0 is kept as 0.
         char f[96];
-        std::snprintf(f, sizeof f, "%51s%10.0f %10.0f\n", "", 0.0, 100000.0);
         std::string pts;
-        for (int i = 0; i < 3; ++i) pts += f;
+        for (double c : {100.0, 0.0, 100.0}) {
+            std::snprintf(f, sizeof f, "%51s%10.0f %10.0f\n", "", c, 100000.0);
+            pts += f;
+        }
         Reader_Run r;
         r.data(1, "a", ".dat", "AUG86one set\n       1  100000.         0\n   10.00   0.100   10.20    10.0     0.0     0.0\n" + pts, -4);
         ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
         EXPECT_EQ(r.st->Pat.NPTS(1), 3);
-        EXPECT_FLOAT_EQ(r.y(2), 1.0f);
+        EXPECT_FLOAT_EQ(r.y(2), 0.0f);
+        EXPECT_FLOAT_EQ(r.var(2), 0.0f);
     }
     const struct {
         const char* name;

@@ -79,7 +79,7 @@ TEST(Gsas, StandardDataWithABlankCountIsRefusedOnItsLine) {
     }
 }
 
-TEST(Gsas, StandardDataFloorsAndCounterCounts) {
+TEST(Gsas, StandardDataCountsAsReadAndCounterCounts) {
     Reader_Run r;
     r.data(1, "std", ".gsa",
            "title\nBANK 1 12 2 CONS 1000 5 0 0\n" +
@@ -93,14 +93,16 @@ TEST(Gsas, StandardDataFloorsAndCounterCounts) {
     EXPECT_FLOAT_EQ(p.STEP(1), 0.05f);
     EXPECT_FLOAT_EQ(r.txv(12), 10.55f);
     EXPECT_FLOAT_EQ(r.txv(13), 10.6f); // the extension abscissa
-    // A zero intensity becomes 1.0 with variance 1/counter count; a counter count of 0 counts as 1.
-    EXPECT_FLOAT_EQ(r.y(1), 1.0f);
-    EXPECT_FLOAT_EQ(r.var(1), 1.0f);
+    // A zero intensity stays, without a variance of its own (filled at the set-up); a counter count of 0
+    // counts as 1.
+    EXPECT_FLOAT_EQ(r.y(1), 0.0f);
+    EXPECT_FLOAT_EQ(r.var(1), 0.0f);
     EXPECT_EQ(r.st->Dyn.IWW(2, 1), 3);
     EXPECT_FLOAT_EQ(r.var(2), 30.0f);
     EXPECT_FLOAT_EQ(r.var(3), 1234.0f);
-    EXPECT_FLOAT_EQ(r.y(4), 1.0f);
-    EXPECT_FLOAT_EQ(r.var(4), 0.5f);
+    EXPECT_FLOAT_EQ(r.y(4), 0.0f);
+    EXPECT_FLOAT_EQ(r.var(4), 0.0f);
+    EXPECT_EQ(r.st->Dyn.IWW(4, 1), 2);
     const auto out = r.listing();
     EXPECT_NE(std::find(out.begin(), out.end(), " => Number of items read in BANK line:  8"), out.end());
     EXPECT_NE(std::find(out.begin(), out.end(), " -> DATTYP          : STD"), out.end());
@@ -157,7 +159,8 @@ TEST(Gsas, BanksOfOneFileInSequenceAndTheTimeOfFlightForms) {
     EXPECT_FLOAT_EQ(p.THMIN(3), 5000.0f);
     EXPECT_FLOAT_EQ(p.STEP(3), 10.0f);
     EXPECT_FLOAT_EQ(r.y(2, 3), 200.0f);
-    EXPECT_FLOAT_EQ(r.y(3, 3), 1.0f);
+    EXPECT_FLOAT_EQ(r.y(3, 3), 0.0f);
+    EXPECT_FLOAT_EQ(r.var(3, 3), 0.0f);
 }
 
 TEST(Gsas, ResolutionRangeKeepsThePointsWithinIt) {

@@ -95,12 +95,15 @@ TEST(Isis, ShortZeroAndRangeCases) {
                   out.end());
     }
     {
-        // A zero count is floored; the sigma its line gives stays its variance.
+        // A zero or negative count stays as read, its sigma its variance; a sigma of 0 stays 0 (filled at
+        // the set-up), where a constant in counts would weigh a scaled pattern wrongly.
         Reader_Run r;
-        r.data(1, "zero", ".dat", "t\nBANK 1\n1000 5 1\n1010 0 3\n1020 4 1\n", 14);
+        r.data(1, "zero", ".dat", "t\nBANK 1\n1000 5 1\n1010 0 3\n1020 -4 0\n1030 4 1\n", 14);
         ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
-        EXPECT_FLOAT_EQ(r.y(2), 1.0e-5f);
+        EXPECT_FLOAT_EQ(r.y(2), 0.0f);
         EXPECT_FLOAT_EQ(r.var(2), 9.0e6f); // (fac_y sigma)^2, fac_y 1000 by default
+        EXPECT_FLOAT_EQ(r.y(3), -4000.0f);
+        EXPECT_FLOAT_EQ(r.var(3), 0.0f);
     }
     {
         Reader_Run r;

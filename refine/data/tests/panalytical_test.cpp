@@ -80,12 +80,12 @@ TEST(Panalytical, XrdmlScansSummedAndRefused) {
         EXPECT_NE(r.all_messages().find(c.message), std::string::npos) << r.all_messages();
     }
     {
-        // A zero count: variance 1, the count stays 0.
+        // A zero count stays 0, without a variance of its own (filled at the set-up).
         Reader_Run r;
         r.data(1, "zero", ".xrdml", head + "<intensities unit=\"counts\">1 2 0 4</intensities>\n", 13);
         ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
         EXPECT_FLOAT_EQ(r.y(3), 0.0f);
-        EXPECT_FLOAT_EQ(r.var(3), 1.0f);
+        EXPECT_FLOAT_EQ(r.var(3), 0.0f);
         EXPECT_NEAR(r.st->Pat.STEP(1), 0.1f, 1e-6);
     }
 }
@@ -128,7 +128,7 @@ TEST(Panalytical, CsvPointsReadUpToTheFirstOtherLine) {
     EXPECT_FLOAT_EQ(p.STEP(1), 0.02f);
     EXPECT_FLOAT_EQ(r.txv(2), 10.02f);
     EXPECT_FLOAT_EQ(r.y(6), 0.0f);
-    EXPECT_FLOAT_EQ(r.var(6), 1.0f);
+    EXPECT_FLOAT_EQ(r.var(6), 0.0f);
     const auto out = r.listing();
     EXPECT_NE(std::find(out.begin(), out.end(), " -> Data angle range:   10.00000  29.96000"), out.end());
     EXPECT_NE(std::find(out.begin(), out.end(), " -> No. of points:  1000"), out.end());

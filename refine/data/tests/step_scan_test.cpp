@@ -121,7 +121,8 @@ TEST(CounterScan, PairsOfCounterNumberAndCount) {
     EXPECT_EQ(d.IWW(2, 1), 3);
     EXPECT_FLOAT_EQ(r.y(2), 90.0f);
     EXPECT_FLOAT_EQ(r.var(2), 30.0f);
-    EXPECT_FLOAT_EQ(r.y(3), 1.0f);
+    EXPECT_FLOAT_EQ(r.y(3), 0.0f); // kept; its variance is filled at the set-up
+    EXPECT_FLOAT_EQ(r.var(3), 0.0f);
     EXPECT_FLOAT_EQ(r.txv(3), 10.2f);
     Reader_Run s;
     s.data(1, "c1s", ".dat", "10.0 0.1 12\n    1234 3    90   0\n", 1);
@@ -135,10 +136,11 @@ TEST(SigmaBlocks, ZeroCountsAndDeviationsAndFullBlocks) {
         y[i] = 100 + i;
         s[i] = 10.0;
     }
-    y[0] = 0.0; // point 1 floored to 1 (it has no point before it)
+    y[0] = 0.0; // counts of 0 and below stay as read, a deviation of 0 stays 0 (filled at the set-up)
     s[0] = 0.0;
-    y[4] = 0.0; // point 5 takes point 4's count
-    s[4] = 0.0; // and a deviation of 1
+    y[4] = -30.0;
+    s[4] = 0.0;
+    y[7] = -2.0;
     std::string text = "! range follows\n   10.0 0.1 11.9\n";
     for (int b = 0; b < 2; ++b) {
         text += f8(std::vector<double>(y.begin() + 10 * b, y.begin() + 10 * b + 10), 0);
@@ -148,15 +150,18 @@ TEST(SigmaBlocks, ZeroCountsAndDeviationsAndFullBlocks) {
     r.data(1, "c4", ".dat", text, 4);
     ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
     EXPECT_EQ(r.st->Pat.NPTS(1), 20);
-    EXPECT_FLOAT_EQ(r.y(1), 1.0f);
-    EXPECT_FLOAT_EQ(r.var(1), 1.0f);
-    EXPECT_FLOAT_EQ(r.y(5), 103.0f);
-    EXPECT_FLOAT_EQ(r.var(5), 1.0f);
+    EXPECT_FLOAT_EQ(r.y(1), 0.0f);
+    EXPECT_FLOAT_EQ(r.var(1), 0.0f);
+    EXPECT_FLOAT_EQ(r.y(5), -30.0f);
+    EXPECT_FLOAT_EQ(r.var(5), 0.0f);
+    EXPECT_FLOAT_EQ(r.y(8), -2.0f);
+    EXPECT_FLOAT_EQ(r.var(8), 100.0f);
     EXPECT_FLOAT_EQ(r.var(6), 100.0f);
-    float cn = 1.0f;
-    for (int i = 2; i <= 20; ++i) cn += r.var(i) / r.y(i);
-    EXPECT_FLOAT_EQ(r.st->Pat.Cnorm(1), cn / 20.0f);
-    EXPECT_TRUE(std::isfinite(r.st->Pat.Cnorm(1)));
+    // The mean variance per count over the 17 points above zero.
+    double cn = 0.0;
+    for (int i = 1; i < 20; ++i)
+        if (i != 4 && i != 7) cn += 100.0 / (100 + i);
+    EXPECT_NEAR(r.st->Pat.Cnorm(1), cn / 17.0, 1e-6);
 }
 
 TEST(TitledScan, TwentyPointsAndMissingDeviations) {
@@ -170,7 +175,7 @@ TEST(TitledScan, TwentyPointsAndMissingDeviations) {
         EXPECT_EQ(r.st->Pat.NPTS(1), 20);
         EXPECT_FLOAT_EQ(r.st->Pat.TSAMP(1), 12.5f);
         EXPECT_FLOAT_EQ(r.var(1), 25.0f);
-        EXPECT_FLOAT_EQ(r.st->Pat.Cnorm(1), (19 * 0.5f + 25.0f / 0.001f) / 20.0f);
+        EXPECT_FLOAT_EQ(r.st->Pat.Cnorm(1), 0.5f); // the zero count tells nothing of the ratio
         EXPECT_TRUE(listed(r, "   -> title TSAMP 12.5"));
         EXPECT_TRUE(listed(r, "   -> second line"));
     }
@@ -184,7 +189,7 @@ TEST(TitledScan, TwentyPointsAndMissingDeviations) {
         Reader_Run n;
         n.data(1, "c8n", ".dat", head + f8(y, 0), 8);
         ASSERT_EQ(n.stop_of(1), "") << n.all_messages();
-        EXPECT_FLOAT_EQ(n.var(4), 1.0f);
+        EXPECT_FLOAT_EQ(n.var(4), 0.0f); // a zero count: filled at the set-up
         EXPECT_FLOAT_EQ(n.var(5), 50.0f);
     }
     {
@@ -225,11 +230,11 @@ TEST(MonitorScan, MonitorsAndDeviations) {
         Reader_Run r;
         r.data(1, "ms", ".dat", head + "3 300.0 299.5 1 1000 500\n10 1 12\n4 0.00001 9\n2 0 3\n", 5);
         ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
-        EXPECT_FLOAT_EQ(r.y(2), 1.0e-4f);
+        EXPECT_FLOAT_EQ(r.y(2), 1.0e-5f); // as read
         EXPECT_FLOAT_EQ(r.var(1), 4.0f);
-        EXPECT_FLOAT_EQ(r.var(2), 1.0f);
+        EXPECT_FLOAT_EQ(r.var(2), 0.0f);
         EXPECT_FLOAT_EQ(r.var(3), 9.0f);
-        EXPECT_FLOAT_EQ(r.st->Pat.Cnorm(1), 3334.0f);
+        EXPECT_FLOAT_EQ(r.st->Pat.Cnorm(1), 1.0f);
     }
     {
         Reader_Run r;

@@ -29,7 +29,7 @@ TEST(XYSigma, PointsWithoutSigmaTakeTheirIntensityAsVariance) {
     EXPECT_NEAR(p.STEP(1), 0.02f, 1e-6);
     EXPECT_FLOAT_EQ(r.var(2), 7.0f);
     EXPECT_FLOAT_EQ(r.y(4), 0.0f);   // a zero count is kept
-    EXPECT_FLOAT_EQ(r.var(4), 1.0f); // no sigma in the file: VAR = Y, at least one count
+    EXPECT_FLOAT_EQ(r.var(4), 0.0f); // no sigma in the file: VAR = Y; 0 is filled at the set-up
     EXPECT_NEAR(r.txv(5), 10.04f, 1e-5); // the abscissa after the last point continues the step
     EXPECT_FLOAT_EQ(p.Ymax(1), 7.0f);
     const auto l = r.listing();
@@ -238,26 +238,30 @@ TEST(XYSigma, ImpossiblePointsAreRefusedOnTheirLine) {
 }
 
 // A zero or negative count is kept as measured (a subtracted background leaves such points) with the
-// sigma its file gives; a point without a sigma, or with 0, takes its count as variance (at least one
-// count), as in a file without sigmas, and the run says how many did.
-TEST(XYSigma, LowCountsKeptAndPointsWithoutSigmaTakeTheirCount) {
+// sigma its file gives; a line without a sigma field holds a count, its variance (none for 0 or below);
+// a point of variance 0 among points with sigmas takes the variance of its nearest neighbours (its count
+// could be on any scale), and the run says how many of each.
+TEST(XYSigma, LowCountsKeptAndPointsWithoutSigmaTakeTheirNeighbours) {
     Reader_Run r;
     r.data(1, "z", ".dat",
            Six_Comments + "10 100 10\n11 0 14\n12 -20 9\n13 100 10\n14 0\n15 -30\n16 400 0\n17 2.5e-6 0.5\n", 10);
     ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
     const float y[] = {100, 0, -20, 100, 0, -30, 400, 2.5e-6f};
-    const float v[] = {100, 196, 81, 100, 1, 30, 400, 0.25f};
+    const float v[] = {100, 196, 81, 100, 50.125f, 50.125f, 50.125f, 0.25f}; // (100 + 0.25) / 2
     for (int i = 1; i <= 8; ++i) {
         EXPECT_FLOAT_EQ(r.y(i), y[i - 1]) << i;
         EXPECT_FLOAT_EQ(r.var(i), v[i - 1]) << i;
     }
-    // The low points add 1/0.001 each to the mean ratio of variance to count, as before.
-    EXPECT_NEAR(r.st->Pat.Cnorm(1), (1.0f + 3 * 1000.0f + 1.0f + 1000.0f + 1.0f + 1000.0f) / 8, 1e-3);
-    const std::string note = " => 3 of the 8 points of data file " + r.dir.file("z.dat") +
-                             " have no sigma (or 0): their variance is their count";
+    // The mean ratio of variance to count over the points above zero.
+    EXPECT_NEAR(r.st->Pat.Cnorm(1), (1.0 + 1.0 + 50.125 / 400 + 0.25 / 2.5e-6) / 4, 1e-2);
     const auto l = r.listing();
-    EXPECT_NE(std::find(l.begin(), l.end(), note), l.end());
-    EXPECT_NE(r.all_messages().find(note), std::string::npos) << r.all_messages();
+    for (const std::string note : {" => 2 of the 8 points of data file " + r.dir.file("z.dat") +
+                                       " have no sigma: their variance is their count",
+                                   " => 1 of the 8 points of data file " + r.dir.file("z.dat") +
+                                       " have sigma 0: each takes the variance of its nearest neighbours"}) {
+        EXPECT_NE(std::find(l.begin(), l.end(), note), l.end()) << note;
+        EXPECT_NE(r.all_messages().find(note), std::string::npos) << r.all_messages();
+    }
 }
 
 // Resampled values and variances as the spline gives them, not floored at 1: a straight line of small
@@ -352,9 +356,11 @@ TEST(VariableTime, CountsNormalisedToTheMeanTime) {
     EXPECT_EQ(p.Const_Step(1), 1);
     EXPECT_FLOAT_EQ(p.Cnorm(1), 1.0f);
     EXPECT_FLOAT_EQ(p.TSAMP(1), 4.2f);
+    // N counts in t seconds scaled to T = 2 s: y = N T/t, variance N (T/t)^2.
+    const float var[] = {10.0f * 4.0f, 20.0f, 30.0f * 4.0f / 9.0f};
     for (int i = 1; i <= 3; ++i) {
         EXPECT_FLOAT_EQ(r.y(i), 20.0f);
-        EXPECT_FLOAT_EQ(r.var(i), 20.0f);
+        EXPECT_FLOAT_EQ(r.var(i), var[i - 1]);
     }
     EXPECT_FLOAT_EQ(r.txv(3), 11.0f);
     EXPECT_FLOAT_EQ(r.txv(4), 11.5f);

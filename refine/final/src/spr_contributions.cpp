@@ -123,7 +123,7 @@ void Write_Spr_Contributions(Engine_State& st, int p, int npts) {
     for (int n = 1; n <= npoi; ++n) {
         const int i = points[std::size_t(n - 1)];
         const float bg = Background_Point(st, i, p);
-        const float d = std::max(0.0f, D.Y(i, p) - bg);
+        const float d = D.Y(i, p) - bg; // the net count as it is, below zero too
         int r1 = 0, r2 = 0;
         unpack_kr(i, r1, r2);
         Spr_Line l;

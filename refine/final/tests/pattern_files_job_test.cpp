@@ -56,10 +56,9 @@ TEST(PatternFilesJob, PbSO4BackgroundAndEightColumnFiles) {
     st.Pat.Nba_Sign(1) = 1;
     refine::Setup_Context cx(r.files);
     ASSERT_EQ(listing_tests::stop_of([&] { refine::Initial_Background(st, cx, 1); }), "");
-    const bool integers = st.Pat.Const_Step(1) == 1;
-    for (int i = 1; i <= npts; ++i) {
+    for (int i = 1; i <= npts; ++i) { // the values as refined, to seven significant digits
         const float want = refined[std::size_t(i - 1)];
-        ASSERT_NEAR(st.Dyn.BK(i, 1), integers ? std::round(want) : want, integers ? 0.0f : 5.0e-5f * std::fabs(want) + 5.0e-5f) << i;
+        ASSERT_NEAR(st.Dyn.BK(i, 1), want, 1.0e-6f * std::fabs(want)) << i;
     }
 
     // The eight-column file: head, both profiles eight to a line, codes and positions, regions.

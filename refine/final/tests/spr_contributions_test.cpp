@@ -45,7 +45,7 @@ TEST(SprContributions, PbSO4PointsReadBack) {
     for (const auto& p : res.points) {
         EXPECT_GT(p.x, prev); // ascending positions, each point once
         prev = p.x;
-        EXPECT_GE(p.ycal, 0.0f); // observed above the background, negatives as 0
+        EXPECT_TRUE(std::isfinite(p.ycal)); // observed less the background as it is, below zero too
         if (p.nref > 0 && p.yobs > 0.0f) ++with_share;
         for (float c : p.contrib) EXPECT_GE(c, 0.0f);
     }

@@ -35,6 +35,10 @@ std::string wide_F(double v, int w, int d) {
     return s;
 }
 
+// A background, difference or sigma as the run holds it: seven significant digits on any scale (a count
+// of 0.17 is no 0), read back by the free-format readers.
+std::string value_G(float v) { return " " + Tessera::fmt_ES(std::isfinite(v) ? v : 0.0f, 14, 6); }
+
 } // namespace
 
 std::vector<std::string> Background_File_Lines(const Engine_State& st, int p, int ppl) {
@@ -52,11 +56,11 @@ std::vector<std::string> Background_File_Lines(const Engine_State& st, int p, in
     auto counts = [&](auto value) {
         std::vector<std::string> f;
         f.reserve(std::size_t(std::max(n, 0)));
-        for (int i = 1; i <= n; ++i) f.push_back(wide_I(nint(value(i)), 8));
-        for (auto& l : pattern_text::rows(f, 10)) out.push_back(std::move(l));
+        for (int i = 1; i <= n; ++i) f.push_back(value_G(value(i)));
+        for (auto& l : pattern_text::rows(f, 8)) out.push_back(std::move(l));
     };
     auto pairs = [&](auto value) {
-        for (int i = 1; i <= n; ++i) out.push_back(wide_F(D.TXV(i, p) - x0, 14, 4) + wide_F(value(i), 14, 4));
+        for (int i = 1; i <= n; ++i) out.push_back(wide_F(D.TXV(i, p) - x0, 14, 4) + value_G(value(i)));
     };
     const auto bg = [&](int i) { return Background_Point(st, i, p); };
     const auto dif = [&](int i) { return D.Y(i, p) - Background_Point(st, i, p) - D.YC(i, p); };
@@ -87,8 +91,8 @@ std::vector<std::string> Background_File_Lines(const Engine_State& st, int p, in
         out.push_back("2Theta/TOF/E(KeV)     Intensity         Sigma");
         out.push_back("---------------------------------------------");
         for (int i = 1; i <= n; ++i)
-            out.push_back(wide_F(D.TXV(i, p) - x0, 17, 4) + wide_F(D.Y(i, p) - D.YC(i, p), 14, 2) +
-                          wide_F(std::sqrt(std::max(0.0f, D.VAR(i, p))), 14, 2));
+            out.push_back(wide_F(D.TXV(i, p) - x0, 17, 4) + value_G(D.Y(i, p) - D.YC(i, p)) +
+                          value_G(std::sqrt(std::max(0.0f, D.VAR(i, p)))));
         break;
     default:
         break;

@@ -107,11 +107,18 @@ bool prf_lines(Engine_State& st, int n, int reflection_count, int vector_total, 
     if (R > npts && P.Prf(n) == -3) P.Prf(n) = 3;
     const bool combined = P.Prf(n) == -3;
 
-    // Scale and decimals.
-    float s = 1.0f;
-    while (y_max * s >= 1.0e6f) s *= 0.1f;
-    const float M = y_max * s;
-    const int N = M < 100.0f ? 4 : M < 1000.0f ? 3 : M < 10000.0f ? 2 : M < 100000.0f ? 1 : 0;
+    // The values as they are, with the decimals that resolve a hundredth of the smallest sigma (at least
+    // those an eight-column field of the largest value holds); a value wider than its field widens it
+    // (the fields are separated by tabs).
+    const float s = 1.0f;
+    const float M = y_max;
+    int N = M < 100.0f ? 4 : M < 1000.0f ? 3 : M < 10000.0f ? 2 : M < 100000.0f ? 1 : 0;
+    float sigma_min = 0.0f;
+    for (int i = 1; i <= npts; ++i)
+        if (const float v = D.VAR(i, n); v > 0.0f && std::isfinite(v) && (sigma_min == 0.0f || v < sigma_min))
+            sigma_min = v;
+    if (sigma_min > 0.0f)
+        N = std::clamp(static_cast<int>(std::ceil(-std::log10(std::sqrt(sigma_min) / 100.0f))), N, 9);
     const int T = static_cast<int>(M / 16.0f);
 
     // Title line.
@@ -182,7 +189,12 @@ bool prf_lines(Engine_State& st, int n, int reflection_count, int vector_total, 
         Tessera::append_F(line, x, 12, 4);
         for (const float v : {D.Y(i, n) * s, D.YC(i, n) * s, dif, bg}) {
             line += Tab;
+            const std::size_t at = line.size();
             Tessera::append_F(line, v, 8, N);
+            if (line.find('*', at) != std::string::npos) {
+                line.resize(at);
+                Tessera::append_F(line, v, 0, N);
+            }
         }
     };
     // Reflection values: "(f12.4,9a,i8,a,3i3,a,2i3)", in a combined line without the four blank fields.

@@ -193,18 +193,19 @@ void Write_Phase_Contributions(Engine_State& st, int p, int ph, bool flag) {
 
     if (equal) {
         std::vector<Tessera::Format_Value> v;
-        for (int i = 1; i <= N; ++i) v.emplace_back(Tessera::nint32(c[std::size_t(i)]));
-        if (!v.empty()) Put_Lines(u, "(10I8)", std::span<const Tessera::Format_Value>(v.data(), v.size()));
+        // The contributions as they are (seven significant digits), where whole counts lost a normalised pattern.
+        for (int i = 1; i <= N; ++i) v.emplace_back(c[std::size_t(i)]);
+        if (!v.empty()) Put_Lines(u, "(8ES15.6)", std::span<const Tessera::Format_Value>(v.data(), v.size()));
     } else if (P.Uni(p) == 0) {
         const float sycos = P.Glb_Par(Glb::SyCos, p), sysin = P.Glb_Par(Glb::SySin, p);
         for (int i = 1; i <= N; ++i) {
             const float x = D.TXV(i, p);
             const float r = x / 57.29578f;
             const float cs = P.GEOM_FLAG(p) ? std::cos(r) : std::cos(0.5f * r);
-            Put_Lines(u, "(F14.6,F14.4)", {x - (zero + sysin * std::sin(r) + sycos * cs), c[std::size_t(i)]});
+            Put_Lines(u, "(F14.6,ES14.6)", {x - (zero + sysin * std::sin(r) + sycos * cs), c[std::size_t(i)]});
         }
     } else if (P.Uni(p) == 1) {
-        for (int i = 1; i <= N; ++i) Put_Lines(u, "(F14.6,F14.4)", {D.TXV(i, p) - zero, c[std::size_t(i)]});
+        for (int i = 1; i <= N; ++i) Put_Lines(u, "(F14.6,ES14.6)", {D.TXV(i, p) - zero, c[std::size_t(i)]});
     }
     Tessera::close_unit(u);
 }

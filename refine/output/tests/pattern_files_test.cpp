@@ -30,28 +30,29 @@ TEST(BackgroundFile, ConstantStepWritesZeroCorrectedHeadAndRoundedCountsTenToARe
     st->Pat.Zero_i(1) = 0.05f;
     auto& D = st->Dyn;
     for (int i = 1; i <= 12; ++i) {
-        D.BK(i, 1) = 100.0f + float(i) + 0.5f; // halves go away from zero
+        D.BK(i, 1) = 100.0f + float(i) + 0.5f; // kept as they are, halves too
         D.Y(i, 1) = D.BK(i, 1);
         D.YC(i, 1) = 0.0f;
     }
-    // Differences of -2.5 and 2.5 round to -3 and 3.
+    // Differences of -2.5 and 2.5 are written as they are.
     D.Y(1, 1) = D.BK(1, 1) - 2.5f;
     D.Y(2, 1) = D.BK(2, 1) + 2.5f;
-    D.BK(3, 1) = 200000000.0f; // wider than I8: its own field, no asterisks
+    D.BK(3, 1) = 200000000.0f; // in the same field, no asterisks
     D.Y(3, 1) = D.BK(3, 1);
 
     const auto bg = Background_File_Lines(*st, 1, 2);
     ASSERT_EQ(bg.size(), 3u);
     EXPECT_EQ(bg[0].substr(0, 48 + 17), "        9.850000        0.500000       15.350000  Background of: ");
     EXPECT_EQ(bg[0].size(), 48u + 17u + 512u); // the whole data-file field
-    EXPECT_EQ(bg[1], "     102     103 200000000     105     106     107     108     109     110     111");
-    EXPECT_EQ(bg[2], "     112     113");
+    EXPECT_EQ(bg[1], "   1.015000E+02   1.025000E+02   2.000000E+08   1.045000E+02   1.055000E+02   1.065000E+02"
+                     "   1.075000E+02   1.085000E+02");
+    EXPECT_EQ(bg[2], "   1.095000E+02   1.105000E+02   1.115000E+02   1.125000E+02");
 
     const auto df = Background_File_Lines(*st, 1, 3);
     ASSERT_EQ(df.size(), 3u);
     EXPECT_EQ(df[0].substr(48, 17), "  Difference of: ");
     EXPECT_EQ(df[0].substr(65, 3), "job");
-    EXPECT_EQ(df[1].substr(0, 16), "      -3       3");
+    EXPECT_EQ(df[1].substr(0, 30), "  -2.500000E+00   2.500000E+00");
 
     EXPECT_TRUE(Background_File_Lines(*st, 1, 1).empty());
     EXPECT_TRUE(Background_File_Lines(*st, 1, 5).empty());
@@ -74,11 +75,11 @@ TEST(BackgroundFile, VaryingStepWritesTwoColumnsAndXydataCarriesSigma) {
     const auto bg = Background_File_Lines(*st, 1, 2);
     ASSERT_EQ(bg.size(), 4u);
     EXPECT_EQ(bg[0].substr(0, 18), "!  Background of: ");
-    EXPECT_EQ(bg[1], "       20.0200      200.0000");
+    EXPECT_EQ(bg[1], "       20.0200   2.000000E+02");
     const auto df = Background_File_Lines(*st, 1, 3);
     EXPECT_EQ(df[0].substr(0, 31), "!  Difference pattern for : job");
-    EXPECT_EQ(df[2], "       21.0200       10.0000");
-    EXPECT_EQ(df[3], "       22.0200      -10.0000");
+    EXPECT_EQ(df[2], "       21.0200   1.000000E+01");
+    EXPECT_EQ(df[3], "       22.0200  -1.000000E+01");
 
     const std::string expected =
         "XYDATA\n"
@@ -87,21 +88,24 @@ TEST(BackgroundFile, VaryingStepWritesTwoColumnsAndXydataCarriesSigma) {
         "TEMP       10.5000\n"
         "2Theta/TOF/E(KeV)     Intensity         Sigma\n"
         "---------------------------------------------\n"
-        "          20.0200        200.00         14.49\n"
-        "          21.0200        210.00         16.12\n"
-        "          22.0200        190.00         13.78\n";
+        "          20.0200   2.000000E+02   1.449138E+01\n"
+        "          21.0200   2.100000E+02   1.612452E+01\n"
+        "          22.0200   1.900000E+02   1.378405E+01\n";
     EXPECT_EQ(Joined(Background_File_Lines(*st, 1, 4)), expected);
 }
 
-// The .bac file is read back by the engine's own background reader point for point, on both layouts.
+// The .bac file is read back by the engine's own background reader point for point, on both layouts and
+// on every scale of the counts (a normalised background of 0.17 is no 0).
 TEST(BackgroundFile, ReadsBackThroughTheBackgroundFileReader) {
-    for (const int constant : {1, 0}) {
-        SCOPED_TRACE(constant);
+    for (const int constant : {1, 0})
+    for (const float scale : {1.0f, 1.0e-3f, 1.0e-5f, 3.0e4f}) {
+        SCOPED_TRACE(std::to_string(constant) + " " + std::to_string(scale));
         Scratch_Dir dir("bac" + std::to_string(constant));
         auto st = Make_State(1, 1);
         Points(*st, 1, 25, 10.0f, 0.02f);
         st->Pat.Const_Step(1) = constant;
-        for (int i = 1; i <= 25; ++i) st->Dyn.BK(i, 1) = float(i * 37 % 101) + 250.0f + (constant ? 0.0f : 0.25f);
+        for (int i = 1; i <= 25; ++i)
+            st->Dyn.BK(i, 1) = scale * (float(i * 37 % 101) + 250.0f + (constant ? 0.0f : 0.25f) - float(i % 3) * 0.37f);
         std::vector<float> want;
         for (int i = 1; i <= 25; ++i) want.push_back(st->Dyn.BK(i, 1));
         refine::Run_Files files;
@@ -114,7 +118,8 @@ TEST(BackgroundFile, ReadsBackThroughTheBackgroundFileReader) {
         st->Pat.Nba_Sign(1) = 1;
         refine::Setup_Context cx(files);
         refine::Initial_Background(*st, cx, 1);
-        for (int i = 1; i <= 25; ++i) EXPECT_FLOAT_EQ(st->Dyn.BK(i, 1), want[std::size_t(i - 1)]) << i;
+        for (int i = 1; i <= 25; ++i) // seven significant digits
+            EXPECT_NEAR(st->Dyn.BK(i, 1), want[std::size_t(i - 1)], 1.0e-6 * std::fabs(want[std::size_t(i - 1)])) << i;
     }
 }
 

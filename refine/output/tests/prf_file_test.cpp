@@ -185,20 +185,31 @@ TEST(PrfFile, TwoPhasesTwoWavelengthsReadBack) {
     }
 }
 
-// y_max decides the scale (a power of ten) and the decimals of the intensity fields; the thresholds
-// are strict (10^6 scales by 0.1 to M = 10^5, 5E8 by 0.001 to M = 5E5: no decimals).
-TEST(PrfFile, ScaleAndDecimals) {
-    struct Case { float ymax; const char* yobs; };
+// The values are written as they are (no power of ten taken off a large pattern); y_max decides the
+// decimals an eight-column field holds, a sigma the decimals that resolve a hundredth of it, and a value
+// wider than its field widens it (the fields are tab-separated).
+TEST(PrfFile, ValuesAsTheyAreWithTheDecimalsTheirSigmaNeeds) {
+    struct Case {
+        float ymax, y, var;
+        const char* yobs;
+    };
     const Case cases[] = {
-        {99.99f, " 50.0000"}, {100.0f, "  50.000"}, {1000.0f, "   50.00"}, {10000.0f, "    50.0"},
-        {100000.0f, "     50."}, {999999.0f, "     50."}, {1.0e6f, "      5."}, {5.0e8f, "      0."},
+        {99.99f, 50.0f, 0.0f, " 50.0000"},      {100.0f, 50.0f, 0.0f, "  50.000"},
+        {1000.0f, 50.0f, 0.0f, "   50.00"},      {10000.0f, 50.0f, 0.0f, "    50.0"},
+        {100000.0f, 50.0f, 0.0f, "     50."},    {999999.0f, 50.0f, 0.0f, "     50."},
+        {1.0e6f, 50.0f, 0.0f, "     50."},       {5.0e8f, 5.0e8f, 0.0f, "500000000."},
+        {10000.0f, 50.0f, 49.0f, "   50.00"},    // sigma 7: 0.07 needs two decimals, as the field has
+        {10000.0f, 50.001f, 0.01f, "  50.001"},  // sigma 0.1: three decimals
+        {0.2f, 0.05f, 1.0e-8f, "0.050000"},      // a normalised pattern: sigma 1E-4, six decimals
+        {0.2f, -0.05f, 1.0e-8f, "-.050000"},     // the leading zero gives way to the sign
     };
     for (const auto& c : cases) {
         auto st = Pattern(1);
-        st->Dyn.Y(1, 1) = 50.0f;
+        st->Dyn.Y(1, 1) = c.y;
+        for (int i = 1; i <= st->Pat.NPTS(1); ++i) st->Dyn.VAR(i, 1) = c.var;
         const auto lines = refine::Prf_File_Lines(*st, 1, 0, 0, 0.0f, c.ymax);
         const auto f = prf_test::split_tabs(lines.at(4));
-        EXPECT_EQ(f.at(1), c.yobs) << c.ymax;
+        EXPECT_EQ(f.at(1), c.yobs) << c.ymax << " " << c.var;
     }
 }
 

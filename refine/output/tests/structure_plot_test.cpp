@@ -121,7 +121,7 @@ Kind_Sub Read_Sub(kind_tests::Kind_Job& j, bool magnetic) {
         }
         std::istringstream in(l);
         if (st.Pat.Const_Step(j.pat) == 1) {
-            for (std::size_t at = 0; at + 8 <= l.size(); at += 8) r.v.push_back(std::stod(l.substr(at, 8))); // 10I8
+            for (double v = 0; in >> v;) r.v.push_back(v); // 8ES15.6
         } else {
             double x = 0, v = 0;
             in >> x >> v;
@@ -134,7 +134,7 @@ Kind_Sub Read_Sub(kind_tests::Kind_Job& j, bool magnetic) {
 
 // Every profile of both kinds: the phase's file is the calculated pattern (YC, without background)
 // point by point, with the background added for Ipr 3; a variable-step time-of-flight file carries
-// the abscissae less Zero, a constant-step file integers.
+// the abscissae less Zero, both layouts the values to seven significant digits.
 TEST(PhaseContributions, TimeOfFlightAndEnergyDispersiveAreTheCalculatedProfile) {
     struct Case {
         int uni, npr;
@@ -160,7 +160,7 @@ TEST(PhaseContributions, TimeOfFlightAndEnergyDispersiveAreTheCalculatedProfile)
             for (int i = 1; i <= N; ++i) {
                 const double want = st.Dyn.YC(i, n) + (ipr > 2 ? refine::Background_Point(st, i, n) : 0.0f);
                 const double got = f.v[std::size_t(i - 1)];
-                const double tol = c.variable ? 1e-3 + 1e-5 * std::fabs(want) : 0.5 + 1e-5 * std::fabs(want);
+                const double tol = 1e-3 + 1e-5 * std::fabs(want);
                 if (std::fabs(got - want) > tol) ++far;
                 if (st.Dyn.YC(i, n) > 1.0f) ++lit;
                 peak = std::max(peak, double(st.Dyn.YC(i, n)));

@@ -9,9 +9,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "math/fortran_format.hpp"
+#include "math/measured_variances.hpp"
 #include "math/units.hpp"
 #include "refine/intensities/integrated_simulation.hpp"
 #include "refine/setup/calculation_modes.hpp"
@@ -114,19 +117,22 @@ void Check_Normal_Matrix(Engine_State& st, const Run_Extent& e) {
     if (missing) stop(st, " Hole(s) in the Normal Matrix ");
 }
 
-// Step 3: a point of a profile pattern without variance would get an infinite weight.
+// A point of a profile pattern without variance would get an infinite weight: it takes its
+// neighbours' variance, and the run says how many did. Every other variance is the data's own.
 void Repair_Zero_Variances(Engine_State& st, const Run_Extent& e) {
     auto& D = st.Dyn;
     for (int k = 1; k <= e.patterns; ++k) {
         if (st.Pat.INT_FLAG(k) != L_False) continue;
         const int n = std::clamp(st.Pat.NPTS(k), 0, st.Dims.MaxPOINT);
-        for (int i = 1; i <= n; ++i) {
-            if (!(D.VAR(i, k) <= 1.0e-6f)) continue;
-            listing(" => Zero counts at step no." + Tessera::fmt_I(i, 7) + " at 2theta/TOF/E(KeV): " +
-                    Tessera::fmt_F(D.TXV(i, k), 14, 4) + "  Intensity fixed to 1.0 and variance to 1E6");
-            D.Y(i, k) = 1.0f;
-            D.VAR(i, k) = 1.0e6f;
-        }
+        if (n == 0) continue;
+        const int filled = TSML_Maths::Fill_Zero_Variances(std::span<float>(&D.VAR(1, k), std::size_t(n)));
+        if (filled < 0) stop(st, " No point of pattern " + std::to_string(k) + " has a variance above zero ");
+        if (filled == 0) continue;
+        const std::string line = " => " + std::to_string(filled) + " of the " + std::to_string(n) +
+                                 " points of pattern " + std::to_string(k) +
+                                 " have variance 0: each takes the variance of its nearest neighbours";
+        listing(line);
+        Write_Message_Line(st.Msg, line);
     }
 }
 

@@ -152,23 +152,33 @@ TEST(FinalSetupChecks, ZeroVariancesAreRepairedInPowderRunsOnly) {
         ASSERT_EQ(cry1.run(), "");
         EXPECT_EQ(cry1.st->Dyn.VAR(3, 1), 0.0f);
     }
-    Closing r;
-    auto& s = *r.st;
-    s.Dyn.VAR(3, 1) = 0.0f;
-    s.Dyn.VAR(7, 1) = 1.0e-6f;
-    s.Dyn.VAR(8, 1) = 2.0e-6f;
-    ASSERT_EQ(r.run(), "");
-    const auto out = r.listing();
-    ASSERT_GE(out.size(), 3u);
-    EXPECT_EQ(out[0], " => Zero counts at step no.      3 at 2theta/TOF/E(KeV):        12.0000  Intensity fixed to 1.0 and "
-                      "variance to 1E6");
-    EXPECT_EQ(out[1], " => Zero counts at step no.      7 at 2theta/TOF/E(KeV):        16.0000  Intensity fixed to 1.0 and "
-                      "variance to 1E6");
-    EXPECT_EQ(out[2], " ");
-    EXPECT_EQ(s.Dyn.Y(3, 1), 1.0f);
-    EXPECT_EQ(s.Dyn.VAR(7, 1), 1.0e6f);
-    EXPECT_EQ(s.Dyn.VAR(8, 1), 2.0e-6f);
-    EXPECT_EQ(s.Dyn.Y(8, 1), 100.0f);
+    // A normalised pattern: every variance small, none replaced; the points of variance 0 (the
+    // first, a run of two, the last) take their nearest measured neighbours', the counts stay as read.
+    {
+        Closing r;
+        auto& s = *r.st;
+        const float var[10] = {0.0f, 2.0e-7f, 1.0e-6f, 0.0f, 0.0f, 3.0e-6f, 4.0e-9f, 5.0e-9f, 1.0e-8f, 0.0f};
+        for (int i = 1; i <= 10; ++i) {
+            s.Dyn.Y(i, 1) = 1.0e-3f * float(i);
+            s.Dyn.VAR(i, 1) = var[i - 1];
+        }
+        ASSERT_EQ(r.run(), "");
+        const float want[10] = {2.0e-7f, 2.0e-7f, 1.0e-6f, 2.0e-6f, 2.0e-6f, 3.0e-6f, 4.0e-9f, 5.0e-9f, 1.0e-8f, 1.0e-8f};
+        for (int i = 1; i <= 10; ++i) {
+            EXPECT_FLOAT_EQ(s.Dyn.VAR(i, 1), want[i - 1]) << i;
+            EXPECT_FLOAT_EQ(s.Dyn.Y(i, 1), 1.0e-3f * float(i)) << i;
+        }
+        const std::string note = " => 4 of the 10 points of pattern 1 have variance 0: each takes the variance of "
+                                 "its nearest neighbours";
+        const auto out = r.listing();
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out[0], note);
+        EXPECT_TRUE(r.said(note));
+    }
+    // No variance above zero anywhere: nothing to weigh the points by.
+    Closing z;
+    for (int i = 1; i <= 10; ++i) z.st->Dyn.VAR(i, 1) = 0.0f;
+    EXPECT_EQ(z.run(), " No point of pattern 1 has a variance above zero");
 }
 
 TEST(FinalSetupChecks, PointsAndReflectionsMustLeaveRoomInThePatternArrays) {

@@ -38,6 +38,8 @@ void Scanned_Numors_To_Pattern(std::span<const Numor_Powder_Type> numors, int n_
 
 void Add_PSD_Numors(std::span<const Numor_Powder_Type> numors, int n_numors, std::span<const bool> active_flags,
                     Numor_Powder_Type& sum, const Calibration_Type* calib = nullptr);
+// The sum of Add_PSD_Numors as a pattern; with options.Calib, the calibration the sum was made with: a
+// count divided by its cell's efficiency e has the variance count / e.
 void PSD_Numor_To_Pattern(const Numor_Powder_Type& sum, Diffraction_Pattern& pattern,
                           const Pattern_Options& options = {});
 

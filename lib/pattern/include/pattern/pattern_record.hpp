@@ -68,6 +68,7 @@ struct Diffraction_Pattern {
     float t_sample = 0.0f;
     float t_setting = 0.0f;
     int npts = 0;
+    int filled_variances = 0; // points of variance 0 given their neighbours' by the file reader
     bool constant_step = false;
     bool y_in_use = false;
     bool ycalc_in_use = false;
@@ -104,6 +105,10 @@ void Trim_Pattern_Arrays(Diffraction_Pattern& pat, std::string_view mode);
 
 // ymin and ymax over the first npts intensities (+-Huge_Real when there is none).
 void Set_Intensity_Limits(Diffraction_Pattern& pat);
+
+// The file readers' last step: each point of variance 0 (a zero count, a sigma of 0) takes the variance of
+// its nearest neighbours, and filled_variances says how many did; no other variance is changed.
+void Fill_Pattern_Variances(Diffraction_Pattern& pat);
 
 // A point count derived from a file: true when finite and in 1..Max_Pattern_Points. Otherwise the error
 // small_text (count below 1 or not finite) or " Error in Intensity file, Number of points too large!", at line.

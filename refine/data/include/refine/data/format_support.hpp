@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "math/fortran_read.hpp"
+#include "math/measured_variances.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
@@ -47,8 +48,7 @@ void Check_Abscissa_Order(Engine_State& st, float before, float x);
 void Check_Pattern_Points(Engine_State& st, int k);
 bool Two_Theta_Pattern(const Engine_State& st, int k);
 void Check_Two_Theta(Engine_State& st, float x);
-// A pattern none of whose counts is above zero holds nothing to fit: the stop names the file. The check
-// finds the counts floored at 1.0E-5; the readers that floor them at 1 stop by themselves.
+// A pattern none of whose counts is above zero holds nothing to fit: the stop names the file.
 [[noreturn]] void No_Signal_Stop(Engine_State& st);
 void Check_Some_Signal(Engine_State& st, int k);
 
@@ -88,8 +88,19 @@ void Read_Counter_Pairs(Engine_State& st, int n, const Tessera::Read_Format_Plan
                         std::string_view what, const std::function<bool(std::string_view)>& refuse = {},
                         int pair_width = 0);
 
-// The counts' variances: a count of 1.0E-5 or less becomes 1, a counter count of 0 (or, with
-// below_one, any below 1) becomes 1, and VAR = scale·Y/IWW. false when no count was above 1.0E-5.
+// The variance of a count as a file of counts holds it (a zero one takes its neighbours' at the set-up).
+using TSML_Maths::Count_Variance;
+
+// Sigmas read into tv[0..n) into variances; a file whose sigmas are all 0 (none given) has counts, whose
+// variances they take. Returns whether the file's sigmas were used.
+bool Sigma_Variances(const float* ty, float* tv, int n);
+
+// The mean ratio of variance to value over the points where both are above zero (1 where none is), the
+// factor of a variance that follows the calculated profile.
+float Variance_Ratio(const float* ty, const float* tv, int n);
+
+// The counts' variances, counts kept as read: a counter count of 0 (or, with below_one, any below 1)
+// becomes 1, and VAR = scale·Count_Variance(Y)/IWW. false when no count was above zero.
 [[nodiscard]] bool Counter_Variances(float* ty, float* tv, int* iw, int n, float scale = 1.0f, bool below_one = false);
 
 } // namespace refine
