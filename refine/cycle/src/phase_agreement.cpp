@@ -335,7 +335,8 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
 }
 
 float Safe_Percent(float num, float den) {
-    const float r = 100.0f * num / std::max(1.0f, den);
+    // The sum itself, whatever the unit of the counts; no sum, no factor.
+    const float r = den > 0.0f ? 100.0f * num / den : 0.0f;
     return std::isfinite(r) ? r : 0.0f;
 }
 

@@ -202,6 +202,34 @@ TEST(PhaseRFactors, BraggAndRfOfThreeReflections) {
     }
 }
 
+// Counts in any unit (1e-5 ... 1e3 times, background and scale alike) give the same R-Bragg and Rf,
+// those of the intensities themselves: a sum of observed intensities below 1 is not replaced by 1.
+TEST(PhaseRFactors, BraggAndRfDoNotDependOnTheUnitOfTheCounts) {
+    Bragg_Case ref(0, true);
+    Phase_R_Factors(*ref.st, 0);
+    double io = 0, id = 0;
+    for (int k = 0; k < 3; ++k) {
+        io += ref.c[k] * ref.ff[k];
+        id += std::fabs(ref.c[k] - 1) * ref.ff[k];
+    }
+    const float r0 = ref.st->PP.R_Bragg(1, 1);
+    EXPECT_NEAR(r0, 100 * id / io, 2e-3);
+    for (float f : {1.0e-5f, 1.0e-3f, 1.0e-2f, 1.0e3f}) {
+        Bragg_Case b(0, true);
+        auto& D = b.st->Dyn;
+        for (int i = 1; i <= Bragg_Case::N; ++i) {
+            D.Y(i, 1) *= f;
+            D.YC(i, 1) *= f;
+            D.BK(i, 1) *= f;
+        }
+        b.st->Pat.Ymax(1) *= f;
+        b.st->PP.Prof_Par(1, 1, 1) *= f;
+        Phase_R_Factors(*b.st, 0);
+        EXPECT_NEAR(b.st->PP.R_Bragg(1, 1), r0, 2e-4f * r0) << f;
+        EXPECT_EQ(b.screen.lines.at(3), ref.screen.lines.at(3)) << f; // Rf
+    }
+}
+
 // Every constant-wavelength shape reduced to the Gaussian (eta 0, no satellites, no axial divergence,
 // equal halves) gives the Gaussian's R: the shape values reach the profile as the profile step sets them.
 TEST(PhaseRFactors, ShapesReducedToTheGaussianGiveItsR) {

@@ -353,8 +353,9 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
     f.observed = observed;
     const int nobs = PP.Nobs_Int(ph, n);
     const float pct = 100.0f;
-    f.RFlip = pct * SumDI / std::max(1.0f, PP.SumFlip(ph, n));
-    f.RFlipW = pct * std::sqrt(SumWD2 / std::max(1.0f, PP.SumFlipw(ph, n)));
+    const float flips = PP.SumFlip(ph, n), flipw = PP.SumFlipw(ph, n);
+    f.RFlip = flips > 0.0f ? pct * SumDI / flips : 0.0f;
+    f.RFlipW = flipw > 0.0f ? pct * std::sqrt(SumWD2 / flipw) : 0.0f;
     f.RF2 = pct * SumDI / PP.SumF2(ph, n);
     f.RF = pct * SumDF / PP.SumF(ph, n);
     f.RF2w = pct * std::sqrt(SumWD2 / PP.SumF2w(ph, n));
