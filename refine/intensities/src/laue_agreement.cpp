@@ -191,14 +191,16 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
             // Reflection lines for Fourier and structure programs, from the group's first entry down.
             if (fou != 0 && st.Ctl.ICRYG != 0 && Tessera::unit_connected(Run_Unit::Fourier)) {
                 const float a = Itot > 0.0f ? std::sqrt(std::max(Iobs, 0.0f) / Itot) : 1.0f;
-                const float s0 = Iobs != 0.0f ? a * sig / (2.0f * Iobs) : 0.0f;
                 for (int m = first != 0 ? first : j; m >= j; --m) {
                     if (D.ICOD(m, n) == 0) continue;
                     const auto g = Unpack_Reflection_Code(D.IREFS(m, n));
                     const float Fc = std::sqrt(std::max(D.FF(m, n), 0.0f)), Fo = a * Fc;
                     const float phi = D.PHASEN(m, n) * 57.29578f;
+                    // The member's sigma(F^2) on its own scale: the group's relative one.
                     const float den = Reflection_Scale(st, n, ph, D.ICOD(m, n), pop) * D.CORR(m, n);
-                    const float sF = std::max(0.001f * Fo, den != 0.0f ? s0 / den : 0.0f);
+                    const float s2 = Itot > 0.0f ? sig * (Fc * Fc) / Itot : den != 0.0f ? sig / den : 0.0f;
+                    float sF = Coefficient_Sigma(Fo, s2);
+                    if (!std::isfinite(sF)) sF = 0.0f;
                     std::string l;
                     switch (std::abs(fou)) {
                     case 1: l = fmt("(3I5,4F10.4)", {g.h, g.k, g.l, Fc, phi, Fo, sF}); break;
