@@ -62,10 +62,12 @@ def ratio(a, b):
     return f32(0) if b == 0 else f32(a / b)
 
 
-# Durbin-Watson numerator over successive points taken (all non-excluded points with a positive variance).
-idx = np.nonzero(good)[0]
-d = ((yobs[idx] - bk[idx] - yc[idx]) / np.sqrt(var[idx])).astype(f32)
-ndw = (np.diff(d) ** 2).sum(dtype=f32)
+# Durbin-Watson numerator over successive points of each set (non-excluded points with a positive
+# variance; then those of them inside the Bragg windows).
+def dw_numerator(mask):
+    idx = np.nonzero(mask)[0]
+    d = ((yobs[idx] - bk[idx] - yc[idx]) / np.sqrt(var[idx])).astype(f32)
+    return (np.diff(d) ** 2).sum(dtype=f32)
 
 sets = []
 npts_used = int((~excl).sum())               # counted by the cycle: every non-excluded point
@@ -78,7 +80,7 @@ for mask, nused, nb in ((good, npts_used, nbad), (good & bragg, npts_bragg, nbad
     n = nused - nb
     free = f32(abs(n - q))
     e = dict(s)
-    e['dw'] = ratio(ndw, s['residual'])
+    e['dw'] = ratio(dw_numerator(mask), s['residual'])
     e['rp'] = f32(100) * ratio(s['ydif'], s['yobs'])
     e['rwp'] = f32(100) * np.sqrt(ratio(s['residual'], s['wyobs2']))
     e['crp'] = f32(100) * ratio(s['ydif'], s['ynet'])

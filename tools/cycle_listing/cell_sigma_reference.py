@@ -3,7 +3,7 @@
 A monoclinic cell is turned into the metric coefficients A..F of 1/d^2 (single precision, as the
 engine holds them); a covariance of the refined coefficients A, B, C, E is propagated to a, b, c,
 beta by the Jacobian of the direct cell (central differences in double precision), and the volume
-with its variance from the length errors only. Run: /usr/bin/python3 cell_sigma_reference.py
+with its variance through the same Jacobian of the volume and the full covariance. Run: /usr/bin/python3 cell_sigma_reference.py
 """
 import numpy as np
 
@@ -37,9 +37,19 @@ for j, slot in enumerate([0, 1, 2, 4]):
     J[:, j] = (cell_of(qp) - cell_of(qm)) / (2 * h)
 sig = np.sqrt(np.diag(J @ V @ J.T))
 sig[3] = sig[5] = 0.0  # alpha, gamma: D and F are not refined
-vol = np.sqrt(np.linalg.det(np.linalg.inv(np.array(
-    [[q0[0], q0[5] / 2, q0[4] / 2], [q0[5] / 2, q0[1], q0[3] / 2], [q0[4] / 2, q0[3] / 2, q0[2]]]))))
-var_v = vol ** 2 * sum((sig[i] / cell[i]) ** 2 for i in range(3))
+def vol_of(q):
+    A, B, C, D, E, F = q
+    return np.sqrt(np.linalg.det(np.linalg.inv(np.array([[A, F / 2, E / 2], [F / 2, B, D / 2], [E / 2, D / 2, C]]))))
+
+vol = vol_of(q0)
+Jv = np.zeros(4)
+for j, slot in enumerate([0, 1, 2, 4]):
+    h = 1e-6 * abs(q0[slot])
+    qp, qm = q0.copy(), q0.copy()
+    qp[slot] += h
+    qm[slot] -= h
+    Jv[j] = (vol_of(qp) - vol_of(qm)) / (2 * h)
+var_v = Jv @ V @ Jv
 print("coefficients A..F:", " ".join(f"{x:.9g}f" for x in coef))
 print("covariance (float32):", " ".join(f"{x:.9g}f" for x in V.ravel()))
 print("cell:", " ".join(f"{x:.9g}" for x in cell))

@@ -35,10 +35,76 @@ using TSML_Geometry_Detail::translation_text;
 using TSML_Geometry_Detail::Write_Angle_Header;
 using TSML_Geometry_Detail::value_sigma;
 
-float degrees_of(float x) { return float(double(x) * TSML_Maths::Rad_To_Deg); }
+using TSML_Crystal_Metrics::Cell_Type;
 
 struct Neighbour_Entry {
-    Vec3 z, sigma, tn;
+    Vec3 z, tn;
+    int atom = 0, op = 0;
+};
+
+// A point of a distance or angle: atom's image z = R x + t under operator op.
+struct Site {
+    int atom;
+    int op; // -1: the atom itself
+};
+
+// First-order variance of a distance or angle from its gradient: the coordinate gradients are taken
+// back through each image's rotation and gathered by atom, so that an atom and its images, or two
+// images of one atom, move together; then the covariance of the coordinates and of the cell.
+class Propagation {
+  public:
+    Propagation(const Cell_Type& cell, const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms,
+                const Restraints_Options& o)
+        : cell_(cell), group_(group), atoms_(atoms), o_(o) {}
+
+    float sigma(const Geometry_Gradient& g, std::initializer_list<Site> sites) const {
+        std::array<int, 3> atom{};
+        std::array<Vec3d, 3> gx{};
+        int n = 0;
+        int s = 0;
+        for (const Site& site : sites) {
+            Vec3d r{};
+            const Vec3d& gz = g.point[std::size_t(s++)];
+            if (site.op < 0) {
+                r = gz;
+            } else {
+                const auto& R = group_.Ops[std::size_t(site.op)].Rotation;
+                for (int i = 0; i < 3; ++i) r[i] = R[0][i] * gz[0] + R[1][i] * gz[1] + R[2][i] * gz[2];
+            }
+            int m = 0;
+            while (m < n && atom[m] != site.atom) ++m;
+            if (m == n) {
+                atom[n++] = site.atom;
+                gx[m] = {};
+            }
+            for (int i = 0; i < 3; ++i) gx[m][i] += r[i];
+        }
+        double v = 0.0;
+        for (int a = 0; a < n; ++a)
+            for (int b = 0; b < n; ++b)
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) {
+                        if (gx[a][i] == 0.0 || gx[b][j] == 0.0) continue;
+                        double c = 0.0;
+                        if (o_.coordinate_covariance) c = o_.coordinate_covariance(atom[a], i, atom[b], j);
+                        else if (a == b && i == j) c = std::pow(double(atoms_.Atoms[atom[a]].X_Sigma[i]), 2);
+                        v += gx[a][i] * c * gx[b][j];
+                    }
+        for (int k = 0; k < 6; ++k)
+            for (int l = 0; l < 6; ++l) {
+                double c = 0.0;
+                if (o_.cell_covariance) c = (*o_.cell_covariance)[k][l];
+                else if (k == l) c = std::pow(double(k < 3 ? cell_.Lengths_Sigma[k] : cell_.Angles_Sigma[k - 3]), 2);
+                v += g.cell[k] * c * g.cell[l];
+            }
+        return float(std::sqrt(std::max(0.0, v)));
+    }
+
+  private:
+    const Cell_Type& cell_;
+    const TSML_Symmetry::SpaceGroup_Type& group_;
+    const TSML_Atoms::Atom_List_Type& atoms_;
+    const Restraints_Options& o_;
 };
 
 } // namespace
@@ -65,11 +131,12 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
     // the images binned once: each atom meets only those of the adjacent cells, so the listing grows
     // with the number of atoms, not with its square
     const Image_Search search(dmax, cell, group, atoms);
+    const Propagation prop(cell, group, atoms, options);
 
     std::vector<Neighbour_Entry> entries;
     for (int i = 0; i < natoms; ++i) {
         const auto& ai = atoms.Atoms[i];
-        const Vec3 xo = ai.X, so = ai.X_Sigma;
+        const Vec3 xo = ai.X;
         const std::string mi = Display_Name(ai.Label.str());
         if (listing)
             TSML_Geometry_Detail::Write_Distance_Header(
@@ -78,13 +145,14 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
         entries.clear();
         const bool stopped = !search.For_Atom(i, [&](int k, int j, const Vec3& z, const Vec3& tn) {
             const auto& ak = atoms.Atoms[k];
-            float d = 0.0f, sd = 0.0f;
-            Distance_Sigma(cell, deriv, xo, z, so, ak.X_Sigma, d, sd);
+            const Geometry_Gradient gd = Distance_Gradient(cell, deriv, xo, z);
+            const float d = float(gd.value);
             if (d > dmax || d < 0.001f) return Image_Verdict::Rejected;
+            const float sd = prop.sigma(gd, {{i, -1}, {k, j}});
             if (++count > cap) return Image_Verdict::Stop;
             Coordination_Detail::Store_Slot(table, i, count - 1, k + 1, j + 1, d, tn);
             table.Neighbour_Dist_Sigma[i][count - 1] = sd;
-            entries.push_back({z, ak.X_Sigma, tn});
+            entries.push_back({z, tn, k, j});
             if (listing) {
                 Fixed_Line line;
                 line.add(" ").add(fmt_I(i + 1, 4)).add(fmt_I(k + 1, 4)).add(fmt_I(j + 1, 4));
@@ -118,9 +186,12 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
             for (int q = p + 1; q < count; ++q) {
                 const float r2 = dist[q], s2 = dsig[q];
                 if (r2 < 0.001f || r2 > dangl) continue;
-                float r3 = 0.0f, s3 = 0.0f;
-                Distance_Sigma(cell, deriv, entries[q].z, entries[p].z, entries[q].sigma, entries[p].sigma, r3, s3);
+                const Neighbour_Entry &ep = entries[p], &eq = entries[q];
+                const Site so_{i, -1}, sp{ep.atom, ep.op}, sq{eq.atom, eq.op};
+                const Geometry_Gradient g3 = Distance_Gradient(cell, deriv, eq.z, ep.z);
+                const float r3 = float(g3.value);
                 if (r3 < 0.0001f) continue;
+                const float s3 = prop.sigma(g3, {sq, sp});
                 Angle_Triple t;
                 t.i = i;
                 t.atom_p = src[p] - 1;
@@ -135,10 +206,9 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
                 t.a1 = TSML_Maths::Acos_Deg(((r1 / r2 + r2 / r1) - (r3 * r3 / r1) / r2) * 0.5f);
                 t.a2 = TSML_Maths::Acos_Deg(((r3 / r2 + r2 / r3) - (r1 * r1 / r3) / r2) * 0.5f);
                 t.a3 = 180.0f - t.a1 - t.a2;
-                auto sq = [](float x) { return x * x; };
-                t.s1 = degrees_of(std::sqrt(sq(s3 * r3 / r1 / r2) + sq(s1 / r1) + sq(s2 / r2)));
-                t.s2 = degrees_of(std::sqrt(sq(s1 * r1 / r2 / r3) + sq(s3 / r3) + sq(s2 / r2)));
-                t.s3 = degrees_of(std::sqrt(sq(r2 * s2 / r1 / r3) + sq(s1 / r1) + sq(s3 / r3)));
+                t.s1 = prop.sigma(Angle_Gradient(cell, deriv, ep.z, xo, eq.z), {sp, so_, sq});
+                t.s2 = prop.sigma(Angle_Gradient(cell, deriv, xo, eq.z, ep.z), {so_, sq, sp});
+                t.s3 = prop.sigma(Angle_Gradient(cell, deriv, xo, ep.z, eq.z), {so_, sp, sq});
                 if (listing) {
                     put(lu, "");
                     put(lu, "     Atm-1   Atm-2   Atm-3           " + fixed(" d12 =" + value_sigma(r1, s1), 21) +

@@ -1,6 +1,7 @@
 // Measures of points, single precision unless a variant says otherwise.
 #include "atoms/geometry_points.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cell/vector3.hpp"
@@ -146,23 +147,90 @@ void Distance_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const V
     s = std::sqrt(sum) / dis;
 }
 
+namespace {
+
+using Vec3x = std::array<double, 3>;
+
+Vec3x apply(const Mat3& m, const Vec3x& v) {
+    Vec3x r{};
+    for (int i = 0; i < 3; ++i) r[i] = double(m[i][0]) * v[0] + double(m[i][1]) * v[1] + double(m[i][2]) * v[2];
+    return r;
+}
+Vec3x apply_t(const Mat3& m, const Vec3x& v) {
+    Vec3x r{};
+    for (int i = 0; i < 3; ++i) r[i] = double(m[0][i]) * v[0] + double(m[1][i]) * v[1] + double(m[2][i]) * v[2];
+    return r;
+}
+double dotx(const Vec3x& a, const Vec3x& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec3x diff(const Vec3& a, const Vec3& b) { return {double(a[0]) - b[0], double(a[1]) - b[1], double(a[2]) - b[2]}; }
+
+// Cell derivatives per angstrom and per degree from those of the frame matrix (per radian for angles).
+double per_unit(int k, double d) { return k < 3 ? d : d * TSML_Maths::Deg_To_Rad; }
+
+} // namespace
+
+Geometry_Gradient Distance_Gradient(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& x0, const Vec3& x1) {
+    Geometry_Gradient g;
+    const Vec3x d = diff(x1, x0);
+    const Vec3x c = apply(cell.Cr_Orth_cel, d);
+    const double dis = std::sqrt(dotx(c, c));
+    g.value = dis;
+    if (!(dis > 0.0)) return g;
+    const Vec3x gx = apply_t(cell.Cr_Orth_cel, c);
+    for (int i = 0; i < 3; ++i) {
+        g.point[1][i] = gx[i] / dis;
+        g.point[0][i] = -gx[i] / dis;
+    }
+    for (int k = 0; k < 6; ++k) g.cell[k] = per_unit(k, dotx(apply(deriv[k], d), c) / dis);
+    return g;
+}
+
+Geometry_Gradient Angle_Gradient(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& xa, const Vec3& xo,
+                                 const Vec3& xb) {
+    Geometry_Gradient g;
+    const Vec3x da = diff(xa, xo), db = diff(xb, xo);
+    const Vec3x u = apply(cell.Cr_Orth_cel, da), w = apply(cell.Cr_Orth_cel, db);
+    const double lu = std::sqrt(dotx(u, u)), lw = std::sqrt(dotx(w, w));
+    if (!(lu > 0.0) || !(lw > 0.0)) return g;
+    const double cs = std::clamp(dotx(u, w) / (lu * lw), -1.0, 1.0);
+    const double sn = std::sqrt(1.0 - cs * cs);
+    g.value = std::acos(cs) * TSML_Maths::Rad_To_Deg;
+    if (!(sn > 1.0e-9)) return g;
+    // d theta / du = -(w/(|u||w|) - cos u/|u|^2) / sin, and alike for w; then back to fractions.
+    Vec3x tu{}, tw{};
+    for (int i = 0; i < 3; ++i) {
+        tu[i] = -(w[i] / (lu * lw) - cs * u[i] / (lu * lu)) / sn * TSML_Maths::Rad_To_Deg;
+        tw[i] = -(u[i] / (lu * lw) - cs * w[i] / (lw * lw)) / sn * TSML_Maths::Rad_To_Deg;
+    }
+    const Vec3x ga = apply_t(cell.Cr_Orth_cel, tu), gb = apply_t(cell.Cr_Orth_cel, tw);
+    for (int i = 0; i < 3; ++i) {
+        g.point[0][i] = ga[i];
+        g.point[2][i] = gb[i];
+        g.point[1][i] = -ga[i] - gb[i];
+    }
+    for (int k = 0; k < 6; ++k)
+        g.cell[k] = per_unit(k, dotx(tu, apply(deriv[k], da)) + dotx(tw, apply(deriv[k], db)));
+    return g;
+}
+
 void Angle_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& xa, const Vec3& xo,
                  const Vec3& xb, const Vec3& sa, const Vec3& so, const Vec3& sb, float& ang, float& s) {
     Reset_Geometry_Error();
     ang = 0.0f;
     s = 0.0f;
-    float r1, u1, r2, u2, r3, u3;
-    Distance_Sigma(cell, deriv, xa, xo, sa, so, r1, u1);
-    Distance_Sigma(cell, deriv, xb, xo, sb, so, r2, u2);
-    Distance_Sigma(cell, deriv, xa, xb, sa, sb, r3, u3);
+    const float r1 = Cell_Distance(xa, xo, cell), r2 = Cell_Distance(xb, xo, cell), r3 = Cell_Distance(xa, xb, cell);
     if (!(r1 > 1.0E-4f) || !(r2 > 1.0E-4f) || !(r3 > 1.0E-4f)) {
         Err_Geometry.set("Some of the distances between atoms are zero! ");
         return;
     }
-    const float c = (r1 / r2 + r2 / r1 - r3 * r3 / r1 / r2) * 0.5f;
-    ang = TSML_Maths::Acos_Deg(c);
-    const float a = u3 * r3 / r1 / r2, b = u1 / r1, e = u2 / r2;
-    s = float(double(std::sqrt(a * a + b * b + e * e)) * TSML_Maths::Rad_To_Deg);
+    const Geometry_Gradient g = Angle_Gradient(cell, deriv, xa, xo, xb);
+    ang = float(g.value);
+    const std::array<const Vec3*, 3> sig{&sa, &so, &sb};
+    double v = 0.0;
+    for (int p = 0; p < 3; ++p)
+        for (int i = 0; i < 3; ++i) v += std::pow(g.point[p][i] * (*sig[p])[i], 2);
+    for (int k = 0; k < 6; ++k) v += std::pow(g.cell[k] * (k < 3 ? cell.Lengths_Sigma[k] : cell.Angles_Sigma[k - 3]), 2);
+    s = float(std::sqrt(v));
 }
 
 } // namespace TSML_Geometry

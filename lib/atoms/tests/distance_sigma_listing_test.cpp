@@ -91,6 +91,31 @@ TEST(DistanceSigmaListing, TableUncertaintiesInTheCellFrame) {
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(Coord_Table.Neighbour_Dist_Sigma[0][k], c_frame[0][k], 1e-6f);
 }
 
+// The covariance of the coordinates when the caller gives it: Ti-O1 along (x, x, 0) (and its inversion
+// image) is d = a sqrt(x^2 + y^2), so with sigma(x) = sigma(y) = s and correlation rho of x and y,
+// sigma(d) = a s sqrt(1 + rho) to first order: sqrt(2) a s moving together, a s independent, 0 opposed.
+TEST(DistanceSigmaListing, CoordinateCovarianceOfTheCaller) {
+    auto s = rutile("C");
+    TSML_Crystal_Metrics::Set_Cell({4.594f, 4.594f, 2.959f}, {90, 90, 90}, s.cell, "C", Vec3{0, 0, 0}, Vec3{0, 0, 0});
+    const double sx = 0.0004, a = 4.594;
+    for (double rho : {1.0, 0.0, -1.0, 0.5}) {
+        Restraints_Options o;
+        o.coordinate_covariance = [&](int p, int i, int q, int j) {
+            if (p != 1 || q != 1 || i == 2 || j == 2) return 0.0;
+            return (i == j ? 1.0 : rho) * sx * sx;
+        };
+        Write_Distances_Restraints(2.0f, 0.0f, s.cell, s.group, s.atoms, o);
+        ASSERT_FALSE(Err_Geometry.Err_Flag);
+        int found = 0;
+        for (int k = 0; k < Coord_Table.Neighbour_Count[0]; ++k) {
+            if (std::fabs(Coord_Table.Neighbour_Dist[0][k] - 1.9835f) > 2e-3f) continue;
+            ++found;
+            EXPECT_NEAR(Coord_Table.Neighbour_Dist_Sigma[0][k], a * sx * std::sqrt(1.0 + rho), 2e-6) << rho;
+        }
+        EXPECT_EQ(found, 2) << rho;
+    }
+}
+
 TEST(DistanceSigmaListing, RestraintsFileAndCif) {
     const auto s = rutile("C");
     const std::string rfile = Test_Support::Scratch_File("geometry_restraints.tpcr"),

@@ -104,16 +104,10 @@ TEST(GeometryPoints, AngleSigma) {
     float ang = 0, s = 0;
     Angle_Sigma(cell, deriv, xa, xo, xb, sa, so, sb, ang, s);
     EXPECT_FALSE(Err_Geometry.Err_Flag);
-    // The angle from Cartesian vectors; the uncertainty from the three distance uncertainties.
-    float r1, u1, r2, u2, r3, u3;
-    Distance_Sigma(cell, deriv, xa, xo, sa, so, r1, u1);
-    Distance_Sigma(cell, deriv, xb, xo, sb, so, r2, u2);
-    Distance_Sigma(cell, deriv, xa, xb, sa, sb, r3, u3);
-    const double expected = std::acos((double(r1) * r1 + double(r2) * r2 - double(r3) * r3) / (2.0 * r1 * r2));
-    EXPECT_NEAR(ang, expected * 180.0 / std::numbers::pi, 1e-3);
-    const double es = std::sqrt(std::pow(u3 * r3 / r1 / r2, 2) + std::pow(u1 / r1, 2) + std::pow(u2 / r2, 2)) * 180.0 /
-                      std::numbers::pi;
-    EXPECT_NEAR(s, es, 1e-5 * es);
+    // tools/geometry/angle_sigma_reference.py (numpy: first-order propagation of the nine coordinate
+    // and six cell deviations, confirmed by Monte Carlo 1.0122): 129.502902(1.013306).
+    EXPECT_NEAR(ang, 129.502902, 1e-3);
+    EXPECT_NEAR(s, 1.013306, 2e-4);
     Angle_Sigma(cell, deriv, xo, xo, xb, sa, so, sb, ang, s);
     EXPECT_TRUE(Err_Geometry.Err_Flag);
     EXPECT_EQ(Err_Geometry.message(), "Some of the distances between atoms are zero!");

@@ -119,7 +119,7 @@ void Volume_With_Sigma(const Vec3& cellv, const Vec3& angl, const Vec3& lsig, co
     volume = a * b * c * w;
     const float sl = std::abs(lsig[0]) + std::abs(lsig[1]) + std::abs(lsig[2]);
     const float sang = std::abs(asig[0]) + std::abs(asig[1]) + std::abs(asig[2]);
-    if (sl < 1.0E-5f && sang < 1.0E-5f) return;
+    if (sl == 0.0f && sang == 0.0f) return;
     const float l1 = lsig[0] * b * c * w, l2 = lsig[1] * a * c * w, l3 = lsig[2] * a * b * w;
     const double abc = double(a) * b * c, wd = w;
     const double t1 = (double(ca) - double(cb) * cg) * (asig[0] * To_Rad) * abc * sa / wd;
@@ -133,11 +133,11 @@ float Cell_Volume_Sigma(const Cell_Type& cell) {
     const Vec3& as = cell.Angles_Sigma;
     const float sl = std::abs(ls[0]) + std::abs(ls[1]) + std::abs(ls[2]);
     const float sang = std::abs(as[0]) + std::abs(as[1]) + std::abs(as[2]);
-    if (sl < 1.0E-5f && sang < 1.0E-5f) return 0.0f;
+    if (sl == 0.0f && sang == 0.0f) return 0.0f;
     const Vec3& l = cell.Lengths;
     float f = 0.0f;
     for (int i = 0; i < 3; ++i) f += (ls[i] / l[i]) * (ls[i] / l[i]);
-    if (sang > 1.0E-5f) {
+    if (sang > 0.0f) {
         const float ca = Cos_Deg(cell.Angles[0]), cb = Cos_Deg(cell.Angles[1]), cg = Cos_Deg(cell.Angles[2]);
         const float sa = Sin_Deg(cell.Angles[0]), sb = Sin_Deg(cell.Angles[1]), sg = Sin_Deg(cell.Angles[2]);
         const float d = volume_term(ca, cb, cg);

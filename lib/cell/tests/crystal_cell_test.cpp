@@ -113,6 +113,13 @@ TEST(CrystalCell, StandardDeviations) {
     EXPECT_NEAR(s, 0.143521176225499f, 2e-5f);
     Volume_With_Sigma(L, A, {0, 0, 0}, {0, 0, 0}, v, s);
     EXPECT_EQ(s, 0.0f);
+    // Deviations far below 1e-5 still give a volume deviation, in proportion.
+    float s_small;
+    Volume_With_Sigma(L, A, {2e-9f, 3e-9f, 1e-9f}, {5e-8f, 2e-8f, 3e-8f}, v, s_small);
+    EXPECT_NEAR(s_small, 1e-6f * 0.143521176225499f, 2e-5f * 1e-6f);
+    Cell_Type tiny;
+    Set_Cell(L, A, tiny, "", Vec3{2e-9f, 3e-9f, 1e-9f}, Vec3{5e-8f, 2e-8f, 3e-8f});
+    EXPECT_NEAR(Cell_Volume_Sigma(tiny), 1e-6f * 0.143521176225499f, 2e-5f * 1e-6f);
 
     // One triple alone is ignored, and the Aux values are cleared.
     Set_Cell(L, A, cell, "", Vec3{0.002f, 0.003f, 0.001f});

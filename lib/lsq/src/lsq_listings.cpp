@@ -46,11 +46,16 @@ void Write_Correlations(std::ostream& out, int n, int corrmax, const Fit_Module_
     for (int i = 0; i + 1 < n; ++i)
         for (int j = i + 1; j < n; ++j) {
             const float rho = s.Correl(i, j);
-            if (!(rho > t)) continue;
+            // A strong negative correlation ties two parameters as much as a positive one.
+            if (!(std::fabs(rho) > t)) continue;
             ++count;
-            const long long shown = std::llround(std::min(rho, 100.0f));
-            Put_Records(out, Tessera::write_format("(a,i4,a,i2,4a)", {"    Correlation:", shown, " > ", corrmax,
-                                                                      "% for parameters:   ", name(i), " & ", name(j)}));
+            const long long shown = std::llround(std::clamp(rho, -100.0f, 100.0f));
+            if (rho > 0.0f)
+                Put_Records(out, Tessera::write_format("(a,i4,a,i2,4a)", {"    Correlation:", shown, " > ", corrmax,
+                                                                          "% for parameters:   ", name(i), " & ", name(j)}));
+            else
+                Put_Records(out, Tessera::write_format("(a,i4,a,i3,4a)", {"    Correlation:", shown, " < ", -corrmax,
+                                                                          "% for parameters:   ", name(i), " & ", name(j)}));
         }
     if (count > 0)
         Put_Records(out, Tessera::write_format("(/,a,i3,a,i2,a)", {" => There are ", count,
@@ -88,17 +93,20 @@ void Write_Final_Chi2(std::ostream& out, float chi2) {
 void Write_Agreement(std::ostream& out, int m, int p, std::span<const float> y, std::span<const float> ycalc,
                      std::span<const float> w, float lambda) {
     m = std::min({m, int(y.size()), int(ycalc.size()), int(w.size())});
-    double sy = 0.0, sd = 0.0, sw = 0.0;
+    double sy = 0.0, sd = 0.0, sw = 0.0, swy = 0.0;
     for (int i = 0; i < m; ++i) {
-        const float d = y[i] - ycalc[i];
+        const double d = double(y[i]) - ycalc[i];
         sy += y[i];
         sd += std::fabs(d);
-        sw += (d * d) * w[i];
+        sw += d * d * w[i];
+        swy += double(w[i]) * y[i] * y[i];
     }
-    const float dof = float(m - p > 0 ? m - p : 0);
-    Put_Records(out, Tessera::write_format("(/,(3(a,f8.3)))", {"  Rfact= ", 100.0 * sd / sy, "   Rwfact= ",
-                                                               100.0 * std::sqrt(sw / sy), "   Rex= ",
-                                                               100.0 * std::sqrt(double(dof) / sy)}));
+    // Rwp and Rexp over the weighted sum of y^2: with w = 1/sigma^2 neither depends on the unit of y.
+    const double dof = m - p > 0 ? m - p : 0;
+    auto pct = [](double num, double den) { return den > 0.0 ? 100.0 * num / den : 0.0; };
+    Put_Records(out, Tessera::write_format("(/,(3(a,f8.3)))", {"  Rfact= ", pct(sd, sy), "   Rwfact= ",
+                                                               std::sqrt(pct(100.0 * sw, swy)), "   Rex= ",
+                                                               std::sqrt(pct(100.0 * dof, swy))}));
     Put_Records(out, Tessera::write_format("(/,a,f16.3)", {"  Final value of Marquardt F-Lambda = ", lambda}));
 }
 

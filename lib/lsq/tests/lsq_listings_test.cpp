@@ -3,13 +3,16 @@
 // the Chi2 line, the agreement factors and the point file; a second listing of one fit is the same.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <unistd.h>
 
 #include "lsq/fit_state.hpp"
+#include "math/fortran_format.hpp"
 #include "lsq/lsq_listings.hpp"
 #include "lsq/marquardt_results.hpp"
 #include "lsq_support.hpp"
@@ -60,8 +63,9 @@ TEST(LsqListings, CorrelationsParametersAndChi2) {
     const std::string expected =
         "\n => Correlation Matrix: \n\n"
         "    Correlation:  80 > 50% for parameters:   " + pad40("p1") + " & " + pad40("p2") + "\n"
+        "    Correlation: -95 < -50% for parameters:   " + pad40("p1") + " & " + pad40("p3") + "\n"
         "    Correlation: 100 > 50% for parameters:   " + pad40("p2") + " & " + pad40("p3") + "\n"
-        "\n => There are   2 values of Correlation > 50%\n" +
+        "\n => There are   3 values of Correlation > 50%\n" +
         final_list() + "\n => Final value of Chi2:    1.2346    \n";
     EXPECT_EQ(out.str(), expected);
     // The layer-stacking program lists twice (screen and file): the same text both times.
@@ -74,10 +78,12 @@ TEST(LsqListings, ThresholdCases) {
     struct Case {
         float r12;
         int corrmax;
-        const char* line;
+        std::string line;
     } cases[] = {
-        {0.5f, 50, " => There is no correlations greater than 50% "}, // exactly the threshold
-        {-0.95f, 50, " => There is no correlations greater than 50% "}, // negative: never listed
+        {0.5f, 50, " => There is no correlations greater than 50% "},  // exactly the threshold
+        {-0.5f, 50, " => There is no correlations greater than 50% "}, // and its negative
+        {-0.993f, 50, "    Correlation: -99 < -50% for parameters:   " + pad40("p1") + " & " + pad40("p2")},
+        {-0.993f, 50, " => There are   1 values of Correlation > 50%"},
         {0.7f, 69, " => There are   1 values of Correlation > 69%"},
     };
     for (const Case& k : cases) {
@@ -128,8 +134,8 @@ TEST(LsqListings, AgreementFactorsAndPointFile) {
     const auto file = std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_LM_fit.xy");
     std::ostringstream out;
     Write_Marquardt_Results(1.5f, 0.0f, 2, x, y, yc, w, out, c, p, &file);
-    // Sy = 30, Sa = 3, Sw = 0.1: Rfact 10, Rwfact 100 sqrt(0.1/30), Rex 100 sqrt(1/30).
-    EXPECT_EQ(out.str().rfind("\n  Rfact=   10.000   Rwfact=    5.774   Rex=   18.257\n"
+    // Sy = 30, Sa = 3, Sw d^2 = 0.1, Sw y^2 = 10: Rfact 10, Rwfact 100 sqrt(0.1/10), Rex 100 sqrt(1/10).
+    EXPECT_EQ(out.str().rfind("\n  Rfact=   10.000   Rwfact=   10.000   Rex=   31.623\n"
                               "\n  Final value of Marquardt F-Lambda =            0.000\n"
                               "\n => Correlation Matrix: \n",
                               0),
@@ -153,4 +159,37 @@ TEST(LsqListings, AgreementFactorsAndPointFile) {
     Write_Marquardt_Results(1.5f, 0.0f, 2, x, y, yc, w, b, c3, p);
     EXPECT_EQ(a.str(), b.str());
     EXPECT_NE(a.str().find("   Rex=    0.000\n"), std::string::npos) << a.str();
+}
+
+// Counts and their sigma scaled together (1e-5 ... 1e3): Rwfact and Rex must not move, and equal the
+// textbook sqrt(Sum w d^2 / Sum w y^2) and sqrt((m - p) / Sum w y^2) worked out here in double.
+TEST(LsqListings, AgreementFactorsDoNotDependOnTheUnitOfTheCounts) {
+    const int m = 200;
+    std::string first;
+    for (double scale : {1.0, 1.0e-5, 1.0e-3, 1.0e3}) {
+        std::vector<float> x(m), yo(m), yc(m), w(m);
+        double swd = 0.0, swy = 0.0;
+        for (int i = 0; i < m; ++i) {
+            x[i] = 10.0f + 0.05f * float(i);
+            const double t = 1000.0 * std::exp(-0.5 * std::pow((x[i] - 15.0) / 0.3, 2)) + 100.0;
+            yc[i] = float(t * scale);
+            yo[i] = float((t + ((i % 2) ? 1.0 : -1.0) * std::sqrt(t)) * scale); // one sigma off
+            w[i] = float(1.0 / (t * scale * scale));
+            swd += double(w[i]) * std::pow(double(yo[i]) - yc[i], 2);
+            swy += double(w[i]) * double(yo[i]) * yo[i];
+        }
+        set_state(0.0f, 0.0f, 0.0f);
+        Fit_Conditions_Type c = Conditions(3);
+        const Fit_Parameters_Type p = set_state(0.0f, 0.0f, 0.0f);
+        std::ostringstream out;
+        Write_Marquardt_Results(1.0f, 0.0f, m, x, yo, yc, w, out, c, p);
+        const std::string t = out.str();
+        const std::string line = t.substr(0, t.find("Final value"));
+        const std::string want = Tessera::format("(a,f8.3,a,f8.3)", {"   Rwfact= ", 100.0 * std::sqrt(swd / swy), "   Rex= ",
+                                                                      100.0 * std::sqrt((m - 3) / swy)});
+        EXPECT_NE(line.find(want), std::string::npos) << scale << line;
+        const std::string factors = line.substr(line.find("Rwfact"));
+        if (first.empty()) first = factors;
+        EXPECT_EQ(factors, first) << scale;
+    }
 }

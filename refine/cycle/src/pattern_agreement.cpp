@@ -165,8 +165,9 @@ void Calc_Scor(Engine_State& st, int n, int cycle, int marker) {
         }
     });
     Point_Sums all, bgonly;
-    float ndw = 0.0f, dprev = 0.0f;
-    int taken = 0, nbad = 0, nbad_b = 0;
+    // Durbin-Watson numerators: successive points of all points, and successive points of the Bragg set.
+    float ndw = 0.0f, dprev = 0.0f, ndw_b = 0.0f, dprev_b = 0.0f;
+    int taken = 0, taken_b = 0, nbad = 0, nbad_b = 0;
     for (int i = 1; i <= npts; ++i) {
         const Term& e = terms[std::size_t(i - 1)];
         if (e.kind == 0) continue;
@@ -180,12 +181,16 @@ void Calc_Scor(Engine_State& st, int n, int cycle, int marker) {
         all.add(e.yo, e.yc, e.f, e.ynet, e.w, e.t);
         if (!e.bragg) bgonly.add(e.yo, e.yc, e.f, e.ynet, e.w, e.t);
         dprev = e.d;
+        if (e.bragg) {
+            if (++taken_b > 1) ndw_b += (e.d - dprev_b) * (e.d - dprev_b);
+            dprev_b = e.d;
+        }
     }
     P.Npts_Bad_Var(n) = nbad;
     P.Npts_Bad_Var_B(n) = nbad_b;
     const Point_Sums bragg = all.minus(bgonly);
     Store_Set(View(st, n, 0), all, ndw);
-    Store_Set(View(st, n, 1), bragg, ndw);
+    Store_Set(View(st, n, 1), bragg, ndw_b);
 
     if (cycle != st.Ctl.NCY && marker != 123) return;
     // Runs of residuals of one sign: the factor by which the standard deviations are to be multiplied.

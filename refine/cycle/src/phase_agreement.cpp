@@ -335,7 +335,8 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
 }
 
 float Safe_Percent(float num, float den) {
-    const float r = 100.0f * num / std::max(1.0f, den);
+    // The sum itself, whatever the unit of the counts; no sum, no factor.
+    const float r = den > 0.0f ? 100.0f * num / den : 0.0f;
     return std::isfinite(r) ? r : 0.0f;
 }
 
@@ -494,7 +495,8 @@ void Apportion_Profile_Matching(Engine_State& st, int n, const Profile_Work* sha
         if (Apportioned(st, n, ph)) Walk_Phase(st, walk, n, ph);
 }
 
-void Cell_Covariance(const Engine_State& st, int n, Cell_Cov_Matrix& cov, std::array<float, 6>& cell, int ph) {
+void Cell_Covariance(const Engine_State& st, int n, Cell_Cov_Matrix& cov, std::array<float, 6>& cell, int ph,
+                     float* volume_sigma, Cell_Param_Covariance* cell_covariance) {
     const auto& PP = st.PP;
     const auto& R = st.Dyn.RJAC;
     const int lim = R.allocated() ? std::min(R.extent(1), R.extent(2)) : 0;
@@ -510,10 +512,11 @@ void Cell_Covariance(const Engine_State& st, int n, Cell_Cov_Matrix& cov, std::a
         }
         cell[a] = PP.Prof_Par(ph, Prof::Metric_A + a, n);
     }
-    Cell_Sigmas(cov, cell, 1.0f);
+    Cell_Sigmas(cov, cell, 1.0f, volume_sigma, cell_covariance);
 }
 
-void Cell_Sigmas(Cell_Cov_Matrix& cov, std::array<float, 6>& coef, float scale) {
+void Cell_Sigmas(Cell_Cov_Matrix& cov, std::array<float, 6>& coef, float scale, float* volume_sigma,
+                 Cell_Param_Covariance* cell_covariance) {
     // Reciprocal metric from A..F, the direct metric G as its inverse, and dG/dp = -G (dG*/dp) G.
     const double A = coef[0], B = coef[1], C = coef[2], Dc = coef[3], E = coef[4], F = coef[5];
     const double gs[3][3] = {{A, F / 2, E / 2}, {F / 2, B, Dc / 2}, {E / 2, Dc / 2, C}};
@@ -522,6 +525,8 @@ void Cell_Sigmas(Cell_Cov_Matrix& cov, std::array<float, 6>& coef, float scale) 
                        gs[0][2] * (gs[1][0] * gs[2][1] - gs[1][1] * gs[2][0]);
     std::array<float, 6> cell{};
     std::array<float, 6> sig{};
+    if (volume_sigma) *volume_sigma = 0.0f;
+    if (cell_covariance) *cell_covariance = {};
     if (det == 0.0 || !std::isfinite(det)) {
         for (int i = 0; i < 6; ++i) cov[i][i] = 0.0f;
         coef = cell;
@@ -556,12 +561,25 @@ void Cell_Sigmas(Cell_Cov_Matrix& cov, std::array<float, 6>& coef, float scale) 
             for (int b = 0; b < 6; ++b) s += g[a] * double(cov[a][b]) * g[b];
         return std::max(0.0, double(scale) * s);
     };
+    // V = det(G*)^(-1/2): dV/dp = -V tr(G dG*/dp) / 2, with every covariance of A..F (the coefficients
+    // of a cubic or tetragonal cell are one parameter, so their errors are fully correlated).
+    if (volume_sigma && det > 0.0) {
+        const double vol = 1.0 / std::sqrt(det);
+        double g[6];
+        for (int p = 0; p < 6; ++p) g[p] = -0.5 * vol * (pi[p] == pj[p] ? G[pi[p]][pi[p]] : G[pi[p]][pj[p]]);
+        const double s = std::sqrt(quad(g));
+        *volume_sigma = std::isfinite(s) ? float(s) : 0.0f;
+    }
+    // Rows of the Jacobian of a, b, c, alpha, beta, gamma (degrees) by A..F.
+    double J[6][6] = {};
     for (int i = 0; i < 3; ++i) {
         const double a2 = G[i][i];
         const double ai = std::sqrt(std::fabs(a2));
         cell[i] = float(ai);
         double g[6];
         for (int p = 0; p < 6; ++p) g[p] = dG[p][i][i];
+        if (ai > 0.0)
+            for (int p = 0; p < 6; ++p) J[i][p] = g[p] / (2.0 * ai);
         sig[i] = ai > 0.0 ? float(std::sqrt(quad(g)) / (2.0 * ai)) : 0.0f;
         const int j = (i + 1) % 3, k = (i + 2) % 3;
         const double den = G[j][j] * G[k][k];
@@ -576,13 +594,27 @@ void Cell_Sigmas(Cell_Cov_Matrix& cov, std::array<float, 6>& coef, float scale) 
                        (den * den);
             const double d = 2.0 * std::sqrt(std::fabs(c2 * (1.0 - c2)));
             sig[3 + i] = d > 0.0 ? float(std::sqrt(quad(h)) / d * 57.29577951308232) : 0.0f;
+            // d angle = -d cos / sin, and d cos = d(cos^2) / (2 cos).
+            if (d > 0.0)
+                for (int p = 0; p < 6; ++p) J[3 + i][p] = (G[j][k] < 0.0 ? h[p] : -h[p]) / d * 57.29577951308232;
         } else {
             cell[3 + i] = 90.0f;
             sig[3 + i] = 0.0f;
         }
         // An angle whose off-diagonal coefficient (D for alpha, E for beta, F for gamma) is fixed.
-        if (cov[3 + i][3 + i] <= 1.0e-30f) sig[3 + i] = 0.0f;
+        if (cov[3 + i][3 + i] <= 1.0e-30f) {
+            sig[3 + i] = 0.0f;
+            for (int p = 0; p < 6; ++p) J[3 + i][p] = 0.0;
+        }
     }
+    if (cell_covariance)
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 6; ++c) {
+                double v = 0.0;
+                for (int a = 0; a < 6; ++a)
+                    for (int b = 0; b < 6; ++b) v += J[r][a] * double(cov[a][b]) * J[c][b];
+                (*cell_covariance)[r][c] = std::isfinite(v) ? double(scale) * v : 0.0;
+            }
     if (std::fabs(cell[0] - cell[1]) < 1.0e-9f) sig[0] = sig[1];
     for (int i = 0; i < 6; ++i) cov[i][i] = std::isfinite(sig[i]) ? sig[i] : 0.0f;
     coef = cell;

@@ -453,7 +453,8 @@ bool Rebuild_Phase_Cell(Engine_State& st, Shift_Record& R, int n, int ph, const 
     auto& D = st.Dyn;
     std::array<std::array<float, 6>, 6> cov{};
     std::array<float, 6> cell{};
-    Cell_Covariance(st, n, cov, cell, ph);
+    float volume_sigma = 0.0f;
+    Cell_Covariance(st, n, cov, cell, ph, &volume_sigma);
     for (int i = 3; i < 6; ++i) cell[i] = snap_angle(cell[i]);
     float sig[6];
     for (int i = 0; i < 6; ++i) sig[i] = cov[i][i];
@@ -507,12 +508,9 @@ bool Rebuild_Phase_Cell(Engine_State& st, Shift_Record& R, int n, int ph, const 
     } else {
         for (int i = 0; i < 6; ++i) record_cell(Prof::Metric_A + i, cell[i], sig[i]);
     }
-    // Volume and its variance from the length errors only (angle errors are not propagated here).
-    float volume = 0.0f, vsig = 0.0f;
-    TSML_Crystal_Metrics::Volume_With_Sigma({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, lsig,
-                                            {0.0f, 0.0f, 0.0f}, volume, vsig);
-    pp.Cell_Volume(1, ph, n) = volume;
-    pp.Cell_Volume(2, ph, n) = vsig * vsig;
+    // The volume's variance from the full covariance of the refined metric coefficients.
+    pp.Cell_Volume(1, ph, n) = rebuilt.Volume;
+    pp.Cell_Volume(2, ph, n) = volume_sigma * volume_sigma;
     pp.Cell_Volume(3, ph, n) = scale_sigma * scale_sigma;
     if (hexagonal) sig[3] = sig[4] = sig[5] = 0.0f;
 

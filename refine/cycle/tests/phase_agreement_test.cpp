@@ -49,10 +49,13 @@ TEST(CellCovariance, CellsAndSigmasMatchThePropagation) {
             for (int i = 1; i <= c.npar; ++i) st->Dyn.RJAC(i, j) = c.rjac[(j - 1) * 6 + (i - 1)];
         Cell_Cov_Matrix cov{};
         std::array<float, 6> cell{};
-        Cell_Covariance(*st, 1, cov, cell, 1);
+        Cell_Param_Covariance cc{};
+        Cell_Covariance(*st, 1, cov, cell, 1, nullptr, &cc);
         for (int k = 0; k < 6; ++k) {
             EXPECT_NEAR(cell[k], c.cell[k], k < 3 ? 2e-5 * c.cell[k] : 2e-4) << c.name << " cell " << k;
             EXPECT_NEAR(cov[k][k], c.sigma[k], 2e-3 * c.sigma[k] + 1e-8) << c.name << " sigma " << k;
+            // The cell's covariance holds the same variances.
+            EXPECT_NEAR(std::sqrt(cc[k][k]), c.sigma[k], 2e-3 * c.sigma[k] + 1e-8) << c.name << " variance " << k;
         }
         // Off-diagonal elements keep the covariances of the coefficients.
         if (c.code[0] && c.code[1]) {
@@ -69,8 +72,10 @@ TEST(CellCovariance, CubicCellAndTheVarianceScale) {
     std::array<float, 6> coef = {1 / (a * a), 1 / (a * a), 1 / (a * a), 0, 0, 0};
     Cell_Cov_Matrix cov4 = cov;
     std::array<float, 6> coef4 = coef;
-    Cell_Sigmas(cov, coef, 1.0f);
-    Cell_Sigmas(cov4, coef4, 4.0f);
+    float vsig = -1.0f, vsig4 = -1.0f;
+    Cell_Param_Covariance cc{};
+    Cell_Sigmas(cov, coef, 1.0f, &vsig, &cc);
+    Cell_Sigmas(cov4, coef4, 4.0f, &vsig4);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(coef[i], a, 1e-5);
     for (int i = 3; i < 6; ++i) {
         EXPECT_EQ(coef[i], 90.0f);
@@ -80,10 +85,19 @@ TEST(CellCovariance, CubicCellAndTheVarianceScale) {
     // sigma(a) = a^3 sigma(A) / 2 for a = A^(-1/2) with the three coefficients fully correlated.
     EXPECT_NEAR(cov[0][0], a * a * a * 1.0e-6f / 2.0f, 1e-3 * cov[0][0]);
     EXPECT_NEAR(cov4[0][0], 2.0f * cov[0][0], 1e-6 * cov[0][0]);
+    // V = a^3 with one refined length: sigma(V) = 3 a^2 sigma(a), not sqrt(3) a^2 sigma(a).
+    EXPECT_NEAR(vsig, 3.0f * a * a * cov[0][0], 1e-3 * vsig);
+    EXPECT_NEAR(vsig4, 2.0f * vsig, 1e-6 * vsig);
+    // One refined length: a, b and c move together, and the angles not at all.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 6; ++j)
+            EXPECT_NEAR(cc[i][j], j < 3 ? cc[0][0] : 0.0, 1e-6 * cc[0][0]) << i << " " << j;
     // A singular metric gives zeros, never NaN.
     Cell_Cov_Matrix z{};
     std::array<float, 6> zero{};
-    Cell_Sigmas(z, zero, 1.0f);
+    float vz = -1.0f;
+    Cell_Sigmas(z, zero, 1.0f, &vz);
+    EXPECT_EQ(vz, 0.0f);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(zero[i], 0.0f);
         EXPECT_EQ(z[i][i], 0.0f);
@@ -185,6 +199,34 @@ TEST(PhaseRFactors, BraggAndRfOfThreeReflections) {
         EXPECT_EQ(b.screen.lines[3], " =>    RF-factor     :" + rf) << cs.name;
         // No profile matching outside |Jbt| 2.
         EXPECT_EQ(b.st->Dyn.FF(1, 1), b.ff[0]);
+    }
+}
+
+// Counts in any unit (1e-5 ... 1e3 times, background and scale alike) give the same R-Bragg and Rf,
+// those of the intensities themselves: a sum of observed intensities below 1 is not replaced by 1.
+TEST(PhaseRFactors, BraggAndRfDoNotDependOnTheUnitOfTheCounts) {
+    Bragg_Case ref(0, true);
+    Phase_R_Factors(*ref.st, 0);
+    double io = 0, id = 0;
+    for (int k = 0; k < 3; ++k) {
+        io += ref.c[k] * ref.ff[k];
+        id += std::fabs(ref.c[k] - 1) * ref.ff[k];
+    }
+    const float r0 = ref.st->PP.R_Bragg(1, 1);
+    EXPECT_NEAR(r0, 100 * id / io, 2e-3);
+    for (float f : {1.0e-5f, 1.0e-3f, 1.0e-2f, 1.0e3f}) {
+        Bragg_Case b(0, true);
+        auto& D = b.st->Dyn;
+        for (int i = 1; i <= Bragg_Case::N; ++i) {
+            D.Y(i, 1) *= f;
+            D.YC(i, 1) *= f;
+            D.BK(i, 1) *= f;
+        }
+        b.st->Pat.Ymax(1) *= f;
+        b.st->PP.Prof_Par(1, 1, 1) *= f;
+        Phase_R_Factors(*b.st, 0);
+        EXPECT_NEAR(b.st->PP.R_Bragg(1, 1), r0, 2e-4f * r0) << f;
+        EXPECT_EQ(b.screen.lines.at(3), ref.screen.lines.at(3)) << f; // Rf
     }
 }
 

@@ -633,12 +633,13 @@ Final_Phase_Sums Pass::run() {
     if (observed_f2)
         for (int k = 1; k <= nref; ++k)
             if (Unpack_Reflection_Code(D.IREFS(k, p)).phase == ph) D.BSFA(k, p) = f2obs[std::size_t(k)];
-    if (std::fabs(SIo) < 1.0e-6) {
+    if (!(SIo > 0.0)) {
         Write_Message_Ints(st_.Msg, "Sum(Iobs)=0 for one of the phases: have you really reflections?", {});
         SIo = 1.0;
     }
-    out.R_Bragg = float(100.0 * SdI / std::max(1.0, SIo));
-    out.R_f = float(100.0 * SdF / std::max(1.0, SFo));
+    // Divided by the sums themselves: intensities in any unit give the same factors.
+    out.R_Bragg = float(100.0 * SdI / SIo);
+    out.R_f = float(SFo > 0.0 ? 100.0 * SdF / SFo : 0.0);
     out.Sum_Iobs = float(SIo);
     out.Chi2_Int = float(ChiI);
     return out;

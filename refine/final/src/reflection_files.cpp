@@ -11,6 +11,7 @@
 #include "refine/final/final_writers.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/intensities/integrated_block.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {
@@ -58,7 +59,8 @@ Fourier_Moduli Moduli(const Engine_State& st, int ph, int p, const Reflection_Fi
         m.B = st.Dyn.BSFA(v.k, p) / g;
         m.Fc = std::sqrt(m.A * m.A + m.B * m.B);
         m.Fo = m.Fc / r;
-        m.sFo = v.iobs > 1.0e-8f ? 0.5f * v.sigma / (v.iobs * r) * m.Fc : 0.0f;
+        // sigma(Fo^2) on the scale of Fo: Fo^2 = Fc^2 Iobs / Icalc.
+        m.sFo = Coefficient_Sigma(m.Fo, v.icalc > 0.0f ? v.sigma * m.Fc * m.Fc / v.icalc : 0.0f);
     }
     if (m.sFo < 0.01f && m.Fo < 0.01f) m.sFo = 1.0f;
     return m;
@@ -161,7 +163,9 @@ void Write_Reflection_File_Lines(Engine_State& st, int ph, int p, const Reflecti
         const Fourier_Moduli m = Moduli(st, ph, p, v);
         const float phi = D.PHASEN(k, p);
         const float FoI = v.fobs, FcI = v.fcalc;
-        const float sFoI = v.iobs > 0.0f ? 0.5f * v.sigma / v.iobs * FoI : 0.0f;
+        // sigma(Fo^2) on the scale of Fo: Fo^2 Iobs-relative, or through the scale when Iobs is not positive.
+        const float s2 = v.iobs > 0.0f ? v.sigma * FoI * FoI / v.iobs : lsc != 0.0f ? v.sigma / std::fabs(lsc) : 0.0f;
+        const float sFoI = Coefficient_Sigma(FoI, s2);
         switch (fou) {
         case 1: Put_Lines(u, "(3I5,4F10.4)", {v.h, v.kk, v.l, FcI, phi * Rad, FoI, sFoI}); break;
         case -1: Put_Lines(u, "(3I5,4F10.4)", {v.h, v.kk, v.l, m.Fc, phi * Rad, m.Fo, m.sFo}); break;

@@ -21,6 +21,7 @@
 #include "math/number_scanning.hpp"
 #include "math/tolerance.hpp"
 #include "math/units.hpp"
+#include "refine/cycle/phase_agreement.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/host/run_files.hpp"
@@ -49,6 +50,53 @@ float Atom_Sigma(const Engine_State& st, int a, int c) {
     if (!st.Ctl.Codes_Split) m = std::fabs(m) - 10.0f * float(n);
     if (m == 0.0f || !std::isfinite(m)) m = 1.0f;
     return std::fabs(m) * st.Dyn.SVALX(n);
+}
+
+// The multiplier of an atom parameter with its sign, 0 when it is fixed.
+float Atom_Multiplier(const Engine_State& st, int a, int c) {
+    const int n = st.At.Atom_Code(a, c);
+    if (n <= 0 || n >= st.Dyn.SVALX.extent(1)) return 0.0f;
+    float m = st.At.Atom_Mult(a, c);
+    if (!st.Ctl.Codes_Split) m = std::copysign(std::fabs(m) - 10.0f * float(n), m);
+    if (m == 0.0f || !std::isfinite(m)) m = 1.0f;
+    return m;
+}
+
+// The covariances of the distances and angles: the coordinates' through the refined parameters'
+// correlations (their su as listed), the cell's from the metric coefficients'. Atoms of the file read
+// back follow the phase's atoms, which the labels confirm; otherwise the listing keeps the su alone.
+void Geometry_Covariances(const Engine_State& st, int ph, int offset, const TSML_Atoms::Atom_List_Type& atoms,
+                          TSML_Geometry::Restraints_Options& opt) {
+    const auto& R = st.Dyn.RJAC;
+    const int lim = R.allocated() ? std::min(R.extent(1), R.extent(2)) : 0;
+    if (lim == 0) return;
+    const int nat = st.Ph.Nat(ph);
+    if (TSML_Atoms::Atom_Count(atoms) != nat) return;
+    for (int j = 0; j < nat; ++j)
+        if (Rtrim_Text(atoms.Atoms[std::size_t(j)].Label.str()) != Rtrim_Text(st.At.Atom_Label(offset + j + 1).text)) return;
+    opt.coordinate_covariance = [&st, offset, lim](int a, int i, int b, int j) {
+        const int ua = offset + a + 1, ub = offset + b + 1, ca = Atom::X + i, cb = Atom::X + j;
+        const int ka = st.At.Atom_Code(ua, ca), kb = st.At.Atom_Code(ub, cb);
+        if (ka <= 0 || kb <= 0 || ka > lim || kb > lim) return 0.0;
+        const auto& V = st.Dyn.RJAC;
+        const double vaa = V(ka, ka), vbb = V(kb, kb), vab = V(std::min(ka, kb), std::max(ka, kb));
+        if (!(vaa > 0.0) || !(vbb > 0.0)) return 0.0;
+        const double r = ka == kb ? 1.0 : vab / std::sqrt(vaa * vbb);
+        return double(Atom_Multiplier(st, ua, ca)) * Atom_Multiplier(st, ub, cb) * st.Dyn.SVALX(ka) * st.Dyn.SVALX(kb) *
+               (std::isfinite(r) ? r : 0.0);
+    };
+    // The cell of the first pattern that refines it.
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
+        bool refined = false;
+        for (int i = 0; i < 6; ++i) refined = refined || st.PP.Prof_Code(ph, Prof::Metric_A + i, n) > 0;
+        if (!refined) continue;
+        Cell_Cov_Matrix cov{};
+        std::array<float, 6> cell{};
+        Cell_Param_Covariance cc{};
+        Cell_Covariance(st, n, cov, cell, ph, nullptr, &cc);
+        opt.cell_covariance = cc;
+        break;
+    }
 }
 
 // Places text at 1-based column col of line, or one blank after the text already there when that
@@ -279,6 +327,7 @@ void Write_Tsl_Distances(Engine_State& st, int ph) {
         }
         if (cif.unit > 0) opt.cif_unit = cif.unit;
     }
+    Geometry_Covariances(st, ph, offset, atoms, opt);
     TSML_Geometry::Write_Distances_Restraints(Ph.Max_dst_Dist(ph), Ph.Max_dst_Ang(ph), cell, group, atoms, opt);
     if (TSML_Geometry::Err_Geometry.Err_Flag) {
         Put_Line(u, TSML_Geometry::Err_Geometry.message());

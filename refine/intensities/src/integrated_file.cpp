@@ -619,13 +619,17 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         for (const int n : slots) {
             const float f = D.FOBS(n, k);
             if (f < 0.0f) continue;
-            const float s2 = 2.0f * f * D.SIGM(n, k), f2 = f * f;
+            // Var(F^2) of a normal F: 4 F^2 sigma^2 + 2 sigma^4; the second term keeps an F at or
+            // near 0 from getting a vanishing sigma(F^2), and so an unbounded weight.
+            const float sf = D.SIGM(n, k), f2 = f * f;
+            const float s2 = std::sqrt(4.0f * f2 * sf * sf + 2.0f * sf * sf * sf * sf);
             D.SIGM(n, k) = s2;
             D.FOBS(n, k) = f2;
             if (f2 >= rmub * s2 && D.ICOD(n, k) != 0) {
                 float v = iwg == 1 ? 1.0f : s2 * s2;
                 if (PP.Rmuc(p, k) > 0.9f && chi > 0.1f && std::isfinite(chi)) v *= chi;
-                if (v <= 0.0f) v = 1.0e-10f;
+                if (!(v > 0.0f)) v = s2 * s2;
+                if (!(v > 0.0f)) v = 1.0e-10f;
                 PP.Sig2_Mean(p, k) += s2 * s2;
                 PP.SumF2(p, k) += f2;
                 PP.SumF2w(p, k) += f2 * f2 / v;

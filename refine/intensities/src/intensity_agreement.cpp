@@ -256,9 +256,11 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
                     if (!flip_kind) {
                         const float ratio = C > 0.0f ? std::sqrt(std::max(Gobs, 0.0f) / C) : 1.0f;
                         Fo = Fc * ratio;
+                        // The member's sigma(F^2) on its own scale: the group's relative one.
                         const float tj = Reflection_Scale(st, n, ph, D.ICOD(j, n), pop);
-                        const float second = (sig / (2.0f * Gobs)) * ratio / (tj * D.CORR(j, n));
-                        sF = std::isnan(second) ? 0.001f * Fo : std::max(0.001f * Fo, second);
+                        const float s2 = C > 0.0f ? sig * (Fc * Fc) / C : sig / (tj * D.CORR(j, n));
+                        sF = Coefficient_Sigma(Fo, s2);
+                        if (!std::isfinite(sF)) sF = 0.0f;
                     }
                     if (mem_unit > 0) {
                         const float rad = D.PHASEN(j, n);
@@ -353,8 +355,9 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
     f.observed = observed;
     const int nobs = PP.Nobs_Int(ph, n);
     const float pct = 100.0f;
-    f.RFlip = pct * SumDI / std::max(1.0f, PP.SumFlip(ph, n));
-    f.RFlipW = pct * std::sqrt(SumWD2 / std::max(1.0f, PP.SumFlipw(ph, n)));
+    const float flips = PP.SumFlip(ph, n), flipw = PP.SumFlipw(ph, n);
+    f.RFlip = flips > 0.0f ? pct * SumDI / flips : 0.0f;
+    f.RFlipW = flipw > 0.0f ? pct * std::sqrt(SumWD2 / flipw) : 0.0f;
     f.RF2 = pct * SumDI / PP.SumF2(ph, n);
     f.RF = pct * SumDF / PP.SumF(ph, n);
     f.RF2w = pct * std::sqrt(SumWD2 / PP.SumF2w(ph, n));

@@ -37,11 +37,13 @@ struct Prf_Line {
     std::string extra;
 };
 
-float pct_ratio(float num, float den) { return 100.0f * num / std::max(1.0f, den); }
+// The sums themselves, whatever the unit of the intensities; an empty sum gives 0.
+float pct_ratio(float num, float den) { return den > 0.0f ? 100.0f * num / den : 0.0f; }
 
 // Sums kept in double can pass the float range when an absurd observation comes in; the factor then
 // reads as the largest float rather than infinity.
 float saturated(double v) { return float(std::min(v, double(std::numeric_limits<float>::max()))); }
+float weighted_pct(double wd2, double den) { return den > 0.0 ? saturated(100.0 * std::sqrt(wd2 / den)) : 0.0f; }
 
 } // namespace
 
@@ -189,14 +191,16 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
             // Reflection lines for Fourier and structure programs, from the group's first entry down.
             if (fou != 0 && st.Ctl.ICRYG != 0 && Tessera::unit_connected(Run_Unit::Fourier)) {
                 const float a = Itot > 0.0f ? std::sqrt(std::max(Iobs, 0.0f) / Itot) : 1.0f;
-                const float s0 = Iobs != 0.0f ? a * sig / (2.0f * Iobs) : 0.0f;
                 for (int m = first != 0 ? first : j; m >= j; --m) {
                     if (D.ICOD(m, n) == 0) continue;
                     const auto g = Unpack_Reflection_Code(D.IREFS(m, n));
                     const float Fc = std::sqrt(std::max(D.FF(m, n), 0.0f)), Fo = a * Fc;
                     const float phi = D.PHASEN(m, n) * 57.29578f;
+                    // The member's sigma(F^2) on its own scale: the group's relative one.
                     const float den = Reflection_Scale(st, n, ph, D.ICOD(m, n), pop) * D.CORR(m, n);
-                    const float sF = std::max(0.001f * Fo, den != 0.0f ? s0 / den : 0.0f);
+                    const float s2 = Itot > 0.0f ? sig * (Fc * Fc) / Itot : den != 0.0f ? sig / den : 0.0f;
+                    float sF = Coefficient_Sigma(Fo, s2);
+                    if (!std::isfinite(sF)) sF = 0.0f;
                     std::string l;
                     switch (std::abs(fou)) {
                     case 1: l = fmt("(3I5,4F10.4)", {g.h, g.k, g.l, Fc, phi, Fo, sF}); break;
@@ -240,25 +244,25 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
         }
     }
 
-    // The factors; empty denominators count as 1.
+    // The factors; an empty denominator gives 0.
     Intensity_Factors r;
     const int nobs = PP.Nobs_Int(ph, n);
     r.RF2 = pct_ratio(saturated(dI), PP.SumF2(ph, n));
     r.RF = pct_ratio(saturated(dF), PP.SumF(ph, n));
-    r.RF2w = saturated(100.0 * std::sqrt(wD2 / std::max(1.0, double(PP.SumF2w(ph, n)))));
+    r.RF2w = weighted_pct(wD2, PP.SumF2w(ph, n));
     r.Chi2 = saturated(wD2 / double(std::max(1, nobs - st.Ph.Phase_Npar(ph))));
     PP.Chi2_Intens(ph, n) = r.Chi2;
     PP.R_Bragg(ph, n) = r.RF2;
     if (vectors) {
-        if (PP.SumF_Fund(ph, n) > 1.0f) {
+        if (PP.SumF_Fund(ph, n) > 0.0f) {
             r.RF2_Main = pct_ratio(float(dI_M), PP.SumF2_Fund(ph, n));
             r.RF_Main = pct_ratio(float(dF_M), PP.SumF_Fund(ph, n));
-            r.RF2w_Main = 100.0f * std::sqrt(float(wD2_M) / std::max(1.0f, PP.SumF2w_Fund(ph, n)));
+            r.RF2w_Main = weighted_pct(wD2_M, PP.SumF2w_Fund(ph, n));
         }
-        if (PP.SumF_Sat(ph, n) > 1.0f) {
+        if (PP.SumF_Sat(ph, n) > 0.0f) {
             r.RF2_Sat = pct_ratio(float(dI_S), PP.SumF2_Sat(ph, n));
             r.RF_Sat = pct_ratio(float(dF_S), PP.SumF_Sat(ph, n));
-            r.RF2w_Sat = 100.0f * std::sqrt(float(wD2_S) / std::max(1.0f, PP.SumF2w_Sat(ph, n)));
+            r.RF2w_Sat = weighted_pct(wD2_S, PP.SumF2w_Sat(ph, n));
         }
     }
 

@@ -78,8 +78,9 @@ Merge_Outcome Merge_Groups(std::vector<Merge_Item> items, const Merge_Rule& same
         sum_sigma += g.sigma;
         o.groups.push_back(std::move(g));
     }
-    o.r_internal = float(100.0 * sum_dif / std::max(1.0, sum_fo));
-    o.r_weighted = float(100.0 * std::sqrt(sum_a / std::max(1.0, sum_b)));
+    // The sums themselves, whatever the unit of the intensities.
+    o.r_internal = float(sum_fo > 0.0 ? 100.0 * sum_dif / sum_fo : 0.0);
+    o.r_weighted = float(sum_b > 0.0 ? 100.0 * std::sqrt(sum_a / sum_b) : 0.0);
     o.mean_sigma = o.groups.empty() ? 0.0f : float(sum_sigma / double(o.groups.size()));
     return o;
 }

@@ -93,10 +93,15 @@ TEST(Integrated_File, F_Data_Become_F2) {
     j.read("t\n(3i4,2f14.4,i5,3f8.2)\n0.7107 1 0\n"
            "   1   0   1       10.0000        0.5000    1\n"
            "   0   2   0       -3.0000        1.0000    1\n"
-           "   2   0   0        1.0000        1.0000    1\n");
+           "   2   0   0        1.0000        1.0000    1\n"
+           "   0   0   2        0.0000        1.0000    1\n");
     auto& D = j.st->Dyn;
+    // sigma(F^2) is the standard deviation of the square of a normal F (mean F, deviation sigma):
+    // sqrt(4 F^2 sigma^2 + 2 sigma^4), sqrt(2) for F = 0 (chi-square of one degree of freedom), never 0.
     EXPECT_FLOAT_EQ(D.FOBS(j.slot(1), 1), 100.0f);
-    EXPECT_FLOAT_EQ(D.SIGM(j.slot(1), 1), 10.0f);
+    EXPECT_FLOAT_EQ(D.SIGM(j.slot(1), 1), std::sqrt(100.125f));
+    EXPECT_FLOAT_EQ(D.FOBS(j.slot(4), 1), 0.0f);
+    EXPECT_FLOAT_EQ(D.SIGM(j.slot(4), 1), std::sqrt(2.0f));
     EXPECT_FLOAT_EQ(D.FOBS(j.slot(2), 1), -3.0f); // a negative F stays as it is
     EXPECT_FLOAT_EQ(D.SIGM(j.slot(2), 1), 1.0f);
     // F = 1 +- 1: F^2 = 1 < 0 * 2 is false with Rmub 0, so it stays; with Rmub 3 it is excluded.

@@ -178,8 +178,8 @@ TEST(Mem_Files, Integrated_Intensities_Write_The_Data_Set) {
     const auto lines = Test_Lines(read_file(j.dir / "job_dys.mem"));
     ASSERT_EQ(lines.size(), 19u);
     EXPECT_EQ(lines[16], "#  h   k   l      Fo(R)          Fo(I)        sigma(F)");
-    // Fo = 20, phase 0 then 180 degrees; sigma(F) the larger of 0.001 Fo and sigma / (2 Iobs).
-    EXPECT_EQ(lines[17].substr(0, 54), "   1   1   1     20.000000      0.000000      0.020000");
+    // Fo = 20, phase 0 then 180 degrees; sigma(F) = sigma(F^2) / (2 Fo) = 4 / 40.
+    EXPECT_EQ(lines[17].substr(0, 54), "   1   1   1     20.000000      0.000000      0.100000");
     EXPECT_EQ(lines[18].substr(0, 26), "   2   1   1    -20.000000");
     EXPECT_TRUE(std::filesystem::exists(j.dir / "job_dys.prf"));
 }

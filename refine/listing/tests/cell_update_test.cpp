@@ -68,7 +68,7 @@ TEST(CellUpdate, MonoclinicCellSigmasAndVolumeAgreeWithNumpy) {
                            {1.80000004e-12f, 0.0f, -7.49999997e-13f, 9.0000004e-12f}};
     const double cell_ref[6] = {5.09999994, 6.19999998, 7.29999996, 90.0, 101.499999, 90.0};
     const double sig_ref[6] = {0.000128945658, 0.000178746003, 0.000228749425, 0.0, 0.0031530906, 0.0};
-    const double vol_ref = 226.192096, var_ref = 0.000125468654;
+    const double vol_ref = 226.192096, var_ref = 0.000140940137;
 
     phase_cell(st, q, {1, 2, 3, 0, 4, 0}, {5.1f, 6.2f, 7.3f, 90.0f, 101.5f, 90.0f}, 2);
     for (int i = 0; i < 4; ++i)

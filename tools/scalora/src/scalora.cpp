@@ -886,8 +886,9 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
     stats.n = n;
     stats.groups = static_cast<int>(groups.size());
     stats.with_equivalents = sums.O;
-    stats.r_internal = 100.0 * sums.D / std::max(1.0, sums.U);
-    stats.r_weighted = 100.0 * std::sqrt(sums.B / std::max(1.0, sums.A));
+    // The sums themselves, whatever the unit of the intensities.
+    stats.r_internal = sums.U > 0.0 ? 100.0 * sums.D / sums.U : 0.0;
+    stats.r_weighted = sums.A > 0.0 ? 100.0 * std::sqrt(sums.B / sums.A) : 0.0;
     const double P = std::max(1, stats.groups);
     stats.average_intensity = sums.T / P;
     stats.average_sigma = sums.Z / P;

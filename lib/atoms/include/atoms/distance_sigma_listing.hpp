@@ -1,9 +1,12 @@
 // Distances and angles around every atom under the full symmetry of the group, with standard
-// uncertainties from the coordinate and cell deviations; fills the coordination table with
+// uncertainties propagated to first order from the coordinates (through each image's operator, so
+// that the images of one atom move together) and the cell; fills the coordination table with
 // operators and uncertainties and optionally writes the restraints help file and CIF geometry loops.
 // Error state: every function here resets Err_Geometry at entry.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -21,6 +24,12 @@ struct Restraints_Options {
     std::optional<std::string_view> restraints_file;
     std::optional<float> rdmax; // distance limit of the distance restraints; dmax without it
     std::optional<float> ramin; // smallest angle proposed as a restraint; 45 without it
+    // Covariance of two fractional coordinates (atom a, coordinate i, atom b, coordinate j; 0-based
+    // into the atom list). Without it each coordinate has its own deviation, independent of the others.
+    std::function<double(int, int, int, int)> coordinate_covariance;
+    // Covariance of a, b, c, alpha, beta, gamma (angstrom, degrees); without it the cell's own
+    // deviations, independent.
+    std::optional<std::array<std::array<double, 6>, 6>> cell_covariance;
 };
 
 // Resets Err_Geometry and re-creates the table. More neighbours of one atom than the table's

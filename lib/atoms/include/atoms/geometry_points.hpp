@@ -53,7 +53,22 @@ float Points_Distance(const Vec3& p1, const Vec3& p2, std::string_view code = {}
 void Distance_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& x0, const Vec3& x1,
                     const Vec3& s0, const Vec3& s1, float& dis, float& s);
 
-// Angle at xo (degrees) and its uncertainty; deriv as for Distance_Sigma. Resets Err_Geometry;
+// A distance or an angle with its first derivatives by the fractional coordinates of each point and
+// by the six cell parameters (per angstrom, per degree); an angle and its derivatives in degrees.
+struct Geometry_Gradient {
+    double value = 0.0;
+    std::array<Vec3d, 3> point{};
+    std::array<double, 6> cell{};
+};
+// |Cr_Orth_cel (x1 - x0)|: point[0] by x0, point[1] by x1; coincident points give all zeros.
+Geometry_Gradient Distance_Gradient(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& x0, const Vec3& x1);
+// The angle at xo between xa and xb: point[0] by xa, point[1] by xo, point[2] by xb; a straight
+// angle keeps its value and zero derivatives, where the first order gives no uncertainty.
+Geometry_Gradient Angle_Gradient(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& xa, const Vec3& xo,
+                                 const Vec3& xb);
+
+// Angle at xo (degrees) and its uncertainty from the three points' deviations taken as independent
+// and the cell deviations; deriv as for Distance_Sigma. Resets Err_Geometry;
 // a distance at most 1.0E-4 sets "Some of the distances between atoms are zero! " and gives 0, 0.
 void Angle_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& xa, const Vec3& xo,
                  const Vec3& xb, const Vec3& sa, const Vec3& so, const Vec3& sb, float& ang, float& s);

@@ -58,11 +58,12 @@ void Reciprocal_Cell(const Vec3& cellv, const Vec3& angl, Vec3& rcell, Vec3& ran
 // Direct metric tensor GD of six cell parameters.
 Mat3 Metric_From_Parameters(const Vec3& cellv, const Vec3& angl);
 
-// Volume and its standard deviation; sigma 0 when every deviation is (nearly) zero.
+// Volume and its standard deviation, the six deviations taken as independent (a refined cell has its
+// covariance propagated by its caller instead); sigma 0 when every deviation is zero.
 void Volume_With_Sigma(const Vec3& cellv, const Vec3& angl, const Vec3& lsig, const Vec3& asig, float& volume,
                        float& sigma);
 
-// Standard deviation of cell.Volume from the record's own deviations.
+// Standard deviation of cell.Volume from the record's own deviations, taken as independent.
 float Cell_Volume_Sigma(const Cell_Type& cell);
 
 } // namespace TSML_Crystal_Metrics

@@ -34,13 +34,20 @@ void Apportion_Profile_Matching(Engine_State& st, int n, const Profile_Work* sha
 // Cell_Covariance or Cell_Sigmas the diagonal holds the standard deviations of a, b, c, alpha, beta,
 // gamma instead; the off-diagonal elements keep the covariances of the coefficients.
 using Cell_Cov_Matrix = std::array<std::array<float, 6>, 6>;
+// Covariance of a, b, c (angstrom) and alpha, beta, gamma (degrees).
+using Cell_Param_Covariance = std::array<std::array<double, 6>, 6>;
 
 // Phase ph in pattern n: the covariances from the inverted matrix in RJAC (codes and multipliers of
-// profile slots 6..11), the cell (a, b, c in angstrom, alpha, beta, gamma in degrees) from A..F.
-void Cell_Covariance(const Engine_State& st, int n, Cell_Cov_Matrix& cov, std::array<float, 6>& cell, int ph);
+// profile slots 6..11), the cell (a, b, c in angstrom, alpha, beta, gamma in degrees) from A..F; the
+// standard deviation of the volume in *volume_sigma and the cell's covariance in *cell_covariance when given.
+void Cell_Covariance(const Engine_State& st, int n, Cell_Cov_Matrix& cov, std::array<float, 6>& cell, int ph,
+                     float* volume_sigma = nullptr, Cell_Param_Covariance* cell_covariance = nullptr);
 
 // coef holds A..F on entry and a, b, c, alpha, beta, gamma on return; cov holds the covariances of A..F
 // on entry and the standard deviations on its diagonal on return; every variance is scaled by scale.
-void Cell_Sigmas(Cell_Cov_Matrix& cov, std::array<float, 6>& coef, float scale);
+// *volume_sigma and *cell_covariance, when given, get the volume's standard deviation and the cell's
+// covariance from the full covariance of A..F.
+void Cell_Sigmas(Cell_Cov_Matrix& cov, std::array<float, 6>& coef, float scale, float* volume_sigma = nullptr,
+                 Cell_Param_Covariance* cell_covariance = nullptr);
 
 } // namespace refine

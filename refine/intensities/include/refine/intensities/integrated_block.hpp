@@ -3,7 +3,9 @@
 // reflection's scale group or domain, and the half-wavelength switch of a phase.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "refine/state/engine_state.hpp"
 
@@ -27,6 +29,14 @@ std::array<float, 25> Domain_Fractions(const Engine_State& st, int n, int ph);
 
 // The scale of a reflection of scale group (or domain) |code|: Sc_k, or Sc1 x pop(k) with domains.
 float Reflection_Scale(const Engine_State& st, int n, int ph, int code, const std::array<float, 25>& pop);
+
+// sigma(|F|) of a Fourier or MEM coefficient from |Fo| and sigma(Fo^2) on the same scale:
+// sigma(F^2) / (2 |F|), and sqrt(sigma(F^2)) where that is smaller (F near or at 0).
+inline float Coefficient_Sigma(float fo, float sigma_f2) {
+    if (!(sigma_f2 > 0.0f)) return 0.0f;
+    const float limit = std::sqrt(sigma_f2);
+    return fo > 0.0f ? std::min(sigma_f2 / (2.0f * fo), limit) : limit;
+}
 
 // Whether the x-Lambda/2 contamination (profile slot Prof::Half_Wave) is active.
 bool Half_Wave_Active(const Engine_State& st, int n, int ph);
