@@ -151,6 +151,10 @@ TEST(Rerun_Job, A_Second_Run_From_The_Rewritten_File_Continues) {
          {"flipping_fit"}, [](const fs::path& d) { Simulate(d, "flipping", "flipping.int", "flipping_obs.int"); }},
         {"tof", {{Src + "examples/tof/corundum.pcr", "corundum.pcr"}, {Src + "examples/tof/corundum_tof.xys", "corundum_tof.xys"}},
          {"corundum", "corundum_tof.xys"}, {}},
+        {"tof_profile_matching",
+         {{Test_Data + "rerun/corundum_lb.pcr", "corundum_lb.pcr"},
+          {Src + "examples/tof/corundum_tof.xys", "corundum_tof.xys"}},
+         {"corundum_lb", "corundum_tof.xys"}, {}, 60},
         {"single_crystal", {{Test_Data + "integrated/ref.pcr", "ref.pcr"}, {Test_Data + "integrated/pbso4_sx.int", "ref.int"}},
          {"ref"}, {}},
         {"two_patterns",
@@ -208,6 +212,32 @@ TEST(Rerun_Job, Profile_Matching_Does_Not_Depend_On_Listed_Atoms) {
         ASSERT_TRUE(refined[1].count(name)) << name;
         EXPECT_EQ(refined[1][name].first, v.first) << name;
         EXPECT_EQ(refined[1][name].second, v.second) << name;
+    }
+}
+
+// Time-of-flight profile matching of examples/tof from the profile its Rietveld refinement converged to
+// fits as that refinement does (it used to keep its starting intensities, 5 to 12 times too low, at a
+// χ² of 17): the χ² within 5 % of the Rietveld one and the cell within one su of it.
+TEST(Rerun_Job, Time_Of_Flight_Profile_Matching_Fits_As_Its_Rietveld_Twin) {
+    std::map<std::string, std::pair<double, double>> cell[2];
+    double chi2[2] = {0, 0};
+    const char* code[2] = {"corundum", "corundum_lb"};
+    for (int lb = 0; lb < 2; ++lb) {
+        Test_Support::Scratch_Dir dir(std::string("rerun_twin_") + code[lb]);
+        fs::copy_file(lb ? Test_Data + "rerun/corundum_lb.pcr" : Src + "examples/tof/corundum.pcr",
+                      dir.file(std::string(code[lb]) + ".pcr"));
+        fs::copy_file(Src + "examples/tof/corundum_tof.xys", dir.file("corundum_tof.xys"));
+        const Job_Run r = Crvk(dir.path(), {code[lb], "corundum_tof.xys"});
+        ASSERT_EQ(r.status, 0) << code[lb];
+        const auto c = Cycle_Chi2(r.screen);
+        ASSERT_FALSE(c.empty());
+        chi2[lb] = c.back();
+        cell[lb] = crvk_job::Refined(r.out);
+    }
+    EXPECT_NEAR(chi2[1], chi2[0], 0.05 * chi2[0]);
+    for (const char* name : {"Cell_A_ph1_pat1", "Cell_C_ph1_pat1"}) {
+        ASSERT_TRUE(cell[0].count(name) && cell[1].count(name)) << name;
+        EXPECT_NEAR(cell[1][name].first, cell[0][name].first, cell[0][name].second) << name;
     }
 }
 
