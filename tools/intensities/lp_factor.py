@@ -1,9 +1,16 @@
 #!/usr/bin/python3
 # Reference Lorentz-polarization-absorption factors: a numpy transcription of the factor in double
 # precision, evaluated over geometry codes, radiation, absorption models, layered samples and the
-# empirical corrections. Output: refine/intensities/tests/data/lp_factor_cases.txt, one case a line:
+# empirical corrections, the cylinder's absorption by quadrature. Output:
+# refine/intensities/tests/data/lp_factor_cases.txt, one case a line:
 # uni job ilo iabscor ins cor phase w 2theta_or_d position psd sent0 mur1 mur2 cthm rpolarz tof2th L
+import os
+import sys
+
 import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "absorption"))
+from cylinder_reference import transmission  # noqa: E402
 
 CORR_X = np.array([10.0, 50.0, 100.0, 150.0])
 CORR_V = np.array([1.0, 1.1, 0.9, 1.2])
@@ -17,23 +24,11 @@ def sind(a):
 
 
 def cyl(model, t, s1, u):
-    if model == 2:
-        return np.exp(t * (-1.7133 + 0.0368 * u + (0.375 * u + 0.0927) * t))
-    if model != 4:
+    # Iabscor 2 (muR given) and 4 (a negative muR): the exact transmission of the cylinder, scipy's
+    # double quadrature over its cross-section (tools/absorption/cylinder_reference.py).
+    if model not in (2, 4):
         return 1.0
-    r = np.sqrt(s1)
-    if t < 3.0:
-        b = 0.109561 * r - 26.0456 + (25.99978 - 0.01911 * np.sqrt(r)) * np.exp(-0.024514 * s1)
-        p1 = (0.871081 * s1 + 1.219077) * r - 0.39499 - 0.2327 * s1**2
-        p2 = -0.02489 - 1.31268 * u + (0.003045 - 0.03305 * u + 0.018167 * s1) * t
-        return np.exp(-t * (1.697653 + t * (b + t * (p1 * s1 + p2))))
-    b = (0.41051 * s1 + 1.0) ** 148.42
-    dd = (11.53544 * s1 + 1.0) ** 1.55504
-    e = (23.12967 * s1 + 1.0) ** 1.68672
-    tt = ((t - 3.0) * ((0.013869 - 0.01249 * s1) * np.exp(3.27094 * s1) + (13.77317 * s1 + 0.337894) / dd) + 1.0) ** (
-        1.163198 - 0.13576 * r + 1.933433 / e)
-    a0 = 0.00044365 - 0.004259 / b
-    return a0 + ((((0.1002088 - 0.0336778 * s1) * s1 - 0.0877629) * s1 + 0.11075504) * s1 + 0.01433902 - a0) / tt
+    return transmission(t, 2.0 * np.degrees(np.arcsin(s1)))
 
 
 def correction(cor, pos):

@@ -34,6 +34,7 @@ namespace {
 
 constexpr int Out_Unit = 7;
 constexpr float Rad = 57.29578f;
+constexpr float Two_Ln2 = 1.3862944f;
 
 void Put(int unit, std::string_view format, std::initializer_list<Tessera::Format_Value> values) {
     for (const auto& rec : Tessera::write_format(format, values).records) Tessera::write_record(unit, rec);
@@ -121,8 +122,17 @@ public:
     };
     Window window(int k, int ph, float X) const {
         const float H = st_.Dyn.REFS(k, Refs::Fwhm, n_), wdt = st_.Pat.Wdt(n_);
-        const float lower = wdt * H;
-        const float upper = st_.PP.Npr(ph, n_) == 11 ? wdt * st_.Dyn.HALFL(k, n_) : wdt * H;
+        const int npr = st_.PP.Npr(ph, n_);
+        float lower = wdt * H;
+        float upper = npr == 11 ? wdt * st_.Dyn.HALFL(k, n_) : wdt * H;
+        if (st_.Pat.Uni(n_) == 1 && npr != 7) {
+            // The exponential tails of a time-of-flight peak, as far as the final pass reaches.
+            const float alpha = st_.Dyn.REFS(k, Refs::Tof_Alpha, n_), beta = st_.Dyn.REFS(k, Refs::Tof_Beta, n_);
+            const float tail_r = beta != 0.0f ? Two_Ln2 / beta : 0.0f;
+            const float tail_l = npr == 13 ? tail_r : alpha != 0.0f ? Two_Ln2 / alpha : 0.0f;
+            upper = wdt * (H + tail_r);
+            lower = wdt * (H + tail_l);
+        }
         return {lower, upper, point_index(X - lower), point_index(X + upper)};
     }
 
@@ -149,11 +159,18 @@ int Phase_Walk::point_index(float x) const {
     return i > npts ? npts : int(i);
 }
 
-// The peak position of reflection k with the zero and displacement terms of the pattern and phase.
+// The peak position of reflection k with the zero and displacement terms of the pattern and phase;
+// a time-of-flight or energy position with the zero and Dtt2 terms, as the final pass places it.
 float Peak_Position(const Engine_State& st, int n, int ph, int k) {
     const auto& P = st.Pat;
     const auto pp = [&](int slot) { return st.PP.Prof_Par(ph, slot, n); };
     const float tt = st.Dyn.REFS(k, Refs::Position, n);
+    if (P.Uni(n) == 1 || P.Uni(n) == 2) {
+        const float d = st.Dyn.REFS(k, Refs::Sin2_Or_D, n);
+        const float z = P.Glb_Par(Glb::Zero, n) + P.Zero_i(n);
+        if (P.Uni(n) == 2) return tt + z + (d != 0.0f ? P.Dtt2_Eff(n) / (d * d) : 0.0f);
+        return st.PP.Npr(ph, n) == 10 ? tt : tt + z + P.Dtt2_Eff(n) * d * d;
+    }
     const float th = tt / (2.0f * Rad);
     const float s2 = std::sin(tt / Rad);
     const float c = P.GEOM_FLAG(n) ? std::cos(tt / Rad) : std::cos(th);
@@ -175,7 +192,7 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
     const float tt = D.REFS(k, Refs::Position, n);
     const float th = tt / (2.0f * Rad);
     const float wdt = P.Wdt(n);
-    const bool asym = tt <= P.AsyLim(n);
+    const bool asym = P.Uni(n) == 0 && tt <= P.AsyLim(n);
     Peak_Profile_State ps;
     ps.Asym_On = asym;
     ps.Peak_Pos = X;
@@ -254,7 +271,7 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     auto& D = st_.Dyn;
     const auto& P = st_.Pat;
     const int n = n_;
-    // Position and extent (constant wavelength).
+    // Position and extent.
     const float X = Peak_Position(st_, n, ph, k);
     const Window win = window(k, ph, X);
     const float lower = win.lower, upper = win.upper;
@@ -478,7 +495,7 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
 }
 
 bool Has_Profile_Matching(const Engine_State& st, int n) {
-    if (st.Pat.Patt_Flag(n) == 0 || st.Pat.Uni(n) != 0 || st.Ctl.ICRYG == 4) return false;
+    if (st.Pat.Patt_Flag(n) == 0 || st.Pat.Uni(n) < 0 || st.Pat.Uni(n) > 2 || st.Ctl.ICRYG == 4) return false;
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
         if (Apportioned(st, n, ph)) return true;
     return false;

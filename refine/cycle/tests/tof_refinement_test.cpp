@@ -26,6 +26,9 @@ TEST(TofRefinement, SyntheticPatternRefinesBack) {
     for (int npr : {9, 7}) {
         kind_tests::Kind_Job j(1, npr);
         auto& s = *j.st;
+        // Fixed intensities (Jbt 3) the scale multiplies: a profile-matching phase (Jbt 2) takes them
+        // from the observed pattern every cycle, the scale with them.
+        s.Ph.Jbt(1) = 3;
         auto& pp = s.PP.Prof_Par;
         std::vector<Item> items = {{"Scale", false, 1, 0.9f}, {"Zero", true, 1, -1.0f}, {"Dtt1", true, 2, 5000.8f},
                                    {"Sig-1", false, 4, 55.0f}, {"Gam-1", false, 47, 3.0f}};

@@ -2,6 +2,7 @@
 #include "refine/data/pattern_reader.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "math/findfmt.hpp"
 #include "math/fixed_text.hpp"
@@ -166,10 +167,12 @@ void Pattern_Data_Tail(Engine_State& st, int k) {
     }
     d.TXV(npts + 1, k) = 2.0f * d.TXV(npts, k) - d.TXV(npts - 1, k);
 
-    // Kept open when the next pattern names the same file (the extensions as they stand now); closed
-    // last, so that the stops above still name the file.
+    // Kept open when the next pattern reads the next bank of the same file (the extensions as they
+    // stand now): a pattern of any other format reads its file from the start. Closed last, so that the
+    // stops above still name the file.
     const int np = st.Ctl.Num_Patterns;
-    if (np < 2 || k >= np || file_key(st, k + 1) != file_key(st, k)) {
+    const auto banks = [&](int n) { return p.Ins(n) == 12 || std::abs(p.Ins(n)) == 14; };
+    if (np < 2 || k >= np || file_key(st, k + 1) != file_key(st, k) || !banks(k) || !banks(k + 1)) {
         Close_Data_File();
         p.Keep_Data_File = false;
     } else {

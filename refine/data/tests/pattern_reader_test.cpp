@@ -1,5 +1,5 @@
-// The reader's entry and shared tail: the table of format codes, the data file kept for the next
-// pattern or closed, the point reduction, the largest count, the cleared profile, the point check.
+// The reader's entry and shared tail: the table of format codes, the data file read from its start by
+// each pattern, the point reduction, the largest count, the cleared profile, the point check.
 #include <algorithm>
 #include <filesystem>
 
@@ -138,17 +138,21 @@ TEST(PatternReader, LargestCountOverThePointsOnly) {
     EXPECT_FLOAT_EQ(r.st->Pat.Ymax(1), 5.0f);
 }
 
-TEST(PatternReader, DataFileKeptForTheNextPatternOfTheSameFile) {
+// Two patterns of one file in a layout of one scan each: each reads the file from its start (it used
+// to read on from where the first stopped, the end of the file). Files of banks, read on bank by bank,
+// are in the GSAS and ISIS tests.
+TEST(PatternReader, EachPatternReadsItsOneScanFileFromTheStart) {
     Reader_Run r(400, 3);
     r.data(1, "shared", ".dat", Two_Points, 10);
     r.use(2, "shared", ".dat", 10);
     r.use(3, "other", "", 10);
     ASSERT_EQ(r.stop_of(1), "");
-    EXPECT_TRUE(r.st->Pat.Keep_Data_File);
-    EXPECT_TRUE(Tessera::unit_connected(refine::Data_Unit));
-    // The second pattern reads on from where the first stopped: here the end of the file.
-    EXPECT_NE(r.stop_of(2), "");
-    EXPECT_NE(r.all_messages().find("End of file reading the first line"), std::string::npos);
+    EXPECT_FALSE(r.st->Pat.Keep_Data_File);
+    EXPECT_FALSE(Tessera::unit_connected(refine::Data_Unit));
+    ASSERT_EQ(r.stop_of(2), "") << r.all_messages();
+    EXPECT_EQ(r.st->Pat.NPTS(2), 2);
+    EXPECT_FLOAT_EQ(r.st->Dyn.TXV(1, 2), 10.0f);
+    EXPECT_FLOAT_EQ(r.st->Dyn.Y(2, 2), 6.0f);
     const auto l = r.listing();
     EXPECT_EQ(std::count(l.begin(), l.end(), " => Reading Intensity data  =>>"), 2);
     EXPECT_FALSE(Tessera::unit_connected(refine::Data_Unit));

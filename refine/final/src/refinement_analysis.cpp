@@ -368,11 +368,11 @@ void Analysis::run() {
             T = w.tmin;
             H = w.hmin;
             if (uni == 1) {
-                Q = 4.0 * Pi * Ratio(dtt1, T);
+                Q = 2.0 * Pi * Ratio(dtt1, T); // 2 pi / d, T = Dtt1 d
                 DQ = Ratio(H * Q, T);
                 dd = 100.0 * Ratio(H, T);
             } else if (uni == 2) {
-                Q = 4.0 * Pi * Ratio(T, dtt1);
+                Q = 2.0 * Pi * Ratio(T, dtt1); // 2 pi / d, E = Dtt1 / d
                 DQ = Ratio(H * Q, T);
                 dd = 100.0 * Ratio(H, T);
             } else {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/cylinder_absorption.hpp"
 #include "math/trigonometry.hpp"
 #include "math/vector_matrix.hpp"
 #include "refine/state/reflection_code.hpp"
@@ -17,26 +18,12 @@ namespace {
 using TSML_Maths::Sin_Deg;
 using TSML_Maths::Tan_Deg;
 
-// Absorption of a cylinder for Ilo 0, 3 and -2 by the model Iabscor.
-float cylinder_absorption(int model, float t, float s1, float u) {
-    if (model == 2) return std::exp(t * (-1.7133f + 0.0368f * u + (0.375f * u + 0.0927f) * t));
-    if (model != 4) return 1.0f;
-    const float r = std::sqrt(s1);
-    if (t < 3.0f) {
-        const float b = 0.109561f * r - 26.0456f + (25.99978f - 0.01911f * std::sqrt(r)) * std::exp(-0.024514f * s1);
-        const float p1 = (0.871081f * s1 + 1.219077f) * r - 0.39499f - 0.2327f * s1 * s1;
-        const float p2 = -0.02489f - 1.31268f * u + (0.003045f - 0.03305f * u + 0.018167f * s1) * t;
-        return std::exp(-t * (1.697653f + t * (b + t * (p1 * s1 + p2))));
-    }
-    const float b = std::pow(0.41051f * s1 + 1.0f, 148.42f);
-    const float d = std::pow(11.53544f * s1 + 1.0f, 1.55504f);
-    const float e = std::pow(23.12967f * s1 + 1.0f, 1.68672f);
-    const float tt = std::pow((t - 3.0f) * ((0.013869f - 0.01249f * s1) * std::exp(3.27094f * s1) +
-                                            (13.77317f * s1 + 0.337894f) / d) +
-                                  1.0f,
-                              1.163198f - 0.13576f * r + 1.933433f / e);
-    const float a0 = 0.00044365f - 0.004259f / b;
-    return a0 + ((((0.1002088f - 0.0336778f * s1) * s1 - 0.0877629f) * s1 + 0.11075504f) * s1 + 0.01433902f - a0) / tt;
+// Absorption of a cylinder for Ilo 0, 3 and -2 (Iabscor 2 for a muR given, 4 for a negative one): the
+// exact transmission at 2 theta, sin theta s1.
+float cylinder_absorption(int model, float t, float s1) {
+    if (model != 2 && model != 4) return 1.0f;
+    const double two_theta = 2.0 * std::asin(std::clamp(double(s1), -1.0, 1.0)) * 57.29577951308232;
+    return float(TSML_Maths::Cylinder_Transmission_Tabulated(t, two_theta));
 }
 
 // The empirical correction at the position: the table, linear between the points that bracket it (the
@@ -86,7 +73,7 @@ float Lorentz_Polarization_Factor(const Lp_Pattern_Items& c, int phase, float x1
         const float t = c.muR[std::size_t(std::clamp(w, 1, 2) - 1)];
         if (t >= 1.0E-6f) {
             if (ilo == 0 || ilo == 3 || ilo == -2) {
-                a = cylinder_absorption(c.Iabscor, t, s1, u);
+                a = cylinder_absorption(c.Iabscor, t, s1);
             } else if (ilo == 2) {
                 a = std::exp(-t / c1) / c1;
             } else if (ilo == 4) {

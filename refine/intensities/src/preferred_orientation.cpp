@@ -1,6 +1,8 @@
 // Preferred orientation and the pattern-kind intensity corrections of a powder reflection.
 #include "refine/intensities/preferred_orientation.hpp"
 
+#include "math/cylinder_absorption.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -268,36 +270,7 @@ void po_terms(const Dv& d, const Po_Result& r, float I) {
     for (int t = 0; t < r.n_terms; ++t) add(d, r.code[std::size_t(t)], I * r.dP[std::size_t(t)] / r.P);
 }
 
-// Ten coefficients of the absorption of a cylinder for one sine of the bank's half angle; the last set
-// is kept, since every reflection of a bank asks for the same one.
-const std::array<float, 10>& cylinder_coeffs(float s) {
-    thread_local float last = -1.0f;
-    thread_local std::array<float, 10> c{};
-    if (s != last) {
-        c = Cylinder_Absorption_Coeffs(s);
-        last = s;
-    }
-    return c;
-}
-
 } // namespace
-
-std::array<float, 10> Cylinder_Absorption_Coeffs(float s) {
-    const float s2 = s * s, s3 = s2 * s, rs = std::sqrt(s);
-    std::array<float, 10> c{};
-    c[0] = 1.71133f - 0.0368f * s2;
-    c[1] = -0.0927f - 0.375f * s2;
-    c[2] = 1.6976531f;
-    c[3] = (25.99978f - 0.01911f * std::pow(s, 0.25f)) * std::exp(-0.024514f * s) - 26.0456f + 0.109561f * rs;
-    c[4] = (0.871081f * s + 1.219077f) * s * rs - 0.02489f - 0.2327f * s3 - 0.39499f * s - 1.31268f * s2;
-    c[5] = 0.018167f * s + 0.003045f - 0.03305f * s2;
-    c[6] = (((0.1002088f - 0.0336778f * s) * s - 0.0877629f) * s + 0.11075504f) * s + 0.01433902f;
-    c[7] = (0.013869f - 0.01249f * s) * std::exp(3.27094f * s) +
-           (13.77317f * s + 0.337894f) / std::pow(1.0f + 11.53544f * s, 1.555039f);
-    c[8] = 1.933433f / std::pow(1.0f + 23.12967f * s, 1.686715f) + 1.163198f - 0.13576f * rs;
-    c[9] = 0.00044365f - 0.004259f / std::pow(1.0f + 0.41051f * s, 148.42020f);
-    return c;
-}
 
 float Pref_Cos2(const Metric_Coefficients& m, const Po_Vec3& h, float q, const Po_Vec3& p, float pn) {
     const float dot = Reciprocal_Dot(m, h, p);
@@ -321,8 +294,7 @@ void Pref_Orient_Entry(Engine_State& st, int pattern, int n, int phase, float x)
     }
 }
 
-Tof_Absorption Tof_Absorption_Factor(int iabscor, float abscor1, float abscor2, float lambda,
-                                     const std::array<float, 10>& c) {
+Tof_Absorption Tof_Absorption_Factor(int iabscor, float abscor1, float abscor2, float lambda, float sin_theta) {
     Tof_Absorption a;
     switch (iabscor) {
     case 1: {
@@ -340,26 +312,14 @@ Tof_Absorption Tof_Absorption_Factor(int iabscor, float abscor1, float abscor2, 
         a.g_a = g;
         break;
     }
-    case 2: {
-        const float x = abscor1 * lambda;
-        a.A = std::exp(-(c[0] + c[1] * x) * x);
-        a.e_a = -lambda * (c[0] + 2.0f * c[1] * x);
-        break;
-    }
-    case 3:
-        a.A = std::exp(-abscor1 * lambda);
-        a.e_a = -lambda;
-        break;
+    case 2:
     case 4: {
-        const float x = abscor1 * lambda;
-        if (x < 3.0f) {
-            a.A = std::exp(-x * (c[2] + c[3] * x + c[4] * x * x + c[5] * x * x * x));
-            a.e_a = -lambda * (c[2] + 2.0f * c[3] * x + 3.0f * c[4] * x * x + 4.0f * c[5] * x * x * x);
-        } else {
-            const float v = 1.0f + c[7] * (x - 3.0f);
-            a.A = c[9] + (c[6] - c[9]) / std::pow(v, c[8]);
-            a.e_a = -lambda * c[7] * c[8] * (c[6] - c[9]) / (std::pow(v, c[8] + 1.0f) * a.A);
-        }
+        // A cylinder of muR = ABSCOR1 lambda: the exact transmission at the bank's angle.
+        const double two_theta = 2.0 * std::asin(std::clamp(double(sin_theta), -1.0, 1.0)) * 57.29577951308232;
+        const TSML_Maths::Cylinder_Transmission_Value t =
+            TSML_Maths::Cylinder_Transmission_At_Angle(double(abscor1) * lambda, two_theta);
+        a.A = float(t.A);
+        a.e_a = float(lambda * t.dlnA_dmu);
         break;
     }
     default:
@@ -411,9 +371,8 @@ void Pref_Orient_TOF(Engine_State& st, int pattern, int n, int phase, float q, f
     const float two_sin = st.Pat.Glb_Par(Glb::Bank_Sin_Theta, pattern); // 2 sin theta of the bank
     const float lambda = st.Dyn.REFS(n, Refs::Sin2_Or_D, pattern) * two_sin;
     const int iab = st.Pat.Iabscor(pattern);
-    const Tof_Absorption ab = Tof_Absorption_Factor(
-        iab, pp(phase, Prof::S_L, pattern), pp(phase, Prof::D_L, pattern), lambda,
-        (iab == 2 || iab == 4) ? cylinder_coeffs(0.5f * two_sin) : std::array<float, 10>{});
+    const Tof_Absorption ab =
+        Tof_Absorption_Factor(iab, pp(phase, Prof::S_L, pattern), pp(phase, Prof::D_L, pattern), lambda, 0.5f * two_sin);
     const float ext = pp(phase, Prof::Extinc, pattern);
     Tof_Extinction ex;
     if (ext > 0.0f) {

@@ -203,27 +203,24 @@ bool Store_Profile_Quantities(Engine_State& st, int pattern, int phase, const Pr
         dy.REFS(n, Refs::Fwhm, k) = W2 < 0.0f ? 0.0f : std::sqrt(W2);
     }
 
-    // A first intensity for a phase without structure factors.
+    // A first intensity for a profile-matching phase, from the observed profile near the peak: the
+    // atoms such a phase may still list are not used, so the run is the same whether they are there.
     bool sound = true;
     if (std::abs(ph.Jbt) == 2) {
-        if (ph.Nat != 0) {
-            dy.FF(n, k) = hooks.Sfac_Crystal ? hooks.Sfac_Crystal(k, n, phase, e.first_atom, e.v, e.s * e.s) : 0.0f;
-        } else {
-            dy.CORR(n, k) = 1.0f;
-            if (hooks.Pref_Orient) hooks.Pref_Orient(k, n, phase, cw ? pos.sin2 : d);
-            const int i = Nearest_Point(st, k, pos.x);
-            float Z = 0.0f;
-            if (c.Uni == 0) Z = e.rho * pos.sin2 * pos.cost;
-            else if (c.Uni == 1) Z = e.rho / (d * d * d * d);
-            else if (c.Uni == 2) Z = e.rho * inv_d2;
-            const float net = i > 0 ? std::fabs(dy.Y(i, k) - dy.BK(i, k)) : 0.0f;
-            float den = float(dy.MLT(n, k)) * L * ph.Scale * dy.CORR(n, k);
-            if (!(std::fabs(den) > 0.0f) || !std::isfinite(den)) {
-                den = 1.0f;
-                sound = false;
-            }
-            dy.FF(n, k) = std::max(net * dy.REFS(n, Refs::Fwhm, k) / std::max(Z, 1.0f), 0.001f) / den;
+        dy.CORR(n, k) = 1.0f;
+        if (hooks.Pref_Orient) hooks.Pref_Orient(k, n, phase, cw ? pos.sin2 : d);
+        const int i = Nearest_Point(st, k, pos.x);
+        float Z = 0.0f;
+        if (c.Uni == 0) Z = e.rho * pos.sin2 * pos.cost;
+        else if (c.Uni == 1) Z = e.rho / (d * d * d * d);
+        else if (c.Uni == 2) Z = e.rho * inv_d2;
+        const float net = i > 0 ? std::fabs(dy.Y(i, k) - dy.BK(i, k)) : 0.0f;
+        float den = float(dy.MLT(n, k)) * L * ph.Scale * dy.CORR(n, k);
+        if (!(std::fabs(den) > 0.0f) || !std::isfinite(den)) {
+            den = 1.0f;
+            sound = false;
         }
+        dy.FF(n, k) = std::max(net * dy.REFS(n, Refs::Fwhm, k) / std::max(Z, 1.0f), 0.001f) / den;
     }
     return sound;
 }
@@ -282,7 +279,6 @@ Profile_Phase_Items Profile_Phase_Items_Of(const Engine_State& st, int k, int p)
     Profile_Phase_Items ph;
     ph.Npr = st.PP.Npr(p, k);
     ph.Jbt = st.Ph.Jbt(p);
-    ph.Nat = st.Ph.Nat(p);
     ph.Scale = pr(p, Prof::Scale, k);
     ph.Xi = pr(p, Prof::LorStr, k);
     ph.IG = pr(p, Prof::GauSiz, k);

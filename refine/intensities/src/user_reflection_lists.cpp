@@ -238,9 +238,11 @@ void Read_Reflections_File(Engine_State& st, int k, int max_reflx, int p, std::s
                 return 1.0f;
             };
             if (ajbt == 2 || ajbt == 3) {
-                if (jbt == -3 || (jbt == -2 && irf == 2)) D.FF(n, c) = F * F;
+                if (jbt == -3) D.FF(n, c) = F * F;
                 D.CORR(n, c) = 1.0f;
                 if (opt.hooks.Pref_Orient) opt.hooks.Pref_Orient(c, n, p, P.Uni(c) == 0 ? pos.sin2 : pos.d);
+                // The moduli a profile-matching run writes hold its preferred-orientation factor.
+                if (jbt == -2 && irf == 2) D.FF(n, c) = F * F * om / safe(D.CORR(n, c));
             } else if (irf == 2) {
                 D.REFS(n, Refs::Intensity, c) = F * L;
             }
@@ -253,7 +255,9 @@ void Read_Reflections_File(Engine_State& st, int k, int max_reflx, int p, std::s
                 if (Ph.ModS(p) == 2) D.Shift_Coeff(n, c) = x;
             }
             if (jbt == 3) D.FF(n, c) = F * om / safe(float(mult) * L * D.CORR(n, c));
-            else if (jbt == 2 && irf == 2) D.FF(n, c) = F * om / safe(float(mult) * L * scale * D.CORR(n, c));
+            // The extracted intensities a profile-matching run writes are Iobs over the scale term (the
+            // multiplicity and the Lorentz factor in it): F² with its preferred-orientation factor.
+            else if (jbt == 2 && irf == 2) D.FF(n, c) = F * om / safe(D.CORR(n, c));
         }
     }
     st.PP.Phase_Nref(p, c) = n - first_n;

@@ -1,7 +1,8 @@
 // The Lorentz-polarization-absorption factor against a numpy transcription evaluated in double
-// precision (tests/data/lp_factor_cases.txt, made by tools/intensities/lp_factor.py) over every
-// geometry code, radiation, absorption model, layered samples and the empirical corrections, and
-// the closed forms of the usual cases; the factors made again at a refined cell.
+// precision, the cylinder's transmission by scipy's quadrature (tests/data/lp_factor_cases.txt, made
+// by tools/intensities/lp_factor.py), over every geometry code, radiation, absorption model, layered
+// samples and the empirical corrections, and the closed forms of the usual cases; the factors made
+// again at a refined cell.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -95,14 +96,15 @@ TEST(LorentzFactor, ClosedFormsOfTheUsualCases) {
                            [&](double r) { return (1 - std::exp(-2 * r / a.s1)) / (2 * r); }(0.03);
         EXPECT_NEAR(l2 / l1, std::exp(-2 * 0.03 / a.s1) * own, 1e-5);
     }
-    // Cylinder absorption, Iabscor 2, muR 0.5 at 90 degrees.
+    // Cylinder absorption, Iabscor 2, muR 0.5 at 90 degrees: the transmission by scipy's double
+    // quadrature over the cross-section (tools/absorption/cylinder_reference.py).
     refine::Lp_Pattern_Items cy;
     cy.Job = 1;
     cy.Iabscor = 2;
     cy.muR = {0.5f, 0.0f};
     const Angles a = angles(90.0);
     EXPECT_NEAR(refine::Lorentz_Polarization_Factor(cy, 1, a.u, a.s1, a.c1, 90.0f, 1) * 2.0 * a.u * a.c1,
-                std::exp(0.5 * (-1.7133 + 0.0184 + (0.1875 + 0.0927) * 0.5)), 1e-6);
+                4.591214815e-01, 5e-6);
     // Energy dispersion: d^2 whatever the rest.
     refine::Lp_Pattern_Items ed = cy;
     ed.Uni = 2;

@@ -295,9 +295,8 @@ TEST(PreferredOrientation, TimeOfFlightAbsorptionAndExtinction) {
         }
     }
     // The series and the closed form of kind 1 meet at x = 0.001.
-    const std::array<float, 10> none{};
-    const Tof_Absorption lo = Tof_Absorption_Factor(1, 0.0f, 0.001f, 1.0f, none);
-    const Tof_Absorption hi = Tof_Absorption_Factor(1, 0.0f, 0.0010001f, 1.0f, none);
+    const Tof_Absorption lo = Tof_Absorption_Factor(1, 0.0f, 0.001f, 1.0f, 0.5f);
+    const Tof_Absorption hi = Tof_Absorption_Factor(1, 0.0f, 0.0010001f, 1.0f, 0.5f);
     EXPECT_NEAR(lo.A, (1.0 - std::exp(-0.002)) / 0.002, 1e-6);
     EXPECT_NEAR(hi.A, lo.A, 2e-5); // the closed form loses digits to 1 - exp(-2x) in single precision
 }

@@ -220,7 +220,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
             // chase intensities made with the last cycle's values.
             bool apportioned = false;
             for (int p = 1; p <= npat; ++p) {
-                if (!powder_pattern(st, p) || P.Uni(p) != 0 || !Has_Profile_Matching(st, p)) continue;
+                if (!powder_pattern(st, p) || !Has_Profile_Matching(st, p)) continue;
                 int errG = 0, errL = 0;
                 Pattern_Point_Loop_CW(st, work, p, errG, errL, steps[std::size_t(p)], threads);
                 Apportion_Profile_Matching(st, p);

@@ -1,6 +1,7 @@
 // The set-up's refusal of magnetic phases that would send a kernel outside its tables: a magnetic
 // matrix that is not a reference rotation, an atom naming a matrix set the phase lacks, more
-// operators than N_EQ once the time-reversed centre doubles them.
+// operators than N_EQ once the time-reversed centre doubles them; flipping ratios of a phase whose
+// moments they would leave out.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include "refine/setup/magnetic_phase_checks.hpp"
 #include "refine/state/array_allocation.hpp"
+#include "refine/state/atom_slots.hpp"
 
 namespace {
 
@@ -35,6 +37,19 @@ std::unique_ptr<refine::Engine_State> phase(refine::Capture_Messages& cap) {
     return st;
 }
 
+// A joint phase whose atom (N_type nt, moment mz along z) is seen as integrated data of kind itypd.
+std::function<void(refine::Engine_State&)> flipping(int nt, int itypd, float mz) {
+    return [=](refine::Engine_State& s) {
+        s.Ph.Jbt(1) = 10;
+        s.Ctl.Num_Patterns = 1;
+        s.PP.Contrib(1, 1) = 1;
+        s.PP.Irf(1, 1) = 4;
+        s.PP.Itypdata(1, 1) = itypd;
+        s.At.N_t(1) = nt;
+        s.At.Atom_Par(1, refine::Moment::Rz) = mz;
+    };
+}
+
 TEST(MagneticPhaseChecks, RefusalsNamePhaseAndOperatorOrAtom) {
     struct Case {
         const char* what;
@@ -50,6 +65,13 @@ TEST(MagneticPhaseChecks, RefusalsNamePhaseAndOperatorOrAtom) {
         {"doubled beyond N_EQ",
          [](auto& s) { s.Ph.Jbt(1) = 10; s.Ph.Cen(1) = 2; s.Ph.Nsym(1) = 5; s.Ph.Time_Rev(1, 6) = -1; },
          " => Too many symmetry operators (10, with the time-reversed centre) of phase 1: maximum 8"},
+        // Flipping ratios (Irf 4, itypd 2) take the magnetisation from form-factor model atoms alone.
+        {"flipping ratios of a moment", flipping(1, 2, 0.6f),
+         " => Flipping ratios of phase 1: the moment of atom Fe1 is not used: the magnetisation goes in form-factor "
+         "model atoms (DIPO, QUAD, HXAP, OCTU, DISP, MULT or MPOL)"},
+        {"flipping ratios of a model atom", flipping(4, 2, 0.6f), ""},
+        {"flipping ratios of a zero moment", flipping(1, 2, 0.0f), ""},
+        {"unpolarised intensities of a moment", flipping(1, 1, 0.6f), ""},
     };
     for (const Case& c : cases) {
         refine::Capture_Messages cap;

@@ -2,10 +2,12 @@
 // them. Every model path that could divide by zero or take an arcsine beyond 1 takes the warning path.
 #include "refine/sfac/extinction.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "math/cylinder_absorption.hpp"
 #include "math/fortran_format.hpp"
 #include "refine/state/slot_names.hpp"
 
@@ -23,7 +25,9 @@ float BC_Lorentz_B(float c) {
 }
 
 float Powder_LP_Absorption(int jtyp, float cos2m, float k, float mur, float s2, float cos_theta) {
-    const float A = std::exp(((0.375f * s2 + 0.0927f) * mur - (1.7133f - 0.0368f * s2)) * mur);
+    // The exact transmission of a cylinder of muR mur (s2 = sin^2 theta).
+    const double two_theta = 2.0 * std::asin(std::sqrt(std::clamp(double(s2), 0.0, 1.0))) * 57.29577951308232;
+    const float A = float(TSML_Maths::Cylinder_Transmission_Tabulated(mur, two_theta));
     const float den = 2.0f * s2 * cos_theta;
     float r = den != 0.0f ? A / den : A;
     if (jtyp == 0 || jtyp == 2) {

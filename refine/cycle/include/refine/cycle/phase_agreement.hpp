@@ -24,7 +24,8 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
 void Reflection_Point_Profile(Engine_State& st, int n, int ph, int k, Profile_Work& w,
                               const std::function<void(int, float)>& f);
 
-// Pattern n has a contributing profile-matching phase (|Jbt| 2) of constant wavelength.
+// Pattern n (constant wavelength, time of flight or energy) has a contributing profile-matching
+// phase (|Jbt| 2).
 bool Has_Profile_Matching(const Engine_State& st, int n);
 // The apportioning step alone, for the profile-matching phases of pattern n: FF from the observed profile
 // and the calculated one in YC, nothing reported or stored besides FF.

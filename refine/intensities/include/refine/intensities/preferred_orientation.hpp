@@ -52,16 +52,12 @@ void Pref_Orient_Entry(Engine_State& st, int pattern, int n, int phase, float x)
 // Squared cosine of the angle between reflection h (1/d^2 = q) and axis p (squared length pn).
 float Pref_Cos2(const Metric_Coefficients& m, const Po_Vec3& h, float q, const Po_Vec3& p, float pn);
 
-// Absorption factor of a time-of-flight reflection of wavelength lambda and the derivatives of its
-// logarithm by ABSCOR1 (e_a) and ABSCOR2 (g_a); c holds the ten cylinder coefficients c1..c10.
+// Absorption factor of a time-of-flight reflection of wavelength lambda in a bank at sin theta, and the
+// derivatives of its logarithm by ABSCOR1 (e_a) and ABSCOR2 (g_a).
 struct Tof_Absorption {
     float A = 1, e_a = 0, g_a = 0;
 };
-// The ten coefficients c1..c10 of the absorption of a cylindrical sample, s = sin theta of the bank.
-std::array<float, 10> Cylinder_Absorption_Coeffs(float s);
-
-Tof_Absorption Tof_Absorption_Factor(int iabscor, float abscor1, float abscor2, float lambda,
-                                     const std::array<float, 10>& c);
+Tof_Absorption Tof_Absorption_Factor(int iabscor, float abscor1, float abscor2, float lambda, float sin_theta);
 
 // Sabine extinction factor for Y = FF (lambda/V)^2, ext the Extinc parameter and sb = sin^2 theta_bank;
 // v_x is the derivative of ln E_x by ext.

@@ -32,7 +32,6 @@ struct Profile_Pattern_Items {
 struct Profile_Phase_Items {
     int Npr = 0; // the phase's profile code
     int Jbt = 0;
-    int Nat = 0;
     float IG = 0, Xi = 0, Scale = 0;
     float Ur = 0, Vr = 0, Wr = 0, Xl = 0, Xr = 0; // profile code 11
     float Sig2 = 0, Sig1 = 0, Sig0 = 0, Gam2 = 0, Gam1 = 0, Gam0 = 0, LStr = 0;
@@ -51,9 +50,7 @@ struct Profile_Hooks {
     // Resolution look-up filling GGI, CCI, ALFI, BETI of n (the last four as the caller passes them).
     std::function<void(int pattern, int w, int n, float pos, float a, float b, float c)> Irf_Reflection_Params;
     std::function<void(int pattern, int n, float d)> Irf_Table_Index;
-    // |Jbt| = 2: the structure-factor value of a phase with atoms, and the preferred-orientation
-    // factor (left in CORR(n)) of one without.
-    std::function<float(int pattern, int n, int phase, int first_atom, const Vec3r& v, float s2)> Sfac_Crystal;
+    // |Jbt| = 2: the preferred-orientation factor, left in CORR(n).
     std::function<void(int pattern, int n, int phase, float x)> Pref_Orient;
 };
 
