@@ -53,6 +53,10 @@ template <class R> struct Geometry {
     R Two_Theta_Infl = 0, Cos_Infl = 0, Two_Theta_Min = 0;
     int Rule_Points = 0, Half_Points = 0, First_Entry = 0;
     R N = 0, Q_S = 0, Q_D = 0, Slope = 0;
+    // A node lies in the inner part (weight h A - 1) where h Region_B <= 1, else in the outer part
+    // (2 min(S, D) h): the weight is the smaller of the two, continuous at the inflection. Zero where
+    // the inner part spans the whole range.
+    R Region_B = 0;
 };
 
 template <class R> R to_rad(R deg) { return static_cast<R>(static_cast<double>(deg) * Deg_To_Rad); }
@@ -91,6 +95,7 @@ template <class R> void compute_geometry(R tth0, const Ratios<R>& r, Geometry<R>
     }
     c.Cos_Infl = std::cos(infl_rad);
     c.Two_Theta_Infl = (std::fabs(S) <= R(1e-6) || std::fabs(D) <= R(1e-6) || equal) ? tth0 : infl_deg;
+    c.Region_B = c.Two_Theta_Infl == tth0 ? R(0) : std::fabs(B);
 
     const R c2 = std::sqrt(R(1) + A * A) * cos2t;
     c.Slope = 0;
@@ -170,23 +175,32 @@ template <class R>
 void convolve(const Geometry<R>& c, R tth, R tth0, R eta, R gamma, bool derivs, Sums<R>& s) {
     const R cos2t = c.Cos_Two_Theta0, abs_c = std::fabs(cos2t);
     const R ttmin = c.Two_Theta_Min;
-    const R mid = (tth0 + ttmin) / R(2), half = (tth0 - ttmin) / R(2);
-    const R inner_width = std::fabs(c.Two_Theta_Infl - ttmin);
-    const R A = c.A, m = std::min(c.S, c.D);
+    const R range = tth0 - ttmin;  // negative above 90 degrees
+    const R sin2t = static_cast<R>(std::sin(static_cast<double>(tth0) * Deg_To_Rad));
+    const R A = c.A, m = std::min(c.S, c.D), rb = c.Region_B;
     const bool s_smaller = c.S < c.D;
     const R Tp = c.Slope, d2r = R(Deg_To_Rad_F);
     const Gl_Profile_Tables& gl = gl_tables;  // the rule was built with the geometry
     for (int j = 0; j < c.Half_Points; ++j) {
-        const R x = gl.Abscissae[c.First_Entry + j], w = gl.Weights[c.First_Entry + j];
+        const R x = gl.Abscissae[c.First_Entry + j], w0 = gl.Weights[c.First_Entry + j];
         for (int sign = 1; sign >= -1; sign -= 2) {
-            const R delta = sign > 0 ? mid + half * x : mid - half * x;
+            // The weight has a 1/sqrt singularity at 2theta0: the rule runs over v in [0, 1] with
+            // delta = 2theta0 - range v^2, whose Jacobian 2 v range makes the integrand smooth there
+            // (the constant range cancels in the normalised sums).
+            const R v = (R(1) + R(sign) * x) / R(2);
+            const R e = range * v * v;  // 2theta0 - delta
+            const R delta = tth0 - e;
+            const R w = w0 * R(2) * v;
             const double arg = static_cast<double>(delta) * Deg_To_Rad;
             R cs = static_cast<R>(std::cos(arg));
+            const R sn0 = static_cast<R>(std::sin(arg));
             if (std::fabs(cs) < R(1e-15)) cs = R(1e-15);
-            const R t = cs * cs - cos2t * cos2t;
-            const R h = t > R(1e-5) ? abs_c / std::sqrt(t) : R(0);
+            // cos^2 delta - cos^2 2theta0 as sin(2theta0 + delta) sin(2theta0 - delta): no cancellation
+            // at the nodes nearest the peak.
+            const R t = (sin2t * cs + cos2t * sn0) * static_cast<R>(std::sin(static_cast<double>(e) * Deg_To_Rad));
+            const R h = t > R(0) ? abs_c / std::sqrt(t) : R(0);
             const R acs = std::fabs(cs);
-            const bool inner = std::fabs(delta - ttmin) <= inner_width;
+            const bool inner = h * rb <= R(1);
             const R W = inner ? (h * A - R(1)) / acs : R(2) * m * h / acs;
             const R dlt = ((tth + tth0) - delta) - tth0;
             R dx0, dg, de, pv;
@@ -198,9 +212,9 @@ void convolve(const Geometry<R>& c, R tth, R tth0, R eta, R gamma, bool derivs, 
             s.wg += ww * dg;
             s.we += ww * de;
             if (!derivs) continue;
-            const R sn = static_cast<R>(std::sin(arg));
-            const R dd = Tp * (sign > 0 ? R(1) - x : R(1) + x) / R(2);
-            const R dh = t > R(1e-5) ? abs_c * cs * sn * d2r / (t * std::sqrt(t)) : R(0);
+            const R sn = sn0;
+            const R dd = Tp * v * v;  // node motion: d delta / d ttmin = v^2
+            const R dh = t > R(0) ? abs_c * cs * sn * d2r / (t * std::sqrt(t)) : R(0);
             const R dacs = -(cs >= R(0) ? R(1) : R(-1)) * sn * d2r;
             const R tau = w * h * pv / acs, om = w * h / acs;
             R dW;
@@ -328,7 +342,7 @@ typedef std::int32_t v4i __attribute__((vector_size(16)));
 
 // The peak's quantities that every fine node reads.
 struct Node_Geometry {
-    double mid, half, ttmin, inner_width, A, m, Tp, cos2t, abs_c, cm, sm, tth0;
+    double mid, half, rb, A, m, Tp, cos2t, abs_c, cm, sm, tth0, range, sin2t;
     bool s_smaller;
 };
 // The Chebyshev moments of every panel and measure (cw[(p * 5 + e) * 8 + j] = sum over the nodes i of
@@ -348,8 +362,8 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
     const double cos2t = c.Cos_Two_Theta0, abs_c = std::fabs(cos2t);
     const double ttmin = c.Two_Theta_Min;
     const double mid = (double(tth0) + ttmin) / 2, half = (double(tth0) - ttmin) / 2;
-    const double inner_width = std::fabs(double(c.Two_Theta_Infl) - ttmin);
-    const double A = c.A, m = std::min(c.S, c.D);
+    const double range = double(tth0) - ttmin, sin2t = std::sin(double(tth0) * Deg_To_Rad);
+    const double A = c.A, m = std::min(c.S, c.D), rb = c.Region_B;
     const bool s_smaller = c.S < c.D;
     const double Tp = c.Slope;
     const Gl_Profile_Tables& gl = gl_tables;  // the rule was built with the geometry
@@ -362,7 +376,7 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
     const bool series = std::fabs(half * Deg_To_Rad) < 0.05;
     double sum_w = 0, om_s = 0, om_d = 0, mw = 0;
     if (series) {
-        const Node_Geometry ng{mid, half, ttmin, inner_width, A, m, Tp, cos2t, abs_c, cm, sm, double(tth0), s_smaller};
+        const Node_Geometry ng{mid, half, rb, A, m, Tp, cos2t, abs_c, cm, sm, double(tth0), range, sin2t, s_smaller};
         fine_nodes(ng, &gl.Abscissae[std::size_t(c.First_Entry)], &gl.Weights[std::size_t(c.First_Entry)],
                    c.Half_Points, z.data(), w.data(), ts.data(), td.data(), ma.data(), mb.data());
         for (int i = 0; i < nf; ++i) {
@@ -374,33 +388,27 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
     }
     int q = 0;
     for (int j = 0; j < (series ? 0 : c.Half_Points); ++j) {
-        const double x = gl.Abscissae[c.First_Entry + j], wt = gl.Weights[c.First_Entry + j];
+        const double x = gl.Abscissae[c.First_Entry + j], w0 = gl.Weights[c.First_Entry + j];
         for (int sign = 1; sign >= -1; sign -= 2, ++q) {
-            const double delta = sign > 0 ? mid + half * x : mid - half * x;
+            // delta = 2theta0 - range v^2 over v in [0, 1], as in convolve: the singular weight at
+            // 2theta0 times the Jacobian 2 v is smooth.
+            const double v = (1 + sign * x) / 2, e = range * v * v;
+            const double delta = double(tth0) - e, wt = w0 * 2 * v;
             const double arg = delta * Deg_To_Rad;
-            double cs, sn;
-            if (series) {
-                const double u = (delta - mid) * Deg_To_Rad, u2 = u * u;
-                const double cu = 1 - u2 / 2 * (1 - u2 / 12 * (1 - u2 / 30 * (1 - u2 / 56)));
-                const double su = u * (1 - u2 / 6 * (1 - u2 / 20 * (1 - u2 / 42 * (1 - u2 / 72))));
-                cs = cm * cu - sm * su;
-                sn = sm * cu + cm * su;
-            } else {
-                cs = std::cos(arg);
-                sn = std::sin(arg);
-            }
+            double cs = std::cos(arg);
+            const double sn = std::sin(arg);
             if (std::fabs(cs) < 1e-15) cs = 1e-15;
-            const double tt = cs * cs - cos2t * cos2t;
-            const double h = tt > 1e-5 ? abs_c / std::sqrt(tt) : 0.0;
+            const double tt = (sin2t * cs + cos2t * sn) * std::sin(e * Deg_To_Rad);
+            const double h = tt > 0 ? abs_c / std::sqrt(tt) : 0.0;
             const double acs = std::fabs(cs);
-            const bool inner = std::fabs(delta - ttmin) <= inner_width;
+            const bool inner = h * rb <= 1;
             const double W = inner ? (h * A - 1) / acs : 2 * m * h / acs;
-            const double dd = Tp * (sign > 0 ? 1 - x : 1 + x) / 2;
-            const double dh = tt > 1e-5 ? abs_c * cs * sn * Deg_To_Rad / (tt * std::sqrt(tt)) : 0.0;
+            const double dd = Tp * v * v;
+            const double dh = tt > 0 ? abs_c * cs * sn * Deg_To_Rad / (tt * std::sqrt(tt)) : 0.0;
             const double dacs = -(cs >= 0 ? 1.0 : -1.0) * sn * Deg_To_Rad;
             const double om = wt * h / acs;
             double dW;
-            z[q] = delta - double(tth0);
+            z[q] = -e;
             w[q] = wt * W;
             if (inner) {
                 dW = A * dh / acs - (h * A - 1) * dacs / (cs * cs);
@@ -418,10 +426,17 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
             mw += ma[q];
         }
     }
+    // The node-motion terms of the profile folded into the ratio weights in double: near 2theta0 the two
+    // are large and of opposite sign (at 88 degrees 894 against -894), which float sums would not keep.
+    for (int i = 0; i < nf; ++i) {
+        ts[std::size_t(i)] += ma[std::size_t(i)];
+        td[std::size_t(i)] += ma[std::size_t(i)];
+        ma[std::size_t(i)] = 0.0;
+    }
     t.Sum_W = float(sum_w);
-    t.Om_S = float(om_s);
-    t.Om_D = float(om_d);
-    t.Mw = float(mw);
+    t.Om_S = float(om_s + mw);
+    t.Om_D = float(om_d + mw);
+    t.Mw = 0.0f;
 
     double lo = 0, hi = 0;
     for (int i = 0; i < nf; ++i) {
@@ -434,14 +449,13 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
     const int used = condense ? panels * Panel_Nodes : nf;
     t.Nodes = used;
     t.Count = (used + Lanes - 1) / Lanes * Lanes;
-    for (auto* v : {&t.Z, &t.W, &t.TS, &t.TD, &t.MA, &t.MB}) v->assign(std::size_t(t.Count), 0.0f);
+    for (auto* v : {&t.Z, &t.W, &t.TS, &t.TD, &t.MB}) v->assign(std::size_t(t.Count), 0.0f);
     if (!condense) {
         for (int i = 0; i < nf; ++i) {
             t.Z[i] = float(z[i]);
             t.W[i] = float(w[i]);
             t.TS[i] = float(ts[i]);
             t.TD[i] = float(td[i]);
-            t.MA[i] = float(ma[i]);
             t.MB[i] = float(mb[i]);
         }
         node_extent(t);
@@ -471,7 +485,9 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
     cw.assign(std::size_t(panels) * Panel_Nodes * 5, 0.0); // moments (panel, measure, j)
     const double* mu[5] = {w.data(), ts.data(), td.data(), ma.data(), mb.data()};
     panel_moments(z.data(), mu, nf, lo, pw, panels, cw.data());
-    float* const out[5] = {t.W.data(), t.TS.data(), t.TD.data(), t.MA.data(), t.MB.data()};
+    thread_local std::vector<float> unused; // the folded node-motion measure, zero
+    unused.assign(std::size_t(t.Count), 0.0f);
+    float* const out[5] = {t.W.data(), t.TS.data(), t.TD.data(), unused.data(), t.MB.data()};
     for (int p = 0; p < panels; ++p) {
         panel_weights(&cw[std::size_t(p) * Panel_Nodes * 5], &cheb.T2[0][0], out, p * Panel_Nodes);
         for (int k = 0; k < Panel_Nodes; ++k)
@@ -612,7 +628,6 @@ template <bool Far>
     const float* __restrict W = t.W.data();
     const float* __restrict TS = t.TS.data();
     const float* __restrict TD = t.TD.data();
-    const float* __restrict MA = t.MA.data();
     const float* __restrict MB = t.MB.data();
     // the cut at 6 widths is exp(-99.8): below 1e-38
     const auto gauss = [iH](float q) __attribute__((always_inline)) { return cGauss * exp_neg(q) * iH; };
@@ -630,7 +645,7 @@ template <bool Far>
             we[l] += W[e] * de;
             ps[l] += TS[e] * pv;
             pd[l] += TD[e] * pv;
-            mp[l] += MA[e] * pv + MB[e] * dx0;
+            mp[l] += MB[e] * dx0;
         }
     }
     Sums<float> s;
@@ -732,11 +747,14 @@ template <bool Wide>
                                                    double* mb) {
     for (int j = 0; j < half_points; j += 2) {
         const int j1 = std::min(j + 1, half_points - 1);
-        const v4d x = {X[j], X[j], X[j1], X[j1]}, wt = {Wt[j], Wt[j], Wt[j1], Wt[j1]};
-        const v4d hs = {g.half, -g.half, g.half, -g.half};
-        const v4d nx = {-double(X[j]), double(X[j]), -double(X[j1]), double(X[j1])};
-        const v4d delta = g.mid + hs * x;
+        const v4d w0 = {Wt[j], Wt[j], Wt[j1], Wt[j1]};
+        const v4d sx = {double(X[j]), -double(X[j]), double(X[j1]), -double(X[j1])};
+        // delta = 2theta0 - range v^2 (see convolve), e = 2theta0 - delta.
+        const v4d v = (1 + sx) / 2, e = g.range * v * v;
+        const v4d wt = w0 * 2 * v;
+        const v4d delta = g.tth0 - e;
         const v4d u = (delta - g.mid) * Deg_To_Rad, u2 = u * u;
+        const v4d ed = e * Deg_To_Rad, e2 = ed * ed;
         // The series' divisions by constants as products with their reciprocals, and one division
         // each by |cos|, cos^2 and the root: vector divisions are slow, and the nodes are kept in
         // double, to be stored as floats, far beyond the last bit that changes so.
@@ -747,16 +765,18 @@ template <bool Wide>
         v4d cs = g.cm * cu - g.sm * su;
         const v4d sn = g.sm * cu + g.cm * su;
         cs = fabs4(cs) < 1e-15 ? v4d{} + 1e-15 : cs;
-        const v4d tt = cs * cs - g.cos2t * g.cos2t;
-        const v4l big = tt > 1e-5;
+        const v4d se =
+            ed * (1 - e2 * (1.0 / 6) * (1 - e2 * (1.0 / 20) * (1 - e2 * (1.0 / 42) * (1 - e2 * (1.0 / 72)))));
+        const v4d tt = (g.sin2t * cs + g.cos2t * sn) * se;
+        const v4l big = tt > 0;
         const v4d rt = sqrt4<Wide>(tt);
         const v4d i_rt = 1 / rt;
         const v4d h = big ? g.abs_c * i_rt : v4d{};
         const v4d acs = fabs4(cs);
         const v4d i_acs = 1 / acs, i_c2 = 1 / (cs * cs);
-        const v4l inner = fabs4(delta - g.ttmin) <= g.inner_width;
+        const v4l inner = h * g.rb <= 1;
         const v4d W = inner ? (h * g.A - 1) * i_acs : 2 * g.m * h * i_acs;
-        const v4d dd = g.Tp * (1 + nx) / 2;
+        const v4d dd = g.Tp * v * v;
         const v4d dh = big ? g.abs_c * cs * sn * Deg_To_Rad * i_rt / tt : v4d{};
         const v4d dacs = (cs >= 0 ? v4d{} - 1.0 : v4d{} + 1.0) * sn * Deg_To_Rad;
         const v4d om = wt * h * i_acs;
@@ -766,7 +786,7 @@ template <bool Wide>
         const v4d two_om = 2 * om;
         const v4d o_ts = inner ? om : (g.s_smaller ? two_om : v4d{});
         const v4d o_td = inner ? om : (g.s_smaller ? v4d{} : two_om);
-        const v4d o_z = delta - g.tth0, o_w = wt * W, o_ma = wt * dd * dW, o_mb = wt * dd * W;
+        const v4d o_z = -e, o_w = wt * W, o_ma = wt * dd * dW, o_mb = wt * dd * W;
         // The four lanes are the nodes 2j .. 2j + 3 (two of them past the last abscissa).
         const std::size_t bytes = (j + 1 < half_points ? 4 : 2) * sizeof(double), q = std::size_t(2 * j);
         __builtin_memcpy(z + q, &o_z, bytes);
@@ -1007,7 +1027,7 @@ template <bool Far>
     const auto add_node = [&](Acc& a, int e, int u) __attribute__((always_inline)) {
         const float W = t.W[std::size_t(e)], Z = t.Z[std::size_t(e)];
         const float TS = t.TS[std::size_t(e)], TD = t.TD[std::size_t(e)];
-        const float MA = t.MA[std::size_t(e)], MB = t.MB[std::size_t(e)];
+        const float MB = t.MB[std::size_t(e)];
         const bool far = far_node(band, Z);
         const auto gauss = [&](const v8f& q) __attribute__((always_inline)) {
             return far ? G_far : cGauss * exp_neg8(q) * iH;
@@ -1020,7 +1040,7 @@ template <bool Far>
         a.we += W * de;
         a.ps += TS * pv;
         a.pd += TD * pv;
-        a.mp += MA * pv + MB * dx0;
+        a.mp += MB * dx0;
     };
     Acc s[Groups];
     if (t.Nodes <= Lanes) {
@@ -1306,6 +1326,7 @@ void Asym_Axial_PseudoVoigt_Direct(float eta, float gamma, float S_L, float D_L,
     d.Q_S = g.Q_S;
     d.Q_D = g.Q_D;
     d.Slope = g.Slope;
+    d.Region_B = g.Region_B;
     double v[6];
     asymmetric_profile(d, r.transformed, double(eta), double(gamma), double(tth), double(tth0), v[0], v[1], v[2], v[3],
                        v[4], v[5]);
