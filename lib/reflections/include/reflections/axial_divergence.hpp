@@ -105,9 +105,9 @@ struct Axial_Peak {
     int Count = 0;                                // nodes, a multiple of 8 (zero weights pad)
     int Nodes = 0;                                // the nodes before the padding
     float Z_Lo = 0, Z_Hi = 0;                     // the least and the largest node offset
-    // node offset from 2theta0, weight, ratio weights of the S and D terms (the node motion's weight
-    // of the profile folded in), node-motion weights of its position derivative
-    std::vector<float> Z, W, TS, TD, MB;
+    // node offset from 2theta0, weight, ratio weights of the S and D terms (the node motion's and the
+    // quadrature weights' part folded in), node-motion weights of the position derivative for S and D
+    std::vector<float> Z, W, TS, TD, MB, MD;
 };
 // The profile and its derivatives at one point, in the order of Asym_Axial_PseudoVoigt's outputs.
 struct Axial_Point {
