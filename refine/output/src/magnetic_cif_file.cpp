@@ -153,7 +153,6 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
         return TSML_Crystal_Metrics::Beta_to_Uij(b, st.Ph.Phase_Metrics(ph));
     };
     constexpr double Eight_Pi2 = 78.95683520871486;
-    const float occ_factor = st.Ph.Occ_Scale(ph);
     for (int j = 1; j <= nat; ++j) {
         const int u = off + j;
         const std::string sym = type_symbol(st, ph, u);
@@ -176,9 +175,11 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
             row += " " + vs((U[0] + U[1] + U[2]) / 3.0f, (sU[0] + sU[1] + sU[2]) / 3.0f);
         }
         const float r = float(A.Site_Mult(u)) / float(G.multiplicity);
-        float occ = A.Atom_Par(u, Atom::Occ) / r / occ_factor;
+        // the site's true occupancy, Occ / (m / M)
+        const bool has_r = r != 0.0f && std::isfinite(r);
+        float occ = has_r ? A.Atom_Par(u, Atom::Occ) / r : A.Atom_Par(u, Atom::Occ);
         const int k5 = A.Atom_Code(u, Atom::Occ);
-        const float socc = k5 != 0 ? svalx(k5) / r / occ_factor : 0.0f;
+        const float socc = k5 != 0 ? svalx(k5) / (has_r ? r : 1.0f) : 0.0f;
         if (std::fabs(occ - 1.0f) <= 0.001f) occ = 1.0f;
         row += " " + vs(occ, socc) + " " + type;
         line(row);

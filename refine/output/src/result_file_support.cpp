@@ -110,18 +110,6 @@ std::vector<float> True_Occupancies(const Engine_State& st, int ph, int offset, 
     return t;
 }
 
-float First_Site_Occupancy(const Engine_State& st, int offset, int nat, const std::vector<float>& t) {
-    if (nat < 1 || t.empty()) return 0.0f;
-    float s = t[0];
-    if (nat >= 2 && t.size() >= 2) {
-        float d = 0.0f;
-        for (int c = Atom::X; c <= Atom::Z; ++c)
-            d += std::fabs(st.At.Atom_Par(offset + 1, c) - st.At.Atom_Par(offset + 2, c));
-        if (d < 0.001f) s += t[1];
-    }
-    return s;
-}
-
 std::string Species_Symbol(std::string_view type, int first) {
     std::string s = "    ";
     for (int i = 0; i < 2; ++i)

@@ -384,21 +384,21 @@ void Block::atom_sites(Text_Buffer& o) {
                   "    _atom_site_adp_type", "    _atom_site_type_symbol"});
         const auto& g = st.Ph.Phase_SpaceGroup(k);
         const float M = static_cast<float>(g.Multiplicity);
-        const float norm = st.Ph.Occ_Scale(k);
         bool raw_warned = false;
         const bool modes = std::abs(st.Ph.Jbt(k)) == 6;
         for (int j = first + 1; j <= first + nat; ++j) {
             auto code = [&](int c) { return A.Atom_Code(j, c); };
-            // Occupancy; a zero normaliser leaves the occupancy as the run holds it.
+            // The site's true occupancy, Occ / (m / M); a site without multiplicity leaves the occupancy
+            // as the run holds it.
             const float r = static_cast<float>(A.Site_Mult(j)) / M;
-            float occ = A.Atom_Par(j, Atom::Occ) / r / norm;
-            float socc = code(Atom::Occ) != 0 ? svalx(code(Atom::Occ)) / r / norm : 0.0f;
-            if (!(r != 0.0f && norm != 0.0f && std::isfinite(r) && std::isfinite(norm))) {
+            float occ = A.Atom_Par(j, Atom::Occ) / r;
+            float socc = code(Atom::Occ) != 0 ? svalx(code(Atom::Occ)) / r : 0.0f;
+            if (!(r != 0.0f && std::isfinite(r))) {
                 occ = A.Atom_Par(j, Atom::Occ);
                 socc = code(Atom::Occ) != 0 ? svalx(code(Atom::Occ)) : 0.0f;
                 if (!raw_warned)
-                    Write_Message_Line(st.Msg, " => Structure CIF: zero occupancy normaliser in phase " + std::to_string(k) +
-                                                   "; occupancies written as the run holds them");
+                    Write_Message_Line(st.Msg, " => Structure CIF: a site without multiplicity in phase " + std::to_string(k) +
+                                                   "; its occupancy written as the run holds it");
                 raw_warned = true;
             }
             o.put(' ').put(Trim_Right(A.Atom_Label(j).view()));

@@ -46,9 +46,6 @@ std::optional<Phase_Lattice> Lattice_Of(const TSML_Symmetry::SpaceGroup_Type& gr
 // True occupancies of the atoms offset+1 .. offset+nat of phase ph: Occ / (m / M), m the site
 // multiplicity of the atom in the phase's group and M the group's multiplicity.
 std::vector<float> True_Occupancies(const Engine_State& st, int ph, int offset, int nat);
-// The occupancy normaliser of the first site: t1, plus t2 when the first two atoms share a position
-// (sum of the absolute coordinate differences below 0.001).
-float First_Site_Occupancy(const Engine_State& st, int offset, int nat, const std::vector<float>& t);
 
 // Species symbol of an atom type: two characters (from position first, 0-based), a digit in the second
 // place dropped, the first upper case and the second lower case, blank-padded to 4 ("FE3+" -> "Fe  ",
