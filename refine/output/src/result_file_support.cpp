@@ -96,6 +96,18 @@ std::optional<Phase_Lattice> Lattice_Of(const TSML_Symmetry::SpaceGroup_Type& gr
     return l;
 }
 
+double D_Spacing_Of_Tof(const Engine_State& st, int n, double tof) {
+    const auto& P = st.Pat;
+    const double a = P.Dtt2_Eff(n), b = P.Dtt1_Eff(n);
+    const double t = tof - double(P.Glb_Par(Glb::Zero, n)) - double(P.Zero_i(n));
+    // 2 t / (b + sqrt(b^2 + 4 a t)): the root that is t / b for a = 0, without the cancellation of the
+    // textbook form when a is small.
+    const double disc = b * b + 4 * a * t;
+    if (!(disc >= 0)) return b != 0 ? t / b : 0.0;
+    const double q = b + std::copysign(std::sqrt(disc), b);
+    return q != 0 ? 2 * t / q : 0.0;
+}
+
 std::vector<float> True_Occupancies(const Engine_State& st, int ph, int offset, int nat) {
     std::vector<float> t(std::size_t(std::max(nat, 0)), 0.0f);
     const auto& g = st.Ph.Phase_SpaceGroup(ph);

@@ -47,6 +47,10 @@ std::optional<Phase_Lattice> Lattice_Of(const TSML_Symmetry::SpaceGroup_Type& gr
 // multiplicity of the atom in the phase's group and M the group's multiplicity.
 std::vector<float> True_Occupancies(const Engine_State& st, int ph, int offset, int nat);
 
+// The d-spacing at time of flight tof of pattern n: the root of Dtt1 d + Dtt2 d^2 + Zero = tof (the
+// instrument file's zero with the pattern's), where the reflections of that d-spacing lie.
+double D_Spacing_Of_Tof(const Engine_State& st, int n, double tof);
+
 // Species symbol of an atom type: two characters (from position first, 0-based), a digit in the second
 // place dropped, the first upper case and the second lower case, blank-padded to 4 ("FE3+" -> "Fe  ",
 // "O2-" -> "O   "; from position 1 "MFE3" -> "Fe  ").
