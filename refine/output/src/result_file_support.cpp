@@ -96,6 +96,27 @@ std::optional<Phase_Lattice> Lattice_Of(const TSML_Symmetry::SpaceGroup_Type& gr
     return l;
 }
 
+float Atom_Parameter_Sigma(const Engine_State& st, int a, int c) {
+    const int n = st.At.Atom_Code(a, c);
+    if (n <= 0 || !st.Dyn.SVALX.allocated() || n >= st.Dyn.SVALX.extent(1)) return 0.0f;
+    float m = st.At.Atom_Mult(a, c);
+    // A joined codeword 10 n + |m| (|m| below 10); one that does not hold the parameter n gives 1.
+    if (!st.Ctl.Codes_Split) m = std::fabs(m) - 10.0f * float(n);
+    if (m == 0.0f || !std::isfinite(m) || (!st.Ctl.Codes_Split && !(m > 0.0f && m < 10.0f))) m = 1.0f;
+    return std::fabs(m) * st.Dyn.SVALX(n);
+}
+
+float U_Equivalent_Sigma(const TSML_Crystal_Metrics::Cell_Type& cell, const TSML_Crystal_Metrics::Tensor6& su) {
+    // U_Equivalent is linear in the U_ij: its weights from the tensors with a single unit term.
+    float s = 0.0f;
+    for (std::size_t i = 0; i < 6; ++i) {
+        TSML_Crystal_Metrics::Tensor6 e{};
+        e[i] = 1.0f;
+        s += std::fabs(TSML_Crystal_Metrics::U_Equivalent(cell, e)) * std::fabs(su[i]);
+    }
+    return s;
+}
+
 double D_Spacing_Of_Tof(const Engine_State& st, int n, double tof) {
     const auto& P = st.Pat;
     const double a = P.Dtt2_Eff(n), b = P.Dtt1_Eff(n);
