@@ -70,6 +70,7 @@ for tth0, S, D, H, eta in cases:
     # points from beyond 2phi_min through the peak to the far side
     xs = [tth0 + span * f for f in (1.3, 1.0, 0.7, 0.4, 0.2, 0.1, 0.05, 0.02)] + \
          [tth0 + k * H * (1 if span < 0 else -1) for k in (0.0, 0.25, 0.5, 1.0, 2.0)]
+    xs = [round(x, 5) for x in xs]  # the abscissae as printed
     _, vals = fcj(tth0, S, D, H, eta, xs)
     for x, v in zip(xs, vals):
         print(f"{tth0:6.2f} {S:6.3f} {D:6.3f} {H:6.3f} {eta:4.2f} {x:10.5f} {mp.nstr(v, 12):>16}")
