@@ -61,6 +61,8 @@ cases = [
     (20.0, 0.04, 0.04, 0.03, 0.3), (23.3, 0.03, 0.03, 0.07, 0.6), (30.0, 0.02, 0.01, 0.1, 0.3),
     (45.0, 0.05, 0.02, 0.08, 0.0), (60.0, 0.015, 0.015, 0.12, 1.0), (80.0, 0.03, 0.01, 0.1, 0.5),
     (100.0, 0.03, 0.03, 0.15, 0.5), (120.0, 0.025, 0.02, 0.2, 0.5), (150.0, 0.03, 0.02, 0.3, 0.7),
+    # ranges far below a width (the example's S_L = D_L = 0.001)
+    (25.0, 0.001, 0.001, 0.07, 0.5), (130.0, 0.002, 0.001, 0.15, 0.3),
 ]
 print("# FCJ axial-divergence profile by mpmath tanh-sinh at 25 digits (tools/peak_shapes/fcj_reference.py)")
 print("# 2theta0 S_L D_L FWHM eta 2theta profile")

@@ -177,36 +177,39 @@ struct Node_Rule {
     std::vector<double> E, Wt, mA, mB, jA, jB;
 };
 
-// Eight-point Gauss-Legendre rule on [0, 1].
+// Gauss-Legendre rules of eight and of four points on [0, 1]; the four for a panel far below a width,
+// over which the pseudo-Voigt changes little (the example's S_L = D_L = 0.001 spans a hundredth).
 struct Panel_Rule {
     std::array<double, Panel_Nodes> x{}, w{};
 };
-const Panel_Rule& panel_rule() {
-    static const Panel_Rule r = [] {
+const Panel_Rule& panel_rule(int points) {
+    const auto make = [](int n) {
         Panel_Rule q;
-        const auto rule = TSML_Maths::Gauss_Legendre_Rule(Panel_Nodes);
-        for (int i = 0; i < Panel_Nodes; ++i) {
+        const auto rule = TSML_Maths::Gauss_Legendre_Rule(n);
+        for (int i = 0; i < n; ++i) {
             q.x[std::size_t(i)] = (1 + rule[std::size_t(i)].x) / 2;
             q.w[std::size_t(i)] = rule[std::size_t(i)].w / 2;
         }
         return q;
-    }();
-    return r;
+    };
+    static const Panel_Rule eight = make(Panel_Nodes), four = make(Panel_Nodes / 2);
+    return points == Panel_Nodes ? eight : four;
 }
 
 // The nodes of the panels of segments [0, ei] and [ei, ar] of e (or [0, ar] alone when ei is 0), np[k]
-// panels each of equal width in e, eight nodes each in v of e = ar v^2: offsets e and weights w
+// panels each of equal width in e, nq[k] nodes each in v of e = ar v^2: offsets e and weights w
 // (summing to ar).
-void place_nodes(double ei, double ar, const std::array<int, 2>& np, double* e, double* w) {
-    const Panel_Rule& rule = panel_rule();
+void place_nodes(double ei, double ar, const std::array<int, 2>& np, const std::array<int, 2>& nq, double* e,
+                 double* w) {
     const std::array<double, 3> edge = ei > 0 ? std::array<double, 3>{0.0, ei, ar} : std::array<double, 3>{0.0, ar, ar};
     int q = 0;
     for (int k = 0; k < (ei > 0 ? 2 : 1); ++k) {
+        const Panel_Rule& rule = panel_rule(nq[std::size_t(k)]);
         const double lo = edge[std::size_t(k)], len = (edge[std::size_t(k + 1)] - lo) / np[std::size_t(k)];
         for (int p = 0; p < np[std::size_t(k)]; ++p) {
             // Every panel in v: the weight's 1/sqrt(e) reaches well beyond the first.
             const double va = std::sqrt((lo + p * len) / ar), vb = std::sqrt(std::min(1.0, (lo + (p + 1) * len) / ar));
-            for (int i = 0; i < Panel_Nodes; ++i, ++q) {
+            for (int i = 0; i < nq[std::size_t(k)]; ++i, ++q) {
                 const double v = va + (vb - va) * rule.x[std::size_t(i)];
                 e[q] = ar * v * v;
                 w[q] = rule.w[std::size_t(i)] * (vb - va) * 2 * ar * v;
@@ -242,16 +245,21 @@ int make_rule(double tth0, double ttmin, double infl, double region_b, double S,
             panels += np[std::size_t(k)];
         }
     }
-    const int n = panels * Panel_Nodes;
+    std::array<int, 2> nq{Panel_Nodes, Panel_Nodes};
+    int n = 0;
+    for (int k = 0; k < segments; ++k) {
+        if (np[std::size_t(k)] == 1 && lens[k] < pw0 / 8) nq[std::size_t(k)] = Panel_Nodes / 2;
+        n += np[std::size_t(k)] * nq[std::size_t(k)];
+    }
     thread_local std::vector<double> e1, w1, e2, w2;
     for (auto* v : {&r.E, &r.Wt, &r.mA, &r.mB, &r.jA, &r.jB, &e1, &w1, &e2, &w2}) v->assign(std::size_t(n), 0.0);
     if (ar > 0) {
-        place_nodes(ei, ar, np, r.E.data(), r.Wt.data());
+        place_nodes(ei, ar, np, nq, r.E.data(), r.Wt.data());
         // How the nodes move: ar with A (dttmin/dA = Slope), ei with B (the inflection's slope), by
         // central differences of the placement (the same panels; no trigonometry in it).
         const double h_ar = 1e-6 * ar;
-        place_nodes(ei, ar + h_ar, np, e1.data(), w1.data());
-        place_nodes(ei, ar - h_ar, np, e2.data(), w2.data());
+        place_nodes(ei, ar + h_ar, np, nq, e1.data(), w1.data());
+        place_nodes(ei, ar - h_ar, np, nq, e2.data(), w2.data());
         const double dar_dA = -sg * slope;
         for (int i = 0; i < n; ++i) {
             const double de = (e1[std::size_t(i)] - e2[std::size_t(i)]) / (2 * h_ar);
@@ -265,8 +273,8 @@ int make_rule(double tth0, double ttmin, double infl, double region_b, double S,
             const double dinfl_dB = si > 0 ? -rad_to_deg * (B * cos2t / std::sqrt(1 + B * B)) / si : 0.0;
             const double dei_dB = -sg * dinfl_dB;
             const double h_ei = 1e-6 * ei;
-            place_nodes(ei + h_ei, ar, np, e1.data(), w1.data());
-            place_nodes(ei - h_ei, ar, np, e2.data(), w2.data());
+            place_nodes(ei + h_ei, ar, np, nq, e1.data(), w1.data());
+            place_nodes(ei - h_ei, ar, np, nq, e2.data(), w2.data());
             for (int i = 0; i < n; ++i) {
                 const double de = (e1[std::size_t(i)] - e2[std::size_t(i)]) / (2 * h_ei);
                 const double dw = (w1[std::size_t(i)] - w2[std::size_t(i)]) / (2 * h_ei);
@@ -281,8 +289,8 @@ int make_rule(double tth0, double ttmin, double infl, double region_b, double S,
         }
     } else {
         // No range: every node at 2theta0, the plain shape.
-        const Panel_Rule& rule = panel_rule();
-        for (int i = 0; i < n; ++i) r.Wt[std::size_t(i)] = 2 * rule.w[std::size_t(i % Panel_Nodes)];
+        const Panel_Rule& rule = panel_rule(nq[0]);
+        for (int i = 0; i < n; ++i) r.Wt[std::size_t(i)] = 2 * rule.w[std::size_t(i % nq[0])];
     }
     return n;
 }
@@ -475,8 +483,8 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
     const int n = make_rule(double(tth0), c.Two_Theta_Min, c.Two_Theta_Infl, c.Region_B, c.S, c.D, c.Slope, cos2t, gamma, r);
     const Node_Geometry ng{c.Region_B, c.A, std::min(c.S, c.D), cos2t, std::fabs(cos2t), c.S < c.D};
     t.Nodes = n;
-    t.Count = n; // a multiple of eight
-    for (auto* v : {&t.Z, &t.W, &t.TS, &t.TD, &t.MB, &t.MD}) v->assign(std::size_t(n), 0.0f);
+    t.Count = (n + Lanes - 1) / Lanes * Lanes; // zero weights pad the last block
+    for (auto* v : {&t.Z, &t.W, &t.TS, &t.TD, &t.MB, &t.MD}) v->assign(std::size_t(t.Count), 0.0f);
     // cos and sin of a node from those of 2theta0 and of its offset (series to 1e-17 below 0.1 rad).
     double sums[3] = {};
     node_measures(ng, ar * Deg_To_Rad < 0.1, r, n, t, sums, double(tth0));
