@@ -8,7 +8,8 @@
 // job and the peer's time against crvk's, all measured in this run. Targets: the big job 6x faster on 8
 // threads than on 1 and 0.65 x the core count on all cores; PbSO4 never slower on more threads
 // (over_fewer_threads at most 1); with asymmetry at most 1.2x the cycle without; a one-cycle run at most
-// two cycles (one_cycle_run_in_cycles); the peer at least 20x slower per cycle than one thread.
+// two cycles (one_cycle_run_in_cycles); the peer at least 20x slower per cycle than one thread; the
+// shipped examples/pbso4 with S_L = D_L = 0.03 at most 1.3x the same job without asymmetry (BM_Axial_Example).
 //
 // Measured on 8 cores of the 15 of the development machine (taskset 0-7, so no all-cores row; the other
 // cores busy with other work), one run each: before, the pool's threads woken through one lock, the
@@ -370,6 +371,20 @@
 // 0.62 the final pass's shares and 0.41 its lines, 1.0 the profile file, 0.26 the rename of the control
 // file; besides, about 1.4 ms of the harness's Python and taskset and 1 ms of the start (the loader and
 // the binary's pages: some 180 faults).
+//
+// Then the axial-divergence weight: the nodes near 2theta0 had been cut (no weight where cos^2 delta -
+// cos^2 2theta0 <= 1e-5, where the FCJ weight has its integrable singularity). Now the range runs in
+// panels of two thirds of a width, split at the inflection, eight Gauss-Legendre nodes each in the
+// variable v of delta = 2theta0 - range v^2 (four for a range below a twelfth of a width), the node
+// motion and the quadrature weights carried into the ratio derivatives; no fine rule condensed to
+// Chebyshev panels any more. BM_Axial_Example times the shipped examples/pbso4 with S_L = D_L = 0.03, as
+// shipped (0.001) and with none, in turn on one thread. The old and the new crvk in turn, CPU s a
+// cycle from runs of 1 and 9 cycles, best of 10 rounds, one core by taskset (load 41 to 49):
+//   before   none 10.74 ms   0.03 16.14 ms (1.50x)   shipped 11.04 ms
+//   after    none 10.56 ms   0.03 12.87 ms (1.22x)   shipped 10.65 ms
+// (an earlier pair of rounds with the eight-node panels everywhere: 1.25x, the shipped job 7 % slower,
+// which the four-node panels of tiny ranges took back). The profile against the uncut FCJ integral of
+// mpmath: within 1.4e-7 of the peak in double, as against 5 to 39 % of it with the cut.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
@@ -599,6 +614,58 @@ void BM_Peer_GSASII_PbSO4_FCJ(benchmark::State& state) {
     state.SetLabel("GSAS-II, PbSO4 with asymmetry");
 }
 
+// The axial-divergence asymmetry on the shipped examples/pbso4 job as a user runs it (one thread): the
+// job with S_L = D_L = 0.03 and as shipped (0.001) against the same job without asymmetry (S_L = D_L = 0,
+// AsyLim 0), the three in turn in every round so that a slow spell falls on all alike; s a cycle from
+// runs of 1 and 9 cycles, the best of the rounds. Target: fcj_over_sym at most 1.3.
+void BM_Axial_Example(benchmark::State& state) {
+    const fs::path src = fs::path(TESSERA_SOURCE_DIR) / "examples" / "pbso4";
+    // Eps 0: every run goes its full count of cycles.
+    const std::string shipped = std::regex_replace(Read(src / "pbso4.pcr"), std::regex("(\\n!NCY[^\\n]*\\n +[0-9]+) +[0-9.]+"), "$1  0.00");
+    const std::string asym = "0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.00100  0.00100";
+    const auto at = shipped.find(asym), lim = shipped.find("0.0000  160.00");
+    if (at == std::string::npos || lim == std::string::npos) {
+        state.SkipWithError("examples/pbso4/pbso4.pcr no longer holds S_L = D_L = 0.001 with AsyLim 160");
+        return;
+    }
+    const auto with = [&](const char* ratios, bool no_limit) {
+        std::string t = shipped;
+        t.replace(at + asym.size() - 16, 16, ratios);
+        if (no_limit) t.replace(lim, 14, "0.0000    0.00");
+        return t;
+    };
+    struct Variant {
+        const char* stem;
+        std::string text;
+        std::array<double, 2> best{1e30, 1e30};
+    };
+    std::vector<Variant> v{{"sym", with("0.00000  0.00000", true)}, {"fcj", with("0.03000  0.03000", false)},
+                           {"shipped", shipped}};
+    const fs::path dir = Scratch().path / "axial_example";
+    fs::create_directories(dir);
+    for (const char* f : {"PBSO4.XRA", "INST_XRY.PRM"})
+        fs::copy_file(src / f, dir / f, fs::copy_options::overwrite_existing);
+    const int n[2] = {1, 9};
+    for (int round = 0; round < 6; ++round)
+        for (Variant& x : v)
+            for (int k = 0; k < 2; ++k) {
+                std::ofstream(dir / (std::string(x.stem) + ".pcr")) << With_Cycles(x.text, n[k]);
+                const double t = Run_Crvk(dir, x.stem, 1);
+                if (t < 0) {
+                    state.SkipWithError(("crvk failed on " + std::string(x.stem)).c_str());
+                    return;
+                }
+                x.best[std::size_t(k)] = std::min(x.best[std::size_t(k)], t);
+            }
+    const auto cycle = [&](const Variant& x) { return (x.best[1] - x.best[0]) / double(n[1] - n[0]); };
+    const double sym = cycle(v[0]);
+    for (auto _ : state) state.SetIterationTime(cycle(v[1]));
+    state.counters["sym_s_per_cycle"] = sym;
+    state.counters["fcj_over_sym"] = cycle(v[1]) / sym;
+    state.counters["shipped_over_sym"] = cycle(v[2]) / sym;
+    state.SetLabel("examples/pbso4, S_L = D_L = 0.03 against none, one thread");
+}
+
 // What the machine itself gives on all its cores: a loop of arithmetic alone (no memory) on one
 // thread and on each core at once, its throughput on all against one. Virtual cores that share
 // physical ones give less than their count; the speed-ups above are bounded by it.
@@ -634,6 +701,7 @@ void Register() {
                 ->UseManualTime()
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Axial_Example", BM_Axial_Example)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Machine_Cores", BM_Machine_Cores)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Peer_GSASII_PbSO4_FCJ", BM_Peer_GSASII_PbSO4_FCJ)
         ->UseManualTime()

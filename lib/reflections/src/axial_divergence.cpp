@@ -53,6 +53,10 @@ template <class R> struct Geometry {
     R Two_Theta_Infl = 0, Cos_Infl = 0, Two_Theta_Min = 0;
     int Rule_Points = 0, Half_Points = 0, First_Entry = 0;
     R N = 0, Q_S = 0, Q_D = 0, Slope = 0;
+    // A node lies in the inner part (weight h A - 1) where h Region_B <= 1, else in the outer part
+    // (2 min(S, D) h): the weight is the smaller of the two, continuous at the inflection. Zero where
+    // the inner part spans the whole range.
+    R Region_B = 0;
 };
 
 template <class R> R to_rad(R deg) { return static_cast<R>(static_cast<double>(deg) * Deg_To_Rad); }
@@ -91,6 +95,7 @@ template <class R> void compute_geometry(R tth0, const Ratios<R>& r, Geometry<R>
     }
     c.Cos_Infl = std::cos(infl_rad);
     c.Two_Theta_Infl = (std::fabs(S) <= R(1e-6) || std::fabs(D) <= R(1e-6) || equal) ? tth0 : infl_deg;
+    c.Region_B = c.Two_Theta_Infl == tth0 ? R(0) : std::fabs(B);
 
     const R c2 = std::sqrt(R(1) + A * A) * cos2t;
     c.Slope = 0;
@@ -160,69 +165,205 @@ template <class R> void pseudo_voigt(R delta, R eta, R H, R& dx0, R& dH, R& deta
     deta = L - G;
 }
 
+// ---- The nodes of a peak ----
+constexpr int Lanes = 8;                  // nodes per block of the point loop
+constexpr int Panel_Nodes = 8;            // Gauss-Legendre nodes per panel
+constexpr double Panel_Width = 2.0 / 3.0; // panel width in FWHM
+constexpr int Max_Panels = 125;           // at most 1000 nodes a peak (ranges of a hundred widths)
+
+// The nodes of a table: offsets E = 2theta0 - delta, quadrature weights Wt, and how each node moves with
+// A = S + D and B = S - D (d delta / dA, d delta / dB) and its weight (d ln Wt / dA, d ln Wt / dB).
+struct Node_Rule {
+    std::vector<double> E, Wt, mA, mB, jA, jB;
+};
+
+// Gauss-Legendre rules of eight and of four points on [0, 1]; the four for a panel far below a width,
+// over which the pseudo-Voigt changes little (the example's S_L = D_L = 0.001 spans a hundredth).
+struct Panel_Rule {
+    std::array<double, Panel_Nodes> x{}, w{};
+};
+const Panel_Rule& panel_rule(int points) {
+    const auto make = [](int n) {
+        Panel_Rule q;
+        const auto rule = TSML_Maths::Gauss_Legendre_Rule(n);
+        for (int i = 0; i < n; ++i) {
+            q.x[std::size_t(i)] = (1 + rule[std::size_t(i)].x) / 2;
+            q.w[std::size_t(i)] = rule[std::size_t(i)].w / 2;
+        }
+        return q;
+    };
+    static const Panel_Rule eight = make(Panel_Nodes), four = make(Panel_Nodes / 2);
+    return points == Panel_Nodes ? eight : four;
+}
+
+// The nodes of the panels of segments [0, ei] and [ei, ar] of e (or [0, ar] alone when ei is 0), np[k]
+// panels each of equal width in e, nq[k] nodes each in v of e = ar v^2: offsets e and weights w
+// (summing to ar).
+void place_nodes(double ei, double ar, const std::array<int, 2>& np, const std::array<int, 2>& nq, double* e,
+                 double* w) {
+    const std::array<double, 3> edge = ei > 0 ? std::array<double, 3>{0.0, ei, ar} : std::array<double, 3>{0.0, ar, ar};
+    int q = 0;
+    for (int k = 0; k < (ei > 0 ? 2 : 1); ++k) {
+        const Panel_Rule& rule = panel_rule(nq[std::size_t(k)]);
+        const double lo = edge[std::size_t(k)], len = (edge[std::size_t(k + 1)] - lo) / np[std::size_t(k)];
+        for (int p = 0; p < np[std::size_t(k)]; ++p) {
+            // Every panel in v: the weight's 1/sqrt(e) reaches well beyond the first.
+            const double va = std::sqrt((lo + p * len) / ar), vb = std::sqrt(std::min(1.0, (lo + (p + 1) * len) / ar));
+            for (int i = 0; i < nq[std::size_t(k)]; ++i, ++q) {
+                const double v = va + (vb - va) * rule.x[std::size_t(i)];
+                e[q] = ar * v * v;
+                w[q] = rule.w[std::size_t(i)] * (vb - va) * 2 * ar * v;
+            }
+        }
+    }
+}
+
+// The nodes of the peak at tth0 (degrees) of FWHM gamma for its geometry: the range to ttmin, the
+// inflection infl (a panel edge where region_b > 0), the working ratios S, D and dttmin/dA; returns
+// their count.
+int make_rule(double tth0, double ttmin, double infl, double region_b, double S, double D, double slope, double cos2t,
+              double gamma, Node_Rule& r) {
+    const double rad_to_deg = 180.0 / std::numbers::pi;
+    const double range = tth0 - ttmin, ar = std::fabs(range), sg = range >= 0 ? 1.0 : -1.0;
+    // Where the weight changes form (a kink): a panel edge there, so that no panel holds it.
+    double ei = region_b > 0 ? std::fabs(tth0 - infl) : 0.0;
+    if (!(ei > 0 && ei < ar)) ei = 0.0;
+    const int segments = ei > 0 ? 2 : 1;
+    const double pw0 = Panel_Width * gamma;
+    std::array<int, 2> np{1, 1};
+    const double lens[2] = {segments > 1 ? ei : ar, ar - ei};
+    int panels = 0;
+    for (int k = 0; k < segments; ++k) {
+        np[std::size_t(k)] = std::max(1, int(std::min(std::ceil(lens[k] / pw0), double(Max_Panels))));
+        panels += np[std::size_t(k)];
+    }
+    if (panels > Max_Panels) {
+        const int total = panels;
+        panels = 0;
+        for (int k = 0; k < segments; ++k) {
+            np[std::size_t(k)] = std::max(1, np[std::size_t(k)] * (Max_Panels - 1) / total);
+            panels += np[std::size_t(k)];
+        }
+    }
+    std::array<int, 2> nq{Panel_Nodes, Panel_Nodes};
+    int n = 0;
+    for (int k = 0; k < segments; ++k) {
+        if (np[std::size_t(k)] == 1 && lens[k] < pw0 / 8) nq[std::size_t(k)] = Panel_Nodes / 2;
+        n += np[std::size_t(k)] * nq[std::size_t(k)];
+    }
+    thread_local std::vector<double> e1, w1, e2, w2;
+    for (auto* v : {&r.E, &r.Wt, &r.mA, &r.mB, &r.jA, &r.jB, &e1, &w1, &e2, &w2}) v->assign(std::size_t(n), 0.0);
+    if (ar > 0) {
+        place_nodes(ei, ar, np, nq, r.E.data(), r.Wt.data());
+        // How the nodes move: ar with A (dttmin/dA = Slope), ei with B (the inflection's slope), by
+        // central differences of the placement (the same panels; no trigonometry in it).
+        const double h_ar = 1e-6 * ar;
+        place_nodes(ei, ar + h_ar, np, nq, e1.data(), w1.data());
+        place_nodes(ei, ar - h_ar, np, nq, e2.data(), w2.data());
+        const double dar_dA = -sg * slope;
+        for (int i = 0; i < n; ++i) {
+            const double de = (e1[std::size_t(i)] - e2[std::size_t(i)]) / (2 * h_ar);
+            const double dw = (w1[std::size_t(i)] - w2[std::size_t(i)]) / (2 * h_ar);
+            r.mA[std::size_t(i)] = -sg * de * dar_dA;
+            r.jA[std::size_t(i)] = dw / r.Wt[std::size_t(i)] * dar_dA;
+        }
+        if (ei > 0) {
+            const double B = S - D, ci = std::sqrt(1 + B * B) * cos2t;
+            const double si = std::sqrt(std::max(0.0, 1 - ci * ci));
+            const double dinfl_dB = si > 0 ? -rad_to_deg * (B * cos2t / std::sqrt(1 + B * B)) / si : 0.0;
+            const double dei_dB = -sg * dinfl_dB;
+            const double h_ei = 1e-6 * ei;
+            place_nodes(ei + h_ei, ar, np, nq, e1.data(), w1.data());
+            place_nodes(ei - h_ei, ar, np, nq, e2.data(), w2.data());
+            for (int i = 0; i < n; ++i) {
+                const double de = (e1[std::size_t(i)] - e2[std::size_t(i)]) / (2 * h_ei);
+                const double dw = (w1[std::size_t(i)] - w2[std::size_t(i)]) / (2 * h_ei);
+                r.mB[std::size_t(i)] = -sg * de * dei_dB;
+                r.jB[std::size_t(i)] = dw / r.Wt[std::size_t(i)] * dei_dB;
+            }
+        }
+        // Weights relative to the range (summing to 2): the range cancels in the normalised sums.
+        for (int i = 0; i < n; ++i) {
+            r.E[std::size_t(i)] *= sg;
+            r.Wt[std::size_t(i)] *= 2 / ar;
+        }
+    } else {
+        // No range: every node at 2theta0, the plain shape.
+        const Panel_Rule& rule = panel_rule(nq[0]);
+        for (int i = 0; i < n; ++i) r.Wt[std::size_t(i)] = 2 * rule.w[std::size_t(i % nq[0])];
+    }
+    return n;
+}
+
 template <class R> struct Sums {
     R ww = 0, wp = 0, wx0 = 0, wg = 0, we = 0;      // profile and shape derivatives
     R tau_S = 0, tau_D = 0, om_S = 0, om_D = 0;    // ratio terms of the weight function
-    R Mp = 0, Mw = 0;                              // node motion with A
+    R Mp = 0, Mw = 0, Mp_D = 0, Mw_D = 0;          // node motion and quadrature weights with S, with D
 };
 
+// The sums of the profile at tth over the peak's nodes, each node's terms in double (the direct sum).
 template <class R>
 void convolve(const Geometry<R>& c, R tth, R tth0, R eta, R gamma, bool derivs, Sums<R>& s) {
-    const R cos2t = c.Cos_Two_Theta0, abs_c = std::fabs(cos2t);
-    const R ttmin = c.Two_Theta_Min;
-    const R mid = (tth0 + ttmin) / R(2), half = (tth0 - ttmin) / R(2);
-    const R inner_width = std::fabs(c.Two_Theta_Infl - ttmin);
-    const R A = c.A, m = std::min(c.S, c.D);
+    const double cos2t = c.Cos_Two_Theta0, abs_c = std::fabs(cos2t);
+    const double sin2t = std::sin(double(tth0) * Deg_To_Rad);
+    const double A = c.A, m = std::min(c.S, c.D), rb = c.Region_B;
     const bool s_smaller = c.S < c.D;
-    const R Tp = c.Slope, d2r = R(Deg_To_Rad_F);
-    const Gl_Profile_Tables& gl = gl_tables;  // the rule was built with the geometry
-    for (int j = 0; j < c.Half_Points; ++j) {
-        const R x = gl.Abscissae[c.First_Entry + j], w = gl.Weights[c.First_Entry + j];
-        for (int sign = 1; sign >= -1; sign -= 2) {
-            const R delta = sign > 0 ? mid + half * x : mid - half * x;
-            const double arg = static_cast<double>(delta) * Deg_To_Rad;
-            R cs = static_cast<R>(std::cos(arg));
-            if (std::fabs(cs) < R(1e-15)) cs = R(1e-15);
-            const R t = cs * cs - cos2t * cos2t;
-            const R h = t > R(1e-5) ? abs_c / std::sqrt(t) : R(0);
-            const R acs = std::fabs(cs);
-            const bool inner = std::fabs(delta - ttmin) <= inner_width;
-            const R W = inner ? (h * A - R(1)) / acs : R(2) * m * h / acs;
-            const R dlt = ((tth + tth0) - delta) - tth0;
-            R dx0, dg, de, pv;
-            pseudo_voigt(dlt, eta, gamma, dx0, dg, de, pv);
-            const R ww = w * W;
-            s.ww += ww;
-            s.wp += ww * pv;
-            s.wx0 += ww * dx0;
-            s.wg += ww * dg;
-            s.we += ww * de;
-            if (!derivs) continue;
-            const R sn = static_cast<R>(std::sin(arg));
-            const R dd = Tp * (sign > 0 ? R(1) - x : R(1) + x) / R(2);
-            const R dh = t > R(1e-5) ? abs_c * cs * sn * d2r / (t * std::sqrt(t)) : R(0);
-            const R dacs = -(cs >= R(0) ? R(1) : R(-1)) * sn * d2r;
-            const R tau = w * h * pv / acs, om = w * h / acs;
-            R dW;
-            if (inner) {
-                dW = A * dh / acs - (h * A - R(1)) * dacs / (cs * cs);
-                s.tau_S += tau;
-                s.tau_D += tau;
-                s.om_S += om;
-                s.om_D += om;
+    const double d2r = Deg_To_Rad_F;
+    thread_local Node_Rule r;
+    const int n = make_rule(double(tth0), double(c.Two_Theta_Min), double(c.Two_Theta_Infl), double(rb), double(c.S),
+                            double(c.D), double(c.Slope), cos2t, double(gamma), r);
+    for (int i = 0; i < n; ++i) {
+        const double e = r.E[std::size_t(i)], w = r.Wt[std::size_t(i)];
+        const double delta = double(tth0) - e;
+        const double arg = delta * Deg_To_Rad;
+        double cs = std::cos(arg);
+        const double sn = std::sin(arg);
+        if (std::fabs(cs) < 1e-15) cs = 1e-15;
+        // cos^2 delta - cos^2 2theta0 as sin(2theta0 + delta) sin(2theta0 - delta): no cancellation at
+        // the nodes nearest the peak.
+        const double t = (sin2t * cs + cos2t * sn) * std::sin(e * Deg_To_Rad);
+        const double h = t > 0 ? abs_c / std::sqrt(t) : 0.0;
+        const double acs = std::fabs(cs);
+        const bool inner = h * rb <= 1;
+        const double W = inner ? (h * A - 1) / acs : 2 * m * h / acs;
+        const R dlt = ((tth + tth0) - R(delta)) - tth0;
+        R dx0, dg, de, pv;
+        pseudo_voigt(dlt, eta, gamma, dx0, dg, de, pv);
+        const R ww = R(w * W);
+        s.ww += ww;
+        s.wp += ww * pv;
+        s.wx0 += ww * dx0;
+        s.wg += ww * dg;
+        s.we += ww * de;
+        if (!derivs) continue;
+        const double dh = t > 0 ? abs_c * cs * sn * d2r / (t * std::sqrt(t)) : 0.0;
+        const double dacs = -(cs >= 0 ? 1.0 : -1.0) * sn * d2r;
+        const R tau = R(w * h / acs) * pv, om = R(w * h / acs);
+        double dW;
+        if (inner) {
+            dW = A * dh / acs - (h * A - 1) * dacs / (cs * cs);
+            s.tau_S += tau;
+            s.tau_D += tau;
+            s.om_S += om;
+            s.om_D += om;
+        } else {
+            dW = 2 * m * (dh / acs - h * dacs / (cs * cs));
+            if (s_smaller) {
+                s.tau_S += R(2) * tau;
+                s.om_S += R(2) * om;
             } else {
-                dW = R(2) * m * (dh / acs - h * dacs / (cs * cs));
-                if (s_smaller) {
-                    s.tau_S += R(2) * tau;
-                    s.om_S += R(2) * om;
-                } else {
-                    s.tau_D += R(2) * tau;
-                    s.om_D += R(2) * om;
-                }
+                s.tau_D += R(2) * tau;
+                s.om_D += R(2) * om;
             }
-            s.Mp += w * dd * (dW * pv + W * dx0);
-            s.Mw += w * dd * dW;
         }
+        // The node's motion and its quadrature weight with S = (A + B) and D = (A - B).
+        const double mS = r.mA[std::size_t(i)] + r.mB[std::size_t(i)], mD = r.mA[std::size_t(i)] - r.mB[std::size_t(i)];
+        const double jS = r.jA[std::size_t(i)] + r.jB[std::size_t(i)], jD = r.jA[std::size_t(i)] - r.jB[std::size_t(i)];
+        const R cS = R(w * (dW * mS + W * jS)), cD = R(w * (dW * mD + W * jD));
+        s.Mp += cS * pv + R(w * W * mS) * dx0;
+        s.Mw += cS;
+        s.Mp_D += cD * pv + R(w * W * mD) * dx0;
+        s.Mw_D += cD;
     }
 }
 
@@ -240,7 +381,7 @@ template <class R>
     dprdg = s.wg / s.ww;
     dprde = s.we / s.ww;
     const R dS = (s.tau_S + s.Mp) / s.ww - profval * (s.om_S + s.Mw) / s.ww;
-    const R dD = (s.tau_D + s.Mp) / s.ww - profval * (s.om_D + s.Mw) / s.ww;
+    const R dD = (s.tau_D + s.Mp_D) / s.ww - profval * (s.om_D + s.Mw_D) / s.ww;
     if (transformed) {
         dprds = (dS + dD) / R(2);
         dprdd = (dD - dS) / R(2);
@@ -261,16 +402,13 @@ void asymmetric_profile(const Geometry<R>& g, bool transformed, R eta, R gamma, 
 
 // ---- The weight function of one peak as a table that every point of the peak reads ----
 //
-// The nodes of the Gauss-Legendre sum, their weights and the weight-function terms of the ratio
-// derivatives depend on the peak alone (2theta0, S_L, D_L), so they are computed once per peak. Where
-// the divergence range spans many nodes per width, the nodes of each panel of a third of a width are
-// condensed to eight Chebyshev nodes that integrate the same discrete sums (the profile is smooth over
-// such a panel, so that the difference stays below a few 1e-7 of the peak). The sum at a point is then
-// a short loop without trigonometry, written for the compiler to vectorise.
-
-constexpr int Lanes = 8;          // nodes per block of the point loop
-constexpr int Panel_Nodes = 8;    // Chebyshev nodes per condensed panel
-constexpr double Panel_Width = 1.0 / 3.0; // panel width in FWHM
+// The nodes of the sum, their weights and the weight-function terms of the ratio derivatives depend
+// on the peak alone (2theta0, S_L, D_L, FWHM), so they are computed once per peak: the divergence range
+// in panels of two thirds of a width, split where the weight changes form, eight Gauss-Legendre nodes
+// each in the variable v of e = 2theta0 - delta = range v^2, in which the singular weight at 2theta0
+// is smooth. Over such a panel the pseudo-Voigt is within reach of the eight nodes (the
+// Lorentzian's poles lie a width away: below 1e-7 of the peak). The sum at a point is then a short loop
+// without trigonometry, written for the compiler to vectorise.
 
 // A table of the thread's tables: the nodes and the key they were made for.
 struct Peak_Table : Axial_Peak {
@@ -326,157 +464,47 @@ typedef double v4d __attribute__((vector_size(32)));
 typedef std::int64_t v4l __attribute__((vector_size(32)));
 typedef std::int32_t v4i __attribute__((vector_size(16)));
 
-// The peak's quantities that every fine node reads.
+// The peak's quantities that every node reads.
 struct Node_Geometry {
-    double mid, half, ttmin, inner_width, A, m, Tp, cos2t, abs_c, cm, sm, tth0;
+    double rb, A, m, cos2t, abs_c;
     bool s_smaller;
 };
-// The Chebyshev moments of every panel and measure (cw[(p * 5 + e) * 8 + j] = sum over the nodes i of
-// panel p, in their order, of mu[e][i] T_j(u_i)), below.
-void panel_moments(const double* z, const double* const* mu, int nf, double lo, double pw, int panels, double* cw);
 
-// The condensed weights of a panel's nodes from its moments M (measure q at M[8q .. 8q + 7]) into
-// out[q][at .. at + 7], below; T2[8j + k] = 2 T_j(z_k).
-void panel_weights(const double* M, const double* T2, float* const* out, int at);
-
-// The fine nodes of a rule whose cos and sin come from the series (below).
-void fine_nodes(const Node_Geometry& g, const float* X, const float* Wt, int half_points, double* z, double* w,
-                double* ts, double* td, double* ma, double* mb);
+// The measures of n nodes (n a multiple of 4) of the rule (cos and sin from the series about 2theta0
+// when series), into the table's arrays from index 0, and the point-independent sums of the weight and
+// ratio weights into sums (defined below).
+void node_measures(const Node_Geometry& g, bool series, const Node_Rule& r, int n, Axial_Peak& t, double* sums,
+                   double tth0);
 
 void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamma) {
-    // The fine nodes, in double, as the direct sum places and weighs them.
-    const double cos2t = c.Cos_Two_Theta0, abs_c = std::fabs(cos2t);
-    const double ttmin = c.Two_Theta_Min;
-    const double mid = (double(tth0) + ttmin) / 2, half = (double(tth0) - ttmin) / 2;
-    const double inner_width = std::fabs(double(c.Two_Theta_Infl) - ttmin);
-    const double A = c.A, m = std::min(c.S, c.D);
-    const bool s_smaller = c.S < c.D;
-    const double Tp = c.Slope;
-    const Gl_Profile_Tables& gl = gl_tables;  // the rule was built with the geometry
-    const int nf = 2 * c.Half_Points;
-    thread_local std::vector<double> z, w, ts, td, ma, mb, cw;
-    for (auto* v : {&z, &w, &ts, &td, &ma, &mb}) v->resize(std::size_t(nf));
-    // The nodes lie within the divergence range of the centre of the rule: cos and sin of a node from
-    // those of the centre and of its small offset (series to 1e-17 below 0.05 rad).
-    const double cm = std::cos(mid * Deg_To_Rad), sm = std::sin(mid * Deg_To_Rad);
-    const bool series = std::fabs(half * Deg_To_Rad) < 0.05;
-    double sum_w = 0, om_s = 0, om_d = 0, mw = 0;
-    if (series) {
-        const Node_Geometry ng{mid, half, ttmin, inner_width, A, m, Tp, cos2t, abs_c, cm, sm, double(tth0), s_smaller};
-        fine_nodes(ng, &gl.Abscissae[std::size_t(c.First_Entry)], &gl.Weights[std::size_t(c.First_Entry)],
-                   c.Half_Points, z.data(), w.data(), ts.data(), td.data(), ma.data(), mb.data());
-        for (int i = 0; i < nf; ++i) {
-            sum_w += w[std::size_t(i)];
-            om_s += ts[std::size_t(i)];
-            om_d += td[std::size_t(i)];
-            mw += ma[std::size_t(i)];
+    const double cos2t = c.Cos_Two_Theta0;
+    const double ar = std::fabs(double(tth0) - double(c.Two_Theta_Min));
+    thread_local Node_Rule r;
+    const int n = make_rule(double(tth0), c.Two_Theta_Min, c.Two_Theta_Infl, c.Region_B, c.S, c.D, c.Slope, cos2t, gamma, r);
+    const Node_Geometry ng{c.Region_B, c.A, std::min(c.S, c.D), cos2t, std::fabs(cos2t), c.S < c.D};
+    t.Nodes = n;
+    t.Count = (n + Lanes - 1) / Lanes * Lanes; // zero weights pad the last block
+    for (auto* v : {&t.Z, &t.W, &t.TS, &t.TD, &t.MB, &t.MD}) v->assign(std::size_t(t.Count), 0.0f);
+    // cos and sin of a node from those of 2theta0 and of its offset (series to 1e-17 below 0.1 rad).
+    double sums[3] = {};
+    node_measures(ng, ar * Deg_To_Rad < 0.1, r, n, t, sums, double(tth0));
+    // The ratio weights less their share of the profile weight (c W with c = Om / Sum_W), which leaves
+    // the derivatives as they are and their sums near zero: where the range is far below a width (near
+    // 90 degrees) every node has nearly the same profile and the float sums would cancel.
+    double om[2] = {0, 0};
+    std::vector<float>* ratio[2] = {&t.TS, &t.TD};
+    for (int k = 0; k < 2; ++k) {
+        const double share = sums[0] != 0 ? sums[1 + k] / sums[0] : 0.0;
+        std::vector<float>& v = *ratio[k];
+        for (int i = 0; i < n; ++i) {
+            v[std::size_t(i)] = float(double(v[std::size_t(i)]) - share * double(t.W[std::size_t(i)]));
+            om[k] += v[std::size_t(i)];
         }
     }
-    int q = 0;
-    for (int j = 0; j < (series ? 0 : c.Half_Points); ++j) {
-        const double x = gl.Abscissae[c.First_Entry + j], wt = gl.Weights[c.First_Entry + j];
-        for (int sign = 1; sign >= -1; sign -= 2, ++q) {
-            const double delta = sign > 0 ? mid + half * x : mid - half * x;
-            const double arg = delta * Deg_To_Rad;
-            double cs, sn;
-            if (series) {
-                const double u = (delta - mid) * Deg_To_Rad, u2 = u * u;
-                const double cu = 1 - u2 / 2 * (1 - u2 / 12 * (1 - u2 / 30 * (1 - u2 / 56)));
-                const double su = u * (1 - u2 / 6 * (1 - u2 / 20 * (1 - u2 / 42 * (1 - u2 / 72))));
-                cs = cm * cu - sm * su;
-                sn = sm * cu + cm * su;
-            } else {
-                cs = std::cos(arg);
-                sn = std::sin(arg);
-            }
-            if (std::fabs(cs) < 1e-15) cs = 1e-15;
-            const double tt = cs * cs - cos2t * cos2t;
-            const double h = tt > 1e-5 ? abs_c / std::sqrt(tt) : 0.0;
-            const double acs = std::fabs(cs);
-            const bool inner = std::fabs(delta - ttmin) <= inner_width;
-            const double W = inner ? (h * A - 1) / acs : 2 * m * h / acs;
-            const double dd = Tp * (sign > 0 ? 1 - x : 1 + x) / 2;
-            const double dh = tt > 1e-5 ? abs_c * cs * sn * Deg_To_Rad / (tt * std::sqrt(tt)) : 0.0;
-            const double dacs = -(cs >= 0 ? 1.0 : -1.0) * sn * Deg_To_Rad;
-            const double om = wt * h / acs;
-            double dW;
-            z[q] = delta - double(tth0);
-            w[q] = wt * W;
-            if (inner) {
-                dW = A * dh / acs - (h * A - 1) * dacs / (cs * cs);
-                ts[q] = td[q] = om;
-            } else {
-                dW = 2 * m * (dh / acs - h * dacs / (cs * cs));
-                ts[q] = s_smaller ? 2 * om : 0.0;
-                td[q] = s_smaller ? 0.0 : 2 * om;
-            }
-            ma[q] = wt * dd * dW;
-            mb[q] = wt * dd * W;
-            sum_w += w[q];
-            om_s += ts[q];
-            om_d += td[q];
-            mw += ma[q];
-        }
-    }
-    t.Sum_W = float(sum_w);
-    t.Om_S = float(om_s);
-    t.Om_D = float(om_d);
-    t.Mw = float(mw);
-
-    double lo = 0, hi = 0;
-    for (int i = 0; i < nf; ++i) {
-        lo = std::min(lo, z[i]);
-        hi = std::max(hi, z[i]);
-    }
-    const double span = hi - lo;
-    const int panels = std::max(1, int(std::ceil(span / (Panel_Width * double(gamma)))));
-    const bool condense = span > 1e-6 && panels * Panel_Nodes < nf;
-    const int used = condense ? panels * Panel_Nodes : nf;
-    t.Nodes = used;
-    t.Count = (used + Lanes - 1) / Lanes * Lanes;
-    for (auto* v : {&t.Z, &t.W, &t.TS, &t.TD, &t.MA, &t.MB}) v->assign(std::size_t(t.Count), 0.0f);
-    if (!condense) {
-        for (int i = 0; i < nf; ++i) {
-            t.Z[i] = float(z[i]);
-            t.W[i] = float(w[i]);
-            t.TS[i] = float(ts[i]);
-            t.TD[i] = float(td[i]);
-            t.MA[i] = float(ma[i]);
-            t.MB[i] = float(mb[i]);
-        }
-        node_extent(t);
-        return;
-    }
-    // Interpolatory weights: each fine node's weights spread over its panel's Chebyshev nodes z_k by
-    // the Lagrange basis there, l_k(u) = (1 + 2 sum_j T_j(z_k) T_j(u)) / 8, through the panel's
-    // Chebyshev moments of every measure.
-    const double pw = span / panels;
-    struct Chebyshev {
-        std::array<double, Panel_Nodes> z{};
-        std::array<std::array<double, Panel_Nodes>, Panel_Nodes> T{}; // T_j(z_k)
-        std::array<std::array<double, Panel_Nodes>, Panel_Nodes> T2{}; // 2 T_j(z_k) at [j][k]
-    };
-    static const Chebyshev cheb = [] {
-        Chebyshev c;
-        for (int k = 0; k < Panel_Nodes; ++k) {
-            c.z[k] = std::cos((2.0 * k + 1.0) * std::numbers::pi / (2.0 * Panel_Nodes));
-            for (int j = 0; j < Panel_Nodes; ++j)
-                c.T[k][j] = std::cos(j * (2.0 * k + 1.0) * std::numbers::pi / (2.0 * Panel_Nodes));
-        }
-        for (int k = 0; k < Panel_Nodes; ++k)
-            for (int j = 0; j < Panel_Nodes; ++j) c.T2[j][k] = 2 * c.T[k][j];
-        return c;
-    }();
-    const auto& cz = cheb.z;
-    cw.assign(std::size_t(panels) * Panel_Nodes * 5, 0.0); // moments (panel, measure, j)
-    const double* mu[5] = {w.data(), ts.data(), td.data(), ma.data(), mb.data()};
-    panel_moments(z.data(), mu, nf, lo, pw, panels, cw.data());
-    float* const out[5] = {t.W.data(), t.TS.data(), t.TD.data(), t.MA.data(), t.MB.data()};
-    for (int p = 0; p < panels; ++p) {
-        panel_weights(&cw[std::size_t(p) * Panel_Nodes * 5], &cheb.T2[0][0], out, p * Panel_Nodes);
-        for (int k = 0; k < Panel_Nodes; ++k)
-            t.Z[p * Panel_Nodes + k] = float(lo + (p + 0.5) * pw + cz[k] * pw / 2);
-    }
+    t.Sum_W = float(sums[0]);
+    t.Om_S = float(om[0]);
+    t.Om_D = float(om[1]);
+    t.Mw = 0.0f;
     node_extent(t);
 }
 
@@ -612,12 +640,12 @@ template <bool Far>
     const float* __restrict W = t.W.data();
     const float* __restrict TS = t.TS.data();
     const float* __restrict TD = t.TD.data();
-    const float* __restrict MA = t.MA.data();
     const float* __restrict MB = t.MB.data();
+    const float* __restrict MD = t.MD.data();
     // the cut at 6 widths is exp(-99.8): below 1e-38
     const auto gauss = [iH](float q) __attribute__((always_inline)) { return cGauss * exp_neg(q) * iH; };
     float wp[Lanes] = {}, wx[Lanes] = {}, wg[Lanes] = {}, we[Lanes] = {}, ps[Lanes] = {}, pd[Lanes] = {},
-          mp[Lanes] = {};
+          mp[Lanes] = {}, md[Lanes] = {};
     for (int b = 0; b < t.Count; b += Lanes) {
         for (int l = 0; l < Lanes; ++l) {
             const int e = b + l;
@@ -630,7 +658,8 @@ template <bool Far>
             we[l] += W[e] * de;
             ps[l] += TS[e] * pv;
             pd[l] += TD[e] * pv;
-            mp[l] += MA[e] * pv + MB[e] * dx0;
+            mp[l] += MB[e] * dx0;
+            md[l] += MD[e] * dx0;
         }
     }
     Sums<float> s;
@@ -642,11 +671,12 @@ template <bool Far>
         s.tau_S += ps[l];
         s.tau_D += pd[l];
         s.Mp += mp[l];
+        s.Mp_D += md[l];
     }
     s.ww = t.Sum_W;
     s.om_S = t.Om_S;
     s.om_D = t.Om_D;
-    s.Mw = t.Mw;
+    s.Mw = s.Mw_D = t.Mw;
     return s;
 }
 [[gnu::always_inline]] inline Sums<float> table_sums_body(const Axial_Peak& t, float tth, float tth0, float eta,
@@ -724,39 +754,56 @@ template <bool Wide> [[gnu::always_inline]] inline v4d sqrt4(v4d v) {
     return reinterpret_cast<v4d>(reinterpret_cast<v4l>(v) & (v4l{} + 0x7fffffffffffffffLL));
 }
 
-// The fine nodes of the rule with the series for cos and sin, two abscissae (both signs each) to a
-// vector, with the operations of the scalar node loop in build_table, so the same numbers.
+// The measures of the nodes, four to a vector (the same operations in every lane). The node-motion
+// terms of the profile are folded into the ratio weights in double: near 2theta0 the two are large
+// and of opposite sign (at 88 degrees 894 against -894), which float sums would not keep.
 template <bool Wide>
-[[gnu::always_inline]] inline void fine_nodes_body(const Node_Geometry& g, const float* X, const float* Wt, int half_points,
-                                                   double* z, double* w, double* ts, double* td, double* ma,
-                                                   double* mb) {
-    for (int j = 0; j < half_points; j += 2) {
-        const int j1 = std::min(j + 1, half_points - 1);
-        const v4d x = {X[j], X[j], X[j1], X[j1]}, wt = {Wt[j], Wt[j], Wt[j1], Wt[j1]};
-        const v4d hs = {g.half, -g.half, g.half, -g.half};
-        const v4d nx = {-double(X[j]), double(X[j]), -double(X[j1]), double(X[j1])};
-        const v4d delta = g.mid + hs * x;
-        const v4d u = (delta - g.mid) * Deg_To_Rad, u2 = u * u;
-        // The series' divisions by constants as products with their reciprocals, and one division
-        // each by |cos|, cos^2 and the root: vector divisions are slow, and the nodes are kept in
-        // double, to be stored as floats, far beyond the last bit that changes so.
-        const v4d cu =
-            1 - u2 * (1.0 / 2) * (1 - u2 * (1.0 / 12) * (1 - u2 * (1.0 / 30) * (1 - u2 * (1.0 / 56))));
-        const v4d su =
-            u * (1 - u2 * (1.0 / 6) * (1 - u2 * (1.0 / 20) * (1 - u2 * (1.0 / 42) * (1 - u2 * (1.0 / 72)))));
-        v4d cs = g.cm * cu - g.sm * su;
-        const v4d sn = g.sm * cu + g.cm * su;
+[[gnu::always_inline]] inline void node_measures_body(const Node_Geometry& g, bool series, const Node_Rule& r, int n,
+                                                      Axial_Peak& t, double* sums, double tth0) {
+    const double cm = std::cos(tth0 * Deg_To_Rad), sm = std::sin(tth0 * Deg_To_Rad);
+    v4d sw{}, sts{}, std_{};
+    for (int q = 0; q < n; q += 4) {
+        v4d e, wt, mA, mB, jA, jB;
+        __builtin_memcpy(&e, r.E.data() + q, sizeof e);
+        __builtin_memcpy(&wt, r.Wt.data() + q, sizeof wt);
+        __builtin_memcpy(&mA, r.mA.data() + q, sizeof mA);
+        __builtin_memcpy(&mB, r.mB.data() + q, sizeof mB);
+        __builtin_memcpy(&jA, r.jA.data() + q, sizeof jA);
+        __builtin_memcpy(&jB, r.jB.data() + q, sizeof jB);
+        // delta = 2theta0 - e: u = -e in radians
+        const v4d u = -e * Deg_To_Rad;
+        v4d cs, sn, se;
+        if (series) {
+            // The series' divisions by constants as products with their reciprocals: vector divisions
+            // are slow.
+            const v4d u2 = u * u;
+            const v4d cu =
+                1 - u2 * (1.0 / 2) * (1 - u2 * (1.0 / 12) * (1 - u2 * (1.0 / 30) * (1 - u2 * (1.0 / 56))));
+            const v4d su =
+                u * (1 - u2 * (1.0 / 6) * (1 - u2 * (1.0 / 20) * (1 - u2 * (1.0 / 42) * (1 - u2 * (1.0 / 72)))));
+            cs = cm * cu - sm * su;
+            sn = sm * cu + cm * su;
+            se = -su;
+        } else {
+            for (int k = 0; k < 4; ++k) {
+                const double d = (tth0 - e[k]) * Deg_To_Rad;
+                cs[k] = std::cos(d);
+                sn[k] = std::sin(d);
+                se[k] = std::sin(e[k] * Deg_To_Rad);
+            }
+        }
         cs = fabs4(cs) < 1e-15 ? v4d{} + 1e-15 : cs;
-        const v4d tt = cs * cs - g.cos2t * g.cos2t;
-        const v4l big = tt > 1e-5;
-        const v4d rt = sqrt4<Wide>(tt);
+        // cos^2 delta - cos^2 2theta0 = sin(2theta0 + delta) sin(2theta0 - delta): no cancellation near
+        // the peak.
+        const v4d tt = (sm * cs + cm * sn) * se;
+        const v4l big = tt > 0;
+        const v4d rt = sqrt4<Wide>(big ? tt : v4d{} + 1.0);
         const v4d i_rt = 1 / rt;
         const v4d h = big ? g.abs_c * i_rt : v4d{};
         const v4d acs = fabs4(cs);
         const v4d i_acs = 1 / acs, i_c2 = 1 / (cs * cs);
-        const v4l inner = fabs4(delta - g.ttmin) <= g.inner_width;
+        const v4l inner = h * g.rb <= 1;
         const v4d W = inner ? (h * g.A - 1) * i_acs : 2 * g.m * h * i_acs;
-        const v4d dd = g.Tp * (1 + nx) / 2;
         const v4d dh = big ? g.abs_c * cs * sn * Deg_To_Rad * i_rt / tt : v4d{};
         const v4d dacs = (cs >= 0 ? v4d{} - 1.0 : v4d{} + 1.0) * sn * Deg_To_Rad;
         const v4d om = wt * h * i_acs;
@@ -764,143 +811,42 @@ template <bool Wide>
         const v4d dW_out = 2 * g.m * (dh * i_acs - h * dacs * i_c2);
         const v4d dW = inner ? dW_in : dW_out;
         const v4d two_om = 2 * om;
-        const v4d o_ts = inner ? om : (g.s_smaller ? two_om : v4d{});
-        const v4d o_td = inner ? om : (g.s_smaller ? v4d{} : two_om);
-        const v4d o_z = delta - g.tth0, o_w = wt * W, o_ma = wt * dd * dW, o_mb = wt * dd * W;
-        // The four lanes are the nodes 2j .. 2j + 3 (two of them past the last abscissa).
-        const std::size_t bytes = (j + 1 < half_points ? 4 : 2) * sizeof(double), q = std::size_t(2 * j);
-        __builtin_memcpy(z + q, &o_z, bytes);
-        __builtin_memcpy(w + q, &o_w, bytes);
-        __builtin_memcpy(ts + q, &o_ts, bytes);
-        __builtin_memcpy(td + q, &o_td, bytes);
-        __builtin_memcpy(ma + q, &o_ma, bytes);
-        __builtin_memcpy(mb + q, &o_mb, bytes);
-    }
-    clean_upper<Wide>();
-}
-void fine_nodes_plain(const Node_Geometry& g, const float* X, const float* Wt, int hp, double* z, double* w, double* ts,
-                      double* td, double* ma, double* mb) {
-    fine_nodes_body<false>(g, X, Wt, hp, z, w, ts, td, ma, mb);
-}
-[[gnu::target("avx2")]] void fine_nodes_avx2(const Node_Geometry& g, const float* X, const float* Wt, int hp, double* z,
-                                             double* w, double* ts, double* td, double* ma, double* mb) {
-    fine_nodes_body<true>(g, X, Wt, hp, z, w, ts, td, ma, mb);
-}
-using Fine_Nodes = void (*)(const Node_Geometry&, const float*, const float*, int, double*, double*, double*, double*,
-                            double*, double*);
-// The moments panel by panel, the eight of each measure in two vectors: every moment takes its nodes'
-// terms in the nodes' order, as one sweep over the nodes adding into each would.
-template <bool Wide>
-[[gnu::always_inline]] inline void panel_moments_body(const double* z, const double* const* mu, int nf, double lo,
-                                                      double pw, int panels, double* cw) {
-    // The Chebyshev terms of four nodes at a time side by side (the recurrence of each node as it
-    // stands), each node's terms then added into its panel's moments in the nodes' order.
-    std::fill(cw, cw + std::size_t(panels) * 40, 0.0);
-    v4d acc[10] = {}; // the moments of a single panel, kept out of memory
-    for (int i0 = 0; i0 < nf; i0 += 4) {
-        const int n = std::min(4, nf - i0);
-        int pan[4] = {};
-        v4d u{};
-        if (n == 4) {
-            // In vectors (four scalars stored and loaded as one vector stall the load).
-            v4d zv;
-            __builtin_memcpy(&zv, z + i0, sizeof zv);
-            v4i p = __builtin_convertvector((zv - lo) / pw, v4i); // truncated, as int() does
-            p = p < 0 ? v4i{} : p;
-            p = p > panels - 1 ? v4i{} + (panels - 1) : p;
-            u = (zv - (lo + (__builtin_convertvector(p, v4d) + 0.5) * pw)) / (pw / 2);
-            for (int k = 0; k < 4; ++k) pan[k] = p[k];
-        } else {
-            for (int k = 0; k < n; ++k) {
-                const double zi = z[i0 + k];
-                const int p = std::clamp(int((zi - lo) / pw), 0, panels - 1);
-                pan[k] = p;
-                u[k] = (zi - (lo + (p + 0.5) * pw)) / (pw / 2);
-            }
-        }
-        v4d T[8];
-        T[0] = v4d{} + 1.0;
-        T[1] = u;
-        for (int j = 2; j < 8; ++j) T[j] = 2 * u * T[j - 1] - T[j - 2];
-        for (int k = 0; k < n; ++k) {
-            const int i = i0 + k;
-            const v4d t0 = {T[0][k], T[1][k], T[2][k], T[3][k]}, t1 = {T[4][k], T[5][k], T[6][k], T[7][k]};
-            if (panels == 1) {
-                for (int e = 0; e < 5; ++e) {
-                    const double m = mu[e][i];
-                    acc[2 * e] += m * t0;
-                    acc[2 * e + 1] += m * t1;
-                }
-                continue;
-            }
-            double* a = &cw[std::size_t(pan[k]) * 40];
-            for (int e = 0; e < 5; ++e) {
-                const double m = mu[e][i];
-                v4d a0, a1;
-                __builtin_memcpy(&a0, a + 8 * e, sizeof a0);
-                __builtin_memcpy(&a1, a + 8 * e + 4, sizeof a1);
-                a0 += m * t0;
-                a1 += m * t1;
-                __builtin_memcpy(a + 8 * e, &a0, sizeof a0);
-                __builtin_memcpy(a + 8 * e + 4, &a1, sizeof a1);
-            }
-        }
-    }
-    if (panels == 1) __builtin_memcpy(cw, acc, sizeof acc);
-    clean_upper<Wide>();
-}
-void panel_moments_plain(const double* z, const double* const* mu, int nf, double lo, double pw, int panels,
-                         double* cw) {
-    panel_moments_body<false>(z, mu, nf, lo, pw, panels, cw);
-}
-[[gnu::target("avx2")]] void panel_moments_avx2(const double* z, const double* const* mu, int nf, double lo, double pw,
-                                                int panels, double* cw) {
-    panel_moments_body<true>(z, mu, nf, lo, pw, panels, cw);
-}
-// The eight nodes side by side in two vectors, each summing its terms in the order of j.
-template <bool Wide>
-[[gnu::always_inline]] inline void panel_weights_body(const double* M, const double* T2, float* const* out,
-                                                      int at) {
-    for (int q = 0; q < 5; ++q) {
-        v4d v0 = v4d{} + M[q * 8], v1 = v0;
-        for (int j = 1; j < 8; ++j) {
-            v4d t0, t1;
-            __builtin_memcpy(&t0, T2 + 8 * j, sizeof t0);
-            __builtin_memcpy(&t1, T2 + 8 * j + 4, sizeof t1);
-            v0 += t0 * M[q * 8 + j];
-            v1 += t1 * M[q * 8 + j];
-        }
+        // d/dS = d/dA + d/dB, d/dD = d/dA - d/dB of the node's motion and weight
+        const v4d mS = mA + mB, mD = mA - mB, jS = jA + jB, jD = jA - jB;
+        const v4d o_w = wt * W;
+        const v4d o_ts = (inner ? om : (g.s_smaller ? two_om : v4d{})) + wt * dW * mS + o_w * jS;
+        const v4d o_td = (inner ? om : (g.s_smaller ? v4d{} : two_om)) + wt * dW * mD + o_w * jD;
+        const v4d o_mb = o_w * mS, o_md = o_w * mD;
+        sw += o_w;
+        sts += o_ts;
+        std_ += o_td;
         for (int k = 0; k < 4; ++k) {
-            out[q][at + k] = float(v0[k] / 8);
-            out[q][at + 4 + k] = float(v1[k] / 8);
+            t.Z[std::size_t(q + k)] = float(-e[k]);
+            t.W[std::size_t(q + k)] = float(o_w[k]);
+            t.TS[std::size_t(q + k)] = float(o_ts[k]);
+            t.TD[std::size_t(q + k)] = float(o_td[k]);
+            t.MB[std::size_t(q + k)] = float(o_mb[k]);
+            t.MD[std::size_t(q + k)] = float(o_md[k]);
         }
     }
+    sums[0] = (sw[0] + sw[1]) + (sw[2] + sw[3]);
+    sums[1] = (sts[0] + sts[1]) + (sts[2] + sts[3]);
+    sums[2] = (std_[0] + std_[1]) + (std_[2] + std_[3]);
     clean_upper<Wide>();
 }
-void panel_weights_plain(const double* M, const double* T2, float* const* out, int at) {
-    panel_weights_body<false>(M, T2, out, at);
+void node_measures_plain(const Node_Geometry& g, bool series, const Node_Rule& r, int n, Axial_Peak& t, double* sums,
+                         double tth0) {
+    node_measures_body<false>(g, series, r, n, t, sums, tth0);
 }
-[[gnu::target("avx2")]] void panel_weights_avx2(const double* M, const double* T2, float* const* out,
-                                                int at) {
-    panel_weights_body<true>(M, T2, out, at);
+[[gnu::target("avx2")]] void node_measures_avx2(const Node_Geometry& g, bool series, const Node_Rule& r, int n,
+                                                Axial_Peak& t, double* sums, double tth0) {
+    node_measures_body<true>(g, series, r, n, t, sums, tth0);
 }
-using Panel_Weights = void (*)(const double*, const double*, float* const*, int);
-const Panel_Weights panel_weights_at =
-    __builtin_cpu_supports("avx2") ? panel_weights_avx2 : panel_weights_plain;
-void panel_weights(const double* M, const double* T2, float* const* out, int at) {
-    panel_weights_at(M, T2, out, at);
-}
-
-using Panel_Moments = void (*)(const double*, const double* const*, int, double, double, int, double*);
-const Panel_Moments panel_moments_at = __builtin_cpu_supports("avx2") ? panel_moments_avx2 : panel_moments_plain;
-void panel_moments(const double* z, const double* const* mu, int nf, double lo, double pw, int panels, double* cw) {
-    panel_moments_at(z, mu, nf, lo, pw, panels, cw);
-}
-
-const Fine_Nodes fine_nodes_at = __builtin_cpu_supports("avx2") ? fine_nodes_avx2 : fine_nodes_plain;
-void fine_nodes(const Node_Geometry& g, const float* X, const float* Wt, int half_points, double* z, double* w,
-                double* ts, double* td, double* ma, double* mb) {
-    fine_nodes_at(g, X, Wt, half_points, z, w, ts, td, ma, mb);
+using Node_Measures = void (*)(const Node_Geometry&, bool, const Node_Rule&, int, Axial_Peak&, double*, double);
+const Node_Measures node_measures_at = __builtin_cpu_supports("avx2") ? node_measures_avx2 : node_measures_plain;
+void node_measures(const Node_Geometry& g, bool series, const Node_Rule& r, int n, Axial_Peak& t, double* sums,
+                   double tth0) {
+    node_measures_at(g, series, r, n, t, sums, tth0);
 }
 
 
@@ -1001,13 +947,13 @@ template <bool Far>
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const v8f G_far = far_gauss8(iH);
     struct Acc {
-        v8f wp{}, wx{}, wg{}, we{}, ps{}, pd{}, mp{};
+        v8f wp{}, wx{}, wg{}, we{}, ps{}, pd{}, mp{}, md{};
     };
     // The terms of node e at the points of group u added into a.
     const auto add_node = [&](Acc& a, int e, int u) __attribute__((always_inline)) {
         const float W = t.W[std::size_t(e)], Z = t.Z[std::size_t(e)];
         const float TS = t.TS[std::size_t(e)], TD = t.TD[std::size_t(e)];
-        const float MA = t.MA[std::size_t(e)], MB = t.MB[std::size_t(e)];
+        const float MB = t.MB[std::size_t(e)], MD = t.MD[std::size_t(e)];
         const bool far = far_node(band, Z);
         const auto gauss = [&](const v8f& q) __attribute__((always_inline)) {
             return far ? G_far : cGauss * exp_neg8(q) * iH;
@@ -1020,7 +966,8 @@ template <bool Far>
         a.we += W * de;
         a.ps += TS * pv;
         a.pd += TD * pv;
-        a.mp += MA * pv + MB * dx0;
+        a.mp += MB * dx0;
+        a.md += MD * dx0;
     };
     Acc s[Groups];
     if (t.Nodes <= Lanes) {
@@ -1040,10 +987,11 @@ template <bool Far>
                 s[u].ps += a[u].ps;
                 s[u].pd += a[u].pd;
                 s[u].mp += a[u].mp;
+                s[u].md += a[u].md;
             }
         }
     }
-    v8f wp[Groups], wx[Groups], wg[Groups], we[Groups], ps[Groups], pd[Groups], mp[Groups];
+    v8f wp[Groups], wx[Groups], wg[Groups], we[Groups], ps[Groups], pd[Groups], mp[Groups], md[Groups];
     for (int u = 0; u < Groups; ++u) {
         wp[u] = s[u].wp;
         wx[u] = s[u].wx;
@@ -1052,6 +1000,7 @@ template <bool Far>
         ps[u] = s[u].ps;
         pd[u] = s[u].pd;
         mp[u] = s[u].mp;
+        md[u] = s[u].md;
     }
     const float ww = t.Sum_W;
     for (int u = 0; u < Groups; ++u) {
@@ -1061,7 +1010,7 @@ template <bool Far>
         }
         const v8f profval = wp[u] / ww;
         const v8f dS = (ps[u] + mp[u]) / ww - profval * (t.Om_S + t.Mw) / ww;
-        const v8f dD = (pd[u] + mp[u]) / ww - profval * (t.Om_D + t.Mw) / ww;
+        const v8f dD = (pd[u] + md[u]) / ww - profval * (t.Om_D + t.Mw) / ww;
         o[u][0] = wx[u] / ww;
         o[u][1] = wg[u] / ww;
         o[u][2] = we[u] / ww;
@@ -1306,6 +1255,7 @@ void Asym_Axial_PseudoVoigt_Direct(float eta, float gamma, float S_L, float D_L,
     d.Q_S = g.Q_S;
     d.Q_D = g.Q_D;
     d.Slope = g.Slope;
+    d.Region_B = g.Region_B;
     double v[6];
     asymmetric_profile(d, r.transformed, double(eta), double(gamma), double(tth), double(tth0), v[0], v[1], v[2], v[3],
                        v[4], v[5]);

@@ -176,8 +176,9 @@ Profile_D asym_d(double eta, double gamma, double S_L, double D_L, double tth, d
 } // namespace
 
 // The ratio derivatives are those of the discrete quadrature sum, node motion included: checked
-// by central differences in double precision (steps small enough that no node crosses the cut
-// of h near 2theta0), and the single-precision results against the double ones.
+// by central differences in double precision, and the single-precision results against the double
+// ones (the peak at 60 degrees has its inflection 0.0004 degrees below 2theta0, inside the weight's
+// singular end: a node's part is told by the weight itself, not by the float inflection angle).
 TEST_F(AxialDivergence, DerivativesMatchCentralDifferences) {
     const double eta = 0.4, gamma = 0.08;
     int checked = 0;
@@ -408,4 +409,68 @@ TEST_F(AxialDivergence, PreparedPeakGivesTheWrappersBits) {
     EXPECT_EQ(Axial_Peak_Profile(bad, 0.3f, 35.2f).profval, 0.0f);
     EXPECT_EQ(Axial_Peak_Value(bad, 0.3f, 35.2f), 0.0f);
     Reset_Peak_Shapes_Error();
+}
+
+// Every form of the profile against the FCJ integral without any cut, by mpmath's tanh-sinh quadrature
+// (tools/peak_shapes/fcj_reference.py), from 5 to 150 degrees, equal and unequal ratios, from beyond
+// 2theta_min through the singular end at 2theta0 to the far side: the table forms one point at a time
+// and eight to a vector, the direct sum within 5e-5 of the peak (the float abscissae alone move it by
+// up to 3e-5), the double-precision sum within 1e-6. The weight nearest the peak is where it is
+// largest; leaving it out put the top at 5 degrees 39 % low.
+TEST_F(AxialDivergence, ProfileMatchesTheUncutIntegral) {
+    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/axial_fcj_reference.txt");
+    struct Row {
+        double tth0, S_L, D_L, gamma, eta, tth, ref;
+    };
+    std::vector<Row> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        Row r{};
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %lf %lf", &r.tth0, &r.S_L, &r.D_L, &r.gamma, &r.eta,
+                              &r.tth, &r.ref),
+                  7)
+            << line;
+        rows.push_back(r);
+    }
+    ASSERT_GE(rows.size(), 100u);
+    // The peak height of each case, the scale of its tolerance.
+    std::vector<double> top(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        double t = 0;
+        for (const Row& q : rows)
+            if (q.tth0 == rows[i].tth0) t = std::max(t, q.ref);
+        top[i] = t;
+    }
+    double worst = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        const double tol = 5e-5 * top[i];
+        const std::string at = "2theta0 " + std::to_string(r.tth0) + " at " + std::to_string(r.tth);
+        const float eta = float(r.eta), gamma = float(r.gamma), S_L = float(r.S_L), D_L = float(r.D_L),
+                    tth = float(r.tth), tth0 = float(r.tth0);
+        const Profile f = asym(eta, gamma, S_L, D_L, tth, tth0);
+        EXPECT_NEAR(f.p, r.ref, tol) << "table " << at;
+        EXPECT_NEAR(Asym_Axial_PseudoVoigt_Value(eta, gamma, S_L, D_L, tth, tth0, true, false), r.ref, tol)
+            << "value " << at;
+        Profile d{};
+        Asym_Axial_PseudoVoigt_Direct(eta, gamma, S_L, D_L, tth, tth0, d.dt0, d.dg, d.de, d.ds, d.dd, d.p, false);
+        EXPECT_NEAR(d.p, r.ref, tol) << "direct " << at;
+        const Profile_D q = asym_d(r.eta, r.gamma, r.S_L, r.D_L, r.tth, r.tth0, false);
+        EXPECT_NEAR(q.p, r.ref, 1e-6 * top[i]) << "double " << at;
+        Axial_Peak peak;
+        Axial_Peak_Prepare(peak, gamma, S_L, D_L, tth0, true, false);
+        const float x8[8] = {tth, tth, tth, tth, tth, tth, tth, tth};
+        Axial_Point o8[8];
+        float v8[8];
+        Axial_Peak_Profiles(peak, eta, x8, o8);
+        Axial_Peak_Values(peak, eta, x8, v8);
+        EXPECT_NEAR(o8[7].profval, r.ref, tol) << "vector " << at;
+        EXPECT_NEAR(v8[7], r.ref, tol) << "vector value " << at;
+        float pts = 0;
+        Asym_Axial_Profile_Points(std::span<const float>(&tth, 1), std::span<float>(&pts, 1), tth0, eta, gamma, S_L, D_L);
+        EXPECT_NEAR(pts, r.ref, tol) << "points " << at;
+        worst = std::max(worst, std::fabs(q.p - r.ref) / top[i]);
+    }
+    EXPECT_LE(worst, 1e-6);
 }

@@ -350,13 +350,17 @@ std::optional<std::vector<std::string>> P1_Mcif_Lines(const Engine_State& st, in
         labels.push_back(lab + "_" + std::to_string(count));
         kept.push_back(i);
     }
+    // Every site of the supercell its atom's true occupancy, Occ / (m / M).
+    const std::vector<float> occ = True_Occupancies(st, ph, offset, nat);
     for (std::size_t n2 = 0; n2 < kept.size(); ++n2) {
         const std::size_t i = kept[n2];
         std::string ty = type_symbol(st.At.Atom_Typ(sites[i].atom).text);
-        // (A6,3F14.5,F8.4): the type right-justified, the coordinates, occupancy 1.
+        const int j = sites[i].atom - offset;
+        const float o = j >= 1 && j <= int(occ.size()) ? occ[std::size_t(j - 1)] : 1.0f;
+        // (A6,3F14.5,F8.4): the type right-justified, the coordinates, the occupancy.
         L.push_back(label_field(labels[n2]) + std::string(6 - std::min<std::size_t>(6, ty.size()), ' ') + ty +
                     Tessera::fmt_F(xs[i][0], 14, 5) + Tessera::fmt_F(xs[i][1], 14, 5) + Tessera::fmt_F(xs[i][2], 14, 5) +
-                    Tessera::fmt_F(1.0f, 8, 4));
+                    Tessera::fmt_F(o, 8, 4));
     }
     for (const char* s : {"", "loop_", "_atom_site_moment.label", "_atom_site_moment.crystalaxis_x",
                           "_atom_site_moment.crystalaxis_y", "_atom_site_moment.crystalaxis_z"})

@@ -43,14 +43,7 @@ std::string Value_Sigma(float v, float s) {
 
 // The standard deviation of an atom parameter: the refined parameter's times the item's multiplier
 // (formed back from the codeword once the control file has joined them), 0 when it is fixed.
-float Atom_Sigma(const Engine_State& st, int a, int c) {
-    const int n = st.At.Atom_Code(a, c);
-    if (n <= 0 || n >= st.Dyn.SVALX.extent(1)) return 0.0f;
-    float m = st.At.Atom_Mult(a, c);
-    if (!st.Ctl.Codes_Split) m = std::fabs(m) - 10.0f * float(n);
-    if (m == 0.0f || !std::isfinite(m)) m = 1.0f;
-    return std::fabs(m) * st.Dyn.SVALX(n);
-}
+float Atom_Sigma(const Engine_State& st, int a, int c) { return Atom_Parameter_Sigma(st, a, c); }
 
 // The multiplier of an atom parameter with its sign, 0 when it is fixed.
 float Atom_Multiplier(const Engine_State& st, int a, int c) {

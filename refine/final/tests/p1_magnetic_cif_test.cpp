@@ -74,6 +74,8 @@ struct Mcif_Job : Final_Test::Listing_Units {
             s.At.Mag(i) = 1;
             s.At.N_t(i) = 1;
             for (int k = 0; k < 3; ++k) s.At.Atom_Par(i, k + 1) = x[i - 1][k];
+            // Mn1abc half occupied on the general position (m/M = 1), Mn2 full at the origin (1/4)
+            s.At.Atom_Par(i, 5) = i == 1 ? 0.5f : 0.25f;
             s.At.Atom_Par(i, 6) = 1.5f;
             s.At.Atom_Par(i, 8) = -2.0f * float(i);
         }
@@ -103,7 +105,12 @@ TEST(P1MagneticCif, CentricPhaseWithAVector) {
     }
     EXPECT_EQ(mn1, 16);
     EXPECT_EQ(mn2, 4);
-    EXPECT_TRUE(has("Mn1abc_1     Mn       0.06500       0.27000       0.20500  1.0000"));
+    // Every site its atom's true occupancy, Occ / (m / M) (P 1 2/m 1: 4 on the general position, 1 at
+    // the origin, as cctbx's site symmetry gives): the half-occupied first atom 0.5, Mn2 full.
+    EXPECT_TRUE(has("Mn1abc_1     Mn       0.06500       0.27000       0.20500  0.5000"));
+    const auto mn2_1 = std::find_if(L.begin(), L.end(), [](const std::string& l) { return l.rfind("Mn2_1 ", 0) == 0; });
+    ASSERT_NE(mn2_1, L.end());
+    EXPECT_EQ(mn2_1->substr(mn2_1->size() - 8), "  1.0000") << *mn2_1;
     // A label of nine characters stays whole and keeps a blank before the next field.
     EXPECT_TRUE(std::any_of(L.begin(), L.end(), [](const std::string& l) { return l.rfind("Mn1abc_16     Mn", 0) == 0; }));
     // The partner of the first site at -r: moment reversed (centre primed, first operator not).

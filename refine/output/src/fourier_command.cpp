@@ -1,5 +1,5 @@
 // The command file of the console Fourier program: the first phase (title, cell, atoms with their true
-// occupancies scaled to the first site, group), the synthesis to compute and the reflection file the
+// occupancies, group), the synthesis to compute and the reflection file the
 // final output writes for the same pattern. The Fourier program reads it as it stands: every record is
 // fixed here.
 #include <algorithm>
@@ -25,17 +25,9 @@ void Write_Fourier_Template(Engine_State& st, int n) {
     const int fou = st.Pat.Fou(n);
     const int itypd = st.PP.Itypdata(1, n);
 
-    // True occupancies scaled to the first site; a first site of zero occupancy leaves them unscaled.
+    // The atoms' true occupancies, Occ / (m / M).
     std::vector<float> t;
-    if (nat >= 1) {
-        t = True_Occupancies(st, 1, 0, nat);
-        const float s = First_Site_Occupancy(st, 0, nat, t);
-        if (s != 0.0f && std::isfinite(s)) {
-            for (float& v : t) v /= s;
-        } else {
-            Write_Message_Line(st.Msg, " => Fourier command file: the first site has zero occupancy; true occupancies written unscaled");
-        }
-    }
+    if (nat >= 1) t = True_Occupancies(st, 1, 0, nat);
 
     std::string synthesis = "Fourier Fobs ";
     if (const int j = std::abs(st.Ph.Jbt(1)); j == 2 || j == 3)

@@ -146,39 +146,32 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
     const auto& A = st.At;
     const auto U_of = [&](int u, bool sigma) {
         TSML_Crystal_Metrics::Tensor6 b{};
-        for (int m = 0; m < 6; ++m) {
-            const int c = A.Atom_Code(u, Atom::Beta_First + m);
-            b[std::size_t(m)] = sigma ? (c != 0 ? svalx(c) : 0.0f) : A.Atom_Par(u, Atom::Beta_First + m);
-        }
+        for (int m = 0; m < 6; ++m)
+            b[std::size_t(m)] = sigma ? Atom_Parameter_Sigma(st, u, Atom::Beta_First + m) : A.Atom_Par(u, Atom::Beta_First + m);
         return TSML_Crystal_Metrics::Beta_to_Uij(b, st.Ph.Phase_Metrics(ph));
     };
     constexpr double Eight_Pi2 = 78.95683520871486;
-    const float occ_factor = st.Ph.Occ_Scale(ph);
     for (int j = 1; j <= nat; ++j) {
         const int u = off + j;
         const std::string sym = type_symbol(st, ph, u);
         std::string row = " " + rtrim(A.Atom_Label(u).view()) + " " + rtrim(sym);
-        for (int c = 1; c <= 3; ++c) {
-            const int k = A.Atom_Code(u, c);
-            row += " " + vs(A.Atom_Par(u, c), k != 0 ? svalx(k) : 0.0f);
-        }
+        // Every value is the atom's own and every su the parameter's through the codeword's multiplier.
+        for (int c = 1; c <= 3; ++c) row += " " + vs(A.Atom_Par(u, c), Atom_Parameter_Sigma(st, u, c));
         const int nt = A.N_t(u);
         std::string type = ".";
         if (nt == 0 || nt == 1 || nt == 4) {
             type = "Uiso";
-            const int k = A.Atom_Code(u, Atom::Biso);
-            const float v = float((k != 0 ? valx(k) : A.Atom_Par(u, Atom::Biso)) / Eight_Pi2);
-            const float s = float((k != 0 ? svalx(k) : 0.0f) / Eight_Pi2);
-            row += " " + vs(v, s);
+            row += " " + vs(float(A.Atom_Par(u, Atom::Biso) / Eight_Pi2), float(Atom_Parameter_Sigma(st, u, Atom::Biso) / Eight_Pi2));
         } else if (nt == 2 || nt == 3 || nt == 5) {
             type = "Uani";
-            const auto U = U_of(u, false), sU = U_of(u, true);
-            row += " " + vs((U[0] + U[1] + U[2]) / 3.0f, (sU[0] + sU[1] + sU[2]) / 3.0f);
+            const auto& cell = st.Ph.Phase_Metrics(ph);
+            row += " " + vs(TSML_Crystal_Metrics::U_Equivalent(cell, U_of(u, false)), U_Equivalent_Sigma(cell, U_of(u, true)));
         }
         const float r = float(A.Site_Mult(u)) / float(G.multiplicity);
-        float occ = A.Atom_Par(u, Atom::Occ) / r / occ_factor;
-        const int k5 = A.Atom_Code(u, Atom::Occ);
-        const float socc = k5 != 0 ? svalx(k5) / r / occ_factor : 0.0f;
+        // the site's true occupancy, Occ / (m / M)
+        const bool has_r = r != 0.0f && std::isfinite(r);
+        float occ = has_r ? A.Atom_Par(u, Atom::Occ) / r : A.Atom_Par(u, Atom::Occ);
+        const float socc = Atom_Parameter_Sigma(st, u, Atom::Occ) / (has_r ? r : 1.0f);
         if (std::fabs(occ - 1.0f) <= 0.001f) occ = 1.0f;
         row += " " + vs(occ, socc) + " " + type;
         line(row);
@@ -212,8 +205,7 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
         std::string row = " " + rtrim(A.Atom_Label(u).view());
         for (int c = 1; c <= 3; ++c) {
             if (st.Ph.Jbt(ph) == 10) {
-                const int k = A.Atom_Code(u, Moment::Rx + c - 1);
-                row += " " + vs(A.Atom_Par(u, Moment::Rx + c - 1), k != 0 ? svalx(k) : 0.0f);
+                row += " " + vs(A.Atom_Par(u, Moment::Rx + c - 1), Atom_Parameter_Sigma(st, u, Moment::Rx + c - 1));
             } else if (m <= MC.extent(2) && ph <= MC.extent(3)) {
                 const float s = MS(c, m, ph);
                 row += " " + vs(MC(c, m, ph), s > 0.0001f ? s : 0.0f);

@@ -12,6 +12,7 @@
 #include "refine/state/reflection_code.hpp"
 #include "refine/output/other_program_files.hpp"
 #include "refine/output/result_file_text.hpp"
+#include "refine/output/result_file_support.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
 
@@ -244,7 +245,7 @@ std::string Profile_Cif_Text(const Engine_State& st, int n) {
             if (uni == 0)
                 Append_F(rows, x - zero, 8, 4);
             else if (uni == 1)
-                Append_F(rows, (x - zero - P.Zero_i(n)) / P.Dtt1_Eff(n), 8, 4);
+                Append_F(rows, float(D_Spacing_Of_Tof(st, n, x)), 8, 4);
             else
                 rows.append(8, ' ');
             rows.append(3, ' ');
@@ -280,6 +281,7 @@ std::string Profile_Cif_Text(const Engine_State& st, int n) {
         const float pos = D.REFS(r, Refs::Position, n);
         if (excluded(st, n, pos) || pos < lo || pos > hi) continue;
         const Reflection_Code_Fields f = Unpack_Reflection_Code(D.IREFS(r, n));
+        if (f.w == 2) continue; // the second wavelength's row of a reflection listed once
         const int ph = f.phase;
         const int kv = D.IHKL(r, n);
         const bool satellite = ph >= 1 && ph <= st.Dims.NPHT && st.Ph.Nvk(ph) != 0 && kv >= 1 && kv <= st.Ph.Prop_Vec.extent(2);
@@ -294,7 +296,10 @@ std::string Profile_Cif_Text(const Engine_State& st, int n) {
         sep_I(rows, D.MLT(r, n), 3);
         sep_I(rows, ph, 3);
         rows.append("  o  ");
-        sep_F(rows, D.FOBS(r, n), 14, 4);
+        // The observed F^2 of the Rietveld decomposition the final pass left in BSFA (on the scale of
+        // FF beside it), but for a phase whose reflections carry a fixed structure-factor part there.
+        const int irf = ph >= 1 && ph <= st.PP.Irf.extent(1) ? st.PP.Irf(ph, n) : 0;
+        sep_F(rows, irf != 3 && irf != -4 ? D.BSFA(r, n) : D.FOBS(r, n), 14, 4);
         sep_F(rows, D.FF(r, n), 14, 4);
         sep_F(rows, D.PHASEN(r, n) * 57.29578f, 8, 2);
         sep_F(rows, D.REFS(r, Refs::Sin2_Or_D, n), 10, 5);

@@ -96,6 +96,39 @@ std::optional<Phase_Lattice> Lattice_Of(const TSML_Symmetry::SpaceGroup_Type& gr
     return l;
 }
 
+float Atom_Parameter_Sigma(const Engine_State& st, int a, int c) {
+    const int n = st.At.Atom_Code(a, c);
+    if (n <= 0 || !st.Dyn.SVALX.allocated() || n >= st.Dyn.SVALX.extent(1)) return 0.0f;
+    float m = st.At.Atom_Mult(a, c);
+    // A joined codeword 10 n + |m| (|m| below 10); one that does not hold the parameter n gives 1.
+    if (!st.Ctl.Codes_Split) m = std::fabs(m) - 10.0f * float(n);
+    if (m == 0.0f || !std::isfinite(m) || (!st.Ctl.Codes_Split && !(m > 0.0f && m < 10.0f))) m = 1.0f;
+    return std::fabs(m) * st.Dyn.SVALX(n);
+}
+
+float U_Equivalent_Sigma(const TSML_Crystal_Metrics::Cell_Type& cell, const TSML_Crystal_Metrics::Tensor6& su) {
+    // U_Equivalent is linear in the U_ij: its weights from the tensors with a single unit term.
+    float s = 0.0f;
+    for (std::size_t i = 0; i < 6; ++i) {
+        TSML_Crystal_Metrics::Tensor6 e{};
+        e[i] = 1.0f;
+        s += std::fabs(TSML_Crystal_Metrics::U_Equivalent(cell, e)) * std::fabs(su[i]);
+    }
+    return s;
+}
+
+double D_Spacing_Of_Tof(const Engine_State& st, int n, double tof) {
+    const auto& P = st.Pat;
+    const double a = P.Dtt2_Eff(n), b = P.Dtt1_Eff(n);
+    const double t = tof - double(P.Glb_Par(Glb::Zero, n)) - double(P.Zero_i(n));
+    // 2 t / (b + sqrt(b^2 + 4 a t)): the root that is t / b for a = 0, without the cancellation of the
+    // textbook form when a is small.
+    const double disc = b * b + 4 * a * t;
+    if (!(disc >= 0)) return b != 0 ? t / b : 0.0;
+    const double q = b + std::copysign(std::sqrt(disc), b);
+    return q != 0 ? 2 * t / q : 0.0;
+}
+
 std::vector<float> True_Occupancies(const Engine_State& st, int ph, int offset, int nat) {
     std::vector<float> t(std::size_t(std::max(nat, 0)), 0.0f);
     const auto& g = st.Ph.Phase_SpaceGroup(ph);
@@ -108,18 +141,6 @@ std::vector<float> True_Occupancies(const Engine_State& st, int ph, int offset, 
         t[std::size_t(j - 1)] = m > 0.0f ? st.At.Atom_Par(a, Atom::Occ) / (m / M) : 0.0f;
     }
     return t;
-}
-
-float First_Site_Occupancy(const Engine_State& st, int offset, int nat, const std::vector<float>& t) {
-    if (nat < 1 || t.empty()) return 0.0f;
-    float s = t[0];
-    if (nat >= 2 && t.size() >= 2) {
-        float d = 0.0f;
-        for (int c = Atom::X; c <= Atom::Z; ++c)
-            d += std::fabs(st.At.Atom_Par(offset + 1, c) - st.At.Atom_Par(offset + 2, c));
-        if (d < 0.001f) s += t[1];
-    }
-    return s;
 }
 
 std::string Species_Symbol(std::string_view type, int first) {

@@ -72,17 +72,6 @@ void Write_Shelx_Ins(Engine_State& st, int n) {
         sfac_of[std::size_t(j)] = it->second;
     }
 
-    // Site occupations relative to the first atom's true occupancy, fixed by the added 10.
-    const float M = float(g.Multiplicity);
-    const float occ1 = nat >= 1 ? st.At.Atom_Par(1, Atom::Occ) : 0.0f;
-    const float sm1 = nat >= 1 ? float(st.At.Site_Mult(1)) : 0.0f;
-    float f = 1.0f;
-    if (nat >= 1) {
-        if (M * occ1 != 0.0f && sm1 != 0.0f)
-            f = 1.0f / ((M * occ1) / sm1);
-        else
-            Write_Message_Line(st.Msg, " => SHELX file: the first atom has no occupancy or site multiplicity; site occupations not scaled");
-    }
 
     const auto& cell = st.Ph.Phase_Metrics(1);
     std::string line;
@@ -124,7 +113,9 @@ void Write_Shelx_Ins(Engine_State& st, int n) {
     for (int j = 1; j <= nat; ++j) {
         line = st.At.Atom_Label(j).text + " " + fmt_I(sfac_of[std::size_t(j)], 2) + " ";
         for (int c = Atom::X; c <= Atom::Z; ++c) line += fmt_F(st.At.Atom_Par(j, c), 12, 5);
-        line += fmt_F(10.0f + st.At.Atom_Par(j, Atom::Occ) * f, 12, 5);
+        // The site occupation factor as SHELX reads it, the occupancy times m / M (the run's Occ, as the
+        // UNIT counts take it), fixed by the added 10.
+        line += fmt_F(10.0f + st.At.Atom_Par(j, Atom::Occ), 12, 5);
         if (st.At.N_t(j) == 2 && !rigid) {
             TSML_Crystal_Metrics::Tensor6 beta{};
             for (int c = 0; c < 6; ++c) beta[std::size_t(c)] = st.At.Atom_Par(j, Atom::Beta_First + c);

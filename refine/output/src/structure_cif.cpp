@@ -13,6 +13,7 @@
 #include "refine/output/result_writers.hpp"
 #include "refine/output/other_program_files.hpp"
 #include "refine/output/result_file_text.hpp"
+#include "refine/output/result_file_support.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
 #include "structfiles/cif_report_texts.hpp"
@@ -384,28 +385,29 @@ void Block::atom_sites(Text_Buffer& o) {
                   "    _atom_site_adp_type", "    _atom_site_type_symbol"});
         const auto& g = st.Ph.Phase_SpaceGroup(k);
         const float M = static_cast<float>(g.Multiplicity);
-        const float norm = st.Ph.Occ_Scale(k);
         bool raw_warned = false;
         const bool modes = std::abs(st.Ph.Jbt(k)) == 6;
         for (int j = first + 1; j <= first + nat; ++j) {
-            auto code = [&](int c) { return A.Atom_Code(j, c); };
-            // Occupancy; a zero normaliser leaves the occupancy as the run holds it.
+            // The site's true occupancy, Occ / (m / M); a site without multiplicity leaves the occupancy
+            // as the run holds it.
             const float r = static_cast<float>(A.Site_Mult(j)) / M;
-            float occ = A.Atom_Par(j, Atom::Occ) / r / norm;
-            float socc = code(Atom::Occ) != 0 ? svalx(code(Atom::Occ)) / r / norm : 0.0f;
-            if (!(r != 0.0f && norm != 0.0f && std::isfinite(r) && std::isfinite(norm))) {
+            // Every value is the atom's own and every su the parameter's through the codeword's multiplier.
+            const auto sig = [&](int c) { return Atom_Parameter_Sigma(st, j, c); };
+            float occ = A.Atom_Par(j, Atom::Occ) / r;
+            float socc = sig(Atom::Occ) / r;
+            if (!(r != 0.0f && std::isfinite(r))) {
                 occ = A.Atom_Par(j, Atom::Occ);
-                socc = code(Atom::Occ) != 0 ? svalx(code(Atom::Occ)) : 0.0f;
+                socc = sig(Atom::Occ);
                 if (!raw_warned)
-                    Write_Message_Line(st.Msg, " => Structure CIF: zero occupancy normaliser in phase " + std::to_string(k) +
-                                                   "; occupancies written as the run holds them");
+                    Write_Message_Line(st.Msg, " => Structure CIF: a site without multiplicity in phase " + std::to_string(k) +
+                                                   "; its occupancy written as the run holds it");
                 raw_warned = true;
             }
             o.put(' ').put(Trim_Right(A.Atom_Label(j).view()));
             for (int c = 1; c <= 3; ++c) {
                 float s = 0.0f;
                 if (!modes) {
-                    s = code(c) != 0 ? svalx(code(c)) : 0.0f;
+                    s = sig(c);
                 } else if (k - 1 < static_cast<int>(st.Rec.Vector_Modes.size())) {
                     const auto& vm = st.Rec.Vector_Modes[static_cast<std::size_t>(k - 1)];
                     const int count = std::min<int>(st.Rec.N_vector_modes.allocated() ? st.Rec.N_vector_modes(k) : 0,
@@ -429,10 +431,8 @@ void Block::atom_sites(Text_Buffer& o) {
             const char* type = ".";
             if (nt == 0 || nt == 1 || nt == 4) {
                 type = "Uiso";
-                const int c = code(Atom::Biso);
-                const float u = c != 0 ? static_cast<float>(valx(c) / Eight_Pi2)
-                                       : static_cast<float>(A.Atom_Par(j, Atom::Biso) / Eight_Pi2);
-                const float su = c != 0 ? static_cast<float>(svalx(c) / Eight_Pi2) : 0.0f;
+                const float u = static_cast<float>(A.Atom_Par(j, Atom::Biso) / Eight_Pi2);
+                const float su = static_cast<float>(sig(Atom::Biso) / Eight_Pi2);
                 o.put(' ');
                 vs(o, u, su);
             } else if (nt == 2 || nt == 3 || nt == 5) {
@@ -440,14 +440,12 @@ void Block::atom_sites(Text_Buffer& o) {
                 TSML_Crystal_Metrics::Tensor6 b{}, sb{};
                 for (int i = 0; i < 6; ++i) {
                     b[static_cast<std::size_t>(i)] = A.Atom_Par(j, Atom::Beta_First + i);
-                    sb[static_cast<std::size_t>(i)] =
-                        code(Atom::Beta_First + i) != 0 ? svalx(code(Atom::Beta_First + i)) : 0.0f;
+                    sb[static_cast<std::size_t>(i)] = sig(Atom::Beta_First + i);
                 }
                 const auto& cell = st.Ph.Phase_Metrics(k);
-                const auto U = TSML_Crystal_Metrics::Beta_to_Uij(b, cell);
-                const auto sU = TSML_Crystal_Metrics::Beta_to_Uij(sb, cell);
                 o.put(' ');
-                vs(o, (U[0] + U[1] + U[2]) / 3.0f, (sU[0] + sU[1] + sU[2]) / 3.0f);
+                vs(o, TSML_Crystal_Metrics::U_Equivalent(cell, TSML_Crystal_Metrics::Beta_to_Uij(b, cell)),
+                   U_Equivalent_Sigma(cell, TSML_Crystal_Metrics::Beta_to_Uij(sb, cell)));
             } else {
                 o.put(" ?");
             }
@@ -465,8 +463,7 @@ void Block::atom_sites(Text_Buffer& o) {
             TSML_Crystal_Metrics::Tensor6 b{}, sb{};
             for (int i = 0; i < 6; ++i) {
                 b[static_cast<std::size_t>(i)] = A.Atom_Par(j, Atom::Beta_First + i);
-                const int c = A.Atom_Code(j, Atom::Beta_First + i);
-                sb[static_cast<std::size_t>(i)] = c != 0 ? svalx(c) : 0.0f;
+                sb[static_cast<std::size_t>(i)] = Atom_Parameter_Sigma(st, j, Atom::Beta_First + i);
             }
             const auto& cell = st.Ph.Phase_Metrics(k);
             const auto U = TSML_Crystal_Metrics::Beta_to_Uij(b, cell);

@@ -54,7 +54,7 @@ TEST(FourierCommand, SynthesisFormatAndFileByFou) {
     }
 }
 
-TEST(FourierCommand, OccupanciesScaledToTheFirstSite) {
+TEST(FourierCommand, TrueOccupanciesWhateverTheFirstSite) {
     PbSO4_Job job;
     auto& st = *job.st;
     st.Pat.Fou(1) = 4;
@@ -67,7 +67,8 @@ TEST(FourierCommand, OccupanciesScaledToTheFirstSite) {
     ASSERT_NE(o3, l.end());
     EXPECT_EQ(o3->substr(o3->size() - 10), "   0.50000");
 
-    // Two first atoms on one position share the site: their occupancies add up to 1.
+    // Two first atoms sharing a partly occupied site (Occ 0.3 and 0.1 on the mirror, m/M = 1/2): each
+    // its own true occupancy, 0.6 and 0.2, not scaled to fill the site.
     for (int c = 1; c <= 3; ++c) st.At.Atom_Par(2, c) = st.At.Atom_Par(1, c);
     st.At.Atom_Par(1, 5) = 0.3f;
     st.At.Atom_Par(2, 5) = 0.1f;
@@ -75,10 +76,10 @@ TEST(FourierCommand, OccupanciesScaledToTheFirstSite) {
     l = job.file_lines("job.inp");
     const auto first = std::find_if(l.begin(), l.end(), [](const std::string& s) { return s.rfind("Atom  ", 0) == 0; });
     ASSERT_NE(first, l.end());
-    EXPECT_EQ(first->substr(first->size() - 10), "   0.75000");
-    EXPECT_EQ((first + 1)->substr((first + 1)->size() - 10), "   0.25000");
+    EXPECT_EQ(first->substr(first->size() - 10), "   0.60000");
+    EXPECT_EQ((first + 1)->substr((first + 1)->size() - 10), "   0.20000");
 
-    // A first site of zero occupancy: the true occupancies unscaled and a message, no division by zero.
+    // A first site of zero occupancy changes no other atom's, and needs no message.
     st.At.Atom_Par(1, 5) = 0.0f;
     st.At.Atom_Par(2, 5) = 0.0f;
     job.cap.lines.clear();
@@ -87,7 +88,7 @@ TEST(FourierCommand, OccupanciesScaledToTheFirstSite) {
     const auto o3b = std::find_if(l.begin(), l.end(), [](const std::string& s) { return s.rfind("Atom  O3", 0) == 0; });
     ASSERT_NE(o3b, l.end());
     EXPECT_EQ(o3b->substr(o3b->size() - 10), "   0.50000");
-    EXPECT_EQ(job.cap.lines.size(), 1u);
+    EXPECT_TRUE(job.cap.lines.empty());
 }
 
 TEST(FourierCommand, PhaseWithoutAtomsAndTitleWithComm) {

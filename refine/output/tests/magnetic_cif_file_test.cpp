@@ -84,6 +84,15 @@ TEST(MagneticCif, LayoutAndReadBackByThreePeers) {
     EXPECT_TRUE(result_files_tests::Has_Line(text, "   3  -x+1/2,-y,z+1/2,-1")) << text;
     EXPECT_TRUE(result_files_tests::Has_Line(text, " Fe1 Fe 0.00000 0.00000 0.50000 0.00507 1.00000 Uiso")) << text;
     EXPECT_TRUE(result_files_tests::Has_Line(text, " Fe1 3.60(5) 0.00000 0.70000")) << text;
+    // A half-occupied first site (Fe1 Occ 0.25 at m/M = 1/2, the normaliser 0.5 of the run's cell
+    // content): Fe1 its own 0.5, O1 still full.
+    st->At.Atom_Par(1, 5) = 0.25f;
+    st->Ph.Occ_Scale(1) = 0.5f;
+    const std::string half = refine::Magnetic_Cif_Text(*st, 1);
+    EXPECT_TRUE(result_files_tests::Has_Line(half, " Fe1 Fe 0.00000 0.00000 0.50000 0.00507 0.50000 Uiso")) << half;
+    EXPECT_NE(half.find(" O1 O 0.10000 0.25000 0.30000 0.00760 1.00000 Uiso"), std::string::npos) << half;
+    st->At.Atom_Par(1, 5) = 0.5f;
+    st->Ph.Occ_Scale(1) = 1.0f;
 
     // The block is named after the run (a bare data_ is refused by cctbx's reader).
     EXPECT_TRUE(result_files_tests::Has_Line(text, "data_fe_run")) << text;

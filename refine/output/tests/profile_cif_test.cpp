@@ -88,6 +88,7 @@ TEST(ProfileCif, KindsOfPatternAndEdges) {
     st.Pat.LowT(1, 1) = 0.0f;
     st.Pat.HighT(1, 1) = 100.0f;
     st.Dyn.FOBS(1, 1) = 1.0e8f;
+    st.Dyn.BSFA(1, 1) = 1.0e8f;
     st.Dyn.FF(1, 1) = 1.0e8f;
     st.Dyn.MLT(1, 1) = 100;
     t = refine::Profile_Cif_Text(st, 1);

@@ -167,6 +167,7 @@ struct Run {
                 S.Dyn.REFS(r, 4, p) = 4.5f - 0.1f * static_cast<float>(r);
                 S.Dyn.MLT(r, p) = 2 * r;
                 S.Dyn.FOBS(r, p) = 1000.0f * static_cast<float>(r);
+                S.Dyn.BSFA(r, p) = 1000.0f * static_cast<float>(r); // the observed F^2 the final pass leaves
                 S.Dyn.FF(r, p) = 990.0f * static_cast<float>(r);
                 S.Dyn.PHASEN(r, p) = 3.14159265f;
             }

@@ -72,16 +72,16 @@ TEST(ShelxFile, SpeciesInOrderOfFirstAppearanceAndCountsRounded) {
     EXPECT_EQ(Starting(l, "UNIT"), "UNIT    4   4  16");
     EXPECT_EQ(Starting(l, "Pb   ").substr(0, 10), "Pb      1 ");
     EXPECT_EQ(Starting(l, "O3  ").substr(0, 10), "O3      3 ");
-    // Relative to the first atom's true occupancy (Pb, full on the mirror): the SHELX 10.5 of the
-    // mirror and 11 on the general position.
+    // The occupancy times m / M fixed by 10, as UNIT counts it: 10.5 for the full mirror site, 11 on
+    // the general position.
     EXPECT_EQ(Starting(l, "Pb   ").substr(46, 12), "    10.50000");
     EXPECT_EQ(Starting(l, "O3   ").substr(46, 12), "    11.00000");
-    // Half a Pb on its site: the other sites count twice as much.
+    // Half a Pb on its site: its own factor halves, the other sites keep theirs.
     st.At.Atom_Par(1, 5) = 0.25f;
     refine::Write_Shelx_Ins(st, 1);
     l = job.file_lines("job.ins");
-    EXPECT_EQ(Starting(l, "Pb   ").substr(46, 12), "    10.50000");
-    EXPECT_EQ(Starting(l, "O3   ").substr(46, 12), "    12.00000");
+    EXPECT_EQ(Starting(l, "Pb   ").substr(46, 12), "    10.25000");
+    EXPECT_EQ(Starting(l, "O3   ").substr(46, 12), "    11.00000");
 }
 
 TEST(ShelxFile, ManySpeciesContinueSfacInsteadOfCuttingIt) {
@@ -153,7 +153,7 @@ TEST(ShelxFile, AnisotropicAtomOnTwoRecordsIsotropicInRigidPhase) {
     EXPECT_EQ(Starting(l, "Pb ").size(), 70u);
 }
 
-TEST(ShelxFile, ZeroFirstOccupancyWritesUnscaledSitesWithAMessage) {
+TEST(ShelxFile, ZeroFirstOccupancyChangesNoOtherSite) {
     PbSO4_Job job;
     auto& st = *job.st;
     st.At.Atom_Par(1, 5) = 0.0f;
@@ -161,7 +161,7 @@ TEST(ShelxFile, ZeroFirstOccupancyWritesUnscaledSitesWithAMessage) {
     refine::Write_Shelx_Ins(st, 1);
     const auto l = job.file_lines("job.ins");
     EXPECT_EQ(Starting(l, "S  ").substr(46, 12), "    10.50000");
-    EXPECT_EQ(job.cap.lines.size(), 1u);
+    EXPECT_TRUE(job.cap.lines.empty());
 }
 
 TEST(ShelxFile, TitleWithCommAndSingleCrystalWavelength) {

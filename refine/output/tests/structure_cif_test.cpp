@@ -231,14 +231,18 @@ TEST(StructureCif, KindsOfDataAndBlocksWithoutPhase) {
 TEST(StructureCif, OccupancyNormaliserAndModes) {
     result_files_tests::Run r;
     auto& st = *r.st;
-    // A zero normaliser: the occupancies as the run holds them, and one warning.
-    st.Ph.Occ_Scale(1) = 0.0f;
-    auto rows = loop_rows(refine::Structure_Cif_Text(st, 1, 1), "    _atom_site_label");
-    ASSERT_EQ(rows.size(), 5u);
-    EXPECT_NE(rows[0].find(" 0.50000 Uiso"), std::string::npos) << rows[0];
-    ASSERT_EQ(r.cap.lines.size(), 1u);
-    EXPECT_NE(r.cap.lines[0].find("zero occupancy normaliser in phase 1"), std::string::npos);
+    // The first site's normaliser (of the structure factors) leaves every site its true occupancy,
+    // whether the first site is full, half occupied or empty; no warning.
+    const auto full = loop_rows(refine::Structure_Cif_Text(st, 1, 1), "    _atom_site_label");
+    ASSERT_EQ(full.size(), 5u);
+    EXPECT_NE(full[0].find(" 1.00000 Uiso"), std::string::npos) << full[0];
+    for (float norm : {0.5f, 0.0f}) {
+        st.Ph.Occ_Scale(1) = norm;
+        EXPECT_EQ(loop_rows(refine::Structure_Cif_Text(st, 1, 1), "    _atom_site_label"), full) << norm;
+    }
+    EXPECT_TRUE(r.cap.lines.empty());
     st.Ph.Occ_Scale(1) = 1.0f;
+    auto rows = full;
 
     // A displacement type outside 0..5: "?" for the value and "." for the type, eight values a row.
     st.At.N_t(2) = 7;

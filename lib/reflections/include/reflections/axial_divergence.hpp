@@ -101,12 +101,13 @@ struct Axial_Peak {
     float Tth0 = 0, Gamma = 0, S_L = 0, D_L = 0; // the arguments it was prepared for
     bool Use_Asym = false, Use_Hps = false;
     bool Transformed = false;
-    float Sum_W = 0, Om_S = 0, Om_D = 0, Mw = 0; // the sums that do not depend on the point
+    float Sum_W = 0, Om_S = 0, Om_D = 0, Mw = 0; // the sums that do not depend on the point (Mw folded: 0)
     int Count = 0;                                // nodes, a multiple of 8 (zero weights pad)
     int Nodes = 0;                                // the nodes before the padding
     float Z_Lo = 0, Z_Hi = 0;                     // the least and the largest node offset
-    // node offset from 2theta0, weight, ratio weights of the S and D terms, node-motion weights
-    std::vector<float> Z, W, TS, TD, MA, MB;
+    // node offset from 2theta0, weight, ratio weights of the S and D terms (the node motion's and the
+    // quadrature weights' part folded in), node-motion weights of the position derivative for S and D
+    std::vector<float> Z, W, TS, TD, MB, MD;
 };
 // The profile and its derivatives at one point, in the order of Asym_Axial_PseudoVoigt's outputs.
 struct Axial_Point {

@@ -13,6 +13,7 @@
 
 #include "math/fortran_format.hpp"
 #include "refine/listing/listing_lines.hpp" // Put_Line, Put_Lines: records through a Fortran layout
+#include "cell/displacement_parameters.hpp"
 #include "refine/state/engine_state.hpp"
 #include "symmetry/spacegroup_record.hpp"
 
@@ -46,9 +47,19 @@ std::optional<Phase_Lattice> Lattice_Of(const TSML_Symmetry::SpaceGroup_Type& gr
 // True occupancies of the atoms offset+1 .. offset+nat of phase ph: Occ / (m / M), m the site
 // multiplicity of the atom in the phase's group and M the group's multiplicity.
 std::vector<float> True_Occupancies(const Engine_State& st, int ph, int offset, int nat);
-// The occupancy normaliser of the first site: t1, plus t2 when the first two atoms share a position
-// (sum of the absolute coordinate differences below 0.001).
-float First_Site_Occupancy(const Engine_State& st, int offset, int nat, const std::vector<float>& t);
+
+// The standard deviation of atom a's parameter c: the refined parameter's times the item's codeword
+// multiplier (formed back from the codeword while the control file still holds them joined), 0 when
+// it is fixed.
+float Atom_Parameter_Sigma(const Engine_State& st, int a, int c);
+
+// The su written beside U_Equivalent(cell, U): the su of the U_ij (CIF axes) taken through the same
+// weights, each in its size (the su of the diagonal mean on orthogonal axes).
+float U_Equivalent_Sigma(const TSML_Crystal_Metrics::Cell_Type& cell, const TSML_Crystal_Metrics::Tensor6& su);
+
+// The d-spacing at time of flight tof of pattern n: the root of Dtt1 d + Dtt2 d^2 + Zero = tof (the
+// instrument file's zero with the pattern's), where the reflections of that d-spacing lie.
+double D_Spacing_Of_Tof(const Engine_State& st, int n, double tof);
 
 // Species symbol of an atom type: two characters (from position first, 0-based), a digit in the second
 // place dropped, the first upper case and the second lower case, blank-padded to 4 ("FE3+" -> "Fe  ",
