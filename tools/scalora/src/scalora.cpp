@@ -722,24 +722,25 @@ void Average_Group(const std::vector<float>& I, const std::vector<float>& s, boo
     double mean = 0.0;
     for (std::size_t j = 0; j < n; ++j) mean += (1.0 / (double(s[j]) * s[j])) / S * I[j];
     bool dubious = false;
-    double sw = 0.0, sp = 0.0, sm = 0.0;
+    double E = 0.0, W2 = 0.0;
     for (std::size_t j = 0; j < n; ++j) {
-        const double w = (1.0 / (double(s[j]) * s[j])) / S;
+        const double w = 1.0 / (double(s[j]) * s[j]);
         if (std::fabs(mean - I[j]) > threshold * std::fabs(mean)) dubious = true;
-        sw += w * (mean - I[j]) * (mean - I[j]);
-        sp += double(s[j]) * s[j];
-        sm += s[j];
+        E += w * (mean - I[j]) * (mean - I[j]);
+        W2 += w * w;
     }
-    sw = std::sqrt(sw);
-    sp = std::sqrt(sp) / double(n);
-    sm /= double(n);
+    // The sigma of the weighted mean, 1/sqrt(sum w); without the statistical rule the mean's own
+    // scatter (the members' unbiased weighted variance over their number) where that is larger.
+    const double sp = 1.0 / std::sqrt(S);
+    const double sw = n > 1 && S * S > W2 ? std::sqrt(E / (S - W2 / S) / double(n)) : 0.0;
     g.neqv = static_cast<int>(n);
     g.weight_sum = S;
     g.mean = static_cast<float>(mean);
     g.sigma_prop = static_cast<float>(sp);
-    g.sigma = static_cast<float>(statistical ? sp : std::max(sm, sw));
+    g.sigma = static_cast<float>(statistical ? sp : std::max(sp, sw));
     g.dubious = dubious ? 1 : 0;
     sums.Z += g.sigma;
+    sums.T += mean;
     if (n > 1)
         for (std::size_t j = 0; j < n; ++j) {
             sums.O += 1;
@@ -747,7 +748,6 @@ void Average_Group(const std::vector<float>& I, const std::vector<float>& s, boo
             sums.A += q * q / S;
             sums.B += (mean - I[j]) * (mean - I[j]) / (double(s[j]) * s[j]) / S;
             sums.D += std::fabs(mean - I[j]);
-            sums.T += I[j];
             sums.U += std::fabs(I[j]);
         }
 }
@@ -886,8 +886,9 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
     stats.n = n;
     stats.groups = static_cast<int>(groups.size());
     stats.with_equivalents = sums.O;
-    stats.r_internal = 100.0 * sums.D / std::max(1.0, sums.U);
-    stats.r_weighted = 100.0 * std::sqrt(sums.B / std::max(1.0, sums.A));
+    // Ratios of sums: the same at any scale of the counts.
+    stats.r_internal = sums.U > 0.0 ? 100.0 * sums.D / sums.U : 0.0;
+    stats.r_weighted = sums.A > 0.0 ? 100.0 * std::sqrt(sums.B / sums.A) : 0.0;
     const double P = std::max(1, stats.groups);
     stats.average_intensity = sums.T / P;
     stats.average_sigma = sums.Z / P;
@@ -915,7 +916,8 @@ int Write_Domain_Averaged(const TSML_Kvectors::Group_K_Type& gk, const Reflectio
         const auto& ga = groups[a];
         const float key = t.angles[static_cast<std::size_t>(ga.first - 1)][0];
         int c = 1;
-        double M = ga.mean, Q = ga.sigma, E = 0.0;
+        // The domains' means are independent: their sigmas add in quadrature.
+        double M = ga.mean, Q2 = double(ga.sigma) * ga.sigma, E = 0.0;
         for (std::size_t b = a + 1; b < groups.size(); ++b) {
             const auto& gb = groups[b];
             if (std::fabs(t.angles[static_cast<std::size_t>(gb.first - 1)][0] - key) > 0.4f) break;
@@ -923,10 +925,11 @@ int Write_Domain_Averaged(const TSML_Kvectors::Group_K_Type& gk, const Reflectio
             taken[b] = 1;
             ++c;
             M += gb.mean;
-            Q += gb.sigma;
+            Q2 += double(gb.sigma) * gb.sigma;
             E += std::fabs(ga.mean - gb.mean);
         }
         taken[a] = 1;
+        const double Q = std::sqrt(Q2);
         const auto& an = t.angles[static_cast<std::size_t>(ga.first - 1)];
         if (!layout7.empty()) {
             const auto& p = t.pass[static_cast<std::size_t>(ga.first - 1)];
