@@ -195,6 +195,48 @@ TEST(Lamellor, RefinementRecoversTheModel) {
     EXPECT_NE(prf.find(" 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK"), std::string::npos);
 }
 
+// Chi2 over the fitted points only: the listed "Final value of Chi2" equals the sum over the points
+// outside the excluded regions of (Yobs - Ycal)^2 / Yobs, taken from the run's own profile file, over
+// (those points - 1 refined scale), for none, one and two excluded regions.
+TEST(Lamellor, Chi2CountsOnlyTheFittedPoints) {
+    Scratch s;
+    s.write("sim.lamr", faulted(0.8, "0", "SIMULATION\nPOWDER 20 80 0.05 ScaleF 500 Bckg_Level 20\nREPLACE_FILES\n"));
+    ASSERT_EQ(run({"sim.lamr"}, "", 11).status, 0);
+    const struct {
+        const char* regions;
+        std::vector<std::pair<double, double>> excluded;
+    } cases[] = {{"", {}}, {"EXCLUDED_REGIONS 1\n30.0 60.0\n", {{30.0, 60.0}}},
+                 {"EXCLUDED_REGIONS 2\n20.0 25.0\n40.0 75.0\n", {{20.0, 25.0}, {40.0, 75.0}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.regions);
+        s.write("fit.lamr", faulted(0.8, "0",
+                                    "LMA\nCORRMAX 50\nMAXFUN 40\nTOL 0.0001\nNPRINT 0\nREPLACE_FILES\nEXPERIMENTAL\n"
+                                    "FILE sim.dat 300 11\nFFORMAT free\n" + std::string(c.regions) + "BGRCHEB 1\n20\n0\n"));
+        Result r = run({"fit.lamr"}, "", 23);
+        ASSERT_EQ(r.status, 0) << r.screen;
+        const auto at = r.screen.find(" => Final value of Chi2:");
+        ASSERT_NE(at, std::string::npos) << r.screen;
+        const double listed = std::stod(r.screen.substr(at + 24, 14));
+        std::istringstream prf(s.read("fit.prf"));
+        double sum = 0.0;
+        int used = 0;
+        for (std::string l; std::getline(prf, l);) {
+            if (l.find('(') != std::string::npos) continue;
+            std::istringstream f(l);
+            double x = 0, yo = 0, yc = 0;
+            if (!(f >> x >> yo >> yc) || x < 19.99 || x > 80.01) continue;
+            bool out = false;
+            for (const auto& [lo, hi] : c.excluded) out = out || (lo <= x && x <= hi);
+            if (out) continue;
+            sum += (yo - yc) * (yo - yc) / std::max(yo, 1.0);
+            ++used;
+        }
+        ASSERT_GT(used, 10);
+        // The profile file rounds Ycal to whole counts: 1 % covers that, half the points would not pass.
+        EXPECT_NEAR(listed, sum / (used - 1), 1e-2 * listed) << used;
+    }
+}
+
 namespace {
 
 // The profile file of a job whose layers' path 1 2 is averaged into a cell of the given group, with the
