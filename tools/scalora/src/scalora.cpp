@@ -763,9 +763,9 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
     const int n = static_cast<int>(t.size());
     std::vector<int> mark(static_cast<std::size_t>(n), 0);
     Agreement_Sums sums;
-    // The first arm k_l of the star with h - k_l integral: its number and H (truncated toward zero
-    // when truncate, rounded otherwise); none: 0 and h rounded.
-    auto star_arm = [&](const Vec3& h, bool truncate, int& kidx, std::array<int, 3>& H) {
+    // The first arm k_l of the star with h - k_l integral within the tolerance: its number and H, the
+    // nearest integers to h - k_l; none: 0 and h rounded.
+    auto star_arm = [&](const Vec3& h, int& kidx, std::array<int, 3>& H) {
         kidx = 0;
         H = rounded_int(h);
         if (gk == nullptr) return false;
@@ -774,12 +774,25 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
             const Vec3 d{h[0] - k[0], h[1] - k[1], h[2] - k[2]};
             if (!integral(d, opt.tolerance)) continue;
             kidx = l;
-            H = truncate ? std::array<int, 3>{static_cast<int>(d[0]), static_cast<int>(d[1]), static_cast<int>(d[2])}
-                         : rounded_int(d);
+            H = rounded_int(d);
             return true;
         }
         return false;
     };
+    // The indices the symmetry tests compare: H + k_l of a satellite, H of a main reflection, so that
+    // indices measured within the tolerance compare as the exact ones do.
+    std::vector<Vec3> hx(t.h);
+    if (gk != nullptr)
+        for (auto& h : hx) {
+            int l = 0;
+            std::array<int, 3> H{};
+            if (star_arm(h, l, H)) {
+                const auto& k = gk->arm(l);
+                h = {static_cast<float>(H[0]) + k[0], static_cast<float>(H[1]) + k[1], static_cast<float>(H[2]) + k[2]};
+            } else if (integral(h, opt.tolerance)) {
+                h = rounded(h);
+            }
+        }
     // Equivalent reflections have the same length in the reciprocal metric: with a cell, rows whose
     // lengths differ clearly need no symmetry test (the window may hold thousands of rows).
     std::vector<float> q;
@@ -795,8 +808,8 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
         q.resize(static_cast<std::size_t>(n));
         exact.resize(static_cast<std::size_t>(n));
         for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j) {
-            q[j] = length(t.h[j]);
-            exact[j] = t.h[j] == rounded(t.h[j]);
+            q[j] = length(hx[j]);
+            exact[j] = gk != nullptr || t.h[j] == rounded(t.h[j]);
         }
     }
     // Integral indices give lengths equal to rounding; real ones may differ by the index tolerance.
@@ -814,7 +827,7 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
         auto Hi = rounded_int(t.h[ui]);
         int kidx = 0;
         if (gk != nullptr) {
-            star_arm(t.h[ui], gk->Minus_K_Equivalent, kidx, Hi);
+            star_arm(t.h[ui], kidx, Hi);
         } else if (TSML_Hkl_Tools::Refl_Is_Absent_Real(Hf, group)) {
             ++stats.absences;
             const auto& a = t.angles[ui];
@@ -847,7 +860,7 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
         };
         member(i, Hi, kidx);
         // The first member enters the symmetry test rounded without a propagation vector, as read with one.
-        const float qi = q.empty() ? 0.0f : length(gk != nullptr ? t.h[ui] : Hf);
+        const float qi = q.empty() ? 0.0f : length(gk != nullptr ? hx[ui] : Hf);
         for (int j = i + 1; j <= n; ++j) {
             const auto uj = static_cast<std::size_t>(j - 1);
             if (std::fabs(t.angles[ui][0] - t.angles[uj][0]) > 0.2f) break;
@@ -856,11 +869,10 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
             std::array<int, 3> Hj = rounded_int(t.h[uj]);
             int kj = 0;
             if (gk != nullptr) {
-                // H of the row is always rounded here, never truncated.
-                const bool fits = star_arm(t.h[uj], false, kj, Hj);
+                const bool fits = star_arm(t.h[uj], kj, Hj);
                 if (fits) {
-                    if (kj != kidx || !TSML_Kvectors::K_Equiv_In_Gk(t.h[ui], t.h[uj], *gk, opt.friedel)) continue;
-                } else if (kidx != 0 || !TSML_Hkl_Tools::Refl_Equivalent_Real(t.h[ui], t.h[uj], group, opt.friedel)) {
+                    if (kj != kidx || !TSML_Kvectors::K_Equiv_In_Gk(hx[ui], hx[uj], *gk, opt.friedel)) continue;
+                } else if (kidx != 0 || !TSML_Hkl_Tools::Refl_Equivalent_Real(hx[ui], hx[uj], group, opt.friedel)) {
                     continue;
                 }
             } else if (!TSML_Hkl_Tools::Refl_Equivalent_Real(Hf, t.h[uj], group, opt.friedel)) {
@@ -1289,6 +1301,25 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
         TSML_Kvectors::Write_Group_K(gk, &out);
     }
     const TSML_Kvectors::Group_K_Type* gkp = opt.k_given ? &gk : nullptr;
+    // With a propagation vector every row is a main reflection or a satellite within the tolerance:
+    // another one would be merged under indices it does not have.
+    if (gkp != nullptr)
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const auto& h = t.h[i];
+            bool fits = integral(h, opt.tolerance);
+            for (int l = 1; l <= gk.Star_Count && !fits; ++l) {
+                const auto& k = gk.arm(l);
+                fits = integral(Vec3{h[0] - k[0], h[1] - k[1], h[2] - k[2]}, opt.tolerance);
+            }
+            if (fits) continue;
+            const std::string m = " => ERROR in " + opt.input_file + ": the reflection " +
+                                  Tessera::format("(3f9.4)", {h[0], h[1], h[2]}) +
+                                  " is neither a main reflection nor a satellite of the star of k within the tolerance " +
+                                  Tessera::format("(f7.4)", {opt.tolerance}) + " (EPSIL)";
+            screen << m << '\n';
+            out << m << '\n';
+            return 1;
+        }
     out << '\n';
     if (opt.M_given)
         out << "    DETAILED TREATMENT OF REFLECTIONS USING TRANSFORMED INDICES AS GIVEN ABOVE\n"

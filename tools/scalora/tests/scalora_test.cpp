@@ -441,13 +441,17 @@ TEST(ScaloraRun, MissingFilesAndUnknownGroup) {
 
 namespace {
 
-// A propagation vector: satellites keep their real indices, get the arm of the star and H = h - k
-// (truncated, since k = (1/2,0,0) is equivalent to -k in P -1); no absence test; with DOMAI the arms
-// are averaged by domain type.
+// A propagation vector: satellites keep their real indices, get the arm of the star and H, the nearest
+// integers to h - k; no absence test; with DOMAI the arms are averaged by domain type. Indices measured
+// 0.002 off (inside the tolerance, on either side of the integer) give the same file as exact ones.
 TEST(ScaloraPropagationVector, StarLayoutAndDomainAveraging) {
     Test_Support::Scratch_Folder_Current here("scalora_kvec");
-    put("k.hkl", "1.5 0 0 100 5\n-1.5 0 0 110 5\n1 0 0 300 10\n0.5 1 0 50 3\n-0.5 -1 0 54 3\n2 0 1 20 2\n");
-    for (const bool domains : {false, true}) {
+    for (const bool domains : {false, true})
+      for (const char* rows : {"1.5 0 0 100 5\n-1.5 0 0 110 5\n1 0 0 300 10\n0.5 1 0 50 3\n-0.5 -1 0 54 3\n2 0 1 20 2\n",
+                               "1.498 0 0 100 5\n-1.502 0 0 110 5\n1.002 0 0 300 10\n0.498 1 0 50 3\n-0.502 -0.998 0 54 3\n"
+                               "1.998 0 1.001 20 2\n"}) {
+        SCOPED_TRACE(rows);
+        put("k.hkl", rows);
         put("k.scl", std::string("Satellites\nINPUT k.hkl\nOUTPUT k\nSPGR P -1\nCELL 5 5 5 90 90 90\nWAVE 1\nHKL_T 1\n"
                                  "KVEC 0.5 0 0\n") + (domains ? "DOMAI\n" : ""));
         std::istringstream keyboard;
@@ -479,6 +483,15 @@ TEST(ScaloraPropagationVector, StarLayoutAndDomainAveraging) {
         EXPECT_NE(out.find(" => Input propagation vector:   0.5000  0.0000  0.0000\n"), std::string::npos);
         EXPECT_NE(out.find("  No      hr      kr      lr    NEqv   Ini   Fin"), std::string::npos);
     }
+    // A row that is neither a main reflection nor a satellite within the tolerance is refused, named.
+    put("k.hkl", "1.5 0 0 100 5\n1.3 0 0 110 5\n1 0 0 300 10\n0.5 1 0 50 3\n");
+    std::istringstream keyboard;
+    std::ostringstream screen;
+    EXPECT_EQ(Scalora::Run_Scalora({"k"}, keyboard, screen), 1);
+    EXPECT_NE(screen.str().find(" => ERROR in k.hkl: the reflection    1.3000   0.0000   0.0000 is neither a main reflection "
+                                "nor a satellite of the star of k within the tolerance  0.0100 (EPSIL)"),
+              std::string::npos)
+        << screen.str();
 }
 
 } // namespace
