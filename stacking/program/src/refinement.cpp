@@ -77,8 +77,10 @@ void Pattern_Residuals(Run& r, float* fvec, float& chi2, float& rfactor) {
             float t = xN != x1 ? 2.0f * (p.x[static_cast<std::size_t>(i)] - (x1 + xN) / 2.0f) / (xN - x1) : 0.0f;
             t = std::clamp(t, -1.0f, 1.0f);
             const float u = std::acos(t);
-            float b = x.cheb_coeff[0];
-            for (int k = 2; k <= x.n_cheb; ++k) b += x.cheb_coeff[static_cast<std::size_t>(k - 1)] * std::cos(static_cast<float>(k) * u);
+            // c_k T_(k-1)(t), k = 1 .. n: the constant, the slope, then the curvatures.
+            float b = 0.0f;
+            for (int k = 1; k <= x.n_cheb; ++k)
+                b += x.cheb_coeff[static_cast<std::size_t>(k - 1)] * std::cos(static_cast<float>(k - 1) * u);
             p.ycalc[static_cast<std::size_t>(i)] += b;
         }
     }

@@ -195,6 +195,43 @@ TEST(Lamellor, RefinementRecoversTheModel) {
     EXPECT_NE(prf.find(" 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK"), std::string::npos);
 }
 
+// The Chebyshev background c1 T0 + c2 T1 + c3 T2 over the pattern's range (t = -1 at the first point, +1
+// at the last): a background added to a simulated pattern, with T1 = t and T2 = 2t^2 - 1, is refined back
+// to its coefficients, for a slope either way and a curvature.
+TEST(Lamellor, ChebyshevBackgroundHasItsLinearTerm) {
+    Scratch s;
+    s.write("sim.lamr", faulted(0.8, "0", "SIMULATION\nPOWDER 20 80 0.05 ScaleF 500 Bckg_Level 0\nREPLACE_FILES\n"));
+    ASSERT_EQ(run({"sim.lamr"}, "", 11).status, 0);
+    const auto y = dat_values(s.read("sim.dat"));
+    ASSERT_EQ(y.size(), 1201u);
+    const std::array<double, 3> cases[] = {{200, 150, 0}, {300, -120, 0}, {150, 60, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]));
+        std::ostringstream dat;
+        dat << " !background added\n     20.0000      0.0500     80.0000\n";
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            const double t = -1.0 + 2.0 * double(i) / double(y.size() - 1);
+            dat << "  " << y[i] + c[0] + c[1] * t + c[2] * (2 * t * t - 1) << (i % 8 == 7 ? "\n" : "");
+        }
+        s.write("bg.dat", dat.str() + "\n");
+        s.write("fit.lamr", faulted(0.8, "0",
+                                    "LMA\nCORRMAX 50\nMAXFUN 60\nTOL 0.00001\nNPRINT 0\nREPLACE_FILES\nEXPERIMENTAL\n"
+                                    "FILE bg.dat 500 0\nFFORMAT free\nBGRCHEB 3\n100 0 0\n11 21 31\n"));
+        Result r = run({"fit.lamr"}, "", 23);
+        ASSERT_EQ(r.status, 0) << r.screen;
+        for (int k = 0; k < 3; ++k) {
+            const std::string name = "ChebCoeff_0" + std::to_string(k + 1);
+            const auto at = r.screen.find(name, r.screen.find("FINAL LIST OF REFINED PARAMETERS"));
+            ASSERT_NE(at, std::string::npos) << r.screen;
+            std::istringstream l(r.screen.substr(at + name.size()));
+            int number = 0;
+            double value = 0, sigma = 0;
+            l >> number >> value >> sigma;
+            EXPECT_NEAR(value, c[std::size_t(k)], 1.0) << name;
+        }
+    }
+}
+
 // Chi2 over the fitted points only: the listed "Final value of Chi2" equals the sum over the points
 // outside the excluded regions of (Yobs - Ycal)^2 / Yobs, taken from the run's own profile file, over
 // (those points - 1 refined scale), for none, one and two excluded regions.
