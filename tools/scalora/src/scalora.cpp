@@ -265,6 +265,11 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
             }
         } else if (key == "DOMAI") {
             opt.domain_averaging = true;
+        } else {
+            // A mistyped keyword ("CEL 5.1 ...", "WAVEL") would drop its values without a word.
+            screen << " => ERROR: unknown keyword " << rtrim(l.substr(0, l.find_first_of(" \t"))) << " in line " << k + 1
+                   << " of " << name << '\n';
+            return false;
         }
     }
     return true;
