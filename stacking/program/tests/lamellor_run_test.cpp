@@ -195,6 +195,25 @@ TEST(Lamellor, RefinementRecoversTheModel) {
     EXPECT_NE(prf.find(" 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK"), std::string::npos);
 }
 
+// A model whose layers lack a symmetry of the SYMM line is told so, never that the data fit it; the
+// symmetric model fits.
+TEST(Lamellor, DeclaredSymmetryTheModelLacksIsNamed) {
+    Scratch s;
+    std::string text = faulted(0.8, "0", "SIMULATION\nPOWDER 20 80 0.05 ScaleF 500 Bckg_Level 0\nREPLACE_FILES\n");
+    s.write("sym.lamr", text);
+    Result r = run({"sym.lamr"}, "", 11);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find(" => The diffraction data fits the point group symmetry -3M'"), std::string::npos);
+    const std::string one = "ATOM C 1 0 0 0 0.5 1\n 0 0 0 0 0\n";
+    text.replace(text.find(one), one.size(), one + "ATOM C 2 0.37 0.05 0.2 0.5 1\n 0 0 0 0 0\n");
+    s.write("nosym.lamr", text);
+    r = run({"nosym.lamr"}, "", 11);
+    EXPECT_EQ(r.screen.find("fits the point group symmetry"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(" => WARNING: the diffraction data do not have the declared point group symmetry -3M'"),
+              std::string::npos)
+        << r.screen;
+}
+
 // The Chebyshev background c1 T0 + c2 T1 + c3 T2 over the pattern's range (t = -1 at the first point, +1
 // at the last): a background added to a simulated pattern, with T1 = t and T2 = 2t^2 - 1, is refined back
 // to its coefficients, for a slope either way and a curvature.
