@@ -242,17 +242,16 @@ void kvec_line(Modalist_State& st, std::size_t i) {
 
 } // namespace
 
-// A first word that is not a keyword but one cut short or run on: a keyword begins with it, or it begins
-// with a keyword. The lines of the representation blocks and sublattice groups (numbers, operators) are
-// never such words.
+// A first word of three letters or more that is a keyword cut short ("ATO", "BASI"): a keyword begins
+// with it. The lines of the representation blocks and sublattice groups (numbers, operators, "At x y z")
+// are never such words.
 static bool mistyped_keyword(const std::string& kw) {
     static constexpr const char* known[] = {"TITLE", "SHORT_OUTPUT", "SPGR", "GEN", "LITTLE_GROUP", "FULL_GROUP_IR",
                                             "EXTENDED_LITTLE_GROUP", "KVEC", "BASIR", "ATOM", "SUBL"};
-    if (kw.size() < 2 || !std::isalpha(static_cast<unsigned char>(kw[0]))) return false;
+    if (kw.size() < 3 || !std::isalpha(static_cast<unsigned char>(kw[0]))) return false;
     for (const char* k : known) {
         const std::string_view key(k);
-        if (kw == key) return false;
-        if (key.starts_with(kw) || std::string_view(kw).starts_with(key)) return true;
+        if (kw.size() < key.size() && key.starts_with(kw)) return true;
     }
     return false;
 }
@@ -368,7 +367,7 @@ void Read_Job_Input(Modalist_State& st) {
         } else if (kw == "SUBL") {
             Subl_Line_Site(st, i);
         } else if (mistyped_keyword(kw)) {
-            // A keyword cut short or run on ("ATO", "BASI", "KVECS") would drop its data without a word.
+            // A keyword cut short ("ATO", "BASI") would drop its data without a word.
             Stop_Job(st, " => ERROR: unknown keyword " + first_word(line) + " in line " + std::to_string(i + 1) + " of " +
                              trim(st.Input_File_Name) + ": " + trim(line));
         }
