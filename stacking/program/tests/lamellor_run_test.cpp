@@ -164,6 +164,30 @@ TEST(Lamellor, IdealCrystalSimulatedAsCctbxComputes) {
     }
 }
 
+// The peaks sit where cctbx puts them: the centroid (within 0.3 degrees) of each peak with l != 0 lies
+// within 0.004 degrees of its 2theta at a step of 0.02 (the integral of a bin kept at the bin's left
+// edge put them 0.009 to 0.013 low). The l = 0 peaks, (100) and (110), carry the rod's one-sided tail.
+TEST(Lamellor, PeaksLieAtTheirBraggAngles) {
+    Scratch s;
+    s.write("hcp.lamr", hcp("REPLACE_FILES\n"));
+    ASSERT_EQ(run({"hcp.lamr"}).status, 0);
+    const std::vector<double> y = dat_values(s.read("hcp.dat"));
+    ASSERT_EQ(y.size(), 2751u);
+    for (const auto& p : peer::hcp_peaks) {
+        if (p.two_theta < 36.0 || std::abs(p.two_theta - 41.6833) < 0.01 || std::abs(p.two_theta - 76.0842) < 0.01)
+            continue;
+        double sx = 0, sy = 0;
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            const double x = 35.0 + 0.02 * double(i);
+            if (std::abs(x - p.two_theta) > 0.3) continue;
+            sx += x * y[i];
+            sy += y[i];
+        }
+        ASSERT_GT(sy, 0.0) << p.two_theta;
+        EXPECT_NEAR(sx / sy, p.two_theta, 0.004);
+    }
+}
+
 TEST(Lamellor, RefinementRecoversTheModel) {
     Scratch s;
     s.write("sim.lamr", faulted(0.8, "0", "SIMULATION\nPOWDER 20 80 0.05 ScaleF 50000 Bckg_Level 20\nREPLACE_FILES\n"));
@@ -503,7 +527,7 @@ TEST(Lamellor, RefinedValuesStayInsideWhatTheReaderAccepts) {
 // reads back and runs.
 TEST(Lamellor, RefinedProfileStaysReal) {
     Scratch s;
-    std::string sim = faulted(0.9, "0", "SIMULATION\nPOWDER 20 80 0.05 ScaleF 50000 Bckg_Level 20\nREPLACE_FILES\n");
+    std::string sim = faulted(0.9, "0", "SIMULATION\nPOWDER 20 80 0.02 ScaleF 50000 Bckg_Level 20\nREPLACE_FILES\n");
     sim.replace(sim.find("PSEUDO-VOIGT 0.02 -0.01 0.01"), 28, "PSEUDO-VOIGT 0.00 0.00 0.002");
     s.write("sim.lamr", sim);
     ASSERT_EQ(run({"sim.lamr"}, "", 11).status, 0);
