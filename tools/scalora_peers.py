@@ -2,8 +2,9 @@
 """Generated single-crystal data for Scalora's tests: a P 1 21/c 1 structure whose intensities cctbx
 computes, expanded to symmetry equivalents (Friedel mates included), with noise and with systematic
 absences, written in format codes 0, 1, 4 and 9. The expected groups are cctbx's merging into the
-asymmetric unit (merge_equivalents, checked here), and every mean, both sigmas, the dubious flag and
-the agreement factors are a numpy computation of Scalora's formulas on the values as written.
+asymmetric unit (merge_equivalents, checked here), with cctbx's merged means and sigmas (the default
+rule: use_internal_variance=True; the statistical rule: False); the dubious flag and the agreement
+factors are a numpy computation on the values as written.
 
     /usr/bin/python3 tools/scalora_peers.py tools/scalora/tests/data
 """
@@ -59,13 +60,14 @@ def main(folder):
     present = [r for r in rows if not cs.space_group().is_sys_absent(r[0])]
     ma = miller.array(miller.set(cs, flex.miller_index([r[0] for r in present]), anomalous_flag=False),
                       data=flex.double([r[1] for r in present]), sigmas=flex.double([r[2] for r in present]))
-    merged = ma.merge_equivalents().array()
+    merged = ma.merge_equivalents(use_internal_variance=True).array()
+    merged_stat = ma.merge_equivalents(use_internal_variance=False).array()
     flags = ma.customized_copy(indices=flex.miller_index([r[0] for r in rows]),
                                data=flex.double(len(rows)), sigmas=flex.double(len(rows))).sys_absent_flags().data()
     assert merged.size() == len(groups), (merged.size(), len(groups))
     assert sum(flags) == len(absent)
 
-    D = T = A = B = Z = 0.0
+    D = U = T = A = B = Z = 0.0
     lines = []
     for orbit, members in groups:
         I = np.array([m[1] for m in members], dtype=float)
@@ -74,26 +76,24 @@ def main(folder):
         w = (1.0 / s ** 2) / S
         mean = float(np.sum(w * I))
         dub = int(np.any(np.abs(mean - I) / mean > 0.25))
-        sw = float(np.sqrt(np.sum(w * (mean - I) ** 2)))
-        sp = float(np.sqrt(np.sum(s ** 2)) / len(I))
-        sm = float(np.mean(s))
-        sig = max(sm, sw)
-        Z += sig
         if len(I) > 1:
             A += float(np.sum((I / s) ** 2 / S))
             B += float(np.sum((mean - I) ** 2 / s ** 2 / S))
             D += float(np.sum(np.abs(mean - I)))
-            T += float(np.sum(I))
+            U += float(np.sum(np.abs(I)))
         # cctbx's merged mean of the same group.
         k = list(merged.indices()).index(miller.set(cs, flex.miller_index([members[0][0]]), False)
                                          .map_to_asu().indices()[0])
         assert abs(merged.data()[k] - mean) < 1e-6 * max(1.0, mean)
+        sig, sp = float(merged.sigmas()[k]), float(merged_stat.sigmas()[k])
+        T += float(merged.data()[k])
+        Z += sig
         lines.append(f"{mean:.6f} {sig:.6f} {sp:.6f} {dub} {len(I)} " + " ".join(f"{a} {b} {c}" for a, b, c in orbit))
     P = len(groups)
     with open(f"{folder}/p21c_expected.txt", "w") as f:
-        f.write("# tools/scalora_peers.py: groups (mean, sigma, propagated sigma, dubious, members, orbit)\n")
+        f.write("# tools/scalora_peers.py: groups (mean, sigma, propagated sigma (cctbx merge_equivalents), dubious, members, orbit)\n")
         f.write(f"{len(rows)} {P} {sum(len(g[1]) for g in groups if len(g[1]) > 1)} {len(absent)} "
-                f"{100 * D / max(1, T):.6f} {100 * np.sqrt(B / max(1, A)):.6f} {T / P:.6f} {Z / P:.6f}\n")
+                f"{100 * D / U:.6f} {100 * np.sqrt(B / A):.6f} {T / P:.6f} {Z / P:.6f}\n")
         f.write(" ".join(f"{a} {b} {c}" for a, b, c in absent) + "\n")
         for l in lines:
             f.write(l + "\n")
@@ -111,7 +111,7 @@ def main(folder):
         for n, (h, i, s) in enumerate(rows, 1):
             f.write(f"{n:6d}{h[0] + 0.001:10.4f}{h[1]:10.4f}{h[2] - 0.002:10.4f}{i:10.2f}{s:10.2f}"
                     f"{0:8.2f}{10:8.2f}{20:8.2f}{30:8.2f}\n")
-    print(len(rows), "rows", P, "groups", "R-int", 100 * D / max(1, T))
+    print(len(rows), "rows", P, "groups", "R-int", 100 * D / U)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # The SrTiO3 template pattern computed independently: reflections, multiplicities and |F|^2 from
-# python3-cctbx (neutron scattering lengths, it1992 X-ray form factors with Sasaki's f', f'' at Cu K-alpha,
+# python3-cctbx (neutron scattering lengths, it1992 X-ray form factors with xraylib's f', f'' at 1.56 A,
 # stoichiometric SrTiO3 in
 # P m -3 m), the peaks of the pattern summation (TCH pseudo-Voigt, powder Lorentz factor, for X-rays the
 # polarisation (1 + cos^2 2theta)/2 of an unpolarised beam, scale 1/V, windows of 25-90 FWHM) summed by
@@ -21,13 +21,14 @@ def structure(neutron):
     # one scatterer per site, occupancy 1; cctbx expands the orbit itself
     from cctbx.array_family import flex
     sc = flex.xray_scatterer()
-    from cctbx.eltbx import sasaki
+    import xraylib
     for l, x, b in atoms:
         t = xray.scatterer(label=l, site=x, b=b, scattering_type=l)
         if not neutron:
-            # the anomalous terms of the Cu K-alpha line, the tube line nearest 1.56 A (Sasaki's tables)
-            fp = sasaki.table(l).at_angstrom(1.5406)
-            t.fp, t.fdp = fp.fp(), fp.fdp()
+            # the anomalous terms at the wavelength itself (xraylib: f = f0 + Fi - i Fii)
+            e = 12.398419843320026 / lam
+            z = xraylib.SymbolToAtomicNumber(l)
+            t.fp, t.fdp = xraylib.Fi(z, e), -xraylib.Fii(z, e)
         sc.append(t)
     xs = xray.structure(crystal_symmetry=cs, scatterers=sc)
     if neutron:

@@ -5,7 +5,8 @@ merge_equivalents (inverse-variance weights, Friedel mates merged). Writes
 
     GROUP <symbol> | a b c alpha beta gamma
     R h k l F2 sigma s        (the input records, in a shuffled order)
-    M count mean              (one per unique reflection of cctbx)
+    M count mean sigma        (one per unique reflection of cctbx; sigma with use_internal_variance,
+                              the larger of 1/sqrt(sum w) and the scatter of the mean)
 
 Output: refine/intensities/tests/data/cctbx_merging.txt
 """
@@ -36,12 +37,13 @@ for symbol, cell in (("P n m a", (8.48, 5.398, 6.958, 90, 90, 90)), ("P 1 21/c 1
     random.shuffle(records)
     ms = miller.set(cs, flex.miller_index([r[0] for r in records]), anomalous_flag=False)
     arr = miller.array(ms, data=flex.double([r[1] for r in records]), sigmas=flex.double([r[2] for r in records]))
-    merged = arr.merge_equivalents(algorithm="gaussian")
+    merged = arr.merge_equivalents(algorithm="gaussian", use_internal_variance=True)
     counts = merged.redundancies().data()
     means = merged.array().data()
+    sigmas = merged.array().sigmas()
     stol = ms.sin_theta_over_lambda_sq().data()
     print(f"GROUP {symbol} | " + " ".join(str(x) for x in cell))
     for (e, f2, sig), s2 in zip(records, stol):
         print(f"R {e[0]} {e[1]} {e[2]} {f2:.6f} {sig:.6f} {s2 ** 0.5:.8f}")
-    for c, m in zip(counts, means):
-        print(f"M {c} {m:.6f}")
+    for c, m, sg in zip(counts, means, sigmas):
+        print(f"M {c} {m:.6f} {sg:.6f}")

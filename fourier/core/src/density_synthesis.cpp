@@ -120,7 +120,10 @@ void Fourier_Synthesis(Fourier_State& st) {
         return Fourier_Error(st, "Allocating memory for RHO array");
     }
     if (st.Refl_Used > 0) {
-        const float n = float(npts), f0 = float(st.F000_Value / V);
+        // The origin term: F000/V in a density map, |F000|^2/V in a Patterson (its coefficients are |F|^2).
+        const bool patterson_map = st.Synthesis_Type == 4 || st.Synthesis_Type == 5;
+        const double F0 = st.F000_Value;
+        const float n = float(npts), f0 = float((patterson_map ? F0 * F0 : F0) / V);
         for (std::size_t i = 0; i < std::size_t(npts); ++i) st.RHO[i] = st.Scale * (n * coef[i].real() + f0);
     }
     coef.clear();

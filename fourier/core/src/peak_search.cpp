@@ -1,4 +1,4 @@
-// The peak search of the map (holes count as peaks) and the peak list.
+// The peak search of the map (its maxima; the holes of a signed map apart) and the peak list.
 #include "fourier/peak_search.hpp"
 
 #include <algorithm>
@@ -84,28 +84,42 @@ void Search_Peaks(Fourier_State& st) {
     st.Run_Failed = false;
     st.PEAKS.clear();
     st.Num_Peaks_Found = 0;
+    st.HOLES.clear();
+    st.Num_Holes_Found = 0;
     if (st.Num_Peaks <= 0) return Fourier_Error(st, "Number of peaks to found is zero");
     // a Patterson has the symmetry of its own group, whatever the structure's translations
     const bool patterson = st.Synthesis_Type == 4 || st.Synthesis_Type == 5;
     const TSML_Symmetry::SpaceGroup_Type own = patterson ? Patterson_Group(st.SpaceGroup) : TSML_Symmetry::SpaceGroup_Type{};
     const TSML_Symmetry::SpaceGroup_Type& group = patterson && own.Multiplicity > 0 ? own : st.SpaceGroup;
-    std::vector<TSML_Density_Maps::Map_Peak> found;
-    int n = st.Num_Peaks;
-    TSML_Density_Maps::Search_Map_Peaks(
-        TSML_Density_Maps::Map_View<const float>(st.RHO.data(), st.Grid[0], st.Grid[1], st.Grid[2]), group, st.Cell, n,
-        found, true);
-    n = std::max(0, std::min<int>(n, int(found.size())));
-    st.Num_Peaks = st.Num_Peaks_Found = n;
-    st.PEAKS.resize(std::size_t(n));
     // A peak interpolated from the grid lies off its special position by a fraction of a grid step:
     // within half the largest step it is put on the position, and its occupancy is the site's.
     float step = 0.0f;
     for (int k = 0; k < 3; ++k)
         if (st.Grid[std::size_t(k)] > 0) step = std::max(step, st.Cell.Lengths[std::size_t(k)] / float(st.Grid[std::size_t(k)]));
-    for (int i = 0; i < n; ++i) {
-        const auto& p = found[std::size_t(i)];
-        const Vec3 x = Snap_To_Special_Position({p[0], p[1], p[2]}, group, st.Cell, 0.5f * step);
-        st.PEAKS[std::size_t(i)] = {x[0], x[1], x[2], TSML_Symmetry::Site_Occupancy_Fraction(x, group), p[3]};
+    // The maxima of the map (sign 1) or of its negative (sign -1, the holes), strongest first.
+    auto search = [&](const std::vector<float>& map, float sign, std::vector<Peak_Entry>& list) {
+        std::vector<TSML_Density_Maps::Map_Peak> found;
+        int n = st.Num_Peaks;
+        TSML_Density_Maps::Search_Map_Peaks(
+            TSML_Density_Maps::Map_View<const float>(map.data(), st.Grid[0], st.Grid[1], st.Grid[2]), group, st.Cell, n,
+            found, false);
+        n = std::max(0, std::min<int>(n, int(found.size())));
+        list.resize(std::size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const auto& p = found[std::size_t(i)];
+            const Vec3 x = Snap_To_Special_Position({p[0], p[1], p[2]}, group, st.Cell, 0.5f * step);
+            list[std::size_t(i)] = {x[0], x[1], x[2], TSML_Symmetry::Site_Occupancy_Fraction(x, group), sign * p[3]};
+        }
+        return n;
+    };
+    const int n = search(st.RHO, 1.0f, st.PEAKS);
+    st.Num_Peaks = st.Num_Peaks_Found = n;
+    st.HOLES.clear();
+    st.Num_Holes_Found = 0;
+    if (!patterson && st.Rho_Min < 0.0f) {
+        std::vector<float> negative(st.RHO.size());
+        for (std::size_t i = 0; i < negative.size(); ++i) negative[i] = -st.RHO[i];
+        st.Num_Holes_Found = search(negative, -1.0f, st.HOLES);
     }
     const std::string name = Tessera::trim(st.Peaks_File);
     std::ostringstream out;
@@ -116,18 +130,25 @@ void Search_Peaks(Fourier_State& st) {
 
 void Write_Peak_List(const Fourier_State& st, std::ostream& out) {
     using Tessera::fmt_F;
-    out << std::string(7, ' ') << "Number of Peaks = " << Tessera::fmt_I(st.Num_Peaks_Found, 5) << "\n"
-        << " \n"
-        << std::string(7, ' ') << "Peak    x/a       y/b       z/c      Occ             Density\n"
-        << " \n";
-    for (int i = 0; i < st.Num_Peaks_Found && i < int(st.PEAKS.size()); ++i) {
-        std::string label = "Pk_" + std::to_string(i + 1);
-        if (label.size() < 11) label.insert(0, 11 - label.size(), ' ');
-        const auto& p = st.PEAKS[std::size_t(i)];
-        // The density has a field of its own, wide enough for a Patterson origin; past it, an exponent.
-        const std::string density = std::fabs(p[4]) < 1.0e9f ? fmt_F(p[4], 14, 4) : Tessera::fmt_ES(p[4], 14, 6);
-        out << label << fmt_F(p[0], 10, 4) << fmt_F(p[1], 10, 4) << fmt_F(p[2], 10, 4) << fmt_F(p[3], 10, 4) << "  "
-            << density << "\n";
+    auto list = [&](const char* what, const char* tag, int count, const std::vector<Peak_Entry>& entries) {
+        out << std::string(7, ' ') << "Number of " << what << " = " << Tessera::fmt_I(count, 5) << "\n"
+            << " \n"
+            << std::string(7, ' ') << "Peak    x/a       y/b       z/c      Occ             Density\n"
+            << " \n";
+        for (int i = 0; i < count && i < int(entries.size()); ++i) {
+            std::string label = tag + std::to_string(i + 1);
+            if (label.size() < 11) label.insert(0, 11 - label.size(), ' ');
+            const auto& p = entries[std::size_t(i)];
+            // The density has a field of its own, wide enough for a Patterson origin; past it, an exponent.
+            const std::string density = std::fabs(p[4]) < 1.0e9f ? fmt_F(p[4], 14, 4) : Tessera::fmt_ES(p[4], 14, 6);
+            out << label << fmt_F(p[0], 10, 4) << fmt_F(p[1], 10, 4) << fmt_F(p[2], 10, 4) << fmt_F(p[3], 10, 4) << "  "
+                << density << "\n";
+        }
+    };
+    list("Peaks", "Pk_", st.Num_Peaks_Found, st.PEAKS);
+    if (st.Num_Holes_Found > 0) {
+        out << " \n";
+        list("Holes", "Hl_", st.Num_Holes_Found, st.HOLES);
     }
 }
 

@@ -205,6 +205,8 @@ void Release_Map_Arrays(Fourier_State& st) {
     st.RHO.shrink_to_fit();
     st.PEAKS.clear();
     st.PEAKS.shrink_to_fit();
+    st.HOLES.clear();
+    st.HOLES.shrink_to_fit();
 }
 
 void Close_Fourier_Units(Fourier_State& st) {

@@ -118,9 +118,29 @@ TEST(DensitySynthesis, FcMapEqualsTheDirectSumAndCctbx) {
 TEST(DensitySynthesis, PattersonMapEqualsCctbx) {
     Map_Run run(Acentric + "four patt fosq\n", "acentric.fou");
     ASSERT_FALSE(run.st.Run_Failed) << run.listing.str();
-    // F000 = 192 enters the Patterson as F000/V only, as in every synthesis of the program.
+    // F000 = 192 enters the Patterson as its coefficient |F000|^2 does, 192^2/V at every point.
     const float largest = std::max(std::fabs(run.st.Rho_Max), std::fabs(run.st.Rho_Min));
-    EXPECT_GT(compare_with_points(run, "acentric_patterson.txt", largest, -192.0 / run.st.Cell.Volume), 300);
+    EXPECT_GT(compare_with_points(run, "acentric_patterson.txt", largest, -192.0 * 192.0 / run.st.Cell.Volume), 300);
+    // The peaks are maxima of the map (above the mean of the 26 grid points around them), never its
+    // minima; a Patterson lists no holes.
+    run.st.Num_Peaks = 20;
+    run.st.Peaks_File = (std::filesystem::temp_directory_path() / "fourier_test_patt_max.pks").string();
+    Search_Peaks(run.st);
+    std::filesystem::remove(run.st.Peaks_File);
+    ASSERT_GT(run.st.Num_Peaks_Found, 5);
+    auto wrap = [](long v) { return int(((v % 32) + 32) % 32); };
+    for (int p = 0; p < run.st.Num_Peaks_Found; ++p) {
+        const auto& q = run.st.PEAKS[std::size_t(p)];
+        const long c[3] = {std::lround(q[0] * 32), std::lround(q[1] * 32), std::lround(q[2] * 32)};
+        double around = 0;
+        for (int a = -1; a <= 1; ++a)
+            for (int b = -1; b <= 1; ++b)
+                for (int d = -1; d <= 1; ++d)
+                    if (a || b || d) around += run.at(wrap(c[0] + a), wrap(c[1] + b), wrap(c[2] + d)) / 26.0;
+        EXPECT_GT(run.at(wrap(c[0]), wrap(c[1]), wrap(c[2])), around) << "Pk_" << p + 1;
+        EXPECT_GT(q[4], run.st.Rho_Min) << "Pk_" << p + 1;
+    }
+    EXPECT_EQ(run.st.Num_Holes_Found, 0);
 }
 
 TEST(DensitySynthesis, PeaksLieOnTheAtoms) {
@@ -153,6 +173,10 @@ TEST(DensitySynthesis, DifferenceMapFindsTheMissingAtom) {
     const double d = std::hypot((p[0] - 0.29) * 5.1, (p[1] - 0.38) * 6.2, (p[2] - 0.61) * 7.3);
     EXPECT_LT(d, 0.25) << p[0] << " " << p[1] << " " << p[2];
     EXPECT_GT(p[4], 0.0f);
+    // The holes of the signed map come apart, never among the peaks: the deepest is the map's minimum.
+    ASSERT_EQ(run.st.Num_Holes_Found, 1);
+    EXPECT_LT(run.st.HOLES[0][4], 0.0f);
+    EXPECT_NEAR(run.st.HOLES[0][4], run.st.Rho_Min, 1e-4f * std::fabs(run.st.Rho_Min));
 }
 
 TEST(DensitySynthesis, SingleReflectionPatterson) {

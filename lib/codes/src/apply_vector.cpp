@@ -3,6 +3,7 @@
 #include "codes/apply_vector.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "atoms/atom_records.hpp"
 
@@ -40,7 +41,7 @@ struct Applier {
         const std::size_t i = static_cast<std::size_t>(code - 1);
         if (mode == Mode::Values) value = s.Refinable_Values[i] * mult;
         else if (mode == Mode::Shifts) value += s.Refinable_Shifts[i] * mult;
-        if (sigma && (sigma_in_every_mode || mode != Mode::Sigmas)) *sigma = mult * s.Refinable_Sigmas[i];
+        if (sigma && (sigma_in_every_mode || mode != Mode::Sigmas)) *sigma = std::fabs(mult) * s.Refinable_Sigmas[i];
         return true;
     }
     // The three coordinates of one atom: in value mode a later coordinate on the parameter of an earlier
@@ -60,7 +61,7 @@ struct Applier {
             }
             if (!valid(code[k])) return false;
             x[k] += mult[k] / mult[lead] * (x[lead] - old[lead]);
-            if (sk) *sk = mult[k] * s.Refinable_Sigmas[static_cast<std::size_t>(code[k] - 1)];
+            if (sk) *sk = std::fabs(mult[k]) * s.Refinable_Sigmas[static_cast<std::size_t>(code[k] - 1)];
         }
         return true;
     }
@@ -118,7 +119,7 @@ template <Mode M> void Atoms_In_Mode(const Code_Parser_State& s, TSML_Atoms::Ato
         }
         if constexpr (M == Mode::Values) value = values[i] * mult;
         else if constexpr (M == Mode::Shifts) value += shifts[i] * mult;
-        sigma = mult * sigmas[i];
+        sigma = std::fabs(mult) * sigmas[i];
         return true;
     };
     for (int k = 0; k < n; ++k) {

@@ -30,11 +30,12 @@ TEST(ApplyVector, ModesOnAtoms) {
         const char* mode;
         float biso, u23, biso_sigma;
     } cases[] = {
-        {"V", -3.0f, 1.0f, -0.03f},
-        {"values", -3.0f, 1.0f, -0.03f},
-        {"s", 0.5f - 0.3f, 0.003f + 0.1f, -0.03f},
-        {"", 0.5f, 0.003f, -0.03f},  // an empty mode: sigmas only
-        {"x", 0.5f, 0.003f, -0.03f},
+        // a negative multiplier moves the value the other way; its su stays a size, |mult| sigma
+        {"V", -3.0f, 1.0f, 0.03f},
+        {"values", -3.0f, 1.0f, 0.03f},
+        {"s", 0.5f - 0.3f, 0.003f + 0.1f, 0.03f},
+        {"", 0.5f, 0.003f, 0.03f},  // an empty mode: sigmas only
+        {"x", 0.5f, 0.003f, 0.03f},
     };
     for (const auto& c : cases) {
         auto copy = atoms;

@@ -563,10 +563,20 @@ struct List_Item {
     enum class Kind { Value, Null, Slash, End } kind = Kind::End;
     std::string text;
     bool quoted = false;
-    bool bad = false; // unterminated repeat syntax and the like
+    bool bad = false;           // unterminated repeat syntax and the like
+    bool decimal_comma = false; // the item and the next one are one word "digits,digits"
 };
 
 } // namespace
+
+bool Decimal_Comma_Word(std::string_view w) {
+    if (!w.empty() && (w[0] == '+' || w[0] == '-')) w.remove_prefix(1);
+    const std::size_t comma = w.find(',');
+    if (comma == std::string_view::npos || comma == 0 || comma + 1 >= w.size()) return false;
+    for (std::size_t i = 0; i < w.size(); ++i)
+        if (i != comma && !is_digit(w[i])) return false;
+    return true;
+}
 
 Read_Status read_list(std::span<const std::string> records, std::span<const Read_Target> targets) {
     Read_Status st;
@@ -649,6 +659,11 @@ Read_Status read_list(std::span<const std::string> records, std::span<const Read
         std::size_t start = sc.pos;
         while (sc.pos < r.size() && !List_Scanner::separator(r[sc.pos])) ++sc.pos;
         item.text = r.substr(start, sc.pos - start);
+        if (sc.pos < r.size() && r[sc.pos] == ',' && (start == 0 || List_Scanner::blank(r[start - 1]))) {
+            std::size_t e = sc.pos + 1;
+            while (e < r.size() && !List_Scanner::blank(r[e])) ++e;
+            item.decimal_comma = Decimal_Comma_Word(std::string_view(r).substr(start, e - start));
+        }
         sc.after_value();
         return item;
     };
@@ -684,6 +699,13 @@ Read_Status read_list(std::span<const std::string> records, std::span<const Read
             continue;
         }
         std::string msg;
+        const bool real = std::holds_alternative<float*>(target) || std::holds_alternative<double*>(target);
+        if (real && item.decimal_comma) {
+            st.iostat = read_error;
+            st.message = "a decimal comma in item " + std::to_string(index + 1) + " (\"" + item.text.substr(0, 40) +
+                         ",...\"): write the number with a point";
+            break;
+        }
         if (item.quoted || !store_number(target, item.text, 0, 0, false, msg)) {
             st.iostat = read_error;
             st.message = "bad value \"" + item.text.substr(0, 40) + "\" for item " + std::to_string(index + 1) +

@@ -37,6 +37,8 @@ bool beyond_single_precision(std::string_view w) {
 
 bool Read_Value_Sigma_Field(std::string_view word, float& value, float& sigma) {
     if (!whole_word(word)) return false;
+    // An explicit plus sign, +0.5, is a number as -0.5 is.
+    if (word.size() > 1 && word[0] == '+' && word[1] != '-' && word[1] != '+') word.remove_prefix(1);
     float v = 0.0f, s = 0.0f;
     if (!Plain_Value_Sigma(word, v, s)) {
         std::array<float, 1> vv{}, ss{};

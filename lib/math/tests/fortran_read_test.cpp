@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "math/fortran_read.hpp"
+#include "math/number_fields.hpp"
 
 using namespace Tessera;
 
@@ -79,8 +80,9 @@ std::string hex64(double v) {
 TEST(FortranRead, MatchesGfortran) {
     // Where we keep the Fortran rule and gfortran 12 does not: it reads "+05.+" as 5 (an exponent sign
     // without digits, accepted only after a leading zero), and refuses a repeated value for an item of
-    // another kind (3*766.8 into REAL(4), REAL(4), REAL(8)).
-    const std::set<std::string> deviations = {"(f8.1)|+05.+   |D", "*|3*+766.8,3.e+1|RRD"};
+    // another kind (3*766.8 into REAL(4), REAL(4), REAL(8)). And where we refuse what gfortran reads:
+    // "1,5" into a real is a number typed with a decimal comma, not 1 followed by 5.
+    const std::set<std::string> deviations = {"(f8.1)|+05.+   |D", "*|3*+766.8,3.e+1|RRD", "*|1,5|R"};
     auto cases = read_cases();
     ASSERT_GT(cases.size(), 250u);
     int failures = 0;
@@ -141,6 +143,33 @@ TEST(FortranRead, MatchesGfortran) {
 }
 
 // Records given without padding: fields beyond the end read as blanks; records_used counts records.
+// Spellings a user may type that are not the number they look like: a decimal comma into a real is
+// refused (a list with points, or of integers, stays a list), hexadecimal and other C-library forms are
+// no numbers; the checked field reads a plus sign as a minus sign is read.
+TEST(FortranRead, DecimalCommaAndCSpellings) {
+    const struct {
+        const char* text;
+        bool ok;
+        float first;
+    } reals[] = {{"1,5406", false, 0}, {"0.0 0,5", false, 0}, {"-0,5 1", false, 0}, {"0.0,0.5", true, 0.0f},
+                 {"1.5, 2", true, 1.5f},  {"0x5 1", false, 0},  {"0X1p3 1", false, 0}, {"1e5 1", true, 1e5f}};
+    for (const auto& c : reals) {
+        float a = -1, b = -1;
+        const auto st = read_list(c.text, {&a, &b});
+        EXPECT_EQ(st.ok(), c.ok) << c.text << ": " << st.message;
+        if (c.ok) EXPECT_EQ(a, c.first) << c.text;
+    }
+    int i = 0, j = 0;
+    EXPECT_TRUE(read_list("1,5", {&i, &j}).ok());
+    EXPECT_EQ(j, 5);
+    for (const char* w : {"0,5", "-1,5406", "+2,0"}) EXPECT_TRUE(Decimal_Comma_Word(w)) << w;
+    for (const char* w : {"0.0,0.5", "1,2,3", ",5", "5,", "a,5"}) EXPECT_FALSE(Decimal_Comma_Word(w)) << w;
+    float v = 0;
+    EXPECT_TRUE(TSML_Text_Tools::Read_Number_Field("+0.5", v));
+    EXPECT_EQ(v, 0.5f);
+    for (const char* w : {"0x5", "0,5", "1d3", "++1", "+-1", "inf"}) EXPECT_FALSE(TSML_Text_Tools::Read_Number_Field(w, v)) << w;
+}
+
 TEST(FortranRead, ShortRecordsAndRecordCount) {
     int a = -1, b = -1;
     double x = -1;

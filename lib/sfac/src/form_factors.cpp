@@ -12,6 +12,7 @@
 #include "math/text_basics.hpp"
 #include "sfac/sfac_listings.hpp"
 #include "sfac_internal.hpp"
+#include "tables/anomalous_energy.hpp"
 #include "tables/anomalous_table.hpp"
 #include "tables/element_lookups.hpp"
 #include "tables/element_table.hpp"
@@ -72,16 +73,23 @@ Species_Scan scan_species(const Atom_List_Type& Atm) {
     return s;
 }
 
-// f' and f'' of every atom whose element has an anomalous row, at the tube line nearest to lambda.
-void set_anomalous(std::vector<float>& afp, std::vector<float>& afpp, const Atom_List_Type& Atm, float lambda) {
-    const int line = Tube_Line_Index(lambda) - 1;
+// f' and f'' of an element with an anomalous row at the wavelength: the table at an anode line,
+// xraylib at the energy otherwise (as the refinement takes them).
+TSML_Element_Tables::Anomalous_Pair anomalous_at(std::string_view symbol, float lambda) {
     const auto rows = anomalous_rows();
+    const auto* r = TSML_Element_Tables::Find_Anomalous(rows, symbol);
+    if (!r) return {};
+    return TSML_Element_Tables::Anomalous_At_Wavelength(static_cast<int>(r - rows.data()) + 1, lambda);
+}
+
+// f' and f'' of every atom whose element has an anomalous row, at the wavelength.
+void set_anomalous(std::vector<float>& afp, std::vector<float>& afpp, const Atom_List_Type& Atm, float lambda) {
     const int n = std::min<int>(TSML_Atoms::Atom_Count(Atm), static_cast<int>(std::min(afp.size(), afpp.size())));
     for (int j = 0; j < n; ++j) {
-        const auto* r = TSML_Element_Tables::Find_Anomalous(rows, Atm.Atoms[j].Chem_Symbol.view());
-        if (!r) continue;
-        afp[j] = r->Fp[line];
-        afpp[j] = r->Fpp[line];
+        const auto v = anomalous_at(Atm.Atoms[j].Chem_Symbol.view(), lambda);
+        if (!v.Ok) continue;
+        afp[j] = v.Fp;
+        afpp[j] = v.Fpp;
     }
 }
 
@@ -310,12 +318,11 @@ void Set_Scattering_Species(Atom_List_Type& Atm, Scattering_Species_Type& Specie
         Species.Bi[k] = found[k].bi;
     }
     if (Lambda) {
-        const int line = Tube_Line_Index(*Lambda) - 1;
         for (int k = 0; k < ns; ++k) {
-            const auto* r = TSML_Element_Tables::Find_Anomalous(anomalous_rows(), found[k].key.substr(0, 2));
-            if (!r) continue;
-            Species.Dfp[k] = r->Fp[line];
-            Species.Dfpp[k] = r->Fpp[line];
+            const auto v = anomalous_at(found[k].key.substr(0, 2), *Lambda);
+            if (!v.Ok) continue;
+            Species.Dfp[k] = v.Fp;
+            Species.Dfpp[k] = v.Fpp;
         }
     }
     const auto& xrows = TSML_Element_Tables::Xray_Form_Table_Rows();

@@ -90,7 +90,8 @@ void one_reflection(char mode, const Atom_List_Type& Atm, const SpaceGroup_Type&
             Err_SFac.set("Refinement code " + Tessera::fmt_I(code, 0) + " beyond the derivative array");
             return;
         }
-        Deriv[code - 1] += (mult < 0.0f ? -1.0f : 1.0f) * value;
+        // The parameter moves the value by mult per unit: the chain rule takes the multiplier whole.
+        Deriv[code - 1] += mult * value;
     };
     const float two_pi = static_cast<float>(Two_Pi);
     for (int j = 0; j < n; ++j) {

@@ -2,7 +2,11 @@
 // scattering keys (case, ions), the species count, and the species record with additional factors.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "sfac_fixture.hpp"
+#include "tables/anomalous_table.hpp"
 
 using namespace Sfac_Test;
 
@@ -15,6 +19,46 @@ TEST(FormFactors, TheTubeLineIsAlwaysTheNearest) {
                           Case{1500.0f, 1}, Case{-2000.0f, 5}, Case{1.0e30f, 1}}) {
         EXPECT_EQ(Tube_Line_Index(c.lambda), c.index) << c.lambda;
     }
+}
+
+// f' and f'' at the wavelength, not at the nearest tube line: Zn and O around the Zn K edge (1.2837 A)
+// against xraylib (tests/data/xraylib_zn_edge.txt), in both set-ups; at Cu K-alpha1 the table's column.
+TEST(FormFactors, AnomalousTermsAtTheWavelength) {
+    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/xraylib_zn_edge.txt");
+    int rows = 0;
+    for (std::string l; std::getline(in, l);) {
+        if (l.empty() || l[0] == '#') continue;
+        std::istringstream f(l);
+        float lambda = 0, zfp = 0, zfpp = 0, ofp = 0, ofpp = 0;
+        f >> lambda >> zfp >> zfpp >> ofp >> ofpp;
+        ++rows;
+        const auto cell = Cell({3.25f, 3.25f, 5.207f, 90, 90, 120});
+        Hkl_Sf_List_Type r = Reflections(cell, 1);
+        SF_Tables T;
+        const Atom_List_Type atoms = Atoms({Atom("Zn1", "Zn", {0, 0, 0}, 1, 0), Atom("O1", "O", {0, 0, 0.38f}, 1, 0)});
+        Init_SF_Tables(T, r, atoms, Group("P 1"), Setup_Options("XRA", lambda));
+        EXPECT_NEAR(T.AFP[0], zfp, 1e-4) << lambda;
+        EXPECT_NEAR(T.AFPP[0], zfpp, 1e-4) << lambda;
+        EXPECT_NEAR(T.AFP[1], ofp, 1e-5) << lambda;
+        EXPECT_NEAR(T.AFPP[1], ofpp, 1e-5) << lambda;
+        Atom_List_Type a2 = atoms;
+        Scattering_Species_Type sp;
+        bool ok = false;
+        std::string msg;
+        Set_Scattering_Species(a2, sp, ok, msg, lambda);
+        ASSERT_TRUE(ok) << msg;
+        EXPECT_NEAR(sp.Dfp[0], zfp, 1e-4) << lambda;
+        EXPECT_NEAR(sp.Dfpp[0], zfpp, 1e-4) << lambda;
+    }
+    EXPECT_EQ(rows, 9);
+    SF_Tables T;
+    const auto cell = Cell({3.25f, 3.25f, 5.207f, 90, 90, 120});
+    Hkl_Sf_List_Type r = Reflections(cell, 1);
+    Init_SF_Tables(T, r, Atoms({Atom("Zn1", "Zn", {0, 0, 0}, 1, 0)}), Group("P 1"), Setup_Options("XRA", 1.5406f));
+    const auto* zn = TSML_Element_Tables::Find_Anomalous(TSML_Element_Tables::Anomalous_Table_Rows(), "zn");
+    ASSERT_NE(zn, nullptr);
+    EXPECT_EQ(T.AFP[0], zn->Fp[2]);
+    EXPECT_EQ(T.AFPP[0], zn->Fpp[2]);
 }
 
 TEST(FormFactors, MottBetheFactorAndItsLimitAtTheOrigin) {

@@ -198,7 +198,10 @@ TEST(SfReflection, RulesOfTheDerivativeArray) {
     const float d1 = deriv(first)[0], d2 = deriv(second)[0];
     ASSERT_NE(d1, 0.0f);
     EXPECT_FLOAT_EQ(deriv(both)[0], d1 + d2);
-    EXPECT_FLOAT_EQ(deriv(negative)[0], -d1);
+    EXPECT_FLOAT_EQ(deriv(negative)[0], -0.5f * d1); // the multiplier whole, not its sign alone
+    Atom_List_Type doubled = first;
+    doubled.Atoms[0].X_Mult[0] = 2.0f;
+    EXPECT_FLOAT_EQ(deriv(doubled)[0], 2.0f * d1);
     EXPECT_FLOAT_EQ(deriv(first, 2)[0], 2 * d1);
     // A code beyond the array is reported, the others still accumulate.
     Atom_List_Type far = first;

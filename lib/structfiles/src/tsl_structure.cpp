@@ -335,6 +335,20 @@ void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell
         }
     }
     if (!err_text.empty()) Set_Structfile_Error(err_text, err_line);
+    if (!err_text.empty()) return;
+    // A keyword cut short ("Ato", "Cel", "Spg") would drop its line without a word: refused, named.
+    for (int l = first; l <= last; ++l) {
+        const std::string_view s = strip_left(lines[static_cast<std::size_t>(l - 1)]);
+        const std::string_view w = s.substr(0, std::min(s.find_first_of(" \t"), s.size()));
+        if (w.size() < 3) continue;
+        for (std::string_view key : {"atom", "cell", "spgr", "symm", "title"})
+            if (w.size() < key.size() && starts_with_ci(key, w)) {
+                std::string k(key);
+                for (char& c : k) c = static_cast<char>(c - 'a' + 'A');
+                Set_Structfile_Error(" Unknown keyword \"" + std::string(w) + "\" (" + k + " cut short?)", l);
+                return;
+            }
+    }
 }
 
 void Tsl_Cell_Line(std::string_view line, std::array<float, 6>& values) {

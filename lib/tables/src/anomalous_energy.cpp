@@ -88,4 +88,15 @@ int Anode_Line_Column(double wavelength) {
     return 0;
 }
 
+Anomalous_Pair Anomalous_At_Wavelength(int z, double wavelength) {
+    if (!(wavelength > 0.0) || !std::isfinite(wavelength)) return {};
+    const int column = Anode_Line_Column(wavelength);
+    const auto& rows = Anomalous_Table_Rows();
+    if (column >= 1 && z >= 1 && z <= 98) {
+        const auto& r = rows[std::size_t(z - 1)];
+        return {r.Fp[std::size_t(column - 1)], r.Fpp[std::size_t(column - 1)], true};
+    }
+    return Anomalous_At_Energy(z, Hc_Kev_Angstrom / wavelength);
+}
+
 } // namespace TSML_Element_Tables

@@ -214,6 +214,10 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         if (itypd < 0 || itypd > 2) refuse_header("Itypdata " + std::to_string(itypd) + " (0, 1 or 2)");
         if (ipow != 0 && ipow != 1 && ipow != 2 && ipow != -2) refuse_header("iPow " + std::to_string(ipow) + " (0, 1, 2 or -2)");
         if (ub_mat != 0 && ub_mat != 1) refuse_header("UB_mat " + std::to_string(ub_mat) + " (0 or 1)");
+        // The wavelength (or, for TOF powder data, sin(theta) of the bank) scales every reflection's geometry;
+        // TOF single-crystal data take theirs from each reflection.
+        if (!(lambda > 0.0f) && (PP.Jtyp(p, k) != -1 || ipow == -2))
+            refuse_header("Lambda " + F(lambda, 8, 4) + " (a wavelength above zero)");
     }
     if (ext < 0 || ext > 4) ext = 0;
     if (itypd < 0 || itypd > 2) itypd = 0;

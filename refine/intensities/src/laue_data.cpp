@@ -135,6 +135,7 @@ void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_
             };
             auto blank = [](const std::string& l) { return Tessera::trim_both(l).empty(); };
             int sigmas = 0, spots = 0; // spots of this set, and those with a sigma of their own
+            std::size_t first_zero = 0; // the first line with a sigma of zero
             for (std::size_t ln = 1; ln < set.lines.size(); ++ln) { // line 0 is the title
                 const std::string& line = set.lines[ln];
                 const std::string t = Tessera::trim_both(line);
@@ -161,6 +162,9 @@ void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_
                 constexpr float absurd = 1.0e15f;
                 if (std::fabs(v.I) >= absurd || std::fabs(v.sig) >= absurd) refuse("Value of 1E15 or more", ln);
                 if (v.sig < 0.0f) refuse("Negative sigma", ln);
+                // A sigma of zero among spots with sigmas would give it a weight that outweighs the set.
+                if (v.sig == 0.0f && first_zero == 0) first_zero = ln;
+                if (!(v.lambda > 0.0f)) refuse("Wavelength of zero or below (" + F(v.lambda, 8, 4) + ")", ln);
                 const bool in_range = v.h >= -128 && v.h <= 127 && v.k >= -128 && v.k <= 127 && v.l >= -128 &&
                                       v.l <= 127 && v.ivk >= 0 && v.ivk <= std::max(nvk, 0) && v.phase >= 1.0f &&
                                       v.phase < 17.0f;
@@ -232,13 +236,14 @@ void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_
                     }
                 }
             }
-            // A zero sigma takes a default; a set without any sigma has no weights to fit by.
+            // A set without any sigma has no weights to fit by; one zero among sigmas is refused.
             if (spots > 0 && sigmas == 0) {
                 const std::string text = " => No sigma above zero in " + set.name + ": nothing to refine against";
                 out(text);
                 Write_Message_Line(st.Msg, text);
                 stop(st, " Error in the Laue intensity file ");
             }
+            if (sigmas > 0 && first_zero != 0) refuse("Sigma of zero", first_zero);
         }
         // 4. Nothing read at all.
         if (n == 0) {

@@ -50,28 +50,35 @@ Merge_Outcome Merge_Groups(std::vector<Merge_Item> items, const Merge_Rule& same
             g.fin = U;
             g.found.push_back(U);
         }
-        float Wt = 0.0f;
+        double Wt = 0.0, W2 = 0.0;
         for (int i = g.ini; i <= g.fin; ++i)
-            if (group[std::size_t(i)] == X) Wt += 1.0f / (sig(i) * sig(i));
-        float mean = 0.0f;
+            if (group[std::size_t(i)] == X) {
+                const double w = 1.0 / (double(sig(i)) * sig(i));
+                Wt += w;
+                W2 += w * w;
+            }
+        double mean = 0.0;
         for (int i = g.ini; i <= g.fin; ++i)
-            if (group[std::size_t(i)] == X) mean += (1.0f / (sig(i) * sig(i))) / Wt * L[std::size_t(i - 1)].fo;
-        float E = 0.0f;
+            if (group[std::size_t(i)] == X) mean += (1.0 / (double(sig(i)) * sig(i))) / Wt * L[std::size_t(i - 1)].fo;
+        double E = 0.0;
         for (int i = g.ini; i <= g.fin; ++i) {
             if (group[std::size_t(i)] != X) continue;
-            const float d = mean - L[std::size_t(i - 1)].fo;
-            E += (1.0f / (sig(i) * sig(i))) / Wt * d * d;
+            const double d = mean - L[std::size_t(i - 1)].fo;
+            E += (1.0 / (double(sig(i)) * sig(i))) * d * d;
         }
-        g.mean = mean;
-        // The sigma of the inverse-variance mean of the members, or their scatter where that is larger.
-        g.sigma = std::max(1.0f / std::sqrt(Wt), std::sqrt(E));
+        g.mean = float(mean);
+        // The sigma of the inverse-variance mean, or the mean's own scatter where that is larger: the
+        // members' unbiased weighted variance over their number (a single member's scatter would not
+        // shrink with more equivalents).
+        const double spread = g.neqv > 1 && Wt * Wt > W2 ? E / (Wt - W2 / Wt) / double(g.neqv) : 0.0;
+        g.sigma = float(std::sqrt(std::max(1.0 / Wt, spread)));
         if (g.neqv > 1)
             for (int i = g.ini; i <= g.fin; ++i) {
                 if (group[std::size_t(i)] != X) continue;
                 const float fo = L[std::size_t(i - 1)].fo, s2 = sig(i) * sig(i);
                 ++o.n_equivalent;
                 sum_dif += std::fabs(mean - fo);
-                sum_fo += fo;
+                sum_fo += std::fabs(fo);
                 sum_a += (mean - fo) * (mean - fo) / (Wt * s2);
                 sum_b += (fo * fo / s2) / Wt;
             }
@@ -233,7 +240,7 @@ void Write_Merged_Intensities(Engine_State& st, int n, int ph, float& rf) {
         sd += std::fabs(g.mean - o.sorted[std::size_t(g.ini - 1)].fc);
         so += g.mean;
     }
-    rf = float(100.0 * sd / std::max(so, 1.0e-4));
+    rf = so > 0.0 ? float(100.0 * sd / so) : 0.0f;
 
     Mrg_Writer w;
     w.add(" DATA REDUCTION FILE ");

@@ -25,7 +25,7 @@ TEST(Laue_Reader, Stores_Spots_Top_Down_With_Their_Terms) {
     Laue_Job j;
     Unit_Capture out(7, "reader");
     j.read_sets({set_of({"! a comment", spot(1, 2, 3, 500, 10, 2.0f, 1.5f, 60.0f), "# another",
-                         spot(2, 0, 0, -1, 3, 2.5f, 1.2f), spot(0, 2, 0, 40, 0, 1.8f, 2.0f)})});
+                         spot(2, 0, 0, -1, 3, 2.5f, 1.2f), spot(0, 2, 0, 40, 2, 1.8f, 2.0f)})});
     auto& D = j.st->Dyn;
     const int top = j.st->Dims.MaxREFLX;
     EXPECT_EQ(j.st->PP.Nref_Total(1, 1), 3);
@@ -37,7 +37,7 @@ TEST(Laue_Reader, Stores_Spots_Top_Down_With_Their_Terms) {
     EXPECT_FLOAT_EQ(D.BETI(top, 1), 60.0f);
     EXPECT_FLOAT_EQ(D.HALFL(top, 1), 2.0f);
     EXPECT_EQ(D.IWW(top, 1), 1);
-    EXPECT_FLOAT_EQ(D.SIGM(top - 2, 1), 2.0f); // sigma below 1.0E-8 is read as 2
+    EXPECT_FLOAT_EQ(D.SIGM(top - 2, 1), 2.0f);
     EXPECT_EQ(D.ICOD(top, 1), 1);
     // Observed: 500 >= 3 x 10 and 40 >= 3 x 2; the harmonic member -1 is not.
     EXPECT_EQ(j.st->PP.Nobs_Int(1, 1), 2);
@@ -119,6 +119,10 @@ TEST(Laue_Reader, End_Of_Set_Damaged_Lines_And_Zero_Reflections) {
         {{good, spot(1, 1, 1, 100, -1, 2, 2)}, "Negative sigma in set1.hkl, line 3"},
         {{good, spot(200, 1, 1, 100, 1, 2, 2)}, "Index, propagation vector or phase out of range in set1.hkl, line 3"},
         {{spot(1, 1, 0, 100, 0, 2, 2), spot(2, 1, 0, 100, 0, 2, 2)}, "No sigma above zero in set1.hkl"},
+        // A zero sigma among sigmas, a wavelength of zero or below: no spot has them.
+        {{good, spot(1, 1, 1, 100, 0, 2, 2), later}, "Sigma of zero in set1.hkl, line 3"},
+        {{good, spot(1, 1, 1, 100, 1, 2, 0), later}, "Wavelength of zero or below (  0.0000) in set1.hkl, line 3"},
+        {{good, spot(1, 1, 1, 100, 1, 2, -1), later}, "Wavelength of zero or below ( -1.0000) in set1.hkl, line 3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,4 +1,4 @@
-// Merging of equivalent reflections: group counts and inverse-variance means against cctbx's
+// Merging of equivalent reflections: group counts, inverse-variance means and merged sigmas against cctbx's
 // merge_equivalents (tests/data/cctbx_merging.txt, made by tools/integrated/merge_cases.py) in three
 // space groups, the averaging rule's edge cases, the merged intensities of a phase written as an
 // integrated-intensity file that the reader takes back, and names that keep every digit.
@@ -26,7 +26,7 @@ struct Ref_Group {
     std::string symbol;
     std::array<float, 6> cell{};
     std::vector<Merge_Item> items;
-    std::vector<std::pair<int, double>> merged; // count, mean
+    std::vector<std::array<double, 3>> merged; // count, mean, sigma
 };
 
 std::vector<Ref_Group> references() {
@@ -48,10 +48,9 @@ std::vector<Ref_Group> references() {
             g.back().items.push_back(m);
         } else if (l.rfind("M ", 0) == 0) {
             std::istringstream s(l.substr(2));
-            int c;
-            double v;
-            s >> c >> v;
-            g.back().merged.emplace_back(c, v);
+            std::array<double, 3> m{};
+            s >> m[0] >> m[1] >> m[2];
+            g.back().merged.push_back(m);
         }
     }
     return g;
@@ -66,15 +65,18 @@ TEST(Merging, Groups_And_Means_Match_Cctbx) {
         const auto o = refine::Merge_Groups(r.items, [&](const Merge_Item& x, const Merge_Item& u) {
             return TSML_Hkl_Tools::Refl_Equivalent({x.h, x.k, x.l}, {u.h, u.k, u.l}, g, true);
         });
-        std::vector<std::pair<int, double>> ours;
-        for (const auto& gr : o.groups) ours.emplace_back(gr.neqv, gr.mean);
+        std::vector<std::array<double, 3>> ours;
+        for (const auto& gr : o.groups) ours.push_back({double(gr.neqv), gr.mean, gr.sigma});
         auto expected = r.merged;
         std::sort(ours.begin(), ours.end());
         std::sort(expected.begin(), expected.end());
         ASSERT_EQ(ours.size(), expected.size()) << r.symbol;
+        // The merged sigma is the sigma of the mean, 1/sqrt(sum w) or the mean's own scatter where
+        // larger, for groups of one to four members (never a single member's scatter).
         for (std::size_t i = 0; i < ours.size(); ++i) {
-            EXPECT_EQ(ours[i].first, expected[i].first) << r.symbol;
-            EXPECT_NEAR(ours[i].second, expected[i].second, 2e-5 * expected[i].second) << r.symbol;
+            EXPECT_EQ(ours[i][0], expected[i][0]) << r.symbol;
+            EXPECT_NEAR(ours[i][1], expected[i][1], 2e-5 * expected[i][1]) << r.symbol;
+            EXPECT_NEAR(ours[i][2], expected[i][2], 2e-5 * expected[i][2]) << r.symbol << " members " << ours[i][0];
         }
     }
 }
@@ -115,6 +117,25 @@ TEST(Merging, Averaging_Rule) {
     o = refine::Merge_Groups({}, same_hkl);
     EXPECT_TRUE(o.groups.empty());
     EXPECT_FLOAT_EQ(o.mean_sigma, 0.0f);
+}
+
+// R-internal and R-weighted are ratios of sums: counts and sigmas scaled by 1e3 ... 1e-5 give the same
+// factors (numpy on the list below: R-int 100*sum|I-<I>|/sum|I| = 7.9365 %, R-w 7.1796 %).
+TEST(Merging, Agreement_Factors_Scale_Free) {
+    auto same_hkl = [](const Merge_Item& x, const Merge_Item& u) { return x.h == u.h; };
+    const std::vector<Merge_Item> base{{1, 0, 0, 50.0f, 1.0f, 0.1f}, {1, 0, 0, 60.0f, 2.0f, 0.1f},
+                                       {1, 0, 0, 55.0f, 1.0f, 0.1f}, {2, 0, 0, 20.0f, 1.0f, 0.2f},
+                                       {2, 0, 0, 25.0f, 1.0f, 0.2f}, {3, 0, 0, 9.0f, 1.0f, 0.3f}};
+    for (const double scale : {1.0e3, 1.0, 1.0e-3, 1.0e-5}) {
+        auto items = base;
+        for (auto& m : items) {
+            m.fo = float(m.fo * scale);
+            m.sigma = float(m.sigma * scale);
+        }
+        const auto o = refine::Merge_Groups(items, same_hkl);
+        EXPECT_NEAR(o.r_internal, 7.9365, 1e-3) << scale;
+        EXPECT_NEAR(o.r_weighted, 7.1796, 1e-3) << scale;
+    }
 }
 
 TEST(Merging, Merged_Intensities_Read_Back) {

@@ -52,6 +52,11 @@ void POLINT(const double* xa, const cplx* ya, int n, double x, cplx& y, cplx& dy
     }
 }
 
+double Streak_Point_Width(std::span<const float> tth, int j, int lo, int hi) {
+    const int jl = std::max(j - 1, lo), jh = std::min(j + 1, hi);
+    return jh > jl ? std::fabs(double(tth[static_cast<std::size_t>(jh)]) - tth[static_cast<std::size_t>(jl)]) / (jh - jl) : 1.0;
+}
+
 void Convolve_Streak_Profile(std::span<const double> y_in, std::span<const float> tth, std::span<double> y_out,
                              const double prm[6], std::span<const int> ranges, int n_ranges, bool no_broadening,
                              double lambda, int n_points) {
@@ -82,7 +87,7 @@ void Convolve_Streak_Profile(std::span<const double> y_in, std::span<const float
             float q = hl / h;
             float eta = std::max(((0.11116f * q - 0.47719f) * q + 1.36603f) * q, 1.0e-6f);
             const float par[2] = {h, eta};
-            const double yj = y_in[static_cast<std::size_t>(j)];
+            const double yj = y_in[static_cast<std::size_t>(j)] * Streak_Point_Width(tth, j, lo, hi);
             for (int m = lo; m <= hi; ++m) {
                 float dx = tth[static_cast<std::size_t>(m)] - tth[static_cast<std::size_t>(j)];
                 y_out[static_cast<std::size_t>(m)] += static_cast<double>(TSML_Profile_Functions::Pseudo_Voigt_Profile(dx, par)) * yj;

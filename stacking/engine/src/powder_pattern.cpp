@@ -105,10 +105,9 @@ bool GETSPC(Engine_State& s, Quadrature FN) {
                 }
             }
             Record_Bragg_Position(s, h, k, l0);
-            int i = static_cast<int>((theta0 - theta_min) / s.d_theta) + 1;
             const int steps = nint((theta_max - 1.0e-10 - theta0) / s.d_theta + 1.0);
             double lo = l0;
-            for (int st = 0; st < steps; ++st, ++i) {
+            for (int st = 0; st < steps; ++st) {
                 const double th = theta0 + st * s.d_theta;
                 if (st % 32 == 0) progress(h, k, th);
                 const double delta = std::min(theta_max - th, s.d_theta);
@@ -135,10 +134,17 @@ bool GETSPC(Engine_State& s, Quadrature FN) {
                     if (on_edge) value *= s.edge_weight;
                 }
                 Record_Bragg_Position(s, h, k, up);
-                // A row's last step may reach past the grid: it is not stored.
-                if (i <= n) {
-                    if (s.finite_width) Spread_Finite_Width(s, h, k, lo, up, value, i, n);
-                    else s.raw_spectrum[static_cast<std::size_t>(i)] += value;
+                // The bin's integral belongs at its centre, which lies between grid points: it is shared
+                // between the two points around it by distance, keeping its area and its position (at
+                // the bin's left edge the peaks came out up to half a step low). A share past the grid
+                // is not stored.
+                const double at = (tm - theta_min) / s.d_theta + 1.0;
+                const int i1 = static_cast<int>(std::floor(at));
+                const double f = at - i1;
+                for (const auto& [index, share] : {std::pair{i1, 1.0 - f}, std::pair{i1 + 1, f}}) {
+                    if (index < 1 || index > n || share <= 0.0) continue;
+                    if (s.finite_width) Spread_Finite_Width(s, h, k, lo, up, value * share, index, n);
+                    else s.raw_spectrum[static_cast<std::size_t>(index)] += value * share;
                 }
                 lo = up;
             }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "profiles/profile_functions.hpp"
+#include "stacking/engine/interpolation.hpp"
 #include "stacking/engine/kernels.hpp"
 #include "stacking/engine/layer_statistics.hpp"
 #include "stacking/engine/message_lines.hpp"
@@ -107,7 +108,8 @@ void Calc_Streak(Engine_State& s, bool& ok) {
             TSML_Profile_Functions::TCH_Width_And_Mixing(hg, hl, H, eta);
             if (!(H > 0.0f) || !std::isfinite(H)) continue;
             const float par[2] = {H, eta};
-            const double src = s.raw_spectrum[static_cast<std::size_t>(j)];
+            const double src = s.raw_spectrum[static_cast<std::size_t>(j)] *
+                               Streak_Point_Width(std::span<const float>(s.streak_two_theta), j, lo, hi);
             if (src == 0.0) continue;
             const float tj = s.streak_two_theta[static_cast<std::size_t>(j)];
             for (int m = lo; m <= hi; ++m)

@@ -325,6 +325,15 @@ void CHK_SYM(Engine_State& s, bool& ok) {
         say(s, " ERROR in CHK_SYM");
         return;
     }
+    // Beyond one part in ten the data do not have the symmetry the model declares (a layer without its
+    // mirror, say): saying that they fit it would hide what is wrong.
+    if (s.max_variation > 0.1) {
+        say(s, " => WARNING: the diffraction data do not have the declared point group symmetry " + symbol_text(s) +
+                   "': under its operations the intensities differ by one part in " +
+                   format_line("(f4.1)", {1.0 / s.max_variation}) +
+                   ". The layers or stacking lack a symmetry of the SYMM line: check them, or declare a lower one.");
+        return;
+    }
     say(s, " => The diffraction data fits the point group symmetry " + symbol_text(s) + "'");
     tolerance_line(s, s.max_variation);
 }

@@ -112,6 +112,26 @@ TEST(POLINT, NevilleCases) {
     EXPECT_EQ(out.str(), " ERROR: Zero denominator in POLINT.\n");
 }
 
+// A unit-area profile keeps a constant streak at its level, whatever the 2theta spacing of its points
+// (even, fine or coarse, or widening along the streak as a streak of constant dl does).
+TEST(Convolve_Streak_Profile, ConstantStreakKeepsItsLevel) {
+    const double prm[6] = {0.01, -0.005, 0.01, 0.0, 100000, 100000};
+    const struct {
+        double first, step, growth;
+    } grids[] = {{20.0, 0.02, 1.0}, {20.0, 0.005, 1.0}, {40.0, 0.01, 1.004}};
+    for (const auto& g : grids) {
+        const int n = 600;
+        std::vector<double> y_in(n + 1, 5.0), y_out(n + 1, 0.0);
+        std::vector<float> tth(n + 1);
+        double x = g.first, d = g.step;
+        for (int i = 1; i <= n; ++i, x += d, d *= g.growth) tth[static_cast<std::size_t>(i)] = static_cast<float>(x);
+        const std::vector<int> ranges = {1, n + 1};
+        Convolve_Streak_Profile(y_in, tth, y_out, prm, ranges, 1, false, 1.5406, n);
+        // Away from the ends, where the profile's tails are cut off.
+        for (int m = n / 3; m <= 2 * n / 3; m += 20) EXPECT_NEAR(y_out[static_cast<std::size_t>(m)], 5.0, 0.05) << g.step << " " << m;
+    }
+}
+
 TEST(Convolve_Streak_Profile, SpreadsWithinItsRangeOnly) {
     const int n = 40;
     std::vector<double> y_in(n + 1, 0.0), y_out(n + 1, -1.0);

@@ -77,8 +77,10 @@ void Pattern_Residuals(Run& r, float* fvec, float& chi2, float& rfactor) {
             float t = xN != x1 ? 2.0f * (p.x[static_cast<std::size_t>(i)] - (x1 + xN) / 2.0f) / (xN - x1) : 0.0f;
             t = std::clamp(t, -1.0f, 1.0f);
             const float u = std::acos(t);
-            float b = x.cheb_coeff[0];
-            for (int k = 2; k <= x.n_cheb; ++k) b += x.cheb_coeff[static_cast<std::size_t>(k - 1)] * std::cos(static_cast<float>(k) * u);
+            // c_k T_(k-1)(t), k = 1 .. n: the constant, the slope, then the curvatures.
+            float b = 0.0f;
+            for (int k = 1; k <= x.n_cheb; ++k)
+                b += x.cheb_coeff[static_cast<std::size_t>(k - 1)] * std::cos(static_cast<float>(k - 1) * u);
             p.ycalc[static_cast<std::size_t>(i)] += b;
         }
     }
@@ -99,26 +101,36 @@ void Pattern_Residuals(Run& r, float* fvec, float& chi2, float& rfactor) {
     for (std::size_t j = 0; j < aj.size(); ++j) r.ref.area[j] = total != 0.0 ? static_cast<float>(100.0 * aj[j] / total) : 0.0f;
     r.ref.area_main = aj.empty() || total == 0.0 ? 100.0f : static_cast<float>(100.0 * a0 / total);
     double sum_d = 0.0, sum_f2 = 0.0, sum_y = 0.0;
+    // The residuals of the points fitted only, one after another: the excluded points take no part in
+    // the fit nor in its degrees of freedom.
+    int used = 0;
     for (int i = 0; i < N; ++i) {
-        const float xi = p.x[static_cast<std::size_t>(i)];
-        bool excluded = false;
-        for (int q = 0; q < x.n_excluded && q < static_cast<int>(x.excl_low.size()); ++q)
-            if (x.excl_low[static_cast<std::size_t>(q)] <= xi && xi <= x.excl_high[static_cast<std::size_t>(q)]) excluded = true;
-        if (excluded) {
-            fvec[i] = 0.0f;
-            continue;
-        }
+        if (Point_Excluded(x, p.x[static_cast<std::size_t>(i)])) continue;
         const float d = p.y[static_cast<std::size_t>(i)] - p.ycalc[static_cast<std::size_t>(i)];
         // A variance of zero or less counts as 1.
         float var = p.sigma.size() > static_cast<std::size_t>(i) ? p.sigma[static_cast<std::size_t>(i)] : 1.0f;
         if (!(var > 0.0f)) var = 1.0f;
-        fvec[i] = d / std::sqrt(var);
+        const float f = d / std::sqrt(var);
+        fvec[used++] = f;
         sum_d += std::fabs(d);
-        sum_f2 += static_cast<double>(fvec[i]) * fvec[i];
+        sum_f2 += static_cast<double>(f) * f;
         sum_y += p.y[static_cast<std::size_t>(i)];
     }
     rfactor = sum_y != 0.0 ? static_cast<float>(100.0 * sum_d / sum_y) : 0.0f;
-    chi2 = static_cast<float>(sum_f2 / std::max(1, N - r.st->model.n_refined));
+    chi2 = static_cast<float>(sum_f2 / std::max(1, used - r.st->model.n_refined));
+}
+
+bool Point_Excluded(const Experimental_Settings& x, float xi) {
+    for (int q = 0; q < x.n_excluded && q < static_cast<int>(x.excl_low.size()); ++q)
+        if (x.excl_low[static_cast<std::size_t>(q)] <= xi && xi <= x.excl_high[static_cast<std::size_t>(q)]) return true;
+    return false;
+}
+
+int Fitted_Points(const Run& r) {
+    int used = 0;
+    for (int i = 0; i < r.obs.npts; ++i)
+        if (!Point_Excluded(r.st->model.experimental, r.obs.x[static_cast<std::size_t>(i)])) ++used;
+    return used;
 }
 
 void Fit_Function(Run& r, int m, int n, const float* x, float* fvec, int& iflag) {

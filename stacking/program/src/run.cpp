@@ -217,8 +217,14 @@ bool refinement(Run& r) {
     auto& cond = st.model.calculation.lm_conditions;
     cond.free_count = n_par;
     r.ref.failed = false;
+    const int fitted = Fitted_Points(r);
+    if (n_par > 0 && fitted <= n_par) {
+        say(r, " => ERROR: " + std::to_string(fitted) + " points outside the excluded regions for " + std::to_string(n_par) +
+                   " refined parameters: nothing to fit");
+        return false;
+    }
     if (n_par > 0) {
-        TSML_Optimization_LSQ::LM_Numeric_Fit(model, r.obs.npts, cond, st.lm_params, chi2, message);
+        TSML_Optimization_LSQ::LM_Numeric_Fit(model, fitted, cond, st.lm_params, chi2, message);
         if (r.ref.failed) {
             say(r, " => The refinement stopped: the pattern of a trial model could not be calculated");
             return false;

@@ -164,6 +164,30 @@ TEST(Lamellor, IdealCrystalSimulatedAsCctbxComputes) {
     }
 }
 
+// The peaks sit where cctbx puts them: the centroid (within 0.3 degrees) of each peak with l != 0 lies
+// within 0.004 degrees of its 2theta at a step of 0.02 (the integral of a bin kept at the bin's left
+// edge put them 0.009 to 0.013 low). The l = 0 peaks, (100) and (110), carry the rod's one-sided tail.
+TEST(Lamellor, PeaksLieAtTheirBraggAngles) {
+    Scratch s;
+    s.write("hcp.lamr", hcp("REPLACE_FILES\n"));
+    ASSERT_EQ(run({"hcp.lamr"}).status, 0);
+    const std::vector<double> y = dat_values(s.read("hcp.dat"));
+    ASSERT_EQ(y.size(), 2751u);
+    for (const auto& p : peer::hcp_peaks) {
+        if (p.two_theta < 36.0 || std::abs(p.two_theta - 41.6833) < 0.01 || std::abs(p.two_theta - 76.0842) < 0.01)
+            continue;
+        double sx = 0, sy = 0;
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            const double x = 35.0 + 0.02 * double(i);
+            if (std::abs(x - p.two_theta) > 0.3) continue;
+            sx += x * y[i];
+            sy += y[i];
+        }
+        ASSERT_GT(sy, 0.0) << p.two_theta;
+        EXPECT_NEAR(sx / sy, p.two_theta, 0.004);
+    }
+}
+
 TEST(Lamellor, RefinementRecoversTheModel) {
     Scratch s;
     s.write("sim.lamr", faulted(0.8, "0", "SIMULATION\nPOWDER 20 80 0.05 ScaleF 50000 Bckg_Level 20\nREPLACE_FILES\n"));
@@ -193,6 +217,104 @@ TEST(Lamellor, RefinementRecoversTheModel) {
     EXPECT_EQ(run({"fit_new.lamr"}, "", 5).status, 0);
     const std::string prf = s.read("fit.prf");
     EXPECT_NE(prf.find(" 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK"), std::string::npos);
+}
+
+// A model whose layers lack a symmetry of the SYMM line is told so, never that the data fit it; the
+// symmetric model fits.
+TEST(Lamellor, DeclaredSymmetryTheModelLacksIsNamed) {
+    Scratch s;
+    std::string text = faulted(0.8, "0", "SIMULATION\nPOWDER 20 80 0.05 ScaleF 500 Bckg_Level 0\nREPLACE_FILES\n");
+    s.write("sym.lamr", text);
+    Result r = run({"sym.lamr"}, "", 11);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find(" => The diffraction data fits the point group symmetry -3M'"), std::string::npos);
+    const std::string one = "ATOM C 1 0 0 0 0.5 1\n 0 0 0 0 0\n";
+    text.replace(text.find(one), one.size(), one + "ATOM C 2 0.37 0.05 0.2 0.5 1\n 0 0 0 0 0\n");
+    s.write("nosym.lamr", text);
+    r = run({"nosym.lamr"}, "", 11);
+    EXPECT_EQ(r.screen.find("fits the point group symmetry"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(" => WARNING: the diffraction data do not have the declared point group symmetry -3M'"),
+              std::string::npos)
+        << r.screen;
+}
+
+// The Chebyshev background c1 T0 + c2 T1 + c3 T2 over the pattern's range (t = -1 at the first point, +1
+// at the last): a background added to a simulated pattern, with T1 = t and T2 = 2t^2 - 1, is refined back
+// to its coefficients, for a slope either way and a curvature.
+TEST(Lamellor, ChebyshevBackgroundHasItsLinearTerm) {
+    Scratch s;
+    s.write("sim.lamr", faulted(0.8, "0", "SIMULATION\nPOWDER 20 80 0.05 ScaleF 500 Bckg_Level 0\nREPLACE_FILES\n"));
+    ASSERT_EQ(run({"sim.lamr"}, "", 11).status, 0);
+    const auto y = dat_values(s.read("sim.dat"));
+    ASSERT_EQ(y.size(), 1201u);
+    const std::array<double, 3> cases[] = {{200, 150, 0}, {300, -120, 0}, {150, 60, 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]));
+        std::ostringstream dat;
+        dat << " !background added\n     20.0000      0.0500     80.0000\n";
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            const double t = -1.0 + 2.0 * double(i) / double(y.size() - 1);
+            dat << "  " << y[i] + c[0] + c[1] * t + c[2] * (2 * t * t - 1) << (i % 8 == 7 ? "\n" : "");
+        }
+        s.write("bg.dat", dat.str() + "\n");
+        s.write("fit.lamr", faulted(0.8, "0",
+                                    "LMA\nCORRMAX 50\nMAXFUN 60\nTOL 0.00001\nNPRINT 0\nREPLACE_FILES\nEXPERIMENTAL\n"
+                                    "FILE bg.dat 500 0\nFFORMAT free\nBGRCHEB 3\n100 0 0\n11 21 31\n"));
+        Result r = run({"fit.lamr"}, "", 23);
+        ASSERT_EQ(r.status, 0) << r.screen;
+        for (int k = 0; k < 3; ++k) {
+            const std::string name = "ChebCoeff_0" + std::to_string(k + 1);
+            const auto at = r.screen.find(name, r.screen.find("FINAL LIST OF REFINED PARAMETERS"));
+            ASSERT_NE(at, std::string::npos) << r.screen;
+            std::istringstream l(r.screen.substr(at + name.size()));
+            int number = 0;
+            double value = 0, sigma = 0;
+            l >> number >> value >> sigma;
+            EXPECT_NEAR(value, c[std::size_t(k)], 1.0) << name;
+        }
+    }
+}
+
+// Chi2 over the fitted points only: the listed "Final value of Chi2" equals the sum over the points
+// outside the excluded regions of (Yobs - Ycal)^2 / Yobs, taken from the run's own profile file, over
+// (those points - 1 refined scale), for none, one and two excluded regions.
+TEST(Lamellor, Chi2CountsOnlyTheFittedPoints) {
+    Scratch s;
+    s.write("sim.lamr", faulted(0.8, "0", "SIMULATION\nPOWDER 20 80 0.05 ScaleF 500 Bckg_Level 20\nREPLACE_FILES\n"));
+    ASSERT_EQ(run({"sim.lamr"}, "", 11).status, 0);
+    const struct {
+        const char* regions;
+        std::vector<std::pair<double, double>> excluded;
+    } cases[] = {{"", {}}, {"EXCLUDED_REGIONS 1\n30.0 60.0\n", {{30.0, 60.0}}},
+                 {"EXCLUDED_REGIONS 2\n20.0 25.0\n40.0 75.0\n", {{20.0, 25.0}, {40.0, 75.0}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.regions);
+        s.write("fit.lamr", faulted(0.8, "0",
+                                    "LMA\nCORRMAX 50\nMAXFUN 40\nTOL 0.0001\nNPRINT 0\nREPLACE_FILES\nEXPERIMENTAL\n"
+                                    "FILE sim.dat 300 11\nFFORMAT free\n" + std::string(c.regions) + "BGRCHEB 1\n20\n0\n"));
+        Result r = run({"fit.lamr"}, "", 23);
+        ASSERT_EQ(r.status, 0) << r.screen;
+        const auto at = r.screen.find(" => Final value of Chi2:");
+        ASSERT_NE(at, std::string::npos) << r.screen;
+        const double listed = std::stod(r.screen.substr(at + 24, 14));
+        std::istringstream prf(s.read("fit.prf"));
+        double sum = 0.0;
+        int used = 0;
+        for (std::string l; std::getline(prf, l);) {
+            if (l.find('(') != std::string::npos) continue;
+            std::istringstream f(l);
+            double x = 0, yo = 0, yc = 0;
+            if (!(f >> x >> yo >> yc) || x < 19.99 || x > 80.01) continue;
+            bool out = false;
+            for (const auto& [lo, hi] : c.excluded) out = out || (lo <= x && x <= hi);
+            if (out) continue;
+            sum += (yo - yc) * (yo - yc) / std::max(yo, 1.0);
+            ++used;
+        }
+        ASSERT_GT(used, 10);
+        // The profile file rounds Ycal to whole counts: 1 % covers that, half the points would not pass.
+        EXPECT_NEAR(listed, sum / (used - 1), 1e-2 * listed) << used;
+    }
 }
 
 namespace {
@@ -405,7 +527,7 @@ TEST(Lamellor, RefinedValuesStayInsideWhatTheReaderAccepts) {
 // reads back and runs.
 TEST(Lamellor, RefinedProfileStaysReal) {
     Scratch s;
-    std::string sim = faulted(0.9, "0", "SIMULATION\nPOWDER 20 80 0.05 ScaleF 50000 Bckg_Level 20\nREPLACE_FILES\n");
+    std::string sim = faulted(0.9, "0", "SIMULATION\nPOWDER 20 80 0.02 ScaleF 50000 Bckg_Level 20\nREPLACE_FILES\n");
     sim.replace(sim.find("PSEUDO-VOIGT 0.02 -0.01 0.01"), 28, "PSEUDO-VOIGT 0.00 0.00 0.002");
     s.write("sim.lamr", sim);
     ASSERT_EQ(run({"sim.lamr"}, "", 11).status, 0);

@@ -88,6 +88,16 @@ int Decide_Good_Reflections(Read_Reflections& r, const Run_Settings& s) {
             ++count;
         }
     }
+    // The last reflection has no neighbour after it: inside the angular range it counts when it stands
+    // clear of the one before (one read past the range is there as a neighbour only).
+    if (n >= 2 && L[std::size_t(n - 1)].Two_Theta <= s.Max_Angle) {
+        const auto& a = L[std::size_t(n - 2)];
+        auto& b = L[std::size_t(n - 1)];
+        if (b.Two_Theta - s.Dfw * (a.Fwhm + b.Fwhm) / 2.0f > a.Two_Theta) {
+            b.Good = 1;
+            ++count;
+        }
+    }
     return count;
 }
 
@@ -233,7 +243,7 @@ Run_End Select_Space_Groups(Run_Settings& s, const Message_Sink& messages) {
     const int n = int(r.List.size());
     if (s.Powder) {
         rep.file << "       h   k   l   Intensity       Sigma      2theta       FWHM  Good?\n";
-        for (int i = 0; i + 1 < n; ++i) {
+        for (int i = 0; i < n; ++i) {
             const auto& x = r.List[std::size_t(i)];
             rep.file << "    " << fmt_I(x.h, 4) << fmt_I(x.k, 4) << fmt_I(x.l, 4) << fmt_F(x.Intensity, 12, 4)
                      << fmt_F(x.Sigma, 12, 4) << fmt_F(x.Two_Theta, 12, 4) << fmt_F(x.Fwhm, 12, 4) << fmt_I(x.Good, 4)

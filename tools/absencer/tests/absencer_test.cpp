@@ -104,6 +104,26 @@ TEST(Absencer_Selection, ScrewAxisAcceptedAndRanked) {
         for (std::size_t j = i + 1; j < c.size(); ++j) EXPECT_NE(number_of(c[i]), number_of(c[j]));
 }
 
+// Powder data: a reflection counts when it stands clear of its neighbours by DFW times their widths; the
+// last one, which has no neighbour after it, is judged against the one before (never left out).
+TEST(Absencer_Selection, PowderJudgesTheLastReflectionToo) {
+    Run_Settings s = free_format("x");
+    s.Powder = true;
+    s.Dfw = 1.0f;
+    s.Max_Angle = 60.0f;
+    const struct {
+        float last_two_theta;
+        int good;
+    } cases[] = {{40.0f, 5}, {30.05f, 3}}; // overlapping: the last two both left out
+    for (const auto& c : cases) {
+        Read_Reflections r;
+        r.List = {{1, 0, 0, 10, 1, 10.0f, 0.1f, 0}, {1, 1, 0, 10, 1, 15.0f, 0.1f, 0}, {1, 1, 1, 10, 1, 20.0f, 0.1f, 0},
+                  {2, 0, 0, 10, 1, 30.0f, 0.1f, 0}, {2, 1, 0, 10, 1, c.last_two_theta, 0.1f, 0}};
+        EXPECT_EQ(Decide_Good_Reflections(r, s), c.good) << c.last_two_theta;
+        EXPECT_EQ(r.List.back().Good, c.good == 5 ? 1 : 0) << c.last_two_theta;
+    }
+}
+
 TEST(Absencer_Selection, CentredOptionThresholdAndFirstReflection) {
     std::istringstream text(monoclinic());
     Run_Settings s = free_format("x");
@@ -150,17 +170,17 @@ TEST(Absencer_Powder, GoodPeaksAndTheirLimits) {
     s.Powder = true;
     s.Max_Angle = 60.0f;
     Captured cap;
-    // peak 3 crowds peaks 2 and 4; the last is never good
+    // peak 3 crowds peaks 2 and 4; the last, clear of the one before, is good
     std::istringstream in(powder_file({{100, 10, 0.1f}, {80, 20, 0.1f}, {70, 20.1f, 0.1f}, {60, 30, 0.1f}, {50, 40, 0.1f},
                                        {40, 50, 0.1f}}));
     Read_Reflections r;
     ASSERT_TRUE(Read_Reflection_File(in, s, r, cap.sink()));
     EXPECT_EQ(s.Title, "Pattern of test  Lambda: 1.5406  CELL: 5.0 5.0 5.0 90 90 90");
     ASSERT_EQ(r.List.size(), 6u);
-    EXPECT_EQ(Decide_Good_Reflections(r, s), 3);
+    EXPECT_EQ(Decide_Good_Reflections(r, s), 4);
     EXPECT_EQ(r.List[1].Good, 0);
     EXPECT_EQ(r.List[2].Good, 0);
-    EXPECT_EQ(r.List[5].Good, 0);
+    EXPECT_EQ(r.List[5].Good, 1);
 
     // reading stops at the first peak beyond the angle limit, even when later ones lie inside again
     std::istringstream far(powder_file({{1, 10, 0.1f}, {2, 20, 0.1f}, {3, 70, 0.1f}, {4, 30, 0.1f}, {5, 40, 0.1f}}));

@@ -326,6 +326,11 @@ bool Treat_Mcif_File(const Mcif_Names& names, std::ostream& out) {
         else
             MS::Read_Magnetic_Cif(names.mcif, cell, group, atoms);
         if (refusal.empty() && !MS::Err_Mag_Structures.Err_Flag) refusal = impossible_value(cell, group, atoms, names.mcif, lines);
+        // The control file names the group by its BNS symbol: a blank "  number:" line reads as no group.
+        if (refusal.empty() && !MS::Err_Mag_Structures.Err_Flag &&
+            rtrim(TSML_Text_Tools::Remove_Blanks(group.bns_symbol.str())).empty())
+            refusal = "No BNS symbol of the magnetic space group (_space_group_magn.name_BNS) in " + names.mcif +
+                      ": the control file names the group by it";
     }
     if (!refusal.empty() || MS::Err_Mag_Structures.Err_Flag) {
         std::string m = refusal.empty() ? rtrim(MS::Err_Mag_Structures.message()) : refusal;

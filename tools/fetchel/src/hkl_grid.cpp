@@ -52,8 +52,10 @@ template <class T> bool ask_three(std::istream& in, std::ostream& screen, const 
 } // namespace
 
 bool HKL_Grid_Cell(const HKL_Grid& g, const std::array<float, 3>& h, std::array<int, 3>& index) {
+    // Cell i spans hmin + (i - 1) step to hmin + i step: the D cells cover hmin to hmax, hmax in the last.
     for (std::size_t j = 0; j < 3; ++j) {
-        const double i = std::round(double(h[j] - g.hmin[j]) / double(g.step[j]));
+        const double x = double(h[j] - g.hmin[j]) / double(g.step[j]);
+        const double i = x == double(g.divisions[j]) ? x : std::floor(x) + 1.0;
         if (!(i >= 1.0 && i <= double(g.divisions[j]))) return false;
         index[j] = int(i);
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """numpy peer of Fetchel's (h, k, l) grid: bins the pixels the test lists (h, k, l and the count of each)
-on the grid it names, as the instrument's description says: truncated counts, the nearest cell with
-halves away from zero, cells 1..D kept, means, then empty interior cells from their six face neighbours.
+on the grid it names: truncated counts, cell i for hmin + (i-1) step <= h < hmin + i step (hmax in the
+last), cells 1..D kept, means, then empty interior cells from their six face neighbours.
 Writes the grid (h fastest) as float64. Run: hkl_grid_numpy_peer.py pixels.txt out.bin
 """
 import sys
@@ -16,7 +16,7 @@ with open(sys.argv[1]) as f:
 h = data[:, :3].astype(np.float32)
 counts = np.trunc(data[:, 3])
 x = ((h - hmin) / step).astype(np.float64)
-idx = (np.sign(x) * np.floor(np.abs(x) + 0.5)).astype(int)
+idx = np.where(x == div, x, np.floor(x) + 1).astype(int)  # cell i spans hmin + (i-1) step .. hmin + i step
 keep = np.all((idx >= 1) & (idx <= div), axis=1)
 S = np.zeros(div[::-1])   # [l, k, h]
 C = np.zeros(div[::-1])

@@ -33,12 +33,15 @@ TEST(HKL_Grid, CellIndicesSizeLimitAndName) {
     g.divisions = {4, 4, 4};
     g.step = {0.5f, 0.5f, 0.5f};
     std::array<int, 3> i{};
-    EXPECT_TRUE(HKL_Grid_Cell(g, {0.25f, -0.75f, 2.25f}, i));   // exactly half a step: index 1
+    // The four cells of each axis span hmin to hmax = hmin + 4 steps: the first from hmin itself.
+    EXPECT_TRUE(HKL_Grid_Cell(g, {0.0f, -1.0f, 2.0f}, i)); // hmin: cell 1
     EXPECT_EQ(i, (std::array<int, 3>{1, 1, 1}));
-    EXPECT_FALSE(HKL_Grid_Cell(g, {0.245f, -0.5f, 2.5f}, i));  // 0.49 step: index 0, dropped
-    EXPECT_TRUE(HKL_Grid_Cell(g, {2.0f, 1.0f, 4.0f}, i));
+    EXPECT_TRUE(HKL_Grid_Cell(g, {0.245f, -0.5f, 2.5f}, i)); // 0.49 step into cell 1; a cell boundary: cell 2
+    EXPECT_EQ(i, (std::array<int, 3>{1, 2, 2}));
+    EXPECT_FALSE(HKL_Grid_Cell(g, {-0.01f, -0.5f, 2.5f}, i)); // below hmin
+    EXPECT_TRUE(HKL_Grid_Cell(g, {2.0f, 0.9f, 3.6f}, i));      // hmax: the last cell
     EXPECT_EQ(i, (std::array<int, 3>{4, 4, 4}));
-    EXPECT_FALSE(HKL_Grid_Cell(g, {2.3f, 1.0f, 4.0f}, i));
+    EXPECT_FALSE(HKL_Grid_Cell(g, {2.1f, 1.0f, 4.0f}, i));     // past hmax
 
     EXPECT_FALSE(HKL_Grid_Too_Large({500, 500, 500}));  // 5.0E8 bytes exactly
     EXPECT_TRUE(HKL_Grid_Too_Large({501, 500, 500}));

@@ -3,12 +3,14 @@
 #include "math/suite_version.hpp"
 #include "job_input.hpp"
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
 #include "little_group.hpp"
+#include "math/number_fields.hpp"
 #include "math/text_basics.hpp"
 #include "math/tolerance.hpp"
 #include "reflections/kvector_listing.hpp"
@@ -240,6 +242,20 @@ void kvec_line(Modalist_State& st, std::size_t i) {
 
 } // namespace
 
+// A first word of three letters or more that is a keyword cut short ("ATO", "BASI"): a keyword begins
+// with it. The lines of the representation blocks and sublattice groups (numbers, operators, "At x y z")
+// are never such words.
+static bool mistyped_keyword(const std::string& kw) {
+    static constexpr const char* known[] = {"TITLE", "SHORT_OUTPUT", "SPGR", "GEN", "LITTLE_GROUP", "FULL_GROUP_IR",
+                                            "EXTENDED_LITTLE_GROUP", "KVEC", "BASIR", "ATOM", "SUBL"};
+    if (kw.size() < 3 || !std::isalpha(static_cast<unsigned char>(kw[0]))) return false;
+    for (const char* k : known) {
+        const std::string_view key(k);
+        if (kw.size() < key.size() && key.starts_with(kw)) return true;
+    }
+    return false;
+}
+
 void Stop_Job(Modalist_State& st, const std::string& message) {
     put(st.screen, message);
     put(st.report, message);
@@ -255,20 +271,25 @@ bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out) {
     out.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0f);
     std::string s(text);
     for (char& c : s)
-        if (c == ',' || c == '\t') c = ' ';
+        if (c == '\t') c = ' ';
+    // A number typed with a decimal comma ("0,5") is refused, not read as two.
+    {
+        std::istringstream words(s);
+        for (std::string w; words >> w;)
+            if (Tessera::Decimal_Comma_Word(w)) return false;
+    }
+    for (char& c : s)
+        if (c == ',') c = ' ';
     std::size_t p = 0;
     for (int i = 0; i < n; ++i) {
         p = s.find_first_not_of(' ', p);
         if (p == std::string::npos) return false;
         const auto e = s.find(' ', p);
         const std::string w = s.substr(p, e == std::string::npos ? std::string::npos : e - p);
-        char* end = nullptr;
-        const float v = std::strtof(w.c_str(), &end);
-        // The whole word: a NUL inside ("0\0.5") would otherwise end it early.
-        if (end == w.c_str() || end != w.c_str() + w.size() || !std::isfinite(v)) {
-            // A fraction such as 1/2 is no number of a free-format read.
-            return false;
-        }
+        // The checked field: the whole word one finite number, never a hexadecimal or other C-library
+        // spelling, a NUL inside ("0\0.5") or a fraction such as 1/2.
+        float v = 0.0f;
+        if (!TSML_Text_Tools::Read_Number_Field(w, v)) return false;
         out[static_cast<std::size_t>(i)] = v;
         p = e == std::string::npos ? s.size() : e;
     }
@@ -345,6 +366,10 @@ void Read_Job_Input(Modalist_State& st) {
             Atom_Line_Sites(st, i);
         } else if (kw == "SUBL") {
             Subl_Line_Site(st, i);
+        } else if (mistyped_keyword(kw)) {
+            // A keyword cut short ("ATO", "BASI") would drop its data without a word.
+            Stop_Job(st, " => ERROR: unknown keyword " + first_word(line) + " in line " + std::to_string(i + 1) + " of " +
+                             trim(st.Input_File_Name) + ": " + trim(line));
         }
     }
     Write_Atoms_Section(st);

@@ -646,6 +646,8 @@ void List_Planes_At_Zone_Axis() {
                     Vec3 tc = TSML_Crystal_Metrics::Crystal_Vector_to_Cartesian("R", Vec3{float(h), float(k), float(l)},
                                                                                 Geometry_Cell);
                     if (!(lg > 0.0f) || !(Length(tc) > 0.0f)) continue;
+                    // |tc| = 1/d: a plane below the minimum d-spacing is not listed.
+                    if (Length(tc) * dmin > 1.0f + 1.0e-5f) continue;
                     float a = static_cast<float>(180.0 - Angle_Degrees(g, tc));
                     if (av[0] <= a && a <= av[1]) {
                         ++n;

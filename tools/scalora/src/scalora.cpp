@@ -265,6 +265,11 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
             }
         } else if (key == "DOMAI") {
             opt.domain_averaging = true;
+        } else {
+            // A mistyped keyword ("CEL 5.1 ...", "WAVEL") would drop its values without a word.
+            screen << " => ERROR: unknown keyword " << rtrim(l.substr(0, l.find_first_of(" \t"))) << " in line " << k + 1
+                   << " of " << name << '\n';
+            return false;
         }
     }
     return true;
@@ -722,24 +727,25 @@ void Average_Group(const std::vector<float>& I, const std::vector<float>& s, boo
     double mean = 0.0;
     for (std::size_t j = 0; j < n; ++j) mean += (1.0 / (double(s[j]) * s[j])) / S * I[j];
     bool dubious = false;
-    double sw = 0.0, sp = 0.0, sm = 0.0;
+    double E = 0.0, W2 = 0.0;
     for (std::size_t j = 0; j < n; ++j) {
-        const double w = (1.0 / (double(s[j]) * s[j])) / S;
+        const double w = 1.0 / (double(s[j]) * s[j]);
         if (std::fabs(mean - I[j]) > threshold * std::fabs(mean)) dubious = true;
-        sw += w * (mean - I[j]) * (mean - I[j]);
-        sp += double(s[j]) * s[j];
-        sm += s[j];
+        E += w * (mean - I[j]) * (mean - I[j]);
+        W2 += w * w;
     }
-    sw = std::sqrt(sw);
-    sp = std::sqrt(sp) / double(n);
-    sm /= double(n);
+    // The sigma of the weighted mean, 1/sqrt(sum w); without the statistical rule the mean's own
+    // scatter (the members' unbiased weighted variance over their number) where that is larger.
+    const double sp = 1.0 / std::sqrt(S);
+    const double sw = n > 1 && S * S > W2 ? std::sqrt(E / (S - W2 / S) / double(n)) : 0.0;
     g.neqv = static_cast<int>(n);
     g.weight_sum = S;
     g.mean = static_cast<float>(mean);
     g.sigma_prop = static_cast<float>(sp);
-    g.sigma = static_cast<float>(statistical ? sp : std::max(sm, sw));
+    g.sigma = static_cast<float>(statistical ? sp : std::max(sp, sw));
     g.dubious = dubious ? 1 : 0;
     sums.Z += g.sigma;
+    sums.T += mean;
     if (n > 1)
         for (std::size_t j = 0; j < n; ++j) {
             sums.O += 1;
@@ -747,7 +753,6 @@ void Average_Group(const std::vector<float>& I, const std::vector<float>& s, boo
             sums.A += q * q / S;
             sums.B += (mean - I[j]) * (mean - I[j]) / (double(s[j]) * s[j]) / S;
             sums.D += std::fabs(mean - I[j]);
-            sums.T += I[j];
             sums.U += std::fabs(I[j]);
         }
 }
@@ -763,9 +768,9 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
     const int n = static_cast<int>(t.size());
     std::vector<int> mark(static_cast<std::size_t>(n), 0);
     Agreement_Sums sums;
-    // The first arm k_l of the star with h - k_l integral: its number and H (truncated toward zero
-    // when truncate, rounded otherwise); none: 0 and h rounded.
-    auto star_arm = [&](const Vec3& h, bool truncate, int& kidx, std::array<int, 3>& H) {
+    // The first arm k_l of the star with h - k_l integral within the tolerance: its number and H, the
+    // nearest integers to h - k_l; none: 0 and h rounded.
+    auto star_arm = [&](const Vec3& h, int& kidx, std::array<int, 3>& H) {
         kidx = 0;
         H = rounded_int(h);
         if (gk == nullptr) return false;
@@ -774,12 +779,25 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
             const Vec3 d{h[0] - k[0], h[1] - k[1], h[2] - k[2]};
             if (!integral(d, opt.tolerance)) continue;
             kidx = l;
-            H = truncate ? std::array<int, 3>{static_cast<int>(d[0]), static_cast<int>(d[1]), static_cast<int>(d[2])}
-                         : rounded_int(d);
+            H = rounded_int(d);
             return true;
         }
         return false;
     };
+    // The indices the symmetry tests compare: H + k_l of a satellite, H of a main reflection, so that
+    // indices measured within the tolerance compare as the exact ones do.
+    std::vector<Vec3> hx(t.h);
+    if (gk != nullptr)
+        for (auto& h : hx) {
+            int l = 0;
+            std::array<int, 3> H{};
+            if (star_arm(h, l, H)) {
+                const auto& k = gk->arm(l);
+                h = {static_cast<float>(H[0]) + k[0], static_cast<float>(H[1]) + k[1], static_cast<float>(H[2]) + k[2]};
+            } else if (integral(h, opt.tolerance)) {
+                h = rounded(h);
+            }
+        }
     // Equivalent reflections have the same length in the reciprocal metric: with a cell, rows whose
     // lengths differ clearly need no symmetry test (the window may hold thousands of rows).
     std::vector<float> q;
@@ -795,8 +813,8 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
         q.resize(static_cast<std::size_t>(n));
         exact.resize(static_cast<std::size_t>(n));
         for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j) {
-            q[j] = length(t.h[j]);
-            exact[j] = t.h[j] == rounded(t.h[j]);
+            q[j] = length(hx[j]);
+            exact[j] = gk != nullptr || t.h[j] == rounded(t.h[j]);
         }
     }
     // Integral indices give lengths equal to rounding; real ones may differ by the index tolerance.
@@ -814,7 +832,7 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
         auto Hi = rounded_int(t.h[ui]);
         int kidx = 0;
         if (gk != nullptr) {
-            star_arm(t.h[ui], gk->Minus_K_Equivalent, kidx, Hi);
+            star_arm(t.h[ui], kidx, Hi);
         } else if (TSML_Hkl_Tools::Refl_Is_Absent_Real(Hf, group)) {
             ++stats.absences;
             const auto& a = t.angles[ui];
@@ -847,7 +865,7 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
         };
         member(i, Hi, kidx);
         // The first member enters the symmetry test rounded without a propagation vector, as read with one.
-        const float qi = q.empty() ? 0.0f : length(gk != nullptr ? t.h[ui] : Hf);
+        const float qi = q.empty() ? 0.0f : length(gk != nullptr ? hx[ui] : Hf);
         for (int j = i + 1; j <= n; ++j) {
             const auto uj = static_cast<std::size_t>(j - 1);
             if (std::fabs(t.angles[ui][0] - t.angles[uj][0]) > 0.2f) break;
@@ -856,11 +874,10 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
             std::array<int, 3> Hj = rounded_int(t.h[uj]);
             int kj = 0;
             if (gk != nullptr) {
-                // H of the row is always rounded here, never truncated.
-                const bool fits = star_arm(t.h[uj], false, kj, Hj);
+                const bool fits = star_arm(t.h[uj], kj, Hj);
                 if (fits) {
-                    if (kj != kidx || !TSML_Kvectors::K_Equiv_In_Gk(t.h[ui], t.h[uj], *gk, opt.friedel)) continue;
-                } else if (kidx != 0 || !TSML_Hkl_Tools::Refl_Equivalent_Real(t.h[ui], t.h[uj], group, opt.friedel)) {
+                    if (kj != kidx || !TSML_Kvectors::K_Equiv_In_Gk(hx[ui], hx[uj], *gk, opt.friedel)) continue;
+                } else if (kidx != 0 || !TSML_Hkl_Tools::Refl_Equivalent_Real(hx[ui], hx[uj], group, opt.friedel)) {
                     continue;
                 }
             } else if (!TSML_Hkl_Tools::Refl_Equivalent_Real(Hf, t.h[uj], group, opt.friedel)) {
@@ -916,7 +933,8 @@ int Write_Domain_Averaged(const TSML_Kvectors::Group_K_Type& gk, const Reflectio
         const auto& ga = groups[a];
         const float key = t.angles[static_cast<std::size_t>(ga.first - 1)][0];
         int c = 1;
-        double M = ga.mean, Q = ga.sigma, E = 0.0;
+        // The domains' means are independent: their sigmas add in quadrature.
+        double M = ga.mean, Q2 = double(ga.sigma) * ga.sigma, E = 0.0;
         for (std::size_t b = a + 1; b < groups.size(); ++b) {
             const auto& gb = groups[b];
             if (std::fabs(t.angles[static_cast<std::size_t>(gb.first - 1)][0] - key) > 0.4f) break;
@@ -924,10 +942,11 @@ int Write_Domain_Averaged(const TSML_Kvectors::Group_K_Type& gk, const Reflectio
             taken[b] = 1;
             ++c;
             M += gb.mean;
-            Q += gb.sigma;
+            Q2 += double(gb.sigma) * gb.sigma;
             E += std::fabs(ga.mean - gb.mean);
         }
         taken[a] = 1;
+        const double Q = std::sqrt(Q2);
         const auto& an = t.angles[static_cast<std::size_t>(ga.first - 1)];
         if (!layout7.empty()) {
             const auto& p = t.pass[static_cast<std::size_t>(ga.first - 1)];
@@ -1287,6 +1306,25 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
         TSML_Kvectors::Write_Group_K(gk, &out);
     }
     const TSML_Kvectors::Group_K_Type* gkp = opt.k_given ? &gk : nullptr;
+    // With a propagation vector every row is a main reflection or a satellite within the tolerance:
+    // another one would be merged under indices it does not have.
+    if (gkp != nullptr)
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const auto& h = t.h[i];
+            bool fits = integral(h, opt.tolerance);
+            for (int l = 1; l <= gk.Star_Count && !fits; ++l) {
+                const auto& k = gk.arm(l);
+                fits = integral(Vec3{h[0] - k[0], h[1] - k[1], h[2] - k[2]}, opt.tolerance);
+            }
+            if (fits) continue;
+            const std::string m = " => ERROR in " + opt.input_file + ": the reflection " +
+                                  Tessera::format("(3f9.4)", {h[0], h[1], h[2]}) +
+                                  " is neither a main reflection nor a satellite of the star of k within the tolerance " +
+                                  Tessera::format("(f7.4)", {opt.tolerance}) + " (EPSIL)";
+            screen << m << '\n';
+            out << m << '\n';
+            return 1;
+        }
     out << '\n';
     if (opt.M_given)
         out << "    DETAILED TREATMENT OF REFLECTIONS USING TRANSFORMED INDICES AS GIVEN ABOVE\n"

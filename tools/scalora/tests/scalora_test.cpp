@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 
 void put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+// Means and merged sigmas against cctbx merge_equivalents (use_internal_variance True for the default
+// rule, False for the statistical one): the sigma of the mean, never a single member's sigma or scatter.
 TEST(ScaloraAveraging, WorkedExampleAndEdgeCases) {
     struct Case {
         std::vector<float> I, s;
@@ -36,8 +38,14 @@ TEST(ScaloraAveraging, WorkedExampleAndEdgeCases) {
         {{100, 200}, {10, 10}, false, 150, 50, 1, 33.33, 31.62},
         {{55}, {3}, false, 55, 3, 0, 0, 0},
         {{55}, {3}, true, 55, 3, 0, 0, 0},
+        // unequal sigmas that agree: 1/sqrt(sum w) under both rules, below the better member's sigma
+        {{100, 100}, {1, 10}, false, 100, 0.99504f, 0, 0, 0},
+        {{100, 100}, {1, 10}, true, 100, 0.99504f, 0, 0, 0},
+        // four members: the scatter of the mean, 1/sqrt(n - 1) of a member's
+        {{50, 60, 40, 70}, {1, 1, 2, 1}, false, 58.4615f, 5.62731f, 1, 18.18, 16.01},
+        {{50, 60, 40, 70}, {1, 1, 2, 1}, true, 58.4615f, 0.55470f, 1, 18.18, 16.01},
         // weak data kept as measured: the mean cctbx's merge_equivalents gives (-16.25), R-int over |I|
-        {{-20, -30, 10, -25}, {10, 10, 10, 10}, false, -16.25f, 15.562f, 1, 61.76, 69.17},
+        {{-20, -30, 10, -25}, {10, 10, 10, 10}, false, -16.25f, 8.98494f, 1, 61.76, 69.17},
     };
     for (const auto& c : cases) {
         Scalora::Equivalence_Group g;
@@ -46,8 +54,8 @@ TEST(ScaloraAveraging, WorkedExampleAndEdgeCases) {
         EXPECT_NEAR(g.mean, c.mean, 1e-3);
         EXPECT_NEAR(g.sigma, c.sigma, 1e-3);
         EXPECT_EQ(g.dubious, c.dubious);
-        EXPECT_NEAR(100.0 * sums.D / std::max(1.0, sums.U), c.r_int, 0.005);
-        EXPECT_NEAR(100.0 * std::sqrt(sums.B / std::max(1.0, sums.A)), c.r_w, 0.005);
+        EXPECT_NEAR(sums.U > 0 ? 100.0 * sums.D / sums.U : 0.0, c.r_int, 0.005);
+        EXPECT_NEAR(sums.A > 0 ? 100.0 * std::sqrt(sums.B / sums.A) : 0.0, c.r_w, 0.005);
     }
 }
 
@@ -207,6 +215,20 @@ TEST(ScaloraReduction, GeneratedP21cDataInFourLayouts) {
             EXPECT_NEAR(st.average_sigma, e.avg_s, 1e-4 * e.avg_s);
         }
         EXPECT_NEAR(st.average_intensity, e.avg_i, 1e-4 * e.avg_i);
+        // Counts and sigmas scaled by 1e3 ... 1e-5: the same agreement factors, the averages scaled.
+        for (const float scale : {1.0e3f, 1.0e-3f, 1.0e-5f}) {
+            Scalora::Reflection_Table ts = t;
+            for (auto& v : ts.intensity) v *= scale;
+            for (auto& v : ts.sigma) v *= scale;
+            std::vector<Scalora::Equivalence_Group> gs;
+            Scalora::Reduction_Statistics ss;
+            std::ostringstream o2, r2;
+            Scalora::Group_Reflections(opt, sg, nullptr, ts, gs, ss, o2, r2, quiet);
+            EXPECT_NEAR(ss.r_internal, st.r_internal, 1e-4 * st.r_internal) << scale;
+            EXPECT_NEAR(ss.r_weighted, st.r_weighted, 1e-4 * st.r_weighted) << scale;
+            EXPECT_NEAR(ss.average_intensity, scale * st.average_intensity, 1e-4 * scale * st.average_intensity) << scale;
+            EXPECT_NEAR(ss.average_sigma, scale * st.average_sigma, 1e-4 * scale * st.average_sigma) << scale;
+        }
         const std::string o = Test_Support::File_Text(code + ".out");
         EXPECT_NE(o.find(" => Number of rejected (absences) reflections:          6\n"), std::string::npos);
     }
@@ -419,13 +441,17 @@ TEST(ScaloraRun, MissingFilesAndUnknownGroup) {
 
 namespace {
 
-// A propagation vector: satellites keep their real indices, get the arm of the star and H = h - k
-// (truncated, since k = (1/2,0,0) is equivalent to -k in P -1); no absence test; with DOMAI the arms
-// are averaged by domain type.
+// A propagation vector: satellites keep their real indices, get the arm of the star and H, the nearest
+// integers to h - k; no absence test; with DOMAI the arms are averaged by domain type. Indices measured
+// 0.002 off (inside the tolerance, on either side of the integer) give the same file as exact ones.
 TEST(ScaloraPropagationVector, StarLayoutAndDomainAveraging) {
     Test_Support::Scratch_Folder_Current here("scalora_kvec");
-    put("k.hkl", "1.5 0 0 100 5\n-1.5 0 0 110 5\n1 0 0 300 10\n0.5 1 0 50 3\n-0.5 -1 0 54 3\n2 0 1 20 2\n");
-    for (const bool domains : {false, true}) {
+    for (const bool domains : {false, true})
+      for (const char* rows : {"1.5 0 0 100 5\n-1.5 0 0 110 5\n1 0 0 300 10\n0.5 1 0 50 3\n-0.5 -1 0 54 3\n2 0 1 20 2\n",
+                               "1.498 0 0 100 5\n-1.502 0 0 110 5\n1.002 0 0 300 10\n0.498 1 0 50 3\n-0.502 -0.998 0 54 3\n"
+                               "1.998 0 1.001 20 2\n"}) {
+        SCOPED_TRACE(rows);
+        put("k.hkl", rows);
         put("k.scl", std::string("Satellites\nINPUT k.hkl\nOUTPUT k\nSPGR P -1\nCELL 5 5 5 90 90 90\nWAVE 1\nHKL_T 1\n"
                                  "KVEC 0.5 0 0\n") + (domains ? "DOMAI\n" : ""));
         std::istringstream keyboard;
@@ -446,7 +472,7 @@ TEST(ScaloraPropagationVector, StarLayoutAndDomainAveraging) {
         std::vector<std::string> body;
         for (std::size_t k = 5; k < l.size(); ++k) body.push_back(l[k].substr(0, 45));
         const std::vector<std::string> want = {
-            "   1   0   0    0      300.0000       10.0000", "   0   1   0    1       52.0000        3.0000",
+            "   1   0   0    0      300.0000       10.0000", "   0   1   0    1       52.0000        2.1213",
             "   1   0   0    1      105.0000        5.0000", "   2   0   1    0       20.0000        2.0000"};
         EXPECT_EQ(body, want);
         // Each domain-averaged line: its disagreement (%) and the number of groups averaged.
@@ -457,6 +483,15 @@ TEST(ScaloraPropagationVector, StarLayoutAndDomainAveraging) {
         EXPECT_NE(out.find(" => Input propagation vector:   0.5000  0.0000  0.0000\n"), std::string::npos);
         EXPECT_NE(out.find("  No      hr      kr      lr    NEqv   Ini   Fin"), std::string::npos);
     }
+    // A row that is neither a main reflection nor a satellite within the tolerance is refused, named.
+    put("k.hkl", "1.5 0 0 100 5\n1.3 0 0 110 5\n1 0 0 300 10\n0.5 1 0 50 3\n");
+    std::istringstream keyboard;
+    std::ostringstream screen;
+    EXPECT_EQ(Scalora::Run_Scalora({"k"}, keyboard, screen), 1);
+    EXPECT_NE(screen.str().find(" => ERROR in k.hkl: the reflection    1.3000   0.0000   0.0000 is neither a main reflection "
+                                "nor a satellite of the star of k within the tolerance  0.0100 (EPSIL)"),
+              std::string::npos)
+        << screen.str();
 }
 
 } // namespace
@@ -536,7 +571,7 @@ TEST(ScaloraSxdFiles, CopiedHeaderOwnLayoutAndWavelengthWindow) {
     ASSERT_EQ(Scalora::Run_Scalora({"s"}, keyboard, screen), 0) << screen.str();
     const std::string blanks(22, ' ');
     EXPECT_EQ(Test_Support::File_Text("s.int"), "SXD test header\n! comment\n(3i4,2f12.2,i5,4f10.5)\n 1.00000 0 0\n# a comment line\n"
-                              "   1   0   0      102.00        5.00    1   1.00000  20.00000   0.90000   1.00000" + blanks + "\n"
+                              "   1   0   0      102.00        3.54    1   1.00000  20.00000   0.90000   1.00000" + blanks + "\n"
                               "   0   1   0       50.00        2.00    2   2.00000  30.00000   0.80000   1.00000" + blanks + "\n"
                               "   0  -1   0       52.00        2.00    2   1.00000  30.00000   0.80000   1.00000" + blanks + "\n"
                               "   2   0   0       20.00        1.00    1   1.00000  40.00000   0.70000   1.00000" + blanks + "\n");

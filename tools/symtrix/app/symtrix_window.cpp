@@ -156,9 +156,9 @@ struct Program {
         const std::string entry = gk::get_string(Fld_Space_Group, 40);
         if (blank(entry)) return;
         SpaceGroup_Type g;
-        S::Set_SpaceGroup(trim(entry), g);
-        if (S::Err_Symmetry.Err_Flag) {
-            error_box(S::Err_Symmetry.message());
+        std::string why;
+        if (!Symtrix::Group_From_Entry(entry, g, why)) {
+            error_box(why);
             return;
         }
         current = std::move(g);

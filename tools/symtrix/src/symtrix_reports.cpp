@@ -2,6 +2,8 @@
 #include "symtrix/symtrix_reports.hpp"
 
 #include <array>
+#include <cctype>
+#include <string>
 #include <vector>
 
 #include "math/fixed_text.hpp"
@@ -10,9 +12,43 @@
 #include "operator_lines.hpp"
 #include "reflections/hkl_conditions.hpp"
 #include "report_text.hpp"
+#include "symmetry/construction.hpp"
 #include "symmetry/orbits.hpp"
+#include "symmetry/symmetry_error.hpp"
 
 namespace Symtrix {
+
+bool Group_From_Entry(std::string_view entry, SpaceGroup_Type& group, std::string& message) {
+    const std::string e = Tessera::trim_both(entry);
+    if (e.find_first_of("'\"") != std::string::npos) {
+        message = "The space group \"" + e + "\" is written with quotes: give the symbol or number alone";
+        return false;
+    }
+    auto numeric = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; };
+    if (!e.empty() && (numeric(e[0]) || ((e[0] == '+' || e[0] == '-') && e.size() > 1 && numeric(e[1])))) {
+        // A number: digits only, 1 to 230, then at most a setting after a colon.
+        const std::size_t colon = e.find(':');
+        const std::string n = Tessera::trim_both(e.substr(0, colon));
+        const bool digits = !n.empty() && n.size() <= 3 && n.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || std::stoi(n) < 1 || std::stoi(n) > 230) {
+            message = "\"" + e + "\" is no space-group number: give a whole number from 1 to 230";
+            return false;
+        }
+    }
+    SpaceGroup_Type g;
+    TSML_Symmetry::Set_SpaceGroup(e, g);
+    if (TSML_Symmetry::Err_Symmetry.Err_Flag) {
+        message = TSML_Symmetry::Err_Symmetry.message();
+        return false;
+    }
+    // A symbol read only in part ("C 1 2c 1") gives operators but no group of the tables.
+    if (g.Multiplicity < 1 || g.Ops.empty() || g.Number < 1 || g.Number > 230) {
+        message = "No space group is built from the symbol \"" + e + "\"";
+        return false;
+    }
+    group = std::move(g);
+    return true;
+}
 
 namespace {
 

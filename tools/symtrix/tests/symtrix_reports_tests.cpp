@@ -22,6 +22,24 @@ SpaceGroup_Type group(std::string_view symbol) {
 using Report_Tests::Count_Of;
 using Report_Tests::Crlf_Lines;
 
+// The symbol field names a group or is refused: never P 1 from a number that is no group number, group
+// 3 from a quoted text, or no group and no word from a symbol that builds none.
+TEST(SymtrixReports, GroupEntryNamesAGroupOrIsRefused) {
+    const struct {
+        const char* entry;
+        int number; // 0: refused
+    } cases[] = {{"62", 62}, {"P n m a", 62}, {" 3 ", 3}, {"-P 2ac 2n", 62}, {"P 1 21/c 1", 14}, {"1.5", 0}, {"1e39", 0},
+                 {"231", 0}, {"0", 0}, {"-3", 0}, {"' 3 :R'", 0}, {"\"P 1\"", 0}, {"C 1 2c 1", 0}};
+    for (const auto& c : cases) {
+        SpaceGroup_Type g;
+        std::string why;
+        const bool ok = Symtrix::Group_From_Entry(c.entry, g, why);
+        EXPECT_EQ(ok, c.number != 0) << c.entry << ": " << why;
+        if (ok) EXPECT_EQ(g.Number, c.number) << c.entry;
+        else EXPECT_FALSE(why.empty()) << c.entry;
+    }
+}
+
 TEST(SymtrixReports, OperatorListsFollowTheRadioChoice) {
     const SpaceGroup_Type fm3m = group("F m -3 m");
     // cctbx: order_z 192, order_p 48 (24 without the inversion)

@@ -91,6 +91,9 @@ struct Fourier_State {
     // Peaks.
     int Num_Peaks_Found = 0;
     std::vector<Peak_Entry> PEAKS;
+    // The deepest minima of a map with signed values (none for a Patterson), their densities negative.
+    int Num_Holes_Found = 0;
+    std::vector<Peak_Entry> HOLES;
 
     std::string Short_Title;
 

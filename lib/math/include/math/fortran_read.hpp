@@ -70,10 +70,16 @@ Read_Status read_format(std::span<const std::string> records, const Read_Format_
                         std::span<const Read_Target> targets);
 Read_Status read_format(std::string_view record, const Read_Format_Plan& plan, std::span<const Read_Target> targets);
 
+// A word (between blanks) of digits, one comma and digits, with an optional sign: "0,5", "-1,5406",
+// a number typed with a decimal comma. A list-directed read would take it as two numbers.
+bool Decimal_Comma_Word(std::string_view word);
+
 // List-directed reading of the targets from one text, as "read(text,*)": items separated by blanks,
 // commas, semicolons or a slash (which ends the read, leaving the rest untouched), r*value repeats, r* null
 // values, empty items between commas (null: the target keeps its value),
-// D, E or Q exponents, quoted or bare texts. An integer target refuses "14." and texts; a logical reads
+// D, E or Q exponents, quoted or bare texts. A real target refuses a number typed with a decimal comma
+// ("0,5" between blanks, Decimal_Comma_Word), where "0.0,0.5" and "1,2,3" stay lists; hexadecimal and
+// other C-library spellings are no numbers. An integer target refuses "14." and texts; a logical reads
 // T, F, .true., ... Running out of items gives iostat < 0. A text target with a length
 // (size() > 0) is assigned as a Fortran CHARACTER variable (cut or blank-padded); an empty one takes the text.
 Read_Status read_list(std::string_view text, std::span<const Read_Target> targets);

@@ -19,6 +19,11 @@ struct Anomalous_Pair {
 // f' and f'' of the element of atomic number z at the photon energy kev (keV), from xraylib.
 Anomalous_Pair Anomalous_At_Energy(int z, double kev);
 
+// f' and f'' of element z (row z of the built-in anomalous-dispersion table) at the wavelength
+// (angstrom): the table's column at an anode K-alpha1 line (Anode_Line_Column), xraylib at the energy
+// for any other wavelength.
+Anomalous_Pair Anomalous_At_Wavelength(int z, double wavelength);
+
 // The K or L absorption edge of element z nearest to the energy kev (keV): its shell ("K", "L1", "L2",
 // "L3") and energy; Ok false when xraylib holds no edge of z.
 struct Absorption_Edge {

@@ -103,9 +103,9 @@ struct Reduction_Statistics {
 };
 
 // Mean, sigma and dubious flag of one group of (intensity, sigma) members; the sums of the
-// agreement factors are added to sums (D, T, A, B) when it has more than one member.
+// agreement factors are added to sums (D, U, A, B) when it has more than one member.
 struct Agreement_Sums {
-    double D = 0, T = 0, A = 0, B = 0, Z = 0;
+    double D = 0, T = 0, A = 0, B = 0, Z = 0;  // T: the merged means, Z: their sigmas, over every group
     double U = 0;  // sum of |I|: R-int's denominator, which weak negative intensities must not shrink
     int O = 0;
 };

@@ -11,6 +11,11 @@ namespace Symtrix {
 
 using TSML_Symmetry::SpaceGroup_Type;
 
+// The space group of the symbol field: a symbol, a Hall symbol or a number from 1 to 230 (with an
+// optional ":setting"). False with message, group untouched, for what names no group: a number that
+// is not a whole one from 1 to 230 ("1.5", "1e39"), a quoted text, or a symbol that builds no group.
+bool Group_From_Entry(std::string_view entry, SpaceGroup_Type& group, std::string& message);
+
 // The operator lists of radio group 1032.
 inline constexpr int Full_List = 1;
 inline constexpr int Reduced_Set = 2;

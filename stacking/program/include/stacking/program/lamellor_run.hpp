@@ -76,8 +76,12 @@ void Finish_On_Enter(std::istream& keyboard, std::ostream& screen, bool wait = t
 
 // The model function of the fit (iflag 1 committed, 2 a forward-difference step, 0 a print request).
 void Fit_Function(Run& r, int m, int n, const float* x, float* fvec, int& iflag);
-// ycalc of the observed pattern from the calculated values, the residuals, Chi2 and R-factor.
+// ycalc of the observed pattern from the calculated values, the residuals of the fitted points (one
+// after another in fvec), Chi2 and R-factor.
 void Pattern_Residuals(Run& r, float* fvec, float& chi2, float& rfactor);
+// A point inside an excluded region; the number of points of the observed pattern outside them.
+bool Point_Excluded(const Experimental_Settings& x, float xi);
+int Fitted_Points(const Run& r);
 // The profile file of a pattern (with the average cell and the Bragg ticks when asked for).
 void Write_Stacking_Prf(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat, std::ostream& out);
 // Several streaks into one pattern (streak_points follow) and back.
