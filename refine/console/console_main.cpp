@@ -167,7 +167,7 @@ struct Session {
                 Write_Message_Line(st->Msg, "                       DAT file: " + n.data_file +
                                                 (n.data_ext.empty() ? std::string(".dat") : n.data_ext));
                 Write_Message_Line(st->Msg, "    Corvalin log-output in file: " + log);
-                if (p.host.streams.log.open(log, Tessera::Unit_Action::Write) != 0) {
+                if (p.host.streams.log.open(log, Tessera::Unit_Action::Stream) != 0) {
                     out << " => Error opening the log file: " << log << '\n' << std::flush;
                     return 1;
                 }

@@ -311,7 +311,7 @@ TEST(Crvk, AFileThatCannotBeWrittenStopsTheRunAndKeepsTheControlFile) {
         EXPECT_EQ(r.run({"pbso4_xy"}), 1) << ext;
         const auto screen = r.screen();
         ASSERT_FALSE(screen.empty());
-        EXPECT_EQ(screen.back(), " => Error writing file: pbso4_xy" + ext);
+        EXPECT_EQ(screen.back(), " => Error writing file: pbso4_xy" + ext + " (No space left on device)");
         EXPECT_EQ(File_Text("pbso4_xy.pcr"), original) << ext;
         for (const auto& e : fs::directory_iterator(r.dir.path()))
             EXPECT_NE(e.path().filename().string().rfind(".pbso4_xy.pcr.", 0), 0u) << e.path(); // no temporary left
