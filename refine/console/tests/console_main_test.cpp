@@ -44,6 +44,10 @@ TEST(ConsoleCommandLine, NamesAndExtensions) {
         {{"abc", "abc", "lprompt", "x"}, "abc", "abc", "", "lprompt x"},
         {{"my dir/abc"}, "my dir/abc", "my dir/abc", "", ""},
         {{"abc", "my data.dat"}, "abc", "my data", ".dat", ""},
+        // A double quote in a word with a blank, and one without: the words come back whole.
+        {{"abc", "scan 2\"b"}, "abc", "scan 2\"b", "", ""},
+        {{"cor \"u m"}, "cor \"u m", "cor \"u m", "", ""},
+        {{"\"q", "a\"b\"\"c", "log"}, "\"q", "a\"b\"\"c", "", "log"},
     };
     for (const Case& c : cases) {
         const refine::Console_Names n = refine::Split_Command_Line(refine::Join_Arguments(c.args));
