@@ -479,11 +479,11 @@ bool lock_job_file(std::string_view path_in, long& holder, std::string& why) {
         ::close(fd);
         return false;
     }
+    // Written over in place at a fixed width, never emptied: emptying a file frees its block, and the
+    // next run would wait for that.
     char text[32];
-    const int n = std::snprintf(text, sizeof text, "%ld\n", static_cast<long>(::getpid()));
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text, static_cast<std::size_t>(n), 0) != n) {
-        // The lock holds without the id: a second run is refused all the same, without naming it.
-    }
+    const int n = std::snprintf(text, sizeof text, "%-15ld\n", static_cast<long>(::getpid()));
+    (void)!::pwrite(fd, text, static_cast<std::size_t>(n), 0); // without its id the lock refuses all the same
     held.push_back(path);
     return true;
 }
