@@ -370,6 +370,20 @@
 // 0.62 the final pass's shares and 0.41 its lines, 1.0 the profile file, 0.26 the rename of the control
 // file; besides, about 1.4 ms of the harness's Python and taskset and 1 ms of the start (the loader and
 // the binary's pages: some 180 faults).
+//
+// Then the result files written to a private temporary each and put in place together at the end of the
+// run (the old ones removed first, then the new ones renamed), in place of a file written over in place
+// or kept until its first bytes: what that safety costs. examples/pbso4 as it ships (crvk pbso4 after a
+// complete run, which converges in a few cycles) and the same job with one cycle; the binary of the branch
+// point and this one in turn, 30 rounds, one core (taskset), in one sitting on a loaded machine (load
+// average near 50 on 15 cores, so the wall times scatter). Median / min, ms:
+//   full run   before  wall 43.5 / 27.7  CPU 27.1 / 25.6    after  wall 45.2 / 31.2  CPU 27.8 / 24.2
+//   one cycle  before  wall 36.5 / 24.2  CPU 23.0 / 20.3    after  wall 35.9 / 28.9  CPU 23.0 / 21.2
+// The CPU time of the full run grows by 0.7 ms at the median (2.6 %), of the one-cycle run not at all; the
+// wall times move both ways by as much (the load). Each new inode costs its creation (mkstemp, O_EXCL)
+// and the old one's freeing; the lock file is written over at a fixed width, never emptied (emptying
+// freed its block: 0.4 ms). No fsync for the result files (a stop of the program, not of the machine, is
+// what they are safe against); the control file keeps its fsync.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"

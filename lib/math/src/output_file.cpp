@@ -182,7 +182,7 @@ int fsync_error(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
 } // namespace
 
-bool write_whole_file(std::string_view path_in, std::string_view text, std::string& why) {
+bool write_whole_file(std::string_view path_in, std::string_view text, std::string& why, bool durable) {
     why.clear();
     const std::string path(path_in);
     int err = 0;
@@ -212,7 +212,7 @@ bool write_whole_file(std::string_view path_in, std::string_view text, std::stri
     std::string tmp, target;
     int slot = -1;
     const int fd = write_temporary(path, text, tmp, target, slot, err);
-    if (fd < 0 || !replace_with_temporary(fd, fsync_error(fd), tmp, target, slot, false, err)) {
+    if (fd < 0 || !replace_with_temporary(fd, durable ? fsync_error(fd) : 0, tmp, target, slot, false, err)) {
         why = reason(err);
         return false;
     }

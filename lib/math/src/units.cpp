@@ -389,6 +389,13 @@ std::string first_write_failure(std::string* why) {
     return failed_files().front().first;
 }
 
+std::string write_failure_reason(std::string_view path) {
+    std::lock_guard lock(registry_lock());
+    for (const auto& [name, why] : failed_files())
+        if (name == path) return why;
+    return std::string();
+}
+
 void clear_write_failures() {
     std::lock_guard lock(registry_lock());
     failed_files().clear();

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "math/output_file.hpp"
 #include "math/units.hpp"
 #include "refine/output/result_writers.hpp"
 #include "refine/state/reflection_code.hpp"
@@ -329,7 +330,7 @@ void Write_Profile_CIF(Engine_State& st, int p, const std::string& file) {
         if (file.size() <= 512) st.Run.Profile_Cif_File = file;
     }
     if (!Write_Buffer_To_Unit(Cif_Unit, text))
-        Stop_Warning_Message(st.Msg, " => Error writing file: " + file, 1);
+        Stop_Warning_Message(st.Msg, " => " + Tessera::write_error_message(file, Tessera::write_failure_reason(file)), 1);
     Tessera::flush_unit(Cif_Unit);
 }
 

@@ -22,7 +22,9 @@ bool replace_by_rename(std::string_view path);
 // over it, when replace_by_rename(path); in place otherwise. False with why ("No space left on device")
 // when the file could not be created, a byte did not go out or the rename failed; a regular target is
 // then as it was, and no temporary is left behind.
-bool write_whole_file(std::string_view path, std::string_view text, std::string& why);
+// durable: the temporary is flushed to the disk before the rename (a control file); a result file that
+// a run writes again at will goes without (a stop of the program still leaves the old file or the new).
+bool write_whole_file(std::string_view path, std::string_view text, std::string& why, bool durable = true);
 
 // write_whole_file in two steps, for a file that may replace its target only later: the temporary is
 // written at once and flushed to the disk on a thread of its own while the caller goes on; finish()

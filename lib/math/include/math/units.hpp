@@ -55,5 +55,8 @@ void flush_all_units();
 // space left on device") or an empty text. The standard streams are not watched.
 std::string first_write_failure(std::string* why = nullptr);
 void clear_write_failures();
+// The system's reason recorded for the failed write of the file at path ("No space left on device"), or
+// an empty text.
+std::string write_failure_reason(std::string_view path);
 
 } // namespace Tessera
