@@ -440,14 +440,28 @@ void discard_results() {
     r.files.clear();
 }
 
+namespace {
+
+// The job locks this process holds: their files' descriptors stay open, and locked, till unlocked.
+struct Job_Locks {
+    std::mutex lock;
+    std::vector<std::pair<std::string, int>> held;
+};
+Job_Locks& job_locks() {
+    static Job_Locks* locks = new Job_Locks; // held to the very end of the process
+    return *locks;
+}
+
+} // namespace
+
 bool lock_job_file(std::string_view path_in, long& holder, std::string& why) {
     holder = 0;
     why.clear();
-    static std::mutex lock;
-    static std::vector<std::string> held; // their descriptors stay open, and locked, till the exit
     const std::string path(path_in);
-    std::lock_guard hold(lock);
-    if (std::find(held.begin(), held.end(), path) != held.end()) return true;
+    std::lock_guard hold(job_locks().lock);
+    auto& held = job_locks().held;
+    for (const auto& h : held)
+        if (h.first == path) return true;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) {
         why = reason(errno);
@@ -484,8 +498,19 @@ bool lock_job_file(std::string_view path_in, long& holder, std::string& why) {
     char text[32];
     const int n = std::snprintf(text, sizeof text, "%-15ld\n", static_cast<long>(::getpid()));
     (void)!::pwrite(fd, text, static_cast<std::size_t>(n), 0); // without its id the lock refuses all the same
-    held.push_back(path);
+    held.emplace_back(path, fd);
     return true;
+}
+
+void unlock_job_file(std::string_view path) {
+    std::lock_guard hold(job_locks().lock);
+    auto& held = job_locks().held;
+    for (auto it = held.begin(); it != held.end(); ++it)
+        if (it->first == path) {
+            ::close(it->second); // the lock goes with its descriptor
+            held.erase(it);
+            return;
+        }
 }
 
 std::string temporary_template(std::string_view folder, std::string_view name) {

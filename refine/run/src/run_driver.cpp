@@ -83,20 +83,6 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     Report_CPU_Time(st.Msg, h.clock, 1);
     st.Run.Run_Error_Flag = 0;
     Tessera::clear_write_failures(); // a run answers for its own files only
-    // A stop at any moment leaves the old results or the new ones: the new ones go in place together.
-    // A run stopped on the way leaves what it wrote (its listing says why), unless a write failed.
-    Begin_Run_Results();
-    struct Results_At_Stop {
-        const Run_Streams& io;
-        int exceptions = std::uncaught_exceptions();
-        ~Results_At_Stop() {
-            if (std::uncaught_exceptions() == exceptions) return;
-            for (const Run_Stream& s : {io.out, io.sum, io.magdom}) s.close();
-            Tessera::close_units_written_anew();
-            std::string failed, why;
-            Put_Run_Results_In_Place(failed, why);
-        }
-    } at_stop{h.streams};
 
     Open_Run_File(st, h.files, read_new == 1 ? -1 : 1, 1, 1);
     stop_on_run_error(st, h);
@@ -111,8 +97,8 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     };
     refuse_pipes();
     // One run of a job in its folder at a time: a second one would mix its listings with the first's.
+    const std::string lock = std::filesystem::path(control_file).replace_extension(".lock").string();
     {
-        const std::string lock = std::filesystem::path(control_file).replace_extension(".lock").string();
         long holder = 0;
         std::string why;
         if (!Tessera::lock_job_file(lock, holder, why)) {
@@ -125,6 +111,25 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
             stop_on_run_error(st, h);
         }
     }
+    // Let go when the run ends, however it ends (a window runs one job after another in one process).
+    struct Unlock {
+        std::string path;
+        ~Unlock() { Tessera::unlock_job_file(path); }
+    } unlock{lock};
+    // A stop at any moment leaves the old results or the new ones: the new ones go in place together.
+    // A run stopped on the way leaves what it wrote (its listing says why), unless a write failed.
+    Begin_Run_Results();
+    struct Results_At_Stop {
+        const Run_Streams& io;
+        int exceptions = std::uncaught_exceptions();
+        ~Results_At_Stop() {
+            if (std::uncaught_exceptions() == exceptions) return;
+            for (const Run_Stream& s : {io.out, io.sum, io.magdom}) s.close();
+            Tessera::close_units_written_anew();
+            std::string failed, why;
+            Put_Run_Results_In_Place(failed, why);
+        }
+    } at_stop{h.streams};
     Open_Run_File(st, h.files, 2, 1, 1);
     stop_on_run_error(st, h);
 

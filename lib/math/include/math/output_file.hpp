@@ -98,10 +98,11 @@ void discard_results();
 bool put_in_place(const std::string& tmp, const std::string& target, int slot, bool keep_old, int& err);
 
 // The lock of a job in its folder: the file at path (made when missing) locked (flock) for the rest of
-// the process, which writes its id into it. False when another process holds it (holder: that process's
-// id as it wrote it, 0 when unknown), or when the file cannot be made or locked (why). A path this
-// process locked already is held.
+// the process or till unlock_job_file, and the process writes its id into it. False when another process
+// holds it (holder: that process's id as it wrote it, 0 when unknown), or when the file cannot be made or
+// locked (why). A path this process locked already is held.
 bool lock_job_file(std::string_view path, long& holder, std::string& why);
+void unlock_job_file(std::string_view path);
 
 // A file of the open set that is still to be put in place over path (links followed), taken out of the
 // set to be written on (appended to): its temporary's name and slot, and the target; false when there is
