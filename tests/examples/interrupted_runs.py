@@ -150,16 +150,25 @@ def one_stop(base, old_dir, old, new, i, job, sig, moment):
 
 def kills(base):
     old_dir, old, new = prepare(base)
-    t0 = time.time()
-    for _ in range(3):
-        shutil.rmtree(os.path.join(base, 't'), ignore_errors=True)
-        shutil.copytree(old_dir, os.path.join(base, 't'))
-        run(os.path.join(base, 't'), JOBS['full'])
-    length = (time.time() - t0) / 3
+    # The length of a run as the stops see it: as many at once as the stops run.
+    workers = min(8, os.cpu_count() or 1)
+
+    def timed(k):
+        d = os.path.join(base, 't%d' % k)
+        shutil.copytree(old_dir, d)
+        t0 = time.time()
+        run(d, JOBS['full'])
+        return time.time() - t0
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
+        length = sorted(pool.map(timed, range(workers)))[workers // 2]
+    # Two thirds of the moments over the whole run, one third near its end, where the results go in place.
     rnd = random.Random(147)
-    plan = [(i, ('full', 'short')[i % 2], SIGNALS[i % 3], rnd.uniform(0, 1.1 * length)) for i in range(N)]
+    plan = [(i, ('full', 'short')[i % 2], SIGNALS[i % 3],
+             rnd.uniform(0.8 * length, 1.05 * length) if (i // 6) % 3 == 2 else rnd.uniform(0, 1.1 * length))
+            for i in range(N)]
     tally = collections.Counter()
-    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
         for i, job, sig, outcome, state, bad, d in pool.map(lambda a: one_stop(base, old_dir, old, new, *a), plan):
             tally[(signal.Signals(sig).name, outcome, state)] += 1
             for b in bad:
