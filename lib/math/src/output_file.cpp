@@ -164,6 +164,7 @@ struct Pending_File {
 struct Result_Set {
     std::mutex lock;
     bool open = false;
+    std::thread::id owner; // the thread of the run: another thread's files (a window's save) go at once
     bool exit_commit = false; // the commit at a normal end of the process is arranged
     std::vector<Pending_File> files;
 };
@@ -361,6 +362,7 @@ void begin_results() {
     Result_Set& r = result_set();
     std::lock_guard hold(r.lock);
     r.open = true;
+    r.owner = std::this_thread::get_id();
     if (!r.exit_commit) r.exit_commit = std::atexit(commit_at_exit) == 0;
 }
 
@@ -368,7 +370,7 @@ bool put_in_place(const std::string& tmp, const std::string& target, int slot, b
     Result_Set& r = result_set();
     {
         std::lock_guard hold(r.lock);
-        if (r.open) {
+        if (r.open && r.owner == std::this_thread::get_id()) {
             // A file written twice in one set: the later one is the result.
             for (auto it = r.files.begin(); it != r.files.end(); ++it)
                 if (it->target == target) {
@@ -394,6 +396,7 @@ bool take_pending_result(std::string_view path, std::string& tmp, std::string& t
     const std::string t = rename_target(path);
     Result_Set& r = result_set();
     std::lock_guard hold(r.lock);
+    if (r.owner != std::this_thread::get_id()) return false;
     for (auto it = r.files.begin(); it != r.files.end(); ++it)
         if (it->target == t && !it->keep_old) {
             tmp = it->tmp;

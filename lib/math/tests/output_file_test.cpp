@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -125,6 +126,11 @@ TEST(OutputFile, ResultSetPutsItsFilesInPlaceTogether) {
         EXPECT_TRUE(write_whole_file(prf, "new prf\n", why)) << why;
         EXPECT_TRUE(staged->finish(why)) << why;
         EXPECT_TRUE(write_whole_file(out, "new out\n", why)) << why;
+        // Another thread's file (a window's save while the run goes) is not the run's: in place at once.
+        const std::string other = dir.file("notes.txt");
+        std::thread([&] { std::string w; EXPECT_TRUE(write_whole_file(other, "saved\n", w)) << w; }).join();
+        EXPECT_EQ(text_of(other), "saved\n");
+        fs::remove(other);
         for (const auto& p : {pcr, out, prf}) EXPECT_EQ(text_of(p), "old " + p + "\n");
         EXPECT_EQ(entries(dir), 6u); // three old files, three complete new ones
         if (!commit) {

@@ -87,7 +87,8 @@ int open_temporary_beside(std::string_view path, std::string& tmp, std::string& 
 // complete beside its target instead of renamed. commit_results then removes the old targets first and
 // renames the new files after (a control file, keep_old, is never removed: it is renamed over its old
 // self before the others), so that at every moment the files there are all old, or all new, or missing.
-// A set that is never committed is committed when the process ends normally. Sets do not nest.
+// A set that is never committed is committed when the process ends normally. Sets do not nest. The set
+// holds the files of the thread that began it (the run's); another thread's go in place at once.
 void begin_results();
 // False with the first file that could not be put in place and why; the others are put in place.
 bool commit_results(std::string& failed, std::string& why);
