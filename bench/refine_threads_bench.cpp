@@ -385,6 +385,26 @@
 // (an earlier pair of rounds with the eight-node panels everywhere: 1.25x, the shipped job 7 % slower,
 // which the four-node panels of tiny ranges took back). The profile against the uncut FCJ integral of
 // mpmath: within 1.4e-7 of the peak in double, as against 5 to 39 % of it with the cut.
+//
+// Then the result files written to a private temporary each and put in place together at the end of the
+// run (the old ones removed first, then the new ones renamed), in place of a file written over in place
+// or kept until its first bytes: what that safety costs. examples/pbso4 as it ships (crvk pbso4 after a
+// complete run, which converges in a few cycles) and the same job with one cycle; the binary of the branch
+// point and this one in turn, one core (taskset), on a loaded machine (load average 25 to 50 on 15
+// cores, so the wall times scatter). Median / min, ms, two sittings (30 and 40 rounds):
+//   full run   before  wall 43.5 / 27.7  CPU 27.1 / 25.6    after  wall 45.2 / 31.2  CPU 27.8 / 24.2
+//              before  wall 25.6 / 23.1  CPU 24.3 / 22.2    after  wall 27.9 / 24.1  CPU 26.4 / 23.4
+//   one cycle  before  wall 36.5 / 24.2  CPU 23.0 / 20.3    after  wall 35.9 / 28.9  CPU 23.0 / 21.2
+//              before  wall 21.6 / 19.4  CPU 20.4 / 18.6    after  wall 22.8 / 20.4  CPU 21.6 / 19.4
+// In the quieter sitting about 1 ms a run at the minimum (4 to 5 %), 1.2 to 2.3 ms at the median: over
+// the 2 % aimed at. It goes to the kernel: each run makes five new inodes (mkstemp, O_EXCL) and frees
+// the five old ones with their blocks, where writing over in place reused them; the syscalls themselves
+// (strace -c) take about 0.5 ms more, most of it the creations, the unlinks and the renames, and 23 more
+// stat calls (the checks of each output path). Left as it is: correctness first. What could take it
+// back: keeping the displaced old file as the next run's temporary (written over, cut at its end), at
+// the price of a hidden file beside each result between runs. The lock file is written over at a fixed
+// width, never emptied (emptying freed its block: 0.4 ms). No fsync for the result files (a stop of the
+// program, not of the machine, is what they are safe against); the control file keeps its fsync.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"

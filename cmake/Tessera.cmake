@@ -30,7 +30,7 @@ set(TESSERA_GTEST_SHARDS refine_console=4 refine_cycle=3 refine_controlfile=2 ed
 # its shares). Tests not named here cost a few seconds.
 set(TESSERA_TEST_COSTS pir_data_tests=500 refine_console=350 refine_cycle=250 editor_core=80 irreps_tests=65
     example_readme_pbso4_anneal=60 refine_controlfile=60 stacking_program=55 console_hostile_inputs=36
-    refine_output=32 refine_intensities=28 refine_final=26 absencer=24)
+    refine_output=32 refine_intensities=28 refine_final=26 absencer=24 interrupted_runs_kills=60)
 
 # tessera_test_costs(): gives the tests of the current folder named above their cost.
 function(tessera_test_costs)

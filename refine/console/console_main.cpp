@@ -167,7 +167,7 @@ struct Session {
                 Write_Message_Line(st->Msg, "                       DAT file: " + n.data_file +
                                                 (n.data_ext.empty() ? std::string(".dat") : n.data_ext));
                 Write_Message_Line(st->Msg, "    Corvalin log-output in file: " + log);
-                if (p.host.streams.log.open(log, Tessera::Unit_Action::Write) != 0) {
+                if (p.host.streams.log.open(log, Tessera::Unit_Action::Stream) != 0) {
                     out << " => Error opening the log file: " << log << '\n' << std::flush;
                     return 1;
                 }
@@ -211,7 +211,13 @@ std::string Join_Arguments(const std::vector<std::string>& args) {
     std::string text;
     for (const std::string& a : args) {
         std::string w = Tessera::trim(a);
-        if (w.find(' ') != std::string::npos) w = "\"" + w + "\"";
+        // A word with a blank or a double quote goes between quotes, its own quotes doubled, so that the
+        // split gives it back whole ('scan 2"b', 'cor "u m').
+        if (w.find_first_of(" \"") != std::string::npos) {
+            std::string q = "\"";
+            for (char c : w) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+            w = q + "\"";
+        }
         text = Tessera::trim(text) + " " + w;
         text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
     }
@@ -224,12 +230,18 @@ Console_Names Split_Command_Line(const std::string& text) {
         while (at < text.size() && text[at] == ' ') ++at;
         if (at >= text.size()) return {};
         if (text[at] == '"') {
-            const std::size_t close = text.find('"', at + 1);
+            // Between quotes a doubled quote stands for one.
+            std::size_t close = at + 1;
+            for (;; close += 2) {
+                close = text.find('"', close);
+                if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != '"') break;
+            }
             if (close == std::string::npos) {
                 ++at; // an unclosed quote: an empty name, the rest follows it
                 return {};
             }
             std::string name = text.substr(at + 1, close - at - 1);
+            for (std::size_t q = name.find("\"\""); q != std::string::npos; q = name.find("\"\"", q + 1)) name.erase(q, 1);
             at = close + 1;
             name.erase(0, std::min(name.find_first_not_of(' '), name.size()));
             return Tessera::trim(name);

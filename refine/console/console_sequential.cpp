@@ -122,7 +122,7 @@ struct Mode {
     bool open_log() {
         const std::string name = Tessera::trim(s.job_code) + ".log";
         c.log.close();
-        if (c.log.open(name, Tessera::Unit_Action::Write) != 0) {
+        if (c.log.open(name, Tessera::Unit_Action::Stream) != 0) {
             screen(" => Error opening the log file: " + name);
             return false;
         }

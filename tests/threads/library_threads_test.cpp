@@ -477,7 +477,7 @@ TEST_F(LibraryThreads, UnitRegistry) {
         Trace t;
         const int unit = 40 + k;
         const std::string path = (dir / ("unit" + std::to_string(k) + ".txt")).string();
-        put(t, static_cast<long long>(Tessera::open_unit(unit, path, Tessera::Unit_Action::Write)));
+        put(t, static_cast<long long>(Tessera::open_unit(unit, path, Tessera::Unit_Action::Stream)));
         for (int i = 0; i < 30; ++i) put(t, static_cast<long long>(Tessera::write_record(unit, std::to_string(k * i))));
         put(t, static_cast<long long>(Tessera::unit_connected(unit)));
         Tessera::flush_all_units();

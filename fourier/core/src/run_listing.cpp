@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <sstream>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "atoms/atom_expansion.hpp"
@@ -61,22 +62,31 @@ bool file_exists(const std::string& name) {
     return !t.empty() && std::filesystem::exists(t, ec);
 }
 
-// The distance listing of the library writes on a unit: it goes to a scratch file on a free unit and
-// is copied into the listing.
+// The distance listing of the library writes on a unit: it goes to a scratch file on a free unit, in a
+// private folder of its own (mkdtemp: no other user can put a link in its place), and is copied into the
+// listing.
 void distance_listing(const Fourier_State& st, std::ostream& out, const Atom_List_Type& list) {
     int unit = 60;
     while (Tessera::unit_connected(unit)) ++unit;
-    const auto tmp = std::filesystem::temp_directory_path() /
-                     ("fourier_dist_" + std::to_string(::getpid()) + "_" + std::to_string(unit) + ".tmp");
-    if (Tessera::open_unit(unit, tmp.string(), Tessera::Unit_Action::Write) != 0) return;
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    std::string folder = ((ec ? std::filesystem::path("/tmp") : base) / "fourier_dist_XXXXXX").string();
+    if (!::mkdtemp(folder.data())) return;
+    struct Remove_Folder {
+        std::string path;
+        ~Remove_Folder() {
+            std::error_code e;
+            std::filesystem::remove_all(path, e);
+        }
+    } remove_folder{folder};
+    const auto tmp = std::filesystem::path(folder) / "distances.txt";
+    if (Tessera::open_unit(unit, tmp.string(), Tessera::Unit_Action::Stream) != 0) return;
     TSML_Geometry::Write_Distances_Angles(st.Dist_Max, st.Angle_Dist, st.Cell, st.SpaceGroup, list, unit);
     Tessera::close_unit(unit);
     std::ifstream in(tmp);
     out << in.rdbuf();
     out.clear();
     in.close();
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
     if (TSML_Geometry::Err_Geometry.Err_Flag) {
         out << "\n"
             << pad(TSML_Geometry::Err_Geometry.Err_Text.str(), 150) << "\n"

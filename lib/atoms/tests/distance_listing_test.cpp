@@ -21,7 +21,7 @@ namespace {
 template <class F> std::vector<std::string> capture(F&& write) {
     const std::string path = Test_Support::Scratch_File("geometry_listing.txt");
     const int unit = 71;
-    EXPECT_EQ(Tessera::open_unit(unit, path, Tessera::Unit_Action::Write), 0);
+    EXPECT_EQ(Tessera::open_unit(unit, path, Tessera::Unit_Action::Stream), 0);
     write(unit);
     Tessera::close_unit(unit);
     std::ifstream in(path);

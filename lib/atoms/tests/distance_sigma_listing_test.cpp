@@ -122,8 +122,8 @@ TEST(DistanceSigmaListing, RestraintsFileAndCif) {
                       cfile = Test_Support::Scratch_File("geometry_geom.cif"),
                       lfile = Test_Support::Scratch_File("geometry_sigma.lis");
     const int ru = 72, cu = 73, lu = 74;
-    ASSERT_EQ(Tessera::open_unit(cu, cfile, Tessera::Unit_Action::Write), 0);
-    ASSERT_EQ(Tessera::open_unit(lu, lfile, Tessera::Unit_Action::Write), 0);
+    ASSERT_EQ(Tessera::open_unit(cu, cfile, Tessera::Unit_Action::Stream), 0);
+    ASSERT_EQ(Tessera::open_unit(lu, lfile, Tessera::Unit_Action::Stream), 0);
     Restraints_Options o;
     o.listing_unit = lu;
     o.restraints_unit = ru;
@@ -183,7 +183,7 @@ TEST(DistanceSigmaListing, RestraintsFileAndCif) {
     EXPECT_GT(angles, 0);
 
     // rdmax at the shorter distance: one restraint (a distance equal to rdmax counts), all bonds in the CIF.
-    ASSERT_EQ(Tessera::open_unit(cu, cfile, Tessera::Unit_Action::Write), 0);
+    ASSERT_EQ(Tessera::open_unit(cu, cfile, Tessera::Unit_Action::Stream), 0);
     const float d_short = *std::min_element(Coord_Table.Neighbour_Dist[0].begin(),
                                             Coord_Table.Neighbour_Dist[0].begin() + Coord_Table.Neighbour_Count[0]);
     o.listing_unit.reset();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -78,12 +79,18 @@ Run_Result refuse(std::string_view program, const std::string& reason, const Run
     return r;
 }
 
+// A hidden run's log: a new file of this user made by mkstemp (mode 0600), never a name another user
+// could have taken first; in /tmp (sticky) only its owner can replace it afterwards. Empty when it
+// could not be made.
 std::string log_path() {
-    static std::atomic<int> serial{0};
     std::error_code ec;
     fs::path dir = fs::temp_directory_path(ec);
     if (ec) dir = "/tmp";
-    return (dir / ("gk_run_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + ".log")).string();
+    std::string tmpl = (dir / "gk_run_XXXXXX.log").string();
+    const int fd = ::mkostemps(tmpl.data(), 4, O_CLOEXEC);
+    if (fd < 0) return {};
+    ::close(fd);
+    return tmpl;
 }
 
 // Eats what the user types or clicks while a program is waited for.
@@ -275,8 +282,9 @@ Run_Result run_program(const std::vector<std::string>& argv, const Run_Options& 
     std::string log;
     if (o.hidden) {
         log = log_path();
+        if (log.empty()) return refuse(argv.front(), std::string("its log cannot be made (") + std::strerror(errno) + ")", o);
         posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&s.actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&s.actions, 1, log.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW, 0);
         posix_spawn_file_actions_adddup2(&s.actions, 1, 2);
     }
     if (!o.folder.empty()) posix_spawn_file_actions_addchdir_np(&s.actions, o.folder.c_str());

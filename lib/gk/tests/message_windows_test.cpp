@@ -19,7 +19,7 @@ protected:
     template <class F>
     std::string on_unit(const std::string& name, F routine) {
         const std::string path = scratch(name);
-        EXPECT_EQ(Tessera::open_unit(7, path, Tessera::Unit_Action::Write), 0);
+        EXPECT_EQ(Tessera::open_unit(7, path, Tessera::Unit_Action::Stream), 0);
         routine();
         Tessera::close_unit(7);
         return read_file(path);
@@ -93,7 +93,7 @@ TEST_F(Message_Windows, FatalStopWithAUnitEndsWithStatusOneAfterItsLines) {
     EXPECT_EXIT(
         {
             gk::hooks::answer_next_box(1);
-            Tessera::open_unit(7, path, Tessera::Unit_Action::Write);
+            Tessera::open_unit(7, path, Tessera::Unit_Action::Stream);
             W::Error_Message_Stop("The file cannot be read.", 7, "Read_File", true);
         },
         ::testing::ExitedWithCode(1), "");

@@ -1,15 +1,23 @@
 // Output files written whole and checked; the rename only over a regular file.
 #include "math/output_file.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <mutex>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <time.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,56 +72,118 @@ bool replace_by_rename(std::string_view path) {
 
 namespace {
 
-// The temporary beside target with the whole of text in it, with the target's permissions (a new
-// target's from the umask); its descriptor and name, or -1 with err (no temporary left).
-int write_temporary(const std::string& target_in, std::string_view text, std::string& tmp, int& err) {
-    namespace fs = std::filesystem;
-    const fs::path target{target_in};
-    fs::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    const std::string tmpl = temporary_template(dir.string(), target.filename().string());
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    const int fd = ::mkstemp(buf.data());
-    if (fd < 0) {
-        err = errno;
-        return -1;
-    }
-    tmp = buf.data();
-    struct stat sb {};
-    mode_t mode = 0;
-    if (::stat(target.c_str(), &sb) == 0) {
-        mode = sb.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = true;
-    if (::fchmod(fd, mode) != 0) ok = false, err = errno;
-    if (ok) ok = write_all(fd, text, err);
-    if (ok) return fd;
+// The temporary beside the target with the whole of text in it; its descriptor, or -1 with err (no
+// temporary left).
+int write_temporary(const std::string& path, std::string_view text, std::string& tmp, std::string& target, int& slot,
+                    int& err) {
+    const int fd = open_temporary_beside(path, tmp, target, slot, err);
+    if (fd < 0) return -1;
+    if (write_all(fd, text, err)) return fd;
     ::close(fd);
     ::unlink(tmp.c_str());
+    forget_temporary(slot);
     return -1;
 }
 
 // The temporary's descriptor closed after its flush (flush_err: that flush's errno, or 0), and the
-// temporary renamed over target; false with err, the temporary then removed.
-bool replace_with_temporary(int fd, int flush_err, const std::string& tmp, const std::string& target, int& err) {
+// temporary put in place; false with err, the temporary then removed.
+bool replace_with_temporary(int fd, int flush_err, const std::string& tmp, const std::string& target, int slot,
+                            bool keep_old, int& err) {
     bool ok = flush_err == 0;
     if (!ok) err = flush_err;
     if (::close(fd) != 0 && ok) ok = false, err = errno;
-    if (ok && std::rename(tmp.c_str(), target.c_str()) != 0) ok = false, err = errno;
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    if (ok) return put_in_place(tmp, target, slot, keep_old, err);
+    ::unlink(tmp.c_str());
+    forget_temporary(slot);
+    return false;
+}
+
+// The registry of temporaries: fixed slots, so that a signal handler reads them without a lock or an
+// allocation. A slot is 0 free, 1 being filled, 2 holding the name of a temporary that exists. A thread
+// takes and fills a slot with SIGINT and SIGTERM blocked (Stop_Window): a stop never runs inside that
+// window of its own thread, and waits for another thread's to close.
+struct Temporary_Slot {
+    std::atomic<int> state{0};
+    char path[Max_Temporary_Path];
+};
+Temporary_Slot temporary_slots[Max_Temporaries];
+std::atomic<bool> stopping{false};
+
+class Stop_Window {
+public:
+    Stop_Window() {
+        sigset_t block;
+        sigemptyset(&block);
+        sigaddset(&block, SIGINT);
+        sigaddset(&block, SIGTERM);
+        ::pthread_sigmask(SIG_BLOCK, &block, &old_);
+    }
+    ~Stop_Window() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    Stop_Window(const Stop_Window&) = delete;
+    Stop_Window& operator=(const Stop_Window&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+// A slot taken, inside a Stop_Window; -1 when all are taken. Once a stop has begun no temporary is
+// made: the thread waits for the exit.
+int take_slot() {
+    for (int i = 0; i < Max_Temporaries; ++i) {
+        int free = 0;
+        Temporary_Slot& t = temporary_slots[i];
+        if (!t.state.compare_exchange_strong(free, 1)) continue;
+        if (stopping.load()) {
+            t.state.store(0);
+            for (;;) ::pause();
+        }
+        return i;
+    }
+    return -1;
+}
+
+// The name made in the slot's buffer kept in the slot.
+void fill_slot(int slot, std::string_view path) {
+    if (slot < 0) return;
+    Temporary_Slot& t = temporary_slots[slot];
+    if (path.size() >= Max_Temporary_Path) { // too long to keep: not removed by a stop
+        t.state.store(0);
+        return;
+    }
+    std::memcpy(t.path, path.data(), path.size());
+    t.path[path.size()] = '\0';
+    t.state.store(2);
+}
+
+// The files of the open result set, and whether one is open.
+struct Pending_File {
+    std::string tmp, target;
+    int slot = -1;
+    bool keep_old = false;
+};
+struct Result_Set {
+    std::mutex lock;
+    bool open = false;
+    std::thread::id owner; // the thread of the run: another thread's files (a window's save) go at once
+    bool exit_commit = false; // the commit at a normal end of the process is arranged
+    std::vector<Pending_File> files;
+};
+// Never destroyed: the units still connected at the exit are closed after every static's end.
+Result_Set& result_set() {
+    static Result_Set* set = new Result_Set;
+    return *set;
+}
+
+void commit_at_exit() {
+    std::string failed, why;
+    commit_results(failed, why);
 }
 
 int fsync_error(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
 } // namespace
 
-bool write_whole_file(std::string_view path_in, std::string_view text, std::string& why) {
+bool write_whole_file(std::string_view path_in, std::string_view text, std::string& why, bool durable) {
     why.clear();
     const std::string path(path_in);
     int err = 0;
@@ -140,10 +210,10 @@ bool write_whole_file(std::string_view path_in, std::string_view text, std::stri
         if (!ok) why = reason(err);
         return ok;
     }
-    const std::string target = rename_target(path);
-    std::string tmp;
-    const int fd = write_temporary(target, text, tmp, err);
-    if (fd < 0 || !replace_with_temporary(fd, fsync_error(fd), tmp, target, err)) {
+    std::string tmp, target;
+    int slot = -1;
+    const int fd = write_temporary(path, text, tmp, target, slot, err);
+    if (fd < 0 || !replace_with_temporary(fd, durable ? fsync_error(fd) : 0, tmp, target, slot, false, err)) {
         why = reason(err);
         return false;
     }
@@ -155,9 +225,8 @@ std::unique_ptr<Staged_File> Staged_File::begin(std::string_view path, std::stri
     std::unique_ptr<Staged_File> f(new Staged_File);
     f->path_ = std::string(path);
     f->text_ = std::string(text);
-    f->target_ = rename_target(f->path_);
     int err = 0;
-    f->fd_ = write_temporary(f->target_, text, f->tmp_, err);
+    f->fd_ = write_temporary(f->path_, text, f->tmp_, f->target_, f->slot_, err);
     if (f->fd_ < 0) {
         why = reason(err);
         return nullptr;
@@ -181,7 +250,7 @@ bool Staged_File::finish(std::string& why) {
     }
     if (flusher_.joinable()) flusher_.join();
     int err = 0;
-    const bool ok = replace_with_temporary(fd_, flush_err_, tmp_, target_, err);
+    const bool ok = replace_with_temporary(fd_, flush_err_, tmp_, target_, slot_, true, err);
     fd_ = -1;
     if (!ok) why = reason(err);
     return ok;
@@ -192,11 +261,260 @@ void Staged_File::abandon() {
     if (fd_ >= 0) {
         ::close(fd_);
         ::unlink(tmp_.c_str());
+        forget_temporary(slot_);
         fd_ = -1;
     }
 }
 
 Staged_File::~Staged_File() { abandon(); }
+
+int register_temporary(std::string_view path) {
+    const Stop_Window window;
+    const int slot = take_slot();
+    fill_slot(slot, path);
+    return path.size() < Max_Temporary_Path ? slot : -1;
+}
+
+void forget_temporary(int slot) {
+    if (slot >= 0 && slot < Max_Temporaries) temporary_slots[slot].state.store(0);
+}
+
+void remove_temporaries() noexcept {
+    stopping.store(true);
+    for (Temporary_Slot& t : temporary_slots) {
+        // Another thread inside its window runs on and fills its slot (or frees it) soon.
+        while (t.state.load() == 1) {
+            const timespec pause_for{0, 100000};
+            ::nanosleep(&pause_for, nullptr);
+        }
+        if (t.state.load() == 2) (void)::unlink(t.path);
+    }
+}
+
+namespace {
+
+void interrupted(int sig) {
+    remove_temporaries();
+    static const char text[] = "interrupted\n";
+    (void)!::write(2, text, sizeof text - 1);
+    ::_exit(128 + sig);
+}
+
+} // namespace
+
+void stop_on_interrupt() {
+    struct sigaction sa {};
+    sa.sa_handler = interrupted;
+    sigemptyset(&sa.sa_mask);
+    sigaddset(&sa.sa_mask, SIGINT);
+    sigaddset(&sa.sa_mask, SIGTERM);
+    for (int sig : {SIGINT, SIGTERM}) {
+        struct sigaction old {};
+        // A program started with the signal ignored (in the background of a shell) keeps it so.
+        if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        ::sigaction(sig, &sa, nullptr);
+    }
+}
+
+int open_temporary_beside(std::string_view path, std::string& tmp, std::string& target, int& slot, int& err) {
+    namespace fs = std::filesystem;
+    target = rename_target(path);
+    const fs::path t{target};
+    fs::path dir = t.parent_path();
+    if (dir.empty()) dir = ".";
+    const std::string tmpl = temporary_template(dir.string(), t.filename().string());
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    int fd = -1;
+    {
+        const Stop_Window window; // made and named at once for a stop
+        slot = take_slot();
+        fd = ::mkostemp(buf.data(), O_CLOEXEC);
+        if (fd < 0) {
+            err = errno;
+            forget_temporary(slot);
+            slot = -1;
+            return -1;
+        }
+        tmp = buf.data();
+        fill_slot(slot, tmp);
+        if (tmp.size() >= Max_Temporary_Path) slot = -1;
+    }
+    struct stat sb {};
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &sb) == 0) {
+        mode = sb.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) == 0) return fd;
+    err = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    forget_temporary(slot);
+    slot = -1;
+    return -1;
+}
+
+void begin_results() {
+    Result_Set& r = result_set();
+    std::lock_guard hold(r.lock);
+    r.open = true;
+    r.owner = std::this_thread::get_id();
+    if (!r.exit_commit) r.exit_commit = std::atexit(commit_at_exit) == 0;
+}
+
+bool put_in_place(const std::string& tmp, const std::string& target, int slot, bool keep_old, int& err) {
+    Result_Set& r = result_set();
+    {
+        std::lock_guard hold(r.lock);
+        if (r.open && r.owner == std::this_thread::get_id()) {
+            // A file written twice in one set: the later one is the result.
+            for (auto it = r.files.begin(); it != r.files.end(); ++it)
+                if (it->target == target) {
+                    ::unlink(it->tmp.c_str());
+                    forget_temporary(it->slot);
+                    r.files.erase(it);
+                    break;
+                }
+            r.files.push_back(Pending_File{tmp, target, slot, keep_old});
+            return true;
+        }
+    }
+    const bool ok = std::rename(tmp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        err = errno;
+        ::unlink(tmp.c_str());
+    }
+    forget_temporary(slot);
+    return ok;
+}
+
+bool take_pending_result(std::string_view path, std::string& tmp, std::string& target, int& slot) {
+    const std::string t = rename_target(path);
+    Result_Set& r = result_set();
+    std::lock_guard hold(r.lock);
+    if (r.owner != std::this_thread::get_id()) return false;
+    for (auto it = r.files.begin(); it != r.files.end(); ++it)
+        if (it->target == t && !it->keep_old) {
+            tmp = it->tmp;
+            target = it->target;
+            slot = it->slot;
+            r.files.erase(it);
+            return true;
+        }
+    return false;
+}
+
+bool commit_results(std::string& failed, std::string& why) {
+    failed.clear();
+    why.clear();
+    Result_Set& r = result_set();
+    std::vector<Pending_File> files;
+    {
+        std::lock_guard hold(r.lock);
+        r.open = false;
+        files.swap(r.files);
+    }
+    // Old first, then new: a stop in between leaves fewer files, never two runs' files side by side.
+    for (const Pending_File& f : files)
+        if (!f.keep_old) (void)::unlink(f.target.c_str());
+    std::stable_partition(files.begin(), files.end(), [](const Pending_File& f) { return f.keep_old; });
+    for (const Pending_File& f : files) {
+        if (std::rename(f.tmp.c_str(), f.target.c_str()) != 0) {
+            if (failed.empty()) failed = f.target, why = std::strerror(errno);
+            ::unlink(f.tmp.c_str());
+        }
+        forget_temporary(f.slot);
+    }
+    return failed.empty();
+}
+
+void discard_results() {
+    Result_Set& r = result_set();
+    std::lock_guard hold(r.lock);
+    r.open = false;
+    for (const Pending_File& f : r.files) {
+        ::unlink(f.tmp.c_str());
+        forget_temporary(f.slot);
+    }
+    r.files.clear();
+}
+
+namespace {
+
+// The job locks this process holds: their files' descriptors stay open, and locked, till unlocked.
+struct Job_Locks {
+    std::mutex lock;
+    std::vector<std::pair<std::string, int>> held;
+};
+Job_Locks& job_locks() {
+    static Job_Locks* locks = new Job_Locks; // held to the very end of the process
+    return *locks;
+}
+
+} // namespace
+
+bool lock_job_file(std::string_view path_in, long& holder, std::string& why) {
+    holder = 0;
+    why.clear();
+    const std::string path(path_in);
+    std::lock_guard hold(job_locks().lock);
+    auto& held = job_locks().held;
+    for (const auto& h : held)
+        if (h.first == path) return true;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        why = reason(errno);
+        return false;
+    }
+    struct stat sb {};
+    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+        ::close(fd);
+        why = "it is not a regular file";
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        if (e == EWOULDBLOCK) {
+            // The holder writes its id just after it locks: till then the file may hold an earlier
+            // holder's, of a process that is gone.
+            for (int tries = 0; tries < 2000 && holder == 0; ++tries) {
+                char text[32] = {};
+                if (::pread(fd, text, sizeof text - 1, 0) > 0) holder = std::strtol(text, nullptr, 10);
+                if (holder > 0 && (holder == ::getpid() || ::kill(static_cast<pid_t>(holder), 0) != 0)) holder = 0;
+                if (holder == 0) {
+                    const timespec pause_for{0, 1000000};
+                    ::nanosleep(&pause_for, nullptr);
+                }
+            }
+        } else {
+            why = reason(e);
+        }
+        ::close(fd);
+        return false;
+    }
+    // Written over in place at a fixed width, never emptied: emptying a file frees its block, and the
+    // next run would wait for that.
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%-15ld\n", static_cast<long>(::getpid()));
+    (void)!::pwrite(fd, text, static_cast<std::size_t>(n), 0); // without its id the lock refuses all the same
+    held.emplace_back(path, fd);
+    return true;
+}
+
+void unlock_job_file(std::string_view path) {
+    std::lock_guard hold(job_locks().lock);
+    auto& held = job_locks().held;
+    for (auto it = held.begin(); it != held.end(); ++it)
+        if (it->first == path) {
+            ::close(it->second); // the lock goes with its descriptor
+            held.erase(it);
+            return;
+        }
+}
 
 std::string temporary_template(std::string_view folder, std::string_view name) {
     // Seven digits hold every process id Linux gives (up to 4194304).

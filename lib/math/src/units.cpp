@@ -3,10 +3,12 @@
 // writes of a stream run outside it (the C streams lock themselves).
 #include "math/units.hpp"
 
+#include "math/output_file.hpp"
 #include "math/regular_file.hpp"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,23 +22,6 @@
 namespace Tessera {
 
 namespace {
-
-// The old tail of a file written over in place (Rewrite) goes when the file is closed, at the latest
-// when the process exits: the file ends where the bytes that reached it end, after a failed write too,
-// as a file emptied at its open would.
-void cut_at_position(std::FILE* f) {
-    (void)std::fflush(f);
-    const int fd = ::fileno(f);
-    if (const off_t at = ::lseek(fd, 0, SEEK_CUR); at >= 0) (void)::ftruncate(fd, at);
-}
-
-struct File_Closer {
-    bool cut = false;
-    void operator()(std::FILE* f) const {
-        if (cut) cut_at_position(f);
-        std::fclose(f);
-    }
-};
 
 #if defined(__SANITIZE_THREAD__)
 extern "C" void __tsan_acquire(void*);
@@ -67,96 +52,114 @@ private:
     std::FILE* f_;
 };
 
-// A file written anew (Write) keeps its old content until its first bytes go out, and then loses it all
-// but for its first byte, which those bytes replace: emptied to nothing, a file is written out by ext4 at
-// its close (its guard for a file replaced by truncation), and emptying it again at the next run then
-// waits to free those blocks, half a millisecond a file. A flush or a close before any byte went out
-// empties it. The stream's lock keeps the writes and the emptying of one file in order.
-struct Fresh_File {
-    int fd = -1;
-    bool full = true; // the old content is still there
+// A file of a unit: its stream and, for a result written anew through a temporary, the temporary's name,
+// its target and its slot for a stop.
+struct Open_File {
+    std::FILE* stream = nullptr;
+    std::string tmp, target;
+    int slot = -1;
+    bool failed = false; // a write or a flush failed: the file is not put in place
+    int error = 0;       // the errno of the first failure, when known
+
+    Open_File() = default;
+    Open_File(const Open_File&) = delete;
+    Open_File& operator=(const Open_File&) = delete;
+    // Closed; the temporary of a complete file put in place, of a failed one removed. False when a
+    // flush, the close or the rename failed (error then holds why, when known).
+    bool close(bool flush) {
+        if (!stream) return true;
+        bool ok = !failed;
+        if (flush) {
+            const Stream_Hold hold(stream);
+            errno = 0;
+            if (std::fflush(stream) != 0 || std::ferror(stream)) ok = false, error = error ? error : errno;
+        }
+        errno = 0;
+        if (std::fclose(stream) != 0 && flush && ok) ok = false, error = errno;
+        stream = nullptr;
+        if (tmp.empty()) return ok;
+        if (ok) {
+            int err = 0;
+            if (!Tessera::put_in_place(tmp, target, slot, false, err)) ok = false, error = err;
+        } else {
+            ::unlink(tmp.c_str());
+            forget_temporary(slot);
+        }
+        tmp.clear();
+        return ok;
+    }
+    ~Open_File() { close(true); } // unclosed at the exit: as closed
 };
 
-bool empty_for_writes(Fresh_File& f) {
-    if (!f.full) return true;
-    if (::ftruncate(f.fd, 1) != 0 && ::ftruncate(f.fd, 0) != 0) return false;
-    f.full = false;
-    return true;
-}
-
-ssize_t fresh_write(void* cookie, const char* buf, std::size_t n) {
-    auto& f = *static_cast<Fresh_File*>(cookie);
-    if (n > 0 && !empty_for_writes(f)) return -1;
-    std::size_t done = 0;
-    while (done < n) { // the C library takes a short count for a failure
-        const ssize_t k = ::write(f.fd, buf + done, n - done);
-        if (k < 0 && errno == EINTR) continue;
-        if (k <= 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
-        done += static_cast<std::size_t>(k);
+// A file opened for writing: a fifo, a socket or a folder is refused (a fifo would hold the writer
+// until a reader comes). A result written anew goes to a temporary beside a regular (or missing) target;
+// a streamed listing is emptied at its open; an appended file is opened at its end; a device takes the
+// bytes where it is. Null with errno set.
+std::unique_ptr<Open_File> open_for_writing(std::string_view path_in, Unit_Action action) {
+    const std::string path(path_in);
+    const File_Kind kind = file_kind(path);
+    if (kind == File_Kind::Fifo || kind == File_Kind::Socket || kind == File_Kind::Directory) {
+        errno = kind == File_Kind::Directory ? EISDIR : ENXIO;
+        return nullptr;
     }
-    return static_cast<ssize_t>(done);
-}
-
-// Emptied, if nothing went out; with the stream's lock held.
-bool empty_if_full(Fresh_File& f) {
-    if (!f.full) return true;
-    f.full = false;
-    return ::ftruncate(f.fd, 0) == 0;
-}
-
-int fresh_close(void* cookie) {
-    auto* f = static_cast<Fresh_File*>(cookie);
-    int r = empty_if_full(*f) ? 0 : -1;
-    if (::close(f->fd) != 0) r = -1;
-    delete f;
-    return r;
-}
-
-// A file opened for writing from its start, created when missing; an existing regular file is written
-// over in place (cut: cut at its close) or, anew, through a stream that empties it as above when it is
-// not empty (fresh then names its state); any other kind as it is. Null with errno set.
-std::FILE* open_from_start(std::string_view path, bool anew, bool& cut, Fresh_File*& fresh) {
-    cut = false;
-    fresh = nullptr;
-    const int fd = ::open(std::string(path).c_str(), O_WRONLY | O_CREAT, 0666);
-    if (fd < 0) return nullptr;
-    struct stat sb {};
-    const bool regular = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
-    std::FILE* f = nullptr;
-    if (anew && regular && sb.st_size > 0) {
-        auto* c = new Fresh_File{fd};
-        f = ::fopencookie(c, "w", cookie_io_functions_t{nullptr, fresh_write, nullptr, fresh_close});
-        if (f) {
-            fresh = c;
-            return f;
+    auto f = std::make_unique<Open_File>();
+    int fd = -1;
+    if (action == Unit_Action::Write && (kind == File_Kind::Regular || kind == File_Kind::Missing)) {
+        int err = 0;
+        fd = open_temporary_beside(path, f->tmp, f->target, f->slot, err);
+        if (fd < 0) {
+            errno = err;
+            return nullptr;
         }
-        delete c;
-    } else if ((f = ::fdopen(fd, "wb"))) {
-        cut = !anew && regular;
-        return f;
+    } else if (action == Unit_Action::Append && take_pending_result(path, f->tmp, f->target, f->slot)) {
+        // Written anew in this result set and not yet in place: its new content is extended.
+        fd = ::open(f->tmp.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd < 0) {
+            const int e = errno;
+            forget_temporary(f->slot);
+            errno = e;
+            return nullptr;
+        }
+    } else {
+        int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK;
+        if (action == Unit_Action::Append) flags |= O_APPEND;
+        else if (action == Unit_Action::Stream) flags |= O_TRUNC;
+        fd = ::open(path.c_str(), flags, 0666);
+        if (fd < 0) return nullptr;
+        struct stat sb {};
+        if (::fstat(fd, &sb) != 0 || S_ISFIFO(sb.st_mode) || S_ISSOCK(sb.st_mode) || S_ISDIR(sb.st_mode)) {
+            ::close(fd); // put in the path's place after the check
+            errno = ENXIO;
+            return nullptr;
+        }
+        if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     }
-    const int e = errno;
-    ::close(fd);
-    errno = e;
-    return nullptr;
+    if (!(f->stream = ::fdopen(fd, action == Unit_Action::Append ? "ab" : "wb"))) {
+        const int e = errno;
+        ::close(fd);
+        if (!f->tmp.empty()) {
+            ::unlink(f->tmp.c_str());
+            forget_temporary(f->slot);
+            f->tmp.clear();
+        }
+        errno = e;
+        return nullptr;
+    }
+    return f;
 }
 
-// A flush of a file written anew: what is buffered goes out, and the file is empty at the least.
-int flush_anew(std::FILE* f, Fresh_File* fresh) {
-    const Stream_Hold hold(f);
-    int r = std::fflush(f);
-    if (fresh && !empty_if_full(*fresh)) r = EOF;
-    return r;
-}
+struct Read_Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
 
 struct Unit_Entry {
-    std::unique_ptr<std::FILE, File_Closer> owned; // empty for the standard streams
-    std::FILE* stream = nullptr;
+    std::unique_ptr<std::FILE, Read_Closer> read; // a file read
+    std::unique_ptr<Open_File> written;          // a file written
+    std::FILE* stream = nullptr;                 // either, or a standard stream
     bool readable = false;
     bool writable = false;
     std::string path;
     bool failed = false; // a write or a flush of the file failed: its content is cut short
-    Fresh_File* fresh = nullptr; // a file written anew: its stream's state
 };
 
 bool preconnected(int unit) {
@@ -166,9 +169,9 @@ bool preconnected(int unit) {
 std::map<int, Unit_Entry>& registry() {
     static std::map<int, Unit_Entry> units = [] {
         std::map<int, Unit_Entry> u;
-        u[0] = Unit_Entry{nullptr, stderr, false, true};
-        u[5] = Unit_Entry{nullptr, stdin, true, false};
-        u[6] = Unit_Entry{nullptr, stdout, false, true};
+        u[0] = Unit_Entry{nullptr, nullptr, stderr, false, true};
+        u[5] = Unit_Entry{nullptr, nullptr, stdin, true, false};
+        u[6] = Unit_Entry{nullptr, nullptr, stdout, false, true};
         return u;
     }();
     return units;
@@ -179,23 +182,27 @@ std::mutex& registry_lock() {
     return lock;
 }
 
-// Files whose write, flush or close failed, in the order of their first failure (under the lock).
-std::vector<std::string>& failed_files() {
-    static std::vector<std::string> names;
+// Files whose write, flush or close failed, with why, in the order of their first failure (under the lock).
+std::vector<std::pair<std::string, std::string>>& failed_files() {
+    static std::vector<std::pair<std::string, std::string>> names;
     return names;
 }
 
-// The first failure of a file is recorded in order (under the lock).
-void note_failure(Unit_Entry& e) {
+std::string reason(int e) { return e ? std::strerror(e) : std::string(); }
+
+// The first failure of a file is recorded in order (under the lock); a file written anew is then not put
+// in place.
+void note_failure(Unit_Entry& e, int error) {
     if (e.failed) return;
     e.failed = true;
-    failed_files().push_back(e.path);
+    if (e.written) e.written->failed = true, e.written->error = error;
+    failed_files().emplace_back(e.path, reason(error));
 }
 
-void mark_failed(int unit) {
+void mark_failed(int unit, int error) {
     std::lock_guard lock(registry_lock());
     auto& r = registry();
-    if (auto it = r.find(unit); it != r.end()) note_failure(it->second);
+    if (auto it = r.find(unit); it != r.end()) note_failure(it->second, error);
 }
 
 // What a read or write needs of an entry, copied under the lock.
@@ -203,7 +210,6 @@ struct Unit_Stream {
     std::FILE* stream = nullptr;
     bool readable = false;
     bool writable = false;
-    Fresh_File* fresh = nullptr;
 };
 
 Unit_Stream find(int unit) {
@@ -211,7 +217,7 @@ Unit_Stream find(int unit) {
     auto& r = registry();
     auto it = r.find(unit);
     if (it == r.end()) return {};
-    return {it->second.stream, it->second.readable, it->second.writable, it->second.fresh};
+    return {it->second.stream, it->second.readable, it->second.writable};
 }
 
 } // namespace
@@ -223,16 +229,17 @@ int open_unit(int unit, std::string_view path, Unit_Action action) {
     auto& r = registry();
     if (r.count(unit) != 0) return 1;
     // A folder opens and fails at its first read, as the readers report it; a pipe or a device is refused.
-    bool cut = false;
-    Fresh_File* fresh = nullptr;
-    std::FILE* f = action == Unit_Action::Read     ? open_regular_file(path, true)
-                   : action == Unit_Action::Append ? std::fopen(std::string(path).c_str(), "ab")
-                                                   : open_from_start(path, action == Unit_Action::Write, cut, fresh);
-    if (!f) return 1;
     Unit_Entry e;
-    e.owned = std::unique_ptr<std::FILE, File_Closer>(f, File_Closer{cut});
-    e.stream = f;
-    e.fresh = fresh;
+    if (action == Unit_Action::Read) {
+        std::FILE* f = open_regular_file(path, true);
+        if (!f) return 1;
+        e.read = std::unique_ptr<std::FILE, Read_Closer>(f);
+        e.stream = f;
+    } else {
+        e.written = open_for_writing(path, action);
+        if (!e.written) return 1;
+        e.stream = e.written->stream;
+    }
     e.readable = action == Unit_Action::Read;
     e.writable = action != Unit_Action::Read;
     e.path = std::string(path);
@@ -245,37 +252,36 @@ int close_unit(int unit) {
         flush_unit(unit);
         return 0;
     }
-    std::FILE* closing = nullptr;
-    bool cut = false;
-    bool failed = false, was_failed = false;
-    bool writable = false;
-    std::string path;
+    Unit_Entry closing;
     {
         std::lock_guard lock(registry_lock());
         auto& r = registry();
         if (auto it = r.find(unit); it != r.end()) {
-            cut = it->second.owned.get_deleter().cut;
-            closing = it->second.owned.release();
-            failed = was_failed = it->second.failed;
-            writable = it->second.writable;
-            path = std::move(it->second.path);
+            closing = std::move(it->second);
             r.erase(it);
         }
     }
-    if (!closing) return 0;
-    // The buffered tail reaches the file only here: a full disk shows in the flush or the close.
-    if (writable) {
-        const Stream_Hold hold(closing);
-        if (std::fflush(closing) != 0 || std::ferror(closing)) failed = true;
-    }
-    if (cut) cut_at_position(closing);
-    if (std::fclose(closing) != 0 && writable) failed = true;
-    if (!failed) return 0;
-    if (!was_failed) {
+    if (!closing.stream) return 0;
+    closing.read.reset();
+    // The buffered tail reaches the file only here: a full disk shows in the flush, the close or the rename.
+    if (!closing.written || closing.written->close(true)) return 0;
+    if (!closing.failed) {
         std::lock_guard lock(registry_lock());
-        failed_files().push_back(std::move(path));
+        failed_files().emplace_back(std::move(closing.path), reason(closing.written->error));
     }
     return 1;
+}
+
+int close_units_written_anew() {
+    std::vector<int> units;
+    {
+        std::lock_guard lock(registry_lock());
+        for (const auto& [unit, e] : registry())
+            if (e.written && !e.written->tmp.empty()) units.push_back(unit);
+    }
+    int r = 0;
+    for (int u : units) r |= close_unit(u);
+    return r;
 }
 
 bool unit_connected(int unit) {
@@ -317,13 +323,16 @@ int write_record(int unit, std::string_view record) {
     // A buffer flush that failed inside the write leaves the stream's error flag even when the call
     // itself reports the record taken.
     bool failed = false;
+    int error = 0;
     {
         const Stream_Hold hold(e.stream); // let go before the registry's lock is taken
+        errno = 0;
         failed = (!record.empty() && std::fwrite(record.data(), 1, record.size(), e.stream) != record.size()) ||
                  std::fputc('\n', e.stream) == EOF || std::ferror(e.stream);
+        error = errno;
     }
     if (!failed) return 0;
-    if (!preconnected(unit)) mark_failed(unit);
+    if (!preconnected(unit)) mark_failed(unit, error);
     return 1;
 }
 
@@ -331,31 +340,60 @@ int write_records(int unit, std::string_view records) {
     const Unit_Stream e = find(unit);
     if (!e.stream || !e.writable) return 1;
     bool failed = false;
+    int error = 0;
     {
         const Stream_Hold hold(e.stream);
+        errno = 0;
         failed = (!records.empty() && std::fwrite(records.data(), 1, records.size(), e.stream) != records.size()) ||
                  std::ferror(e.stream);
+        error = errno;
     }
     if (!failed) return 0;
-    if (!preconnected(unit)) mark_failed(unit);
+    if (!preconnected(unit)) mark_failed(unit, error);
     return 1;
 }
 
+namespace {
+
+// What is buffered sent out: 0, or the errno of a failed flush (EIO when none was given).
+int flush_stream(std::FILE* f) {
+    const Stream_Hold hold(f);
+    errno = 0;
+    if (std::fflush(f) == 0) return 0;
+    return errno ? errno : EIO;
+}
+
+} // namespace
+
 void flush_unit(int unit) {
-    if (const Unit_Stream e = find(unit); e.stream && e.writable && flush_anew(e.stream, e.fresh) != 0 && !preconnected(unit))
-        mark_failed(unit);
+    const Unit_Stream e = find(unit);
+    if (!e.stream || !e.writable) return;
+    if (const int error = flush_stream(e.stream); error != 0 && !preconnected(unit)) mark_failed(unit, error);
 }
 
 void flush_all_units() {
     std::lock_guard lock(registry_lock());
     for (auto& [unit, e] : registry())
-        if (e.writable && flush_anew(e.stream, e.fresh) != 0 && !preconnected(unit)) note_failure(e);
+        if (e.writable)
+            if (const int error = flush_stream(e.stream); error != 0 && !preconnected(unit)) note_failure(e, error);
 }
 
-std::string first_write_failure() {
+std::string first_write_failure(std::string* why) {
     flush_all_units();
     std::lock_guard lock(registry_lock());
-    return failed_files().empty() ? std::string() : failed_files().front();
+    if (failed_files().empty()) {
+        if (why) why->clear();
+        return std::string();
+    }
+    if (why) *why = failed_files().front().second;
+    return failed_files().front().first;
+}
+
+std::string write_failure_reason(std::string_view path) {
+    std::lock_guard lock(registry_lock());
+    for (const auto& [name, why] : failed_files())
+        if (name == path) return why;
+    return std::string();
 }
 
 void clear_write_failures() {

@@ -16,7 +16,7 @@ TEST(FreeUnit, SkipsOpenAndStandardUnits) {
     int lun = 0;
     Get_Free_Unit(lun);
     EXPECT_EQ(lun, 1);
-    ASSERT_EQ(Tessera::open_unit(1, path, Tessera::Unit_Action::Write), 0);
+    ASSERT_EQ(Tessera::open_unit(1, path, Tessera::Unit_Action::Stream), 0);
     Get_Free_Unit(lun);
     EXPECT_EQ(lun, 2);
     for (int u = 2; u <= 499; ++u) {

@@ -169,7 +169,7 @@ TEST(FindFMT, ReadsDataLinesFromAUnit) {
                                                     "   \n");
     const std::string echo_path = temp_file("echo.txt", "");
     ASSERT_EQ(Tessera::open_unit(41, path, Tessera::Unit_Action::Read), 0);
-    ASSERT_EQ(Tessera::open_unit(42, echo_path, Tessera::Unit_Action::Write), 0);
+    ASSERT_EQ(Tessera::open_unit(42, echo_path, Tessera::Unit_Action::Stream), 0);
     Init_FindFMT();
     std::string line(10, ' '); // shorter than the record: the whole record is kept
     std::string fmt(64, ' ');

@@ -56,7 +56,7 @@ TEST(HostSystem, DateTimeLine) {
 TEST(HostSystem, DateTimeLineOnIntegerUnits) {
     const Local_Date_Time when{2024, 3, 5, 14, 7, 9, 250};
     const auto file = std::filesystem::path(Test_Support::Scratch_File("host_unit33.txt"));
-    ASSERT_EQ(Tessera::open_unit(33, file.string(), Tessera::Unit_Action::Write), 0);
+    ASSERT_EQ(Tessera::open_unit(33, file.string(), Tessera::Unit_Action::Stream), 0);
     std::string text(40, '?');
     Date_Time_Line(when, 33, &text);
     std::string stamp(40, ' ');

@@ -114,7 +114,7 @@ TEST(ConsoleMessagesDeathTest, FatalErrorStopsWithStatusOne) {
 TEST(ConsoleMessages, IntegerUnits) {
     Captured c;
     const auto file = std::filesystem::path(Test_Support::Scratch_File("messages_unit31.txt"));
-    ASSERT_EQ(Tessera::open_unit(31, file.string(), Tessera::Unit_Action::Write), 0);
+    ASSERT_EQ(Tessera::open_unit(31, file.string(), Tessera::Unit_Action::Stream), 0);
     Write_Arrow_Line("abc  ", 31);
     Error_Message_Stop("Bad orbital parameters   ", 31, "Read_File  ");
     Information_Message("Done", 31); // the console whatever the unit
@@ -136,7 +136,7 @@ TEST(ConsoleMessagesDeathTest, FatalErrorOnAnIntegerUnit) {
             std::ostringstream screen;
             std::istringstream keyboard("\n");
             Set_Console_Streams(&screen, &keyboard);
-            Tessera::open_unit(32, file.string(), Tessera::Unit_Action::Write);
+            Tessera::open_unit(32, file.string(), Tessera::Unit_Action::Stream);
             Error_Message_Stop("Invalid orbital", 32, std::nullopt, true);
         },
         testing::ExitedWithCode(1), "");

@@ -3,10 +3,12 @@
 // answer lines of the dialogue programs in every line-end form.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -106,6 +108,74 @@ TEST(OutputFile, StagedFileReplacesOnlyWhenFinished) {
     EXPECT_EQ(entries(dir), 1u);
     EXPECT_FALSE(Staged_File::begin(dir.file("nowhere/job.pcr"), "x\n", why));
     EXPECT_FALSE(why.empty());
+}
+
+// A result set: complete files wait beside their old ones until the commit, which puts them all in
+// place (a file written twice: the later one); the control file is replaced, never removed first; a
+// discarded set leaves every old file whole. No temporary stays either way.
+TEST(OutputFile, ResultSetPutsItsFilesInPlaceTogether) {
+    Test_Support::Scratch_Dir dir("output_file_results");
+    const std::string pcr = dir.file("job.pcr"), out = dir.file("job.out"), prf = dir.file("job.prf");
+    std::string why, failed;
+    for (const auto& p : {pcr, out, prf}) ASSERT_TRUE(write_whole_file(p, "old " + p + "\n", why)) << why;
+    for (const bool commit : {false, true}) {
+        begin_results();
+        auto staged = Staged_File::begin(pcr, "new pcr\n", why);
+        ASSERT_TRUE(staged) << why;
+        EXPECT_TRUE(write_whole_file(prf, "first prf\n", why)) << why;
+        EXPECT_TRUE(write_whole_file(prf, "new prf\n", why)) << why;
+        EXPECT_TRUE(staged->finish(why)) << why;
+        EXPECT_TRUE(write_whole_file(out, "new out\n", why)) << why;
+        // Another thread's file (a window's save while the run goes) is not the run's: in place at once.
+        const std::string other = dir.file("notes.txt");
+        std::thread([&] { std::string w; EXPECT_TRUE(write_whole_file(other, "saved\n", w)) << w; }).join();
+        EXPECT_EQ(text_of(other), "saved\n");
+        fs::remove(other);
+        for (const auto& p : {pcr, out, prf}) EXPECT_EQ(text_of(p), "old " + p + "\n");
+        EXPECT_EQ(entries(dir), 6u); // three old files, three complete new ones
+        if (!commit) {
+            discard_results();
+            for (const auto& p : {pcr, out, prf}) EXPECT_EQ(text_of(p), "old " + p + "\n");
+            EXPECT_EQ(entries(dir), 3u);
+            continue;
+        }
+        EXPECT_TRUE(commit_results(failed, why)) << failed << why;
+        EXPECT_EQ(text_of(pcr), "new pcr\n");
+        EXPECT_EQ(text_of(out), "new out\n");
+        EXPECT_EQ(text_of(prf), "new prf\n");
+        EXPECT_EQ(entries(dir), 3u);
+    }
+    // Out of a set, a file is replaced at once.
+    EXPECT_TRUE(write_whole_file(out, "at once\n", why));
+    EXPECT_EQ(text_of(out), "at once\n");
+}
+
+// SIGTERM and SIGINT in the middle of a result set: the temporaries go, the old files stay whole,
+// "interrupted" on standard error, status 128 + the signal.
+TEST(OutputFile, InterruptRemovesTemporariesAndKeepsOldFiles) {
+    for (const int sig : {SIGTERM, SIGINT}) {
+        Test_Support::Scratch_Dir dir("output_file_interrupt");
+        const std::string prf = dir.file("job.prf"), pcr = dir.file("job.pcr");
+        std::string why;
+        ASSERT_TRUE(write_whole_file(prf, "old prf\n", why)) << why;
+        ASSERT_TRUE(write_whole_file(pcr, "old pcr\n", why)) << why;
+        EXPECT_EXIT(
+            {
+                stop_on_interrupt();
+                begin_results();
+                std::string w;
+                write_whole_file(prf, "new prf\n", w);
+                auto staged = Staged_File::begin(pcr, "new pcr\n", w);
+                staged->finish(w);
+                auto open = Staged_File::begin(dir.file("job.sum"), "unfinished\n", w);
+                ::raise(sig);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(128 + sig), "^interrupted\n$");
+        EXPECT_EQ(text_of(prf), "old prf\n");
+        EXPECT_EQ(text_of(pcr), "old pcr\n");
+        EXPECT_EQ(entries(dir), 2u);
+    }
 }
 
 TEST(OutputFile, DeviceWrittenInPlaceNeverReplaced) {

@@ -266,7 +266,7 @@ TEST(RandomSeed, ReadOnIntegerUnits) {
                                 out_file = Test_Support::Scratch_File("seed_out.txt");
     std::ofstream(in_file) << "  123456789,\r\n-42 junk\n7 8\n";
     ASSERT_EQ(Tessera::open_unit(34, in_file.string(), Tessera::Unit_Action::Read), 0);
-    ASSERT_EQ(Tessera::open_unit(35, out_file.string(), Tessera::Unit_Action::Write), 0);
+    ASSERT_EQ(Tessera::open_unit(35, out_file.string(), Tessera::Unit_Action::Stream), 0);
     std::ostringstream screen;
     Reset_Random_Error();
     Read_Random_Seed(34, 35, &screen);

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
+
+#include "math/output_file.hpp"
 #include "math/units.hpp"
 #include "scratch_dir.hpp"
 
@@ -118,7 +121,7 @@ TEST(Units, FailedWritesAreReportedWithTheFileName) {
     clear_write_failures();
 
     // A block of records larger than the stream's buffer fails in the write itself.
-    ASSERT_EQ(open_unit(36, "/dev/full", Unit_Action::Rewrite), 0);
+    ASSERT_EQ(open_unit(36, "/dev/full", Unit_Action::Stream), 0);
     EXPECT_EQ(write_records(36, std::string(1 << 17, '\n')), 1);
     EXPECT_EQ(close_unit(36), 1);
     EXPECT_EQ(first_write_failure(), "/dev/full");
@@ -160,77 +163,134 @@ void expect_missing_file_made(const std::string& path, Unit_Action action) {
 
 } // namespace
 
-// A file written anew keeps its old content until its first bytes go out, then only the new records:
-// after a write that fills the buffer, a flush, a close, an exit without one, or no record at all.
-TEST(Units, WriteKeepsOnlyTheNewRecords) {
+namespace {
+// The hidden temporaries beside path ("." + its name + ".<pid>.XXXXXX").
+int temporaries_beside(const std::string& path) {
+    const std::filesystem::path p(path);
+    const std::string pre = "." + p.filename().string() + ".";
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(p.parent_path()))
+        if (e.path().filename().string().rfind(pre, 0) == 0) ++n;
+    return n;
+}
+} // namespace
+
+// A file written anew is the old file, whole, until the unit is closed (after a flush, after more than a
+// buffer), then only the new records; an exit without a close puts it in place too; no temporary stays.
+TEST(Units, WriteReplacesTheOldFileOnlyWhenComplete) {
     const std::string path = temp_path("write_anew.txt");
     const std::string old_text = "Xold\n" + std::string(20000, 'o') + "\nold tail\n";
     auto old = [&] { std::ofstream(path, std::ios::binary) << old_text; };
     old();
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
     ASSERT_EQ(open_unit(39, path, Unit_Action::Write), 0);
-    EXPECT_EQ(file_text(path), old_text); // nothing has gone out: a crash here leaves the old file
     EXPECT_EQ(write_record(39, "new"), 0);
     flush_unit(39);
-    EXPECT_EQ(file_text(path), "new\n");
-    EXPECT_EQ(write_records(39, "two\nlines\n"), 0);
-    EXPECT_EQ(close_unit(39), 0);
-    EXPECT_EQ(file_text(path), "new\ntwo\nlines\n");
-
-    // More than a buffer, unflushed: the head is on disk, the old content gone.
-    old();
-    ASSERT_EQ(open_unit(39, path, Unit_Action::Write), 0);
     const std::string big(70000, 'n');
     EXPECT_EQ(write_record(39, big), 0);
-    EXPECT_EQ(file_text(path), big.substr(0, file_text(path).size()));
+    EXPECT_EQ(file_text(path), old_text); // a stop here leaves the old file
+    EXPECT_EQ(temporaries_beside(path), 1);
+    EXPECT_EQ(write_records(39, "two\nlines\n"), 0);
     EXPECT_EQ(close_unit(39), 0);
-    EXPECT_EQ(file_text(path), big + "\n");
+    EXPECT_EQ(file_text(path), "new\n" + big + "\ntwo\nlines\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640)); // kept
+    EXPECT_EQ(temporaries_beside(path), 0);
 
-    for (const bool flushed : {false, true}) {
-        old();
-        ASSERT_EQ(open_unit(39, path, Unit_Action::Write), 0);
-        if (flushed) {
-            flush_unit(39);
-            EXPECT_EQ(file_text(path), "");
-        }
-        EXPECT_EQ(close_unit(39), 0);
-        EXPECT_EQ(file_text(path), "");
-    }
+    old();
+    ASSERT_EQ(open_unit(39, path, Unit_Action::Write), 0);
+    EXPECT_EQ(close_unit(39), 0);
+    EXPECT_EQ(file_text(path), ""); // no record: an empty file
 
     expect_unclosed_exit_keeps_only_its_record(path, Unit_Action::Write);
+    EXPECT_EQ(temporaries_beside(path), 0);
     expect_missing_file_made(temp_path("write_new.txt"), Unit_Action::Write);
+
+    // A link is followed and kept: the file it names is replaced.
+    const std::string link = temp_path("write_link.txt");
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(path, link);
+    ASSERT_EQ(open_unit(39, link, Unit_Action::Write), 0);
+    write_record(39, "through the link");
+    EXPECT_EQ(close_unit(39), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(file_text(path), "through the link\n");
 }
 
-// A file written over in place keeps nothing of its old content: cut where the writing ended, when the
-// unit is closed or, unclosed, when the process exits; a new file is made; a device is written as it is.
-TEST(Units, RewriteLeavesOnlyTheNewRecords) {
-    const std::string path = temp_path("rewrite.txt");
+// A write that fails (a folder that takes no more: here the temporary's folder removed under it stands
+// in for a full disk, whose failure the /dev/full cases show) leaves the old file whole and no temporary;
+// the failure names the file and why.
+TEST(Units, FailedWriteLeavesTheOldFileWhole) {
+    const std::string path = temp_path("write_failed.txt");
+    { std::ofstream(path, std::ios::binary) << "old\n"; }
+    clear_write_failures();
+    ASSERT_EQ(open_unit(39, path, Unit_Action::Write), 0);
+    write_record(39, "new");
+    // The temporary renamed away cannot be renamed over the file: the close fails.
+    const std::filesystem::path p(path);
+    for (const auto& e : std::filesystem::directory_iterator(p.parent_path()))
+        if (e.path().filename().string().rfind("." + p.filename().string() + ".", 0) == 0)
+            std::filesystem::remove(e.path());
+    EXPECT_EQ(close_unit(39), 1);
+    EXPECT_EQ(file_text(path), "old\n");
+    std::string why;
+    EXPECT_EQ(first_write_failure(&why), path);
+    EXPECT_EQ(why, "No such file or directory");
+    clear_write_failures();
+
+    ASSERT_EQ(open_unit(36, "/dev/full", Unit_Action::Write), 0);
+    write_record(36, "x");
+    EXPECT_EQ(close_unit(36), 1);
+    EXPECT_EQ(first_write_failure(&why), "/dev/full");
+    EXPECT_EQ(why, "No space left on device");
+    clear_write_failures();
+}
+
+// A streamed listing is emptied at its open and shows its records as they go out; a device is written as
+// it is; a named pipe (no reader) or a folder is refused at once for every write action, never waited on.
+TEST(Units, StreamEmptiesAtOpenAndPipesAreRefused) {
+    const std::string path = temp_path("stream.txt");
     { std::ofstream(path, std::ios::binary) << std::string(20000, 'o') << "\nold tail\n"; }
-    ASSERT_EQ(open_unit(37, path, Unit_Action::Rewrite), 0);
-    EXPECT_EQ(write_record(37, "new"), 0);
-    EXPECT_EQ(write_records(37, "two\nlines\n"), 0); // records joined with their line ends
-    EXPECT_EQ(close_unit(37), 0);
-    EXPECT_EQ(file_text(path), "new\ntwo\nlines\n");
-    EXPECT_NE(write_records(37, "x\n"), 0); // closed
-
-    // Longer than the old content, and an empty one.
-    ASSERT_EQ(open_unit(37, path, Unit_Action::Rewrite), 0);
-    std::string longer;
-    for (int i = 0; i < 3000; ++i) {
-        write_record(37, "record " + std::to_string(i));
-        longer += "record " + std::to_string(i) + "\n";
-    }
-    EXPECT_EQ(close_unit(37), 0);
-    EXPECT_EQ(file_text(path), longer);
-    ASSERT_EQ(open_unit(37, path, Unit_Action::Rewrite), 0);
-    EXPECT_EQ(close_unit(37), 0);
+    ASSERT_EQ(open_unit(37, path, Unit_Action::Stream), 0);
     EXPECT_EQ(file_text(path), "");
-
-    expect_missing_file_made(temp_path("rewrite_new.txt"), Unit_Action::Rewrite);
-
-    ASSERT_EQ(open_unit(37, "/dev/null", Unit_Action::Rewrite), 0);
-    EXPECT_EQ(write_record(37, "gone"), 0);
+    EXPECT_EQ(write_record(37, "new"), 0);
+    flush_unit(37);
+    EXPECT_EQ(file_text(path), "new\n");
     EXPECT_EQ(close_unit(37), 0);
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    expect_missing_file_made(temp_path("stream_new.txt"), Unit_Action::Stream);
 
-    expect_unclosed_exit_keeps_only_its_record(path, Unit_Action::Rewrite);
+    for (const Unit_Action a : {Unit_Action::Write, Unit_Action::Stream, Unit_Action::Append}) {
+        ASSERT_EQ(open_unit(37, "/dev/null", a), 0);
+        EXPECT_EQ(write_record(37, "gone"), 0);
+        EXPECT_EQ(close_unit(37), 0);
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    }
+
+    const std::string fifo = temp_path("fifo");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const Unit_Action a : {Unit_Action::Write, Unit_Action::Stream, Unit_Action::Append}) {
+        EXPECT_NE(open_unit(37, fifo, a), 0);
+        EXPECT_NE(open_unit(37, ::testing::TempDir(), a), 0);
+        EXPECT_FALSE(unit_connected(37));
+    }
+    std::filesystem::remove(fifo);
+}
+
+// In a result set, a file written anew and closed waits beside the old one; appended to later in the
+// same set it grows its new content, never the old file; all of it goes in place at the commit.
+TEST(Units, AppendInAResultSetExtendsTheNewFile) {
+    const std::string path = temp_path("set_append.txt");
+    { std::ofstream(path, std::ios::binary) << "old\n"; }
+    begin_results();
+    ASSERT_EQ(open_unit(40, path, Unit_Action::Write), 0);
+    write_record(40, "first phase");
+    EXPECT_EQ(close_unit(40), 0);
+    ASSERT_EQ(open_unit(40, path, Unit_Action::Append), 0);
+    write_record(40, "second phase");
+    EXPECT_EQ(close_unit(40), 0);
+    EXPECT_EQ(file_text(path), "old\n");
+    std::string failed, why;
+    EXPECT_TRUE(commit_results(failed, why)) << failed << why;
+    EXPECT_EQ(file_text(path), "first phase\nsecond phase\n");
+    EXPECT_EQ(temporaries_beside(path), 0);
 }

@@ -44,6 +44,10 @@ TEST(ConsoleCommandLine, NamesAndExtensions) {
         {{"abc", "abc", "lprompt", "x"}, "abc", "abc", "", "lprompt x"},
         {{"my dir/abc"}, "my dir/abc", "my dir/abc", "", ""},
         {{"abc", "my data.dat"}, "abc", "my data", ".dat", ""},
+        // A double quote in a word with a blank, and one without: the words come back whole.
+        {{"abc", "scan 2\"b"}, "abc", "scan 2\"b", "", ""},
+        {{"cor \"u m"}, "cor \"u m", "cor \"u m", "", ""},
+        {{"\"q", "a\"b\"\"c", "log"}, "\"q", "a\"b\"\"c", "", "log"},
     };
     for (const Case& c : cases) {
         const refine::Console_Names n = refine::Split_Command_Line(refine::Join_Arguments(c.args));
@@ -311,7 +315,7 @@ TEST(Crvk, AFileThatCannotBeWrittenStopsTheRunAndKeepsTheControlFile) {
         EXPECT_EQ(r.run({"pbso4_xy"}), 1) << ext;
         const auto screen = r.screen();
         ASSERT_FALSE(screen.empty());
-        EXPECT_EQ(screen.back(), " => Error writing file: pbso4_xy" + ext);
+        EXPECT_EQ(screen.back(), " => Error writing file: pbso4_xy" + ext + " (No space left on device)");
         EXPECT_EQ(File_Text("pbso4_xy.pcr"), original) << ext;
         for (const auto& e : fs::directory_iterator(r.dir.path()))
             EXPECT_NE(e.path().filename().string().rfind(".pbso4_xy.pcr.", 0), 0u) << e.path(); // no temporary left

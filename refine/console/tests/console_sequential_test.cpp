@@ -367,7 +367,7 @@ TEST(CrvkSequential, SummaryThatCannotBeWrittenStopsTheSeries) {
     EXPECT_EQ(run_crvk(f.path, Series_Args), 1);
     for (const std::string& text : {f.text("pbso4.log"), f.text("screen.txt")}) {
         EXPECT_NE(text.find("\n => The series stopped at pbso4_1.dat:\n"), std::string::npos) << text;
-        EXPECT_NE(text.find("\n     => Error writing file: pbso4.seq\n => Details in pbso4.log\n"), std::string::npos);
+        EXPECT_NE(text.find("\n     => Error writing file: pbso4.seq (No space left on device)\n => Details in pbso4.log\n"), std::string::npos);
     }
     EXPECT_EQ(f.text("pbso4.pcr"), original);
     EXPECT_FALSE(fs::exists(f.path / "pbso4_2.calc")); // the series went no further

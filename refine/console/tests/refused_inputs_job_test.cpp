@@ -116,6 +116,10 @@ TEST(Refused_Inputs_Job, Named_Pipes_Are_Refused_Before_The_Run_Waits) {
         {"laue.out", "The file laue.out is a named pipe, not a regular file: the files of a job must be regular files"},
         {"laue.sum", "The file laue.sum is a named pipe, not a regular file: the files of a job must be regular files"},
         {"laue.prf", "The file laue.prf is a named pipe, not a regular file: the files of a job must be regular files"},
+        // The viewer file of a phase and the fixed-name resolution file are outputs too.
+        {"laue1.prx", "The file laue1.prx is a named pipe, not a regular file: the files of a job must be regular files"},
+        {"TOF_irf_file.irf",
+         "The file TOF_irf_file.irf is a named pipe, not a regular file: the files of a job must be regular files"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pipe);

@@ -19,7 +19,7 @@ struct Listing_Capture {
     explicit Listing_Capture(const std::string& tag) {
         path = std::filesystem::temp_directory_path() / ("cycle_listing_" + tag + "_" + std::to_string(::getpid()) + ".out");
         Tessera::close_unit(refine::Run_Unit::Listing);
-        Tessera::open_unit(refine::Run_Unit::Listing, path.string(), Tessera::Unit_Action::Write);
+        Tessera::open_unit(refine::Run_Unit::Listing, path.string(), Tessera::Unit_Action::Stream);
     }
     ~Listing_Capture() {
         Tessera::close_unit(refine::Run_Unit::Listing);

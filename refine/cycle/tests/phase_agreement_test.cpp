@@ -335,7 +335,7 @@ TEST(PhaseRFactors, EdgeCasesAndReports) {
     {
         // A magnetic phase reports only the magnetic R; bit 0 sends the report to the listing too.
         Bragg_Case b(-1, true);
-        ASSERT_EQ(Tessera::open_unit(7, dir.file("m.out"), Tessera::Unit_Action::Write), 0);
+        ASSERT_EQ(Tessera::open_unit(7, dir.file("m.out"), Tessera::Unit_Action::Stream), 0);
         Phase_R_Factors(*b.st, 1);
         Tessera::close_unit(7);
         ASSERT_EQ(b.screen.lines.size(), 3u);
@@ -350,7 +350,7 @@ TEST(PhaseRFactors, EdgeCasesAndReports) {
         Bragg_Case b(0, true);
         b.st->PP.Npr(1, 1) = 6;
         b.st->PP.Prof_Par(1, 17, 1) = 0.5f;
-        ASSERT_EQ(Tessera::open_unit(7, dir.file("p.out"), Tessera::Unit_Action::Write), 0);
+        ASSERT_EQ(Tessera::open_unit(7, dir.file("p.out"), Tessera::Unit_Action::Stream), 0);
         EXPECT_THROW(Phase_R_Factors(*b.st, 0), Fatal_Stop);
         Tessera::close_unit(7);
         std::ifstream in(dir.file("p.out"));

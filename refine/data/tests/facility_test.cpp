@@ -35,7 +35,7 @@ std::string run_file(float half_start) {
 TEST(RunFile, FourHundredCountsAtStepPointTwo) {
     Reader_Run r;
     r.st->Ctl.JCIL = 1;
-    Tessera::open_unit(refine::Summary_Unit, r.dir.file("job.sum"), Tessera::Unit_Action::Write);
+    Tessera::open_unit(refine::Summary_Unit, r.dir.file("job.sum"), Tessera::Unit_Action::Stream);
     r.data(1, "run", ".dat", run_file(5.0f), 2);
     ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
     Tessera::close_unit(refine::Summary_Unit);

@@ -37,8 +37,8 @@ struct Reader_Run {
         st->Msg = cap.iface();
         Tessera::close_unit(refine::Listing_Unit);
         Tessera::close_unit(refine::Rpa_Unit);
-        Tessera::open_unit(refine::Listing_Unit, dir.file("job.out"), Tessera::Unit_Action::Write);
-        Tessera::open_unit(refine::Rpa_Unit, dir.file("job.rpa"), Tessera::Unit_Action::Write);
+        Tessera::open_unit(refine::Listing_Unit, dir.file("job.out"), Tessera::Unit_Action::Stream);
+        Tessera::open_unit(refine::Rpa_Unit, dir.file("job.rpa"), Tessera::Unit_Action::Stream);
     }
     ~Reader_Run() {
         Tessera::close_unit(refine::Listing_Unit);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "math/output_file.hpp"
 #include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
@@ -141,7 +142,7 @@ void Write_Domain_Structure_Files(Engine_State& st, int ph) {
         }
         bool ok = true;
         for (const auto& l : domain_lines(st, ph, offset, set, d)) ok = Tessera::write_record(unit, l) == 0 && ok;
-        if (Tessera::close_unit(unit) != 0 || !ok) Write_Message_Line(st.Msg, " => Error writing file: " + name);
+        if (Tessera::close_unit(unit) != 0 || !ok) Write_Message_Line(st.Msg, " => " + Tessera::write_error_message(name, Tessera::write_failure_reason(name)));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "math/output_file.hpp"
 #include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
@@ -219,7 +220,7 @@ void write_file(Engine_State& st, const std::string& name, const std::vector<std
     }
     bool ok = true;
     for (const auto& l : L) ok = Tessera::write_record(unit, l) == 0 && ok;
-    if (Tessera::close_unit(unit) != 0 || !ok) Write_Message_Line(st.Msg, " => Error writing file: " + name);
+    if (Tessera::close_unit(unit) != 0 || !ok) Write_Message_Line(st.Msg, " => " + Tessera::write_error_message(name, Tessera::write_failure_reason(name)));
 }
 
 const char* const Column_Header =

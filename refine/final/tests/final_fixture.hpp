@@ -46,7 +46,7 @@ struct Listing_Units {
             st->Ph.Phase_Name(ph) = "Phase_" + std::to_string(ph);
         }
         for (int u : {2, 7, 8})
-            Tessera::open_unit(u, dir.file("u" + std::to_string(u)), Tessera::Unit_Action::Write);
+            Tessera::open_unit(u, dir.file("u" + std::to_string(u)), Tessera::Unit_Action::Stream);
     }
     ~Listing_Units() {
         for (int u : {2, 7, 8}) Tessera::close_unit(u);

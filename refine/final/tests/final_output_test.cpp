@@ -79,8 +79,8 @@ struct Final_Run_Dir {
     // Runs the final output with the listing (unit 7) and the summary (8) on job.out and job.sum, as
     // the run driver leaves them; gives the other files in the folder afterwards, sorted.
     Names run() {
-        Tessera::open_unit(7, "job.out", Tessera::Unit_Action::Write);
-        Tessera::open_unit(8, "job.sum", Tessera::Unit_Action::Write);
+        Tessera::open_unit(7, "job.out", Tessera::Unit_Action::Stream);
+        Tessera::open_unit(8, "job.sum", Tessera::Unit_Action::Stream);
         refine::Write_Final_Output(*st, files);
         Tessera::close_unit(7);
         Tessera::close_unit(8);

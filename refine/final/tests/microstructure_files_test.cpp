@@ -38,7 +38,7 @@ struct Micro_Job : Listing_Units {
         for (int i = 6; i <= 8; ++i) s.PP.Prof_Par(1, i, 1) = 1.0f / (A_cell * A_cell);
         s.Ctl.TITLE = "PbSO4 like test job";
         s.Ctl.Codes_Split = true;
-        Tessera::open_unit(refine::Run_Unit::Micro, dir.file("job1.mic"), Tessera::Unit_Action::Write);
+        Tessera::open_unit(refine::Run_Unit::Micro, dir.file("job1.mic"), Tessera::Unit_Action::Stream);
     }
     ~Micro_Job() { Tessera::close_unit(refine::Run_Unit::Micro); }
     float& pp(int slot) { return s.PP.Prof_Par(1, slot, 1); }

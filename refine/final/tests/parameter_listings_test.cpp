@@ -31,7 +31,7 @@ struct Listing {
             st->Dyn.NAMPAR(k) = "Par_" + std::to_string(k);
             st->Dyn.RJAC(k, k) = 1.0f;
         }
-        EXPECT_EQ(Tessera::open_unit(7, dir.file("l.out"), Tessera::Unit_Action::Write), 0);
+        EXPECT_EQ(Tessera::open_unit(7, dir.file("l.out"), Tessera::Unit_Action::Stream), 0);
     }
     std::string text() {
         Tessera::close_unit(7);

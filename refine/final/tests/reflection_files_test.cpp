@@ -48,7 +48,7 @@ struct Reflection_Job : PbSO4_Job {
     }
     void open(int unit, const std::string& name) {
         Tessera::close_unit(unit);
-        Tessera::open_unit(unit, dir.file(name), Tessera::Unit_Action::Write);
+        Tessera::open_unit(unit, dir.file(name), Tessera::Unit_Action::Stream);
     }
     std::string close(int unit, const std::string& name) {
         Tessera::close_unit(unit);

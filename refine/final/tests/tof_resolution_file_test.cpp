@@ -61,7 +61,7 @@ std::string write_block(Final_Test::Listing_Units& u, bool flagged) {
         D.ICOD(int(k), 1) = r.special ? 97 : 0;
     }
     const std::string path = u.dir.file("TOF_irf_file.irf");
-    Tessera::open_unit(Unit, path, Tessera::Unit_Action::Write);
+    Tessera::open_unit(Unit, path, Tessera::Unit_Action::Stream);
     refine::Write_Tof_Table_Head(st, Unit);
     refine::Write_Tof_Table_Bank(st, Unit, 1);
     for (std::size_t k = 1; k <= refl.size(); ++k) refine::Write_Tof_Table_Row(st, refl[k - 1].ph, 1, int(k), refl[k - 1].pos);

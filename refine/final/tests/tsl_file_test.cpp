@@ -97,7 +97,7 @@ TEST(TslFile, DistanceListingAndSumsAgreeWithTheLibraryOnTheSameFile) {
     TSML_Structure_Files::Read_Structure_File(job.dir.file("job_1.tsl"), cell, g, atoms, "TSL");
     const std::string ref = job.dir.file("ref.dis");
     const int u = 301;
-    ASSERT_EQ(Tessera::open_unit(u, ref, Tessera::Unit_Action::Write), 0);
+    ASSERT_EQ(Tessera::open_unit(u, ref, Tessera::Unit_Action::Stream), 0);
     TSML_Geometry::Restraints_Options o;
     o.listing_unit = u;
     TSML_Geometry::Write_Distances_Restraints(3.2f, 1.8f, cell, g, atoms, o);

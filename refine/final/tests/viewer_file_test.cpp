@@ -23,7 +23,7 @@ std::string Rtrim(std::string s) {
 // The file the writer gives for the job's phase 1 in a mode.
 std::string Viewer_Text(PbSO4_Job& job, int mode = 0) {
     Tessera::close_unit(131);
-    Tessera::open_unit(131, job.dir.file("job1.prx"), Tessera::Unit_Action::Write);
+    Tessera::open_unit(131, job.dir.file("job1.prx"), Tessera::Unit_Action::Stream);
     refine::Write_Viewer_Structure_File(*job.st, 1, 0, 131, mode);
     Tessera::close_unit(131);
     return job.file("job1.prx");
@@ -233,7 +233,7 @@ TEST(ViewerFile, SymmetryModePhaseShowsTheFinalPositions) {
     st.Rec.Vector_Modes[0].push_back(m);
     st.PP.Prof_Par(1, 98, 1) = 2.0f;
     Tessera::close_unit(131);
-    Tessera::open_unit(131, job.dir.file("job1.prx"), Tessera::Unit_Action::Write);
+    Tessera::open_unit(131, job.dir.file("job1.prx"), Tessera::Unit_Action::Stream);
     refine::Write_Viewer_Structure_File(st, 1, 0, 131, -10);
     Tessera::close_unit(131);
     const auto s = prx_tests::Read_Prx(job.file("job1.prx"));
@@ -241,7 +241,7 @@ TEST(ViewerFile, SymmetryModePhaseShowsTheFinalPositions) {
     EXPECT_NEAR(s.atoms[0].x[0], 0.2082, 1e-5);
     EXPECT_NEAR(s.atoms[1].x[0], 0.063, 1e-5);
     // In mode 0 (the cycles) the reference positions.
-    Tessera::open_unit(131, job.dir.file("job1.prx"), Tessera::Unit_Action::Write);
+    Tessera::open_unit(131, job.dir.file("job1.prx"), Tessera::Unit_Action::Stream);
     refine::Write_Viewer_Structure_File(st, 1, 0, 131, 0);
     Tessera::close_unit(131);
     EXPECT_NEAR(prx_tests::Read_Prx(job.file("job1.prx")).atoms[0].x[0], 0.1882, 1e-5);

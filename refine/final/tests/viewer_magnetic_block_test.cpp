@@ -36,7 +36,7 @@ struct Block_Job : Final_Test::Listing_Units {
     }
     std::string block(int mode) {
         Tessera::close_unit(140);
-        Tessera::open_unit(140, dir.file("b.prx"), Tessera::Unit_Action::Write);
+        Tessera::open_unit(140, dir.file("b.prx"), Tessera::Unit_Action::Stream);
         refine::Write_Viewer_Magnetic_Block(*st, 1, 0, 140, mode);
         Tessera::close_unit(140);
         return Test_Support::File_Text(dir.file("b.prx"));

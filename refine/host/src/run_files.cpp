@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <initializer_list>
 #include <system_error>
+#include <vector>
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/regular_file.hpp"
 #include "math/units.hpp"
+#include "refine/state/written_files.hpp"
 
 namespace refine {
 
@@ -18,11 +20,9 @@ namespace {
 
 enum class Status {
     Old,     // must exist; read
-    Replace, // created, or an existing file emptied
-    Unknown, // opened or created; the writer writes it whole, so an existing one is emptied too
+    Replace, // written anew, replacing an existing file once complete (Unit_Action::Write)
+    Unknown, // opened or created; the writer writes it whole, so as Replace
     Append,  // an existing file extended at its end, or a new one
-    Rewrite, // as Replace, for a result file the final output writes whole: an existing one is written
-             // over and cut at its close
 };
 
 // Connects the unit to the file; a unit still connected to an earlier file is closed first, as a
@@ -46,9 +46,7 @@ bool open_file(Run_Files& f, int unit, const std::string& name, Status s) {
         f.Open_Problem = Tessera::not_regular_message(name);
         return false;
     }
-    const auto action = s == Status::Append    ? Tessera::Unit_Action::Append
-                        : s == Status::Rewrite ? Tessera::Unit_Action::Rewrite
-                                               : Tessera::Unit_Action::Write;
+    const auto action = s == Status::Append ? Tessera::Unit_Action::Append : Tessera::Unit_Action::Write;
     if (Tessera::open_unit(unit, name, action) == 0) return true;
     f.Open_Problem = std::strerror(errno);
     return false;
@@ -133,12 +131,26 @@ std::string Job_Files_Problem(const Engine_State& st) {
     if (code.empty()) return {};
     const std::filesystem::path job(code);
     const std::filesystem::path folder = job.has_parent_path() ? job.parent_path() : std::filesystem::path(".");
-    const std::string stem = job.filename().string();
+    // The names a run may write: the job's code and the data files' names (with anything after them:
+    // "pbso41.prx", "pbso4_prof.cif"), and the few fixed names of the final output.
+    std::vector<std::string> stems{job.filename().string()};
+    const auto& P = st.Pat;
+    if (P.Dat_File.allocated())
+        for (int k = P.Dat_File.lower(1); k <= P.Dat_File.upper(1); ++k)
+            if (std::string d = std::filesystem::path(Tessera::trim(P.Dat_File(k).text)).filename().string(); !d.empty())
+                stems.push_back(d);
+    static const char* const fixed[] = {"TOF_irf_file.irf", "simann.prx", "edma.input", "hkl_out"};
+    auto written = [&](const std::string& name) {
+        for (const std::string& s : stems)
+            if (name.compare(0, s.size(), s) == 0) return true;
+        for (const char* f : fixed)
+            if (name.rfind(f, 0) == 0) return true;
+        return false;
+    };
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0) continue;
-        if (name[stem.size()] != '.' && name[stem.size()] != '_') continue;
+        if (!written(name)) continue;
         const std::string path = (folder / name).string();
         const Tessera::File_Kind kind = Tessera::file_kind(path);
         if (kind == Tessera::File_Kind::Fifo || kind == Tessera::File_Kind::Socket)
@@ -182,13 +194,13 @@ void Open_Run_File(Engine_State& st, Run_Files& f, int nopf, int k, int i, bool 
     case 4: one(Run_Unit::Rpa, code + ".rpa", Status::Append); break;
     case 5: open_data_file(st, f, k, n); break;
     case 6: open_hkl_file(st, f, code, ph, sfx, n); break;
-    case 7: one(Run_Unit::Fourier, code + sfx + (variant ? ".msf" : ".fou"), Status::Rewrite); break;
-    case 8: one(Run_Unit::Hkl_Out, code + sfx + ".hkl", Status::Rewrite); break;
+    case 7: one(Run_Unit::Fourier, code + sfx + (variant ? ".msf" : ".fou"), Status::Replace); break;
+    case 8: one(Run_Unit::Hkl_Out, code + sfx + ".hkl", Status::Replace); break;
     case 9: one(Run_Unit::Save, code + ".sav", Status::Append); break;
     case 10:
-        one(Run_Unit::Phase_Hkl, (f.Hkl_Alternative_Flag ? "hkl_out" + ph : code + ph) + sfx + ".hkl", Status::Rewrite);
+        one(Run_Unit::Phase_Hkl, (f.Hkl_Alternative_Flag ? "hkl_out" + ph : code + ph) + sfx + ".hkl", Status::Replace);
         break;
-    case 11: one(Run_Unit::Profile, code + sfx + (i <= -2 ? Phase_Tag(-i) : std::string()) + ".prf", Status::Rewrite); break;
+    case 11: one(Run_Unit::Profile, code + sfx + (i <= -2 ? Phase_Tag(-i) : std::string()) + ".prf", Status::Replace); break;
     case 12: {
         const std::string own = code + sfx + ".bac", data = n.data + ".bac";
         const std::string& name = exists_file(own) ? own : data;
@@ -206,7 +218,7 @@ void Open_Run_File(Engine_State& st, Run_Files& f, int nopf, int k, int i, bool 
         if (!open_file(f, Run_Unit::Resolution, n.irf, Status::Old))
             fail(st, "Error opening Instrumental Resolution File: " + n.irf);
         break;
-    case 14: one(Run_Unit::Sim, code + sfx + ".sim", Status::Rewrite); break; // one file per simulated pattern
+    case 14: one(Run_Unit::Sim, code + sfx + ".sim", Status::Replace); break; // one file per simulated pattern
     case 15: one(Run_Unit::Schakal, code + ph + ".sch", Status::Replace); break;
     case 16: one(Run_Unit::New_Pcr, code + ".new", Status::Replace); break;
     case 17: one(Run_Unit::Shelx, k == 0 ? code + ".ins" : code + sfx + ".inp", Status::Replace); break;
@@ -227,6 +239,9 @@ void Close_Program_Units() {
     for (int u : {Run_Unit::Listing, Run_Unit::Summary, Run_Unit::Rpa, Run_Unit::Sym, Run_Unit::Magdom,
                   Run_Unit::Control, Run_Unit::Data, Run_Unit::Seq_Log})
         if (Tessera::unit_connected(u)) Tessera::close_unit(u);
+    // A run stopped on the way leaves what it wrote (its listing says why), unless a write failed.
+    std::string failed, why;
+    Put_Run_Results_In_Place(failed, why);
 }
 
 } // namespace refine

@@ -25,7 +25,7 @@ struct Unit_Capture {
         : unit(u), path(std::filesystem::temp_directory_path() /
                         ("laue_" + tag + "_" + std::to_string(u) + "_" + std::to_string(::getpid()) + ".txt")) {
         Tessera::close_unit(unit);
-        Tessera::open_unit(unit, path.string(), Tessera::Unit_Action::Write);
+        Tessera::open_unit(unit, path.string(), Tessera::Unit_Action::Stream);
     }
     std::string text() const {
         Tessera::flush_unit(unit);

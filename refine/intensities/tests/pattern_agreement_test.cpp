@@ -109,8 +109,8 @@ TEST(PatternAgreement, ScorOnlyInTheLastOrConvergedCycleAndAsTheTranscription) {
     Fixture f;
     f.load_reference();
     f.st->Ctl.NCY = 5;
-    ASSERT_EQ(Tessera::open_unit(7, dir.file("a.out"), Tessera::Unit_Action::Write), 0);
-    ASSERT_EQ(Tessera::open_unit(8, dir.file("a.sum"), Tessera::Unit_Action::Write), 0);
+    ASSERT_EQ(Tessera::open_unit(7, dir.file("a.out"), Tessera::Unit_Action::Stream), 0);
+    ASSERT_EQ(Tessera::open_unit(8, dir.file("a.sum"), Tessera::Unit_Action::Stream), 0);
     f.st->Pat.SCOR(1) = -1.0f;
     Calc_Scor(*f.st, 1, 4, 0); // neither last nor converged: nothing written, Scor kept
     EXPECT_EQ(f.st->Pat.SCOR(1), -1.0f);
@@ -190,7 +190,7 @@ TEST(PatternAgreement, ZeroDenominatorsGiveFiniteValues) {
         }
         P.Npts_Used(1) = c.exclude_all ? 0 : c.npts;
         P.Npts_Bragg(1) = P.Npts_Used(1);
-        for (int u : {7, 8, 2}) ASSERT_EQ(Tessera::open_unit(u, dir.file("f" + std::to_string(u)), Tessera::Unit_Action::Write), 0);
+        for (int u : {7, 8, 2}) ASSERT_EQ(Tessera::open_unit(u, dir.file("f" + std::to_string(u)), Tessera::Unit_Action::Stream), 0);
         Calc_Scor(*f.st, 1, 1, 0);
         Durbin_Watson_Stats(*f.st, 1);
         Rietveld_R_Factors(*f.st, 1, true, true, 1, "L.S.");
@@ -264,9 +264,9 @@ TEST(PatternAgreement, ReportLinesAsGfortranWritesThem) {
     P.Nsig_GoF_B(n) = 123456.7f;
     const std::string base = std::string(TESSERA_TEST_DATA) + "/agreement_report";
     const std::string got = dir.file("r");
-    ASSERT_EQ(Tessera::open_unit(7, got + ".out", Tessera::Unit_Action::Write), 0);
-    ASSERT_EQ(Tessera::open_unit(8, got + ".sum", Tessera::Unit_Action::Write), 0);
-    ASSERT_EQ(Tessera::open_unit(2, got + ".rpa", Tessera::Unit_Action::Write), 0);
+    ASSERT_EQ(Tessera::open_unit(7, got + ".out", Tessera::Unit_Action::Stream), 0);
+    ASSERT_EQ(Tessera::open_unit(8, got + ".sum", Tessera::Unit_Action::Stream), 0);
+    ASSERT_EQ(Tessera::open_unit(2, got + ".rpa", Tessera::Unit_Action::Stream), 0);
     Rietveld_R_Factors(*f.st, n, true, true, 7, "M.L.");
     for (int u : {7, 8, 2}) Tessera::close_unit(u);
     for (const char* ext : {".out", ".sum", ".rpa"}) EXPECT_EQ(Slurp(got + ext), Slurp(base + ext)) << ext;
@@ -288,7 +288,7 @@ TEST(PatternAgreement, UnlistedCycleWritesOnlyTheScreen) {
     f.load_reference();
     Calc_Scor(*f.st, 1, 0, 0);
     Durbin_Watson_Stats(*f.st, 1);
-    for (int u : {7, 8, 2}) ASSERT_EQ(Tessera::open_unit(u, dir.file("q" + std::to_string(u)), Tessera::Unit_Action::Write), 0);
+    for (int u : {7, 8, 2}) ASSERT_EQ(Tessera::open_unit(u, dir.file("q" + std::to_string(u)), Tessera::Unit_Action::Stream), 0);
     Rietveld_R_Factors(*f.st, 1, false, false, 1, "L.S.");
     f.st->Ctl.JCIL = 0;
     Rietveld_R_Factors(*f.st, 1, true, true, 1, "L.S.");

@@ -84,9 +84,9 @@ struct Listing_Run {
     void open_units() {
         using refine::Run_Unit::Listing, refine::Run_Unit::Summary, refine::Run_Unit::Rpa;
         for (int u : {Listing, Summary, Rpa}) Tessera::close_unit(u);
-        Tessera::open_unit(Listing, dir.file("job.out"), Tessera::Unit_Action::Write);
-        Tessera::open_unit(Summary, dir.file("job.sum"), Tessera::Unit_Action::Write);
-        Tessera::open_unit(Rpa, dir.file("job.rpa"), Tessera::Unit_Action::Write);
+        Tessera::open_unit(Listing, dir.file("job.out"), Tessera::Unit_Action::Stream);
+        Tessera::open_unit(Summary, dir.file("job.sum"), Tessera::Unit_Action::Stream);
+        Tessera::open_unit(Rpa, dir.file("job.rpa"), Tessera::Unit_Action::Stream);
     }
 
     // The job of a control file of the test data (data files copied beside it), each (from, to)

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "math/random_discrete.hpp"
 #include "math/units.hpp"
 #include "refine/state/messages.hpp"
@@ -76,11 +77,10 @@ int poisson_count(float mean) {
 }
 
 void write_file(const Engine_State& st, const std::string& name, const std::vector<std::string>& lines) {
-    std::ofstream f(name, std::ios::binary | std::ios::trunc);
-    if (!f) Stop_Warning_Message(st.Msg, " => Error opening file: " + name, 1);
-    for (const auto& l : lines) f << l << '\n';
-    f.flush();
-    if (!f) Stop_Warning_Message(st.Msg, " => Error writing file: " + name, 1);
+    std::string text;
+    for (const auto& l : lines) text.append(l).push_back('\n');
+    if (std::string why; !Tessera::write_whole_file(name, text, why, false))
+        Stop_Warning_Message(st.Msg, " => " + Tessera::output_error_message(name, why), 1);
 }
 
 void write_unit(int unit, const std::vector<std::string>& lines) {

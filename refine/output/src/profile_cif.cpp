@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "math/output_file.hpp"
 #include "math/units.hpp"
 #include "refine/output/result_writers.hpp"
 #include "refine/state/reflection_code.hpp"
@@ -323,16 +324,18 @@ std::string Profile_Cif_Text(const Engine_State& st, int n) {
 
 void Write_Profile_CIF(Engine_State& st, int p, const std::string& file) {
     const std::string text = Profile_Cif_Text(st, p);
-    // A block of the same file while the unit still holds it goes after the earlier block.
+    // A block of the same file while the unit still holds it goes after the earlier block, on the same
+    // unit: the file is put in place whole when the unit is closed.
     const bool append = Tessera::unit_connected(Cif_Unit) && st.Run.Profile_Cif_File.trimmed() == file;
-    Tessera::close_unit(Cif_Unit);
-    st.Run.Profile_Cif_File.clear();
-    const auto action = append ? Tessera::Unit_Action::Append : Tessera::Unit_Action::Write;
-    if (Tessera::open_unit(Cif_Unit, file, action) != 0)
-        Stop_Warning_Message(st.Msg, " => Error opening file: " + file + " Unit:" + std::to_string(Cif_Unit), 1);
-    if (file.size() <= 512) st.Run.Profile_Cif_File = file;
+    if (!append) {
+        Tessera::close_unit(Cif_Unit);
+        st.Run.Profile_Cif_File.clear();
+        if (Tessera::open_unit(Cif_Unit, file, Tessera::Unit_Action::Write) != 0)
+            Stop_Warning_Message(st.Msg, " => Error opening file: " + file + " Unit:" + std::to_string(Cif_Unit), 1);
+        if (file.size() <= 512) st.Run.Profile_Cif_File = file;
+    }
     if (!Write_Buffer_To_Unit(Cif_Unit, text))
-        Stop_Warning_Message(st.Msg, " => Error writing file: " + file, 1);
+        Stop_Warning_Message(st.Msg, " => " + Tessera::write_error_message(file, Tessera::write_failure_reason(file)), 1);
     Tessera::flush_unit(Cif_Unit);
 }
 

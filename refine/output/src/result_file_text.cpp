@@ -2,12 +2,14 @@
 // the suite's field writer, without its temporaries), trimming, the CIF names and v(s) texts.
 #include "refine/output/result_file_text.hpp"
 
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "math/number_scanning.hpp"
 #include "math/units.hpp"
 #include "refine/state/messages.hpp"
@@ -105,11 +107,9 @@ bool Write_Buffer_To_Unit(int unit, const std::string& text) {
 }
 
 void Write_Text_File(Engine_State& st, const std::string& name, const std::string& text) {
-    std::ofstream f(name, std::ios::binary | std::ios::trunc);
-    if (!f) Stop_Warning_Message(st.Msg, " => Error opening file: " + name, 1);
-    f.write(text.data(), static_cast<std::streamsize>(text.size()));
-    f.close();
-    if (!f) Stop_Warning_Message(st.Msg, " => Error writing file: " + name, 1); // a full disk
+    // Through a temporary put in place with the run's other results; a full disk named with its reason.
+    if (std::string why; !Tessera::write_whole_file(name, text, why, false))
+        Stop_Warning_Message(st.Msg, " => " + Tessera::output_error_message(name, why), 1);
 }
 
 std::string Structure_Cif_Name(const Engine_State& st, int p) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cell/displacement_parameters.hpp"
+#include "math/output_file.hpp"
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
 #include "refine/output/result_writers.hpp"
@@ -641,9 +642,10 @@ void Write_Structure_CIF(Engine_State& st, const std::string& file, int phase_co
     st.Run.Profile_Cif_File.clear();
     if (Tessera::open_unit(Cif_Unit, file, Tessera::Unit_Action::Write) != 0)
         Stop_Warning_Message(st.Msg, " => Error opening file: " + file + " Unit:" + std::to_string(Cif_Unit), 1);
-    const bool ok = Write_Buffer_To_Unit(Cif_Unit, text);
-    Tessera::close_unit(Cif_Unit);
-    if (!ok) Stop_Warning_Message(st.Msg, " => Error writing file: " + file, 1);
+    bool ok = Write_Buffer_To_Unit(Cif_Unit, text);
+    if (Tessera::close_unit(Cif_Unit) != 0) ok = false;
+    if (!ok)
+        Stop_Warning_Message(st.Msg, " => " + Tessera::write_error_message(file, Tessera::write_failure_reason(file)), 1);
 }
 
 void Write_Structure_CIF(Engine_State& st, const std::string& file) { Write_Structure_CIF(st, file, st.Ctl.NPHASE, 1); }

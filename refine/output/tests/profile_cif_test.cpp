@@ -3,6 +3,9 @@
 // apart, a second block appended while the file is still open; gemmi reads every form.
 #include <gtest/gtest.h>
 
+#include "math/units.hpp"
+#include "refine/output/result_file_text.hpp"
+
 #include <filesystem>
 
 #include "refine/final/final_writers.hpp"
@@ -109,6 +112,7 @@ TEST(ProfileCif, AppendWhileOpenAndGemmiReadsIt) {
     const std::string f = r.file("data_prof.cif");
     refine::Write_Profile_CIF(st, 1, f);
     refine::Write_Profile_CIF(st, 2, f); // still open: a second block after the first
+    Tessera::close_unit(refine::Cif_Unit); // in place once closed
     const std::string two = result_files_tests::Slurp(f);
     EXPECT_EQ(two, refine::Profile_Cif_Text(st, 1) + refine::Profile_Cif_Text(st, 2));
 
@@ -132,6 +136,7 @@ TEST(ProfileCif, AppendWhileOpenAndGemmiReadsIt) {
     // Once the structure CIF has taken the unit, the same name gives a new file.
     refine::Write_Structure_CIF(st, r.file("job.cif"), 1, 1);
     refine::Write_Profile_CIF(st, 1, f);
+    Tessera::close_unit(refine::Cif_Unit);
     EXPECT_EQ(result_files_tests::Slurp(f), refine::Profile_Cif_Text(st, 1));
 }
 

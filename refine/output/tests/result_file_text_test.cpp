@@ -83,7 +83,7 @@ TEST(ResultFileText, WriteFailureStopsNamingTheFile) {
     result_files_tests::Run r(1);
     EXPECT_THROW(refine::Write_Text_File(*r.st, "/dev/full", std::string(100000, 'x')), refine::Fatal_Stop);
     ASSERT_FALSE(r.cap.lines.empty());
-    EXPECT_EQ(r.cap.lines.back(), " => Error writing file: /dev/full");
+    EXPECT_EQ(r.cap.lines.back(), " => Error writing file: /dev/full (No space left on device)");
 }
 
 TEST(ResultFileText, ValueSigmaAgreesWithTheLibrary) {

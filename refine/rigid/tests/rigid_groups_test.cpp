@@ -494,8 +494,8 @@ TEST(RigidTls, DiagonalisationListingAndSummaryInTheLastCycle) {
     Test_Support::Scratch_Folder_Current dir("rigid_tls");
     const std::array<double, 6> T{0.02, 0.03, 0.01, 0, 0, 0}, L{0, 0, 0, 0, 0, 0};
     for (int ncy : {1, 3}) {
-        ASSERT_EQ(Tessera::open_unit(71, "tls.out", Tessera::Unit_Action::Write), 0);
-        ASSERT_EQ(Tessera::open_unit(81, "tls.sum", Tessera::Unit_Action::Write), 0);
+        ASSERT_EQ(Tessera::open_unit(71, "tls.out", Tessera::Unit_Action::Stream), 0);
+        ASSERT_EQ(Tessera::open_unit(81, "tls.sum", Tessera::Unit_Action::Stream), 0);
         Diagonalize_TLS_T("C ", T, L, 2, 71, 81, 1, ncy);
         Tessera::close_unit(71);
         Tessera::close_unit(81);

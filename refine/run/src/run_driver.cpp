@@ -3,12 +3,15 @@
 #include "refine/run/run_driver.hpp"
 
 #include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "math/findfmt.hpp"
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "math/regular_file.hpp"
 #include "math/units.hpp"
 #include "refine/controlfile/control_file.hpp"
@@ -84,11 +87,49 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     Open_Run_File(st, h.files, read_new == 1 ? -1 : 1, 1, 1);
     stop_on_run_error(st, h);
     const std::string control_file = h.files.Full_File_Name;
-    if (const std::string why = Job_Files_Problem(st); !why.empty()) {
-        st.Run.Run_Error_Text = " => " + why + ": the files of a job must be regular files";
-        st.Run.Run_Error_Flag = -1;
-        stop_on_run_error(st, h);
+    // Before the listings open, and again once the data files' names are known.
+    auto refuse_pipes = [&] {
+        if (const std::string why = Job_Files_Problem(st); !why.empty()) {
+            st.Run.Run_Error_Text = " => " + why + ": the files of a job must be regular files";
+            st.Run.Run_Error_Flag = -1;
+            stop_on_run_error(st, h);
+        }
+    };
+    refuse_pipes();
+    // One run of a job in its folder at a time: a second one would mix its listings with the first's.
+    const std::string lock = std::filesystem::path(control_file).replace_extension(".lock").string();
+    {
+        long holder = 0;
+        std::string why;
+        if (!Tessera::lock_job_file(lock, holder, why)) {
+            st.Run.Run_Error_Text =
+                why.empty() ? " => The job " + Job_Code(st.Pat).trimmed() + " is being run in this folder by process " +
+                                  (holder > 0 ? std::to_string(holder) : std::string("(unknown)")) +
+                                  ": one run of a job at a time"
+                            : " => Error opening file: " + lock + " (" + why + ")";
+            st.Run.Run_Error_Flag = -1;
+            stop_on_run_error(st, h);
+        }
     }
+    // Let go when the run ends, however it ends (a window runs one job after another in one process).
+    struct Unlock {
+        std::string path;
+        ~Unlock() { Tessera::unlock_job_file(path); }
+    } unlock{lock};
+    // A stop at any moment leaves the old results or the new ones: the new ones go in place together.
+    // A run stopped on the way leaves what it wrote (its listing says why), unless a write failed.
+    Begin_Run_Results();
+    struct Results_At_Stop {
+        const Run_Streams& io;
+        int exceptions = std::uncaught_exceptions();
+        ~Results_At_Stop() {
+            if (std::uncaught_exceptions() == exceptions) return;
+            for (const Run_Stream& s : {io.out, io.sum, io.magdom}) s.close();
+            Tessera::close_units_written_anew();
+            std::string failed, why;
+            Put_Run_Results_In_Place(failed, why);
+        }
+    } at_stop{h.streams};
     Open_Run_File(st, h.files, 2, 1, 1);
     stop_on_run_error(st, h);
 
@@ -127,6 +168,8 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     stop_on_run_error(st, h);
     if (!read.ok()) stop_on_reading_error(st, h, " Error reading the PCR file:", read.message, control_file);
 
+    refuse_pipes();
+
     // A single-pattern run names its files without suffix whatever ran before it in this process.
     if (st.Ctl.Num_Patterns > 1)
         Open_Run_File(st, h.files, 1000, 1, 1);
@@ -155,8 +198,10 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     io.out.close();
     io.sum.close();
     io.magdom.close(); // the domain file belongs to one run
+    Tessera::close_units_written_anew(); // a result file left open goes in place with the others
     // Listings cut short at their end (a full disk) make the run fail, in a series too.
     Stop_On_Write_Failure(st.Msg);
+    Put_Run_Results_In_Place(st.Msg);
     // A single run whose cycles ended abnormally (divergence, singular parameter) exits non-zero; the
     // sequential mode takes the status and goes on.
     if (status != 0 && !st.Run.Seq_Mode_Flag) throw Fatal_Stop(" Abnormal end of the cycles", status);

@@ -106,7 +106,7 @@ TEST_F(Console_Test, TimeReportOnTheConsole) {
 TEST_F(Console_Test, LogUnitAndBack) {
     Test_Support::Scratch_Dir dir("console_log");
     const auto log = dir.path() / "run1.log";
-    ASSERT_EQ(Tessera::open_unit(34, log.string(), Tessera::Unit_Action::Write), 0);
+    ASSERT_EQ(Tessera::open_unit(34, log.string(), Tessera::Unit_Action::Stream), 0);
     console.Message_Unit = 34;
     refine::Write_Message_Line(m, "to the log");
     refine::Write_Message_Line(m, "");

@@ -221,8 +221,8 @@ protected:
     refine::Run_Clock clock;
     void SetUp() override {
         clock.ticks = [this] { return now; };
-        ASSERT_EQ(Tessera::open_unit(7, (dir.path() / "a.out").string(), Tessera::Unit_Action::Write), 0);
-        ASSERT_EQ(Tessera::open_unit(8, (dir.path() / "a.sum").string(), Tessera::Unit_Action::Write), 0);
+        ASSERT_EQ(Tessera::open_unit(7, (dir.path() / "a.out").string(), Tessera::Unit_Action::Stream), 0);
+        ASSERT_EQ(Tessera::open_unit(8, (dir.path() / "a.sum").string(), Tessera::Unit_Action::Stream), 0);
     }
     void TearDown() override {
         Tessera::close_unit(7);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "refine/host/run_files.hpp"
+
 #include "math/units.hpp"
 #include "refine/run/run_driver.hpp"
 #include "refine/search/search.hpp"
@@ -61,7 +63,7 @@ struct Driver_Run {
         try {
             status = refine::Run_Refinement(*st, h, read_new);
         } catch (const refine::Fatal_Stop& e) {
-            Tessera::flush_all_units();
+            refine::Close_Program_Units(); // as the program does at a stop: what was written goes in place
             return e.what();
         }
         return {};

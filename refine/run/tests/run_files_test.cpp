@@ -119,6 +119,7 @@ TEST_F(Run_Files_Test, EveryOptionOpensItsFileOnItsUnit) {
             EXPECT_EQ(files.Open_Unit, c.unit);
             EXPECT_EQ(files.Full_File_Name, c.name);
             EXPECT_TRUE(Tessera::unit_connected(c.unit));
+            Tessera::close_unit(c.unit); // a file written anew is in place once closed
             EXPECT_TRUE(fs::exists(c.name));
         } else {
             EXPECT_EQ(st->Run.Run_Error_Flag, -1);
@@ -191,8 +192,8 @@ TEST_F(Run_Files_Test, ClosedStreamRefusesRecordsAndOpenStreamRefusesAnotherFile
     EXPECT_FALSE(io.log.is_open());
     EXPECT_EQ(io.log.write("lost"), 1);
     EXPECT_EQ(io.log.close(), 0);
-    ASSERT_EQ(io.log.open("job.log", Tessera::Unit_Action::Write), 0);
-    EXPECT_GT(io.log.open("other.log", Tessera::Unit_Action::Write), 0);
+    ASSERT_EQ(io.log.open("job.log", Tessera::Unit_Action::Stream), 0);
+    EXPECT_GT(io.log.open("other.log", Tessera::Unit_Action::Stream), 0);
     EXPECT_EQ(io.log.write("kept"), 0);
     EXPECT_EQ(io.log.close(), 0);
     EXPECT_FALSE(fs::exists("other.log"));
@@ -329,6 +330,7 @@ TEST_F(Run_Files_Test, LongNamesAreNotCut) {
     Open_Run_File(*st, files, 2, 0, 0);
     EXPECT_EQ(st->Run.Run_Error_Flag, 0);
     EXPECT_EQ(files.Full_File_Name, code + ".sum");
+    close_run_units();
     EXPECT_TRUE(fs::exists(code + ".out"));
     EXPECT_TRUE(fs::exists(code + ".sum"));
 }

@@ -67,7 +67,7 @@ struct Anneal_Files : ::testing::Test {
     std::vector<std::string> write(const char* file, F f) {
         int u = 0;
         TSML_Text_Tools::Get_Free_Unit(u);
-        EXPECT_EQ(Tessera::open_unit(u, file, Tessera::Unit_Action::Write), 0);
+        EXPECT_EQ(Tessera::open_unit(u, file, Tessera::Unit_Action::Stream), 0);
         f(u);
         Tessera::close_unit(u);
         return lines_of(file);

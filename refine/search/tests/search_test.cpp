@@ -55,7 +55,7 @@ using Spr = In_Scratch;
 TEST_F(Spr, WrittenPointsReadBack) {
     int u = 0;
     TSML_Text_Tools::Get_Free_Unit(u);
-    ASSERT_EQ(Tessera::open_unit(u, "run1.spr", Tessera::Unit_Action::Write), 0);
+    ASSERT_EQ(Tessera::open_unit(u, "run1.spr", Tessera::Unit_Action::Stream), 0);
     Write_Spr_Header(u, 3, 40, 0);
     Spr_Line a{1, 10, 5, 14, {100.5f, 4.0f, 90.0f, 1.5f, 20.0f, 19.9f, 20.1f}, {}};
     for (int j = 0; j < 10; ++j) a.contrib.push_back(0.125f * float(j + 1));

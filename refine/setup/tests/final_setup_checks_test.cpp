@@ -233,7 +233,7 @@ TEST(FinalSetupChecks, ReleasesTheSymmetryFileAndTheTablesThenListsTheModes) {
     Closing r;
     auto& s = *r.st;
     s.Ctl.JSY = 1;
-    Tessera::open_unit(refine::Run_Unit::Sym, r.dir.file("job.sym"), Tessera::Unit_Action::Write);
+    Tessera::open_unit(refine::Run_Unit::Sym, r.dir.file("job.sym"), Tessera::Unit_Action::Stream);
     using namespace TSML_Element_Tables;
     Load_Element_Table();
     Load_Anomalous_Table();
@@ -250,7 +250,7 @@ TEST(FinalSetupChecks, ReleasesTheSymmetryFileAndTheTablesThenListsTheModes) {
 TEST(FinalSetupChecks, SymmetryFileOfOtherSymOptionsStaysOpen) {
     Closing r;
     r.st->Ctl.JSY = 2;
-    Tessera::open_unit(refine::Run_Unit::Sym, r.dir.file("job.sym"), Tessera::Unit_Action::Write);
+    Tessera::open_unit(refine::Run_Unit::Sym, r.dir.file("job.sym"), Tessera::Unit_Action::Stream);
     ASSERT_EQ(r.run(), "");
     EXPECT_TRUE(Tessera::unit_connected(refine::Run_Unit::Sym));
     Tessera::close_unit(refine::Run_Unit::Sym);

@@ -86,7 +86,7 @@ TEST(RpaHeader, SymTitleOnlyForSymOne) {
     for (int jsy : {1, 2}) {
         r.st->Ctl.JSY = jsy;
         const std::string f = r.dir.file("t" + std::to_string(jsy) + ".sym");
-        ASSERT_EQ(Tessera::open_unit(refine::Run_Unit::Sym, f, Tessera::Unit_Action::Write), 0);
+        ASSERT_EQ(Tessera::open_unit(refine::Run_Unit::Sym, f, Tessera::Unit_Action::Stream), 0);
         refine::Write_Sym_Title(*r.st);
         Tessera::close_unit(refine::Run_Unit::Sym);
         EXPECT_EQ(Setup_Run_Dir::lines_of(f), jsy == 1 ? Lines{"  title"} : Lines{});

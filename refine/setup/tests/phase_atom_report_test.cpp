@@ -150,7 +150,7 @@ TEST(PhaseAtomReport, CrystalMagneticLinesByAtomKind) {
 TEST(PhaseAtomReport, SiteSymmetrySectionOfTheSymFile) {
     Atom_Report r;
     r.st->Ctl.JSY = 1;
-    ASSERT_EQ(Tessera::open_unit(refine::Run_Unit::Sym, r.dir.file("job.sym"), Tessera::Unit_Action::Write), 0);
+    ASSERT_EQ(Tessera::open_unit(refine::Run_Unit::Sym, r.dir.file("job.sym"), Tessera::Unit_Action::Stream), 0);
     r.atom(1, "Pb", "PB", 0.1882f, 0.25f, 0.167f, 0.5f);
     r.atom(2, "O3", "O", 0.085f, 0.026f, 0.806f, 1.0f);
     r.run();

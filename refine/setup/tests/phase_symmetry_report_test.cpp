@@ -43,7 +43,7 @@ struct Symmetry_Run {
         st->Pat.Patt_Flag(1) = 1;
         st->Pat.Npr_Patt(1) = 7;
         st->Msg = cap.iface();
-        Tessera::open_unit(Unit, dir.file("job.sym"), Tessera::Unit_Action::Write);
+        Tessera::open_unit(Unit, dir.file("job.sym"), Tessera::Unit_Action::Stream);
     }
     ~Symmetry_Run() { Tessera::close_unit(Unit); }
 

@@ -37,7 +37,7 @@ struct Codewords_Run {
             st->PP.Prof_Mult(1, k, 1) = float(10 * k + 1);
             st->PP.Prof_Par(1, k, 1) = float(k) / 100.0f;
         }
-        Tessera::open_unit(Run_Unit::Listing, dir.file("job.out"), Tessera::Unit_Action::Write);
+        Tessera::open_unit(Run_Unit::Listing, dir.file("job.out"), Tessera::Unit_Action::Stream);
     }
     ~Codewords_Run() { Tessera::close_unit(Run_Unit::Listing); }
 

@@ -63,8 +63,8 @@ struct Setup_Run_Dir {
     void open_listings() {
         Tessera::close_unit(refine::Run_Unit::Listing);
         Tessera::close_unit(refine::Run_Unit::Summary);
-        Tessera::open_unit(refine::Run_Unit::Listing, dir.file("job.out"), Tessera::Unit_Action::Write);
-        Tessera::open_unit(refine::Run_Unit::Summary, dir.file("job.sum"), Tessera::Unit_Action::Write);
+        Tessera::open_unit(refine::Run_Unit::Listing, dir.file("job.out"), Tessera::Unit_Action::Stream);
+        Tessera::open_unit(refine::Run_Unit::Summary, dir.file("job.sum"), Tessera::Unit_Action::Stream);
     }
 
     void write(const std::string& name, const std::string& text) const {

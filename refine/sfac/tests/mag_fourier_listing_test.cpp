@@ -43,7 +43,7 @@ TEST(MagFourierListing, CubicCellLinesStoreAndSigmas) {
     st->Dyn.SVALX(1) = 0.05f;
     st->Dyn.SVALX(2) = 2.0f; // degrees
     Test_Support::Scratch_Dir dir{"mag_fourier"};
-    Tessera::open_unit(refine::Run_Unit::Listing, dir.file("job.out"), Tessera::Unit_Action::Write);
+    Tessera::open_unit(refine::Run_Unit::Listing, dir.file("job.out"), Tessera::Unit_Action::Stream);
     refine::Write_Mag_Fourier_Coeffs(*st, 1, 1, 0);
     Tessera::close_unit(refine::Run_Unit::Listing);
     const std::string out = slurp(dir.file("job.out"));

@@ -467,7 +467,7 @@ struct Shell {
         const std::string log_name = Tessera::trim(s.job_code) + ".log";
         const Run_Stream& log_file = p.host.streams.log;
         log_file.close();
-        if (log_file.open(log_name, Tessera::Unit_Action::Write) != 0) {
+        if (log_file.open(log_name, Tessera::Unit_Action::Stream) != 0) {
             error_box("! Error opening the log file " + log_name + " !");
             return;
         }

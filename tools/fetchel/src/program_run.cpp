@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "fetchel/hkl_grid.hpp"
@@ -39,17 +40,20 @@ namespace {
 
 double cpu_seconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
-// A scratch directory of this process for unpacked numors, removed at the end of the program.
+// A scratch directory of this process for unpacked numors, made private (mkdtemp: a new folder of mode
+// 0700, never one another user made in its place) and removed at the end of the program. Empty when it
+// could not be made: an unpacking then fails with its message.
 struct Scratch {
-    std::string path = folder() + "/fetchel-" + std::to_string(::getpid());
-    static std::string folder() {
+    std::string path = make();
+    static std::string make() {
         std::error_code ec;
         const fs::path t = fs::temp_directory_path(ec);
-        return ec ? std::string("/tmp") : t.string();
+        std::string tmpl = (ec ? std::string("/tmp") : t.string()) + "/fetchel-XXXXXX";
+        return ::mkdtemp(tmpl.data()) ? tmpl : std::string();
     }
     ~Scratch() {
         std::error_code ec;
-        fs::remove_all(path, ec);
+        if (!path.empty()) fs::remove_all(path, ec);
     }
 };
 

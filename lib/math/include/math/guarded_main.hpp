@@ -1,6 +1,8 @@
 // The last guard of a console program's main: an exception that nothing below caught (memory ran out,
 // a stream or a container refused) ends the run with the program's stop message on the terminal and
 // status 1, never with an abort.
+// A stop by SIGINT or SIGTERM removes the program's temporaries, leaves its result files as they were,
+// says "interrupted" and exits 130 or 143 (stop_on_interrupt).
 // Error state: none; the message goes to the stream the caller gives.
 #pragma once
 
@@ -9,6 +11,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include "math/output_file.hpp"
 
 namespace Tessera {
 
@@ -26,6 +30,7 @@ int guarded_main(std::ostream& terminal, std::string_view prefix, Body&& body) n
     // Short of memory even the reason may not be built: the fixed texts need no allocation.
     std::string reason;
     const char* fixed = "Not enough memory to go on";
+    stop_on_interrupt();
     try {
         return body();
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 // Error state: nothing here touches an error state; the results tell what went wrong.
 #pragma once
 
+#include <cstddef>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -21,7 +22,9 @@ bool replace_by_rename(std::string_view path);
 // over it, when replace_by_rename(path); in place otherwise. False with why ("No space left on device")
 // when the file could not be created, a byte did not go out or the rename failed; a regular target is
 // then as it was, and no temporary is left behind.
-bool write_whole_file(std::string_view path, std::string_view text, std::string& why);
+// durable: the temporary is flushed to the disk before the rename (a control file); a result file that
+// a run writes again at will goes without (a stop of the program still leaves the old file or the new).
+bool write_whole_file(std::string_view path, std::string_view text, std::string& why, bool durable = true);
 
 // write_whole_file in two steps, for a file that may replace its target only later: the temporary is
 // written at once and flushed to the disk on a thread of its own while the caller goes on; finish()
@@ -47,6 +50,7 @@ private:
     Staged_File() = default;
     std::string path_, text_, target_, tmp_;
     int fd_ = -1;
+    int slot_ = -1;
     int flush_err_ = 0;
     std::thread flusher_;
 };
@@ -56,6 +60,55 @@ private:
 // neither the name's length nor the code that makes it changes with the id, and a fuzz run of a writer
 // takes the same path whatever process it is.
 std::string temporary_template(std::string_view folder, std::string_view name);
+
+// The temporaries of the process's writers, named so that a stop can remove them: a program stopped by
+// SIGINT or SIGTERM leaves no temporary (see stop_on_interrupt). The registry holds Max_Temporaries names
+// of up to Max_Temporary_Path bytes; a longer or a further one is still written, only not removed by a
+// stop. register_temporary gives its slot (or -1), forget_temporary takes it back.
+inline constexpr int Max_Temporaries = 128;
+inline constexpr std::size_t Max_Temporary_Path = 1024;
+int register_temporary(std::string_view path);
+void forget_temporary(int slot);
+// Every registered temporary removed; safe to call from a signal handler.
+void remove_temporaries() noexcept;
+
+// The console programs' answer to SIGINT and SIGTERM (installed once, by the program's main): the
+// temporaries removed, each result file left as it was (old and whole, or absent), "interrupted" on
+// standard error, and exit status 128 + the signal (130, 143).
+void stop_on_interrupt();
+
+// The replacement of a file through a temporary made beside it: the temporary's descriptor, open for
+// writing, with the target's permissions (a new target's from the umask), its name in tmp, the file a
+// rename must replace (links followed) in target, registered (slot) for a stop; -1 with err (errno).
+int open_temporary_beside(std::string_view path, std::string& tmp, std::string& target, int& slot, int& err);
+
+// A set of result files put in place together, so that a stop at any moment leaves the files of one run:
+// while a set is open, a file replaced through a temporary (a unit written anew, a Staged_File) is kept
+// complete beside its target instead of renamed. commit_results then removes the old targets first and
+// renames the new files after (a control file, keep_old, is never removed: it is renamed over its old
+// self before the others), so that at every moment the files there are all old, or all new, or missing.
+// A set that is never committed is committed when the process ends normally. Sets do not nest. The set
+// holds the files of the thread that began it (the run's); another thread's go in place at once.
+void begin_results();
+// False with the first file that could not be put in place and why; the others are put in place.
+bool commit_results(std::string& failed, std::string& why);
+// The set's temporaries removed, its targets left as they are.
+void discard_results();
+// The complete temporary (its registry slot) renamed over target now, or kept for the open set's
+// commit; false with err when the rename failed (the temporary then removed).
+bool put_in_place(const std::string& tmp, const std::string& target, int slot, bool keep_old, int& err);
+
+// The lock of a job in its folder: the file at path (made when missing) locked (flock) for the rest of
+// the process or till unlock_job_file, and the process writes its id into it. False when another process
+// holds it (holder: that process's id as it wrote it, 0 when unknown), or when the file cannot be made or
+// locked (why). A path this process locked already is held.
+bool lock_job_file(std::string_view path, long& holder, std::string& why);
+void unlock_job_file(std::string_view path);
+
+// A file of the open set that is still to be put in place over path (links followed), taken out of the
+// set to be written on (appended to): its temporary's name and slot, and the target; false when there is
+// none.
+bool take_pending_result(std::string_view path, std::string& tmp, std::string& target, int& slot);
 
 // True when the folder path would be written in exists (the current one for a bare name): a failed write
 // there failed in the writing, elsewhere the file could not even be opened.

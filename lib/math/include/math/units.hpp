@@ -12,18 +12,20 @@
 namespace Tessera {
 
 enum class Unit_Action {
-    Read,   // an existing file, positioned at its start; a named pipe, device or socket is refused at once
-    // A new file, or an existing one emptied: its old content stays until the first bytes go out (or a
-    // flush or close comes first), then only the new bytes are there.
+    Read, // an existing file, positioned at its start; a named pipe, device or socket is refused at once
+    // A result file written anew: the records go to a private temporary beside it, which replaces the old
+    // file (renamed over it) only when the unit is closed with every byte written, or the process exits
+    // normally; till then the old file is there whole, and after a failed write it stays. Within an open
+    // result set (output_file.hpp) the replacement waits for the set's commit. A device takes the bytes
+    // where it is.
     Write,
+    // A listing written as the run goes (a log): emptied at its open; after a stop it may be cut.
+    Stream,
     Append, // an existing file extended, or a new one
-    // A large file written whole in one go: an existing regular file is written over from its start and
-    // cut where the writing ends when the unit is closed (or the process exits), so that its pages are
-    // used again instead of dropped and made anew (half the cost of a profile file's writing); its old
-    // tail shows until then. Else as Write.
-    Rewrite,
 };
 
+// A named pipe, a socket or a folder is never opened for writing (a pipe without a reader would hold
+// the program).
 // Connect unit (>= 0) to the file at path. A unit already connected, one of the preconnected units
 // 0, 5, 6, or a file that cannot be opened give a status > 0 and leave the registry unchanged.
 int open_unit(int unit, std::string_view path, Unit_Action action);
@@ -32,6 +34,9 @@ int open_unit(int unit, std::string_view path, Unit_Action action);
 // written through the unit failed (its content is cut short), else 0.
 int close_unit(int unit);
 bool unit_connected(int unit);
+// Every unit still connected to a file written anew (Write) closed, so that it goes in place with the
+// others; 1 when one of them failed, else 0.
+int close_units_written_anew();
 
 // The next record without its line end; a carriage return before the line end (or at the end of the file)
 // is dropped. 0, -1 at the end of the file (record left empty), or 1 when the file cannot be read.
@@ -46,8 +51,12 @@ void flush_unit(int unit);
 void flush_all_units();
 
 // The name of the first file whose write, flush or close failed since the last clear_write_failures
-// (connected units are flushed first), or an empty text. The standard streams are not watched.
-std::string first_write_failure();
+// (connected units are flushed first), or an empty text; why, when given, gets the system's reason ("No
+// space left on device") or an empty text. The standard streams are not watched.
+std::string first_write_failure(std::string* why = nullptr);
 void clear_write_failures();
+// The system's reason recorded for the failed write of the file at path ("No space left on device"), or
+// an empty text.
+std::string write_failure_reason(std::string_view path);
 
 } // namespace Tessera

@@ -86,9 +86,10 @@ struct Control_File_Rewrite {
 // every writer of control files.
 std::string Keep_Title_Comments(std::string_view old_text, std::string_view new_text);
 
-// Temporary files of interrupted rewrites of the control file (and of its ".new" file) left beside it
-// by processes that no longer exist: removed, and their names returned. A rewrite under way in another
-// running process keeps its file.
+// Temporary files of the job's files (the control file, its ".new" file, the listings and results whose
+// names start with the job's code) left beside the control file by processes that no longer exist (a
+// killed run): removed, and their names returned. A write under way in another running process keeps
+// its file.
 std::vector<std::string> Remove_Stale_Rewrites(const std::string& control_file_path);
 
 // The rewrite of a run: its control file, or the job's ".new" file with Pcr 2 or when to_new (a fit

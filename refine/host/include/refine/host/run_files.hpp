@@ -19,10 +19,11 @@ struct Run_Files {
     std::string Open_Problem;          // why that open failed, when known (empty otherwise)
 };
 
-// The first file of the job's folder named <job code>.<...> or <job code>_<...> that is a named pipe or a
-// socket, as not_regular_message names it; empty when there is none. Checked before a run opens any
-// output, so that a pipe in an output's place refuses the run instead of holding it (a device, such as
-// /dev/null behind a link, takes the output where it is).
+// The first file of the job's folder that the run may write (a name that starts with the job's code or a
+// data file's name, or a fixed name of the final output) and is a named pipe or a socket, as
+// not_regular_message names it; empty when there is none. Checked after the control file is read and
+// before the first cycle, so that a pipe in an output's place refuses the run instead of holding it (a
+// device, such as /dev/null behind a link, takes the output where it is).
 std::string Job_Files_Problem(const Engine_State& st);
 
 // The phase number as text ("1" .. "16"); empty for a number below 1.

@@ -2,12 +2,24 @@
 // without a word from the writers that go on writing).
 #pragma once
 
+#include <string>
+
 #include "refine/state/messages.hpp"
 
 namespace refine {
 
-// Stops the run (Fatal_Stop) with " => Error writing file: NAME", naming the first file whose write,
-// flush or close failed since the run began; nothing when every file was written whole.
+// Stops the run (Fatal_Stop) with " => Error writing file: NAME (why)", naming the first file whose
+// write, flush or close failed since the run began and the system's reason; the run's results are then
+// not put in place (the old ones stay whole). Nothing when every file was written whole.
 void Stop_On_Write_Failure(const Message_Interface& m);
+
+// A run's result files are put in place together (Tessera::begin_results): from here on, a complete
+// result file waits beside its old one until Put_Run_Results_In_Place.
+void Begin_Run_Results();
+// The run's results in place, the old ones replaced; after a failed write none of them (the old ones
+// stay). False with the file that could not be put in place and why.
+bool Put_Run_Results_In_Place(std::string& failed, std::string& why);
+// As above; a file that could not be put in place stops the run with its name and why.
+void Put_Run_Results_In_Place(const Message_Interface& m);
 
 } // namespace refine
