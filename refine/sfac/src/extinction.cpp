@@ -118,7 +118,8 @@ void Extinction_Correction(Engine_State& st, int n, int j, int ph, const std::ar
             const float C = 0.001f * lambda * lambda * lambda * F / S2;
             const float y = 1.0f / std::sqrt(1.0f + E[1] * C);
             corr = g * y;
-            if (code(1) > 0) set_deriv(1, -0.5f * C * y * y * y * F / (g * y));
+            // F dy/dE / y: the caller multiplies by CORR = g y, so the prefactor g stays out.
+            if (code(1) > 0) set_deriv(1, -0.5f * C * y * y * F);
             return;
         }
         const float c0 = (jtyp == 0 || jtyp == 2) ? 1.0e-6f : 0.001f;
@@ -131,7 +132,7 @@ void Extinction_Correction(Engine_State& st, int n, int j, int ph, const std::ar
         corr = g * y;
         const float Ep = -0.5f * Ee * y * y * y;
         for (int e = 1; e <= 6; ++e)
-            if (code(e) > 0 && corr != 0.0f) set_deriv(e, m[e] * Ep * F / corr);
+            if (code(e) > 0 && y != 0.0f) set_deriv(e, m[e] * Ep * F / y);
         return;
     }
 
