@@ -114,14 +114,15 @@ void Check_Normal_Matrix(Engine_State& st, const Run_Extent& e) {
     if (missing) stop(st, " Hole(s) in the Normal Matrix ");
 }
 
-// Step 3: a point of a profile pattern without variance would get an infinite weight.
+// Step 3: a point of a profile pattern without variance would get an infinite weight. Only a variance
+// that is not positive is missing: counts in a small unit have small variances, as good as any.
 void Repair_Zero_Variances(Engine_State& st, const Run_Extent& e) {
     auto& D = st.Dyn;
     for (int k = 1; k <= e.patterns; ++k) {
         if (st.Pat.INT_FLAG(k) != L_False) continue;
         const int n = std::clamp(st.Pat.NPTS(k), 0, st.Dims.MaxPOINT);
         for (int i = 1; i <= n; ++i) {
-            if (!(D.VAR(i, k) <= 1.0e-6f)) continue;
+            if (D.VAR(i, k) > 0.0f) continue;
             listing(" => Zero counts at step no." + Tessera::fmt_I(i, 7) + " at 2theta/TOF/E(KeV): " +
                     Tessera::fmt_F(D.TXV(i, k), 14, 4) + "  Intensity fixed to 1.0 and variance to 1E6");
             D.Y(i, k) = 1.0f;

@@ -155,8 +155,9 @@ TEST(FinalSetupChecks, ZeroVariancesAreRepairedInPowderRunsOnly) {
     Closing r;
     auto& s = *r.st;
     s.Dyn.VAR(3, 1) = 0.0f;
-    s.Dyn.VAR(7, 1) = 1.0e-6f;
+    s.Dyn.VAR(7, 1) = -1.0e-6f;
     s.Dyn.VAR(8, 1) = 2.0e-6f;
+    s.Dyn.VAR(9, 1) = 1.0e-10f; // counts in a small unit: a variance like any other
     ASSERT_EQ(r.run(), "");
     const auto out = r.listing();
     ASSERT_GE(out.size(), 3u);
@@ -168,6 +169,7 @@ TEST(FinalSetupChecks, ZeroVariancesAreRepairedInPowderRunsOnly) {
     EXPECT_EQ(s.Dyn.Y(3, 1), 1.0f);
     EXPECT_EQ(s.Dyn.VAR(7, 1), 1.0e6f);
     EXPECT_EQ(s.Dyn.VAR(8, 1), 2.0e-6f);
+    EXPECT_EQ(s.Dyn.VAR(9, 1), 1.0e-10f);
     EXPECT_EQ(s.Dyn.Y(8, 1), 100.0f);
 }
 
