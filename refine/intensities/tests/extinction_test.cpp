@@ -112,6 +112,45 @@ TEST(Extinction, Shelx_Derivatives_Match_Finite_Differences) {
         }
 }
 
+// Becker-Coppens: the same derivative term F d(CORR)/dE / CORR, against central differences of CORR, for
+// weak and strong extinction and a satellite's prefactor.
+TEST(Extinction, Becker_Coppens_Derivatives_Match_Finite_Differences) {
+    const std::array<float, 3> h{2, -3, 1};
+    struct Case {
+        int model, nvk;
+        float q, a, b;
+    };
+    for (const Case c : {Case{2, 0, 0.02f, 0.2f, 0.1f}, Case{3, 0, 0.02f, 0.2f, 0.1f}, Case{2, 0, 0.002f, 0.0f, 0.0f},
+                         Case{3, 3, 0.05f, 0.3f, 0.2f}}) {
+        auto run = [&](const float* E, float* d) {
+            Ext_Job j;
+            if (c.nvk > 0) {
+                j.st->Ph.Nvk_Minus(1) = "Y";
+                j.st->Ph.Nvk(1) = c.nvk;
+                j.st->Ph.Eff_Moment(1) = refine::L_True;
+                j.st->Dyn.IHKL(5, 1) = 1;
+            }
+            const float corr = j.run(c.model, 0, 0.7107f, 0.05f, 1500.0f, h, E, c.q, c.a, c.b);
+            if (d) d[0] = j.st->Dyn.DERIV(1), d[1] = j.st->Dyn.DERIV(2);
+            return double(corr);
+        };
+        const float E[6] = {0.3f, 0.05f, 0, 0, 0, 0};
+        float d[2];
+        const double corr = run(E, d);
+        for (int e = 0; e < 2; ++e) {
+            const double step = 1e-3 * E[e];
+            float Ep[6], Em[6];
+            std::copy(E, E + 6, Ep);
+            std::copy(E, E + 6, Em);
+            Ep[e] += float(step);
+            Em[e] -= float(step);
+            const double fd = (run(Ep, nullptr) - run(Em, nullptr)) / (2 * step);
+            EXPECT_NEAR(d[e] * corr / 1500.0, fd, 1e-2 * std::fabs(fd))
+                << "model " << c.model << " q " << c.q << " nvk " << c.nvk << " E" << e + 1;
+        }
+    }
+}
+
 TEST(Extinction, Special_Paths) {
     const float E[6] = {0.1f, 0.5f, 0, 0, 0, 0};
     {   // The origin: CORR is the prefactor, no derivative.

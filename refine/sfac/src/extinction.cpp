@@ -156,9 +156,10 @@ void Extinction_Correction(Engine_State& st, int n, int j, int ph, const std::ar
     corr = g * y;
     if (e2_zero || (code(1) <= 0 && code(2) <= 0)) return;
     const float X = model == 2 ? M * U / (2.0f * E[2] * E[2]) : 1.0f / (1.5f * E[2]);
-    const float yp = -(1.0f + a * (1.0f - 0.5f * b * x * x / bx) / bx) * y * y * y;
-    if (code(1) > 0) set_deriv(1, (F / g) * (1.0f - M * U * X) * x_over_e1 * yp);
-    if (code(2) > 0) set_deriv(2, (F / g) * M * U * x * X * yp / E[2]);
+    // dy/dx of y = (1 + 2x + a x^2 / (1 + b x))^(-1/2); the terms are F dy/dE / y, as the Shelx-like ones.
+    const float yp = -(1.0f + a * x * (1.0f + 0.5f * b * x) / (bx * bx)) * y * y * y;
+    if (code(1) > 0) set_deriv(1, (F / y) * (1.0f - M * U * X) * x_over_e1 * yp);
+    if (code(2) > 0) set_deriv(2, (F / y) * M * U * x * X * yp / E[2]);
 }
 
 void Write_Extinction_Warning(Engine_State& st) {
