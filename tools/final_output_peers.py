@@ -7,20 +7,28 @@ import math
 import numpy as np
 from cctbx import uctbx
 
-# Weight fractions: w = S V ATZ / Brindley, r = var(S)/S^2 + var(V)/V^2, F = 100 w / W,
-# sigma F = F sqrt(|r + sum(w^2 r)/W^2|). Phase 3 is magnetic and weighs nothing.
+# Weight fractions: w = S V ATZ / Brindley, F = 100 w / sum(w); their su by first-order propagation of the
+# covariance of (S1, S2, V1, V2) (uncorrelated here) through the Jacobian of F taken by central differences.
+# Phase 3 is magnetic and weighs nothing.
 S = np.array([0.0125, 0.0031])
 V = np.array([318.55, 162.3])
 sV = np.array([0.006, 0.01])
 sS = np.array([1.0e-4, 5.0e-5])
 ATZ = np.array([1213.05, 478.2])
 B = np.array([1.0, 1.0])
-w = S * V * ATZ / B
-r = (sS / S) ** 2 + (sV / V) ** 2
-W = w.sum()
-Q = (w * w * r).sum() / W ** 2
-F = 100 * w / W
-print("fractions", ["%.6f" % x for x in F], "sigmas", ["%.6f" % x for x in F * np.sqrt(np.abs(r + Q))])
+
+
+def fractions(p):
+    w = p[:2] * p[2:] * ATZ / B
+    return 100 * w / w.sum()
+
+
+p0 = np.concatenate([S, V])
+cov = np.diag(np.concatenate([sS, sV]) ** 2)
+J = np.array([(fractions(p0 + h) - fractions(p0 - h)) / (2 * h.sum())
+              for h in np.diag(1e-6 * np.abs(p0))]).T
+F = fractions(p0)
+print("fractions", ["%.6f" % x for x in F], "sigmas", ["%.6f" % x for x in np.sqrt(np.diag(J @ cov @ J.T))])
 
 # Volume of a monoclinic cell and its sigma from uncorrelated cell sigmas (angles in degrees).
 cell = (5.4103, 8.9612, 7.2214, 90.0, 104.213, 90.0)

@@ -24,9 +24,10 @@ struct Program_Input {
 
 // The exit status of the program, or -1 when it could not be started or ended by a signal. Its
 // standard output and error go to output when given ("/dev/null" to silence it), else stay the
-// test's own; its standard input is the test's own unless input says otherwise.
+// test's own; its standard input is the test's own unless input says otherwise. A folder given runs the
+// program there without changing the test's own (so that runs may go on side by side).
 inline int Run_Program(const std::vector<std::string>& args, const std::string& output = "",
-                       const Program_Input& input = {}) {
+                       const Program_Input& input = {}, const std::string& folder = "") {
     if (args.empty()) return -1;
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -40,6 +41,7 @@ inline int Run_Program(const std::vector<std::string>& args, const std::string& 
     if (input.kind == Program_Input::Kind::Closed) posix_spawn_file_actions_addclose(&actions, 0);
     if (input.kind == Program_Input::Kind::File)
         posix_spawn_file_actions_addopen(&actions, 0, input.file.c_str(), O_RDONLY, 0);
+    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
     const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

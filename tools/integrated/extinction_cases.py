@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Expected extinction corrections of integrated data, transcribed in numpy (double precision) from
-the model formulas: Shelx-like isotropic (1), Becker-Coppens Gaussian (2) and Lorentzian (3) with the
-refinement's derivative term, Shelx-like anisotropic (4). Writes one case per line:
+the model formulas: Shelx-like isotropic (1), Becker-Coppens Gaussian (2) and Lorentzian (3), Shelx-like
+anisotropic (4), with the refinement's derivative term F dy/dE / y (Becker-Coppens: by central differences). Writes one case per line:
 
     model jtyp lam stl2 F h k l E1..E6 q a b  corr dE1 dE2 dE3 dE4 dE5 dE6
 
@@ -32,14 +32,18 @@ def case(model, jtyp, lam, hkl, stl2, F, E, q, a, b):
         d = m * Ep * F / y
     else:
         P = 1 / stl2 if jtyp == -1 else lam / S2
-        M = 1.5 * E[0] / P
-        U = 1 / np.sqrt(1 + M * M / (2 * E[1] ** 2)) if model == 2 else 1 / (1 + M / (1.5 * E[1]))
-        x = (q * F / 1.5) * M * U
-        y = 1 / np.sqrt(1 + 2 * x + a * x * x / (1 + b * x))
-        X = M * U / (2 * E[1] ** 2) if model == 2 else 1 / (1.5 * E[1])
-        yp = -(1 + a * (1 - 0.5 * b * x * x / (1 + b * x)) / (1 + b * x)) * y**3
-        d[0] = F * (1 - M * U * X) * ((q * F / 1.5) * (1.5 / P) * U) * yp
-        d[1] = F * M * U * x * X * yp / E[1]
+
+        def bc(e1, e2):
+            M = 1.5 * e1 / P
+            U = 1 / np.sqrt(1 + M * M / (2 * e2**2)) if model == 2 else 1 / (1 + M / (1.5 * e2))
+            x = (q * F / 1.5) * M * U
+            return 1 / np.sqrt(1 + 2 * x + a * x * x / (1 + b * x))
+
+        y = bc(E[0], E[1])
+        # The derivative term F dy/dE / y by central differences of the correction itself.
+        h0, h1 = 1e-6 * E[0], 1e-6 * E[1]
+        d[0] = F * (bc(E[0] + h0, E[1]) - bc(E[0] - h0, E[1])) / (2 * h0) / y
+        d[1] = F * (bc(E[0], E[1] + h1) - bc(E[0], E[1] - h1)) / (2 * h1) / y
     return y, d
 
 

@@ -28,6 +28,7 @@ void Write_Correlations(std::ostream& out, int n, int corrmax, const Fit_Module_
 void Write_Final_List_Header(std::ostream& out);
 void Write_Parameter_List(std::ostream& out, const Fit_Parameters_Type& p);
 void Write_Final_Chi2(std::ostream& out, float chi2);
+void Write_Scaling_Note(std::ostream& out, float chi2);
 // The R-factor line and the lambda line.
 void Write_Agreement(std::ostream& out, int m, int p, std::span<const float> y, std::span<const float> ycalc,
                      std::span<const float> w, float lambda);

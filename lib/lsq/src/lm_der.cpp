@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "math/covariance_scale.hpp"
 #include "lm_common.hpp"
 #include "lsq/lm_fits.hpp"
 #include "lsq/minpack.hpp"
@@ -42,7 +43,8 @@ void LM_Der(Residual_Jacobian_Routine model, int m, Fit_Conditions_Type& conditi
         const auto block = s.correl_block(n);
         TSML_Maths::Invert_Matrix(block, block, singular);
         if (!singular) {
-            for (int i = 0; i < n; ++i) sigma[i] = std::sqrt(std::fabs(s.corr(i, i) / d[i]));
+            const double f = Tessera::Covariance_Scale(chi2);
+            for (int i = 0; i < n; ++i) sigma[i] = float(std::sqrt(std::fabs(s.corr(i, i) / d[i]) * f));
         } else {
             for (int i = 0; i < n; ++i)
                 if (s.corr(i, i) <= 0.0f) {

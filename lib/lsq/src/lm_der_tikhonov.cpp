@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "math/covariance_scale.hpp"
 #include "lm_common.hpp"
 #include "lsq/lm_fits.hpp"
 #include "lsq/minpack.hpp"
@@ -74,7 +75,7 @@ void LM_Der_Tikhonov(Residual_Jacobian_Routine model, int m, Fit_Conditions_Type
         }
         std::vector<float> d(static_cast<std::size_t>(n));
         if (!singular) {
-            const float scale = std::max(chi2, 1.0f);
+            const float scale = float(Tessera::Covariance_Scale(chi2));
             for (int i = 0; i < n; ++i) {
                 d[i] = s.corr(i, i);
                 if (i < int(sx.size())) sx[i] = std::sqrt(std::fabs(d[i]) * scale);

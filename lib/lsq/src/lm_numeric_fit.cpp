@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "math/covariance_scale.hpp"
 #include "lm_common.hpp"
 #include "lsq/lm_fits.hpp"
 #include "lsq/minpack.hpp"
@@ -89,7 +90,8 @@ void LM_Numeric_Fit(Residual_Routine model, int m, Fit_Conditions_Type& conditio
             put_row(out, row);
         }
         if (!singular) {
-            for (int i = 0; i < n; ++i) sigma[i] = std::sqrt(std::fabs(s.corr(i, i) / d[i]));
+            const double f = Tessera::Covariance_Scale(chi2);
+            for (int i = 0; i < n; ++i) sigma[i] = float(std::sqrt(std::fabs(s.corr(i, i) / d[i]) * f));
         } else {
             const float big = std::bit_cast<float>(std::uint32_t(0x47C34FF3u));
             for (int i = 0; i < n; ++i)

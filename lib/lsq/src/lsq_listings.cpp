@@ -1,4 +1,5 @@
 // The Levenberg-Marquardt fit listings and what they share with the classical fit's results listing.
+#include "math/covariance_scale.hpp"
 #include "lsq/lsq_listings.hpp"
 
 #include <algorithm>
@@ -90,6 +91,12 @@ void Write_Final_Chi2(std::ostream& out, float chi2) {
     Put_Records(out, Tessera::write_format("(/,a,g13.5)", {" => Final value of Chi2: ", chi2}));
 }
 
+// Every driver scales its deviations by the same factor (math/covariance_scale.hpp): say so when it is not 1.
+void Write_Scaling_Note(std::ostream& out, float chi2) {
+    if (Tessera::Covariance_Scale(chi2) > 1.0)
+        Put_Records(out, Tessera::write_format("(a)", {" => The LSQ-standard deviations have been mutiplied by SQRT(Chi2)"}));
+}
+
 void Write_Agreement(std::ostream& out, int m, int p, std::span<const float> y, std::span<const float> ycalc,
                      std::span<const float> w, float lambda) {
     m = std::min({m, int(y.size()), int(ycalc.size()), int(w.size())});
@@ -123,6 +130,7 @@ void Write_LSQ_Results(float chi2, std::ostream& unit, const Fit_Conditions_Type
     Write_Final_List_Header(unit);
     Write_Parameter_List(unit, parameters);
     Write_Final_Chi2(unit, chi2);
+    Write_Scaling_Note(unit, chi2);
 }
 
 void Write_Marquardt_Results(float chi2, float flambda, int m, std::span<const float> x, std::span<const float> yobs,
@@ -157,8 +165,7 @@ void Write_LSQ_Results_SVD(float chi2, std::ostream& unit, const Fit_Conditions_
                                   "(convergence status above)"}));
     Put_Records(unit, Tessera::write_format("(a)", {" => In ill-behaved LSQ-problems Tikhonov regularization is "
                                                     "selected equal to 10^-6*Maximum(Singular Value) in SVDecomposition"}));
-    if (chi2 > 1.0f)
-        Put_Records(unit, Tessera::write_format("(a)", {" => The LSQ-standard deviations have been mutiplied by SQRT(Chi2)"}));
+    Write_Scaling_Note(unit, chi2);
 }
 
 } // namespace TSML_Optimization_LSQ

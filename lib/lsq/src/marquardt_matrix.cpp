@@ -1,5 +1,6 @@
 // The curvature matrix and the lambda trials of one classical Marquardt cycle, in both forms. The two
 // forms share one cycle; they differ in how the model is called and where the values live.
+#include "math/covariance_scale.hpp"
 #include "lsq/marquardt_matrix.hpp"
 
 #include <cmath>
@@ -119,7 +120,9 @@ Cycle_Outcome marquardt_cycle(Accumulate accumulate, Evaluate evaluate, New_Tria
         lambda = lambda * 10.0f;
     }
     trials = t;
-    for (int j = 0; j < p && j < int(sa.size()); ++j) sa[j] = std::sqrt(std::fabs(s.corr(j, j) / s.curv(j, j)));
+    const double f = Tessera::Covariance_Scale(chi2);
+    for (int j = 0; j < p && j < int(sa.size()); ++j)
+        sa[j] = float(std::sqrt(std::fabs(s.corr(j, j) / s.curv(j, j)) * f));
     lambda = lambda / 10.0f;
     return {accepted, false};
 }

@@ -19,6 +19,7 @@ void Marquardt_Results(float chi2, float lambda, int n, std::span<const float> y
     Write_Final_List_Header(lun);
     Write_Parameter_List(lun, parameters);
     Write_Final_Chi2(lun, chi2);
+    Write_Scaling_Note(lun, chi2);
 }
 
 } // namespace TSML_Optimization_LSQ

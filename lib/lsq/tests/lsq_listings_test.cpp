@@ -66,7 +66,8 @@ TEST(LsqListings, CorrelationsParametersAndChi2) {
         "    Correlation: -95 < -50% for parameters:   " + pad40("p1") + " & " + pad40("p3") + "\n"
         "    Correlation: 100 > 50% for parameters:   " + pad40("p2") + " & " + pad40("p3") + "\n"
         "\n => There are   3 values of Correlation > 50%\n" +
-        final_list() + "\n => Final value of Chi2:    1.2346    \n";
+        final_list() + "\n => Final value of Chi2:    1.2346    \n" +
+        " => The LSQ-standard deviations have been mutiplied by SQRT(Chi2)\n"; // as every driver scales them
     EXPECT_EQ(out.str(), expected);
     // The layer-stacking program lists twice (screen and file): the same text both times.
     std::ostringstream again;

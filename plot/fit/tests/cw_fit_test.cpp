@@ -148,8 +148,8 @@ TEST(DravelFit, PbSO4PeakReachesScipysMinimum) {
     EXPECT_NEAR(v[12], 3046.2418, 80.13);
     EXPECT_NEAR(v[5], 0.0059839, 0.00093);
     EXPECT_NEAR(v[7], 1.6062444, 0.0904);
-    // The module leaves the standard deviations unscaled by sqrt(chi2): scipy's 0.0020346 / sqrt(55.43).
-    EXPECT_NEAR(sd[11], 0.0020346 / std::sqrt(55.433436), 0.00004);
+    // The deviations carry sqrt(chi2) as scipy's (its covariance times the reduced chi-square) do.
+    EXPECT_NEAR(sd[11], 0.0020346, 0.03 * 0.0020346);
     EXPECT_EQ(se.Fit_Npts, 55);
     EXPECT_TRUE(se.Fit_Done);
     // The calculated pattern: the range's points from the fit, the others (and both ends) observed.

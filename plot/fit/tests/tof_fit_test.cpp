@@ -117,11 +117,10 @@ TEST(SunmarlFit, GeneratedPatternRefits) {
     ASSERT_EQ(Sunmarl_Main(se, dir.file("run.dat"), pat, nullptr, io), 0);
     const auto& v = se.vector.values;
     const auto& sd = se.vector.sigmas;
-    double c = std::sqrt(std::max(1.0f, se.Fit_Chi2)); // the module's deviations are unscaled
-    EXPECT_NEAR(v[8], 10000.0, 4 * sd[8] * c + 0.05);
-    EXPECT_NEAR(v[9], 20000.0, 4 * sd[9] * c);
-    EXPECT_NEAR(v[14], 11000.0, 4 * sd[14] * c + 0.05);
-    EXPECT_NEAR(v[4], 40.0, 4 * sd[4] * c);
+    EXPECT_NEAR(v[8], 10000.0, 4 * sd[8] + 0.05);
+    EXPECT_NEAR(v[9], 20000.0, 4 * sd[9]);
+    EXPECT_NEAR(v[14], 11000.0, 4 * sd[14] + 0.05);
+    EXPECT_NEAR(v[4], 40.0, 4 * sd[4]);
     EXPECT_NEAR(se.Fit_Chi2, 1.0, 0.25);
     EXPECT_NE(box.find(" => Final   Chi2:"), std::string::npos);
     EXPECT_NE(out.str().find(" => Final   Chi2:"), std::string::npos);

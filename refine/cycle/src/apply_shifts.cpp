@@ -202,8 +202,7 @@ void move_profile(Engine_State& st, Shift_Record& R, int n, int ph, std::vector<
         const int nvk = std::min(P.Nvk(ph), P.Prop_Vec.extent(2));
         for (int v = 1; v <= nvk; ++v)
             for (int j = 1; j <= 3; ++j)
-                Shift_Item(st, R, P.Prop_Vec(ph, v, j), P.Prop_Vec_Code(ph, v, j), P.Prop_Vec_Mult(ph, v, j), R_pr(st),
-                           false);
+                Shift_Item(st, R, P.Prop_Vec(ph, v, j), P.Prop_Vec_Code(ph, v, j), P.Prop_Vec_Mult(ph, v, j), R_pr(st));
         vectors_moved[static_cast<std::size_t>(ph)] = 1;
     }
 }

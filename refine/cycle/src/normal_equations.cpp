@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "math/covariance_scale.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/host/run_files.hpp"
@@ -292,7 +293,7 @@ bool Solve_Normal_Equations(Engine_State& st, int cycle) {
     float cond = 0.0f;
     Invert_Normal_Matrix(Tessera::col_major(&RJAC(1, 1), npar, npar, RJAC.extent(1)), &VX(1), npar, cond, &st);
     st.Rec.Cond_Number = cond;
-    const float f = std::max(1.0f, st.Rec.Chi2_Global);
+    const float f = float(Tessera::Covariance_Scale(st.Rec.Chi2_Fit, st.Rec.Fit_Mean_Weight));
     for (int j = 1; j <= npar; ++j)
         for (int k = 1; k <= npar; ++k) RJAC(k, j) *= f;
     // A shift that reverses the one applied before it is halved unless it is clearly smaller. A zero

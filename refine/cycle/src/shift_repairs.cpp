@@ -101,7 +101,8 @@ void Fix_Shifted_Profile_Slot(Engine_State& st, Shift_Record& R, int n, int ph, 
     const bool pv = npr == 4 || npr == 7;
     const bool tof = st.Pat.Uni(n) == 1;
     const bool no_irf = st.Pat.Res(n) == 0;
-    float value = 0.0f, sigma = 1.0f;
+    // A value held at its limit keeps the su this cycle's equations gave it (no invented 1.0).
+    float value = 0.0f, sigma = R.of(v).sigma;
     const char* text = nullptr;
     switch (m) {
     case 15:

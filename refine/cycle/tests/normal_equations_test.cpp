@@ -117,7 +117,8 @@ TEST(SolveNormalEquations, NoParametersSolvesNothing) {
 TEST(SolveNormalEquations, CovarianceScaledByChi2NeverBelowOne) {
     for (auto [chi2, factor] : {std::pair{0.5f, 1.0f}, {4.0f, 4.0f}}) {
         auto st = state(2);
-        st->Rec.Chi2_Global = chi2;
+        st->Rec.Chi2_Fit = chi2;
+        st->Rec.Chi2_Global = 100.0f; // the Bragg-point figure scales nothing
         st->Dyn.RJAC(1, 1) = 2.0f, st->Dyn.RJAC(1, 2) = 1.0f, st->Dyn.RJAC(2, 2) = 2.0f;
         st->Dyn.VX(1) = 3.0f, st->Dyn.VX(2) = 3.0f;
         ASSERT_TRUE(Solve_Normal_Equations(*st, 1));

@@ -1,6 +1,7 @@
 // Weight fractions of the phases of a pattern (scale times cell mass times volume over the Brindley
 // factor, normalised over the pattern) and the block of Bragg R-factors and fractions that closes a
 // pattern's reflection listing, on the .out, the .sum and the .rpa tag file.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -32,6 +33,28 @@ void Put(int unit, std::string_view format, std::initializer_list<Tessera::Forma
 
 } // namespace
 
+namespace {
+
+// Relative covariance of the scales of phases i and j (i != j) in pattern p: the correlation of the
+// refined parameters behind them times the scales' relative su (the signs of their codes give that of
+// the multipliers, which the codes hold again by now); 0 when either scale is not refined.
+double Scale_Relative_Covariance(const Engine_State& st, int i, int j, int p) {
+    const auto& PP = st.PP;
+    const auto& R = st.Dyn.RJAC;
+    const int ki = PP.Prof_Code(i, Prof::Scale, p), kj = PP.Prof_Code(j, Prof::Scale, p);
+    const int n = std::min({st.Ctl.MAXS, R.extent(1), R.extent(2)});
+    if (ki <= 0 || kj <= 0 || ki > n || kj > n) return 0.0;
+    const double d = double(R(ki, ki)) * R(kj, kj);
+    const double Si = PP.Prof_Par(i, Prof::Scale, p), Sj = PP.Prof_Par(j, Prof::Scale, p);
+    if (!(d > 0.0) || Si == 0.0 || Sj == 0.0) return 0.0;
+    const double sign = (PP.Prof_Mult(i, Prof::Scale, p) < 0.0f) == (PP.Prof_Mult(j, Prof::Scale, p) < 0.0f) ? 1.0 : -1.0;
+    const double c = sign * R(ki, kj) / std::sqrt(d) * std::sqrt(std::fabs(PP.Cell_Volume(3, i, p) * PP.Cell_Volume(3, j, p))) /
+                     (Si * Sj);
+    return std::isfinite(c) ? c : 0.0;
+}
+
+} // namespace
+
 void Phase_Weight_Fractions(Engine_State& st, int p) {
     auto& PP = st.PP;
     auto& R = st.Rec;
@@ -54,13 +77,26 @@ void Phase_Weight_Fractions(Engine_State& st, int p) {
         W += wi;
     }
     if (W < 1.0e-11) W = 1.0;
-    double Q = 0.0;
-    for (int ph = 1; ph <= nph; ++ph) Q += w[std::size_t(ph)] * w[std::size_t(ph)] * r[std::size_t(ph)];
-    Q /= W * W;
+    // F_p = w_p / sum(w): dF_p / d ln w_j = F_p (delta_pj - F_j), propagated with the relative covariances
+    // of the w (the scales' from the covariance matrix, the volumes' variances).
+    std::vector<double> F(std::size_t(nph + 1), 0.0);
+    for (int ph = 1; ph <= nph; ++ph) F[std::size_t(ph)] = w[std::size_t(ph)] / W;
     for (int ph = 1; ph <= nph; ++ph) {
-        const double F = 100.0 * w[std::size_t(ph)] / W;
-        R.Weight_Fraction(ph) = float(F);
-        R.Weight_Fraction_Sigma(ph) = float(F * std::sqrt(std::fabs(r[std::size_t(ph)] + Q)));
+        const double Fp = F[std::size_t(ph)];
+        double var = 0.0;
+        if (Fp != 0.0)
+            for (int i = 1; i <= nph; ++i) {
+                if (w[std::size_t(i)] == 0.0) continue;
+                const double Ji = Fp * ((i == ph ? 1.0 : 0.0) - F[std::size_t(i)]);
+                for (int j = 1; j <= nph; ++j) {
+                    if (w[std::size_t(j)] == 0.0) continue;
+                    const double Jj = Fp * ((j == ph ? 1.0 : 0.0) - F[std::size_t(j)]);
+                    const double c = i == j ? r[std::size_t(i)] : Scale_Relative_Covariance(st, i, j, p);
+                    var += Ji * Jj * c;
+                }
+            }
+        R.Weight_Fraction(ph) = float(100.0 * Fp);
+        R.Weight_Fraction_Sigma(ph) = float(100.0 * std::sqrt(std::max(var, 0.0)));
     }
 }
 

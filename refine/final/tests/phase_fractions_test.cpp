@@ -37,11 +37,12 @@ TEST(PhaseFractions, AgainstNumpyWithTheMagneticPhaseWeighingNothing) {
     Mixture(*u.st);
     refine::Phase_Weight_Fractions(*u.st, 1);
     const auto& R = u.st->Rec;
-    // numpy: fractions 95.255260, 4.744740; sigmas 1.054959, 0.084718
+    // numpy (first-order propagation through a numerical Jacobian): fractions 95.255260, 4.744740;
+    // sigmas 0.081372 both, as fractions adding up to 100 must have
     EXPECT_NEAR(R.Weight_Fraction(1), 95.255260f, 1e-4f);
     EXPECT_NEAR(R.Weight_Fraction(2), 4.744740f, 1e-4f);
-    EXPECT_NEAR(R.Weight_Fraction_Sigma(1), 1.054959f, 1e-5f);
-    EXPECT_NEAR(R.Weight_Fraction_Sigma(2), 0.084718f, 1e-6f);
+    EXPECT_NEAR(R.Weight_Fraction_Sigma(1), 0.081372f, 1e-6f);
+    EXPECT_NEAR(R.Weight_Fraction_Sigma(2), 0.081372f, 1e-6f);
     EXPECT_EQ(R.Weight_Fraction(3), 0.0f);
     EXPECT_FLOAT_EQ(u.st->PP.Brind(2, 1), 1.0f);
 }
@@ -57,6 +58,7 @@ TEST(PhaseFractions, SinglePhaseIsAllOfItIdleAndProfileMatchingPhasesNothing) {
     }
     st.Ph.Jbt(2) = 2;                         // profile matching
     st.Ph.Phase_Excluded(3) = refine::L_True; // idle
+    st.PP.Cell_Volume(3, 1, 1) = 1.0e-8f;     // a scale with its su: all of it still has none
     refine::Phase_Weight_Fractions(st, 1);
     EXPECT_FLOAT_EQ(st.Rec.Weight_Fraction(1), 100.0f);
     EXPECT_EQ(st.Rec.Weight_Fraction_Sigma(1), 0.0f);

@@ -257,7 +257,7 @@ void Integrated_Cycle_Pass(Engine_State& st, int n, int npar) {
     else Intensity_Calc(st, n, npar);
 }
 
-float Integrated_Cycle_Chi2(Engine_State& st, int n, int cycle, bool listed) {
+float Integrated_Cycle_Chi2(Engine_State& st, int n, int cycle, bool listed, Fit_Sum* fit) {
     float chi2 = 0.0f;
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
         if (st.PP.Contrib(ph, n) == 0 && st.Ctl.ICRYG != 4) continue;
@@ -267,6 +267,13 @@ float Integrated_Cycle_Chi2(Engine_State& st, int n, int cycle, bool listed) {
         const float c = st.Pat.W_PAT(n) * st.PP.Chi2_Intens(ph, n);
         if (std::isfinite(c)) {
             chi2 += c;
+            // The agreement's chi-square is its sum over (observations - the phase's parameters).
+            const int nobs = st.PP.Nobs_Int(ph, n);
+            if (fit && st.Pat.W_PAT(n) > 0.0f) {
+                fit->wss += double(c) * double(nobs - st.Ph.Phase_Npar(ph));
+                fit->observations += std::max(0, nobs);
+                fit->weights += double(st.Pat.W_PAT(n)) * std::max(0, nobs);
+            }
         } else {
             const std::string t = " => Chi2 of phase " + std::to_string(ph) + " in pattern " + std::to_string(n) +
                                   " is not finite: left out of the global Chi2";

@@ -12,6 +12,7 @@
 
 #include "integrated_fixture.hpp"
 #include "refine/sfac/extinction.hpp"
+#include "refine/state/reflection_columns.hpp"
 
 namespace {
 
@@ -64,27 +65,88 @@ TEST(Extinction, Models_Match_The_Numpy_Transcription) {
     EXPECT_EQ(cases, 32);
 }
 
-// Shelx-like models: the derivative term is F dy/dE / y (the caller multiplies it by CORR and the scale).
+// Shelx-like models: the derivative term is F d(CORR)/dE / CORR (the caller multiplies it by CORR and the
+// scale), whatever the prefactor g of CORR = g y: 1, the Nvk of a marked satellite, a TOF reflection's own
+// absorption.
 TEST(Extinction, Shelx_Derivatives_Match_Finite_Differences) {
     const std::array<float, 3> h{2, -3, 1};
     const float stl2 = 0.25f * (4 / (8.48f * 8.48f) + 9 / (5.398f * 5.398f) + 1 / (6.958f * 6.958f));
-    for (int model : {1, 4}) {
-        float E[6] = {0.02f, 0.01f, 0.03f, 0.005f, 0.002f, 0.004f};
-        Ext_Job j;
-        const float F = 1500.0f;
-        const float y = j.run(model, 0, 0.7107f, stl2, F, h, E);
-        float d[6];
-        for (int e = 0; e < 6; ++e) d[e] = j.st->Dyn.DERIV(e + 1);
-        for (int e = 0; e < (model == 1 ? 1 : 6); ++e) {
-            const double step = 2e-3;
+    struct Prefactor {
+        int nvk, jtyp;
+        float absorption;
+    };
+    for (const Prefactor g : {Prefactor{0, 0, 0.0f}, Prefactor{3, 0, 0.0f}, Prefactor{0, -1, 0.6f}})
+        for (int model : {1, 4}) {
+            auto setup = [&](Ext_Job& j) {
+                if (g.nvk > 0) {
+                    j.st->Ph.Nvk_Minus(1) = "Y";
+                    j.st->Ph.Nvk(1) = g.nvk;
+                    j.st->Ph.Eff_Moment(1) = refine::L_True;
+                    j.st->Dyn.IHKL(5, 1) = 1;
+                }
+                j.st->Dyn.REFS(5, refine::Refs::Own_Absorption, 1) = g.absorption;
+            };
+            float E[6] = {0.02f, 0.01f, 0.03f, 0.005f, 0.002f, 0.004f};
+            Ext_Job j;
+            setup(j);
+            const float F = 1500.0f;
+            const float corr = j.run(model, g.jtyp, 0.7107f, stl2, F, h, E);
+            float d[6];
+            for (int e = 0; e < 6; ++e) d[e] = j.st->Dyn.DERIV(e + 1);
+            for (int e = 0; e < (model == 1 ? 1 : 6); ++e) {
+                const double step = 2e-3;
+                float Ep[6], Em[6];
+                std::copy(E, E + 6, Ep);
+                std::copy(E, E + 6, Em);
+                Ep[e] += float(step);
+                Em[e] -= float(step);
+                Ext_Job p, m;
+                setup(p);
+                setup(m);
+                const double fd = (p.run(model, g.jtyp, 0.7107f, stl2, F, h, Ep) -
+                                   m.run(model, g.jtyp, 0.7107f, stl2, F, h, Em)) /
+                                  (2 * step);
+                EXPECT_NEAR(d[e] * corr / F, fd, 2e-2 * std::fabs(fd) + 1e-7)
+                    << "model " << model << " E" << e + 1 << " nvk " << g.nvk << " jtyp " << g.jtyp;
+            }
+        }
+}
+
+// Becker-Coppens: the same derivative term F d(CORR)/dE / CORR, against central differences of CORR, for
+// weak and strong extinction and a satellite's prefactor.
+TEST(Extinction, Becker_Coppens_Derivatives_Match_Finite_Differences) {
+    const std::array<float, 3> h{2, -3, 1};
+    struct Case {
+        int model, nvk;
+        float q, a, b;
+    };
+    for (const Case c : {Case{2, 0, 0.02f, 0.2f, 0.1f}, Case{3, 0, 0.02f, 0.2f, 0.1f}, Case{2, 0, 0.002f, 0.0f, 0.0f},
+                         Case{3, 3, 0.05f, 0.3f, 0.2f}}) {
+        auto run = [&](const float* E, float* d) {
+            Ext_Job j;
+            if (c.nvk > 0) {
+                j.st->Ph.Nvk_Minus(1) = "Y";
+                j.st->Ph.Nvk(1) = c.nvk;
+                j.st->Ph.Eff_Moment(1) = refine::L_True;
+                j.st->Dyn.IHKL(5, 1) = 1;
+            }
+            const float corr = j.run(c.model, 0, 0.7107f, 0.05f, 1500.0f, h, E, c.q, c.a, c.b);
+            if (d) d[0] = j.st->Dyn.DERIV(1), d[1] = j.st->Dyn.DERIV(2);
+            return double(corr);
+        };
+        const float E[6] = {0.3f, 0.05f, 0, 0, 0, 0};
+        float d[2];
+        const double corr = run(E, d);
+        for (int e = 0; e < 2; ++e) {
+            const double step = 1e-3 * E[e];
             float Ep[6], Em[6];
             std::copy(E, E + 6, Ep);
             std::copy(E, E + 6, Em);
             Ep[e] += float(step);
             Em[e] -= float(step);
-            Ext_Job p, m;
-            const double fd = (p.run(model, 0, 0.7107f, stl2, F, h, Ep) - m.run(model, 0, 0.7107f, stl2, F, h, Em)) / (2 * step);
-            EXPECT_NEAR(d[e] * y / F, fd, 2e-2 * std::fabs(fd) + 1e-7) << "model " << model << " E" << e + 1;
+            const double fd = (run(Ep, nullptr) - run(Em, nullptr)) / (2 * step);
+            EXPECT_NEAR(d[e] * corr / 1500.0, fd, 1e-2 * std::fabs(fd))
+                << "model " << c.model << " q " << c.q << " nvk " << c.nvk << " E" << e + 1;
         }
     }
 }

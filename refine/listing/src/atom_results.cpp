@@ -96,8 +96,7 @@ void Write_Atom_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Li
         for (int c = 1; c <= last_slot; ++c) {
             const Item_Shift r = L.Shifts.atom(a, c);
             shift[static_cast<std::size_t>(c)] = r.shift;
-            // The listing caps the sigma; SVALX keeps it as it is.
-            sigma[static_cast<std::size_t>(c)] = r.sigma >= 1.0f ? 0.999999f : r.sigma;
+            sigma[static_cast<std::size_t>(c)] = r.sigma;
         }
         const std::string label(A.Atom_Label(a).view());
         // Positions a magnetic phase takes from a mode phase are listed here as they were moved.
@@ -121,18 +120,13 @@ void Write_Atom_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Li
         }
         if (L.Full_Listing && s.Atoms_Listed) {
             // The su in the last digits of the value, rounded as every crystallographic table gives it.
-            std::vector<Tessera::Format_Value> items{label};
+            std::string line = " " + label + " ";
             for (int c = 1; c <= 3; ++c) {
                 const float f = s.Axis_Scale[static_cast<std::size_t>(c - 1)];
-                items.emplace_back(f * val(c));
-                items.emplace_back(static_cast<int>(std::lround(f * (100000.0f * sig(c)))));
+                line += Value_Su_Field(f * val(c), f * sig(c), 8, 5, 4) + " ";
             }
-            for (int c = 4; c <= 5; ++c) {
-                items.emplace_back(val(c));
-                items.emplace_back(static_cast<int>(std::lround(1000.0f * sig(c))));
-            }
-            items.emplace_back(A.Site_Mult(a));
-            Put_Lines(Run_Unit::Summary, "(1x,a,1x,3(f8.5,'(',i4,') '),2(f6.3,'(',i3,') '),i4)", items);
+            for (int c = 4; c <= 5; ++c) line += Value_Su_Field(val(c), sig(c), 6, 3, 3) + " ";
+            Put_Line(Run_Unit::Summary, line + Tessera::fmt_I(A.Site_Mult(a), 4));
         }
     }
 }

@@ -40,9 +40,7 @@ void Write_Wave_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Li
             std::max(0, std::min(A.ATOM_NKI(a), (last_slot - Atom::Wave_First + 1) / Atom::Wave_Slots));
         std::vector<Item_Shift> moves(static_cast<std::size_t>(waves * Atom::Wave_Slots));
         for (int i = 0; i < waves * Atom::Wave_Slots; ++i) {
-            Item_Shift r = L.Shifts.atom(a, Atom::Wave_First + i);
-            if (r.sigma >= 1.0f) r.sigma = 0.999999f; // listed capped, recorded as it is
-            moves[static_cast<std::size_t>(i)] = r;
+            moves[static_cast<std::size_t>(i)] = L.Shifts.atom(a, Atom::Wave_First + i);
         }
         const std::string label(A.Atom_Label(a).view());
         for (int w = 1; w <= waves; ++w) {
@@ -58,12 +56,10 @@ void Write_Wave_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Li
                 return v;
             };
             auto pairs = [&](int from, int to) {
-                Values v;
-                for (int c = from; c <= to; ++c) {
-                    v.emplace_back(A.Atom_Par(a, c));
-                    v.emplace_back(static_cast<int>(
-                        std::lround(100000.0f * moves[static_cast<std::size_t>(c - Atom::Wave_First)].sigma)));
-                }
+                std::string v;
+                for (int c = from; c <= to; ++c)
+                    v += Value_Su_Field(A.Atom_Par(a, c), moves[static_cast<std::size_t>(c - Atom::Wave_First)].sigma,
+                                        8, 5, 4) + " ";
                 return v;
             };
             if (L.Out_Listing) {
@@ -83,12 +79,9 @@ void Write_Wave_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Li
                 }
             }
             if (L.Full_Listing) {
-                Values real = pairs(first, first + 2), imag = pairs(first + 3, first + 6);
-                real.insert(real.begin(), label);
-                put(Run_Unit::Summary, "(1x,a,2x,3(f8.5,'(',i4,') '))", real);
-                imag.insert(imag.begin(), std::string(w == 1 ? 6 : 4, ' '));
-                imag.emplace_back(" <-- imaginary components");
-                put(Run_Unit::Summary, "(1x,a,2x,4(f8.5,'(',i4,') '),a)", imag);
+                Put_Line(Run_Unit::Summary, " " + label + "  " + pairs(first, first + 2));
+                Put_Line(Run_Unit::Summary, " " + std::string(w == 1 ? 6 : 4, ' ') + "  " + pairs(first + 3, first + 6) +
+                                                " <-- imaginary components");
             }
         }
     }

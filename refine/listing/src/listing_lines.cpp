@@ -1,6 +1,8 @@
 // Listing lines through the suite's one formatter, record by record on a run unit.
 #include "refine/listing/listing_lines.hpp"
 
+#include <cmath>
+
 #include "math/units.hpp"
 
 namespace refine {
@@ -11,5 +13,15 @@ void Put_Lines(int unit, std::string_view format, std::span<const Tessera::Forma
 }
 
 void Put_Line(int unit, std::string_view text) { Tessera::write_record(unit, text); }
+
+std::string Value_Su_Field(float value, float su, int width, int decimals, int su_width) {
+    const double limit = std::pow(10.0, su_width) - 0.5;
+    const double s = std::fabs(double(su));
+    int d = decimals;
+    while (d > 0 && std::isfinite(s) && s * std::pow(10.0, d) >= limit) --d;
+    const long long digits = std::isfinite(s) ? std::llround(s * std::pow(10.0, d)) : 0;
+    const std::string f = "(f" + std::to_string(width) + "." + std::to_string(d) + ",'(',i" + std::to_string(su_width) + ",')')";
+    return Tessera::write_format(f, {value, digits}).records.at(0);
+}
 
 } // namespace refine

@@ -24,7 +24,7 @@ TEST(DisplacementListing, AtomOfThreeWavesListsSixLinesOnEachFile) {
     st.At.ATOM_NKI(1) = 3;
     for (int c = 19; c <= 39; ++c) st.At.Atom_Par(1, c) = 0.001f * float(c - 18);
     r.refine_atom(1, 19, 1, 0.002f, 4.0e-6f); // sigma 0.002
-    r.refine_atom(1, 27, 2, -0.001f, 2.25f);  // sigma 1.5: listed 0.999999, recorded as it is
+    r.refine_atom(1, 27, 2, -0.001f, 2.25f);  // sigma 1.5: listed and recorded as it is
     const auto s = refine::Phase_Setup(st, 1);
     ASSERT_TRUE(s.Waves_Listed);
     r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
@@ -39,7 +39,7 @@ TEST(DisplacementListing, AtomOfThreeWavesListsSixLinesOnEachFile) {
         " Atom      Dx     dDx    sDx     Dy     dDy    sDy     Dz     dDz    sDz         DPhas  dDPhas sDPhas",
         " Ca1      0.00300 0.00200 0.00200  0.00200 0.00000 0.00000  0.00300 0.00000 0.00000",
         "        0.00400 0.00000 0.00000  0.00500 0.00000 0.00000  0.00600 0.00000 0.00000  0.00700 0.00000 0.00000   <-- imaginary component+phase",
-        "          0.00800 0.00000 0.00000  0.00800-0.00100 1.00000  0.01000 0.00000 0.00000",
+        "          0.00800 0.00000 0.00000  0.00800-0.00100 1.50000  0.01000 0.00000 0.00000",
         "          0.01100 0.00000 0.00000  0.01200 0.00000 0.00000  0.01300 0.00000 0.00000  0.01400 0.00000 0.00000   <-- imaginary component+phase",
         "          0.01500 0.00000 0.00000  0.01600 0.00000 0.00000  0.01700 0.00000 0.00000",
         "          0.01800 0.00000 0.00000  0.01900 0.00000 0.00000  0.02000 0.00000 0.00000  0.02100 0.00000 0.00000   <-- imaginary component+phase",
@@ -49,8 +49,9 @@ TEST(DisplacementListing, AtomOfThreeWavesListsSixLinesOnEachFile) {
     EXPECT_EQ(sum[1], " ==> Atomic Displacement parameters:");
     EXPECT_EQ(sum[5], " Ca1      0.00300( 200)  0.00200(   0)  0.00300(   0) ");
     EXPECT_EQ(sum[6], "          0.00400(   0)  0.00500(   0)  0.00600(   0)  0.00700(   0)  <-- imaginary components");
-    // Wave 2: the label again, the capped sigma overflows I4; four blanks before its second line.
-    EXPECT_EQ(sum[7], " Ca1      0.00800(   0)  0.00800(****)  0.01000(   0) ");
+    // Wave 2: the label again, the su of 1.5 with the value in three decimals; four blanks before its
+    // second line.
+    EXPECT_EQ(sum[7], " Ca1      0.00800(   0)    0.008(1500)  0.01000(   0) ");
     EXPECT_EQ(sum[8].substr(0, 17), "        0.01100( ");
 }
 

@@ -1,7 +1,10 @@
 // The phase block of the per-cycle listing: header texts cut to their fields, reflection counts of a
-// doublet, the axis scale of layered phases, the capped sigma, the tags of phases from 10 on, and the
+// doublet, the axis scale of layered phases, a su of 1 or more, the tags of phases from 10 on, and the
 // betas and form factors of every kind of phase listed through.
 #include <algorithm>
+
+#include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -61,18 +64,32 @@ TEST(PhaseListing, LayeredPhaseListsItsStackingCoordinateInAngstrom) {
     EXPECT_EQ(rpa[0], "ATOM Ca1      0.10000   0.21000   0.30000   0.40000   0.50000  0  0    0");
 }
 
-TEST(PhaseListing, SigmaOfOneOrMoreIsListedCappedAndRecordedAsItIs) {
-    Phase_Run r;
-    auto& st = *r.st;
-    r.refine_atom(2, 1, 3, 0.0f, 6.25f); // sigma 2.5
-    r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
-    refine::Write_Atom_Results(st, r.L, refine::Phase_Setup(st, 1), 1);
-    EXPECT_FLOAT_EQ(st.Dyn.SVALX(3), 2.5f);
-    const auto out = r.out(), sum = r.sum(), rpa = r.rpa();
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[1].substr(0, 34), " O1       0.10000 0.00000 1.00000 ");
-    EXPECT_EQ(sum[1].substr(0, 22), " O1      0.10000(****)");
-    EXPECT_EQ(rpa[3].substr(0, 19), "SIGM        1.00000");
+// A su of 1 or more is listed as it is: the summary gives value and su with fewer decimals (the su
+// still in the value's last digits), never a capped su that prints as asterisks.
+TEST(PhaseListing, SigmaOfOneOrMoreIsListedAsItIs) {
+    struct Case {
+        float variance;
+        const char* out, *sum, *rpa;
+    };
+    const Case cases[] = {
+        {6.25f, " O1       0.10000 0.00000 2.50000 ", " O1        0.100(2500)", "SIGM        2.50000"},
+        {1.0f, " O1       0.10000 0.00000 1.00000 ", " O1        0.100(1000)", "SIGM        1.00000"},
+        {0.0081f, " O1       0.10000 0.00000 0.09000 ", " O1      0.10000(9000)", "SIGM        0.09000"},
+        {0.0121f, " O1       0.10000 0.00000 0.11000 ", " O1       0.1000(1100)", "SIGM        0.11000"},
+    };
+    for (const Case& c : cases) {
+        Phase_Run r;
+        auto& st = *r.st;
+        r.refine_atom(2, 1, 3, 0.0f, c.variance);
+        r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
+        refine::Write_Atom_Results(st, r.L, refine::Phase_Setup(st, 1), 1);
+        EXPECT_FLOAT_EQ(st.Dyn.SVALX(3), std::sqrt(c.variance));
+        const auto out = r.out(), sum = r.sum(), rpa = r.rpa();
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out[1].substr(0, 34), c.out);
+        EXPECT_EQ(sum[1].substr(0, std::string(c.sum).size()), c.sum);
+        EXPECT_EQ(rpa[3].substr(0, 19), c.rpa);
+    }
 }
 
 TEST(PhaseListing, BetasUnderAnyAtomLevelAndFormFactorsOfRigidGroupPhasesRunThrough) {

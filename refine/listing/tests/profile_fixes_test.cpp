@@ -52,7 +52,8 @@ const std::string X_Fix = " WARNING, parameter X < 0, fixed to 0.0001: Multiplie
 
 } // namespace
 
-// A negative X after the cycle of an unlisted cycle: repaired, halved, sigma 1, both messages; a later
+// A negative X after the cycle of an unlisted cycle: repaired, halved, the su of the cycle's equations
+// (sqrt 0.0001), both messages; a later
 // cycle repairs it again and halves the multiplier again.
 TEST(ProfileFixes, NegativeXInEveryCycleListedOrNot) {
     Fix_Run r;
@@ -67,7 +68,7 @@ TEST(ProfileFixes, NegativeXInEveryCycleListedOrNot) {
     EXPECT_FLOAT_EQ(r.value(15), 0.0001f);
     EXPECT_FLOAT_EQ(r.mult(15), 0.5f);
     EXPECT_FLOAT_EQ(r.st->Dyn.VALX(2), 0.0001f);
-    EXPECT_FLOAT_EQ(r.st->Dyn.SVALX(2), 1.0f);
+    EXPECT_FLOAT_EQ(r.st->Dyn.SVALX(2), 0.01f);
     EXPECT_EQ(r.count(r.cap.lines, " => " + X_Fix), 1); // the screen routes its message lines
     EXPECT_EQ(r.count(r.out(), X_Fix), 1);
 
@@ -96,15 +97,16 @@ TEST(ProfileFixes, NoSlotRepairsUnderLimits) {
     EXPECT_TRUE(R.Notes.empty());
 }
 
-// The slot repairs by slot and condition: the new value, the listed sigma, the multiplier.
+// The slot repairs by slot and condition: the new value, the listed sigma, the multiplier. A value held
+// at its limit keeps the su of the cycle (0.01), never a made-up 1.
 TEST(ProfileFixes, SlotRepairsByCondition) {
     struct Case {
         int slot, npr, uni, iabscor, res;
         float expected, sigma, mult;
     } cases[] = {
-        {15, 7, 0, 2, 0, 0.0001f, 1.0f, 0.5f},   {16, 4, 0, 2, 0, 0.0001f, 1.0f, 0.5f},
-        {33, 7, 0, 2, 0, 0.00001f, 1.0f, 0.5f},  {16, 5, 0, 2, 0, -0.04f, 0.01f, 1.0f}, // not a pseudo-Voigt
-        {41, 9, 1, 4, 0, 0.0001f, 1.0f, 0.5f},   {41, 9, 1, 2, 0, -0.04f, 0.01f, 1.0f}, // no absorption model
+        {15, 7, 0, 2, 0, 0.0001f, 0.01f, 0.5f},  {16, 4, 0, 2, 0, 0.0001f, 0.01f, 0.5f},
+        {33, 7, 0, 2, 0, 0.00001f, 0.01f, 0.5f}, {16, 5, 0, 2, 0, -0.04f, 0.01f, 1.0f}, // not a pseudo-Voigt
+        {41, 9, 1, 4, 0, 0.0001f, 0.01f, 0.5f},  {41, 9, 1, 2, 0, -0.04f, 0.01f, 1.0f}, // no absorption model
         {47, 9, 1, 2, 0, 0.01f, 0.0f, 0.5f},     {4, 9, 1, 2, 0, 0.01f, 0.0f, 0.5f},    // previous value
         {4, 9, 1, 2, 1, -0.04f, 0.01f, 1.0f},    {4, 9, 0, 2, 0, -0.04f, 0.01f, 1.0f},  // resolution file; not TOF
     };

@@ -39,7 +39,7 @@ TEST(TwoPatterns, SharedItemsMoveOncePerCycle) {
     EXPECT_FLOAT_EQ(st.At.Atom_Par(1, 1), x0 + 0.003f);
     EXPECT_FLOAT_EQ(P.Prop_Vec(1, 1, 1), 0.1f + 2.0f * 0.012f); // once, not once per pattern
     EXPECT_FLOAT_EQ(D.VALX(12), P.Prop_Vec(1, 1, 1));
-    EXPECT_FLOAT_EQ(D.SVALX(12), 0.002f); // a vector's sigma has no multiplier
+    EXPECT_FLOAT_EQ(D.SVALX(12), 0.004f); // |multiplier| x sigma of the parameter, as for every item
     EXPECT_FLOAT_EQ(st.Pat.Glb_Par(14, 1), 150.0f + 0.001f);
     EXPECT_FLOAT_EQ(st.Pat.Glb_Par(1, 2), 0.02f + 0.002f);
     EXPECT_FLOAT_EQ(st.PP.Prof_Par(1, 1, 1), 0.01f + 0.006f);
@@ -53,7 +53,7 @@ TEST(TwoPatterns, SharedItemsMoveOncePerCycle) {
     ASSERT_EQ(vectors.size(), 2u);
     EXPECT_EQ(vectors[0], vectors[1]);
     // As gfortran writes it with the same format and values.
-    EXPECT_EQ(vectors[0], " => Propagation Vector  1 [K]=  0.1240  0.0240  0.0020   0.0000  0.0000  0.0000   0.5000  0.0000"
+    EXPECT_EQ(vectors[0], " => Propagation Vector  1 [K]=  0.1240  0.0240  0.0040   0.0000  0.0000  0.0000   0.5000  0.0000"
                           "  0.0000  -> K non-equivalent to -K (1/2 * Fourier_C)      ");
     // The phase of profile matching has no atom block but its profile block.
     EXPECT_EQ(std::count(out.begin(), out.end(), " ==> PROFILE PARAMETERS FOR PATTERN#  1"), 2);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "math/fortran_format.hpp"
+#include "math/covariance_scale.hpp"
 #include "math/units.hpp"
 #include "refine/cycle/cw_steps.hpp"
 #include "refine/cycle/pattern_steps.hpp"
@@ -106,6 +107,20 @@ float global_chi2(Engine_State& st, int cycle, int marker, int npar, bool& warne
         chi2 += w / float(div);
     }
     return chi2;
+}
+
+// Every fitted point of every powder pattern with its pattern's weight (a pattern of weight 0 adds
+// nothing to the equations, nor to the count), from the sums Calc_Scor left.
+Fit_Sum powder_fit_sum(const Engine_State& st) {
+    Fit_Sum f;
+    for (int p = 1; p <= st.Ctl.Num_Patterns; ++p) {
+        if (!powder_pattern(st, p) || !(st.Pat.W_PAT(p) > 0.0f)) continue;
+        f.wss += double(st.Pat.W_PAT(p)) * st.Pat.Residual(p);
+        const int n = std::max(0, st.Pat.Npts_Used(p) - st.Pat.Npts_Bad_Var(p));
+        f.observations += n;
+        f.weights += double(st.Pat.W_PAT(p)) * n;
+    }
+    return f;
 }
 
 // Ias 0 orders the peak windows once, with the first cycle's widths: a peak that grows beyond them
@@ -277,10 +292,14 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         // Agreement of the cycle.
         if (npar > 0) screen(st, " Solving L.S. equations...");
         float chi2 = global_chi2(st, c, marker, npar, div_warned);
+        Fit_Sum fit = powder_fit_sum(st);
         for (int p = 1; p <= npat; ++p)
-            if (Integrated_Pattern(st, p)) chi2 += Integrated_Cycle_Chi2(st, p, c, C.ISHOR == 0);
+            if (Integrated_Pattern(st, p)) chi2 += Integrated_Cycle_Chi2(st, p, c, C.ISHOR == 0, &fit);
         for (int p = 1; p <= npat; ++p)
-            if (Laue_Pattern(st, p)) chi2 += Laue_Cycle_Chi2(st, p, c);
+            if (Laue_Pattern(st, p)) chi2 += Laue_Cycle_Chi2(st, p, c, &fit);
+        st.Rec.Chi2_Fit = float(Tessera::Fit_Reduced_Chi2(fit.wss, fit.observations, npar, fit.weights));
+        st.Rec.Fit_Mean_Weight =
+            fit.observations > 0 && fit.weights > 0.0 ? float(fit.weights / double(fit.observations)) : 0.0f;
         if (!std::isfinite(chi2))
             Stop_Warning_Message(st.Msg, " => Non-finite chi2 at cycle " + I(c, 4) + ": check the data and the model", 1);
         st.Rec.Chi2_Global = chi2;

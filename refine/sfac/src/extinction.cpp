@@ -122,7 +122,8 @@ void Extinction_Correction(Engine_State& st, int n, int j, int ph, const std::ar
             const float C = 0.001f * lambda * lambda * lambda * F / S2;
             const float y = 1.0f / std::sqrt(1.0f + E[1] * C);
             corr = g * y;
-            if (code(1) > 0) set_deriv(1, -0.5f * C * y * y * y * F / (g * y));
+            // F dy/dE / y: the caller multiplies by CORR = g y, so the prefactor g stays out.
+            if (code(1) > 0) set_deriv(1, -0.5f * C * y * y * F);
             return;
         }
         const float c0 = (jtyp == 0 || jtyp == 2) ? 1.0e-6f : 0.001f;
@@ -135,7 +136,7 @@ void Extinction_Correction(Engine_State& st, int n, int j, int ph, const std::ar
         corr = g * y;
         const float Ep = -0.5f * Ee * y * y * y;
         for (int e = 1; e <= 6; ++e)
-            if (code(e) > 0 && corr != 0.0f) set_deriv(e, m[e] * Ep * F / corr);
+            if (code(e) > 0 && y != 0.0f) set_deriv(e, m[e] * Ep * F / y);
         return;
     }
 
@@ -159,9 +160,10 @@ void Extinction_Correction(Engine_State& st, int n, int j, int ph, const std::ar
     corr = g * y;
     if (e2_zero || (code(1) <= 0 && code(2) <= 0)) return;
     const float X = model == 2 ? M * U / (2.0f * E[2] * E[2]) : 1.0f / (1.5f * E[2]);
-    const float yp = -(1.0f + a * (1.0f - 0.5f * b * x * x / bx) / bx) * y * y * y;
-    if (code(1) > 0) set_deriv(1, (F / g) * (1.0f - M * U * X) * x_over_e1 * yp);
-    if (code(2) > 0) set_deriv(2, (F / g) * M * U * x * X * yp / E[2]);
+    // dy/dx of y = (1 + 2x + a x^2 / (1 + b x))^(-1/2); the terms are F dy/dE / y, as the Shelx-like ones.
+    const float yp = -(1.0f + a * x * (1.0f + 0.5f * b * x) / (bx * bx)) * y * y * y;
+    if (code(1) > 0) set_deriv(1, (F / y) * (1.0f - M * U * X) * x_over_e1 * yp);
+    if (code(2) > 0) set_deriv(2, (F / y) * M * U * x * X * yp / E[2]);
 }
 
 void Write_Extinction_Warning(Engine_State& st) {

@@ -72,6 +72,8 @@ void Run_Records::enrol(Registry& r) {
     r.add_value("SPR_SUM_YOBS", SPR_SUM_YOBS, none, W);
     r.add_value("SPR_MEAN_SIGMA2", SPR_MEAN_SIGMA2, none, W);
     r.add_value("Chi2_Global", Chi2_Global, none, W);
+    r.add_value("Chi2_Fit", Chi2_Fit, none, W);
+    r.add_value("Fit_Mean_Weight", Fit_Mean_Weight, none, W);
     r.add("Prev_Shift", Prev_Shift, none, W);
     r.add("Rexp_Conv", Rexp_Conv, {1, 0, 0}, D);
     r.add_value("Seq_Save_Calc", Seq_Save_Calc, none, W);

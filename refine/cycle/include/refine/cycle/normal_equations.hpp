@@ -25,7 +25,7 @@ inline void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, 
 
 // Everything after the accumulation of cycle `cycle`: Mat listings, linear restraints (NLI > 0, with
 // Rec.Chi2_Global), symmetrisation, the diagonal test, the inversion (Rec.Cond_Number), the covariance
-// scaling by max(1, Chi2_Global) and the damping against Rec.Prev_Shift. false: a singular parameter
+// scaling by max(1, Chi2_Fit) and the damping against Rec.Prev_Shift. false: a singular parameter
 // (texts written, nothing inverted). A singular pivot ends the program (Fatal_Stop).
 bool Solve_Normal_Equations(Engine_State& st, int cycle);
 

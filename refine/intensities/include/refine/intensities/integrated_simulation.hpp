@@ -22,8 +22,9 @@ bool Integrated_Pattern(const Engine_State& st, int n);
 // The calculation (or the simulation of a Cry 4 run) of pattern n in a cycle.
 void Integrated_Cycle_Pass(Engine_State& st, int n, int npar);
 // The cycle-mode agreement of every contributing phase of pattern n: the sum of W_PAT x Chi2 of its
-// integrated phases; a non-finite chi-square is left out with one message.
-float Integrated_Cycle_Chi2(Engine_State& st, int n, int cycle, bool listed);
+// integrated phases; a non-finite chi-square is left out with one message. fit (when given) gains the
+// weighted sum of squares (with W_PAT) and the number of the observations behind that sum.
+float Integrated_Cycle_Chi2(Engine_State& st, int n, int cycle, bool listed, Fit_Sum* fit = nullptr);
 
 } // namespace refine
 

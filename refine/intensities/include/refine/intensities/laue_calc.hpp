@@ -32,7 +32,8 @@ void Laue_Scale_Ratios(Engine_State& st, int p, std::vector<float>& ratio, const
 // The cycle of a Laue pattern: the calculation (domain variant when the run has domains) with its
 // warning line, then the cycle-mode agreement of each phase; returns the pattern's W_PAT x chi2 sum.
 void Laue_Cycle_Pass(Engine_State& st, int p, int npar);
-float Laue_Cycle_Chi2(Engine_State& st, int p, int cycle);
+// fit (when given) gains the weighted sum of squares (with W_PAT) and the number of observations.
+float Laue_Cycle_Chi2(Engine_State& st, int p, int cycle, Fit_Sum* fit = nullptr);
 bool Laue_Pattern(const Engine_State& st, int p);
 
 } // namespace refine

@@ -23,6 +23,14 @@ inline constexpr int Max_Domains = 24;
 inline constexpr int Max_Orbital_Frames = 32;
 inline constexpr int Max_Content = 30;
 
+// The weighted sum of squared residuals of a set of fitted observations, their number and the sum of
+// their sets' relative weights (W_PAT).
+struct Fit_Sum {
+    double wss = 0.0;
+    long long observations = 0;
+    double weights = 0.0;
+};
+
 struct Magdom_Domain {
     std::array<std::array<std::int32_t, 3>, 3> Dom_Rot{};
     std::array<float, 3> Dom_Trans{};
@@ -165,6 +173,11 @@ struct Run_Records {
 
     // Cycle and sequential-mode items.
     float Chi2_Global = 0.0f;
+    // Reduced chi-square of every fitted observation of every pattern over (all of them less the refined
+    // parameters), the pattern weights rescaled to a mean of 1, and that mean weight (0 before a cycle
+    // has set it: taken as 1): the factors of the covariance, hence of every su.
+    float Chi2_Fit = 0.0f;
+    float Fit_Mean_Weight = 0.0f;
     Array<float, 1> Prev_Shift; // by parameter number
     Array<float, 2> Rexp_Conv;  // (pattern, set)
     bool Seq_Save_Calc = false;
