@@ -27,6 +27,7 @@ TEST(NumberField, ReadsOnlyWholeFiniteNumbers) {
         {"0.5!", false, 0, 0},                   {"0.5(1e39)", false, 0, 0},
         {"0.5(", false, 0, 0},                   {"?", false, 0, 0},
     };
+    Reset_Text_Error(); // another test of this program may have left it set
     for (const Case& c : cases) {
         float v = -7.0f, s = -7.0f;
         EXPECT_EQ(Read_Value_Sigma_Field(c.text, v, s), c.ok) << '"' << c.text << '"';

@@ -53,22 +53,26 @@ TEST(Analysis_Job, Sharpest_Reflection_Q_Is_Two_Pi_Over_d) {
     struct Kind {
         const char* code;
         std::string pcr, data;
-        int flags_line, ana; // the output-flag line and the place of Ana on it (0-based)
+        int ana; // the place of Ana on the output-flag line (0-based)
     };
     const std::string src = std::string(TESSERA_SOURCE_DIR) + "/examples/";
-    for (const Kind& k : {Kind{"pbso4", src + "pbso4/pbso4.pcr", src + "pbso4/PBSO4.XRA", 28, 10},
-                          Kind{"corundum", src + "tof/corundum.pcr", src + "tof/corundum_tof.xys", 6, 16}}) {
+    for (const Kind& k : {Kind{"pbso4", src + "pbso4/pbso4.pcr", src + "pbso4/PBSO4.XRA", 10},
+                          Kind{"corundum", src + "tof/corundum.pcr", src + "tof/corundum_tof.xys", 16}}) {
         SCOPED_TRACE(k.code);
         Test_Support::Scratch_Dir dir(std::string("analysis_") + k.code);
         auto lines = Test_Support::Text_Lines(Test_Support::File_Text(k.pcr));
         {
+            // The output flags are the line under the comment that names them.
             std::ofstream f(dir.file(std::string(k.code) + ".pcr"));
+            bool set = false;
             for (std::size_t i = 0; i < lines.size(); ++i) {
-                if (int(i) + 1 != k.flags_line) {
+                if (set || i == 0 || lines[i - 1].rfind("!Ipr Ppl Ioc", 0) != 0) {
                     f << lines[i] << '\n';
                     continue;
                 }
                 auto w = Words(lines[i]);
+                ASSERT_GT(w.size(), std::size_t(k.ana)) << lines[i];
+                set = true;
                 w[std::size_t(k.ana)] = "1"; // Ana 1
                 for (const auto& x : w) f << "   " << x;
                 f << '\n';

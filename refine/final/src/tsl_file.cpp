@@ -158,7 +158,9 @@ int Free_Unit() {
     return u;
 }
 
-void Write_Tsl_Text(const Engine_State& st, int ph, int offset, const std::string& path) {
+// The lines written, which the distance calculation reads in place of the file: a result file is put in
+// place only at the end of the run.
+std::vector<std::string> Write_Tsl_Text(const Engine_State& st, int ph, int offset, const std::string& path) {
     const auto& Ph = st.Ph;
     std::vector<std::string> L;
     L.push_back("!");
@@ -207,9 +209,10 @@ void Write_Tsl_Text(const Engine_State& st, int ph, int offset, const std::strin
     Unit_Scope u{Free_Unit()};
     if (u.unit <= 0 || Tessera::open_unit(u.unit, path, Tessera::Unit_Action::Write) != 0) {
         u.unit = 0;
-        return;
+        return {};
     }
     for (const auto& l : L) Put_Line(u.unit, l);
+    return L;
 }
 
 } // namespace
@@ -231,13 +234,16 @@ void Write_Tsl_Distances(Engine_State& st, int ph) {
     const std::string R = "TSML_Restraints_" + std::to_string(ph);
     int offset = 0;
     for (int k = 1; k < ph; ++k) offset += Ph.Nat(k);
-    if (std::abs(Ph.Jbt(ph)) != 6) Write_Tsl_Text(st, ph, offset, B + ".tsl");
+    std::vector<std::string> written;
+    if (std::abs(Ph.Jbt(ph)) != 6) written = Write_Tsl_Text(st, ph, offset, B + ".tsl");
 
     const int listing = Run_Unit::Listing;
     TSML_Crystal_Metrics::Cell_Type cell;
     TSML_Symmetry::SpaceGroup_Type group;
     TSML_Atoms::Atom_List_Type atoms;
     TSML_Structure_Files::File_Lines_Type lines;
+    lines.Lines = std::move(written);
+    lines.Line_Count = int(lines.Lines.size());
     TSML_Structure_Files::Read_Structure_File(B + ".tsl", cell, group, atoms, "TSL", std::nullopt, nullptr, &lines);
     if (TSML_Structure_Files::Err_Structfile.Err_Flag) {
         const std::string m = TSML_Structure_Files::Err_Structfile.message();
