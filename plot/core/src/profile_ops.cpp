@@ -12,6 +12,7 @@
 #include "math/text_basics.hpp"
 #include "plot/file_writing.hpp"
 #include "plot/profile_store.hpp"
+#include "plot/profile_tools.hpp"
 #include "plot/window_calls.hpp"
 
 namespace quintaro {
@@ -369,8 +370,7 @@ void Apply_Shift_Multiply(Quintaro_State& s, const std::vector<Shift_Row>& rows)
         if (!r.selected) continue;
         auto& p = s.store[i].data;
         for (auto& x : p.x) x += r.shift;
-        for (auto& y : p.y) y *= r.mult;
-        for (std::size_t k = 0; k < p.sigma.size(); ++k) scale_sigma(p, k, r.mult);
+        Scale_Y(p, r.mult);
         Set_Pattern_Ranges(p);
         s.profile_xshift[static_cast<std::size_t>(i - 1)] += r.shift;
         s.profile_ymult[static_cast<std::size_t>(i - 1)] *= r.mult;
