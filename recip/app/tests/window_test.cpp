@@ -227,6 +227,19 @@ TEST(State, CommandLineArgument) {
         EXPECT_EQ(s.arg_dir, c.dir);
         EXPECT_EQ(std::filesystem::current_path().string(), c.cwd);
     }
+    // The settings moved to the last working folder (here sub): a relative name is still the start
+    // folder's, a relative folder below it too.
+    const struct { std::string arg, root, dir; } relative[] = {
+        {"file.tsl", "file.tsl", here.path().string()}, {"sub/x.tsl", "x.tsl", sub}};
+    for (const auto& c : relative) {
+        std::filesystem::current_path(sub);
+        Orbika_State s;
+        s.settings.start_dir = here.path().string();
+        Line_Arguments(s, {c.arg});
+        EXPECT_EQ(s.input_root, c.root) << c.arg;
+        EXPECT_EQ(s.arg_dir, c.dir) << c.arg;
+        EXPECT_EQ(std::filesystem::current_path().string(), c.dir) << c.arg;
+    }
 }
 
 // ---- Scale, classes and texts ------------------------------------------------------------------------
