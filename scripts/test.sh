@@ -22,7 +22,8 @@ free_if_short() {
 }
 
 stage "normal build"
-cmake -S . -B build/release -G Ninja "${tessera_flags[@]}" -DTESSERA_BENCH=ON -DTESSERA_LSQ_ORACLES=ON >/dev/null
+# TESSERA_ODR_CHECK: the editor's tests link with LTO and -Werror=odr (two types of one name fail the build)
+cmake -S . -B build/release -G Ninja "${tessera_flags[@]}" -DTESSERA_BENCH=ON -DTESSERA_LSQ_ORACLES=ON -DTESSERA_ODR_CHECK=ON >/dev/null
 cmake --build build/release -j "$jobs"
 stage "normal tests"
 ctest --test-dir build/release -j "$jobs" --output-on-failure

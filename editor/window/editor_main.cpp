@@ -150,7 +150,15 @@ std::string Editor::choose_pcr(int mode) {
 }
 
 bool Editor::save() {
-    if (session.job.empty()) {
+    // the job's file is written over only when it is the file read (and unchanged since, or the user
+    // agrees); an imported or new job beside someone's file asks for a name
+    const File_Stamp& read = session.File_Snapshot;
+    const gk::Save_Check check =
+        session.job.empty() ? gk::Save_Check::Ask_Name
+                            : gk::save_check(session.control_file(),
+                                             gk::os::File_Stamp{read.exists, read.size, read.modified_ns}, "Orvex");
+    if (check == gk::Save_Check::Cancel) return false;
+    if (check == gk::Save_Check::Ask_Name) {
         const std::string path = choose_pcr(gk::Save_File);
         if (path.empty()) return false;
         session.job = Cut_Extension(path);

@@ -204,7 +204,7 @@ void setup_distance_grid(const Phase_Output_Form& f) {
             for (int col = 1; col <= last; ++col) gk::grid_cell_state(g, col, q, gk::Read_Only_State);
             continue;
         }
-        const Distance_Row& r = f.rows[std::size_t(q - 1)];
+        const Distance_Output_Row& r = f.rows[std::size_t(q - 1)];
         gk::grid_row_label(g, q, "Phase " + std::to_string(q));
         gk::grid_put_check(g, 1, q, r.gc ? 1 : 0);
         gk::grid_put_real(g, 2, q, r.dist, "(f8.4)");
@@ -257,9 +257,9 @@ void put_phase_pages(const Phase_Output_Form& f) {
 }
 
 // A phase row of the distance grid as it stands; cells that hold no value keep the form's value.
-Distance_Row read_distance_row(const Phase_Output_Form& f, int q) {
+Distance_Output_Row read_distance_row(const Phase_Output_Form& f, int q) {
     constexpr int g = Grid_Out_Dis;
-    Distance_Row r = f.rows[std::size_t(q - 1)];
+    Distance_Output_Row r = f.rows[std::size_t(q - 1)];
     r.gc = gk::grid_get_check(g, 1, q) != 0;
     r.bvs = gk::grid_get_check(g, 4, q) != 0;
     if (auto v = cell_of(g, 2, q)) r.dist = *v;
@@ -289,7 +289,7 @@ bool sync_phase_grid(Phase_Output_Form& f, int grid) {
         if (!f.any_atoms) return false;
         gk::dialog_select(Page_Out_Dis);
         for (int q = 1; q <= n; ++q) {
-            const Distance_Row r = read_distance_row(f, q);
+            const Distance_Output_Row r = read_distance_row(f, q);
             if (r == f.rows[std::size_t(q - 1)]) continue;
             Distance_Row_Changed(f, q, r);
             any = true;

@@ -10,6 +10,7 @@
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
 #include "gk/grids.hpp"
+#include "gk/os.hpp"
 #include "gk/message_windows.hpp"
 #include "math/fortran_format.hpp"
 #include "orvex/job_names.hpp"
@@ -27,6 +28,8 @@ using K = gk::Control_Kind;
 using namespace kit;
 
 constexpr const char* Name_Message = "You need introduce the name of the IRF file";
+constexpr const char* Irf_Filter = "Name of Instrumental Resolution File|*.irf|";
+constexpr const char* Irf_Title = "Template Files for Corvalin";
 const std::vector<std::string> Jobt_Texts = {"X-Ray", "X-Ray - Pattern calculation", "Neutron",
                                              "Neutron - Pattern Calculation", "T.O.F.", "T.O.F. - Pattern Calculation"};
 const std::vector<std::string> Geom_Texts = {"Bragg-Bretano (BB)", "Debye-Scherrer (DS)", "Synchroton (BB, DS)",
@@ -275,6 +278,10 @@ void Resolution_File_Dialog(Editor& e) {
     Notifications on;
     int shown_ireso = static_cast<int>(gk::get_integer(Spin_Irf_Ireso));
     int shown_points = 0; // the points of the table page its cells hold
+    // The file the fields came from, read whole, and its stamp then: Save writes over no other file
+    // without asking for a name.
+    std::string loaded_file;
+    gk::os::File_Stamp loaded_stamp;
     while (true) {
         const gk::Message m = gk::wait_message();
         if (m.win != Dlg_Resolution && m.win != Page_Irf_Cw && m.win != Page_Irf_Tof &&
@@ -312,25 +319,44 @@ void Resolution_File_Dialog(Editor& e) {
         if (b == Button_Irf_Exit || b == Button_Cancel) break;
         if (b == Button_Irf_Browse) {
             std::string name;
-            const bool chosen = gk::file_chooser(gk::Open_File | gk::Offer_Create,
-                                                 "Name of Instrumental Resolution File|*.irf|",
-                                                 "Template Files for Corvalin", name) == 1;
+            const bool chosen = gk::file_chooser(gk::Open_File | gk::Offer_Create, Irf_Filter, Irf_Title, name) == 1;
             gk::dialog_select(Dlg_Resolution);
             gk::put_string(Fld_Irf_Name, chosen ? Cut_Extension(name) : std::string());
         } else if (b == Button_Irf_Save) {
-            const std::string name = name_field();
+            std::string name = name_field();
             if (name.empty()) {
                 W::Error_Message_Stop(Name_Message);
                 continue;
             }
+            const std::string target = name + ".irf";
+            const gk::Save_Check check =
+                gk::save_check(target, target == loaded_file ? loaded_stamp : gk::os::File_Stamp{}, Irf_Title);
+            if (check == gk::Save_Check::Cancel) continue;
+            if (check == gk::Save_Check::Ask_Name) {
+                std::string chosen = target;
+                const bool ok = gk::file_chooser(gk::Save_File | gk::Ask_Replace, Irf_Filter, Irf_Title, chosen) == 1;
+                gk::dialog_select(Dlg_Resolution);
+                if (!ok || chosen.empty()) continue;
+                name = Cut_Extension(chosen);
+            }
             const Irf_Result r = Write_Resolution_File(get_form(), name);
-            if (!r.ok) W::Error_Message_Stop(r.message);
+            gk::dialog_select(Dlg_Resolution);
+            if (!r.ok) {
+                W::Error_Message_Stop(r.message);
+                continue;
+            }
+            gk::put_string(Fld_Irf_Name, name);
+            loaded_file = name + ".irf";
+            loaded_stamp = gk::os::file_stamp(loaded_file);
         } else if (b == Button_Irf_Load) {
             const std::string name = name_field();
             if (name.empty()) {
                 W::Error_Message_Stop(Name_Message);
                 continue;
             }
+            // whatever the outcome, the fields shown no longer stand for a file read whole
+            loaded_file.clear();
+            const gk::os::File_Stamp stamp = gk::os::file_stamp(name + ".irf");
             std::string why;
             const int ireso = Read_Irf_Ireso(name + ".irf", &why);
             if (!why.empty()) {
@@ -346,6 +372,8 @@ void Resolution_File_Dialog(Editor& e) {
             if (ireso != 0) pages_for(ireso);
             shown_ireso = ireso;
             put_form(f);
+            loaded_file = name + ".irf";
+            loaded_stamp = stamp;
             gk::dialog_select(Page_Irf_Table);
             shown_points = static_cast<int>(gk::get_integer(Spin_Irf_Points));
             gk::dialog_select(Dlg_Resolution);

@@ -272,32 +272,14 @@ void Plot_Rechklabs_Plane(Orbika_State& s) {
 }
 
 void Plot_Resolution_Circles(Orbika_State& s) {
-    const int n = Points_Of(s);
     const int circles = std::clamp(s.n_res_circles, 0, static_cast<int>(s.res_circles.size()));
     for (int c = 0; c < circles; ++c) {
         const Res_Circle& rc = s.res_circles[static_cast<std::size_t>(c)];
         if (rc.d < s.d_min || !(rc.d > 0.0f)) continue;
         gk::colour_rgb(rc.colour);
-        double r = 1.0 / rc.d; // no listed point to pass through
-        if (n > 0) {
-            int best = -1;
-            float nearest = 10000.0f;
-            for (int j = 0; j < n; ++j) {
-                const float dd = std::fabs(s.plane.refl_calc.Reflections[static_cast<std::size_t>(j)].S - rc.d);
-                if (dd <= 0.001f) {
-                    best = j;
-                    break;
-                }
-                if (dd < nearest) {
-                    nearest = dd;
-                    best = j;
-                }
-            }
-            if (best < 0) continue;
-            const Vec3& p = s.plane.plane_points[static_cast<std::size_t>(best)];
-            r = std::sqrt(static_cast<double>(p[0]) * p[0] + static_cast<double>(p[1]) * p[1] +
-                          static_cast<double>(p[2]) * p[2]);
-        }
+        // the plane goes through the origin in reciprocal lengths: the circle of d is at 1/d, whether or
+        // not a node lies on it
+        const double r = 1.0 / rc.d;
         gk::circle(0.0, 0.0, r * s.plot_scale);
     }
 }

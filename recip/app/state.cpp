@@ -91,6 +91,10 @@ void Line_Arguments(Orbika_State& s, const std::vector<std::string>& arguments) 
     if (arguments.empty()) return;
     s.path_buffer = arguments.front();
     const char sep = s.settings.dir_sep ? s.settings.dir_sep : '/';
+    // a relative name is the folder's the program started in, not the last working one the settings
+    // moved to
+    if (!s.path_buffer.empty() && s.path_buffer.front() != sep && !s.settings.start_dir.empty())
+        s.path_buffer = s.settings.start_dir + sep + s.path_buffer;
     const std::size_t i = s.path_buffer.rfind(sep);
     if (i == std::string::npos) {
         s.input_root = s.path_buffer;

@@ -10,6 +10,7 @@
 #include "gk/application.hpp"
 #include "gk/boxes.hpp"
 #include "gk/choosers.hpp"
+#include "gk/os.hpp"
 #include "gk/command.hpp"
 #include "gk/dialogs.hpp"
 #include "gk/editor.hpp"
@@ -316,8 +317,46 @@ struct Program {
     std::string own_folder;
     Message_Sink messages;
     std::string saved; // the form as last loaded or saved
+    // The input file as read whole or written last, and its stamp then: no other file is written over
+    // without a name asked for, nor this one after another program changed it without a question.
+    std::string read_file;
+    gk::os::File_Stamp read_stamp;
 
     void mark_saved() { saved = gk::dialog_contents(Main); }
+
+    std::string target() const {
+        std::string code = run.Input_Code;
+        code.erase(0, std::min(code.find_first_not_of(' '), code.size()));
+        while (!code.empty() && code.back() == ' ') code.pop_back();
+        return code + ".tsl";
+    }
+    void took_target() {
+        read_file = target();
+        read_stamp = gk::os::file_stamp(read_file);
+    }
+    // Before the form is written to the input file: false when the user cancelled.
+    bool may_write() {
+        const std::string t = target();
+        switch (gk::save_check(t, t == read_file ? read_stamp : gk::os::File_Stamp{}, "Kovalent GUI-Interface")) {
+        case gk::Save_Check::Write: return true;
+        case gk::Save_Check::Cancel: return false;
+        case gk::Save_Check::Ask_Name: break;
+        }
+        return choose_save_name();
+    }
+    bool choose_save_name() {
+        std::string name = target();
+        gk::file_chooser(gk::Save_File | gk::Ask_Replace | gk::Change_Folder, Filter_Tsl, Chooser_Title, name, nullptr, 150);
+        gk::dialog_select(Main);
+        if (gk::dialog_result() != 1) return false;
+        Set_Input_Name(run, name);
+        return true;
+    }
+    bool write_input() {
+        if (!may_write() || !Write_Input_Tsl(model, run, messages)) return false;
+        took_target();
+        return true;
+    }
 
     void load_input_file() {
         mark_saved();
@@ -327,7 +366,8 @@ struct Program {
             messages.Error("Operation Cancelled: File does not exist");
             return;
         }
-        Read_Input_Tsl(model, run, messages);
+        read_file.clear();
+        if (Read_Input_Tsl(model, run, messages)) took_target();
         model.Atom_Count = int(model.Atoms.size());
         Fill_Input_Dialog(model, run);
         gk::window_file(0, run.Input_Path + ".tsl");
@@ -335,7 +375,7 @@ struct Program {
     }
 
     bool save() {
-        if (!collect() || !Write_Input_Tsl(model, run, messages)) return false;
+        if (!collect() || !write_input()) return false;
         mark_saved();
         return true;
     }
@@ -438,10 +478,10 @@ struct Program {
     }
 
     void save_as() {
-        std::string name = run.Input_Code + ".tsl";
-        gk::file_chooser(gk::Save_File | gk::Ask_Replace | gk::Change_Folder, Filter_Tsl, Chooser_Title, name, nullptr, 150);
-        if (gk::dialog_result() == 1) Set_Input_Name(run, name);
+        // the name chosen is the one written (a cancelled chooser writes nothing)
+        if (!choose_save_name()) return;
         if (Write_Input_Tsl(model, run, messages)) {
+            took_target();
             Fill_Input_Dialog(model, run);
             mark_saved();
         }
@@ -454,7 +494,7 @@ struct Program {
             switch (msg.value1) {
             case Cmd_Run:
                 // a failed check keeps what the user typed; the file is reloaded after a good write and run
-                if (collect() && Write_Input_Tsl(model, run, messages) && run_kovalent()) {
+                if (collect() && write_input() && run_kovalent()) {
                     view_text_file("bvs");
                     load_input_file();
                 }

@@ -20,6 +20,7 @@
 #include "structfiles/structfile_error.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/hall_from_generators.hpp"
+#include "symmetry/orbits.hpp"
 #include "symmetry/symmetry_error.hpp"
 
 namespace orvex {
@@ -344,7 +345,10 @@ Import_Result Import_Text_Lines(std::span<const std::string> lines, const std::s
         st.At.Atom_Typ(u) = typ.substr(0, 2);
         for (int k = 0; k < 3; ++k) st.At.Atom_Par(u, refine::Atom::X + k) = v[std::size_t(k)];
         st.At.Atom_Par(u, refine::Atom::Biso) = v.size() >= 4 ? v[3] : 1.0f;
-        st.At.Atom_Par(u, refine::Atom::Occ) = v.size() >= 5 ? v[4] : 1.0f;
+        // the control file holds occupancies in multiplicity units (site / general multiplicity), as the
+        // CIF importer gives them: the line's occupancy (1 when none) times that fraction
+        const float occupancy = v.size() >= 5 ? v[4] : 1.0f;
+        st.At.Atom_Par(u, refine::Atom::Occ) = occupancy * sy::Site_Occupancy_Fraction({v[0], v[1], v[2]}, group);
         st.At.N_t(u) = 0;
     }
     st.Ph.Nat(1) = u;

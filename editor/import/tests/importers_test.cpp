@@ -241,7 +241,9 @@ TEST(Structure_Importers, Plain_Text_Keywords_Are_The_First_Word_In_Any_Case) {
         const char* label;
         float b, occ;
     };
-    const Row rows[] = {{"Si", 1.0f, 1.0f}, {"Si2", 0.7f, 1.0f}, {"O1", 0.7f, 0.25f}};
+    // occupancies in multiplicity units: Si on 8a of F d -3 m (8 of 192, International Tables), the
+    // others on general positions
+    const Row rows[] = {{"Si", 1.0f, 8.0f / 192.0f}, {"Si2", 0.7f, 1.0f}, {"O1", 0.7f, 0.25f}};
     for (int i = 1; i <= 3; ++i) {
         EXPECT_EQ(st.At.Atom_Label(i).trimmed(), rows[i - 1].label);
         EXPECT_FLOAT_EQ(st.At.Atom_Par(i, 4), rows[i - 1].b);
@@ -249,6 +251,18 @@ TEST(Structure_Importers, Plain_Text_Keywords_Are_The_First_Word_In_Any_Case) {
         EXPECT_EQ(st.At.N_t(i), 0);
     }
     EXPECT_EQ(st.At.Atom_Typ(3).trimmed(), "O");
+}
+
+// Special positions of CaTiO3 in P b n m (Wyckoff multiplicities of International Tables: 4c, 4b, 4c of
+// 8, and 8d): a line's occupancy (1 when none) times site / general multiplicity, as the CIF importer.
+TEST(Structure_Importers, Plain_Text_Occupancies_Are_In_Multiplicity_Units) {
+    const std::string text = "title CaTiO3 perovskite\ncell 5.3796 5.4423 7.6401 90 90 90\nspgr P b n m\n"
+                             "atom Ca Ca -0.0065 0.0349 0.25 0.5\natom Ti Ti 0.0 0.5 0.0 0.3 1.0\n"
+                             "atom O1 O 0.0714 0.4838 0.25 0.6\natom O2 O -0.2888 0.2888 0.0371 0.6 0.9\n";
+    Import_Result r = Import_Text_Lines(split(text), "cto.txt");
+    ASSERT_TRUE(r.ok) << r.message;
+    const float occ[] = {0.5f, 0.5f, 0.5f, 0.9f};
+    for (int i = 1; i <= 4; ++i) EXPECT_FLOAT_EQ(r.st->At.Atom_Par(i, 5), occ[i - 1]) << r.st->At.Atom_Label(i).trimmed();
 }
 
 TEST(Structure_Importers, Plain_Text_Failures_Name_File_And_Line) {

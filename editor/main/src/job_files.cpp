@@ -1,6 +1,8 @@
 // The read and write sequences of the control file, the job's file state and the change watch.
 #include "orvex/job_files.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -226,6 +228,155 @@ File_Result Write_Sequence_Text(Editor_Session& s, std::string& text) {
 
 namespace {
 
+// Lines without their '\n' (a '\r' stays with its line); ended: the text ends with a line end.
+std::vector<std::string_view> split_lines(std::string_view t, bool& ended) {
+    std::vector<std::string_view> lines;
+    ended = t.empty() || t.back() == '\n';
+    std::size_t at = 0;
+    while (at < t.size()) {
+        const std::size_t end = t.find('\n', at);
+        if (end == std::string_view::npos) {
+            lines.push_back(t.substr(at));
+            break;
+        }
+        lines.push_back(t.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+bool comment(std::string_view l) {
+    const std::size_t k = l.find_first_not_of(" \t");
+    return k != std::string_view::npos && l[k] == '!';
+}
+
+std::vector<std::string> words(std::string_view l) {
+    std::vector<std::string> w;
+    std::size_t at = 0;
+    while (true) {
+        at = l.find_first_not_of(" \t\r", at);
+        if (at == std::string_view::npos) return w;
+        const std::size_t end = std::min(l.find_first_of(" \t\r", at), l.size());
+        w.emplace_back(l.substr(at, end - at));
+        at = end;
+    }
+}
+
+// The number of a whole word, and half a unit of its last digit (what its writer rounded away).
+bool number_of(const std::string& w, double& v, double& half_unit) {
+    char* end = nullptr;
+    v = std::strtod(w.c_str(), &end);
+    if (end != w.c_str() + w.size() || w.empty()) return false;
+    const std::size_t e = w.find_first_of("eEdD");
+    const std::size_t dot = w.find('.');
+    int decimals = 0;
+    if (dot != std::string::npos) decimals = int((e == std::string::npos ? w.size() : e) - dot - 1);
+    const int exponent = e == std::string::npos ? 0 : std::atoi(w.c_str() + e + 1);
+    half_unit = 0.5 * std::pow(10.0, exponent - decimals);
+    return true;
+}
+
+// The file's line says what the writer's says: the same words, numbers differing by no more than the
+// writer's rounding of them (more digits in the file, or another form of the same value).
+bool same_values(std::string_view file_line, std::string_view writer_line) {
+    const auto a = words(file_line), b = words(writer_line);
+    if (a.size() != b.size()) return false;
+    if (comment(file_line) || comment(writer_line)) return a == b; // the same words
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        double x = 0, y = 0, hx = 0, hy = 0;
+        if (!number_of(a[i], x, hx) || !number_of(b[i], y, hy)) return false;
+        // the writer's rounding, and the single precision the value is held in
+        if (!(std::fabs(x - y) <= hy * (1 + 1e-9) + 1.2e-7 * std::max(std::fabs(x), std::fabs(y)))) return false;
+    }
+    return true;
+}
+
+// The writer's line that only fills in what a reader takes as given: a comment or numbers all zero.
+bool filler(std::string_view l) {
+    if (comment(l)) return true;
+    for (const std::string& w : words(l)) {
+        double v = 0, h = 0;
+        if (!number_of(w, v, h) || v != 0) return false;
+    }
+    return true;
+}
+
+// A longest common subsequence of a and b under same(a[i], b[j]): for each b, its a (-1 none).
+template <class Same>
+std::vector<long> align(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b, Same same) {
+    std::vector<long> a_of_b(b.size(), -1);
+    const std::size_t na = a.size(), nb = b.size();
+    std::size_t head = 0, tail = 0;
+    while (head < na && head < nb && same(a[head], b[head])) a_of_b[head] = long(head), ++head;
+    while (tail < na - head && tail < nb - head && same(a[na - 1 - tail], b[nb - 1 - tail]))
+        a_of_b[nb - 1 - tail] = long(na - 1 - tail), ++tail;
+    const std::size_t ma = na - head - tail, mb = nb - head - tail;
+    if (ma == 0 || mb == 0 || ma * mb > 1'000'000) return a_of_b; // the middle of very long files unmatched
+    std::vector<std::vector<char>> eq(ma, std::vector<char>(mb));
+    for (std::size_t i = 0; i < ma; ++i)
+        for (std::size_t j = 0; j < mb; ++j) eq[i][j] = same(a[head + i], b[head + j]);
+    std::vector<std::vector<unsigned>> len(ma + 1, std::vector<unsigned>(mb + 1, 0));
+    for (std::size_t i = ma; i-- > 0;)
+        for (std::size_t j = mb; j-- > 0;)
+            len[i][j] = eq[i][j] ? len[i + 1][j + 1] + 1 : std::max(len[i + 1][j], len[i][j + 1]);
+    for (std::size_t i = 0, j = 0; i < ma && j < mb;) {
+        if (eq[i][j] && len[i][j] == len[i + 1][j + 1] + 1) {
+            a_of_b[head + j] = long(head + i);
+            ++i;
+            ++j;
+        } else if (len[i + 1][j] >= len[i][j + 1]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return a_of_b;
+}
+
+} // namespace
+
+std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view baseline, std::string_view new_text) {
+    bool old_ended = true, ended = true;
+    const auto o = split_lines(old_text, old_ended);
+    const auto b = split_lines(baseline, ended);
+    const auto n = split_lines(new_text, ended);
+    if (b.empty() || o.empty()) return std::string(new_text);
+    // the file's line for each of the writer's lines at the read: the same values, in the same order
+    // (a line whose values the writer changed by itself, a count or a code it set, has none)
+    const std::vector<long> o_of_b = align(o, b, same_values);
+    // the file itself when it says what the writer's text says now: each of the writer's lines is one
+    // of the file's with the same values, or a filler (a comment, a zero row) the reader takes as given,
+    // and the file has no other line but comments (nothing was edited, or an edit was undone)
+    {
+        const std::vector<long> o_of_n = align(o, n, same_values);
+        bool same = true;
+        std::vector<bool> used(o.size(), false);
+        for (std::size_t i = 0; i < n.size() && same; ++i) {
+            if (o_of_n[i] >= 0) used[std::size_t(o_of_n[i])] = true;
+            else same = filler(n[i]);
+        }
+        for (std::size_t i = 0; i < o.size() && same; ++i) same = used[i] || comment(o[i]);
+        if (same) return std::string(old_text);
+    }
+    // the lines the edit left alone (the same in both writer texts) keep the file's form
+    const std::vector<long> b_of_n = align(b, n, [](std::string_view x, std::string_view y) { return x == y; });
+    std::string out;
+    long last = -1;
+    for (std::size_t j = 0; j < n.size(); ++j) {
+        const long ob = b_of_n[j] >= 0 ? o_of_b[std::size_t(b_of_n[j])] : -1;
+        if (ob < 0 && b_of_n[j] >= 0 && comment(n[j])) continue; // the writer's own unedited comment
+        out.append(ob >= 0 ? o[std::size_t(ob)] : n[j]);
+        out.push_back('\n');
+        last = ob;
+    }
+    // a file without a final line end keeps that, when its last line is the last one written
+    if (last == long(o.size()) - 1 && !old_ended && !out.empty()) out.pop_back();
+    return out;
+}
+
+namespace {
+
 // The write sequence's text into the job's file, with the user's title comments of the file it was
 // read from (source; none for a new job) kept as the engine keeps them.
 File_Result save_from(Editor_Session& s, const std::string& source) {
@@ -237,7 +388,12 @@ File_Result save_from(Editor_Session& s, const std::string& source) {
     if (!source.empty() && fs::is_regular_file(source, ec)) {
         if (std::ifstream in(source, std::ios::binary); in) {
             const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (!in.bad()) written = refine::Keep_Title_Comments(old, text);
+            if (!in.bad()) {
+                written = refine::Keep_Title_Comments(old, text);
+                // the lines the user did not edit keep the file's own digits and layout
+                if (!s.baseline.empty())
+                    written = Keep_Unedited_Lines(old, refine::Keep_Title_Comments(old, s.baseline), written);
+            }
         }
     }
     if (File_Result r = Write_Text_File(s.control_file(), written); !r.ok) return r;

@@ -241,8 +241,8 @@ TEST(Job_Files, FailedSaveLeavesTheJobAsItWas) {
     EXPECT_EQ(s.job, Cut_Extension(pcr.string()));
 }
 
-// Save keeps the user's comment lines of the title block (the example's nine lines of provenance) by the
-// engine's rule, and Save As carries them to the new file.
+// Save keeps the user's comment lines of the title block (the example's nine lines of provenance), and
+// Save As carries them to the new file.
 TEST(Job_Files, SaveKeepsTheUsersTitleComments) {
     Temp_Folder t;
     const fs::path pcr = stage(fs::path(TESSERA_SOURCE_DIR) / "examples" / "pbso4" / "pbso4.pcr", t);
@@ -254,7 +254,20 @@ TEST(Job_Files, SaveKeepsTheUsersTitleComments) {
     ASSERT_TRUE(Write_Sequence_Text(s, text).ok);
     ASSERT_TRUE(Save_Control_File(s).ok);
     const std::string saved = slurp(pcr);
-    EXPECT_EQ(saved, refine::Keep_Title_Comments(original, text));
+    // nothing edited but the editor's own Aut 1 (the window asks about it): the file's lines byte for
+    // byte, beside the writer's zero rows of the background it does not hold
+    std::string want = original;
+    const std::string aut0 = "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   1   0   0   0   0\n";
+    ASSERT_NE(want.find(aut0), std::string::npos);
+    want.replace(want.find(aut0), aut0.size(), "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   1   0   0   0   1\n");
+    const auto without_zero_rows = [](const std::string& text) {
+        std::istringstream lines(text);
+        std::string kept, l;
+        while (std::getline(lines, l))
+            if (l.find_first_not_of(" 0.") != std::string::npos) kept += l + "\n";
+        return kept;
+    };
+    EXPECT_EQ(without_zero_rows(saved), without_zero_rows(want));
     const auto head = [](const std::string& x) { return x.substr(0, x.find("\nNPATT")); };
     EXPECT_EQ(head(saved), head(original)); // title and the nine lines, in place
     EXPECT_FALSE(Model_Changed(s));
@@ -358,3 +371,38 @@ TEST(Job_Files, UnsavedViewIsAPrivateTemporaryFile) {
     EXPECT_FALSE(s.File_Saved);
     fs::remove(r.message);
 }
+
+namespace {
+
+// A save keeps the file's own lines where the writer's text did not change since the read: the file's
+// digits and layout (several blanks, E or F forms, a value the writer rounds) stay, only edited lines
+// take the writer's form, an added line goes in its place; a line whose values the writer changed by
+// itself (beyond its rounding) and a file that does not follow the writer line for line are written as
+// the writer gives them.
+TEST(KeepUneditedLines, OnlyEditedLinesTakeTheWritersForm) {
+    const std::string old_text = "COMM job\n! Scale\n 0.12345E-05   0.0\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n";
+    const std::string base = "COMM job\n! Scale\n  0.0000  0.00\n  0.0001 -0.0000  0.0000\nSig-0 0.000\n";
+    struct Case { const char* what; std::string old_text, base, now, expected; };
+    const Case cases[] = {
+        {"nothing edited", old_text, base, base, old_text},
+        {"one line edited", old_text, base, "COMM job\n! Scale\n  2.5000  0.00\n  0.0001 -0.0000  0.0000\nSig-0 0.000\n",
+         "COMM job\n! Scale\n  2.5000  0.00\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n"},
+        {"a line added", old_text, base, "COMM job\n! Scale\n  0.0000  0.00\nNEW 1\n  0.0001 -0.0000  0.0000\nSig-0 0.000\n",
+         "COMM job\n! Scale\n 0.12345E-05   0.0\nNEW 1\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n"},
+        {"a line removed", old_text, base, "COMM job\n! Scale\n  0.0000  0.00\nSig-0 0.000\n",
+         "COMM job\n! Scale\n 0.12345E-05   0.0\nSig-0 0.000123\n"},
+        {"no final line end", "COMM job\nA  1\nB 2", "COMM job\nA 1\nB 2\n", "COMM job\nA 1\nB 2\n", "COMM job\nA  1\nB 2"},
+        {"the writer's fillers", "COMM job\nA 1.5\n", "COMM job\n!\nA 1.50\n  0.00 0.000\n",
+         "COMM job\n!\nA 1.50\n  0.00 0.000\n", "COMM job\nA 1.5\n"},
+        {"the fillers beside an edit", "COMM job\nA 1.5\nB 2\n", "COMM job\n!\nA 1.50\n  0.00 0.000\nB 2\n",
+         "COMM job\n!\nA 1.50\n  0.00 0.000\nB 3\n", "COMM job\nA 1.5\n  0.00 0.000\nB 3\n"},
+        {"a comment the writer dropped", old_text + "! mine\n", base, base, old_text + "! mine\n"},
+        {"a line the writer changed by itself", "COMM job\n! Scale\n 1 2 3\n   0.000051  -0.000023 0.000009\nSig-0 0.000124\n",
+         base, base, "COMM job\n! Scale\n  0.0000  0.00\n   0.000051  -0.000023 0.000009\nSig-0 0.000124\n"},
+        {"a value beyond the writer's rounding", "COMM job\n! Scale\n 0.12345E-05   0.01\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n",
+         base, base, "COMM job\n! Scale\n  0.0000  0.00\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Keep_Unedited_Lines(c.old_text, c.base, c.now), c.expected) << c.what;
+}
+
+} // namespace

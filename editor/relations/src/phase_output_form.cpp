@@ -57,7 +57,7 @@ Phase_Output_Form Fill_Phase_Output(const refine::Engine_State& st) {
         if (ph.Jvi(q) == 1 || ph.Jvi(q) == 2) tick(f.g1523, ph.Jvi(q), k, true);
         f.g1513[k] = ph.Jvi(q) == 11;
         const int jdi = ph.Jdi(q);
-        Distance_Row& r = f.rows[k];
+        Distance_Output_Row& r = f.rows[k];
         const bool key = ph.BV_Calc(q).trimmed() == "BVS";
         r.gc = jdi == 3;
         r.bvs = jdi == 4 || key;
@@ -102,7 +102,7 @@ void Phase_Output_Clicked(Phase_Output_Form& f, int grid, int row, int phase, bo
     }
 }
 
-void Distance_Row_Changed(Phase_Output_Form& f, int phase, const Distance_Row& row) {
+void Distance_Row_Changed(Phase_Output_Form& f, int phase, const Distance_Output_Row& row) {
     if (phase < 1 || phase > f.phases || !f.any_atoms) return;
     const std::size_t k = std::size_t(phase - 1);
     f.rows[k] = row;
@@ -112,7 +112,7 @@ void Distance_Row_Changed(Phase_Output_Form& f, int phase, const Distance_Row& r
 
 bool Distance_Cell_Editable(const Phase_Output_Form& f, int phase, int column) {
     if (phase < 1 || phase > f.phases) return false;
-    const Distance_Row& r = f.rows[std::size_t(phase - 1)];
+    const Distance_Output_Row& r = f.rows[std::size_t(phase - 1)];
     if (column == 1 || column == 4) return true;
     if (column == 2 || column == 3) return r.gc || r.bvs;
     if (column == 5 || column == 6) return r.bvs;
@@ -127,7 +127,7 @@ Apply_Result Apply_Phase_Output(const Phase_Output_Form& f, refine::Engine_State
     const int names = std::min(Output_Max_Ions, ph.Cation_Names.extent(1));
     if (f.any_atoms)
         for (int q = 1; q <= f.phases; ++q) {
-            const Distance_Row& r = f.rows[std::size_t(q - 1)];
+            const Distance_Output_Row& r = f.rows[std::size_t(q - 1)];
             if (!f.touched[2][std::size_t(q - 1)] || !r.bvs) continue;
             if (r.cations > names || r.anions > names)
                 return Apply_Result::refuse("Phase " + std::to_string(q) + ": at most " + std::to_string(names) +
@@ -142,7 +142,7 @@ Apply_Result Apply_Phase_Output(const Phase_Output_Form& f, refine::Engine_State
             ph.Jvi(q) = jvi;
         }
         if (f.any_atoms) {
-            const Distance_Row& r = f.rows[k];
+            const Distance_Output_Row& r = f.rows[k];
             const bool distances = f.touched[2][k];
             if (distances) {
                 ph.BV_Calc(q) = r.bvs ? "BVS" : "   ";

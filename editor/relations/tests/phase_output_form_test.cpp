@@ -49,7 +49,7 @@ TEST(Phase_Output, Bond_Valences_Fill_And_Store_Unchanged) {
     ASSERT_EQ(f.phases, 1);
     EXPECT_TRUE(f.any_atoms);
     EXPECT_FALSE(f.tab250);
-    const Distance_Row& r = f.rows[0];
+    const Distance_Output_Row& r = f.rows[0];
     EXPECT_TRUE(r.bvs);
     EXPECT_FALSE(r.gc);
     EXPECT_FLOAT_EQ(r.dist, 3.2f);
@@ -71,14 +71,14 @@ TEST(Phase_Output, Bond_Valences_Fill_And_Store_Unchanged) {
     EXPECT_TRUE(st.Ph.BV_Calc(1) == "BVS");
     EXPECT_EQ(st.Ph.Cation_Names(2, 1).trimmed(), "S+6");
     // GC and BVS together: Jdi 3 with the keyword.
-    Distance_Row both = f.rows[0];
+    Distance_Output_Row both = f.rows[0];
     both.gc = true;
     Distance_Row_Changed(f, 1, both);
     Apply_Phase_Output(f, st);
     EXPECT_EQ(st.Ph.Jdi(1), 3);
     EXPECT_TRUE(st.Ph.BV_Calc(1) == "BVS");
     // Neither: no distances, keyword blank, the distances as they were.
-    Distance_Row none = both;
+    Distance_Output_Row none = both;
     none.gc = none.bvs = false;
     none.dist = -7;
     Distance_Row_Changed(f, 1, none);
@@ -93,7 +93,7 @@ TEST(Phase_Output, Raising_A_Count_Keeps_What_Was_Typed_And_Above_16_Is_Refused)
     auto& st = *j.s.st;
     bond_valences(st);
     Phase_Output_Form f = Fill_Phase_Output(st);
-    Distance_Row r = f.rows[0];
+    Distance_Output_Row r = f.rows[0];
     r.cations = 4;
     r.cation_names[2] = "X1";
     r.tolerance = -2; // negative values become 0
@@ -149,7 +149,7 @@ TEST(Phase_Output, Graphics_Peaks_And_Atom_List_Choices) {
     // Atom list: one row per phase; ticking a row after "GC" was ticked on the page wins over it.
     st.Ph.Jdi(1) = 0;
     f = Fill_Phase_Output(st);
-    Distance_Row r = f.rows[0];
+    Distance_Output_Row r = f.rows[0];
     r.gc = true;
     Distance_Row_Changed(f, 1, r);
     Phase_Output_Clicked(f, 1522, 3, 1, true);
@@ -171,7 +171,7 @@ TEST(Phase_Output, Phases_Without_Atoms_Keep_Their_Distance_Items) {
     st.Ph.Nat(1) = 0;
     Phase_Output_Form f = Fill_Phase_Output(st);
     EXPECT_FALSE(f.any_atoms);
-    Distance_Row r = f.rows[0];
+    Distance_Output_Row r = f.rows[0];
     r.gc = true;
     Distance_Row_Changed(f, 1, r); // the tab is closed: ignored
     Phase_Output_Clicked(f, 1522, 1, 1, true);
@@ -184,7 +184,7 @@ TEST(Phase_Output, A_Bond_Valence_Request_Round_Trips_Through_Save_And_Read) {
     Job j;
     auto& st = *j.s.st;
     Phase_Output_Form f = Fill_Phase_Output(st);
-    Distance_Row r;
+    Distance_Output_Row r;
     r.bvs = true;
     r.dist = 3.1f;
     r.ang = 2.9f;
@@ -203,7 +203,7 @@ TEST(Phase_Output, A_Bond_Valence_Request_Round_Trips_Through_Save_And_Read) {
     ASSERT_TRUE(rr.ok) << rr.message;
     const Phase_Output_Form g = Fill_Phase_Output(*back.st);
     EXPECT_TRUE(g.g1523[1][0]);
-    const Distance_Row& b = g.rows[0];
+    const Distance_Output_Row& b = g.rows[0];
     EXPECT_TRUE(b.bvs);
     EXPECT_FALSE(b.gc);
     EXPECT_FLOAT_EQ(b.dist, 3.1f);

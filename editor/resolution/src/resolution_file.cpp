@@ -56,11 +56,17 @@ namespace {
 using Tessera::fmt_F;
 using Tessera::fmt_I;
 
-// Fw.d when the value fits; a wider field otherwise (the reader takes free format), never asterisks.
+// Fw.d when the value fits and reads back as it is; more decimals when it needs them (a width of
+// 1e-5 deg^2, a wavelength known to 1e-6 A), a wider field when it does not fit (the reader takes free
+// format), never asterisks.
 std::string F(float v, int w, int d) {
-    std::string s = fmt_F(v, w, d);
-    if (s.find('*') == std::string::npos) return s;
-    return " " + fmt_F(v, 0, d);
+    std::string s;
+    for (int k = d; k <= d + 8; ++k) {
+        s = fmt_F(v, w, k);
+        if (s.find('*') != std::string::npos) s = " " + fmt_F(v, 0, k);
+        if (std::strtof(s.c_str(), nullptr) == v) return s;
+    }
+    return " " + Tessera::fmt_ES(v, 16, 8);
 }
 std::string I(int v, int w) {
     std::string s = fmt_I(v, w);

@@ -2,7 +2,8 @@
 # PbSO4 job, a settings file naming the refinement program and three user tools (the third the GUI
 # layer's child program, which records its argument vector), then the checks after the program ended.
 # A script may name another job on a line "# job: <folder under the source tree>/<name>.pcr", further
-# files to copy beside it on lines "# with: <file under the source tree>", and lines the files of the
+# files to copy beside it on lines "# with: <file under the source tree>" (or "# copy: <file> <name>"
+# under another name), and lines the files of the
 # finished run must hold on lines "# after: <file> \"<regular expression>\"".
 file(STRINGS ${SCRIPT} _job_line REGEX "^# job: ")
 set(JOB pbso4.pcr)
@@ -31,6 +32,14 @@ file(STRINGS ${SCRIPT} _with_lines REGEX "^# with: ")
 foreach(_l IN LISTS _with_lines)
   string(REGEX REPLACE "^# with: " "" _f "${_l}")
   file(COPY ${SOURCE}/${_f} DESTINATION ${WORK})
+endforeach()
+# And copies made in the folder under other names on lines "# copy: <file> <name>".
+file(STRINGS ${SCRIPT} _copy_lines REGEX "^# copy: ")
+foreach(_l IN LISTS _copy_lines)
+  if(NOT _l MATCHES "^# copy: ([^ ]+) ([^ ]+)$")
+    message(FATAL_ERROR "unreadable line: ${_l}")
+  endif()
+  file(COPY_FILE ${WORK}/${CMAKE_MATCH_1} ${WORK}/${CMAKE_MATCH_2})
 endforeach()
 file(WRITE ${WORK}/.zevra/orvex.set
 "! External ASCII Editor for Orvex

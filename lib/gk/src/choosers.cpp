@@ -164,6 +164,31 @@ int file_chooser(int options, std::string_view filter, std::string_view title, s
     return finish(1);
 }
 
+Save_Check save_check(std::string_view path, const os::File_Stamp& read, std::string_view title) {
+    const std::string p(path);
+    if (p.empty()) return Save_Check::Ask_Name;
+    if (!os::file_exists(p)) return Save_Check::Write;
+    const os::File_Stamp now = os::file_stamp(p);
+    if (!read.exists || !now.exists) return Save_Check::Ask_Name; // not read here, or not a plain file
+    if (now == read) return Save_Check::Write;
+    const int answer = message_box(Box_Buttons::Yes_No, Box_Icon::Question, 2,
+                                   "The file " + p + " was changed on disk since it was read.\r"
+                                   "Replace it with this window's copy?", title);
+    return answer == 1 ? Save_Check::Write : Save_Check::Cancel;
+}
+
+std::string save_target(std::string_view path, const os::File_Stamp& read, std::string_view filter,
+                        std::string_view title) {
+    switch (save_check(path, read, title)) {
+    case Save_Check::Write: return std::string(path);
+    case Save_Check::Cancel: return {};
+    case Save_Check::Ask_Name: break;
+    }
+    std::string name(path);
+    if (file_chooser(Save_File | Ask_Replace, filter, title, name) != 1) return {};
+    return name;
+}
+
 int folder_chooser(std::string_view title, std::string& folder, std::size_t max_length) {
     if (!st().running) init();
     Chooser_Record& r = record();

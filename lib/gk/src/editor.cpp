@@ -11,6 +11,7 @@
 #include "gk/choosers.hpp"
 #include "gk/editor.hpp"
 #include "gk/events.hpp"
+#include "gk/os.hpp"
 #include "math/output_file.hpp"
 
 namespace gk {
@@ -24,6 +25,7 @@ struct Editor {
     Text_Encoding encoding = Text_Encoding::Utf8;
     bool crlf = false;
     QByteArray original;
+    os::File_Stamp read; // the file on disk when it was read or last saved
     QPlainTextEdit* edit = nullptr;
 };
 
@@ -169,6 +171,7 @@ int editor_open(std::string_view path_text, const Window_Options& options) {
     Editor ed;
     ed.path = path;
     ed.original = bytes;
+    ed.read = os::file_stamp(path);
     const QString text = decode(bytes, ed.encoding, ed.crlf);
     auto* e = new QPlainTextEdit(w.w.get());
     e->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -231,6 +234,7 @@ bool editor_save_as(int n, std::string_view path) {
     }
     e->path = std::string(path);
     e->original = bytes;
+    e->read = os::file_stamp(e->path);
     e->edit->document()->setModified(false);
     window_title(n, e->path);
     return true;
@@ -238,7 +242,10 @@ bool editor_save_as(int n, std::string_view path) {
 
 bool editor_save(int n) {
     Editor* e = editor_of(n, "editor_save");
-    return e != nullptr && editor_save_as(n, std::string(e->path));
+    if (e == nullptr) return false;
+    // another program may have written the file meanwhile: its lines are not lost without a question
+    const std::string target = save_target(e->path, e->read, "All files|*|", window_title_of(n));
+    return !target.empty() && editor_save_as(n, target);
 }
 
 bool editor_find(int n, std::string_view text) {

@@ -86,6 +86,9 @@ void put_real_as(int number, T value, std::string_view format) {
     }
     Quiet q(f->w);
     static_cast<QLineEdit*>(f->w)->setText(to_qt(text));
+    // the number itself, given back while the text shown is not edited (the text may have fewer digits)
+    f->w->setProperty("gk_real_text", to_qt(text));
+    f->w->setProperty("gk_real_value", std::isfinite(value) ? QVariant(static_cast<double>(value)) : QVariant());
 }
 
 QString multi_line(std::string_view text) {
@@ -102,6 +105,7 @@ void put_string(int number, std::string_view text) {
     Field* f = field(number, "put_string");
     if (f == nullptr) return;
     Quiet q(f->w);
+    f->w->setProperty("gk_real_value", QVariant());
     switch (f->res.kind) {
     case K::Edit:
     case K::Read_Only:
@@ -208,7 +212,11 @@ double get_real(int number) {
     Field* f = typed(number, "get_real", {K::Real, K::Edit, K::Read_Only});
     if (f == nullptr) return 0;
     double v = 0;
-    if (!parse_real(static_cast<QLineEdit*>(f->w)->text(), v)) {
+    const QString text = static_cast<QLineEdit*>(f->w)->text();
+    if (const QVariant kept = f->w->property("gk_real_value");
+        kept.isValid() && f->w->property("gk_real_text").toString() == text) {
+        v = kept.toDouble();
+    } else if (!parse_real(text, v)) {
         read_fault();
         return 0;
     }

@@ -3,6 +3,8 @@
 // so no cell owns a widget. Cell moves and check clicks become field-change messages of the grid.
 #include "gk_state.hpp"
 
+#include <cmath>
+
 #include "gk/grids.hpp"
 #include "math/fortran_format.hpp"
 
@@ -14,6 +16,8 @@ namespace {
 
 constexpr int Option_Role = Qt::UserRole + 1; // 1-based item index of an option cell
 constexpr int State_Role = Qt::UserRole + 2;  // the cell's own state (absent: its column's)
+constexpr int Kept_Text_Role = Qt::UserRole + 3;  // the text grid_put_real showed
+constexpr int Kept_Value_Role = Qt::UserRole + 4; // and the number it showed
 
 struct Column {
     Control res;
@@ -347,6 +351,7 @@ void grid_put_string(int number, int col, int row, std::string_view text) {
     if (item == nullptr) return;
     Quiet q(g.t);
     item->setText(to_qt(text));
+    item->setData(Kept_Value_Role, QVariant());
 }
 
 std::string grid_get_string(int number, int col, int row) {
@@ -367,6 +372,7 @@ void grid_put_integer(int number, int col, int row, long long value) {
     if (column_of(g, col).kind == Cell_Kind::Integer) value = std::clamp(value, c.imin, c.imax);
     Quiet q(g.t);
     item->setText(QString::number(value));
+    item->setData(Kept_Value_Role, QVariant());
 }
 
 long long grid_get_integer(int number, int col, int row) {
@@ -399,6 +405,9 @@ void grid_put_real(int number, int col, int row, double value, std::string_view 
     }
     Quiet q(g.t);
     item->setText(to_qt(text));
+    // the number itself, given back while the cell's text is not edited
+    item->setData(Kept_Text_Role, to_qt(text));
+    item->setData(Kept_Value_Role, std::isfinite(value) ? QVariant(value) : QVariant());
 }
 
 double grid_get_real(int number, int col, int row) {
@@ -406,6 +415,11 @@ double grid_get_real(int number, int col, int row) {
     if (!g) return 0;
     QTableWidgetItem* item = cell(g, number, col, row, "grid_get_real", {Cell_Kind::Real, Cell_Kind::Integer, Cell_Kind::Text});
     double v = 0;
+    if (item != nullptr) {
+        if (const QVariant kept = item->data(Kept_Value_Role);
+            kept.isValid() && item->data(Kept_Text_Role).toString() == item->text())
+            return kept.toDouble();
+    }
     if (item == nullptr || !parse_real(item->text(), v)) {
         st().read_error = true;
         return 0;
@@ -490,6 +504,7 @@ void grid_clear_cell(int number, int col, int row) {
     Quiet q(g.t);
     item->setText(QString());
     item->setData(Option_Role, QVariant());
+    item->setData(Kept_Value_Role, QVariant());
     if (column_of(g, col).kind == Cell_Kind::Check) item->setCheckState(Qt::Unchecked);
 }
 

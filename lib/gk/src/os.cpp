@@ -1,6 +1,7 @@
 // Operating-system services on std::filesystem and POSIX; none of them needs Qt.
 #include "gk/os.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,15 +115,13 @@ long long file_size(std::string_view path) {
 }
 
 File_Stamp file_stamp(std::string_view path) {
+    // stat's own clock (the Unix epoch), so that stamps taken by other readers of the file compare
     File_Stamp s;
-    std::error_code ec;
-    const auto size = fs::file_size(p_of(path), ec);
-    if (ec) return s;
-    const auto t = fs::last_write_time(p_of(path), ec);
-    if (ec) return s;
+    struct stat sb {};
+    if (::stat(std::string(path).c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return s;
     s.exists = true;
-    s.size = static_cast<long long>(size);
-    s.modified_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+    s.size = static_cast<long long>(sb.st_size);
+    s.modified_ns = static_cast<long long>(sb.st_mtim.tv_sec) * 1000000000LL + sb.st_mtim.tv_nsec;
     return s;
 }
 

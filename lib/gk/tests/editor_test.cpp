@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "gk/boxes.hpp"
+#include "gk/choosers.hpp"
+#include "gk/os.hpp"
 #include "gk/editor.hpp"
 #include "gk/help.hpp"
 #include "gk/test_hooks.hpp"
@@ -71,6 +73,53 @@ TEST_F(Editors, AFailedSaveNamesTheReasonAndKeepsTheEdit) {
     EXPECT_EQ(gk::editor_path(w), path);
     EXPECT_EQ(read_file(path), "one\n");
     gk::window_close(w);
+}
+
+// Lines another program added while the editor showed the file are not lost without a question: No
+// keeps the file as it is now, Yes writes the editor's copy; a file unchanged on disk is saved silently.
+TEST_F(Editors, ASaveOverAFileChangedOnDiskAsksFirst) {
+    struct Case { int answer; bool written; };
+    for (const Case c : {Case{2, false}, Case{1, true}}) {
+        const std::string path = scratch("edit_changed.tsl");
+        write(path, "TITLE x\nATOM Pb Pb 0.1 0.2 0.3\n");
+        const int w = gk::editor_open(path);
+        ASSERT_GT(w, 0);
+        std::ofstream(path, std::ios::app) << "ATOM Li Li 0 0 0\n";
+        const std::string on_disk = read_file(path);
+        gk::text_insert(w, 0, "! my note\n");
+        const int boxes = gk::box_count();
+        gk::hooks::answer_next_box(c.answer);
+        EXPECT_EQ(gk::editor_save(w), c.written);
+        EXPECT_EQ(gk::box_count(), boxes + 1);
+        EXPECT_EQ(gk::last_box().text, "The file " + path + " was changed on disk since it was read.\n"
+                                       "Replace it with this window's copy?");
+        EXPECT_EQ(read_file(path), c.written ? "! my note\nTITLE x\nATOM Pb Pb 0.1 0.2 0.3\n" : on_disk);
+        EXPECT_EQ(gk::editor_modified(w), !c.written);
+        if (c.written) {
+            gk::text_insert(w, 0, "!");
+            EXPECT_TRUE(gk::editor_save(w)); // its own write is no outside change
+            EXPECT_EQ(gk::box_count(), boxes + 1);
+        }
+        gk::window_close(w);
+    }
+}
+
+// The target of a window's Save: a missing file is written, a file the window did not read asks for a
+// name (a cancelled chooser writes nothing), the one it read and that is unchanged is written.
+TEST_F(Editors, ASaveTargetIsAFileReadWholeOrANameAsked) {
+    const std::string path = scratch("target.pcr"), other = scratch("other.pcr");
+    std::filesystem::remove(path);
+    EXPECT_EQ(gk::save_target(path, {}, "", "T"), path);
+    write(path, "refined job\n");
+    const gk::os::File_Stamp read = gk::os::file_stamp(path);
+    EXPECT_EQ(gk::save_target(path, read, "", "T"), path);
+    gk::answer_next_chooser({true, {other}, 0});
+    EXPECT_EQ(gk::save_target(path, {}, "", "T"), other);
+    EXPECT_EQ(gk::last_chooser().options & (gk::Save_File | gk::Ask_Replace), gk::Save_File | gk::Ask_Replace);
+    gk::answer_next_chooser({false, {}, 0});
+    EXPECT_EQ(gk::save_target(path, {}, "", "T"), "");
+    EXPECT_EQ(gk::save_check("", read, "T"), gk::Save_Check::Ask_Name);
+    EXPECT_EQ(read_file(path), "refined job\n");
 }
 
 TEST_F(Editors, FindReplaceGoToAndStatus) {

@@ -98,6 +98,27 @@ TEST_F(Fields, RealsArePutThroughTheFortranFormatter) {
     EXPECT_FALSE(gk::dialog_error());
 }
 
+// A value shown with fewer digits than it has reads back whole while its text is not edited (a dialog
+// closed with OK keeps what it read); typed text, even the same digits again, is what is read then.
+TEST_F(Fields, AnUneditedRealReadsBackTheNumberPutNotItsText) {
+    struct Case { double v; const char* format; const char* typed; double read; };
+    const Case cases[] = {{0.12345e-5, "(f12.5)", "0.00001", 1e-5}, {0.32009e-3, "(f12.5)", "0.00032", 3.2e-4},
+                          {-2.3e-5, "(f12.5)", "-0.00002", -2e-5}, {0.459744, "(f10.4)", "0.4597", 0.4597},
+                          {123456789.123, "(f8.0)", "12", 12.0}};
+    for (const auto& c : cases) {
+        gk::put_real(1004, c.v, c.format);
+        gk::dialog_error_clear();
+        EXPECT_EQ(gk::get_real(1004), c.v) << c.format << " " << c.v;
+        EXPECT_FALSE(gk::dialog_error());
+        gk::hooks::type_into(201, 1004, c.typed);
+        EXPECT_DOUBLE_EQ(gk::get_real(1004), c.read) << c.typed;
+        gk::put_real(1004, float(c.v), c.format); // a single-precision value comes back as that float
+        EXPECT_EQ(float(gk::get_real(1004)), float(c.v));
+        gk::put_string(1004, gk::get_string(1004)); // a program's own text replaces the kept number
+        EXPECT_NE(gk::get_real(1004), double(float(c.v))) << c.v;
+    }
+}
+
 TEST_F(Fields, EmptyOrUnreadableRealSetsTheLastErrorStateAndReadsZero) {
     for (const char* text : {"", "   ", "1.2.3", "abc", "1e999"}) {
         gk::put_string(1004, text);

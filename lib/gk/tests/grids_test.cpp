@@ -88,6 +88,25 @@ TEST_F(Grids, EveryCellKindRoundTrips) {
     EXPECT_EQ(gk::grid_get_string(1001, 2, 2), "");
 }
 
+// A cell shown with fewer digits than its value reads back whole until its text changes (the script
+// player's and the user's typing, a program's own string, a clear).
+TEST_F(Grids, AnUneditedRealCellReadsBackTheNumberPut) {
+    for (const double v : {0.12345e-5, 0.000051, -0.000023, 0.459744, 6.0221e23}) {
+        gk::grid_put_real(1001, 3, 1, v, "(f10.4)");
+        gk::dialog_error_clear();
+        EXPECT_EQ(gk::grid_get_real(1001, 3, 1), v) << gk::grid_get_string(1001, 3, 1);
+        EXPECT_FALSE(gk::dialog_error());
+        const std::string shown = gk::grid_get_string(1001, 3, 1);
+        gk::grid_put_string(1001, 3, 1, shown);
+        if (shown.find('*') == std::string::npos) EXPECT_NE(gk::grid_get_real(1001, 3, 1), v) << shown;
+        gk::grid_put_real(1001, 3, 1, v, "(f10.4)");
+        gk::grid_clear_cell(1001, 3, 1);
+        gk::dialog_error_clear();
+        EXPECT_EQ(gk::grid_get_real(1001, 3, 1), 0.0);
+        EXPECT_TRUE(gk::dialog_error());
+    }
+}
+
 TEST_F(Grids, EmptyOrUnreadableNumericCellsSetTheLastError) {
     struct Case { const char* text; bool real; };
     for (const Case c : {Case{"", true}, Case{"  ", true}, Case{"1.5x", true}, Case{"", false}, Case{"7.5", false}}) {

@@ -94,8 +94,10 @@ bool HKLGen_S_Range(std::string_view xspace, float xmin, float xmax, float lambd
         return false;
     }
     if (s1 <= 1e-4) s1 = 2e-4;
-    if (s1 * s2 < 1e-4) {
-        message = "Error liminf*limsup < 0.0001";
+    // only an empty window is refused: one from 0 (2theta 0-30 with Cu) or of a large cell's low angles
+    // (0.5-5 degrees for 50 A) holds reflections
+    if (!(s2 > s1)) {
+        message = "Bad window limits";
         return false;
     }
     return true;

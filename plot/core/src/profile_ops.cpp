@@ -6,12 +6,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
 #include "plot/file_writing.hpp"
 #include "plot/profile_store.hpp"
+#include "plot/profile_tools.hpp"
 #include "plot/window_calls.hpp"
 
 namespace quintaro {
@@ -212,10 +214,19 @@ void Apply_Smoothing(Quintaro_State& s, bool fourier, const Smoothing_Choice& c)
     if (fourier && (c.points < 1 || c.points > 250)) return Error_Message_Stop(s, "Incorrect value of parameter ");
     const float p = static_cast<float>(c.points);
     auto smooth = [&](Diffraction_Pattern& d) {
-        if (fourier)
+        if (fourier) {
             Fourier_Lowpass(d.y.data(), points(d), p);
-        else
-            Smooth_5Points(d.y.data(), points(d));
+            return;
+        }
+        // the five-point weights (-3 12 17 12 -3)/35 carry each variance with their squares
+        std::optional<std::vector<float>> var = variances(d);
+        Smooth_5Points(d.y.data(), points(d));
+        if (!var || points(d) < 5) return;
+        const auto v = [&](int k) { return static_cast<double>((*var)[static_cast<std::size_t>(k)]); };
+        for (int k = 2; k <= points(d) - 3; ++k) {
+            const double w = (9.0 * (v(k - 2) + v(k + 2)) + 144.0 * (v(k - 1) + v(k + 1)) + 289.0 * v(k)) / 1225.0;
+            d.sigma[static_cast<std::size_t>(k)] = static_cast<float>(d.sigma_is_variance ? w : std::sqrt(w));
+        }
     };
     auto accepted = [&](const Profile_Entry& e) {
         return fourier ? (kind_of(e) == "DATA" || kind_of(e) == "SMOO") : !prf_or_mono(e);
@@ -369,8 +380,7 @@ void Apply_Shift_Multiply(Quintaro_State& s, const std::vector<Shift_Row>& rows)
         if (!r.selected) continue;
         auto& p = s.store[i].data;
         for (auto& x : p.x) x += r.shift;
-        for (auto& y : p.y) y *= r.mult;
-        for (std::size_t k = 0; k < p.sigma.size(); ++k) scale_sigma(p, k, r.mult);
+        Scale_Y(p, r.mult);
         Set_Pattern_Ranges(p);
         s.profile_xshift[static_cast<std::size_t>(i - 1)] += r.shift;
         s.profile_ymult[static_cast<std::size_t>(i - 1)] *= r.mult;

@@ -550,6 +550,7 @@ bool read_integrated(Reader& r, Diffraction_Pattern& p, Plot_Profile_Type& f) {
     const int npts = static_cast<int>(std::min<std::size_t>(r.left(), 100'000'000));
     set_arrays(p, npts, true);
     p.y_in_use = p.ycalc_in_use = p.sigma_in_use = true;
+    p.sigma_is_variance = false; // the list's column is the intensity's standard deviation
     f.nref = npts;
     f.nphases = 1;
     if (npts >= 1) {
@@ -647,6 +648,7 @@ bool read_pdf(Reader& r, Diffraction_Pattern& p, Plot_Profile_Type& f) {
     p.x = std::move(x), p.y = std::move(y), p.sigma = std::move(s), p.ycalc = std::move(yc);
     p.x_allocated = p.y_allocated = p.ycalc_allocated = p.sigma_allocated = true;
     p.y_in_use = p.ycalc_in_use = p.sigma_in_use = true;
+    p.sigma_is_variance = false; // the G(r) file's column is a standard deviation
     std::vector<float> pos;
     std::vector<int> phase;
     std::vector<std::string> labels;

@@ -464,8 +464,12 @@ int Apply_Scaling(Quintaro_State& s, char axis, std::span<const int> chosen, dou
     for (int p = 1; p <= s.store.nperfiles(); ++p) {
         if (!chosen_at(chosen, p)) continue;
         auto& e = s.store[p];
-        map_pattern(e.data, axis == 'X', f);
-        if (axis == 'X') move_regions(e.info, f);
+        if (axis == 'X') {
+            map_pattern(e.data, true, f);
+            move_regions(e.info, f);
+        } else {
+            Scale_Y(e.data, a, b);
+        }
     }
     return 0;
 }
@@ -475,8 +479,12 @@ void Multiply_Profiles(Quintaro_State& s, char axis, std::span<const int> chosen
     for (int p = 1; p <= s.store.nperfiles(); ++p) {
         if (!chosen_at(chosen, p)) continue;
         auto& e = s.store[p];
-        map_pattern(e.data, axis == 'X', f);
-        if (axis == 'X') move_regions(e.info, f);
+        if (axis == 'X') {
+            map_pattern(e.data, true, f);
+            move_regions(e.info, f);
+        } else {
+            Scale_Y(e.data, a);
+        }
     }
 }
 
@@ -566,11 +574,18 @@ void Normalize_Profiles(Quintaro_State& s, float m, float average) {
     for (int p = 1; p <= s.store.nperfiles(); ++p) {
         auto& d = s.store[p].data;
         if (!(d.monitor >= 1.0f)) continue; // checked before; never a division by zero
-        const float f = m / d.monitor;
-        const std::size_t n = std::min(d.y.size(), static_cast<std::size_t>(std::max(d.npts, 0)));
-        for (std::size_t i = 0; i < n; ++i) d.y[i] *= f;
-        Recompute_Y_Extent(d);
+        Scale_Y(d, m / d.monitor);
     }
+}
+
+void Scale_Y(Diffraction_Pattern& d, double a, double b) {
+    const std::size_t n = std::min(d.y.size(), static_cast<std::size_t>(std::max(d.npts, 0)));
+    for (std::size_t i = 0; i < n; ++i) d.y[i] = static_cast<float>(d.y[i] * a + b);
+    if (d.sigma_allocated) {
+        const double f = d.sigma_is_variance ? a * a : std::fabs(a);
+        for (std::size_t i = 0; i < std::min(n, d.sigma.size()); ++i) d.sigma[i] = static_cast<float>(d.sigma[i] * f);
+    }
+    Recompute_Y_Extent(d);
 }
 
 // ---- Delete, sort, copy ----

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <system_error>
 
@@ -250,9 +251,20 @@ int Run_Refinement_Program(Quintaro_State& s, const Run_And_Wait& run) {
     s.launch.LastCodeFile = (folder.empty() ? "" : folder + sep) + job + ".pcr";
     std::error_code ec;
     if (!folder.empty()) fs::current_path(folder, ec);
+    // only a profile this run wrote is its result: not one an earlier run left unchanged
+    const auto stamp = [&ec](const std::string& f) {
+        const auto t = fs::last_write_time(f, ec);
+        return ec ? std::optional<std::pair<fs::file_time_type, std::uintmax_t>>()
+                  : std::optional(std::pair(t, fs::file_size(f, ec)));
+    };
+    const auto before_prf = stamp(job + ".prf"), before_prf_1 = stamp(job + "_1.prf");
     if (!run(Refinement_Command(s, job, data))) return -1;
     std::string result = job + ".prf";
     if (!fs::exists(result, ec)) result = job + "_1.prf";
+    if (const auto now = stamp(result); now && now == (result == job + ".prf" ? before_prf : before_prf_1)) {
+        Error_Message_Stop(s, "The run wrote no new profile: " + result + " is an earlier run's");
+        return -1;
+    }
     // The two messages for a result that does not read, then the loading of any profile file.
     std::string message;
     Diffraction_Pattern pattern;

@@ -123,9 +123,16 @@ TEST(HklGenerator, SRangesOfTheWindow) {
     ASSERT_TRUE(HKLGen_S_Range("d-space", 1, 5, 0, 0, s1, s2, m));
     EXPECT_DOUBLE_EQ(s1, 0.1);
     EXPECT_DOUBLE_EQ(s2, 0.5);
-    // A window from 0: s1 becomes 2E-4 and passes only with s2 of at least 0.5.
-    EXPECT_FALSE(HKLGen_S_Range("2theta", 0, 100, 1.5406f, 0, s1, s2, m));
-    EXPECT_EQ(m, "Error liminf*limsup < 0.0001");
+    // A window from 0: s1 becomes 2E-4; 2theta 0-30 with Cu and 0.5-5 degrees (a 50 A cell's 001 at
+    // s = 0.01) hold reflections and are accepted; a window above s2 is empty.
+    ASSERT_TRUE(HKLGen_S_Range("2theta", 0, 30, 1.5406f, 0, s1, s2, m)) << m;
+    EXPECT_DOUBLE_EQ(s1, 2e-4);
+    EXPECT_NEAR(s2, std::sin(15.0 * M_PI / 180.0) / 1.5406, 1e-6);
+    ASSERT_TRUE(HKLGen_S_Range("2theta", 0.5f, 5, 1.5406f, 0, s1, s2, m)) << m;
+    EXPECT_LT(s1, 0.01);
+    EXPECT_GT(s2, 0.01);
+    EXPECT_FALSE(HKLGen_S_Range("d-space", 5000, 6000, 0, 0, s1, s2, m));
+    EXPECT_EQ(m, "Bad window limits");
     ASSERT_TRUE(HKLGen_S_Range("s-space", 0, 1.2f, 0, 0, s1, s2, m));
     EXPECT_DOUBLE_EQ(s1, 2e-4);
     EXPECT_EQ(HKLGen_Position("s-space", 0.25, 0, 0), 0.5);

@@ -2,7 +2,11 @@
 // line do, with the dialogs answered by the test back end.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "plot/profile_files.hpp"
 #include "plot/profile_openers.hpp"
+#include "plot/profile_tools.hpp"
 #include "plot/recent_files.hpp"
 #include "plot/scripted_dialogs.hpp"
 #include "plot/window_calls.hpp"
@@ -357,3 +361,47 @@ TEST(Open_Data_Files, Every_Bank_Of_A_Multi_Bank_File_Is_A_Profile) {
     EXPECT_EQ(g.s.store.nperfiles(), Max_Profiles);
     EXPECT_EQ(g.d.errors().back(), "The maximum number of profiles has been attained!");
 }
+
+namespace {
+
+// The esd column of an .xys export, read back as numbers.
+std::vector<double> export_esd(const Diffraction_Pattern& p) {
+    std::vector<double> e;
+    for (const std::string& l : Xys_File_Lines(p, {p.xmin, p.xmax, 0, 0}, "x.xys")) {
+        std::istringstream in(l);
+        double a = 0, b = 0, c = 0;
+        if (l.rfind(" ", 0) == 0 && in >> a >> b >> c) e.push_back(c);
+    }
+    return e;
+}
+
+// The G(r) file and the integrated-intensity list hold standard deviations: the export writes them as
+// they are (x1000 for G(r), as its intensity), not their square roots, and a scaling carries them with
+// |f| (expected: the files' own columns).
+TEST(Open_Prf_File, Standard_Deviation_Columns_Are_Exported_As_They_Are) {
+    struct Case { const char* name; std::string text; std::vector<double> esd; };
+    const Case cases[] = {
+        {"g.pgr", "Title: test G(r) profile\n# R  G(R) sigma Gcalc\nNumber of points: 4\n# header a\n# header b\n"
+                  "1.00  0.0123  0.0040  0.0120\n"
+                  "1.50 -0.2500  0.0090  -0.2400\n2.00  1.5000  0.0160  1.4900\n2.50  0.7500  0.0250  0.7600\n",
+         {4, 9, 16, 25}},
+        {"m.int", "Integrated intensities test\n Sin(theta)/lambda  Iobs  Icalc  Sigma  x h k l\n"
+                  "0.1000  1000.0  990.0  25.0  0.0  1 0 0\n0.1414  400.0  410.0  16.0  0.0  1 1 0\n"
+                  "0.1732  900.0  880.0  36.0  0.0  1 1 1\n",
+         {25, 16, 36}},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        Open_Prf_File(f.s, f.dir.write(c.name, c.text));
+        ASSERT_EQ(f.s.store.nperfiles(), 1) << c.name << (f.d.errors().empty() ? "" : ": " + f.d.errors().back());
+        auto& d = f.s.store[1].data;
+        const std::vector<double> e = export_esd(d);
+        ASSERT_EQ(e.size(), c.esd.size()) << c.name;
+        for (std::size_t i = 0; i < e.size(); ++i) EXPECT_NEAR(e[i], c.esd[i], 1e-3) << c.name << " " << i;
+        Scale_Y(d, -0.5);
+        const std::vector<double> half = export_esd(d);
+        for (std::size_t i = 0; i < half.size(); ++i) EXPECT_NEAR(half[i], 0.5 * c.esd[i], 1e-3) << c.name << " " << i;
+    }
+}
+
+} // namespace

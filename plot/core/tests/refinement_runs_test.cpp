@@ -176,11 +176,28 @@ TEST_F(Run, RefusalsRunNothingOrRestoreTheCount) {
     EXPECT_EQ(runs.back().argv, (Argv{"crvk", "job", "job", "lprompt"}));
     EXPECT_EQ(s.launch.LastDataFile, dir.path("job") + ".int");
     EXPECT_EQ(s.store.nperfiles(), 0);
-    dir.write("job.prf", "not a profile\n");
     sd.files.push_back(pcr);
-    EXPECT_EQ(Run_Refinement_Program(s, [&](const Launch_Line&) { return true; }), -1);
+    EXPECT_EQ(Run_Refinement_Program(s, [&](const Launch_Line&) { dir.write("job.prf", "not a profile\n"); return true; }), -1);
     EXPECT_EQ(sd.errors().back(), "Unknown PRF Format");
     EXPECT_EQ(s.store.nperfiles(), 0);
+}
+
+// A run that failed (the runner says so after its own box) or wrote nothing leaves the profile of an
+// earlier run unloaded: it is not shown as this run's result.
+TEST_F(Run, AnEarlierRunsProfileIsNotThisRunsResult) {
+    const auto pcr = dir.write("job.pcr", "title\n");
+    dir.write("job.int", "x");
+    fs::copy_file(std::string(TESSERA_TEST_DATA) + "/pbso4.prf", dir.path("job.prf"));
+    sd.files.push_back(pcr);
+    EXPECT_EQ(Run_Refinement_Program(s, [&](const Launch_Line&) { return false; }), -1);
+    EXPECT_EQ(s.store.nperfiles(), 0);
+    sd.files.push_back(pcr);
+    EXPECT_EQ(Run_Refinement_Program(s, [&](const Launch_Line&) { return true; }), -1);
+    EXPECT_EQ(sd.errors().back(), "The run wrote no new profile: job.prf is an earlier run's");
+    EXPECT_EQ(s.store.nperfiles(), 0);
+    sd.files.push_back(pcr);
+    EXPECT_EQ(Run_Refinement_Program(s, stand_in()), 0); // rewritten by this run: loaded
+    EXPECT_EQ(s.store.nperfiles(), 1);
 }
 
 } // namespace

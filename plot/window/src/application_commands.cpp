@@ -32,7 +32,7 @@ bool Application_Commands(Quintaro_State& s, int command) {
         }
         Set_Mode_None(s);
         Clear_Profiles(s);
-        if (Run_PDF_Calculation(s, p, file, [&s](const Launch_Line& l) { return Start_Launch_Line(s, l); }) == 0)
+        if (Run_PDF_Calculation(s, p, file, [&s](const Launch_Line& l) { return Run_To_Success(s, l); }) == 0)
             Plot_ReMake(s);
         return true;
     }

@@ -32,9 +32,13 @@ bool copy_ito_input(const Quintaro_State& s, const std::string& file) {
 } // namespace
 
 bool Start_Launch_Line(Quintaro_State& s, const Launch_Line& line) {
+    return Run_Launch_Line(s, line).status != gk::Run_Status::Not_Started;
+}
+
+gk::Run_Result Run_Launch_Line(Quintaro_State& s, const Launch_Line& line) {
     if (!line.ok()) {
         error_box(s, line.error.empty() ? "Nothing to start" : line.error);
-        return false;
+        return {};
     }
     gk::Run_Options o;
     o.wait = line.wait;
@@ -50,7 +54,20 @@ bool Start_Launch_Line(Quintaro_State& s, const Launch_Line& line) {
     if (editor && !editor->empty() && argv.front() == editor->front() && gk::find_program(argv.front()).empty() &&
         argv.size() >= 2 && !gk::find_program("xdg-open").empty())
         argv = {"xdg-open", argv.back()};
-    return gk::run_program(argv, o).status != gk::Run_Status::Not_Started;
+    return gk::run_program(argv, o);
+}
+
+// A run waited for that did its job: ended with status 0; else false after a box that says so.
+bool Run_To_Success(Quintaro_State& s, const Launch_Line& line) {
+    const gk::Run_Result r = Run_Launch_Line(s, line);
+    if (r.status == gk::Run_Status::Not_Started) return false;
+    if (r.ok()) return true;
+    const std::string program = line.argv.empty() ? std::string("The program") : line.argv.front();
+    error_box(s, "The run of " + program +
+                     (r.status == gk::Run_Status::Signalled ? " was ended by signal " + std::to_string(r.signal)
+                                                             : " failed (exit status " + std::to_string(r.exit_code) + ")") +
+                     ": no profile of it is shown");
+    return false;
 }
 
 bool Launch_Commands(Quintaro_State& s, int command) {
@@ -173,7 +190,7 @@ std::optional<Sequential_Fields> Sequential_Dialog(Quintaro_State& s) {
 }
 
 bool Refinement_Commands(Quintaro_State& s, int command) {
-    auto run = [&s](const Launch_Line& l) { return Start_Launch_Line(s, l); };
+    auto run = [&s](const Launch_Line& l) { return Run_To_Success(s, l); };
     if (command == cmd::Run_Corvalin) {
         Set_Mode_None(s);
         Clear_Profiles(s);

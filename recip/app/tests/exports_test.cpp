@@ -206,3 +206,45 @@ TEST(Settings, RunRemembersItsFolderAndTheNextRunStartsThere) {
 }
 
 } // namespace
+
+namespace {
+
+class Circles : public orbika::testing::Program_Fixture {
+protected:
+    void SetUp() override {
+        Start("orbika_circles", 900, 700, {"bcc.tsl"});
+        gk::answer_next_chooser(gk::Chooser_Answer{true, {(scratch_->path() / "bcc.tsl").string()}, 0});
+        Command(Cmd_Open);
+    }
+    void TearDown() override { Stop(); }
+};
+
+// The resolution circles of the SVG export: the circle of d has radius 1/d in the plot's scale (the
+// ratio of two radii is the inverse ratio of their d), whether a node lies on it (2.0, the 200 node of
+// a = 4) or it falls between rows (2.5, 3.3, 1.5).
+TEST_F(Circles, ResolutionCirclesAreDrawnAtOneOverD) {
+    const float ds[] = {2.0f, 2.5f, 3.3f, 1.5f};
+    const int colours[] = {0xFF0000, 0xFF8000, 0xFFFF00, 0x80FF80}; // B G R packed: #0000ff, #0080ff, ...
+    s_.n_res_circles = 4;
+    for (int k = 0; k < 4; ++k) s_.res_circles[std::size_t(k)] = {colours[k], ds[k]};
+    s_.show_res_circles = true;
+    Command(Cmd_Metafile);
+    std::ifstream in("bcc.svg");
+    ASSERT_TRUE(in);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const char* strokes[] = {"#0000ff", "#0080ff", "#00ffff", "#80ff80"};
+    double radius[4] = {0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+        for (std::size_t at = svg.find("<ellipse"); at != std::string::npos; at = svg.find("<ellipse", at + 1)) {
+            const std::string e = svg.substr(at, svg.find('>', at) - at);
+            if (e.find(std::string("stroke=\"") + strokes[k] + "\"") == std::string::npos) continue;
+            const auto rx = e.find("rx=\"");
+            ASSERT_NE(rx, std::string::npos) << e;
+            radius[k] = std::stod(e.substr(rx + 4));
+        }
+        ASSERT_GT(radius[k], 0.0) << "no circle for d = " << ds[k];
+    }
+    for (int k = 1; k < 4; ++k) EXPECT_NEAR(radius[k] / radius[0], ds[0] / ds[k], 1e-3) << "d = " << ds[k];
+}
+
+} // namespace

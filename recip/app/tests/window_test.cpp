@@ -227,6 +227,19 @@ TEST(State, CommandLineArgument) {
         EXPECT_EQ(s.arg_dir, c.dir);
         EXPECT_EQ(std::filesystem::current_path().string(), c.cwd);
     }
+    // The settings moved to the last working folder (here sub): a relative name is still the start
+    // folder's, a relative folder below it too.
+    const struct { std::string arg, root, dir; } relative[] = {
+        {"file.tsl", "file.tsl", here.path().string()}, {"sub/x.tsl", "x.tsl", sub}};
+    for (const auto& c : relative) {
+        std::filesystem::current_path(sub);
+        Orbika_State s;
+        s.settings.start_dir = here.path().string();
+        Line_Arguments(s, {c.arg});
+        EXPECT_EQ(s.input_root, c.root) << c.arg;
+        EXPECT_EQ(s.arg_dir, c.dir) << c.arg;
+        EXPECT_EQ(std::filesystem::current_path().string(), c.dir) << c.arg;
+    }
 }
 
 // ---- Scale, classes and texts ------------------------------------------------------------------------
@@ -437,7 +450,7 @@ TEST_F(Window, IntensityDiscsFollowTheModeAndTheLayer) {
         if (e.colour != White) EXPECT_EQ(e.colour, s_.intensity_colours[0]);
 }
 
-TEST_F(Window, ResolutionCirclesPassThroughTheNearestPoint) {
+TEST_F(Window, ResolutionCirclesAreAtOneOverD) {
     Open("bcc.tsl");
     s_.n_res_circles = 3;
     s_.res_circles[0] = {Red, 2.0f};            // (2 0 0), (1 1 0)... d = 2 exactly at |h| = 2/4
@@ -452,8 +465,8 @@ TEST_F(Window, ResolutionCirclesPassThroughTheNearestPoint) {
     EXPECT_TRUE(Of(d, "ellipse", Blue, 0).empty());
     const auto green = Of(d, "ellipse", gk::rgb(0, 255, 0), 0);
     ASSERT_EQ(green.size(), 1u);
-    // the listed d nearest 1.3 is 1.3333 (h^2 + k^2 = 9), not 1.2649 (10): the radius is that point's
-    EXPECT_NEAR(green[0].v[2], 3 * 0.25 * s_.plot_scale, 1e-3);
+    // 1.3 lies between the rows of 1.3333 (h^2 + k^2 = 9) and 1.2649 (10): the circle is at 1/1.3 itself
+    EXPECT_NEAR(green[0].v[2], s_.plot_scale / 1.3, 1e-3);
 }
 
 TEST_F(Window, DirectionsZoneAxisAndReturn) {

@@ -21,7 +21,9 @@ Orbika_Status Calc_Intensities(Orbika_Input& in) {
     const std::string code = Radiation_Code(in.radiation);
     SF_Tables tables;
     Reset_SFac_Error();
-    if (in.hkl_lines > 0 && in.hkl_last_count == 5) {
+    // I_Calc is |F|^2 whichever list holds it; an HKL file's reflections (five or six columns) keep
+    // their observed values and get the structure's |F|^2.
+    if (in.hkl_lines > 0 && (in.hkl_last_count == 5 || in.hkl_last_count == 6)) {
         std::optional<float> lambda;
         if (code == "XRA") lambda = in.wavelength;
         Init_Form_Factor_Tables(tables, in.atoms, Setup_Options(code, lambda));
@@ -46,6 +48,7 @@ Orbika_Status Calc_Intensities(Orbika_Input& in) {
     if (Err_SFac.Err_Flag) return Failure(Err_SFac.message(), in.input_file);
     Calc_SF_List(tables, in.atoms, in.spg, in.refl_obs, code);
     if (Err_SFac.Err_Flag) return Failure(Err_SFac.message(), in.input_file);
+    for (auto& e : in.refl_obs.Reflections) e.F_Calc *= e.F_Calc; // the list holds |F|
     return {};
 }
 

@@ -28,12 +28,15 @@ Orbika_Status Open_Data_File(const File_Access& files, const std::string& folder
 
 void Read_Hkl_Lines(std::span<const std::string> lines, const Cell_Type& cell,
                     TSML_Hkl_Tools::Hkl_Sf_List_Type& refl_obs, int& last_count) {
-    const int L = static_cast<int>(lines.size());
-    TSML_Hkl_Tools::Allocate_Refl_Sf_List(refl_obs, L);
+    // blank lines (one ending the file) are no reflections and say nothing of the columns
+    std::vector<Line_Numbers> rows;
+    for (const std::string& l : lines)
+        if (Line_Numbers v = Scan_Numbers(l); v.n > 0) rows.push_back(v);
+    TSML_Hkl_Tools::Allocate_Refl_Sf_List(refl_obs, static_cast<int>(rows.size()));
     last_count = 0;
-    for (int j = 0; j < L; ++j) {
-        const Line_Numbers v = Scan_Numbers(lines[static_cast<std::size_t>(j)]);
-        auto& e = refl_obs.Reflections[static_cast<std::size_t>(j)];
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        const Line_Numbers& v = rows[j];
+        auto& e = refl_obs.Reflections[j];
         if (v.n == 5 || v.n == 6) {
             e.Hkl = {v.i[0], v.i[1], v.i[2]};
             e.F_Obs = v.r[3];

@@ -217,7 +217,7 @@ Orbika_Status Read_Input_File(const std::string& path, Orbika_Input& in, std::os
         std::vector<std::string> data;
         if (Orbika_Status s = Open_Data_File(files, in.input_dir, name, data); !s.ok) return s;
         Read_Hkl_Lines(data, in.cells[0], in.refl_obs, in.hkl_last_count);
-        in.hkl_lines = static_cast<int>(data.size());
+        in.hkl_lines = in.refl_obs.Count; // the reflections read, blank lines left out
     }
     if (Orbika_Status s = Calc_Intensities(in); !s.ok) return s;
 

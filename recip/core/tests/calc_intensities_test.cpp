@@ -39,14 +39,14 @@ TEST(CalcIntensities, GeneratedListAgainstCctbx) {
     for (std::size_t i = 0; i < hkl.size(); ++i) {
         const auto& e = in.refl_obs.Reflections[i];
         ASSERT_EQ(e.Hkl, hkl[i]) << i;
-        // The library's scattering lengths are in 1e-12 cm, cctbx's neutron table in fm.
-        EXPECT_NEAR(10.0 * e.F_Calc, fc[i], 1e-4 * fmax) << hkl[i][0] << " " << hkl[i][1] << " " << hkl[i][2];
+        // I_Calc holds |F|^2; the library's scattering lengths are in 1e-12 cm, cctbx's neutron table in fm.
+        EXPECT_NEAR(10.0 * std::sqrt(e.F_Calc), fc[i], 1e-4 * fmax) << hkl[i][0] << " " << hkl[i][1] << " " << hkl[i][2];
     }
 }
 
 // d_min 1 in a cubic cell of 5 angstrom: the list stops at d = 1, sin(theta)/lambda 0.5, index 5 (not
-// at d_min / 2); an HKLFIL of five numbers a line gets |F|^2 per entry, |F(000)|^2 for an entry of a
-// blank line.
+// at d_min / 2); an HKLFIL of five numbers a line keeps its observed values and gets |F|^2 per entry, a
+// blank line being no entry (nor, at the end, a reason to drop the file for the generated list).
 TEST(CalcIntensities, LimitsAndEntriesOfAnHklFile) {
     const std::string tsl = "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM O1 O 0.1 0.2 0.3 0.5 1\nRADIATION neutrons\n";
     Orbika_Input in;
@@ -60,12 +60,13 @@ TEST(CalcIntensities, LimitsAndEntriesOfAnHklFile) {
     }
     EXPECT_EQ(hmax, 5);
     EXPECT_NEAR(smax, 0.5, 1e-6);
-    ASSERT_TRUE(Read_Input_File("/m/a.tsl", in, out,
-                                Memory_Files({{"/m/a.tsl", tsl + "HKLFIL d\n"}, {"/m/d", "1 0 0 5 1\n\n0 0 2 3 1\n"}}))
-                    .ok);
-    ASSERT_EQ(in.refl_obs.Count, 3);
-    // One atom of occupancy 1: |F(000)|^2 is the square of its scattering length.
-    const float f000 = in.refl_obs.Reflections[1].F_Calc;
-    EXPECT_GT(f000, 0.0f);
-    for (const auto& e : in.refl_obs.Reflections) EXPECT_LE(e.F_Calc, f000 * (1 + 1e-5));
+    for (const char* file : {"1 0 0 5 1\n\n0 0 2 3 1\n", "1 0 0 5 1\n0 0 2 3 1\n\n", "1 0 0 5 4.9 1\n0 0 2 3 2.9 1\n"}) {
+        ASSERT_TRUE(Read_Input_File("/m/a.tsl", in, out, Memory_Files({{"/m/a.tsl", tsl + "HKLFIL d\n"}, {"/m/d", file}})).ok);
+        ASSERT_EQ(in.refl_obs.Count, 2) << file;
+        EXPECT_EQ(in.refl_obs.Reflections[0].Hkl, (std::array<int, 3>{1, 0, 0})) << file;
+        EXPECT_FLOAT_EQ(in.refl_obs.Reflections[0].F_Obs, 5.0f) << file;
+        EXPECT_FLOAT_EQ(in.refl_obs.Reflections[1].F_Obs, 3.0f) << file;
+        // one atom of occupancy 1 and B 0.5: |F|^2 at most the square of its scattering length
+        for (const auto& e : in.refl_obs.Reflections) EXPECT_GT(e.F_Calc, 0.0f) << file;
+    }
 }

@@ -208,19 +208,17 @@ TEST(InputFile, HklFile) {
     Read_Run r = run(structure + "HKLFIL d.hkl\n", {{"/job/d.hkl", hkl}});
     ASSERT_TRUE(r.status.ok) << r.status.text();
     const auto& L = r.in.refl_obs;
-    ASSERT_EQ(L.Count, 6);
+    ASSERT_EQ(L.Count, 4); // the blank lines are no entries
     EXPECT_EQ(L.Reflections[0].Hkl, (TSML_Hkl_Tools::Hkl3{1, 0, 0}));
     EXPECT_EQ(L.Reflections[0].F_Obs, 10.0f);
     EXPECT_EQ(L.Reflections[0].Sigma_F_Obs, 1.0f);
     EXPECT_EQ(L.Reflections[1].Hkl, (TSML_Hkl_Tools::Hkl3{0, 0, 0}));
-    EXPECT_EQ(L.Reflections[1].S, 0.0f);
-    EXPECT_EQ(L.Reflections[2].Hkl, (TSML_Hkl_Tools::Hkl3{0, 0, 0}));
-    EXPECT_GT(L.Reflections[2].S, 0.0f); // of the line's own indices
-    EXPECT_EQ(L.Reflections[3].Hkl, (TSML_Hkl_Tools::Hkl3{1, -2, 3}));
-    EXPECT_EQ(L.Reflections[3].F_Calc, 30.0f);
-    EXPECT_EQ(L.Reflections[3].Sigma_F_Obs, 2.0f);
-    EXPECT_EQ(L.Reflections[4].F_Obs, 0.0f); // seven numbers: a zero entry
-    EXPECT_EQ(r.in.hkl_last_count, 0);
+    EXPECT_GT(L.Reflections[1].S, 0.0f); // four numbers: a zero entry, of the line's own indices
+    EXPECT_EQ(L.Reflections[2].Hkl, (TSML_Hkl_Tools::Hkl3{1, -2, 3}));
+    EXPECT_EQ(L.Reflections[2].F_Calc, 30.0f);
+    EXPECT_EQ(L.Reflections[2].Sigma_F_Obs, 2.0f);
+    EXPECT_EQ(L.Reflections[3].F_Obs, 0.0f); // seven numbers: a zero entry
+    EXPECT_EQ(r.in.hkl_last_count, 7);        // of the last line that holds numbers
     r = run(structure + "HKLFIL d.hkl\n", {{"/job/d.hkl", ""}});
     EXPECT_EQ(r.status.message, "No lines could be read for d.hkl");
     // Five numbers a line with atoms: |F|^2 of each entry.
@@ -229,10 +227,12 @@ TEST(InputFile, HklFile) {
     ASSERT_TRUE(r.status.ok) << r.status.text();
     EXPECT_EQ(r.in.refl_obs.Count, 2);
     EXPECT_GT(r.in.refl_obs.Reflections[1].F_Calc, 0.0f);
-    // Six numbers a line with atoms: the generated list replaces it.
+    // Six numbers a line with atoms: the observed values stay, with the structure's |F|^2.
     r = run(structure + "ATOM O1 O 0.1 0.2 0.3 0.5 1\nHKLFIL d.hkl\n", {{"/job/d.hkl", "1 0 0 10 9 1\n"}});
     ASSERT_TRUE(r.status.ok);
-    EXPECT_GT(r.in.refl_obs.Count, 100);
+    ASSERT_EQ(r.in.refl_obs.Count, 1);
+    EXPECT_EQ(r.in.refl_obs.Reflections[0].F_Obs, 10.0f);
+    EXPECT_GT(r.in.refl_obs.Reflections[0].F_Calc, 0.0f);
 }
 
 TEST(InputFile, IntensityFile) {

@@ -314,6 +314,18 @@ struct Program {
             s.Error = 1;
             return false;
         }
+        // a blank code takes the reflection file's name, as Browse does (never a hidden ".spg")
+        if (s.Job_Code.empty()) {
+            const auto sep = s.Reflection_File.find_last_of("/\\");
+            const std::string name = sep == std::string::npos ? s.Reflection_File : s.Reflection_File.substr(sep + 1);
+            s.Job_Code = name.substr(0, name.find('.'));
+            if (s.Job_Code.empty()) {
+                MW::Warning_Message("Please, give the CodeFile: the name of the report file");
+                s.Error = 1;
+                return false;
+            }
+            gk::put_string(Fld_Code, s.Job_Code);
+        }
         return true;
     }
 
@@ -351,7 +363,8 @@ struct Program {
                 browse();
                 break;
             case Button_Run:
-                if (read_dialog()) Select_Space_Groups(s, sink);
+                if (read_dialog() && Select_Space_Groups(s, sink) == Run_End::Done)
+                    MW::Write_Plain_Text(" The report was written into the file " + trim(s.Job_Code) + ".spg");
                 break;
             default: break;
             }

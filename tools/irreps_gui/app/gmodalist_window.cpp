@@ -15,7 +15,9 @@
 #include "gk/events.hpp"
 #include "gk/grids.hpp"
 #include "gk/help.hpp"
+#include "gk/os.hpp"
 #include "gk/resources.hpp"
+#include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
 #include "resources.hpp"
@@ -263,12 +265,23 @@ struct Program {
     Message_Sink messages;
     std::string open_name; // kept between Opens
     std::string saved;     // the form as last loaded, saved or run
+    // The .smb read whole or written last, and its stamp then: Save writes over no other file without
+    // a name asked for, nor over this one changed on disk without a question.
+    std::string read_file;
+    gk::os::File_Stamp read_stamp;
 
     void mark_saved() { saved = gk::dialog_contents(Main); }
 
+    void took(const std::string& file) {
+        read_file = file;
+        read_stamp = gk::os::file_stamp(file);
+    }
+
     void load() {
         if (blank(run.Code_Path)) return;
+        read_file.clear();
         if (Load_Smb_File(state, run, messages)) {
+            took(Tessera::trim_both(run.Code_Path) + ".smb");
             Fill_Input_Dialog(state, run);
             gk::window_file(0, run.Code_Path + ".smb");
         }
@@ -276,7 +289,24 @@ struct Program {
     }
 
     bool save() {
-        if (!read_dialog() || !Write_Smb_File(state, run, run.Code_Of_Files, messages)) return false;
+        if (!read_dialog()) return false;
+        const std::string target = Tessera::trim_both(run.Code_Of_Files) + ".smb";
+        switch (gk::save_check(target, target == read_file ? read_stamp : gk::os::File_Stamp{}, Chooser_Title)) {
+        case gk::Save_Check::Write: break;
+        case gk::Save_Check::Cancel: return false;
+        case gk::Save_Check::Ask_Name: {
+            std::string name = target;
+            gk::file_chooser(gk::Save_File | gk::Ask_Replace | gk::Change_Folder, Filter, Chooser_Title, name, nullptr, 150);
+            gk::dialog_select(Main);
+            if (gk::dialog_result() != 1) return false;
+            Set_Code_From_Chosen_Name(run, name);
+            run.Code_Of_Files = run.Code_Path;
+            break;
+        }
+        }
+        if (!Write_Smb_File(state, run, run.Code_Of_Files, messages)) return false;
+        took(Tessera::trim_both(run.Code_Of_Files) + ".smb");
+        gk::window_file(0, run.Code_Of_Files + ".smb");
         mark_saved();
         return true;
     }
@@ -305,6 +335,7 @@ struct Program {
         Set_Code_From_Chosen_Name(run, name);
         run.Code_Of_Files = run.Code_Path;
         if (Write_Smb_File(state, run, run.Code_Of_Files, messages)) {
+            took(Tessera::trim_both(run.Code_Of_Files) + ".smb");
             gk::window_file(0, run.Code_Of_Files + ".smb");
             mark_saved();
         }

@@ -12,6 +12,7 @@
 #include "cell_metrics.hpp"
 #include "dialog_controls.hpp"
 #include "gk/application.hpp"
+#include "gk/boxes.hpp"
 #include "gk/dialogs.hpp"
 #include "gk/events.hpp"
 #include "gk/message_windows.hpp"
@@ -220,7 +221,14 @@ struct Program {
     void poll_file_box() {
         gk::dialog_select(Main);
         std::string message;
-        if (!file.poll(gk::get_check(Write_File_Box) == 1, message)) error_box(message);
+        const bool ticked = gk::get_check(Write_File_Box) == 1;
+        if (ticked && file.would_replace() &&
+            gk::message_box(gk::Box_Buttons::Yes_No, gk::Box_Icon::Question, 2,
+                            "The file " + file.path().string() + " is already there.\rReplace it? "
+                            "No adds the new reports at its end.", "Torvane") != 1)
+            file.keep_earlier();
+        gk::dialog_select(Main);
+        if (!file.poll(ticked, message)) error_box(message);
     }
 };
 

@@ -10,7 +10,7 @@ bool Output_File::poll(bool ticked, std::string& message) {
         return true;
     }
     if (file_.is_open() || failed_) return true;
-    file_.open(path_, pending_ ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
+    file_.open(path_, pending_ && !keep_ ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
     if (!file_) {
         file_ = std::ofstream();
         failed_ = true;
@@ -21,6 +21,11 @@ bool Output_File::poll(bool ticked, std::string& message) {
     pending_ = false;
     file_.flush();
     return true;
+}
+
+bool Output_File::would_replace() const {
+    std::error_code ec;
+    return pending_ && !keep_ && !failed_ && !file_.is_open() && std::filesystem::exists(path_, ec);
 }
 
 void Output_File::append(std::string_view text) {

@@ -48,6 +48,27 @@ TEST(TorvaneOutputFile, TicksAndReports) {
     EXPECT_EQ(contents(path), std::string(Torvane::Output_Banner) + "\r\n first\r\nsecond\nthird\r\n\n");
 }
 
+// An earlier run's file is emptied only after the window's question: would_replace says when to ask
+// (a file there, not yet opened by this run), keep_earlier puts the new banner and reports after it.
+TEST(TorvaneOutputFile, AnEarlierFileIsKeptWhenTheUserSaysSo) {
+    Test_Support::Scratch_Dir dir("torvane_output_keep");
+    const std::string path = dir.file("Nereval.txt");
+    std::string message;
+    for (const bool keep : {true, false}) {
+        std::ofstream(path) << "yesterday\n";
+        Torvane::Output_File f(path);
+        EXPECT_TRUE(f.would_replace());
+        if (keep) f.keep_earlier();
+        EXPECT_NE(f.would_replace(), keep);
+        ASSERT_TRUE(f.poll(true, message));
+        EXPECT_FALSE(f.would_replace()) << "asked once per run";
+        f.append("report");
+        EXPECT_EQ(contents(path), (keep ? "yesterday\n" : "") + std::string(Torvane::Output_Banner) + "report\n") << keep;
+    }
+    std::filesystem::remove(path);
+    EXPECT_FALSE(Torvane::Output_File(path).would_replace()) << "no file, no question";
+}
+
 TEST(TorvaneOutputFile, UnwritableFileIsReportedOnce) {
     Test_Support::Scratch_Dir dir("torvane_output_dir");
     Torvane::Output_File f(dir.path()); // a folder, not a file

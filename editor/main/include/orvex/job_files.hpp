@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "refine/state/engine_state.hpp"
@@ -58,6 +59,11 @@ void New_Control_File(Editor_Session& s);
 File_Result Load_Control_File(Editor_Session& s);
 // Reload: the same read, the data-file name and the snapshot kept.
 File_Result Reload_Control_File(Editor_Session& s);
+// The text to save: new_text (the writer's now), except that each line the user did not edit since
+// the last read or write (the same in baseline, the writer's text then, as in new_text) is the file's
+// own line (old_text), so an unedited job is saved byte for byte and an edit changes only its lines.
+// new_text as it is when old_text does not follow baseline line for line.
+std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view baseline, std::string_view new_text);
 // Save into <job>.pcr (the job must be named; the caller asks for a name first).
 File_Result Save_Control_File(Editor_Session& s);
 // Save As: path "" is a cancelled dialog and writes nothing; otherwise the job takes the path (its

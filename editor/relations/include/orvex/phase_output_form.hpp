@@ -23,12 +23,12 @@ extern const std::array<const char*, 7> Output_1524_Columns; // then "Cation" an
 
 // One phase row of the distance grid; it keeps names beyond the shown columns, so a rebuild of the
 // grid after a count changed loses nothing typed.
-struct Distance_Row {
+struct Distance_Output_Row {
     bool gc = false, bvs = false;
     float dist = 0, ang = 0, tolerance = 0;
     int cations = 0, anions = 0;
     std::array<std::string, Output_Max_Ions> cation_names{}, anion_names{};
-    bool operator==(const Distance_Row&) const = default;
+    bool operator==(const Distance_Output_Row&) const = default;
 };
 
 struct Phase_Output_Form {
@@ -40,7 +40,7 @@ struct Phase_Output_Form {
     Phase_Ticks g1513{};
     std::array<Phase_Ticks, 3> g1522{};
     Phase_Ticks g1522_enabled{}; // not with a distance calculation (Jdi 3 or 4) on opening
-    std::array<Distance_Row, Output_Max_Phases> rows{};
+    std::array<Distance_Output_Row, Output_Max_Phases> rows{};
     int cations = 0, anions = 0; // C and A: ion columns of the distance grid
     // Which phases the user changed, per grid: 0 = 1523, 1 = 1513, 2 = 1524, 3 = 1522.
     std::array<Phase_Ticks, 4> touched{};
@@ -51,7 +51,7 @@ Phase_Output_Form Fill_Phase_Output(const refine::Engine_State& st);
 void Phase_Output_Clicked(Phase_Output_Form& f, int grid, int row, int phase, bool ticked);
 // The user changed phase row `phase` of the distance grid to `row`; the ion columns follow the
 // largest counts (counts are kept as typed: OK refuses those above the model's limit).
-void Distance_Row_Changed(Phase_Output_Form& f, int phase, const Distance_Row& row);
+void Distance_Row_Changed(Phase_Output_Form& f, int phase, const Distance_Output_Row& row);
 // Whether a cell of the distance grid can be edited (column 1-based, as the grid shows them).
 bool Distance_Cell_Editable(const Phase_Output_Form& f, int phase, int column);
 // OK: the store rules of the page. Refuses ion counts above 16 naming the phase row, storing nothing.

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gk/os.hpp"
+
 namespace gk {
 
 enum File_Chooser_Options : int {
@@ -32,6 +34,16 @@ struct File_Choice {
 // refused with a box naming its length and gives 0. Returns dialog_result().
 int file_chooser(int options, std::string_view filter, std::string_view title, std::string& name,
                  File_Choice* choice = nullptr, std::size_t max_length = 0);
+// Whether a window's Save may write path: Write when no file is there, or when it is the file the
+// window read whole (read: its stamp then) and it is unchanged since, or changed on disk since and the
+// user answers Yes to replacing it (No gives Cancel); Ask_Name when the window did not read it
+// (read.exists false), so that the caller asks for a name.
+enum class Save_Check { Write, Ask_Name, Cancel };
+Save_Check save_check(std::string_view path, const os::File_Stamp& read, std::string_view title);
+// save_check with the name asked in a save chooser (which asks before a replace): the file to write,
+// "" when the user cancels.
+std::string save_target(std::string_view path, const os::File_Stamp& read, std::string_view filter,
+                        std::string_view title);
 // folder: the start on entry, the chosen folder on return.
 int folder_chooser(std::string_view title, std::string& folder, std::size_t max_length = 0);
 

@@ -116,6 +116,9 @@ void Normalize_Profiles(Quintaro_State& s, float m, float average);
 // The extents of a pattern from its points (the sentinels for none).
 void Recompute_X_Extent(Diffraction_Pattern& p);
 void Recompute_Y_Extent(Diffraction_Pattern& p);
+// y -> a y + b for every point, the uncertainties with it (sigma |a|, a variance a^2), the y extent
+// recomputed: the one scaling of intensities (Scaling Y, the mouse pivot, Normalize, the multiply dialog).
+void Scale_Y(Diffraction_Pattern& d, double a, double b = 0.0);
 
 // ---- Delete, sort, copy ----
 std::string Delete_Question(const Quintaro_State& s, const std::vector<bool>& ticked);

@@ -2,6 +2,8 @@
 // the ITO15 input copy, then the argument vector in the command's start mode.
 #pragma once
 
+#include "gk/command.hpp"
+
 #include <optional>
 #include <string_view>
 
@@ -31,6 +33,10 @@ void Install_Launch_Dialogs(Quintaro_State& s);
 
 // Starts a built command line in its mode; a line that cannot start says why in the error box.
 bool Start_Launch_Line(Quintaro_State& s, const Launch_Line& line);
+// The same, with the run's outcome (status Not_Started after the box of a line that could not start).
+gk::Run_Result Run_Launch_Line(Quintaro_State& s, const Launch_Line& line);
+// A run waited for that ended with status 0; false after a box naming the failure otherwise.
+bool Run_To_Success(Quintaro_State& s, const Launch_Line& line);
 
 } // namespace quintaro::window
 

@@ -21,12 +21,18 @@ public:
     // The report without its trailing blanks as one record, when file output is on.
     void append(std::string_view text);
     bool on() const { return file_.is_open(); }
+    // True while the next tick would empty a file that is already there (an earlier run's reports):
+    // the window asks first.
+    bool would_replace() const;
+    // The next tick adds the banner and the reports at the end of the file that is there.
+    void keep_earlier() { keep_ = true; }
     const std::filesystem::path& path() const { return path_; }
 
 private:
     std::filesystem::path path_;
     std::ofstream file_;
     bool pending_ = true;
+    bool keep_ = false;
     bool failed_ = false; // the last opening failed: not tried again until the box is cleared
 };
 
