@@ -370,8 +370,15 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
             } else {
                 int kmax = 1;
                 float rmax = -1.0f, rsigned = 0.0f;
+                // Shifts are judged against the scatter the fit shows: the su are never scaled below the
+                // sigmas' own (a chi-square below 1 leaves them), but a pattern whose sigmas are all
+                // overstated by one factor converges as the same pattern with its true sigmas. Down to a
+                // hundredth: below it the pattern is noise-free (a simulation), where shifts at the
+                // precision of the sums would never pass.
+                const float below = st.Rec.Chi2_Fit > 0.0f && st.Rec.Chi2_Fit < 1.0f ? std::max(st.Rec.Chi2_Fit, 0.01f) : 1.0f;
                 for (int k = 1; k <= npar; ++k) {
-                    const float r = D.VX(k) / std::max(C.EPS * std::sqrt(std::fabs(D.RJAC(k, k))), 1.0e-7f);
+                    const float r =
+                        D.VX(k) / std::max(C.EPS * std::sqrt(std::fabs(below * D.RJAC(k, k))), 1.0e-7f);
                     if (std::fabs(r) > rmax) {
                         rmax = std::fabs(r);
                         rsigned = r;
