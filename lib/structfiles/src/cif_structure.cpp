@@ -117,13 +117,31 @@ bool read_value(std::string_view text, float& value, float& sigma) {
     return false;
 }
 
+// A site row's value: a plain decimal with or without its uncertainty, the common case, is taken as the
+// checked field reader would take it (such a word is whole; it must be finite), anything else is left
+// to that reader.
+bool read_site_value(std::string_view word, float& value, float& sigma) {
+    float v = 0.0f, s = 0.0f;
+    if (TSML_Text_Tools::Plain_Value_Sigma(word, v, s) && std::isfinite(v) && std::isfinite(s)) {
+        value = v;
+        sigma = s;
+        return true;
+    }
+    return TSML_Text_Tools::Read_Value_Sigma_Field(word, value, sigma);
+}
+
 // A value of a site row that is given (not "?" or ".") must read: otherwise the row is refused with its
-// line and text, where a default (a coordinate 0, Biso 1, the full site) would take its place.
-bool given_value(const Cif_Value& c, std::string_view text, float& value, float& sigma, std::string_view what,
-                 bool& refused) {
+// line and text ("<item> of <owner>"), where a default (a coordinate 0, Biso 1, the full site) would take
+// its place. The message is made only for a refusal: a site file holds thousands of values.
+bool given_value(const Cif_Value& c, std::string_view text, float& value, float& sigma, std::string_view item,
+                 std::string_view owner, bool& refused) {
     if (undetermined(text)) return false;
-    if (read_value(text, value, sigma)) return true;
+    if (read_site_value(strip(text), value, sigma)) return true;
+    value = sigma = 0.0f;
     refused = true;
+    std::string what(item);
+    what += " of ";
+    what += owner;
     Set_Structfile_Error(" Error reading atoms: " + TSML_Text_Tools::Number_Field_Error("", 0, text, what), c.line);
     return false;
 }
@@ -624,8 +642,7 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
         }
         bool refused = false;
         auto given = [&](int c, float& x, float& sx, const char* item) {
-            return given_value(row[static_cast<std::size_t>(c)], col(c), x, sx, std::string(item) + " of " + label,
-                               refused);
+            return given_value(row[static_cast<std::size_t>(c)], col(c), x, sx, item, label, refused);
         };
         static constexpr const char* xyz[3] = {"x", "y", "z"};
         for (std::size_t i = 0; i < 3; ++i) {
@@ -701,8 +718,8 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
                 bool refused = false;
                 for (std::size_t k = 0; k < 6 && !refused; ++k) {
                     const Cif_Value& c = row[static_cast<std::size_t>(cols[k])];
-                    given_value(c, text_of(c), hit->U[k], hit->U_Sigma[k],
-                                "the anisotropic parameters of " + std::string(lab), refused);
+                    given_value(c, text_of(c), hit->U[k], hit->U_Sigma[k], "the anisotropic parameters", lab,
+                                refused);
                 }
                 if (refused) return;
                 hit->Th_Type = "aniso";
