@@ -6,6 +6,8 @@
 #include "structfiles/cif_document.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "structfile_text.hpp"
@@ -154,6 +156,27 @@ inline bool blank_at(std::string_view s, std::size_t i) {
     return Blanks.blank[static_cast<unsigned char>(s[i])];
 }
 
+// The end of the token that starts before j: the first blank from j on, or m. Every blank is below 33,
+// so eight characters at a time are searched for one below 33 (the first such one the test marks is
+// exact), and that one is checked by the table.
+inline std::size_t token_end(std::string_view s, std::size_t j, std::size_t m) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    while (j + 8 <= m) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + j, 8);
+        const std::uint64_t below = (w - 33 * ones) & ~w & highs; // bytes below 33 (or at 0x80 and up: none wrongly)
+        if (below == 0) {
+            j += 8;
+            continue;
+        }
+        const std::size_t k = j + static_cast<std::size_t>(std::countr_zero(below) / 8);
+        if (blank_at(s, k)) return k;
+        j = k + 1; // a control character that is no blank belongs to the token
+    }
+    while (j < m && !blank_at(s, j)) ++j;
+    return j;
+}
+
 // The tokens of a line from column start.
 void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
     const std::size_t m = line.size();
@@ -196,8 +219,7 @@ void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
                 continue;
             }
         }
-        std::size_t j = i + 1;
-        while (j < m && !blank_at(line, j)) ++j;
+        const std::size_t j = token_end(line, i + 1, m);
         const Cif_Value v{line.substr(i, j - i), l, static_cast<int>(i), static_cast<int>(j - i),
                           Cif_Value_Kind::Bare};
         // Most tokens of a file are values of a loop's rows: stored at once.

@@ -136,7 +136,8 @@ bool read_site_value(std::string_view word, float& value, float& sigma) {
 bool given_value(const Cif_Value& c, std::string_view text, float& value, float& sigma, std::string_view item,
                  std::string_view owner, bool& refused) {
     if (undetermined(text)) return false;
-    if (read_site_value(strip(text), value, sigma)) return true;
+    // A bare word holds no blank.
+    if (read_site_value(c.kind == Cif_Value_Kind::Bare ? text : strip(text), value, sigma)) return true;
     value = sigma = 0.0f;
     refused = true;
     std::string what(item);
@@ -293,15 +294,21 @@ bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<st
                  bool checked = false) {
     TSML_Symmetry::Reset_Symmetry_Error();
     if (missing) *missing = -1;
+    // A symbol's build without required operators goes the same way with none (a tabulated symbol then
+    // takes its row's record, built once).
+    int none_missing = -1;
+    const std::span<const TSML_Symmetry::Sym_Oper_Type> wanted =
+        missing ? required : std::span<const TSML_Symmetry::Sym_Oper_Type>();
+    int& lacking = missing ? *missing : none_missing;
     if (kind == Symbol_Kind::table_hm) {
         if (!tabulated_symbol(text)) return false;
-        if (missing) TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::string_view("HMS"), required, *missing);
-        else TSML_Symmetry::Set_SpaceGroup(text, g, std::string_view("HMS"));
+        TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::string_view("HMS"), wanted, lacking);
     } else if (kind == Symbol_Kind::hall) {
-        if (missing) TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::string_view("HAL"), required, *missing);
-        else TSML_Symmetry::Set_SpaceGroup(text, g, std::string_view("HAL"));
+        TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::string_view("HAL"), wanted, lacking);
     } else if (missing) {
         TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::nullopt, required, *missing);
+    } else if (!ops) {
+        TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::nullopt, wanted, lacking);
     } else if (ops && required.size() == ops->size()) {
         // The operators read from these very texts: not read again.
         TSML_Symmetry::Set_SpaceGroup_From_Read_Generators(g, *ops, required, checked);
@@ -309,8 +316,6 @@ bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<st
         const std::vector<std::string> texts(ops->begin(), ops->end());
         TSML_Symmetry::Set_SpaceGroup("", g, std::span<const std::string>(texts), static_cast<int>(texts.size()),
                                       std::string_view("GEN"));
-    } else {
-        TSML_Symmetry::Set_SpaceGroup(text, g);
     }
     bool ok = !TSML_Symmetry::Err_Symmetry.Err_Flag && g.Multiplicity > 0 && !g.Ops.empty();
     if (why) *why = Tessera::trim(TSML_Symmetry::Err_Symmetry.message());
