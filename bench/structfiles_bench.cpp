@@ -492,47 +492,92 @@ for path in sys.argv[1:]:
     print(best(lambda: read(path)) - loop)
 )";
 
+// The rounds beside gemmi: TESSERA_BENCH_CIF_ROUNDS, 5 by default.
+int versus_rounds() {
+    const char* text = std::getenv("TESSERA_BENCH_CIF_ROUNDS");
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : 5;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
 void BM_Cif_Real_Files_Versus_Gemmi(benchmark::State& state) {
     const std::string root = TESSERA_SOURCE_DIR;
-    std::vector<std::string> paths;
-    for (const std::string& f : real_files()) paths.push_back(root + "/" + f);
-    const std::vector<double> peer = tessera_bench::Run_Python_Script("tessera_structfiles_gemmi.py", Gemmi_Script, paths);
-    if (peer.size() != paths.size() + 1) {
-        state.SkipWithError("no python3-gemmi under /usr/bin/python3");
-        return;
+    std::vector<std::string> paths, names;
+    for (const std::string& f : real_files()) {
+        paths.push_back(root + "/" + f);
+        names.push_back(f);
     }
-    std::vector<double> ours(paths.size(), 1e30);
+    const std::size_t real_count = paths.size();
+    // The written files too: the 1,000 sites and the 20,000 lines.
+    paths.push_back(write_cif(1000, 0));
+    names.push_back("1,000 sites (written)");
+    paths.push_back(write_cif(1000, 20000));
+    names.push_back("20,000 lines (written)");
+    const std::size_t files = paths.size();
+    // Rounds of gemmi then ours, in turn, so that both see the same load; per file and round the best of
+    // 5 x 20 cold reads by each, the figures the medians over the rounds.
+    const int rounds = versus_rounds();
+    std::vector<std::vector<double>> ours_t(files), peer_t(files), ratio(files);
+    std::vector<double> set_ratio, loop_t;
     for (auto _ : state) {
-        for (std::size_t f = 0; f < paths.size(); ++f)
-            for (int round = 0; round < 5; ++round) {
-                const auto t0 = std::chrono::steady_clock::now();
-                for (int i = 0; i < 20; ++i) {
-                    Cell_Type cell;
-                    SpaceGroup_Type group;
-                    Atom_List_Type atoms;
-                    Read_Structure_File(paths[f], cell, group, atoms, "cif");
-                    if (Err_Structfile.Err_Flag || atoms.N_Atoms < 1) {
-                        state.SkipWithError(("read failed: " + real_files()[f]).c_str());
-                        return;
-                    }
-                    benchmark::DoNotOptimize(atoms.Atoms.data());
-                }
-                const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 20;
-                ours[f] = std::min(ours[f], t);
+        for (int r = 0; r < rounds; ++r) {
+            const std::vector<double> peer =
+                tessera_bench::Run_Python_Script("tessera_structfiles_gemmi.py", Gemmi_Script, paths);
+            if (peer.size() != files + 1) {
+                state.SkipWithError("no python3-gemmi under /usr/bin/python3");
+                return;
             }
+            loop_t.push_back(peer[0]);
+            double sum_ours = 0, sum_peer = 0;
+            for (std::size_t f = 0; f < files; ++f) {
+                double best = 1e30;
+                for (int round = 0; round < 5; ++round) {
+                    const auto t0 = std::chrono::steady_clock::now();
+                    for (int i = 0; i < 20; ++i) {
+                        Cell_Type cell;
+                        SpaceGroup_Type group;
+                        Atom_List_Type atoms;
+                        Read_Structure_File(paths[f], cell, group, atoms, "cif");
+                        if (Err_Structfile.Err_Flag || atoms.N_Atoms < 1) {
+                            state.SkipWithError(("read failed: " + names[f]).c_str());
+                            return;
+                        }
+                        benchmark::DoNotOptimize(atoms.Atoms.data());
+                    }
+                    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 20);
+                }
+                const double g = peer[f + 1];
+                ours_t[f].push_back(best);
+                peer_t[f].push_back(g);
+                ratio[f].push_back(best / g);
+                if (f < real_count) {
+                    sum_ours += best;
+                    sum_peer += g;
+                }
+            }
+            set_ratio.push_back(sum_ours / sum_peer);
+        }
     }
-    double sum_ours = 0, sum_peer = 0, worst = 0;
-    std::printf("\n%-55s %10s %10s %7s\n", "file (best of 5 x 20 cold reads)", "ours us", "gemmi us", "ratio");
-    for (std::size_t f = 0; f < paths.size(); ++f) {
-        const double g = peer[f + 1];
-        std::printf("%-55s %10.1f %10.1f %7.2f\n", real_files()[f].c_str(), ours[f] * 1e6, g * 1e6, ours[f] / g);
-        sum_ours += ours[f];
-        sum_peer += g;
-        worst = std::max(worst, ours[f] / g);
+    double worst = 0;
+    std::printf("\n%-55s %9s %9s %7s %11s\n", "file (medians of the rounds)", "ours us", "gemmi us", "ratio",
+                "ratio range");
+    for (std::size_t f = 0; f < files; ++f) {
+        const double r = median(ratio[f]);
+        const auto [lo, hi] = std::minmax_element(ratio[f].begin(), ratio[f].end());
+        std::printf("%-55s %9.1f %9.1f %7.2f %5.2f-%.2f\n", names[f].c_str(), median(ours_t[f]) * 1e6,
+                    median(peer_t[f]) * 1e6, r, *lo, *hi);
+        worst = std::max(worst, r);
     }
-    std::printf("%-55s %10.1f %10.1f %7.2f\n", "whole set", sum_ours * 1e6, sum_peer * 1e6, sum_ours / sum_peer);
-    std::printf("(python loop calling an empty function, taken off gemmi's figures: %.2f us a call)\n\n", peer[0] * 1e6);
-    state.counters["ratio_set"] = sum_ours / sum_peer;
+    const auto [lo, hi] = std::minmax_element(set_ratio.begin(), set_ratio.end());
+    std::printf("%-55s %27.2f %5.2f-%.2f\n", "the real files as a set (sums)", median(set_ratio), *lo, *hi);
+    std::printf("(%d rounds; python loop calling an empty function, taken off gemmi's figures: %.2f us a call)\n\n",
+                rounds, median(loop_t) * 1e6);
+    state.counters["ratio_set"] = median(set_ratio);
     state.counters["ratio_worst"] = worst;
 }
 BENCHMARK(BM_Cif_Real_Files_Versus_Gemmi)->Iterations(1)->Unit(benchmark::kMillisecond);
