@@ -181,6 +181,23 @@ inline std::size_t token_end(std::string_view s, std::size_t j, std::size_t m) {
 void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
     const std::size_t m = line.size();
     std::size_t i = start;
+    // The loop whose values this line holds is told its last line once, when the line is done or
+    // before any other token changes the state.
+    int* loop_end = nullptr;
+    struct Flush {
+        int*& at;
+        int line;
+        ~Flush() {
+            if (at) *at = line;
+        }
+    } flush{loop_end, l};
+    auto token = [&](const Cif_Value& v) {
+        if (loop_end) {
+            *loop_end = l;
+            loop_end = nullptr;
+        }
+        b.token(v);
+    };
     while (i < m) {
         while (i < m && blank_at(line, i)) ++i;
         if (i >= m || line[i] == '#') break;
@@ -199,21 +216,21 @@ void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
                 ++j;
             }
             if (j < m) {
-                b.token({line.substr(i + 1, j - i - 1), l, static_cast<int>(i), static_cast<int>(j + 1 - i),
+                token({line.substr(i + 1, j - i - 1), l, static_cast<int>(i), static_cast<int>(j + 1 - i),
                          Cif_Value_Kind::Quoted});
                 i = j + 1;
                 continue;
             }
             // An unclosed quote: the rest of the line is one value.
             b.problem(l, "a quote without its closing quote");
-            b.token({strip(line.substr(i + 1)), l, static_cast<int>(i), static_cast<int>(m - i),
+            token({strip(line.substr(i + 1)), l, static_cast<int>(i), static_cast<int>(m - i),
                      Cif_Value_Kind::Quoted});
             return;
         }
         if (q == '[') {
             const std::size_t j = line.find(']', i + 1);
             if (j != std::string_view::npos) {
-                b.token({line.substr(i, j + 1 - i), l, static_cast<int>(i), static_cast<int>(j + 1 - i),
+                token({line.substr(i, j + 1 - i), l, static_cast<int>(i), static_cast<int>(j + 1 - i),
                          Cif_Value_Kind::List});
                 i = j + 1;
                 continue;
@@ -227,9 +244,9 @@ void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
         if (b.state == Builder::State::Loop_Values && c != '_' && c != 'l' && c != 'd' && c != 's' &&
             c != 'g') {
             b.doc.loop_values.push_back(v);
-            b.block().loops.back().end_line = l;
+            if (!loop_end) loop_end = &b.block().loops.back().end_line;
         } else {
-            b.token(v);
+            token(v);
         }
         i = j;
     }

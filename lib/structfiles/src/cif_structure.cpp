@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -588,13 +589,19 @@ struct Label_Index {
         slots.assign(size, none);
         mask = size - 1;
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            std::size_t h = std::hash<std::string_view>{}(keys[i]) & mask;
+            std::size_t h = hash(keys[i]) & mask;
             while (slots[h] != none && keys[slots[h]] != keys[i]) h = (h + 1) & mask;
             if (slots[h] == none) slots[h] = i;
         }
     }
+    // Labels are short: FNV-1a over their characters, spread by a multiplication.
+    static std::size_t hash(std::string_view key) {
+        std::uint64_t h = 14695981039346656037ULL;
+        for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ULL) >> 16);
+    }
     std::size_t first_of(std::string_view key) const {
-        for (std::size_t h = std::hash<std::string_view>{}(key) & mask; slots[h] != none; h = (h + 1) & mask)
+        for (std::size_t h = hash(key) & mask; slots[h] != none; h = (h + 1) & mask)
             if (keys[slots[h]] == key) return slots[h];
         return none;
     }
@@ -625,9 +632,11 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
     // A row whose values are all undetermined holds no site.
     std::vector<std::size_t> sites;
     for (std::size_t r = 0; r < lp.row_count(); ++r) {
-        bool any = false;
-        for (const Cif_Value& c : lp.row(r)) any = any || !undetermined(text_of(c));
-        if (any) sites.push_back(r);
+        for (const Cif_Value& c : lp.row(r))
+            if (!undetermined(text_of(c))) {
+                sites.push_back(r);
+                break;
+            }
     }
     const std::size_t n = sites.size();
     if (n > 0) TSML_Atoms::Allocate_Atom_List(static_cast<int>(n), atoms);
@@ -800,19 +809,11 @@ bool with_hall_symbol(const Cif_View& v, int first, int last, const std::string&
         return out;
     };
     if (spaced(group.Hall_Symbol.view()) == spaced(hall)) return true;
-    // The Hall symbol's operators first, the build stopped short of texts and positions by an operator
-    // no group holds: the whole record only where it is the one read or is named in a message.
+    // The Hall symbol's whole record, built once: it is the one read when the Hall symbol fixes the
+    // setting, and is named when it is refused (its positions are left to a reader; a symbol the table
+    // spells so takes its row's record).
     SpaceGroup_Type by_hall;
-    {
-        const TSML_Symmetry::Sym_Oper_Type none{};
-        int stop = -1;
-        TSML_Symmetry::Reset_Symmetry_Error();
-        TSML_Symmetry::Set_SpaceGroup_Holding(hall, by_hall, std::string_view("HAL"),
-                                              std::span<const TSML_Symmetry::Sym_Oper_Type>(&none, 1), stop);
-        const bool built = !TSML_Symmetry::Err_Symmetry.Err_Flag && by_hall.Multiplicity > 0 && !by_hall.Ops.empty();
-        TSML_Symmetry::Reset_Symmetry_Error();
-        if (!built) return true;
-    }
+    if (!build_group(hall, by_hall, nullptr, Symbol_Kind::hall)) return true;
     // The same settings row (its Hall symbol as the table spells it), or the same operators: one group.
     if (spaced(by_hall.Hall_Symbol.view()) == spaced(group.Hall_Symbol.view()) ||
         TSML_Symmetry::Same_Operator_Set(group, by_hall))
@@ -823,8 +824,6 @@ bool with_hall_symbol(const Cif_View& v, int first, int last, const std::string&
         suffix = suffix || (c.kind == Symbol_Kind::any && c.text.find(':') != std::string::npos);
     const bool open = !suffix && group.Number > 0 && by_hall.Number == group.Number &&
                       without_setting(group.HM_Symbol.view()) == without_setting(by_hall.HM_Symbol.view());
-    int missing = -1;
-    build_group(hall, by_hall, nullptr, Symbol_Kind::hall, nullptr, read, listed ? &missing : nullptr);
     if (open) {
         group = std::move(by_hall);
         return true;
