@@ -342,6 +342,53 @@
 //   calcite_r3c_rhombohedral_operators_only.cif     14.6-14.9   gemmi 28.2-29.0   0.52
 //   bi2te3_r3m_rhombohedral_operators_only.cif      14.6-15.0   gemmi 27.7-28.1   0.53
 //   whole set                                        578-658    gemmi 1443-1491   0.40-0.44
+// The last round's checks had put back what earlier rounds took out: each value of a site row built its
+// message text ("x of C12") before it was read, through a second field check, and a file naming its
+// group by H-M and Hall symbols interpreted the Hall symbol twice per read (a third of the 1,000-site
+// read's instructions, two thirds of origin_fd3m_hall.cif's). Now a site value's message is made only
+// for a refusal and a plain decimal goes to the number scan at once; a Hall symbol as the table spells
+// it, and every tabulated symbol built without required operators, takes its settings row's record,
+// built once, and the Hall symbol's record is built once per read; Same_Operator_Set stops at the first
+// operator one group lacks; tokens are ended eight characters at a time; the NUL check is one memchr
+// over the file's text. Records, atoms and errors of 607 CIFs (the repository's, the operator lists of
+// every setting of 17 large groups and of 14 groups with and without a symbol, the written files) and of
+// 3,191 symbols built in every mode, alone and holding operators, byte for byte those of before.
+// BM_Cif_Real_Files_Versus_Gemmi now runs 5 rounds of gemmi then ours (medians of the rounds, the range
+// of the ratios over them), gemmi reading each file once before its timing and the written files in a
+// python process of their own (it reads the 1,000 sites in 0.8 ms alone, 1.0 ms after the small files).
+// Medians of three runs before and three now, in turn, one core (taskset -c 9, load 8 to 35), us:
+//                                       before      now    gemmi  before/g  now/g   now's range
+//   thpp                                  28.5     23.0     47.9     0.60   0.47    0.32-0.73
+//   cu3182sup1                           119.7     94.3    257.3     0.48   0.37    0.24-0.53
+//   hashizume_two_blocks                  79.5     68.6    217.7     0.37   0.31    0.28-0.47
+//   fd3m_192_operators                    22.3     21.6     74.7     0.30   0.28    0.23-0.42
+//   PbSO4-Wyckoff                         11.4     10.5     25.9     0.45   0.40    0.28-0.57
+//   rutile                                 9.9      7.9     22.4     0.45   0.35    0.25-0.48
+//   NaCl-halite                           14.1      9.9     27.0     0.53   0.36    0.27-0.50
+//   Al2O3-corundum                        10.3      8.1     22.0     0.46   0.36    0.26-0.48
+//   fixture_structure                     32.9     29.3     80.3     0.40   0.36    0.34-0.57
+//   quartz                                11.2      8.8     23.2     0.48   0.37    0.27-0.53
+//   mono                                  19.2     17.2     48.6     0.40   0.35    0.31-0.51
+//   diamond_fd3m_origin1 (192 ops)        39.3     38.7     66.9     0.58   0.57    0.44-0.88
+//   lta_zeolite_fm3c (192 ops)            25.2     25.0     67.7     0.37   0.36    0.30-0.54
+//   garnet_ia3d_operators_only (96)       27.0     26.4     43.6     0.62   0.60    0.49-0.96
+//   anatase_i41amd_origin1 (32)           17.1     16.5     29.0     0.59   0.56    0.51-0.89
+//   perovskite_pm3m_operators_only (48)   20.9     20.1     25.4     0.81   0.77    0.72-1.21
+//   mgb2_p6mmm_operators_only (24)        14.8     14.3     21.9     0.68   0.65    0.52-1.02
+//   calcite_r3c (rhombohedral, ops only)  13.2     12.8     21.2     0.63   0.60    0.56-0.90
+//   bi2te3_r3m (rhombohedral, ops only)   13.0     12.7     20.4     0.64   0.62    0.57-0.96
+//   1,000 sites (written)                901.1    561.5    817.9     1.09   0.68    0.63-0.73
+//   20,000 lines (written)              1797.0   1405.3   7074.0     0.25   0.20    0.20-0.22
+//   the real files as a set                                          0.46   0.40    0.35-0.58
+// (A range's top is a round that met a burst of the machine's load; the medians did not move with it.)
+// The speed case's harness (the operator lists of 14 groups, with and without a symbol, and of every
+// setting of 17 groups), same runs: the slowest 0.74 of gemmi (P m -3 m, operators only), before 0.78;
+// the repository's origin_fd3m_hall.cif 2.17 -> 0.63, origin_pn3m_hall.cif 1.83 -> 0.50,
+// origin_ccca_hall.cif 0.86 -> 0.77. What is left of the 1,000 sites (instructions, callgrind, 9.4 M a
+// read, 15.1 M before): the plain-decimal scan of the number fields 44 % (about 370 instructions per
+// value and uncertainty), the document 20 %, the rest of the site rows 26 %, Site_Multiplicity 5 %.
+// gemmi itself moves most with the load: on an idle core it read the 1,000 sites in 0.60-0.64 ms (the
+// speed case's peers.py), where this read takes 0.57-0.58 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -476,10 +523,13 @@ import sys, time
 import gemmi
 def read(path):
     doc = gemmi.cif.read(path)
+    if len(doc) == 1:
+        return gemmi.make_small_structure_from_block(doc.sole_block())
     for block in doc:
         if block.find_value('_cell_length_a') is not None:
             return gemmi.make_small_structure_from_block(block)
 def best(f, n=20, rounds=5):
+    f()
     b = 1e30
     for _ in range(rounds):
         t0 = time.perf_counter()
@@ -526,8 +576,16 @@ void BM_Cif_Real_Files_Versus_Gemmi(benchmark::State& state) {
     std::vector<double> set_ratio, loop_t;
     for (auto _ : state) {
         for (int r = 0; r < rounds; ++r) {
-            const std::vector<double> peer =
-                tessera_bench::Run_Python_Script("tessera_structfiles_gemmi.py", Gemmi_Script, paths);
+            // gemmi reads a large file faster in a process of its own than after the small ones (by up to
+            // 0.4x on the 1,000 sites): the written files are given a process each.
+            const std::vector<std::string> real_paths(paths.begin(), paths.begin() + std::ptrdiff_t(real_count));
+            std::vector<double> peer =
+                tessera_bench::Run_Python_Script("tessera_structfiles_gemmi.py", Gemmi_Script, real_paths);
+            for (std::size_t f = real_count; f < files && peer.size() == f + 1; ++f) {
+                const std::vector<double> own =
+                    tessera_bench::Run_Python_Script("tessera_structfiles_gemmi.py", Gemmi_Script, {paths[f]});
+                if (own.size() == 2) peer.push_back(own[1]);
+            }
             if (peer.size() != files + 1) {
                 state.SkipWithError("no python3-gemmi under /usr/bin/python3");
                 return;
