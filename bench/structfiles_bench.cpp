@@ -381,14 +381,16 @@
 //   20,000 lines (written)              1797.0   1405.3   7074.0     0.25   0.20    0.20-0.22
 //   the real files as a set                                          0.46   0.40    0.35-0.58
 // (A range's top is a round that met a burst of the machine's load; the medians did not move with it.)
-// The speed case's harness (the operator lists of 14 groups, with and without a symbol, and of every
-// setting of 17 groups), same runs: the slowest 0.74 of gemmi (P m -3 m, operators only), before 0.78;
-// the repository's origin_fd3m_hall.cif 2.17 -> 0.63, origin_pn3m_hall.cif 1.83 -> 0.50,
-// origin_ccca_hall.cif 0.86 -> 0.77. What is left of the 1,000 sites (instructions, callgrind, 9.4 M a
-// read, 15.1 M before): the plain-decimal scan of the number fields 44 % (about 370 instructions per
-// value and uncertainty), the document 20 %, the rest of the site rows 26 %, Site_Multiplicity 5 %.
-// gemmi itself moves most with the load: on an idle core it read the 1,000 sites in 0.60-0.64 ms (the
-// speed case's peers.py), where this read takes 0.57-0.58 ms.
+// The speed case's harness (libbench and peers.py, 3 rounds on one core, load under 1; the operator
+// lists of 14 groups with and without a symbol and of every setting of 17 groups), before and now: the
+// slowest list 0.78 -> 0.74 of gemmi (P m -3 m, operators only); the repository's origin_fd3m_hall.cif
+// 2.14 -> 0.61, origin_pn3m_hall.cif 1.76 -> 0.50, origin_ccca_hall.cif 0.84 -> 0.76 (its Hall symbol
+// spelled otherwise than the table's is still interpreted per read); the 1,000 sites 1.34 -> 0.92:
+// there gemmi, alone in its process on an idle machine, reads them in 0.64 ms, and this read stays at
+// 0.57-0.58 ms whatever the load. What is left of it (callgrind, 9.4 M instructions a read, 15.1 M
+// before): the plain-decimal scan of the number fields 44 % (some 370 instructions per value with its
+// uncertainty, in the math module), the document 20 %, the rest of the site rows 26 %,
+// Site_Multiplicity 5 %.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
