@@ -178,7 +178,8 @@ inline std::size_t token_end(std::string_view s, std::size_t j, std::size_t m) {
 }
 
 // The tokens of a line from column start.
-void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
+// Flattened: the store of a loop value is the inner loop's one call.
+[[gnu::flatten]] void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
     const std::size_t m = line.size();
     std::size_t i = start;
     // The loop whose values this line holds is told its last line once, when the line is done or
