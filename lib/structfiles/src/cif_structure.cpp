@@ -136,7 +136,10 @@ bool read_site_value(std::string_view word, float& value, float& sigma) {
 // its place. The message is made only for a refusal: a site file holds thousands of values.
 bool given_value(const Cif_Value& c, std::string_view text, float& value, float& sigma, std::string_view item,
                  std::string_view owner, bool& refused) {
-    if (undetermined(text)) return false;
+    // A bare word holds no blank and never opens with "#": undetermined when it is "?" or ".".
+    if (c.kind == Cif_Value_Kind::Bare ? text.size() == 1 && (text[0] == '?' || text[0] == '.')
+                                       : undetermined(text))
+        return false;
     // A bare word holds no blank.
     if (read_site_value(c.kind == Cif_Value_Kind::Bare ? text : strip(text), value, sigma)) return true;
     value = sigma = 0.0f;
