@@ -610,8 +610,9 @@ struct Label_Index {
     }
 };
 
-// The atom sites (and their anisotropic loop), built in place in the list.
-void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_List_Type& atoms) {
+// The atom sites (and their anisotropic loop), built in place in the list. Flattened: a site row's
+// values are read without calls but to the number scan.
+[[gnu::flatten]] void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_List_Type& atoms) {
     atoms = Atom_List_Type{};
     atom_count = 0;
     Cif_Loop_Ref lp = read_loop(v, first, last, "_atom_site_", "_atom_site_aniso_");
