@@ -55,7 +55,7 @@ struct Builder {
     std::size_t loop_value_count() const { return doc.loop_values.size() - starts.back(); }
 
     Cif_Block& block() { return doc.blocks.back(); }
-    void problem(int line, std::string message) { doc.problems.push_back({line, std::move(message)}); }
+    [[gnu::noinline]] void problem(int line, std::string message) { doc.problems.push_back({line, std::move(message)}); }
 
     void close_pending() {
         if (state == State::Item) problem(block().items.back().line, "an item without a value");
@@ -70,7 +70,8 @@ struct Builder {
         last_value_line = 0;
     }
 
-    void token(const Cif_Value& v) {
+    // Kept out of the flattened line scan: most tokens are stored there without it.
+    [[gnu::noinline]] void token(const Cif_Value& v) {
         switch (word_of(v)) {
         case Word::Name:
             if (state == State::Loop_Names) {

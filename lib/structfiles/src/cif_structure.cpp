@@ -610,6 +610,9 @@ struct Label_Index {
     }
 };
 
+// The label of a site row without one: A and its number (kept out of the flattened reader below).
+[[gnu::noinline]] std::string numbered_label(std::size_t number) { return "A" + std::to_string(number); }
+
 // The atom sites (and their anisotropic loop), built in place in the list. Flattened: a site row's
 // values are read without calls but to the number scan.
 [[gnu::flatten]] void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_List_Type& atoms) {
@@ -649,7 +652,7 @@ struct Label_Index {
         auto col = [&](int c) { return text_of(row[static_cast<std::size_t>(c)]); };
         Atom_Type& a = atoms.Atoms[k]; // a fresh atom, as Init_Atom leaves it
         std::string label =
-            cl >= 0 && !undetermined(col(cl)) ? std::string(col(cl)) : "A" + std::to_string(k + 1);
+            cl >= 0 && !undetermined(col(cl)) ? std::string(col(cl)) : numbered_label(k + 1);
         a.Label = label;
         if (ct >= 0 && !undetermined(col(ct))) {
             a.Sfac_Symbol = col(ct).substr(0, 4);
