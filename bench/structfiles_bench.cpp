@@ -349,48 +349,48 @@
 // for a refusal and a plain decimal goes to the number scan at once; a Hall symbol as the table spells
 // it, and every tabulated symbol built without required operators, takes its settings row's record,
 // built once, and the Hall symbol's record is built once per read; Same_Operator_Set stops at the first
-// operator one group lacks; tokens are ended eight characters at a time; the NUL check is one memchr
-// over the file's text. Records, atoms and errors of 607 CIFs (the repository's, the operator lists of
-// every setting of 17 large groups and of 14 groups with and without a symbol, the written files) and of
-// 3,191 symbols built in every mode, alone and holding operators, byte for byte those of before.
+// operator one group lacks; tokens are ended eight characters at a time; the line scan and the site
+// rows are read in flattened functions (a loop value stored, a site value read without a call but to
+// the number scan: a tenth of the 1,000-site read); the NUL check is one memchr over the file's text.
+// Records, atoms and errors of 607 CIFs (the repository's, the operator lists of every setting of 17
+// large groups and of 14 groups with and without a symbol, the written files) and of 3,191 symbols
+// built in every mode, alone and holding operators, byte for byte those of before.
 // BM_Cif_Real_Files_Versus_Gemmi now runs 5 rounds of gemmi then ours (medians of the rounds, the range
 // of the ratios over them), gemmi reading each file once before its timing and the written files in a
 // python process of their own (it reads the 1,000 sites in 0.8 ms alone, 1.0 ms after the small files).
-// Medians of three runs before and three now, in turn, one core (taskset -c 9, load 8 to 35), us:
+// Medians of three runs before and three now, in turn, one core (taskset -c 9, load 10 to 20), us:
 //                                       before      now    gemmi  before/g  now/g   now's range
-//   thpp                                  28.5     23.0     47.9     0.60   0.47    0.32-0.73
-//   cu3182sup1                           119.7     94.3    257.3     0.48   0.37    0.24-0.53
-//   hashizume_two_blocks                  79.5     68.6    217.7     0.37   0.31    0.28-0.47
-//   fd3m_192_operators                    22.3     21.6     74.7     0.30   0.28    0.23-0.42
-//   PbSO4-Wyckoff                         11.4     10.5     25.9     0.45   0.40    0.28-0.57
-//   rutile                                 9.9      7.9     22.4     0.45   0.35    0.25-0.48
-//   NaCl-halite                           14.1      9.9     27.0     0.53   0.36    0.27-0.50
-//   Al2O3-corundum                        10.3      8.1     22.0     0.46   0.36    0.26-0.48
-//   fixture_structure                     32.9     29.3     80.3     0.40   0.36    0.34-0.57
-//   quartz                                11.2      8.8     23.2     0.48   0.37    0.27-0.53
-//   mono                                  19.2     17.2     48.6     0.40   0.35    0.31-0.51
-//   diamond_fd3m_origin1 (192 ops)        39.3     38.7     66.9     0.58   0.57    0.44-0.88
-//   lta_zeolite_fm3c (192 ops)            25.2     25.0     67.7     0.37   0.36    0.30-0.54
-//   garnet_ia3d_operators_only (96)       27.0     26.4     43.6     0.62   0.60    0.49-0.96
-//   anatase_i41amd_origin1 (32)           17.1     16.5     29.0     0.59   0.56    0.51-0.89
-//   perovskite_pm3m_operators_only (48)   20.9     20.1     25.4     0.81   0.77    0.72-1.21
-//   mgb2_p6mmm_operators_only (24)        14.8     14.3     21.9     0.68   0.65    0.52-1.02
-//   calcite_r3c (rhombohedral, ops only)  13.2     12.8     21.2     0.63   0.60    0.56-0.90
-//   bi2te3_r3m (rhombohedral, ops only)   13.0     12.7     20.4     0.64   0.62    0.57-0.96
-//   1,000 sites (written)                901.1    561.5    817.9     1.09   0.68    0.63-0.73
-//   20,000 lines (written)              1797.0   1405.3   7074.0     0.25   0.20    0.20-0.22
-//   the real files as a set                                          0.46   0.40    0.35-0.58
-// (A range's top is a round that met a burst of the machine's load; the medians did not move with it.)
-// The speed case's harness (libbench and peers.py, 3 rounds on one core, load under 1; the operator
-// lists of 14 groups with and without a symbol and of every setting of 17 groups), before and now: the
-// slowest list 0.78 -> 0.74 of gemmi (P m -3 m, operators only); the repository's origin_fd3m_hall.cif
-// 2.14 -> 0.61, origin_pn3m_hall.cif 1.76 -> 0.50, origin_ccca_hall.cif 0.84 -> 0.76 (its Hall symbol
-// spelled otherwise than the table's is still interpreted per read); the 1,000 sites 1.34 -> 0.92:
-// there gemmi, alone in its process on an idle machine, reads them in 0.64 ms, and this read stays at
-// 0.57-0.58 ms whatever the load. What is left of it (callgrind, 9.4 M instructions a read, 15.1 M
-// before): the plain-decimal scan of the number fields 44 % (some 370 instructions per value with its
-// uncertainty, in the math module), the document 20 %, the rest of the site rows 26 %,
-// Site_Multiplicity 5 %.
+//   thpp                                  29.7     22.0     49.0     0.60   0.45    0.42-0.58
+//   cu3182sup1                           122.7     89.2    261.4     0.48   0.34    0.32-0.38
+//   hashizume_two_blocks                  81.4     66.1    221.2     0.37   0.30    0.28-0.31
+//   fd3m_192_operators                    22.9     21.6     76.3     0.29   0.28    0.26-0.30
+//   PbSO4-Wyckoff                         11.8     10.5     26.7     0.44   0.39    0.37-0.41
+//   rutile                                10.3      8.0     23.1     0.45   0.35    0.34-0.37
+//   NaCl-halite                           14.6     10.2     28.0     0.52   0.36    0.34-0.39
+//   Al2O3-corundum                        10.5      8.2     22.9     0.46   0.36    0.34-0.37
+//   fixture_structure                     33.4     28.7     81.9     0.41   0.36    0.33-0.36
+//   quartz                                11.4      8.8     24.1     0.48   0.37    0.35-0.38
+//   mono                                  19.3     17.3     49.3     0.39   0.35    0.32-0.36
+//   diamond_fd3m_origin1 (192 ops)        39.5     39.1     67.0     0.59   0.59    0.55-0.60
+//   lta_zeolite_fm3c (192 ops)            25.4     25.0     68.9     0.37   0.36    0.34-0.37
+//   garnet_ia3d_operators_only (96)       27.5     26.5     44.1     0.60   0.60    0.57-0.65
+//   anatase_i41amd_origin1 (32)           17.3     17.0     29.7     0.58   0.56    0.55-0.63
+//   perovskite_pm3m_operators_only (48)   20.9     20.1     26.0     0.80   0.77    0.74-0.82
+//   mgb2_p6mmm_operators_only (24)        15.0     14.3     22.3     0.67   0.64    0.60-0.70
+//   calcite_r3c (rhombohedral, ops only)  13.5     12.8     21.8     0.63   0.59    0.57-0.64
+//   bi2te3_r3m (rhombohedral, ops only)   13.5     12.6     21.0     0.65   0.61    0.58-0.65
+//   1,000 sites (written)                905.2    486.2    834.6     1.10   0.58    0.56-0.61
+//   20,000 lines (written)              1845.1   1378.6   7224.7     0.26   0.19    0.18-0.20
+//   the real files as a set                                          0.46   0.40    0.38-0.40
+// The speed case's harness (libbench and peers.py, 3 rounds in turn on one core, load about 11; the
+// operator lists of 14 groups with and without a symbol and of every setting of 17 groups), before and
+// now, medians: the 1,000 sites 1.29 -> 0.72 (0.67-0.77; gemmi 0.66 ms there, 0.64 on an idle machine);
+// F m -3 c listed alone 0.66 -> 0.63, I a -3 d 0.59 -> 0.57; the slowest list 0.77 -> 0.74 (P m -3 m,
+// operators only); the repository's origin_fd3m_hall.cif 2.15 -> 0.60, origin_pn3m_hall.cif
+// 1.78 -> 0.46, origin_ccca_hall.cif 0.86 -> 0.62 (a Hall symbol spelled otherwise than the table's is
+// still interpreted once per read). What is left of the 1,000 sites (callgrind, 8.2 M instructions a
+// read, 15.1 M before): the plain-decimal scan of the number fields about half (some 370 instructions
+// per value with its uncertainty, in the math module), the document a fifth, Site_Multiplicity 6 %.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
