@@ -342,6 +342,55 @@
 //   calcite_r3c_rhombohedral_operators_only.cif     14.6-14.9   gemmi 28.2-29.0   0.52
 //   bi2te3_r3m_rhombohedral_operators_only.cif      14.6-15.0   gemmi 27.7-28.1   0.53
 //   whole set                                        578-658    gemmi 1443-1491   0.40-0.44
+// The last round's checks had put back what earlier rounds took out: each value of a site row built its
+// message text ("x of C12") before it was read, through a second field check, and a file naming its
+// group by H-M and Hall symbols interpreted the Hall symbol twice per read (a third of the 1,000-site
+// read's instructions, two thirds of origin_fd3m_hall.cif's). Now a site value's message is made only
+// for a refusal and a plain decimal goes to the number scan at once; a Hall symbol as the table spells
+// it, and every tabulated symbol built without required operators, takes its settings row's record,
+// built once, and the Hall symbol's record is built once per read; Same_Operator_Set stops at the first
+// operator one group lacks; tokens are ended eight characters at a time; the line scan and the site
+// rows are read in flattened functions (a loop value stored, a site value read without a call but to
+// the number scan: a tenth of the 1,000-site read); the NUL check is one memchr over the file's text.
+// Records, atoms and errors of 607 CIFs (the repository's, the operator lists of every setting of 17
+// large groups and of 14 groups with and without a symbol, the written files) and of 3,191 symbols
+// built in every mode, alone and holding operators, byte for byte those of before.
+// BM_Cif_Real_Files_Versus_Gemmi now runs 5 rounds of gemmi then ours (medians of the rounds, the range
+// of the ratios over them), gemmi reading each file once before its timing and the written files in a
+// python process of their own (it reads the 1,000 sites in 0.8 ms alone, 1.0 ms after the small files).
+// Medians of three runs before and three now, in turn, one core (taskset -c 9, load 10 to 20), us:
+//                                       before      now    gemmi  before/g  now/g   now's range
+//   thpp                                  29.7     22.0     49.0     0.60   0.45    0.42-0.58
+//   cu3182sup1                           122.7     89.2    261.4     0.48   0.34    0.32-0.38
+//   hashizume_two_blocks                  81.4     66.1    221.2     0.37   0.30    0.28-0.31
+//   fd3m_192_operators                    22.9     21.6     76.3     0.29   0.28    0.26-0.30
+//   PbSO4-Wyckoff                         11.8     10.5     26.7     0.44   0.39    0.37-0.41
+//   rutile                                10.3      8.0     23.1     0.45   0.35    0.34-0.37
+//   NaCl-halite                           14.6     10.2     28.0     0.52   0.36    0.34-0.39
+//   Al2O3-corundum                        10.5      8.2     22.9     0.46   0.36    0.34-0.37
+//   fixture_structure                     33.4     28.7     81.9     0.41   0.36    0.33-0.36
+//   quartz                                11.4      8.8     24.1     0.48   0.37    0.35-0.38
+//   mono                                  19.3     17.3     49.3     0.39   0.35    0.32-0.36
+//   diamond_fd3m_origin1 (192 ops)        39.5     39.1     67.0     0.59   0.59    0.55-0.60
+//   lta_zeolite_fm3c (192 ops)            25.4     25.0     68.9     0.37   0.36    0.34-0.37
+//   garnet_ia3d_operators_only (96)       27.5     26.5     44.1     0.60   0.60    0.57-0.65
+//   anatase_i41amd_origin1 (32)           17.3     17.0     29.7     0.58   0.56    0.55-0.63
+//   perovskite_pm3m_operators_only (48)   20.9     20.1     26.0     0.80   0.77    0.74-0.82
+//   mgb2_p6mmm_operators_only (24)        15.0     14.3     22.3     0.67   0.64    0.60-0.70
+//   calcite_r3c (rhombohedral, ops only)  13.5     12.8     21.8     0.63   0.59    0.57-0.64
+//   bi2te3_r3m (rhombohedral, ops only)   13.5     12.6     21.0     0.65   0.61    0.58-0.65
+//   1,000 sites (written)                905.2    486.2    834.6     1.10   0.58    0.56-0.61
+//   20,000 lines (written)              1845.1   1378.6   7224.7     0.26   0.19    0.18-0.20
+//   the real files as a set                                          0.46   0.40    0.38-0.40
+// The speed case's harness (libbench and peers.py, 3 rounds in turn on one core, load about 11; the
+// operator lists of 14 groups with and without a symbol and of every setting of 17 groups), before and
+// now, medians: the 1,000 sites 1.29 -> 0.72 (0.67-0.77; gemmi 0.66 ms there, 0.64 on an idle machine);
+// F m -3 c listed alone 0.66 -> 0.63, I a -3 d 0.59 -> 0.57; the slowest list 0.77 -> 0.74 (P m -3 m,
+// operators only); the repository's origin_fd3m_hall.cif 2.15 -> 0.60, origin_pn3m_hall.cif
+// 1.78 -> 0.46, origin_ccca_hall.cif 0.86 -> 0.62 (a Hall symbol spelled otherwise than the table's is
+// still interpreted once per read). What is left of the 1,000 sites (callgrind, 8.2 M instructions a
+// read, 15.1 M before): the plain-decimal scan of the number fields about half (some 370 instructions
+// per value with its uncertainty, in the math module), the document a fifth, Site_Multiplicity 6 %.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -476,10 +525,13 @@ import sys, time
 import gemmi
 def read(path):
     doc = gemmi.cif.read(path)
+    if len(doc) == 1:
+        return gemmi.make_small_structure_from_block(doc.sole_block())
     for block in doc:
         if block.find_value('_cell_length_a') is not None:
             return gemmi.make_small_structure_from_block(block)
 def best(f, n=20, rounds=5):
+    f()
     b = 1e30
     for _ in range(rounds):
         t0 = time.perf_counter()
@@ -492,47 +544,100 @@ for path in sys.argv[1:]:
     print(best(lambda: read(path)) - loop)
 )";
 
+// The rounds beside gemmi: TESSERA_BENCH_CIF_ROUNDS, 5 by default.
+int versus_rounds() {
+    const char* text = std::getenv("TESSERA_BENCH_CIF_ROUNDS");
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : 5;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
 void BM_Cif_Real_Files_Versus_Gemmi(benchmark::State& state) {
     const std::string root = TESSERA_SOURCE_DIR;
-    std::vector<std::string> paths;
-    for (const std::string& f : real_files()) paths.push_back(root + "/" + f);
-    const std::vector<double> peer = tessera_bench::Run_Python_Script("tessera_structfiles_gemmi.py", Gemmi_Script, paths);
-    if (peer.size() != paths.size() + 1) {
-        state.SkipWithError("no python3-gemmi under /usr/bin/python3");
-        return;
+    std::vector<std::string> paths, names;
+    for (const std::string& f : real_files()) {
+        paths.push_back(root + "/" + f);
+        names.push_back(f);
     }
-    std::vector<double> ours(paths.size(), 1e30);
+    const std::size_t real_count = paths.size();
+    // The written files too: the 1,000 sites and the 20,000 lines.
+    paths.push_back(write_cif(1000, 0));
+    names.push_back("1,000 sites (written)");
+    paths.push_back(write_cif(1000, 20000));
+    names.push_back("20,000 lines (written)");
+    const std::size_t files = paths.size();
+    // Rounds of gemmi then ours, in turn, so that both see the same load; per file and round the best of
+    // 5 x 20 cold reads by each, the figures the medians over the rounds.
+    const int rounds = versus_rounds();
+    std::vector<std::vector<double>> ours_t(files), peer_t(files), ratio(files);
+    std::vector<double> set_ratio, loop_t;
     for (auto _ : state) {
-        for (std::size_t f = 0; f < paths.size(); ++f)
-            for (int round = 0; round < 5; ++round) {
-                const auto t0 = std::chrono::steady_clock::now();
-                for (int i = 0; i < 20; ++i) {
-                    Cell_Type cell;
-                    SpaceGroup_Type group;
-                    Atom_List_Type atoms;
-                    Read_Structure_File(paths[f], cell, group, atoms, "cif");
-                    if (Err_Structfile.Err_Flag || atoms.N_Atoms < 1) {
-                        state.SkipWithError(("read failed: " + real_files()[f]).c_str());
-                        return;
-                    }
-                    benchmark::DoNotOptimize(atoms.Atoms.data());
-                }
-                const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 20;
-                ours[f] = std::min(ours[f], t);
+        for (int r = 0; r < rounds; ++r) {
+            // gemmi reads a large file faster in a process of its own than after the small ones (by up to
+            // 0.4x on the 1,000 sites): the written files are given a process each.
+            const std::vector<std::string> real_paths(paths.begin(), paths.begin() + std::ptrdiff_t(real_count));
+            std::vector<double> peer =
+                tessera_bench::Run_Python_Script("tessera_structfiles_gemmi.py", Gemmi_Script, real_paths);
+            for (std::size_t f = real_count; f < files && peer.size() == f + 1; ++f) {
+                const std::vector<double> own =
+                    tessera_bench::Run_Python_Script("tessera_structfiles_gemmi.py", Gemmi_Script, {paths[f]});
+                if (own.size() == 2) peer.push_back(own[1]);
             }
+            if (peer.size() != files + 1) {
+                state.SkipWithError("no python3-gemmi under /usr/bin/python3");
+                return;
+            }
+            loop_t.push_back(peer[0]);
+            double sum_ours = 0, sum_peer = 0;
+            for (std::size_t f = 0; f < files; ++f) {
+                double best = 1e30;
+                for (int round = 0; round < 5; ++round) {
+                    const auto t0 = std::chrono::steady_clock::now();
+                    for (int i = 0; i < 20; ++i) {
+                        Cell_Type cell;
+                        SpaceGroup_Type group;
+                        Atom_List_Type atoms;
+                        Read_Structure_File(paths[f], cell, group, atoms, "cif");
+                        if (Err_Structfile.Err_Flag || atoms.N_Atoms < 1) {
+                            state.SkipWithError(("read failed: " + names[f]).c_str());
+                            return;
+                        }
+                        benchmark::DoNotOptimize(atoms.Atoms.data());
+                    }
+                    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 20);
+                }
+                const double g = peer[f + 1];
+                ours_t[f].push_back(best);
+                peer_t[f].push_back(g);
+                ratio[f].push_back(best / g);
+                if (f < real_count) {
+                    sum_ours += best;
+                    sum_peer += g;
+                }
+            }
+            set_ratio.push_back(sum_ours / sum_peer);
+        }
     }
-    double sum_ours = 0, sum_peer = 0, worst = 0;
-    std::printf("\n%-55s %10s %10s %7s\n", "file (best of 5 x 20 cold reads)", "ours us", "gemmi us", "ratio");
-    for (std::size_t f = 0; f < paths.size(); ++f) {
-        const double g = peer[f + 1];
-        std::printf("%-55s %10.1f %10.1f %7.2f\n", real_files()[f].c_str(), ours[f] * 1e6, g * 1e6, ours[f] / g);
-        sum_ours += ours[f];
-        sum_peer += g;
-        worst = std::max(worst, ours[f] / g);
+    double worst = 0;
+    std::printf("\n%-55s %9s %9s %7s %11s\n", "file (medians of the rounds)", "ours us", "gemmi us", "ratio",
+                "ratio range");
+    for (std::size_t f = 0; f < files; ++f) {
+        const double r = median(ratio[f]);
+        const auto [lo, hi] = std::minmax_element(ratio[f].begin(), ratio[f].end());
+        std::printf("%-55s %9.1f %9.1f %7.2f %5.2f-%.2f\n", names[f].c_str(), median(ours_t[f]) * 1e6,
+                    median(peer_t[f]) * 1e6, r, *lo, *hi);
+        worst = std::max(worst, r);
     }
-    std::printf("%-55s %10.1f %10.1f %7.2f\n", "whole set", sum_ours * 1e6, sum_peer * 1e6, sum_ours / sum_peer);
-    std::printf("(python loop calling an empty function, taken off gemmi's figures: %.2f us a call)\n\n", peer[0] * 1e6);
-    state.counters["ratio_set"] = sum_ours / sum_peer;
+    const auto [lo, hi] = std::minmax_element(set_ratio.begin(), set_ratio.end());
+    std::printf("%-55s %27.2f %5.2f-%.2f\n", "the real files as a set (sums)", median(set_ratio), *lo, *hi);
+    std::printf("(%d rounds; python loop calling an empty function, taken off gemmi's figures: %.2f us a call)\n\n",
+                rounds, median(loop_t) * 1e6);
+    state.counters["ratio_set"] = median(set_ratio);
     state.counters["ratio_worst"] = worst;
 }
 BENCHMARK(BM_Cif_Real_Files_Versus_Gemmi)->Iterations(1)->Unit(benchmark::kMillisecond);

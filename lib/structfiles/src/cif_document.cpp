@@ -6,6 +6,8 @@
 #include "structfiles/cif_document.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "structfile_text.hpp"
@@ -53,7 +55,7 @@ struct Builder {
     std::size_t loop_value_count() const { return doc.loop_values.size() - starts.back(); }
 
     Cif_Block& block() { return doc.blocks.back(); }
-    void problem(int line, std::string message) { doc.problems.push_back({line, std::move(message)}); }
+    [[gnu::noinline]] void problem(int line, std::string message) { doc.problems.push_back({line, std::move(message)}); }
 
     void close_pending() {
         if (state == State::Item) problem(block().items.back().line, "an item without a value");
@@ -68,7 +70,8 @@ struct Builder {
         last_value_line = 0;
     }
 
-    void token(const Cif_Value& v) {
+    // Kept out of the flattened line scan: most tokens are stored there without it.
+    [[gnu::noinline]] void token(const Cif_Value& v) {
         switch (word_of(v)) {
         case Word::Name:
             if (state == State::Loop_Names) {
@@ -154,10 +157,49 @@ inline bool blank_at(std::string_view s, std::size_t i) {
     return Blanks.blank[static_cast<unsigned char>(s[i])];
 }
 
+// The end of the token that starts before j: the first blank from j on, or m. Every blank is below 33,
+// so eight characters at a time are searched for one below 33 (the first such one the test marks is
+// exact), and that one is checked by the table.
+inline std::size_t token_end(std::string_view s, std::size_t j, std::size_t m) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    while (j + 8 <= m) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + j, 8);
+        const std::uint64_t below = (w - 33 * ones) & ~w & highs; // bytes below 33 (or at 0x80 and up: none wrongly)
+        if (below == 0) {
+            j += 8;
+            continue;
+        }
+        const std::size_t k = j + static_cast<std::size_t>(std::countr_zero(below) / 8);
+        if (blank_at(s, k)) return k;
+        j = k + 1; // a control character that is no blank belongs to the token
+    }
+    while (j < m && !blank_at(s, j)) ++j;
+    return j;
+}
+
 // The tokens of a line from column start.
-void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
+// Flattened: the store of a loop value is the inner loop's one call.
+[[gnu::flatten]] void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
     const std::size_t m = line.size();
     std::size_t i = start;
+    // The loop whose values this line holds is told its last line once, when the line is done or
+    // before any other token changes the state.
+    int* loop_end = nullptr;
+    struct Flush {
+        int*& at;
+        int line;
+        ~Flush() {
+            if (at) *at = line;
+        }
+    } flush{loop_end, l};
+    auto token = [&](const Cif_Value& v) {
+        if (loop_end) {
+            *loop_end = l;
+            loop_end = nullptr;
+        }
+        b.token(v);
+    };
     while (i < m) {
         while (i < m && blank_at(line, i)) ++i;
         if (i >= m || line[i] == '#') break;
@@ -176,28 +218,27 @@ void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
                 ++j;
             }
             if (j < m) {
-                b.token({line.substr(i + 1, j - i - 1), l, static_cast<int>(i), static_cast<int>(j + 1 - i),
+                token({line.substr(i + 1, j - i - 1), l, static_cast<int>(i), static_cast<int>(j + 1 - i),
                          Cif_Value_Kind::Quoted});
                 i = j + 1;
                 continue;
             }
             // An unclosed quote: the rest of the line is one value.
             b.problem(l, "a quote without its closing quote");
-            b.token({strip(line.substr(i + 1)), l, static_cast<int>(i), static_cast<int>(m - i),
+            token({strip(line.substr(i + 1)), l, static_cast<int>(i), static_cast<int>(m - i),
                      Cif_Value_Kind::Quoted});
             return;
         }
         if (q == '[') {
             const std::size_t j = line.find(']', i + 1);
             if (j != std::string_view::npos) {
-                b.token({line.substr(i, j + 1 - i), l, static_cast<int>(i), static_cast<int>(j + 1 - i),
+                token({line.substr(i, j + 1 - i), l, static_cast<int>(i), static_cast<int>(j + 1 - i),
                          Cif_Value_Kind::List});
                 i = j + 1;
                 continue;
             }
         }
-        std::size_t j = i + 1;
-        while (j < m && !blank_at(line, j)) ++j;
+        const std::size_t j = token_end(line, i + 1, m);
         const Cif_Value v{line.substr(i, j - i), l, static_cast<int>(i), static_cast<int>(j - i),
                           Cif_Value_Kind::Bare};
         // Most tokens of a file are values of a loop's rows: stored at once.
@@ -205,9 +246,9 @@ void scan_line(Builder& b, std::string_view line, int l, std::size_t start) {
         if (b.state == Builder::State::Loop_Values && c != '_' && c != 'l' && c != 'd' && c != 's' &&
             c != 'g') {
             b.doc.loop_values.push_back(v);
-            b.block().loops.back().end_line = l;
+            if (!loop_end) loop_end = &b.block().loops.back().end_line;
         } else {
-            b.token(v);
+            token(v);
         }
         i = j;
     }

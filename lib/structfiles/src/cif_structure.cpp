@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -117,13 +118,35 @@ bool read_value(std::string_view text, float& value, float& sigma) {
     return false;
 }
 
+// A site row's value: a plain decimal with or without its uncertainty, the common case, is taken as the
+// checked field reader would take it (such a word is whole; it must be finite), anything else is left
+// to that reader.
+bool read_site_value(std::string_view word, float& value, float& sigma) {
+    float v = 0.0f, s = 0.0f;
+    if (TSML_Text_Tools::Plain_Value_Sigma(word, v, s) && std::isfinite(v) && std::isfinite(s)) {
+        value = v;
+        sigma = s;
+        return true;
+    }
+    return TSML_Text_Tools::Read_Value_Sigma_Field(word, value, sigma);
+}
+
 // A value of a site row that is given (not "?" or ".") must read: otherwise the row is refused with its
-// line and text, where a default (a coordinate 0, Biso 1, the full site) would take its place.
-bool given_value(const Cif_Value& c, std::string_view text, float& value, float& sigma, std::string_view what,
-                 bool& refused) {
-    if (undetermined(text)) return false;
-    if (read_value(text, value, sigma)) return true;
+// line and text ("<item> of <owner>"), where a default (a coordinate 0, Biso 1, the full site) would take
+// its place. The message is made only for a refusal: a site file holds thousands of values.
+bool given_value(const Cif_Value& c, std::string_view text, float& value, float& sigma, std::string_view item,
+                 std::string_view owner, bool& refused) {
+    // A bare word holds no blank and never opens with "#": undetermined when it is "?" or ".".
+    if (c.kind == Cif_Value_Kind::Bare ? text.size() == 1 && (text[0] == '?' || text[0] == '.')
+                                       : undetermined(text))
+        return false;
+    // A bare word holds no blank.
+    if (read_site_value(c.kind == Cif_Value_Kind::Bare ? text : strip(text), value, sigma)) return true;
+    value = sigma = 0.0f;
     refused = true;
+    std::string what(item);
+    what += " of ";
+    what += owner;
     Set_Structfile_Error(" Error reading atoms: " + TSML_Text_Tools::Number_Field_Error("", 0, text, what), c.line);
     return false;
 }
@@ -275,15 +298,21 @@ bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<st
                  bool checked = false) {
     TSML_Symmetry::Reset_Symmetry_Error();
     if (missing) *missing = -1;
+    // A symbol's build without required operators goes the same way with none (a tabulated symbol then
+    // takes its row's record, built once).
+    int none_missing = -1;
+    const std::span<const TSML_Symmetry::Sym_Oper_Type> wanted =
+        missing ? required : std::span<const TSML_Symmetry::Sym_Oper_Type>();
+    int& lacking = missing ? *missing : none_missing;
     if (kind == Symbol_Kind::table_hm) {
         if (!tabulated_symbol(text)) return false;
-        if (missing) TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::string_view("HMS"), required, *missing);
-        else TSML_Symmetry::Set_SpaceGroup(text, g, std::string_view("HMS"));
+        TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::string_view("HMS"), wanted, lacking);
     } else if (kind == Symbol_Kind::hall) {
-        if (missing) TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::string_view("HAL"), required, *missing);
-        else TSML_Symmetry::Set_SpaceGroup(text, g, std::string_view("HAL"));
+        TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::string_view("HAL"), wanted, lacking);
     } else if (missing) {
         TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::nullopt, required, *missing);
+    } else if (!ops) {
+        TSML_Symmetry::Set_SpaceGroup_Holding(text, g, std::nullopt, wanted, lacking);
     } else if (ops && required.size() == ops->size()) {
         // The operators read from these very texts: not read again.
         TSML_Symmetry::Set_SpaceGroup_From_Read_Generators(g, *ops, required, checked);
@@ -291,8 +320,6 @@ bool build_group(std::string_view text, SpaceGroup_Type& g, const std::vector<st
         const std::vector<std::string> texts(ops->begin(), ops->end());
         TSML_Symmetry::Set_SpaceGroup("", g, std::span<const std::string>(texts), static_cast<int>(texts.size()),
                                       std::string_view("GEN"));
-    } else {
-        TSML_Symmetry::Set_SpaceGroup(text, g);
     }
     bool ok = !TSML_Symmetry::Err_Symmetry.Err_Flag && g.Multiplicity > 0 && !g.Ops.empty();
     if (why) *why = Tessera::trim(TSML_Symmetry::Err_Symmetry.message());
@@ -565,20 +592,30 @@ struct Label_Index {
         slots.assign(size, none);
         mask = size - 1;
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            std::size_t h = std::hash<std::string_view>{}(keys[i]) & mask;
+            std::size_t h = hash(keys[i]) & mask;
             while (slots[h] != none && keys[slots[h]] != keys[i]) h = (h + 1) & mask;
             if (slots[h] == none) slots[h] = i;
         }
     }
+    // Labels are short: FNV-1a over their characters, spread by a multiplication.
+    static std::size_t hash(std::string_view key) {
+        std::uint64_t h = 14695981039346656037ULL;
+        for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+        return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ULL) >> 16);
+    }
     std::size_t first_of(std::string_view key) const {
-        for (std::size_t h = std::hash<std::string_view>{}(key) & mask; slots[h] != none; h = (h + 1) & mask)
+        for (std::size_t h = hash(key) & mask; slots[h] != none; h = (h + 1) & mask)
             if (keys[slots[h]] == key) return slots[h];
         return none;
     }
 };
 
-// The atom sites (and their anisotropic loop), built in place in the list.
-void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_List_Type& atoms) {
+// The label of a site row without one: A and its number (kept out of the flattened reader below).
+[[gnu::noinline]] std::string numbered_label(std::size_t number) { return "A" + std::to_string(number); }
+
+// The atom sites (and their anisotropic loop), built in place in the list. Flattened: a site row's
+// values are read without calls but to the number scan.
+[[gnu::flatten]] void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_List_Type& atoms) {
     atoms = Atom_List_Type{};
     atom_count = 0;
     Cif_Loop_Ref lp = read_loop(v, first, last, "_atom_site_", "_atom_site_aniso_");
@@ -602,9 +639,11 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
     // A row whose values are all undetermined holds no site.
     std::vector<std::size_t> sites;
     for (std::size_t r = 0; r < lp.row_count(); ++r) {
-        bool any = false;
-        for (const Cif_Value& c : lp.row(r)) any = any || !undetermined(text_of(c));
-        if (any) sites.push_back(r);
+        for (const Cif_Value& c : lp.row(r))
+            if (!undetermined(text_of(c))) {
+                sites.push_back(r);
+                break;
+            }
     }
     const std::size_t n = sites.size();
     if (n > 0) TSML_Atoms::Allocate_Atom_List(static_cast<int>(n), atoms);
@@ -613,7 +652,7 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
         auto col = [&](int c) { return text_of(row[static_cast<std::size_t>(c)]); };
         Atom_Type& a = atoms.Atoms[k]; // a fresh atom, as Init_Atom leaves it
         std::string label =
-            cl >= 0 && !undetermined(col(cl)) ? std::string(col(cl)) : "A" + std::to_string(k + 1);
+            cl >= 0 && !undetermined(col(cl)) ? std::string(col(cl)) : numbered_label(k + 1);
         a.Label = label;
         if (ct >= 0 && !undetermined(col(ct))) {
             a.Sfac_Symbol = col(ct).substr(0, 4);
@@ -624,8 +663,7 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
         }
         bool refused = false;
         auto given = [&](int c, float& x, float& sx, const char* item) {
-            return given_value(row[static_cast<std::size_t>(c)], col(c), x, sx, std::string(item) + " of " + label,
-                               refused);
+            return given_value(row[static_cast<std::size_t>(c)], col(c), x, sx, item, label, refused);
         };
         static constexpr const char* xyz[3] = {"x", "y", "z"};
         for (std::size_t i = 0; i < 3; ++i) {
@@ -701,8 +739,8 @@ void atoms_from(const Cif_View& v, int& first, int last, int& atom_count, Atom_L
                 bool refused = false;
                 for (std::size_t k = 0; k < 6 && !refused; ++k) {
                     const Cif_Value& c = row[static_cast<std::size_t>(cols[k])];
-                    given_value(c, text_of(c), hit->U[k], hit->U_Sigma[k],
-                                "the anisotropic parameters of " + std::string(lab), refused);
+                    given_value(c, text_of(c), hit->U[k], hit->U_Sigma[k], "the anisotropic parameters", lab,
+                                refused);
                 }
                 if (refused) return;
                 hit->Th_Type = "aniso";
@@ -778,19 +816,11 @@ bool with_hall_symbol(const Cif_View& v, int first, int last, const std::string&
         return out;
     };
     if (spaced(group.Hall_Symbol.view()) == spaced(hall)) return true;
-    // The Hall symbol's operators first, the build stopped short of texts and positions by an operator
-    // no group holds: the whole record only where it is the one read or is named in a message.
+    // The Hall symbol's whole record, built once: it is the one read when the Hall symbol fixes the
+    // setting, and is named when it is refused (its positions are left to a reader; a symbol the table
+    // spells so takes its row's record).
     SpaceGroup_Type by_hall;
-    {
-        const TSML_Symmetry::Sym_Oper_Type none{};
-        int stop = -1;
-        TSML_Symmetry::Reset_Symmetry_Error();
-        TSML_Symmetry::Set_SpaceGroup_Holding(hall, by_hall, std::string_view("HAL"),
-                                              std::span<const TSML_Symmetry::Sym_Oper_Type>(&none, 1), stop);
-        const bool built = !TSML_Symmetry::Err_Symmetry.Err_Flag && by_hall.Multiplicity > 0 && !by_hall.Ops.empty();
-        TSML_Symmetry::Reset_Symmetry_Error();
-        if (!built) return true;
-    }
+    if (!build_group(hall, by_hall, nullptr, Symbol_Kind::hall)) return true;
     // The same settings row (its Hall symbol as the table spells it), or the same operators: one group.
     if (spaced(by_hall.Hall_Symbol.view()) == spaced(group.Hall_Symbol.view()) ||
         TSML_Symmetry::Same_Operator_Set(group, by_hall))
@@ -801,8 +831,6 @@ bool with_hall_symbol(const Cif_View& v, int first, int last, const std::string&
         suffix = suffix || (c.kind == Symbol_Kind::any && c.text.find(':') != std::string::npos);
     const bool open = !suffix && group.Number > 0 && by_hall.Number == group.Number &&
                       without_setting(group.HM_Symbol.view()) == without_setting(by_hall.HM_Symbol.view());
-    int missing = -1;
-    build_group(hall, by_hall, nullptr, Symbol_Kind::hall, nullptr, read, listed ? &missing : nullptr);
     if (open) {
         group = std::move(by_hall);
         return true;

@@ -2,7 +2,9 @@
 // reader the mode names. Only this file knows every reader; the readers know only the error state.
 #include "structfiles/read_structure_file.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,14 +22,29 @@ namespace TSML_Structure_Files {
 namespace {
 
 // A NUL byte is no character of a text file: a damaged copy, whose values a reader would cut in silence.
-template <class Line> bool refuse_nul(std::span<const Line> lines, std::string_view filename) {
+bool refuse_nul_at(std::size_t line_index, std::string_view filename) {
+    Set_Structfile_Error(" => A NUL byte: the file is damaged", static_cast<int>(line_index + 1));
+    Err_Structfile_Place.File = std::string(detail::strip(filename));
+    return true;
+}
+
+bool refuse_nul(std::span<const std::string> lines, std::string_view filename) {
     for (std::size_t k = 0; k < lines.size(); ++k)
-        if (std::string_view(lines[k]).find('\0') != std::string_view::npos) {
-            Set_Structfile_Error(" => A NUL byte: the file is damaged", static_cast<int>(k + 1));
-            Err_Structfile_Place.File = std::string(detail::strip(filename));
-            return true;
-        }
+        if (std::memchr(lines[k].data(), 0, lines[k].size())) return refuse_nul_at(k, filename);
     return false;
+}
+
+// The views cut from one text, in order: the text is searched at once, the line only for a hit.
+bool refuse_nul(std::span<const std::string_view> lines, std::string_view filename) {
+    if (lines.empty()) return false;
+    const char* from = lines.front().data();
+    const char* to = lines.back().data() + lines.back().size();
+    const void* hit = std::memchr(from, 0, static_cast<std::size_t>(to - from));
+    if (!hit) return false;
+    const char* at = static_cast<const char*>(hit);
+    const auto line = std::upper_bound(lines.begin(), lines.end(), at,
+                                       [](const char* p, std::string_view l) { return p < l.data(); });
+    return refuse_nul_at(static_cast<std::size_t>(line - lines.begin()) - 1, filename);
 }
 
 } // namespace

@@ -1150,13 +1150,26 @@ void Set_SpaceGroup(std::string_view Group_Text, SpaceGroup_Type& Group,
 
 namespace {
 
+// How a tabulated symbol is read: without a mode, by the table (HMS), or as a row's Hall symbol (HAL).
+enum class Symbol_Form { plain = 0, hms = 1, hall = 2 };
+constexpr std::size_t Symbol_Forms = 3;
+
 // The settings row a symbol's build goes by, when the record it builds depends on that row alone (a
-// tabulated symbol, read by the table or without a mode); 0 otherwise. hms tells the two apart.
-int setting_of_symbol(std::string_view Group_Text, std::optional<std::string_view> Mode, bool& hms) {
-    hms = Mode.has_value();
-    if (Mode && *Mode != "HMS") return 0;
+// tabulated symbol, read by the table or without a mode, or a row's Hall symbol as the table spells it,
+// read as a Hall symbol); 0 otherwise, with the form it is read in.
+int setting_of_symbol(std::string_view Group_Text, std::optional<std::string_view> Mode, Symbol_Form& form) {
+    form = !Mode ? Symbol_Form::plain : *Mode == "HMS" ? Symbol_Form::hms : Symbol_Form::hall;
+    if (Mode && *Mode != "HMS" && *Mode != "HAL") return 0;
     const std::string adjusted = Tessera::adjustl(Group_Text);
     const std::string work = TSML_Text_Tools::Upper_Case(Tessera::fixed(adjusted, 20));
+    if (form == Symbol_Form::hall) {
+        // Only the table's own spelling, whole: the build reads the text, which is then the row's.
+        const int entry = find_by_hall(work);
+        if (entry == 0 || TSML_Text_Tools::Upper_Case(Tessera::trim(adjusted)) !=
+                              TSML_Text_Tools::Upper_Case(Tessera::trim(GT::setting_row(entry).hall_symbol)))
+            return 0;
+        return entry;
+    }
     if (!Mode) {
         std::array<float, 10> vet{};
         std::array<int, 10> ivet{};
@@ -1193,30 +1206,33 @@ struct Lacking_Row {
     }
 };
 
-// One Row per settings row and form (the table named as the mode or not), made by make(row, key, mode)
-// from the row's own key when a build first asks for it, with the caller's error state kept. Each use
-// (each Make) has its own rows.
+// One Row per settings row and form, made by make(row, key, mode) from the row's own key (its H-M key,
+// or its Hall symbol for the Hall form) when a build first asks for it, with the caller's error state
+// kept. Each use (each Make) has its own rows.
 template <class Row, class Make>
-const Row& per_setting_row(int entry, bool hms, Make make) {
-    static std::array<std::once_flag, 2 * GT::Num_Settings> once;
-    static std::array<std::unique_ptr<Row>, 2 * GT::Num_Settings> rows;
-    const std::size_t r = std::size_t(entry - 1) * 2 + (hms ? 1 : 0);
+const Row& per_setting_row(int entry, Symbol_Form form, Make make) {
+    static std::array<std::once_flag, Symbol_Forms * GT::Num_Settings> once;
+    static std::array<std::unique_ptr<Row>, Symbol_Forms * GT::Num_Settings> rows;
+    const std::size_t r = std::size_t(entry - 1) * Symbol_Forms + std::size_t(form);
     std::call_once(once[r], [&] {
         rows[r] = std::make_unique<Row>();
         const Tessera::Error_State kept = Err_Symmetry;
-        const std::string key = Tessera::trim(GT::setting_row(entry).hm_symbol);
-        const std::optional<std::string_view> mode = hms ? std::optional<std::string_view>("HMS") : std::nullopt;
+        const GT::Group_Setting_Record& setting = GT::setting_row(entry);
+        const std::string key = Tessera::trim(form == Symbol_Form::hall ? setting.hall_symbol : setting.hm_symbol);
+        const std::optional<std::string_view> mode = form == Symbol_Form::hms    ? std::optional<std::string_view>("HMS")
+                                                     : form == Symbol_Form::hall ? std::optional<std::string_view>("HAL")
+                                                                                 : std::nullopt;
         make(*rows[r], key, mode);
         Err_Symmetry = kept;
     });
     return *rows[r];
 }
 
-const Lacking_Row& lacking_row(int entry, bool hms) {
-    return per_setting_row<Lacking_Row>(entry, hms, [&](Lacking_Row& row, const std::string& key,
-                                                        std::optional<std::string_view> mode) {
-        bool key_hms = false;
-        if (setting_of_symbol(key, mode, key_hms) != entry) return;
+const Lacking_Row& lacking_row(int entry, Symbol_Form form) {
+    return per_setting_row<Lacking_Row>(entry, form, [&](Lacking_Row& row, const std::string& key,
+                                                         std::optional<std::string_view> mode) {
+        Symbol_Form key_form = Symbol_Form::plain;
+        if (setting_of_symbol(key, mode, key_form) != entry) return;
         // No operator has a null rotation: the build stops where a lacking one does.
         const Sym_Oper_Type none{};
         int missing = -1;
@@ -1237,8 +1253,8 @@ struct Holding_Row {
     Symmetry_Work_State work;
 };
 
-const Holding_Row& holding_row(int entry, bool hms) {
-    return per_setting_row<Holding_Row>(entry, hms, [](Holding_Row& row, const std::string& key,
+const Holding_Row& holding_row(int entry, Symbol_Form form) {
+    return per_setting_row<Holding_Row>(entry, form, [](Holding_Row& row, const std::string& key,
                                                        std::optional<std::string_view> mode) {
         build_space_group(key, row.group, std::nullopt, std::nullopt, mode, false, {}, nullptr);
         row.error = Err_Symmetry;
@@ -1283,11 +1299,12 @@ void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group,
     // operator is found so on the row's record, and given as that build would leave it.
     if (!GT::Settings_Table_Present()) GT::Init_Settings_Table();
     if (!GT::Wyckoff_Table_Present()) GT::Init_Wyckoff_Table();
-    bool hms = false;
-    if (const int entry = Required.empty() ? 0 : setting_of_symbol(Group_Text, Mode, hms); entry > 0 && entry <= GT::Num_Settings) {
-        const Lacking_Row& row = lacking_row(entry, hms);
+    // With none required the row's whole record is the build's (a named group read again and again).
+    Symbol_Form form = Symbol_Form::plain;
+    if (const int entry = setting_of_symbol(Group_Text, Mode, form); entry > 0 && entry <= GT::Num_Settings) {
+        const Lacking_Row& row = lacking_row(entry, form);
         if (row.usable) {
-            if (!row.holds(Required, Missing)) {
+            if (!Required.empty() && !row.holds(Required, Missing)) {
                 Reset_SpaceGroup(Group);
                 copy_but_positions(row.group, Group);
                 Err_Symmetry = row.error;
@@ -1295,7 +1312,7 @@ void Set_SpaceGroup_Holding(std::string_view Group_Text, SpaceGroup_Type& Group,
             }
             // The row's group holds them all: so does this build's, which is the row's record.
             Missing = -1;
-            const Holding_Row& held = holding_row(entry, hms);
+            const Holding_Row& held = holding_row(entry, form);
             Group = held.group;
             Err_Symmetry = held.error;
             Work_State = held.work;

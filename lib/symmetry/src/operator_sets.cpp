@@ -57,22 +57,6 @@ std::optional<std::vector<std::uint64_t>> Operator_Keys(const SpaceGroup_Type& g
     return keys;
 }
 
-bool Same_Operator_Set(const SpaceGroup_Type& a, const SpaceGroup_Type& b) {
-    const auto ka = Operator_Keys(a), kb = Operator_Keys(b);
-    if (ka && kb) return *ka == *kb;
-    // Without keys: each operator of one found among the other's, both ways.
-    auto covered = [](const SpaceGroup_Type& x, const SpaceGroup_Type& y) {
-        for (int i = 0; i < op_count(x); ++i) {
-            bool found = false;
-            for (int j = 0; j < op_count(y) && !found; ++j)
-                found = Equal_Operator_Lattice(x.Ops[std::size_t(i)], y.Ops[std::size_t(j)], std::span<const Vec3f>{});
-            if (!found) return false;
-        }
-        return true;
-    };
-    return covered(a, b) && covered(b, a);
-}
-
 namespace {
 
 // The group's keys in an open-addressed table (no sort: each listed operator is one probe or two).
@@ -107,6 +91,37 @@ struct Key_Table {
 };
 
 } // namespace
+
+bool Same_Operator_Set(const SpaceGroup_Type& a, const SpaceGroup_Type& b) {
+    // Each set looked up in the other's table, the first operator one lacks ending it (two settings of a
+    // group differ early); operators without a key are compared one by one.
+    Key_Table tb;
+    if (tb.build(b)) {
+        bool keyed = true;
+        for (int i = 0; i < op_count(a) && keyed; ++i) {
+            const std::optional<std::uint64_t> key = Operator_Key(a.Ops[std::size_t(i)]);
+            keyed = key.has_value();
+            if (key && !tb.holds(*key)) return false;
+        }
+        Key_Table ta;
+        if (keyed && ta.build(a)) {
+            for (int i = 0; i < op_count(b); ++i)
+                if (!ta.holds(*Operator_Key(b.Ops[std::size_t(i)]))) return false;
+            return true;
+        }
+    }
+    auto covered = [](const SpaceGroup_Type& x, const SpaceGroup_Type& y) {
+        for (int i = 0; i < op_count(x); ++i) {
+            bool found = false;
+            for (int j = 0; j < op_count(y) && !found; ++j)
+                found = Equal_Operator_Lattice(x.Ops[std::size_t(i)], y.Ops[std::size_t(j)], std::span<const Vec3f>{});
+            if (!found) return false;
+        }
+        return true;
+    };
+    return covered(a, b) && covered(b, a);
+}
+
 
 bool Holds_Operators(const SpaceGroup_Type& group, std::span<const Sym_Oper_Type> ops, int* Missing) {
     if (Missing) *Missing = -1;
