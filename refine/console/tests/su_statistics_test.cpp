@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 // A Si (and optionally Al) Cu Ka1 job over 2theta 20..120 by 0.05: npatt patterns of the same points,
 // each with its own scale, zero and flat background; a, B and the TCH widths shared. B is coded with
 // the multiplier b_mult (a constrained item). Job 2 with nothing refined simulates.
-struct Job_Spec {
+struct Job_Setup {
     int npatt = 1;
     double wdt = 30.0;
     double b_mult = 1.0;
@@ -53,7 +53,7 @@ std::string num(const char* f, double v) {
     return b;
 }
 
-std::string Control_File(const Job_Spec& s) {
+std::string Control_File(const Job_Setup& s) {
     const int n = s.npatt;
     auto c = [&](int k, double m = 1.0) { return s.simulate ? std::string("0.00") : code(k, m); };
     // Shared 1..7: a, B, U, V, W, X, Y; pattern p (from 0): scale 8+3p, zero 9+3p, background 10+3p;
@@ -169,7 +169,7 @@ int Run(const fs::path& dir, const std::string& code) {
 struct Truth {
     std::vector<double> x, y;
 };
-Truth Simulate(const std::string& tag, Job_Spec s) {
+Truth Simulate(const std::string& tag, Job_Setup s) {
     Test_Support::Scratch_Dir dir("refine_su_truth_" + tag);
     s.simulate = true;
     s.npatt = 1;
@@ -205,7 +205,7 @@ struct Result {
     std::vector<std::string> sum;
 };
 
-Result Refine(const std::string& tag, const Job_Spec& s, const std::vector<std::vector<double>>& counts,
+Result Refine(const std::string& tag, const Job_Setup& s, const std::vector<std::vector<double>>& counts,
               const std::vector<double>& x, double unit = 1.0) {
     Test_Support::Scratch_Dir dir("refine_su_" + tag);
     std::ofstream(dir.file("t.pcr")) << Control_File(s);
@@ -258,7 +258,7 @@ double Sd(const std::vector<double>& v) {
 TEST(SuStatistics, ListedSuMatchesTheScatterOfRefinedValues) {
     struct Kind {
         const char* name;
-        Job_Spec spec;
+        Job_Setup setup;
         std::vector<std::string> items;
         bool fraction;
     };
@@ -272,14 +272,14 @@ TEST(SuStatistics, ListedSuMatchesTheScatterOfRefinedValues) {
     };
     constexpr int Sets = 100;
     for (const Kind& k : kinds) {
-        const Truth t = Simulate(k.name, k.spec);
+        const Truth t = Simulate(k.name, k.setup);
         ASSERT_GT(t.y.size(), 1000u) << k.name;
         std::vector<std::future<Result>> runs;
         for (int s = 0; s < Sets; ++s)
             runs.push_back(std::async(std::launch::async, [&, s] {
                 std::vector<std::vector<double>> counts;
-                for (int p = 0; p < k.spec.npatt; ++p) counts.push_back(Poisson(t.y, 7919u * unsigned(s) + 101u * unsigned(p) + 1u));
-                return Refine(std::string(k.name) + "_" + std::to_string(s), k.spec, counts, t.x);
+                for (int p = 0; p < k.setup.npatt; ++p) counts.push_back(Poisson(t.y, 7919u * unsigned(s) + 101u * unsigned(p) + 1u));
+                return Refine(std::string(k.name) + "_" + std::to_string(s), k.setup, counts, t.x);
             }));
         std::map<std::string, std::vector<double>> value, su;
         for (auto& f : runs) {
@@ -309,7 +309,7 @@ TEST(SuStatistics, ListedSuMatchesTheScatterOfRefinedValues) {
 // (b) Counts and their sigma in another unit: every pattern R factor and chi2, and every parameter with
 // its su, stay as they are; the scale and the background follow the unit.
 TEST(SuStatistics, FiguresDoNotDependOnTheUnitOfTheCounts) {
-    const Job_Spec base{1, 20.0};
+    const Job_Setup base{1, 20.0};
     const Truth t = Simulate("unit", base);
     const std::vector<std::vector<double>> counts{Poisson(t.y, 4242u)};
     auto figures = [](const std::vector<std::string>& sum) {
@@ -329,7 +329,7 @@ TEST(SuStatistics, FiguresDoNotDependOnTheUnitOfTheCounts) {
     const std::vector<double> f1 = figures(one.sum);
     ASSERT_FALSE(f1.empty());
     for (double unit : {1.0e-5, 1.0e-2, 1.0e3}) {
-        Job_Spec s = base;
+        Job_Setup s = base;
         s.scale = unit;
         const Result r = Refine("unit_" + std::to_string(unit), s, counts, t.x, unit);
         ASSERT_EQ(r.status, 0) << unit;
@@ -350,10 +350,10 @@ TEST(SuStatistics, FiguresDoNotDependOnTheUnitOfTheCounts) {
 // (c) The same pattern given twice carries twice the information: the shared items' su are 1/sqrt(2)
 // of those of the pattern alone.
 TEST(SuStatistics, TwoCopiesOfAPatternGiveSuOverRootTwo) {
-    const Truth t = Simulate("copies", Job_Spec{1, 20.0});
+    const Truth t = Simulate("copies", Job_Setup{1, 20.0});
     const std::vector<double> y = Poisson(t.y, 2024u);
-    const Result one = Refine("copies_1", Job_Spec{1, 20.0}, {y}, t.x);
-    const Result two = Refine("copies_2", Job_Spec{2, 20.0}, {y, y}, t.x);
+    const Result one = Refine("copies_1", Job_Setup{1, 20.0}, {y}, t.x);
+    const Result two = Refine("copies_2", Job_Setup{2, 20.0}, {y, y}, t.x);
     ASSERT_EQ(one.status, 0);
     ASSERT_EQ(two.status, 0);
     for (const char* item : {"Cell_A_ph1_pat1", "Biso_Si_ph1", "U-Cagl_ph1_pat1", "Y-cos_ph1_pat1"}) {
@@ -365,7 +365,7 @@ TEST(SuStatistics, TwoCopiesOfAPatternGiveSuOverRootTwo) {
 
 // (d) Two phases: the fractions add up to 100 and so have one su; a single phase has su 0.
 TEST(SuStatistics, WeightFractionsOfTwoPhasesShareTheirSuAndOnePhaseHasNone) {
-    const Job_Spec two{1, 20.0, 1.0, true};
+    const Job_Setup two{1, 20.0, 1.0, true};
     const Truth t = Simulate("fractions", two);
     const std::vector<double> y = Poisson(t.y, 77u);
     const Result r = Refine("fractions", two, {y}, t.x);
@@ -374,7 +374,7 @@ TEST(SuStatistics, WeightFractionsOfTwoPhasesShareTheirSuAndOnePhaseHasNone) {
     EXPECT_NEAR(r.fraction[0].first + r.fraction[1].first, 100.0, 1e-3);
     EXPECT_GT(r.fraction[0].second, 0.0);
     EXPECT_NEAR(r.fraction[0].second, r.fraction[1].second, 1e-4 * r.fraction[0].second);
-    const Job_Spec one{1, 20.0};
+    const Job_Setup one{1, 20.0};
     const Truth t1 = Simulate("fraction_one", one);
     const Result s = Refine("fraction_one", one, {Poisson(t1.y, 78u)}, t1.x);
     ASSERT_EQ(s.status, 0);
