@@ -24,6 +24,14 @@ inline std::vector<std::string> Text_Lines(const std::string& text) {
     return out;
 }
 
+// The blank-separated words of a line.
+inline std::vector<std::string> Words(const std::string& line) {
+    std::istringstream s(line);
+    std::vector<std::string> out;
+    for (std::string w; s >> w;) out.push_back(w);
+    return out;
+}
+
 // Each (from, to) pair replaces the first `from` in the text, in order; the `from` texts that were not
 // found are returned, so that a test can insist on none.
 inline std::vector<std::string> Replace_First(std::string& text,

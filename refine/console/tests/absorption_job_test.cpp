@@ -83,11 +83,8 @@ std::map<int, std::pair<double, double>> Run_With(const std::string& mur) {
         }
     }
     std::ofstream(dir.file("afm_k0.dat")) << "10.0 1.0 1.0\n";
-    const fs::path old = fs::current_path();
-    fs::current_path(dir.path());
     const int rc = Test_Support::Run_Program({CRVK_PROGRAM, "afm_k0"}, dir.file("screen.txt"),
-                                             Test_Support::Program_Input::Closed());
-    fs::current_path(old);
+                                             Test_Support::Program_Input::Closed(), dir.path().string());
     EXPECT_EQ(rc, 0) << mur;
     return Listed(Test_Support::File_Text(dir.file("afm_k0.out")));
 }

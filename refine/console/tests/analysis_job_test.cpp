@@ -18,12 +18,7 @@ namespace analysis_job {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Words(const std::string& l) {
-    std::istringstream in(l);
-    std::vector<std::string> w;
-    for (std::string x; in >> x;) w.push_back(x);
-    return w;
-}
+using Test_Support::Words;
 
 // d of the listed reflection nearest to position T (the reflection list of the .out of a one-phase job;
 // the listing puts the zero in its positions).
@@ -80,11 +75,8 @@ TEST(Analysis_Job, Sharpest_Reflection_Q_Is_Two_Pi_Over_d) {
         }
         const std::string data = fs::path(k.data).filename().string();
         fs::copy_file(k.data, dir.file(data));
-        const fs::path old = fs::current_path();
-        fs::current_path(dir.path());
         const int rc = Test_Support::Run_Program({CRVK_PROGRAM, k.code, data}, dir.file("screen.txt"),
-                                                 Test_Support::Program_Input::Closed());
-        fs::current_path(old);
+                                                 Test_Support::Program_Input::Closed(), dir.path().string());
         ASSERT_EQ(rc, 0);
         const auto sum = Test_Support::Text_Lines(Test_Support::File_Text(dir.file(std::string(k.code) + ".sum")));
         const auto out = Test_Support::Text_Lines(Test_Support::File_Text(dir.file(std::string(k.code) + ".out")));
@@ -97,7 +89,9 @@ TEST(Analysis_Job, Sharpest_Reflection_Q_Is_Two_Pi_Over_d) {
         const double d = Listed_D(out, T);
         ASSERT_GT(d, 0.0) << "no listed reflection at " << T;
         EXPECT_NEAR(Q, 2.0 * M_PI / d, 2.0e-4 * Q);
-        if (std::string(k.code) == "corundum") EXPECT_NEAR(DQ, Q * H / T, 2.0e-5 + 2.0e-3 * DQ);
+        if (std::string(k.code) == "corundum") {
+            EXPECT_NEAR(DQ, Q * H / T, 2.0e-5 + 2.0e-3 * DQ);
+        }
     }
 }
 

@@ -23,12 +23,7 @@ namespace fs = std::filesystem;
 const std::string Values_Data = std::string(TESSERA_TEST_DATA) + "/cif_values/";
 const std::string Cell_Ties = std::string(TESSERA_SOURCE_DIR) + "/tests/examples/data/cell_ties/";
 
-std::vector<std::string> fields(const std::string& l) {
-    std::istringstream w(l);
-    std::vector<std::string> f;
-    for (std::string x; w >> x;) f.push_back(x);
-    return f;
-}
+using Test_Support::Words;
 
 // The fields of the first line of text whose first field is label, after the line holding marker.
 std::vector<std::string> row_after(const std::string& text, const std::string& marker, const std::string& label) {
@@ -37,7 +32,7 @@ std::vector<std::string> row_after(const std::string& text, const std::string& m
     for (std::string l; std::getline(in, l);) {
         if (l.find(marker) != std::string::npos) on = true;
         if (!on) continue;
-        const auto f = fields(l);
+        const auto f = Words(l);
         if (!f.empty() && f[0] == label) return f;
     }
     return {};
@@ -95,7 +90,7 @@ TEST(CifValuesJob, CodewordMultipliersTakeTheAtomsOwnValueAndSu) {
                     std::string t = l;
                     for (auto& ch : t)
                         if (ch == '(' || ch == ')') ch = ' ';
-                    const auto f = fields(t);
+                    const auto f = Words(t);
                     ASSERT_GE(f.size(), 9u);
                     b = std::stod(f[7]);
                     const auto dot = f[7].find('.');

@@ -51,11 +51,8 @@ Counts Observations(const std::string& rmub) {
             f << l << '\n';
         }
     }
-    const fs::path old = fs::current_path();
-    fs::current_path(dir.path());
     const int rc = Test_Support::Run_Program({CRVK_PROGRAM, "ref"}, dir.file("screen.txt"),
-                                             Test_Support::Program_Input::Closed());
-    fs::current_path(old);
+                                             Test_Support::Program_Input::Closed(), dir.path().string());
     EXPECT_EQ(rc, 0) << rmub;
     for (const auto& l : Test_Support::Text_Lines(Test_Support::File_Text(dir.file("ref.out"))))
         if (const auto at = l.find("Nobserv (I>n*sigma):"); at != std::string::npos) {

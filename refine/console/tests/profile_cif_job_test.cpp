@@ -24,12 +24,7 @@ namespace fs = std::filesystem;
 
 const std::string Cif_Examples = std::string(TESSERA_SOURCE_DIR) + "/examples/";
 
-std::vector<std::string> words(const std::string& l) {
-    std::istringstream w(l);
-    std::vector<std::string> f;
-    for (std::string x; w >> x;) f.push_back(x);
-    return f;
-}
+using Test_Support::Words;
 
 // The rows of the loop whose last item is `last` (rows of at least `fields` words, until the first other line).
 std::vector<std::vector<std::string>> loop_rows(const std::string& text, const std::string& last, std::size_t fields) {
@@ -42,7 +37,7 @@ std::vector<std::vector<std::string>> loop_rows(const std::string& text, const s
             continue;
         }
         if (!on) continue;
-        auto f = words(l);
+        auto f = Words(l);
         if (f.size() < fields) {
             if (!rows.empty()) break;
             continue;
@@ -66,7 +61,7 @@ TEST(ProfileCifJob, EachReflectionOnceWithTheDecomposedIntensity) {
     // The listing's reflections of the first wavelength (code 1): No Code h k l Mult Hw 2theta Icalc Iobs ...
     std::map<std::tuple<int, int, int>, std::pair<double, double>> listed;
     for (const auto& l : job.out) {
-        const auto f = words(l);
+        const auto f = Words(l);
         if (f.size() < 11 || f[1] != "1" || f[0].find_first_not_of("0123456789") != std::string::npos) continue;
         try {
             listed.emplace(std::tuple{std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4])}, std::pair{std::stod(f[8]), std::stod(f[9])});
@@ -101,11 +96,8 @@ TEST(ProfileCifJob, TofPointsTakeTheDtt2Root) {
     Test_Support::Scratch_Dir dir("refine_tofcif");
     fs::copy_file(Cif_Examples + "tof/corundum_tof.xys", dir.file("corundum_tof.xys"));
     std::ofstream(dir.file("corundum.pcr")) << pcr;
-    const fs::path old = fs::current_path();
-    fs::current_path(dir.path());
     const int rc = Test_Support::Run_Program({CRVK_PROGRAM, "corundum", "corundum_tof.xys"}, dir.file("screen.txt"),
-                                             Test_Support::Program_Input::Closed());
-    fs::current_path(old);
+                                             Test_Support::Program_Input::Closed(), dir.path().string());
     ASSERT_EQ(rc, 0);
     // id d-spacing Iobs(sigma) Icalc background
     const auto rows = loop_rows(Test_Support::File_Text(dir.file("corundum_tof_prof.cif")), "_pd_proc_intensity_bkg_calc", 4);

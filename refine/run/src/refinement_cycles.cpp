@@ -375,7 +375,8 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                 // overstated by one factor converges as the same pattern with its true sigmas. Down to a
                 // hundredth: below it the pattern is noise-free (a simulation), where shifts at the
                 // precision of the sums would never pass.
-                const float below = st.Rec.Chi2_Fit > 0.0f && st.Rec.Chi2_Fit < 1.0f ? std::max(st.Rec.Chi2_Fit, 0.01f) : 1.0f;
+                const float fit_chi2 = st.Rec.Chi2_Fit;
+                const float below = fit_chi2 > 0.0f && fit_chi2 < 1.0f ? std::max(fit_chi2, 0.01f) : 1.0f;
                 for (int k = 1; k <= npar; ++k) {
                     const float r =
                         D.VX(k) / std::max(C.EPS * std::sqrt(std::fabs(below * D.RJAC(k, k))), 1.0e-7f);
