@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "math/fortran_format.hpp"
@@ -34,14 +35,27 @@ bool name_line(Pcr_Reader& r, std::string& l) {
     }
 }
 
-// The integer right after a keyword of an instruction line; nullopt when it does not read.
-std::optional<int> count_after(const std::string& line, const std::string& key) {
+// The count right after an instruction word ("flux_3" gives 3); nullopt when the word is absent. A word
+// without a count of 1 or more is refused on its line: "flux_0" or "flux_n" would free nothing, and
+// "FIX flux_0" or "FIX abs_0" would fix the slot below the coefficients.
+bool count_after(Pcr_Reader& r, const std::string& line, const char* key, int at, int n,
+                 std::optional<int>& count) {
+    count.reset();
     const std::string up = TSML_Text_Tools::Upper_Case(line);
-    const auto at = up.find(TSML_Text_Tools::Upper_Case(key));
-    if (at == std::string::npos) return std::nullopt;
+    const auto k = up.find(TSML_Text_Tools::Upper_Case(key));
+    if (k == std::string::npos) return true;
+    const std::string rest = line.substr(k + std::string_view(key).size());
     int m = 0;
-    if (!Tessera::read_list(line.substr(at + key.size()), {&m}).ok()) return std::nullopt;
-    return m;
+    if (Tessera::read_list(rest, {&m}).ok() && m >= 1) {
+        count = m;
+        return true;
+    }
+    const std::string word =
+        line.substr(k, std::string_view(key).size() + std::min(rest.find_first_of(" ,\t"), rest.size()));
+    const std::string what = " " + line.substr(0, line.find_first_of(" \t")) + " word " +
+                             Tessera::trim_both(word) + " of pattern" + pattern_tag(n) +
+                             ": the count after " + key + " must be a whole number of 1 or more";
+    return at > 0 ? r.fail({what, Pcr_Reader::at_line(at)}) : r.fail({what});
 }
 
 bool has_word(const std::string& line, const std::string& key) {
@@ -87,7 +101,8 @@ bool Read_Laue_Sets(Pcr_Reader& r, int n) {
                             " does not exist! -> Pattern#" + pattern_tag(n))
                                .substr(0, 132)});
     }
-    if (!Read_Vary_Lines(r, n)) return false;
+    int vary_at = 0, fix_at = 0;
+    if (!Read_Vary_Lines(r, n, &vary_at, &fix_at)) return false;
     P.LAMBDA_MIN(n) = P.LAMBDA_MAX(n) = 0.0f;
     auto& G = P.Glb_Par;
     auto& C = P.Glb_Mult;
@@ -144,27 +159,31 @@ bool Read_Laue_Sets(Pcr_Reader& r, int n) {
         return false;
 
     // Instruction words of the VARY and FIX lines.
+    std::optional<int> m;
     if (P.VARY_FLAG(n) != 0) {
         const std::string v = Tessera::trim(P.VARY_LINE(n).text);
-        if (const auto m = count_after(v, "eff_"))
+        if (!count_after(r, v, "eff_", vary_at, n, m)) return false;
+        if (m)
             for (int k = 1; k <= std::min(*m, 11); ++k)
                 if (std::fabs(C(k, n)) < 0.001f) C(k, n) = 1.0f;
-        if (const auto m = count_after(v, "flux_"))
+        if (!count_after(r, v, "flux_", vary_at, n, m)) return false;
+        if (m)
             for (int k = Glb::Laue::Flux_Base + 1;
                  k <= Glb::Laue::Flux_Base + std::min(*m, Max_Histogram_Points); ++k)
                 if (std::fabs(C(k, n)) < 0.001f) C(k, n) = 1.0f;
-        if (const auto m = count_after(v, "abs_")) // the models hold 12 coefficients per variable
+        if (!count_after(r, v, "abs_", vary_at, n, m)) return false;
+        if (m) // the models hold 12 coefficients per variable
             for (int k = 1; k <= std::min(*m, Glb::Laue::Abs_Cheb_Count); ++k)
                 C(Glb::Laue::Abs_Cheb1_Base + k, n) = C(Glb::Laue::Abs_Cheb2_Base + k, n) = 1.0f;
         if (has_word(v, "multiphase")) P.MULTIPHASE(n) = L_True;
     }
     if (P.FIX_FLAG(n) != 0) {
         const std::string f = Tessera::trim(P.FIX_LINE(n).text);
-        if (const auto m = count_after(f, "flux_"))
-            for (int k = std::max(Glb::Laue::Flux_Base + 1, Glb::Laue::Flux_Base + *m);
-                 k <= std::min(300, C.extent(1)); ++k)
-                C(k, n) = 0.0f;
-        if (const auto m = count_after(f, "abs_"); m && *m >= 1 && *m <= Glb::Laue::Abs_Cheb_Count)
+        if (!count_after(r, f, "flux_", fix_at, n, m)) return false;
+        if (m)
+            for (int k = Glb::Laue::Flux_Base + *m; k <= std::min(300, C.extent(1)); ++k) C(k, n) = 0.0f;
+        if (!count_after(r, f, "abs_", fix_at, n, m)) return false;
+        if (m && *m <= Glb::Laue::Abs_Cheb_Count)
             for (int k = *m; k <= Glb::Laue::Abs_Cheb_Count; ++k)
                 C(Glb::Laue::Abs_Cheb1_Base + k, n) = C(Glb::Laue::Abs_Cheb2_Base + k, n) = 0.0f;
     }

@@ -47,8 +47,10 @@ bool Instruction_Has(const Engine_State& st, int n, bool vary, std::string_view 
     return P.FIX_FLAG(n) != 0 && P.FIX_LINE(n).view().find(word) != std::string_view::npos;
 }
 
-bool Read_Vary_Lines(Pcr_Reader& r, int n) {
+bool Read_Vary_Lines(Pcr_Reader& r, int n, int* vary_at, int* fix_at) {
     auto& P = r.st.Pat;
+    if (vary_at) *vary_at = 0;
+    if (fix_at) *fix_at = 0;
     // The stores take a line only when there is one (they are made by the first).
     Tessera::FixedText<512> line;
     switch (look_for(r, n, "VARY", line)) {
@@ -56,6 +58,7 @@ bool Read_Vary_Lines(Pcr_Reader& r, int n) {
     case Look::Found:
         P.VARY_LINE(n) = line;
         P.VARY_FLAG(n) = L_True;
+        if (vary_at) *vary_at = r.src.line_count();
         break;
     case Look::Absent: break;
     }
@@ -64,6 +67,7 @@ bool Read_Vary_Lines(Pcr_Reader& r, int n) {
     case Look::Found:
         P.FIX_LINE(n) = line;
         P.FIX_FLAG(n) = L_True;
+        if (fix_at) *fix_at = r.src.line_count();
         break;
     case Look::Absent: break;
     }

@@ -94,6 +94,49 @@ TEST_F(Sets, Histogram_Spectrum_Instructions_And_Round_Trip) {
     EXPECT_EQ(write(), w);
 }
 
+// An instruction word whose count is not 1 or more is refused on its line with the word as written,
+// where VARY flux_0 or flux_n freed nothing without a word and FIX abs_0 fixed the slot below.
+TEST_F(Sets, Instruction_Counts_Below_One_Refused_On_Their_Line) {
+    struct Case {
+        const char* vary;
+        const char* fix;
+        const char* said;
+    } cases[] = {
+        {"VARY flux_0", nullptr,
+         "VARY word flux_0 of pattern  1: the count after flux_ must be a whole number of 1 or more"},
+        {"VARY flux_n", nullptr, "VARY word flux_n of pattern  1: the count after flux_"},
+        {"VARY flux_2 eff_0", nullptr, "VARY word eff_0 of pattern  1: the count after eff_"},
+        {"VARY abs_-3", nullptr, "VARY word abs_-3 of pattern  1: the count after abs_"},
+        {"VARY flux_2", "FIX flux_0", "FIX word flux_0 of pattern  1: the count after flux_"},
+        {nullptr, "FIX abs_0", "FIX word abs_0 of pattern  1: the count after abs_"},
+    };
+    for (const auto& c : cases) {
+        std::string text = "  1 1 1 1 0.0 0.8 0.02\n! the file\na.int\n";
+        if (c.vary) text += std::string(c.vary) + "\n";
+        if (c.fix) text += std::string(c.fix) + "\n";
+        text += " 0.8 3.2 2.0\n";
+        for (int k = 0; k < 10; ++k) text += " 0 0 0 0 0 0\n";
+        text += " 1 2 3 4\n 0 0 0 0\n";
+        for (int k = 0; k < 4; ++k) text += " 0 0 0 0 0 0\n";
+        text += " 0 0 0 0 0 0\n 0 0 0 0 0 0\n";
+        st = Make_Engine_State(read_support::Corpus_Dims());
+        SetUp();
+        EXPECT_FALSE(read(text)) << c.said;
+        const std::string said = read_support::Status_Text();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        const char* line = c.vary && c.fix ? "line: 5" : "line: 4";
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+    }
+    // Counts of 1 or more read as before.
+    st = Make_Engine_State(read_support::Corpus_Dims());
+    SetUp();
+    std::string text = "  1 1 0 0 0.0 0.8 0.02\na.int\nVARY flux_2\nFIX flux_2\n 0.8 3.2 2.0\n";
+    for (int k = 0; k < 10; ++k) text += " 0 0 0 0 0 0\n";
+    ASSERT_TRUE(read(text)) << read_support::Status_Text();
+    EXPECT_FLOAT_EQ(st->Pat.Glb_Mult(41, 1), 1.0f);
+    EXPECT_FLOAT_EQ(st->Pat.Glb_Mult(42, 1), 0.0f); // freed, then fixed from the second on
+}
+
 TEST_F(Sets, Refusals) {
     EXPECT_FALSE(read("  1 0 0 0 0.0 0.8 0.0\nmissing.int\n"));
     EXPECT_NE(read_support::Status_Text().find(" The LAUE reflection file: missing.int does not exist! -> Pattern#  1"),

@@ -159,8 +159,14 @@ void Incident_Profile_Interpolate(Engine_State& st, int p, int i, int ph, const 
     float f = 1.0f;
     const int inc = P.INC_SPECT(p);
     if (inc == 1) {
+        // The leading coefficients that are not zero, or are refined: a refined coefficient at zero (a
+        // flat start) ending the list would have no derivative, and its matrix would be singular.
+        const auto counts = [&](int j) {
+            return std::fabs(P.Glb_Par(Glb::Laue::Flux_Base + j, p)) > 1.0e-10f ||
+                   P.Glb_Code(Glb::Laue::Flux_Base + j, p) != 0;
+        };
         int n = 0;
-        while (n < Max_Chebyshev && std::fabs(P.Glb_Par(Glb::Laue::Flux_Base + n + 1, p)) > 1.0e-10f) ++n;
+        while (n < Max_Chebyshev && counts(n + 1)) ++n;
         if (n > 0) {
             float dT[Max_Chebyshev];
             float c[Max_Chebyshev];

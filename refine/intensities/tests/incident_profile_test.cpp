@@ -1,5 +1,5 @@
 // The Laue correction of one observation: the Chebyshev flux (exactly 1 at Lambda_norm, the leading
-// non-zero coefficients only), the control-file histogram, the detector efficiency, the extinction
+// non-zero or refined coefficients only), the control-file histogram, the detector efficiency, the extinction
 // models, the origin and monochromatic data, and the logarithmic derivatives of every refined term
 // against central differences of CORR.
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ TEST(Incident_Profile, Chebyshev_Flux_At_Norm_And_Leading_Coefficients) {
     const float c[4] = {0.5f, 0.2f, 0.0f, 0.3f};
     for (int k = 0; k < 4; ++k) {
         G(41 + k, 1) = c[k];
-        j.st->Pat.Glb_Code(41 + k, 1) = k + 1, j.st->Pat.Glb_Mult(41 + k, 1) = 1.0f;
+        if (k != 2) j.st->Pat.Glb_Code(41 + k, 1) = k + 1, j.st->Pat.Glb_Mult(41 + k, 1) = 1.0f;
     }
     j.st->Pat.DET_EFF(1) = 0;
     EXPECT_FLOAT_EQ(j.corr(2.0f), 5.0f); // flux 1 at Lambda_norm, efficiency 1/cos 0
@@ -51,6 +51,16 @@ TEST(Incident_Profile, Chebyshev_Flux_At_Norm_And_Leading_Coefficients) {
     EXPECT_NEAR(refine::Chebyshev_Flux(*j.st, 1, lam, two), std::exp(-S), 1e-6);
     EXPECT_NEAR(refine::Chebyshev_Sum(*j.st, 1, lam, two), S, 1e-6);
     EXPECT_EQ(refine::Chebyshev_Flux(*j.st, 1, lam, {}), 1.0f);
+    // Refined, the zero third coefficient counts (a flat start can be refined): all four are used and the
+    // third has its derivative -T3(x) + T3(x_norm), with T_j(x) = cos(j acos x), x = 2(lambda - 2)/2.4.
+    j.st->Pat.Glb_Code(43, 1) = 3, j.st->Pat.Glb_Mult(43, 1) = 1.0f;
+    const auto dT = [&](double l, int n) {
+        return std::cos(n * std::acos((l - 2.0) / 1.2)) - std::cos(n * std::acos(0.0));
+    };
+    const double S4 = 0.5 * dT(lam, 1) + 0.2 * dT(lam, 2) + 0.3 * dT(lam, 4);
+    EXPECT_NEAR(j.corr(lam) / 5.0f, std::exp(-S4), 1e-5);
+    EXPECT_NEAR(j.st->Dyn.DERIV(3), -dT(lam, 3), 1e-5);
+    EXPECT_NEAR(j.st->Dyn.DERIV(4), -dT(lam, 4), 1e-5);
 }
 
 TEST(Incident_Profile, Histogram_Points_And_Efficiency) {

@@ -55,8 +55,9 @@ bool Read_Profile_Block(Pcr_Reader& r, int p);
 void Write_Profile_Block(Pcr_Writer& w, int p, int n);
 
 // VARY and FIX instruction lines after the pattern line of pattern n (look-ahead: absent lines are
-// given back). The writer writes the lines of the pattern that has them.
-bool Read_Vary_Lines(Pcr_Reader& r, int n);
+// given back). The writer writes the lines of the pattern that has them. The numbers of the lines
+// read are given where asked for (0 for a line that is absent).
+bool Read_Vary_Lines(Pcr_Reader& r, int n, int* vary_at = nullptr, int* fix_at = nullptr);
 void Write_Vary_Lines(Pcr_Writer& w, int n);
 
 // Single-crystal and Laue sets, incident spectrum, absorption and efficiency of pattern n (Uni 10).
