@@ -101,4 +101,31 @@ TEST(Laue_Job, Instruction_Count_Zero_Stops_On_Its_Line) {
     }
 }
 
+// Counts of 0 that the run met only as a singular matrix: no spot matching a reflection of the range
+// (SinTheta/L(max) 0.06), no spot passing I >= Rmub*sigma (Rmub 1000). Each stops on the values.
+TEST(Laue_Job, No_Matched_Or_Observed_Spot_Stops_Naming_The_Values) {
+    struct Case {
+        const char *tag, *from, *to, *said;
+    } cases[] = {
+        {"laue_range", "          0.05000          0.60000", "          0.05000          0.06000",
+         "None of the 1478 spots of laue_pbso4.hkl (pattern  1) matches a reflection of its phases in "
+         "SinTheta/L 0.05000 to 0.06000 within Delta 0.01000"},
+        {"laue_rmub", "  0.000  0.000  1.000  1.000  1.000  0.000  0.000",
+         "  0.000  0.000  1.000  1.000  1.000  1000.  0.000",
+         "No spot of laue_pbso4.hkl has I >= Rmub*sigma with Rmub 1000.00 (phase  1, pattern  1)"},
+    };
+    for (const auto& c : cases) {
+        const auto j = Changed_Job(c.tag, c.from, c.to);
+        EXPECT_EQ(j.status, 1) << c.tag;
+        for (const auto* lines : {&j.screen, &j.out}) {
+            bool said = false, singular = false;
+            for (const auto& l : *lines) {
+                said = said || l.find(c.said) != std::string::npos;
+                singular = singular || l.find("Singular") != std::string::npos;
+            }
+            EXPECT_TRUE(said && !singular) << c.tag << (lines == &j.screen ? " screen" : " listing");
+        }
+    }
+}
+
 } // namespace

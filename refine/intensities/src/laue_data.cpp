@@ -280,6 +280,18 @@ void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_
     out(" -> Nobserv (I>n*sigma): " + I(nobs, 6) + " -> Total Number of reflections: " + I(PP.Nref_Total(p, k), 10));
     out(" -> SumF:" + F(PP.SumF(p, k), 12, 1) + " SumF2:" + F(PP.SumF2(p, k), 12, 1) + " SumF2w:" +
         F(PP.SumF2w(p, k), 12, 1));
+    // Spots of which none passes I >= Rmub*sigma give the fit no group to close: a refined pattern would
+    // end on a singular matrix without saying why; a calculated one is only warned.
+    if (nobs == 0 && PP.Nref_Total(p, k) > 0) {
+        std::string files;
+        for (const auto& f : P.LAUE_FILES(k)) files += (files.empty() ? "" : ", ") + f.trimmed();
+        const std::string text = " => No spot of " + files + " has I >= Rmub*sigma with Rmub " +
+                                 Tessera::trim_both(F(rmub, 12, 2)) + " (phase" + I(p, 3) + ", pattern" +
+                                 I(k, 3) + "): nothing observed to refine against";
+        out(text);
+        Write_Message_Line(st.Msg, text);
+        if (std::abs(P.Job(k)) < 2) stop(st, " No observed Laue spot ");
+    }
     out("");
     out(" => Weighting Scheme:");
     if (iwg == 1) {

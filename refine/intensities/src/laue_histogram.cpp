@@ -8,18 +8,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/intensities/integrated_block.hpp"
+#include "refine/state/reflection_code.hpp"
 #include "refine/state/slot_names.hpp"
 #include "reflections/hkl_generation.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "reflections/magnetic_hkl.hpp"
-#include "refine/state/reflection_code.hpp"
 
 namespace refine {
 
@@ -34,11 +36,42 @@ bool contributes(const Engine_State& st, int ph, int n) { return st.PP.Contrib(p
 // anti-translations leave the magnetic-only reflections that a centred crystal group would extinguish.
 bool magnetic_group(const Engine_State& st, int ph) { return st.Ph.SHUB_INPUT(ph) != 0 && st.Ph.Isy(ph) != 0; }
 
+// A Laue pattern none of whose spots found its reflection computes nothing: the run ended on a singular
+// matrix, or listed the agreement of nothing, without saying why. The domain calculation does without
+// the assignment.
+void refuse_unmatched(Engine_State& st, int p) {
+    if (st.Pat.Uni(p) != 10 || st.Rec.DOMAINS_FLAG) return;
+    int spots = 0, matched = 0;
+    for (int b = 1; b <= st.Ctl.NPHASE; ++b) {
+        if (!(std::abs(st.PP.Irf(b, p)) == 4 || st.Ctl.ICRYG == 4)) continue;
+        const Integrated_Block blk = Integrated_Block_Of(st, p, b);
+        for (int i = blk.top; i >= blk.bottom && i >= 1; --i, ++spots)
+            if (st.Dyn.KR(i, p) != 0) ++matched;
+    }
+    if (spots == 0 || matched > 0) return;
+    std::string files;
+    for (const auto& f : st.Pat.LAUE_FILES(p)) files += (files.empty() ? "" : ", ") + f.trimmed();
+    const auto& P = st.Pat;
+    const std::string text = " => None of the " + std::to_string(spots) + " spots of " + files + " (pattern" +
+                             Tessera::fmt_I(p, 3) + ") matches a reflection of its phases in SinTheta/L " +
+                             Tessera::trim_both(Tessera::fmt_F(P.STL_MIN(p), 10, 5)) + " to " +
+                             Tessera::trim_both(Tessera::fmt_F(P.STL_MAX(p), 10, 5)) + " within Delta " +
+                             Tessera::trim_both(Tessera::fmt_F(P.STL_DELTA(p), 10, 5)) +
+                             ": check the cell, the group and the SinTheta/L range";
+    Tessera::write_record(Run_Unit::Listing, text);
+    Write_Message_Line(st.Msg, text);
+    Stop_Warning_Message(st.Msg, " No Laue spot matches a reflection ", 1);
+    throw Fatal_Stop(text);
+}
+
 } // namespace
 
 void Laue_Wavelength_Histogram(Engine_State& st) {
     Laue_Unique_Tables(st);
-    for (int p = 1; p <= st.Ctl.Num_Patterns; ++p) Write_Wavelength_Histogram(st, p);
+    for (int p = 1; p <= st.Ctl.Num_Patterns; ++p) {
+        Write_Wavelength_Histogram(st, p);
+        refuse_unmatched(st, p);
+    }
     // The next run's set-up reads its files again.
     st.Rec.Laue.Files_Read.clear();
 }

@@ -76,7 +76,8 @@ TEST(Laue_Reader, Absences_By_Jbt_And_Time_Reversal) {
         j.phase(1, "I m -3 m", {4, 4, 4, 90, 90, 90});
         j.st->Ph.Jbt(1) = c.jbt;
         j.st->Ph.Mag_Sym_Follows(1) = c.time_reversal ? 1 : 0;
-        j.read_sets({set_of({spot(1, 0, 0, 100, 1, 4.0f, 2.0f)})});
+        // 2 0 0 is allowed: a run refuses spots of which none is observed.
+        j.read_sets({set_of({spot(1, 0, 0, 100, 1, 4.0f, 2.0f), spot(2, 0, 0, 100, 1, 2.0f, 2.0f)})});
         EXPECT_EQ(j.st->Dyn.ICOD(j.st->Dims.MaxREFLX, 1), c.code) << "Jbt " << c.jbt;
         EXPECT_EQ(out.has(" is forbidden (excluded)"), c.code == 0);
     }
@@ -167,6 +168,7 @@ TEST(Laue_Reader, Absorption_Codewords_Are_Cleared) {
     Laue_Job j;
     j.st->Pat.Glb_Mult(17, 1) = 1.0f;
     j.st->Pat.Glb_Mult(41, 1) = 1.0f;
+    j.phase(1, "P 1", {4, 4, 4, 90, 90, 90}); // a spot observed: a run refuses spots of which none is
     j.read_sets({set_of({spot(1, 0, 0, 100, 1, 2, 2)})});
     EXPECT_EQ(j.st->Pat.Glb_Mult(17, 1), 0.0f);
     EXPECT_EQ(j.st->Pat.Glb_Mult(41, 1), 1.0f);
