@@ -158,6 +158,35 @@ TEST(HKL_Grid, FetchelRunEqualsNumpyBinning) {
     // The pixels as the geometry maps them (the same orientation and detector as the run).
     TSML_Numors::Set_Current_UB(r.numors[0].Wavelength, r.numors[0].UB);
     TSML_Diffractometer::Set_Detector_Geometry(488.0f, 2.0f, 2.0f, 32, 32, 2);
+    // The file holds no origin: a reader places cell i at hmin + (i - 1) step .. hmin + i step with the
+    // hmin and hmax typed. The brightest pixel is the known point whose cell is looked up that way.
+    Vec3 bright{};
+    {
+        float top = -1.0f;
+        const auto& n = r.numors[0];
+        const auto& m = TSML_Numors::Current_UB_Inv;
+        for (int f = 1; f <= n.N_Frames; ++f)
+            for (int u = 1; u <= 32; ++u)
+                for (int v = 1; v <= 32; ++v) {
+                    TSML_Diffractometer::Vec3 z{};
+                    if (!TSML_Diffractometer::Pixel_To_Zvec(v - 1, u - 1, f, n, z)) continue;
+                    Vec3 h{};
+                    for (int i = 0; i < 3; ++i)
+                        h[std::size_t(i)] = m[std::size_t(i)][0] * z[0] + m[std::size_t(i)][1] * z[1] +
+                                            m[std::size_t(i)][2] * z[2];
+                    bool inside = true;
+                    for (std::size_t j = 0; j < 3; ++j) inside = inside && h[j] > a[j] && h[j] < b[j];
+                    if (inside && n.Counts(v + 32 * (u - 1), f) > top)
+                        top = n.Counts(v + 32 * (u - 1), f), bright = h;
+                }
+        ASSERT_GT(top, 0.0f);
+    }
+    std::size_t bright_cell = 0, stride = 1;
+    for (std::size_t j = 0; j < 3; ++j) {
+        const double step = (double(b[j]) - a[j]) / d[j];
+        bright_cell += stride * std::size_t(std::floor((double(bright[j]) - a[j]) / step));
+        stride *= std::size_t(d[j]);
+    }
     const std::string list = (dir.path() / "pixels.txt").string(), out = (dir.path() / "grid.bin").string();
     {
         std::ofstream p(list);
@@ -186,6 +215,8 @@ TEST(HKL_Grid, FetchelRunEqualsNumpyBinning) {
         filled += values[c] > 0 ? 1 : 0;
     }
     EXPECT_GT(filled, 0);  // four frames of one detector trace a thin sheet through the grid
+    EXPECT_GT(values[bright_cell], 0.0f);
+    EXPECT_NEAR(values[bright_cell], peer[bright_cell], 1e-4 * std::max(1.0, std::fabs(peer[bright_cell])));
 }
 
 } // namespace
