@@ -232,8 +232,10 @@ void Write_Merged_Intensities(Engine_State& st, int n, int ph, float& rf) {
         m.fc = D.FF(j, n) * D.CORR(j, n) * Reflection_Scale(st, n, ph, m.cod, pop);
         items.push_back(m);
     }
+    // Equal s and equal calculated values stand for equivalents. A calculated value of 0.01 or below
+    // (one the merged file leaves out) tells none apart: it merged unrelated reflections at one s.
     const Merge_Outcome o = Merge_Groups(items, [](const Merge_Item& x, const Merge_Item& u) {
-        return std::fabs(u.fc - x.fc) < 1.0e-4f;
+        return x.fc > 0.01f && u.fc > 0.01f && std::fabs(u.fc - x.fc) < 1.0e-4f;
     });
     double sd = 0, so = 0;
     for (const auto& g : o.groups) {

@@ -173,4 +173,38 @@ TEST(Merging, Merged_Intensities_Read_Back) {
     std::filesystem::current_path(old);
 }
 
+// Reflections calculated as zero at one s are not equivalents: 3 0 0 and 2 2 1 of a cubic cell (Fc 0,
+// Fo 30 and 2) stay apart, where they were merged into one 16.0 and the R-internal rose to 15.70 %. numpy
+// on the two true equivalents 1 0 1 and -1 0 1 (100, 110, sigma 2): <Fo> 105, R-internal
+// 100*sum|Fo-<Fo>|/sum Fo = 4.7619 %, 3 independent reflections, 2 equivalent.
+TEST(Merging, Zero_Calculated_Reflections_Stay_Apart) {
+    Test_Support::Scratch_Dir dir("int36_merge_zero");
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    Job j(100, 200, 4, 1);
+    j.st->Pat.Dat_File(0) = "job";
+    j.phase(1, "P m -3 m", {4.0f, 4.0f, 4.0f, 90, 90, 90});
+    j.read("t\n(3i4,2f13.4,i3,4f8.4)\n0.7107 0 0\n"
+           "   1   0   1     100.0000       2.0000  1\n"
+           "   3   0   0      30.0000       3.0000  1\n"
+           "  -1   0   1     110.0000       2.0000  1\n"
+           "   2   2   1       2.0000       3.0000  1\n");
+    const float fc[4] = {104.0f, 0.0f, 104.0f, 0.0f};
+    for (int i = 1; i <= 4; ++i) {
+        j.st->Dyn.FF(j.slot(i), 1) = fc[i - 1];
+        j.st->Dyn.CORR(j.slot(i), 1) = 1.0f;
+    }
+    float rf = -1;
+    refine::Write_Merged_Intensities(*j.st, 1, 1, rf);
+    std::ifstream in("job_1_1.mrg");
+    const std::string mrg((std::istreambuf_iterator<char>(in)), {});
+    for (const char* line : {" => Number of valid independent   reflections:      3",
+                             " => Number of equivalent          reflections:      2",
+                             " => R-internal for equivalent reflections (%):   4.76",
+                             "   3   0   0      30.0000       3.0000  1  0.0000",
+                             "   2   2   1       2.0000       3.0000  1  0.0000"})
+        EXPECT_NE(mrg.find(line), std::string::npos) << line << "\n" << mrg;
+    std::filesystem::current_path(old);
+}
+
 } // namespace
