@@ -138,12 +138,21 @@ TEST(Merging, Agreement_Factors_Scale_Free) {
     }
 }
 
+// A job of code "job" whose merged files go to a scratch folder, the folder left at the end.
+struct Merge_Job {
+    Test_Support::Scratch_Dir dir;
+    std::filesystem::path old = std::filesystem::current_path();
+    Job j;
+    Merge_Job(const std::string& tag, int phases) : dir(tag), j(100, 200, 4, phases) {
+        std::filesystem::current_path(dir.path());
+        j.st->Pat.Dat_File(0) = "job";
+    }
+    ~Merge_Job() { std::filesystem::current_path(old); }
+};
+
 TEST(Merging, Merged_Intensities_Read_Back) {
-    Test_Support::Scratch_Dir dir("int36_merge");
-    const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    Job j(100, 200, 4, 12);
-    j.st->Pat.Dat_File(0) = "job";
+    Merge_Job m("int36_merge", 12);
+    auto& j = m.j;
     // Phase 12 of pattern 1 with two reflections of equal s and calculated value, and one other.
     const int p = 12;
     j.read("t\n(3i4,2f13.4,i3,4f8.4)\n0.7107 0 0\n"
@@ -170,7 +179,6 @@ TEST(Merging, Merged_Intensities_Read_Back) {
     std::sort(fo.begin(), fo.end());
     EXPECT_FLOAT_EQ(fo[0], 50.0f);
     EXPECT_FLOAT_EQ(fo[1], 105.0f);
-    std::filesystem::current_path(old);
 }
 
 // Reflections calculated as zero at one s are not equivalents: 3 0 0 and 2 2 1 of a cubic cell (Fc 0,
@@ -178,11 +186,8 @@ TEST(Merging, Merged_Intensities_Read_Back) {
 // on the two true equivalents 1 0 1 and -1 0 1 (100, 110, sigma 2): <Fo> 105, R-internal
 // 100*sum|Fo-<Fo>|/sum Fo = 4.7619 %, 3 independent reflections, 2 equivalent.
 TEST(Merging, Zero_Calculated_Reflections_Stay_Apart) {
-    Test_Support::Scratch_Dir dir("int36_merge_zero");
-    const auto old = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    Job j(100, 200, 4, 1);
-    j.st->Pat.Dat_File(0) = "job";
+    Merge_Job m("int36_merge_zero", 1);
+    auto& j = m.j;
     j.phase(1, "P m -3 m", {4.0f, 4.0f, 4.0f, 90, 90, 90});
     j.read("t\n(3i4,2f13.4,i3,4f8.4)\n0.7107 0 0\n"
            "   1   0   1     100.0000       2.0000  1\n"
@@ -204,7 +209,6 @@ TEST(Merging, Zero_Calculated_Reflections_Stay_Apart) {
                              "   3   0   0      30.0000       3.0000  1  0.0000",
                              "   2   2   1       2.0000       3.0000  1  0.0000"})
         EXPECT_NE(mrg.find(line), std::string::npos) << line << "\n" << mrg;
-    std::filesystem::current_path(old);
 }
 
 } // namespace

@@ -158,41 +158,15 @@ TEST(HKL_Grid, FetchelRunEqualsNumpyBinning) {
     // The pixels as the geometry maps them (the same orientation and detector as the run).
     TSML_Numors::Set_Current_UB(r.numors[0].Wavelength, r.numors[0].UB);
     TSML_Diffractometer::Set_Detector_Geometry(488.0f, 2.0f, 2.0f, 32, 32, 2);
-    // The file holds no origin: a reader places cell i at hmin + (i - 1) step .. hmin + i step with the
-    // hmin and hmax typed. The brightest pixel is the known point whose cell is looked up that way.
-    Vec3 bright{};
-    {
-        float top = -1.0f;
-        const auto& n = r.numors[0];
-        const auto& m = TSML_Numors::Current_UB_Inv;
-        for (int f = 1; f <= n.N_Frames; ++f)
-            for (int u = 1; u <= 32; ++u)
-                for (int v = 1; v <= 32; ++v) {
-                    TSML_Diffractometer::Vec3 z{};
-                    if (!TSML_Diffractometer::Pixel_To_Zvec(v - 1, u - 1, f, n, z)) continue;
-                    Vec3 h{};
-                    for (int i = 0; i < 3; ++i)
-                        h[std::size_t(i)] = m[std::size_t(i)][0] * z[0] + m[std::size_t(i)][1] * z[1] +
-                                            m[std::size_t(i)][2] * z[2];
-                    bool inside = true;
-                    for (std::size_t j = 0; j < 3; ++j) inside = inside && h[j] > a[j] && h[j] < b[j];
-                    if (inside && n.Counts(v + 32 * (u - 1), f) > top)
-                        top = n.Counts(v + 32 * (u - 1), f), bright = h;
-                }
-        ASSERT_GT(top, 0.0f);
-    }
-    std::size_t bright_cell = 0, stride = 1;
-    for (std::size_t j = 0; j < 3; ++j) {
-        const double step = (double(b[j]) - a[j]) / d[j];
-        bright_cell += stride * std::size_t(std::floor((double(bright[j]) - a[j]) / step));
-        stride *= std::size_t(d[j]);
-    }
     const std::string list = (dir.path() / "pixels.txt").string(), out = (dir.path() / "grid.bin").string();
+    Vec3 bright{};
+    float top = -1.0f;
     {
         std::ofstream p(list);
         p.precision(9);
         p << a[0] << ' ' << a[1] << ' ' << a[2] << '\n';
-        for (int j = 0; j < 3; ++j) p << (b[std::size_t(j)] - a[std::size_t(j)]) / float(d[std::size_t(j)]) << ' ';
+        for (int j = 0; j < 3; ++j)
+            p << (b[std::size_t(j)] - a[std::size_t(j)]) / float(d[std::size_t(j)]) << ' ';
         p << '\n' << d[0] << ' ' << d[1] << ' ' << d[2] << '\n';
         const auto& n = r.numors[0];
         const auto& m = TSML_Numors::Current_UB_Inv;
@@ -201,10 +175,26 @@ TEST(HKL_Grid, FetchelRunEqualsNumpyBinning) {
                 for (int v = 1; v <= 32; ++v) {
                     TSML_Diffractometer::Vec3 z{};
                     ASSERT_TRUE(TSML_Diffractometer::Pixel_To_Zvec(v - 1, u - 1, f, n, z));
-                    for (int i = 0; i < 3; ++i)
-                        p << m[std::size_t(i)][0] * z[0] + m[std::size_t(i)][1] * z[1] + m[std::size_t(i)][2] * z[2] << ' ';
-                    p << n.Counts(v + 32 * (u - 1), f) << '\n';
+                    Vec3 h{};
+                    bool inside = true;
+                    for (std::size_t i = 0; i < 3; ++i) {
+                        h[i] = m[i][0] * z[0] + m[i][1] * z[1] + m[i][2] * z[2];
+                        p << h[i] << ' ';
+                        inside = inside && h[i] > a[i] && h[i] < b[i];
+                    }
+                    const float count = n.Counts(v + 32 * (u - 1), f);
+                    p << count << '\n';
+                    if (inside && count > top) top = count, bright = h;
                 }
+    }
+    // The file holds no origin: a reader places cell i at hmin + (i - 1) step .. hmin + i step with the
+    // hmin and hmax typed. The brightest pixel is the known point whose cell is looked up that way.
+    ASSERT_GT(top, 0.0f);
+    std::size_t bright_cell = 0, stride = 1;
+    for (std::size_t j = 0; j < 3; ++j) {
+        const double step = (double(b[j]) - a[j]) / d[j];
+        bright_cell += stride * std::size_t(std::floor((double(bright[j]) - a[j]) / step));
+        stride *= std::size_t(d[j]);
     }
     ASSERT_EQ(Test_Support::Run_Program({"/usr/bin/python3", Data + "/../hkl_grid_numpy_peer.py", list, out}), 0);
     std::vector<double> peer(cells);
