@@ -4,12 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <string>
 
 #include "maps/detector_geometry.hpp"
 #include "maps/ub_matrix_cell.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/output_file.hpp"
 #include "numors/orientation.hpp"
 
 namespace Fetchel {
@@ -139,19 +140,20 @@ void HKL_Reachable_Range(const std::vector<Numor_SXTAL_Type>& numors, int k, Vec
     }
 }
 
-bool Write_HKL_Grid_File(const std::string& file_name, const HKL_Grid& g, const std::array<float, 6>& rec_cell) {
-    std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+bool Write_HKL_Grid_File(const std::string& file_name, const HKL_Grid& g, const std::array<float, 6>& rec_cell,
+                         std::string& why) {
     std::string title = "Z_HKL Binary File";
     title.resize(80, ' ');
-    out.write(title.data(), 80);
     const float head[5] = {100.0f * rec_cell[0], 100.0f * rec_cell[1], 100.0f * rec_cell[2], rec_cell[3], rec_cell[4]};
-    out.write(reinterpret_cast<const char*>(head), sizeof head);
     const std::int32_t d[3] = {g.divisions[0], g.divisions[1], g.divisions[2]};
-    out.write(reinterpret_cast<const char*>(d), sizeof d);
-    out.write(reinterpret_cast<const char*>(g.values.data()), std::streamsize(g.values.size() * sizeof(float)));
-    out.close(); // a full disk shows at the last write, which the close makes
-    return !out.fail();
+    std::string bytes;
+    bytes.reserve(80 + sizeof head + sizeof d + g.values.size() * sizeof(float));
+    bytes += title;
+    bytes.append(reinterpret_cast<const char*>(head), sizeof head);
+    bytes.append(reinterpret_cast<const char*>(d), sizeof d);
+    bytes.append(reinterpret_cast<const char*>(g.values.data()), g.values.size() * sizeof(float));
+    // through the temporary and rename: a full disk or a stop leaves the earlier grid file whole
+    return Tessera::write_whole_file(file_name, bytes, why);
 }
 
 int Build_HKL_Grid(const std::vector<Numor_SXTAL_Type>& numors, int k, std::istream& in, std::ostream& screen) {
@@ -217,8 +219,8 @@ int Build_HKL_Grid(const std::vector<Numor_SXTAL_Type>& numors, int k, std::istr
 
     Accumulate_HKL_Grid(numors, k, g);
     const std::string name = HKL_Grid_File_Name(numors[0].Numor, numors[std::size_t(k - 1)].Numor);
-    if (!Write_HKL_Grid_File(name, g, rec)) {
-        screen << " => The grid file could not be written: " << name << '\n';
+    if (std::string why; !Write_HKL_Grid_File(name, g, rec, why)) {
+        screen << " => " << Tessera::output_error_message(name, why) << '\n';
         return 1;
     }
     return 0;

@@ -41,7 +41,8 @@ void Fill_Empty_HKL_Cells(HKL_Grid& g);
 void Accumulate_HKL_Grid(const std::vector<TSML_Numors::Numor_SXTAL_Type>& numors, int k, HKL_Grid& g);
 
 // The grid file: the title, 100 a*, 100 b*, 100 c*, alpha*, beta*, the division counts and the values.
-bool Write_HKL_Grid_File(const std::string& file_name, const HKL_Grid& g, const std::array<float, 6>& rec_cell);
+bool Write_HKL_Grid_File(const std::string& file_name, const HKL_Grid& g, const std::array<float, 6>& rec_cell,
+                         std::string& why);
 
 // "Z_hkl_" + first + "_" + last + ".bin", numbers in six digits with leading zeros.
 std::string HKL_Grid_File_Name(int first_numor, int last_numor);
