@@ -8,6 +8,7 @@
 #include "math/fortran_format.hpp"
 #include "text_words.hpp"
 #include "math/messages.hpp"
+#include "math/output_file.hpp"
 #include "numors/calibration_files.hpp"
 #include "numors/numors_to_pattern.hpp"
 #include "pattern/buffer_files.hpp"
@@ -77,7 +78,10 @@ Run_Output Write_Run_Outputs(const Retrieval_Settings& s, const Run_Numors& numo
             } else {
                 calibrated = true;
                 // the table of a failed read would be stale or empty: written only after a good one
-                if (ins == "RK3") Write_RK3_Calibration_Table("calib_rk3.bin", cal);
+                if (std::string why; ins == "RK3" && !Write_RK3_Calibration_Table("calib_rk3.bin", cal, why)) {
+                    screen << " => " << Tessera::output_error_message("calib_rk3.bin", why) << '\n';
+                    out.failed.push_back("calib_rk3.bin");
+                }
                 if (psd) {
                     screen << " => Calibration file: " << trimmed(s.calibration_file) << '\n';
                     log << "\n => Calibration file: " << trimmed(s.calibration_file) << '\n';

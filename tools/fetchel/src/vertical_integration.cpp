@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
-#include <fstream>
+#include <span>
+#include <string>
 #include <limits>
 
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 
 namespace Fetchel {
 
@@ -26,10 +28,10 @@ std::size_t cell_index(int c, int t) { return std::size_t(c - 1) + std::size_t(C
 // Nearest integer, halves away from zero.
 long long nint(double v) { return std::llround(v); }
 
-bool write_ints(std::ofstream& out, std::span<const std::int32_t> v) {
-    out.write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size() * sizeof(std::int32_t)));
-    out.close(); // a full disk shows at the last write, which the close makes
-    return !out.fail();
+// The integers as the file's bytes, through the checked writer (a temporary renamed over the old file).
+bool write_ints(const std::string& file_name, std::span<const std::int32_t> v, std::string& why) {
+    const std::string_view bytes(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(std::int32_t));
+    return Tessera::write_whole_file(file_name, bytes, why);
 }
 
 } // namespace
@@ -40,7 +42,8 @@ float RK3_Frame_Two_Theta(const Numor_Powder_Type& n, int frame) {
     return n.Point_Params.at_or(n.Point_Params.rows >= 5 ? 5 : 4, frame, 0.0f);
 }
 
-bool Write_RK3_Calibration_Table(const std::string& file_name, const TSML_Numors::Calibration_Type& cal) {
+bool Write_RK3_Calibration_Table(const std::string& file_name, const TSML_Numors::Calibration_Type& cal,
+                                 std::string& why) {
     std::vector<std::int32_t> v{Cells, Tubes};
     v.reserve(2 + std::size_t(Cells) * Tubes);
     for (int t = 1; t <= Tubes; ++t)
@@ -48,8 +51,7 @@ bool Write_RK3_Calibration_Table(const std::string& file_name, const TSML_Numors
             const bool usable = cal.Active.at_or(c, t, 0) != 0;
             v.push_back(usable ? std::int32_t(nint(double(cal.Effic.at_or(c, t, 0.0f)) * 1000.0)) : 0);
         }
-    std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
-    return out && write_ints(out, v);
+    return write_ints(file_name, v, why);
 }
 
 void Integrate_Vertical_Cells(const std::vector<Numor_Powder_Type>& numors, int k, std::span<const bool> active,
@@ -194,8 +196,8 @@ void Integrate_Vertical_Cells(const std::vector<Numor_Powder_Type>& numors, int 
         std::vector<std::int32_t> out{Cells, npt};
         out.reserve(2 + img.size());
         for (float v : img) out.push_back(std::int32_t(std::clamp<long long>(nint(v), INT32_MIN, INT32_MAX)));
-        std::ofstream f(options.image_file, std::ios::binary | std::ios::trunc);
-        if (!f || !write_ints(f, out)) Set_Numor_Error(" The image file could not be written: " + options.image_file);
+        if (std::string why; !write_ints(options.image_file, out, why))
+            Set_Numor_Error(" " + Tessera::output_error_message(options.image_file, why));
     }
 
     const auto& first = numors[0];

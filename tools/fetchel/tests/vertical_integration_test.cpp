@@ -288,7 +288,8 @@ TEST(Vertical_Integration, CalibrationTableFile) {
     TSML_Numors::Read_Calibration_File(std::string(NUMOR_TEST_DATA) + "/cal_rk3.cal", "RK3", cal);
     ASSERT_FALSE(Err_Numors.Err_Flag) << Err_Numors.message();
     const std::string file = (dir.path() / "calib_rk3.bin").string();
-    ASSERT_TRUE(Write_RK3_Calibration_Table(file, cal));
+    std::string why;
+    ASSERT_TRUE(Write_RK3_Calibration_Table(file, cal, why)) << why;
     std::vector<std::int32_t> v(2 + 128 * 128);
     std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(v.data()), std::streamsize(v.size() * 4));
     EXPECT_EQ(v[0], 128);

@@ -48,6 +48,7 @@ void Integrate_Vertical_Cells(const std::vector<TSML_Numors::Numor_Powder_Type>&
 
 // calib_rk3.bin: 128, 128, then per cell (cell fastest) the efficiency times 1000 to the nearest integer
 // where the calibration marks the cell usable, 0 elsewhere (zeros for a record without tables).
-bool Write_RK3_Calibration_Table(const std::string& file_name, const TSML_Numors::Calibration_Type& cal);
+bool Write_RK3_Calibration_Table(const std::string& file_name, const TSML_Numors::Calibration_Type& cal,
+                                 std::string& why);
 
 } // namespace Fetchel
