@@ -413,6 +413,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -445,9 +446,10 @@ int All_Cores() {
     return 1;
 }
 
-// Seconds of one crvk run of `stem` in `dir` on `threads` threads (negative when it failed).
-double Run_Crvk(const fs::path& dir, const std::string& stem, int threads) {
-    std::string prog = CRVK_PROGRAM;
+// Seconds of one crvk run of `stem` in `dir` on `threads` threads (negative when it failed); the CPU
+// seconds of the run in cpu when given; prog another build of crvk.
+double Run_Crvk(const fs::path& dir, const std::string& stem, int threads, double* cpu = nullptr,
+                std::string prog = CRVK_PROGRAM) {
     std::vector<char*> argv{prog.data(), const_cast<char*>(stem.c_str()), nullptr};
     std::vector<std::string> env_text{"CRVK_THREADS=" + std::to_string(threads)};
     for (char** e = environ; e && *e; ++e)
@@ -466,8 +468,12 @@ double Run_Crvk(const fs::path& dir, const std::string& stem, int threads) {
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    rusage use {};
+    if (wait4(pid, &status, 0, &use) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    if (cpu) *cpu = seconds(use.ru_utime) + seconds(use.ru_stime);
+    return wall;
 }
 
 std::string Read(const fs::path& p) {
@@ -686,6 +692,69 @@ void BM_Axial_Example(benchmark::State& state) {
     state.SetLabel("examples/pbso4, S_L = D_L = 0.03 against none, one thread");
 }
 
+// What the result files' discipline costs (each written to a temporary, the set put in place at the end,
+// the job's lock): examples/pbso4 as a user reruns it, twelve cycles (Eps 0) and one, by crvk and by its
+// twin that writes the same files straight over their targets, each in a folder of its own over its
+// previous run's files, the two in turn (the first of a pair alternating) so that a slow spell falls on
+// both. Target: a full run's safe_over_direct at most 1.02 (the one-cycle run's is only reported).
+void BM_Result_Discipline(benchmark::State& state) {
+    const fs::path src = fs::path(TESSERA_SOURCE_DIR) / "examples" / "pbso4";
+    const std::string eps0 = std::regex_replace(Read(src / "pbso4.pcr"), std::regex("(\\n!NCY[^\\n]*\\n +[0-9]+) +[0-9.]+"), "$1  0.00");
+    const std::string progs[2] = {CRVK_PROGRAM, CRVK_IN_PLACE_TWIN};
+    const int cycles[2] = {12, 1};
+    fs::path dirs[2];
+    for (int p = 0; p < 2; ++p) {
+        dirs[p] = Scratch().path / (p == 0 ? "discipline_safe" : "discipline_direct");
+        fs::create_directories(dirs[p]);
+        for (const char* f : {"PBSO4.XRA", "INST_XRY.PRM"})
+            fs::copy_file(src / f, dirs[p] / f, fs::copy_options::overwrite_existing);
+    }
+    const int rounds = static_cast<int>(state.range(0));
+    // [cycles][program]: wall and CPU seconds of each round
+    std::vector<double> wall[2][2], cpu[2][2];
+    for (int round = -1; round < rounds; ++round) // round -1 leaves each folder its previous run's files
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < 2; ++k) {
+                const int p = (round + k) % 2 == 0 ? 0 : 1;
+                std::ofstream(dirs[p] / "pbso4.pcr") << With_Cycles(eps0, cycles[c]);
+                double used = 0.0;
+                const double t = Run_Crvk(dirs[p], "pbso4", 1, &used, progs[p]);
+                if (t < 0) {
+                    state.SkipWithError(("a run of " + progs[p] + " failed").c_str());
+                    return;
+                }
+                if (round < 0) continue;
+                wall[c][p].push_back(t);
+                cpu[c][p].push_back(used);
+            }
+    const auto quantile = [](std::vector<double> v, double q) {
+        std::sort(v.begin(), v.end());
+        return v[std::size_t(q * double(v.size() - 1) + 0.5)];
+    };
+    // Each round's pair as a ratio: its quartiles give the spread.
+    const auto pair_ratios = [&](const std::vector<double> (&x)[2]) {
+        std::vector<double> r;
+        for (std::size_t i = 0; i < x[0].size(); ++i) r.push_back(x[0][i] / x[1][i]);
+        return r;
+    };
+    const char* names[2] = {"full", "one_cycle"};
+    for (int c = 0; c < 2; ++c) {
+        const std::string n = names[c];
+        state.counters[n + "_safe_ms_min"] = 1e3 * quantile(wall[c][0], 0.0);
+        state.counters[n + "_direct_ms_min"] = 1e3 * quantile(wall[c][1], 0.0);
+        state.counters[n + "_safe_over_direct_min"] = quantile(wall[c][0], 0.0) / quantile(wall[c][1], 0.0);
+        state.counters[n + "_safe_over_direct_median"] = quantile(wall[c][0], 0.5) / quantile(wall[c][1], 0.5);
+        const std::vector<double> r = pair_ratios(wall[c]);
+        state.counters[n + "_pair_ratio_q1"] = quantile(r, 0.25);
+        state.counters[n + "_pair_ratio_median"] = quantile(r, 0.5);
+        state.counters[n + "_pair_ratio_q3"] = quantile(r, 0.75);
+        state.counters[n + "_cpu_safe_over_direct_median"] = quantile(cpu[c][0], 0.5) / quantile(cpu[c][1], 0.5);
+        state.counters[n + "_cost_ms_median"] = 1e3 * (quantile(wall[c][0], 0.5) - quantile(wall[c][1], 0.5));
+    }
+    for (auto _ : state) state.SetIterationTime(quantile(wall[0][0], 0.5));
+    state.SetLabel("examples/pbso4, 12 cycles and 1, crvk against its in-place twin, one thread");
+}
+
 // What the machine itself gives on all its cores: a loop of arithmetic alone (no memory) on one
 // thread and on each core at once, its throughput on all against one. Virtual cores that share
 // physical ones give less than their count; the speed-ups above are bounded by it.
@@ -722,6 +791,11 @@ void Register() {
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Axial_Example", BM_Axial_Example)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Result_Discipline", BM_Result_Discipline)
+        ->Arg(40)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Machine_Cores", BM_Machine_Cores)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Peer_GSASII_PbSO4_FCJ", BM_Peer_GSASII_PbSO4_FCJ)
         ->UseManualTime()
