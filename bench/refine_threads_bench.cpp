@@ -405,6 +405,39 @@
 // the price of a hidden file beside each result between runs. The lock file is written over at a fixed
 // width, never emptied (emptying freed its block: 0.4 ms). No fsync for the result files (a stop of the
 // program, not of the machine, is what they are safe against); the control file keeps its fsync.
+//
+// Then the same cost against a twin in one run (BM_Result_Discipline): crvk_in_place_twin is crvk built
+// from the same objects and link options, with one more object that makes every file written anew go
+// straight over its target (written from its start, cut at its end), with no temporary, result set or
+// job lock, as before that discipline; the control file's fsynced rewrite, older, is in both. Each in a
+// folder of its own over its previous run's files, the two in turn, 40 and 60 rounds, one thread, one
+// core (taskset -c 12) of a loaded machine (load 6 to 10 on 15 cores). The full run is the shipped job
+// from its start: it converges at cycle 12, timed as 12 cycles with Eps 0; the "full run" above, a rerun
+// after a complete one, converges at its first cycle and is the one-cycle run here. Safe over direct,
+// the median of each round's pair [its quartiles], seven sittings (the first four of 40 rounds):
+//   full run (116 to 132 ms)   1.005 [0.999 1.013]  1.008 [1.000 1.013]  0.999 [0.990 1.004]
+//                              1.001 [0.986 1.010]  1.003 [0.995 1.010]  1.003 [0.995 1.011]
+//                              0.999 [0.991 1.004]
+//   one cycle (16 to 17 ms)    1.029 [1.018 1.040]  1.039 [0.995 1.058]  0.984 [0.976 0.992]
+//                              1.042 [1.007 1.087]  1.010 [0.991 1.020]  0.996 [0.984 1.008]
+//                              0.999 [0.984 1.006]
+// The full run's ratio of the minima 0.981 to 1.014, of the median CPU times 0.986 to 1.007: the
+// discipline costs at most 1 % of a full run, inside the noise of the machine, against the 2 % aimed at.
+// Where the rest goes (strace -c and perf of 60 one-cycle runs of each): no fsync of any result file and
+// no folder fsync (the control file's one fsync, on its thread, is in both); the lock file opened, locked
+// and written over in place, under 40 us as strace counts; the 11 more stat calls and 4 more mode changes
+// of the temporaries under 50 us. The cost is the four more new inodes a run makes where the twin writes
+// into the old ones: their creation (__ext4_new_inode 2.3 % of the samples against 0.24 %), the writes
+// into new page-cache pages (1.9 % against 0.7 %) and the old inodes freed at their unlink (0.8 % against
+// 0.4 %), 0.7 ms a run in that sitting. On this disk (ext4 without a journal) making an inode skips every
+// inode of its group deleted in the last minute, reading its inode block: what a creation costs moves
+// with what every program on the machine deleted (tens of us), which is why the one-cycle figure swings
+// between sittings. Tried and left out: the displaced old file kept as a hidden spare beside its result
+// and renamed into the next run's temporary (written over, cut at its end; the spare claimed by an
+// exclusive rename, checked as the owner's regular file of one link). It takes the one-cycle cost to
+// nothing (0.96 to 0.97 of the twin in three sittings, the full run 0.995 to 0.999), at the price of a
+// hidden second copy of every result between runs (twice the disk the results take) and of hidden files
+// that the tests and crvk's page promise are not there; the full run does not need it.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
@@ -792,7 +825,7 @@ void Register() {
                 ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Axial_Example", BM_Axial_Example)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Result_Discipline", BM_Result_Discipline)
-        ->Arg(40)
+        ->Arg(60)
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
