@@ -405,6 +405,39 @@
 // the price of a hidden file beside each result between runs. The lock file is written over at a fixed
 // width, never emptied (emptying freed its block: 0.4 ms). No fsync for the result files (a stop of the
 // program, not of the machine, is what they are safe against); the control file keeps its fsync.
+//
+// Then the same cost against a twin in one run (BM_Result_Discipline): crvk_in_place_twin is crvk built
+// from the same objects and link options, with one more object that makes every file written anew go
+// straight over its target (written from its start, cut at its end), with no temporary, result set or
+// job lock, as before that discipline; the control file's fsynced rewrite, older, is in both. Each in a
+// folder of its own over its previous run's files, the two in turn, 40 and 60 rounds, one thread, one
+// core (taskset -c 12) of a loaded machine (load 6 to 10 on 15 cores). The full run is the shipped job
+// from its start: it converges at cycle 12, timed as 12 cycles with Eps 0; the "full run" above, a rerun
+// after a complete one, converges at its first cycle and is the one-cycle run here. Safe over direct,
+// the median of each round's pair [its quartiles], seven sittings (the first four of 40 rounds):
+//   full run (116 to 132 ms)   1.005 [0.999 1.013]  1.008 [1.000 1.013]  0.999 [0.990 1.004]
+//                              1.001 [0.986 1.010]  1.003 [0.995 1.010]  1.003 [0.995 1.011]
+//                              0.999 [0.991 1.004]
+//   one cycle (16 to 17 ms)    1.029 [1.018 1.040]  1.039 [0.995 1.058]  0.984 [0.976 0.992]
+//                              1.042 [1.007 1.087]  1.010 [0.991 1.020]  0.996 [0.984 1.008]
+//                              0.999 [0.984 1.006]
+// The full run's ratio of the minima 0.981 to 1.014, of the median CPU times 0.986 to 1.007: the
+// discipline costs at most 1 % of a full run, inside the noise of the machine, against the 2 % aimed at.
+// Where the rest goes (strace -c and perf of 60 one-cycle runs of each): no fsync of any result file and
+// no folder fsync (the control file's one fsync, on its thread, is in both); the lock file opened, locked
+// and written over in place, under 40 us as strace counts; the 11 more stat calls and 4 more mode changes
+// of the temporaries under 50 us. The cost is the four more new inodes a run makes where the twin writes
+// into the old ones: their creation (__ext4_new_inode 2.3 % of the samples against 0.24 %), the writes
+// into new page-cache pages (1.9 % against 0.7 %) and the old inodes freed at their unlink (0.8 % against
+// 0.4 %), 0.7 ms a run in that sitting. On this disk (ext4 without a journal) making an inode skips every
+// inode of its group deleted in the last minute, reading its inode block: what a creation costs moves
+// with what every program on the machine deleted (tens of us), which is why the one-cycle figure swings
+// between sittings. Tried and left out: the displaced old file kept as a hidden spare beside its result
+// and renamed into the next run's temporary (written over, cut at its end; the spare claimed by an
+// exclusive rename, checked as the owner's regular file of one link). It takes the one-cycle cost to
+// nothing (0.96 to 0.97 of the twin in three sittings, the full run 0.995 to 0.999), at the price of a
+// hidden second copy of every result between runs (twice the disk the results take) and of hidden files
+// that the tests and crvk's page promise are not there; the full run does not need it.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
@@ -413,6 +446,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -445,9 +479,10 @@ int All_Cores() {
     return 1;
 }
 
-// Seconds of one crvk run of `stem` in `dir` on `threads` threads (negative when it failed).
-double Run_Crvk(const fs::path& dir, const std::string& stem, int threads) {
-    std::string prog = CRVK_PROGRAM;
+// Seconds of one crvk run of `stem` in `dir` on `threads` threads (negative when it failed); the CPU
+// seconds of the run in cpu when given; prog another build of crvk.
+double Run_Crvk(const fs::path& dir, const std::string& stem, int threads, double* cpu = nullptr,
+                std::string prog = CRVK_PROGRAM) {
     std::vector<char*> argv{prog.data(), const_cast<char*>(stem.c_str()), nullptr};
     std::vector<std::string> env_text{"CRVK_THREADS=" + std::to_string(threads)};
     for (char** e = environ; e && *e; ++e)
@@ -466,8 +501,12 @@ double Run_Crvk(const fs::path& dir, const std::string& stem, int threads) {
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    rusage use {};
+    if (wait4(pid, &status, 0, &use) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    if (cpu) *cpu = seconds(use.ru_utime) + seconds(use.ru_stime);
+    return wall;
 }
 
 std::string Read(const fs::path& p) {
@@ -686,6 +725,69 @@ void BM_Axial_Example(benchmark::State& state) {
     state.SetLabel("examples/pbso4, S_L = D_L = 0.03 against none, one thread");
 }
 
+// What the result files' discipline costs (each written to a temporary, the set put in place at the end,
+// the job's lock): examples/pbso4 as a user reruns it, twelve cycles (Eps 0) and one, by crvk and by its
+// twin that writes the same files straight over their targets, each in a folder of its own over its
+// previous run's files, the two in turn (the first of a pair alternating) so that a slow spell falls on
+// both. Target: a full run's safe_over_direct at most 1.02 (the one-cycle run's is only reported).
+void BM_Result_Discipline(benchmark::State& state) {
+    const fs::path src = fs::path(TESSERA_SOURCE_DIR) / "examples" / "pbso4";
+    const std::string eps0 = std::regex_replace(Read(src / "pbso4.pcr"), std::regex("(\\n!NCY[^\\n]*\\n +[0-9]+) +[0-9.]+"), "$1  0.00");
+    const std::string progs[2] = {CRVK_PROGRAM, CRVK_IN_PLACE_TWIN};
+    const int cycles[2] = {12, 1};
+    fs::path dirs[2];
+    for (int p = 0; p < 2; ++p) {
+        dirs[p] = Scratch().path / (p == 0 ? "discipline_safe" : "discipline_direct");
+        fs::create_directories(dirs[p]);
+        for (const char* f : {"PBSO4.XRA", "INST_XRY.PRM"})
+            fs::copy_file(src / f, dirs[p] / f, fs::copy_options::overwrite_existing);
+    }
+    const int rounds = static_cast<int>(state.range(0));
+    // [cycles][program]: wall and CPU seconds of each round
+    std::vector<double> wall[2][2], cpu[2][2];
+    for (int round = -1; round < rounds; ++round) // round -1 leaves each folder its previous run's files
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < 2; ++k) {
+                const int p = (round + k) % 2 == 0 ? 0 : 1;
+                std::ofstream(dirs[p] / "pbso4.pcr") << With_Cycles(eps0, cycles[c]);
+                double used = 0.0;
+                const double t = Run_Crvk(dirs[p], "pbso4", 1, &used, progs[p]);
+                if (t < 0) {
+                    state.SkipWithError(("a run of " + progs[p] + " failed").c_str());
+                    return;
+                }
+                if (round < 0) continue;
+                wall[c][p].push_back(t);
+                cpu[c][p].push_back(used);
+            }
+    const auto quantile = [](std::vector<double> v, double q) {
+        std::sort(v.begin(), v.end());
+        return v[std::size_t(q * double(v.size() - 1) + 0.5)];
+    };
+    // Each round's pair as a ratio: its quartiles give the spread.
+    const auto pair_ratios = [&](const std::vector<double> (&x)[2]) {
+        std::vector<double> r;
+        for (std::size_t i = 0; i < x[0].size(); ++i) r.push_back(x[0][i] / x[1][i]);
+        return r;
+    };
+    const char* names[2] = {"full", "one_cycle"};
+    for (int c = 0; c < 2; ++c) {
+        const std::string n = names[c];
+        state.counters[n + "_safe_ms_min"] = 1e3 * quantile(wall[c][0], 0.0);
+        state.counters[n + "_direct_ms_min"] = 1e3 * quantile(wall[c][1], 0.0);
+        state.counters[n + "_safe_over_direct_min"] = quantile(wall[c][0], 0.0) / quantile(wall[c][1], 0.0);
+        state.counters[n + "_safe_over_direct_median"] = quantile(wall[c][0], 0.5) / quantile(wall[c][1], 0.5);
+        const std::vector<double> r = pair_ratios(wall[c]);
+        state.counters[n + "_pair_ratio_q1"] = quantile(r, 0.25);
+        state.counters[n + "_pair_ratio_median"] = quantile(r, 0.5);
+        state.counters[n + "_pair_ratio_q3"] = quantile(r, 0.75);
+        state.counters[n + "_cpu_safe_over_direct_median"] = quantile(cpu[c][0], 0.5) / quantile(cpu[c][1], 0.5);
+        state.counters[n + "_cost_ms_median"] = 1e3 * (quantile(wall[c][0], 0.5) - quantile(wall[c][1], 0.5));
+    }
+    for (auto _ : state) state.SetIterationTime(quantile(wall[0][0], 0.5));
+    state.SetLabel("examples/pbso4, 12 cycles and 1, crvk against its in-place twin, one thread");
+}
+
 // What the machine itself gives on all its cores: a loop of arithmetic alone (no memory) on one
 // thread and on each core at once, its throughput on all against one. Virtual cores that share
 // physical ones give less than their count; the speed-ups above are bounded by it.
@@ -722,6 +824,11 @@ void Register() {
                 ->Iterations(1)
                 ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Axial_Example", BM_Axial_Example)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Result_Discipline", BM_Result_Discipline)
+        ->Arg(60)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Machine_Cores", BM_Machine_Cores)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Peer_GSASII_PbSO4_FCJ", BM_Peer_GSASII_PbSO4_FCJ)
         ->UseManualTime()

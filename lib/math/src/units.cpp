@@ -58,6 +58,7 @@ struct Open_File {
     std::FILE* stream = nullptr;
     std::string tmp, target;
     int slot = -1;
+    bool cut = false;    // written over in place (the benchmarks' twin): cut at its end when closed
     bool failed = false; // a write or a flush failed: the file is not put in place
     int error = 0;       // the errno of the first failure, when known
 
@@ -74,6 +75,9 @@ struct Open_File {
             errno = 0;
             if (std::fflush(stream) != 0 || std::ferror(stream)) ok = false, error = error ? error : errno;
         }
+        if (cut && flush)
+            if (const off_t end = ::lseek(::fileno(stream), 0, SEEK_CUR); end < 0 || ::ftruncate(::fileno(stream), end) != 0)
+                ok = false, error = error ? error : errno;
         errno = 0;
         if (std::fclose(stream) != 0 && flush && ok) ok = false, error = errno;
         stream = nullptr;
@@ -104,7 +108,12 @@ std::unique_ptr<Open_File> open_for_writing(std::string_view path_in, Unit_Actio
     }
     auto f = std::make_unique<Open_File>();
     int fd = -1;
-    if (action == Unit_Action::Write && (kind == File_Kind::Regular || kind == File_Kind::Missing)) {
+    const bool temporary = kind == File_Kind::Regular || kind == File_Kind::Missing;
+    if (action == Unit_Action::Write && temporary && results_written_in_place()) {
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return nullptr;
+        f->cut = true;
+    } else if (action == Unit_Action::Write && temporary) {
         int err = 0;
         fd = open_temporary_beside(path, f->tmp, f->target, f->slot, err);
         if (fd < 0) {
