@@ -407,8 +407,8 @@
 // program, not of the machine, is what they are safe against); the control file keeps its fsync.
 //
 // Then the same cost against a twin in one run (BM_Result_Discipline): crvk_in_place_twin is crvk built
-// from the same objects and link options, with one more object that makes every file written anew go
-// straight over its target (written from its start, cut at its end), with no temporary, result set or
+// from the same objects and link options, with its own copy of the writers compiled so that every file
+// written anew goes straight over its target (written from its start, cut at its end), with no temporary, result set or
 // job lock, as before that discipline; the control file's fsynced rewrite, older, is in both. Each in a
 // folder of its own over its previous run's files, the two in turn, 40 and 60 rounds, one thread, one
 // core (taskset -c 12) of a loaded machine (load 6 to 10 on 15 cores). The full run is the shipped job

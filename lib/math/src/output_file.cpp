@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "math/regular_file.hpp"
+#include "in_place_twin.hpp"
 
 namespace Tessera {
 
@@ -108,7 +109,6 @@ struct Temporary_Slot {
 };
 Temporary_Slot temporary_slots[Max_Temporaries];
 std::atomic<bool> stopping{false};
-std::atomic<bool> in_place_for_timing{false};
 
 class Stop_Window {
 public:
@@ -211,7 +211,7 @@ bool write_whole_file(std::string_view path_in, std::string_view text, std::stri
         if (!ok) why = reason(err);
         return ok;
     }
-    if (!durable && in_place_for_timing.load(std::memory_order_relaxed)) {
+    if (!durable && results_written_in_place) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
         bool ok = fd >= 0 && write_all(fd, text, err) && ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
         if (!ok && err == 0) err = errno;
@@ -367,12 +367,8 @@ int open_temporary_beside(std::string_view path, std::string& tmp, std::string& 
     return -1;
 }
 
-void write_results_in_place_for_timing() { in_place_for_timing.store(true); }
-
-bool results_written_in_place() { return in_place_for_timing.load(std::memory_order_relaxed); }
-
 void begin_results() {
-    if (results_written_in_place()) return;
+    if (results_written_in_place) return;
     Result_Set& r = result_set();
     std::lock_guard hold(r.lock);
     r.open = true;
@@ -474,7 +470,7 @@ Job_Locks& job_locks() {
 bool lock_job_file(std::string_view path_in, long& holder, std::string& why) {
     holder = 0;
     why.clear();
-    if (results_written_in_place()) return true;
+    if (results_written_in_place) return true;
     const std::string path(path_in);
     std::lock_guard hold(job_locks().lock);
     auto& held = job_locks().held;

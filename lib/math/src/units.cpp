@@ -5,6 +5,7 @@
 
 #include "math/output_file.hpp"
 #include "math/regular_file.hpp"
+#include "in_place_twin.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -109,7 +110,7 @@ std::unique_ptr<Open_File> open_for_writing(std::string_view path_in, Unit_Actio
     auto f = std::make_unique<Open_File>();
     int fd = -1;
     const bool temporary = kind == File_Kind::Regular || kind == File_Kind::Missing;
-    if (action == Unit_Action::Write && temporary && results_written_in_place()) {
+    if (action == Unit_Action::Write && temporary && results_written_in_place) {
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) return nullptr;
         f->cut = true;

@@ -110,12 +110,6 @@ void unlock_job_file(std::string_view path);
 // none.
 bool take_pending_result(std::string_view path, std::string& tmp, std::string& target, int& slot);
 
-// For the benchmarks' twin of a program only, never an option of one: from the call on, files written
-// anew go straight over their targets (written from the start, cut at their end) with no temporary, no
-// result set and no job lock, so that a benchmark times what that discipline costs beside the same run.
-void write_results_in_place_for_timing();
-bool results_written_in_place();
-
 // True when the folder path would be written in exists (the current one for a bare name): a failed write
 // there failed in the writing, elsewhere the file could not even be opened.
 bool output_folder_exists(std::string_view path);
