@@ -391,6 +391,7 @@ void Adopt_Import(Editor_Session& s, Import_Result&& r, const std::string& job) 
     s.Model_Valid = true;
     s.File_Snapshot = {};
     s.baseline.clear();
+    s.file_form.clear();
 }
 
 } // namespace orvex

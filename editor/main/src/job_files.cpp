@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sys/stat.h>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 
 #include "orvex/job_names.hpp"
@@ -178,7 +179,33 @@ void New_Control_File(Editor_Session& s) {
     s.Model_Valid = true;
     s.File_Snapshot = {};
     s.baseline.clear();
+    s.file_form.clear();
 }
+
+namespace {
+
+// The writer's text of the job as read, for the changed mark (at the editor's Aut 1, which numbers
+// the codes it finds unnumbered), and at the file's own Aut for a save's merge (the codes as the editor
+// numbered them: the user edits those). Codes_Renumbered: that numbering is not the file's.
+void take_forms(Editor_Session& s) {
+    std::string own;
+    if (s.Aut_Switched_On) {
+        s.st->Ctl.AUT_FLAG = false;
+        Write_Sequence_Text(s, own);
+        s.st->Ctl.AUT_FLAG = true;
+    }
+    Write_Sequence_Text(s, s.baseline);
+    s.file_form = s.baseline;
+    s.Codes_Renumbered = false;
+    if (s.Aut_Switched_On) {
+        s.st->Ctl.AUT_FLAG = false;
+        Write_Sequence_Text(s, s.file_form);
+        s.st->Ctl.AUT_FLAG = true;
+        s.Codes_Renumbered = own != s.file_form;
+    }
+}
+
+} // namespace
 
 File_Result Load_Control_File(Editor_Session& s) {
     s.File_Saved = false;
@@ -192,7 +219,7 @@ File_Result Load_Control_File(Editor_Session& s) {
     }
     s.File_Snapshot = now;
     File_Result r = read_sequence(s, true);
-    if (r.ok) Write_Sequence_Text(s, s.baseline);
+    if (r.ok) take_forms(s);
     return r;
 }
 
@@ -200,7 +227,7 @@ File_Result Reload_Control_File(Editor_Session& s) {
     s.File_Saved = false;
     if (s.job.empty()) return {};
     File_Result r = read_sequence(s, false);
-    if (r.ok) Write_Sequence_Text(s, s.baseline);
+    if (r.ok) take_forms(s);
     return r;
 }
 
@@ -250,16 +277,23 @@ bool comment(std::string_view l) {
     return k != std::string_view::npos && l[k] == '!';
 }
 
-std::vector<std::string> words(std::string_view l) {
-    std::vector<std::string> w;
+// Where each word of a line starts and ends (blanks, tabs and a '\r' part them).
+std::vector<std::pair<std::size_t, std::size_t>> word_spans(std::string_view l) {
+    std::vector<std::pair<std::size_t, std::size_t>> w;
     std::size_t at = 0;
     while (true) {
         at = l.find_first_not_of(" \t\r", at);
         if (at == std::string_view::npos) return w;
         const std::size_t end = std::min(l.find_first_of(" \t\r", at), l.size());
-        w.emplace_back(l.substr(at, end - at));
+        w.emplace_back(at, end);
         at = end;
     }
+}
+
+std::vector<std::string> words(std::string_view l) {
+    std::vector<std::string> w;
+    for (const auto& [from, to] : word_spans(l)) w.emplace_back(l.substr(from, to - from));
+    return w;
 }
 
 // The number of a whole word, and half a unit of its last digit (what its writer rounded away).
@@ -274,6 +308,11 @@ bool number_of(const std::string& w, double& v, double& half_unit) {
     const int exponent = e == std::string::npos ? 0 : std::atoi(w.c_str() + e + 1);
     half_unit = 0.5 * std::pow(10.0, exponent - decimals);
     return true;
+}
+
+bool is_number(const std::string& w) {
+    double v = 0, h = 0;
+    return number_of(w, v, h);
 }
 
 // The file's line says what the writer's says: the same words, numbers differing by no more than the
@@ -292,6 +331,20 @@ bool same_values(std::string_view file_line, std::string_view writer_line) {
     return true;
 }
 
+// Two lines of one form, whatever their numbers: as many words, numbers where the other has numbers
+// and the same other words (a line whose numbers the reader or writer set by itself: a code it tied,
+// a flag it derived, a value it rounded).
+bool same_shape(std::string_view x, std::string_view y) {
+    if (comment(x) || comment(y)) return false;
+    const auto a = words(x), b = words(y);
+    if (a.size() != b.size() || a.empty()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const bool na = is_number(a[i]);
+        if (na != is_number(b[i]) || (!na && a[i] != b[i])) return false;
+    }
+    return true;
+}
+
 // The writer's line that only fills in what a reader takes as given: a comment or numbers all zero.
 bool filler(std::string_view l) {
     if (comment(l)) return true;
@@ -302,52 +355,86 @@ bool filler(std::string_view l) {
     return true;
 }
 
-// A longest common subsequence of a and b under same(a[i], b[j]): for each b, its a (-1 none).
-template <class Same>
-std::vector<long> align(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b, Same same) {
-    std::vector<long> a_of_b(b.size(), -1);
-    const std::size_t na = a.size(), nb = b.size();
-    std::size_t head = 0, tail = 0;
-    while (head < na && head < nb && same(a[head], b[head])) a_of_b[head] = long(head), ++head;
-    while (tail < na - head && tail < nb - head && same(a[na - 1 - tail], b[nb - 1 - tail]))
-        a_of_b[nb - 1 - tail] = long(na - 1 - tail), ++tail;
-    const std::size_t ma = na - head - tail, mb = nb - head - tail;
-    if (ma == 0 || mb == 0 || ma * mb > 1'000'000) return a_of_b; // the middle of very long files unmatched
-    std::vector<std::vector<char>> eq(ma, std::vector<char>(mb));
+// The pairs of lines a0..a1 with b0..b1 in order of the highest total score(i, j) (0: no pair), the
+// common head and tail of score best taken at once: a_of_b[j] its i (-1 none, left as it is outside
+// the ranges).
+template <class Score>
+void align_ranges(std::size_t a0, std::size_t a1, std::size_t b0, std::size_t b1, Score score, unsigned best,
+                  std::vector<long>& a_of_b) {
+    while (a0 < a1 && b0 < b1 && score(a0, b0) >= best) a_of_b[b0++] = long(a0++);
+    while (a0 < a1 && b0 < b1 && score(a1 - 1, b1 - 1) >= best) a_of_b[--b1] = long(--a1);
+    const std::size_t ma = a1 - a0, mb = b1 - b0;
+    if (ma == 0 || mb == 0 || ma * mb > 1'000'000) return; // the middle of very long files unmatched
+    std::vector<std::vector<unsigned>> sc(ma, std::vector<unsigned>(mb));
     for (std::size_t i = 0; i < ma; ++i)
-        for (std::size_t j = 0; j < mb; ++j) eq[i][j] = same(a[head + i], b[head + j]);
-    std::vector<std::vector<unsigned>> len(ma + 1, std::vector<unsigned>(mb + 1, 0));
+        for (std::size_t j = 0; j < mb; ++j) sc[i][j] = score(a0 + i, b0 + j);
+    std::vector<std::vector<unsigned>> total(ma + 1, std::vector<unsigned>(mb + 1, 0));
     for (std::size_t i = ma; i-- > 0;)
         for (std::size_t j = mb; j-- > 0;)
-            len[i][j] = eq[i][j] ? len[i + 1][j + 1] + 1 : std::max(len[i + 1][j], len[i][j + 1]);
+            total[i][j] = std::max({sc[i][j] ? total[i + 1][j + 1] + sc[i][j] : 0u, total[i + 1][j], total[i][j + 1]});
     for (std::size_t i = 0, j = 0; i < ma && j < mb;) {
-        if (eq[i][j] && len[i][j] == len[i + 1][j + 1] + 1) {
-            a_of_b[head + j] = long(head + i);
+        if (sc[i][j] && total[i][j] == total[i + 1][j + 1] + sc[i][j]) {
+            a_of_b[b0 + j] = long(a0 + i);
             ++i;
             ++j;
-        } else if (len[i + 1][j] >= len[i][j + 1]) {
+        } else if (total[i + 1][j] >= total[i][j + 1]) {
             ++i;
         } else {
             ++j;
         }
     }
+}
+
+// A longest common subsequence of a and b under same(a[i], b[j]): for each b, its a (-1 none).
+template <class Same>
+std::vector<long> align(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b, Same same) {
+    std::vector<long> a_of_b(b.size(), -1);
+    align_ranges(
+        0, a.size(), 0, b.size(), [&](std::size_t i, std::size_t j) { return same(a[i], b[j]) ? 1u : 0u; }, 1, a_of_b);
     return a_of_b;
+}
+
+// The edited line now (the writer's) with every number the edit left alone (the same word in base, the
+// writer's line at the read) as the file wrote it (file_line), right-aligned in the writer's columns
+// where it fits; the file's line itself when that is all of it.
+std::string merge_words(std::string_view file_line, std::string_view base, std::string_view now) {
+    const auto o = words(file_line), b = words(base);
+    const auto spans = word_spans(now);
+    if (o.size() != b.size() || b.size() != spans.size()) return std::string(now);
+    std::string out;
+    bool all_file = true;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const auto [from, to] = spans[k];
+        const std::string_view w = now.substr(from, to - from);
+        const bool keep = w == b[k] && is_number(o[k]) && is_number(b[k]);
+        all_file = all_file && (keep || w == o[k]);
+        std::string gap(now.substr(at, from - at));
+        const std::string_view put = keep ? std::string_view(o[k]) : w;
+        if (put.size() > w.size()) // fewer blanks before a longer word, one at least between words
+            gap.erase(0, std::min(put.size() - w.size(), gap.size() - (k > 0 && !gap.empty() ? 1 : 0)));
+        else
+            gap.append(w.size() - put.size(), ' ');
+        out += gap;
+        out += put;
+        at = to;
+    }
+    out += now.substr(at);
+    return all_file ? std::string(file_line) : out;
 }
 
 } // namespace
 
-std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view baseline, std::string_view new_text) {
+std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view baseline, std::string_view new_text,
+                                bool own_values) {
     bool old_ended = true, ended = true;
     const auto o = split_lines(old_text, old_ended);
     const auto b = split_lines(baseline, ended);
     const auto n = split_lines(new_text, ended);
     if (b.empty() || o.empty()) return std::string(new_text);
-    // the file's line for each of the writer's lines at the read: the same values, in the same order
-    // (a line whose values the writer changed by itself, a count or a code it set, has none)
-    const std::vector<long> o_of_b = align(o, b, same_values);
     // the file itself when it says what the writer's text says now: each of the writer's lines is one
     // of the file's with the same values, or a filler (a comment, a zero row) the reader takes as given,
-    // and the file has no other line but comments (nothing was edited, or an edit was undone)
+    // and the file has no other line but comments (an edit undone)
     {
         const std::vector<long> o_of_n = align(o, n, same_values);
         bool same = true;
@@ -359,16 +446,70 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
         for (std::size_t i = 0; i < o.size() && same; ++i) same = used[i] || comment(o[i]);
         if (same) return std::string(old_text);
     }
-    // the lines the edit left alone (the same in both writer texts) keep the file's form
-    const std::vector<long> b_of_n = align(b, n, [](std::string_view x, std::string_view y) { return x == y; });
+    if (!own_values && baseline == new_text) return std::string(old_text);
+    // the file's line for each of the writer's lines at the read: the same values in the same order,
+    // else a line of the same form (one whose numbers the reader or writer set by itself)
+    std::vector<long> o_of_b(b.size(), -1);
+    align_ranges(
+        0, o.size(), 0, b.size(),
+        [&](std::size_t x, std::size_t y) {
+            return same_values(o[x], b[y]) ? 3u : own_values && same_shape(o[x], b[y]) ? 1u : 0u;
+        },
+        3,
+        o_of_b);
+    std::vector<long> n_of_b(b.size(), -1);
+    {
+        const std::vector<long> b_of_n = align(b, n, [](std::string_view x, std::string_view y) { return x == y; });
+        for (std::size_t j = 0; j < n.size(); ++j)
+            if (b_of_n[j] >= 0) n_of_b[std::size_t(b_of_n[j])] = long(j);
+    }
+    // Between the lines that the three texts share (the file's, unedited), a stretch the edit left alone
+    // is the file's own (its comments and every value as written); an edited stretch is the writer's,
+    // each of its lines the file's where unedited and the file's numbers where the edit left them.
     std::string out;
-    long last = -1;
-    for (std::size_t j = 0; j < n.size(); ++j) {
-        const long ob = b_of_n[j] >= 0 ? o_of_b[std::size_t(b_of_n[j])] : -1;
-        if (ob < 0 && b_of_n[j] >= 0 && comment(n[j])) continue; // the writer's own unedited comment
-        out.append(ob >= 0 ? o[std::size_t(ob)] : n[j]);
+    long last = -1; // the file's line last written, -1 when the last was the writer's
+    const auto put = [&](std::string_view l, long from_file) {
+        out.append(l);
         out.push_back('\n');
-        last = ob;
+        last = from_file;
+    };
+    long po = -1, pb = -1, pn = -1;
+    for (long i = 0; i <= long(b.size()); ++i) {
+        const bool end = i == long(b.size());
+        if (!end && (o_of_b[std::size_t(i)] < 0 || n_of_b[std::size_t(i)] < 0)) continue;
+        const long qo = end ? long(o.size()) : o_of_b[std::size_t(i)];
+        const long qn = end ? long(n.size()) : n_of_b[std::size_t(i)];
+        bool unedited = i - pb == qn - pn;
+        for (long k = 1; unedited && k < i - pb; ++k) unedited = b[std::size_t(pb + k)] == n[std::size_t(pn + k)];
+        // codes numbered anew: only the file's comments between lines of the same values
+        if (!own_values && unedited) {
+            unedited = i - pb == 1;
+            for (long x = po + 1; unedited && x < qo; ++x) unedited = comment(o[std::size_t(x)]);
+        }
+        if (unedited) {
+            for (long x = po + 1; x < qo; ++x) put(o[std::size_t(x)], x);
+        } else {
+            // each of the writer's lines now with the one it replaces, the same or of the same form
+            std::vector<long> b_of_n(n.size(), -1);
+            align_ranges(
+                std::size_t(pb + 1), std::size_t(i), std::size_t(pn + 1), std::size_t(qn),
+                [&](std::size_t x, std::size_t y) { return b[x] == n[y] ? 3u : same_shape(b[x], n[y]) ? 1u : 0u; }, 3, b_of_n);
+            for (long j = pn + 1; j < qn; ++j) {
+                const long x = b_of_n[std::size_t(j)];
+                const long f = x >= 0 ? o_of_b[std::size_t(x)] : -1;
+                const std::string_view line = n[std::size_t(j)];
+                if (f >= 0 && b[std::size_t(x)] == line) put(o[std::size_t(f)], f);
+                else if (x >= 0 && b[std::size_t(x)] == line && comment(line)) continue; // the writer's own comment
+                else if (f >= 0 && own_values) {
+                    const std::string merged = merge_words(o[std::size_t(f)], b[std::size_t(x)], line);
+                    put(merged, merged == o[std::size_t(f)] ? f : -1);
+                } else put(line, -1);
+            }
+        }
+        if (!end) put(o[std::size_t(qo)], qo);
+        po = qo;
+        pb = i;
+        pn = qn;
     }
     // a file without a final line end keeps that, when its last line is the last one written
     if (last == long(o.size()) - 1 && !old_ended && !out.empty()) out.pop_back();
@@ -384,6 +525,7 @@ File_Result save_from(Editor_Session& s, const std::string& source) {
     std::string text;
     if (File_Result r = Write_Sequence_Text(s, text); !r.ok) return r;
     std::string written = text;
+    bool kept_whole = false; // the file's text written as it was
     std::error_code ec;
     if (!source.empty() && fs::is_regular_file(source, ec)) {
         if (std::ifstream in(source, std::ios::binary); in) {
@@ -391,8 +533,10 @@ File_Result save_from(Editor_Session& s, const std::string& source) {
             if (!in.bad()) {
                 written = refine::Keep_Title_Comments(old, text);
                 // the lines the user did not edit keep the file's own digits and layout
-                if (!s.baseline.empty())
-                    written = Keep_Unedited_Lines(old, refine::Keep_Title_Comments(old, s.baseline), written);
+                if (!s.file_form.empty())
+                    written = Keep_Unedited_Lines(old, refine::Keep_Title_Comments(old, s.file_form), written,
+                                                  !s.Codes_Renumbered);
+                kept_whole = written == old;
             }
         }
     }
@@ -400,6 +544,8 @@ File_Result save_from(Editor_Session& s, const std::string& source) {
     s.File_Saved = true;
     s.New_File_Flag = false;
     s.File_Snapshot = Take_Stamp(s.control_file());
+    s.file_form = text;
+    if (!kept_whole) s.Codes_Renumbered = false; // the file numbers them as the writer now
     s.baseline = std::move(text);
     return {};
 }
@@ -438,6 +584,7 @@ void Close_Control_File(Editor_Session& s) {
     s.Model_Valid = true;
     s.File_Snapshot = {};
     s.baseline.clear();
+    s.file_form.clear();
 }
 
 File_Result Write_Unsaved_View(Editor_Session& s) {
