@@ -392,6 +392,7 @@ void Adopt_Import(Editor_Session& s, Import_Result&& r, const std::string& job) 
     s.File_Snapshot = {};
     s.baseline.clear();
     s.file_form.clear();
+    s.file_text.clear();
 }
 
 } // namespace orvex

@@ -180,14 +180,26 @@ void New_Control_File(Editor_Session& s) {
     s.File_Snapshot = {};
     s.baseline.clear();
     s.file_form.clear();
+    s.file_text.clear();
 }
 
 namespace {
+
+// The whole of a file (ok false: it could not be read).
+std::string file_bytes(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ok = in && !in.bad();
+    return text;
+}
 
 // The writer's text of the job as read, for the changed mark (at the editor's Aut 1, which numbers
 // the codes it finds unnumbered), and at the file's own Aut for a save's merge (the codes as the editor
 // numbered them: the user edits those). Codes_Renumbered: that numbering is not the file's.
 void take_forms(Editor_Session& s) {
+    bool read = false;
+    s.file_text = file_bytes(s.control_file(), read);
     std::string own;
     if (s.Aut_Switched_On) {
         s.st->Ctl.AUT_FLAG = false;
@@ -203,6 +215,7 @@ void take_forms(Editor_Session& s) {
         s.st->Ctl.AUT_FLAG = true;
         s.Codes_Renumbered = own != s.file_form;
     }
+    if (!read) s.file_form.clear(); // nothing to keep lines of
 }
 
 } // namespace
@@ -528,16 +541,14 @@ File_Result save_from(Editor_Session& s, const std::string& source) {
     bool kept_whole = false; // the file's text written as it was
     std::error_code ec;
     if (!source.empty() && fs::is_regular_file(source, ec)) {
-        if (std::ifstream in(source, std::ios::binary); in) {
-            const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (!in.bad()) {
-                written = refine::Keep_Title_Comments(old, text);
-                // the lines the user did not edit keep the file's own digits and layout
-                if (!s.file_form.empty())
-                    written = Keep_Unedited_Lines(old, refine::Keep_Title_Comments(old, s.file_form), written,
-                                                  !s.Codes_Renumbered);
-                kept_whole = written == old;
-            }
+        bool read = false;
+        if (const std::string old = file_bytes(source, read); read) written = refine::Keep_Title_Comments(old, text);
+        // the lines the user did not edit keep the job's own digits and layout, as the job was read
+        // (not as someone may have written the file since: the user chose to write over that)
+        if (const std::string& own = s.file_text; !s.file_form.empty()) {
+            written = Keep_Unedited_Lines(own, refine::Keep_Title_Comments(own, s.file_form),
+                                          refine::Keep_Title_Comments(own, text), !s.Codes_Renumbered);
+            kept_whole = written == own;
         }
     }
     if (File_Result r = Write_Text_File(s.control_file(), written); !r.ok) return r;
@@ -545,6 +556,7 @@ File_Result save_from(Editor_Session& s, const std::string& source) {
     s.New_File_Flag = false;
     s.File_Snapshot = Take_Stamp(s.control_file());
     s.file_form = text;
+    s.file_text = written;
     if (!kept_whole) s.Codes_Renumbered = false; // the file numbers them as the writer now
     s.baseline = std::move(text);
     return {};
@@ -585,6 +597,7 @@ void Close_Control_File(Editor_Session& s) {
     s.File_Snapshot = {};
     s.baseline.clear();
     s.file_form.clear();
+    s.file_text.clear();
 }
 
 File_Result Write_Unsaved_View(Editor_Session& s) {

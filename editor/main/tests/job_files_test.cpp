@@ -404,6 +404,25 @@ TEST(Job_Files, UneditedSaveOfEveryExampleIsTheSameFile) {
     }
 }
 
+// A save over a file someone rewrote since the read (the user agreed to write over it) writes the job
+// as the editor holds it: the outside scale of 19.0 does not come back as an unedited line's own.
+TEST(Job_Files, SaveOverAnOutsideRewriteWritesTheJobAsRead) {
+    Temp_Folder t;
+    const fs::path pcr = stage(fs::path(TESSERA_SOURCE_DIR) / "examples" / "tof" / "corundum.pcr", t);
+    const std::string original = slurp(pcr);
+    Editor_Session s;
+    s.job = Cut_Extension(pcr.string());
+    ASSERT_TRUE(Load_Control_File(s).ok);
+    if (s.Aut_Switched_On) s.st->Ctl.AUT_FLAG = false;
+    std::string outside = original;
+    const std::string scale = "  18.370       0.0000";
+    ASSERT_NE(outside.find(scale), std::string::npos);
+    outside.replace(outside.find(scale), scale.size(), "  19.000       0.0000");
+    spit(pcr, outside);
+    ASSERT_TRUE(Save_Control_File(s).ok);
+    EXPECT_EQ(slurp(pcr), original);
+}
+
 namespace {
 
 // A save keeps the file's own lines where the writer's text did not change since the read: the file's

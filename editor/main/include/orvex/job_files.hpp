@@ -32,7 +32,8 @@ struct Editor_Session {
     bool Model_Valid = false;   // false after a failed read until a read or New succeeds
     File_Stamp File_Snapshot;   // when last read or written; exists false: not taken
     std::string baseline;       // the write sequence's text at the last read or write (changed mark)
-    std::string file_form;      // the same at the file's own Aut: what a save's unedited lines are
+    std::string file_form;      // the same at the file's own Aut: a save's base for the edits
+    std::string file_text;      // the job's file as last read or written (its unedited lines)
     bool Aut_Switched_On = false; // the file read had Aut 0: the editor numbers the codes itself
     bool Codes_Renumbered = false; // ... and its numbers are not the file's
 
