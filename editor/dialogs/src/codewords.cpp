@@ -14,7 +14,9 @@ namespace {
 
 // The parameter number of a codeword as the engine splits it (so that a codeword of 19.5 is parameter
 // 1 with multiplier 9.5 here as in the run).
-int number_of(float c) { return refine::Split_Codeword(c).number; }
+int number_of(float c) {
+    return refine::Split_Codeword(c).number;
+}
 
 // Every stored codeword of the four groups, in the sharing count's order: per phase its atoms then its
 // vectors; per pattern the profile codewords of each phase then the pattern's globals.

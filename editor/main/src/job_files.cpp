@@ -10,8 +10,8 @@
 #include <iterator>
 #include <sys/stat.h>
 #include <system_error>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 #include "orvex/job_names.hpp"
 #include "orvex/sign_conventions.hpp"
@@ -384,7 +384,8 @@ void align_ranges(std::size_t a0, std::size_t a1, std::size_t b0, std::size_t b1
     std::vector<std::vector<unsigned>> total(ma + 1, std::vector<unsigned>(mb + 1, 0));
     for (std::size_t i = ma; i-- > 0;)
         for (std::size_t j = mb; j-- > 0;)
-            total[i][j] = std::max({sc[i][j] ? total[i + 1][j + 1] + sc[i][j] : 0u, total[i + 1][j], total[i][j + 1]});
+            total[i][j] =
+                std::max({sc[i][j] ? total[i + 1][j + 1] + sc[i][j] : 0u, total[i + 1][j], total[i][j + 1]});
     for (std::size_t i = 0, j = 0; i < ma && j < mb;) {
         if (sc[i][j] && total[i][j] == total[i + 1][j + 1] + sc[i][j]) {
             a_of_b[b0 + j] = long(a0 + i);
@@ -400,10 +401,12 @@ void align_ranges(std::size_t a0, std::size_t a1, std::size_t b0, std::size_t b1
 
 // A longest common subsequence of a and b under same(a[i], b[j]): for each b, its a (-1 none).
 template <class Same>
-std::vector<long> align(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b, Same same) {
+std::vector<long> align(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b,
+                        Same same) {
     std::vector<long> a_of_b(b.size(), -1);
     align_ranges(
-        0, a.size(), 0, b.size(), [&](std::size_t i, std::size_t j) { return same(a[i], b[j]) ? 1u : 0u; }, 1, a_of_b);
+        0, a.size(), 0, b.size(), [&](std::size_t i, std::size_t j) { return same(a[i], b[j]) ? 1u : 0u; }, 1,
+        a_of_b);
     return a_of_b;
 }
 
@@ -438,8 +441,8 @@ std::string merge_words(std::string_view file_line, std::string_view base, std::
 
 } // namespace
 
-std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view baseline, std::string_view new_text,
-                                bool own_values) {
+std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view baseline,
+                                std::string_view new_text, bool own_values) {
     bool old_ended = true, ended = true;
     const auto o = split_lines(old_text, old_ended);
     const auto b = split_lines(baseline, ended);
@@ -468,11 +471,11 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
         [&](std::size_t x, std::size_t y) {
             return same_values(o[x], b[y]) ? 3u : own_values && same_shape(o[x], b[y]) ? 1u : 0u;
         },
-        3,
-        o_of_b);
+        3, o_of_b);
     std::vector<long> n_of_b(b.size(), -1);
     {
-        const std::vector<long> b_of_n = align(b, n, [](std::string_view x, std::string_view y) { return x == y; });
+        const std::vector<long> b_of_n =
+            align(b, n, [](std::string_view x, std::string_view y) { return x == y; });
         for (std::size_t j = 0; j < n.size(); ++j)
             if (b_of_n[j] >= 0) n_of_b[std::size_t(b_of_n[j])] = long(j);
     }
@@ -493,7 +496,8 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
         const long qo = end ? long(o.size()) : o_of_b[std::size_t(i)];
         const long qn = end ? long(n.size()) : n_of_b[std::size_t(i)];
         bool unedited = i - pb == qn - pn;
-        for (long k = 1; unedited && k < i - pb; ++k) unedited = b[std::size_t(pb + k)] == n[std::size_t(pn + k)];
+        for (long k = 1; unedited && k < i - pb; ++k)
+            unedited = b[std::size_t(pb + k)] == n[std::size_t(pn + k)];
         // codes numbered anew: only the file's comments between lines of the same values
         if (!own_values && unedited) {
             unedited = i - pb == 1;
@@ -506,17 +510,23 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
             std::vector<long> b_of_n(n.size(), -1);
             align_ranges(
                 std::size_t(pb + 1), std::size_t(i), std::size_t(pn + 1), std::size_t(qn),
-                [&](std::size_t x, std::size_t y) { return b[x] == n[y] ? 3u : same_shape(b[x], n[y]) ? 1u : 0u; }, 3, b_of_n);
+                [&](std::size_t x, std::size_t y) {
+                    return b[x] == n[y] ? 3u : same_shape(b[x], n[y]) ? 1u : 0u;
+                },
+                3, b_of_n);
             for (long j = pn + 1; j < qn; ++j) {
                 const long x = b_of_n[std::size_t(j)];
                 const long f = x >= 0 ? o_of_b[std::size_t(x)] : -1;
                 const std::string_view line = n[std::size_t(j)];
-                if (f >= 0 && b[std::size_t(x)] == line) put(o[std::size_t(f)], f);
-                else if (x >= 0 && b[std::size_t(x)] == line && comment(line)) continue; // the writer's own comment
+                if (f >= 0 && b[std::size_t(x)] == line)
+                    put(o[std::size_t(f)], f);
+                else if (x >= 0 && b[std::size_t(x)] == line && comment(line))
+                    continue; // the writer's own comment
                 else if (f >= 0 && own_values) {
                     const std::string merged = merge_words(o[std::size_t(f)], b[std::size_t(x)], line);
                     put(merged, merged == o[std::size_t(f)] ? f : -1);
-                } else put(line, -1);
+                } else
+                    put(line, -1);
             }
         }
         if (!end) put(o[std::size_t(qo)], qo);
@@ -542,7 +552,8 @@ File_Result save_from(Editor_Session& s, const std::string& source) {
     std::error_code ec;
     if (!source.empty() && fs::is_regular_file(source, ec)) {
         bool read = false;
-        if (const std::string old = file_bytes(source, read); read) written = refine::Keep_Title_Comments(old, text);
+        if (const std::string old = file_bytes(source, read); read)
+            written = refine::Keep_Title_Comments(old, text);
         // the lines the user did not edit keep the job's own digits and layout, as the job was read
         // (not as someone may have written the file since: the user chose to write over that)
         if (const std::string& own = s.file_text; !s.file_form.empty()) {

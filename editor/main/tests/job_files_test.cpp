@@ -17,9 +17,9 @@
 #include <unistd.h>
 
 #include "orvex/job_files.hpp"
-#include "run_program.hpp"
 #include "orvex/job_names.hpp"
 #include "refine/controlfile/control_file.hpp"
+#include "run_program.hpp"
 
 namespace fs = std::filesystem;
 using namespace orvex;
@@ -435,37 +435,48 @@ TEST(KeepUneditedLines, OnlyEditedLinesTakeTheWritersForm) {
     const std::string base = "COMM job\n! Scale\n  0.0000  0.00\n  0.0001 -0.0000  0.0000\nSig-0 0.000\n";
     // a hexagonal cell: the reader ties the code of gamma (here the fourth) to that of a
     const std::string cell = "COMM job\n! cell\n 4.755 4.755 12.985\n 101.0 101.0 111.0 0.0\n";
-    const std::string cell_base = "COMM job\n! cell\n   4.755000   4.755000  12.985000\n  101.00000  101.00000  111.00000  101.00000\n";
+    const std::string cell_base =
+        "COMM job\n! cell\n   4.755000   4.755000  12.985000\n  101.00000  101.00000  111.00000  101.00000\n";
     struct Case { const char* what; std::string old_text, base, now, expected; };
     const Case cases[] = {
         {"nothing edited", old_text, base, base, old_text},
-        {"one line edited", old_text, base, "COMM job\n! Scale\n  2.5000  0.00\n  0.0001 -0.0000  0.0000\nSig-0 0.000\n",
+        {"one line edited", old_text, base,
+         "COMM job\n! Scale\n  2.5000  0.00\n  0.0001 -0.0000  0.0000\nSig-0 0.000\n",
          "COMM job\n! Scale\n  2.5000   0.0\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n"},
-        {"a line added", old_text, base, "COMM job\n! Scale\n  0.0000  0.00\nNEW 1\n  0.0001 -0.0000  0.0000\nSig-0 0.000\n",
+        {"a line added", old_text, base,
+         "COMM job\n! Scale\n  0.0000  0.00\nNEW 1\n  0.0001 -0.0000  0.0000\nSig-0 0.000\n",
          "COMM job\n! Scale\n 0.12345E-05   0.0\nNEW 1\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n"},
         {"a line removed", old_text, base, "COMM job\n! Scale\n  0.0000  0.00\nSig-0 0.000\n",
          "COMM job\n! Scale\n 0.12345E-05   0.0\nSig-0 0.000123\n"},
-        {"no final line end", "COMM job\nA  1\nB 2", "COMM job\nA 1\nB 2\n", "COMM job\nA 1\nB 2\n", "COMM job\nA  1\nB 2"},
+        {"no final line end", "COMM job\nA  1\nB 2", "COMM job\nA 1\nB 2\n", "COMM job\nA 1\nB 2\n",
+         "COMM job\nA  1\nB 2"},
         {"the writer's fillers", "COMM job\nA 1.5\n", "COMM job\n!\nA 1.50\n  0.00 0.000\n",
          "COMM job\n!\nA 1.50\n  0.00 0.000\n", "COMM job\nA 1.5\n"},
         {"the fillers beside an edit", "COMM job\nA 1.5\nB 2\n", "COMM job\n!\nA 1.50\n  0.00 0.000\nB 2\n",
          "COMM job\n!\nA 1.50\n  0.00 0.000\nB 3\n", "COMM job\nA 1.5\n  0.00 0.000\nB 3\n"},
         {"a comment the writer dropped", old_text + "! mine\n", base, base, old_text + "! mine\n"},
-        {"a line the writer changed by itself", "COMM job\n! Scale\n 1 2 3\n   0.000051  -0.000023 0.000009\nSig-0 0.000124\n",
-         base, base, "COMM job\n! Scale\n 1 2 3\n   0.000051  -0.000023 0.000009\nSig-0 0.000124\n"},
-        {"a value beyond the writer's rounding", "COMM job\n! Scale\n 0.12345E-05   0.01\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n",
-         base, base, "COMM job\n! Scale\n 0.12345E-05   0.01\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n"},
+        {"a line the writer changed by itself",
+         "COMM job\n! Scale\n 1 2 3\n   0.000051  -0.000023 0.000009\nSig-0 0.000124\n", base, base,
+         "COMM job\n! Scale\n 1 2 3\n   0.000051  -0.000023 0.000009\nSig-0 0.000124\n"},
+        {"a value beyond the writer's rounding",
+         "COMM job\n! Scale\n 0.12345E-05   0.01\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n", base,
+         base, "COMM job\n! Scale\n 0.12345E-05   0.01\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n"},
         {"a tied code beside an edited cell", cell, cell_base,
-         "COMM job\n! cell\n   4.760000   4.760000  12.985000\n  101.00000  101.00000  111.00000  101.00000\n",
+         "COMM job\n! cell\n   4.760000   4.760000  12.985000\n  101.00000  101.00000  111.00000  "
+         "101.00000\n",
          "COMM job\n! cell\n   4.760000   4.760000     12.985\n 101.0 101.0 111.0 0.0\n"},
         {"another code of the tied line edited", cell, cell_base,
-         "COMM job\n! cell\n   4.755000   4.755000  12.985000\n  101.00000  101.00000  121.00000  101.00000\n",
+         "COMM job\n! cell\n   4.755000   4.755000  12.985000\n  101.00000  101.00000  121.00000  "
+         "101.00000\n",
          "COMM job\n! cell\n 4.755 4.755 12.985\n      101.0      101.0  121.00000        0.0\n"},
         {"the tied code edited", cell, cell_base,
-         "COMM job\n! cell\n   4.755000   4.755000  12.985000\n  201.00000  201.00000  111.00000  201.00000\n",
+         "COMM job\n! cell\n   4.755000   4.755000  12.985000\n  201.00000  201.00000  111.00000  "
+         "201.00000\n",
          "COMM job\n! cell\n 4.755 4.755 12.985\n  201.00000  201.00000      111.0  201.00000\n"},
-        {"an edit beside a value the writer rounds", "COMM job\nSig 0.000123 25.0 0.000\n", "COMM job\nSig      0.000     25.000      0.000\n",
-         "COMM job\nSig      0.000     30.000      0.000\n", "COMM job\nSig   0.000123     30.000      0.000\n"},
+        {"an edit beside a value the writer rounds", "COMM job\nSig 0.000123 25.0 0.000\n",
+         "COMM job\nSig      0.000     25.000      0.000\n",
+         "COMM job\nSig      0.000     30.000      0.000\n",
+         "COMM job\nSig   0.000123     30.000      0.000\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(Keep_Unedited_Lines(c.old_text, c.base, c.now), c.expected) << c.what;
     // codes the editor numbered anew (51 and 61 as 21 and 11): an edit elsewhere writes them as the

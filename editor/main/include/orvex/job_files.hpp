@@ -69,8 +69,8 @@ File_Result Reload_Control_File(Editor_Session& s);
 // unedited job is saved byte for byte. own_values false (the codes were numbered anew, so that a line
 // of the file and the writer's may number them apart): only the lines that say what the writer's say
 // are the file's.
-std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view baseline, std::string_view new_text,
-                                bool own_values = true);
+std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view baseline,
+                                std::string_view new_text, bool own_values = true);
 // Save into <job>.pcr (the job must be named; the caller asks for a name first).
 File_Result Save_Control_File(Editor_Session& s);
 // Save As: path "" is a cancelled dialog and writes nothing; otherwise the job takes the path (its
