@@ -401,6 +401,22 @@ TEST(Job_Files, UneditedSaveOfEveryExampleIsTheSameFile) {
         if (s.Aut_Switched_On) s.st->Ctl.AUT_FLAG = false;
         ASSERT_TRUE(Save_Control_File(s).ok);
         EXPECT_EQ(slurp(copy), original);
+        // then a scale edited and Aut 1 taken: the file, mostly its own lines, reads back as the job
+        // the editor holds (the edit in, nothing of the file's lines at odds with the writer's)
+        s.st->Ctl.AUT_FLAG = true;
+        s.st->PP.Prof_Par(1, 1, 1) = 2.5f;
+        ASSERT_TRUE(Save_Control_File(s).ok);
+        EXPECT_NE(slurp(copy), original);
+        Editor_Session back;
+        back.job = s.job;
+        ASSERT_TRUE(Load_Control_File(back).ok);
+        std::string unused;
+        ASSERT_TRUE(Write_Sequence_Text(s, unused).ok);
+        std::string names;
+        for (const auto& d : refine::Differing_Stores(*s.st, *back.st))
+            if (d != "VALX") names += d + " "; // the run's copy of the values by number (see above)
+        EXPECT_TRUE(names.empty()) << names;
+        EXPECT_EQ(back.st->PP.Prof_Par(1, 1, 1), 2.5f);
     }
 }
 
