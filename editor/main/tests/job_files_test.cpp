@@ -122,9 +122,12 @@ struct Loaded {
     Temp_Folder t;
     fs::path pcr;
     Editor_Session s;
-    explicit Loaded(const char* name) : pcr(stage_data(name, t)) {
+    explicit Loaded(const char* name) : pcr(stage_data(name, t)) { load(); }
+    // a job of the source tree, with the files beside it
+    explicit Loaded(const fs::path& job) : pcr(stage(job, t)) { load(); }
+    void load() {
         s.job = Cut_Extension(pcr.string());
-        if (!Load_Control_File(s).ok) ADD_FAILURE() << "cannot read " << name;
+        if (!Load_Control_File(s).ok) ADD_FAILURE() << "cannot read " << pcr.filename();
     }
 };
 
@@ -245,12 +248,11 @@ TEST(Job_Files, FailedSaveLeavesTheJobAsItWas) {
 // Save keeps the user's comment lines of the title block (the example's nine lines of provenance), and
 // Save As carries them to the new file.
 TEST(Job_Files, SaveKeepsTheUsersTitleComments) {
-    Temp_Folder t;
-    const fs::path pcr = stage(fs::path(TESSERA_SOURCE_DIR) / "examples" / "pbso4" / "pbso4.pcr", t);
+    Loaded l(fs::path(TESSERA_SOURCE_DIR) / "examples" / "pbso4" / "pbso4.pcr");
+    auto& s = l.s;
+    const auto& t = l.t;
+    const fs::path& pcr = l.pcr;
     const std::string original = slurp(pcr);
-    Editor_Session s;
-    s.job = Cut_Extension(pcr.string());
-    ASSERT_TRUE(Load_Control_File(s).ok);
     std::string text;
     ASSERT_TRUE(Write_Sequence_Text(s, text).ok);
     ASSERT_TRUE(Save_Control_File(s).ok);
@@ -423,12 +425,10 @@ TEST(Job_Files, UneditedSaveOfEveryExampleIsTheSameFile) {
 // A save over a file someone rewrote since the read (the user agreed to write over it) writes the job
 // as the editor holds it: the outside scale of 19.0 does not come back as an unedited line's own.
 TEST(Job_Files, SaveOverAnOutsideRewriteWritesTheJobAsRead) {
-    Temp_Folder t;
-    const fs::path pcr = stage(fs::path(TESSERA_SOURCE_DIR) / "examples" / "tof" / "corundum.pcr", t);
+    Loaded l(fs::path(TESSERA_SOURCE_DIR) / "examples" / "tof" / "corundum.pcr");
+    auto& s = l.s;
+    const fs::path& pcr = l.pcr;
     const std::string original = slurp(pcr);
-    Editor_Session s;
-    s.job = Cut_Extension(pcr.string());
-    ASSERT_TRUE(Load_Control_File(s).ok);
     if (s.Aut_Switched_On) s.st->Ctl.AUT_FLAG = false;
     std::string outside = original;
     const std::string scale = "  18.370       0.0000";
