@@ -323,23 +323,45 @@ bool number_of(const std::string& w, double& v, double& half_unit) {
     return true;
 }
 
-bool is_number(const std::string& w) {
-    double v = 0, h = 0;
-    return number_of(w, v, h);
+// A line's words, each with its number when it is one (read once for all the comparisons of a save).
+struct Line_Words {
+    bool comment = false;
+    std::vector<std::string> w;
+    std::vector<char> number;
+    std::vector<double> value, half_unit;
+};
+
+Line_Words words_of(std::string_view l) {
+    Line_Words r;
+    r.comment = comment(l);
+    r.w = words(l);
+    r.number.resize(r.w.size());
+    r.value.resize(r.w.size());
+    r.half_unit.resize(r.w.size());
+    for (std::size_t i = 0; i < r.w.size(); ++i) r.number[i] = number_of(r.w[i], r.value[i], r.half_unit[i]);
+    return r;
+}
+
+std::vector<Line_Words> words_of(const std::vector<std::string_view>& lines) {
+    std::vector<Line_Words> r;
+    r.reserve(lines.size());
+    for (const auto l : lines) r.push_back(words_of(l));
+    return r;
 }
 
 // The file's line says what the writer's says: the same words, numbers differing by no more than the
 // writer's rounding of them (more digits in the file, or another form of the same value).
-bool same_values(std::string_view file_line, std::string_view writer_line) {
-    const auto a = words(file_line), b = words(writer_line);
-    if (a.size() != b.size()) return false;
-    if (comment(file_line) || comment(writer_line)) return a == b; // the same words
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == b[i]) continue;
-        double x = 0, y = 0, hx = 0, hy = 0;
-        if (!number_of(a[i], x, hx) || !number_of(b[i], y, hy)) return false;
+bool same_values(const Line_Words& a, const Line_Words& b) {
+    if (a.w.size() != b.w.size()) return false;
+    if (a.comment || b.comment) return a.w == b.w; // the same words
+    for (std::size_t i = 0; i < a.w.size(); ++i) {
+        if (a.w[i] == b.w[i]) continue;
+        if (!a.number[i] || !b.number[i]) return false;
+        const double x = a.value[i], y = b.value[i];
         // the writer's rounding, and the single precision the value is held in
-        if (!(std::fabs(x - y) <= hy * (1 + 1e-9) + 1.2e-7 * std::max(std::fabs(x), std::fabs(y)))) return false;
+        if (!(std::fabs(x - y) <=
+              b.half_unit[i] * (1 + 1e-9) + 1.2e-7 * std::max(std::fabs(x), std::fabs(y))))
+            return false;
     }
     return true;
 }
@@ -347,24 +369,18 @@ bool same_values(std::string_view file_line, std::string_view writer_line) {
 // Two lines of one form, whatever their numbers: as many words, numbers where the other has numbers
 // and the same other words (a line whose numbers the reader or writer set by itself: a code it tied,
 // a flag it derived, a value it rounded).
-bool same_shape(std::string_view x, std::string_view y) {
-    if (comment(x) || comment(y)) return false;
-    const auto a = words(x), b = words(y);
-    if (a.size() != b.size() || a.empty()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const bool na = is_number(a[i]);
-        if (na != is_number(b[i]) || (!na && a[i] != b[i])) return false;
-    }
+bool same_shape(const Line_Words& a, const Line_Words& b) {
+    if (a.comment || b.comment || a.w.size() != b.w.size() || a.w.empty()) return false;
+    for (std::size_t i = 0; i < a.w.size(); ++i)
+        if (a.number[i] != b.number[i] || (!a.number[i] && a.w[i] != b.w[i])) return false;
     return true;
 }
 
 // The writer's line that only fills in what a reader takes as given: a comment or numbers all zero.
-bool filler(std::string_view l) {
-    if (comment(l)) return true;
-    for (const std::string& w : words(l)) {
-        double v = 0, h = 0;
-        if (!number_of(w, v, h) || v != 0) return false;
-    }
+bool filler(const Line_Words& l) {
+    if (l.comment) return true;
+    for (std::size_t i = 0; i < l.w.size(); ++i)
+        if (!l.number[i] || l.value[i] != 0) return false;
     return true;
 }
 
@@ -400,9 +416,8 @@ void align_ranges(std::size_t a0, std::size_t a1, std::size_t b0, std::size_t b1
 }
 
 // A longest common subsequence of a and b under same(a[i], b[j]): for each b, its a (-1 none).
-template <class Same>
-std::vector<long> align(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b,
-                        Same same) {
+template <class Line, class Same>
+std::vector<long> align(const std::vector<Line>& a, const std::vector<Line>& b, Same same) {
     std::vector<long> a_of_b(b.size(), -1);
     align_ranges(
         0, a.size(), 0, b.size(), [&](std::size_t i, std::size_t j) { return same(a[i], b[j]) ? 1u : 0u; }, 1,
@@ -413,20 +428,20 @@ std::vector<long> align(const std::vector<std::string_view>& a, const std::vecto
 // The edited line now (the writer's) with every number the edit left alone (the same word in base, the
 // writer's line at the read) as the file wrote it (file_line), right-aligned in the writer's columns
 // where it fits; the file's line itself when that is all of it.
-std::string merge_words(std::string_view file_line, std::string_view base, std::string_view now) {
-    const auto o = words(file_line), b = words(base);
+std::string merge_words(std::string_view file_line, const Line_Words& o, const Line_Words& b,
+                        std::string_view now) {
     const auto spans = word_spans(now);
-    if (o.size() != b.size() || b.size() != spans.size()) return std::string(now);
+    if (o.w.size() != b.w.size() || b.w.size() != spans.size()) return std::string(now);
     std::string out;
     bool all_file = true;
     std::size_t at = 0;
     for (std::size_t k = 0; k < spans.size(); ++k) {
         const auto [from, to] = spans[k];
         const std::string_view w = now.substr(from, to - from);
-        const bool keep = w == b[k] && is_number(o[k]) && is_number(b[k]);
-        all_file = all_file && (keep || w == o[k]);
+        const bool keep = w == b.w[k] && o.number[k] && b.number[k];
+        all_file = all_file && (keep || w == o.w[k]);
         std::string gap(now.substr(at, from - at));
-        const std::string_view put = keep ? std::string_view(o[k]) : w;
+        const std::string_view put = keep ? std::string_view(o.w[k]) : w;
         if (put.size() > w.size()) // fewer blanks before a longer word, one at least between words
             gap.erase(0, std::min(put.size() - w.size(), gap.size() - (k > 0 && !gap.empty() ? 1 : 0)));
         else
@@ -448,18 +463,20 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
     const auto b = split_lines(baseline, ended);
     const auto n = split_lines(new_text, ended);
     if (b.empty() || o.empty()) return std::string(new_text);
+    const auto ow = words_of(o), bw = words_of(b), nw = words_of(n);
     // the file itself when it says what the writer's text says now: each of the writer's lines is one
     // of the file's with the same values, or a filler (a comment, a zero row) the reader takes as given,
     // and the file has no other line but comments (an edit undone)
     {
-        const std::vector<long> o_of_n = align(o, n, same_values);
+        const std::vector<long> o_of_n = align(ow, nw, same_values);
         bool same = true;
         std::vector<bool> used(o.size(), false);
         for (std::size_t i = 0; i < n.size() && same; ++i) {
             if (o_of_n[i] >= 0) used[std::size_t(o_of_n[i])] = true;
-            else same = filler(n[i]);
+            else
+                same = filler(nw[i]);
         }
-        for (std::size_t i = 0; i < o.size() && same; ++i) same = used[i] || comment(o[i]);
+        for (std::size_t i = 0; i < o.size() && same; ++i) same = used[i] || ow[i].comment;
         if (same) return std::string(old_text);
     }
     if (!own_values && baseline == new_text) return std::string(old_text);
@@ -469,7 +486,7 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
     align_ranges(
         0, o.size(), 0, b.size(),
         [&](std::size_t x, std::size_t y) {
-            return same_values(o[x], b[y]) ? 3u : own_values && same_shape(o[x], b[y]) ? 1u : 0u;
+            return same_values(ow[x], bw[y]) ? 3u : own_values && same_shape(ow[x], bw[y]) ? 1u : 0u;
         },
         3, o_of_b);
     std::vector<long> n_of_b(b.size(), -1);
@@ -501,7 +518,7 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
         // codes numbered anew: only the file's comments between lines of the same values
         if (!own_values && unedited) {
             unedited = i - pb == 1;
-            for (long x = po + 1; unedited && x < qo; ++x) unedited = comment(o[std::size_t(x)]);
+            for (long x = po + 1; unedited && x < qo; ++x) unedited = ow[std::size_t(x)].comment;
         }
         if (unedited) {
             for (long x = po + 1; x < qo; ++x) put(o[std::size_t(x)], x);
@@ -511,7 +528,7 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
             align_ranges(
                 std::size_t(pb + 1), std::size_t(i), std::size_t(pn + 1), std::size_t(qn),
                 [&](std::size_t x, std::size_t y) {
-                    return b[x] == n[y] ? 3u : same_shape(b[x], n[y]) ? 1u : 0u;
+                    return b[x] == n[y] ? 3u : same_shape(bw[x], nw[y]) ? 1u : 0u;
                 },
                 3, b_of_n);
             for (long j = pn + 1; j < qn; ++j) {
@@ -520,10 +537,11 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
                 const std::string_view line = n[std::size_t(j)];
                 if (f >= 0 && b[std::size_t(x)] == line)
                     put(o[std::size_t(f)], f);
-                else if (x >= 0 && b[std::size_t(x)] == line && comment(line))
+                else if (x >= 0 && b[std::size_t(x)] == line && nw[std::size_t(j)].comment)
                     continue; // the writer's own comment
                 else if (f >= 0 && own_values) {
-                    const std::string merged = merge_words(o[std::size_t(f)], b[std::size_t(x)], line);
+                    const std::string merged =
+                        merge_words(o[std::size_t(f)], ow[std::size_t(f)], bw[std::size_t(x)], line);
                     put(merged, merged == o[std::size_t(f)] ? f : -1);
                 } else
                     put(line, -1);
