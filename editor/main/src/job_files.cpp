@@ -489,6 +489,16 @@ std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view base
             return same_values(ow[x], bw[y]) ? 3u : own_values && same_shape(ow[x], bw[y]) ? 1u : 0u;
         },
         3, o_of_b);
+    // a code the reader numbered (a multiplier of the file's, 1.00, written 161.00): the editor's
+    // numbers, which an edit may refer to, are not the file's
+    for (std::size_t y = 0; own_values && y < b.size(); ++y) {
+        if (o_of_b[y] < 0) continue;
+        const Line_Words& f = ow[std::size_t(o_of_b[y])];
+        for (std::size_t k = 0; k < f.w.size() && k < bw[y].w.size(); ++k)
+            if (f.number[k] && bw[y].number[k] && f.value[k] != 0 && std::fabs(f.value[k]) < 10 &&
+                std::fabs(bw[y].value[k]) >= 10)
+                return Keep_Unedited_Lines(old_text, baseline, new_text, false);
+    }
     std::vector<long> n_of_b(b.size(), -1);
     {
         const std::vector<long> b_of_n =

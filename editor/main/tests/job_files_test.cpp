@@ -502,6 +502,11 @@ TEST(KeepUneditedLines, OnlyEditedLinesTakeTheWritersForm) {
     EXPECT_EQ(Keep_Unedited_Lines(numbered, renumbered, renumbered, false), numbered);
     EXPECT_EQ(Keep_Unedited_Lines(numbered, renumbered, "COMM job\n! codes\nS   21.00   11.00\nA 2\n", false),
               "COMM job\n! codes\nS   21.00   11.00\nA 2\n");
+    // and so for a multiplier the reader gave a number (1.00 as 161.00)
+    const std::string bare = "COMM job\nS 1.5 1.00\nA 1\n", given = "COMM job\nS   1.50  161.00\nA 1\n";
+    EXPECT_EQ(Keep_Unedited_Lines(bare, given, given), bare);
+    EXPECT_EQ(Keep_Unedited_Lines(bare, given, "COMM job\nS   1.50  161.00\nA 2\n"),
+              "COMM job\nS   1.50  161.00\nA 2\n");
 }
 
 } // namespace
