@@ -5,17 +5,18 @@
 #include <cctype>
 #include <cmath>
 
+#include "refine/codes/param_codes.hpp"
 #include "refine/controlfile/param_names.hpp"
 
 namespace orvex {
 
 namespace {
 
-// Nearest integer with halves away from zero, in single precision.
-int nearest(float x) { return static_cast<int>(std::lround(x)); }
-
-int tested_number(float c) { return nearest(std::fabs(c)) / 10; }
-int stored_number(float d) { return static_cast<int>(std::fabs(d) / 10.0f); }
+// The parameter number of a codeword as the engine splits it (so that a codeword of 19.5 is parameter
+// 1 with multiplier 9.5 here as in the run).
+int number_of(float c) {
+    return refine::Split_Codeword(c).number;
+}
 
 // Every stored codeword of the four groups, in the sharing count's order: per phase its atoms then its
 // vectors; per pattern the profile codewords of each phase then the pattern's globals.
@@ -48,7 +49,7 @@ void for_each_stored_code(const refine::Engine_State& st, F&& f) {
 int sharing_count(const refine::Engine_State& st, int p) {
     int count = 0;
     for_each_stored_code(st, [&](float d) {
-        if (stored_number(d) == p) ++count;
+        if (number_of(d) == p) ++count;
     });
     return count;
 }
@@ -61,12 +62,13 @@ float Make_Codeword(int n, float m) {
 }
 
 void Split_Codeword(float c, int& n, float& m) {
-    n = tested_number(c);
-    m = c - 10.0f * std::trunc(c / 10.0f);
+    const refine::Split_Codeword_Result r = refine::Split_Codeword(c);
+    n = r.number;
+    m = r.mult;
 }
 
 int Count_Shared_Codes(const refine::Engine_State& st, float c) {
-    const int p = tested_number(c);
+    const int p = number_of(c);
     if (p == 0) return -1;
     return sharing_count(st, p) - 1;
 }
@@ -75,14 +77,14 @@ std::string Code_State_Of(float c, int sharing) {
     const float a = std::fabs(c);
     if (a <= 0.001f) return "fixed";
     if (std::fabs(a - 1.0f) <= 0.001f) return "refin";
-    if (tested_number(c) == 0) return "refin";
+    if (number_of(c) == 0) return "refin";
     return sharing >= 2 ? "refco" : "refin";
 }
 
 std::string Code_State_Text(const refine::Engine_State& st, float c) {
     const float a = std::fabs(c);
-    if (a <= 0.001f || std::fabs(a - 1.0f) <= 0.001f || tested_number(c) == 0) return Code_State_Of(c, 0);
-    return Code_State_Of(c, sharing_count(st, tested_number(c)));
+    if (a <= 0.001f || std::fabs(a - 1.0f) <= 0.001f || number_of(c) == 0) return Code_State_Of(c, 0);
+    return Code_State_Of(c, sharing_count(st, number_of(c)));
 }
 
 int State_Colour(std::string_view state) {
@@ -97,7 +99,7 @@ void Scan_Group_Codes(const refine::Engine_State& st, std::string_view group, Gr
     for (char ch : group.substr(0, 2)) g += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     const auto& C = st.Ctl;
     std::vector<std::string> list;
-    auto counted = [](float d) { return tested_number(d) != 0; };
+    auto counted = [](float d) { return number_of(d) != 0; };
     const int nph = std::min(C.NPHASE, st.Ph.Nat.extent(1));
     const int npat = std::min(C.Num_Patterns, st.Pat.Glb_Mult.extent(2));
     int* count = nullptr;

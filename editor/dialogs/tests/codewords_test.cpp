@@ -5,6 +5,7 @@
 
 #include "orvex/codewords.hpp"
 #include "orvex/job_files.hpp"
+#include "refine/codes/param_codes.hpp"
 
 #include <cmath>
 #include <filesystem>
@@ -16,17 +17,27 @@ TEST(Codewords, MakeAndSplit) {
     EXPECT_FLOAT_EQ(Make_Codeword(3, -0.5f), -30.5f);
     EXPECT_FLOAT_EQ(Make_Codeword(4, 0.0f), 40.0f);
     EXPECT_FLOAT_EQ(Make_Codeword(0, 1.0f), 1.0f);
+    // n = int(|c| / 10), m = |c| - 10 n with the sign of c, as the engine splits them for the run: a
+    // multiplier of 9.5 and above stays with its own parameter (19.5 is 1 and 9.5, not 2), and each
+    // split joins back to its codeword
     const struct {
         float c;
         int n;
         float m;
-    } cases[] = {{21.0f, 2, 1.0f}, {-31.5f, 3, -1.5f}, {1.0f, 0, 1.0f}, {-0.5f, 0, -0.5f}, {9.6f, 1, 9.6f}};
+    } cases[] = {{21.0f, 2, 1.0f},  {-31.5f, 3, -1.5f},   {1.0f, 0, 1.0f},  {-0.5f, 0, -0.5f},
+                 {9.6f, 0, 9.6f},   {11.0f, 1, 1.0f},     {19.5f, 1, 9.5f}, {9.5f, 0, 9.5f},
+                 {10.0f, 1, 0.0f},  {109.75f, 10, 9.75f}, {0.0f, 0, 0.0f},  {-19.5f, 1, -9.5f},
+                 {29.99f, 2, 9.99f}};
     for (const auto& c : cases) {
         int n = -1;
         float m = 0;
         Split_Codeword(c.c, n, m);
         EXPECT_EQ(n, c.n) << c.c;
         EXPECT_NEAR(m, c.m, 1e-5) << c.c;
+        const auto engine = refine::Split_Codeword(c.c);
+        EXPECT_EQ(n, engine.number) << c.c;
+        EXPECT_EQ(m, engine.mult) << c.c;
+        EXPECT_FLOAT_EQ(Make_Codeword(n, m), c.c) << c.c;
     }
 }
 
@@ -70,13 +81,21 @@ TEST(Codewords, StatesAndSharing) {
     st.Ph.Nvk(1) = 1;
     st.Ph.Prop_Vec_Mult(1, 1, 3) = -21.0f;
     EXPECT_EQ(Count_Shared_Codes(st, 21.0f), 1);
-    // A stored 9.6 is no parameter 1 for the sharing count (trunc), though the tested 9.6 is.
+    // 9.6 names no parameter, and 19.5 is parameter 1 wherever it is stored or tested: it shares
+    // with a stored 11.0, not with the 21.0 (the engine refines 19.5 and 11.0 as one)
     st.Ph.Prop_Vec_Mult(1, 1, 3) = 0.0f;
     st.At.Atom_Mult(2, 2) = 9.6f;
     EXPECT_EQ(Count_Shared_Codes(st, 9.6f), -1);
+    EXPECT_EQ(Code_State_Text(st, 9.6f), "refin");
+    st.At.Atom_Mult(2, 3) = 19.5f;
+    EXPECT_EQ(Count_Shared_Codes(st, 19.5f), 0);
+    st.At.Atom_Mult(2, 4) = 11.0f;
+    EXPECT_EQ(Count_Shared_Codes(st, 19.5f), 1);
+    EXPECT_EQ(Code_State_Text(st, 19.5f), "refco");
+    EXPECT_EQ(Code_State_Text(st, 21.0f), "refin");
     Group_Names g;
     Scan_Group_Codes(st, "xl", g);
-    EXPECT_EQ(g.Xl_Count, 2); // 21.0 and 9.6 (nearest integer 10)
+    EXPECT_EQ(g.Xl_Count, 3); // 21.0, 19.5 and 11.0; 9.6 names no parameter
     EXPECT_EQ(State_Colour("refco"), 255);
     EXPECT_EQ(State_Colour("refin"), 16711680);
     EXPECT_EQ(State_Colour("fixed"), 0);

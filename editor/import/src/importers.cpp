@@ -391,6 +391,8 @@ void Adopt_Import(Editor_Session& s, Import_Result&& r, const std::string& job) 
     s.Model_Valid = true;
     s.File_Snapshot = {};
     s.baseline.clear();
+    s.file_form.clear();
+    s.file_text.clear();
 }
 
 } // namespace orvex

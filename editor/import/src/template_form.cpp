@@ -86,6 +86,8 @@ Apply_Result Apply_Template(const Template_Form& f, Editor_Session& s) {
         s.st->Ctl.AUT_FLAG = aut;
         s.Model_Valid = true;
         s.baseline.clear();
+        s.file_form.clear();
+        s.file_text.clear();
         s.File_Snapshot = {};
     }
     auto& st = *s.st;

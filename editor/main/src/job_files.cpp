@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 #include "orvex/job_names.hpp"
 #include "orvex/sign_conventions.hpp"
@@ -178,7 +179,46 @@ void New_Control_File(Editor_Session& s) {
     s.Model_Valid = true;
     s.File_Snapshot = {};
     s.baseline.clear();
+    s.file_form.clear();
+    s.file_text.clear();
 }
+
+namespace {
+
+// The whole of a file (ok false: it could not be read).
+std::string file_bytes(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ok = in && !in.bad();
+    return text;
+}
+
+// The writer's text of the job as read, for the changed mark (at the editor's Aut 1, which numbers
+// the codes it finds unnumbered), and at the file's own Aut for a save's merge (the codes as the editor
+// numbered them: the user edits those). Codes_Renumbered: that numbering is not the file's.
+void take_forms(Editor_Session& s) {
+    bool read = false;
+    s.file_text = file_bytes(s.control_file(), read);
+    std::string own;
+    if (s.Aut_Switched_On) {
+        s.st->Ctl.AUT_FLAG = false;
+        Write_Sequence_Text(s, own);
+        s.st->Ctl.AUT_FLAG = true;
+    }
+    Write_Sequence_Text(s, s.baseline);
+    s.file_form = s.baseline;
+    s.Codes_Renumbered = false;
+    if (s.Aut_Switched_On) {
+        s.st->Ctl.AUT_FLAG = false;
+        Write_Sequence_Text(s, s.file_form);
+        s.st->Ctl.AUT_FLAG = true;
+        s.Codes_Renumbered = own != s.file_form;
+    }
+    if (!read) s.file_form.clear(); // nothing to keep lines of
+}
+
+} // namespace
 
 File_Result Load_Control_File(Editor_Session& s) {
     s.File_Saved = false;
@@ -192,7 +232,7 @@ File_Result Load_Control_File(Editor_Session& s) {
     }
     s.File_Snapshot = now;
     File_Result r = read_sequence(s, true);
-    if (r.ok) Write_Sequence_Text(s, s.baseline);
+    if (r.ok) take_forms(s);
     return r;
 }
 
@@ -200,7 +240,7 @@ File_Result Reload_Control_File(Editor_Session& s) {
     s.File_Saved = false;
     if (s.job.empty()) return {};
     File_Result r = read_sequence(s, false);
-    if (r.ok) Write_Sequence_Text(s, s.baseline);
+    if (r.ok) take_forms(s);
     return r;
 }
 
@@ -250,16 +290,23 @@ bool comment(std::string_view l) {
     return k != std::string_view::npos && l[k] == '!';
 }
 
-std::vector<std::string> words(std::string_view l) {
-    std::vector<std::string> w;
+// Where each word of a line starts and ends (blanks, tabs and a '\r' part them).
+std::vector<std::pair<std::size_t, std::size_t>> word_spans(std::string_view l) {
+    std::vector<std::pair<std::size_t, std::size_t>> w;
     std::size_t at = 0;
     while (true) {
         at = l.find_first_not_of(" \t\r", at);
         if (at == std::string_view::npos) return w;
         const std::size_t end = std::min(l.find_first_of(" \t\r", at), l.size());
-        w.emplace_back(l.substr(at, end - at));
+        w.emplace_back(at, end);
         at = end;
     }
+}
+
+std::vector<std::string> words(std::string_view l) {
+    std::vector<std::string> w;
+    for (const auto& [from, to] : word_spans(l)) w.emplace_back(l.substr(from, to - from));
+    return w;
 }
 
 // The number of a whole word, and half a unit of its last digit (what its writer rounded away).
@@ -276,99 +323,244 @@ bool number_of(const std::string& w, double& v, double& half_unit) {
     return true;
 }
 
+// A line's words, each with its number when it is one (read once for all the comparisons of a save).
+struct Line_Words {
+    bool comment = false;
+    std::vector<std::string> w;
+    std::vector<char> number;
+    std::vector<double> value, half_unit;
+};
+
+Line_Words words_of(std::string_view l) {
+    Line_Words r;
+    r.comment = comment(l);
+    r.w = words(l);
+    r.number.resize(r.w.size());
+    r.value.resize(r.w.size());
+    r.half_unit.resize(r.w.size());
+    for (std::size_t i = 0; i < r.w.size(); ++i) r.number[i] = number_of(r.w[i], r.value[i], r.half_unit[i]);
+    return r;
+}
+
+std::vector<Line_Words> words_of(const std::vector<std::string_view>& lines) {
+    std::vector<Line_Words> r;
+    r.reserve(lines.size());
+    for (const auto l : lines) r.push_back(words_of(l));
+    return r;
+}
+
 // The file's line says what the writer's says: the same words, numbers differing by no more than the
 // writer's rounding of them (more digits in the file, or another form of the same value).
-bool same_values(std::string_view file_line, std::string_view writer_line) {
-    const auto a = words(file_line), b = words(writer_line);
-    if (a.size() != b.size()) return false;
-    if (comment(file_line) || comment(writer_line)) return a == b; // the same words
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == b[i]) continue;
-        double x = 0, y = 0, hx = 0, hy = 0;
-        if (!number_of(a[i], x, hx) || !number_of(b[i], y, hy)) return false;
+bool same_values(const Line_Words& a, const Line_Words& b) {
+    if (a.w.size() != b.w.size()) return false;
+    if (a.comment || b.comment) return a.w == b.w; // the same words
+    for (std::size_t i = 0; i < a.w.size(); ++i) {
+        if (a.w[i] == b.w[i]) continue;
+        if (!a.number[i] || !b.number[i]) return false;
+        const double x = a.value[i], y = b.value[i];
         // the writer's rounding, and the single precision the value is held in
-        if (!(std::fabs(x - y) <= hy * (1 + 1e-9) + 1.2e-7 * std::max(std::fabs(x), std::fabs(y)))) return false;
+        if (!(std::fabs(x - y) <=
+              b.half_unit[i] * (1 + 1e-9) + 1.2e-7 * std::max(std::fabs(x), std::fabs(y))))
+            return false;
     }
+    return true;
+}
+
+// Two lines of one form, whatever their numbers: as many words, numbers where the other has numbers
+// and the same other words (a line whose numbers the reader or writer set by itself: a code it tied,
+// a flag it derived, a value it rounded).
+bool same_shape(const Line_Words& a, const Line_Words& b) {
+    if (a.comment || b.comment || a.w.size() != b.w.size() || a.w.empty()) return false;
+    for (std::size_t i = 0; i < a.w.size(); ++i)
+        if (a.number[i] != b.number[i] || (!a.number[i] && a.w[i] != b.w[i])) return false;
     return true;
 }
 
 // The writer's line that only fills in what a reader takes as given: a comment or numbers all zero.
-bool filler(std::string_view l) {
-    if (comment(l)) return true;
-    for (const std::string& w : words(l)) {
-        double v = 0, h = 0;
-        if (!number_of(w, v, h) || v != 0) return false;
-    }
+bool filler(const Line_Words& l) {
+    if (l.comment) return true;
+    for (std::size_t i = 0; i < l.w.size(); ++i)
+        if (!l.number[i] || l.value[i] != 0) return false;
     return true;
 }
 
-// A longest common subsequence of a and b under same(a[i], b[j]): for each b, its a (-1 none).
-template <class Same>
-std::vector<long> align(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b, Same same) {
-    std::vector<long> a_of_b(b.size(), -1);
-    const std::size_t na = a.size(), nb = b.size();
-    std::size_t head = 0, tail = 0;
-    while (head < na && head < nb && same(a[head], b[head])) a_of_b[head] = long(head), ++head;
-    while (tail < na - head && tail < nb - head && same(a[na - 1 - tail], b[nb - 1 - tail]))
-        a_of_b[nb - 1 - tail] = long(na - 1 - tail), ++tail;
-    const std::size_t ma = na - head - tail, mb = nb - head - tail;
-    if (ma == 0 || mb == 0 || ma * mb > 1'000'000) return a_of_b; // the middle of very long files unmatched
-    std::vector<std::vector<char>> eq(ma, std::vector<char>(mb));
+// The pairs of lines a0..a1 with b0..b1 in order of the highest total score(i, j) (0: no pair), the
+// common head and tail of score best taken at once: a_of_b[j] its i (-1 none, left as it is outside
+// the ranges).
+template <class Score>
+void align_ranges(std::size_t a0, std::size_t a1, std::size_t b0, std::size_t b1, Score score, unsigned best,
+                  std::vector<long>& a_of_b) {
+    while (a0 < a1 && b0 < b1 && score(a0, b0) >= best) a_of_b[b0++] = long(a0++);
+    while (a0 < a1 && b0 < b1 && score(a1 - 1, b1 - 1) >= best) a_of_b[--b1] = long(--a1);
+    const std::size_t ma = a1 - a0, mb = b1 - b0;
+    if (ma == 0 || mb == 0 || ma * mb > 1'000'000) return; // the middle of very long files unmatched
+    std::vector<std::vector<unsigned>> sc(ma, std::vector<unsigned>(mb));
     for (std::size_t i = 0; i < ma; ++i)
-        for (std::size_t j = 0; j < mb; ++j) eq[i][j] = same(a[head + i], b[head + j]);
-    std::vector<std::vector<unsigned>> len(ma + 1, std::vector<unsigned>(mb + 1, 0));
+        for (std::size_t j = 0; j < mb; ++j) sc[i][j] = score(a0 + i, b0 + j);
+    std::vector<std::vector<unsigned>> total(ma + 1, std::vector<unsigned>(mb + 1, 0));
     for (std::size_t i = ma; i-- > 0;)
         for (std::size_t j = mb; j-- > 0;)
-            len[i][j] = eq[i][j] ? len[i + 1][j + 1] + 1 : std::max(len[i + 1][j], len[i][j + 1]);
+            total[i][j] =
+                std::max({sc[i][j] ? total[i + 1][j + 1] + sc[i][j] : 0u, total[i + 1][j], total[i][j + 1]});
     for (std::size_t i = 0, j = 0; i < ma && j < mb;) {
-        if (eq[i][j] && len[i][j] == len[i + 1][j + 1] + 1) {
-            a_of_b[head + j] = long(head + i);
+        if (sc[i][j] && total[i][j] == total[i + 1][j + 1] + sc[i][j]) {
+            a_of_b[b0 + j] = long(a0 + i);
             ++i;
             ++j;
-        } else if (len[i + 1][j] >= len[i][j + 1]) {
+        } else if (total[i + 1][j] >= total[i][j + 1]) {
             ++i;
         } else {
             ++j;
         }
     }
+}
+
+// A longest common subsequence of a and b under same(a[i], b[j]): for each b, its a (-1 none).
+template <class Line, class Same>
+std::vector<long> align(const std::vector<Line>& a, const std::vector<Line>& b, Same same) {
+    std::vector<long> a_of_b(b.size(), -1);
+    align_ranges(
+        0, a.size(), 0, b.size(), [&](std::size_t i, std::size_t j) { return same(a[i], b[j]) ? 1u : 0u; }, 1,
+        a_of_b);
     return a_of_b;
+}
+
+// The edited line now (the writer's) with every number the edit left alone (the same word in base, the
+// writer's line at the read) as the file wrote it (file_line), right-aligned in the writer's columns
+// where it fits; the file's line itself when that is all of it.
+std::string merge_words(std::string_view file_line, const Line_Words& o, const Line_Words& b,
+                        std::string_view now) {
+    const auto spans = word_spans(now);
+    if (o.w.size() != b.w.size() || b.w.size() != spans.size()) return std::string(now);
+    std::string out;
+    bool all_file = true;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const auto [from, to] = spans[k];
+        const std::string_view w = now.substr(from, to - from);
+        const bool keep = w == b.w[k] && o.number[k] && b.number[k];
+        all_file = all_file && (keep || w == o.w[k]);
+        std::string gap(now.substr(at, from - at));
+        const std::string_view put = keep ? std::string_view(o.w[k]) : w;
+        if (put.size() > w.size()) // fewer blanks before a longer word, one at least between words
+            gap.erase(0, std::min(put.size() - w.size(), gap.size() - (k > 0 && !gap.empty() ? 1 : 0)));
+        else
+            gap.append(w.size() - put.size(), ' ');
+        out += gap;
+        out += put;
+        at = to;
+    }
+    out += now.substr(at);
+    return all_file ? std::string(file_line) : out;
 }
 
 } // namespace
 
-std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view baseline, std::string_view new_text) {
+std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view baseline,
+                                std::string_view new_text, bool own_values) {
     bool old_ended = true, ended = true;
     const auto o = split_lines(old_text, old_ended);
     const auto b = split_lines(baseline, ended);
     const auto n = split_lines(new_text, ended);
     if (b.empty() || o.empty()) return std::string(new_text);
-    // the file's line for each of the writer's lines at the read: the same values, in the same order
-    // (a line whose values the writer changed by itself, a count or a code it set, has none)
-    const std::vector<long> o_of_b = align(o, b, same_values);
+    const auto ow = words_of(o), bw = words_of(b), nw = words_of(n);
     // the file itself when it says what the writer's text says now: each of the writer's lines is one
     // of the file's with the same values, or a filler (a comment, a zero row) the reader takes as given,
-    // and the file has no other line but comments (nothing was edited, or an edit was undone)
+    // and the file has no other line but comments (an edit undone)
     {
-        const std::vector<long> o_of_n = align(o, n, same_values);
+        const std::vector<long> o_of_n = align(ow, nw, same_values);
         bool same = true;
         std::vector<bool> used(o.size(), false);
         for (std::size_t i = 0; i < n.size() && same; ++i) {
             if (o_of_n[i] >= 0) used[std::size_t(o_of_n[i])] = true;
-            else same = filler(n[i]);
+            else
+                same = filler(nw[i]);
         }
-        for (std::size_t i = 0; i < o.size() && same; ++i) same = used[i] || comment(o[i]);
+        for (std::size_t i = 0; i < o.size() && same; ++i) same = used[i] || ow[i].comment;
         if (same) return std::string(old_text);
     }
-    // the lines the edit left alone (the same in both writer texts) keep the file's form
-    const std::vector<long> b_of_n = align(b, n, [](std::string_view x, std::string_view y) { return x == y; });
+    if (!own_values && baseline == new_text) return std::string(old_text);
+    // the file's line for each of the writer's lines at the read: the same values in the same order,
+    // else a line of the same form (one whose numbers the reader or writer set by itself)
+    std::vector<long> o_of_b(b.size(), -1);
+    align_ranges(
+        0, o.size(), 0, b.size(),
+        [&](std::size_t x, std::size_t y) {
+            return same_values(ow[x], bw[y]) ? 3u : own_values && same_shape(ow[x], bw[y]) ? 1u : 0u;
+        },
+        3, o_of_b);
+    // a code the reader numbered (a multiplier of the file's, 1.00, written 161.00): the editor's
+    // numbers, which an edit may refer to, are not the file's
+    for (std::size_t y = 0; own_values && y < b.size(); ++y) {
+        if (o_of_b[y] < 0) continue;
+        const Line_Words& f = ow[std::size_t(o_of_b[y])];
+        for (std::size_t k = 0; k < f.w.size() && k < bw[y].w.size(); ++k)
+            if (f.number[k] && bw[y].number[k] && f.value[k] != 0 && std::fabs(f.value[k]) < 10 &&
+                std::fabs(bw[y].value[k]) >= 10)
+                return Keep_Unedited_Lines(old_text, baseline, new_text, false);
+    }
+    std::vector<long> n_of_b(b.size(), -1);
+    {
+        const std::vector<long> b_of_n =
+            align(b, n, [](std::string_view x, std::string_view y) { return x == y; });
+        for (std::size_t j = 0; j < n.size(); ++j)
+            if (b_of_n[j] >= 0) n_of_b[std::size_t(b_of_n[j])] = long(j);
+    }
+    // Between the lines that the three texts share (the file's, unedited), a stretch the edit left alone
+    // is the file's own (its comments and every value as written); an edited stretch is the writer's,
+    // each of its lines the file's where unedited and the file's numbers where the edit left them.
     std::string out;
-    long last = -1;
-    for (std::size_t j = 0; j < n.size(); ++j) {
-        const long ob = b_of_n[j] >= 0 ? o_of_b[std::size_t(b_of_n[j])] : -1;
-        if (ob < 0 && b_of_n[j] >= 0 && comment(n[j])) continue; // the writer's own unedited comment
-        out.append(ob >= 0 ? o[std::size_t(ob)] : n[j]);
+    long last = -1; // the file's line last written, -1 when the last was the writer's
+    const auto put = [&](std::string_view l, long from_file) {
+        out.append(l);
         out.push_back('\n');
-        last = ob;
+        last = from_file;
+    };
+    long po = -1, pb = -1, pn = -1;
+    for (long i = 0; i <= long(b.size()); ++i) {
+        const bool end = i == long(b.size());
+        if (!end && (o_of_b[std::size_t(i)] < 0 || n_of_b[std::size_t(i)] < 0)) continue;
+        const long qo = end ? long(o.size()) : o_of_b[std::size_t(i)];
+        const long qn = end ? long(n.size()) : n_of_b[std::size_t(i)];
+        bool unedited = i - pb == qn - pn;
+        for (long k = 1; unedited && k < i - pb; ++k)
+            unedited = b[std::size_t(pb + k)] == n[std::size_t(pn + k)];
+        // codes numbered anew: only the file's comments between lines of the same values
+        if (!own_values && unedited) {
+            unedited = i - pb == 1;
+            for (long x = po + 1; unedited && x < qo; ++x) unedited = ow[std::size_t(x)].comment;
+        }
+        if (unedited) {
+            for (long x = po + 1; x < qo; ++x) put(o[std::size_t(x)], x);
+        } else {
+            // each of the writer's lines now with the one it replaces, the same or of the same form
+            std::vector<long> b_of_n(n.size(), -1);
+            align_ranges(
+                std::size_t(pb + 1), std::size_t(i), std::size_t(pn + 1), std::size_t(qn),
+                [&](std::size_t x, std::size_t y) {
+                    return b[x] == n[y] ? 3u : same_shape(bw[x], nw[y]) ? 1u : 0u;
+                },
+                3, b_of_n);
+            for (long j = pn + 1; j < qn; ++j) {
+                const long x = b_of_n[std::size_t(j)];
+                const long f = x >= 0 ? o_of_b[std::size_t(x)] : -1;
+                const std::string_view line = n[std::size_t(j)];
+                if (f >= 0 && b[std::size_t(x)] == line)
+                    put(o[std::size_t(f)], f);
+                else if (x >= 0 && b[std::size_t(x)] == line && nw[std::size_t(j)].comment)
+                    continue; // the writer's own comment
+                else if (f >= 0 && own_values) {
+                    const std::string merged =
+                        merge_words(o[std::size_t(f)], ow[std::size_t(f)], bw[std::size_t(x)], line);
+                    put(merged, merged == o[std::size_t(f)] ? f : -1);
+                } else
+                    put(line, -1);
+            }
+        }
+        if (!end) put(o[std::size_t(qo)], qo);
+        po = qo;
+        pb = i;
+        pn = qn;
     }
     // a file without a final line end keeps that, when its last line is the last one written
     if (last == long(o.size()) - 1 && !old_ended && !out.empty()) out.pop_back();
@@ -384,22 +576,27 @@ File_Result save_from(Editor_Session& s, const std::string& source) {
     std::string text;
     if (File_Result r = Write_Sequence_Text(s, text); !r.ok) return r;
     std::string written = text;
+    bool kept_whole = false; // the file's text written as it was
     std::error_code ec;
     if (!source.empty() && fs::is_regular_file(source, ec)) {
-        if (std::ifstream in(source, std::ios::binary); in) {
-            const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (!in.bad()) {
-                written = refine::Keep_Title_Comments(old, text);
-                // the lines the user did not edit keep the file's own digits and layout
-                if (!s.baseline.empty())
-                    written = Keep_Unedited_Lines(old, refine::Keep_Title_Comments(old, s.baseline), written);
-            }
+        bool read = false;
+        if (const std::string old = file_bytes(source, read); read)
+            written = refine::Keep_Title_Comments(old, text);
+        // the lines the user did not edit keep the job's own digits and layout, as the job was read
+        // (not as someone may have written the file since: the user chose to write over that)
+        if (const std::string& own = s.file_text; !s.file_form.empty()) {
+            written = Keep_Unedited_Lines(own, refine::Keep_Title_Comments(own, s.file_form),
+                                          refine::Keep_Title_Comments(own, text), !s.Codes_Renumbered);
+            kept_whole = written == own;
         }
     }
     if (File_Result r = Write_Text_File(s.control_file(), written); !r.ok) return r;
     s.File_Saved = true;
     s.New_File_Flag = false;
     s.File_Snapshot = Take_Stamp(s.control_file());
+    s.file_form = text;
+    s.file_text = written;
+    if (!kept_whole) s.Codes_Renumbered = false; // the file numbers them as the writer now
     s.baseline = std::move(text);
     return {};
 }
@@ -438,6 +635,8 @@ void Close_Control_File(Editor_Session& s) {
     s.Model_Valid = true;
     s.File_Snapshot = {};
     s.baseline.clear();
+    s.file_form.clear();
+    s.file_text.clear();
 }
 
 File_Result Write_Unsaved_View(Editor_Session& s) {

@@ -19,6 +19,7 @@
 #include "orvex/job_files.hpp"
 #include "orvex/job_names.hpp"
 #include "refine/controlfile/control_file.hpp"
+#include "run_program.hpp"
 
 namespace fs = std::filesystem;
 using namespace orvex;
@@ -121,9 +122,12 @@ struct Loaded {
     Temp_Folder t;
     fs::path pcr;
     Editor_Session s;
-    explicit Loaded(const char* name) : pcr(stage_data(name, t)) {
+    explicit Loaded(const char* name) : pcr(stage_data(name, t)) { load(); }
+    // a job of the source tree, with the files beside it
+    explicit Loaded(const fs::path& job) : pcr(stage(job, t)) { load(); }
+    void load() {
         s.job = Cut_Extension(pcr.string());
-        if (!Load_Control_File(s).ok) ADD_FAILURE() << "cannot read " << name;
+        if (!Load_Control_File(s).ok) ADD_FAILURE() << "cannot read " << pcr.filename();
     }
 };
 
@@ -244,12 +248,11 @@ TEST(Job_Files, FailedSaveLeavesTheJobAsItWas) {
 // Save keeps the user's comment lines of the title block (the example's nine lines of provenance), and
 // Save As carries them to the new file.
 TEST(Job_Files, SaveKeepsTheUsersTitleComments) {
-    Temp_Folder t;
-    const fs::path pcr = stage(fs::path(TESSERA_SOURCE_DIR) / "examples" / "pbso4" / "pbso4.pcr", t);
+    Loaded l(fs::path(TESSERA_SOURCE_DIR) / "examples" / "pbso4" / "pbso4.pcr");
+    auto& s = l.s;
+    const auto& t = l.t;
+    const fs::path& pcr = l.pcr;
     const std::string original = slurp(pcr);
-    Editor_Session s;
-    s.job = Cut_Extension(pcr.string());
-    ASSERT_TRUE(Load_Control_File(s).ok);
     std::string text;
     ASSERT_TRUE(Write_Sequence_Text(s, text).ok);
     ASSERT_TRUE(Save_Control_File(s).ok);
@@ -372,37 +375,138 @@ TEST(Job_Files, UnsavedViewIsAPrivateTemporaryFile) {
     fs::remove(r.message);
 }
 
+// Every shipped example job opened and saved with nothing edited is the same file byte for byte, Aut
+// kept as the file has it (the window's No): the codes the reader ties by itself, a hexagonal gamma
+// on the code of a, and values the writer would round (a TOF Sig-0 of 0.000123) stay as the user wrote
+// them.
+TEST(Job_Files, UneditedSaveOfEveryExampleIsTheSameFile) {
+    std::vector<fs::path> jobs;
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(TESSERA_SOURCE_DIR) / "examples"))
+        if (e.path().extension() == ".pcr") jobs.push_back(e.path());
+    std::sort(jobs.begin(), jobs.end());
+    ASSERT_GE(jobs.size(), 30u);
+    for (const auto& pcr : jobs) {
+        SCOPED_TRACE(pcr.string());
+        Temp_Folder t;
+        const fs::path copy = stage(pcr, t);
+        const std::string original = slurp(copy);
+        if (pcr.filename() == "anneal.pcr") { // it reads lb.spr, the points lb's run writes
+            fs::copy_file(pcr.parent_path().parent_path() / "pbso4" / "PBSO4.XRA", t.path / "PBSO4.XRA");
+            ASSERT_EQ(Test_Support::Run_Program({TESSERA_CRVK, "lb"}, (t.path / "lb.log").string(),
+                                                Test_Support::Program_Input::Closed(), t.path.string()),
+                      0);
+        }
+        Editor_Session s;
+        s.job = Cut_Extension(copy.string());
+        const File_Result read = Load_Control_File(s);
+        ASSERT_TRUE(read.ok) << read.message;
+        if (s.Aut_Switched_On) s.st->Ctl.AUT_FLAG = false;
+        ASSERT_TRUE(Save_Control_File(s).ok);
+        EXPECT_EQ(slurp(copy), original);
+        // then a scale edited and Aut 1 taken: the file, mostly its own lines, reads back as the job
+        // the editor holds (the edit in, nothing of the file's lines at odds with the writer's)
+        s.st->Ctl.AUT_FLAG = true;
+        s.st->PP.Prof_Par(1, 1, 1) = 2.5f;
+        ASSERT_TRUE(Save_Control_File(s).ok);
+        EXPECT_NE(slurp(copy), original);
+        Editor_Session back;
+        back.job = s.job;
+        ASSERT_TRUE(Load_Control_File(back).ok);
+        std::string unused;
+        ASSERT_TRUE(Write_Sequence_Text(s, unused).ok);
+        std::string names;
+        for (const auto& d : refine::Differing_Stores(*s.st, *back.st))
+            if (d != "VALX") names += d + " "; // the run's copy of the values by number (see above)
+        EXPECT_TRUE(names.empty()) << names;
+        EXPECT_EQ(back.st->PP.Prof_Par(1, 1, 1), 2.5f);
+    }
+}
+
+// A save over a file someone rewrote since the read (the user agreed to write over it) writes the job
+// as the editor holds it: the outside scale of 19.0 does not come back as an unedited line's own.
+TEST(Job_Files, SaveOverAnOutsideRewriteWritesTheJobAsRead) {
+    Loaded l(fs::path(TESSERA_SOURCE_DIR) / "examples" / "tof" / "corundum.pcr");
+    auto& s = l.s;
+    const fs::path& pcr = l.pcr;
+    const std::string original = slurp(pcr);
+    if (s.Aut_Switched_On) s.st->Ctl.AUT_FLAG = false;
+    std::string outside = original;
+    const std::string scale = "  18.370       0.0000";
+    ASSERT_NE(outside.find(scale), std::string::npos);
+    outside.replace(outside.find(scale), scale.size(), "  19.000       0.0000");
+    spit(pcr, outside);
+    ASSERT_TRUE(Save_Control_File(s).ok);
+    EXPECT_EQ(slurp(pcr), original);
+}
+
 namespace {
 
 // A save keeps the file's own lines where the writer's text did not change since the read: the file's
-// digits and layout (several blanks, E or F forms, a value the writer rounds) stay, only edited lines
-// take the writer's form, an added line goes in its place; a line whose values the writer changed by
-// itself (beyond its rounding) and a file that does not follow the writer line for line are written as
-// the writer gives them.
+// digits and layout (several blanks, E or F forms, a value the writer rounds) stay, and so do the
+// values the reader or writer set by itself (a code tied to another, a flag it derived) where the user
+// did not edit; only edited lines take the writer's form, and in them the numbers the edit left alone
+// keep the file's digits; an added line goes in its place.
 TEST(KeepUneditedLines, OnlyEditedLinesTakeTheWritersForm) {
     const std::string old_text = "COMM job\n! Scale\n 0.12345E-05   0.0\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n";
     const std::string base = "COMM job\n! Scale\n  0.0000  0.00\n  0.0001 -0.0000  0.0000\nSig-0 0.000\n";
+    // a hexagonal cell: the reader ties the code of gamma (here the fourth) to that of a
+    const std::string cell = "COMM job\n! cell\n 4.755 4.755 12.985\n 101.0 101.0 111.0 0.0\n";
+    const std::string cell_base =
+        "COMM job\n! cell\n   4.755000   4.755000  12.985000\n  101.00000  101.00000  111.00000  101.00000\n";
     struct Case { const char* what; std::string old_text, base, now, expected; };
     const Case cases[] = {
         {"nothing edited", old_text, base, base, old_text},
-        {"one line edited", old_text, base, "COMM job\n! Scale\n  2.5000  0.00\n  0.0001 -0.0000  0.0000\nSig-0 0.000\n",
-         "COMM job\n! Scale\n  2.5000  0.00\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n"},
-        {"a line added", old_text, base, "COMM job\n! Scale\n  0.0000  0.00\nNEW 1\n  0.0001 -0.0000  0.0000\nSig-0 0.000\n",
+        {"one line edited", old_text, base,
+         "COMM job\n! Scale\n  2.5000  0.00\n  0.0001 -0.0000  0.0000\nSig-0 0.000\n",
+         "COMM job\n! Scale\n  2.5000   0.0\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n"},
+        {"a line added", old_text, base,
+         "COMM job\n! Scale\n  0.0000  0.00\nNEW 1\n  0.0001 -0.0000  0.0000\nSig-0 0.000\n",
          "COMM job\n! Scale\n 0.12345E-05   0.0\nNEW 1\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n"},
         {"a line removed", old_text, base, "COMM job\n! Scale\n  0.0000  0.00\nSig-0 0.000\n",
          "COMM job\n! Scale\n 0.12345E-05   0.0\nSig-0 0.000123\n"},
-        {"no final line end", "COMM job\nA  1\nB 2", "COMM job\nA 1\nB 2\n", "COMM job\nA 1\nB 2\n", "COMM job\nA  1\nB 2"},
+        {"no final line end", "COMM job\nA  1\nB 2", "COMM job\nA 1\nB 2\n", "COMM job\nA 1\nB 2\n",
+         "COMM job\nA  1\nB 2"},
         {"the writer's fillers", "COMM job\nA 1.5\n", "COMM job\n!\nA 1.50\n  0.00 0.000\n",
          "COMM job\n!\nA 1.50\n  0.00 0.000\n", "COMM job\nA 1.5\n"},
         {"the fillers beside an edit", "COMM job\nA 1.5\nB 2\n", "COMM job\n!\nA 1.50\n  0.00 0.000\nB 2\n",
          "COMM job\n!\nA 1.50\n  0.00 0.000\nB 3\n", "COMM job\nA 1.5\n  0.00 0.000\nB 3\n"},
         {"a comment the writer dropped", old_text + "! mine\n", base, base, old_text + "! mine\n"},
-        {"a line the writer changed by itself", "COMM job\n! Scale\n 1 2 3\n   0.000051  -0.000023 0.000009\nSig-0 0.000124\n",
-         base, base, "COMM job\n! Scale\n  0.0000  0.00\n   0.000051  -0.000023 0.000009\nSig-0 0.000124\n"},
-        {"a value beyond the writer's rounding", "COMM job\n! Scale\n 0.12345E-05   0.01\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n",
-         base, base, "COMM job\n! Scale\n  0.0000  0.00\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n"},
+        {"a line the writer changed by itself",
+         "COMM job\n! Scale\n 1 2 3\n   0.000051  -0.000023 0.000009\nSig-0 0.000124\n", base, base,
+         "COMM job\n! Scale\n 1 2 3\n   0.000051  -0.000023 0.000009\nSig-0 0.000124\n"},
+        {"a value beyond the writer's rounding",
+         "COMM job\n! Scale\n 0.12345E-05   0.01\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n", base,
+         base, "COMM job\n! Scale\n 0.12345E-05   0.01\n   0.000051  -0.000023 0.000009\nSig-0 0.000123\n"},
+        {"a tied code beside an edited cell", cell, cell_base,
+         "COMM job\n! cell\n   4.760000   4.760000  12.985000\n  101.00000  101.00000  111.00000  "
+         "101.00000\n",
+         "COMM job\n! cell\n   4.760000   4.760000     12.985\n 101.0 101.0 111.0 0.0\n"},
+        {"another code of the tied line edited", cell, cell_base,
+         "COMM job\n! cell\n   4.755000   4.755000  12.985000\n  101.00000  101.00000  121.00000  "
+         "101.00000\n",
+         "COMM job\n! cell\n 4.755 4.755 12.985\n      101.0      101.0  121.00000        0.0\n"},
+        {"the tied code edited", cell, cell_base,
+         "COMM job\n! cell\n   4.755000   4.755000  12.985000\n  201.00000  201.00000  111.00000  "
+         "201.00000\n",
+         "COMM job\n! cell\n 4.755 4.755 12.985\n  201.00000  201.00000      111.0  201.00000\n"},
+        {"an edit beside a value the writer rounds", "COMM job\nSig 0.000123 25.0 0.000\n",
+         "COMM job\nSig      0.000     25.000      0.000\n",
+         "COMM job\nSig      0.000     30.000      0.000\n",
+         "COMM job\nSig   0.000123     30.000      0.000\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(Keep_Unedited_Lines(c.old_text, c.base, c.now), c.expected) << c.what;
+    // codes the editor numbered anew (51 and 61 as 21 and 11): an edit elsewhere writes them as the
+    // writer numbers them, so that the file never holds both numberings; unedited, the file stays
+    const std::string numbered = "COMM job\n! codes\nS 51.0 61.0\n! mine\nA 1\n";
+    const std::string renumbered = "COMM job\n! codes\nS   21.00   11.00\nA 1\n";
+    EXPECT_EQ(Keep_Unedited_Lines(numbered, renumbered, renumbered, false), numbered);
+    EXPECT_EQ(Keep_Unedited_Lines(numbered, renumbered, "COMM job\n! codes\nS   21.00   11.00\nA 2\n", false),
+              "COMM job\n! codes\nS   21.00   11.00\nA 2\n");
+    // and so for a multiplier the reader gave a number (1.00 as 161.00)
+    const std::string bare = "COMM job\nS 1.5 1.00\nA 1\n", given = "COMM job\nS   1.50  161.00\nA 1\n";
+    EXPECT_EQ(Keep_Unedited_Lines(bare, given, given), bare);
+    EXPECT_EQ(Keep_Unedited_Lines(bare, given, "COMM job\nS   1.50  161.00\nA 2\n"),
+              "COMM job\nS   1.50  161.00\nA 2\n");
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace orvex {
 
 // s (10 n + |m|), s = -1 when m < 0.
 float Make_Codeword(int n, float m);
-// n = (nearest integer of |c|) div 10, m = remainder of c by 10 with the sign of c.
+// The engine's split: n = int(|c| / 10), m = |c| - 10 n with the sign of c.
 void Split_Codeword(float c, int& n, float& m);
 
 // How many other stored codewords carry the parameter number of c; -1 when c has none.

@@ -32,7 +32,10 @@ struct Editor_Session {
     bool Model_Valid = false;   // false after a failed read until a read or New succeeds
     File_Stamp File_Snapshot;   // when last read or written; exists false: not taken
     std::string baseline;       // the write sequence's text at the last read or write (changed mark)
+    std::string file_form;      // the same at the file's own Aut: a save's base for the edits
+    std::string file_text;      // the job's file as last read or written (its unedited lines)
     bool Aut_Switched_On = false; // the file read had Aut 0: the editor numbers the codes itself
+    bool Codes_Renumbered = false; // ... and its numbers are not the file's
 
     Editor_Session();
     std::string control_file() const { return job + ".pcr"; }
@@ -59,11 +62,15 @@ void New_Control_File(Editor_Session& s);
 File_Result Load_Control_File(Editor_Session& s);
 // Reload: the same read, the data-file name and the snapshot kept.
 File_Result Reload_Control_File(Editor_Session& s);
-// The text to save: new_text (the writer's now), except that each line the user did not edit since
-// the last read or write (the same in baseline, the writer's text then, as in new_text) is the file's
-// own line (old_text), so an unedited job is saved byte for byte and an edit changes only its lines.
-// new_text as it is when old_text does not follow baseline line for line.
-std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view baseline, std::string_view new_text);
+// The text to save: new_text (the writer's now) over baseline (the writer's text of the file as read),
+// with the file's own text (old_text) wherever the user did not edit: an unedited stretch is the
+// file's own, its comments, digits and the values the reader or writer set by itself (a cell code tied
+// by the Laue class) included, and an edited line keeps the file's numbers the edit left alone. An
+// unedited job is saved byte for byte. own_values false (the codes were numbered anew, so that a line
+// of the file and the writer's may number them apart): only the lines that say what the writer's say
+// are the file's.
+std::string Keep_Unedited_Lines(std::string_view old_text, std::string_view baseline,
+                                std::string_view new_text, bool own_values = true);
 // Save into <job>.pcr (the job must be named; the caller asks for a name first).
 File_Result Save_Control_File(Editor_Session& s);
 // Save As: path "" is a cancelled dialog and writes nothing; otherwise the job takes the path (its
