@@ -165,7 +165,8 @@ int lowpass_length(int n, float p) {
 }
 
 // The filter's factors on the packed spectrum of length L, the inverse transform's 1/L included (times 2
-// after it): 1 at frequency 0, max(0, 1 - (p k / 2L)^2) up to the first zero and 0 beyond it.
+// after it): 1 at frequency 0, max(0, 1 - (p k / 2L)^2) up to the first zero and 0 beyond it, and
+// max(0, 1 - p^2 / 4) at L/2.
 template <class T> void lowpass_spectrum(std::span<T> w, int L, float p) {
     const float fl = static_cast<float>(L);
     w[0] /= static_cast<T>(fl);
