@@ -215,10 +215,6 @@ function(gk_script_test)
   set(_env "XDG_RUNTIME_DIR=${_xdg}" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1" GK_STEP_TIMEOUT=60 GK_END_TIMEOUT=60
            "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/lib/gk/tests/lsan_suppressions.txt" ${GS_ENV})
   if(GS_GL)
-    # Mesa and the X libraries keep allocations to the end; address and UB errors stay fatal.
-    if(TESSERA_SANITIZE)
-      list(APPEND _env "ASAN_OPTIONS=detect_leaks=0")
-    endif()
     set_tests_properties(${GS_NAME} PROPERTIES LABELS "gui;gl" RUN_SERIAL FALSE)
   else()
     if(GS_SCREEN MATCHES "^([0-9]+)x([0-9]+)$")

@@ -13,11 +13,10 @@ if(TESSERA_TESTS)
   target_compile_definitions(gk_gl_tests PRIVATE TESSERA_GK_GL_SCRATCH="${CMAKE_CURRENT_BINARY_DIR}/gl-scratch")
   file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/gl-scratch)
   add_test(NAME gk_gl COMMAND ${PROJECT_SOURCE_DIR}/scripts/xvfb-test.sh $<TARGET_FILE:gk_gl_tests> --gtest_brief=1)
-  set(_gl_env "XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-  if(TESSERA_SANITIZE)
-    # Mesa and libdbus keep allocations to the end of a program that frees all of its own.
-    list(APPEND _gl_env "ASAN_OPTIONS=detect_leaks=0")
-  endif()
+  # Under the leak checker the font library's cache and Qt's D-Bus buffer stay to the end (their entries
+  # in the suppressions); Mesa's software renderer leaves nothing, so the GL code's own leaks are seen.
+  set(_gl_env "XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/xdg-runtime" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+              "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/tests/lsan_suppressions.txt")
   set_tests_properties(gk_gl PROPERTIES LABELS "gui;gl" TIMEOUT 300 ENVIRONMENT "${_gl_env}"
                        ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:;GK_SCRIPT=unset:")
   # The field on a screen of two device pixels per pixel.

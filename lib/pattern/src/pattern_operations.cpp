@@ -267,6 +267,7 @@ void Find_Noisy_Points(Diffraction_Pattern& pat, int& count, std::ostream& repor
     line("  cc(new): 0.5*(ci1+cd1)");
     line("");
     std::vector<float> c(pat.y.begin(), pat.y.begin() + n);
+    const bool with_sigma = pat.sigma_allocated && static_cast<int>(pat.sigma.size()) >= n;
     const auto nint6 = [](float v) {
         const double r = std::round(static_cast<double>(v));
         return Tessera::fmt_I(static_cast<long long>(std::clamp(r, -1.0e15, 1.0e15)), 6);
@@ -284,6 +285,15 @@ void Find_Noisy_Points(Diffraction_Pattern& pat, int& count, std::ostream& repor
         if (rising || falling || !(dif1 > sc && dif2 > sc)) continue;
         ++count;
         const float replaced = 0.5f * (ci1 + cd1);
+        // the mean of the two neighbours carries a quarter of their variances
+        if (with_sigma) {
+            const auto var = [&](int k) {
+                const double v = pat.sigma[static_cast<std::size_t>(k - 1)];
+                return pat.sigma_is_variance ? v : v * v;
+            };
+            const double w = 0.25 * (var(i - 1) + var(i + 1));
+            pat.sigma[static_cast<std::size_t>(i - 1)] = static_cast<float>(pat.sigma_is_variance ? w : std::sqrt(w));
+        }
         line("   Counts-left: " + nint6(ci2) + nint6(ci1) + " Counts: " + nint6(cc) + " (" + nint6(replaced) + ")" +
              " Counts-right: " + nint6(cd1) + nint6(cd2));
         c[static_cast<std::size_t>(i - 1)] = replaced;

@@ -125,6 +125,16 @@ TEST(PatternOperations, NoisyPoints) {
     Find_Noisy_Points(p, count, report);
     EXPECT_EQ(count, 1);
     EXPECT_FLOAT_EQ(p.y[4], 107.5f);
+    // the replaced point's variance is (110 + 105) / 4 from its neighbours' (sigma holds the variances),
+    // or in standard deviations sqrt((90^2 + 95^2) / 4) for a pattern of esd
+    EXPECT_FLOAT_EQ(p.sigma[4], 53.75f);
+    EXPECT_EQ(p.sigma[3], 110.0f);
+    auto e = make({1, 2, 3, 4, 5, 6, 7, 8, 9}, {100, 120, 90, 110, 900, 105, 95, 115, 100});
+    e.sigma_is_variance = false;
+    e.sigma = {10, 11, 9, 90, 30, 95, 9.5f, 10.7f, 10};
+    Find_Noisy_Points(e, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_FLOAT_EQ(e.sigma[4], static_cast<float>(std::sqrt((90.0 * 90.0 + 95.0 * 95.0) / 4.0)));
     EXPECT_EQ(p.y[0], 100.0f);
     EXPECT_EQ(p.y[8], 100.0f);
     const auto lines = Test_Support::Text_Lines(report.str());

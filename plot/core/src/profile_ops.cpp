@@ -43,6 +43,12 @@ std::optional<std::vector<float>> variances(const Diffraction_Pattern& p) {
     return v;
 }
 
+// Stores one variance per point in the form sigma holds.
+void set_variances(Diffraction_Pattern& p, const std::vector<double>& var) {
+    for (std::size_t i = 0; i < var.size() && i < p.sigma.size(); ++i)
+        p.sigma[i] = static_cast<float>(p.sigma_is_variance ? var[i] : std::sqrt(var[i]));
+}
+
 void drop_sigma(Diffraction_Pattern& p) {
     std::vector<float>().swap(p.sigma);
     p.sigma_allocated = false;
@@ -59,9 +65,13 @@ void scale_sigma(Diffraction_Pattern& p, std::size_t i, float f) {
 
 // ---------------------------------------------------------------------------------------------- transforms
 
-void Complex_FFT(std::span<float> data, int nn, int direction) {
+namespace {
+
+// The transforms in the precision of T: the profiles' values in single precision, the variances that a
+// filter carries in double (their range is the square of the values').
+template <class T> void complex_fft(std::span<T> data, int nn, int direction) {
     if (nn < 1 || static_cast<std::size_t>(2 * nn) > data.size()) return;
-    float* d = data.data() - 1; // 1-based as the butterflies are written
+    T* d = data.data() - 1; // 1-based as the butterflies are written
     const int n = 2 * nn;
     int j = 1;
     for (int i = 1; i < n; i += 2) {
@@ -84,12 +94,12 @@ void Complex_FFT(std::span<float> data, int nn, int direction) {
         const double wpr = -2.0 * wtemp0 * wtemp0, wpi = std::sin(theta);
         double wr = 1.0, wi = 0.0;
         for (int m = 1; m < mmax; m += 2) {
-            // The twiddle recurrence runs in double; each butterfly multiplies in single precision.
-            const float fr = static_cast<float>(wr), fi = static_cast<float>(wi);
+            // The twiddle recurrence runs in double; each butterfly multiplies in the data's precision.
+            const T fr = static_cast<T>(wr), fi = static_cast<T>(wi);
             for (int i = m; i <= n; i += istep) {
                 const int k = i + mmax;
-                const float tempr = fr * d[k] - fi * d[k + 1];
-                const float tempi = fr * d[k + 1] + fi * d[k];
+                const T tempr = fr * d[k] - fi * d[k + 1];
+                const T tempi = fr * d[k + 1] + fi * d[k];
                 d[k] = d[i] - tempr;
                 d[k + 1] = d[i + 1] - tempi;
                 d[i] += tempr;
@@ -103,17 +113,17 @@ void Complex_FFT(std::span<float> data, int nn, int direction) {
     }
 }
 
-void Real_FFT(std::span<float> data, int l, int direction) {
+template <class T> void real_fft(std::span<T> data, int l, int direction) {
     if (l < 2 || static_cast<std::size_t>(l) > data.size()) return;
-    float* d = data.data() - 1;
+    T* d = data.data() - 1;
     double theta = 3.141592653589793 / (l / 2);
-    const float c1 = 0.5f;
-    float c2;
+    const T c1 = 0.5;
+    T c2;
     if (direction == 1) {
-        c2 = -0.5f;
-        Complex_FFT(data, l / 2, 1);
+        c2 = -0.5;
+        complex_fft(data, l / 2, 1);
     } else {
-        c2 = 0.5f;
+        c2 = 0.5;
         theta = -theta;
     }
     const double wtemp0 = std::sin(0.5 * theta);
@@ -121,59 +131,113 @@ void Real_FFT(std::span<float> data, int l, int direction) {
     double wr = 1.0 + wpr, wi = wpi;
     for (int i = 2; i <= l / 4; ++i) {
         const int i1 = 2 * i - 1, i2 = 2 * i, i3 = l + 3 - i2, i4 = i3 + 1;
-        const float h1r = c1 * (d[i1] + d[i3]), h1i = c1 * (d[i2] - d[i4]);
-        const float h2r = -c2 * (d[i2] + d[i4]), h2i = c2 * (d[i1] - d[i3]);
-        d[i1] = static_cast<float>(h1r + wr * h2r - wi * h2i);
-        d[i2] = static_cast<float>(h1i + wr * h2i + wi * h2r);
-        d[i3] = static_cast<float>(h1r - wr * h2r + wi * h2i);
-        d[i4] = static_cast<float>(-h1i + wr * h2i + wi * h2r);
+        const T h1r = c1 * (d[i1] + d[i3]), h1i = c1 * (d[i2] - d[i4]);
+        const T h2r = -c2 * (d[i2] + d[i4]), h2i = c2 * (d[i1] - d[i3]);
+        d[i1] = static_cast<T>(h1r + wr * h2r - wi * h2i);
+        d[i2] = static_cast<T>(h1i + wr * h2i + wi * h2r);
+        d[i3] = static_cast<T>(h1r - wr * h2r + wi * h2i);
+        d[i4] = static_cast<T>(-h1i + wr * h2i + wi * h2r);
         const double wtemp = wr;
         wr = wtemp * wpr - wi * wpi + wr;
         wi = wi * wpr + wtemp * wpi + wi;
     }
-    const float h1r = d[1];
+    const T h1r = d[1];
     if (direction == 1) {
         d[1] = h1r + d[2];
         d[2] = h1r - d[2];
     } else {
         d[1] = c1 * (h1r + d[2]);
         d[2] = c1 * (h1r - d[2]);
-        Complex_FFT(data, l / 2, -1);
+        complex_fft(data, l / 2, -1);
     }
 }
 
-void Fourier_Lowpass(float* v, int n, float p, int stride) {
-    // A single point has no neighbour to take its end value from.
-    if (!v || n < 2 || stride < 1 || !std::isfinite(p)) return;
+// The transform length of the low-pass filter of n values with window p: the data padded with at least
+// p zeros; 0 when there is none.
+int lowpass_length(int n, float p) {
     const float tf = 2.0f * p + static_cast<float>(2 * n);
+    if (!(tf < 2.0e9f)) return 0;
     const long long t = tf > 0 ? static_cast<long long>(tf) : 0;
     long long m = 2;
     while (m < t) m *= 2;
-    const int L = static_cast<int>(m / 2);
-    if (L < n) return; // only a negative window could do this
-    std::vector<float> w(static_cast<std::size_t>(m), 0.0f);
-    for (int j = 0; j < n; ++j) w[static_cast<std::size_t>(j)] = v[static_cast<std::ptrdiff_t>(j) * stride];
-    Real_FFT(w, L, 1);
+    const long long L = m / 2;
+    return L < n || L > (1LL << 30) ? 0 : static_cast<int>(L); // L < n: only a negative window could do this
+}
+
+// The filter's factors on the packed spectrum of length L, the inverse transform's 1/L included (times 2
+// after it): 1 at frequency 0, max(0, 1 - (p k / 2L)^2) up to the first zero and 0 beyond it, and
+// max(0, 1 - p^2 / 4) at L/2.
+template <class T> void lowpass_spectrum(std::span<T> w, int L, float p) {
     const float fl = static_cast<float>(L);
-    w[0] /= fl;
+    w[0] /= static_cast<T>(fl);
     float f = 1.0f;
-    const float c = (p / static_cast<float>(m)) * (p / static_cast<float>(m));
+    const float m = 2.0f * fl;
+    const float c = (p / m) * (p / m);
     for (int k = 1; k <= L / 2 - 1; ++k) {
         const auto i = static_cast<std::size_t>(2 * k);
         if (std::fabs(f) > 1e-8f) {
             f = std::max(0.0f, (1.0f - c * static_cast<float>(static_cast<long long>(k) * k)) / fl);
-            w[i] *= f;
-            w[i + 1] *= f;
+            w[i] *= static_cast<T>(f);
+            w[i + 1] *= static_cast<T>(f);
         } else {
-            w[i] = 0.0f;
-            w[i + 1] = 0.0f;
+            w[i] = 0;
+            w[i + 1] = 0;
         }
     }
-    w[1] *= std::max(0.0f, (1.0f - 0.25f * p * p) / fl);
+    w[1] *= static_cast<T>(std::max(0.0f, (1.0f - 0.25f * p * p) / fl));
+}
+
+} // namespace
+
+void Complex_FFT(std::span<float> data, int nn, int direction) { complex_fft(data, nn, direction); }
+
+void Real_FFT(std::span<float> data, int l, int direction) { real_fft(data, l, direction); }
+
+void Fourier_Lowpass(float* v, int n, float p, int stride) {
+    // A single point has no neighbour to take its end value from.
+    if (!v || n < 2 || stride < 1 || !std::isfinite(p)) return;
+    const int L = lowpass_length(n, p);
+    if (L == 0) return;
+    std::vector<float> w(2 * static_cast<std::size_t>(L), 0.0f);
+    for (int j = 0; j < n; ++j) w[static_cast<std::size_t>(j)] = v[static_cast<std::ptrdiff_t>(j) * stride];
+    Real_FFT(w, L, 1);
+    lowpass_spectrum(std::span<float>(w), L, p);
     Real_FFT(w, L, -1);
     for (int j = 1; j < n - 1; ++j) v[static_cast<std::ptrdiff_t>(j) * stride] = 2.0f * w[static_cast<std::size_t>(j)];
     v[0] = v[stride];
     v[static_cast<std::ptrdiff_t>(n - 1) * stride] = v[static_cast<std::ptrdiff_t>(n - 2) * stride];
+}
+
+std::vector<double> Fourier_Lowpass_Variances(std::span<const double> var, float p) {
+    std::vector<double> out(var.begin(), var.end());
+    const int n = static_cast<int>(var.size());
+    if (n < 2 || !std::isfinite(p)) return out;
+    const int L = lowpass_length(n, p);
+    if (L == 0) return out;
+    // The filter is a circular convolution of the padded data with its kernel h: the variances are
+    // convolved with h^2.
+    const auto Ls = static_cast<std::size_t>(L);
+    std::vector<double> h(Ls, 0.0), v(Ls, 0.0);
+    h[0] = 1.0;
+    real_fft(std::span<double>(h), L, 1);
+    lowpass_spectrum(std::span<double>(h), L, p);
+    real_fft(std::span<double>(h), L, -1);
+    for (double& x : h) x = 4.0 * x * x;
+    std::copy(var.begin(), var.end(), v.begin());
+    real_fft(std::span<double>(h), L, 1);
+    real_fft(std::span<double>(v), L, 1);
+    v[0] *= h[0];
+    v[1] *= h[1];
+    for (std::size_t i = 2; i + 1 < Ls; i += 2) {
+        const double re = v[i] * h[i] - v[i + 1] * h[i + 1], im = v[i] * h[i + 1] + v[i + 1] * h[i];
+        v[i] = re;
+        v[i + 1] = im;
+    }
+    real_fft(std::span<double>(v), L, -1);
+    for (int j = 1; j < n - 1; ++j) out[static_cast<std::size_t>(j)] = std::max(0.0, 2.0 * v[static_cast<std::size_t>(j)] / L);
+    out[0] = out[1];
+    out[static_cast<std::size_t>(n - 1)] = out[static_cast<std::size_t>(n - 2)];
+    return out;
 }
 
 void Smooth_5Points(float* v, int n, int stride) {
@@ -188,6 +252,15 @@ void Smooth_5Points(float* v, int n, int stride) {
         prev1 = cur;
         at(k) = w;
     }
+}
+
+std::vector<double> Smooth_5Points_Variances(std::span<const double> var) {
+    std::vector<double> out(var.begin(), var.end());
+    const int n = static_cast<int>(var.size());
+    const auto v = [&](int k) { return var[static_cast<std::size_t>(k)]; };
+    for (int k = 2; k <= n - 3; ++k)
+        out[static_cast<std::size_t>(k)] = (9.0 * (v(k - 2) + v(k + 2)) + 144.0 * (v(k - 1) + v(k + 1)) + 289.0 * v(k)) / 1225.0;
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------- smoothing
@@ -214,19 +287,13 @@ void Apply_Smoothing(Quintaro_State& s, bool fourier, const Smoothing_Choice& c)
     if (fourier && (c.points < 1 || c.points > 250)) return Error_Message_Stop(s, "Incorrect value of parameter ");
     const float p = static_cast<float>(c.points);
     auto smooth = [&](Diffraction_Pattern& d) {
-        if (fourier) {
-            Fourier_Lowpass(d.y.data(), points(d), p);
-            return;
-        }
-        // the five-point weights (-3 12 17 12 -3)/35 carry each variance with their squares
+        // each filter carries the variances through its weights: var' = sum w^2 var
         std::optional<std::vector<float>> var = variances(d);
-        Smooth_5Points(d.y.data(), points(d));
-        if (!var || points(d) < 5) return;
-        const auto v = [&](int k) { return static_cast<double>((*var)[static_cast<std::size_t>(k)]); };
-        for (int k = 2; k <= points(d) - 3; ++k) {
-            const double w = (9.0 * (v(k - 2) + v(k + 2)) + 144.0 * (v(k - 1) + v(k + 1)) + 289.0 * v(k)) / 1225.0;
-            d.sigma[static_cast<std::size_t>(k)] = static_cast<float>(d.sigma_is_variance ? w : std::sqrt(w));
-        }
+        if (fourier) Fourier_Lowpass(d.y.data(), points(d), p);
+        else Smooth_5Points(d.y.data(), points(d));
+        if (!var) return;
+        const std::vector<double> v(var->begin(), var->begin() + points(d));
+        set_variances(d, fourier ? Fourier_Lowpass_Variances(v, p) : Smooth_5Points_Variances(v));
     };
     auto accepted = [&](const Profile_Entry& e) {
         return fourier ? (kind_of(e) == "DATA" || kind_of(e) == "SMOO") : !prf_or_mono(e);

@@ -114,6 +114,36 @@ TEST(HklGenerator, PositionsInEveryXSpace) {
     }
 }
 
+// Windows from 0 and a large cell's low angles list what cctbx lists (d of each reflection, as 2theta).
+#include "hkl_gen_windows.inc"
+
+TEST(HklGenerator, LowAngleWindowsMatchCctbx) {
+    struct Case { const char* symbol; const char* system; std::array<float, 6> cell; float xmin, xmax;
+                  const std::vector<Ref_Row>* ref; };
+    const Case cases[] = {
+        {"P n m a", "Orthorhombic", PbSO4_Cell, 0, 30, &PbSO4_0_30},
+        {"P m -3 m", "Cubic", {50, 50, 50, 90, 90, 90}, 0.5f, 5, &Cubic50_05_5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        auto s = pbso4_state("2theta", c.xmin, c.xmax);
+        HKLGen_State g;
+        g.HKLGenSymbol = c.symbol;
+        g.HKLGenSystem = c.system;
+        g.HKLGenCell = c.cell;
+        int status = 1;
+        std::string msg = "x";
+        Generate_HKLGen_Refl(s, g, c.cell, status, msg);
+        ASSERT_EQ(status, 0) << msg;
+        ASSERT_EQ(g.HKLGenRefl.size(), c.ref->size());
+        EXPECT_EQ(g.HKLGenCount, static_cast<int>(c.ref->size()));
+        std::vector<double> ref;
+        for (const auto& r : *c.ref) ref.push_back(2.0 * std::asin(1.5406 / (2.0 * r.d)) * 180.0 / M_PI);
+        std::sort(ref.begin(), ref.end());
+        for (std::size_t i = 0; i < ref.size(); ++i) EXPECT_NEAR(g.HKLGenRefl[i].position, ref[i], 1e-3) << i;
+    }
+}
+
 TEST(HklGenerator, SRangesOfTheWindow) {
     double s1 = 0, s2 = 0;
     std::string m;

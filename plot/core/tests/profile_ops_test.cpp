@@ -81,6 +81,33 @@ TEST(Lowpass, EndsShortArraysAndStrides) {
     EXPECT_NEAR(flat[150], 1000.0f, 1.0f);
 }
 
+// Each filter's variances are sum_j M_ij^2 var_j with M_ij the filter's output at i for a unit value at j
+// (the filter run on each unit vector), over lengths that change the padding, windows whose response
+// reaches zero before the highest frequency or not (p 1), and an odd length.
+TEST(SmoothingVariances, AreTheSquaredWeightsOfEachFilter) {
+    struct Case { int n; float p; bool fourier; };
+    const Case cases[] = {{2, 3, true}, {7, 1, true}, {8, 5, true}, {33, 5, true}, {64, 40, true},
+                          {101, 250, true}, {4, 0, false}, {5, 0, false}, {19, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("n " + std::to_string(c.n) + " p " + std::to_string(c.p) + (c.fourier ? " Fourier" : " 5 points"));
+        const auto n = static_cast<std::size_t>(c.n);
+        std::vector<double> var(n);
+        const auto g = generated(c.n, 11);
+        for (std::size_t j = 0; j < n; ++j) var[j] = 1.0 + std::fabs(g[j]) * (j % 3 == 0 ? 100.0 : 1.0);
+        std::vector<double> want(n, 0.0);
+        for (std::size_t j = 0; j < n; ++j) {
+            std::vector<float> unit(n, 0.0f);
+            unit[j] = 1.0f;
+            if (c.fourier) Fourier_Lowpass(unit, c.p);
+            else Smooth_5Points(unit);
+            for (std::size_t i = 0; i < n; ++i) want[i] += double(unit[i]) * double(unit[i]) * var[j];
+        }
+        const auto got = c.fourier ? Fourier_Lowpass_Variances(var, c.p) : Smooth_5Points_Variances(var);
+        ASSERT_EQ(got.size(), n);
+        for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(got[i], want[i], 1e-5 * want[i] + 1e-9) << "point " << i;
+    }
+}
+
 TEST(Smooth5, KeepsCubicsAndIsTheConvolutionInside) {
     for (int n : {5, 6, 11, 40}) {
         std::vector<float> v(static_cast<std::size_t>(n));

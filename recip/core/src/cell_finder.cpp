@@ -84,6 +84,61 @@ struct Slot {
     int i = 0, j = 0, k = 0;
 };
 
+// The conventional cell of a lattice found within the two-fold axes' tolerance has the lengths and angles
+// the points show; the cell adopted for it has those its lattice prescribes (angles of 90 and 120, equal
+// lengths as the metric mean). delta, the largest angle between a two-fold axis and its plane normal,
+// says how far the points are from that lattice.
+struct Symmetrised { std::array<float, 6> parameters; float delta; };
+
+Symmetrised symmetrised(const Cell_Type& conv, const CM::Twofold_Axes_Type& tw, const std::string& text) {
+    Symmetrised r{{conv.Lengths[0], conv.Lengths[1], conv.Lengths[2], conv.Angles[0], conv.Angles[1], conv.Angles[2]},
+                  0.0f};
+    for (int k = 0; k < tw.Axis_Count; ++k) r.delta = std::max(r.delta, tw.Deviation[static_cast<std::size_t>(k)]);
+    auto& p = r.parameters;
+    // the metric tensor averaged over the lattice's symmetry: a'^2 the mean of the equivalent axes' a^2;
+    // in a hexagonal net the mean over a, b and -(a+b)
+    const auto mean = [](std::initializer_list<float> l) {
+        double s = 0.0;
+        for (float v : l) s += static_cast<double>(v) * v;
+        return static_cast<float>(std::sqrt(s / static_cast<double>(l.size())));
+    };
+    const auto hexagonal_mean = [&] {
+        const double a = p[0], b = p[1], cg = std::cos(static_cast<double>(p[5]) * M_PI / 180.0);
+        return static_cast<float>(std::sqrt(2.0 * (a * a + b * b + a * b * cg) / 3.0));
+    };
+    const bool hexagonal_axes = text.find("exagonal") != std::string::npos || text.find("Rhombohedral") != std::string::npos;
+    switch (tw.Axis_Count) {
+    case 1: // monoclinic, b unique
+        p[3] = p[5] = 90.0f;
+        break;
+    case 3:
+        if (hexagonal_axes) {
+            p[0] = p[1] = hexagonal_mean();
+            p[3] = p[4] = 90.0f;
+            p[5] = 120.0f;
+        } else {
+            p[3] = p[4] = p[5] = 90.0f;
+        }
+        break;
+    case 5:
+        p[0] = p[1] = mean({p[0], p[1]});
+        p[3] = p[4] = p[5] = 90.0f;
+        break;
+    case 7:
+        p[0] = p[1] = hexagonal_mean();
+        p[3] = p[4] = 90.0f;
+        p[5] = 120.0f;
+        break;
+    case 9:
+        p[0] = p[1] = p[2] = mean({p[0], p[1], p[2]});
+        p[3] = p[4] = p[5] = 90.0f;
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
 std::string cell_line(const std::array<float, 6>& p) {
     std::string s;
     for (float v : p) s += fmt_F(v, 10, 4);
@@ -255,11 +310,13 @@ Finder_Result Search_Shortest_Vectors(Point_List& points, ED_Plane_Set* planes, 
         const float r = index_r(Mx, gv, within);
         if (!within) continue;
         Finder_Cell fc;
-        fc.parameters = {conv.Lengths[0], conv.Lengths[1], conv.Lengths[2], conv.Angles[0], conv.Angles[1], conv.Angles[2]};
-        fc.indexing = Mx;
-        fc.r_factor = r;
         const std::size_t e = text.find_last_not_of(' ');
         fc.cell_type = e == std::string::npos ? std::string() : text.substr(0, e + 1);
+        const Symmetrised sym = symmetrised(conv, tw, fc.cell_type);
+        fc.parameters = sym.parameters;
+        fc.delta = sym.delta;
+        fc.indexing = Mx;
+        fc.r_factor = r;
         res.ranking.push_back(fc);
     }
     if (res.ranking.empty()) return res;
@@ -272,7 +329,8 @@ Finder_Result Search_Shortest_Vectors(Point_List& points, ED_Plane_Set* planes, 
         out << " -> Cell #" << fmt_I(static_cast<int>(k) + 1, 4) << ": ";
         for (int q = 0; q < 3; ++q) out << fmt_F(c.parameters[static_cast<std::size_t>(q)], 8, 3);
         for (int q = 3; q < 6; ++q) out << fmt_F(c.parameters[static_cast<std::size_t>(q)], 8, 2);
-        out << "  RFactor: " << fmt_F(c.r_factor, 8, 4) << "  Cell-Type: " << c.cell_type << '\n';
+        out << "  RFactor: " << fmt_F(c.r_factor, 8, 4) << "  Delta: " << fmt_F(c.delta, 6, 3)
+            << "  Cell-Type: " << c.cell_type << '\n';
     }
 
     // Adoption and indexing.
@@ -354,6 +412,10 @@ void Get_Cell_From_3Reflections(float len1, float len2, float len3, float ax3, f
     }
     M3::Mat3i C{};
     CM::Get_Conventional_Cell(tw, cell, C, cell_type, valid, 0.3f);
+    if (valid) {
+        const auto p = symmetrised(cell, tw, cell_type).parameters;
+        CM::Set_Cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, cell, "C");
+    }
     Mat3 Cf{};
     for (int a = 0; a < 3; ++a)
         for (int b = 0; b < 3; ++b) Cf[a][b] = static_cast<float>(C[a][b]);

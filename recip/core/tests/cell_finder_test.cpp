@@ -4,6 +4,7 @@
 // the cell of three reflections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -143,7 +144,7 @@ TEST(CellFinder, ReportLinesAndRefusals) {
     EXPECT_NE(text.find("Niggli Cell:     4.0000    4.0000    4.0000   90.0000   90.0000   90.0000\n"),
               std::string::npos);
     EXPECT_NE(text.find(" => Printing the list of distinct cells\n -> Cell #   1:    4.000   4.000   4.000   90.00"
-                        "   90.00   90.00  RFactor:   0.0000  Cell-Type: "),
+                        "   90.00   90.00  RFactor:   0.0000  Delta:  0.000  Cell-Type: "),
               std::string::npos);
     // No active point: zero everywhere and no cell.
     for (std::size_t i = 0; i < pts.active.size(); ++i) pts.active[i] = false;
@@ -159,6 +160,64 @@ TEST(CellFinder, ReportLinesAndRefusals) {
     r = Search_Shortest_Vectors(many, nullptr, 1.0f, none);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "The cell finder takes at most 5000 active points (5001 are active): narrow the XYZ limits");
+}
+
+// Lattices a little off a higher symmetry: the adopted cell has the higher lattice's angles exactly and
+// its equivalent lengths averaged, the delta (the largest angle between a two-fold axis and its normal)
+// is reported, both as cctbx's highest metric subgroup within 5 degrees gives them
+// (tools/orbika/pseudo_symmetric_cells.py).
+TEST(CellFinder, PseudoSymmetricCellsAdoptTheSymmetrisedCellAndShowTheDelta) {
+    struct Case { std::array<double, 6> cell, want; double delta; const char* type; };
+    const Case cases[] = {
+        {{5.2, 7.1, 9.3, 90, 90.03, 90}, {5.2, 7.1, 9.3, 90, 90, 90}, 0.03000, "Orthorhombic, Primitive cell"},
+        {{5.0, 5.003, 8.0, 90.02, 90, 90}, {5.0015, 5.0015, 8.0, 90, 90, 90}, 0.03716, "Tetragonal, Primitive cell"},
+        {{4.0, 4.0, 6.5, 90, 90, 120.04}, {3.99919, 3.99919, 6.5, 90, 90, 120}, 0.04001, "Hexagonal, Primitive cell"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        // Direct axes a along x, b in the x-y plane; the reciprocal axes from their cross products.
+        const double d2r = M_PI / 180.0;
+        const double ca = std::cos(c.cell[3] * d2r), cb = std::cos(c.cell[4] * d2r), cg = std::cos(c.cell[5] * d2r),
+                     sg = std::sin(c.cell[5] * d2r);
+        using V = std::array<double, 3>;
+        const V a{c.cell[0], 0, 0}, b{c.cell[1] * cg, c.cell[1] * sg, 0};
+        const double cx = c.cell[2] * cb, cy = c.cell[2] * (ca - cb * cg) / sg;
+        const V cv{cx, cy, std::sqrt(c.cell[2] * c.cell[2] - cx * cx - cy * cy)};
+        const auto cross = [](const V& u, const V& v) {
+            return V{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        };
+        const V bc = cross(b, cv), ca_ = cross(cv, a), ab = cross(a, b);
+        const double vol = a[0] * bc[0] + a[1] * bc[1] + a[2] * bc[2];
+        Point_List pts;
+        for (int h = -2; h <= 2; ++h)
+            for (int k = -2; k <= 2; ++k)
+                for (int l = -2; l <= 2; ++l) {
+                    if (!h && !k && !l) continue;
+                    V x{};
+                    for (int i = 0; i < 3; ++i) x[i] = (h * bc[i] + k * ca_[i] + l * ab[i]) / vol;
+                    pts.points.push_back({float(x[0]), float(x[1]), float(x[2]), 100, 1});
+                    pts.active.push_back(true);
+                    pts.hkl.push_back({});
+                }
+        std::ostringstream out;
+        const Finder_Result r = Search_Shortest_Vectors(pts, nullptr, 0.5f, out);
+        ASSERT_TRUE(r.ok) << out.str();
+        const Finder_Cell& best = r.ranking.front();
+        EXPECT_EQ(best.cell_type, c.type);
+        std::array<double, 3> L{r.cell.Lengths[0], r.cell.Lengths[1], r.cell.Lengths[2]}, W{c.want[0], c.want[1], c.want[2]};
+        // the finder orders the axes by its own rules: compare the sorted lengths
+        std::sort(L.begin(), L.end());
+        std::sort(W.begin(), W.end());
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(L[i], W[i], 2e-4) << "length " << i;
+        std::array<float, 3> angles{r.cell.Angles[0], r.cell.Angles[1], r.cell.Angles[2]};
+        std::array<float, 3> want_angles{float(c.want[3]), float(c.want[4]), float(c.want[5])};
+        EXPECT_EQ(angles, want_angles);
+        EXPECT_NEAR(best.delta, c.delta, 2e-4);
+        char delta[16];
+        std::snprintf(delta, sizeof delta, "%6.3f", c.delta);
+        EXPECT_NE(out.str().find(std::string("  Delta: ") + delta + "  Cell-Type: " + c.type + "\n"), std::string::npos)
+            << out.str();
+    }
 }
 
 // A plane whose basis points are missing or inactive is not indexed.

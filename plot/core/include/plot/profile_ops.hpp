@@ -28,6 +28,10 @@ inline void Fourier_Lowpass(std::span<float> values, float p) {
 // The quadratic 5-point smoothing (-3, 12, 17, 12, -3)/35 at points 3..n-2; n < 5: unchanged.
 void Smooth_5Points(float* values, int n, int stride = 1);
 inline void Smooth_5Points(std::span<float> values) { Smooth_5Points(values.data(), static_cast<int>(values.size())); }
+// The variances of the values after each filter: each one the sum of the input variances times the squares
+// of the filter's weights.
+std::vector<double> Fourier_Lowpass_Variances(std::span<const double> variances, float p);
+std::vector<double> Smooth_5Points_Variances(std::span<const double> variances);
 
 inline constexpr std::string_view Efficiency_File_Name = "quintaro-2006.eff";
 

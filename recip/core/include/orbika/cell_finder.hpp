@@ -14,12 +14,13 @@ namespace Orbika {
 
 inline constexpr int Max_Finder_Points = 5000;
 
-// One kept cell: conventional parameters, indexing matrix (Cartesian vector -> conventional indices),
-// R' and the lattice description.
+// One kept cell: conventional parameters (with the angles and equal lengths of its lattice), indexing
+// matrix (Cartesian vector -> conventional indices), R', delta and the lattice description.
 struct Finder_Cell {
     std::array<float, 6> parameters{};
     Mat3 indexing{};
     float r_factor = 0.0f;
+    float delta = 0.0f; // degrees: the largest angle between a two-fold axis and its plane normal
     std::string cell_type;
 };
 
