@@ -147,6 +147,24 @@ std::string Pcr_Field(const Tessera::Format_Value& v, std::string_view edit, boo
                 edit = widened;
             }
         }
+    } else if ((v.kind == Tessera::Format_Value::Kind::Real4 || v.kind == Tessera::Format_Value::Kind::Real8) &&
+               f_edit(edit, w, d)) {
+        // A value too small for the edit's decimals (a Sig-0 of 0.000123 in F11.3) would come back as
+        // another number, often 0: up to three more decimals, the fewest that read back as the value,
+        // else the fewest that come within 0.5 % of it.
+        const float x = float(v.r);
+        auto close = [&](int k) {
+            const std::string t = Tessera::format("(F0." + std::to_string(k) + ")", {x});
+            return t.find('*') == std::string::npos &&
+                   std::fabs(std::strtod(t.c_str(), nullptr) - double(x)) <= 0.005 * std::fabs(double(x));
+        };
+        if (std::isfinite(x) && x != 0.0f && !close(d)) {
+            int k = round_trip_decimals(x, d + 1, d + 3);
+            if (k == d + 1 && !close(k))
+                for (k = d + 1; k < d + 3 && !close(k);) ++k;
+            widened = f_edit_for(x, w, k);
+            edit = widened;
+        }
     }
     std::string s = Tessera::format("(" + std::string(edit) + ")", {v});
     if (s.find('*') != std::string::npos) {

@@ -45,6 +45,8 @@ const Corpus_File Corpus[] = {
     {"microstructure_pbso4.pcr", "microstructure_pbso4", "", {"PBSO4.XRA"}},
     // A Laue job (Cry 1, Uni 10): its data-file line has no extension and Ls2 is 0.
     {"laue_job.pcr", "laue", "", {"laue.int", "laue_pbso4.hkl"}},
+    // TOF profile values too small for their fields' decimals (Sig-0 0.000123 in F11.3): kept as read.
+    {"small_values_tof.pcr", "small_values_tof", "corundum_tof.xys", {"corundum_tof.xys"}},
 };
 
 class RoundTrip : public ::testing::TestWithParam<Corpus_File> {
