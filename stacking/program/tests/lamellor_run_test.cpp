@@ -700,3 +700,19 @@ TEST(Lamellor, CobaltPeaksLieAtTheirBraggAnglesAtEveryWavelength) {
         }
     }
 }
+
+// A decimal comma in an atom's Biso is refused with the file and the line, on the terminal and in the
+// listing, never read as B 0 and occupancy 5.
+TEST(Lamellor, DecimalCommaInAnAtomIsRefused) {
+    Scratch s;
+    std::string text = cobalt("1.789", 0.1, 0.1);
+    text.replace(text.find("ATOM Co 1 0 0 0 0.5 1"), 21, "ATOM Co 1 0 0 0 0,5 1");
+    s.write("comma.lamr", text);
+    Result r = run({"comma.lamr"});
+    EXPECT_EQ(r.status, 1);
+    const std::string line = "ERROR reading atomic parameters (file comma.lamr, line 16)";
+    EXPECT_NE(r.screen.find(line), std::string::npos) << r.screen;
+    // the reader stopped before REPLACE_FILES: the numbered listing
+    EXPECT_NE(s.read("comma1.out").find(line), std::string::npos) << s.read("comma1.out");
+    EXPECT_FALSE(s.has("comma1.dat") || s.has("comma.dat"));
+}
