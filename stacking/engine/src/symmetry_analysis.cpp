@@ -120,8 +120,9 @@ bool draw_point(Engine_State& s, int& seed, int kind, int& h, int& k, double& l)
         if (within_angle(s, h, k, l)) return true;
     }
     say(s, " => ERROR: no trial point of the symmetry test lies within the sampling bounds");
-    say(s, format_line("(a,i3,a,i3,a,f6.2,a,f8.4,a)", {"    (h 0 to ", s.h_sample_max, ", k 0 to ", s.k_sample_max,
-                                                         ", l 0 to ", s.l_sample_max, " at", s.lambda1, " Angstroms)"}));
+    say(s, format_line("(a,i3,a,i3,a,f6.2,a,f8.4,a)",
+                       {"    (h 0 to ", s.h_sample_max, ", k 0 to ", s.k_sample_max, ", l 0 to ",
+                        s.l_sample_max, ", sampled at a wavelength of", s.lambda1, " Angstroms)"}));
     say(s, "    Check the cell and the wavelength, or give SYMM -1 to skip the test");
     return false;
 }

@@ -380,7 +380,8 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
         const std::string line = " => ERROR in " + trim(r.input_file) + ": " + trim(r.st->reader.err_mess);
         say(r, line);
         *r.listing << line << '\n';
-        if (std::string why; !Tessera::flush_output(r.listing_file, why)) say(r, " => " + Tessera::write_error_message(r.out_file, why));
+        if (std::string why; !Tessera::flush_output(r.listing_file, why))
+            say(r, " => " + Tessera::write_error_message(r.out_file, why));
         Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }

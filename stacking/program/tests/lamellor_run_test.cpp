@@ -80,15 +80,20 @@ std::string faulted(double alpha, const std::string& codes, const std::string& c
 // Cobalt layers (a = 2.507, spacing 2.0345) on two layer types, x-rays, 2theta 20 to 120: after either
 // type the next layer is shifted by +(1/3, 2/3) or -(1/3, 2/3); stay1 and stay2 are the probabilities that
 // the shift repeats after type 1 and after type 2 (0 and 0: hcp; a repeat is a deformation fault).
-std::string cobalt(const std::string& wavelength, double stay1, double stay2, const std::string& symm = "UNKNOWN",
-                   const std::string& cell = "2.507 2.507 2.0345") {
+std::string cobalt(const std::string& wavelength, double stay1, double stay2,
+                   const std::string& symm = "UNKNOWN", const std::string& cell = "2.507 2.507 2.0345") {
     auto p = [](double v) { return std::to_string(v); };
     return "TITLE\nFaulted cobalt layers\nINSTRUMENTAL\nRADIATION X-RAY\nWAVELENGTH " + wavelength +
-           "\nPSEUDO-VOIGT 0.02 -0.01 0.01 0.0 100000 100000\n 0 0 0 0 0 0\nSTRUCTURAL\nCELL " + cell + " 120\n 0 0 0 0\n"
-           "SYMM " + symm + "\nNLAYERS 2\nLWIDTH INFINITE\nLAYER 1\nLSYM NONE\nATOM Co 1 0 0 0 0.5 1\n 0 0 0 0 0\n"
-           "LAYER 2 = 1\nSTACKING\nRECURSIVE\nINFINITE\nTRANSITIONS\nLT " + p(stay1) + " 1/3 2/3 1\n 0 0 0 0\nLT " +
-           p(1 - stay1) + " 2/3 1/3 1\n 0 0 0 0\nLT " + p(1 - stay2) + " 1/3 2/3 1\n 0 0 0 0\nLT " + p(stay2) +
-           " 2/3 1/3 1\n 0 0 0 0\nCALCULATION\nSIMULATION\nPOWDER 20 120 0.02 ScaleF 1000000\nREPLACE_FILES\n";
+           "\nPSEUDO-VOIGT 0.02 -0.01 0.01 0.0 100000 100000\n 0 0 0 0 0 0\nSTRUCTURAL\nCELL " + cell +
+           " 120\n 0 0 0 0\n"
+           "SYMM " +
+           symm +
+           "\nNLAYERS 2\nLWIDTH INFINITE\nLAYER 1\nLSYM NONE\nATOM Co 1 0 0 0 0.5 1\n 0 0 0 0 0\n"
+           "LAYER 2 = 1\nSTACKING\nRECURSIVE\nINFINITE\nTRANSITIONS\nLT " +
+           p(stay1) + " 1/3 2/3 1\n 0 0 0 0\nLT " + p(1 - stay1) + " 2/3 1/3 1\n 0 0 0 0\nLT " +
+           p(1 - stay2) + " 1/3 2/3 1\n 0 0 0 0\nLT " + p(stay2) +
+           " 2/3 1/3 1\n 0 0 0 0\nCALCULATION\nSIMULATION\nPOWDER 20 120 0.02 ScaleF "
+           "1000000\nREPLACE_FILES\n";
 }
 
 // The numbers of a .dat powder file after its two header lines.
@@ -649,7 +654,10 @@ TEST(Lamellor, SimulatedCountsBeyondTheLargestInteger) {
 TEST(Lamellor, SymmetryTestRunsAtEveryWavelength) {
     Scratch s;
     const std::string hcp_laue = peer::co_hcp_laue, fcc_laue = peer::co_fcc_laue;
-    struct Model { double stay1, stay2; std::string laue; };
+    struct Model {
+        double stay1, stay2;
+        std::string laue;
+    };
     const Model models[] = {{0.0, 0.0, hcp_laue}, {0.1, 0.1, hcp_laue}, {0.1, 0.3, fcc_laue}};
     for (const char* lambda : {"1.54", "1.65", "1.70", "1.789", "2.29"}) {
         for (const Model& m : models) {
@@ -657,12 +665,14 @@ TEST(Lamellor, SymmetryTestRunsAtEveryWavelength) {
             s.write("co.lamr", cobalt(lambda, m.stay1, m.stay2));
             Result r = run({"co.lamr"});
             ASSERT_EQ(r.status, 0) << r.screen;
-            EXPECT_NE(r.screen.find(" => Diffraction point symmetry is " + m.laue + " "), std::string::npos) << r.screen;
+            EXPECT_NE(r.screen.find(" => Diffraction point symmetry is " + m.laue + " "), std::string::npos)
+                << r.screen;
         }
         s.write("declared.lamr", cobalt(lambda, 0.1, 0.1, hcp_laue));
         Result r = run({"declared.lamr"});
         ASSERT_EQ(r.status, 0) << r.screen;
-        EXPECT_NE(r.screen.find(" => The diffraction data fits the point group symmetry " + hcp_laue + "'"), std::string::npos)
+        EXPECT_NE(r.screen.find(" => The diffraction data fits the point group symmetry " + hcp_laue + "'"),
+                  std::string::npos)
             << r.screen;
     }
     // A cell of 7.5 Angstroms on layers 2.0 apart: at 1.54 the sphere reaches two rows along a and b but
@@ -670,7 +680,8 @@ TEST(Lamellor, SymmetryTestRunsAtEveryWavelength) {
     s.write("thin.lamr", cobalt("1.54", 0.1, 0.1, "UNKNOWN", "7.5 7.5 2.0"));
     Result r = run({"thin.lamr"});
     ASSERT_EQ(r.status, 0) << r.screen;
-    EXPECT_NE(r.screen.find(" => Diffraction point symmetry is " + hcp_laue + " "), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(" => Diffraction point symmetry is " + hcp_laue + " "), std::string::npos)
+        << r.screen;
 }
 
 // The peaks of hcp cobalt at each wavelength lie where Bragg's law puts them (numpy): the centroid within
