@@ -233,7 +233,7 @@ bool THRESH(Engine_State& s, bool& ok) {
     // zero in fewer than 1100 steps.
     for (int halvings = 0; h_max < 2 || k_max < 2 || l_max < 1; ++halvings) {
         if (halvings == 1100 || !(s.lambda1 > 0.0)) {
-            say(s, " ERROR in THRESH: no wavelength reaches two reciprocal-lattice rows along a and b");
+            say(s, " ERROR in THRESH: no wavelength reaches two reciprocal-lattice rows along a and b and one along c");
             ok = false;
             return false;
         }
