@@ -107,6 +107,18 @@ std::vector<double> dat_values(const std::string& text) {
     return v;
 }
 
+// The centroid of a pattern from x0 by step over the 0.3 degrees either side of t (NaN when it is empty).
+double centroid(const std::vector<double>& y, double x0, double step, double t) {
+    double sx = 0, sy = 0;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        const double x = x0 + step * double(i);
+        if (std::abs(x - t) > 0.3) continue;
+        sx += x * y[i];
+        sy += y[i];
+    }
+    return sy > 0.0 ? sx / sy : std::nan("");
+}
+
 } // namespace
 
 TEST(Lamellor, NamesAndExitStatus) {
@@ -196,15 +208,7 @@ TEST(Lamellor, PeaksLieAtTheirBraggAngles) {
     for (const auto& p : peer::hcp_peaks) {
         if (p.two_theta < 36.0 || std::abs(p.two_theta - 41.6833) < 0.01 || std::abs(p.two_theta - 76.0842) < 0.01)
             continue;
-        double sx = 0, sy = 0;
-        for (std::size_t i = 0; i < y.size(); ++i) {
-            const double x = 35.0 + 0.02 * double(i);
-            if (std::abs(x - p.two_theta) > 0.3) continue;
-            sx += x * y[i];
-            sy += y[i];
-        }
-        ASSERT_GT(sy, 0.0) << p.two_theta;
-        EXPECT_NEAR(sx / sy, p.two_theta, 0.004);
+        EXPECT_NEAR(centroid(y, 35.0, 0.02, p.two_theta), p.two_theta, 0.004);
     }
 }
 
@@ -699,15 +703,8 @@ TEST(Lamellor, CobaltPeaksLieAtTheirBraggAnglesAtEveryWavelength) {
         const std::vector<double> y = dat_values(s.read("hcp.dat"));
         ASSERT_EQ(y.size(), 5001u);
         for (const auto& p : set.peaks) {
-            double sx = 0, sy = 0;
-            for (std::size_t i = 0; i < y.size(); ++i) {
-                const double x = 20.0 + 0.02 * double(i);
-                if (std::abs(x - p.two_theta) > 0.3) continue;
-                sx += x * y[i];
-                sy += y[i];
-            }
-            ASSERT_GT(sy, 0.0) << p.two_theta;
-            EXPECT_NEAR(sx / sy, p.two_theta, p.l == 0.0 ? 0.011 : 0.004) << p.h << " " << p.k << " " << p.l;
+            EXPECT_NEAR(centroid(y, 20.0, 0.02, p.two_theta), p.two_theta, p.l == 0.0 ? 0.011 : 0.004)
+                << p.h << " " << p.k << " " << p.l;
         }
     }
 }
