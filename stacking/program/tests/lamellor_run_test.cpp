@@ -3,6 +3,7 @@
 // file, several observed streaks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -594,12 +595,14 @@ std::string fcc(const std::string& width, const std::string& scale) {
 
 // A fault-free fcc stacking with finite layer widths: the 111 and 222 lines (which hold the 0 0 l rows)
 // get a high-angle tail, 200 none, as the DIFFaX routines of the GSAS-II peer give them on the same model
-// (tools/stacking_peers/fcc_width_tails.py: share of the line's area 0.2 to 1.0 degrees below and above).
+// (tools/stacking_peers/fcc_width_tails.py: share of the line's area 0.205 to 0.995 degrees below and above
+// its centroid, which no convention of placing a bin's integral and no step of a one-sided line's maximum
+// moves).
 TEST(Lamellor, LayerWidthTailsAsThePeerGivesThem) {
     struct Line { double two_theta, below, above; };
     struct Case { int width; Line lines[3]; };
-    const Case cases[] = {{500, {{44.33, 10.46, 13.96}, {51.66, 10.30, 9.89}, {97.99, 10.41, 14.25}}},
-                          {5000, {{44.33, 0.34, 7.36}, {51.66, 0.53, 0.49}, {97.99, 0.47, 7.59}}}};
+    const Case cases[] = {{500, {{44.33, 11.79, 12.75}, {51.66, 10.11, 10.09}, {97.99, 11.90, 12.88}}},
+                          {5000, {{44.33, 0.46, 6.56}, {51.66, 0.52, 0.49}, {97.99, 0.63, 6.52}}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         Scratch s;
@@ -608,8 +611,9 @@ TEST(Lamellor, LayerWidthTailsAsThePeerGivesThem) {
         ASSERT_EQ(run({"fcc.lamr"}).status, 0);
         const std::vector<double> y = dat_values(s.read("fcc.dat"));
         ASSERT_EQ(y.size(), 6001u);
-        auto x = [](std::size_t i) { return 40.0 + 0.01 * double(i); };
-        // windows in whole steps from the maximum, as the peer script counts them
+        const double step = 0.01;
+        auto x = [&](std::size_t i) { return 40.0 + step * double(i); };
+        // the base level in whole steps from the maximum, as the peer script takes it
         auto mean = [&](long top, long a, long b) {
             double sum = 0;
             for (long m = a; m <= b; ++m) sum += y[std::size_t(top + m)];
@@ -622,15 +626,22 @@ TEST(Lamellor, LayerWidthTailsAsThePeerGivesThem) {
                 if (std::abs(x(i) - l.two_theta) < 1.5 && (top < 0 || y[i] > y[std::size_t(top)])) top = long(i);
             ASSERT_TRUE(top >= 159 && top + 159 < long(y.size()));
             const double base = std::min(mean(top, -159, -141), mean(top, 141, 159));
-            double total = 0, below = 0, above = 0;
-            for (long m = -99; m <= 99; ++m) {
-                const double v = y[std::size_t(top + m)] - base;
-                total += v;
-                if (m <= -21) below += v;
-                if (m >= 21) above += v;
-            }
-            EXPECT_NEAR(100 * below / total, l.below, 0.3);
-            EXPECT_NEAR(100 * above / total, l.above, 0.3);
+            // the sum of the points over [a, b], each by the fraction of its step inside
+            auto window = [&](double a, double b, bool moment) {
+                double sum = 0;
+                for (long i = top - 120; i <= top + 120; ++i) {
+                    const double xi = x(std::size_t(i));
+                    const double inside = std::clamp(std::min(xi + step / 2, b) - std::max(xi - step / 2, a), 0.0, step) / step;
+                    sum += inside * (y[std::size_t(i)] - base) * (moment ? xi : 1.0);
+                }
+                return sum;
+            };
+            double centre = x(std::size_t(top));
+            for (int pass = 0; pass < 3; ++pass)
+                centre = window(centre - 0.995, centre + 0.995, true) / window(centre - 0.995, centre + 0.995, false);
+            const double total = window(centre - 0.995, centre + 0.995, false);
+            EXPECT_NEAR(100 * window(centre - 0.995, centre - 0.205, false) / total, l.below, 0.2);
+            EXPECT_NEAR(100 * window(centre + 0.205, centre + 0.995, false) / total, l.above, 0.2);
         }
     }
 }
