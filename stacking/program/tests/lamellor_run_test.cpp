@@ -197,9 +197,10 @@ TEST(Lamellor, IdealCrystalSimulatedAsCctbxComputes) {
     }
 }
 
-// The peaks sit where cctbx puts them: the centroid (within 0.3 degrees) of each peak with l != 0 lies
-// within 0.004 degrees of its 2theta at a step of 0.02 (the integral of a bin kept at the bin's left
-// edge put them 0.009 to 0.013 low). The l = 0 peaks, (100) and (110), carry the rod's one-sided tail.
+// The peaks sit where cctbx puts them: the centroid (within 0.3 degrees) of each peak lies within 0.004
+// degrees of its 2theta at a step of 0.02 (the integral of a bin kept at the bin's left edge put them
+// 0.009 to 0.013 low; kept at the bin's centre, the l = 0 peaks (100) and (110), which lie wholly at
+// their rod's start, came out half a step high).
 TEST(Lamellor, PeaksLieAtTheirBraggAngles) {
     Scratch s;
     s.write("hcp.lamr", hcp("REPLACE_FILES\n"));
@@ -207,8 +208,7 @@ TEST(Lamellor, PeaksLieAtTheirBraggAngles) {
     const std::vector<double> y = dat_values(s.read("hcp.dat"));
     ASSERT_EQ(y.size(), 2751u);
     for (const auto& p : peer::hcp_peaks) {
-        if (p.two_theta < 36.0 || std::abs(p.two_theta - 41.6833) < 0.01 || std::abs(p.two_theta - 76.0842) < 0.01)
-            continue;
+        if (p.two_theta < 36.0) continue;
         EXPECT_NEAR(centroid(y, 35.0, 0.02, p.two_theta), p.two_theta, 0.004);
     }
 }
@@ -700,8 +700,8 @@ TEST(Lamellor, SymmetryTestRunsAtEveryWavelength) {
 }
 
 // The peaks of hcp cobalt at each wavelength lie where Bragg's law puts them (numpy): the centroid within
-// 0.3 degrees of each peak with l != 0 within 0.004 degrees of its 2theta; the hk0 peaks, which begin at
-// their Bragg angle with the one-sided start of the rod, within half the 0.02 step.
+// 0.3 degrees of each peak within 0.004 degrees of its 2theta, the hk0 peaks too, which lie wholly in the
+// first bin of their rod, at its left edge.
 TEST(Lamellor, CobaltPeaksLieAtTheirBraggAnglesAtEveryWavelength) {
     Scratch s;
     for (const auto& set : peer::co_hcp_peaks) {
@@ -714,7 +714,7 @@ TEST(Lamellor, CobaltPeaksLieAtTheirBraggAnglesAtEveryWavelength) {
         const std::vector<double> y = dat_values(s.read("hcp.dat"));
         ASSERT_EQ(y.size(), 5001u);
         for (const auto& p : set.peaks) {
-            EXPECT_NEAR(centroid(y, 20.0, 0.02, p.two_theta), p.two_theta, p.l == 0.0 ? 0.011 : 0.004)
+            EXPECT_NEAR(centroid(y, 20.0, 0.02, p.two_theta), p.two_theta, 0.004)
                 << p.h << " " << p.k << " " << p.l;
         }
     }
