@@ -720,6 +720,44 @@ TEST(Lamellor, CobaltPeaksLieAtTheirBraggAnglesAtEveryWavelength) {
     }
 }
 
+// The streak (1 0 l) of hcp cobalt, unbroadened, from l = 0 to 2 in steps of 0.02: each peak's centroid
+// (the points within 0.1 of it) lies within 0.002 of its l (numpy's list), at every wavelength; a point
+// holding the step that starts at it put them half a step low.
+TEST(Lamellor, CobaltStreakPeaksLieAtTheirL) {
+    Scratch s;
+    for (const auto& set : peer::co_hcp_peaks) {
+        std::ostringstream w;
+        w << set.wavelength;
+        SCOPED_TRACE(w.str());
+        std::string text = cobalt(w.str(), 0.0, 0.0);
+        const std::string powder = "POWDER 20 120 0.02 ScaleF 1000000\n";
+        text.replace(text.find(powder), powder.size(), "STREAK 1 1 0 0 2 0.02\nUNBROADEN\n");
+        s.write("streak.lamr", text);
+        ASSERT_EQ(run({"streak.lamr"}).status, 0);
+        std::istringstream in(s.read("streak.dat"));
+        std::string line;
+        for (int i = 0; i < 6; ++i) std::getline(in, line);
+        std::vector<double> y;
+        for (double v; in >> v;) y.push_back(v);
+        ASSERT_EQ(y.size(), 101u);
+        int peaks = 0;
+        for (const auto& p : set.peaks) {
+            if (p.h != 1 || p.k != 0 || p.l == 0.0) continue;
+            ++peaks;
+            double sx = 0, sy = 0;
+            for (std::size_t i = 0; i < y.size(); ++i) {
+                const double l = 0.02 * double(i);
+                if (std::abs(l - p.l) > 0.1) continue;
+                sx += l * y[i];
+                sy += y[i];
+            }
+            ASSERT_GT(sy, 0.0) << p.l;
+            EXPECT_NEAR(sx / sy, p.l, 0.002) << p.l;
+        }
+        EXPECT_GE(peaks, 1);
+    }
+}
+
 // A decimal comma in an atom's Biso is refused with the file and the line, on the terminal and in the
 // listing, never read as B 0 and occupancy 5.
 TEST(Lamellor, DecimalCommaInAnAtomIsRefused) {
