@@ -1,6 +1,7 @@
 // GLQ16 and AGLQ16 along one reciprocal row.
 #include "stacking/engine/l_integration.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "stacking/engine/message_lines.hpp"
@@ -20,9 +21,10 @@ namespace {
 void interval_line(Engine_State& s, int h, int k, double a, double b) {
     say_format(s, "(1x,a,i4,a,i4,a,g12.5,a,g12.5)", {"h = ", h, ", k = ", k, ", l0 = ", a, ", l1 = ", b});
 }
-} // namespace
 
-double GLQ16(Engine_State& s, int h, int k, double a, double b, bool& ok) {
+// The 16-point rule; with theta_moment, the integral of I(l) theta(l) over [a, b] from the same nodes is
+// added to it (theta the Bragg angle of (h, k, l)).
+double glq16_rule(Engine_State& s, int h, int k, double a, double b, bool& ok, double* theta_moment) {
     if (a > b) {
         ok = false;
         say(s, " GLQ16: Illegal integration interval!");
@@ -79,18 +81,28 @@ double GLQ16(Engine_State& s, int h, int k, double a, double b, bool& ok) {
     double sum = 0.0;
     for (int j = 1; j <= 8; ++j)
         sum += glq16_w[static_cast<std::size_t>(j - 1)] * (I[static_cast<std::size_t>(j - 1)] + I[static_cast<std::size_t>(16 - j)]);
+    if (theta_moment) {
+        const double hk = h * h * s.a0 + k * k * s.b0 + h * k * s.d0;
+        auto theta = [&](std::size_t q) {
+            return std::asin(std::min(1.0, s.lambda1 / 2.0 * std::sqrt(std::max(0.0, hk + node[q] * node[q] * s.c0))));
+        };
+        double m = 0.0;
+        for (std::size_t j = 0; j < 8; ++j)
+            m += glq16_w[j] * (I[j] * theta(j) + I[15 - j] * theta(15 - j));
+        *theta_moment += c1 * m;
+    }
     return c1 * sum;
 }
 
-double AGLQ16(Engine_State& s, int h, int k, double a, double b, bool& ok) {
+double aglq16_rule(Engine_State& s, int h, int k, double a, double b, bool& ok, double* theta_moment) {
     constexpr double eps = 5.0e-4;
     constexpr int max_triples = 66;
     struct Triple {
-        double upper, mid, right;
+        double upper, mid, right, right_moment;
     };
     std::array<Triple, max_triples> stack{};
     int depth = 0;
-    double lo = a, hi = b, total = 0.0, mid = 0.0;
+    double lo = a, hi = b, total = 0.0, mid = 0.0, moment = 0.0;
     bool overflow_written = false;
     auto fail = [&](double l1, double l2) {
         say(s, " GLQ16 returned an error to AGLQ16.");
@@ -98,16 +110,17 @@ double AGLQ16(Engine_State& s, int h, int k, double a, double b, bool& ok) {
         ok = false;
         return 0.0;
     };
-    double whole = GLQ16(s, h, k, a, b, ok);
+    double whole = glq16_rule(s, h, k, a, b, ok, nullptr);
     if (!ok) return fail(a, b);
     // the depth bound alone would allow 2^66 intervals: past max_intervals the estimates stand as in an
     // overflow of the stack
     constexpr long max_intervals = 1000000;
     for (long intervals = 0;; ++intervals) {
         mid = (lo + hi) / 2.0;
-        const double s1 = GLQ16(s, h, k, lo, mid, ok);
+        double m1 = 0.0, m2 = 0.0;
+        const double s1 = glq16_rule(s, h, k, lo, mid, ok, theta_moment ? &m1 : nullptr);
         if (!ok) return fail(lo, mid);
-        const double s2 = GLQ16(s, h, k, mid, hi, ok);
+        const double s2 = glq16_rule(s, h, k, mid, hi, ok, theta_moment ? &m2 : nullptr);
         if (!ok) return fail(lo, mid);
         const double sum = s1 + s2;
         const bool accept = std::abs(sum - whole) <= std::max(eps, eps * std::abs(sum));
@@ -119,16 +132,22 @@ double AGLQ16(Engine_State& s, int h, int k, double a, double b, bool& ok) {
                 say(s, depth == max_triples ? " Stack overflow in AGLQ16." : " Interval limit reached in AGLQ16.");
             overflow_written = true;
             total += sum;
-            while (depth > 0) total += stack[static_cast<std::size_t>(--depth)].right;
+            moment += m1 + m2;
+            while (depth > 0) {
+                const Triple& t = stack[static_cast<std::size_t>(--depth)];
+                total += t.right;
+                moment += t.right_moment;
+            }
             break;
         }
         if (!accept) {
-            stack[static_cast<std::size_t>(depth++)] = {hi, mid, s2};
+            stack[static_cast<std::size_t>(depth++)] = {hi, mid, s2, m2};
             hi = mid;
             whole = s1;
             continue;
         }
         total += sum;
+        moment += m1 + m2;
         if (depth == 0) break;
         const Triple t = stack[static_cast<std::size_t>(--depth)];
         lo = t.mid;
@@ -136,7 +155,18 @@ double AGLQ16(Engine_State& s, int h, int k, double a, double b, bool& ok) {
         whole = t.right;
     }
     ok = true;
+    if (theta_moment) *theta_moment += moment;
     return total;
+}
+} // namespace
+
+double GLQ16(Engine_State& s, int h, int k, double a, double b, bool& ok) { return glq16_rule(s, h, k, a, b, ok, nullptr); }
+double GLQ16_Theta_Moment(Engine_State& s, int h, int k, double a, double b, bool& ok, double& theta_moment) {
+    return glq16_rule(s, h, k, a, b, ok, &theta_moment);
+}
+double AGLQ16(Engine_State& s, int h, int k, double a, double b, bool& ok) { return aglq16_rule(s, h, k, a, b, ok, nullptr); }
+double AGLQ16_Theta_Moment(Engine_State& s, int h, int k, double a, double b, bool& ok, double& theta_moment) {
+    return aglq16_rule(s, h, k, a, b, ok, &theta_moment);
 }
 
 } // namespace stacking

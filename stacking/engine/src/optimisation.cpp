@@ -227,19 +227,23 @@ bool THRESH(Engine_State& s, bool& ok) {
         const double v = t / (s.lambda1 * std::sqrt(r0));
         return v > 1.0e6 ? 1000000 : static_cast<int>(v);
     };
-    int h_max = bound(s.a0), k_max = bound(s.b0);
-    // a finite double halves to zero in fewer than 1100 steps
-    for (int halvings = 0; h_max < 2 || k_max < 2; ++halvings) {
+    int h_max = bound(s.a0), k_max = bound(s.b0), l_max = bound(s.c0);
+    // The sphere must also reach l = 1: with l bounded by 0 the symmetry tests, which need l away from 0,
+    // would find no trial point for layers thinner than the wavelength allows. A finite double halves to
+    // zero in fewer than 1100 steps.
+    for (int halvings = 0; h_max < 2 || k_max < 2 || l_max < 1; ++halvings) {
         if (halvings == 1100 || !(s.lambda1 > 0.0)) {
-            say(s, " ERROR in THRESH: no wavelength reaches two reciprocal-lattice rows along a and b");
+            say(s, " ERROR in THRESH: no wavelength reaches two reciprocal-lattice rows along a and b and one along c");
             ok = false;
             return false;
         }
         s.lambda1 /= 2.0;
         h_max = bound(s.a0);
         k_max = bound(s.b0);
+        l_max = bound(s.c0);
     }
-    s.l_sample_max = std::min(10.0, static_cast<double>(bound(s.c0)));
+    s.sample_lambda = s.lambda1;
+    s.l_sample_max = std::min(10.0, static_cast<double>(l_max));
     s.h_sample_max = std::min(h_max, 10);
     s.k_sample_max = std::min(k_max, 10);
     int seed = -1;

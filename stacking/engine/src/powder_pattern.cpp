@@ -52,6 +52,11 @@ bool GETSPC(Engine_State& s, Quadrature FN) {
         return std::sqrt(std::max(0.0, (q * q - S) / s.c0));
     };
     const double rs = std::sqrt(s.a0 * s.b0 - s.d0 * s.d0 / 4.0);
+    // Each bin's integral with its first moment in theta, to place it.
+    auto integrate = [&](int h, int k, double lo, double up, bool& qok, double& moment) {
+        return s.l_periodic || FN != GLQ16 ? AGLQ16_Theta_Moment(s, h, k, lo, up, qok, moment)
+                                           : GLQ16_Theta_Moment(s, h, k, lo, up, qok, moment);
+    };
     constexpr double tol = 0.001;
     // Long patterns (narrow layers, fine steps) say how far they are, every few seconds.
     const auto started = std::chrono::steady_clock::now();
@@ -113,7 +118,8 @@ bool GETSPC(Engine_State& s, Quadrature FN) {
                 const double delta = std::min(theta_max - th, s.d_theta);
                 const double up = l_of(th + delta, S);
                 bool qok = true;
-                const double x = s.l_periodic ? AGLQ16(s, h, k, lo, up, qok) : FN(s, h, k, lo, up, qok);
+                double moment = 0.0;
+                const double x = integrate(h, k, lo, up, qok, moment);
                 if (!qok) {
                     say(s, " GLQ16 returned error in GETSPC.");
                     return false;
@@ -134,11 +140,13 @@ bool GETSPC(Engine_State& s, Quadrature FN) {
                     if (on_edge) value *= s.edge_weight;
                 }
                 Record_Bragg_Position(s, h, k, up);
-                // The bin's integral belongs at its centre, which lies between grid points: it is shared
-                // between the two points around it by distance, keeping its area and its position (at
-                // the bin's left edge the peaks came out up to half a step low). A share past the grid
-                // is not stored.
-                const double at = (tm - theta_min) / s.d_theta + 1.0;
+                // The bin's integral belongs at its centroid in theta, not at the bin's centre: a sharp
+                // hk0 peak lies wholly at l ~ 0, the rod's start and its first bin's left edge (l < 0,
+                // folded in by the factor 2, meets the sphere at the same angles), and came out half a
+                // step high. It is shared between the two grid points around it by distance, keeping its
+                // area and its position. A share past the grid is not stored.
+                const double centroid = x > 0.0 && std::isfinite(moment / x) ? std::clamp(moment / x, th, th + delta) : tm;
+                const double at = (centroid - theta_min) / s.d_theta + 1.0;
                 const int i1 = static_cast<int>(std::floor(at));
                 const double f = at - i1;
                 for (const auto& [index, share] : {std::pair{i1, 1.0 - f}, std::pair{i1 + 1, f}}) {

@@ -60,8 +60,9 @@ void Scan_Streak(Engine_State& s, Quadrature FN, bool& ok) {
             return;
         }
         for (int i = 0; i < n; ++i) {
-            const double a = l0 + i * dl, b = a + dl;
-            const double lm = a + dl / 2.0;
+            // The point l0 + i dl holds the step centred on it (a step starting there put every peak
+            // half a step low, and the last step past l1).
+            const double lm = l0 + i * dl, a = lm - dl / 2.0, b = a + dl;
             const std::size_t at = static_cast<std::size_t>(first + i);
             const double x = s.lambda1 * std::sqrt(std::max(Q2(lm), 0.0)) / 2.0;
             if (x > 1.0 || (skip_origin && std::min(a, b) <= 0.0 && std::max(a, b) >= 0.0)) {

@@ -1,6 +1,8 @@
 // Diffraction-symmetry analysis over random trial points. Every trial point is drawn within the
-// sampling bounds and below the sampling angle; the draws are capped so that a model whose bounds admit
-// no such point fails instead of drawing for ever.
+// sampling bounds and below the sampling angle at the wavelength those bounds were derived at, which
+// THRESH halves until the sphere reaches two rows along a and b (at the user's wavelength, Co K-alpha on
+// a cobalt layer, the sphere holds no row at all); the draws are capped so that bounds set by hand that
+// admit no such point fail instead of drawing for ever.
 #include "stacking/engine/symmetry_analysis.hpp"
 
 #include <array>
@@ -23,6 +25,19 @@ const char* const symbols[12] = {"", "-1", "2/M(1)", "2/M(2)", "MMM", "-3", "-3M
 bool right_angle(const Engine_State& s) { return std::abs(s.cell_gamma - s.pi / 2.0) < 1.0e-6 * s.pi / 2.0; }
 bool hexagonal(const Engine_State& s) { return std::abs(s.cell_gamma - 2.0 * s.pi / 3.0) < 1.0e-6 * 2.0 * s.pi / 3.0; }
 bool a_equals_b(const Engine_State& s) { return std::abs(s.cell_a - s.cell_b) <= 5.0e-7 * (s.cell_a + s.cell_b); }
+
+// The tests sample, and compute their intensities, at the wavelength of the sampling bounds, as THRESH
+// did for the threshold they are compared with.
+struct At_Sampling_Wavelength {
+    Engine_State& s;
+    double saved;
+    explicit At_Sampling_Wavelength(Engine_State& e) : s(e), saved(e.lambda1) {
+        if (e.sample_lambda > 0.0) e.lambda1 = e.sample_lambda;
+    }
+    ~At_Sampling_Wavelength() { s.lambda1 = saved; }
+    At_Sampling_Wavelength(const At_Sampling_Wavelength&) = delete;
+    At_Sampling_Wavelength& operator=(const At_Sampling_Wavelength&) = delete;
+};
 
 bool within_angle(const Engine_State& s, int h, int k, double l) {
     const double Q2 = Q2_At(s, h, k, l);
@@ -105,6 +120,10 @@ bool draw_point(Engine_State& s, int& seed, int kind, int& h, int& k, double& l)
         if (within_angle(s, h, k, l)) return true;
     }
     say(s, " => ERROR: no trial point of the symmetry test lies within the sampling bounds");
+    say(s, format_line("(a,i3,a,i3,a,f6.2,a,f8.4,a)",
+                       {"    (h 0 to ", s.h_sample_max, ", k 0 to ", s.k_sample_max, ", l 0 to ",
+                        s.l_sample_max, ", sampled at a wavelength of", s.lambda1, " Angstroms)"}));
+    say(s, "    Check the cell and the wavelength, or give SYMM -1 to skip the test");
     return false;
 }
 
@@ -123,6 +142,7 @@ std::string Point_Group_Symbol(int code) {
 bool TST_ROT(Engine_State& s, int n, int& seed, bool& ok) {
     if (n != 2 && n != 3 && n != 4) return false;
     if (s.n_sym_trials < 1) return false;
+    const At_Sampling_Wavelength at(s);
     bool all = true;
     for (int t = 0; t < s.n_sym_trials; ++t) {
         int h = 0, k = 0;
@@ -151,6 +171,7 @@ bool TST_MIR(Engine_State& s, int plane, int& seed, bool& ok) {
     const bool hex = std::abs(s.cell_gamma - 2.0 * s.pi / 3.0) < 5.0e-4 * 2.0 * s.pi / 3.0;
     if (!right && !hex) return false;
     if (s.n_sym_trials < 1) return false;
+    const At_Sampling_Wavelength at(s);
     bool all = true;
     for (int t = 0; t < s.n_sym_trials; ++t) {
         int h = 0, k = 0;

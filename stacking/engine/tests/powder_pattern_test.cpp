@@ -171,6 +171,31 @@ TEST(SymmetryAnalysis, WithoutTrialsNothingIsSampled) {
     EXPECT_EQ(f.text(), "");
 }
 
+// Bounds that admit no trial point (set by hand: the set-up's own always reach l = 1) are refused with the
+// bounds, the wavelength and what to change; the user's wavelength is left as it was.
+TEST(SymmetryAnalysis, BoundsAdmittingNoPointAreRefused) {
+    Fixture f(2);
+    hcp(f, 10);
+    ASSERT_TRUE(Prepare_Calculation(f.s)) << f.text();
+    const double lambda = f.s.lambda1;
+    EXPECT_GE(f.s.l_sample_max, 1.0);
+    EXPECT_LE(f.s.sample_lambda, lambda);
+    f.s.l_sample_max = 0.0;
+    int seed = -1;
+    bool ok = true;
+    EXPECT_FALSE(TST_ROT(f.s, 2, seed, ok));
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(f.s.lambda1, lambda);
+    const std::string t = f.text();
+    EXPECT_NE(
+        t.find(" => ERROR: no trial point of the symmetry test lies within the sampling bounds\n    (h 0 to"),
+        std::string::npos)
+        << t;
+    EXPECT_NE(t.find("    Check the cell and the wavelength, or give SYMM -1 to skip the test"),
+              std::string::npos)
+        << t;
+}
+
 TEST(Broadening, GaussianAndLorentzianOfOnePoint) {
     for (int type : {1, 2}) {
         SCOPED_TRACE(type);

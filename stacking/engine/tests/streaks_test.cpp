@@ -53,12 +53,13 @@ TEST(Streaks, IntervalsAndTheirMidpoints) {
     ASSERT_TRUE(ok) << f.text();
     EXPECT_EQ(f.s.n_points, 11);
     EXPECT_EQ(f.s.streak_points[1], 12);
-    EXPECT_NEAR(f.s.streak_two_theta[1], two_theta(f.s, 1, 0, 0.05), 1e-4);
-    EXPECT_NEAR(f.s.streak_two_theta[11], two_theta(f.s, 1, 0, 1.05), 1e-4);
-    // X-rays carry the polarisation factor of the midpoint.
+    // Each point holds the step centred on it, l0 and l1 included.
+    EXPECT_NEAR(f.s.streak_two_theta[1], two_theta(f.s, 1, 0, 0.0), 1e-4);
+    EXPECT_NEAR(f.s.streak_two_theta[11], two_theta(f.s, 1, 0, 1.0), 1e-4);
+    // X-rays carry the polarisation factor of the point.
     bool qok = true;
-    const double bare = GLQ16(f.s, 1, 0, 0.3, 0.4, qok);
-    const double th = two_theta(f.s, 1, 0, 0.35) / f.s.rad2deg;
+    const double bare = GLQ16(f.s, 1, 0, 0.25, 0.35, qok);
+    const double th = two_theta(f.s, 1, 0, 0.3) / f.s.rad2deg;
     EXPECT_NEAR(f.s.raw_spectrum[4], bare * 0.5 * (1.0 + std::pow(std::cos(th), 2)), 1e-9 * bare);
     const std::vector<double> up(f.s.raw_spectrum.begin() + 1, f.s.raw_spectrum.begin() + 12);
     // The same rod scanned downwards: each interval with its limits exchanged, in scan order.
@@ -68,8 +69,7 @@ TEST(Streaks, IntervalsAndTheirMidpoints) {
     ASSERT_TRUE(ok) << g.text();
     EXPECT_NE(g.text().find(" => l0 is greater than l1. -ve dl assumed"), std::string::npos);
     EXPECT_EQ(g.s.n_points, 11);
-    EXPECT_NEAR(g.s.raw_spectrum[1], up[9], 1e-9 * up[9]);
-    EXPECT_NEAR(g.s.raw_spectrum[10], up[0], 1e-9 * up[0]);
+    for (std::size_t i = 1; i <= 11; ++i) EXPECT_NEAR(g.s.raw_spectrum[i], up[11 - i], 1e-9 * up[11 - i]) << i;
 }
 
 TEST(Streaks, CorrectedStepsAndLimits) {
@@ -84,7 +84,10 @@ TEST(Streaks, CorrectedStepsAndLimits) {
     Scan_Streak(e.s, GLQ16, ok);
     ASSERT_TRUE(ok);
     EXPECT_NE(e.text().find(" => Origin will be skipped."), std::string::npos);
+    // only the point at the origin, whose step holds l = 0
     EXPECT_EQ(e.s.raw_spectrum[6], 0.0);
+    EXPECT_GT(e.s.raw_spectrum[5], 0.0);
+    EXPECT_GT(e.s.raw_spectrum[7], 0.0);
     EXPECT_GT(e.s.raw_spectrum[1], 0.0);
     for (int i = 1; i <= e.s.n_points; ++i) EXPECT_TRUE(std::isfinite(e.s.raw_spectrum[static_cast<std::size_t>(i)]));
     Fixture big(2);

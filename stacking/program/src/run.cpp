@@ -376,7 +376,12 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
     r.listing = &r.listing_file;
     stacking::Write_Lamellor_Banner(*r.listing);
     if (r.st->reader.err_flag) {
-        say(r, " => ERROR in " + trim(r.input_file) + ": " + trim(r.st->reader.err_mess));
+        // in the listing too, so that it says why it stops after the banner
+        const std::string line = " => ERROR in " + trim(r.input_file) + ": " + trim(r.st->reader.err_mess);
+        say(r, line);
+        *r.listing << line << '\n';
+        if (std::string why; !Tessera::flush_output(r.listing_file, why))
+            say(r, " => " + Tessera::write_error_message(r.out_file, why));
         Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }

@@ -3,12 +3,14 @@
 // file, several observed streaks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "co_layer_peers.hpp"
 #include "hcp_peaks.hpp"
 #include "stacking/program/input_file.hpp"
 #include "stacking/program/lamellor_run.hpp"
@@ -76,6 +78,25 @@ std::string faulted(double alpha, const std::string& codes, const std::string& c
            " 0 0 0\nCALCULATION\n" + calculation;
 }
 
+// Cobalt layers (a = 2.507, spacing 2.0345) on two layer types, x-rays, 2theta 20 to 120: after either
+// type the next layer is shifted by +(1/3, 2/3) or -(1/3, 2/3); stay1 and stay2 are the probabilities that
+// the shift repeats after type 1 and after type 2 (0 and 0: hcp; a repeat is a deformation fault).
+std::string cobalt(const std::string& wavelength, double stay1, double stay2,
+                   const std::string& symm = "UNKNOWN", const std::string& cell = "2.507 2.507 2.0345") {
+    auto p = [](double v) { return std::to_string(v); };
+    return "TITLE\nFaulted cobalt layers\nINSTRUMENTAL\nRADIATION X-RAY\nWAVELENGTH " + wavelength +
+           "\nPSEUDO-VOIGT 0.02 -0.01 0.01 0.0 100000 100000\n 0 0 0 0 0 0\nSTRUCTURAL\nCELL " + cell +
+           " 120\n 0 0 0 0\n"
+           "SYMM " +
+           symm +
+           "\nNLAYERS 2\nLWIDTH INFINITE\nLAYER 1\nLSYM NONE\nATOM Co 1 0 0 0 0.5 1\n 0 0 0 0 0\n"
+           "LAYER 2 = 1\nSTACKING\nRECURSIVE\nINFINITE\nTRANSITIONS\nLT " +
+           p(stay1) + " 1/3 2/3 1\n 0 0 0 0\nLT " + p(1 - stay1) + " 2/3 1/3 1\n 0 0 0 0\nLT " +
+           p(1 - stay2) + " 1/3 2/3 1\n 0 0 0 0\nLT " + p(stay2) +
+           " 2/3 1/3 1\n 0 0 0 0\nCALCULATION\nSIMULATION\nPOWDER 20 120 0.02 ScaleF "
+           "1000000\nREPLACE_FILES\n";
+}
+
 // The numbers of a .dat powder file after its two header lines.
 std::vector<double> dat_values(const std::string& text) {
     std::istringstream in(text);
@@ -85,6 +106,18 @@ std::vector<double> dat_values(const std::string& text) {
     std::vector<double> v;
     for (double x; in >> x;) v.push_back(x);
     return v;
+}
+
+// The centroid of a pattern from x0 by step over the 0.3 degrees either side of t (NaN when it is empty).
+double centroid(const std::vector<double>& y, double x0, double step, double t) {
+    double sx = 0, sy = 0;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        const double x = x0 + step * double(i);
+        if (std::abs(x - t) > 0.3) continue;
+        sx += x * y[i];
+        sy += y[i];
+    }
+    return sy > 0.0 ? sx / sy : std::nan("");
 }
 
 } // namespace
@@ -164,9 +197,10 @@ TEST(Lamellor, IdealCrystalSimulatedAsCctbxComputes) {
     }
 }
 
-// The peaks sit where cctbx puts them: the centroid (within 0.3 degrees) of each peak with l != 0 lies
-// within 0.004 degrees of its 2theta at a step of 0.02 (the integral of a bin kept at the bin's left
-// edge put them 0.009 to 0.013 low). The l = 0 peaks, (100) and (110), carry the rod's one-sided tail.
+// The peaks sit where cctbx puts them: the centroid (within 0.3 degrees) of each peak lies within 0.004
+// degrees of its 2theta at a step of 0.02 (the integral of a bin kept at the bin's left edge put them
+// 0.009 to 0.013 low; kept at the bin's centre, the l = 0 peaks (100) and (110), which lie wholly at
+// their rod's start, came out half a step high).
 TEST(Lamellor, PeaksLieAtTheirBraggAngles) {
     Scratch s;
     s.write("hcp.lamr", hcp("REPLACE_FILES\n"));
@@ -174,17 +208,8 @@ TEST(Lamellor, PeaksLieAtTheirBraggAngles) {
     const std::vector<double> y = dat_values(s.read("hcp.dat"));
     ASSERT_EQ(y.size(), 2751u);
     for (const auto& p : peer::hcp_peaks) {
-        if (p.two_theta < 36.0 || std::abs(p.two_theta - 41.6833) < 0.01 || std::abs(p.two_theta - 76.0842) < 0.01)
-            continue;
-        double sx = 0, sy = 0;
-        for (std::size_t i = 0; i < y.size(); ++i) {
-            const double x = 35.0 + 0.02 * double(i);
-            if (std::abs(x - p.two_theta) > 0.3) continue;
-            sx += x * y[i];
-            sy += y[i];
-        }
-        ASSERT_GT(sy, 0.0) << p.two_theta;
-        EXPECT_NEAR(sx / sy, p.two_theta, 0.004);
+        if (p.two_theta < 36.0) continue;
+        EXPECT_NEAR(centroid(y, 35.0, 0.02, p.two_theta), p.two_theta, 0.004);
     }
 }
 
@@ -570,12 +595,14 @@ std::string fcc(const std::string& width, const std::string& scale) {
 
 // A fault-free fcc stacking with finite layer widths: the 111 and 222 lines (which hold the 0 0 l rows)
 // get a high-angle tail, 200 none, as the DIFFaX routines of the GSAS-II peer give them on the same model
-// (tools/stacking_peers/fcc_width_tails.py: share of the line's area 0.2 to 1.0 degrees below and above).
+// (tools/stacking_peers/fcc_width_tails.py: share of the line's area 0.205 to 0.995 degrees below and above
+// its centroid, which no convention of placing a bin's integral and no step of a one-sided line's maximum
+// moves).
 TEST(Lamellor, LayerWidthTailsAsThePeerGivesThem) {
     struct Line { double two_theta, below, above; };
     struct Case { int width; Line lines[3]; };
-    const Case cases[] = {{500, {{44.33, 10.46, 13.96}, {51.66, 10.30, 9.89}, {97.99, 10.41, 14.25}}},
-                          {5000, {{44.33, 0.34, 7.36}, {51.66, 0.53, 0.49}, {97.99, 0.47, 7.59}}}};
+    const Case cases[] = {{500, {{44.33, 11.79, 12.75}, {51.66, 10.11, 10.09}, {97.99, 11.90, 12.88}}},
+                          {5000, {{44.33, 0.46, 6.56}, {51.66, 0.52, 0.49}, {97.99, 0.63, 6.52}}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         Scratch s;
@@ -584,8 +611,9 @@ TEST(Lamellor, LayerWidthTailsAsThePeerGivesThem) {
         ASSERT_EQ(run({"fcc.lamr"}).status, 0);
         const std::vector<double> y = dat_values(s.read("fcc.dat"));
         ASSERT_EQ(y.size(), 6001u);
-        auto x = [](std::size_t i) { return 40.0 + 0.01 * double(i); };
-        // windows in whole steps from the maximum, as the peer script counts them
+        const double step = 0.01;
+        auto x = [&](std::size_t i) { return 40.0 + step * double(i); };
+        // the base level in whole steps from the maximum, as the peer script takes it
         auto mean = [&](long top, long a, long b) {
             double sum = 0;
             for (long m = a; m <= b; ++m) sum += y[std::size_t(top + m)];
@@ -598,15 +626,22 @@ TEST(Lamellor, LayerWidthTailsAsThePeerGivesThem) {
                 if (std::abs(x(i) - l.two_theta) < 1.5 && (top < 0 || y[i] > y[std::size_t(top)])) top = long(i);
             ASSERT_TRUE(top >= 159 && top + 159 < long(y.size()));
             const double base = std::min(mean(top, -159, -141), mean(top, 141, 159));
-            double total = 0, below = 0, above = 0;
-            for (long m = -99; m <= 99; ++m) {
-                const double v = y[std::size_t(top + m)] - base;
-                total += v;
-                if (m <= -21) below += v;
-                if (m >= 21) above += v;
-            }
-            EXPECT_NEAR(100 * below / total, l.below, 0.3);
-            EXPECT_NEAR(100 * above / total, l.above, 0.3);
+            // the sum of the points over [a, b], each by the fraction of its step inside
+            auto window = [&](double a, double b, bool moment) {
+                double sum = 0;
+                for (long i = top - 120; i <= top + 120; ++i) {
+                    const double xi = x(std::size_t(i));
+                    const double inside = std::clamp(std::min(xi + step / 2, b) - std::max(xi - step / 2, a), 0.0, step) / step;
+                    sum += inside * (y[std::size_t(i)] - base) * (moment ? xi : 1.0);
+                }
+                return sum;
+            };
+            double centre = x(std::size_t(top));
+            for (int pass = 0; pass < 3; ++pass)
+                centre = window(centre - 0.995, centre + 0.995, true) / window(centre - 0.995, centre + 0.995, false);
+            const double total = window(centre - 0.995, centre + 0.995, false);
+            EXPECT_NEAR(100 * window(centre - 0.995, centre - 0.205, false) / total, l.below, 0.2);
+            EXPECT_NEAR(100 * window(centre + 0.205, centre + 0.995, false) / total, l.above, 0.2);
         }
     }
 }
@@ -625,4 +660,116 @@ TEST(Lamellor, SimulatedCountsBeyondTheLargestInteger) {
     }
     EXPECT_GT(top[1], 3.0e9);
     EXPECT_NEAR(top[1] / top[0], 100.0, 1.0);
+}
+
+// The symmetry test runs at every wavelength, Co K-alpha and Cr K-alpha too (their 45-degree sphere holds
+// no hk row of cobalt), and finds the model's Laue class (spglib): hcp's 6/MMM, kept by deformation faults
+// equally likely after either layer; fcc's -3M once the two shifts differ in likelihood. The declared
+// class is confirmed; layers thinner than the wavelength's sphere reaches along l are tested as well.
+TEST(Lamellor, SymmetryTestRunsAtEveryWavelength) {
+    Scratch s;
+    const std::string hcp_laue = peer::co_hcp_laue, fcc_laue = peer::co_fcc_laue;
+    struct Model {
+        double stay1, stay2;
+        std::string laue;
+    };
+    const Model models[] = {{0.0, 0.0, hcp_laue}, {0.1, 0.1, hcp_laue}, {0.1, 0.3, fcc_laue}};
+    for (const char* lambda : {"1.54", "1.65", "1.70", "1.789", "2.29"}) {
+        for (const Model& m : models) {
+            SCOPED_TRACE(std::string(lambda) + " " + std::to_string(m.stay1) + " " + std::to_string(m.stay2));
+            s.write("co.lamr", cobalt(lambda, m.stay1, m.stay2));
+            Result r = run({"co.lamr"});
+            ASSERT_EQ(r.status, 0) << r.screen;
+            EXPECT_NE(r.screen.find(" => Diffraction point symmetry is " + m.laue + " "), std::string::npos)
+                << r.screen;
+        }
+        s.write("declared.lamr", cobalt(lambda, 0.1, 0.1, hcp_laue));
+        Result r = run({"declared.lamr"});
+        ASSERT_EQ(r.status, 0) << r.screen;
+        EXPECT_NE(r.screen.find(" => The diffraction data fits the point group symmetry " + hcp_laue + "'"),
+                  std::string::npos)
+            << r.screen;
+    }
+    // A cell of 7.5 Angstroms on layers 2.0 apart: at 1.54 the sphere reaches two rows along a and b but
+    // not l = 1.
+    s.write("thin.lamr", cobalt("1.54", 0.1, 0.1, "UNKNOWN", "7.5 7.5 2.0"));
+    Result r = run({"thin.lamr"});
+    ASSERT_EQ(r.status, 0) << r.screen;
+    EXPECT_NE(r.screen.find(" => Diffraction point symmetry is " + hcp_laue + " "), std::string::npos)
+        << r.screen;
+}
+
+// The peaks of hcp cobalt at each wavelength lie where Bragg's law puts them (numpy): the centroid within
+// 0.3 degrees of each peak within 0.004 degrees of its 2theta, the hk0 peaks too, which lie wholly in the
+// first bin of their rod, at its left edge.
+TEST(Lamellor, CobaltPeaksLieAtTheirBraggAnglesAtEveryWavelength) {
+    Scratch s;
+    for (const auto& set : peer::co_hcp_peaks) {
+        std::ostringstream w;
+        w << set.wavelength;
+        const std::string lambda = w.str();
+        SCOPED_TRACE(lambda);
+        s.write("hcp.lamr", cobalt(lambda, 0.0, 0.0));
+        ASSERT_EQ(run({"hcp.lamr"}).status, 0);
+        const std::vector<double> y = dat_values(s.read("hcp.dat"));
+        ASSERT_EQ(y.size(), 5001u);
+        for (const auto& p : set.peaks) {
+            EXPECT_NEAR(centroid(y, 20.0, 0.02, p.two_theta), p.two_theta, 0.004)
+                << p.h << " " << p.k << " " << p.l;
+        }
+    }
+}
+
+// The streak (1 0 l) of hcp cobalt, unbroadened, from l = 0 to 2 in steps of 0.02: each peak's centroid
+// (the points within 0.1 of it) lies within 0.002 of its l (numpy's list), at every wavelength; a point
+// holding the step that starts at it put them half a step low.
+TEST(Lamellor, CobaltStreakPeaksLieAtTheirL) {
+    Scratch s;
+    for (const auto& set : peer::co_hcp_peaks) {
+        std::ostringstream w;
+        w << set.wavelength;
+        SCOPED_TRACE(w.str());
+        std::string text = cobalt(w.str(), 0.0, 0.0);
+        const std::string powder = "POWDER 20 120 0.02 ScaleF 1000000\n";
+        text.replace(text.find(powder), powder.size(), "STREAK 1 1 0 0 2 0.02\nUNBROADEN\n");
+        s.write("streak.lamr", text);
+        ASSERT_EQ(run({"streak.lamr"}).status, 0);
+        std::istringstream in(s.read("streak.dat"));
+        std::string line;
+        for (int i = 0; i < 6; ++i) std::getline(in, line);
+        std::vector<double> y;
+        for (double v; in >> v;) y.push_back(v);
+        ASSERT_EQ(y.size(), 101u);
+        int peaks = 0;
+        for (const auto& p : set.peaks) {
+            if (p.h != 1 || p.k != 0 || p.l == 0.0) continue;
+            ++peaks;
+            double sx = 0, sy = 0;
+            for (std::size_t i = 0; i < y.size(); ++i) {
+                const double l = 0.02 * double(i);
+                if (std::abs(l - p.l) > 0.1) continue;
+                sx += l * y[i];
+                sy += y[i];
+            }
+            ASSERT_GT(sy, 0.0) << p.l;
+            EXPECT_NEAR(sx / sy, p.l, 0.002) << p.l;
+        }
+        EXPECT_GE(peaks, 1);
+    }
+}
+
+// A decimal comma in an atom's Biso is refused with the file and the line, on the terminal and in the
+// listing, never read as B 0 and occupancy 5.
+TEST(Lamellor, DecimalCommaInAnAtomIsRefused) {
+    Scratch s;
+    std::string text = cobalt("1.789", 0.1, 0.1);
+    text.replace(text.find("ATOM Co 1 0 0 0 0.5 1"), 21, "ATOM Co 1 0 0 0 0,5 1");
+    s.write("comma.lamr", text);
+    Result r = run({"comma.lamr"});
+    EXPECT_EQ(r.status, 1);
+    const std::string line = "ERROR reading atomic parameters (file comma.lamr, line 16)";
+    EXPECT_NE(r.screen.find(line), std::string::npos) << r.screen;
+    // the reader stopped before REPLACE_FILES: the numbered listing
+    EXPECT_NE(s.read("comma1.out").find(line), std::string::npos) << s.read("comma1.out");
+    EXPECT_FALSE(s.has("comma1.dat") || s.has("comma.dat"));
 }

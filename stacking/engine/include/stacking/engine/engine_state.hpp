@@ -159,6 +159,7 @@ struct Engine_State {
     double sample_max_angle = 0;
     int h_sample_max = 0, k_sample_max = 0;
     double l_sample_max = 0;
+    double sample_lambda = 0; // the wavelength the bounds were derived at (THRESH may halve lambda1)
     double threshold_intensity = 0;
     double max_variation = 0;
     Random_State random_state{};

@@ -20,4 +20,9 @@ double AGLQ16(Engine_State& s, int h, int k, double a, double b, bool& ok);
 
 using Quadrature = double (*)(Engine_State&, int, int, double, double, bool&);
 
+// The same integrals, adding the integral of I(l) theta(l) over [a, b] to theta_moment (theta the Bragg
+// angle of (h, k, l), from the same nodes): where in theta the integral lies.
+double GLQ16_Theta_Moment(Engine_State& s, int h, int k, double a, double b, bool& ok, double& theta_moment);
+double AGLQ16_Theta_Moment(Engine_State& s, int h, int k, double a, double b, bool& ok, double& theta_moment);
+
 } // namespace stacking
