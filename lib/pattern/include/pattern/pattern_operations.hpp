@@ -29,7 +29,7 @@ void Background_From_Points(Diffraction_Pattern& pat, int iterations, int half_w
                             std::optional<float> lower = {}, std::optional<float> upper = {});
 
 // Spikes replaced by the mean of their neighbours; count receives how many. With report, the analysis is
-// written to NoisyPoints.inf in the working folder; the second form writes it to the caller's stream.
+// written to NoisyPoints.inf in the working folder (a failed write sets the error); the second form writes it to the caller's stream.
 void Find_Noisy_Points(Diffraction_Pattern& pat, int& count, bool report = false);
 void Find_Noisy_Points(Diffraction_Pattern& pat, int& count, std::ostream& report);
 
