@@ -28,7 +28,7 @@ TEST(TorvaneOutputFile, TicksAndReports) {
         std::ofstream(path) << "kept\n";
         Torvane::Output_File f(path);
         EXPECT_TRUE(f.poll(false, message));
-        f.append("a report\r\n");
+        f.append("a report\r\n", message);
         EXPECT_FALSE(f.on());
     }
     EXPECT_EQ(contents(path), "kept\n");
@@ -38,12 +38,12 @@ TEST(TorvaneOutputFile, TicksAndReports) {
     EXPECT_TRUE(f.on());
     EXPECT_EQ(contents(path), std::string(Torvane::Output_Banner));
     f.poll(true, message); // every message polls: no second banner
-    f.append("\r\n first\r\nsecond   ");
+    f.append("\r\n first\r\nsecond   ", message);
     f.poll(false, message);
     EXPECT_FALSE(f.on());
-    f.append("while cleared\r\n");
+    f.append("while cleared\r\n", message);
     f.poll(true, message);
-    f.append("third\r\n");
+    f.append("third\r\n", message);
     f.poll(false, message);
     EXPECT_EQ(contents(path), std::string(Torvane::Output_Banner) + "\r\n first\r\nsecond\nthird\r\n\n");
 }
@@ -62,7 +62,7 @@ TEST(TorvaneOutputFile, AnEarlierFileIsKeptWhenTheUserSaysSo) {
         EXPECT_NE(f.would_replace(), keep);
         ASSERT_TRUE(f.poll(true, message));
         EXPECT_FALSE(f.would_replace()) << "asked once per run";
-        f.append("report");
+        f.append("report", message);
         EXPECT_EQ(contents(path), (keep ? "yesterday\n" : "") + std::string(Torvane::Output_Banner) + "report\n") << keep;
     }
     std::filesystem::remove(path);
@@ -78,7 +78,7 @@ TEST(TorvaneOutputFile, UnwritableFileIsReportedOnce) {
     message.clear();
     EXPECT_TRUE(f.poll(true, message)) << "no box at every message";
     EXPECT_FALSE(f.on());
-    f.append("lost nowhere\r\n");
+    f.append("lost nowhere\r\n", message);
 }
 
 } // namespace
