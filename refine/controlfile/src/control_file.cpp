@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -216,6 +217,9 @@ bool Control_File_Reader::Read_First_Lines() {
         if (*listing) {
             r.listing = listing.get();
             listing_ = std::move(listing);
+        } else {
+            st.Run.Run_Error_Text = " => " + Tessera::output_error_message(st.Run.Pcr_Listing_File, std::strerror(errno));
+            st.Run.Run_Error_Flag = -1;
         }
     }
     r.echo(l);
@@ -264,14 +268,22 @@ bool Control_File_Reader::Read_Patterns_And_Phases() {
 
 bool Control_File_Reader::Read_Plot_Range() {
     if (!refine::Read_Plot_Range(r_)) return false;
-    r_.listing = nullptr;
-    listing_.reset();
+    close_listing();
     return true;
 }
 
-Control_File_Status Control_File_Reader::Result(bool ok) {
+void Control_File_Reader::close_listing() {
     r_.listing = nullptr;
+    if (!listing_) return;
+    if (std::string why; !Tessera::flush_output(*listing_, why) && r_.st.Run.Run_Error_Flag == 0) {
+        r_.st.Run.Run_Error_Text = " => " + Tessera::write_error_message(r_.st.Run.Pcr_Listing_File, why);
+        r_.st.Run.Run_Error_Flag = -1;
+    }
     listing_.reset();
+}
+
+Control_File_Status Control_File_Reader::Result(bool ok) {
+    close_listing();
     if (!ok && FindFMT_Status.Err_Code == 0) FindFMT_Status.Err_Code = 100;
     if (FindFMT_Status.Err_Code == 0) FindFMT_Status.Line_Count = r_.src.line_count();
     Control_File_Status out;
