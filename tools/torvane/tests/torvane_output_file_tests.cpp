@@ -1,11 +1,14 @@
 // Nereval.txt as the check box drives it: the banner at the first tick, the reports while ticked,
-// nothing while cleared, appending at a later tick, and a file that cannot be opened.
+// nothing while cleared, appending at a later tick, a file that cannot be opened and a report that
+// does not reach the file.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 
 #include "scratch_dir.hpp"
 #include "torvane/torvane_output_file.hpp"
@@ -79,6 +82,34 @@ TEST(TorvaneOutputFile, UnwritableFileIsReportedOnce) {
     EXPECT_TRUE(f.poll(true, message)) << "no box at every message";
     EXPECT_FALSE(f.on());
     f.append("lost nowhere\r\n", message);
+}
+
+// A report the file does not take (here a file-size limit at the banner's end, which holds for root
+// too) is named by its file and reason; file output then stops until the box is cleared.
+TEST(TorvaneOutputFile, AFailedReportIsNamedAndStopsTheFileOutput) {
+    Test_Support::Scratch_Dir dir("torvane_output_full");
+    const std::string path = dir.file("Nereval.txt");
+    std::string message;
+    Torvane::Output_File f(path);
+    ASSERT_TRUE(f.poll(true, message));
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto signal_before = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit at_banner = before;
+    at_banner.rlim_cur = Torvane::Output_Banner.size();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &at_banner), 0);
+    const bool appended = f.append("a report", message);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, signal_before);
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(message.rfind("Error writing file: " + path + " (", 0), 0u) << message;
+    EXPECT_FALSE(f.on());
+    EXPECT_TRUE(f.poll(true, message)) << "no box at every message";
+    EXPECT_FALSE(f.on());
+    EXPECT_TRUE(f.poll(false, message));
+    ASSERT_TRUE(f.poll(true, message)); // cleared and ticked again: the reports go on at the end
+    EXPECT_TRUE(f.append("next", message)) << message;
+    EXPECT_EQ(contents(path), std::string(Torvane::Output_Banner) + "next\n");
 }
 
 } // namespace
