@@ -218,8 +218,8 @@ bool Control_File_Reader::Read_First_Lines() {
             r.listing = listing.get();
             listing_ = std::move(listing);
         } else {
-            st.Run.Run_Error_Text = " => " + Tessera::output_error_message(st.Run.Pcr_Listing_File, std::strerror(errno));
-            st.Run.Run_Error_Flag = -1;
+            // the listing the title asks for is a file of the run: one that cannot be made stops the read
+            return r.fail({" => " + Tessera::output_error_message(st.Run.Pcr_Listing_File, std::strerror(errno))});
         }
     }
     r.echo(l);
@@ -268,22 +268,28 @@ bool Control_File_Reader::Read_Patterns_And_Phases() {
 
 bool Control_File_Reader::Read_Plot_Range() {
     if (!refine::Read_Plot_Range(r_)) return false;
-    close_listing();
+    return close_listing();
+}
+
+bool Control_File_Reader::close_listing() {
+    r_.listing = nullptr;
+    if (!listing_) return true;
+    std::string why;
+    const bool ok = Tessera::flush_output(*listing_, why);
+    listing_.reset();
+    if (!ok) return r_.fail({" => " + Tessera::write_error_message(r_.st.Run.Pcr_Listing_File, why)});
     return true;
 }
 
-void Control_File_Reader::close_listing() {
-    r_.listing = nullptr;
-    if (!listing_) return;
-    if (std::string why; !Tessera::flush_output(*listing_, why) && r_.st.Run.Run_Error_Flag == 0) {
-        r_.st.Run.Run_Error_Text = " => " + Tessera::write_error_message(r_.st.Run.Pcr_Listing_File, why);
-        r_.st.Run.Run_Error_Flag = -1;
-    }
-    listing_.reset();
-}
-
 Control_File_Status Control_File_Reader::Result(bool ok) {
-    close_listing();
+    if (ok) {
+        ok = close_listing();
+    } else if (listing_) { // the read's own failure first, the listing's after it
+        r_.listing = nullptr;
+        if (std::string why; !Tessera::flush_output(*listing_, why))
+            FindFMT_Status.add_message(" => " + Tessera::write_error_message(r_.st.Run.Pcr_Listing_File, why));
+        listing_.reset();
+    }
     if (!ok && FindFMT_Status.Err_Code == 0) FindFMT_Status.Err_Code = 100;
     if (FindFMT_Status.Err_Code == 0) FindFMT_Status.Line_Count = r_.src.line_count();
     Control_File_Status out;

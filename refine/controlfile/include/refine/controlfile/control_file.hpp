@@ -62,9 +62,9 @@ public:
     Control_File_Status Result(bool ok);
 
 private:
-    // The listing of the lines read (print_pcr) closed; a write into it that failed is the run's error
-    // (Run_Error_Flag, Run_Error_Text naming the file and why).
-    void close_listing();
+    // The listing of the lines read (print_pcr) closed; false when a write into it failed, the read
+    // then failed with the message naming the file and why.
+    bool close_listing();
     Pcr_Reader r_;
     std::unique_ptr<std::ostream> listing_;
 };
