@@ -105,6 +105,7 @@ def table(src):
         job("pirblock", [], [], None, None, None, answers="62\n0 0 0\n1\n"),
         job("nereval", [], [], None, None, None, answers="1\n1\n62\n\n0\n"),
         job("quorrel", [], [], None, None, None, answers="1\n1\nP n m a\n\n\n0\n0\n\n"),
+        job("quorrel", [], [], None, None, None, answers="1\n2\nP n m a\nF\n0\n0\n\n", kept=["symoper.dat"]),
         job("lamellor", ["sadp_random.lamr"], [(stack, "sadp_random.lamr")], "sadp_random.lamr",
             ("WAVELENGTH 1.5406", "WAVELENGTH NaN"), "LAYER 1",
             mistyped=("WAVELENGTH 1.5406", "WAVELENGTH 1.54O6"), midline="CELL 3 3 5",

@@ -29,7 +29,14 @@ int run_quorrel() {
         std::cout << " => The log file Quorrel.log cannot be opened in the current directory\n";
         return 1;
     }
-    TSML_Console::Set_End_Of_Input_Hook([] { Log_Unit.close(); });
+    // The answers may end at any menu: the log and the files written are checked there too.
+    TSML_Console::Set_End_Of_Input_Hook([] {
+        if (std::string why; !Tessera::close_output(Log_Unit, why)) {
+            std::cout << " => ERROR: " << Tessera::write_error_message("Quorrel.log", why) << '\n' << std::flush;
+            TSML_Console::Set_End_Of_Input_Status(1);
+        }
+        if (Result_File_Failed) TSML_Console::Set_End_Of_Input_Status(1);
+    });
     Log_Unit << " LOG-file of the program: Quorrel\n";
     Log_Unit << " ===================================\n";
     TSML_Host_System::Date_Time_Line(&Log_Unit);
