@@ -12,7 +12,9 @@ byte-order mark changes nothing (status 0); no input file is ever changed by a r
 Then the outputs: each program's outputs (the files a good run makes) linked to a full device that the
 test makes itself (mknod, when it may), the working folder read-only (or, for a user that writes anyway,
 the outputs' names taken by folders): status 1, an output named on the terminal, no input changed and the
-device still a device. The dialogue programs also get their answers with CR line ends and behind a
+device still a device. The result files a program writes whole (a row's kept files) are also written
+over the ones of a good run under a file-size limit of 0 (no byte reaches a file, for root too): status 1,
+an output named, each kept file as the good run left it and no temporary left beside it. The dialogue programs also get their answers with CR line ends and behind a
 byte-order mark, which must give the same result file.
 
 Usage: hostile_inputs.py SOURCE_DIR CORVALIN_DIR name=program ... [-k substring] [--sanitized]
@@ -23,6 +25,7 @@ import hashlib
 import os
 import resource
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -33,7 +36,7 @@ TIME_LIMIT = 30         # seconds for one run
 
 
 def job(program, args, files, main, nan, cut, bom=True, also=(), mistyped=None, midline=None, absurd=None,
-        typos=(), answers=None, outputs_named=None):
+        typos=(), answers=None, outputs_named=None, kept=()):
     """One row: the program, its arguments, the files copied (source, name), the input made hostile,
     the text replaced by NaN (old, new), the text after which the example is cut, whether a leading
     byte-order mark must leave the job as it is, the cases left out with the reason; where given, a
@@ -41,10 +44,11 @@ def job(program, args, files, main, nan, cut, bom=True, also=(), mistyped=None, 
     the program's limits (old, new), further mistyped values (old, new) each refused on its own, the
     answers of a dialogue program (its standard input), and the change (old, new) of the main file that
     makes the outputs keep their names in the output cases (a program that otherwise names its outputs
-    anew where a file is in the way)."""
+    anew where a file is in the way), and the result files written whole that a failed run must leave
+    as they were (kept)."""
     return dict(program=program, args=args, files=files, main=main, nan=nan, cut=cut, bom=bom, also=dict(also),
                 mistyped=mistyped, midline=midline, absurd=absurd, typos=list(typos), answers=answers,
-                outputs_named=outputs_named)
+                outputs_named=outputs_named, kept=list(kept))
 
 
 def table(src):
@@ -70,12 +74,14 @@ def table(src):
             typos=[("0.4  0.125", "0.4  -0.125"), ("0.30478  0.30478", "0,30478  0.30478"),
                    ("0.30478  0.30478", "0x1  0.30478"), ("Atom  O1     O-2", "Ato  O1     O-2")]),
         job("kovalent", ["pbso4"], [(f"{ex}/pbso4/PbSO4-Wyckoff.cif", "pbso4.cif")], "pbso4.cif",
-            ("0.18820", "NaN"), "O1     O ", also={"missing": "the message names the code's two files, as in the row above"}),
+            ("0.18820", "NaN"), "O1     O ", also={"missing": "the message names the code's two files, as in the row above"},
+            kept=["TSL_file.tsl"]),
         job("modalist", ["lamno3"], [(lamno3, "lamno3.smb")], "lamno3.smb",
             ("Mn 0.0 0.0 0.5", "Mn NaN 0.0 0.5"), "KVEC 0.0",
             typos=[("Mn 0.0 0.0 0.5", "Mn 0.0 0.O 0.5"), ("BASIR AXI", "BASIR AXL"),
                    ("Mn 0.0 0.0 0.5", "Mn 1e308 0.0 0.5"), ("Mn 0.0 0.0 0.5", "Mn 0.0 0.0 0,5"),
-                   ("Mn 0.0 0.0 0.5", "Mn 0x0 0.0 0.5"), ("BASIR AXI", "BASI AXI"), ("ATOM Mn1", "ATO Mn1")]),
+                   ("Mn 0.0 0.0 0.5", "Mn 0x0 0.0 0.5"), ("BASIR AXI", "BASI AXI"), ("ATOM Mn1", "ATO Mn1")],
+            kept=["lamno3.cv"]),
         job("modalist", ["lamno3"], [(lamno3, "lamno3.smb")], "lamno3.smb", None, "SPGR P n m a",
             also={"missing": "the row above", "empty": "the row above", "folder": "the row above",
                   "devzero": "the row above", "nan": "the row above", "bom": "the row above"}),
@@ -91,7 +97,7 @@ def table(src):
         job("scalora", ["full"], [(scl, "full.scl"), (col, "p21c_code4.col")], "full.scl", ("cell 5.1", "cell NaN"),
             "INPUT", typos=[("cell 5.1", "cell 0"), ("cell 5.1", "cell -5.1"), ("WAVE 1.0", "WAVE 1e60"),
                             ("WAVE 1.0", "WAVE 1,5406"), ("WAVE 1.0", "WAVE 0x1"), ("cell 5.1", "cel 5.1"),
-                            ("WARN 0.1", "WARNX 0.1")]),
+                            ("WARN 0.1", "WARNX 0.1")], kept=["job4.int", "job4.rej"]),
         job("scalora", ["full"], [(scl, "full.scl"), (col, "p21c_code4.col")], "p21c_code4.col",
             ("    188.18", "       NaN"), "    50   1  -2  -4    188.1",
             typos=[("   1147.89     34.93    0.00   10.00   20.00   30.00", "   1147.89"),
@@ -99,6 +105,7 @@ def table(src):
         job("pirblock", [], [], None, None, None, answers="62\n0 0 0\n1\n"),
         job("nereval", [], [], None, None, None, answers="1\n1\n62\n\n0\n"),
         job("quorrel", [], [], None, None, None, answers="1\n1\nP n m a\n\n\n0\n0\n\n"),
+        job("quorrel", [], [], None, None, None, answers="1\n2\nP n m a\nF\n0\n0\n\n", kept=["symoper.dat"]),
         job("lamellor", ["sadp_random.lamr"], [(stack, "sadp_random.lamr")], "sadp_random.lamr",
             ("WAVELENGTH 1.5406", "WAVELENGTH NaN"), "LAYER 1",
             mistyped=("WAVELENGTH 1.5406", "WAVELENGTH 1.54O6"), midline="CELL 3 3 5",
@@ -236,6 +243,45 @@ def run_output_case(exe, row, case, work, env, good, top):
     return faults, None
 
 
+def no_bytes():
+    """The limits of a run, and a file-size limit of 0 whose signal is ignored: every write into a file
+    fails (EFBIG) while pipes and the terminal still take the messages."""
+    limit()
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (0, resource.RLIM_INFINITY))
+
+
+def run_older_case(exe, row, work, env, good):
+    """A run that can write no byte over the files of a good run: its kept files stay as they were."""
+    kept = row["kept"]
+    missing = [k for k in kept if k not in good["outputs"]]
+    if missing:
+        return ["the good run makes none of " + ", ".join(missing)]
+    set_up(row, work, outputs=True)
+    if start(exe, row, work, env) is None:
+        return [f"no end within {TIME_LIMIT} s (the good run)"]
+    before, names = digest(work), sorted(os.listdir(work))
+    try:
+        p = subprocess.run([exe] + row["args"], cwd=work, env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                           timeout=TIME_LIMIT, preexec_fn=no_bytes)
+    except subprocess.TimeoutExpired:
+        return [f"no end within {TIME_LIMIT} s (no byte written)"]
+    said = (p.stdout + p.stderr).decode("latin-1")
+    faults = []
+    if p.returncode != 1:
+        faults.append(f"exit status {p.returncode}, not 1 (no byte written)")
+    if not any(o in said for o in good["outputs"]):
+        faults.append("the terminal names none of " + ", ".join(good["outputs"]))
+    after = digest(work)
+    faults += [f"{k} is not the good run's any more" for k in kept if after.get(k) != before.get(k)]
+    if sorted(os.listdir(work)) != names:
+        faults.append("files left beside the outputs: " + ", ".join(sorted(set(os.listdir(work)) - set(names))))
+    if faults:
+        tail = "\n".join(said.strip().splitlines()[-6:])
+        faults.append("terminal, last lines:\n      " + tail.replace("\n", "\n      "))
+    return faults
+
+
 def run_answers_case(exe, row, case, work, env, good):
     """The answers with CR line ends or behind a byte-order mark: the same result files as the plain ones."""
     text = row["answers"].encode()
@@ -360,6 +406,8 @@ def main(argv):
                 cases += ["full", "readonly"]
             if row["answers"] is not None:
                 cases += ["answers_cr", "answers_bom"]
+            if row["kept"]:
+                cases += ["older"]
             good = None
             for case in cases:
                 label = f"{row['program']} {row['main'] or 'answers'} {case}"
@@ -375,10 +423,12 @@ def main(argv):
                 if case in ("mistyped", "midline", "absurd") and not row[case]:
                     continue
                 skip = None
-                if case in ("full", "readonly") or case.startswith("answers"):
+                if case in ("full", "readonly", "older") or case.startswith("answers"):
                     good = good or good_run(exe, row, work, env)
                     if good is None:
                         faults = ["the example itself does not end with status 0"]
+                    elif case == "older":
+                        faults = run_older_case(exe, row, work, env, good)
                     elif case.startswith("answers"):
                         faults = run_answers_case(exe, row, case, work, env, good)
                     else:

@@ -409,11 +409,12 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
 
     if (cif) {
         lst << " => Data obtained from CIF file: " << code << ".cif\n\n";
-        std::ofstream tsl("TSL_file.tsl", std::ios::trunc);
+        std::ostringstream tsl;
         tsl << "Title  TSL-file generated from CIF file: " << code << ".cif\n";
         SF::Write_TSL(tsl, cell, group, atoms);
-        if (std::string why; !Tessera::close_output(tsl, why)) {
-            screen << " => ERROR: " << Tessera::write_error_message("TSL_file.tsl", why) << '\n';
+        // whole, through the checked writer: a failed write leaves an older TSL_file.tsl as it was
+        if (std::string why; !Tessera::write_whole_file("TSL_file.tsl", tsl.str(), why, false)) {
+            screen << " => ERROR: " << Tessera::output_error_message("TSL_file.tsl", why) << '\n';
             return error_end(screen, &lst);
         }
         screen << " => A TSL-file has been generated from CIF -> TSL_file.tsl\n"

@@ -2,7 +2,7 @@
 #include "atoms/change_setting.hpp"
 
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "cell/vector3.hpp"
 #include "math/checked.hpp"
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "group_operators.hpp"
 #include "symmetry/orbits.hpp"
 
@@ -22,7 +23,7 @@ using Vec3 = std::array<float, 3>;
 using Tessera::fmt_F;
 using Tessera::fmt_I;
 
-void debug_line(std::ofstream* dbg, int index, const std::string& name, const Vec3& x, const Vec3& y) {
+void debug_line(std::ostream* dbg, int index, const std::string& name, const Vec3& x, const Vec3& y) {
     if (!dbg) return;
     *dbg << fmt_I(index, 4) << "  Atom: " << name << " at (";
     for (float v : x) *dbg << fmt_F(v, 8, 4);
@@ -30,6 +31,19 @@ void debug_line(std::ofstream* dbg, int index, const std::string& name, const Ve
     for (float v : y) *dbg << fmt_F(v, 8, 4);
     *dbg << ")\n";
 }
+
+// The debug listing, gathered and written whole through the checked writer on every way out; a failed
+// write is the call's error unless it failed already.
+struct Debug_Listing {
+    std::ostringstream text;
+    bool on = false;
+    ~Debug_Listing() {
+        if (!on) return;
+        const std::string name = "similar_debug.lis";
+        if (std::string why; !Tessera::write_whole_file(name, text.str(), why, false) && !Err_Geometry.Err_Flag)
+            Err_Geometry.set(Tessera::output_error_message(name, why));
+    }
+};
 
 Vec3 apply(const Mat3& s_inv, const Vec3& v) { return TSML_Math3D::Matrix_Times_Vector(s_inv, v); }
 
@@ -50,14 +64,12 @@ void Change_Setting_SG(const TSML_Symmetry::SpaceGroup_Type& group, const TSML_A
         Err_Geometry.set("Inversion Matrix Failed on: Change_Setting_SG");
         return;
     }
-    std::ofstream file;
-    std::ofstream* dbg = nullptr;
+    Debug_Listing file;
+    std::ostream* dbg = nullptr;
     if (debug) {
-        file.open("similar_debug.lis", std::ios::trunc);
-        if (file) {
-            dbg = &file;
-            *dbg << "  Debugging SIMILAR calculations  \n  ============================== \n\n";
-        }
+        file.on = true;
+        dbg = &file.text;
+        *dbg << "  Debugging SIMILAR calculations  \n  ============================== \n\n";
     }
     const float det = std::abs(TSML_Math3D::Determinant_R3(s));
 

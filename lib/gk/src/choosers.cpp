@@ -4,10 +4,10 @@
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
 
 #include "gk/boxes.hpp"
 #include "gk/choosers.hpp"
+#include "math/output_file.hpp"
 
 namespace gk {
 
@@ -150,9 +150,9 @@ int file_chooser(int options, std::string_view filter, std::string_view title, s
         message_box(Box_Buttons::Yes_No, Box_Icon::Question, 1, c.path + " does not exist.\rDo you want to create it?",
                     r.title);
         if (dialog_result() != 1) return finish(0);
-        std::ofstream made(first, std::ios::binary);
-        if (!made) {
-            message_box(Box_Buttons::Ok, Box_Icon::Stop, 1, c.path + "\rcannot be created.", r.title);
+        // the empty file through the checked writer, whose reason goes in the box
+        if (std::string why; !Tessera::write_whole_file(first.string(), "", why, false)) {
+            message_box(Box_Buttons::Ok, Box_Icon::Stop, 1, c.path + "\rcannot be created (" + why + ").", r.title);
             return finish(0);
         }
     }

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "listing_common.hpp"
+#include "math/output_file.hpp"
 
 namespace TSML_Optimization_LSQ {
 
@@ -133,19 +134,24 @@ void Write_LSQ_Results(float chi2, std::ostream& unit, const Fit_Conditions_Type
     Write_Scaling_Note(unit, chi2);
 }
 
-void Write_Marquardt_Results(float chi2, float flambda, int m, std::span<const float> x, std::span<const float> yobs,
+bool Write_Marquardt_Results(float chi2, float flambda, int m, std::span<const float> x, std::span<const float> yobs,
                              std::span<const float> ycalc, std::span<const float> w, std::ostream& unit,
                              const Fit_Conditions_Type& conditions, const Fit_Parameters_Type& parameters,
                              const std::filesystem::path* fit_file) {
     Write_Agreement(unit, m, conditions.free_count, yobs, ycalc, w, flambda);
     Write_LSQ_Results(chi2, unit, conditions, parameters);
-    if (fit_file == nullptr) return;
-    std::ofstream f(*fit_file, std::ios::out | std::ios::trunc);
-    if (!f) return;
+    if (fit_file == nullptr) return true;
+    std::ostringstream f;
     Put_Records(f, Tessera::write_format("(a)", {"!        X             Y-obs          Y-calc           Sigma"}));
     const int k = std::min({m, int(x.size()), int(yobs.size()), int(ycalc.size()), int(w.size())});
     for (int i = 0; i < k; ++i)
         Put_Records(f, Tessera::write_format("(4f16.4)", {x[i], yobs[i], ycalc[i], std::sqrt(1.0f / w[i])}));
+    const std::string name = fit_file->string();
+    if (std::string why; !Tessera::write_whole_file(name, f.str(), why, false)) {
+        unit << " => " << Tessera::output_error_message(name, why) << '\n';
+        return false;
+    }
+    return true;
 }
 
 void Write_LSQ_Results_SVD(float chi2, std::ostream& unit, const Fit_Conditions_Type& conditions,

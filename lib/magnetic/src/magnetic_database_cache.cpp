@@ -11,6 +11,7 @@
 
 #include "magnetic/magnetic_database.hpp"
 #include "magnetic_database_lock.hpp"
+#include "math/output_file.hpp"
 #include "math/regular_file.hpp"
 
 namespace TSML_Mag_Database {
@@ -208,11 +209,9 @@ bool Write_Magnetic_Database_Bin(const Magnetic_Database_Tables& db, const std::
         write_description(w, g, g.Bns);
         if (g.Mag_Type == 4) write_description(w, g, g.Og);
     }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(w.out.data(), static_cast<std::streamsize>(w.out.size()));
-    out.close();
-    return static_cast<bool>(out);
+    // through a temporary and a rename: a failed write leaves an older cache whole
+    std::string why;
+    return Tessera::write_whole_file(file.string(), w.out, why, false);
 }
 
 bool Write_Magnetic_Database_Bin(const std::filesystem::path& file) {

@@ -91,12 +91,10 @@ void Update_Current_Instrm(const std::string& file_name_in, const Mat3& ub, floa
         Set_Numor_Error("Error updating the file: " + file_name + ", no UB-matrix block");
         return;
     }
-    {
-        std::ofstream bak(file_name + ".bak", std::ios::binary | std::ios::trunc);
-        if (!bak.is_open() || !(bak << bytes) || !(bak.flush())) {
-            Set_Numor_Error("Error opening the backup file: " + file_name + ".bak");
-            return;
-        }
+    // the backup goes whole through the checked writer: a failed one leaves an older backup as it was
+    if (std::string why; !Tessera::write_whole_file(file_name + ".bak", bytes, why)) {
+        Set_Numor_Error("Error opening the backup file: " + file_name + ".bak");
+        return;
     }
     lines[wave_line].text = lines[wave_line].text.substr(0, wave_key_end + 1) + fmt_F(wave, 10, 5);
     for (int i = 0; i < 3; ++i) {

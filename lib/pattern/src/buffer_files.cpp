@@ -2,6 +2,7 @@
 #include "pattern/buffer_files.hpp"
 
 #include <fstream>
+#include <sstream>
 
 #include "pattern/pattern_record.hpp"
 
@@ -43,18 +44,9 @@ void Write_Buffer_Lines(std::ostream& out, std::span<const std::string> paths) {
 
 bool Write_Buffer_File(std::string_view filename, std::span<const std::string> paths) {
     Reset_Pattern_Error();
-    std::ofstream out{std::string(filename), std::ios::trunc};
-    if (!out) {
-        Set_Pattern_Error(" Error opening the file: " + std::string(filename) + " for writing!");
-        return false;
-    }
+    std::ostringstream out;
     Write_Buffer_Lines(out, paths);
-    out.close();
-    if (out.fail()) {
-        Set_Pattern_Error(" Error writing the file: " + std::string(filename));
-        return false;
-    }
-    return true;
+    return Write_Pattern_Output(std::string(filename), out.str());
 }
 
 } // namespace TSML_Diffraction_Patterns

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -230,8 +230,9 @@ void Find_Noisy_Points(Diffraction_Pattern& pat, int& count, bool report) {
         Find_Noisy_Points(pat, count, none);
         return;
     }
-    std::ofstream f("NoisyPoints.inf", std::ios::out | std::ios::trunc);
+    std::ostringstream f;
     Find_Noisy_Points(pat, count, f);
+    Write_Pattern_Output("NoisyPoints.inf", f.str());
 }
 
 void Find_Noisy_Points(Diffraction_Pattern& pat, int& count, std::ostream& report) {

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "math/measured_variances.hpp"
+#include "math/output_file.hpp"
 #include "math/text_basics.hpp"
 #include "reader_input.hpp"
 
@@ -21,6 +22,15 @@ void Reset_Pattern_Error() {
 void Set_Pattern_Error(std::string_view text, int line) {
     Err_Pattern.set(text);
     Err_Pattern_Place.line = line;
+}
+
+bool Write_Pattern_Output(const std::string& name, std::string_view text) {
+    if (std::string why; !Tessera::write_whole_file(name, text, why, false)) {
+        Set_Pattern_Error(Tessera::output_folder_exists(name) ? " Error writing the file: " + name
+                                                              : " Error opening the file: " + name + " for writing!");
+        return false;
+    }
+    return true;
 }
 
 std::string Pattern_Error_Report() {

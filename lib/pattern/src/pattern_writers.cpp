@@ -3,10 +3,10 @@
 #include "pattern/pattern_writers.hpp"
 
 #include <cmath>
-#include <fstream>
 #include <string>
 
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "math/text_basics.hpp"
 
 namespace TSML_Diffraction_Patterns {
@@ -83,16 +83,21 @@ long long nearest(float v) {
     return static_cast<long long>(r);
 }
 
+// The file's text gathered and written whole at the close. A missing folder is named at once, before
+// the pattern is touched.
 class Out_File {
 public:
     explicit Out_File(std::string_view name) : name_(trim(name)) {
         Reset_Pattern_Error();
-        out_.open(name_, std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!out_.is_open()) Set_Pattern_Error(" Error opening the file: " + name_ + " for writing!");
+        ok_ = Tessera::output_folder_exists(name_);
+        if (!ok_) Set_Pattern_Error(" Error opening the file: " + name_ + " for writing!");
     }
-    bool ok() const { return out_.is_open(); }
+    bool ok() const { return ok_; }
     const std::string& name() const { return name_; }
-    void line(const std::string& text) { out_ << text << '\n'; }
+    void line(const std::string& text) {
+        text_ += text;
+        text_ += '\n';
+    }
     // Values in rows of per_line fields.
     template <class Field> void rows(int first, int last, int per_line, Field field) {
         std::string text;
@@ -105,14 +110,12 @@ public:
             }
         }
     }
-    void close() {
-        out_.close();
-        if (out_.fail()) Set_Pattern_Error(" Error writing the file: " + name_);
-    }
+    void close() { Write_Pattern_Output(name_, text_); }
 
 private:
     std::string name_;
-    std::ofstream out_;
+    std::string text_;
+    bool ok_ = false;
 };
 
 } // namespace

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/resource.h>
 
 #include "file_text.hpp"
 #include "math/fortran_format.hpp"
+#include "pattern/buffer_files.hpp"
 #include "pattern/free_format_files.hpp"
 #include "pattern/pattern_writers.hpp"
 #include "pattern/read_by_mode.hpp"
@@ -233,6 +238,53 @@ TEST(PatternWriters, MonitorBlockLinesAndTheCountWarning) {
     EXPECT_EQ(lines[6].substr(42, 14), "**************");
     EXPECT_EQ(lines[7].size(), 28u);
     EXPECT_EQ(lines[8].substr(0, 14), "         10.00");
+}
+
+// Every file writer of the module on a folder that is missing, a folder in the target's place and an
+// older file that no byte can replace (a file-size limit of 0, which holds for root too): the named
+// error each time, the folder left as it was, the older file whole and no temporary beside it.
+TEST(PatternWriters, FailedWritesAreNamedAndLeaveTheOlderFileWhole) {
+    const std::vector<std::string> paths = {"a.dat", "b.dat"};
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> writers = {
+        {"xysigma", [](const std::string& f) { Write_Pattern_File(f, ramp(3)); }},
+        {"instrm", [](const std::string& f) { auto p = ramp(3); Write_Pattern_Instrm(f, p); }},
+        {"free", [](const std::string& f) { auto p = ramp(3); Write_Pattern_Free_Format(f, p); }},
+        {"buffer", [&](const std::string& f) { Write_Buffer_File(f, paths); }},
+    };
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        const Test_Support::Scratch_Dir dir(std::string("pattern_writers_fail_") + name);
+        const std::string missing = dir.file("no/such/out.dat");
+        write(missing);
+        EXPECT_TRUE(Err_Pattern.Err_Flag);
+        EXPECT_EQ(Err_Pattern.message(), " Error opening the file: " + missing + " for writing!");
+        EXPECT_FALSE(std::filesystem::exists(dir.file("no")));
+
+        const std::string folder = dir.file("folder.dat");
+        std::filesystem::create_directory(folder);
+        write(folder);
+        EXPECT_EQ(Err_Pattern.message(), " Error writing the file: " + folder);
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+        const std::string older = dir.file("older.dat");
+        std::ofstream(older) << "the older file\n";
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto signal_before = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = before;
+        none.rlim_cur = 0;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+        write(older);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, signal_before);
+        EXPECT_EQ(Err_Pattern.message(), " Error writing the file: " + older);
+        EXPECT_EQ(File_Text(older), "the older file\n");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2); // folder.dat, older.dat
+
+        write(older); // and with room the new file replaces it
+        EXPECT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+        EXPECT_NE(File_Text(older), "the older file\n");
+    }
 }
 
 TEST(PatternWriters, UnwritableFile) {

@@ -6,9 +6,12 @@
 #include <bit>
 #include <cstdint>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include "atoms/bin_atom_list.hpp"
 #include "cell/binary_cell.hpp"
+#include "math/output_file.hpp"
 #include "structfiles/structfile_error.hpp"
 #include "symmetry/spacegroup_storage.hpp"
 
@@ -101,16 +104,12 @@ void Write_Bin_Map_File(const Bin_Map_File& m, std::ostream& out) {
 bool Write_Bin_Map_File(const Bin_Map_File& map, std::string_view file_name) {
     Reset_Structfile_Error();
     const std::string name(file_name);
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        Set_Structfile_Error("Error opening the file: " + name);
-        Err_Structfile_Place.File = name;
-        return false;
-    }
+    std::ostringstream out;
     Write_Bin_Map_File(map, out);
-    out.close();
-    if (!out) {
-        Set_Structfile_Error("Error writing the file: " + name);
+    // through a temporary and a rename: a failed write leaves an older map whole
+    if (std::string why; !Tessera::write_whole_file(name, out.str(), why, false)) {
+        Set_Structfile_Error(Tessera::output_folder_exists(name) ? "Error writing the file: " + name + " (" + why + ")"
+                                                                 : "Error opening the file: " + name);
         Err_Structfile_Place.File = name;
         return false;
     }

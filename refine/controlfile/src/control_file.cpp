@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -216,6 +217,9 @@ bool Control_File_Reader::Read_First_Lines() {
         if (*listing) {
             r.listing = listing.get();
             listing_ = std::move(listing);
+        } else {
+            // the listing the title asks for is a file of the run: one that cannot be made stops the read
+            return r.fail({" => " + Tessera::output_error_message(st.Run.Pcr_Listing_File, std::strerror(errno))});
         }
     }
     r.echo(l);
@@ -264,14 +268,28 @@ bool Control_File_Reader::Read_Patterns_And_Phases() {
 
 bool Control_File_Reader::Read_Plot_Range() {
     if (!refine::Read_Plot_Range(r_)) return false;
+    return close_listing();
+}
+
+bool Control_File_Reader::close_listing() {
     r_.listing = nullptr;
+    if (!listing_) return true;
+    std::string why;
+    const bool ok = Tessera::flush_output(*listing_, why);
     listing_.reset();
+    if (!ok) return r_.fail({" => " + Tessera::write_error_message(r_.st.Run.Pcr_Listing_File, why)});
     return true;
 }
 
 Control_File_Status Control_File_Reader::Result(bool ok) {
-    r_.listing = nullptr;
-    listing_.reset();
+    if (ok) {
+        ok = close_listing();
+    } else if (listing_) { // the read's own failure first, the listing's after it
+        r_.listing = nullptr;
+        if (std::string why; !Tessera::flush_output(*listing_, why))
+            FindFMT_Status.add_message(" => " + Tessera::write_error_message(r_.st.Run.Pcr_Listing_File, why));
+        listing_.reset();
+    }
     if (!ok && FindFMT_Status.Err_Code == 0) FindFMT_Status.Err_Code = 100;
     if (FindFMT_Status.Err_Code == 0) FindFMT_Status.Line_Count = r_.src.line_count();
     Control_File_Status out;

@@ -3,11 +3,13 @@
 // data-file prompt, the print_pcr listing, the checks of the counts, and the writer's file handling.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -469,6 +471,29 @@ TEST_F(ControlFile, PrintPcrListingHoldsEveryLineOnce) {
     const std::string listing = slurp(dir.file("debug_PCR.lst"));
     EXPECT_EQ(listing.substr(0, 200).find("COMM Print_PCR\n! c1\n!Job Npr"), 0u) << listing;
     EXPECT_EQ(listing.find("   0   5   1  -3"), listing.rfind("   0   5   1  -3"));
+}
+
+// The listing asked for that cannot be made (a folder in its place) or written (a file-size limit of 0,
+// which holds for root too) fails the read with the file named and why.
+TEST_F(ControlFile, PrintPcrListingThatCannotBeWrittenFailsTheRead) {
+    const std::string text = "COMM Print_PCR\n! c1\n" + Single_Header + "  9 9\n";
+    for (const bool folder : {true, false}) {
+        fs::remove_all(dir.file("debug_PCR.lst"));
+        if (folder) fs::create_directory(dir.file("debug_PCR.lst"));
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto signal_before = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = before;
+        none.rlim_cur = 0;
+        if (!folder) ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+        read(text, "job", "x");
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, signal_before);
+        EXPECT_FALSE(status.ok()) << folder;
+        std::string all;
+        for (const auto& m : status.message) all += m + "\n";
+        EXPECT_NE(all.find("Error writing file: debug_PCR.lst ("), std::string::npos) << folder << all;
+    }
 }
 
 TEST_F(ControlFile, TwoReadsGiveTheSameState) {

@@ -27,6 +27,7 @@
 #include "live_plot_view.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "math/units.hpp"
 #include "refine/host/host_services.hpp"
 #include "refine/host/run_files.hpp"
@@ -180,12 +181,17 @@ struct Shell {
         return true;
     }
 
-    void write_last_dir() {
-        if (!last_dir_usable) return;
+    // Whole, through the checked writer; false after the failure's message (an older file stays whole).
+    bool write_last_dir() {
+        if (!last_dir_usable) return true;
         std::error_code ec;
         if (!last_dir_file.parent_path().empty()) fs::create_directories(last_dir_file.parent_path(), ec);
-        std::ofstream out(last_dir_file, std::ios::trunc);
-        out << current_dir << '\n' << job() << '\n';
+        const std::string name = last_dir_file.string();
+        if (std::string why; !Tessera::write_whole_file(name, current_dir + '\n' + job() + '\n', why, false)) {
+            say(" => " + Tessera::output_error_message(name, why));
+            return false;
+        }
+        return true;
     }
 
     // ---- Start-up ---------------------------------------------------------------------------------
@@ -200,8 +206,9 @@ struct Shell {
         // the program works in the folder it was started from, never in the last session's
         current_dir = With_Separator(gk::os::current_folder());
         if (!last_dir_file.parent_path().empty()) fs::create_directories(last_dir_file.parent_path(), ec);
-        last_dir_usable = static_cast<bool>(std::ofstream(last_dir_file, std::ios::app));
-        if (with_args && last_dir_usable) std::ofstream(last_dir_file, std::ios::trunc);
+        last_dir_usable = static_cast<bool>(std::ofstream(last_dir_file, std::ios::app)); // a probe: no byte
+        if (std::string why; with_args && last_dir_usable && !Tessera::write_whole_file(last_dir_file.string(), "", why, false))
+            last_dir_usable = false;
         change_dir(current_dir);
     }
 
@@ -654,7 +661,8 @@ struct Shell {
         set_data("", "");
         if (!args.empty()) command_line(args);
         const int status = loop();
-        write_last_dir();
+        // the last folder not kept is a failure the exit status tells
+        if (!write_last_dir() && status == 0) return 1;
         return status;
     }
 };

@@ -173,6 +173,10 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
             // opened by the first run that asks for it
             info_name = "info_data_" + trimmed(s.instrument) + ".inf";
             info = std::make_unique<std::ofstream>(info_name);
+            if (!*info) {
+                screen << " => " << Tessera::output_error_message(info_name, std::strerror(errno)) << '\n';
+                return 1;
+            }
             log << " => Information file: " << info_name << '\n';
             int lo = s.first_numor[0], hi = s.last_numor[0];
             for (int b = 1; b < s.n_blocks; ++b) {
@@ -185,7 +189,11 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
             Read_Run_Numors(s, screen, s.information_only ? info.get() : nullptr, scratch.path);
         not_read += numors.missing + numors.unreadable;
         if (s.information_only) {
-            info->close();
+            // the information file is written as the numors are read: a failed write is seen at its close
+            if (std::string why; !Tessera::close_output(*info, why)) {
+                screen << " => ERROR: " << Tessera::write_error_message(info_name, why) << '\n';
+                return 1;
+            }
             screen << " => The information about read Numors are in file: " << info_name << '\n';
             return finish(0);
         }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <iostream>
 
 #include "job_input.hpp"
@@ -126,8 +127,10 @@ int Run_Modalist(const std::string& code_in, std::ostream& screen) {
         }
     }
     st.Report_File_Name = code + ".mdl";
-    std::ofstream rep(st.Report_File_Name, std::ios::trunc), cv(code + ".cv", std::ios::trunc);
-    if (!rep || !cv) {
+    // The report is written as the job goes; the block file is gathered and written whole at the end.
+    std::ofstream rep(st.Report_File_Name, std::ios::trunc);
+    std::ostringstream cv;
+    if (!rep) {
         put(&screen, " => Error opening the output files of code: " + code + " (" + st.Report_File_Name + ", " + code +
                          ".cv: " + std::strerror(errno) + ")");
         return 1;
@@ -147,11 +150,14 @@ int Run_Modalist(const std::string& code_in, std::ostream& screen) {
         status = stop.status;
     }
     // Outputs that could not be written (a full disk, a device in their place) make a failed run.
-    for (auto [file, name] : {std::pair{&rep, st.Report_File_Name}, std::pair{&cv, code + ".cv"}})
-        if (std::string why; !Tessera::close_output(*file, why)) {
-            put(&screen, " => ERROR: " + Tessera::write_error_message(name, why));
-            status = 1;
-        }
+    if (std::string why; !Tessera::close_output(rep, why)) {
+        put(&screen, " => ERROR: " + Tessera::write_error_message(st.Report_File_Name, why));
+        status = 1;
+    }
+    if (std::string why; !Tessera::write_whole_file(code + ".cv", cv.str(), why, false)) {
+        put(&screen, " => ERROR: " + Tessera::output_error_message(code + ".cv", why));
+        status = 1;
+    }
     return status;
 }
 

@@ -6,6 +6,7 @@
 
 #include "console_dialogue.hpp"
 #include "math/fixed_text.hpp"
+#include "math/output_file.hpp"
 #include "quorrel.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/spacegroup_storage.hpp"
@@ -25,11 +26,11 @@ class Tee_Buffer : public std::streambuf {
     }
     std::streamsize xsputn(const char* s, std::streamsize n) override {
         // A log that cannot be written must not silence the screen: the screen's count is the answer.
-        (void)Log_Unit.rdbuf()->sputn(s, n);
+        if (Log_Unit.rdbuf()->sputn(s, n) != n) Log_Unit.setstate(std::ios::badbit);
         return std::cout.rdbuf()->sputn(s, n);
     }
     int sync() override {
-        (void)Log_Unit.rdbuf()->pubsync();
+        if (Log_Unit.rdbuf()->pubsync() != 0) Log_Unit.setstate(std::ios::badbit);
         return std::cout.rdbuf()->pubsync();
     }
 };
@@ -56,6 +57,15 @@ bool Cell_From_Parameters(const std::vector<float>& p, TSML_Crystal_Metrics::Cel
         if (!(p[i] > 0.0f) || !std::isfinite(p[i]) || !(p[i + 3] >= 0.0f && p[i + 3] < 180.0f)) return false;
     TSML_Crystal_Metrics::Set_Cell({p[0], p[1], p[2]}, {p[3], p[4], p[5]}, cell, frame);
     return !TSML_Crystal_Metrics::Err_Cell.Err_Flag && std::isfinite(cell.Volume) && cell.Volume > 0.0f;
+}
+
+bool Write_Result_File(const std::string& name, std::string_view text) {
+    if (std::string why; !Tessera::write_whole_file(name, text, why, false)) {
+        Screen_And_Log() << " => ERROR: " << Tessera::output_error_message(name, why) << '\n' << std::flush;
+        Result_File_Failed = true;
+        return false;
+    }
+    return true;
 }
 
 void Show_Error_And_Wait(const std::string& message) {

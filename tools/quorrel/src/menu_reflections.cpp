@@ -1,6 +1,6 @@
 // The reflections menu: the reciprocal asymmetric unit, reflections moved into it, equivalents with
 // their phases, systematic absences, multiplicities and a file of unique reflections of a cell.
-#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <vector>
 
@@ -279,17 +279,7 @@ void Unique_Reflections_File() {
             std::cout << cut_text;
         }
         std::cout << '\n';
-        std::string name;
-        std::ofstream file;
-        for (;;) {
-            TSML_Console::Write_Prompt(" Name of the output file: ");
-            name = Tessera::trim(TSML_Console::Read_Fixed(80));
-            if (Tessera::len_trim(name) != 0) {
-                file.open(name, std::ios::trunc);
-                if (file) break;
-            }
-            std::cout << " => The file '" << name << "' cannot be written\n";
-        }
+        std::ostringstream file;
         file << "    LIST OF UNIQUE REFLECTIONS\n";
         file << " ================================\n";
         Write_SpaceGroup_Info(group, file);
@@ -301,6 +291,16 @@ void Unique_Reflections_File() {
         for (int i = 0; i < n; ++i) {
             const Hkl_Type& r = list[static_cast<std::size_t>(i)];
             file << Hkl_Text(r.Hkl) << fmt_I(r.Mult, 5) << fmt_F(r.S, 10, 5) << fmt_I(i + 1, 8) << '\n';
+        }
+        // asked again until a name takes the list; a failed write says why and leaves an older file whole
+        for (;;) {
+            TSML_Console::Write_Prompt(" Name of the output file: ");
+            const std::string name = Tessera::trim(TSML_Console::Read_Fixed(80));
+            if (Tessera::len_trim(name) != 0) {
+                if (Write_Result_File(name, file.str())) break;
+                Result_File_Failed = false; // a name that failed is asked again, not a failed session
+            }
+            std::cout << " => The file '" << name << "' cannot be written\n";
         }
     }
     Reset_SpaceGroup(group);

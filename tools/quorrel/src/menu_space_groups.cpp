@@ -3,7 +3,7 @@
 // in a new basis and origin.
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <sstream>
 #include <iostream>
 
 #include "console_dialogue.hpp"
@@ -74,14 +74,7 @@ void List_Symmetry_Operators() {
         TSML_Console::Write_Prompt(" Output on Screen or File ([S]/F)? ");
         std::string where = TSML_Text_Tools::Upper_Case(TSML_Console::Read_Fixed(20));
         bool to_file = where[0] == 'F';
-        std::ofstream file;
-        if (to_file) {
-            file.open("symoper.dat", std::ios::trunc);
-            if (!file) {
-                Show_Error_And_Wait(" => The file symoper.dat cannot be written");
-                break;
-            }
-        }
+        std::ostringstream file;
         std::ostream& out = to_file ? static_cast<std::ostream&>(file) : std::cout;
         out << " Full list of Symmetry Operators for space group: " << group.HM_Symbol.trimmed() << '\n';
         out << " ============================================================\n";
@@ -103,6 +96,7 @@ void List_Symmetry_Operators() {
             }
         }
         for (int i = 0; i < (count + 1) / 2; ++i) out << listing[static_cast<std::size_t>(i)] << '\n';
+        if (to_file && !Write_Result_File("symoper.dat", file.str())) Prompt_And_Wait();
         if (!to_file) Prompt_And_Wait();
         break;
     }

@@ -17,8 +17,15 @@ namespace Quorrel {
 // The log "Quorrel.log", open from start-up to exit.
 inline std::ofstream Log_Unit;
 
-// A stream that writes to the screen and to the log at once, for the texts both show alike.
+// A stream that writes to the screen and to the log at once, for the texts both show alike. A write the
+// log did not take marks the log failed, so that its close at exit sees it.
 std::ostream& Screen_And_Log();
+
+// The whole of text as the file name, through the checked writer (an older file stays whole when the
+// write fails); false after the failure's message on the screen and in the log. A failed file makes the
+// session's exit status 1.
+bool Write_Result_File(const std::string& name, std::string_view text);
+inline bool Result_File_Failed = false;
 
 // Writes the prompt, reads a line cut to n characters; blank: false. Otherwise the left-justified text
 // is built by Set_SpaceGroup without a mode, with its Wyckoff positions as above; the caller tests

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <vector>
 
 #include "cell/integer_systems.hpp"
@@ -148,7 +149,7 @@ void Position_Text_Parts(std::string_view text, V3& c, V3& coef, I3& ip) {
 }
 
 void Check_Wyckoff_Positions(const SpaceGroup_Type& group) {
-    std::ofstream file("Wyckoff_Positions.inf", std::ios::trunc);
+    std::ostringstream file;
     Computed done;
     for (int k = 1; k < group.Multiplicity; ++k) {
         const Sym_Oper_Type& op = group.Ops[static_cast<std::size_t>(k)];
@@ -213,6 +214,7 @@ void Check_Wyckoff_Positions(const SpaceGroup_Type& group) {
         Write_Wyckoff(*group.Wyckoff, symbol, Log_Unit);
         Write_Wyckoff(done.list, symbol, Log_Unit);
     }
+    Write_Result_File("Wyckoff_Positions.inf", file.str());
 }
 
 void Wyckoff_Information() {

@@ -1198,15 +1198,15 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
     // the outputs of an earlier run as they were.
     Reflection_Table t;
     if (!Read_Reflection_File(refl, opt.input_file, opt, t, screen)) return 1;
-    std::ofstream files[3];
-    for (int k = 0; k < 3; ++k) {
-        files[k].open(names[k], std::ios::binary | std::ios::trunc);
-        if (!files[k]) {
-            screen << " ==> Error:" << Tessera::fmt_I(errno, 5) << " (" << k + 3 << ")File (replace): " << names[k] << '\n';
-            return 1;
-        }
+    // The listing is written as the run goes; the .int and .rej files are gathered and written whole at
+    // the end, so that a run stopped on the way leaves those of an earlier run whole.
+    std::ofstream listing(names[0], std::ios::binary | std::ios::trunc);
+    if (!listing) {
+        screen << " ==> Error:" << Tessera::fmt_I(errno, 5) << " (3)File (replace): " << names[0] << '\n';
+        return 1;
     }
-    std::ostream& out = files[0];
+    std::ostringstream files[3];
+    std::ostream& out = listing;
 
     Sort_Reflections(t);
     const int n = static_cast<int>(t.size());
@@ -1363,13 +1363,19 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
             put(*o, "(a,f10.2)", {" => Average intensity of domain rejected ref.: ", mean});
         }
     }
+    bool written = true;
     for (int k = 0; k < 3; ++k) {
-        if (std::string why; !Tessera::close_output(files[k], why)) {
+        std::string why;
+        const bool ok = k == 0 ? Tessera::close_output(listing, why)
+                               : Tessera::write_whole_file(names[k], files[k].str(), why, false);
+        if (!ok) {
             screen << " ==> Error: the output files of " << opt.output_code << " could not be written completely: "
-                   << Tessera::write_error_message(names[k], why) << '\n';
-            return 1;
+                   << (k == 0 ? Tessera::write_error_message(names[k], why) : Tessera::output_error_message(names[k], why))
+                   << '\n';
+            written = false;
         }
     }
+    if (!written) return 1;
     screen << " => Program finished O.K.!, look in output files!\n"
            << "           Output  file: " << names[0] << '\n'
            << "           Reflex  file: " << names[1] << '\n'

@@ -70,7 +70,9 @@ struct Program {
         gk::dialog_select(Main);
         gk::put_string(Output, output);
     }
-    void to_file() { file.append(output); }
+    void to_file() {
+        if (std::string message; !file.append(output, message)) error_box(message);
+    }
 
     void show_group_setting() {
         gk::dialog_select(Main);

@@ -1,12 +1,17 @@
 // Torvane's output file.
 #include "torvane/torvane_output_file.hpp"
 
+#include "math/output_file.hpp"
+
 namespace Torvane {
 
 bool Output_File::poll(bool ticked, std::string& message) {
     if (!ticked) {
-        if (file_.is_open()) file_.close();
         failed_ = false;
+        if (std::string why; file_.is_open() && !Tessera::close_output(file_, why)) {
+            message = Tessera::write_error_message(path_.string(), why);
+            return false;
+        }
         return true;
     }
     if (file_.is_open() || failed_) return true;
@@ -19,7 +24,18 @@ bool Output_File::poll(bool ticked, std::string& message) {
     }
     if (pending_) file_ << Output_Banner;
     pending_ = false;
-    file_.flush();
+    return checked(message);
+}
+
+// A failed write closes the file and keeps file output off until the box is cleared.
+bool Output_File::checked(std::string& message) {
+    if (std::string why; !Tessera::flush_output(file_, why)) {
+        message = Tessera::write_error_message(path_.string(), why);
+        file_.close();
+        file_ = std::ofstream();
+        failed_ = true;
+        return false;
+    }
     return true;
 }
 
@@ -28,12 +44,12 @@ bool Output_File::would_replace() const {
     return pending_ && !keep_ && !failed_ && !file_.is_open() && std::filesystem::exists(path_, ec);
 }
 
-void Output_File::append(std::string_view text) {
-    if (!file_.is_open()) return;
+bool Output_File::append(std::string_view text, std::string& message) {
+    if (!file_.is_open()) return true;
     std::size_t n = text.size();
     while (n > 0 && text[n - 1] == ' ') --n;
     file_ << text.substr(0, n) << '\n';
-    file_.flush();
+    return checked(message);
 }
 
 } // namespace Torvane

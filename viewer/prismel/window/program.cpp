@@ -22,6 +22,7 @@
 #include "gk/help.hpp"
 #include "gk/menus.hpp"
 #include "gl_frame.hpp"
+#include "math/output_file.hpp"
 #include "resources.hpp"
 #include "viewer/gl_scene.hpp"
 
@@ -124,9 +125,12 @@ void List_Moments(Program& p) {
     }
     close(fd);
     p.Listing_File = tmp;
-    {
-        std::ofstream out(tmp);
-        p.model->Write_Moment_Listing(out);
+    std::ostringstream out;
+    p.model->Write_Moment_Listing(out);
+    if (std::string why; !Tessera::write_whole_file(tmp, out.str(), why, false)) {
+        Status(p, Tessera::write_error_message(tmp, why));
+        Remove_Listing(p);
+        return;
     }
     gk::Window_Options o;
     o.title = "Prismel Magnetic list";

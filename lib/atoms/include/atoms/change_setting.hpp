@@ -20,7 +20,7 @@ using Mat3 = std::array<std::array<float, 3>, 3>;
 // with code "it" or "IT" (columns the new axes). Failures go to Err_Geometry: a singular matrix
 // ("Inversion Matrix Failed on: Change_Setting_SG") or no room for the work lists (" Error allocating
 // PL for " cap " values"); the result is then empty. With debug the steps are written to
-// "similar_debug.lis" in the working directory.
+// "similar_debug.lis" in the working directory, whole (a failed write sets Err_Geometry).
 void Change_Setting_SG(const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_Positions_List_Type& atoms,
                        const Mat3& m, const std::array<float, 3>& origin, TSML_Atoms::Atom_List_Type& result,
                        std::optional<std::string_view> code = std::nullopt, bool debug = false);

@@ -21,8 +21,9 @@ void Write_LSQ_Results(float chi2, std::ostream& unit, const Fit_Conditions_Type
 
 // After LM_Der: R factors from yobs, ycalc and the weights w (1/sigma^2), the lambda and the listing of
 // Write_LSQ_Results. fit_file, when given, receives the points (x, yobs, ycalc, 1/sqrt(w)); callers name
-// it LM_fit.xy. A file that cannot be written is passed over (the listing is still complete).
-void Write_Marquardt_Results(float chi2, float flambda, int m, std::span<const float> x, std::span<const float> yobs,
+// it LM_fit.xy, written whole through the checked writer. False when it could not be written: its
+// message then closes the listing (which is otherwise complete), and an older file stays as it was.
+bool Write_Marquardt_Results(float chi2, float flambda, int m, std::span<const float> x, std::span<const float> yobs,
                              std::span<const float> ycalc, std::span<const float> w, std::ostream& unit,
                              const Fit_Conditions_Type& conditions, const Fit_Parameters_Type& parameters,
                              const std::filesystem::path* fit_file = nullptr);

@@ -8,7 +8,8 @@
 
 namespace TSML_Mag_Database {
 
-// Writes the loaded tables; false (nothing written) when the base is not loaded or the write fails.
+// Writes the loaded tables whole through the checked writer; false (an older file left as it was) when
+// the base is not loaded or the write fails.
 // The file is magnetic_data.bin in the current directory unless another is named.
 bool Write_Magnetic_Database_Bin(const std::filesystem::path& file = "magnetic_data.bin");
 // Fills allocated tables from the cache; false for missing tables, a missing or unreadable file, a

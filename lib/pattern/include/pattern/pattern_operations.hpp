@@ -28,8 +28,9 @@ void Rebin_Pattern(std::span<const Diffraction_Pattern> patterns, int n, std::sp
 void Background_From_Points(Diffraction_Pattern& pat, int iterations, int half_width,
                             std::optional<float> lower = {}, std::optional<float> upper = {});
 
-// Spikes replaced by the mean of their neighbours (variance a quarter of theirs); count receives how many. With report, the analysis is
-// written to NoisyPoints.inf in the working folder; the second form writes it to the caller's stream.
+// Spikes replaced by the mean of their neighbours (variance a quarter of theirs); count receives how
+// many. With report, the analysis is written to NoisyPoints.inf in the working folder (a failed write
+// sets the error); the second form writes it to the caller's stream.
 void Find_Noisy_Points(Diffraction_Pattern& pat, int& count, bool report = false);
 void Find_Noisy_Points(Diffraction_Pattern& pat, int& count, std::ostream& report);
 

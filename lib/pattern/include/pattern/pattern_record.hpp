@@ -37,6 +37,10 @@ void Reset_Pattern_Error();
 void Set_Pattern_Error(std::string_view text, int line = 0);
 // "file, line n: text" from what is known of the last failure (the trimmed Err_Text alone when nothing is).
 std::string Pattern_Error_Report();
+// The whole of text as the file name (through the checked writer: an older file stays whole when the
+// write fails); false with the error set: " Error opening the file: <name> for writing!" when its
+// folder is missing, " Error writing the file: <name>" otherwise.
+bool Write_Pattern_Output(const std::string& name, std::string_view text);
 
 // Largest intensity limits of an empty pattern.
 inline constexpr float Huge_Real = std::numeric_limits<float>::max();

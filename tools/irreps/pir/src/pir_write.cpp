@@ -1,7 +1,9 @@
 #include <cmath>
-#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "pir_data.hpp"
 
 namespace pir {
@@ -35,8 +37,7 @@ void write_wrapped(std::ostream& out, const std::string& text) {
 
 Pir_Status pir_data_write_copy(const Pir_Tables& tab, const std::string& file_name) {
     using Tessera::fmt_I;
-    std::ofstream out(file_name, std::ios::trunc);
-    if (!out) return {false, file_name + ": the copy of the data base cannot be written"};
+    std::ostringstream out;
     out << "Physically Irreducible Representations of the 230 Crystallographic Space Groups\n"
         << "2011 Version\n"
         << "Copy of " << tab.Pir_File_Name << " written from the loaded tables\n";
@@ -77,8 +78,9 @@ Pir_Status pir_data_write_copy(const Pir_Tables& tab, const std::string& file_na
             write_wrapped(out, text);
         }
     }
-    out.close();
-    if (!out) return {false, file_name + ": the copy of the data base cannot be written"};
+    // whole, through the checked writer: a failed write leaves an older copy as it was
+    if (std::string why; !Tessera::write_whole_file(file_name, out.str(), why, false))
+        return {false, file_name + ": the copy of the data base cannot be written (" + why + ")"};
     return {};
 }
 

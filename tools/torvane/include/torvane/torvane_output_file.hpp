@@ -16,10 +16,13 @@ public:
 
     // The state of the check box, after every message. The first tick empties the file and writes the
     // banner; clearing closes it; a later tick reopens it for appending, without a new banner. False
-    // with message when the file cannot be opened (file output then stays off).
+    // with message when the file cannot be opened (file output then stays off) or, at the close, when
+    // a write into it failed.
     bool poll(bool ticked, std::string& message);
-    // The report without its trailing blanks as one record, when file output is on.
-    void append(std::string_view text);
+    // The report without its trailing blanks as one record, when file output is on. False with the
+    // failed write's message (write_error_message) when it did not reach the file: file output then
+    // stops until the box is cleared.
+    bool append(std::string_view text, std::string& message);
     bool on() const { return file_.is_open(); }
     // True while the next tick would empty a file that is already there (an earlier run's reports):
     // the window asks first.
@@ -29,6 +32,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
+    bool checked(std::string& message);
     std::filesystem::path path_;
     std::ofstream file_;
     bool pending_ = true;

@@ -62,6 +62,9 @@ public:
     Control_File_Status Result(bool ok);
 
 private:
+    // The listing of the lines read (print_pcr) closed; false when a write into it failed, the read
+    // then failed with the message naming the file and why.
+    bool close_listing();
     Pcr_Reader r_;
     std::unique_ptr<std::ostream> listing_;
 };
