@@ -686,6 +686,107 @@ void BM_Axial_Example(benchmark::State& state) {
     state.SetLabel("examples/pbso4, S_L = D_L = 0.03 against none, one thread");
 }
 
+// Copies the files of bench/data/`src` into the scratch folder's `src`, runs each simulation `stem`_sim
+// there on all cores and takes its pattern as `stem`_obs.dat; the folder, or empty when crvk failed.
+fs::path Simulated_Job(const char* src, const std::vector<std::string>& stems) {
+    const fs::path dir = Scratch().path / src;
+    fs::create_directories(dir);
+    for (const auto& e : fs::directory_iterator(Data / src))
+        fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+    for (const auto& stem : stems) {
+        if (Run_Crvk(dir, stem + "_sim", All_Cores()) < 0 || !fs::exists(dir / (stem + "_sim.sim"))) return {};
+        fs::copy_file(dir / (stem + "_sim.sim"), dir / (stem + "_obs.dat"), fs::copy_options::overwrite_existing);
+    }
+    return dir;
+}
+
+// The three-phase job (bench/data/three_phase: corundum R -3 c, rutile P 42/m n m and a C 2/c silicate of
+// 14 atoms, Cu K-alpha1/2, 52,801 points, 3,336 reflections, 90 parameters, S_L 0.008, D_L 0.006) on one
+// thread beside GSAS-II on the same start (83 parameters: the peer has no second axial ratio and its own
+// background), in turn: each round crvk's runs of 1 and 3 cycles, then the peer's of 1 and 2; s a cycle
+// from the best of each side's rounds. Target: peer_over_crvk at least 25.
+void BM_Three_Phase_GSASII(benchmark::State& state) {
+    const char* env = std::getenv("GSAS2_DIR");
+    const fs::path gsas = env ? env : "/tmp/gsas2";
+    if (!fs::exists(gsas / "GSASII" / "GSASIIscriptable.py")) {
+        state.SkipWithError(("the GSAS-II peer is not built in " + gsas.string() +
+                             " (build: ../shared/peers/gsas2/build.sh; or set GSAS2_DIR)").c_str());
+        return;
+    }
+    const fs::path dir = Simulated_Job("three_phase", {"tri"});
+    if (dir.empty()) {
+        state.SkipWithError("crvk failed on the three-phase simulation");
+        return;
+    }
+    const std::string fit = Read(dir / "tri_fit.pcr");
+    const int n[2] = {1, 3};
+    std::array<double, 2> crvk{1e30, 1e30}, peer{1e30, 1e30};
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            std::ofstream(dir / "tri.pcr") << With_Cycles(fit, n[k]);
+            const double t = Run_Crvk(dir, "tri", 1);
+            if (t < 0) {
+                state.SkipWithError("crvk failed on the three-phase job");
+                return;
+            }
+            crvk[std::size_t(k)] = std::min(crvk[std::size_t(k)], t);
+        }
+        const auto v = tessera_bench::Run_Python_Peer(
+            {(fs::path(TESSERA_SOURCE_DIR) / "bench" / "support" / "three_phase_gsas2_peer.py").string(), gsas.string(),
+             dir.string(), (dir / "gsas2").string(), "1", "2"});
+        if (v.size() < 3) {
+            state.SkipWithError("the GSAS-II peer failed");
+            return;
+        }
+        peer = {std::min(peer[0], v[1]), std::min(peer[1], v[2])};
+    }
+    const double ours = (crvk[1] - crvk[0]) / double(n[1] - n[0]), theirs = peer[1] - peer[0];
+    for (auto _ : state) state.SetIterationTime(ours);
+    state.counters["s_per_cycle"] = ours;
+    state.counters["peer_s_per_cycle"] = theirs;
+    state.counters["peer_over_crvk"] = theirs / ours;
+    state.SetLabel("three phases, one thread, beside GSAS-II");
+}
+
+// The time-of-flight job with the Lorentzian part of its profile (bench/data/tof_lorentzian: Npr 9, 90
+// degree bank, P b c a with 12 atoms, 47,501 points, 7,017 reflections, Gam-1 1.5 and Gam-2 0.6 refined,
+// 60 parameters) against its twin without it (Gam-1 = Gam-2 = 0, 58 parameters), one thread, in turn in
+// every round; s a cycle from runs of 1 and 3 cycles, the best of 5 rounds (and from the medians).
+// Target: lorentzian_over_twin at most 1.3.
+void BM_Tof_Lorentzian_Twin(benchmark::State& state) {
+    const fs::path dir = Simulated_Job("tof_lorentzian", {"tofl", "tofg"});
+    if (dir.empty()) {
+        state.SkipWithError("crvk failed on the TOF simulations");
+        return;
+    }
+    const std::string stems[2] = {"tofl", "tofg"};
+    const int n[2] = {1, 3};
+    std::array<std::array<std::vector<double>, 2>, 2> t;
+    for (int round = 0; round < 5; ++round)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 2; ++k) {
+                std::ofstream(dir / (stems[j] + ".pcr")) << With_Cycles(Read(dir / (stems[j] + "_fit.pcr")), n[k]);
+                const double s = Run_Crvk(dir, stems[j], 1);
+                if (s < 0) {
+                    state.SkipWithError(("crvk failed on " + stems[j]).c_str());
+                    return;
+                }
+                t[std::size_t(j)][std::size_t(k)].push_back(s);
+            }
+    const auto cycle = [&](int j, bool median) {
+        auto pick = [&](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return median ? v[v.size() / 2] : v.front();
+        };
+        return (pick(t[std::size_t(j)][1]) - pick(t[std::size_t(j)][0])) / double(n[1] - n[0]);
+    };
+    for (auto _ : state) state.SetIterationTime(cycle(0, false));
+    state.counters["twin_s_per_cycle"] = cycle(1, false);
+    state.counters["lorentzian_over_twin"] = cycle(0, false) / cycle(1, false);
+    state.counters["by_medians"] = cycle(0, true) / cycle(1, true);
+    state.SetLabel("TOF with the Lorentzian against its Gaussian-only twin, one thread");
+}
+
 // What the machine itself gives on all its cores: a loop of arithmetic alone (no memory) on one
 // thread and on each core at once, its throughput on all against one. Virtual cores that share
 // physical ones give less than their count; the speed-ups above are bounded by it.
@@ -727,6 +828,8 @@ void Register() {
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Three_Phase_GSASII", BM_Three_Phase_GSASII)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Tof_Lorentzian_Twin", BM_Tof_Lorentzian_Twin)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
 const int registered = (Register(), 0);
