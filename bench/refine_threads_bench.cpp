@@ -613,15 +613,20 @@ void BM_Cycle(benchmark::State& state, Job (*make)(), int threads) {
 Job Make_Sym() { return PbSO4_Job(false); }
 Job Make_Fcj() { return PbSO4_Job(true); }
 
-// GSAS-II on the same 32-parameter PbSO4 model with asymmetry, one thread of BLAS.
-void BM_Peer_GSASII_PbSO4_FCJ(benchmark::State& state) {
+// The GSAS-II peer's folder (GSAS2_DIR, else /tmp/gsas2); empty, and the benchmark skipped, when it is not built.
+fs::path GSASII_Dir(benchmark::State& state) {
     const char* env = std::getenv("GSAS2_DIR");
     const fs::path gsas = env ? env : "/tmp/gsas2";
-    if (!fs::exists(gsas / "GSASII" / "GSASIIscriptable.py")) {
-        state.SkipWithError(("the GSAS-II peer is not built in " + gsas.string() +
-                             " (build: ../shared/peers/gsas2/build.sh; or set GSAS2_DIR)").c_str());
-        return;
-    }
+    if (fs::exists(gsas / "GSASII" / "GSASIIscriptable.py")) return gsas;
+    state.SkipWithError(("the GSAS-II peer is not built in " + gsas.string() +
+                         " (build: ../shared/peers/gsas2/build.sh; or set GSAS2_DIR)").c_str());
+    return {};
+}
+
+// GSAS-II on the same 32-parameter PbSO4 model with asymmetry, one thread of BLAS.
+void BM_Peer_GSASII_PbSO4_FCJ(benchmark::State& state) {
+    const fs::path gsas = GSASII_Dir(state);
+    if (gsas.empty()) return;
     const fs::path dir = Scratch().path / "gsas2";
     fs::create_directories(dir);
     const auto v = tessera_bench::Run_Python_Peer({(fs::path(TESSERA_SOURCE_DIR) / "bench" / "support" / "pbso4_gsas2_peer.py").string(),
@@ -702,17 +707,12 @@ fs::path Simulated_Job(const char* src, const std::vector<std::string>& stems) {
 
 // The three-phase job (bench/data/three_phase: corundum R -3 c, rutile P 42/m n m and a C 2/c silicate of
 // 14 atoms, Cu K-alpha1/2, 52,801 points, 3,336 reflections, 90 parameters, S_L 0.008, D_L 0.006) on one
-// thread beside GSAS-II on the same start (83 parameters: the peer has no second axial ratio and its own
-// background), in turn: each round crvk's runs of 1 and 3 cycles, then the peer's of 1 and 2; s a cycle
+// thread beside GSAS-II on the same start (83 parameters: one set of widths U, V, W, X, Y for the three
+// phases, where crvk refines U, V, W and Y of each), in turn: each round crvk's runs of 1 and 3 cycles, then the peer's of 1 and 2; s a cycle
 // from the best of each side's rounds. Target: peer_over_crvk at least 25.
 void BM_Three_Phase_GSASII(benchmark::State& state) {
-    const char* env = std::getenv("GSAS2_DIR");
-    const fs::path gsas = env ? env : "/tmp/gsas2";
-    if (!fs::exists(gsas / "GSASII" / "GSASIIscriptable.py")) {
-        state.SkipWithError(("the GSAS-II peer is not built in " + gsas.string() +
-                             " (build: ../shared/peers/gsas2/build.sh; or set GSAS2_DIR)").c_str());
-        return;
-    }
+    const fs::path gsas = GSASII_Dir(state);
+    if (gsas.empty()) return;
     const fs::path dir = Simulated_Job("three_phase", {"tri"});
     if (dir.empty()) {
         state.SkipWithError("crvk failed on the three-phase simulation");
