@@ -9,7 +9,9 @@
 // threads than on 1 and 0.65 x the core count on all cores; PbSO4 never slower on more threads
 // (over_fewer_threads at most 1); with asymmetry at most 1.2x the cycle without; a one-cycle run at most
 // two cycles (one_cycle_run_in_cycles); the peer at least 20x slower per cycle than one thread; the
-// shipped examples/pbso4 with S_L = D_L = 0.03 at most 1.3x the same job without asymmetry (BM_Axial_Example).
+// shipped examples/pbso4 with S_L = D_L = 0.03 at most 1.3x the same job without asymmetry (BM_Axial_Example);
+// the three-phase job's cycle at least 25x shorter than GSAS-II's (BM_Three_Phase_GSASII); the TOF job with
+// the Lorentzian at most 1.3x its Gaussian-only twin (BM_Tof_Lorentzian_Twin).
 //
 // Measured on 8 cores of the 15 of the development machine (taskset 0-7, so no all-cores row; the other
 // cores busy with other work), one run each: before, the pool's threads woken through one lock, the
@@ -405,6 +407,34 @@
 // the price of a hidden file beside each result between runs. The lock file is written over at a fixed
 // width, never emptied (emptying freed its block: 0.4 ms). No fsync for the result files (a stop of the
 // program, not of the machine, is what they are safe against); the control file keeps its fsync.
+//
+// Then the two ratios again once the round's mends were in (the axial-divergence weight integrated, the su's
+// covariance and chi-square, the zero-variance fill, the result files put in place at the end): the tree
+// before them (the branch point of the round) and after, with the jobs now fixed in bench/data. Three
+// phases beside GSAS-II, crvk and the peer in turn on one core (the harness's g2vs.py: crvk 1 and 3 cycles,
+// GSAS-II 1 and 2 from one untimed start; two rounds a sitting; load 5 to 10 on the other cores):
+//   after    crvk t(1) 0.719 / 0.637 s, t(3) 1.755 / 1.623 s: 0.493 s a cycle; GSAS-II t(1) 32.04 / 32.93 s,
+//            t(2) 47.16 / 47.71 s: 15.12 s; 30.7x (29.2x and 30.0x by round)
+//   before   crvk t(1) 0.584 / 0.555 s, t(3) 1.477 / 1.503 s: 0.461 s a cycle; GSAS-II t(1) 35.15 / 35.32 s,
+//            t(2) 46.65 / 49.78 s: 11.49 s (14.47 s in its second round); 24.9x
+//   BM_Three_Phase_GSASII after, another sitting: crvk 0.529 s, GSAS-II 13.98 s, 26.4x.
+// The peer's cycle is the noisy side (one more cycle of a 32-35 s run: 11.5 to 15.1 s from sitting to
+// sitting); from its best runs of all three sittings (t(1) 32.04, t(2) 46.65 s: 14.61 s) the job is 29.6x
+// after and 31.7x before. What the round added to crvk's cycle (callgrind, one thread, runs of 1 and 3
+// cycles): 6.96 G instructions before, 7.28 G after (+4.6 %), most of it in the axial profiles (their making
+// +0.20 G, their values +0.10 G, the cut rule's angle integral -0.07 G); a one-cycle run 7.33 / 7.71 G.
+// The TOF job with the Lorentzian against its twin (bench/data/tof_lorentzian), one thread, one core, runs
+// of 1 and 3 cycles, wall s a cycle, Lorentzian / twin = ratio, best of the rounds and (medians):
+//   after    1.086 / 0.831 = 1.31 (1.26)   1.066 / 0.795 = 1.34 (1.28)   0.993 / 0.726 = 1.37 (1.34)
+//            0.958 / 0.755 = 1.27 (1.33)   1.072 / 0.763 = 1.41 (1.29)   BM_Tof_Lorentzian_Twin 1.24 (1.29)
+//   before   1.062 / 0.747 = 1.42 (1.28)   1.075 / 0.813 = 1.32 (1.21)   1.083 / 0.840 = 1.29 (1.27)
+// (3 to 8 rounds a sitting, the two trees in turn in the last three; load 5 to 19 on the other cores). By
+// callgrind a cycle is 13.897 G instructions with the Lorentzian and 10.564 G without, before and after alike
+// (to 1e-5): 1.316 both, so the round added nothing to either job and the ratio sits on its limit as it did;
+// what the Lorentzian adds is mostly the exponential integral (2.87 G of the 3.33 G, 12.2 M calls a cycle at
+// about 235 instructions each), then the shape's Lorentzian terms and the two more parameters' rows. A cheaper
+// common path (the argument checks of each shape call, 57 instructions, 3 % of either cycle) would raise
+// the ratio, not lower it.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
