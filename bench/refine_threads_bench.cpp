@@ -418,11 +418,20 @@
 //   before   crvk t(1) 0.584 / 0.555 s, t(3) 1.477 / 1.503 s: 0.461 s a cycle; GSAS-II t(1) 35.15 / 35.32 s,
 //            t(2) 46.65 / 49.78 s: 11.49 s (14.47 s in its second round); 24.9x
 //   BM_Three_Phase_GSASII after, another sitting: crvk 0.529 s, GSAS-II 13.98 s, 26.4x.
-// The peer's cycle is the noisy side (one more cycle of a 32-35 s run: 11.5 to 15.1 s from sitting to
-// sitting); from its best runs of all three sittings (t(1) 32.04, t(2) 46.65 s: 14.61 s) the job is 29.6x
-// after and 31.7x before. What the round added to crvk's cycle (callgrind, one thread, runs of 1 and 3
+//   after, two more sittings (the machine busy, then quiet; load 17 falling to 3): on core 13, four rounds,
+//            crvk 0.588 0.509 0.520 0.440 s and GSAS-II 12.52 12.99 10.20 10.56 s by round, best 0.440 /
+//            10.20 s, 23.2x; on core 14 at the same time, three rounds, crvk 0.512 0.494 0.510 s, GSAS-II
+//            12.88 13.39 10.60 s, best 0.507 / 10.72 s, 21.1x; and one sitting at load 17 to 35: crvk
+//            0.516 / 0.546 s, GSAS-II 17.39 / 10.95 s, best 0.546 / 10.95 s, 20.0x.
+// So the 25 asked for is met in some sittings and not in others: the figure follows the peer's cycle,
+// which is one more cycle of a 32-35 s run and moves from 10.2 to 17.4 s between rounds (shorter on a quiet
+// machine: its arrays work from memory, while crvk's cycle, 0.44 to 0.59 s, moves less); from the best runs
+// of each side over all the sittings after (crvk t(1) 0.551, t(3) 1.431 s: 0.440 s; GSAS-II t(1) 31.91, t(2)
+// 42.85 s: 10.95 s) it is 24.9x. What the round added to crvk's cycle (callgrind, one thread, runs of 1 and 3
 // cycles): 6.96 G instructions before, 7.28 G after (+4.6 %), most of it in the axial profiles (their making
 // +0.20 G, their values +0.10 G, the cut rule's angle integral -0.07 G); a one-cycle run 7.33 / 7.71 G.
+// Taking that back means fewer or cheaper nodes in the integrated weight's panels; the rest of the cycle is
+// as before (the point step, the axial profiles and the TCH factors remain the bulk).
 // The TOF job with the Lorentzian against its twin (bench/data/tof_lorentzian), one thread, one core, runs
 // of 1 and 3 cycles, wall s a cycle, Lorentzian / twin = ratio, best of the rounds and (medians):
 //   after    1.086 / 0.831 = 1.31 (1.26)   1.066 / 0.795 = 1.34 (1.28)   0.993 / 0.726 = 1.37 (1.34)
