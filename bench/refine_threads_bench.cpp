@@ -9,9 +9,10 @@
 // threads than on 1 and 0.65 x the core count on all cores; PbSO4 never slower on more threads
 // (over_fewer_threads at most 1); with asymmetry at most 1.2x the cycle without; a one-cycle run at most
 // two cycles (one_cycle_run_in_cycles); the peer at least 20x slower per cycle than one thread; the
-// shipped examples/pbso4 with S_L = D_L = 0.03 at most 1.3x the same job without asymmetry (BM_Axial_Example);
-// the three-phase job's cycle at least 25x shorter than GSAS-II's (BM_Three_Phase_GSASII); the TOF job with
-// the Lorentzian at most 1.3x its Gaussian-only twin (BM_Tof_Lorentzian_Twin).
+// shipped examples/pbso4 with S_L = D_L = 0.03 at most 1.3x the same job without asymmetry
+// (BM_Axial_Example); the three-phase job's cycle at least 25x shorter than GSAS-II's
+// (BM_Three_Phase_GSASII); the TOF job with the Lorentzian at most 1.3x its Gaussian-only twin
+// (BM_Tof_Lorentzian_Twin).
 //
 // Measured on 8 cores of the 15 of the development machine (taskset 0-7, so no all-cores row; the other
 // cores busy with other work), one run each: before, the pool's threads woken through one lock, the
@@ -441,9 +442,9 @@
 // callgrind a cycle is 13.897 G instructions with the Lorentzian and 10.564 G without, before and after alike
 // (to 1e-5): 1.316 both, so the round added nothing to either job and the ratio sits on its limit as it did;
 // what the Lorentzian adds is mostly the exponential integral (2.87 G of the 3.33 G, 12.2 M calls a cycle at
-// about 235 instructions each), then the shape's Lorentzian terms and the two more parameters' rows. A cheaper
-// common path (the argument checks of each shape call, 57 instructions, 3 % of either cycle) would raise
-// the ratio, not lower it.
+// about 235 instructions each), then the shape's Lorentzian terms and the two more parameters' rows. A
+// cheaper common path (the argument checks of each shape call, 57 instructions, 3 % of either cycle) would
+// raise the ratio, not lower it.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
@@ -652,13 +653,15 @@ void BM_Cycle(benchmark::State& state, Job (*make)(), int threads) {
 Job Make_Sym() { return PbSO4_Job(false); }
 Job Make_Fcj() { return PbSO4_Job(true); }
 
-// The GSAS-II peer's folder (GSAS2_DIR, else /tmp/gsas2); empty, and the benchmark skipped, when it is not built.
+// The GSAS-II peer's folder (GSAS2_DIR, else /tmp/gsas2); empty, and the benchmark skipped, when it is
+// not built.
 fs::path GSASII_Dir(benchmark::State& state) {
     const char* env = std::getenv("GSAS2_DIR");
     const fs::path gsas = env ? env : "/tmp/gsas2";
     if (fs::exists(gsas / "GSASII" / "GSASIIscriptable.py")) return gsas;
     state.SkipWithError(("the GSAS-II peer is not built in " + gsas.string() +
-                         " (build: ../shared/peers/gsas2/build.sh; or set GSAS2_DIR)").c_str());
+                         " (build: ../shared/peers/gsas2/build.sh; or set GSAS2_DIR)")
+                            .c_str());
     return {};
 }
 
@@ -738,8 +741,10 @@ fs::path Simulated_Job(const char* src, const std::vector<std::string>& stems) {
     for (const auto& e : fs::directory_iterator(Data / src))
         fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
     for (const auto& stem : stems) {
-        if (Run_Crvk(dir, stem + "_sim", All_Cores()) < 0 || !fs::exists(dir / (stem + "_sim.sim"))) return {};
-        fs::copy_file(dir / (stem + "_sim.sim"), dir / (stem + "_obs.dat"), fs::copy_options::overwrite_existing);
+        if (Run_Crvk(dir, stem + "_sim", All_Cores()) < 0 || !fs::exists(dir / (stem + "_sim.sim")))
+            return {};
+        fs::copy_file(dir / (stem + "_sim.sim"), dir / (stem + "_obs.dat"),
+                      fs::copy_options::overwrite_existing);
     }
     return dir;
 }
@@ -747,8 +752,9 @@ fs::path Simulated_Job(const char* src, const std::vector<std::string>& stems) {
 // The three-phase job (bench/data/three_phase: corundum R -3 c, rutile P 42/m n m and a C 2/c silicate of
 // 14 atoms, Cu K-alpha1/2, 52,801 points, 3,336 reflections, 90 parameters, S_L 0.008, D_L 0.006) on one
 // thread beside GSAS-II on the same start (83 parameters: one set of widths U, V, W, X, Y for the three
-// phases, where crvk refines U, V, W and Y of each), in turn: each round crvk's runs of 1 and 3 cycles, then the peer's of 1 and 2; s a cycle
-// from the best of each side's rounds. Target: peer_over_crvk at least 25.
+// phases, where crvk refines U, V, W and Y of each), in turn: each round crvk's runs of 1 and 3 cycles,
+// then the peer's of 1 and 2; s a cycle from the best of each side's rounds. Target: peer_over_crvk at
+// least 25.
 void BM_Three_Phase_GSASII(benchmark::State& state) {
     const fs::path gsas = GSASII_Dir(state);
     if (gsas.empty()) return;
@@ -771,8 +777,8 @@ void BM_Three_Phase_GSASII(benchmark::State& state) {
             crvk[std::size_t(k)] = std::min(crvk[std::size_t(k)], t);
         }
         const auto v = tessera_bench::Run_Python_Peer(
-            {(fs::path(TESSERA_SOURCE_DIR) / "bench" / "support" / "three_phase_gsas2_peer.py").string(), gsas.string(),
-             dir.string(), (dir / "gsas2").string(), "1", "2"});
+            {(fs::path(TESSERA_SOURCE_DIR) / "bench" / "support" / "three_phase_gsas2_peer.py").string(),
+             gsas.string(), dir.string(), (dir / "gsas2").string(), "1", "2"});
         if (v.size() < 3) {
             state.SkipWithError("the GSAS-II peer failed");
             return;
@@ -804,7 +810,8 @@ void BM_Tof_Lorentzian_Twin(benchmark::State& state) {
     for (int round = 0; round < 5; ++round)
         for (int j = 0; j < 2; ++j)
             for (int k = 0; k < 2; ++k) {
-                std::ofstream(dir / (stems[j] + ".pcr")) << With_Cycles(Read(dir / (stems[j] + "_fit.pcr")), n[k]);
+                std::ofstream(dir / (stems[j] + ".pcr"))
+                    << With_Cycles(Read(dir / (stems[j] + "_fit.pcr")), n[k]);
                 const double s = Run_Crvk(dir, stems[j], 1);
                 if (s < 0) {
                     state.SkipWithError(("crvk failed on " + stems[j]).c_str());
@@ -867,8 +874,14 @@ void Register() {
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_Three_Phase_GSASII", BM_Three_Phase_GSASII)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_Tof_Lorentzian_Twin", BM_Tof_Lorentzian_Twin)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Three_Phase_GSASII", BM_Three_Phase_GSASII)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Tof_Lorentzian_Twin", BM_Tof_Lorentzian_Twin)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
 }
 
 const int registered = (Register(), 0);
