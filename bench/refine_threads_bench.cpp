@@ -9,7 +9,10 @@
 // threads than on 1 and 0.65 x the core count on all cores; PbSO4 never slower on more threads
 // (over_fewer_threads at most 1); with asymmetry at most 1.2x the cycle without; a one-cycle run at most
 // two cycles (one_cycle_run_in_cycles); the peer at least 20x slower per cycle than one thread; the
-// shipped examples/pbso4 with S_L = D_L = 0.03 at most 1.3x the same job without asymmetry (BM_Axial_Example).
+// shipped examples/pbso4 with S_L = D_L = 0.03 at most 1.3x the same job without asymmetry
+// (BM_Axial_Example); the three-phase job's cycle at least 25x shorter than GSAS-II's
+// (BM_Three_Phase_GSASII); the TOF job with the Lorentzian at most 1.3x its Gaussian-only twin
+// (BM_Tof_Lorentzian_Twin).
 //
 // Measured on 8 cores of the 15 of the development machine (taskset 0-7, so no all-cores row; the other
 // cores busy with other work), one run each: before, the pool's threads woken through one lock, the
@@ -408,8 +411,8 @@
 //
 // Then the same cost against a twin in one run (BM_Result_Discipline): crvk_in_place_twin is crvk built
 // from the same objects and link options, with its own copy of the writers compiled so that every file
-// written anew goes straight over its target (written from its start, cut at its end), with no temporary, result set or
-// job lock, as before that discipline; the control file's fsynced rewrite, older, is in both. Each in a
+// written anew goes straight over its target (written from its start, cut at its end), with no
+// temporary, result set or job lock, as before that discipline; the control file's fsynced rewrite, older, is in both. Each in a
 // folder of its own over its previous run's files, the two in turn, 40 and 60 rounds, one thread, one
 // core (taskset -c 12) of a loaded machine (load 6 to 10 on 15 cores). The full run is the shipped job
 // from its start: it converges at cycle 12, timed as 12 cycles with Eps 0; the "full run" above, a rerun
@@ -438,6 +441,43 @@
 // nothing (0.96 to 0.97 of the twin in three sittings, the full run 0.995 to 0.999), at the price of a
 // hidden second copy of every result between runs (twice the disk the results take) and of hidden files
 // that the tests and crvk's page promise are not there; the full run does not need it.
+//
+// Then the two ratios again once the round's mends were in (the axial-divergence weight integrated, the su's
+// covariance and chi-square, the zero-variance fill, the result files put in place at the end): the tree
+// before them (the branch point of the round) and after, with the jobs now fixed in bench/data. Three
+// phases beside GSAS-II, crvk and the peer in turn on one core (the harness's g2vs.py: crvk 1 and 3 cycles,
+// GSAS-II 1 and 2 from one untimed start; two rounds a sitting; load 5 to 10 on the other cores):
+//   after    crvk t(1) 0.719 / 0.637 s, t(3) 1.755 / 1.623 s: 0.493 s a cycle; GSAS-II t(1) 32.04 / 32.93 s,
+//            t(2) 47.16 / 47.71 s: 15.12 s; 30.7x (29.2x and 30.0x by round)
+//   before   crvk t(1) 0.584 / 0.555 s, t(3) 1.477 / 1.503 s: 0.461 s a cycle; GSAS-II t(1) 35.15 / 35.32 s,
+//            t(2) 46.65 / 49.78 s: 11.49 s (14.47 s in its second round); 24.9x
+//   BM_Three_Phase_GSASII after, another sitting: crvk 0.529 s, GSAS-II 13.98 s, 26.4x.
+//   after, two more sittings (the machine busy, then quiet; load 17 falling to 3): on core 13, four rounds,
+//            crvk 0.588 0.509 0.520 0.440 s and GSAS-II 12.52 12.99 10.20 10.56 s by round, best 0.440 /
+//            10.20 s, 23.2x; on core 14 at the same time, three rounds, crvk 0.512 0.494 0.510 s, GSAS-II
+//            12.88 13.39 10.60 s, best 0.507 / 10.72 s, 21.1x; and one sitting at load 17 to 35: crvk
+//            0.516 / 0.546 s, GSAS-II 17.39 / 10.95 s, best 0.546 / 10.95 s, 20.0x.
+// So the 25 asked for is met in some sittings and not in others: the figure follows the peer's cycle,
+// which is one more cycle of a 32-35 s run and moves from 10.2 to 17.4 s between rounds (shorter on a quiet
+// machine: its arrays work from memory, while crvk's cycle, 0.44 to 0.59 s, moves less); from the best runs
+// of each side over all the sittings after (crvk t(1) 0.551, t(3) 1.431 s: 0.440 s; GSAS-II t(1) 31.91, t(2)
+// 42.85 s: 10.95 s) it is 24.9x. What the round added to crvk's cycle (callgrind, one thread, runs of 1 and 3
+// cycles): 6.96 G instructions before, 7.28 G after (+4.6 %), most of it in the axial profiles (their making
+// +0.20 G, their values +0.10 G, the cut rule's angle integral -0.07 G); a one-cycle run 7.33 / 7.71 G.
+// Taking that back means fewer or cheaper nodes in the integrated weight's panels; the rest of the cycle is
+// as before (the point step, the axial profiles and the TCH factors remain the bulk).
+// The TOF job with the Lorentzian against its twin (bench/data/tof_lorentzian), one thread, one core, runs
+// of 1 and 3 cycles, wall s a cycle, Lorentzian / twin = ratio, best of the rounds and (medians):
+//   after    1.086 / 0.831 = 1.31 (1.26)   1.066 / 0.795 = 1.34 (1.28)   0.993 / 0.726 = 1.37 (1.34)
+//            0.958 / 0.755 = 1.27 (1.33)   1.072 / 0.763 = 1.41 (1.29)   BM_Tof_Lorentzian_Twin 1.24 (1.29)
+//   before   1.062 / 0.747 = 1.42 (1.28)   1.075 / 0.813 = 1.32 (1.21)   1.083 / 0.840 = 1.29 (1.27)
+// (3 to 8 rounds a sitting, the two trees in turn in the last three; load 5 to 19 on the other cores). By
+// callgrind a cycle is 13.897 G instructions with the Lorentzian and 10.564 G without, before and after alike
+// (to 1e-5): 1.316 both, so the round added nothing to either job and the ratio sits on its limit as it did;
+// what the Lorentzian adds is mostly the exponential integral (2.87 G of the 3.33 G, 12.2 M calls a cycle at
+// about 235 instructions each), then the shape's Lorentzian terms and the two more parameters' rows. A
+// cheaper common path (the argument checks of each shape call, 57 instructions, 3 % of either cycle) would
+// raise the ratio, not lower it.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
@@ -652,15 +692,22 @@ void BM_Cycle(benchmark::State& state, Job (*make)(), int threads) {
 Job Make_Sym() { return PbSO4_Job(false); }
 Job Make_Fcj() { return PbSO4_Job(true); }
 
-// GSAS-II on the same 32-parameter PbSO4 model with asymmetry, one thread of BLAS.
-void BM_Peer_GSASII_PbSO4_FCJ(benchmark::State& state) {
+// The GSAS-II peer's folder (GSAS2_DIR, else /tmp/gsas2); empty, and the benchmark skipped, when it is
+// not built.
+fs::path GSASII_Dir(benchmark::State& state) {
     const char* env = std::getenv("GSAS2_DIR");
     const fs::path gsas = env ? env : "/tmp/gsas2";
-    if (!fs::exists(gsas / "GSASII" / "GSASIIscriptable.py")) {
-        state.SkipWithError(("the GSAS-II peer is not built in " + gsas.string() +
-                             " (build: ../shared/peers/gsas2/build.sh; or set GSAS2_DIR)").c_str());
-        return;
-    }
+    if (fs::exists(gsas / "GSASII" / "GSASIIscriptable.py")) return gsas;
+    state.SkipWithError(("the GSAS-II peer is not built in " + gsas.string() +
+                         " (build: ../shared/peers/gsas2/build.sh; or set GSAS2_DIR)")
+                            .c_str());
+    return {};
+}
+
+// GSAS-II on the same 32-parameter PbSO4 model with asymmetry, one thread of BLAS.
+void BM_Peer_GSASII_PbSO4_FCJ(benchmark::State& state) {
+    const fs::path gsas = GSASII_Dir(state);
+    if (gsas.empty()) return;
     const fs::path dir = Scratch().path / "gsas2";
     fs::create_directories(dir);
     const auto v = tessera_bench::Run_Python_Peer({(fs::path(TESSERA_SOURCE_DIR) / "bench" / "support" / "pbso4_gsas2_peer.py").string(),
@@ -788,6 +835,106 @@ void BM_Result_Discipline(benchmark::State& state) {
     state.SetLabel("examples/pbso4, 12 cycles and 1, crvk against its in-place twin, one thread");
 }
 
+// Copies the files of bench/data/`src` into the scratch folder's `src`, runs each simulation `stem`_sim
+// there on all cores and takes its pattern as `stem`_obs.dat; the folder, or empty when crvk failed.
+fs::path Simulated_Job(const char* src, const std::vector<std::string>& stems) {
+    const fs::path dir = Scratch().path / src;
+    fs::create_directories(dir);
+    for (const auto& e : fs::directory_iterator(Data / src))
+        fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+    for (const auto& stem : stems) {
+        if (Run_Crvk(dir, stem + "_sim", All_Cores()) < 0 || !fs::exists(dir / (stem + "_sim.sim")))
+            return {};
+        fs::copy_file(dir / (stem + "_sim.sim"), dir / (stem + "_obs.dat"),
+                      fs::copy_options::overwrite_existing);
+    }
+    return dir;
+}
+
+// The three-phase job (bench/data/three_phase: corundum R -3 c, rutile P 42/m n m and a C 2/c silicate of
+// 14 atoms, Cu K-alpha1/2, 52,801 points, 3,336 reflections, 90 parameters, S_L 0.008, D_L 0.006) on one
+// thread beside GSAS-II on the same start (83 parameters: one set of widths U, V, W, X, Y for the three
+// phases, where crvk refines U, V, W and Y of each), in turn: each round crvk's runs of 1 and 3 cycles,
+// then the peer's of 1 and 2; s a cycle from the best of each side's rounds. Target: peer_over_crvk at
+// least 25.
+void BM_Three_Phase_GSASII(benchmark::State& state) {
+    const fs::path gsas = GSASII_Dir(state);
+    if (gsas.empty()) return;
+    const fs::path dir = Simulated_Job("three_phase", {"tri"});
+    if (dir.empty()) {
+        state.SkipWithError("crvk failed on the three-phase simulation");
+        return;
+    }
+    const std::string fit = Read(dir / "tri_fit.pcr");
+    const int n[2] = {1, 3};
+    std::array<double, 2> crvk{1e30, 1e30}, peer{1e30, 1e30};
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            std::ofstream(dir / "tri.pcr") << With_Cycles(fit, n[k]);
+            const double t = Run_Crvk(dir, "tri", 1);
+            if (t < 0) {
+                state.SkipWithError("crvk failed on the three-phase job");
+                return;
+            }
+            crvk[std::size_t(k)] = std::min(crvk[std::size_t(k)], t);
+        }
+        const auto v = tessera_bench::Run_Python_Peer(
+            {(fs::path(TESSERA_SOURCE_DIR) / "bench" / "support" / "three_phase_gsas2_peer.py").string(),
+             gsas.string(), dir.string(), (dir / "gsas2").string(), "1", "2"});
+        if (v.size() < 3) {
+            state.SkipWithError("the GSAS-II peer failed");
+            return;
+        }
+        peer = {std::min(peer[0], v[1]), std::min(peer[1], v[2])};
+    }
+    const double ours = (crvk[1] - crvk[0]) / double(n[1] - n[0]), theirs = peer[1] - peer[0];
+    for (auto _ : state) state.SetIterationTime(ours);
+    state.counters["s_per_cycle"] = ours;
+    state.counters["peer_s_per_cycle"] = theirs;
+    state.counters["peer_over_crvk"] = theirs / ours;
+    state.SetLabel("three phases, one thread, beside GSAS-II");
+}
+
+// The time-of-flight job with the Lorentzian part of its profile (bench/data/tof_lorentzian: Npr 9, 90
+// degree bank, P b c a with 12 atoms, 47,501 points, 7,017 reflections, Gam-1 1.5 and Gam-2 0.6 refined,
+// 60 parameters) against its twin without it (Gam-1 = Gam-2 = 0, 58 parameters), one thread, in turn in
+// every round; s a cycle from runs of 1 and 3 cycles, the best of 5 rounds (and from the medians).
+// Target: lorentzian_over_twin at most 1.3.
+void BM_Tof_Lorentzian_Twin(benchmark::State& state) {
+    const fs::path dir = Simulated_Job("tof_lorentzian", {"tofl", "tofg"});
+    if (dir.empty()) {
+        state.SkipWithError("crvk failed on the TOF simulations");
+        return;
+    }
+    const std::string stems[2] = {"tofl", "tofg"};
+    const int n[2] = {1, 3};
+    std::array<std::array<std::vector<double>, 2>, 2> t;
+    for (int round = 0; round < 5; ++round)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 2; ++k) {
+                std::ofstream(dir / (stems[j] + ".pcr"))
+                    << With_Cycles(Read(dir / (stems[j] + "_fit.pcr")), n[k]);
+                const double s = Run_Crvk(dir, stems[j], 1);
+                if (s < 0) {
+                    state.SkipWithError(("crvk failed on " + stems[j]).c_str());
+                    return;
+                }
+                t[std::size_t(j)][std::size_t(k)].push_back(s);
+            }
+    const auto cycle = [&](int j, bool median) {
+        auto pick = [&](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return median ? v[v.size() / 2] : v.front();
+        };
+        return (pick(t[std::size_t(j)][1]) - pick(t[std::size_t(j)][0])) / double(n[1] - n[0]);
+    };
+    for (auto _ : state) state.SetIterationTime(cycle(0, false));
+    state.counters["twin_s_per_cycle"] = cycle(1, false);
+    state.counters["lorentzian_over_twin"] = cycle(0, false) / cycle(1, false);
+    state.counters["by_medians"] = cycle(0, true) / cycle(1, true);
+    state.SetLabel("TOF with the Lorentzian against its Gaussian-only twin, one thread");
+}
+
 // What the machine itself gives on all its cores: a loop of arithmetic alone (no memory) on one
 // thread and on each core at once, its throughput on all against one. Virtual cores that share
 // physical ones give less than their count; the speed-ups above are bounded by it.
@@ -831,6 +978,14 @@ void Register() {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Machine_Cores", BM_Machine_Cores)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Peer_GSASII_PbSO4_FCJ", BM_Peer_GSASII_PbSO4_FCJ)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Three_Phase_GSASII", BM_Three_Phase_GSASII)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Tof_Lorentzian_Twin", BM_Tof_Lorentzian_Twin)
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);

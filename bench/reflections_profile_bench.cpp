@@ -75,6 +75,8 @@ BENCHMARK(BM_Asym_Caller_Cache)->Threads(1)->Threads(8)->UseRealTime();
 // against 1.109 s without the Lorentzian (1.37 times) before, 1.436-1.441 s against 1.116-1.125 s
 // (1.28-1.29 times) after. Every file of both jobs at 1, 8 and 15 threads, of the TOF example and of
 // the other examples the same bytes as before; the grids take 3.3 ms to make on a first call.
+// The whole jobs' ratio is now timed by BM_Tof_Lorentzian_Twin of refine_threads_bench (its notes hold the
+// later sittings: 1.26-1.34 by medians, 1.316 by instructions, unchanged by the mends after these).
 static void tof_sweep(benchmark::State& state, bool lorentzian) {
     int i = 0;
     for (auto _ : state) {
