@@ -557,6 +557,7 @@ void list_results(Peak_Fit_Session& se, Listing& L, const std::vector<float>& w,
     std::string chi = " => Final   Chi2:" + fmt_F(se.Fit_Chi2, 15, 5);
     if (io.out) *io.out << chi << '\n';
     L << chi;
+    // without a fit file it cannot fail: the listing is its one output, checked at the listing's close
     TSML_Optimization_LSQ::Write_Marquardt_Results(se.Fit_Chi2, 0.0f, se.Fit_Npts, se.Fit_X, se.Fit_Yobs, se.Fit_Ycalc,
                                                    w, L.os(), se.conditions, se.vector);
 }
