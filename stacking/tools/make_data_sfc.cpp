@@ -1,7 +1,8 @@
 // Writes data.sfc, the layer-stacking program's scattering-factor file, from the library's tables.
-#include <fstream>
 #include <iostream>
+#include <sstream>
 
+#include "math/output_file.hpp"
 #include "stacking/engine/scattering_factors.hpp"
 
 int main(int argc, char** argv) {
@@ -9,12 +10,12 @@ int main(int argc, char** argv) {
         std::cerr << "usage: make_data_sfc <output file>\n";
         return 1;
     }
-    std::ofstream out(argv[1]);
-    if (!out) {
-        std::cerr << "make_data_sfc: cannot create " << argv[1] << '\n';
+    std::ostringstream out;
+    stacking::Write_Data_Sfc(out);
+    // whole, through the checked writer: a test reading the layout never meets half a file
+    if (std::string why; !Tessera::write_whole_file(argv[1], out.str(), why)) {
+        std::cerr << "make_data_sfc: " << Tessera::output_error_message(argv[1], why) << '\n';
         return 1;
     }
-    stacking::Write_Data_Sfc(out);
-    out.close();
-    return out ? 0 : 1;
+    return 0;
 }

@@ -112,7 +112,7 @@ def table(src):
             absurd=("LWIDTH 300 400", "LWIDTH 1e-30 400"),
             typos=[("WAVELENGTH 1.5406", "WAVELENGTH 1,5406"), ("WAVELENGTH 1.5406", "WAVELENGTH 0x1"),
                    ("WAVELENGTH 1.5406", "WAVELENGHT 1.5406"), ("ATOM Si 1 0 0 0 0.5 1", "ATOM Si 1 0 0 0 0,5 1")],
-            outputs_named=("CALCULATION\n", "CALCULATION\nREPLACE_FILES\n")),
+            outputs_named=("CALCULATION\n", "CALCULATION\nREPLACE_FILES\n"), kept=["sadp_random.sadp"]),
         job("fetchel", ["-ins", "rl3", "-dir", "root", "-num", "125001", "125001", "-cod", "t"],
             [(numor, "root/125001")], "root/125001", None, "SSSS",
             bom=False, also={"nan": "a numor is written by the instrument, not by hand",

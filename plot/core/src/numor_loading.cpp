@@ -3,9 +3,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "math/fixed_text.hpp"
+#include "math/output_file.hpp"
 #include "math/text_basics.hpp"
 #include "numors/numor_directories.hpp"
 #include "numors/numor_reports.hpp"
@@ -239,16 +240,9 @@ void Load_Numor_List(Quintaro_State& s, const File_Selection& sel, std::string_v
 
 bool Write_Numor_Headers(Quintaro_State& s, const File_Selection& sel, std::string_view instrument_in, const std::string& file) {
     const std::string instrument = TSML_Text_Tools::Upper_Case(Tessera::trim(instrument_in));
-    std::ofstream out(file, std::ios::trunc);
-    if (!out) {
-        Error_Message_Stop(s, "Unable to write the header file " + file);
-        return false;
-    }
-    // Nothing half-written stays behind.
+    // The blocks gathered and written whole at the end: nothing half-written stays behind.
+    std::ostringstream out;
     auto fail = [&] {
-        out.close();
-        std::error_code ec;
-        fs::remove(file, ec);
         Error_Message_Stop(s, TN::Err_Numors.message());
         return false;
     };
@@ -279,6 +273,10 @@ bool Write_Numor_Headers(Quintaro_State& s, const File_Selection& sel, std::stri
             break;
         }
         if (TN::Err_Numors.Err_Flag) return fail();
+    }
+    if (std::string why; !Tessera::write_whole_file(file, out.str(), why, false)) {
+        Error_Message_Stop(s, Tessera::output_error_message(file, why));
+        return false;
     }
     return true;
 }

@@ -196,6 +196,13 @@ TEST_F(Numors, HeaderViewer) {
     View_Numor_Header(s);
     ASSERT_EQ(d.viewed.size(), 4u);
     EXPECT_NE(d.viewed[3].content.find("Information about the NUMOR"), std::string::npos);
+    // A header file that cannot be written (a folder in its place) is named in the error box.
+    const std::string taken = dir.path("taken");
+    fs::create_directories(taken);
+    EXPECT_FALSE(Write_Numor_Headers(s, File_Selection{rl3, {"000101"}}, "RL3", taken));
+    ASSERT_FALSE(d.errors().empty());
+    EXPECT_EQ(d.errors().back().rfind("Error writing file: " + taken + " (", 0), 0u) << d.errors().back();
+    EXPECT_TRUE(fs::is_directory(taken));
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <filesystem>
+#include <sstream>
 
 #include "math/fortran_format.hpp"
+#include "math/output_file.hpp"
 #include "math/splines.hpp"
 #include "math/trigonometry.hpp"
 #include "text_trim.hpp"
@@ -18,11 +20,7 @@ using text_detail::rtrim;
 bool write_points(const char* name, const char* open_error, const char* write_error, const char* heading,
                   const TSML_Diffraction_Patterns::Diffraction_Pattern& pat, const std::vector<std::vector<float>>& cols,
                   std::string& message) {
-    std::ofstream f(name, std::ios::binary | std::ios::trunc);
-    if (!f) {
-        message = open_error;
-        return false;
-    }
+    std::ostringstream f;
     f << "! Data file: " << rtrim(pat.file_name) << '\n';
     f << "! Format:    " << rtrim(pat.instrument.str()) << '\n';
     f << heading << '\n';
@@ -30,9 +28,11 @@ bool write_points(const char* name, const char* open_error, const char* write_er
         for (const auto& c : cols) f << Tessera::fmt_F(c[i], 15, 5);
         f << '\n';
     }
-    f.flush();
-    if (!f) {
-        message = write_error;
+    // whole, through the checked writer: a failed write leaves an older file as it was
+    if (std::string why; !Tessera::write_whole_file(name, f.str(), why, false)) {
+        std::error_code ec;
+        const bool opened = Tessera::output_folder_exists(name) && !std::filesystem::is_directory(name, ec);
+        message = opened ? write_error : open_error;
         return false;
     }
     return true;

@@ -2,7 +2,9 @@
 #include "plot/fit/peak_fits.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -166,9 +168,10 @@ void plot_layout(Peak_Fit_Session& se, Plot_Profile_Type* info, const std::vecto
 }
 
 bool open_listing(Listing& l, const std::string& name, const Fit_Io& io) {
+    errno = 0;
     l.file.open(name, std::ios::binary | std::ios::trunc);
     if (!l.file) {
-        say(io.error_message, "Cannot write the listing file " + name);
+        say(io.error_message, Tessera::output_error_message(name, errno ? std::strerror(errno) : ""));
         return false;
     }
     return true;
@@ -554,16 +557,15 @@ void list_results(Peak_Fit_Session& se, Listing& L, const std::vector<float>& w,
     std::string chi = " => Final   Chi2:" + fmt_F(se.Fit_Chi2, 15, 5);
     if (io.out) *io.out << chi << '\n';
     L << chi;
+    // without a fit file it cannot fail: the listing is its one output, checked at the listing's close
     TSML_Optimization_LSQ::Write_Marquardt_Results(se.Fit_Chi2, 0.0f, se.Fit_Npts, se.Fit_X, se.Fit_Yobs, se.Fit_Ycalc,
                                                    w, L.os(), se.conditions, se.vector);
 }
 
 void close_listing(Listing& L, const std::string& base, const Fit_Io& io) {
-    if (L.file.is_open()) {
-        L.file.flush();
-        if (!L.file) say(io.error_message, "Cannot write the listing file " + base + "_pf.out");
-        L.file.close();
-    }
+    // written as the run goes: a write it lost is seen at the close and named
+    if (std::string why; L.file.is_open() && !Tessera::close_output(L.file, why))
+        say(io.error_message, Tessera::write_error_message(base + "_pf.out", why));
 }
 
 } // namespace
@@ -701,14 +703,15 @@ int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_
                 if (pat.x[i] > s.Ang_init && pat.x[i] < s.Ang_fin && q < se.Fit_Npts) curve[i] = inside[q++];
             se.peak_curves.push_back(std::move(curve));
         }
-        std::ofstream f("dravel_obscalc.xyy", std::ios::binary | std::ios::trunc);
+        std::string text;
         for (int i = 0; i < np; ++i) {
-            std::string l = fmt_F(pat.x[i], 12, 4) + fmt_F(pat.y[i], 12, 2) + fmt_F(pat.ycalc[i], 12, 2);
-            for (const auto& cv : se.peak_curves) l += fmt_F(cv[i], 12, 2);
-            f << l << '\n';
+            text += fmt_F(pat.x[i], 12, 4) + fmt_F(pat.y[i], 12, 2) + fmt_F(pat.ycalc[i], 12, 2);
+            for (const auto& cv : se.peak_curves) text += fmt_F(cv[i], 12, 2);
+            text += '\n';
         }
-        f.flush();
-        if (!f) say(io.error_message, "Cannot write the file dravel_obscalc.xyy");
+        // whole, through the checked writer: a failed write leaves an older file as it was
+        if (std::string why; !Tessera::write_whole_file("dravel_obscalc.xyy", text, why, false))
+            say(io.error_message, Tessera::output_error_message("dravel_obscalc.xyy", why));
     }
 
     // Write-back.

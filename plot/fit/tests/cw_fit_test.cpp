@@ -275,4 +275,15 @@ TEST(DravelFit, QuestionCountersAndUnwritableFiles) {
     EXPECT_NE(errors[2].find(dir.file("none/x-0201-0215.pik")), std::string::npos);
     EXPECT_EQ(pat.ycalc.size(), pat.y.size());
     EXPECT_NEAR(se.Fit_Chi2, 55.43, 0.6);
+    // Folders in the places of the listing and of the curves' file: each named with why, the fit done.
+    for (const char* f : {"f_pf.out", "dravel_obscalc.xyy"}) std::filesystem::create_directory(dir.file(f));
+    errors.clear();
+    se.setup.Write_Irf = false;
+    se.setup.Plot_Peaks = true;
+    Build_CW_Parameters(se.setup, se.vector);
+    ASSERT_EQ(Dravel_Main(se, dir.file("f.dat"), pat, nullptr, io), 0);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("Error writing file: " + dir.file("f_pf.out") + " (", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[1].rfind("Error writing file: dravel_obscalc.xyy (", 0), 0u) << errors[1];
+    EXPECT_TRUE(std::filesystem::is_directory("dravel_obscalc.xyy"));
 }

@@ -180,3 +180,29 @@ TEST(Detection, Refusals) {
         EXPECT_EQ(r.Count, 7);
     }
 }
+
+// A folder in the place of the file a search writes: the search fails with its open message, the folder
+// stays, and no temporary is left beside it.
+TEST(Detection, FolderInPlaceOfTheFileIsNamed) {
+    struct Case { const char* mode; const char* file; const char* text; };
+    const Case cases[] = {
+        {" ", "peak.aps", " Problem opening the 'peak.aps' file: please check the file properties. "},
+        {"background", "background.xy", " Problem opening the 'background.xy' file"},
+    };
+    for (const Case& c : cases) {
+        Test_Support::Scratch_Dir dir("plot_fit_detect_folder");
+        Cwd cwd(dir.path());
+        std::filesystem::create_directory(c.file);
+        Diffraction_Pattern pat = doublet_pattern(3);
+        Detection_Settings set;
+        set.peak_type = 2;
+        Detection_Result r;
+        std::string msg;
+        EXPECT_FALSE(Auto_Peak_Background(pat, 20.0f, 46.0f, c.mode, set, r, msg)) << c.file;
+        EXPECT_EQ(msg, c.text);
+        EXPECT_TRUE(std::filesystem::is_directory(c.file));
+        int entries = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+        EXPECT_EQ(entries, 1) << c.file;
+    }
+}

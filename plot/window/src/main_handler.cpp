@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 
@@ -16,6 +15,7 @@
 #include "gk/menus.hpp"
 #include "gk/message_windows.hpp"
 #include "math/fixed_text.hpp"
+#include "math/output_file.hpp"
 #include "math/text_basics.hpp"
 #include "plot/detector/detector_window.hpp"
 #include "plot/fit/cw_start_dialog.hpp"
@@ -295,8 +295,10 @@ void Exit_Sequence(Quintaro_State& s) {
     if (!s.config.home.empty()) {
         const std::string dir = s.config.settings_directory.empty() ? s.config.home + "/.zevra" : s.config.settings_directory;
         std::filesystem::create_directories(dir, ec);
-        std::ofstream out(dir + "/quintaro.dir", std::ios::trunc);
-        if (out) out << current << '\n';
+        // whole, through the checked writer: a failed write is named and leaves an older file whole
+        const std::string name = dir + "/quintaro.dir";
+        if (std::string why; !Tessera::write_whole_file(name, current + '\n', why, false))
+            Error_Message_Stop(s, Tessera::output_error_message(name, why));
     }
     Write_Recent_Files(s);
 }

@@ -2,12 +2,10 @@
 #include "stacking/engine/sadp.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
+#include <sstream>
 #include <vector>
 
 #include "stacking/engine/kernels.hpp"
@@ -233,13 +231,9 @@ void Make_SADP_File(Engine_State& s, std::string_view infile, std::string& outna
     if (s.replace_files) Unique_Output_Name(s, infile, outname, ".sadp", ok, true);
     else outname = trim_right(s.out_base) + ".sadp";
     if (!ok) return;
-    namespace fs = std::filesystem;
-    // A device in the file's place is written in place; only a regular file is replaced by a rename.
-    const bool in_place = !Tessera::replace_by_rename(outname);
-    const std::string tmp = in_place ? outname : outname + ".tmp" + std::to_string(::getpid());
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        say(s, " => Cannot create " + outname + ": " + std::strerror(errno));
+    // A missing folder is named before the calculation; the file goes whole at the end.
+    if (!Tessera::output_folder_exists(outname)) {
+        say(s, " => " + Tessera::output_error_message(outname, ""));
         ok = false;
         return;
     }
@@ -247,20 +241,16 @@ void Make_SADP_File(Engine_State& s, std::string_view infile, std::string& outna
     say(s, " File will be saved in unsigned 16-bit format.");
     s.max_pixel = 32767;
     GETSAD(s, AGLQ16, ok, infile);
-    if (ok) WRTSAD(s, out, outname, ok);
-    out.close();
-    std::error_code ec;
-    if (ok && out) {
-        if (in_place) return;
-        fs::rename(tmp, outname, ec);
-        if (!ec) return;
+    if (!ok) return;
+    std::ostringstream out;
+    WRTSAD(s, out, outname, ok);
+    if (!ok) return;
+    // through the checked writer: a failed write leaves an older file whole
+    if (std::string why; !Tessera::write_whole_file(outname, out.str(), why, false)) {
         say(s, " ERROR: problems closing binary SADP file.");
-        ok = false;
-    } else if (ok) {
-        say(s, " ERROR: problems closing binary SADP file.");
+        say(s, " => " + Tessera::output_error_message(outname, why));
         ok = false;
     }
-    if (!in_place) fs::remove(tmp, ec);
 }
 
 } // namespace stacking

@@ -384,7 +384,7 @@ bool Write_Stacking_Input_File(Program_State& st, const stacking::Engine_State& 
     std::ostringstream out;
     if (!Write_Stacking_Input(st, e, out)) return false;
     if (std::string why; !Tessera::write_whole_file(path, out.view(), why)) {
-        *st.screen << " => Cannot write " << path << ": " << why << '\n';
+        *st.screen << " => " << Tessera::output_error_message(path, why) << '\n';
         return false;
     }
     return true;
@@ -398,9 +398,13 @@ bool Replace_Input_File(Program_State& st, const std::string& code) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    std::ofstream out(code + ".lamr", std::ios::binary | std::ios::trunc);
-    out << text.str();
-    return static_cast<bool>(out);
+    // whole, through the checked writer: a failed write leaves the older input whole
+    const std::string name = code + ".lamr";
+    if (std::string why; !Tessera::write_whole_file(name, text.view(), why)) {
+        *st.screen << " => " << Tessera::output_error_message(name, why) << '\n';
+        return false;
+    }
+    return true;
 }
 
 } // namespace lamellor

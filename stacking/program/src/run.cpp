@@ -1,8 +1,10 @@
 // One run of Lamellor: names, the input file, the engine set-up, the calculation branch, the result
 // files and the end of the run with its exit status.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <sstream>
@@ -122,17 +124,11 @@ void write_values(std::ostream& out, const std::vector<float>& v, int w, int d) 
     }
 }
 
-bool open_out(Run& r, const std::string& name, std::ofstream& out) {
-    out.open(name, std::ios::binary | std::ios::trunc);
-    if (!out) say(r, " => Cannot open the output file " + name);
-    return static_cast<bool>(out);
-}
-
-// The file closed and checked: a write that did not reach the disk is named.
-bool close_out(Run& r, const std::string& name, std::ofstream& out) {
+// A result file whole, through the checked writer: a failed write is named and leaves an older file whole.
+bool write_out(Run& r, const std::string& name, const std::ostringstream& out) {
     std::string why;
-    if (Tessera::close_output(out, why)) return true;
-    say(r, " => " + Tessera::write_error_message(name, why));
+    if (Tessera::write_whole_file(name, out.str(), why, false)) return true;
+    say(r, " => " + Tessera::output_error_message(name, why));
     return false;
 }
 
@@ -165,12 +161,11 @@ bool powder_simulation(Run& r) {
     }
     Name_Output_File(r, ".dat");
     say(r, " => Writing the calculated Powder Pattern file: " + r.out_file);
-    std::ofstream out;
-    if (!open_out(r, r.out_file, out)) return false;
+    std::ostringstream out;
     out << " !" << r.out_file << '\n';
     out << Tessera::format("(3f12.4)", {m.calculation.th2_min_deg, m.calculation.d_theta_deg, m.calculation.th2_max_deg}) << '\n';
     write_values(out, r.sim_intensity, 14, 2);
-    return close_out(r, r.out_file, out);
+    return write_out(r, r.out_file, out);
 }
 
 bool streak_simulation(Run& r) {
@@ -189,8 +184,7 @@ bool streak_simulation(Run& r) {
     }
     Name_Output_File(r, ".dat");
     say(r, " => Writing the STREAK calculated pattern file: " + r.out_file);
-    std::ofstream out;
-    if (!open_out(r, r.out_file, out)) return false;
+    std::ostringstream out;
     const int h = e.h_streak.empty() ? 0 : e.h_streak[0], k = e.k_streak.empty() ? 0 : e.k_streak[0];
     out << Tessera::format("(a,i3,a,i3,a)", {"! Title:  Streak: (", h, ",", k, " )  "}) << trim(m.title) << '\n';
     out << "! Legend_X  Reciprocal Lattice Units (r.l.u.)\n";
@@ -200,7 +194,7 @@ bool streak_simulation(Run& r) {
     if (!e.l0_streak.empty())
         out << Tessera::format("(3f10.4)", {e.l0_streak[0], e.dl_streak[0], e.l1_streak[0]}) << '\n';
     write_values(out, r.sim_intensity, 16, 5);
-    return close_out(r, r.out_file, out);
+    return write_out(r, r.out_file, out);
 }
 
 bool refinement(Run& r) {
@@ -268,19 +262,17 @@ bool refinement(Run& r) {
                                     std::to_string(st.model.calculation.k_streak[i]) + "_" + std::to_string(i + 1);
             const std::string name = stem + tag + ".prf";
             say(r, " => Writing the streak PRF file: " + name);
-            std::ofstream out;
-            if (!open_out(r, name, out)) return false;
+            std::ostringstream out;
             Write_Stacking_Prf(r, r.streak_patterns[i], out);
-            if (!close_out(r, name, out)) return false;
+            if (!write_out(r, name, out)) return false;
         }
     } else {
         Name_Output_File(r, ".prf");
         say(r, " => Writing the PRF file: " + r.out_file);
-        std::ofstream out;
-        if (!open_out(r, r.out_file, out)) return false;
+        std::ostringstream out;
         TSML_Diffraction_Patterns::Set_Intensity_Limits(r.obs);
         Write_Stacking_Prf(r, r.obs, out);
-        if (!close_out(r, r.out_file, out)) return false;
+        if (!write_out(r, r.out_file, out)) return false;
     }
     const std::string refined = r.job_code + "_new.lamr";
     say(r, " => Writing the LAMR file: " + refined);
@@ -367,21 +359,23 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
     }
     r.out_file = out_file;
     r.out_base = out_file.substr(0, out_file.size() - 4);
+    errno = 0;
     r.listing_file.open(r.out_file, std::ios::binary | std::ios::trunc);
     if (!r.listing_file) {
-        say(r, " => Cannot open the listing file " + r.out_file);
+        say(r, " => " + Tessera::output_error_message(r.out_file, errno ? std::strerror(errno) : ""));
         Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }
     r.listing = &r.listing_file;
+    const std::string listing_name = r.out_file; // out_file goes on to name the result files
     stacking::Write_Lamellor_Banner(*r.listing);
     if (r.st->reader.err_flag) {
         // in the listing too, so that it says why it stops after the banner
         const std::string line = " => ERROR in " + trim(r.input_file) + ": " + trim(r.st->reader.err_mess);
         say(r, line);
         *r.listing << line << '\n';
-        if (std::string why; !Tessera::flush_output(r.listing_file, why))
-            say(r, " => " + Tessera::write_error_message(r.out_file, why));
+        if (std::string why; !Tessera::close_output(r.listing_file, why))
+            say(r, " => " + Tessera::write_error_message(listing_name, why));
         Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }
@@ -391,19 +385,19 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
     Load_Engine_State(st, e);
     e.out_base = r.out_base;
     auto end_run = [&]() {
-        if (std::string why; !Tessera::flush_output(r.listing_file, why)) {
-            say(r, " => " + Tessera::write_error_message(r.out_file, why));
-            r.run_ok = false;
-        }
-        const bool normal = r.run_ok && r.run_completed;
-        say(r, normal ? " => Lamellor ended normally...." : " => Lamellor was terminated abnormally!");
         const float t = static_cast<float>((cpu_seconds() - t_start) / 60.0);
         const int minutes = static_cast<int>(t);
         const std::string time = Tessera::format("(a,i4,a,f8.4,a)", {" => Total CPU-time: ", minutes, " minutes and ",
                                                                       (t - static_cast<float>(minutes)) * 60.0f, " seconds"});
-        say(r, time);
         *r.listing << time << '\n';
-        r.listing->flush();
+        // the listing is written as the run goes: a write it lost is seen at the close, before the verdict
+        if (std::string why; !Tessera::close_output(r.listing_file, why)) {
+            say(r, " => " + Tessera::write_error_message(listing_name, why));
+            r.run_ok = false;
+        }
+        const bool normal = r.run_ok && r.run_completed;
+        say(r, normal ? " => Lamellor ended normally...." : " => Lamellor was terminated abnormally!");
+        say(r, time);
         Finish_On_Enter(keyboard, screen, wait_at_end);
         return normal ? 0 : 1;
     };

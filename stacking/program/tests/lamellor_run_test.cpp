@@ -422,6 +422,41 @@ TEST(Lamellor, ViewerFileOfASequence) {
     EXPECT_NE(s.read("v_lamr.vesta").find("IMPORT_STRUCTURE\nv_lamr.cif\n"), std::string::npos);
 }
 
+// Each file of a run with a folder in its place: the run ends with 1 and the file named, the folder
+// stays and no temporary is left beside it.
+TEST(Lamellor, FileThatCannotBeWrittenIsNamed) {
+    std::string viewer = faulted(0.5, "0", "SIMULATION\nPOWDER 20 30 0.1\nREPLACE_FILES\n");
+    viewer.replace(viewer.find("SYMM -3M"), 8, "SYMM -3M\nPRX_CMD SEQ 3 1 2 1");
+    std::string sadp;
+    {
+        std::ifstream in(TESSERA_TEST_DATA "/sadp_random.lamr", std::ios::binary);
+        std::ostringstream t;
+        t << in.rdbuf();
+        sadp = t.str();
+        sadp.replace(sadp.find("CALCULATION\n"), 12, "CALCULATION\nREPLACE_FILES\n");
+    }
+    struct Case { const std::string* input; const char* folder; const char* said; };
+    const Case cases[] = {
+        {&viewer, "v.out", " => Error writing file: v.out ("},
+        {&viewer, "v.dat", " => Error writing file: v.dat ("},
+        {&viewer, "v.prx", " => Error writing file: v.prx ("},
+        {&viewer, "v_lamr.cif", " => The file v_lamr.cif could not be written completely ("},
+        {&viewer, "v_lamr.vesta", " => Error writing file: v_lamr.vesta ("},
+        {&sadp, "v.sadp", " => Error writing file: v.sadp ("},
+    };
+    for (const Case& c : cases) {
+        Scratch s;
+        s.write("v.lamr", *c.input);
+        fs::create_directory(s.dir / c.folder);
+        Result r = run({"v.lamr"});
+        EXPECT_EQ(r.status, 1) << c.folder << '\n' << r.screen;
+        EXPECT_NE(r.screen.find(c.said), std::string::npos) << c.folder << '\n' << r.screen;
+        EXPECT_TRUE(fs::is_directory(s.dir / c.folder)) << c.folder;
+        for (const auto& e : fs::directory_iterator(s.dir))
+            EXPECT_NE(e.path().filename().string()[0], '.') << c.folder << ": " << e.path();
+    }
+}
+
 TEST(Lamellor, TemplateFromACif) {
     Scratch s;
     s.write("hcp.cif", "data_hcp\n_cell_length_a 2.5\n_cell_length_b 2.5\n_cell_length_c 4.0\n_cell_angle_alpha 90\n"
