@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cctype>
 #include <cstdlib>
 
 #include "math/fixed_text.hpp"
@@ -54,6 +55,40 @@ bool parse_integer(const QString& text, long long& v) {
     return end != nullptr && *end == '\0' && errno != ERANGE;
 }
 
+std::string shown_real(double value, std::string_view format) {
+    const Tessera::Format_Result r = Tessera::write_format(format, {value});
+    if (!r.ok || r.records.empty()) return {};
+    std::string text = r.records.front();
+    // a single Fw.d edit, with or without its parentheses
+    std::string_view f = format;
+    while (!f.empty() && (f.front() == ' ' || f.front() == '(')) f.remove_prefix(1);
+    while (!f.empty() && (f.back() == ' ' || f.back() == ')')) f.remove_suffix(1);
+    int w = 0, d = -1;
+    if (f.size() >= 4 && (f[0] == 'f' || f[0] == 'F')) {
+        const auto dot = f.find('.');
+        if (dot != std::string_view::npos && dot > 1) {
+            w = std::atoi(std::string(f.substr(1, dot - 1)).c_str());
+            d = std::atoi(std::string(f.substr(dot + 1)).c_str());
+            for (char c : f.substr(1)) if (c != '.' && !std::isdigit(static_cast<unsigned char>(c))) d = -1;
+        }
+    }
+    // a value too wide for its field keeps the asterisks of the format
+    if (d < 0 || w <= 0 || !std::isfinite(value) || value == 0.0 || text.find('*') != std::string::npos) return text;
+    auto close = [&](const std::string& t) {
+        const std::string s = Tessera::trim_both(t);
+        if (s.empty() || s.find('*') != std::string::npos) return false;
+        return std::fabs(std::strtod(s.c_str(), nullptr) - value) <= 0.005 * std::fabs(value);
+    };
+    if (close(text)) return text;
+    for (int k = d + 1; k <= d + 6; ++k) {
+        std::string t = Tessera::format("(F0." + std::to_string(k) + ")", {value});
+        if (!close(t) && k < d + 6) continue;
+        if (int(t.size()) < w) t.insert(0, std::size_t(w) - t.size(), ' ');
+        return t;
+    }
+    return text;
+}
+
 // The width of the first edit of a format, for the asterisk field of a refused one.
 int format_width(std::string_view format) {
     int w = 0;
@@ -76,13 +111,10 @@ void put_real_as(int number, T value, std::string_view format) {
     Field* f = typed(number, "put_real", {K::Real, K::Read_Only, K::Edit});
     if (f == nullptr) return;
     const std::string fmt = format.empty() ? f->res.format : std::string(format);
-    const Tessera::Format_Result r = Tessera::write_format(fmt, {value});
-    std::string text;
-    if (!r.ok || r.records.empty()) {
+    std::string text = shown_real(static_cast<double>(value), fmt);
+    if (text.empty()) {
         report("put_real: format \"" + fmt + "\" refused for control " + std::to_string(number));
         text.assign(static_cast<std::size_t>(format_width(fmt)), '*');
-    } else {
-        text = r.records.front();
     }
     Quiet q(f->w);
     static_cast<QLineEdit*>(f->w)->setText(to_qt(text));

@@ -121,6 +121,10 @@ std::vector<std::string> dialogs_that_do_not_fit();
 bool parse_real(const QString& text, double& v);
 bool parse_integer(const QString& text, long long& v);
 int format_width(std::string_view format);
+// The text a real field or cell shows under its format; a value that a plain Fw.d would show off by
+// more than 0.5 % (0.000123 under f12.5) gets the fewest more decimals, up to six, that show it, so
+// that what is read on the screen is the value held. Empty when the format is refused.
+std::string shown_real(double value, std::string_view format);
 // Moves a text window's pending lines into its document.
 void flush_text(Window& w);
 // The table behind a grid control, built from its row template (grids.cpp).

@@ -395,13 +395,10 @@ void grid_put_real(int number, int col, int row, double value, std::string_view 
     QTableWidgetItem* item = cell(g, number, col, row, "grid_put_real", {Cell_Kind::Real, Cell_Kind::Text});
     if (item == nullptr) return;
     const std::string fmt = format.empty() ? column_of(g, col).res.format : std::string(format);
-    const Tessera::Format_Result r = Tessera::write_format(fmt, {value});
-    std::string text;
-    if (!r.ok || r.records.empty()) {
+    std::string text = shown_real(value, fmt);
+    if (text.empty()) {
         report("grid_put_real: format \"" + fmt + "\" refused for " + where(number, col, row));
         text.assign(static_cast<std::size_t>(format_width(fmt)), '*');
-    } else {
-        text = r.records.front();
     }
     Quiet q(g.t);
     item->setText(to_qt(text));

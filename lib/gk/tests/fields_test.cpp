@@ -3,6 +3,7 @@
 #include "gk_fixture.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "math/fixed_text.hpp"
@@ -114,8 +115,14 @@ TEST_F(Fields, AnUneditedRealReadsBackTheNumberPutNotItsText) {
         EXPECT_DOUBLE_EQ(gk::get_real(1004), c.read) << c.typed;
         gk::put_real(1004, float(c.v), c.format); // a single-precision value comes back as that float
         EXPECT_EQ(float(gk::get_real(1004)), float(c.v));
-        gk::put_string(1004, gk::get_string(1004)); // a program's own text replaces the kept number
-        EXPECT_NE(gk::get_real(1004), double(float(c.v))) << c.v;
+        // the text shows the value to 0.5 % where the field is wide enough; a program's own text then
+        // replaces the kept number
+        const std::string shown = gk::get_string(1004);
+        const double read = std::strtod(shown.c_str(), nullptr);
+        if (shown.find('*') == std::string::npos) EXPECT_NEAR(read, float(c.v), 0.005 * std::fabs(c.v)) << shown;
+        gk::put_string(1004, shown);
+        if (shown.find('*') == std::string::npos) EXPECT_EQ(gk::get_real(1004), read) << shown;
+        else EXPECT_NE(gk::get_real(1004), double(float(c.v))) << c.v;
     }
 }
 

@@ -3,6 +3,9 @@
 #include "gk/grids.hpp"
 #include "gk_fixture.hpp"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 using K = gk::Control_Kind;
@@ -98,7 +101,13 @@ TEST_F(Grids, AnUneditedRealCellReadsBackTheNumberPut) {
         EXPECT_FALSE(gk::dialog_error());
         const std::string shown = gk::grid_get_string(1001, 3, 1);
         gk::grid_put_string(1001, 3, 1, shown);
-        if (shown.find('*') == std::string::npos) EXPECT_NE(gk::grid_get_real(1001, 3, 1), v) << shown;
+        if (shown.find('*') == std::string::npos) {
+            // the text shows the value to 0.5 % (more decimals than the format's where it needs them),
+            // and a program's own text is then what is read
+            const double read = std::strtod(shown.c_str(), nullptr);
+            EXPECT_NEAR(read, v, 0.005 * std::fabs(v)) << shown;
+            EXPECT_EQ(gk::grid_get_real(1001, 3, 1), read) << shown;
+        }
         gk::grid_put_real(1001, 3, 1, v, "(f10.4)");
         gk::grid_clear_cell(1001, 3, 1);
         gk::dialog_error_clear();
