@@ -8,11 +8,16 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "math/checked.hpp"
+
+// The wide grid sum below is always inlined into its callers, so the ABI note GCC gives for a 32-byte
+// vector passed to a function built without AVX never applies to a real call.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace TSML_Tof_Shapes {
 namespace {
@@ -465,14 +470,16 @@ public:
                     p *= w;
                     cm[m] = (cm[m - 1] + p) * Reciprocal[std::size_t(m)];
                 }
-                c_.insert(c_.end(), cm, cm + terms);
-                c_.resize(c_.size() + std::size_t((4 - terms % 4) % 4), 0.0);  // zeros to a multiple of 4
+                std::fill(cm + terms, cm + Max_Terms, 0.0);  // zeros to a multiple of 4
+                for (int k = 0; k < terms; k += 4) c_.insert(c_.end(), {cm[k], cm[k + 2], cm[k + 1], cm[k + 3]});
                 first_[at + 1] = int(c_.size());
             }
     }
     // z within the grid. The terms in fours, (c_4k + c_4k+1 d + (c_4k+2 + c_4k+3 d) d^2) d^4k, so that
-    // the chain of products that each waits for the last is a quarter as long.
-    std::complex<double> operator()(double x, double y) const {
+    // the chain of products that each waits for the last is a quarter as long; each four kept in the
+    // order c_4k, c_4k+2, c_4k+1, c_4k+3, so that Wide forms both inner sums in one product of 4 lanes
+    // (the same roundings lane by lane).
+    template <bool Wide> [[gnu::always_inline]] std::complex<double> sum(double x, double y) const {
         // The nearest centre's indices (both >= 0) rounded by the addition of 1.5 2^52, whose low bits
         // then hold them: no conversion to an integer and back on the way to d.
         constexpr double Round = 6755399441055744.0;
@@ -489,9 +496,20 @@ public:
         const Pair d2_re{d2.real(), d2.real()}, d2_im{-d2.imag(), d2.imag()};
         const std::complex<double> d4 = c_mul(d2, d2);
         const Pair d4_re{d4.real(), d4.real()}, d4_im{-d4.imag(), d4.imag()};
+        using Quad = double __attribute__((vector_size(32)));
+        using Swap = long long __attribute__((vector_size(32)));
+        const Quad dd_re{d.real(), d.real(), d.real(), d.real()}, dd_im{-d.imag(), d.imag(), -d.imag(), d.imag()};
         const auto block = [&](int k) {
-            return (load(cm[k]) + times(load(cm[k + 1]), d_re, d_im)) +
-                   times(load(cm[k + 2]) + times(load(cm[k + 3]), d_re, d_im), d2_re, d2_im);
+            if constexpr (Wide) {
+                Quad even, odd;  // (c_4k, c_4k+2), (c_4k+1, c_4k+3)
+                std::memcpy(&even, cm + k, sizeof even);
+                std::memcpy(&odd, cm + k + 2, sizeof odd);
+                const Quad t = even + (odd * dd_re + __builtin_shuffle(odd, Swap{1, 0, 3, 2}) * dd_im);
+                return Pair{t[0], t[1]} + times(Pair{t[2], t[3]}, d2_re, d2_im);
+            } else {
+                return (load(cm[k]) + times(load(cm[k + 2]), d_re, d_im)) +
+                       times(load(cm[k + 1]) + times(load(cm[k + 3]), d_re, d_im), d2_re, d2_im);
+            }
         };
         m -= 4;
         Pair f = block(m);
@@ -513,7 +531,7 @@ private:
 };
 
 // exp(z) E1(z) for z = x + i y, y >= 0: one of the grids or the direct forms (1e300 at 0).
-inline std::complex<double> exp_e1_upper(double x, double y) {
+template <bool Wide> [[gnu::always_inline]] inline std::complex<double> exp_e1_upper(double x, double y) {
     const double r2 = x * x + y * y;
     if (x >= 0.0 && r2 >= 26.0 * 26.0) return far_convergent({x, y}, r2);  // the far right tails
     const E1_Grid* grid;
@@ -535,14 +553,19 @@ inline std::complex<double> exp_e1_upper(double x, double y) {
         if (x == 0.0 && y == 0.0) return {1e300, 0.0};
         return exp_e1_direct({x, y});
     }
-    return (*grid)(x, y);
+    return grid->sum<Wide>(x, y);
 }
+
+std::complex<double> exp_e1_plain(double x, double y) { return exp_e1_upper<false>(x, y); }
+[[gnu::target("avx2")]] std::complex<double> exp_e1_avx2(double x, double y) { return exp_e1_upper<true>(x, y); }
+using Exp_E1_Fn = std::complex<double> (*)(double, double);
+const Exp_E1_Fn exp_e1_at = __builtin_cpu_supports("avx2") ? exp_e1_avx2 : exp_e1_plain;
 
 } // namespace
 
 std::complex<double> Exp_E1_Complex(std::complex<double> z) {
     // Below the cut the function is the mirror image, E1(conj z) = conj E1(z); -0 is taken as +0.
-    const std::complex<double> f = exp_e1_upper(z.real(), std::fabs(z.imag()));
+    const std::complex<double> f = exp_e1_at(z.real(), std::fabs(z.imag()));
     return z.imag() < 0.0 ? std::conj(f) : f;
 }
 
