@@ -125,8 +125,8 @@ void b2b_pseudo_voigt(float dt_f, float alpha_f, float beta_f, float H_f, float 
     const B2B_Gauss g = b2b_gauss(dt, alpha, beta, sigma2, u, v, deriv != nullptr);
     double Lp = 0, Lq = 0, Mp = 0, Mq = 0, omega_L = 0;
     if (lorentzian) {
-        const std::complex<double> fp = Exp_E1_Complex({alpha * dt, alpha * H / 2.0});
-        const std::complex<double> fq = Exp_E1_Complex({-beta * dt, beta * H / 2.0});
+        std::complex<double> fp, fq;
+        Exp_E1_Pair({alpha * dt, alpha * H / 2.0}, {-beta * dt, beta * H / 2.0}, fp, fq);
         Lp = -Two_Over_Pi * fp.imag();
         Lq = -Two_Over_Pi * fq.imag();
         Mp = -Two_Over_Pi * fp.real();
@@ -195,10 +195,13 @@ void moderator_pseudo_voigt(float dt_f, float d_f, float alpha_f, float beta_f, 
     }
     double L[4] = {0, 0, 0, 0}, M[4] = {0, 0, 0, 0}, sum_L = 0.0;
     if (lorentzian) {
+        const std::complex<double> z(-dt, H / 2.0);
+        std::complex<double> f[4];
+        Exp_E1_Pair(c[0] * z, c[1] * z, f[0], f[1]);
+        Exp_E1_Pair(c[2] * z, c[3] * z, f[2], f[3]);
         for (int j = 0; j < 4; ++j) {
-            const std::complex<double> fj = Exp_E1_Complex(c[j] * std::complex<double>(-dt, H / 2.0));
-            L[j] = -Two_Over_Pi * fj.imag();
-            M[j] = -Two_Over_Pi * fj.real();
+            L[j] = -Two_Over_Pi * f[j].imag();
+            M[j] = -Two_Over_Pi * f[j].real();
             sum_L += Nj[j] * L[j];
         }
         value = static_cast<float>(N * ((1.0 - eta) * sum_G + eta * sum_L));
@@ -556,17 +559,38 @@ template <bool Wide> [[gnu::always_inline]] inline std::complex<double> exp_e1_u
     return grid->sum<Wide>(x, y);
 }
 
-std::complex<double> exp_e1_plain(double x, double y) { return exp_e1_upper<false>(x, y); }
-[[gnu::target("avx2")]] std::complex<double> exp_e1_avx2(double x, double y) { return exp_e1_upper<true>(x, y); }
-using Exp_E1_Fn = std::complex<double> (*)(double, double);
-const Exp_E1_Fn exp_e1_at = __builtin_cpu_supports("avx2") ? exp_e1_avx2 : exp_e1_plain;
+// exp(z) E1(z) at z1 and z2 (any half plane: below the cut the mirror image, E1(conj z) = conj E1(z);
+// -0 is taken as +0), both in one call so that the shapes' pairs of points cost one dispatch.
+template <bool Wide>
+[[gnu::always_inline]] inline void exp_e1_two(std::complex<double> z1, std::complex<double> z2, std::complex<double>& f1,
+                                              std::complex<double>& f2) {
+    f1 = exp_e1_upper<Wide>(z1.real(), std::fabs(z1.imag()));
+    f2 = exp_e1_upper<Wide>(z2.real(), std::fabs(z2.imag()));
+    if (z1.imag() < 0.0) f1 = std::conj(f1);
+    if (z2.imag() < 0.0) f2 = std::conj(f2);
+}
+void exp_e1_two_plain(std::complex<double> z1, std::complex<double> z2, std::complex<double>& f1,
+                      std::complex<double>& f2) {
+    exp_e1_two<false>(z1, z2, f1, f2);
+}
+[[gnu::target("avx2")]] void exp_e1_two_avx2(std::complex<double> z1, std::complex<double> z2, std::complex<double>& f1,
+                                             std::complex<double>& f2) {
+    exp_e1_two<true>(z1, z2, f1, f2);
+}
+using Exp_E1_Two = void (*)(std::complex<double>, std::complex<double>, std::complex<double>&, std::complex<double>&);
+const Exp_E1_Two exp_e1_two_at = __builtin_cpu_supports("avx2") ? exp_e1_two_avx2 : exp_e1_two_plain;
 
 } // namespace
 
 std::complex<double> Exp_E1_Complex(std::complex<double> z) {
-    // Below the cut the function is the mirror image, E1(conj z) = conj E1(z); -0 is taken as +0.
-    const std::complex<double> f = exp_e1_at(z.real(), std::fabs(z.imag()));
+    // The plain sums, whatever the machine: the same values as the pairs' wide ones.
+    const std::complex<double> f = exp_e1_upper<false>(z.real(), std::fabs(z.imag()));
     return z.imag() < 0.0 ? std::conj(f) : f;
+}
+
+void Exp_E1_Pair(std::complex<double> z1, std::complex<double> z2, std::complex<double>& f1,
+                 std::complex<double>& f2) {
+    exp_e1_two_at(z1, z2, f1, f2);
 }
 
 void Tof_B2B_Gaussian(float dt, float alpha, float beta, float sigma2, float& value, Tof_Shape_Deriv* deriv) {
