@@ -478,6 +478,23 @@
 // about 235 instructions each), then the shape's Lorentzian terms and the two more parameters' rows. A
 // cheaper common path (the argument checks of each shape call, 57 instructions, 3 % of either cycle) would
 // raise the ratio, not lower it.
+// Then the grids' sums of the exponential integral four lanes wide on AVX2 machines (each cell's four
+// coefficients kept as c0 c2 | c1 c3, so that one 4-lane product forms both inner sums, the same roundings
+// lane by lane) and the shapes' two (or four) points a call through one dispatched function: every output
+// of this job, its twin and examples/tof the same to the bit. By callgrind (one thread, runs of 1 and 3
+// cycles, a cycle = their difference / 2): Lorentzian 15.949 / 43.743 G before, 15.680 / 42.912 G after,
+// 13.897 G to 13.616 G a cycle; twin 12.515 / 33.643 G before, 12.556 / 33.743 G after, 10.564 G to
+// 10.594 G a cycle (the shape's code for the twin moved, 5 instructions a call): 1.316 to 1.285. The
+// exponential integral takes 145 instructions a point (179 before); of that the grid sum proper is about
+// 100 and the rest the choice of grid, the cell and the powers of d, so what is left for it to give is
+// small: the 2.8 G that the Lorentzian still adds is mostly its 12.2 M points' sums themselves (1.76 G),
+// then the shape's Lorentzian terms and the two more parameters' rows. Two points' whole sums side by
+// side (lanes p and q, a point with fewer terms starting from zero blocks) gave the same values but cost
+// more (16.02 G for the one-cycle run): the gathering of two cells' coefficients and the choice of grid
+// per lane outweighed the halved products. Wall s a cycle on core 13, the two builds in turn, 5 rounds
+// (load 16 to 21 on the other cores), best (medians): before 1.036 / 0.787 = 1.32 (1.27), after
+// 1.014 / 0.833 = 1.22 (1.27); per round before 1.26 1.28 1.27 1.34 1.25, after 1.34 1.30 1.29 1.21 1.24.
+// BM_Tof_Lorentzian_Twin after, three sittings on core 13: 1.30 (1.27), 1.23 (1.26), 1.30 (1.26).
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"

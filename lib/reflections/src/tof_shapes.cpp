@@ -8,11 +8,16 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "math/checked.hpp"
+
+// The wide grid sum below is always inlined into its callers, so the ABI note GCC gives for a 32-byte
+// vector passed to a function built without AVX never applies to a real call.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace TSML_Tof_Shapes {
 namespace {
@@ -120,8 +125,8 @@ void b2b_pseudo_voigt(float dt_f, float alpha_f, float beta_f, float H_f, float 
     const B2B_Gauss g = b2b_gauss(dt, alpha, beta, sigma2, u, v, deriv != nullptr);
     double Lp = 0, Lq = 0, Mp = 0, Mq = 0, omega_L = 0;
     if (lorentzian) {
-        const std::complex<double> fp = Exp_E1_Complex({alpha * dt, alpha * H / 2.0});
-        const std::complex<double> fq = Exp_E1_Complex({-beta * dt, beta * H / 2.0});
+        std::complex<double> fp, fq;
+        Exp_E1_Pair({alpha * dt, alpha * H / 2.0}, {-beta * dt, beta * H / 2.0}, fp, fq);
         Lp = -Two_Over_Pi * fp.imag();
         Lq = -Two_Over_Pi * fq.imag();
         Mp = -Two_Over_Pi * fp.real();
@@ -190,10 +195,13 @@ void moderator_pseudo_voigt(float dt_f, float d_f, float alpha_f, float beta_f, 
     }
     double L[4] = {0, 0, 0, 0}, M[4] = {0, 0, 0, 0}, sum_L = 0.0;
     if (lorentzian) {
+        const std::complex<double> z(-dt, H / 2.0);
+        std::complex<double> f[4];
+        Exp_E1_Pair(c[0] * z, c[1] * z, f[0], f[1]);
+        Exp_E1_Pair(c[2] * z, c[3] * z, f[2], f[3]);
         for (int j = 0; j < 4; ++j) {
-            const std::complex<double> fj = Exp_E1_Complex(c[j] * std::complex<double>(-dt, H / 2.0));
-            L[j] = -Two_Over_Pi * fj.imag();
-            M[j] = -Two_Over_Pi * fj.real();
+            L[j] = -Two_Over_Pi * f[j].imag();
+            M[j] = -Two_Over_Pi * f[j].real();
             sum_L += Nj[j] * L[j];
         }
         value = static_cast<float>(N * ((1.0 - eta) * sum_G + eta * sum_L));
@@ -465,14 +473,16 @@ public:
                     p *= w;
                     cm[m] = (cm[m - 1] + p) * Reciprocal[std::size_t(m)];
                 }
-                c_.insert(c_.end(), cm, cm + terms);
-                c_.resize(c_.size() + std::size_t((4 - terms % 4) % 4), 0.0);  // zeros to a multiple of 4
+                std::fill(cm + terms, cm + Max_Terms, 0.0);  // zeros to a multiple of 4
+                for (int k = 0; k < terms; k += 4) c_.insert(c_.end(), {cm[k], cm[k + 2], cm[k + 1], cm[k + 3]});
                 first_[at + 1] = int(c_.size());
             }
     }
     // z within the grid. The terms in fours, (c_4k + c_4k+1 d + (c_4k+2 + c_4k+3 d) d^2) d^4k, so that
-    // the chain of products that each waits for the last is a quarter as long.
-    std::complex<double> operator()(double x, double y) const {
+    // the chain of products that each waits for the last is a quarter as long; each four kept in the
+    // order c_4k, c_4k+2, c_4k+1, c_4k+3, so that Wide forms both inner sums in one product of 4 lanes
+    // (the same roundings lane by lane).
+    template <bool Wide> [[gnu::always_inline]] std::complex<double> sum(double x, double y) const {
         // The nearest centre's indices (both >= 0) rounded by the addition of 1.5 2^52, whose low bits
         // then hold them: no conversion to an integer and back on the way to d.
         constexpr double Round = 6755399441055744.0;
@@ -489,9 +499,20 @@ public:
         const Pair d2_re{d2.real(), d2.real()}, d2_im{-d2.imag(), d2.imag()};
         const std::complex<double> d4 = c_mul(d2, d2);
         const Pair d4_re{d4.real(), d4.real()}, d4_im{-d4.imag(), d4.imag()};
+        using Quad = double __attribute__((vector_size(32)));
+        using Swap = long long __attribute__((vector_size(32)));
+        const Quad dd_re{d.real(), d.real(), d.real(), d.real()}, dd_im{-d.imag(), d.imag(), -d.imag(), d.imag()};
         const auto block = [&](int k) {
-            return (load(cm[k]) + times(load(cm[k + 1]), d_re, d_im)) +
-                   times(load(cm[k + 2]) + times(load(cm[k + 3]), d_re, d_im), d2_re, d2_im);
+            if constexpr (Wide) {
+                Quad even, odd;  // (c_4k, c_4k+2), (c_4k+1, c_4k+3)
+                std::memcpy(&even, cm + k, sizeof even);
+                std::memcpy(&odd, cm + k + 2, sizeof odd);
+                const Quad t = even + (odd * dd_re + __builtin_shuffle(odd, Swap{1, 0, 3, 2}) * dd_im);
+                return Pair{t[0], t[1]} + times(Pair{t[2], t[3]}, d2_re, d2_im);
+            } else {
+                return (load(cm[k]) + times(load(cm[k + 2]), d_re, d_im)) +
+                       times(load(cm[k + 1]) + times(load(cm[k + 3]), d_re, d_im), d2_re, d2_im);
+            }
         };
         m -= 4;
         Pair f = block(m);
@@ -513,7 +534,7 @@ private:
 };
 
 // exp(z) E1(z) for z = x + i y, y >= 0: one of the grids or the direct forms (1e300 at 0).
-inline std::complex<double> exp_e1_upper(double x, double y) {
+template <bool Wide> [[gnu::always_inline]] inline std::complex<double> exp_e1_upper(double x, double y) {
     const double r2 = x * x + y * y;
     if (x >= 0.0 && r2 >= 26.0 * 26.0) return far_convergent({x, y}, r2);  // the far right tails
     const E1_Grid* grid;
@@ -535,15 +556,41 @@ inline std::complex<double> exp_e1_upper(double x, double y) {
         if (x == 0.0 && y == 0.0) return {1e300, 0.0};
         return exp_e1_direct({x, y});
     }
-    return (*grid)(x, y);
+    return grid->sum<Wide>(x, y);
 }
+
+// exp(z) E1(z) at z1 and z2 (any half plane: below the cut the mirror image, E1(conj z) = conj E1(z);
+// -0 is taken as +0), both in one call so that the shapes' pairs of points cost one dispatch.
+template <bool Wide>
+[[gnu::always_inline]] inline void exp_e1_two(std::complex<double> z1, std::complex<double> z2, std::complex<double>& f1,
+                                              std::complex<double>& f2) {
+    f1 = exp_e1_upper<Wide>(z1.real(), std::fabs(z1.imag()));
+    f2 = exp_e1_upper<Wide>(z2.real(), std::fabs(z2.imag()));
+    if (z1.imag() < 0.0) f1 = std::conj(f1);
+    if (z2.imag() < 0.0) f2 = std::conj(f2);
+}
+void exp_e1_two_plain(std::complex<double> z1, std::complex<double> z2, std::complex<double>& f1,
+                      std::complex<double>& f2) {
+    exp_e1_two<false>(z1, z2, f1, f2);
+}
+[[gnu::target("avx2")]] void exp_e1_two_avx2(std::complex<double> z1, std::complex<double> z2, std::complex<double>& f1,
+                                             std::complex<double>& f2) {
+    exp_e1_two<true>(z1, z2, f1, f2);
+}
+using Exp_E1_Two = void (*)(std::complex<double>, std::complex<double>, std::complex<double>&, std::complex<double>&);
+const Exp_E1_Two exp_e1_two_at = __builtin_cpu_supports("avx2") ? exp_e1_two_avx2 : exp_e1_two_plain;
 
 } // namespace
 
 std::complex<double> Exp_E1_Complex(std::complex<double> z) {
-    // Below the cut the function is the mirror image, E1(conj z) = conj E1(z); -0 is taken as +0.
-    const std::complex<double> f = exp_e1_upper(z.real(), std::fabs(z.imag()));
+    // The plain sums, whatever the machine: the same values as the pairs' wide ones.
+    const std::complex<double> f = exp_e1_upper<false>(z.real(), std::fabs(z.imag()));
     return z.imag() < 0.0 ? std::conj(f) : f;
+}
+
+void Exp_E1_Pair(std::complex<double> z1, std::complex<double> z2, std::complex<double>& f1,
+                 std::complex<double>& f2) {
+    exp_e1_two_at(z1, z2, f1, f2);
 }
 
 void Tof_B2B_Gaussian(float dt, float alpha, float beta, float sigma2, float& value, Tof_Shape_Deriv* deriv) {

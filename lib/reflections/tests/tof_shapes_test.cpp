@@ -96,6 +96,35 @@ TEST(TofShapes, ExpE1AgainstMpmath) {
     }
 }
 
+// Exp_E1_Pair, which the shapes use (on AVX2 machines the grids' sums four lanes wide), at every pair of
+// the mpmath table's points (tools/tof_e1_reference.py: the grids and the direct forms, the corners of
+// the grids' cells, every other point below the cut): each value to the bound above against mpmath, and
+// bit for bit what Exp_E1_Complex's plain sums give.
+TEST(TofShapes, ExpE1PairAgainstMpmath) {
+    std::vector<std::complex<double>> z, want, single;
+    for (const char* file : {"/profiles_tof_mpmath.txt", "/profiles_tof_e1_mpmath.txt"})
+        for (const auto& r : reference(file, "expe1")) {
+            const double s = z.size() % 2 && r[1] != 0.0 ? -1.0 : 1.0;  // the cut itself from above
+            z.emplace_back(r[0], s * r[1]);
+            want.emplace_back(r[2], s * r[3]);
+            single.push_back(Exp_E1_Complex(z.back()));
+        }
+    ASSERT_GT(z.size(), 1000u);
+    std::size_t off = 0, unequal = 0;
+    for (std::size_t i = 0; i < z.size(); ++i)
+        for (std::size_t j = 0; j < z.size(); j += 7) {
+            std::complex<double> f[2];
+            Exp_E1_Pair(z[i], z[j], f[0], f[1]);
+            const std::size_t k[2] = {i, j};
+            for (int l = 0; l < 2; ++l) {
+                if (std::abs(f[l] - want[k[l]]) > 2e-9 * std::abs(want[k[l]])) ++off;
+                if (f[l] != single[k[l]]) ++unequal;
+            }
+        }
+    EXPECT_EQ(off, 0u);
+    EXPECT_EQ(unequal, 0u);
+}
+
 // The Gaussian back-to-back shape in sigma2 and in H, from alpha = 0.6 to 6e4 (e^u up to e^(1e11)) and
 // a pair with both exponents large (the shape then a Gaussian), against mpmath (tools/tof_b2b_reference.py):
 // the value to the fit's 1.2e-7 (the sigma2 form adds the float rounding of its exponents), each derivative

@@ -38,6 +38,9 @@ double Erfc_Deriv_Dp(double x);
 
 // exp(z) E1(z); z = 0 gives 1e300.
 std::complex<double> Exp_E1_Complex(std::complex<double> z);
+// The same at two points in one call: f1, f2 as Exp_E1_Complex gives them at z1, z2.
+void Exp_E1_Pair(std::complex<double> z1, std::complex<double> z2, std::complex<double>& f1,
+                 std::complex<double>& f2);
 
 // The shapes need alpha, beta and the width (sigma2 or H) positive, and for the moderator form
 // kappa and f*d positive: otherwise Err_Tof_Shapes is set and the value is 0. They are not
