@@ -80,9 +80,13 @@ std::string shown_real(double value, std::string_view format) {
         return std::fabs(std::strtod(s.c_str(), nullptr) - value) <= 0.005 * std::fabs(value);
     };
     if (close(text)) return text;
+    // (a value below even six more decimals, float noise about 0, keeps the format's text)
     for (int k = d + 1; k <= d + 6; ++k) {
         std::string t = Tessera::format("(F0." + std::to_string(k) + ")", {value});
-        if (!close(t) && k < d + 6) continue;
+        if (!close(t)) continue;
+        // with the leading zero the format's own field shows
+        if (t[0] == '.') t.insert(0, 1, '0');
+        else if (t.size() > 1 && t[0] == '-' && t[1] == '.') t.insert(1, 1, '0');
         if (int(t.size()) < w) t.insert(0, std::size_t(w) - t.size(), ' ');
         return t;
     }

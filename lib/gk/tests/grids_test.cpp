@@ -91,6 +91,21 @@ TEST_F(Grids, EveryCellKindRoundTrips) {
     EXPECT_EQ(gk::grid_get_string(1001, 2, 2), "");
 }
 
+// What a real cell shows: the format's text, with the fewest more decimals (up to six) where that text
+// would be off the value by more than 0.5 %; float noise about 0 and a value too wide keep the format's.
+TEST_F(Grids, ARealCellShowsItsValue) {
+    struct Case { double v; const char* format; const char* shown; };
+    const Case cases[] = {{0.000123, "(f12.5)", "    0.000123"}, {-0.000023, "(f10.4)", " -0.000023"},
+                          {0.459744, "(f10.4)", "    0.4597"},   {0.0051, "(f10.3)", "    0.0051"},
+                          {1e-15, "(f10.4)", "    0.0000"},      {6.0221e23, "(f10.4)", "**********"},
+                          {0.12345e-5, "(f12.5)", "  0.00000123"}};
+    for (const auto& c : cases) {
+        gk::grid_put_real(1001, 3, 1, c.v, c.format);
+        EXPECT_EQ(gk::grid_get_string(1001, 3, 1), c.shown) << c.v << " " << c.format;
+    }
+    gk::grid_clear_cell(1001, 3, 1);
+}
+
 // A cell shown with fewer digits than its value reads back whole until its text changes (the script
 // player's and the user's typing, a program's own string, a clear).
 TEST_F(Grids, AnUneditedRealCellReadsBackTheNumberPut) {
