@@ -550,8 +550,9 @@ void pad_batch(TCH_Peak_Batch& b) {
     const int maxs = std::min(st.Ctl.MAXS, int(roles.Off.size()) - 1);
     const Derivative_Roles::Split& sp = b.Asym_On ? roles.Split_On : roles.Split_Off;
     // Rows in ascending order without overlap are distinct: their single parameters then go by parameter.
-    bool by_parameter = b.Plan && b.Base <= 0;
-    for (int i = 1; by_parameter && i < b.Count; ++i) by_parameter = b.Target[i] - b.Target[i - 1] >= maxs;
+    bool ascending = true;
+    for (int i = 1; i < b.Count; ++i) ascending &= b.Target[i] - b.Target[i - 1] >= maxs;
+    const bool by_parameter = b.Plan && b.Base <= 0 && ascending;
     int pts[TCH_Peak_Batch::Max], np = 0;
     for (int i = 0; maxs >= 1 && i < b.Count; ++i) {
         if (b.Plan && b.Base <= 0 && (b.Bad[i] & sp.Roles) == 0 && std::isfinite(b.W[i])) {
