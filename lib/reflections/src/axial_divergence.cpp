@@ -1105,7 +1105,7 @@ template <bool Wide>
                 table_profiles8<true>(p, d0, band, eta, o);
             else
                 table_profiles8<false>(p, d0, band, eta, o);
-            for (std::size_t j = 0; j < Block_Points && i + j < m; ++j) {
+            const auto put = [&](std::size_t j) __attribute__((always_inline)) {
                 const auto& v = o[j / 8];
                 Axial_Point& r = out[i + j];
                 r.dprdt = v[0][j % 8];
@@ -1114,6 +1114,11 @@ template <bool Wide>
                 r.dprds = v[3][j % 8];
                 r.dprdd = v[4][j % 8];
                 r.profval = v[5][j % 8];
+            };
+            if (i + Block_Points <= m) {
+                for (std::size_t j = 0; j < Block_Points; ++j) put(j); // a whole block: no test a point
+            } else {
+                for (std::size_t j = 0; i + j < m; ++j) put(j);
             }
         }
         clean_upper<Wide>();
@@ -1144,7 +1149,11 @@ template <bool Wide>
                 table_values8<true>(p, d0, band, eta, v);
             else
                 table_values8<false>(p, d0, band, eta, v);
-            for (std::size_t j = 0; j < Block_Points && i + j < m; ++j) out[i + j] = v[j / 8][j % 8];
+            if (i + Block_Points <= m) {
+                for (int u = 0; u < Groups; ++u) __builtin_memcpy(out + i + 8 * std::size_t(u), &v[u], sizeof v[u]);
+            } else {
+                for (std::size_t j = 0; i + j < m; ++j) out[i + j] = v[j / 8][j % 8];
+            }
         }
         clean_upper<Wide>();
         return;
