@@ -551,7 +551,21 @@ void pad_batch(TCH_Peak_Batch& b) {
     const Derivative_Roles::Split& sp = b.Asym_On ? roles.Split_On : roles.Split_Off;
     // Rows in ascending order without overlap are distinct: their single parameters then go by parameter.
     bool ascending = true;
-    for (int i = 1; i < b.Count; ++i) ascending &= b.Target[i] - b.Target[i - 1] >= maxs;
+    {
+        // On the addresses, four to a vector.
+        typedef std::int64_t v4l __attribute__((vector_size(32)));
+        const std::int64_t gap = std::int64_t(maxs) * std::int64_t(sizeof(float));
+        v4l low{};
+        int i = 1;
+        for (; i + 4 <= b.Count; i += 4) {
+            v4l cur, prev;
+            __builtin_memcpy(&cur, b.Target + i, sizeof cur);
+            __builtin_memcpy(&prev, b.Target + i - 1, sizeof prev);
+            low |= (cur - prev) < gap;
+        }
+        ascending = (low[0] | low[1] | low[2] | low[3]) == 0;
+        for (; i < b.Count; ++i) ascending &= b.Target[i] - b.Target[i - 1] >= maxs;
+    }
     const bool by_parameter = b.Plan && b.Base <= 0 && ascending;
     int pts[TCH_Peak_Batch::Max], np = 0;
     for (int i = 0; maxs >= 1 && i < b.Count; ++i) {
