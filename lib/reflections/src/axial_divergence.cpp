@@ -1027,8 +1027,6 @@ template <bool Far>
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const v8f G_far = far_gauss8(iH);
     for (int u = 0; u < Groups; ++u) {
-        v8f acc[Lanes];
-        for (v8f& a : acc) a = v8f{};
         const auto term = [&](int e) __attribute__((always_inline)) {
             const float Z = t.Z[std::size_t(e)];
             const bool far = far_node(band, Z);
@@ -1043,6 +1041,8 @@ template <bool Far>
         if (t.Nodes <= Lanes) {
             for (int e = 0; e < t.Nodes; ++e) wp += term(e); // one node to a lane, as in the profiles
         } else {
+            v8f acc[Lanes];
+            for (v8f& a : acc) a = v8f{};
             const int full = t.Nodes / Lanes * Lanes;
             for (int b = 0; b < full; b += Lanes)
                 for (int l = 0; l < Lanes; ++l) acc[l] += term(b + l);
