@@ -568,14 +568,21 @@ void pad_batch(TCH_Peak_Batch& b) {
     }
     const bool by_parameter = b.Plan && b.Base <= 0 && ascending;
     int pts[TCH_Peak_Batch::Max], np = 0;
-    for (int i = 0; maxs >= 1 && i < b.Count; ++i) {
-        if (b.Plan && b.Base <= 0 && (b.Bad[i] & sp.Roles) == 0 && std::isfinite(b.W[i])) {
+    // The batch's items in locals: the stores into the rows could otherwise be the batch's own fields.
+    const bool planned = b.Plan && b.Base <= 0;
+    const std::uint32_t used = sp.Roles;
+    const std::vector<R>& role = b.Asym_On ? roles.On : roles.Off;
+    const std::uint16_t* const plan = b.Plan;
+    const float* const stored = b.Stored;
+    const int count = maxs >= 1 ? b.Count : 0;
+    for (int i = 0; i < count; ++i) {
+        if (planned && (b.Bad[i] & used) == 0 && std::isfinite(b.W[i])) {
             const auto f = [&](R r) { return b.F[size_t(r)][i]; };
             if (by_parameter) {
-                planned_terms<false>(b.Asym_On ? roles.On : roles.Off, b.Plan, b.Stored, b.Target[i], b.W[i], f);
+                planned_terms<false>(role, plan, stored, b.Target[i], b.W[i], f);
                 pts[np++] = i;
             } else {
-                planned_terms(b.Asym_On ? roles.On : roles.Off, b.Plan, b.Stored, b.Target[i], b.W[i], f);
+                planned_terms(role, plan, stored, b.Target[i], b.W[i], f);
             }
             continue;
         }
