@@ -1150,7 +1150,8 @@ template <bool Wide>
             else
                 table_values8<false>(p, d0, band, eta, v);
             if (i + Block_Points <= m) {
-                for (int u = 0; u < Groups; ++u) __builtin_memcpy(out + i + 8 * std::size_t(u), &v[u], sizeof v[u]);
+                for (int u = 0; u < Groups; ++u)
+                    __builtin_memcpy(out + i + 8 * std::size_t(u), &v[u], sizeof v[u]);
             } else {
                 for (std::size_t j = 0; i + j < m; ++j) out[i + j] = v[j / 8][j % 8];
             }

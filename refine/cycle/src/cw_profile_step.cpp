@@ -542,12 +542,13 @@ struct Peak_Setup {
             return TCH_Reflection{rk.HG, rk.HL, H, rk.Strain_Fwhm, gp.tan_theta, &rw.Width_Slopes(1, k)};
         };
         if (!c.peak_major) {
-            Distribute_Derivatives_TCH(st, *it.roles, ps, n, peak_items(), s.stored, 1, deriv, base, wk, omega, asym,
-                                       s.plan);
+            Distribute_Derivatives_TCH(st, *it.roles, ps, n, peak_items(), s.stored, 1, deriv, base, wk,
+                                       omega, asym, s.plan);
             return;
         }
         if (!s.tch_begun) {
-            TCH_Batch_Begin_Peak(st, c.batch, *it.roles, ps, n, peak_items(), s.stored, base, s.plan, it.lorstr);
+            TCH_Batch_Begin_Peak(st, c.batch, *it.roles, ps, n, peak_items(), s.stored, base, s.plan,
+                                 it.lorstr);
             s.tch_begun = true;
         }
         TCH_Batch_Add_Point(st, c.batch, deriv, ps, wk, omega, asym);

@@ -516,8 +516,8 @@ void pad_batch(TCH_Peak_Batch& b) {
 // The single parameters of the planned points (listed in pts) parameter by parameter: the factors of a
 // parameter lie side by side over the points, so the products are formed eight points at a time, each
 // as planned_terms forms it; each point's element then takes its one sum. Rows of distinct points.
-[[gnu::always_inline]] inline void planned_others(const std::vector<R>& role, TCH_Peak_Batch& b, const int* pts,
-                                                  int np) {
+[[gnu::always_inline]] inline void planned_others(const std::vector<R>& role, TCH_Peak_Batch& b,
+                                                  const int* pts, int np) {
     const std::uint16_t* p = b.Plan + 2 + 2 * b.Plan[0];
     const int others = b.Plan[1];
     alignas(32) float t[TCH_Peak_Batch::Max];
