@@ -495,6 +495,26 @@
 // (load 16 to 21 on the other cores), best (medians): before 1.036 / 0.787 = 1.32 (1.27), after
 // 1.014 / 0.833 = 1.22 (1.27); per round before 1.26 1.28 1.27 1.34 1.25, after 1.34 1.30 1.29 1.21 1.24.
 // BM_Tof_Lorentzian_Twin after, three sittings on core 13: 1.30 (1.27), 1.23 (1.26), 1.30 (1.26).
+//
+// Then the three-phase cycle made cheaper with the same numbers (every output file of the job, with its
+// .prf, and of examples/pbso4 the same to the bit, on one thread and on four): the batch flush takes a
+// peak's single parameters (cell, widths, asymmetry) parameter by parameter over its points, the products
+// eight points at a time, and reads the batch's items once, not after every store into a row; the axial
+// kernels fold a block's extent and finiteness in its vector and write a whole block without a test a
+// point; a TCH point makes the peak's items only where they are read. By callgrind (one thread, runs of 1
+// and 3 cycles) a cycle is 7.282 G instructions before and 6.257 G after (-14.1 %; a one-cycle run 7.707 /
+// 6.621 G): the batch flush 2.156 -> 1.678 G, the axial profiles 1.230 -> 1.108 G, their values 0.770 ->
+// 0.533 G, Profile_Part_CW 1.442 -> 1.249 G. crvk alone on core 14, the two trees in turn, runs of 1 and 3
+// cycles, s a cycle by round, best of the rounds (three sittings, load 22 to 65, then 6 to 15):
+//   before   0.484 0.513 0.483 0.482, best 0.482;   0.492 0.601 0.504 0.538 0.516 0.573, best 0.515;
+//            0.467 0.510 0.475 0.497 0.493, best 0.493
+//   after    0.455 0.424 0.429 0.430, best 0.426;   0.460 0.463 0.455 0.460 0.461 0.452, best 0.460;
+//            0.445 0.448 0.441 0.441 0.464, best 0.441
+// so 0.88 to 0.90 of the cycle before. BM_Three_Phase_GSASII after, one sitting on core 14 (load 13 to
+// 22): crvk 0.481 s, GSAS-II 8.90 s, 18.5x: the peer's cycle shorter than in any sitting before (10.2 to
+// 17.4 s), and crvk's runs slower than alone on the core a few minutes later; at this peer's pace the 25
+// asks for 0.36 s a cycle, which these mends do not reach (the remaining bulk: the flush's runs of
+// intensity rows, the axial kernels' node terms, the point step).
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"

@@ -1027,8 +1027,6 @@ template <bool Far>
     const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
     const v8f G_far = far_gauss8(iH);
     for (int u = 0; u < Groups; ++u) {
-        v8f acc[Lanes];
-        for (v8f& a : acc) a = v8f{};
         const auto term = [&](int e) __attribute__((always_inline)) {
             const float Z = t.Z[std::size_t(e)];
             const bool far = far_node(band, Z);
@@ -1043,6 +1041,8 @@ template <bool Far>
         if (t.Nodes <= Lanes) {
             for (int e = 0; e < t.Nodes; ++e) wp += term(e); // one node to a lane, as in the profiles
         } else {
+            v8f acc[Lanes];
+            for (v8f& a : acc) a = v8f{};
             const int full = t.Nodes / Lanes * Lanes;
             for (int b = 0; b < full; b += Lanes)
                 for (int l = 0; l < Lanes; ++l) acc[l] += term(b + l);
@@ -1058,24 +1058,35 @@ template <bool Far>
 // for a peak of width gamma.
 [[gnu::always_inline]] inline void offsets8(const float* tth, std::size_t i, std::size_t m, float tth0, float gamma,
                                             v8f (&d0)[Groups], Near_Band& band) {
-    float x[Block_Points];
     if (i + Block_Points <= m) {
         // A whole block straight from tth (eight scalars stored and loaded as a vector stall the load).
-        for (int u = 0; u < Groups; ++u) {
-            d0[u] = load8(tth + i + 8 * std::size_t(u)) - tth0;
-            __builtin_memcpy(x + 8 * u, &d0[u], sizeof d0[u]);
-        }
+        for (int u = 0; u < Groups; ++u) d0[u] = load8(tth + i + 8 * std::size_t(u)) - tth0;
     } else {
+        float x[Block_Points];
         for (std::size_t j = 0; j < Block_Points; ++j) x[j] = tth[std::min(i + j, m - 1)] - tth0;
         for (int u = 0; u < Groups; ++u) d0[u] = load8(x + 8 * u);
     }
-    float lo = x[0], hi = x[0];
-    bool finite = true;
-    for (std::size_t j = 0; j < Block_Points; ++j) {
-        finite = finite && std::isfinite(x[j]);
-        lo = std::min(lo, x[j]);
-        hi = std::max(hi, x[j]);
+    // The extent and finiteness of the points in the vectors (halving folds; any order gives the same
+    // extent of finite numbers).
+    v8f lo8 = d0[0], hi8 = d0[0];
+    const v8i exp_mask = v8i{} + 0x7f800000;
+    v8i bad = (reinterpret_cast<v8i>(d0[0]) & exp_mask) == exp_mask;
+    for (int u = 1; u < Groups; ++u) {
+        lo8 = d0[u] < lo8 ? d0[u] : lo8;
+        hi8 = d0[u] > hi8 ? d0[u] : hi8;
+        bad |= (reinterpret_cast<v8i>(d0[u]) & exp_mask) == exp_mask;
     }
+    const auto fold = [&](v8i order) __attribute__((always_inline)) {
+        const v8f l = __builtin_shuffle(lo8, order), h = __builtin_shuffle(hi8, order);
+        lo8 = l < lo8 ? l : lo8;
+        hi8 = h > hi8 ? h : hi8;
+        bad |= __builtin_shuffle(bad, order);
+    };
+    fold(v8i{4, 5, 6, 7, 0, 1, 2, 3});
+    fold(v8i{2, 3, 0, 1, 6, 7, 4, 5});
+    fold(v8i{1, 0, 3, 2, 5, 4, 7, 6});
+    const float lo = lo8[0], hi = hi8[0];
+    const bool finite = bad[0] == 0;
     const float reach = Far_Widths * gamma;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     band = finite && std::isfinite(reach) ? Near_Band{lo - reach, hi + reach, lo, hi}
@@ -1094,7 +1105,7 @@ template <bool Wide>
                 table_profiles8<true>(p, d0, band, eta, o);
             else
                 table_profiles8<false>(p, d0, band, eta, o);
-            for (std::size_t j = 0; j < Block_Points && i + j < m; ++j) {
+            const auto put = [&](std::size_t j) __attribute__((always_inline)) {
                 const auto& v = o[j / 8];
                 Axial_Point& r = out[i + j];
                 r.dprdt = v[0][j % 8];
@@ -1103,6 +1114,11 @@ template <bool Wide>
                 r.dprds = v[3][j % 8];
                 r.dprdd = v[4][j % 8];
                 r.profval = v[5][j % 8];
+            };
+            if (i + Block_Points <= m) {
+                for (std::size_t j = 0; j < Block_Points; ++j) put(j); // a whole block: no test a point
+            } else {
+                for (std::size_t j = 0; i + j < m; ++j) put(j);
             }
         }
         clean_upper<Wide>();
@@ -1133,7 +1149,12 @@ template <bool Wide>
                 table_values8<true>(p, d0, band, eta, v);
             else
                 table_values8<false>(p, d0, band, eta, v);
-            for (std::size_t j = 0; j < Block_Points && i + j < m; ++j) out[i + j] = v[j / 8][j % 8];
+            if (i + Block_Points <= m) {
+                for (int u = 0; u < Groups; ++u)
+                    __builtin_memcpy(out + i + 8 * std::size_t(u), &v[u], sizeof v[u]);
+            } else {
+                for (std::size_t j = 0; i + j < m; ++j) out[i + j] = v[j / 8][j % 8];
+            }
         }
         clean_upper<Wide>();
         return;

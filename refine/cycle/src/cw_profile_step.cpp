@@ -537,13 +537,18 @@ struct Peak_Setup {
     if (!c.refine || it.roles == nullptr) return;
     const int base = rk.Base;
     if (it.npr == 7) {
-        const TCH_Reflection r{rk.HG, rk.HL, H, rk.Strain_Fwhm, gp.tan_theta, &rw.Width_Slopes(1, k)};
+        // The peak's items, made only where they are read (not at every point of a batch).
+        const auto peak_items = [&] {
+            return TCH_Reflection{rk.HG, rk.HL, H, rk.Strain_Fwhm, gp.tan_theta, &rw.Width_Slopes(1, k)};
+        };
         if (!c.peak_major) {
-            Distribute_Derivatives_TCH(st, *it.roles, ps, n, r, s.stored, 1, deriv, base, wk, omega, asym, s.plan);
+            Distribute_Derivatives_TCH(st, *it.roles, ps, n, peak_items(), s.stored, 1, deriv, base, wk,
+                                       omega, asym, s.plan);
             return;
         }
         if (!s.tch_begun) {
-            TCH_Batch_Begin_Peak(st, c.batch, *it.roles, ps, n, r, s.stored, base, s.plan, it.lorstr);
+            TCH_Batch_Begin_Peak(st, c.batch, *it.roles, ps, n, peak_items(), s.stored, base, s.plan,
+                                 it.lorstr);
             s.tch_begun = true;
         }
         TCH_Batch_Add_Point(st, c.batch, deriv, ps, wk, omega, asym);

@@ -81,11 +81,12 @@ void axpy(float* __restrict y, const float* __restrict x, float a, int n) {
 
 // The terms of a planned reflection (each a product and a sum as in the full loop, so the same):
 // the runs eight at a time in vector registers. f(role) gives the factor of a role.
-template <class Factor>
+// Without Others the single parameters are left to the caller (planned_others below).
+template <bool Others = true, class Factor>
 [[gnu::always_inline]] inline void planned_terms(const std::vector<R>& role, const std::uint16_t* plan,
                                                  const float* __restrict stored, float* __restrict deriv, float w,
                                                  const Factor& f) {
-    const int runs = plan[0], others = plan[1];
+    const int runs = plan[0], others = Others ? plan[1] : 0;
     const std::uint16_t* p = plan + 2;
     const float wi = w * f(R::Intensity);
     const v8f a = {wi, wi, wi, wi, wi, wi, wi, wi};
@@ -466,7 +467,7 @@ namespace {
 // The lanes past the last point copy it (finite numbers, so no slow operands).
 void pad_batch(TCH_Peak_Batch& b) {
     const int m = b.Count, top = (m + 7) / 8 * 8;
-    for (float* a : {b.Omega, b.A, b.dA_dz, b.Delta, b.dPos, b.dH, b.dEta, b.dSL, b.dDL, b.Fa, b.Fb})
+    for (float* a : {b.Omega, b.A, b.dA_dz, b.Delta, b.dPos, b.dH, b.dEta, b.dSL, b.dDL, b.Fa, b.Fb, b.W})
         for (int i = m; i < top; ++i) a[i] = a[m - 1];
     for (int i = m; i < top; ++i) b.Held[i] = 0;
 }
@@ -512,22 +513,84 @@ void pad_batch(TCH_Peak_Batch& b) {
     }
 }
 
+// The single parameters of the planned points (listed in pts) parameter by parameter: the factors of a
+// parameter lie side by side over the points, so the products are formed eight points at a time, each
+// as planned_terms forms it; each point's element then takes its one sum. Rows of distinct points.
+[[gnu::always_inline]] inline void planned_others(const std::vector<R>& role, TCH_Peak_Batch& b,
+                                                  const int* pts, int np) {
+    const std::uint16_t* p = b.Plan + 2 + 2 * b.Plan[0];
+    const int others = b.Plan[1];
+    alignas(32) float t[TCH_Peak_Batch::Max];
+    for (int o = 0; o < others; ++o) {
+        const int j = p[o];
+        const float s = b.Stored[j - 1];
+        const float* __restrict f = b.F[size_t(role[j])];
+        if (np == b.Count) {
+            const v8f sv = v8f{} + s;
+            for (int i = 0; i < np; i += 8) store8(t + i, sv * load8(b.W + i) * load8(f + i));
+            float* const* __restrict row = b.Target;
+            int i = 0;
+            for (; i + 4 <= np; i += 4) {
+                row[i][j - 1] += t[i];
+                row[i + 1][j - 1] += t[i + 1];
+                row[i + 2][j - 1] += t[i + 2];
+                row[i + 3][j - 1] += t[i + 3];
+            }
+            for (; i < np; ++i) row[i][j - 1] += t[i];
+        } else {
+            for (int k = 0; k < np; ++k) b.Target[pts[k]][j - 1] += s * b.W[pts[k]] * f[pts[k]];
+        }
+    }
+}
+
 [[gnu::always_inline]] inline void batch_flush_body(const Engine_State& st, TCH_Peak_Batch& b) {
     pad_batch(b);
     batch_factors(b);
     const Derivative_Roles& roles = *b.Roles;
     const int maxs = std::min(st.Ctl.MAXS, int(roles.Off.size()) - 1);
     const Derivative_Roles::Split& sp = b.Asym_On ? roles.Split_On : roles.Split_Off;
-    for (int i = 0; maxs >= 1 && i < b.Count; ++i) {
-        if (b.Plan && b.Base <= 0 && (b.Bad[i] & sp.Roles) == 0 && std::isfinite(b.W[i])) {
-            planned_terms(b.Asym_On ? roles.On : roles.Off, b.Plan, b.Stored, b.Target[i], b.W[i],
-                          [&](R r) { return b.F[size_t(r)][i]; });
+    // Rows in ascending order without overlap are distinct: their single parameters then go by parameter.
+    bool ascending = true;
+    {
+        // On the addresses, four to a vector.
+        typedef std::int64_t v4l __attribute__((vector_size(32)));
+        const std::int64_t gap = std::int64_t(maxs) * std::int64_t(sizeof(float));
+        v4l low{};
+        int i = 1;
+        for (; i + 4 <= b.Count; i += 4) {
+            v4l cur, prev;
+            __builtin_memcpy(&cur, b.Target + i, sizeof cur);
+            __builtin_memcpy(&prev, b.Target + i - 1, sizeof prev);
+            low |= (cur - prev) < gap;
+        }
+        ascending = (low[0] | low[1] | low[2] | low[3]) == 0;
+        for (; i < b.Count; ++i) ascending &= b.Target[i] - b.Target[i - 1] >= maxs;
+    }
+    const bool by_parameter = b.Plan && b.Base <= 0 && ascending;
+    int pts[TCH_Peak_Batch::Max], np = 0;
+    // The batch's items in locals: the stores into the rows could otherwise be the batch's own fields.
+    const bool planned = b.Plan && b.Base <= 0;
+    const std::uint32_t used = sp.Roles;
+    const std::vector<R>& role = b.Asym_On ? roles.On : roles.Off;
+    const std::uint16_t* const plan = b.Plan;
+    const float* const stored = b.Stored;
+    const int count = maxs >= 1 ? b.Count : 0;
+    for (int i = 0; i < count; ++i) {
+        if (planned && (b.Bad[i] & used) == 0 && std::isfinite(b.W[i])) {
+            const auto f = [&](R r) { return b.F[size_t(r)][i]; };
+            if (by_parameter) {
+                planned_terms<false>(role, plan, stored, b.Target[i], b.W[i], f);
+                pts[np++] = i;
+            } else {
+                planned_terms(role, plan, stored, b.Target[i], b.W[i], f);
+            }
             continue;
         }
         Role_Factors f;
         for (std::size_t r = 0; r < f.size(); ++r) f[r] = b.F[r][i];
         Distribute_Role_Factors(st, roles, b.Asym_On, b.Stored, 1, b.Target[i], b.Base, b.W[i], f, b.Plan);
     }
+    if (np > 0) planned_others(b.Asym_On ? roles.On : roles.Off, b, pts, np);
     b.Count = 0;
 }
 void batch_flush_plain(const Engine_State& st, TCH_Peak_Batch& b) { batch_flush_body(st, b); }

@@ -484,31 +484,34 @@ TEST(DerivativeDistribution, TchBatchMatchesOneEntryAtATimeBitForBit) {
     TCH_Peak_Batch batch;
 
     // One peak at 70 points (a full batch and more): the peak's items once, each point's own. Each
-    // entry's width items in turn make the peak, with and without the asymmetry.
+    // entry's width items in turn make the peak, with and without the asymmetry; the points' rows each
+    // their own, or shared by every ninth point (each element's terms then in the order of the points).
     for (std::size_t p = 0; p < table.size(); ++p)
-        for (const bool asym_on : {true, false}) {
-            constexpr int Points = 70;
-            std::vector<float> by_one = start(Points), by_peak = start(Points);
-            Entry e0 = table[p];
-            e0.asym_on = asym_on;
-            Peak_Profile_State ps;
-            Gauss_Asymmetry a;
-            put(e0, ps, a);
-            const TCH_Reflection r = reflection(e0);
-            TCH_Batch_Begin_Peak(*st, batch, roles, ps, 1, r, stored.data(), 0, plan_of(e0), 0.3f);
-            for (int q = 0; q < Points; ++q) {
-                Entry e = table[std::size_t(q) % table.size()];
-                e.asym_on = asym_on;
-                put(e, ps, a);
-                float* d1 = by_one.data() + std::size_t(q) * Maxs;
-                float* d2 = by_peak.data() + std::size_t(q) * Maxs;
-                Distribute_Derivatives_TCH(*st, roles, ps, 1, r, stored.data(), 1, d1, 0, e.w, e.omega, a,
-                                           plan_of(e0));
-                TCH_Batch_Add_Point(*st, batch, d2, ps, e.w, e.omega, a);
+        for (const bool asym_on : {true, false})
+            for (const int share : {0, 9}) {
+                constexpr int Points = 70;
+                std::vector<float> by_one = start(Points), by_peak = start(Points);
+                Entry e0 = table[p];
+                e0.asym_on = asym_on;
+                Peak_Profile_State ps;
+                Gauss_Asymmetry a;
+                put(e0, ps, a);
+                const TCH_Reflection r = reflection(e0);
+                TCH_Batch_Begin_Peak(*st, batch, roles, ps, 1, r, stored.data(), 0, plan_of(e0), 0.3f);
+                for (int q = 0; q < Points; ++q) {
+                    Entry e = table[std::size_t(q) % table.size()];
+                    e.asym_on = asym_on;
+                    put(e, ps, a);
+                    const std::size_t row = std::size_t(share > 0 ? q % share : q);
+                    float* d1 = by_one.data() + row * Maxs;
+                    float* d2 = by_peak.data() + row * Maxs;
+                    Distribute_Derivatives_TCH(*st, roles, ps, 1, r, stored.data(), 1, d1, 0, e.w, e.omega, a,
+                                               plan_of(e0));
+                    TCH_Batch_Add_Point(*st, batch, d2, ps, e.w, e.omega, a);
+                }
+                TCH_Batch_Flush(*st, batch);
+                EXPECT_TRUE(same_bits(by_one, by_peak)) << p << " " << asym_on << " " << share;
             }
-            TCH_Batch_Flush(*st, batch);
-            EXPECT_TRUE(same_bits(by_one, by_peak)) << p << " " << asym_on;
-        }
 }
 
 } // namespace
