@@ -255,11 +255,15 @@ bool prologue(const char* name, Tessera::MatrixView<const A> a, int n, std::span
     std::fill(e.begin(), e.end(), T(0));
     Reset_Math_Error();
     if (n >= 1 && (a.rows < n || a.cols < n)) {
-        Err_Maths.set(std::string(" ") + name + ": Error in dimension of input matrix: A(m,m) with m < n ");
+        std::string m = " ";
+        m.append(name).append(": Error in dimension of input matrix: A(m,m) with m < n ");
+        Err_Maths.set(m);
         return false;
     }
     if (n >= 1 && (e.size() < std::size_t(n) || (with_v && (v_rows < n || v_cols < n)))) {
-        Err_Maths.set(std::string(" ") + name + ": Error in dimension of E or V: fewer than n values or vectors ");
+        std::string m = " ";
+        m.append(name).append(": Error in dimension of E or V: fewer than n values or vectors ");
+        Err_Maths.set(m);
         return false;
     }
     return n >= 1;

@@ -179,9 +179,9 @@ bool preconnected(int unit) {
 std::map<int, Unit_Entry>& registry() {
     static std::map<int, Unit_Entry> units = [] {
         std::map<int, Unit_Entry> u;
-        u[0] = Unit_Entry{nullptr, nullptr, stderr, false, true};
-        u[5] = Unit_Entry{nullptr, nullptr, stdin, true, false};
-        u[6] = Unit_Entry{nullptr, nullptr, stdout, false, true};
+        u[0] = Unit_Entry{nullptr, nullptr, stderr, false, true, {}, false};
+        u[5] = Unit_Entry{nullptr, nullptr, stdin, true, false, {}, false};
+        u[6] = Unit_Entry{nullptr, nullptr, stdout, false, true, {}, false};
         return u;
     }();
     return units;

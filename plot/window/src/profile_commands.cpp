@@ -17,12 +17,6 @@ namespace quintaro::window {
 
 namespace {
 
-gk::Menu_Item item(std::string text, int command, bool checkable = false) {
-    gk::Menu_Item m = gk::make_menu_item(std::move(text), command);
-    m.checkable = checkable;
-    return m;
-}
-
 void error_rule(Quintaro_State& s, int status, const std::string& message) {
     if (status != 0 && message != "Cancelled") Error_Message_Stop(s, message);
 }

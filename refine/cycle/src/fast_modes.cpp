@@ -62,10 +62,10 @@ float Profile_Value_CW_1_5(const Engine_State& st, Peak_Profile_State& ps, int n
     return Profile_Value(none, ps, n, npr, q, ps.Peak_Pos, st.Msg);
 }
 
-Point_Loop_Steps TOF_Steps() { return {Calc_Reflections_TOF, Profile_Normal_Matrix_TOF}; }
-Point_Loop_Steps ED_Steps() { return {Calc_Reflections_ED, Profile_Normal_Matrix_ED}; }
-Point_Loop_Steps CW_1_5_Steps() { return {Calc_Reflections_CW_1_5, Profile_Normal_Matrix_CW_1_5}; }
-Point_Loop_Steps CW_10up_Steps() { return {Calc_Reflections_CW_10up, Profile_Normal_Matrix_CW_10up}; }
+Point_Loop_Steps TOF_Steps() { return {Calc_Reflections_TOF, Profile_Normal_Matrix_TOF, {}}; }
+Point_Loop_Steps ED_Steps() { return {Calc_Reflections_ED, Profile_Normal_Matrix_ED, {}}; }
+Point_Loop_Steps CW_1_5_Steps() { return {Calc_Reflections_CW_1_5, Profile_Normal_Matrix_CW_1_5, {}}; }
+Point_Loop_Steps CW_10up_Steps() { return {Calc_Reflections_CW_10up, Profile_Normal_Matrix_CW_10up, {}}; }
 
 Point_Loop_Steps Pattern_Steps(const Engine_State& st, int n) {
     switch (st.Pat.Uni(n)) {

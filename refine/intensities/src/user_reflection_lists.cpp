@@ -165,7 +165,6 @@ void Read_Reflections_File(Engine_State& st, int k, int max_reflx, int p, std::s
     const Profile_Phase_Items pp = Profile_Phase_Items_Of(st, c, p);
     const Lp_Pattern_Items lp = Lp_Items_Of(st, c);
     const int nwave = (std::fabs(lam2) >= 0.001f && std::fabs(lam2 - lam1) >= 1.0e-6f) ? 2 : 1;
-    const float scale = st.PP.Prof_Par(p, Prof::Scale, c);
     bool zero_warned = false;
     if (Ph.ModS(p) == 2 && irf == 1 && Ph.Sol(p) == 1 &&
         (!D.Shift_Coeff.allocated() || D.Shift_Coeff.extent(1) != D.PHASEN.extent(1) ||

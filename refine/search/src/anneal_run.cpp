@@ -70,12 +70,6 @@ void groups(Engine_State& st, const std::vector<const std::vector<float>*>& rows
     }
 }
 
-int atoms_before(const Engine_State& st, int ph) {
-    int a = 0;
-    for (int j = 1; j < ph; ++j) a += st.Ph.Nat(j);
-    return a;
-}
-
 void seed_search(Engine_State& st) {
     std::array<int, 2> seed{};
     if (st.Rec.Seed_Random[0] != 0)
