@@ -14,6 +14,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "math/gauss_legendre.hpp"
@@ -900,6 +901,15 @@ template <bool Wide> [[gnu::always_inline]] inline float prepared_value(const Ax
 typedef float v8f __attribute__((vector_size(32)));
 typedef std::int32_t v8i __attribute__((vector_size(32)));
 
+// The lanes of v in the order I... (GCC's and clang's spellings of the same permutation).
+template <int... I, class V> [[gnu::always_inline]] inline V permute8(V v) {
+#if defined(__clang__)
+    return __builtin_shufflevector(v, v, I...);
+#else
+    return __builtin_shuffle(v, v8i{I...});
+#endif
+}
+
 [[gnu::always_inline]] inline v8f load8(const float* p) {
     v8f v;
     __builtin_memcpy(&v, p, sizeof v);
@@ -1076,15 +1086,15 @@ template <bool Far>
         hi8 = d0[u] > hi8 ? d0[u] : hi8;
         bad |= (reinterpret_cast<v8i>(d0[u]) & exp_mask) == exp_mask;
     }
-    const auto fold = [&](v8i order) __attribute__((always_inline)) {
-        const v8f l = __builtin_shuffle(lo8, order), h = __builtin_shuffle(hi8, order);
+    const auto fold = [&]<int... I>(std::integer_sequence<int, I...>) __attribute__((always_inline)) {
+        const v8f l = permute8<I...>(lo8), h = permute8<I...>(hi8);
         lo8 = l < lo8 ? l : lo8;
         hi8 = h > hi8 ? h : hi8;
-        bad |= __builtin_shuffle(bad, order);
+        bad |= permute8<I...>(bad);
     };
-    fold(v8i{4, 5, 6, 7, 0, 1, 2, 3});
-    fold(v8i{2, 3, 0, 1, 6, 7, 4, 5});
-    fold(v8i{1, 0, 3, 2, 5, 4, 7, 6});
+    fold(std::integer_sequence<int, 4, 5, 6, 7, 0, 1, 2, 3>{});
+    fold(std::integer_sequence<int, 2, 3, 0, 1, 6, 7, 4, 5>{});
+    fold(std::integer_sequence<int, 1, 0, 3, 2, 5, 4, 7, 6>{});
     const float lo = lo8[0], hi = hi8[0];
     const bool finite = bad[0] == 0;
     const float reach = Far_Widths * gamma;

@@ -500,14 +500,19 @@ public:
         const std::complex<double> d4 = c_mul(d2, d2);
         const Pair d4_re{d4.real(), d4.real()}, d4_im{-d4.imag(), d4.imag()};
         using Quad = double __attribute__((vector_size(32)));
-        using Swap = long long __attribute__((vector_size(32)));
         const Quad dd_re{d.real(), d.real(), d.real(), d.real()}, dd_im{-d.imag(), d.imag(), -d.imag(), d.imag()};
         const auto block = [&](int k) {
             if constexpr (Wide) {
                 Quad even, odd;  // (c_4k, c_4k+2), (c_4k+1, c_4k+3)
                 std::memcpy(&even, cm + k, sizeof even);
                 std::memcpy(&odd, cm + k + 2, sizeof odd);
-                const Quad t = even + (odd * dd_re + __builtin_shuffle(odd, Swap{1, 0, 3, 2}) * dd_im);
+#if defined(__clang__)
+                const Quad swapped = __builtin_shufflevector(odd, odd, 1, 0, 3, 2);
+#else
+                using Swap = long long __attribute__((vector_size(32)));
+                const Quad swapped = __builtin_shuffle(odd, Swap{1, 0, 3, 2});
+#endif
+                const Quad t = even + (odd * dd_re + swapped * dd_im);
                 return Pair{t[0], t[1]} + times(Pair{t[2], t[3]}, d2_re, d2_im);
             } else {
                 return (load(cm[k]) + times(load(cm[k + 2]), d_re, d_im)) +
