@@ -108,6 +108,14 @@ std::vector<double> dat_values(const std::string& text) {
     return v;
 }
 
+// The ideal hcp crystal as the program simulates it in the scratch folder: the points of hcp.dat, from
+// 35 degrees by 0.02 (none when the run failed).
+std::vector<double> simulated_hcp(Scratch& s) {
+    s.write("hcp.lamr", hcp("REPLACE_FILES\n"));
+    if (run({"hcp.lamr"}).status != 0) return {};
+    return dat_values(s.read("hcp.dat"));
+}
+
 // The centroid of a pattern from x0 by step over the 0.3 degrees either side of t (NaN when it is empty).
 double centroid(const std::vector<double>& y, double x0, double step, double t) {
     double sx = 0, sy = 0;
@@ -178,9 +186,7 @@ TEST(Lamellor, NamesAndExitStatus) {
 
 TEST(Lamellor, IdealCrystalSimulatedAsCctbxComputes) {
     Scratch s;
-    s.write("hcp.lamr", hcp("REPLACE_FILES\n"));
-    ASSERT_EQ(run({"hcp.lamr"}).status, 0);
-    const std::vector<double> y = dat_values(s.read("hcp.dat"));
+    const std::vector<double> y = simulated_hcp(s);
     ASSERT_EQ(y.size(), 2751u);
     auto area = [&](double t) {
         double a = 0;
@@ -203,9 +209,7 @@ TEST(Lamellor, IdealCrystalSimulatedAsCctbxComputes) {
 // their rod's start, came out half a step high).
 TEST(Lamellor, PeaksLieAtTheirBraggAngles) {
     Scratch s;
-    s.write("hcp.lamr", hcp("REPLACE_FILES\n"));
-    ASSERT_EQ(run({"hcp.lamr"}).status, 0);
-    const std::vector<double> y = dat_values(s.read("hcp.dat"));
+    const std::vector<double> y = simulated_hcp(s);
     ASSERT_EQ(y.size(), 2751u);
     for (const auto& p : peer::hcp_peaks) {
         if (p.two_theta < 36.0) continue;
