@@ -314,8 +314,11 @@ function(_tessera_bin_program t)
   add_custom_command(TARGET ${t} POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:${t}> -DBIN=${CMAKE_BINARY_DIR}/bin
                              -P ${PROJECT_SOURCE_DIR}/cmake/bin_link.cmake
+                     COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:${t}> -DOUT=${CMAKE_BINARY_DIR}/share/man/man1/${t}.1
+                             -P ${PROJECT_SOURCE_DIR}/cmake/man_page.cmake
                      VERBATIM)
   install(TARGETS ${t} RUNTIME DESTINATION bin)
+  install(FILES ${CMAKE_BINARY_DIR}/share/man/man1/${t}.1 DESTINATION share/man/man1 OPTIONAL)
   set_property(GLOBAL APPEND PROPERTY TESSERA_PROGRAMS ${t})
 endfunction()
 

@@ -11,6 +11,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "math/fixed_text.hpp"
 #include "math/messages.hpp"
 #include "math/units.hpp"
@@ -49,6 +52,26 @@ std::string platform_line(const std::string& op) {
     if (op == "MAC") return "                     (Multi_Pattern: MacIntosh-version)";
     if (op == "SOL") return "                     (Multi_Pattern: Solaris-version)";
     return "                     (Multi_Pattern: generic-version)";
+}
+
+// Whether descriptors 1 and 2 are one file (a terminal, or `> log 2>&1`): the report is already there.
+bool error_stream_is_screen() {
+    struct stat o {}, e {};
+    if (::fstat(1, &o) != 0 || ::fstat(2, &e) != 0) return true;
+    return o.st_dev == e.st_dev && o.st_ino == e.st_ino;
+}
+
+// The stop's report on the error stream, line by line as the screen shows it.
+void report_stop(const Console_Program& p, std::string_view text) {
+    std::ostream* err = p.err;
+    if (err == nullptr && p.out == nullptr && !error_stream_is_screen()) err = &std::cerr;
+    if (err == nullptr) return;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (const std::string line = Route_Message_Text(text.substr(at, end - at)); !line.empty()) *err << line << '\n';
+        at = end + 1;
+    }
+    err->flush();
 }
 
 // The last run's state when the program leaves it to the end of the process: still reachable, not a leak.
@@ -279,9 +302,12 @@ int Console_Main(const std::vector<std::string>& args, Console_Program& p) {
         if (p.state_left_to_exit) State_Left_To_Exit = s.st.release();
     } catch (const Fatal_Stop& e) {
         status = e.status != 0 ? e.status : 1;
+        report_stop(p, e.report + e.what());
     } catch (const std::exception& e) {
         // Anything else that ends a run (an allocation the host refused) ends it the same way.
-        Console_Line(p.messages.Message_Unit, Route_Message_Text(std::string(" Run stopped: ") + e.what()));
+        const std::string text = std::string(" Run stopped: ") + e.what();
+        Console_Line(p.messages.Message_Unit, Route_Message_Text(text));
+        report_stop(p, text);
         status = 1;
     }
     Close_Program_Units();

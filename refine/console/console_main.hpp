@@ -31,6 +31,9 @@ Console_Names Split_Command_Line(const std::string& text);
 struct Console_Program {
     std::istream* in = nullptr;   // keyboard; nullptr: std::cin
     std::ostream* out = nullptr;  // screen; nullptr: std::cout
+    // The stop's report goes here as well; nullptr: to std::cerr when the screen is std::cout and the
+    // error stream is another file (`crvk job > log` still shows why the run stopped).
+    std::ostream* err = nullptr;
     Run_Host host;                // files, clock (tests inject it) and host services of every run
     Console_Messages messages;    // Message_Unit: 6 the screen, 34 the log file
     // One run of the problem in the state; empty: Run_Refinement reading the ".pcr" file.

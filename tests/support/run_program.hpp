@@ -24,10 +24,11 @@ struct Program_Input {
 
 // The exit status of the program, or -1 when it could not be started or ended by a signal. Its
 // standard output and error go to output when given ("/dev/null" to silence it), else stay the
-// test's own; its standard input is the test's own unless input says otherwise. A folder given runs the
+// test's own; the error goes to error_output instead when that is given; its standard input is the test's own unless input says otherwise. A folder given runs the
 // program there without changing the test's own (so that runs may go on side by side).
 inline int Run_Program(const std::vector<std::string>& args, const std::string& output = "",
-                       const Program_Input& input = {}, const std::string& folder = "") {
+                       const Program_Input& input = {}, const std::string& folder = "",
+                       const std::string& error_output = "") {
     if (args.empty()) return -1;
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -36,8 +37,10 @@ inline int Run_Program(const std::vector<std::string>& args, const std::string& 
     posix_spawn_file_actions_init(&actions);
     if (!output.empty()) {
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (error_output.empty()) posix_spawn_file_actions_adddup2(&actions, 1, 2);
     }
+    if (!error_output.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, error_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (input.kind == Program_Input::Kind::Closed) posix_spawn_file_actions_addclose(&actions, 0);
     if (input.kind == Program_Input::Kind::File)
         posix_spawn_file_actions_addopen(&actions, 0, input.file.c_str(), O_RDONLY, 0);

@@ -1,5 +1,6 @@
 // crvk's command line, dialogue, banner, log file and exit statuses: in-process with a fake run and
 // with the PbSO4 job under a fixed clock, and as a program started with its standard input closed.
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <fstream>
@@ -282,6 +283,54 @@ TEST(Crvk, JobRunsWithStandardInputClosed) {
     EXPECT_EQ(typed.screen().back(), " => END");
 }
 
+// A stop's report goes to the error stream too, so that `crvk job > log` still shows it; a run that ends
+// normally writes nothing there, and a terminal (one file for both) gets the report once.
+TEST(Crvk, StopReportsGoToTheErrorStream) {
+    struct Case {
+        std::string from, to;
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> error; // lines the error stream holds, in order
+    };
+    const std::vector<Case> cases = {
+        {"", "", {"nojob"}, 1, {" => Error opening file: nojob.pcr Unit: 1 (No such file or directory)"}},
+        {"", "", {"pbso4_xy", "nodata.dat"}, 1, {}},
+        {"  1.0000       0.50000   0.00000   0.00000   0.00000   0.00000       0\n    11.00000",
+         "  1.0000       0.50000   0.00000   0.00000   0.00000   0.00000       0\n    1x.00000",
+         {"pbso4_xy"},
+         1,
+         {" => Control file: pbso4_xy.pcr", " =>  Program interrupted"}},
+        {"", "", {"pbso4_xy"}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        Program_Run r(c.from, c.to);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), CRVK_PROGRAM);
+        const std::string err = r.dir.file("error.txt");
+        EXPECT_EQ(Test_Support::Run_Program(args, r.dir.file("screen.txt"), Test_Support::Program_Input::Closed(), "", err),
+                  c.status)
+            << c.args[0];
+        const auto lines = Text_Lines(File_Text(err));
+        if (c.status == 0) {
+            EXPECT_TRUE(lines.empty()) << File_Text(err);
+            continue;
+        }
+        ASSERT_FALSE(lines.empty()) << c.args.back();
+        // What the error stream says, the screen says as well.
+        const auto screen = Text_Lines(File_Text(r.dir.file("screen.txt")));
+        for (const std::string& l : lines) EXPECT_NE(std::find(screen.begin(), screen.end(), l), screen.end()) << l;
+        auto at = lines.begin();
+        for (const std::string& want : c.error) {
+            at = std::find(at, lines.end(), want);
+            EXPECT_NE(at, lines.end()) << want << "\n" << File_Text(err);
+        }
+        // One file for both: the report once.
+        EXPECT_EQ(r.run(c.args), c.status);
+        const auto both = Text_Lines(File_Text(r.dir.file("screen.txt")));
+        EXPECT_EQ(std::count(both.begin(), both.end(), lines.back()), std::count(screen.begin(), screen.end(), lines.back()));
+    }
+}
+
 TEST(Crvk, FailuresExitNonZeroWithTheirTexts) {
     {
         Program_Run r;
@@ -291,7 +340,7 @@ TEST(Crvk, FailuresExitNonZeroWithTheirTexts) {
     {
         Program_Run r;
         EXPECT_EQ(r.run({"nojob"}), 1);
-        EXPECT_EQ(r.screen().back(), " => Error opening file: nojob.pcr Unit: 1");
+        EXPECT_EQ(r.screen().back(), " => Error opening file: nojob.pcr Unit: 1 (No such file or directory)");
     }
     {
         Program_Run r("  1.0000       0.50000   0.00000   0.00000   0.00000   0.00000       0\n    11.00000",

@@ -83,29 +83,23 @@ void Data_File_Error(Engine_State& st, std::string_view what) {
     if (!place.tabs_are_blanks && st.Pat.Data_Line_Count == place.last_line && place.last.find('\t') != std::string::npos)
         line += " (the line holds a tab)";
     Write_Listing(line);
-    Write_Message_Line(st.Msg, line);
-    Stop_Warning_Message(st.Msg, " Error on Intensity file, check your Ins parameter! ", 1);
-    throw Fatal_Stop("unreachable"); // Stop_Warning_Message with a flag always throws
+    Stop_With_Report(st.Msg, std::span(&line, 1), " Error on Intensity file, check your Ins parameter! ");
 }
 
 void Data_Point_Error(Engine_State& st, std::string_view what, int point) {
     const std::string line = " => " + std::string(what) + " in data file " + place.name + ", point " + std::to_string(point);
     Write_Listing(line);
-    Write_Message_Line(st.Msg, line);
-    Stop_Warning_Message(st.Msg, " Error on Intensity file, check your Ins parameter! ", 1);
-    throw Fatal_Stop("unreachable");
+    Stop_With_Report(st.Msg, std::span(&line, 1), " Error on Intensity file, check your Ins parameter! ");
 }
 
 void Data_Line_Error(Engine_State& st) {
     using TSML_Text_Tools::FindFMT_Status;
-    Write_Message_Line(st.Msg, " Error reading a profile DATA file:");
-    const std::string where = " => Data file: " + place.name + ", line " + std::to_string(st.Pat.Data_Line_Count);
-    Write_Listing(where);
-    Write_Message_Line(st.Msg, where);
+    std::vector<std::string> report{" Error reading a profile DATA file:",
+                                    " => Data file: " + place.name + ", line " + std::to_string(st.Pat.Data_Line_Count)};
+    Write_Listing(report[1]);
     for (int i = 0; i < FindFMT_Status.Mess_Count && i < 5; ++i)
-        Write_Message_Line(st.Msg, FindFMT_Status.Mess_Lines[static_cast<std::size_t>(i)].view());
-    Stop_Warning_Message(st.Msg, " Program interrupted", 1);
-    throw Fatal_Stop("unreachable");
+        report.emplace_back(FindFMT_Status.Mess_Lines[static_cast<std::size_t>(i)].view());
+    Stop_With_Report(st.Msg, report, " Program interrupted");
 }
 
 namespace {

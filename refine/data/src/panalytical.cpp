@@ -35,12 +35,10 @@ bool value_of(std::string_view text, float& v) {
 }
 
 [[noreturn]] void interrupted(Engine_State& st, std::string_view text) {
-    Write_Message_Line(st.Msg, text);
-    const std::string where = " => Data file: " + Data_File_Name() + ", line " + std::to_string(st.Pat.Data_Line_Count);
-    Write_Listing(where);
-    Write_Message_Line(st.Msg, where);
-    Stop_Warning_Message(st.Msg, " Program interrupted", 1);
-    throw Fatal_Stop("unreachable");
+    const std::string report[] = {std::string(text),
+                                  " => Data file: " + Data_File_Name() + ", line " + std::to_string(st.Pat.Data_Line_Count)};
+    Write_Listing(report[1]);
+    Stop_With_Report(st.Msg, report, " Program interrupted");
 }
 
 void header_line(Engine_State& st, std::string& rec, const char* layout) {

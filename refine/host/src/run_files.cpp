@@ -35,9 +35,18 @@ bool open_file(Run_Files& f, int unit, const std::string& name, Status s) {
     if (name.empty()) return false;
     std::error_code ec;
     if (s == Status::Old) {
-        // A folder of that name is no file of the run.
-        if (!std::filesystem::exists(name, ec) || std::filesystem::is_directory(name, ec)) return false;
-        return Tessera::open_unit(unit, name, Tessera::Unit_Action::Read) == 0;
+        // A folder of that name is no file of the run. The message names the system's reason.
+        if (!std::filesystem::exists(name, ec)) {
+            f.Open_Problem = std::strerror(ENOENT);
+            return false;
+        }
+        if (std::filesystem::is_directory(name, ec)) {
+            f.Open_Problem = std::strerror(EISDIR);
+            return false;
+        }
+        if (Tessera::open_unit(unit, name, Tessera::Unit_Action::Read) == 0) return true;
+        f.Open_Problem = Tessera::input_file_problem(name);
+        return false;
     }
     // A pipe, a socket or a folder in an output's place is refused before it is opened: a pipe without
     // a reader would hold the run for ever. A device takes the bytes where it is (/dev/null).

@@ -48,7 +48,12 @@ void stop_on_reading_error(Engine_State& st, const Run_Host& h, std::string_view
         Write_Message_Line(st.Msg, l);
         if (listing) h.streams.out.write(l.substr(0, l.find_last_not_of(' ') + 1));
     }
-    Stop_Warning_Message(st.Msg, h.host, " Program interrupted", 1);
+    // The stop carries the whole report, for the error stream of the console.
+    try {
+        Stop_Warning_Message(st.Msg, h.host, " Program interrupted", 1);
+    } catch (const Fatal_Stop& e) {
+        throw Fatal_Stop(e.what(), e.status, Stop_Report_Text(lines));
+    }
 }
 
 // The set-up's faults in the number scanner's status.

@@ -114,7 +114,7 @@ TEST(RunDriver, HeadAndTailOfBothListingsAndTheScreenLines) {
 
 TEST(RunDriver, NewControlFileGivesTheSameListings) {
     Driver_Run r({}, {}, ".new");
-    EXPECT_EQ(r.stop(0), " => Error opening file: pbso4_xy.pcr Unit: 1");
+    EXPECT_EQ(r.stop(0), " => Error opening file: pbso4_xy.pcr Unit: 1 (No such file or directory)");
     EXPECT_FALSE(fs::exists("pbso4_xy.out"));
     Driver_Run n({}, {}, ".new");
     ASSERT_EQ(n.stop(1), "");

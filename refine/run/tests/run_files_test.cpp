@@ -63,7 +63,7 @@ TEST_F(Run_Files_Test, EveryOptionOpensItsFileOnItsUnit) {
     const std::vector<Open_Case> cases = {
         {1, 0, 0, false, false, {"job.pcr"}, 1, "job.pcr", ""},
         {-1, 0, 0, false, false, {"job.new"}, 1, "job.new", ""},
-        {1, 0, 0, false, false, {}, 1, "job.pcr", " => Error opening file: job.pcr Unit: 1"},
+        {1, 0, 0, false, false, {}, 1, "job.pcr", " => Error opening file: job.pcr Unit: 1 (No such file or directory)"},
         {2, 0, 0, false, false, {}, 8, "job.sum", ""},
         {3, 0, 0, false, false, {}, 3, "job.sym", ""},
         {4, 0, 0, false, false, {}, 2, "job.rpa", ""},
@@ -94,7 +94,7 @@ TEST_F(Run_Files_Test, EveryOptionOpensItsFileOnItsUnit) {
         {19, 3, 2, false, true, {}, 23, "job2_3.sub", ""},
         {20, 0, 0, false, false, {"job.shp"}, 24, "job.shp", ""},
         {20, 0, 0, false, false, {"global.shp"}, 24, "global.shp", ""},
-        {20, 0, 0, false, false, {}, 24, "global.shp", " => Error opening file: global.shp Unit:24"},
+        {20, 0, 0, false, false, {}, 24, "global.shp", " => Error opening file: global.shp Unit:24 (No such file or directory)"},
         {21, 2, 0, false, true, {"cor_2.cor"}, 25, "cor_2.cor", ""},
         {22, 1, 3, false, true, {}, 26, "job3_cltr.int", ""},
         {22, 2, 3, false, true, {}, 26, "job3_2_cltr.int", ""},

@@ -82,12 +82,10 @@ void Setup_Param_Numbers(Engine_State& st) {
     if (!s.ok) {
         // On the screen and in the listing: the offending codeword names the parameter.
         const bool listing = Tessera::unit_connected(Run_Unit::Listing);
-        for (const std::string& l : {std::string(" Error during treating the content of the PCR file:"), s.lines[0],
-                                     s.lines[1]}) {
-            Write_Message_Line(st.Msg, l);
-            if (listing) Tessera::write_record(Run_Unit::Listing, l);
-        }
-        Stop_Warning_Message(st.Msg, " Program interrupted", 1);
+        const std::string report[] = {" Error during treating the content of the PCR file:", s.lines[0], s.lines[1]};
+        if (listing)
+            for (const std::string& l : report) Tessera::write_record(Run_Unit::Listing, l);
+        Stop_With_Report(st.Msg, report, " Program interrupted");
     }
     Get_Codeword(st);
 }

@@ -415,7 +415,7 @@ TEST(NumericalProfile, ReadAtEveryRunWithItsLimits) {
         Report_Run r; // neither job.shp nor global.shp: the file service's text
         r.st->Pat.Npr_Patt(1) = 8;
         EXPECT_EQ(r.stop_of([&] { refine::Read_Numerical_Profile(*r.st, r.cx, 1); }),
-                  " => Error opening file: global.shp Unit:24");
+                  " => Error opening file: global.shp Unit:24 (No such file or directory)");
         r.st->Pat.Npr_Patt(1) = 7; // another profile reads nothing
         EXPECT_EQ(r.stop_of([&] { refine::Read_Numerical_Profile(*r.st, r.cx, 1); }), "");
     }

@@ -69,6 +69,22 @@ void Stop_Warning_Message(const Message_Interface& m, std::string_view text, int
     if (flag != 0) throw Fatal_Stop(std::string(trim_right(text)));
 }
 
+std::string Stop_Report_Text(std::span<const std::string> report) {
+    std::string t;
+    for (const std::string& l : report) t.append(trim_right(l)).push_back('\n');
+    return t;
+}
+
+void Stop_With_Report(const Message_Interface& m, std::span<const std::string> report, std::string_view text) {
+    for (const std::string& l : report) Write_Message_Line(m, l);
+    try {
+        Stop_Warning_Message(m, text, 1);
+    } catch (const Fatal_Stop& e) {
+        throw Fatal_Stop(e.what(), e.status, Stop_Report_Text(report));
+    }
+    throw Fatal_Stop(std::string(trim_right(text)), 1, Stop_Report_Text(report));
+}
+
 std::string Read_Answer_Line(const Message_Interface& m) { return m.read_answer ? m.read_answer() : std::string(); }
 bool Check_Stop_Request(const Message_Interface& m) { return m.stop_requested && m.stop_requested(); }
 void Report_CPU_Time(const Message_Interface& m, std::string_view text) {

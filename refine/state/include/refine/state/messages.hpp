@@ -9,13 +9,18 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace refine {
 
 struct Fatal_Stop : std::runtime_error {
     int status = 1;
-    explicit Fatal_Stop(const std::string& text, int status_ = 1) : std::runtime_error(text), status(status_) {}
+    // The lines written just before the stop that say why (a reader's report), each ended; the console
+    // puts them and the text on the error stream.
+    std::string report;
+    explicit Fatal_Stop(const std::string& text, int status_ = 1, std::string report_ = {})
+        : std::runtime_error(text), status(status_), report(std::move(report_)) {}
 };
 
 // The layouts of the number-carrying lines: the window's and the console's.
@@ -67,6 +72,11 @@ void Write_Message_Ints(const Message_Interface& m, std::string_view text, std::
 // flag 0: a warning line (the "Stop/Warning Box" with a stop icon on a host with boxes), then return;
 // otherwise the same, then Fatal_Stop with the text.
 void Stop_Warning_Message(const Message_Interface& m, std::string_view text, int flag);
+// The report's lines as message lines, then the stop with text; the Fatal_Stop carries the lines as
+// its report, for the console's error stream.
+[[noreturn]] void Stop_With_Report(const Message_Interface& m, std::span<const std::string> report, std::string_view text);
+// The report's lines, each without trailing blanks and ended.
+std::string Stop_Report_Text(std::span<const std::string> report);
 std::string Read_Answer_Line(const Message_Interface& m);
 bool Check_Stop_Request(const Message_Interface& m);
 void Report_CPU_Time(const Message_Interface& m, std::string_view text);
