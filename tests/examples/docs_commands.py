@@ -17,7 +17,8 @@
       (cmake --install BUILD --component user_docs into a scratch prefix).
   docs_commands.py readme SOURCE BUILD FOLDER
       the commands of examples/FOLDER/README.md: its sh blocks and its indented blocks (without any, its
-      inline `program arguments` of a program in BUILD/bin), in FOLDER of a copy of examples/.
+      inline `program arguments` of a program in BUILD/bin), in FOLDER of a copy of examples/; then each
+      value(su) of a paragraph marked "<!-- figures of the run: FILES -->" against the FILES the run wrote.
 
 A command line is split as the shell splits words; '<', '>' and '>>' redirect, 'cd' changes the folder,
 nothing else of a shell is understood, and nothing is run through one. A line must end with status 0, or
@@ -273,7 +274,48 @@ def check_readme(source, build, folder):
     env = environment(build, home)
     for block in found:
         run_block(block, os.path.join(scratch, "examples", folder), env, where)
+    check_figures(open(path, encoding="utf-8").read(), os.path.join(scratch, "examples", folder), where)
     shutil.rmtree(scratch, ignore_errors=True)
+
+
+# A paragraph after "<!-- figures of the run: a.sum b.out -->" quotes values of the run its commands made.
+FIGURES = re.compile(r"<!-- figures of the run: ([^>]*?) -->\n(.*?)(?:\n\n|$)", re.S)
+VALUE_SU = re.compile(r"([-\u2212]?\d+\.\d+)\(\s*(\d+)\)")
+
+
+def run_figures(text):
+    """The value(su) pairs a result file shows, as value(su) or as a value and its su in columns, each also
+    rounded to fewer decimals (a page may quote 12.9912(3) of 12.99120 0.00028)."""
+    found = set()
+
+    def add(value, su):
+        decimals = len(value.split(".")[1])
+        for d in range(1, decimals + 1):
+            n = round(su * 10 ** d)
+            if n >= 1:
+                found.add(("%.*f" % (d, float(value)), n))
+
+    for m in VALUE_SU.finditer(text):
+        v = m.group(1)
+        add(v, int(m.group(2)) / 10 ** len(v.split(".")[1]))
+    for m in re.finditer(r"(?<![\d.])(-?\d+\.\d+)\s+(\d+\.\d+)(?![\d.])", text):
+        if float(m.group(2)) > 0:
+            add(m.group(1), float(m.group(2)))
+    return found
+
+
+def check_figures(readme, work, where):
+    for m in FIGURES.finditer(readme):
+        shown = set()
+        for name in m.group(1).split():
+            try:
+                shown |= run_figures(open(os.path.join(work, name), encoding="utf-8", errors="replace").read())
+            except OSError as e:
+                fail("%s: the run wrote no %s (%s)" % (where, name, e))
+        for q in VALUE_SU.finditer(m.group(2)):
+            value = q.group(1).replace("\u2212", "-")
+            if (value, int(q.group(2))) not in shown:
+                fail("%s: %s(%s) is not what the run gives (%s)" % (where, value, q.group(2), m.group(1)))
 
 
 LINK = re.compile(r"\]\(([^)#\s]+)(#[^)]*)?\)")

@@ -124,6 +124,8 @@ def simulate(work):
         f.write("COND: neutrons TOF, difC %.1f difA %.2f Zero %.2f\n" % (INST["difC"], INST["difA"], INST["Zero"]))
         f.write("INTER   1   1   0\n")
         f.write("TEMP 300.0\n")
+        # The heading is XYDATA and five more lines; the points start after it.
+        f.write("TOF (microseconds), counts, sigma\n")
         for t, c, s in zip(tof, y, sigma):
             f.write("%12.3f %12.1f %10.3f\n" % (t, c, s))
     with open(HERE / "truth.txt", "w") as f:

@@ -123,8 +123,8 @@ TEST(MagneticRefinement, JointPhaseInItsCrystalGroupRefinesAgainstSingleCrystalI
     Test_Support::Scratch_Dir dir("magfit_nucmag_sx");
     const fs::path src = fs::path(TESSERA_SOURCE_DIR) / "examples" / "magnetic";
     for (const char* f : {"nucmag_sx.pcr", "nucmag_sx_fit.pcr"}) fs::copy_file(src / f, dir.path() / f);
-    // The reader asks for the data file of the simulation although it writes it.
-    std::ofstream(dir.file("nucmag_sx.int")) << "";
+    // The simulation writes its intensity file: none need be there before it.
+    ASSERT_FALSE(fs::exists(dir.file("nucmag_sx.int")));
     run_crvk(dir.path(), "nucmag_sx");
     fs::copy_file(dir.path() / "nucmag_sx.int", dir.path() / "nucmag_sx_obs.int");
     run_crvk(dir.path(), "nucmag_sx_fit");
@@ -160,7 +160,7 @@ TEST(MagneticRefinement, JointPhaseInItsMagneticGroupSimulatesAndRefinesSingleCr
     const fs::path src = fs::path(TESSERA_SOURCE_DIR) / "examples" / "magnetic";
     for (const char* f : {"nucmag_sx.pcr", "nucmag_sx_group.pcr", "nucmag_sx_group_fit.pcr"})
         fs::copy_file(src / f, dir.path() / f);
-    std::ofstream(dir.file("nucmag_sx.int")) << "";
+    // One simulation over an empty intensity file, one without any: the same reflections.
     std::ofstream(dir.file("nucmag_sx_group.int")) << "";
     run_crvk(dir.path(), "nucmag_sx");
     run_crvk(dir.path(), "nucmag_sx_group");

@@ -2,8 +2,8 @@
 // (Cu K-alpha1/2) lists each reflection once, its F^2 meas the Rietveld decomposition's (F^2 calc times
 // Iobs / Icalc of the .out listing; it was 0 for every reflection, each listed twice); examples/tof
 // gives each point the d-spacing that solves Zero + Dtt1 d + Dtt2 d^2 = TOF (numpy.roots of
-// -1.5 d^2 + 5000 d + 3 - TOF: 0.640003 at the first point, 3.901965 at the last, where (TOF - Zero)
-// / Dtt1 gave 0.6399 and 3.8974).
+// -1.5 d^2 + 5000 d + 3 - TOF: 0.639683 at the first point (TOF 3200.8), 3.901965 at the last, where (TOF - Zero)
+// / Dtt1 gave 0.6396 and 3.8974).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -102,7 +102,7 @@ TEST(ProfileCifJob, TofPointsTakeTheDtt2Root) {
     // id d-spacing Iobs(sigma) Icalc background
     const auto rows = loop_rows(Test_Support::File_Text(dir.file("corundum_tof_prof.cif")), "_pd_proc_intensity_bkg_calc", 4);
     ASSERT_GT(rows.size(), 1000u);
-    EXPECT_NEAR(std::stod(rows.front()[1]), 0.640003, 1.5e-4);
+    EXPECT_NEAR(std::stod(rows.front()[1]), 0.639683, 1.5e-4);
     EXPECT_NEAR(std::stod(rows.back()[1]), 3.901965, 1.5e-4);
 }
 

@@ -104,8 +104,10 @@ bool Read_File_Names(Pcr_Reader& r) {
             P.Dat_Ext(n) = P.Dat_Ext(1);
         }
         const std::string full = P.Dat_File(n).trimmed() + P.Dat_Ext(n).trimmed();
-        // The control-file editor edits the names; only a run needs the files.
-        if (!file_exists(full) && st.Dims.Profile != Build_Profile::Editor) {
+        // The control-file editor edits the names; only a run needs the files, and a simulation of
+        // integrated intensities (Cry 4) writes its file instead of reading it.
+        const bool simulated = st.Ctl.ICRYG == 4 && P.Dat_Ext(n).trimmed() == ".int";
+        if (!file_exists(full) && st.Dims.Profile != Build_Profile::Editor && !simulated) {
             const std::string shown = guessed ? P.Dat_File(n).trimmed() + " (neither " + P.Dat_File(n).trimmed() +
                                                     ".dat nor " + full + ")"
                                               : full;
