@@ -2,9 +2,11 @@
 #include "refine/output/result_file_support.hpp"
 
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 
 #include "math/units.hpp"
+#include "refine/codes/param_codes.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
@@ -97,13 +99,19 @@ std::optional<Phase_Lattice> Lattice_Of(const TSML_Symmetry::SpaceGroup_Type& gr
 }
 
 float Atom_Parameter_Sigma(const Engine_State& st, int a, int c) {
+    // The parameter's su from its variance times the item's multiplier: SVALX holds the su of the
+    // parameter's first item, its multiplier included. Without a variance (a run that inverted no
+    // matrix: annealing) SVALX is the parameter's own su.
     const int n = st.At.Atom_Code(a, c);
-    if (n <= 0 || !st.Dyn.SVALX.allocated() || n >= st.Dyn.SVALX.extent(1)) return 0.0f;
-    float m = st.At.Atom_Mult(a, c);
-    // A joined codeword 10 n + |m| (|m| below 10); one that does not hold the parameter n gives 1.
-    if (!st.Ctl.Codes_Split) m = std::fabs(m) - 10.0f * float(n);
-    if (m == 0.0f || !std::isfinite(m) || (!st.Ctl.Codes_Split && !(m > 0.0f && m < 10.0f))) m = 1.0f;
-    return std::fabs(m) * st.Dyn.SVALX(n);
+    if (n <= 0) return 0.0f;
+    const float m = std::fabs(Item_Multiplier(st.At.Atom_Mult(a, c), n, st.Ctl.Codes_Split));
+    const auto& R = st.Dyn.RJAC;
+    if (R.allocated() && n <= std::min(R.extent(1), R.extent(2)) && R(n, n) > 0.0f) {
+        const float s = m * std::sqrt(R(n, n));
+        return std::isfinite(s) ? s : 0.0f;
+    }
+    if (!st.Dyn.SVALX.allocated() || n >= st.Dyn.SVALX.extent(1)) return 0.0f;
+    return m * st.Dyn.SVALX(n);
 }
 
 float U_Equivalent_Sigma(const TSML_Crystal_Metrics::Cell_Type& cell, const TSML_Crystal_Metrics::Tensor6& su) {
