@@ -5,7 +5,7 @@
 
 Runs crvk on FOLDER's pbso4 (examples/pbso4 refined, Jdi 3) and caf2 (cubic, one refined length) jobs,
 both with Mat 3 (the inverse matrix in the listing) and Rpa -1 (CIF). The refined values, their
-covariance (the listed inverse matrix, the cell in metric coefficients A = 1/a^2 ...) and the fixed
+covariance (the listed inverse matrix, the cell parameters in the angstroms they are listed in) and the fixed
 coordinates of the CIF give, by central differences in numpy, the su of the volume, of bonds and of
 angles (one between two images of the same atom); the su the program wrote in the CIF files must equal
 them within the printed digit. Needs the data files of examples/pbso4 (PBSO4.XRA, INST_XRY.PRM).
@@ -56,11 +56,8 @@ def check(what, printed, ref):
 
 
 def propagation(names, values, C, build, f):
-    """su of f(build(p)) with p the refined parameters, the cell ones as metric coefficients."""
+    """su of f(build(p)) with p the refined parameters as listed."""
     p0 = values.copy()
-    for i, nm in enumerate(names):
-        if nm.startswith('Cell_'):
-            p0[i] = 1.0 / values[i] ** 2
     J = np.zeros(len(p0))
     for i in range(len(p0)):
         h = 1e-6 * max(abs(p0[i]), 1e-3)
@@ -97,7 +94,7 @@ k = {nm: i for i, nm in enumerate(names)}
 
 
 def pbso4(p):
-    cell = [1 / np.sqrt(p[k['Cell_' + c + '_ph1_pat1']]) for c in 'ABC']
+    cell = [p[k['Cell_' + c + '_ph1_pat1']] for c in 'ABC']
     at = {a: np.array([p[k['X_%s_ph1' % a]], 0.25, p[k['Z_%s_ph1' % a]]]) for a in ('S', 'O1', 'O2')}
     at['O3'] = np.array([p[k['X_O3_ph1']], p[k['Y_O3_ph1']], p[k['Z_O3_ph1']]])
     at["O3'"] = np.array([at['O3'][0], 0.5 - at['O3'][1], at['O3'][2]])
@@ -121,7 +118,7 @@ k = {nm: i for i, nm in enumerate(names)}
 
 
 def caf2(p):
-    a = 1 / np.sqrt(p[k['Cell_A_ph1_pat1']])
+    a = p[k['Cell_A_ph1_pat1']]
     return [a, a, a], {'Ca': np.zeros(3), 'F': np.full(3, 0.25)}
 
 

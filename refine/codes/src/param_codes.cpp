@@ -414,6 +414,18 @@ float Join_Codeword(int number, float mult) {
     return mult < 0.0f ? -v : v;
 }
 
+float Item_Multiplier(float mult, int number, bool codes_split) {
+    if (number <= 0) return 0.0f;
+    float m = mult;
+    if (!codes_split) {
+        // A codeword that does not hold the parameter (below 10 n, or 10 (n + 1) and above) gives 1.
+        const float a = std::fabs(mult) - 10.0f * static_cast<float>(number);
+        m = a > 0.0f && a < 10.0f ? std::copysign(a, mult) : 0.0f;
+    }
+    if (m == 0.0f || !std::isfinite(m)) m = std::signbit(mult) ? -1.0f : 1.0f;
+    return m;
+}
+
 Param_Codes_Status Set_Param_Codes(Engine_State& st) {
     auto& ctl = st.Ctl;
     const bool reset_after = !ctl.AUT_FLAG && ctl.MAXS == 0;

@@ -15,6 +15,7 @@
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
+#include "refine/codes/param_codes.hpp"
 #include "refine/cycle/point_loop.hpp"
 #include "reflections/axial_divergence.hpp"
 #include "refine/cycle/parallel_chunks.hpp"
@@ -517,14 +518,19 @@ void Cell_Covariance(const Engine_State& st, int n, Cell_Cov_Matrix& cov, std::a
     const auto& PP = st.PP;
     const auto& R = st.Dyn.RJAC;
     const int lim = R.allocated() ? std::min(R.extent(1), R.extent(2)) : 0;
+    // The coefficients' multipliers, not their codewords: the final output calls this after the codes
+    // were joined back.
+    std::array<float, 6> mult{};
+    for (int a = 0; a < 6; ++a)
+        mult[std::size_t(a)] = Item_Multiplier(PP.Prof_Mult(ph, Prof::Metric_A + a, n),
+                                               PP.Prof_Code(ph, Prof::Metric_A + a, n), st.Ctl.Codes_Split);
     for (int a = 0; a < 6; ++a) {
         const int ca = PP.Prof_Code(ph, Prof::Metric_A + a, n);
         for (int b = 0; b < 6; ++b) {
             const int cb = PP.Prof_Code(ph, Prof::Metric_A + b, n);
             float v = 0.0f;
             if (ca > 0 && cb > 0 && ca <= lim && cb <= lim)
-                v = PP.Prof_Mult(ph, Prof::Metric_A + a, n) * PP.Prof_Mult(ph, Prof::Metric_A + b, n) *
-                    R(std::min(ca, cb), std::max(ca, cb));
+                v = mult[std::size_t(a)] * mult[std::size_t(b)] * R(std::min(ca, cb), std::max(ca, cb));
             cov[a][b] = std::isfinite(v) ? v : 0.0f;
         }
         cell[a] = PP.Prof_Par(ph, Prof::Metric_A + a, n);
@@ -532,46 +538,100 @@ void Cell_Covariance(const Engine_State& st, int n, Cell_Cov_Matrix& cov, std::a
     Cell_Sigmas(cov, cell, 1.0f, volume_sigma, cell_covariance);
 }
 
-void Cell_Sigmas(Cell_Cov_Matrix& cov, std::array<float, 6>& coef, float scale, float* volume_sigma,
-                 Cell_Param_Covariance* cell_covariance) {
-    // Reciprocal metric from A..F, the direct metric G as its inverse, and dG/dp = -G (dG*/dp) G.
+namespace {
+
+// The reciprocal metric from A..F, the direct metric G as its inverse and dG/dp = -G (dG*/dp) G; the
+// cell from G and the rows of its Jacobian by A..F (lengths in angstrom, angles in degrees). An angle
+// whose cosine vanishes is 90 with a zero row. False when the metric cannot be inverted.
+struct Cell_Derivatives {
+    double G[3][3];
+    double dG[6][3][3];
+    double J[6][6] = {};
+    std::array<float, 6> cell{};
+    double det = 0.0;
+};
+
+constexpr int Coef_Row[6] = {0, 1, 2, 1, 0, 0}, Coef_Col[6] = {0, 1, 2, 2, 2, 1};
+
+bool Cell_From_Coefficients(const std::array<float, 6>& coef, Cell_Derivatives& r) {
     const double A = coef[0], B = coef[1], C = coef[2], Dc = coef[3], E = coef[4], F = coef[5];
     const double gs[3][3] = {{A, F / 2, E / 2}, {F / 2, B, Dc / 2}, {E / 2, Dc / 2, C}};
     const double det = gs[0][0] * (gs[1][1] * gs[2][2] - gs[1][2] * gs[2][1]) -
                        gs[0][1] * (gs[1][0] * gs[2][2] - gs[1][2] * gs[2][0]) +
                        gs[0][2] * (gs[1][0] * gs[2][1] - gs[1][1] * gs[2][0]);
-    std::array<float, 6> cell{};
-    std::array<float, 6> sig{};
-    if (volume_sigma) *volume_sigma = 0.0f;
-    if (cell_covariance) *cell_covariance = {};
-    if (det == 0.0 || !std::isfinite(det)) {
-        for (int i = 0; i < 6; ++i) cov[i][i] = 0.0f;
-        coef = cell;
-        return;
-    }
-    double G[3][3];
+    r.det = det;
+    if (det == 0.0 || !std::isfinite(det)) return false;
+    auto& G = r.G;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
             G[i][j] = (gs[i1][j1] * gs[i2][j2] - gs[i1][j2] * gs[i2][j1]) / det;
         }
-    // Derivatives of G by each coefficient: dG[p][i][j].
-    double dG[6][3][3];
-    const int pi[6] = {0, 1, 2, 1, 0, 0}, pj[6] = {0, 1, 2, 2, 2, 1};
     for (int p = 0; p < 6; ++p) {
         double Ep[3][3] = {};
-        if (pi[p] == pj[p])
-            Ep[pi[p]][pj[p]] = 1.0;
+        if (Coef_Row[p] == Coef_Col[p])
+            Ep[Coef_Row[p]][Coef_Col[p]] = 1.0;
         else
-            Ep[pi[p]][pj[p]] = Ep[pj[p]][pi[p]] = 0.5;
+            Ep[Coef_Row[p]][Coef_Col[p]] = Ep[Coef_Col[p]][Coef_Row[p]] = 0.5;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) {
                 double s = 0.0;
                 for (int l = 0; l < 3; ++l)
                     for (int m = 0; m < 3; ++m) s += G[i][l] * Ep[l][m] * G[m][j];
-                dG[p][i][j] = -s;
+                r.dG[p][i][j] = -s;
             }
     }
+    for (int i = 0; i < 3; ++i) {
+        const double ai = std::sqrt(std::fabs(G[i][i]));
+        r.cell[i] = float(ai);
+        if (ai > 0.0)
+            for (int p = 0; p < 6; ++p) r.J[i][p] = r.dG[p][i][i] / (2.0 * ai);
+        const int j = (i + 1) % 3, k = (i + 2) % 3;
+        const double den = G[j][j] * G[k][k];
+        const double c2 = den != 0.0 ? G[j][k] * G[j][k] / den : 0.0;
+        if (c2 > 1.0e-10) {
+            double ang = std::atan(std::sqrt(std::fabs(1.0 - c2) / c2)) * 57.29577951308232;
+            if (G[j][k] < 0.0) ang = 180.0 - ang;
+            r.cell[3 + i] = float(ang);
+            // d angle = -d cos / sin, and d cos = d(cos^2) / (2 cos).
+            const double d = 2.0 * std::sqrt(std::fabs(c2 * (1.0 - c2)));
+            if (d > 0.0)
+                for (int p = 0; p < 6; ++p) {
+                    const double h = (2.0 * G[j][k] * r.dG[p][j][k] * den -
+                                      G[j][k] * G[j][k] * (r.dG[p][j][j] * G[k][k] + G[j][j] * r.dG[p][k][k])) /
+                                     (den * den);
+                    r.J[3 + i][p] = (G[j][k] < 0.0 ? h : -h) / d * 57.29577951308232;
+                }
+        } else {
+            r.cell[3 + i] = 90.0f;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::array<std::array<double, 6>, 6> Cell_Jacobian(const std::array<float, 6>& coef) {
+    Cell_Derivatives r;
+    std::array<std::array<double, 6>, 6> J{};
+    if (!Cell_From_Coefficients(coef, r)) return J;
+    for (int i = 0; i < 6; ++i)
+        for (int p = 0; p < 6; ++p) J[std::size_t(i)][std::size_t(p)] = std::isfinite(r.J[i][p]) ? r.J[i][p] : 0.0;
+    return J;
+}
+
+void Cell_Sigmas(Cell_Cov_Matrix& cov, std::array<float, 6>& coef, float scale, float* volume_sigma,
+                 Cell_Param_Covariance* cell_covariance) {
+    std::array<float, 6> sig{};
+    if (volume_sigma) *volume_sigma = 0.0f;
+    if (cell_covariance) *cell_covariance = {};
+    Cell_Derivatives r;
+    if (!Cell_From_Coefficients(coef, r)) {
+        for (int i = 0; i < 6; ++i) cov[i][i] = 0.0f;
+        coef = {};
+        return;
+    }
+    std::array<float, 6> cell = r.cell;
     auto quad = [&](const double g[6]) {
         double s = 0.0;
         for (int a = 0; a < 6; ++a)
@@ -580,57 +640,28 @@ void Cell_Sigmas(Cell_Cov_Matrix& cov, std::array<float, 6>& coef, float scale, 
     };
     // V = det(G*)^(-1/2): dV/dp = -V tr(G dG*/dp) / 2, with every covariance of A..F (the coefficients
     // of a cubic or tetragonal cell are one parameter, so their errors are fully correlated).
-    if (volume_sigma && det > 0.0) {
-        const double vol = 1.0 / std::sqrt(det);
+    if (volume_sigma && r.det > 0.0) {
+        const double vol = 1.0 / std::sqrt(r.det);
         double g[6];
-        for (int p = 0; p < 6; ++p) g[p] = -0.5 * vol * (pi[p] == pj[p] ? G[pi[p]][pi[p]] : G[pi[p]][pj[p]]);
+        for (int p = 0; p < 6; ++p)
+            g[p] = -0.5 * vol * (Coef_Row[p] == Coef_Col[p] ? r.G[Coef_Row[p]][Coef_Row[p]] : r.G[Coef_Row[p]][Coef_Col[p]]);
         const double s = std::sqrt(quad(g));
         *volume_sigma = std::isfinite(s) ? float(s) : 0.0f;
     }
-    // Rows of the Jacobian of a, b, c, alpha, beta, gamma (degrees) by A..F.
-    double J[6][6] = {};
-    for (int i = 0; i < 3; ++i) {
-        const double a2 = G[i][i];
-        const double ai = std::sqrt(std::fabs(a2));
-        cell[i] = float(ai);
-        double g[6];
-        for (int p = 0; p < 6; ++p) g[p] = dG[p][i][i];
-        if (ai > 0.0)
-            for (int p = 0; p < 6; ++p) J[i][p] = g[p] / (2.0 * ai);
-        sig[i] = ai > 0.0 ? float(std::sqrt(quad(g)) / (2.0 * ai)) : 0.0f;
-        const int j = (i + 1) % 3, k = (i + 2) % 3;
-        const double den = G[j][j] * G[k][k];
-        const double c2 = den != 0.0 ? G[j][k] * G[j][k] / den : 0.0;
-        if (c2 > 1.0e-10) {
-            double ang = std::atan(std::sqrt(std::fabs(1.0 - c2) / c2)) * 57.29577951308232;
-            if (G[j][k] < 0.0) ang = 180.0 - ang;
-            cell[3 + i] = float(ang);
-            double h[6];
-            for (int p = 0; p < 6; ++p)
-                h[p] = (2.0 * G[j][k] * dG[p][j][k] * den - G[j][k] * G[j][k] * (dG[p][j][j] * G[k][k] + G[j][j] * dG[p][k][k])) /
-                       (den * den);
-            const double d = 2.0 * std::sqrt(std::fabs(c2 * (1.0 - c2)));
-            sig[3 + i] = d > 0.0 ? float(std::sqrt(quad(h)) / d * 57.29577951308232) : 0.0f;
-            // d angle = -d cos / sin, and d cos = d(cos^2) / (2 cos).
-            if (d > 0.0)
-                for (int p = 0; p < 6; ++p) J[3 + i][p] = (G[j][k] < 0.0 ? h[p] : -h[p]) / d * 57.29577951308232;
-        } else {
-            cell[3 + i] = 90.0f;
-            sig[3 + i] = 0.0f;
-        }
+    for (int i = 0; i < 6; ++i) {
         // An angle whose off-diagonal coefficient (D for alpha, E for beta, F for gamma) is fixed.
-        if (cov[3 + i][3 + i] <= 1.0e-30f) {
-            sig[3 + i] = 0.0f;
-            for (int p = 0; p < 6; ++p) J[3 + i][p] = 0.0;
-        }
+        if (i >= 3 && cov[i][i] <= 1.0e-30f)
+            for (int p = 0; p < 6; ++p) r.J[i][p] = 0.0;
+        const double s = std::sqrt(quad(r.J[i]));
+        sig[i] = std::isfinite(s) ? float(s) : 0.0f;
     }
     if (cell_covariance)
-        for (int r = 0; r < 6; ++r)
+        for (int a = 0; a < 6; ++a)
             for (int c = 0; c < 6; ++c) {
                 double v = 0.0;
-                for (int a = 0; a < 6; ++a)
-                    for (int b = 0; b < 6; ++b) v += J[r][a] * double(cov[a][b]) * J[c][b];
-                (*cell_covariance)[r][c] = std::isfinite(v) ? double(scale) * v : 0.0;
+                for (int p = 0; p < 6; ++p)
+                    for (int q = 0; q < 6; ++q) v += r.J[a][p] * double(cov[p][q]) * r.J[c][q];
+                (*cell_covariance)[a][c] = std::isfinite(v) ? double(scale) * v : 0.0;
             }
     if (std::fabs(cell[0] - cell[1]) < 1.0e-9f) sig[0] = sig[1];
     for (int i = 0; i < 6; ++i) cov[i][i] = std::isfinite(sig[i]) ? sig[i] : 0.0f;

@@ -9,6 +9,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
+#include "refine/codes/param_codes.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
@@ -39,27 +40,34 @@ std::unique_ptr<Engine_State> Small_State(int npts, int nrefl, int npar = 8) {
 // (tools/agreement/cell_sigmas.py): codes shared by tied coefficients, a multiplier of -1 and of 0.5.
 TEST(CellCovariance, CellsAndSigmasMatchThePropagation) {
     for (const Cell_Case& c : Cell_Cases) {
-        auto st = Small_State(4, 2);
-        for (int k = 0; k < 6; ++k) {
-            st->PP.Prof_Par(1, 6 + k, 1) = c.coef[k];
-            st->PP.Prof_Code(1, 6 + k, 1) = c.code[k];
-            st->PP.Prof_Mult(1, 6 + k, 1) = c.mult[k];
-        }
-        for (int j = 1; j <= c.npar; ++j)
-            for (int i = 1; i <= c.npar; ++i) st->Dyn.RJAC(i, j) = c.rjac[(j - 1) * 6 + (i - 1)];
-        Cell_Cov_Matrix cov{};
-        std::array<float, 6> cell{};
-        Cell_Param_Covariance cc{};
-        Cell_Covariance(*st, 1, cov, cell, 1, nullptr, &cc);
-        for (int k = 0; k < 6; ++k) {
-            EXPECT_NEAR(cell[k], c.cell[k], k < 3 ? 2e-5 * c.cell[k] : 2e-4) << c.name << " cell " << k;
-            EXPECT_NEAR(cov[k][k], c.sigma[k], 2e-3 * c.sigma[k] + 1e-8) << c.name << " sigma " << k;
-            // The cell's covariance holds the same variances.
-            EXPECT_NEAR(std::sqrt(cc[k][k]), c.sigma[k], 2e-3 * c.sigma[k] + 1e-8) << c.name << " variance " << k;
-        }
-        // Off-diagonal elements keep the covariances of the coefficients.
-        if (c.code[0] && c.code[1]) {
-            EXPECT_FLOAT_EQ(cov[0][1], c.mult[0] * c.mult[1] * c.rjac[(c.code[1] - 1) * 6 + (c.code[0] - 1)]);
+        // The codes as the cycles hold them (split) and as the final output does (joined into codewords).
+        for (const bool split : {true, false}) {
+            auto st = Small_State(4, 2);
+            st->Ctl.Codes_Split = split;
+            for (int k = 0; k < 6; ++k) {
+                st->PP.Prof_Par(1, 6 + k, 1) = c.coef[k];
+                st->PP.Prof_Code(1, 6 + k, 1) = c.code[k];
+                st->PP.Prof_Mult(1, 6 + k, 1) =
+                    split || c.code[k] == 0 ? c.mult[k] : Join_Codeword(c.code[k], c.mult[k]);
+            }
+            for (int j = 1; j <= c.npar; ++j)
+                for (int i = 1; i <= c.npar; ++i) st->Dyn.RJAC(i, j) = c.rjac[(j - 1) * 6 + (i - 1)];
+            Cell_Cov_Matrix cov{};
+            std::array<float, 6> cell{};
+            Cell_Param_Covariance cc{};
+            Cell_Covariance(*st, 1, cov, cell, 1, nullptr, &cc);
+            for (int k = 0; k < 6; ++k) {
+                EXPECT_NEAR(cell[k], c.cell[k], k < 3 ? 2e-5 * c.cell[k] : 2e-4) << c.name << " cell " << k;
+                EXPECT_NEAR(cov[k][k], c.sigma[k], 2e-3 * c.sigma[k] + 1e-8) << c.name << " sigma " << k;
+                // The cell's covariance holds the same variances.
+                EXPECT_NEAR(std::sqrt(cc[k][k]), c.sigma[k], 2e-3 * c.sigma[k] + 1e-8)
+                    << c.name << " variance " << k;
+            }
+            // Off-diagonal elements keep the covariances of the coefficients.
+            if (c.code[0] && c.code[1]) {
+                EXPECT_FLOAT_EQ(cov[0][1],
+                                c.mult[0] * c.mult[1] * c.rjac[(c.code[1] - 1) * 6 + (c.code[0] - 1)]);
+            }
         }
     }
 }

@@ -1,13 +1,17 @@
 // The closing blocks of the listing on the refined parameters: the inverse matrix with the last
 // shifts, the strongly correlated pairs, and every parameter with its final value and sigma.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
+#include "refine/codes/param_codes.hpp"
+#include "refine/cycle/phase_agreement.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -25,9 +29,82 @@ std::string name20(const Engine_State& st, int k) {
 
 } // namespace
 
+Listed_Covariance_Type Listed_Covariance(const Engine_State& st) {
+    Listed_Covariance_Type r;
+    const auto& R = st.Dyn.RJAC;
+    const int n = std::min({st.Ctl.MAXS, R.allocated() ? R.extent(1) : 0, R.allocated() ? R.extent(2) : 0,
+                            st.Dyn.VX.allocated() ? st.Dyn.VX.extent(1) : 0});
+    if (n < 1) return r;
+    r.n = n;
+    const auto N = std::size_t(n);
+    // J: d(listed) / d(refined), the identity but for the rows of the cell parameters.
+    std::vector<double> J(N * N, 0.0);
+    for (std::size_t i = 0; i < N; ++i) J[i * N + i] = 1.0;
+    std::vector<bool> done(N + 1, false);
+    const auto& PP = st.PP;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
+        for (int p = 1; p <= st.Ctl.Num_Patterns; ++p) {
+            std::array<int, 6> code{};
+            std::array<float, 6> coef{}, mult{};
+            bool any = false;
+            for (int s = 0; s < 6; ++s) {
+                code[std::size_t(s)] = PP.Prof_Code(ph, Prof::Metric_A + s, p);
+                coef[std::size_t(s)] = PP.Prof_Par(ph, Prof::Metric_A + s, p);
+                mult[std::size_t(s)] = Item_Multiplier(PP.Prof_Mult(ph, Prof::Metric_A + s, p), code[std::size_t(s)],
+                                                       st.Ctl.Codes_Split);
+                any = any || (code[std::size_t(s)] > 0 && code[std::size_t(s)] <= n);
+            }
+            if (!any) continue;
+            const auto Jc = Cell_Jacobian(coef);
+            // The cell item each parameter is listed as: the last slot that holds it, a and c alone on
+            // hexagonal axes (as the cycles record them).
+            const int laue = st.Ph.LAUE_CLASS(ph);
+            const bool hexagonal = laue >= 8 && laue <= 12;
+            std::vector<std::pair<int, int>> listed;
+            for (int s = 0; s < 6; ++s) {
+                const int k = code[std::size_t(s)];
+                if (k < 1 || k > n || (hexagonal && s != 0 && s != 2)) continue;
+                auto it = std::find_if(listed.begin(), listed.end(), [k](const auto& e) { return e.first == k; });
+                if (it == listed.end()) listed.push_back({k, s});
+                else it->second = s;
+            }
+            for (const auto& [k, i] : listed) {
+                if (done[std::size_t(k)]) continue;
+                done[std::size_t(k)] = true;
+                double* row = &J[std::size_t(k - 1) * N];
+                std::fill(row, row + N, 0.0);
+                for (int s = 0; s < 6; ++s) {
+                    const int j = code[std::size_t(s)];
+                    if (j < 1 || j > n) continue;
+                    row[std::size_t(j - 1)] += Jc[std::size_t(i)][std::size_t(s)] * double(mult[std::size_t(s)]);
+                }
+            }
+        }
+    // V' = J V J^T, and the shifts to first order.
+    std::vector<double> JV(N * N, 0.0);
+    for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t k = 0; k < N; ++k) {
+            const double a = J[i * N + k];
+            if (a == 0.0) continue;
+            for (std::size_t j = 0; j < N; ++j) JV[i * N + j] += a * double(R(int(k) + 1, int(j) + 1));
+        }
+    r.cov.assign(N * N, 0.0);
+    r.shift.assign(N, 0.0);
+    for (std::size_t i = 0; i < N; ++i) {
+        for (std::size_t j = 0; j < N; ++j) {
+            double v = 0.0;
+            for (std::size_t k = 0; k < N; ++k) v += JV[i * N + k] * J[j * N + k];
+            r.cov[i * N + j] = v;
+        }
+        for (std::size_t k = 0; k < N; ++k) r.shift[i] += J[i * N + k] * double(st.Dyn.VX(int(k) + 1));
+    }
+    return r;
+}
+
 void Write_Inverse_Matrix_Listing(Engine_State& st) {
     const int n = st.Ctl.MAXS;
     if (n < 1) return;
+    const Listed_Covariance_Type V = Listed_Covariance(st);
     put(Tessera::write_format("(/,A,/)", {" ==> Inverse of the LSQ matrix and final list of shifts:"}));
     std::vector<Tessera::Format_Value> cols;
     for (int k = 1; k <= n; ++k) cols.emplace_back(k);
@@ -36,8 +113,8 @@ void Write_Inverse_Matrix_Listing(Engine_State& st) {
     for (int i = 1; i <= n; ++i) {
         std::string rec = Tessera::fmt_I(i, 4);
         rec.reserve(std::size_t(4 + 11 * n + 14));
-        for (int j = 1; j <= n; ++j) rec += Tessera::fmt_G(st.Dyn.RJAC(i, j), 11, 3);
-        rec += Tessera::fmt_G(st.Dyn.VX(i), 14, 3);
+        for (int j = 1; j <= n; ++j) rec += Tessera::fmt_G(i <= V.n && j <= V.n ? float(V.at(i, j)) : 0.0f, 11, 3);
+        rec += Tessera::fmt_G(i <= V.n ? float(V.shift[std::size_t(i - 1)]) : 0.0f, 14, 3);
         Tessera::write_record(Run_Unit::Listing, rec);
     }
 }
@@ -45,13 +122,13 @@ void Write_Inverse_Matrix_Listing(Engine_State& st) {
 void Write_Correlation_Listing(Engine_State& st) {
     const int n = st.Ctl.MAXS;
     put(Tessera::write_format("(/,/,A)", {" => Parameters with Correlation greater that 50% ==>"}));
-    const auto& R = st.Dyn.RJAC;
-    for (int i = 1; i < n; ++i)
-        for (int j = i + 1; j <= n; ++j) {
-            const double d = double(R(j, j)) * double(R(i, i));
+    const Listed_Covariance_Type V = Listed_Covariance(st);
+    for (int i = 1; i < V.n; ++i)
+        for (int j = i + 1; j <= std::min(n, V.n); ++j) {
+            const double d = V.at(j, j) * V.at(i, i);
             if (d == 0.0) continue; // no sigma, no correlation
             const double s = d < 0.0 ? -1.0 : 1.0;
-            const double c = 100.0 * double(R(i, j)) * s / std::sqrt(std::fabs(d));
+            const double c = 100.0 * V.at(i, j) * s / std::sqrt(std::fabs(d));
             if (!std::isfinite(c)) continue;
             const long long m = static_cast<long long>(c >= 0.0 ? c + 0.5 : c - 0.5);
             // Strong negative correlations matter as much as positive ones; m keeps its sign.

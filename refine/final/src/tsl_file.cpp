@@ -21,6 +21,7 @@
 #include "math/number_scanning.hpp"
 #include "math/tolerance.hpp"
 #include "math/units.hpp"
+#include "refine/codes/param_codes.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/result_file_support.hpp"
@@ -49,10 +50,7 @@ float Atom_Sigma(const Engine_State& st, int a, int c) { return Atom_Parameter_S
 float Atom_Multiplier(const Engine_State& st, int a, int c) {
     const int n = st.At.Atom_Code(a, c);
     if (n <= 0 || n >= st.Dyn.SVALX.extent(1)) return 0.0f;
-    float m = st.At.Atom_Mult(a, c);
-    if (!st.Ctl.Codes_Split) m = std::copysign(std::fabs(m) - 10.0f * float(n), m);
-    if (m == 0.0f || !std::isfinite(m)) m = 1.0f;
-    return m;
+    return Item_Multiplier(st.At.Atom_Mult(a, c), n, st.Ctl.Codes_Split);
 }
 
 // The covariances of the distances and angles: the coordinates' through the refined parameters'
@@ -71,12 +69,12 @@ void Geometry_Covariances(const Engine_State& st, int ph, int offset, const TSML
         const int ua = offset + a + 1, ub = offset + b + 1, ca = Atom::X + i, cb = Atom::X + j;
         const int ka = st.At.Atom_Code(ua, ca), kb = st.At.Atom_Code(ub, cb);
         if (ka <= 0 || kb <= 0 || ka > lim || kb > lim) return 0.0;
+        // The items' multipliers times the covariance of their parameters.
         const auto& V = st.Dyn.RJAC;
-        const double vaa = V(ka, ka), vbb = V(kb, kb), vab = V(std::min(ka, kb), std::max(ka, kb));
-        if (!(vaa > 0.0) || !(vbb > 0.0)) return 0.0;
-        const double r = ka == kb ? 1.0 : vab / std::sqrt(vaa * vbb);
-        return double(Atom_Multiplier(st, ua, ca)) * Atom_Multiplier(st, ub, cb) * st.Dyn.SVALX(ka) * st.Dyn.SVALX(kb) *
-               (std::isfinite(r) ? r : 0.0);
+        if (!(V(ka, ka) > 0.0f) || !(V(kb, kb) > 0.0f)) return 0.0;
+        const double v = double(Atom_Multiplier(st, ua, ca)) * Atom_Multiplier(st, ub, cb) *
+                         double(V(std::min(ka, kb), std::max(ka, kb)));
+        return std::isfinite(v) ? v : 0.0;
     };
     // The cell of the first pattern that refines it.
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {

@@ -165,7 +165,7 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
         } else if (nt == 2 || nt == 3 || nt == 5) {
             type = "Uani";
             const auto& cell = st.Ph.Phase_Metrics(ph);
-            row += " " + vs(TSML_Crystal_Metrics::U_Equivalent(cell, U_of(u, false)), U_Equivalent_Sigma(cell, U_of(u, true)));
+            row += " " + vs(TSML_Crystal_Metrics::U_Equivalent(cell, U_of(u, false)), U_Equivalent_Sigma(st, u, cell));
         }
         const float r = float(A.Site_Mult(u)) / float(G.multiplicity);
         // the site's true occupancy, Occ / (m / M)

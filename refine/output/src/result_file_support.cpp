@@ -1,10 +1,14 @@
 // Shared pieces of the result-file writers (result_file_support.hpp).
 #include "refine/output/result_file_support.hpp"
 
+#include <array>
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 
+#include "cell/displacement_parameters.hpp"
 #include "math/units.hpp"
+#include "refine/codes/param_codes.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
@@ -97,24 +101,51 @@ std::optional<Phase_Lattice> Lattice_Of(const TSML_Symmetry::SpaceGroup_Type& gr
 }
 
 float Atom_Parameter_Sigma(const Engine_State& st, int a, int c) {
+    // The parameter's su from its variance times the item's multiplier: SVALX holds the su of the
+    // parameter's first item, its multiplier included. Without a variance (a run that inverted no
+    // matrix: annealing) SVALX is the parameter's own su.
     const int n = st.At.Atom_Code(a, c);
-    if (n <= 0 || !st.Dyn.SVALX.allocated() || n >= st.Dyn.SVALX.extent(1)) return 0.0f;
-    float m = st.At.Atom_Mult(a, c);
-    // A joined codeword 10 n + |m| (|m| below 10); one that does not hold the parameter n gives 1.
-    if (!st.Ctl.Codes_Split) m = std::fabs(m) - 10.0f * float(n);
-    if (m == 0.0f || !std::isfinite(m) || (!st.Ctl.Codes_Split && !(m > 0.0f && m < 10.0f))) m = 1.0f;
-    return std::fabs(m) * st.Dyn.SVALX(n);
+    if (n <= 0) return 0.0f;
+    const float m = std::fabs(Item_Multiplier(st.At.Atom_Mult(a, c), n, st.Ctl.Codes_Split));
+    const auto& R = st.Dyn.RJAC;
+    if (R.allocated() && n <= std::min(R.extent(1), R.extent(2)) && R(n, n) > 0.0f) {
+        const float s = m * std::sqrt(R(n, n));
+        return std::isfinite(s) ? s : 0.0f;
+    }
+    if (!st.Dyn.SVALX.allocated() || n >= st.Dyn.SVALX.extent(1)) return 0.0f;
+    return m * st.Dyn.SVALX(n);
 }
 
-float U_Equivalent_Sigma(const TSML_Crystal_Metrics::Cell_Type& cell, const TSML_Crystal_Metrics::Tensor6& su) {
-    // U_Equivalent is linear in the U_ij: its weights from the tensors with a single unit term.
-    float s = 0.0f;
+float U_Equivalent_Sigma(const Engine_State& st, int a, const TSML_Crystal_Metrics::Cell_Type& cell) {
+    // The weight of each beta in U_eq, from the tensor of that beta alone.
+    std::array<double, 6> w{}, m{};
+    std::array<int, 6> k{};
     for (std::size_t i = 0; i < 6; ++i) {
         TSML_Crystal_Metrics::Tensor6 e{};
         e[i] = 1.0f;
-        s += std::fabs(TSML_Crystal_Metrics::U_Equivalent(cell, e)) * std::fabs(su[i]);
+        w[i] = TSML_Crystal_Metrics::U_Equivalent(cell, TSML_Crystal_Metrics::Beta_to_Uij(e, cell));
+        const int c = Atom::Beta_First + int(i);
+        k[i] = st.At.Atom_Code(a, c);
+        m[i] = k[i] > 0 ? Item_Multiplier(st.At.Atom_Mult(a, c), k[i], st.Ctl.Codes_Split) : 0.0;
     }
-    return s;
+    const auto& R = st.Dyn.RJAC;
+    const int lim = R.allocated() ? std::min(R.extent(1), R.extent(2)) : 0;
+    bool covariance = lim > 0;
+    for (std::size_t i = 0; i < 6; ++i)
+        if (k[i] > 0 && (k[i] > lim || !(R(k[i], k[i]) > 0.0f))) covariance = false;
+    double v = 0.0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (k[i] <= 0) continue;
+        if (!covariance) {
+            const double s = w[i] * Atom_Parameter_Sigma(st, a, Atom::Beta_First + int(i));
+            v += s * s;
+            continue;
+        }
+        for (std::size_t j = 0; j < 6; ++j)
+            if (k[j] > 0) v += w[i] * m[i] * w[j] * m[j] * double(R(std::min(k[i], k[j]), std::max(k[i], k[j])));
+    }
+    const double s = std::sqrt(std::max(0.0, v));
+    return std::isfinite(s) ? float(s) : 0.0f;
 }
 
 double D_Spacing_Of_Tof(const Engine_State& st, int n, double tof) {

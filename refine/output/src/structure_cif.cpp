@@ -446,7 +446,7 @@ void Block::atom_sites(Text_Buffer& o) {
                 const auto& cell = st.Ph.Phase_Metrics(k);
                 o.put(' ');
                 vs(o, TSML_Crystal_Metrics::U_Equivalent(cell, TSML_Crystal_Metrics::Beta_to_Uij(b, cell)),
-                   U_Equivalent_Sigma(cell, TSML_Crystal_Metrics::Beta_to_Uij(sb, cell)));
+                   U_Equivalent_Sigma(st, j, cell));
             } else {
                 o.put(" ?");
             }

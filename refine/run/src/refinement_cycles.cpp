@@ -84,9 +84,13 @@ bool worse_than_background(Engine_State& st, int c) {
     return true;
 }
 
-float global_chi2(Engine_State& st, int cycle, int marker, int npar, bool& warned) {
+// The agreement sums of every powder pattern (Calc_Scor) and their weighted total; a pattern with fewer
+// points with reflections than refined parameters is said once. Returns the weighted sum of squares
+// of each pattern over its points with reflections less its share of the parameters, summed: the
+// scale the convergence test without a shift criterion has always been judged on (0.001 of it).
+float powder_agreement(Engine_State& st, int cycle, int marker, int npar, bool& warned) {
     const int npat = std::max(1, st.Ctl.Num_Patterns);
-    float chi2 = 0.0f;
+    float per_bragg = 0.0f;
     st.Rec.WSS_Total = 0.0f;
     for (int p = 1; p <= st.Ctl.Num_Patterns; ++p) {
         if (!powder_pattern(st, p)) continue;
@@ -104,9 +108,9 @@ float global_chi2(Engine_State& st, int cycle, int marker, int npar, bool& warne
             warned = true;
             div = 1;
         }
-        chi2 += w / float(div);
+        per_bragg += w / float(div);
     }
-    return chi2;
+    return per_bragg;
 }
 
 // Every fitted point of every powder pattern with its pattern's weight (a pattern of weight 0 adds
@@ -190,7 +194,8 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
     for (int p = 1; p <= npat; ++p)
         if (P.Patt_Flag(p) != 0) Set_Cycle_Background_Flags(st, p);
     for (int k = 1; k <= npar; ++k) st.Rec.Prev_Shift(k) = 0.0f;
-    float chi2_ref = 1.0e38f, chi2_first = 1.0e38f;
+    float chi2_ref = 1.0e38f, chi2_first = 1.0e38f, stop_ref = 1.0e38f;
+    Fit_Sum integrated; // the integrated and Laue data's part of the last cycle's fit
     int marker = 0, last_cycle = 0;
     bool neg_width = false, div_warned = false;
     std::vector<Window_Watch> windows(std::size_t(std::max(npat, 0)) + 1);
@@ -291,15 +296,20 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
 
         // Agreement of the cycle.
         if (npar > 0) screen(st, " Solving L.S. equations...");
-        float chi2 = global_chi2(st, c, marker, npar, div_warned);
+        // The global chi-square is the one the su are scaled by: the weighted sum of squares over every
+        // fitted point and observation over their count less the parameters.
+        float stop_measure = powder_agreement(st, c, marker, npar, div_warned);
         Fit_Sum fit = powder_fit_sum(st);
+        const Fit_Sum powder = fit;
         for (int p = 1; p <= npat; ++p)
-            if (Integrated_Pattern(st, p)) chi2 += Integrated_Cycle_Chi2(st, p, c, C.ISHOR == 0, &fit);
+            if (Integrated_Pattern(st, p)) stop_measure += Integrated_Cycle_Chi2(st, p, c, C.ISHOR == 0, &fit);
         for (int p = 1; p <= npat; ++p)
-            if (Laue_Pattern(st, p)) chi2 += Laue_Cycle_Chi2(st, p, c, &fit);
+            if (Laue_Pattern(st, p)) stop_measure += Laue_Cycle_Chi2(st, p, c, &fit);
+        integrated = {fit.wss - powder.wss, fit.observations - powder.observations, fit.weights - powder.weights};
         st.Rec.Chi2_Fit = float(Tessera::Fit_Reduced_Chi2(fit.wss, fit.observations, npar, fit.weights));
         st.Rec.Fit_Mean_Weight =
             fit.observations > 0 && fit.weights > 0.0 ? float(fit.weights / double(fit.observations)) : 0.0f;
+        const float chi2 = st.Rec.Chi2_Fit;
         if (!std::isfinite(chi2))
             Stop_Warning_Message(st.Msg, " => Non-finite chi2 at cycle " + I(c, 4) + ": check the data and the model", 1);
         st.Rec.Chi2_Global = chi2;
@@ -353,7 +363,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         // Convergence.
         bool converged = false;
         if (!C.DIV_CHECK) {
-            if (std::fabs(chi2_ref - chi2) > 0.001f) chi2_ref = chi2;
+            if (std::fabs(stop_ref - stop_measure) > 0.001f) stop_ref = stop_measure;
             else converged = true;
         } else {
             if (C.IDUM == 2) {
@@ -406,7 +416,13 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         for (int k = 1; k <= npar; ++k) D.VX(k) = 0.0f;
         C.Cycle_Now = C.NCY;
         if (C.ICRYG == 0) {
-            const float chi2f = global_chi2(st, c, marker, npar, div_warned);
+            // The powder sums at the final values, the integrated data's of the last cycle.
+            powder_agreement(st, c, marker, npar, div_warned);
+            Fit_Sum f = powder_fit_sum(st);
+            f.wss += integrated.wss;
+            f.observations += integrated.observations;
+            f.weights += integrated.weights;
+            const float chi2f = float(Tessera::Fit_Reduced_Chi2(f.wss, f.observations, npar, f.weights));
             if (!std::isfinite(chi2f))
                 Stop_Warning_Message(st.Msg, " => Non-finite chi2 at cycle " + I(c, 4) + ": check the data and the model", 1);
             st.Rec.Chi2_Global = chi2f;

@@ -40,5 +40,9 @@ struct Split_Codeword_Result {
 Split_Codeword_Result Split_Codeword(float codeword);
 // The reverse: s(m) * (10 n + |m|), s(m) = -1 for m < 0 (so -0 comes back as +).
 float Join_Codeword(int number, float mult);
+// The multiplier, with its sign, of an item refined as parameter number (0 when number is not
+// positive), whether the item's mult field holds the multiplier (codes split) or the joined codeword.
+// A codeword that gives no multiplier (10 n exactly, or one that does not hold number) counts as 1.
+float Item_Multiplier(float mult, int number, bool codes_split);
 
 } // namespace refine

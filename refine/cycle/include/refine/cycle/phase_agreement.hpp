@@ -44,6 +44,10 @@ using Cell_Param_Covariance = std::array<std::array<double, 6>, 6>;
 void Cell_Covariance(const Engine_State& st, int n, Cell_Cov_Matrix& cov, std::array<float, 6>& cell, int ph,
                      float* volume_sigma = nullptr, Cell_Param_Covariance* cell_covariance = nullptr);
 
+// d(a, b, c, alpha, beta, gamma) / d(A..F) at the coefficients coef: [cell item][coefficient], lengths in
+// angstrom and angles in degrees; zero when the coefficients make no cell.
+std::array<std::array<double, 6>, 6> Cell_Jacobian(const std::array<float, 6>& coef);
+
 // coef holds A..F on entry and a, b, c, alpha, beta, gamma on return; cov holds the covariances of A..F
 // on entry and the standard deviations on its diagonal on return; every variance is scaled by scale.
 // *volume_sigma and *cell_covariance, when given, get the volume's standard deviation and the cell's

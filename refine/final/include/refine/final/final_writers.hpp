@@ -43,6 +43,16 @@ struct Mode_Structure_Input {
 // Listed on units 7 and 8; files <base>_mode_<k>.prx or <base>_Irrep_<label>.prx as the flags ask.
 void Write_Single_Mode_Structures(Engine_State& st, int ph, int offset, const Mode_Structure_Input& in);
 void Write_Domain_Structure_Files(Engine_State& st, int ph);
+// The covariance of the refined parameters in the units they are listed in (n x n, row by row): a cell
+// parameter, refined as a metric coefficient, is listed as the cell length or angle (angstrom, degrees)
+// it moves, through the Jacobian of the cell by the coefficients and their multipliers; the last
+// shifts likewise, to first order.
+struct Listed_Covariance_Type {
+    int n = 0;
+    std::vector<double> cov, shift;
+    double at(int i, int j) const { return cov[std::size_t(i - 1) * std::size_t(n) + std::size_t(j - 1)]; }
+};
+Listed_Covariance_Type Listed_Covariance(const Engine_State& st);
 // Listings on unit 7: the inverse matrix with the shifts, the correlations, the symbolic names with
 // their final values (annealing: the annealing form).
 void Write_Inverse_Matrix_Listing(Engine_State& st);

@@ -53,9 +53,10 @@ std::vector<float> True_Occupancies(const Engine_State& st, int ph, int offset, 
 // it is fixed.
 float Atom_Parameter_Sigma(const Engine_State& st, int a, int c);
 
-// The su written beside U_Equivalent(cell, U): the su of the U_ij (CIF axes) taken through the same
-// weights, each in its size (the su of the diagonal mean on orthogonal axes).
-float U_Equivalent_Sigma(const TSML_Crystal_Metrics::Cell_Type& cell, const TSML_Crystal_Metrics::Tensor6& su);
+// The su written beside U_Equivalent(cell, U) of atom a: first-order propagation from the covariance of
+// its refined betas (U_eq is linear in them), each through its item's multiplier; the betas' own su as
+// independent when the run inverted no matrix.
+float U_Equivalent_Sigma(const Engine_State& st, int a, const TSML_Crystal_Metrics::Cell_Type& cell);
 
 // The d-spacing at time of flight tof of pattern n: the root of Dtt1 d + Dtt2 d^2 + Zero = tof (the
 // instrument file's zero with the pattern's), where the reflections of that d-spacing lie.
