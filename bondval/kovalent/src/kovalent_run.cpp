@@ -21,6 +21,7 @@
 #include "kovalent/distortion.hpp"
 #include "kovalent/grid_file.hpp"
 #include "kovalent/percolation.hpp"
+#include "kovalent/symmetry_ties.hpp"
 #include "kovalent/vesta_file.hpp"
 #include "math/fortran_format.hpp"
 #include "math/regular_file.hpp"
@@ -103,6 +104,12 @@ bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Met
                               const std::string& code, std::ofstream& lst, std::ostream& screen) {
     constexpr int listing_unit = 71, restraints_unit = 72;
     TSML_Geometry::Restraints_Options opt;
+    // The file's su taken with the symmetry's ties: x = y of a site and a = b of the lattice move as one.
+    const Symmetry_Ties ties = Tied_Covariances(cell, group, atoms);
+    opt.cell_covariance = ties.cell;
+    opt.coordinate_covariance = [&ties](int a, int i, int b, int j) {
+        return a == b && a >= 0 && std::size_t(a) < ties.atoms.size() ? ties.atoms[std::size_t(a)][i][j] : 0.0;
+    };
     const bool listing = in.Restraints_Out || in.Distance_Out;
     const std::string scratch = code + "_kov_dist.tmp";
     if (listing && Tessera::open_unit(listing_unit, scratch, Tessera::Unit_Action::Write) == 0)
