@@ -18,6 +18,7 @@
 #include "bondvalence/bvs_map.hpp"
 #include "bondvalence/soft_bv_parameters.hpp"
 #include "cell/cell_listing.hpp"
+#include "kovalent/cif_charges.hpp"
 #include "kovalent/distortion.hpp"
 #include "kovalent/grid_file.hpp"
 #include "kovalent/percolation.hpp"
@@ -405,6 +406,25 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
             return error_end(screen, nullptr);
         }
     }
+    // A CIF's charges (type symbols Mg2+ or Mg+2, an _atom_type loop's oxidation numbers), which the
+    // structure reader leaves out; some atoms with a charge and others without is a file to mend.
+    const char* const charge_ways =
+        "give every site's charge by its type symbol (_atom_site_type_symbol Mg2+, O2-) or by the oxidation "
+        "numbers of an _atom_type loop (_atom_type_symbol, _atom_type_oxidation_number); or give the species "
+        "(Mg+2, O-2) in the TSL file written from it (TSL_file.tsl, renamed <code>.tsl)";
+    if (cif) {
+        const Cif_Charges q = Set_Cif_Charges(lines.Lines, atoms);
+        if (!q.error.empty()) {
+            screen << " => ERROR in " << code << ".cif: " << q.error << '\n';
+            return error_end(screen, nullptr);
+        }
+        if (q.given > 0 && !q.missing.empty()) {
+            std::string names;
+            for (const auto& m : q.missing) names += (names.empty() ? "" : ", ") + m;
+            screen << " => ERROR in " << code << ".cif: no ionic charge for " << names << ": " << charge_ways << '\n';
+            return error_end(screen, nullptr);
+        }
+    }
     std::ofstream lst(code + ".bvs", std::ios::trunc);
     if (!lst) {
         screen << " => Error opening the file: " << code << ".bvs" << '\n';
@@ -539,6 +559,10 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         }
     } else {
         lst << "\n => Bond-Valence calculations imposible: ionic charges must be provided!\n";
+        if (cif) {
+            const std::string how = std::string("    No charge in ") + code + ".cif: " + charge_ways;
+            write_both(lst, screen, how);
+        }
     }
     // A summary or map that could not be written, or a map that was not computed, fails the run.
     if (BV::Err_Bond_Valence.Err_Flag) {
