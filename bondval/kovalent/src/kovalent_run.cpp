@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,8 @@
 #include "structfiles/tsl_writers.hpp"
 #include "symmetry/spacegroup_listing.hpp"
 #include "math/suite_version.hpp"
+
+#include <unistd.h>
 
 namespace kovalent {
 
@@ -99,7 +102,8 @@ int bond_valence_stop(std::string_view prefix, std::ostream& screen, std::ofstre
 }
 
 // The distance step goes through the geometry module's units; its lines are collected in a scratch
-// file and appended to the listing.
+// file and appended to the listing. The scratch file is a temporary of its own (mkstemp), registered for a
+// stop: a file of the user's is never written over, and no stop leaves it behind.
 bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Metrics::Cell_Type& cell,
                               const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms,
                               const std::string& code, std::ofstream& lst, std::ostream& screen) {
@@ -112,9 +116,25 @@ bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Met
         return a == b && a >= 0 && std::size_t(a) < ties.atoms.size() ? ties.atoms[std::size_t(a)][i][j] : 0.0;
     };
     const bool listing = in.Restraints_Out || in.Distance_Out;
-    const std::string scratch = code + "_kov_dist.tmp";
-    if (listing && Tessera::open_unit(listing_unit, scratch, Tessera::Unit_Action::Write) == 0)
-        opt.listing_unit = listing_unit;
+    std::string scratch, target;
+    int slot = -1;
+    if (listing) {
+        int err = 0;
+        const int fd = Tessera::open_temporary_beside(code + "_kov_dist", scratch, target, slot, err);
+        if (fd >= 0) {
+            ::close(fd);
+            if (Tessera::open_unit(listing_unit, scratch, Tessera::Unit_Action::Stream) == 0)
+                opt.listing_unit = listing_unit;
+        } else {
+            scratch = code + "_kov_dist (" + std::string(std::strerror(err)) + ")";
+        }
+    }
+    auto remove_scratch = [&] {
+        if (scratch.empty() || slot < 0) return;
+        ::unlink(scratch.c_str());
+        Tessera::forget_temporary(slot);
+        slot = -1;
+    };
     if (in.Restraints_Out) {
         opt.restraints_unit = restraints_unit;
         opt.rdmax = in.Rdmax;
@@ -130,7 +150,10 @@ bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Met
         screen << '\n' << m << '\n';
         return false;
     };
-    if (listing && !opt.listing_unit) return fail(" => ERROR: Error opening the file: " + scratch);
+    if (listing && !opt.listing_unit) {
+        remove_scratch();
+        return fail(" => ERROR: Error opening the file: " + scratch);
+    }
     Tessera::clear_write_failures();
     TSML_Geometry::Write_Distances_Restraints(in.Dmax, in.Dangl, cell, group, atoms, opt);
     // A file cut short (a full disk, a device in its place) fails the run by its name; the scratch
@@ -143,8 +166,7 @@ bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Met
             std::ifstream t(scratch);
             lst << t.rdbuf();
         }
-        std::error_code ec;
-        std::filesystem::remove(scratch, ec);
+        remove_scratch();
     }
     // A restraints file that cannot be created ends the run too.
     if (TSML_Geometry::Err_Geometry.Err_Flag) return fail(TSML_Geometry::Err_Geometry.Err_Text.str());
