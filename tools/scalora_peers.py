@@ -112,6 +112,23 @@ def main(folder):
             f.write(f"{n:6d}{h[0] + 0.001:10.4f}{h[1]:10.4f}{h[2] - 0.002:10.4f}{i:10.2f}{s:10.2f}"
                     f"{0:8.2f}{10:8.2f}{20:8.2f}{30:8.2f}\n")
     print(len(rows), "rows", P, "groups", "R-int", 100 * D / U)
+    # The same measurements on small scales (normalised or absolute intensities), free format with every
+    # digit, and cctbx's merge of the scaled values: the merged file must keep their digits.
+    for tag, sc in (("3e-6", 3e-6), ("4e-8", 4e-8)):
+        scaled = [(h, i * sc, s * sc) for h, i, s in present]
+        ms = miller.array(miller.set(cs, flex.miller_index([r[0] for r in scaled]), anomalous_flag=False),
+                          data=flex.double([r[1] for r in scaled]), sigmas=flex.double([r[2] for r in scaled]))
+        mm = ms.merge_equivalents(use_internal_variance=True).array()
+        with open(f"{folder}/p21c_scaled_{tag}.hkl", "w") as f:
+            for h, i, s in rows:
+                f.write(f"{h[0]} {h[1]} {h[2]} {i * sc:.6e} {s * sc:.6e}\n")
+        with open(f"{folder}/p21c_scaled_{tag}_expected.txt", "w") as f:
+            f.write(f"# tools/scalora_peers.py: cctbx merge_equivalents of p21c_code1's rows x {tag}: mean sigma orbit;"
+                    f" first line the mean of the merged means\n{float(flex.mean(mm.data())):.9e}\n")
+            for orbit, members in groups:
+                k = list(mm.indices()).index(miller.set(cs, flex.miller_index([members[0][0]]), False)
+                                             .map_to_asu().indices()[0])
+                f.write(f"{mm.data()[k]:.9e} {mm.sigmas()[k]:.9e} " + " ".join(f"{a} {b} {c}" for a, b, c in orbit) + "\n")
 
 
 if __name__ == "__main__":

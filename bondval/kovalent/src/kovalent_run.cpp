@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -18,9 +19,11 @@
 #include "bondvalence/bvs_map.hpp"
 #include "bondvalence/soft_bv_parameters.hpp"
 #include "cell/cell_listing.hpp"
+#include "kovalent/cif_charges.hpp"
 #include "kovalent/distortion.hpp"
 #include "kovalent/grid_file.hpp"
 #include "kovalent/percolation.hpp"
+#include "kovalent/symmetry_ties.hpp"
 #include "kovalent/vesta_file.hpp"
 #include "math/fortran_format.hpp"
 #include "math/regular_file.hpp"
@@ -35,6 +38,8 @@
 #include "structfiles/tsl_writers.hpp"
 #include "symmetry/spacegroup_listing.hpp"
 #include "math/suite_version.hpp"
+
+#include <unistd.h>
 
 namespace kovalent {
 
@@ -97,16 +102,39 @@ int bond_valence_stop(std::string_view prefix, std::ostream& screen, std::ofstre
 }
 
 // The distance step goes through the geometry module's units; its lines are collected in a scratch
-// file and appended to the listing.
+// file and appended to the listing. The scratch file is a temporary of its own (mkstemp), registered for a
+// stop: a file of the user's is never written over, and no stop leaves it behind.
 bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Metrics::Cell_Type& cell,
                               const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms,
                               const std::string& code, std::ofstream& lst, std::ostream& screen) {
     constexpr int listing_unit = 71, restraints_unit = 72;
     TSML_Geometry::Restraints_Options opt;
+    // The file's su taken with the symmetry's ties: x = y of a site and a = b of the lattice move as one.
+    const Symmetry_Ties ties = Tied_Covariances(cell, group, atoms);
+    opt.cell_covariance = ties.cell;
+    opt.coordinate_covariance = [&ties](int a, int i, int b, int j) {
+        return a == b && a >= 0 && std::size_t(a) < ties.atoms.size() ? ties.atoms[std::size_t(a)][i][j] : 0.0;
+    };
     const bool listing = in.Restraints_Out || in.Distance_Out;
-    const std::string scratch = code + "_kov_dist.tmp";
-    if (listing && Tessera::open_unit(listing_unit, scratch, Tessera::Unit_Action::Write) == 0)
-        opt.listing_unit = listing_unit;
+    std::string scratch, target;
+    int slot = -1;
+    if (listing) {
+        int err = 0;
+        const int fd = Tessera::open_temporary_beside(code + "_kov_dist", scratch, target, slot, err);
+        if (fd >= 0) {
+            ::close(fd);
+            if (Tessera::open_unit(listing_unit, scratch, Tessera::Unit_Action::Stream) == 0)
+                opt.listing_unit = listing_unit;
+        } else {
+            scratch = code + "_kov_dist (" + std::string(std::strerror(err)) + ")";
+        }
+    }
+    auto remove_scratch = [&] {
+        if (scratch.empty() || slot < 0) return;
+        ::unlink(scratch.c_str());
+        Tessera::forget_temporary(slot);
+        slot = -1;
+    };
     if (in.Restraints_Out) {
         opt.restraints_unit = restraints_unit;
         opt.rdmax = in.Rdmax;
@@ -122,7 +150,10 @@ bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Met
         screen << '\n' << m << '\n';
         return false;
     };
-    if (listing && !opt.listing_unit) return fail(" => ERROR: Error opening the file: " + scratch);
+    if (listing && !opt.listing_unit) {
+        remove_scratch();
+        return fail(" => ERROR: Error opening the file: " + scratch);
+    }
     Tessera::clear_write_failures();
     TSML_Geometry::Write_Distances_Restraints(in.Dmax, in.Dangl, cell, group, atoms, opt);
     // A file cut short (a full disk, a device in its place) fails the run by its name; the scratch
@@ -135,8 +166,7 @@ bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Met
             std::ifstream t(scratch);
             lst << t.rdbuf();
         }
-        std::error_code ec;
-        std::filesystem::remove(scratch, ec);
+        remove_scratch();
     }
     // A restraints file that cannot be created ends the run too.
     if (TSML_Geometry::Err_Geometry.Err_Flag) return fail(TSML_Geometry::Err_Geometry.Err_Text.str());
@@ -398,6 +428,25 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
             return error_end(screen, nullptr);
         }
     }
+    // A CIF's charges (type symbols Mg2+ or Mg+2, an _atom_type loop's oxidation numbers), which the
+    // structure reader leaves out; some atoms with a charge and others without is a file to mend.
+    const char* const charge_ways =
+        "give every site's charge by its type symbol (_atom_site_type_symbol Mg2+, O2-) or by the oxidation "
+        "numbers of an _atom_type loop (_atom_type_symbol, _atom_type_oxidation_number); or give the species "
+        "(Mg+2, O-2) in the TSL file written from it (TSL_file.tsl, renamed <code>.tsl)";
+    if (cif) {
+        const Cif_Charges q = Set_Cif_Charges(lines.Lines, atoms);
+        if (!q.error.empty()) {
+            screen << " => ERROR in " << code << ".cif: " << q.error << '\n';
+            return error_end(screen, nullptr);
+        }
+        if (q.given > 0 && !q.missing.empty()) {
+            std::string names;
+            for (const auto& m : q.missing) names += (names.empty() ? "" : ", ") + m;
+            screen << " => ERROR in " << code << ".cif: no ionic charge for " << names << ": " << charge_ways << '\n';
+            return error_end(screen, nullptr);
+        }
+    }
     std::ofstream lst(code + ".bvs", std::ios::trunc);
     if (!lst) {
         screen << " => Error opening the file: " << code << ".bvs" << '\n';
@@ -532,6 +581,10 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         }
     } else {
         lst << "\n => Bond-Valence calculations imposible: ionic charges must be provided!\n";
+        if (cif) {
+            const std::string how = std::string("    No charge in ") + code + ".cif: " + charge_ways;
+            write_both(lst, screen, how);
+        }
     }
     // A summary or map that could not be written, or a map that was not computed, fails the run.
     if (BV::Err_Bond_Valence.Err_Flag) {

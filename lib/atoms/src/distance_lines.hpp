@@ -32,6 +32,14 @@ inline std::string value_sigma(float v, float s) {
     return Tessera::fixed(t, 20);
 }
 
+// The same in a field of at least width columns that a longer text widens, never cuts ("109.4712(20)").
+inline std::string value_sigma(float v, float s, std::size_t width) {
+    std::string t = value_sigma(v, s);
+    t.erase(t.find_last_not_of(' ') + 1);
+    if (t.size() < width) t.resize(width, ' ');
+    return t;
+}
+
 // The translation as a fraction triplet in 40 columns.
 inline std::string translation_text(const Vec3& t) {
     std::string s(40, ' ');

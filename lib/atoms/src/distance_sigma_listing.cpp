@@ -16,7 +16,6 @@
 #include "math/fortran_format.hpp"
 #include "math/fraction_texts.hpp"
 #include "math/number_scanning.hpp"
-#include "math/trigonometry.hpp"
 #include "math/units.hpp"
 #include "symmetry/sym_oper.hpp"
 
@@ -79,7 +78,9 @@ class Propagation {
             }
             for (int i = 0; i < 3; ++i) gx[m][i] += r[i];
         }
-        double v = 0.0;
+        // size: the sum of the terms' magnitudes. A value the symmetry fixes leaves only the rounding of
+        // its cancelling terms, which is no uncertainty.
+        double v = 0.0, size = 0.0;
         for (int a = 0; a < n; ++a)
             for (int b = 0; b < n; ++b)
                 for (int i = 0; i < 3; ++i)
@@ -89,6 +90,7 @@ class Propagation {
                         if (o_.coordinate_covariance) c = o_.coordinate_covariance(atom[a], i, atom[b], j);
                         else if (a == b && i == j) c = std::pow(double(atoms_.Atoms[atom[a]].X_Sigma[i]), 2);
                         v += gx[a][i] * c * gx[b][j];
+                        size += std::fabs(gx[a][i] * c * gx[b][j]);
                     }
         for (int k = 0; k < 6; ++k)
             for (int l = 0; l < 6; ++l) {
@@ -96,8 +98,10 @@ class Propagation {
                 if (o_.cell_covariance) c = (*o_.cell_covariance)[k][l];
                 else if (k == l) c = std::pow(double(k < 3 ? cell_.Lengths_Sigma[k] : cell_.Angles_Sigma[k - 3]), 2);
                 v += g.cell[k] * c * g.cell[l];
+                size += std::fabs(g.cell[k] * c * g.cell[l]);
             }
-        return float(std::sqrt(std::max(0.0, v)));
+        if (v <= 1.0e-9 * size) return 0.0f;
+        return float(std::sqrt(v));
     }
 
   private:
@@ -156,7 +160,7 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
             if (listing) {
                 Fixed_Line line;
                 line.add(" ").add(fmt_I(i + 1, 4)).add(fmt_I(k + 1, 4)).add(fmt_I(j + 1, 4));
-                line.add("  (").add(mi).add(")-(").add(Display_Name(ak.Label.str())).add("):").add(fixed(value_sigma(d, sd), 12));
+                line.add("  (").add(mi).add(")-(").add(Display_Name(ak.Label.str())).add("):").add(value_sigma(d, sd, 12));
                 line.add(coords(z, 8, 4)).add("  ").add(translation_text(tn));
                 line.at(85, group.Op_Texts[j].trimmed());
                 put(lu, line.str());
@@ -203,19 +207,24 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
                 t.m_i = mi;
                 t.m_1 = Display_Name(atoms.Atoms[t.atom_p].Label.str());
                 t.m_2 = Display_Name(atoms.Atoms[t.atom_q].Label.str());
-                t.a1 = TSML_Maths::Acos_Deg(((r1 / r2 + r2 / r1) - (r3 * r3 / r1) / r2) * 0.5f);
-                t.a2 = TSML_Maths::Acos_Deg(((r3 / r2 + r2 / r3) - (r1 * r1 / r3) / r2) * 0.5f);
-                t.a3 = 180.0f - t.a1 - t.a2;
-                t.s1 = prop.sigma(Angle_Gradient(cell, deriv, ep.z, xo, eq.z), {sp, so_, sq});
-                t.s2 = prop.sigma(Angle_Gradient(cell, deriv, xo, eq.z, ep.z), {so_, sq, sp});
-                t.s3 = prop.sigma(Angle_Gradient(cell, deriv, xo, ep.z, eq.z), {so_, sp, sq});
+                // The angles from the double-precision vectors: from the float distances a straight angle
+                // came out 179.972.
+                const Geometry_Gradient g_1 = Angle_Gradient(cell, deriv, ep.z, xo, eq.z);
+                const Geometry_Gradient g_2 = Angle_Gradient(cell, deriv, xo, eq.z, ep.z);
+                const Geometry_Gradient g_3 = Angle_Gradient(cell, deriv, xo, ep.z, eq.z);
+                t.a1 = float(g_1.value);
+                t.a2 = float(g_2.value);
+                t.a3 = float(g_3.value);
+                t.s1 = prop.sigma(g_1, {sp, so_, sq});
+                t.s2 = prop.sigma(g_2, {so_, sq, sp});
+                t.s3 = prop.sigma(g_3, {so_, sp, sq});
                 if (listing) {
                     put(lu, "");
                     put(lu, "     Atm-1   Atm-2   Atm-3           " + fixed(" d12 =" + value_sigma(r1, s1), 21) +
                                 fixed("  d23 =" + value_sigma(r2, s2), 21) + fixed("   d13 =" + value_sigma(r3, s3), 21));
-                    put(lu, "    (" + t.m_1 + ")-(" + mi + ")-(" + t.m_2 + "):" + fixed(value_sigma(t.a1, t.s1), 12));
-                    put(lu, "    (" + mi + ")-(" + t.m_2 + ")-(" + t.m_1 + "):" + fixed(value_sigma(t.a2, t.s2), 12));
-                    put(lu, "    (" + mi + ")-(" + t.m_1 + ")-(" + t.m_2 + "):" + fixed(value_sigma(t.a3, t.s3), 12));
+                    put(lu, "    (" + t.m_1 + ")-(" + mi + ")-(" + t.m_2 + "):" + value_sigma(t.a1, t.s1, 12));
+                    put(lu, "    (" + mi + ")-(" + t.m_2 + ")-(" + t.m_1 + "):" + value_sigma(t.a2, t.s2, 12));
+                    put(lu, "    (" + mi + ")-(" + t.m_1 + ")-(" + t.m_2 + "):" + value_sigma(t.a3, t.s3, 12));
                     put(lu, "         (" + t.m_1 + ") :" + coords(entries[p].z, 9, 5) + "  (" + t.m_2 + ") :" +
                                 coords(entries[q].z, 9, 5));
                 }

@@ -410,6 +410,12 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         return false;
     };
     const std::string beyond_sphere = "a reflection outside the limiting sphere (sin theta/lambda above 1/lambda)";
+    // A sigma below 0 is no measurement (a sigma of 0 is one not given, taken from the counts).
+    auto negative_sigma = [](float sig) {
+        std::ostringstream t;
+        t << "a negative sigma (" << sig << ")";
+        return t.str();
+    };
     std::string_view last_read; // the last line of the reflection file looked at, for the count check
     auto has_tab = [&](std::size_t k) { return lines[k].find('\t') != std::string_view::npos; };
     const float tol = opt.tolerance;
@@ -447,7 +453,8 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         }
         // Weak and negative intensities are kept as measured: lifting them would bias every mean upwards.
         if (code == 0 || code == 1 || code == 7) {
-            if (sig < 1.0e-5f) sig = std::sqrt(std::max(std::fabs(inten), 1.0e-4f));
+            // a sigma not given (0); any positive one is a measurement, however small its scale
+            if (sig <= 0.0f) sig = std::sqrt(std::max(std::fabs(inten), 1.0e-4f));
         } else {
             if (code == 8 && inten <= 0.0f) inten = 0.001f;  // a flipping ratio is positive
             if (sig <= 0.0f) sig = 0.004f;
@@ -586,6 +593,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 return bad_line(k, "the line ends before its sigma field (cut short)");
             if (!all_finite({inten, sig, lam, tt, ab, tb})) return bad_line(k, "a number that is not finite or not below 1.0E7");
             if (ih == 0 && ik == 0 && il == 0 && iv == 0) break;
+            if (sig < 0.0f) return bad_line(k, negative_sigma(sig));
             Vec3 h{float(ih), float(ik), float(il)};
             if (opt.k_given && iv > 0) {
                 if (iv > static_cast<int>(opt.file_kvecs.size())) {
@@ -601,7 +609,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             pass = {float(cod), lam, tt, ab, tb};
             // Code 7 stores its indices as computed: no rounding, no removal.
             const float s = TSML_Hkl_Tools::Vec_Sin_Theta_Lambda(h, opt.cell);
-            if (sig < 1.0e-5f) sig = std::sqrt(std::max(std::fabs(inten), 1.0e-4f));
+            if (sig <= 0.0f) sig = std::sqrt(std::max(std::fabs(inten), 1.0e-4f));
             t.numor.push_back(0);
             t.h.push_back(h);
             t.intensity.push_back(inten);
@@ -627,6 +635,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             if (st.iostat < 0) break;
             if (!st.ok()) return bad_line(k, field_reason(st));
             if (!all_finite({h[0], h[1], h[2], inten, sig})) return bad_line(k, "a number that is not finite or not below 1.0E7");
+            if (sig < 0.0f) return bad_line(k, negative_sigma(sig));
             if (!keep(0, h, inten, sig, {})) return bad_line(k, beyond_sphere);
             k += used;
         }
@@ -677,6 +686,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &inten, &sig, &a[1], &a[2], &a[3]});
                 if (refused()) return refusal();
                 if (!st.ok()) break;
+                if (sig < 0.0f) return bad_line(k, negative_sigma(sig));
                 if (!keep(numor, h, inten, sig, a)) return bad_line(k, beyond_sphere);
                 if (++k >= lines.size()) break; // the second line of the pair
                 continue;
@@ -704,6 +714,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 if (!st.ok()) break;
                 if (cut_short(6)) return bad_line(k, cut_reason);
             }
+            if (sig < 0.0f) return bad_line(k, negative_sigma(sig));
             if (!keep(numor, h, inten, sig, a)) return bad_line(k, beyond_sphere);
         }
     }
@@ -913,7 +924,7 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
 
 int Write_Domain_Averaged(const TSML_Kvectors::Group_K_Type& gk, const Reflection_Table& t,
                           const std::vector<Equivalence_Group>& groups, std::ostream& out, std::ostream& screen,
-                          const std::string& layout7) {
+                          const std::string& layout7, const std::string& field) {
     const bool minus = gk.Minus_K_Equivalent;
     const int nd = minus ? gk.Star_Count : gk.Star_Count / 2;
     const auto& k1 = gk.arm(1);
@@ -957,7 +968,7 @@ int Write_Domain_Averaged(const TSML_Kvectors::Group_K_Type& gk, const Reflectio
             ++written;
             continue;
         }
-        put(out, "(3i4,i5,2f14.4,i5,4f8.2,a,f8.2,i5,a)",
+        put(out, "(3i4,i5,2" + field + ",i5,4f8.2,a,f8.2,i5,a)",
             {ga.H[0], ga.H[1], ga.H[2], mapped(ga.kindex), static_cast<float>(M * nd / c), static_cast<float>(Q * nd / c),
              1, an[0], an[1], an[2], an[3], "     ", static_cast<float>(M > 0 ? 100.0 * E / M : 0.0), c,
              dubious_text(ga.dubious)});
@@ -967,9 +978,38 @@ int Write_Domain_Averaged(const TSML_Kvectors::Group_K_Type& gk, const Reflectio
     return written;
 }
 
+std::string Value_Field(double smallest_sigma, double largest, int width, int decimals) {
+    constexpr int max_decimals = 10;
+    int d = decimals;
+    if (smallest_sigma > 0.0 && std::isfinite(smallest_sigma))
+        d = std::clamp(3 - int(std::floor(std::log10(smallest_sigma))), decimals, std::max(decimals, max_decimals));
+    int whole = 1;
+    if (largest >= 1.0 && std::isfinite(largest)) whole = int(std::floor(std::log10(largest))) + 1;
+    const int w = std::max(width, whole + d + 3);
+    return "F" + std::to_string(w) + "." + std::to_string(d);
+}
+
+namespace {
+
+// The intensity field of a file of these groups, starting from the layout's (width, decimals); scale: the
+// largest factor a written value carries (the domains summed by domain averaging).
+std::string group_field(const std::vector<Equivalence_Group>& groups, int width, int decimals, double scale = 1.0) {
+    double small = 0.0, large = 0.0;
+    for (const auto& g : groups) {
+        if (g.sigma > 0.0f && (small == 0.0 || g.sigma < small)) small = g.sigma;
+        large = std::max({large, std::fabs(double(g.mean)), double(g.sigma)});
+    }
+    return Value_Field(small, large * scale, width, decimals);
+}
+
+} // namespace
+
 void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGroup_Type& group,
                     const TSML_Kvectors::Group_K_Type* gk, const Reflection_Table& t,
                     const std::vector<Equivalence_Group>& groups, std::ostream& out, std::ostream& screen) {
+    // The intensity and sigma columns with the digits the values need (F14.4 for counts).
+    const std::string F =
+        group_field(groups, 14, 4, gk != nullptr && opt.domain_averaging ? std::max(1, gk->Star_Count) : 1);
     std::string title = opt.title;
     if (title.size() > 132) title.resize(132);
     // Format code 7: the file's own header (copied while reading) and its layout with the text added.
@@ -1001,11 +1041,11 @@ void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGrou
     }
     if (gk != nullptr) {
         if (!sxd) {
-            out << "(3i4,i5,2F14.4,i5,4f8.2)\n";
+            out << "(3i4,i5,2" << F << ",i5,4f8.2)\n";
             put(out, "(f9.5,a)", {opt.wavelength, opt.format_code == 8 ? "   2   0" : "   0   0"});
         }
         if (opt.domain_averaging) {
-            Write_Domain_Averaged(*gk, t, groups, out, screen, sxd ? layout7 : std::string());
+            Write_Domain_Averaged(*gk, t, groups, out, screen, sxd ? layout7 : std::string(), F);
             return;
         }
         put(out, "(i6,a)", {gk->Star_Count, "  ! Number of Propagation vectors (star_k)"});
@@ -1019,7 +1059,7 @@ void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGrou
                 continue;
             }
             const auto& a = t.angles[static_cast<std::size_t>(g.first - 1)];
-            put(out, "(3i4,i5,2f14.4,i5,4f8.2,a)",
+            put(out, "(3i4,i5,2" + F + ",i5,4f8.2,a)",
                 {g.H[0], g.H[1], g.H[2], g.kindex, g.mean, g.sigma, 1, a[0], a[1], a[2], a[3], dubious_text(g.dubious)});
         }
         return;
@@ -1029,7 +1069,9 @@ void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGrou
         return;
     }
     if (opt.format_code == 8) {
-        out << "(3i4,2f10.6,i5,f8.5,3f8.2,a)\n";
+        std::string F8 = group_field(groups, 10, 6);
+        F8[0] = 'f';
+        out << "(3i4,2" << F8 << ",i5,f8.5,3f8.2,a)\n";
         out << "! Lambda   itypd    ipow    Polarp    Polarm  UB_mat  Ext  read_strf\n";
         put(out, "(f9.5,a)", {opt.wavelength, "    2       0      0.9400    0.9400    0      0       0"});
         for (const auto& g : groups) {
@@ -1038,18 +1080,18 @@ void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGrou
             TSML_Diffractometer::Normal_Beam_Zvec_Nu(opt.wavelength, a[3], a[1], a[2], z);
             const float z2 = z[0] * z[0] + z[1] * z[1] + z[2] * z[2];
             const float s2 = z2 > 0.0f ? 1.0f - z[2] * z[2] / z2 : 0.0f;
-            put(out, "(3i4,2f10.6,i5,f8.5,3f8.2,a)",
+            put(out, "(3i4,2" + F8 + ",i5,f8.5,3f8.2,a)",
                 {g.H[0], g.H[1], g.H[2], g.mean, g.sigma, 1, s2, 0.0f, 0.0f, 0.0f, dubious_text(g.dubious)});
         }
         return;
     }
-    out << "(3i4,2F14.4,i5,4f8.2)\n";
+    out << "(3i4,2" << F << ",i5,4f8.2)\n";
     put(out, "(f9.5,a)", {opt.wavelength, opt.twin ? "   0   1" : "   0   0"});
     if (opt.twin) return; // the twinned lines follow
     for (const auto& g : groups) {
         const auto ha = TSML_Hkl_Tools::Refl_To_Asu(g.H, group);
         const auto& a = t.angles[static_cast<std::size_t>(g.first - 1)];
-        put(out, "(3i4,2f14.4,i5,4f8.2,a)",
+        put(out, "(3i4,2" + F + ",i5,4f8.2,a)",
             {ha[0], ha[1], ha[2], g.mean, g.sigma, 1, a[0], a[1], a[2], a[3], dubious_text(g.dubious)});
     }
 }
@@ -1059,6 +1101,7 @@ Twin_Output Write_Twinned_Lines(const Twin_Law& tw, const TSML_Symmetry::SpaceGr
                                 std::ostream& out, std::ostream& rej, std::ostream& screen) {
     Twin_Output r;
     const int N = std::clamp(tw.ndom, 0, Max_Domains);
+    const std::string F = group_field(groups, 14, 4); // the header's, from the same groups
     for (const auto& g : groups) {
         const auto u = static_cast<std::size_t>(g.first - 1);
         std::array<std::array<float, 3>, Max_Domains> hn{};
@@ -1074,11 +1117,11 @@ Twin_Output Write_Twinned_Lines(const Twin_Law& tw, const TSML_Symmetry::SpaceGr
             for (int n = N; n > v; --n)
                 if (cn[static_cast<std::size_t>(n - 1)] == 1) {
                     const auto h = rounded_int(hn[static_cast<std::size_t>(n - 1)]);
-                    put(out, "(3i4,2f14.4,i5)", {h[0], h[1], h[2], -1.0f, 0.0f, n});
+                    put(out, "(3i4,2" + F + ",i5)", {h[0], h[1], h[2], -1.0f, 0.0f, n});
                 }
             const auto h = rounded_int(hn[static_cast<std::size_t>(v - 1)]);
             const auto& a = t.angles[u];
-            put(out, "(3i4,2f14.4,i5,4f8.2,a)",
+            put(out, "(3i4,2" + F + ",i5,4f8.2,a)",
                 {h[0], h[1], h[2], g.mean, g.sigma, v, a[0], a[1], a[2], a[3], dubious_text(g.dubious)});
             continue;
         }
@@ -1107,8 +1150,11 @@ void Write_Statistics(const Reduction_Statistics& s, std::ostream& out) {
     put(out, "(a,i10)", {" => Number of rejected (absences) reflections: ", s.absences});
     put(out, "(a,f10.2)", {" => R-internal for equivalent reflections (%): ", s.r_internal});
     put(out, "(a,f10.2)", {" => R-weighted for equivalent reflections (%): ", s.r_weighted});
-    put(out, "(a,f10.2)", {" => Average Intensity of reflections         : ", s.average_intensity});
-    put(out, "(a,f10.2)", {" => Average sigma for equivalent reflections : ", s.average_sigma});
+    // with the digits a small scale needs (0.00132 is no 0.00)
+    put(out, "(a," + Value_Field(std::fabs(s.average_intensity), std::fabs(s.average_intensity), 10, 2) + ")",
+        {" => Average Intensity of reflections         : ", s.average_intensity});
+    put(out, "(a," + Value_Field(s.average_sigma, s.average_sigma, 10, 2) + ")",
+        {" => Average sigma for equivalent reflections : ", s.average_sigma});
 }
 
 void Sort_Reflections(Reflection_Table& t) {
@@ -1198,15 +1244,10 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
     // the outputs of an earlier run as they were.
     Reflection_Table t;
     if (!Read_Reflection_File(refl, opt.input_file, opt, t, screen)) return 1;
-    // The listing is written as the run goes; the .int and .rej files are gathered and written whole at
-    // the end, so that a run stopped on the way leaves those of an earlier run whole.
-    std::ofstream listing(names[0], std::ios::binary | std::ios::trunc);
-    if (!listing) {
-        screen << " ==> Error:" << Tessera::fmt_I(errno, 5) << " (3)File (replace): " << names[0] << '\n';
-        return 1;
-    }
+    // The listing, the .int and the .rej are gathered and put in place together at the end: a run that
+    // stops or fails on the way leaves the three files of an earlier run, never a new one beside old ones.
     std::ostringstream files[3];
-    std::ostream& out = listing;
+    std::ostream& out = files[0];
 
     Sort_Reflections(t);
     const int n = static_cast<int>(t.size());
@@ -1360,22 +1401,29 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
         const double mean = tw_out.rejected > 0 ? tw_out.rejected_mean / tw_out.rejected : 0.0;
         for (std::ostream* o : {static_cast<std::ostream*>(&out), &screen}) {
             put(*o, "(a,i10)", {" => Number of domain rejected reflections    : ", tw_out.rejected});
-            put(*o, "(a,f10.2)", {" => Average intensity of domain rejected ref.: ", mean});
+            put(*o, "(a," + Value_Field(std::fabs(mean), std::fabs(mean), 10, 2) + ")",
+                {" => Average intensity of domain rejected ref.: ", mean});
         }
     }
     bool written = true;
-    for (int k = 0; k < 3; ++k) {
+    Tessera::begin_results();
+    for (int k = 0; k < 3 && written; ++k) {
         std::string why;
-        const bool ok = k == 0 ? Tessera::close_output(listing, why)
-                               : Tessera::write_whole_file(names[k], files[k].str(), why, false);
-        if (!ok) {
-            screen << " ==> Error: the output files of " << opt.output_code << " could not be written completely: "
-                   << (k == 0 ? Tessera::write_error_message(names[k], why) : Tessera::output_error_message(names[k], why))
-                   << '\n';
+        if (!Tessera::write_whole_file(names[k], files[k].str(), why, false)) {
+            screen << " ==> Error: the output files of " << opt.output_code
+                   << " could not be written completely: " << Tessera::output_error_message(names[k], why) << '\n';
             written = false;
         }
     }
-    if (!written) return 1;
+    if (!written) {
+        Tessera::discard_results();
+        return 1;
+    }
+    if (std::string failed, why; !Tessera::commit_results(failed, why)) {
+        screen << " ==> Error: the output files of " << opt.output_code
+               << " could not be written completely: " << Tessera::write_error_message(failed, why) << '\n';
+        return 1;
+    }
     screen << " => Program finished O.K.!, look in output files!\n"
            << "           Output  file: " << names[0] << '\n'
            << "           Reflex  file: " << names[1] << '\n'

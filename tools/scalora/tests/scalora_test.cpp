@@ -100,6 +100,51 @@ std::vector<std::string> lines_of(const std::string& path) {
     return v;
 }
 
+// A .int of P 1 21/c 1 (a 5.1 b 7.3 c 8.2 beta 104.3) read by the engine's integrated-intensity reader:
+// the reflections in the order of the file and the wavelength.
+struct Engine_Read {
+    struct Row {
+        std::array<int, 3> h;
+        double fobs, sigma;
+    };
+    std::vector<Row> rows;
+    float lambda = 0.0f;
+};
+
+Engine_Read engine_read(const std::vector<std::string>& lines, const std::string& name) {
+    refine::Refinement_Dims d;
+    d.MaxREFLX = 400;
+    d.MaxPOINT = 500;
+    d.MaxPARAM = 12;
+    d.MaxOVERL = 4;
+    d.NPATT = 2;
+    d.NATS = 10;
+    auto st = refine::Make_Engine_State(d);
+    refine::Capture_Messages cap;
+    st->Ctl.Num_Patterns = 1;
+    st->Ctl.NPHASE = 1;
+    refine::Allocate_Refinement_Arrays(*st);
+    st->Msg = cap.iface();
+    st->Pat.Patt_Flag(1) = 1;
+    st->Pat.INT_FLAG(1) = refine::L_True;
+    st->Pat.W_PAT(1) = 1.0f;
+    TSML_Symmetry::Set_SpaceGroup("P 1 21/c 1", st->Ph.Phase_SpaceGroup(1));
+    TSML_Crystal_Metrics::Set_Cell({5.1f, 7.3f, 8.2f}, {90.0f, 104.3f, 90.0f}, st->Ph.Phase_Metrics(1));
+    st->Ph.Phase_SpG(1) = "P 1 21/c 1";
+    st->Ph.Nvk_Minus(1) = "N";
+    st->PP.Irf(1, 1) = 4;
+    st->PP.Contrib(1, 1) = 1;
+    refine::Read_Integrated_Intensities(*st, 1, 1, lines, name);
+    Engine_Read r;
+    for (int i = 1; i <= st->PP.Nref_Total(1, 1); ++i) {
+        const int slot = d.MaxREFLX - i + 1;
+        const auto rc = refine::Unpack_Reflection_Code(st->Dyn.IREFS(slot, 1));
+        r.rows.push_back({{rc.h, rc.k, rc.l}, st->Dyn.FOBS(slot, 1), st->Dyn.SIGM(slot, 1)});
+    }
+    r.lambda = st->PP.Int_Lambda(1, 1);
+    return r;
+}
+
 // Format codes 0, 1, 4 and 9 of the same generated data: the groups, their means and sigmas (both
 // rules), the dubious flags, the absences and the agreement factors.
 TEST(ScaloraReduction, GeneratedP21cDataInFourLayouts) {
@@ -146,40 +191,17 @@ TEST(ScaloraReduction, GeneratedP21cDataInFourLayouts) {
 
         // The same list through the engine's integrated-intensity reader.
         {
-            refine::Refinement_Dims d;
-            d.MaxREFLX = 400;
-            d.MaxPOINT = 500;
-            d.MaxPARAM = 12;
-            d.MaxOVERL = 4;
-            d.NPATT = 2;
-            d.NATS = 10;
-            auto st = refine::Make_Engine_State(d);
-            refine::Capture_Messages cap;
-            st->Ctl.Num_Patterns = 1;
-            st->Ctl.NPHASE = 1;
-            refine::Allocate_Refinement_Arrays(*st);
-            st->Msg = cap.iface();
-            st->Pat.Patt_Flag(1) = 1;
-            st->Pat.INT_FLAG(1) = refine::L_True;
-            st->Pat.W_PAT(1) = 1.0f;
-            TSML_Symmetry::Set_SpaceGroup("P 1 21/c 1", st->Ph.Phase_SpaceGroup(1));
-            TSML_Crystal_Metrics::Set_Cell({5.1f, 7.3f, 8.2f}, {90.0f, 104.3f, 90.0f}, st->Ph.Phase_Metrics(1));
-            st->Ph.Phase_SpG(1) = "P 1 21/c 1";
-            st->Ph.Nvk_Minus(1) = "N";
-            st->PP.Irf(1, 1) = 4;
-            st->PP.Contrib(1, 1) = 1;
-            refine::Read_Integrated_Intensities(*st, 1, 1, lines, code + ".int");
-            ASSERT_EQ(st->PP.Nref_Total(1, 1), e.groups);
+            const auto read = engine_read(lines, code + ".int");
+            ASSERT_EQ(static_cast<int>(read.rows.size()), e.groups);
             for (int i = 1; i <= e.groups; ++i) {
-                const int slot = d.MaxREFLX - i + 1;
-                const auto rc = refine::Unpack_Reflection_Code(st->Dyn.IREFS(slot, 1));
+                const auto& r = read.rows[static_cast<std::size_t>(i - 1)];
                 const std::string& l = lines[static_cast<std::size_t>(2 + i)];
-                EXPECT_EQ(rc.h, std::stoi(l.substr(0, 4)));
-                EXPECT_EQ(rc.l, std::stoi(l.substr(8, 4)));
-                EXPECT_NEAR(st->Dyn.FOBS(slot, 1), std::stod(l.substr(12, 14)), 1e-4 * std::stod(l.substr(12, 14)));
-                EXPECT_NEAR(st->Dyn.SIGM(slot, 1), std::stod(l.substr(26, 14)), 1e-4 * std::stod(l.substr(26, 14)));
+                EXPECT_EQ(r.h[0], std::stoi(l.substr(0, 4)));
+                EXPECT_EQ(r.h[2], std::stoi(l.substr(8, 4)));
+                EXPECT_NEAR(r.fobs, std::stod(l.substr(12, 14)), 1e-4 * std::stod(l.substr(12, 14)));
+                EXPECT_NEAR(r.sigma, std::stod(l.substr(26, 14)), 1e-4 * std::stod(l.substr(26, 14)));
             }
-            EXPECT_FLOAT_EQ(st->PP.Int_Lambda(1, 1), 1.0f);
+            EXPECT_FLOAT_EQ(read.lambda, 1.0f);
         }
 
         // The absences, exactly those cctbx flags.
@@ -231,6 +253,58 @@ TEST(ScaloraReduction, GeneratedP21cDataInFourLayouts) {
         }
         const std::string o = Test_Support::File_Text(code + ".out");
         EXPECT_NE(o.find(" => Number of rejected (absences) reflections:          6\n"), std::string::npos);
+    }
+}
+
+// The same measurements on small scales (x 3e-6 and x 4e-8, free format): the merged file carries the
+// digits its values need in its layout line, which the engine's reader takes, and equals cctbx's
+// merge_equivalents of the scaled values (tools/scalora_peers.py) to 0.1 sigma, its sigmas to 1 %; the
+// listing's average intensity is cctbx's mean of the merged values, not 0.00.
+TEST(ScaloraReduction, SmallScalesKeepTheirDigits) {
+    Test_Support::Scratch_Folder_Current here("scalora_scaled");
+    for (const std::string tag : {"3e-6", "4e-8"}) {
+        SCOPED_TRACE(tag);
+        const std::string file = "p21c_scaled_" + tag + ".hkl";
+        fs::copy_file(Data + "/" + file, file, fs::copy_options::overwrite_existing);
+        std::ifstream ex(Data + "/p21c_scaled_" + tag + "_expected.txt");
+        std::string line;
+        std::getline(ex, line);
+        std::getline(ex, line);
+        const double average = std::stod(line);
+        std::vector<std::pair<double, double>> want;
+        std::map<std::array<int, 3>, std::size_t> group_of;
+        while (std::getline(ex, line)) {
+            std::istringstream l(line);
+            double m = 0, sg = 0;
+            l >> m >> sg;
+            for (std::array<int, 3> h; l >> h[0] >> h[1] >> h[2];) group_of[h] = want.size();
+            want.emplace_back(m, sg);
+        }
+        put("s.scl", "Small scale\nINPUT " + file + "\nOUTPUT s\nSPGR P 1 21/c 1\ncell 5.1 7.3 8.2 90 104.3 90\n"
+                     "WAVE 1.0\nHKL_T 1\n");
+        std::istringstream keyboard;
+        std::ostringstream screen;
+        ASSERT_EQ(Scalora::Run_Scalora({"s"}, keyboard, screen), 0) << screen.str();
+        const auto lines = lines_of("s.int");
+        ASSERT_GT(lines.size(), 3u);
+        EXPECT_NE(lines[1], "(3i4,2F14.4,i5,4f8.2)");
+        const auto read = engine_read(lines, "s.int");
+        ASSERT_EQ(read.rows.size(), want.size());
+        std::vector<int> seen(want.size(), 0);
+        for (const auto& r : read.rows) {
+            const auto it = group_of.find(r.h);
+            ASSERT_NE(it, group_of.end()) << r.h[0] << ' ' << r.h[1] << ' ' << r.h[2];
+            const auto [m, sg] = want[it->second];
+            ++seen[it->second];
+            EXPECT_NEAR(r.fobs, m, 0.1 * sg) << r.h[0] << ' ' << r.h[1] << ' ' << r.h[2];
+            EXPECT_NEAR(r.sigma, sg, 0.01 * sg) << r.h[0] << ' ' << r.h[1] << ' ' << r.h[2];
+        }
+        for (int v : seen) EXPECT_EQ(v, 1);
+        const std::string out = Test_Support::File_Text("s.out");
+        const std::string key = " => Average Intensity of reflections         : ";
+        const auto p = out.find(key);
+        ASSERT_NE(p, std::string::npos);
+        EXPECT_NEAR(std::stod(out.substr(p + key.size(), 20)), average, 1e-3 * average);
     }
 }
 
@@ -386,6 +460,32 @@ TEST(ScaloraReaders, RefusalsNameTheFile) {
         EXPECT_FALSE(Scalora::Read_Reflection_File(in, "f.col", o, t, screen)) << c.code;
         if (c.message) EXPECT_EQ(screen.str(), c.message);
         else EXPECT_FALSE(screen.str().empty());
+    }
+    // A negative sigma, in each kind of layout, is refused with its line (a sigma of 0 is one not given).
+    const struct {
+        int code;
+        const char* text;
+        int line;
+    } negative[] = {
+        {0, "   1   2   3   10.00   -4.33\n", 1},
+        {1, "1 2 3 10.0 2.0\n1 2 4 10.0 -4.33\n", 2},
+        {3, "title\n(3i4,2F14.4,i5,4f8.2)\n  1.00000   0   0\n   1   2   3       10.0000       -4.3300    1\n", 4},
+        {4, "     1   1   2   3     10.00     -4.33\n", 1},
+    };
+    for (const auto& c : negative) {
+        Scalora::Reduction_Options o;
+        o.format_code = c.code;
+        o.cell_given = o.wave_given = true;
+        o.wavelength = 1.0f;
+        TSML_Crystal_Metrics::Set_Cell({5, 5, 5}, {90, 90, 90}, o.cell);
+        std::istringstream in(c.text);
+        Scalora::Reflection_Table t;
+        std::ostringstream screen;
+        EXPECT_FALSE(Scalora::Read_Reflection_File(in, "f.col", o, t, screen)) << c.code;
+        EXPECT_NE(screen.str().find(" => ERROR: line " + std::to_string(c.line) +
+                                    " of the reflection file f.col does not read: a negative sigma (-4.33)"),
+                  std::string::npos)
+            << c.code << ": " << screen.str();
     }
 }
 

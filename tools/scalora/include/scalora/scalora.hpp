@@ -119,6 +119,12 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
                        Reflection_Table& table, std::vector<Equivalence_Group>& groups, Reduction_Statistics& stats,
                        std::ostream& out, std::ostream& rej, std::ostream& screen);
 
+// The edit descriptor ("F14.4") of the intensity and sigma columns: at least width and decimals, more
+// decimals where the smallest positive sigma needs them for four significant digits (intensities on a
+// small scale: 0.00013 is not written 0.0001), and the width that holds the largest magnitude with its
+// sign and a blank before it. The layout line of the file carries it, which every reader takes.
+std::string Value_Field(double smallest_sigma, double largest, int width, int decimals);
+
 void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGroup_Type& group,
                     const TSML_Kvectors::Group_K_Type* gk, const Reflection_Table& table,
                     const std::vector<Equivalence_Group>& groups, std::ostream& out, std::ostream& screen);
