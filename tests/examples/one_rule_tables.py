@@ -190,7 +190,55 @@ def profile_rows(ctx, fail):
         compare_prf(fail, "crvk x%g" % scale, os.path.join(w, "corundum.prf"), expected)
 
 
-SECTIONS = {"sigma": sigma_rows, "profile": profile_rows}
+# ---------------------------------------------------------------------------------------------- keywords
+
+def one_letter_changes(word):
+    """A letter changed, one dropped, two neighbours swapped (the first pair that differs)."""
+    changed = word[:1] + ("Q" if word[1:2].upper() != "Q" else "X") + word[2:]
+    dropped = word[:1] + word[2:]
+    k = next(i for i in range(1, len(word) - 1) if word[i] != word[i + 1])
+    swapped = word[:k] + word[k + 1] + word[k] + word[k + 2:]
+    return [changed, dropped, swapped]
+
+
+def keyword_lines(text):
+    """(index, keyword) of the lines of a file that begin with a keyword."""
+    return [(i, l.split()[0]) for i, l in enumerate(text.split("\n")) if l[:1].isalpha()]
+
+
+def modalist_row(ctx, text):
+    w = tempfile.mkdtemp(dir=ctx["work"])
+    open(os.path.join(w, "job.smb"), "w").write(text)
+    return run(ctx["modalist"], ["job.smb"], w)
+
+
+def quorrel_row(ctx, text):
+    w = tempfile.mkdtemp(dir=ctx["work"])
+    open(os.path.join(w, "job.tsl"), "w").write(text)
+    return run(ctx["quorrel"], [], w, stdin="3\n2\njob.tsl\n\n\n0\n0\n\n")
+
+
+def keyword_rows(ctx, fail):
+    rows = [("modalist", "examples/irreps/lamno3.smb", modalist_row),
+            ("quorrel", "examples/quorrel/rutile.tsl", quorrel_row)]
+    for name, example, runner in rows:
+        text = open(os.path.join(ctx["src"], example)).read()
+        rc, out = runner(ctx, text)
+        if rc != 0:
+            fail("keywords %s: the example itself ends with status %d" % (name, rc))
+            continue
+        for i, key in keyword_lines(text):
+            for typo in one_letter_changes(key):
+                lines = text.split("\n")
+                lines[i] = typo + lines[i][len(key):]
+                rc, out = runner(ctx, "\n".join(lines))
+                named = '"%s"' % typo in out and ("line %d" % (i + 1)) in out
+                if rc != 1 or not named:
+                    fail("keywords %s: %s for %s in line %d: status %d%s" %
+                         (name, typo, key, i + 1, rc, "" if named else ", the word or its line not named"))
+
+
+SECTIONS = {"sigma": sigma_rows, "profile": profile_rows, "keywords": keyword_rows}
 
 
 def main(argv):
