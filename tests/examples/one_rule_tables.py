@@ -238,7 +238,60 @@ def keyword_rows(ctx, fail):
                          (name, typo, key, i + 1, rc, "" if named else ", the word or its line not named"))
 
 
-SECTIONS = {"sigma": sigma_rows, "profile": profile_rows, "keywords": keyword_rows}
+# ---------------------------------------------------------------------------------------------- numbers
+
+def number_words(text):
+    """(line, start, end) of every word of the text that reads as a number."""
+    out = []
+    for i, l in enumerate(text.split("\n")):
+        if l.lstrip().startswith("!"):
+            continue
+        for m in re.finditer(r"\S+", l):
+            try:
+                float(m.group())
+            except ValueError:
+                continue
+            out.append((i, m.start(), m.end()))
+    return out
+
+
+def numbers_rows(ctx, fail):
+    # lamellor: every number of a simulation job (structure, instrument, stacking and the POWDER line with
+    # its ScaleF and Bckg_Level); all must be finite.
+    text = lamellor_model(ctx["src"]) + "CALCULATION\nSIMULATION\nPOWDER 20 60 0.5 ScaleF 5000 Bckg_Level 20\n"
+    w = tempfile.mkdtemp(dir=ctx["work"])
+    open(os.path.join(w, "job.lamr"), "w").write(text)
+    rc, out = run(ctx["lamellor"], ["job.lamr"], w)
+    if rc != 0:
+        fail("numbers lamellor: the job itself ends with status %d" % rc)
+        return
+    lines = text.split("\n")
+    for i, a, b in number_words(text):
+        for bad in ("NaN", "Inf", "-Inf", "1e308"):
+            changed = list(lines)
+            changed[i] = lines[i][:a] + bad + lines[i][b:]
+            open(os.path.join(w, "job.lamr"), "w").write("\n".join(changed))
+            rc, out = run(ctx["lamellor"], ["job.lamr"], w)
+            if rc != 1 or "ended normally" in out:
+                fail("numbers lamellor: %r in line %d (%s): status %d" % (bad, i + 1, changed[i].strip(), rc))
+    # and those of the refinement's CALCULATION and EXPERIMENTAL sections (file scale and code, background).
+    open(os.path.join(w, "d.xys"), "w").write(xys_text(lamellor_counts(ctx)))
+    text = lamellor_fit_text(ctx["src"], "d.xys")
+    lines = text.split("\n")
+    first = next(k for k, l in enumerate(lines) if l.startswith("CALCULATION"))
+    for i, a, b in number_words(text):
+        if i <= first:
+            continue
+        for bad in ("NaN", "Inf", "-Inf", "1e308"):
+            changed = list(lines)
+            changed[i] = lines[i][:a] + bad + lines[i][b:]
+            open(os.path.join(w, "fit.lamr"), "w").write("\n".join(changed))
+            rc, out = run(ctx["lamellor"], ["fit.lamr"], w)
+            if rc != 1 or "ended normally" in out:
+                fail("numbers lamellor: %r in line %d (%s): status %d" % (bad, i + 1, changed[i].strip(), rc))
+
+
+SECTIONS = {"sigma": sigma_rows, "profile": profile_rows, "keywords": keyword_rows, "numbers": numbers_rows}
 
 
 def main(argv):
