@@ -166,6 +166,8 @@ constexpr std::array<std::array<int, 2>, 6> U_Pairs{{{0, 0}, {1, 1}, {2, 2}, {0,
 struct Pair_Setup {
     float w = 0.0f;
     bool iso = true;
+    bool i_iso = false, j_iso = false; // in a mixed pair, which atom is the isotropic one
+    float u_iso = 0.0f;                // its Uiso, added to the anisotropic width
     std::array<std::array<float, 3>, 3> Ap{}; // GD N U N GD
     std::array<std::array<float, 3>, 3> M{};  // N U N
 };
@@ -325,11 +327,16 @@ void calc_model(PDF_Run& run, Tessera::MatrixView<float>* J) {
                     Pair_Setup ps;
                     ps.w = m_i * o_i * aj.Occ * b;
                     ps.iso = isotropic(ai) && isotropic(aj);
+                    // In a pair of an anisotropic and an isotropic atom, the isotropic one keeps its Biso (its U
+                    // is 0): its Uiso adds to the anisotropic atom's width in every direction.
+                    ps.i_iso = !ps.iso && isotropic(ai);
+                    ps.j_iso = !ps.iso && isotropic(aj);
+                    ps.u_iso = ((ps.i_iso ? ai.Biso : 0.0f) + (ps.j_iso ? aj.Biso : 0.0f)) * Biso_To_Sigma2;
                     if (!ps.iso) {
                         std::array<std::array<float, 3>, 3> Us{};
                         for (int c = 0; c < 6; ++c) {
                             const auto [r, s] = U_Pairs[c];
-                            Us[r][s] = Us[s][r] = ai.U[c] + aj.U[c];
+                            Us[r][s] = Us[s][r] = (ps.i_iso ? 0.0f : ai.U[c]) + (ps.j_iso ? 0.0f : aj.U[c]);
                         }
                         for (int r = 0; r < 3; ++r)
                             for (int s = 0; s < 3; ++s) ps.M[r][s] = Nr[r] * Us[r][s] * Nr[s];
@@ -376,14 +383,14 @@ void calc_model(PDF_Run& run, Tessera::MatrixView<float>* J) {
                         }
                         const std::array<float, 3> d{diff[0] + run.Translations[l][0], diff[1] + run.Translations[l][1],
                                                      diff[2] + run.Translations[l][2]};
-                        float sT2;
+                        float sT2, sA2 = 0.0f; // sA2: the anisotropic part, u.Ap.u
                         if (ps.iso) {
                             sT2 = (ai.Biso + aj.Biso) * Biso_To_Sigma2;
                         } else {
                             const std::array<float, 3> u{d[0] / r, d[1] / r, d[2] / r};
-                            sT2 = 0.0f;
                             for (int a = 0; a < 3; ++a)
-                                for (int c = 0; c < 3; ++c) sT2 += u[a] * ps.Ap[a][c] * u[c];
+                                for (int c = 0; c < 3; ++c) sA2 += u[a] * ps.Ap[a][c] * u[c];
+                            sT2 = sA2 + ps.u_iso;
                         }
                         const float Phi = 1.0f + Qb * (Qb * r2) - ph.Delta1 / r - ph.Delta2 / r2;
                         if (sT2 < 0.0f || Phi < 0.0f) continue;
@@ -417,7 +424,7 @@ void calc_model(PDF_Run& run, Tessera::MatrixView<float>* J) {
                         for (int a = 0; a < 3; ++a) ell[a] = GD[a][0] * d[0] + GD[a][1] * d[1] + GD[a][2] * d[2];
                         if (!ps.iso) {
                             for (int a = 0; a < 3; ++a) Ml[a] = ps.M[a][0] * ell[0] + ps.M[a][1] * ell[1] + ps.M[a][2] * ell[2];
-                            std::array<float, 3> t{Ml[0] - sT2 * d[0], Ml[1] - sT2 * d[1], Ml[2] - sT2 * d[2]};
+                            std::array<float, 3> t{Ml[0] - sA2 * d[0], Ml[1] - sA2 * d[1], Ml[2] - sA2 * d[2]};
                             for (int a = 0; a < 3; ++a) gs[a] = 2.0f * (GD[a][0] * t[0] + GD[a][1] * t[1] + GD[a][2] * t[2]) / r2;
                         }
                         const float half_inv_s2 = sT2 > 0.0f ? 0.5f / sT2 : 0.0f;
@@ -452,7 +459,7 @@ void calc_model(PDF_Run& run, Tessera::MatrixView<float>* J) {
                                             const double Uac = ps.M[a][c] / (Nr[a] * Nr[c]);
                                             dQ += ell[a] * (cd.dN[q][a] * Nr[c] + Nr[a] * cd.dN[q][c]) * Uac * ell[c];
                                         }
-                                    const double ds2 = dQ / r2 - 2.0 * sT2 * dr / r;
+                                    const double ds2 = dQ / r2 - 2.0 * sA2 * dr / r;
                                     ch += 0.5 * ds2 / sT2;
                                 }
                                 for (const auto& [col, factor] : cell_map[q])
@@ -475,6 +482,12 @@ void calc_model(PDF_Run& run, Tessera::MatrixView<float>* J) {
                                 terms.push_back({ai.Occ_Code, ai.Occ_Mult * m_i * aj.Occ * b / s_i, 0.0f, 0.0f});
                             if (valid_code(ak.Occ_Code, nparam))
                                 terms.push_back({ak.Occ_Code, ak.Occ_Mult * m_i * o_i * b, 0.0f, 0.0f});
+                            if (!ps.iso && sT2 > 0.0f) {
+                                if (ps.i_iso && valid_code(ai.Biso_Code, nparam))
+                                    terms.push_back({ai.Biso_Code, 0.0f, 0.0f, ai.Biso_Mult * Biso_To_Sigma2 * half_inv_s2});
+                                if (ps.j_iso && valid_code(ak.Biso_Code, nparam))
+                                    terms.push_back({ak.Biso_Code, 0.0f, 0.0f, ak.Biso_Mult * Biso_To_Sigma2 * half_inv_s2});
+                            }
                             if (ps.iso && sT2 > 0.0f) {
                                 if (valid_code(ai.Biso_Code, nparam))
                                     terms.push_back({ai.Biso_Code, 0.0f, 0.0f, ai.Biso_Mult * Biso_To_Sigma2 * half_inv_s2});
@@ -491,9 +504,9 @@ void calc_model(PDF_Run& run, Tessera::MatrixView<float>* J) {
                                 for (int c = 0; c < 6; ++c) {
                                     const auto [a, e] = U_Pairs[c];
                                     const float sym = a == e ? 1.0f : 2.0f;
-                                    if (ai.U_Code[c] > 0 && ai.U_Code[c] <= nparam)
+                                    if (!ps.i_iso && ai.U_Code[c] > 0 && ai.U_Code[c] <= nparam)
                                         terms.push_back({ai.U_Code[c], 0.0f, 0.0f, ai.U_Mult[c] * half_inv_s2 * sym * nl[a] * nl[e] / r2});
-                                    if (ak.U_Code[c] > 0 && ak.U_Code[c] <= nparam)
+                                    if (!ps.j_iso && ak.U_Code[c] > 0 && ak.U_Code[c] <= nparam)
                                         terms.push_back({ak.U_Code[c], 0.0f, 0.0f, ak.U_Mult[c] * half_inv_s2 * sym * nlk[a] * nlk[e] / r2});
                                 }
                             }

@@ -44,6 +44,45 @@ TEST(PdfModel, AgreesWithNumpyReference) {
     EXPECT_FLOAT_EQ(run.Phases[0].Atoms.Atoms[0].Occ_Mult, 1.0f); // site fraction 4/4
 }
 
+// An anisotropic Zn with an isotropic O (B 0.9) in P 1 21/c 1: each Zn-O peak is as wide as both atoms
+// make it (the O's displacement was lost, its U being 0), against numpy (tools/pdf_mixed_reference.py);
+// the same O given as its equivalent anisotropic U, U_ij = Uiso G*_ij / (a*_i a*_j), gives the same G.
+TEST(PdfModel, MixedIsotropicAndAnisotropicPairsAgreeWithNumpy) {
+    std::ifstream in(TESSERA_TEST_DATA "/gr_mixed_reference.txt");
+    ASSERT_TRUE(in) << "gr_mixed_reference.txt";
+    std::string line;
+    std::getline(in, line);
+    std::vector<double> r, g;
+    for (double a, b; in >> a >> b;) r.push_back(a), g.push_back(b);
+    double gmax = 0.0;
+    for (double v : g) gmax = std::max(gmax, std::fabs(v));
+    const float beta = 104.0f, Biso = 0.9f;
+    for (bool o_aniso : {false, true}) {
+        SCOPED_TRACE(o_aniso ? "O as its equivalent anisotropic U" : "O isotropic");
+        pdf::PDF_Run run;
+        auto p = Pattern(1.0f, 10.0f, 0.02f);
+        p.Qdamp = 0.03f;
+        run.Patterns.push_back(p);
+        Atom_Spec zn{"Zn1", "Zn", {0.11f, 0.23f, 0.37f}, 0.0f, 1.0f, true, {0.008f, 0.005f, 0.006f, 0.001f, 0.002f, -0.001f}};
+        Atom_Spec o{"O1", "O", {0.31f, 0.07f, 0.64f}, Biso};
+        if (o_aniso) {
+            // Monoclinic (b unique) reciprocal metric: G*_13 = -cos(beta) / (a c sin^2 beta).
+            const double be = beta * 3.14159265358979 / 180.0, sb = std::sin(be);
+            const double as = 1.0 / (5.1 * sb), cs = 1.0 / (6.7 * sb), g13 = -std::cos(be) / (5.1 * 6.7 * sb * sb);
+            const float u = Biso / static_cast<float>(8.0 * 3.14159265358979 * 3.14159265358979);
+            o.aniso = true;
+            o.biso = 0.0f;
+            o.U = {u, u, u, 0.0f, static_cast<float>(u * g13 / (as * cs)), 0.0f};
+        }
+        run.Phases.push_back(Phase("P 1 21/c 1", {5.1f, 5.9f, 6.7f}, {90.0f, beta, 90.0f}, {zn, o}));
+        Finish(run);
+        pdf::Calc_Model_PDF(run);
+        ASSERT_EQ(static_cast<int>(r.size()), run.Patterns[0].Points);
+        for (std::size_t k = 0; k < r.size(); ++k)
+            ASSERT_NEAR(run.Patterns[0].Gcal[k], g[k], 1.0e-5 * gmax) << "r = " << r[k];
+    }
+}
+
 // One pair on a short grid, to look at the window rules.
 pdf::PDF_Run Pair_Run(float distance, float rmin, float rmax) {
     pdf::PDF_Run run;

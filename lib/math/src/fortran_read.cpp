@@ -3,6 +3,8 @@
 // a slash. Numbers are converted by strtof/strtod on a normalised text, so REAL(4) targets round once.
 #include "math/fortran_read.hpp"
 
+#include <cmath>
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -720,6 +722,33 @@ Read_Status read_list(std::span<const std::string> records, std::span<const Read
 Read_Status read_list(std::string_view text, std::span<const Read_Target> targets) {
     std::string one(text);
     return read_list(std::span<const std::string>(&one, 1), targets);
+}
+
+namespace {
+
+// A read that went well but left a real target that is not finite: refused, naming the item.
+Read_Status refuse_non_finite(Read_Status st, std::span<const Read_Target> targets) {
+    if (!st.ok()) return st;
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        double v = 0.0;
+        if (const auto* f = std::get_if<float*>(&targets[k])) v = **f;
+        else if (const auto* d = std::get_if<double*>(&targets[k])) v = **d;
+        if (std::isfinite(v)) continue;
+        st.iostat = 5010;
+        st.message = "Bad real number in item " + std::to_string(k + 1) + " of list input: not a finite number";
+        return st;
+    }
+    return st;
+}
+
+} // namespace
+
+Read_Status read_list_finite(std::span<const std::string> records, std::span<const Read_Target> targets) {
+    return refuse_non_finite(read_list(records, targets), targets);
+}
+
+Read_Status read_list_finite(std::string_view text, std::span<const Read_Target> targets) {
+    return refuse_non_finite(read_list(text, targets), targets);
 }
 
 } // namespace Tessera

@@ -353,3 +353,30 @@ TEST(FortranRead, PreparedFormatReadsAsItsText) {
     int i = 0;
     EXPECT_EQ(read_format("  7", Read_Format_Plan(), {&i}).iostat, read_format("  7", "", {&i}).iostat);
 }
+
+// The checked list read takes what read_list takes and refuses a real that is not finite, naming the
+// item: NaN, Inf and a value beyond a REAL(4) (1e308 overflows it), where read_list reads them.
+TEST(FortranRead, CheckedListReadRefusesWhatIsNotFinite) {
+    float f = 0.0f;
+    double d = 0.0;
+    int i = 0;
+    EXPECT_TRUE(Tessera::read_list_finite("2.5 1e308 7", {&f, &d, &i}).ok());
+    EXPECT_EQ(f, 2.5f);
+    EXPECT_EQ(d, 1e308);
+    EXPECT_EQ(i, 7);
+    const struct {
+        const char* text;
+        const char* item;
+    } refused[] = {{"NaN 1 2", "item 1"}, {"1 Inf 2", "item 2"}, {"1 2 -Infinity", "item 3"}, {"1e308 1 2", "item 1"},
+                   {"1 1e999 2", "item 2"}};
+    for (const auto& c : refused) {
+        float a = 0.0f, c3 = 0.0f;
+        double b = 0.0;
+        EXPECT_TRUE(Tessera::read_list(c.text, {&a, &b, &c3}).ok()) << c.text;
+        const auto st = Tessera::read_list_finite(c.text, {&a, &b, &c3});
+        EXPECT_EQ(st.iostat, 5010) << c.text;
+        EXPECT_NE(st.message.find(c.item), std::string::npos) << c.text << ": " << st.message;
+    }
+    EXPECT_LT(Tessera::read_list_finite("1", {&f, &d}).iostat, 0); // running out stays end of file
+    EXPECT_GT(Tessera::read_list_finite("x", {&f}).iostat, 0);
+}

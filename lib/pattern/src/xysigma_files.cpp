@@ -1,8 +1,9 @@
 // The XYSigma reader: a counting pass for the storage, the header of the plain, XYDATA or G(r) form, then
-// one point per data line (the free-format line scanner's rules), an end marker after the tenth point, and
+// one point per data line (the free-format line scanner's rules, the points by the format's one rule), and
 // the optional interpolation of an XYDATA file onto a constant step.
 #include "pattern/xysigma_files.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "math/fortran_read.hpp"
 #include "math/measured_variances.hpp"
 #include "math/splines.hpp"
+#include "math/xysigma_points.hpp"
 #include "pattern_scan.hpp"
 
 namespace TSML_Diffraction_Patterns {
@@ -221,7 +223,7 @@ void Read_Pattern_XYSigma(std::istream& unit, Diffraction_Pattern& pat, bool gr,
     if (Err_Pattern.Err_Flag) return;
 
     int i = 0;
-    float vsum = 0.0f;
+    int with_sigma = 0;
     std::array<float, 4> v{};
     std::string fmt(256, ' '), last_fmt;
     Tessera::Read_Format_Plan plan;
@@ -254,13 +256,26 @@ void Read_Pattern_XYSigma(std::istream& unit, Diffraction_Pattern& pat, bool gr,
             return;
         }
         float xv = v[0], yv = v[1], sv = v[2], cv = v[3];
-        if (gr) sv = v[3], cv = 0.0f;
-        if (i >= 10 && std::abs(xv) < 1.0e-6f && yv < 1.0e-6f && sv < 1.0e-6f) break;
-        const float var = (sy * sv) * (sy * sv);
+        float var = 0.0f;
+        if (gr) {
+            sv = v[3], cv = 0.0f;
+            var = (sy * sv) * (sy * sv);
+        } else {
+            // The format's rule, the engine's too: a line without its sigma holds a count, a negative sigma
+            // is refused, a line "0 0 0" is passed over.
+            const int words = TSML_Maths::XYSigma_Words(line);
+            const auto verdict = TSML_Maths::XYSigma_Point(xv, yv, sv, words >= 3, sy, var);
+            if (verdict == TSML_Maths::XYSigma_Verdict::negative_sigma) {
+                pat.npts = i;
+                Set_Pattern_Error(" Error in Intensity file: negative sigma at line " + std::to_string(line_no), line_no);
+                return;
+            }
+            if (verdict == TSML_Maths::XYSigma_Verdict::skipped) continue;
+            if (words >= 3 && var > 0.0f) ++with_sigma;
+        }
         pat.x[i] = sx * xv;
         pat.y[i] = sy * yv;
         pat.ycalc[i] = sy * cv;
-        vsum += var;
         pat.sigma[i] = var; // a sigma of 0 is filled after the read
         ++i;
     }
@@ -271,7 +286,10 @@ void Read_Pattern_XYSigma(std::istream& unit, Diffraction_Pattern& pat, bool gr,
     }
     pat.xmin = pat.x[0];
     pat.xmax = pat.x[static_cast<std::size_t>(i - 1)];
-    if (!(vsum > 0.0f)) // no sigmas: counts
+    // No sigma above zero: a file of counts (G(r) files keep theirs).
+    bool counts = with_sigma == 0;
+    for (int k = 0; gr && k < i && counts; ++k) counts = !(pat.sigma[k] > 0.0f);
+    if (counts)
         for (int k = 0; k < i; ++k) pat.sigma[k] = TSML_Maths::Count_Variance(pat.y[k]);
 
     const bool interpolate = !gr && inter_mode != 0 && inter_mode != 2 && i > 1;
@@ -302,7 +320,9 @@ void Read_Pattern_XYSigma(std::istream& unit, Diffraction_Pattern& pat, bool gr,
         for (int k = 0; k < count; ++k) {
             const float xk = pat.xmin + static_cast<float>(k) * pat.step;
             pat.y[k] = TSML_Maths::Spline_Value(x0, y0, y2, i, xk);
-            pat.sigma[k] = std::abs(TSML_Maths::Spline_Value(x0, s0, s2, i, xk));
+            const auto hi = std::clamp<std::ptrdiff_t>(std::upper_bound(x0.begin(), x0.end(), xk) - x0.begin(), 1, i - 1);
+            pat.sigma[k] = TSML_Maths::Interpolated_Variance(TSML_Maths::Spline_Value(x0, s0, s2, i, xk),
+                                                             s0[std::size_t(hi - 1)], s0[std::size_t(hi)]);
             pat.x[k] = xk;
         }
         pat.npts = count;

@@ -1,5 +1,5 @@
-// The XYSigma reader's three forms, its end marker, the XYDATA multipliers and interpolation, the header
-// text, the failures with their lines, and a real two-column file against xyconv.
+// The XYSigma reader's three forms, its zero lines and missing sigmas, the XYDATA multipliers and
+// interpolation, the header text, the failures with their lines, and a real two-column file against xyconv.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,20 +80,38 @@ TEST(XYSigmaFiles, PairDistributionForm) {
     EXPECT_EQ(header, "# something\0#S 1 title=Ni powder\0#L r(A)  G(r)  dr  dG\0"s);
 }
 
-TEST(XYSigmaFiles, ZerosEndTheDataOnlyAfterTheTenthPoint) {
+// A line "0 0 0" is no point, wherever it is, and the points after it are read (it once ended the data
+// after the tenth point, and the rest of the file was dropped without a word).
+TEST(XYSigmaFiles, ZeroLinesArePassedOverAndTheReadGoesOn) {
     std::string early = "t\n0 0 0\n";
     for (int i = 1; i <= 12; ++i) early += std::to_string(i) + " 5\n";
     auto p = read_text(early);
-    EXPECT_EQ(p.npts, 13);
+    EXPECT_EQ(p.npts, 12);
+    EXPECT_EQ(p.xmin, 1.0f);
     std::string late = "t\n";
     for (int i = 1; i <= 10; ++i) late += std::to_string(i) + " 5\n";
-    late += "0 0 0\n11 5\n";
+    late += "0 0 0\n11 5\n0 0\n12 5\n";
     p = read_text(late);
     EXPECT_FALSE(Err_Pattern.Err_Flag);
-    EXPECT_EQ(p.npts, 10);
-    EXPECT_EQ(p.xmax, 10.0f);
+    EXPECT_EQ(p.npts, 12);
+    EXPECT_EQ(p.xmax, 12.0f);
 }
 
+// Lines with and without a sigma field in one file: those without hold counts and take their variance,
+// as the engine's reader gives them, never a sigma of 0 or a neighbour's; a negative sigma is refused.
+TEST(XYSigmaFiles, ALineWithoutSigmaTakesItsCountsVariance) {
+    auto p = read_text("t\n1 100 2\n2 400\n3 900 3\n4 16\n");
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+    ASSERT_EQ(p.npts, 4);
+    EXPECT_EQ(p.sigma[0], 4.0f);
+    EXPECT_EQ(p.sigma[1], 400.0f);
+    EXPECT_EQ(p.sigma[2], 9.0f);
+    EXPECT_EQ(p.sigma[3], 16.0f);
+    p = read_text("t\n1 100 2\n2 400 -3\n3 900 3\n");
+    EXPECT_TRUE(Err_Pattern.Err_Flag);
+    EXPECT_NE(Err_Pattern.message().find("negative sigma"), std::string::npos) << Err_Pattern.message();
+    EXPECT_EQ(Err_Pattern_Place.line, 3);
+}
 
 TEST(XYSigmaFiles, XydataMultipliersAndKeywords) {
     auto p = read_text(xydata("INTER   2.0 1.0 0 0.0", "1 10 1\n2 20 2\n3 30 3\n"));
@@ -173,14 +191,19 @@ TEST(XYSigmaFiles, FailuresNameTheirLine) {
 }
 
 TEST(XYSigmaFiles, PlainNumbersAndScannedFieldsAgree) {
-    // The second line goes through the scanner ("5-3" is two fields there); both paths give the same kind.
-    const auto p = read_text("t\n1.5D1 +2. .5E-1\n2 5-3\n");
+    // The second line goes through the scanner ("5+3" is two fields there); both paths give the same kind.
+    // A line of two words holds a count, whatever the scanner split off; a negative sigma it splits off
+    // ("5-3") is refused, as the engine's reader refuses it.
+    auto p = read_text("t\n1.5D1 +2. .5E-1\n2 5+3\n");
     ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
     EXPECT_EQ(p.x[0], 15.0f);
     EXPECT_EQ(p.y[0], 2.0f);
     EXPECT_EQ(p.sigma[0], 0.05f * 0.05f);
     EXPECT_EQ(p.y[1], 5.0f);
-    EXPECT_EQ(p.sigma[1], 9.0f);
+    EXPECT_EQ(p.sigma[1], 5.0f);
+    p = read_text("t\n1.5D1 +2. .5E-1\n2 5-3\n");
+    EXPECT_TRUE(Err_Pattern.Err_Flag);
+    EXPECT_EQ(Err_Pattern_Place.line, 3);
 }
 
 TEST(XYSigmaFiles, FitykSamplesAgreeWithXyconv) {

@@ -10,6 +10,7 @@
 
 #include "cell/displacement_parameters.hpp"
 #include "math/error_states.hpp"
+#include "math/keyword_match.hpp"
 #include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_readers.hpp"
@@ -23,6 +24,22 @@ namespace TSML_Structure_Files {
 using namespace detail;
 
 namespace {
+
+// The structure keywords, whose mistypings are refused.
+constexpr TSML_Text_Tools::Keyword_Entry Tsl_Structure_Keywords[] = {{"ATOM"}, {"CELL"}, {"SPGR"}, {"SYMM"}, {"TITLE"}};
+// The words the readers look for at the start of a line (a word beginning with one is read as it).
+constexpr std::string_view Tsl_Searched_Keywords[] = {"atom", "b_ij", "beta", "cell", "gen", "phase_", "rngsl", "spaceg",
+                                                      "spgr", "subg", "symm", "title", "trans", "u_ij", "wave", "xyz_frame"};
+// The instruction words of the programs that read the format, which pass over each other's.
+constexpr TSML_Text_Tools::Keyword_Entry Tsl_Instruction_Words[] = {
+    {"ANGFIL"}, {"ANGM"},    {"BACKGD"},  {"BASI"},    {"BASR"},       {"BFCOEF"},   {"BVEL"},      {"BVELPAR"},
+    {"BVPAR"},  {"CENT"},    {"CHI"},     {"DFWH"},    {"DIFGEOM"},    {"DISTANCE"}, {"DMAX"},      {"D_MIN"},
+    {"ELDFIL"}, {"END_MAG"}, {"FILE"},    {"HKLFIL"},  {"HKL_"},       {"ICOMP"},    {"IRREPS"},    {"JOBTYPE"},
+    {"KVECT"},  {"LAMBDA"},  {"LATTICE"}, {"MAGCENT"}, {"MAGDOM"},     {"MAGMOD"},   {"MAG_FIELD"}, {"MAG_STRUCTURE"},
+    {"MAP"},    {"MATOM"},   {"MSYM"},    {"NSIG"},    {"OUTMAP"},     {"PATTERN"},  {"PERCOLATION"}, {"POWD"},
+    {"POWFILE"}, {"PRX_CMD"}, {"RADIATION"}, {"RANDOMB"}, {"REFFIL"},   {"REFLIST"},  {"RESTDA"},    {"RESTR_FILE"},
+    {"SHUBNIKOV"}, {"SIZE_LG"}, {"SKP"},  {"SOFTBVS"}, {"SUPCEL"},     {"SYST"},     {"THRE"},      {"TITL"},
+    {"TOL"},    {"UVWX"},    {"VDIST"}};
 
 struct Key_Hit {
     int line = 0;      // 1-based, 0 when not found
@@ -249,6 +266,29 @@ void Tsl_Adp_Line(std::string_view line, Atom_Type& atom, std::string_view kind)
     atom.Th_Type = "aniso";
 }
 
+namespace {
+
+// Refuses the first line whose keyword is a structure keyword mistyped; false then.
+bool no_mistyped_keyword(std::span<const std::string> lines, int first, int last) {
+    // A structure keyword mistyped or cut short ("Aton", "Cll", "Sgpr", "Ato") would drop its line without
+    // a word: refused, named. The other programs' instruction words stand, and so does a word that begins
+    // with a keyword the reader looks for (it is read as that keyword).
+    for (int l = first; l <= last; ++l) {
+        const std::string_view s = strip_left(lines[static_cast<std::size_t>(l - 1)]);
+        const std::string_view w = s.substr(0, std::min(s.find_first_of(" \t"), s.size()));
+        if (w.size() < 3 || w[0] == '!' || w[0] == '#') continue;
+        if (TSML_Text_Tools::Near_Keyword(w, Tsl_Structure_Keywords).empty()) continue;
+        bool read_as_keyword = false;
+        for (std::string_view key : Tsl_Searched_Keywords) read_as_keyword = read_as_keyword || starts_with_ci(w, key);
+        if (read_as_keyword || TSML_Text_Tools::Match_Keyword(w, Tsl_Instruction_Words) >= 0) continue;
+        Set_Structfile_Error(" " + TSML_Text_Tools::Unknown_Keyword_Text(w, 0, "", Tsl_Structure_Keywords), l);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell_Type& cell, SpaceGroup_Type& group,
                         Atom_List_Type& atoms, std::optional<std::string_view> frame, std::optional<int> phase,
                         Job_Info_Type* job) {
@@ -272,6 +312,8 @@ void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell
         return k == 1 ? 1 : n;
     };
     int first = entry(p), last = entry(p + 1);
+    // Before anything is read, so that a line lost to a mistyped keyword is named, not what it leaves missing.
+    if (!no_mistyped_keyword(lines, first, std::min(last, n))) return;
     if (job) Read_Job_Info(lines, first, last, *job);
 
     Tsl_Get_Cell_Frame(lines, first, last, cell, frame);
@@ -335,20 +377,6 @@ void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell
         }
     }
     if (!err_text.empty()) Set_Structfile_Error(err_text, err_line);
-    if (!err_text.empty()) return;
-    // A keyword cut short ("Ato", "Cel", "Spg") would drop its line without a word: refused, named.
-    for (int l = first; l <= last; ++l) {
-        const std::string_view s = strip_left(lines[static_cast<std::size_t>(l - 1)]);
-        const std::string_view w = s.substr(0, std::min(s.find_first_of(" \t"), s.size()));
-        if (w.size() < 3) continue;
-        for (std::string_view key : {"atom", "cell", "spgr", "symm", "title"})
-            if (w.size() < key.size() && starts_with_ci(key, w)) {
-                std::string k(key);
-                for (char& c : k) c = static_cast<char>(c - 'a' + 'A');
-                Set_Structfile_Error(" Unknown keyword \"" + std::string(w) + "\" (" + k + " cut short?)", l);
-                return;
-            }
-    }
 }
 
 void Tsl_Cell_Line(std::string_view line, std::array<float, 6>& values) {

@@ -173,3 +173,37 @@ TEST(TslStructure, FamilyReaders) {
     EXPECT_EQ(pts.Name[1].trimmed(), "Longer_label");
     EXPECT_FLOAT_EQ(pts.X[1][2], 0.6f);
 }
+
+// A structure keyword mistyped or cut short is refused with its line before anything is read (the line it
+// would have dropped is named, not what goes missing); other programs' instruction words and magnetic
+// atoms stand.
+TEST(TslStructure, MistypedStructureKeywordsAreRefusedByName) {
+    const struct {
+        const char* from;
+        const char* to;
+        int line;
+        const char* text;
+    } refused[] = {
+        {"CELL", "Cll", 2, "Unknown keyword \"Cll\" (CELL mistyped?)"},
+        {"CELL", "Cel", 2, "Unknown keyword \"Cel\" (CELL mistyped?)"},
+        {"SPGR", "Sgpr", 3, "Unknown keyword \"Sgpr\" (SPGR mistyped?)"},
+        {"SPGR", "Spg", 3, "Unknown keyword \"Spg\" (SPGR mistyped?)"},
+        {"ATOM Mg1", "Atm Mg1", 4, "Unknown keyword \"Atm\" (ATOM mistyped?)"},
+        {"ATOM Mg1", "Aton Mg1", 4, "Unknown keyword \"Aton\" (ATOM mistyped?)"},
+        {"ATOM Mg1", "ATMO Mg1", 4, "Unknown keyword \"ATMO\" (ATOM mistyped?)"},
+        {"TITLE", "TILTE", 1, "Unknown keyword \"TILTE\" (TITLE mistyped?)"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.to);
+        std::string text = Spinel;
+        text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+        Read_Result r = read_text(text, "tsl");
+        ASSERT_TRUE(r.error);
+        EXPECT_NE(r.message.find(c.text), std::string::npos) << r.message;
+        EXPECT_EQ(r.line, c.line) << r.message;
+    }
+    std::string standing = Spinel;
+    standing += "MATOM Fe1 Fe 0 0 0\nDISTANCE\nDMAX 3.2 2.5\nTITL kovalent's title\nBVPAR\n";
+    Read_Result r = read_text(standing, "tsl");
+    EXPECT_FALSE(r.error) << r.message;
+}

@@ -14,6 +14,7 @@
 #include "math/fortran_read.hpp"
 #include "math/measured_variances.hpp"
 #include "math/splines.hpp"
+#include "math/xysigma_points.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/format_support.hpp"
 
@@ -167,19 +168,6 @@ void read_comments(Engine_State& st, int k, const std::string& first) {
     note_points_taken_as_heading(st, points, 6);
 }
 
-// Words of a data line before any remark, to tell a point without its count.
-int word_count(std::string_view rec) {
-    int n = 0;
-    bool in_word = false;
-    for (char c : rec) {
-        if (c == '!') break;
-        const bool sep = c == ' ' || c == '\t' || c == ',' || c == '\r';
-        if (!sep && !in_word) ++n;
-        in_word = !sep;
-    }
-    return n;
-}
-
 // Natural cubic splines through the points read, sampled on the constant step.
 void resample(Engine_State& st, int k, const Interpolation& ip) {
     auto& p = st.Pat;
@@ -196,14 +184,13 @@ void resample(Engine_State& st, int k, const Interpolation& ip) {
     constexpr float free_end = 9.9e32f;
     TSML_Maths::Spline_Setup(x, y, n, free_end, free_end, y2);
     TSML_Maths::Spline_Setup(x, v, n, free_end, free_end, v2);
-    // The values as the spline gives them; the variance where the spline swings far below the two points
-    // around the step (to 0 or below, a weight without bound) no lower than half the smaller of theirs.
+    // The values as the spline gives them, the variance by the format's interpolation rule.
     for (int j = 1; j <= m; ++j) {
         const float xj = thmin + static_cast<float>(j - 1) * ip.step;
         const auto hi = std::clamp<std::ptrdiff_t>(std::upper_bound(x.begin(), x.end(), xj) - x.begin(), 1, n - 1);
-        const float floor = 0.5f * std::min(v[std::size_t(hi - 1)], v[std::size_t(hi)]);
         d.Y(j, k) = TSML_Maths::Spline_Value(x, y, y2, n, xj);
-        d.VAR(j, k) = std::max(floor, TSML_Maths::Spline_Value(x, v, v2, n, xj));
+        d.VAR(j, k) = TSML_Maths::Interpolated_Variance(TSML_Maths::Spline_Value(x, v, v2, n, xj), v[std::size_t(hi - 1)],
+                                                        v[std::size_t(hi)]);
         d.TXV(j, k) = xj;
     }
     p.NPTS(k) = m;
@@ -249,9 +236,11 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
     Tessera::Read_Format_Plan batch_fmt; // parsed again only when the layout changes
     auto store = [&](float x, float y, float sig, bool has_sigma, std::size_t later) {
         Check_Finite_Point(st, y, sig);
-        if (sig < 0.0f) Data_File_Error(st, "Negative sigma");
+        float v = 0.0f;
+        const auto verdict = TSML_Maths::XYSigma_Point(x, y, sig, has_sigma, ip.fac_y, v);
+        if (verdict == TSML_Maths::XYSigma_Verdict::negative_sigma) Data_File_Error(st, "Negative sigma");
         if ((low > 1.0f && x < low) || (high > 1.0f && x > high)) return;
-        if (std::abs(x) < 1.0e-5f && y < 1.0e-5f && sig < 1.0e-5f) return;
+        if (verdict == TSML_Maths::XYSigma_Verdict::skipped) return;
         if (n == max_point) Check_Point_Count(st, n + 1 + static_cast<long long>(later) + remaining_data_lines(st));
         const float xs = ip.fac_x * x;
         if (n > 0 && ip.code != 0 && !(xs > tx[n - 1]))
@@ -259,14 +248,11 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
         if (n > 0) Check_Abscissa_Order(st, tx[n - 1], xs);
         if (two_theta) Check_Two_Theta(st, xs);
         tx[n] = xs;
-        const float v = (ip.fac_y * sig) * (ip.fac_y * sig);
-        const float yv = ip.fac_y * y;
-        // A value is kept as measured, however low (a subtracted background leaves counts below zero). A
-        // line without a sigma field holds a count, whose variance it takes; a sigma of 0 is sorted out once
-        // all are read.
-        ty[n] = yv;
-        tv[n] = has_sigma ? v : Count_Variance(yv);
-        if (v > 0.0f) ++with_sigma;
+        // A value is kept as measured, however low (a subtracted background leaves counts below zero); a
+        // sigma of 0 is sorted out once all are read.
+        ty[n] = ip.fac_y * y;
+        tv[n] = v;
+        if (has_sigma && v > 0.0f) ++with_sigma;
         else if (has_sigma) ++zero_sigma;
         else ++no_sigma;
         if (n > 0) s += tx[n] - tx[n - 1];
@@ -303,7 +289,7 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
         if (!Read_Data_Record(st, rec)) break;
         if (blank_or_comment(rec)) continue;
         std::replace(rec.begin(), rec.end(), '\t', ' '); // a tab separates fields as a blank does
-        if (word_count(rec) < 2) {
+        if (TSML_Maths::XYSigma_Words(rec) < 2) {
             flush();
             Data_File_Error(st, "Point without its count");
         }
@@ -318,7 +304,7 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
         if (batch.empty() && f != batch_fmt.text()) batch_fmt = Tessera::Prepare_Read_Format(f);
         batch.push_back(std::move(rec));
         batch_line.push_back(p.Data_Line_Count);
-        batch_sigma.push_back(word_count(batch.back()) >= 3 ? 1 : 0);
+        batch_sigma.push_back(TSML_Maths::XYSigma_Words(batch.back()) >= 3 ? 1 : 0);
     }
     flush();
     if (n < 2) Data_File_Error(st, "Fewer than two points read");

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 #include "math/fortran_format.hpp"
+#include "math/profile_lines.hpp"
 #include "math/units.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
@@ -112,13 +114,8 @@ bool prf_lines(Engine_State& st, int n, int reflection_count, int vector_total, 
     // (the fields are separated by tabs).
     const float s = 1.0f;
     const float M = y_max;
-    int N = M < 100.0f ? 4 : M < 1000.0f ? 3 : M < 10000.0f ? 2 : M < 100000.0f ? 1 : 0;
-    float sigma_min = 0.0f;
-    for (int i = 1; i <= npts; ++i)
-        if (const float v = D.VAR(i, n); v > 0.0f && std::isfinite(v) && (sigma_min == 0.0f || v < sigma_min))
-            sigma_min = v;
-    if (sigma_min > 0.0f)
-        N = std::clamp(static_cast<int>(std::ceil(-std::log10(std::sqrt(sigma_min) / 100.0f))), N, 9);
+    const int N = Tessera::Profile_Decimals(
+        M, npts > 0 ? Tessera::Smallest_Variance(std::span<const float>(&D.VAR(1, n), std::size_t(npts))) : 0.0f);
     const int T = static_cast<int>(M / 16.0f);
 
     // Title line.
@@ -186,33 +183,13 @@ bool prf_lines(Engine_State& st, int n, int reflection_count, int vector_total, 
         dif -= M / 4.0f;
         const float bg = background[std::size_t(i)] * s - s * bkg_min / 4.0f;
         line.clear();
-        Tessera::append_F(line, x, 12, 4);
-        for (const float v : {D.Y(i, n) * s, D.YC(i, n) * s, dif, bg}) {
-            line += Tab;
-            const std::size_t at = line.size();
-            Tessera::append_F(line, v, 8, N);
-            if (line.find('*', at) != std::string::npos) {
-                line.resize(at);
-                Tessera::append_F(line, v, 0, N);
-            }
-        }
+        Tessera::Append_Profile_Point(line, x, {D.Y(i, n) * s, D.YC(i, n) * s, dif, bg}, N);
     };
     // Reflection values: "(f12.4,9a,i8,a,3i3,a,2i3)", in a combined line without the four blank fields.
     const auto reflection_fields = [&](int r) {
         const auto c = Unpack_Reflection_Code(D.IREFS(r, n));
-        Tessera::append_F(line, Prf_Peak_Position(st, r, n, c.phase), 12, 4);
-        if (!combined)
-            for (int k = 0; k < 4; ++k) {
-                line += Tab;
-                line += "        ";
-            }
-        line += Tab;
-        Tessera::append_I(line, -(c.phase - 1) * T, 8);
-        line += "\t(";
-        for (const int h : {c.h, c.k, c.l}) Tessera::append_I(line, h, 3);
-        line += ")\t";
-        Tessera::append_I(line, D.IHKL(r, n), 3);
-        Tessera::append_I(line, c.w, 3);
+        Tessera::Append_Profile_Reflection(line, Prf_Peak_Position(st, r, n, c.phase), !combined, -(c.phase - 1) * T,
+                                           {c.h, c.k, c.l}, D.IHKL(r, n), c.w);
     };
 
     if (!combined) {

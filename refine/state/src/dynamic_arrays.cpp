@@ -135,6 +135,15 @@ void Dynamic_Arrays::enrol(Registry& r) {
 void Allocate_Refinement_Arrays(Engine_State& st) {
     st.Memory_Count = Static_Array_Bytes;
     const int n = st.Ctl.Num_Patterns;
+    // The point columns keep a guard row past MaxPOINT, whose extent must still be an int: a limit with no
+    // room for it is refused before anything is allocated (it once wrapped to a negative extent).
+    if (st.Dims.MaxPOINT > std::numeric_limits<int>::max() - 1) {
+        const std::string line = " => MaxPOINT = " + std::to_string(st.Dims.MaxPOINT) +
+                                 " in file corvalin.dim: the arrays hold at most " +
+                                 std::to_string(std::numeric_limits<int>::max() - 1) + " points";
+        Write_Message_Line(st.Msg, line);
+        throw Fatal_Stop(Tessera::trim(line), 1);
+    }
     st.Dyn.each([&st, n](auto& a, const Dyn_Row& row) {
         if (skipped_in_profile(row, st.Dims)) return;
         if (row.on_demand) {

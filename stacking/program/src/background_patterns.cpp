@@ -4,6 +4,7 @@
 
 #include "math/fortran_read.hpp"
 #include "math/regular_file.hpp"
+#include "reader_lines.hpp"
 
 namespace lamellor {
 
@@ -34,7 +35,7 @@ bool Read_Background_Patterns(const Program_State& st, int points, Background_Pa
         if (std::string why; !lines_of(file, lines, why)) return fail(file, "the file cannot be opened: " + why, 0);
         if (lines.empty()) return fail(file, "the file is empty", 1);
         float a = 0, c = 0, d = 0;
-        if (!Tessera::read_list(lines[0], {&a, &c, &d}).ok()) return fail(file, "three numbers expected", 1);
+        if (!reader::read_list(lines[0], {&a, &c, &d}).ok()) return fail(file, "three numbers expected", 1);
         std::vector<float> v;
         v.reserve(static_cast<std::size_t>(std::max(points, 0)));
         for (std::size_t n = 1; n < lines.size() && static_cast<int>(v.size()) < points; ++n) {
@@ -45,7 +46,7 @@ bool Read_Background_Patterns(const Program_State& st, int points, Background_Pa
                 if (ch == ' ' || ch == ',' || ch == '\t') {
                     if (!token.empty()) {
                         float value = 0;
-                        if (!Tessera::read_list(token, {&value}).ok())
+                        if (!reader::read_list(token, {&value}).ok())
                             return fail(file, "\"" + token + "\" is not a number", static_cast<int>(n + 1));
                         v.push_back(value);
                         token.clear();
@@ -71,7 +72,7 @@ bool Read_Background_Patterns(const Program_State& st, int points, Background_Pa
             std::array<int, 3> h{};
             int mult = 0;
             float skip = 0, pos = 0;
-            if (!Tessera::read_list(lines[static_cast<std::size_t>(m + 3)], {&h[0], &h[1], &h[2], &mult, &skip, &pos}).ok())
+            if (!reader::read_list(lines[static_cast<std::size_t>(m + 3)], {&h[0], &h[1], &h[2], &mult, &skip, &pos}).ok())
                 return fail(hkl, "h, k, l, an integer and two numbers expected", m + 4);
             b.bgr_hkl.back().push_back(h);
             b.bgr_hkl_pos.back().push_back(pos);

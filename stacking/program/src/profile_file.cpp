@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <string>
 
 #include "cell/crystal_cell.hpp"
 #include "math/fortran_format.hpp"
+#include "math/profile_lines.hpp"
 #include "math/trigonometry.hpp"
 #include "reflections/hkl_generation.hpp"
 #include "reflections/hkl_tests.hpp"
@@ -14,7 +17,8 @@
 
 namespace lamellor {
 
-void Write_Stacking_Prf(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat, std::ostream& out) {
+bool Write_Stacking_Prf(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat, std::ostream& out,
+                        std::string* problem) {
     Program_State& st = *r.st;
     const stacking::Engine_State& e = *r.engine;
     Structural_Extras& x = st.extras;
@@ -83,10 +87,26 @@ void Write_Stacking_Prf(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pat
                 phase_pattern.push_back(p + 1);
             }
     const int count = static_cast<int>(nref.size());
-    float scale = 1.0f;
-    while (f >= 1.0e6f) scale *= 0.1f, f *= 0.1f;
-    const char* fmt = f < 100 ? "(f12.4,4(a,f8.4))" : f < 1000 ? "(f12.4,4(a,f8.3))" : f < 10000 ? "(f12.4,4(a,f8.2))"
-                      : f < 100000 ? "(f12.4,4(a,f8.1))" : "(f12.4,4(a,f8.0))";
+    // The values as they are, with the decimals a hundredth of the smallest sigma needs: the rule of every
+    // profile file. Nothing that is not finite reaches the file.
+    const std::size_t nv = std::min(static_cast<std::size_t>(np), pat.sigma.size());
+    const int decimals = Tessera::Profile_Decimals(f, Tessera::Smallest_Variance(std::span<const float>(pat.sigma.data(), nv)));
+    auto value_at = [](const std::vector<float>& v, int m) { return static_cast<std::size_t>(m) < v.size() ? v[static_cast<std::size_t>(m)] : 0.0f; };
+    if (problem) problem->clear();
+    auto refuse = [&](const std::string& what, int m) {
+        if (problem) *problem = "the " + what + " at point " + std::to_string(m + 1) + " is not finite";
+        return false;
+    };
+    if (!std::isfinite(f) || !std::isfinite(pat.ymin)) {
+        if (problem) *problem = "the largest or smallest intensity is not finite";
+        return false;
+    }
+    for (int m = 0; m < np; ++m) {
+        if (!std::isfinite(pat.x[static_cast<std::size_t>(m)])) return refuse("abscissa", m);
+        if (!std::isfinite(pat.y[static_cast<std::size_t>(m)])) return refuse("observed intensity", m);
+        if (!std::isfinite(value_at(pat.ycalc, m))) return refuse("calculated intensity", m);
+        if (!std::isfinite(value_at(pat.bgr, m))) return refuse("background", m);
+    }
     const std::string tab = "\t";
     std::string title = reader::rtrim(st.model.title);
     if (title.empty()) title = pat.title.trimmed();
@@ -113,23 +133,24 @@ void Write_Stacking_Prf(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pat
     out << (ex.exp_streak ? " r.l.u.\tLog(Yobs)\tLog(Ycal)\tLog(Yobs)-Log(Ycal)\tBackg\tPosr\t(hkl)\tK"
                           : " 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK")
         << '\n';
+    std::string line;
     for (int m = 0; m < np; ++m) {
         const float xm = pat.x[static_cast<std::size_t>(m)];
         const float y = pat.y[static_cast<std::size_t>(m)];
-        const float yc = static_cast<std::size_t>(m) < pat.ycalc.size() ? pat.ycalc[static_cast<std::size_t>(m)] : 0.0f;
-        const float bg = static_cast<std::size_t>(m) < pat.bgr.size() ? pat.bgr[static_cast<std::size_t>(m)] : 0.0f;
-        float d = scale * (y - yc);
+        const float yc = value_at(pat.ycalc, m);
+        const float bg = value_at(pat.bgr, m);
+        float d = y - yc;
         for (int i = 0; i < ex.n_excluded && i < static_cast<int>(ex.excl_low.size()); ++i)
             if (ex.excl_low[static_cast<std::size_t>(i)] <= xm && xm <= ex.excl_high[static_cast<std::size_t>(i)]) d = 0.0f;
-        out << Tessera::format(fmt, {xm, tab, scale * y, tab, scale * yc, tab, d - 0.25f * f, tab,
-                                     scale * bg - 0.25f * scale * pat.ymin})
-            << '\n';
+        line.clear();
+        Tessera::Append_Profile_Point(line, xm, {y, yc, d - 0.25f * f, bg - 0.25f * pat.ymin}, decimals);
+        out << line << '\n';
     }
     const int t = static_cast<int>(f / 16.0f);
-    const std::string gap = tab + "        " + tab + "        " + tab + "        " + tab + "        " + tab;
     auto ref_line = [&](float pos, int posr, const std::array<int, 3>& h) {
-        out << Tessera::fmt_F(pos, 12, 4) << gap << Tessera::fmt_I(posr, 8) << tab << "(" << Tessera::fmt_I(h[0], 3)
-            << Tessera::fmt_I(h[1], 3) << Tessera::fmt_I(h[2], 3) << ")" << tab << Tessera::fmt_I(0, 3) << Tessera::fmt_I(1, 3) << '\n';
+        line.clear();
+        Tessera::Append_Profile_Reflection(line, pos, true, posr, h, 0, 1);
+        out << line << '\n';
     };
     for (std::size_t m = 0; m < bragg_pos.size(); ++m) ref_line(bragg_pos[m], 0, bragg_hkl[m]);
     for (int k = 1; k < count; ++k) {
@@ -138,6 +159,7 @@ void Write_Stacking_Prf(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pat
         const auto& pos = r.bgr.bgr_hkl_pos[static_cast<std::size_t>(p)];
         for (std::size_t q = 0; q < hkl.size(); ++q) ref_line(st.model.instrument.zero_shift + pos[q], -k * t, hkl[q]);
     }
+    return true;
 }
 
 } // namespace lamellor

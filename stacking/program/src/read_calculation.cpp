@@ -11,18 +11,16 @@
 namespace lamellor {
 
 using namespace reader;
-using Tessera::read_list;
 
 namespace {
 
 // Nearest whole number, halves away from zero.
 int nint(double x) { return static_cast<int>(std::lround(x)); }
 
-// The value right after a word of args, or fallback when it cannot be read.
-float value_after(const std::string& args, std::size_t at, std::size_t word_len, float fallback) {
-    float v = fallback;
-    if (!read_list(args.substr(at + word_len), {&v}).ok()) v = fallback;
-    return v;
+// The value right after a word of args; false when it does not read (a word, NaN, Inf), which is refused
+// rather than taken as the default.
+bool value_after(const std::string& args, std::size_t at, std::size_t word_len, float& v) {
+    return read_list(args.substr(at + word_len), {&v}).ok();
 }
 
 } // namespace
@@ -66,7 +64,7 @@ void Read_Calculation(Program_State& st, bool& ok) {
             c.dl_streak.assign(1, 0.0);
             c.streak_points.assign(2, 0);
             c.streak_points[0] = 1;
-            if (!read_list(args, {&c.adapt_quad, &c.h_streak[0], &c.k_streak[0], &c.l0_streak[0], &c.l1_streak[0], &c.dl_streak[0]}).ok())
+            if (!Tessera::read_list(args, {&c.adapt_quad, &c.h_streak[0], &c.k_streak[0], &c.l0_streak[0], &c.l1_streak[0], &c.dl_streak[0]}).ok())
                 return fail(st, ok, "ERROR reading STREAK information: it takes adapt h k l0 l1 dl (STREAK 1 1 0 0 5 0.01)", n);
             const double span = static_cast<double>(c.l1_streak[0] - c.l0_streak[0]);
             const double dl = c.dl_streak[0];
@@ -84,16 +82,18 @@ void Read_Calculation(Program_State& st, bool& ok) {
         } else if (key == "POWDER") {
             Experimental_Settings& e = st.model.experimental;
             std::string a = args;
-            if (const auto b = a.find("BCKG_LEVEL"); b != std::string::npos) c.Bckg_Level = value_after(a, b, 10, 100.0f);
+            if (const auto b = a.find("BCKG_LEVEL"); b != std::string::npos && !value_after(a, b, 10, c.Bckg_Level))
+                return fail(st, ok, "ERROR reading POWDER: Bckg_Level must be followed by a finite number", n);
             if (const auto s = a.find("SCALEF"); s != std::string::npos) {
-                e.Scale_Factor = value_after(a, s, 6, 1.0f);
+                if (!value_after(a, s, 6, e.Scale_Factor))
+                    return fail(st, ok, "ERROR reading POWDER: ScaleF must be followed by a finite number", n);
                 a.resize(s);
             } else {
                 e.Scale_Factor = 1.0f;
             }
             c.pattern_type = 3;
             double t0 = 0, t1 = 0, dt = 0;
-            if (!read_list(a, {&t0, &t1, &dt}).ok()) return fail(st, ok, "ERROR reading 2theta ranges", n);
+            if (!Tessera::read_list(a, {&t0, &t1, &dt}).ok()) return fail(st, ok, "ERROR reading 2theta ranges", n);
             const char* bad = nullptr;
             if (t0 < 0) bad = " => ERROR: 2theta min is negative.";
             else if (t0 >= 180) bad = " => ERROR: 2theta min exceeds 180 degrees.";
@@ -119,7 +119,7 @@ void Read_Calculation(Program_State& st, bool& ok) {
             powder = true;
         } else if (key == "SADP") {
             c.pattern_type = 4;
-            if (!read_list(args, {&c.i_plane, &c.l_upper, &c.loglin, &c.brightness}).ok())
+            if (!Tessera::read_list(args, {&c.i_plane, &c.l_upper, &c.loglin, &c.brightness}).ok())
                 return fail(st, ok, "ERROR reading SADP parameters", n);
             if (c.i_plane < 1 || c.i_plane > 4) return screen_fail(st, ok, " => ERROR: Illegal reciprocal plane choice", n);
             if (c.loglin < 0 || c.loglin > 1) return screen_fail(st, ok, " => ERROR: Illegal intensity scaling type.", n);

@@ -8,7 +8,6 @@
 namespace lamellor {
 
 using namespace reader;
-using Tessera::read_list;
 
 namespace {
 

@@ -8,7 +8,6 @@
 namespace lamellor {
 
 using namespace reader;
-using Tessera::read_list;
 
 void Read_Instrumental(Program_State& st, bool& ok) {
     ok = true;
@@ -30,12 +29,12 @@ void Read_Instrumental(Program_State& st, bool& ok) {
             radiation_given = true;
         } else if (key == "WAVELENGTH") {
             float l1 = in.lambda1, l2 = in.lambda2, ra = in.ratio;
-            if (read_list(args, {&l1, &l2, &ra}).ok()) {
+            if (Tessera::read_list(args, {&l1, &l2, &ra}).ok()) {
                 in.lambda1 = l1, in.lambda2 = l2, in.ratio = ra;
-            } else if (l1 = in.lambda1, l2 = in.lambda2; read_list(args, {&l1, &l2}).ok()) {
+            } else if (l1 = in.lambda1, l2 = in.lambda2; Tessera::read_list(args, {&l1, &l2}).ok()) {
                 in.lambda1 = l1, in.lambda2 = l2;
                 return fail(st, ok, "ERROR reading ratio", n);
-            } else if (l1 = in.lambda1; read_list(args, {&l1}).ok()) {
+            } else if (l1 = in.lambda1; Tessera::read_list(args, {&l1}).ok()) {
                 in.lambda1 = l1;
             } else {
                 return fail(st, ok, "ERROR reading wavelength instruction", n);
@@ -46,7 +45,7 @@ void Read_Instrumental(Program_State& st, bool& ok) {
                 return fail(st, ok, "ERROR reading wavelength instruction: the second wavelength and the ratio must be finite, not negative", n);
             wavelength_given = true;
         } else if (key == "ABERRATIONS") {
-            const bool read = read_list(args, {&in.zero_shift, &in.sycos, &in.sysin}).ok();
+            const bool read = Tessera::read_list(args, {&in.zero_shift, &in.sycos, &in.sysin}).ok();
             c.glb_p(2) = in.zero_shift, c.glb_p(3) = in.sycos, c.glb_p(4) = in.sysin;
             if (!read) return fail(st, ok, "ERROR reading instrumental aberrations", n);
             if (!all_finite({in.zero_shift, in.sycos, in.sysin}))
@@ -61,16 +60,16 @@ void Read_Instrumental(Program_State& st, bool& ok) {
             std::string what;
             if (key == "PSEUDO-VOIGT") {
                 in.profile_kind = 3;
-                read = read_list(args, {&in.pv_u, &in.pv_v, &in.pv_w, &in.pv_x, &in.pv_dg, &in.pv_dl}).ok();
+                read = Tessera::read_list(args, {&in.pv_u, &in.pv_v, &in.pv_w, &in.pv_x, &in.pv_dg, &in.pv_dl}).ok();
                 what = "Pseudo-Voigt";
             } else if (key == "GAUSSIAN") {
                 in.profile_kind = 4;
-                read = read_list(args, {&in.pv_u, &in.pv_v, &in.pv_w, &in.pv_dg}).ok();
+                read = Tessera::read_list(args, {&in.pv_u, &in.pv_v, &in.pv_w, &in.pv_dg}).ok();
                 in.pv_dl = 100000.0f;
                 what = "Gaussian/Lorentzian";
             } else {
                 in.profile_kind = 5;
-                read = read_list(args, {&in.pv_u, &in.pv_v, &in.pv_w, &in.pv_dl}).ok();
+                read = Tessera::read_list(args, {&in.pv_u, &in.pv_v, &in.pv_w, &in.pv_dl}).ok();
                 in.pv_dg = 100000.0f;
                 what = "Gaussian/Lorentzian";
             }

@@ -13,7 +13,6 @@
 namespace lamellor {
 
 using namespace reader;
-using Tessera::read_list;
 using TSML_Text_Tools::Err_Text_Tools;
 
 void Read_Layers(Program_State& st, bool& ok) {
@@ -40,6 +39,12 @@ void Read_Layers(Program_State& st, bool& ok) {
             ++L;
             const std::size_t li = static_cast<std::size_t>(L - 1);
             if (!contains(args, "=")) {
+                // The layer's number, when given, is a whole number and the next in order ("LAYER NaN" or
+                // "LAYER 1.5" was taken for the next layer).
+                int number = 0;
+                if (!trim(args).empty() && (!read_list(args, {&number}).ok() || number != L))
+                    return fail(st, ok, "ERROR reading LAYER: the layer number must be " + std::to_string(L) +
+                                            ", the next in order", n);
                 ++D;
                 m.layer_def[li] = D;
                 m.layer_independent[li] = true;
@@ -94,7 +99,7 @@ void Read_Layers(Program_State& st, bool& ok) {
             if (label.size() > 4) label.resize(4);
             at.atom_label = label;
             const bool number_read = read_list(w[1], {&at.atom_number}).ok();
-            const bool biso_read = read_list(w[5], {&at.atom_biso}).ok();
+            const bool biso_read = Tessera::read_list(w[5], {&at.atom_biso}).ok();
             c.atom_p(D, a, 4) = at.atom_biso;
             at.atom_occ = Read_Real_Or_Fraction(w[6], at.atom_occ);
             const bool occ_read = !Err_Text_Tools.Err_Flag;

@@ -11,7 +11,6 @@
 namespace lamellor {
 
 using namespace reader;
-using Tessera::read_list;
 
 namespace {
 
@@ -140,7 +139,7 @@ void Read_Stacking(Program_State& st, bool& ok) {
                 continue;
             }
             float count = s.num_layers;
-            if (!read_list(count_line, {&count}).ok())
+            if (!Tessera::read_list(count_line, {&count}).ok())
                 return fail(st, ok, "ERROR reading the number of layers in the crystal", n);
             if (!all_finite({count}) || count < 1.0f)
                 return fail(st, ok, "ERROR : the number of layers in the crystal must be at least 1 (a finite number, or INFINITE)", n);

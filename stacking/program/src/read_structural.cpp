@@ -12,7 +12,6 @@
 namespace lamellor {
 
 using namespace reader;
-using Tessera::read_list;
 
 namespace {
 
@@ -58,7 +57,7 @@ void Read_Structural(Program_State& st, bool& ok) {
         } else if (key == "AVERCELL") {
             auto& l = x.aver_lengths;
             auto& a = x.aver_angles;
-            if (!read_list(args, {&l[0], &l[1], &l[2], &a[0], &a[1], &a[2]}).ok())
+            if (!Tessera::read_list(args, {&l[0], &l[1], &l[2], &a[0], &a[1], &a[2]}).ok())
                 return fail(st, ok, "ERROR reading average cell parameters", n);
             if (!all_finite({l[0], l[1], l[2], a[0], a[1], a[2]}) || !(l[0] > 0) || !(l[1] > 0) || !(l[2] > 0) ||
                 !(a[0] > 0 && a[0] < 180) || !(a[1] > 0 && a[1] < 180) || !(a[2] > 0 && a[2] < 180))
@@ -102,7 +101,7 @@ void Read_Structural(Program_State& st, bool& ok) {
             x.calc_aver_cell = true;
         } else if (key == "CELL") {
             float gamma = 0;
-            const bool read = read_list(args, {&s.cell_a, &s.cell_b, &s.cell_c, &gamma}).ok();
+            const bool read = Tessera::read_list(args, {&s.cell_a, &s.cell_b, &s.cell_c, &gamma}).ok();
             c.glb_p(11) = s.cell_a, c.glb_p(12) = s.cell_b, c.glb_p(13) = s.cell_c, c.glb_p(14) = gamma;
             if (!read) return fail(st, ok, "ERROR reading cell parameters", n);
             // the layer cell a, b, c, gamma: gamma of 0 or 180 degrees is a cell of no area
@@ -142,7 +141,7 @@ void Read_Structural(Program_State& st, bool& ok) {
                 width_given = true;
                 continue;
             }
-            const bool read = read_list(args, {&s.width_a, &s.width_b}).ok();
+            const bool read = Tessera::read_list(args, {&s.width_a, &s.width_b}).ok();
             c.glb_p(15) = s.width_a, c.glb_p(16) = s.width_b;
             s.finite_width = true;
             if (s.width_a == 0.0f || s.width_b == 0.0f)

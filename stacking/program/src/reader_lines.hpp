@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,21 @@ int next_with_one_skip(const Program_State& st, int n, std::string& prepared);
 std::vector<std::string>& split_words(std::string_view text, int& count);
 
 inline bool read_ok(const Tessera::Read_Status& r) { return r.ok(); }
+
+// Every number of the input goes through the checked list read: a value that is not finite (NaN, Inf, or
+// 1e308, beyond a REAL(4)) does not read, whatever field it stands in.
+inline Tessera::Read_Status read_list(std::string_view text, std::initializer_list<Tessera::Read_Target> targets) {
+    return Tessera::read_list_finite(text, targets);
+}
+inline Tessera::Read_Status read_list(std::string_view text, std::span<const Tessera::Read_Target> targets) {
+    return Tessera::read_list_finite(text, targets);
+}
+inline Tessera::Read_Status read_list(std::span<const std::string> records, std::initializer_list<Tessera::Read_Target> targets) {
+    return Tessera::read_list_finite(records, targets);
+}
+inline Tessera::Read_Status read_list(std::span<const std::string> records, std::span<const Tessera::Read_Target> targets) {
+    return Tessera::read_list_finite(records, targets);
+}
 
 // True when every value is a finite number (an "inf" or "nan" read is none).
 inline bool all_finite(std::initializer_list<double> values) {

@@ -132,6 +132,19 @@ bool write_out(Run& r, const std::string& name, const std::ostringstream& out) {
     return false;
 }
 
+// A profile file with a value that is not finite is not written: the run fails naming it.
+bool prf_out(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat, const std::string& name,
+             std::ostringstream& out) {
+    std::string problem;
+    if (!Write_Stacking_Prf(r, pat, out, &problem)) {
+        const std::string l = " => ERROR: the profile file " + name + " is not written: " + problem;
+        say(r, l);
+        if (r.listing) *r.listing << l << '\n';
+        return false;
+    }
+    return write_out(r, name, out);
+}
+
 bool powder_simulation(Run& r) {
     stacking::Engine_State& e = *r.engine;
     const Stacking_Model& m = r.st->model;
@@ -263,16 +276,14 @@ bool refinement(Run& r) {
             const std::string name = stem + tag + ".prf";
             say(r, " => Writing the streak PRF file: " + name);
             std::ostringstream out;
-            Write_Stacking_Prf(r, r.streak_patterns[i], out);
-            if (!write_out(r, name, out)) return false;
+            if (!prf_out(r, r.streak_patterns[i], name, out)) return false;
         }
     } else {
         Name_Output_File(r, ".prf");
         say(r, " => Writing the PRF file: " + r.out_file);
         std::ostringstream out;
         TSML_Diffraction_Patterns::Set_Intensity_Limits(r.obs);
-        Write_Stacking_Prf(r, r.obs, out);
-        if (!write_out(r, r.out_file, out)) return false;
+        if (!prf_out(r, r.obs, r.out_file, out)) return false;
     }
     const std::string refined = r.job_code + "_new.lamr";
     say(r, " => Writing the LAMR file: " + refined);

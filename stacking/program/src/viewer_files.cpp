@@ -116,11 +116,11 @@ bool Write_Viewer_Files(Run& r) {
         if (const auto p = key.find("SEQ"); p != std::string::npos) {
             const std::string rest = c.substr(std::min(c.size(), p + 3));
             int m = 0;
-            if (!Tessera::read_list(rest, {&m}).ok() || m < 0) m = -1;
+            if (!reader::read_list(rest, {&m}).ok() || m < 0) m = -1;
             std::vector<int> v(static_cast<std::size_t>(std::max(m, 0)) + 1, 0);
             std::vector<Tessera::Read_Target> t;
             for (int& q : v) t.push_back(&q);
-            bool ok = m >= 0 && Tessera::read_list(rest, t).ok();
+            bool ok = m >= 0 && reader::read_list(rest, t).ok();
             for (int q = 1; ok && q <= m; ++q)
                 if (v[static_cast<std::size_t>(q)] < 1 || v[static_cast<std::size_t>(q)] > e.n_layers) ok = false;
             if (!ok) {
@@ -135,7 +135,7 @@ bool Write_Viewer_Files(Run& r) {
         }
         if (const auto p = key.find("STACK_VECT"); p != std::string::npos) {
             std::array<float, 3> v{};
-            if (Tessera::read_list(c.substr(std::min(c.size(), p + 10)), {&v[0], &v[1], &v[2]}).ok()) {
+            if (reader::read_list(c.substr(std::min(c.size(), p + 10)), {&v[0], &v[1], &v[2]}).ok()) {
                 stack_vect = v;
             } else {
                 stack_vect = {0.0f, 0.0f, 0.25f};
@@ -266,7 +266,7 @@ int Make_Cif_Template(Run& r, const std::vector<std::string>& args) {
     };
     int n = 0;
     float t = 0.0f;
-    if (args.size() < 3 || !Tessera::read_list(args[1], {&n}).ok() || !Tessera::read_list(args[2], {&t}).ok()) {
+    if (args.size() < 3 || !reader::read_list(args[1], {&n}).ok() || !reader::read_list(args[2], {&t}).ok()) {
         screen << " => usage: lamellor <file.cif> <n> <t>\n";
         return 1;
     }

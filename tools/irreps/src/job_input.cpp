@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "little_group.hpp"
+#include "math/keyword_match.hpp"
 #include "math/number_fields.hpp"
 #include "math/text_basics.hpp"
 #include "math/tolerance.hpp"
@@ -52,7 +53,8 @@ std::string from_column(const std::string& line, std::size_t col, std::size_t le
     return line.substr(col - 1, len);
 }
 
-bool read_block(Modalist_State& st, std::size_t i, const std::string& kw) {
+// The representation block of line i; the index of its last line.
+std::size_t read_block(Modalist_State& st, std::size_t i, const std::string& kw) {
     st.Reps_From_Input = true;
     st.Full_Group_Input = kw == "FULL_GROUP_IR";
     st.Elg_Input = kw == "EXTENDED_LITTLE_GROUP";
@@ -123,7 +125,7 @@ bool read_block(Modalist_State& st, std::size_t i, const std::string& kw) {
             }
         }
     }
-    return true;
+    return j;
 }
 
 void list_input_representations(Modalist_State& st) {
@@ -242,19 +244,11 @@ void kvec_line(Modalist_State& st, std::size_t i) {
 
 } // namespace
 
-// A first word of three letters or more that is a keyword cut short ("ATO", "BASI"): a keyword begins
-// with it. The lines of the representation blocks and sublattice groups (numbers, operators, "At x y z")
-// are never such words.
-static bool mistyped_keyword(const std::string& kw) {
-    static constexpr const char* known[] = {"TITLE", "SHORT_OUTPUT", "SPGR", "GEN", "LITTLE_GROUP", "FULL_GROUP_IR",
-                                            "EXTENDED_LITTLE_GROUP", "KVEC", "BASIR", "ATOM", "SUBL"};
-    if (kw.size() < 3 || !std::isalpha(static_cast<unsigned char>(kw[0]))) return false;
-    for (const char* k : known) {
-        const std::string_view key(k);
-        if (kw.size() < key.size() && key.starts_with(kw)) return true;
-    }
-    return false;
-}
+// The keywords of the input: any other first word of a line outside a representation block or a SUBL
+// group is refused, so that a mistyped one ("ATMO", "BSIR") cannot drop its data without a word.
+static constexpr TSML_Text_Tools::Keyword_Entry Keywords[] = {
+    {"TITLE"}, {"SHORT_OUTPUT"}, {"SPGR"}, {"GEN"}, {"LITTLE_GROUP"}, {"FULL_GROUP_IR"}, {"EXTENDED_LITTLE_GROUP"},
+    {"KVEC"}, {"BASIR"}, {"ATOM"}, {"SUBL"}};
 
 void Stop_Job(Modalist_State& st, const std::string& message) {
     put(st.screen, message);
@@ -319,6 +313,7 @@ void Read_Job_Input(Modalist_State& st) {
         const std::string& line = st.lines[i];
         if (line.empty() || line[0] == '!' || line[0] == '#') continue;
         const std::string kw = TSML_Text_Tools::Upper_Case(first_word(line));
+        if (kw.empty() || kw[0] == '!' || kw[0] == '#') continue;
         if (kw == "TITLE") {
             st.Job_Title = trim(from_column(line, 6)).substr(0, 132);
             put(st.report, " => Title:" + st.Job_Title);
@@ -343,7 +338,7 @@ void Read_Job_Input(Modalist_State& st) {
             put(st.report, " => List of space group generators: " + st.Generator_List);
             st.Generators_Known = true;
         } else if (kw == "LITTLE_GROUP" || kw == "FULL_GROUP_IR" || kw == "EXTENDED_LITTLE_GROUP") {
-            read_block(st, i, kw);
+            i = read_block(st, i, kw);
         } else if (kw == "KVEC") {
             // One propagation vector per job: a second KVEC (a file pasted twice) would silently replace the first.
             if (st.Kvec_Given)
@@ -365,11 +360,12 @@ void Read_Job_Input(Modalist_State& st) {
         } else if (kw == "ATOM") {
             Atom_Line_Sites(st, i);
         } else if (kw == "SUBL") {
-            Subl_Line_Site(st, i);
-        } else if (mistyped_keyword(kw)) {
-            // A keyword cut short ("ATO", "BASI") would drop its data without a word.
-            Stop_Job(st, " => ERROR: unknown keyword " + first_word(line) + " in line " + std::to_string(i + 1) + " of " +
-                             trim(st.Input_File_Name) + ": " + trim(line));
+            i = Subl_Line_Site(st, i);
+        } else {
+            Stop_Job(st, " => ERROR: " +
+                             TSML_Text_Tools::Unknown_Keyword_Text(first_word(line), static_cast<int>(i + 1),
+                                                                   trim(st.Input_File_Name), Keywords) +
+                             ": " + trim(line));
         }
     }
     Write_Atoms_Section(st);

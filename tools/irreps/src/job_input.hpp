@@ -30,7 +30,8 @@ inline constexpr float Max_Coordinate = 1000.0f;
 
 // ATOM and SUBL lines (line index i of st.lines; SUBL consumes its position lines) and the atoms section.
 void Atom_Line_Sites(Modalist_State& st, std::size_t i);
-void Subl_Line_Site(Modalist_State& st, std::size_t i);
+// The SUBL line i and its atom lines; the index of the last of them.
+std::size_t Subl_Line_Site(Modalist_State& st, std::size_t i);
 void Write_Atoms_Section(Modalist_State& st);
 
 } // namespace modalist

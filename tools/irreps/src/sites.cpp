@@ -160,7 +160,7 @@ void Atom_Line_Sites(Modalist_State& st, std::size_t i) {
     }
 }
 
-void Subl_Line_Site(Modalist_State& st, std::size_t i) {
+std::size_t Subl_Line_Site(Modalist_State& st, std::size_t i) {
     const std::string& line = st.lines[i];
     std::string label;
     const std::string rest = cut_label(line, label);
@@ -191,7 +191,7 @@ void Subl_Line_Site(Modalist_State& st, std::size_t i) {
     }
     if (bad) {
         st.Sites.push_back(std::move(s));
-        return;
+        return i + static_cast<std::size_t>(n);
     }
     const std::string l_text = letter_text(st.Lattice_Letter);
     std::vector<bool> matched(static_cast<std::size_t>(n), false);
@@ -226,6 +226,7 @@ void Subl_Line_Site(Modalist_State& st, std::size_t i) {
     }
     st.Sites.push_back(std::move(s));
     st.Atoms_Given = true;
+    return i + static_cast<std::size_t>(n);
 }
 
 void Write_Atoms_Section(Modalist_State& st) {

@@ -22,7 +22,7 @@ TEST(JobInput, KvecSnappingAndLabel) {
 }
 
 TEST(JobInput, KeywordRules) {
-    auto j = run_lines({"  ! a comment", "TITLEX not a title", "TITLE", "basir axi cel", "SPGR P -1", "SHORT_OUTPUT", "KVEC 0 0 0 GM"});
+    auto j = run_lines({"  ! a comment", "TITLE", "basir axi cel", "SPGR P -1", "SHORT_OUTPUT", "KVEC 0 0 0 GM"});
     ASSERT_EQ(j->status, 0);
     EXPECT_TRUE(j->st.Polar_Vectors) << "AXI is looked for in upper case only";
     EXPECT_FALSE(j->st.Cell_Folding);
@@ -66,6 +66,14 @@ TEST(JobInput, StopsNameTheLine) {
          " => ERROR: a second KVEC line: KVEC 0.5 0 0 X   (line 3 of memory.smb): one propagation vector per job"},
         {"BASIR word mistyped", {"SPGR P 1", "BASIR AXL", "KVEC 0 0 0 GM"},
          " => Error reading: BASIR AXL   (line 2 of memory.smb)"},
+        // Any first word that is no keyword, outside the blocks' and SUBL groups' own lines, is refused by
+        // its name and line: mistyped (ATMO, BSIR), cut short (ATO) or run on (TITLEX).
+        {"ATMO", {"SPGR P 1", "KVEC 0 0 0 GM", "ATMO Fe Fe 0 0 0"},
+         " => ERROR: Unknown keyword \"ATMO\" in line 3 of file memory.smb (ATOM mistyped?): ATMO Fe Fe 0 0 0"},
+        {"BSIR", {"SPGR P 1", "BSIR AXIAL", "KVEC 0 0 0 GM"}, "Unknown keyword \"BSIR\" in line 2 of file memory.smb (BASIR mistyped?)"},
+        {"ATO", {"SPGR P 1", "KVEC 0 0 0 GM", "ATO Fe Fe 0 0 0"}, "Unknown keyword \"ATO\" in line 3 of file memory.smb (ATOM mistyped?)"},
+        {"TITLEX", {"TITLEX not a title", "SPGR P 1"}, "Unknown keyword \"TITLEX\" in line 1 of file memory.smb"},
+        {"a word of no keyword", {"SPGR P 1", "WAVELENGTH 1.5"}, "Unknown keyword \"WAVELENGTH\" in line 2 of file memory.smb"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,8 +17,8 @@ constexpr std::string_view Usage =
     "The crystallographic calculator: space groups, reflections, atomistic calculations on a CIF or TSL\n"
     "structure, chemical information and cell geometry, by menus; answer 0 (or an empty line) to go back.\n"
     "Appends the session to Quorrel.log in the current folder; the files an option writes go there too.\n"
-    "Exit status: 0 when the principal menu ends, 1 when the answers end in the middle of a dialogue or a\n"
-    "file (the log included) could not be written.\n"
+    "Exit status: 0 when the principal menu ends, 1 when the answers end in the middle of a dialogue, a\n"
+    "file (the log included) could not be written or the last structure file given was refused.\n"
     "Manual: docs/programs/quorrel.md\n";
 
 int run_quorrel() {
@@ -35,7 +35,7 @@ int run_quorrel() {
             std::cout << " => ERROR: " << Tessera::write_error_message("Quorrel.log", why) << '\n' << std::flush;
             TSML_Console::Set_End_Of_Input_Status(1);
         }
-        if (Result_File_Failed) TSML_Console::Set_End_Of_Input_Status(1);
+        if (Result_File_Failed || Structure_File_Refused) TSML_Console::Set_End_Of_Input_Status(1);
     });
     Log_Unit << " LOG-file of the program: Quorrel\n";
     Log_Unit << " ===================================\n";
@@ -74,7 +74,7 @@ int run_quorrel() {
         std::cout << " => ERROR: " << Tessera::write_error_message("Quorrel.log", why) << '\n';
         return 1;
     }
-    if (Result_File_Failed) return 1;
+    if (Result_File_Failed || Structure_File_Refused) return 1;
     TSML_Console::Set_End_Of_Input_Status(0);
     TSML_Console::Prompt_And_Wait(" => Press <enter> to close the program ...");
     TSML_Console::Clear_Screen();

@@ -100,9 +100,14 @@ void Load_Structure() {
         }
         TSML_Structure_Files::Read_Structure_File(name, Current_Cell, Current_SpaceGroup, Current_Atoms, mode);
         if (TSML_Structure_Files::Err_Structfile.Err_Flag) {
-            std::cout << TSML_Structure_Files::Structfile_Error_With_Place() << '\n';
+            const std::string why = TSML_Structure_Files::Structfile_Error_With_Place();
+            std::cout << why << '\n';
+            Log_Unit << " => File " << name << " refused:" << why << '\n';
+            Structure_File_Refused = true;
+            Structure_Loaded = false;
             continue;
         }
+        Structure_File_Refused = false;
         std::cout << " => File: " << name << " successfully read!\n";
         Structure_Loaded = true;
         const Ionic_Dipole cell = Cell_Ionic_Dipole(Current_Atoms, Current_SpaceGroup);

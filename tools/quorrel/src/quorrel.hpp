@@ -26,6 +26,9 @@ std::ostream& Screen_And_Log();
 // session's exit status 1.
 bool Write_Result_File(const std::string& name, std::string_view text);
 inline bool Result_File_Failed = false;
+// The last structure file asked for was refused (a mistyped keyword, a bad cell) and none was read after it:
+// the session ends with status 1, as one whose result file failed.
+inline bool Structure_File_Refused = false;
 
 // Writes the prompt, reads a line cut to n characters; blank: false. Otherwise the left-justified text
 // is built by Set_SpaceGroup without a mode, with its Wyckoff positions as above; the caller tests

@@ -29,7 +29,12 @@ TEST(SymtrixReports, GroupEntryNamesAGroupOrIsRefused) {
         const char* entry;
         int number; // 0: refused
     } cases[] = {{"62", 62}, {"P n m a", 62}, {" 3 ", 3}, {"-P 2ac 2n", 62}, {"P 1 21/c 1", 14}, {"1.5", 0}, {"1e39", 0},
-                 {"231", 0}, {"0", 0}, {"-3", 0}, {"' 3 :R'", 0}, {"\"P 1\"", 0}, {"C 1 2c 1", 0}};
+                 {"231", 0}, {"0", 0}, {"-3", 0}, {"' 3 :R'", 0}, {"\"P 1\"", 0}, {"C 1 2c 1", 0},
+                 // A number's setting: R and H only for the seven rhombohedral groups, with or without blanks
+                 // around the colon; an origin choice 1 or 2 where the group has two; anything else refused.
+                 {" 3 :R", 0}, {" 4 :R", 0}, {" 5 :R", 0}, {"12 :R", 0}, {"12:H", 0}, {"148:R", 148}, {"146 :R", 146},
+                 {"148 : r", 148}, {"167:H", 167}, {"160:R", 160}, {"227:2", 227}, {"227 :1", 227}, {"62:1", 0},
+                 {"148:X", 0}, {"148:R R", 0}, {"148 R", 0}};
     for (const auto& c : cases) {
         SpaceGroup_Type g;
         std::string why;
@@ -38,6 +43,25 @@ TEST(SymtrixReports, GroupEntryNamesAGroupOrIsRefused) {
         if (ok) EXPECT_EQ(g.Number, c.number) << c.entry;
         else EXPECT_FALSE(why.empty()) << c.entry;
     }
+}
+
+// A setting is built, not passed over: on rhombohedral axes a group has a third of the operators it has on
+// hexagonal axes with the R centring (International Tables: R -3 6 and 18, R 3 3, R 3 c 6).
+TEST(SymtrixReports, NumberSettingsBuildTheirSetting) {
+    const struct {
+        const char* entry;
+        int multiplicity;
+    } cases[] = {{"148:R", 6}, {"148 :H", 18}, {"148", 18}, {"146 :R", 3}, {"161: R", 6}};
+    for (const auto& c : cases) {
+        SpaceGroup_Type g;
+        std::string why;
+        ASSERT_TRUE(Symtrix::Group_From_Entry(c.entry, g, why)) << c.entry << ": " << why;
+        EXPECT_EQ(g.Multiplicity, c.multiplicity) << c.entry;
+    }
+    SpaceGroup_Type g;
+    std::string why;
+    EXPECT_FALSE(Symtrix::Group_From_Entry(" 3 :R", g, why));
+    EXPECT_NE(why.find("space group 3 has no rhombohedral setting"), std::string::npos) << why;
 }
 
 TEST(SymtrixReports, OperatorListsFollowTheRadioChoice) {

@@ -86,6 +86,18 @@ Read_Status read_list(std::string_view text, std::span<const Read_Target> target
 // The same over several records, continuing on the next record as a Fortran list-directed read does.
 Read_Status read_list(std::span<const std::string> records, std::span<const Read_Target> targets);
 
+// The list read of numbers from users' files: read_list, then every real target must hold a finite number;
+// NaN, Inf and a value beyond the target's kind (1e308 for a REAL(4), which overflows) are refused with
+// iostat 5010 and the item named, where read_list takes them as gfortran does.
+Read_Status read_list_finite(std::string_view text, std::span<const Read_Target> targets);
+Read_Status read_list_finite(std::span<const std::string> records, std::span<const Read_Target> targets);
+inline Read_Status read_list_finite(std::string_view text, std::initializer_list<Read_Target> targets) {
+    return read_list_finite(text, std::span<const Read_Target>(targets.begin(), targets.size()));
+}
+inline Read_Status read_list_finite(std::span<const std::string> records, std::initializer_list<Read_Target> targets) {
+    return read_list_finite(records, std::span<const Read_Target>(targets.begin(), targets.size()));
+}
+
 // The same with the targets listed in place: read_list(text, {&n, &x}).
 inline Read_Status read_format(std::span<const std::string> records, std::string_view format,
                                std::initializer_list<Read_Target> targets) {

@@ -82,8 +82,10 @@ void Pattern_Residuals(Run& r, float* fvec, float& chi2, float& rfactor);
 // A point inside an excluded region; the number of points of the observed pattern outside them.
 bool Point_Excluded(const Experimental_Settings& x, float xi);
 int Fitted_Points(const Run& r);
-// The profile file of a pattern (with the average cell and the Bragg ticks when asked for).
-void Write_Stacking_Prf(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat, std::ostream& out);
+// The profile file of a pattern (with the average cell and the Bragg ticks when asked for); false, with
+// the reason in *problem, when a value is not finite: then before any point line.
+bool Write_Stacking_Prf(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat, std::ostream& out,
+                        std::string* problem = nullptr);
 // Several streaks into one pattern (streak_points follow) and back.
 void Merge_Patterns(Run& r);
 void Split_Patterns(Run& r);

@@ -1,0 +1,34 @@
+// Keyword matching for the input files users write by hand: one matcher for every reader, so that a
+// keyword mistyped or cut short is refused by its name and line instead of dropping its line in silence.
+// A reader lists its keywords (with the fewest letters a user may type of each); a word that names none is
+// refused, or, where the format lets other programs' words stand, refused when it is a keyword mistyped.
+// Error state: nothing here touches an error state.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace TSML_Text_Tools {
+
+// A keyword and the fewest of its letters that name it (0: the whole word).
+struct Keyword_Entry {
+    std::string_view word;
+    std::size_t shortest = 0;
+};
+
+// The index in keys of the keyword the word names (any case: the whole keyword, or at least its shortest
+// letters of it), -1 when it names none.
+int Match_Keyword(std::string_view word, std::span<const Keyword_Entry> keys);
+
+// The keyword the word is a mistyping of (any case): one letter changed, dropped or added, two neighbours
+// swapped, or the keyword cut short to three letters or more; empty when it is none or the keyword itself.
+std::string_view Near_Keyword(std::string_view word, std::span<const Keyword_Entry> keys);
+
+// "Unknown keyword "Cll" in line 3 of file x.tsl (CELL mistyped?)": the refusal, in one wording for
+// every reader (the line left out when 0, for a reader whose error state carries it; the file when not
+// empty; the guess when there is one).
+std::string Unknown_Keyword_Text(std::string_view word, int line, std::string_view file,
+                                 std::span<const Keyword_Entry> keys);
+
+} // namespace TSML_Text_Tools

@@ -1,0 +1,40 @@
+// The keyword matcher: a keyword named in full or by its shortest letters, the mistypings it tells (a
+// letter changed, dropped or added, two swapped, a word cut short), and the one wording of the refusal.
+#include <gtest/gtest.h>
+
+#include "math/keyword_match.hpp"
+
+using TSML_Text_Tools::Keyword_Entry;
+
+namespace {
+constexpr Keyword_Entry Keys[] = {{"ATOM"}, {"CELL"}, {"SPGR"}, {"BASIR"}, {"DISTANCE", 4}};
+}
+
+TEST(KeywordMatch, NamesAndShortestForms) {
+    const struct {
+        const char* word;
+        int index;
+    } cases[] = {{"ATOM", 0}, {"atom", 0}, {"Cell", 1}, {"DIST", 4},   {"distan", 4}, {"DISTANCE", 4},
+                 {"DIS", -1}, {"ATO", -1}, {"ATOMS", -1}, {"Cll", -1}, {"", -1},      {"DISTANCES", -1}};
+    for (const auto& c : cases) EXPECT_EQ(TSML_Text_Tools::Match_Keyword(c.word, Keys), c.index) << c.word;
+}
+
+TEST(KeywordMatch, MistypingsAreToldAndOtherWordsAreNot) {
+    const struct {
+        const char* word;
+        const char* near;
+    } cases[] = {
+        {"Aton", "ATOM"},  {"Atm", "ATOM"},   {"ATMO", "ATOM"}, {"AATOM", "ATOM"}, {"Ato", "ATOM"},
+        {"Cll", "CELL"},   {"Cel", "CELL"},   {"CELLL", "CELL"}, {"Sgpr", "SPGR"}, {"BSIR", "BASIR"},
+        {"BASI", "BASIR"}, {"BASIS", "BASIR"}, {"ATOM", ""},     {"cell", ""},     {"TITLE", ""},
+        {"At", ""},        {"WAVELENGTH", ""}, {"MATOMS", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TSML_Text_Tools::Near_Keyword(c.word, Keys), c.near) << c.word;
+}
+
+TEST(KeywordMatch, OneWordingOfTheRefusal) {
+    EXPECT_EQ(TSML_Text_Tools::Unknown_Keyword_Text("Cll", 3, "x.tsl", Keys),
+              "Unknown keyword \"Cll\" in line 3 of file x.tsl (CELL mistyped?)");
+    EXPECT_EQ(TSML_Text_Tools::Unknown_Keyword_Text("WAVE", 7, "", Keys), "Unknown keyword \"WAVE\" in line 7");
+    EXPECT_EQ(TSML_Text_Tools::Unknown_Keyword_Text("Atm", 0, "", Keys), "Unknown keyword \"Atm\" (ATOM mistyped?)");
+}
