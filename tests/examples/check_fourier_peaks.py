@@ -1,6 +1,13 @@
 #!/usr/bin/python3
 """fourier's peak lists against numpy.
 
+    check_fourier_peaks.py chain HALVEX CRVK FOURIER
+        A cubic (pyrite, P a -3) and a hexagonal (beta-Si3N4, P 63/m) CIF -> halvex -> crvk calculating the
+        X-ray pattern at 0.5 A with "Fou 4" -> `fourier job` on the job.inp crvk writes, without a grid line.
+        Every atom's peak must lie within 0.01 A of the maximum of numpy's direct sum of the job.fou
+        coefficients over all their equivalents (gemmi's operators), and the grid must be equal along the
+        axes the symmetry makes equal.
+
     check_fourier_peaks.py patterson FOURIER
         Structures in P 1 21/c 1, P n a 21 and P 21 21 21: structure factors from numpy (the group's
         operators from gemmi, Gaussian form factors), written as the reflection file; fourier's
@@ -217,6 +224,147 @@ def patterson(fourier):
     return failures
 
 
+CIF_HEAD = """data_%s
+_cell_length_a %s
+_cell_length_b %s
+_cell_length_c %s
+_cell_angle_alpha 90
+_cell_angle_beta 90
+_cell_angle_gamma %s
+_symmetry_space_group_name_H-M '%s'
+loop_
+_atom_site_label
+_atom_site_type_symbol
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+_atom_site_B_iso_or_equiv
+_atom_site_occupancy
+"""
+
+CHAIN_CASES = [
+    # name, symbol, a, c, gamma, atoms (label, type, x, y, z, B)
+    ("pyrite", "P a -3", 5.4166, 5.4166, 90, [("Fe1", "Fe", 0, 0, 0, 0.1), ("S1", "S", 0.3851, 0.3851, 0.3851, 0.1)]),
+    ("si3n4", "P 63/m", 7.6044, 2.9075, 120, [("Si1", "Si", 0.1733, 0.7694, 0.25, 0.3), ("N1", "N", 0.3323, 0.0314, 0.25, 0.4),
+                                             ("N2", "N", 1 / 3, 2 / 3, 0.25, 0.4)]),
+]
+
+
+def crvk_job(halvex, crvk, work, name, cif):
+    """CIF -> halvex -> the control file made a calculation at 0.5 A to 120 degrees with Fou 4 -> crvk."""
+    open(os.path.join(work, name + ".cif"), "w").write(cif)
+    env = dict(os.environ)
+    subprocess.run([halvex, name + ".cif"], cwd=work, env=env, capture_output=True, check=True)
+    lines, out, i = open(os.path.join(work, name + ".pcr")).read().split("\n"), [], 0
+    while i < len(lines):
+        line = lines[i]
+        out.append(line)
+        if line.startswith("!Job Npr"):  # Job 3: the neutron pattern calculated, no data, no excluded region
+            w = lines[i + 1].split()
+            w[0], w[4] = "3", "0"
+            out.append("  " + "   ".join(w))
+            i += 2
+            continue
+        if line.startswith("!Ipr Ppl"):  # Fou 4: the Fourier file and job.inp
+            w = lines[i + 1].split()
+            w[14] = "4"
+            out.append("  " + "   ".join(w))
+            i += 2
+            continue
+        if line.startswith("! Lambda1"):
+            w = lines[i + 1].split()
+            w[0] = w[1] = "0.500000"
+            out.append(" " + " ".join(w))
+            i += 2
+            continue
+        if line.startswith("!NCY"):
+            w = lines[i + 1].split()
+            w[8] = "120.0000"
+            out.append(" " + " ".join(w))
+            i += 2
+            continue
+        if line.startswith("! Excluded regions"):
+            out.pop()
+            i += 3
+            continue
+        i += 1
+    open(os.path.join(work, name + ".pcr"), "w").write("\n".join(out))
+    r = subprocess.run([crvk, name], cwd=work, env=env, capture_output=True, text=True)
+    if r.returncode != 0:
+        raise RuntimeError("crvk failed: " + r.stdout[-600:])
+
+
+def fou_coefficients(path, ops):
+    """F of every equivalent of the file's reflections: F(hR) = F(h) exp(-2 pi i h.t), F(-h) = F(h)*."""
+    F = {}
+    for line in open(path):
+        w = line.split()
+        if len(w) < 6:
+            continue
+        try:
+            h = np.array([int(v) for v in w[:3]])
+            fo, ph = float(w[3]), float(w[5])
+        except ValueError:
+            continue
+        c = fo * np.exp(1j * np.radians(ph))
+        for R, t in ops:
+            g = tuple(int(v) for v in h @ R)
+            v = c * np.exp(-2j * np.pi * (h @ t))
+            F[g] = v
+            F[tuple(-x for x in g)] = np.conj(v)
+    return np.array(list(F), float), np.array(list(F.values()))
+
+
+def listed_grid(path):
+    text = open(path).read()
+    return [int(text.split(k + " =")[1].split()[0]) for k in ("Nx", "Ny", "Nz")]
+
+
+def chain(halvex, crvk, fourier):
+    failures = 0
+    for name, symbol, a, c, gamma, atoms in CHAIN_CASES:
+        work = tempfile.mkdtemp(prefix="fourier_chain")
+        cif = CIF_HEAD % (name, a, a, c, gamma, symbol) + "".join(
+            "%s %s %.6f %.6f %.6f %.2f 1.0\n" % t for t in atoms)
+        crvk_job(halvex, crvk, work, name, cif)
+        r = subprocess.run([fourier, name], cwd=work, capture_output=True, text=True)
+        if r.returncode != 0:
+            print(name, "fourier failed:", r.stdout[-400:])
+            failures += 1
+            continue
+        cell = (a, a, c, 90, 90, gamma)
+        ops = ops_of(symbol)
+        H, F = fou_coefficients(os.path.join(work, name + ".fou"), ops)
+        V = volume(cell)
+        grid = listed_grid(os.path.join(work, name + ".fout"))
+        peaks = read_peaks(os.path.join(work, name + ".pks"))
+        bad = []
+        reach = max(2 * np.abs(H).max(axis=0)) + 1
+        if grid[0] != grid[1] or (symbol.startswith("P a") and grid[1] != grid[2]) or min(grid[:2]) < reach:
+            bad.append("grid %s for indices up to %s" % (grid, np.abs(H).max(axis=0)))
+        # each atom's peak: the listed peak nearest the atom
+        shown = []
+        for label, _, x, y, z, _ in atoms:
+            site = np.array([x, y, z], float)
+            x_peak, density = min(peaks, key=lambda p: distance_mod(p[0], site, ops, cell, False))
+            at = true_maximum(H, F, V, x_peak, False, 2.0 / np.array(grid))
+            d = distance_mod(x_peak, at, ops, cell, False)
+            # the listed density is the map's at the grid point of the peak
+            g = np.round(x_peak * np.array(grid)) / np.array(grid)
+            want = (F * np.exp(-2j * np.pi * (H @ g))).real.sum() / V
+            shown.append("%s %.4f A, density %.3f (numpy %.3f)" % (label, d, density, want))
+            if d > 0.01:
+                bad.append("%s: peak at %s, numpy's maximum at %s, %.4f A apart" % (label, x_peak, np.round(at, 5), d))
+            if abs(density - want) > 0.002 * abs(peaks[0][1]):
+                bad.append("%s: density %.3f at the grid point %s, numpy's %.3f" % (label, density, g, want))
+        print("%-7s %-7s grid %s, %d reflections expanded; peak to numpy's maximum: %s%s" % (
+            name, symbol, "x".join(map(str, grid)), len(H), ", ".join(shown), "" if not bad else ": WRONG"))
+        for b in bad:
+            print("   ", b)
+        failures += bool(bad)
+    return failures
+
+
 if __name__ == "__main__":
-    mode, fourier = sys.argv[1], os.path.abspath(sys.argv[2])
-    sys.exit(1 if {"patterson": patterson}[mode](fourier) else 0)
+    mode, programs = sys.argv[1], [os.path.abspath(a) for a in sys.argv[2:]]
+    sys.exit(1 if {"patterson": patterson, "chain": chain}[mode](*programs) else 0)
