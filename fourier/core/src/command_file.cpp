@@ -8,6 +8,7 @@
 
 #include "cell/crystal_cell.hpp"
 #include "fourier_text.hpp"
+#include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
@@ -246,7 +247,7 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         std::string which = TSML_Text_Tools::Lower_Case(First_Word(rest).substr(0, 4)) + " ";
         std::string name = First_Word(Rest_After_Word(rw)).substr(0, 150);
         if (which.substr(0, 4) == "bin ") {
-            if (!name.empty()) st.Bin_File = name.find('.') == std::string::npos ? name + ".bin" : name;
+            if (!name.empty()) st.Bin_File = TSML_Text_Tools::Extension_Of_Path(name).empty() ? name + ".bin" : name;
             st.Bin_Given = 1;
         } else if (which.substr(0, 4) == "fou ") {
             if (!name.empty()) st.Refl_File = name;

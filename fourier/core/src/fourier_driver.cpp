@@ -13,6 +13,7 @@
 #include "fourier/peak_search.hpp"
 #include "fourier/reflection_data.hpp"
 #include "fourier/run_listing.hpp"
+#include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "math/messages.hpp"
 #include "math/regular_file.hpp"
@@ -54,10 +55,11 @@ namespace {
 
 float cpu_seconds() { return float(double(std::clock()) / CLOCKS_PER_SEC); }
 
-// The name up to and including its first "." (or with a "." appended when it has none) + extension.
-std::string with_extension(const std::string& input, std::string_view ext) {
-    const auto p = input.find('.');
-    return (p == std::string::npos ? input + "." : input.substr(0, p + 1)) + std::string(ext);
+// The path without the extension of its last component: "v1.2/abc.inp" is the job "v1.2/abc", and
+// every file of the job is written beside its command file.
+std::string without_extension(const std::string& path) {
+    const std::string name = Tessera::trim_both(path);
+    return name.substr(0, name.size() - TSML_Text_Tools::Extension_Of_Path(name).size());
 }
 
 // One typed line, without a carriage return before its end; empty at the end of input.
@@ -109,20 +111,18 @@ void Read_Command_Line(Fourier_State& st, std::span<const std::string> args) {
         Fourier_Screen_Error(st, "Wrong arguments in command line");
         return;
     }
-    const auto dot = st.Input_File.find('.');
-    if (dot == std::string::npos) {
-        st.Job_Code = Tessera::trim(st.Input_File);
-        st.Input_File = st.Job_Code + ".inp";
-    } else {
-        st.Job_Code = st.Input_File.substr(0, dot);
-    }
+    st.Input_File = Tessera::trim_both(st.Input_File);
+    st.Job_Code = without_extension(st.Input_File);
+    if (st.Job_Code == st.Input_File) st.Input_File += ".inp";
     if (!output_given)
-        st.Output_File = with_extension(st.Input_File, "fout");
+        st.Output_File = st.Job_Code + ".fout";
     else
-        st.Output_File = output.find('.') == std::string::npos ? Tessera::trim(output) + ".fout" : output;
-    st.Peaks_File = with_extension(st.Input_File, "pks");
-    st.Bin_File = with_extension(st.Input_File, "bin");
-    st.Refl_File = with_extension(st.Input_File, "fou");
+        st.Output_File = TSML_Text_Tools::Extension_Of_Path(Tessera::trim_both(output)).empty()
+                             ? Tessera::trim_both(output) + ".fout"
+                             : Tessera::trim_both(output);
+    st.Peaks_File = st.Job_Code + ".pks";
+    st.Bin_File = st.Job_Code + ".bin";
+    st.Refl_File = st.Job_Code + ".fou";
 }
 
 void Open_Run_Files(Fourier_State& st) {

@@ -13,6 +13,7 @@
 #include "maps/map_peaks.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/messages.hpp"
 #include "math/output_file.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/operator_texts.hpp"
@@ -112,8 +113,15 @@ void Search_Peaks(Fourier_State& st) {
         }
         return n;
     };
+    const int asked = st.Num_Peaks;
     const int n = search(st.RHO, 1.0f, st.PEAKS);
     st.Num_Peaks = st.Num_Peaks_Found = n;
+    if (n < asked) {
+        const std::string text = std::to_string(asked) + " peaks asked for: the map has " + std::to_string(n) +
+                                 (n == 1 ? " maximum" : " maxima") + " above zero, all listed";
+        Fourier_Warning(st, text);
+        if (st.Screen != nullptr && st.Screen != st.Listing) TSML_Messages::Write_Arrow_Line(text, st.Screen);
+    }
     st.HOLES.clear();
     st.Num_Holes_Found = 0;
     if (!patterson && st.Rho_Min < 0.0f) {

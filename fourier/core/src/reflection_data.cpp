@@ -192,8 +192,22 @@ void Set_Ranges_And_Grid(Fourier_State& st) {
         st.S_Max = st.S_Max > 0.0f ? std::min(st.S_Max, s_hi) : s_hi;
     }
     if (st.Refl.empty()) return;
-    for (int a = 0; a < 3; ++a)
-        st.H_Abs_Max[a] = int(std::min<long long>(std::max(-(long long)st.H_Min[a], (long long)st.H_Max[a]), INT32_MAX));
+    // The map holds every equivalent of a listed reflection: the grid is sized from the expanded set, so
+    // that a list of h >= k >= l does not alias the map along b and c.
+    std::array<long long, 3> reach{0, 0, 0};
+    const auto& ops = st.SpaceGroup.Ops;
+    const int nops = std::max(1, std::min<int>(st.SpaceGroup.Multiplicity, int(ops.size())));
+    for (const auto& r : st.Refl)
+        for (int o = 0; o < nops; ++o)
+            for (int a = 0; a < 3; ++a) {
+                long long v = a == 0 ? r.H : a == 1 ? r.K : r.L;
+                if (o < int(ops.size())) {
+                    const auto& R = ops[std::size_t(o)].Rotation;
+                    v = (long long)R[0][a] * r.H + (long long)R[1][a] * r.K + (long long)R[2][a] * r.L;
+                }
+                reach[a] = std::max(reach[a], v < 0 ? -v : v);
+            }
+    for (int a = 0; a < 3; ++a) st.H_Abs_Max[a] = int(std::min<long long>(reach[a], INT32_MAX));
     const std::array<float, 3> len{st.Cell.Lengths[0], st.Cell.Lengths[1], st.Cell.Lengths[2]};
     auto rule2 = [&]() {
         for (int a = 0; a < 3; ++a) {
@@ -213,7 +227,12 @@ void Set_Ranges_And_Grid(Fourier_State& st) {
             rule2();
             return;
         }
+    const std::array<int, 3> typed = st.Grid;
     for (int a = 0; a < 3; ++a) st.Grid[a] = Round_Up_Power_Of_Two(st.Grid[a]);
+    if (st.Grid != typed)
+        Fourier_Warning(st, "Grid " + std::to_string(typed[0]) + " " + std::to_string(typed[1]) + " " +
+                                std::to_string(typed[2]) + " rounded up to powers of two: " + std::to_string(st.Grid[0]) +
+                                " " + std::to_string(st.Grid[1]) + " " + std::to_string(st.Grid[2]));
 }
 
 void Check_Input_Data(Fourier_State& st) {

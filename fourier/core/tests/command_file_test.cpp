@@ -37,7 +37,12 @@ TEST(CommandLine, NamesFollowTheArguments) {
         {{"abc"}, "abc.inp", "abc.fout", "abc", "abc.pks", "abc.bin", "abc.fou"},
         {{"abc.txt", "out"}, "abc.txt", "out.fout", "abc", "abc.pks", "abc.bin", "abc.fou"},
         {{"abc.txt", "out.lst"}, "abc.txt", "out.lst", "abc", "abc.pks", "abc.bin", "abc.fou"},
-        {{"run.1/abc"}, "run.1/abc", "run.fout", "run", "run.pks", "run.bin", "run.fou"},
+        // only the last component's extension goes: every file beside the command file
+        {{"run.1/abc"}, "run.1/abc.inp", "run.1/abc.fout", "run.1/abc", "run.1/abc.pks", "run.1/abc.bin", "run.1/abc.fou"},
+        {{"./abc.inp", "r1"}, "./abc.inp", "r1.fout", "./abc", "./abc.pks", "./abc.bin", "./abc.fou"},
+        {{"v1.2/abc.inp"}, "v1.2/abc.inp", "v1.2/abc.fout", "v1.2/abc", "v1.2/abc.pks", "v1.2/abc.bin", "v1.2/abc.fou"},
+        {{"../x/abc"}, "../x/abc.inp", "../x/abc.fout", "../x/abc", "../x/abc.pks", "../x/abc.bin", "../x/abc.fou"},
+        {{"abc.v2.inp", "d.1/out"}, "abc.v2.inp", "d.1/out.fout", "abc.v2", "abc.v2.pks", "abc.v2.bin", "abc.v2.fou"},
     };
     for (const auto& c : cases) {
         Fourier_State st;

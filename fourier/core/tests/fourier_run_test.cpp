@@ -343,3 +343,42 @@ TEST(FourierRun, TheRefinementsCommandFileRuns) {
     EXPECT_NE(pks.find("       Pk_2    0.06"), std::string::npos) << pks; // S 0.0625 0.25 0.6836
     EXPECT_NE(job.text("pbso4.fout").find("Reflections used:      383"), std::string::npos);
 }
+
+// The job is the command file's path less its last extension: "./abc.inp", "v1.2/abc.inp" and
+// "../<folder>/abc" write every file beside the command file, none hidden, none in the working folder.
+TEST(FourierRun, EveryFileIsWrittenBesideTheCommandFile) {
+    Job job("paths");
+    std::filesystem::create_directories(job.dir / "v1.2");
+    std::filesystem::create_directories(job.dir / "work");
+    job.copy_data("acentric.fou");
+    job.write("abc.inp", fourier_test::acentric_commands("scan 5\nfile bin\n"));
+    job.write("v1.2/acentric.fou", job.text("acentric.fou"));
+    job.write("v1.2/abc.inp", fourier_test::acentric_commands("scan 5\nfile bin\n", "four fcal", "v1.2/acentric.fou"));
+    const char* outputs[] = {".pks", ".bin", ".vts", ".pdb", ".pgrid"};
+    ASSERT_EQ(job.run({"./abc.inp", "r1"}), 0) << job.screen.str();
+    EXPECT_TRUE(job.exists("r1.fout"));
+    for (const char* e : outputs) {
+        EXPECT_TRUE(job.exists(std::string("abc") + e)) << e;
+        EXPECT_FALSE(job.exists(e)) << e;
+    }
+    ASSERT_EQ(job.run({"v1.2/abc.inp"}), 0) << job.screen.str();
+    EXPECT_TRUE(job.exists("v1.2/abc.fout"));
+    for (const char* e : outputs) {
+        EXPECT_TRUE(job.exists(std::string("v1.2/abc") + e)) << e;
+        EXPECT_FALSE(job.exists(std::string("v1") + e)) << e;
+    }
+    // from a folder beside it, the argument without its extension
+    std::filesystem::remove(job.dir / "abc.pks");
+    Job from("paths_from");
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(job.dir / "work");
+    from.st.Screen = &from.screen;
+    from.st.Keyboard = &from.keyboard;
+    std::filesystem::copy_file(job.dir / "acentric.fou", job.dir / "work" / "acentric.fou");
+    const int status = Fourier::Run_Fourier(from.st, std::vector<std::string>{"../abc"});
+    std::filesystem::current_path(old);
+    EXPECT_EQ(status, 0) << from.screen.str();
+    EXPECT_TRUE(job.exists("abc.pks"));
+    EXPECT_TRUE(job.exists("abc.fout"));
+    EXPECT_FALSE(job.exists("work/abc.pks"));
+}

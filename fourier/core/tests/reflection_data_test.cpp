@@ -165,6 +165,27 @@ TEST(ReflectionData, GridChoice) {
         EXPECT_EQ(d.listing.str().find("Modifying your Grid dimensions: Grid > 2 H max") != std::string::npos, c.warning);
         EXPECT_EQ(d.st.H_Min[0], -1);
     }
+    // The map holds the equivalents of the listed reflections: a list with h >= k >= l sizes b and c as a,
+    // hexagonal a and b alike; a typed grid rounded up is said.
+    struct Sym_Case {
+        std::string cmd, refl;
+        std::array<int, 3> expected;
+        std::string said;
+    } sym_cases[] = {
+        {"cell 5 5 5 90 90 90\nspgr P m -3 m\nfour fobs\n", "17 1 1 1 1 0\n3 2 1 1 1 0\n", {64, 64, 64}, ""},
+        {"cell 5 5 5 90 90 120\nspgr P 6/m m m\nfour fobs\n", "17 0 0 1 1 0\n3 2 1 1 1 0\n", {64, 64, 32}, ""},
+        {"cell 5 5 5 90 90 90\nspgr P m -3 m\nfour fobs\ngrid 48 48 48\n", "17 1 1 1 1 0\n", {64, 64, 64},
+         "Grid 48 48 48 rounded up to powers of two: 64 64 64"},
+        {Cmd + "grid 10 20 30\n", "2 0 0 1 1 0\n", {16, 32, 32}, "Grid 10 20 30 rounded up to powers of two: 16 32 32"},
+        {Cmd + "grid 16 32 32\n", "2 0 0 1 1 0\n", {16, 32, 32}, ""},
+    };
+    for (const auto& c : sym_cases) {
+        Data d(c.cmd, c.refl);
+        ASSERT_FALSE(d.st.Run_Failed) << d.listing.str();
+        EXPECT_EQ(d.st.Grid, c.expected) << c.cmd;
+        EXPECT_EQ(d.listing.str().find("rounded up") != std::string::npos, !c.said.empty()) << d.listing.str();
+        if (!c.said.empty()) EXPECT_NE(d.listing.str().find(c.said), std::string::npos) << d.listing.str();
+    }
 }
 
 TEST(ReflectionData, ResolutionLimits) {

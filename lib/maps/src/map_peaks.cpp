@@ -60,13 +60,14 @@ bool merge(const Map_Peak& peak, const SpaceGroup_Type& g, const TSML_Crystal_Me
     return true;
 }
 
-int search_first(float lo, int n) { return Nearest_Integer(lo * float(n)) + (lo >= 0.0f ? 1 : 0); }
-int search_last(float hi, int n) { return std::min(Nearest_Integer(hi * float(n)) + 1, n); }
 
 } // namespace
 
-std::array<float, 3> Refine_Peak_Position(Map_View<const int> map, int i, int j, int k) {
-    auto L = [&](int u, int v, int w) { return std::log(float(std::max(map(i + u, j + v, k + w), 1))); };
+namespace {
+
+// The stencil fit on a map scaled so that its largest value is 1000; values below 1 count as 1.
+template <class T> std::array<float, 3> refine_position(Map_View<const T> map, int i, int j, int k) {
+    auto L = [&](int u, int v, int w) { return std::log(std::max(float(map(i + u, j + v, k + w)), 1.0f)); };
     const float l0 = L(0, 0, 0);
     // Gradients: the five points on each side of the centre along an axis.
     auto side = [&](int axis, int s) {
@@ -132,6 +133,12 @@ std::array<float, 3> Refine_Peak_Position(Map_View<const int> map, int i, int j,
     return x;
 }
 
+} // namespace
+
+std::array<float, 3> Refine_Peak_Position(Map_View<const int> map, int i, int j, int k) {
+    return refine_position(map, i, j, k);
+}
+
 void Add_Unique_Peak(const Map_Peak& peak, const TSML_Symmetry::SpaceGroup_Type& group,
                      const TSML_Crystal_Metrics::Cell_Type& cell, int& N_Found, std::vector<Map_Peak>& Peak_List) {
     if (N_Found < 0) N_Found = 0;
@@ -159,43 +166,59 @@ void Search_Map_Peaks(Map_View<const float> rho, const TSML_Symmetry::SpaceGroup
     }
     const float top = std::max(vmax, std::fabs(vmin));
     if (!(top > 0.0f)) return; // a map of zeros (or of nothing above zero to scale by) has no peaks
+    // The values compared (their sizes with Absolute), scaled to a largest of 1000 for the stencil fit;
+    // the map itself, not a rounded copy, so that weak maxima keep their order and their shape.
     const float scale = 1000.0f / top;
-    std::vector<int> scaled(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        const int v = Nearest_Integer(rho.data[i] * scale);
-        scaled[i] = Absolute ? std::abs(v) : v;
-    }
-    const Map_View<const int> map(scaled.data(), rho.na, rho.nb, rho.nc);
+    std::vector<float> scaled(size);
+    for (std::size_t i = 0; i < size; ++i) scaled[i] = Absolute ? std::fabs(rho.data[i] * scale) : rho.data[i] * scale;
+    const Map_View<const float> map(scaled.data(), rho.na, rho.nb, rho.nc);
     const int n[3] = {rho.na, rho.nb, rho.nc};
+    // The grid points of the asymmetric unit's box and one beyond each face: every maximum of the cell
+    // has an image there.
     int first[3], last[3];
     for (int a = 0; a < 3; ++a) {
-        first[a] = search_first(group.Asym_Unit[a][0], n[a]);
-        last[a] = search_last(group.Asym_Unit[a][1], n[a]);
+        first[a] = int(std::floor(group.Asym_Unit[a][0] * float(n[a]))); // 0-based
+        last[a] = int(std::ceil(group.Asym_Unit[a][1] * float(n[a])));
+        if (!(last[a] - first[a] + 1 < n[a])) first[a] = 0, last[a] = n[a] - 1;
     }
+    auto linear = [&](int i, int j, int k) {
+        return std::size_t(Map_View<const float>::wrap(i, n[0])) +
+               std::size_t(n[0]) * (std::size_t(Map_View<const float>::wrap(j, n[1])) +
+                                    std::size_t(n[1]) * std::size_t(Map_View<const float>::wrap(k, n[2])));
+    };
+    // A maximum is above zero and above each of its 26 periodic neighbours; of equal neighbours the one
+    // first in the map's order is the maximum, and a flat neighbourhood (a constant map) holds none.
+    struct Candidate {
+        float value;
+        std::size_t at;
+        int i, j, k;
+    };
+    std::vector<Candidate> maxima;
+    for (int k = first[2] + 1; k <= last[2] + 1; ++k)
+        for (int j = first[1] + 1; j <= last[1] + 1; ++j)
+            for (int i = first[0] + 1; i <= last[0] + 1; ++i) {
+                const float w = map(i, j, k);
+                if (!(w > 0.0f)) continue;
+                const std::size_t here = linear(i, j, k);
+                bool top_here = true, above_one = false;
+                for (int dk = -1; dk <= 1 && top_here; ++dk)
+                    for (int dj = -1; dj <= 1 && top_here; ++dj)
+                        for (int di = -1; di <= 1 && top_here; ++di) {
+                            if (di == 0 && dj == 0 && dk == 0) continue;
+                            const float q = map(i + di, j + dj, k + dk);
+                            top_here = w > q || (w == q && here < linear(i + di, j + dj, k + dk));
+                            above_one = above_one || w > q;
+                        }
+                if (top_here && above_one) maxima.push_back({w, here, i, j, k});
+            }
+    std::sort(maxima.begin(), maxima.end(),
+              [](const Candidate& x, const Candidate& y) { return x.value > y.value || (x.value == y.value && x.at < y.at); });
     int found = 0;
-    for (int t = 1000; t >= 0; t -= 10)
-        for (int k = first[2]; k <= last[2]; ++k)
-            for (int j = first[1]; j <= last[1]; ++j)
-                for (int i = first[0]; i <= last[0]; ++i) {
-                    const int w = map(i, j, k);
-                    if (w <= t) continue;
-                    // Earlier neighbours in the scan must be lower, later ones not higher: on a plateau
-                    // the point met first wins.
-                    if (!(w > map(i - 1, j, k) && w > map(i, j - 1, k) && w > map(i - 1, j - 1, k) &&
-                          w > map(i + 1, j - 1, k) && w > map(i, j, k - 1) && w > map(i - 1, j, k - 1) &&
-                          w > map(i + 1, j, k - 1) && w > map(i, j - 1, k - 1) && w > map(i, j + 1, k - 1)))
-                        continue;
-                    if (!(w >= map(i + 1, j, k) && w >= map(i, j + 1, k) && w >= map(i - 1, j + 1, k) &&
-                          w >= map(i + 1, j + 1, k) && w >= map(i, j, k + 1) && w >= map(i - 1, j, k + 1) &&
-                          w >= map(i + 1, j, k + 1) && w >= map(i, j - 1, k + 1) && w >= map(i, j + 1, k + 1)))
-                        continue;
-                    const std::array<float, 3> x = Refine_Peak_Position(map, i, j, k);
-                    merge({x[0], x[1], x[2], rho(i, j, k)}, group, cell, Peak_List, found);
-                    if (found >= wanted) {
-                        N_Peaks = found;
-                        return;
-                    }
-                }
+    for (const Candidate& c : maxima) {
+        const std::array<float, 3> x = refine_position(map, c.i, c.j, c.k);
+        merge({x[0], x[1], x[2], rho(c.i, c.j, c.k)}, group, cell, Peak_List, found);
+        if (found >= wanted) break;
+    }
     N_Peaks = found;
 }
 

@@ -148,12 +148,11 @@ void Final_Run::viewer_file(int ph) {
 
 void Final_Run::phase_section(int ph, int p) {
     const auto& P = st.Pat;
-    if (jbt(ph) == 2) {
-        open(10, p, ph);
-        Write_Phase_Hkl_Header(st, ph, p);
-    }
+    // The reflection pass writes the header of the phase's file, with the count of what it lists.
+    if (jbt(ph) == 2) open(10, p, ph);
     Write_Phase_Banner(st, ph, p);
     if (std::abs(st.PP.Irf(ph, p)) == 4 || st.Ctl.ICRYG == 4) {
+        if (jbt(ph) == 2) Write_Phase_Hkl_Header(st, ph, p, 0);
         if (P.Uni(p) == 10) {
             Laue_R_Factors(st, p, ph);
         } else {

@@ -504,6 +504,16 @@ Final_Phase_Sums Pass::run() {
             if (f) std::rethrow_exception(f);
     }
 
+    // A profile-matching phase's file lists each reflection of the first wavelength the pass reaches:
+    // its header declares that count.
+    if (std::abs(st_.Ph.Jbt(ph)) == 2) {
+        const int jvi = std::abs(st_.Ph.Jvi(ph));
+        int rows = 0;
+        if (jvi != 11 && jvi != 12)
+            for (std::size_t j = 0; j < placed.size(); ++j)
+                if (shares[j].ok && Unpack_Reflection_Code(D.IREFS(placed[j].k, p)).w == 1) ++rows;
+        Write_Phase_Hkl_Header(st_, ph, p, rows);
+    }
     // The reflection files the pattern or phase asks for.
     const bool files = P.Fou(p) != 0 || (P.Hkl(p) != 0 && P.Hkl(p) != 10) || std::abs(st_.Ph.Jbt(ph)) == 2;
     double SIo = 0, SdI = 0, SFo = 0, SdF = 0, ChiI = 0;

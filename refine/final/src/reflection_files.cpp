@@ -118,7 +118,7 @@ void Write_Reflection_File_Headers(Engine_State& st, int ph, int p) {
     }
 }
 
-void Write_Phase_Hkl_Header(Engine_State& st, int ph, int p) {
+void Write_Phase_Hkl_Header(Engine_State& st, int ph, int p, int rows) {
     const auto& P = st.Pat;
     const auto& c = st.PP.Phase_Cell;
     const int u = Run_Unit::Phase_Hkl;
@@ -126,7 +126,7 @@ void Write_Phase_Hkl_Header(Engine_State& st, int ph, int p) {
                 {" Pattern#", p, " Phase No: ", ph, Name_Part(st, ph, 20), " Lambda: ", P.Lambda1_2(1, p), " CELL: ",
                  c(ph, 1, p), c(ph, 2, p), c(ph, 3, p), c(ph, 4, p), c(ph, 5, p), c(ph, 6, p)});
     Put_Lines(u, "(2I8,F8.2,3A)",
-                {st.PP.Phase_Nref(ph, p), P.Run_Number(p), P.TSAMP(p), "  SPGr: ", Rtrim_Text(st.Ph.Phase_SpG(ph).text),
+                {rows, P.Run_Number(p), P.TSAMP(p), "  SPGr: ", Rtrim_Text(st.Ph.Phase_SpG(ph).text),
                  "  <-- The number of effective reflections may be lower"});
     if (const int nv = Vector_Count(st, ph); nv > 0) {
         Put_Lines(u, "(A,I3)", {" Number of propagation vectors:", nv});

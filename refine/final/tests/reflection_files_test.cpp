@@ -147,7 +147,7 @@ TEST(ReflectionFiles, ProfileMatchingPhaseFileAndSaveBlocks) {
     job.open(refine::Run_Unit::Phase_Hkl, "job1.hkl");
     job.open(refine::Run_Unit::Save, "job.sav");
     refine::Write_Sav_Header(st, 1);
-    refine::Write_Phase_Hkl_Header(st, 1, 1);
+    refine::Write_Phase_Hkl_Header(st, 1, 1, 2);
     job.reflections();
     refine::Write_Sav_End(st, 1);
     const auto ph = Test_Support::Text_Lines(job.close(refine::Run_Unit::Phase_Hkl, "job1.hkl"));

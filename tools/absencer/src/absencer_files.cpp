@@ -233,12 +233,36 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
                                std::to_string(n) + " is too low!");
             return false;
         }
+        // A magnetic phase's file gives its propagation vectors next and lists satellites, no reflections
+        // of a space group.
+        {
+            const auto back = in.tellg();
+            const int number = lines.number;
+            std::string third;
+            if (lines.Next(third) && third.find("propagation vectors") != std::string::npos)
+                return refuse(lines.number, third,
+                              "the file lists the satellites of propagation vectors; the absences of a space group "
+                              "are read from the reflections of a phase without them");
+            in.clear();
+            in.seekg(back);
+            lines.number = number;
+        }
+        // An older crvk declared every reflection of the phase, both wavelengths, and wrote those of the
+        // first; its line says so ("may be lower") and the reflections it lists are read.
+        const bool count_at_most = count_line.find("may be lower") != std::string::npos;
         for (int i = 0; i < n; ++i) {
             Reflection x;
             int unused = 0;
             const int at = lines.number + 1;
             const Free_Read got = read_free(lines, {&x.h, &x.k, &x.l, &unused, &x.Intensity, &x.Sigma, &x.Two_Theta, &x.Fwhm});
             if (got == Free_Read::Bad) return refuse(lines.number, "", "a number does not read");
+            if (got == Free_Read::End && count_at_most && i > 0) {
+                if (messages.warning)
+                    messages.warning("The reflection file " + name + " lists " + std::to_string(i) + " of the " +
+                                     std::to_string(n) + " reflections its line 2 declares: the " + std::to_string(i) +
+                                     " are used");
+                break;
+            }
             if (got != Free_Read::Ok)
                 return refuse(lines.number, "", "the file ends after " + std::to_string(i) + " of its " + std::to_string(n) +
                                                     " reflections");

@@ -196,6 +196,67 @@ TEST(Absencer_Powder, GoodPeaksAndTheirLimits) {
     EXPECT_FALSE(Read_Reflection_File(nocount, s, r, cap.sink()));
 }
 
+// The file crvk writes for a profile-matching phase (examples/pbso4_anneal, "crvk lb"), read as the
+// pages say: every reflection it lists, and P n m a, the published group of PbSO4, first.
+TEST(Absencer_Powder, TheProfileMatchingFileOfCrvk) {
+    const std::string crvk = ABSENCER_CRVK;
+    if (crvk.empty()) GTEST_SKIP() << "a build without crvk";
+    In_Folder f("absencer_crvk");
+    const std::string examples = ABSENCER_EXAMPLES;
+    fs::copy_file(examples + "/pbso4_anneal/lb.pcr", "lb.pcr");
+    fs::copy_file(examples + "/pbso4/PBSO4.XRA", "PBSO4.XRA");
+    ASSERT_EQ(Test_Support::Run_Program({crvk, "lb"}, "crvk.txt", Test_Support::Program_Input::Closed()), 0);
+    const auto rows = lines_of("lb1.hkl");
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_EQ(std::stoi(rows[1]), int(rows.size()) - 2) << rows[1]; // the count declared is the count listed
+    std::ofstream("pw.tsl") << "TITL PbSO4 powder, profile-matching intensities\nFILE lb1.hkl\nHKL_ 3\nPOWD\nSYST O\n"
+                               "CENT Y\nLAMB 1.5405\nCELL 8.4795 5.3980 6.9593 90 90 90\nTHRE 0.5\nNSIG 3.0\n"
+                               "ANGM 158.0\nDFWH 1.0\n";
+    Captured cap;
+    Run_Settings s;
+    Read_Keyword_File("pw.tsl", s, cap.sink());
+    ASSERT_EQ(s.Error, 0);
+    s.Job_Code = "pw";
+    ASSERT_EQ(Select_Space_Groups(s, cap.sink()), Run_End::Done) << (cap.errors.empty() ? "" : cap.errors[0]);
+    EXPECT_TRUE(cap.errors.empty());
+    std::string first;
+    for (const auto& l : lines_of("pw.spg"))
+        if (l.size() > 70 && l.substr(0, 10).find_first_not_of(' ') != std::string::npos &&
+            std::isdigit(static_cast<unsigned char>(l[9]))) {
+            first = l;
+            break;
+        }
+    EXPECT_EQ(first.substr(0, 10), "        62") << first;
+    EXPECT_NE(first.find("P n m a"), std::string::npos) << first;
+
+    // The same file as an older crvk wrote it, its count the phase's reflections of both wavelengths:
+    // the reflections it lists are read, and the run says so.
+    std::vector<std::string> older = rows;
+    older[1] = "     767" + older[1].substr(8);
+    std::ostringstream text;
+    for (const auto& l : older) text << l << "\n";
+    std::istringstream in(text.str());
+    Read_Reflections r;
+    Captured said;
+    ASSERT_TRUE(Read_Reflection_File(in, s, r, said.sink())) << (said.errors.empty() ? "" : said.errors[0]);
+    ASSERT_EQ(said.warnings.size(), 1u);
+    EXPECT_NE(said.warnings[0].find("lists " + std::to_string(rows.size() - 2) + " of the 767 reflections"), std::string::npos)
+        << said.warnings[0];
+    // without that remark a file that ends early is cut short
+    older[1] = "     767       0    0.00";
+    std::ostringstream cut;
+    for (const auto& l : older) cut << l << "\n";
+    std::istringstream cut_in(cut.str());
+    EXPECT_FALSE(Read_Reflection_File(cut_in, s, r, said.sink()));
+    // a magnetic phase's file, its propagation vectors after the count: refused, saying why
+    std::istringstream magnetic(" Pattern#  1 Phase No:   1 mag\n      6       0    0.00  SPGr: P -1\n"
+                                " Number of propagation vectors:  1\n  1     0.50000   0.00000   0.00000\n"
+                                "   1   0   0   1    2        100.000          1.000      20.0000       0.1000\n");
+    EXPECT_FALSE(Read_Reflection_File(magnetic, s, r, said.sink()));
+    ASSERT_FALSE(said.errors.empty());
+    EXPECT_NE(said.errors.back().find("propagation vectors"), std::string::npos) << said.errors.back();
+}
+
 TEST(Absencer_Powder, RunRankingAndRefusals) {
     In_Folder f("absencer_powder");
     // a cubic pattern with clear peaks

@@ -1,7 +1,7 @@
-// The highest peaks of a periodic map inside the asymmetric unit of a space group: found in 101 passes
-// of a falling threshold on an integer copy of the map, refined between the grid points by a quadratic
-// fit of the logarithms over a 19-point stencil, moved into the asymmetric unit and kept only when no
-// symmetry image of an earlier peak lies within 0.25 A.
+// The highest peaks of a periodic map inside the asymmetric unit of a space group: the grid points above
+// zero and above their 26 periodic neighbours, strongest first, refined between the grid points by a
+// quadratic fit of the logarithms over a 19-point stencil, moved into the asymmetric unit and kept only
+// when no symmetry image of a stronger peak lies within 0.25 A.
 // Error state: Search_Map_Peaks resets Err_Maps on entry and sets it for a map holding values that are
 // not finite numbers; the other two operations touch no state.
 #pragma once

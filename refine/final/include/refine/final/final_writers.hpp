@@ -88,7 +88,8 @@ void Tsl_Place(std::string& line, std::size_t col, const std::string& text);
 std::string Tsl_Ion_Name(const Engine_State& st, int ph, std::string_view type);
 void Write_Sav_Header(Engine_State& st, int p);
 void Write_Sav_End(Engine_State& st, int p);
-void Write_Phase_Hkl_Header(Engine_State& st, int ph, int p);
+// The header of a profile-matching phase's reflection file; rows is the number of reflections it lists.
+void Write_Phase_Hkl_Header(Engine_State& st, int ph, int p, int rows);
 void Write_Phase_Banner(Engine_State& st, int ph, int p);
 void Write_Mic_Header(Engine_State& st, int ph, int p);
 void Write_Reflection_File_Headers(Engine_State& st, int ph, int p);

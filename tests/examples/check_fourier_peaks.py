@@ -1,0 +1,370 @@
+#!/usr/bin/python3
+"""fourier's peak lists against numpy.
+
+    check_fourier_peaks.py chain HALVEX CRVK FOURIER
+        A cubic (pyrite, P a -3) and a hexagonal (beta-Si3N4, P 63/m) CIF -> halvex -> crvk calculating the
+        X-ray pattern at 0.5 A with "Fou 4" -> `fourier job` on the job.inp crvk writes, without a grid line.
+        Every atom's peak must lie within 0.01 A of the maximum of numpy's direct sum of the job.fou
+        coefficients over all their equivalents (gemmi's operators), and the grid must be equal along the
+        axes the symmetry makes equal.
+
+    check_fourier_peaks.py patterson FOURIER
+        Structures in P 1 21/c 1, P n a 21 and P 21 21 21: structure factors from numpy (the group's
+        operators from gemmi, Gaussian form factors), written as the reflection file; fourier's
+        Patterson ("four patt fcsq") with more peaks asked for than the map has. The peak list must be the
+        maxima of numpy's direct sum of the same coefficients on the same grid (above zero and above their
+        26 periodic neighbours, one of each set of Patterson-symmetry images), in order of height, every
+        one of them, and the run must say that fewer were found than asked.
+"""
+import itertools, os, subprocess, sys, tempfile
+import numpy as np
+import gemmi
+from scipy.optimize import minimize
+
+
+def ops_of(symbol):
+    """Rotations (integer 3x3, acting on fractional x) and translations of the group, from gemmi."""
+    out = []
+    for op in gemmi.SpaceGroup(symbol).operations():
+        out.append((np.array(op.rot) // gemmi.Op.DEN, np.array(op.tran, float) / gemmi.Op.DEN))
+    return out
+
+
+def metric(cell):
+    a, b, c, al, be, ga = cell
+    ca, cb, cg = (np.cos(np.radians(t)) for t in (al, be, ga))
+    return np.array([[a * a, a * b * cg, a * c * cb], [a * b * cg, b * b, b * c * ca], [a * c * cb, b * c * ca, c * c]])
+
+
+def volume(cell):
+    return np.sqrt(np.linalg.det(metric(cell)))
+
+
+def structure_factors(cell, symbol, atoms, dmin):
+    """F(h) = sum over atoms and operators of f(s) exp(2 pi i h.(R x + t)), f = Z exp(-B s^2), s = 1/(2d)."""
+    G = metric(cell)
+    Gi = np.linalg.inv(G)
+    ops = ops_of(symbol)
+    hmax = [int(np.ceil(L / dmin)) + 1 for L in np.sqrt(np.diag(G))]
+    H = np.array([h for h in itertools.product(*(range(-m, m + 1) for m in hmax)) if any(h)], float)
+    s2 = np.einsum("ni,ij,nj->n", H, Gi, H) / 4.0
+    H = H[s2 <= 0.25 / dmin ** 2]
+    s2 = s2[s2 <= 0.25 / dmin ** 2]
+    F = np.zeros(len(H), complex)
+    for z, b, x in atoms:
+        f = z * np.exp(-b * s2)
+        for R, t in ops:
+            F += f * np.exp(2j * np.pi * (H @ (R @ np.array(x) + t)))
+    return H.astype(int), F, float(sum(z for z, _, _ in atoms) * len(ops))
+
+
+def laue_images(h, ops):
+    return {tuple(int(v) for v in s * (np.array(h) @ R)) for R, _ in ops for s in (1, -1)}
+
+
+def unique_list(H, F, ops):
+    """One reflection of each set of equivalents (the largest index tuple), as a crystallographer lists them."""
+    seen, rows = set(), []
+    for h, f in zip(map(tuple, H), F):
+        if h in seen:
+            continue
+        imgs = laue_images(h, ops)
+        seen |= imgs
+        rows.append((max(imgs), f))
+    return rows
+
+
+def patterson_map(cell, H, F2, F000, n):
+    V = volume(cell)
+    g = [np.arange(m) / m for m in n]
+    U = np.stack(np.meshgrid(*g, indexing="ij"), -1).reshape(-1, 3)
+    P = np.zeros(len(U))
+    for i in range(0, len(H), 256):
+        P += (F2[i:i + 256, None] * np.cos(2 * np.pi * (H[i:i + 256] @ U.T))).sum(0)
+    return ((P + F000 ** 2) / V).reshape(n)
+
+
+def true_maximum(H, C, V, x0, cosine, reach):
+    """The maximum of (1/V) sum C cos(2 pi h.x) (cosine) or (1/V) Re sum C exp(-2 pi i h.x) within reach
+    (fractional, per axis) of x0."""
+    def f(x):
+        a = 2 * np.pi * (H @ x)
+        if cosine:
+            return -(C * np.cos(a)).sum() / V, (2 * np.pi / V) * ((C * np.sin(a)) @ H)
+        e = C * np.exp(-1j * a)
+        return -e.real.sum() / V, -(2 * np.pi / V) * (e.imag @ H)
+    x0 = np.array(x0, float)
+    return minimize(f, x0, jac=True, method="L-BFGS-B", bounds=list(zip(x0 - reach, x0 + reach)),
+                    options={"gtol": 1e-10, "ftol": 1e-14}).x
+
+
+def grid_maxima(rho):
+    """Grid points above zero and above all 26 periodic neighbours."""
+    top = rho > 0
+    for d in itertools.product((-1, 0, 1), repeat=3):
+        if any(d):
+            top &= rho > np.roll(rho, d, axis=(0, 1, 2))
+    return [tuple(p) for p in np.argwhere(top)]
+
+
+def patterson_orbit(p, ops, n):
+    """The images of grid point p under the Patterson group (the rotations with -1, no translation but the
+    lattice's centring)."""
+    cent = [t for R, t in ops if (R == np.eye(3, dtype=int)).all()]
+    out = set()
+    for R, _ in ops:
+        for s in (1, -1):
+            for t in cent:
+                y = s * (R @ np.array(p)) + t * np.array(n)
+                out.add(tuple(int(round(v)) % m for v, m in zip(y, n)))
+    return out
+
+
+def read_peaks(path):
+    peaks = []
+    for line in open(path):
+        w = line.split()
+        if w and w[0].startswith("Pk_"):
+            peaks.append((np.array([float(v) for v in w[1:4]]), float(w[5])))
+    return peaks
+
+
+def distance_mod(x, y, ops, cell, patterson):
+    """Shortest distance (A) from x to an image of y under the group (or its Patterson group)."""
+    G = metric(cell)
+    best = 1e9
+    for R, t in ops:
+        for s in ((1, -1) if patterson else (1,)):
+            z = s * (R @ y) + (0 if patterson else t)
+            d = x - z
+            d -= np.round(d)
+            best = min(best, float(np.sqrt(d @ G @ d)))
+    return best
+
+
+def run_fourier(fourier, work, job, text):
+    open(os.path.join(work, job + ".inp"), "w").write(text)
+    return subprocess.run([fourier, job], cwd=work, capture_output=True, text=True)
+
+
+PATTERSON_CASES = [
+    # symbol, cell, atoms (Z, B, x), grid
+    ("P 1 21/c 1", (7.31, 8.42, 9.13, 90, 103.6, 90),
+     [(26, 1.2, (0.121, 0.232, 0.343)), (14, 1.0, (0.412, 0.071, 0.184)), (8, 1.5, (0.291, 0.384, 0.612)),
+      (8, 1.5, (0.052, 0.441, 0.271)), (7, 1.4, (0.338, 0.176, 0.452)), (6, 1.6, (0.203, 0.012, 0.087))],
+     (32, 32, 32)),
+    ("P n a 21", (9.87, 6.15, 5.46, 90, 90, 90),
+     [(29, 1.1, (0.105, 0.213, 0.0)), (15, 0.9, (0.372, 0.138, 0.271)), (8, 1.3, (0.224, 0.427, 0.118)),
+      (8, 1.3, (0.461, 0.309, 0.482)), (6, 1.5, (0.158, 0.061, 0.393))],
+     (32, 32, 32)),
+    ("P 21 21 21", (5.1, 6.2, 7.3, 90, 90, 90),
+     [(26, 1.0, (0.12, 0.23, 0.34)), (14, 1.0, (0.41, 0.07, 0.18)), (8, 1.0, (0.29, 0.38, 0.61))],
+     (32, 32, 32)),
+]
+
+
+def patterson(fourier):
+    failures = 0
+    for symbol, cell, atoms, n in PATTERSON_CASES:
+        ops = ops_of(symbol)
+        H, F, F000 = structure_factors(cell, symbol, atoms, 0.85)
+        work = tempfile.mkdtemp(prefix="fourier_peaks")
+        with open(os.path.join(work, "p.fou"), "w") as f:
+            for h, c in unique_list(H, F, ops):
+                f.write("%4d%4d%4d%12.4f%12.4f%10.3f\n" % (*h, abs(c), abs(c), np.degrees(np.angle(c)) % 360))
+        # numpy's map from the file's own (rounded) moduli, all equivalents
+        F2 = {}
+        for line in open(os.path.join(work, "p.fou")):
+            w = line.split()
+            for img in laue_images(tuple(int(v) for v in w[:3]), ops):
+                F2[img] = float(w[4]) ** 2
+        Hs, F2s, V = np.array(list(F2), float), np.array(list(F2.values())), volume(cell)
+        rho = patterson_map(cell, Hs, F2s, F000, n)
+        maxima = sorted(grid_maxima(rho), key=lambda p: -rho[p])
+        unique, taken = [], set()
+        for p in maxima:
+            if p in taken:
+                continue
+            taken |= patterson_orbit(p, ops, n)
+            unique.append(p)
+        asked = len(unique) + 40
+        r = run_fourier(fourier, work, "p", "title %s\ncell %s\nspgr %s\nfour patt fcsq\ngrid %d %d %d\nf000 %.3f\n"
+                        "file fou p.fou\nscan %d\nend\n" % (symbol, " ".join(map(str, cell)), symbol, *n, F000, asked))
+        if r.returncode != 0:
+            print(symbol, "fourier failed:", r.stdout[-400:])
+            failures += 1
+            continue
+        got = read_peaks(os.path.join(work, "p.pks"))
+        top = rho.max()
+        bad, errors = [], []
+        if len(got) != len(unique):
+            bad.append("%d peaks listed, numpy finds %d maxima" % (len(got), len(unique)))
+        grid_points = [np.array(q) / np.array(n) for q in unique]
+        for i, (p, (x, v)) in enumerate(zip(unique, got)):
+            want = rho[p]
+            if abs(v - want) > 2e-4 * top:
+                bad.append("peak %d: density %.3f, numpy's %d-th maximum %.3f" % (i + 1, v, i + 1, want))
+            # the listed position belongs to that maximum: no other maximum of numpy's is nearer
+            near = min(range(len(unique)), key=lambda j: distance_mod(x, grid_points[j], ops, cell, True))
+            if abs(rho[unique[near]] - v) > 2e-4 * top:
+                bad.append("peak %d at %s lies nearest numpy's maximum at %s (%.3f)" % (i + 1, x, grid_points[near],
+                                                                                      rho[unique[near]]))
+            at = true_maximum(Hs, F2s, V, np.array(p) / np.array(n), True, 1.0 / np.array(n))
+            errors.append(distance_mod(x, at, ops, cell, True))
+        said = "maxima above zero, all listed" in r.stdout and "%d peaks asked for" % asked in open(
+            os.path.join(work, "p.fout")).read()
+        if not said:
+            bad.append("no word that fewer maxima than asked were found")
+        print("%-11s %3d maxima (numpy), %3d listed; weakest %.2f (numpy %.2f); from numpy's maxima: median %.3f A,"
+              " largest %.3f A%s" % (symbol, len(unique), len(got), got[-1][1] if got else 0, rho[unique[-1]],
+                                     np.median(errors), max(errors), "" if not bad else ": WRONG"))
+        for b in bad[:8]:
+            print("   ", b)
+        failures += bool(bad)
+    return failures
+
+
+CIF_HEAD = """data_%s
+_cell_length_a %s
+_cell_length_b %s
+_cell_length_c %s
+_cell_angle_alpha 90
+_cell_angle_beta 90
+_cell_angle_gamma %s
+_symmetry_space_group_name_H-M '%s'
+loop_
+_atom_site_label
+_atom_site_type_symbol
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+_atom_site_B_iso_or_equiv
+_atom_site_occupancy
+"""
+
+CHAIN_CASES = [
+    # name, symbol, a, c, gamma, atoms (label, type, x, y, z, B)
+    ("pyrite", "P a -3", 5.4166, 5.4166, 90, [("Fe1", "Fe", 0, 0, 0, 0.1), ("S1", "S", 0.3851, 0.3851, 0.3851, 0.1)]),
+    ("si3n4", "P 63/m", 7.6044, 2.9075, 120, [("Si1", "Si", 0.1733, 0.7694, 0.25, 0.3), ("N1", "N", 0.3323, 0.0314, 0.25, 0.4),
+                                             ("N2", "N", 1 / 3, 2 / 3, 0.25, 0.4)]),
+]
+
+
+def crvk_job(halvex, crvk, work, name, cif):
+    """CIF -> halvex -> the control file made a calculation at 0.5 A to 120 degrees with Fou 4 -> crvk."""
+    open(os.path.join(work, name + ".cif"), "w").write(cif)
+    env = dict(os.environ)
+    subprocess.run([halvex, name + ".cif"], cwd=work, env=env, capture_output=True, check=True)
+    lines, out, i = open(os.path.join(work, name + ".pcr")).read().split("\n"), [], 0
+    while i < len(lines):
+        line = lines[i]
+        out.append(line)
+        if line.startswith("!Job Npr"):  # Job 3: the neutron pattern calculated, no data, no excluded region
+            w = lines[i + 1].split()
+            w[0], w[4] = "3", "0"
+            out.append("  " + "   ".join(w))
+            i += 2
+            continue
+        if line.startswith("!Ipr Ppl"):  # Fou 4: the Fourier file and job.inp
+            w = lines[i + 1].split()
+            w[14] = "4"
+            out.append("  " + "   ".join(w))
+            i += 2
+            continue
+        if line.startswith("! Lambda1"):
+            w = lines[i + 1].split()
+            w[0] = w[1] = "0.500000"
+            out.append(" " + " ".join(w))
+            i += 2
+            continue
+        if line.startswith("!NCY"):
+            w = lines[i + 1].split()
+            w[8] = "120.0000"
+            out.append(" " + " ".join(w))
+            i += 2
+            continue
+        if line.startswith("! Excluded regions"):
+            out.pop()
+            i += 3
+            continue
+        i += 1
+    open(os.path.join(work, name + ".pcr"), "w").write("\n".join(out))
+    r = subprocess.run([crvk, name], cwd=work, env=env, capture_output=True, text=True)
+    if r.returncode != 0:
+        raise RuntimeError("crvk failed: " + r.stdout[-600:])
+
+
+def fou_coefficients(path, ops):
+    """F of every equivalent of the file's reflections: F(hR) = F(h) exp(-2 pi i h.t), F(-h) = F(h)*."""
+    F = {}
+    for line in open(path):
+        w = line.split()
+        if len(w) < 6:
+            continue
+        try:
+            h = np.array([int(v) for v in w[:3]])
+            fo, ph = float(w[3]), float(w[5])
+        except ValueError:
+            continue
+        c = fo * np.exp(1j * np.radians(ph))
+        for R, t in ops:
+            g = tuple(int(v) for v in h @ R)
+            v = c * np.exp(-2j * np.pi * (h @ t))
+            F[g] = v
+            F[tuple(-x for x in g)] = np.conj(v)
+    return np.array(list(F), float), np.array(list(F.values()))
+
+
+def listed_grid(path):
+    text = open(path).read()
+    return [int(text.split(k + " =")[1].split()[0]) for k in ("Nx", "Ny", "Nz")]
+
+
+def chain(halvex, crvk, fourier):
+    failures = 0
+    for name, symbol, a, c, gamma, atoms in CHAIN_CASES:
+        work = tempfile.mkdtemp(prefix="fourier_chain")
+        cif = CIF_HEAD % (name, a, a, c, gamma, symbol) + "".join(
+            "%s %s %.6f %.6f %.6f %.2f 1.0\n" % t for t in atoms)
+        crvk_job(halvex, crvk, work, name, cif)
+        r = subprocess.run([fourier, name], cwd=work, capture_output=True, text=True)
+        if r.returncode != 0:
+            print(name, "fourier failed:", r.stdout[-400:])
+            failures += 1
+            continue
+        cell = (a, a, c, 90, 90, gamma)
+        ops = ops_of(symbol)
+        H, F = fou_coefficients(os.path.join(work, name + ".fou"), ops)
+        V = volume(cell)
+        grid = listed_grid(os.path.join(work, name + ".fout"))
+        peaks = read_peaks(os.path.join(work, name + ".pks"))
+        bad = []
+        reach = max(2 * np.abs(H).max(axis=0)) + 1
+        if grid[0] != grid[1] or (symbol.startswith("P a") and grid[1] != grid[2]) or min(grid[:2]) < reach:
+            bad.append("grid %s for indices up to %s" % (grid, np.abs(H).max(axis=0)))
+        # each atom's peak: the listed peak nearest the atom
+        shown = []
+        for label, _, x, y, z, _ in atoms:
+            site = np.array([x, y, z], float)
+            x_peak, density = min(peaks, key=lambda p: distance_mod(p[0], site, ops, cell, False))
+            at = true_maximum(H, F, V, x_peak, False, 2.0 / np.array(grid))
+            d = distance_mod(x_peak, at, ops, cell, False)
+            # the listed density is the map's at the grid point of the peak
+            g = np.round(x_peak * np.array(grid)) / np.array(grid)
+            want = (F * np.exp(-2j * np.pi * (H @ g))).real.sum() / V
+            shown.append("%s %.4f A, density %.3f (numpy %.3f)" % (label, d, density, want))
+            if d > 0.01:
+                bad.append("%s: peak at %s, numpy's maximum at %s, %.4f A apart" % (label, x_peak, np.round(at, 5), d))
+            if abs(density - want) > 0.002 * abs(peaks[0][1]):
+                bad.append("%s: density %.3f at the grid point %s, numpy's %.3f" % (label, density, g, want))
+        print("%-7s %-7s grid %s, %d reflections expanded; peak to numpy's maximum: %s%s" % (
+            name, symbol, "x".join(map(str, grid)), len(H), ", ".join(shown), "" if not bad else ": WRONG"))
+        for b in bad:
+            print("   ", b)
+        failures += bool(bad)
+    return failures
+
+
+if __name__ == "__main__":
+    mode, programs = sys.argv[1], [os.path.abspath(a) for a in sys.argv[2:]]
+    sys.exit(1 if {"patterson": patterson, "chain": chain}[mode](*programs) else 0)
