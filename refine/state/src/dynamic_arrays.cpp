@@ -134,6 +134,7 @@ void Dynamic_Arrays::enrol(Registry& r) {
 
 void Allocate_Refinement_Arrays(Engine_State& st) {
     st.Memory_Count = Static_Array_Bytes;
+    st.Dyn.YC_Holds_Background = false;
     const int n = st.Ctl.Num_Patterns;
     st.Dyn.each([&st, n](auto& a, const Dyn_Row& row) {
         if (skipped_in_profile(row, st.Dims)) return;
