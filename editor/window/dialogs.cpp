@@ -431,6 +431,7 @@ void Profile_Parameters_Dialog(Editor& e, int phase, int pattern) {
         const auto& row = f.rows[std::size_t(r - 1)];
         gk::grid_put_string(Grid_Profile_Params, 1, r, row.label);
         put_pair(Grid_Profile_Params, 2, r, row, "(f12.5)");
+        if (f.value_shown_only[std::size_t(r - 1)]) gk::grid_cell_state(Grid_Profile_Params, 2, r, gk::Read_Only_State);
     }
     run_page(
         e, parent, d, f.help_page,

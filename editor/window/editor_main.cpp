@@ -271,11 +271,18 @@ void Editor::run_refinement() {
     w.height = gk::screen_height() / 2;
     const int shown = gk::text_window_open(w);
     o.output = [shown](const std::string& line) { gk::text_window_append(shown, line); };
+    // Stop in the run's window, and a close of a window asks: the program's own stop (SIGTERM) keeps
+    // the previous results
+    o.stoppable = true;
+    o.stop_window = shown;
+    o.stop_question = w.title + " is still running. Stop it? (The previous results are kept.)";
     const gk::Run_Result r = gk::run_program(plan.argv, o);
     gk::select_window(0);
     if (r.status == gk::Run_Status::Not_Started) return; // the layer's box said why; nothing to reload
-    const std::string end = Run_End_Message(true, r.status == gk::Run_Status::Signalled, r.exit_code, r.signal, r.message);
-    if (!end.empty()) W::Information_Message(end);
+    const std::string end =
+        Run_End_Message(true, r.status == gk::Run_Status::Signalled, r.exit_code, r.signal, r.message, r.stopped);
+    if (!end.empty() && r.stopped) W::Information_Message(end);
+    else if (!end.empty()) error_box(end);
     if (!r.ok()) return; // a run that failed rewrote nothing to reload
     if (ask("Re-load PCR File?")) {
         if (run != session.job) session.job = run;

@@ -1290,7 +1290,8 @@ void Add_Phase_Page_Resources(gk::Resources& r) {
                                         vx, vy, vz, real(7, "(f11.6)", 0, "Coefficient")};
         std::vector<Control> amps = {edit(1, 14, "Label Amplitude")};
         add_pairs(amps, {"Amplitude"}, "(f11.6)");
-        amps.push_back(integer(4, "PRX Output", 0, 2));
+        // -1: the reader's default (the line names no flags), kept as read
+        amps.push_back(integer(4, "PRX Output", -1, 2));
         r.dialogs.push_back(
             dialog(Dlg_Atoms_Modes, "Atoms information (Symmetry Modes)",
                    {c(Grp_Atm_List, K::Group_Box, "List of Atoms"),

@@ -670,13 +670,26 @@ bool Model_Changed(Editor_Session& s) {
     return text != s.baseline;
 }
 
+namespace {
+
+// The watch starts again from every new read or write of the job.
+void watch_from_snapshot(Editor_Session& s) {
+    if (s.Watch_Base == s.File_Snapshot) return;
+    s.Watch_Base = s.File_Snapshot;
+    s.Watch_Seen = s.File_Snapshot;
+}
+
+} // namespace
+
 bool Check_External_Change(Editor_Session& s) {
     if (s.job.empty() || !s.File_Snapshot.exists) return false;
+    watch_from_snapshot(s);
     const File_Stamp now = Take_Stamp(s.control_file());
     if (!now.exists) return false;
-    const bool changed = now != s.File_Snapshot;
-    s.File_Snapshot = now;
+    const bool changed = now != s.Watch_Seen;
+    s.Watch_Seen = now;
     return changed;
 }
+
 
 } // namespace orvex

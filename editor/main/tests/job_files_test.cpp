@@ -348,7 +348,8 @@ TEST(Job_Files, ChangeWatchNoticesEveryOutsideRewrite) {
     spit(pcr, text); // same size, same content
     set_time(now, 500);
     EXPECT_TRUE(Check_External_Change(s));
-    EXPECT_FALSE(Check_External_Change(s)); // the snapshot took the new stamp
+    EXPECT_FALSE(Check_External_Change(s)); // the watch asks once a change
+    EXPECT_NE(s.File_Snapshot, Take_Stamp(pcr.string())); // the read stamp stays for the save check
     set_time(now, 501);                     // one nanosecond later
     EXPECT_TRUE(Check_External_Change(s));
     set_time(now - 3600, 0);                // back in time

@@ -96,7 +96,7 @@ Apply_Result Apply_Modes_Atoms(const Modes_Atoms_Form& f, refine::Engine_State& 
     }
     for (int k = 0; k < C; ++k) {
         const auto& a = f.amplitudes[std::size_t(k)];
-        if (!one_word(a.label) || !a.value.value || !a.flag || *a.flag < 0 || *a.flag > 2)
+        if (!one_word(a.label) || !a.value.value || !a.flag || *a.flag < -1 || *a.flag > 2)
             return Apply_Result::refuse("Some cells are undefined (IV): mode " + std::to_string(k + 1));
     }
     const int M = rec.N_mag_amplitudes(q);

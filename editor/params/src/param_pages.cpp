@@ -148,8 +148,11 @@ Profile_Page_Form Fill_Profile_Page(const refine::Engine_State& st, int q, int n
         std::string name = refine::Profile_Param_Name(st, q, k, n);
         while (!name.empty() && name.back() == ' ') name.pop_back();
         if (name.empty()) continue;
+        const bool metric = k >= refine::Prof::Metric_A && k < refine::Prof::Metric_A + refine::Prof::Metric_Count;
+        if (metric) name += " (1/A^2, from the cell)";
         f.slots.push_back(k);
         f.rows.push_back(make_row(st, name, st.PP.Prof_Par(q, k, n), st.PP.Prof_Mult(q, k, n)));
+        f.value_shown_only.push_back(metric);
     }
     return f;
 }
@@ -158,7 +161,8 @@ Apply_Result Apply_Profile_Page(const Profile_Page_Form& f, refine::Engine_State
     if (!all_readable(f.rows)) return Apply_Result::refuse(Undefined_Fields_Message);
     for (std::size_t i = 0; i < f.rows.size(); ++i) {
         const int k = f.slots[i];
-        st.PP.Prof_Par(f.phase, k, f.pattern) = *f.rows[i].value;
+        if (i >= f.value_shown_only.size() || !f.value_shown_only[i])
+            st.PP.Prof_Par(f.phase, k, f.pattern) = *f.rows[i].value;
         st.PP.Prof_Mult(f.phase, k, f.pattern) = Get_Refine_Check(f.rows[i].ticked, f.rows[i].code);
     }
     return {};

@@ -10,6 +10,7 @@
 #include "orvex/microstructure_form.hpp"
 #include "orvex/modes_atoms_form.hpp"
 #include "orvex/modulated_atoms_form.hpp"
+#include "orvex/param_pages.hpp"
 #include "orvex/rigid_body_form.hpp"
 #include "page_job.hpp"
 
@@ -50,4 +51,39 @@ TEST(Unchanged_Pages, WriteTheSameFile) {
         EXPECT_FALSE(r.stay_open) << c.job << (r.messages.empty() ? "" : ": " + r.messages[0]);
         EXPECT_EQ(j.text(), before) << c.job << " " << c.jbt;
     }
+}
+
+// The rows Cell_A..Cell_F of the profile page show the metric coefficients of 1/d^2 that the cell gives
+// (PbSO4: a = 8.48, so Cell_A = 1/8.48^2 = 0.0139062): their values are shown only, so a value put into
+// one is not stored and the written job keeps its cell, while their Ref boxes are the cell's codes.
+TEST(Unchanged_Pages, ProfilePageCellRowsShowTheMetricOnly) {
+    Page_Job j("pbso4", "pbso4");
+    auto& st = j.st();
+    const std::string before = j.text();
+    Profile_Page_Form f = Fill_Profile_Page(st, 1, 1);
+    ASSERT_EQ(f.value_shown_only.size(), f.rows.size());
+    int metric_rows = 0;
+    std::size_t a = f.rows.size(), c = f.rows.size();
+    for (std::size_t i = 0; i < f.rows.size(); ++i) {
+        const bool metric = f.slots[i] >= 6 && f.slots[i] <= 11;
+        EXPECT_EQ(f.value_shown_only[i], metric) << f.rows[i].label;
+        if (!metric) continue;
+        ++metric_rows;
+        EXPECT_NE(f.rows[i].label.find("(1/A^2, from the cell)"), std::string::npos) << f.rows[i].label;
+        if (f.slots[i] == 6) a = i;
+        if (f.slots[i] == 8) c = i;
+    }
+    EXPECT_EQ(metric_rows, 6);
+    ASSERT_LT(a, f.rows.size());
+    ASSERT_LT(c, f.rows.size());
+    EXPECT_NEAR(*f.rows[a].value, 1.0 / (8.48 * 8.48), 2e-7);
+    f.rows[a].value = 0.014f;
+    ASSERT_FALSE(Apply_Profile_Page(f, st).stay_open);
+    EXPECT_EQ(j.text(), before);
+    // c's code 51.00 in the cell's code line becomes 0.00 when its box is unticked
+    f.rows[c].ticked = false;
+    ASSERT_FALSE(Apply_Profile_Page(f, st).stay_open);
+    const std::string after = j.text();
+    EXPECT_NE(after, before);
+    EXPECT_NE(before.find("51.00"), std::string::npos);
 }

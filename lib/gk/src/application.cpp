@@ -213,6 +213,11 @@ protected:
             QMetaObject::invokeMethod(qApp, [] { help_close(); }, Qt::QueuedConnection);
             return;
         }
+        if (auto& run = st().run) {
+            // a program is waited for: the wait asks whether to stop it
+            run->closes.push_back(number_);
+            return;
+        }
         if (!editor_may_close(number_)) return;
         Message m;
         m.type = Close_Request;

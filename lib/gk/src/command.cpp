@@ -93,10 +93,19 @@ std::string log_path() {
     return tmpl;
 }
 
-// Eats what the user types or clicks while a program is waited for.
+// Eats what the user types or clicks while a program is waited for, except on a stoppable run's Stop.
 class Input_Eater : public QObject {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
+        // the run's own window takes its input (Stop, scrolling its text): Qt hands it to the window's
+        // QWindow first, then to the widget under the pointer
+        if (const auto& run = detail::st().run; run && run->frame != nullptr) {
+            if (o == run->frame->windowHandle()) return QObject::eventFilter(o, e);
+            if (o->isWidgetType()) {
+                const auto* w = static_cast<QWidget*>(o);
+                if (w == run->frame || run->frame->isAncestorOf(w)) return QObject::eventFilter(o, e);
+            }
+        }
         switch (e->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
@@ -155,8 +164,65 @@ private:
     std::string partial_;
 };
 
+// A stoppable run for the time of its wait: the Stop button in its window, the closes of the windows
+// collected (application.cpp) and, after the wait, those the user let go on handed to the program.
+class Stoppable {
+public:
+    explicit Stoppable(const Run_Options& o) : on_(o.stoppable && detail::st().running) {
+        if (!on_) return;
+        auto& s = detail::st();
+        s.run.emplace();
+        s.run->window = o.stop_window;
+        auto it = o.stop_window > 0 ? s.windows.find(o.stop_window) : s.windows.end();
+        if (it == s.windows.end() || !it->second.w) return;
+        bar_ = it->second.w->addToolBar(QStringLiteral("Run"));
+        bar_->setMovable(false);
+        QAction* stop = bar_->addAction(QStringLiteral("Stop"));
+        stop->setObjectName(QStringLiteral("gk_run_stop"));
+        QObject::connect(stop, &QAction::triggered, [] {
+            if (auto& r = detail::st().run) r->stop_pressed = true;
+        });
+        s.run->frame = it->second.w.get();
+    }
+    ~Stoppable() {
+        if (!on_) return;
+        delete bar_.data();
+        detail::st().run.reset();
+        for (int w : closes_) {
+            Message m;
+            m.type = Close_Request;
+            m.win = w;
+            detail::enqueue(m);
+        }
+    }
+    Stoppable(const Stoppable&) = delete;
+    Stoppable& operator=(const Stoppable&) = delete;
+    // Whether the program is to be stopped now: Stop pressed, or a close answered Yes.
+    bool stop_asked(const std::string& question) {
+        if (!on_) return false;
+        auto& r = *detail::st().run;
+        if (r.stop_pressed) {
+            r.stop_pressed = false;
+            return true;
+        }
+        if (r.closes.empty()) return false;
+        const std::vector<int> asked = std::move(r.closes);
+        r.closes.clear();
+        if (message_box(Box_Buttons::Yes_No, Box_Icon::Question, 2, question, "Stop the run") != 1) return false;
+        for (int w : asked)
+            if (w != r.window && std::find(closes_.begin(), closes_.end(), w) == closes_.end()) closes_.push_back(w);
+        return true;
+    }
+
+private:
+    bool on_;
+    QPointer<QToolBar> bar_;
+    std::vector<int> closes_;
+};
+
 // Waits for pid; timeout_ms 0 waits for ever.
-Run_Result wait_for(pid_t pid, int timeout_ms, Log_Follower* follow = nullptr) {
+Run_Result wait_for(pid_t pid, int timeout_ms, Log_Follower* follow = nullptr, Stoppable* stop = nullptr,
+                    const std::string& question = {}) {
     using clock = std::chrono::steady_clock;
     Run_Result r;
     r.pid = pid;
@@ -182,6 +248,11 @@ Run_Result wait_for(pid_t pid, int timeout_ms, Log_Follower* follow = nullptr) {
         if (terminated && now - term_at >= std::chrono::seconds(2)) ::kill(pid, SIGKILL);
         if (follow != nullptr) follow->poll();
         pump();
+        if (stop != nullptr && stop->stop_asked(question)) {
+            // the program's own clean stop; a second Stop says it again
+            ::kill(pid, SIGTERM);
+            r.stopped = true;
+        }
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(2000));
     }
@@ -294,7 +365,8 @@ Run_Result run_program(const std::vector<std::string>& argv, const Run_Options& 
         const int e = ::posix_spawn(&pid, path.c_str(), &s.actions, nullptr, cargv.data(), environ);
         if (e != 0) return refuse(argv.front(), std::strerror(e), o);
         Log_Follower follow(log, o.output);
-        Run_Result r = wait_for(pid, o.timeout_ms, o.hidden ? &follow : nullptr);
+        Stoppable stop(o);
+        Run_Result r = wait_for(pid, o.timeout_ms, o.hidden ? &follow : nullptr, &stop, o.stop_question);
         if (o.hidden) {
             // the output is shown or handed back: the log would only be left behind
             if (o.output) {

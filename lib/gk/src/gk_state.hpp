@@ -86,6 +86,15 @@ struct State {
     std::set<std::string> reported;
     int suppress = 0;             // programmatic puts send no messages
     bool cursor_overridden = false;
+    // A stoppable run the layer waits for (command.cpp): the windows' closes and its Stop button land
+    // here and the wait answers them.
+    struct Stoppable_Run {
+        int window = 0;                // the run's own window (0: none)
+        QWidget* frame = nullptr;      // that window with its Stop button: it takes input during the wait
+        bool stop_pressed = false;
+        std::vector<int> closes;       // windows whose close was asked during the wait
+    };
+    std::optional<Stoppable_Run> run;
 };
 
 State& st();

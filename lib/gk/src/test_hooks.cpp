@@ -184,6 +184,24 @@ void step_spinner(int dialog, int field, int steps) {
     for (int k = 0; k < std::abs(steps); ++k) s->stepBy(steps > 0 ? 1 : -1);
 }
 
+void close_by_user(int window) {
+    auto it = detail::st().windows.find(window);
+    if (it == detail::st().windows.end() || !it->second.w) {
+        detail::report("hooks::close_by_user: no window " + std::to_string(window));
+        return;
+    }
+    it->second.w->close();
+}
+
+bool press_run_stop(int window) {
+    auto it = detail::st().windows.find(window);
+    if (it == detail::st().windows.end() || !it->second.w) return false;
+    auto* stop = it->second.w->findChild<QAction*>(QStringLiteral("gk_run_stop"));
+    if (stop == nullptr) return false;
+    stop->trigger();
+    return true;
+}
+
 void command(int window, int command) {
     auto it = detail::st().windows.find(window);
     if (it == detail::st().windows.end()) {

@@ -3,7 +3,9 @@
 
 #include <filesystem>
 
+#include "gk/application.hpp"
 #include "gk/boxes.hpp"
+#include "gk/events.hpp"
 #include "gk/command.hpp"
 #include "gk/os.hpp"
 #include "gk_fixture.hpp"
@@ -132,6 +134,81 @@ TEST_F(Commands, HiddenWaitHandsOnTheOutputLineByLineAndRemovesTheLog) {
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_TRUE(r.output.empty());
     EXPECT_EQ(logs(), logs_before);
+}
+
+// A stoppable run in its own text window: closing a window asks whether to stop it (No: it goes on and
+// the close is dropped; Yes: SIGTERM, the program's own end, and a close of another window than the
+// run's is handed on after the wait); the Stop button ends it without a question; the button goes with
+// the wait. The program ticks every 50 ms, and the steps act on its ticks, so none is timed.
+TEST_F(Commands, StoppableRunStopsFromItsWindowAndAsksOnAClose) {
+    gk::Window_Options main;
+    main.title = "main";
+    gk::window_open(main);
+    gk::Window_Options w;
+    w.title = "Run of the child";
+    const int shown = gk::text_window_open(w);
+    ASSERT_GT(shown, 0);
+    const std::vector<std::string> ticker = {
+        "sh", "-c", "trap 'echo stopped; exit 143' TERM; while :; do echo tick; sleep 0.05; done"};
+
+    int ticks = 0, boxes_at_first = 0;
+    std::string question;
+    gk::Run_Options o;
+    o.hidden = true;
+    o.wait = true;
+    o.timeout_ms = 60000; // only a guard: the steps end it long before
+    o.stoppable = true;
+    o.stop_window = shown;
+    o.stop_question = "The child is still running. Stop it?";
+    o.output = [&](const std::string& l) {
+        if (l != "tick") return;
+        ++ticks;
+        if (ticks == 2) {
+            boxes_at_first = gk::box_count();
+            gk::hooks::answer_next_box(2); // No: the run goes on
+            gk::hooks::close_by_user(shown);
+        } else if (ticks == 6) {
+            EXPECT_EQ(gk::box_count(), boxes_at_first + 1);
+            question = gk::last_box().text;
+            gk::hooks::answer_next_box(1); // Yes
+            gk::hooks::close_by_user(0);
+        }
+    };
+    gk::Run_Result r = gk::run_program(ticker, o);
+    EXPECT_EQ(r.status, gk::Run_Status::Exited);
+    EXPECT_EQ(r.exit_code, 143);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_GE(ticks, 6);
+    EXPECT_EQ(question, "The child is still running. Stop it?");
+    EXPECT_EQ(gk::last_box().title, "Stop the run");
+    EXPECT_EQ(gk::box_count(), boxes_at_first + 2);
+    // the main window's close (answered Yes) comes after the wait; the run window's does not
+    std::vector<int> closed;
+    for (gk::Message m = gk::peek_message(); m.type != -1; m = gk::peek_message())
+        if (m.type == gk::Close_Request) closed.push_back(m.win);
+    EXPECT_EQ(closed, std::vector<int>{0});
+    EXPECT_FALSE(gk::hooks::press_run_stop(shown)); // no Stop button after the wait
+
+    // Stop: no question
+    ticks = 0;
+    const int boxes = gk::box_count();
+    o.output = [&](const std::string& l) {
+        if (l == "tick" && ++ticks == 2) EXPECT_TRUE(gk::hooks::press_run_stop(shown));
+    };
+    r = gk::run_program(ticker, o);
+    EXPECT_EQ(r.exit_code, 143);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(gk::box_count(), boxes);
+
+    // a run that is not stoppable has no Stop button
+    o.stoppable = false;
+    bool had_stop = true;
+    o.output = [&](const std::string& l) {
+        if (l == "tick") had_stop = gk::hooks::press_run_stop(shown);
+    };
+    r = gk::run_program({"sh", "-c", "echo tick"}, o);
+    EXPECT_FALSE(had_stop);
+    EXPECT_FALSE(r.stopped);
 }
 
 TEST_F(Commands, ShownNoWaitReturnsAtOnceAndLeavesNoZombie) {

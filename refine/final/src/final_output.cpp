@@ -458,6 +458,7 @@ void Final_Run::run() {
         P.Ymax_Calc(p) = hi;
         P.Ymin_Calc(p) = lo;
     }
+    D.YC_Holds_Background = true;
 
     // 9. The TOF resolution table.
     bool tof_any = false;

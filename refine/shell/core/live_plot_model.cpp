@@ -191,8 +191,9 @@ Live_Picture Live_Plot_Picture(const Engine_State& st, int p, const Live_Plot_Ra
         return pic;
     }
 
-    // Profiles: YC holds the calculated intensity without the background.
-    const bool with_background = ipr >= 0 || cry == 0;
+    // Profiles: during the cycles YC holds the calculated intensity without the background; the final
+    // output adds it, and the profile file's Ycal is that YC.
+    const bool with_background = (ipr >= 0 || cry == 0) && !D.YC_Holds_Background;
     Live_Curve calc{obs.x, {}, Live_Black, false}, diff{obs.x, {}, Live_Blue, false};
     calc.y.reserve(npts);
     diff.y.reserve(npts);

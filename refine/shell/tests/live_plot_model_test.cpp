@@ -177,6 +177,13 @@ TEST(LivePlotPicture, TicksAndRegionsDependOnIprAndCry) {
     EXPECT_NEAR(pic.boxes[0].y2, r.ymax + r.margin, 1e-3);
     EXPECT_EQ(pic.boxes[0].colour, Live_White);
     EXPECT_NEAR(pic.curves[1].y[0], st->Dyn.YC(1, 1) + 40.0f, 1e-3);
+    // After the final output YC holds the background (the .prf's Ycal): the curve is YC, the difference
+    // Y - YC above its baseline.
+    st->Dyn.YC_Holds_Background = true;
+    pic = Live_Plot_Picture(*st, 1, r, 1);
+    EXPECT_NEAR(pic.curves[1].y[0], st->Dyn.YC(1, 1), 1e-3);
+    EXPECT_NEAR(pic.curves[2].y[0], r.ymin - 2.0 * r.margin + st->Dyn.Y(1, 1) - st->Dyn.YC(1, 1), 1e-3);
+    st->Dyn.YC_Holds_Background = false;
 
     // Cry -1 with a negative Ipr: neither ticks nor regions, and the calculated curve is YC alone.
     st->Ctl.ICRYG = -1;

@@ -134,6 +134,7 @@ void Dynamic_Arrays::enrol(Registry& r) {
 
 void Allocate_Refinement_Arrays(Engine_State& st) {
     st.Memory_Count = Static_Array_Bytes;
+    st.Dyn.YC_Holds_Background = false;
     const int n = st.Ctl.Num_Patterns;
     // The point columns keep a guard row past MaxPOINT, whose extent must still be an int: a limit with no
     // room for it is refused before anything is allocated (it once wrapped to a negative extent).

@@ -31,6 +31,9 @@ struct Editor_Session {
     bool New_File_Flag = false;
     bool Model_Valid = false;   // false after a failed read until a read or New succeeds
     File_Stamp File_Snapshot;   // when last read or written; exists false: not taken
+    // The change watch's own record: the snapshot it started from and the stamp it last saw, so that
+    // it asks once for a change while a Save still sees the file changed since it was read.
+    File_Stamp Watch_Base, Watch_Seen;
     std::string baseline;       // the write sequence's text at the last read or write (changed mark)
     std::string file_form;      // the same at the file's own Aut: a save's base for the edits
     std::string file_text;      // the job's file as last read or written (its unedited lines)
@@ -87,8 +90,9 @@ File_Result Write_Unsaved_View(Editor_Session& s);
 // True when the model's text differs from the one at the last read or write.
 bool Model_Changed(Editor_Session& s);
 
-// The change watch after every event: true when <job>.pcr differs in size or time from the snapshot
-// (the caller asks "Re-load PCR File?"); the snapshot takes the present stamp either way.
+// The change watch after every event: true when <job>.pcr differs in size or time from what the watch
+// last saw (the caller asks "Re-load PCR File?"), once for each change. The read snapshot stays: a
+// declined reload leaves the file changed since it was read, which the save check asks about.
 bool Check_External_Change(Editor_Session& s);
 
 // The question of the change watch.

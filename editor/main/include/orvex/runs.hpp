@@ -25,8 +25,10 @@ bool Needs_Data_File(const refine::Engine_State& st, const std::string& run,
 // The argv of the run: the program of the settings, the run's name, the data name when given (both
 // without folder and extension).
 Run_Plan Plan_Refinement_Run(const Editor_Settings& settings, const std::string& run, const std::string& data = {});
-// The text of the box shown when the run ended abnormally, "" for a clean exit.
-std::string Run_End_Message(bool started, bool signalled, int exit_code, int signal, const std::string& why);
+// The text of the box shown when the run ended abnormally, "" for a clean exit; stopped: the user
+// stopped it from the windows.
+std::string Run_End_Message(bool started, bool signalled, int exit_code, int signal, const std::string& why,
+                            bool stopped = false);
 
 // The viewing items by extension, in the menu's table order.
 struct View_Item {

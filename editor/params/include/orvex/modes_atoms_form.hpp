@@ -22,7 +22,7 @@ struct Mode_Vector_Row {
 struct Mode_Amplitude_Row {
     std::string label;
     Field_Row value;        // profile slot 97 + k of pattern 1
-    std::optional<int> flag; // "PRX Output", 0 to 2
+    std::optional<int> flag; // "PRX Output", 0 to 2; -1 as the reader leaves a line without flags
 };
 
 struct Modes_Atoms_Form {

@@ -58,6 +58,9 @@ struct Profile_Page_Form {
     std::string help_page;
     std::vector<int> slots;  // profile slot of each row
     std::vector<Field_Row> rows;
+    // Rows whose value is shown only: the metric coefficients of 1/d^2 come from the phase's cell, which
+    // the writer saves; their Ref boxes are the cell's codes.
+    std::vector<bool> value_shown_only;
 };
 Profile_Page_Form Fill_Profile_Page(const refine::Engine_State& st, int phase, int pattern);
 Apply_Result Apply_Profile_Page(const Profile_Page_Form& f, refine::Engine_State& st);

@@ -26,6 +26,14 @@ struct Run_Options {
     // With hidden and wait: each line of the program's output as it comes (Run_Result::output is then
     // empty).
     std::function<void(const std::string& line)> output;
+    // With wait: the program can be stopped from the windows. The window stop_window (a text window
+    // showing the run, or 0 for none) gets a "Stop" button for the wait; Stop ends the program, and
+    // closing any of the program's windows asks stop_question first (Yes ends it; the close of another
+    // window than stop_window is then handed on as usual, No drops it). Ending is SIGTERM, the
+    // programs' own clean stop; the result then says Signalled or the program's exit status.
+    bool stoppable = false;
+    int stop_window = 0;
+    std::string stop_question = "The program is still running. Stop it?";
 };
 
 enum class Run_Status {
@@ -44,6 +52,7 @@ struct Run_Result {
     std::string output;   // hidden and waited for, without an output handler: what the program wrote
                           // (a hidden run leaves no file: its log goes when the run ends)
     std::string message;  // why it was not started
+    bool stopped = false; // the user stopped it from the windows (stoppable runs)
     bool ok() const { return status == Run_Status::Started || (status == Run_Status::Exited && exit_code == 0); }
 };
 

@@ -27,6 +27,10 @@ void choose_radio(int dialog, int field);
 void step_spinner(int dialog, int field, int steps);
 // Chooses a menu or toolbar command of window w.
 void command(int window, int command);
+// Closes window w as its close button would (the window's own close handling runs).
+void close_by_user(int window);
+// Presses the Stop button that a stoppable run puts into window w; false when it has none.
+bool press_run_stop(int window);
 // The next message box is answered with button k (answers queue in order).
 void answer_next_box(int button);
 // A modal dialog shown later is served by this action (it runs once the dialog is up; it presses a

@@ -4,7 +4,9 @@
 // from its dialog, the editor started from an argument vector, the finish request between cycles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,7 @@
 #include "gk/graphics.hpp"
 #include "gk/menus.hpp"
 #include "gk/test_hooks.hpp"
+#include "gk/testing.hpp"
 #include "shell_window.hpp"
 
 namespace {
@@ -165,6 +168,171 @@ TEST_F(Window, PbSO4LoadedThroughTheMenuWritesTheFilesOfTheConsoleProgram) {
     EXPECT_TRUE(contains(r, "units 16 "));
     // The last-directory file names the job's folder and code.
     EXPECT_EQ(read_file(install / "corvalin.dir"), b.string() + "/\npbso4\n");
+}
+
+// The .prf's point lines: abscissa, Yobs, Ycal (with its background), as the file says them.
+struct Prf_Point {
+    double x, yobs, ycal;
+};
+std::vector<Prf_Point> prf_points(const fs::path& p) {
+    std::vector<Prf_Point> out;
+    std::ifstream in(p);
+    for (std::string l; std::getline(in, l);) {
+        std::vector<double> v;
+        std::istringstream f(l);
+        for (std::string w; std::getline(f, w, '\t');) {
+            const char* from = w.c_str();
+            char* end = nullptr;
+            const double d = std::strtod(from, &end);
+            if (end == from || !std::all_of(static_cast<const char*>(end), from + w.size(), [](char c) { return c == ' '; }))
+                break;
+            v.push_back(d);
+        }
+        if (v.size() == 5) out.push_back({v[0], v[1], v[2]});
+    }
+    return out;
+}
+
+// The points of the polylines drawn in black after the "style colour 0,0,0" lines of a listing.
+std::vector<std::pair<double, double>> black_polyline(const std::vector<std::string>& listing) {
+    std::vector<std::pair<double, double>> pts;
+    bool black = false;
+    for (const std::string& l : listing) {
+        if (l.rfind("style ", 0) == 0) black = contains(l, "colour 0,0,0 ");
+        // the curve, not the frame's or ticks' few points
+        if (!black || l.rfind("polyline ", 0) != 0 || std::atoi(l.c_str() + 9) < 50) continue;
+        for (std::size_t at = l.find('('); at != std::string::npos; at = l.find('(', at + 1)) {
+            double x = 0, y = 0;
+            if (std::sscanf(l.c_str() + at, "(%lf,%lf)", &x, &y) == 2) pts.emplace_back(x, y);
+        }
+    }
+    return pts;
+}
+
+// The calculated curve of the plot left on the screen after the run is the .prf's Ycal, which holds the
+// background already: the picture's black line takes its points from the same values (not one
+// background higher, as before: 480-600 counts where the file has Ycal 260-380 over 121-148 degrees),
+// and on the screenshot of the zoom on 120-150 degrees the black curve runs where the file's Ycal
+// puts it. The rows of the screen are calibrated on the red observed markers (their rows against the
+// file's Yobs), so the check reads the pixels alone, as plotpix.py of the cases does.
+TEST_F(Window, LivePlotAfterTheRunDrawsTheProfileFilesCalculatedCurve) {
+    const fs::path b = job_folder("plotpix");
+    fs::current_path(b);
+    std::vector<std::string> listing;
+    const std::string shot = (root / "zoom.png").string();
+    bool shot_taken = false;
+    then([&] {
+        gk::Message m;
+        m.type = gk::Mouse_Down;
+        m.value1 = 1;
+        m.x = 120;
+        m.y = 0;
+        gk::post_message(m);
+        m.type = gk::Mouse_Move;
+        m.x = 135;
+        m.y = 400;
+        gk::post_message(m);
+        m.type = gk::Mouse_Up;
+        m.x = 150;
+        m.y = 800;
+        gk::post_message(m);
+    });
+    then([&] {
+        gk::graphics_select_window(0, 2);
+        listing = gk::recording_listing(100000);
+        gk::process_pending();
+        shot_taken = gk::hooks::snapshot(0, false, shot);
+        gk::hooks::command(0, Cmd_Exit);
+    });
+    ASSERT_EQ(Shell_Main({"pbso4"}, program), 0);
+    const std::vector<Prf_Point> prf = prf_points(b / "pbso4.prf");
+    ASSERT_GT(prf.size(), 3000u);
+
+    // The drawn values: every point of the black line between 120 and 150 degrees is the file's Ycal.
+    const auto line = black_polyline(listing);
+    int compared = 0, off_curve = 0;
+    std::string first_off;
+    for (const auto& [x, y] : line) {
+        if (x < 120 || x > 150) continue;
+        const auto at = std::min_element(prf.begin(), prf.end(),
+                                         [x](const Prf_Point& a, const Prf_Point& c) { return std::fabs(a.x - x) < std::fabs(c.x - x); });
+        ASSERT_LT(std::fabs(at->x - x), 1e-3) << x;
+        if (std::fabs(y - at->ycal) > 0.01 + 1e-4 * std::fabs(at->ycal) && off_curve++ == 0)
+            first_off = "2theta " + std::to_string(x) + ": drawn " + std::to_string(y) + ", Ycal " + std::to_string(at->ycal);
+        ++compared;
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_EQ(off_curve, 0) << first_off;
+
+    // The pixels.
+    ASSERT_TRUE(shot_taken);
+    std::string why;
+    const auto img = gk::testing::load_png(shot, &why);
+    ASSERT_TRUE(img) << why;
+    const auto rgb = [&](int x, int y) { return img->at(x, y) & 0xFFFFFF; };
+    const auto is_black = [&](int x, int y) {
+        const auto c = rgb(x, y);
+        return ((c >> 16) & 255) < 80 && ((c >> 8) & 255) < 80 && (c & 255) < 80;
+    };
+    const auto is_red = [&](int x, int y) {
+        const auto c = rgb(x, y);
+        return ((c >> 16) & 255) > 200 && ((c >> 8) & 255) < 60 && (c & 255) < 60;
+    };
+    // The plot pane is the right part of the window: its frame's left axis is the column with the most
+    // black pixels, the x axis the row with the most from there on.
+    const int W = img->width, H = img->height;
+    int axis_x = 0, axis_y = 0, best = 0;
+    for (int x = W / 3; x < W; ++x) {
+        int n = 0;
+        for (int y = 0; y < H; ++y) n += is_black(x, y);
+        if (n > best) best = n, axis_x = x;
+    }
+    best = 0;
+    for (int y = 0; y < H; ++y) {
+        int n = 0;
+        for (int x = axis_x; x < W; ++x) n += is_black(x, y);
+        if (n > best) best = n, axis_y = y;
+    }
+    int right = axis_x;
+    for (int x = axis_x; x < W; ++x)
+        if (is_black(x, axis_y)) right = x;
+    ASSERT_GT(right - axis_x, 150) << "plot frame from column " << axis_x << " to " << right;
+    // Columns of the file's points over the zoom, their red centres and black rows.
+    struct Column_Read {
+        double yobs, ycal, red;
+        std::vector<int> blacks;
+    };
+    std::vector<Column_Read> cols;
+    for (const Prf_Point& p : prf) {
+        if (p.x <= 120.3 || p.x >= 149.7) continue;
+        const int x = axis_x + static_cast<int>(std::lround((p.x - 120.0) / 30.0 * (right - axis_x)));
+        std::vector<int> reds, blacks;
+        for (int y = 0; y < axis_y - 3; ++y) {
+            if (is_red(x, y)) reds.push_back(y);
+            if (is_black(x, y)) blacks.push_back(y);
+        }
+        if (reds.empty() || reds.size() > 25 || blacks.empty()) continue; // a peak's column, or none
+        cols.push_back({p.yobs, p.ycal, 0.5 * (reds.front() + reds.back()), blacks});
+    }
+    ASSERT_GT(cols.size(), 60u);
+    // rows against Yobs by least squares: row = a + b Yobs
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const auto& c : cols) sx += c.yobs, sy += c.red, sxx += c.yobs * c.yobs, sxy += c.yobs * c.red;
+    const double n = double(cols.size());
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx), icpt = (sy - slope * sx) / n;
+    ASSERT_LT(slope, 0.0); // counts go up the screen
+    // in each column the black pixel nearest to the row of the file's Ycal
+    std::vector<double> off;
+    for (const auto& c : cols) {
+        const double want = icpt + slope * c.ycal;
+        double d = 1e9;
+        for (int y : c.blacks)
+            if (std::fabs(y - want) < std::fabs(d)) d = y - want;
+        off.push_back(d);
+    }
+    std::nth_element(off.begin(), off.begin() + off.size() / 2, off.end());
+    EXPECT_LT(std::fabs(off[off.size() / 2]), 1.5) << "median (black row - row of Ycal) in pixels, "
+                                                    << -1.0 / slope << " counts a pixel";
 }
 
 TEST_F(Window, FinishRequestEndsTheCyclesAndTheRunGoesOnToItsOutput) {

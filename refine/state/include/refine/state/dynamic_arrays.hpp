@@ -121,6 +121,10 @@ struct Dynamic_Arrays {
     // output), moved by the reflection sort. Allocated by that reader only, so not in the table below.
     Array2<float> Shift_Coeff;
 
+    // The final output has added the background to YC (the profile files' Ycal): a picture drawn after the
+    // run takes YC as it is. Cleared with every allocation of the arrays.
+    bool YC_Holds_Background = false;
+
     // Test hook: the allocation whose failure-message name is this ("VLIM1", "Y_SimAnneal", ...) fails.
     std::string Fail_Allocation_At;
 
