@@ -959,8 +959,9 @@ template <bool Far>
     struct Acc {
         v8f wp{}, wx{}, wg{}, we{}, ps{}, pd{}, mp{}, md{};
     };
-    // The terms of node e at the points of group u added into a.
-    const auto add_node = [&](Acc& a, int e, int u) __attribute__((always_inline)) {
+    // The terms of node e at the points of group u added into a (First: a takes them, which is the
+    // sum from zero to the bit: a sum never holds -0).
+    const auto add_node = [&]<bool First = false>(Acc& a, int e, int u) __attribute__((always_inline)) {
         const float W = t.W[std::size_t(e)], Z = t.Z[std::size_t(e)];
         const float TS = t.TS[std::size_t(e)], TD = t.TD[std::size_t(e)];
         const float MB = t.MB[std::size_t(e)], MD = t.MD[std::size_t(e)];
@@ -970,14 +971,25 @@ template <bool Far>
         };
         v8f pv, dx0, dg, de;
         node_terms<Far>(d0[u] - Z, iH, H2, gamma, eta, g, gauss, pv, dx0, dg, de);
-        a.wp += W * pv;
-        a.wx += W * dx0;
-        a.wg += W * dg;
-        a.we += W * de;
-        a.ps += TS * pv;
-        a.pd += TD * pv;
-        a.mp += MB * dx0;
-        a.md += MD * dx0;
+        if constexpr (First) {
+            a.wp = W * pv;
+            a.wx = W * dx0;
+            a.wg = W * dg;
+            a.we = W * de;
+            a.ps = TS * pv;
+            a.pd = TD * pv;
+            a.mp = MB * dx0;
+            a.md = MD * dx0;
+        } else {
+            a.wp += W * pv;
+            a.wx += W * dx0;
+            a.wg += W * dg;
+            a.we += W * de;
+            a.ps += TS * pv;
+            a.pd += TD * pv;
+            a.mp += MB * dx0;
+            a.md += MD * dx0;
+        }
     };
     Acc s[Groups];
     if (t.Nodes <= Lanes) {
@@ -985,9 +997,11 @@ template <bool Far>
         for (int e = 0; e < t.Nodes; ++e)
             for (int u = 0; u < Groups; ++u) add_node(s[u], e, u);
     } else {
+        // More than a block: every lane holds a node.
         for (int l = 0; l < Lanes; ++l) {
             Acc a[Groups];
-            for (int e = l; e < t.Nodes; e += Lanes)
+            for (int u = 0; u < Groups; ++u) add_node.template operator()<true>(a[u], l, u);
+            for (int e = l + Lanes; e < t.Nodes; e += Lanes)
                 for (int u = 0; u < Groups; ++u) add_node(a[u], e, u);
             for (int u = 0; u < Groups; ++u) {
                 s[u].wp += a[u].wp;
@@ -1051,10 +1065,11 @@ template <bool Far>
         if (t.Nodes <= Lanes) {
             for (int e = 0; e < t.Nodes; ++e) wp += term(e); // one node to a lane, as in the profiles
         } else {
+            // The first block's terms start the lane sums (the sums from zero, to the bit).
             v8f acc[Lanes];
-            for (v8f& a : acc) a = v8f{};
+            for (int l = 0; l < Lanes; ++l) acc[l] = term(l);
             const int full = t.Nodes / Lanes * Lanes;
-            for (int b = 0; b < full; b += Lanes)
+            for (int b = Lanes; b < full; b += Lanes)
                 for (int l = 0; l < Lanes; ++l) acc[l] += term(b + l);
             for (int l = 0; full + l < t.Nodes; ++l) acc[l] += term(full + l);
             for (const v8f& a : acc) wp += a;

@@ -160,6 +160,9 @@ void Allocate_Refinement_Arrays(Engine_State& st) {
             Allocation_Failure_Stop(st, row.fail_name, st.Memory_Count);
         st.Memory_Count += row.count_unit * Dyn_Count_Elements(row.shape, st.Dims, n);
     });
+    // The previous shifts are sized with the state, before a corvalin.dim may raise MaxPARAM; a run of
+    // more parameters wrote past them.
+    if (st.Rec.Prev_Shift.extent(1) < st.Dims.MaxPARAM) st.Rec.Prev_Shift.allocate({st.Dims.MaxPARAM});
     st.Arrays_Allocated = true;
 }
 

@@ -141,6 +141,19 @@ TEST(DynamicArrays, ShapesBoundsAndInitialValues) {
     }
 }
 
+// The state is made with the standard limits and corvalin.dim read after: a raised MaxPARAM reaches the
+// previous shifts too (a run of more parameters than the state was made for wrote past them).
+TEST(DynamicArrays, RaisedParameterLimitReachesThePreviousShifts) {
+    auto st = refine::Make_Engine_State(small_dims());
+    ASSERT_EQ(st->Rec.Prev_Shift.extent(1), 3);
+    st->Dims.MaxPARAM = 40;
+    refine::Allocate_Refinement_Arrays(*st);
+    EXPECT_EQ(st->Rec.Prev_Shift.extent(1), 40);
+    st->Dims.MaxPARAM = 10; // a lower limit keeps what is there
+    refine::Allocate_Refinement_Arrays(*st);
+    EXPECT_GE(st->Rec.Prev_Shift.extent(1), 10);
+}
+
 // No patterns: every per-pattern array empty except VAR (two columns); MaxPARAM 0 leaves VALX one element.
 TEST(DynamicArrays, ZeroPatternsAndZeroParameters) {
     auto d = small_dims();
