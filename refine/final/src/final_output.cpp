@@ -17,6 +17,7 @@
 #include "refine/output/result_file_text.hpp"
 #include "refine/setup/cell_content.hpp"
 #include "refine/state/dim_file.hpp"
+#include "refine/state/slot_names.hpp"
 #include "refine/state/written_files.hpp"
 
 namespace refine {
@@ -80,6 +81,8 @@ struct Final_Run {
     void commit_control_file();
     void viewer_file(int ph);
     void phase_section(int ph, int p);
+    void mem_data_set(int ph, int p, const std::vector<std::string>& rows);
+    void cluster_lists(int ph, int p, std::vector<Final_Phase_Sums::Cluster_Entry> list);
     bool pattern_section(int p, int tof_unit, int vector_total);
     void structure_cifs();
 };
@@ -146,6 +149,35 @@ void Final_Run::viewer_file(int ph) {
     Write_Viewer_Structure_File(st, ph, offset(ph), 130 + ph, mode0);
 }
 
+// The maximum-entropy data set of a powder phase: the header with the number of rows, then the rows
+// the final pass made. A phase without a measured reflection has no data set to give.
+void Final_Run::mem_data_set(int ph, int p, const std::vector<std::string>& rows) {
+    const std::string name = code() + "_dys.mem";
+    if (rows.empty())
+        Stop_Warning_Message(st.Msg, " => No measured reflection of phase " + std::to_string(ph) + " for " + name, 1);
+    const int u = Write_MEM_Data_File(st, ph, p, int(rows.size()));
+    if (u <= 0) Stop_Warning_Message(st.Msg, " => Error opening file: " + name, 1);
+    for (const auto& r : rows) Tessera::write_record(u, r);
+    close(u);
+}
+
+// The grouped-intensity lists of a profile-matching phase, from the pass's entries by increasing position.
+void Final_Run::cluster_lists(int ph, int p, std::vector<Final_Phase_Sums::Cluster_Entry> list) {
+    auto& D = st.Dyn;
+    const int room = std::min({D.FOBS.extent(1), D.SIGM.extent(1), D.PHASEN.extent(1)});
+    if (int(list.size()) > room) list.resize(std::size_t(room));
+    std::stable_sort(list.begin(), list.end(), [&](const auto& a, const auto& b) {
+        return D.REFS(a.k, Refs::Position, p) < D.REFS(b.k, Refs::Position, p);
+    });
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const int r = int(i) + 1;
+        D.FOBS(r, p) = list[i].obs;
+        D.SIGM(r, p) = list[i].sigma;
+        D.PHASEN(r, p) = float(list[i].k);
+    }
+    Write_Pow_Cdr_Files(st, int(list.size()), ph, p);
+}
+
 void Final_Run::phase_section(int ph, int p) {
     const auto& P = st.Pat;
     // The reflection pass writes the header of the phase's file, with the count of what it lists.
@@ -160,18 +192,13 @@ void Final_Run::phase_section(int ph, int p) {
         }
         return;
     }
-    int mem_unit = 0;
-    if (std::abs(P.Fou(p)) == 6) {
-        mem_unit = Write_MEM_Data_File(st, ph, p);
-    }
     if (P.Res(p) != 0) {
         open(24, p, ph);
         Write_Mic_Header(st, ph, p);
     }
     Write_Reflection_File_Headers(st, ph, p);
     const auto sums = Final_Reflection_Pass(st, ph, p);
-    // The maximum-entropy writer's own unit, not the phase's reflection file.
-    if (mem_unit > 0) close(mem_unit);
+    if (std::abs(P.Fou(p)) == 6) mem_data_set(ph, p, sums ? sums->Mem_Rows : std::vector<std::string>{});
     if (P.Hkl(p) == 1) io.hkl.write("        ");
     if (sums) {
         auto& PP = st.PP;
@@ -186,10 +213,7 @@ void Final_Run::phase_section(int ph, int p) {
     if (jbt(ph) == 2) {
         close(io.phase_hkl);
         const int jvi = std::abs(st.Ph.Jvi(ph));
-        if (jvi == 11 || jvi == 12) {
-            const int stored = sums ? sums->Stored : 0;
-            Write_Pow_Cdr_Files(st, stored, ph, p);
-        }
+        if (jvi == 11 || jvi == 12) cluster_lists(ph, p, sums ? sums->Cluster : std::vector<Final_Phase_Sums::Cluster_Entry>{});
     }
     if (P.Res(p) != 0) {
         if (st.PP.Npr(ph, p) == 7) {

@@ -269,6 +269,7 @@ class Pass {
     struct Shares {
         bool ok = true;
         double G = 0, U = 0, V = 0;
+        std::size_t points = 0; // measured points under the peak
     };
 
   private:
@@ -439,6 +440,7 @@ Pass::Shares Pass::integrate(const Placed& r, Profile_Work& w, Scratch& sc) cons
             if (gauss_asym) omega *= Gauss_Asymmetry_Correction(Dx / H, tan1, tan2, a1, a2, a3, a4);
             sc.omega[j] = omega;
         }
+    s.points = n;
     const Peak_Sums sums = peak_sums(sc.at.data(), sc.omega.data(), n, step_.data(), net_calc_.data(), net_obs_.data(),
                                      var_col, ycut);
     s.G = sums.G;
@@ -516,6 +518,13 @@ Final_Phase_Sums Pass::run() {
     }
     // The reflection files the pattern or phase asks for.
     const bool files = P.Fou(p) != 0 || (P.Hkl(p) != 0 && P.Hkl(p) != 10) || std::abs(st_.Ph.Jbt(ph)) == 2;
+    const bool mem_rows = std::abs(P.Fou(p)) == 6;
+    const int jvi = std::abs(st_.Ph.Jvi(ph));
+    const bool cluster = std::abs(st_.Ph.Jbt(ph)) == 2 && (jvi == 11 || jvi == 12);
+    // The measured range: an observed intensity needs the peak's position on the pattern's points.
+    const int np = npts();
+    const float x_lo = np >= 1 ? std::min(D.TXV(1, p), D.TXV(np, p)) : 0.0f;
+    const float x_hi = np >= 1 ? std::max(D.TXV(1, p), D.TXV(np, p)) : 0.0f;
     double SIo = 0, SdI = 0, SFo = 0, SdF = 0, ChiI = 0;
     Final_Phase_Sums out;
     // After the pass BSFA holds each reflection's observed squared structure factor for the phase's
@@ -583,6 +592,7 @@ Final_Phase_Sums Pass::run() {
             if (sigma > 1.0e-6f) ChiI += (double(iobs) - icalc) / sigma * ((double(iobs) - icalc) / sigma);
         }
         ++out.Stored;
+        const bool measured = calc || (shares[j].points > 0 && x_lo <= placed[j].T && placed[j].T <= x_hi);
         if (files) {
             Reflection_File_Values fv;
             fv.k = k;
@@ -598,7 +608,16 @@ Final_Phase_Sums Pass::run() {
             fv.d = dsp;
             fv.iobs = iobs, fv.icalc = icalc, fv.sigma = sigma;
             fv.fobs = fobs, fv.fcalc = fcalc;
+            fv.measured = measured;
             Write_Reflection_File_Lines(st_, ph, p, fv);
+            if (mem_rows && rc.w == 1 && measured) out.Mem_Rows.push_back(Mem_Data_Line(st_, ph, p, fv));
+        }
+        if (cluster && rc.w == 1 && measured && std::isfinite(iobs) && std::isfinite(sigma)) {
+            const float io = std::max(iobs, 1.0e-4f), so = std::max(sigma, 2.0e-4f);
+            if (st_.Ph.Jvi(ph) == -11)
+                out.Cluster.push_back({std::sqrt(io), 0.5f * so / std::sqrt(io), k});
+            else
+                out.Cluster.push_back({io, so, k});
         }
         // On the scale of FF, the calculated value the list puts beside it: FF Iobs / Icalc.
         if (icalc > 0.0f && std::isfinite(iobs)) f2obs[std::size_t(k)] = float(double(D.FF(k, p)) * iobs / icalc);

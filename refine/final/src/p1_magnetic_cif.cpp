@@ -1,8 +1,9 @@
 // The magnetic CIF in P 1 (<code><phase>.mcif): the supercell from factors 1 to 8 of the vectors'
 // components, every magnetic site of the supercell from the operators, lattice translations and, for
 // a centric phase, the inverted partners, duplicates dropped by a bucket grid (first kept site wins),
-// labels numbered per atom run and never cut. Moments follow the first vector only; a header line says
-// so when the other components or vectors cannot be represented.
+// labels numbered per atom run and never cut. Each atom's moment follows its own vector (Vek n), or all
+// of the phase's vectors (Vek 0); a header line names the vectors with components the supercell cannot
+// represent.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -144,7 +145,7 @@ std::optional<std::vector<std::string>> P1_Mcif_Lines(const Engine_State& st, in
     if (Ph.Nvk_Minus(ph).view().starts_with("Y")) n /= 2;
     std::vector<std::pair<std::string, V3>> vecs;
     std::array<int, 3> mult{1, 1, 1};
-    bool partial = n > 1;
+    std::string partial;
     if (n == 0) vecs.push_back({"GM", {0.0f, 0.0f, 0.0f}});
     for (int l = 1; l <= n; ++l) {
         const V3 k{Ph.Prop_Vec(ph, l, 1), Ph.Prop_Vec(ph, l, 2), Ph.Prop_Vec(ph, l, 3)};
@@ -154,13 +155,24 @@ std::optional<std::vector<std::string>> P1_Mcif_Lines(const Engine_State& st, in
             for (int m = 1; m <= 8 && f == 0; ++m)
                 if (TSML_Maths::Is_Integral(float(m) * k[std::size_t(c)])) f = m;
             if (f == 0) {
-                partial = true;
+                const std::string name = "k" + std::to_string(l);
+                if (partial.find(name) == std::string::npos) partial += (partial.empty() ? "" : " and ") + name;
                 f = 1;
             }
             mult[std::size_t(c)] = std::max(mult[std::size_t(c)], f);
         }
     }
-    const V3 k1 = vecs.front().second;
+    // The vectors an atom's moment is modulated by: its own (the -k partner is the real moment's other
+    // half), or every vector of the phase.
+    const auto atom_vectors = [&](int a) {
+        std::vector<V3> ks;
+        const int v = std::abs(st.At.Vek(a));
+        if (v >= 1 && v <= int(vecs.size()))
+            ks.push_back(vecs[std::size_t(v - 1)].second);
+        else
+            for (const auto& e : vecs) ks.push_back(e.second);
+        return ks;
+    };
 
     // 2. Header.
     L.push_back("#  ---------------------------------------------");
@@ -169,7 +181,7 @@ std::optional<std::vector<std::string>> P1_Mcif_Lines(const Engine_State& st, in
     L.push_back("# This is a simple mCIF in P1 in the magnetic unit cell");
     L.push_back("# This is valid only for simple commensurate structures");
     L.push_back("# (waiting for a more appropriate tool in the future...)");
-    if (partial) L.push_back("# Warning: only commensurate components of k1 are represented");
+    if (!partial.empty()) L.push_back("# Warning: only commensurate components of " + partial + " are represented");
     L.push_back("# MagCIF file for: " + Rtrim_Text(Ph.Phase_Name(ph).text));
     {
         std::string t(40, ' ');
@@ -254,6 +266,17 @@ std::optional<std::vector<std::string>> P1_Mcif_Lines(const Engine_State& st, in
         const V3 x0{p(a, Atom::X), p(a, Atom::Y), p(a, Atom::Z)};
         const int s = st.At.Mag(a);
         const float magph = p(a, Moment::MagPh);
+        const std::vector<V3> ks = atom_vectors(a);
+        // The moment at lattice translation t: the sum over the atom's vectors of Re cos + Im sin.
+        const auto moment = [&](const V3& re, const V3& im, double phase, const V3& t) {
+            V3 m{};
+            for (const V3& k : ks) {
+                const double th = Two_Pi * (phase + dot(k, t));
+                for (int q = 0; q < 3; ++q)
+                    m[std::size_t(q)] += float(re[std::size_t(q)] * std::cos(th) + im[std::size_t(q)] * std::sin(th));
+            }
+            return m;
+        };
         if (Ph.Isy(ph) == -2) {
             const int nt = st.At.N_t(a);
             if (nt == 0 || nt == 2) continue;
@@ -278,12 +301,7 @@ std::optional<std::vector<std::string>> P1_Mcif_Lines(const Engine_State& st, in
                         im[std::size_t(q)] += c * e * br + c * (1 - e) * bi;
                     }
                 }
-                for (const V3& t : T) {
-                    const double th = Two_Pi * (magph + dot(k1, t));
-                    const V3 m{float(re[0] * std::cos(th) + im[0] * std::sin(th)), float(re[1] * std::cos(th) + im[1] * std::sin(th)),
-                               float(re[2] * std::cos(th) + im[2] * std::sin(th))};
-                    add(r, m, a, false, t);
-                }
+                for (const V3& t : T) add(r, moment(re, im, magph, t), a, false, t);
             }
             continue;
         }
@@ -318,12 +336,7 @@ std::optional<std::vector<std::string>> P1_Mcif_Lines(const Engine_State& st, in
                 }
             }
             const V3 SR = times(M, R), SI = times(M, I);
-            for (const V3& t : T) {
-                const double th = Two_Pi * (magph + phj + dot(k1, t));
-                const V3 m{float(SR[0] * std::cos(th) + SI[0] * std::sin(th)), float(SR[1] * std::cos(th) + SI[1] * std::sin(th)),
-                           float(SR[2] * std::cos(th) + SI[2] * std::sin(th))};
-                add(r, m, a, reverse, t);
-            }
+            for (const V3& t : T) add(r, moment(SR, SI, magph + phj, t), a, reverse, t);
         }
     }
 
@@ -372,9 +385,9 @@ std::optional<std::vector<std::string>> P1_Mcif_Lines(const Engine_State& st, in
     }
     L.push_back("");
     if (!known && problem) *problem = " => Lattice letter of phase " + std::to_string(ph) + " gives no centring: " + spg;
-    if (partial && problem && problem->empty())
-        *problem = " => Warning: only commensurate components of k1 are represented in the P1 magnetic CIF of phase " +
-                   std::to_string(ph);
+    if (!partial.empty() && problem && problem->empty())
+        *problem = " => Warning: only commensurate components of " + partial +
+                   " are represented in the P1 magnetic CIF of phase " + std::to_string(ph);
     return L;
 }
 

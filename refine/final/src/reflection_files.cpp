@@ -143,6 +143,12 @@ void Write_Sav_Header(Engine_State& st, int p) {
 
 void Write_Sav_End(Engine_State&, int) { Put_Lines(Run_Unit::Save, "(I4)", {-100}); }
 
+std::string Mem_Data_Line(const Engine_State& st, int ph, int p, const Reflection_File_Values& v) {
+    const Fourier_Moduli m = Moduli(st, ph, p, v);
+    const float phi = st.Dyn.PHASEN(v.k, p);
+    return Tessera::format("(3I4,3F14.6)", {v.h, v.kk, v.l, m.Fo * std::cos(phi), m.Fo * std::sin(phi), m.sFo});
+}
+
 void Write_Reflection_File_Lines(Engine_State& st, int ph, int p, const Reflection_File_Values& v) {
     const auto& P = st.Pat;
     const auto& D = st.Dyn;
@@ -157,8 +163,9 @@ void Write_Reflection_File_Lines(Engine_State& st, int ph, int p, const Reflecti
     const float lsc = D.REFS(k, Refs::Intensity, p) * st.PP.Prof_Par(ph, Prof::Scale, p);
     const float sF2 = lsc * D.CORR(k, p) != 0.0f ? v.sigma / (lsc * D.CORR(k, p)) : 0.0f;
 
-    // The Fourier data file, first-wavelength reflections only; the phase angle in degrees.
-    if (fou != 0 && first) {
+    // The Fourier data file, first-wavelength reflections only; the phase angle in degrees. A reflection
+    // off the measured points has no observed modulus (the pass would give it Fcalc's).
+    if (fou != 0 && first && v.measured) {
         const int u = Run_Unit::Fourier;
         const Fourier_Moduli m = Moduli(st, ph, p, v);
         const float phi = D.PHASEN(k, p);

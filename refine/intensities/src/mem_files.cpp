@@ -39,7 +39,7 @@ int Mem_Origin_Choice(int g) {
 
 int Mem_Grid_Points(float a) { return 4 * int(std::lround(10.0f * a)); }
 
-int Write_MEM_Data_File(Engine_State& st, int ph, int p) {
+int Write_MEM_Data_File(Engine_State& st, int ph, int p, int rows) {
     const int u = open_free(code_of(st) + "_dys.mem");
     if (u == 0) {
         Write_Message_Line(st.Msg, " => The file " + code_of(st) + "_dys.mem cannot be written");
@@ -49,7 +49,7 @@ int Write_MEM_Data_File(Engine_State& st, int ph, int p) {
     const auto& PP = st.PP;
     const float a = PP.Phase_Cell(ph, 1, p), b = PP.Phase_Cell(ph, 2, p), c = PP.Phase_Cell(ph, 3, p);
     const int spg = st.Ph.Phase_SpaceGroup(ph).Number;
-    const int nref = std::abs(PP.Irf(ph, p)) == 4 ? PP.Nref_Total(ph, p) : PP.Phase_Nref(ph, p);
+    const int nref = rows >= 0 ? rows : std::abs(PP.Irf(ph, p)) == 4 ? PP.Nref_Total(ph, p) : PP.Phase_Nref(ph, p);
     w("# Title ( up to 70 character )");
     w(run_title(st));
     w("#        a         b         c     alpha      beta     gamma");

@@ -190,7 +190,8 @@ float dispatched(Engine_State& st, int v, std::array<double, 3> H, int nat) {
 }
 
 TEST(SfacModulatedSupercell, MinusKSatellitesCarryTheConjugateTerms) {
-    // Vek 0 (every vector) and -1 (k and -k) put the atom on the -k satellites, Vek 1 on +k only.
+    // Vek 0 (every vector), -1 and 1 all put the atom on the -k satellites: the list was completed with
+    // -k for a real moment, which needs both halves.
     for (int vek : {0, -1, 1}) {
         SCOPED_TRACE("magnetic spiral, k = (0, 0, 0.31), Vek " + std::to_string(vek));
         auto st = Magnetic_State("P 1", 15, 1);
@@ -213,12 +214,8 @@ TEST(SfacModulatedSupercell, MinusKSatellitesCarryTheConjugateTerms) {
             EXPECT_GT(plus, 0.05f);
             EXPECT_NEAR(plus, plus1, 1e-5f * plus1);
             EXPECT_NEAR(minus, minus1, 1e-5f * minus1);
-            if (vek == 1) {
-                EXPECT_EQ(minus, 0.0f);
-            } else {
-                EXPECT_GT(minus, 0.05f);
-                EXPECT_NEAR(minus, mate, 1e-5f * mate);
-            }
+            EXPECT_GT(minus, 0.05f);
+            EXPECT_NEAR(minus, mate, 1e-5f * mate);
         }
     }
     {

@@ -25,6 +25,15 @@ struct Final_Phase_Sums {
     int Size_Count = 0, Strain_Count = 0;
     float Largest_Size = 0.0f;
     float Size_Sum = 0.0f, Size_Sum2 = 0.0f, Strain_Sum = 0.0f, Strain_Sum2 = 0.0f;
+    // The rows of the maximum-entropy data set (|Fou| 6): one per measured first-wavelength reflection.
+    std::vector<std::string> Mem_Rows;
+    // The grouped-intensity list of a profile-matching phase (|Jvi| 11, 12): per measured
+    // first-wavelength reflection, by increasing position, its observed quantity, sigma and index.
+    struct Cluster_Entry {
+        float obs = 0.0f, sigma = 0.0f;
+        int k = 0;
+    };
+    std::vector<Cluster_Entry> Cluster;
 };
 
 void Write_Mode_Structures(Engine_State& st, int ph, int nat);
@@ -116,6 +125,7 @@ struct Reflection_File_Values {
     float pos = 0, hw = 0, d = 0;            // corrected position, FWHM, d-spacing
     float iobs = 0, icalc = 0, sigma = 0;    // integrated intensities as listed
     float fobs = 0, fcalc = 0;               // moduli from the intensities
+    bool measured = true;                    // the peak lies on the pattern's points (a map leaves it out otherwise)
 };
 // A colour name of the viewer's table found in a text (entry 1..19, 0-based position) and its value
 // text (red, green, blue and opacity 1.00 as 4F5.2).
@@ -128,6 +138,8 @@ std::optional<Viewer_Colour_Match> Find_Viewer_Colour(std::string_view text);
 
 // The lines of one reflection on the reflection files the pattern and phase ask for.
 void Write_Reflection_File_Lines(Engine_State& st, int ph, int p, const Reflection_File_Values& v);
+// The reflection's line of the maximum-entropy data set: h k l, the real and imaginary parts of Fobs and sigma(F).
+std::string Mem_Data_Line(const Engine_State& st, int ph, int p, const Reflection_File_Values& v);
 
 // The viewer structure files of every phase, rewritten after each cycle when Ls2 of pattern 1 is 5.
 void Write_Cycle_Viewer_Files(Engine_State& st);

@@ -7,8 +7,9 @@
 namespace refine {
 
 void Write_MEM_Prf_File(Engine_State& st, int p);
-// Returns the unit it wrote on (0: none), which the final output closes.
-int Write_MEM_Data_File(Engine_State& st, int ph, int p);
+// Returns the unit it wrote on (0: none), which the caller closes after the reflection lines; nref, when
+// given, is the number of lines the caller writes.
+int Write_MEM_Data_File(Engine_State& st, int ph, int p, int nref = -1);
 void Write_Pow_Cdr_Files(Engine_State& st, int nstored, int ph, int p);
 
 } // namespace refine
