@@ -60,11 +60,6 @@ bool merge(const Map_Peak& peak, const SpaceGroup_Type& g, const TSML_Crystal_Me
     return true;
 }
 
-
-} // namespace
-
-namespace {
-
 // The stencil fit on a map scaled so that its largest value is 1000; values below 1 count as 1.
 template <class T> std::array<float, 3> refine_position(Map_View<const T> map, int i, int j, int k) {
     auto L = [&](int u, int v, int w) { return std::log(std::max(float(map(i + u, j + v, k + w)), 1.0f)); };
