@@ -5,6 +5,7 @@
 #include "magnetic/magnetic_cif_reader.hpp"
 
 #include <algorithm>
+#include <sstream>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -165,7 +166,21 @@ struct Capture {
     Vec3f lengths{}, angles{}, lengths_sigma{}, angles_sigma{};
 };
 
-bool Has(std::string_view line, std::string_view key) { return line.find(key) != std::string_view::npos; }
+// The name as the file spells it on its line (the document holds its key).
+std::string Written_Name(std::span<const std::string> lines, int line, const std::string& key) {
+    if (line >= 1 && line <= int(lines.size())) {
+        std::istringstream words(lines[std::size_t(line - 1)]);
+        for (std::string w; words >> w;)
+            if (TSML_Structure_Files::Cif_Name_Key(w) == key) return w;
+    }
+    return key;
+}
+
+// The document holds names by their keys ("_atom_site_moment.label" as "_atom_site_moment_label"); the
+// tables' names are compared by theirs.
+bool Has(std::string_view line, std::string_view key) {
+    return line.find(TSML_Structure_Files::Cif_Name_Key(key)) != std::string_view::npos;
+}
 
 // A text-field value without the blanks around it.
 std::string Value_Text(const TSML_Structure_Files::Cif_Value& v) {
@@ -419,7 +434,7 @@ const TSML_Structure_Files::Cif_Loop* Header_Item_Of(const TSML_Structure_Files:
 
 const Item_Name* Item_Of(std::string_view name) {
     for (const auto& row : Item_Table)
-        if (name == row.name) return &row;
+        if (name == TSML_Structure_Files::Cif_Name_Key(row.name)) return &row;
     return nullptr;
 }
 
@@ -456,8 +471,13 @@ bool Scan(std::span<const std::string> lines, std::string_view file_name, Captur
             }
             const SF::Cif_Loop& lp = block.loops[j++];
             if (lp.names.empty()) continue;
+            // The loop kinds by the head as written first: two kinds differ only in where their dot stands.
+            const std::string head = TSML_Text_Tools::Lower_Case(Written_Name(lines, lp.name_lines.front(), lp.names.front()));
             const auto* it = std::find_if(std::begin(Loop_Table), std::end(Loop_Table),
-                                          [&lp](const Loop_Head& h) { return lp.names.front() == h.head; });
+                                          [&head](const Loop_Head& h) { return head == h.head; });
+            if (it == std::end(Loop_Table))
+                it = std::find_if(std::begin(Loop_Table), std::end(Loop_Table),
+                                  [&lp](const Loop_Head& h) { return lp.names.front() == SF::Cif_Name_Key(h.head); });
             if (it == std::end(Loop_Table)) {
                 std::size_t k = 0;
                 if (Header_Item_Of(lp, k)) {
@@ -474,7 +494,8 @@ bool Scan(std::span<const std::string> lines, std::string_view file_name, Captur
             }
             if (lp.incomplete()) {
                 const std::string name = trim(file_name);
-                Fail_At(" The last row of the loop " + lp.names.front() + " lacks values: line " +
+                Fail_At(" The last row of the loop " + Written_Name(lines, lp.name_lines.front(), lp.names.front()) +
+                            " lacks values: line " +
                             std::to_string(lp.incomplete_line()) + " of " +
                             name.substr(name.find_last_of('/') + 1),
                         lp.incomplete_line());

@@ -60,11 +60,6 @@ bool merge(const Map_Peak& peak, const SpaceGroup_Type& g, const TSML_Crystal_Me
     return true;
 }
 
-
-} // namespace
-
-namespace {
-
 // The stencil fit on a map scaled so that its largest value is 1000; values below 1 count as 1.
 template <class T> std::array<float, 3> refine_position(Map_View<const T> map, int i, int j, int k) {
     auto L = [&](int u, int v, int w) { return std::log(std::max(float(map(i + u, j + v, k + w)), 1.0f)); };
@@ -107,13 +102,16 @@ template <class T> std::array<float, 3> refine_position(Map_View<const T> map, i
                   21.0f;
         h[a][b] = h[b][a] = (Lo(off(a, 1, b, 1)) - Lo(off(a, 1, b, -1)) - Lo(off(a, -1, b, 1)) + Lo(off(a, -1, b, -1))) / 4.0f;
     }
-    // H d = -g by Cramer's rule; no solution, or a step beyond one grid step, keeps the grid point.
+    // H d = -g by Cramer's rule; with no solution, or a step beyond one grid step (a broad peak on a
+    // slope), each axis's parabola through its three points, whose vertex at a grid maximum lies within
+    // half a step.
     auto det3 = [](const float m[3][3]) {
         return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     };
     const float det = det3(h);
     float d[3] = {0.0f, 0.0f, 0.0f};
+    bool solved = false;
     if (det != 0.0f && std::isfinite(det)) {
         for (int col = 0; col < 3; ++col) {
             float m[3][3];
@@ -121,8 +119,14 @@ template <class T> std::array<float, 3> refine_position(Map_View<const T> map, i
                 for (int c = 0; c < 3; ++c) m[r][c] = c == col ? -g[r] : h[r][c];
             d[col] = det3(m) / det;
         }
-        if (!(std::fabs(d[0]) <= 1.0f && std::fabs(d[1]) <= 1.0f && std::fabs(d[2]) <= 1.0f)) d[0] = d[1] = d[2] = 0.0f;
+        solved = std::fabs(d[0]) <= 1.0f && std::fabs(d[1]) <= 1.0f && std::fabs(d[2]) <= 1.0f;
     }
+    if (!solved)
+        for (int a = 0; a < 3; ++a) {
+            const float lo = Lo(off(a, -1, (a + 1) % 3, 0)), hi = Lo(off(a, 1, (a + 1) % 3, 0));
+            const float curve = lo - 2.0f * l0 + hi;
+            d[a] = curve < 0.0f ? std::clamp(0.5f * (lo - hi) / curve, -0.5f, 0.5f) : 0.0f;
+        }
     const int idx[3] = {i, j, k}, n[3] = {map.na, map.nb, map.nc};
     std::array<float, 3> x{};
     for (int a = 0; a < 3; ++a) {

@@ -284,3 +284,24 @@ TEST(SearchMapPeaks, GaussianMapsOfCctbxExpandedSites) {
         }
     }
 }
+
+// A maximum is above all 26 neighbours (corners too) of the map itself, not of a copy rounded to a
+// thousandth of its top; the list is in order of height however close the heights, every maximum once.
+TEST(SearchMapPeaks, EveryMaximumOnceStrongestFirst) {
+    const Group_Cell p1("P 1", {10, 10, 10}, {90, 90, 90});
+    const int N = 16;
+    auto at = [&](int i, int j, int k) { return std::size_t(i) + std::size_t(N) * (std::size_t(j) + std::size_t(N) * k); };
+    std::vector<float> m(std::size_t(N) * N * N, 0.0f);
+    m[at(8, 8, 8)] = 10000.0f;  // a tall origin-like peak sets the scale
+    m[at(2, 2, 2)] = 3.0f;      // below its corner neighbour: no maximum
+    m[at(3, 3, 3)] = 3.4f;      // the corner: a maximum
+    m[at(12, 2, 2)] = 2.6f;     // two weak maxima 0.04 % of the top apart, the weaker met first
+    m[at(2, 12, 12)] = 2.8f;
+    int np = 10;
+    std::vector<Map_Peak> list;
+    Search_Map_Peaks(Map_View<const float>(m.data(), N, N, N), p1.group, p1.cell, np, list);
+    ASSERT_EQ(np, 4);
+    const float heights[4] = {10000.0f, 3.4f, 2.8f, 2.6f};
+    for (int q = 0; q < 4; ++q) EXPECT_FLOAT_EQ(list[std::size_t(q)][3], heights[q]) << q;
+    for (const Map_Peak& p : list) EXPECT_FALSE(p[0] == 2.0f / N && p[1] == 2.0f / N) << "the point below its corner";
+}

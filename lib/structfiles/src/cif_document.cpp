@@ -21,9 +21,16 @@ int Cif_Loop::incomplete_line() const {
     return values[row_count() * names.size()].line;
 }
 
+std::string Cif_Name_Key(std::string_view name) {
+    std::string key = lower(name);
+    std::replace(key.begin(), key.end(), '.', '_');
+    return key;
+}
+
 int Cif_Loop::column(std::string_view name) const {
+    const std::string key = Cif_Name_Key(name);
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return static_cast<int>(i);
+        if (names[i] == key) return static_cast<int>(i);
     return -1;
 }
 
@@ -76,13 +83,13 @@ struct Builder {
         case Word::Name:
             if (state == State::Loop_Names) {
                 Cif_Loop& lp = block().loops.back();
-                lp.names.push_back(lower(v.text));
+                lp.names.push_back(Cif_Name_Key(v.text));
                 lp.name_lines.push_back(v.line);
                 lp.end_line = v.line;
                 return;
             }
             close_pending();
-            block().items.push_back({lower(v.text), v.line, v.column, false, {}, {}});
+            block().items.push_back({Cif_Name_Key(v.text), v.line, v.column, false, {}, {}});
             state = State::Item;
             return;
         case Word::Loop:
@@ -314,8 +321,9 @@ void Read_Cif_Document(std::span<const std::string> lines, Cif_Document& doc) { 
 void Read_Cif_Document(std::span<const std::string_view> lines, Cif_Document& doc) { read_document(lines, doc); }
 
 const Cif_Item* Find_Cif_Item(const Cif_Block& block, std::string_view name) {
+    const std::string key = Cif_Name_Key(name);
     for (const Cif_Item& it : block.items)
-        if (it.name == name) return &it;
+        if (it.name == key) return &it;
     return nullptr;
 }
 

@@ -72,7 +72,7 @@ struct Item_Value {
 // The first item of the name in first..last; a text field gives its first non-blank line.
 Item_Value find_item(const Cif_View& v, int first, int last, std::string_view name) {
     Item_Value r;
-    const std::string key = lower(name);
+    const std::string key = Cif_Name_Key(name);
     last = std::min(last, v.n);
     for (const Cif_Block& b : v.doc.blocks) {
         if (b.end_line < first || b.line > last) continue;
@@ -169,6 +169,9 @@ Cif_Loop_Ref read_loop(const Cif_View& v, int first, int last, std::string_view 
                        std::string_view exclude = {}) {
     Cif_Loop_Ref r;
     last = std::min(last, v.n);
+    const std::string head = Cif_Name_Key(prefix), other = Cif_Name_Key(exclude);
+    prefix = head;
+    exclude = other;
     for (const Cif_Block& b : v.doc.blocks) {
         if (b.end_line < first || b.line > last) continue;
         for (const Cif_Loop& lp : b.loops) {

@@ -187,6 +187,17 @@ TEST(CifStructure, LegalReformattingsReadTheSame) {
                                            "_symmetry_space_group_name_H-M\n;\nF d -3 m\n;")},
         {"symbol bare, one token", replace(b, "'F d -3 m'", "Fd-3m")},
         {"new-style symbol name", replace(b, "_symmetry_space_group_name_H-M", "_space_group_name_H-M_alt")},
+        // the dotted names of current writers, every item and column
+        {"dotted names", [&] {
+             std::string t = replace(b, "_symmetry_space_group_name_H-M", "_space_group.name_H-M_alt");
+             for (const char* n : {"_cell_length_a", "_cell_length_b", "_cell_length_c", "_cell_angle_alpha",
+                                   "_cell_angle_beta", "_cell_angle_gamma"})
+                 t = replace(t, n, std::string("_cell.") + (n + 6));
+             for (const char* n : {"_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y",
+                                   "_atom_site_fract_z", "_atom_site_U_iso_or_equiv", "_atom_site_occupancy"})
+                 t = replace(t, n, std::string("_atom_site.") + (n + 11));
+             return t;
+         }()},
         {"double quotes", replace(b, "'F d -3 m'", "\"F d -3 m\"")},
         {"row split over lines", replace(b, "Si1 Si 0.125 0.125 0.125 0.0127 1", "Si1 Si 0.125\n 0.125 0.125\n0.0127 1")},
         {"comment and blank line between rows",
@@ -305,15 +316,15 @@ TEST(CifStructure, BadInputNamesTheLine) {
          " Error reading atoms: the atom-site loop lacks fractional coordinates (_atom_site_fract_x, "
          "_atom_site_fract_y, _atom_site_fract_z)",
          10},
-        // The head of an mmCIF entry: dotted names and Cartesian sites.
+        // The head of an mmCIF entry: dotted names (read as the underscored ones) and Cartesian sites.
         {"mmCIF names and Cartesian sites",
          "data_4INS\n_cell.length_a 82.500\n_cell.length_b 82.500\n_cell.length_c 34.000\n_cell.angle_alpha 90\n"
          "_cell.angle_beta 90\n_cell.angle_gamma 120\n_symmetry.space_group_name_H-M 'H 3'\nloop_\n"
          "_atom_site.group_PDB\n_atom_site.id\n_atom_site.type_symbol\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n"
          "_atom_site.Cartn_z\nATOM 1 N -8.863 16.944 14.289\n",
-         " Error reading atoms: no atom-site loop with fractional coordinates (_atom_site_fract_x, "
+         " Error reading atoms: the atom-site loop lacks fractional coordinates (_atom_site_fract_x, "
          "_atom_site_fract_y, _atom_site_fract_z)",
-         0},
+         10},
         {"truncated last row", replace(b, "0.02(1) ?\n", ""),
          " Error reading atoms: the last atom-site row lacks values", 18},
         // Nothing in the file is about the group: no line is named.

@@ -125,7 +125,12 @@ std::string f_edit_for(float v, int w, int k) {
 std::string Pcr_Value_Edit(float v, int w, int d, float su) {
     int k = d;
     if (su == 0.0f) {
-        k = round_trip_decimals(v, d, d + 3);
+        // A fixed value reads back as itself (a site share such as 1/24 needs nine decimals); one that
+        // no decimals up to there give back keeps the most, not the fewest.
+        k = round_trip_decimals(v, d, d + 4);
+        if (k == d && std::isfinite(v) &&
+            std::strtof(Tessera::format("(F0." + std::to_string(d) + ")", {v}).c_str(), nullptr) != v)
+            k = d + 4;
     } else if (su > 0.0f && std::isfinite(su)) {
         k = std::clamp(int(std::floor(-std::log10(su))) + 2, d, d + 3);
     }

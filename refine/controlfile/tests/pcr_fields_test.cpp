@@ -43,6 +43,7 @@ TEST(PcrFields, ValueEditsByWhatTheValueIs) {
         {0.083333f, 0.0f, "F10.6"},  // a fixed occupancy 1/12 keeps its six decimals
         {0.166667f, 0.0f, "F10.6"},
         {0.5f, 0.0f, "F10.5"},       // a short value keeps the layout
+        {1.0f / 24.0f, 0.0f, "F11.9"}, // the share 1/24 reads back only with nine decimals (0.04167 is 1.00008 x 1/24)
         {0.000383f, 4.0e-6f, "F10.7"}, // a refined beta 0.000383(4): one digit beyond the su
         {0.18780f, 9.0e-5f, "F10.6"},
         {1.902f, 0.022f, "F10.5"},   // the layout's decimals are the least

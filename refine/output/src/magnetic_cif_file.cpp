@@ -170,10 +170,9 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
         const float r = float(A.Site_Mult(u)) / float(G.multiplicity);
         // the site's true occupancy, Occ / (m / M)
         const bool has_r = r != 0.0f && std::isfinite(r);
-        float occ = has_r ? A.Atom_Par(u, Atom::Occ) / r : A.Atom_Par(u, Atom::Occ);
+        const float occ = has_r ? A.Atom_Par(u, Atom::Occ) / r : A.Atom_Par(u, Atom::Occ);
         const float socc = Atom_Parameter_Sigma(st, u, Atom::Occ) / (has_r ? r : 1.0f);
-        if (std::fabs(occ - 1.0f) <= 0.001f) occ = 1.0f;
-        row += " " + vs(occ, socc) + " " + type;
+        row += " " + Occupancy_Text(occ, socc, has_r ? r : 1.0f) + " " + type;
         line(row);
     }
 

@@ -3,6 +3,7 @@
 #include "refine/output/result_file_text.hpp"
 
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -165,6 +166,15 @@ void Append_Value_Sigma(std::string& out, float value, float sigma, std::string&
     if (work.size() != 30) work.assign(30, ' ');
     TSML_Text_Tools::Value_Sigma_Text(value, sigma, work);
     out.append(Trim_Both(work));
+}
+
+std::string Occupancy_Text(float occ, float socc, float r) {
+    std::string out, work;
+    // A fixed full site within the digits of its control-file value is full.
+    const double q = 0.5e-5 / (r > 0.0f && r <= 1.0f ? double(r) : 1.0);
+    const bool full = socc == 0.0f && std::isfinite(occ) && std::fabs(double(occ) - 1.0) <= q;
+    Append_Value_Sigma(out, full ? 1.0f : occ, socc, work);
+    return out;
 }
 
 } // namespace refine

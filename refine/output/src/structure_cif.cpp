@@ -450,8 +450,7 @@ void Block::atom_sites(Text_Buffer& o) {
             } else {
                 o.put(" ?");
             }
-            o.put(' ');
-            vs(o, occ, socc);
+            o.put(' ').put(Occupancy_Text(occ, socc, r != 0.0f && std::isfinite(r) ? r : 1.0f));
             o.put(' ').put(type).put(' ').line(type_symbol(st, k, j));
         }
     }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "cell/displacement_parameters.hpp"
+#include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/regular_file.hpp"
@@ -75,17 +76,6 @@ bool read_irf(const std::string& text, int& value) {
     return true;
 }
 
-// The extension of a TSL or SHELX structure file named on the command line ("tsl", "ins", "res"), with
-// p at its dot; empty for any other name.
-std::string single_structure_extension(const std::string& input, std::size_t& p) {
-    const std::string name = rtrim(input);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0 || name.find('/', dot) != std::string::npos) return {};
-    const std::string ext = TSML_Text_Tools::Lower_Case(name.substr(dot + 1));
-    if (ext != "tsl" && ext != "ins" && ext != "res") return {};
-    p = dot;
-    return ext;
-}
 
 // The reader's message with the file it concerns, and the line only when the reader names one.
 std::string reader_message(const std::string& file) {
@@ -363,8 +353,12 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) 
     }
     std::string input = args[0].substr(0, Max_Name_Length);
     std::vector<std::string> files;
-    std::size_t p = input.find(".buf");
-    if (p != std::string::npos) {
+    // The kind by the extension of the last path component: "my.buffers/quartz.cif" is a CIF.
+    // (".cif" and ".buf" as written, the TSL and SHELX extensions in any case.)
+    const std::string ext = TSML_Text_Tools::Extension_Of_Path(rtrim(input), false);
+    const std::string lower_ext = TSML_Text_Tools::Lower_Case(ext);
+    const std::size_t p = rtrim(input).size() - (ext.empty() ? 0 : ext.size() + 1);
+    if (ext == "buf") {
         std::ifstream in;
         if (std::string why; !Tessera::open_input_file(rtrim(input), in, why)) {
             out << " => The buffer file " << rtrim(input) << " cannot be opened: " << why << '\n';
@@ -379,11 +373,8 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) 
         if (list.listed > Max_Phases)
             out << " => Warning: only the first " << Max_Phases << " files of " << rtrim(input)
                 << " are converted (" << list.listed << " listed)\n";
-    } else if ((p = input.find(".cif")) != std::string::npos) {
-        files.push_back(input);
-        input = input.substr(0, p);
-    } else if (const std::string ext = single_structure_extension(input, p); !ext.empty()) {
-        // A TSL or SHELX file named alone is one phase, as a CIF is.
+    } else if (ext == "cif" || lower_ext == "tsl" || lower_ext == "ins" || lower_ext == "res") {
+        // A CIF, TSL or SHELX file named alone is one phase.
         files.push_back(input);
         input = input.substr(0, p);
     } else {

@@ -478,3 +478,23 @@ TEST(HalvexSingleFile, QPeaksOfAShelxFileAreLeftOutAndNamed) {
     EXPECT_EQ(st->Ph.Nat(1), 2);
     EXPECT_EQ(st->At.Atom_Label(2).trimmed(), "O1");
 }
+
+// The kind and the job come from the last path component: a folder named "my.buffers" or "v1.cif.d" is
+// no buffer list and no CIF, and the control file is written beside the structure file.
+TEST(HalvexCommandLine, TheKindAndTheJobFromTheLastPathComponent) {
+    Test_Support::Scratch_Folder_Current here("halvex_paths");
+    for (const char* d : {"my.buffers", "v1.cif.d"}) {
+        fs::create_directories(d);
+        fs::copy_file(Data + "/quartz.cif", std::string(d) + "/quartz.cif");
+        fs::copy_file(Data + "/rutile.tsl", std::string(d) + "/rutile.tsl");
+        for (const char* f : {"quartz.cif", "rutile.tsl"}) {
+            const std::string path = std::string(d) + "/" + f;
+            const Outcome x = run({path});
+            EXPECT_EQ(x.r.status, 0) << path << "\n" << x.out;
+            const std::string job = path.substr(0, path.rfind('.'));
+            EXPECT_TRUE(fs::exists(job + ".pcr")) << path;
+            auto st = read_back(job + ".pcr");
+            EXPECT_EQ(st->Ctl.NPHASE, 1) << path;
+        }
+    }
+}

@@ -38,7 +38,7 @@ struct Cif_Value {
 // A name with its value. Files written by hand give bare words after the value on the same line
 // ("_symmetry_space_group_name_H-M P 21/c"): the grammar has no place for them, they stay in tail.
 struct Cif_Item {
-    std::string name; // lower-cased: CIF names are case-blind
+    std::string name; // its key (Cif_Name_Key): CIF names are case-blind, dots read as underscores
     int line = 0;
     int column = 0;
     bool has_value = false;
@@ -51,7 +51,7 @@ struct Cif_Item {
 struct Cif_Loop {
     int line = 0;                   // the loop_ line
     int end_line = 0;               // the line of its last value (of its last name when it has none)
-    std::vector<std::string> names; // lower-cased
+    std::vector<std::string> names; // their keys (Cif_Name_Key)
     std::vector<int> name_lines;
     std::span<const Cif_Value> values; // held by the document
 
@@ -62,7 +62,7 @@ struct Cif_Loop {
     std::span<const Cif_Value> row(std::size_t r) const {
         return std::span<const Cif_Value>(values).subspan(r * names.size(), names.size());
     }
-    // The 0-based column of the lower-case name, -1 when the loop lacks it.
+    // The 0-based column of the name (by its key), -1 when the loop lacks it.
     int column(std::string_view name) const;
 };
 
@@ -88,6 +88,11 @@ struct Cif_Document {
     std::vector<Cif_Value> loop_values; // every loop's values, loop after loop
 };
 
+// The name by which an item or loop column is known: lower case, and "_cell.length_a" (the dotted
+// spelling of current writers) the same as "_cell_length_a". The document holds its names so, and every
+// look-up compares keys.
+std::string Cif_Name_Key(std::string_view name);
+
 // Reads the lines into doc, replacing what it held (its value store keeps its capacity, so that one
 // document read file after file allocates once). The values view the lines, which must outlive the
 // document; the document must not be copied (its loops view its own store), only moved.
@@ -95,9 +100,9 @@ void Read_Cif_Document(std::span<const std::string> lines, Cif_Document& doc);
 // The same for lines viewing a text the caller holds.
 void Read_Cif_Document(std::span<const std::string_view> lines, Cif_Document& doc);
 
-// The first item of the block with the lower-case name (nullptr when absent).
+// The first item of the block with the name (by its key; nullptr when absent).
 const Cif_Item* Find_Cif_Item(const Cif_Block& block, std::string_view name);
-// The first loop of the block holding the lower-case name (nullptr when absent).
+// The first loop of the block holding the name (by its key; nullptr when absent).
 const Cif_Loop* Find_Cif_Loop(const Cif_Block& block, std::string_view name);
 
 // An item's value with its bare tail joined by single blanks when value and tail are all bare words;

@@ -94,4 +94,9 @@ std::string Structure_Cif_Name(const Engine_State& st, int p);
 // 30-character work text reused by the caller).
 void Append_Value_Sigma(std::string& out, float value, float sigma, std::string& work);
 
+// A site's true occupancy occ = Occ / r (r = m / M) for a CIF, as v(s); a fixed one within the digits of
+// the control file's five decimals of Occ (half a unit of the fifth over r) of 1 is written 1 (the ratio
+// 0.04167 for 1/24 gives 1.00008, above 1, which CIF readers refuse).
+std::string Occupancy_Text(float occ, float socc, float r);
+
 } // namespace refine
