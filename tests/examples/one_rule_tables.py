@@ -87,8 +87,8 @@ def lamellor_fit(ctx, points, missing=None, scale=1.0):
 def crvk_points(ctx):
     """The time-of-flight example's counts: [(tof, count)] and the lines before them."""
     text = open(os.path.join(ctx["src"], "examples/tof/corundum_tof.xys")).read().split("\n")
-    head = text[:5]
-    pts = [(float(l.split()[0]), float(l.split()[1])) for l in text[5:] if l.strip()]
+    head = text[:6]  # XYDATA and its five heading lines
+    pts = [(float(l.split()[0]), float(l.split()[1])) for l in text[6:] if l.strip()]
     return head, pts
 
 
