@@ -98,10 +98,11 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     refuse_pipes();
     // One run of a job in its folder at a time: a second one would mix its listings with the first's.
     const std::string lock = std::filesystem::path(control_file).replace_extension(".lock").string();
+    Tessera::Job_Holder previous;
     {
         long holder = 0;
         std::string why;
-        if (!Tessera::lock_job_file(lock, holder, why)) {
+        if (!Tessera::lock_job_file(lock, holder, why, &previous)) {
             st.Run.Run_Error_Text =
                 why.empty() ? " => The job " + Job_Code(st.Pat).trimmed() + " is being run in this folder by process " +
                                   (holder > 0 ? std::to_string(holder) : std::string("(unknown)")) +
@@ -116,20 +117,26 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
         std::string path;
         ~Unlock() { Tessera::unlock_job_file(path); }
     } unlock{lock};
-    // A stop at any moment leaves the old results or the new ones: the new ones go in place together.
-    // A run stopped on the way leaves what it wrote (its listing says why), unless a write failed.
+    // A stop at any moment leaves the old results or the new ones: the new ones go in place together,
+    // and only when the run did its job. A run that fails on the way leaves every old result as it was
+    // and keeps its listing where its last line says.
     Begin_Run_Results();
-    struct Results_At_Stop {
-        const Run_Streams& io;
-        int exceptions = std::uncaught_exceptions();
-        ~Results_At_Stop() {
-            if (std::uncaught_exceptions() == exceptions) return;
-            for (const Run_Stream& s : {io.out, io.sum, io.magdom}) s.close();
-            Tessera::close_units_written_anew();
-            std::string failed, why;
-            Put_Run_Results_In_Place(failed, why);
+    const std::string listing = Job_Code(st.Pat).trimmed() + ".out";
+    // The failed run's listing ends with the reason and where it is kept.
+    auto keep_listing = [&st, &h, listing](std::string_view reason) {
+        const std::string where = Failed_Run_Listing_Name(listing);
+        if (h.streams.out.is_open()) {
+            if (!reason.empty()) h.streams.out.write(" " + Tessera::trim(std::string(reason)));
+            if (where != listing)
+                h.streams.out.write(" => The previous results are left as they were; this listing: " + where);
         }
-    } at_stop{h.streams};
+        for (const Run_Stream& s : {h.streams.out, h.streams.sum, h.streams.magdom}) s.close();
+        Tessera::close_units_written_anew();
+        const std::string kept = Keep_Failed_Run_Listing(listing);
+        if (!kept.empty() && kept != listing)
+            Write_Message_Line(st.Msg, " => The previous results are left as they were; this run's listing: " + kept);
+    };
+    auto body = [&]() -> int {
     Open_Run_File(st, h.files, 2, 1, 1);
     stop_on_run_error(st, h);
 
@@ -145,8 +152,11 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     st.Run.Run_Start_Date = start.text;
     both_listings(io, start.text);
     both_listings(io, "");
-    for (const std::string& name : Remove_Stale_Rewrites(control_file))
+    std::vector<std::string> completed;
+    for (const std::string& name : Remove_Stale_Rewrites(control_file, previous, &completed))
         io.out.write(" => Removed the temporary file of an interrupted rewrite: " + name);
+    for (const std::string& name : completed)
+        io.out.write(" => Put in place the result of a run killed as it put its results in place: " + name);
     Write_Message_Line(st.Msg, "");
     Write_Message_Line(st.Msg, Screen_Date_Line(" => START ", start));
     both_listings(io, " => PCR file code: " + Job_Code(st.Pat).trimmed());
@@ -177,6 +187,7 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
         st.Run.Multi_Pattern_Flag = false;
 
     Setup_Run(st, h.files);
+    Tessera::test_stop_point("setup");
     stop_on_run_error(st, h);
     if (TSML_Text_Tools::FindFMT_Status.Err_Code > 0)
         stop_on_reading_error(st, h, " Error during treating the content of the PCR file:", scanner_message(),
@@ -201,11 +212,26 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     Tessera::close_units_written_anew(); // a result file left open goes in place with the others
     // Listings cut short at their end (a full disk) make the run fail, in a series too.
     Stop_On_Write_Failure(st.Msg);
+    // A run whose cycles ended abnormally (divergence, singular parameter) has no result: a single run
+    // exits non-zero; the sequential mode takes the status and stops.
+    if (status != 0) {
+        keep_listing({});
+        if (!st.Run.Seq_Mode_Flag) throw Fatal_Stop(" Abnormal end of the cycles", status);
+        return status;
+    }
+    Tessera::test_stop_point("final");
     Put_Run_Results_In_Place(st.Msg);
-    // A single run whose cycles ended abnormally (divergence, singular parameter) exits non-zero; the
-    // sequential mode takes the status and goes on.
-    if (status != 0 && !st.Run.Seq_Mode_Flag) throw Fatal_Stop(" Abnormal end of the cycles", status);
     return status;
+    };
+    try {
+        return body();
+    } catch (const Fatal_Stop& e) {
+        keep_listing(e.what());
+        throw;
+    } catch (...) {
+        keep_listing({});
+        throw;
+    }
 }
 
 } // namespace refine
