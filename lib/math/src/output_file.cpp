@@ -465,6 +465,15 @@ bool take_pending_result(std::string_view path, std::string& tmp, std::string& t
     return false;
 }
 
+std::string current_result_file(std::string_view path) {
+    const std::string t = rename_target(path);
+    Result_Set& r = result_set();
+    std::lock_guard hold(r.lock);
+    for (const Pending_File& f : r.files)
+        if (f.target == t) return f.tmp;
+    return std::string(path);
+}
+
 bool commit_results(std::string& failed, std::string& why) {
     failed.clear();
     why.clear();

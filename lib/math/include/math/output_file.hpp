@@ -141,6 +141,10 @@ std::vector<std::string> remove_stale_temporaries(std::string_view folder, const
 // none.
 bool take_pending_result(std::string_view path, std::string& tmp, std::string& target, int& slot);
 
+// The file to read for path's content as this process wrote it: the temporary of a result of the open
+// set still waiting to be put in place over path (links followed), or path itself.
+std::string current_result_file(std::string_view path);
+
 // True when the folder path would be written in exists (the current one for a bare name): a failed write
 // there failed in the writing, elsewhere the file could not even be opened.
 bool output_folder_exists(std::string_view path);
