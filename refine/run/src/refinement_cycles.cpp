@@ -207,7 +207,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         // Start of the cycle: the structure factors prepare their phases again.
         Clear_Sfac_Cycle_Flags(st);
         C.Cycle_Now = c;
-        if (c == 2) Tessera::test_stop_point("cycle");
+        if (c == 1) Tessera::test_stop_point("cycle");
         screen(st, "   ");
         screen(st, " ===================>>> CYCLE:" + I(c, 4));
         screen(st, "   ");

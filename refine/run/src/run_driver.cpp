@@ -122,16 +122,26 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     // and keeps its listing where its last line says.
     Begin_Run_Results();
     const std::string listing = Job_Code(st.Pat).trimmed() + ".out";
-    // The failed run's listing ends with the reason and where it is kept.
+    // The failed run's listing ends with the reason (when its writer did not list it) and where it is
+    // kept.
     auto keep_listing = [&st, &h, listing](std::string_view reason) {
-        const std::string where = Failed_Run_Listing_Name(listing);
-        if (h.streams.out.is_open()) {
-            if (!reason.empty()) h.streams.out.write(" " + Tessera::trim(std::string(reason)));
-            if (where != listing)
-                h.streams.out.write(" => The previous results are left as they were; this listing: " + where);
-        }
         for (const Run_Stream& s : {h.streams.out, h.streams.sum, h.streams.magdom}) s.close();
         Tessera::close_units_written_anew();
+        const std::string where = Failed_Run_Listing_Name(listing);
+        const std::string staged = Tessera::current_result_file(listing);
+        std::vector<std::string> tail;
+        const std::string said = Tessera::trim_both(std::string(reason));
+        std::string text;
+        if (staged != listing && Tessera::read_regular_file(staged, text)) {
+            const std::size_t from = text.size() > 2000 ? text.size() - 2000 : 0;
+            if (!said.empty() && said != "Program interrupted" && text.find(said, from) == std::string::npos)
+                tail.push_back(" " + said);
+            if (where != listing) tail.push_back(" => The previous results are left as they were; this listing: " + where);
+        }
+        if (!tail.empty() && h.streams.out.open(listing, Tessera::Unit_Action::Append) == 0) {
+            for (const std::string& l : tail) h.streams.out.write(l);
+            h.streams.out.close();
+        }
         const std::string kept = Keep_Failed_Run_Listing(listing);
         if (!kept.empty() && kept != listing)
             Write_Message_Line(st.Msg, " => The previous results are left as they were; this run's listing: " + kept);

@@ -82,8 +82,9 @@ void remove_temporaries() noexcept;
 void stop_on_interrupt();
 
 // For the tests' stops at a fixed moment: with TESSERA_TEST_STOP_AT=<step>:<signal number> in the
-// environment the process sends itself that signal at the point named step ("commit": between the
-// first and the second file a commit puts in place). Nothing otherwise.
+// environment the process sends itself that signal at the point named step. A run's steps: "setup"
+// (its set-up done), "cycle" (its first cycle begun), "final" (its output written, before the commit),
+// "commit" (between the first and the second file a commit puts in place). Nothing otherwise.
 void test_stop_point(std::string_view step);
 
 // The replacement of a file through a temporary made beside it: the temporary's descriptor, open for
