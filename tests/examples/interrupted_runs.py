@@ -23,7 +23,8 @@ left: the X-ray PbSO4 job, the TOF corundum job (with its shared TOF_irf_file.ir
 job. A rerun that fails at its set-up (the data file gone), in its cycles (a singular matrix) or at
 its last write (a folder where the viewer file goes) exits 1 and leaves every old file byte for byte,
 its listing in job.failed.out with the reason; a stop by SIGHUP, SIGPIPE or SIGQUIT in the set-up
-or the cycles leaves the old files and no temporary, status 128 + the signal; a SIGTERM or SIGINT during the commit waits for its end (all the new files, no temporary, 143
+or the cycles, and a SIGTERM after the output is written but before the commit, leave the old files
+and no temporary, status 128 + the signal; a SIGTERM or SIGINT during the commit waits for its end (all the new files, no temporary, 143
 or 130); a SIGKILL during the commit leaves its journal, and the next run, even one that fails at its
 set-up, completes the commit: all the new files, no temporary.
 
@@ -368,8 +369,8 @@ def failures(base):
         return ['%s, %s: %s; folder kept: %s' % (kind, name, f, d) for f in faults]
 
     names = ['set-up failure', 'cycle failure', 'last write failure', 'stop cycle SIGHUP', 'stop cycle SIGQUIT',
-             'stop setup SIGHUP', 'stop cycle SIGPIPE', 'stop commit SIGTERM', 'stop commit SIGINT',
-             'kill commit SIGKILL']
+             'stop setup SIGHUP', 'stop cycle SIGPIPE', 'stop final SIGTERM', 'stop commit SIGTERM',
+             'stop commit SIGINT', 'kill commit SIGKILL']
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
         states = dict(zip(KINDS, pool.map(prepare_kind, KINDS)))
         plan = [(k, n) + states[k] for k in KINDS for n in names]
