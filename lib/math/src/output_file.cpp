@@ -209,7 +209,11 @@ std::string write_commit_journal(const std::vector<Pending_File>& files) {
         text += fs::absolute(fs::path(f.target), ec).string();
         text.push_back('\0');
     }
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A new file of this process's name only (never another's, never through a link); a leftover of an
+    // earlier commit of this very process is its own.
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(name.c_str(), flags, 0666);
+    if (fd < 0 && errno == EEXIST && ::unlink(name.c_str()) == 0) fd = ::open(name.c_str(), flags, 0666);
     if (fd < 0) return {};
     int err = 0;
     const bool ok = write_all(fd, text, err);
