@@ -713,8 +713,9 @@ void test_stop_point(std::string_view step) {
     if (wanted.empty()) return;
     const std::size_t colon = wanted.rfind(':');
     if (colon == std::string::npos || std::string_view(wanted).substr(0, colon) != step) return;
+    // To the process, as a stop from outside comes: any thread that does not block it may take it.
     const int sig = std::atoi(wanted.c_str() + colon + 1);
-    if (sig > 0) ::raise(sig);
+    if (sig > 0) ::kill(::getpid(), sig);
 }
 
 void unlock_job_file(std::string_view path) {

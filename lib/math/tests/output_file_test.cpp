@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +228,43 @@ TEST(OutputFile, JobLockTakesTheUmaskAndRecordsItsHolder) {
     EXPECT_EQ(previous.pid_ns, me.pid_ns);
     EXPECT_FALSE(holder_is_gone(previous)); // this very process
     unlock_job_file(lock);
+}
+
+// A stop during the commit, taken by another thread of the process (one that does not block it): the
+// commit goes on to its last rename, then the stop: all the new files, no temporary, 143.
+TEST(OutputFile, StopTakenByAnotherThreadWaitsForTheCommit) {
+    Test_Support::Scratch_Dir dir("output_file_commit_stop");
+    const std::vector<std::string> files = {dir.file("job.out"), dir.file("job.prf"), dir.file("job.sum")};
+    std::string why;
+    for (const auto& p : files) ASSERT_TRUE(write_whole_file(p, "old\n", why)) << why;
+    // A child of its own, which reads the hook anew; it runs this test again from the start, and takes
+    // the files of this first run's folder (the variable is not overwritten there).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ::setenv("TESSERA_TEST_STOP_AT", "commit:15", 1);
+    ::setenv("TESSERA_TEST_COMMIT_DIR", dir.path().c_str(), 0);
+    EXPECT_EXIT(
+        {
+            const std::string there = std::getenv("TESSERA_TEST_COMMIT_DIR");
+            std::vector<std::string> files;
+            for (const char* n : {"/job.out", "/job.prf", "/job.sum"}) files.push_back(there + n);
+            stop_on_interrupt();
+            std::thread other([] {
+                for (;;) ::pause();
+            });
+            other.detach();
+            begin_results();
+            std::string w;
+            std::string failed;
+            for (const auto& p : files) write_whole_file(p, "new\n", w);
+            commit_results(failed, w);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(143), "^interrupted\n$");
+    ::unsetenv("TESSERA_TEST_STOP_AT");
+    ::unsetenv("TESSERA_TEST_COMMIT_DIR");
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (const auto& p : files) EXPECT_EQ(text_of(p), "new\n") << p;
+    EXPECT_EQ(entries(dir), 3u);
 }
 
 // Every catchable stop in the middle of a result set: the temporaries go, the old files stay whole,
