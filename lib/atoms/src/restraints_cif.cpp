@@ -77,7 +77,8 @@ bool Restraints_Setup(Restraints_File_State& st, int unit, std::optional<std::st
     if (file.empty()) file = "TSML_Restraints.tpcr";
     if (Tessera::unit_connected(unit)) Tessera::close_unit(unit);
     if (Tessera::open_unit(unit, file, Tessera::Unit_Action::Write) != 0) {
-        Err_Geometry.set("Error opening the restraints file: " + file + " (" + Tessera::open_output_problem(file) + ")");
+        Err_Geometry.set("Error opening the restraints file: " + file + " (" +
+                         Tessera::open_output_problem(file) + ")");
         return false;
     }
     st.open = true;

@@ -198,8 +198,8 @@ int fsync_error(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 std::string write_commit_journal(const std::vector<Pending_File>& files) {
     namespace fs = std::filesystem;
     const fs::path first{files.front().target};
-    std::string name = temporary_template(first.has_parent_path() ? first.parent_path().string() : std::string("."),
-                                          first.filename().string());
+    std::string name = temporary_template(
+        first.has_parent_path() ? first.parent_path().string() : std::string("."), first.filename().string());
     name.replace(name.size() - 6, 6, "commit");
     std::string text;
     std::error_code ec;
@@ -549,7 +549,8 @@ Job_Holder this_job_holder() {
     char host[256] = {};
     if (::gethostname(host, sizeof host - 1) == 0) h.host = host;
     char ns[128] = {};
-    if (const ssize_t n = ::readlink("/proc/self/ns/pid", ns, sizeof ns - 1); n > 0) h.pid_ns.assign(ns, static_cast<std::size_t>(n));
+    if (const ssize_t n = ::readlink("/proc/self/ns/pid", ns, sizeof ns - 1); n > 0)
+        h.pid_ns.assign(ns, static_cast<std::size_t>(n));
     return h;
 }
 
@@ -559,7 +560,8 @@ namespace {
 // fixed width, so that every record has the same length and the file is written over in place.
 std::string holder_record(const Job_Holder& h) {
     char text[128];
-    const int n = std::snprintf(text, sizeof text, "%-15ld %-64.64s %-40.40s\n", h.pid, h.host.c_str(), h.pid_ns.c_str());
+    const int n = std::snprintf(text, sizeof text, "%-15ld %-64.64s %-40.40s\n", h.pid, h.host.c_str(),
+                                h.pid_ns.c_str());
     return std::string(text, static_cast<std::size_t>(std::max(n, 0)));
 }
 
@@ -687,7 +689,8 @@ std::vector<std::string> remove_stale_temporaries(std::string_view folder, const
             }
             for (std::size_t k = 0; k + 1 < names.size(); k += 2) {
                 struct stat sb {};
-                if (::lstat(names[k].c_str(), &sb) != 0 || !S_ISREG(sb.st_mode) || !its_own(fs::path(names[k]).filename().string()))
+                if (::lstat(names[k].c_str(), &sb) != 0 || !S_ISREG(sb.st_mode) ||
+                    !its_own(fs::path(names[k]).filename().string()))
                     continue;
                 if (std::rename(names[k].c_str(), names[k + 1].c_str()) == 0 && completed != nullptr)
                     completed->push_back(names[k + 1]);
@@ -699,7 +702,8 @@ std::vector<std::string> remove_stale_temporaries(std::string_view folder, const
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         const std::string name = e.path().filename().string();
         std::error_code rm;
-        if (its_own(name) && e.is_regular_file(rm) && fs::remove(e.path(), rm)) removed.push_back(e.path().string());
+        if (its_own(name) && e.is_regular_file(rm) && fs::remove(e.path(), rm))
+            removed.push_back(e.path().string());
     }
     return removed;
 }

@@ -4,18 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "math/output_file.hpp"
 #include "math/program_options.hpp"
@@ -166,7 +166,8 @@ TEST(OutputFile, CommitCutShortIsCompletedFromItsJournal) {
     char id[16];
     std::snprintf(id, sizeof id, "%07ld", static_cast<long>(child));
     const std::string a = dir.file("job.out"), b = dir.file("job.prf");
-    const std::string ta = dir.file(std::string(".job.out.") + id + ".Ab12Cd"), tb = dir.file(std::string(".job.prf.") + id + ".Ef34Gh");
+    const std::string ta = dir.file(std::string(".job.out.") + id + ".Ab12Cd"),
+                      tb = dir.file(std::string(".job.prf.") + id + ".Ef34Gh");
     std::ofstream(a) << "new out\n"; // renamed before the kill
     std::ofstream(b) << "old prf\n";
     std::ofstream(tb) << "new prf\n";

@@ -457,9 +457,9 @@ TEST(CrvkSequential, TwoSeriesAtOnceThroughGnuParallel) {
 }
 
 // The shipped script over three series one at a time: one whose runs all stop at their cycle limit
-// (crvk seq ends with 2: done, runs named to look at), one that stops at its second file, which does not read (exit 1), and
-// a plain one. Neither stops another: the first and the last refine and copy all three files, the
-// script names each folder's end and ends with 1 for the series that stopped.
+// (crvk seq ends with 2: done, runs named to look at), one that stops at its second file, which does not read
+// (exit 1), and a plain one. Neither stops another: the first and the last refine and copy all three files,
+// the script names each folder's end and ends with 1 for the series that stopped.
 TEST(CrvkSequential, ParallelScriptRunsEverySeriesToItsEnd) {
     if (std::system("parallel --version > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "GNU parallel is not installed";
@@ -471,8 +471,8 @@ TEST(CrvkSequential, ParallelScriptRunsEverySeriesToItsEnd) {
     std::ofstream(warned.path / "pbso4.pcr", std::ios::binary) << pcr;
     std::ofstream(stopped.path / "pbso4_2.dat", std::ios::binary) << "not a pattern\n";
     const std::string script = std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4_series/run_parallel.sh";
-    const std::string cmd = "cd '" + root.string() + "' && CRVK='" + CRVK_PROGRAM + "' JOBS=1 bash '" + script +
-                            "' warned stopped plain > parallel.txt 2>&1";
+    const std::string cmd = "cd '" + root.string() + "' && CRVK='" + CRVK_PROGRAM + "' JOBS=1 bash '" +
+                            script + "' warned stopped plain > parallel.txt 2>&1";
     const int status = std::system(cmd.c_str());
     const std::string said = File_Text((root / "parallel.txt").string());
     ASSERT_TRUE(WIFEXITED(status)) << said;

@@ -570,10 +570,11 @@ std::string Keep_Title_Comments(std::string_view old_text, std::string_view new_
     return out;
 }
 
-std::vector<std::string> Remove_Stale_Rewrites(const std::string& control_file_path, const Tessera::Job_Holder& previous,
+std::vector<std::string> Remove_Stale_Rewrites(const std::string& control_file_path,
+                                               const Tessera::Job_Holder& previous,
                                                std::vector<std::string>* completed) {
-    return Tessera::remove_stale_temporaries(std::filesystem::path(control_file_path).parent_path().string(), previous,
-                                             completed);
+    return Tessera::remove_stale_temporaries(std::filesystem::path(control_file_path).parent_path().string(),
+                                             previous, completed);
 }
 
 bool Write_Control_File(Engine_State& st, const std::string& control_file_path) {

@@ -705,9 +705,13 @@ TEST_F(ControlFile, LeftoverRewritesOfGoneProcessesAreRemoved) {
     char id[16];
     std::snprintf(id, sizeof id, "%07ld", static_cast<long>(child));
     const std::string gone = id, alive = std::to_string(::getppid());
-    const std::vector<std::string> names = {".job.pcr." + gone + ".a1B2c3", ".job.new." + gone + ".zzzzzz",
-                                            ".TOF_irf_file.irf." + gone + ".q1w2e3", ".job.pcr." + alive + ".a1B2c3",
-                                            ".job.pcr.a1B2c3", ".job.pcr." + gone + ".short", ".job_2.out.0000001.a1B2c3"};
+    const std::vector<std::string> names = {".job.pcr." + gone + ".a1B2c3",
+                                            ".job.new." + gone + ".zzzzzz",
+                                            ".TOF_irf_file.irf." + gone + ".q1w2e3",
+                                            ".job.pcr." + alive + ".a1B2c3",
+                                            ".job.pcr.a1B2c3",
+                                            ".job.pcr." + gone + ".short",
+                                            ".job_2.out.0000001.a1B2c3"};
     for (const auto& n : names) std::ofstream(dir.file(n)) << "partial";
     Tessera::Job_Holder holder = Tessera::this_job_holder();
     holder.pid = child;

@@ -51,8 +51,9 @@ struct Final_Run {
     void open_named(int unit, const std::string& name, Tessera::Unit_Action a) {
         Tessera::close_unit(unit);
         if (Tessera::open_unit(unit, name, a) != 0)
-            Stop_Warning_Message(st.Msg, " => Error opening file: " + name + " Unit:" + std::to_string(unit) + " (" +
-                                             Tessera::open_output_problem(name) + ")",
+            Stop_Warning_Message(st.Msg,
+                                 " => Error opening file: " + name + " Unit:" + std::to_string(unit) + " (" +
+                                     Tessera::open_output_problem(name) + ")",
                                  1);
     }
     void open_named(const Run_Stream& s, const std::string& name, Tessera::Unit_Action a) {

@@ -24,8 +24,8 @@
 #include "math/units.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/final/final_writers.hpp"
-#include "refine/output/result_file_support.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/output/result_file_support.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
 #include "structfiles/read_structure_file.hpp"
@@ -257,7 +257,8 @@ void Write_Tsl_Distances(Engine_State& st, int ph) {
     Unit_Scope dis{Free_Unit()};
     // A result file that cannot be written fails the run, named with the reason.
     auto cannot_write = [&st](const std::string& name) {
-        Stop_Warning_Message(st.Msg, " => " + Tessera::write_error_message(name, Tessera::open_output_problem(name)), 1);
+        Stop_Warning_Message(
+            st.Msg, " => " + Tessera::write_error_message(name, Tessera::open_output_problem(name)), 1);
     };
     if (dis.unit <= 0 || Tessera::open_unit(dis.unit, B + ".dis", Tessera::Unit_Action::Write) != 0) {
         dis.unit = 0;

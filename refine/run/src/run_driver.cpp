@@ -136,7 +136,8 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
             const std::size_t from = text.size() > 2000 ? text.size() - 2000 : 0;
             if (!said.empty() && said != "Program interrupted" && text.find(said, from) == std::string::npos)
                 tail.push_back(" " + said);
-            if (where != listing) tail.push_back(" => The previous results are left as they were; this listing: " + where);
+            if (where != listing)
+                tail.push_back(" => The previous results are left as they were; this listing: " + where);
         }
         if (!tail.empty() && h.streams.out.open(listing, Tessera::Unit_Action::Append) == 0) {
             for (const std::string& l : tail) h.streams.out.write(l);
@@ -144,94 +145,102 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
         }
         const std::string kept = Keep_Failed_Run_Listing(listing);
         if (!kept.empty() && kept != listing)
-            Write_Message_Line(st.Msg, " => The previous results are left as they were; this run's listing: " + kept);
+            Write_Message_Line(st.Msg,
+                               " => The previous results are left as they were; this run's listing: " + kept);
     };
     auto body = [&]() -> int {
-    Open_Run_File(st, h.files, 2, 1, 1);
-    stop_on_run_error(st, h);
+        Open_Run_File(st, h.files, 2, 1, 1);
+        stop_on_run_error(st, h);
 
-    const Run_Streams& io = h.streams;
-    // The head, line by line on each listing (the text ends with its own line end).
-    const std::string head = Listing_Head_Lines();
-    for (std::size_t at = 0; at < head.size();) {
-        const std::size_t end = head.find('\n', at);
-        both_listings(io, std::string_view(head).substr(at, end - at));
-        at = end + 1;
-    }
-    const Date_Time_Text start = Write_Date_Time(h.clock);
-    st.Run.Run_Start_Date = start.text;
-    both_listings(io, start.text);
-    both_listings(io, "");
-    std::vector<std::string> completed;
-    for (const std::string& name : Remove_Stale_Rewrites(control_file, previous, &completed))
-        io.out.write(" => Removed the temporary file of an interrupted rewrite: " + name);
-    for (const std::string& name : completed)
-        io.out.write(" => Put in place the result of a run killed as it put its results in place: " + name);
-    Write_Message_Line(st.Msg, "");
-    Write_Message_Line(st.Msg, Screen_Date_Line(" => START ", start));
-    both_listings(io, " => PCR file code: " + Job_Code(st.Pat).trimmed());
-    Write_Message_Line(st.Msg, " => Reading control file *.PCR ...");
+        const Run_Streams& io = h.streams;
+        // The head, line by line on each listing (the text ends with its own line end).
+        const std::string head = Listing_Head_Lines();
+        for (std::size_t at = 0; at < head.size();) {
+            const std::size_t end = head.find('\n', at);
+            both_listings(io, std::string_view(head).substr(at, end - at));
+            at = end + 1;
+        }
+        const Date_Time_Text start = Write_Date_Time(h.clock);
+        st.Run.Run_Start_Date = start.text;
+        both_listings(io, start.text);
+        both_listings(io, "");
+        std::vector<std::string> completed;
+        for (const std::string& name : Remove_Stale_Rewrites(control_file, previous, &completed))
+            io.out.write(" => Removed the temporary file of an interrupted rewrite: " + name);
+        for (const std::string& name : completed)
+            io.out.write(" => Put in place the result of a run killed as it put its results in place: " +
+                         name);
+        Write_Message_Line(st.Msg, "");
+        Write_Message_Line(st.Msg, Screen_Date_Line(" => START ", start));
+        both_listings(io, " => PCR file code: " + Job_Code(st.Pat).trimmed());
+        Write_Message_Line(st.Msg, " => Reading control file *.PCR ...");
 
-    int status = 0;
-    Control_File_Status read;
-    st.Run.Control_File_Read.reset();
-    // Read once, whole: its lines for the reader, its bytes for the check before the rewrite.
-    if (std::string text; !Tessera::read_regular_file(control_file, text)) {
-        st.Run.Run_Error_Text = " => Error opening file: " + control_file + " Unit: 1";
-        st.Run.Run_Error_Flag = -1;
-    } else {
-        Line_Source src = Line_Source::From_Text(text, control_file);
-        // The rewrite replaces the ".pcr" file only while it holds what was read here.
-        if (read_new != 1) st.Run.Control_File_Read = std::move(text);
-        read = Read_Control_File(st, src, plot_request.value_or(0));
-    }
-    stop_on_run_error(st, h);
-    if (!read.ok()) stop_on_reading_error(st, h, " Error reading the PCR file:", read.message, control_file);
+        int status = 0;
+        Control_File_Status read;
+        st.Run.Control_File_Read.reset();
+        // Read once, whole: its lines for the reader, its bytes for the check before the rewrite.
+        if (std::string text; !Tessera::read_regular_file(control_file, text)) {
+            st.Run.Run_Error_Text = " => Error opening file: " + control_file + " Unit: 1";
+            st.Run.Run_Error_Flag = -1;
+        } else {
+            Line_Source src = Line_Source::From_Text(text, control_file);
+            // The rewrite replaces the ".pcr" file only while it holds what was read here.
+            if (read_new != 1) st.Run.Control_File_Read = std::move(text);
+            read = Read_Control_File(st, src, plot_request.value_or(0));
+        }
+        stop_on_run_error(st, h);
+        if (!read.ok())
+            stop_on_reading_error(st, h, " Error reading the PCR file:", read.message, control_file);
 
-    refuse_pipes();
+        refuse_pipes();
 
-    // A single-pattern run names its files without suffix whatever ran before it in this process.
-    if (st.Ctl.Num_Patterns > 1)
-        Open_Run_File(st, h.files, 1000, 1, 1);
-    else
-        st.Run.Multi_Pattern_Flag = false;
+        // A single-pattern run names its files without suffix whatever ran before it in this process.
+        if (st.Ctl.Num_Patterns > 1)
+            Open_Run_File(st, h.files, 1000, 1, 1);
+        else
+            st.Run.Multi_Pattern_Flag = false;
 
-    Setup_Run(st, h.files);
-    Tessera::test_stop_point("setup");
-    stop_on_run_error(st, h);
-    if (TSML_Text_Tools::FindFMT_Status.Err_Code > 0)
-        stop_on_reading_error(st, h, " Error during treating the content of the PCR file:", scanner_message(),
-                              control_file);
+        Setup_Run(st, h.files);
+        Tessera::test_stop_point("setup");
+        stop_on_run_error(st, h);
+        if (TSML_Text_Tools::FindFMT_Status.Err_Code > 0)
+            stop_on_reading_error(st, h,
+                                  " Error during treating the content of the PCR file:", scanner_message(),
+                                  control_file);
 
-    switch (std::abs(st.Ctl.ICRYG)) {
-    case 3: Simulated_Annealing_Run(st, 1, st.Ctl.NRELL); break;
-    case 2: MonteCarlo_Start_Search(st, 1); break;
-    default: Refinement_Cycles(st, status, st.Ctl.MAXS); break;
-    }
-    if (status == 0) Write_Final_Output(st, io, h.files);
+        switch (std::abs(st.Ctl.ICRYG)) {
+        case 3: Simulated_Annealing_Run(st, 1, st.Ctl.NRELL);
+            break;
+        case 2: MonteCarlo_Start_Search(st, 1);
+            break;
+        default:
+            Refinement_Cycles(st, status, st.Ctl.MAXS);
+            break;
+        }
+        if (status == 0) Write_Final_Output(st, io, h.files);
 
-    Report_CPU_Time(st.Msg, h.clock, 2, io);
-    const Date_Time_Text end = Write_Date_Time(h.clock);
-    both_listings(io, "");
-    both_listings(io, " => Run finished at: " + end.text);
-    Write_Message_Line(st.Msg, "");
-    Write_Message_Line(st.Msg, Screen_Date_Line(" => END   ", end));
-    io.out.close();
-    io.sum.close();
-    io.magdom.close(); // the domain file belongs to one run
-    Tessera::close_units_written_anew(); // a result file left open goes in place with the others
-    // Listings cut short at their end (a full disk) make the run fail, in a series too.
-    Stop_On_Write_Failure(st.Msg);
-    // A run whose cycles ended abnormally (divergence, singular parameter) has no result: a single run
-    // exits non-zero; the sequential mode takes the status and stops.
-    if (status != 0) {
-        keep_listing({});
-        if (!st.Run.Seq_Mode_Flag) throw Fatal_Stop(" Abnormal end of the cycles", status);
+        Report_CPU_Time(st.Msg, h.clock, 2, io);
+        const Date_Time_Text end = Write_Date_Time(h.clock);
+        both_listings(io, "");
+        both_listings(io, " => Run finished at: " + end.text);
+        Write_Message_Line(st.Msg, "");
+        Write_Message_Line(st.Msg, Screen_Date_Line(" => END   ", end));
+        io.out.close();
+        io.sum.close();
+        io.magdom.close();                   // the domain file belongs to one run
+        Tessera::close_units_written_anew(); // a result file left open goes in place with the others
+        // Listings cut short at their end (a full disk) make the run fail, in a series too.
+        Stop_On_Write_Failure(st.Msg);
+        // A run whose cycles ended abnormally (divergence, singular parameter) has no result: a single run
+        // exits non-zero; the sequential mode takes the status and stops.
+        if (status != 0) {
+            keep_listing({});
+            if (!st.Run.Seq_Mode_Flag) throw Fatal_Stop(" Abnormal end of the cycles", status);
+            return status;
+        }
+        Tessera::test_stop_point("final");
+        Put_Run_Results_In_Place(st.Msg);
         return status;
-    }
-    Tessera::test_stop_point("final");
-    Put_Run_Results_In_Place(st.Msg);
-    return status;
     };
     try {
         return body();

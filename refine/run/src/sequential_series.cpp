@@ -94,7 +94,8 @@ std::string copy_whole(const fs::path& from, const fs::path& to_in) {
     if (in >= 0) ::close(in);
     if (err == 0 && ::fsync(out) != 0) err = errno;
     if (::close(out) != 0 && err == 0) err = errno;
-    if (err == 0) return Tessera::put_in_place(tmp, target, slot, false, err) ? std::string() : std::strerror(err);
+    if (err == 0)
+        return Tessera::put_in_place(tmp, target, slot, false, err) ? std::string() : std::strerror(err);
     ::unlink(tmp.c_str());
     Tessera::forget_temporary(slot);
     return std::strerror(err);

@@ -25,7 +25,8 @@ void Begin_Run_Results() { Tessera::begin_results(); }
 
 std::string Failed_Run_Listing_Name(const std::string& listing) {
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(listing), ec))) return listing;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(listing), ec)))
+        return listing;
     return std::filesystem::path(listing).replace_extension(".failed.out").string();
 }
 

@@ -93,7 +93,8 @@ std::string Keep_Title_Comments(std::string_view old_text, std::string_view new_
 // named) when that process is provably gone (a killed run on this host): a commit it began completed
 // (the targets in completed), its temporaries removed, and their names returned. Another job's files,
 // and those of a run that may be alive (another host, another pid namespace), are left.
-std::vector<std::string> Remove_Stale_Rewrites(const std::string& control_file_path, const Tessera::Job_Holder& previous,
+std::vector<std::string> Remove_Stale_Rewrites(const std::string& control_file_path,
+                                               const Tessera::Job_Holder& previous,
                                                std::vector<std::string>* completed = nullptr);
 
 // The rewrite of a run: its control file, or the job's ".new" file with Pcr 2 or when to_new (a fit
