@@ -29,7 +29,11 @@ constexpr std::string_view Usage =
     "argument it asks for the code. 'seq' refines job.pcr against data<first>..data<last> in turn.\n"
     "Reads job.pcr and the data files it names; writes job.out, job.sum and the files its output flags ask\n"
     "for (job.prf, ...), and rewrites job.pcr with the refined values.\n"
-    "Exit status: 0 after ' => END', 1 after any stop (its message on the terminal and in job.out).\n"
+    "Exit status: 0 after ' => END', 1 after any stop (its message on the terminal and in the listing;\n"
+    "the previous results are left as they were, and a listing beside an older job.out goes to\n"
+    "job.failed.out); 'seq': 0 when every run was refined, 2 when every run was but some are named to\n"
+    "look at (SERIES_WARNING in job.seq), 1 when the series stopped; 128 + the signal when stopped by\n"
+    "SIGINT, SIGTERM, SIGHUP, SIGPIPE or SIGQUIT (130, 143, 129, 141, 131), the old results kept.\n"
     "Manual: docs/programs/crvk.md\n";
 
 bool own_option(std::string_view w) { return w == "-temp"; }

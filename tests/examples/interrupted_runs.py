@@ -6,7 +6,9 @@ points) and "pbso4 short" (4000 points, the first lines of the scan, so that eve
 Each run is stopped at a moment drawn over its whole length by SIGKILL, SIGTERM or SIGINT. After each
 stop every file of the folder must be the old run's (byte for byte) or the complete new run's (clock
 texts masked) or absent, and all the result files present must come from one run: never a new listing
-beside an old profile. After SIGTERM and SIGINT no temporary is left, and the run ended with status
+beside an old profile (but for a SIGKILL while the results are put in place: the next run, even one
+that fails at its set-up, completes the renames from the commit's journal). After SIGTERM and SIGINT
+no temporary is left, and the run ended with status
 130/143 and "interrupted"; a run that ended before the signal came ended with status 0 and all its new
 files; a run stopped before the program began left the folder as it was. A run killed (SIGKILL) may
 leave temporaries: the next run of the job removes them.
@@ -15,8 +17,19 @@ two-runs: "pbso4" and "pbso4 short" started together in one folder: one of them 
 the other's process id, or they ran one after the other; the folder holds the files of one of the
 runs (or of one after the other), whole.
 
+failures: a table of failed and stopped reruns at fixed moments (no timing: the process signals itself
+at a named step, TESSERA_TEST_STOP_AT), over three kinds of job, each from the state a complete run
+left: the X-ray PbSO4 job, the TOF corundum job (with its shared TOF_irf_file.irf) and a single-crystal
+job. A rerun that fails at its set-up (the data file gone), in its cycles (a singular matrix) or at
+its last write (a folder where the viewer file goes) exits 1 and leaves every old file byte for byte,
+its listing in job.failed.out with the reason; a stop by SIGHUP, SIGPIPE or SIGQUIT in the set-up
+or the cycles, and a SIGTERM after the output is written but before the commit, leave the old files
+and no temporary, status 128 + the signal; a SIGTERM or SIGINT during the commit waits for its end (all the new files, no temporary, 143
+or 130); a SIGKILL during the commit leaves its journal, and the next run, even one that fails at its
+set-up, completes the commit: all the new files, no temporary.
+
 Every verdict holds for every stop moment: the moments only decide which of the allowed outcomes
-is seen. Usage: interrupted_runs.py CRVK CORVALIN_DIR EXAMPLE_DIR kills|two-runs [N]
+is seen. Usage: interrupted_runs.py CRVK CORVALIN_DIR EXAMPLE_DIR kills|two-runs|failures [N]
 """
 import collections
 import concurrent.futures
@@ -115,9 +128,20 @@ def one_stop(base, old_dir, old, new, i, job, sig, moment):
     if 'NEITHER' in kinds:
         bad.append('a file that is neither the old one nor the new one: %s' %
                    [n for n, k in c.items() if k == 'NEITHER'])
-    if 'old' in kinds and 'new' in kinds:
-        bad.append('old and new results side by side: %s' % c)
     temps = [n for n, k in c.items() if k == 'temporary']
+    if 'old' in kinds and 'new' in kinds:
+        if sig == signal.SIGKILL and any(t.endswith('.commit') for t in temps):
+            # Killed as it put its results in place: the next run of the job, even one that fails at
+            # its set-up, renames the rest.
+            os.rename(os.path.join(d, 'pbso4.dat'), os.path.join(d, 'away.dat'))
+            run(d, JOBS['full'])
+            os.rename(os.path.join(d, 'away.dat'), os.path.join(d, 'pbso4.dat'))
+            after = {n: b for n, b in folder(d).items() if not n.endswith('.failed.out')}
+            if set(after) != set(new[job]) or any(masked(after[n]) != masked(new[job][n]) for n in after):
+                bad.append('a commit cut short by SIGKILL not completed by the next run: %s' %
+                           classify(after, old, new[job]))
+            return i, job, sig, 'killed in commit', 'new', bad, d
+        bad.append('old and new results side by side: %s' % c)
     if rc == 0:
         outcome = 'ended first'
         if any(k not in ('new', 'both') for n, k in c.items()):
@@ -224,8 +248,140 @@ def two_runs(base):
         print('  refused %d  files of %-18s %3d' % (refused, end, n))
 
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(EXAMPLE)))
+# The kinds of job: the files of the folder, the command, the data file, the atom whose occupancy 0
+# makes the matrix singular, the viewer file written at the run's end.
+KINDS = {
+    'xray': ([os.path.join(EXAMPLE, f) for f in ('pbso4.pcr', 'PBSO4.XRA', 'INST_XRY.PRM')], ['pbso4'],
+             'PBSO4.XRA', 'O3', 'pbso41.prx'),
+    'tof': ([os.path.join(ROOT, 'examples/tof', f) for f in ('corundum.pcr', 'corundum_tof.xys')],
+            ['corundum', 'corundum_tof.xys'], 'corundum_tof.xys', 'O', 'corundum1.prx'),
+    'single crystal': ([os.path.join(ROOT, 'tests/examples/data/fourier_sigf/ref.pcr'),
+                        (os.path.join(ROOT, 'refine/console/tests/data/integrated/pbso4_sx.int'), 'ref.int')],
+                       ['ref'], 'ref.int', 'O3', 'ref1.prx'),
+}
+
+
+def results(d):
+    """The folder's files but the failed run's listing."""
+    return {n: open(os.path.join(d, n), 'rb').read() for n in sorted(os.listdir(d))
+            if os.path.isfile(os.path.join(d, n)) and not n.endswith(('.failed.out', '.lock'))}
+
+
+def zero_occupancy(d, code, atom):
+    path = os.path.join(d, code + '.pcr')
+    lines = open(path).read().split('\n')
+    for i, l in enumerate(lines):
+        v = l.split()
+        if v and v[0] == atom and len(v) >= 11:
+            v[6] = '0.00000'
+            lines[i] = '%-7s%-7s' % (v[0], v[1]) + ''.join('%9s' % x for x in v[2:7]) + ''.join('%4s' % x for x in v[7:])
+            open(path, 'w').write('\n'.join(lines))
+            return
+    sys.exit('no atom %s in %s' % (atom, path))
+
+
+def failures(base):
+    bad = []
+
+    def prepare_kind(kind):
+        files, args, data, atom, viewer = KINDS[kind]
+        old = os.path.join(base, kind.replace(' ', '_') + '_old')
+        os.mkdir(old)
+        for f in files:
+            src, name = f if isinstance(f, tuple) else (f, os.path.basename(f))
+            shutil.copy(src, os.path.join(old, name))
+        if run(old, args).returncode != 0:
+            sys.exit('the first run of the %s job failed' % kind)
+        new = old + '_new'
+        shutil.copytree(old, new)
+        if run(new, args).returncode != 0:
+            sys.exit('the second run of the %s job failed' % kind)
+        return old, results(old), results(new)
+
+    def case(kind, name, old_dir, old, new):
+        files, args, data, atom, viewer = KINDS[kind]
+        code = args[0]
+        d = os.path.join(base, '%s_%s' % (kind.replace(' ', '_'), name.replace(' ', '_')))
+        shutil.copytree(old_dir, d)
+        env = dict(ENV)
+        expect_old = dict(old)
+        fail_listing = None
+        if name == 'set-up failure':
+            os.rename(os.path.join(d, data), os.path.join(d, data + '.away'))
+            expect_old[data + '.away'] = expect_old.pop(data)
+            fail_listing = 'does not exist'
+        elif name == 'cycle failure':
+            zero_occupancy(d, code, atom)
+            expect_old[code + '.pcr'] = open(os.path.join(d, code + '.pcr'), 'rb').read()
+            fail_listing = 'Singular matrix'
+        elif name == 'last write failure':
+            os.remove(os.path.join(d, viewer))
+            os.mkdir(os.path.join(d, viewer))
+            del expect_old[viewer]
+            fail_listing = viewer
+        if name.startswith(('stop ', 'kill ')):
+            step, sig = name.split()[1], getattr(signal, name.split()[2])
+            env['TESSERA_TEST_STOP_AT'] = '%s:%d' % (step, sig)
+        r = subprocess.run([CRVK] + args, cwd=d, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE)
+        rc, err = r.returncode, r.stderr.decode(errors='replace')
+        now = results(d)
+        temps = [n for n in now if n.startswith('.')]
+        faults = []
+        same = lambda want: set(now) == set(want) and all(now[n] == want[n] for n in want)
+        same_new = lambda: set(now) == set(new) and all(masked(now[n]) == masked(new[n]) for n in new)
+        if fail_listing is not None:
+            listing = os.path.join(d, code + '.failed.out')
+            if rc != 1:
+                faults.append('status %d, not 1' % rc)
+            if not same(expect_old):
+                faults.append('the old results changed: %s' % sorted(n for n in set(now) | set(expect_old)
+                                                                   if now.get(n) != expect_old.get(n)))
+            if not os.path.exists(listing) or fail_listing not in open(listing, errors='replace').read():
+                faults.append('no %s.failed.out naming %r' % (code, fail_listing))
+        elif name.startswith('kill '):
+            journals = [n for n in temps if n.endswith('.commit')]
+            if rc != -signal.SIGKILL or not journals:
+                faults.append('status %d, journal %s' % (rc, journals))
+            # The next run, one that fails at its set-up, completes the commit the kill cut short.
+            os.rename(os.path.join(d, data), os.path.join(d, data + '.away'))
+            r = run(d, args)
+            os.rename(os.path.join(d, data + '.away'), os.path.join(d, data))
+            now = results(d)
+            if r.returncode != 1 or not same_new():
+                faults.append('after the next run (status %d) the folder is not the new run\'s: %s' %
+                              (r.returncode, sorted(n for n in set(now) | set(new)
+                                                    if masked(now.get(n, b'')) != masked(new.get(n, b'')))))
+        else:
+            sig = getattr(signal, name.split()[2])
+            if rc != 128 + sig or err.strip().split('\n')[-1] != 'interrupted':
+                faults.append('status %d, error stream ends %r' % (rc, err[-100:]))
+            if temps:
+                faults.append('temporaries left: %s' % temps)
+            if name.startswith('stop commit'):
+                if not same_new():
+                    faults.append('not all the new results after a stop during the commit')
+            elif not same(old):
+                faults.append('the old results changed')
+        if not faults:
+            shutil.rmtree(d)
+        return ['%s, %s: %s; folder kept: %s' % (kind, name, f, d) for f in faults]
+
+    names = ['set-up failure', 'cycle failure', 'last write failure', 'stop cycle SIGHUP', 'stop cycle SIGQUIT',
+             'stop setup SIGHUP', 'stop cycle SIGPIPE', 'stop final SIGTERM', 'stop commit SIGTERM',
+             'stop commit SIGINT', 'kill commit SIGKILL']
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+        states = dict(zip(KINDS, pool.map(prepare_kind, KINDS)))
+        plan = [(k, n) + states[k] for k in KINDS for n in names]
+        for found in pool.map(lambda a: case(*a), plan):
+            bad.extend(found)
+    problems.extend(bad)
+    print('%d failed or stopped reruns over %d kinds of job' % (len(plan), len(KINDS)))
+
+
 base = tempfile.mkdtemp(prefix='interrupted_runs_')
-(kills if MODE == 'kills' else two_runs)(base)
+{'kills': kills, 'two-runs': two_runs, 'failures': failures}[MODE](base)
 for p in problems[:20]:
     print('FAULT', p)
 if problems:

@@ -11,6 +11,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "math/output_file.hpp"
 #include "math/units.hpp"
 #include "symmetry/reference_tables.hpp"
 #include "symmetry/site_codes.hpp"
@@ -76,7 +77,8 @@ bool Restraints_Setup(Restraints_File_State& st, int unit, std::optional<std::st
     if (file.empty()) file = "TSML_Restraints.tpcr";
     if (Tessera::unit_connected(unit)) Tessera::close_unit(unit);
     if (Tessera::open_unit(unit, file, Tessera::Unit_Action::Write) != 0) {
-        Err_Geometry.set("Error opening the restraints file: " + file);
+        Err_Geometry.set("Error opening the restraints file: " + file + " (" +
+                         Tessera::open_output_problem(file) + ")");
         return false;
     }
     st.open = true;

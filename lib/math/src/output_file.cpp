@@ -109,14 +109,25 @@ struct Temporary_Slot {
 };
 Temporary_Slot temporary_slots[Max_Temporaries];
 std::atomic<bool> stopping{false};
+// A commit under way holds a stop that another thread's handler takes off till the renames are over:
+// 0 none, 1 a commit, 2 a stop under way. held_signal: the signal that came during the commit.
+std::atomic<int> commit_state{0};
+std::atomic<int> held_signal{0};
+
+// The signals a stop handler answers: a closed terminal (SIGHUP), a reader gone (SIGPIPE) and a quit
+// key (SIGQUIT) end a run as Ctrl-C and SIGTERM do.
+constexpr int Stop_Signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT};
+
+void add_stop_signals(sigset_t& set) {
+    for (int sig : Stop_Signals) sigaddset(&set, sig);
+}
 
 class Stop_Window {
 public:
     Stop_Window() {
         sigset_t block;
         sigemptyset(&block);
-        sigaddset(&block, SIGINT);
-        sigaddset(&block, SIGTERM);
+        add_stop_signals(block);
         ::pthread_sigmask(SIG_BLOCK, &block, &old_);
     }
     ~Stop_Window() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
@@ -181,6 +192,37 @@ void commit_at_exit() {
 }
 
 int fsync_error(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+
+// The journal of a commit, beside its first target: ".<name>.<process id>.commit", the pairs of
+// temporary and target, each name ended by a NUL. Its name when written, empty when not.
+std::string write_commit_journal(const std::vector<Pending_File>& files) {
+    namespace fs = std::filesystem;
+    const fs::path first{files.front().target};
+    std::string name = temporary_template(
+        first.has_parent_path() ? first.parent_path().string() : std::string("."), first.filename().string());
+    name.replace(name.size() - 6, 6, "commit");
+    std::string text;
+    std::error_code ec;
+    for (const Pending_File& f : files) { // whole paths: the next run may start in another folder
+        text += fs::absolute(fs::path(f.tmp), ec).string();
+        text.push_back('\0');
+        text += fs::absolute(fs::path(f.target), ec).string();
+        text.push_back('\0');
+    }
+    // A new file of this process's name only (never another's, never through a link); a leftover of an
+    // earlier commit of this very process is its own.
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(name.c_str(), flags, 0666);
+    if (fd < 0 && errno == EEXIST && ::unlink(name.c_str()) == 0) fd = ::open(name.c_str(), flags, 0666);
+    if (fd < 0) return {};
+    int err = 0;
+    const bool ok = write_all(fd, text, err);
+    if (::close(fd) != 0 || !ok) {
+        ::unlink(name.c_str());
+        return {};
+    }
+    return name;
+}
 
 } // namespace
 
@@ -302,11 +344,21 @@ void remove_temporaries() noexcept {
 
 namespace {
 
-void interrupted(int sig) {
+[[noreturn]] void stop_now(int sig) {
     remove_temporaries();
     static const char text[] = "interrupted\n";
     (void)!::write(2, text, sizeof text - 1);
     ::_exit(128 + sig);
+}
+
+void interrupted(int sig) {
+    int state = 0;
+    if (commit_state.compare_exchange_strong(state, 2)) stop_now(sig);
+    if (state == 1) { // another thread puts the results in place: it stops when they are
+        held_signal.store(sig);
+        return;
+    }
+    for (;;) ::pause(); // a stop under way in another thread ends the process
 }
 
 } // namespace
@@ -315,9 +367,8 @@ void stop_on_interrupt() {
     struct sigaction sa {};
     sa.sa_handler = interrupted;
     sigemptyset(&sa.sa_mask);
-    sigaddset(&sa.sa_mask, SIGINT);
-    sigaddset(&sa.sa_mask, SIGTERM);
-    for (int sig : {SIGINT, SIGTERM}) {
+    add_stop_signals(sa.sa_mask);
+    for (int sig : Stop_Signals) {
         struct sigaction old {};
         // A program started with the signal ignored (in the background of a shell) keeps it so.
         if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
@@ -418,6 +469,15 @@ bool take_pending_result(std::string_view path, std::string& tmp, std::string& t
     return false;
 }
 
+std::string current_result_file(std::string_view path) {
+    const std::string t = rename_target(path);
+    Result_Set& r = result_set();
+    std::lock_guard hold(r.lock);
+    for (const Pending_File& f : r.files)
+        if (f.target == t) return f.tmp;
+    return std::string(path);
+}
+
 bool commit_results(std::string& failed, std::string& why) {
     failed.clear();
     why.clear();
@@ -428,16 +488,32 @@ bool commit_results(std::string& failed, std::string& why) {
         r.open = false;
         files.swap(r.files);
     }
-    // Old first, then new: a stop in between leaves fewer files, never two runs' files side by side.
-    for (const Pending_File& f : files)
-        if (!f.keep_old) (void)::unlink(f.target.c_str());
+    if (files.empty()) return true;
+    // Each new file renamed over its old one, none removed first: a file that cannot be put in place
+    // leaves its old one. A stop that comes meanwhile waits for the end (this thread's signals blocked,
+    // another thread's handler holds it); a kill outright leaves the journal, and the next run of the
+    // job renames the rest.
+    const Stop_Window window;
+    int state = 0;
+    if (!commit_state.compare_exchange_strong(state, 1))
+        for (;;) ::pause(); // a stop is under way: it removes the temporaries and ends the process
     std::stable_partition(files.begin(), files.end(), [](const Pending_File& f) { return f.keep_old; });
-    for (const Pending_File& f : files) {
+    const std::string journal = files.size() > 1 ? write_commit_journal(files) : std::string();
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        const Pending_File& f = files[k];
+        if (k == 1) test_stop_point("commit");
         if (std::rename(f.tmp.c_str(), f.target.c_str()) != 0) {
             if (failed.empty()) failed = f.target, why = std::strerror(errno);
             ::unlink(f.tmp.c_str());
         }
         forget_temporary(f.slot);
+    }
+    if (!journal.empty()) ::unlink(journal.c_str());
+    commit_state.store(0);
+    if (const int sig = held_signal.exchange(0); sig != 0) {
+        state = 0;
+        if (commit_state.compare_exchange_strong(state, 2)) stop_now(sig);
+        for (;;) ::pause();
     }
     return failed.empty();
 }
@@ -467,16 +543,72 @@ Job_Locks& job_locks() {
 
 } // namespace
 
-bool lock_job_file(std::string_view path_in, long& holder, std::string& why) {
+Job_Holder this_job_holder() {
+    Job_Holder h;
+    h.pid = static_cast<long>(::getpid());
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0) h.host = host;
+    char ns[128] = {};
+    if (const ssize_t n = ::readlink("/proc/self/ns/pid", ns, sizeof ns - 1); n > 0)
+        h.pid_ns.assign(ns, static_cast<std::size_t>(n));
+    return h;
+}
+
+namespace {
+
+// The holder's record at the start of the lock file: its id, its host and its pid namespace, each at a
+// fixed width, so that every record has the same length and the file is written over in place.
+std::string holder_record(const Job_Holder& h) {
+    char text[128];
+    const int n = std::snprintf(text, sizeof text, "%-15ld %-64.64s %-40.40s\n", h.pid, h.host.c_str(),
+                                h.pid_ns.c_str());
+    return std::string(text, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+Job_Holder read_holder(int fd) {
+    Job_Holder h;
+    char text[160] = {};
+    const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+    if (n <= 0) return h;
+    const std::string line(text, static_cast<std::size_t>(n));
+    h.pid = std::strtol(line.c_str(), nullptr, 10);
+    std::vector<std::string> words;
+    std::size_t at = line.find_first_of(" \n");
+    const std::size_t stop = line.find('\n');
+    while (at != std::string::npos && at < stop) {
+        const std::size_t b = line.find_first_not_of(' ', at);
+        if (b == std::string::npos || b >= stop) break;
+        const std::size_t e = std::min(line.find_first_of(" \n", b), stop);
+        words.push_back(line.substr(b, e - b));
+        at = e;
+    }
+    if (words.size() >= 2) h.host = words[0], h.pid_ns = words[1];
+    return h;
+}
+
+} // namespace
+
+bool lock_job_file(std::string_view path_in, long& holder, std::string& why, Job_Holder* previous) {
     holder = 0;
     why.clear();
+    if (previous != nullptr) *previous = Job_Holder{};
     if (results_written_in_place) return true;
     const std::string path(path_in);
     std::lock_guard hold(job_locks().lock);
     auto& held = job_locks().held;
     for (const auto& h : held)
         if (h.first == path) return true;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    // Made with the user's umask, so that a group folder's members share it; a lock file another user
+    // made without write permission for this one is locked all the same (flock needs no write), only
+    // without this run's record in it.
+    bool writable = true;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        const int e = errno;
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) errno = e;
+        writable = false;
+    }
     if (fd < 0) {
         why = reason(errno);
         return false;
@@ -493,8 +625,7 @@ bool lock_job_file(std::string_view path_in, long& holder, std::string& why) {
             // The holder writes its id just after it locks: till then the file may hold an earlier
             // holder's, of a process that is gone.
             for (int tries = 0; tries < 2000 && holder == 0; ++tries) {
-                char text[32] = {};
-                if (::pread(fd, text, sizeof text - 1, 0) > 0) holder = std::strtol(text, nullptr, 10);
+                holder = read_holder(fd).pid;
                 if (holder > 0 && (holder == ::getpid() || ::kill(static_cast<pid_t>(holder), 0) != 0)) holder = 0;
                 if (holder == 0) {
                     const timespec pause_for{0, 1000000};
@@ -507,13 +638,88 @@ bool lock_job_file(std::string_view path_in, long& holder, std::string& why) {
         ::close(fd);
         return false;
     }
+    if (previous != nullptr) *previous = read_holder(fd);
     // Written over in place at a fixed width, never emptied: emptying a file frees its block, and the
     // next run would wait for that.
-    char text[32];
-    const int n = std::snprintf(text, sizeof text, "%-15ld\n", static_cast<long>(::getpid()));
-    (void)!::pwrite(fd, text, static_cast<std::size_t>(n), 0); // without its id the lock refuses all the same
+    if (writable) {
+        const std::string record = holder_record(this_job_holder());
+        (void)!::pwrite(fd, record.data(), record.size(), 0); // without its id the lock refuses all the same
+    }
     held.emplace_back(path, fd);
     return true;
+}
+
+bool holder_is_gone(const Job_Holder& h) {
+    if (h.pid <= 0 || h.host.empty() || h.pid_ns.empty()) return false;
+    const Job_Holder me = this_job_holder();
+    if (h.host != me.host || h.pid_ns != me.pid_ns || h.pid == me.pid) return false;
+    return ::kill(static_cast<pid_t>(h.pid), 0) != 0 && errno == ESRCH;
+}
+
+std::vector<std::string> remove_stale_temporaries(std::string_view folder, const Job_Holder& previous,
+                                                  std::vector<std::string>* completed) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> removed;
+    if (!holder_is_gone(previous)) return removed;
+    const fs::path dir = folder.empty() ? fs::path(".") : fs::path(std::string(folder));
+    char id[24];
+    std::snprintf(id, sizeof id, ".%07ld.", previous.pid);
+    std::error_code ec;
+    // The named temporaries of that process: ".<name>.<id>.XXXXXX", and the journal of a commit it
+    // began ("commit" in the place of the six characters).
+    auto its_own = [&](const std::string& name) {
+        return name.size() > std::strlen(id) + 7 && name[0] == '.' &&
+               name.compare(name.size() - 6 - std::strlen(id), std::strlen(id), id) == 0;
+    };
+    std::vector<fs::path> journals;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (its_own(name) && name.ends_with(".commit")) journals.push_back(e.path());
+    }
+    // A commit the kill cut short is completed: the files it had not renamed yet are its run's too.
+    for (const fs::path& j : journals) {
+        std::string text;
+        if (read_regular_file(j.string(), text)) {
+            std::vector<std::string> names;
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t end = text.find('\0', at);
+                if (end == std::string::npos) break;
+                names.push_back(text.substr(at, end - at));
+                at = end + 1;
+            }
+            for (std::size_t k = 0; k + 1 < names.size(); k += 2) {
+                struct stat sb {};
+                if (::lstat(names[k].c_str(), &sb) != 0 || !S_ISREG(sb.st_mode) ||
+                    !its_own(fs::path(names[k]).filename().string()))
+                    continue;
+                if (std::rename(names[k].c_str(), names[k + 1].c_str()) == 0 && completed != nullptr)
+                    completed->push_back(names[k + 1]);
+            }
+        }
+        std::error_code rm;
+        fs::remove(j, rm);
+    }
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        std::error_code rm;
+        if (its_own(name) && e.is_regular_file(rm) && fs::remove(e.path(), rm))
+            removed.push_back(e.path().string());
+    }
+    return removed;
+}
+
+void test_stop_point(std::string_view step) {
+    // TESSERA_TEST_STOP_AT=<step>:<signal>: the process signals itself there (the tests' fixed moment).
+    static const std::string wanted = [] {
+        const char* v = std::getenv("TESSERA_TEST_STOP_AT");
+        return std::string(v != nullptr ? v : "");
+    }();
+    if (wanted.empty()) return;
+    const std::size_t colon = wanted.rfind(':');
+    if (colon == std::string::npos || std::string_view(wanted).substr(0, colon) != step) return;
+    // To the process, as a stop from outside comes: any thread that does not block it may take it.
+    const int sig = std::atoi(wanted.c_str() + colon + 1);
+    if (sig > 0) ::kill(::getpid(), sig);
 }
 
 void unlock_job_file(std::string_view path) {
@@ -551,6 +757,12 @@ std::string write_error_message(std::string_view path, std::string_view why) {
 std::string output_error_message(std::string_view path, std::string_view why) {
     if (!output_folder_exists(path)) return "Error opening the file: " + std::string(path);
     return write_error_message(path, why);
+}
+
+std::string open_output_problem(std::string_view path) {
+    const int e = errno;
+    if (!replace_by_rename(path)) return not_regular_message(path);
+    return reason(e);
 }
 
 bool flush_output(std::ostream& out, std::string& why) {

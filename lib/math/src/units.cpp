@@ -247,7 +247,14 @@ int open_unit(int unit, std::string_view path, Unit_Action action) {
         e.stream = f;
     } else {
         e.written = open_for_writing(path, action);
-        if (!e.written) return 1;
+        if (!e.written) {
+            // A file that cannot even be made is a failed write too: a writer that goes on without it
+            // still fails its run at the end, naming the file and why.
+            const int err = errno;
+            failed_files().emplace_back(std::string(path), reason(err));
+            errno = err;
+            return 1;
+        }
         e.stream = e.written->stream;
     }
     e.readable = action == Unit_Action::Read;

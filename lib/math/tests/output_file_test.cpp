@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "math/output_file.hpp"
 #include "math/program_options.hpp"
@@ -150,10 +154,124 @@ TEST(OutputFile, ResultSetPutsItsFilesInPlaceTogether) {
     EXPECT_EQ(text_of(out), "at once\n");
 }
 
-// SIGTERM and SIGINT in the middle of a result set: the temporaries go, the old files stay whole,
+// A commit a kill cut short (its journal left, one file renamed, one not): the next run of the job,
+// holding the lock the killed process held, renames the rest and removes the journal, when that process
+// is provably gone; a holder that may be alive elsewhere (another pid namespace) is left alone.
+TEST(OutputFile, CommitCutShortIsCompletedFromItsJournal) {
+    Test_Support::Scratch_Dir dir("output_file_journal");
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0); // an id of no process now
+    char id[16];
+    std::snprintf(id, sizeof id, "%07ld", static_cast<long>(child));
+    const std::string a = dir.file("job.out"), b = dir.file("job.prf");
+    const std::string ta = dir.file(std::string(".job.out.") + id + ".Ab12Cd"),
+                      tb = dir.file(std::string(".job.prf.") + id + ".Ef34Gh");
+    std::ofstream(a) << "new out\n"; // renamed before the kill
+    std::ofstream(b) << "old prf\n";
+    std::ofstream(tb) << "new prf\n";
+    const std::string journal = dir.file(std::string(".job.out.") + id + ".commit");
+    {
+        std::ofstream j(journal, std::ios::binary);
+        for (const std::string& n : {ta, a, tb, b}) j << fs::absolute(n).string() << '\0';
+    }
+    Job_Holder holder = this_job_holder();
+    holder.pid = child;
+    Job_Holder elsewhere = holder;
+    elsewhere.pid_ns = "pid:[1]";
+    std::vector<std::string> completed;
+    EXPECT_TRUE(remove_stale_temporaries(dir.path().string(), elsewhere, &completed).empty());
+    EXPECT_TRUE(fs::exists(journal));
+    EXPECT_EQ(text_of(b), "old prf\n");
+    remove_stale_temporaries(dir.path().string(), holder, &completed);
+    EXPECT_EQ(completed, std::vector<std::string>{fs::absolute(b).string()});
+    EXPECT_EQ(text_of(a), "new out\n");
+    EXPECT_EQ(text_of(b), "new prf\n");
+    EXPECT_EQ(entries(dir), 2u); // no temporary, no journal
+}
+
+// The job lock: made with the umask (0664 under 002, for a group folder), holding this process's id,
+// host and pid namespace; another process is refused naming this one; the next holder learns who held
+// it before.
+TEST(OutputFile, JobLockTakesTheUmaskAndRecordsItsHolder) {
+    Test_Support::Scratch_Dir dir("output_file_lock");
+    const std::string lock = dir.file("job.lock");
+    const mode_t mask = ::umask(002);
+    long holder = 0;
+    std::string why;
+    Job_Holder previous;
+    const bool locked = lock_job_file(lock, holder, why, &previous);
+    ::umask(mask);
+    ASSERT_TRUE(locked) << why;
+    EXPECT_EQ(previous.pid, 0); // a new file
+    struct stat sb {};
+    ASSERT_EQ(::stat(lock.c_str(), &sb), 0);
+    EXPECT_EQ(sb.st_mode & 0777, 0664u);
+    const Job_Holder me = this_job_holder();
+    EXPECT_FALSE(me.host.empty());
+    const std::string record = text_of(lock);
+    EXPECT_EQ(std::stol(record), static_cast<long>(::getpid()));
+    EXPECT_NE(record.find(me.host), std::string::npos) << record;
+    EXPECT_NE(record.find(me.pid_ns), std::string::npos) << record;
+    EXPECT_EXIT(
+        {
+            long h = 0;
+            std::string w;
+            unlock_job_file(lock); // the copy of the parent's descriptor: the parent's lock stays
+            std::exit(!lock_job_file(lock, h, w) && h == static_cast<long>(::getppid()) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    unlock_job_file(lock);
+    ASSERT_TRUE(lock_job_file(lock, holder, why, &previous)) << why;
+    EXPECT_EQ(previous.pid, static_cast<long>(::getpid()));
+    EXPECT_EQ(previous.host, me.host);
+    EXPECT_EQ(previous.pid_ns, me.pid_ns);
+    EXPECT_FALSE(holder_is_gone(previous)); // this very process
+    unlock_job_file(lock);
+}
+
+// A stop during the commit, taken by another thread of the process (one that does not block it): the
+// commit goes on to its last rename, then the stop: all the new files, no temporary, 143.
+TEST(OutputFile, StopTakenByAnotherThreadWaitsForTheCommit) {
+    Test_Support::Scratch_Dir dir("output_file_commit_stop");
+    const std::vector<std::string> files = {dir.file("job.out"), dir.file("job.prf"), dir.file("job.sum")};
+    std::string why;
+    for (const auto& p : files) ASSERT_TRUE(write_whole_file(p, "old\n", why)) << why;
+    // A child of its own, which reads the hook anew; it runs this test again from the start, and takes
+    // the files of this first run's folder (the variable is not overwritten there).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ::setenv("TESSERA_TEST_STOP_AT", "commit:15", 1);
+    ::setenv("TESSERA_TEST_COMMIT_DIR", dir.path().c_str(), 0);
+    EXPECT_EXIT(
+        {
+            const std::string there = std::getenv("TESSERA_TEST_COMMIT_DIR");
+            std::vector<std::string> files;
+            for (const char* n : {"/job.out", "/job.prf", "/job.sum"}) files.push_back(there + n);
+            stop_on_interrupt();
+            std::thread other([] {
+                for (;;) ::pause();
+            });
+            other.detach();
+            begin_results();
+            std::string w;
+            std::string failed;
+            for (const auto& p : files) write_whole_file(p, "new\n", w);
+            commit_results(failed, w);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(143), "^interrupted\n$");
+    ::unsetenv("TESSERA_TEST_STOP_AT");
+    ::unsetenv("TESSERA_TEST_COMMIT_DIR");
+    GTEST_FLAG_SET(death_test_style, "fast");
+    for (const auto& p : files) EXPECT_EQ(text_of(p), "new\n") << p;
+    EXPECT_EQ(entries(dir), 3u);
+}
+
+// Every catchable stop in the middle of a result set: the temporaries go, the old files stay whole,
 // "interrupted" on standard error, status 128 + the signal.
 TEST(OutputFile, InterruptRemovesTemporariesAndKeepsOldFiles) {
-    for (const int sig : {SIGTERM, SIGINT}) {
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGQUIT}) {
         Test_Support::Scratch_Dir dir("output_file_interrupt");
         const std::string prf = dir.file("job.prf"), pcr = dir.file("job.pcr");
         std::string why;

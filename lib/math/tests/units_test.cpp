@@ -132,6 +132,23 @@ TEST(Units, FailedWritesAreReportedWithTheFileName) {
     EXPECT_EQ(write_record(36, "fine"), 0);
     EXPECT_EQ(close_unit(36), 0);
     EXPECT_EQ(first_write_failure(), "");
+
+    // A file that cannot be made at all (a folder in its place, a folder that does not exist) is a
+    // failed write too, with the system's reason; a file that cannot be read is not.
+    const std::string folder = temp_path("a_folder.txt");
+    std::filesystem::create_directories(folder);
+    for (const auto& [name, reason] : {std::pair<std::string, std::string>{folder, "Is a directory"},
+                                       {temp_path("no_such_folder/x.txt"), "No such file or directory"}}) {
+        clear_write_failures();
+        EXPECT_NE(open_unit(36, temp_path("not_there.txt"), Unit_Action::Read), 0);
+        EXPECT_EQ(first_write_failure(), "");
+        EXPECT_NE(open_unit(36, name, Unit_Action::Write), 0);
+        std::string why;
+        EXPECT_EQ(first_write_failure(&why), name);
+        EXPECT_EQ(why, reason);
+    }
+    clear_write_failures();
+    std::filesystem::remove(folder);
 }
 
 namespace {

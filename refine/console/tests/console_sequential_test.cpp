@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include "console_main.hpp"
 #include "console_sequential.hpp"
 #include "file_text.hpp"
@@ -452,6 +454,40 @@ TEST(CrvkSequential, TwoSeriesAtOnceThroughGnuParallel) {
         EXPECT_FALSE(fs::exists(par->path / "pbso4.sum"));
     }
     EXPECT_NE(a.text("pbso4.seq"), b.text("pbso4.seq"));
+}
+
+// The shipped script over three series one at a time: one whose runs all stop at their cycle limit
+// (crvk seq ends with 2: done, runs named to look at), one that stops at its second file, which does not read
+// (exit 1), and a plain one. Neither stops another: the first and the last refine and copy all three files,
+// the script names each folder's end and ends with 1 for the series that stopped.
+TEST(CrvkSequential, ParallelScriptRunsEverySeriesToItsEnd) {
+    if (std::system("parallel --version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "GNU parallel is not installed";
+    Test_Support::Scratch_Dir dir{"refine_crvk_parallel_ends"};
+    const fs::path root = dir.path();
+    const Series_Folder warned(root / "warned"), stopped(root / "stopped"), plain(root / "plain");
+    std::string pcr = warned.text("pbso4.pcr");
+    pcr.replace(pcr.find("\n 40  0.10"), 10, "\n  2  0.10");
+    std::ofstream(warned.path / "pbso4.pcr", std::ios::binary) << pcr;
+    std::ofstream(stopped.path / "pbso4_2.dat", std::ios::binary) << "not a pattern\n";
+    const std::string script = std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4_series/run_parallel.sh";
+    const std::string cmd = "cd '" + root.string() + "' && CRVK='" + CRVK_PROGRAM + "' JOBS=1 bash '" +
+                            script + "' warned stopped plain > parallel.txt 2>&1";
+    const int status = std::system(cmd.c_str());
+    const std::string said = File_Text((root / "parallel.txt").string());
+    ASSERT_TRUE(WIFEXITED(status)) << said;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    for (const auto* f : {&warned, &plain})
+        for (const char* file : {"pbso4_1.prf", "pbso4_2.prf", "pbso4_3.prf"})
+            EXPECT_TRUE(fs::exists(f->path / file)) << f->path << " " << file << "\n" << said;
+    EXPECT_TRUE(fs::exists(stopped.path / "pbso4_1.prf"));
+    EXPECT_FALSE(fs::exists(stopped.path / "pbso4_3.prf"));
+    for (const char* line : {"warned: every run done; look at these runs before using their values:",
+                             "    run 3 (pbso4_3.dat) stopped at its cycle limit without convergence",
+                             "stopped: the series stopped (see stopped/screen.txt and stopped/pbso4.log)",
+                             "plain: every run done"})
+        EXPECT_NE(said.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << said;
+    EXPECT_NE(warned.text("pbso4.seq").find("SERIES_WARNING run 3 (pbso4_3.dat)"), std::string::npos);
 }
 
 } // namespace

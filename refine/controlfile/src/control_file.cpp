@@ -570,32 +570,11 @@ std::string Keep_Title_Comments(std::string_view old_text, std::string_view new_
     return out;
 }
 
-std::vector<std::string> Remove_Stale_Rewrites(const std::string& control_file_path) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> removed;
-    const fs::path pcr(control_file_path);
-    fs::path dir = pcr.parent_path();
-    std::error_code ec;
-    // The temporaries of the job's files: "." + a name starting with the job's code, then
-    // ".<pid>.XXXXXX" (the process id, a dot and the six characters of mkstemp).
-    const std::string pre = "." + pcr.stem().string();
-    fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
-    if (ec) return removed;
-    for (const auto& e : it) {
-        const std::string name = e.path().filename().string();
-        if (name.size() < pre.size() + 10 || name.compare(0, pre.size(), pre) != 0) continue;
-        const std::size_t end = name.size() - 7;
-        if (name[end] != '.') continue;
-        const std::size_t dot = name.rfind('.', end - 1);
-        if (dot == std::string::npos || dot < pre.size() || dot + 1 == end) continue;
-        const std::string id = name.substr(dot + 1, end - dot - 1);
-        if (id.find_first_not_of("0123456789") != std::string::npos) continue;
-        const long pid = std::strtol(id.c_str(), nullptr, 10);
-        if (pid <= 0 || pid == ::getpid() || !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) continue;
-        std::error_code rm;
-        if (e.is_regular_file(rm) && fs::remove(e.path(), rm)) removed.push_back(e.path().string());
-    }
-    return removed;
+std::vector<std::string> Remove_Stale_Rewrites(const std::string& control_file_path,
+                                               const Tessera::Job_Holder& previous,
+                                               std::vector<std::string>* completed) {
+    return Tessera::remove_stale_temporaries(std::filesystem::path(control_file_path).parent_path().string(),
+                                             previous, completed);
 }
 
 bool Write_Control_File(Engine_State& st, const std::string& control_file_path) {

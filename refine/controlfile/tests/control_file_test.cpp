@@ -694,22 +694,41 @@ TEST_F(ControlFile, RunRewriteLeavesAChangedOrReadOnlyFile) {
 }
 
 // The rewrite's temporary file carries its writer's process id; at the next start a leftover is removed
-// only when that process no longer exists (a run of the same job under way keeps its file).
+// only when it is the job's previous lock holder's and that process provably no longer exists (this
+// host, this pid namespace): a run of another job, or one of this job in another container or on
+// another host, keeps its files whatever their names.
 TEST_F(ControlFile, LeftoverRewritesOfGoneProcessesAreRemoved) {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
     ASSERT_GT(child, 0);
     ::waitpid(child, nullptr, 0); // now a process id of no process
-    const std::string gone = std::to_string(child), alive = std::to_string(::getppid());
-    const std::vector<std::string> names = {".job.pcr." + gone + ".a1B2c3", ".job.new." + gone + ".zzzzzz",
-                                            ".job.pcr." + alive + ".a1B2c3", ".job.pcr.a1B2c3",
-                                            ".job.pcr." + gone + ".short", ".other.pcr." + gone + ".a1B2c3"};
+    char id[16];
+    std::snprintf(id, sizeof id, "%07ld", static_cast<long>(child));
+    const std::string gone = id, alive = std::to_string(::getppid());
+    const std::vector<std::string> names = {".job.pcr." + gone + ".a1B2c3",
+                                            ".job.new." + gone + ".zzzzzz",
+                                            ".TOF_irf_file.irf." + gone + ".q1w2e3",
+                                            ".job.pcr." + alive + ".a1B2c3",
+                                            ".job.pcr.a1B2c3",
+                                            ".job.pcr." + gone + ".short",
+                                            ".job_2.out.0000001.a1B2c3"};
     for (const auto& n : names) std::ofstream(dir.file(n)) << "partial";
-    auto removed = Remove_Stale_Rewrites(dir.file("job.pcr"));
+    Tessera::Job_Holder holder = Tessera::this_job_holder();
+    holder.pid = child;
+    // Not provably gone: another pid namespace, another host, no record, a live process.
+    std::vector<Tessera::Job_Holder> not_gone(4, holder);
+    not_gone[0].pid_ns = "pid:[1]";
+    not_gone[1].host = "elsewhere";
+    not_gone[2].host.clear(), not_gone[2].pid_ns.clear(); // a record of an older build
+    not_gone[3].pid = ::getppid();
+    for (const auto& h : not_gone) EXPECT_TRUE(Remove_Stale_Rewrites(dir.file("job.pcr"), h).empty());
+    for (const auto& n : names) EXPECT_TRUE(fs::exists(dir.file(n))) << n;
+    auto removed = Remove_Stale_Rewrites(dir.file("job.pcr"), holder);
     std::sort(removed.begin(), removed.end());
-    EXPECT_EQ(removed, (std::vector<std::string>{dir.file(".job.new." + gone + ".zzzzzz"),
+    EXPECT_EQ(removed, (std::vector<std::string>{dir.file(".TOF_irf_file.irf." + gone + ".q1w2e3"),
+                                                 dir.file(".job.new." + gone + ".zzzzzz"),
                                                  dir.file(".job.pcr." + gone + ".a1B2c3")}));
-    for (std::size_t i = 2; i < names.size(); ++i) EXPECT_TRUE(fs::exists(dir.file(names[i]))) << names[i];
+    for (std::size_t i = 3; i < names.size(); ++i) EXPECT_TRUE(fs::exists(dir.file(names[i]))) << names[i];
 
     // The writer's own name: the job's prefix, its process id, six characters.
     auto st = read("COMM writer\n" + Single_Header, "job", "x");

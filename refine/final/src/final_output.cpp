@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "math/findfmt.hpp"
+#include "math/output_file.hpp"
 #include "math/units.hpp"
 #include "refine/controlfile/control_file.hpp"
 #include "refine/final/final_writers.hpp"
@@ -51,7 +52,10 @@ struct Final_Run {
     void open_named(int unit, const std::string& name, Tessera::Unit_Action a) {
         Tessera::close_unit(unit);
         if (Tessera::open_unit(unit, name, a) != 0)
-            Stop_Warning_Message(st.Msg, " => Error opening file: " + name + " Unit:" + std::to_string(unit), 1);
+            Stop_Warning_Message(st.Msg,
+                                 " => Error opening file: " + name + " Unit:" + std::to_string(unit) + " (" +
+                                     Tessera::open_output_problem(name) + ")",
+                                 1);
     }
     void open_named(const Run_Stream& s, const std::string& name, Tessera::Unit_Action a) {
         open_named(s.unit(), name, a);

@@ -19,13 +19,14 @@
 #include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "math/output_file.hpp"
 #include "math/tolerance.hpp"
 #include "math/units.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/final/final_writers.hpp"
-#include "refine/output/result_file_support.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/output/result_file_support.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
 #include "structfiles/read_structure_file.hpp"
@@ -252,18 +253,23 @@ void Write_Tsl_Distances(Engine_State& st, int ph) {
     }
 
     Unit_Scope dis{Free_Unit()};
+    // A result file that cannot be written fails the run, named with the reason.
+    auto cannot_write = [&st](const std::string& name) {
+        Stop_Warning_Message(
+            st.Msg, " => " + Tessera::write_error_message(name, Tessera::open_output_problem(name)), 1);
+    };
     if (dis.unit <= 0 || Tessera::open_unit(dis.unit, B + ".dis", Tessera::Unit_Action::Write) != 0) {
         dis.unit = 0;
-        Put_Line(listing, " => Error opening the file: " + B + ".dis," +
-                              " probably there are two instances of the program running simultaneuously");
-        Put_Line(listing, " => No calculation of distances/angles/BVS have been performed ");
-        return;
+        cannot_write(B + ".dis");
     }
     const int rpa = st.Ctl.JCIL;
     Unit_Scope cif;
     if (rpa == -5 || rpa == -4 || rpa == -1) {
         cif.unit = Free_Unit();
-        if (cif.unit <= 0 || Tessera::open_unit(cif.unit, B + "_dis.cif", Tessera::Unit_Action::Write) != 0) cif.unit = 0;
+        if (cif.unit <= 0 || Tessera::open_unit(cif.unit, B + "_dis.cif", Tessera::Unit_Action::Write) != 0) {
+            cif.unit = 0;
+            cannot_write(B + "_dis.cif");
+        }
     }
 
     const int u = dis.unit;
@@ -327,14 +333,25 @@ void Write_Tsl_Distances(Engine_State& st, int ph) {
     Geometry_Covariances(st, ph, offset, atoms, opt);
     TSML_Geometry::Write_Distances_Restraints(Ph.Max_dst_Dist(ph), Ph.Max_dst_Ang(ph), cell, group, atoms, opt);
     if (TSML_Geometry::Err_Geometry.Err_Flag) {
-        Put_Line(u, TSML_Geometry::Err_Geometry.message());
-        Write_Message_Line(st.Msg, TSML_Geometry::Err_Geometry.message());
+        const std::string m = TSML_Geometry::Err_Geometry.message();
+        Put_Line(u, m);
+        if (m.find("Error opening the restraints file") != std::string::npos)
+            Stop_Warning_Message(st.Msg, " => " + Tessera::trim(m), 1);
+        Write_Message_Line(st.Msg, m);
     }
     if (bvs) {
         std::ostringstream os;
-        Calc_BVS(conf, os, std::nullopt, {}, std::string_view(B));
+        const bool ok = Calc_BVS(conf, os, std::nullopt, {}, std::string_view(B));
         Put_Stream(u, os);
-        if (Err_Bond_Valence.Err_Flag) Put_Line(u, Err_Bond_Valence.message());
+        if (Err_Bond_Valence.Err_Flag) {
+            const std::string m = Err_Bond_Valence.message();
+            Put_Line(u, m);
+            // The summary file that could not be written, as the checked writer names it.
+            const std::string sum = B + "_sum.bvs";
+            if (!ok && (m.find("Error writing file: " + sum) != std::string::npos ||
+                        m.find("Error opening the file: " + sum) != std::string::npos))
+                Stop_Warning_Message(st.Msg, " => " + Tessera::trim(m), 1);
+        }
     }
 }
 

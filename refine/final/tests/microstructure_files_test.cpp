@@ -4,6 +4,8 @@
 // independent readers (tools/check_micro_diagram.py: struct, numpy and VTK).
 #include <gtest/gtest.h>
 
+#include "math/units.hpp"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -364,6 +366,9 @@ TEST(Micro_Diagram, FailedWritesAreReported) {
     refine::Write_Strain_File(j.s, 1, 1);
     ASSERT_EQ(j.cap.lines.size(), 1u);
     EXPECT_EQ(j.cap.lines[0], " => Error opening file: " + j.dir.file("missing/job_strain_1.str") + " Unit:29");
+    // The file that could not be made fails the run at its end; the next test's run answers for its own.
+    EXPECT_EQ(Tessera::first_write_failure(), j.dir.file("missing/job_strain_1.str"));
+    Tessera::clear_write_failures();
 }
 
 } // namespace

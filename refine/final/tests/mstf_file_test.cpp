@@ -4,6 +4,8 @@
 // vector, the heading without vectors, IWW left alone and an unwritable .mstf reported by name.
 #include <gtest/gtest.h>
 
+#include "math/units.hpp"
+
 #include <complex>
 
 #include "../../output/tests/golden_file.hpp"
@@ -111,6 +113,9 @@ TEST(MstfFile, AnUnwritableMstfIsReportedAndTheListStillWritten) {
     EXPECT_TRUE(named);
     EXPECT_NE(job.text(7).find("mag_ph1.mstf"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_regular_file(job.dir.file("mag1.hkl")));
+    // The file that could not be made fails the run at its end; the next test's run answers for its own.
+    EXPECT_EQ(Tessera::first_write_failure(), job.dir.file("mag_ph1.mstf"));
+    Tessera::clear_write_failures();
 }
 
 } // namespace

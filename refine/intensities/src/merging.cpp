@@ -11,12 +11,13 @@
 #include "cell/cell_listing.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/output_file.hpp"
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
+#include "refine/host/run_files.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/integrated_file.hpp"
 #include "refine/state/reflection_code.hpp"
-#include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "symmetry/spacegroup_listing.hpp"
@@ -166,7 +167,8 @@ std::string code_of(const Engine_State& st) { return Tessera::trim(Job_Code(st.P
 
 void Merge_Equivalents(Engine_State& st, const std::string& path, int ph) {
     std::vector<Merge_Item> items;
-    if (Tessera::open_unit(199, path, Tessera::Unit_Action::Read) != 0) {
+    // This run's list, still beside its old file till the run's results go in place.
+    if (Tessera::open_unit(199, Tessera::current_result_file(path), Tessera::Unit_Action::Read) != 0) {
         Write_Message_Line(st.Msg, " => The list of reflections to merge cannot be read: " + path);
         return;
     }

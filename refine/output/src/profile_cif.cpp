@@ -331,7 +331,10 @@ void Write_Profile_CIF(Engine_State& st, int p, const std::string& file) {
         Tessera::close_unit(Cif_Unit);
         st.Run.Profile_Cif_File.clear();
         if (Tessera::open_unit(Cif_Unit, file, Tessera::Unit_Action::Write) != 0)
-            Stop_Warning_Message(st.Msg, " => Error opening file: " + file + " Unit:" + std::to_string(Cif_Unit), 1);
+            Stop_Warning_Message(st.Msg,
+                                 " => Error opening file: " + file + " Unit:" + std::to_string(Cif_Unit) +
+                                     " (" + Tessera::open_output_problem(file) + ")",
+                                 1);
         if (file.size() <= 512) st.Run.Profile_Cif_File = file;
     }
     if (!Write_Buffer_To_Unit(Cif_Unit, text))

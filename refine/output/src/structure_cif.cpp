@@ -640,7 +640,10 @@ void Write_Structure_CIF(Engine_State& st, const std::string& file, int phase_co
     Tessera::close_unit(Cif_Unit);
     st.Run.Profile_Cif_File.clear();
     if (Tessera::open_unit(Cif_Unit, file, Tessera::Unit_Action::Write) != 0)
-        Stop_Warning_Message(st.Msg, " => Error opening file: " + file + " Unit:" + std::to_string(Cif_Unit), 1);
+        Stop_Warning_Message(st.Msg,
+                             " => Error opening file: " + file + " Unit:" + std::to_string(Cif_Unit) + " (" +
+                                 Tessera::open_output_problem(file) + ")",
+                             1);
     bool ok = Write_Buffer_To_Unit(Cif_Unit, text);
     if (Tessera::close_unit(Cif_Unit) != 0) ok = false;
     if (!ok)

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "math/output_file.hpp"
+
 #include "math/fortran_format.hpp"
 #include "math/covariance_scale.hpp"
 #include "math/units.hpp"
@@ -210,6 +212,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         // Start of the cycle: the structure factors prepare their phases again.
         Clear_Sfac_Cycle_Flags(st);
         C.Cycle_Now = c;
+        if (c == 1) Tessera::test_stop_point("cycle");
         screen(st, "   ");
         screen(st, " ===================>>> CYCLE:" + I(c, 4));
         screen(st, "   ");

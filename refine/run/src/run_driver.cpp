@@ -103,10 +103,11 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     refuse_pipes();
     // One run of a job in its folder at a time: a second one would mix its listings with the first's.
     const std::string lock = std::filesystem::path(control_file).replace_extension(".lock").string();
+    Tessera::Job_Holder previous;
     {
         long holder = 0;
         std::string why;
-        if (!Tessera::lock_job_file(lock, holder, why)) {
+        if (!Tessera::lock_job_file(lock, holder, why, &previous)) {
             st.Run.Run_Error_Text =
                 why.empty() ? " => The job " + Job_Code(st.Pat).trimmed() + " is being run in this folder by process " +
                                   (holder > 0 ? std::to_string(holder) : std::string("(unknown)")) +
@@ -121,96 +122,140 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
         std::string path;
         ~Unlock() { Tessera::unlock_job_file(path); }
     } unlock{lock};
-    // A stop at any moment leaves the old results or the new ones: the new ones go in place together.
-    // A run stopped on the way leaves what it wrote (its listing says why), unless a write failed.
+    // A stop at any moment leaves the old results or the new ones: the new ones go in place together,
+    // and only when the run did its job. A run that fails on the way leaves every old result as it was
+    // and keeps its listing where its last line says.
     Begin_Run_Results();
-    struct Results_At_Stop {
-        const Run_Streams& io;
-        int exceptions = std::uncaught_exceptions();
-        ~Results_At_Stop() {
-            if (std::uncaught_exceptions() == exceptions) return;
-            for (const Run_Stream& s : {io.out, io.sum, io.magdom}) s.close();
-            Tessera::close_units_written_anew();
-            std::string failed, why;
-            Put_Run_Results_In_Place(failed, why);
+    const std::string listing = Job_Code(st.Pat).trimmed() + ".out";
+    // The failed run's listing ends with the reason (when its writer did not list it) and where it is
+    // kept.
+    auto keep_listing = [&st, &h, listing](std::string_view reason) {
+        for (const Run_Stream& s : {h.streams.out, h.streams.sum, h.streams.magdom}) s.close();
+        Tessera::close_units_written_anew();
+        const std::string where = Failed_Run_Listing_Name(listing);
+        const std::string staged = Tessera::current_result_file(listing);
+        std::vector<std::string> tail;
+        const std::string said = Tessera::trim_both(std::string(reason));
+        std::string text;
+        if (staged != listing && Tessera::read_regular_file(staged, text)) {
+            const std::size_t from = text.size() > 2000 ? text.size() - 2000 : 0;
+            if (!said.empty() && said != "Program interrupted" && text.find(said, from) == std::string::npos)
+                tail.push_back(" " + said);
+            if (where != listing)
+                tail.push_back(" => The previous results are left as they were; this listing: " + where);
         }
-    } at_stop{h.streams};
-    Open_Run_File(st, h.files, 2, 1, 1);
-    stop_on_run_error(st, h);
+        if (!tail.empty() && h.streams.out.open(listing, Tessera::Unit_Action::Append) == 0) {
+            for (const std::string& l : tail) h.streams.out.write(l);
+            h.streams.out.close();
+        }
+        const std::string kept = Keep_Failed_Run_Listing(listing);
+        if (!kept.empty() && kept != listing)
+            Write_Message_Line(st.Msg,
+                               " => The previous results are left as they were; this run's listing: " + kept);
+    };
+    auto body = [&]() -> int {
+        Open_Run_File(st, h.files, 2, 1, 1);
+        stop_on_run_error(st, h);
 
-    const Run_Streams& io = h.streams;
-    // The head, line by line on each listing (the text ends with its own line end).
-    const std::string head = Listing_Head_Lines();
-    for (std::size_t at = 0; at < head.size();) {
-        const std::size_t end = head.find('\n', at);
-        both_listings(io, std::string_view(head).substr(at, end - at));
-        at = end + 1;
+        const Run_Streams& io = h.streams;
+        // The head, line by line on each listing (the text ends with its own line end).
+        const std::string head = Listing_Head_Lines();
+        for (std::size_t at = 0; at < head.size();) {
+            const std::size_t end = head.find('\n', at);
+            both_listings(io, std::string_view(head).substr(at, end - at));
+            at = end + 1;
+        }
+        const Date_Time_Text start = Write_Date_Time(h.clock);
+        st.Run.Run_Start_Date = start.text;
+        both_listings(io, start.text);
+        both_listings(io, "");
+        std::vector<std::string> completed;
+        for (const std::string& name : Remove_Stale_Rewrites(control_file, previous, &completed))
+            io.out.write(" => Removed the temporary file of an interrupted rewrite: " + name);
+        for (const std::string& name : completed)
+            io.out.write(" => Put in place the result of a run killed as it put its results in place: " +
+                         name);
+        Write_Message_Line(st.Msg, "");
+        Write_Message_Line(st.Msg, Screen_Date_Line(" => START ", start));
+        both_listings(io, " => PCR file code: " + Job_Code(st.Pat).trimmed());
+        Write_Message_Line(st.Msg, " => Reading control file *.PCR ...");
+
+        int status = 0;
+        Control_File_Status read;
+        st.Run.Control_File_Read.reset();
+        // Read once, whole: its lines for the reader, its bytes for the check before the rewrite.
+        if (std::string text; !Tessera::read_regular_file(control_file, text)) {
+            st.Run.Run_Error_Text = " => Error opening file: " + control_file + " Unit: 1";
+            st.Run.Run_Error_Flag = -1;
+        } else {
+            Line_Source src = Line_Source::From_Text(text, control_file);
+            // The rewrite replaces the ".pcr" file only while it holds what was read here.
+            if (read_new != 1) st.Run.Control_File_Read = std::move(text);
+            read = Read_Control_File(st, src, plot_request.value_or(0));
+        }
+        stop_on_run_error(st, h);
+        if (!read.ok())
+            stop_on_reading_error(st, h, " Error reading the PCR file:", read.message, control_file);
+
+        refuse_pipes();
+
+        // A single-pattern run names its files without suffix whatever ran before it in this process.
+        if (st.Ctl.Num_Patterns > 1)
+            Open_Run_File(st, h.files, 1000, 1, 1);
+        else
+            st.Run.Multi_Pattern_Flag = false;
+
+        Setup_Run(st, h.files);
+        Tessera::test_stop_point("setup");
+        stop_on_run_error(st, h);
+        if (TSML_Text_Tools::FindFMT_Status.Err_Code > 0)
+            stop_on_reading_error(st, h,
+                                  " Error during treating the content of the PCR file:", scanner_message(),
+                                  control_file);
+
+        switch (std::abs(st.Ctl.ICRYG)) {
+        case 3: Simulated_Annealing_Run(st, 1, st.Ctl.NRELL);
+            break;
+        case 2: MonteCarlo_Start_Search(st, 1);
+            break;
+        default:
+            Refinement_Cycles(st, status, st.Ctl.MAXS);
+            break;
+        }
+        if (status == 0) Write_Final_Output(st, io, h.files);
+
+        Report_CPU_Time(st.Msg, h.clock, 2, io);
+        const Date_Time_Text end = Write_Date_Time(h.clock);
+        both_listings(io, "");
+        both_listings(io, " => Run finished at: " + end.text);
+        Write_Message_Line(st.Msg, "");
+        Write_Message_Line(st.Msg, Screen_Date_Line(" => END   ", end));
+        io.out.close();
+        io.sum.close();
+        io.magdom.close();                   // the domain file belongs to one run
+        Tessera::close_units_written_anew(); // a result file left open goes in place with the others
+        // Listings cut short at their end (a full disk) make the run fail, in a series too.
+        Stop_On_Write_Failure(st.Msg);
+        // A run whose cycles ended abnormally (divergence, singular parameter) has no result: a single run
+        // exits non-zero; the sequential mode takes the status and stops.
+        if (status != 0) {
+            keep_listing({});
+            if (!st.Run.Seq_Mode_Flag) throw Fatal_Stop(" Abnormal end of the cycles", status);
+            return status;
+        }
+        Tessera::test_stop_point("final");
+        Put_Run_Results_In_Place(st.Msg);
+        return status;
+    };
+    try {
+        return body();
+    } catch (const Fatal_Stop& e) {
+        keep_listing(e.what());
+        throw;
+    } catch (...) {
+        keep_listing({});
+        throw;
     }
-    const Date_Time_Text start = Write_Date_Time(h.clock);
-    st.Run.Run_Start_Date = start.text;
-    both_listings(io, start.text);
-    both_listings(io, "");
-    for (const std::string& name : Remove_Stale_Rewrites(control_file))
-        io.out.write(" => Removed the temporary file of an interrupted rewrite: " + name);
-    Write_Message_Line(st.Msg, "");
-    Write_Message_Line(st.Msg, Screen_Date_Line(" => START ", start));
-    both_listings(io, " => PCR file code: " + Job_Code(st.Pat).trimmed());
-    Write_Message_Line(st.Msg, " => Reading control file *.PCR ...");
-
-    int status = 0;
-    Control_File_Status read;
-    st.Run.Control_File_Read.reset();
-    // Read once, whole: its lines for the reader, its bytes for the check before the rewrite.
-    if (std::string text; !Tessera::read_regular_file(control_file, text)) {
-        st.Run.Run_Error_Text = " => Error opening file: " + control_file + " Unit: 1";
-        st.Run.Run_Error_Flag = -1;
-    } else {
-        Line_Source src = Line_Source::From_Text(text, control_file);
-        // The rewrite replaces the ".pcr" file only while it holds what was read here.
-        if (read_new != 1) st.Run.Control_File_Read = std::move(text);
-        read = Read_Control_File(st, src, plot_request.value_or(0));
-    }
-    stop_on_run_error(st, h);
-    if (!read.ok()) stop_on_reading_error(st, h, " Error reading the PCR file:", read.message, control_file);
-
-    refuse_pipes();
-
-    // A single-pattern run names its files without suffix whatever ran before it in this process.
-    if (st.Ctl.Num_Patterns > 1)
-        Open_Run_File(st, h.files, 1000, 1, 1);
-    else
-        st.Run.Multi_Pattern_Flag = false;
-
-    Setup_Run(st, h.files);
-    stop_on_run_error(st, h);
-    if (TSML_Text_Tools::FindFMT_Status.Err_Code > 0)
-        stop_on_reading_error(st, h, " Error during treating the content of the PCR file:", scanner_message(),
-                              control_file);
-
-    switch (std::abs(st.Ctl.ICRYG)) {
-    case 3: Simulated_Annealing_Run(st, 1, st.Ctl.NRELL); break;
-    case 2: MonteCarlo_Start_Search(st, 1); break;
-    default: Refinement_Cycles(st, status, st.Ctl.MAXS); break;
-    }
-    if (status == 0) Write_Final_Output(st, io, h.files);
-
-    Report_CPU_Time(st.Msg, h.clock, 2, io);
-    const Date_Time_Text end = Write_Date_Time(h.clock);
-    both_listings(io, "");
-    both_listings(io, " => Run finished at: " + end.text);
-    Write_Message_Line(st.Msg, "");
-    Write_Message_Line(st.Msg, Screen_Date_Line(" => END   ", end));
-    io.out.close();
-    io.sum.close();
-    io.magdom.close(); // the domain file belongs to one run
-    Tessera::close_units_written_anew(); // a result file left open goes in place with the others
-    // Listings cut short at their end (a full disk) make the run fail, in a series too.
-    Stop_On_Write_Failure(st.Msg);
-    Put_Run_Results_In_Place(st.Msg);
-    // A single run whose cycles ended abnormally (divergence, singular parameter) exits non-zero; the
-    // sequential mode takes the status and goes on.
-    if (status != 0 && !st.Run.Seq_Mode_Flag) throw Fatal_Stop(" Abnormal end of the cycles", status);
-    return status;
 }
 
 } // namespace refine

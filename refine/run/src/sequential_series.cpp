@@ -67,18 +67,15 @@ std::string copy_whole(const fs::path& from, const fs::path& to_in) {
         if (ec) return ec.message();
     }
     if (fs::exists(to, ec) && !fs::is_regular_file(to, ec)) return "not a regular file";
-    const fs::path dir = to.has_parent_path() ? to.parent_path() : fs::path(".");
-    const std::string tmpl = Tessera::temporary_template(dir.string(), to.filename().string());
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    const int out = ::mkstemp(buf.data());
-    if (out < 0) return std::strerror(errno);
-    const std::string tmp(buf.data());
+    // The temporary through the one way every writer makes its own: registered for a stop, with the
+    // target's permissions or the umask's.
+    std::string tmp, target;
+    int slot = -1, err = 0;
+    const int out = Tessera::open_temporary_beside(to.string(), tmp, target, slot, err);
+    if (out < 0) return std::strerror(err);
     // Written by hand rather than by a library copy, so that a full disk is named as such.
-    int err = 0;
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat sb {};
-    if (in < 0 || ::fstat(in, &sb) != 0) err = errno;
+    if (in < 0) err = errno;
     std::vector<char> block(1 << 16);
     while (err == 0) {
         const ssize_t n = ::read(in, block.data(), block.size());
@@ -90,15 +87,17 @@ std::string copy_whole(const fs::path& from, const fs::path& to_in) {
         for (ssize_t at = 0; err == 0 && at < n;) {
             const ssize_t k = ::write(out, block.data() + at, static_cast<std::size_t>(n - at));
             if (k < 0 && errno != EINTR) err = errno;
+            if (k == 0) err = ENOSPC;
             if (k > 0) at += k;
         }
     }
     if (in >= 0) ::close(in);
-    if (err == 0 && (::fchmod(out, sb.st_mode & 07777) != 0 || ::fsync(out) != 0)) err = errno;
+    if (err == 0 && ::fsync(out) != 0) err = errno;
     if (::close(out) != 0 && err == 0) err = errno;
-    if (err == 0 && std::rename(tmp.c_str(), to.c_str()) != 0) err = errno;
-    if (err == 0) return {};
+    if (err == 0)
+        return Tessera::put_in_place(tmp, target, slot, false, err) ? std::string() : std::strerror(err);
     ::unlink(tmp.c_str());
+    Tessera::forget_temporary(slot);
     return std::strerror(err);
 }
 

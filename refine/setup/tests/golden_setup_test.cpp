@@ -15,6 +15,7 @@
 
 #include "../../run/tests/fixed_clock.hpp"
 #include "file_text.hpp"
+#include "math/output_file.hpp"
 #include "math/units.hpp"
 #include "refine/run/run_driver.hpp"
 #include "scratch_dir.hpp"
@@ -87,10 +88,17 @@ struct Golden_Run {
         for (const auto& d : c.data) fs::copy_file(Source + d, dir.file(fs::path(d).filename().string()));
         fs::current_path(dir.path());
         st->Msg = cap.iface();
-        // The run ends at the set-up's end line: what the listings hold then is the set-up's.
+        // The run ends at the set-up's end line: what the listings hold then is the set-up's. They are
+        // put in place before the stop (a run that stops leaves only its listing, not its summary).
         st->Msg.line = [inner = st->Msg.line](std::string_view t) {
             inner(t);
-            if (t == End_Line) throw End_Of_Setup{};
+            if (t == End_Line) {
+                for (int u : {7, 8}) Tessera::close_unit(u);
+                Tessera::close_units_written_anew();
+                std::string failed, why;
+                Tessera::commit_results(failed, why);
+                throw End_Of_Setup{};
+            }
         };
         refine::Job_Code(st->Pat) = c.name;
         run_tests::Use_Fixed_Clock(h.clock);

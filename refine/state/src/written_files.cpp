@@ -2,6 +2,12 @@
 // in place together.
 #include "refine/state/written_files.hpp"
 
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+
 #include "math/output_file.hpp"
 #include "math/units.hpp"
 
@@ -11,11 +17,38 @@ void Stop_On_Write_Failure(const Message_Interface& m) {
     std::string why;
     const std::string name = Tessera::first_write_failure(&why);
     if (name.empty()) return;
-    Tessera::discard_results(); // none of the run's results replaces the old ones
+    // The stop drops the run's results (Keep_Failed_Run_Listing): the old ones stay.
     Stop_Warning_Message(m, " => " + Tessera::write_error_message(name, why), 1);
 }
 
 void Begin_Run_Results() { Tessera::begin_results(); }
+
+std::string Failed_Run_Listing_Name(const std::string& listing) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(listing), ec)))
+        return listing;
+    return std::filesystem::path(listing).replace_extension(".failed.out").string();
+}
+
+std::string Keep_Failed_Run_Listing(const std::string& listing) {
+    namespace fs = std::filesystem;
+    std::string tmp, target;
+    int slot = -1;
+    const bool have = Tessera::take_pending_result(listing, tmp, target, slot);
+    Tessera::discard_results();
+    if (!have) return {};
+    const std::string to = Failed_Run_Listing_Name(target);
+    std::string kept = to;
+    if (std::rename(tmp.c_str(), to.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        kept.clear();
+    }
+    Tessera::forget_temporary(slot);
+    if (kept.empty() || to == target) return kept;
+    // Named as the run named its listing, in its folder.
+    const fs::path shown = fs::path(listing).parent_path() / fs::path(to).filename();
+    return shown.string();
+}
 
 bool Put_Run_Results_In_Place(std::string& failed, std::string& why) {
     failed.clear();

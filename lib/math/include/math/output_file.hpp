@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace Tessera {
 
@@ -62,9 +63,10 @@ private:
 std::string temporary_template(std::string_view folder, std::string_view name);
 
 // The temporaries of the process's writers, named so that a stop can remove them: a program stopped by
-// SIGINT or SIGTERM leaves no temporary (see stop_on_interrupt). The registry holds Max_Temporaries names
-// of up to Max_Temporary_Path bytes; a longer or a further one is still written, only not removed by a
-// stop. register_temporary gives its slot (or -1), forget_temporary takes it back.
+// SIGINT, SIGTERM, SIGHUP, SIGPIPE or SIGQUIT leaves no temporary (see stop_on_interrupt). The registry
+// holds Max_Temporaries names of up to Max_Temporary_Path bytes; a longer or a further one is still
+// written, only not removed by a stop. register_temporary gives its slot (or -1), forget_temporary takes
+// it back.
 inline constexpr int Max_Temporaries = 128;
 inline constexpr std::size_t Max_Temporary_Path = 1024;
 int register_temporary(std::string_view path);
@@ -72,10 +74,18 @@ void forget_temporary(int slot);
 // Every registered temporary removed; safe to call from a signal handler.
 void remove_temporaries() noexcept;
 
-// The console programs' answer to SIGINT and SIGTERM (installed once, by the program's main): the
-// temporaries removed, each result file left as it was (old and whole, or absent), "interrupted" on
-// standard error, and exit status 128 + the signal (130, 143).
+// The console programs' answer to SIGINT, SIGTERM, SIGHUP, SIGPIPE and SIGQUIT (installed once, by the
+// program's main; a signal the program was started with ignored stays ignored): the temporaries
+// removed, each result file left as it was (old and whole, or absent), "interrupted" on standard error,
+// and exit status 128 + the signal (130, 143, 129, 141, 131). A stop during a commit_results waits for
+// its end.
 void stop_on_interrupt();
+
+// For the tests' stops at a fixed moment: with TESSERA_TEST_STOP_AT=<step>:<signal number> in the
+// environment the process sends itself that signal at the point named step. A run's steps: "setup"
+// (its set-up done), "cycle" (its first cycle begun), "final" (its output written, before the commit),
+// "commit" (between the first and the second file a commit puts in place). Nothing otherwise.
+void test_stop_point(std::string_view step);
 
 // The replacement of a file through a temporary made beside it: the temporary's descriptor, open for
 // writing, with the target's permissions (a new target's from the umask), its name in tmp, the file a
@@ -84,11 +94,13 @@ int open_temporary_beside(std::string_view path, std::string& tmp, std::string& 
 
 // A set of result files put in place together, so that a stop at any moment leaves the files of one run:
 // while a set is open, a file replaced through a temporary (a unit written anew, a Staged_File) is kept
-// complete beside its target instead of renamed. commit_results then removes the old targets first and
-// renames the new files after (a control file, keep_old, is never removed: it is renamed over its old
-// self before the others), so that at every moment the files there are all old, or all new, or missing.
-// A set that is never committed is committed when the process ends normally. Sets do not nest. The set
-// holds the files of the thread that began it (the run's); another thread's go in place at once.
+// complete beside its target instead of renamed. commit_results then renames each over its target (a
+// control file, keep_old, first), none removed before, with the stop signals held off till the last
+// rename: a stop the handler answers leaves all the old files or all the new. A journal of the renames
+// (".<first target>.<process id>.commit") lives while they go on, so that the next run of the job
+// completes a commit a kill cut short (remove_stale_temporaries). A set that is never committed is
+// committed when the process ends normally. Sets do not nest. The set holds the files of the thread
+// that began it (the run's); another thread's go in place at once.
 void begin_results();
 // False with the first file that could not be put in place and why; the others are put in place.
 bool commit_results(std::string& failed, std::string& why);
@@ -98,17 +110,41 @@ void discard_results();
 // commit; false with err when the rename failed (the temporary then removed).
 bool put_in_place(const std::string& tmp, const std::string& target, int slot, bool keep_old, int& err);
 
-// The lock of a job in its folder: the file at path (made when missing) locked (flock) for the rest of
-// the process or till unlock_job_file, and the process writes its id into it. False when another process
-// holds it (holder: that process's id as it wrote it, 0 when unknown), or when the file cannot be made or
-// locked (why). A path this process locked already is held.
-bool lock_job_file(std::string_view path, long& holder, std::string& why);
+// Who holds or held a job's lock: the process id, the host and the pid namespace it ran in (empty
+// when not known).
+struct Job_Holder {
+    long pid = 0;
+    std::string host, pid_ns;
+};
+Job_Holder this_job_holder();
+// True only when h's process provably no longer exists: it ran on this host in this pid namespace, and
+// no process has its id now.
+bool holder_is_gone(const Job_Holder& h);
+
+// The lock of a job in its folder: the file at path (made when missing, with the user's umask) locked
+// (flock) for the rest of the process or till unlock_job_file, and the process's record (its id, host
+// and pid namespace) written into it when it may write there. False when another process holds it
+// (holder: that process's id as it wrote it, 0 when unknown), or when the file cannot be made or locked
+// (why). previous: the record of the one that held it before. A path this process locked already is
+// held.
+bool lock_job_file(std::string_view path, long& holder, std::string& why, Job_Holder* previous = nullptr);
 void unlock_job_file(std::string_view path);
+
+// The temporaries in folder of a job's previous lock holder, when it is provably gone
+// (holder_is_gone): a commit it began is completed first (the renamed targets in completed), then its
+// temporaries and its journal are removed; their names returned. Another process's files, and those
+// of a holder that may be alive elsewhere (another host, another pid namespace), are never touched.
+std::vector<std::string> remove_stale_temporaries(std::string_view folder, const Job_Holder& previous,
+                                                  std::vector<std::string>* completed = nullptr);
 
 // A file of the open set that is still to be put in place over path (links followed), taken out of the
 // set to be written on (appended to): its temporary's name and slot, and the target; false when there is
 // none.
 bool take_pending_result(std::string_view path, std::string& tmp, std::string& target, int& slot);
+
+// The file to read for path's content as this process wrote it: the temporary of a result of the open
+// set still waiting to be put in place over path (links followed), or path itself.
+std::string current_result_file(std::string_view path);
 
 // True when the folder path would be written in exists (the current one for a bare name): a failed write
 // there failed in the writing, elsewhere the file could not even be opened.
@@ -119,6 +155,10 @@ std::string write_error_message(std::string_view path, std::string_view why);
 // The message of a failed write_whole_file: "Error opening the file: <path>" when the folder it would go
 // in does not exist, write_error_message otherwise.
 std::string output_error_message(std::string_view path, std::string_view why);
+
+// Why an output could not be opened, just after the failed open: "The file X is a folder, not a regular
+// file" for anything but a regular file or nothing in its place, else the system's reason (errno).
+std::string open_output_problem(std::string_view path);
 
 // A stream output flushed: false when any write into it failed so far, why then holds the reason.
 bool flush_output(std::ostream& out, std::string& why);

@@ -50,9 +50,9 @@ void flush_unit(int unit);
 // Every connected unit; called before the program stops.
 void flush_all_units();
 
-// The name of the first file whose write, flush or close failed since the last clear_write_failures
-// (connected units are flushed first), or an empty text; why, when given, gets the system's reason ("No
-// space left on device") or an empty text. The standard streams are not watched.
+// The name of the first file whose opening for writing, write, flush or close failed since the last
+// clear_write_failures (connected units are flushed first), or an empty text; why, when given, gets the
+// system's reason ("No space left on device") or an empty text. The standard streams are not watched.
 std::string first_write_failure(std::string* why = nullptr);
 void clear_write_failures();
 // The system's reason recorded for the failed write of the file at path ("No space left on device"), or

@@ -10,12 +10,19 @@ namespace refine {
 
 // Stops the run (Fatal_Stop) with " => Error writing file: NAME (why)", naming the first file whose
 // write, flush or close failed since the run began and the system's reason; the run's results are then
-// not put in place (the old ones stay whole). Nothing when every file was written whole.
+// not put in place (the old ones stay whole, see Keep_Failed_Run_Listing). Nothing when every file was
+// written whole.
 void Stop_On_Write_Failure(const Message_Interface& m);
 
 // A run's result files are put in place together (Tessera::begin_results): from here on, a complete
 // result file waits beside its old one until Put_Run_Results_In_Place.
 void Begin_Run_Results();
+// A run that failed (a stop, cycles ended abnormally): its results dropped, every old one left as it
+// was; only its listing kept, at listing when no file has that name, else beside it as
+// "<code>.failed.out". The name it was kept under (in listing's folder), or empty when there was none.
+std::string Keep_Failed_Run_Listing(const std::string& listing);
+// Where Keep_Failed_Run_Listing would keep it now.
+std::string Failed_Run_Listing_Name(const std::string& listing);
 // The run's results in place, the old ones replaced; after a failed write none of them (the old ones
 // stay). False with the file that could not be put in place and why.
 bool Put_Run_Results_In_Place(std::string& failed, std::string& why);
