@@ -274,6 +274,15 @@ def numbers_rows(ctx, fail):
             rc, out = run(ctx["lamellor"], ["job.lamr"], w)
             if rc != 1 or "ended normally" in out:
                 fail("numbers lamellor: %r in line %d (%s): status %d" % (bad, i + 1, changed[i].strip(), rc))
+    # A finite scale that overflows the counts gives no file of infinities.
+    open(os.path.join(w, "job.lamr"), "w").write(text.replace("ScaleF 5000", "ScaleF 3e38"))
+    dat = os.path.join(w, "job.dat")
+    if os.path.exists(dat):
+        os.remove(dat)
+    rc, out = run(ctx["lamellor"], ["job.lamr"], w)
+    infinite = os.path.exists(dat) and re.search(r"(?i)inf|nan", open(dat).read())
+    if rc != 1 or infinite:
+        fail("numbers lamellor: ScaleF 3e38: status %d%s" % (rc, ", infinities written" if infinite else ""))
     # and those of the refinement's CALCULATION and EXPERIMENTAL sections (file scale and code, background).
     open(os.path.join(w, "d.xys"), "w").write(xys_text(lamellor_counts(ctx)))
     text = lamellor_fit_text(ctx["src"], "d.xys")
