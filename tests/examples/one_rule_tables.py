@@ -40,15 +40,10 @@ def lamellor_model(src):
 
 
 def lamellor_counts(ctx):
-    """A pattern simulated by lamellor (Poisson counts, its fixed seed): [(2theta, count)]."""
+    """The counts of the faulted stacking, simulated once by lamellor with Poisson noise (its seed in the
+    file's first line, so that every run of the tables reads the same pattern): [(2theta, count)]."""
     if "lamellor_counts" not in ctx:
-        w = tempfile.mkdtemp(dir=ctx["work"])
-        open(os.path.join(w, "sim.lamr"), "w").write(
-            lamellor_model(ctx["src"]) + "CALCULATION\nSIMULATION\nPOWDER 20 60 0.05 ScaleF 5000 Bckg_Level 20\n"
-            "REPLACE_FILES\n")
-        rc, out = run(ctx["lamellor"], ["sim.lamr"], w)
-        assert rc == 0, out
-        lines = open(os.path.join(w, "sim.dat")).read().split("\n")
+        lines = open(os.path.join(ctx["src"], "tests/examples/data/one_rule/faulted_counts.dat")).read().split("\n")
         x0, st, _ = [float(v) for v in lines[1].split()]
         vals = [float(v) for l in lines[2:] for v in l.split()]
         ctx["lamellor_counts"] = [(x0 + i * st, y) for i, y in enumerate(vals)]
