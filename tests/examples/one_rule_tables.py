@@ -40,15 +40,10 @@ def lamellor_model(src):
 
 
 def lamellor_counts(ctx):
-    """A pattern simulated by lamellor (Poisson counts, its fixed seed): [(2theta, count)]."""
+    """The counts of the faulted stacking, simulated once by lamellor with Poisson noise (its seed in the
+    file's first line, so that every run of the tables reads the same pattern): [(2theta, count)]."""
     if "lamellor_counts" not in ctx:
-        w = tempfile.mkdtemp(dir=ctx["work"])
-        open(os.path.join(w, "sim.lamr"), "w").write(
-            lamellor_model(ctx["src"]) + "CALCULATION\nSIMULATION\nPOWDER 20 60 0.05 ScaleF 5000 Bckg_Level 20\n"
-            "REPLACE_FILES\n")
-        rc, out = run(ctx["lamellor"], ["sim.lamr"], w)
-        assert rc == 0, out
-        lines = open(os.path.join(w, "sim.dat")).read().split("\n")
+        lines = open(os.path.join(ctx["src"], "tests/examples/data/one_rule/faulted_counts.dat")).read().split("\n")
         x0, st, _ = [float(v) for v in lines[1].split()]
         vals = [float(v) for l in lines[2:] for v in l.split()]
         ctx["lamellor_counts"] = [(x0 + i * st, y) for i, y in enumerate(vals)]
@@ -274,6 +269,15 @@ def numbers_rows(ctx, fail):
             rc, out = run(ctx["lamellor"], ["job.lamr"], w)
             if rc != 1 or "ended normally" in out:
                 fail("numbers lamellor: %r in line %d (%s): status %d" % (bad, i + 1, changed[i].strip(), rc))
+    # A finite scale that overflows the counts gives no file of infinities.
+    open(os.path.join(w, "job.lamr"), "w").write(text.replace("ScaleF 5000", "ScaleF 3e38"))
+    dat = os.path.join(w, "job.dat")
+    if os.path.exists(dat):
+        os.remove(dat)
+    rc, out = run(ctx["lamellor"], ["job.lamr"], w)
+    infinite = os.path.exists(dat) and re.search(r"(?i)inf|nan", open(dat).read())
+    if rc != 1 or infinite:
+        fail("numbers lamellor: ScaleF 3e38: status %d%s" % (rc, ", infinities written" if infinite else ""))
     # and those of the refinement's CALCULATION and EXPERIMENTAL sections (file scale and code, background).
     open(os.path.join(w, "d.xys"), "w").write(xys_text(lamellor_counts(ctx)))
     text = lamellor_fit_text(ctx["src"], "d.xys")

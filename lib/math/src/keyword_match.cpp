@@ -1,6 +1,7 @@
 #include "math/keyword_match.hpp"
 
 #include <cctype>
+#include <utility>
 
 namespace TSML_Text_Tools {
 namespace {
@@ -31,7 +32,27 @@ bool one_letter_apart(std::string_view a, std::string_view b) {
     return equal_ci(a.substr(i), b.substr(i + 1)); // one dropped from b
 }
 
+constexpr Keyword_Entry Tsl_Structure_Words[] = {{"ATOM"}, {"CELL"}, {"SPGR"}, {"SYMM"}, {"TITLE"}};
+// The instruction words of the programs that read the format, which pass over each other's.
+constexpr Keyword_Entry Tsl_Instruction_Words[] = {
+    {"ANGFIL"}, {"ANGM"},    {"BACKGD"},  {"BASI"},    {"BASR"},       {"BFCOEF"},   {"BVEL"},      {"BVELPAR"},
+    {"BVPAR"},  {"CENT"},    {"CHI"},     {"DFWH"},    {"DIFGEOM"},    {"DISTANCE"}, {"DMAX"},      {"D_MIN"},
+    {"ELDFIL"}, {"END_MAG"}, {"FILE"},    {"HKLFIL"},  {"HKL_"},       {"ICOMP"},    {"IRREPS"},    {"JOBTYPE"},
+    {"KVECT"},  {"LAMBDA"},  {"LATTICE"}, {"MAGCENT"}, {"MAGDOM"},     {"MAGMOD"},   {"MAG_FIELD"}, {"MAG_STRUCTURE"},
+    {"MAP"},    {"MATOM"},   {"MSYM"},    {"NSIG"},    {"OUTMAP"},     {"PATTERN"},  {"PERCOLATION"}, {"POWD"},
+    {"POWFILE"}, {"PRX_CMD"}, {"RADIATION"}, {"RANDOMB"}, {"REFFIL"},   {"REFLIST"},  {"RESTDA"},    {"RESTR_FILE"},
+    {"SHUBNIKOV"}, {"SIZE_LG"}, {"SKP"},  {"SOFTBVS"}, {"SUPCEL"},     {"SYST"},     {"THRE"},      {"TITL"},
+    {"TOL"},    {"UVWX"},    {"VDIST"}};
+
 } // namespace
+
+std::span<const Keyword_Entry> Tsl_Structure_Keywords() { return Tsl_Structure_Words; }
+
+bool Tsl_Instruction_Word(std::string_view word) {
+    for (const auto& e : Tsl_Instruction_Words)
+        if (equal_ci(word, e.word)) return true;
+    return false;
+}
 
 int Match_Keyword(std::string_view word, std::span<const Keyword_Entry> keys) {
     for (std::size_t k = 0; k < keys.size(); ++k) {

@@ -22,6 +22,12 @@ float Smallest_Variance(std::span<const float> variances) {
     return m;
 }
 
+int Profile_Tick_Step(float y_max) {
+    const float t = y_max / 16.0f;
+    if (!std::isfinite(t)) return 0;
+    return t > 0.0f ? static_cast<int>(std::min(t, 1.0e6f)) : static_cast<int>(std::max(t, -1.0e6f));
+}
+
 void Append_Profile_Point(std::string& line, float x, const std::array<float, 4>& values, int decimals) {
     append_F(line, x, 12, 4);
     for (const float v : values) {

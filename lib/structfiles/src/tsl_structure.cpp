@@ -25,22 +25,9 @@ using namespace detail;
 
 namespace {
 
-// The structure keywords, whose mistypings are refused.
-constexpr TSML_Text_Tools::Keyword_Entry Tsl_Structure_Keywords[] = {{"ATOM"}, {"CELL"}, {"SPGR"}, {"SYMM"}, {"TITLE"}};
 // The words the readers look for at the start of a line (a word beginning with one is read as it).
 constexpr std::string_view Tsl_Searched_Keywords[] = {"atom", "b_ij", "beta", "cell", "gen", "phase_", "rngsl", "spaceg",
                                                       "spgr", "subg", "symm", "title", "trans", "u_ij", "wave", "xyz_frame"};
-// The instruction words of the programs that read the format, which pass over each other's.
-constexpr TSML_Text_Tools::Keyword_Entry Tsl_Instruction_Words[] = {
-    {"ANGFIL"}, {"ANGM"},    {"BACKGD"},  {"BASI"},    {"BASR"},       {"BFCOEF"},   {"BVEL"},      {"BVELPAR"},
-    {"BVPAR"},  {"CENT"},    {"CHI"},     {"DFWH"},    {"DIFGEOM"},    {"DISTANCE"}, {"DMAX"},      {"D_MIN"},
-    {"ELDFIL"}, {"END_MAG"}, {"FILE"},    {"HKLFIL"},  {"HKL_"},       {"ICOMP"},    {"IRREPS"},    {"JOBTYPE"},
-    {"KVECT"},  {"LAMBDA"},  {"LATTICE"}, {"MAGCENT"}, {"MAGDOM"},     {"MAGMOD"},   {"MAG_FIELD"}, {"MAG_STRUCTURE"},
-    {"MAP"},    {"MATOM"},   {"MSYM"},    {"NSIG"},    {"OUTMAP"},     {"PATTERN"},  {"PERCOLATION"}, {"POWD"},
-    {"POWFILE"}, {"PRX_CMD"}, {"RADIATION"}, {"RANDOMB"}, {"REFFIL"},   {"REFLIST"},  {"RESTDA"},    {"RESTR_FILE"},
-    {"SHUBNIKOV"}, {"SIZE_LG"}, {"SKP"},  {"SOFTBVS"}, {"SUPCEL"},     {"SYST"},     {"THRE"},      {"TITL"},
-    {"TOL"},    {"UVWX"},    {"VDIST"}};
-
 struct Key_Hit {
     int line = 0;      // 1-based, 0 when not found
     std::string rest;  // the line after the word holding the keyword
@@ -277,11 +264,11 @@ bool no_mistyped_keyword(std::span<const std::string> lines, int first, int last
         const std::string_view s = strip_left(lines[static_cast<std::size_t>(l - 1)]);
         const std::string_view w = s.substr(0, std::min(s.find_first_of(" \t"), s.size()));
         if (w.size() < 3 || w[0] == '!' || w[0] == '#') continue;
-        if (TSML_Text_Tools::Near_Keyword(w, Tsl_Structure_Keywords).empty()) continue;
+        if (TSML_Text_Tools::Near_Keyword(w, TSML_Text_Tools::Tsl_Structure_Keywords()).empty()) continue;
         bool read_as_keyword = false;
         for (std::string_view key : Tsl_Searched_Keywords) read_as_keyword = read_as_keyword || starts_with_ci(w, key);
-        if (read_as_keyword || TSML_Text_Tools::Match_Keyword(w, Tsl_Instruction_Words) >= 0) continue;
-        Set_Structfile_Error(" " + TSML_Text_Tools::Unknown_Keyword_Text(w, 0, "", Tsl_Structure_Keywords), l);
+        if (read_as_keyword || TSML_Text_Tools::Tsl_Instruction_Word(w)) continue;
+        Set_Structfile_Error(" " + TSML_Text_Tools::Unknown_Keyword_Text(w, 0, "", TSML_Text_Tools::Tsl_Structure_Keywords()), l);
         return false;
     }
     return true;

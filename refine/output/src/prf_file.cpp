@@ -116,7 +116,7 @@ bool prf_lines(Engine_State& st, int n, int reflection_count, int vector_total, 
     const float M = y_max;
     const int N = Tessera::Profile_Decimals(
         M, npts > 0 ? Tessera::Smallest_Variance(std::span<const float>(&D.VAR(1, n), std::size_t(npts))) : 0.0f);
-    const int T = static_cast<int>(M / 16.0f);
+    const int T = Tessera::Profile_Tick_Step(M);
 
     // Title line.
     const auto& cell = st.Ph.Phase_Metrics(1);

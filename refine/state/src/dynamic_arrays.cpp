@@ -136,15 +136,22 @@ void Allocate_Refinement_Arrays(Engine_State& st) {
     st.Memory_Count = Static_Array_Bytes;
     st.Dyn.YC_Holds_Background = false;
     const int n = st.Ctl.Num_Patterns;
-    // The point columns keep a guard row past MaxPOINT, whose extent must still be an int: a limit with no
-    // room for it is refused before anything is allocated (it once wrapped to a negative extent).
-    if (st.Dims.MaxPOINT > std::numeric_limits<int>::max() - 1) {
-        const std::string line = " => MaxPOINT = " + std::to_string(st.Dims.MaxPOINT) +
-                                 " in file corvalin.dim: the arrays hold at most " +
-                                 std::to_string(std::numeric_limits<int>::max() - 1) + " points";
-        Write_Message_Line(st.Msg, line);
-        throw Fatal_Stop(Tessera::trim(line), 1);
-    }
+    // The point columns keep a guard row past MaxPOINT and the parameter values an element 0 before
+    // MaxPARAM, whose extents must still be ints: a limit with no room for them is refused before anything
+    // is allocated (MaxPOINT 2147483647 once wrapped to a negative extent and the data read crashed).
+    const struct {
+        const char* name;
+        int value;
+        const char* what;
+    } plus_one[] = {{"MaxPOINT", st.Dims.MaxPOINT, "points"}, {"MaxPARAM", st.Dims.MaxPARAM, "parameters"}};
+    for (const auto& l : plus_one)
+        if (l.value > std::numeric_limits<int>::max() - 1) {
+            const std::string line = " => " + std::string(l.name) + " = " + std::to_string(l.value) +
+                                     " in file corvalin.dim: the arrays hold at most " +
+                                     std::to_string(std::numeric_limits<int>::max() - 1) + " " + l.what;
+            Write_Message_Line(st.Msg, line);
+            throw Fatal_Stop(Tessera::trim(line), 1);
+        }
     st.Dyn.each([&st, n](auto& a, const Dyn_Row& row) {
         if (skipped_in_profile(row, st.Dims)) return;
         if (row.on_demand) {

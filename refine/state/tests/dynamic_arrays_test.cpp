@@ -264,23 +264,27 @@ TEST(DynamicArrays, EditorProfile) {
     EXPECT_EQ(st->Memory_Count, 111128961 - 16 * 20000 - 73 * 20000);
 }
 
-// MaxPOINT at the largest int leaves no room for the point columns' guard row (its extent once wrapped
-// to a negative one and the data were written past it): refused before anything is allocated, naming
-// the limit, status 1; one below it is taken.
-TEST(DynamicArrays, APointLimitWithoutRoomForTheGuardRowIsRefused) {
-    refine::Capture_Messages cap;
-    auto st = state_with(1, &cap);
-    st->Dims.MaxPOINT = std::numeric_limits<int>::max();
-    int status = 0;
-    try {
-        refine::Allocate_Refinement_Arrays(*st);
-    } catch (const refine::Fatal_Stop& e) {
-        status = e.status;
-        EXPECT_NE(std::string(e.what()).find("MaxPOINT = 2147483647 in file corvalin.dim"), std::string::npos) << e.what();
+// MaxPOINT and MaxPARAM at the largest int leave no room for the point columns' guard row and the
+// parameters' element 0 (the extent once wrapped to a negative one and the data were written past it):
+// refused before anything is allocated, naming the limit, status 1.
+TEST(DynamicArrays, ALimitWithoutRoomForItsExtraElementIsRefused) {
+    for (const char* limit : {"MaxPOINT", "MaxPARAM"}) {
+        SCOPED_TRACE(limit);
+        refine::Capture_Messages cap;
+        auto st = state_with(1, &cap);
+        (std::string(limit) == "MaxPOINT" ? st->Dims.MaxPOINT : st->Dims.MaxPARAM) = std::numeric_limits<int>::max();
+        int status = 0;
+        try {
+            refine::Allocate_Refinement_Arrays(*st);
+        } catch (const refine::Fatal_Stop& e) {
+            status = e.status;
+            EXPECT_NE(std::string(e.what()).find(std::string(limit) + " = 2147483647 in file corvalin.dim"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(status, 1);
+        ASSERT_EQ(cap.lines.size(), 1u);
+        EXPECT_NE(cap.lines[0].find("at most 2147483646 "), std::string::npos) << cap.lines[0];
+        EXPECT_FALSE(st->Arrays_Allocated);
+        st->Dyn.each([&](auto& a, const Dyn_Row& r) { EXPECT_FALSE(a.allocated()) << r.name; });
     }
-    EXPECT_EQ(status, 1);
-    ASSERT_EQ(cap.lines.size(), 1u);
-    EXPECT_NE(cap.lines[0].find("at most 2147483646 points"), std::string::npos) << cap.lines[0];
-    EXPECT_FALSE(st->Arrays_Allocated);
-    st->Dyn.each([&](auto& a, const Dyn_Row& r) { EXPECT_FALSE(a.allocated()) << r.name; });
 }

@@ -146,7 +146,7 @@ bool Write_Stacking_Prf(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pat
         Tessera::Append_Profile_Point(line, xm, {y, yc, d - 0.25f * f, bg - 0.25f * pat.ymin}, decimals);
         out << line << '\n';
     }
-    const int t = static_cast<int>(f / 16.0f);
+    const int t = Tessera::Profile_Tick_Step(f);
     auto ref_line = [&](float pos, int posr, const std::array<int, 3>& h) {
         line.clear();
         Tessera::Append_Profile_Reflection(line, pos, true, posr, h, 0, 1);

@@ -124,6 +124,19 @@ void write_values(std::ostream& out, const std::vector<float>& v, int w, int d) 
     }
 }
 
+// A calculated pattern holds finite values only (a ScaleF of 3e38 overflows the counts): false, named, else.
+bool finite_pattern(Run& r, const std::vector<float>& v) {
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (!std::isfinite(v[i])) {
+            const std::string l = " => ERROR: the calculated pattern is not finite at point " + std::to_string(i + 1) +
+                                  " (a scale factor or background too large for the program's reals): no file written";
+            say(r, l);
+            if (r.listing) *r.listing << l << '\n';
+            return false;
+        }
+    return true;
+}
+
 // A result file whole, through the checked writer: a failed write is named and leaves an older file whole.
 bool write_out(Run& r, const std::string& name, const std::ostringstream& out) {
     std::string why;
@@ -172,6 +185,7 @@ bool powder_simulation(Run& r) {
         }
         r.sim_intensity[static_cast<std::size_t>(i - 1)] = value;
     }
+    if (!finite_pattern(r, r.sim_intensity)) return false;
     Name_Output_File(r, ".dat");
     say(r, " => Writing the calculated Powder Pattern file: " + r.out_file);
     std::ostringstream out;
@@ -195,6 +209,7 @@ bool streak_simulation(Run& r) {
         if (m.calculation.logarithm) out = v >= 1.0e-7 ? static_cast<float>(20.0 + std::log10(v)) : 13.0f;
         else out = static_cast<float>(100000.0 * e.broadened_spectrum[static_cast<std::size_t>(i)]);
     }
+    if (!finite_pattern(r, r.sim_intensity)) return false;
     Name_Output_File(r, ".dat");
     say(r, " => Writing the STREAK calculated pattern file: " + r.out_file);
     std::ostringstream out;

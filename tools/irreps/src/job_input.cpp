@@ -309,6 +309,17 @@ void Read_Job_Input(Modalist_State& st) {
     st.Polar_Vectors = true;
     st.Cell_Folding = false;
     TSML_Maths::Set_Tolerance(0.001f);
+    // A .tsl input is a structure file that other programs read too: their words pass, as the format has
+    // it, and only a mistyped keyword (modalist's or a structure keyword) is refused.
+    const std::string input = trim(st.Input_File_Name);
+    const bool tsl_input = input.size() > 4 && TSML_Text_Tools::Upper_Case(input.substr(input.size() - 4)) == ".TSL";
+    const auto mistyped_word = [](const std::string& w) {
+        namespace T = TSML_Text_Tools;
+        for (const auto& k : T::Tsl_Structure_Keywords())
+            if (T::Upper_Case(w) == k.word) return false;
+        if (T::Tsl_Instruction_Word(w)) return false;
+        return !T::Near_Keyword(w, Keywords).empty() || !T::Near_Keyword(w, T::Tsl_Structure_Keywords()).empty();
+    };
     for (std::size_t i = 0; i < st.lines.size(); ++i) {
         const std::string& line = st.lines[i];
         if (line.empty() || line[0] == '!' || line[0] == '#') continue;
@@ -361,7 +372,7 @@ void Read_Job_Input(Modalist_State& st) {
             Atom_Line_Sites(st, i);
         } else if (kw == "SUBL") {
             i = Subl_Line_Site(st, i);
-        } else {
+        } else if (!tsl_input || mistyped_word(first_word(line))) {
             Stop_Job(st, " => ERROR: " +
                              TSML_Text_Tools::Unknown_Keyword_Text(first_word(line), static_cast<int>(i + 1),
                                                                    trim(st.Input_File_Name), Keywords) +

@@ -18,10 +18,11 @@ struct Job {
     int status = 0;
 };
 
-inline std::unique_ptr<Job> run_lines(const std::vector<std::string>& lines, bool sites = true) {
+inline std::unique_ptr<Job> run_lines(const std::vector<std::string>& lines, bool sites = true,
+                                      const std::string& name = "memory.smb") {
     auto j = std::make_unique<Job>();
     j->st.lines = lines;
-    j->st.Input_File_Name = "memory.smb";
+    j->st.Input_File_Name = name;
     j->st.report = &j->report;
     j->st.cv = &j->cv;
     j->st.screen = &j->screen;

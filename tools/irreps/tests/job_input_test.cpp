@@ -83,6 +83,25 @@ TEST(JobInput, StopsNameTheLine) {
     }
 }
 
+// A .tsl input is a structure file other programs read too: their words and the structure keywords pass,
+// a mistyping of modalist's keywords or of a structure keyword is refused by its name and line.
+TEST(JobInput, ATslInputPassesOverOtherProgramsWords) {
+    const std::vector<std::string> job{"Title spinel", "Cell 8.08 8.08 8.08 90 90 90", "SPGR P 1", "DISTANCE",
+                                       "DMAX 3.2", "KVEC 0 0 0 GM", "ATOM Fe Fe 0.1 0.2 0.3"};
+    auto j = run_lines(job, true, "memory.tsl");
+    EXPECT_EQ(j->status, 0) << j->screen.str();
+    for (const char* typo : {"ATMO Fe Fe 0.1 0.2 0.3", "Cll 8 8 8 90 90 90", "KVCE 0 0 0 GM"}) {
+        SCOPED_TRACE(typo);
+        auto with = job;
+        with.push_back(typo);
+        auto k = run_lines(with, true, "memory.tsl");
+        EXPECT_NE(k->status, 0);
+        EXPECT_NE(k->screen.str().find("in line 8 of file memory.tsl"), std::string::npos) << k->screen.str();
+    }
+    // The same words in a .smb file are no keywords of it.
+    EXPECT_NE(run_lines(job)->status, 0);
+}
+
 TEST(JobInput, RepresentationBlockIsReadAndEchoed) {
     // The two representations of P -1 at k = 0, the second with a phase line (modulus 1, phase 1/2).
     auto j = run_lines({"SPGR P -1", "LITTLE_GROUP 2 2 1 -1", "SG_SYMM: x,y,z", "Ag: 1", "Au: 1", "Au: 0",

@@ -102,7 +102,7 @@ void Load_Structure() {
         if (TSML_Structure_Files::Err_Structfile.Err_Flag) {
             const std::string why = TSML_Structure_Files::Structfile_Error_With_Place();
             std::cout << why << '\n';
-            Log_Unit << " => File " << name << " refused:" << why << '\n';
+            Log_Unit << " => File " << name << " refused: " << trim(why) << '\n';
             Structure_File_Refused = true;
             Structure_Loaded = false;
             continue;

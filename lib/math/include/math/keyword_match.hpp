@@ -31,4 +31,10 @@ std::string_view Near_Keyword(std::string_view word, std::span<const Keyword_Ent
 std::string Unknown_Keyword_Text(std::string_view word, int line, std::string_view file,
                                  std::span<const Keyword_Entry> keys);
 
+// The TSL structure file's keywords (ATOM, CELL, SPGR, SYMM, TITLE), whose mistypings its readers refuse,
+// and whether a word is one of the instruction words of the programs that read the format, which pass
+// over each other's (kovalent's DISTANCE, a magnetic MATOM, ...): exact, any case.
+std::span<const Keyword_Entry> Tsl_Structure_Keywords();
+bool Tsl_Instruction_Word(std::string_view word);
+
 } // namespace TSML_Text_Tools

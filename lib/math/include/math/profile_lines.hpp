@@ -19,6 +19,10 @@ int Profile_Decimals(float y_max, float smallest_variance);
 // The smallest finite variance above zero, 0 when none is.
 float Smallest_Variance(std::span<const float> variances);
 
+// The offset between the tick rows of successive phases: a sixteenth of the largest value, at most 1e6, so
+// that the rows of sixteen phases stay within their eight-column field (and the int) for any pattern.
+int Profile_Tick_Step(float y_max);
+
 // "(f12.4,4(a,f8.N))" appended to line: the abscissa, then Yobs, Ycal, the difference and the background,
 // each after a tab; a value the field cannot hold is written in the width it needs.
 void Append_Profile_Point(std::string& line, float x, const std::array<float, 4>& values, int decimals);
