@@ -1,0 +1,77 @@
+#!/usr/bin/python3
+"""kovalent runs stopped at every file call: strace sends SIGTERM (and SIGINT at the unlinks) when the run
+enters its n-th openat, write, close, rename or unlink, for every n a run of the job makes. The folder also
+holds a file of the user's named as the old fixed scratch file was (<code>_kov_dist.tmp). After each stop
+no temporary of the run is left, the user's file and the input are as they were, and the status is 128 +
+the signal, 0 when the run ended first, or the signal's own end before the program's handler is in place;
+a run that ended has listed its distances (the scratch lines read back).
+
+Usage: stopped_runs.py KOVALENT CORVALIN_DIR DATA_DIR      (exit 77: no strace here)
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+KOVALENT, CORVALIN, DATA = (os.path.abspath(a) for a in sys.argv[1:4])
+STRACE = shutil.which('strace')
+if STRACE is None:
+    print('no strace: skipped')
+    sys.exit(77)
+CALLS = ['openat', 'write', 'close', 'rename', 'unlink']
+TEMP = re.compile(r'^\..*\.\d+\.\w{6}$')
+USER = b'my notes on the distances\n'
+ENV = dict(os.environ, CORVALIN=CORVALIN)
+problems = []
+
+
+def prepare(d):
+    os.makedirs(d)
+    shutil.copy(os.path.join(DATA, 'rutile.tsl'), d)
+    with open(os.path.join(d, 'rutile_kov_dist.tmp'), 'wb') as f:
+        f.write(USER)
+
+
+base = tempfile.mkdtemp()
+trace = os.path.join(base, 'trace')
+prepare(trace)
+log = os.path.join(base, 'log')
+subprocess.run([STRACE, '-f', '-qq', '-o', log, '-e', 'trace=' + ','.join(CALLS), KOVALENT, 'rutile'], cwd=trace,
+               env=ENV, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+count = {c: sum(1 for l in open(log) if re.match(r'\d+\s+%s\(' % c, l)) for c in CALLS}
+tsl = open(os.path.join(DATA, 'rutile.tsl'), 'rb').read()
+stops = 0
+for call in CALLS:
+    for n in range(1, count[call] + 1):
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            if sig == signal.SIGINT and call != 'unlink':
+                continue
+            w = os.path.join(base, 'w')
+            shutil.rmtree(w, ignore_errors=True)
+            prepare(w)
+            p = subprocess.run([STRACE, '-f', '-qq', '-o', '/dev/null', '-e', 'trace=' + call, '-e',
+                                'inject=%s:signal=%s:when=%d' % (call, sig.name, n), KOVALENT, 'rutile'],
+                               cwd=w, env=ENV, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+            stops += 1
+            where = '%s %d %s' % (call, n, sig.name)
+            if p.returncode not in (0, 128 + sig, -sig):
+                problems.append('%s: status %d' % (where, p.returncode))
+            left = [f for f in os.listdir(w) if TEMP.match(f)]
+            if left and p.returncode != -sig:
+                problems.append('%s: temporaries left: %s' % (where, left))
+            user = os.path.join(w, 'rutile_kov_dist.tmp')
+            if not os.path.exists(user) or open(user, 'rb').read() != USER:
+                problems.append('%s: the user\'s rutile_kov_dist.tmp changed' % where)
+            if open(os.path.join(w, 'rutile.tsl'), 'rb').read() != tsl:
+                problems.append('%s: the input changed' % where)
+            if p.returncode == 0 and b'Distances less than' not in open(os.path.join(w, 'rutile.bvs'), 'rb').read():
+                problems.append('%s: status 0 without the distance listing' % where)
+shutil.rmtree(base)
+print('%d stops (%s)' % (stops, ', '.join('%s %d' % (c, count[c]) for c in CALLS)))
+for p in problems:
+    print('FAULT', p)
+sys.exit(1 if problems else 0)
