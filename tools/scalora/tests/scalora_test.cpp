@@ -385,6 +385,24 @@ TEST(ScaloraSetUp, ControlFileKeywordsAndTheirErrors) {
     }
 }
 
+// Every keyword of the control file with one letter of its significant part changed is refused with
+// the word and its line, never taken for nothing.
+TEST(ScaloraSetUp, MistypedKeywordsAreRefused) {
+    for (const std::string line : {"SPGR P 21 21 21", "CELL 5 5 5 90 90 90", "WAVE 1.0", "HKL_T 1", "STATI", "SCALE 2",
+                                   "TRANS 1 0 0 0 1 0 0 0 1", "EPSIL 0.01", "NFRDL", "WARN 0.3", "POWDE", "DOMAI",
+                                   "KVEC 0.5 0 0", "TWIN"}) {
+        std::string typo = line;
+        typo[1] = 'Q';
+        std::istringstream in("Title line\nINPUT data.hkl\nOUT   job\n! comment\n" + typo + "\n");
+        Scalora::Reduction_Options o;
+        std::ostringstream screen;
+        EXPECT_FALSE(Scalora::Read_Control_File(in, "t.scl", o, screen)) << typo;
+        EXPECT_NE(screen.str().find(" => ERROR: unknown keyword " + typo.substr(0, typo.find(' ')) + " in line 5 of t.scl\n"),
+                  std::string::npos)
+            << screen.str();
+    }
+}
+
 TEST(ScaloraReaders, IndexTreatmentFloorsAndEnds) {
     Scalora::Reduction_Options base;
     base.cell_given = base.wave_given = true;
