@@ -1030,12 +1030,23 @@ void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGrou
         out << rtrim(title) << '\n';
     if (opt.powder) {
         out << "Intensities to be read from Corvalin JBT=-3, IRF=2\n";
+        // F and its sigma, read as free-format numbers: with the digits a small scale needs.
+        auto f_of = [](const Equivalence_Group& g) {
+            const float F = std::sqrt(std::max(g.mean, 0.0f));
+            return std::pair<float, float>(F, F > 0.0f ? 0.5f * g.sigma / F : 0.0f);
+        };
+        double small = 0.0, large = 0.0;
+        for (const auto& g : groups) {
+            const auto [F, sF] = f_of(g);
+            if (sF > 0.0f && (small == 0.0 || sF < small)) small = sF;
+            large = std::max({large, double(F), double(sF)});
+        }
+        const std::string field = Value_Field(small, large, 14, 4);
         for (const auto& g : groups) {
             const auto ha = TSML_Hkl_Tools::Refl_To_Asu(g.H, group);
             const int m = TSML_Hkl_Tools::Refl_Multiplicity(ha, group, opt.friedel);
-            const float F = std::sqrt(std::max(g.mean, 0.0f));
-            const float sF = F > 0.0f ? 0.5f * g.sigma / F : 0.0f;
-            put(out, "(3i4,i6,2f14.4)", {ha[0], ha[1], ha[2], m, F, sF});
+            const auto [F, sF] = f_of(g);
+            put(out, "(3i4,i6,2" + field + ")", {ha[0], ha[1], ha[2], m, F, sF});
         }
         return;
     }
