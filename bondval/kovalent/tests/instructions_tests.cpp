@@ -223,7 +223,13 @@ TEST(Instructions, MistypedKeywordsAreRefusedWithTheirLine) {
         {{"DISTNACE"}, 1, "unknown keyword \"DISTNACE\" (DISTANCE?)"},
         {{"MAPS 8 8 8 Li+1 4.0"}, 1, "unknown keyword \"MAPS\" (MAP?)"},
         {{"! a comment", "# another", "", "   ", "0.1 0.2 0.3"}, 0, ""},
-        {{"RADIATION xrays", "WAVE 1.5406", "D_MIN 0.8", "Lambda 1.54", "Pattern 10 0.02 120"}, 0, ""},
+        {{"RADIATION xrays", "WAVE 1.5406", "D_MIN 0.8", "Lambda 1.54", "Pattern 10 0.02 120", "DIFGEOM 1 2",
+          "HKLFIL r.hkl"},
+         0, ""},
+        // a magnetic structure's block is another reader's: passed over whole, checked again after it
+        {{"Title t", "mag_structure", "lattice P", "kvect 0.5 0 0", "matom Fe1 Fe 0 0 0 0.5 0", "end_mag_structure"}, 0,
+         ""},
+        {{"mag_structure", "msym u,v,w,0.0", "end_mag_structure", "Mtom Fe1"}, 4, "unknown keyword \"Mtom\" (ATOM?)"},
         {{"Title t", "SpGR P 42/m n m", "RESTRAINTS", "DISTANCES", "TOL 20", "U_ij 0.01 0.01 0.01 0 0 0"}, 0,
          ""},
     };
