@@ -153,6 +153,8 @@ bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Met
     opt.coordinate_covariance = [&ties](int a, int i, int b, int j) {
         return a == b && a >= 0 && std::size_t(a) < ties.atoms.size() ? ties.atoms[std::size_t(a)][i][j] : 0.0;
     };
+    // the sums' su from the bonds' covariance
+    opt.distance_covariance = true;
     const bool listing = in.Restraints_Out || in.Distance_Out;
     std::string scratch, target;
     int slot = -1;
