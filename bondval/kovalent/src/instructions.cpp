@@ -10,6 +10,7 @@
 #include "math/fortran_read.hpp"
 #include "math/number_fields.hpp"
 #include "math/text_basics.hpp"
+#include "structfiles/tsl_structure.hpp"
 #include "tables/element_lookups.hpp"
 
 namespace kovalent {
@@ -130,7 +131,30 @@ void read_map_line(std::string_view upper, const std::string& line, Run_Instruct
     }
 }
 
+// Kovalent's keywords as scan_line compares them, then those of the other programs that read a TSL file
+// (orbika, difrin), whose lines it passes over, as it passes over a magnetic structure's block
+// (mag_structure ... end_mag_structure). Any other word is refused: a mistyped "Aton" would drop its atom
+// from every sum without a word.
+constexpr TSML_Structure_Files::Tsl_Keyword Keys[] = {
+    {"BVPARM", 5},      {"PRX_CMD", 7}, {"BVELPAR", 7},   {"DMAX", 4},    {"RESTDA", 6},   {"RESTR_FILE", 5},
+    {"RESTRAINTS", 5},  {"SOFTBVS", 7}, {"TOL", 3},       {"DISTANCE", 6}, {"OUTMAP", 6},   {"PERCOLATION", 11},
+    {"MAP", 0},         {"BVEL", 4},    {"VDIST", 5},     {"RADIATION", 0}, {"WAVE", 4},     {"D_MIN", 0},
+    {"JOBTYPE", 0},     {"LAMBDA", 0},  {"UVWX", 0},      {"PATTERN", 0},  {"BACKGD", 0},   {"SIZE_LG", 0},
+    {"POWFILE", 0},     {"REFLIST", 0}, {"SUPCEL", 0},    {"RANDOMB", 0},  {"DETSAMP", 0},  {"DIFGEOM", 0},
+    {"DMIN", 0},        {"ANGFIL", 0},  {"ELDFIL", 0},    {"HKLFIL", 0},   {"LAUE", 0},     {"REFFIL", 0}};
+
+// The first word of a line, upper case.
+std::string first_word(std::string_view line) {
+    const std::size_t b = line.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    return TSML_Text_Tools::Upper_Case(line.substr(b, line.find_first_of(" \t", b) - b));
+}
+
 void scan_line(const std::string& line, int number, Run_Instructions& in) {
+    if (std::string why; !TSML_Structure_Files::Tsl_Known_Keyword(line, Keys, why)) {
+        refuse(in, number, line, why);
+        return;
+    }
     const std::string upper_text = TSML_Text_Tools::Upper_Case(line);
     const std::string_view up = upper_text;
 
@@ -246,7 +270,18 @@ bool Map_Grid_Valid(const std::array<int, 3>& ngrid) {
 }
 
 void Read_Instructions(const std::vector<std::string>& lines, Run_Instructions& instr) {
-    for (std::size_t k = 0; k < lines.size(); ++k) scan_line(lines[k], int(k + 1), instr);
+    // A keyword indented by blanks is read as one at the start of its line.
+    bool magnetic_block = false;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string w = first_word(lines[k]);
+        if (w.rfind("MAG_STRUCTURE", 0) == 0) magnetic_block = true;
+        if (magnetic_block) {
+            if (w.rfind("END_MAG", 0) == 0) magnetic_block = false;
+            continue;
+        }
+        const std::size_t b = lines[k].find_first_not_of(" \t");
+        scan_line(b == std::string::npos || b == 0 ? lines[k] : lines[k].substr(b), int(k + 1), instr);
+    }
 }
 
 void Read_Instructions(const TSML_Structure_Files::File_Lines_Type& lines, Run_Instructions& instr) {

@@ -83,21 +83,59 @@ std::string cut_at(std::string code, std::string_view ext) {
     return code;
 }
 
-int error_end(std::ostream& screen, std::ofstream* lst) {
+// The listing of a run, gathered and put in place with the run's other files at its end.
+struct Listing {
+    std::string path;
+    std::ostringstream text;
+};
+
+// The run's files, staged since its start, put in place together: a run stopped on the way leaves every
+// file of an earlier run as it was. False (a message on the screen) when one could not be written.
+bool commit_run(std::ostream& screen, Listing& lst) {
+    std::string why, failed;
+    if (!Tessera::write_whole_file(lst.path, lst.text.str(), why, false)) {
+        Tessera::discard_results();
+        screen << " => ERROR: " << Tessera::output_error_message(lst.path, why) << '\n';
+        return false;
+    }
+    if (!Tessera::commit_results(failed, why)) {
+        screen << " => ERROR: " << Tessera::write_error_message(failed, why) << '\n';
+        return false;
+    }
+    return true;
+}
+
+// Whether this run wrote the file: staged for the commit (an older file of that name does not count).
+bool written_by_this_run(const std::string& path) {
+    std::string tmp, target;
+    int slot = -1;
+    if (!Tessera::take_pending_result(path, tmp, target, slot)) return false;
+    int err = 0;
+    return Tessera::put_in_place(tmp, target, slot, false, err);
+}
+
+// A run in error: the files it made are dropped, its listing with the message replaces the old one.
+int error_end(std::ostream& screen, Listing* lst) {
     screen << "\n => PROGRAM KOVALENT finished in error!" << std::endl;
-    if (lst && lst->is_open()) lst->close();
     Tessera::flush_all_units();
+    Tessera::discard_results();
+    if (lst) {
+        if (std::string why; !Tessera::write_whole_file(lst->path, lst->text.str(), why, false))
+            screen << " => ERROR: " << Tessera::output_error_message(lst->path, why) << '\n';
+    }
     return 1;
 }
 
-// A stop on an error of the bond-valence module: its message and the error line, the listing closed.
-int bond_valence_stop(std::string_view prefix, std::ostream& screen, std::ofstream& lst) {
+// A stop on an error of the bond-valence module: its message and the error line.
+int bond_valence_stop(std::string_view prefix, std::ostream& screen, Listing& lst) {
     const std::string m = std::string(prefix) + TSML_Bond_Valence::Err_Bond_Valence.message();
     screen << '\n' << m << '\n';
-    lst << '\n' << m << "\n => PROGRAM KOVALENT finished in error!\n";
+    lst.text << '\n' << m << "\n => PROGRAM KOVALENT finished in error!\n";
     screen << " => PROGRAM KOVALENT finished in error!\n" << std::endl;
-    lst.close();
     Tessera::flush_all_units();
+    Tessera::discard_results();
+    if (std::string why; !Tessera::write_whole_file(lst.path, lst.text.str(), why, false))
+        screen << " => ERROR: " << Tessera::output_error_message(lst.path, why) << '\n';
     return 1;
 }
 
@@ -106,7 +144,7 @@ int bond_valence_stop(std::string_view prefix, std::ostream& screen, std::ofstre
 // stop: a file of the user's is never written over, and no stop leaves it behind.
 bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Metrics::Cell_Type& cell,
                               const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms,
-                              const std::string& code, std::ofstream& lst, std::ostream& screen) {
+                              const std::string& code, std::ostream& lst, std::ostream& screen) {
     constexpr int listing_unit = 71, restraints_unit = 72;
     TSML_Geometry::Restraints_Options opt;
     // The file's su taken with the symmetry's ties: x = y of a site and a = b of the lattice move as one.
@@ -115,6 +153,8 @@ bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Met
     opt.coordinate_covariance = [&ties](int a, int i, int b, int j) {
         return a == b && a >= 0 && std::size_t(a) < ties.atoms.size() ? ties.atoms[std::size_t(a)][i][j] : 0.0;
     };
+    // the sums' su from the bonds' covariance
+    opt.distance_covariance = true;
     const bool listing = in.Restraints_Out || in.Distance_Out;
     std::string scratch, target;
     int slot = -1;
@@ -447,11 +487,15 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
             return error_end(screen, nullptr);
         }
     }
-    std::ofstream lst(code + ".bvs", std::ios::trunc);
-    if (!lst) {
-        screen << " => Error opening the file: " << code << ".bvs" << '\n';
-        return error_end(screen, nullptr);
-    }
+    // Every file from here on is staged and put in place with the others at the end.
+    Tessera::begin_results();
+    // A run left by an exception drops its staged files (after a commit there are none left to drop).
+    struct Drop_Staged {
+        ~Drop_Staged() { Tessera::discard_results(); }
+    } drop_staged;
+    Listing listing;
+    listing.path = code + ".bvs";
+    std::ostream& lst = listing.text;
     banner(lst);
     lst << " \n\n";
     Run_Instructions instr;
@@ -464,7 +508,7 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         // whole, through the checked writer: a failed write leaves an older TSL_file.tsl as it was
         if (std::string why; !Tessera::write_whole_file("TSL_file.tsl", tsl.str(), why, false)) {
             screen << " => ERROR: " << Tessera::output_error_message("TSL_file.tsl", why) << '\n';
-            return error_end(screen, &lst);
+            return error_end(screen, &listing);
         }
         screen << " => A TSL-file has been generated from CIF -> TSL_file.tsl\n"
                << "    This file may be used to add instructions for KOVALENT\n";
@@ -507,13 +551,13 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
     const bool map_asked = instr.Bvs_Map || instr.Bvel_Map;
     if (instr.Map_Grid_Invalid) {
         write_both(lst, screen, " => Map grid too large or invalid: " + instr.Invalid_Map_Line);
-        return error_end(screen, &lst);
+        return error_end(screen, &listing);
     }
     if (instr.Refused_Line_Number != 0) {
         write_both(lst, screen,
                    " => ERROR: " + instr.Refused_Reason + " (file " + code + ".tsl, line " +
                        std::to_string(instr.Refused_Line_Number) + "): " + instr.Refused_Line);
-        return error_end(screen, &lst);
+        return error_end(screen, &listing);
     }
     if (!cif) {
         // The title names the data block, which cannot hold blanks.
@@ -523,11 +567,11 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         SF::Write_Cif_Template(code + "_gen.cif", 2, block.empty() ? code : block, cell, group, atoms);
         if (SF::Err_Structfile.Err_Flag) {
             write_both(lst, screen, SF::Err_Structfile.message());
-            return error_end(screen, &lst);
+            return error_end(screen, &listing);
         }
     }
 
-    if (!distances_and_restraints(instr, cell, group, atoms, code, lst, screen)) return error_end(screen, &lst);
+    if (!distances_and_restraints(instr, cell, group, atoms, code, lst, screen)) return error_end(screen, &listing);
     if (instr.Vdist_Out) Bond_Distributions(atoms, instr.Dmax, lst);
 
     BV::Bv_Conf_Type bv;
@@ -556,7 +600,7 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
             opt.Table_Option = instr.Soft_Bvs;
         }
         BV::Set_Bv_Species(bv, opt);
-        if (BV::Err_Bond_Valence.Err_Flag) return bond_valence_stop("    Species on list: ", screen, lst);
+        if (BV::Err_Bond_Valence.Err_Flag) return bond_valence_stop("    Species on list: ", screen, listing);
         if (instr.Vdist_Out) Polyhedra_Distortion(bv, group, cell, lst, TSML_Geometry::Coord_Table, &screen);
     }
     if (charges) {
@@ -571,11 +615,10 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
                 BV::Set_Bv_Table(bv, std::nullopt, {}, instr.Soft_Bvs);
             ok = !BV::Err_Bond_Valence.Err_Flag;
         }
-        if (!ok) return bond_valence_stop("    Setting Table: ", screen, lst);
+        if (!ok) return bond_valence_stop("    Setting Table: ", screen, listing);
         if (map_asked) {
             Run_Bv_Maps(bv, group, cell, code, instr, lst, screen);
-            std::error_code e2;
-            map_written = std::filesystem::exists(code + (instr.Bvs_Map ? "_bvs.pgrid" : "_bvel.pgrid"), e2);
+            map_written = written_by_this_run(code + (instr.Bvs_Map ? "_bvs.pgrid" : "_bvel.pgrid"));
         } else {
             BV::Calc_BVS(bv, lst, std::nullopt, {}, code, &summary);
         }
@@ -591,46 +634,41 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         const std::string m = " => ERROR: " + Tessera::trim(BV::Err_Bond_Valence.Err_Text.str());
         lst << '\n' << m << '\n';
         screen << '\n' << m << '\n';
-        return error_end(screen, &lst);
+        return error_end(screen, &listing);
     }
 
     if (!cif && charges && !map_asked) screen << summary;
-    // A listing that could not be written (a full disk, a device in its place) is a failed run.
-    if (std::string why; !Tessera::flush_output(lst, why)) {
-        screen << "\n => ERROR: " << Tessera::write_error_message(code + ".bvs", why) << '\n';
-        return error_end(screen, &lst);
-    }
-    screen << "\n => Normal End of: PROGRAM KOVALENT \n";
-    screen << " => Global results in File: " << code << ".bvs\n";
+    // The end's lines go to the screen once every file of the run is in place.
+    std::ostringstream end_screen;
+    end_screen << "\n => Normal End of: PROGRAM KOVALENT \n";
+    end_screen << " => Global results in File: " << code << ".bvs\n";
     if (charges) {
         if (instr.Bvs_Map) {
-            write_both(screen, lst, " => Bond Valence Map in File: " + code + ".map");
+            write_both(end_screen, lst, " => Bond Valence Map in File: " + code + ".map");
         } else if (instr.Bvel_Map) {
-            if (instr.Outmap) write_both(screen, lst, " => Bond Valence Energy Landscape in File: " + code + ".map");
-            write_both(screen, lst, " => Bond Valence Energy Landscape in File: " + code + "_bvel.pgrid");
+            if (instr.Outmap) write_both(end_screen, lst, " => Bond Valence Energy Landscape in File: " + code + ".map");
+            write_both(end_screen, lst, " => Bond Valence Energy Landscape in File: " + code + "_bvel.pgrid");
         } else {
-            write_both(screen, lst, " => Summary of BVS in File: " + code + "_sum.bvs");
+            write_both(end_screen, lst, " => Summary of BVS in File: " + code + "_sum.bvs");
         }
     }
     if (map_asked) {
         if (!map_written) {
-            write_both(screen, lst, " => No map computed: VESTA file not written");
+            write_both(end_screen, lst, " => No map computed: VESTA file not written");
         } else if (Write_Vesta_File(code, instr)) {
-            write_both(screen, lst, " => VESTA File: " + code + "_str.vesta");
+            write_both(end_screen, lst, " => VESTA File: " + code + "_str.vesta");
         } else {
             write_both(screen, lst, " => ERROR:" + Err_Kovalent.message());
-            return error_end(screen, &lst);
+            return error_end(screen, &listing);
         }
     }
     const double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
     lst << "\n => Normal End of: PROGRAM KOVALENT \n";
-    write_both(screen, lst, " => CPU-time: " + fmt_F(cpu, 8, 4) + " seconds");
+    write_both(end_screen, lst, " => CPU-time: " + fmt_F(cpu, 8, 4) + " seconds");
     BV::Free_Bv_Conf(bv);
     Tessera::flush_all_units();
-    if (std::string why; !Tessera::close_output(lst, why)) {
-        screen << " => ERROR: " << Tessera::write_error_message(code + ".bvs", why) << '\n';
-        return 1;
-    }
+    if (!commit_run(screen, listing)) return 1;
+    screen << end_screen.str();
     return 0;
 }
 

@@ -2,6 +2,8 @@
 // reads and their fallbacks.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "kovalent/instructions.hpp"
 
 using kovalent::Read_Instructions;
@@ -18,9 +20,10 @@ Run_Instructions scan(std::vector<std::string> lines) {
 } // namespace
 
 TEST(Instructions, DefaultsWithoutKeywords) {
-    const auto in = scan({"Rutile, no title line", "Cell 4.59 4.59 2.96 90 90 90", " DMAX 4.0 2.0"});
+    const auto in = scan({"! Rutile, no title line", "Cell 4.59 4.59 2.96 90 90 90"});
     EXPECT_EQ(in.Title, " ");
-    EXPECT_FLOAT_EQ(in.Dmax, 3.2f); // indented: ignored
+    EXPECT_EQ(in.Refused_Line_Number, 0);
+    EXPECT_FLOAT_EQ(in.Dmax, 3.2f);
     EXPECT_FLOAT_EQ(in.Tol, 30.0f);
     EXPECT_EQ(in.Ngrid, (std::array<int, 3>{32, 32, 32}));
     EXPECT_FALSE(in.Bvs_Map || in.Bvel_Map || in.Distance_Out || in.Restraints_Out);
@@ -192,6 +195,54 @@ TEST(Instructions, ValuesPastTheLimitsAreRefusedWithTheirLine) {
         EXPECT_EQ(in.Refused_Reason, c.reason) << c.lines.back();
         if (c.line) EXPECT_EQ(in.Refused_Line, c.lines[std::size_t(c.line - 1)]);
     }
+}
+
+// Every keyword with one letter changed is refused with its line, naming the word and the keyword it is a
+// letter from; an indented keyword is read; the lines of the other programs that read a TSL file pass.
+TEST(Instructions, MistypedKeywordsAreRefusedWithTheirLine) {
+    for (const std::string key : {"Title", "Spgr", "Cell", "Atom", "Symm", "DISTANCE", "DMAX", "RESTR_FILE", "RESTDA",
+                                  "TOL", "SOFTBVS", "VDIST", "BVPARM", "MAP", "BVEL", "BVELPAR", "OUTMAP",
+                                  "PERCOLATION", "PRX_CMD"}) {
+        std::string typo = key;
+        typo[1] = 'Q';
+        const auto in = scan({"Title t", typo + " 1 2"});
+        EXPECT_EQ(in.Refused_Line_Number, 2) << typo;
+        EXPECT_EQ(in.Refused_Reason.rfind("unknown keyword \"" + typo + "\" (", 0), 0u) << in.Refused_Reason;
+        std::string upper = key;
+        for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_NE(in.Refused_Reason.find(upper), std::string::npos) << in.Refused_Reason;
+    }
+    const struct {
+        std::vector<std::string> lines;
+        int line;
+        const char* reason;
+    } cases[] = {
+        {{"Title t", "Atom Ti1 Ti+4 0 0 0", "Aton O1 O-2 0.3 0.3 0"}, 3, "unknown keyword \"Aton\" (ATOM?)"},
+        {{"Rutile, no title line"}, 1, "unknown keyword \"Rutile,\""},
+        {{"DMX 3.2"}, 1, "unknown keyword \"DMX\" (DMAX?)"},
+        {{"DISTNACE"}, 1, "unknown keyword \"DISTNACE\" (DISTANCE?)"},
+        {{"MAPS 8 8 8 Li+1 4.0"}, 1, "unknown keyword \"MAPS\" (MAP?)"},
+        {{"! a comment", "# another", "", "   ", "0.1 0.2 0.3"}, 0, ""},
+        {{"RADIATION xrays", "WAVE 1.5406", "D_MIN 0.8", "Lambda 1.54", "Pattern 10 0.02 120", "DIFGEOM 1 2",
+          "HKLFIL r.hkl"},
+         0, ""},
+        // a magnetic structure's block is another reader's: passed over whole, checked again after it
+        {{"Title t", "mag_structure", "lattice P", "kvect 0.5 0 0", "matom Fe1 Fe 0 0 0 0.5 0", "end_mag_structure"}, 0,
+         ""},
+        {{"mag_structure", "msym u,v,w,0.0", "end_mag_structure", "Mtom Fe1"}, 4, "unknown keyword \"Mtom\" (ATOM?)"},
+        {{"Title t", "SpGR P 42/m n m", "RESTRAINTS", "DISTANCES", "TOL 20", "U_ij 0.01 0.01 0.01 0 0 0"}, 0,
+         ""},
+    };
+    for (const auto& c : cases) {
+        const auto in = scan(c.lines);
+        EXPECT_EQ(in.Refused_Line_Number, c.line) << c.lines.back();
+        EXPECT_EQ(in.Refused_Reason, c.reason) << c.lines.back();
+    }
+    const auto indented = scan({"Title t", "   DMAX 4.0 2.0", "\tDISTANCE"});
+    EXPECT_EQ(indented.Refused_Line_Number, 0);
+    EXPECT_FLOAT_EQ(indented.Dmax, 4.0f);
+    EXPECT_FLOAT_EQ(indented.Dangl, 2.0f);
+    EXPECT_TRUE(indented.Distance_Out);
 }
 
 TEST(Instructions, BvsMapForcesSoftParameters) {

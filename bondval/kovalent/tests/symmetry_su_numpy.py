@@ -7,6 +7,8 @@
 # times its factor, as the refinement writes them) and <name>.ref:
 #   D centre neighbour distance su          (every image within Dmax of each atom)
 #   A vertex end end angle su               (the angles of the triangles kovalent lists, at each vertex)
+#   B atom sum su                           (bond-valence sum over the cation-anion neighbours within Dmax,
+#                                            exp((d0 - d)/0.37) with the d0 kovalent lists for the pair)
 # usage: /usr/bin/python3 symmetry_su_numpy.py   (from this folder)
 import itertools
 import math
@@ -16,6 +18,8 @@ import numpy as np
 from cctbx import crystal, sgtbx, uctbx
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# d0 of the cation with O-2, as kovalent lists them (Brown and Altermatt 1985; Al-O 1.620 of its table)
+D0 = {'Mg': 1.693, 'Al': 1.620, 'Sn': 1.905, 'Zn': 1.704, 'Zr': 1.928}
 OUT = os.path.join(HERE, 'data', 'symmetry_su')
 
 
@@ -177,6 +181,19 @@ def write_one(name, spgr, cctbx_symbol, form, cellp, atoms, dmax, dangl):
         if d <= dangl:
             by_centre.setdefault(i, []).append((k, R, t))
 
+    # bond-valence sums: the cation-anion neighbours of each atom within Dmax, moving with the parameters
+    species = [a[1] for a in atoms]
+    for i in range(len(atoms)):
+        bonds = [(k, R, t) for (c, k, R, t) in neigh if c == i and ('+' in species[i]) != ('+' in species[k])]
+        cation = [i if '+' in species[i] else k for (k, R, t) in bonds]
+        d0 = [D0[builders[c][0].rstrip('0123456789')] for c in cation]
+
+        def bvs(p, bonds=bonds, d0=d0, i=i):
+            return sum(math.exp((d0[n] - np.linalg.norm(point(p, k, k, R, t) - point(p, i))) / 0.37)
+                       for n, (k, R, t) in enumerate(bonds))
+        g = jacobian(bvs)
+        ref.add('B %s %.4f %.6f' % (builders[i][0], bvs(P0), math.sqrt(g @ S @ g)))
+
     def angle(p, v, e1, e2):
         a, b = e1(p) - v(p), e2(p) - v(p)
         c = np.dot(a, b) / (np.linalg.norm(a) * np.linalg.norm(b))
@@ -201,7 +218,7 @@ def write_one(name, spgr, cctbx_symbol, form, cellp, atoms, dmax, dangl):
         f.write(written[0])
     with open(os.path.join(OUT, name + '.ref'), 'w') as f:
         f.write('# %s: first-order su by numpy (symmetry_su_numpy.py); D centre neighbour d su, '
-                'A vertex end end angle su\n' % name)
+                'A vertex end end angle su, B atom bond-valence sum su\n' % name)
         for r in sorted(ref):
             f.write(r + '\n')
 

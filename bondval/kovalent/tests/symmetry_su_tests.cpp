@@ -1,9 +1,11 @@
 // Distance and angle su of kovalent's listing with the symmetry's ties carried (x = y of a site, a = b of
 // the lattice, the angles it fixes), against numpy's first-order propagation over the free parameters:
-// tests/symmetry_su_numpy.py wrote each TSL and its table (data/symmetry_su/<name>.ref). A cubic, two
+// tests/symmetry_su_numpy.py wrote each TSL and its table (data/symmetry_su/<name>.ref), the bond-valence
+// sums' su included. A cubic, two
 // tetragonal-like, hexagonal, trigonal in hexagonal and in rhombohedral axes, monoclinic and triclinic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <regex>
@@ -41,8 +43,11 @@ Listed parse_value(const std::string& t) {
 
 struct Reference {
     char kind;
-    std::string a, b, c; // D: centre, neighbour; A: vertex and the two ends in order
+    std::string a, b, c; // D: centre, neighbour; A: vertex and the two ends in order; B: the atom
     double value, su;
+    // B lines hold the sum and its su where the others hold a label
+    double b_value() const { return std::stod(b); }
+    double b_su() const { return value; }
 };
 
 std::vector<Reference> read_reference(const std::string& name) {
@@ -54,7 +59,8 @@ std::vector<Reference> read_reference(const std::string& name) {
         Reference e{};
         w >> e.kind >> e.a >> e.b;
         if (e.kind == 'A') w >> e.c;
-        w >> e.value >> e.su;
+        w >> e.value;
+        if (e.kind != 'B') w >> e.su;
         r.push_back(e);
     }
     return r;
@@ -128,6 +134,28 @@ TEST(KovalentSymmetrySu, ListingEqualsFirstOrderPropagation) {
                 ASSERT_GE(best, 0.0) << name << " distance " << d;
                 EXPECT_NEAR(sd, best, 0.02 * best + 1e-7) << name << " distance " << d;
             }
+        // The bond-valence sums' su: the bonds of one site move together (their covariance, not their su
+        // in quadrature); the listing gives them in thousandths.
+        {
+            std::istringstream bl(lst);
+            std::string label;
+            int sums = 0;
+            const std::regex head(R"(coordination of atom: (\S+))"), sum(R"(Sums: +([0-9.]+)\( *([0-9]+)\))");
+            for (std::string line; std::getline(bl, line);) {
+                std::smatch m;
+                if (std::regex_search(line, m, head)) label = m[1];
+                if (!std::regex_search(line, m, sum)) continue;
+                ++sums;
+                const double v = std::stod(m[1]), sv = std::stod(m[2]) * 1e-3;
+                bool found = false;
+                for (const auto& r : ref)
+                    found = found || (r.kind == 'B' && r.a == label && std::fabs(r.b_value() - v) <= 6e-4 &&
+                                      std::fabs(sv - r.b_su()) <= 0.15 * r.b_su() + 5e-4);
+                EXPECT_TRUE(found) << name << ' ' << label << ": " << line;
+            }
+            EXPECT_EQ(sums, int(std::count_if(ref.begin(), ref.end(), [](const Reference& r) { return r.kind == 'B'; })))
+                << name;
+        }
         if (std::string(name) == "spinel" || std::string(name) == "cassiterite") {
             EXPECT_GT(without_su, 0) << name;
         }

@@ -56,10 +56,16 @@ class Propagation {
                 const Restraints_Options& o)
         : cell_(cell), group_(group), atoms_(atoms), o_(o) {}
 
-    float sigma(const Geometry_Gradient& g, std::initializer_list<Site> sites) const {
+    // A gradient with its coordinate parts gathered by atom.
+    struct Gathered {
         std::array<int, 3> atom{};
         std::array<Vec3d, 3> gx{};
         int n = 0;
+        std::array<double, 6> cell{};
+    };
+
+    Gathered gather(const Geometry_Gradient& g, std::initializer_list<Site> sites) const {
+        Gathered p;
         int s = 0;
         for (const Site& site : sites) {
             Vec3d r{};
@@ -71,38 +77,52 @@ class Propagation {
                 for (int i = 0; i < 3; ++i) r[i] = R[0][i] * gz[0] + R[1][i] * gz[1] + R[2][i] * gz[2];
             }
             int m = 0;
-            while (m < n && atom[m] != site.atom) ++m;
-            if (m == n) {
-                atom[n++] = site.atom;
-                gx[m] = {};
+            while (m < p.n && p.atom[m] != site.atom) ++m;
+            if (m == p.n) {
+                p.atom[p.n++] = site.atom;
+                p.gx[m] = {};
             }
-            for (int i = 0; i < 3; ++i) gx[m][i] += r[i];
+            for (int i = 0; i < 3; ++i) p.gx[m][i] += r[i];
         }
-        // size: the sum of the terms' magnitudes. A value the symmetry fixes leaves only the rounding of
-        // its cancelling terms, which is no uncertainty.
-        double v = 0.0, size = 0.0;
-        for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b)
+        for (int k = 0; k < 6; ++k) p.cell[k] = g.cell[k];
+        return p;
+    }
+
+    // The first-order covariance of two gathered gradients; size gets the sum of the terms' magnitudes.
+    double covariance(const Gathered& p, const Gathered& q, double& size) const {
+        double v = 0.0;
+        size = 0.0;
+        for (int a = 0; a < p.n; ++a)
+            for (int b = 0; b < q.n; ++b)
                 for (int i = 0; i < 3; ++i)
                     for (int j = 0; j < 3; ++j) {
-                        if (gx[a][i] == 0.0 || gx[b][j] == 0.0) continue;
+                        if (p.gx[a][i] == 0.0 || q.gx[b][j] == 0.0) continue;
                         double c = 0.0;
-                        if (o_.coordinate_covariance) c = o_.coordinate_covariance(atom[a], i, atom[b], j);
-                        else if (a == b && i == j) c = std::pow(double(atoms_.Atoms[atom[a]].X_Sigma[i]), 2);
-                        v += gx[a][i] * c * gx[b][j];
-                        size += std::fabs(gx[a][i] * c * gx[b][j]);
+                        if (o_.coordinate_covariance) c = o_.coordinate_covariance(p.atom[a], i, q.atom[b], j);
+                        else if (p.atom[a] == q.atom[b] && i == j)
+                            c = std::pow(double(atoms_.Atoms[p.atom[a]].X_Sigma[i]), 2);
+                        v += p.gx[a][i] * c * q.gx[b][j];
+                        size += std::fabs(p.gx[a][i] * c * q.gx[b][j]);
                     }
         for (int k = 0; k < 6; ++k)
             for (int l = 0; l < 6; ++l) {
                 double c = 0.0;
                 if (o_.cell_covariance) c = (*o_.cell_covariance)[k][l];
                 else if (k == l) c = std::pow(double(k < 3 ? cell_.Lengths_Sigma[k] : cell_.Angles_Sigma[k - 3]), 2);
-                v += g.cell[k] * c * g.cell[l];
-                size += std::fabs(g.cell[k] * c * g.cell[l]);
+                v += p.cell[k] * c * q.cell[l];
+                size += std::fabs(p.cell[k] * c * q.cell[l]);
             }
+        return v;
+    }
+
+    // A value the symmetry fixes leaves only the rounding of its cancelling terms, which is no uncertainty.
+    float sigma(const Gathered& p) const {
+        double size = 0.0;
+        const double v = covariance(p, p, size);
         if (v <= 1.0e-9 * size) return 0.0f;
         return float(std::sqrt(v));
     }
+    float sigma(const Geometry_Gradient& g, std::initializer_list<Site> sites) const { return sigma(gather(g, sites)); }
 
   private:
     const Cell_Type& cell_;
@@ -138,6 +158,8 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
     const Propagation prop(cell, group, atoms, options);
 
     std::vector<Neighbour_Entry> entries;
+    std::vector<Propagation::Gathered> slot_gradients;
+    table.Neighbour_Dist_Covariance.assign(options.distance_covariance ? std::size_t(natoms) : 0, {});
     for (int i = 0; i < natoms; ++i) {
         const auto& ai = atoms.Atoms[i];
         const Vec3 xo = ai.X;
@@ -147,13 +169,16 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
                 lu, dmax, mi, xo, " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.");
         int count = 0;
         entries.clear();
+        slot_gradients.clear();
         const bool stopped = !search.For_Atom(i, [&](int k, int j, const Vec3& z, const Vec3& tn) {
             const auto& ak = atoms.Atoms[k];
             const Geometry_Gradient gd = Distance_Gradient(cell, deriv, xo, z);
             const float d = float(gd.value);
             if (d > dmax || d < 0.001f) return Image_Verdict::Rejected;
-            const float sd = prop.sigma(gd, {{i, -1}, {k, j}});
+            const auto gathered = prop.gather(gd, {{i, -1}, {k, j}});
+            const float sd = prop.sigma(gathered);
             if (++count > cap) return Image_Verdict::Stop;
+            if (options.distance_covariance) slot_gradients.push_back(gathered);
             Coordination_Detail::Store_Slot(table, i, count - 1, k + 1, j + 1, d, tn);
             table.Neighbour_Dist_Sigma[i][count - 1] = sd;
             entries.push_back({z, tn, k, j});
@@ -177,6 +202,18 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
             return;
         }
         table.Neighbour_Count[i] = count;
+        if (options.distance_covariance && std::size_t(count) == slot_gradients.size()) {
+            auto& c = table.Neighbour_Dist_Covariance[i];
+            c.assign(std::size_t(count) * std::size_t(count), 0.0f);
+            for (int p = 0; p < count; ++p)
+                for (int q = 0; q < count; ++q) {
+                    double size = 0.0;
+                    const double v = prop.covariance(slot_gradients[std::size_t(p)], slot_gradients[std::size_t(q)], size);
+                    // rounding of cancelling terms is no covariance, as for the su
+                    c[std::size_t(p) * std::size_t(count) + std::size_t(q)] =
+                        std::fabs(v) <= 1.0e-9 * size ? 0.0f : float(v);
+                }
+        }
         if (!(dangl > 0.001f)) continue;
         Restraints_Angle_Header(rs, atoms, i);
         if (listing) Write_Angle_Header(lu, mi, xo);

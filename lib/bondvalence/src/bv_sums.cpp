@@ -70,6 +70,13 @@ bool Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
         int n = 0, p_last = -1;
         float neff = 0.0f, dist = 0.0f, dist2 = 0.0f, sdist2 = 0.0f, v = 0.0f, s2 = 0.0f, ss2 = 0.0f;
         const int nslots = p < 0 ? 0 : Bv_Detail::Neighbour_Slots(ct, i);
+        // With the distances' covariance (the bonds of one site move together) the sums' su come from it;
+        // the bonds taken, with the change of their valence per angstrom.
+        const std::vector<float>* cov = nullptr;
+        if (static_cast<std::size_t>(i) < ct.Neighbour_Dist_Covariance.size() &&
+            ct.Neighbour_Dist_Covariance[i].size() == std::size_t(ct.Neighbour_Count[i]) * std::size_t(ct.Neighbour_Count[i]))
+            cov = &ct.Neighbour_Dist_Covariance[i];
+        std::vector<std::pair<int, double>> taken;
         for (int k = 0; k < nslots; ++k) {
             const int j = ct.Neighbour_Atom[i][k] - 1;
             if (j < 0 || j >= na) continue;
@@ -97,6 +104,7 @@ bool Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
             v += s;
             s2 += s * s;
             ss2 += ss * ss;
+            if (cov) taken.emplace_back(k, b0 > 0.0f ? double(s) / b0 : 0.0);
             p_last = pj;
             Emit(out, "(A,A4,A,A4,A,F8.4,A,I4,A,F6.3,A,I3,A)",
                  {" (", at.Label.str(), ")-(", aj.Label.str(), ") :", d, "(", nearest(10000.0f * sd), ")  ", s, "(",
@@ -111,9 +119,21 @@ bool Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
         const float q = at.Charge;
         const float aq = std::fabs(q);
         const float dav = dist / fn;
-        const float sdav = std::sqrt(sdist2) / fn;
+        float sdav = std::sqrt(sdist2) / fn;
         const float distort = dav > 0.0f ? (dist2 / fn) / (dav * dav) - 1.0f : 0.0f;
-        const float sv = std::sqrt(ss2);
+        float sv = std::sqrt(ss2);
+        if (cov) {
+            const std::size_t m = std::size_t(ct.Neighbour_Count[i]);
+            double vd = 0.0, vs = 0.0;
+            for (const auto& [kp, wp] : taken)
+                for (const auto& [kq, wq] : taken) {
+                    const double c = (*cov)[std::size_t(kp) * m + std::size_t(kq)];
+                    vd += c;
+                    vs += wp * wq * c;
+                }
+            sdav = float(std::sqrt(std::max(vd, 0.0))) / fn;
+            sv = float(std::sqrt(std::max(vs, 0.0)));
+        }
         float sb = 0.0f, pred = 0.0f;
         if (neff > 0.0f) {
             sb = aq / neff;

@@ -772,6 +772,26 @@ namespace {
 const char* dubious_text(int flag) { return flag ? " <- Dubious reflection" : "                      "; }
 } // namespace
 
+namespace {
+
+// The width and decimals of Value_Field.
+std::pair<int, int> value_digits(double smallest_sigma, double largest, int width, int decimals) {
+    constexpr int max_decimals = 10;
+    int d = decimals;
+    if (smallest_sigma > 0.0 && std::isfinite(smallest_sigma))
+        d = std::clamp(3 - int(std::floor(std::log10(smallest_sigma))), decimals, std::max(decimals, max_decimals));
+    int whole = 1;
+    if (largest >= 1.0 && std::isfinite(largest)) whole = int(std::floor(std::log10(largest))) + 1;
+    return {std::max(width, whole + d + 3), d};
+}
+
+} // namespace
+
+std::string Value_Field(double smallest_sigma, double largest, int width, int decimals) {
+    const auto [w, d] = value_digits(smallest_sigma, largest, width, decimals);
+    return "F" + std::to_string(w) + "." + std::to_string(d);
+}
+
 void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceGroup_Type& group,
                        const TSML_Kvectors::Group_K_Type* gk, Reflection_Table& t,
                        std::vector<Equivalence_Group>& groups, Reduction_Statistics& stats, std::ostream& out,
@@ -779,6 +799,14 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
     const int n = static_cast<int>(t.size());
     std::vector<int> mark(static_cast<std::size_t>(n), 0);
     Agreement_Sums sums;
+    // The listing's and the .rej's intensity columns: F12.3, with the digits a small scale needs.
+    double small_sigma = 0.0, large = 0.0;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        if (t.sigma[k] > 0.0f && (small_sigma == 0.0 || t.sigma[k] < small_sigma)) small_sigma = t.sigma[k];
+        large = std::max({large, std::fabs(double(t.intensity[k])), double(t.sigma[k])});
+    }
+    const auto [LW, LD] = value_digits(small_sigma, large, 12, 3);
+    const std::string LF = "f" + std::to_string(LW) + "." + std::to_string(LD);
     // The first arm k_l of the star with h - k_l integral within the tolerance: its number and H, the
     // nearest integers to h - k_l; none: 0 and h rounded.
     auto star_arm = [&](const Vec3& h, int& kidx, std::array<int, 3>& H) {
@@ -847,7 +875,7 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
         } else if (TSML_Hkl_Tools::Refl_Is_Absent_Real(Hf, group)) {
             ++stats.absences;
             const auto& a = t.angles[ui];
-            put(rej, "(3i4,2f12.3,4f8.2,i12)",
+            put(rej, "(3i4,2" + LF + ",4f8.2,i12)",
                 {Hi[0], Hi[1], Hi[2], t.intensity[ui], t.sigma[ui], a[0], a[1], a[2], a[3], t.numor[ui]});
             continue;
         }
@@ -861,7 +889,7 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
             const auto u = static_cast<std::size_t>(r - 1);
             if (gk != nullptr) {
                 const auto& h = t.h[u];
-                put(out, "(i8,3f8.4,a,2f12.3,a,3i4,i5,i12,f10.4)",
+                put(out, "(i8,3f8.4,a,2" + LF + ",a,3i4,i5,i12,f10.4)",
                     {r, h[0], h[1], h[2], std::string(18, ' '), t.intensity[u], t.sigma[u], "   ", H[0], H[1], H[2], kr,
                      t.numor[u], t.angles[u][0]});
                 return;
@@ -871,7 +899,7 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
             using Tessera::fmt_F;
             using Tessera::fmt_I;
             out << fmt_I(r, 8) << fmt_I(h[0], 4) << fmt_I(h[1], 4) << fmt_I(h[2], 4) << "                  "
-                << fmt_F(t.intensity[u], 12, 3) << fmt_F(t.sigma[u], 12, 3) << fmt_I(t.numor[u], 12)
+                << fmt_F(t.intensity[u], LW, LD) << fmt_F(t.sigma[u], LW, LD) << fmt_I(t.numor[u], 12)
                 << fmt_F(t.angles[u][0], 10, 4) << '\n';
         };
         member(i, Hi, kidx);
@@ -902,11 +930,11 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
         }
         Average_Group(I, s, opt.statistical_sigma, opt.dubious_threshold, g, sums);
         if (gk != nullptr)
-            put(out, "(a,3f8.4,3i7,2f12.3,a)",
+            put(out, "(a,3f8.4,3i7,2" + LF + ",a)",
                 {"   =>", t.h[ui][0], t.h[ui][1], t.h[ui][2], g.neqv, g.first, g.last, g.mean, g.sigma,
                  dubious_text(g.dubious)});
         else
-        put(out, "(a,3i4,i4,2i7,2f12.3,a)",
+        put(out, "(a,3i4,i4,2i7,2" + LF + ",a)",
             {"   =>   ", g.H[0], g.H[1], g.H[2], g.neqv, g.first, g.last, g.mean, g.sigma, dubious_text(g.dubious)});
         out << '\n';
         groups.push_back(g);
@@ -978,16 +1006,6 @@ int Write_Domain_Averaged(const TSML_Kvectors::Group_K_Type& gk, const Reflectio
     return written;
 }
 
-std::string Value_Field(double smallest_sigma, double largest, int width, int decimals) {
-    constexpr int max_decimals = 10;
-    int d = decimals;
-    if (smallest_sigma > 0.0 && std::isfinite(smallest_sigma))
-        d = std::clamp(3 - int(std::floor(std::log10(smallest_sigma))), decimals, std::max(decimals, max_decimals));
-    int whole = 1;
-    if (largest >= 1.0 && std::isfinite(largest)) whole = int(std::floor(std::log10(largest))) + 1;
-    const int w = std::max(width, whole + d + 3);
-    return "F" + std::to_string(w) + "." + std::to_string(d);
-}
 
 namespace {
 
@@ -1030,12 +1048,23 @@ void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGrou
         out << rtrim(title) << '\n';
     if (opt.powder) {
         out << "Intensities to be read from Corvalin JBT=-3, IRF=2\n";
+        // F and its sigma, read as free-format numbers: with the digits a small scale needs.
+        auto f_of = [](const Equivalence_Group& g) {
+            const float F = std::sqrt(std::max(g.mean, 0.0f));
+            return std::pair<float, float>(F, F > 0.0f ? 0.5f * g.sigma / F : 0.0f);
+        };
+        double small = 0.0, large = 0.0;
+        for (const auto& g : groups) {
+            const auto [F, sF] = f_of(g);
+            if (sF > 0.0f && (small == 0.0 || sF < small)) small = sF;
+            large = std::max({large, double(F), double(sF)});
+        }
+        const std::string field = Value_Field(small, large, 14, 4);
         for (const auto& g : groups) {
             const auto ha = TSML_Hkl_Tools::Refl_To_Asu(g.H, group);
             const int m = TSML_Hkl_Tools::Refl_Multiplicity(ha, group, opt.friedel);
-            const float F = std::sqrt(std::max(g.mean, 0.0f));
-            const float sF = F > 0.0f ? 0.5f * g.sigma / F : 0.0f;
-            put(out, "(3i4,i6,2f14.4)", {ha[0], ha[1], ha[2], m, F, sF});
+            const auto [F, sF] = f_of(g);
+            put(out, "(3i4,i6,2" + field + ")", {ha[0], ha[1], ha[2], m, F, sF});
         }
         return;
     }

@@ -259,7 +259,8 @@ TEST(ScaloraReduction, GeneratedP21cDataInFourLayouts) {
 // The same measurements on small scales (x 3e-6 and x 4e-8, free format): the merged file carries the
 // digits its values need in its layout line, which the engine's reader takes, and equals cctbx's
 // merge_equivalents of the scaled values (tools/scalora_peers.py) to 0.1 sigma, its sigmas to 1 %; the
-// listing's average intensity is cctbx's mean of the merged values, not 0.00.
+// listing's average intensity is cctbx's mean of the merged values, not 0.00; the POWDE file's F and
+// sigma(F) follow from cctbx's means to 0.1 sigma(F).
 TEST(ScaloraReduction, SmallScalesKeepTheirDigits) {
     Test_Support::Scratch_Folder_Current here("scalora_scaled");
     for (const std::string tag : {"3e-6", "4e-8"}) {
@@ -300,6 +301,27 @@ TEST(ScaloraReduction, SmallScalesKeepTheirDigits) {
             EXPECT_NEAR(r.sigma, sg, 0.01 * sg) << r.h[0] << ' ' << r.h[1] << ' ' << r.h[2];
         }
         for (int v : seen) EXPECT_EQ(v, 1);
+        // POWDE: F = sqrt(I) and sigma(F) = sigma / 2F, free-format numbers with the digits they need.
+        put("p.scl", "Small scale\nINPUT " + file + "\nOUTPUT p\nSPGR P 1 21/c 1\ncell 5.1 7.3 8.2 90 104.3 90\n"
+                     "WAVE 1.0\nHKL_T 1\nPOWDE\n");
+        std::ostringstream pscreen;
+        ASSERT_EQ(Scalora::Run_Scalora({"p"}, keyboard, pscreen), 0) << pscreen.str();
+        const auto plines = lines_of("p.int");
+        ASSERT_EQ(plines.size(), want.size() + 2);
+        for (std::size_t k = 2; k < plines.size(); ++k) {
+            std::istringstream l(plines[k]);
+            std::array<int, 3> h{};
+            int mult = 0;
+            double F = 0, sF = 0;
+            ASSERT_TRUE(l >> h[0] >> h[1] >> h[2] >> mult >> F >> sF) << plines[k];
+            const auto it = group_of.find(h);
+            ASSERT_NE(it, group_of.end()) << plines[k];
+            const auto [m, sg] = want[it->second];
+            if (m <= 0) continue;
+            const double Fc = std::sqrt(m), sFc = 0.5 * sg / Fc;
+            EXPECT_NEAR(F, Fc, 0.1 * sFc) << plines[k];
+            EXPECT_NEAR(sF, sFc, 0.01 * sFc) << plines[k];
+        }
         const std::string out = Test_Support::File_Text("s.out");
         const std::string key = " => Average Intensity of reflections         : ";
         const auto p = out.find(key);
@@ -382,6 +404,24 @@ TEST(ScaloraSetUp, ControlFileKeywordsAndTheirErrors) {
             EXPECT_FLOAT_EQ(o.dubious_threshold, 0.25f);
             EXPECT_FLOAT_EQ(o.tolerance, 0.01f);
         }
+    }
+}
+
+// Every keyword of the control file with one letter of its significant part changed is refused with
+// the word and its line, never taken for nothing.
+TEST(ScaloraSetUp, MistypedKeywordsAreRefused) {
+    for (const std::string line : {"SPGR P 21 21 21", "CELL 5 5 5 90 90 90", "WAVE 1.0", "HKL_T 1", "STATI", "SCALE 2",
+                                   "TRANS 1 0 0 0 1 0 0 0 1", "EPSIL 0.01", "NFRDL", "WARN 0.3", "POWDE", "DOMAI",
+                                   "KVEC 0.5 0 0", "TWIN"}) {
+        std::string typo = line;
+        typo[1] = 'Q';
+        std::istringstream in("Title line\nINPUT data.hkl\nOUT   job\n! comment\n" + typo + "\n");
+        Scalora::Reduction_Options o;
+        std::ostringstream screen;
+        EXPECT_FALSE(Scalora::Read_Control_File(in, "t.scl", o, screen)) << typo;
+        EXPECT_NE(screen.str().find(" => ERROR: unknown keyword " + typo.substr(0, typo.find(' ')) + " in line 5 of t.scl\n"),
+                  std::string::npos)
+            << screen.str();
     }
 }
 

@@ -36,6 +36,10 @@ struct Coordination_Type {
     std::vector<std::vector<float>> Neighbour_Dist;
     std::vector<std::vector<float>> Neighbour_Dist_Sigma;
     std::vector<std::vector<std::array<float, 3>>> Neighbour_Trans;
+    // Filled only by the distance listing with uncertainties when asked (and emptied by every other
+    // filling): per atom, the covariance of its neighbour distances, Neighbour_Count[i] squared entries
+    // row after row.
+    std::vector<std::vector<float>> Neighbour_Dist_Covariance;
 };
 
 // Every function below takes the table it fills; the forms without one work on the thread's own

@@ -30,6 +30,9 @@ struct Restraints_Options {
     // Covariance of a, b, c, alpha, beta, gamma (angstrom, degrees); without it the cell's own
     // deviations, independent.
     std::optional<std::array<std::array<double, 6>, 6>> cell_covariance;
+    // Fill the table's Neighbour_Dist_Covariance: the covariance of each atom's neighbour distances (the
+    // bonds of one site move together), for sums over them.
+    bool distance_covariance = false;
 };
 
 // Resets Err_Geometry and re-creates the table. More neighbours of one atom than the table's
