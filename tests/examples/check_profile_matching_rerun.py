@@ -56,9 +56,10 @@ tof = job('tof', [os.path.join(data, 'rerun', 'corundum_lb.pcr'), os.path.join(s
           'corundum_lb', ['corundum_tof.xys'], ncy=40)
 pbso4 = job('pbso4', [os.path.join(data, 'rerun', 'pm.pcr'), os.path.join(source, 'examples', 'pbso4', 'PBSO4.XRA')],
             'pm', ['PBSO4.XRA'], ncy=200)
-# PbSO4: each run starts the intensities afresh (Irf 0), and those of nearly coincident peaks share
-# out so slowly that the first rerun ends 0.23 su away (the cycles' own test can not see that far);
-# from there on a rerun stays within 0.1 su.
+# PbSO4: each run starts the intensities afresh (Irf 0), and how nearly coincident peaks share theirs
+# out depends on the values the run starts from: the first rerun, from the converged values, ends
+# 0.23 su away (a run to Eps 0.01, 377 cycles, ends within 0.11 su of the Eps 0.1 run, so the first
+# run had converged); from there on a rerun stays within 0.1 su.
 for name, (work, code, args), limits in (('rutile X-ray', rutile, [0.1]), ('corundum TOF', tof, [0.1]),
                                          ('PbSO4 X-ray, 383 reflections', pbso4, [0.3, 0.1])):
     first, _ = run(work, code, args)
