@@ -168,8 +168,13 @@ void Final_Run::mem_data_set(int ph, int p, const std::vector<std::string>& rows
     close(u);
 }
 
-// The grouped-intensity lists of a profile-matching phase, from the pass's entries by increasing position.
+// The grouped-intensity lists of a profile-matching phase, from the pass's entries by increasing position;
+// a list without an entry is refused, not written empty.
 void Final_Run::cluster_lists(int ph, int p, std::vector<Final_Phase_Sums::Cluster_Entry> list) {
+    if (list.empty())
+        Stop_Warning_Message(st.Msg, " => No measured reflection of phase " + std::to_string(ph) +
+                                         " for its grouped-intensity list (Jvi " + std::to_string(st.Ph.Jvi(ph)) + ")",
+                             1);
     auto& D = st.Dyn;
     const int room = std::min({D.FOBS.extent(1), D.SIGM.extent(1), D.PHASEN.extent(1)});
     if (int(list.size()) > room) list.resize(std::size_t(room));

@@ -158,6 +158,22 @@ TEST(FinalOutput, MemDataSetWithoutReflectionsStops) {
     EXPECT_FALSE(fs::exists(r.dir.path() / "job_dys.mem"));
 }
 
+// So is a grouped-intensity list of profile matching without an entry.
+TEST(FinalOutput, ClusterListWithoutReflectionsStops) {
+    for (int jvi : {11, 12}) {
+        SCOPED_TRACE(jvi);
+        Final_Run_Dir r(1, 1);
+        r.st->Ph.Jbt(1) = 2;
+        r.st->Ph.Jvi(1) = jvi;
+        EXPECT_THROW(r.run(), refine::Fatal_Stop);
+        const std::string said =
+            " => No measured reflection of phase 1 for its grouped-intensity list (Jvi " + std::to_string(jvi) + ")";
+        EXPECT_NE(std::find(r.cap.lines.begin(), r.cap.lines.end(), said), r.cap.lines.end());
+        EXPECT_FALSE(fs::exists(r.dir.path() / "job.pow"));
+        EXPECT_FALSE(fs::exists(r.dir.path() / "job1_cltr.int"));
+    }
+}
+
 TEST(FinalOutput, FilesAndSectionsByTheKindOfRun) {
     struct Case {
         const char* name;
