@@ -8,6 +8,7 @@ the job's own listing (.out) and data file, in numpy:
   NREF1 rows, one per first-wavelength reflection of the listing whose peak lies on the measured
   points; |Fo|^2 Mult LP CORR / Iobs the same for every strong reflection (LP of the X-ray job with its
   monochromator term; d^4 for one TOF bank, d from the listing); sigma(F) = |Fo| sigma(I) / (2 Iobs);
+- the Fourier files of Fou 1 to 4 (and -1, -4) of the X-ray job: one row per measured reflection;
 - the TOF Fourier file (Fou 4): the same reflections, none outside the measured range, Fo^2/Fc^2 =
   Iobs/Icalc of the listing;
 - the grouped-intensity lists of profile matching (examples/pbso4_anneal/lb.pcr, More 1, Jvi 11 and
@@ -132,6 +133,17 @@ def lp_xray(r):
 
 lo, hi = data_range('cpd', os.path.join(pb, 'PBSO4.XRA'))
 check_mem('X-ray Fou 6', work, 'pbso4', listing(os.path.join(work, 'pbso4.out')), lo, hi, lp_xray)
+
+# The Fourier files of the other kinds: one row per measured first-wavelength reflection.
+rows = listing(os.path.join(work, 'pbso4.out'))
+want = measured(rows, lo, hi)
+for fou, fields in (('1', 7), ('2', 5), ('3', 7), ('4', 6), ('-1', 7), ('-4', 6)):
+    w = run([os.path.join(pb, 'PBSO4.XRA'), os.path.join(pb, 'INST_XRY.PRM')], 'pbso4',
+            set_items(text, '!Ipr Ppl Ioc', {'Fou': fou}))
+    got = [tuple(map(int, l.split()[:3])) for l in open(os.path.join(w, 'pbso4.fou'))
+           if len(l.split()) == fields and re.match(r'\s*-?\d+\s+-?\d+\s+-?\d+\s', l)]
+    check(len(got) == len(set(got)) == len(want) and set(got) == set(want),
+          f'X-ray Fou {fou}: {len(got)} rows for {len(want)} measured first-wavelength reflections')
 
 # Time of flight, one bank: the maximum-entropy set and the Fourier file.
 tof = os.path.join(source, 'examples', 'tof')

@@ -60,6 +60,8 @@ int Pattern_Reflections(const Engine_State& st, int n) {
 // Sums of one phase in one pattern.
 struct Phase_Sums {
     float iobs = 0, idif = 0, fobs = 0, fdif = 0;
+    // The reflections profile matching gave a new intensity: sum Iobs and sum |Iobs - Icalc|.
+    float updated = 0, change = 0;
 };
 
 // The abscissa interval point i of pattern n stands for; the last point takes the interval before it.
@@ -349,6 +351,10 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
             }
         }
     }
+    if (std::isfinite(iobs) && std::isfinite(icalc)) {
+        sums.updated += iobs;
+        sums.change += std::fabs(iobs - icalc);
+    }
     D.FF(k, n) = rho * D.FF(k, n);
 }
 
@@ -502,15 +508,20 @@ bool Has_Profile_Matching(const Engine_State& st, int n) {
     return false;
 }
 
-void Apportion_Profile_Matching(Engine_State& st, int n, const Profile_Work* shapes) {
-    if (!Has_Profile_Matching(st, n)) return;
+float Apportion_Profile_Matching(Engine_State& st, int n, const Profile_Work* shapes) {
+    if (!Has_Profile_Matching(st, n)) return 0.0f;
     Profile_Work w = shapes ? *shapes : Profile_Work{};
     w.size(st.Dims.NPHT, st.Dims.NPATT);
     w.Num_Profile.load(st.Rec);
     const Walk_Points pts(st, n);
     Phase_Walk walk(st, n, w, &pts);
+    float change = 0.0f;
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
-        if (Apportioned(st, n, ph)) Walk_Phase(st, walk, n, ph);
+        if (Apportioned(st, n, ph)) {
+            const Phase_Sums s = Walk_Phase(st, walk, n, ph);
+            if (s.updated > 0.0f && std::isfinite(s.change)) change = std::max(change, s.change / s.updated);
+        }
+    return change;
 }
 
 void Cell_Covariance(const Engine_State& st, int n, Cell_Cov_Matrix& cov, std::array<float, 6>& cell, int ph,

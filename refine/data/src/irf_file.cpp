@@ -269,10 +269,18 @@ struct Block {
         if (w4 == "tofc" || w4 == "TOFC") job = -3;
     }
 
-    // A table of one row per line: d and ncol - 1 values; the shift column 0 when not given.
-    void line_table(std::string_view l, int col, int ncol) {
+    // A table of one row per line: d and ncol - 1 values; the shift column 0 when not given. The run's
+    // own file gives the word NPOINTS for the count and closes the rows with "NPOINTS n"; true when the
+    // line that ended such a table was the block's END.
+    bool line_table(std::string_view l, int col, int ncol) {
         int n = 0;
-        if (!read_int(from_column(l, col), n)) return;
+        const std::string count = Tessera::trim_both(std::string(from_column(l, col)));
+        if (!read_int(count, n)) {
+            if (count.rfind("NPOINTS", 0) == 0) return counted_table(ncol);
+            Write_Listing(" => WARNING: the table at line " + std::to_string(src.line) + " of the resolution file " +
+                          src.name + " has no row count: no table is used");
+            return false;
+        }
         check_rows(st, n);
         P.NPOINTS(k) = n;
         if (src.echo) *src.echo << Tessera::trim(l) << '\n';
@@ -293,6 +301,39 @@ struct Block {
         check_order(st, k, n);
         P.Irf_SigGam_Table(k) = P.Irf_AlfBet_Table(k) = L_True;
         if (ncol == 6) P.Irf_Shift_Table(k) = L_True;
+        return false;
+    }
+
+    // The rows up to the closing "NPOINTS n" line (or END), whose n must be the rows read.
+    bool counted_table(int ncol) {
+        std::string raw;
+        int n = 0;
+        for (;;) {
+            if (!src.read(raw)) read_error(st, src);
+            const std::string l = left_adjusted(raw);
+            if (l.empty() || comment(l)) continue;
+            const bool end = starts(l, "END");
+            if (end || starts(l, "NPOINTS")) {
+                int said = n;
+                if (!end && (!read_int(from_column(l, 8), said) || said != n))
+                    fatal(st, " => The table of the resolution file " + src.name + " has " + std::to_string(n) +
+                                  " rows where its line " + std::to_string(src.line) + " says " +
+                                  Tessera::trim_both(std::string(from_column(l, 8))));
+                P.NPOINTS(k) = n;
+                check_order(st, k, n);
+                P.Irf_SigGam_Table(k) = P.Irf_AlfBet_Table(k) = L_True;
+                if (ncol == 6) P.Irf_Shift_Table(k) = L_True;
+                return end;
+            }
+            std::array<float, 6> v{};
+            const bool ok = ncol == 6 ? read_reals(raw, v)
+                                      : Tessera::read_list(raw, {&v[0], &v[1], &v[2], &v[3], &v[4]}).ok();
+            if (!ok) read_error(st, src);
+            check_rows(st, n + 1);
+            ++n;
+            if (src.echo) *src.echo << Tessera::fmt_I(n, 8) << "  " << Tessera::trim(raw) << '\n';
+            for (int c = 0; c < 6; ++c) P.Irf_Table(n, c + 1, k) = c < ncol ? v[std::size_t(c)] : 0.0f;
+        }
     }
 
     // A free-format table of n groups d, values into the given columns; a read error leaves the
@@ -387,9 +428,9 @@ struct Block {
                 if (read_reals(from_column(l, 6), v))
                     P.Alpha0t_i(k) = v[0], P.Beta0t_i(k) = v[1], P.Alpha1t_i(k) = v[2], P.Beta1t_i(k) = v[3];
             } else if (starts(l, "LIST_SIG_GAM_ALF_BET_SHIFT")) {
-                line_table(l, 27, 6);
+                if (line_table(l, 27, 6)) return;
             } else if (starts(l, "LIST_SIG_GAM_ALF_BET")) {
-                line_table(l, 21, 5);
+                if (line_table(l, 21, 5)) return;
             } else if (starts(l, "LISTALFBET")) {
                 if (free_table(l, {1, 4, 5})) P.Irf_AlfBet_Table(k) = L_True;
             } else if (starts(l, "LIST_SHIFT")) {

@@ -1,12 +1,16 @@
 // The resolution report of a pattern, in the listing's fixed columns.
 #include "refine/data/irf_report.hpp"
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "refine/data/data_file.hpp"
+#include "refine/state/messages.hpp"
+#include "refine/state/profile_slots.hpp"
+#include "refine/state/slot_names.hpp"
 
 namespace refine {
 
@@ -176,6 +180,35 @@ void Write_Irf_Report(Engine_State& st, int k) {
         blank();
         Write_Listing("  => Time of flight limited to the range: [" + fmt_F(P.Irf_Tof_Low(k), 12, 2) + " , " +
                       fmt_F(P.Irf_Tof_High(k), 12, 2) + "] microseconds");
+    }
+}
+
+void Check_Tof_Resolution_Sums(Engine_State& st, int k) {
+    const auto& P = st.Pat;
+    if (P.Uni(k) != 1 || (P.Res(k) != 5 && P.Res(k) != 6)) return;
+    // The file's Dtt1 is the instrument's; the control file's is added to it as a correction.
+    const float file = P.Dtt1_i(k), own = P.Glb_Par(Glb::Dtt1, k);
+    if (file != 0.0f && std::fabs(own) > 0.1f * std::fabs(file)) {
+        const std::string t = " => Pattern " + std::to_string(k) + ": Dtt1 of the control file (" +
+                              Tessera::trim_both(fmt_F(own, 14, 3)) + ") is added to the resolution file's (" +
+                              Tessera::trim_both(fmt_F(file, 14, 3)) +
+                              "): with a resolution file the control file's Zero, Dtt1 and Dtt2 are corrections to the"
+                              " file's; give 0 there (and 0 for the phases' sigma, gamma, alpha and beta terms the file's"
+                              " table holds)";
+        Write_Listing(t);
+        Stop_Warning_Message(st.Msg, t, 1);
+    }
+    if (P.Irf_AlfBet_Table(k) == 0 || P.Npr_Patt(k) == 7) return;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
+        if (st.PP.Contrib(ph, k) == 0) continue;
+        bool given = false;
+        for (int s : {Prof::Alpha0, Prof::Alpha1, Prof::Beta0, Prof::Beta1}) given = given || st.PP.Prof_Par(ph, s, k) != 0.0f;
+        if (!given) continue;
+        const std::string t = " => WARNING: phase " + std::to_string(ph) + ", pattern " + std::to_string(k) +
+                              ": the resolution file's table gives alpha and beta at every d; the phase's alph0, beta0,"
+                              " alph1 and beta1 are added to them (0 takes the table's)";
+        Write_Listing(t);
+        Write_Message_Line(st.Msg, t);
     }
 }
 

@@ -221,6 +221,32 @@ TEST(IrfTof, FreeTablesAndCountsThatAreNoNumber) {
     EXPECT_EQ(P.Npr_Patt(1), 10);
 }
 
+// The table as the run's own TOF_irf_file.irf gives it: NPOINTS for the count, the rows, a closing
+// "NPOINTS n" line (or END); a closing count other than the rows read is refused with the file's line.
+TEST(IrfTof, TableWithTheWordNpointsForItsCount) {
+    Irf_Run r;
+    auto& P = r.st->Pat;
+    const std::string head = "t\nZD2TOF -4 9000 -2.5\nLIST_SIG_GAM_ALF_BET_SHIFT    NPOINTS <- Put here the number\n";
+    const std::string rows = "0.5 1 2 3 4 0\n! a comment\n1.0 2 3 4 5 0\n2.0 3 4 5 6 0\n";
+    r.irf(1, "w.irf", head + rows + "NPOINTS     3   <- Remove this line\nEND\n", 5, 1);
+    ASSERT_EQ(r.read(1), "");
+    EXPECT_EQ(P.NPOINTS(1), 3);
+    EXPECT_NE(P.Irf_SigGam_Table(1), 0);
+    EXPECT_NE(P.Irf_Shift_Table(1), 0);
+    EXPECT_FLOAT_EQ(r.table(3, 5), 6.0f);
+    EXPECT_FLOAT_EQ(P.Dtt1_i(1), 9000.0f);
+    r.irf(1, "e.irf", head + rows + "END\n", 5, 1);
+    ASSERT_EQ(r.read(1), "");
+    EXPECT_EQ(P.NPOINTS(1), 3);
+    r.irf(1, "n.irf", head + rows + "NPOINTS     4\nEND\n", 5, 1);
+    EXPECT_EQ(r.read(1), " => The table of the resolution file " + r.dir.file("n.irf") + " has 3 rows where its line 8 says 4");
+    r.irf(1, "x.irf", "t\nLIST_SIG_GAM_ALF_BET_SHIFT    many\n0.5 1 2 3 4 0\n", 5, 1);
+    ASSERT_EQ(r.read(1), "");
+    EXPECT_EQ(P.Irf_SigGam_Table(1), 0);
+    EXPECT_EQ(r.listing().back(), " => WARNING: the table at line 2 of the resolution file " + r.dir.file("x.irf") +
+                                      " has no row count: no table is used");
+}
+
 TEST(IrfRefusals, CutShortTooLongDecreasingAndMissing) {
     Irf_Run r;
     r.irf(1, "cut.irf", "t\nLIST_SIG_GAM_ALF_BET_SHIFT 3\n0.5 1 2 3 4 5\n", 5, 1);

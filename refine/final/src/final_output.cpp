@@ -86,6 +86,8 @@ struct Final_Run {
     void viewer_file(int ph);
     void phase_section(int ph, int p);
     void mem_data_set(int ph, int p, const std::vector<std::string>& rows);
+    // The powder phases of the pattern that asked for a maximum-entropy data set, and those that gave one.
+    int mem_asked = 0, mem_given = 0;
     void cluster_lists(int ph, int p, std::vector<Final_Phase_Sums::Cluster_Entry> list);
     bool pattern_section(int p, int tof_unit, int vector_total);
     void structure_cifs();
@@ -154,19 +156,29 @@ void Final_Run::viewer_file(int ph) {
 }
 
 // The maximum-entropy data set of a powder phase: the header with the number of rows, then the rows
-// the final pass made. A phase without a measured reflection has no data set to give.
+// the final pass made. A phase without a measured reflection has no data set to give and leaves the
+// file of an earlier phase; the pattern's section stops when no phase gave one.
 void Final_Run::mem_data_set(int ph, int p, const std::vector<std::string>& rows) {
     const std::string name = code() + "_dys.mem";
-    if (rows.empty())
-        Stop_Warning_Message(st.Msg, " => No measured reflection of phase " + std::to_string(ph) + " for " + name, 1);
+    ++mem_asked;
+    if (rows.empty()) {
+        Write_Message_Line(st.Msg, " => No measured reflection of phase " + std::to_string(ph) + " for " + name);
+        return;
+    }
+    ++mem_given;
     const int u = Write_MEM_Data_File(st, ph, p, int(rows.size()));
     if (u <= 0) Stop_Warning_Message(st.Msg, " => Error opening file: " + name, 1);
     for (const auto& r : rows) Tessera::write_record(u, r);
     close(u);
 }
 
-// The grouped-intensity lists of a profile-matching phase, from the pass's entries by increasing position.
+// The grouped-intensity lists of a profile-matching phase, from the pass's entries by increasing position;
+// a list without an entry is refused, not written empty.
 void Final_Run::cluster_lists(int ph, int p, std::vector<Final_Phase_Sums::Cluster_Entry> list) {
+    if (list.empty())
+        Stop_Warning_Message(st.Msg, " => No measured reflection of phase " + std::to_string(ph) +
+                                         " for its grouped-intensity list (Jvi " + std::to_string(st.Ph.Jvi(ph)) + ")",
+                             1);
     auto& D = st.Dyn;
     const int room = std::min({D.FOBS.extent(1), D.SIGM.extent(1), D.PHASEN.extent(1)});
     if (int(list.size()) > room) list.resize(std::size_t(room));
@@ -301,8 +313,13 @@ bool Final_Run::pattern_section(int p, int tof_unit, int vector_total) {
     }
 
     // Phase sections.
+    mem_asked = mem_given = 0;
     for (int ph = 1; ph <= nphase(); ++ph)
         if (!idle(ph) && st.PP.Contrib(ph, p) == 1) phase_section(ph, p);
+    if (mem_asked > 0 && mem_given == 0)
+        Stop_Warning_Message(st.Msg, " => No phase of pattern " + std::to_string(p) + " has a measured reflection for " +
+                                         code() + "_dys.mem",
+                             1);
 
     if (st.Ctl.ICRYG == 0 && !Pattern_Integrated(st, p)) {
         Write_R_Factor_Block(st, p);

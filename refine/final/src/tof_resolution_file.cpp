@@ -1,6 +1,7 @@
 // The time-of-flight resolution look-up table of a run whose time-of-flight patterns have no
 // resolution file: per bank the widths and exponentials the refinement reached, reflection by
-// reflection, in the resolution-file format, to be read back once the row count is put in its header.
+// reflection, in the resolution-file format; the reader takes the table as it stands
+// (the word NPOINTS for its count, the count on the closing line).
 #include <string>
 
 #include "math/fortran_format.hpp"

@@ -144,13 +144,34 @@ TEST(FinalOutput, FilesAndSectionsOfAPlainRun) {
 // The run kind decides which steps run. Each row: the set-up of the run, every file it writes, and
 // listing sections that must appear and must not.
 // A maximum-entropy data set without a reflection on the measured points is refused, not written empty.
+// (A phase without one, in a pattern where another phase has some, leaves that phase's file: the
+// Fourier-files case of the table below.)
 TEST(FinalOutput, MemDataSetWithoutReflectionsStops) {
     Final_Run_Dir r(1, 1);
     r.st->Pat.Fou(1) = 6;
     EXPECT_THROW(r.run(), refine::Fatal_Stop);
     EXPECT_NE(std::find(r.cap.lines.begin(), r.cap.lines.end(), " => No measured reflection of phase 1 for job_dys.mem"),
               r.cap.lines.end());
+    EXPECT_NE(std::find(r.cap.lines.begin(), r.cap.lines.end(),
+                        " => No phase of pattern 1 has a measured reflection for job_dys.mem"),
+              r.cap.lines.end());
     EXPECT_FALSE(fs::exists(r.dir.path() / "job_dys.mem"));
+}
+
+// So is a grouped-intensity list of profile matching without an entry.
+TEST(FinalOutput, ClusterListWithoutReflectionsStops) {
+    for (int jvi : {11, 12}) {
+        SCOPED_TRACE(jvi);
+        Final_Run_Dir r(1, 1);
+        r.st->Ph.Jbt(1) = 2;
+        r.st->Ph.Jvi(1) = jvi;
+        EXPECT_THROW(r.run(), refine::Fatal_Stop);
+        const std::string said =
+            " => No measured reflection of phase 1 for its grouped-intensity list (Jvi " + std::to_string(jvi) + ")";
+        EXPECT_NE(std::find(r.cap.lines.begin(), r.cap.lines.end(), said), r.cap.lines.end());
+        EXPECT_FALSE(fs::exists(r.dir.path() / "job.pow"));
+        EXPECT_FALSE(fs::exists(r.dir.path() / "job1_cltr.int"));
+    }
 }
 
 TEST(FinalOutput, FilesAndSectionsByTheKindOfRun) {
@@ -235,15 +256,14 @@ TEST(FinalOutput, FilesAndSectionsByTheKindOfRun) {
          [](refine::Engine_State& st) {
              st.Pat.Fou(1) = -6;
              st.Pat.Fou(2) = 7;
-             // One calculated reflection of each phase on the points: the data set's rows.
+             // One calculated reflection of phase 1 on the points, the data set's row; phase 2 has none
+             // and leaves phase 1's file.
              st.Pat.Job(1) = 2;
              st.Pat.THMAX(1) = 11.0f;
-             for (int ph = 1; ph <= 2; ++ph) {
-                 st.PP.Phase_Nref(ph, 1) = 1;
-                 st.Dyn.IREFS(ph, 1) = refine::Reflection_Code(ph, 0, 0, 1, ph);
-                 st.Dyn.REFS(ph, 2, 1) = 10.3f;
-                 st.Dyn.REFS(ph, 4, 1) = 2.0f;
-             }
+             st.PP.Phase_Nref(1, 1) = 1;
+             st.Dyn.IREFS(1, 1) = refine::Reflection_Code(1, 0, 0, 1, 1);
+             st.Dyn.REFS(1, 2, 1) = 10.3f;
+             st.Dyn.REFS(1, 4, 1) = 2.0f;
          },
          {"edma.input", "job.spf", "job1.prx", "job2.prx", "job_1.inp", "job_1.msf", "job_2.fou", "job_dens.pgrid",
           "job_dys.mem", "job_dys.prf"},

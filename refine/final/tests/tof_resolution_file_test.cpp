@@ -105,6 +105,29 @@ TEST(TofResolutionFile, BankBlockMatchesGoldenAndReadsBack) {
         for (int c = 0; c < 6; ++c) EXPECT_NEAR(P.Irf_Table(i + 1, c + 1, 1), rows[i][c], 1e-4) << i << " " << c;
 }
 
+// The file as the run writes it, the word NPOINTS still in the table header, reads back the same.
+TEST(TofResolutionFile, ReadsBackAsWritten) {
+    Final_Test::Listing_Units u(2);
+    const std::string text = write_block(u, true);
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    Final_Test::Listing_Units v(1);
+    auto& st = *v.st;
+    st.Pat.Uni(1) = 1;
+    st.Pat.Res(1) = 5;
+    refine::Irf_Line_Source src = refine::Irf_Lines_Of(lines, "TOF_irf_file.irf");
+    refine::Read_Irf_Title(st, src);
+    refine::Read_Irf_Block(st, 1, src);
+    const auto& P = st.Pat;
+    EXPECT_EQ(P.NPOINTS(1), 4);
+    EXPECT_NE(P.Irf_SigGam_Table(1), 0);
+    EXPECT_NE(P.Irf_AlfBet_Table(1), 0);
+    EXPECT_NEAR(P.Irf_Table(3, 2, 1), 130.0f, 1e-4);
+    EXPECT_NEAR(P.Irf_Table(4, 5, 1), 0.02f, 1e-5);
+    EXPECT_FLOAT_EQ(P.Dtt1_i(1), 6200.125f);
+}
+
 TEST(TofResolutionFile, UnflaggedPatternHasHeaderAndNoRows) {
     Final_Test::Listing_Units u(2);
     const std::string text = write_block(u, false);

@@ -52,6 +52,13 @@ bool powder_pattern(const Engine_State& st, int p) {
 // Global chi2 of the powder patterns from their agreement sums; the divisor never falls below 1.
 // Growth of chi2 over the first cycle's (or of a fit over the background alone) that is a divergence.
 constexpr float Divergence_Factor = 5000.0f;
+// Profile matching: the passes of the intensities per cycle at most, and the relative change of the
+// intensities in a cycle, in units of Eps, below which they have converged.
+constexpr int Apportion_Passes = 4;
+constexpr float Intensity_Change_Limit = 1.0e-3f;
+// The largest rate the passes' changes are extrapolated with: the changes of the first passes are
+// mostly the peaks apart, which settle fast.
+constexpr float Intensity_Rate_Limit = 0.5f;
 
 // The end of a diverged run: the cycle, the figures that show it, the advice; the caller ends with status 1.
 void strong_divergence(Engine_State& st, int c, std::initializer_list<std::string> figures) {
@@ -196,8 +203,12 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
     for (int p = 1; p <= npat; ++p)
         if (P.Patt_Flag(p) != 0) Set_Cycle_Background_Flags(st, p);
     for (int k = 1; k <= npar; ++k) st.Rec.Prev_Shift(k) = 0.0f;
-    float chi2_ref = 1.0e38f, chi2_first = 1.0e38f, stop_ref = 1.0e38f;
+    float chi2_ref = 1.0e38f, chi2_first = 1.0e38f;
     Fit_Sum integrated; // the integrated and Laue data's part of the last cycle's fit
+    // Profile matching: the last cycle's shifts (the rate the alternation with the intensities
+    // converges at) and the relative change of the intensities in this cycle.
+    std::vector<float> last_shift(std::size_t(std::max(npar, 0)) + 1, 0.0f);
+    float intensity_change = 0.0f;
     int marker = 0, last_cycle = 0;
     bool neg_width = false, div_warned = false;
     std::vector<Window_Watch> windows(std::size_t(std::max(npat, 0)) + 1);
@@ -242,12 +253,25 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
             // profile together; a pass that lags one cycle behind lets the widths and the background
             // chase intensities made with the last cycle's values.
             bool apportioned = false;
+            intensity_change = 0.0f;
             for (int p = 1; p <= npat; ++p) {
                 if (!powder_pattern(st, p) || !Has_Profile_Matching(st, p)) continue;
-                int errG = 0, errL = 0;
-                Pattern_Point_Loop_CW(st, work, p, errG, errL, steps[std::size_t(p)], threads);
-                Apportion_Profile_Matching(st, p);
-                P.Npts_Used(p) = P.Npts_Bragg(p) = 0;
+                // Overlapping peaks share their intensity slowly, each pass changing them by a fraction
+                // q of the last pass's change: the passes with this cycle's profile go on (a few at most)
+                // while what is still to come, change / (1 - q), is above what convergence asks for; the
+                // cycle's change counts with its q.
+                float first = 0.0f, last = 0.0f, q = 0.0f;
+                for (int pass = 1; pass <= Apportion_Passes; ++pass) {
+                    int errG = 0, errL = 0;
+                    Pattern_Point_Loop_CW(st, work, p, errG, errL, steps[std::size_t(p)], threads);
+                    const float d = Apportion_Profile_Matching(st, p);
+                    P.Npts_Used(p) = P.Npts_Bragg(p) = 0;
+                    if (pass == 1) first = d;
+                    else q = std::max(q, last > 0.0f ? std::min(d / last, Intensity_Rate_Limit) : 0.0f);
+                    last = d;
+                    if (pass >= 2 && d / (1.0f - q) <= Intensity_Change_Limit * C.EPS) break;
+                }
+                intensity_change = std::max(intensity_change, first / (1.0f - q));
                 apportioned = true;
             }
             if (apportioned)
@@ -301,13 +325,13 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         if (npar > 0) screen(st, " Solving L.S. equations...");
         // The global chi-square is the one the su are scaled by: the weighted sum of squares over every
         // fitted point and observation over their count less the parameters.
-        float stop_measure = powder_agreement(st, c, marker, npar, div_warned);
+        powder_agreement(st, c, marker, npar, div_warned);
         Fit_Sum fit = powder_fit_sum(st);
         const Fit_Sum powder = fit;
         for (int p = 1; p <= npat; ++p)
-            if (Integrated_Pattern(st, p)) stop_measure += Integrated_Cycle_Chi2(st, p, c, C.ISHOR == 0, &fit);
+            if (Integrated_Pattern(st, p)) Integrated_Cycle_Chi2(st, p, c, C.ISHOR == 0, &fit);
         for (int p = 1; p <= npat; ++p)
-            if (Laue_Pattern(st, p)) stop_measure += Laue_Cycle_Chi2(st, p, c, &fit);
+            if (Laue_Pattern(st, p)) Laue_Cycle_Chi2(st, p, c, &fit);
         integrated = {fit.wss - powder.wss, fit.observations - powder.observations, fit.weights - powder.weights};
         st.Rec.Chi2_Fit = float(Tessera::Fit_Reduced_Chi2(fit.wss, fit.observations, npar, fit.weights));
         st.Rec.Fit_Mean_Weight =
@@ -365,11 +389,8 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
 
         // Convergence.
         bool converged = false;
-        if (!C.DIV_CHECK) {
-            if (std::fabs(stop_ref - stop_measure) > 0.001f) stop_ref = stop_measure;
-            else converged = true;
-        } else {
-            if (C.IDUM == 2) {
+        {
+            if (C.DIV_CHECK && C.IDUM == 2) {
                 if (chi2_ref - chi2 > 0.0f) {
                     chi2_ref = chi2;
                 } else {
@@ -390,9 +411,22 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                 // precision of the sums would never pass.
                 const float fit_chi2 = st.Rec.Chi2_Fit;
                 const float below = fit_chi2 > 0.0f && fit_chi2 < 1.0f ? std::max(fit_chi2, 0.01f) : 1.0f;
+                // Profile matching alternates the intensities and the profile: each cycle's shifts are a
+                // fraction q of the last ones, and the parameters have shift / (1 - q) still to go. Two
+                // cycles give the rate; a shift that does not shrink counts twenty times.
+                const bool alternating = !C.DIV_CHECK;
                 for (int k = 1; k <= npar; ++k) {
-                    const float r =
-                        D.VX(k) / std::max(C.EPS * std::sqrt(std::fabs(below * D.RJAC(k, k))), 1.0e-7f);
+                    float r = D.VX(k) / std::max(C.EPS * std::sqrt(std::fabs(below * D.RJAC(k, k))), 1.0e-7f);
+                    if (alternating) {
+                        const float s = D.VX(k), last = last_shift[std::size_t(k)];
+                        float q = 0.0f;
+                        if (c == 1)
+                            q = 0.95f;
+                        else if (s * last > 0.0f)
+                            q = std::min(std::fabs(s) / std::fabs(last), 0.95f);
+                        r /= 1.0f - q;
+                        last_shift[std::size_t(k)] = s;
+                    }
                     if (std::fabs(r) > rmax) {
                         rmax = std::fabs(r);
                         rsigned = r;
@@ -405,6 +439,13 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                 } else {
                     converged = true;
                 }
+            }
+            // The intensities of profile matching have their own iteration: it has converged when this
+            // cycle changed them by less than Eps thousandths.
+            if (converged && !C.DIV_CHECK && intensity_change > Intensity_Change_Limit * C.EPS) {
+                converged = false;
+                screen(st, " Conv. not yet reached -> intensities of profile matching changed by" +
+                               Tessera::write_format("(F9.5)", {100.0f * intensity_change}).records.at(0) + " %");
             }
         }
         if (!converged) continue;
@@ -433,6 +474,15 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         Write_Cycle_Results(st, Apply_Shifts(st, c, 123), 123);
         Fourier_Filter_Backgrounds(st);
         break;
+    }
+
+    // The cycle limit reached with the parameters still moving: the results are not the fit's.
+    if (npar > 0 && !st.Rec.Cycles_Converged && last_cycle == ncy && C.Cycle_Now <= C.NCY &&
+        !(std::abs(P.Job(1)) > 1 && P.Job(1) != 4)) {
+        const std::string t = " => WARNING: no convergence in" + I(ncy, 5) +
+                              " cycles: the values still move; run again from the rewritten file or raise NCY";
+        screen(st, t);
+        list_line(t);
     }
 
     // Calculated pattern of a simulation into the live plot.

@@ -138,7 +138,10 @@ void Setup_Run(Engine_State& st, Setup_Context& cx) {
             Report_Supplied_Scattering(st, cx, k);
         }
     for (int k = 1; k <= np; ++k) // 15
-        if (P.Res(k) != 0) Write_Irf_Report(st, k);
+        if (P.Res(k) != 0) {
+            Write_Irf_Report(st, k);
+            Check_Tof_Resolution_Sums(st, k);
+        }
     Report_Param_Count(st, cx);     // 16
     for (int k = 1; k <= np; ++k) { // 17
         if (!profile(k) && P.Uni(k) != 10) continue;

@@ -28,8 +28,9 @@ void Reflection_Point_Profile(Engine_State& st, int n, int ph, int k, Profile_Wo
 // phase (|Jbt| 2).
 bool Has_Profile_Matching(const Engine_State& st, int n);
 // The apportioning step alone, for the profile-matching phases of pattern n: FF from the observed profile
-// and the calculated one in YC, nothing reported or stored besides FF.
-void Apportion_Profile_Matching(Engine_State& st, int n, const Profile_Work* shapes = nullptr);
+// and the calculated one in YC, nothing reported or stored besides FF. Gives the largest relative change
+// of a phase's intensities that the step made, sum |Iobs - Icalc| / sum Iobs.
+float Apportion_Profile_Matching(Engine_State& st, int n, const Profile_Work* shapes = nullptr);
 
 // Covariances of the six metric coefficients A..F of a phase: [row][column], 0-based, symmetric. After
 // Cell_Covariance or Cell_Sigmas the diagonal holds the standard deviations of a, b, c, alpha, beta,

@@ -1,0 +1,83 @@
+#!/usr/bin/python3
+"""Profile matching stops when its values have stopped moving:
+
+    check_profile_matching_rerun.py CRVK SOURCE
+
+Each job runs with its own Eps (0.10) until "Convergence reached", then again from the rewritten
+control file: no refined value may move by more than 0.1 of the first run's su (values and su read
+from the .out's final list here). A job cut off by its cycle limit before that says so on the terminal
+and in the listing ("no convergence in ... cycles") instead of claiming convergence.
+"""
+import os, re, shutil, subprocess, sys, tempfile
+
+crvk, source = (os.path.abspath(a) for a in sys.argv[1:3])
+data = os.path.join(source, 'refine', 'console', 'tests', 'data')
+failures = []
+
+
+def check(ok, what):
+    print(('ok    ' if ok else 'FAIL  ') + what)
+    if not ok:
+        failures.append(what)
+
+
+def refined(work, code):
+    t = open(os.path.join(work, code + '.out'), errors='replace').read()
+    t = t[t.index('FINAL VALUES AND SIGMA'):]
+    return {m.group(1): (float(m.group(2)), float(m.group(3)))
+            for m in re.finditer(r'Parameter number\s+\d+ : (\S+)\s+(\S+)\s*\(\s*\+/-\s+(\S+)\s*\)', t)}
+
+
+def run(work, code, args):
+    env = dict(os.environ, HOME=work, CORVALIN=os.path.join(os.path.dirname(os.path.dirname(crvk)), 'corvalin'))
+    r = subprocess.run([crvk, code, *args], cwd=work, stdin=subprocess.DEVNULL, capture_output=True, text=True, env=env)
+    if r.returncode != 0:
+        raise SystemExit(f'{code}: exit {r.returncode}\n{r.stdout[-2000:]}')
+    c = re.findall(r'Convergence reached at this CYCLE !!!!: CYCLE No\.\s+(\d+)', r.stdout)
+    return (int(c[-1]) if c else None), r.stdout
+
+
+def job(name, files, code, args=(), ncy=None):
+    work = tempfile.mkdtemp()
+    for f in files:
+        shutil.copy(f, work)
+    pcr = os.path.join(work, code + '.pcr')
+    if ncy:
+        t = open(pcr).read().split('\n')
+        i = next(i for i, l in enumerate(t) if l.startswith('!NCY')) + 1
+        t[i] = re.sub(r'^\s*\d+', '%4d' % ncy, t[i])
+        open(pcr, 'w').write('\n'.join(t))
+    return work, code, list(args)
+
+
+rutile = job('rutile', [os.path.join(data, 'synthetic', 'lebail_rutile.pcr'), os.path.join(data, 'synthetic', 'xray_rutile.dat')],
+             'lebail_rutile', ncy=40)
+tof = job('tof', [os.path.join(data, 'rerun', 'corundum_lb.pcr'), os.path.join(source, 'examples', 'tof', 'corundum_tof.xys')],
+          'corundum_lb', ['corundum_tof.xys'], ncy=40)
+pbso4 = job('pbso4', [os.path.join(data, 'rerun', 'pm.pcr'), os.path.join(source, 'examples', 'pbso4', 'PBSO4.XRA')],
+            'pm', ['PBSO4.XRA'], ncy=200)
+# PbSO4: each run starts the intensities afresh (Irf 0), and how nearly coincident peaks share theirs
+# out depends on the values the run starts from: the first rerun, from the converged values, ends
+# 0.23 su away (a run to Eps 0.01, 377 cycles, ends within 0.11 su of the Eps 0.1 run, so the first
+# run had converged); from there on a rerun stays within 0.1 su.
+for name, (work, code, args), limits in (('rutile X-ray', rutile, [0.1]), ('corundum TOF', tof, [0.1]),
+                                         ('PbSO4 X-ray, 383 reflections', pbso4, [0.3, 0.1])):
+    first, _ = run(work, code, args)
+    p1 = refined(work, code)
+    for n, limit in enumerate(limits, 1):
+        again, _ = run(work, code, args)
+        p2 = refined(work, code)
+        worst = max((abs(p2[k][0] - v) / s, k) for k, (v, s) in p1.items() if s > 0)
+        check(first is not None and again is not None and set(p1) == set(p2) and worst[0] <= limit,
+              f'{name}: converged at cycle {first}, rerun {n} at {again}; largest move {worst[0]:.3f} su ({worst[1]})')
+        first, p1 = again, p2
+
+# Cut off by the cycle limit: said, not claimed as convergence.
+work, code, args = job('cut', [os.path.join(data, 'rerun', 'pm.pcr'), os.path.join(source, 'examples', 'pbso4', 'PBSO4.XRA')],
+                       'pm', ['PBSO4.XRA'], ncy=8)
+c, screen = run(work, code, args)
+said = 'no convergence in    8 cycles'
+check(c is None and said in screen and said in open(os.path.join(work, 'pm.out'), errors='replace').read(),
+      f'PbSO4 cut at 8 cycles: convergence claimed at {c}; "{said}" on the terminal and in the listing')
+
+sys.exit(1 if failures else 0)
