@@ -136,6 +136,9 @@ bool Editor::load() {
 
 std::string Editor::choose_pcr(int mode) {
     std::string name = settings.last_folder.empty() ? std::string() : settings.last_folder + "/";
+    // a Save As starts beside this job (the last folder may be another job's)
+    if (mode == gk::Save_File && !session.job.empty())
+        name = Folder_Of(session.job).empty() ? std::string() : Folder_Of(session.job) + "/";
     if (mode == gk::Open_File) name += "*.pcr";
     if (gk::file_chooser(mode, Pcr_Filter, Pcr_Title, name) != 1) return {};
     // A Save writes <name>.pcr whatever extension was typed: a file of that name already there is

@@ -318,7 +318,7 @@ gk::Resources Orvex_Resources() {
     }
     {
         Control name = c(1, K::Read_Only, "Parameter");
-        name.width = 20;
+        name.width = 44; // the cell rows carry their unit
         Control value = real(2, "(f12.5)");
         value.text = "Value";
         r.dialogs.push_back(row_template(Row_Profile_Params, {name, value, c(3, K::Check_Box, "Ref")}, 1800));

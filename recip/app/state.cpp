@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "gk/graphics.hpp"
+#include "gk/os.hpp"
 #include "program.hpp"
 
 namespace orbika {
@@ -92,8 +93,9 @@ void Line_Arguments(Orbika_State& s, const std::vector<std::string>& arguments) 
     s.path_buffer = arguments.front();
     const char sep = s.settings.dir_sep ? s.settings.dir_sep : '/';
     // a relative name is the folder's the program started in, not the last working one the settings
-    // moved to
-    if (!s.path_buffer.empty() && s.path_buffer.front() != sep && !s.settings.start_dir.empty())
+    // moved to (the windowed programs' one rule)
+    if (sep == '/') s.path_buffer = gk::os::command_line_path(s.path_buffer, s.settings.start_dir);
+    else if (!s.path_buffer.empty() && s.path_buffer.front() != sep && !s.settings.start_dir.empty())
         s.path_buffer = s.settings.start_dir + sep + s.path_buffer;
     const std::size_t i = s.path_buffer.rfind(sep);
     if (i == std::string::npos) {

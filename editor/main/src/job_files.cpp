@@ -227,8 +227,9 @@ File_Result Load_Control_File(Editor_Session& s) {
     if (s.job.empty()) return {};
     const File_Stamp now = Take_Stamp(s.control_file());
     if (!now.exists) {
+        const std::string missing = s.control_file();
         s.job.clear();
-        return {false, "The required input file wasn't found"};
+        return {false, "The required input file wasn't found (" + missing + ")"};
     }
     s.File_Snapshot = now;
     File_Result r = read_sequence(s, true);

@@ -222,7 +222,7 @@ TEST(Job_Files, MissingFileClearsTheJob) {
     s.job = (t.path / "absent").string();
     const File_Result r = Load_Control_File(s);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, "The required input file wasn't found");
+    EXPECT_EQ(r.message, "The required input file wasn't found (" + (t.path / "absent.pcr").string() + ")");
     EXPECT_TRUE(s.job.empty());
 }
 

@@ -93,7 +93,7 @@ std::string log_path() {
     return tmpl;
 }
 
-// Eats what the user types or clicks while a program is waited for, except on a stoppable run's Stop.
+// Eats what the user types or clicks while a program is waited for, except in a stoppable run's own window.
 class Input_Eater : public QObject {
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {

@@ -1,6 +1,9 @@
 // The message queue. Qt's signals and events append to it; wait pumps Qt until it holds a message,
 // so a handler that opens a dialog and waits inside it nests loops without any callback.
 #include "gk_state.hpp"
+
+#include <algorithm>
+
 #include "player_hooks.hpp"
 
 namespace gk {
@@ -82,6 +85,14 @@ Message peek_message() {
 }
 
 const Message& last_message() { return st().last; }
+
+bool take_close_request(int window) {
+    auto& q = st().queue;
+    const auto it = std::find_if(q.begin(), q.end(), [window](const Message& m) { return m.type == Close_Request && m.win == window; });
+    if (it == q.end()) return false;
+    q.erase(it);
+    return true;
+}
 
 void message_enable(int type, bool on) {
     State& s = st();

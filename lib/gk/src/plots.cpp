@@ -346,10 +346,22 @@ void plot_x_axis(std::string_view options, double at) {
     const double y0 = finite(at) ? at : p.units.y1;
     gs().style.fill = Fill_Outline;
     line(p.units.x1, y0, p.units.x2, y0);
-    const Ticks t = nice_ticks(std::min(p.units.x1, p.units.x2), std::max(p.units.x1, p.units.x2), 8);
-    const double tick = 0.012 * (gs().frame.units.y2 - gs().frame.units.y1);
     const bool ticks = options.find_first_of("Tt") != std::string_view::npos;
     const bool numbers = options.find_first_of("Nn") != std::string_view::npos;
+    const double lo = std::min(p.units.x1, p.units.x2), hi = std::max(p.units.x1, p.units.x2);
+    Ticks t = nice_ticks(lo, hi, 8);
+    // Fewer ticks while their numbers would run into each other (wide numbers: TOF's 10000 15000 ...):
+    // the widest number within 80 % of the room between two ticks.
+    if (numbers && hi > lo)
+        for (int wanted = 7; wanted >= 2; --wanted) {
+            double widest = 0;
+            for (int k = 0; k < t.count; ++k) widest = std::max(widest, text_width(tick_text(t.first + k * t.step, t.step)));
+            const double room = t.step / (hi - lo) * std::fabs(p.area.x2 - p.area.x1);
+            if (widest <= 0.8 * room) break;
+            const Ticks fewer = nice_ticks(lo, hi, wanted);
+            if (fewer.step > t.step) t = fewer;
+        }
+    const double tick = 0.012 * (gs().frame.units.y2 - gs().frame.units.y1);
     gs().style.justify = 1;
     const double ch = gs().style.char_h * (gs().frame.units.y2 - gs().frame.units.y1);
     for (int k = 0; k < t.count; ++k) {

@@ -24,6 +24,21 @@ TEST_F(Events, PeekGivesMinusOneOnAnEmptyQueueAndTheRecordFollowsEveryTake) {
     EXPECT_EQ(gk::last_message().value1, 40001);
 }
 
+// A program busy in its own work takes a window's close request out of the queue; the other messages
+// stay, in order.
+TEST_F(Events, TakeCloseRequestTakesOnlyThatWindowsClose) {
+    gk::hooks::post(gk::Push_Button, 0, 7);
+    gk::hooks::post(gk::Close_Request, 2);
+    gk::hooks::post(gk::Close_Request, 0);
+    gk::hooks::post(gk::Push_Button, 0, 8);
+    EXPECT_FALSE(gk::take_close_request(1));
+    EXPECT_TRUE(gk::take_close_request(0));
+    EXPECT_FALSE(gk::take_close_request(0));
+    std::vector<std::pair<int, int>> left;
+    for (gk::Message m = gk::peek_message(); m.type != -1; m = gk::peek_message()) left.emplace_back(m.type, m.win * 10 + m.value1);
+    EXPECT_EQ(left, (std::vector<std::pair<int, int>>{{gk::Push_Button, 7}, {gk::Close_Request, 20}, {gk::Push_Button, 8}}));
+}
+
 TEST_F(Events, TypesSwitchedOffNeverArrive) {
     // Mouse up, mouse move, field change and tab change start off; the others start on.
     for (int t : {gk::Mouse_Up, gk::Mouse_Move, gk::Field_Changed, gk::Tab_Changed}) EXPECT_FALSE(gk::message_enabled(t)) << t;

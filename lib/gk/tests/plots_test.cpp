@@ -130,6 +130,44 @@ TEST_F(Plots, FlatDataKeepASpanAndAxesShow) {
     EXPECT_FALSE(gk::graphics_error());
 }
 
+// The x axis's numbers never run into each other: wide numbers (a TOF axis 3000..19500 on a narrow
+// pane, where eight ticks gave "100001200014000") take fewer ticks; narrow ones keep theirs.
+TEST_F(Plots, XAxisNumbersKeepApart) {
+    struct Case {
+        int width;
+        double x1, x2;
+        int at_least; // numbers shown
+    };
+    for (const Case& c : {Case{320, 3000, 19500, 2}, Case{600, 3000, 19500, 4}, Case{1200, 0, 10, 6}}) {
+        const int b = gk::bitmap_create(c.width, 240);
+        gk::graphics_select_bitmap(b);
+        gk::graphics_area(0, 0, 1, 1);
+        gk::graphics_units(0, 0, 1, 1);
+        gk::plot_new(gk::Plot_Kind::Line, 1);
+        gk::plot_area(0.15, 0.15, 0.85, 0.85);
+        gk::plot_units(c.x1, 0, c.x2, 1);
+        gk::text_font(101, 0, 0.006, 0.044);
+        gk::plot_x_axis("TN");
+        std::vector<std::pair<double, std::string>> numbers;
+        for (const auto& l : gk::recording_listing()) {
+            if (l.rfind("text (", 0) != 0) continue;
+            double x = 0, y = 0;
+            ASSERT_EQ(std::sscanf(l.c_str(), "text (%lf,%lf)", &x, &y), 2) << l;
+            const std::size_t q = l.find('"');
+            numbers.emplace_back(x, l.substr(q + 1, l.size() - q - 2));
+        }
+        EXPECT_GE(int(numbers.size()), c.at_least) << c.width;
+        for (std::size_t k = 1; k < numbers.size(); ++k) {
+            const double gap = (numbers[k].first - numbers[k - 1].first) / (c.x2 - c.x1) * 0.7;
+            const double need = 0.5 * (gk::text_width(numbers[k].second) + gk::text_width(numbers[k - 1].second));
+            EXPECT_GT(gap, need) << c.width << ": \"" << numbers[k - 1].second << "\" and \"" << numbers[k].second << "\"";
+        }
+        gk::bitmap_destroy(b);
+    }
+    gk::graphics_select_bitmap(bitmap_);
+    EXPECT_FALSE(gk::graphics_error()) << gk::graphics_error_text();
+}
+
 TEST_F(Plots, FilledContourOfARampSplitsAtItsLevel) {
     const gk::Grid g = ramp_grid();
     const double levels[1] = {4.5};

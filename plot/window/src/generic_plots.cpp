@@ -147,7 +147,8 @@ void Plot_Generic_XY(const Quintaro_State& s) {
             set_style(s, k, false, line_style);
             gk::plot_line(x, y, k);
         }
-        if (g.GenErrBar[c]) gk::plot_error_bars(x, y, column(g.GenE, g, k, np, 0.5), k);
+        // bars of one su on each side, as the y range takes them
+        if (g.GenErrBar[c]) gk::plot_error_bars(x, y, column(g.GenE, g, k, np), k);
     }
     key_step(s, n);
 }

@@ -111,7 +111,7 @@ void Add_Generic_Resources(gk::Resources& r) {
         xgrid,
         gk::make_control(Grp_Y_Axis, K::Group_Box, "Y Axis Plot"),
         ygrid,
-        gk::make_control(Lbl_Y_Columns, K::Label, "E=Error bar;  M= Marker;   L=Legend", Grp_Y_Axis),
+        gk::make_control(Lbl_Y_Columns, K::Label, "E=Error bar (+-1 su);  M= Marker;   L=Legend", Grp_Y_Axis),
         gk::make_control(Button_OK, K::Default_Button, "OK"),
         gk::make_control(Button_Cancel, K::Push_Button, "Cancel")};
     d.controls[1].checked = true;

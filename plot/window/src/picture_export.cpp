@@ -9,6 +9,7 @@
 
 #include "gk/application.hpp"
 #include "gk/hardcopy.hpp"
+#include "gk/os.hpp"
 #include "plot/graph2d.hpp"
 #include "plot/profile_openers.hpp"
 #include "plot/preferences.hpp"
@@ -35,22 +36,26 @@ int driver_of(std::string name) {
 
 } // namespace
 
-int Export_Profile_Picture(int argc, char** argv, const std::string& picture, const std::string& profile,
+int Export_Profile_Picture(int argc, char** argv, const std::string& picture_named, const std::string& profile_named,
                            std::ostream& err) {
+    // Both names are the start folder's: the settings move the program to the last working folder.
+    std::error_code ec;
+    const std::string start = std::filesystem::current_path(ec).string();
+    const std::string picture = gk::os::command_line_path(picture_named, start);
+    const std::string profile = gk::os::command_line_path(profile_named, start);
     const int driver = driver_of(picture);
     if (driver < 0) {
-        err << "quintaro: " << picture << ": the picture's name must end in .png, .jpg, .bmp, .svg, .ps or .pdf\n";
+        err << "quintaro: " << picture_named << ": the picture's name must end in .png, .jpg, .bmp, .svg, .ps or .pdf\n";
         return 1;
     }
-    std::error_code ec;
     if (!std::filesystem::is_regular_file(profile, ec)) {
-        err << "quintaro: " << profile << ": no such profile file\n";
+        err << "quintaro: " << profile_named << ": no such profile file\n";
         return 1;
     }
     std::string ext = std::filesystem::path(profile).extension().string();
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (ext != ".prf") {
-        err << "quintaro: " << profile << ": --export takes a refinement profile, a .prf file (crvk writes <job>.prf);"
+        err << "quintaro: " << profile_named << ": --export takes a refinement profile, a .prf file (crvk writes <job>.prf);"
             << " open other patterns in the window\n";
         return 1;
     }
@@ -75,7 +80,7 @@ int Export_Profile_Picture(int argc, char** argv, const std::string& picture, co
         Set_Mode_None(s);
         Open_Prf_File(s, profile);
         if (!failed && s.store.nperfiles() == 0) {
-            err << "quintaro: " << profile << ": no profile was read\n";
+            err << "quintaro: " << profile_named << ": no profile was read\n";
             failed = true;
         }
         if (!failed) {

@@ -83,8 +83,8 @@ TEST_F(Generic_Plots, TwoCurveExampleDrawsItsPointsBarsMarkersAndKey) {
     EXPECT_FALSE(starting("area 0.15 0.15 0.85 0.85 units 10 148.8 30 151.1").empty());
     const auto lines = starting("polyline");
     EXPECT_TRUE(has(lines, "polyline 3: (10,150.2) (20,150.4) (30,150.9)"));
-    // Bars of half the third value on each side.
-    EXPECT_TRUE(has(lines, "polyline 6: (29.95,150.8) (30.05,150.8) (30,150.8) (30,151) (29.95,151) (30.05,151)"));
+    // Bars of the third value (one su) on each side: they reach the range's edge.
+    EXPECT_TRUE(has(lines, "polyline 6: (29.95,150.7) (30.05,150.7) (30,150.7) (30,151.1) (29.95,151.1) (30.05,151.1)"));
     EXPECT_TRUE(has(lines, "polyline 2: (10,149) (30,149.6)"));
     const auto markers = starting("marker");
     ASSERT_GE(markers.size(), 2u); // the two points, then the key's sample
@@ -103,7 +103,7 @@ TEST_F(Generic_Plots, ScatterWithErrorBarsHasNoLineAndAFlatRangeFallsBackToZeroT
     EXPECT_EQ(starting("marker").size(), 2u);
     const auto bars = starting("polyline 6");
     ASSERT_EQ(bars.size(), 2u);
-    EXPECT_NE(bars[0].find("(5,0.8) (5,1.2)"), std::string::npos) << bars[0];
+    EXPECT_NE(bars[0].find("(5,0.6) (5,1.4)"), std::string::npos) << bars[0];
 }
 
 TEST_F(Generic_Plots, HistogramCountsTheRowsBeyondAShortCurve) {

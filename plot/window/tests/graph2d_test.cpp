@@ -371,3 +371,56 @@ TEST(ProfilePicture, ExportDrawsPointsTicksAndDifferenceOfTheProfile) {
 
 } // namespace
 } // namespace quintaro::window
+
+namespace quintaro::window {
+namespace {
+
+// quintaro --export names its picture and profile relative to the folder it was started in, whatever
+// last working folder its settings name ($HOME/.zevra/quintaro.dir, where the window was used before):
+// it used to read A's profile and write the picture into A, or fail with "File not found" when A had
+// no file of that name.
+TEST(ProfilePicture, ExportNamesAreTheStartFolders) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("quintaro_relative_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path a = root / "A", b = root / "B", home = root / "home";
+    for (const auto& d : {a, b, home / ".zevra"}) fs::create_directories(d);
+    const fs::path shipped = fs::path(TESSERA_SOURCE_DIR) / "plot/core/tests/data/pbso4.prf";
+    fs::copy_file(shipped, b / "pbso4.prf");
+    {   // A's profile of the same name, another job's title
+        std::ifstream in(shipped);
+        std::ofstream out(a / "pbso4.prf");
+        std::string l;
+        std::getline(in, l);
+        out << "Another job in folder A\n" << in.rdbuf();
+    }
+    std::ofstream(home / ".zevra" / "quintaro.dir") << a.string() << "\n";
+    const fs::path cwd = fs::current_path();
+    const char* old_home = std::getenv("HOME");
+    const std::string kept_home = old_home ? old_home : "";
+    ::setenv("HOME", home.c_str(), 1);
+    char name[] = "quintaro";
+    char* argv[] = {name, nullptr};
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::ostringstream err;
+    fs::current_path(b);
+    EXPECT_EQ(Export_Profile_Picture(1, argv, "b.svg", "pbso4.prf", err), 0) << err.str();
+    EXPECT_TRUE(fs::exists(b / "b.svg"));
+    EXPECT_FALSE(fs::exists(a / "b.svg"));
+    EXPECT_NE(read(b / "b.svg").find("PbSO4 anglesite"), std::string::npos);
+    // without a file of that name in A
+    fs::remove(a / "pbso4.prf");
+    fs::current_path(b);
+    EXPECT_EQ(Export_Profile_Picture(1, argv, "sub.svg", "pbso4.prf", err), 0) << err.str();
+    EXPECT_TRUE(fs::exists(b / "sub.svg"));
+    fs::current_path(cwd);
+    if (old_home) ::setenv("HOME", kept_home.c_str(), 1);
+    else ::unsetenv("HOME");
+    fs::remove_all(root);
+}
+
+} // namespace
+} // namespace quintaro::window

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,7 @@ struct Shell {
     Sequential_Series series; // save flags set by a request stay for later series
     bool no_data_file = false;
     bool control_known = false;
+    bool running = false; // a run holds the loop
     std::chrono::steady_clock::time_point last_pump{};
 
     // Live plot.
@@ -93,13 +95,24 @@ struct Shell {
         gk::text_window_append(0, line);
         pump(false);
     }
-    // The pane and the plot are repainted now and then while a run holds the loop.
+    // The pane and the plot are repainted now and then while a run holds the loop; a close of the
+    // window then asks whether to stop the run.
     void pump(bool now) {
         const auto t = std::chrono::steady_clock::now();
         if (now || t - last_pump > std::chrono::milliseconds(150)) {
             last_pump = t;
             gk::process_pending();
+            if (running && gk::take_close_request(0)) ask_stop();
         }
+    }
+    // Yes: the stop of SIGTERM, as crvk's (the run's temporaries removed, the files of the previous run
+    // kept, status 143); the program ends with it.
+    void ask_stop() {
+        if (gk::message_box(gk::Box_Buttons::Yes_No, gk::Box_Icon::Question, 2,
+                            "The refinement is still running. Stop it?\rwcrvk then ends; the files of the "
+                            "previous run are kept.",
+                            "Stop the run") == 1)
+            std::raise(SIGTERM);
     }
     void set_unit(int u) {
         message_unit = u;
@@ -292,8 +305,13 @@ struct Shell {
     int run(int read_new, std::optional<int> plot) {
         gk::cursor_shape(gk::Cursor::Busy);
         struct Arrow {
-            ~Arrow() { gk::cursor_shape(gk::Cursor::Arrow); }
-        } arrow;
+            bool& running;
+            ~Arrow() {
+                running = false;
+                gk::cursor_shape(gk::Cursor::Arrow);
+            }
+        } arrow{running};
+        running = true;
         return p.run ? p.run(*st, p.host, read_new, plot) : Run_Refinement(*st, p.host, read_new, plot);
     }
 

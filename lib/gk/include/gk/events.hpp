@@ -39,6 +39,9 @@ Message wait_message();
 Message peek_message();
 // The record of the last message taken by wait or peek.
 const Message& last_message();
+// Whether a close request of the window is queued; it is taken out of the queue (the other messages
+// stay in order). For a program busy in its own work, which looks between its steps.
+bool take_close_request(int window);
 // Delivery per type; mouse up, mouse move, field change and tab change start off. Types switched off
 // are dropped where they arise.
 void message_enable(int type, bool on);
