@@ -149,7 +149,9 @@ for fou, fields in (('1', 7), ('2', 5), ('3', 7), ('4', 6), ('-1', 7), ('-4', 6)
 tof = os.path.join(source, 'examples', 'tof')
 text = open(os.path.join(tof, 'corundum.pcr')).read()
 xys = os.path.join(tof, 'corundum_tof.xys')
-lo, hi = data_range('xys', xys, text)
+# The run takes the range of a TOF X,Y,sigma file from its points; the control file's TOF-min and
+# TOF-max are what the run wrote there last.
+lo, hi = data_range('xys', xys)
 work = run([xys], 'c6', set_items(text, '!Ipr Ppl Ioc', {'Fou': '6'}), 'corundum_tof.xys')
 rows = listing(os.path.join(work, 'c6.out'))
 check_mem('TOF Fou 6', work, 'c6', rows, lo, hi, lambda r: r['d-hkl'] ** 4)

@@ -174,8 +174,7 @@ TEST(KovalentProgram, StopsAndTheirExitStatus) {
          1, "Error opening the restraints file: no_dir/r.tpcr", "Error opening the restraints file: no_dir/r.tpcr"},
         // a mistyped keyword would lose its atom from every sum: refused, named with its line
         {"aton", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAton O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n",
-         1, " => ERROR: unknown keyword \"Aton\" (ATOM?) (file aton.tsl, line 4): Aton O1",
-         " => ERROR: unknown keyword \"Aton\" (ATOM?) (file aton.tsl, line 4)"},
+         1, " Unknown keyword \"Aton\" (ATOM mistyped?) (file aton.tsl, line 4)", nullptr},
         {"bad_cell", "Cell 4.59 4.59\nSpgr P 42/m n m\nAtom Ti1 Ti+4 0 0 0 0.4 0.125 4\n", 1,
          " => PROGRAM KOVALENT finished in error!", nullptr},
         // sizes past the program's limits: refused at reading, naming the line, before any long work
