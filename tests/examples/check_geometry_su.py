@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Bond and angle su of crvk's geometry outputs against numpy's first-order propagation, over a table of
 jobs: cubic CeO2 with the cell as parameter 1, 5 and 12 (codes 11, 51, 121), tetragonal rutile and
-monoclinic ZrO2 with the cell refined and fixed, hexagonal ZnO, and hexagonal Ni3Sn whose Ni (x, 2x, 1/4)
-is coded x = y / 2 (multipliers 0.5 and 1).
+monoclinic ZrO2 with the cell refined and fixed, hexagonal ZnO, hexagonal Ni3Sn whose Ni (x, 2x, 1/4)
+is coded x = y / 2 (multipliers 0.5 and 1), and CeO2 with the occupancy of Ce (4a) refined.
 
     check_geometry_su.py CRVK
 
@@ -12,7 +12,8 @@ they are listed in), the coordinates of the rewritten control file and the symme
 distance CIF (checked against cctbx's group), and propagates every bond and angle of the distance CIF
 (job_1_dis.cif) to first order by central differences; the CIF's su, the distance listing's (job_1.dis)
 and the restraint file's angles (TSML_Restraints_1.tpcr) must equal it within the printed digit and 3 %.
-An angle fixed by symmetry (numpy su below 1e-6 degrees) must be printed without su. Then a small
+An angle fixed by symmetry (numpy su below 1e-6 degrees) must be printed without su. job.sum shows
+every refined atom item with its su (the listed one times the multiplier), never as 0. Then a small
 Monte Carlo: 40 noisy copies of the CeO2 pattern refined, the listed correlation of the zero shift with
 the cell length against the correlation of the refined values.
 """
@@ -40,7 +41,8 @@ JOBS = [('ceo2_code51', 'ceo2', {}, False),
         ('zno', 'zno', {}, False),
         ('ni3sn_multipliers', 'ni3sn', {}, False),
         ('zro2', 'zro2', {}, False),
-        ('zro2_cell_fixed', 'zro2', {}, True)]
+        ('zro2_cell_fixed', 'zro2', {}, True),
+        ('ceo2_occupancy', 'ceo2', {'occupancy': True}, False)]
 
 
 def listed_covariance(out):
@@ -189,6 +191,30 @@ def compare(what, printed, ref, value, angle_value=False):
         failures.append('%s: program %s, numpy first-order %.3g' % (what, printed, ref))
 
 
+def check_summary(name, phase, work, names, su):
+    """job.sum lists every refined atom item with the su of its parameter times its multiplier, in the
+    last digits shown, never as 0 (a refined occupancy of a special position is a small number)."""
+    P = G.PHASES[phase]
+    text = open(os.path.join(work, 'job.sum')).read().split('  Name      x     sx')[1].split('\n\n')[0]
+    rows = {l.split()[0]: re.findall(r'(-?\d+\.\d+)\(\s*(\d+)\)', l) for l in text.splitlines()[1:] if l.strip()}
+    for lab, typ, x, y, z, B, occ, ties in P['atoms']:
+        items = [(ties[i], i) for i in range(3)] + [(('B' + lab, 1.0), 3), (('occ' + lab, 1.0), 4)]
+        for tie, col in items:
+            if not tie:
+                continue
+            key = {'B' + lab: 'Biso_' + lab, 'occ' + lab: 'Occ_' + lab}.get(tie[0])
+            if key is None:
+                key = '%s_%s' % ('XYZ'[P['first_item'][tie[0]][1]], P['first_item'][tie[0]][0])
+            if key not in names:
+                continue
+            ref = abs(tie[1]) * su[names.index(key)]
+            v, digits = rows[lab][col]
+            ulp = 10.0 ** -len(v.split('.')[1])
+            shown = int(digits) * ulp
+            if shown == 0 or abs(shown - ref) > 0.5 * ulp + 0.03 * ref:
+                failures.append('%s: job.sum %s column %d %s(%s), su %.3g' % (name, lab, col + 1, v, digits, ref))
+
+
 def check_job(name, phase, options, cell_fixed, profile, work):
     order = G.default_order(phase, cell_fixed=cell_fixed, **options)
     rc = G.fit(crvk, phase, profile, 7, work, order, nback=options.get('nback', 2), cell_fixed=cell_fixed)
@@ -209,6 +235,7 @@ def check_job(name, phase, options, cell_fixed, profile, work):
             if t and t[0] not in P['first_item'] and '%s_%s' % ('XYZ'[i], lab) in short:
                 P['first_item'][t[0]] = (lab, i, t[1])
     names = short
+    check_summary(name, phase, work, short, np.sqrt(np.diag(C)))
     dis = os.path.join(work, 'job_1_dis.cif')
     ops = cif_operators(dis)
     if not same_group(ops, P['sg']):
