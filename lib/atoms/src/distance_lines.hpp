@@ -32,6 +32,14 @@ inline std::string value_sigma(float v, float s) {
     return Tessera::fixed(t, 20);
 }
 
+// The same in n columns, or whole in more when it needs them: a column never cuts the su's digits or its
+// closing parenthesis (2.3431613(4) of a cell refined to 1e-6 A).
+inline std::string value_sigma(float v, float s, std::size_t n) {
+    std::string t = value_sigma(v, s);
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t.size() < n ? Tessera::fixed(t, n) : t;
+}
+
 // The translation as a fraction triplet in 40 columns.
 inline std::string translation_text(const Vec3& t) {
     std::string s(40, ' ');

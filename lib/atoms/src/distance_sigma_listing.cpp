@@ -156,7 +156,7 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
             if (listing) {
                 Fixed_Line line;
                 line.add(" ").add(fmt_I(i + 1, 4)).add(fmt_I(k + 1, 4)).add(fmt_I(j + 1, 4));
-                line.add("  (").add(mi).add(")-(").add(Display_Name(ak.Label.str())).add("):").add(fixed(value_sigma(d, sd), 12));
+                line.add("  (").add(mi).add(")-(").add(Display_Name(ak.Label.str())).add("):").add(value_sigma(d, sd, 12));
                 line.add(coords(z, 8, 4)).add("  ").add(translation_text(tn));
                 line.at(85, group.Op_Texts[j].trimmed());
                 put(lu, line.str());
@@ -211,11 +211,11 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
                 t.s3 = prop.sigma(Angle_Gradient(cell, deriv, xo, ep.z, eq.z), {so_, sp, sq});
                 if (listing) {
                     put(lu, "");
-                    put(lu, "     Atm-1   Atm-2   Atm-3           " + fixed(" d12 =" + value_sigma(r1, s1), 21) +
-                                fixed("  d23 =" + value_sigma(r2, s2), 21) + fixed("   d13 =" + value_sigma(r3, s3), 21));
-                    put(lu, "    (" + t.m_1 + ")-(" + mi + ")-(" + t.m_2 + "):" + fixed(value_sigma(t.a1, t.s1), 12));
-                    put(lu, "    (" + mi + ")-(" + t.m_2 + ")-(" + t.m_1 + "):" + fixed(value_sigma(t.a2, t.s2), 12));
-                    put(lu, "    (" + mi + ")-(" + t.m_1 + ")-(" + t.m_2 + "):" + fixed(value_sigma(t.a3, t.s3), 12));
+                    put(lu, "     Atm-1   Atm-2   Atm-3            d12 =" + value_sigma(r1, s1, 15) +
+                                "  d23 =" + value_sigma(r2, s2, 14) + "   d13 =" + value_sigma(r3, s3, 13));
+                    put(lu, "    (" + t.m_1 + ")-(" + mi + ")-(" + t.m_2 + "):" + value_sigma(t.a1, t.s1, 12));
+                    put(lu, "    (" + mi + ")-(" + t.m_2 + ")-(" + t.m_1 + "):" + value_sigma(t.a2, t.s2, 12));
+                    put(lu, "    (" + mi + ")-(" + t.m_1 + ")-(" + t.m_2 + "):" + value_sigma(t.a3, t.s3, 12));
                     put(lu, "         (" + t.m_1 + ") :" + coords(entries[p].z, 9, 5) + "  (" + t.m_2 + ") :" +
                                 coords(entries[q].z, 9, 5));
                 }

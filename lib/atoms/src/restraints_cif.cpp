@@ -139,7 +139,7 @@ void Cif_Bond(Cif_Geometry_State& cs, const TSML_Atoms::Atom_List_Type& atoms, i
               float d, float sd) {
     if (!cs.active) return;
     // Full labels, so that they match _atom_site_label.
-    cs.bonds.push_back(trim(label(atoms, i)) + "  " + trim(label(atoms, k)) + " " + first(value_sigma(d, sd), 12) +
+    cs.bonds.push_back(trim(label(atoms, i)) + "  " + trim(label(atoms, k)) + " " + value_sigma(d, sd, 12) +
                        cif_code(j, tn) + " ?");
 }
 
@@ -206,7 +206,7 @@ void Restraints_Angle(Restraints_File_State& st, const TSML_Atoms::Atom_List_Typ
 void Cif_Angle(Cif_Geometry_State& cs, const TSML_Atoms::Atom_List_Type& atoms, const Angle_Triple& t) {
     if (!cs.active || !(t.a1 > 45.0f)) return;
     cs.angles.push_back(trim(label(atoms, t.atom_p)) + " " + trim(label(atoms, t.i)) + " " +
-                        trim(label(atoms, t.atom_q)) + " " + first(value_sigma(t.a1, t.s1), 12) + " " +
+                        trim(label(atoms, t.atom_q)) + " " + value_sigma(t.a1, t.s1, 12) + " " +
                         trim(cif_code(t.op_p, t.tn_p)) + " " + trim(cif_code(t.op_q, t.tn_q) + " ?"));
 }
 
