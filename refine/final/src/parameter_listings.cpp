@@ -50,8 +50,8 @@ Listed_Covariance_Type Listed_Covariance(const Engine_State& st) {
             for (int s = 0; s < 6; ++s) {
                 code[std::size_t(s)] = PP.Prof_Code(ph, Prof::Metric_A + s, p);
                 coef[std::size_t(s)] = PP.Prof_Par(ph, Prof::Metric_A + s, p);
-                mult[std::size_t(s)] = Item_Multiplier(PP.Prof_Mult(ph, Prof::Metric_A + s, p), code[std::size_t(s)],
-                                                       st.Ctl.Codes_Split);
+                mult[std::size_t(s)] = Item_Multiplier(PP.Prof_Mult(ph, Prof::Metric_A + s, p),
+                                                       code[std::size_t(s)], st.Ctl.Codes_Split);
                 any = any || (code[std::size_t(s)] > 0 && code[std::size_t(s)] <= n);
             }
             if (!any) continue;
@@ -64,9 +64,12 @@ Listed_Covariance_Type Listed_Covariance(const Engine_State& st) {
             for (int s = 0; s < 6; ++s) {
                 const int k = code[std::size_t(s)];
                 if (k < 1 || k > n || (hexagonal && s != 0 && s != 2)) continue;
-                auto it = std::find_if(listed.begin(), listed.end(), [k](const auto& e) { return e.first == k; });
-                if (it == listed.end()) listed.push_back({k, s});
-                else it->second = s;
+                auto it =
+                    std::find_if(listed.begin(), listed.end(), [k](const auto& e) { return e.first == k; });
+                if (it == listed.end())
+                    listed.push_back({k, s});
+                else
+                    it->second = s;
             }
             for (const auto& [k, i] : listed) {
                 const std::size_t q = std::size_t(k - 1);
@@ -75,9 +78,12 @@ Listed_Covariance_Type Listed_Covariance(const Engine_State& st) {
                     const int j = code[std::size_t(s)];
                     if (j < 1 || j > n) continue;
                     const double d = Jc[std::size_t(i)][std::size_t(s)] * double(mult[std::size_t(s)]);
-                    auto at = std::find_if(row[q].begin(), row[q].end(), [j](const auto& e) { return e.first == std::size_t(j - 1); });
-                    if (at == row[q].end()) row[q].push_back({std::size_t(j - 1), d});
-                    else at->second += d;
+                    auto at = std::find_if(row[q].begin(), row[q].end(),
+                                           [j](const auto& e) { return e.first == std::size_t(j - 1); });
+                    if (at == row[q].end())
+                        row[q].push_back({std::size_t(j - 1), d});
+                    else
+                        at->second += d;
                 }
                 if (row[q].empty()) row[q].push_back({q, 0.0});
                 cell_rows.push_back(q);
@@ -123,7 +129,8 @@ void Write_Inverse_Matrix_Listing(Engine_State& st) {
     for (int i = 1; i <= n; ++i) {
         std::string rec = Tessera::fmt_I(i, 4);
         rec.reserve(std::size_t(4 + 11 * n + 14));
-        for (int j = 1; j <= n; ++j) rec += Tessera::fmt_G(i <= V.n && j <= V.n ? float(V.at(i, j)) : 0.0f, 11, 3);
+        for (int j = 1; j <= n; ++j)
+            rec += Tessera::fmt_G(i <= V.n && j <= V.n ? float(V.at(i, j)) : 0.0f, 11, 3);
         rec += Tessera::fmt_G(i <= V.n ? float(V.shift[std::size_t(i - 1)]) : 0.0f, 14, 3);
         Tessera::write_record(Run_Unit::Listing, rec);
     }

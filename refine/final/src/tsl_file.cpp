@@ -100,15 +100,20 @@ void Exact_Structure(const Engine_State& st, int ph, int offset, TSML_Crystal_Me
     const int nat = st.Ph.Nat(ph);
     if (TSML_Atoms::Atom_Count(atoms) != nat) return;
     for (int j = 0; j < nat; ++j)
-        if (Rtrim_Text(atoms.Atoms[std::size_t(j)].Label.str()) != Rtrim_Text(st.At.Atom_Label(offset + j + 1).text)) return;
+        if (Rtrim_Text(atoms.Atoms[std::size_t(j)].Label.str()) !=
+            Rtrim_Text(st.At.Atom_Label(offset + j + 1).text))
+            return;
     for (int j = 0; j < nat; ++j)
-        for (int c = 0; c < 3; ++c) atoms.Atoms[std::size_t(j)].X[std::size_t(c)] = st.At.Atom_Par(offset + j + 1, Atom::X + c);
+        for (int c = 0; c < 3; ++c)
+            atoms.Atoms[std::size_t(j)].X[std::size_t(c)] = st.At.Atom_Par(offset + j + 1, Atom::X + c);
     const auto& m = st.Ph.Phase_Metrics(ph);
     bool finite = true;
-    for (int i = 0; i < 3; ++i) finite = finite && std::isfinite(m.Lengths[i]) && m.Lengths[i] > 0.0f && std::isfinite(m.Angles[i]);
+    for (int i = 0; i < 3; ++i)
+        finite = finite && std::isfinite(m.Lengths[i]) && m.Lengths[i] > 0.0f && std::isfinite(m.Angles[i]);
     if (!finite) return;
     TSML_Crystal_Metrics::Cell_Type exact = cell;
-    TSML_Crystal_Metrics::Set_Cell(m.Lengths, m.Angles, exact, std::string(1, cell.Frame), cell.Lengths_Sigma, cell.Angles_Sigma);
+    TSML_Crystal_Metrics::Set_Cell(m.Lengths, m.Angles, exact, std::string(1, cell.Frame), cell.Lengths_Sigma,
+                                   cell.Angles_Sigma);
     if (!TSML_Crystal_Metrics::Err_Cell.Err_Flag) cell = exact;
 }
 

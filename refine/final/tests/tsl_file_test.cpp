@@ -99,7 +99,8 @@ TEST(TslFile, DistanceListingAndSumsAgreeWithTheLibraryOnTheSameFile) {
     TSML_Structure_Files::Read_Structure_File(job.dir.file("job_1.tsl"), cell, g, atoms, "TSL");
     ASSERT_EQ(atoms.N_Atoms, 5);
     for (int j = 0; j < 5; ++j)
-        for (int c = 0; c < 3; ++c) atoms.Atoms[std::size_t(j)].X[std::size_t(c)] = st.At.Atom_Par(j + 1, c + 1);
+        for (int c = 0; c < 3; ++c)
+            atoms.Atoms[std::size_t(j)].X[std::size_t(c)] = st.At.Atom_Par(j + 1, c + 1);
     const auto& m = st.Ph.Phase_Metrics(1);
     TSML_Crystal_Metrics::Set_Cell(m.Lengths, m.Angles, cell, std::string(1, cell.Frame), cell.Lengths_Sigma,
                                    cell.Angles_Sigma);

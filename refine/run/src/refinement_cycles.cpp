@@ -302,10 +302,12 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         Fit_Sum fit = powder_fit_sum(st);
         const Fit_Sum powder = fit;
         for (int p = 1; p <= npat; ++p)
-            if (Integrated_Pattern(st, p)) stop_measure += Integrated_Cycle_Chi2(st, p, c, C.ISHOR == 0, &fit);
+            if (Integrated_Pattern(st, p))
+                stop_measure += Integrated_Cycle_Chi2(st, p, c, C.ISHOR == 0, &fit);
         for (int p = 1; p <= npat; ++p)
             if (Laue_Pattern(st, p)) stop_measure += Laue_Cycle_Chi2(st, p, c, &fit);
-        integrated = {fit.wss - powder.wss, fit.observations - powder.observations, fit.weights - powder.weights};
+        integrated = {fit.wss - powder.wss, fit.observations - powder.observations,
+                      fit.weights - powder.weights};
         st.Rec.Chi2_Fit = float(Tessera::Fit_Reduced_Chi2(fit.wss, fit.observations, npar, fit.weights));
         st.Rec.Fit_Mean_Weight =
             fit.observations > 0 && fit.weights > 0.0 ? float(fit.weights / double(fit.observations)) : 0.0f;
