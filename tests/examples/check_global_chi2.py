@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The global chi-square crvk prints against the fitted points' chi-square in numpy, whatever the peak
 window: CeO2 and monoclinic ZrO2 (neutrons, Poisson noise from a fixed seed) refined at Wdt 3, 8 and 30;
-and an X-ray + neutron job refined together under two sets of pattern weights.
+an X-ray + neutron job refined together under two sets of pattern weights; and GLOBAL_CHI_2 of the
+job.seq of a three-run series.
 
     check_global_chi2.py CRVK
 
@@ -67,6 +68,33 @@ for phase in ('ceo2', 'zro2'):
         for what, found in (('job.out', out), ('job.sum', summ), ('job.pcr', pcr)):
             if not found or not close(found[-1], ref):
                 failures.append('%s Wdt %g: %s global chi2 %s, numpy %.4f' % (phase, wdt, what, found[-1] if found else '-', ref))
+
+
+# A series (crvk seq, three noisy copies of the CeO2 pattern at Wdt 3, the profile files kept): each
+# run's GLOBAL_CHI_2 of job.seq, the figure the series compares with the median of its neighbours.
+w = os.path.join(work, 'series')
+os.makedirs(w)
+profile = G.simulate(crvk, 'ceo2', os.path.join(w, 'sim'))
+order = G.default_order('ceo2')
+for i in (1, 2, 3):
+    G.write_noisy(profile, 20 + i, os.path.join(w, 'data_%d.dat' % i))
+with open(os.path.join(w, 'job.pcr'), 'w') as f:
+    f.write(G.control_file('ceo2', True, order, wdt=3.0).replace('\nobs.dat\n', '\ndata_1.dat\n'))
+rc = subprocess.run([crvk, 'seq', 'job', 'data_', '1', '3', 'Y', 'N', 'N', 'N', 'N', 'n'], cwd=w,
+                    env=G.environment(crvk, w), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL).returncode
+seq = re.findall(r'^GLOBAL_CHI_2\s+(\S+)', open(os.path.join(w, 'job.seq')).read(), re.M) if rc == 0 else []
+if len(seq) != 3:
+    failures.append('series: exit %d, %d GLOBAL_CHI_2 lines' % (rc, len(seq)))
+for i, printed in enumerate(seq[:3]):
+    d = os.path.join(w, 'data_%d' % (i + 1))
+    os.makedirs(d)
+    shutil.copy(os.path.join(w, 'data_%d.dat' % (i + 1)), os.path.join(d, 'obs.dat'))
+    shutil.copy(os.path.join(w, 'data_%d.prf' % (i + 1)), os.path.join(d, 'job.prf'))
+    ref, npts = numpy_chi2(d, len(order))
+    print('series run %d: numpy %.4f over %d points; job.seq %s' % (i + 1, ref, npts, printed))
+    if not close(printed, ref):
+        failures.append('series run %d: GLOBAL_CHI_2 %s, numpy %.4f' % (i + 1, printed, ref))
 
 
 def data_sigma(path):
