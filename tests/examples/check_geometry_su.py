@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Bond and angle su of crvk's geometry outputs against numpy's first-order propagation, over a table of
 jobs: cubic CeO2 with the cell as parameter 1, 5 and 12 (codes 11, 51, 121), tetragonal rutile and
-monoclinic ZrO2 with the cell refined and fixed, hexagonal ZnO, and hexagonal Ni3Sn whose Ni (x, 2x, 1/4)
-is coded x = y / 2 (multipliers 0.5 and 1).
+monoclinic ZrO2 with the cell refined and fixed, hexagonal ZnO, hexagonal Ni3Sn whose Ni (x, 2x, 1/4)
+is coded x = y / 2 (multipliers 0.5 and 1), CeO2 with the occupancy of Ce (4a) refined and CeO2 with
+10^4 times the counts (a cell su of a few 1e-6 A).
 
     check_geometry_su.py CRVK
 
@@ -12,7 +13,9 @@ they are listed in), the coordinates of the rewritten control file and the symme
 distance CIF (checked against cctbx's group), and propagates every bond and angle of the distance CIF
 (job_1_dis.cif) to first order by central differences; the CIF's su, the distance listing's (job_1.dis)
 and the restraint file's angles (TSML_Restraints_1.tpcr) must equal it within the printed digit and 3 %.
-An angle fixed by symmetry (numpy su below 1e-6 degrees) must be printed without su. Then a small
+An angle fixed by symmetry (numpy su below 1e-6 degrees) must be printed without su. job.sum shows
+every refined atom item and cell length with its su (the listed one times the multiplier), never as 0.
+Then a small
 Monte Carlo: 40 noisy copies of the CeO2 pattern refined, the listed correlation of the zero shift with
 the cell length against the correlation of the refined values.
 """
@@ -40,7 +43,9 @@ JOBS = [('ceo2_code51', 'ceo2', {}, False),
         ('zno', 'zno', {}, False),
         ('ni3sn_multipliers', 'ni3sn', {}, False),
         ('zro2', 'zro2', {}, False),
-        ('zro2_cell_fixed', 'zro2', {}, True)]
+        ('zro2_cell_fixed', 'zro2', {}, True),
+        ('ceo2_occupancy', 'ceo2', {'occupancy': True}, False),
+        ('ceo2_counts_1e4', 'ceo2', {'counts': 1.0e4}, False)]
 
 
 def listed_covariance(out):
@@ -174,24 +179,63 @@ def su_of(text):
 
 
 def compare(what, printed, ref, value, angle_value=False):
-    # The geometry is computed from the structure file the run writes, whose values are rounded to
-    # their su (so by up to a quarter of it); numpy's from the control file's five decimals.
+    # numpy's geometry comes from the control file's five decimals, the program's from its own values.
     v, su, ulp = su_of(printed)
-    if abs(v - value) > max(ulp, 0.35 * ref, 0.03 if angle_value else 3e-4):
+    if abs(v - value) > max(ulp, 0.01 if angle_value else 2e-4):
         failures.append('%s: value %s, numpy %.6f' % (what, printed, value))
-    if ref < 1e-6 * max(1.0, value):
-        if su is not None and su != 0:
+    if ref == 0.0:  # nothing refined moves it (a cell length with the cell fixed)
+        if su:
+            failures.append('%s: %s has an su where nothing refined moves it' % (what, printed))
+        return
+    if angle_value and abs(value - 180.0) < 0.01:
+        return  # no first-order su at 180 degrees (arccos has no derivative there)
+    if angle_value and ref < 1e-6:
+        # Fixed by symmetry: no su, or one of the order of the float arithmetic (a site at 0.33333 for 1/3).
+        if su is not None and su > 1e-5:
             failures.append('%s: %s has an su where symmetry fixes it' % (what, printed))
-        elif su is not None:
+        elif su is not None and su == 0:
             failures.append('%s: %s prints su 0 for a value fixed by symmetry' % (what, printed))
         return
     if su is None or abs(su - ref) > 0.5 * ulp + 0.03 * ref:
         failures.append('%s: program %s, numpy first-order %.3g' % (what, printed, ref))
 
 
+def check_summary(name, phase, work, names, su):
+    """job.sum lists every refined atom item with the su of its parameter times its multiplier, in the
+    last digits shown, never as 0 (a refined occupancy of a special position is a small number)."""
+    P = G.PHASES[phase]
+    summary = open(os.path.join(work, 'job.sum')).read()
+    cell = re.findall(r'^\s{27}\s*(\d+\.\d+)\s+(\d+\.\d+)\s*$', summary.split('=> Cell parameters')[1], re.M)[:6]
+    for i, key in ((0, 'Cell_A'), (1, 'Cell_B'), (2, 'Cell_C'), (4, 'Cell_E')):
+        if key in names and i < len(cell):
+            ref, (v, shown) = su[names.index(key)], cell[i]
+            ulp = 10.0 ** -len(shown.split('.')[1])
+            if float(shown) == 0 or abs(float(shown) - ref) > 0.5 * ulp + 0.03 * ref:
+                failures.append('%s: job.sum cell %d %s %s, su %.3g' % (name, i + 1, v, shown, ref))
+    text = summary.split('  Name      x     sx')[1].split('\n\n')[0]
+    rows = {l.split()[0]: re.findall(r'(-?\d+\.\d+)\(\s*(\d+)\)', l) for l in text.splitlines()[1:] if l.strip()}
+    for lab, typ, x, y, z, B, occ, ties in P['atoms']:
+        items = [(ties[i], i) for i in range(3)] + [(('B' + lab, 1.0), 3), (('occ' + lab, 1.0), 4)]
+        for tie, col in items:
+            if not tie:
+                continue
+            key = {'B' + lab: 'Biso_' + lab, 'occ' + lab: 'Occ_' + lab}.get(tie[0])
+            if key is None:
+                key = '%s_%s' % ('XYZ'[P['first_item'][tie[0]][1]], P['first_item'][tie[0]][0])
+            if key not in names:
+                continue
+            ref = abs(tie[1]) * su[names.index(key)]
+            v, digits = rows[lab][col]
+            ulp = 10.0 ** -len(v.split('.')[1])
+            shown = int(digits) * ulp
+            if shown == 0 or abs(shown - ref) > 0.5 * ulp + 0.03 * ref:
+                failures.append('%s: job.sum %s column %d %s(%s), su %.3g' % (name, lab, col + 1, v, digits, ref))
+
+
 def check_job(name, phase, options, cell_fixed, profile, work):
-    order = G.default_order(phase, cell_fixed=cell_fixed, **options)
-    rc = G.fit(crvk, phase, profile, 7, work, order, nback=options.get('nback', 2), cell_fixed=cell_fixed)
+    order = G.default_order(phase, cell_fixed=cell_fixed, **{k: v for k, v in options.items() if k != 'counts'})
+    rc = G.fit(crvk, phase, profile, 7, work, order, nback=options.get('nback', 2), cell_fixed=cell_fixed,
+               counts=options.get('counts', 1.0))
     if rc != 0:
         failures.append('%s: crvk exit %d' % (name, rc))
         return
@@ -209,6 +253,7 @@ def check_job(name, phase, options, cell_fixed, profile, work):
             if t and t[0] not in P['first_item'] and '%s_%s' % ('XYZ'[i], lab) in short:
                 P['first_item'][t[0]] = (lab, i, t[1])
     names = short
+    check_summary(name, phase, work, short, np.sqrt(np.diag(C)))
     dis = os.path.join(work, 'job_1_dis.cif')
     ops = cif_operators(dis)
     if not same_group(ops, P['sg']):
@@ -256,7 +301,7 @@ def check_job(name, phase, options, cell_fixed, profile, work):
     checked = 0
     for m in re.finditer(r'^\s+(\w+)\s+(\w+)\s+\d+(?:\s+-?\d+\.\d+){3}\s+(\d+\.\d{4})\s+(\d+\.\d{4})\s*$', tpcr, re.M):
         ends, v, s = frozenset((m.group(1), m.group(2))), float(m.group(3)), float(m.group(4))
-        same = [r for e, a, r in bond_su if e == ends and abs(v - a) <= max(3e-4, 0.35 * r)]
+        same = [r for e, a, r in bond_su if e == ends and abs(v - a) <= 2e-4]
         checked += 1
         if not any(abs(s - r) <= 0.51e-4 + 0.03 * r for r in same):
             failures.append('%s: restraint distance %s-%s %.4f su %.4f, numpy %s' % (

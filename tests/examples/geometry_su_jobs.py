@@ -44,7 +44,7 @@ def cell_parameters(lattice):
     return list(dict.fromkeys(n for _, n in CELL_ITEMS[lattice]))
 
 
-def control_file(phase, fit, order, wdt=8.0, nback=2, cell_fixed=False, mat=3):
+def control_file(phase, fit, order, wdt=8.0, nback=2, cell_fixed=False, mat=3, counts=1.0):
     """The control file of phase: fit (Job 1, from a perturbed start) or simulate (Job 3). order: the
     parameter names in numbering order; names absent from it are not refined."""
     P = PHASES[phase]
@@ -63,7 +63,7 @@ def control_file(phase, fit, order, wdt=8.0, nback=2, cell_fixed=False, mat=3):
                 cell[1] = cell[0]
             if P['lattice'] == 'cubic':
                 cell[2] = cell[0]
-        zero, back[0], back[1], scale, W = 0.0, 290.0, 15.0, 0.475, 0.09
+        zero, back[0], back[1], scale, W = 0.0, 290.0 * counts, 15.0 * counts, 0.475 * counts, 0.09
     L = ['%s neutrons 1.594 A (%s)' % (phase, 'fit' if fit else 'sim'), 'NPATT      1       1', 'W_PAT   1.000',
          '!Nph Dum Ias Nre Cry Opt Aut', '   1   0   0   0   0   0   0',
          '!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int',
@@ -169,9 +169,11 @@ def write_noisy(profile, seed, path):
 
 
 def fit(crvk, phase, profile, seed, work, order, **options):
-    """Refines a noisy copy of profile in work; returns crvk's exit status."""
+    """Refines a noisy copy of profile (its counts times options' counts) in work; returns crvk's exit
+    status."""
     os.makedirs(work, exist_ok=True)
-    write_noisy(profile, seed, os.path.join(work, 'obs.dat'))
+    counts = options.get('counts', 1.0)
+    write_noisy(profile * np.array([1.0, counts]), seed, os.path.join(work, 'obs.dat'))
     with open(os.path.join(work, 'job.pcr'), 'w') as f:
         f.write(control_file(phase, True, order, **options))
     return subprocess.run([crvk, 'job'], cwd=work, env=environment(crvk, work), stdout=subprocess.DEVNULL,

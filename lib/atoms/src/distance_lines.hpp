@@ -32,12 +32,12 @@ inline std::string value_sigma(float v, float s) {
     return Tessera::fixed(t, 20);
 }
 
-// The same in a field of at least width columns that a longer text widens, never cuts ("109.4712(20)").
-inline std::string value_sigma(float v, float s, std::size_t width) {
+// The same in n columns, or whole in more when it needs them: a column never cuts the su's digits or its
+// closing parenthesis (2.3431613(4) of a cell refined to 1e-6 A).
+inline std::string value_sigma(float v, float s, std::size_t n) {
     std::string t = value_sigma(v, s);
     t.erase(t.find_last_not_of(' ') + 1);
-    if (t.size() < width) t.resize(width, ' ');
-    return t;
+    return t.size() < n ? Tessera::fixed(t, n) : t;
 }
 
 // The translation as a fraction triplet in 40 columns.

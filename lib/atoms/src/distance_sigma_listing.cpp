@@ -257,8 +257,8 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
                 t.s3 = prop.sigma(g_3, {so_, sp, sq});
                 if (listing) {
                     put(lu, "");
-                    put(lu, "     Atm-1   Atm-2   Atm-3           " + fixed(" d12 =" + value_sigma(r1, s1), 21) +
-                                fixed("  d23 =" + value_sigma(r2, s2), 21) + fixed("   d13 =" + value_sigma(r3, s3), 21));
+                    put(lu, "     Atm-1   Atm-2   Atm-3            d12 =" + value_sigma(r1, s1, 15) +
+                                "  d23 =" + value_sigma(r2, s2, 14) + "   d13 =" + value_sigma(r3, s3, 13));
                     put(lu, "    (" + t.m_1 + ")-(" + mi + ")-(" + t.m_2 + "):" + value_sigma(t.a1, t.s1, 12));
                     put(lu, "    (" + mi + ")-(" + t.m_2 + ")-(" + t.m_1 + "):" + value_sigma(t.a2, t.s2, 12));
                     put(lu, "    (" + mi + ")-(" + t.m_1 + ")-(" + t.m_2 + "):" + value_sigma(t.a3, t.s3, 12));

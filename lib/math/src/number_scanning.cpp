@@ -363,6 +363,17 @@ bool Plain_Value_Sigma(std::string_view word, float& value, float& sigma) {
     return true;
 }
 
+int Sigma_Decimals(float sigma) {
+    float s = std::fabs(sigma);
+    if (!(s >= 1.0e-7f) || !std::isfinite(s) || s >= 1.0e18f) return 0;
+    int n = 0;
+    while (s < 2.0f) {
+        s *= 10.0f;
+        ++n;
+    }
+    return n;
+}
+
 void Value_Sigma_Text(float value, float sigma, std::string& text) {
     const std::size_t N = text.size();
     float s = std::fabs(sigma);
@@ -372,7 +383,7 @@ void Value_Sigma_Text(float value, float sigma, std::string& text) {
         t = Tessera::fixed(adjustl(Real_Width_Text(value, 8)), N);
     } else {
         int n = 0;
-        while (s < 2.0f) {
+        while (s < 2.0f) { // the rule of Sigma_Decimals, on s itself
             s *= 10.0f;
             ++n;
         }

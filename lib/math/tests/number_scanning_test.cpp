@@ -172,6 +172,14 @@ TEST(Sigma, ScanNumbersSigma) {
     EXPECT_EQ(v[1], 1.5f);
 }
 
+// The decimals of the v(s) rule: the su shown as 2..19 in units of the last digit.
+TEST(Sigma, SigmaDecimals) {
+    const std::pair<float, int> cases[] = {{0.0003f, 4}, {0.0012f, 4}, {0.0019f, 4}, {0.002f, 3}, {0.03f, 2},
+                                           {1.9f, 1},    {2.0f, 0},    {25.0f, 0},   {0.0f, 0},    {-0.03f, 2},
+                                           {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const auto& [s, n] : cases) EXPECT_EQ(Sigma_Decimals(s), n) << s;
+}
+
 TEST(Sigma, ValueSigmaText) {
     struct Case {
         float v, s;

@@ -608,9 +608,10 @@ bool Cell_From_Coefficients(const std::array<float, 6>& coef, Cell_Derivatives& 
             const double d = 2.0 * std::sqrt(std::fabs(c2 * (1.0 - c2)));
             if (d > 0.0)
                 for (int p = 0; p < 6; ++p) {
-                    const double h = (2.0 * G[j][k] * r.dG[p][j][k] * den -
-                                      G[j][k] * G[j][k] * (r.dG[p][j][j] * G[k][k] + G[j][j] * r.dG[p][k][k])) /
-                                     (den * den);
+                    const double h =
+                        (2.0 * G[j][k] * r.dG[p][j][k] * den -
+                         G[j][k] * G[j][k] * (r.dG[p][j][j] * G[k][k] + G[j][j] * r.dG[p][k][k])) /
+                        (den * den);
                     r.J[3 + i][p] = (G[j][k] < 0.0 ? h : -h) / d * 57.29577951308232;
                 }
         } else {
@@ -627,7 +628,8 @@ std::array<std::array<double, 6>, 6> Cell_Jacobian(const std::array<float, 6>& c
     std::array<std::array<double, 6>, 6> J{};
     if (!Cell_From_Coefficients(coef, r)) return J;
     for (int i = 0; i < 6; ++i)
-        for (int p = 0; p < 6; ++p) J[std::size_t(i)][std::size_t(p)] = std::isfinite(r.J[i][p]) ? r.J[i][p] : 0.0;
+        for (int p = 0; p < 6; ++p)
+            J[std::size_t(i)][std::size_t(p)] = std::isfinite(r.J[i][p]) ? r.J[i][p] : 0.0;
     return J;
 }
 
@@ -655,7 +657,9 @@ void Cell_Sigmas(Cell_Cov_Matrix& cov, std::array<float, 6>& coef, float scale, 
         const double vol = 1.0 / std::sqrt(r.det);
         double g[6];
         for (int p = 0; p < 6; ++p)
-            g[p] = -0.5 * vol * (Coef_Row[p] == Coef_Col[p] ? r.G[Coef_Row[p]][Coef_Row[p]] : r.G[Coef_Row[p]][Coef_Col[p]]);
+            g[p] =
+                -0.5 * vol *
+                (Coef_Row[p] == Coef_Col[p] ? r.G[Coef_Row[p]][Coef_Row[p]] : r.G[Coef_Row[p]][Coef_Col[p]]);
         const double s = std::sqrt(quad(g));
         *volume_sigma = std::isfinite(s) ? float(s) : 0.0f;
     }

@@ -37,10 +37,10 @@ Listed_Covariance_Type Listed_Covariance(const Engine_State& st) {
     if (n < 1) return r;
     r.n = n;
     const auto N = std::size_t(n);
-    // J: d(listed) / d(refined), the identity but for the rows of the cell parameters.
-    std::vector<double> J(N * N, 0.0);
-    for (std::size_t i = 0; i < N; ++i) J[i * N + i] = 1.0;
-    std::vector<bool> done(N + 1, false);
+    // J = d(listed) / d(refined) is the identity but for the rows of the cell parameters, held sparse:
+    // V' = J V J^T then costs those rows and columns alone.
+    std::vector<std::vector<std::pair<std::size_t, double>>> row(N);
+    std::vector<std::size_t> cell_rows;
     const auto& PP = st.PP;
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
         for (int p = 1; p <= st.Ctl.Num_Patterns; ++p) {
@@ -50,8 +50,8 @@ Listed_Covariance_Type Listed_Covariance(const Engine_State& st) {
             for (int s = 0; s < 6; ++s) {
                 code[std::size_t(s)] = PP.Prof_Code(ph, Prof::Metric_A + s, p);
                 coef[std::size_t(s)] = PP.Prof_Par(ph, Prof::Metric_A + s, p);
-                mult[std::size_t(s)] = Item_Multiplier(PP.Prof_Mult(ph, Prof::Metric_A + s, p), code[std::size_t(s)],
-                                                       st.Ctl.Codes_Split);
+                mult[std::size_t(s)] = Item_Multiplier(PP.Prof_Mult(ph, Prof::Metric_A + s, p),
+                                                       code[std::size_t(s)], st.Ctl.Codes_Split);
                 any = any || (code[std::size_t(s)] > 0 && code[std::size_t(s)] <= n);
             }
             if (!any) continue;
@@ -64,39 +64,55 @@ Listed_Covariance_Type Listed_Covariance(const Engine_State& st) {
             for (int s = 0; s < 6; ++s) {
                 const int k = code[std::size_t(s)];
                 if (k < 1 || k > n || (hexagonal && s != 0 && s != 2)) continue;
-                auto it = std::find_if(listed.begin(), listed.end(), [k](const auto& e) { return e.first == k; });
-                if (it == listed.end()) listed.push_back({k, s});
-                else it->second = s;
+                auto it =
+                    std::find_if(listed.begin(), listed.end(), [k](const auto& e) { return e.first == k; });
+                if (it == listed.end())
+                    listed.push_back({k, s});
+                else
+                    it->second = s;
             }
             for (const auto& [k, i] : listed) {
-                if (done[std::size_t(k)]) continue;
-                done[std::size_t(k)] = true;
-                double* row = &J[std::size_t(k - 1) * N];
-                std::fill(row, row + N, 0.0);
+                const std::size_t q = std::size_t(k - 1);
+                if (!row[q].empty()) continue; // listed already (a cell shared by two patterns)
                 for (int s = 0; s < 6; ++s) {
                     const int j = code[std::size_t(s)];
                     if (j < 1 || j > n) continue;
-                    row[std::size_t(j - 1)] += Jc[std::size_t(i)][std::size_t(s)] * double(mult[std::size_t(s)]);
+                    const double d = Jc[std::size_t(i)][std::size_t(s)] * double(mult[std::size_t(s)]);
+                    auto at = std::find_if(row[q].begin(), row[q].end(),
+                                           [j](const auto& e) { return e.first == std::size_t(j - 1); });
+                    if (at == row[q].end())
+                        row[q].push_back({std::size_t(j - 1), d});
+                    else
+                        at->second += d;
                 }
+                if (row[q].empty()) row[q].push_back({q, 0.0});
+                cell_rows.push_back(q);
             }
         }
-    // V' = J V J^T, and the shifts to first order.
-    std::vector<double> JV(N * N, 0.0);
+    // J V: V with the cell rows replaced; then (J V) J^T: the cell columns replaced.
+    std::vector<double> JV(N * N);
     for (std::size_t i = 0; i < N; ++i)
-        for (std::size_t k = 0; k < N; ++k) {
-            const double a = J[i * N + k];
-            if (a == 0.0) continue;
-            for (std::size_t j = 0; j < N; ++j) JV[i * N + j] += a * double(R(int(k) + 1, int(j) + 1));
-        }
-    r.cov.assign(N * N, 0.0);
-    r.shift.assign(N, 0.0);
-    for (std::size_t i = 0; i < N; ++i) {
-        for (std::size_t j = 0; j < N; ++j) {
+        for (std::size_t j = 0; j < N; ++j) JV[i * N + j] = double(R(int(i) + 1, int(j) + 1));
+    std::vector<double> rows(cell_rows.size() * N, 0.0);
+    for (std::size_t c = 0; c < cell_rows.size(); ++c)
+        for (const auto& [k, a] : row[cell_rows[c]])
+            for (std::size_t j = 0; j < N; ++j) rows[c * N + j] += a * double(R(int(k) + 1, int(j) + 1));
+    for (std::size_t c = 0; c < cell_rows.size(); ++c)
+        std::copy(rows.begin() + std::ptrdiff_t(c * N), rows.begin() + std::ptrdiff_t((c + 1) * N),
+                  JV.begin() + std::ptrdiff_t(cell_rows[c] * N));
+    r.cov = JV;
+    for (std::size_t c = 0; c < cell_rows.size(); ++c)
+        for (std::size_t i = 0; i < N; ++i) {
             double v = 0.0;
-            for (std::size_t k = 0; k < N; ++k) v += JV[i * N + k] * J[j * N + k];
-            r.cov[i * N + j] = v;
+            for (const auto& [k, a] : row[cell_rows[c]]) v += JV[i * N + k] * a;
+            r.cov[i * N + cell_rows[c]] = v;
         }
-        for (std::size_t k = 0; k < N; ++k) r.shift[i] += J[i * N + k] * double(st.Dyn.VX(int(k) + 1));
+    r.shift.assign(N, 0.0);
+    for (std::size_t i = 0; i < N; ++i) r.shift[i] = double(st.Dyn.VX(int(i) + 1));
+    for (std::size_t q : cell_rows) {
+        double v = 0.0;
+        for (const auto& [k, a] : row[q]) v += a * double(st.Dyn.VX(int(k) + 1));
+        r.shift[q] = v;
     }
     return r;
 }
@@ -113,7 +129,8 @@ void Write_Inverse_Matrix_Listing(Engine_State& st) {
     for (int i = 1; i <= n; ++i) {
         std::string rec = Tessera::fmt_I(i, 4);
         rec.reserve(std::size_t(4 + 11 * n + 14));
-        for (int j = 1; j <= n; ++j) rec += Tessera::fmt_G(i <= V.n && j <= V.n ? float(V.at(i, j)) : 0.0f, 11, 3);
+        for (int j = 1; j <= n; ++j)
+            rec += Tessera::fmt_G(i <= V.n && j <= V.n ? float(V.at(i, j)) : 0.0f, 11, 3);
         rec += Tessera::fmt_G(i <= V.n ? float(V.shift[std::size_t(i - 1)]) : 0.0f, 14, 3);
         Tessera::write_record(Run_Unit::Listing, rec);
     }

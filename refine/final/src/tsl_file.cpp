@@ -16,6 +16,7 @@
 #include "bondvalence/bv_parameters.hpp"
 #include "bondvalence/bv_sums.hpp"
 #include "cell/cell_listing.hpp"
+#include "cell/crystal_cell.hpp"
 #include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
@@ -89,6 +90,32 @@ void Geometry_Covariances(const Engine_State& st, int ph, int offset, const TSML
         opt.cell_covariance = cc;
         break;
     }
+}
+
+// The structure read back from the TSL text holds the values rounded to their su (a quarter of it at
+// most); the geometry takes the engine's own cell and coordinates instead, so that a special position
+// (x, 2x, z) stays exactly on its site and no value moves by its rounding. Only when the atoms read back
+// are the phase's, as the labels confirm.
+void Exact_Structure(const Engine_State& st, int ph, int offset, TSML_Crystal_Metrics::Cell_Type& cell,
+                     TSML_Atoms::Atom_List_Type& atoms) {
+    const int nat = st.Ph.Nat(ph);
+    if (TSML_Atoms::Atom_Count(atoms) != nat) return;
+    for (int j = 0; j < nat; ++j)
+        if (Rtrim_Text(atoms.Atoms[std::size_t(j)].Label.str()) !=
+            Rtrim_Text(st.At.Atom_Label(offset + j + 1).text))
+            return;
+    for (int j = 0; j < nat; ++j)
+        for (int c = 0; c < 3; ++c)
+            atoms.Atoms[std::size_t(j)].X[std::size_t(c)] = st.At.Atom_Par(offset + j + 1, Atom::X + c);
+    const auto& m = st.Ph.Phase_Metrics(ph);
+    bool finite = true;
+    for (int i = 0; i < 3; ++i)
+        finite = finite && std::isfinite(m.Lengths[i]) && m.Lengths[i] > 0.0f && std::isfinite(m.Angles[i]);
+    if (!finite) return;
+    TSML_Crystal_Metrics::Cell_Type exact = cell;
+    TSML_Crystal_Metrics::Set_Cell(m.Lengths, m.Angles, exact, std::string(1, cell.Frame), cell.Lengths_Sigma,
+                                   cell.Angles_Sigma);
+    if (!TSML_Crystal_Metrics::Err_Cell.Err_Flag) cell = exact;
 }
 
 // Places text at 1-based column col of line, or one blank after the text already there when that
@@ -251,6 +278,7 @@ void Write_Tsl_Distances(Engine_State& st, int ph) {
         Put_Lines(listing, "(A,/)", {" => PROGRAM KOVALENT finished in error!"});
         return;
     }
+    Exact_Structure(st, ph, offset, cell, atoms);
 
     Unit_Scope dis{Free_Unit()};
     // A result file that cannot be written fails the run, named with the reason.

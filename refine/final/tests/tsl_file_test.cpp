@@ -12,6 +12,7 @@
 #include "bondvalence/bv_configuration.hpp"
 #include "bondvalence/bv_parameters.hpp"
 #include "bondvalence/bv_sums.hpp"
+#include "cell/crystal_cell.hpp"
 #include "math/units.hpp"
 #include "refine/final/final_writers.hpp"
 #include "structfiles/read_structure_file.hpp"
@@ -90,11 +91,19 @@ TEST(TslFile, DistanceListingAndSumsAgreeWithTheLibraryOnTheSameFile) {
     EXPECT_NE(Find_Line(dis, "====== PROGRAM KOVALENT ======"), std::string::npos);
     EXPECT_NE(Find_Line(dis, " => PARVAL (Numfile/Temperature): "), std::string::npos);
 
-    // The library run directly on the file the writer made.
+    // The library run directly on the file the writer made, with the engine's own coordinates and cell
+    // in place of the file's values rounded to their su.
     TSML_Crystal_Metrics::Cell_Type cell;
     TSML_Symmetry::SpaceGroup_Type g;
     TSML_Atoms::Atom_List_Type atoms;
     TSML_Structure_Files::Read_Structure_File(job.dir.file("job_1.tsl"), cell, g, atoms, "TSL");
+    ASSERT_EQ(atoms.N_Atoms, 5);
+    for (int j = 0; j < 5; ++j)
+        for (int c = 0; c < 3; ++c)
+            atoms.Atoms[std::size_t(j)].X[std::size_t(c)] = st.At.Atom_Par(j + 1, c + 1);
+    const auto& m = st.Ph.Phase_Metrics(1);
+    TSML_Crystal_Metrics::Set_Cell(m.Lengths, m.Angles, cell, std::string(1, cell.Frame), cell.Lengths_Sigma,
+                                   cell.Angles_Sigma);
     const std::string ref = job.dir.file("ref.dis");
     const int u = 301;
     ASSERT_EQ(Tessera::open_unit(u, ref, Tessera::Unit_Action::Stream), 0);

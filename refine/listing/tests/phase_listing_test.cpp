@@ -92,6 +92,32 @@ TEST(PhaseListing, SigmaOfOneOrMoreIsListedAsItIs) {
     }
 }
 
+// A su too small for the column's decimals (the refined occupancy of a special position, 1/48 of a
+// site in the control file's units) takes the decimals of the v(s) rule as far as the field allows: a
+// refined value never reads as fixed. Occupancy is 0.5 in the fixture; the value column holds 6.
+TEST(PhaseListing, SmallSigmaTakesMoreDecimalsInTheSummary) {
+    struct Case {
+        float occupancy, variance;
+        const char* sum_field;
+    };
+    const Case cases[] = {
+        {0.0207f, 9.0e-8f, " 0.0207(  3)"},  // su 0.0003: 0.021(0) before
+        {0.0125f, 1.44e-8f, " 0.0125(  1)"}, // su 0.00012: two digits would need a seventh column
+        {0.5f, 1.0e-4f, "  0.500( 10)"},     // a su that shows keeps the column's decimals
+    };
+    for (const Case& c : cases) {
+        Phase_Run r;
+        auto& st = *r.st;
+        st.At.Atom_Par(2, 5) = c.occupancy;
+        r.refine_atom(2, 5, 3, 0.0f, c.variance);
+        r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
+        refine::Write_Atom_Results(st, r.L, refine::Phase_Setup(st, 1), 1);
+        const auto sum = r.sum();
+        ASSERT_EQ(sum.size(), 2u);
+        EXPECT_NE(sum[1].find(c.sum_field), std::string::npos) << sum[1];
+    }
+}
+
 TEST(PhaseListing, BetasUnderAnyAtomLevelAndFormFactorsOfRigidGroupPhasesRunThrough) {
     // Both stopped the run after its first cycle before their sections were listed.
     struct Case {

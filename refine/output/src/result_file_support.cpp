@@ -1,9 +1,9 @@
 // Shared pieces of the result-file writers (result_file_support.hpp).
 #include "refine/output/result_file_support.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
-#include <algorithm>
 #include <cmath>
 
 #include "cell/displacement_parameters.hpp"
@@ -142,7 +142,8 @@ float U_Equivalent_Sigma(const Engine_State& st, int a, const TSML_Crystal_Metri
             continue;
         }
         for (std::size_t j = 0; j < 6; ++j)
-            if (k[j] > 0) v += w[i] * m[i] * w[j] * m[j] * double(R(std::min(k[i], k[j]), std::max(k[i], k[j])));
+            if (k[j] > 0)
+                v += w[i] * m[i] * w[j] * m[j] * double(R(std::min(k[i], k[j]), std::max(k[i], k[j])));
     }
     const double s = std::sqrt(std::max(0.0, v));
     return std::isfinite(s) ? float(s) : 0.0f;

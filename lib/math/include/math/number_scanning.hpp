@@ -32,6 +32,11 @@ void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span
 // the caller then reads through Scan_Numbers_Sigma. The error state is left alone.
 bool Plain_Value_Sigma(std::string_view word, float& value, float& sigma);
 
+// The decimals of a value whose uncertainty is sigma: the fewest that show sigma as 2 or more in units
+// of the last one (so 1 or 2 digits: 0.0207(3), 1.2345(12)); 0 for a sigma of 2 or more, or one that is
+// not usable (below 1e-7, not finite). The rule of every v(s) text.
+int Sigma_Decimals(float sigma);
+
 // The v(s) text of value and uncertainty, e.g. " 1.2345(12)", into text (kept at its length).
 void Value_Sigma_Text(float value, float sigma, std::string& text);
 
