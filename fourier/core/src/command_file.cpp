@@ -148,7 +148,7 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         const std::string label = First_Word(rw).substr(0, 4);
         if (label.empty() || Reads_As_Number(label)) return "Name of the atom not found";
         const Numbers n = Scan_Numbers(Rest_After_Word(rw));
-        if (n.n < 3) return "Coordinates of the atom are wrong";
+        if (n.n < 3) return "Coordinates of the atom are wrong" + Unread_Word(Rest_After_Word(rw), n.n);
         if (!Finite_Numbers(n, 4)) return "Coordinates of the atom are not finite numbers";
         append_atom(st, label, n);
         st.Atom_Given = 1;
