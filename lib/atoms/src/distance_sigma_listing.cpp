@@ -57,51 +57,21 @@ class Propagation {
         : cell_(cell), group_(group), atoms_(atoms), o_(o) {}
 
     float sigma(const Geometry_Gradient& g, std::initializer_list<Site> sites) const {
-        std::array<int, 3> atom{};
-        std::array<Vec3d, 3> gx{};
-        int n = 0;
-        int s = 0;
-        for (const Site& site : sites) {
-            Vec3d r{};
-            const Vec3d& gz = g.point[std::size_t(s++)];
-            if (site.op < 0) {
-                r = gz;
-            } else {
-                const auto& R = group_.Ops[std::size_t(site.op)].Rotation;
-                for (int i = 0; i < 3; ++i) r[i] = R[0][i] * gz[0] + R[1][i] * gz[1] + R[2][i] * gz[2];
-            }
-            int m = 0;
-            while (m < n && atom[m] != site.atom) ++m;
-            if (m == n) {
-                atom[n++] = site.atom;
-                gx[m] = {};
-            }
-            for (int i = 0; i < 3; ++i) gx[m][i] += r[i];
-        }
-        // size: the sum of the terms' magnitudes. A value the symmetry fixes leaves only the rounding of
-        // its cancelling terms, which is no uncertainty.
-        double v = 0.0, size = 0.0;
-        for (int a = 0; a < n; ++a)
-            for (int b = 0; b < n; ++b)
-                for (int i = 0; i < 3; ++i)
-                    for (int j = 0; j < 3; ++j) {
-                        if (gx[a][i] == 0.0 || gx[b][j] == 0.0) continue;
-                        double c = 0.0;
-                        if (o_.coordinate_covariance) c = o_.coordinate_covariance(atom[a], i, atom[b], j);
-                        else if (a == b && i == j) c = std::pow(double(atoms_.Atoms[atom[a]].X_Sigma[i]), 2);
-                        v += gx[a][i] * c * gx[b][j];
-                        size += std::fabs(gx[a][i] * c * gx[b][j]);
-                    }
-        for (int k = 0; k < 6; ++k)
-            for (int l = 0; l < 6; ++l) {
-                double c = 0.0;
-                if (o_.cell_covariance) c = (*o_.cell_covariance)[k][l];
-                else if (k == l) c = std::pow(double(k < 3 ? cell_.Lengths_Sigma[k] : cell_.Angles_Sigma[k - 3]), 2);
-                v += g.cell[k] * c * g.cell[l];
-                size += std::fabs(g.cell[k] * c * g.cell[l]);
-            }
-        if (v <= 1.0e-9 * size) return 0.0f;
-        return float(std::sqrt(v));
+        std::array<TSML_Geometry::Geometry_End, 3> ends{};
+        std::size_t n = 0;
+        for (const Site& site : sites)
+            if (n < ends.size())
+                ends[n++] = {site.atom, site.op < 0 ? nullptr : &group_.Ops[std::size_t(site.op)].Rotation};
+        const auto coordinates = [this](int a, int i, int b, int j) {
+            if (o_.coordinate_covariance) return o_.coordinate_covariance(a, i, b, j);
+            return a == b && i == j ? std::pow(double(atoms_.Atoms[a].X_Sigma[i]), 2) : 0.0;
+        };
+        std::array<std::array<double, 6>, 6> cc{};
+        if (o_.cell_covariance) cc = *o_.cell_covariance;
+        else
+            for (int k = 0; k < 6; ++k)
+                cc[k][k] = std::pow(double(k < 3 ? cell_.Lengths_Sigma[k] : cell_.Angles_Sigma[k - 3]), 2);
+        return TSML_Geometry::Geometry_Sigma(g, std::span(ends.data(), n), coordinates, cc);
     }
 
   private:
