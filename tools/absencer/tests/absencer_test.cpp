@@ -501,6 +501,25 @@ TEST(Absencer_Files, FreeFormatLinesReadWholeOrAreRefused) {
         EXPECT_NE(k.errors[0].find(std::string("Error in the reflection file x.hkl, ") + c.error), std::string::npos)
             << k.errors[0];
     }
+    // a run from its keywords: the monoclinic list with the sigma of line 10 lost is refused, naming the
+    // line, and no report is written (read across lines, 0 1 1's h became that sigma and the run went on)
+    {
+        In_Folder f("absencer_lost_sigma");
+        std::string text = monoclinic();
+        std::size_t at = 0;
+        for (int i = 0; i < 9; ++i) at = text.find('\n', at) + 1;
+        const std::size_t end = text.find('\n', at);
+        text.replace(text.rfind(' ', end), end - text.rfind(' ', end), "");
+        std::ofstream("mono.hkl") << text;
+        Run_Settings run = free_format("mono.hkl");
+        Captured said;
+        EXPECT_EQ(Select_Space_Groups(run, said.sink()), Run_End::Refused);
+        ASSERT_EQ(said.errors.size(), 1u);
+        EXPECT_NE(said.errors[0].find("Error in the reflection file mono.hkl, line 10: the line holds 4 of the 5 numbers"),
+                  std::string::npos)
+            << said.errors[0];
+        EXPECT_FALSE(fs::exists("job.spg"));
+    }
     // the same powder lines whole read all six
     std::istringstream whole(powder_head + "5 0 0 1 60 1 50 0.1\n6 0 0 1 50 1 55 0.1\n");
     Run_Settings s = free_format("x.hkl");
