@@ -2,12 +2,12 @@
 // handles its end: the program stops with a message instead of looping on an exhausted stream.
 #include "console_dialogue.hpp"
 
-#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <unistd.h>
 
 #include "math/fixed_text.hpp"
+#include "math/number_fields.hpp"
 #include "math/regular_file.hpp"
 
 namespace TSML_Console {
@@ -78,28 +78,15 @@ std::vector<std::string> Split_Free(std::string_view line) {
     return tokens;
 }
 
-bool Parse_Int(std::string_view token, int& value) {
-    std::string t(token);
-    if (t.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(t.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < -2147483647L || v > 2147483647L) return false;
-    value = static_cast<int>(v);
-    return true;
-}
+bool Parse_Int(std::string_view token, int& value) { return TSML_Text_Tools::Read_Integer_Field(token, value); }
 
 bool Parse_Real(std::string_view token, float& value) {
+    // the checked field reader, a Fortran D exponent read as E: NaN, an infinity, 1e39 or a hexadecimal
+    // number is no answer
     std::string t(token);
-    if (t.empty()) return false;
     for (char& c : t)
         if (c == 'd' || c == 'D') c = 'e';
-    char* end = nullptr;
-    errno = 0;
-    float v = std::strtof(t.c_str(), &end);
-    if (errno != 0 || *end != '\0') return false;
-    value = v;
-    return true;
+    return TSML_Text_Tools::Read_Number_Field(t, value);
 }
 
 bool Read_Free_Numbers(int n_int, int n_real, std::vector<int>& ints, std::vector<float>& reals) {

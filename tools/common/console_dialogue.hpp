@@ -39,7 +39,8 @@ bool Option_Is(const std::string& answer, std::string_view item);
 // A line holding one blank, the prompt without a line end, then one line read and ignored.
 void Prompt_And_Wait(std::string_view prompt = " => Press <enter> to continue ...");
 
-// Numbers of a free-format answer: separated by blanks, tabs or commas.
+// Numbers of a free-format answer: separated by blanks, tabs or commas; each token read whole by the
+// checked field reader (a real may take a D exponent), a non-finite one refused.
 std::vector<std::string> Split_Free(std::string_view line);
 bool Parse_Int(std::string_view token, int& value);
 bool Parse_Real(std::string_view token, float& value);

@@ -102,7 +102,7 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         st.Titl_Given = 1;
     } else if (key == "cell") {
         const Numbers n = Scan_Numbers(rest);
-        if (n.n != 6) return "Cell Parameters in Input File" + Unread_Word(rest, n.n);
+        if (n.n != 6 || !n.all) return "Cell Parameters in Input File" + Unread_Word(rest, n.n);
         // No crystal has a negative or huge length, or an angle of 0 or 180 degrees.
         for (int k = 0; k < 3; ++k) {
             const float a = n.r[std::size_t(k)], w = n.r[std::size_t(k + 3)];
@@ -148,7 +148,7 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         const std::string label = First_Word(rw).substr(0, 4);
         if (label.empty() || Reads_As_Number(label)) return "Name of the atom not found";
         const Numbers n = Scan_Numbers(Rest_After_Word(rw));
-        if (n.n < 3) return "Coordinates of the atom are wrong";
+        if (n.n < 3) return "Coordinates of the atom are wrong" + Unread_Word(Rest_After_Word(rw), n.n);
         if (!Finite_Numbers(n, 4)) return "Coordinates of the atom are not finite numbers";
         append_atom(st, label, n);
         st.Atom_Given = 1;
@@ -192,18 +192,20 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         st.Refl_Given = 1;
         const std::string w = key4(First_Word(rest));
         const Numbers n = Scan_Numbers(Rest_After_Word(rest));
+        // every word after the keyword a number: the one that is not is named
+        const std::string bad = n.all ? std::string() : Unread_Word(Rest_After_Word(rest), n.n);
         if (w == "sran") {
-            if (n.n != 2) return "You must write the values for (Smax-Smin) range";
+            if (n.n != 2 || !n.all) return "You must write the values for (Smax-Smin) range" + bad;
             st.S_Max = std::max(n.r[0], n.r[1]);
             st.S_Min = std::min(n.r[0], n.r[1]);
         } else if (w == "smax") {
-            if (n.n != 1) return "Write the value for Smax";
+            if (n.n != 1 || !n.all) return "Write the value for Smax" + bad;
             st.S_Max = n.r[0];
         } else if (w == "smin") {
-            if (n.n != 1) return "Write the value for Smin";
+            if (n.n != 1 || !n.all) return "Write the value for Smin" + bad;
             st.S_Min = n.r[0];
         } else if (w == "sigm") {
-            if (n.n != 1) return "Write the value for Sigma";
+            if (n.n != 1 || !n.all) return "Write the value for Sigma" + bad;
             st.Sigma_Cut = n.r[0];
         } else {
             return "In reflections limits";
@@ -211,7 +213,7 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
     } else if (key == "grid") {
         const Numbers n = Scan_Numbers(rest);
         // 1e39 reads with the integer part 1: a grid given so is no grid
-        if (n.n != 3 || !Finite_Numbers(n, 3)) return "In Grid values";
+        if (n.n != 3 || !n.all || !Finite_Numbers(n, 3)) return "In Grid values" + Unread_Word(rest, n.n);
         st.Grid = {n.i[0], n.i[1], n.i[2]};
         st.Grid_Given = 1;
     } else if (key == "form") {
@@ -267,7 +269,8 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         }
     } else if (key == "scan") {
         const Numbers n = Scan_Numbers(rest);
-        if (n.n != 1 || !Finite_Numbers(n, 1)) return "You need indicate the number of peaks to found...";
+        if (n.n != 1 || !n.all || !Finite_Numbers(n, 1))
+            return "You need indicate the number of peaks to found..." + Unread_Word(rest, n.n);
         st.Num_Peaks = n.i[0];
         st.Scan_Given = 1;
     } else if (key == "list") {

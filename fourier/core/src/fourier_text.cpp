@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <sstream>
@@ -18,9 +19,24 @@
 namespace Fourier::detail {
 
 Numbers Scan_Numbers(std::string_view text) {
+    // Blank-separated words, each read whole by the checked field reader: the count stops at the first
+    // word that is no finite number ("O.3", "1e39", "NaN", "1.2.3"), and all says whether there was none.
     Numbers out;
-    TSML_Text_Tools::GETNUM(text, out.r, out.i, out.n);
-    if (out.n < 0) out.n = 0;
+    for (std::size_t p = 0;;) {
+        const std::size_t b = text.find_first_not_of(' ', p);
+        if (b == std::string_view::npos) break;
+        const std::size_t e = std::min(text.find(' ', b), text.size());
+        float v = 0.0f;
+        if (out.n >= Max_Numbers || !TSML_Text_Tools::Read_Number_Field(text.substr(b, e - b), v)) {
+            out.all = false;
+            break;
+        }
+        out.r[std::size_t(out.n)] = v;
+        // the integer part, as the scanner gave it (saturated)
+        out.i[std::size_t(out.n)] = std::fabs(v) < 2147483520.0f ? int(v) : v < 0.0f ? INT32_MIN : INT32_MAX;
+        ++out.n;
+        p = e;
+    }
     return out;
 }
 

@@ -1,5 +1,5 @@
-// Small text helpers the readers of the Fourier program share: the numbers of a text as GETNUM reads
-// them, the first word and the rest, and the location line that follows a reader's message.
+// Small text helpers the readers of the Fourier program share: the numbers of a text read word by word,
+// the first word and the rest, and the location line that follows a reader's message.
 #pragma once
 
 #include <array>
@@ -17,16 +17,18 @@ struct Numbers {
     std::array<float, Max_Numbers> r{};
     std::array<int, Max_Numbers> i{};
     int n = 0;
+    bool all = true; // every word of the text read
 };
 
-// GETNUM over the text; its error state is not the caller's concern.
+// The numbers of the text's blank-separated words up to the first that does not read whole as a finite
+// number (the checked field reader); all is false when there is such a word (or more than Max_Numbers).
 Numbers Scan_Numbers(std::string_view text);
 // Leading blanks removed.
 std::string Left_Adjust(std::string_view text);
 // The first blank-delimited word of a left-adjusted text and the rest after it, left-adjusted.
 std::string First_Word(std::string_view text);
 std::string Rest_After_Word(std::string_view text);
-// The text read as a number by GETNUM.
+// The text read whole as one finite number.
 bool Reads_As_Number(std::string_view word);
 
 // ": "5.2.0" is not a number" for word k (0-based) of text, the one Scan_Numbers stopped at; empty when

@@ -85,8 +85,9 @@ void Read_Reflections(Fourier_State& st) {
             Location_Line(st, st.Refl_File, line_no, line);
             return;
         }
-        if (n.n < 5) {
-            // A heading holds words; a line opening with three integers is a reflection cut short.
+        if (n.n < 5 || !n.all) {
+            // A heading holds words; a line opening with three integers is a reflection cut short, or one
+            // with a word that is no number ("12.5 O.3", "1e39"), wherever the word stands.
             // Among the reflections, a line that opens as a number ("1.2.3 1 1 ...", "0<NUL> 1 1 ...") is a
             // reflection that does not read, not a heading to pass over in silence.
             const std::size_t first = line.find_first_not_of(' ');
@@ -116,6 +117,7 @@ void Read_Reflections(Fourier_State& st) {
         if (n.n < widest) {
             Fourier_Error(st, "In the Reflections File: line " + std::to_string(line_no) + " of " +
                                   Tessera::trim(st.Refl_File) + " has fewer numbers than the form layout needs");
+            Location_Line(st, st.Refl_File, line_no, line);
             return;
         }
         // An index is an integer of modest size and every column a finite number: a huge value would

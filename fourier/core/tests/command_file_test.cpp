@@ -162,6 +162,15 @@ TEST(CommandFile, EachBadCommandGivesItsMessage) {
         {"scan\n", "You need indicate the number of peaks to found..."},
         {"list dist 2\n", "In List Dist values"},
         {"list what\n", "In List command..."},
+        // a word after the numbers, or one of them mistyped, is named (lower-cased, the line follows as
+        // written); the line was taken as read before
+        {"cell 5 5 5 90 90 90 x\n", "Cell Parameters in Input File: \"x\" is not a number"},
+        {"cell 5 5 5 90 90 1e39\n", "Cell Parameters in Input File: \"1e39\" is beyond single precision"},
+        {"grid 8 8 8O\n", "In Grid values: \"8o\" is not a number"},
+        {"grid 8 8 8 x\n", "In Grid values: \"x\" is not a number"},
+        {"scan 2O\n", "You need indicate the number of peaks to found...: \"2o\" is not a number"},
+        {"refl smax O.5\n", "Write the value for Smax: \"o.5\" is not a number"},
+        {"refl sran 0.1 0.6 O\n", "You must write the values for (Smax-Smin) range: \"o\" is not a number"},
         {"spgr X 99 q\n", ""},
     };
     for (const auto& c : cases) {

@@ -221,14 +221,14 @@ TEST(FourierRun, TheTerminalNamesTheStopOrTheFilesAndBadNumbersAreRefused) {
          " => Message Error: Opening the HKL - F's Data File: . - is a folder, not a regular file"},
         {"huge", fourier_test::acentric_commands("", "four fcal", "huge.fou"),
          std::string(fou).replace(fou.find("   0   0   4 "), 12, "   0   0 9.9E+307"),
-         "line 3 of huge.fou has an index that is no integer of its field"},
+         "\"9.9E+307\" is beyond single precision\n => In huge.fou, line 3:"},
         {"nanf", fourier_test::acentric_commands("", "four fcal", "nanf.fou"),
          std::string(fou).replace(fou.find("60.15886"), 8, "     NaN"),
          "line 3 of nanf.fou holds a number that is not finite"},
         {"cut", fourier_test::acentric_commands("", "four fcal", "cut.fou"), fou.substr(0, fou.find("   0   0   4") + 12),
          " => In cut.fou, line 3:    0   0   4"},
         {"atom", "cell 5 5 5 90 90 90\nspgr P 1\natom Fe1 1e300 0 0\nend\n", "",
-         " => Message Error: Coordinates of the atom are not finite numbers"},
+         " => Message Error: Coordinates of the atom are wrong: \"1e300\" is beyond single precision"},
         // a file cut in the middle of its last reflection
         {"midline", fourier_test::acentric_commands("", "four fcal", "midline.fou"),
          fou.substr(0, fou.find("   0   0   6") + 8),
@@ -243,7 +243,7 @@ TEST(FourierRun, TheTerminalNamesTheStopOrTheFilesAndBadNumbersAreRefused) {
         {"noroom", std::string(fourier_test::acentric_commands("")).replace(fourier_test::acentric_commands("").find(" 90 90 90"), 9, " 120 120 120"),
          "", " => Message Error:  Bad cell parameters"},
         {"f000", fourier_test::acentric_commands("f000 1e308\n"), "",
-         " => Message Error: F000 and the scale must be finite numbers, F000 at most 1e9 in size"},
+         " => Message Error: F000 Parameters in Input File: \"1e308\" is beyond single precision"},
         {"bad", "cell 5 5 5 90 90 90\nwhatever\n", "", " => Message Error: Unknown command name: what"},
     };
     for (const auto& c : cases) {

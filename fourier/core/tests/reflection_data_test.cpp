@@ -83,6 +83,47 @@ TEST(ReflectionData, LinesHeadingsAndEnd) {
     }
 }
 
+// Every word of a reflection line reads whole as a finite number: a typo in any field, the last too, or a
+// value beyond single precision refuses the line with its file and number.
+TEST(ReflectionData, DamagedLinesAreRefusedAndGoodOnesReadAsNumpy) {
+    {
+        // numpy.loadtxt(good.fou, dtype=float32) of this text; the phase taken modulo 360
+        Data good(Cmd, "  1  0  0   12.5     11.75   -90\n -2  1  3   1.5e2    149.0    45.5\n"
+                       "  0  0  4   +3.125   3.0E0    180\n  3 -1 -2   0.25     0.5      359.75\n");
+        ASSERT_FALSE(good.st.Run_Failed) << good.listing.str();
+        const struct { int h, k, l; float fo, fc, ph; } numpy[] = {
+            {1, 0, 0, 12.5f, 11.75f, 270.0f}, {-2, 1, 3, 150.0f, 149.0f, 45.5f}, {0, 0, 4, 3.125f, 3.0f, 180.0f},
+            {3, -1, -2, 0.25f, 0.5f, 359.75f}};
+        ASSERT_EQ(good.st.Refl.size(), std::size(numpy));
+        for (std::size_t i = 0; i < std::size(numpy); ++i) {
+            const auto& r = good.st.Refl[i];
+            EXPECT_EQ(r.H, numpy[i].h) << i;
+            EXPECT_EQ(r.K, numpy[i].k) << i;
+            EXPECT_EQ(r.L, numpy[i].l) << i;
+            EXPECT_EQ(r.Fo, numpy[i].fo) << i;
+            EXPECT_EQ(r.Fc, numpy[i].fc) << i;
+            EXPECT_EQ(r.Phase, numpy[i].ph) << i;
+        }
+    }
+    const std::string first = "1 0 0 10 9 0\n";
+    const struct { std::string cmd, line, message; } cases[] = {
+        {Cmd, "0 1 0 12 11\n", "line 2 of job.fou has fewer numbers than the form layout needs"}, // no phase
+        {Cmd, "0 1 0 12 11 18O\n", "\"18O\" is not a number"},              // a typo in the last field
+        {Cmd, "0 1 0 12 1l 180\n", "\"1l\" is not a number"},
+        {Cmd + "form h k l fo fc\n", "0 1 0 12 11 18O\n", "\"18O\" is not a number"}, // beyond the layout's columns
+        {Cmd, "0 1 0 1e39 11 180\n", "\"1e39\" is beyond single precision"},
+        {Cmd, "0 1 0 12 11 NaN\n", "holds a number that is not finite"},
+        {Cmd, "0 1 0 12 11 -inf\n", "holds a number that is not finite"},
+    };
+    for (const auto& c : cases) {
+        Data d(c.cmd, first + c.line + "0 0 1 8 7 0\n");
+        EXPECT_TRUE(d.st.Run_Failed) << c.line;
+        EXPECT_NE(d.listing.str().find(c.message), std::string::npos) << c.line << d.listing.str();
+        EXPECT_NE(d.listing.str().find("In job.fou, line 2: " + c.line.substr(0, c.line.size() - 1)), std::string::npos)
+            << d.listing.str();
+    }
+}
+
 TEST(ReflectionData, ColumnLayouts) {
     Data msf(Cmd + "four fobs msf\n", "1 0 0 -12.5 0 0\n");
     ASSERT_EQ(msf.st.Refl.size(), 1u);

@@ -121,32 +121,6 @@ float Points_Distance(const Vec3& p1, const Vec3& p2, std::string_view code) {
     return 0.0f;
 }
 
-void Distance_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& x0, const Vec3& x1,
-                    const Vec3& s0, const Vec3& s1, float& dis, float& s) {
-    const Vec3 d = sub(x1, x0);
-    const Vec3 c = mul(cell.Cr_Orth_cel, d);
-    dis = norm(c);
-    s = 0.0f;
-    if (!(dis > 0.0f)) return; // coincident points: no defined uncertainty
-    const Mat3& m = cell.Cr_Orth_cel;
-    float sum = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        const float g = m[0][i] * c[0] + m[1][i] * c[1] + m[2][i] * c[2];
-        const float a = g * s1[i], b = g * s0[i];
-        sum += a * a + b * b;
-    }
-    for (int k = 0; k < 6; ++k) {
-        const float t = dot(mul(deriv[k], d), c);
-        float term;
-        if (k < 3)
-            term = t * cell.Lengths_Sigma[k];
-        else
-            term = float(double(t * cell.Angles_Sigma[k - 3]) * TSML_Maths::Deg_To_Rad);
-        sum += term * term;
-    }
-    s = std::sqrt(sum) / dis;
-}
-
 namespace {
 
 using Vec3x = std::array<double, 3>;
@@ -213,8 +187,87 @@ Geometry_Gradient Angle_Gradient(const Cell_Type& cell, const Deriv_Orth_Type& d
     return g;
 }
 
+float Geometry_Sigma(const Geometry_Gradient& g, std::span<const Geometry_End> ends,
+                     const std::function<double(int, int, int, int)>& coordinate_covariance,
+                     const std::array<std::array<double, 6>, 6>& cell_covariance) {
+    std::array<int, 3> atom{};
+    std::array<Vec3d, 3> gx{};
+    int n = 0;
+    for (std::size_t e = 0; e < ends.size() && e < g.point.size(); ++e) {
+        Vec3d r{};
+        const Vec3d& gz = g.point[e];
+        if (!ends[e].rotation) {
+            r = gz;
+        } else {
+            const auto& R = *ends[e].rotation;
+            for (int i = 0; i < 3; ++i) r[i] = R[0][i] * gz[0] + R[1][i] * gz[1] + R[2][i] * gz[2];
+        }
+        int m = 0;
+        while (m < n && atom[m] != ends[e].atom) ++m;
+        if (m == n) {
+            atom[n++] = ends[e].atom;
+            gx[m] = {};
+        }
+        for (int i = 0; i < 3; ++i) gx[m][i] += r[i];
+    }
+    // size: the sum of the terms' magnitudes
+    double v = 0.0, size = 0.0;
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b)
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    if (gx[a][i] == 0.0 || gx[b][j] == 0.0) continue;
+                    const double c = coordinate_covariance(atom[a], i, atom[b], j);
+                    v += gx[a][i] * c * gx[b][j];
+                    size += std::fabs(gx[a][i] * c * gx[b][j]);
+                }
+    for (int k = 0; k < 6; ++k)
+        for (int l = 0; l < 6; ++l) {
+            const double c = cell_covariance[k][l];
+            v += g.cell[k] * c * g.cell[l];
+            size += std::fabs(g.cell[k] * c * g.cell[l]);
+        }
+    if (v <= 1.0e-9 * size) return 0.0f;
+    return float(std::sqrt(v));
+}
+
+namespace {
+
+// The su of g for ends with the deviations given per end (the first end of an atom gives its atom's),
+// different atoms when ends is empty, and the cell's own deviations.
+float sigma_of_ends(const Cell_Type& cell, const Geometry_Gradient& g, std::span<const Vec3* const> sig,
+                    std::span<const Geometry_End> ends) {
+    std::array<Geometry_End, 3> own{};
+    for (std::size_t e = 0; e < own.size(); ++e) own[e].atom = int(e);
+    const std::span<const Geometry_End> used = ends.empty() ? std::span<const Geometry_End>(own.data(), sig.size()) : ends;
+    const auto deviation = [&](int atom, int i) {
+        for (std::size_t e = 0; e < used.size() && e < sig.size(); ++e)
+            if (used[e].atom == atom) return double((*sig[e])[i]);
+        return 0.0;
+    };
+    const auto covariance = [&](int a, int i, int b, int j) {
+        return a == b && i == j ? std::pow(deviation(a, i), 2) : 0.0;
+    };
+    std::array<std::array<double, 6>, 6> cc{};
+    for (int k = 0; k < 6; ++k) cc[k][k] = std::pow(double(k < 3 ? cell.Lengths_Sigma[k] : cell.Angles_Sigma[k - 3]), 2);
+    return Geometry_Sigma(g, used, covariance, cc);
+}
+
+} // namespace
+
+void Distance_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& x0, const Vec3& x1,
+                    const Vec3& s0, const Vec3& s1, float& dis, float& s, std::span<const Geometry_End> ends) {
+    const Geometry_Gradient g = Distance_Gradient(cell, deriv, x0, x1);
+    dis = float(g.value);
+    s = 0.0f;
+    if (!(g.value > 0.0)) return; // coincident points: no defined uncertainty
+    const std::array<const Vec3*, 2> sig{&s0, &s1};
+    s = sigma_of_ends(cell, g, sig, ends.size() >= 2 ? ends.first(2) : std::span<const Geometry_End>{});
+}
+
 void Angle_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& xa, const Vec3& xo,
-                 const Vec3& xb, const Vec3& sa, const Vec3& so, const Vec3& sb, float& ang, float& s) {
+                 const Vec3& xb, const Vec3& sa, const Vec3& so, const Vec3& sb, float& ang, float& s,
+                 std::span<const Geometry_End> ends) {
     Reset_Geometry_Error();
     ang = 0.0f;
     s = 0.0f;
@@ -226,11 +279,7 @@ void Angle_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3
     const Geometry_Gradient g = Angle_Gradient(cell, deriv, xa, xo, xb);
     ang = float(g.value);
     const std::array<const Vec3*, 3> sig{&sa, &so, &sb};
-    double v = 0.0;
-    for (int p = 0; p < 3; ++p)
-        for (int i = 0; i < 3; ++i) v += std::pow(g.point[p][i] * (*sig[p])[i], 2);
-    for (int k = 0; k < 6; ++k) v += std::pow(g.cell[k] * (k < 3 ? cell.Lengths_Sigma[k] : cell.Angles_Sigma[k - 3]), 2);
-    s = float(std::sqrt(v));
+    s = sigma_of_ends(cell, g, sig, ends.size() >= 3 ? ends.first(3) : std::span<const Geometry_End>{});
 }
 
 } // namespace TSML_Geometry

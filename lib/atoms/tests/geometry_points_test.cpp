@@ -93,6 +93,39 @@ TEST(GeometryPoints, DistanceSigmaMatchesFiniteDifferences) {
     EXPECT_EQ(sd, 0.0f);
 }
 
+// An atom and its image move together (the listing's rule): the ends are one atom's coordinates seen
+// through the image's rotation. Cubic a = 5, su(x) = su(y) = 0.001, analytic references:
+// atom (0.1, 0, 0) and its inversion image, d = 2 a x = 1, su = 2 a su(x) = 0.0100 (0.00707 when the
+// ends were taken as independent); the angle at a fixed origin between (0.1, 0.05, 0) and its mirror
+// image across y, 2 atan(y/x) = 53.1301 deg, su 1.02494 deg together, 0.72474 for two atoms.
+TEST(GeometryPoints, AnAtomAndItsImageMoveTogether) {
+    Cell_Type cell;
+    TSML_Crystal_Metrics::Set_Cell({5, 5, 5}, {90, 90, 90}, cell);
+    Deriv_Orth_Type deriv{};
+    TSML_Crystal_Metrics::Orth_Matrix_Derivatives(cell, deriv, "C");
+    const TSML_Symmetry::Rot3 identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, inversion{{{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}}},
+        mirror_y{{{1, 0, 0}, {0, -1, 0}, {0, 0, 1}}};
+    const Vec3 su{0.001f, 0.001f, 0.001f}, fixed{0, 0, 0};
+    float d = 0, sd = 0;
+    const Geometry_End inverted[] = {{0, &identity}, {0, &inversion}};
+    Distance_Sigma(cell, deriv, {0.1f, 0, 0}, {-0.1f, 0, 0}, su, su, d, sd, inverted);
+    EXPECT_NEAR(d, 1.0f, 1e-6f);
+    EXPECT_NEAR(sd, 0.0100f, 1e-6f);
+    Distance_Sigma(cell, deriv, {0.1f, 0, 0}, {-0.1f, 0, 0}, su, su, d, sd); // two atoms
+    EXPECT_NEAR(sd, 0.00707107f, 1e-6f);
+
+    float ang = 0, sa = 0;
+    const Geometry_End mirrored[] = {{0, nullptr}, {1, nullptr}, {0, &mirror_y}};
+    Angle_Sigma(cell, deriv, {0.1f, 0.05f, 0}, {0, 0, 0}, {0.1f, -0.05f, 0}, su, fixed, su, ang, sa, mirrored);
+    EXPECT_NEAR(ang, 53.130102f, 1e-4f);
+    EXPECT_NEAR(sa, 1.0249381f, 1e-5f);
+    Angle_Sigma(cell, deriv, {0.1f, 0.05f, 0}, {0, 0, 0}, {0.1f, -0.05f, 0}, su, fixed, su, ang, sa);
+    EXPECT_NEAR(sa, 0.7247407f, 1e-5f);
+    // coincident ends: no uncertainty, as for two atoms
+    Distance_Sigma(cell, deriv, {0.1f, 0, 0}, {0.1f, 0, 0}, su, su, d, sd, inverted);
+    EXPECT_EQ(sd, 0.0f);
+}
+
 TEST(GeometryPoints, AngleSigma) {
     Cell_Type cell;
     TSML_Crystal_Metrics::Set_Cell({5.1f, 6.3f, 7.2f}, {75, 100, 112}, cell, {}, Vec3{0.002f, 0.003f, 0.004f},

@@ -59,6 +59,11 @@ std::string Extension_Of_Path(std::string_view name, bool keep_dot) {
     return std::string(last.substr(keep_dot ? c : c + 1));
 }
 
+std::string Job_Name_Of(std::string_view name) {
+    const std::string_view whole = trim_view(name);
+    return std::string(whole.substr(0, whole.size() - Extension_Of_Path(whole).size()));
+}
+
 void Text_After_Last(std::string_view text, std::string_view sep, std::string& after) {
     assign_whole(after, Text_After_Last(text, sep));
 }

@@ -62,6 +62,21 @@ bool Read_Number_Field(std::string_view word, float& value) {
     return Read_Value_Sigma_Field(word, value, s);
 }
 
+bool Read_Integer_Field(std::string_view word, int& value) {
+    std::size_t i = !word.empty() && (word[0] == '+' || word[0] == '-') ? 1 : 0;
+    if (i == word.size()) return false;
+    long long v = 0;
+    for (; i < word.size(); ++i) {
+        if (word[i] < '0' || word[i] > '9') return false;
+        v = v * 10 + (word[i] - '0');
+        if (v > 2147483648LL) return false;
+    }
+    if (word[0] == '-') v = -v;
+    if (v > 2147483647LL || v < -2147483648LL) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
 std::string Number_Field_Error(std::string_view file, int line, std::string_view text, std::string_view what) {
     std::string m(file);
     if (line > 0) m += (m.empty() ? "line " : ", line ") + std::to_string(line);

@@ -115,3 +115,14 @@ TEST(Positions, CharacterOutsideQuotesAndTextOccurrences) {
     EXPECT_EQ(Find_Text_Positions("ab", "abc"), V{});
     EXPECT_EQ(Find_Text_Positions("   ", "a"), V{});
 }
+
+// One job name for a file, however it was named: the last dot of the last path component.
+TEST(PathPieces, JobNameOfAFile) {
+    const struct { const char* name; const char* job; } cases[] = {
+        {"a.b/c.d.tsl", "a.b/c.d"}, {"./x.tsl", "./x"},         {"../y/z", "../y/z"},
+        {"my job.tsl", "my job"},   {"my runs/a b.c.tsl  ", "my runs/a b.c"}, {"run.d\\fcc", "run.d\\fcc"},
+        {"fcc2_a0.1.lamr", "fcc2_a0.1"}, {".bashrc", ".bashrc"}, {"dir/.hidden", "dir/.hidden"},
+        {"dir/..", "dir/.."},       {"x.", "x"},                {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Job_Name_Of(c.name), c.job) << c.name;
+}

@@ -45,6 +45,24 @@ TEST(NumberField, ReadsOnlyWholeFiniteNumbers) {
     EXPECT_EQ(v, 1.5f);
 }
 
+// An index or a count: digits with an optional sign, within int, or refused with the value untouched.
+TEST(NumberField, WholeNumbers) {
+    const struct { const char* text; bool ok; int value; } cases[] = {
+        {"0", true, 0},        {"-3", true, -3},     {"+12", true, 12},     {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},      {"2147483648", false, 0}, {"99999999999", false, 0},
+        {"1.0", false, 0},     {"1e2", false, 0},    {"", false, 0},        {"-", false, 0},
+        {"+-1", false, 0},     {"1O", false, 0},     {"NaN", false, 0},
+    };
+    for (const auto& c : cases) {
+        int v = -7;
+        EXPECT_EQ(Read_Integer_Field(c.text, v), c.ok) << c.text;
+        EXPECT_EQ(v, c.ok ? c.value : -7) << c.text;
+    }
+    int v = -7;
+    EXPECT_FALSE(Read_Integer_Field(std::string_view("1\0", 2), v)); // a NUL inside the word
+    EXPECT_EQ(v, -7);
+}
+
 TEST(NumberField, MessageNamesFileLineAndText) {
     EXPECT_EQ(Number_Field_Error("lsmo.tsl", 12, "abc", "the occupancy of La1"),
               "lsmo.tsl, line 12: \"abc\" is not a number (the occupancy of La1)");

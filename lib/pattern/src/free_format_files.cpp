@@ -10,7 +10,9 @@
 
 #include "math/fortran_read.hpp"
 #include "math/measured_variances.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
+#include "math/text_basics.hpp"
 #include "pattern_scan.hpp"
 #include "reader_input.hpp"
 
@@ -175,13 +177,29 @@ void Read_Pattern_Free(std::istream& unit, Diffraction_Pattern& pat) {
         int nw = 0;
         TSML_Text_Tools::Split_Words(rec, words, nw);
         if (nw > 2) {
-            const std::string joined =
-                Tessera::trim(words[0]) + " " + Tessera::trim(words[1]) + " " + Tessera::trim(words[2]);
+            // The range line: three words, each read whole as a finite number. A line of which two read
+            // and the other begins as a number ("0.O5", "1e39", "NaN") is that line damaged, not a title.
             std::array<float, 3> v{};
-            std::array<int, 3> iv{};
-            int got = 0;
-            TSML_Text_Tools::GETNUM(joined, v, iv, got);
-            if (got == 3 && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2])) {
+            int got = 0, bad = -1;
+            for (int w = 0; w < 3; ++w) {
+                if (TSML_Text_Tools::Read_Number_Field(Tessera::trim(words[static_cast<std::size_t>(w)]), v[static_cast<std::size_t>(w)]))
+                    ++got;
+                else if (bad < 0)
+                    bad = w;
+            }
+            if (got == 2) {
+                const std::string word = Tessera::trim(words[static_cast<std::size_t>(bad)]);
+                std::string bare = TSML_Text_Tools::Lower_Case(word);
+                if (!bare.empty() && (bare[0] == '+' || bare[0] == '-')) bare.erase(0, 1);
+                const bool numeric = !word.empty() && std::string_view("0123456789+-.").find(word[0]) != std::string_view::npos;
+                if (numeric || bare == "nan" || bare == "inf" || bare == "infinity") {
+                    Set_Pattern_Error(" Error in Intensity file, 2Theta_ini, Step, 2Theta_end: " +
+                                          TSML_Text_Tools::Number_Field_Error({}, 0, word),
+                                      line_no);
+                    return;
+                }
+            }
+            if (got == 3) {
                 pat.xmin = v[0];
                 pat.step = v[1];
                 pat.xmax = v[2];

@@ -84,6 +84,30 @@ TEST(FreeFormatFiles, RangeChecks) {
     }
 }
 
+// The range line's three words read whole: one of them damaged stops the read naming the word and the
+// line (a typo made it a title, and a later line of counts the range); text after them is the title.
+TEST(FreeFormatFiles, ADamagedRangeLineIsRefused) {
+    const struct { std::string range, message; } cases[] = {
+        {"10.0 0.O5 80.0", "\"0.O5\" is not a number"},
+        {"10.0 0.05 8O.0 Si", "\"8O.0\" is not a number"},
+        {"10.0 0.05 1e39", "\"1e39\" is beyond single precision"},
+        {"NaN 0.05 80.0", "\"NaN\" is not a number"},
+        {"10.0 -Inf 80.0", "\"-Inf\" is not a number"},
+        {"10,0 0.05 80.0", "\"10,0\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range);
+        read_text("title\n" + c.range + "\n" + counts(1401, 7));
+        EXPECT_EQ(Err_Pattern.message(), " Error in Intensity file, 2Theta_ini, Step, 2Theta_end: " + c.message);
+        EXPECT_EQ(Err_Pattern_Place.line, 2);
+    }
+    // words that are no number beside two that are: a title, as before
+    const auto p = read_text("10 20 Nickel\n10.0 0.05 80.0\n" + counts(1401, 7));
+    ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
+    EXPECT_EQ(p.title.trimmed(), "10 20 Nickel");
+    EXPECT_EQ(p.npts, 1401);
+}
+
 TEST(FreeFormatFiles, BankLineAndKeywords) {
     const auto p = read_text("# Legend_X=Time\n# TSAMP 12.5 K\n# Scattering variable: TOF-us\nBANK 1 20" +
                              std::string(37, ' ') + "1000.0 5.0\n" + counts(20));

@@ -73,27 +73,48 @@ struct Line_Reader {
     bool Last_Line_Unterminated() const { return in.eof(); }  // getline met the end before a newline
 };
 
-enum class Free_Read { Ok, End, Bad, Short };
+// The next line that holds more than blanks; false at the file's end.
+bool next_data_line(Line_Reader& in, std::string& line) {
+    while (in.Next(line))
+        if (line.find_first_not_of(' ') != std::string::npos) return true;
+    return false;
+}
 
-// A list-directed read from the file: a record with too few items takes the rest from the lines after it.
-// End: no record was left; Short: the file ended inside the item list; Bad: an item does not read.
-Free_Read read_free(Line_Reader& in, std::initializer_list<Tessera::Read_Target> targets) {
-    std::vector<std::string> records;
-    std::string line;
-    if (!in.Next(line)) return Free_Read::End;
-    records.push_back(line);
-    for (;;) {
-        const auto st = Tessera::read_list(std::span<const std::string>(records),
-                                           std::span<const Tessera::Read_Target>(targets.begin(), targets.size()));
-        if (st.ok()) return Free_Read::Ok;
-        if (st.iostat > 0) return Free_Read::Bad;
-        if (!in.Next(line)) {
-            for (const auto& rec : records)
-                if (rec.find_first_not_of(' ') != std::string::npos) return Free_Read::Short;
-            return Free_Read::End;
-        }
-        records.push_back(line);
+// One free-format reflection line, its words split at blanks and commas: the whole numbers first, then
+// the reals, each word read whole by the checked field reader; any word after them must be a number too.
+// "" or why the line is refused.
+std::string read_words(const std::string& line, std::initializer_list<int*> ints, std::initializer_list<float*> reals,
+                       std::string_view layout) {
+    std::vector<std::string_view> words;
+    const std::string_view text(line);
+    for (std::size_t p = 0;;) {
+        const std::size_t b = text.find_first_not_of(" ,", p);
+        if (b == std::string_view::npos) break;
+        const std::size_t e = std::min(text.find_first_of(" ,", b), text.size());
+        words.push_back(text.substr(b, e - b));
+        p = e;
     }
+    const std::size_t needed = ints.size() + reals.size();
+    if (words.size() < needed)
+        return "the line holds " + std::to_string(words.size()) + " of the " + std::to_string(needed) + " numbers " +
+               std::string(layout);
+    std::size_t w = 0;
+    for (int* v : ints) {
+        if (!TSML_Text_Tools::Read_Integer_Field(words[w], *v))
+            return "\"" + std::string(words[w].substr(0, 40)) + "\" is not a whole number (field " + std::to_string(w + 1) +
+                   " of " + std::string(layout) + ")";
+        ++w;
+    }
+    for (float* v : reals) {
+        if (!TSML_Text_Tools::Read_Number_Field(words[w], *v))
+            return TSML_Text_Tools::Number_Field_Error({}, 0, words[w],
+                                                       "field " + std::to_string(w + 1) + " of " + std::string(layout));
+        ++w;
+    }
+    for (; w < words.size(); ++w)
+        if (float x = 0.0f; !TSML_Text_Tools::Read_Number_Field(words[w], x))
+            return TSML_Text_Tools::Number_Field_Error({}, 0, words[w], "after the reflection's numbers");
+    return {};
 }
 
 // A reflection's numbers below what the listing writes (F12.4): a larger intensity (an F8.2 field holding
@@ -253,20 +274,24 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
         for (int i = 0; i < n; ++i) {
             Reflection x;
             int unused = 0;
-            const int at = lines.number + 1;
-            const Free_Read got = read_free(lines, {&x.h, &x.k, &x.l, &unused, &x.Intensity, &x.Sigma, &x.Two_Theta, &x.Fwhm});
-            if (got == Free_Read::Bad) return refuse(lines.number, "", "a number does not read");
-            if (got == Free_Read::End && count_at_most && i > 0) {
-                if (messages.warning)
-                    messages.warning("The reflection file " + name + " lists " + std::to_string(i) + " of the " +
-                                     std::to_string(n) + " reflections its line 2 declares: the " + std::to_string(i) +
-                                     " are used");
-                break;
+            if (!next_data_line(lines, line)) {
+                if (count_at_most && i > 0) {
+                    if (messages.warning)
+                        messages.warning("The reflection file " + name + " lists " + std::to_string(i) + " of the " +
+                                         std::to_string(n) + " reflections its line 2 declares: the " +
+                                         std::to_string(i) + " are used");
+                    break;
+                }
+                return refuse(lines.number, "", "the file ends after " + std::to_string(i) + " of its " +
+                                                    std::to_string(n) + " reflections");
             }
-            if (got != Free_Read::Ok)
-                return refuse(lines.number, "", "the file ends after " + std::to_string(i) + " of its " + std::to_string(n) +
-                                                    " reflections");
-            if (!finite(x)) return refuse(at, "", "a number is not finite or not below 1.0E7");
+            if (const std::string why = read_words(line, {&x.h, &x.k, &x.l, &unused},
+                                                   {&x.Intensity, &x.Sigma, &x.Two_Theta, &x.Fwhm},
+                                                   "h k l mult I sigma 2theta FWHM");
+                !why.empty())
+                return refuse(lines.number, line, why);
+            if (!finite(x)) return refuse(lines.number, line, "a number is not finite or not below 1.0E7");
+            if (x.Sigma < 0.0f) return refuse(lines.number, line, "a negative sigma");
             r.Max_Intensity = std::max(r.Max_Intensity, x.Intensity);
             if (x.Two_Theta > s.Max_Angle + s.Dfw * x.Fwhm) break;
             r.List.push_back(x);
@@ -274,14 +299,14 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
         return true;
     }
     if (s.Format == 1) {
-        for (;;) {
+        // one reflection a line; blank lines are passed over
+        while (next_data_line(lines, line)) {
             Reflection x;
-            const int at = lines.number + 1;
-            const Free_Read got = read_free(lines, {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma});
-            if (got == Free_Read::End) break;
-            if (got == Free_Read::Bad) return refuse(lines.number, "", "a number does not read");
-            if (got == Free_Read::Short) return refuse(lines.number, "", "the file ends inside a reflection");
-            if (!finite(x)) return refuse(at, "", "a number is not finite or not below 1.0E7");
+            if (const std::string why = read_words(line, {&x.h, &x.k, &x.l}, {&x.Intensity, &x.Sigma}, "h k l I sigma");
+                !why.empty())
+                return refuse(lines.number, line, why);
+            if (!finite(x)) return refuse(lines.number, line, "a number is not finite or not below 1.0E7");
+            if (x.Sigma < 0.0f) return refuse(lines.number, line, "a negative sigma");
             keep(r, x);
         }
         return true;

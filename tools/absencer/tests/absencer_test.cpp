@@ -377,9 +377,9 @@ TEST(Absencer_Files, ReflectionLayoutsAndCifItems) {
             {2, "loop_\n_refln_index_h\n_refln_F_squared_sigma\n   1    0    0   100.00     1.00\n   0    1    1e39     5.00     2.00\n",
              "Error in the reflection file x.hkl: columns 15-23: \"e39     5\" is not a number", 0},
             {1, "1 0 0 100 1\n0 1 0 50 2\n", nullptr, 2},
-            {1, "1 0 0 100 1\n0 1 0 5x0 2\n", "Error in the reflection file x.hkl, line 2: a number does not read", 0},
-            {1, "1 0 0 100 1\n0 1 0 inf 2\n", "Error in the reflection file x.hkl, line 2: a number is not finite", 0},
-            {1, "1 0 0 100 1\n0 1 0", "Error in the reflection file x.hkl, line 2: the file ends inside a reflection", 0},
+            {1, "1 0 0 100 1\n0 1 0 5x0 2\n", "Error in the reflection file x.hkl, line 2: \"5x0\" is not a number", 0},
+            {1, "1 0 0 100 1\n0 1 0 inf 2\n", "Error in the reflection file x.hkl, line 2: \"inf\" is not a number", 0},
+            {1, "1 0 0 100 1\n0 1 0", "Error in the reflection file x.hkl, line 2: the line holds 3 of the 5 numbers", 0},
         };
         for (const Case& c : cases) {
             std::istringstream in(c.text);
@@ -440,6 +440,96 @@ TEST(Absencer_Files, ReflectionLayoutsAndCifItems) {
         std::stringstream looped("loop_\n_diffrn_radiation_wavelength\n_diffrn_radiation_wavelength_id\n1.5406 a\n");
         EXPECT_EQ(Read_Cif_Item(looped, "wave"), "1.5406");
     }
+}
+
+// The free layouts read one reflection a line: a line without its sigma no longer takes the next
+// line's h for it, and every word reads whole or the line is refused with the file and line.
+TEST(Absencer_Files, FreeFormatLinesReadWholeOrAreRefused) {
+    {
+        // numpy.loadtxt(free_lines.hkl, dtype=float32) of this text (blank line skipped), row by row
+        const std::string text = "  1  0  0   1234.5     12.25\n -2  1  3   1.5e2      0.75\n\n"
+                                 "  0  0  4   +3.125     1.0E-1\n  3 -1 -2  -0.25       0.5\n"
+                                 " 10  2  1   98765.4321 321.0625\n";
+        const Reflection numpy[] = {{1, 0, 0, 1234.5f, 12.25f},     {-2, 1, 3, 150.0f, 0.75f}, {0, 0, 4, 3.125f, 0.100000001f},
+                                    {3, -1, -2, -0.25f, 0.5f}, {10, 2, 1, 98765.4297f, 321.0625f}};
+        std::istringstream in(text);
+        Run_Settings s = free_format("free_lines.hkl");
+        Read_Reflections r;
+        Captured cap;
+        ASSERT_TRUE(Read_Reflection_File(in, s, r, cap.sink())) << (cap.errors.empty() ? "" : cap.errors[0]);
+        ASSERT_EQ(r.List.size(), std::size(numpy));
+        for (std::size_t i = 0; i < r.List.size(); ++i) {
+            EXPECT_EQ(r.List[i].h, numpy[i].h) << i;
+            EXPECT_EQ(r.List[i].k, numpy[i].k) << i;
+            EXPECT_EQ(r.List[i].l, numpy[i].l) << i;
+            EXPECT_EQ(r.List[i].Intensity, numpy[i].Intensity) << i;
+            EXPECT_EQ(r.List[i].Sigma, numpy[i].Sigma) << i;
+        }
+        EXPECT_EQ(r.Max_Intensity, 98765.4297f);
+    }
+    const std::string head = "1 0 0 100 1\n";
+    const std::string powder_head = "Pattern  Lambda: 1.5406\n6  SPGr: P 1\n1 0 0 1 100 1 10 0.1\n2 0 0 1 90 1 20 0.1\n"
+                                    "3 0 0 1 80 1 30 0.1\n4 0 0 1 70 1 40 0.1\n";
+    struct Case { bool powder; std::string text; const char* error; };
+    const Case cases[] = {
+        // the sigma missing: read across lines it was the next line's h (0), and 0 1 1 lost its h
+        {false, head + "0 1 0 50\n0 1 1 20 2\n", "line 2: the line holds 4 of the 5 numbers h k l I sigma: \"0 1 0 50\""},
+        {false, head + "0 1 0 50 O.3\n", "line 2: \"O.3\" is not a number (field 5 of h k l I sigma)"},
+        {false, head + "0 1 0 5O 3\n", "line 2: \"5O\" is not a number (field 4 of h k l I sigma)"},
+        {false, head + "0 1 0 1e39 3\n", "line 2: \"1e39\" is beyond single precision (field 4"},
+        {false, head + "0 1 0 50 NaN\n", "line 2: \"NaN\" is not a number (field 5"},
+        {false, head + "0 1 0 50 -Infinity\n", "line 2: \"-Infinity\" is not a number"},
+        {false, head + "0 1.5 0 50 3\n", "line 2: \"1.5\" is not a whole number (field 2 of h k l I sigma)"},
+        {false, head + "0 1 0 50 3 weak\n", "line 2: \"weak\" is not a number (after the reflection's numbers)"},
+        {false, head + "0 1 0 50 -3\n", "line 2: a negative sigma"},
+        {false, head + "\n0 1 0 2e7 3\n", "line 3: a number is not finite or not below 1.0E7"},
+        {true, powder_head + "5 0 0 1 60 1 50\n6 0 0 1 50 1 55 0.1\n", "line 7: the line holds 7 of the 8 numbers"},
+        {true, powder_head + "5 0 0 1 60 1 5O 0.1\n6 0 0 1 50 1 55 0.1\n", "line 7: \"5O\" is not a number (field 7"},
+        {true, powder_head + "5 0 0 1 1e39 1 50 0.1\n6 0 0 1 50 1 55 0.1\n", "line 7: \"1e39\" is beyond single precision"},
+        {true, powder_head + "5 0 0 1 60 NaN 50 0.1\n6 0 0 1 50 1 55 0.1\n", "line 7: \"NaN\" is not a number"},
+        {true, powder_head + "5 0 0 1 60 1 50 0.1\n", "line 7: the file ends after 5 of its 6 reflections"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        Run_Settings s = free_format("x.hkl");
+        s.Powder = c.powder;
+        s.Max_Angle = 90.0f;
+        Read_Reflections r;
+        Captured k;
+        EXPECT_FALSE(Read_Reflection_File(in, s, r, k.sink())) << c.text;
+        ASSERT_EQ(k.errors.size(), 1u) << c.text;
+        EXPECT_NE(k.errors[0].find(std::string("Error in the reflection file x.hkl, ") + c.error), std::string::npos)
+            << k.errors[0];
+    }
+    // a run from its keywords: the monoclinic list with the sigma of line 10 lost is refused, naming the
+    // line, and no report is written (read across lines, 0 1 1's h became that sigma and the run went on)
+    {
+        In_Folder f("absencer_lost_sigma");
+        std::string text = monoclinic();
+        std::size_t at = 0;
+        for (int i = 0; i < 9; ++i) at = text.find('\n', at) + 1;
+        const std::size_t end = text.find('\n', at);
+        text.replace(text.rfind(' ', end), end - text.rfind(' ', end), "");
+        std::ofstream("mono.hkl") << text;
+        Run_Settings run = free_format("mono.hkl");
+        Captured said;
+        EXPECT_EQ(Select_Space_Groups(run, said.sink()), Run_End::Refused);
+        ASSERT_EQ(said.errors.size(), 1u);
+        EXPECT_NE(said.errors[0].find("Error in the reflection file mono.hkl, line 10: the line holds 4 of the 5 numbers"),
+                  std::string::npos)
+            << said.errors[0];
+        EXPECT_FALSE(fs::exists("job.spg"));
+    }
+    // the same powder lines whole read all six
+    std::istringstream whole(powder_head + "5 0 0 1 60 1 50 0.1\n6 0 0 1 50 1 55 0.1\n");
+    Run_Settings s = free_format("x.hkl");
+    s.Powder = true;
+    s.Max_Angle = 90.0f;
+    Read_Reflections r;
+    Captured k;
+    ASSERT_TRUE(Read_Reflection_File(whole, s, r, k.sink()));
+    EXPECT_EQ(r.List.size(), 6u);
+    EXPECT_EQ(r.List[5].Fwhm, 0.1f);
 }
 
 TEST(Absencer_Files, KeywordFile) {

@@ -18,6 +18,7 @@
 #include "math/output_file.hpp"
 #include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
+#include "structfiles/cif_document.hpp"
 #include "symmetry/magnetic_listing.hpp"
 #include "symmetry/metric_symmetry.hpp"
 #include "symmetry/operator_texts.hpp"
@@ -246,7 +247,10 @@ std::string impossible_value(const TSML_Crystal_Metrics::Cell_Type& cell,
                              const std::vector<std::string>& lines) {
     const auto at = [&](std::string_view word, const std::string& what) {
         std::string m = what + " in " + file;
-        if (const std::size_t l = Tessera::first_line_naming(lines, word)) m += ", line " + std::to_string(l);
+        std::size_t l = Tessera::first_line_naming(lines, word);
+        if (l == 0 && word.rfind("_cell_", 0) == 0) // the dotted name of a cell item
+            l = Tessera::first_line_naming(lines, "_cell." + std::string(word.substr(6)));
+        if (l) m += ", line " + std::to_string(l);
         return m;
     };
     const auto shown = [](float v) {
@@ -258,7 +262,10 @@ std::string impossible_value(const TSML_Crystal_Metrics::Cell_Type& cell,
         std::string item, value;
         if (!(words >> item >> value)) continue;
         item = TSML_Text_Tools::Lower_Case(item);
-        const bool length = item.rfind("_cell_length_", 0) == 0, angle = item.rfind("_cell_angle_", 0) == 0;
+        // every name the reader takes for the cell: dotted (_cell.length_a) or not, of the magnetic cell too
+        std::string key = TSML_Structure_Files::Cif_Name_Key(item);
+        if (key.rfind("_magnetic_cell_", 0) == 0) key.erase(0, 9);
+        const bool length = key.rfind("_cell_length_", 0) == 0, angle = key.rfind("_cell_angle_", 0) == 0;
         if (!length && !angle) continue;
         char* end = nullptr;
         const double v = std::strtod(value.c_str(), &end);

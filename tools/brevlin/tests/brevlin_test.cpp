@@ -79,6 +79,14 @@ TEST(BrevlinTemplate, MatchesTheGoldenFilesByteForByte) {
         EXPECT_EQ(Brevlin::Run_Brevlin({std::string(stem) + ".mcif"}, out), 0) << out.str();
         EXPECT_EQ(Test_Support::File_Text(std::string(stem) + ".pcr"), Test_Support::File_Text(Data + "/" + std::string(stem) + ".pcr")) << stem;
     }
+    // the cell written with dotted names: the same template
+    std::string dotted = Test_Support::File_Text(Data + "/afm_cubic.mcif");
+    for (std::size_t p = 0; (p = dotted.find("_cell_", p)) != std::string::npos;) dotted[p + 5] = '.';
+    fs::create_directory("dotted");
+    std::ofstream("dotted/afm_cubic.mcif", std::ios::binary) << dotted;
+    std::ostringstream out;
+    EXPECT_EQ(Brevlin::Run_Brevlin({"dotted/afm_cubic.mcif"}, out), 0) << out.str();
+    EXPECT_EQ(Test_Support::File_Text("dotted/afm_cubic.pcr"), Test_Support::File_Text(Data + "/afm_cubic.pcr"));
 }
 
 // What python3-spglib's get_magnetic_symmetry_dataset gives for the two structures of
@@ -243,6 +251,10 @@ TEST(BrevlinRun, NonFiniteAndImpossibleNumbersAndFoldersAreRefused) {
         {"_cell_length_a  4.0", "_cell_length_a  -4.0", " => The cell value -4.0 of _cell_length_a is no length of a cell in x.mcif, line 9"},
         {"_cell_length_a  4.0", "_cell_length_a  99999999999", " => The cell value 99999999999 of _cell_length_a is no length of a cell in x.mcif, line 9"},
         {"_cell_angle_gamma  90.0", "_cell_angle_gamma  0", " => The cell value 0 of _cell_angle_gamma is no angle of a cell in x.mcif, line 14"},
+        // the dotted names the reader takes too (gamma 0 was read as the group's 90, exit 0)
+        {"_cell_angle_gamma  90.0", "_cell.angle_gamma  0", " => The cell value 0 of _cell.angle_gamma is no angle of a cell in x.mcif, line 14"},
+        {"_cell_length_a  4.0", "_cell.length_a  -4.0", " => The cell value -4.0 of _cell.length_a is no length of a cell in x.mcif, line 9"},
+        {"_cell_angle_gamma  90.0", "_magnetic_cell_angle_gamma  0", " => The cell value 0 of _magnetic_cell_angle_gamma is no angle of a cell in x.mcif, line 14"},
         {"Mn1 0.000 0.000 3.000", "Mn1 0.000 0.000 1e308", "line 59: \"1e308\" is beyond single precision (a moment component of Mn1)"},
         // A component that does not read, a moment of a label no atom has: refused, not 0 or no moment.
         {"Mn1 0.000 0.000 3.000", "Mn1 0.000 abc 3.000", "line 59: \"abc\" is not a number (a moment component of Mn1)"},

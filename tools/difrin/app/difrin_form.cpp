@@ -21,6 +21,7 @@
 #include "gk/menus.hpp"
 #include "gk/message_windows.hpp"
 #include "gk/resources.hpp"
+#include "math/file_names.hpp"
 #include "resources.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/symmetry_error.hpp"
@@ -374,8 +375,7 @@ struct Program {
         if (gk::dialog_result() != 1) return;
         Difrin_State next = s;
         next.input_file = fs::path(name).filename().string();
-        const auto dot = next.input_file.rfind('.');
-        next.job_name = dot == std::string::npos ? next.input_file : next.input_file.substr(0, dot);
+        next.job_name = TSML_Text_Tools::Job_Name_Of(next.input_file);
         next.output_data_file.clear();
         Difrin::Read_Input_File(next);
         if (next.program_state != 0) {
@@ -393,7 +393,7 @@ struct Program {
                          "Saving Template for Powder Pattern Calculation", name);
         if (gk::dialog_result() != 1) return;
         s.input_file = fs::path(name).filename().string();
-        s.job_name = s.input_file.substr(0, s.input_file.find('.'));
+        s.job_name = TSML_Text_Tools::Job_Name_Of(s.input_file);
         s.output_data_file = trim(s.job_name) + "_difrin.dat";
         if (!Difrin::Write_Template_File(s, s.input_file)) return show_messages();
         Difrin::Read_Input_File(s);

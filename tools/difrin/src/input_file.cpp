@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_fields.hpp"
 #include "math/output_file.hpp"
@@ -67,11 +68,6 @@ std::optional<std::vector<double>> reals(const std::string& text, std::size_t n,
         i = j;
     }
     return v;
-}
-
-std::string job_of(const std::string& name, bool last_dot) {
-    const auto p = last_dot ? name.rfind('.') : name.find('.');
-    return p == std::string::npos ? name : name.substr(0, p);
 }
 
 std::filesystem::path in_work(const Difrin_State& s, const std::string& name) {
@@ -423,7 +419,7 @@ bool Write_Input_File(Difrin_State& s, const std::optional<std::string>& chosen)
         file = std::filesystem::path(trimmed(*chosen)).filename().string();
         s.input_file = file;
         // the job name follows the chosen name, so that the report is not ".powder"
-        s.job_name = job_of(file, true);
+        s.job_name = TSML_Text_Tools::Job_Name_Of(file);
     }
     const std::string text = Input_File_Text(s);
     std::string why;
@@ -482,7 +478,7 @@ bool Write_Template_File(Difrin_State& s, const std::string& name) {
         return false;
     }
     s.input_file = std::filesystem::path(name).filename().string();
-    s.job_name = job_of(s.input_file, false);
+    s.job_name = TSML_Text_Tools::Job_Name_Of(s.input_file);
     return true;
 }
 

@@ -92,6 +92,14 @@ TEST(Read_Input_File, TemplateReadsBackAndSaveThenOpenKeepsEverything) {
     ASSERT_TRUE(Write_Template_File(s, "sto.tsl"));
     EXPECT_EQ(s.input_file, "sto.tsl");
     EXPECT_EQ(s.job_name, "sto");
+    // one file, one job: a dotted name saved as a template keeps every dot before the extension, as
+    // when it is saved from the dialog (the template took the first dot, "my")
+    {
+        Difrin_State t;
+        t.work_directory = s.work_directory;
+        ASSERT_TRUE(Write_Template_File(t, "my.job.tsl"));
+        EXPECT_EQ(t.job_name, "my.job");
+    }
     Difrin_State r;
     r.work_directory = s.work_directory;
     r.input_file = "sto.tsl";

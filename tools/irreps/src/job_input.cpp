@@ -110,14 +110,14 @@ std::size_t read_block(Modalist_State& st, std::size_t i, const std::string& kw)
             const auto colon = ml.find(':');
             const std::size_t c = colon == std::string::npos ? 0 : colon + 1;
             std::vector<float> v;
-            if (!Read_Free_Reals(ml.substr(std::min(c, ml.size())), d * d, v)) {
+            if (!Read_Free_Reals(ml.substr(std::min(c, ml.size())), d * d, v, true)) {
                 put(st.screen, " => Error reading " + trim(ml));
                 read_error(st, ml_at);
             }
             for (int e = 0; e < d * d; ++e) M.modulus[static_cast<std::size_t>(g)][static_cast<std::size_t>(e)] = v[static_cast<std::size_t>(e)];
             if (dims[static_cast<std::size_t>(n)] < 0) {
                 const std::string& pl = next();
-                if (!Read_Free_Reals(pl.substr(std::min(c, pl.size())), d * d, v)) {
+                if (!Read_Free_Reals(pl.substr(std::min(c, pl.size())), d * d, v, true)) {
                     put(st.screen, " => Error reading " + trim(pl));
                     read_error(st, j);
                 }
@@ -261,7 +261,7 @@ void Stop_At_Line(Modalist_State& st, std::size_t i) {
                      trim(st.Input_File_Name) + ")");
 }
 
-bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out) {
+bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out, bool whole) {
     out.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0f);
     std::string s(text);
     for (char& c : s)
@@ -287,7 +287,7 @@ bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out) {
         out[static_cast<std::size_t>(i)] = v;
         p = e == std::string::npos ? s.size() : e;
     }
-    return true;
+    return !whole || s.find_first_not_of(' ', p) == std::string::npos;
 }
 
 void Read_Job_Input(Modalist_State& st) {

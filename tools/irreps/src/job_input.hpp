@@ -15,8 +15,10 @@ void Read_Job_Input(Modalist_State& st);
 // " => Error reading: " with the line i (0-based) of the input and its number.
 [[noreturn]] void Stop_At_Line(Modalist_State& st, std::size_t i);
 
-// Free-format reals from text (blanks or commas between them); false when fewer than n read.
-bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out);
+// Free-format reals from text (blanks or commas between them), each word read whole by the checked field
+// reader; false when fewer than n read, and with whole when a word follows them (a matrix line holds its
+// d*d elements only: a typo in a last element, or one element too many, is no line of that matrix).
+bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out, bool whole = false);
 
 // Operators and representations brought to standard form and listed (after either derivation).
 void Standard_Form_Irreps(Modalist_State& st);

@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "job_input.hpp"
+#include "math/file_names.hpp"
 #include "math/output_file.hpp"
 #include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
@@ -85,13 +86,11 @@ int Run_Modalist(const std::string& code_in, std::ostream& screen) {
     std::string code = trim(code_in.substr(0, 40 < code_in.size() && code_in.find('/') == std::string::npos ? 40 : code_in.size()));
     if (const auto bang = code.find('!'); bang != std::string::npos) code = trim(code.substr(0, bang));
     namespace fs = std::filesystem;
-    const auto slash = code.find_last_of('/');
-    const auto dot = code.rfind('.');
     std::string input;
-    bool dotted = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    if (dotted) {
+    // a code with an extension names its file; the job is the name without it
+    if (!TSML_Text_Tools::Extension_Of_Path(code).empty()) {
         input = code;
-        code = code.substr(0, dot);
+        code = TSML_Text_Tools::Job_Name_Of(code);
     } else if (std::error_code ec; fs::exists(code + ".tsl", ec)) {
         input = code + ".tsl";
     } else {

@@ -44,6 +44,11 @@ TEST(JobInput, StopsNameTheLine) {
         {"dimension too large", {"SPGR P 1", "LITTLE_GROUP 1 1 49"}, " => The representation block of line 2 gives representation 1 the dimension 49"},
         {"truncated block", {"SPGR P 1", "LITTLE_GROUP 2 1 1", "SG_SYMM: x,y,z", "G1: 1"}, " => End of file inside the representation block of line 2"},
         {"matrix line without values", {"SPGR P 1", "LITTLE_GROUP 1 1 1", "SG_SYMM: x,y,z", "G1: one"}, " => Error reading: G1: one"},
+        // a matrix line holds its d*d elements and nothing else
+        {"matrix line with a word after its element", {"SPGR P 1", "LITTLE_GROUP 1 1 1", "SG_SYMM: x,y,z", "G1: 1 O.5"},
+         " => Error reading: G1: 1 O.5"},
+        {"matrix line with one element too many", {"SPGR P 1", "LITTLE_GROUP 1 1 1", "SG_SYMM: x,y,z", "G1: 1 0"},
+         " => Error reading: G1: 1 0"},
         {"block without SPGR", {"GEN x,y,z", "LITTLE_GROUP 1 1 1", "SG_SYMM: x,y,z", "G1: 1", "KVEC 0 0 0 GM"},
          " => A representation block needs an SPGR line"},
         {"no group before KVEC", {"KVEC 0 0 0 GM"}, " => No information on space group is given, please provide SPGR/GEN before KVEC !"},

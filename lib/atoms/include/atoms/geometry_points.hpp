@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "atoms/geometry_state.hpp"
 #include "cell/crystal_cell.hpp"
 #include "cell/orth_derivatives.hpp"
+#include "symmetry/sym_oper.hpp"
 
 namespace TSML_Geometry {
 
@@ -47,11 +49,6 @@ double Cell_Distance(const Vec3d& x0, const Vec3d& x1, const Cell_Type& cell);
 // Code absent or "C"/"c": Cartesian points; "S"/"s": (r, theta, phi) in degrees; any other code 0.
 float Points_Distance(const Vec3& p1, const Vec3& p2, std::string_view code = {});
 
-// Distance of fractional points and its standard uncertainty from the coordinate deviations s0, s1
-// and the cell deviations. deriv must be built for cell.Frame (Orth_Matrix_Derivatives with the
-// cell's frame letter). Coincident points give distance 0 and uncertainty 0.
-void Distance_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& x0, const Vec3& x1,
-                    const Vec3& s0, const Vec3& s1, float& dis, float& s);
 
 // A distance or an angle with its first derivatives by the fractional coordinates of each point and
 // by the six cell parameters (per angstrom, per degree); an angle and its derivatives in degrees.
@@ -67,10 +64,34 @@ Geometry_Gradient Distance_Gradient(const Cell_Type& cell, const Deriv_Orth_Type
 Geometry_Gradient Angle_Gradient(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& xa, const Vec3& xo,
                                  const Vec3& xb);
 
-// Angle at xo (degrees) and its uncertainty from the three points' deviations taken as independent
-// and the cell deviations; deriv as for Distance_Sigma. Resets Err_Geometry;
+// An end of a distance or an angle: the image R x + t of an atom the caller numbers (R the identity
+// when rotation is null). Ends that are images of one atom move together.
+struct Geometry_End {
+    int atom = 0;
+    const TSML_Symmetry::Rot3* rotation = nullptr;
+};
+// The first-order uncertainty of a distance or an angle from its gradient (point[k] by end k): the
+// gradients of the ends that are images of one atom are taken back through their rotations and summed,
+// then propagated with the covariance of the atoms' coordinates, coordinate_covariance(atom, i, atom', j),
+// and of the cell (lengths in angstrom, angles in degrees). A value the symmetry fixes, whose terms
+// cancel to their rounding, has uncertainty 0.
+float Geometry_Sigma(const Geometry_Gradient& g, std::span<const Geometry_End> ends,
+                     const std::function<double(int, int, int, int)>& coordinate_covariance,
+                     const std::array<std::array<double, 6>, 6>& cell_covariance);
+
+// Distance of fractional points and its standard uncertainty (Geometry_Sigma) from the coordinate
+// deviations s0, s1 of the ends and the cell deviations. ends tells which atom each point is an image
+// of; without it the two are different atoms. An end's deviations are those of its atom (the first end
+// of an atom gives them). deriv must be built for cell.Frame (Orth_Matrix_Derivatives with the cell's
+// frame letter). Coincident points give distance 0 and uncertainty 0.
+void Distance_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& x0, const Vec3& x1,
+                    const Vec3& s0, const Vec3& s1, float& dis, float& s, std::span<const Geometry_End> ends = {});
+
+// Angle at xo (degrees) between xa and xb and its uncertainty, as Distance_Sigma: ends in the order
+// xa, xo, xb, three different atoms when not given. Resets Err_Geometry;
 // a distance at most 1.0E-4 sets "Some of the distances between atoms are zero! " and gives 0, 0.
 void Angle_Sigma(const Cell_Type& cell, const Deriv_Orth_Type& deriv, const Vec3& xa, const Vec3& xo,
-                 const Vec3& xb, const Vec3& sa, const Vec3& so, const Vec3& sb, float& ang, float& s);
+                 const Vec3& xb, const Vec3& sa, const Vec3& so, const Vec3& sb, float& ang, float& s,
+                 std::span<const Geometry_End> ends = {});
 
 } // namespace TSML_Geometry

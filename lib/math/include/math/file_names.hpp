@@ -22,6 +22,10 @@ std::string Directory_Of_Path(std::string_view path);
 // From the last "." of the last path component on (dot kept unless keep_dot is false); empty when that
 // component has no dot, or only leading ones (".bashrc", "..").
 std::string Extension_Of_Path(std::string_view name, bool keep_dot = true);
+// The job of a file name: the trimmed name without the extension of its last path component, so one
+// file has one job whether it was opened or saved: "a.b/c.d.tsl" is "a.b/c.d", "./x.tsl" "./x", "../y/z"
+// and ".bashrc" stay whole.
+std::string Job_Name_Of(std::string_view name);
 
 // The same into the caller's variable: the whole piece, blank-padded to the variable's former size when
 // the piece is shorter, never cut.

@@ -19,6 +19,9 @@ bool Read_Number_Field(std::string_view word, float& value);
 // As Read_Number_Field, with an optional uncertainty in parentheses, 1.234(5); the uncertainty must be
 // finite too (0 when absent).
 bool Read_Value_Sigma_Field(std::string_view word, float& value, float& sigma);
+// A whole number field: an optional sign and digits only, within int (an index, a count). False, value
+// untouched, for "1.0", "1e2", text and anything beyond int.
+bool Read_Integer_Field(std::string_view word, int& value);
 
 // The message for a field that does not read: `file, line 12: "abc" is not a number` (or `"1e39" is
 // beyond single precision`; the text shown as printable characters, a NUL as \0), with what (e.g. "the
