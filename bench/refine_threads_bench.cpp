@@ -758,9 +758,11 @@ void BM_Peer_GSASII_PbSO4_FCJ(benchmark::State& state) {
 }
 
 // The axial-divergence asymmetry on the shipped examples/pbso4 job as a user runs it (one thread): the
-// job with S_L = D_L = 0.03 and as shipped (0.001) against the same job without asymmetry (S_L = D_L = 0,
-// AsyLim 0), the three in turn in every round so that a slow spell falls on all alike; s a cycle from
-// runs of 1 and 9 cycles, the best of the rounds. Target: fcj_over_sym at most 1.3.
+// job with S_L = D_L = 0.03, with the unequal pairs 0.02/0.03, 0.025/0.035 and 0.03/0.015 (two segments of
+// the weight each, the usual case of a laboratory instrument) and as shipped (0.001) against the same job
+// without asymmetry (S_L = D_L = 0, AsyLim 0), all in turn in every round so that a slow spell falls on all
+// alike; s a cycle from runs of 1 and 9 cycles, the best of the rounds, by wall and by CPU time. Target:
+// every *_over_sym at most 1.3.
 void BM_Axial_Example(benchmark::State& state) {
     const fs::path src = fs::path(TESSERA_SOURCE_DIR) / "examples" / "pbso4";
     // Eps 0: every run goes its full count of cycles.
@@ -780,10 +782,11 @@ void BM_Axial_Example(benchmark::State& state) {
     struct Variant {
         const char* stem;
         std::string text;
-        std::array<double, 2> best{1e30, 1e30};
+        std::array<double, 2> best{1e30, 1e30}, best_cpu{1e30, 1e30};
     };
-    std::vector<Variant> v{{"sym", with("0.00000  0.00000", true)}, {"fcj", with("0.03000  0.03000", false)},
-                           {"shipped", shipped}};
+    std::vector<Variant> v{{"sym", with("0.00000  0.00000", true)},   {"fcj", with("0.03000  0.03000", false)},
+                           {"u2030", with("0.02000  0.03000", false)}, {"u25035", with("0.02500  0.03500", false)},
+                           {"u3015", with("0.03000  0.01500", false)}, {"shipped", shipped}};
     const fs::path dir = Scratch().path / "axial_example";
     fs::create_directories(dir);
     for (const char* f : {"PBSO4.XRA", "INST_XRY.PRM"})
@@ -793,20 +796,25 @@ void BM_Axial_Example(benchmark::State& state) {
         for (Variant& x : v)
             for (int k = 0; k < 2; ++k) {
                 std::ofstream(dir / (std::string(x.stem) + ".pcr")) << With_Cycles(x.text, n[k]);
-                const double t = Run_Crvk(dir, x.stem, 1);
+                double cpu = 0.0;
+                const double t = Run_Crvk(dir, x.stem, 1, &cpu);
                 if (t < 0) {
                     state.SkipWithError(("crvk failed on " + std::string(x.stem)).c_str());
                     return;
                 }
                 x.best[std::size_t(k)] = std::min(x.best[std::size_t(k)], t);
+                x.best_cpu[std::size_t(k)] = std::min(x.best_cpu[std::size_t(k)], cpu);
             }
-    const auto cycle = [&](const Variant& x) { return (x.best[1] - x.best[0]) / double(n[1] - n[0]); };
-    const double sym = cycle(v[0]);
-    for (auto _ : state) state.SetIterationTime(cycle(v[1]));
+    const auto cycle = [&](const std::array<double, 2>& b) { return (b[1] - b[0]) / double(n[1] - n[0]); };
+    const double sym = cycle(v[0].best), sym_cpu = cycle(v[0].best_cpu);
+    for (auto _ : state) state.SetIterationTime(cycle(v[1].best));
     state.counters["sym_s_per_cycle"] = sym;
-    state.counters["fcj_over_sym"] = cycle(v[1]) / sym;
-    state.counters["shipped_over_sym"] = cycle(v[2]) / sym;
-    state.SetLabel("examples/pbso4, S_L = D_L = 0.03 against none, one thread");
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        const std::string name = v[i].stem;
+        state.counters[name + "_over_sym"] = cycle(v[i].best) / sym;
+        state.counters[name + "_over_sym_cpu"] = cycle(v[i].best_cpu) / sym_cpu;
+    }
+    state.SetLabel("examples/pbso4, S_L/D_L 0.03/0.03, 0.02/0.03, 0.025/0.035, 0.03/0.015 against none, one thread");
 }
 
 // What the result files' discipline costs (each written to a temporary, the set put in place at the end,
@@ -972,6 +980,43 @@ void BM_Tof_Lorentzian_Twin(benchmark::State& state) {
     state.SetLabel("TOF with the Lorentzian against its Gaussian-only twin, one thread");
 }
 
+// The job of 200 atoms in P 1 (bench/data/p1_200: Cu K-alpha1/2, 2theta 10-80 step 0.01: 7,001 points,
+// 4,433 reflections, 812 parameters, every coordinate and B refined; corvalin.dim raises MaxPARAM), where
+// the normal matrix of the intensity parameters is most of a cycle: s a cycle from runs of 1 and 3 cycles,
+// the best of 3 rounds, on one thread and on 8 (or all cores, if fewer). Reported, no target.
+void BM_P1_200_Atoms(benchmark::State& state) {
+    const fs::path dir = Simulated_Job("p1_200", {"p200"});
+    if (dir.empty()) {
+        state.SkipWithError("crvk failed on the P 1 simulation");
+        return;
+    }
+    const std::string fit = Read(dir / "p200_fit.pcr");
+    const int n[2] = {1, 3}, many = std::min(8, All_Cores());
+    std::map<int, std::array<double, 2>> best;
+    for (int round = 0; round < 3; ++round)
+        for (const int threads : {1, many})
+            for (int k = 0; k < 2; ++k) {
+                std::ofstream(dir / "p200.pcr") << With_Cycles(fit, n[k]);
+                const double t = Run_Crvk(dir, "p200", threads);
+                if (t < 0) {
+                    state.SkipWithError("crvk failed on the P 1 job");
+                    return;
+                }
+                auto& b = best.try_emplace(threads, std::array<double, 2>{1e30, 1e30}).first->second;
+                b[std::size_t(k)] = std::min(b[std::size_t(k)], t);
+            }
+    const auto cycle = [&](int threads) {
+        const auto& b = best.at(threads);
+        return (b[1] - b[0]) / double(n[1] - n[0]);
+    };
+    for (auto _ : state) state.SetIterationTime(cycle(1));
+    state.counters["s_per_cycle"] = cycle(1);
+    state.counters["threads"] = many;
+    state.counters["s_per_cycle_threads"] = cycle(many);
+    state.counters["speed_up"] = cycle(1) / cycle(many);
+    state.SetLabel("200 atoms in P 1, 812 parameters, one thread and several");
+}
+
 // What the machine itself gives on all its cores: a loop of arithmetic alone (no memory) on one
 // thread and on each core at once, its throughput on all against one. Virtual cores that share
 // physical ones give less than their count; the speed-ups above are bounded by it.
@@ -1019,6 +1064,10 @@ void Register() {
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Three_Phase_GSASII", BM_Three_Phase_GSASII)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_P1_200_Atoms", BM_P1_200_Atoms)
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
