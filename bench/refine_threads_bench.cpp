@@ -9,10 +9,11 @@
 // threads than on 1 and 0.65 x the core count on all cores; PbSO4 never slower on more threads
 // (over_fewer_threads at most 1); with asymmetry at most 1.2x the cycle without; a one-cycle run at most
 // two cycles (one_cycle_run_in_cycles); the peer at least 20x slower per cycle than one thread; the
-// shipped examples/pbso4 with S_L = D_L = 0.03 at most 1.3x the same job without asymmetry
-// (BM_Axial_Example); the three-phase job's cycle at least 25x shorter than GSAS-II's
-// (BM_Three_Phase_GSASII); the TOF job with the Lorentzian at most 1.3x its Gaussian-only twin
-// (BM_Tof_Lorentzian_Twin).
+// shipped examples/pbso4 with S_L = D_L = 0.03 and with the unequal pairs 0.02/0.03, 0.025/0.035,
+// 0.03/0.015 at most 1.3x the same job without asymmetry (BM_Axial_Example); the three-phase job's cycle
+// at least 25x shorter than GSAS-II's (BM_Three_Phase_GSASII; 50x asked, not reached); the TOF job with
+// the Lorentzian at most 1.3x its Gaussian-only twin (BM_Tof_Lorentzian_Twin); the cycle of 200 atoms in
+// P 1 (812 parameters) on one thread and several reported (BM_P1_200_Atoms).
 //
 // Measured on 8 cores of the 15 of the development machine (taskset 0-7, so no all-cores row; the other
 // cores busy with other work), one run each: before, the pool's threads woken through one lock, the
