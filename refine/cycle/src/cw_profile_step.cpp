@@ -574,32 +574,40 @@ struct Peak_Setup {
 }
 
 // peak_point for such a peak at a point i of its range, whose window the caller tested: the same
-// operations without the choices peak_point makes at every point.
+// operations without the choices peak_point makes at every point, the point's items straight into the
+// batch (the profile state's point fields, which every path sets before it reads them, are left).
 [[gnu::always_inline]] inline void axial_tch_point(Peak_Pass& c, Peak_Setup& s, int i, float x, float& sum,
                                                    float* deriv) {
     const Reflection_Work::Point_Items& rk = *s.rk;
-    Peak_Profile_State& ps = c.pw.Peak;
     const TSML_Peak_Shapes::Axial_Point& p = c.pw.Axial_Points[s.range->Offset + std::size_t(i - s.range->Lo)];
-    ps.Point_Pos = x;
-    ps.Delta = x - rk.Pos;
-    ps.Slope_Term = 0.0f;
-    ps.dOmega_dPos = p.dprdt;
-    ps.dOmega_dH = p.dprdg;
-    ps.dOmega_dEta = p.dprde;
-    ps.dOmega_dSL = p.dprds;
-    ps.dOmega_dDL = p.dprdd;
     const Gauss_Asymmetry asym;
     const float omega = p.profval;
     const float wk = omega * rk.Intensity * asym.A * c.it.scale;
     sum += rk.FF * rk.Corr * wk;
+    TCH_Peak_Batch& b = c.batch;
     if (!s.tch_begun) {
         const int k = s.k;
-        TCH_Batch_Begin_Peak(c.st, c.batch, *c.it.roles, ps, c.n,
+        TCH_Batch_Begin_Peak(c.st, b, *c.it.roles, c.pw.Peak, c.n,
                              TCH_Reflection{rk.HG, rk.HL, rk.H, rk.Strain_Fwhm, s.gp.tan_theta, &c.rw.Width_Slopes(1, k)},
                              s.stored, rk.Base, s.plan, c.it.lorstr);
         s.tch_begun = true;
     }
-    TCH_Batch_Add_Point(c.st, c.batch, deriv, ps, wk, omega, asym);
+    if (b.Count == TCH_Peak_Batch::Max) TCH_Batch_Flush(c.st, b);
+    const int j = b.Count++;
+    b.Omega[j] = omega;
+    b.A[j] = asym.A;
+    b.dA_dz[j] = asym.dA_dz;
+    b.Delta[j] = x - rk.Pos;
+    b.dPos[j] = p.dprdt;
+    b.dH[j] = p.dprdg;
+    b.dEta[j] = p.dprde;
+    b.dSL[j] = p.dprds;
+    b.dDL[j] = p.dprdd;
+    b.Fa[j] = asym.Fa;
+    b.Fb[j] = asym.Fb;
+    b.W[j] = wk;
+    b.Held[j] = 0;
+    b.Target[j] = deriv;
 }
 
 // The batch of TCH terms of a thread (its zero rows are made once).
