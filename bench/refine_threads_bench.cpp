@@ -516,6 +516,24 @@
 // 17.4 s), and crvk's runs slower than alone on the core a few minutes later; at this peer's pace the 25
 // asks for 0.36 s a cycle, which these mends do not reach (the remaining bulk: the flush's runs of
 // intensity rows, the axial kernels' node terms, the point step).
+//
+// Then the three-phase cycle and the unequal axial ratios once more with the same numbers (every output
+// of the three-phase job, examples/pbso4, examples/tof, the TOF twins and the PbSO4 ratio copies the same
+// to the bit on 1 and 3-4 threads): a part's axial TCH peaks through one short path into the batch, the
+// phase walk's window points eight at a time, a chunk's axial ranges from each reflection's ends, the
+// axial lane sums started from their first node (a peak of two weight segments has 12 nodes, more than a
+// block). By callgrind (one thread, runs of 1 and 3 cycles) a three-phase cycle is 6.252 G instructions
+// before and 5.427 G after (Profile_Part_CW 1.250 -> 0.834, Window_Points 0.293 -> 0.120, the axial
+// ranges 0.300 -> 0.064). CPU s a cycle, one core, the two trees in turn, 4 rounds at load 30 to 50:
+// 0.637 -> 0.573. BM_Three_Phase_GSASII in that sitting: crvk 0.583 s, GSAS-II 16.8 s, 28.8x (the 50x
+// asked is not reached). examples/pbso4, CPU s a cycle over the job without asymmetry (13.9-14.1 ms),
+// best of 5 rounds in turn, before -> after: 0.03/0.03 1.066 -> 0.999, 0.02/0.03 1.217 -> 1.128,
+// 0.025/0.035 1.275 -> 1.173, 0.03/0.015 1.197 -> 1.108; BM_Axial_Example after by CPU 1.01, 1.13, 1.18,
+// 1.11 (by wall, noisier here: 0.92, 1.23, 1.26, 1.10). PbSO4 beside GSAS-II: crvk 13.5 ms, the peer 1.23 s,
+// 91x. The 812-parameter job (BM_P1_200_Atoms, new): 0.81-0.95 s a cycle on one thread; its Gauss-Jordan
+// inversion (2.4 of 9.7 G instructions, serial) now sweeps its rows on the run's threads (the same bits):
+// 7 threads 0.84 -> 0.60 s a cycle; the speed-up stays low (1.3-1.5x at this load): every chunk of about
+// 26 points resets and adds a 812 x 812 partial matrix.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
