@@ -525,7 +525,8 @@
 // block). By callgrind (one thread, runs of 1 and 3 cycles) a three-phase cycle is 6.252 G instructions
 // before and 5.427 G after (Profile_Part_CW 1.250 -> 0.834, Window_Points 0.293 -> 0.120, the axial
 // ranges 0.300 -> 0.064). CPU s a cycle, one core, the two trees in turn, 4 rounds at load 30 to 50:
-// 0.637 -> 0.573. BM_Three_Phase_GSASII in that sitting: crvk 0.583 s, GSAS-II 16.8 s, 28.8x (the 50x
+// 0.637 -> 0.573. BM_Three_Phase_GSASII in that sitting: crvk 0.583 s, GSAS-II 16.8 s, 28.8x (another:
+// crvk 0.616 s, GSAS-II 19.2 s, 31.2x; the 50x
 // asked is not reached). examples/pbso4, CPU s a cycle over the job without asymmetry (13.9-14.1 ms),
 // best of 5 rounds in turn, before -> after: 0.03/0.03 1.066 -> 0.999, 0.02/0.03 1.217 -> 1.128,
 // 0.025/0.035 1.275 -> 1.173, 0.03/0.015 1.197 -> 1.108; BM_Axial_Example after by CPU 1.01, 1.13, 1.18,
