@@ -9,10 +9,11 @@
 // threads than on 1 and 0.65 x the core count on all cores; PbSO4 never slower on more threads
 // (over_fewer_threads at most 1); with asymmetry at most 1.2x the cycle without; a one-cycle run at most
 // two cycles (one_cycle_run_in_cycles); the peer at least 20x slower per cycle than one thread; the
-// shipped examples/pbso4 with S_L = D_L = 0.03 at most 1.3x the same job without asymmetry
-// (BM_Axial_Example); the three-phase job's cycle at least 25x shorter than GSAS-II's
-// (BM_Three_Phase_GSASII); the TOF job with the Lorentzian at most 1.3x its Gaussian-only twin
-// (BM_Tof_Lorentzian_Twin).
+// shipped examples/pbso4 with S_L = D_L = 0.03 and with the unequal pairs 0.02/0.03, 0.025/0.035,
+// 0.03/0.015 at most 1.3x the same job without asymmetry (BM_Axial_Example); the three-phase job's cycle
+// at least 25x shorter than GSAS-II's (BM_Three_Phase_GSASII; 50x asked, not reached); the TOF job with
+// the Lorentzian at most 1.3x its Gaussian-only twin (BM_Tof_Lorentzian_Twin); the cycle of 200 atoms in
+// P 1 (812 parameters) on one thread and several reported (BM_P1_200_Atoms).
 //
 // Measured on 8 cores of the 15 of the development machine (taskset 0-7, so no all-cores row; the other
 // cores busy with other work), one run each: before, the pool's threads woken through one lock, the
@@ -515,6 +516,25 @@
 // 17.4 s), and crvk's runs slower than alone on the core a few minutes later; at this peer's pace the 25
 // asks for 0.36 s a cycle, which these mends do not reach (the remaining bulk: the flush's runs of
 // intensity rows, the axial kernels' node terms, the point step).
+//
+// Then the three-phase cycle and the unequal axial ratios once more with the same numbers (every output
+// of the three-phase job, examples/pbso4, examples/tof, the TOF twins and the PbSO4 ratio copies the same
+// to the bit on 1 and 3-4 threads): a part's axial TCH peaks through one short path into the batch, the
+// phase walk's window points eight at a time, a chunk's axial ranges from each reflection's ends, the
+// axial lane sums started from their first node (a peak of two weight segments has 12 nodes, more than a
+// block). By callgrind (one thread, runs of 1 and 3 cycles) a three-phase cycle is 6.252 G instructions
+// before and 5.427 G after (Profile_Part_CW 1.250 -> 0.834, Window_Points 0.293 -> 0.120, the axial
+// ranges 0.300 -> 0.064). CPU s a cycle, one core, the two trees in turn, 4 rounds at load 30 to 50:
+// 0.637 -> 0.573. BM_Three_Phase_GSASII in that sitting: crvk 0.583 s, GSAS-II 16.8 s, 28.8x (another:
+// crvk 0.616 s, GSAS-II 19.2 s, 31.2x; the 50x
+// asked is not reached). examples/pbso4, CPU s a cycle over the job without asymmetry (13.9-14.1 ms),
+// best of 5 rounds in turn, before -> after: 0.03/0.03 1.066 -> 0.999, 0.02/0.03 1.217 -> 1.128,
+// 0.025/0.035 1.275 -> 1.173, 0.03/0.015 1.197 -> 1.108; BM_Axial_Example after by CPU 1.01, 1.13, 1.18,
+// 1.11 (by wall, noisier here: 0.92, 1.23, 1.26, 1.10). PbSO4 beside GSAS-II: crvk 13.5 ms, the peer 1.23 s,
+// 91x. The 812-parameter job (BM_P1_200_Atoms, new): 0.81-0.95 s a cycle on one thread; its Gauss-Jordan
+// inversion (2.4 of 9.7 G instructions, serial) now sweeps its rows on the run's threads (the same bits):
+// 7 threads 0.84 -> 0.60 s a cycle; the speed-up stays low (1.3-1.5x at this load): every chunk of about
+// 26 points resets and adds a 812 x 812 partial matrix.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
@@ -758,9 +778,11 @@ void BM_Peer_GSASII_PbSO4_FCJ(benchmark::State& state) {
 }
 
 // The axial-divergence asymmetry on the shipped examples/pbso4 job as a user runs it (one thread): the
-// job with S_L = D_L = 0.03 and as shipped (0.001) against the same job without asymmetry (S_L = D_L = 0,
-// AsyLim 0), the three in turn in every round so that a slow spell falls on all alike; s a cycle from
-// runs of 1 and 9 cycles, the best of the rounds. Target: fcj_over_sym at most 1.3.
+// job with S_L = D_L = 0.03, with the unequal pairs 0.02/0.03, 0.025/0.035 and 0.03/0.015 (two segments of
+// the weight each, the usual case of a laboratory instrument) and as shipped (0.001) against the same job
+// without asymmetry (S_L = D_L = 0, AsyLim 0), all in turn in every round so that a slow spell falls on all
+// alike; s a cycle from runs of 1 and 9 cycles, the best of the rounds, by wall and by CPU time. Target:
+// every *_over_sym at most 1.3.
 void BM_Axial_Example(benchmark::State& state) {
     const fs::path src = fs::path(TESSERA_SOURCE_DIR) / "examples" / "pbso4";
     // Eps 0: every run goes its full count of cycles.
@@ -780,10 +802,11 @@ void BM_Axial_Example(benchmark::State& state) {
     struct Variant {
         const char* stem;
         std::string text;
-        std::array<double, 2> best{1e30, 1e30};
+        std::array<double, 2> best{1e30, 1e30}, best_cpu{1e30, 1e30};
     };
-    std::vector<Variant> v{{"sym", with("0.00000  0.00000", true)}, {"fcj", with("0.03000  0.03000", false)},
-                           {"shipped", shipped}};
+    std::vector<Variant> v{{"sym", with("0.00000  0.00000", true)},   {"fcj", with("0.03000  0.03000", false)},
+                           {"u2030", with("0.02000  0.03000", false)}, {"u25035", with("0.02500  0.03500", false)},
+                           {"u3015", with("0.03000  0.01500", false)}, {"shipped", shipped}};
     const fs::path dir = Scratch().path / "axial_example";
     fs::create_directories(dir);
     for (const char* f : {"PBSO4.XRA", "INST_XRY.PRM"})
@@ -793,20 +816,25 @@ void BM_Axial_Example(benchmark::State& state) {
         for (Variant& x : v)
             for (int k = 0; k < 2; ++k) {
                 std::ofstream(dir / (std::string(x.stem) + ".pcr")) << With_Cycles(x.text, n[k]);
-                const double t = Run_Crvk(dir, x.stem, 1);
+                double cpu = 0.0;
+                const double t = Run_Crvk(dir, x.stem, 1, &cpu);
                 if (t < 0) {
                     state.SkipWithError(("crvk failed on " + std::string(x.stem)).c_str());
                     return;
                 }
                 x.best[std::size_t(k)] = std::min(x.best[std::size_t(k)], t);
+                x.best_cpu[std::size_t(k)] = std::min(x.best_cpu[std::size_t(k)], cpu);
             }
-    const auto cycle = [&](const Variant& x) { return (x.best[1] - x.best[0]) / double(n[1] - n[0]); };
-    const double sym = cycle(v[0]);
-    for (auto _ : state) state.SetIterationTime(cycle(v[1]));
+    const auto cycle = [&](const std::array<double, 2>& b) { return (b[1] - b[0]) / double(n[1] - n[0]); };
+    const double sym = cycle(v[0].best), sym_cpu = cycle(v[0].best_cpu);
+    for (auto _ : state) state.SetIterationTime(cycle(v[1].best));
     state.counters["sym_s_per_cycle"] = sym;
-    state.counters["fcj_over_sym"] = cycle(v[1]) / sym;
-    state.counters["shipped_over_sym"] = cycle(v[2]) / sym;
-    state.SetLabel("examples/pbso4, S_L = D_L = 0.03 against none, one thread");
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        const std::string name = v[i].stem;
+        state.counters[name + "_over_sym"] = cycle(v[i].best) / sym;
+        state.counters[name + "_over_sym_cpu"] = cycle(v[i].best_cpu) / sym_cpu;
+    }
+    state.SetLabel("examples/pbso4, S_L/D_L 0.03/0.03, 0.02/0.03, 0.025/0.035, 0.03/0.015 against none, one thread");
 }
 
 // What the result files' discipline costs (each written to a temporary, the set put in place at the end,
@@ -972,6 +1000,43 @@ void BM_Tof_Lorentzian_Twin(benchmark::State& state) {
     state.SetLabel("TOF with the Lorentzian against its Gaussian-only twin, one thread");
 }
 
+// The job of 200 atoms in P 1 (bench/data/p1_200: Cu K-alpha1/2, 2theta 10-80 step 0.01: 7,001 points,
+// 4,433 reflections, 812 parameters, every coordinate and B refined; corvalin.dim raises MaxPARAM), where
+// the normal matrix of the intensity parameters is most of a cycle: s a cycle from runs of 1 and 3 cycles,
+// the best of 3 rounds, on one thread and on 8 (or all cores, if fewer). Reported, no target.
+void BM_P1_200_Atoms(benchmark::State& state) {
+    const fs::path dir = Simulated_Job("p1_200", {"p200"});
+    if (dir.empty()) {
+        state.SkipWithError("crvk failed on the P 1 simulation");
+        return;
+    }
+    const std::string fit = Read(dir / "p200_fit.pcr");
+    const int n[2] = {1, 3}, many = std::min(8, All_Cores());
+    std::map<int, std::array<double, 2>> best;
+    for (int round = 0; round < 3; ++round)
+        for (const int threads : {1, many})
+            for (int k = 0; k < 2; ++k) {
+                std::ofstream(dir / "p200.pcr") << With_Cycles(fit, n[k]);
+                const double t = Run_Crvk(dir, "p200", threads);
+                if (t < 0) {
+                    state.SkipWithError("crvk failed on the P 1 job");
+                    return;
+                }
+                auto& b = best.try_emplace(threads, std::array<double, 2>{1e30, 1e30}).first->second;
+                b[std::size_t(k)] = std::min(b[std::size_t(k)], t);
+            }
+    const auto cycle = [&](int threads) {
+        const auto& b = best.at(threads);
+        return (b[1] - b[0]) / double(n[1] - n[0]);
+    };
+    for (auto _ : state) state.SetIterationTime(cycle(1));
+    state.counters["s_per_cycle"] = cycle(1);
+    state.counters["threads"] = many;
+    state.counters["s_per_cycle_threads"] = cycle(many);
+    state.counters["speed_up"] = cycle(1) / cycle(many);
+    state.SetLabel("200 atoms in P 1, 812 parameters, one thread and several");
+}
+
 // What the machine itself gives on all its cores: a loop of arithmetic alone (no memory) on one
 // thread and on each core at once, its throughput on all against one. Virtual cores that share
 // physical ones give less than their count; the speed-ups above are bounded by it.
@@ -1019,6 +1084,10 @@ void Register() {
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Three_Phase_GSASII", BM_Three_Phase_GSASII)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_P1_200_Atoms", BM_P1_200_Atoms)
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);

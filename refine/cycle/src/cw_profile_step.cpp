@@ -565,6 +565,51 @@ struct Peak_Setup {
     }
 }
 
+// Whether the points of peak s in a part may take axial_tch_point: a TCH peak with the axial asymmetry
+// whose profiles the part made, refined, in a pass that takes a peak's points together, without the
+// Gaussian asymmetry factor (then 1 at every point).
+[[gnu::always_inline]] inline bool axial_tch_peak(const Peak_Pass& c, const Peak_Setup& s) {
+    return s.on && c.it.npr == 7 && s.axial && s.range && c.refine && c.it.roles && c.peak_major &&
+           !(c.pw.Peak.Asym_On && c.it.gauss_asym);
+}
+
+// peak_point for such a peak at a point i of its range, whose window the caller tested: the same
+// operations without the choices peak_point makes at every point, the point's items straight into the
+// batch (the profile state's point fields, which every path sets before it reads them, are left).
+[[gnu::always_inline]] inline void axial_tch_point(Peak_Pass& c, Peak_Setup& s, int i, float x, float& sum,
+                                                   float* deriv) {
+    const Reflection_Work::Point_Items& rk = *s.rk;
+    const TSML_Peak_Shapes::Axial_Point& p = c.pw.Axial_Points[s.range->Offset + std::size_t(i - s.range->Lo)];
+    const Gauss_Asymmetry asym;
+    const float omega = p.profval;
+    const float wk = omega * rk.Intensity * asym.A * c.it.scale;
+    sum += rk.FF * rk.Corr * wk;
+    TCH_Peak_Batch& b = c.batch;
+    if (!s.tch_begun) {
+        const int k = s.k;
+        TCH_Batch_Begin_Peak(c.st, b, *c.it.roles, c.pw.Peak, c.n,
+                             TCH_Reflection{rk.HG, rk.HL, rk.H, rk.Strain_Fwhm, s.gp.tan_theta, &c.rw.Width_Slopes(1, k)},
+                             s.stored, rk.Base, s.plan, c.it.lorstr);
+        s.tch_begun = true;
+    }
+    if (b.Count == TCH_Peak_Batch::Max) TCH_Batch_Flush(c.st, b);
+    const int j = b.Count++;
+    b.Omega[j] = omega;
+    b.A[j] = asym.A;
+    b.dA_dz[j] = asym.dA_dz;
+    b.Delta[j] = x - rk.Pos;
+    b.dPos[j] = p.dprdt;
+    b.dH[j] = p.dprdg;
+    b.dEta[j] = p.dprde;
+    b.dSL[j] = p.dprds;
+    b.dDL[j] = p.dprdd;
+    b.Fa[j] = asym.Fa;
+    b.Fb[j] = asym.Fb;
+    b.W[j] = wk;
+    b.Held[j] = 0;
+    b.Target[j] = deriv;
+}
+
 // The batch of TCH terms of a thread (its zero rows are made once).
 TCH_Peak_Batch& thread_batch() {
     thread_local TCH_Peak_Batch batch;
@@ -637,14 +682,20 @@ bool Profile_Part_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw
         const Reflection_Work::Point_Items& rk = rw.Items[std::size_t(k - 1)];
         window_q_points_at(rk.Pos, rk.H, xs + q0, q1 - q0 + 1, qs + q0);
         Peak_Setup ks;
-        bool set = false;
+        bool set = false, fast = false;
         for (int q = q0; q <= q1; ++q) {
             if (!(first[q] > 0 && first[q] <= k && k <= last[q]) || qs[q] > c.wdt2) continue;
             if (!set) {
                 peak_setup(c, rk, k, ks);
                 set = true;
+                fast = axial_tch_peak(c, ks);
             }
-            peak_point(c, ks, pts[q], xs[q], &qs[q], sums[q], part_deriv.data() + row * std::size_t(q) + 1);
+            float* const deriv = part_deriv.data() + row * std::size_t(q) + 1;
+            if (fast && pts[q] >= ks.range->Lo && pts[q] <= ks.range->Hi) {
+                axial_tch_point(c, ks, pts[q], xs[q], sums[q], deriv);
+                continue;
+            }
+            peak_point(c, ks, pts[q], xs[q], &qs[q], sums[q], deriv);
         }
     }
     TCH_Batch_Flush(st, c.batch);

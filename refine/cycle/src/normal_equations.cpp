@@ -8,6 +8,8 @@
 #include "math/covariance_scale.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
+#include "refine/cycle/parallel_chunks.hpp"
+#include "refine/cycle/point_loop.hpp"
 #include "refine/host/run_files.hpp"
 
 namespace refine {
@@ -85,6 +87,9 @@ float Apply_Linear_Restraints(Engine_State& st, float chi2) {
 }
 
 namespace {
+
+// The order from which the elimination's sweeps run on the threads.
+constexpr std::size_t Threaded_Inversion_Size = 192;
 
 // One elimination sweep: row q of the scaled copy less f times the pivot row (whole rows, contiguous).
 [[gnu::always_inline]] inline void row_update(double* __restrict q, const double* __restrict p, double f,
@@ -170,6 +175,11 @@ void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& 
         std::swap(idx[k], idx[best]);
         return std::size_t(idx[k]);
     };
+    // A large matrix's sweeps on the run's threads (a step of a few hundred rows is worth waking
+    // them; without the run's pool, starting threads at every step is not).
+    const int blocks = N >= Threaded_Inversion_Size && Current_Chunk_Pool && !Current_Chunk_Pool->busy()
+                           ? std::clamp(Cycle_Threads(), 1, int(N / 64))
+                           : 1;
     std::size_t k = 0;
     // Steps k and k+1 together: every row other than the two pivot rows is read once for both, with
     // the same operations in the same order as two single steps.
@@ -197,22 +207,31 @@ void Invert_Normal_Matrix(Tessera::MatrixView<float> A, float* b, int n, float& 
         x[p2] *= r2;
         for (std::size_t j = 0; j < N; ++j) P2[j] *= r2;
         P2[k + 1] = r2;
-        for (std::size_t m = 0; m < N; ++m) {
-            if (m == k || m == k + 1) continue;
-            const std::size_t q = std::size_t(idx[m]);
-            double* Q = &a[q * N];
-            const double f = Q[k];
-            const double c = f != 0.0 ? Q[k + 1] - t * f : Q[k + 1];
-            if (f == 0.0 && c == 0.0) continue;
-            x[q] = (f != 0.0 ? x[q] - x[p] * f : x[q]) - x[p2] * c;
-            const double qk = f != 0.0 ? -r * f : Q[k];
-            if (f != 0.0)
-                update2(Q, P1, f, P2, c, N);
-            else
-                update(Q, P2, c, N);
-            Q[k] = qk - P2[k] * c;
-            Q[k + 1] = -r2 * c;
-        }
+        // Every other row reads only the two pivot rows and writes only itself: blocks of rows on the
+        // threads give the same numbers.
+        const auto sweep = [&](std::size_t m0, std::size_t m1) {
+            for (std::size_t m = m0; m < m1; ++m) {
+                if (m == k || m == k + 1) continue;
+                const std::size_t q = std::size_t(idx[m]);
+                double* Q = &a[q * N];
+                const double f = Q[k];
+                const double c = f != 0.0 ? Q[k + 1] - t * f : Q[k + 1];
+                if (f == 0.0 && c == 0.0) continue;
+                x[q] = (f != 0.0 ? x[q] - x[p] * f : x[q]) - x[p2] * c;
+                const double qk = f != 0.0 ? -r * f : Q[k];
+                if (f != 0.0)
+                    update2(Q, P1, f, P2, c, N);
+                else
+                    update(Q, P2, c, N);
+                Q[k] = qk - P2[k] * c;
+                Q[k + 1] = -r2 * c;
+            }
+        };
+        if (blocks > 1)
+            Run_Chunks(blocks, blocks, [&](int b, int) { sweep(N * std::size_t(b) / std::size_t(blocks),
+                                                               N * std::size_t(b + 1) / std::size_t(blocks)); });
+        else
+            sweep(0, N);
         // The first pivot row takes step k+1 last (the other rows needed it as step k left it).
         if (t != 0.0) {
             x[p] -= x[p2] * t;

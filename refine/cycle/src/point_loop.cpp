@@ -256,14 +256,47 @@ void axial_chunk_windows(const Engine_State& st, const Reflection_Work& rw, cons
         if (rw.Axial_On[std::size_t(r - 1)]) once.ensure(r);
     ch.Kmin = kmin;
     ch.Ranges.assign(std::size_t(kmax - kmin + 1), Point_Work::Axial_Range{std::numeric_limits<int>::max(), -1, 0});
-    for (std::size_t q = q0; q < q1; ++q) {
-        const int i = pts[q];
-        if (kr.first[q] == 0 || kr.last[q] == 0) continue;
-        for (int r = std::max(kr.first[q], kmin); r <= std::min(kr.last[q], kmax); ++r) {
-            if (!rw.Axial_On[std::size_t(r - 1)]) continue;
-            auto& a = ch.Ranges[std::size_t(r - kmin)];
-            a.Lo = std::min(a.Lo, i);
-            a.Hi = std::max(a.Hi, i);
+    // Points in ascending order whose first and last reflections never fall (the usual order): a
+    // reflection's lowest point is that of the first point reaching it, its highest that of the last,
+    // so each reflection is visited once from either end. Else every point visits its reflections.
+    bool ordered = true;
+    {
+        int prev_i = std::numeric_limits<int>::min(), prev_first = 0, prev_last = 0;
+        for (std::size_t q = q0; q < q1 && ordered; ++q) {
+            if (kr.first[q] == 0 || kr.last[q] == 0) continue;
+            ordered = pts[q] > prev_i && kr.first[q] >= prev_first && kr.last[q] >= prev_last;
+            prev_i = pts[q];
+            prev_first = kr.first[q];
+            prev_last = kr.last[q];
+        }
+    }
+    if (ordered) {
+        int next = kmin; // reflections below next are met already (or by no point)
+        for (std::size_t q = q0; q < q1; ++q) {
+            if (kr.first[q] == 0 || kr.last[q] == 0) continue;
+            const int top = std::min(kr.last[q], kmax);
+            for (int r = std::max(kr.first[q], next); r <= top; ++r)
+                if (rw.Axial_On[std::size_t(r - 1)]) ch.Ranges[std::size_t(r - kmin)].Lo = pts[q];
+            next = std::max(next, top + 1);
+        }
+        int below = kmax; // reflections above below are met already (or by no point)
+        for (std::size_t q = q1; q-- > q0;) {
+            if (kr.first[q] == 0 || kr.last[q] == 0) continue;
+            const int bottom = std::max(kr.first[q], kmin);
+            for (int r = std::min(kr.last[q], below); r >= bottom; --r)
+                if (rw.Axial_On[std::size_t(r - 1)]) ch.Ranges[std::size_t(r - kmin)].Hi = pts[q];
+            below = std::min(below, bottom - 1);
+        }
+    } else {
+        for (std::size_t q = q0; q < q1; ++q) {
+            const int i = pts[q];
+            if (kr.first[q] == 0 || kr.last[q] == 0) continue;
+            for (int r = std::max(kr.first[q], kmin); r <= std::min(kr.last[q], kmax); ++r) {
+                if (!rw.Axial_On[std::size_t(r - 1)]) continue;
+                auto& a = ch.Ranges[std::size_t(r - kmin)];
+                a.Lo = std::min(a.Lo, i);
+                a.Hi = std::max(a.Hi, i);
+            }
         }
     }
     const float wdt2 = st.Pat.Wdt(n) * st.Pat.Wdt(n);

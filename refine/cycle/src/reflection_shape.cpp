@@ -1,5 +1,6 @@
 #include "refine/cycle/reflection_shape.hpp"
 #include "refine/state/slot_names.hpp"
+#include "vector8.hpp"
 
 #include <cmath>
 #include <sstream>
@@ -74,12 +75,46 @@ bool Prepare_Reflection_Shape(const Engine_State& st, int ph, int n, int k, floa
     return true;
 }
 
+namespace {
+
 // Each point is stored and then kept or written over, without a branch: the points at a window's edges
-// would be mispredicted.
-std::size_t Window_Points(const int* kr, const float* x, int first, int last, int maxr, float X, float H,
-                          float right, float lim, int* at, float* xs) {
+// would be mispredicted. Eight points at a time where all eight are kept (inside a window), with the
+// same operations lane by lane; a block with any point left out goes point by point.
+[[gnu::always_inline]] inline std::size_t window_points_body(const int* kr, const float* x, int first, int last,
+                                                             int maxr, float X, float H, float right, float lim,
+                                                             int* at, float* xs) {
     std::size_t n = 0;
-    for (int i = first; i <= last; ++i) {
+    int i = first;
+    const v8i lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (; i + 7 <= last; i += 8) {
+        const v8i k = load8(reinterpret_cast<const std::int32_t*>(kr + (i - 1)));
+        const v8f xi = load8(x + (i - 1));
+        const v8f delta = xi - X;
+        const v8f zero{};
+        const v8f wd = delta > zero ? zero + right : zero + H;
+        const v8f q = delta * delta / (wd * wd);
+        const v8i keep = (k != 0) & (k != maxr) & (wd > zero) & ~(q > lim);
+        bool all = true;
+        for (int l = 0; l < 8; ++l) all &= keep[l] != 0;
+        if (all) {
+            const v8i index = lane + i;
+            __builtin_memcpy(at + n, &index, sizeof index);
+            store8(xs + n, xi);
+            n += 8;
+            continue;
+        }
+        for (int j = i; j < i + 8; ++j) {
+            const int kj = kr[j - 1];
+            const float xj = x[j - 1];
+            const float d = xj - X;
+            const float w = d > 0.0f ? right : H;
+            const float qj = d * d / (w * w);
+            at[n] = j;
+            xs[n] = xj;
+            n += static_cast<std::size_t>(kj != 0 && kj != maxr && w > 0.0f && !(qj > lim));
+        }
+    }
+    for (; i <= last; ++i) {
         const int k = kr[i - 1];
         const float xi = x[i - 1];
         const float delta = xi - X;
@@ -90,6 +125,24 @@ std::size_t Window_Points(const int* kr, const float* x, int first, int last, in
         n += static_cast<std::size_t>(k != 0 && k != maxr && wd > 0.0f && !(q > lim));
     }
     return n;
+}
+std::size_t window_points_plain(const int* kr, const float* x, int first, int last, int maxr, float X, float H,
+                                float right, float lim, int* at, float* xs) {
+    return window_points_body(kr, x, first, last, maxr, X, H, right, lim, at, xs);
+}
+[[gnu::target("avx2")]] std::size_t window_points_avx2(const int* kr, const float* x, int first, int last, int maxr,
+                                                       float X, float H, float right, float lim, int* at, float* xs) {
+    return window_points_body(kr, x, first, last, maxr, X, H, right, lim, at, xs);
+}
+using Window_Points_Fn = std::size_t (*)(const int*, const float*, int, int, int, float, float, float, float, int*,
+                                         float*);
+const Window_Points_Fn window_points_at = __builtin_cpu_supports("avx2") ? window_points_avx2 : window_points_plain;
+
+} // namespace
+
+std::size_t Window_Points(const int* kr, const float* x, int first, int last, int maxr, float X, float H,
+                          float right, float lim, int* at, float* xs) {
+    return window_points_at(kr, x, first, last, maxr, X, H, right, lim, at, xs);
 }
 
 } // namespace refine

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "math/matrix_view.hpp"
 #include "refine/cycle/cycle_work.hpp"
 #include "refine/cycle/normal_equations.hpp"
+#include "refine/cycle/parallel_chunks.hpp"
 #include "refine/state/array_allocation.hpp"
 
 namespace {
@@ -61,6 +63,41 @@ TEST(InvertNormalMatrix, InverseAndSolutionOfScaledMatrices) {
             EXPECT_NEAR(ax / b0[std::size_t(i)], 1.0, 1e-4) << n << " " << i;
         }
         EXPECT_GT(cond, 1.0f);
+    }
+}
+
+// A large matrix inverted in a run, its sweeps on the run's threads: the bits of the one-thread inverse
+// (every row takes the same operations whichever thread sweeps it), an odd order taking the last single
+// step too; and still the inverse (checked against the matrix itself, in double).
+TEST(InvertNormalMatrix, ThreadsOfARunGiveTheSameBits) {
+    for (int n : {193, 256}) {
+        const int ld = n + 1;
+        const std::vector<float> A0 = spd(n, ld, unsigned(n));
+        std::vector<float> b0(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) b0[std::size_t(i)] = float(i + 1) * (1.0f + 10.0f * i);
+        std::vector<float> serial_A = A0, serial_b = b0;
+        float cond = 0.0f;
+        Invert_Normal_Matrix(Tessera::col_major(serial_A.data(), n, n, ld), serial_b.data(), n, cond);
+        Chunk_Pool pool;
+        const Pool_Scope scope(pool);
+        for (const char* threads : {"2", "5", "8"}) {
+            setenv("CRVK_THREADS", threads, 1);
+            std::vector<float> A = A0, b = b0;
+            float c = 0.0f;
+            Invert_Normal_Matrix(Tessera::col_major(A.data(), n, n, ld), b.data(), n, c);
+            unsetenv("CRVK_THREADS");
+            EXPECT_EQ(A, serial_A) << n << " on " << threads;
+            EXPECT_EQ(b, serial_b) << n << " on " << threads;
+            EXPECT_EQ(c, cond);
+        }
+        double worst = 0.0;
+        for (int i = 0; i < n; i += 17)
+            for (int j = 0; j < n; ++j) {
+                double s = 0.0;
+                for (int k = 0; k < n; ++k) s += double(A0[std::size_t(k * ld + i)]) * serial_A[std::size_t(j * ld + k)];
+                worst = std::max(worst, std::fabs(s - (i == j ? 1.0 : 0.0)));
+            }
+        EXPECT_LT(worst, 2e-4) << n;
     }
 }
 

@@ -6,11 +6,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/cycle/phase_agreement.hpp"
+#include "refine/cycle/reflection_shape.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "scratch_dir.hpp"
@@ -366,6 +369,46 @@ TEST(PhaseRFactors, EdgeCasesAndReports) {
         s << in.rdbuf();
         EXPECT_EQ(s.str(), "\n => Unacceptable M value in calculating Pearson VII function  0.50\n\n");
     }
+}
+
+} // namespace
+
+namespace {
+
+// The points of a peak's window against the rule written out point by point (kept: kr neither 0 nor
+// maxr, a positive width on the point's side, ((x - X) / width)^2 at most lim): windows of every length
+// and place over a pattern with excluded points, unequal sides, a zero and a not-a-number width, so that
+// blocks of eight wholly inside, cut by an edge or by an excluded point all occur.
+TEST(WindowPoints, KeepsThePointsOfTheRule) {
+    const int npts = 300, maxr = 77;
+    std::vector<int> kr(npts);
+    std::vector<float> x(npts);
+    for (int i = 0; i < npts; ++i) {
+        kr[std::size_t(i)] = i % 37 == 5 ? 0 : i % 53 == 9 ? maxr : 1 + i % 5;
+        x[std::size_t(i)] = 10.0f + 0.013f * float(i) + 0.0004f * float(i % 3);
+    }
+    const float nan = std::nanf("");
+    for (const auto& [H, right] : {std::pair{0.11f, 0.11f}, {0.07f, 0.19f}, {0.2f, 0.0f}, {nan, 0.1f}})
+        for (const float lim : {1.0f, 36.0f, 400.0f})
+            for (int first = 1; first <= 40; first += 3)
+                for (int last = first - 1; last <= npts; last += 29) {
+                    const float X = x[std::size_t((first + last) / 2 % npts)] + 0.003f;
+                    std::vector<int> at(std::size_t(npts) + 1);
+                    std::vector<float> xs(std::size_t(npts) + 1);
+                    const std::size_t n = Window_Points(kr.data(), x.data(), first, last, maxr, X, H, right, lim,
+                                                        at.data(), xs.data());
+                    std::vector<int> want;
+                    for (int i = first; i <= last; ++i) {
+                        const float d = x[std::size_t(i - 1)] - X, w = d > 0.0f ? right : H;
+                        const int k = kr[std::size_t(i - 1)];
+                        if (k != 0 && k != maxr && w > 0.0f && !(d * d / (w * w) > lim)) want.push_back(i);
+                    }
+                    ASSERT_EQ(n, want.size()) << first << " " << last << " " << H << " " << lim;
+                    for (std::size_t j = 0; j < n; ++j) {
+                        EXPECT_EQ(at[j], want[j]);
+                        EXPECT_EQ(xs[j], x[std::size_t(want[j] - 1)]);
+                    }
+                }
 }
 
 } // namespace
