@@ -19,6 +19,7 @@
 #include "refine/codes/reset.hpp"
 #include "refine/codes/symmetry_constraints.hpp"
 #include "refine/controlfile/control_file.hpp"
+#include "refine/controlfile/pcr_io.hpp"
 #include "refine/setup/control_file_setup.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "math/output_file.hpp"
@@ -261,7 +262,10 @@ File_Result Write_Sequence_Text(Editor_Session& s, std::string& text) {
         Nba_To_Editor_Form(st);
         return {false, codes.lines[0] + '\r' + codes.lines[1]};
     }
-    text = refine::Control_File_Text(st); // joins the codes back
+    {
+        const refine::Pcr_Typed_Digits typed; // the digits typed, not only the field's
+        text = refine::Control_File_Text(st); // joins the codes back
+    }
     if (st.Ctl.Codes_Split) refine::Get_Codeword(st);
     Nba_To_Editor_Form(st);
     return {};

@@ -122,6 +122,13 @@ std::string f_edit_for(float v, int w, int k) {
 
 } // namespace
 
+namespace {
+thread_local bool typed_digits = false;
+} // namespace
+
+Pcr_Typed_Digits::Pcr_Typed_Digits() : outer_(typed_digits) { typed_digits = true; }
+Pcr_Typed_Digits::~Pcr_Typed_Digits() { typed_digits = outer_; }
+
 std::string Pcr_Value_Edit(float v, int w, int d, float su) {
     int k = d;
     if (su == 0.0f) {
@@ -158,12 +165,19 @@ std::string Pcr_Field(const Tessera::Format_Value& v, std::string_view edit, boo
         // another number, often 0: up to three more decimals, the fewest that read back as the value,
         // else the fewest that come within 0.5 % of it.
         const float x = float(v.r);
+        if (typed_digits && std::isfinite(x) && x != 0.0f) {
+            const int k = round_trip_decimals(x, d, std::max(d + 4, 9));
+            if (k > d) {
+                widened = f_edit_for(x, w, k);
+                edit = widened;
+            }
+        }
         auto close = [&](int k) {
             const std::string t = Tessera::format("(F0." + std::to_string(k) + ")", {x});
             return t.find('*') == std::string::npos &&
                    std::fabs(std::strtod(t.c_str(), nullptr) - double(x)) <= 0.005 * std::fabs(double(x));
         };
-        if (std::isfinite(x) && x != 0.0f && !close(d)) {
+        if (widened.empty() && std::isfinite(x) && x != 0.0f && !close(d)) {
             int k = round_trip_decimals(x, d + 1, d + 3);
             if (k == d + 1 && !close(k))
                 for (k = d + 1; k < d + 3 && !close(k);) ++k;

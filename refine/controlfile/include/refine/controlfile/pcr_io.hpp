@@ -67,8 +67,22 @@ struct Pcr_Reader {
 // A codeword's field (an F edit of at most two decimals) takes the decimals that make it read back as
 // the same number, up to five: a multiplier 0.57735 keeps its digits.
 std::string Pcr_Field(const Tessera::Format_Value& v, std::string_view edit, bool first = false);
+// While one lives on this thread, a real of an F edit of three or more decimals is written with the
+// fewest decimals, up to four more than the edit's and at least up to nine, that read back as the same
+// 4-byte real: the editor saves the digits its user typed (0.18823456 in an F9.5 field, 0.000321234 in
+// an F11.3 one), where a run writes the field's.
+class Pcr_Typed_Digits {
+public:
+    Pcr_Typed_Digits();
+    ~Pcr_Typed_Digits();
+    Pcr_Typed_Digits(const Pcr_Typed_Digits&) = delete;
+    Pcr_Typed_Digits& operator=(const Pcr_Typed_Digits&) = delete;
+
+private:
+    bool outer_;
+};
 // The F edit of a value of width w and d decimals as the control file writes it: a fixed value (su 0)
-// with the fewest decimals up to d + 3 that read back as the same 4-byte real, a refined one (su > 0)
+// with the fewest decimals up to d + 4 that read back as the same 4-byte real, a refined one (su > 0)
 // with one digit beyond the first of its su, up to d + 3; su < 0 (no su known): d. The width grows
 // where the decimals need it (the reader takes these fields free-format).
 std::string Pcr_Value_Edit(float v, int w, int d, float su);
