@@ -185,6 +185,27 @@ std::string Pcr_Field(const Tessera::Format_Value& v, std::string_view edit, boo
             edit = widened;
         }
     }
+    else if (typed_digits && (v.kind == Tessera::Format_Value::Kind::Real4 || v.kind == Tessera::Format_Value::Kind::Real8) &&
+             edit.size() > 3 && std::string_view("EeGg").find(edit[0]) != std::string_view::npos &&
+             edit.find('.') != std::string_view::npos) {
+        // The same for an E or G edit: the fewest digits, up to nine, that read back as the value.
+        const auto dot = edit.find('.');
+        const int ew = std::atoi(std::string(edit.substr(1, dot - 1)).c_str());
+        const int ed = std::atoi(std::string(edit.substr(dot + 1)).c_str());
+        const float x = float(v.r);
+        if (ew > 0 && ed > 0 && std::isfinite(x) && x != 0.0f)
+            for (int k = ed; k <= std::max(ed, 9); ++k) {
+                const std::string e = std::string(1, edit[0]) + std::to_string(ew + k - ed) + "." + std::to_string(k);
+                const std::string t = Tessera::format("(" + e + ")", {x});
+                if (t.find('*') == std::string::npos && std::strtof(t.c_str(), nullptr) == x) {
+                    if (k > ed) {
+                        widened = e;
+                        edit = widened;
+                    }
+                    break;
+                }
+            }
+    }
     std::string s = Tessera::format("(" + std::string(edit) + ")", {v});
     if (s.find('*') != std::string::npos) {
         // The smallest width that holds the value: I0, or F0.d with the edit's decimals.
