@@ -30,7 +30,8 @@ long long nearest(float x) {
 
 // A value and its su in the columns' fixed field, more decimals only when the su would show as 0.
 std::string vs(float value, float su, int width, int decimals, int su_width) {
-    return TSML_Text_Tools::Value_Sigma_Field(value, std::isfinite(su) ? su : 0.0f, width, decimals, su_width);
+    return TSML_Text_Tools::Value_Sigma_Field(value, std::isfinite(su) ? su : 0.0f, width, decimals,
+                                              su_width);
 }
 
 const char* const Rule = "    -------------------------------------------------------------------";
@@ -113,7 +114,8 @@ bool Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
             if (cov) taken.emplace_back(k, b0 > 0.0f ? double(s) / b0 : 0.0);
             p_last = pj;
             Emit(out, "(A,A4,A,A4,A,A,A,A)",
-                 {" (", at.Label.str(), ")-(", aj.Label.str(), ") :", vs(d, sd, 8, 4, 4), "  ", vs(s, ss, 6, 3, 3)});
+                 {" (", at.Label.str(), ")-(", aj.Label.str(), ") :", vs(d, sd, 8, 4, 4), "  ",
+                  vs(s, ss, 6, 3, 3)});
         }
         if (n == 0) {
             out << "  => Warning!! atom: " << at.Label.str() << " is non-coordinated\n";
@@ -157,11 +159,12 @@ bool Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
         Emit(out, "(/,A,I5,A,F5.2,A,A4)",
              {" Coordination number: ", n, "      Eff.Coor. number: ", neff, "  for atom: ", at.Label.str()});
         Emit(out, "(A,A,A,F8.3,A)",
-             {" Average distance  :", vs(dav, sdav, 8, 4, 4), "  Distortion:  ", 10000.0f * distort, " xE-04"});
+             {" Average distance  :", vs(dav, sdav, 8, 4, 4), "  Distortion:  ", 10000.0f * distort,
+              " xE-04"});
         Emit(out, "(A,F8.4,A,F6.3)", {" Predicted distance:", pred, "        Single bond-valence S=", sb});
         Emit(out, "(A,F8.3,/,A,A)",
-             {"                                      Valence: ", q, "                                         Sums: ",
-              vs(v, sv, 8, 3, 3)});
+             {"                                      Valence: ", q,
+              "                                         Sums: ", vs(v, sv, 8, 3, 3)});
         Emit(out, "(A,2F8.3,/,A)",
              {" Deviation from the Valence Sum Rule (r1,%dev):", r1, pdev, " {r1=Sumj(sij)-Vi, %dev=100abs(r1)/Vi} "});
         Emit(out, "(A,F8.3,/,A)", {" Deviation from the Equal Valence Rule    (r2):", r2, " {r2=<sij-<sij>>rms}"});

@@ -424,8 +424,8 @@ std::string Value_Sigma_Field(float value, float sigma, int width, int decimals,
         d = std::max(d, std::min(Sigma_Decimals(sigma), width - lead - 1));
     }
     const long long digits = std::isfinite(s) ? std::llround(s * std::pow(10.0, d)) : 0;
-    const std::string f =
-        "(f" + std::to_string(width) + "." + std::to_string(d) + ",'(',i" + std::to_string(su_width) + ",')')";
+    const std::string f = "(f" + std::to_string(width) + "." + std::to_string(d) + ",'(',i" +
+                          std::to_string(su_width) + ",')')";
     return Tessera::write_format(f, {value, digits}).records.at(0);
 }
 

@@ -385,8 +385,10 @@ void interrupted(int sig) {
 void stop_on_interrupt() {
     // One file behind both streams: standard output sends whole lines, so that a stop never lands in
     // the middle of one that a full buffer cut (a pipe's "...<Step>:  1interrupted").
-    struct stat out {}, err {};
-    if (::fstat(1, &out) == 0 && ::fstat(2, &err) == 0 && out.st_dev == err.st_dev && out.st_ino == err.st_ino) {
+    struct stat out {
+    }, err{};
+    if (::fstat(1, &out) == 0 && ::fstat(2, &err) == 0 && out.st_dev == err.st_dev &&
+        out.st_ino == err.st_ino) {
         output_shared.store(true);
         std::fflush(stdout);
         std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);

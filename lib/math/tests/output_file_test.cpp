@@ -1,8 +1,8 @@
 // The checked writer of the output files: a regular file replaced whole through a rename, a device in
 // the target's place written in place and never replaced, a failed write false with its reason; and the
 // answer lines of the dialogue programs in every line-end form.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
@@ -312,7 +312,8 @@ TEST(OutputFile, InterruptStartsALineOfItsOwnOnAStreamSharedWithTheOutput) {
             ::dup2(fd[1], 2);
             ::close(fd[0]);
             stop_on_interrupt();
-            for (int i = 0; i < 1000; ++i) std::printf(" => NT:%4d  <Step>: %8.4f %s\n", i, 1.25, std::string(40, 'x').c_str());
+            for (int i = 0; i < 1000; ++i)
+                std::printf(" => NT:%4d  <Step>: %8.4f %s\n", i, 1.25, std::string(40, 'x').c_str());
             std::printf(" => a line not ended");
             ::raise(SIGTERM);
             ::_exit(0);
@@ -326,7 +327,8 @@ TEST(OutputFile, InterruptStartsALineOfItsOwnOnAStreamSharedWithTheOutput) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 143);
-        ASSERT_TRUE(text.ends_with("\ninterrupted\n")) << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+        ASSERT_TRUE(text.ends_with("\ninterrupted\n"))
+            << text.substr(text.size() > 200 ? text.size() - 200 : 0);
         std::istringstream lines(text.substr(0, text.size() - 12));
         int whole = 0;
         for (std::string l; std::getline(lines, l);) {
@@ -356,7 +358,8 @@ TEST(OutputFile, InterruptStartsALineOfItsOwnOnAStreamSharedWithTheOutput) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 130);
-        EXPECT_EQ(text_of(log), cut ? " => whole\n => <Step>:  1\ninterrupted\n" : " => whole\ninterrupted\n");
+        EXPECT_EQ(text_of(log),
+                  cut ? " => whole\n => <Step>:  1\ninterrupted\n" : " => whole\ninterrupted\n");
     }
 }
 

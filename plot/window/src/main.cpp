@@ -19,8 +19,8 @@ constexpr std::string_view Usage =
     "The plotting program: opens a pattern or a refinement profile (.prf) in its window, width x height\n"
     "pixels. --export writes the plot of file.prf (observed, calculated, difference, reflection ticks) to\n"
     "picture (.png, .jpg, .bmp, .svg, .ps or .pdf) without a window (no display is needed).\n"
-    "Exit status: 0 at the normal end or when the picture was written, 1 otherwise, 130 or 143 when stopped by\n"
-    "SIGINT or SIGTERM.\n"
+    "Exit status: 0 at the normal end or when the picture was written, 1 otherwise, 130 or 143 when\n"
+    "stopped by SIGINT or SIGTERM.\n"
     "Manual: docs/programs/quintaro.md\n";
 
 // Qt's own options (-platform, -style, ...) pass to the window layer.

@@ -36,7 +36,8 @@ struct Listing {
         std::string f = "(/,a,/";
         for (int k : slots) {
             const bool small = V(k) != 0.0f && std::fabs(V(k)) < 1.0e-3f;
-            f += std::string(",a,") + (triples ? (small ? "3es16.6" : "3f16.6") : (small ? "2es16.6" : "2f16.6")) + ",/";
+            f += std::string(",a,") +
+                 (triples ? (small ? "3es16.6" : "3f16.6") : (small ? "2es16.6" : "2f16.6")) + ",/";
             v.emplace_back("     ");
             v.emplace_back(V(k));
             if (triples) v.emplace_back(mv(k).shift);

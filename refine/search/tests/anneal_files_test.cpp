@@ -192,7 +192,8 @@ TEST_F(Anneal_Files, AtomOnANegativeVectorTakesItsOwnVectorsPhase) {
         S.Ph.Nvk_Minus(1) = c.minus;
         const float k[4][3] = {{0.5f, 0, 0}, {0, 0.5f, 0}, {-0.5f, 0, 0}, {0, -0.5f, 0}};
         for (int v = 1; v <= c.nvk; ++v)
-            for (int q = 0; q < 3; ++q) S.Ph.Prop_Vec(1, v, q + 1) = c.nvk == 2 && v == 2 ? k[2][q] : k[v - 1][q];
+            for (int q = 0; q < 3; ++q)
+                S.Ph.Prop_Vec(1, v, q + 1) = c.nvk == 2 && v == 2 ? k[2][q] : k[v - 1][q];
         atom(1, "Fe1", -0.25f, 0.1f, 0.3f);
         S.At.N_t(1) = 1;
         S.At.Vek(1) = c.vek;
@@ -203,8 +204,8 @@ TEST_F(Anneal_Files, AtomOnANegativeVectorTakesItsOwnVectorsPhase) {
         S.Ph.Mag_Phase(1, 1, 1) = 0.0f;
         const auto L = write("vector.snl", [&](int u) { Write_Annealing_Moments(S, 1, 0, u); });
         ASSERT_GE(L.size(), 1u) << c.what;
-        const std::string want =
-            Tessera::format("(A,5X,6F12.5,F9.5)", {std::string("Sk_j "), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.6f});
+        const std::string want = Tessera::format(
+            "(A,5X,6F12.5,F9.5)", {std::string("Sk_j "), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.6f});
         bool found = false;
         for (const auto& l : L) found = found || l.find(want.substr(5)) != std::string::npos;
         EXPECT_TRUE(found) << c.what << ": " << (L.empty() ? std::string() : L.back());
