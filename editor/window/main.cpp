@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "math/output_file.hpp"
 #include "math/program_options.hpp"
 
 namespace {
@@ -13,7 +14,7 @@ constexpr std::string_view Usage =
     "Usage: orvex [job.pcr]\n"
     "The control-file editor: the patterns, phases, atoms and refinement codes of a .pcr in dialogs; Save\n"
     "writes the control file.\n"
-    "Exit status: 0 when the window closes normally.\n"
+    "Exit status: 0 when the window closes normally, 130 or 143 when stopped by SIGINT or SIGTERM.\n"
     "Manual: docs/programs/orvex.md\n";
 
 // Every other word starting with '-' is the window layer's (-platform, -style, ...) or the program's.
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
         std::cerr << gk::no_display_message("orvex");
         return 1;
     }
+    // A stop by SIGINT or SIGTERM as crvk's: the temporaries of a save removed, the files as they were,
+    // "interrupted", status 130 or 143.
+    Tessera::stop_on_interrupt();
     gk::init(argc, argv);
     const int status = orvex::window::Editor_Main(argc, argv);
     gk::shutdown();

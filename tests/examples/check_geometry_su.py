@@ -232,6 +232,46 @@ def check_summary(name, phase, work, names, su):
                 failures.append('%s: job.sum %s column %d %s(%s), su %.3g' % (name, lab, col + 1, v, digits, ref))
 
 
+def check_bond_valence(name, phase, names, values, C, ops, bonds, listing):
+    """Each atom's bond-valence sum of the distance listing, sum of exp((d0 - d)/B0) over the bonds it
+    lists (each one the CIF bond between the same atoms at that distance), against numpy: the value and
+    its first-order su through the listed covariance (the bonds of a site move together)."""
+    d0, b0 = (float(v) for v in re.search(r'd0=\s*([\d.]+)\s+B0=\s*([\d.]+)', listing).groups())
+    blocks = listing.split(' => Bond-valence and coordination of atom: ')[1:]
+    if not blocks:
+        failures.append('%s: no bond-valence sums in the distance listing' % name)
+    for block in blocks:
+        atom = block.split()[0]
+        listed = re.findall(r'^ \((\w+)\s*\)-\((\w+)\s*\) :\s*([\d.]+)\(', block, re.M)
+        sums = re.search(r'Sums:\s+(\S+\(\s*\d+\))', block)
+        if not listed or not sums:
+            failures.append('%s: bond-valence block of %s without bonds or sum' % (name, atom))
+            continue
+        free = [(a2, s2) for a1, a2, d, s2 in bonds if a1 == atom]
+        taken = []
+        for _, a2, d in listed:
+            for i, (b, s2) in enumerate(free):
+                if b == a2 and abs(propagate(phase, names, values, C, lambda m: distance(
+                        m[0], m[1][atom], image(ops, m[1], b, s2)))[1] - float(d)) <= 2e-4:
+                    taken.append(free.pop(i))
+                    break
+            else:
+                failures.append('%s: bond %s-%s %s of the bond-valence sum not in the CIF' % (name, atom, a2, d))
+        if len(taken) != len(listed):
+            continue
+        ref, value = propagate(phase, names, values, C, lambda m: sum(
+            np.exp((d0 - distance(m[0], m[1][atom], image(ops, m[1], b, s2))) / b0) for b, s2 in taken))
+        v, su, ulp = su_of(re.sub(r'\(\s+', '(', sums.group(1)))
+        if abs(v - value) > ulp + 1e-3:
+            failures.append('%s: bond-valence sum of %s %s, numpy %.5f' % (name, atom, sums.group(1), value))
+        if su is None or (su == 0 and ref > 1e-6) or abs(su - ref) > 0.5 * ulp + 0.03 * ref:
+            failures.append('%s: bond-valence sum of %s %s, numpy first-order su %.3g' % (name, atom, sums.group(1), ref))
+        BVS_CHECKED.append((name, atom, sums.group(1), value, ref))
+
+
+BVS_CHECKED = []
+
+
 def check_job(name, phase, options, cell_fixed, profile, work):
     order = G.default_order(phase, cell_fixed=cell_fixed, **{k: v for k, v in options.items() if k != 'counts'})
     rc = G.fit(crvk, phase, profile, 7, work, order, nback=options.get('nback', 2), cell_fixed=cell_fixed,
@@ -285,6 +325,8 @@ def check_job(name, phase, options, cell_fixed, profile, work):
             refined += 1
     # The distance listing: every distance with its su as in the CIF (4 or 5 decimals).
     listing = open(os.path.join(work, 'job_1.dis')).read()
+    if P['bvs'] and not options.get('occupancy'):
+        check_bond_valence(name, phase, names, values, C, ops, bonds, listing)
     for m in re.finditer(r'^\s+\d+\s+\d+\s+\d+\s+\(\s*(\w+)\s*\)-\(\s*(\w+)\s*\):\s*([\d.]+)\((\s*\d+)\)', listing, re.M):
         v, s = m.group(3), int(m.group(4))
         d = len(v.split('.')[1])
@@ -363,6 +405,8 @@ def correlation_sign(runs=40):
 
 
 correlation_sign()
+for n, atom, printed, value, ref in BVS_CHECKED:
+    print('%-20s bond-valence sum %-4s %-12s numpy %.4f(%.4f)' % (n, atom, printed, value, ref))
 for f in failures:
     print('FAIL', f)
 sys.exit(1 if failures else 0)

@@ -135,7 +135,7 @@ TEST(KovalentSymmetrySu, ListingEqualsFirstOrderPropagation) {
                 EXPECT_NEAR(sd, best, 0.02 * best + 1e-7) << name << " distance " << d;
             }
         // The bond-valence sums' su: the bonds of one site move together (their covariance, not their su
-        // in quadrature); the listing gives them in thousandths.
+        // in quadrature); the listing gives them in the decimals their su needs.
         {
             std::istringstream bl(lst);
             std::string label;
@@ -146,7 +146,10 @@ TEST(KovalentSymmetrySu, ListingEqualsFirstOrderPropagation) {
                 if (std::regex_search(line, m, head)) label = m[1];
                 if (!std::regex_search(line, m, sum)) continue;
                 ++sums;
-                const double v = std::stod(m[1]), sv = std::stod(m[2]) * 1e-3;
+                const std::string vt = m[1];
+                const std::size_t dot = vt.find('.');
+                const int decimals = dot == std::string::npos ? 0 : int(vt.size() - dot - 1);
+                const double v = std::stod(vt), sv = std::stod(m[2]) * std::pow(10.0, -decimals);
                 bool found = false;
                 for (const auto& r : ref)
                     found = found || (r.kind == 'B' && r.a == label && std::fabs(r.b_value() - v) <= 6e-4 &&

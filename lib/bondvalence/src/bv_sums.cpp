@@ -12,6 +12,7 @@
 #include "bv_listing.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/number_scanning.hpp"
 #include "math/suite_version.hpp"
 
 namespace TSML_Bond_Valence {
@@ -25,6 +26,12 @@ long long nearest(float x) {
     if (!std::isfinite(x)) return 0;
     const double v = std::clamp(static_cast<double>(x), -1.0e15, 1.0e15);
     return std::llround(v);
+}
+
+// A value and its su in the columns' fixed field, more decimals only when the su would show as 0.
+std::string vs(float value, float su, int width, int decimals, int su_width) {
+    return TSML_Text_Tools::Value_Sigma_Field(value, std::isfinite(su) ? su : 0.0f, width, decimals,
+                                              su_width);
 }
 
 const char* const Rule = "    -------------------------------------------------------------------";
@@ -106,9 +113,9 @@ bool Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
             ss2 += ss * ss;
             if (cov) taken.emplace_back(k, b0 > 0.0f ? double(s) / b0 : 0.0);
             p_last = pj;
-            Emit(out, "(A,A4,A,A4,A,F8.4,A,I4,A,F6.3,A,I3,A)",
-                 {" (", at.Label.str(), ")-(", aj.Label.str(), ") :", d, "(", nearest(10000.0f * sd), ")  ", s, "(",
-                  nearest(1000.0f * ss), ")"});
+            Emit(out, "(A,A4,A,A4,A,A,A,A)",
+                 {" (", at.Label.str(), ")-(", aj.Label.str(), ") :", vs(d, sd, 8, 4, 4), "  ",
+                  vs(s, ss, 6, 3, 3)});
         }
         if (n == 0) {
             out << "  => Warning!! atom: " << at.Label.str() << " is non-coordinated\n";
@@ -151,18 +158,18 @@ bool Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
 
         Emit(out, "(/,A,I5,A,F5.2,A,A4)",
              {" Coordination number: ", n, "      Eff.Coor. number: ", neff, "  for atom: ", at.Label.str()});
-        Emit(out, "(A,F8.4,A,I4,A,F8.3,A)",
-             {" Average distance  :", dav, "(", nearest(10000.0f * sdav), ")  Distortion:  ", 10000.0f * distort, " xE-04"});
+        Emit(out, "(A,A,A,F8.3,A)",
+             {" Average distance  :", vs(dav, sdav, 8, 4, 4), "  Distortion:  ", 10000.0f * distort,
+              " xE-04"});
         Emit(out, "(A,F8.4,A,F6.3)", {" Predicted distance:", pred, "        Single bond-valence S=", sb});
-        Emit(out, "(A,F8.3,/,A,F8.3,A,I3,A)",
-             {"                                      Valence: ", q, "                                         Sums: ", v, "(",
-              nearest(1000.0f * sv), ")"});
+        Emit(out, "(A,F8.3,/,A,A)",
+             {"                                      Valence: ", q,
+              "                                         Sums: ", vs(v, sv, 8, 3, 3)});
         Emit(out, "(A,2F8.3,/,A)",
              {" Deviation from the Valence Sum Rule (r1,%dev):", r1, pdev, " {r1=Sumj(sij)-Vi, %dev=100abs(r1)/Vi} "});
         Emit(out, "(A,F8.3,/,A)", {" Deviation from the Equal Valence Rule    (r2):", r2, " {r2=<sij-<sij>>rms}"});
-        Emit(rep, "(4X,A4,4X,F6.2,F8.4,A,I4,A,F14.3,2F12.3,A,I3,A)",
-             {at.Label.str(), neff, dav, "(", nearest(10000.0f * sdav), ")", 10000.0f * distort, q, v, "(",
-              nearest(1000.0f * sv), ")"});
+        Emit(rep, "(4X,A4,4X,F6.2,A,F14.3,F12.3,A)",
+             {at.Label.str(), neff, vs(dav, sdav, 8, 4, 4), 10000.0f * distort, q, vs(v, sv, 12, 3, 3)});
     }
 
     const float gii_old = a.N_Atoms > 0 ? 100.0f * std::sqrt(sum1 / static_cast<float>(a.N_Atoms)) : 0.0f;

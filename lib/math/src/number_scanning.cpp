@@ -413,4 +413,20 @@ void Value_Sigma_Text(float value, float sigma, std::string& text) {
     text = t;
 }
 
+std::string Value_Sigma_Field(float value, float sigma, int width, int decimals, int su_width) {
+    const double limit = std::pow(10.0, su_width) - 0.5;
+    const double s = std::fabs(double(sigma));
+    int d = decimals;
+    while (d > 0 && std::isfinite(s) && s * std::pow(10.0, d) >= limit) --d;
+    if (std::isfinite(s) && s > 0.0 && std::llround(s * std::pow(10.0, d)) == 0) {
+        const double a = std::fabs(double(value));
+        const int lead = (a < 1.0 ? 1 : int(std::floor(std::log10(a))) + 1) + (value < 0.0f ? 1 : 0);
+        d = std::max(d, std::min(Sigma_Decimals(sigma), width - lead - 1));
+    }
+    const long long digits = std::isfinite(s) ? std::llround(s * std::pow(10.0, d)) : 0;
+    const std::string f = "(f" + std::to_string(width) + "." + std::to_string(d) + ",'(',i" +
+                          std::to_string(su_width) + ",')')";
+    return Tessera::write_format(f, {value, digits}).records.at(0);
+}
+
 } // namespace TSML_Text_Tools

@@ -344,10 +344,29 @@ void remove_temporaries() noexcept {
 
 namespace {
 
+// Standard output and standard error are one file (a terminal, one pipe, one log): the stop message
+// then goes on a line of its own.
+std::atomic<bool> output_shared{false};
+
+// The last line of that file is cut short: a log file's last byte read back; a terminal's or a pipe's
+// lines reach it whole (standard output is line-buffered there), so none is.
+bool last_line_partial() {
+    struct stat st {};
+    if (::fstat(2, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return false;
+    // Standard error is open for writing only: the file read through a descriptor of its own.
+    const int fd = ::open("/proc/self/fd/2", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char c = '\n';
+    const bool cut = ::pread(fd, &c, 1, st.st_size - 1) == 1 && c != '\n';
+    ::close(fd);
+    return cut;
+}
+
 [[noreturn]] void stop_now(int sig) {
     remove_temporaries();
-    static const char text[] = "interrupted\n";
-    (void)!::write(2, text, sizeof text - 1);
+    static const char text[] = "\ninterrupted\n";
+    const bool newline = output_shared.load() && last_line_partial();
+    (void)!::write(2, newline ? text : text + 1, newline ? sizeof text - 1 : sizeof text - 2);
     ::_exit(128 + sig);
 }
 
@@ -364,6 +383,16 @@ void interrupted(int sig) {
 } // namespace
 
 void stop_on_interrupt() {
+    // One file behind both streams: standard output sends whole lines, so that a stop never lands in
+    // the middle of one that a full buffer cut (a pipe's "...<Step>:  1interrupted").
+    struct stat out {
+    }, err{};
+    if (::fstat(1, &out) == 0 && ::fstat(2, &err) == 0 && out.st_dev == err.st_dev &&
+        out.st_ino == err.st_ino) {
+        output_shared.store(true);
+        std::fflush(stdout);
+        std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    }
     struct sigaction sa {};
     sa.sa_handler = interrupted;
     sigemptyset(&sa.sa_mask);

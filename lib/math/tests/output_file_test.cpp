@@ -1,6 +1,7 @@
 // The checked writer of the output files: a regular file replaced whole through a rename, a device in
 // the target's place written in place and never replaced, a failed write false with its reason; and the
 // answer lines of the dialogue programs in every line-end form.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -293,6 +294,72 @@ TEST(OutputFile, InterruptRemovesTemporariesAndKeepsOldFiles) {
         EXPECT_EQ(text_of(prf), "old prf\n");
         EXPECT_EQ(text_of(pcr), "old pcr\n");
         EXPECT_EQ(entries(dir), 2u);
+    }
+}
+
+// A stop when standard output and standard error are one file: "interrupted" on a line of its own,
+// after the last whole line of the output (a pipe: lines cut by a full buffer before), or after a line
+// a log file holds cut short; no empty line after a whole one.
+TEST(OutputFile, InterruptStartsALineOfItsOwnOnAStreamSharedWithTheOutput) {
+    // The child's output through a pipe: every line before the stop whole.
+    {
+        int fd[2];
+        ASSERT_EQ(::pipe(fd), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::dup2(fd[1], 1);
+            ::dup2(fd[1], 2);
+            ::close(fd[0]);
+            stop_on_interrupt();
+            for (int i = 0; i < 1000; ++i)
+                std::printf(" => NT:%4d  <Step>: %8.4f %s\n", i, 1.25, std::string(40, 'x').c_str());
+            std::printf(" => a line not ended");
+            ::raise(SIGTERM);
+            ::_exit(0);
+        }
+        ::close(fd[1]);
+        std::string text;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fd[0], buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
+        ::close(fd[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 143);
+        ASSERT_TRUE(text.ends_with("\ninterrupted\n"))
+            << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+        std::istringstream lines(text.substr(0, text.size() - 12));
+        int whole = 0;
+        for (std::string l; std::getline(lines, l);) {
+            EXPECT_EQ(l.size(), 70u) << l;
+            ++whole;
+        }
+        EXPECT_GT(whole, 0);
+    }
+    // A log file: a line cut short and flushed gets the newline; a whole one no empty line.
+    for (const bool cut : {true, false}) {
+        Test_Support::Scratch_Dir dir("output_file_shared_log");
+        const std::string log = dir.file("run.log");
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int f = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(f, 1);
+            ::dup2(f, 2);
+            stop_on_interrupt();
+            std::printf(" => whole\n");
+            if (cut) std::printf(" => <Step>:  1");
+            std::fflush(stdout);
+            ::raise(SIGINT);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 130);
+        EXPECT_EQ(text_of(log),
+                  cut ? " => whole\n => <Step>:  1\ninterrupted\n" : " => whole\ninterrupted\n");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "gk/application.hpp"
+#include "math/output_file.hpp"
 #include "math/program_options.hpp"
 #include "plot/picture_export.hpp"
 #include "plot/plot_tools_window.hpp"
@@ -18,7 +19,8 @@ constexpr std::string_view Usage =
     "The plotting program: opens a pattern or a refinement profile (.prf) in its window, width x height\n"
     "pixels. --export writes the plot of file.prf (observed, calculated, difference, reflection ticks) to\n"
     "picture (.png, .jpg, .bmp, .svg, .ps or .pdf) without a window (no display is needed).\n"
-    "Exit status: 0 at the normal end or when the picture was written, 1 otherwise.\n"
+    "Exit status: 0 at the normal end or when the picture was written, 1 otherwise, 130 or 143 when\n"
+    "stopped by SIGINT or SIGTERM.\n"
     "Manual: docs/programs/quintaro.md\n";
 
 // Qt's own options (-platform, -style, ...) pass to the window layer.
@@ -28,6 +30,9 @@ bool own_option(std::string_view w) { return w != "--export"; }
 
 int main(int argc, char** argv) {
     using namespace quintaro::window;
+    // A stop by SIGINT or SIGTERM as crvk's: the temporaries of a write removed, the files as they were,
+    // "interrupted", status 130 or 143.
+    Tessera::stop_on_interrupt();
     for (int i = 1; i < argc; ++i)
         if (std::string_view(argv[i]) == "--export") {
             if (argc != 4 || i != 1) {

@@ -17,6 +17,7 @@
 #include "math/units.hpp"
 #include "refine/data/tch_widths.hpp"
 #include "refine/intensities/microstructure_models.hpp"
+#include "refine/output/result_file_support.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
@@ -56,9 +57,10 @@ int param_number(const Engine_State& st, int ph, int slot, int p) {
     }
     return n > 0 && n <= st.Dyn.SVALX.upper(1) ? n : 0;
 }
+// The item's su: its parameter's times the item's multiplier.
 float sigma_of(const Engine_State& st, int ph, int slot, int p) {
     const int n = param_number(st, ph, slot, p);
-    return n > 0 ? st.Dyn.SVALX(n) : 0.0f;
+    return n > 0 ? Coded_Item_Sigma(st, n, st.PP.Prof_Mult(ph, slot, p)) : 0.0f;
 }
 std::string name_of(const Engine_State& st, int ph, int slot, int p) {
     const int n = param_number(st, ph, slot, p);

@@ -166,7 +166,7 @@ std::optional<std::vector<std::string>> P1_Mcif_Lines(const Engine_State& st, in
     // half), or every vector of the phase.
     const auto atom_vectors = [&](int a) {
         std::vector<V3> ks;
-        const int v = std::abs(st.At.Vek(a));
+        const int v = Ph.Atom_Vectors(ph, st.At.Vek(a))[0];
         if (v >= 1 && v <= int(vecs.size()))
             ks.push_back(vecs[std::size_t(v - 1)].second);
         else

@@ -359,6 +359,8 @@ void Write_Tsl_Distances(Engine_State& st, int ph) {
         if (cif.unit > 0) opt.cif_unit = cif.unit;
     }
     Geometry_Covariances(st, ph, offset, atoms, opt);
+    // The bond-valence sums take their bonds' covariance (bonds of one site move together).
+    opt.distance_covariance = bvs;
     TSML_Geometry::Write_Distances_Restraints(Ph.Max_dst_Dist(ph), Ph.Max_dst_Ang(ph), cell, group, atoms, opt);
     if (TSML_Geometry::Err_Geometry.Err_Flag) {
         const std::string m = TSML_Geometry::Err_Geometry.message();

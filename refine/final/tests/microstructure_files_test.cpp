@@ -372,3 +372,42 @@ TEST(Micro_Diagram, FailedWritesAreReported) {
 }
 
 } // namespace
+
+namespace {
+
+// The size file's isotropic Lorentzian size su is its parameter's times the item's multiplier: a
+// parameter of su 0.02 coded -0.5 on Y lists 0.01, whether the codes are split (the cycles) or joined
+// (the final output), and from SVALX when no matrix was inverted. SVALX holds the su of the parameter's
+// first item (here 0.02, of an item coded 1).
+TEST(Direction_Files, SizeSuTakesTheItemsMultiplier) {
+    struct Case {
+        const char* what;
+        bool split;
+        float mult;
+        float variance;
+        float listed;
+    };
+    const Case cases[] = {{"split, -0.5", true, -0.5f, 4.0e-4f, 0.01f},
+                          {"joined, -(10 n + 0.5)", false, -30.5f, 4.0e-4f, 0.01f},
+                          {"joined, 10 n + 2", false, 32.0f, 4.0e-4f, 0.04f},
+                          {"joined, 10 n (multiplier 1)", false, 30.0f, 4.0e-4f, 0.02f},
+                          {"no matrix, split 0.5", true, 0.5f, 0.0f, 0.01f}};
+    for (const auto& c : cases) {
+        Micro_Job j;
+        j.pp(16) = 0.1f;
+        j.s.Ctl.Codes_Split = c.split;
+        j.s.PP.Prof_Code(1, 16, 1) = 3;
+        j.s.PP.Prof_Mult(1, 16, 1) = c.mult;
+        j.s.Dyn.SVALX(3) = 0.02f;
+        j.s.Dyn.RJAC(3, 3) = c.variance;
+        refine::Write_Size_File(j.s, 1, 1, 15000.0f);
+        const auto siz = j.file("job_size_1.siz");
+        std::string line;
+        for (const auto& l : siz)
+            if (l.find("Isotropic Lorentzian size parameter:") != std::string::npos) line = l;
+        ASSERT_FALSE(line.empty()) << c.what;
+        EXPECT_NEAR(std::stof(line.substr(line.find("+/-") + 3)), c.listed, 1e-6) << c.what << ": " << line;
+    }
+}
+
+} // namespace

@@ -482,9 +482,10 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
             D.IWW(n, k) = ((abs_jbt == 0 || abs_jbt == 10) && TSML_Hkl_Tools::Refl_Is_Absent(h2, group)) ? 0 : cod;
             if (D.IWW(n, k) != 0) ++partners;
         }
-        // A zero sigma takes the layout's default; with propagation vectors too, where 0.001 would give
-        // the reflection a million times the weight of a sigma of 1.
-        if (sig < 1.0e-8f) sig = 2.0f;
+        // A sigma not given (0) takes the layout's default; with propagation vectors too, where 0.001 would
+        // give the reflection a million times the weight of a sigma of 1. Any other sigma is the data's,
+        // however small its units make it.
+        if (sig == 0.0f) sig = 2.0f;
         D.SIGM(n, k) = sig;
 
         const bool observed_code = D.ICOD(n, k) != 0;

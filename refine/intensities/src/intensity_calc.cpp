@@ -84,9 +84,9 @@ float Scheme_Variance(const Engine_State& st, int n, int ph, float Fo, float C, 
 float Integrated_Variance(const Engine_State& st, int n, int ph, float Fo, float C, float sigma, float s, float& q) {
     float V = Scheme_Variance(st, n, ph, Fo, C, sigma, s, q);
     // No variance below the observation's own: a scheme's 0 takes sigma^2, only an observation
-    // without any sigma the last-resort floor.
+    // without any sigma the last-resort floor (a small positive variance is the data's units).
     if (!(V > 0.0f)) V = sigma * sigma;
-    return V >= 1.0e-10f ? V : 1.0e-10f;
+    return V > 0.0f ? V : 1.0e-10f;
 }
 
 float Integrated_Kernel(Engine_State& st, int n, int ph, int j, const std::array<int, 3>& hkl,

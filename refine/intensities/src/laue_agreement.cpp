@@ -164,7 +164,7 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
             const float Vv = Laue_Group_Variance(st, n, ph, Iobs, Itot, sig, s, qq);
             if (Vv > 0.0f && std::isfinite(Vv)) {
                 q = qq;
-                V = std::max(Vv, 1.0e-10f);
+                V = Vv;
                 const double a = q * double(delta) * delta / V, b = q * double(Iobs) * Iobs / V;
                 wD2 += a;
                 PP.SumF2w(ph, n) += float(b);

@@ -44,7 +44,6 @@ float group_weight(const Engine_State& st, int p, int b, float y, float u, float
         ++bad;
         return 0.0f;
     }
-    V = std::max(V, 1.0e-10f);
     return (wpat ? st.Pat.W_PAT(p) : 1.0f) * st.PP.Rmua(b, p) * q / V;
 }
 

@@ -170,7 +170,7 @@ void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_
                                       v.phase < 17.0f;
                 if (!in_range) refuse("Index, propagation vector or phase out of range", ln);
                 ++spots;
-                if (v.sig >= 1.0e-8f) ++sigmas;
+                if (v.sig > 0.0f) ++sigmas;
                 if (v.d < dmin) continue;
                 // 3. Capacity, before the store.
                 if (n + 1 + r > maxr || n + 1 + r + st.Dims.MaxPOINT - maxr < P.NPTS(k)) too_many(st);
@@ -178,7 +178,7 @@ void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_
                 ++n;
                 D.IREFS(i, k) = Laue_Observation_Code(v.h, v.k, v.l, p);
                 D.FOBS(i, k) = v.I;
-                D.SIGM(i, k) = v.sig < 1.0e-8f ? 2.0f : v.sig;
+                D.SIGM(i, k) = v.sig == 0.0f ? 2.0f : v.sig; // 0: not given
                 D.IHKL(i, k) = v.ivk;
                 if (multiphase) D.Code_ph(i, k) = std::int8_t(int(v.phase));
                 D.IWW(i, k) = int(j);

@@ -32,14 +32,18 @@ struct Listing {
     // A heading followed by one line "     " + values of each slot (triples on .out, pairs on .sum).
     void group(int unit, const char* head, const std::vector<int>& slots, bool triples) const {
         Values v{head};
-        std::string f = "(/,a,/," + std::to_string(slots.size()) + "(a," + (triples ? "3f16.6" : "2f16.6") + ",/))";
+        // A row whose numbers the six decimals would cut (a scale of counts far below 1) in ES fields.
+        std::string f = "(/,a,/";
         for (int k : slots) {
+            const bool small = V(k) != 0.0f && std::fabs(V(k)) < 1.0e-3f;
+            f += std::string(",a,") +
+                 (triples ? (small ? "3es16.6" : "3f16.6") : (small ? "2es16.6" : "2f16.6")) + ",/";
             v.emplace_back("     ");
             v.emplace_back(V(k));
             if (triples) v.emplace_back(mv(k).shift);
             v.emplace_back(mv(k).sigma);
         }
-        put(unit, f, v);
+        put(unit, f + ")", v);
     }
 };
 

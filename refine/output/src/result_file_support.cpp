@@ -101,12 +101,15 @@ std::optional<Phase_Lattice> Lattice_Of(const TSML_Symmetry::SpaceGroup_Type& gr
 }
 
 float Atom_Parameter_Sigma(const Engine_State& st, int a, int c) {
+    return Coded_Item_Sigma(st, st.At.Atom_Code(a, c), st.At.Atom_Mult(a, c));
+}
+
+float Coded_Item_Sigma(const Engine_State& st, int n, float mult) {
     // The parameter's su from its variance times the item's multiplier: SVALX holds the su of the
     // parameter's first item, its multiplier included. Without a variance (a run that inverted no
     // matrix: annealing) SVALX is the parameter's own su.
-    const int n = st.At.Atom_Code(a, c);
     if (n <= 0) return 0.0f;
-    const float m = std::fabs(Item_Multiplier(st.At.Atom_Mult(a, c), n, st.Ctl.Codes_Split));
+    const float m = std::fabs(Item_Multiplier(mult, n, st.Ctl.Codes_Split));
     const auto& R = st.Dyn.RJAC;
     if (R.allocated() && n <= std::min(R.extent(1), R.extent(2)) && R(n, n) > 0.0f) {
         const float s = m * std::sqrt(R(n, n));

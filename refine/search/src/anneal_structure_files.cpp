@@ -1,5 +1,6 @@
 // The current structure of a symmetry-mode phase for the viewer ("simann.prx") and the frames of a
 // magnetic phase in the annealing movie file.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -218,8 +219,8 @@ void Write_Annealing_Moments(Engine_State& st, int ph, int d, int unit) {
         int nk = 1;
         if (!cone) {
             const auto t = into_cell(r);
-            const int vek = A.Vek(a);
-            nk = vek == 0 ? 1 : vek > 0 ? vek : (P.Nvk_Minus(ph).view().starts_with("Y") ? -vek + nvk / 2 : -vek + 1);
+            // The vector the moment is modulated by, as the structure factors take it (k1 for Vek 0).
+            nk = std::max(P.Atom_Vectors(ph, A.Vek(a))[0], 1);
             const auto k = kvec(nk);
             // The whole cells added to bring the atom into the cell add t.k to its phase.
             for (int c = 0; c < 3; ++c) aphase += float(t[std::size_t(c)]) * k[std::size_t(c)];

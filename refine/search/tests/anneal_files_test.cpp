@@ -170,6 +170,48 @@ TEST_F(Anneal_Files, MomentFramesOfAMagneticPhase) {
     EXPECT_FLOAT_EQ(S.At.Atom_Par(1, 12), 0.1f);
 }
 
+// The frame's phase of an atom on a numbered vector is that of k_n whether Vek is n or -n, as the
+// structure factors and the P 1 magnetic CIF take it: a list completed with -k (the pair k_n, -k_n
+// holds the real moment) and a list written out by the user (-n pairs k_n with the vector after it).
+// Fe1 lies one cell off along a: its phase gains t.k1 = +0.5 (the -k1 vector's -0.5 before).
+TEST_F(Anneal_Files, AtomOnANegativeVectorTakesItsOwnVectorsPhase) {
+    struct Case {
+        const char* what;
+        int nvk;
+        const char* minus;
+        int vek;
+    };
+    const Case cases[] = {{"completed list, Vek -1", 4, "Y", -1},
+                          {"completed list, Vek 1", 4, "Y", 1},
+                          {"written list, Vek -1", 2, "N", -1},
+                          {"written list, Vek 1", 2, "N", 1}};
+    for (const auto& c : cases) {
+        phase("P 1", 1, 1);
+        auto& S = *st;
+        S.Ph.Nvk(1) = c.nvk;
+        S.Ph.Nvk_Minus(1) = c.minus;
+        const float k[4][3] = {{0.5f, 0, 0}, {0, 0.5f, 0}, {-0.5f, 0, 0}, {0, -0.5f, 0}};
+        for (int v = 1; v <= c.nvk; ++v)
+            for (int q = 0; q < 3; ++q)
+                S.Ph.Prop_Vec(1, v, q + 1) = c.nvk == 2 && v == 2 ? k[2][q] : k[v - 1][q];
+        atom(1, "Fe1", -0.25f, 0.1f, 0.3f);
+        S.At.N_t(1) = 1;
+        S.At.Vek(1) = c.vek;
+        S.At.Mag(1) = 1;
+        S.At.Atom_Par(1, 6) = 1.0f;
+        S.At.Atom_Par(1, 12) = 0.1f;
+        S.Ph.Mag_Rot(1, 1, 1) = 1;
+        S.Ph.Mag_Phase(1, 1, 1) = 0.0f;
+        const auto L = write("vector.snl", [&](int u) { Write_Annealing_Moments(S, 1, 0, u); });
+        ASSERT_GE(L.size(), 1u) << c.what;
+        const std::string want = Tessera::format(
+            "(A,5X,6F12.5,F9.5)", {std::string("Sk_j "), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.6f});
+        bool found = false;
+        for (const auto& l : L) found = found || l.find(want.substr(5)) != std::string::npos;
+        EXPECT_TRUE(found) << c.what << ": " << (L.empty() ? std::string() : L.back());
+    }
+}
+
 TEST_F(Anneal_Files, CentricPhaseAddsTheInvertedOperators) {
     phase("P 1", 1, 1);
     auto& S = *st;

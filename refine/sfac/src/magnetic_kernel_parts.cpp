@@ -77,12 +77,8 @@ bool Atom_Selected(const Engine_State& st, int ph, int i, int k) {
     if (nt == 0 || nt == 2) return false;
     const int v = st.At.Vek(i);
     if (v == 0) return true;
-    const int av = std::abs(v);
-    // A list the reader completed with the -k vectors holds a real moment modulated by k: the atom
-    // needs the -k half too, however its vector is written. In a list the user wrote out, +v is k_v
-    // alone and -v takes the vector after it as the partner.
-    const int partner = st.Ph.Nvk_Minus(ph).view().starts_with("Y") ? st.Ph.Nvk(ph) / 2 + av : v > 0 ? v : av + 1;
-    return k == av || k == partner;
+    const auto kp = st.Ph.Atom_Vectors(ph, v);
+    return k == kp[0] || k == kp[1];
 }
 
 bool Mag_Form_Factor(const Engine_State& st, int p, int i, double s2, double& f) {

@@ -259,4 +259,11 @@ void Phase_Store::enrol(Registry& r) {
 #undef REFINE_PHASE_FLAG
 }
 
+std::array<int, 2> Phase_Store::Atom_Vectors(int p, int v) const {
+    if (v == 0) return {0, 0};
+    const int av = v < 0 ? -v : v;
+    const int partner = Nvk_Minus(p).view().starts_with("Y") ? Nvk(p) / 2 + av : v > 0 ? v : av + 1;
+    return {av, partner};
+}
+
 } // namespace refine

@@ -78,7 +78,8 @@ void remove_temporaries() noexcept;
 // program's main; a signal the program was started with ignored stays ignored): the temporaries
 // removed, each result file left as it was (old and whole, or absent), "interrupted" on standard error,
 // and exit status 128 + the signal (130, 143, 129, 141, 131). A stop during a commit_results waits for
-// its end.
+// its end. When standard output and standard error are one file, standard output is made line-buffered
+// and "interrupted" always starts a line of its own.
 void stop_on_interrupt();
 
 // For the tests' stops at a fixed moment: with TESSERA_TEST_STOP_AT=<step>:<signal number> in the

@@ -52,6 +52,9 @@ std::vector<float> True_Occupancies(const Engine_State& st, int ph, int offset, 
 // multiplier (formed back from the codeword while the control file still holds them joined), 0 when
 // it is fixed.
 float Atom_Parameter_Sigma(const Engine_State& st, int a, int c);
+// The same for any coded item: refined as parameter number with the item's mult field (the multiplier
+// while the codes are split, the joined codeword after).
+float Coded_Item_Sigma(const Engine_State& st, int number, float mult);
 
 // The su written beside U_Equivalent(cell, U) of atom a: first-order propagation from the covariance of
 // its refined betas (U_eq is linear in them), each through its item's multiplier; the betas' own su as

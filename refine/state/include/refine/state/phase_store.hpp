@@ -128,6 +128,12 @@ struct Phase_Store {
     void Set_Hkl_File_Name(int p, int n, std::string_view name);
     // Enrol every store in the registry, with its phase axis.
     void enrol(Registry& r);
+    // The propagation vectors of an atom written on Vek v in phase p, one rule for the structure
+    // factors and every structure file: first the vector its moment is modulated by (k_|v|; 0 for Vek
+    // 0, every vector), then the satellite partner the moment also scatters into. A list the reader
+    // completed with the -k vectors holds a real moment modulated by k: Vek n and -n both take k_n and
+    // its -k_n. In a list the user wrote out, +n is k_n alone and -n pairs it with the vector after it.
+    std::array<int, 2> Atom_Vectors(int p, int v) const;
 };
 
 } // namespace refine
