@@ -64,7 +64,8 @@ bool Group_From_Entry(std::string_view entry, SpaceGroup_Type& group, std::strin
             const auto builds = [&](const std::string& s) {
                 SpaceGroup_Type t;
                 TSML_Symmetry::Set_SpaceGroup(hm + ":" + s, t);
-                const bool ok = !TSML_Symmetry::Err_Symmetry.Err_Flag && t.Number == number && t.Multiplicity > 0;
+                const bool ok =
+                    !TSML_Symmetry::Err_Symmetry.Err_Flag && t.Number == number && t.Multiplicity > 0;
                 TSML_Symmetry::Reset_Symmetry_Error();
                 return ok;
             };
