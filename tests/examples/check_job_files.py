@@ -13,7 +13,11 @@ the job's own listing (.out) and data file, in numpy:
   Iobs/Icalc of the listing;
 - the grouped-intensity lists of profile matching (examples/pbso4_anneal/lb.pcr, More 1, Jvi 11 and
   12): one row per first-wavelength reflection, each group's sum the sum of its members' listed Iobs
-  (Jvi 11), every member of a group carrying that sum (Jvi 12).
+  (Jvi 11), every member of a group carrying that sum (Jvi 12);
+- the maximum-entropy data set of a nuclear + magnetic neutron job (examples/magnetic mno_fit): the
+  nuclear phase's reflections, not the magnetic phase's (which have no nuclear F); |Fo|^2 Mult LP / Iobs
+  the same for each (LP 1 / (sin^2 theta cos theta)), the sign of Fo that of 4 (b_Mn -/+ b_O) (Sears'
+  lengths, -3.73 and 5.803 fm).
 """
 import os, re, shutil, subprocess, sys, tempfile
 import numpy as np
@@ -209,5 +213,34 @@ for jvi, name in (('11', 'lb1_cltr.int'), ('12', 'lb.pow')):
             bad += sum(abs(o - total) > 0.2 + 0.002 * total or n != len(g) for _, o, n in g)
         groups = len(by_group)
     check(groups > 100 and bad == 0, f'Jvi {jvi}: {groups} groups, {bad} sums off the listing')
+
+# A nuclear phase and a magnetic phase (moments only): the data set is the nuclear phase's.
+mg = os.path.join(source, 'examples', 'magnetic')
+sim_dir = tempfile.mkdtemp()
+shutil.copy(os.path.join(mg, 'mno.pcr'), sim_dir)
+open(os.path.join(sim_dir, 'mno.dat'), 'w').write('10.0 1.0 1.0\n')
+subprocess.run([crvk, 'mno'], cwd=sim_dir, stdin=subprocess.DEVNULL, capture_output=True,
+               env=dict(os.environ, HOME=sim_dir, CORVALIN=os.path.join(os.path.dirname(os.path.dirname(crvk)), 'corvalin')))
+shutil.copy(os.path.join(sim_dir, 'mno.sim'), os.path.join(sim_dir, 'mno_obs.dat'))
+work = run([os.path.join(sim_dir, 'mno_obs.dat')], 'mno_fit',
+           set_items(open(os.path.join(mg, 'mno_fit.pcr')).read(), '!Ipr Ppl Ioc', {'Fou': '6'}))
+out = open(os.path.join(work, 'mno_fit.out'), errors='replace').read()
+nuclear = out[out.index('Phase No:   1'):out.index('Phase No:   2')]
+open(os.path.join(work, 'ph1.out'), 'w').write(nuclear)
+want = {hkl(r): r for r in listing(os.path.join(work, 'ph1.out')) if r['Code'] == 1}
+nref, mem, n = mem_rows(os.path.join(work, 'mno_fit_dys.mem'))
+check(nref == n == len(want) == 5 and set(mem) == set(want),
+      f'MnO nuclear + magnetic: NREF1 {nref}, {n} rows, {len(want)} nuclear reflections in the listing')
+q = []
+for h, r in want.items():
+    if h not in mem:
+        continue
+    th = np.radians(position(r) / 2)
+    q.append((mem[h][0] ** 2 + mem[h][1] ** 2) * r['Mult'] / (np.sin(th) ** 2 * np.cos(th)) / r['Iobs'])
+q = np.array(q)
+spread = np.abs(q / np.median(q) - 1).max() if len(q) else np.inf
+check(len(q) == 5 and spread < 0.01, f'MnO: |Fo|^2 Mult LP / Iobs within {spread:.4f}')
+signs = all((mem[h][0] < 0) == (h[0] % 2 == 1) for h in mem)
+check(signs and all(abs(v[0]) > 0.1 for v in mem.values()), 'MnO: Fo of the odd reflections negative, of the even positive, none 0')
 
 sys.exit(1 if failures else 0)

@@ -214,7 +214,9 @@ void Final_Run::phase_section(int ph, int p) {
     }
     Write_Reflection_File_Headers(st, ph, p);
     const auto sums = Final_Reflection_Pass(st, ph, p);
-    if (std::abs(P.Fou(p)) == 6) mem_data_set(ph, p, sums ? sums->Mem_Rows : std::vector<std::string>{});
+    // A phase of moments alone (Jbt 1, 5) has no nuclear density to give: its rows would all be F = 0.
+    if (std::abs(P.Fou(p)) == 6 && jbt(ph) != 1 && jbt(ph) != 5)
+        mem_data_set(ph, p, sums ? sums->Mem_Rows : std::vector<std::string>{});
     if (P.Hkl(p) == 1) io.hkl.write("        ");
     if (sums) {
         auto& PP = st.PP;

@@ -59,9 +59,20 @@ bool Group_From_Entry(std::string_view entry, SpaceGroup_Type& group, std::strin
             TSML_Symmetry::Set_SpaceGroup(n, standard);
             std::string hm = Tessera::trim_both(standard.HM_Symbol.str());
             hm = Tessera::trim_both(hm.substr(0, hm.find(':')));
+            // The library takes ":2" after any symbol as its default setting; a group has an origin choice 2
+            // only where it has a choice 1 as well.
+            const auto builds = [&](const std::string& s) {
+                SpaceGroup_Type t;
+                TSML_Symmetry::Set_SpaceGroup(hm + ":" + s, t);
+                const bool ok =
+                    !TSML_Symmetry::Err_Symmetry.Err_Flag && t.Number == number && t.Multiplicity > 0;
+                TSML_Symmetry::Reset_Symmetry_Error();
+                return ok;
+            };
             SpaceGroup_Type g;
             TSML_Symmetry::Set_SpaceGroup(hm + ":" + setting, g);
-            if (TSML_Symmetry::Err_Symmetry.Err_Flag || g.Number != number || g.Multiplicity < 1) {
+            if (TSML_Symmetry::Err_Symmetry.Err_Flag || g.Number != number || g.Multiplicity < 1 ||
+                (setting == "2" && !builds("1"))) {
                 TSML_Symmetry::Reset_Symmetry_Error();
                 message = "\"" + e + "\": space group " + n + " has no setting \"" + setting + "\"";
                 return false;

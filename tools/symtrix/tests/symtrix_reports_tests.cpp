@@ -34,6 +34,7 @@ TEST(SymtrixReports, GroupEntryNamesAGroupOrIsRefused) {
                  // around the colon; an origin choice 1 or 2 where the group has two; anything else refused.
                  {" 3 :R", 0}, {" 4 :R", 0}, {" 5 :R", 0}, {"12 :R", 0}, {"12:H", 0}, {"148:R", 148}, {"146 :R", 146},
                  {"148 : r", 148}, {"167:H", 167}, {"160:R", 160}, {"227:2", 227}, {"227 :1", 227}, {"62:1", 0},
+                 {"62:2", 0}, {"3 :2", 0}, {"221:2", 0}, {"17:2", 0}, {"48:2", 48}, {"68 :2", 68}, {"142:2", 142},
                  {"148:X", 0}, {"148:R R", 0}, {"148 R", 0}};
     for (const auto& c : cases) {
         SpaceGroup_Type g;
