@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "cell/crystal_cell.hpp"
@@ -21,6 +22,14 @@ namespace Fourier {
 using namespace detail;
 
 namespace {
+
+// A relative file name of the command file stands for a file beside it, as the outputs do: the job runs
+// from any folder ("fourier ../x/abc" with "file fou abc.fou").
+std::string beside_command_file(const Fourier_State& st, const std::string& name) {
+    const std::filesystem::path p(name), folder = std::filesystem::path(Tessera::trim_both(st.Input_File)).parent_path();
+    if (name.empty() || p.is_absolute() || folder.empty()) return name;
+    return (folder / p).string();
+}
 
 // Past these no crystal goes: lengths in angstroms, F000 in electrons.
 constexpr float Max_Cell_Length = 10000.0f;
@@ -249,10 +258,11 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         std::string which = TSML_Text_Tools::Lower_Case(First_Word(rest).substr(0, 4)) + " ";
         std::string name = First_Word(Rest_After_Word(rw)).substr(0, 150);
         if (which.substr(0, 4) == "bin ") {
-            if (!name.empty()) st.Bin_File = TSML_Text_Tools::Extension_Of_Path(name).empty() ? name + ".bin" : name;
+            if (!name.empty())
+                st.Bin_File = beside_command_file(st, TSML_Text_Tools::Extension_Of_Path(name).empty() ? name + ".bin" : name);
             st.Bin_Given = 1;
         } else if (which.substr(0, 4) == "fou ") {
-            if (!name.empty()) st.Refl_File = name;
+            if (!name.empty()) st.Refl_File = beside_command_file(st, name);
             st.Refl_File_Given = true;
             const std::string f = Tessera::trim(st.Refl_File);
             if (std::string why; !open_input(st.Refl_Text, st.Refl_In, f, why))
@@ -260,6 +270,7 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         } else if (which.substr(0, 4) == "atom") {
             if (name.empty()) return "In File command...: no atoms file name";
             if (st.Atom_Given) return "Atom command incompatible with atoms file";
+            name = beside_command_file(st, name);
             st.Atoms_File = name;
             st.Atoms_File_Given = true;
             if (std::string why; !open_input(st.Atoms_Text, st.Atoms_In, name, why))

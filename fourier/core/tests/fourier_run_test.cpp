@@ -345,7 +345,9 @@ TEST(FourierRun, TheRefinementsCommandFileRuns) {
 }
 
 // The job is the command file's path less its last extension: "./abc.inp", "v1.2/abc.inp" and
-// "../<folder>/abc" write every file beside the command file, none hidden, none in the working folder.
+// "../<folder>/abc" write every file beside the command file, none hidden, none in the working folder;
+// a relative name in the command file ("file fou acentric.fou") is the file beside it, whatever folder
+// the run starts in.
 TEST(FourierRun, EveryFileIsWrittenBesideTheCommandFile) {
     Job job("paths");
     std::filesystem::create_directories(job.dir / "v1.2");
@@ -353,7 +355,7 @@ TEST(FourierRun, EveryFileIsWrittenBesideTheCommandFile) {
     job.copy_data("acentric.fou");
     job.write("abc.inp", fourier_test::acentric_commands("scan 5\nfile bin\n"));
     job.write("v1.2/acentric.fou", job.text("acentric.fou"));
-    job.write("v1.2/abc.inp", fourier_test::acentric_commands("scan 5\nfile bin\n", "four fcal", "v1.2/acentric.fou"));
+    job.write("v1.2/abc.inp", fourier_test::acentric_commands("scan 5\nfile bin\n", "four fcal", "acentric.fou"));
     const char* outputs[] = {".pks", ".bin", ".vts", ".pdb", ".pgrid"};
     ASSERT_EQ(job.run({"./abc.inp", "r1"}), 0) << job.screen.str();
     EXPECT_TRUE(job.exists("r1.fout"));
@@ -374,7 +376,7 @@ TEST(FourierRun, EveryFileIsWrittenBesideTheCommandFile) {
     std::filesystem::current_path(job.dir / "work");
     from.st.Screen = &from.screen;
     from.st.Keyboard = &from.keyboard;
-    std::filesystem::copy_file(job.dir / "acentric.fou", job.dir / "work" / "acentric.fou");
+    ASSERT_FALSE(std::filesystem::exists(job.dir / "work" / "acentric.fou"));
     const int status = Fourier::Run_Fourier(from.st, std::vector<std::string>{"../abc"});
     std::filesystem::current_path(old);
     EXPECT_EQ(status, 0) << from.screen.str();
