@@ -56,63 +56,29 @@ class Propagation {
                 const Restraints_Options& o)
         : cell_(cell), group_(group), atoms_(atoms), o_(o) {}
 
-    // A gradient with its coordinate parts gathered by atom.
-    struct Gathered {
-        std::array<int, 3> atom{};
-        std::array<Vec3d, 3> gx{};
-        int n = 0;
-        std::array<double, 6> cell{};
-    };
+    using Gathered = TSML_Geometry::Gathered_Gradient;
 
     Gathered gather(const Geometry_Gradient& g, std::initializer_list<Site> sites) const {
-        Gathered p;
-        int s = 0;
-        for (const Site& site : sites) {
-            Vec3d r{};
-            const Vec3d& gz = g.point[std::size_t(s++)];
-            if (site.op < 0) {
-                r = gz;
-            } else {
-                const auto& R = group_.Ops[std::size_t(site.op)].Rotation;
-                for (int i = 0; i < 3; ++i) r[i] = R[0][i] * gz[0] + R[1][i] * gz[1] + R[2][i] * gz[2];
-            }
-            int m = 0;
-            while (m < p.n && p.atom[m] != site.atom) ++m;
-            if (m == p.n) {
-                p.atom[p.n++] = site.atom;
-                p.gx[m] = {};
-            }
-            for (int i = 0; i < 3; ++i) p.gx[m][i] += r[i];
-        }
-        for (int k = 0; k < 6; ++k) p.cell[k] = g.cell[k];
-        return p;
+        std::array<TSML_Geometry::Geometry_End, 3> ends{};
+        std::size_t n = 0;
+        for (const Site& site : sites)
+            if (n < ends.size())
+                ends[n++] = {site.atom, site.op < 0 ? nullptr : &group_.Ops[std::size_t(site.op)].Rotation};
+        return TSML_Geometry::Gather_Gradient(g, std::span(ends.data(), n));
     }
 
     // The first-order covariance of two gathered gradients; size gets the sum of the terms' magnitudes.
     double covariance(const Gathered& p, const Gathered& q, double& size) const {
-        double v = 0.0;
-        size = 0.0;
-        for (int a = 0; a < p.n; ++a)
-            for (int b = 0; b < q.n; ++b)
-                for (int i = 0; i < 3; ++i)
-                    for (int j = 0; j < 3; ++j) {
-                        if (p.gx[a][i] == 0.0 || q.gx[b][j] == 0.0) continue;
-                        double c = 0.0;
-                        if (o_.coordinate_covariance) c = o_.coordinate_covariance(p.atom[a], i, q.atom[b], j);
-                        else if (p.atom[a] == q.atom[b] && i == j)
-                            c = std::pow(double(atoms_.Atoms[p.atom[a]].X_Sigma[i]), 2);
-                        v += p.gx[a][i] * c * q.gx[b][j];
-                        size += std::fabs(p.gx[a][i] * c * q.gx[b][j]);
-                    }
-        for (int k = 0; k < 6; ++k)
-            for (int l = 0; l < 6; ++l) {
-                double c = 0.0;
-                if (o_.cell_covariance) c = (*o_.cell_covariance)[k][l];
-                else if (k == l) c = std::pow(double(k < 3 ? cell_.Lengths_Sigma[k] : cell_.Angles_Sigma[k - 3]), 2);
-                v += p.cell[k] * c * q.cell[l];
-                size += std::fabs(p.cell[k] * c * q.cell[l]);
-            }
-        return v;
+        const auto coordinates = [this](int a, int i, int b, int j) {
+            if (o_.coordinate_covariance) return o_.coordinate_covariance(a, i, b, j);
+            return a == b && i == j ? std::pow(double(atoms_.Atoms[a].X_Sigma[i]), 2) : 0.0;
+        };
+        std::array<std::array<double, 6>, 6> cc{};
+        if (o_.cell_covariance) cc = *o_.cell_covariance;
+        else
+            for (int k = 0; k < 6; ++k)
+                cc[k][k] = std::pow(double(k < 3 ? cell_.Lengths_Sigma[k] : cell_.Angles_Sigma[k - 3]), 2);
+        return TSML_Geometry::Geometry_Covariance(p, q, coordinates, cc, size);
     }
 
     // A value the symmetry fixes leaves only the rounding of its cancelling terms, which is no uncertainty.

@@ -187,12 +187,8 @@ Geometry_Gradient Angle_Gradient(const Cell_Type& cell, const Deriv_Orth_Type& d
     return g;
 }
 
-float Geometry_Sigma(const Geometry_Gradient& g, std::span<const Geometry_End> ends,
-                     const std::function<double(int, int, int, int)>& coordinate_covariance,
-                     const std::array<std::array<double, 6>, 6>& cell_covariance) {
-    std::array<int, 3> atom{};
-    std::array<Vec3d, 3> gx{};
-    int n = 0;
+Gathered_Gradient Gather_Gradient(const Geometry_Gradient& g, std::span<const Geometry_End> ends) {
+    Gathered_Gradient p;
     for (std::size_t e = 0; e < ends.size() && e < g.point.size(); ++e) {
         Vec3d r{};
         const Vec3d& gz = g.point[e];
@@ -203,30 +199,47 @@ float Geometry_Sigma(const Geometry_Gradient& g, std::span<const Geometry_End> e
             for (int i = 0; i < 3; ++i) r[i] = R[0][i] * gz[0] + R[1][i] * gz[1] + R[2][i] * gz[2];
         }
         int m = 0;
-        while (m < n && atom[m] != ends[e].atom) ++m;
-        if (m == n) {
-            atom[n++] = ends[e].atom;
-            gx[m] = {};
+        while (m < p.n && p.atom[m] != ends[e].atom) ++m;
+        if (m == p.n) {
+            p.atom[p.n++] = ends[e].atom;
+            p.gx[m] = {};
         }
-        for (int i = 0; i < 3; ++i) gx[m][i] += r[i];
+        for (int i = 0; i < 3; ++i) p.gx[m][i] += r[i];
     }
-    // size: the sum of the terms' magnitudes
-    double v = 0.0, size = 0.0;
-    for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b)
+    for (int k = 0; k < 6; ++k) p.cell[k] = g.cell[k];
+    return p;
+}
+
+double Geometry_Covariance(const Gathered_Gradient& p, const Gathered_Gradient& q,
+                           const std::function<double(int, int, int, int)>& coordinate_covariance,
+                           const std::array<std::array<double, 6>, 6>& cell_covariance, double& size) {
+    double v = 0.0;
+    size = 0.0;
+    for (int a = 0; a < p.n; ++a)
+        for (int b = 0; b < q.n; ++b)
             for (int i = 0; i < 3; ++i)
                 for (int j = 0; j < 3; ++j) {
-                    if (gx[a][i] == 0.0 || gx[b][j] == 0.0) continue;
-                    const double c = coordinate_covariance(atom[a], i, atom[b], j);
-                    v += gx[a][i] * c * gx[b][j];
-                    size += std::fabs(gx[a][i] * c * gx[b][j]);
+                    if (p.gx[a][i] == 0.0 || q.gx[b][j] == 0.0) continue;
+                    const double c = coordinate_covariance(p.atom[a], i, q.atom[b], j);
+                    v += p.gx[a][i] * c * q.gx[b][j];
+                    size += std::fabs(p.gx[a][i] * c * q.gx[b][j]);
                 }
     for (int k = 0; k < 6; ++k)
         for (int l = 0; l < 6; ++l) {
             const double c = cell_covariance[k][l];
-            v += g.cell[k] * c * g.cell[l];
-            size += std::fabs(g.cell[k] * c * g.cell[l]);
+            v += p.cell[k] * c * q.cell[l];
+            size += std::fabs(p.cell[k] * c * q.cell[l]);
         }
+    return v;
+}
+
+float Geometry_Sigma(const Geometry_Gradient& g, std::span<const Geometry_End> ends,
+                     const std::function<double(int, int, int, int)>& coordinate_covariance,
+                     const std::array<std::array<double, 6>, 6>& cell_covariance) {
+    const Gathered_Gradient p = Gather_Gradient(g, ends);
+    double size = 0.0;
+    const double v = Geometry_Covariance(p, p, coordinate_covariance, cell_covariance, size);
+    // A value the symmetry fixes leaves only the rounding of its cancelling terms, which is no uncertainty.
     if (v <= 1.0e-9 * size) return 0.0f;
     return float(std::sqrt(v));
 }

@@ -70,6 +70,20 @@ struct Geometry_End {
     int atom = 0;
     const TSML_Symmetry::Rot3* rotation = nullptr;
 };
+// A gradient with the parts of the ends that are images of one atom taken back through their rotations
+// and summed, by atom (at most three atoms), and its cell part.
+struct Gathered_Gradient {
+    std::array<int, 3> atom{};
+    std::array<Vec3d, 3> gx{};
+    int n = 0;
+    std::array<double, 6> cell{};
+};
+Gathered_Gradient Gather_Gradient(const Geometry_Gradient& g, std::span<const Geometry_End> ends);
+// The first-order covariance of two gathered gradients with the covariance of the atoms' coordinates,
+// coordinate_covariance(atom, i, atom', j), and of the cell; size gets the sum of the terms' magnitudes.
+double Geometry_Covariance(const Gathered_Gradient& p, const Gathered_Gradient& q,
+                           const std::function<double(int, int, int, int)>& coordinate_covariance,
+                           const std::array<std::array<double, 6>, 6>& cell_covariance, double& size);
 // The first-order uncertainty of a distance or an angle from its gradient (point[k] by end k): the
 // gradients of the ends that are images of one atom are taken back through their rotations and summed,
 // then propagated with the covariance of the atoms' coordinates, coordinate_covariance(atom, i, atom', j),
