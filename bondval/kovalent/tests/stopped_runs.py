@@ -26,7 +26,9 @@ if STRACE is None:
 CALLS = ['openat', 'write', 'close', 'rename', 'unlink']
 TEMP = re.compile(r'^\..*\.\d+\.\w{6}$')
 USER = b'my notes on the distances\n'
-ENV = dict(os.environ, CORVALIN=CORVALIN)
+# LeakSanitizer cannot run under ptrace: a sanitized program traced by strace would fail at its exit.
+ENV = dict(os.environ, CORVALIN=CORVALIN,
+           ASAN_OPTIONS=':'.join(filter(None, [os.environ.get('ASAN_OPTIONS', ''), 'detect_leaks=0'])))
 problems = []
 
 

@@ -40,7 +40,9 @@ def run(name, program, args, script, files, watched, sig):
         shutil.copy(f, d)
     with open(os.path.join(scratch, name + '.gks'), 'w') as f:
         f.write(script)
-    env = dict(os.environ, HOME=d, GK_SCRIPT=os.path.join(scratch, name + '.gks'),
+    # LeakSanitizer cannot run under ptrace: a sanitized program traced by strace would fail at its exit.
+    env = dict(os.environ, ASAN_OPTIONS=':'.join(filter(None, [os.environ.get('ASAN_OPTIONS', ''), 'detect_leaks=0'])),
+               HOME=d, GK_SCRIPT=os.path.join(scratch, name + '.gks'),
                GK_SCRIPT_LOG=os.path.join(scratch, name + '.log'), QT_QPA_PLATFORM='offscreen',
                CORVALIN=os.path.join(src, 'editor', 'share'))
     env.pop('DISPLAY', None)

@@ -28,8 +28,12 @@ SCL = 'Stops\nINPUT %s\nOUTPUT s\nSPGR P 1 21/c 1\ncell 5.1 7.3 8.2 90 104.3 90\
 problems = []
 
 
+# LeakSanitizer cannot run under ptrace: a sanitized program traced by strace would fail at its exit.
+ENV = dict(os.environ, ASAN_OPTIONS=':'.join(filter(None, [os.environ.get('ASAN_OPTIONS', ''), 'detect_leaks=0'])))
+
+
 def run(d, prefix=()):
-    return subprocess.run(list(prefix) + [SCALORA, 'job'], cwd=d, stdin=subprocess.DEVNULL,
+    return subprocess.run(list(prefix) + [SCALORA, 'job'], cwd=d, env=ENV, stdin=subprocess.DEVNULL,
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
 
@@ -57,7 +61,7 @@ trace = os.path.join(base, 'trace')
 shutil.copytree(old, trace)
 state(trace, 'p21c_code1.hkl', 1)
 log = os.path.join(base, 'log')
-subprocess.run([STRACE, '-f', '-qq', '-o', log, '-e', 'trace=' + ','.join(CALLS), SCALORA, 'job'], cwd=trace,
+subprocess.run([STRACE, '-f', '-qq', '-o', log, '-e', 'trace=' + ','.join(CALLS), SCALORA, 'job'], cwd=trace, env=ENV,
                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 count = {c: sum(1 for l in open(log) if re.match(r'\d+\s+%s\(' % c, l)) for c in CALLS}
 stops = 0
