@@ -13,6 +13,9 @@ them within the printed digit. Needs the data files of examples/pbso4 (PBSO4.XRA
 import os, re, shutil, subprocess, sys, tempfile
 import numpy as np
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from listed_covariance import listed_covariance as covariance  # noqa: E402
+
 crvk, folder = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 failures = []
@@ -27,18 +30,6 @@ def run(job, extra):
         shutil.copy(f, work)
     subprocess.run([crvk, job], cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     return work
-
-
-def covariance(out):
-    text = open(out).read()
-    names, values = [], []
-    for m in re.finditer(r'Parameter number\s+(\d+) : (\S+)\s+(\S+)\s*\(', text):
-        names.append(m.group(2))
-        values.append(float(m.group(3)))
-    n = len(names)
-    lines = text.split(' ==> Inverse of the LSQ matrix and final list of shifts:')[1].splitlines()[3:3 + n]
-    C = np.array([[float(l[4 + 11 * j:15 + 11 * j]) for j in range(n)] for l in lines])
-    return names, np.array(values), 0.5 * (C + C.T)
 
 
 def su_of(text):

@@ -30,6 +30,7 @@ from cctbx import sgtbx
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import geometry_su_jobs as G  # noqa: E402
+from listed_covariance import listed_covariance  # noqa: E402
 
 crvk = os.path.abspath(sys.argv[1])
 failures = []
@@ -46,18 +47,6 @@ JOBS = [('ceo2_code51', 'ceo2', {}, False),
         ('zro2_cell_fixed', 'zro2', {}, True),
         ('ceo2_occupancy', 'ceo2', {'occupancy': True}, False),
         ('ceo2_counts_1e4', 'ceo2', {'counts': 1.0e4}, False)]
-
-
-def listed_covariance(out):
-    text = open(out).read()
-    names, values = [], []
-    for m in re.finditer(r'Parameter number\s+(\d+) : (\S+)\s+(\S+)\s*\(', text):
-        names.append(m.group(2))
-        values.append(float(m.group(3)))
-    n = len(names)
-    lines = text.split(' ==> Inverse of the LSQ matrix and final list of shifts:')[1].splitlines()[3:3 + n]
-    C = np.array([[float(l[4 + 11 * j:15 + 11 * j]) for j in range(n)] for l in lines])
-    return names, np.array(values), 0.5 * (C + C.T)
 
 
 def operator(text):

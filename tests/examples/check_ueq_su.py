@@ -23,6 +23,9 @@ from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from listed_covariance import listed_covariance  # noqa: E402
+
 crvk, iso_pcr, data = (os.path.abspath(a) for a in sys.argv[1:4])
 failures = []
 work = tempfile.mkdtemp(prefix='ueq_su_')
@@ -93,12 +96,8 @@ w = os.path.join(work, 'measured')
 if run(w, anisotropic(iso, 3), src) != 0:
     failures.append('crvk failed on the measured data')
 else:
-    text = open(os.path.join(w, 'ref.out')).read()
-    names = [m.group(1) for m in re.finditer(r'Parameter number\s+\d+ : (\S+)\s+\S+\s*\(', text)]
+    names, _, C = listed_covariance(os.path.join(w, 'ref.out'))
     n = len(names)
-    rows = text.split(' ==> Inverse of the LSQ matrix and final list of shifts:')[1].splitlines()[3:3 + n]
-    C = np.array([[float(l[4 + 11 * j:15 + 11 * j]) for j in range(n)] for l in rows])
-    C = 0.5 * (C + C.T)
     ueq = cif_ueq(w)
     for atom in ANISO:
         g = np.zeros(n)
