@@ -805,7 +805,9 @@ void Group_Reflections(const Reduction_Options& opt, const TSML_Symmetry::SpaceG
         if (t.sigma[k] > 0.0f && (small_sigma == 0.0 || t.sigma[k] < small_sigma)) small_sigma = t.sigma[k];
         large = std::max({large, std::fabs(double(t.intensity[k])), double(t.sigma[k])});
     }
-    const auto [LW, LD] = value_digits(small_sigma, large, 12, 3);
+    // Not a structured binding: the lambdas below use them, which C++20 allows clang only from 16 on.
+    const auto digits = value_digits(small_sigma, large, 12, 3);
+    const int LW = digits.first, LD = digits.second;
     const std::string LF = "f" + std::to_string(LW) + "." + std::to_string(LD);
     // The first arm k_l of the star with h - k_l integral within the tolerance: its number and H, the
     // nearest integers to h - k_l; none: 0 and h rounded.
