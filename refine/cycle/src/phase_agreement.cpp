@@ -75,9 +75,13 @@ float Point_Width(const Engine_State& st, int n, int i, int npts) {
 // What the walk reads of each point of pattern n (element point - 1), formed once for all the
 // reflections: the interval the point stands for, the calculated intensity, whether the observed
 // share is taken (the calculated intensity not negligible) and then the observed less the background.
+// With the points in increasing order, left_out(i) counts the points 1..i outside every reflection or
+// excluded (element i), so that a window without such points is known at once.
 struct Walk_Points {
     std::vector<float> width, yc, net;
     std::vector<unsigned char> share;
+    std::vector<int> left_out;
+    bool ascending = true;
     Walk_Points(const Engine_State& st, int n) {
         const auto& D = st.Dyn;
         const int npts = std::min(st.Pat.NPTS(n), D.TXV.extent(1));
@@ -87,14 +91,30 @@ struct Walk_Points {
         yc.resize(m);
         net.assign(m, 0.0f);
         share.assign(m, 0);
+        left_out.assign(m + 1, 0);
+        const int maxr = st.Dims.MaxREFLX;
         for (int i = 1; i <= npts; ++i) {
             const std::size_t q = std::size_t(i - 1);
             width[q] = Point_Width(st, n, i, npts);
             yc[q] = D.YC(i, n);
             share[q] = std::fabs(yc[q]) > ymax_cut && yc[q] != 0.0f;
             if (share[q]) net[q] = D.Y(i, n) - Background_Point(st, i, n);
+            const int kr = D.KR(i, n);
+            left_out[q + 1] = left_out[q] + (kr == 0 || kr == maxr);
+            if (i > 1 && !(D.TXV(i, n) > D.TXV(i - 1, n))) ascending = false;
         }
     }
+    // Whether points first..last (1 <= first <= last <= the points) are all inside reflections, in
+    // increasing order.
+    bool whole(int first, int last) const {
+        return ascending && left_out[std::size_t(last)] == left_out[std::size_t(first - 1)];
+    }
+};
+
+// The profile at the consecutive points first, first + 1, ... of a window.
+struct Point_Run {
+    int first = 0;
+    std::span<const float> omega;
 };
 
 // The most points of a pattern whose profiles the last walk keeps, 12 bytes each.
@@ -186,7 +206,7 @@ float Peak_Position(const Engine_State& st, int n, int ph, int k) {
 // asymmetry correction applied and the Wdt cut. False when the shape cannot be made (reported).
 template <class F>
 bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& w, int first, int last, F&& f,
-                 const Profile_Record& record = {}) {
+                 const Profile_Record& record = {}, const Walk_Points* pts = nullptr) {
     auto& D = st.Dyn;
     const auto& P = st.Pat;
     const auto pp = [&](int slot) { return st.PP.Prof_Par(ph, slot, n); };
@@ -222,32 +242,65 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
         thread_local std::vector<int> at;
         thread_local std::vector<float> xs, values;
         thread_local TSML_Peak_Shapes::Axial_Peak peak;
-        // The window's points from the pattern's columns, into buffers sized once for the window.
+        // The window's points: a window of consecutive points inside reflections is the run between
+        // its first and last points within Wdt widths (the same points: the distance grows away from X
+        // on either side), read in place; any other from the pattern's columns, into buffers sized once
+        // for the window.
         const std::size_t span = last >= first && H > 0.0f ? std::size_t(last - first + 1) : 0;
-        if (at.size() < span) {
-            at.resize(span);
-            xs.resize(span);
+        const float lim = wdt * wdt;
+        const float* x_at = nullptr;
+        std::size_t m = 0;
+        int run = 0; // the first point of a run, 0 for points in at
+        if (span > 0 && pts && first >= 1 && std::size_t(last) <= pts->width.size() && pts->whole(first, last)) {
+            const auto within = [&](int i) {
+                const float d = D.TXV(i, n) - X;
+                const float q = d * d / (H * H);
+                return !(q > lim);
+            };
+            int lo = first, hi = last;
+            while (lo <= hi && !within(lo)) ++lo;
+            while (hi >= lo && !within(hi)) --hi;
+            if (hi < lo) return true;
+            run = lo;
+            m = std::size_t(hi - lo + 1);
+            x_at = &D.TXV(lo, n);
+        } else {
+            if (at.size() < span) {
+                at.resize(span);
+                xs.resize(span);
+            }
+            m = span > 0 ? Window_Points(&D.KR(1, n), &D.TXV(1, n), first, last, st.Dims.MaxREFLX, X, H, H, lim,
+                                         at.data(), xs.data())
+                         : 0;
+            x_at = xs.data();
         }
-        const std::size_t m = span > 0 ? Window_Points(&D.KR(1, n), &D.TXV(1, n), first, last, st.Dims.MaxREFLX, X, H,
-                                                       H, wdt * wdt, at.data(), xs.data())
-                                       : 0;
         if (m == 0) return true;
         TSML_Peak_Shapes::Axial_Peak_Prepare(peak, H, ps.Peak_S_L, ps.Peak_D_L, X, true, ps.Asym_Option != 0);
         if (values.size() < m) values.resize(m);
-        TSML_Peak_Shapes::Axial_Peak_Values(peak, ps.Shape_Now, std::span<const float>(xs.data(), m),
+        TSML_Peak_Shapes::Axial_Peak_Values(peak, ps.Shape_Now, std::span<const float>(x_at, m),
                                             std::span<float>(values.data(), m));
         if (gauss_asym)
-            for (std::size_t j = 0; j < m; ++j) values[j] = corrected(xs[j] - X, values[j]);
+            for (std::size_t j = 0; j < m; ++j) values[j] = corrected(x_at[j] - X, values[j]);
+        constexpr bool takes_run = std::is_invocable_v<F&, Point_Run>;
+        if (run > 0 && (!takes_run || record.pattern)) {
+            if (at.size() < m) at.resize(m);
+            for (std::size_t j = 0; j < m; ++j) at[j] = run + int(j);
+        }
         if (auto* r = record.pattern; r && std::size_t(k) < r->peaks.size()) {
             // A peak beyond the room made is left out (the final pass makes it again).
             if (const std::size_t at0 = record.used->fetch_add(m); at0 + m <= r->capacity) {
                 std::copy_n(at.begin(), m, r->at.get() + at0);
-                std::copy_n(xs.begin(), m, r->x.get() + at0);
+                std::copy_n(x_at, m, r->x.get() + at0);
                 std::copy_n(values.begin(), m, r->omega.get() + at0);
                 r->peaks[std::size_t(k)] = {X, H, ps.Peak_S_L, ps.Peak_D_L, ps.Shape_Now, tt,
                                             ps.Asym_Option != 0, {a1, a2, a3, a4}, at0, m};
             }
         }
+        if constexpr (takes_run)
+            if (run > 0) {
+                f(Point_Run{run, std::span<const float>(values.data(), m)});
+                return true;
+            }
         if constexpr (std::is_invocable_v<F&, std::span<const int>, std::span<const float>>)
             f(std::span<const int>(at.data(), m), std::span<const float>(values.data(), m));
         else
@@ -314,8 +367,26 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
             T = sT;
             U = sU;
         }
+        // A run of points: the terms of add, in the same order, from the columns in place.
+        const Walk_Points& t;
+        void operator()(Point_Run r) const {
+            const std::size_t q0 = std::size_t(r.first - 1), m = r.omega.size();
+            const float* width = t.width.data() + q0;
+            const float* net = t.net.data() + q0;
+            const float* yc = t.yc.data() + q0;
+            const unsigned char* share = t.share.data() + q0;
+            float sT = T, sU = U;
+            for (std::size_t j = 0; j < m; ++j) {
+                const float wi = r.omega[j] * width[j];
+                if (!std::isfinite(wi)) continue;
+                sT += wi;
+                sU += share[j] ? wi * net[j] / yc[j] : wi;
+            }
+            T = sT;
+            U = sU;
+        }
     };
-    const bool shaped = walk_points(st_, n, ph, k, X, w_, first, last, Sum_Points{add, T, U}, record_);
+    const bool shaped = walk_points(st_, n, ph, k, X, w_, first, last, Sum_Points{add, T, U, t}, record_, &t);
     if (!shaped) return;
 
     // Intensities and structure-factor moduli of the reflection.
