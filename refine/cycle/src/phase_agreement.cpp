@@ -265,10 +265,8 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
             m = std::size_t(hi - lo + 1);
             x_at = &D.TXV(lo, n);
         } else {
-            if (at.size() < span) {
-                at.resize(span);
-                xs.resize(span);
-            }
+            if (at.size() < span) at.resize(span);
+            if (xs.size() < span) xs.resize(span);
             m = span > 0 ? Window_Points(&D.KR(1, n), &D.TXV(1, n), first, last, st.Dims.MaxREFLX, X, H, H, lim,
                                          at.data(), xs.data())
                          : 0;
