@@ -1,8 +1,11 @@
 #include "refine/cycle/phase_agreement.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -79,7 +82,7 @@ float Point_Width(const Engine_State& st, int n, int i, int npts) {
 // excluded (element i), so that a window without such points is known at once.
 struct Walk_Points {
     std::vector<float> width, yc, net;
-    std::vector<unsigned char> share;
+    std::vector<std::int32_t> share;
     std::vector<int> left_out;
     bool ascending = true;
     Walk_Points(const Engine_State& st, int n) {
@@ -365,23 +368,12 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
             T = sT;
             U = sU;
         }
-        // A run of points: the terms of add, in the same order, from the columns in place.
+        // A run of points: the terms of add from the columns in place, in lanes.
         const Walk_Points& t;
         void operator()(Point_Run r) const {
-            const std::size_t q0 = std::size_t(r.first - 1), m = r.omega.size();
-            const float* width = t.width.data() + q0;
-            const float* net = t.net.data() + q0;
-            const float* yc = t.yc.data() + q0;
-            const unsigned char* share = t.share.data() + q0;
-            float sT = T, sU = U;
-            for (std::size_t j = 0; j < m; ++j) {
-                const float wi = r.omega[j] * width[j];
-                if (!std::isfinite(wi)) continue;
-                sT += wi;
-                sU += share[j] ? wi * net[j] / yc[j] : wi;
-            }
-            T = sT;
-            U = sU;
+            const std::size_t q0 = std::size_t(r.first - 1);
+            Walk_Run_Sums(r.omega.data(), t.width.data() + q0, t.net.data() + q0, t.yc.data() + q0,
+                          t.share.data() + q0, r.omega.size(), T, U);
         }
     };
     const bool shaped = walk_points(st_, n, ph, k, X, w_, first, last, Sum_Points{add, T, U, t}, record_, &t);
@@ -558,6 +550,7 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
             const float rb = Safe_Percent(sums.idif, sums.iobs);
             const float rf = Safe_Percent(sums.fdif, sums.fobs);
             st.PP.R_Bragg(ph, n) = rb;
+            if (std::getenv("WALK_DBG")) std::fprintf(stderr, "RB %d %d %.8g %.8g %.8g\n", pass, ph, rb, sums.idif, sums.iobs);
             Report(st, listing, Line("(a,i3)", {" => Phase:", ph}));
             const int jbt = std::abs(st.Ph.Jbt(ph));
             if (jbt == 1 || jbt == 5) {

@@ -138,7 +138,52 @@ using Window_Points_Fn = std::size_t (*)(const int*, const float*, int, int, int
                                          float*);
 const Window_Points_Fn window_points_at = __builtin_cpu_supports("avx2") ? window_points_avx2 : window_points_plain;
 
+[[gnu::always_inline]] inline void run_sums_body(const float* omega, const float* width, const float* net,
+                                                const float* yc, const std::int32_t* share, std::size_t m, float& T,
+                                                float& U) {
+    const v8f zero{};
+    v8f t = zero, u = zero;
+    std::size_t j = 0;
+    for (; j + 8 <= m; j += 8) {
+        const v8f wi = load8(omega + j) * load8(width + j);
+        const v8i finite = (wi - wi) == zero;
+        const v8i shared = load8(share + j) != 0;
+        const v8f ui = shared ? wi * load8(net + j) / load8(yc + j) : wi;
+        t += finite ? wi : zero;
+        u += finite ? ui : zero;
+    }
+    float st = 0.0f, su = 0.0f;
+    for (int l = 0; l < 8; ++l) {
+        st += t[l];
+        su += u[l];
+    }
+    for (; j < m; ++j) {
+        const float wi = omega[j] * width[j];
+        if (!std::isfinite(wi)) continue;
+        st += wi;
+        su += share[j] ? wi * net[j] / yc[j] : wi;
+    }
+    T += st;
+    U += su;
+}
+void run_sums_plain(const float* omega, const float* width, const float* net, const float* yc,
+                    const std::int32_t* share, std::size_t m, float& T, float& U) {
+    run_sums_body(omega, width, net, yc, share, m, T, U);
+}
+[[gnu::target("avx2")]] void run_sums_avx2(const float* omega, const float* width, const float* net, const float* yc,
+                                           const std::int32_t* share, std::size_t m, float& T, float& U) {
+    run_sums_body(omega, width, net, yc, share, m, T, U);
+}
+using Run_Sums_Fn = void (*)(const float*, const float*, const float*, const float*, const std::int32_t*,
+                             std::size_t, float&, float&);
+const Run_Sums_Fn run_sums_at = __builtin_cpu_supports("avx2") ? run_sums_avx2 : run_sums_plain;
+
 } // namespace
+
+void Walk_Run_Sums(const float* omega, const float* width, const float* net, const float* yc,
+                   const std::int32_t* share, std::size_t m, float& T, float& U) {
+    run_sums_at(omega, width, net, yc, share, m, T, U);
+}
 
 std::size_t Window_Points(const int* kr, const float* x, int first, int last, int maxr, float X, float H,
                           float right, float lim, int* at, float* xs) {

@@ -283,7 +283,7 @@ TEST(PhaseRFactors, ProfileMatchingApportionsAndTwinsFollow) {
 // with and without the Gaussian asymmetry correction.
 TEST(PhaseRFactors, AxialWindowSumsAreThePointByPointSums) {
     for (float asy1 : {0.0f, 0.05f}) {
-        Bragg_Case b(2, false);
+        Bragg_Case b(2, false, 23.0f, 1.3f); // every reflection's observed share off its calculated one
         auto& st = *b.st;
         st.PP.Npr(1, 1) = 7;
         st.Pat.AsyLim(1) = 90.0f;
@@ -320,7 +320,11 @@ TEST(PhaseRFactors, AxialWindowSumsAreThePointByPointSums) {
             expected[k - 1] = iobs / icalc * before.Dyn.FF(k, 1);
         }
         Phase_R_Factors(st, 0);
-        for (int k = 1; k <= 3; ++k) EXPECT_EQ(st.Dyn.FF(k, 1), expected[k - 1]) << "reflection " << k << ", Asy1 " << asy1;
+        // The windows of reflections 1 and 2 hold points outside every reflection and are summed point
+        // by point: the same bits. That of reflection 3 is a run of consecutive points, summed in lanes:
+        // the same terms in another order, far closer than its least term (an edge point's, ~1e-4).
+        for (int k = 1; k <= 2; ++k) EXPECT_EQ(st.Dyn.FF(k, 1), expected[k - 1]) << "reflection " << k << ", Asy1 " << asy1;
+        EXPECT_NEAR(st.Dyn.FF(3, 1), expected[2], 2e-6f * expected[2]) << "Asy1 " << asy1;
     }
 }
 

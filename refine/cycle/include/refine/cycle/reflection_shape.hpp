@@ -2,6 +2,9 @@
 // walk the reflections outside the point loop (phase agreement factors, the final reflection pass).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "refine/cycle/peak_profile.hpp"
 #include "refine/state/engine_state.hpp"
 
@@ -20,5 +23,11 @@ bool Prepare_Reflection_Shape(const Engine_State& st, int ph, int n, int k, floa
 // last - first + 1); their count.
 std::size_t Window_Points(const int* kr, const float* x, int first, int last, int maxr, float X, float H,
                           float right, float lim, int* at, float* xs);
+
+// The sums of the phase walk over m consecutive points: a point's term w = omega * width adds to T and,
+// times net / yc where share is not 0 (else itself), to U; a term that is not finite adds nothing. The
+// terms are those of the point-by-point sums, added in eight lanes.
+void Walk_Run_Sums(const float* omega, const float* width, const float* net, const float* yc,
+                   const std::int32_t* share, std::size_t m, float& T, float& U);
 
 } // namespace refine
