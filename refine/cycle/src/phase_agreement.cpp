@@ -1,8 +1,6 @@
 #include "refine/cycle/phase_agreement.hpp"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -550,7 +548,6 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
             const float rb = Safe_Percent(sums.idif, sums.iobs);
             const float rf = Safe_Percent(sums.fdif, sums.fobs);
             st.PP.R_Bragg(ph, n) = rb;
-            if (std::getenv("WALK_DBG")) std::fprintf(stderr, "RB %d %d %.8g %.8g %.8g\n", pass, ph, rb, sums.idif, sums.iobs);
             Report(st, listing, Line("(a,i3)", {" => Phase:", ph}));
             const int jbt = std::abs(st.Ph.Jbt(ph));
             if (jbt == 1 || jbt == 5) {
