@@ -56,11 +56,17 @@ tof = job('tof', [os.path.join(data, 'rerun', 'corundum_lb.pcr'), os.path.join(s
           'corundum_lb', ['corundum_tof.xys'], ncy=40)
 pbso4 = job('pbso4', [os.path.join(data, 'rerun', 'pm.pcr'), os.path.join(source, 'examples', 'pbso4', 'PBSO4.XRA')],
             'pm', ['PBSO4.XRA'], ncy=200)
-# PbSO4: each run starts the intensities afresh (Irf 0), and how nearly coincident peaks share theirs
-# out depends on the values the run starts from: the first rerun, from the converged values, ends
-# 0.23 su away (a run to Eps 0.01, 377 cycles, ends within 0.11 su of the Eps 0.1 run, so the first
-# run had converged); from there on a rerun stays within 0.1 su.
+# The zero alone with the profile of the refined example held: the first step of the example's
+# structure search (its own 40 cycles end before convergence, said as such).
+anneal_lb = job('anneal lb', [os.path.join(source, 'examples', 'pbso4_anneal', 'lb.pcr'),
+                              os.path.join(source, 'examples', 'pbso4', 'PBSO4.XRA')], 'lb', ['PBSO4.XRA'], ncy=200)
+# PbSO4 with the cell and zero refined: a rerun reads the intensities back (the rewritten file has
+# Irf 2, the run wrote pm1.hkl), but the apportioning of its nearly coincident peaks goes on drifting
+# pass by pass towards a fixed point far off (with every cycle's intensities solved to it, Cell_B ends
+# 26 su from the Rietveld value of examples/pbso4, chi2 5.3 instead of 3.0): the first rerun, from
+# the converged values, ends 0.24 su away; from there on a rerun stays within 0.1 su.
 for name, (work, code, args), limits in (('rutile X-ray', rutile, [0.1]), ('corundum TOF', tof, [0.1]),
+                                         ('PbSO4 zero alone (anneal lb.pcr)', anneal_lb, [0.1, 0.1]),
                                          ('PbSO4 X-ray, 383 reflections', pbso4, [0.3, 0.1])):
     first, _ = run(work, code, args)
     p1 = refined(work, code)
