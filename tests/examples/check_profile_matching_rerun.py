@@ -60,14 +60,14 @@ pbso4 = job('pbso4', [os.path.join(data, 'rerun', 'pm.pcr'), os.path.join(source
 # structure search (its own 40 cycles end before convergence, said as such).
 anneal_lb = job('anneal lb', [os.path.join(source, 'examples', 'pbso4_anneal', 'lb.pcr'),
                               os.path.join(source, 'examples', 'pbso4', 'PBSO4.XRA')], 'lb', ['PBSO4.XRA'], ncy=200)
-# PbSO4 with the cell and zero refined: a rerun reads the intensities back (the rewritten file has
-# Irf 2, the run wrote pm1.hkl), but the apportioning of its nearly coincident peaks goes on drifting
-# pass by pass towards a fixed point far off (with every cycle's intensities solved to it, Cell_B ends
-# 26 su from the Rietveld value of examples/pbso4, chi2 5.3 instead of 3.0): the first rerun, from
-# the converged values, ends 0.24 su away; from there on a rerun stays within 0.1 su.
+# PbSO4 with the cell and zero refined, 383 reflections, many nearly coincident: the rerun reads the
+# intensities back (the rewritten file has Irf 2, the run wrote pm1.hkl). Its first rerun moved Cell_B
+# 0.235 su while a reflection inside the excluded region above 158.41 degrees (8 0 6) kept its first
+# intensity in the run and was left out of the file: its tails took the intensity of 8 4 3 beside it
+# in the run but not in the rerun.
 for name, (work, code, args), limits in (('rutile X-ray', rutile, [0.1]), ('corundum TOF', tof, [0.1]),
                                          ('PbSO4 zero alone (anneal lb.pcr)', anneal_lb, [0.1, 0.1]),
-                                         ('PbSO4 X-ray, 383 reflections', pbso4, [0.3, 0.1])):
+                                         ('PbSO4 X-ray, 383 reflections', pbso4, [0.1, 0.1])):
     first, _ = run(work, code, args)
     p1 = refined(work, code)
     for n, limit in enumerate(limits, 1):
