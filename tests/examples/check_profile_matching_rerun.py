@@ -78,9 +78,9 @@ with open(os.path.join(two_phase[0], 'two.xy'), 'w') as f:
     f.write('XYDATA\n' + ''.join('%.3f %d %.3f\n' % (start + step * i, c, max(c, 1) ** 0.5) for i, c in enumerate(counts)))
 # PbSO4 with the cell and zero refined, 383 reflections, many nearly coincident: the rerun reads the
 # intensities back (the rewritten file has Irf 2, the run wrote pm1.hkl). Its first rerun moved Cell_B
-# 0.235 su while a reflection inside the excluded region above 158.41 degrees (8 0 6) kept its first
-# intensity in the run and was left out of the file: its tails took the intensity of 8 4 3 beside it
-# in the run but not in the rerun.
+# 0.235 su while a reflection inside the excluded region above 158.41 degrees (8 0 6, at 159.7) kept
+# its starting intensity in the run, its tails on the points below the region, and was left out of
+# the file: the rerun fitted without it.
 for name, (work, code, args), limits in (('rutile X-ray', rutile, [0.1]), ('corundum TOF', tof, [0.1]),
                                          ('PbSO4 zero alone (anneal lb.pcr)', anneal_lb, [0.1, 0.1]),
                                          ('NaCl and CsCl, two profile-matching phases', two_phase, [0.1]),
