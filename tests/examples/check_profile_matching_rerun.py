@@ -56,12 +56,35 @@ tof = job('tof', [os.path.join(data, 'rerun', 'corundum_lb.pcr'), os.path.join(s
           'corundum_lb', ['corundum_tof.xys'], ncy=40)
 pbso4 = job('pbso4', [os.path.join(data, 'rerun', 'pm.pcr'), os.path.join(source, 'examples', 'pbso4', 'PBSO4.XRA')],
             'pm', ['PBSO4.XRA'], ncy=200)
-# PbSO4: each run starts the intensities afresh (Irf 0), and how nearly coincident peaks share theirs
-# out depends on the values the run starts from: the first rerun, from the converged values, ends
-# 0.23 su away (a run to Eps 0.01, 377 cycles, ends within 0.11 su of the Eps 0.1 run, so the first
-# run had converged); from there on a rerun stays within 0.1 su.
+# The zero alone with the profile of the refined example held: the first step of the example's
+# structure search (its own 40 cycles end before convergence, said as such).
+anneal_lb = job('anneal lb', [os.path.join(source, 'examples', 'pbso4_anneal', 'lb.pcr'),
+                              os.path.join(source, 'examples', 'pbso4', 'PBSO4.XRA')], 'lb', ['PBSO4.XRA'], ncy=200)
+# Two phases, both profile matching (NaCl and CsCl, neutrons), with an excluded region at the top: the
+# pattern simulated with Poisson counts from tests/intensities/mixture.pcr (Dum 1 writes mixture.sim),
+# the cells, zero, widths and background refined from shifted starting values.
+two_phase = job('two phases', [os.path.join(source, 'tests', 'examples', 'data', 'profile_matching', 'two_phase_lb.pcr')],
+                'two_phase_lb', ['two.xy'])
+sim = open(os.path.join(source, 'tests', 'intensities', 'mixture.pcr')).read().split('\n')
+at = next(i for i, l in enumerate(sim) if l.startswith('!Nph Dum')) + 1
+sim[at] = re.sub(r'^(\s*\d+\s+)0', r'\g<1>1', sim[at])
+open(os.path.join(two_phase[0], 'mixture.pcr'), 'w').write('\n'.join(sim))
+open(os.path.join(two_phase[0], 'mixture.dat'), 'w').write('10.0 1.0 1.0\n')
+run(two_phase[0], 'mixture', [])
+head, *counts = open(os.path.join(two_phase[0], 'mixture.sim')).read().split('\n')
+start, step = (float(v) for v in head.split()[:2])
+counts = [int(v) for l in counts for v in l.split()]
+with open(os.path.join(two_phase[0], 'two.xy'), 'w') as f:
+    f.write('XYDATA\n' + ''.join('%.3f %d %.3f\n' % (start + step * i, c, max(c, 1) ** 0.5) for i, c in enumerate(counts)))
+# PbSO4 with the cell and zero refined, 383 reflections, many nearly coincident: the rerun reads the
+# intensities back (the rewritten file has Irf 2, the run wrote pm1.hkl). Its first rerun moved Cell_B
+# 0.235 su while a reflection inside the excluded region above 158.41 degrees (8 0 6, at 159.7) kept
+# its starting intensity in the run, its tails on the points below the region, and was left out of
+# the file: the rerun fitted without it.
 for name, (work, code, args), limits in (('rutile X-ray', rutile, [0.1]), ('corundum TOF', tof, [0.1]),
-                                         ('PbSO4 X-ray, 383 reflections', pbso4, [0.3, 0.1])):
+                                         ('PbSO4 zero alone (anneal lb.pcr)', anneal_lb, [0.1, 0.1]),
+                                         ('NaCl and CsCl, two profile-matching phases', two_phase, [0.1]),
+                                         ('PbSO4 X-ray, 383 reflections', pbso4, [0.1, 0.1])):
     first, _ = run(work, code, args)
     p1 = refined(work, code)
     for n, limit in enumerate(limits, 1):

@@ -168,15 +168,15 @@ TEST(Rerun_Job, A_Second_Run_From_The_Rewritten_File_Continues) {
     for (const Kind& k : kinds) Expect_Rerun_Continues(k, k.name == std::string("two_patterns") ? 0.15 : 0.1);
 }
 
-// PbSO4 profile matching with the zero and the cell refined: 383 overlapping reflections whose
-// intensities go on converging a little from run to run (a few tenths of a per cent of χ²), where
-// the second run used to start at 2.7 times the χ² with the zero 26 su away (the extracted intensities
-// read back divided once more by the multiplicity and the Lorentz factor).
+// PbSO4 profile matching with the zero and the cell refined: 383 overlapping reflections, where the
+// second run used to start at 2.7 times the χ² with the zero 26 su away (the extracted intensities
+// read back divided once more by the multiplicity and the Lorentz factor), and then moved 0.25 su (a
+// reflection in the excluded region kept its first intensity in the run, while the rerun has none).
 TEST(Rerun_Job, Profile_Matching_Of_Overlapping_Peaks_Continues) {
     Expect_Rerun_Continues({"profile_matching_pbso4",
                             {{Test_Data + "rerun/pm.pcr", "pm.pcr"}, {Src + "examples/pbso4/PBSO4.XRA", "PBSO4.XRA"}},
                             {"pm", "PBSO4.XRA"}, {}, 100},
-                           0.25);
+                           0.1);
 }
 
 // The usual way to switch a phase to profile matching, Jbt 2 with its atoms still listed, gives the run

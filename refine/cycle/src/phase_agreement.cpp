@@ -203,6 +203,19 @@ float Peak_Position(const Engine_State& st, int n, int ph, int k) {
            (P.Glb_Par(Glb::SySin, n) + pp(Prof::SySin_Ph)) * s2;
 }
 
+// The first-wavelength twin of second-wavelength reflection k of phase ph in pattern n when it comes
+// earlier in the list, else 0.
+int Earlier_Twin(const Engine_State& st, int n, int k, int ph) {
+    const auto& D = st.Dyn;
+    const Reflection_Code_Fields me = Unpack_Reflection_Code(D.IREFS(k, n));
+    if (me.w != 2) return 0;
+    for (int j = k - 1; j >= 1; --j) {
+        const Reflection_Code_Fields o = Unpack_Reflection_Code(D.IREFS(j, n));
+        if (o.phase == ph && o.h == me.h && o.k == me.k && o.l == me.l && D.IHKL(j, n) == D.IHKL(k, n)) return j;
+    }
+    return 0;
+}
+
 // The profile of reflection k at position X, point by point over its window: f(i, omega) with the
 // asymmetry correction applied and the Wdt cut. False when the shape cannot be made (reported).
 template <class F>
@@ -331,11 +344,21 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     const Window win = window(k, ph, X);
     const float lower = win.lower, upper = win.upper;
 
-    // Excluded regions: with Dum 3 the whole extent counts, otherwise the position alone.
+    // Excluded regions: with Dum 3 the whole extent counts, otherwise the position alone. Profile
+    // matching has no observed share for such a reflection and lists none for the next run, which
+    // then has no such reflection: it takes no intensity here either (its tails would otherwise keep
+    // whatever it started with on the points beside the region). A second-wavelength reflection
+    // keeps its twin's.
     const float f = st_.Ctl.IDUM == 3 ? 1.0f : 0.0f;
     const int nex = std::min(P.Nex(n), P.LowT.extent(1));
     for (int r = 1; r <= nex; ++r)
-        if (X >= P.LowT(r, n) - f * lower && X <= P.HighT(r, n) + f * upper) return;
+        if (X >= P.LowT(r, n) - f * lower && X <= P.HighT(r, n) + f * upper) {
+            if (std::abs(st_.Ph.Jbt(ph)) == 2) {
+                const int twin = Earlier_Twin(st_, n, k, ph);
+                D.FF(k, n) = twin > 0 ? D.FF(twin, n) : 0.0f;
+            }
+            return;
+        }
 
     const int npts = std::min(P.NPTS(n), D.TXV.extent(1));
     if (npts < 1) return;
@@ -400,15 +423,9 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     // Profile matching: the reflection takes the apportioned intensity; a second-wavelength reflection
     // takes the value of its first-wavelength twin when that comes earlier in the list.
     if (std::abs(st_.Ph.Jbt(ph)) != 2 || !std::isfinite(rho)) return;
-    const Reflection_Code_Fields me = Unpack_Reflection_Code(D.IREFS(k, n));
-    if (me.w == 2) {
-        for (int j = k - 1; j >= 1; --j) {
-            const Reflection_Code_Fields o = Unpack_Reflection_Code(D.IREFS(j, n));
-            if (o.phase == ph && o.h == me.h && o.k == me.k && o.l == me.l && D.IHKL(j, n) == D.IHKL(k, n)) {
-                D.FF(k, n) = D.FF(j, n);
-                return;
-            }
-        }
+    if (const int twin = Earlier_Twin(st_, n, k, ph); twin > 0) {
+        D.FF(k, n) = D.FF(twin, n);
+        return;
     }
     if (std::isfinite(iobs) && std::isfinite(icalc)) {
         sums.updated += iobs;

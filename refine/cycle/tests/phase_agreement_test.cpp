@@ -277,6 +277,39 @@ TEST(PhaseRFactors, ProfileMatchingApportionsAndTwinsFollow) {
     EXPECT_NEAR(b.st->Dyn.FF(3, 1), 1.3f * b.ff[2], 2e-4 * b.ff[2]);
 }
 
+// A profile-matching reflection whose position lies in an excluded region has no observed share, and
+// the reflection file a rerun starts from lists none: it takes no intensity (it used to keep its
+// first one, whose tails took the share of its neighbours), its second-wavelength twin with it. A
+// twin in the region keeps its first-wavelength reflection's value; a structure phase keeps its own.
+TEST(PhaseRFactors, ProfileMatchingReflectionInAnExcludedRegionTakesNoIntensity) {
+    struct Case {
+        const char* name;
+        int jbt;
+        bool twin;
+        float low, high; // the region
+        float ff[3];     // expected FF, in units of the apportioned value (-1: the starting value)
+    };
+    const Case cases[] = {{"second reflection excluded", 2, false, 21.9f, 22.1f, {1, 0, 1}},
+                          {"moduli, second excluded", -2, false, 21.9f, 22.1f, {1, 0, 1}},
+                          {"first excluded, its twin follows", 2, true, 20.9f, 21.1f, {0, 1, 0}},
+                          {"twin excluded, keeps the first's", 2, true, 22.9f, 23.1f, {1, 1, 1}},
+                          {"structure phase", 0, true, 21.9f, 22.1f, {-1, -1, -1}}};
+    for (const Case& cs : cases) {
+        Bragg_Case b(cs.jbt, cs.twin);
+        b.st->Pat.Nex(1) = 1;
+        b.st->Pat.LowT(1, 1) = cs.low;
+        b.st->Pat.HighT(1, 1) = cs.high;
+        Phase_R_Factors(*b.st, 0);
+        const auto& D = b.st->Dyn;
+        for (int k = 0; k < 3; ++k) {
+            // The apportioned value of a twin is its first-wavelength reflection's.
+            const float own = cs.twin && k == 2 ? D.FF(1, 1) : b.c[k] * b.ff[k];
+            const float want = cs.ff[k] < 0 ? b.ff[k] : cs.ff[k] * own;
+            EXPECT_NEAR(D.FF(k + 1, 1), want, 2e-4f * b.ff[k]) << cs.name << ", reflection " << k + 1;
+        }
+    }
+}
+
 // The axial-divergence shape sums a whole window of points at once; the apportioned intensities must be
 // the bits of the same sums formed point by point from the shape's values at each point (the profile
 // the plots read), with excluded points and points of negligible calculated intensity in the window,
