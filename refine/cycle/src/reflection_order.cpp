@@ -1,8 +1,11 @@
 #include "refine/cycle/reflection_order.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "math/fortran_format.hpp"
@@ -104,6 +107,10 @@ void Order_Reflections(Engine_State& st, int n, int npts) {
 
     const float wdt = P.Wdt(n);
     const int uni = P.Uni(n);
+    // Each reflection's range of points; then, point by point, the last and the first reflection whose
+    // range holds it. Each is painted once: the ranges met in turn (descending for the last, ascending
+    // for the first) fill only points not yet filled, found through a pointer to the next one left.
+    std::vector<std::array<int, 2>> range(std::size_t(std::max(N, 0)) + 1, {1, 0});
     for (int r = 1; r <= N; ++r) {
         const auto f = Unpack_Reflection_Code(D.IREFS(r, n));
         const int ph = std::clamp(f.phase, 1, st.Dims.NPHT);
@@ -133,11 +140,26 @@ void Order_Reflections(Engine_State& st, int n, int npts) {
         const float U = pos - left + e, V = pos + right + e;
         const int iU = point_index(st, n, npts, U), iV = point_index(st, n, npts, V);
         const int p1 = std::min(npts, std::max(iU, 1)), p2 = std::min(npts, iV);
-        for (int p = p1; p <= p2; ++p) {
-            last[std::size_t(p)] = r;
-            if (first[std::size_t(p)] == 0) first[std::size_t(p)] = r;
-        }
+        range[std::size_t(r)] = {p1, p2};
     }
+    std::vector<int> next(std::size_t(npts) + 2);
+    const auto paint = [&](std::vector<int>& into, int r) {
+        const auto [p1, p2] = range[std::size_t(r)];
+        const auto left = [&](int p) { // the first point at or after p not yet filled
+            int q = p;
+            while (next[std::size_t(q)] != q) q = next[std::size_t(q)];
+            while (next[std::size_t(p)] != q) p = std::exchange(next[std::size_t(p)], q);
+            return q;
+        };
+        for (int p = left(p1); p <= p2; p = left(p)) {
+            into[std::size_t(p)] = r;
+            next[std::size_t(p)] = p + 1;
+        }
+    };
+    std::iota(next.begin(), next.end(), 0);
+    for (int r = N; r >= 1; --r) paint(last, r);
+    std::iota(next.begin(), next.end(), 0);
+    for (int r = 1; r <= N; ++r) paint(first, r);
 
     // Excluded points by the exact test low <= x <= high, as the reflections are tested.
     if (P.Nex(n) > 0)

@@ -50,6 +50,40 @@ TEST(OrderReflections, WindowsOverThePoints) {
     EXPECT_EQ(st->Dyn.KR(16, 1), 0);
 }
 
+TEST(OrderReflections, NestedAndSeparateWindowsTakeTheirOuterReflections) {
+    // A wide peak whose window holds its narrower neighbours', a gap without peaks, and a wide peak
+    // after a narrow one: each point's first and last reflection are the lowest and highest numbered
+    // windows holding it, counted here window by window (window 2 FWHM a side, nearest points) over
+    // the reflections as the ordering left them.
+    const std::vector<std::pair<float, float>> peaks{{10.3f, 0.2f},  {10.5f, 0.4f},  {10.6f, 0.05f},
+                                                     {10.9f, 0.1f},  {11.8f, 0.05f}, {12.0f, 0.3f},
+                                                     {12.05f, 0.02f}, {13.0f, 0.1f}};
+    const int npts = 80;
+    auto st = pattern(npts, peaks, 16);
+    Order_Reflections(*st, 1, npts);
+    const auto point = [](float v) { return int((v - 10.0f) / 0.05f + 1.5f); };
+    int nested = 0;
+    bool started = false; // the first range starting above reflection 1 reaches MaxOVERL (16) below its end
+    for (int i = 1; i <= npts; ++i) {
+        int first = 0, last = 0;
+        for (int r = 1; r <= int(peaks.size()); ++r) {
+            const float x = st->Dyn.REFS(r, 2, 1), h = st->Dyn.REFS(r, 1, 1);
+            if (i >= std::max(point(x - 2.0f * h), 1) && i <= std::min(npts, point(x + 2.0f * h))) {
+                if (first == 0) first = r;
+                last = r;
+            }
+        }
+        nested += last - first >= 2;
+        if (!started && first >= 2) {
+            first = std::max(1, last - 16 + 1);
+            started = true;
+        }
+        EXPECT_EQ(at(*st, i).first, first) << i;
+        EXPECT_EQ(at(*st, i).last, last) << i;
+    }
+    EXPECT_GT(nested, 0); // some point lies under three windows or more
+}
+
 TEST(OrderReflections, ExcludedRegionsUseTheExactTest) {
     auto st = pattern(200, {{12.0f, 0.1f}});
     st->Pat.Nex(1) = 2;
