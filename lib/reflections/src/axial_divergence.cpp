@@ -998,6 +998,35 @@ template <int... I, class V> [[gnu::always_inline]] inline V permute8(V v) {
 #endif
 }
 
+// The lanes I... of a then b (0-7 a's, 8-15 b's).
+template <int... I> [[gnu::always_inline]] inline v8f shuffle2(v8f a, v8f b) {
+#if defined(__clang__)
+    return __builtin_shufflevector(a, b, I...);
+#else
+    return __builtin_shuffle(a, b, v8i{I...});
+#endif
+}
+
+// The six outputs of eight points (o[c] lane j: output c of point j) stored as the eight points'
+// Axial_Points: a 4x4 transpose and two interleaves in each half of the vectors (points 0-3 and 4-7),
+// then the halves gathered into six whole stores.
+static_assert(sizeof(Axial_Point) == 6 * sizeof(float));
+[[gnu::always_inline]] inline void store_points8(const v8f (&o)[6], Axial_Point* out) {
+    const v8f t0 = shuffle2<0, 8, 1, 9, 4, 12, 5, 13>(o[0], o[1]), t1 = shuffle2<2, 10, 3, 11, 6, 14, 7, 15>(o[0], o[1]);
+    const v8f t2 = shuffle2<0, 8, 1, 9, 4, 12, 5, 13>(o[2], o[3]), t3 = shuffle2<2, 10, 3, 11, 6, 14, 7, 15>(o[2], o[3]);
+    const v8f u = shuffle2<0, 8, 1, 9, 4, 12, 5, 13>(o[4], o[5]), v = shuffle2<2, 10, 3, 11, 6, 14, 7, 15>(o[4], o[5]);
+    // outputs 0-3 of points 0, 1, 2, 3 (4, 5, 6, 7 in the upper half)
+    const v8f q0 = shuffle2<0, 1, 8, 9, 4, 5, 12, 13>(t0, t2), q1 = shuffle2<2, 3, 10, 11, 6, 7, 14, 15>(t0, t2);
+    const v8f q2 = shuffle2<0, 1, 8, 9, 4, 5, 12, 13>(t1, t3), q3 = shuffle2<2, 3, 10, 11, 6, 7, 14, 15>(t1, t3);
+    // a point's four floats each: 0 0-3 | 0 4-5, 1 0-1 | 1 2-5 | 2 0-3 | 2 4-5, 3 0-1 | 3 2-5
+    const v8f x1 = shuffle2<0, 1, 8, 9, 4, 5, 12, 13>(u, q1), x2 = shuffle2<2, 3, 10, 11, 6, 7, 14, 15>(q1, u);
+    const v8f x4 = shuffle2<0, 1, 8, 9, 4, 5, 12, 13>(v, q3), x5 = shuffle2<2, 3, 10, 11, 6, 7, 14, 15>(q3, v);
+    const v8f f[6] = {shuffle2<0, 1, 2, 3, 8, 9, 10, 11>(q0, x1),   shuffle2<0, 1, 2, 3, 8, 9, 10, 11>(x2, q2),
+                      shuffle2<0, 1, 2, 3, 8, 9, 10, 11>(x4, x5),   shuffle2<4, 5, 6, 7, 12, 13, 14, 15>(q0, x1),
+                      shuffle2<4, 5, 6, 7, 12, 13, 14, 15>(x2, q2), shuffle2<4, 5, 6, 7, 12, 13, 14, 15>(x4, x5)};
+    __builtin_memcpy(static_cast<void*>(out), f, sizeof f);
+}
+
 [[gnu::always_inline]] inline v8f load8(const float* p) {
     v8f v;
     __builtin_memcpy(&v, p, sizeof v);
@@ -1199,7 +1228,7 @@ template <bool Wide>
                 r.profval = v[5][j % 8];
             };
             if (i + Block_Points <= m) {
-                for (std::size_t j = 0; j < Block_Points; ++j) put(j); // a whole block: no test a point
+                for (int u = 0; u < Groups; ++u) store_points8(o[u], out + i + 8 * std::size_t(u)); // a whole block
             } else {
                 for (std::size_t j = 0; i + j < m; ++j) put(j);
             }
