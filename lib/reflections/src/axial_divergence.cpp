@@ -703,27 +703,6 @@ template <bool Fused, bool Far>
     const float* __restrict MD = t.MD.data();
     // the cut at 6 widths is exp(-99.8): below 1e-38
     const auto expo = [](float q) __attribute__((always_inline)) { return exp_neg<Fused>(q); };
-    Sums<float> s;
-    s.ww = t.Sum_W;
-    s.om_S = t.Om_S;
-    s.om_D = t.Om_D;
-    s.Mw = s.Mw_D = t.Mw;
-    if (t.Nodes <= Lanes) {
-        // One block: the nodes' terms added into the sums in node order, each in one rounding.
-        for (int e = 0; e < t.Nodes; ++e) {
-            float pv, dx0, dg, de;
-            node_terms<Fused, Far>(d0 - Z[e], k, expo, pv, dx0, dg, de);
-            s.wp = fmadd<Fused>(W[e], pv, s.wp);
-            s.wx0 = fmadd<Fused>(W[e], dx0, s.wx0);
-            s.wg = fmadd<Fused>(W[e], dg, s.wg);
-            s.we = fmadd<Fused>(W[e], de, s.we);
-            s.tau_S = fmadd<Fused>(TS[e], pv, s.tau_S);
-            s.tau_D = fmadd<Fused>(TD[e], pv, s.tau_D);
-            s.Mp = fmadd<Fused>(MB[e], dx0, s.Mp);
-            s.Mp_D = fmadd<Fused>(MD[e], dx0, s.Mp_D);
-        }
-        return s;
-    }
     float wp[Lanes] = {}, wx[Lanes] = {}, wg[Lanes] = {}, we[Lanes] = {}, ps[Lanes] = {}, pd[Lanes] = {},
           mp[Lanes] = {}, md[Lanes] = {};
     for (int b = 0; b < t.Count; b += Lanes) {
@@ -742,6 +721,7 @@ template <bool Fused, bool Far>
             md[l] = fmadd<Fused>(MD[e], dx0, md[l]);
         }
     }
+    Sums<float> s;
     for (int l = 0; l < Lanes; ++l) {
         s.wp += wp[l];
         s.wx0 += wx[l];
@@ -752,6 +732,10 @@ template <bool Fused, bool Far>
         s.Mp += mp[l];
         s.Mp_D += md[l];
     }
+    s.ww = t.Sum_W;
+    s.om_S = t.Om_S;
+    s.om_D = t.Om_D;
+    s.Mw = s.Mw_D = t.Mw;
     return s;
 }
 template <bool Fused>
@@ -770,15 +754,6 @@ template <bool Fused, bool Far>
     const float* __restrict Z = t.Z.data();
     const float* __restrict W = t.W.data();
     const auto expo = [](float q) __attribute__((always_inline)) { return exp_neg<Fused>(q); };
-    if (t.Nodes <= Lanes) {
-        float s = 0.0f;
-        for (int e = 0; e < t.Nodes; ++e) {
-            float pv, dx0, dg, de;
-            node_terms<Fused, Far>(d0 - Z[e], k, expo, pv, dx0, dg, de);
-            s = fmadd<Fused>(W[e], pv, s);
-        }
-        return s;
-    }
     float wp[Lanes] = {};
     for (int b = 0; b < t.Count; b += Lanes) {
         for (int l = 0; l < Lanes; ++l) {
@@ -985,8 +960,7 @@ template <bool Wide> [[gnu::always_inline]] inline float prepared_value(const Ax
 // ---- One prepared peak at many points, eight points to a vector ----
 //
 // Each point gets the operations of table_sums_body in the same order: the node terms of lane l of
-// every block added into one sum, the eight lane sums then added in lane order (the nodes of a peak
-// of one block in order into one sum). Only the points
+// every block added into one sum, the eight lane sums then added in lane order. Only the points
 // share the vector, so the numbers are those of the single point forms. The nodes that pad the
 // last block are left out: their terms are zeros, which change no sum.
 // The lanes of v in the order I... (GCC's and clang's spellings of the same permutation).
@@ -1049,8 +1023,9 @@ constexpr std::size_t Block_Points = 8 * Groups;
 static_assert(Block_Points == Axial_Profile_Block);
 
 // How a node's terms enter the sums: First starts them (the sum from zero to the bit: a sum never
-// holds -0), Fma adds them in one rounding (as the single form does).
-enum class Into { First, Fma };
+// holds -0), Fma adds them in one rounding (the single form's lane sums), Add in two (its lanes
+// added in order, where one node takes a lane).
+enum class Into { First, Fma, Add };
 
 // The profile and its derivatives at the points d0 = tth - tth0 (profile_from_sums on each).
 template <bool Fused, bool Far>
@@ -1075,8 +1050,10 @@ template <bool Fused, bool Far>
         const auto into = [](v8f& sum, float w, const v8f& x) __attribute__((always_inline)) {
             if constexpr (How == Into::First)
                 sum = w * x;
-            else
+            else if constexpr (How == Into::Fma)
                 sum = fmadd<Fused>(splat<v8f>(w), x, sum);
+            else
+                sum += w * x;
         };
         into(a.wp, W, pv);
         into(a.wx, W, dx0);
@@ -1089,9 +1066,9 @@ template <bool Fused, bool Far>
     };
     Acc s[Groups];
     if (t.Nodes <= Lanes) {
-        // One block: the nodes in order into one sum, as the single form adds them.
+        // One node to a lane: its lane sum is its term, added in lane order, so one sum holds.
         for (int e = 0; e < t.Nodes; ++e)
-            for (int u = 0; u < Groups; ++u) add_node.template operator()<Into::Fma>(s[u], e, u);
+            for (int u = 0; u < Groups; ++u) add_node.template operator()<Into::Add>(s[u], e, u);
     } else {
         // More than a block: every lane holds a node.
         for (int l = 0; l < Lanes; ++l) {
@@ -1147,8 +1124,8 @@ template <bool Fused, bool Far>
         };
         v8f wp = v8f{};
         if (t.Nodes <= Lanes) {
-            // one block: the nodes in order, as in the profiles
-            for (int e = 0; e < t.Nodes; ++e) wp = fmadd<Fused>(splat<v8f>(t.W[std::size_t(e)]), term(e), wp);
+            // one node to a lane, as in the profiles
+            for (int e = 0; e < t.Nodes; ++e) wp += t.W[std::size_t(e)] * term(e);
         } else {
             // The first block's terms start the lane sums (the sums from zero, to the bit).
             v8f acc[Lanes];
