@@ -489,16 +489,20 @@ void node_extent(Axial_Peak& t) {
     }
 }
 
-// Where every node is far from every point (5.7 widths and more, all on one side), the Gaussian
-// terms, G_far and what is made from it (below 1e-36 of the peak), are far below half an ulp of the
-// Lorentzian terms they are added to, as long as eta is not tiny nor the points very far: for eta in
-// [1e-3, 10] and all distances within 1000 widths the largest ratio, that of the width derivatives,
-// is below 1e-15. The sums then take the Lorentzian terms alone, the same bits.
+// Where every node is far from every point (4 widths and more, all on one side), the Gaussian terms
+// are far below half an ulp of the Lorentzian terms they are added to, as long as eta is not tiny nor
+// the points very far: for eta in [1e-3, 10] and all distances within 1000 widths the largest ratio
+// of a Gaussian term to its Lorentzian one, (1 - eta) / eta times that of the shapes, is 4.7e-13 (the
+// position derivatives at 4 widths; beyond 5.6 widths the exponential is held at exp(-87), below
+// 1e-21). The sums then take the Lorentzian terms alone, the same bits.
+constexpr float Lorentzian_Widths = 4.0f;
+// A node this far from every point of a block has the exponential's held value (5.7 widths make its
+// argument above 90).
 constexpr float Far_Widths = 5.7f;
 [[gnu::always_inline]] inline bool lorentzian_eta(float eta) { return eta >= 1e-3f && eta <= 10.0f; }
 // For the points whose offsets from 2theta0 lie in [lo, hi], of a peak of width gamma.
 [[gnu::always_inline]] inline bool lorentzian_only(const Axial_Peak& t, float lo, float hi, float eta, float gamma) {
-    const float reach = Far_Widths * gamma;
+    const float reach = Lorentzian_Widths * gamma;
     return lorentzian_eta(eta) && (t.Z_Hi <= lo - reach || t.Z_Lo >= hi + reach) &&
            std::max(hi - t.Z_Lo, t.Z_Hi - lo) <= 1000.0f * gamma;
 }

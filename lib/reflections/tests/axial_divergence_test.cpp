@@ -290,7 +290,7 @@ TEST_F(AxialDivergence, TablesKeepTheDirectSum) {
     EXPECT_GE(condensed, 4); // the condensed panels are among the cases
 }
 
-// The far tails, where the sums take the Lorentzian terms alone (every node 5.7 widths and more from
+// The far tails, where the sums take the Lorentzian terms alone (every node 4 widths and more from
 // a block of points, eta in [1e-3, 10]), against the direct sum relative to the value there, not to
 // the peak: out to 40 widths on both sides, the prepared peak at all its points in one call and one
 // point at a time; eta just below the bound (every term summed) and a pure Gaussian among the cases.
@@ -313,7 +313,8 @@ TEST_F(AxialDivergence, FarTailsKeepTheDirectSumAtTheirOwnSize) {
         int far = 0;
         for (std::size_t i = 0; i < x.size(); ++i) {
             const float d = x[i] - c.tth0;
-            if (!(d - peak.Z_Hi >= 6.0f * c.gamma || peak.Z_Lo - d >= 6.0f * c.gamma)) continue;
+            const float reach = (c.eta == 0.0f ? 6.0f : 4.0f) * c.gamma;
+            if (!(d - peak.Z_Hi >= reach || peak.Z_Lo - d >= reach)) continue;
             ++far;
             Profile r{};
             Asym_Axial_PseudoVoigt_Direct(c.eta, c.gamma, c.S_L, c.D_L, x[i], c.tth0, r.dt0, r.dg, r.de, r.ds, r.dd,
