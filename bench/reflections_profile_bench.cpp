@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "reflections/axial_divergence.hpp"
 #include "reflections/tof_shapes.hpp"
@@ -112,3 +114,53 @@ static void BM_Tof_PV_Exponent(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Tof_PV_Exponent)->Arg(0)->Arg(500)->Arg(5000)->Arg(50000);
+
+// A prepared axial peak at every point of its window (12 widths either side, step 0.01 degrees), as the
+// point loop reads it: the profile with its derivatives (Axial_Peak_Profiles) and the value alone
+// (Axial_Peak_Values), for peaks at 20 to 140 degrees with the three-phase job's ratios (0.008/0.006,
+// few nodes) and the laboratory pair 0.025/0.035 (wide ranges at low angle). Items: peak-point pairs.
+namespace {
+struct Axial_Window {
+    std::vector<TSML_Peak_Shapes::Axial_Peak> peaks;
+    std::vector<std::vector<float>> x;
+    std::size_t pairs = 0;
+};
+Axial_Window axial_window(float S_L, float D_L) {
+    Axial_Window w;
+    for (float tth0 : {20.0f, 35.0f, 50.0f, 70.0f, 100.0f, 140.0f}) {
+        const float gamma = 0.06f + 0.0008f * tth0;
+        TSML_Peak_Shapes::Axial_Peak p;
+        TSML_Peak_Shapes::Axial_Peak_Prepare(p, gamma, S_L, D_L, tth0, true, false);
+        std::vector<float> x;
+        for (float t = tth0 - 12.0f * gamma; t <= tth0 + 12.0f * gamma; t += 0.01f) x.push_back(t);
+        w.pairs += x.size();
+        w.peaks.push_back(std::move(p));
+        w.x.push_back(std::move(x));
+    }
+    return w;
+}
+} // namespace
+static void axial_profiles(benchmark::State& state, float S_L, float D_L, bool derivatives) {
+    const Axial_Window w = axial_window(S_L, D_L);
+    std::vector<TSML_Peak_Shapes::Axial_Point> out(2000);
+    std::vector<float> val(2000);
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < w.peaks.size(); ++k) {
+            if (derivatives)
+                TSML_Peak_Shapes::Axial_Peak_Profiles(w.peaks[k], 0.4f, w.x[k], out);
+            else
+                TSML_Peak_Shapes::Axial_Peak_Values(w.peaks[k], 0.4f, w.x[k], val);
+            benchmark::DoNotOptimize(out.data());
+            benchmark::DoNotOptimize(val.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.pairs));
+}
+static void BM_Axial_Peak_Profiles_Small(benchmark::State& s) { axial_profiles(s, 0.008f, 0.006f, true); }
+static void BM_Axial_Peak_Profiles_Lab(benchmark::State& s) { axial_profiles(s, 0.025f, 0.035f, true); }
+static void BM_Axial_Peak_Values_Small(benchmark::State& s) { axial_profiles(s, 0.008f, 0.006f, false); }
+static void BM_Axial_Peak_Values_Lab(benchmark::State& s) { axial_profiles(s, 0.025f, 0.035f, false); }
+BENCHMARK(BM_Axial_Peak_Profiles_Small);
+BENCHMARK(BM_Axial_Peak_Profiles_Lab);
+BENCHMARK(BM_Axial_Peak_Values_Small);
+BENCHMARK(BM_Axial_Peak_Values_Lab);

@@ -419,22 +419,64 @@ struct Peak_Table : Axial_Peak {
     Geometry<float> Geo;
 };
 
+typedef float v8f __attribute__((vector_size(32)));
+typedef std::int32_t v8i __attribute__((vector_size(32)));
+
+// GCC declares the FMA builtins once a function built for FMA is declared.
+[[gnu::target("avx2,fma")]] float table_value_avx2(const Axial_Peak& t, float tth, float tth0, float eta, float gamma);
+
+// a b + c: in one rounding in the kernels built for FMA (Fused), else in two. The single-point and the
+// vector forms of a dispatch take the same choice, so they keep each other's bits. clang 14 has no
+// vector form of the builtin: there both stay in two roundings.
+template <bool Fused> [[gnu::always_inline]] inline float fmadd(float a, float b, float c) {
+#if !defined(__clang__)
+    if constexpr (Fused) return __builtin_fmaf(a, b, c);
+#endif
+    return a * b + c;
+}
+template <bool Fused> [[gnu::always_inline]] inline v8f fmadd(v8f a, v8f b, v8f c) {
+#if !defined(__clang__)
+    if constexpr (Fused) return __builtin_ia32_vfmaddps256(a, b, c);
+#endif
+    return a * b + c;
+}
+template <class T> [[gnu::always_inline]] inline T splat(float x) { return T{} + x; }
+
 // Exp(-b) for b >= 0 in plain arithmetic without branches (so that a loop of it vectorises), within
 // 2 ulp of expf; held at exp(-87) beyond, where the Gaussian part is 1e-38 of its peak.
-inline float exp_neg(float b) {
+template <bool Fused> [[gnu::always_inline]] inline float exp_neg(float b) {
     // The clamp on the bits: b >= 0 orders as its integer image, and an integer minimum vectorises.
     const float bc = std::bit_cast<float>(std::min(std::bit_cast<std::int32_t>(b), std::bit_cast<std::int32_t>(87.0f)));
-    const int n = static_cast<int>(bc * 1.44269504f + 0.5f);
+    const int n = static_cast<int>(fmadd<Fused>(bc, 1.44269504f, 0.5f));
     const float fn = static_cast<float>(n);
-    const float x = (fn * 0.693359375f - bc) + fn * -2.12194440e-4f; // n ln2 - b, |x| <= ln2 / 2
+    // n ln2 - b, |x| <= ln2 / 2 (fn 0.693359375 is exact)
+    const float x = fmadd<Fused>(fn, -2.12194440e-4f, fmadd<Fused>(fn, 0.693359375f, -bc));
     float p = 1.9875691500e-4f;
-    p = p * x + 1.3981999507e-3f;
-    p = p * x + 8.3334519073e-3f;
-    p = p * x + 4.1665795894e-2f;
-    p = p * x + 1.6666665459e-1f;
-    p = p * x + 5.0000001201e-1f;
-    const float e = p * x * x + x + 1.0f;
+    p = fmadd<Fused>(p, x, 1.3981999507e-3f);
+    p = fmadd<Fused>(p, x, 8.3334519073e-3f);
+    p = fmadd<Fused>(p, x, 4.1665795894e-2f);
+    p = fmadd<Fused>(p, x, 1.6666665459e-1f);
+    p = fmadd<Fused>(p, x, 5.0000001201e-1f);
+    const float e = fmadd<Fused>(p, x * x, x) + 1.0f;
     return e * std::bit_cast<float>(static_cast<std::int32_t>((127 - n) << 23));
+}
+
+// exp_neg on eight values, the same operations.
+template <bool Fused> [[gnu::always_inline]] inline v8f exp_neg(v8f b) {
+    const v8i bi = reinterpret_cast<v8i>(b), lim = v8i{} + std::bit_cast<std::int32_t>(87.0f);
+    const v8f bc = reinterpret_cast<v8f>(bi < lim ? bi : lim);
+    const v8i n = __builtin_convertvector(fmadd<Fused>(bc, splat<v8f>(1.44269504f), splat<v8f>(0.5f)), v8i);
+    const v8f fn = __builtin_convertvector(n, v8f);
+    const v8f x =
+        fmadd<Fused>(fn, splat<v8f>(-2.12194440e-4f), fmadd<Fused>(fn, splat<v8f>(0.693359375f), -bc));
+    v8f p = splat<v8f>(1.9875691500e-4f);
+    p = fmadd<Fused>(p, x, splat<v8f>(1.3981999507e-3f));
+    p = fmadd<Fused>(p, x, splat<v8f>(8.3334519073e-3f));
+    p = fmadd<Fused>(p, x, splat<v8f>(4.1665795894e-2f));
+    p = fmadd<Fused>(p, x, splat<v8f>(1.6666665459e-1f));
+    p = fmadd<Fused>(p, x, splat<v8f>(5.0000001201e-1f));
+    const v8f e = fmadd<Fused>(p, x * x, x) + 1.0f;
+    return e * reinterpret_cast<v8f>((127 - n) << 23);
 }
 
 // The extent of a table's nodes (none: an empty extent, lo above hi).
@@ -447,16 +489,20 @@ void node_extent(Axial_Peak& t) {
     }
 }
 
-// Where every node is far from every point (5.7 widths and more, all on one side), the Gaussian
-// terms, G_far and what is made from it (below 1e-36 of the peak), are far below half an ulp of the
-// Lorentzian terms they are added to, as long as eta is not tiny nor the points very far: for eta in
-// [1e-3, 10] and all distances within 1000 widths the largest ratio, that of the width derivatives,
-// is below 1e-15. The sums then take the Lorentzian terms alone, the same bits.
+// Where every node is far from every point (4 widths and more, all on one side), the Gaussian terms
+// are far below half an ulp of the Lorentzian terms they are added to, as long as eta is not tiny nor
+// the points very far: for eta in [1e-3, 10] and all distances within 1000 widths the largest ratio
+// of a Gaussian term to its Lorentzian one, (1 - eta) / eta times that of the shapes, is 4.7e-13 (the
+// position derivatives at 4 widths; beyond 5.6 widths the exponential is held at exp(-87), below
+// 1e-21). The sums then take the Lorentzian terms alone, the same bits.
+constexpr float Lorentzian_Widths = 4.0f;
+// A node this far from every point of a block has the exponential's held value (5.7 widths make its
+// argument above 90).
 constexpr float Far_Widths = 5.7f;
 [[gnu::always_inline]] inline bool lorentzian_eta(float eta) { return eta >= 1e-3f && eta <= 10.0f; }
 // For the points whose offsets from 2theta0 lie in [lo, hi], of a peak of width gamma.
 [[gnu::always_inline]] inline bool lorentzian_only(const Axial_Peak& t, float lo, float hi, float eta, float gamma) {
-    const float reach = Far_Widths * gamma;
+    const float reach = Lorentzian_Widths * gamma;
     return lorentzian_eta(eta) && (t.Z_Hi <= lo - reach || t.Z_Lo >= hi + reach) &&
            std::max(hi - t.Z_Lo, t.Z_Hi - lo) <= 1000.0f * gamma;
 }
@@ -601,42 +647,58 @@ void show_geometry(Asym_Cache_Type& c, const Peak_Table& t) {
     c.Two_Theta_Min_Slope = g.Slope;
 }
 
-// The sums of the profile at tth over the table's nodes (every lane with the same operations in the
-// same order, so that the 4- and 8-wide forms agree to the bit).
+// The constants of a peak's node terms: the width and eta folded into the factors once a call.
+struct Term_Constants {
+    float H2, cA, cG, cLg, gcG, ecL, gGx, e16, gIHcG, eLor;
+};
+[[gnu::always_inline]] inline Term_Constants term_constants(float gamma, float eta) {
+    const float iH = 1.0f / gamma, g = 1.0f - eta, cG = cGauss * iH;
+    return {gamma * gamma,       cArg * iH,   cG, cLor * gamma, g * cG, eta * (cLor * gamma), g * (c8ln2 * iH * iH) * cG,
+            eta * (c16pi * gamma), g * iH * cG, eta * cLor};
+}
+
 // The terms of one node at offsets dlt from it (a float or a vector of them): the profile, its
-// derivatives in position and width, and the eta term; gauss(q) gives the Gaussian part. Far: the
-// Lorentzian terms alone (lorentzian_only above).
-template <bool Far, class T, class Gauss>
-[[gnu::always_inline]] inline void node_terms(const T& dlt, float iH, float H2, float gamma, float eta, float g,
-                                              const Gauss& gauss, T& pv, T& dx0, T& dg, T& de) {
-    const T d2 = 4.0f * dlt * dlt;
-    const T ie = 1.0f / (d2 + H2);
-    const T L = cLor * gamma * ie;
-    const T lx0 = c16pi * gamma * dlt * ie * ie;
-    const T lH = cLor * (d2 - H2) * ie * ie;
+// derivatives in position and width, and the eta term, from the Gaussian's exponential E = expo(q)
+// and the Lorentzian's ie = 1 / (4 dlt^2 + H^2), with g = 1 - eta:
+//   pv = g G + eta L, G = cGauss / H E, L = 2 / pi H ie,
+//   dx0 = dlt (g 8 ln2 / H^2 G + eta 16 / pi H ie^2), dg = g (2 q - 1) G / H + eta 2 / pi (4 dlt^2 - H^2) ie^2,
+//   de = L - G.
+// Far: the Lorentzian terms alone (lorentzian_only above); the Gaussian terms enter each sum as the
+// product of an FMA whose addend is the rounded Lorentzian term, so where they are below half an ulp
+// the two forms give the same bits.
+template <bool Fused, bool Far, class T, class Expo>
+[[gnu::always_inline]] inline void node_terms(const T& dlt, const Term_Constants& k, const Expo& expo, T& pv, T& dx0,
+                                              T& dg, T& de) {
+    const T f = 4.0f * dlt;
+    const T ie = 1.0f / fmadd<Fused>(f, dlt, splat<T>(k.H2));
+    const T ie2 = ie * ie;
+    const T L = k.cLg * ie;
+    const T eL = k.ecL * ie;
+    const T lx = k.e16 * ie2;
+    const T lh = (k.eLor * fmadd<Fused>(f, dlt, splat<T>(-k.H2))) * ie2;
     if constexpr (Far) {
-        pv = eta * L;
-        dx0 = eta * lx0;
-        dg = eta * lH;
+        pv = eL;
+        dx0 = dlt * lx;
+        dg = lh;
         de = L;
     } else {
-        const T r = cArg * dlt * iH;
+        const T r = k.cA * dlt;
         const T q = r * r;
-        const T G = gauss(q);
-        const T gx0 = c8ln2 * dlt * G * iH * iH;
-        const T gH = (2.0f * q - 1.0f) * G * iH;
-        pv = g * G + eta * L;
-        dx0 = g * gx0 + eta * lx0;
-        dg = g * gH + eta * lH;
-        de = L - G;
+        const T E = expo(q);
+        pv = fmadd<Fused>(splat<T>(k.gcG), E, eL);
+        dx0 = dlt * fmadd<Fused>(splat<T>(k.gGx), E, lx);
+        dg = fmadd<Fused>((2.0f * q - 1.0f) * E, splat<T>(k.gIHcG), lh);
+        de = fmadd<Fused>(splat<T>(-k.cG), E, L);
     }
 }
 
-template <bool Far>
+// The sums of the profile at tth over the table's nodes, eight lanes of nodes (the vector forms below
+// give every point the same operations in the same order, so that they agree to the bit).
+template <bool Fused, bool Far>
 [[gnu::always_inline]] inline Sums<float> table_sums_far(const Axial_Peak& t, float tth, float tth0, float eta,
                                                          float gamma) {
     const float d0 = tth - tth0;
-    const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
+    const Term_Constants k = term_constants(gamma, eta);
     const float* __restrict Z = t.Z.data();
     const float* __restrict W = t.W.data();
     const float* __restrict TS = t.TS.data();
@@ -644,7 +706,7 @@ template <bool Far>
     const float* __restrict MB = t.MB.data();
     const float* __restrict MD = t.MD.data();
     // the cut at 6 widths is exp(-99.8): below 1e-38
-    const auto gauss = [iH](float q) __attribute__((always_inline)) { return cGauss * exp_neg(q) * iH; };
+    const auto expo = [](float q) __attribute__((always_inline)) { return exp_neg<Fused>(q); };
     float wp[Lanes] = {}, wx[Lanes] = {}, wg[Lanes] = {}, we[Lanes] = {}, ps[Lanes] = {}, pd[Lanes] = {},
           mp[Lanes] = {}, md[Lanes] = {};
     for (int b = 0; b < t.Count; b += Lanes) {
@@ -652,15 +714,15 @@ template <bool Far>
             const int e = b + l;
             const float dlt = d0 - Z[e];
             float pv, dx0, dg, de;
-            node_terms<Far>(dlt, iH, H2, gamma, eta, g, gauss, pv, dx0, dg, de);
-            wp[l] += W[e] * pv;
-            wx[l] += W[e] * dx0;
-            wg[l] += W[e] * dg;
-            we[l] += W[e] * de;
-            ps[l] += TS[e] * pv;
-            pd[l] += TD[e] * pv;
-            mp[l] += MB[e] * dx0;
-            md[l] += MD[e] * dx0;
+            node_terms<Fused, Far>(dlt, k, expo, pv, dx0, dg, de);
+            wp[l] = fmadd<Fused>(W[e], pv, wp[l]);
+            wx[l] = fmadd<Fused>(W[e], dx0, wx[l]);
+            wg[l] = fmadd<Fused>(W[e], dg, wg[l]);
+            we[l] = fmadd<Fused>(W[e], de, we[l]);
+            ps[l] = fmadd<Fused>(TS[e], pv, ps[l]);
+            pd[l] = fmadd<Fused>(TD[e], pv, pd[l]);
+            mp[l] = fmadd<Fused>(MB[e], dx0, mp[l]);
+            md[l] = fmadd<Fused>(MD[e], dx0, md[l]);
         }
     }
     Sums<float> s;
@@ -680,58 +742,65 @@ template <bool Far>
     s.Mw = s.Mw_D = t.Mw;
     return s;
 }
+template <bool Fused>
 [[gnu::always_inline]] inline Sums<float> table_sums_body(const Axial_Peak& t, float tth, float tth0, float eta,
                                                           float gamma) {
     const float d0 = tth - tth0;
-    return lorentzian_only(t, d0, d0, eta, gamma) ? table_sums_far<true>(t, tth, tth0, eta, gamma)
-                                                  : table_sums_far<false>(t, tth, tth0, eta, gamma);
+    return lorentzian_only(t, d0, d0, eta, gamma) ? table_sums_far<Fused, true>(t, tth, tth0, eta, gamma)
+                                                  : table_sums_far<Fused, false>(t, tth, tth0, eta, gamma);
 }
 
 // The profile sum alone, with the operations of table_sums_body on the profile, so the same bits.
-template <bool Far>
+template <bool Fused, bool Far>
 [[gnu::always_inline]] inline float table_value_far(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
     const float d0 = tth - tth0;
-    const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
+    const Term_Constants k = term_constants(gamma, eta);
     const float* __restrict Z = t.Z.data();
     const float* __restrict W = t.W.data();
-    const auto gauss = [iH](float q) __attribute__((always_inline)) { return cGauss * exp_neg(q) * iH; };
+    const auto expo = [](float q) __attribute__((always_inline)) { return exp_neg<Fused>(q); };
     float wp[Lanes] = {};
     for (int b = 0; b < t.Count; b += Lanes) {
         for (int l = 0; l < Lanes; ++l) {
             const int e = b + l;
             const float dlt = d0 - Z[e];
             float pv, dx0, dg, de;
-            node_terms<Far>(dlt, iH, H2, gamma, eta, g, gauss, pv, dx0, dg, de);
-            wp[l] += W[e] * pv;
+            node_terms<Fused, Far>(dlt, k, expo, pv, dx0, dg, de);
+            wp[l] = fmadd<Fused>(W[e], pv, wp[l]);
         }
     }
     float s = 0.0f;
     for (int l = 0; l < Lanes; ++l) s += wp[l];
     return s;
 }
+template <bool Fused>
 [[gnu::always_inline]] inline float table_value_body(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
     const float d0 = tth - tth0;
-    return lorentzian_only(t, d0, d0, eta, gamma) ? table_value_far<true>(t, tth, tth0, eta, gamma)
-                                                  : table_value_far<false>(t, tth, tth0, eta, gamma);
+    return lorentzian_only(t, d0, d0, eta, gamma) ? table_value_far<Fused, true>(t, tth, tth0, eta, gamma)
+                                                  : table_value_far<Fused, false>(t, tth, tth0, eta, gamma);
 }
+
+// The kernels built for AVX2 with FMA where the processor has both, else the plain forms (in two
+// roundings: the numbers of such a machine differ in the last bits).
+const bool Has_Fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+
 float table_value_plain(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
-    return table_value_body(t, tth, tth0, eta, gamma);
+    return table_value_body<false>(t, tth, tth0, eta, gamma);
 }
-[[gnu::target("avx2")]] float table_value_avx2(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
-    return table_value_body(t, tth, tth0, eta, gamma);
+[[gnu::target("avx2,fma")]] float table_value_avx2(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
+    return table_value_body<true>(t, tth, tth0, eta, gamma);
 }
 using Table_Value = float (*)(const Axial_Peak&, float, float, float, float);
-const Table_Value table_value = __builtin_cpu_supports("avx2") ? table_value_avx2 : table_value_plain;
+const Table_Value table_value = Has_Fma ? table_value_avx2 : table_value_plain;
 
 Sums<float> table_sums_plain(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
-    return table_sums_body(t, tth, tth0, eta, gamma);
+    return table_sums_body<false>(t, tth, tth0, eta, gamma);
 }
-[[gnu::target("avx2")]] Sums<float> table_sums_avx2(const Axial_Peak& t, float tth, float tth0, float eta,
-                                                    float gamma) {
-    return table_sums_body(t, tth, tth0, eta, gamma);
+[[gnu::target("avx2,fma")]] Sums<float> table_sums_avx2(const Axial_Peak& t, float tth, float tth0, float eta,
+                                                        float gamma) {
+    return table_sums_body<true>(t, tth, tth0, eta, gamma);
 }
 using Table_Sums = Sums<float> (*)(const Axial_Peak&, float, float, float, float);
-const Table_Sums table_sums = __builtin_cpu_supports("avx2") ? table_sums_avx2 : table_sums_plain;
+const Table_Sums table_sums = Has_Fma ? table_sums_avx2 : table_sums_plain;
 
 // The wide kernels leave the upper halves of the vector registers clean before they call or return
 // into code built without them: a dirty state slows every older vector instruction that follows.
@@ -862,7 +931,7 @@ template <bool Wide>
 [[gnu::always_inline]] inline void prepared_profile(const Axial_Peak& p, float eta, float tth, Axial_Point& o) {
     switch (p.Form) {
     case Axial_Peak::Kind::Table:
-        profile_from_sums(table_sums_body(p, tth, p.Tth0, eta, p.Gamma), p.Transformed, o.dprdt, o.dprdg, o.dprde,
+        profile_from_sums(table_sums(p, tth, p.Tth0, eta, p.Gamma), p.Transformed, o.dprdt, o.dprdg, o.dprde,
                           o.dprds, o.dprdd, o.profval);
         return;
     case Axial_Peak::Kind::Plain:
@@ -880,7 +949,7 @@ template <bool Wide> [[gnu::always_inline]] inline float prepared_value(const Ax
     switch (p.Form) {
     case Axial_Peak::Kind::Table:
         if (std::fabs(p.Sum_W) <= 1e-6f) return 0.0f;
-        return table_value_body(p, tth, p.Tth0, eta, p.Gamma) / p.Sum_W;
+        return table_value(p, tth, p.Tth0, eta, p.Gamma) / p.Sum_W;
     case Axial_Peak::Kind::Plain: {
         float d1, d2, d3, v;
         clean_upper<Wide>();
@@ -898,9 +967,6 @@ template <bool Wide> [[gnu::always_inline]] inline float prepared_value(const Ax
 // every block added into one sum, the eight lane sums then added in lane order. Only the points
 // share the vector, so the numbers are those of the single point forms. The nodes that pad the
 // last block are left out: their terms are zeros, which change no sum.
-typedef float v8f __attribute__((vector_size(32)));
-typedef std::int32_t v8i __attribute__((vector_size(32)));
-
 // The lanes of v in the order I... (GCC's and clang's spellings of the same permutation).
 template <int... I, class V> [[gnu::always_inline]] inline V permute8(V v) {
 #if defined(__clang__)
@@ -910,27 +976,39 @@ template <int... I, class V> [[gnu::always_inline]] inline V permute8(V v) {
 #endif
 }
 
+// The lanes I... of a then b (0-7 a's, 8-15 b's).
+template <int... I> [[gnu::always_inline]] inline v8f shuffle2(v8f a, v8f b) {
+#if defined(__clang__)
+    return __builtin_shufflevector(a, b, I...);
+#else
+    return __builtin_shuffle(a, b, v8i{I...});
+#endif
+}
+
+// The six outputs of eight points (o[c] lane j: output c of point j) stored as the eight points'
+// Axial_Points: a 4x4 transpose and two interleaves in each half of the vectors (points 0-3 and 4-7),
+// then the halves gathered into six whole stores.
+static_assert(sizeof(Axial_Point) == 6 * sizeof(float));
+[[gnu::always_inline]] inline void store_points8(const v8f (&o)[6], Axial_Point* out) {
+    const v8f t0 = shuffle2<0, 8, 1, 9, 4, 12, 5, 13>(o[0], o[1]), t1 = shuffle2<2, 10, 3, 11, 6, 14, 7, 15>(o[0], o[1]);
+    const v8f t2 = shuffle2<0, 8, 1, 9, 4, 12, 5, 13>(o[2], o[3]), t3 = shuffle2<2, 10, 3, 11, 6, 14, 7, 15>(o[2], o[3]);
+    const v8f u = shuffle2<0, 8, 1, 9, 4, 12, 5, 13>(o[4], o[5]), v = shuffle2<2, 10, 3, 11, 6, 14, 7, 15>(o[4], o[5]);
+    // outputs 0-3 of points 0, 1, 2, 3 (4, 5, 6, 7 in the upper half)
+    const v8f q0 = shuffle2<0, 1, 8, 9, 4, 5, 12, 13>(t0, t2), q1 = shuffle2<2, 3, 10, 11, 6, 7, 14, 15>(t0, t2);
+    const v8f q2 = shuffle2<0, 1, 8, 9, 4, 5, 12, 13>(t1, t3), q3 = shuffle2<2, 3, 10, 11, 6, 7, 14, 15>(t1, t3);
+    // a point's four floats each: 0 0-3 | 0 4-5, 1 0-1 | 1 2-5 | 2 0-3 | 2 4-5, 3 0-1 | 3 2-5
+    const v8f x1 = shuffle2<0, 1, 8, 9, 4, 5, 12, 13>(u, q1), x2 = shuffle2<2, 3, 10, 11, 6, 7, 14, 15>(q1, u);
+    const v8f x4 = shuffle2<0, 1, 8, 9, 4, 5, 12, 13>(v, q3), x5 = shuffle2<2, 3, 10, 11, 6, 7, 14, 15>(q3, v);
+    const v8f f[6] = {shuffle2<0, 1, 2, 3, 8, 9, 10, 11>(q0, x1),   shuffle2<0, 1, 2, 3, 8, 9, 10, 11>(x2, q2),
+                      shuffle2<0, 1, 2, 3, 8, 9, 10, 11>(x4, x5),   shuffle2<4, 5, 6, 7, 12, 13, 14, 15>(q0, x1),
+                      shuffle2<4, 5, 6, 7, 12, 13, 14, 15>(x2, q2), shuffle2<4, 5, 6, 7, 12, 13, 14, 15>(x4, x5)};
+    __builtin_memcpy(static_cast<void*>(out), f, sizeof f);
+}
+
 [[gnu::always_inline]] inline v8f load8(const float* p) {
     v8f v;
     __builtin_memcpy(&v, p, sizeof v);
     return v;
-}
-
-// exp_neg on eight values.
-[[gnu::always_inline]] inline v8f exp_neg8(v8f b) {
-    const v8i bi = reinterpret_cast<v8i>(b), lim = v8i{} + std::bit_cast<std::int32_t>(87.0f);
-    const v8f bc = reinterpret_cast<v8f>(bi < lim ? bi : lim);
-    const v8i n = __builtin_convertvector(bc * 1.44269504f + 0.5f, v8i);
-    const v8f fn = __builtin_convertvector(n, v8f);
-    const v8f x = (fn * 0.693359375f - bc) + fn * -2.12194440e-4f;
-    v8f p = v8f{} + 1.9875691500e-4f;
-    p = p * x + 1.3981999507e-3f;
-    p = p * x + 8.3334519073e-3f;
-    p = p * x + 4.1665795894e-2f;
-    p = p * x + 1.6666665459e-1f;
-    p = p * x + 5.0000001201e-1f;
-    const v8f e = p * x * x + x + 1.0f;
-    return e * reinterpret_cast<v8f>((127 - n) << 23);
 }
 
 // exp_neg holds its argument at 87: for a node 5.7 widths or more from every point of a block the
@@ -942,67 +1020,66 @@ struct Near_Band {
     float x_lo, x_hi; // the block's points
 };
 [[gnu::always_inline]] inline bool far_node(const Near_Band& b, float Z) { return Z <= b.lo || Z >= b.hi; }
-[[gnu::always_inline]] inline v8f far_gauss8(float iH) { return cGauss * exp_neg8(v8f{} + 87.0f) * iH; }
 // Points go through the kernels Groups vectors at a time: the independent sums of the groups
 // overlap in the processor where one group's chain of dependent operations would leave it idle.
 constexpr int Groups = 1;
 constexpr std::size_t Block_Points = 8 * Groups;
 static_assert(Block_Points == Axial_Profile_Block);
 
+// How a node's terms enter the sums: First starts them (the sum from zero to the bit: a sum never
+// holds -0), Fma adds them in one rounding (the single form's lane sums), Add in two (its lanes
+// added in order, where one node takes a lane).
+enum class Into { First, Fma, Add };
+
 // The profile and its derivatives at the points d0 = tth - tth0 (profile_from_sums on each).
-template <bool Far>
+template <bool Fused, bool Far>
 [[gnu::always_inline]] inline void table_profiles8(const Axial_Peak& t, const v8f (&d0)[Groups],
                                                    const Near_Band& band, float eta, v8f (&o)[Groups][6]) {
-    const float gamma = t.Gamma;
-    const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
-    const v8f G_far = far_gauss8(iH);
+    const Term_Constants k = term_constants(t.Gamma, eta);
+    const v8f E_far = exp_neg<Fused>(splat<v8f>(87.0f));
     struct Acc {
         v8f wp{}, wx{}, wg{}, we{}, ps{}, pd{}, mp{}, md{};
     };
-    // The terms of node e at the points of group u added into a (First: a takes them, which is the
-    // sum from zero to the bit: a sum never holds -0).
-    const auto add_node = [&]<bool First = false>(Acc& a, int e, int u) __attribute__((always_inline)) {
+    // The terms of node e at the points of group u added into a.
+    const auto add_node = [&]<Into How>(Acc& a, int e, int u) __attribute__((always_inline)) {
         const float W = t.W[std::size_t(e)], Z = t.Z[std::size_t(e)];
         const float TS = t.TS[std::size_t(e)], TD = t.TD[std::size_t(e)];
         const float MB = t.MB[std::size_t(e)], MD = t.MD[std::size_t(e)];
         const bool far = far_node(band, Z);
-        const auto gauss = [&](const v8f& q) __attribute__((always_inline)) {
-            return far ? G_far : cGauss * exp_neg8(q) * iH;
+        const auto expo = [&](const v8f& q) __attribute__((always_inline)) {
+            return far ? E_far : exp_neg<Fused>(q);
         };
         v8f pv, dx0, dg, de;
-        node_terms<Far>(d0[u] - Z, iH, H2, gamma, eta, g, gauss, pv, dx0, dg, de);
-        if constexpr (First) {
-            a.wp = W * pv;
-            a.wx = W * dx0;
-            a.wg = W * dg;
-            a.we = W * de;
-            a.ps = TS * pv;
-            a.pd = TD * pv;
-            a.mp = MB * dx0;
-            a.md = MD * dx0;
-        } else {
-            a.wp += W * pv;
-            a.wx += W * dx0;
-            a.wg += W * dg;
-            a.we += W * de;
-            a.ps += TS * pv;
-            a.pd += TD * pv;
-            a.mp += MB * dx0;
-            a.md += MD * dx0;
-        }
+        node_terms<Fused, Far>(d0[u] - Z, k, expo, pv, dx0, dg, de);
+        const auto into = [](v8f& sum, float w, const v8f& x) __attribute__((always_inline)) {
+            if constexpr (How == Into::First)
+                sum = w * x;
+            else if constexpr (How == Into::Fma)
+                sum = fmadd<Fused>(splat<v8f>(w), x, sum);
+            else
+                sum += w * x;
+        };
+        into(a.wp, W, pv);
+        into(a.wx, W, dx0);
+        into(a.wg, W, dg);
+        into(a.we, W, de);
+        into(a.ps, TS, pv);
+        into(a.pd, TD, pv);
+        into(a.mp, MB, dx0);
+        into(a.md, MD, dx0);
     };
     Acc s[Groups];
     if (t.Nodes <= Lanes) {
         // One node to a lane: its lane sum is its term, added in lane order, so one sum holds.
         for (int e = 0; e < t.Nodes; ++e)
-            for (int u = 0; u < Groups; ++u) add_node(s[u], e, u);
+            for (int u = 0; u < Groups; ++u) add_node.template operator()<Into::Add>(s[u], e, u);
     } else {
         // More than a block: every lane holds a node.
         for (int l = 0; l < Lanes; ++l) {
             Acc a[Groups];
-            for (int u = 0; u < Groups; ++u) add_node.template operator()<true>(a[u], l, u);
+            for (int u = 0; u < Groups; ++u) add_node.template operator()<Into::First>(a[u], l, u);
             for (int e = l + Lanes; e < t.Nodes; e += Lanes)
-                for (int u = 0; u < Groups; ++u) add_node(a[u], e, u);
+                for (int u = 0; u < Groups; ++u) add_node.template operator()<Into::Fma>(a[u], e, u);
             for (int u = 0; u < Groups; ++u) {
                 s[u].wp += a[u].wp;
                 s[u].wx += a[u].wx;
@@ -1015,63 +1092,54 @@ template <bool Far>
             }
         }
     }
-    v8f wp[Groups], wx[Groups], wg[Groups], we[Groups], ps[Groups], pd[Groups], mp[Groups], md[Groups];
-    for (int u = 0; u < Groups; ++u) {
-        wp[u] = s[u].wp;
-        wx[u] = s[u].wx;
-        wg[u] = s[u].wg;
-        we[u] = s[u].we;
-        ps[u] = s[u].ps;
-        pd[u] = s[u].pd;
-        mp[u] = s[u].mp;
-        md[u] = s[u].md;
-    }
     const float ww = t.Sum_W;
     for (int u = 0; u < Groups; ++u) {
         if (std::fabs(ww) <= 1e-6f) {
             for (v8f& v : o[u]) v = v8f{};
             continue;
         }
-        const v8f profval = wp[u] / ww;
-        const v8f dS = (ps[u] + mp[u]) / ww - profval * (t.Om_S + t.Mw) / ww;
-        const v8f dD = (pd[u] + md[u]) / ww - profval * (t.Om_D + t.Mw) / ww;
-        o[u][0] = wx[u] / ww;
-        o[u][1] = wg[u] / ww;
-        o[u][2] = we[u] / ww;
+        const v8f profval = s[u].wp / ww;
+        const v8f dS = (s[u].ps + s[u].mp) / ww - profval * (t.Om_S + t.Mw) / ww;
+        const v8f dD = (s[u].pd + s[u].md) / ww - profval * (t.Om_D + t.Mw) / ww;
+        o[u][0] = s[u].wx / ww;
+        o[u][1] = s[u].wg / ww;
+        o[u][2] = s[u].we / ww;
         o[u][3] = t.Transformed ? (dS + dD) / 2.0f : dS;
         o[u][4] = t.Transformed ? (dD - dS) / 2.0f : dD;
         o[u][5] = profval;
     }
 }
 
-template <bool Far>
+template <bool Fused, bool Far>
 [[gnu::always_inline]] inline void table_values8(const Axial_Peak& t, const v8f (&d0)[Groups],
                                                  const Near_Band& band, float eta, v8f (&o)[Groups]) {
-    const float gamma = t.Gamma;
-    const float iH = 1.0f / gamma, H2 = gamma * gamma, g = 1.0f - eta;
-    const v8f G_far = far_gauss8(iH);
+    const Term_Constants k = term_constants(t.Gamma, eta);
+    const v8f E_far = exp_neg<Fused>(splat<v8f>(87.0f));
     for (int u = 0; u < Groups; ++u) {
         const auto term = [&](int e) __attribute__((always_inline)) {
             const float Z = t.Z[std::size_t(e)];
             const bool far = far_node(band, Z);
-            const auto gauss = [&](const v8f& q) __attribute__((always_inline)) {
-                return far ? G_far : cGauss * exp_neg8(q) * iH;
+            const auto expo = [&](const v8f& q) __attribute__((always_inline)) {
+                return far ? E_far : exp_neg<Fused>(q);
             };
             v8f pv, dx0, dg, de;
-            node_terms<Far>(d0[u] - Z, iH, H2, gamma, eta, g, gauss, pv, dx0, dg, de);
-            return t.W[std::size_t(e)] * pv;
+            node_terms<Fused, Far>(d0[u] - Z, k, expo, pv, dx0, dg, de);
+            return pv;
         };
         v8f wp = v8f{};
         if (t.Nodes <= Lanes) {
-            for (int e = 0; e < t.Nodes; ++e) wp += term(e); // one node to a lane, as in the profiles
+            // one node to a lane, as in the profiles
+            for (int e = 0; e < t.Nodes; ++e) wp += t.W[std::size_t(e)] * term(e);
         } else {
             // The first block's terms start the lane sums (the sums from zero, to the bit).
             v8f acc[Lanes];
-            for (int l = 0; l < Lanes; ++l) acc[l] = term(l);
+            for (int l = 0; l < Lanes; ++l) acc[l] = t.W[std::size_t(l)] * term(l);
             const int full = t.Nodes / Lanes * Lanes;
             for (int b = Lanes; b < full; b += Lanes)
-                for (int l = 0; l < Lanes; ++l) acc[l] += term(b + l);
-            for (int l = 0; full + l < t.Nodes; ++l) acc[l] += term(full + l);
+                for (int l = 0; l < Lanes; ++l)
+                    acc[l] = fmadd<Fused>(splat<v8f>(t.W[std::size_t(b + l)]), term(b + l), acc[l]);
+            for (int l = 0; full + l < t.Nodes; ++l)
+                acc[l] = fmadd<Fused>(splat<v8f>(t.W[std::size_t(full + l)]), term(full + l), acc[l]);
             for (const v8f& a : acc) wp += a;
         }
         o[u] = wp / t.Sum_W;
@@ -1127,9 +1195,9 @@ template <bool Wide>
             Near_Band band;
             offsets8(tth, i, m, p.Tth0, p.Gamma, d0, band);
             if (lorentzian_only(p, band.x_lo, band.x_hi, eta, p.Gamma))
-                table_profiles8<true>(p, d0, band, eta, o);
+                table_profiles8<Wide, true>(p, d0, band, eta, o);
             else
-                table_profiles8<false>(p, d0, band, eta, o);
+                table_profiles8<Wide, false>(p, d0, band, eta, o);
             const auto put = [&](std::size_t j) __attribute__((always_inline)) {
                 const auto& v = o[j / 8];
                 Axial_Point& r = out[i + j];
@@ -1141,7 +1209,7 @@ template <bool Wide>
                 r.profval = v[5][j % 8];
             };
             if (i + Block_Points <= m) {
-                for (std::size_t j = 0; j < Block_Points; ++j) put(j); // a whole block: no test a point
+                for (int u = 0; u < Groups; ++u) store_points8(o[u], out + i + 8 * std::size_t(u)); // a whole block
             } else {
                 for (std::size_t j = 0; i + j < m; ++j) put(j);
             }
@@ -1155,12 +1223,12 @@ template <bool Wide>
 void profiles_plain(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out, std::size_t m) {
     profiles_body<false>(p, eta, tth, out, m);
 }
-[[gnu::target("avx2")]] void profiles_avx2(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out,
+[[gnu::target("avx2,fma")]] void profiles_avx2(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out,
                                            std::size_t m) {
     profiles_body<true>(p, eta, tth, out, m);
 }
 using Profiles_Fn = void (*)(const Axial_Peak&, float, const float*, Axial_Point*, std::size_t);
-const Profiles_Fn profiles_at = __builtin_cpu_supports("avx2") ? profiles_avx2 : profiles_plain;
+const Profiles_Fn profiles_at = Has_Fma ? profiles_avx2 : profiles_plain;
 
 template <bool Wide>
 [[gnu::always_inline]] inline void values_body(const Axial_Peak& p, float eta, const float* tth, float* out,
@@ -1171,9 +1239,9 @@ template <bool Wide>
             Near_Band band;
             offsets8(tth, i, m, p.Tth0, p.Gamma, d0, band);
             if (lorentzian_only(p, band.x_lo, band.x_hi, eta, p.Gamma))
-                table_values8<true>(p, d0, band, eta, v);
+                table_values8<Wide, true>(p, d0, band, eta, v);
             else
-                table_values8<false>(p, d0, band, eta, v);
+                table_values8<Wide, false>(p, d0, band, eta, v);
             if (i + Block_Points <= m) {
                 for (int u = 0; u < Groups; ++u)
                     __builtin_memcpy(out + i + 8 * std::size_t(u), &v[u], sizeof v[u]);
@@ -1190,12 +1258,12 @@ template <bool Wide>
 void values_plain(const Axial_Peak& p, float eta, const float* tth, float* out, std::size_t m) {
     values_body<false>(p, eta, tth, out, m);
 }
-[[gnu::target("avx2")]] void values_avx2(const Axial_Peak& p, float eta, const float* tth, float* out,
+[[gnu::target("avx2,fma")]] void values_avx2(const Axial_Peak& p, float eta, const float* tth, float* out,
                                          std::size_t m) {
     values_body<true>(p, eta, tth, out, m);
 }
 using Values_Fn = void (*)(const Axial_Peak&, float, const float*, float*, std::size_t);
-const Values_Fn values_at = __builtin_cpu_supports("avx2") ? values_avx2 : values_plain;
+const Values_Fn values_at = Has_Fma ? values_avx2 : values_plain;
 
 [[gnu::cold, gnu::noinline]] bool bad_gamma(float gamma, const char* who) {
     Err_Peak_Shapes.set(std::string(who) + ": the FWHM must be positive (gamma = " + std::to_string(gamma) + ")");

@@ -19,24 +19,26 @@ inline bool width_ok(float H, const char* who) {
     return bad_width(H, who);
 }
 
-void gaussian_part(float delta, float H, float& dx0, float& dH, float& G) {
-    if (std::fabs(delta) / H > cut) {
+// The parts from the reciprocals of the width and of the Lorentzian's denominator: two divisions a
+// point where there were seven (the point step reads the pseudo-Voigt at every point of every peak).
+void gaussian_part(float delta, float iH, float& dx0, float& dH, float& G) {
+    if (std::fabs(delta) * iH > cut) {
         dx0 = dH = G = 0.0f;
         return;
     }
-    const float r = cArg * delta / H;
+    const float r = cArg * delta * iH;
     const float b = r * r;
-    G = cGauss * std::exp(-b) / H;
-    dx0 = c8ln2 * delta * G / (H * H);
-    dH = (2.0f * b - 1.0f) * G / H;
+    G = cGauss * std::exp(-b) * iH;
+    dx0 = c8ln2 * delta * G * (iH * iH);
+    dH = (2.0f * b - 1.0f) * G * iH;
 }
 
 void lorentzian_part(float delta, float H, float& dx0, float& dH, float& L) {
     const float d2 = 4.0f * delta * delta;
-    const float e = d2 + H * H;
-    L = cLor * H / e;
-    dx0 = c16pi * H * delta / (e * e);
-    dH = cLor * (d2 - H * H) / (e * e);
+    const float ie = 1.0f / (d2 + H * H);
+    L = cLor * H * ie;
+    dx0 = c16pi * H * delta * (ie * ie);
+    dH = cLor * (d2 - H * H) * (ie * ie);
 }
 
 } // namespace
@@ -46,7 +48,7 @@ void Gaussian_Peak(float x, float x0, float H, float& dG_dx0, float& dG_dH, floa
         dG_dx0 = dG_dH = G = 0.0f;
         return;
     }
-    gaussian_part(x - x0, H, dG_dx0, dG_dH, G);
+    gaussian_part(x - x0, 1.0f / H, dG_dx0, dG_dH, G);
 }
 
 void Lorentzian_Peak(float x, float x0, float H, float& dL_dx0, float& dL_dH, float& L) {
@@ -65,7 +67,7 @@ void PseudoVoigt_Peak(float x, float x0, float eta, float H, float& dP_dx0, floa
     }
     const float delta = x - x0;
     float gx0, gH, G, lx0, lH, L;
-    gaussian_part(delta, H, gx0, gH, G);
+    gaussian_part(delta, 1.0f / H, gx0, gH, G);
     lorentzian_part(delta, H, lx0, lH, L);
     const float g = 1.0f - eta;
     P = g * G + eta * L;

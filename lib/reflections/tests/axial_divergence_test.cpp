@@ -290,7 +290,7 @@ TEST_F(AxialDivergence, TablesKeepTheDirectSum) {
     EXPECT_GE(condensed, 4); // the condensed panels are among the cases
 }
 
-// The far tails, where the sums take the Lorentzian terms alone (every node 5.7 widths and more from
+// The far tails, where the sums take the Lorentzian terms alone (every node 4 widths and more from
 // a block of points, eta in [1e-3, 10]), against the direct sum relative to the value there, not to
 // the peak: out to 40 widths on both sides, the prepared peak at all its points in one call and one
 // point at a time; eta just below the bound (every term summed) and a pure Gaussian among the cases.
@@ -313,7 +313,8 @@ TEST_F(AxialDivergence, FarTailsKeepTheDirectSumAtTheirOwnSize) {
         int far = 0;
         for (std::size_t i = 0; i < x.size(); ++i) {
             const float d = x[i] - c.tth0;
-            if (!(d - peak.Z_Hi >= 6.0f * c.gamma || peak.Z_Lo - d >= 6.0f * c.gamma)) continue;
+            const float reach = (c.eta == 0.0f ? 6.0f : 4.0f) * c.gamma;
+            if (!(d - peak.Z_Hi >= reach || peak.Z_Lo - d >= reach)) continue;
             ++far;
             Profile r{};
             Asym_Axial_PseudoVoigt_Direct(c.eta, c.gamma, c.S_L, c.D_L, x[i], c.tth0, r.dt0, r.dg, r.de, r.ds, r.dd,
@@ -473,4 +474,55 @@ TEST_F(AxialDivergence, ProfileMatchesTheUncutIntegral) {
         worst = std::max(worst, std::fabs(q.p - r.ref) / top[i]);
     }
     EXPECT_LE(worst, 1e-6);
+}
+
+// The prepared peak eight points to a vector (one block, every lane its own point) against the FCJ
+// integral and its five derivatives without any cut, by mpmath's tanh-sinh quadrature at 30 digits
+// (tools/peak_shapes/fcj_derivatives_reference.py): the unequal pairs of a laboratory instrument, a
+// small pair and an equal one, beyond 2theta_min, inside the weight's range, at the peak and on the far
+// side. Each output within a fraction of its largest size over the case's points: the profile 5e-5 as
+// above; the position, width and eta derivatives 2e-4 (at most 9.3e-5 seen); the ratio derivatives,
+// of the discrete sum with its node motion against those of the integral, 5e-3: below 1e-4 where the
+// peak has 12 nodes or more, 2.2e-3 at 75 degrees with the small pair's 8 nodes (the kernels before
+// FMA the same).
+TEST_F(AxialDivergence, VectorKernelMatchesTheIntegralAndItsDerivatives) {
+    std::ifstream in(std::string(TESSERA_TEST_DATA) + "/axial_fcj_derivatives.txt");
+    struct Row {
+        double tth0, S_L, D_L, gamma, eta, tth, ref[6]; // profile, d/d2theta0, d/dFWHM, d/deta, d/dS_L, d/dD_L
+    };
+    std::vector<Row> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        Row r{};
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &r.tth0, &r.S_L, &r.D_L,
+                              &r.gamma, &r.eta, &r.tth, &r.ref[0], &r.ref[1], &r.ref[2], &r.ref[3], &r.ref[4], &r.ref[5]),
+                  12)
+            << line;
+        rows.push_back(r);
+    }
+    ASSERT_EQ(rows.size(), 64u);
+    const double tol[6] = {5e-5, 2e-4, 2e-4, 2e-4, 5e-3, 5e-3};
+    const char* name[6] = {"profile", "d/d2theta0", "d/dFWHM", "d/deta", "d/dS_L", "d/dD_L"};
+    for (std::size_t c = 0; c < rows.size(); c += 8) {
+        const Row& k = rows[c];
+        Axial_Peak peak;
+        Axial_Peak_Prepare(peak, float(k.gamma), float(k.S_L), float(k.D_L), float(k.tth0), true, false);
+        ASSERT_EQ(peak.Form, Axial_Peak::Kind::Table) << k.tth0;
+        float x[8], values[8];
+        Axial_Point out[8];
+        for (int i = 0; i < 8; ++i) x[i] = float(rows[c + std::size_t(i)].tth);
+        Axial_Peak_Profiles(peak, float(k.eta), x, out);
+        Axial_Peak_Values(peak, float(k.eta), x, values);
+        double top[6] = {};
+        for (int i = 0; i < 8; ++i)
+            for (int q = 0; q < 6; ++q) top[q] = std::max(top[q], std::fabs(rows[c + std::size_t(i)].ref[q]));
+        for (int i = 0; i < 8; ++i) {
+            const Row& r = rows[c + std::size_t(i)];
+            const double got[6] = {out[i].profval, out[i].dprdt, out[i].dprdg, out[i].dprde, out[i].dprds, out[i].dprdd};
+            for (int q = 0; q < 6; ++q)
+                EXPECT_NEAR(got[q], r.ref[q], tol[q] * top[q]) << name[q] << " 2theta0 " << r.tth0 << " at " << r.tth;
+            EXPECT_NEAR(values[i], r.ref[0], tol[0] * top[0]) << "value 2theta0 " << r.tth0 << " at " << r.tth;
+        }
+    }
 }
