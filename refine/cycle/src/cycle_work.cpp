@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fused8.hpp"
 #include "vector8.hpp"
 
 namespace refine {
@@ -29,25 +30,41 @@ constexpr int Tile_J = 16; // matrix columns per register tile (two 8-float vect
 
 // M(k, j) += sum over the batch of X(b, k) Y(b, j) for the tiles that touch the upper triangle.
 // The columns of a tile start at a multiple of 16 at or below its first row, so the few lower
-// elements computed on the diagonal tiles are never read.
-[[gnu::always_inline]] inline void rank_update(float* __restrict M, const float* __restrict X,
-                                               const float* __restrict Y, int count, int ld, int rows) {
+// elements computed on the diagonal tiles are never read. The tile's twelve sums in registers.
+template <bool Fused>
+inline void rank_update(float* __restrict M, const float* __restrict X, const float* __restrict Y, int count, int ld,
+                        int rows) {
+    static_assert(Tile_K == 6 && Tile_J == 16);
+    const std::size_t L = std::size_t(ld);
     for (int k0 = 0; k0 < rows; k0 += Tile_K) {
         for (int j0 = (k0 / Tile_J) * Tile_J; j0 < ld; j0 += Tile_J) {
-            v8f a[Tile_K][2];
-            for (int r = 0; r < Tile_K; ++r) a[r][0] = a[r][1] = v8f{};
-            for (int b = 0; b < count; ++b) {
-                const float* y = Y + std::size_t(b) * ld + j0;
+            v8f a00{}, a01{}, a10{}, a11{}, a20{}, a21{}, a30{}, a31{}, a40{}, a41{}, a50{}, a51{};
+            const float* y = Y + j0;
+            const float* x = X + k0;
+            for (int b = 0; b < count; ++b, y += L, x += L) {
                 const v8f y0 = load8(y), y1 = load8(y + 8);
-                const float* x = X + std::size_t(b) * ld + k0;
-                for (int r = 0; r < Tile_K; ++r) {
-                    const v8f xr = v8f{} + x[r];
-                    a[r][0] += xr * y0;
-                    a[r][1] += xr * y1;
-                }
+                v8f xr = splat<Fused>(x);
+                a00 = madd<Fused>(xr, y0, a00);
+                a01 = madd<Fused>(xr, y1, a01);
+                xr = splat<Fused>(x + 1);
+                a10 = madd<Fused>(xr, y0, a10);
+                a11 = madd<Fused>(xr, y1, a11);
+                xr = splat<Fused>(x + 2);
+                a20 = madd<Fused>(xr, y0, a20);
+                a21 = madd<Fused>(xr, y1, a21);
+                xr = splat<Fused>(x + 3);
+                a30 = madd<Fused>(xr, y0, a30);
+                a31 = madd<Fused>(xr, y1, a31);
+                xr = splat<Fused>(x + 4);
+                a40 = madd<Fused>(xr, y0, a40);
+                a41 = madd<Fused>(xr, y1, a41);
+                xr = splat<Fused>(x + 5);
+                a50 = madd<Fused>(xr, y0, a50);
+                a51 = madd<Fused>(xr, y1, a51);
             }
+            const v8f a[Tile_K][2] = {{a00, a01}, {a10, a11}, {a20, a21}, {a30, a31}, {a40, a41}, {a50, a51}};
             for (int r = 0; r < Tile_K; ++r) {
-                float* m = M + std::size_t(k0 + r) * ld + j0;
+                float* m = M + std::size_t(k0 + r) * L + j0;
                 store8(m, load8(m) + a[r][0]);
                 store8(m + 8, load8(m + 8) + a[r][1]);
             }
@@ -55,14 +72,15 @@ constexpr int Tile_J = 16; // matrix columns per register tile (two 8-float vect
     }
 }
 
-[[gnu::target("avx2")]] void rank_update_avx2(float* M, const float* X, const float* Y, int count, int ld, int rows) {
-    rank_update(M, X, Y, count, ld, rows);
+[[gnu::target("avx2,fma"), gnu::flatten]] void rank_update_fma(float* M, const float* X, const float* Y, int count,
+                                                              int ld, int rows) {
+    rank_update<true>(M, X, Y, count, ld, rows);
 }
-void rank_update_plain(float* M, const float* X, const float* Y, int count, int ld, int rows) {
-    rank_update(M, X, Y, count, ld, rows);
+[[gnu::flatten]] void rank_update_plain(float* M, const float* X, const float* Y, int count, int ld, int rows) {
+    rank_update<false>(M, X, Y, count, ld, rows);
 }
 using Rank_Update = void (*)(float*, const float*, const float*, int, int, int);
-Rank_Update pick_rank_update() { return __builtin_cpu_supports("avx2") ? rank_update_avx2 : rank_update_plain; }
+Rank_Update pick_rank_update() { return Use_Fused ? rank_update_fma : rank_update_plain; }
 
 } // namespace
 
