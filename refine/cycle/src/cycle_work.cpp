@@ -82,6 +82,45 @@ inline void rank_update(float* __restrict M, const float* __restrict X, const fl
 using Rank_Update = void (*)(float*, const float*, const float*, int, int, int);
 Rank_Update pick_rank_update() { return Use_Fused ? rank_update_fma : rank_update_plain; }
 
+// A point's row of the batch: x = d, y = w d over npar elements, zero up to ld.
+[[gnu::always_inline]] inline void put_row_body(float* __restrict x, float* __restrict y, const float* __restrict d,
+                                                float w, int npar, int ld) {
+    const v8f wv = v8f{} + w;
+    int k = 0;
+    for (; k + 8 <= npar; k += 8) {
+        const v8f v = load8(d + k);
+        store8(x + k, v);
+        store8(y + k, wv * v);
+    }
+    for (; k < npar; ++k) {
+        x[k] = d[k];
+        y[k] = w * d[k];
+    }
+    for (; k < ld; ++k) x[k] = y[k] = 0.0f;
+}
+// V(k) += r_b y_b(k) for the batch's points in turn, eight elements at a time (V and the rows hold
+// whole vectors up to the padded length).
+[[gnu::always_inline]] inline void vector_update_body(float* __restrict V, const float* __restrict Y,
+                                                      const float* __restrict R, int count, int npar, int ld) {
+    for (int b = 0; b < count; ++b) {
+        const float* y = Y + std::size_t(b) * std::size_t(ld);
+        const v8f r = v8f{} + R[b];
+        for (int k = 0; k < npar; k += 8) store8(V + k, load8(V + k) + r * load8(y + k));
+    }
+}
+void put_row_plain(float* x, float* y, const float* d, float w, int npar, int ld) { put_row_body(x, y, d, w, npar, ld); }
+[[gnu::target("avx2")]] void put_row_avx2(float* x, float* y, const float* d, float w, int npar, int ld) {
+    put_row_body(x, y, d, w, npar, ld);
+}
+void vector_update_plain(float* V, const float* Y, const float* R, int count, int npar, int ld) {
+    vector_update_body(V, Y, R, count, npar, ld);
+}
+[[gnu::target("avx2")]] void vector_update_avx2(float* V, const float* Y, const float* R, int count, int npar, int ld) {
+    vector_update_body(V, Y, R, count, npar, ld);
+}
+const auto put_row_at = __builtin_cpu_supports("avx2") ? put_row_avx2 : put_row_plain;
+const auto vector_update_at = __builtin_cpu_supports("avx2") ? vector_update_avx2 : vector_update_plain;
+
 } // namespace
 
 void Normal_Accumulator::reset(int npar, Normal_Batch* shared) {
@@ -94,11 +133,15 @@ void Normal_Accumulator::reset(int npar, Normal_Batch* shared) {
     Count_ = 0;
     const std::size_t ld = std::size_t(Ld_);
     // Each buffer one cache line longer than it needs, so that no two threads' buffers share a line.
-    for (auto [v, size] : {std::pair{&M_, std::size_t(Rows_) * ld}, std::pair{&V_, ld},
-                           std::pair{&B.X, std::size_t(Batch) * ld}, std::pair{&B.Y, std::size_t(Batch) * ld},
-                           std::pair{&B.R, std::size_t(Batch)}}) {
+    // The batch's rows are written whole (their padding too) before they are read: not cleared.
+    for (auto [v, size] : {std::pair{&M_, std::size_t(Rows_) * ld}, std::pair{&V_, ld}}) {
         v->reserve(size + Line_Floats);
         v->assign(size, 0.0f);
+    }
+    for (auto [v, size] : {std::pair{&B.X, std::size_t(Batch) * ld}, std::pair{&B.Y, std::size_t(Batch) * ld},
+                           std::pair{&B.R, std::size_t(Batch)}}) {
+        v->reserve(size + Line_Floats);
+        if (v->size() != size) v->assign(size, 0.0f);
     }
 }
 
@@ -108,10 +151,7 @@ void Normal_Accumulator::add(const float* d, float w, float r) {
     Normal_Batch& B = batch();
     float* x = &B.X[std::size_t(Count_) * ld];
     float* y = &B.Y[std::size_t(Count_) * ld];
-    for (int k = 0; k < Npar_; ++k) {
-        x[k] = d[k + 1];
-        y[k] = w * d[k + 1];
-    }
+    put_row_at(x, y, d + 1, w, Npar_, Ld_);
     B.R[std::size_t(Count_)] = r;
     if (++Count_ == Batch) flush();
 }
@@ -121,12 +161,7 @@ void Normal_Accumulator::flush() {
     static const Rank_Update update = pick_rank_update();
     const Normal_Batch& B = batch();
     update(M_.data(), B.X.data(), B.Y.data(), Count_, Ld_, Rows_);
-    const std::size_t ld = std::size_t(Ld_);
-    for (int b = 0; b < Count_; ++b) {
-        const float* y = &B.Y[std::size_t(b) * ld];
-        const float r = B.R[std::size_t(b)];
-        for (int k = 0; k < Npar_; ++k) V_[std::size_t(k)] += r * y[k];
-    }
+    vector_update_at(V_.data(), B.Y.data(), B.R.data(), Count_, Npar_, Ld_);
     Count_ = 0;
 }
 

@@ -516,12 +516,14 @@ namespace {
         const v8f l = hss > zero ? gL / hss : zero;
         const v8f h = load8(b.dPos + i) / om + (use_a ? -dA / (H * A) : zero);
         const v8i held = plain ? v8i{} : load8(b.Held + i);
-        v8i bad{};
+        // A factor not finite makes its product with zero NaN: the sum of those products finds the lanes
+        // that have one, and only then are the roles told.
+        v8f nan_test = zero;
         const auto put = [&](R r, v8f v) __attribute__((always_inline)) {
             if ((roles_used >> unsigned(r) & 1u) == 0) return;
             v = valid ? v : zero;
             store8(b.F[size_t(r)] + i, v);
-            bad |= ((reinterpret_cast<v8i>(v) & exp_mask) == exp_mask) & (v8i{} + std::int32_t(1u << unsigned(r)));
+            nan_test = nan_test + v * zero;
         };
         put(R::Intensity, one);
         put(R::Gauss_Width, 0.5f * mG);
@@ -535,6 +537,16 @@ namespace {
         put(R::Asym_DL, load8(b.dDL + i) / om);
         put(R::Asym_Fa, plain ? zero : held ? zero : load8(b.Fa + i) / A);
         put(R::Asym_Fb, plain ? zero : held ? zero : load8(b.Fb + i) / A);
+        v8i bad{};
+        const v8i suspect = nan_test != nan_test;
+        std::uint64_t any[4];
+        __builtin_memcpy(any, &suspect, sizeof suspect);
+        if ((any[0] | any[1] | any[2] | any[3]) != 0)
+            for (std::uint32_t m = roles_used & ((std::uint32_t(1) << unsigned(R::Count)) - 1); m != 0; m &= m - 1) {
+                const int r = std::countr_zero(m);
+                const v8i v = reinterpret_cast<v8i>(load8(b.F[std::size_t(r)] + i));
+                bad |= ((v & exp_mask) == exp_mask) & (v8i{} + std::int32_t(1u << unsigned(r)));
+            }
         __builtin_memcpy(b.Bad + i, &bad, sizeof bad);
     }
 }
@@ -907,7 +919,7 @@ void TCH_Part_Finish(TCH_Part_Terms& t) {
         const auto pack = [&](int c0, int nc, int ncp) {
             bool run = true; // the columns one after the other (the single ones follow the runs)
             for (int c = 1; c < nc && run; ++c) run = t.Cols[std::size_t(c0 + c)] == t.Cols[std::size_t(c0)] + c;
-            t.Packed.assign(std::size_t(np) * std::size_t(ncp), 0.0f);
+            if (t.Packed.size() < std::size_t(np) * std::size_t(ncp)) t.Packed.resize(std::size_t(np) * std::size_t(ncp));
             for (int p = 0; p < np; ++p) {
                 const float* stored = t.Stored[std::size_t(t.Peak_List[std::size_t(p)])];
                 float* d = t.Packed.data() + std::size_t(p) * std::size_t(ncp);
@@ -915,6 +927,7 @@ void TCH_Part_Finish(TCH_Part_Terms& t) {
                     std::copy_n(stored + (t.Cols[std::size_t(c0)] - 1), nc, d);
                 else
                     for (int c = 0; c < nc; ++c) d[c] = stored[t.Cols[std::size_t(c0 + c)] - 1];
+                for (int c = nc; c < ncp; ++c) d[c] = 0.0f;
             }
         };
         const std::size_t stride = t.Row_Stride;
