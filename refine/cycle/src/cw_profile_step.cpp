@@ -648,15 +648,39 @@ struct Peak_Setup {
     b.Q[j] = c.q;
 }
 
-// axial_tch_point at the points of bits (rows q row apart from rows), each of the peak's range, the batch
-// without an asymmetry factor so far: the peak's items in locals, the fields of that factor not stored.
-void axial_tch_points(Peak_Pass& c, Peak_Setup& s, std::uint64_t bits, const int* pts, float* sums, float* rows,
-                      std::size_t row) {
+// axial_tch_point at the part's points of bits, each of the peak's range, the batch without an
+// asymmetry factor so far: the peak's items in locals, the fields of that factor not stored, the
+// points' rows by their places in the part.
+void axial_tch_points(Peak_Pass& c, Peak_Setup& s, std::uint64_t bits, const int* pts, float* sums) {
     const Reflection_Work::Point_Items& rk = *s.rk;
     TCH_Peak_Batch& b = c.batch;
     const TSML_Peak_Shapes::Axial_Point* ap = c.pw.Axial_Points.data() + s.range->Offset - std::size_t(s.range->Lo);
     const float intensity = rk.Intensity, scale = c.it.scale, ffc = rk.FF * rk.Corr;
     int j = b.Count;
+    // Mostly the points are one stretch of the part's rows and of the pattern: then a counted loop.
+    const int qa = std::countr_zero(bits), qb = 63 - std::countl_zero(bits), n = qb - qa + 1;
+    if (std::popcount(bits) == n && pts[qb] - pts[qa] == n - 1 && j + n <= TCH_Peak_Batch::Max) {
+        const TSML_Peak_Shapes::Axial_Point* __restrict p = ap + pts[qa];
+        float* __restrict sq = sums + qa;
+        if (b.Asym_Rows)
+            for (int i = 0; i < n; ++i) {
+                b.dSL[j + i] = p[i].dprds;
+                b.dDL[j + i] = p[i].dprdd;
+            }
+        for (int i = 0; i < n; ++i) {
+            const float omega = p[i].profval;
+            const float wk = omega * intensity * scale; // A is 1
+            sq[i] += ffc * wk;
+            b.Omega[j + i] = omega;
+            b.dPos[j + i] = p[i].dprdt;
+            b.dH[j + i] = p[i].dprdg;
+            b.dEta[j + i] = p[i].dprde;
+            b.W[j + i] = wk;
+            b.Q[j + i] = qa + i;
+        }
+        b.Count = j + n;
+        return;
+    }
     for (; bits != 0; bits &= bits - 1) {
         const int q = std::countr_zero(bits);
         if (j == TCH_Peak_Batch::Max) {
@@ -675,8 +699,7 @@ void axial_tch_points(Peak_Pass& c, Peak_Setup& s, std::uint64_t bits, const int
         b.dSL[j] = p.dprds;
         b.dDL[j] = p.dprdd;
         b.W[j] = wk;
-        b.Target[j] = rows + row * std::size_t(q);
-        b.Q[j] = q;
+        b.Q[j] = q; // the row's place in the part (the batch's target)
         ++j;
     }
     b.Count = j;
@@ -776,7 +799,7 @@ bool Profile_Part_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw
         if (reach != 0 && (reach & ~fast) == 0) {
             axial_tch_begin(c, ks);
             if (c.batch.Plain_Asym) {
-                axial_tch_points(c, ks, reach, pts, sums, part_deriv.data() + 1, row);
+                axial_tch_points(c, ks, reach, pts, sums);
                 continue;
             }
         }

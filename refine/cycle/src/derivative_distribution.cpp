@@ -22,6 +22,10 @@ using R = Deriv_Role;
 constexpr bool is_asym(R r) {
     return r >= R::Asym_SL && r < R::Count;
 }
+constexpr std::uint32_t Asym_Role_Bits = (std::uint32_t(1) << unsigned(R::Asym_SL)) |
+                                         (std::uint32_t(1) << unsigned(R::Asym_DL)) |
+                                         (std::uint32_t(1) << unsigned(R::Asym_Fa)) |
+                                         (std::uint32_t(1) << unsigned(R::Asym_Fb));
 
 struct Role_Writer {
     const Engine_State& st;
@@ -458,6 +462,7 @@ void TCH_Batch_Begin_Peak(const Engine_State& st, TCH_Peak_Batch& b, const Deriv
     b.Tann = r.Tan_Theta;
     b.Xi = xi;
     b.Asym_On = ps.Asym_On;
+    b.Asym_Rows = ((ps.Asym_On ? roles.Split_On : roles.Split_Off).Roles & Asym_Role_Bits) != 0;
     b.Roles = &roles;
     b.Stored = stored;
     b.Plan = plan;
@@ -486,7 +491,9 @@ namespace {
         const float last = a[m - 1];
         store8(a + base, keep ? load8(a + base) : v8f{last, last, last, last, last, last, last, last});
     };
-    for (float* a : {b.Omega, b.dPos, b.dH, b.dEta, b.dSL, b.dDL, b.W}) pad(a);
+    for (float* a : {b.Omega, b.dPos, b.dH, b.dEta, b.W}) pad(a);
+    if (b.Asym_Rows)
+        for (float* a : {b.dSL, b.dDL}) pad(a);
     if (b.Plain_Asym) return;
     for (float* a : {b.A, b.dA_dz, b.Delta, b.Fa, b.Fb}) pad(a);
     const v8i held = load8(b.Held + base);
@@ -495,9 +502,9 @@ namespace {
 }
 
 // The factors of Distribute_Derivatives_TCH, eight points at a time: both sides of every choice are
-// formed and the lane's own side kept.
-// Only the roles of roles_used are formed (the others' rows keep what they held).
-[[gnu::always_inline]] inline void batch_factors(TCH_Peak_Batch& b, std::uint32_t roles_used = ~std::uint32_t(0)) {
+// formed and the lane's own side kept. The asymmetry rows with asym_rows alone.
+template <bool asym_rows>
+[[gnu::always_inline]] inline void batch_factors_rows(TCH_Peak_Batch& b, std::uint32_t roles_used) {
     const v8f zero{}, one = zero + 1.0f;
     const v8i exp_mask = v8i{} + 0x7f800000;
     const v8f H = zero + b.H, sG = zero + b.dH_dHG, sL = zero + b.dH_dHL, eG = zero + b.deta_dHG,
@@ -520,7 +527,7 @@ namespace {
         // that have one, and only then are the roles told.
         v8f nan_test = zero;
         const auto put = [&](R r, v8f v) __attribute__((always_inline)) {
-            if ((roles_used >> unsigned(r) & 1u) == 0) return;
+            if (is_asym(r) && !asym_rows) return;
             v = valid ? v : zero;
             store8(b.F[size_t(r)] + i, v);
             nan_test = nan_test + v * zero;
@@ -549,6 +556,14 @@ namespace {
             }
         __builtin_memcpy(b.Bad + i, &bad, sizeof bad);
     }
+}
+// The asymmetry rows only when a parameter takes one (else they keep what they held and no test reads
+// them).
+[[gnu::always_inline]] inline void batch_factors(TCH_Peak_Batch& b, std::uint32_t roles_used = ~std::uint32_t(0)) {
+    if (b.Asym_Rows)
+        batch_factors_rows<true>(b, roles_used);
+    else
+        batch_factors_rows<false>(b, roles_used & ~Asym_Role_Bits);
 }
 
 // The single parameters of the planned points (listed in pts) parameter by parameter: the factors of a
@@ -600,13 +615,18 @@ float* part_block(TCH_Part_Terms& P, const TCH_Peak_Batch& b, int maxs) {
         for (const int j : (b.Asym_On ? roles.Split_On : roles.Split_Off).Others)
             if (j <= maxs) gr.Mask |= std::uint32_t(1) << unsigned(role[std::size_t(j)]);
         gr.Mark.assign(std::size_t(maxs) + 1, 0);
+        gr.Marked.clear();
         ++P.Group_Count;
     }
     TCH_Part_Terms::Group& gr = P.Groups[std::size_t(g)];
-    const std::uint16_t* p = b.Plan + 2;
-    for (int r = 0; r < b.Plan[0]; ++r, p += 2)
-        std::fill(gr.Mark.begin() + p[0], gr.Mark.begin() + p[1] + 1, std::uint8_t(1));
-    for (int o = 0; o < b.Plan[1]; ++o) gr.Mark[p[o]] = 2;
+    const std::size_t plan_size = 2 + 2 * std::size_t(b.Plan[0]) + std::size_t(b.Plan[1]);
+    if (gr.Marked.size() != plan_size || !std::equal(gr.Marked.begin(), gr.Marked.end(), b.Plan)) {
+        const std::uint16_t* p = b.Plan + 2;
+        for (int r = 0; r < b.Plan[0]; ++r, p += 2)
+            std::fill(gr.Mark.begin() + p[0], gr.Mark.begin() + p[1] + 1, std::uint8_t(1));
+        for (int o = 0; o < b.Plan[1]; ++o) gr.Mark[p[o]] = 2;
+        gr.Marked.assign(b.Plan, b.Plan + plan_size);
+    }
     const std::size_t size = std::size_t(std::popcount(gr.Mask)) * col;
     if (P.C.size() < P.Used + size) P.C.resize(std::max(P.Used + size, 2 * P.C.size()));
     P.Block[std::size_t(kk)] = int(P.Used);
@@ -678,7 +698,8 @@ float* part_block(TCH_Part_Terms& P, const TCH_Peak_Batch& b, int maxs) {
         const int i = std::countr_zero(odd);
         Role_Factors f;
         for (std::size_t r = 0; r < f.size(); ++r) f[r] = b.F[r][i];
-        Distribute_Role_Factors(st, roles, b.Asym_On, b.Stored, 1, b.Target[i], b.Base, b.W[i], f, b.Plan);
+        Distribute_Role_Factors(st, roles, b.Asym_On, b.Stored, 1, P.Rows + std::size_t(b.Q[i]) * P.Row_Stride, b.Base,
+                                b.W[i], f, b.Plan);
     }
 }
 
@@ -696,6 +717,8 @@ float* part_block(TCH_Part_Terms& P, const TCH_Peak_Batch& b, int maxs) {
         b.Plain_Asym = true;
         return;
     }
+    if (b.Part) // the points' rows by their places in the part
+        for (int i = 0; i < b.Count; ++i) b.Target[i] = b.Part->Rows + std::size_t(b.Q[i]) * b.Part->Row_Stride;
     batch_factors(b);
     const Derivative_Roles::Split& sp = b.Asym_On ? roles.Split_On : roles.Split_Off;
     // Rows in ascending order without overlap are distinct: their single parameters then go by parameter.
@@ -775,42 +798,49 @@ void TCH_Part_Begin(TCH_Part_Terms& t, float* rows, std::size_t row_stride, int 
 namespace {
 
 // Out(q, c) = sum over the peaks t of C_t(q) D(t, c) for the m points and nc columns (a multiple of
-// eight): C_t the coefficients at C + at[t], D packed with nc floats a peak. Four points by sixteen
-// columns (or eight) in registers; Out has nc floats a point and rows for whole blocks of four points.
+// eight): C_t the coefficients at C + at[t], D packed with nc floats a peak. Six points by sixteen
+// columns (or eight) in registers; Out has nc floats a point and rows for whole blocks of six points.
+constexpr int Wide_Points = 6;
 template <bool Fused>
 inline void wide_product(const float* __restrict C, const int* at, int np, const float* __restrict D, int nc, int m,
                          float* __restrict out) {
     const std::size_t ld = std::size_t(nc);
-    for (int q0 = 0; q0 < m; q0 += 4) {
+    for (int q0 = 0; q0 < m; q0 += Wide_Points) {
         float* o = out + std::size_t(q0) * ld;
         int c0 = 0;
         for (; c0 + 16 <= nc; c0 += 16) {
-            v8f a00{}, a01{}, a10{}, a11{}, a20{}, a21{}, a30{}, a31{};
+            v8f a00{}, a01{}, a10{}, a11{}, a20{}, a21{}, a30{}, a31{}, a40{}, a41{}, a50{}, a51{};
             const float* d = D + c0;
             for (int t = 0; t < np; ++t, d += ld) {
                 const float* c = C + at[t] + q0;
                 const v8f d0 = load8(d), d1 = load8(d + 8);
-                const v8f x0 = splat<Fused>(c + 0), x1 = splat<Fused>(c + 1), x2 = splat<Fused>(c + 2), x3 = splat<Fused>(c + 3);
-                a00 = madd<Fused>(x0, d0, a00);
-                a01 = madd<Fused>(x0, d1, a01);
-                a10 = madd<Fused>(x1, d0, a10);
-                a11 = madd<Fused>(x1, d1, a11);
-                a20 = madd<Fused>(x2, d0, a20);
-                a21 = madd<Fused>(x2, d1, a21);
-                a30 = madd<Fused>(x3, d0, a30);
-                a31 = madd<Fused>(x3, d1, a31);
+                v8f x = splat<Fused>(c);
+                a00 = madd<Fused>(x, d0, a00);
+                a01 = madd<Fused>(x, d1, a01);
+                x = splat<Fused>(c + 1);
+                a10 = madd<Fused>(x, d0, a10);
+                a11 = madd<Fused>(x, d1, a11);
+                x = splat<Fused>(c + 2);
+                a20 = madd<Fused>(x, d0, a20);
+                a21 = madd<Fused>(x, d1, a21);
+                x = splat<Fused>(c + 3);
+                a30 = madd<Fused>(x, d0, a30);
+                a31 = madd<Fused>(x, d1, a31);
+                x = splat<Fused>(c + 4);
+                a40 = madd<Fused>(x, d0, a40);
+                a41 = madd<Fused>(x, d1, a41);
+                x = splat<Fused>(c + 5);
+                a50 = madd<Fused>(x, d0, a50);
+                a51 = madd<Fused>(x, d1, a51);
             }
-            store8(o + c0, a00);
-            store8(o + c0 + 8, a01);
-            store8(o + ld + c0, a10);
-            store8(o + ld + c0 + 8, a11);
-            store8(o + 2 * ld + c0, a20);
-            store8(o + 2 * ld + c0 + 8, a21);
-            store8(o + 3 * ld + c0, a30);
-            store8(o + 3 * ld + c0 + 8, a31);
+            const v8f a[Wide_Points][2] = {{a00, a01}, {a10, a11}, {a20, a21}, {a30, a31}, {a40, a41}, {a50, a51}};
+            for (int r = 0; r < Wide_Points; ++r) {
+                store8(o + std::size_t(r) * ld + c0, a[r][0]);
+                store8(o + std::size_t(r) * ld + c0 + 8, a[r][1]);
+            }
         }
         if (c0 < nc) {
-            v8f a0{}, a1{}, a2{}, a3{};
+            v8f a0{}, a1{}, a2{}, a3{}, a4{}, a5{};
             const float* d = D + c0;
             for (int t = 0; t < np; ++t, d += ld) {
                 const float* c = C + at[t] + q0;
@@ -819,11 +849,11 @@ inline void wide_product(const float* __restrict C, const int* at, int np, const
                 a1 = madd<Fused>(splat<Fused>(c + 1), d0, a1);
                 a2 = madd<Fused>(splat<Fused>(c + 2), d0, a2);
                 a3 = madd<Fused>(splat<Fused>(c + 3), d0, a3);
+                a4 = madd<Fused>(splat<Fused>(c + 4), d0, a4);
+                a5 = madd<Fused>(splat<Fused>(c + 5), d0, a5);
             }
-            store8(o + c0, a0);
-            store8(o + ld + c0, a1);
-            store8(o + 2 * ld + c0, a2);
-            store8(o + 3 * ld + c0, a3);
+            const v8f a[Wide_Points] = {a0, a1, a2, a3, a4, a5};
+            for (int r = 0; r < Wide_Points; ++r) store8(o + std::size_t(r) * ld + c0, a[r]);
         }
     }
 }
@@ -937,7 +967,7 @@ void TCH_Part_Finish(TCH_Part_Terms& t) {
             t.At.resize(std::size_t(np));
             for (int p = 0; p < np; ++p)
                 t.At[std::size_t(p)] = t.Block[std::size_t(t.Peak_List[std::size_t(p)])] + slot_of(R::Intensity) * col;
-            t.Out.resize(std::size_t((m + 3) / 4 * 4) * std::size_t(ncp));
+            t.Out.resize(std::size_t((m + Wide_Points - 1) / Wide_Points * Wide_Points) * std::size_t(ncp));
             wide_at(t.C.data(), t.At.data(), np, t.Packed.data(), ncp, m, t.Out.data());
             const bool run = t.Cols[std::size_t(ni - 1)] - t.Cols[0] == ni - 1; // ascending: the ends tell
             for (int q = 0; q < m; ++q) {

@@ -137,6 +137,7 @@ struct TCH_Part_Terms {
         bool Asym_On = false;
         std::uint32_t Mask = 0;         // the roles with coefficients (bit r for role r)
         std::vector<std::uint8_t> Mark; // by parameter: 1 an intensity term, 2 a single parameter's
+        std::vector<std::uint16_t> Marked; // the last plan marked (the next ones are mostly the same)
     };
     std::vector<Group> Groups;
     int Group_Count = 0;
@@ -165,6 +166,7 @@ struct TCH_Peak_Batch {
     // The peak's items.
     float H = 0, HGd = 0, dH_dHG = 0, dH_dHL = 0, deta_dHG = 0, deta_dHL = 0, Hss = 0, Tann = 0, Xi = 0;
     bool Asym_On = false;
+    bool Asym_Rows = true; // some parameter takes an asymmetry row (else dSL, dDL need not be stored)
     const Derivative_Roles* Roles = nullptr;
     const float* Stored = nullptr;
     const std::uint16_t* Plan = nullptr;
@@ -178,7 +180,7 @@ struct TCH_Peak_Batch {
     alignas(32) float Omega[Max], A[Max], dA_dz[Max], Delta[Max], dPos[Max], dH[Max], dEta[Max], dSL[Max], dDL[Max];
     alignas(32) float Fa[Max], Fb[Max], W[Max];
     alignas(32) std::int32_t Held[Max];
-    float* Target[Max]; // the point's derivatives (element j - 1 for parameter j)
+    float* Target[Max]; // the point's derivatives (element j - 1 for parameter j); with a part, set from Q
     std::int32_t Q[Max];  // with a part, the point's row in it
     // The factors by role (rows of roles no TCH peak takes stay zero) and, by point, the roles whose
     // factor is not finite.
