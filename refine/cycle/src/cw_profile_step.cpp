@@ -659,7 +659,8 @@ void axial_tch_points(Peak_Pass& c, Peak_Setup& s, std::uint64_t bits, const int
     int j = b.Count;
     // Mostly the points are one stretch of the part's rows and of the pattern: then a counted loop.
     const int qa = std::countr_zero(bits), qb = 63 - std::countl_zero(bits), n = qb - qa + 1;
-    if (std::popcount(bits) == n && pts[qb] - pts[qa] == n - 1 && j + n <= TCH_Peak_Batch::Max) {
+    const std::uint64_t stretch = (n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << unsigned(n)) - 1) << unsigned(qa);
+    if (bits == stretch && pts[qb] - pts[qa] == n - 1 && j + n <= TCH_Peak_Batch::Max) {
         const TSML_Peak_Shapes::Axial_Point* __restrict p = ap + pts[qa];
         float* __restrict sq = sums + qa;
         if (b.Asym_Rows)

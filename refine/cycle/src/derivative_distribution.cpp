@@ -614,6 +614,7 @@ float* part_block(TCH_Part_Terms& P, const TCH_Peak_Batch& b, int maxs) {
         gr.Mask = std::uint32_t(1) << unsigned(R::Intensity);
         for (const int j : (b.Asym_On ? roles.Split_On : roles.Split_Off).Others)
             if (j <= maxs) gr.Mask |= std::uint32_t(1) << unsigned(role[std::size_t(j)]);
+        gr.Slots = std::popcount(gr.Mask);
         gr.Mark.assign(std::size_t(maxs) + 1, 0);
         gr.Marked.clear();
         ++P.Group_Count;
@@ -627,7 +628,7 @@ float* part_block(TCH_Part_Terms& P, const TCH_Peak_Batch& b, int maxs) {
         for (int o = 0; o < b.Plan[1]; ++o) gr.Mark[p[o]] = 2;
         gr.Marked.assign(b.Plan, b.Plan + plan_size);
     }
-    const std::size_t size = std::size_t(std::popcount(gr.Mask)) * col;
+    const std::size_t size = std::size_t(gr.Slots) * col;
     if (P.C.size() < P.Used + size) P.C.resize(std::max(P.Used + size, 2 * P.C.size()));
     P.Block[std::size_t(kk)] = int(P.Used);
     P.Group_Of[std::size_t(kk)] = g;
@@ -644,7 +645,8 @@ float* part_block(TCH_Part_Terms& P, const TCH_Peak_Batch& b, int maxs) {
     TCH_Part_Terms& P = *b.Part;
     float* const blk = part_block(P, b, maxs);
     const Derivative_Roles& roles = *b.Roles;
-    const std::uint32_t mask = P.Groups[std::size_t(P.Group_Of[std::size_t(b.Part_Peak)])].Mask;
+    const TCH_Part_Terms::Group& gr = P.Groups[std::size_t(P.Group_Of[std::size_t(b.Part_Peak)])];
+    const std::uint32_t mask = gr.Mask;
     const std::uint32_t used = (b.Asym_On ? roles.Split_On : roles.Split_Off).Roles;
     const int count = b.Count;
     const std::size_t col = std::size_t(P.Col);
@@ -654,7 +656,7 @@ float* part_block(TCH_Part_Terms& P, const TCH_Peak_Batch& b, int maxs) {
     // zeroed first. (A peak's points are at most a part's, so they come in one flush.)
     const bool run = b.Q[count - 1] - b.Q[0] == count - 1;
     {
-        const int nslot = std::popcount(mask);
+        const int nslot = gr.Slots;
         const std::size_t lo = std::size_t(b.Q[0]), hi = lo + std::size_t((count + 7) / 8 * 8);
         for (int slot = 0; slot < nslot; ++slot) {
             float* c = blk + std::size_t(slot) * col;

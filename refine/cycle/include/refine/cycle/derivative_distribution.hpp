@@ -136,6 +136,7 @@ struct TCH_Part_Terms {
         const Derivative_Roles* Roles = nullptr;
         bool Asym_On = false;
         std::uint32_t Mask = 0;         // the roles with coefficients (bit r for role r)
+        int Slots = 0;                  // their number
         std::vector<std::uint8_t> Mark; // by parameter: 1 an intensity term, 2 a single parameter's
         std::vector<std::uint16_t> Marked; // the last plan marked (the next ones are mostly the same)
     };
