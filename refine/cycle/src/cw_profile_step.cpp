@@ -5,6 +5,8 @@
 // functions without shared state, so the points of a pattern can run on several threads.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -206,6 +208,36 @@ using Window_Q_Points_Fn = void (*)(float, float, const float*, int, float*);
 const Window_Q_Points_Fn window_q_points_at =
     __builtin_cpu_supports("avx2") ? window_q_points_avx2 : window_q_points_plain;
 
+// The points q0..q1 of a part that peak k reaches: in their reflection ranges first[q]..last[q] and in
+// the peak's window (q[j] formed as above), bit q of the result.
+std::uint64_t peak_points_plain(float pos, float H, const float* x, const int* first, const int* last, int q0, int q1,
+                                int k, float wdt2, float* q) {
+    window_q_points_body(pos, H, x + q0, q1 - q0 + 1, q + q0);
+    std::uint64_t bits = 0;
+    for (int j = q0; j <= q1; ++j)
+        if (first[j] > 0 && first[j] <= k && k <= last[j] && !(q[j] > wdt2)) bits |= std::uint64_t(1) << unsigned(j);
+    return bits;
+}
+[[gnu::target("avx2")]] std::uint64_t peak_points_avx2(float pos, float H, const float* x, const int* first,
+                                                       const int* last, int q0, int q1, int k, float wdt2, float* q) {
+    window_q_points_body(pos, H, x + q0, q1 - q0 + 1, q + q0);
+    std::uint64_t bits = 0;
+    const v8i kv = v8i{} + k, zero{};
+    const v8f w2 = v8f{} + wdt2;
+    int j = q0;
+    for (; j + 8 <= q1 + 1; j += 8) {
+        const v8i f = load8(first + j), l = load8(last + j);
+        const v8i ok = (f > zero) & (f <= kv) & (kv <= l) & ~(load8(q + j) > w2);
+        bits |= std::uint64_t(unsigned(__builtin_ia32_movmskps256(reinterpret_cast<v8f>(ok)))) << unsigned(j);
+    }
+    for (; j <= q1; ++j)
+        if (first[j] > 0 && first[j] <= k && k <= last[j] && !(q[j] > wdt2)) bits |= std::uint64_t(1) << unsigned(j);
+    return bits;
+}
+using Peak_Points_Fn = std::uint64_t (*)(float, float, const float*, const int*, const int*, int, int, int, float,
+                                         float*);
+const Peak_Points_Fn peak_points_at = __builtin_cpu_supports("avx2") ? peak_points_avx2 : peak_points_plain;
+
 // d(background)/d(parameter) of the point into deriv (entry j at deriv[j - 1]).
 void background_derivatives(const Engine_State& st, Point_Work& pw, int i, int n, float x, float* deriv) {
     const auto& P = st.Pat;
@@ -390,6 +422,7 @@ struct Peak_Pass {
     bool peak_major = false; // a peak's points come together (its TCH terms through the batch)
     Phase_Items it{};
     int it_phase = 0;
+    int kmin = 0, q = -1; // in a part: its first peak and the point's row
 };
 
 // What the terms of peak k at any point are made from, formed once for the peak (its items rk): the
@@ -548,10 +581,10 @@ struct Peak_Setup {
         }
         if (!s.tch_begun) {
             TCH_Batch_Begin_Peak(st, c.batch, *it.roles, ps, n, peak_items(), s.stored, base, s.plan,
-                                 it.lorstr);
+                                 it.lorstr, k - c.kmin);
             s.tch_begun = true;
         }
-        TCH_Batch_Add_Point(st, c.batch, deriv, ps, wk, omega, asym);
+        TCH_Batch_Add_Point(st, c.batch, deriv, ps, wk, omega, asym, c.q);
         return;
     }
     // The terms of the peak before it go in first, so that every point takes them in the order of the
@@ -573,6 +606,16 @@ struct Peak_Setup {
            !(c.pw.Peak.Asym_On && c.it.gauss_asym);
 }
 
+// The peak's items into the batch (the points of the peak before it distributed first), once.
+[[gnu::always_inline]] inline void axial_tch_begin(Peak_Pass& c, Peak_Setup& s) {
+    if (s.tch_begun) return;
+    const Reflection_Work::Point_Items& rk = *s.rk;
+    TCH_Batch_Begin_Peak(c.st, c.batch, *c.it.roles, c.pw.Peak, c.n,
+                         TCH_Reflection{rk.HG, rk.HL, rk.H, rk.Strain_Fwhm, s.gp.tan_theta, &c.rw.Width_Slopes(1, s.k)},
+                         s.stored, rk.Base, s.plan, c.it.lorstr, s.k - c.kmin);
+    s.tch_begun = true;
+}
+
 // peak_point for such a peak at a point i of its range, whose window the caller tested: the same
 // operations without the choices peak_point makes at every point, the point's items straight into the
 // batch (the profile state's point fields, which every path sets before it reads them, are left).
@@ -585,13 +628,7 @@ struct Peak_Setup {
     const float wk = omega * rk.Intensity * asym.A * c.it.scale;
     sum += rk.FF * rk.Corr * wk;
     TCH_Peak_Batch& b = c.batch;
-    if (!s.tch_begun) {
-        const int k = s.k;
-        TCH_Batch_Begin_Peak(c.st, b, *c.it.roles, c.pw.Peak, c.n,
-                             TCH_Reflection{rk.HG, rk.HL, rk.H, rk.Strain_Fwhm, s.gp.tan_theta, &c.rw.Width_Slopes(1, k)},
-                             s.stored, rk.Base, s.plan, c.it.lorstr);
-        s.tch_begun = true;
-    }
+    axial_tch_begin(c, s);
     if (b.Count == TCH_Peak_Batch::Max) TCH_Batch_Flush(c.st, b);
     const int j = b.Count++;
     b.Omega[j] = omega;
@@ -608,12 +645,73 @@ struct Peak_Setup {
     b.W[j] = wk;
     b.Held[j] = 0;
     b.Target[j] = deriv;
+    b.Q[j] = c.q;
+}
+
+// axial_tch_point at the part's points of bits, each of the peak's range, the batch without an
+// asymmetry factor so far: the peak's items in locals, the fields of that factor not stored, the
+// points' rows by their places in the part.
+void axial_tch_points(Peak_Pass& c, Peak_Setup& s, std::uint64_t bits, const int* pts, float* sums) {
+    const Reflection_Work::Point_Items& rk = *s.rk;
+    TCH_Peak_Batch& b = c.batch;
+    const TSML_Peak_Shapes::Axial_Point* ap = c.pw.Axial_Points.data() + s.range->Offset - std::size_t(s.range->Lo);
+    const float intensity = rk.Intensity, scale = c.it.scale, ffc = rk.FF * rk.Corr;
+    int j = b.Count;
+    // Mostly the points are one stretch of the part's rows and of the pattern: then a counted loop.
+    const int qa = std::countr_zero(bits), qb = 63 - std::countl_zero(bits), n = qb - qa + 1;
+    const std::uint64_t stretch = (n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << unsigned(n)) - 1) << unsigned(qa);
+    if (bits == stretch && pts[qb] - pts[qa] == n - 1 && j + n <= TCH_Peak_Batch::Max) {
+        const TSML_Peak_Shapes::Axial_Point* __restrict p = ap + pts[qa];
+        float* __restrict sq = sums + qa;
+        if (b.Asym_Rows)
+            for (int i = 0; i < n; ++i) {
+                b.dSL[j + i] = p[i].dprds;
+                b.dDL[j + i] = p[i].dprdd;
+            }
+        for (int i = 0; i < n; ++i) {
+            const float omega = p[i].profval;
+            const float wk = omega * intensity * scale; // A is 1
+            sq[i] += ffc * wk;
+            b.Omega[j + i] = omega;
+            b.dPos[j + i] = p[i].dprdt;
+            b.dH[j + i] = p[i].dprdg;
+            b.dEta[j + i] = p[i].dprde;
+            b.W[j + i] = wk;
+            b.Q[j + i] = qa + i;
+        }
+        b.Count = j + n;
+        return;
+    }
+    for (; bits != 0; bits &= bits - 1) {
+        const int q = std::countr_zero(bits);
+        if (j == TCH_Peak_Batch::Max) {
+            b.Count = j;
+            TCH_Batch_Flush(c.st, b);
+            j = 0;
+        }
+        const TSML_Peak_Shapes::Axial_Point& p = ap[pts[q]];
+        const float omega = p.profval;
+        const float wk = omega * intensity * scale; // A is 1
+        sums[q] += ffc * wk;
+        b.Omega[j] = omega;
+        b.dPos[j] = p.dprdt;
+        b.dH[j] = p.dprdg;
+        b.dEta[j] = p.dprde;
+        b.dSL[j] = p.dprds;
+        b.dDL[j] = p.dprdd;
+        b.W[j] = wk;
+        b.Q[j] = q; // the row's place in the part (the batch's target)
+        ++j;
+    }
+    b.Count = j;
 }
 
 // The batch of TCH terms of a thread (its zero rows are made once).
 TCH_Peak_Batch& thread_batch() {
     thread_local TCH_Peak_Batch batch;
     batch.Count = 0;
+    batch.Plain_Asym = true;
+    batch.Part = nullptr;
     return batch;
 }
 
@@ -672,33 +770,53 @@ bool Profile_Part_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw
     for (int q = 0; q < m; ++q) xs[q] = D.TXV(pts[q], n);
     Peak_Pass c{st, rw, pw, n, P.Wdt(n) * P.Wdt(n), P.AsyLim(n), std::abs(P.Job(n)) < 2 && npar > 0, thread_batch(),
                 true};
+    // The planned TCH terms through the part's products by peak and point.
+    static_assert(Part_Max_Points <= TCH_Part_Terms::Max_Points && Part_Max_Points <= TCH_Peak_Batch::Max);
+    thread_local TCH_Part_Terms terms;
+    if (kmin <= kmax) {
+        TCH_Part_Begin(terms, part_deriv.data() + 1, row, m, kmin, kmax, npar);
+        c.batch.Part = &terms;
+        c.kmin = kmin;
+    }
     // Peak by peak over the part's points: a peak's items, derivatives and profiles stay in the cache
-    // while its points take them; each point still takes its peaks in their order.
+    // while its points take them.
     for (int k = kmin; k <= kmax; ++k) {
         int q0 = 0, q1 = m - 1;
         while (q0 <= q1 && !(first[q0] > 0 && first[q0] <= k && k <= last[q0])) ++q0;
         while (q1 >= q0 && !(first[q1] > 0 && first[q1] <= k && k <= last[q1])) --q1;
         if (q0 > q1) continue;
         const Reflection_Work::Point_Items& rk = rw.Items[std::size_t(k - 1)];
-        window_q_points_at(rk.Pos, rk.H, xs + q0, q1 - q0 + 1, qs + q0);
+        std::uint64_t reach = peak_points_at(rk.Pos, rk.H, xs, first, last, q0, q1, k, c.wdt2, qs);
+        if (reach == 0) continue;
         Peak_Setup ks;
-        bool set = false, fast = false;
-        for (int q = q0; q <= q1; ++q) {
-            if (!(first[q] > 0 && first[q] <= k && k <= last[q]) || qs[q] > c.wdt2) continue;
-            if (!set) {
-                peak_setup(c, rk, k, ks);
-                set = true;
-                fast = axial_tch_peak(c, ks);
-            }
-            float* const deriv = part_deriv.data() + row * std::size_t(q) + 1;
-            if (fast && pts[q] >= ks.range->Lo && pts[q] <= ks.range->Hi) {
-                axial_tch_point(c, ks, pts[q], xs[q], sums[q], deriv);
+        peak_setup(c, rk, k, ks);
+        // The points whose profiles the part made (pts ascending): the short path.
+        std::uint64_t fast = 0;
+        if (axial_tch_peak(c, ks)) {
+            const int a = int(std::lower_bound(pts, pts + m, ks.range->Lo) - pts);
+            const int b = int(std::upper_bound(pts, pts + m, ks.range->Hi) - pts);
+            if (a < b) fast = (b - a == 64 ? ~std::uint64_t(0) : ((std::uint64_t(1) << unsigned(b - a)) - 1)) << unsigned(a);
+        }
+        if (reach != 0 && (reach & ~fast) == 0) {
+            axial_tch_begin(c, ks);
+            if (c.batch.Plain_Asym) {
+                axial_tch_points(c, ks, reach, pts, sums);
                 continue;
             }
-            peak_point(c, ks, pts[q], xs[q], &qs[q], sums[q], deriv);
+        }
+        for (; reach != 0; reach &= reach - 1) {
+            const int q = std::countr_zero(reach);
+            float* const deriv = part_deriv.data() + row * std::size_t(q) + 1;
+            c.q = q;
+            if (fast >> unsigned(q) & 1u)
+                axial_tch_point(c, ks, pts[q], xs[q], sums[q], deriv);
+            else
+                peak_point(c, ks, pts[q], xs[q], &qs[q], sums[q], deriv);
         }
     }
     TCH_Batch_Flush(st, c.batch);
+    if (c.batch.Part) TCH_Part_Finish(terms);
+    c.batch.Part = nullptr;
     if (pw.DERIV.size() < row) pw.DERIV.resize(row);
     for (int q = 0; q < m; ++q) {
         std::copy_n(part_deriv.data() + row * std::size_t(q), row, pw.DERIV.data());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fused8.hpp"
 #include "vector8.hpp"
 
 namespace refine {
@@ -29,25 +30,41 @@ constexpr int Tile_J = 16; // matrix columns per register tile (two 8-float vect
 
 // M(k, j) += sum over the batch of X(b, k) Y(b, j) for the tiles that touch the upper triangle.
 // The columns of a tile start at a multiple of 16 at or below its first row, so the few lower
-// elements computed on the diagonal tiles are never read.
-[[gnu::always_inline]] inline void rank_update(float* __restrict M, const float* __restrict X,
-                                               const float* __restrict Y, int count, int ld, int rows) {
+// elements computed on the diagonal tiles are never read. The tile's twelve sums in registers.
+template <bool Fused>
+inline void rank_update(float* __restrict M, const float* __restrict X, const float* __restrict Y, int count, int ld,
+                        int rows) {
+    static_assert(Tile_K == 6 && Tile_J == 16);
+    const std::size_t L = std::size_t(ld);
     for (int k0 = 0; k0 < rows; k0 += Tile_K) {
         for (int j0 = (k0 / Tile_J) * Tile_J; j0 < ld; j0 += Tile_J) {
-            v8f a[Tile_K][2];
-            for (int r = 0; r < Tile_K; ++r) a[r][0] = a[r][1] = v8f{};
-            for (int b = 0; b < count; ++b) {
-                const float* y = Y + std::size_t(b) * ld + j0;
+            v8f a00{}, a01{}, a10{}, a11{}, a20{}, a21{}, a30{}, a31{}, a40{}, a41{}, a50{}, a51{};
+            const float* y = Y + j0;
+            const float* x = X + k0;
+            for (int b = 0; b < count; ++b, y += L, x += L) {
                 const v8f y0 = load8(y), y1 = load8(y + 8);
-                const float* x = X + std::size_t(b) * ld + k0;
-                for (int r = 0; r < Tile_K; ++r) {
-                    const v8f xr = v8f{} + x[r];
-                    a[r][0] += xr * y0;
-                    a[r][1] += xr * y1;
-                }
+                v8f xr = splat<Fused>(x);
+                a00 = madd<Fused>(xr, y0, a00);
+                a01 = madd<Fused>(xr, y1, a01);
+                xr = splat<Fused>(x + 1);
+                a10 = madd<Fused>(xr, y0, a10);
+                a11 = madd<Fused>(xr, y1, a11);
+                xr = splat<Fused>(x + 2);
+                a20 = madd<Fused>(xr, y0, a20);
+                a21 = madd<Fused>(xr, y1, a21);
+                xr = splat<Fused>(x + 3);
+                a30 = madd<Fused>(xr, y0, a30);
+                a31 = madd<Fused>(xr, y1, a31);
+                xr = splat<Fused>(x + 4);
+                a40 = madd<Fused>(xr, y0, a40);
+                a41 = madd<Fused>(xr, y1, a41);
+                xr = splat<Fused>(x + 5);
+                a50 = madd<Fused>(xr, y0, a50);
+                a51 = madd<Fused>(xr, y1, a51);
             }
+            const v8f a[Tile_K][2] = {{a00, a01}, {a10, a11}, {a20, a21}, {a30, a31}, {a40, a41}, {a50, a51}};
             for (int r = 0; r < Tile_K; ++r) {
-                float* m = M + std::size_t(k0 + r) * ld + j0;
+                float* m = M + std::size_t(k0 + r) * L + j0;
                 store8(m, load8(m) + a[r][0]);
                 store8(m + 8, load8(m + 8) + a[r][1]);
             }
@@ -55,14 +72,54 @@ constexpr int Tile_J = 16; // matrix columns per register tile (two 8-float vect
     }
 }
 
-[[gnu::target("avx2")]] void rank_update_avx2(float* M, const float* X, const float* Y, int count, int ld, int rows) {
-    rank_update(M, X, Y, count, ld, rows);
+[[gnu::target("avx2,fma"), gnu::flatten]] void rank_update_fma(float* M, const float* X, const float* Y, int count,
+                                                              int ld, int rows) {
+    rank_update<true>(M, X, Y, count, ld, rows);
 }
-void rank_update_plain(float* M, const float* X, const float* Y, int count, int ld, int rows) {
-    rank_update(M, X, Y, count, ld, rows);
+[[gnu::flatten]] void rank_update_plain(float* M, const float* X, const float* Y, int count, int ld, int rows) {
+    rank_update<false>(M, X, Y, count, ld, rows);
 }
 using Rank_Update = void (*)(float*, const float*, const float*, int, int, int);
-Rank_Update pick_rank_update() { return __builtin_cpu_supports("avx2") ? rank_update_avx2 : rank_update_plain; }
+Rank_Update pick_rank_update() { return Use_Fused ? rank_update_fma : rank_update_plain; }
+
+// A point's row of the batch: x = d, y = w d over npar elements, zero up to ld.
+[[gnu::always_inline]] inline void put_row_body(float* __restrict x, float* __restrict y, const float* __restrict d,
+                                                float w, int npar, int ld) {
+    const v8f wv = v8f{} + w;
+    int k = 0;
+    for (; k + 8 <= npar; k += 8) {
+        const v8f v = load8(d + k);
+        store8(x + k, v);
+        store8(y + k, wv * v);
+    }
+    for (; k < npar; ++k) {
+        x[k] = d[k];
+        y[k] = w * d[k];
+    }
+    for (; k < ld; ++k) x[k] = y[k] = 0.0f;
+}
+// V(k) += r_b y_b(k) for the batch's points in turn, eight elements at a time (V and the rows hold
+// whole vectors up to the padded length).
+[[gnu::always_inline]] inline void vector_update_body(float* __restrict V, const float* __restrict Y,
+                                                      const float* __restrict R, int count, int npar, int ld) {
+    for (int b = 0; b < count; ++b) {
+        const float* y = Y + std::size_t(b) * std::size_t(ld);
+        const v8f r = v8f{} + R[b];
+        for (int k = 0; k < npar; k += 8) store8(V + k, load8(V + k) + r * load8(y + k));
+    }
+}
+void put_row_plain(float* x, float* y, const float* d, float w, int npar, int ld) { put_row_body(x, y, d, w, npar, ld); }
+[[gnu::target("avx2")]] void put_row_avx2(float* x, float* y, const float* d, float w, int npar, int ld) {
+    put_row_body(x, y, d, w, npar, ld);
+}
+void vector_update_plain(float* V, const float* Y, const float* R, int count, int npar, int ld) {
+    vector_update_body(V, Y, R, count, npar, ld);
+}
+[[gnu::target("avx2")]] void vector_update_avx2(float* V, const float* Y, const float* R, int count, int npar, int ld) {
+    vector_update_body(V, Y, R, count, npar, ld);
+}
+const auto put_row_at = __builtin_cpu_supports("avx2") ? put_row_avx2 : put_row_plain;
+const auto vector_update_at = __builtin_cpu_supports("avx2") ? vector_update_avx2 : vector_update_plain;
 
 } // namespace
 
@@ -76,11 +133,15 @@ void Normal_Accumulator::reset(int npar, Normal_Batch* shared) {
     Count_ = 0;
     const std::size_t ld = std::size_t(Ld_);
     // Each buffer one cache line longer than it needs, so that no two threads' buffers share a line.
-    for (auto [v, size] : {std::pair{&M_, std::size_t(Rows_) * ld}, std::pair{&V_, ld},
-                           std::pair{&B.X, std::size_t(Batch) * ld}, std::pair{&B.Y, std::size_t(Batch) * ld},
-                           std::pair{&B.R, std::size_t(Batch)}}) {
+    // The batch's rows are written whole (their padding too) before they are read: not cleared.
+    for (auto [v, size] : {std::pair{&M_, std::size_t(Rows_) * ld}, std::pair{&V_, ld}}) {
         v->reserve(size + Line_Floats);
         v->assign(size, 0.0f);
+    }
+    for (auto [v, size] : {std::pair{&B.X, std::size_t(Batch) * ld}, std::pair{&B.Y, std::size_t(Batch) * ld},
+                           std::pair{&B.R, std::size_t(Batch)}}) {
+        v->reserve(size + Line_Floats);
+        if (v->size() != size) v->assign(size, 0.0f);
     }
 }
 
@@ -90,10 +151,7 @@ void Normal_Accumulator::add(const float* d, float w, float r) {
     Normal_Batch& B = batch();
     float* x = &B.X[std::size_t(Count_) * ld];
     float* y = &B.Y[std::size_t(Count_) * ld];
-    for (int k = 0; k < Npar_; ++k) {
-        x[k] = d[k + 1];
-        y[k] = w * d[k + 1];
-    }
+    put_row_at(x, y, d + 1, w, Npar_, Ld_);
     B.R[std::size_t(Count_)] = r;
     if (++Count_ == Batch) flush();
 }
@@ -103,12 +161,7 @@ void Normal_Accumulator::flush() {
     static const Rank_Update update = pick_rank_update();
     const Normal_Batch& B = batch();
     update(M_.data(), B.X.data(), B.Y.data(), Count_, Ld_, Rows_);
-    const std::size_t ld = std::size_t(Ld_);
-    for (int b = 0; b < Count_; ++b) {
-        const float* y = &B.Y[std::size_t(b) * ld];
-        const float r = B.R[std::size_t(b)];
-        for (int k = 0; k < Npar_; ++k) V_[std::size_t(k)] += r * y[k];
-    }
+    vector_update_at(V_.data(), B.Y.data(), B.R.data(), Count_, Npar_, Ld_);
     Count_ = 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include "refine/data/tch_widths.hpp"
 #include "refine/state/slot_names.hpp"
+#include "fused8.hpp"
 #include "vector8.hpp"
 
 namespace refine {
@@ -21,6 +22,10 @@ using R = Deriv_Role;
 constexpr bool is_asym(R r) {
     return r >= R::Asym_SL && r < R::Count;
 }
+constexpr std::uint32_t Asym_Role_Bits = (std::uint32_t(1) << unsigned(R::Asym_SL)) |
+                                         (std::uint32_t(1) << unsigned(R::Asym_DL)) |
+                                         (std::uint32_t(1) << unsigned(R::Asym_Fa)) |
+                                         (std::uint32_t(1) << unsigned(R::Asym_Fb));
 
 struct Role_Writer {
     const Engine_State& st;
@@ -447,8 +452,9 @@ void Distribute_Derivatives_TCH(const Engine_State& st, const Derivative_Roles& 
 
 void TCH_Batch_Begin_Peak(const Engine_State& st, TCH_Peak_Batch& b, const Derivative_Roles& roles,
                           const Peak_Profile_State& ps, int n, const TCH_Reflection& r, const float* stored, int base,
-                          const std::uint16_t* plan, float xi) {
+                          const std::uint16_t* plan, float xi, int part_peak) {
     TCH_Batch_Flush(st, b);
+    b.Part_Peak = part_peak;
     b.H = r.H;
     b.HGd = Gauss_Derivative_Width(r.HG, st.Pat.STEP(n));
     tch_slopes(r, b.dH_dHG, b.dH_dHL, b.deta_dHG, b.deta_dHL);
@@ -456,32 +462,58 @@ void TCH_Batch_Begin_Peak(const Engine_State& st, TCH_Peak_Batch& b, const Deriv
     b.Tann = r.Tan_Theta;
     b.Xi = xi;
     b.Asym_On = ps.Asym_On;
+    b.Asym_Rows = ((ps.Asym_On ? roles.Split_On : roles.Split_Off).Roles & Asym_Role_Bits) != 0;
     b.Roles = &roles;
     b.Stored = stored;
     b.Plan = plan;
     b.Base = base;
 }
 
+void TCH_Batch_Fill_Plain(TCH_Peak_Batch& b) {
+    for (int i = 0; i < b.Count; ++i) {
+        b.A[i] = 1.0f;
+        b.dA_dz[i] = b.Fa[i] = b.Fb[i] = 0.0f;
+        b.Delta[i] = 0.0f; // read only with a Gaussian asymmetry factor
+        b.Held[i] = 0;
+    }
+    b.Plain_Asym = false;
+}
+
 namespace {
 
-// The lanes past the last point copy it (finite numbers, so no slow operands).
-void pad_batch(TCH_Peak_Batch& b) {
-    const int m = b.Count, top = (m + 7) / 8 * 8;
-    for (float* a : {b.Omega, b.A, b.dA_dz, b.Delta, b.dPos, b.dH, b.dEta, b.dSL, b.dDL, b.Fa, b.Fb, b.W})
-        for (int i = m; i < top; ++i) a[i] = a[m - 1];
-    for (int i = m; i < top; ++i) b.Held[i] = 0;
+// The lanes past the last point copy it (finite numbers, so no slow operands): one blend a row.
+[[gnu::always_inline]] inline void pad_batch(TCH_Peak_Batch& b) {
+    const int m = b.Count, base = m / 8 * 8;
+    if (m == base) return;
+    const v8i lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const v8i keep = lane < (m - base);
+    const auto pad = [&](float* a) __attribute__((always_inline)) {
+        const float last = a[m - 1];
+        store8(a + base, keep ? load8(a + base) : v8f{last, last, last, last, last, last, last, last});
+    };
+    for (float* a : {b.Omega, b.dPos, b.dH, b.dEta, b.W}) pad(a);
+    if (b.Asym_Rows)
+        for (float* a : {b.dSL, b.dDL}) pad(a);
+    if (b.Plain_Asym) return;
+    for (float* a : {b.A, b.dA_dz, b.Delta, b.Fa, b.Fb}) pad(a);
+    const v8i held = load8(b.Held + base);
+    const v8i h = keep ? held : v8i{};
+    __builtin_memcpy(b.Held + base, &h, sizeof h);
 }
 
 // The factors of Distribute_Derivatives_TCH, eight points at a time: both sides of every choice are
-// formed and the lane's own side kept.
-[[gnu::always_inline]] inline void batch_factors(TCH_Peak_Batch& b) {
+// formed and the lane's own side kept. The asymmetry rows with asym_rows alone.
+template <bool asym_rows>
+[[gnu::always_inline]] inline void batch_factors_rows(TCH_Peak_Batch& b, std::uint32_t roles_used) {
     const v8f zero{}, one = zero + 1.0f;
     const v8i exp_mask = v8i{} + 0x7f800000;
     const v8f H = zero + b.H, sG = zero + b.dH_dHG, sL = zero + b.dH_dHL, eG = zero + b.deta_dHG,
               eL = zero + b.deta_dHL, HGd = zero + b.HGd, hss = zero + b.Hss, tann = zero + b.Tann, xi = zero + b.Xi;
-    const v8i use_a = (v8i{} + (b.Asym_On ? -1 : 0)) & (H > zero);
+    // Without an asymmetry factor (A 1) its terms are zero.
+    const bool plain = b.Plain_Asym;
+    const v8i use_a = (v8i{} + (b.Asym_On && !plain ? -1 : 0)) & (H > zero);
     for (int i = 0; i < b.Count; i += 8) {
-        const v8f om = load8(b.Omega + i), A = load8(b.A + i), dA = load8(b.dA_dz + i);
+        const v8f om = load8(b.Omega + i), A = plain ? one : load8(b.A + i), dA = plain ? zero : load8(b.dA_dz + i);
         const v8i valid = om * A > 1.0E-6f;
         const v8f aH = use_a ? (-dA * (load8(b.Delta + i) / H)) / (H * A) : zero;
         const v8f dEta = load8(b.dEta + i), dH = load8(b.dH + i);
@@ -490,12 +522,15 @@ void pad_batch(TCH_Peak_Batch& b) {
         const v8f mG = HGd > zero ? gG / HGd : zero;
         const v8f l = hss > zero ? gL / hss : zero;
         const v8f h = load8(b.dPos + i) / om + (use_a ? -dA / (H * A) : zero);
-        const v8i held = load8(b.Held + i);
-        v8i bad{};
+        const v8i held = plain ? v8i{} : load8(b.Held + i);
+        // A factor not finite makes its product with zero NaN: the sum of those products finds the lanes
+        // that have one, and only then are the roles told.
+        v8f nan_test = zero;
         const auto put = [&](R r, v8f v) __attribute__((always_inline)) {
+            if (is_asym(r) && !asym_rows) return;
             v = valid ? v : zero;
             store8(b.F[size_t(r)] + i, v);
-            bad |= ((reinterpret_cast<v8i>(v) & exp_mask) == exp_mask) & (v8i{} + std::int32_t(1u << unsigned(r)));
+            nan_test = nan_test + v * zero;
         };
         put(R::Intensity, one);
         put(R::Gauss_Width, 0.5f * mG);
@@ -507,10 +542,28 @@ void pad_batch(TCH_Peak_Batch& b) {
         put(R::Lor_Strain, gL + (xi - 1.0f) * hss * mG * tann);
         put(R::Asym_SL, load8(b.dSL + i) / om);
         put(R::Asym_DL, load8(b.dDL + i) / om);
-        put(R::Asym_Fa, held ? zero : load8(b.Fa + i) / A);
-        put(R::Asym_Fb, held ? zero : load8(b.Fb + i) / A);
+        put(R::Asym_Fa, plain ? zero : held ? zero : load8(b.Fa + i) / A);
+        put(R::Asym_Fb, plain ? zero : held ? zero : load8(b.Fb + i) / A);
+        v8i bad{};
+        const v8i suspect = nan_test != nan_test;
+        std::uint64_t any[4];
+        __builtin_memcpy(any, &suspect, sizeof suspect);
+        if ((any[0] | any[1] | any[2] | any[3]) != 0)
+            for (std::uint32_t m = roles_used & ((std::uint32_t(1) << unsigned(R::Count)) - 1); m != 0; m &= m - 1) {
+                const int r = std::countr_zero(m);
+                const v8i v = reinterpret_cast<v8i>(load8(b.F[std::size_t(r)] + i));
+                bad |= ((v & exp_mask) == exp_mask) & (v8i{} + std::int32_t(1u << unsigned(r)));
+            }
         __builtin_memcpy(b.Bad + i, &bad, sizeof bad);
     }
+}
+// The asymmetry rows only when a parameter takes one (else they keep what they held and no test reads
+// them).
+[[gnu::always_inline]] inline void batch_factors(TCH_Peak_Batch& b, std::uint32_t roles_used = ~std::uint32_t(0)) {
+    if (b.Asym_Rows)
+        batch_factors_rows<true>(b, roles_used);
+    else
+        batch_factors_rows<false>(b, roles_used & ~Asym_Role_Bits);
 }
 
 // The single parameters of the planned points (listed in pts) parameter by parameter: the factors of a
@@ -543,11 +596,132 @@ void pad_batch(TCH_Peak_Batch& b) {
     }
 }
 
+// The peak's coefficients in the part, made at its points' flush: its group found or begun, its plan's
+// parameters marked in the group's.
+float* part_block(TCH_Part_Terms& P, const TCH_Peak_Batch& b, int maxs) {
+    const int kk = b.Part_Peak;
+    const std::size_t col = std::size_t(P.Col);
+    const Derivative_Roles& roles = *b.Roles;
+    int g = 0;
+    while (g < P.Group_Count && !(P.Groups[std::size_t(g)].Roles == &roles && P.Groups[std::size_t(g)].Asym_On == b.Asym_On))
+        ++g;
+    if (g == P.Group_Count) {
+        if (P.Groups.size() <= std::size_t(g)) P.Groups.resize(std::size_t(g) + 1);
+        TCH_Part_Terms::Group& gr = P.Groups[std::size_t(g)];
+        gr.Roles = &roles;
+        gr.Asym_On = b.Asym_On;
+        const std::vector<R>& role = b.Asym_On ? roles.On : roles.Off;
+        gr.Mask = std::uint32_t(1) << unsigned(R::Intensity);
+        for (const int j : (b.Asym_On ? roles.Split_On : roles.Split_Off).Others)
+            if (j <= maxs) gr.Mask |= std::uint32_t(1) << unsigned(role[std::size_t(j)]);
+        gr.Slots = std::popcount(gr.Mask);
+        gr.Mark.assign(std::size_t(maxs) + 1, 0);
+        gr.Marked.clear();
+        ++P.Group_Count;
+    }
+    TCH_Part_Terms::Group& gr = P.Groups[std::size_t(g)];
+    const std::size_t plan_size = 2 + 2 * std::size_t(b.Plan[0]) + std::size_t(b.Plan[1]);
+    if (gr.Marked.size() != plan_size || !std::equal(gr.Marked.begin(), gr.Marked.end(), b.Plan)) {
+        const std::uint16_t* p = b.Plan + 2;
+        for (int r = 0; r < b.Plan[0]; ++r, p += 2)
+            std::fill(gr.Mark.begin() + p[0], gr.Mark.begin() + p[1] + 1, std::uint8_t(1));
+        for (int o = 0; o < b.Plan[1]; ++o) gr.Mark[p[o]] = 2;
+        gr.Marked.assign(b.Plan, b.Plan + plan_size);
+    }
+    const std::size_t size = std::size_t(gr.Slots) * col;
+    if (P.C.size() < P.Used + size) P.C.resize(std::max(P.Used + size, 2 * P.C.size()));
+    P.Block[std::size_t(kk)] = int(P.Used);
+    P.Group_Of[std::size_t(kk)] = g;
+    P.Stored[std::size_t(kk)] = b.Stored;
+    float* blk = P.C.data() + P.Used; // zeroed by the flush where its points leave it
+    P.Used += size;
+    return blk;
+}
+
+// The planned points of a part's peak: their coefficients w f(role) of the group's roles into the
+// peak's block (zero for a point whose factors are not finite; such a point takes its terms at once,
+// one by one).
+[[gnu::always_inline]] inline void part_flush(const Engine_State& st, TCH_Peak_Batch& b, int maxs) {
+    TCH_Part_Terms& P = *b.Part;
+    float* const blk = part_block(P, b, maxs);
+    const Derivative_Roles& roles = *b.Roles;
+    const TCH_Part_Terms::Group& gr = P.Groups[std::size_t(P.Group_Of[std::size_t(b.Part_Peak)])];
+    const std::uint32_t mask = gr.Mask;
+    const std::uint32_t used = (b.Asym_On ? roles.Split_On : roles.Split_Off).Roles;
+    const int count = b.Count;
+    const std::size_t col = std::size_t(P.Col);
+    // The points' rows in order, one after the other (a peak's points come in ascending rows, so the
+    // ends tell): then eight
+    // coefficients to a store, the lanes past the last point zero, and only the rest of the block
+    // zeroed first. (A peak's points are at most a part's, so they come in one flush.)
+    const bool run = b.Q[count - 1] - b.Q[0] == count - 1;
+    {
+        const int nslot = gr.Slots;
+        const std::size_t lo = std::size_t(b.Q[0]), hi = lo + std::size_t((count + 7) / 8 * 8);
+        for (int slot = 0; slot < nslot; ++slot) {
+            float* c = blk + std::size_t(slot) * col;
+            if (run) {
+                std::fill(c, c + lo, 0.0f);
+                std::fill(c + hi, c + col, 0.0f);
+            } else {
+                std::fill(c, c + col, 0.0f);
+            }
+        }
+    }
+    const v8i exp_mask = v8i{} + 0x7f800000;
+    const v8i lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    const v8i bad_used = v8i{} + std::int32_t(used);
+    std::uint64_t odd = 0; // the points left to the one-by-one terms
+    for (int i = 0; i < count; i += 8) {
+        const v8f w = load8(b.W + i);
+        v8i bad;
+        __builtin_memcpy(&bad, b.Bad + i, sizeof bad);
+        const v8i fin = (reinterpret_cast<v8i>(w) & exp_mask) != exp_mask;
+        const v8i in = lane < (count - i);
+        const v8i ok = in & fin & ((bad & bad_used) == 0);
+        const v8i off = in & ~ok;
+        std::uint64_t any[4];
+        __builtin_memcpy(any, &off, sizeof off);
+        if ((any[0] | any[1] | any[2] | any[3]) != 0)
+            for (int l = 0; l < 8 && i + l < count; ++l)
+                if (!ok[l]) odd |= std::uint64_t(1) << unsigned(i + l);
+        int slot = 0;
+        for (std::uint32_t m = mask; m != 0; m &= m - 1, ++slot) {
+            const v8f v = ok ? w * load8(b.F[std::countr_zero(m)] + i) : v8f{};
+            float* c = blk + std::size_t(slot) * col;
+            if (run) {
+                store8(c + b.Q[0] + i, v);
+            } else {
+                for (int l = 0; l < 8 && i + l < count; ++l) c[b.Q[i + l]] = v[l];
+            }
+        }
+    }
+    for (; odd != 0; odd &= odd - 1) {
+        const int i = std::countr_zero(odd);
+        Role_Factors f;
+        for (std::size_t r = 0; r < f.size(); ++r) f[r] = b.F[r][i];
+        Distribute_Role_Factors(st, roles, b.Asym_On, b.Stored, 1, P.Rows + std::size_t(b.Q[i]) * P.Row_Stride, b.Base,
+                                b.W[i], f, b.Plan);
+    }
+}
+
 [[gnu::always_inline]] inline void batch_flush_body(const Engine_State& st, TCH_Peak_Batch& b) {
     pad_batch(b);
-    batch_factors(b);
     const Derivative_Roles& roles = *b.Roles;
     const int maxs = std::min(st.Ctl.MAXS, int(roles.Off.size()) - 1);
+    // A peak's points in one flush (a second one would go the direct way).
+    if (b.Part && b.Plan && b.Base <= 0 && maxs >= 1 && b.Part_Peak >= 0 && b.Part_Peak < b.Part->Peaks &&
+        b.Part->Block[std::size_t(b.Part_Peak)] < 0) {
+        // The roles of the parameters alone: no special item takes another.
+        batch_factors(b, (b.Asym_On ? roles.Split_On : roles.Split_Off).Roles);
+        part_flush(st, b, maxs);
+        b.Count = 0;
+        b.Plain_Asym = true;
+        return;
+    }
+    if (b.Part) // the points' rows by their places in the part
+        for (int i = 0; i < b.Count; ++i) b.Target[i] = b.Part->Rows + std::size_t(b.Q[i]) * b.Part->Row_Stride;
+    batch_factors(b);
     const Derivative_Roles::Split& sp = b.Asym_On ? roles.Split_On : roles.Split_Off;
     // Rows in ascending order without overlap are distinct: their single parameters then go by parameter.
     bool ascending = true;
@@ -592,6 +766,7 @@ void pad_batch(TCH_Peak_Batch& b) {
     }
     if (np > 0) planned_others(b.Asym_On ? roles.On : roles.Off, b, pts, np);
     b.Count = 0;
+    b.Plain_Asym = true;
 }
 void batch_flush_plain(const Engine_State& st, TCH_Peak_Batch& b) { batch_flush_body(st, b); }
 [[gnu::target("avx2")]] void batch_flush_avx2(const Engine_State& st, TCH_Peak_Batch& b) {
@@ -604,6 +779,228 @@ const Batch_Flush_Fn batch_flush_at = __builtin_cpu_supports("avx2") ? batch_flu
 
 void TCH_Batch_Flush(const Engine_State& st, TCH_Peak_Batch& b) {
     if (b.Count > 0) batch_flush_at(st, b);
+}
+
+void TCH_Part_Begin(TCH_Part_Terms& t, float* rows, std::size_t row_stride, int m, int kmin, int kmax, int maxs) {
+    t.Rows = rows;
+    t.Row_Stride = row_stride;
+    t.Points = std::clamp(m, 0, TCH_Part_Terms::Max_Points);
+    t.Kmin = kmin;
+    t.Peaks = std::max(0, kmax - kmin + 1);
+    t.Maxs = maxs;
+    // Whole blocks of sixteen points and a vector more (the stores of a peak's last points).
+    t.Col = (t.Points + 15) / 16 * 16 + 8;
+    t.Group_Count = 0;
+    t.Used = 0;
+    t.Block.assign(std::size_t(t.Peaks), -1);
+    t.Group_Of.assign(std::size_t(t.Peaks), -1);
+    t.Stored.assign(std::size_t(t.Peaks), nullptr);
+}
+
+namespace {
+
+// Out(q, c) = sum over the peaks t of C_t(q) D(t, c) for the m points and nc columns (a multiple of
+// eight): C_t the coefficients at C + at[t], D packed with nc floats a peak. Six points by sixteen
+// columns (or eight) in registers; Out has nc floats a point and rows for whole blocks of six points.
+constexpr int Wide_Points = 6;
+template <bool Fused>
+inline void wide_product(const float* __restrict C, const int* at, int np, const float* __restrict D, int nc, int m,
+                         float* __restrict out) {
+    const std::size_t ld = std::size_t(nc);
+    for (int q0 = 0; q0 < m; q0 += Wide_Points) {
+        float* o = out + std::size_t(q0) * ld;
+        int c0 = 0;
+        for (; c0 + 16 <= nc; c0 += 16) {
+            v8f a00{}, a01{}, a10{}, a11{}, a20{}, a21{}, a30{}, a31{}, a40{}, a41{}, a50{}, a51{};
+            const float* d = D + c0;
+            for (int t = 0; t < np; ++t, d += ld) {
+                const float* c = C + at[t] + q0;
+                const v8f d0 = load8(d), d1 = load8(d + 8);
+                v8f x = splat<Fused>(c);
+                a00 = madd<Fused>(x, d0, a00);
+                a01 = madd<Fused>(x, d1, a01);
+                x = splat<Fused>(c + 1);
+                a10 = madd<Fused>(x, d0, a10);
+                a11 = madd<Fused>(x, d1, a11);
+                x = splat<Fused>(c + 2);
+                a20 = madd<Fused>(x, d0, a20);
+                a21 = madd<Fused>(x, d1, a21);
+                x = splat<Fused>(c + 3);
+                a30 = madd<Fused>(x, d0, a30);
+                a31 = madd<Fused>(x, d1, a31);
+                x = splat<Fused>(c + 4);
+                a40 = madd<Fused>(x, d0, a40);
+                a41 = madd<Fused>(x, d1, a41);
+                x = splat<Fused>(c + 5);
+                a50 = madd<Fused>(x, d0, a50);
+                a51 = madd<Fused>(x, d1, a51);
+            }
+            const v8f a[Wide_Points][2] = {{a00, a01}, {a10, a11}, {a20, a21}, {a30, a31}, {a40, a41}, {a50, a51}};
+            for (int r = 0; r < Wide_Points; ++r) {
+                store8(o + std::size_t(r) * ld + c0, a[r][0]);
+                store8(o + std::size_t(r) * ld + c0 + 8, a[r][1]);
+            }
+        }
+        if (c0 < nc) {
+            v8f a0{}, a1{}, a2{}, a3{}, a4{}, a5{};
+            const float* d = D + c0;
+            for (int t = 0; t < np; ++t, d += ld) {
+                const float* c = C + at[t] + q0;
+                const v8f d0 = load8(d);
+                a0 = madd<Fused>(splat<Fused>(c + 0), d0, a0);
+                a1 = madd<Fused>(splat<Fused>(c + 1), d0, a1);
+                a2 = madd<Fused>(splat<Fused>(c + 2), d0, a2);
+                a3 = madd<Fused>(splat<Fused>(c + 3), d0, a3);
+                a4 = madd<Fused>(splat<Fused>(c + 4), d0, a4);
+                a5 = madd<Fused>(splat<Fused>(c + 5), d0, a5);
+            }
+            const v8f a[Wide_Points] = {a0, a1, a2, a3, a4, a5};
+            for (int r = 0; r < Wide_Points; ++r) store8(o + std::size_t(r) * ld + c0, a[r]);
+        }
+    }
+}
+
+// Out(c, q) = sum over the peaks t of C_t(slot(c), q) D(t, c) for nc columns (a multiple of four) and
+// the points in blocks of sixteen: the coefficients of column c at C + at[t] + slot[c]. Four columns
+// by sixteen points in registers; Out has col floats a column.
+template <bool Fused>
+inline void narrow_product(const float* __restrict C, const int* at, int np, const float* __restrict D,
+                           const int* slot, int nc, int m, int col, float* __restrict out) {
+    const std::size_t ld = std::size_t(nc);
+    for (int c0 = 0; c0 < nc; c0 += 4) {
+        const int s0 = slot[c0], s1 = slot[c0 + 1], s2 = slot[c0 + 2], s3 = slot[c0 + 3];
+        for (int q0 = 0; q0 < m; q0 += 16) {
+            v8f a00{}, a01{}, a10{}, a11{}, a20{}, a21{}, a30{}, a31{};
+            const float* d = D + c0;
+            for (int t = 0; t < np; ++t, d += ld) {
+                const float* c = C + at[t] + q0;
+                const v8f x0 = splat<Fused>(d + 0), x1 = splat<Fused>(d + 1), x2 = splat<Fused>(d + 2), x3 = splat<Fused>(d + 3);
+                a00 = madd<Fused>(x0, load8(c + s0), a00);
+                a01 = madd<Fused>(x0, load8(c + s0 + 8), a01);
+                a10 = madd<Fused>(x1, load8(c + s1), a10);
+                a11 = madd<Fused>(x1, load8(c + s1 + 8), a11);
+                a20 = madd<Fused>(x2, load8(c + s2), a20);
+                a21 = madd<Fused>(x2, load8(c + s2 + 8), a21);
+                a30 = madd<Fused>(x3, load8(c + s3), a30);
+                a31 = madd<Fused>(x3, load8(c + s3 + 8), a31);
+            }
+            float* o = out + std::size_t(c0) * std::size_t(col) + q0;
+            store8(o, a00);
+            store8(o + 8, a01);
+            store8(o + col, a10);
+            store8(o + col + 8, a11);
+            store8(o + 2 * col, a20);
+            store8(o + 2 * col + 8, a21);
+            store8(o + 3 * col, a30);
+            store8(o + 3 * col + 8, a31);
+        }
+    }
+}
+
+[[gnu::flatten]] void wide_plain(const float* C, const int* at, int np, const float* D, int nc, int m, float* out) {
+    wide_product<false>(C, at, np, D, nc, m, out);
+}
+[[gnu::target("avx2,fma"), gnu::flatten]] void wide_fma(const float* C, const int* at, int np, const float* D, int nc, int m,
+                                          float* out) {
+    wide_product<true>(C, at, np, D, nc, m, out);
+}
+[[gnu::flatten]] void narrow_plain(const float* C, const int* at, int np, const float* D, const int* slot, int nc, int m, int col,
+                  float* out) {
+    narrow_product<false>(C, at, np, D, slot, nc, m, col, out);
+}
+[[gnu::target("avx2,fma"), gnu::flatten]] void narrow_fma(const float* C, const int* at, int np, const float* D, const int* slot,
+                                            int nc, int m, int col, float* out) {
+    narrow_product<true>(C, at, np, D, slot, nc, m, col, out);
+}
+const auto wide_at = Use_Fused ? wide_fma : wide_plain;
+const auto narrow_at = Use_Fused ? narrow_fma : narrow_plain;
+
+// From sixteen columns of intensity terms on, the product by points (each point's row a run of
+// parameters); fewer go with the single parameters.
+constexpr int Wide_From = 16;
+
+} // namespace
+
+void TCH_Part_Finish(TCH_Part_Terms& t) {
+    const int m = t.Points, col = t.Col;
+    if (m <= 0) return;
+    for (int g = 0; g < t.Group_Count; ++g) {
+        const TCH_Part_Terms::Group& gr = t.Groups[std::size_t(g)];
+        const std::vector<R>& role = gr.Asym_On ? gr.Roles->On : gr.Roles->Off;
+        const auto slot_of = [&](R r) { return std::popcount(gr.Mask & ((std::uint32_t(1) << unsigned(r)) - 1)); };
+        const int top = std::min(t.Maxs, int(gr.Mark.size()) - 1);
+        // The intensity parameters, then the single ones (with the short runs) and their roles.
+        t.Cols.clear();
+        t.Slots.clear();
+        for (int j = 1; j <= top; ++j)
+            if (gr.Mark[std::size_t(j)] == 1) t.Cols.push_back(j);
+        const int ni = int(t.Cols.size());
+        const bool wide = ni >= Wide_From;
+        if (!wide) t.Slots.assign(std::size_t(ni), slot_of(R::Intensity) * col);
+        for (int j = 1; j <= top; ++j)
+            if (gr.Mark[std::size_t(j)] == 2) {
+                t.Cols.push_back(j);
+                t.Slots.push_back(slot_of(role[std::size_t(j)]) * col);
+            }
+        t.Peak_List.clear();
+        for (int kk = 0; kk < t.Peaks; ++kk)
+            if (t.Group_Of[std::size_t(kk)] == g) t.Peak_List.push_back(kk);
+        const int np = int(t.Peak_List.size());
+        if (np == 0) continue;
+        // The peaks' derivatives of the columns c0.. (nc of them, padded with zeros to ncp).
+        const auto pack = [&](int c0, int nc, int ncp) {
+            bool run = true; // the columns one after the other (the single ones follow the runs)
+            for (int c = 1; c < nc && run; ++c) run = t.Cols[std::size_t(c0 + c)] == t.Cols[std::size_t(c0)] + c;
+            if (t.Packed.size() < std::size_t(np) * std::size_t(ncp)) t.Packed.resize(std::size_t(np) * std::size_t(ncp));
+            for (int p = 0; p < np; ++p) {
+                const float* stored = t.Stored[std::size_t(t.Peak_List[std::size_t(p)])];
+                float* d = t.Packed.data() + std::size_t(p) * std::size_t(ncp);
+                if (run)
+                    std::copy_n(stored + (t.Cols[std::size_t(c0)] - 1), nc, d);
+                else
+                    for (int c = 0; c < nc; ++c) d[c] = stored[t.Cols[std::size_t(c0 + c)] - 1];
+                for (int c = nc; c < ncp; ++c) d[c] = 0.0f;
+            }
+        };
+        const std::size_t stride = t.Row_Stride;
+        if (wide) {
+            const int ncp = (ni + 7) / 8 * 8;
+            pack(0, ni, ncp);
+            t.At.resize(std::size_t(np));
+            for (int p = 0; p < np; ++p)
+                t.At[std::size_t(p)] = t.Block[std::size_t(t.Peak_List[std::size_t(p)])] + slot_of(R::Intensity) * col;
+            t.Out.resize(std::size_t((m + Wide_Points - 1) / Wide_Points * Wide_Points) * std::size_t(ncp));
+            wide_at(t.C.data(), t.At.data(), np, t.Packed.data(), ncp, m, t.Out.data());
+            const bool run = t.Cols[std::size_t(ni - 1)] - t.Cols[0] == ni - 1; // ascending: the ends tell
+            for (int q = 0; q < m; ++q) {
+                float* row = t.Rows + std::size_t(q) * stride;
+                const float* o = t.Out.data() + std::size_t(q) * std::size_t(ncp);
+                if (run) {
+                    float* y = row + (t.Cols[0] - 1);
+                    int c = 0;
+                    for (; c + 8 <= ni; c += 8) store8(y + c, load8(y + c) + load8(o + c));
+                    for (; c < ni; ++c) y[c] += o[c];
+                } else {
+                    for (int c = 0; c < ni; ++c) row[t.Cols[std::size_t(c)] - 1] += o[c];
+                }
+            }
+        }
+        const int c0 = wide ? ni : 0;
+        const int nn = int(t.Cols.size()) - c0;
+        if (nn <= 0) continue;
+        const int ncp = (nn + 3) / 4 * 4;
+        pack(c0, nn, ncp);
+        t.Slots.resize(std::size_t(ncp), 0); // padding columns: zero derivatives
+        t.At.resize(std::size_t(np));
+        for (int p = 0; p < np; ++p) t.At[std::size_t(p)] = t.Block[std::size_t(t.Peak_List[std::size_t(p)])];
+        t.Out.resize(std::size_t(ncp) * std::size_t(col));
+        narrow_at(t.C.data(), t.At.data(), np, t.Packed.data(), t.Slots.data(), ncp, m, col, t.Out.data());
+        for (int c = 0; c < nn; ++c) {
+            const int j = t.Cols[std::size_t(c0 + c)];
+            const float* o = t.Out.data() + std::size_t(c) * std::size_t(col);
+            for (int q = 0; q < m; ++q) t.Rows[std::size_t(q) * stride + std::size_t(j - 1)] += o[q];
+        }
+    }
 }
 
 void Distribute_Derivatives_PV(const Engine_State& st, const Derivative_Roles& roles, const Peak_Profile_State& ps,

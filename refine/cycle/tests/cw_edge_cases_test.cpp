@@ -3,9 +3,11 @@
 // with one listing line each, the asymmetry limit, calculated-only patterns, the weighting schemes
 // and the points left out of the sums, the background derivatives from any starting point, and the
 // models the steps do not calculate stopping with their names.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -358,10 +360,19 @@ TEST(CWEdgeCases, PreparedAxialPeaksGiveThePointByPointPattern) {
 namespace {
 
 // What the point loop of the CW job leaves, bit for bit: every reflection's quantities and stored
-// derivatives, the calculated pattern and the normal equations; and its listing lines.
+// derivatives and the calculated pattern (bits), the normal equations (normal: VX, then RJAC by rows);
+// and its listing lines.
 struct Loop_Result {
     std::vector<std::uint32_t> bits;
+    std::vector<float> normal;
     std::vector<std::string> lines;
+    int npar = 0;
+    bool same(const Loop_Result& o) const {
+        if (bits != o.bits || lines != o.lines || normal.size() != o.normal.size()) return false;
+        for (std::size_t e = 0; e < normal.size(); ++e)
+            if (std::bit_cast<std::uint32_t>(normal[e]) != std::bit_cast<std::uint32_t>(o.normal[e])) return false;
+        return true;
+    }
 };
 
 enum class Loop_Case { Crystal, Negative_Widths, Profile_Matching, Axial, Pv_Axial, Excluded };
@@ -412,10 +423,10 @@ Loop_Result point_loop_result(int threads, Loop_Case what, bool by_point = false
         for (int p = 1; p <= npar; ++p) put(work.Refl.Deriv(p, k));
     }
     for (int i = 1; i <= j.npts(); ++i) put(D.YC(i, 1));
-    for (int a = 1; a <= npar; ++a) {
-        put(D.VX(a));
-        for (int b = 1; b <= npar; ++b) put(D.RJAC(a, b));
-    }
+    r.npar = npar;
+    for (int a = 1; a <= npar; ++a) r.normal.push_back(D.VX(a));
+    for (int a = 1; a <= npar; ++a)
+        for (int b = 1; b <= npar; ++b) r.normal.push_back(D.RJAC(a, b));
     r.lines = j.listing();
     return r;
 }
@@ -437,25 +448,51 @@ TEST(CWEdgeCases, ReflectionsOnTheThreadsLeaveTheOneThreadResult) {
         }
         for (int threads : {2, 3, 8}) {
             const Loop_Result many = point_loop_result(threads, what);
-            EXPECT_TRUE(many.bits == one.bits) << threads << " threads, case " << c;
+            EXPECT_TRUE(many.same(one)) << threads << " threads, case " << c;
             EXPECT_EQ(many.lines, one.lines) << threads << " threads, case " << c;
         }
     }
 }
 
 // The points of a part taken peak by peak (each peak's items, derivatives and profiles read once
-// for all its points there, its TCH terms formed together) leave what the points taken one by one
-// leave, to the bit: the pattern, every stored derivative and the normal equations; with the TCH
+// for all its points there, its TCH terms gathered by peak and point and entered as small products)
+// leave what the points taken one by one leave: to the bit the pattern and every stored derivative,
+// the normal equations within float rounding (their sums taken in another order); with the TCH
 // profile plain, with the axial asymmetry and with every width fixed, the pseudo-Voigt of code 12 with
-// the asymmetry, and an excluded region inside the scan (a part's points then not consecutive).
+// the asymmetry, and an excluded region inside the scan (a part's points then not consecutive). The
+// parts give the same bits on 1 and 3 threads.
 TEST(CWEdgeCases, PeakByPeakPartsLeaveThePointByPointResult) {
     for (const Loop_Case what : {Loop_Case::Crystal, Loop_Case::Axial, Loop_Case::Negative_Widths, Loop_Case::Pv_Axial,
                                  Loop_Case::Excluded}) {
+        const int c = int(what);
         const Loop_Result by_point = point_loop_result(1, what, true);
-        for (int threads : {1, 3}) {
-            const Loop_Result parts = point_loop_result(threads, what);
-            EXPECT_TRUE(parts.bits == by_point.bits) << threads << " threads, case " << int(what);
-            EXPECT_EQ(parts.lines, by_point.lines) << threads << " threads, case " << int(what);
+        const Loop_Result one = point_loop_result(1, what);
+        EXPECT_TRUE(one.bits == by_point.bits) << "case " << c;
+        EXPECT_EQ(one.lines, by_point.lines) << "case " << c;
+        // Element (a, b) against the scale sqrt(RJAC(a, a) RJAC(b, b)), VX(a) against the largest
+        // sqrt(RJAC(a, a)) |VX(b)| / sqrt(RJAC(b, b)).
+        const int n = by_point.npar;
+        ASSERT_EQ(one.normal.size(), by_point.normal.size());
+        ASSERT_EQ(by_point.normal.size(), std::size_t(n) * std::size_t(n + 1));
+        const auto rjac = [&](const Loop_Result& r, int a, int b) {
+            return double(r.normal[std::size_t(n) * std::size_t(a + 1) + std::size_t(b)]);
+        };
+        double v_scale = 0.0;
+        for (int b = 0; b < n; ++b)
+            if (rjac(by_point, b, b) > 0.0)
+                v_scale = std::max(v_scale, std::fabs(double(by_point.normal[std::size_t(b)])) / std::sqrt(rjac(by_point, b, b)));
+        double worst = 0.0;
+        for (int a = 0; a < n; ++a) {
+            const double da = std::sqrt(std::max(rjac(by_point, a, a), 0.0));
+            const double dv = std::fabs(double(one.normal[std::size_t(a)]) - double(by_point.normal[std::size_t(a)]));
+            worst = std::max(worst, dv / std::max(da * v_scale, 1.0E-30));
+            for (int b = 0; b < n; ++b) {
+                const double db = std::sqrt(std::max(rjac(by_point, b, b), 0.0));
+                const double dm = std::fabs(rjac(one, a, b) - rjac(by_point, a, b));
+                worst = std::max(worst, dm / std::max(da * db, 1.0E-30));
+            }
         }
+        EXPECT_LT(worst, 1.0E-5) << "case " << c;
+        EXPECT_TRUE(point_loop_result(3, what).same(one)) << "3 threads, case " << c;
     }
 }

@@ -119,25 +119,70 @@ void Distribute_Derivatives_PV(const Engine_State& st, const Derivative_Roles& r
                                int n, const float* stored, std::ptrdiff_t stride, float* deriv, int base, float w,
                                float omega, const Gauss_Asymmetry& asym, const std::uint16_t* plan = nullptr);
 
+// The planned TCH terms of a part of the pattern (at most Max_Points points whose derivative rows lie
+// side by side), kept as coefficients w f(role) by peak, role and point while the peaks are taken, and
+// entered at the end as small dense products with the peaks' stored derivatives, each sum over the
+// peaks formed in vector registers: the long intensity runs by blocks of points and parameters, the
+// single parameters (and short runs) by blocks of parameters and points. The peaks of one phase and
+// asymmetry state share their roles and form one product. Only the order of the sums differs from the
+// terms taken point by point.
+struct TCH_Part_Terms {
+    static constexpr int Max_Points = 64;
+    float* Rows = nullptr;      // derivative j - 1 of point q at Rows[q Row_Stride + j - 1]
+    std::size_t Row_Stride = 0;
+    int Points = 0, Kmin = 0, Peaks = 0, Maxs = 0;
+    int Col = 0; // floats of one role's coefficients of a peak: the points, padded
+    struct Group {
+        const Derivative_Roles* Roles = nullptr;
+        bool Asym_On = false;
+        std::uint32_t Mask = 0;         // the roles with coefficients (bit r for role r)
+        int Slots = 0;                  // their number
+        std::vector<std::uint8_t> Mark; // by parameter: 1 an intensity term, 2 a single parameter's
+        std::vector<std::uint16_t> Marked; // the last plan marked (the next ones are mostly the same)
+    };
+    std::vector<Group> Groups;
+    int Group_Count = 0;
+    // By peak (k - Kmin): the offset of its coefficients in C (-1: none), its group, its derivatives.
+    std::vector<int> Block, Group_Of;
+    std::vector<const float*> Stored;
+    std::vector<float> C;
+    std::size_t Used = 0;
+    std::vector<float> Packed, Out; // scratch of TCH_Part_Finish
+    std::vector<int> Peak_List, At, Cols, Slots;
+};
+
+// A part of m points (m <= Max_Points) reached by peaks kmin..kmax; rows as in TCH_Part_Terms, zero or
+// holding terms already.
+void TCH_Part_Begin(TCH_Part_Terms& t, float* rows, std::size_t row_stride, int m, int kmin, int kmax, int maxs);
+// Adds the gathered terms into the rows (the batch holding the part's peaks flushed first).
+void TCH_Part_Finish(TCH_Part_Terms& t);
+
 // The TCH terms of one peak at several points, gathered in the order of the points and distributed
 // together: the factors of eight points at a time in vector registers (each lane the operations of
 // Distribute_Derivatives_TCH on its point, so the same numbers; the divisions of several points no
-// longer wait on each other), then each point's terms in turn.
+// longer wait on each other), then each point's terms in turn. With a part (Part set, the peak's
+// Part_Peak and each point's Q given), the planned points' terms go to the part's coefficients.
 struct TCH_Peak_Batch {
     static constexpr int Max = 64;
     // The peak's items.
     float H = 0, HGd = 0, dH_dHG = 0, dH_dHL = 0, deta_dHG = 0, deta_dHL = 0, Hss = 0, Tann = 0, Xi = 0;
     bool Asym_On = false;
+    bool Asym_Rows = true; // some parameter takes an asymmetry row (else dSL, dDL need not be stored)
     const Derivative_Roles* Roles = nullptr;
     const float* Stored = nullptr;
     const std::uint16_t* Plan = nullptr;
     int Base = 0;
-    // Each point's.
+    TCH_Part_Terms* Part = nullptr;
+    int Part_Peak = -1; // the peak's k - Kmin of the part
+    // Each point's. While Plain_Asym holds, every point so far has no asymmetry factor (A 1, its
+    // derivative, Fa, Fb 0, not held) and A, dA_dz, Delta, Fa, Fb, Held are not stored.
     int Count = 0;
+    bool Plain_Asym = true;
     alignas(32) float Omega[Max], A[Max], dA_dz[Max], Delta[Max], dPos[Max], dH[Max], dEta[Max], dSL[Max], dDL[Max];
     alignas(32) float Fa[Max], Fb[Max], W[Max];
     alignas(32) std::int32_t Held[Max];
-    float* Target[Max]; // the point's derivatives (element j - 1 for parameter j)
+    float* Target[Max]; // the point's derivatives (element j - 1 for parameter j); with a part, set from Q
+    std::int32_t Q[Max];  // with a part, the point's row in it
     // The factors by role (rows of roles no TCH peak takes stay zero) and, by point, the roles whose
     // factor is not finite.
     alignas(32) float F[std::size_t(Deriv_Role::Count)][Max] = {};
@@ -148,14 +193,17 @@ struct TCH_Peak_Batch {
 // LorStr); the points of the peak before it are distributed first.
 void TCH_Batch_Begin_Peak(const Engine_State& st, TCH_Peak_Batch& b, const Derivative_Roles& roles,
                           const Peak_Profile_State& ps, int n, const TCH_Reflection& r, const float* stored, int base,
-                          const std::uint16_t* plan, float xi);
+                          const std::uint16_t* plan, float xi, int part_peak = -1);
 // The terms of the points added so far into their derivatives, in the order they were added; the
 // peak's items stay.
 void TCH_Batch_Flush(const Engine_State& st, TCH_Peak_Batch& b);
 // A point of the peak, its derivatives at deriv; a full batch is distributed first.
+// The points so far given the fields that Plain_Asym leaves out.
+void TCH_Batch_Fill_Plain(TCH_Peak_Batch& b);
 inline void TCH_Batch_Add_Point(const Engine_State& st, TCH_Peak_Batch& b, float* deriv, const Peak_Profile_State& ps,
-                                float w, float omega, const Gauss_Asymmetry& asym) {
+                                float w, float omega, const Gauss_Asymmetry& asym, int q = -1) {
     if (b.Count == TCH_Peak_Batch::Max) TCH_Batch_Flush(st, b);
+    if (b.Plain_Asym) TCH_Batch_Fill_Plain(b);
     const int i = b.Count++;
     b.Omega[i] = omega;
     b.A[i] = asym.A;
@@ -171,6 +219,7 @@ inline void TCH_Batch_Add_Point(const Engine_State& st, TCH_Peak_Batch& b, float
     b.W[i] = w;
     b.Held[i] = asym.Held ? -1 : 0;
     b.Target[i] = deriv;
+    b.Q[i] = q;
 }
 
 // The forms over the engine's overlap ring: DERIV(j) += DERSTO(slot, j) w f_j for j = 1..MAXS. ps carries the reflection's profile outputs

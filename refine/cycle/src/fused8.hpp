@@ -1,0 +1,37 @@
+// Multiply-adds in one rounding (FMA) for the small dense products of the cycle, with the plain build's
+// separate product and sum beside them: a kernel written once as a template on Fused is built twice,
+// the fused build in a function with the avx2,fma target. The kernels are plain inline functions that
+// their two builds flatten (an always_inline chain could not take the fused operations' target).
+#pragma once
+
+#include <immintrin.h>
+
+#include "vector8.hpp"
+
+namespace refine {
+
+[[gnu::target("avx2,fma")]] inline v8f fused_madd(v8f a, v8f b, v8f c) { return __builtin_ia32_vfmaddps256(a, b, c); }
+// *p in every lane: with Fused one broadcast from memory (the compiler otherwise gathers neighbouring
+// splats into one load and shuffles).
+[[gnu::target("avx2,fma")]] inline v8f fused_splat(const float* p) { return _mm256_broadcast_ss(p); }
+
+// a b + c.
+template <bool Fused>
+inline v8f madd(v8f a, v8f b, v8f c) {
+    if constexpr (Fused)
+        return fused_madd(a, b, c);
+    else
+        return a * b + c;
+}
+template <bool Fused>
+inline v8f splat(const float* p) {
+    if constexpr (Fused)
+        return fused_splat(p);
+    else
+        return v8f{*p, *p, *p, *p, *p, *p, *p, *p};
+}
+
+// Whether the fused builds may run here.
+inline const bool Use_Fused = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+
+} // namespace refine
