@@ -510,8 +510,9 @@ template <bool asym_rows>
     const v8f H = zero + b.H, sG = zero + b.dH_dHG, sL = zero + b.dH_dHL, eG = zero + b.deta_dHG,
               eL = zero + b.deta_dHL, HGd = zero + b.HGd, hss = zero + b.Hss, tann = zero + b.Tann, xi = zero + b.Xi;
     // Without an asymmetry factor (A 1) its terms are zero.
+    // The choices of the peak taken once (not both sides in every lane: no divisions thrown away).
     const bool plain = b.Plain_Asym;
-    const v8i use_a = (v8i{} + (b.Asym_On && !plain ? -1 : 0)) & (H > zero);
+    const bool use_a = b.Asym_On && !plain && b.H > 0.0f, by_HGd = b.HGd > 0.0f, by_hss = b.Hss > 0.0f;
     for (int i = 0; i < b.Count; i += 8) {
         const v8f om = load8(b.Omega + i), A = plain ? one : load8(b.A + i), dA = plain ? zero : load8(b.dA_dz + i);
         const v8i valid = om * A > 1.0E-6f;
@@ -519,8 +520,8 @@ template <bool asym_rows>
         const v8f dEta = load8(b.dEta + i), dH = load8(b.dH + i);
         const v8f gG = (dEta * eG + dH * sG) / om + aH * sG;
         const v8f gL = (dEta * eL + dH * sL) / om + aH * sL;
-        const v8f mG = HGd > zero ? gG / HGd : zero;
-        const v8f l = hss > zero ? gL / hss : zero;
+        const v8f mG = by_HGd ? gG / HGd : zero;
+        const v8f l = by_hss ? gL / hss : zero;
         const v8f h = load8(b.dPos + i) / om + (use_a ? -dA / (H * A) : zero);
         const v8i held = plain ? v8i{} : load8(b.Held + i);
         // A factor not finite makes its product with zero NaN: the sum of those products finds the lanes
