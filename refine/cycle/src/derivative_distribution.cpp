@@ -652,15 +652,20 @@ float* part_block(TCH_Part_Terms& P, const TCH_Peak_Batch& b, int maxs) {
     const int count = b.Count;
     const std::size_t col = std::size_t(P.Col);
     // The points' rows in order, one after the other (a peak's points come in ascending rows, so the
-    // ends tell): then eight
-    // coefficients to a store, the lanes past the last point zero, and only the rest of the block
-    // zeroed first. (A peak's points are at most a part's, so they come in one flush.)
+    // ends tell): then eight coefficients to a store, the lanes past the last point zero, and only the
+    // rest of the block zeroed first. (A peak's points are at most a part's, so they come in one flush.)
     const bool run = b.Q[count - 1] - b.Q[0] == count - 1;
+    // Each slot's factor row and coefficients (from the first point's place when they are one run).
+    const int nslot = gr.Slots;
+    const float* frow[std::size_t(R::Count)];
+    float* crow[std::size_t(R::Count)];
     {
-        const int nslot = gr.Slots;
         const std::size_t lo = std::size_t(b.Q[0]), hi = lo + std::size_t((count + 7) / 8 * 8);
-        for (int slot = 0; slot < nslot; ++slot) {
+        int slot = 0;
+        for (std::uint32_t m = mask; m != 0; m &= m - 1, ++slot) {
             float* c = blk + std::size_t(slot) * col;
+            frow[slot] = b.F[std::countr_zero(m)];
+            crow[slot] = run ? c + lo : c;
             if (run) {
                 std::fill(c, c + lo, 0.0f);
                 std::fill(c + hi, c + col, 0.0f);
@@ -686,14 +691,12 @@ float* part_block(TCH_Part_Terms& P, const TCH_Peak_Batch& b, int maxs) {
         if ((any[0] | any[1] | any[2] | any[3]) != 0)
             for (int l = 0; l < 8 && i + l < count; ++l)
                 if (!ok[l]) odd |= std::uint64_t(1) << unsigned(i + l);
-        int slot = 0;
-        for (std::uint32_t m = mask; m != 0; m &= m - 1, ++slot) {
-            const v8f v = ok ? w * load8(b.F[std::countr_zero(m)] + i) : v8f{};
-            float* c = blk + std::size_t(slot) * col;
-            if (run) {
-                store8(c + b.Q[0] + i, v);
-            } else {
-                for (int l = 0; l < 8 && i + l < count; ++l) c[b.Q[i + l]] = v[l];
+        if (run) {
+            for (int slot = 0; slot < nslot; ++slot) store8(crow[slot] + i, ok ? w * load8(frow[slot] + i) : v8f{});
+        } else {
+            for (int slot = 0; slot < nslot; ++slot) {
+                const v8f v = ok ? w * load8(frow[slot] + i) : v8f{};
+                for (int l = 0; l < 8 && i + l < count; ++l) crow[slot][b.Q[i + l]] = v[l];
             }
         }
     }
