@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <sstream>
 
@@ -606,6 +607,88 @@ struct Peak_Setup {
            !(c.pw.Peak.Asym_On && c.it.gauss_asym);
 }
 
+// The axial TCH points of one stretch (n profiles from p, the part's rows from qa on) into the batch from
+// element j: w = Omega I scale (A is 1), the point's sum += ffc w, the profile's fields by point. Eight
+// points at a time, their profiles (six floats a point) turned into one vector a field by shuffles.
+static_assert(sizeof(TSML_Peak_Shapes::Axial_Point) == 6 * sizeof(float));
+typedef float v4f __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline void stretch_points_body(const TSML_Peak_Shapes::Axial_Point* __restrict p, int n,
+                                                       float intensity, float scale, float ffc, float* __restrict sq,
+                                                       TCH_Peak_Batch& b, int j, int qa) {
+    const float* f = &p[0].dprdt;
+    static_assert(offsetof(TSML_Peak_Shapes::Axial_Point, dprdt) == 0 &&
+                  offsetof(TSML_Peak_Shapes::Axial_Point, profval) == 5 * sizeof(float));
+    const bool asym_rows = b.Asym_Rows;
+    const v8i lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    int i = 0;
+    for (; i + 8 <= n; i += 8, f += 48) {
+        // Four points' fields from six loads: field k of points 0..3.
+        const auto four = [](const float* g, v4f* out) __attribute__((always_inline)) {
+            v4f A, B, C, D, E, F;
+            __builtin_memcpy(&A, g, 16);
+            __builtin_memcpy(&B, g + 4, 16);
+            __builtin_memcpy(&C, g + 8, 16);
+            __builtin_memcpy(&D, g + 12, 16);
+            __builtin_memcpy(&E, g + 16, 16);
+            __builtin_memcpy(&F, g + 20, 16);
+            const v4f AB = __builtin_shufflevector(A, B, 0, 1, 6, 7), DE = __builtin_shufflevector(D, E, 0, 1, 6, 7);
+            const v4f AC = __builtin_shufflevector(A, C, 2, 3, 4, 5), DF = __builtin_shufflevector(D, F, 2, 3, 4, 5);
+            const v4f BC = __builtin_shufflevector(B, C, 0, 1, 6, 7), EF = __builtin_shufflevector(E, F, 0, 1, 6, 7);
+            out[0] = __builtin_shufflevector(AB, DE, 0, 2, 4, 6);
+            out[1] = __builtin_shufflevector(AB, DE, 1, 3, 5, 7);
+            out[2] = __builtin_shufflevector(AC, DF, 0, 2, 4, 6);
+            out[3] = __builtin_shufflevector(AC, DF, 1, 3, 5, 7);
+            out[4] = __builtin_shufflevector(BC, EF, 0, 2, 4, 6);
+            out[5] = __builtin_shufflevector(BC, EF, 1, 3, 5, 7);
+        };
+        v4f lo[6], hi[6];
+        four(f, lo);
+        four(f + 24, hi);
+        v8f v[6];
+        for (int k = 0; k < 6; ++k) v[k] = __builtin_shufflevector(lo[k], hi[k], 0, 1, 2, 3, 4, 5, 6, 7);
+        const v8f wk = v[5] * intensity * scale;
+        store8(sq + i, load8(sq + i) + ffc * wk);
+        store8(b.Omega + j + i, v[5]);
+        store8(b.dPos + j + i, v[0]);
+        store8(b.dH + j + i, v[1]);
+        store8(b.dEta + j + i, v[2]);
+        if (asym_rows) {
+            store8(b.dSL + j + i, v[3]);
+            store8(b.dDL + j + i, v[4]);
+        }
+        store8(b.W + j + i, wk);
+        const v8i q = lane + (qa + i);
+        __builtin_memcpy(b.Q + j + i, &q, sizeof q);
+    }
+    for (; i < n; ++i) {
+        const float omega = p[i].profval;
+        const float wk = omega * intensity * scale;
+        sq[i] += ffc * wk;
+        b.Omega[j + i] = omega;
+        b.dPos[j + i] = p[i].dprdt;
+        b.dH[j + i] = p[i].dprdg;
+        b.dEta[j + i] = p[i].dprde;
+        if (asym_rows) {
+            b.dSL[j + i] = p[i].dprds;
+            b.dDL[j + i] = p[i].dprdd;
+        }
+        b.W[j + i] = wk;
+        b.Q[j + i] = qa + i;
+    }
+}
+void stretch_points_plain(const TSML_Peak_Shapes::Axial_Point* p, int n, float intensity, float scale, float ffc,
+                          float* sq, TCH_Peak_Batch& b, int j, int qa) {
+    stretch_points_body(p, n, intensity, scale, ffc, sq, b, j, qa);
+}
+[[gnu::target("avx2")]] void stretch_points_avx2(const TSML_Peak_Shapes::Axial_Point* p, int n, float intensity,
+                                                 float scale, float ffc, float* sq, TCH_Peak_Batch& b, int j, int qa) {
+    stretch_points_body(p, n, intensity, scale, ffc, sq, b, j, qa);
+}
+using Stretch_Points_Fn = void (*)(const TSML_Peak_Shapes::Axial_Point*, int, float, float, float, float*,
+                                   TCH_Peak_Batch&, int, int);
+const Stretch_Points_Fn stretch_points_at =
+    __builtin_cpu_supports("avx2") ? stretch_points_avx2 : stretch_points_plain;
+
 // The peak's items into the batch (the points of the peak before it distributed first), once.
 [[gnu::always_inline]] inline void axial_tch_begin(Peak_Pass& c, Peak_Setup& s) {
     if (s.tch_begun) return;
@@ -661,24 +744,7 @@ void axial_tch_points(Peak_Pass& c, Peak_Setup& s, std::uint64_t bits, const int
     const int qa = std::countr_zero(bits), qb = 63 - std::countl_zero(bits), n = qb - qa + 1;
     const std::uint64_t stretch = (n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << unsigned(n)) - 1) << unsigned(qa);
     if (bits == stretch && pts[qb] - pts[qa] == n - 1 && j + n <= TCH_Peak_Batch::Max) {
-        const TSML_Peak_Shapes::Axial_Point* __restrict p = ap + pts[qa];
-        float* __restrict sq = sums + qa;
-        if (b.Asym_Rows)
-            for (int i = 0; i < n; ++i) {
-                b.dSL[j + i] = p[i].dprds;
-                b.dDL[j + i] = p[i].dprdd;
-            }
-        for (int i = 0; i < n; ++i) {
-            const float omega = p[i].profval;
-            const float wk = omega * intensity * scale; // A is 1
-            sq[i] += ffc * wk;
-            b.Omega[j + i] = omega;
-            b.dPos[j + i] = p[i].dprdt;
-            b.dH[j + i] = p[i].dprdg;
-            b.dEta[j + i] = p[i].dprde;
-            b.W[j + i] = wk;
-            b.Q[j + i] = qa + i;
-        }
+        stretch_points_at(ap + pts[qa], n, intensity, scale, ffc, sums + qa, b, j, qa);
         b.Count = j + n;
         return;
     }

@@ -133,11 +133,21 @@ void Normal_Accumulator::reset(int npar, Normal_Batch* shared) {
     Count_ = 0;
     const std::size_t ld = std::size_t(Ld_);
     // Each buffer one cache line longer than it needs, so that no two threads' buffers share a line.
-    // The batch's rows are written whole (their padding too) before they are read: not cleared.
-    for (auto [v, size] : {std::pair{&M_, std::size_t(Rows_) * ld}, std::pair{&V_, ld}}) {
-        v->reserve(size + Line_Floats);
-        v->assign(size, 0.0f);
+    // The batch's rows are written whole (their padding too) before they are read: not cleared. Of the
+    // matrix only what the tiles add to is cleared (from the first column of a row's tile on): the rest
+    // is never read, and a matrix the size it was keeps its numbers there (finite: sums of the same kind).
+    const std::size_t msize = std::size_t(Rows_) * ld;
+    M_.reserve(msize + Line_Floats);
+    if (M_.size() != msize) {
+        M_.assign(msize, 0.0f);
+    } else {
+        for (int k = 0; k < Rows_; ++k) {
+            const std::size_t first = std::size_t((k - k % Tile_K) / Tile_J * Tile_J);
+            std::fill(M_.begin() + std::ptrdiff_t(std::size_t(k) * ld + first), M_.begin() + std::ptrdiff_t(std::size_t(k + 1) * ld), 0.0f);
+        }
     }
+    V_.reserve(ld + Line_Floats);
+    V_.assign(ld, 0.0f);
     for (auto [v, size] : {std::pair{&B.X, std::size_t(Batch) * ld}, std::pair{&B.Y, std::size_t(Batch) * ld},
                            std::pair{&B.R, std::size_t(Batch)}}) {
         v->reserve(size + Line_Floats);

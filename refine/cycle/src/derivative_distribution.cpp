@@ -510,8 +510,9 @@ template <bool asym_rows>
     const v8f H = zero + b.H, sG = zero + b.dH_dHG, sL = zero + b.dH_dHL, eG = zero + b.deta_dHG,
               eL = zero + b.deta_dHL, HGd = zero + b.HGd, hss = zero + b.Hss, tann = zero + b.Tann, xi = zero + b.Xi;
     // Without an asymmetry factor (A 1) its terms are zero.
+    // The choices of the peak taken once (not both sides in every lane: no divisions thrown away).
     const bool plain = b.Plain_Asym;
-    const v8i use_a = (v8i{} + (b.Asym_On && !plain ? -1 : 0)) & (H > zero);
+    const bool use_a = b.Asym_On && !plain && b.H > 0.0f, by_HGd = b.HGd > 0.0f, by_hss = b.Hss > 0.0f;
     for (int i = 0; i < b.Count; i += 8) {
         const v8f om = load8(b.Omega + i), A = plain ? one : load8(b.A + i), dA = plain ? zero : load8(b.dA_dz + i);
         const v8i valid = om * A > 1.0E-6f;
@@ -519,8 +520,8 @@ template <bool asym_rows>
         const v8f dEta = load8(b.dEta + i), dH = load8(b.dH + i);
         const v8f gG = (dEta * eG + dH * sG) / om + aH * sG;
         const v8f gL = (dEta * eL + dH * sL) / om + aH * sL;
-        const v8f mG = HGd > zero ? gG / HGd : zero;
-        const v8f l = hss > zero ? gL / hss : zero;
+        const v8f mG = by_HGd ? gG / HGd : zero;
+        const v8f l = by_hss ? gL / hss : zero;
         const v8f h = load8(b.dPos + i) / om + (use_a ? -dA / (H * A) : zero);
         const v8i held = plain ? v8i{} : load8(b.Held + i);
         // A factor not finite makes its product with zero NaN: the sum of those products finds the lanes
@@ -651,15 +652,20 @@ float* part_block(TCH_Part_Terms& P, const TCH_Peak_Batch& b, int maxs) {
     const int count = b.Count;
     const std::size_t col = std::size_t(P.Col);
     // The points' rows in order, one after the other (a peak's points come in ascending rows, so the
-    // ends tell): then eight
-    // coefficients to a store, the lanes past the last point zero, and only the rest of the block
-    // zeroed first. (A peak's points are at most a part's, so they come in one flush.)
+    // ends tell): then eight coefficients to a store, the lanes past the last point zero, and only the
+    // rest of the block zeroed first. (A peak's points are at most a part's, so they come in one flush.)
     const bool run = b.Q[count - 1] - b.Q[0] == count - 1;
+    // Each slot's factor row and coefficients (from the first point's place when they are one run).
+    const int nslot = gr.Slots;
+    const float* frow[std::size_t(R::Count)];
+    float* crow[std::size_t(R::Count)];
     {
-        const int nslot = gr.Slots;
         const std::size_t lo = std::size_t(b.Q[0]), hi = lo + std::size_t((count + 7) / 8 * 8);
-        for (int slot = 0; slot < nslot; ++slot) {
+        int slot = 0;
+        for (std::uint32_t m = mask; m != 0; m &= m - 1, ++slot) {
             float* c = blk + std::size_t(slot) * col;
+            frow[slot] = b.F[std::countr_zero(m)];
+            crow[slot] = run ? c + lo : c;
             if (run) {
                 std::fill(c, c + lo, 0.0f);
                 std::fill(c + hi, c + col, 0.0f);
@@ -685,14 +691,12 @@ float* part_block(TCH_Part_Terms& P, const TCH_Peak_Batch& b, int maxs) {
         if ((any[0] | any[1] | any[2] | any[3]) != 0)
             for (int l = 0; l < 8 && i + l < count; ++l)
                 if (!ok[l]) odd |= std::uint64_t(1) << unsigned(i + l);
-        int slot = 0;
-        for (std::uint32_t m = mask; m != 0; m &= m - 1, ++slot) {
-            const v8f v = ok ? w * load8(b.F[std::countr_zero(m)] + i) : v8f{};
-            float* c = blk + std::size_t(slot) * col;
-            if (run) {
-                store8(c + b.Q[0] + i, v);
-            } else {
-                for (int l = 0; l < 8 && i + l < count; ++l) c[b.Q[i + l]] = v[l];
+        if (run) {
+            for (int slot = 0; slot < nslot; ++slot) store8(crow[slot] + i, ok ? w * load8(frow[slot] + i) : v8f{});
+        } else {
+            for (int slot = 0; slot < nslot; ++slot) {
+                const v8f v = ok ? w * load8(frow[slot] + i) : v8f{};
+                for (int l = 0; l < 8 && i + l < count; ++l) crow[slot][b.Q[i + l]] = v[l];
             }
         }
     }
