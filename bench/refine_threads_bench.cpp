@@ -11,7 +11,7 @@
 // two cycles (one_cycle_run_in_cycles); the peer at least 20x slower per cycle than one thread; the
 // shipped examples/pbso4 with S_L = D_L = 0.03 and with the unequal pairs 0.02/0.03, 0.025/0.035,
 // 0.03/0.015 at most 1.3x the same job without asymmetry (BM_Axial_Example); the three-phase job's cycle
-// at least 25x shorter than GSAS-II's (BM_Three_Phase_GSASII; 50x asked, not reached); the TOF job with
+// at least 50x shorter than GSAS-II's (BM_Three_Phase_GSASII); the TOF job with
 // the Lorentzian at most 1.3x its Gaussian-only twin (BM_Tof_Lorentzian_Twin); the cycle of 200 atoms in
 // P 1 (812 parameters) on one thread and several reported (BM_P1_200_Atoms).
 //
@@ -535,6 +535,24 @@
 // inversion (2.4 of 9.7 G instructions, serial) now sweeps its rows on the run's threads (the same bits):
 // 7 threads 0.84 -> 0.60 s a cycle; the speed-up stays low (1.3-1.5x at this load): every chunk of about
 // 26 points resets and adds a 812 x 812 partial matrix.
+//
+// Then the three-phase cycle by another summation order (bits change; every refined value of the
+// examples, the three-phase job and the TOF twins within 0.0022 su and every su within 4e-5 of the tree
+// before, the same files on 1 and 4 threads): a CW part's point rows as small dense products of the
+// peaks' coefficients (w f(role) by peak and point) with their stored derivatives, FMA on AVX2 (the long
+// intensity runs 6 points x 16 parameters, the single parameters 4 x 16) in place of an axpy per peak
+// and point and scattered single-parameter adds; the rank update with FMA; the axial kernels in FMA
+// with one reciprocal and one exponential a node; the phase walk's runs of points read in place and
+// summed in eight lanes; each point's reflection range filled once. By callgrind (one thread, runs of 1
+// and 3 cycles) a cycle is 5.427 G instructions before and 2.629 G after (the batch flush 1.679 -> 0.248,
+// Profile_Part_CW 0.834 -> 0.092, the axial profiles 1.105 -> 0.833 and values 0.528 -> 0.373, the rank
+// update 0.250 -> 0.078, the reflection ordering 0.070 -> 0.005). CPU s a cycle, one core, the two trees
+// in turn, best of 4 rounds: 0.570 -> 0.285. BM_Three_Phase_GSASII after, two sittings on core 14: crvk
+// 0.296 s, GSAS-II 18.52 s, 62.6x; crvk 0.287 s, GSAS-II 18.74 s, 65.2x (before, the same day: crvk
+// 0.585 s, GSAS-II 18.43 s, 31.5x). The same sitting: PbSO4 with asymmetry crvk 8.85 ms, GSAS-II 1.138 s,
+// 129x (before 13.3 ms, 86x); the big P -1 job 0.695 s a cycle on 1 thread, 0.093 s on 8, 7.4x (before
+// 0.879 / 0.116 s, 7.6x); the 812-parameter P 1 job 0.615 s on 1 thread, 0.152 s on 8 (4.1x; before
+// 0.81-0.95 s and 1.3-1.5x).
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
@@ -921,7 +939,7 @@ fs::path Simulated_Job(const char* src, const std::vector<std::string>& stems) {
 // thread beside GSAS-II on the same start (83 parameters: one set of widths U, V, W, X, Y for the three
 // phases, where crvk refines U, V, W and Y of each), in turn: each round crvk's runs of 1 and 3 cycles,
 // then the peer's of 1 and 2; s a cycle from the best of each side's rounds. Target: peer_over_crvk at
-// least 25.
+// least 50.
 void BM_Three_Phase_GSASII(benchmark::State& state) {
     const fs::path gsas = GSASII_Dir(state);
     if (gsas.empty()) return;
