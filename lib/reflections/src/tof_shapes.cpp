@@ -118,10 +118,14 @@ double width_sum(const B2B_Gauss& g, double dt, double alpha, double beta, doubl
 struct B2B_Lorentz {
     double value, d_dt, d_alpha, d_beta, d_fwhm;
 };
-B2B_Lorentz b2b_lorentz(double dt, double alpha, double beta, double H, double N);
+template <bool Wide, bool Fused> B2B_Lorentz b2b_lorentz(double dt, double alpha, double beta, double H, double N);
 
-void b2b_pseudo_voigt(float dt_f, float alpha_f, float beta_f, float H_f, float eta_f, float& value,
-                      Tof_Shape_Deriv* deriv, bool lorentzian) {
+// The shape with the Lorentzian part (Lorentzian) built with the kernels of exp(z) E1(z) that the
+// machine takes (Wide, Fused), and without it.
+template <bool Lorentzian, bool Wide, bool Fused>
+[[gnu::always_inline]] inline void b2b_pv(float dt_f, float alpha_f, float beta_f, float H_f, float eta_f, float& value,
+                                          Tof_Shape_Deriv* deriv) {
+    constexpr bool lorentzian = Lorentzian;
     if (!check("Tof_B2B_PseudoVoigt", {{"alpha", alpha_f}, {"beta", beta_f}, {"the FWHM", H_f}})) {
         value = 0.0f;
         return;
@@ -132,7 +136,7 @@ void b2b_pseudo_voigt(float dt_f, float alpha_f, float beta_f, float H_f, float 
     const B2B_Gauss g = b2b_gauss(dt, alpha, beta, sigma2, u, v, deriv != nullptr);
     B2B_Lorentz L{};
     if (lorentzian) {
-        L = b2b_lorentz(dt, alpha, beta, H, g.N);
+        L = b2b_lorentz<Wide, Fused>(dt, alpha, beta, H, g.N);
         value = static_cast<float>((1.0 - eta) * g.omega + eta * L.value);
     } else {
         value = static_cast<float>(g.omega);
@@ -159,6 +163,16 @@ void b2b_pseudo_voigt(float dt_f, float alpha_f, float beta_f, float H_f, float 
         deriv->d_eta = 0.0f;
     }
     deriv->d_sigma2 = deriv->d_fwhm / (0.36067376f * H_f);
+}
+
+void b2b_pv_lorentzian(float dt, float alpha, float beta, float H, float eta, float& value, Tof_Shape_Deriv* deriv);
+
+void b2b_pseudo_voigt(float dt, float alpha, float beta, float H, float eta, float& value, Tof_Shape_Deriv* deriv,
+                      bool lorentzian) {
+    if (lorentzian)
+        b2b_pv_lorentzian(dt, alpha, beta, H, eta, value, deriv);
+    else
+        b2b_pv<false, false, false>(dt, alpha, beta, H, eta, value, deriv);
 }
 
 void moderator_pseudo_voigt(float dt_f, float d_f, float alpha_f, float beta_f, float H_f, float eta_f,
@@ -474,8 +488,9 @@ std::complex<double> exp_e1_direct(std::complex<double> z) {
 // series about the nearest point z0 of a grid, whose coefficients c_m = f^(m)(z0) / m! follow from
 // f' = f - 1/z as c_m = (c_(m-1) + (-1/z0)^m) / m, made once from f(z0) by the direct forms. A point
 // lies within step / sqrt 2 of its centre, so the terms fall by that over |z0| (0.17 at most): each
-// centre takes as many as reach 1e-11 of |f| (16 at most; the profiles keep single precision), and
-// zeros after them up to a multiple of 4.
+// centre takes as many as reach 2e-10 of |f| (16 at most; the profiles keep single precision, but the
+// derivatives of the far tails cancel to a thousandth), rounded up to a multiple of 4: the sum takes
+// them in fours, so the rounding's terms cost nothing.
 class E1_Grid {
     // A complex number as one pair of lanes (real, imaginary), so that a product takes two vector
     // products and a sum: (a + bi)(c + di) = (a, b) c + (b, a) (-d, d) lane by lane, the same
@@ -507,7 +522,8 @@ public:
                 const double r0 = std::abs(z0);
                 if (r0 < min_radius || r0 > max_radius || z0.imag() < min_y) continue;
                 const double ratio = 0.5 * std::numbers::sqrt2 * step / r0;
-                const int terms = std::min(Max_Terms, int(std::ceil(11.0 * std::log(10.0) / -std::log(ratio))));
+                const int needed = int(std::ceil(Digits * std::log(10.0) / -std::log(ratio)));
+                const int terms = std::min(Max_Terms, (needed + 3) / 4 * 4);
                 cm[0] = exp_e1_direct(z0);
                 const std::complex<double> w = -1.0 / z0;
                 std::complex<double> p = 1.0;
@@ -515,7 +531,6 @@ public:
                     p *= w;
                     cm[m] = (cm[m - 1] + p) * Reciprocal[std::size_t(m)];
                 }
-                std::fill(cm + terms, cm + Max_Terms, 0.0);  // zeros to a multiple of 4
                 for (int k = 0; k < terms; k += 4) c_.insert(c_.end(), {cm[k], cm[k + 2], cm[k + 1], cm[k + 3]});
                 first_[at + 1] = int(c_.size());
             }
@@ -576,6 +591,7 @@ public:
 
 private:
     static constexpr int Max_Terms = 16;
+    static constexpr double Digits = 9.7;
     // 1 / step: the steps are powers of two, so a product by it is the quotient exactly (and the
     // division's wait is left out of every call).
     double x_first_, step_, per_step_;
@@ -584,25 +600,32 @@ private:
     std::vector<std::complex<double>> c_;
 };
 
+// The grids, made together at their first use (one guard a pair of points).
+struct E1_Grids {
+    E1_Grid axis{-26.5, 0.25, 93, 29}, far_axis{-57.5, 0.5, 66, 30}, near{-8.0, 0.25, 65, 33}, right{8.0, 0.5, 38, 17};
+    // Within 1.25 of 0, a step of 1/32: a point at Im z >= 4.5/32 has its centre at least 5/32
+    // from 0, so its terms fall by 0.14 at most. Nearer the real axis the power series about 0.
+    E1_Grid origin{-1.3125, 0.03125, 85, 42, 0.125, 1.3, 0.15625};
+};
+const E1_Grids& e1_grids() {
+    static const E1_Grids grids;
+    return grids;
+}
+
 // exp(z) E1(z) for z = x + i y, y >= 0: one of the grids or the direct forms (1e300 at 0).
-template <bool Wide, bool Fused> [[gnu::always_inline]] inline std::complex<double> exp_e1_upper(double x, double y) {
+template <bool Wide, bool Fused>
+[[gnu::always_inline]] inline std::complex<double> exp_e1_upper(const E1_Grids& g, double x, double y) {
     const double r2 = fmadd<Fused>(x, x, y * y);
     if (x >= 0.0 && r2 >= 26.0 * 26.0) return far_convergent<Fused>({x, y}, r2);  // the far right tails
     const E1_Grid* grid;
     if (x <= -3.75 && y <= -0.25 * x && r2 < 57.0 * 57.0) {
-        static const E1_Grid axis(-26.5, 0.25, 93, 29), far_axis(-57.5, 0.5, 66, 30);
-        grid = r2 < 26.0 * 26.0 ? &axis : &far_axis;
+        grid = r2 < 26.0 * 26.0 ? &g.axis : &g.far_axis;
     } else if (std::fabs(x) <= 8.0 && y <= 8.0 && r2 >= 1.25 * 1.25) {
-        static const E1_Grid near(-8.0, 0.25, 65, 33);
-        grid = &near;
+        grid = &g.near;
     } else if (x > 8.0 && y <= 8.0 && r2 < 26.0 * 26.0) {
-        static const E1_Grid right(8.0, 0.5, 38, 17);
-        grid = &right;
+        grid = &g.right;
     } else if (r2 < 1.25 * 1.25 && y >= 0.140625) {
-        // Within 1.25 of 0, a step of 1/32: a point at Im z >= 4.5/32 has its centre at least 5/32
-        // from 0, so its terms fall by 0.14 at most. Nearer the real axis the power series about 0.
-        static const E1_Grid origin(-1.3125, 0.03125, 85, 42, 0.125, 1.3, 0.15625);
-        grid = &origin;
+        grid = &g.origin;
     } else {
         if (x == 0.0 && y == 0.0) return {1e300, 0.0};
         return exp_e1_direct({x, y});
@@ -615,8 +638,9 @@ template <bool Wide, bool Fused> [[gnu::always_inline]] inline std::complex<doub
 template <bool Wide, bool Fused>
 [[gnu::always_inline]] inline void exp_e1_two(std::complex<double> z1, std::complex<double> z2, std::complex<double>& f1,
                                               std::complex<double>& f2) {
-    f1 = exp_e1_upper<Wide, Fused>(z1.real(), std::fabs(z1.imag()));
-    f2 = exp_e1_upper<Wide, Fused>(z2.real(), std::fabs(z2.imag()));
+    const E1_Grids& g = e1_grids();
+    f1 = exp_e1_upper<Wide, Fused>(g, z1.real(), std::fabs(z1.imag()));
+    f2 = exp_e1_upper<Wide, Fused>(g, z2.real(), std::fabs(z2.imag()));
     if (z1.imag() < 0.0) f1 = std::conj(f1);
     if (z2.imag() < 0.0) f2 = std::conj(f2);
 }
@@ -645,15 +669,18 @@ void exp_e1_two_plain(std::complex<double> z1, std::complex<double> z2, std::com
                                                  std::complex<double>& f1, std::complex<double>& f2) {
     exp_e1_two<true, true>(z1, z2, f1, f2);
 }
-std::complex<double> exp_e1_one_plain(std::complex<double> z) { return exp_e1_upper<false, false>(z.real(), std::fabs(z.imag())); }
+std::complex<double> exp_e1_one_plain(std::complex<double> z) {
+    return exp_e1_upper<false, false>(e1_grids(), z.real(), std::fabs(z.imag()));
+}
 [[gnu::target("avx2,fma")]] std::complex<double> exp_e1_one_avx2(std::complex<double> z) {
-    return exp_e1_upper<false, true>(z.real(), std::fabs(z.imag()));
+    return exp_e1_upper<false, true>(e1_grids(), z.real(), std::fabs(z.imag()));
 }
-B2B_Lorentz b2b_lorentz_plain(double dt, double alpha, double beta, double H, double N) {
-    return b2b_lorentz<false, false>(dt, alpha, beta, H, N);
+void b2b_pv_plain(float dt, float alpha, float beta, float H, float eta, float& value, Tof_Shape_Deriv* deriv) {
+    b2b_pv<true, false, false>(dt, alpha, beta, H, eta, value, deriv);
 }
-[[gnu::target("avx2,fma")]] B2B_Lorentz b2b_lorentz_avx2(double dt, double alpha, double beta, double H, double N) {
-    return b2b_lorentz<true, true>(dt, alpha, beta, H, N);
+[[gnu::target("avx2,fma")]] void b2b_pv_avx2(float dt, float alpha, float beta, float H, float eta, float& value,
+                                             Tof_Shape_Deriv* deriv) {
+    b2b_pv<true, true, true>(dt, alpha, beta, H, eta, value, deriv);
 }
 
 const bool Has_Fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
@@ -661,11 +688,11 @@ using Exp_E1_Two = void (*)(std::complex<double>, std::complex<double>, std::com
 const Exp_E1_Two exp_e1_two_at = Has_Fma ? exp_e1_two_avx2 : exp_e1_two_plain;
 using Exp_E1_One = std::complex<double> (*)(std::complex<double>);
 const Exp_E1_One exp_e1_one_at = Has_Fma ? exp_e1_one_avx2 : exp_e1_one_plain;
-using B2B_Lorentz_Fn = B2B_Lorentz (*)(double, double, double, double, double);
-const B2B_Lorentz_Fn b2b_lorentz_at = Has_Fma ? b2b_lorentz_avx2 : b2b_lorentz_plain;
+using B2B_PV = void (*)(float, float, float, float, float, float&, Tof_Shape_Deriv*);
+const B2B_PV b2b_pv_at = Has_Fma ? b2b_pv_avx2 : b2b_pv_plain;
 
-B2B_Lorentz b2b_lorentz(double dt, double alpha, double beta, double H, double N) {
-    return b2b_lorentz_at(dt, alpha, beta, H, N);
+void b2b_pv_lorentzian(float dt, float alpha, float beta, float H, float eta, float& value, Tof_Shape_Deriv* deriv) {
+    b2b_pv_at(dt, alpha, beta, H, eta, value, deriv);
 }
 
 } // namespace
