@@ -25,6 +25,35 @@ namespace {
 constexpr double Sigma2_Per_Fwhm2 = 0.18033688011112042;  // 1/(8 ln 2)
 constexpr double Two_Over_Pi = 2.0 / std::numbers::pi;
 
+using Pair = double __attribute__((vector_size(16)));
+using Quad = double __attribute__((vector_size(32)));
+
+// GCC declares the FMA builtins once a function built for FMA is declared.
+[[gnu::target("avx2,fma")]] void exp_e1_two_avx2(std::complex<double> z1, std::complex<double> z2,
+                                                 std::complex<double>& f1, std::complex<double>& f2);
+
+// a b + c: in one rounding in the forms built for FMA (Fused), else in two. The single-point and the
+// paired forms of a dispatch take the same choice, so they keep each other's bits. clang 14 has no
+// vector form of the builtin: there both stay in two roundings.
+template <bool Fused> [[gnu::always_inline]] inline double fmadd(double a, double b, double c) {
+#if !defined(__clang__)
+    if constexpr (Fused) return __builtin_fma(a, b, c);
+#endif
+    return a * b + c;
+}
+template <bool Fused> [[gnu::always_inline]] inline Pair fmadd(Pair a, Pair b, Pair c) {
+#if !defined(__clang__)
+    if constexpr (Fused) return __builtin_ia32_vfmaddpd(a, b, c);
+#endif
+    return a * b + c;
+}
+template <bool Fused> [[gnu::always_inline]] inline Quad fmadd(Quad a, Quad b, Quad c) {
+#if !defined(__clang__)
+    if constexpr (Fused) return __builtin_ia32_vfmaddpd256(a, b, c);
+#endif
+    return a * b + c;
+}
+
 // The fit's polynomial in t = 1/(1 + |x|/2): erfc(|x|) = t exp(-x^2 - 1.26551223 + erfc_poly(t)).
 template <class R> R erfc_poly(R t) {
     return t * (R(1.00002368) +
@@ -137,7 +166,7 @@ template <bool Lorentzian, bool Wide, bool Fused>
     B2B_Lorentz L{};
     if (lorentzian) {
         L = b2b_lorentz<Wide, Fused>(dt, alpha, beta, H, g.N);
-        value = static_cast<float>((1.0 - eta) * g.omega + eta * L.value);
+        value = static_cast<float>(fmadd<Fused>(eta, L.value, (1.0 - eta) * g.omega));
     } else {
         value = static_cast<float>(g.omega);
     }
@@ -150,10 +179,10 @@ template <bool Lorentzian, bool Wide, bool Fused>
         gH = Sigma2_Per_Fwhm2 * g.N * H * width_sum(g, dt, alpha, beta, sigma2);
     }
     if (lorentzian) {
-        deriv->d_dt = static_cast<float>((1.0 - eta) * gdt + eta * L.d_dt);
-        deriv->d_alpha = static_cast<float>((1.0 - eta) * ga + eta * L.d_alpha);
-        deriv->d_beta = static_cast<float>((1.0 - eta) * gb + eta * L.d_beta);
-        deriv->d_fwhm = static_cast<float>((1.0 - eta) * gH + eta * L.d_fwhm);
+        deriv->d_dt = static_cast<float>(fmadd<Fused>(eta, L.d_dt, (1.0 - eta) * gdt));
+        deriv->d_alpha = static_cast<float>(fmadd<Fused>(eta, L.d_alpha, (1.0 - eta) * ga));
+        deriv->d_beta = static_cast<float>(fmadd<Fused>(eta, L.d_beta, (1.0 - eta) * gb));
+        deriv->d_fwhm = static_cast<float>(fmadd<Fused>(eta, L.d_fwhm, (1.0 - eta) * gH));
         deriv->d_eta = static_cast<float>(L.value - g.omega);
     } else {
         deriv->d_dt = static_cast<float>(gdt);
@@ -302,34 +331,6 @@ inline std::complex<double> c_div(std::complex<double> a, std::complex<double> b
     return {(a.real() * b.real() + a.imag() * b.imag()) / n, (a.imag() * b.real() - a.real() * b.imag()) / n};
 }
 
-using Pair = double __attribute__((vector_size(16)));
-using Quad = double __attribute__((vector_size(32)));
-
-// GCC declares the FMA builtins once a function built for FMA is declared.
-[[gnu::target("avx2,fma")]] void exp_e1_two_avx2(std::complex<double> z1, std::complex<double> z2,
-                                                 std::complex<double>& f1, std::complex<double>& f2);
-
-// a b + c: in one rounding in the forms built for FMA (Fused), else in two. The single-point and the
-// paired forms of a dispatch take the same choice, so they keep each other's bits. clang 14 has no
-// vector form of the builtin: there both stay in two roundings.
-template <bool Fused> [[gnu::always_inline]] inline double fmadd(double a, double b, double c) {
-#if !defined(__clang__)
-    if constexpr (Fused) return __builtin_fma(a, b, c);
-#endif
-    return a * b + c;
-}
-template <bool Fused> [[gnu::always_inline]] inline Pair fmadd(Pair a, Pair b, Pair c) {
-#if !defined(__clang__)
-    if constexpr (Fused) return __builtin_ia32_vfmaddpd(a, b, c);
-#endif
-    return a * b + c;
-}
-template <bool Fused> [[gnu::always_inline]] inline Quad fmadd(Quad a, Quad b, Quad c) {
-#if !defined(__clang__)
-    if constexpr (Fused) return __builtin_ia32_vfmaddpd256(a, b, c);
-#endif
-    return a * b + c;
-}
 template <bool Fused> [[gnu::always_inline]] inline std::complex<double> c_mul(std::complex<double> a,
                                                                               std::complex<double> b) {
     if constexpr (!Fused) return c_mul(a, b);
@@ -607,7 +608,7 @@ struct E1_Grids {
     // from 0, so its terms fall by 0.14 at most. Nearer the real axis the power series about 0.
     E1_Grid origin{-1.3125, 0.03125, 85, 42, 0.125, 1.3, 0.15625};
 };
-const E1_Grids& e1_grids() {
+[[gnu::always_inline]] inline const E1_Grids& e1_grids() {
     static const E1_Grids grids;
     return grids;
 }
@@ -654,10 +655,10 @@ template <bool Wide, bool Fused>
     const double Mp = -Two_Over_Pi * fp.real(), Mq = -Two_Over_Pi * fq.real();
     B2B_Lorentz L;
     L.value = N * (Lp + Lq);
-    L.d_dt = N * (alpha * Lp - beta * Lq);
-    L.d_alpha = N * (2.0 * L.value / (alpha * alpha) + dt * Lp + (H / 2.0) * Mp);
-    L.d_beta = N * (2.0 * L.value / (beta * beta) - dt * Lq + (H / 2.0) * Mq);
-    L.d_fwhm = 0.5 * N * (alpha * Mp + beta * Mq);
+    L.d_dt = N * fmadd<Fused>(alpha, Lp, -(beta * Lq));
+    L.d_alpha = N * fmadd<Fused>(H / 2.0, Mp, fmadd<Fused>(dt, Lp, 2.0 * L.value / (alpha * alpha)));
+    L.d_beta = N * fmadd<Fused>(H / 2.0, Mq, fmadd<Fused>(-dt, Lq, 2.0 * L.value / (beta * beta)));
+    L.d_fwhm = 0.5 * N * fmadd<Fused>(alpha, Mp, beta * Mq);
     return L;
 }
 
