@@ -649,8 +649,10 @@ template <bool Wide, bool Fused>
 // The back-to-back shape's Lorentzian part from its two points alpha (dt + i H/2) and beta (-dt + i H/2).
 template <bool Wide, bool Fused>
 [[gnu::always_inline]] inline B2B_Lorentz b2b_lorentz(double dt, double alpha, double beta, double H, double N) {
-    std::complex<double> fp, fq;
-    exp_e1_two<Wide, Fused>({alpha * dt, alpha * H / 2.0}, {-beta * dt, beta * H / 2.0}, fp, fq);
+    // Both points above the cut (alpha, beta and H positive): no mirror images.
+    const E1_Grids& g = e1_grids();
+    const std::complex<double> fp = exp_e1_upper<Wide, Fused>(g, alpha * dt, alpha * H / 2.0),
+                               fq = exp_e1_upper<Wide, Fused>(g, -beta * dt, beta * H / 2.0);
     const double Lp = -Two_Over_Pi * fp.imag(), Lq = -Two_Over_Pi * fq.imag();
     const double Mp = -Two_Over_Pi * fp.real(), Mq = -Two_Over_Pi * fq.real();
     B2B_Lorentz L;
