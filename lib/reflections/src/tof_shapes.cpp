@@ -25,6 +25,35 @@ namespace {
 constexpr double Sigma2_Per_Fwhm2 = 0.18033688011112042;  // 1/(8 ln 2)
 constexpr double Two_Over_Pi = 2.0 / std::numbers::pi;
 
+using Pair = double __attribute__((vector_size(16)));
+using Quad = double __attribute__((vector_size(32)));
+
+// GCC declares the FMA builtins once a function built for FMA is declared.
+[[gnu::target("avx2,fma")]] void exp_e1_two_avx2(std::complex<double> z1, std::complex<double> z2,
+                                                 std::complex<double>& f1, std::complex<double>& f2);
+
+// a b + c: in one rounding in the forms built for FMA (Fused), else in two. The single-point and the
+// paired forms of a dispatch take the same choice, so they keep each other's bits. clang 14 has no
+// vector form of the builtin: there both stay in two roundings.
+template <bool Fused> [[gnu::always_inline]] inline double fmadd(double a, double b, double c) {
+#if !defined(__clang__)
+    if constexpr (Fused) return __builtin_fma(a, b, c);
+#endif
+    return a * b + c;
+}
+template <bool Fused> [[gnu::always_inline]] inline Pair fmadd(Pair a, Pair b, Pair c) {
+#if !defined(__clang__)
+    if constexpr (Fused) return __builtin_ia32_vfmaddpd(a, b, c);
+#endif
+    return a * b + c;
+}
+template <bool Fused> [[gnu::always_inline]] inline Quad fmadd(Quad a, Quad b, Quad c) {
+#if !defined(__clang__)
+    if constexpr (Fused) return __builtin_ia32_vfmaddpd256(a, b, c);
+#endif
+    return a * b + c;
+}
+
 // The fit's polynomial in t = 1/(1 + |x|/2): erfc(|x|) = t exp(-x^2 - 1.26551223 + erfc_poly(t)).
 template <class R> R erfc_poly(R t) {
     return t * (R(1.00002368) +
@@ -113,8 +142,19 @@ double width_sum(const B2B_Gauss& g, double dt, double alpha, double beta, doubl
            g.Bp * w * (beta * sigma2 + dt);
 }
 
-void b2b_pseudo_voigt(float dt_f, float alpha_f, float beta_f, float H_f, float eta_f, float& value,
-                      Tof_Shape_Deriv* deriv, bool lorentzian) {
+// The Lorentzian part of the back-to-back pseudo-Voigt (eta = 1) and its derivatives by dt, alpha,
+// beta and H, given N = alpha beta / (2 (alpha + beta)): below, beside exp(z) E1(z).
+struct B2B_Lorentz {
+    double value, d_dt, d_alpha, d_beta, d_fwhm;
+};
+template <bool Wide, bool Fused> B2B_Lorentz b2b_lorentz(double dt, double alpha, double beta, double H, double N);
+
+// The shape with the Lorentzian part (Lorentzian) built with the kernels of exp(z) E1(z) that the
+// machine takes (Wide, Fused), and without it.
+template <bool Lorentzian, bool Wide, bool Fused>
+[[gnu::always_inline]] inline void b2b_pv(float dt_f, float alpha_f, float beta_f, float H_f, float eta_f, float& value,
+                                          Tof_Shape_Deriv* deriv) {
+    constexpr bool lorentzian = Lorentzian;
     if (!check("Tof_B2B_PseudoVoigt", {{"alpha", alpha_f}, {"beta", beta_f}, {"the FWHM", H_f}})) {
         value = 0.0f;
         return;
@@ -123,16 +163,10 @@ void b2b_pseudo_voigt(float dt_f, float alpha_f, float beta_f, float H_f, float 
     const double sigma2 = Sigma2_Per_Fwhm2 * H * H;
     const double u = 0.5 * alpha * (alpha * sigma2 + 2.0 * dt), v = 0.5 * beta * (beta * sigma2 - 2.0 * dt);
     const B2B_Gauss g = b2b_gauss(dt, alpha, beta, sigma2, u, v, deriv != nullptr);
-    double Lp = 0, Lq = 0, Mp = 0, Mq = 0, omega_L = 0;
+    B2B_Lorentz L{};
     if (lorentzian) {
-        std::complex<double> fp, fq;
-        Exp_E1_Pair({alpha * dt, alpha * H / 2.0}, {-beta * dt, beta * H / 2.0}, fp, fq);
-        Lp = -Two_Over_Pi * fp.imag();
-        Lq = -Two_Over_Pi * fq.imag();
-        Mp = -Two_Over_Pi * fp.real();
-        Mq = -Two_Over_Pi * fq.real();
-        omega_L = g.N * (Lp + Lq);
-        value = static_cast<float>((1.0 - eta) * g.omega + eta * omega_L);
+        L = b2b_lorentz<Wide, Fused>(dt, alpha, beta, H, g.N);
+        value = static_cast<float>(fmadd<Fused>(eta, L.value, (1.0 - eta) * g.omega));
     } else {
         value = static_cast<float>(g.omega);
     }
@@ -145,15 +179,11 @@ void b2b_pseudo_voigt(float dt_f, float alpha_f, float beta_f, float H_f, float 
         gH = Sigma2_Per_Fwhm2 * g.N * H * width_sum(g, dt, alpha, beta, sigma2);
     }
     if (lorentzian) {
-        const double ldt = g.N * (alpha * Lp - beta * Lq);
-        const double la = g.N * (2.0 * omega_L / (alpha * alpha) + dt * Lp + (H / 2.0) * Mp);
-        const double lb = g.N * (2.0 * omega_L / (beta * beta) - dt * Lq + (H / 2.0) * Mq);
-        const double lH = 0.5 * g.N * (alpha * Mp + beta * Mq);
-        deriv->d_dt = static_cast<float>((1.0 - eta) * gdt + eta * ldt);
-        deriv->d_alpha = static_cast<float>((1.0 - eta) * ga + eta * la);
-        deriv->d_beta = static_cast<float>((1.0 - eta) * gb + eta * lb);
-        deriv->d_fwhm = static_cast<float>((1.0 - eta) * gH + eta * lH);
-        deriv->d_eta = static_cast<float>(omega_L - g.omega);
+        deriv->d_dt = static_cast<float>(fmadd<Fused>(eta, L.d_dt, (1.0 - eta) * gdt));
+        deriv->d_alpha = static_cast<float>(fmadd<Fused>(eta, L.d_alpha, (1.0 - eta) * ga));
+        deriv->d_beta = static_cast<float>(fmadd<Fused>(eta, L.d_beta, (1.0 - eta) * gb));
+        deriv->d_fwhm = static_cast<float>(fmadd<Fused>(eta, L.d_fwhm, (1.0 - eta) * gH));
+        deriv->d_eta = static_cast<float>(L.value - g.omega);
     } else {
         deriv->d_dt = static_cast<float>(gdt);
         deriv->d_alpha = static_cast<float>(ga);
@@ -162,6 +192,16 @@ void b2b_pseudo_voigt(float dt_f, float alpha_f, float beta_f, float H_f, float 
         deriv->d_eta = 0.0f;
     }
     deriv->d_sigma2 = deriv->d_fwhm / (0.36067376f * H_f);
+}
+
+void b2b_pv_lorentzian(float dt, float alpha, float beta, float H, float eta, float& value, Tof_Shape_Deriv* deriv);
+
+void b2b_pseudo_voigt(float dt, float alpha, float beta, float H, float eta, float& value, Tof_Shape_Deriv* deriv,
+                      bool lorentzian) {
+    if (lorentzian)
+        b2b_pv_lorentzian(dt, alpha, beta, H, eta, value, deriv);
+    else
+        b2b_pv<false, false, false>(dt, alpha, beta, H, eta, value, deriv);
 }
 
 void moderator_pseudo_voigt(float dt_f, float d_f, float alpha_f, float beta_f, float H_f, float eta_f,
@@ -291,6 +331,19 @@ inline std::complex<double> c_div(std::complex<double> a, std::complex<double> b
     return {(a.real() * b.real() + a.imag() * b.imag()) / n, (a.imag() * b.real() - a.real() * b.imag()) / n};
 }
 
+template <bool Fused> [[gnu::always_inline]] inline std::complex<double> c_mul(std::complex<double> a,
+                                                                              std::complex<double> b) {
+    if constexpr (!Fused) return c_mul(a, b);
+    return {fmadd<Fused>(a.real(), b.real(), -(a.imag() * b.imag())), fmadd<Fused>(a.real(), b.imag(), a.imag() * b.real())};
+}
+template <bool Fused> [[gnu::always_inline]] inline std::complex<double> c_div(std::complex<double> a,
+                                                                              std::complex<double> b) {
+    if constexpr (!Fused) return c_div(a, b);
+    const double n = fmadd<Fused>(b.real(), b.real(), b.imag() * b.imag());
+    return {fmadd<Fused>(a.real(), b.real(), a.imag() * b.imag()) / n,
+            fmadd<Fused>(a.imag(), b.real(), -(a.real() * b.imag())) / n};
+}
+
 // 1/((k+1) (k+1)!), the coefficients of the power series of E1.
 constexpr int Series_Terms = 160;
 constexpr std::array<double, Series_Terms> series_coefficients() {
@@ -348,20 +401,20 @@ std::complex<double> continued_fraction(std::complex<double> z, int N) {
 // recurrence's polynomials, whole coefficients), summed in powers of z^2 so that the chains of
 // products are short. For Re z >= 0 this loses nothing: the zeros lie on the negative axis, so no
 // sum of the terms cancels by more than 2^(N/2).
-std::complex<double> far_convergent(std::complex<double> z, double r2) {
-    const std::complex<double> z2 = c_mul(z, z);
+template <bool Fused = false> [[gnu::always_inline]] inline std::complex<double> far_convergent(std::complex<double> z, double r2) {
+    const std::complex<double> z2 = c_mul<Fused>(z, z);
     std::complex<double> P, Q;
     if (r2 >= 80.0 * 80.0) {  // (z^2 + 8 z + 11) / (z^3 + 9 z^2 + 18 z + 6)
         P = z2 + (8.0 * z + 11.0);
-        Q = c_mul(z2, z + 9.0) + (18.0 * z + 6.0);
+        Q = c_mul<Fused>(z2, z + 9.0) + (18.0 * z + 6.0);
     } else if (r2 >= 40.0 * 40.0) {  // (z^3 + 15 z^2 + 58 z + 50) / (z^4 + 16 z^3 + 72 z^2 + 96 z + 24)
-        P = c_mul(z2, z + 15.0) + (58.0 * z + 50.0);
-        Q = c_mul(z2, z2 + (16.0 * z + 72.0)) + (96.0 * z + 24.0);
+        P = c_mul<Fused>(z2, z + 15.0) + (58.0 * z + 50.0);
+        Q = c_mul<Fused>(z2, z2 + (16.0 * z + 72.0)) + (96.0 * z + 24.0);
     } else {  // (z^4 + 24 z^3 + 177 z^2 + 444 z + 274) / (z^5 + 25 z^4 + 200 z^3 + 600 z^2 + 600 z + 120)
-        P = c_mul(z2, z2 + (24.0 * z + 177.0)) + (444.0 * z + 274.0);
-        Q = c_mul(z2, c_mul(z2, z + 25.0) + (200.0 * z + 600.0)) + (600.0 * z + 120.0);
+        P = c_mul<Fused>(z2, z2 + (24.0 * z + 177.0)) + (444.0 * z + 274.0);
+        Q = c_mul<Fused>(z2, c_mul<Fused>(z2, z + 25.0) + (200.0 * z + 600.0)) + (600.0 * z + 120.0);
     }
-    return c_div(P, Q);
+    return c_div<Fused>(P, Q);
 }
 
 // exp(z) E1(z) for Im z >= 0 and z != 0 by the direct forms. The profile keeps single precision, so
@@ -436,16 +489,21 @@ std::complex<double> exp_e1_direct(std::complex<double> z) {
 // series about the nearest point z0 of a grid, whose coefficients c_m = f^(m)(z0) / m! follow from
 // f' = f - 1/z as c_m = (c_(m-1) + (-1/z0)^m) / m, made once from f(z0) by the direct forms. A point
 // lies within step / sqrt 2 of its centre, so the terms fall by that over |z0| (0.17 at most): each
-// centre takes as many as reach 1e-11 of |f| (16 at most; the profiles keep single precision), and
-// zeros after them up to a multiple of 4.
+// centre takes as many as reach 2e-10 of |f| (16 at most; the profiles keep single precision, but the
+// derivatives of the far tails cancel to a thousandth), rounded up to a multiple of 4: the sum takes
+// them in fours, so the rounding's terms cost nothing.
 class E1_Grid {
     // A complex number as one pair of lanes (real, imaginary), so that a product takes two vector
     // products and a sum: (a + bi)(c + di) = (a, b) c + (b, a) (-d, d) lane by lane, the same
     // roundings as c_mul's four products and two sums.
-    using Pair = double __attribute__((vector_size(16)));
+    // Fused, a + b c as two FMAs, first the real lanes' product: the same lane by lane in both forms.
     static Pair load(std::complex<double> c) { return Pair{c.real(), c.imag()}; }
-    static Pair times(Pair a, Pair re, Pair im) {
+    template <bool Fused> [[gnu::always_inline]] static Pair times(Pair a, Pair re, Pair im) {
         return a * re + Pair{a[1], a[0]} * im;
+    }
+    template <bool Fused> [[gnu::always_inline]] static Pair plus_times(Pair c, Pair a, Pair re, Pair im) {
+        if constexpr (!Fused) return c + times<false>(a, re, im);
+        return fmadd<Fused>(Pair{a[1], a[0]}, im, fmadd<Fused>(a, re, c));
     }
 
 public:
@@ -465,7 +523,8 @@ public:
                 const double r0 = std::abs(z0);
                 if (r0 < min_radius || r0 > max_radius || z0.imag() < min_y) continue;
                 const double ratio = 0.5 * std::numbers::sqrt2 * step / r0;
-                const int terms = std::min(Max_Terms, int(std::ceil(11.0 * std::log(10.0) / -std::log(ratio))));
+                const int needed = int(std::ceil(Digits * std::log(10.0) / -std::log(ratio)));
+                const int terms = std::min(Max_Terms, (needed + 3) / 4 * 4);
                 cm[0] = exp_e1_direct(z0);
                 const std::complex<double> w = -1.0 / z0;
                 std::complex<double> p = 1.0;
@@ -473,7 +532,6 @@ public:
                     p *= w;
                     cm[m] = (cm[m - 1] + p) * Reciprocal[std::size_t(m)];
                 }
-                std::fill(cm + terms, cm + Max_Terms, 0.0);  // zeros to a multiple of 4
                 for (int k = 0; k < terms; k += 4) c_.insert(c_.end(), {cm[k], cm[k + 2], cm[k + 1], cm[k + 3]});
                 first_[at + 1] = int(c_.size());
             }
@@ -482,7 +540,7 @@ public:
     // the chain of products that each waits for the last is a quarter as long; each four kept in the
     // order c_4k, c_4k+2, c_4k+1, c_4k+3, so that Wide forms both inner sums in one product of 4 lanes
     // (the same roundings lane by lane).
-    template <bool Wide> [[gnu::always_inline]] std::complex<double> sum(double x, double y) const {
+    template <bool Wide, bool Fused> [[gnu::always_inline]] std::complex<double> sum(double x, double y) const {
         // The nearest centre's indices (both >= 0) rounded by the addition of 1.5 2^52, whose low bits
         // then hold them: no conversion to an integer and back on the way to d.
         constexpr double Round = 6755399441055744.0;
@@ -492,14 +550,13 @@ public:
         const std::size_t at = std::size_t(j * nx_ + i);
         const std::complex<double>* cm = c_.data() + first_[at];
         const std::complex<double> d(x - (x_first_ + (ti - Round) * step_), y - (tj - Round) * step_),
-            d2 = c_mul(d, d);
+            d2 = c_mul<Fused>(d, d);
         int m = first_[at + 1] - first_[at];  // a multiple of 4: no point reaches a centre left out
         assert(m > 0);
         const Pair d_re{d.real(), d.real()}, d_im{-d.imag(), d.imag()};
         const Pair d2_re{d2.real(), d2.real()}, d2_im{-d2.imag(), d2.imag()};
-        const std::complex<double> d4 = c_mul(d2, d2);
+        const std::complex<double> d4 = c_mul<Fused>(d2, d2);
         const Pair d4_re{d4.real(), d4.real()}, d4_im{-d4.imag(), d4.imag()};
-        using Quad = double __attribute__((vector_size(32)));
         const Quad dd_re{d.real(), d.real(), d.real(), d.real()}, dd_im{-d.imag(), d.imag(), -d.imag(), d.imag()};
         const auto block = [&](int k) {
             if constexpr (Wide) {
@@ -512,24 +569,30 @@ public:
                 using Swap = long long __attribute__((vector_size(32)));
                 const Quad swapped = __builtin_shuffle(odd, Swap{1, 0, 3, 2});
 #endif
-                const Quad t = even + (odd * dd_re + swapped * dd_im);
-                return Pair{t[0], t[1]} + times(Pair{t[2], t[3]}, d2_re, d2_im);
+                Quad t;
+                if constexpr (Fused)
+                    t = fmadd<Fused>(swapped, dd_im, fmadd<Fused>(odd, dd_re, even));
+                else
+                    t = even + (odd * dd_re + swapped * dd_im);
+                return plus_times<Fused>(Pair{t[0], t[1]}, Pair{t[2], t[3]}, d2_re, d2_im);
             } else {
-                return (load(cm[k]) + times(load(cm[k + 2]), d_re, d_im)) +
-                       times(load(cm[k + 1]) + times(load(cm[k + 3]), d_re, d_im), d2_re, d2_im);
+                return plus_times<Fused>(plus_times<Fused>(load(cm[k]), load(cm[k + 2]), d_re, d_im),
+                                         plus_times<Fused>(load(cm[k + 1]), load(cm[k + 3]), d_re, d_im), d2_re,
+                                         d2_im);
             }
         };
         m -= 4;
         Pair f = block(m);
         while (m > 0) {
             m -= 4;
-            f = times(f, d4_re, d4_im) + block(m);
+            f = plus_times<Fused>(block(m), f, d4_re, d4_im);
         }
         return {f[0], f[1]};
     }
 
 private:
     static constexpr int Max_Terms = 16;
+    static constexpr double Digits = 9.7;
     // 1 / step: the steps are powers of two, so a product by it is the quotient exactly (and the
     // division's wait is left out of every call).
     double x_first_, step_, per_step_;
@@ -538,58 +601,108 @@ private:
     std::vector<std::complex<double>> c_;
 };
 
+// The grids, made together at their first use (one guard a pair of points).
+struct E1_Grids {
+    E1_Grid axis{-26.5, 0.25, 93, 29}, far_axis{-57.5, 0.5, 66, 30}, near{-8.0, 0.25, 65, 33}, right{8.0, 0.5, 38, 17};
+    // Within 1.25 of 0, a step of 1/32: a point at Im z >= 4.5/32 has its centre at least 5/32
+    // from 0, so its terms fall by 0.14 at most. Nearer the real axis the power series about 0.
+    E1_Grid origin{-1.3125, 0.03125, 85, 42, 0.125, 1.3, 0.15625};
+};
+[[gnu::always_inline]] inline const E1_Grids& e1_grids() {
+    static const E1_Grids grids;
+    return grids;
+}
+
 // exp(z) E1(z) for z = x + i y, y >= 0: one of the grids or the direct forms (1e300 at 0).
-template <bool Wide> [[gnu::always_inline]] inline std::complex<double> exp_e1_upper(double x, double y) {
-    const double r2 = x * x + y * y;
-    if (x >= 0.0 && r2 >= 26.0 * 26.0) return far_convergent({x, y}, r2);  // the far right tails
+template <bool Wide, bool Fused>
+[[gnu::always_inline]] inline std::complex<double> exp_e1_upper(const E1_Grids& g, double x, double y) {
+    const double r2 = fmadd<Fused>(x, x, y * y);
+    if (x >= 0.0 && r2 >= 26.0 * 26.0) return far_convergent<Fused>({x, y}, r2);  // the far right tails
     const E1_Grid* grid;
     if (x <= -3.75 && y <= -0.25 * x && r2 < 57.0 * 57.0) {
-        static const E1_Grid axis(-26.5, 0.25, 93, 29), far_axis(-57.5, 0.5, 66, 30);
-        grid = r2 < 26.0 * 26.0 ? &axis : &far_axis;
+        grid = r2 < 26.0 * 26.0 ? &g.axis : &g.far_axis;
     } else if (std::fabs(x) <= 8.0 && y <= 8.0 && r2 >= 1.25 * 1.25) {
-        static const E1_Grid near(-8.0, 0.25, 65, 33);
-        grid = &near;
+        grid = &g.near;
     } else if (x > 8.0 && y <= 8.0 && r2 < 26.0 * 26.0) {
-        static const E1_Grid right(8.0, 0.5, 38, 17);
-        grid = &right;
+        grid = &g.right;
     } else if (r2 < 1.25 * 1.25 && y >= 0.140625) {
-        // Within 1.25 of 0, a step of 1/32: a point at Im z >= 4.5/32 has its centre at least 5/32
-        // from 0, so its terms fall by 0.14 at most. Nearer the real axis the power series about 0.
-        static const E1_Grid origin(-1.3125, 0.03125, 85, 42, 0.125, 1.3, 0.15625);
-        grid = &origin;
+        grid = &g.origin;
     } else {
         if (x == 0.0 && y == 0.0) return {1e300, 0.0};
         return exp_e1_direct({x, y});
     }
-    return grid->sum<Wide>(x, y);
+    return grid->sum<Wide, Fused>(x, y);
 }
 
 // exp(z) E1(z) at z1 and z2 (any half plane: below the cut the mirror image, E1(conj z) = conj E1(z);
 // -0 is taken as +0), both in one call so that the shapes' pairs of points cost one dispatch.
-template <bool Wide>
+template <bool Wide, bool Fused>
 [[gnu::always_inline]] inline void exp_e1_two(std::complex<double> z1, std::complex<double> z2, std::complex<double>& f1,
                                               std::complex<double>& f2) {
-    f1 = exp_e1_upper<Wide>(z1.real(), std::fabs(z1.imag()));
-    f2 = exp_e1_upper<Wide>(z2.real(), std::fabs(z2.imag()));
+    const E1_Grids& g = e1_grids();
+    f1 = exp_e1_upper<Wide, Fused>(g, z1.real(), std::fabs(z1.imag()));
+    f2 = exp_e1_upper<Wide, Fused>(g, z2.real(), std::fabs(z2.imag()));
     if (z1.imag() < 0.0) f1 = std::conj(f1);
     if (z2.imag() < 0.0) f2 = std::conj(f2);
 }
+
+// The back-to-back shape's Lorentzian part from its two points alpha (dt + i H/2) and beta (-dt + i H/2).
+template <bool Wide, bool Fused>
+[[gnu::always_inline]] inline B2B_Lorentz b2b_lorentz(double dt, double alpha, double beta, double H, double N) {
+    // Both points above the cut (alpha, beta and H positive): no mirror images.
+    const E1_Grids& g = e1_grids();
+    const std::complex<double> fp = exp_e1_upper<Wide, Fused>(g, alpha * dt, alpha * H / 2.0),
+                               fq = exp_e1_upper<Wide, Fused>(g, -beta * dt, beta * H / 2.0);
+    const double Lp = -Two_Over_Pi * fp.imag(), Lq = -Two_Over_Pi * fq.imag();
+    const double Mp = -Two_Over_Pi * fp.real(), Mq = -Two_Over_Pi * fq.real();
+    B2B_Lorentz L;
+    L.value = N * (Lp + Lq);
+    L.d_dt = N * fmadd<Fused>(alpha, Lp, -(beta * Lq));
+    L.d_alpha = N * fmadd<Fused>(H / 2.0, Mp, fmadd<Fused>(dt, Lp, 2.0 * L.value / (alpha * alpha)));
+    L.d_beta = N * fmadd<Fused>(H / 2.0, Mq, fmadd<Fused>(-dt, Lq, 2.0 * L.value / (beta * beta)));
+    L.d_fwhm = 0.5 * N * fmadd<Fused>(alpha, Mp, beta * Mq);
+    return L;
+}
+
 void exp_e1_two_plain(std::complex<double> z1, std::complex<double> z2, std::complex<double>& f1,
                       std::complex<double>& f2) {
-    exp_e1_two<false>(z1, z2, f1, f2);
+    exp_e1_two<false, false>(z1, z2, f1, f2);
 }
-[[gnu::target("avx2")]] void exp_e1_two_avx2(std::complex<double> z1, std::complex<double> z2, std::complex<double>& f1,
-                                             std::complex<double>& f2) {
-    exp_e1_two<true>(z1, z2, f1, f2);
+[[gnu::target("avx2,fma")]] void exp_e1_two_avx2(std::complex<double> z1, std::complex<double> z2,
+                                                 std::complex<double>& f1, std::complex<double>& f2) {
+    exp_e1_two<true, true>(z1, z2, f1, f2);
 }
+std::complex<double> exp_e1_one_plain(std::complex<double> z) {
+    return exp_e1_upper<false, false>(e1_grids(), z.real(), std::fabs(z.imag()));
+}
+[[gnu::target("avx2,fma")]] std::complex<double> exp_e1_one_avx2(std::complex<double> z) {
+    return exp_e1_upper<false, true>(e1_grids(), z.real(), std::fabs(z.imag()));
+}
+void b2b_pv_plain(float dt, float alpha, float beta, float H, float eta, float& value, Tof_Shape_Deriv* deriv) {
+    b2b_pv<true, false, false>(dt, alpha, beta, H, eta, value, deriv);
+}
+[[gnu::target("avx2,fma")]] void b2b_pv_avx2(float dt, float alpha, float beta, float H, float eta, float& value,
+                                             Tof_Shape_Deriv* deriv) {
+    b2b_pv<true, true, true>(dt, alpha, beta, H, eta, value, deriv);
+}
+
+const bool Has_Fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 using Exp_E1_Two = void (*)(std::complex<double>, std::complex<double>, std::complex<double>&, std::complex<double>&);
-const Exp_E1_Two exp_e1_two_at = __builtin_cpu_supports("avx2") ? exp_e1_two_avx2 : exp_e1_two_plain;
+const Exp_E1_Two exp_e1_two_at = Has_Fma ? exp_e1_two_avx2 : exp_e1_two_plain;
+using Exp_E1_One = std::complex<double> (*)(std::complex<double>);
+const Exp_E1_One exp_e1_one_at = Has_Fma ? exp_e1_one_avx2 : exp_e1_one_plain;
+using B2B_PV = void (*)(float, float, float, float, float, float&, Tof_Shape_Deriv*);
+const B2B_PV b2b_pv_at = Has_Fma ? b2b_pv_avx2 : b2b_pv_plain;
+
+void b2b_pv_lorentzian(float dt, float alpha, float beta, float H, float eta, float& value, Tof_Shape_Deriv* deriv) {
+    b2b_pv_at(dt, alpha, beta, H, eta, value, deriv);
+}
 
 } // namespace
 
 std::complex<double> Exp_E1_Complex(std::complex<double> z) {
-    // The plain sums, whatever the machine: the same values as the pairs' wide ones.
-    const std::complex<double> f = exp_e1_upper<false>(z.real(), std::fabs(z.imag()));
+    // The plain sums in the pairs' roundings (fused or not): the same values as their wide ones.
+    const std::complex<double> f = exp_e1_one_at(z);
     return z.imag() < 0.0 ? std::conj(f) : f;
 }
 
