@@ -199,15 +199,6 @@ Role_Factors generic_factors(const Phase_Items& it, const Peak_Profile_State& ps
         q[j] = t * t;
     }
 }
-void window_q_points_plain(float pos, float H, const float* x, int m, float* q) {
-    window_q_points_body(pos, H, x, m, q);
-}
-[[gnu::target("avx2")]] void window_q_points_avx2(float pos, float H, const float* x, int m, float* q) {
-    window_q_points_body(pos, H, x, m, q);
-}
-using Window_Q_Points_Fn = void (*)(float, float, const float*, int, float*);
-const Window_Q_Points_Fn window_q_points_at =
-    __builtin_cpu_supports("avx2") ? window_q_points_avx2 : window_q_points_plain;
 
 // The points q0..q1 of a part that peak k reaches: in their reflection ranges first[q]..last[q] and in
 // the peak's window (q[j] formed as above), bit q of the result.
@@ -219,8 +210,11 @@ std::uint64_t peak_points_plain(float pos, float H, const float* x, const int* f
         if (first[j] > 0 && first[j] <= k && k <= last[j] && !(q[j] > wdt2)) bits |= std::uint64_t(1) << unsigned(j);
     return bits;
 }
-[[gnu::target("avx2")]] std::uint64_t peak_points_avx2(float pos, float H, const float* x, const int* first,
-                                                       const int* last, int q0, int q1, int k, float wdt2, float* q) {
+// The vector form of peak_points_plain, eight points a test (inlined into its AVX2 build: a call across
+// the target would pass the vectors under another ABI).
+[[gnu::always_inline]] inline std::uint64_t peak_points_body(float pos, float H, const float* x, const int* first,
+                                                             const int* last, int q0, int q1, int k, float wdt2,
+                                                             float* q) {
     window_q_points_body(pos, H, x + q0, q1 - q0 + 1, q + q0);
     std::uint64_t bits = 0;
     const v8i kv = v8i{} + k, zero{};
@@ -229,11 +223,17 @@ std::uint64_t peak_points_plain(float pos, float H, const float* x, const int* f
     for (; j + 8 <= q1 + 1; j += 8) {
         const v8i f = load8(first + j), l = load8(last + j);
         const v8i ok = (f > zero) & (f <= kv) & (kv <= l) & ~(load8(q + j) > w2);
-        bits |= std::uint64_t(unsigned(__builtin_ia32_movmskps256(reinterpret_cast<v8f>(ok)))) << unsigned(j);
+        unsigned m = 0;
+        for (int i = 0; i < 8; ++i) m |= unsigned(ok[i] != 0) << unsigned(i);
+        bits |= std::uint64_t(m) << unsigned(j);
     }
     for (; j <= q1; ++j)
         if (first[j] > 0 && first[j] <= k && k <= last[j] && !(q[j] > wdt2)) bits |= std::uint64_t(1) << unsigned(j);
     return bits;
+}
+[[gnu::target("avx2")]] std::uint64_t peak_points_avx2(float pos, float H, const float* x, const int* first,
+                                                       const int* last, int q0, int q1, int k, float wdt2, float* q) {
+    return peak_points_body(pos, H, x, first, last, q0, q1, k, wdt2, q);
 }
 using Peak_Points_Fn = std::uint64_t (*)(float, float, const float*, const int*, const int*, int, int, int, float,
                                          float*);

@@ -10,25 +10,28 @@
 
 namespace refine {
 
+#if !defined(__clang__)
 [[gnu::target("avx2,fma")]] inline v8f fused_madd(v8f a, v8f b, v8f c) { return __builtin_ia32_vfmaddps256(a, b, c); }
 // *p in every lane: with Fused one broadcast from memory (the compiler otherwise gathers neighbouring
 // splats into one load and shuffles).
 [[gnu::target("avx2,fma")]] inline v8f fused_splat(const float* p) { return _mm256_broadcast_ss(p); }
+#endif
 
-// a b + c.
+// a b + c. clang (the fuzzing build) takes no target function's vectors from a plain one: its fused
+// build multiplies and adds apart.
 template <bool Fused>
 inline v8f madd(v8f a, v8f b, v8f c) {
-    if constexpr (Fused)
-        return fused_madd(a, b, c);
-    else
-        return a * b + c;
+#if !defined(__clang__)
+    if constexpr (Fused) return fused_madd(a, b, c);
+#endif
+    return a * b + c;
 }
 template <bool Fused>
 inline v8f splat(const float* p) {
-    if constexpr (Fused)
-        return fused_splat(p);
-    else
-        return v8f{*p, *p, *p, *p, *p, *p, *p, *p};
+#if !defined(__clang__)
+    if constexpr (Fused) return fused_splat(p);
+#endif
+    return v8f{*p, *p, *p, *p, *p, *p, *p, *p};
 }
 
 // Whether the fused builds may run here.
