@@ -118,16 +118,8 @@ bool read_value(std::string_view text, float& value, float& sigma) {
     return false;
 }
 
-// A site row's value: a plain decimal with or without its uncertainty, the common case, is taken as the
-// checked field reader would take it (such a word is whole; it must be finite), anything else is left
-// to that reader.
+// A site row's value, with or without its uncertainty: the checked field.
 bool read_site_value(std::string_view word, float& value, float& sigma) {
-    float v = 0.0f, s = 0.0f;
-    if (TSML_Text_Tools::Plain_Value_Sigma(word, v, s) && std::isfinite(v) && std::isfinite(s)) {
-        value = v;
-        sigma = s;
-        return true;
-    }
     return TSML_Text_Tools::Read_Value_Sigma_Field(word, value, sigma);
 }
 
