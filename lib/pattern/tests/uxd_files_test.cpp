@@ -69,6 +69,24 @@ TEST(Uxd, WavelengthsRoomAndSurplus) {
     EXPECT_EQ(p.npts, 40);
 }
 
+// The value of a heading line as every reader of the format takes it.
+TEST(Uxd, HeadingValues) {
+    const struct {
+        const char* line;
+        Uxd_Heading kind;
+        float value;
+    } cases[] = {{"_START=10.000", Uxd_Heading::value, 10.0f},  {"_START = 10.000 deg", Uxd_Heading::value, 10.0f},
+                 {"_STEPSIZE=2.5D-2", Uxd_Heading::value, 0.025f}, {"_STEPTIME=", Uxd_Heading::blank, -1.0f},
+                 {"_STEPTIME=  \r", Uxd_Heading::blank, -1.0f},    {"_START 10.000", Uxd_Heading::unreadable, -1.0f},
+                 {"_START=1O.0", Uxd_Heading::unreadable, -1.0f},  {"_START=nan", Uxd_Heading::unreadable, -1.0f},
+                 {"_START=7.3e", Uxd_Heading::unreadable, -1.0f}};
+    for (const auto& c : cases) {
+        float v = -1.0f;
+        EXPECT_EQ(Uxd_Heading_Value(c.line, v), c.kind) << c.line;
+        EXPECT_EQ(v, c.value) << c.line;
+    }
+}
+
 TEST(Uxd, RefusedFiles) {
     struct Case {
         std::string text, message;
@@ -79,6 +97,9 @@ TEST(Uxd, RefusedFiles) {
         {"_2THETA=10.0\n_STEPSIZE=0.01\n_COUNTS\n\n\n", " Error on Socabim UXD Intensity file, check your instr parameter!"},
         {"_2THETA=ten\n_STEPSIZE=0.01\n_COUNTS\n1\n", " Error on Socabim UXD Intensity file: unreadable keyword value at line 1"},
         {"_STEPCOUNT=99999999\n_COUNTS\n1\n", " Error in Intensity file, Number of points too large!"},
+        // a heading of a known keyword without "=", or its number cut short: never passed over
+        {"_START 10.0\n_STEPSIZE=0.01\n_COUNTS\n1 2\n", " Error on Socabim UXD Intensity file: unreadable keyword value at line 1"},
+        {"_START=10.0\n_STEPSIZE=1.0E\n_COUNTS\n1 2\n", " Error on Socabim UXD Intensity file: unreadable keyword value at line 2"},
     };
     for (const auto& c : cases) {
         (void)read_text(Read_Pattern_Socabim, c.text);

@@ -73,7 +73,7 @@ bool read_observed(Run& r) {
             auto& p = r.streak_patterns[static_cast<std::size_t>(i)];
             TSML_Diffraction_Patterns::Read_Pattern_File(x.streak_file[static_cast<std::size_t>(i)], p, x.file_format);
             if (Err_Pattern.Err_Flag || p.npts < 2) {
-                say(r, " " + (Err_Pattern.Err_Flag ? Err_Pattern.message() : "too few points in " + x.streak_file[static_cast<std::size_t>(i)]));
+                say(r, " " + (Err_Pattern.Err_Flag ? TSML_Diffraction_Patterns::Pattern_Error_Report() : "too few points in " + x.streak_file[static_cast<std::size_t>(i)]));
                 return false;
             }
             c.l0_streak[static_cast<std::size_t>(i)] = p.x.front();
@@ -84,7 +84,7 @@ bool read_observed(Run& r) {
     } else {
         TSML_Diffraction_Patterns::Read_Pattern_File(x.obs_file, r.obs, x.file_format);
         if (Err_Pattern.Err_Flag || r.obs.npts < 1) {
-            say(r, " " + (Err_Pattern.Err_Flag ? Err_Pattern.message() : "no points in " + x.obs_file));
+            say(r, " " + (Err_Pattern.Err_Flag ? TSML_Diffraction_Patterns::Pattern_Error_Report() : "no points in " + x.obs_file));
             return false;
         }
         range_from_pattern(r);
