@@ -708,6 +708,7 @@ Apply_Result Apply_Geometry(const Geometry_Form& f, refine::Engine_State& st, bo
 
 } // namespace orvex
 
+#include "math/number_fields.hpp"
 #include "math/fortran_format.hpp"
 
 namespace orvex {
@@ -717,10 +718,9 @@ std::string number_text(float v) { return trimmed(Tessera::fmt_F(v, 12, 5)); }
 std::optional<float> number_of(const std::string& s) {
     const std::string t = trimmed(s);
     if (t.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || !std::isfinite(v) || std::fabs(v) > 3.0e38) return std::nullopt;
-    return static_cast<float>(v);
+    float v = 0.0f;
+    if (!TSML_Text_Tools::Read_Number_Field(t, v)) return std::nullopt;
+    return v;
 }
 bool neutron(int job) { return std::abs(job) == 1 || std::abs(job) == 3; }
 } // namespace

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "math/number_scanning.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 
@@ -36,14 +37,8 @@ namespace detail {
 
 // Strict number reading: the whole trimmed text, Fortran's D exponent accepted.
 bool parse_real(const QString& text, double& v) {
-    std::string t = Tessera::trim_both(from_qt(text));
-    if (t.empty()) return false;
-    for (char& c : t)
-        if (c == 'd' || c == 'D') c = 'e';
-    char* end = nullptr;
-    errno = 0;
-    v = std::strtod(t.c_str(), &end);
-    return end != nullptr && *end == '\0' && errno != ERANGE;
+    const std::string t = Tessera::trim_both(from_qt(text));
+    return TSML_Text_Tools::Read_Number_Word(t, v) == TSML_Text_Tools::Number_Word::number;
 }
 
 bool parse_integer(const QString& text, long long& v) {

@@ -127,6 +127,15 @@ void reset_text_state() {
 
 } // namespace
 
+Number_Word Read_Number_Word(std::string_view word, double& value) {
+    const Word_Parts p = word_parts(word);
+    if (!p.ok) return Number_Word::not_a_number;
+    double v = 0.0;
+    if (!nearest_value(word, p, v)) return Number_Word::beyond_single;
+    value = v;
+    return Number_Word::number;
+}
+
 Number_Word Read_Number_Word(std::string_view word, float& value) {
     const Word_Parts p = word_parts(word);
     if (!p.ok) return Number_Word::not_a_number;

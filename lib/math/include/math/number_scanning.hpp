@@ -18,6 +18,8 @@ namespace TSML_Text_Tools {
 enum class Number_Word { number, not_a_number, beyond_single };
 // The whole word by the rule; value untouched unless number.
 Number_Word Read_Number_Word(std::string_view word, float& value);
+// The same in double precision (beyond_single then means beyond the largest double).
+Number_Word Read_Number_Word(std::string_view word, double& value);
 // A whole word v or v(s) (1.234(5): the uncertainty in units of the value's last digit, 0 when absent),
 // both by the rule; false, nothing set, otherwise.
 bool Read_Value_Sigma_Word(std::string_view word, float& value, float& sigma);
