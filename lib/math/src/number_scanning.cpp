@@ -125,25 +125,20 @@ void reset_text_state() {
     if (Err_Text_Tools.Err_Flag) Reset_Text_Error();
 }
 
+template <class T> Number_Word number_word(std::string_view word, T& value) {
+    const Word_Parts p = word_parts(word);
+    if (!p.ok) return Number_Word::not_a_number;
+    T v{};
+    if (!nearest_value(word, p, v)) return Number_Word::beyond_single;
+    value = v;
+    return Number_Word::number;
+}
+
 } // namespace
 
-Number_Word Read_Number_Word(std::string_view word, double& value) {
-    const Word_Parts p = word_parts(word);
-    if (!p.ok) return Number_Word::not_a_number;
-    double v = 0.0;
-    if (!nearest_value(word, p, v)) return Number_Word::beyond_single;
-    value = v;
-    return Number_Word::number;
-}
+Number_Word Read_Number_Word(std::string_view word, double& value) { return number_word(word, value); }
 
-Number_Word Read_Number_Word(std::string_view word, float& value) {
-    const Word_Parts p = word_parts(word);
-    if (!p.ok) return Number_Word::not_a_number;
-    float v = 0.0f;
-    if (!nearest_value(word, p, v)) return Number_Word::beyond_single;
-    value = v;
-    return Number_Word::number;
-}
+Number_Word Read_Number_Word(std::string_view word, float& value) { return number_word(word, value); }
 
 namespace {
 
