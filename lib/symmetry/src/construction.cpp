@@ -104,18 +104,15 @@ Number_Entry number_entry(std::string_view text) {
     const std::string setting = TSML_Text_Tools::Upper_Case(Tessera::trim_both(e.substr(colon + 1)));
     const bool axes = setting == "R" || setting == "H", origin = setting == "1" || setting == "2";
     if (!axes && !origin) {
-        r.error = " \"" + e + "\": \"" + setting +
-                  "\" is no setting (\":R\" or \":H\" for a rhombohedral group, \":1\" or \":2\" for an origin choice)";
+        r.error = " \"" + e + "\": \"" + setting + "\" is no setting (1 or 2 for an origin choice, R or H for the axes)";
         return r;
     }
     for (int row = 1; row <= GT::Num_Settings && !r.row; ++row)
         if (GT::setting_row(row).number == number && Tessera::trim(GT::setting_row(row).setting_code) == setting)
             r.row = row;
     if (!r.row)
-        r.error = axes ? " \"" + e + "\": space group " + n +
-                             " has no rhombohedral setting (\":R\" and \":H\" are for 146, 148, 155, 160, 161, 166 and 167)"
-                       : " \"" + e + "\": space group " + n + " has no origin choice " + setting +
-                             " (only the groups with two origins have \":1\" and \":2\")";
+        r.error = " \"" + e + "\": space group " + n +
+                  (axes ? std::string(" has no rhombohedral setting") : " has no origin choice " + setting);
     return r;
 }
 
