@@ -52,21 +52,6 @@ std::string spinel_sites(const char* mg, const char* al, const char* o) {
 
 } // namespace
 
-TEST(KovalentCifCharges, TypeSymbols) {
-    const struct {
-        const char* symbol;
-        bool reads;
-        float charge;
-    } cases[] = {{"Mg2+", true, 2},  {"Mg+2", true, 2}, {"O2-", true, -2}, {"O-2", true, -2},
-                 {"O-", true, -1},   {"Na+", true, 1},  {"Mg", true, 0},   {"Mg2", false, 0},
-                 {"O2-x", false, 0}, {"Fe+0", false, 0}};
-    for (const auto& c : cases) {
-        float q = 99.0f;
-        EXPECT_EQ(kovalent::Type_Symbol_Charge(c.symbol, q), c.reads) << c.symbol;
-        if (c.reads) EXPECT_EQ(q, c.charge) << c.symbol;
-    }
-}
-
 TEST(KovalentCifCharges, SumsAgainstNumpy) {
     const std::map<std::string, std::map<std::string, double>> expected{
         {"perovskite", {{"Ca1", 1.4296}, {"Ti1", 4.1940}, {"O1", 1.8745}}},

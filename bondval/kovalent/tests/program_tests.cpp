@@ -338,3 +338,28 @@ TEST(KovalentProgram, GroupNumberWithSettingBuildsThatSetting) {
     EXPECT_NE(screen.find("\"141 :3\": \"3\" is no setting"), std::string::npos) << screen;
     EXPECT_NE(screen.find("(file w.tsl, line 2)"), std::string::npos) << screen;
 }
+
+// The species' charge, written with or without its digit, in a TSL file and as a CIF's type symbols:
+// fluorite's sums alike. Expected (numpy, the d0 1.842 and B0 0.37 kovalent lists for Ca2+-F-): d =
+// a sqrt(3)/4 = 2.36538 A, Ca 8 exp((d0 - d)/B0) = 1.9443, F 4 exp((d0 - d)/B0) = 0.9722.
+TEST(KovalentProgram, SpeciesChargesWithOrWithoutDigit) {
+    const std::string head = "Title Fluorite\nSpgr F m -3 m\nCell 5.4626 5.4626 5.4626 90 90 90\n";
+    Scratch s("fluorite");
+    s.write("a.tsl", head + "Atom Ca1 Ca2+ 0 0 0 0.5 0.020833\nAtom F1 F- 0.25 0.25 0.25 0.7 0.041667\nDISTANCE\nDMAX 3.0 2.5\n");
+    s.write("b.tsl", head + "Atom Ca1 Ca+2 0 0 0 0.5 0.020833\nAtom F1 F-1 0.25 0.25 0.25 0.7 0.041667\nDISTANCE\nDMAX 3.0 2.5\n");
+    s.write("c.cif", "data_f\n_cell_length_a 5.4626\n_cell_length_b 5.4626\n_cell_length_c 5.4626\n_cell_angle_alpha 90\n"
+                     "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n"
+                     "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                     "Ca1 Ca2+ 0 0 0\nF1 F- 0.25 0.25 0.25\n");
+    for (const char* job : {"a.tsl", "b.tsl", "c.cif"}) {
+        SCOPED_TRACE(job);
+        std::string screen;
+        ASSERT_EQ(run({job}, screen), 0) << screen;
+        const std::string lst = slurp(std::string(job).substr(0, 1) + ".bvs");
+        EXPECT_NE(lst.find("d0= 1.842    B0= 0.370"), std::string::npos);
+        const auto sums = sums_of(lst);
+        ASSERT_EQ(sums.size(), 2u) << lst;
+        EXPECT_NEAR(sums[0], 1.9443, 1e-3);
+        EXPECT_NEAR(sums[1], 0.9722, 1e-3);
+    }
+}
