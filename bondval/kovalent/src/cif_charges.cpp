@@ -31,20 +31,15 @@ const SF::Cif_Loop* loop_of(const SF::Cif_Block& b, std::string_view category, s
     return lp ? lp : SF::Find_Cif_Loop(b, std::string(category) + "." + std::string(item));
 }
 
-// The block the structure reader takes first: the first data block that is no global one.
-const SF::Cif_Block* structure_block(const SF::Cif_Document& doc) {
-    for (const SF::Cif_Block& b : doc.blocks)
-        if (!b.implicit && lower(b.name.substr(0, 6)) != "global") return &b;
-    return doc.blocks.empty() ? nullptr : &doc.blocks.front();
-}
-
 } // namespace
 
 Cif_Charges Set_Cif_Charges(const std::vector<std::string>& lines, TSML_Atoms::Atom_List_Type& atoms) {
     Cif_Charges r;
     SF::Cif_Document doc;
     SF::Read_Cif_Document(lines, doc);
-    const SF::Cif_Block* b = structure_block(doc);
+    // The block of the structure's first phase, the one the structure reader read.
+    const std::vector<const SF::Cif_Block*> blocks = SF::Cif_Structure_Blocks(doc);
+    const SF::Cif_Block* b = blocks.empty() ? nullptr : blocks.front();
     const int n = TSML_Atoms::Atom_Count(atoms);
     auto all_missing = [&] {
         for (int k = 0; k < n; ++k) r.missing.push_back(atoms.Atoms[std::size_t(k)].Label.trimmed());

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "kovalent/cif_charges.hpp"
+#include "structfiles/read_structure_file.hpp"
+#include "structfiles/structfile_error.hpp"
 
 #include "run_fixture.hpp"
 
@@ -107,4 +109,22 @@ TEST(KovalentCifCharges, MissingChargesSayHowToGiveThem) {
         EXPECT_EQ(run({c.name}, screen), c.rc) << c.name << '\n' << screen;
         EXPECT_NE(screen.find(c.said), std::string::npos) << c.name << '\n' << screen;
     }
+}
+
+// The charges come from the block the structure was read from: the _atom_type loop of a global block
+// before it (Ti 3, O -1) is no part of it; the structure's block gives Ti 4, O -2.
+TEST(KovalentCifCharges, ChargesOfTheStructuresBlock) {
+    const std::string path = std::string(KOVALENT_TEST_DATA) + "/../../../../lib/structfiles/tests/data/global_block_first.cif";
+    TSML_Structure_Files::Cell_Type cell;
+    TSML_Structure_Files::SpaceGroup_Type group;
+    TSML_Structure_Files::Atom_List_Type atoms;
+    TSML_Structure_Files::File_Lines_Type lines;
+    TSML_Structure_Files::Read_Structure_File(path, cell, group, atoms, "CIF", std::nullopt, nullptr, &lines);
+    ASSERT_FALSE(TSML_Structure_Files::Err_Structfile.Err_Flag) << TSML_Structure_Files::Err_Structfile.message();
+    const kovalent::Cif_Charges q = kovalent::Set_Cif_Charges(lines.Lines, atoms);
+    EXPECT_TRUE(q.error.empty()) << q.error;
+    EXPECT_EQ(q.given, 2);
+    ASSERT_EQ(atoms.N_Atoms, 2);
+    EXPECT_FLOAT_EQ(atoms.Atoms[0].Charge, 4.0f);
+    EXPECT_FLOAT_EQ(atoms.Atoms[1].Charge, -2.0f);
 }
