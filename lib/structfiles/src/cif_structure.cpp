@@ -367,6 +367,11 @@ std::vector<Candidate> hm_candidates(const std::string& raw) {
         std::string base(strip(t.substr(0, static_cast<std::size_t>(L - 1))));
         c.push_back({base + (c1 == 'Z' ? " :2" : " :1")});
     }
+    // A setting mark the symbol's group has not ("P 1 21/c 1 :H") names no group: it is not cut off.
+    if (rewritten != t && TSML_Symmetry::Normalised_HM_Symbol(t).empty()) {
+        c.push_back({t});
+        return c;
+    }
     // A symbol as papers print it is read through the table first: as a Hall symbol "P422" means another group.
     if (std::string key = TSML_Symmetry::Normalised_HM_Symbol(rewritten); !key.empty()) c.push_back({key, Symbol_Kind::table_hm});
     c.push_back({rewritten});
