@@ -126,3 +126,18 @@ TEST(PathPieces, JobNameOfAFile) {
     };
     for (const auto& c : cases) EXPECT_EQ(Job_Name_Of(c.name), c.job) << c.name;
 }
+
+// A typed job name loses only the program's own extension: a job may hold dots, a folder's never count.
+TEST(PathPieces, JobNameOfATypedNameKeepsForeignDots) {
+    const struct { const char* name; const char* job; } pcr[] = {
+        {"sample_1.5K", "sample_1.5K"}, {"sample_1.5K.pcr", "sample_1.5K"}, {"PBSO4.PCR", "PBSO4"},
+        {"a.b/c", "a.b/c"},             {"run.pcr.d/x", "run.pcr.d/x"},     {" x.pcr ", "x"},
+        {".pcr", ".pcr"},               {"x.dat", "x.dat"},                 {"", ""},
+    };
+    for (const auto& c : pcr) EXPECT_EQ(Job_Name_Of(c.name, {".pcr"}), c.job) << c.name;
+    const struct { const char* name; const char* job; } tsl_cif[] = {
+        {"from.cif.d/rutile", "from.cif.d/rutile"}, {"from.cif.d/rutile.tsl", "from.cif.d/rutile"},
+        {"r.tsl.cif", "r.tsl"}, {"r.cif.tsl", "r.cif"}, {"r.CIF", "r"}, {"r.v2", "r.v2"},
+    };
+    for (const auto& c : tsl_cif) EXPECT_EQ(Job_Name_Of(c.name, {".tsl", ".cif"}), c.job) << c.name;
+}
