@@ -201,9 +201,16 @@ struct Mode {
 } // namespace
 
 void Split_Series_Data_Name(const std::string& word, std::string& code, std::string& ext) {
-    ext = TSML_Text_Tools::Extension_Of_Path(word);
-    code = TSML_Text_Tools::Job_Name_Of(word);
-    if (ext.empty()) ext = ".dat";
+    // the run number goes before the file name's first dot: yy.1.dat names yy1.1.dat, yy2.1.dat, ...
+    const std::size_t cut = word.find_last_of('/');
+    const std::size_t dot = word.find('.', cut == std::string::npos ? 0 : cut + 1);
+    if (dot == std::string::npos) {
+        code = word;
+        ext = ".dat";
+    } else {
+        code = word.substr(0, dot);
+        ext = word.substr(dot);
+    }
 }
 
 bool Parse_Series_Request(const std::string& request, Sequential_Series& s, std::string* rest) {

@@ -80,8 +80,14 @@ Typed_Job Typed_Job_Of(std::string_view name, std::initializer_list<std::string_
     const std::string whole(trim_view(name));
     Typed_Job t{Job_Name_Of(whole, own), {}};
     std::error_code ec;
-    if (t.job != whole) t.file = whole;
-    else if (!Extension_Of_Path(whole).empty() && std::filesystem::is_regular_file(whole, ec)) t = {Job_Name_Of(whole), whole};
+    if (t.job != whole) {
+        t.file = whole;
+    } else if (!Extension_Of_Path(whole).empty()) {
+        // a dot of the job's own only when its input file is there; else the name is the file asked for
+        bool job_file = false;
+        for (const std::string_view e : own) job_file = job_file || std::filesystem::is_regular_file(whole + std::string(e), ec);
+        if (!job_file || std::filesystem::is_regular_file(whole, ec)) t = {Job_Name_Of(whole), whole};
+    }
     return t;
 }
 

@@ -33,9 +33,10 @@ std::string Job_Name_Of(std::string_view name);
 // "sample_1.5K" and "sample_1.5K.pcr" are both the job "sample_1.5K", "from.cif.d/rutile" stays whole.
 std::string Job_Name_Of(std::string_view name, std::initializer_list<std::string_view> own);
 // A typed name of a program that also takes its input file under any name: the name is that file when it
-// ends in one of the own extensions, or has another and names a regular file ("job.txt"); the job is then
-// the name without its extension. Otherwise the name is the whole job and `file` is empty (the caller adds
-// its own extension: "sample_1.5K" reads sample_1.5K.inp).
+// ends in one of the own extensions, or has another and names a regular file ("job.txt") or no job's file
+// is there; the job is then the name without its extension. Otherwise (no extension, or the job's input
+// file there) the name is the whole job and `file` is empty: the caller adds its own extension
+// ("sample_1.5K" reads sample_1.5K.inp).
 struct Typed_Job {
     std::string job;
     std::string file;
