@@ -73,7 +73,7 @@ TEST(StructureFiles, LineEndsAndByteOrderMarkReadAlike) {
     ASSERT_EQ(plain.Line_Count, 113);
     std::string text;
     for (const auto& l : plain.Lines) text += l + "\n";
-    const std::string path = ::testing::TempDir() + "/tessera_line_ends.cif";
+    const std::string path = Test_Support::Scratch_File("tessera_line_ends.cif");
     auto cr = text, tabs = text, crlf = std::string();
     for (char& c : cr)
         if (c == '\n') c = '\r';
@@ -118,7 +118,7 @@ TEST(StructureFiles, LinesAcrossTheReadersBlocks) {
         }
         return lines;
     };
-    const std::string path = ::testing::TempDir() + "/tessera_line_blocks.cif";
+    const std::string path = Test_Support::Scratch_File("tessera_line_blocks.cif");
     struct Form {
         const char* end; // the line end
         const char* head;
