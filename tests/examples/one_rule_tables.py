@@ -337,6 +337,11 @@ def damaged_files(ctx):
     out[("free", "a letter O for a zero")] = ("\n".join(letter) + "\n", j + 1)
     eq = list(uxd); eq[2] = "_START %.4f" % x0
     out[("uxd", "a heading without \"=\"")] = ("\n".join(eq) + "\n", 3)
+    k = 5 + 30  # a counts line of the UXD file
+    bad = list(uxd); w = bad[k].split(); w[2] = "1O5.0"; bad[k] = " ".join(w)
+    out[("uxd", "a count that does not read")] = ("\n".join(bad) + "\n", k + 1)
+    short = list(uxd)[:-3]
+    out[("uxd", "counts short of _STEPCOUNT")] = ("\n".join(short) + "\n", len(short))
     return out
 
 

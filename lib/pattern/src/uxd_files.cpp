@@ -138,6 +138,9 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
     bool more = true;
     while (more && lines.next(line, 132)) {
         if (blank(line)) continue;
+        // The next heading ends the data; any other line must read, as in the engine's reader: a count
+        // that does not read is never the end of the data.
+        if (const auto f = line.find_first_not_of(" \t"); line[f] == '_' || line[f] == ';') break;
         if (!sep) {
             int nw = 0;
             TSML_Text_Tools::Split_Words(line, words, nw);
@@ -148,7 +151,11 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
             row.assign(static_cast<std::size_t>(nw), 0.0f);
             bool ok = true;
             for (int i = 0; i < nw && ok; ++i) ok = one_value(words[static_cast<std::size_t>(i)], row[static_cast<std::size_t>(i)]);
-            if (!ok) break;
+            if (!ok) {
+                fail(" Error on Socabim UXD Intensity file: unreadable count at line " + std::to_string(lines.line_number()),
+                     lines.line_number());
+                return;
+            }
             values.insert(values.end(), row.begin() + (angle ? 1 : 0), row.end());
             continue;
         }
@@ -169,6 +176,11 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
         }
         if (one_value(rest, v)) values.push_back(v);
         else more = false;
+        if (!more && !blank(rest)) {
+            fail(" Error on Socabim UXD Intensity file: unreadable count at line " + std::to_string(lines.line_number()),
+                 lines.line_number());
+            return;
+        }
     }
     if (!counted && values.size() > static_cast<std::size_t>(point_limit)) {
         fail(" Error in Intensity file, Number of points too large!", lines.line_number());
@@ -194,6 +206,7 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
     }
     Set_Intensity_Limits(pattern);
     if (surplus) fail(" Error in Intensity file: more counts than _STEPCOUNT", lines.line_number());
+    else if (counted && n < npts) fail(" Error in Intensity file: fewer counts than _STEPCOUNT", lines.line_number());
 }
 
 } // namespace TSML_Diffraction_Patterns

@@ -25,8 +25,8 @@ TEST(Uxd, DataBlockLayouts) {
         {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=6\n_COUNTS\n1;2;3\n4;5;6\n", 6, 6.0f, 6.0f},
         // forty counts on one line (more words than a short word table holds)
         {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=40\n_COUNTS\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40\n", 40, 40.0f, 40.0f},
-        // a text line ends the data; what came before is kept
-        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=5\n_COUNTS\n1 2\n3\nend of data\n4 5\n", 3, 3.0f, 3.0f},
+        // the next heading ends the data
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=3\n_COUNTS\n1 2\n3\n_END\n4 5\n", 3, 3.0f, 3.0f},
     };
     for (const auto& c : cases) {
         const auto p = read_text(Read_Pattern_Socabim, c.text);
@@ -100,6 +100,12 @@ TEST(Uxd, RefusedFiles) {
         // a heading of a known keyword without "=", or its number cut short: never passed over
         {"_START 10.0\n_STEPSIZE=0.01\n_COUNTS\n1 2\n", " Error on Socabim UXD Intensity file: unreadable keyword value at line 1"},
         {"_START=10.0\n_STEPSIZE=1.0E\n_COUNTS\n1 2\n", " Error on Socabim UXD Intensity file: unreadable keyword value at line 2"},
+        // a line among the counts that does not read, or counts short of _STEPCOUNT: refused as crvk refuses
+        // them, never the end of the data
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=5\n_COUNTS\n1 2\n3\nend of data\n4 5\n",
+         " Error on Socabim UXD Intensity file: unreadable count at line 7"},
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=5\n_COUNTS\n1 2\n3 1.5e\n", " Error on Socabim UXD Intensity file: unreadable count at line 6"},
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=5\n_COUNTS\n1 2\n3\n", " Error in Intensity file: fewer counts than _STEPCOUNT"},
     };
     for (const auto& c : cases) {
         (void)read_text(Read_Pattern_Socabim, c.text);
