@@ -13,6 +13,8 @@
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
 #include "math/units.hpp"
+#include "math/number_fields.hpp"
+#include "reflections/resolution_lines.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/state/slot_names.hpp"
 
@@ -35,15 +37,6 @@ bool starts(std::string_view l, std::string_view key) { return l.substr(0, key.s
 std::string_view from_column(std::string_view l, int c) {
     return l.size() >= std::size_t(c) ? l.substr(std::size_t(c - 1)) : std::string_view();
 }
-
-// Values read into locals first: a line whose numbers cannot all be read stores nothing.
-template <std::size_t N> bool read_reals(std::string_view text, std::array<float, N>& a) {
-    std::vector<Tessera::Read_Target> t;
-    for (auto& x : a) t.emplace_back(&x);
-    return Tessera::read_list(text, std::span<const Tessera::Read_Target>(t)).ok();
-}
-
-bool read_int(std::string_view text, int& n) { return Tessera::read_list(text, {&n}).ok(); }
 
 // The first word of a text, at most six characters.
 std::string first_word(std::string_view text) {
@@ -101,46 +94,52 @@ void check_order(Engine_State& st, int k, int n) {
             fatal(st, " => Resolution-file table not in increasing order at row " + std::to_string(i));
 }
 
-// Free-format values over as many lines as needed, as one list-directed read. 0, -1 at the end of
-// the file, 1 for a value that is not a number.
-int read_values(Irf_Line_Source& src, std::size_t count, std::vector<float>& out) {
-    out.clear();
-    std::string l;
-    while (out.size() < count) {
-        if (!src.read(l)) return -1;
-        std::size_t p = 0;
-        while (out.size() < count) {
-            p = l.find_first_not_of(" \t,;", p);
-            if (p == std::string::npos) break;
-            const auto e = l.find_first_of(" \t,;", p);
-            const std::string item = l.substr(p, e == std::string::npos ? std::string::npos : e - p);
-            p = e == std::string::npos ? l.size() : e;
-            // r*value repeats the value r times.
-            std::size_t rep = 1;
-            std::string value = item;
-            if (const auto star = item.find('*'); star != std::string::npos) {
-                int r = 0;
-                if (!Tessera::read_list(item.substr(0, star), {&r}).ok() || r < 1) return 1;
-                rep = std::size_t(r);
-                value = item.substr(star + 1);
-            }
-            float x = 0;
-            if (value.empty() || !Tessera::read_list(value, {&x}).ok()) return 1;
-            for (std::size_t j = 0; j < rep && out.size() < count; ++j) out.push_back(x);
-        }
-    }
-    return 0;
-}
-
 struct Block {
     Engine_State& st;
     int k;
     Irf_Line_Source& src;
     Pattern_Store& P;
 
+    // A line whose values do not read stops the run naming the file, the line and the value: a value
+    // dropped with its line, or read as another number, would give the pattern other widths in silence.
+    [[noreturn]] void refuse(std::string_view why) {
+        fatal(st, " => Error reading the Instrumental Resolution File: " +
+                      TSML_Resolution::Irf_Line_Error(src.name, src.line, why));
+    }
+    template <std::size_t N> void nums(std::string_view l, int col, std::array<float, N>& v) {
+        if (const std::string why = TSML_Resolution::Irf_Numbers(l, col, v); !why.empty()) refuse(why);
+    }
+    int count(std::string_view l, int col) {
+        int n = 0;
+        if (const std::string why = TSML_Resolution::Irf_Count(l, col, n); !why.empty()) refuse(why);
+        if (n < 0) refuse("a negative count of rows (" + std::to_string(n) + ")");
+        return n;
+    }
+    // Table values already read: each finite, the d-spacings above 0.
+    void check_values(const std::vector<float>& v, std::size_t ncol, bool d_column) {
+        for (std::size_t j = 0; j < v.size(); ++j)
+            if (const std::string why = TSML_Resolution::Irf_Table_Value_Error(v[j], d_column && j % ncol == 0);
+                !why.empty())
+                refuse(why + " (row " + std::to_string(j / ncol + 1) + ", column " + std::to_string(j % ncol + 1) + ")");
+    }
+    // A row of a line-per-row table: ncol values, checked, the rest 0.
+    void row(std::string_view raw, int ncol, std::array<float, 6>& v) {
+        std::vector<float> r(static_cast<std::size_t>(ncol));
+        if (const std::string why = TSML_Resolution::Irf_Numbers(raw, 1, r); !why.empty()) refuse(why);
+        check_values(r, std::size_t(ncol), true);
+        v = {};
+        std::copy(r.begin(), r.end(), v.begin());
+    }
+    std::vector<float> values(std::size_t n) {
+        std::vector<float> v;
+        const std::string why = TSML_Resolution::Irf_Values([this](std::string& l) { return src.read(l); }, n, v);
+        if (!why.empty()) refuse(why);
+        return v;
+    }
+
     void wave(std::string_view l) {
         std::array<float, 3> v{};
-        if (!read_reals(from_column(l, 5), v)) return;
+        nums(l, 5, v);
         P.Lambda1_2(1, k) = v[0];
         P.Lambda1_2(2, k) = v[1];
         P.Ratio(2, k) = v[2];
@@ -149,14 +148,15 @@ struct Block {
     }
     void s2enrg(std::string_view l) {
         std::array<float, 3> v{};
-        if (!read_reals(from_column(l, 7), v)) return;
+        nums(l, 7, v);
         P.Dtt1_i(k) = v[0];
         P.Dtt2_i(k) = v[1];
         P.Zero_i(k) = v[2];
     }
     void one(std::string_view l, int c, float& target) {
         std::array<float, 1> v{};
-        if (read_reals(from_column(l, c), v)) target = v[0];
+        nums(l, c, v);
+        target = v[0];
     }
 
     void analytic_job(const std::string& w) {
@@ -197,9 +197,11 @@ struct Block {
     }
 
     void profile(std::string_view l) {
-        int npr = 0;
-        float a = 0, b = 0, c = 0;
-        if (!Tessera::read_list(from_column(l, 5), {&npr, &a, &b, &c}).ok()) return;
+        std::array<float, 4> v{};
+        nums(l, 5, v);
+        if (v[0] != std::trunc(v[0]) || std::fabs(v[0]) > 99.0f) refuse("\"" + Tessera::fmt_G(v[0], 0, 7) + "\" is no profile code");
+        const int npr = int(v[0]);
+        const float a = v[1], b = v[2], c = v[3];
         P.Npr_Patt(k) = npr;
         if (npr == 7) return;
         for (int ph = 1; ph <= st.Ctl.NPHASE && ph <= st.PP.Prof_Par.extent(1); ++ph) {
@@ -222,40 +224,45 @@ struct Block {
                 wave(l);
             } else if (starts(l, "THRG") || starts(l, "ENRG")) {
                 std::array<float, 3> v{};
-                if (read_reals(from_column(l, 5), v)) {
-                    P.THMIN(k) = v[0], P.STEP(k) = v[1], P.THMAX(k) = v[2];
-                    P.Irf_Range_Given(k) = L_True;
-                }
+                nums(l, 5, v);
+                P.THMIN(k) = v[0], P.STEP(k) = v[1], P.THMAX(k) = v[2];
+                P.Irf_Range_Given(k) = L_True;
             } else if (starts(l, "S2ENRG")) {
                 s2enrg(l);
             } else if (starts(l, "TWOTH")) {
                 one(l, 6, P.IRF_TWOTH(k));
             } else if (starts(l, "CTHM")) {
                 std::array<float, 1> v{};
-                if (read_reals(from_column(l, 5), v)) P.Cthm(k) = v[0], P.Irf_Cthm_Given(k) = L_True;
+                nums(l, 5, v), P.Cthm(k) = v[0], P.Irf_Cthm_Given(k) = L_True;
             } else if (starts(l, "RKK")) {
                 std::array<float, 1> v{};
-                if (read_reals(from_column(l, 4), v)) P.Rpolarz(k) = v[0], P.Irf_Rpolarz_Given(k) = L_True;
+                nums(l, 4, v), P.Rpolarz(k) = v[0], P.Irf_Rpolarz_Given(k) = L_True;
             } else if (starts(l, "GEOM")) {
                 geometry(l);
             } else if (starts(l, "PROF")) {
                 profile(l);
             } else if (starts(l, "ASYM")) {
                 std::array<float, 2> v{};
-                if (read_reals(from_column(l, 5), v)) {
-                    P.NPOINTS(k) = 1;
-                    P.Irf_Table(1, 4, k) = v[0];
-                    P.Irf_Table(1, 5, k) = v[1];
-                    P.Irf_Asym_Given(k) = L_True;
-                }
+                nums(l, 5, v);
+                P.NPOINTS(k) = 1;
+                P.Irf_Table(1, 4, k) = v[0];
+                P.Irf_Table(1, 5, k) = v[1];
+                P.Irf_Asym_Given(k) = L_True;
             } else {
                 std::array<float, 6> s{};
-                if (!read_reals(l, s)) read_error(st, src);
+                nums(l, 1, s);
                 for (int p = 0; p < 6; ++p) P.Irf_Shape_Set(p + 1, 1, k) = P.Irf_Shape_Set(p + 1, 2, k) = s[p];
-                // The next line belongs to this block whatever it holds.
-                std::array<float, 6> s2{};
-                if (src.read(raw) && read_reals(raw, s2))
-                    for (int p = 0; p < 6; ++p) P.Irf_Shape_Set(p + 1, 2, k) = s2[p];
+                // The next line belongs to this block: a second set of shapes when it opens with a number
+                // (then all six must read), else anything.
+                if (src.read(raw)) {
+                    const auto w = TSML_Resolution::Irf_Words(raw);
+                    float first = 0.0f;
+                    if (!w.empty() && TSML_Text_Tools::Read_Number_Field(w[0], first)) {
+                        std::array<float, 6> s2{};
+                        nums(raw, 1, s2);
+                        for (int p = 0; p < 6; ++p) P.Irf_Shape_Set(p + 1, 2, k) = s2[p];
+                    }
+                }
                 return;
             }
         }
@@ -273,14 +280,9 @@ struct Block {
     // own file gives the word NPOINTS for the count and closes the rows with "NPOINTS n"; true when the
     // line that ended such a table was the block's END.
     bool line_table(std::string_view l, int col, int ncol) {
-        int n = 0;
-        const std::string count = Tessera::trim_both(std::string(from_column(l, col)));
-        if (!read_int(count, n)) {
-            if (count.rfind("NPOINTS", 0) == 0) return counted_table(ncol);
-            Write_Listing(" => WARNING: the table at line " + std::to_string(src.line) + " of the resolution file " +
-                          src.name + " has no row count: no table is used");
-            return false;
-        }
+        const std::string words = Tessera::trim_both(std::string(from_column(l, col)));
+        if (words.rfind("NPOINTS", 0) == 0) return counted_table(ncol);
+        const int n = count(l, col);
         check_rows(st, n);
         P.NPOINTS(k) = n;
         if (src.echo) *src.echo << Tessera::trim(l) << '\n';
@@ -292,9 +294,7 @@ struct Block {
                                     : " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha "
                                       "& beta");
             std::array<float, 6> v{};
-            const bool ok = ncol == 6 ? read_reals(raw, v)
-                                      : Tessera::read_list(raw, {&v[0], &v[1], &v[2], &v[3], &v[4]}).ok();
-            if (!ok) read_error(st, src);
+            row(raw, ncol, v);
             if (src.echo) *src.echo << Tessera::fmt_I(i, 8) << "  " << Tessera::trim(raw) << '\n';
             for (int c = 0; c < 6; ++c) P.Irf_Table(i, c + 1, k) = c < ncol ? v[std::size_t(c)] : 0.0f;
         }
@@ -315,7 +315,7 @@ struct Block {
             const bool end = starts(l, "END");
             if (end || starts(l, "NPOINTS")) {
                 int said = n;
-                if (!end && (!read_int(from_column(l, 8), said) || said != n))
+                if (!end && (!TSML_Resolution::Irf_Count(l, 8, said).empty() || said != n))
                     fatal(st, " => The table of the resolution file " + src.name + " has " + std::to_string(n) +
                                   " rows where its line " + std::to_string(src.line) + " says " +
                                   Tessera::trim_both(std::string(from_column(l, 8))));
@@ -326,9 +326,7 @@ struct Block {
                 return end;
             }
             std::array<float, 6> v{};
-            const bool ok = ncol == 6 ? read_reals(raw, v)
-                                      : Tessera::read_list(raw, {&v[0], &v[1], &v[2], &v[3], &v[4]}).ok();
-            if (!ok) read_error(st, src);
+            row(raw, ncol, v);
             check_rows(st, n + 1);
             ++n;
             if (src.echo) *src.echo << Tessera::fmt_I(n, 8) << "  " << Tessera::trim(raw) << '\n';
@@ -336,25 +334,16 @@ struct Block {
         }
     }
 
-    // A free-format table of n groups d, values into the given columns; a read error leaves the
-    // table's flag clear, the values already read stay.
+    // A free-format table of n groups d, values into the given columns.
     bool free_table(std::string_view l, std::initializer_list<int> columns) {
-        int n = 0;
-        if (!read_int(from_column(l, 11), n)) return false;
+        const int n = count(l, 11);
         check_rows(st, n);
         P.NPOINTS(k) = n;
         const std::vector<int> cols(columns);
-        std::vector<float> v;
-        const int status = read_values(src, std::size_t(n) * cols.size(), v);
+        const std::vector<float> v = values(std::size_t(n) * cols.size());
+        check_values(v, cols.size(), true);
         for (std::size_t j = 0; j < v.size(); ++j)
             P.Irf_Table(int(j / cols.size()) + 1, cols[j % cols.size()], k) = v[j];
-        if (status != 0) {
-            // The tables share their d column and row count: none of them holds after this one.
-            P.Irf_SigGam_Table(k) = P.Irf_AlfBet_Table(k) = P.Irf_Shift_Table(k) = L_False;
-            Write_Listing(" => WARNING: unreadable table in the resolution file " + src.name + " at line " +
-                          std::to_string(src.line) + ": no table is used");
-            return false;
-        }
         check_order(st, k, n);
         return true;
     }
@@ -369,15 +358,14 @@ struct Block {
             if (starts(l, "JOBT")) {
                 tof_job(first_word(from_column(l, 5)));
             } else if (starts(l, "NPROF") || starts(l, "PROF")) {
-                int n = 0;
-                if (read_int(from_column(l, 6), n)) P.Npr_Patt(k) = n;
+                P.Npr_Patt(k) = count(l, 6);
             } else if (starts(l, "ZD2TOF")) {
                 if (res == 5) {
                     std::array<float, 3> v{};
-                    if (read_reals(from_column(l, 7), v)) P.Zero_i(k) = v[0], P.Dtt1_i(k) = v[1], P.Dtt2_i(k) = v[2];
+                    nums(l, 7, v), P.Zero_i(k) = v[0], P.Dtt1_i(k) = v[1], P.Dtt2_i(k) = v[2];
                 } else if (res == 6) {
                     std::array<float, 2> v{};
-                    if (read_reals(from_column(l, 7), v)) P.Zero_i(k) = v[0], P.Dtt1_i(k) = v[1], P.Dtt2_i(k) = 0.0f;
+                    nums(l, 7, v), P.Zero_i(k) = v[0], P.Dtt1_i(k) = v[1], P.Dtt2_i(k) = 0.0f;
                 }
             } else if (starts(l, "D2TOF")) {
                 const std::string_view rest = from_column(l, 6);
@@ -387,46 +375,43 @@ struct Block {
                         p = std::min(rest.size(), rest.find(' ', p));
                     std::array<float, 3> v{};
                     std::array<float, 2> w{};
-                    if (fields == 3 && read_reals(rest, v))
-                        P.Dtt1_i(k) = v[0], P.Dtt2_i(k) = v[1], P.Zero_i(k) = v[2];
-                    else if (fields != 3 && read_reals(rest, w))
-                        P.Dtt1_i(k) = w[0], P.Dtt2_i(k) = w[1];
+                    if (fields == 3) nums(l, 6, v), P.Dtt1_i(k) = v[0], P.Dtt2_i(k) = v[1], P.Zero_i(k) = v[2];
+                    else nums(l, 6, w), P.Dtt1_i(k) = w[0], P.Dtt2_i(k) = w[1];
                 } else if (res == 6) {
                     P.Npr_Patt(k) = 10;
                 }
             } else if (starts(l, "TOFRG")) {
                 std::array<float, 3> v{};
-                if (read_reals(from_column(l, 6), v)) {
-                    P.THMIN(k) = v[0], P.STEP(k) = v[1], P.THMAX(k) = v[2];
-                    P.Irf_Tof_Low(k) = v[0], P.Irf_Tof_High(k) = v[2];
-                    P.Irf_Range_Given(k) = L_True;
-                }
+                nums(l, 6, v);
+                P.THMIN(k) = v[0], P.STEP(k) = v[1], P.THMAX(k) = v[2];
+                P.Irf_Tof_Low(k) = v[0], P.Irf_Tof_High(k) = v[2];
+                P.Irf_Range_Given(k) = L_True;
             } else if (starts(l, "D2TOT")) {
                 std::array<float, 4> v{};
-                if (read_reals(from_column(l, 6), v))
-                    P.Dtt1t_i(k) = v[0], P.Dtt2t_i(k) = v[1], P.xcross_i(k) = v[2], P.wcross_i(k) = v[3];
+                nums(l, 6, v);
+                P.Dtt1t_i(k) = v[0], P.Dtt2t_i(k) = v[1], P.xcross_i(k) = v[2], P.wcross_i(k) = v[3];
             } else if (starts(l, "ZD2TOT")) {
                 std::array<float, 5> v{};
-                if (read_reals(from_column(l, 7), v))
-                    P.Zerot_i(k) = v[0], P.Dtt1t_i(k) = v[1], P.Dtt2t_i(k) = v[2], P.xcross_i(k) = v[3],
-                    P.wcross_i(k) = v[4];
+                nums(l, 7, v);
+                P.Zerot_i(k) = v[0], P.Dtt1t_i(k) = v[1], P.Dtt2t_i(k) = v[2], P.xcross_i(k) = v[3],
+                P.wcross_i(k) = v[4];
             } else if (starts(l, "TWOTH")) {
                 one(l, 6, P.IRF_TWOTH(k));
             } else if (starts(l, "SIGMA")) {
                 std::array<float, 3> v{};
-                if (read_reals(from_column(l, 6), v)) P.Sig2_i(k) = v[0], P.Sig1_i(k) = v[1], P.Sig0_i(k) = v[2];
+                nums(l, 6, v), P.Sig2_i(k) = v[0], P.Sig1_i(k) = v[1], P.Sig0_i(k) = v[2];
             } else if (starts(l, "GAMMA")) {
                 std::array<float, 3> v{};
-                if (read_reals(from_column(l, 6), v))
-                    P.Gamma2_i(k) = v[0], P.Gamma1_i(k) = v[1], P.Gamma0_i(k) = v[2];
+                nums(l, 6, v);
+                P.Gamma2_i(k) = v[0], P.Gamma1_i(k) = v[1], P.Gamma0_i(k) = v[2];
             } else if (starts(l, "ALFBE")) {
                 std::array<float, 4> v{};
-                if (read_reals(from_column(l, 6), v))
-                    P.Alpha0_i(k) = v[0], P.Beta0_i(k) = v[1], P.Alpha1_i(k) = v[2], P.Beta1_i(k) = v[3];
+                nums(l, 6, v);
+                P.Alpha0_i(k) = v[0], P.Beta0_i(k) = v[1], P.Alpha1_i(k) = v[2], P.Beta1_i(k) = v[3];
             } else if (starts(l, "ALFBT")) {
                 std::array<float, 4> v{};
-                if (read_reals(from_column(l, 6), v))
-                    P.Alpha0t_i(k) = v[0], P.Beta0t_i(k) = v[1], P.Alpha1t_i(k) = v[2], P.Beta1t_i(k) = v[3];
+                nums(l, 6, v);
+                P.Alpha0t_i(k) = v[0], P.Beta0t_i(k) = v[1], P.Alpha1t_i(k) = v[2], P.Beta1t_i(k) = v[3];
             } else if (starts(l, "LIST_SIG_GAM_ALF_BET_SHIFT")) {
                 if (line_table(l, 27, 6)) return;
             } else if (starts(l, "LIST_SIG_GAM_ALF_BET")) {
@@ -457,13 +442,12 @@ struct Block {
                 s2enrg(l);
                 continue;
             }
-            int n = 0;
-            if (!read_int(l, n) || n < 0) read_error(st, src);
+            const int n = count(l, 1);
             check_rows(st, n);
             P.NPOINTS(k) = n;
             const std::size_t ncol = eight ? 5 : 3;
-            std::vector<float> v;
-            if (read_values(src, std::size_t(n) * ncol, v) != 0) read_error(st, src);
+            const std::vector<float> v = values(std::size_t(n) * ncol);
+            check_values(v, ncol, false);
             for (std::size_t j = 0; j < v.size(); ++j) P.Irf_Table(int(j / ncol) + 1, int(j % ncol) + 1, k) = v[j];
             check_order(st, k, n);
             return;

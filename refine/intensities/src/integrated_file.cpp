@@ -16,6 +16,7 @@
 #include "math/units.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "reflections/magnetic_hkl.hpp"
+#include "reflections/reflection_lines.hpp"
 #include "refine/sfac/extinction.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/state/array_allocation.hpp"
@@ -395,9 +396,13 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         if (h == 0 && kk == 0 && l == 0 && ivk == 0) break;
         if (h < -128 || h > 127 || kk < -128 || kk > 127 || l < -128 || l > 127 || ivk < 0 || ivk > nvk)
             stop(st, " => Error in the intensity file, line " + std::to_string(line_no) + ": " + line);
-        bool finite = std::isfinite(fo) && std::isfinite(sig);
-        for (int i = 0; i < std::min(nW, 8); ++i) finite = finite && std::isfinite(w[std::size_t(i)]);
-        if (!finite) refuse("Value that is not a finite number");
+        {
+            std::array<float, 10> values{fo, sig};
+            for (int i = 0; i < std::min(nW, 8); ++i) values[std::size_t(2 + i)] = w[std::size_t(i)];
+            const std::string why = TSML_Hkl_Tools::Reflection_Values_Refusal(
+                std::span<const float>(values.data(), std::size_t(2 + std::min(nW, 8))), 1);
+            if (!why.empty()) refuse(why);
+        }
         {
             // A line that ends before its sigma (a file cut short) would read the missing values as 0 and the
             // sigma as its default: a digit put after it lands in those fields and is read. A sigma the line
@@ -413,12 +418,6 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
             if (!ru.ok() || fo2 != fo || (sig2 != sig && sig == 0.0f) || h2 != h || k2 != kk || l2 != l || ivk2 != ivk)
                 refuse("Reflection line cut short (its F2 or sigma field incomplete)");
         }
-        // Beyond this a square of the sums overflows single precision: no intensity or ratio is so large.
-        constexpr float absurd = 1.0e15f;
-        bool huge = std::fabs(fo) >= absurd || std::fabs(sig) >= absurd;
-        for (int i = 0; i < std::min(nW, 8); ++i) huge = huge || std::fabs(w[std::size_t(i)]) >= absurd;
-        if (huge) refuse("Value of 1E15 or more");
-        if (sig < 0.0f) refuse("Negative sigma");
         if (sig > 0.0f) ++sigmas;
         if (fo > 0.0f) ++positive;
         TSML_Symmetry::Vec3f v{float(h), float(kk), float(l)};
