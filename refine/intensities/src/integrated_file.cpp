@@ -15,6 +15,7 @@
 #include "math/trigonometry.hpp"
 #include "math/units.hpp"
 #include "reflections/hkl_tests.hpp"
+#include "reflections/int_file_head.hpp"
 #include "reflections/magnetic_hkl.hpp"
 #include "reflections/reflection_lines.hpp"
 #include "refine/sfac/extinction.hpp"
@@ -161,20 +162,19 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
 
     // 2. Title, format, header.
     Line_Source src{lines};
-    std::string title, line, fmt;
-    if (!src.get(title)) stop(st, "Error reading the format item in the integrated intensity file");
-    title = Tessera::trim(title.substr(0, std::min<std::size_t>(title.size(), 120)));
-    for (;;) {
-        if (!src.get(line)) stop(st, "Error reading the format item in the integrated intensity file");
-        const std::string t = Tessera::trim_both(line);
-        if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
-            fmt = t;
-            break;
-        }
-    }
+    TSML_Hkl_Tools::Int_File_Head head;
+    const auto line_of = [&](std::size_t i) {
+        std::string_view l = lines[i];
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        return l;
+    };
+    if (!TSML_Hkl_Tools::Read_Int_File_Head(lines.size(), line_of, head))
+        stop(st, "Error reading the format item in the integrated intensity file");
+    std::string title = Tessera::trim(head.title.substr(0, std::min<std::size_t>(head.title.size(), 120)));
+    std::string line = head.header, fmt = head.format;
+    src.next = head.header_line + 1;
     float lambda = 0.0f, polarp = 0.0f, polarm = 0.0f;
     int itypd = 0, ipow = 0, ub_mat = 0, ext = 0, read_strf = 0;
-    if (!src.data(line)) stop(st, "Error reading the format item in the integrated intensity file");
     {
         // Each item that is there reads whole as its kind, or the line is refused: a header taken from a
         // reflection line (the header missing) or a value that is no number would set the data's kind.
@@ -377,7 +377,7 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
     };
     while (src.get(line)) {
         ++line_no;
-        if (!line.empty() && (line[0] == '!' || line[0] == '#')) continue;
+        if (TSML_Hkl_Tools::Int_File_Comment(line)) continue;
         if (Tessera::trim_both(line).empty()) {
             if (only_blanks_follow()) break; // blank lines that end the file
             refuse("Blank line among the reflections");
