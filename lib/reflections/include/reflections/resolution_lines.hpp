@@ -22,10 +22,10 @@ std::string Irf_Numbers(std::string_view line, int col, std::span<float> out);
 // One whole number (a count) from column col, as Irf_Numbers reads one value.
 std::string Irf_Count(std::string_view line, int col, int& n);
 
-// Values of a table read as one list-directed read over as many lines as it needs: count values, "r*v"
+// The values of a table read as one list-directed read over as many lines as it needs: count values, "r*v"
 // repeating v r times. next gives the lines (false at the end of the file). "" or why; a number after the
 // last value on its line is refused as in Irf_Numbers.
-template <class Next> std::string Irf_Values(Next next, std::size_t count, std::vector<float>& out);
+template <class Next> std::string Irf_Table_Values(Next next, std::size_t count, std::vector<float>& out);
 
 // A table's value: finite and below 1E15 in size (beyond, the widths' squares overflow single precision),
 // and above 0 when positive (the d-spacings of a time-of-flight table). "" or why, naming the value.
@@ -34,10 +34,10 @@ std::string Irf_Table_Value_Error(float v, bool positive);
 // "<file>, line <n>: <why>"
 std::string Irf_Line_Error(std::string_view file, int line, std::string_view why);
 
-// The values of one word, for Irf_Values: "" or why.
+// The values of one word, for Irf_Table_Values: "" or why.
 std::string Irf_Value_Word(std::string_view word, std::size_t room, std::vector<float>& out);
 
-template <class Next> std::string Irf_Values(Next next, std::size_t count, std::vector<float>& out) {
+template <class Next> std::string Irf_Table_Values(Next next, std::size_t count, std::vector<float>& out) {
     out.clear();
     std::string l;
     while (out.size() < count) {
