@@ -44,28 +44,33 @@ bool Reflection_Line_Blank(std::string_view line) {
     return b == std::string_view::npos || line[b] == '!' || line[b] == '#';
 }
 
-std::string Read_Reflection_Line(std::string_view line, std::string_view columns, Reflection_Line& out) {
+std::string Read_Reflection_Line(std::string_view line, std::string_view columns, std::string_view names,
+                                 Reflection_Line& out) {
     const std::vector<std::string_view> words = Reflection_Line_Words(line);
-    const bool open_end = !columns.empty() && columns.back() == '*';
-    if (open_end) columns.remove_suffix(1);
+    const char tail = !columns.empty() && (columns.back() == '*' || columns.back() == '+') ? columns.back() : 0;
+    if (tail) columns.remove_suffix(1);
+    const std::string layout = names.empty() ? std::string() : " " + std::string(names);
+    const std::string of = names.empty() ? std::string() : " of" + layout;
     if (words.size() < columns.size())
-        return "Reflection line cut short (" + std::to_string(words.size()) + " of the " + std::to_string(columns.size()) +
-               " numbers)";
-    if (words.size() > columns.size() && !open_end)
-        return "Reflection line of " + std::to_string(words.size()) + " numbers where " + std::to_string(columns.size()) +
-               " are read";
+        return "the line holds " + std::to_string(words.size()) + " of the " + std::to_string(columns.size()) + " numbers" +
+               layout;
+    if (words.size() > columns.size() && !tail)
+        return "the line holds " + std::to_string(words.size()) + " numbers where " + std::to_string(columns.size()) +
+               " are read" + (names.empty() ? std::string() : " (" + std::string(names) + ")");
     Reflection_Line r;
     int sigma = -1;
     std::size_t n_index = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::string field = "field " + std::to_string(i + 1) + of;
         float v = 0.0f;
         if (!TSML_Text_Tools::Read_Number_Field(words[i], v))
-            return "Unreadable reflection line: " + TSML_Text_Tools::Number_Field_Error({}, 0, words[i]);
+            return TSML_Text_Tools::Number_Field_Error({}, 0, words[i], field);
         switch (columns[i]) {
         case 'h':
-            if (v != std::trunc(v) || std::fabs(v) > Largest_Index || n_index >= 3)
-                return "Index that is not a whole number: " + std::string(words[i]);
-            r.hkl[n_index++] = int(v);
+        case 'n':
+            if (v != std::trunc(v) || std::fabs(v) > Largest_Index || (columns[i] == 'h' && n_index >= 3))
+                return "\"" + std::string(words[i].substr(0, 40)) + "\" is not a whole number (" + field + ")";
+            if (columns[i] == 'h') r.hkl[n_index++] = int(v);
             break;
         case 's':
             sigma = int(r.values.size());
@@ -75,6 +80,10 @@ std::string Read_Reflection_Line(std::string_view line, std::string_view columns
         default: break; // a column not kept, read all the same
         }
     }
+    if (tail == '+')
+        for (std::size_t i = columns.size(); i < words.size(); ++i)
+            if (float x = 0.0f; !TSML_Text_Tools::Read_Number_Field(words[i], x))
+                return TSML_Text_Tools::Number_Field_Error({}, 0, words[i], "after the reflection's numbers");
     if (std::string why = Reflection_Values_Refusal(r.values, sigma); !why.empty()) return why;
     out = std::move(r);
     return {};

@@ -555,7 +555,7 @@ bool read_integrated(Reader& r, Diffraction_Pattern& p, Plot_Profile_Type& f) {
         const std::string& l = r.lines[r.next];
         if (TSML_Hkl_Tools::Reflection_Line_Blank(l)) continue;
         TSML_Hkl_Tools::Reflection_Line row;
-        if (const std::string why = TSML_Hkl_Tools::Read_Reflection_Line(l, "vvvs-hhh*", row); !why.empty()) {
+        if (const std::string why = TSML_Hkl_Tools::Read_Reflection_Line(l, "vvvs-hhh*", "sin(theta)/lambda Gobs Gcal sigma Dif/sigma h k l", row); !why.empty()) {
             const int line_no = static_cast<int>(r.next + 1);
             return r.fail("ERROR: Reading line #" + std::to_string(line_no) + " in integrated-intensity file: " + why,
                           line_no);

@@ -2,6 +2,7 @@
 #include "orbika/data_files.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "math/number_scanning.hpp"
 #include "reflections/hkl_tests.hpp"
@@ -30,8 +31,8 @@ Orbika_Status Open_Data_File(const File_Access& files, const std::string& folder
 namespace {
 
 // The lines of a reflection list, each against the layout its count of numbers chooses (layouts() gives
-// the columns, or "" for a count no layout has); a line that is no reflection stops the reading naming
-// it. keep takes each line read.
+// the columns and their names, or "" for a count no layout has); a line that is no reflection stops the
+// reading naming it. keep takes each line read.
 template <class Layouts, class Keep>
 Orbika_Status read_reflection_lines(std::span<const std::string> lines, std::string_view name, Layouts layouts,
                                     std::string_view expected, Keep keep) {
@@ -39,13 +40,13 @@ Orbika_Status read_reflection_lines(std::span<const std::string> lines, std::str
         const std::string& l = lines[j];
         if (TSML_Hkl_Tools::Reflection_Line_Blank(l)) continue;
         const std::size_t n = TSML_Hkl_Tools::Reflection_Line_Words(l).size();
-        std::string_view columns = layouts(n);
+        const auto [columns, names] = layouts(n);
         TSML_Hkl_Tools::Reflection_Line r;
         std::string why;
         if (columns.empty())
-            why = "Reflection line of " + std::to_string(n) + " numbers (" + std::string(expected) + ")";
+            why = "the line holds " + std::to_string(n) + " numbers (" + std::string(expected) + ")";
         else
-            why = TSML_Hkl_Tools::Read_Reflection_Line(l, columns, r);
+            why = TSML_Hkl_Tools::Read_Reflection_Line(l, columns, names, r);
         if (!why.empty())
             return Failure(TSML_Hkl_Tools::Reflection_Line_Message(why, name, int(j) + 1, l).substr(4), // without " => "
                            std::string(name), int(j) + 1);
@@ -60,7 +61,10 @@ Orbika_Status Read_Hkl_Lines(std::span<const std::string> lines, std::string_vie
                              TSML_Hkl_Tools::Hkl_Sf_List_Type& refl_obs, int& last_count) {
     std::vector<TSML_Hkl_Tools::Reflection_Line> rows;
     int last = 0;
-    const auto layouts = [](std::size_t n) -> std::string_view { return n == 5 ? "hhhvs" : n == 6 ? "hhhvvs" : ""; };
+    using Layout = std::pair<std::string_view, std::string_view>;
+    const auto layouts = [](std::size_t n) -> Layout {
+        return n == 5 ? Layout{"hhhvs", "h k l Iobs sigma"} : n == 6 ? Layout{"hhhvvs", "h k l Iobs Icalc sigma"} : Layout{};
+    };
     const auto keep = [&](TSML_Hkl_Tools::Reflection_Line& r, std::size_t n) {
         if (n == 5) r.values.insert(r.values.begin() + 1, 0.0f); // no Icalc
         rows.push_back(std::move(r));
@@ -85,7 +89,8 @@ Orbika_Status Read_Hkl_Lines(std::span<const std::string> lines, std::string_vie
 Orbika_Status Read_Ref_Lines(std::span<const std::string> lines, std::string_view name,
                              std::vector<Refl_Intensity_Type>& records, int& n_records) {
     std::vector<Refl_Intensity_Type> got;
-    const auto layouts = [](std::size_t n) -> std::string_view { return n == 4 ? "vvvv" : ""; };
+    using Layout = std::pair<std::string_view, std::string_view>;
+    const auto layouts = [](std::size_t n) { return n == 4 ? Layout{"vvvv", "h k l intensity"} : Layout{}; };
     const auto keep = [&](const TSML_Hkl_Tools::Reflection_Line& l, std::size_t) {
         Refl_Intensity_Type r;
         r.hkl = {l.values[0], l.values[1], l.values[2]};

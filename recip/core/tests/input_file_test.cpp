@@ -220,14 +220,14 @@ TEST(InputFile, HklFile) {
     // Lines the refinement program refuses in its integrated-intensity file: never a reflection 0 0 0 or a
     // sigma as given, but the file and the line named.
     struct Bad { std::string line, why; };
-    const Bad bad[] = {{"2 1 1 80.25 0.9O", "Unreadable reflection line: \"0.9O\" is not a number"},
-                       {"3 0 1 45.0", "Reflection line of 4 numbers (5: h k l Iobs sigma, or 6: h k l Iobs Icalc sigma)"},
-                       {"1 2 3 4 5 6 7", "Reflection line of 7 numbers"},
+    const Bad bad[] = {{"2 1 1 80.25 0.9O", "\"0.9O\" is not a number (field 5 of h k l Iobs sigma)"},
+                       {"3 0 1 45.0", "the line holds 4 numbers (5: h k l Iobs sigma, or 6: h k l Iobs Icalc sigma)"},
+                       {"1 2 3 4 5 6 7", "the line holds 7 numbers"},
                        {"1 2 2 30.0 -0.8", "Negative sigma"},
                        {"0 2 1 12,5 0.3", "\"12,5\" is not a number"},
                        {"2 2 0 33.0 1e39", "\"1e39\" is beyond single precision"},
                        {"2 2 0 1e16 3", "Value of 1E15 or more"},
-                       {"1.7 -2.2 3 20 2", "Index that is not a whole number: 1.7"}};
+                       {"1.7 -2.2 3 20 2", "\"1.7\" is not a whole number (field 1 of h k l Iobs sigma)"}};
     for (const Bad& b : bad) {
         r = run(structure + "HKLFIL d.hkl\n", {{"/job/d.hkl", "1 0 0 10 1\n" + b.line + "\n"}});
         EXPECT_FALSE(r.status.ok) << b.line;
@@ -265,7 +265,7 @@ TEST(InputFile, IntensityFile) {
     EXPECT_EQ(r.in.n_obs_refl, 0);
     // A line of another count, or with a word that is no number, is refused, not passed over.
     r = run(structure + "REFFIL r.dat\n", {{"/job/r.dat", "0.5 0 1 250\n1 2 3 4 5\n"}});
-    EXPECT_EQ(r.status.message, "Reflection line of 5 numbers (4: h k l intensity) in r.dat, line 2: 1 2 3 4 5");
+    EXPECT_EQ(r.status.message, "the line holds 5 numbers (4: h k l intensity) in r.dat, line 2: 1 2 3 4 5");
     r = run(structure + "REFFIL r.dat\n", {{"/job/r.dat", "0.5 0 1 2S0\n"}});
     EXPECT_NE(r.status.message.find("\"2S0\" is not a number"), std::string::npos) << r.status.message;
     EXPECT_EQ(r.in.n_obs_refl, 0);
@@ -373,7 +373,7 @@ TEST(InputFile, LongLinesAndOddInput) {
     for (int i = 0; i < 5000; ++i) many += "1 ";
     r = run(structure + "HKLFIL d.hkl\n", {{"/job/d.hkl", many + "\n"}});
     EXPECT_FALSE(r.status.ok); // no reflection of 5000 numbers
-    EXPECT_EQ(r.status.message.rfind("Reflection line of 5000 numbers", 0), 0u) << r.status.message;
+    EXPECT_EQ(r.status.message.rfind("the line holds 5000 numbers", 0), 0u) << r.status.message;
     r = run(structure + "ATOM O1 O 0.1 0.2 0.3 0.5 1\nD_MIN 0.001\n");
     EXPECT_EQ(r.status.message, "The resolution limit D_MIN gives too many reflections to calculate");
     const std::string odd[] = {"\n", std::string("CELL 5 5 5 90 90 90\0\nSPGR P 1\n", 30), std::string(10000, 'x'),

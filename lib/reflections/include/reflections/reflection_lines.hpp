@@ -24,12 +24,15 @@ struct Reflection_Line {
 std::string Reflection_Values_Refusal(std::span<const float> values, int sigma);
 
 // A free-format line against its columns, one letter a column in the line's order: 'h' an index (a
-// whole number, "2" or "2.0"), 'v' a value, 's' a sigma, '-' a value not kept. Words are split at
-// blanks and tabs (a comma is no separator: "12,5" is no number); text after '!' is a comment. The
-// line holds exactly one word a column; a last column '*' lets any text follow the columns read. "" or the refusal: "Reflection line cut short (N of the M
-// numbers)", "Reflection line of N numbers where M are read", "Unreadable reflection line: <why>",
-// "Index that is not a whole number: <word>", or one of Reflection_Values_Refusal's.
-std::string Read_Reflection_Line(std::string_view line, std::string_view columns, Reflection_Line& out);
+// whole number, "2" or "2.0"), 'n' another whole number not kept (a multiplicity), 'v' a value, 's' a
+// sigma, '-' a value not kept. Words are split at blanks and tabs (a comma is no separator: "12,5" is no
+// number); text after '!' is a comment. The line holds exactly one word a column; a last column '+' lets
+// more numbers follow, '*' any text. names, the layout's words ("h k l Iobs sigma"), go into the
+// messages. "" or the refusal: "the line holds 4 of the 5 numbers h k l Iobs sigma", "the line holds 7
+// numbers where 5 are read (...)", `"0.9O" is not a number (field 5 of h k l Iobs sigma)`, `"1.5" is not a
+// whole number (field 2 of ...)`, or one of Reflection_Values_Refusal's.
+std::string Read_Reflection_Line(std::string_view line, std::string_view columns, std::string_view names,
+                                 Reflection_Line& out);
 
 // The words of a line as Read_Reflection_Line counts them (its comment left out).
 std::vector<std::string_view> Reflection_Line_Words(std::string_view line);
