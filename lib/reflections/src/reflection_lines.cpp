@@ -26,18 +26,20 @@ std::string Reflection_Values_Refusal(std::span<const float> values, int sigma) 
     return {};
 }
 
-std::vector<std::string_view> Reflection_Line_Words(std::string_view line) {
+std::vector<std::string_view> Line_Words(std::string_view line, std::string_view separators) {
     const std::string_view text = line.substr(0, line.find('!'));
     std::vector<std::string_view> words;
     for (std::size_t p = 0;;) {
-        const std::size_t b = text.find_first_not_of(" \t\r", p);
+        const std::size_t b = text.find_first_not_of(separators, p);
         if (b == std::string_view::npos) break;
-        const std::size_t e = std::min(text.find_first_of(" \t\r", b), text.size());
+        const std::size_t e = std::min(text.find_first_of(separators, b), text.size());
         words.push_back(text.substr(b, e - b));
         p = e;
     }
     return words;
 }
+
+std::vector<std::string_view> Reflection_Line_Words(std::string_view line) { return Line_Words(line, " \t\r"); }
 
 bool Reflection_Line_Blank(std::string_view line) {
     const std::size_t b = line.find_first_not_of(" \t\r");

@@ -361,6 +361,31 @@ struct Block {
             if (l.empty() || comment(l)) continue;
             if (starts(l, "END")) return;
             const int res = R.Res;
+            // The keywords of plain values: the values in their order from the keyword's column.
+            struct Item {
+                const char* key;
+                int col;
+                std::vector<float*> to;
+            };
+            const Item items[] = {
+                {"D2TOT", 6, {&R.Dtt1t_i, &R.Dtt2t_i, &R.xcross_i, &R.wcross_i}},
+                {"ZD2TOT", 7, {&R.Zerot_i, &R.Dtt1t_i, &R.Dtt2t_i, &R.xcross_i, &R.wcross_i}},
+                {"TWOTH", 6, {&R.IRF_TWOTH}},
+                {"SIGMA", 6, {&R.Sig2_i, &R.Sig1_i, &R.Sig0_i}},
+                {"GAMMA", 6, {&R.Gamma2_i, &R.Gamma1_i, &R.Gamma0_i}},
+                {"ALFBE", 6, {&R.Alpha0_i, &R.Beta0_i, &R.Alpha1_i, &R.Beta1_i}},
+                {"ALFBT", 6, {&R.Alpha0t_i, &R.Beta0t_i, &R.Alpha1t_i, &R.Beta1t_i}},
+            };
+            const Item* item = nullptr;
+            for (const Item& it : items)
+                if (starts(l, it.key)) item = &it;
+            if (item) {
+                R.Keywords.push_back(item->key);
+                std::vector<float> v(item->to.size());
+                if (const std::string why = TSML_Resolution::Irf_Numbers(l, item->col, v); !why.empty()) refuse(why);
+                for (std::size_t i = 0; i < v.size(); ++i) *item->to[i] = v[i];
+                continue;
+            }
             if (starts(l, "JOBT")) {
                 R.Keywords.push_back("JOBT");
                 tof_job(first_word(from_column(l, 5)));
@@ -407,39 +432,6 @@ struct Block {
                 R.THMIN = v[0], R.STEP = v[1], R.THMAX = v[2];
                 R.Irf_Tof_Low = v[0], R.Irf_Tof_High = v[2];
                 R.Irf_Range_Given = true;
-            } else if (starts(l, "D2TOT")) {
-                R.Keywords.push_back("D2TOT");
-                std::array<float, 4> v{};
-                nums(l, 6, v);
-                R.Dtt1t_i = v[0], R.Dtt2t_i = v[1], R.xcross_i = v[2], R.wcross_i = v[3];
-            } else if (starts(l, "ZD2TOT")) {
-                R.Keywords.push_back("ZD2TOT");
-                std::array<float, 5> v{};
-                nums(l, 7, v);
-                R.Zerot_i = v[0], R.Dtt1t_i = v[1], R.Dtt2t_i = v[2], R.xcross_i = v[3],
-                R.wcross_i = v[4];
-            } else if (starts(l, "TWOTH")) {
-                R.Keywords.push_back("TWOTH");
-                one(l, 6, R.IRF_TWOTH);
-            } else if (starts(l, "SIGMA")) {
-                R.Keywords.push_back("SIGMA");
-                std::array<float, 3> v{};
-                nums(l, 6, v), R.Sig2_i = v[0], R.Sig1_i = v[1], R.Sig0_i = v[2];
-            } else if (starts(l, "GAMMA")) {
-                R.Keywords.push_back("GAMMA");
-                std::array<float, 3> v{};
-                nums(l, 6, v);
-                R.Gamma2_i = v[0], R.Gamma1_i = v[1], R.Gamma0_i = v[2];
-            } else if (starts(l, "ALFBE")) {
-                R.Keywords.push_back("ALFBE");
-                std::array<float, 4> v{};
-                nums(l, 6, v);
-                R.Alpha0_i = v[0], R.Beta0_i = v[1], R.Alpha1_i = v[2], R.Beta1_i = v[3];
-            } else if (starts(l, "ALFBT")) {
-                R.Keywords.push_back("ALFBT");
-                std::array<float, 4> v{};
-                nums(l, 6, v);
-                R.Alpha0t_i = v[0], R.Beta0t_i = v[1], R.Alpha1t_i = v[2], R.Beta1t_i = v[3];
             } else if (starts(l, "LIST_SIG_GAM_ALF_BET_SHIFT")) {
                 R.Keywords.push_back("LIST_SIG_GAM_ALF_BET_SHIFT");
                 if (line_table(l, 27, 6)) return;

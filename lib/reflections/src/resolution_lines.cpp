@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "math/number_fields.hpp"
+#include "reflections/reflection_lines.hpp"
 
 namespace TSML_Resolution {
 
@@ -23,18 +24,9 @@ std::string not_a_number(std::string_view w) { return TSML_Text_Tools::Number_Fi
 } // namespace
 
 std::vector<std::string_view> Irf_Words(std::string_view line, int col) {
-    std::string_view t = col > 1 ? (line.size() >= std::size_t(col - 1) ? line.substr(std::size_t(col - 1)) : std::string_view())
-                                 : line;
-    t = t.substr(0, t.find('!'));
-    std::vector<std::string_view> w;
-    for (std::size_t p = 0;;) {
-        const std::size_t b = t.find_first_not_of(" \t\r,;", p);
-        if (b == std::string_view::npos) break;
-        const std::size_t e = std::min(t.find_first_of(" \t\r,;", b), t.size());
-        w.push_back(t.substr(b, e - b));
-        p = e;
-    }
-    return w;
+    const std::string_view t =
+        col > 1 ? (line.size() >= std::size_t(col - 1) ? line.substr(std::size_t(col - 1)) : std::string_view()) : line;
+    return TSML_Hkl_Tools::Line_Words(t, " \t\r,;");
 }
 
 std::string Irf_Numbers(std::string_view line, int col, std::span<float> out) {

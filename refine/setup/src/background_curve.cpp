@@ -20,6 +20,7 @@
 #include "math/splines.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
+#include "reflections/reflection_lines.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {
@@ -109,18 +110,7 @@ void chebychev(Engine_State& st, int k) {
 }
 
 // The words of a background-file line (blanks, tabs and commas between them), up to a '!' comment.
-std::vector<std::string_view> bac_words(std::string_view l) {
-    l = l.substr(0, l.find('!'));
-    std::vector<std::string_view> w;
-    for (std::size_t p = 0;;) {
-        const std::size_t b = l.find_first_not_of(" \t\r,", p);
-        if (b == std::string_view::npos) break;
-        const std::size_t e = std::min(l.find_first_of(" \t\r,", b), l.size());
-        w.push_back(l.substr(b, e - b));
-        p = e;
-    }
-    return w;
-}
+std::vector<std::string_view> bac_words(std::string_view l) { return TSML_Hkl_Tools::Line_Words(l, " \t\r,"); }
 
 // A range line "Thmin Step Thmax": its first three words numbers, the step above 0 and the range rising.
 bool range_of(std::string_view l, std::array<float, 3>& r, bool alone) {

@@ -34,6 +34,9 @@ std::string Reflection_Values_Refusal(std::span<const float> values, int sigma);
 std::string Read_Reflection_Line(std::string_view line, std::string_view columns, std::string_view names,
                                  Reflection_Line& out);
 
+// The words of a line up to a '!' comment, split at any of separators (the data files' free-format
+// lines: a reflection line at blanks and tabs, a list-directed line at commas too).
+std::vector<std::string_view> Line_Words(std::string_view line, std::string_view separators);
 // The words of a line as Read_Reflection_Line counts them (its comment left out).
 std::vector<std::string_view> Reflection_Line_Words(std::string_view line);
 
