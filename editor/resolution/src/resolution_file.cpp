@@ -289,14 +289,14 @@ Irf_Result Parse_Resolution_Text(std::string_view text, const std::string& file,
         const std::size_t at = why.find(file);
         return Irf_Result{false, "Error reading IRF File! (" + (at == std::string::npos ? why : why.substr(at)) + ")"};
     };
-    if (page != 0) {
-        if (const std::string why = TSML_Resolution::Read_Irf_Block(src, v); !why.empty()) return refused(why);
-        // One pattern's block: a line after it would be lost on the next save.
-        for (std::string l; src.read(l);) {
-            const std::string t = trim(l);
-            if (!t.empty() && t[0] != '!' && t[0] != '#')
-                return refused(file + ", line " + std::to_string(src.line) + ": a line after the resolution block: " + t);
-        }
+    // A title without its kind (ireso 0) is read as the refinement program reads a file of shapes: a file
+    // of another kind is refused, not loaded as an empty page that a save would write over it.
+    if (const std::string why = TSML_Resolution::Read_Irf_Block(src, v); !why.empty()) return refused(why);
+    // One pattern's block: a line after it would be lost on the next save.
+    for (std::string l; src.read(l);) {
+        const std::string t = trim(l);
+        if (!t.empty() && t[0] != '!' && t[0] != '#')
+            return refused(file + ", line " + std::to_string(src.line) + ": a line after the resolution block: " + t);
     }
     Irf_Form out = f; // only the page of IRESO takes the file's contents; the other pages keep what they show
     out.title = title_without_ireso(title);
