@@ -26,6 +26,8 @@
 #include "maps/normal_beam.hpp"
 #include "math/trigonometry.hpp"
 #include "reflections/hkl_tests.hpp"
+#include "reflections/int_file_head.hpp"
+#include "reflections/reflection_lines.hpp"
 #include "reflections/kvector_group.hpp"
 #include "reflections/kvector_listing.hpp"
 #include "reflections/reciprocal_asu.hpp"
@@ -487,11 +489,14 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
     std::string layout;
     std::size_t first = 0;
     if (code == 3) {
-        if (lines.size() < 3) {
+        // The refinement program's .int: title, format line, header line (comment lines it writes among
+        // them passed over as it passes over them).
+        TSML_Hkl_Tools::Int_File_Head head;
+        if (!TSML_Hkl_Tools::Read_Int_File_Head(lines.size(), [&](std::size_t i) { return lines[i]; }, head)) {
             screen << " => The file " << name << " ends before its reflection lines (line " << lines.size() + 1 << ")\n";
             return false;
         }
-        layout = trim(std::string(lines[1]));
+        layout = head.format;
         int dummy = 0;
         std::array<float, 9> probe{};
         const auto st = Tessera::read_format(std::string(80, ' '), layout,
@@ -502,13 +507,15 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                    << " is not a valid edit-descriptor list: " << layout << '\n';
             return false;
         }
-        if (!Tessera::read_list(lines[2], {&lambda}).ok()) {
-            screen << " => Cannot read the wavelength in line 3 of " << name << '\n';
+        const auto items = TSML_Hkl_Tools::Reflection_Line_Words(head.header);
+        if (items.empty() || !TSML_Text_Tools::Read_Number_Field(items[0], lambda) || !(lambda > 0.0f)) {
+            screen << " => Cannot read the wavelength in line " << head.header_line + 1 << " of " << name << ": "
+                   << rtrim(head.header) << '\n';
             return false;
         }
         opt.wavelength = lambda;
         opt.last_line = layout;
-        first = 3;
+        first = head.header_line + 1;
     } else if (code == 0) {
         layout = "(3i4,2f8.2)";
     } else if (code == 2) {
@@ -702,6 +709,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 if (++k >= lines.size()) break; // the second line of the pair
                 continue;
             } else if (code == 3) {
+                if (TSML_Hkl_Tools::Int_File_Comment(l)) continue;
                 st = Tessera::read_format(l, plan, {&ih, &ik, &il, &inten, &sig, &skip, &a[0], &a[1], &a[2], &a[3]});
                 if (refused()) return refusal();
                 if (!st.ok()) break;
