@@ -312,7 +312,11 @@ bool Solve_Normal_Equations(Engine_State& st, int cycle) {
     float cond = 0.0f;
     Invert_Normal_Matrix(Tessera::col_major(&RJAC(1, 1), npar, npar, RJAC.extent(1)), &VX(1), npar, cond, &st);
     st.Rec.Cond_Number = cond;
-    const float f = float(Tessera::Covariance_Scale(st.Rec.Chi2_Fit, st.Rec.Fit_Mean_Weight));
+    // Unit weights (Iwg 2 on every fitted profile pattern) take the residual variance as the scale.
+    bool unit = st.Ctl.Num_Patterns > 0;
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
+        if (std::abs(st.Pat.Job(n)) < 2 && (st.Pat.Iwg(n) != 2 || st.Pat.INT_FLAG(n) != L_False)) unit = false;
+    const float f = float(Tessera::Covariance_Scale(st.Rec.Chi2_Fit, st.Rec.Fit_Mean_Weight, unit));
     for (int j = 1; j <= npar; ++j)
         for (int k = 1; k <= npar; ++k) RJAC(k, j) *= f;
     // A shift that reverses the one applied before it is halved unless it is clearly smaller. A zero

@@ -419,6 +419,10 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         for (int i = 0; i < std::min(nW, 8); ++i) huge = huge || std::fabs(w[std::size_t(i)]) >= absurd;
         if (huge) refuse("Value of 1E15 or more");
         if (sig < 0.0f) refuse("Negative sigma");
+        // A sigma beyond 15 digits of its own value weights the reflection past single precision: its
+        // (F/sigma)^2 alone would overflow the sums or swamp every other reflection.
+        if (sig > 0.0f && std::max(std::fabs(fo), 1.0f) * 1.0e-15f > sig)
+            refuse("Sigma below 1E-15 of its intensity (a weight 1/sigma^2 beyond single precision)");
         if (sig > 0.0f) ++sigmas;
         if (fo > 0.0f) ++positive;
         TSML_Symmetry::Vec3f v{float(h), float(kk), float(l)};

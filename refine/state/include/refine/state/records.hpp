@@ -178,6 +178,16 @@ struct Run_Records {
     // has set it: taken as 1): the factors of the covariance, hence of every su.
     float Chi2_Fit = 0.0f;
     float Fit_Mean_Weight = 0.0f;
+    // Profile matching, per pattern (index pattern - 1): the response of the apportioned profile to the
+    // background. The partition sets each intensity from the counts above the background, so a change
+    // of the background moves the peaks too; Response(point, b) (point - 1 major, Codes.size() columns)
+    // is that first-order change of the calculated peaks at the point per unit of parameter Codes[b].
+    // Empty: no apportioned peak.
+    struct Partition_Background {
+        std::vector<int> Codes;
+        std::vector<float> Response;
+    };
+    std::vector<Partition_Background> Partition_Held;
     Array<float, 1> Prev_Shift; // by parameter number
     Array<float, 2> Rexp_Conv;  // (pattern, set)
     bool Seq_Save_Calc = false;
