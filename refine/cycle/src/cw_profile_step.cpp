@@ -917,6 +917,7 @@ void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float 
     if (var > 0.0f) w = 1.0f / var;
     if (!(w > 0.0f) || !std::isfinite(w) || npar == 0) return; // left out of the sums
     pw.Acc.add(pw.DERIV.data(), w * P.W_PAT(n), r);
+    if (pw.Meat_On) pw.Meat.add(pw.DERIV.data(), (w * P.W_PAT(n) * r) * (w * P.W_PAT(n) * r), 0.0f);
 }
 
 } // namespace refine

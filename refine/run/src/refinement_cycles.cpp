@@ -79,6 +79,12 @@ void strong_divergence(Engine_State& st, int c, std::initializer_list<std::strin
 // out tiny beside the exploded sums: it must not end as converged. The cycle's weighted sum of
 // squares is compared with that of the background alone; true (the run diverged, said) when it is
 // Divergence_Factor times larger.
+// The squared residuals' matrix of unit weights starts each pass of the normal equations at zero.
+void clear_unit_weight_meat(Engine_State& st, int npar) {
+    st.Rec.Meat_Size = std::max(npar, 0);
+    st.Rec.Unit_Weight_Meat.assign(std::size_t(st.Rec.Meat_Size) * std::size_t(st.Rec.Meat_Size), 0.0);
+}
+
 // Profile matching: the background's equations follow the apportioned peaks' response to it (the
 // partition sets each intensity from the counts above the background), which the first cycle says. A
 // background parameter that the response leaves without equations (every point under apportioned
@@ -259,6 +265,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
             D.VX(k) = 0.0f;
             for (int j = 1; j <= npar; ++j) D.RJAC(j, k) = 0.0f;
         }
+        clear_unit_weight_meat(st, npar);
 
         // Powder patterns.
         if (C.ICRYG == 0) {
@@ -299,11 +306,13 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                 intensity_change = std::max(intensity_change, first / (1.0f - q));
                 apportioned = true;
             }
-            if (apportioned)
+            if (apportioned) {
                 for (int k = 1; k <= npar; ++k) {
                     D.VX(k) = 0.0f;
                     for (int j = 1; j <= npar; ++j) D.RJAC(j, k) = 0.0f;
                 }
+                clear_unit_weight_meat(st, npar);
+            }
             screen(st, "Calculation of Yi for all points + Normal Matrix & Vector...");
             // The closing warning is about the widths the run ends with: a width that one cycle's shifts
             // made negative and the next cycle mended is said in that cycle only.

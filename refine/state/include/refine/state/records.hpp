@@ -188,6 +188,11 @@ struct Run_Records {
         std::vector<float> Response;
     };
     std::vector<Partition_Background> Partition_Held;
+    // Unit weights (Iwg 2): sum over the fitted points of W_PAT^2 r^2 d d^T, parameter k, j (1-based) at
+    // (k - 1) * Meat_Size + j - 1, upper triangle; with N the normal matrix the covariance is
+    // N^-1 Meat N^-1, the weights carrying no variances. Empty: not formed.
+    std::vector<double> Unit_Weight_Meat;
+    int Meat_Size = 0;
     Array<float, 1> Prev_Shift; // by parameter number
     Array<float, 2> Rexp_Conv;  // (pattern, set)
     bool Seq_Save_Calc = false;
