@@ -353,9 +353,12 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
     // Becker-Coppens path terms from the geometry in the form of the phase's model; a header's Ext item
     // that asks for another form is said and not used (the file's trailing columns are no path terms).
     const int bc_form = Becker_Coppens_Form(Ph.Ext_Model(p));
-    if (bc_form != 0 && ext != 0 && ext != bc_form)
-        out(" => The header's Ext " + I(ext, 2) + " is not used: the phase's extinction model " +
-            I(Ph.Ext_Model(p), 2) + " sets the form of the Becker-Coppens terms");
+    if (bc_form != 0 && ext != 0 && ext != bc_form) {
+        const std::string t = " => The header's Ext " + I(ext, 2) + " is not used: the phase's extinction model " +
+                              I(Ph.Ext_Model(p), 2) + " sets the form of the Becker-Coppens terms";
+        out(t);
+        Write_Message_Line(st.Msg, t);
+    }
 
     // 15. Data lines.
     const Tessera::Read_Format_Plan plan(fmt);
