@@ -485,6 +485,15 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
             }
         }
         if (!converged) continue;
+        // The shifts settled at a chi2 above the first cycle's (beyond the listed digits): said, for the
+        // fit is then not the least-squares one (profile matching's partition and its background once
+        // walked there).
+        if (C.ICRYG == 0 && npar > 0 && c > 1 && chi2 > 1.01f * chi2_first) {
+            const std::string t = " => WARNING: the cycles end at Chi2 " + G(chi2) + " above the first cycle's " +
+                                  G(chi2_first) + ": check the free parameters";
+            list_line(t);
+            Write_Message_Line(st.Msg, t);
+        }
         if (C.ICRYG == 0 && worse_than_background(st, c)) {
             status = 1;
             return;
