@@ -23,6 +23,13 @@ std::string Reflection_Values_Refusal(std::span<const float> values, int sigma) 
     for (float v : values)
         if (std::fabs(v) >= Absurd_Value) return "Value of 1E15 or more";
     if (sigma >= 0 && std::size_t(sigma) < values.size() && values[std::size_t(sigma)] < 0.0f) return "Negative sigma";
+    // A sigma beyond 15 digits of its intensity (the value before it) weights the reflection past single
+    // precision: its (F/sigma)^2 alone would overflow the sums or swamp every other reflection.
+    if (sigma >= 1 && std::size_t(sigma) < values.size()) {
+        const float sig = values[std::size_t(sigma)], intensity = values[std::size_t(sigma - 1)];
+        if (sig > 0.0f && std::max(std::fabs(intensity), 1.0f) * 1.0e-15f > sig)
+            return "Sigma below 1E-15 of its intensity (a weight 1/sigma^2 beyond single precision)";
+    }
     return {};
 }
 

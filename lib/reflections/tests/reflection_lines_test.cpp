@@ -56,6 +56,10 @@ TEST(ReflectionLines, ValuesFromFixedColumns) {
     EXPECT_EQ(Reflection_Values_Refusal(inf, 1), "Value that is not a finite number");
     const float huge[] = {1.0e15f, 1.0f};
     EXPECT_EQ(Reflection_Values_Refusal(huge, 1), "Value of 1E15 or more");
+    const float tiny[] = {9.6f, 1e-18f}, small[] = {9.6f, 1e-14f}, zero_intensity[] = {0.0f, 1e-16f};
+    EXPECT_EQ(Reflection_Values_Refusal(tiny, 1), "Sigma below 1E-15 of its intensity (a weight 1/sigma^2 beyond single precision)");
+    EXPECT_EQ(Reflection_Values_Refusal(small, 1), "");
+    EXPECT_EQ(Reflection_Values_Refusal(zero_intensity, 1), "Sigma below 1E-15 of its intensity (a weight 1/sigma^2 beyond single precision)");
     EXPECT_TRUE(Reflection_Line_Blank("  \t"));
     EXPECT_TRUE(Reflection_Line_Blank(" # heading"));
     EXPECT_FALSE(Reflection_Line_Blank(" 1 0 0"));

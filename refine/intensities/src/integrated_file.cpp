@@ -351,6 +351,15 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
     const bool magnetic_group = Ph.SHUB_INPUT(p) != 0;
     const int abs_jbt = std::abs(Ph.Jbt(p));
     const float volume = cell.Volume;
+    // Becker-Coppens path terms from the geometry in the form of the phase's model; a header's Ext item
+    // that asks for another form is said and not used (the file's trailing columns are no path terms).
+    const int bc_form = Becker_Coppens_Form(Ph.Ext_Model(p));
+    if (bc_form != 0 && ext != 0 && ext != bc_form) {
+        const std::string t = " => The header's Ext " + I(ext, 2) + " is not used: the phase's extinction model " +
+                              I(Ph.Ext_Model(p), 2) + " sets the form of the Becker-Coppens terms";
+        out(t);
+        Write_Message_Line(st.Msg, t);
+    }
 
     // 15. Data lines.
     const Tessera::Read_Format_Plan plan(fmt);
@@ -563,10 +572,10 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
                     D.REFS(n, Refs::Re_Fn, k) = w[std::size_t(ub_mat == 1 ? 0 : 1)];
                     D.REFS(n, Refs::Im_Fn, k) = w[std::size_t(ub_mat == 1 ? 1 : 2)];
                 }
-                Single_Crystal_Terms(st, k, n, ext, lambda, s, volume);
+                Single_Crystal_Terms(st, k, n, bc_form, lambda, s, volume);
             } else {
                 for (int c = 0; c < 3; ++c) D.REFS(n, c + 1, k) = w[std::size_t(c)];
-                if (!vec_layout) Single_Crystal_Terms(st, k, n, ext, lambda, s, volume);
+                if (!vec_layout || bc_form != 0) Single_Crystal_Terms(st, k, n, bc_form, lambda, s, volume);
             }
         } else {
             D.MLT(n, k) = vec_layout ? cod : TSML_Hkl_Tools::Refl_Multiplicity(hh, group, true);

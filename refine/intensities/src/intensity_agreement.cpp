@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "listing_text.hpp"
+#include "math/covariance_scale.hpp"
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
@@ -361,7 +362,7 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
     f.RF2 = pct * SumDI / PP.SumF2(ph, n);
     f.RF = pct * SumDF / PP.SumF(ph, n);
     f.RF2w = pct * std::sqrt(SumWD2 / PP.SumF2w(ph, n));
-    f.Chi2 = SumWD2 / float(nobs - st.Ph.Phase_Npar(ph));
+    f.Chi2 = float(Tessera::Fit_Reduced_Chi2(SumWD2, nobs, st.Ph.Phase_Npar(ph)));
     PP.Chi2_Intens(ph, n) = f.Chi2;
     PP.R_Bragg(ph, n) = f.RF2;
     if (vectors) {

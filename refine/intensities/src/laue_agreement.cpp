@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "listing_text.hpp"
+#include "math/covariance_scale.hpp"
 #include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
@@ -250,7 +251,7 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
     r.RF2 = pct_ratio(saturated(dI), PP.SumF2(ph, n));
     r.RF = pct_ratio(saturated(dF), PP.SumF(ph, n));
     r.RF2w = weighted_pct(wD2, PP.SumF2w(ph, n));
-    r.Chi2 = saturated(wD2 / double(std::max(1, nobs - st.Ph.Phase_Npar(ph))));
+    r.Chi2 = saturated(Tessera::Fit_Reduced_Chi2(wD2, nobs, st.Ph.Phase_Npar(ph)));
     PP.Chi2_Intens(ph, n) = r.Chi2;
     PP.R_Bragg(ph, n) = r.RF2;
     if (vectors) {
