@@ -1,0 +1,131 @@
+#!/usr/bin/python3
+"""The maximum-entropy data sets (Fou 6) of a job of three phases: one file per phase, against cctbx.
+
+    check_mem_phases.py HALVEX CRVK
+
+Three CIFs (cotunnite P n m a, tetradymite R -3 m, rock salt F m -3 m) -> a .buf list -> halvex -> its
+control file made an X-ray calculation at Cu K-alpha1 with Fou 6 -> crvk. Each phase N must have its own
+data set phases_N_dys.mem, with the condition file phases_N_dys.prf that names it, and no file may hold
+another phase's data: the cell of each file must be its phase's, and its rows (Fo cos phi, Fo sin phi)
+cctbx's Friedel mean F(f0 + f') of that phase (f' as crvk's listing gives it), phase within 1 degree and
+modulus within 1 % after one scale per file.
+"""
+import os, subprocess, sys, tempfile
+import numpy as np
+from cctbx import crystal, miller, xray
+from cctbx.array_family import flex
+
+halvex, crvk = (os.path.abspath(a) for a in sys.argv[1:3])
+PHASES = [
+    ("cotunnite", "P n m a", (7.6222, 4.5348, 9.0448, 90, 90, 90),
+     [("Pb1", "Pb", 0.2617, 0.25, 0.0950, 1.2), ("Cl1", "Cl", 0.8587, 0.25, 0.0745, 1.5),
+      ("Cl2", "Cl", 0.4757, 0.25, 0.8384, 1.5)]),
+    ("tetradymite", "R -3 m", (4.386, 4.386, 30.497, 90, 90, 120),
+     [("Te1", "Te", 0.0, 0.0, 0.0, 0.8), ("Bi1", "Bi", 0.0, 0.0, 0.4001, 0.9), ("Te2", "Te", 0.0, 0.0, 0.7905, 0.8)]),
+    ("halite", "F m -3 m", (5.6402, 5.6402, 5.6402, 90, 90, 90),
+     [("Na1", "Na", 0.0, 0.0, 0.0, 1.1), ("Cl1", "Cl", 0.5, 0.5, 0.5, 1.0)]),
+]
+HEAD = """data_%s
+_cell_length_a %s
+_cell_length_b %s
+_cell_length_c %s
+_cell_angle_alpha %s
+_cell_angle_beta %s
+_cell_angle_gamma %s
+_symmetry_space_group_name_H-M '%s'
+loop_
+_atom_site_label
+_atom_site_type_symbol
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+_atom_site_B_iso_or_equiv
+_atom_site_occupancy
+"""
+work = tempfile.mkdtemp(prefix="mem_phases")
+for name, symbol, cell, atoms in PHASES:
+    open(os.path.join(work, name + ".cif"), "w").write(
+        HEAD % ((name,) + cell + (symbol,)) + "".join("%s %s %.6f %.6f %.6f %.2f 1.0\n" % a for a in atoms))
+open(os.path.join(work, "phases.buf"), "w").write("".join(p[0] + ".cif\n" for p in PHASES))
+subprocess.run([halvex, "phases.buf"], cwd=work, capture_output=True, check=True)
+lines, out, i = open(os.path.join(work, "phases.pcr")).read().split("\n"), [], 0
+while i < len(lines):
+    l = lines[i]
+    out.append(l)
+    if l.startswith("!Job Npr"):  # Job 2: the X-ray pattern calculated, no data, no excluded region
+        w = lines[i + 1].split()
+        w[0], w[4] = "2", "0"
+        out.append("  " + "   ".join(w))
+        i += 2
+        continue
+    if l.startswith("! Excluded regions"):
+        out.pop()
+        i += 3
+        continue
+    if l.startswith("!Ipr Ppl Ioc Mat Pcr"):  # Fou 6
+        w = lines[i + 1].split()
+        w[14] = "6"
+        out.append("  " + "   ".join(w))
+        i += 2
+        continue
+    if l.startswith("! Lambda1"):
+        w = lines[i + 1].split()
+        w[0] = w[1] = "1.540560"
+        out.append(" " + " ".join(w))
+        i += 2
+        continue
+    i += 1
+open(os.path.join(work, "phases.pcr"), "w").write("\n".join(out))
+r = subprocess.run([crvk, "phases"], cwd=work, capture_output=True, text=True)
+if r.returncode != 0:
+    print("crvk failed:", r.stdout[-500:], r.stderr[-500:])
+    sys.exit(1)
+
+disp, on = {}, False
+for line in open(os.path.join(work, "phases.out"), errors="replace"):
+    w = line.split()
+    if "Dfp,Dfpp" in line:
+        on = True
+    elif on and len(w) == 14 and w[0].isalpha():
+        try:
+            disp.setdefault(w[0].capitalize(), float(w[12]))
+        except ValueError:
+            pass
+failures = []
+if os.path.exists(os.path.join(work, "phases_dys.mem")):
+    failures.append("phases_dys.mem written beside the phases' files")
+shown = []
+for n, (name, symbol, cell, atoms) in enumerate(PHASES, 1):
+    mem, prf = os.path.join(work, "phases_%d_dys.mem" % n), os.path.join(work, "phases_%d_dys.prf" % n)
+    if not os.path.exists(mem) or not os.path.exists(prf):
+        failures.append("phase %d: no %s or %s" % (n, os.path.basename(mem), os.path.basename(prf)))
+        continue
+    if "phases_%d_dys.mem" % n not in open(prf).read().split("\n"):
+        failures.append("%s does not name its data set" % os.path.basename(prf))
+    text = open(mem).read().split("\n")
+    got_cell = [float(v) for v in text[3].split()]
+    if np.abs(np.array(got_cell) - np.array(cell)).max() > 1e-4:
+        failures.append("phase %d: the cell of its file is %s" % (n, got_cell))
+    rows = [l.split() for l in text[17:] if len(l.split()) == 6]
+    if int(text[15]) != len(rows):
+        failures.append("phase %d: NREF1 %s for %d rows" % (n, text[15].strip(), len(rows)))
+    H = [tuple(int(v) for v in r[:3]) for r in rows]
+    F = np.array([float(r[3]) + 1j * float(r[4]) for r in rows])
+    cs = crystal.symmetry(unit_cell=cell, space_group_symbol=symbol)
+    sc = [xray.scatterer(label=a[0], site=a[2:5], b=a[5], scattering_type=a[1], fp=disp[a[1]], fdp=0.0) for a in atoms]
+    xs = xray.structure(crystal_symmetry=cs, scatterers=flex.xray_scatterer(sc))
+    xs.scattering_type_registry(table="it1992")
+    ms = miller.set(cs, flex.miller_index(H), anomalous_flag=False)
+    want = np.array(ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc().data())
+    big = np.abs(want) > 0.02 * np.abs(want).max()
+    ratio = np.abs(F[big]) / np.abs(want[big])
+    ratio /= np.median(ratio)
+    dphi = np.abs((np.degrees(np.angle(F[big]) - np.angle(want[big])) + 180) % 360 - 180)
+    shown.append("%s %d rows (phase within %.2f deg, modulus within %.2f %%)" % (
+        name, len(rows), dphi.max(), 100 * np.abs(ratio - 1).max()))
+    if not rows or dphi.max() > 1.0 or np.abs(ratio - 1).max() > 0.01:
+        failures.append("phase %d (%s): not cctbx's F of the phase" % (n, name))
+print("three phases, Fou 6: %s%s" % ("; ".join(shown), "" if not failures else ": WRONG"))
+for f in failures:
+    print("   ", f)
+sys.exit(1 if failures else 0)
