@@ -22,7 +22,7 @@ CASES = [
      " => Map grid too large or invalid: BVEL 0 8 8 Li+1 4.0 0.5", "grid.bvs"),
     (scalora, ["missing"], {}, " => (1)File: missing.scl not found!", None),
     (scalora, ["run"], {"run.scl": "title\nINPUT none.hkl\nOUTPUT run\nSPGR P 1\nCELL 5 5 5 90 90 90\nWAVE 1.0\n"
-                                   "HKL_T 0\nBOGUS 1\n"}, "unknown keyword BOGUS in line 8", None),
+                                   "HKL_T 0\nBOGUS 1\n"}, "Unknown keyword \"BOGUS\" in line 8 of file run.scl", None),
     (halvex, ["nosuch.cif"], {}, " => ERROR: no structure file was read: nosuch.pcr is not written", None),
 ]
 failures = 0

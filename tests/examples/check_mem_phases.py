@@ -7,8 +7,9 @@ Three CIFs (cotunnite P n m a, tetradymite R -3 m, rock salt F m -3 m) -> a .buf
 control file made an X-ray calculation at Cu K-alpha1 with Fou 6 -> crvk. Each phase N must have its own
 data set phases_N_dys.mem, with the condition file phases_N_dys.prf that names it, and no file may hold
 another phase's data: the cell of each file must be its phase's, and its rows (Fo cos phi, Fo sin phi)
-cctbx's Friedel mean F(f0 + f') of that phase (f' as crvk's listing gives it), phase within 1 degree and
-modulus within 1 % after one scale per file.
+carry the phase of cctbx's Friedel mean F(f0 + f') of that phase within 1 degree and the modulus of the
+mean intensity over h and -h, sqrt((|F(h)|^2 + |F(-h)|^2) / 2) with f' and f'' as crvk's listing gives
+them, within 1 % after one scale per file.
 """
 import os, subprocess, sys, tempfile
 import numpy as np
@@ -88,7 +89,7 @@ for line in open(os.path.join(work, "phases.out"), errors="replace"):
         on = True
     elif on and len(w) == 14 and w[0].isalpha():
         try:
-            disp.setdefault(w[0].capitalize(), float(w[12]))
+            disp.setdefault(w[0].capitalize(), (float(w[12]), float(w[13])))
         except ValueError:
             pass
 failures = []
@@ -112,13 +113,17 @@ for n, (name, symbol, cell, atoms) in enumerate(PHASES, 1):
     H = [tuple(int(v) for v in r[:3]) for r in rows]
     F = np.array([float(r[3]) + 1j * float(r[4]) for r in rows])
     cs = crystal.symmetry(unit_cell=cell, space_group_symbol=symbol)
-    sc = [xray.scatterer(label=a[0], site=a[2:5], b=a[5], scattering_type=a[1], fp=disp[a[1]], fdp=0.0) for a in atoms]
-    xs = xray.structure(crystal_symmetry=cs, scatterers=flex.xray_scatterer(sc))
-    xs.scattering_type_registry(table="it1992")
-    ms = miller.set(cs, flex.miller_index(H), anomalous_flag=False)
-    want = np.array(ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc().data())
+    def f_calc(fdp_on, indices):
+        sc = [xray.scatterer(label=a[0], site=a[2:5], b=a[5], scattering_type=a[1], fp=disp[a[1]][0],
+                             fdp=disp[a[1]][1] if fdp_on else 0.0) for a in atoms]
+        xs = xray.structure(crystal_symmetry=cs, scatterers=flex.xray_scatterer(sc))
+        xs.scattering_type_registry(table="it1992")
+        ms = miller.set(cs, flex.miller_index(indices), anomalous_flag=fdp_on)
+        return np.array(ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc().data())
+    want = f_calc(False, H)  # the Friedel mean: its phase
+    modulus = np.sqrt((np.abs(f_calc(True, H)) ** 2 + np.abs(f_calc(True, [tuple(-v for v in h) for h in H])) ** 2) / 2)
     big = np.abs(want) > 0.02 * np.abs(want).max()
-    ratio = np.abs(F[big]) / np.abs(want[big])
+    ratio = np.abs(F[big]) / modulus[big]
     ratio /= np.median(ratio)
     dphi = np.abs((np.degrees(np.angle(F[big]) - np.angle(want[big])) + 180) % 360 - 180)
     shown.append("%s %d rows (phase within %.2f deg, modulus within %.2f %%)" % (

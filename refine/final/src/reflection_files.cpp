@@ -46,7 +46,8 @@ struct Fourier_Moduli {
     float A = 0, B = 0, Fc = 0, Fo = 0, sFo = 0, phase = 0, share = 1;
 };
 
-// map: the coefficients of a map (the Friedel mean); otherwise a list of observed amplitudes, F(h) itself.
+// map: the coefficients of a map read by fourier, the Friedel mean R; otherwise a list of observed amplitudes
+// or the maximum-entropy data set: the modulus of the mean intensity over h and -h, with R's phase.
 Fourier_Moduli Moduli(const Engine_State& st, int ph, int p, const Reflection_File_Values& v, bool map = true) {
     Fourier_Moduli m;
     float g = st.Ph.Occ_Scale(ph);
@@ -54,7 +55,11 @@ Fourier_Moduli Moduli(const Engine_State& st, int ph, int p, const Reflection_Fi
     const float r = v.iobs <= 1.0e-8f ? 1.0f : std::sqrt(std::max(v.icalc, 1.0e-8f) / v.iobs);
     const int jbt = std::abs(st.Ph.Jbt(ph));
     Friedel_Mean_Coefficient mean = Friedel_Mean(st, v.k, p);
-    if (!map) mean = {st.Dyn.ASFA(v.k, p), st.Dyn.BSFA(v.k, p), st.Dyn.PHASEN(v.k, p), 1.0f};
+    if (!map && mean.share > 0.0f && mean.share != 1.0f) {
+        mean.A /= mean.share;
+        mean.B /= mean.share;
+        mean.share = 1.0f;
+    }
     m.phase = mean.phase;
     m.share = mean.share;
     if (jbt == 2 || jbt == 3) {
@@ -150,7 +155,7 @@ void Write_Sav_Header(Engine_State& st, int p) {
 void Write_Sav_End(Engine_State&, int) { Put_Lines(Run_Unit::Save, "(I4)", {-100}); }
 
 std::string Mem_Data_Line(const Engine_State& st, int ph, int p, const Reflection_File_Values& v) {
-    const Fourier_Moduli m = Moduli(st, ph, p, v);
+    const Fourier_Moduli m = Moduli(st, ph, p, v, false);
     const float phi = m.phase;
     return Tessera::format("(3I4,3F14.6)", {v.h, v.kk, v.l, m.Fo * std::cos(phi), m.Fo * std::sin(phi), m.sFo});
 }
@@ -173,7 +178,7 @@ void Write_Reflection_File_Lines(Engine_State& st, int ph, int p, const Reflecti
     // off the measured points has no observed modulus (the pass would give it Fcalc's).
     if (fou != 0 && first && v.measured) {
         const int u = Run_Unit::Fourier;
-        const Fourier_Moduli m = Moduli(st, ph, p, v, fou != -2);
+        const Fourier_Moduli m = Moduli(st, ph, p, v, fou != -2 && fou != 6);
         const float phi = m.phase;
         const float FoI = v.fobs, FcI = v.fcalc;
         // sigma(Fo^2) on the scale of Fo: Fo^2 Iobs-relative, or through the scale when Iobs is not positive.

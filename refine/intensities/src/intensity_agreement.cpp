@@ -253,10 +253,11 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
                     Slot_Vector(st, n, ph, j, hj);
                     // The Friedel mean: its map keeps the group's symmetry with anomalous scatterers.
                     const Friedel_Mean_Coefficient mean = Friedel_Mean(st, j, n);
-                    // The moduli of a map's coefficients are the mean's; the lists of observed amplitudes for
-                    // other programs (Fou 2, the merged list of Fou 5) keep the moduli of the data.
+                    // The moduli of a map's coefficients for fourier are the mean's; the lists of observed
+                    // amplitudes (Fou 2, the merged list of Fou 5) and the maximum-entropy data set keep the
+                    // data's, with the mean's phase.
                     const int kind = std::abs(fou) >= 1 && std::abs(fou) <= 4 ? std::abs(fou) : 5;
-                    const float share = mem_unit > 0 || (kind != 2 && kind != 5) ? mean.share : 1.0f;
+                    const float share = mem_unit == 0 && kind != 2 && kind != 5 ? mean.share : 1.0f;
                     const float A = mean.A, Bv = mean.B;
                     const float Fc = flip_kind ? std::sqrt(A * A + Bv * Bv)
                                                : std::sqrt(std::max(D.FF(j, n), 0.0f)) * share;
