@@ -15,6 +15,7 @@ up to Max_dst from the sites of job.cif.
 import collections, os, re, subprocess, sys, tempfile, warnings
 import numpy as np
 import gemmi
+from chain_jobs import cif_text, edit_control_file
 
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 from pymatgen.io.cif import CifParser
@@ -22,62 +23,19 @@ from pymatgen.io.cif import CifParser
 halvex, crvk = (os.path.abspath(a) for a in sys.argv[1:3])
 work = tempfile.mkdtemp(prefix="distance_cifs")
 DMAX = 3.4
-open(os.path.join(work, "job.cif"), "w").write("""data_cotunnite
-_cell_length_a 7.6222
-_cell_length_b 4.5348
-_cell_length_c 9.0448
-_cell_angle_alpha 90
-_cell_angle_beta 90
-_cell_angle_gamma 90
-_symmetry_space_group_name_H-M 'P n m a'
-loop_
-_atom_site_label
-_atom_site_type_symbol
-_atom_site_fract_x
-_atom_site_fract_y
-_atom_site_fract_z
-_atom_site_B_iso_or_equiv
-_atom_site_occupancy
-Pb1 Pb 0.2617 0.25 0.0950 1.2 1.0
-Cl1 Cl 0.8587 0.25 0.0745 1.5 1.0
-Cl2 Cl 0.4757 0.25 0.8384 1.5 1.0
-""")
+open(os.path.join(work, "job.cif"), "w").write(cif_text("cotunnite", "P n m a", (7.6222, 4.5348, 9.0448, 90, 90, 90), [
+    ("Pb1", "Pb", 0.2617, 0.25, 0.0950, 1.2), ("Cl1", "Cl", 0.8587, 0.25, 0.0745, 1.5),
+    ("Cl2", "Cl", 0.4757, 0.25, 0.8384, 1.5)]))
 subprocess.run([halvex, "job.cif"], cwd=work, capture_output=True, check=True)
-out = []
-lines = open(os.path.join(work, "job.pcr")).read().split("\n")
-i = 0
-while i < len(lines):
-    l = lines[i]
-    out.append(l)
-    if l.startswith("!Job Npr"):  # Job 2: the X-ray pattern calculated, no data, no excluded region
-        w = lines[i + 1].split()
-        w[0], w[4] = "2", "0"
-        out.append("  " + "   ".join(w))
-        i += 2
-        continue
-    if l.startswith("! Excluded regions"):
-        out.pop()
-        i += 3
-        continue
-    if l.startswith("!Ipr Ppl Ioc Mat Pcr"):  # Rpa -1: the CIF files
-        w = lines[i + 1].split()
-        w[11] = "-1"
-        out.append("  " + "   ".join(w))
-        i += 2
-        continue
-    if l.startswith("!Nat Dis Ang"):  # More 1, then Jdi 3 and the distance lines
-        w = lines[i + 1].split()
-        w[-1] = "1"
-        out.append("   " + "   ".join(w))
-        out += ["!Jvi Jdi Hel Sol Mom Ter  Brind   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains",
-                "   0   3   0   0   0   0  1.0000  0.0000  0.0000  0.0000    0      0      0      0",
-                "!", "! Max_dst(dist) (angles)  Bond-Valence Calc.", "      %.4f      2.0000        BVS" % DMAX,
-                "!  N_cations   N_anions     Tolerance(%) / Name or cations/ and Anions",
-                "       1           1                0.00", "PB+2", "CL-1"]
-        i += 2
-        continue
-    i += 1
-open(os.path.join(work, "job.pcr"), "w").write("\n".join(out))
+# Job 2 (the X-ray pattern calculated), Rpa -1 (the CIF files), More 1 with Jdi 3 and the distance lines
+path = os.path.join(work, "job.pcr")
+text = open(path).read()
+open(path, "w").write(edit_control_file(text, job="2", rpa="-1", phase_lines=[
+    "!Jvi Jdi Hel Sol Mom Ter  Brind   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains",
+    "   0   3   0   0   0   0  1.0000  0.0000  0.0000  0.0000    0      0      0      0",
+    "!", "! Max_dst(dist) (angles)  Bond-Valence Calc.", "      %.4f      2.0000        BVS" % DMAX,
+    "!  N_cations   N_anions     Tolerance(%) / Name or cations/ and Anions",
+    "       1           1                0.00", "PB+2", "CL-1"]))
 r = subprocess.run([crvk, "job"], cwd=work, capture_output=True, text=True)
 failures = []
 if r.returncode != 0:

@@ -12,6 +12,7 @@ their equivalents (gemmi's operators) on the same grid, at 3000 of its points an
 import os, shutil, subprocess, sys, tempfile
 import numpy as np
 import gemmi
+from chain_jobs import expand
 
 crvk, fourier, folder, source = (os.path.abspath(a) for a in sys.argv[1:5])
 work = tempfile.mkdtemp(prefix="fourier_excluded")
@@ -63,16 +64,7 @@ if n != nx * ny * nz or rho.size != n:
     failures.append("pgrid header %s for %d values" % (head, rho.size))
 ops = [(np.array(o.rot) // gemmi.Op.DEN, np.array(o.tran, float) / gemmi.Op.DEN)
        for o in gemmi.SpaceGroup("P n m a").operations()]
-F = {}
-for h, fo, ph in kept:
-    c = fo * np.exp(1j * np.radians(ph))
-    h = np.array(h)
-    for R, t in ops:
-        g = tuple(int(v) for v in h @ R)
-        v = c * np.exp(-2j * np.pi * (h @ t))
-        F[g] = v
-        F[tuple(-x for x in g)] = np.conj(v)
-H, C = np.array(list(F), float), np.array(list(F.values()))
+H, C = expand([(h, fo * np.exp(1j * np.radians(ph))) for h, fo, ph in kept], ops)
 a, b, c, al, be, ga = cell
 V = a * b * c  # orthorhombic
 f000 = float(listing.split("F000 =")[1].split()[0])

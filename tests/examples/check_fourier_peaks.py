@@ -26,6 +26,7 @@ import itertools, os, subprocess, sys, tempfile
 import numpy as np
 import gemmi
 from scipy.optimize import minimize
+from chain_jobs import cif_text, edit_control_file, expand, listed_dispersion
 
 
 def ops_of(symbol):
@@ -230,23 +231,6 @@ def patterson(fourier):
     return failures
 
 
-CIF_HEAD = """data_%s
-_cell_length_a %s
-_cell_length_b %s
-_cell_length_c %s
-_cell_angle_alpha 90
-_cell_angle_beta 90
-_cell_angle_gamma %s
-_symmetry_space_group_name_H-M '%s'
-loop_
-_atom_site_label
-_atom_site_type_symbol
-_atom_site_fract_x
-_atom_site_fract_y
-_atom_site_fract_z
-_atom_site_B_iso_or_equiv
-_atom_site_occupancy
-"""
 
 CHAIN_CASES = [
     # name, symbol, a, c, gamma, atoms (label, type, x, y, z, B)
@@ -260,66 +244,28 @@ def crvk_job(halvex, crvk, work, name, cif, job="3", wavelength="0.500000"):
     """CIF -> halvex -> the control file made a calculation (Job 3 neutrons, 2 X-rays) at the wavelength to
     120 degrees with Fou 4 -> crvk."""
     open(os.path.join(work, name + ".cif"), "w").write(cif)
-    env = dict(os.environ)
-    subprocess.run([halvex, name + ".cif"], cwd=work, env=env, capture_output=True, check=True)
-    lines, out, i = open(os.path.join(work, name + ".pcr")).read().split("\n"), [], 0
-    while i < len(lines):
-        line = lines[i]
-        out.append(line)
-        if line.startswith("!Job Npr"):  # Job 3: the neutron pattern calculated, no data, no excluded region
-            w = lines[i + 1].split()
-            w[0], w[4] = job, "0"
-            out.append("  " + "   ".join(w))
-            i += 2
-            continue
-        if line.startswith("!Ipr Ppl"):  # Fou 4: the Fourier file and job.inp
-            w = lines[i + 1].split()
-            w[14] = "4"
-            out.append("  " + "   ".join(w))
-            i += 2
-            continue
-        if line.startswith("! Lambda1"):
-            w = lines[i + 1].split()
-            w[0] = w[1] = wavelength
-            out.append(" " + " ".join(w))
-            i += 2
-            continue
-        if line.startswith("!NCY"):
-            w = lines[i + 1].split()
-            w[8] = "120.0000"
-            out.append(" " + " ".join(w))
-            i += 2
-            continue
-        if line.startswith("! Excluded regions"):
-            out.pop()
-            i += 3
-            continue
-        i += 1
-    open(os.path.join(work, name + ".pcr"), "w").write("\n".join(out))
-    r = subprocess.run([crvk, name], cwd=work, env=env, capture_output=True, text=True)
+    subprocess.run([halvex, name + ".cif"], cwd=work, capture_output=True, check=True)
+    path = os.path.join(work, name + ".pcr")
+    text = open(path).read()
+    open(path, "w").write(edit_control_file(text, job=job, fou="4", wavelength=wavelength,
+                                            thmax="120.0000"))
+    r = subprocess.run([crvk, name], cwd=work, capture_output=True, text=True)
     if r.returncode != 0:
         raise RuntimeError("crvk failed: " + r.stdout[-600:])
 
 
 def fou_coefficients(path, ops):
     """F of every equivalent of the file's reflections: F(hR) = F(h) exp(-2 pi i h.t), F(-h) = F(h)*."""
-    F = {}
+    rows = []
     for line in open(path):
         w = line.split()
         if len(w) < 6:
             continue
         try:
-            h = np.array([int(v) for v in w[:3]])
-            fo, ph = float(w[3]), float(w[5])
+            rows.append(([int(v) for v in w[:3]], float(w[3]) * np.exp(1j * np.radians(float(w[5])))))
         except ValueError:
             continue
-        c = fo * np.exp(1j * np.radians(ph))
-        for R, t in ops:
-            g = tuple(int(v) for v in h @ R)
-            v = c * np.exp(-2j * np.pi * (h @ t))
-            F[g] = v
-            F[tuple(-x for x in g)] = np.conj(v)
-    return np.array(list(F), float), np.array(list(F.values()))
+    return expand(rows, ops)
 
 
 def listed_grid(path):
@@ -331,8 +277,7 @@ def chain(halvex, crvk, fourier):
     failures = 0
     for name, symbol, a, c, gamma, atoms in CHAIN_CASES:
         work = tempfile.mkdtemp(prefix="fourier_chain")
-        cif = CIF_HEAD % (name, a, a, c, gamma, symbol) + "".join(
-            "%s %s %.6f %.6f %.6f %.2f 1.0\n" % t for t in atoms)
+        cif = cif_text(name, symbol, (a, a, c, 90, 90, gamma), atoms)
         crvk_job(halvex, crvk, work, name, cif)
         r = subprocess.run([fourier, name], cwd=work, capture_output=True, text=True)
         if r.returncode != 0:
@@ -384,21 +329,6 @@ ANOMALOUS_CASES = [
 ]
 
 
-def listed_dispersion(path):
-    """f' and f'' of each species as the crvk listing gives them (the last two columns of its table)."""
-    out, on = {}, False
-    for line in open(path, errors="replace"):
-        if "Dfp,Dfpp" in line:
-            on = True
-            continue
-        w = line.split()
-        if on and len(w) == 14 and w[0] != "=>":
-            out[w[0].capitalize()] = (float(w[12]), float(w[13]))
-        elif on and out and not w:
-            break
-    return out
-
-
 def anomalous(halvex, crvk, fourier):
     """crvk (X-ray calculation at Cu K-alpha1, Fou 4) -> fourier: job.fou must carry cctbx's Friedel mean
     F(f0 + f') (its phase, 0 or 180 degrees in a centrosymmetric group, and modulus), and every atom's peak
@@ -409,8 +339,7 @@ def anomalous(halvex, crvk, fourier):
     failures = 0
     for name, symbol, cell, atoms in ANOMALOUS_CASES:
         work = tempfile.mkdtemp(prefix="fourier_anomalous")
-        cif = CIF_HEAD % ((name,) + cell[:3] + (cell[5], symbol))
-        cif += "".join("%s %s %.6f %.6f %.6f %.2f 1.0\n" % t for t in atoms)
+        cif = cif_text(name, symbol, cell, atoms)
         crvk_job(halvex, crvk, work, name, cif, job="2", wavelength="1.540560")
         r = subprocess.run([fourier, name], cwd=work, capture_output=True, text=True)
         if r.returncode != 0:
@@ -450,15 +379,7 @@ def anomalous(halvex, crvk, fourier):
         # numpy's map of cctbx's coefficients, expanded: F(hR) = F(h) exp(-2 pi i h.t), F(-h) = F(h)*
         ops = ops_of(symbol)
         scale = np.median(fc[big] / np.abs(Fr[big]))
-        F = {}
-        for (h, _, _, _), f in zip(rows, Fr * scale):
-            h = np.array(h)
-            for R, t in ops:
-                g = tuple(int(v) for v in h @ R)
-                v = f * np.exp(-2j * np.pi * (h @ t))
-                F[g] = v
-                F[tuple(-x for x in g)] = np.conj(v)
-        H, C = np.array(list(F), float), np.array(list(F.values()))
+        H, C = expand([(h, f) for (h, _, _, _), f in zip(rows, Fr * scale)], ops)
         V = volume(cell)
         grid = listed_grid(os.path.join(work, name + ".fout"))
         peaks = read_peaks(os.path.join(work, name + ".pks"))

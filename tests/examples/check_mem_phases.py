@@ -15,6 +15,7 @@ import os, subprocess, sys, tempfile
 import numpy as np
 from cctbx import crystal, miller, xray
 from cctbx.array_family import flex
+from chain_jobs import cif_text, edit_control_file, listed_dispersion
 
 halvex, crvk = (os.path.abspath(a) for a in sys.argv[1:3])
 PHASES = [
@@ -26,72 +27,20 @@ PHASES = [
     ("halite", "F m -3 m", (5.6402, 5.6402, 5.6402, 90, 90, 90),
      [("Na1", "Na", 0.0, 0.0, 0.0, 1.1), ("Cl1", "Cl", 0.5, 0.5, 0.5, 1.0)]),
 ]
-HEAD = """data_%s
-_cell_length_a %s
-_cell_length_b %s
-_cell_length_c %s
-_cell_angle_alpha %s
-_cell_angle_beta %s
-_cell_angle_gamma %s
-_symmetry_space_group_name_H-M '%s'
-loop_
-_atom_site_label
-_atom_site_type_symbol
-_atom_site_fract_x
-_atom_site_fract_y
-_atom_site_fract_z
-_atom_site_B_iso_or_equiv
-_atom_site_occupancy
-"""
 work = tempfile.mkdtemp(prefix="mem_phases")
 for name, symbol, cell, atoms in PHASES:
-    open(os.path.join(work, name + ".cif"), "w").write(
-        HEAD % ((name,) + cell + (symbol,)) + "".join("%s %s %.6f %.6f %.6f %.2f 1.0\n" % a for a in atoms))
+    open(os.path.join(work, name + ".cif"), "w").write(cif_text(name, symbol, cell, atoms))
 open(os.path.join(work, "phases.buf"), "w").write("".join(p[0] + ".cif\n" for p in PHASES))
 subprocess.run([halvex, "phases.buf"], cwd=work, capture_output=True, check=True)
-lines, out, i = open(os.path.join(work, "phases.pcr")).read().split("\n"), [], 0
-while i < len(lines):
-    l = lines[i]
-    out.append(l)
-    if l.startswith("!Job Npr"):  # Job 2: the X-ray pattern calculated, no data, no excluded region
-        w = lines[i + 1].split()
-        w[0], w[4] = "2", "0"
-        out.append("  " + "   ".join(w))
-        i += 2
-        continue
-    if l.startswith("! Excluded regions"):
-        out.pop()
-        i += 3
-        continue
-    if l.startswith("!Ipr Ppl Ioc Mat Pcr"):  # Fou 6
-        w = lines[i + 1].split()
-        w[14] = "6"
-        out.append("  " + "   ".join(w))
-        i += 2
-        continue
-    if l.startswith("! Lambda1"):
-        w = lines[i + 1].split()
-        w[0] = w[1] = "1.540560"
-        out.append(" " + " ".join(w))
-        i += 2
-        continue
-    i += 1
-open(os.path.join(work, "phases.pcr"), "w").write("\n".join(out))
+path = os.path.join(work, "phases.pcr")
+text = open(path).read()
+open(path, "w").write(edit_control_file(text, job="2", fou="6", wavelength="1.540560"))
 r = subprocess.run([crvk, "phases"], cwd=work, capture_output=True, text=True)
 if r.returncode != 0:
     print("crvk failed:", r.stdout[-500:], r.stderr[-500:])
     sys.exit(1)
 
-disp, on = {}, False
-for line in open(os.path.join(work, "phases.out"), errors="replace"):
-    w = line.split()
-    if "Dfp,Dfpp" in line:
-        on = True
-    elif on and len(w) == 14 and w[0].isalpha():
-        try:
-            disp.setdefault(w[0].capitalize(), (float(w[12]), float(w[13])))
-        except ValueError:
-            pass
+disp = listed_dispersion(os.path.join(work, "phases.out"))
 failures = []
 if os.path.exists(os.path.join(work, "phases_dys.mem")):
     failures.append("phases_dys.mem written beside the phases' files")
