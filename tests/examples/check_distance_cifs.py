@@ -2,7 +2,7 @@
 """crvk's distance CIF (job_N_dis.cif) and the bond loop of its structure CIF (job.cif), read by gemmi and
 pymatgen, against numpy's distances.
 
-    check_distance_cifs.py HALVEX CRVK
+    check_distance_cifs.py HALVEX CRVK KOVALENT
 
 A cotunnite (PbCl2, P n m a) CIF -> halvex -> its control file with More 1, Jdi 3 and the distance and
 bond-valence lines (Max_dst 3.4 A, BVS with Pb+2 and Cl-1), Rpa -1, the pattern calculated (Job 2).
@@ -10,7 +10,9 @@ job_1_dis.cif must be a CIF that gemmi reads, its _geom_bond rows the bonds of j
 one block that gemmi's read_small_structure and pymatgen read without a warning, with the same
 _geom_bond rows. Every row's distance must be numpy's for the image its symmetry code names (the CIF's
 own operators, gemmi's parse of them), and the rows of each atom must be numpy's list of every neighbour
-up to Max_dst from the sites of job.cif.
+up to Max_dst from the sites of job.cif. kovalent must read crvk's job_1.tsl as it stands (its charges
+from the BVS names) and give Pb1 the bond-valence sum of numpy's Pb-Cl distances with Brese and O'Keeffe's
+parameters (Acta Cryst. B47, 192: R0 2.53 A, b 0.37 A).
 """
 import collections, os, re, subprocess, sys, tempfile, warnings
 import numpy as np
@@ -20,7 +22,7 @@ from chain_jobs import cif_text, edit_control_file
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 from pymatgen.io.cif import CifParser
 
-halvex, crvk = (os.path.abspath(a) for a in sys.argv[1:3])
+halvex, crvk, kovalent = (os.path.abspath(a) for a in sys.argv[1:4])
 work = tempfile.mkdtemp(prefix="distance_cifs")
 DMAX = 3.4
 open(os.path.join(work, "job.cif"), "w").write(cif_text("cotunnite", "P n m a", (7.6222, 4.5348, 9.0448, 90, 90, 90), [
@@ -118,6 +120,15 @@ missing = [r for r in dis_rows
            if not re.search(r"\(\s*%s\s*\)-\(\s*%s\s*\):\s*%.5f" % (r[0], r[1], r[2]), dis_text)]
 if missing:
     failures.append("%d rows not in job_1.dis (%s)" % (len(missing), missing[:2]))
+# kovalent on crvk's TSL file
+r = subprocess.run([kovalent, "job_1"], cwd=work, capture_output=True, text=True, stdin=subprocess.DEVNULL)
+bvs_text = open(os.path.join(work, "job_1.bvs"), errors="replace").read() if r.returncode == 0 else ""
+pb = bvs_text.split("coordination of atom: Pb1", 1)[-1]
+got_sum = float(re.search(r"Sums:\s+([0-9.]+)", pb).group(1)) if "Sums:" in pb else float("nan")
+want_sum = sum(np.exp((2.53 - d) / 0.37) for k, ds in want.items() if k[0] == "Pb1" for d in ds)
+if r.returncode != 0 or not abs(got_sum - want_sum) < 0.002:
+    failures.append("kovalent on job_1.tsl: status %d, Pb1's sum %s, numpy %.3f" % (r.returncode, got_sum, want_sum))
+print("kovalent on crvk's job_1.tsl: Pb1's bond-valence sum %.3f, numpy %.3f" % (got_sum, want_sum))
 print("job_1_dis.cif and job.cif: %d bond rows, gemmi reads both, pymatgen %s without warnings; against numpy's"
       " neighbours up to %.1f A: %s" % (len(dis_rows), formula, DMAX, "WRONG" if failures else "the same"))
 for f in failures:
