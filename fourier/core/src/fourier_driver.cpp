@@ -25,15 +25,15 @@ namespace Fourier {
 std::ostream& Listing_Or_Screen(Fourier_State& st) { return st.Listing ? *st.Listing : *st.Screen; }
 
 void Fourier_Error(Fourier_State& st, std::string_view text) {
-    TSML_Messages::Error_Message_Stop(text, &Listing_Or_Screen(st));
+    if (st.Listing != nullptr) TSML_Messages::Error_Message_Stop(text, st.Listing);
     // A stop is said on the terminal too, not only in the listing.
-    if (st.Listing != nullptr && st.Screen != nullptr && st.Screen != st.Listing)
-        TSML_Messages::Error_Message_Stop(text, st.Screen);
+    std::ostream* terminal = st.Errors != nullptr ? st.Errors : st.Screen;
+    if (terminal != nullptr && terminal != st.Listing) TSML_Messages::Error_Message_Stop(text, terminal);
     st.Run_Failed = true;
 }
 
 void Fourier_Screen_Error(Fourier_State& st, std::string_view text) {
-    TSML_Messages::Error_Message_Stop(text, st.Screen);
+    TSML_Messages::Error_Message_Stop(text, st.Errors != nullptr ? st.Errors : st.Screen);
     st.Run_Failed = true;
 }
 
@@ -44,9 +44,11 @@ void Fourier_Warning(Fourier_State& st, std::string_view text) {
 void Init_Fourier_State(Fourier_State& st) {
     std::ostream* screen = st.Screen;
     std::istream* keyboard = st.Keyboard;
+    std::ostream* errors = st.Errors;
     st = Fourier_State{};
     st.Screen = screen;
     st.Keyboard = keyboard;
+    st.Errors = errors;
     st.Version_Text = Tessera::FixedText<32>(Fourier_Version).str();
     st.Atoms.allocated = true;
 }

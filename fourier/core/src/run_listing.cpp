@@ -136,8 +136,10 @@ void Write_Fourier_Listing(Fourier_State& st, std::ostream& out) {
         << std::string(27, ' ') << "Ny = " << fmt_I(g[1], 4) << "   Dy = " << fmt_F(float(step(g[1])), 6, 3) << "\n"
         << std::string(27, ' ') << "Nz = " << fmt_I(g[2], 4) << "   Dz = " << fmt_F(float(step(g[2])), 6, 3) << "\n"
         << " \n"
-        << c8 << "Reflections used: " << fmt_I(st.Refl_Used, 8) << "\n"
-        << " \n";
+        << c8 << "Reflections used: " << fmt_I(st.Refl_Used, 8) << "\n";
+    if (st.Refl_Excluded > 0)
+        out << c8 << "Reflections left out (marked Excl by the refinement): " << fmt_I(st.Refl_Excluded, 8) << "\n";
+    out << " \n";
     const char* axis = "HKL";
     for (int a = 0; a < 3; ++a)
         out << std::string(27, ' ') << axis[a] << " max = " << fmt_I(st.H_Max[a], 4) << "     " << axis[a]

@@ -100,11 +100,24 @@ bool Restraints_Setup(Restraints_File_State& st, int unit, std::optional<std::st
     return true;
 }
 
-void Cif_Geometry_Setup(Cif_Geometry_State& cs, int unit, const TSML_Symmetry::SpaceGroup_Type& group) {
+const std::vector<std::string>& Cif_Bond_Loop_Items() {
+    static const std::vector<std::string> items{"_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2",
+                                                "_geom_bond_distance", "_geom_bond_site_symmetry_2",
+                                                "_geom_bond_publ_flag"};
+    return items;
+}
+
+void Cif_Geometry_Setup(Cif_Geometry_State& cs, int unit, const TSML_Symmetry::SpaceGroup_Type& group,
+                        std::string_view block) {
     cs = Cif_Geometry_State{};
     cs.active = true;
     cs.unit = unit;
+    if (unit <= 0) return;
     const Tessera::Cif_Writer w(unit);
+    std::string name = trim(block);
+    for (char& c : name)
+        if (c == ' ' || c == '\t') c = '_';
+    w.line("data_" + (name.empty() ? std::string("geometry") : name));
     const char* bar = "#=============================================================================#";
     w.lines(
         {" ", bar, "#                      UNIT CELL INFORMATION                                  #", bar});
@@ -238,12 +251,14 @@ void Restraints_Close(Restraints_File_State& st) {
 }
 
 void Cif_Geometry_Close(Cif_Geometry_State& cs) {
-    if (!cs.active) return;
+    if (!cs.active || cs.unit <= 0) {
+        cs.active = false;
+        return;
+    }
     const Tessera::Cif_Writer w(cs.unit);
     if (!cs.bonds.empty()) {
-        w.loop({"_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2", "_geom_bond_distance",
-                "_geom_bond_site_symmetry_2", "_geom_bond_publ_flag"},
-               "   ");
+        w.line("loop_");
+        for (const std::string& n : Cif_Bond_Loop_Items()) w.line("   " + n);
         for (const std::string& l : cs.bonds) w.line(trim(l));
     }
     if (!cs.angles.empty()) {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "atoms/atoms_listing.hpp"
@@ -358,6 +359,10 @@ void Write_Tsl_Distances(Engine_State& st, int ph) {
         }
         if (cif.unit > 0) opt.cif_unit = cif.unit;
     }
+    const std::string block = std::filesystem::path(B).filename().string();
+    opt.cif_block = block;
+    // The bonds for the structure CIF's _geom_bond loop.
+    if (ph >= 1 && std::size_t(ph) <= st.Run.Cif_Bond_Rows.size()) opt.cif_bond_rows = &st.Run.Cif_Bond_Rows[std::size_t(ph - 1)];
     Geometry_Covariances(st, ph, offset, atoms, opt);
     // The bond-valence sums take their bonds' covariance (bonds of one site move together).
     opt.distance_covariance = bvs;

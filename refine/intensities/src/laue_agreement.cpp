@@ -195,27 +195,20 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
                 for (int m = first != 0 ? first : j; m >= j; --m) {
                     if (D.ICOD(m, n) == 0) continue;
                     const auto g = Unpack_Reflection_Code(D.IREFS(m, n));
-                    const float Fc = std::sqrt(std::max(D.FF(m, n), 0.0f)), Fo = a * Fc;
-                    const float phi = D.PHASEN(m, n) * 57.29578f;
+                    // The Friedel mean: its map keeps the group's symmetry with anomalous scatterers.
+                    const Friedel_Mean_Coefficient mean = Friedel_Mean(st, m, n);
+                    // The moduli of a map's coefficients are the mean's; the lists of observed amplitudes (Fou 2, 5)
+                    // keep the data's.
+                    const float share = std::abs(fou) == 2 || std::abs(fou) == 5 ? 1.0f : mean.share;
+                    const float Fc = std::sqrt(std::max(D.FF(m, n), 0.0f)) * share, Fo = a * Fc;
+                    const float phi = mean.phase * 57.29578f;
                     // The member's sigma(F^2) on its own scale: the group's relative one.
                     const float den = Reflection_Scale(st, n, ph, D.ICOD(m, n), pop) * D.CORR(m, n);
                     const float s2 = Itot > 0.0f ? sig * (Fc * Fc) / Itot : den != 0.0f ? sig / den : 0.0f;
                     float sF = Coefficient_Sigma(Fo, s2);
                     if (!std::isfinite(sF)) sF = 0.0f;
-                    std::string l;
-                    switch (std::abs(fou)) {
-                    case 1: l = fmt("(3I5,4F10.4)", {g.h, g.k, g.l, Fc, phi, Fo, sF}); break;
-                    case 2: l = fmt("(3I4,2F8.2)", {g.h, g.k, g.l, Fo, sF}); break;
-                    case 3:
-                        l = fmt("(3I4,3F10.4,F8.5)",
-                                {g.h, g.k, g.l, D.ASFA(m, n), D.BSFA(m, n), Fo, D.REFS(m, Refs::Stl, n)});
-                        break;
-                    case 4: l = fmt("(3I4,3F12.4)", {g.h, g.k, g.l, Fo, Fc, phi}); break;
-                    case 5:
-                        l = fmt("(3I4,5F14.6)", {g.h, g.k, g.l, Fc, phi, Fo, sF, D.REFS(m, Refs::Stl, n)});
-                        break;
-                    default: break;
-                    }
+                    const std::string l = Integrated_Fourier_Line(fou, {g.h, g.k, g.l}, Fc, phi, Fo, sF, mean.A, mean.B,
+                                                                  D.REFS(m, Refs::Stl, n));
                     if (!l.empty()) Tessera::write_record(Run_Unit::Fourier, l);
                 }
             }

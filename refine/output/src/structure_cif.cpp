@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "atoms/restraints_cif.hpp"
 #include "cell/displacement_parameters.hpp"
 #include "math/output_file.hpp"
 #include "math/text_basics.hpp"
@@ -489,10 +490,21 @@ void Block::atom_sites(Text_Buffer& o) {
 void Block::geometry(Text_Buffer& o) {
     lines(o, {Rule, " ", "# 10. DISTANCES AND ANGLES / MOLECULAR GEOMETRY ", " "});
     empty_item(o, "_geom_special_details");
-    lines(o, {" ", "loop_", "    _geom_bond_atom_site_label_1  ", "    _geom_bond_atom_site_label_2  ",
-              "    _geom_bond_site_symmetry_1    ", "    _geom_bond_site_symmetry_2    ",
-              "    _geom_bond_distance           ", "    _geom_bond_publ_flag          ",
-              "    ?   ?   ?   ?   ?   ?", " "});
+    // The bonds of the phase's distance calculation (Jdi 3 or 4), as its _dis.cif lists them.
+    const auto& rows = st.Run.Cif_Bond_Rows;
+    const std::vector<std::string>* bonds =
+        k >= 1 && static_cast<std::size_t>(k) <= rows.size() ? &rows[static_cast<std::size_t>(k - 1)] : nullptr;
+    if (bonds && !bonds->empty()) {
+        lines(o, {" ", "loop_"});
+        for (const std::string& item : TSML_Geometry::Cif_Bond_Loop_Items()) o.put("    ").line(item);
+        for (const std::string& row : *bonds) o.put("    ").line(row);
+        o.line(" ");
+    } else {
+        lines(o, {" ", "loop_", "    _geom_bond_atom_site_label_1  ", "    _geom_bond_atom_site_label_2  ",
+                  "    _geom_bond_site_symmetry_1    ", "    _geom_bond_site_symmetry_2    ",
+                  "    _geom_bond_distance           ", "    _geom_bond_publ_flag          ",
+                  "    ?   ?   ?   ?   ?   ?", " "});
+    }
     lines(o, {"loop_", "    _geom_contact_atom_site_label_1 ", "    _geom_contact_atom_site_label_2 ",
               "    _geom_contact_distance          ", "    _geom_contact_site_symmetry_1   ",
               "    _geom_contact_site_symmetry_2   ", "    _geom_contact_publ_flag         ",
@@ -514,7 +526,7 @@ void Block::geometry(Text_Buffer& o) {
               "?   ?   ?   ?   ?   ?   ?   ?   ?   ?   ?"});
 }
 
-void global_block(Text_Buffer& o, const Engine_State& st) {
+void global_banner(Text_Buffer& o) {
     const std::string hashes(78, '#');
     o.line(hashes);
     lines(o, {"###      Corvalin-generated CIF output file  (version: December 2016)      ###",
@@ -530,7 +542,13 @@ void global_block(Text_Buffer& o, const Engine_State& st) {
     o.line("# Please notify any error or suggestion to: ");
     o.put('#').blanks(11).put(REFINE_CIF_CONTACT_NAME).put(" (").put(REFINE_CIF_CONTACT_ADDRESS).line(")");
     o.line("# Improvements will be progressively added as needed.").line(" ");
-    o.line(Rule).line(" data_global").line(Rule).line(" ");
+}
+
+// The report's items for the whole file. They open the first phase's block, so that a one-phase file is
+// one block that a small-structure reader takes as it stands; a file without a phase block gives them a
+// block of their own.
+void global_items(Text_Buffer& o, const Engine_State& st) {
+    o.line(" ").line(Rule).line(" ");
     o.line("# PROCESSING SUMMARY (IUCr Office Use Only)").line(" ");
     empty_item(o, "_journal_data_validation_number");
     o.line(" ");
@@ -596,7 +614,11 @@ std::string Structure_Cif_Text(Engine_State& st, int phase_count, int n) {
     const bool integrated = n >= 1 && n <= st.Dims.NPATT && st.Pat.INT_FLAG(n) != L_False;
     const bool powder = st.Ctl.ICRYG == 0 && !integrated;
     std::vector<char> listed(static_cast<std::size_t>(std::max(30, st.Dims.N_SPE)), 0);
-    global_block(o, st);
+    global_banner(o);
+    if (phase_count < 0) {
+        o.line(Rule).line(" data_global").line(Rule);
+        global_items(o, st);
+    }
 
     std::vector<std::string> used{"GLOBAL"};
     const int last = phase_count == 0 ? 0 : phase_count;
@@ -618,6 +640,7 @@ std::string Structure_Cif_Text(Engine_State& st, int phase_count, int n) {
             name += "_" + std::to_string(k);
         used.push_back(upper(name));
         o.line(" ").put("data_").put(name).line(" ");
+        if (k == (phase_count == 0 ? 0 : 1)) global_items(o, st);
         b.chemical(o);
         b.crystal(o);
         b.experimental(o);

@@ -524,8 +524,14 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
     // The cycle limit reached with the parameters still moving: the results are not the fit's.
     if (npar > 0 && !st.Rec.Cycles_Converged && last_cycle == ncy && C.Cycle_Now <= C.NCY &&
         !(std::abs(P.Job(1)) > 1 && P.Job(1) != 4)) {
-        const std::string t = " => WARNING: no convergence in" + I(ncy, 5) +
-                              " cycles: the values still move; run again from the rewritten file or raise NCY";
+        // What a rerun starts from: the control file rewritten in place (Pcr 1), the job's .new file
+        // (other Pcr values), or, with Pcr 0, the same start values again.
+        const std::string code = Job_Code(P).trimmed();
+        const std::string next = C.NXT == 0   ? "raise NCY, or set Pcr 1 so that the run rewrites " + code +
+                                                  ".pcr with its values, and run again"
+                                 : C.NXT == 1 ? "run again from the rewritten " + code + ".pcr or raise NCY"
+                                              : "run again from " + code + ".new or raise NCY";
+        const std::string t = " => WARNING: no convergence in" + I(ncy, 5) + " cycles: the values still move; " + next;
         screen(st, t);
         list_line(t);
     }

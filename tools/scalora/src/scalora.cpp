@@ -1139,7 +1139,10 @@ void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGrou
     put(out, "(f9.5,a)", {opt.wavelength, opt.twin ? "   0   1" : "   0   0"});
     if (opt.twin) return; // the twinned lines follow
     for (const auto& g : groups) {
-        const auto ha = TSML_Hkl_Tools::Refl_To_Asu(g.H, group);
+        auto ha = TSML_Hkl_Tools::Refl_To_Asu(g.H, group);
+        // The unit holds one of h and -h (Friedel's law assumed): with the pairs kept apart (NFRDL), the
+        // index written must stay an equivalent of the measured one, or both members would carry one index.
+        if (!opt.friedel && !TSML_Hkl_Tools::Refl_Equivalent(g.H, ha, group)) ha = {-ha[0], -ha[1], -ha[2]};
         const auto& a = t.angles[static_cast<std::size_t>(g.first - 1)];
         put(out, "(3i4,2" + F + ",i5,4f8.2,a)",
             {ha[0], ha[1], ha[2], g.mean, g.sigma, 1, a[0], a[1], a[2], a[3], dubious_text(g.dubious)});

@@ -36,6 +36,8 @@ struct Fourier_State {
     // Where the messages go before the listing is open, and where the prompts read.
     std::ostream* Screen = &std::cout;
     std::istream* Keyboard = &std::cin;
+    // Where an error is said on the terminal (the program: standard error); none: the screen.
+    std::ostream* Errors = nullptr;
 
     std::string Input_File, Output_File{"fourier.out"}, Refl_File, Atoms_File, Peaks_File, Bin_File, Mem_File;
     std::string Job_Code;
@@ -79,6 +81,8 @@ struct Fourier_State {
 
     // Reflections and ranges.
     std::vector<Fourier_Refl> Refl;
+    // Reflections the refinement program marked as left out of its fit: not in the map.
+    int Refl_Excluded = 0;
     std::array<int, 3> H_Min{}, H_Max{}, H_Abs_Max{};
 
     // The map.
