@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -333,6 +334,150 @@ TEST_F(Window, LivePlotAfterTheRunDrawsTheProfileFilesCalculatedCurve) {
     std::nth_element(off.begin(), off.begin() + off.size() / 2, off.end());
     EXPECT_LT(std::fabs(off[off.size() / 2]), 1.5) << "median (black row - row of Ycal) in pixels, "
                                                     << -1.0 / slope << " counts a pixel";
+}
+
+// The markers of one colour in a listing: "marker N (x,y)" after a "style colour r,g,b" line.
+std::vector<std::pair<double, double>> markers_of(const std::vector<std::string>& listing, const std::string& rgb) {
+    std::vector<std::pair<double, double>> pts;
+    bool on = false;
+    for (const std::string& l : listing) {
+        if (l.rfind("style ", 0) == 0) on = contains(l, "colour " + rgb + " ");
+        double x = 0, y = 0;
+        int code = 0;
+        if (on && std::sscanf(l.c_str(), "marker %d (%lf,%lf)", &code, &x, &y) == 3) pts.emplace_back(x, y);
+    }
+    std::sort(pts.begin(), pts.end());
+    return pts;
+}
+
+// A single-crystal refinement in the window (nucmag_sx_fit against the simulated intensities of
+// nucmag_sx, as the example's README runs it): the live plot shows one red marker per observed
+// reflection at (sin(theta)/lambda, Iobs) and a black one at (sin(theta)/lambda, Icalc), the rows of the
+// profile file the run writes (Prf 1 here), and its caption carries the run's Chi2(Intens) of the
+// summary, not 0.00; on the screen the red markers stand in the columns their sin(theta)/lambda gives.
+TEST_F(Window, LivePlotOfASingleCrystalJobShowsItsReflectionsAndChi2) {
+    const fs::path b = root / "sx";
+    fs::create_directories(b);
+    const fs::path ex = fs::path(TESSERA_SOURCE_DIR) / "examples" / "magnetic";
+    fs::copy_file(ex / "nucmag_sx.pcr", b / "nucmag_sx.pcr");
+    std::string pcr = read_file(ex / "nucmag_sx_fit.pcr");
+    const std::string flags = "   0   0   1   0   4   0   0   0   0   0   0  !-> Patt#: 1";
+    ASSERT_TRUE(contains(pcr, flags));
+    pcr.replace(pcr.find(flags), flags.size(), "   0   0   1   0   4   0   1   0   0   0   0  !-> Patt#: 1");
+    std::ofstream(b / "nucmag_sx_fit.pcr") << pcr;
+    fs::current_path(b);
+    {
+        std::istringstream in;
+        std::ostringstream out;
+        Console_Program c;
+        c.in = &in;
+        c.out = &out;
+        ASSERT_EQ(Console_Main({"nucmag_sx"}, c), 0) << out.str();
+    }
+    fs::copy_file(b / "nucmag_sx.int", b / "nucmag_sx_obs.int");
+    std::vector<std::string> listing;
+    const std::string shot = (root / "sx.png").string();
+    bool shot_taken = false;
+    then([&] {
+        gk::graphics_select_window(0, 2);
+        listing = gk::recording_listing(100000);
+        gk::process_pending();
+        shot_taken = gk::hooks::snapshot(0, false, shot);
+        gk::hooks::command(0, Cmd_Exit);
+    });
+    ASSERT_EQ(Shell_Main({"nucmag_sx_fit"}, program), 0);
+
+    // The profile file's rows: sin(theta)/lambda, Gobs, Gcal, sigma, Dif/sigma, h k l, ivk.
+    std::vector<std::array<double, 3>> rows;
+    {
+        std::ifstream in(b / "nucmag_sx_fit.prf");
+        std::string l;
+        std::getline(in, l);
+        std::getline(in, l);
+        for (double v[5]; std::getline(in, l);)
+            if (std::sscanf(l.c_str(), "%lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4]) == 5)
+                rows.push_back({v[0], v[1], v[2]});
+    }
+    ASSERT_GT(rows.size(), 10u);
+    const auto red = markers_of(listing, "255,0,0"), black = markers_of(listing, "0,0,0");
+    ASSERT_EQ(red.size(), rows.size());
+    ASSERT_EQ(black.size(), rows.size());
+    std::vector<std::pair<double, double>> want_obs, want_calc;
+    for (const auto& r : rows) want_obs.emplace_back(r[0], r[1]), want_calc.emplace_back(r[0], r[2]);
+    std::sort(want_obs.begin(), want_obs.end());
+    std::sort(want_calc.begin(), want_calc.end());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // the file's two decimals
+        EXPECT_NEAR(red[i].first, want_obs[i].first, 1e-5);
+        EXPECT_NEAR(red[i].second, want_obs[i].second, 0.006);
+        EXPECT_NEAR(black[i].first, want_calc[i].first, 1e-5);
+        EXPECT_NEAR(black[i].second, want_calc[i].second, 0.006);
+    }
+    // The caption's Chi2 is the summary's.
+    std::string sum = read_file(b / "nucmag_sx_fit.sum"), chi2;
+    const auto at = sum.rfind("Chi2(Intens):");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream(sum.substr(at + 13)) >> chi2;
+    std::string text;
+    for (const std::string& l : listing)
+        if (l.rfind("text ", 0) == 0 && contains(l, "Chi2:")) text = l;
+    EXPECT_TRUE(contains(text, "Chi2: " + chi2)) << text << " / " << chi2;
+    EXPECT_FALSE(contains(text, "0.00 ")) << text;
+    bool x_label = false;
+    for (const std::string& l : listing) x_label = x_label || contains(l, "\"sin(Theta)/Lambda\"");
+    EXPECT_TRUE(x_label);
+
+    // The pixels: the plot pane's frame (its left axis the column with the most black pixels, the x axis
+    // the row with the most from there on), then a red pixel near the column of every reflection.
+    ASSERT_TRUE(shot_taken);
+    std::string why;
+    const auto img = gk::testing::load_png(shot, &why);
+    ASSERT_TRUE(img) << why;
+    const auto rgb = [&](int x, int y) { return img->at(x, y) & 0xFFFFFF; };
+    const auto is_black = [&](int x, int y) {
+        const auto c = rgb(x, y);
+        return ((c >> 16) & 255) < 80 && ((c >> 8) & 255) < 80 && (c & 255) < 80;
+    };
+    const auto is_red = [&](int x, int y) {
+        const auto c = rgb(x, y);
+        return ((c >> 16) & 255) > 200 && ((c >> 8) & 255) < 60 && (c & 255) < 60;
+    };
+    const int W = img->width, H = img->height;
+    int axis_x = 0, axis_y = 0, best = 0;
+    for (int x = W / 3; x < W; ++x) {
+        int n = 0;
+        for (int y = 0; y < H; ++y) n += is_black(x, y);
+        if (n > best) best = n, axis_x = x;
+    }
+    best = 0;
+    for (int y = 0; y < H; ++y) {
+        int n = 0;
+        for (int x = axis_x; x < W; ++x) n += is_black(x, y);
+        if (n > best) best = n, axis_y = y;
+    }
+    int right = axis_x;
+    for (int x = axis_x; x < W; ++x)
+        if (is_black(x, axis_y)) right = x;
+    ASSERT_GT(right - axis_x, 150) << "plot frame from column " << axis_x << " to " << right;
+    double x1 = 0, x2 = 1;
+    for (const std::string& l : listing) {
+        double a[8];
+        if (std::sscanf(l.c_str(), "area %lf %lf %lf %lf units %lf %lf %lf %lf", &a[0], &a[1], &a[2], &a[3], &a[4],
+                        &a[5], &a[6], &a[7]) == 8 && a[0] > 0.1)
+            x1 = a[4], x2 = a[6];
+    }
+    int missing = 0, reds = 0;
+    for (int x = axis_x; x <= right; ++x)
+        for (int y = 0; y < axis_y; ++y) reds += is_red(x, y);
+    for (const auto& r : rows) {
+        const int px = axis_x + static_cast<int>(std::lround((r[0] - x1) / (x2 - x1) * (right - axis_x)));
+        bool found = false;
+        for (int x = px - 3; x <= px + 3 && !found; ++x)
+            for (int y = 0; y < axis_y && !found; ++y) found = x >= 0 && x < W && is_red(x, y);
+        missing += !found;
+    }
+    EXPECT_GT(reds, int(rows.size()));
+    EXPECT_EQ(missing, 0) << "reflections without a red marker in their column";
 }
 
 TEST_F(Window, FinishRequestEndsTheCyclesAndTheRunGoesOnToItsOutput) {
