@@ -374,7 +374,21 @@ TEST_F(Window, LivePlotOfASingleCrystalJobShowsItsReflectionsAndChi2) {
         c.out = &out;
         ASSERT_EQ(Console_Main({"nucmag_sx"}, c), 0) << out.str();
     }
-    fs::copy_file(b / "nucmag_sx.int", b / "nucmag_sx_obs.int");
+    // The observations: the simulated intensities, every third one 1.4 times as strong, so that the fit
+    // leaves observed and calculated markers apart there.
+    {
+        std::ifstream in(b / "nucmag_sx.int");
+        std::ofstream out(b / "nucmag_sx_obs.int");
+        int n = 0;
+        for (std::string l; std::getline(in, l); ++n) {
+            if (n >= 5 && l.size() > 25 && (n - 5) % 3 == 0) {
+                char v[16];
+                std::snprintf(v, sizeof v, "%13.4f", 1.4 * std::atof(l.substr(12, 13).c_str()));
+                l.replace(12, 13, v);
+            }
+            out << l << "\n";
+        }
+    }
     std::vector<std::string> listing;
     const std::string shot = (root / "sx.png").string();
     bool shot_taken = false;
@@ -466,18 +480,38 @@ TEST_F(Window, LivePlotOfASingleCrystalJobShowsItsReflectionsAndChi2) {
                         &a[5], &a[6], &a[7]) == 8 && a[0] > 0.1)
             x1 = a[4], x2 = a[6];
     }
-    int missing = 0, reds = 0;
-    for (int x = axis_x; x <= right; ++x)
-        for (int y = 0; y < axis_y; ++y) reds += is_red(x, y);
+    // The y axis runs up the left axis's black column from the x axis to the top of the units.
+    int top = axis_y;
+    while (top > 0 && is_black(axis_x, top - 1)) --top;
+    ASSERT_GT(axis_y - top, 150);
+    double y1 = 0, y2 = 1;
+    for (const std::string& l : listing) {
+        double a[8];
+        if (std::sscanf(l.c_str(), "area %lf %lf %lf %lf units %lf %lf %lf %lf", &a[0], &a[1], &a[2], &a[3], &a[4],
+                        &a[5], &a[6], &a[7]) == 8 && a[0] > 0.1)
+            y1 = a[5], y2 = a[7];
+    }
+    const auto near = [&](int px, int py, auto colour) {
+        for (int x = px - 3; x <= px + 3; ++x)
+            for (int y = py - 3; y <= py + 3; ++y)
+                if (x >= 0 && x < W && y >= 0 && y < H && colour(x, y)) return true;
+        return false;
+    };
+    int unmarked = 0, apart = 0, red_missing = 0;
     for (const auto& r : rows) {
         const int px = axis_x + static_cast<int>(std::lround((r[0] - x1) / (x2 - x1) * (right - axis_x)));
-        bool found = false;
-        for (int x = px - 3; x <= px + 3 && !found; ++x)
-            for (int y = 0; y < axis_y && !found; ++y) found = x >= 0 && x < W && is_red(x, y);
-        missing += !found;
+        const auto row_of = [&](double v) { return axis_y - static_cast<int>(std::lround((v - y1) / (y2 - y1) * (axis_y - top))); };
+        const int obs = row_of(r[1]), calc = row_of(r[2]);
+        // a marker at the observed value: red, or the black one drawn over it where the fit is exact
+        unmarked += !near(px, obs, [&](int x, int y) { return is_red(x, y) || is_black(x, y); });
+        if (std::abs(obs - calc) > 8) {
+            ++apart;
+            red_missing += !near(px, obs, is_red);
+        }
     }
-    EXPECT_GT(reds, int(rows.size()));
-    EXPECT_EQ(missing, 0) << "reflections without a red marker in their column";
+    EXPECT_EQ(unmarked, 0) << "of " << rows.size() << " reflections without a marker at (sin(theta)/lambda, Iobs)";
+    EXPECT_GT(apart, 5);
+    EXPECT_EQ(red_missing, 0) << "of " << apart << " reflections whose observed marker stands apart from the calculated one";
 }
 
 TEST_F(Window, FinishRequestEndsTheCyclesAndTheRunGoesOnToItsOutput) {
