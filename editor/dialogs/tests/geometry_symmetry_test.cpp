@@ -35,6 +35,21 @@ struct Pbso4_Job {
     void reload() { ASSERT_TRUE(Save_Control_File(s).ok); ASSERT_TRUE(Load_Control_File(s).ok); }
 };
 
+// Phase 1 made magnetic (Jbt 1) with three user operators of Pnma and `magmat` matrices each.
+Symmetry_Form user_operators(refine::Engine_State& st, int magmat) {
+    st.Ph.Jbt(1) = 1;
+    Symmetry_Form f = Fill_Symmetry(st, 1, 1);
+    f.mode = 2;
+    Symmetry_Refill(f, st);
+    f.nsym = 3;
+    f.magmat = magmat;
+    f.centric = true;
+    f.laue_entry = 3;
+    Symmetry_Counts_Changed(f);
+    f.operators = {"x,y,z", "-x+1/2,-y,z+1/2", "-x,y+1/2,-z"};
+    return f;
+}
+
 } // namespace
 
 TEST(Geometry_Form, OpeningAndOk) {
@@ -186,19 +201,10 @@ TEST(Symmetry_Form, GeneratedPnma) {
 TEST(Symmetry_Form, UserOperatorsWithMagneticMatricesReadBack) {
     Pbso4_Job j;
     auto& st = j.st();
-    st.Ph.Jbt(1) = 1;
-    Symmetry_Form f = Fill_Symmetry(st, 1, 1);
-    f.mode = 2;
-    Symmetry_Refill(f, st);
+    Symmetry_Form f = user_operators(st, 2);
     EXPECT_TRUE(f.tab_matrices);
     EXPECT_FALSE(f.auto_button);
-    f.nsym = 3;
-    f.magmat = 2;
-    f.centric = true;
-    f.laue_entry = 3;
-    Symmetry_Counts_Changed(f);
     ASSERT_EQ(f.magnetic.size(), 6u);
-    f.operators = {"x,y,z", "-x+1/2,-y,z+1/2", "-x,y+1/2,-z"};
     for (std::size_t k = 0; k < 6; ++k) f.magnetic[k] = {k % 2 ? "-u,-v,w" : "u,v,w", 0.5f * float(k % 2)};
     // An empty matrix value refuses OK and stores nothing.
     auto broken = f;
@@ -384,16 +390,7 @@ TEST(Geometry_Form, ValuesWithoutAButtonAreKept) {
 TEST(Symmetry_Form, MatrixPhasesKeepTheirDigits) {
     Pbso4_Job j;
     auto& st = j.st();
-    st.Ph.Jbt(1) = 1;
-    Symmetry_Form f = Fill_Symmetry(st, 1, 1);
-    f.mode = 2;
-    Symmetry_Refill(f, st);
-    f.nsym = 3;
-    f.magmat = 1;
-    f.centric = true;
-    f.laue_entry = 3;
-    Symmetry_Counts_Changed(f);
-    f.operators = {"x,y,z", "-x+1/2,-y,z+1/2", "-x,y+1/2,-z"};
+    Symmetry_Form f = user_operators(st, 1);
     f.magnetic = {{"u,v,w", 0.0625f, "0.0625"}, {"-u,-v,w", -0.1875f, "-0.1875"}, {"u,-v,w", 0.0f, "0.0"}};
     ASSERT_FALSE(Apply_Symmetry(f, st).stay_open);
     const std::vector<std::string> lines = {"SYMM x,y,z", "MSYM u,v,w,0.0625", "SYMM -x+1/2,-y,z+1/2",

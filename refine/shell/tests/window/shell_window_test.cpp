@@ -171,6 +171,40 @@ TEST_F(Window, PbSO4LoadedThroughTheMenuWritesTheFilesOfTheConsoleProgram) {
     EXPECT_EQ(read_file(install / "corvalin.dir"), b.string() + "/\npbso4\n");
 }
 
+// The pixels of a screenshot of the window: black and red, and the plot pane's frame. The pane is the
+// right part of the window: its frame's left axis is the column with the most black pixels, the x axis
+// the row with the most from there on, its right end that row's last black pixel.
+struct Plot_Pixels {
+    const gk::testing::Image& img;
+    int W, H, axis_x = 0, axis_y = 0, right = 0;
+    explicit Plot_Pixels(const gk::testing::Image& i) : img(i), W(i.width), H(i.height) {
+        int best = 0;
+        for (int x = W / 3; x < W; ++x) {
+            int n = 0;
+            for (int y = 0; y < H; ++y) n += black(x, y);
+            if (n > best) best = n, axis_x = x;
+        }
+        best = 0;
+        for (int y = 0; y < H; ++y) {
+            int n = 0;
+            for (int x = axis_x; x < W; ++x) n += black(x, y);
+            if (n > best) best = n, axis_y = y;
+        }
+        right = axis_x;
+        for (int x = axis_x; x < W; ++x)
+            if (black(x, axis_y)) right = x;
+    }
+    unsigned rgb(int x, int y) const { return img.at(x, y) & 0xFFFFFF; }
+    bool black(int x, int y) const {
+        const auto c = rgb(x, y);
+        return ((c >> 16) & 255) < 80 && ((c >> 8) & 255) < 80 && (c & 255) < 80;
+    }
+    bool red(int x, int y) const {
+        const auto c = rgb(x, y);
+        return ((c >> 16) & 255) > 200 && ((c >> 8) & 255) < 60 && (c & 255) < 60;
+    }
+};
+
 // The .prf's point lines: abscissa, Yobs, Ycal (with its background), as the file says them.
 struct Prf_Point {
     double x, yobs, ycal;
@@ -270,33 +304,10 @@ TEST_F(Window, LivePlotAfterTheRunDrawsTheProfileFilesCalculatedCurve) {
     std::string why;
     const auto img = gk::testing::load_png(shot, &why);
     ASSERT_TRUE(img) << why;
-    const auto rgb = [&](int x, int y) { return img->at(x, y) & 0xFFFFFF; };
-    const auto is_black = [&](int x, int y) {
-        const auto c = rgb(x, y);
-        return ((c >> 16) & 255) < 80 && ((c >> 8) & 255) < 80 && (c & 255) < 80;
-    };
-    const auto is_red = [&](int x, int y) {
-        const auto c = rgb(x, y);
-        return ((c >> 16) & 255) > 200 && ((c >> 8) & 255) < 60 && (c & 255) < 60;
-    };
-    // The plot pane is the right part of the window: its frame's left axis is the column with the most
-    // black pixels, the x axis the row with the most from there on.
-    const int W = img->width, H = img->height;
-    int axis_x = 0, axis_y = 0, best = 0;
-    for (int x = W / 3; x < W; ++x) {
-        int n = 0;
-        for (int y = 0; y < H; ++y) n += is_black(x, y);
-        if (n > best) best = n, axis_x = x;
-    }
-    best = 0;
-    for (int y = 0; y < H; ++y) {
-        int n = 0;
-        for (int x = axis_x; x < W; ++x) n += is_black(x, y);
-        if (n > best) best = n, axis_y = y;
-    }
-    int right = axis_x;
-    for (int x = axis_x; x < W; ++x)
-        if (is_black(x, axis_y)) right = x;
+    const Plot_Pixels px(*img);
+    const auto is_black = [&](int x, int y) { return px.black(x, y); };
+    const auto is_red = [&](int x, int y) { return px.red(x, y); };
+    const int W = px.W, H = px.H, axis_x = px.axis_x, axis_y = px.axis_y, right = px.right;
     ASSERT_GT(right - axis_x, 150) << "plot frame from column " << axis_x << " to " << right;
     // Columns of the file's points over the zoom, their red centres and black rows.
     struct Column_Read {
@@ -447,31 +458,10 @@ TEST_F(Window, LivePlotOfASingleCrystalJobShowsItsReflectionsAndChi2) {
     std::string why;
     const auto img = gk::testing::load_png(shot, &why);
     ASSERT_TRUE(img) << why;
-    const auto rgb = [&](int x, int y) { return img->at(x, y) & 0xFFFFFF; };
-    const auto is_black = [&](int x, int y) {
-        const auto c = rgb(x, y);
-        return ((c >> 16) & 255) < 80 && ((c >> 8) & 255) < 80 && (c & 255) < 80;
-    };
-    const auto is_red = [&](int x, int y) {
-        const auto c = rgb(x, y);
-        return ((c >> 16) & 255) > 200 && ((c >> 8) & 255) < 60 && (c & 255) < 60;
-    };
-    const int W = img->width, H = img->height;
-    int axis_x = 0, axis_y = 0, best = 0;
-    for (int x = W / 3; x < W; ++x) {
-        int n = 0;
-        for (int y = 0; y < H; ++y) n += is_black(x, y);
-        if (n > best) best = n, axis_x = x;
-    }
-    best = 0;
-    for (int y = 0; y < H; ++y) {
-        int n = 0;
-        for (int x = axis_x; x < W; ++x) n += is_black(x, y);
-        if (n > best) best = n, axis_y = y;
-    }
-    int right = axis_x;
-    for (int x = axis_x; x < W; ++x)
-        if (is_black(x, axis_y)) right = x;
+    const Plot_Pixels px(*img);
+    const auto is_black = [&](int x, int y) { return px.black(x, y); };
+    const auto is_red = [&](int x, int y) { return px.red(x, y); };
+    const int W = px.W, H = px.H, axis_x = px.axis_x, axis_y = px.axis_y, right = px.right;
     ASSERT_GT(right - axis_x, 150) << "plot frame from column " << axis_x << " to " << right;
     double x1 = 0, x2 = 1;
     for (const std::string& l : listing) {
