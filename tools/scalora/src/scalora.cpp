@@ -13,6 +13,7 @@
 
 #include "cell/cell_listing.hpp"
 #include "cell/crystal_cell.hpp"
+#include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
 #include "math/number_fields.hpp"
@@ -1218,9 +1219,8 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
     Reduction_Options opt;
     std::ifstream control;
     if (!args.empty()) {
-        std::string job = args[0].substr(0, 132);
-        job = job.substr(0, job.find(' '));
-        opt.control_file = job + ".scl";
+        // "run" and "run.scl" both read run.scl; a job may hold dots and blanks of its own
+        opt.control_file = TSML_Text_Tools::Job_Name_Of(args[0], {".scl"}) + ".scl";
         std::string why;
         if (!Tessera::open_input_file(opt.control_file, control, why)) {
             if (Tessera::file_kind(opt.control_file) == Tessera::File_Kind::Missing)
