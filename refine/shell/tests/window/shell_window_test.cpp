@@ -174,10 +174,17 @@ TEST_F(Window, PbSO4LoadedThroughTheMenuWritesTheFilesOfTheConsoleProgram) {
 // The pixels of a screenshot of the window: black and red, and the plot pane's frame. The pane is the
 // right part of the window: its frame's left axis is the column with the most black pixels, the x axis
 // the row with the most from there on, its right end that row's last black pixel.
+// `why` says what went wrong: the file unreadable, or no frame of at least 150 columns.
 struct Plot_Pixels {
-    const gk::testing::Image& img;
-    int W, H, axis_x = 0, axis_y = 0, right = 0;
-    explicit Plot_Pixels(const gk::testing::Image& i) : img(i), W(i.width), H(i.height) {
+    gk::testing::Image img;
+    std::string why;
+    int W = 0, H = 0, axis_x = 0, axis_y = 0, right = 0;
+    explicit Plot_Pixels(const std::string& png) {
+        auto i = gk::testing::load_png(png, &why);
+        if (!i) return;
+        img = std::move(*i);
+        W = img.width;
+        H = img.height;
         int best = 0;
         for (int x = W / 3; x < W; ++x) {
             int n = 0;
@@ -193,6 +200,8 @@ struct Plot_Pixels {
         right = axis_x;
         for (int x = axis_x; x < W; ++x)
             if (black(x, axis_y)) right = x;
+        if (right - axis_x <= 150)
+            why = "plot frame from column " + std::to_string(axis_x) + " to " + std::to_string(right);
     }
     unsigned rgb(int x, int y) const { return img.at(x, y) & 0xFFFFFF; }
     bool black(int x, int y) const {
@@ -301,14 +310,11 @@ TEST_F(Window, LivePlotAfterTheRunDrawsTheProfileFilesCalculatedCurve) {
 
     // The pixels.
     ASSERT_TRUE(shot_taken);
-    std::string why;
-    const auto img = gk::testing::load_png(shot, &why);
-    ASSERT_TRUE(img) << why;
-    const Plot_Pixels px(*img);
+    const Plot_Pixels px(shot);
+    ASSERT_TRUE(px.why.empty()) << px.why;
     const auto is_black = [&](int x, int y) { return px.black(x, y); };
     const auto is_red = [&](int x, int y) { return px.red(x, y); };
     const int W = px.W, H = px.H, axis_x = px.axis_x, axis_y = px.axis_y, right = px.right;
-    ASSERT_GT(right - axis_x, 150) << "plot frame from column " << axis_x << " to " << right;
     // Columns of the file's points over the zoom, their red centres and black rows.
     struct Column_Read {
         double yobs, ycal, red;
@@ -455,14 +461,11 @@ TEST_F(Window, LivePlotOfASingleCrystalJobShowsItsReflectionsAndChi2) {
     // The pixels: the plot pane's frame (its left axis the column with the most black pixels, the x axis
     // the row with the most from there on), then a red pixel near the column of every reflection.
     ASSERT_TRUE(shot_taken);
-    std::string why;
-    const auto img = gk::testing::load_png(shot, &why);
-    ASSERT_TRUE(img) << why;
-    const Plot_Pixels px(*img);
+    const Plot_Pixels px(shot);
+    ASSERT_TRUE(px.why.empty()) << px.why;
     const auto is_black = [&](int x, int y) { return px.black(x, y); };
     const auto is_red = [&](int x, int y) { return px.red(x, y); };
     const int W = px.W, H = px.H, axis_x = px.axis_x, axis_y = px.axis_y, right = px.right;
-    ASSERT_GT(right - axis_x, 150) << "plot frame from column " << axis_x << " to " << right;
     double x1 = 0, x2 = 1;
     for (const std::string& l : listing) {
         double a[8];
