@@ -55,6 +55,18 @@ std::vector<std::string> untimed_lines(const fs::path& p) {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// crvk's library on one job in the current folder, no input; what it printed in `screen`.
+int console_run(const std::string& job, std::string& screen) {
+    std::istringstream in;
+    std::ostringstream out;
+    refine::Console_Program c;
+    c.in = &in;
+    c.out = &out;
+    const int rc = refine::Console_Main({job}, c);
+    screen = out.str();
+    return rc;
+}
+
 class Window : public ::testing::Test {
 protected:
     fs::path root, install;
@@ -88,6 +100,17 @@ protected:
             fs::copy_file(e.path(), d / e.path().filename());
         return d;
     }
+    // The next step reads the plot pane's drawing and a screenshot of the window (taken: it was written),
+    // then ends the program.
+    static void plot_then_exit(std::vector<std::string>& listing, const std::string& shot, bool& taken) {
+        then([&listing, shot, &taken] {
+            gk::graphics_select_window(0, 2);
+            listing = gk::recording_listing(100000);
+            gk::process_pending();
+            taken = gk::hooks::snapshot(0, false, shot);
+            gk::hooks::command(0, Cmd_Exit);
+        });
+    }
     static void exit_step() {
         then([] { gk::hooks::command(0, Cmd_Exit); });
     }
@@ -97,12 +120,8 @@ TEST_F(Window, PbSO4LoadedThroughTheMenuWritesTheFilesOfTheConsoleProgram) {
     const fs::path a = job_folder("console"), b = job_folder("window");
     fs::current_path(a);
     {
-        std::istringstream in;
-        std::ostringstream out;
-        Console_Program c;
-        c.in = &in;
-        c.out = &out;
-        ASSERT_EQ(Console_Main({"pbso4"}, c), 0) << out.str();
+        std::string screen;
+        ASSERT_EQ(console_run("pbso4", screen), 0) << screen;
     }
     fs::current_path(root);
 
@@ -281,13 +300,7 @@ TEST_F(Window, LivePlotAfterTheRunDrawsTheProfileFilesCalculatedCurve) {
         m.y = 800;
         gk::post_message(m);
     });
-    then([&] {
-        gk::graphics_select_window(0, 2);
-        listing = gk::recording_listing(100000);
-        gk::process_pending();
-        shot_taken = gk::hooks::snapshot(0, false, shot);
-        gk::hooks::command(0, Cmd_Exit);
-    });
+    plot_then_exit(listing, shot, shot_taken);
     ASSERT_EQ(Shell_Main({"pbso4"}, program), 0);
     const std::vector<Prf_Point> prf = prf_points(b / "pbso4.prf");
     ASSERT_GT(prf.size(), 3000u);
@@ -384,12 +397,8 @@ TEST_F(Window, LivePlotOfASingleCrystalJobShowsItsReflectionsAndChi2) {
     std::ofstream(b / "nucmag_sx_fit.pcr") << pcr;
     fs::current_path(b);
     {
-        std::istringstream in;
-        std::ostringstream out;
-        Console_Program c;
-        c.in = &in;
-        c.out = &out;
-        ASSERT_EQ(Console_Main({"nucmag_sx"}, c), 0) << out.str();
+        std::string screen;
+        ASSERT_EQ(console_run("nucmag_sx", screen), 0) << screen;
     }
     // The observations: the simulated intensities, every third one 1.4 times as strong, so that the fit
     // leaves observed and calculated markers apart there.
@@ -409,13 +418,7 @@ TEST_F(Window, LivePlotOfASingleCrystalJobShowsItsReflectionsAndChi2) {
     std::vector<std::string> listing;
     const std::string shot = (root / "sx.png").string();
     bool shot_taken = false;
-    then([&] {
-        gk::graphics_select_window(0, 2);
-        listing = gk::recording_listing(100000);
-        gk::process_pending();
-        shot_taken = gk::hooks::snapshot(0, false, shot);
-        gk::hooks::command(0, Cmd_Exit);
-    });
+    plot_then_exit(listing, shot, shot_taken);
     ASSERT_EQ(Shell_Main({"nucmag_sx_fit"}, program), 0);
 
     // The profile file's rows: sin(theta)/lambda, Gobs, Gcal, sigma, Dif/sigma, h k l, ivk.
