@@ -2,6 +2,8 @@
 // or unreadable number sets the last-error state and gives 0, as the dialogs' OK checks expect.
 #include "gk_state.hpp"
 
+#include <QButtonGroup>
+
 #include <cerrno>
 #include <cmath>
 #include <cctype>
@@ -272,6 +274,21 @@ void put_radio(int number) {
     if (f == nullptr) return;
     Quiet q(f->w);
     static_cast<QRadioButton*>(f->w)->setChecked(true);
+}
+
+void clear_radio(int number) {
+    Field* f = typed(number, "clear_radio", {K::Radio});
+    if (f == nullptr) return;
+    Dialog& d = *st().dialogs[st().current_dialog];
+    // an exclusive group keeps one button checked: it lets go for the moment of the clearing
+    QButtonGroup* g = static_cast<QRadioButton*>(f->w)->group();
+    if (g != nullptr) g->setExclusive(false);
+    for (int m : d.radio_groups[f->res.group]) {
+        auto* b = static_cast<QRadioButton*>(d.fields[m].w);
+        Quiet q(b);
+        b->setChecked(false);
+    }
+    if (g != nullptr) g->setExclusive(true);
 }
 
 int get_radio(int number) {

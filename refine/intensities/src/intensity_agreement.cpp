@@ -81,6 +81,10 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
     auto& PP = st.PP;
     auto& W = st.Rec.Int_Work;
     (void)cycle;
+    // The live plot's points of the window's run: every reflection the profile file would list.
+    std::vector<Integrated_Work::Live_Point>* live =
+        std::abs(st.Pat.Ls2(n)) == 4 && st.Pat.Ipr(n) >= 0 ? &W.live_points(ph, n) : nullptr;
+    if (live != nullptr) live->clear();
     const Integrated_Block b = Integrated_Block_Of(st, n, ph);
     const auto pop = Domain_Fractions(st, n, ph);
     const bool hw = Half_Wave_Active(st, n, ph);
@@ -242,6 +246,7 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
         }
         const float difsig = Dd * std::sqrt(q / V);
         if (mode == 0 && std::fabs(difsig) > W.Max_Dif_Sig) W.Max_Dif_Sig = std::fabs(difsig);
+        if (live != nullptr && mark == "     ") live->push_back({s, Gobs, flip_kind ? D.FF(r, n) : C});
         if (final_call) {
             const float plain = flip_kind && sig != 0.0f ? (Gobs - D.FF(r, n)) / sig : difsig;
             // Fourier coefficient lines of the group's members, marked when the fit left the reflection out.

@@ -67,10 +67,14 @@ void Write_Correction_File(const Engine_State& st, const std::string& path) {
 }
 
 Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int cycle, const std::string& dir) {
-    (void)cycle; // the console build has no live plot
+    (void)cycle;
     auto& D = st.Dyn;
     auto& PP = st.PP;
     auto& W = st.Rec.Int_Work;
+    // The live plot's points of the window's run: every reflection the profile file would list.
+    std::vector<Integrated_Work::Live_Point>* live =
+        std::abs(st.Pat.Ls2(n)) == 4 && st.Pat.Ipr(n) >= 0 ? &W.live_points(ph, n) : nullptr;
+    if (live != nullptr) live->clear();
     const auto& L = st.Rec.Laue;
     const auto pop = Domain_Fractions(st, n, ph);
     const float rmub = PP.Rmub(ph, n);
@@ -176,6 +180,7 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
         }
         const float difsig = delta * std::sqrt(q / V);
         if (mode == 0) W.Max_Dif_Sig = std::max(W.Max_Dif_Sig, std::fabs(difsig));
+        if (live != nullptr && flag == "     ") live->push_back({s, Iobs, Itot});
         if (final_call) {
             if (prf_open && flag == "     ")
                 prf.push_back({s, Iobs, Itot, sig, difsig, f.h, f.k, f.l, ivk, text.substr(0, std::min<std::size_t>(text.size(), 60))});
