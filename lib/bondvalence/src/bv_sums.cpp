@@ -13,6 +13,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
 #include "math/suite_version.hpp"
 
 namespace TSML_Bond_Valence {
@@ -28,10 +29,10 @@ long long nearest(float x) {
     return std::llround(v);
 }
 
-// A value and its su in the columns' fixed field, more decimals only when the su would show as 0.
+// A value and its su in the columns' value(su) field.
 std::string vs(float value, float su, int width, int decimals, int su_width) {
-    return TSML_Text_Tools::Value_Sigma_Field(value, std::isfinite(su) ? su : 0.0f, width, decimals,
-                                              su_width);
+    return TSML_Text_Tools::Value_Sigma(value, std::isfinite(su) ? su : 0.0f,
+                                        TSML_Text_Tools::Su_Layout::field(width, decimals, su_width));
 }
 
 const char* const Rule = "    -------------------------------------------------------------------";

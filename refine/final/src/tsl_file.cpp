@@ -20,6 +20,7 @@
 #include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
 #include "math/output_file.hpp"
 #include "math/tolerance.hpp"
 #include "math/units.hpp"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "math/units.hpp"
+#include "math/value_sigma.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
@@ -123,9 +124,9 @@ void Write_Atom_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Li
             std::string line = " " + label + " ";
             for (int c = 1; c <= 3; ++c) {
                 const float f = s.Axis_Scale[static_cast<std::size_t>(c - 1)];
-                line += Value_Su_Field(f * val(c), f * sig(c), 8, 5, 4) + " ";
+                line += TSML_Text_Tools::Value_Sigma(f * val(c), f * sig(c), TSML_Text_Tools::Su_Layout::field(8, 5, 4)) + " ";
             }
-            for (int c = 4; c <= 5; ++c) line += Value_Su_Field(val(c), sig(c), 6, 3, 3) + " ";
+            for (int c = 4; c <= 5; ++c) line += TSML_Text_Tools::Value_Sigma(val(c), sig(c), TSML_Text_Tools::Su_Layout::field(6, 3, 3)) + " ";
             Put_Line(Run_Unit::Summary, line + Tessera::fmt_I(A.Site_Mult(a), 4));
         }
     }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "math/number_scanning.hpp"
 #include "math/units.hpp"
 
 namespace refine {
@@ -15,11 +14,5 @@ void Put_Lines(int unit, std::string_view format, std::span<const Tessera::Forma
 }
 
 void Put_Line(int unit, std::string_view text) { Tessera::write_record(unit, text); }
-
-std::string Value_Su_Field(float value, float su, int width, int decimals, int su_width) {
-    // A su that would show as 0 at the column's decimals (a refined occupancy of a special position,
-    // 0.0207(3)) takes the decimals of the v(s) rule, as far as the value's width allows.
-    return TSML_Text_Tools::Value_Sigma_Field(value, su, width, decimals, su_width);
-}
 
 } // namespace refine

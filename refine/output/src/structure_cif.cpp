@@ -13,6 +13,7 @@
 #include "math/units.hpp"
 #include "refine/output/result_writers.hpp"
 #include "refine/output/other_program_files.hpp"
+#include "math/value_sigma.hpp"
 #include "refine/output/result_file_text.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/state/messages.hpp"
@@ -47,7 +48,6 @@ struct Block {
     int nat = 0;
     bool powder = false, integrated = false;
     std::vector<char>& listed; // species already in an atom-type loop of this file
-    std::string work = std::string(30, ' ');
 
     float valx(int c) const {
         const auto& v = st.Dyn.VALX;
@@ -57,7 +57,7 @@ struct Block {
         const auto& v = st.Dyn.SVALX;
         return v.allocated() && c >= 1 && c < v.extent(1) ? v(c) : 0.0f;
     }
-    void vs(Text_Buffer& o, float v, float s) { Append_Value_Sigma(o.text, v, s, work); }
+    void vs(Text_Buffer& o, float v, float s) { TSML_Text_Tools::Append_Value_Sigma(o.text, v, s); }
 
     void chemical(Text_Buffer& o);
     void crystal(Text_Buffer& o);
@@ -166,9 +166,9 @@ void Block::crystal(Text_Buffer& o) {
             Text_Buffer t;
             const bool own = !hexagonal || i == 1 || i == 3;
             if (own && c != 0 && refined_job)
-                Append_Value_Sigma(t.text, valx(c), svalx(c), work);
+                TSML_Text_Tools::Append_Value_Sigma(t.text, valx(c), svalx(c));
             else
-                Append_Value_Sigma(t.text, st.PP.Phase_Cell(k, i, n), 0.0f, work);
+                TSML_Text_Tools::Append_Value_Sigma(t.text, st.PP.Phase_Cell(k, i, n), 0.0f);
             texts[i - 1] = std::move(t.text);
         }
         if (hexagonal) texts[1] = texts[0];
@@ -471,7 +471,7 @@ void Block::atom_sites(Text_Buffer& o) {
             rows.put(' ').put(Trim_Right(A.Atom_Label(j).view()));
             for (int i = 0; i < 6; ++i) {
                 rows.put(' ');
-                Append_Value_Sigma(rows.text, U[static_cast<std::size_t>(i)], sU[static_cast<std::size_t>(i)], work);
+                TSML_Text_Tools::Append_Value_Sigma(rows.text, U[static_cast<std::size_t>(i)], sU[static_cast<std::size_t>(i)]);
             }
             rows.put("  ").line(type_symbol(st, k, j));
         }
