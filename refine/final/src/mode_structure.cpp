@@ -76,35 +76,15 @@ void Write_Mode_Structures(Engine_State& st, int ph, int nat) {
     int offset = 0;
     for (int k = 1; k < ph; ++k) offset += Ph.Nat(k);
     const bool bvs = trim(Ph.BV_Calc(ph).text) == "BVS";
-    const std::vector<Mode_Vector_Type>* vectors =
-        std::size_t(ph) <= st.Rec.Vector_Modes.size() ? &st.Rec.Vector_Modes[std::size_t(ph - 1)] : nullptr;
     const auto& G = cell.GD;
     for (int j = 1; j <= nat; ++j) {
         const int a = offset + j;
         // x = x0 + sum_m A_m d_m, its su through the amplitudes' full covariance (two modes that move
         // one atom are correlated by the data).
-        double P[3], r[3];
-        std::array<Tessera::Linear_Terms, 3> terms;
+        double P[3], r[3], s2[3];
         for (int k = 0; k < 3; ++k) {
-            P[k] = r[k] = st.At.Atom_Par(a, Atom::X + k);
-            terms[std::size_t(k)] = Atom_Item_Terms(st, a, Atom::X + k);
-        }
-        if (vectors)
-            for (const auto& v : *vectors) {
-                if (!(v.Atm == st.At.Atom_Label(a)) || v.Nm < 1 ||
-                    Prof::Further_Base + v.Nm > st.PP.Prof_Par.upper(2))
-                    continue;
-                const float A = st.PP.Prof_Par(ph, Prof::Further_Base + v.Nm, 1);
-                const Tessera::Linear_Terms amplitude = Item_Terms(st, Prof_Item(st, ph, Prof::Further_Base + v.Nm, 1));
-                for (int k = 0; k < 3; ++k) {
-                    const double d = double(v.V[std::size_t(k)]) * v.Coeff;
-                    P[k] += A * d;
-                    terms[std::size_t(k)].add(amplitude, d);
-                }
-            }
-        double s2[3];
-        for (int k = 0; k < 3; ++k) {
-            const double s = Tessera::First_Order_Sigma(terms[std::size_t(k)], Parameter_Covariances(st));
+            r[k] = st.At.Atom_Par(a, Atom::X + k);
+            const double s = Tessera::First_Order_Sigma(Mode_Coordinate_Terms(st, ph, a, k, &P[k]), Parameter_Covariances(st));
             s2[k] = s * s;
         }
         const std::string species = bvs ? Tsl_Ion_Name(st, ph, st.At.Atom_Typ(a).text) : trim(st.At.Atom_Typ(a).text);

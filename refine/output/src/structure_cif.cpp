@@ -14,6 +14,7 @@
 #include "refine/output/result_writers.hpp"
 #include "refine/output/other_program_files.hpp"
 #include "math/value_sigma.hpp"
+#include "refine/codes/item_covariance.hpp"
 #include "refine/output/result_file_text.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/state/messages.hpp"
@@ -409,28 +410,21 @@ void Block::atom_sites(Text_Buffer& o) {
                 float s = 0.0f;
                 if (!modes) {
                     s = sig(c);
-                } else if (k - 1 < static_cast<int>(st.Rec.Vector_Modes.size())) {
-                    const auto& vm = st.Rec.Vector_Modes[static_cast<std::size_t>(k - 1)];
-                    const int count = std::min<int>(st.Rec.N_vector_modes.allocated() ? st.Rec.N_vector_modes(k) : 0,
-                                                    static_cast<int>(vm.size()));
-                    for (int e = 0; e < count; ++e) {
-                        const auto& m = vm[static_cast<std::size_t>(e)];
-                        if (m.Atm != A.Atom_Label(j)) continue;
-                        const int slot = Prof::Further_Base + m.Nm;
-                        if (slot < 1 || slot > st.PP.Prof_Code.extent(2)) continue;
-                        const int a = st.PP.Prof_Code(k, slot, 1);
-                        if (a == 0) continue;
-                        const float t = m.Coeff * m.V[static_cast<std::size_t>(c - 1)] * svalx(a);
-                        s += t * t;
-                    }
-                    s = std::sqrt(s);
+                } else {
+                    s = float(Tessera::First_Order_Sigma(Mode_Coordinate_Terms(st, k, j, c - 1), Parameter_Covariances(st)));
                 }
                 o.put(' ');
                 vs(o, A.Atom_Par(j, c), s);
             }
             const int nt = A.N_t(j);
             const char* type = ".";
-            if (nt == 0 || nt == 1 || nt == 4) {
+            Tls_Atom_U tls;
+            if (TLS_Atom_U(st, k, j, tls)) {
+                // The U_ij its group's T, L and S give the atom at its place.
+                type = "Uani";
+                o.put(' ');
+                vs(o, tls.Ueq, float(Tessera::First_Order_Sigma(tls.ueq_terms, Parameter_Covariances(st))));
+            } else if (nt == 0 || nt == 1 || nt == 4) {
                 type = "Uiso";
                 const float u = static_cast<float>(A.Atom_Par(j, Atom::Biso) / Eight_Pi2);
                 const float su = static_cast<float>(sig(Atom::Biso) / Eight_Pi2);
@@ -455,11 +449,22 @@ void Block::atom_sites(Text_Buffer& o) {
         }
     }
 
-    if (k >= 1 && st.Ph.Atom_Mode(k) != 0) {
+    if (k >= 1) {
         Text_Buffer rows;
         for (int j = first + 1; j <= first + nat; ++j) {
             const int nt = A.N_t(j);
-            if (nt != 2 && nt != 3) continue;
+            if (Tls_Atom_U tls; TLS_Atom_U(st, k, j, tls)) {
+                rows.put(' ').put(Trim_Right(A.Atom_Label(j).view()));
+                for (int i = 0; i < 6; ++i) {
+                    rows.put(' ');
+                    TSML_Text_Tools::Append_Value_Sigma(
+                        rows.text, tls.U[std::size_t(i)],
+                        float(Tessera::First_Order_Sigma(tls.terms[std::size_t(i)], Parameter_Covariances(st))));
+                }
+                rows.put("  ").line(type_symbol(st, k, j));
+                continue;
+            }
+            if (st.Ph.Atom_Mode(k) == 0 || (nt != 2 && nt != 3)) continue;
             TSML_Crystal_Metrics::Tensor6 b{}, sb{};
             for (int i = 0; i < 6; ++i) {
                 b[static_cast<std::size_t>(i)] = A.Atom_Par(j, Atom::Beta_First + i);
