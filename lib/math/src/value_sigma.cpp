@@ -53,6 +53,19 @@ void pad_left(std::string& out, std::size_t at, int width) {
 
 } // namespace
 
+int Su_Decimals(float sigma, float units) {
+    double s = std::fabs(double(sigma));
+    if (!(s > 0.0) || !std::isfinite(s)) return 0;
+    // A sigma within single precision's rounding of the units counts as them (sqrt(1e-8f) is 1e-4).
+    const double least = double(units) * (1.0 - 1.0e-6);
+    int n = 0;
+    while (s < least && n < 30) {
+        s *= 10.0;
+        ++n;
+    }
+    return n;
+}
+
 int Sigma_Decimals(float sigma) {
     if (!usable(std::fabs(sigma))) return 0;
     long long digits = 0;

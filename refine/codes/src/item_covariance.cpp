@@ -13,14 +13,19 @@
 namespace refine {
 
 double Parameter_Covariance(const Engine_State& st, int k, int l) {
+    if (k <= 0 || l <= 0) return 0.0;
     const auto& V = st.Dyn.RJAC;
-    if (!V.allocated()) return 0.0;
-    const int lim = std::min(V.extent(1), V.extent(2));
-    if (k <= 0 || l <= 0 || k > lim || l > lim) return 0.0;
-    if (!(V(k, k) > 0.0f) || !(V(l, l) > 0.0f)) return 0.0;
-    // The solved matrix holds its upper triangle.
-    const double v = V(std::min(k, l), std::max(k, l));
-    return std::isfinite(v) ? v : 0.0;
+    const int lim = V.allocated() ? std::min(V.extent(1), V.extent(2)) : 0;
+    if (k <= lim && l <= lim && V(k, k) > 0.0f && V(l, l) > 0.0f) {
+        // The solved matrix holds its upper triangle.
+        const double v = V(std::min(k, l), std::max(k, l));
+        return std::isfinite(v) ? v : 0.0;
+    }
+    // Without a variance (a run that inverted no matrix: annealing) a parameter has its own su alone.
+    const auto& S = st.Dyn.SVALX;
+    if (k != l || !S.allocated() || k >= S.extent(1) || (k <= lim && V(k, k) > 0.0f)) return 0.0;
+    const double s = S(k);
+    return std::isfinite(s) ? s * s : 0.0;
 }
 
 std::function<double(int, int)> Parameter_Covariances(const Engine_State& st) {
@@ -62,7 +67,8 @@ float Coordinate_Sigma(const Engine_State& st, int u, int i) {
 }
 
 Tessera::Linear_Terms Mode_Coordinate_Terms(const Engine_State& st, int ph, int u, int i, double* value) {
-    Tessera::Linear_Terms t = Atom_Item_Terms(st, u, Atom::X + i);
+    // The reference position is fixed: only the amplitudes move the atom.
+    Tessera::Linear_Terms t;
     double x = st.At.Atom_Par(u, Atom::X + i);
     if (ph >= 1 && std::size_t(ph) <= st.Rec.Vector_Modes.size())
         for (const auto& v : st.Rec.Vector_Modes[std::size_t(ph - 1)]) {

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "math/units.hpp"
-#include "math/value_sigma.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
@@ -39,12 +38,9 @@ struct Slots {
         }
         return v;
     }
-    // The two edits of a slot's value and sigma in columns Fw.d of the .sum (the decimals of the value(su)
-    // rule when its su would show as 0 at d, each field wider by the decimals added).
+    // The two edits of a slot's value and sigma in columns Fw.d of the .sum (Pair_Format).
     std::string pair_edits(int k, int w, int d) const {
-        const int q = TSML_Text_Tools::Layout_Decimals(value(k), move(k).sigma, TSML_Text_Tools::Su_Layout::columns(w, d, w));
-        const std::string e = "f" + std::to_string(w + q - d) + "." + std::to_string(q);
-        return e + "," + e;
+        return Pair_Format("2f" + std::to_string(w) + "." + std::to_string(d), value(k), move(k).sigma);
     }
     Values pairs(std::initializer_list<int> slots, Values v = {}) const {
         for (int k : slots) {

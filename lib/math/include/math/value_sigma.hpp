@@ -26,8 +26,14 @@ struct Su_Layout {
     static Su_Layout columns(int width, int decimals, int su_width) { return {Kind::Columns, width, decimals, su_width}; }
 };
 
-// The decimals of a value whose uncertainty is sigma (the rule above); 0 for a sigma of 2 or more, or
-// one that is not usable.
+// The fewest decimals that show sigma as `units` or more units of the last one (a sigma within single
+// precision's rounding of them counts as them; at most 30); 0 for a sigma that is not positive and finite. Columns of many values take
+// their decimals from their smallest su by it: a profile file's (100 units), scalora's intensities
+// (1000), a rewritten control file's values (10).
+int Su_Decimals(float sigma, float units);
+
+// The decimals of a value whose uncertainty is sigma (the rule above: 2 units, the su scaled in single
+// precision as every v(s) text has been); 0 for a sigma of 2 or more, or one that is not usable.
 int Sigma_Decimals(float sigma);
 
 // The decimals a layout gives value and sigma (Text and Field: Sigma_Decimals when the su is usable);

@@ -30,7 +30,7 @@ Tessera::Linear_Terms Coordinate_Terms(const Engine_State& st, int u, int i);
 float Coordinate_Sigma(const Engine_State& st, int u, int i);
 
 // Coordinate i of atom u of a symmetry-mode phase ph, x0 + sum_m A_m d_m: the terms of the amplitudes
-// that move it (and of x0 when it is refined); value, when given, gets the coordinate.
+// that move it (x0, the reference position, is fixed); value, when given, gets the coordinate.
 Tessera::Linear_Terms Mode_Coordinate_Terms(const Engine_State& st, int ph, int u, int i, double* value = nullptr);
 
 // The U_ij (11 22 33 12 13 23, the CIF's) and U_eq that its group's TLS gives an atom of a TLS group at

@@ -1,0 +1,203 @@
+#!/usr/bin/python3
+"""Numbers a model builds from its own parameters, end to end, against numpy on jobs of this file's own.
+
+    check_derived_numbers.py CRVK ROOT
+
+1. A TLS group (examples/rigid/tls.pcr simulated with other T and L, tls_fit refined with Mat 3, Rpa -1):
+   the CIF gives every group atom an aniso row and the body's centre S1 the U_eq of T, (T11+T22+T33)/3,
+   with the first-order su of the listed covariance of T11, T22, T33; job.sum's B of S1 is 8 pi^2 U_eq.
+2. A magnetic mode along (0.5, 0.25, 0.4) of the cell axes (examples/magnetic/nucmag_modes with that
+   mode, simulated at amplitude 1.5): |M| = |v| A, so its su is |M| su(A) / A exactly; Mn2 = -Mn1 by
+   construction gives a magnetisation 0 with no su.
+3. The synthetic rutile job refined against its own fitted profile with the sigmas of 10^4 times the counts: every volume, cell and profile pair of job.sum
+   shows a non-zero su where job.out lists one, the volume with the CIF's digits.
+4. The job as counted, run with its convergence cycle as NCY, writes one results block, the .sum of a
+   run with one cycle more (but the cycle and time lines).
+"""
+import os, re, shutil, subprocess, sys, tempfile
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from listed_covariance import listed_covariance  # noqa: E402
+
+crvk, root = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+failures = []
+
+
+def run(work, job):
+    return subprocess.run([crvk, job], cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+
+
+def simulate_and_fit(w, sim, fit):
+    """Simulates job sim in w (a data file it names but never reads), then refines fit on its pattern."""
+    open(os.path.join(w, sim + '.dat'), 'w').write('10.0 1.0 1.0\n')
+    if run(w, sim):
+        return failures.append(sim + ': simulation failed') or False
+    shutil.copy(os.path.join(w, sim + '.sim'), os.path.join(w, sim + '_obs.dat'))
+    if run(w, fit):
+        return failures.append(fit + ': refinement failed') or False
+    return True
+
+
+def header_value(text, header, name, value):
+    """The control file with the value under header's column name replaced."""
+    L = text.split('\n')
+    i = next(k for k, l in enumerate(L) if l.startswith(header))
+    h, t = L[i][1:].split(), L[i + 1].split()
+    t[h.index(name)] = value
+    L[i + 1] = '   ' + '   '.join(t)
+    return '\n'.join(L)
+
+
+def su_of(text):
+    """Value, su and last-digit unit of a v(s) text."""
+    m = re.match(r'\s*(-?[\d.]+)(?:\(\s*(\d+)\))?', text)
+    v = m.group(1)
+    ulp = 10.0 ** -(len(v.split('.')[1]) if '.' in v else 0)
+    return float(v), int(m.group(2)) * ulp if m.group(2) else 0.0, ulp
+
+
+def close(what, printed, ref):
+    v, su, ulp = su_of(printed)
+    print('%-34s %-14s numpy %.4g' % (what, printed, ref))
+    if abs(su - ref) > 0.5 * ulp + 0.05 * ref:
+        failures.append('%s: %s, numpy first-order %.4g' % (what, printed, ref))
+
+
+def tls_group():
+    w = tempfile.mkdtemp()
+    src = os.path.join(root, 'examples', 'rigid')
+    sim = open(os.path.join(src, 'tls.pcr')).read()
+    for name, old, new in (('T11_S1', '0.012000', '0.016000'), ('T22_S1', '0.010000', '0.007000'),
+                           ('L33_S1', '0.003000', '0.002000')):
+        line = '%-20s%s      0.000000' % (name, old)
+        assert sim.count(line) == 1, name
+        sim = sim.replace(line, '%-20s%s      0.000000' % (name, new))
+    fit = open(os.path.join(src, 'tls_fit.pcr')).read()
+    fit = header_value(header_value(fit, '!Mat Pcr', 'Rpa', '-1'), '!Mat Pcr', 'Mat', '3')
+    open(os.path.join(w, 'tls.pcr'), 'w').write(sim)
+    open(os.path.join(w, 'tls_fit.pcr'), 'w').write(fit)
+    if not simulate_and_fit(w, 'tls', 'tls_fit'):
+        return
+    names, values, C = listed_covariance(os.path.join(w, 'tls_fit.out'))
+    idx = [next(i for i, n in enumerate(names) if n.startswith(t + '_S1')) for t in ('T11', 'T22', 'T33')]
+    ueq = values[idx].sum() / 3.0
+    g = np.zeros(len(names))
+    g[idx] = 1.0 / 3.0
+    cif = open(os.path.join(w, 'tls_fit.cif')).read()
+    row = re.search(r'^ S1 (\S+) (\S+) (\S+) (\S+) \S+ (\S+)', cif, re.M)
+    if not row or row.group(5) != 'Uani':
+        return failures.append('tls: S1 is not Uani in the CIF')
+    if abs(su_of(row.group(4))[0] - ueq) > su_of(row.group(4))[2]:
+        failures.append('tls: S1 U_eq %s, numpy %.5f' % (row.group(4), ueq))
+    close('TLS S1 U_eq (CIF)', row.group(4), float(np.sqrt(g @ C @ g)))
+    aniso = cif.split('_atom_site_aniso_type_symbol')[-1]
+    for a in ('S1', 'S2', 'S3', 'S4', 'S5'):
+        if not re.search(r'^ %s ' % a, aniso, re.M):
+            failures.append('tls: no aniso row for %s' % a)
+    B = re.search(r'^ S1 +(?:\S+\(\s*\d+\)\s+){3}(\S+\(\s*\d+\))', open(os.path.join(w, 'tls_fit.sum')).read(), re.M)
+    if not B:
+        return failures.append('tls: no S1 line in job.sum')
+    close('TLS S1 B_eq (job.sum)', B.group(1), 8 * np.pi ** 2 * float(np.sqrt(g @ C @ g)))
+    if abs(su_of(B.group(1))[0] - 8 * np.pi ** 2 * ueq) > su_of(B.group(1))[2]:
+        failures.append('tls: S1 B %s, numpy %.4f' % (B.group(1), 8 * np.pi ** 2 * ueq))
+
+
+def magnetic_mode():
+    w = tempfile.mkdtemp()
+    src = os.path.join(root, 'examples', 'magnetic')
+    for job in ('nucmag_modes', 'nucmag_modes_fit'):
+        t = open(os.path.join(src, job + '.pcr')).read()
+        t = t.replace(' 0.750000  0.000000  0.333333', ' 0.500000  0.250000  0.400000')
+        t = t.replace('-0.750000  0.000000 -0.333333', '-0.500000 -0.250000 -0.400000')
+        if job == 'nucmag_modes':
+            assert t.count('mGM1_1              1.000000') == 1
+            t = t.replace('mGM1_1              1.000000', 'mGM1_1              1.500000')
+        open(os.path.join(w, job + '.pcr'), 'w').write(t)
+    if not simulate_and_fit(w, 'nucmag_modes', 'nucmag_modes_fit'):
+        return
+    out = open(os.path.join(w, 'nucmag_modes_fit.out')).read()
+    m = re.search(r'Parameter number\s+\d+ : (mGM1\S*)\s+(\S+)\s*\(\s*\+/-\s*(\S+)\s*\)', out)
+    A, sA = float(m.group(2)), float(m.group(3))
+    s = open(os.path.join(w, 'nucmag_modes_fit.sum')).read().split('==> MAGNETIC MOMENT PARAMETERS:')[-1]
+    row = re.search(r'^ Mn1\s+(?:\S+\s+\S+\s+){3}(\S+)\s+(\S+)', s, re.M)
+    M, sM = float(row.group(1)), float(row.group(2))
+    print('%-34s %.4f %.4f numpy %.4g' % ('mode moment |M| (job.sum)', M, sM, abs(M * sA / A)))
+    if abs(sM - abs(M * sA / A)) > 0.00006 + 0.03 * abs(M * sA / A):
+        failures.append('mode moment: |M| su %.4f, |M| su(A)/A %.4f' % (sM, abs(M * sA / A)))
+    v = re.search(r'Vector Magnetization per unit cell:(.*)', s).group(1)
+    if [su_of(x)[1] for x in re.findall(r'\S+\(\s*[\d.]+\)', v.replace('( ', '('))] != [0.0, 0.0, 0.0]:
+        failures.append('mode moments: the magnetisation of Mn2 = -Mn1 has su: ' + v)
+
+
+def rutile_sum():
+    src = os.path.join(root, 'refine', 'console', 'tests', 'data', 'synthetic')
+    w0, w = tempfile.mkdtemp(), tempfile.mkdtemp()
+    for f in ('xray_rutile.pcr', 'xray_rutile.dat'):
+        shutil.copy(os.path.join(src, f), w0)
+    shutil.copy(os.path.join(src, 'xray_rutile.pcr'), w)
+    if run(w0, 'xray_rutile'):
+        return failures.append('rutile: refinement failed')
+    # The fitted profile as the data, with the sigmas of ten thousand times the counts: the su of a
+    # pattern of that many counts (a noise-free fit leaves them unscaled).
+    dat = open(os.path.join(src, 'xray_rutile.dat')).read().split('\n')
+    head = [l for l in dat[:8] if not re.match(r'^\s*[\d.]+\s+[\d.]+\s+[\d.]+\s*$', l)]
+    rows = [l.split('\t') for l in open(os.path.join(w0, 'xray_rutile.prf')).read().split('\n')[4:]]
+    body = ['%10.4f %12.3f %12.5f' % (float(r[0]), float(r[2]), 0.01 * np.sqrt(max(float(r[2]), 1.0)))
+            for r in rows if len(r) >= 5 and r[0].strip()]
+    open(os.path.join(w, 'xray_rutile.dat'), 'w').write('\n'.join(head + body) + '\n')
+    pcr = header_value(open(os.path.join(w, 'xray_rutile.pcr')).read(), '!Mat Pcr', 'Rpa', '-1')
+    open(os.path.join(w, 'xray_rutile.pcr'), 'w').write(header_value(pcr, '!NCY', 'NCY', '40'))
+    if run(w, 'xray_rutile'):
+        return failures.append('rutile x1e4: refinement failed')
+    sm = open(os.path.join(w, 'xray_rutile.sum')).read()
+    out = open(os.path.join(w, 'xray_rutile.out')).read()
+    vol = re.search(r'Vol:\s*(\S+)\(\s*(\S+)\)', sm)
+    cif = re.search(r'_cell_volume\s+(\S+)', open(os.path.join(w, 'xray_rutile.cif')).read()).group(1)
+    print('%-34s %s(%s)  CIF %s' % ('rutile x1e4 volume (job.sum)', vol.group(1), vol.group(2), cif))
+    v, s, ulp = su_of(cif)
+    # the su shown, within half its own last digit of the CIF's
+    if float(vol.group(2)) == 0 or abs(float(vol.group(2)) - s) > 0.5 * su_of(vol.group(2))[2] + ulp:
+        failures.append('rutile x1e4: job.sum Vol %s(%s), CIF %s' % (vol.group(1), vol.group(2), cif))
+    # Every pair "value su" of the .sum profile block whose .out sigma is not 0.
+    listed = {m.group(1): float(m.group(3)) for m in re.finditer(
+        r'Parameter number\s+\d+ : (\S+)\s+(\S+)\s*\(\s*\+/-\s*(\S+)\s*\)', out)}
+    block = sm.split('==> PROFILE PARAMETERS')[-1].split('BRAGG R-Factors')[0]
+    pairs = re.findall(r'^(?: => [^:]*:|\s{20,})\s*(-?\d+\.\d+)\s+(\d+\.\d+)\s*$', block, re.M)
+    values = {m.group(1): float(m.group(2)) for m in re.finditer(
+        r'Parameter number\s+\d+ : (\S+)\s+(\S+)\s*\(\s*\+/-\s*(\S+)\s*\)', out)}
+    shown = 0
+    for v, sv in pairs:
+        ulp = 10.0 ** -len(v.split('.')[1])
+        match = [k for k in listed if listed[k] > 0 and abs(values[k] - float(v)) <= 0.5 * ulp]
+        if match and float(sv) == 0.0:
+            failures.append('rutile x1e4: job.sum shows %s with su %s, job.out %s su %g' % (v, sv, match[0], listed[match[0]]))
+        shown += bool(match)
+    print('%-34s %d of the .sum pairs refined, each with its su' % ('rutile x1e4 .sum pairs', shown))
+    if shown < 6:
+        failures.append('rutile x1e4: only %d refined pairs found in job.sum' % shown)
+    # One results block when the job (as counted) converges in its last allowed cycle.
+    pcr0 = open(os.path.join(src, 'xray_rutile.pcr')).read()
+    cyc = int(re.findall(r'=> Cycle:\s*(\d+)', open(os.path.join(w0, 'xray_rutile.sum')).read())[-1])
+    texts = {}
+    for n in (cyc, cyc + 1):
+        wn = tempfile.mkdtemp()
+        shutil.copy(os.path.join(src, 'xray_rutile.dat'), wn)
+        open(os.path.join(wn, 'xray_rutile.pcr'), 'w').write(header_value(pcr0, '!NCY', 'NCY', str(n)))
+        run(wn, 'xray_rutile')
+        texts[n] = open(os.path.join(wn, 'xray_rutile.sum')).read()
+    blocks = texts[cyc].count('RESULTS OF REFINEMENT')
+    print('%-34s NCY %d: %d block(s), NCY %d: %d' % ('results written once', cyc, blocks, cyc + 1,
+                                                      texts[cyc + 1].count('RESULTS OF REFINEMENT')))
+    keep = lambda t: [l for l in t.split('\n') if not re.search(r'Date:|MaxCycle|PCR file code|CPU Time|minutes', l)]
+    if blocks != 1 or keep(texts[cyc]) != keep(texts[cyc + 1]):
+        failures.append('rutile: NCY %d gives %d results blocks, or a .sum other than at NCY %d' % (cyc, blocks, cyc + 1))
+
+
+tls_group()
+magnetic_mode()
+rutile_sum()
+for f in failures:
+    print('FAIL ' + f)
+sys.exit(1 if failures else 0)
