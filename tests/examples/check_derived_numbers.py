@@ -8,7 +8,8 @@
    with the first-order su of the listed covariance of T11, T22, T33; job.sum's B of S1 is 8 pi^2 U_eq.
 2. A magnetic mode along (0.5, 0.25, 0.4) of the cell axes (examples/magnetic/nucmag_modes with that
    mode, simulated at amplitude 1.5): |M| = |v| A, so its su is |M| su(A) / A exactly; Mn2 = -Mn1 by
-   construction gives a magnetisation 0 with no su.
+   construction gives a magnetisation 0 with no su; Mn2 = +Mn1 (examples/magnetic/nucmag on code +21) a
+   magnetisation whose su is the shared parameter's, times Ma / Rx.
 3. The synthetic rutile job refined against its own fitted profile with the sigmas of 10^4 times the counts: every volume, cell and profile pair of job.sum
    shows a non-zero su where job.out lists one, the volume with the CIF's digits.
 4. The job as counted, run with its convergence cycle as NCY, writes one results block, the .sum of a
@@ -131,6 +132,38 @@ def magnetic_mode():
         failures.append('mode moments: the magnetisation of Mn2 = -Mn1 has su: ' + v)
 
 
+def ferromagnet():
+    """examples/magnetic/nucmag with moments (2, 0, 1.5) and Mn2 = +Mn1 (code +21): the magnetisation Ma is Ma/Rx times the one
+    refined Rx, its su Ma/Rx su(Rx) (the two atoms' su add, not in quadrature)."""
+    w = tempfile.mkdtemp()
+    src = os.path.join(root, 'examples', 'magnetic')
+    for job, old, new in (('nucmag', '    -3.00000   0.00000  -2.00000', '     3.00000   0.00000   2.00000'),
+                          ('nucmag_fit', '    -2.50000   0.00000  -2.00000', '     2.50000   0.00000   2.00000')):
+        t = open(os.path.join(src, job + '.pcr')).read()
+        assert t.count(old) == 1, job
+        t = t.replace(old, new)
+        if job == 'nucmag':  # moments of (2, 0, 1.5) muB
+            assert t.count('     3.00000   0.00000   2.00000') == 2
+            t = t.replace('     3.00000   0.00000   2.00000', '     2.00000   0.00000   1.50000')
+        if job == 'nucmag_fit':
+            assert t.count('      -21.00      0.00      0.00') == 1
+            t = t.replace('      -21.00      0.00      0.00', '       21.00      0.00      0.00')
+        open(os.path.join(w, job + '.pcr'), 'w').write(t)
+    if not simulate_and_fit(w, 'nucmag', 'nucmag_fit'):
+        return
+    out = open(os.path.join(w, 'nucmag_fit.out')).read()
+    m = re.search(r'Parameter number\s+\d+ : (Rx\S*Mn1\S*)\s+(\S+)\s*\(\s*\+/-\s*(\S+)\s*\)', out)
+    if not m:
+        return failures.append('ferromagnet: no refined Rx of Mn1 in the listing')
+    rx, srx = float(m.group(2)), float(m.group(3))
+    v = re.findall(r'Vector Magnetization per unit cell:\s*(\S+)\(\s*(\S+)\)', open(os.path.join(w, 'nucmag_fit.sum')).read())[-1]
+    ma, sma = float(v[0]), float(v[1])
+    ref = abs(ma / rx) * srx
+    print('%-34s %s(%s) numpy %.4g' % ('ferromagnet Ma (job.sum)', v[0], v[1], ref))
+    if abs(sma - ref) > 0.0005 + 0.05 * ref:
+        failures.append('ferromagnet: Ma %s(%s), Ma/Rx su(Rx) %.4f' % (v[0], v[1], ref))
+
+
 def rutile_sum():
     src = os.path.join(root, 'refine', 'console', 'tests', 'data', 'synthetic')
     w0, w = tempfile.mkdtemp(), tempfile.mkdtemp()
@@ -197,6 +230,7 @@ def rutile_sum():
 
 tls_group()
 magnetic_mode()
+ferromagnet()
 rutile_sum()
 for f in failures:
     print('FAIL ' + f)
