@@ -10,6 +10,7 @@
 #include "math/fortran_read.hpp"
 #include "math/number_fields.hpp"
 #include "math/text_basics.hpp"
+#include "structfiles/species_charge.hpp"
 #include "structfiles/tsl_structure.hpp"
 #include "tables/element_lookups.hpp"
 
@@ -38,12 +39,6 @@ std::string after_first_blank(std::string_view line) {
 std::string cut80(std::string s) {
     if (s.size() > 80) s.resize(80);
     return s;
-}
-
-float read_charge(std::string_view text) {
-    float q = 0.0f;
-    if (!Tessera::read_list(text, {&q}).ok()) return 0.0f;
-    return q;
 }
 
 void refuse(Run_Instructions& in, int number, const std::string& line, std::string reason) {
@@ -118,13 +113,8 @@ void read_map_line(std::string_view upper, const std::string& line, Run_Instruct
     std::string symbol(2, ' ');
     TSML_Element_Tables::Elem_Symbol_From_Label(in.Ion_Species, symbol);
     in.Ion_Symbol = TSML_Text_Tools::Upper_Case(symbol);
-    const std::string_view sp = in.Ion_Species;
-    if (const auto p = sp.find('+'); p != std::string_view::npos)
-        in.Ion_Charge = read_charge(sp.substr(p + 1));
-    else if (const auto m = sp.find('-'); m != std::string_view::npos)
-        in.Ion_Charge = read_charge(sp.substr(m));
-    else
-        in.Ion_Charge = 0.0f;
+    // A species without a charge that reads ("LI1", "LI+X") keeps 0: the species step stops the run.
+    if (!TSML_Structure_Files::Type_Symbol_Charge(Tessera::trim(in.Ion_Species), in.Ion_Charge)) in.Ion_Charge = 0.0f;
     if (!Map_Grid_Valid(n) && !in.Map_Grid_Invalid) {
         in.Map_Grid_Invalid = true;
         in.Invalid_Map_Line = trim_right(line);
@@ -135,9 +125,10 @@ void read_map_line(std::string_view upper, const std::string& line, Run_Instruct
 // (orbika, difrin), whose lines it passes over, as it passes over a magnetic structure's block
 // (mag_structure ... end_mag_structure). Any other word is refused: a mistyped "Aton" would drop its atom
 // from every sum without a word.
-constexpr TSML_Structure_Files::Tsl_Keyword Keys[] = {
-    {"BVPARM", 5},      {"PRX_CMD", 7}, {"BVELPAR", 7},   {"DMAX", 4},    {"RESTDA", 6},   {"RESTR_FILE", 5},
-    {"RESTRAINTS", 5},  {"SOFTBVS", 7}, {"TOL", 3},       {"DISTANCE", 6}, {"OUTMAP", 6},   {"PERCOLATION", 11},
+constexpr TSML_Text_Tools::Keyword_Entry Keys[] = {
+    {"BVPARM", 5, true},     {"PRX_CMD", 7, true}, {"BVELPAR", 7, true},  {"DMAX", 4, true},
+    {"RESTDA", 6, true},     {"RESTR_FILE", 5, true}, {"RESTRAINTS", 5, true}, {"SOFTBVS", 7, true},
+    {"TOL", 3, true},        {"DISTANCE", 6, true}, {"OUTMAP", 6, true},  {"PERCOLATION", 11, true},
     {"MAP", 0},         {"BVEL", 4},    {"VDIST", 5},     {"RADIATION", 0}, {"WAVE", 4},     {"D_MIN", 0},
     {"JOBTYPE", 0},     {"LAMBDA", 0},  {"UVWX", 0},      {"PATTERN", 0},  {"BACKGD", 0},   {"SIZE_LG", 0},
     {"POWFILE", 0},     {"REFLIST", 0}, {"SUPCEL", 0},    {"RANDOMB", 0},  {"DETSAMP", 0},  {"DIFGEOM", 0},

@@ -126,6 +126,10 @@ TEST(Instructions, MapLines) {
         // no sign: charge 0, so that the species step stops the run
         {{"BVEL 8 8 8 Li1 4.0 0.1"}, false, true, {8, 8, 8}, "LI1 ", "LI", 0.0f, 4.0f, 0.1f},
         {{"BVEL 8 8 8 Li+x 4.0 0.1"}, false, true, {8, 8, 8}, "LI+X", "LI", 0.0f, 4.0f, 0.1f},
+        // the charge of the species word as a CIF or TSL file gives it: the sign alone is 1
+        {{"BVEL 8 8 8 Li+ 4.0 0.1"}, false, true, {8, 8, 8}, "LI+ ", "LI", 1.0f, 4.0f, 0.1f},
+        {{"MAP 8 8 8 O2- 4.0 0.1"}, true, false, {8, 8, 8}, "O2- ", "O ", -2.0f, 4.0f, 0.1f},
+        {{"BVEL 8 8 8 Li1+ 4.0 0.1"}, false, true, {8, 8, 8}, "LI1+", "LI", 1.0f, 4.0f, 0.1f},
         // MAP needs a blank after it
         {{"MAPS 20 20 20 Li+1 6.0"}, false, false, {32, 32, 32}, "    ", "", 0.0f, 4.0f, 0.0f},
         // both: both flags, the later line's values
@@ -207,7 +211,7 @@ TEST(Instructions, MistypedKeywordsAreRefusedWithTheirLine) {
         typo[1] = 'Q';
         const auto in = scan({"Title t", typo + " 1 2"});
         EXPECT_EQ(in.Refused_Line_Number, 2) << typo;
-        EXPECT_EQ(in.Refused_Reason.rfind("unknown keyword \"" + typo + "\" (", 0), 0u) << in.Refused_Reason;
+        EXPECT_EQ(in.Refused_Reason.rfind("Unknown keyword \"" + typo + "\" (", 0), 0u) << in.Refused_Reason;
         std::string upper = key;
         for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_NE(in.Refused_Reason.find(upper), std::string::npos) << in.Refused_Reason;
@@ -217,11 +221,11 @@ TEST(Instructions, MistypedKeywordsAreRefusedWithTheirLine) {
         int line;
         const char* reason;
     } cases[] = {
-        {{"Title t", "Atom Ti1 Ti+4 0 0 0", "Aton O1 O-2 0.3 0.3 0"}, 3, "unknown keyword \"Aton\" (ATOM?)"},
-        {{"Rutile, no title line"}, 1, "unknown keyword \"Rutile,\""},
-        {{"DMX 3.2"}, 1, "unknown keyword \"DMX\" (DMAX?)"},
-        {{"DISTNACE"}, 1, "unknown keyword \"DISTNACE\" (DISTANCE?)"},
-        {{"MAPS 8 8 8 Li+1 4.0"}, 1, "unknown keyword \"MAPS\" (MAP?)"},
+        {{"Title t", "Atom Ti1 Ti+4 0 0 0", "Aton O1 O-2 0.3 0.3 0"}, 3, "Unknown keyword \"Aton\" (ATOM mistyped?)"},
+        {{"Rutile, no title line"}, 1, "Unknown keyword \"Rutile,\""},
+        {{"DMX 3.2"}, 1, "Unknown keyword \"DMX\" (DMAX mistyped?)"},
+        {{"DISTNACE"}, 1, "Unknown keyword \"DISTNACE\" (DISTANCE mistyped?)"},
+        {{"MAPS 8 8 8 Li+1 4.0"}, 1, "Unknown keyword \"MAPS\" (MAP mistyped?)"},
         {{"! a comment", "# another", "", "   ", "0.1 0.2 0.3"}, 0, ""},
         {{"RADIATION xrays", "WAVE 1.5406", "D_MIN 0.8", "Lambda 1.54", "Pattern 10 0.02 120", "DIFGEOM 1 2",
           "HKLFIL r.hkl"},
@@ -229,7 +233,7 @@ TEST(Instructions, MistypedKeywordsAreRefusedWithTheirLine) {
         // a magnetic structure's block is another reader's: passed over whole, checked again after it
         {{"Title t", "mag_structure", "lattice P", "kvect 0.5 0 0", "matom Fe1 Fe 0 0 0 0.5 0", "end_mag_structure"}, 0,
          ""},
-        {{"mag_structure", "msym u,v,w,0.0", "end_mag_structure", "Mtom Fe1"}, 4, "unknown keyword \"Mtom\" (ATOM?)"},
+        {{"mag_structure", "msym u,v,w,0.0", "end_mag_structure", "Mtom Fe1"}, 4, "Unknown keyword \"Mtom\" (ATOM mistyped?)"},
         {{"Title t", "SpGR P 42/m n m", "RESTRAINTS", "DISTANCES", "TOL 20", "U_ij 0.01 0.01 0.01 0 0 0"}, 0,
          ""},
     };

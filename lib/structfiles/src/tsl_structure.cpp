@@ -16,6 +16,7 @@
 #include "math/text_readers.hpp"
 #include "structfile_common.hpp"
 #include "structfile_text.hpp"
+#include "structfiles/species_charge.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/orbits.hpp"
 
@@ -91,25 +92,6 @@ int plain_numbers(std::string_view text, std::vector<float>& v) {
     const bool ok = r.complete && all_finite(r.values);
     v = std::move(r.values);
     return ok ? static_cast<int>(v.size()) : -1;
-}
-
-int charge_from_species(std::string_view sp) {
-    auto digit_at = [&](std::size_t pos1) -> int { // 1-based
-        if (pos1 < 1 || pos1 > sp.size()) return 0;
-        char c = sp[pos1 - 1];
-        return (c >= '0' && c <= '9') ? c - '0' : 0;
-    };
-    for (char sign : {'+', '-'}) {
-        std::size_t p = sp.find(sign);
-        if (p == std::string_view::npos) continue;
-        std::size_t pos = p + 1;
-        int q = 0;
-        if (pos == 2) q = digit_at(3);
-        else if (pos == 3) q = (sp[1] >= '0' && sp[1] <= '9') ? digit_at(2) : digit_at(4);
-        else if (pos == 4) q = digit_at(3);
-        return sign == '+' ? q : -q;
-    }
-    return 0;
 }
 
 std::string first_chars(std::string_view s, std::size_t n) { return std::string(s.substr(0, std::min(n, s.size()))); }
@@ -228,7 +210,8 @@ void Tsl_Atom_Line(std::string_view line, Atom_Type& atom) {
     }
     if (n > 5) atom.Moment = v[5];
     if (n > 6) atom.Charge = v[6];
-    if (std::fabs(atom.Charge) < 1.0e-5f) atom.Charge = static_cast<float>(charge_from_species(species));
+    // No charge column: the species' own ("Na+", "O2-", "Fe+3"); a form-factor name ("MMN2") carries none.
+    if (std::fabs(atom.Charge) < 1.0e-5f && !Type_Symbol_Charge(species, atom.Charge)) atom.Charge = 0.0f;
 }
 
 void Tsl_Adp_Line(std::string_view line, Atom_Type& atom, std::string_view kind) {
@@ -368,63 +351,26 @@ void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell
 
 namespace {
 
-// The structure and job lines the readers of a TSL file take.
-constexpr Tsl_Keyword Structure_Keys[] = {
-    {"TITLE", 4}, {"SPGR", 4},  {"SPACEGROUP", 6}, {"CELL", 4},   {"ATOM", 4},      {"SYMM", 4},      {"GENERATOR", 3},
-    {"U_IJ", 4},  {"B_IJ", 4},  {"BETA", 4},       {"PHASE_", 6}, {"PATT_", 5},     {"CMDL", 4},      {"NEUT_SXTA", 9},
-    {"XRAY_SXTA", 9}};
-
-bool is_key(std::string_view upper_word, const Tsl_Keyword& k) {
-    if (k.shortest == 0) return upper_word == k.name;
-    return upper_word.size() >= k.shortest && upper_word.substr(0, k.shortest) == k.name.substr(0, k.shortest);
-}
-
-// One letter changed, added, left out, or two neighbours swapped.
-bool one_letter_from(std::string_view a, std::string_view b) {
-    if (a == b) return false;
-    if (a.size() == b.size()) {
-        std::size_t i = 0;
-        while (a[i] == b[i]) ++i;
-        if (a.substr(i + 1) == b.substr(i + 1)) return true;
-        return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.substr(i + 2) == b.substr(i + 2);
-    }
-    if (a.size() + 1 != b.size() && b.size() + 1 != a.size()) return false;
-    const std::string_view s = a.size() < b.size() ? a : b, l = a.size() < b.size() ? b : a;
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == l[i]) ++i;
-    return s.substr(i) == l.substr(i + 1);
-}
+// The structure and job lines the readers of a TSL file take, by their first letters.
+constexpr TSML_Text_Tools::Keyword_Entry Structure_Keys[] = {
+    {"TITLE", 4, true},      {"SPGR", 4, true},      {"SPACEGROUP", 6, true}, {"CELL", 4, true},  {"ATOM", 4, true},
+    {"SYMM", 4, true},       {"GENERATOR", 3, true}, {"U_IJ", 4, true},       {"B_IJ", 4, true},  {"BETA", 4, true},
+    {"PHASE_", 6, true},     {"PATT_", 5, true},     {"CMDL", 4, true},       {"NEUT_SXTA", 9, true},
+    {"XRAY_SXTA", 9, true}};
 
 } // namespace
 
-bool Tsl_Known_Keyword(std::string_view line, std::span<const Tsl_Keyword> program_keys, std::string& why) {
+bool Tsl_Known_Keyword(std::string_view line, std::span<const TSML_Text_Tools::Keyword_Entry> program_keys, std::string& why) {
     why.clear();
     const std::string_view s = strip_left(line);
     if (s.empty() || s[0] == '!' || s[0] == '#') return true;
     const std::string_view w = s.substr(0, std::min(s.find_first_of(" \t"), s.size()));
     const char c = w[0];
     if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') return true;
-    std::string u(w);
-    for (char& ch : u) ch = upper_char(ch);
-    std::vector<std::string_view> near;
-    auto look = [&](const Tsl_Keyword& k) {
-        if (is_key(u, k)) return true;
-        // a word that the key's shortest form begins with is the key cut short
-        const std::string_view form = k.shortest == 0 ? k.name : k.name.substr(0, std::min(k.shortest, k.name.size()));
-        if (one_letter_from(u, k.name) || one_letter_from(u, form) || (u.size() >= 2 && form.substr(0, u.size()) == u))
-            if (std::find(near.begin(), near.end(), k.name) == near.end()) near.push_back(k.name);
-        return false;
-    };
-    for (const Tsl_Keyword& k : Structure_Keys)
-        if (look(k)) return true;
-    for (const Tsl_Keyword& k : program_keys)
-        if (look(k)) return true;
-    why = "unknown keyword \"" + std::string(w) + "\"";
-    if (!near.empty()) {
-        why += " (";
-        for (std::size_t i = 0; i < near.size(); ++i) why += (i ? " or " : "") + std::string(near[i]);
-        why += "?)";
-    }
+    std::vector<TSML_Text_Tools::Keyword_Entry> keys(std::begin(Structure_Keys), std::end(Structure_Keys));
+    keys.insert(keys.end(), program_keys.begin(), program_keys.end());
+    if (TSML_Text_Tools::Match_Keyword(w, keys) >= 0) return true;
+    why = TSML_Text_Tools::Unknown_Keyword_Text(w, 0, {}, keys);
     return false;
 }
 
