@@ -6,13 +6,15 @@
 1. A TLS group (examples/rigid/tls.pcr simulated with other T and L, tls_fit refined with Mat 3, Rpa -1):
    the CIF gives every group atom an aniso row and the body's centre S1 the U_eq of T, (T11+T22+T33)/3,
    with the first-order su of the listed covariance of T11, T22, T33; job.sum's B of S1 is 8 pi^2 U_eq.
-2. A magnetic mode along (0.5, 0.25, 0.4) of the cell axes (examples/magnetic/nucmag_modes with that
+2. A rigid group simulated elsewhere than examples/rigid: the body's centre has the su of the refined
+   origin in the CIF, every other group atom a su.
+3. A magnetic mode along (0.5, 0.25, 0.4) of the cell axes (examples/magnetic/nucmag_modes with that
    mode, simulated at amplitude 1.5): |M| = |v| A, so its su is |M| su(A) / A exactly; Mn2 = -Mn1 by
    construction gives a magnetisation 0 with no su; Mn2 = +Mn1 (examples/magnetic/nucmag on code +21) a
    magnetisation whose su is the shared parameter's, times Ma / Rx.
-3. The synthetic rutile job refined against its own fitted profile with the sigmas of 10^4 times the counts: every volume, cell and profile pair of job.sum
+4. The synthetic rutile job refined against its own fitted profile with the sigmas of 10^4 times the counts: every volume, cell and profile pair of job.sum
    shows a non-zero su where job.out lists one, the volume with the CIF's digits.
-4. The job as counted, run with its convergence cycle as NCY, writes one results block, the .sum of a
+5. The job as counted, run with its convergence cycle as NCY, writes one results block, the .sum of a
    run with one cycle more (but the cycle and time lines).
 """
 import os, re, shutil, subprocess, sys, tempfile
@@ -103,6 +105,32 @@ def tls_group():
     close('TLS S1 B_eq (job.sum)', B.group(1), 8 * np.pi ** 2 * float(np.sqrt(g @ C @ g)))
     if abs(su_of(B.group(1))[0] - 8 * np.pi ** 2 * ueq) > su_of(B.group(1))[2]:
         failures.append('tls: S1 B %s, numpy %.4f' % (B.group(1), 8 * np.pi ** 2 * ueq))
+
+
+def rigid_group():
+    """examples/rigid with the body simulated elsewhere (origin 0.58 0.37 0.22, chi 25): S1, the body's
+    centre, is the refined origin, so its CIF su are the origin's listed su; every other group atom moves
+    with the group and has a su."""
+    w = tempfile.mkdtemp()
+    src = os.path.join(root, 'examples', 'rigid')
+    sim = open(os.path.join(src, 'rigid.pcr')).read()
+    old = '0.60000  0.35000  0.20000 20.00000'
+    assert sim.count(old) == 1
+    open(os.path.join(w, 'rigid.pcr'), 'w').write(sim.replace(old, '0.58000  0.37000  0.22000 25.00000'))
+    fit = header_value(open(os.path.join(src, 'rigid_fit.pcr')).read(), '!Mat Pcr', 'Rpa', '-1')
+    open(os.path.join(w, 'rigid_fit.pcr'), 'w').write(fit)
+    if not simulate_and_fit(w, 'rigid', 'rigid_fit'):
+        return
+    out = open(os.path.join(w, 'rigid_fit.out')).read()
+    cif = open(os.path.join(w, 'rigid_fit.cif')).read()
+    origin = [float(re.search(r'Parameter number\s+\d+ : %s_RGB\S*\s+\S+\s*\(\s*\+/-\s*(\S+)\s*\)' % c, out).group(1))
+              for c in 'XYZ']
+    rows = {m.group(1): m.group(2, 3, 4) for m in re.finditer(r'^ (S\d) (\S+) (\S+) (\S+) ', cif, re.M)}
+    for c in range(3):
+        close('rigid S1 %s (CIF)' % 'xyz'[c], rows['S1'][c], origin[c])
+    for a in ('S2', 'S3', 'S4', 'S5'):
+        if any(su_of(t)[1] == 0.0 for t in rows[a]):
+            failures.append('rigid: %s %s without su in the CIF' % (a, ' '.join(rows[a])))
 
 
 def magnetic_mode():
@@ -229,6 +257,7 @@ def rutile_sum():
 
 
 tls_group()
+rigid_group()
 magnetic_mode()
 ferromagnet()
 rutile_sum()
