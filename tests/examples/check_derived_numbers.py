@@ -8,13 +8,15 @@
    with the first-order su of the listed covariance of T11, T22, T33; job.sum's B of S1 is 8 pi^2 U_eq.
 2. A rigid group simulated elsewhere than examples/rigid: the body's centre has the su of the refined
    origin in the CIF, every other group atom a su.
-3. A magnetic mode along (0.5, 0.25, 0.4) of the cell axes (examples/magnetic/nucmag_modes with that
+3. Coordinates built from two correlated symmetry modes (examples/modes, O2 z moved by both): their su in
+   job.sum and the CIF the first-order propagation of the amplitudes' listed covariance.
+4. A magnetic mode along (0.5, 0.25, 0.4) of the cell axes (examples/magnetic/nucmag_modes with that
    mode, simulated at amplitude 1.5): |M| = |v| A, so its su is |M| su(A) / A exactly; Mn2 = -Mn1 by
    construction gives a magnetisation 0 with no su; Mn2 = +Mn1 (examples/magnetic/nucmag on code +21) a
    magnetisation whose su is the shared parameter's, times Ma / Rx.
-4. The synthetic rutile job refined against its own fitted profile with the sigmas of 10^4 times the counts: every volume, cell and profile pair of job.sum
+5. The synthetic rutile job refined against its own fitted profile with the sigmas of 10^4 times the counts: every volume, cell and profile pair of job.sum
    shows a non-zero su where job.out lists one, the volume with the CIF's digits.
-5. The job as counted, run with its convergence cycle as NCY, writes one results block, the .sum of a
+6. The job as counted, run with its convergence cycle as NCY, writes one results block, the .sum of a
    run with one cycle more (but the cycle and time lines).
 """
 import os, re, shutil, subprocess, sys, tempfile
@@ -131,6 +133,41 @@ def rigid_group():
     for a in ('S2', 'S3', 'S4', 'S5'):
         if any(su_of(t)[1] == 0.0 for t in rows[a]):
             failures.append('rigid: %s %s without su in the CIF' % (a, ' '.join(rows[a])))
+
+
+def mode_structure():
+    """examples/modes with mode 1 also moving O2 along z (coefficient -0.4): O2 z = z0 - 0.4 A1 + 0.125 A2,
+    its su in job.sum's final structure and in the CIF the first-order propagation of the two amplitudes'
+    listed covariance (they correlate through the shared coordinate)."""
+    w = tempfile.mkdtemp()
+    src = os.path.join(root, 'examples', 'modes')
+    anchor = '   2  O2      GM2             0.000000  0.000000  1.000000    0.125000\n'
+    extra = '   1  O2      GM1             0.000000  0.000000  1.000000   -0.400000\n'
+    for job in ('modes_sim', 'modes_fit'):
+        t = open(os.path.join(src, job + '.pcr')).read()
+        assert t.count(anchor) == 1 and t.count('V_MODES    3') == 1
+        t = t.replace('V_MODES    3', 'V_MODES    4').replace(anchor, anchor + extra)
+        if job == 'modes_fit':
+            t = header_value(header_value(t, '!Mat Pcr', 'Mat', '3'), '!Mat Pcr', 'Rpa', '-1')
+        open(os.path.join(w, job + '.pcr'), 'w').write(t)
+    open(os.path.join(w, 'modes_sim.dat'), 'w').write('10.0 1.0 1.0\n')
+    if run(w, 'modes_sim'):
+        return failures.append('modes_sim: simulation failed')
+    shutil.copy(os.path.join(w, 'modes_sim.sim'), os.path.join(w, 'modes_obs.dat'))
+    if run(w, 'modes_fit'):
+        return failures.append('modes_fit: refinement failed')
+    names, values, C = listed_covariance(os.path.join(w, 'modes_fit.out'))
+    g = np.zeros(len(names))
+    g[names.index('GM1_1_ph1_pat1')] = -0.4
+    g[names.index('GM2_2_ph1_pat1')] = 0.125
+    ref = float(np.sqrt(g @ C @ g))
+    final = open(os.path.join(w, 'modes_fit.sum')).read().split('FINAL ATOMS POSITIONS')[1]
+    close('mode-built O2 z (job.sum)', re.search(r'Atom O2\s+\S+\s+\S+\s+\S+\s+(\S+)', final).group(1), ref)
+    cif = re.search(r'^ O2 \S+ \S+ (\S+) ', open(os.path.join(w, 'modes_fit.cif')).read(), re.M)
+    if cif:
+        close('mode-built O2 z (CIF)', cif.group(1), ref)
+    else:
+        failures.append('modes_fit: no O2 row in the CIF')
 
 
 def magnetic_mode():
@@ -258,6 +295,7 @@ def rutile_sum():
 
 tls_group()
 rigid_group()
+mode_structure()
 magnetic_mode()
 ferromagnet()
 rutile_sum()
