@@ -34,15 +34,33 @@ def run(work, job):
     return subprocess.run([crvk, job], cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
 
 
-def simulate_and_fit(w, sim, fit):
-    """Simulates job sim in w (a data file it names but never reads), then refines fit on its pattern."""
+def simulate_and_fit(w, sim, fit, obs=None):
+    """Simulates job sim in w (a data file it names but never reads), then refines fit on its pattern
+    (the data file obs, sim_obs.dat by default)."""
     open(os.path.join(w, sim + '.dat'), 'w').write('10.0 1.0 1.0\n')
     if run(w, sim):
         return failures.append(sim + ': simulation failed') or False
-    shutil.copy(os.path.join(w, sim + '.sim'), os.path.join(w, sim + '_obs.dat'))
+    shutil.copy(os.path.join(w, sim + '.sim'), os.path.join(w, obs or sim + '_obs.dat'))
     if run(w, fit):
         return failures.append(fit + ': refinement failed') or False
     return True
+
+
+def edited_jobs(w, src, edits):
+    """Each job of src written into w with its (old, new, count) replacements, each old found count times."""
+    for job, reps in edits.items():
+        t = open(os.path.join(src, job + '.pcr')).read()
+        for old, new, count in reps:
+            assert t.count(old) == count, (job, old)
+            t = t.replace(old, new)
+        open(os.path.join(w, job + '.pcr'), 'w').write(t)
+
+
+def listed_parameter(w, job, name):
+    """Value and su of the refined parameter whose name matches name in job.out's final list."""
+    m = re.search(r'Parameter number\s+\d+ : %s\s+(\S+)\s*\(\s*\+/-\s*(\S+)\s*\)' % name,
+                  open(os.path.join(w, job + '.out')).read())
+    return (float(m.group(1)), float(m.group(2))) if m else (None, None)
 
 
 def header_value(text, header, name, value):
@@ -123,10 +141,8 @@ def rigid_group():
     open(os.path.join(w, 'rigid_fit.pcr'), 'w').write(fit)
     if not simulate_and_fit(w, 'rigid', 'rigid_fit'):
         return
-    out = open(os.path.join(w, 'rigid_fit.out')).read()
     cif = open(os.path.join(w, 'rigid_fit.cif')).read()
-    origin = [float(re.search(r'Parameter number\s+\d+ : %s_RGB\S*\s+\S+\s*\(\s*\+/-\s*(\S+)\s*\)' % c, out).group(1))
-              for c in 'XYZ']
+    origin = [listed_parameter(w, 'rigid_fit', c + r'_RGB\S*')[1] for c in 'XYZ']
     rows = {m.group(1): m.group(2, 3, 4) for m in re.finditer(r'^ (S\d) (\S+) (\S+) (\S+) ', cif, re.M)}
     for c in range(3):
         close('rigid S1 %s (CIF)' % 'xyz'[c], rows['S1'][c], origin[c])
@@ -143,19 +159,10 @@ def mode_structure():
     src = os.path.join(root, 'examples', 'modes')
     anchor = '   2  O2      GM2             0.000000  0.000000  1.000000    0.125000\n'
     extra = '   1  O2      GM1             0.000000  0.000000  1.000000   -0.400000\n'
-    for job in ('modes_sim', 'modes_fit'):
-        t = open(os.path.join(src, job + '.pcr')).read()
-        assert t.count(anchor) == 1 and t.count('V_MODES    3') == 1
-        t = t.replace('V_MODES    3', 'V_MODES    4').replace(anchor, anchor + extra)
-        if job == 'modes_fit':
-            t = header_value(header_value(t, '!Mat Pcr', 'Mat', '3'), '!Mat Pcr', 'Rpa', '-1')
-        open(os.path.join(w, job + '.pcr'), 'w').write(t)
-    open(os.path.join(w, 'modes_sim.dat'), 'w').write('10.0 1.0 1.0\n')
-    if run(w, 'modes_sim'):
-        return failures.append('modes_sim: simulation failed')
-    shutil.copy(os.path.join(w, 'modes_sim.sim'), os.path.join(w, 'modes_obs.dat'))
-    if run(w, 'modes_fit'):
-        return failures.append('modes_fit: refinement failed')
+    both = [('V_MODES    3', 'V_MODES    4', 1), (anchor, anchor + extra, 1)]
+    edited_jobs(w, src, {'modes_sim': both, 'modes_fit': both + [('\n   0   1   0   0   0   0\n', '\n   3   1   0  -1   0   0\n', 1)]})
+    if not simulate_and_fit(w, 'modes_sim', 'modes_fit', 'modes_obs.dat'):
+        return
     names, values, C = listed_covariance(os.path.join(w, 'modes_fit.out'))
     g = np.zeros(len(names))
     g[names.index('GM1_1_ph1_pat1')] = -0.4
@@ -173,19 +180,13 @@ def mode_structure():
 def magnetic_mode():
     w = tempfile.mkdtemp()
     src = os.path.join(root, 'examples', 'magnetic')
-    for job in ('nucmag_modes', 'nucmag_modes_fit'):
-        t = open(os.path.join(src, job + '.pcr')).read()
-        t = t.replace(' 0.750000  0.000000  0.333333', ' 0.500000  0.250000  0.400000')
-        t = t.replace('-0.750000  0.000000 -0.333333', '-0.500000 -0.250000 -0.400000')
-        if job == 'nucmag_modes':
-            assert t.count('mGM1_1              1.000000') == 1
-            t = t.replace('mGM1_1              1.000000', 'mGM1_1              1.500000')
-        open(os.path.join(w, job + '.pcr'), 'w').write(t)
+    mode = [(' 0.750000  0.000000  0.333333', ' 0.500000  0.250000  0.400000', 1),
+            ('-0.750000  0.000000 -0.333333', '-0.500000 -0.250000 -0.400000', 1)]
+    edited_jobs(w, src, {'nucmag_modes': mode + [('mGM1_1              1.000000', 'mGM1_1              1.500000', 1)],
+                         'nucmag_modes_fit': mode})
     if not simulate_and_fit(w, 'nucmag_modes', 'nucmag_modes_fit'):
         return
-    out = open(os.path.join(w, 'nucmag_modes_fit.out')).read()
-    m = re.search(r'Parameter number\s+\d+ : (mGM1\S*)\s+(\S+)\s*\(\s*\+/-\s*(\S+)\s*\)', out)
-    A, sA = float(m.group(2)), float(m.group(3))
+    A, sA = listed_parameter(w, 'nucmag_modes_fit', r'mGM1\S*')
     s = open(os.path.join(w, 'nucmag_modes_fit.sum')).read().split('==> MAGNETIC MOMENT PARAMETERS:')[-1]
     row = re.search(r'^ Mn1\s+(?:\S+\s+\S+\s+){3}(\S+)\s+(\S+)', s, re.M)
     M, sM = float(row.group(1)), float(row.group(2))
@@ -202,25 +203,16 @@ def ferromagnet():
     refined Rx, its su Ma/Rx su(Rx) (the two atoms' su add, not in quadrature)."""
     w = tempfile.mkdtemp()
     src = os.path.join(root, 'examples', 'magnetic')
-    for job, old, new in (('nucmag', '    -3.00000   0.00000  -2.00000', '     3.00000   0.00000   2.00000'),
-                          ('nucmag_fit', '    -2.50000   0.00000  -2.00000', '     2.50000   0.00000   2.00000')):
-        t = open(os.path.join(src, job + '.pcr')).read()
-        assert t.count(old) == 1, job
-        t = t.replace(old, new)
-        if job == 'nucmag':  # moments of (2, 0, 1.5) muB
-            assert t.count('     3.00000   0.00000   2.00000') == 2
-            t = t.replace('     3.00000   0.00000   2.00000', '     2.00000   0.00000   1.50000')
-        if job == 'nucmag_fit':
-            assert t.count('      -21.00      0.00      0.00') == 1
-            t = t.replace('      -21.00      0.00      0.00', '       21.00      0.00      0.00')
-        open(os.path.join(w, job + '.pcr'), 'w').write(t)
+    edited_jobs(w, src, {
+        'nucmag': [('    -3.00000   0.00000  -2.00000', '     3.00000   0.00000   2.00000', 1),
+                   ('     3.00000   0.00000   2.00000', '     2.00000   0.00000   1.50000', 2)],  # (2, 0, 1.5) muB
+        'nucmag_fit': [('    -2.50000   0.00000  -2.00000', '     2.50000   0.00000   2.00000', 1),
+                       ('      -21.00      0.00      0.00', '       21.00      0.00      0.00', 1)]})
     if not simulate_and_fit(w, 'nucmag', 'nucmag_fit'):
         return
-    out = open(os.path.join(w, 'nucmag_fit.out')).read()
-    m = re.search(r'Parameter number\s+\d+ : (Rx\S*Mn1\S*)\s+(\S+)\s*\(\s*\+/-\s*(\S+)\s*\)', out)
-    if not m:
+    rx, srx = listed_parameter(w, 'nucmag_fit', r'Rx\S*Mn1\S*')
+    if rx is None:
         return failures.append('ferromagnet: no refined Rx of Mn1 in the listing')
-    rx, srx = float(m.group(2)), float(m.group(3))
     v = re.findall(r'Vector Magnetization per unit cell:\s*(\S+)\(\s*(\S+)\)', open(os.path.join(w, 'nucmag_fit.sum')).read())[-1]
     ma, sma = float(v[0]), float(v[1])
     ref = abs(ma / rx) * srx
