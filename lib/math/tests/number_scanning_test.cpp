@@ -9,6 +9,7 @@
 
 #include "math/error_states.hpp"
 #include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
 
 using namespace TSML_Text_Tools;
 

@@ -194,6 +194,9 @@ void Calc_Scor(Engine_State& st, int n, int cycle, int marker) {
     Store_Set(View(st, n, 1), bragg, ndw_b);
 
     if (cycle != st.Ctl.NCY && marker != 123) return;
+    // The last allowed cycle wrote its line before it was known to converge: its final pass does not
+    // write it again.
+    const bool written = cycle == st.Ctl.NCY && marker == 123;
     // Runs of residuals of one sign: the factor by which the standard deviations are to be multiplied.
     float dp = 0.0f, vp = 1.0f, a = 0.0f, b = 0.0f;
     bool in_run = false;
@@ -222,6 +225,7 @@ void Calc_Scor(Engine_State& st, int n, int cycle, int marker) {
         dp = dd;
     }
     P.SCOR(n) = Safe_Sqrt(Safe_Ratio(a + b * b, bragg.residual));
+    if (written) return;
     Put(Sum_Unit, "(a,f7.4)", {" => Scor:", P.SCOR(n)});
     Put_Text(Out_Unit, "");
     Put_Text(Out_Unit, "");

@@ -405,36 +405,11 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                                                  I(k, 4) + ") at cycle " + I(c, 4),
                                      1);
 
-        // Results of the cycle.
-        Write_Message_Ints(st.Msg, " Writing results for cycle", std::array{c});
-        Write_Cycle_Results(st, Apply_Shifts(st, c, marker), marker);
-        Fourier_Filter_Backgrounds(st);
-
-        // Live plot and finish request (the console build has neither).
-        const int ls2 = P.Ls2(1);
-        if (ls2 == 4 || ls2 == -4) Update_Live_Plot(st.Msg, C.Cycle_Now);
-        if (ls2 == -4 && Check_Stop_Request(st.Msg)) C.Cycle_Now = C.NCY + 1;
-        if (ls2 == 5) Write_Cycle_Viewer_Files(st);
-
-        // User finish.
-        if (C.NCY < C.Cycle_Now) {
-            Write_Message_Ints(st.Msg, " Termination forced by user at cycle", std::array{c});
-            screen(st, " The program proceeds with final calculations");
-            break;
-        }
-
-        // Convergence.
+        // Convergence, judged on the cycle's shifts before they are applied: a job that converges in its
+        // last allowed cycle lists its results in full once, in the final pass below.
         bool converged = false;
+        std::string not_yet;
         {
-            if (C.DIV_CHECK && C.IDUM == 2) {
-                if (chi2_ref - chi2 > 0.0f) {
-                    chi2_ref = chi2;
-                } else {
-                    Write_Message_Ints(st.Msg, " STOP at cycle", std::array{c});
-                    screen(st, " because of divergence");
-                    Stop_Warning_Message(st.Msg, " STOP because of divergence", 1);
-                }
-            }
             if (npar < 1) {
                 converged = true;
             } else {
@@ -470,8 +445,8 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                     }
                 }
                 if (rmax > 1.0f) {
-                    screen(st, " Conv. not yet reached -> [Max] Shift(" + D.NAMPAR(kmax).trimmed() +
-                                   ")/(eps*Sigma)=" + Tessera::write_format("(F10.3)", {rsigned}).records.at(0) + " abs> 1");
+                    not_yet = " Conv. not yet reached -> [Max] Shift(" + D.NAMPAR(kmax).trimmed() +
+                              ")/(eps*Sigma)=" + Tessera::write_format("(F10.3)", {rsigned}).records.at(0) + " abs> 1";
                 } else {
                     converged = true;
                 }
@@ -480,10 +455,40 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
             // cycle changed them by less than Eps thousandths.
             if (converged && !C.DIV_CHECK && intensity_change > Intensity_Change_Limit * C.EPS) {
                 converged = false;
-                screen(st, " Conv. not yet reached -> intensities of profile matching changed by" +
-                               Tessera::write_format("(F9.5)", {100.0f * intensity_change}).records.at(0) + " %");
+                not_yet = " Conv. not yet reached -> intensities of profile matching changed by" +
+                          Tessera::write_format("(F9.5)", {100.0f * intensity_change}).records.at(0) + " %";
             }
         }
+
+        // Results of the cycle.
+        Write_Message_Ints(st.Msg, " Writing results for cycle", std::array{c});
+        const int listed_as = converged && c == ncy ? Final_Pass_Follows : marker;
+        Write_Cycle_Results(st, Apply_Shifts(st, c, listed_as), listed_as);
+        Fourier_Filter_Backgrounds(st);
+
+        // Live plot and finish request (the console build has neither).
+        const int ls2 = P.Ls2(1);
+        if (ls2 == 4 || ls2 == -4) Update_Live_Plot(st.Msg, C.Cycle_Now);
+        if (ls2 == -4 && Check_Stop_Request(st.Msg)) C.Cycle_Now = C.NCY + 1;
+        if (ls2 == 5) Write_Cycle_Viewer_Files(st);
+
+        // User finish.
+        if (C.NCY < C.Cycle_Now && listed_as != Final_Pass_Follows) {
+            Write_Message_Ints(st.Msg, " Termination forced by user at cycle", std::array{c});
+            screen(st, " The program proceeds with final calculations");
+            break;
+        }
+
+        if (C.DIV_CHECK && C.IDUM == 2) {
+            if (chi2_ref - chi2 > 0.0f) {
+                chi2_ref = chi2;
+            } else {
+                Write_Message_Ints(st.Msg, " STOP at cycle", std::array{c});
+                screen(st, " because of divergence");
+                Stop_Warning_Message(st.Msg, " STOP because of divergence", 1);
+            }
+        }
+        if (!not_yet.empty()) screen(st, not_yet);
         if (!converged) continue;
         // The shifts settled at a chi2 above the first cycle's (beyond the listed digits): said, for the
         // fit is then not the least-squares one (profile matching's partition and its background once

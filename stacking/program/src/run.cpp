@@ -252,9 +252,6 @@ bool refinement(Run& r) {
             say(r, " => The refinement stopped: the pattern of a trial model could not be calculated");
             return false;
         }
-        TSML_Optimization_LSQ::Write_LSQ_Results(chi2, *r.screen, cond, st.lm_params);
-        TSML_Optimization_LSQ::Write_LSQ_Results(chi2, *r.listing, cond, st.lm_params);
-        say(r, " => " + trim(message));
     } else {
         // Nothing refined: one evaluation gives the calculated profile.
         std::vector<float> fvec(static_cast<std::size_t>(std::max(r.obs.npts, 1)));
@@ -274,6 +271,20 @@ bool refinement(Run& r) {
             r.ref.at_limit.insert(list.ref_name[static_cast<std::size_t>(q)]);
     }
     Keep_Profile_Real(st, e, start_values.data(), list.ref_value.data(), r.ref.at_limit);
+    if (n_par > 0) {
+        // The final list shows what the iteration blocks and the refined model hold: each item's own value
+        // and the parameter's deviation times its multiplier.
+        std::vector<TSML_Optimization_LSQ::Final_List_Row> rows;
+        for (int q = 0; q < st.model.n_refined; ++q) {
+            const int k = list.ref_parnum[static_cast<std::size_t>(q)];
+            const float sk = k >= 1 && k <= static_cast<int>(st.lm_params.sigmas.size()) ? st.lm_params.sigmas[static_cast<std::size_t>(k - 1)] : 0.0f;
+            rows.push_back({list.ref_name[static_cast<std::size_t>(q)], k, list.ref_value[static_cast<std::size_t>(q)],
+                            std::fabs(list.ref_mult[static_cast<std::size_t>(q)]) * sk});
+        }
+        TSML_Optimization_LSQ::Write_LSQ_Results(chi2, *r.screen, cond, rows);
+        TSML_Optimization_LSQ::Write_LSQ_Results(chi2, *r.listing, cond, rows);
+        say(r, " => " + trim(message));
+    }
     for (int q = 0; q < st.model.n_refined; ++q) {
         const std::string& name = list.ref_name[static_cast<std::size_t>(q)];
         if (!r.ref.at_limit.count(name)) continue;

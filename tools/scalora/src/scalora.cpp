@@ -35,6 +35,7 @@
 #include "symmetry/spacegroup_listing.hpp"
 #include "symmetry/symmetry_error.hpp"
 #include "math/suite_version.hpp"
+#include "math/value_sigma.hpp"
 
 namespace Scalora {
 
@@ -797,8 +798,9 @@ namespace {
 std::pair<int, int> value_digits(double smallest_sigma, double largest, int width, int decimals) {
     constexpr int max_decimals = 10;
     int d = decimals;
+    // The smallest sigma shown as 1000 units or more of the last decimal.
     if (smallest_sigma > 0.0 && std::isfinite(smallest_sigma))
-        d = std::clamp(3 - int(std::floor(std::log10(smallest_sigma))), decimals, std::max(decimals, max_decimals));
+        d = std::clamp(TSML_Text_Tools::Su_Decimals(float(smallest_sigma), 1000.0f), decimals, std::max(decimals, max_decimals));
     int whole = 1;
     if (largest >= 1.0 && std::isfinite(largest)) whole = int(std::floor(std::log10(largest))) + 1;
     return {std::max(width, whole + d + 3), d};

@@ -44,17 +44,4 @@ void Split_Words(std::string_view line, std::span<std::string> dire, int& ic);
 void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span<float> sigma, int& ic);
 
 
-// The decimals of a value whose uncertainty is sigma: the fewest that show sigma as 2 or more in units
-// of the last one (so 1 or 2 digits: 0.0207(3), 1.2345(12)); 0 for a sigma of 2 or more, or one that is
-// not usable (below 1e-7, not finite). The rule of every v(s) text.
-int Sigma_Decimals(float sigma);
-
-// The v(s) text of value and uncertainty, e.g. " 1.2345(12)", into text (kept at its length).
-void Value_Sigma_Text(float value, float sigma, std::string& text);
-
-// A fixed-column value(su) field, Fw.d followed by "(" Iu ")": fewer decimals when the su needs more
-// than u digits, and the decimals of the v(s) rule (as far as the width allows) when the su would show
-// as 0 at d ("0.0207(  3)" instead of "0.021(  0)"). A su of 0 shows as 0.
-std::string Value_Sigma_Field(float value, float sigma, int width, int decimals, int su_width);
-
 } // namespace TSML_Text_Tools

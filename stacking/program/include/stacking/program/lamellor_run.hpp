@@ -48,6 +48,7 @@ struct Run {
     Background_Patterns bgr;
     Refinement_State ref;
     std::vector<float> calc;          // the spectrum on the observed points
+    std::vector<float> background;    // the calculated profile's background there (file, Chebyshev, patterns)
     std::vector<float> sim_intensity; // a simulation's written values
     std::string stem() const;         // the output stem of this run's files
 };
