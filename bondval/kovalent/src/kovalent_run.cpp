@@ -488,11 +488,9 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         }
     }
     // Every file from here on is staged and put in place with the others at the end.
-    Tessera::begin_results();
+    Tessera::begin_job_results(code);
     // A run left by an exception drops its staged files (after a commit there are none left to drop).
-    struct Drop_Staged {
-        ~Drop_Staged() { Tessera::discard_results(); }
-    } drop_staged;
+    const Tessera::Result_Set_Scope drop_staged;
     Listing listing;
     listing.path = code + ".bvs";
     std::ostream& lst = listing.text;

@@ -11,6 +11,7 @@
 
 #include "cell/displacement_parameters.hpp"
 #include "math/file_names.hpp"
+#include "math/output_file.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/regular_file.hpp"
@@ -412,8 +413,13 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) 
         out << " => ERROR: no structure file was read: " << job << ".pcr is not written\n";
         return {1, false};
     }
-    if (!refine::Write_Control_File(*st, job + ".pcr")) {
-        out << " => ERROR: the control file " << job << ".pcr cannot be written\n";
+    // Through the job's result set: what a killed run of the job left is cleared first.
+    Tessera::begin_job_results(job);
+    const Tessera::Result_Set_Scope drop_staged;
+    std::string failed, why;
+    if (!refine::Write_Control_File(*st, job + ".pcr") || !Tessera::commit_results(failed, why)) {
+        out << " => ERROR: the control file " << job << ".pcr cannot be written" << (why.empty() ? "" : " (" + why + ")")
+            << '\n';
         return {1, false};
     }
     return {status, false};

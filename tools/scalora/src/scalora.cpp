@@ -1437,7 +1437,7 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
         }
     }
     bool written = true;
-    Tessera::begin_results();
+    Tessera::begin_job_results(opt.output_code);
     for (int k = 0; k < 3 && written; ++k) {
         std::string why;
         if (!Tessera::write_whole_file(names[k], files[k].str(), why, false)) {
