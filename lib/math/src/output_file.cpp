@@ -1035,9 +1035,13 @@ std::vector<std::string> remove_stale_temporaries(std::string_view job_in, const
         std::vector<Journal_File> made, renames;
         // Another user's file, a link, a file anyone else may write, a holder that may be alive: never
         // read as a journal, never removed.
-        if (!journal_of(name, job, pid) || !read_own_journal(dir, name, text) ||
-            !parse_journal(text, h, made, renames) || h.pid != pid || !holder_is_gone(h))
+        if (!journal_of(name, job, pid) || !read_own_journal(dir, name, text)) continue;
+        if (text.find('\n') == std::string::npos) {
+            // Killed before its header was whole: it lists nothing; gone with its process.
+            if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlinkat(dir.fd, name.c_str(), 0);
             continue;
+        }
+        if (!parse_journal(text, h, made, renames) || h.pid != pid || !holder_is_gone(h)) continue;
         // A commit the kill cut short is completed: the files it had not renamed yet are its run's too.
         for (const Journal_File& f : renames)
             if (complete_rename(f, pid) && completed != nullptr) completed->push_back(f.target);

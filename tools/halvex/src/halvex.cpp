@@ -398,6 +398,9 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) 
         if (args.size() >= 3) resolution = args[2];
     }
 
+    // Through the job's result set: what a killed run of the job left is cleared first.
+    Tessera::begin_job_results(job);
+    const Tessera::Result_Set_Scope drop_staged;
     auto st = Make_Halvex_State();
     st->Msg = Halvex_Messages();
     Set_File_Names(*st, input, job, resolution);
@@ -413,9 +416,6 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) 
         out << " => ERROR: no structure file was read: " << job << ".pcr is not written\n";
         return {1, false};
     }
-    // Through the job's result set: what a killed run of the job left is cleared first.
-    Tessera::begin_job_results(job);
-    const Tessera::Result_Set_Scope drop_staged;
     std::string failed, why;
     if (!refine::Write_Control_File(*st, job + ".pcr") || !Tessera::commit_results(failed, why)) {
         out << " => ERROR: the control file " << job << ".pcr cannot be written" << (why.empty() ? "" : " (" + why + ")")
