@@ -16,7 +16,7 @@ full: the runs under a file-size limit (every write past it fails, as on a full 
 to past the largest result: each run ends with status 1 naming a file (or 0 with all the new results),
 the results are all old or all new, whole, and no temporary is left.
 
-series: `crvk seq` of two runs on a small file system filled to levels from 0 to 200 kB free (root only,
+series: `crvk seq` of two runs on a small file system filled to levels from 0 to 1.2 MB free (root only,
 a tmpfs of the test's own; skipped elsewhere): the series file holds the old blocks and whole new ones,
 never a cut block, and the next series starts its block on a line of its own.
 
@@ -245,7 +245,8 @@ def series(base):
         sys.exit(77)
     subprocess.run(['umount', mnt])
     runs = 0
-    for free in range(0, 200000, 12500):
+    statuses = []
+    for free in list(range(0, 200000, 12500)) + list(range(200000, 1400000, 200000)):
         subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=%d' % size, 'tmpfs', mnt], check=True)
         try:
             w = os.path.join(mnt, 'job')
@@ -255,6 +256,7 @@ def series(base):
                 f.write(b'\0' * max(0, st.f_bavail * st.f_frsize - free))
             r = subprocess.run(argv, cwd=w, env=env, capture_output=True, stdin=subprocess.DEVNULL)
             runs += 1
+            statuses.append(r.returncode)
             seq = open(os.path.join(w, 'pbso4.seq'), 'rb').read()
             tail = seq[len(seq0):]
             lines = [l for l in tail.split(b'\n')[:-1] if not l.startswith(b'SERIES_WARNING')]
@@ -266,7 +268,7 @@ def series(base):
                 problems.append('%d B free: temporaries left: %s' % (free, temporaries(w)))
         finally:
             subprocess.run(['umount', mnt])
-    print('%d series runs on a nearly full file system' % runs)
+    print('%d series runs on a nearly full file system (%d failed)' % (runs, sum(1 for s in statuses if s)))
 
 
 base = tempfile.mkdtemp(prefix='stopped_result_sets_')
