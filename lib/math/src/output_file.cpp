@@ -50,13 +50,20 @@ bool write_all(int fd, std::string_view text, int& err) {
     return true;
 }
 
-// The file a rename has to replace: the end of a chain of symbolic links (so that the links survive),
-// followed even where it names nothing yet.
+// A link this user made: only such a link is followed to the file a result replaces. Another user's link
+// in a shared folder (a group folder, a sticky one) would send the result onto any file of this user's.
+bool own_link(const std::filesystem::path& p) {
+    struct stat sb {};
+    return ::lstat(p.c_str(), &sb) == 0 && S_ISLNK(sb.st_mode) && sb.st_uid == ::geteuid();
+}
+
+// The file a rename has to replace: the end of a chain of this user's symbolic links (so that the links
+// survive), followed even where it names nothing yet.
 std::string rename_target(std::string_view path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path p{std::string(path)};
-    for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
+    for (int hops = 0; hops < 40 && own_link(p); ++hops) {
         const fs::path to = fs::read_symlink(p, ec);
         if (ec) break;
         p = to.is_absolute() ? to : p.parent_path() / to;

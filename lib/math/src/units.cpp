@@ -135,7 +135,11 @@ std::unique_ptr<Open_File> open_for_writing(std::string_view path_in, Unit_Actio
         int err = 0;
         fd = open_temporary_beside(path, f->tmp, f->target, f->slot, err);
         std::string old;
-        if (fd >= 0 && kind == File_Kind::Regular && !read_regular_file(path, old)) err = errno ? errno : EIO, old.clear();
+        // The old content of the file the temporary replaces (a link not followed is no content).
+        struct stat sb {};
+        if (fd >= 0 && ::lstat(f->target.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) &&
+            !read_regular_file(f->target, old))
+            err = errno ? errno : EIO, old.clear();
         const auto drop = [&] {
             ::close(fd);
             ::unlink(f->tmp.c_str());
@@ -159,6 +163,12 @@ std::unique_ptr<Open_File> open_for_writing(std::string_view path_in, Unit_Actio
             return nullptr;
         }
     } else {
+        // Written where it is: never through another user's link (a neighbour's in a shared folder).
+        struct stat ln {};
+        if (::lstat(path.c_str(), &ln) == 0 && S_ISLNK(ln.st_mode) && ln.st_uid != ::geteuid()) {
+            errno = EACCES;
+            return nullptr;
+        }
         int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK;
         if (action == Unit_Action::Append) flags |= O_APPEND;
         else if (action == Unit_Action::Stream) flags |= O_TRUNC;
