@@ -547,8 +547,8 @@ int open_temporary_beside(std::string_view path, std::string& tmp, std::string& 
         // that the next run removes it after a kill.
         Result_Set& r = result_set();
         std::lock_guard hold(r.lock);
-        if (r.journal_fd >= 0) {
-            std::string record = "T " + identity_words(tmp) + absolute_path(tmp);
+        if (const std::string id = identity_words(tmp); r.journal_fd >= 0 && !id.empty()) {
+            std::string record = "T " + id + absolute_path(tmp);
             record.push_back('\0');
             journal_append(r, record);
         }
