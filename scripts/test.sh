@@ -30,16 +30,22 @@ ctest --test-dir build/release -j "$jobs" --output-on-failure
 free_if_short build/release
 
 # The fuzz build needs no test result: it builds beside the sanitizer tests, whose programs keep few cores
-# busy towards their end, at a lower priority so that the tests keep the cores they ask for.
+# busy towards their end, at a lower priority so that the tests keep the cores they ask for. After it, the
+# unoptimised build (-O0, what a developer debugs with) compiles every source, tests included: only
+# optimisation hides some faults of the vector kernels (a builtin outside its target's inlined body).
 fuzz_build() {
   CXX=clang++ cmake -S . -B build/fuzz -G Ninja "${tessera_flags[@]}" -DTESSERA_FUZZ=ON -DTESSERA_TESTS=OFF >/dev/null
   nice -n 10 cmake --build build/fuzz -j "$jobs" --target fuzz_all
+  local no_opt=("${tessera_flags[@]/-DCMAKE_BUILD_TYPE=RelWithDebInfo/-DCMAKE_BUILD_TYPE=Debug}")
+  cmake -S . -B build/debug -G Ninja "${no_opt[@]}" -DCMAKE_CXX_FLAGS_DEBUG=-O0 >/dev/null
+  nice -n 10 cmake --build build/debug -j "$jobs"
+  rm -rf build/debug
 }
 
 stage "sanitizer build"
 cmake -S . -B build/sanitize -G Ninja "${tessera_flags[@]}" -DTESSERA_SANITIZE=ON >/dev/null
 cmake --build build/sanitize -j "$jobs" 
-stage "sanitizer tests, with the fuzz build beside them"
+stage "sanitizer tests, with the fuzz and unoptimised builds beside them"
 mkdir -p build/fuzz
 fuzz_build >build/fuzz/build.log 2>&1 &
 fuzz_build_pid=$!
@@ -48,7 +54,7 @@ ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize -j "$jobs" --output-
 fuzz_build_status=0
 wait "$fuzz_build_pid" || fuzz_build_status=$?
 if [ "$sanitizer_status" != 0 ]; then exit "$sanitizer_status"; fi
-if [ "$fuzz_build_status" != 0 ]; then tail -60 build/fuzz/build.log; echo "fuzz build failed"; exit 1; fi
+if [ "$fuzz_build_status" != 0 ]; then tail -60 build/fuzz/build.log; echo "fuzz or unoptimised build failed"; exit 1; fi
 free_if_short build/sanitize
 
 stage "thread sanitizer build and tests (the threads test and the cycle's point loop on several threads)"

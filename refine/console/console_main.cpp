@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "math/messages.hpp"
 #include "math/units.hpp"
@@ -35,15 +36,6 @@ std::string lower3(const std::string& s) {
 bool sequential_word(const std::string& s) {
     const std::string w = lower3(s);
     return w == "seq" || w == "cyc";
-}
-
-// The extension of the file-name component ("" without one); a folder's dot never counts.
-std::string file_extension(const std::string& name) {
-    return std::filesystem::path(name).extension().string();
-}
-
-std::string without_extension(const std::string& name) {
-    return name.substr(0, name.size() - file_extension(name).size());
 }
 
 std::string platform_line(const std::string& op) {
@@ -275,13 +267,15 @@ Console_Names Split_Command_Line(const std::string& text) {
         return name;
     };
     Console_Names n;
-    n.job_code = without_extension(next_name());
+    // A job may hold dots (sample_1.5K): only ".pcr" is the control file's extension. The data file is
+    // named whole, so its extension is whatever it has.
+    n.job_code = TSML_Text_Tools::Job_Name_Of(next_name(), {".pcr"});
     const std::string data = next_name();
     if (data.empty()) {
         n.data_file = n.job_code;
     } else {
-        n.data_ext = file_extension(data);
-        n.data_file = without_extension(data);
+        n.data_ext = TSML_Text_Tools::Extension_Of_Path(data);
+        n.data_file = TSML_Text_Tools::Job_Name_Of(data);
     }
     n.rest = at < text.size() ? text.substr(at) : std::string();
     n.rest.erase(0, std::min(n.rest.find_first_not_of(' '), n.rest.size()));

@@ -8,6 +8,7 @@
 #include <istream>
 #include <ostream>
 
+#include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
@@ -34,16 +35,8 @@ std::string after_word(const std::string& s) {
     return b == std::string::npos ? std::string() : left_adjusted(std::string_view(s).substr(b));
 }
 
-std::size_t file_part_start(const std::string& w) {
-    const std::size_t cut = w.find_last_of('/');
-    return cut == std::string::npos ? 0 : cut + 1;
-}
-
-// A control-file word loses its extension as on crvk's plain command line.
-std::string job_code_of(const std::string& w) {
-    const std::size_t dot = w.find_last_of('.');
-    return dot == std::string::npos || dot < file_part_start(w) ? w : w.substr(0, dot);
-}
+// A control-file word loses ".pcr" alone, as on crvk's plain command line.
+std::string job_code_of(const std::string& w) { return TSML_Text_Tools::Job_Name_Of(w, {".pcr"}); }
 
 bool read_int(const std::string& text, int& v) {
     int x = 0;
@@ -208,7 +201,9 @@ struct Mode {
 } // namespace
 
 void Split_Series_Data_Name(const std::string& word, std::string& code, std::string& ext) {
-    const std::size_t dot = word.find('.', file_part_start(word));
+    // the run number goes before the file name's first dot: yy.1.dat names yy1.1.dat, yy2.1.dat, ...
+    const std::size_t cut = word.find_last_of('/');
+    const std::size_t dot = word.find('.', cut == std::string::npos ? 0 : cut + 1);
     if (dot == std::string::npos) {
         code = word;
         ext = ".dat";

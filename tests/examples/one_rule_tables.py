@@ -10,6 +10,9 @@
   dropped, two swapped), with status 1 and a message naming the word and its line.
 - numbers: every numeric field of the table refuses NaN, +Inf, -Inf and 1e308 where its page gives a finite
   range, with status 1, the program never ending normally.
+- jobs: every program's job is the name typed less the program's own extension: a job whose name holds a dot
+  of its own (sample_1.5K, a folder from.cif.d) runs, typed with or without the extension, and the job named
+  by the text before the dot is never run nor written.
 
 Usage: one_rule_tables.py SOURCE_DIR CORVALIN_DIR name=program ... [-k section]
 """
@@ -295,7 +298,67 @@ def numbers_rows(ctx, fail):
                 fail("numbers lamellor: %r in line %d (%s): status %d" % (bad, i + 1, changed[i].strip(), rc))
 
 
-SECTIONS = {"sigma": sigma_rows, "profile": profile_rows, "keywords": keyword_rows, "numbers": numbers_rows}
+# ---------------------------------------------------------------------------------------------- job names
+
+def jobs_rows(ctx, fail):
+    src = ctx["src"]
+
+    def folder(name):
+        w = os.path.join(ctx["work"], "jobs", name)
+        os.makedirs(w)
+        return w
+
+    def check(who, program, args, w, written, never):
+        rc, out = run(program, args, w)
+        if rc != 0:
+            fail("jobs %s %s: status %d: %s" % (who, " ".join(args), rc, out[-300:]))
+        for f in written:
+            if not os.path.exists(os.path.join(w, f)):
+                fail("jobs %s %s: %s not written" % (who, " ".join(args), f))
+        for f in never:
+            if os.path.exists(os.path.join(w, f)):
+                fail("jobs %s %s: %s written (the job before the dot)" % (who, " ".join(args), f))
+
+    # crvk: the job asked for runs; the one before its dot (a job of its own beside it) is never touched
+    pcr = open(os.path.join(src, "examples/pbso4/pbso4.pcr")).read().replace("\n 40  0.10", "\n  1  0.10", 1)
+    for typed in ("sample_1.5K", "sample_1.5K.pcr"):
+        w = folder("crvk_" + typed)
+        shutil.copy(os.path.join(src, "examples/pbso4/PBSO4.XRA"), w)
+        for job in ("sample_1.5K", "sample_1"):
+            open(os.path.join(w, job + ".pcr"), "w").write(pcr)
+        check("crvk", ctx["crvk"], [typed], w, ["sample_1.5K.out", "sample_1.5K.sum"], ["sample_1.out", "sample_1.sum"])
+        if open(os.path.join(w, "sample_1.pcr")).read() != pcr:
+            fail("jobs crvk %s: sample_1.pcr rewritten" % typed)
+    # kovalent: a folder's dots are the folder's; ".tsl" and ".cif" are kovalent's own
+    tsl = "".join(l for l in open(os.path.join(src, "examples/bondval/rutile_li.tsl"))
+                  if not re.match(r"\s*(BVEL|OUTMAP|PERCOLATION)", l, re.I))
+    for typed, job in (("from.cif.d/rutile", "from.cif.d/rutile"), ("from.cif.d/rutile.tsl", "from.cif.d/rutile"),
+                       ("rutile_1.5K", "rutile_1.5K")):
+        w = folder("kovalent_" + typed.replace("/", "_"))
+        os.makedirs(os.path.join(w, os.path.dirname(job)), exist_ok=True)
+        open(os.path.join(w, job + ".tsl"), "w").write(tsl)
+        check("kovalent", ctx["kovalent"], [typed], w, [], [])
+    # modalist: ".smb" and ".tsl" are its own
+    for typed in ("lamno3_1.5K", "lamno3_1.5K.smb"):
+        w = folder("modalist_" + typed)
+        shutil.copy(os.path.join(src, "examples/irreps/lamno3.smb"), os.path.join(w, "lamno3_1.5K.smb"))
+        check("modalist", ctx["modalist"], [typed], w, ["lamno3_1.5K.mdl"], ["lamno3_1.mdl"])
+    # fourier: ".inp" is its own (a name of another extension that exists is the command file, as its page says)
+    for typed in ("abc_1.5K", "abc_1.5K.inp"):
+        w = folder("fourier_" + typed)
+        shutil.copy(os.path.join(src, "examples/fourier/acentric.fou"), w)
+        shutil.copy(os.path.join(src, "examples/fourier/abc.inp"), os.path.join(w, "abc_1.5K.inp"))
+        check("fourier", ctx["fourier"], [typed], w, ["abc_1.5K.fout"], ["abc_1.fout"])
+    # scalora: the control file it looks for is the job's, whether typed with ".scl" or not
+    for typed in ("run_1.5K", "run_1.5K.scl"):
+        w = folder("scalora_" + typed)
+        rc, out = run(ctx["scalora"], [typed], w)
+        if rc != 1 or "run_1.5K.scl not found" not in out:
+            fail("jobs scalora %s: status %d, %r" % (typed, rc, out[-200:]))
+
+
+SECTIONS = {"sigma": sigma_rows, "profile": profile_rows, "keywords": keyword_rows, "numbers": numbers_rows,
+            "jobs": jobs_rows}
 
 
 def main(argv):

@@ -136,9 +136,10 @@ void read_map_line(std::string_view upper, const std::string& line, Run_Instruct
 // (orbika, difrin), whose lines it passes over, as it passes over a magnetic structure's block
 // (mag_structure ... end_mag_structure). Any other word is refused: a mistyped "Aton" would drop its atom
 // from every sum without a word.
-constexpr TSML_Structure_Files::Tsl_Keyword Keys[] = {
-    {"BVPARM", 5},      {"PRX_CMD", 7}, {"BVELPAR", 7},   {"DMAX", 4},    {"RESTDA", 6},   {"RESTR_FILE", 5},
-    {"RESTRAINTS", 5},  {"SOFTBVS", 7}, {"TOL", 3},       {"DISTANCE", 6}, {"OUTMAP", 6},   {"PERCOLATION", 11},
+constexpr TSML_Text_Tools::Keyword_Entry Keys[] = {
+    {"BVPARM", 5, true},     {"PRX_CMD", 7, true}, {"BVELPAR", 7, true},  {"DMAX", 4, true},
+    {"RESTDA", 6, true},     {"RESTR_FILE", 5, true}, {"RESTRAINTS", 5, true}, {"SOFTBVS", 7, true},
+    {"TOL", 3, true},        {"DISTANCE", 6, true}, {"OUTMAP", 6, true},  {"PERCOLATION", 11, true},
     {"MAP", 0},         {"BVEL", 4},    {"VDIST", 5},     {"RADIATION", 0}, {"WAVE", 4},     {"D_MIN", 0},
     {"JOBTYPE", 0},     {"LAMBDA", 0},  {"UVWX", 0},      {"PATTERN", 0},  {"BACKGD", 0},   {"SIZE_LG", 0},
     {"POWFILE", 0},     {"REFLIST", 0}, {"SUPCEL", 0},    {"RANDOMB", 0},  {"DETSAMP", 0},  {"DIFGEOM", 0},

@@ -25,6 +25,7 @@
 #include "kovalent/percolation.hpp"
 #include "kovalent/symmetry_ties.hpp"
 #include "kovalent/vesta_file.hpp"
+#include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
@@ -76,11 +77,6 @@ std::string trim(std::string_view s) {
 std::string rtrim(std::string_view s) {
     const auto e = s.find_last_not_of(' ');
     return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
-std::string cut_at(std::string code, std::string_view ext) {
-    if (const auto p = code.find(ext); p != std::string::npos) code.erase(p);
-    return code;
 }
 
 // The listing of a run, gathered and put in place with the run's other files at its end.
@@ -388,7 +384,7 @@ void Run_Bv_Maps(const BV::Bv_Conf_Type& bv, const TSML_Symmetry::SpaceGroup_Typ
 int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::ostream& screen) {
     TSML_Maths::Set_Tolerance(0.001f);
     std::string code;
-    if (!args.empty()) code = cut_at(cut_at(args[0], ".tsl"), ".cif");
+    if (!args.empty()) code = args[0];
     banner(screen);
     if (args.empty()) {
         screen << " => Code of the file xx.tsl(cif) (give xx): " << std::endl;
@@ -397,6 +393,9 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
     }
     code = rtrim(code);
     if (trim(code).empty()) return 0;
+    // The job keeps every dot but its own extension's; a name given with ".cif" reads the CIF.
+    const bool cif_named = TSML_Text_Tools::Lower_Case(TSML_Text_Tools::Extension_Of_Path(code)) == ".cif";
+    code = TSML_Text_Tools::Job_Name_Of(code, {".tsl", ".cif"});
 
     namespace SF = TSML_Structure_Files;
     SF::Cell_Type cell;
@@ -406,7 +405,7 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
     bool cif = false;
     std::error_code ec;
     std::clock_t start = 0;
-    if (std::filesystem::exists(code + ".tsl", ec)) {
+    if (!cif_named && std::filesystem::exists(code + ".tsl", ec)) {
         start = std::clock();
         SF::Read_Structure_File(code + ".tsl", cell, group, atoms, "TSL", std::nullopt, nullptr, &lines);
     } else if (std::filesystem::exists(code + ".cif", ec)) {

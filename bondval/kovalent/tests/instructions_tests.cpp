@@ -212,7 +212,7 @@ TEST(Instructions, MistypedKeywordsAreRefusedWithTheirLine) {
         typo[1] = 'Q';
         const auto in = scan({"Title t", typo + " 1 2"});
         EXPECT_EQ(in.Refused_Line_Number, 2) << typo;
-        EXPECT_EQ(in.Refused_Reason.rfind("unknown keyword \"" + typo + "\" (", 0), 0u) << in.Refused_Reason;
+        EXPECT_EQ(in.Refused_Reason.rfind("Unknown keyword \"" + typo + "\" (", 0), 0u) << in.Refused_Reason;
         std::string upper = key;
         for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_NE(in.Refused_Reason.find(upper), std::string::npos) << in.Refused_Reason;
@@ -222,11 +222,11 @@ TEST(Instructions, MistypedKeywordsAreRefusedWithTheirLine) {
         int line;
         const char* reason;
     } cases[] = {
-        {{"Title t", "Atom Ti1 Ti+4 0 0 0", "Aton O1 O-2 0.3 0.3 0"}, 3, "unknown keyword \"Aton\" (ATOM?)"},
-        {{"Rutile, no title line"}, 1, "unknown keyword \"Rutile,\""},
-        {{"DMX 3.2"}, 1, "unknown keyword \"DMX\" (DMAX?)"},
-        {{"DISTNACE"}, 1, "unknown keyword \"DISTNACE\" (DISTANCE?)"},
-        {{"MAPS 8 8 8 Li+1 4.0"}, 1, "unknown keyword \"MAPS\" (MAP?)"},
+        {{"Title t", "Atom Ti1 Ti+4 0 0 0", "Aton O1 O-2 0.3 0.3 0"}, 3, "Unknown keyword \"Aton\" (ATOM mistyped?)"},
+        {{"Rutile, no title line"}, 1, "Unknown keyword \"Rutile,\""},
+        {{"DMX 3.2"}, 1, "Unknown keyword \"DMX\" (DMAX mistyped?)"},
+        {{"DISTNACE"}, 1, "Unknown keyword \"DISTNACE\" (DISTANCE mistyped?)"},
+        {{"MAPS 8 8 8 Li+1 4.0"}, 1, "Unknown keyword \"MAPS\" (MAP mistyped?)"},
         {{"! a comment", "# another", "", "   ", "0.1 0.2 0.3"}, 0, ""},
         {{"RADIATION xrays", "WAVE 1.5406", "D_MIN 0.8", "Lambda 1.54", "Pattern 10 0.02 120", "DIFGEOM 1 2",
           "HKLFIL r.hkl"},
@@ -234,7 +234,7 @@ TEST(Instructions, MistypedKeywordsAreRefusedWithTheirLine) {
         // a magnetic structure's block is another reader's: passed over whole, checked again after it
         {{"Title t", "mag_structure", "lattice P", "kvect 0.5 0 0", "matom Fe1 Fe 0 0 0 0.5 0", "end_mag_structure"}, 0,
          ""},
-        {{"mag_structure", "msym u,v,w,0.0", "end_mag_structure", "Mtom Fe1"}, 4, "unknown keyword \"Mtom\" (ATOM?)"},
+        {{"mag_structure", "msym u,v,w,0.0", "end_mag_structure", "Mtom Fe1"}, 4, "Unknown keyword \"Mtom\" (ATOM mistyped?)"},
         {{"Title t", "SpGR P 42/m n m", "RESTRAINTS", "DISTANCES", "TOL 20", "U_ij 0.01 0.01 0.01 0 0 0"}, 0,
          ""},
     };

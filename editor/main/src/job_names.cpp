@@ -18,15 +18,6 @@ std::string Name_Of(std::string_view path) {
     return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
 }
 
-std::string Cut_Extension(std::string_view path) {
-    const auto slash = path.rfind('/');
-    const std::size_t name_start = slash == std::string_view::npos ? 0 : slash + 1;
-    const auto dot = path.rfind('.');
-    // A leading "." of the name (".hidden") is no extension.
-    if (dot == std::string_view::npos || dot <= name_start) return std::string(path);
-    return std::string(path.substr(0, dot));
-}
-
 Command_Line_Job Read_Command_Line(int argument_count, const char* const* arguments, std::string_view working_folder) {
     Command_Line_Job r;
     if (argument_count < 1 || arguments == nullptr || arguments[0] == nullptr) return r;
@@ -50,7 +41,7 @@ Command_Line_Job Read_Command_Line(int argument_count, const char* const* argume
         return r;
     }
     // A missing file is the load's business ("The required input file wasn't found").
-    r.job = Cut_Extension(p.string());
+    r.job = TSML_Text_Tools::Job_Name_Of(p.string(), {".pcr"});
     return r;
 }
 

@@ -35,6 +35,9 @@ TEST(Job_Names, CommandLine) {
     EXPECT_EQ(job((dir / "my.job.pcr").c_str()).job, (dir / "my.job").string());
     EXPECT_EQ(job("sub.folder/../my.job.pcr").job, (dir / "my.job").string());
     EXPECT_EQ(job("missing.pcr").job, (dir / "missing").string()); // the load reports it
+    // a typed name loses only ".pcr": sample_1.5K is its own job, not sample_1
+    EXPECT_EQ(job("sample_1.5K").job, (dir / "sample_1.5K").string());
+    EXPECT_EQ(job("sample_1.5K.PCR").job, (dir / "sample_1.5K").string());
     for (const char* bad : {"", "   ", "sub.folder"}) {
         const auto r = job(bad);
         EXPECT_TRUE(r.job.empty()) << bad;

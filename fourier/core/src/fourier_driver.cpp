@@ -55,13 +55,6 @@ namespace {
 
 float cpu_seconds() { return float(double(std::clock()) / CLOCKS_PER_SEC); }
 
-// The path without the extension of its last component: "v1.2/abc.inp" is the job "v1.2/abc", and
-// every file of the job is written beside its command file.
-std::string without_extension(const std::string& path) {
-    const std::string name = Tessera::trim_both(path);
-    return name.substr(0, name.size() - TSML_Text_Tools::Extension_Of_Path(name).size());
-}
-
 // One typed line, without a carriage return before its end; empty at the end of input.
 std::string read_answer(std::istream& in) {
     std::string line;
@@ -112,8 +105,12 @@ void Read_Command_Line(Fourier_State& st, std::span<const std::string> args) {
         return;
     }
     st.Input_File = Tessera::trim_both(st.Input_File);
-    st.Job_Code = without_extension(st.Input_File);
-    if (st.Job_Code == st.Input_File) st.Input_File += ".inp";
+    // "v1.2/abc.inp" is the job "v1.2/abc" (every file of the job is written beside its command file); a
+    // name of another extension is the command file when it exists (job.txt), else a job with dots of its
+    // own (sample_1.5K, whose command file is sample_1.5K.inp).
+    const auto typed = TSML_Text_Tools::Typed_Job_Of(st.Input_File, {".inp"});
+    st.Job_Code = typed.job;
+    if (typed.file.empty()) st.Input_File += ".inp";
     if (!output_given)
         st.Output_File = st.Job_Code + ".fout";
     else

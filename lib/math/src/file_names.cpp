@@ -1,7 +1,11 @@
 // Free units, path pieces and character positions of the text-tools module.
 #include "math/file_names.hpp"
 
+#include <filesystem>
+#include <system_error>
+
 #include "math/fixed_text.hpp"
+#include "math/text_basics.hpp"
 #include "math/units.hpp"
 
 namespace TSML_Text_Tools {
@@ -62,6 +66,29 @@ std::string Extension_Of_Path(std::string_view name, bool keep_dot) {
 std::string Job_Name_Of(std::string_view name) {
     const std::string_view whole = trim_view(name);
     return std::string(whole.substr(0, whole.size() - Extension_Of_Path(whole).size()));
+}
+
+std::string Job_Name_Of(std::string_view name, std::initializer_list<std::string_view> own) {
+    const std::string_view whole = trim_view(name);
+    const std::string ext = Extension_Of_Path(whole);
+    for (const std::string_view e : own)
+        if (!ext.empty() && Lower_Case(ext) == Lower_Case(e)) return std::string(whole.substr(0, whole.size() - ext.size()));
+    return std::string(whole);
+}
+
+Typed_Job Typed_Job_Of(std::string_view name, std::initializer_list<std::string_view> own) {
+    const std::string whole(trim_view(name));
+    Typed_Job t{Job_Name_Of(whole, own), {}};
+    std::error_code ec;
+    if (t.job != whole) {
+        t.file = whole;
+    } else if (!Extension_Of_Path(whole).empty()) {
+        // a dot of the job's own only when its input file is there; else the name is the file asked for
+        bool job_file = false;
+        for (const std::string_view e : own) job_file = job_file || std::filesystem::is_regular_file(whole + std::string(e), ec);
+        if (!job_file || std::filesystem::is_regular_file(whole, ec)) t = {Job_Name_Of(whole), whole};
+    }
+    return t;
 }
 
 void Text_After_Last(std::string_view text, std::string_view sep, std::string& after) {

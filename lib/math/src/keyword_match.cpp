@@ -1,5 +1,6 @@
 #include "math/keyword_match.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -57,9 +58,12 @@ bool Tsl_Instruction_Word(std::string_view word) {
 int Match_Keyword(std::string_view word, std::span<const Keyword_Entry> keys) {
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const auto& e = keys[k];
-        const std::size_t least = e.shortest == 0 ? e.word.size() : e.shortest;
-        if (word.size() >= least && word.size() <= e.word.size() && equal_ci(word, e.word.substr(0, word.size())))
+        const std::size_t least = e.shortest == 0 ? e.word.size() : std::min(e.shortest, e.word.size());
+        if (e.runs_on) {
+            if (word.size() >= least && equal_ci(word.substr(0, least), e.word.substr(0, least))) return static_cast<int>(k);
+        } else if (word.size() >= least && word.size() <= e.word.size() && equal_ci(word, e.word.substr(0, word.size()))) {
             return static_cast<int>(k);
+        }
     }
     return -1;
 }
@@ -73,6 +77,8 @@ std::string_view Near_Keyword(std::string_view word, std::span<const Keyword_Ent
         if (word.size() >= 3 && word.size() < e.word.size() && equal_ci(word, e.word.substr(0, word.size())))
             return e.word;
         if (word.size() >= 2 && one_letter_apart(word, e.word)) return e.word;
+        if (e.runs_on && e.shortest > 0 && word.size() >= 2 && one_letter_apart(word, e.word.substr(0, std::min(e.shortest, e.word.size()))))
+            return e.word;
     }
     return {};
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -125,4 +126,41 @@ TEST(PathPieces, JobNameOfAFile) {
         {"dir/..", "dir/.."},       {"x.", "x"},                {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Job_Name_Of(c.name), c.job) << c.name;
+}
+
+// A typed job name loses only the program's own extension: a job may hold dots, a folder's never count.
+TEST(PathPieces, JobNameOfATypedNameKeepsForeignDots) {
+    const struct { const char* name; const char* job; } pcr[] = {
+        {"sample_1.5K", "sample_1.5K"}, {"sample_1.5K.pcr", "sample_1.5K"}, {"PBSO4.PCR", "PBSO4"},
+        {"a.b/c", "a.b/c"},             {"run.pcr.d/x", "run.pcr.d/x"},     {"x.pcr  ", "x"},
+        {".pcr", ".pcr"},               {"x.dat", "x.dat"},                 {"", ""},
+    };
+    for (const auto& c : pcr) EXPECT_EQ(Job_Name_Of(c.name, {".pcr"}), c.job) << c.name;
+    const struct { const char* name; const char* job; } tsl_cif[] = {
+        {"from.cif.d/rutile", "from.cif.d/rutile"}, {"from.cif.d/rutile.tsl", "from.cif.d/rutile"},
+        {"r.tsl.cif", "r.tsl"}, {"r.cif.tsl", "r.cif"}, {"r.CIF", "r"}, {"r.v2", "r.v2"},
+    };
+    for (const auto& c : tsl_cif) EXPECT_EQ(Job_Name_Of(c.name, {".tsl", ".cif"}), c.job) << c.name;
+}
+
+// A name typed for a program that also takes its input file under any name: the file when it ends in the
+// program's own extension, names a file, or no job's input is there; else a job with a dot of its own.
+TEST(PathPieces, TypedJobOrInputFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "tessera-typed-job";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const char* f : {"job.txt", "s_1.5K.inp", "both.v2", "both.v2.inp"}) std::ofstream(dir / f) << "x";
+    const auto at = [&](const char* n) { return (dir / n).string(); };
+    const struct { const char* name; const char* job; const char* file; } cases[] = {
+        {"abc.inp", "abc", "abc.inp"},      {"job.txt", "job", "job.txt"},    {"s_1.5K", "s_1.5K", ""},
+        {"s_1.5K.inp", "s_1.5K", "s_1.5K.inp"}, {"missing.txt", "missing", "missing.txt"}, {"plain", "plain", ""},
+        {"both.v2", "both", "both.v2"},
+    };
+    for (const auto& c : cases) {
+        const auto t = Typed_Job_Of(at(c.name), {".inp"});
+        EXPECT_EQ(t.job, at(c.job)) << c.name;
+        EXPECT_EQ(t.file, *c.file ? at(c.file) : std::string()) << c.name;
+    }
+    fs::remove_all(dir);
 }

@@ -38,3 +38,24 @@ TEST(KeywordMatch, OneWordingOfTheRefusal) {
     EXPECT_EQ(TSML_Text_Tools::Unknown_Keyword_Text("WAVE", 7, "", Keys), "Unknown keyword \"WAVE\" in line 7");
     EXPECT_EQ(TSML_Text_Tools::Unknown_Keyword_Text("Atm", 0, "", Keys), "Unknown keyword \"Atm\" (ATOM mistyped?)");
 }
+
+// A keyword read by its first letters (the TSL readers' rule): any word that begins with them names it, a
+// word that stops short of them or changes one of them does not, and a slip in them is told.
+TEST(KeywordMatch, KeywordsThatRunOnPastTheirShortestLetters) {
+    using TSML_Text_Tools::Keyword_Entry;
+    const Keyword_Entry keys[] = {{"SPGR", 4, true}, {"SPACEGROUP", 6, true}, {"DISTANCE", 6, true}, {"MAP", 0}};
+    const struct {
+        const char* word;
+        int key;
+        const char* near;
+    } cases[] = {
+        {"Spgr", 0, ""},        {"SPGRP", 0, ""},       {"spacegroup", 1, ""}, {"SPACEG", 1, ""},
+        {"Distances", 2, ""},   {"DISTAN", 2, ""},      {"DISTA", -1, "DISTANCE"}, {"Spg", -1, "SPGR"},
+        {"SQGR", -1, "SPGR"},   {"DISTNACE", -1, "DISTANCE"}, {"MAPS", -1, "MAP"}, {"MAP", 3, ""},
+        {"Title", -1, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TSML_Text_Tools::Match_Keyword(c.word, keys), c.key) << c.word;
+        if (c.key < 0) EXPECT_EQ(TSML_Text_Tools::Near_Keyword(c.word, keys), c.near) << c.word;
+    }
+}

@@ -558,7 +558,9 @@ public:
         const std::complex<double> d4 = c_mul<Fused>(d2, d2);
         const Pair d4_re{d4.real(), d4.real()}, d4_im{-d4.imag(), d4.imag()};
         const Quad dd_re{d.real(), d.real(), d.real(), d.real()}, dd_im{-d.imag(), d.imag(), -d.imag(), d.imag()};
-        const auto block = [&](int k) {
+        // forced inline like the helpers it calls: at -O0 and -Og a lambda body would hold the FMA builtin
+        // outside the FMA build of its caller
+        const auto block = [&](int k) __attribute__((always_inline)) {
             if constexpr (Wide) {
                 Quad even, odd;  // (c_4k, c_4k+2), (c_4k+1, c_4k+3)
                 std::memcpy(&even, cm + k, sizeof even);

@@ -368,63 +368,26 @@ void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell
 
 namespace {
 
-// The structure and job lines the readers of a TSL file take.
-constexpr Tsl_Keyword Structure_Keys[] = {
-    {"TITLE", 4}, {"SPGR", 4},  {"SPACEGROUP", 6}, {"CELL", 4},   {"ATOM", 4},      {"SYMM", 4},      {"GENERATOR", 3},
-    {"U_IJ", 4},  {"B_IJ", 4},  {"BETA", 4},       {"PHASE_", 6}, {"PATT_", 5},     {"CMDL", 4},      {"NEUT_SXTA", 9},
-    {"XRAY_SXTA", 9}};
-
-bool is_key(std::string_view upper_word, const Tsl_Keyword& k) {
-    if (k.shortest == 0) return upper_word == k.name;
-    return upper_word.size() >= k.shortest && upper_word.substr(0, k.shortest) == k.name.substr(0, k.shortest);
-}
-
-// One letter changed, added, left out, or two neighbours swapped.
-bool one_letter_from(std::string_view a, std::string_view b) {
-    if (a == b) return false;
-    if (a.size() == b.size()) {
-        std::size_t i = 0;
-        while (a[i] == b[i]) ++i;
-        if (a.substr(i + 1) == b.substr(i + 1)) return true;
-        return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.substr(i + 2) == b.substr(i + 2);
-    }
-    if (a.size() + 1 != b.size() && b.size() + 1 != a.size()) return false;
-    const std::string_view s = a.size() < b.size() ? a : b, l = a.size() < b.size() ? b : a;
-    std::size_t i = 0;
-    while (i < s.size() && s[i] == l[i]) ++i;
-    return s.substr(i) == l.substr(i + 1);
-}
+// The structure and job lines the readers of a TSL file take, by their first letters.
+constexpr TSML_Text_Tools::Keyword_Entry Structure_Keys[] = {
+    {"TITLE", 4, true},      {"SPGR", 4, true},      {"SPACEGROUP", 6, true}, {"CELL", 4, true},  {"ATOM", 4, true},
+    {"SYMM", 4, true},       {"GENERATOR", 3, true}, {"U_IJ", 4, true},       {"B_IJ", 4, true},  {"BETA", 4, true},
+    {"PHASE_", 6, true},     {"PATT_", 5, true},     {"CMDL", 4, true},       {"NEUT_SXTA", 9, true},
+    {"XRAY_SXTA", 9, true}};
 
 } // namespace
 
-bool Tsl_Known_Keyword(std::string_view line, std::span<const Tsl_Keyword> program_keys, std::string& why) {
+bool Tsl_Known_Keyword(std::string_view line, std::span<const TSML_Text_Tools::Keyword_Entry> program_keys, std::string& why) {
     why.clear();
     const std::string_view s = strip_left(line);
     if (s.empty() || s[0] == '!' || s[0] == '#') return true;
     const std::string_view w = s.substr(0, std::min(s.find_first_of(" \t"), s.size()));
     const char c = w[0];
     if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') return true;
-    std::string u(w);
-    for (char& ch : u) ch = upper_char(ch);
-    std::vector<std::string_view> near;
-    auto look = [&](const Tsl_Keyword& k) {
-        if (is_key(u, k)) return true;
-        // a word that the key's shortest form begins with is the key cut short
-        const std::string_view form = k.shortest == 0 ? k.name : k.name.substr(0, std::min(k.shortest, k.name.size()));
-        if (one_letter_from(u, k.name) || one_letter_from(u, form) || (u.size() >= 2 && form.substr(0, u.size()) == u))
-            if (std::find(near.begin(), near.end(), k.name) == near.end()) near.push_back(k.name);
-        return false;
-    };
-    for (const Tsl_Keyword& k : Structure_Keys)
-        if (look(k)) return true;
-    for (const Tsl_Keyword& k : program_keys)
-        if (look(k)) return true;
-    why = "unknown keyword \"" + std::string(w) + "\"";
-    if (!near.empty()) {
-        why += " (";
-        for (std::size_t i = 0; i < near.size(); ++i) why += (i ? " or " : "") + std::string(near[i]);
-        why += "?)";
-    }
+    std::vector<TSML_Text_Tools::Keyword_Entry> keys(std::begin(Structure_Keys), std::end(Structure_Keys));
+    keys.insert(keys.end(), program_keys.begin(), program_keys.end());
+    if (TSML_Text_Tools::Match_Keyword(w, keys) >= 0) return true;
+    why = TSML_Text_Tools::Unknown_Keyword_Text(w, 0, {}, keys);
     return false;
 }
 

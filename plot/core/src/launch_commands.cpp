@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "plot/menu_commands.hpp"
 #include "plot/quintaro_state.hpp"
@@ -102,10 +103,8 @@ std::optional<std::vector<std::string>> Split_Command_Text(std::string_view text
 
 std::string Code_File_Sibling(std::string_view code_file, std::string_view ending) {
     const std::string f = trim(code_file);
-    const auto slash = f.find_last_of("/\\");
-    const auto dot = f.find_last_of('.');
-    if (f.empty() || dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string sib = f.substr(0, dot) + std::string(ending);
+    if (TSML_Text_Tools::Extension_Of_Path(f).empty()) return {};
+    std::string sib = TSML_Text_Tools::Job_Name_Of(f) + std::string(ending);
     std::error_code ec;
     return std::filesystem::exists(sib, ec) ? sib : std::string();
 }

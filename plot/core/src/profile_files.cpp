@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/splines.hpp"
@@ -42,9 +43,9 @@ std::optional<std::string> ask_file(Quintaro_State& s, std::string_view filter, 
     return trim(*f);
 }
 
-// The name with the extension added when it holds no point at all.
+// The name with the extension added when its file name has none (a folder's dot does not count).
 std::string with_extension(std::string name, std::string_view ext) {
-    if (name.find('.') == std::string::npos) name += ext;
+    if (TSML_Text_Tools::Extension_Of_Path(name).empty()) name += ext;
     return name;
 }
 
@@ -393,8 +394,7 @@ int Indexing_Spacing(std::string_view xspace) { return xspace == "2theta" ? 2 : 
 
 std::string Indexing_Default_Name(const Quintaro_State& s, std::string_view extension) {
     const std::string f = trim(s.store[1].info.file_name);
-    const auto dot = f.rfind('.');
-    return (dot == std::string::npos ? f : f.substr(0, dot)) + std::string(extension);
+    return TSML_Text_Tools::Job_Name_Of(f) + std::string(extension);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "math/output_file.hpp"
 #include "plot/profile_openers.hpp"
@@ -115,9 +116,8 @@ bool Write_Recent_Files(const Quintaro_State& s, const std::string& path) {
 void Open_Recent_File(Quintaro_State& s, std::string_view name_in) {
     const std::string name = Tessera::trim(name_in);
     if (name.empty()) return Error_Message_Stop(s, "Bad name: len_trim=0");
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos) return Error_Message_Stop(s, "Bad name: without extension");
-    const std::string ext = name.substr(dot, 10);
+    const std::string ext = TSML_Text_Tools::Extension_Of_Path(name).substr(0, 10);
+    if (ext.empty()) return Error_Message_Stop(s, "Bad name: without extension");
     auto is = [&](std::initializer_list<const char*> list) {
         for (const char* e : list)
             if (ext == e) return true;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "math/text_basics.hpp"
 #include "plot/preferences.hpp"
@@ -185,12 +186,11 @@ void Open_Command_Line_File(Quintaro_State& s, std::string_view file_in) {
     if (file.empty()) return;
     std::error_code ec;
     if (!s.config.startup_directory.empty()) std::filesystem::current_path(s.config.startup_directory, ec);
-    const auto dot = file.rfind('.');
-    if (dot == std::string::npos) {
+    const std::string ext = TSML_Text_Tools::Lower_Case(TSML_Text_Tools::Extension_Of_Path(file, false).substr(0, 6));
+    if (ext.empty()) {
         Information_Box(s, "ERROR: Unkown Data File format", "Quintaro-2006");
         return;
     }
-    const std::string ext = TSML_Text_Tools::Lower_Case(file.substr(dot + 1, 6));
     if (ext == "prf" || ext == "drl") {
         Open_Prf_File(s, file);
         Plot_ReMake(s);

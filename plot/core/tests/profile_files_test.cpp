@@ -120,7 +120,7 @@ TEST_F(Files, DatExportDecimalsSteppingAndReadBack) {
         EXPECT_NEAR(back.x[static_cast<std::size_t>(i)], x[static_cast<std::size_t>(i)], 1e-4);
         EXPECT_NEAR(back.y[static_cast<std::size_t>(i)], y[static_cast<std::size_t>(i)], 0.006 + 1e-6 * std::fabs(y[static_cast<std::size_t>(i)]));
     }
-    // No question answered: an existing file stays; a point in the directory part adds no extension.
+    // No question answered: an existing file stays; a point in the directory part is no extension.
     d.files.push_back(dir.path("out.dat"));
     std::filesystem::create_directories(dir.path("v.1"));
     Export_Dat_File(s);
@@ -128,7 +128,7 @@ TEST_F(Files, DatExportDecimalsSteppingAndReadBack) {
     EXPECT_EQ(dir.read("out.dat"), text);
     d.files.push_back(dir.path("v.1/noext"));
     Export_Dat_File(s);
-    EXPECT_TRUE(std::filesystem::exists(dir.path("v.1/noext")));
+    EXPECT_TRUE(std::filesystem::exists(dir.path("v.1/noext.dat")));
     s.store[1].shown = false;
     d.files.push_back(dir.path("none"));
     Export_Dat_File(s);

@@ -18,17 +18,25 @@ namespace refine {
 #endif
 
 // a b + c. clang (the fuzzing build) takes no target function's vectors from a plain one: its fused
-// build multiplies and adds apart.
+// build multiplies and adds apart. Without optimisation nothing is flattened, and a call from this plain
+// body into the AVX functions above would hand its vectors over by the other calling convention (they
+// arrive as garbage): there each lane takes the portable fused multiply-add, the same bits.
 template <bool Fused>
 inline v8f madd(v8f a, v8f b, v8f c) {
-#if !defined(__clang__)
+#if !defined(__clang__) && defined(__OPTIMIZE__)
     if constexpr (Fused) return fused_madd(a, b, c);
+#elif !defined(__clang__)
+    if constexpr (Fused) {
+        v8f r;
+        for (int i = 0; i < 8; ++i) r[i] = __builtin_fmaf(a[i], b[i], c[i]);
+        return r;
+    }
 #endif
     return a * b + c;
 }
 template <bool Fused>
 inline v8f splat(const float* p) {
-#if !defined(__clang__)
+#if !defined(__clang__) && defined(__OPTIMIZE__)
     if constexpr (Fused) return fused_splat(p);
 #endif
     return v8f{*p, *p, *p, *p, *p, *p, *p, *p};

@@ -11,6 +11,7 @@
 
 #include "lsq/lm_fits.hpp"
 #include "lsq/lsq_listings.hpp"
+#include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/random_continuous.hpp"
 #include "math/random_discrete.hpp"
@@ -318,12 +319,8 @@ const std::vector<double>& Calculated_Pattern(const Run& r) {
 }
 
 std::string Job_Code_Of(const std::string& input_file) {
-    // the last extension of the file name only: "fcc2_a0.1.lamr" is the job "fcc2_a0.1", "run.d/fcc" the job "run.d/fcc"
-    const auto slash = input_file.find_last_of('/');
-    const auto dot = input_file.rfind('.');
-    std::string code = dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1
-                           ? input_file
-                           : input_file.substr(0, dot);
+    // the file's name: "fcc2_a0.1.lamr" is the job "fcc2_a0.1", "run.d/fcc" the job "run.d/fcc"
+    std::string code = TSML_Text_Tools::Job_Name_Of(input_file);
     // a refined model read again keeps its job's name
     if (code.size() > 4 && code.compare(code.size() - 4, 4, "_new") == 0) code.resize(code.size() - 4);
     return code;

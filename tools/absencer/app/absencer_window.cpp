@@ -15,6 +15,7 @@
 #include "gk/help.hpp"
 #include "gk/message_windows.hpp"
 #include "gk/resources.hpp"
+#include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
@@ -181,7 +182,7 @@ struct Program {
         s.Cif = dot != std::string::npos && TSML_Text_Tools::Lower_Case(p.substr(dot)) == ".cif";
         s.Job_Code = trim(gk::get_string(Fld_Code));
         if (s.Job_Code.empty()) {
-            s.Job_Code = s.Reflection_File.substr(0, s.Reflection_File.find('.'));
+            s.Job_Code = TSML_Text_Tools::Job_Name_Of(s.Reflection_File);
             gk::put_string(Fld_Code, s.Job_Code);
         }
         std::ifstream in(p);
@@ -318,7 +319,7 @@ struct Program {
         if (s.Job_Code.empty()) {
             const auto sep = s.Reflection_File.find_last_of("/\\");
             const std::string name = sep == std::string::npos ? s.Reflection_File : s.Reflection_File.substr(sep + 1);
-            s.Job_Code = name.substr(0, name.find('.'));
+            s.Job_Code = TSML_Text_Tools::Job_Name_Of(name);
             if (s.Job_Code.empty()) {
                 MW::Warning_Message("Please, give the CodeFile: the name of the report file");
                 s.Error = 1;
@@ -389,12 +390,9 @@ int Run_Absencer(const std::vector<std::string>& args) {
             fs::current_path(name.substr(0, sep + 1), ec);
             name = name.substr(sep + 1);
         }
-        if (name.find('.') == std::string::npos) {
-            p.s.Job_Code = name;
-            name += ".tsl";
-        } else {
-            p.s.Job_Code = name.substr(0, name.find('.'));
-        }
+        const auto typed = TSML_Text_Tools::Typed_Job_Of(name, {".tsl"});
+        p.s.Job_Code = typed.job;
+        if (typed.file.empty()) name += ".tsl";
         p.s.Keyword_File = name;
         Read_Keyword_File(name, p.s, p.sink);
         if (p.s.Error == 1) {

@@ -9,6 +9,7 @@
 
 #include "absencer/absencer.hpp"
 #include "cell/crystal_cell.hpp"
+#include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/sorting.hpp"
 #include "math/text_basics.hpp"
@@ -171,7 +172,7 @@ std::vector<int> Rank_Candidates(const Run_Settings& s, std::vector<Candidate_Gr
 }
 
 Run_End Select_Space_Groups(Run_Settings& s, const Message_Sink& messages) {
-    if (!s.Cif && s.Reflection_File.find('.') == std::string::npos) s.Reflection_File += ".hkl";
+    if (!s.Cif && TSML_Text_Tools::Extension_Of_Path(s.Reflection_File).empty()) s.Reflection_File += ".hkl";
     const std::string file = trim(s.Reflection_File);
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {

@@ -12,6 +12,7 @@
 
 #include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
+#include "math/keyword_match.hpp"
 #include "math/number_fields.hpp"
 #include "math/output_file.hpp"
 #include "structfiles/read_structure_file.hpp"
@@ -42,10 +43,21 @@ std::string trimmed(std::string_view t) {
     return e == std::string::npos ? std::string() : l.substr(0, e + 1);
 }
 
-// Columns from..80 (1-based) of a line, as a substring.
-std::string columns(const std::string& line, std::size_t from) {
-    if (line.size() < from) return {};
-    return line.substr(from - 1, 80 - (from - 1));
+// Difrin's own keywords, each read whole in any case, wherever the line stands (before or after the atoms).
+constexpr TSML_Text_Tools::Keyword_Entry Difrin_Keys[] = {{"TITLE"},   {"JOBTYPE"}, {"LAMBDA"},  {"UVWX"},
+                                                          {"PATTERN"}, {"BACKGD"},  {"SIZE_LG"}, {"POWFILE"},
+                                                          {"REFLIST"}, {"SUPCEL"},  {"RANDOMB"}};
+
+// The first word of a left-adjusted line (to a blank or a tab) and the text after it.
+std::pair<std::string, std::string> first_word(const std::string& line) {
+    const std::size_t e = std::min(line.find_first_of(" \t"), line.size());
+    return {line.substr(0, e), e < line.size() ? line.substr(e + 1) : std::string()};
+}
+
+// The Difrin keyword a line starts with ("" for none).
+std::string difrin_keyword(const std::string& line) {
+    const int k = TSML_Text_Tools::Match_Keyword(first_word(left_adjusted(line)).first, Difrin_Keys);
+    return k < 0 ? std::string() : std::string(Difrin_Keys[std::size_t(k)].word);
 }
 
 // List-directed reals (blank or comma separated), each word through the checked field reader. Fewer
@@ -106,10 +118,7 @@ std::string keyword_of(std::string_view raw) {
     if (w.rfind("ATOM", 0) == 0) return "ATOM";
     if (w.rfind("CELL", 0) == 0) return "CELL";
     if (w.rfind("SPGR", 0) == 0 || w.rfind("SPACEG", 0) == 0) return "SPGR";
-    for (const char* k : {"TITLE", "JOBTYPE", "LAMBDA", "UVWX", "PATTERN", "BACKGD", "SIZE_LG", "POWFILE", "REFLIST",
-                          "SUPCEL", "RANDOMB"})
-        if (w == k) return k;
-    return {};
+    return difrin_keyword(std::string(raw));
 }
 
 // Difrin's own lines for the state, each with its keyword, in the order Save writes them.
@@ -216,48 +225,55 @@ void Apply_Keyword_Lines(const std::vector<std::string>& lines, Difrin_State& s,
     };
     for (const std::string& raw : lines) {
         ++number;
-        // the values are read from the left-adjusted line, where the keyword was recognised
+        // the keyword is the line's first word (to a blank or a tab), its values the words after it
         const std::string line = left_adjusted(raw);
-        std::string key = upper(line.substr(0, std::min<std::size_t>(7, line.size())));
-        key.resize(7, ' ');
-        if (key.rfind("ATOM", 0) == 0) break;
-        if (key.rfind("TITLE", 0) == 0 && (line.size() == 5 || line[5] == ' ' || line[5] == '\t')) {
+        const auto [word, rest] = first_word(line);
+        const std::string key = difrin_keyword(line);
+        if (key.empty()) {
+            // another program's instruction or a structure line passes; Difrin's own keyword mistyped does not
+            if (!TSML_Text_Tools::Near_Keyword(word, Difrin_Keys).empty() && !TSML_Text_Tools::Tsl_Instruction_Word(word) &&
+                TSML_Text_Tools::Match_Keyword(word, TSML_Text_Tools::Tsl_Structure_Keywords()) < 0 &&
+                upper(word).rfind("ATOM", 0) != 0)
+                Error_Message(s, TSML_Text_Tools::Unknown_Keyword_Text(word, number, file, Difrin_Keys));
+            continue;
+        }
+        if (key == "TITLE") {
             // "Title" and the text after one blank or more, as the format page writes it
-            c.title = trimmed(line.size() > 5 ? line.substr(5) : std::string());
+            c.title = trimmed(rest);
             if (c.title.size() > 140) c.title.resize(140);
         } else if (key == "JOBTYPE") {
-            const std::string v = trimmed(line.size() > 7 ? line.substr(7) : std::string());
+            const std::string v = trimmed(rest);
             c.radiation = (!v.empty() && (v[0] == 'N' || v[0] == 'n')) ? 1 : 0;
-        } else if (key == "LAMBDA ") {
-            const auto v = numbers(columns(line, 7), 1);
+        } else if (key == "LAMBDA") {
+            const auto v = numbers(rest, 1);
             if (bad.empty()) c.lambda = v ? float((*v)[0]) : 1.56f;
-        } else if (key == "UVWX   ") {
-            const auto v = numbers(columns(line, 7), 4);
+        } else if (key == "UVWX") {
+            const auto v = numbers(rest, 4);
             if (v) { c.U = float((*v)[0]); c.V = float((*v)[1]); c.W = float((*v)[2]); c.X = float((*v)[3]); }
             else if (bad.empty()) { c.U = 0.02f; c.V = -0.02f; c.W = 0.12f; c.X = 0.0015f; }
         } else if (key == "PATTERN") {
-            const auto v = numbers(columns(line, 8), 3);
+            const auto v = numbers(rest, 3);
             float a = 1.0f, st = 0.05f, b = 140.0f;
             if (v) { a = float((*v)[0]); st = float((*v)[1]); b = float((*v)[2]); }
             if (!bad.empty()) continue;
             if (Two_Theta_Range_Is_Valid(a, st, b)) { c.thmin = a; c.step = st; c.thmax = b; }
             else Error_Message(s, Bad_Range_Message);
-        } else if (key == "BACKGD ") {
-            const auto v = numbers(columns(line, 7), 1);
+        } else if (key == "BACKGD") {
+            const auto v = numbers(rest, 1);
             if (bad.empty()) c.bkg = v ? float((*v)[0]) : 20.0f;
         } else if (key == "SIZE_LG") {
-            const auto v = numbers(columns(line, 8), 2);
+            const auto v = numbers(rest, 2);
             if (v) { c.Ls = float((*v)[0]); c.Gs = float((*v)[1]); }
             else if (bad.empty()) { c.Ls = 4900.0f; c.Gs = 4900.0f; }
         } else if (key == "POWFILE") {
-            std::string v = trimmed(line.size() > 7 ? line.substr(7) : std::string());
+            std::string v = trimmed(rest);
             if (v.size() > 80) v.resize(80);
             s.output_data_file = v.empty() ? trimmed(s.job_name) + "_difrin.dat" : v;
         } else if (key == "REFLIST") {
             s.reflection_list = true;
-        } else if (key == "SUPCEL ") {
+        } else if (key == "SUPCEL") {
             // three integers and one character; anything less changes nothing
-            const std::string t = columns(line, 7);
+            const std::string t = rest;
             const auto v = numbers(t, 3);
             if (!v) continue;
             bool integral = true;
@@ -275,7 +291,7 @@ void Apply_Keyword_Lines(const std::vector<std::string>& lines, Difrin_State& s,
             s.N3 = int((*v)[2]);
             if (t[i] == 'Y' || t[i] == 'y') s.save_atoms = true;
         } else if (key == "RANDOMB") {
-            const auto v = numbers(columns(line, 8), 1);
+            const auto v = numbers(rest, 1);
             if (bad.empty()) s.box_side = v ? float((*v)[0]) : 0.5f;
         }
     }
@@ -356,7 +372,10 @@ std::string Input_File_Text(const Difrin_State& s) {
     for (std::size_t l = 0; l < src.lines.size(); ++l)
         if (keyword_of(src.lines[l]) == "ATOM") last_atom_line = int(l);
     std::vector<std::string> out;
+    // Difrin's keywords the file has, before or after its atoms: each stays where it is
     std::vector<std::string> seen;
+    for (const std::string& line : src.lines)
+        if (const std::string key = keyword_of(line); !key.empty() && key != "ATOM") seen.push_back(key);
     bool added = false;
     // Difrin's lines the file did not have, where the value differs from what was taken for it
     const auto add_missing = [&] {
@@ -385,8 +404,7 @@ std::string Input_File_Text(const Difrin_State& s) {
             if (int(l) == last_atom_line) add_atoms_from(atom);
             continue;
         }
-        if (!key.empty() && !added) {
-            seen.push_back(key);
+        if (!key.empty()) {
             const std::string* before = line_of(src.keyword_lines, key);
             const std::string* after = line_of(now, key);
             if ((!before && !after) || (before && after && *before == *after)) out.push_back(line);

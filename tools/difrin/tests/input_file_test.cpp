@@ -21,10 +21,11 @@ TEST(Apply_Keyword_Lines, EdgeCases) {
         {{"LAMBDA  1.54"}, 1.54f, "", false, false, 1},
         {{"  Lambda 1.54"}, 1.54f, "", false, false, 1},          // indented: values from the adjusted line
         {{"lambda 1,54"}, 1.0f, "", false, false, 1},            // list-directed: the comma separates
-        {{"Lambda 1.2", "Atom Sr Sr 0 0 0 0 1", "Lambda 1.54"}, 1.2f, "", false, false, 1},  // after Atom: ignored
+        {{"LAMBDA\t1.54"}, 1.54f, "", false, false, 1},         // a tab after the keyword
+        {{"Lambda 1.2", "Atom Sr Sr 0 0 0 0 1", "Lambda 1.54"}, 1.54f, "", false, false, 1},  // after the atoms too
+        {{"Atom Sr Sr 0 0 0 0 1", "DISTANCE", "lambda 1.54"}, 1.54f, "", false, false, 1},   // beside others' words
         {{"Title  Two blanks"}, 1.56f, "Two blanks", false, false, 1},
         {{"Title One"}, 1.56f, "One", false, false, 1},              // one blank, as the format page writes it
-        {{"Titles x"}, 1.56f, "", false, false, 1},                  // another word
         {{"SupCel 2 2 2 N"}, 1.56f, "", true, false, 2},
         {{"SupCel 3 1 1 Y"}, 1.56f, "", true, true, 3},
         {{"SupCel 2 2"}, 1.56f, "", false, false, 1},                // too few values: nothing changes
@@ -53,6 +54,12 @@ TEST(Apply_Keyword_Lines, EdgeCases) {
     EXPECT_FLOAT_EQ(s.box_side, 0.25f);
     EXPECT_EQ(s.conditions.radiation, 0);
     EXPECT_EQ(s.program_state, 0);
+    // the values are the words after the keyword, not fixed columns
+    Difrin_State u;
+    Apply_Keyword_Lines({"UVWX 1.5 0.2 0.3 0.4", "Pattern 5 0.02 90", "Backgd 75"}, u);
+    EXPECT_FLOAT_EQ(u.conditions.U, 1.5f);
+    EXPECT_FLOAT_EQ(u.conditions.thmin, 5.0f);
+    EXPECT_FLOAT_EQ(u.conditions.bkg, 75.0f);
 
     // a value that is there but does not read is refused with file, line and text, and changes nothing
     struct Bad { std::string line, message; };
@@ -62,6 +69,10 @@ TEST(Apply_Keyword_Lines, EdgeCases) {
         {"Backgd 1.2.3", "job.tsl, line 2: \"1.2.3\" is not a number"},
         {"UVWX   0.1 0.2 nan 0.4", "job.tsl, line 2: \"nan\" is not a number"},
         {"Pattern 5 0.02 1e39", "job.tsl, line 2: \"1e39\" is beyond single precision"},
+        // Difrin's own keyword mistyped is refused by its name, never left at its default
+        {"Lamda 1.5406", "Unknown keyword \"Lamda\" in line 2 of file job.tsl (LAMBDA mistyped?)"},
+        {"Titles x", "Unknown keyword \"Titles\" in line 2 of file job.tsl (TITLE mistyped?)"},
+        {"UVW 0.1 0.2 0.3 0.4", "Unknown keyword \"UVW\" in line 2 of file job.tsl (UVWX mistyped?)"},
     };
     for (const Bad& b : bad) {
         Difrin_State q;

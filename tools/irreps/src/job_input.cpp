@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "basir_words.hpp"
 #include "little_group.hpp"
 #include "math/keyword_match.hpp"
 #include "math/number_fields.hpp"
@@ -358,15 +359,10 @@ void Read_Job_Input(Modalist_State& st) {
             kvec_line(st, i);
         } else if (kw == "BASIR") {
             // Only the words that select something: a mistyped one would leave moments as displacements.
-            std::string words = line.substr(std::min(line.size(), line.find_first_of(" \t")));
-            if (const auto bang = words.find('!'); bang != std::string::npos) words.resize(bang);
-            std::istringstream ws(words);
-            for (std::string w; ws >> w;) {
-                w = TSML_Text_Tools::Upper_Case(w);
-                if (w.rfind("AXI", 0) != 0 && w.rfind("CEL", 0) != 0 && w.rfind("POL", 0) != 0) Stop_At_Line(st, i);
-            }
-            if (line.find("AXI") != std::string::npos) st.Polar_Vectors = false;
-            if (line.find("CEL") != std::string::npos) st.Cell_Folding = true;
+            const auto choice = Read_Basir_Words(line.substr(std::min(line.size(), line.find_first_of(" \t"))));
+            if (!choice.unknown.empty()) Stop_At_Line(st, i);
+            if (choice.axial) st.Polar_Vectors = false;
+            if (choice.cell) st.Cell_Folding = true;
             st.Basir_Given = true;
         } else if (kw == "ATOM") {
             Atom_Line_Sites(st, i);

@@ -87,10 +87,11 @@ int Run_Modalist(const std::string& code_in, std::ostream& screen) {
     if (const auto bang = code.find('!'); bang != std::string::npos) code = trim(code.substr(0, bang));
     namespace fs = std::filesystem;
     std::string input;
-    // a code with an extension names its file; the job is the name without it
-    if (!TSML_Text_Tools::Extension_Of_Path(code).empty()) {
-        input = code;
-        code = TSML_Text_Tools::Job_Name_Of(code);
+    // a code ending in ".smb" or ".tsl", or naming a file that exists, names its file and the job is the
+    // name without its extension; any other dot is the job's own (lamno3_1.5K reads lamno3_1.5K.tsl or .smb)
+    if (const auto typed = TSML_Text_Tools::Typed_Job_Of(code, {".smb", ".tsl"}); !typed.file.empty()) {
+        input = typed.file;
+        code = typed.job;
     } else if (std::error_code ec; fs::exists(code + ".tsl", ec)) {
         input = code + ".tsl";
     } else {

@@ -21,11 +21,28 @@ TEST(JobInput, KvecSnappingAndLabel) {
     }
 }
 
+// BASIR's words by the keyword rule, in any case and cut to three letters: the choice is the word's, never a
+// text found elsewhere in the line (a comment, another word); a word that names no choice stops the job.
+TEST(JobInput, BasirWordsChooseByTheWord) {
+    const struct { const char* line; int status; bool polar, cell; } cases[] = {
+        {"BASIR AXI", 0, false, false},   {"BASIR Axial", 0, false, false}, {"basir axi", 0, false, false},
+        {"BASIR POLAR CEL", 0, true, true}, {"BASIR cell", 0, true, true},  {"BASIR ! AXIAL in a comment", 0, true, false},
+        {"BASIR AXE", 1, true, false},    {"BASIR AX", 1, true, false},     {"BASIR AXIALS", 1, true, false},
+    };
+    for (const auto& c : cases) {
+        auto j = run_lines({"SPGR P -1", c.line, "KVEC 0 0 0 GM"});
+        EXPECT_EQ(j->status, c.status) << c.line;
+        if (c.status != 0) continue;
+        EXPECT_EQ(j->st.Polar_Vectors, c.polar) << c.line;
+        EXPECT_EQ(j->st.Cell_Folding, c.cell) << c.line;
+    }
+}
+
 TEST(JobInput, KeywordRules) {
     auto j = run_lines({"  ! a comment", "TITLE", "basir axi cel", "SPGR P -1", "SHORT_OUTPUT", "KVEC 0 0 0 GM"});
     ASSERT_EQ(j->status, 0);
-    EXPECT_TRUE(j->st.Polar_Vectors) << "AXI is looked for in upper case only";
-    EXPECT_FALSE(j->st.Cell_Folding);
+    EXPECT_FALSE(j->st.Polar_Vectors) << "BASIR's words are read in any case";
+    EXPECT_TRUE(j->st.Cell_Folding);
     EXPECT_TRUE(j->st.Basir_Given);
     EXPECT_FALSE(j->st.Long_Output);
     EXPECT_NE(j->report.str().find(" => Title:\n"), std::string::npos);

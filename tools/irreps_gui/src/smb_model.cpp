@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "basir_words.hpp"
 #include "math/fortran_format.hpp"
 #include "math/messages.hpp"
 #include "math/number_scanning.hpp"
@@ -244,9 +245,10 @@ void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& fil
             std::array<float, 3> k{};
             if (last != std::string::npos && numbers_of(rest.substr(0, last), k) == 3) s.Smb_Kvec = k;
         } else if (TSML_Text_Tools::Upper_Case(first_word(line)) == "BASIR") {
-            // as Modalist reads it: AXI (AXIAL too) anywhere on the line for axial vectors, CEL for the cell
-            s.Smb_Polar = line.find("AXI") == std::string::npos ? 1 : 0;
-            s.Smb_Atoms_In_Cell = line.find("CEL") == std::string::npos ? 0 : 1;
+            // as Modalist reads it: its words AXIAL and CELL (cut to three letters or more, any case)
+            const auto choice = modalist::Read_Basir_Words(rest);
+            s.Smb_Polar = choice.axial ? 0 : 1;
+            s.Smb_Atoms_In_Cell = choice.cell ? 1 : 0;
             keep("BASIR", i);
         } else if (key == "ATOM") {
             s.Smb_Sublattices = 0;

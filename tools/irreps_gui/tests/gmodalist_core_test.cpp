@@ -242,7 +242,7 @@ TEST(gModalist_Run, BasisSpellingsReadAsModalistReadsThem) {
     Test_Support::Scratch_Folder_Current f("gmodalist_spellings");
     struct Case { const char* basir; bool axial; } cases[] = {
         {"BASIR AXI", true}, {"BASIR AXIAL", true}, {"basir AXI CEL", true}, {"Basir  AXI", true},
-        {"BASIR", false}, {"BASIR CEL", false}, {"BASIR axial", false}, // Modalist looks for capitals
+        {"BASIR", false}, {"BASIR CEL", false}, {"BASIR axial", true}, {"BASIR ! AXI", false},
     };
     for (const Case& c : cases) {
         const std::string text = std::string("TITLE spelling\nSPGR P n m a\nKVEC 0.0 0.0 0.0 GM\n") + c.basir +

@@ -13,8 +13,10 @@
 
 #include "cell/cell_listing.hpp"
 #include "cell/crystal_cell.hpp"
+#include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/keyword_match.hpp"
 #include "math/number_fields.hpp"
 #include "math/output_file.hpp"
 #include "math/regular_file.hpp"
@@ -148,6 +150,16 @@ std::vector<std::string> format_lines(int code, const std::string& layout) {
 // ---------------------------------------------------------------------------------------------------
 // Set-up
 
+namespace {
+// The control file's keywords in its five keyword columns, any case: a five-letter keyword by those letters
+// (STATISTICS is STATI), a four-letter one whole (WARNX is none), KVEC by its four letters whatever follows;
+// the values start after the keyword columns, as the format writes them ("KVEC0.5 0 0").
+constexpr TSML_Text_Tools::Keyword_Entry Scalora_Keys[] = {
+    {"KVEC", 4, true},  {"TRANS", 5, true}, {"SCALE", 5, true}, {"STATI", 5, true}, {"SPGR"},
+    {"EPSIL", 5, true}, {"NFRDL", 5, true}, {"CELL"},           {"WAVE"},           {"HKL_T", 5, true},
+    {"WARN"},           {"POWDE", 5, true}, {"TWIN"},           {"DOMAI", 5, true}};
+} // namespace
+
 bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Options& opt, std::ostream& screen) {
     const std::vector<std::string> lines = all_lines(in);
     // The title (line 1) is words; elsewhere a NaN or an infinity is no value of any keyword.
@@ -183,8 +195,14 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
         const std::string l = ltrim(cut(lines[k]));
         opt.last_line = lines[k];
         if (l.empty() || l[0] == '!') continue;
-        std::string key = TSML_Text_Tools::Upper_Case(l.substr(0, std::min<std::size_t>(5, l.size())));
-        key.resize(5, ' ');
+        const std::string word = l.substr(0, std::min({l.find_first_of(" \t"), l.size(), std::size_t(5)}));
+        const int which = TSML_Text_Tools::Match_Keyword(word, Scalora_Keys);
+        if (which < 0) {
+            // A mistyped keyword ("CEL 5.1 ...", "WAVL") would drop its values without a word.
+            screen << " => ERROR: " << TSML_Text_Tools::Unknown_Keyword_Text(word, k + 1, name, Scalora_Keys) << '\n';
+            return false;
+        }
+        const std::string key(Scalora_Keys[std::size_t(which)].word);
         const std::string args = l.size() > 5 ? l.substr(5) : std::string();
         auto bad = [&]() {
             screen << " => Error reading the value(s) of keyword " << rtrim(key) << " in line " << k + 1 << " of "
@@ -196,8 +214,7 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
                    << name << ": " << why << '\n';
             return false;
         };
-        // KVEC is known by its four letters; its numbers start in column 6 all the same.
-        if (key.compare(0, 4, "KVEC") == 0) {
+        if (key == "KVEC") {
             auto& v = opt.kvec;
             if (!Tessera::read_list(args, {&v[0], &v[1], &v[2]}).ok() || !all_finite({v[0], v[1], v[2]})) {
                 screen << " => Error reading the propagation vector\n";
@@ -206,8 +223,7 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
             opt.k_given = true;
         } else if (key == "TRANS") {
             auto& m = opt.M;
-            const std::string a7 = l.size() > 6 ? l.substr(6) : std::string();
-            if (!Tessera::read_list(a7, {&m[0][0], &m[0][1], &m[0][2], &m[1][0], &m[1][1], &m[1][2], &m[2][0], &m[2][1],
+            if (!Tessera::read_list(args, {&m[0][0], &m[0][1], &m[0][2], &m[1][0], &m[1][1], &m[1][2], &m[2][0], &m[2][1],
                                          &m[2][2]})
                      .ok())
                 return bad();
@@ -217,7 +233,7 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
             opt.scale_given = true;
         } else if (key == "STATI") {
             opt.statistical_sigma = true;
-        } else if (key == "SPGR ") {
+        } else if (key == "SPGR") {
             std::string s = ltrim(args);
             if (s.size() > 20) s.resize(20);
             opt.spg_symbol = rtrim(s);
@@ -226,7 +242,7 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
             opt.tolerance_given = true;
         } else if (key == "NFRDL") {
             opt.friedel = false;
-        } else if (key == "CELL ") {
+        } else if (key == "CELL") {
             auto& c = opt.cellv;
             if (!Tessera::read_list(args, {&c[0], &c[1], &c[2], &c[3], &c[4], &c[5]}).ok()) return bad();
             // What no crystal has: a length not above 0 (or past any cell), an angle outside 0 to 180.
@@ -239,18 +255,18 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
             if (TSML_Crystal_Metrics::Err_Cell.Err_Flag || !(opt.cell.Volume > 0.0f))
                 return bad_value("these lengths and angles make no cell");
             opt.cell_given = true;
-        } else if (key == "WAVE ") {
+        } else if (key == "WAVE") {
             if (!Tessera::read_list(args, {&opt.wavelength}).ok()) return bad();
             if (!(opt.wavelength > 0.0f && opt.wavelength < Max_Wavelength))
                 return bad_value("a wavelength lies between 0 and " + std::to_string(int(Max_Wavelength)) + " angstroms");
             opt.wave_given = true;
         } else if (key == "HKL_T") {
             if (!Tessera::read_list(args, {&opt.format_code}).ok()) return bad();
-        } else if (key == "WARN ") {
+        } else if (key == "WARN") {
             if (!Tessera::read_list(args, {&opt.dubious_threshold}).ok()) return bad();
         } else if (key == "POWDE") {
             opt.powder = true;
-        } else if (key == "TWIN ") {
+        } else if (key == "TWIN") {
             opt.twin = true;
             std::size_t j = k + 1;
             if (!Read_Twin_Law(lines, j, name, opt.twin_law, screen)) return false;
@@ -265,11 +281,6 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
             }
         } else if (key == "DOMAI") {
             opt.domain_averaging = true;
-        } else {
-            // A mistyped keyword ("CEL 5.1 ...", "WAVEL") would drop its values without a word.
-            screen << " => ERROR: unknown keyword " << rtrim(l.substr(0, l.find_first_of(" \t"))) << " in line " << k + 1
-                   << " of " << name << '\n';
-            return false;
         }
     }
     return true;
@@ -1218,9 +1229,8 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
     Reduction_Options opt;
     std::ifstream control;
     if (!args.empty()) {
-        std::string job = args[0].substr(0, 132);
-        job = job.substr(0, job.find(' '));
-        opt.control_file = job + ".scl";
+        // "run" and "run.scl" both read run.scl; a job may hold dots and blanks of its own
+        opt.control_file = TSML_Text_Tools::Job_Name_Of(args[0], {".scl"}) + ".scl";
         std::string why;
         if (!Tessera::open_input_file(opt.control_file, control, why)) {
             if (Tessera::file_kind(opt.control_file) == Tessera::File_Kind::Missing)

@@ -419,7 +419,7 @@ TEST(ScaloraSetUp, MistypedKeywordsAreRefused) {
         Scalora::Reduction_Options o;
         std::ostringstream screen;
         EXPECT_FALSE(Scalora::Read_Control_File(in, "t.scl", o, screen)) << typo;
-        EXPECT_NE(screen.str().find(" => ERROR: unknown keyword " + typo.substr(0, typo.find(' ')) + " in line 5 of t.scl\n"),
+        EXPECT_NE(screen.str().find(" => ERROR: Unknown keyword \"" + typo.substr(0, typo.find(' ')) + "\" in line 5 of file t.scl ("),
                   std::string::npos)
             << screen.str();
     }

@@ -1,10 +1,12 @@
 // Names of the job: the control-file path without its extension, built from the command line and from
-// the paths the file dialogs return. The extension is cut at the last "." of the file-name part only,
-// so a folder holding a "." never loses its tail, and the folder is kept.
+// the paths the file dialogs return. A chosen file loses the extension of its file-name part, a typed
+// name only ".pcr" (a job may hold dots); a folder holding a "." never loses its tail.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "math/file_names.hpp"
 
 namespace orvex {
 
@@ -12,8 +14,9 @@ namespace orvex {
 std::string Folder_Of(std::string_view path);
 // The file-name part of a path (after its last "/").
 std::string Name_Of(std::string_view path);
-// The path without the extension of its file-name part ("a.b/c.d.pcr" gives "a.b/c.d"; "x" stays).
-std::string Cut_Extension(std::string_view path);
+// The job of a chosen file: the path without the extension of its file-name part ("a.b/c.d.pcr" gives
+// "a.b/c.d"; "x" stays), by the suite's one rule.
+inline std::string Cut_Extension(std::string_view path) { return TSML_Text_Tools::Job_Name_Of(path); }
 
 // The job named by the first command-line argument, with its folder kept and made absolute against
 // the working folder. An empty name, a folder, a missing or an unreadable file gives no job and the

@@ -3,6 +3,7 @@
 // Error state: nothing here resets an error state of the module.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,21 @@ std::string Extension_Of_Path(std::string_view name, bool keep_dot = true);
 // file has one job whether it was opened or saved: "a.b/c.d.tsl" is "a.b/c.d", "./x.tsl" "./x", "../y/z"
 // and ".bashrc" stay whole.
 std::string Job_Name_Of(std::string_view name);
+// The job a name the user typed stands for, when the program's files have extensions of their own
+// (".pcr", ".tsl" and ".cif", ...): the trimmed name without its last component's extension only when
+// that is one of them (in any case), else the whole name, since a job may hold dots of its own:
+// "sample_1.5K" and "sample_1.5K.pcr" are both the job "sample_1.5K", "from.cif.d/rutile" stays whole.
+std::string Job_Name_Of(std::string_view name, std::initializer_list<std::string_view> own);
+// A typed name of a program that also takes its input file under any name: the name is that file when it
+// ends in one of the own extensions, or has another and names a regular file ("job.txt") or no job's file
+// is there; the job is then the name without its extension. Otherwise (no extension, or the job's input
+// file there) the name is the whole job and `file` is empty: the caller adds its own extension
+// ("sample_1.5K" reads sample_1.5K.inp).
+struct Typed_Job {
+    std::string job;
+    std::string file;
+};
+Typed_Job Typed_Job_Of(std::string_view name, std::initializer_list<std::string_view> own);
 
 // The same into the caller's variable: the whole piece, blank-padded to the variable's former size when
 // the piece is shorter, never cut.

@@ -11,18 +11,22 @@
 
 namespace TSML_Text_Tools {
 
-// A keyword and the fewest of its letters that name it (0: the whole word).
+// A keyword and the fewest of its letters that name it (0: the whole word). A keyword that runs on is
+// named by any word that begins with those letters, as the TSL readers compare a line's first letters
+// ("Spacegroup" and "Spgr" for SPGR, "Distances" for DISTANCE): the word may go on past them.
 struct Keyword_Entry {
     std::string_view word;
     std::size_t shortest = 0;
+    bool runs_on = false;
 };
 
 // The index in keys of the keyword the word names (any case: the whole keyword, or at least its shortest
-// letters of it), -1 when it names none.
+// letters of it; for a keyword that runs on, a word that begins with them), -1 when it names none.
 int Match_Keyword(std::string_view word, std::span<const Keyword_Entry> keys);
 
 // The keyword the word is a mistyping of (any case): one letter changed, dropped or added, two neighbours
-// swapped, or the keyword cut short to three letters or more; empty when it is none or the keyword itself.
+// swapped (from the keyword or, for one that runs on, from its shortest letters), or the keyword cut short
+// to three letters or more; empty when it is none or the keyword itself.
 std::string_view Near_Keyword(std::string_view word, std::span<const Keyword_Entry> keys);
 
 // "Unknown keyword "Cll" in line 3 of file x.tsl (CELL mistyped?)": the refusal, in one wording for

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "math/keyword_match.hpp"
+
 #include "atoms/point_lists.hpp"
 #include "structfiles/job_info.hpp"
 #include "structfiles/structfile_error.hpp"
@@ -21,18 +23,12 @@ void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell
                         std::optional<int> phase = std::nullopt, Job_Info_Type* job = nullptr);
 
 // One ATOM line into atom (reset first).
-// A keyword of a program's instruction lines: a word is it when it begins with the name's first shortest
-// letters, as the program's reader compares them (shortest 0: the whole word, any case).
-struct Tsl_Keyword {
-    std::string_view name;
-    std::size_t shortest = 0;
-};
-
-// Whether the first word of a TSL line is a keyword: of the structure lines (Title, Spgr, Cell, Atom,
+// Whether the first word of a TSL line is a keyword (by the suite's keyword matcher: a program's keyword
+// that its reader compares by its first letters runs on): of the structure lines (Title, Spgr, Cell, Atom,
 // Symm, Gen, U_ij, B_ij, Beta, Phase_ and the job lines) or one of program_keys. Blank lines, comments
-// ("!" or "#" first) and lines that begin with a number pass. False with why: the word and the keywords it
-// is one letter from (cut short, mistyped, two letters swapped), "unknown keyword \"Aton\" (ATOM?)".
-bool Tsl_Known_Keyword(std::string_view line, std::span<const Tsl_Keyword> program_keys, std::string& why);
+// ("!" or "#" first) and lines that begin with a number pass. False with why, the matcher's refusal:
+// "Unknown keyword \"Aton\" (ATOM mistyped?)".
+bool Tsl_Known_Keyword(std::string_view line, std::span<const TSML_Text_Tools::Keyword_Entry> program_keys, std::string& why);
 
 void Tsl_Atom_Line(std::string_view line, Atom_Type& atom);
 // One U_IJ / B_IJ / BETA line into atom; kind is "u_ij", "b_ij" or "beta".
