@@ -98,6 +98,7 @@ bool commit_run(std::ostream& screen, Listing& lst) {
         screen << " => ERROR: " << Tessera::write_error_message(failed, why) << '\n';
         return false;
     }
+    for (const std::string& l : Tessera::read_only_results_kept()) screen << l << '\n';
     return true;
 }
 

@@ -422,6 +422,7 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) 
             << '\n';
         return {1, false};
     }
+    for (const std::string& l : Tessera::read_only_results_kept()) out << l << '\n';
     return {status, false};
 }
 

@@ -1465,6 +1465,7 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
                << " could not be written completely: " << Tessera::write_error_message(failed, why) << '\n';
         return 1;
     }
+    for (const std::string& l : Tessera::read_only_results_kept()) screen << l << '\n';
     screen << " => Program finished O.K.!, look in output files!\n"
            << "           Output  file: " << names[0] << '\n'
            << "           Reflex  file: " << names[1] << '\n'
