@@ -315,8 +315,12 @@ bool write_whole_file(std::string_view path_in, std::string_view text, std::stri
     const std::string path(path_in);
     int err = 0;
     if (!replace_by_rename(path)) {
-        // A device or a pipe takes the bytes where it is; O_NONBLOCK keeps a pipe without reader from
-        // waiting (the open fails instead).
+        // A device or a pipe takes the bytes where it is (never through another user's link); O_NONBLOCK
+        // keeps a pipe without reader from waiting (the open fails instead).
+        if (struct stat ln {}; ::lstat(path.c_str(), &ln) == 0 && S_ISLNK(ln.st_mode) && !own_link(path)) {
+            why = reason(EACCES);
+            return false;
+        }
         const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             why = reason(errno);
