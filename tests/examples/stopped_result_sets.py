@@ -16,9 +16,10 @@ full: the runs under a file-size limit (every write past it fails, as on a full 
 to past the largest result: each run ends with status 1 naming a file (or 0 with all the new results),
 the results are all old or all new, whole, and no temporary is left.
 
-series: `crvk seq` of two runs on a small file system filled to levels from 0 to 1.2 MB free (root only,
-a tmpfs of the test's own; skipped elsewhere): the series file holds the old blocks and whole new ones,
-never a cut block, and the next series starts its block on a line of its own.
+series: `crvk seq` of two runs stopped (SIGTERM) or killed (SIGKILL) at fixed steps of its first run (its
+cycles, its output written, its commit), then run again; and on a small file system filled to levels from 0
+to 1.2 MB free (root only, a tmpfs of the test's own): the series file holds the old blocks and whole new
+ones, never a cut block, each new block starts a line, and the series after a stop leaves no temporary.
 
 A result's "new" form is the complete rerun's: the same bytes (clock texts masked), or for lamellor, whose
 simulated counts carry a seeded noise, the same lines and length. The listing of a failed run replaces
@@ -222,10 +223,18 @@ def full(base):
     print('%d runs under a file-size limit over %s' % (total, ', '.join(JOBS)))
 
 
+def whole_blocks(seq, seq0, block):
+    """Why the series file is not the old one followed by whole blocks starting their lines, or ''."""
+    tail = seq[len(seq0):]
+    lines = [l for l in tail.split(b'\n')[:-1] if not l.startswith(b'SERIES_WARNING')]
+    if not seq.startswith(seq0) or not seq.endswith(b'\n') or len(lines) % block.count(b'\n'):
+        return 'the series file ends %r' % seq[-60:]
+    if tail and not tail.startswith(b'NEW_REFINEMENT'):
+        return 'a new block that does not start a line: %r' % tail[:60]
+    return ''
+
+
 def series(base):
-    if os.geteuid() != 0:
-        print('not root: no file system of the test\'s own: skipped')
-        sys.exit(77)
     crvk = PROGRAMS['crvk']
     series_dir = os.path.join(SRC, 'examples/pbso4_series')
     argv = [crvk, 'seq', 'pbso4', 'pbso4_', '1', '2', 'Y', 'N', 'N', 'N', 'N', 'n', '-temp', 'temperatures.txt']
@@ -237,12 +246,33 @@ def series(base):
     subprocess.run(argv, cwd=old, env=env, capture_output=True, stdin=subprocess.DEVNULL)
     seq0 = open(os.path.join(old, 'pbso4.seq'), 'rb').read()
     block = seq0[seq0.index(b'NEW_REFINEMENT'):seq0.index(b'NEW_REFINEMENT', 1)]
+    # A series stopped or killed at fixed steps of its first run, then run again to its end: the series
+    # file is whole after each, and the next series leaves no temporary.
+    for stop in ('cycle:15', 'final:15', 'final:9', 'commit:9', 'commit:15'):
+        w = os.path.join(base, 'stop')
+        shutil.rmtree(w, ignore_errors=True)
+        shutil.copytree(old, w)
+        r = subprocess.run(argv, cwd=w, env=dict(env, TESSERA_TEST_STOP_AT=stop), capture_output=True,
+                           stdin=subprocess.DEVNULL)
+        for when in ('stopped', 'next'):
+            seq = open(os.path.join(w, 'pbso4.seq'), 'rb').read()
+            if whole_blocks(seq, seq0, block):
+                problems.append('series %s at %s: %s' % (when, stop, whole_blocks(seq, seq0, block)))
+            if when == 'stopped':
+                if r.returncode not in (-9, 143):
+                    problems.append('series stopped at %s: status %d' % (stop, r.returncode))
+                r = subprocess.run(argv, cwd=w, env=env, capture_output=True, stdin=subprocess.DEVNULL)
+        if r.returncode or temporaries(w):
+            problems.append('the series after a stop at %s: status %d, temporaries %s' % (stop, r.returncode, temporaries(w)))
+    if os.geteuid() != 0:
+        print('5 stopped series; not root: no file system of the test\'s own for the fill levels')
+        return
     mnt = os.path.join(base, 'mnt')
     os.makedirs(mnt)
     size = sum(os.path.getsize(os.path.join(old, f)) for f in os.listdir(old)) + 1500000
     if subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=%d' % size, 'tmpfs', mnt], capture_output=True).returncode:
-        print('no tmpfs may be mounted here: skipped')
-        sys.exit(77)
+        print('5 stopped series; no tmpfs may be mounted here for the fill levels')
+        return
     subprocess.run(['umount', mnt])
     runs = 0
     statuses = []
@@ -258,17 +288,13 @@ def series(base):
             runs += 1
             statuses.append(r.returncode)
             seq = open(os.path.join(w, 'pbso4.seq'), 'rb').read()
-            tail = seq[len(seq0):]
-            lines = [l for l in tail.split(b'\n')[:-1] if not l.startswith(b'SERIES_WARNING')]
-            if not seq.startswith(seq0) or not seq.endswith(b'\n') or len(lines) % block.count(b'\n'):
-                problems.append('%d B free: status %d, the series file ends %r' % (free, r.returncode, seq[-60:]))
-            if tail and not tail.startswith(b'NEW_REFINEMENT'):
-                problems.append('%d B free: a new block that does not start a line: %r' % (free, tail[:60]))
+            if whole_blocks(seq, seq0, block):
+                problems.append('%d B free: status %d, %s' % (free, r.returncode, whole_blocks(seq, seq0, block)))
             if temporaries(w):
                 problems.append('%d B free: temporaries left: %s' % (free, temporaries(w)))
         finally:
             subprocess.run(['umount', mnt])
-    print('%d series runs on a nearly full file system (%d failed)' % (runs, sum(1 for s in statuses if s)))
+    print('5 stopped series; %d series runs on a nearly full file system (%d failed)' % (runs, sum(1 for s in statuses if s)))
 
 
 base = tempfile.mkdtemp(prefix='stopped_result_sets_')
