@@ -88,4 +88,5 @@ def main():
             f.write("%s\t%s\t%d\t%d\t%s\n" % r)
 
 
-main()
+if __name__ == "__main__":
+    main()

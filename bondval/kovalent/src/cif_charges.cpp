@@ -6,6 +6,7 @@
 
 #include "math/number_fields.hpp"
 #include "structfiles/cif_document.hpp"
+#include "structfiles/species_charge.hpp"
 
 namespace kovalent {
 
@@ -30,47 +31,15 @@ const SF::Cif_Loop* loop_of(const SF::Cif_Block& b, std::string_view category, s
     return lp ? lp : SF::Find_Cif_Loop(b, std::string(category) + "." + std::string(item));
 }
 
-// The block the structure reader takes first: the first data block that is no global one.
-const SF::Cif_Block* structure_block(const SF::Cif_Document& doc) {
-    for (const SF::Cif_Block& b : doc.blocks)
-        if (!b.implicit && lower(b.name.substr(0, 6)) != "global") return &b;
-    return doc.blocks.empty() ? nullptr : &doc.blocks.front();
-}
-
 } // namespace
-
-bool Type_Symbol_Charge(std::string_view s, float& charge) {
-    charge = 0.0f;
-    std::size_t i = 0;
-    while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i]))) ++i;
-    std::string_view rest = s.substr(i);
-    if (rest.empty()) return true;
-    int sign = 0;
-    std::string_view digits;
-    if (rest.front() == '+' || rest.front() == '-') { // Mg+2, O-
-        sign = rest.front() == '+' ? 1 : -1;
-        digits = rest.substr(1);
-    } else if (rest.back() == '+' || rest.back() == '-') { // Mg2+, O2-
-        sign = rest.back() == '+' ? 1 : -1;
-        digits = rest.substr(0, rest.size() - 1);
-    } else {
-        return false;
-    }
-    int q = digits.empty() ? 1 : 0;
-    for (char c : digits) {
-        if (!std::isdigit(static_cast<unsigned char>(c)) || q > 100) return false;
-        q = 10 * q + (c - '0');
-    }
-    if (q == 0) return false;
-    charge = float(sign * q);
-    return true;
-}
 
 Cif_Charges Set_Cif_Charges(const std::vector<std::string>& lines, TSML_Atoms::Atom_List_Type& atoms) {
     Cif_Charges r;
     SF::Cif_Document doc;
     SF::Read_Cif_Document(lines, doc);
-    const SF::Cif_Block* b = structure_block(doc);
+    // The block of the structure's first phase, the one the structure reader read.
+    const std::vector<const SF::Cif_Block*> blocks = SF::Cif_Structure_Blocks(doc);
+    const SF::Cif_Block* b = blocks.empty() ? nullptr : blocks.front();
     const int n = TSML_Atoms::Atom_Count(atoms);
     auto all_missing = [&] {
         for (int k = 0; k < n; ++k) r.missing.push_back(atoms.Atoms[std::size_t(k)].Label.trimmed());
@@ -113,7 +82,7 @@ Cif_Charges Set_Cif_Charges(const std::vector<std::string>& lines, TSML_Atoms::A
             if (const auto it = oxidation.find(lower(sym)); it != oxidation.end()) {
                 q = it->second;
                 have = true;
-            } else if (!Type_Symbol_Charge(sym, q)) {
+            } else if (!SF::Type_Symbol_Charge(sym, q)) {
                 r.error = "the type symbol " + std::string(sym) + " of " + a.Label.trimmed() + " (line " +
                           std::to_string(v[std::size_t(ct)].line) + ") carries no charge that reads";
                 return r;

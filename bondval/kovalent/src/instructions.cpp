@@ -11,6 +11,7 @@
 #include "math/fortran_read.hpp"
 #include "math/number_fields.hpp"
 #include "math/text_basics.hpp"
+#include "structfiles/species_charge.hpp"
 #include "structfiles/tsl_structure.hpp"
 #include "tables/element_lookups.hpp"
 
@@ -39,12 +40,6 @@ std::string after_first_blank(std::string_view line) {
 std::string cut80(std::string s) {
     if (s.size() > 80) s.resize(80);
     return s;
-}
-
-float read_charge(std::string_view text) {
-    float q = 0.0f;
-    if (!Tessera::read_list(text, {&q}).ok()) return 0.0f;
-    return q;
 }
 
 void refuse(Run_Instructions& in, int number, const std::string& line, std::string reason) {
@@ -119,13 +114,8 @@ void read_map_line(std::string_view upper, const std::string& line, Run_Instruct
     std::string symbol(2, ' ');
     TSML_Element_Tables::Elem_Symbol_From_Label(in.Ion_Species, symbol);
     in.Ion_Symbol = TSML_Text_Tools::Upper_Case(symbol);
-    const std::string_view sp = in.Ion_Species;
-    if (const auto p = sp.find('+'); p != std::string_view::npos)
-        in.Ion_Charge = read_charge(sp.substr(p + 1));
-    else if (const auto m = sp.find('-'); m != std::string_view::npos)
-        in.Ion_Charge = read_charge(sp.substr(m));
-    else
-        in.Ion_Charge = 0.0f;
+    // A species without a charge that reads ("LI1", "LI+X") keeps 0: the species step stops the run.
+    if (!TSML_Structure_Files::Type_Symbol_Charge(Tessera::trim(in.Ion_Species), in.Ion_Charge)) in.Ion_Charge = 0.0f;
     if (!Map_Grid_Valid(n) && !in.Map_Grid_Invalid) {
         in.Map_Grid_Invalid = true;
         in.Invalid_Map_Line = trim_right(line);

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "kovalent/cif_charges.hpp"
+#include "structfiles/read_structure_file.hpp"
+#include "structfiles/structfile_error.hpp"
 
 #include "run_fixture.hpp"
 
@@ -51,21 +53,6 @@ std::string spinel_sites(const char* mg, const char* al, const char* o) {
 }
 
 } // namespace
-
-TEST(KovalentCifCharges, TypeSymbols) {
-    const struct {
-        const char* symbol;
-        bool reads;
-        float charge;
-    } cases[] = {{"Mg2+", true, 2},  {"Mg+2", true, 2}, {"O2-", true, -2}, {"O-2", true, -2},
-                 {"O-", true, -1},   {"Na+", true, 1},  {"Mg", true, 0},   {"Mg2", false, 0},
-                 {"O2-x", false, 0}, {"Fe+0", false, 0}};
-    for (const auto& c : cases) {
-        float q = 99.0f;
-        EXPECT_EQ(kovalent::Type_Symbol_Charge(c.symbol, q), c.reads) << c.symbol;
-        if (c.reads) EXPECT_EQ(q, c.charge) << c.symbol;
-    }
-}
 
 TEST(KovalentCifCharges, SumsAgainstNumpy) {
     const std::map<std::string, std::map<std::string, double>> expected{
@@ -122,4 +109,22 @@ TEST(KovalentCifCharges, MissingChargesSayHowToGiveThem) {
         EXPECT_EQ(run({c.name}, screen), c.rc) << c.name << '\n' << screen;
         EXPECT_NE(screen.find(c.said), std::string::npos) << c.name << '\n' << screen;
     }
+}
+
+// The charges come from the block the structure was read from: the _atom_type loop of a global block
+// before it (Ti 3, O -1) is no part of it; the structure's block gives Ti 4, O -2.
+TEST(KovalentCifCharges, ChargesOfTheStructuresBlock) {
+    const std::string path = std::string(KOVALENT_TEST_DATA) + "/../../../../lib/structfiles/tests/data/global_block_first.cif";
+    TSML_Structure_Files::Cell_Type cell;
+    TSML_Structure_Files::SpaceGroup_Type group;
+    TSML_Structure_Files::Atom_List_Type atoms;
+    TSML_Structure_Files::File_Lines_Type lines;
+    TSML_Structure_Files::Read_Structure_File(path, cell, group, atoms, "CIF", std::nullopt, nullptr, &lines);
+    ASSERT_FALSE(TSML_Structure_Files::Err_Structfile.Err_Flag) << TSML_Structure_Files::Err_Structfile.message();
+    const kovalent::Cif_Charges q = kovalent::Set_Cif_Charges(lines.Lines, atoms);
+    EXPECT_TRUE(q.error.empty()) << q.error;
+    EXPECT_EQ(q.given, 2);
+    ASSERT_EQ(atoms.N_Atoms, 2);
+    EXPECT_FLOAT_EQ(atoms.Atoms[0].Charge, 4.0f);
+    EXPECT_FLOAT_EQ(atoms.Atoms[1].Charge, -2.0f);
 }

@@ -126,6 +126,10 @@ TEST(Instructions, MapLines) {
         // no sign: charge 0, so that the species step stops the run
         {{"BVEL 8 8 8 Li1 4.0 0.1"}, false, true, {8, 8, 8}, "LI1 ", "LI", 0.0f, 4.0f, 0.1f},
         {{"BVEL 8 8 8 Li+x 4.0 0.1"}, false, true, {8, 8, 8}, "LI+X", "LI", 0.0f, 4.0f, 0.1f},
+        // the charge of the species word as a CIF or TSL file gives it: the sign alone is 1
+        {{"BVEL 8 8 8 Li+ 4.0 0.1"}, false, true, {8, 8, 8}, "LI+ ", "LI", 1.0f, 4.0f, 0.1f},
+        {{"MAP 8 8 8 O2- 4.0 0.1"}, true, false, {8, 8, 8}, "O2- ", "O ", -2.0f, 4.0f, 0.1f},
+        {{"BVEL 8 8 8 Li1+ 4.0 0.1"}, false, true, {8, 8, 8}, "LI1+", "LI", 1.0f, 4.0f, 0.1f},
         // MAP needs a blank after it
         {{"MAPS 20 20 20 Li+1 6.0"}, false, false, {32, 32, 32}, "    ", "", 0.0f, 4.0f, 0.0f},
         // both: both flags, the later line's values

@@ -2,8 +2,11 @@
 // percolation search, and the stops in error with their exit status.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "structfiles/read_structure_file.hpp"
 #include "structfiles/structfile_error.hpp"
@@ -297,4 +300,66 @@ TEST(KovalentProgram, CoincidingAtomsAreNamed) {
     r.copy("rutile.tsl");
     ASSERT_EQ(run({"rutile.tsl"}, screen), 0);
     EXPECT_EQ(screen.find("coincide"), std::string::npos);
+}
+
+// A group written as its number and setting, in a TSL file and in a CIF: zircon on "141 :2" (origin
+// choice 2 of I 41/a m d). Expected: tests/zircon_setting_distances.py (cctbx's sgtbx expands "141:2",
+// numpy the distances within 2.5 A): multiplicities 4, 4, 16; Zr1-O 4 x 2.13039 and 4 x 2.26881,
+// Si1-O 4 x 1.62230. A setting the group has not stops the run, naming the file and line.
+TEST(KovalentProgram, GroupNumberWithSettingBuildsThatSetting) {
+    const std::string atoms = "Atom Zr1 Zr+4 0 0.75 0.125 0.4 0.125\nAtom Si1 Si+4 0 0.25 0.375 0.4 0.125\n"
+                              "Atom O1 O-2 0 0.0661 0.1953 0.5 0.5\n";
+    const std::string cif = "data_zircon\n_cell_length_a 6.607\n_cell_length_b 6.607\n_cell_length_c 5.982\n"
+                            "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                            "_symmetry_space_group_name_H-M '141 :2'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+                            "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                            "Zr1 Zr4+ 0 0.75 0.125\nSi1 Si4+ 0 0.25 0.375\nO1 O2- 0 0.0661 0.1953\n";
+    Scratch s("zircon");
+    s.write("z.tsl", "Title Zircon\nSpgr 141 :2\nCell 6.607 6.607 5.982 90 90 90\n" + atoms + "DISTANCE\nDMAX 2.5 2.5\n");
+    s.write("c.cif", cif);
+    for (const char* job : {"z.tsl", "c.cif"}) {
+        SCOPED_TRACE(job);
+        std::string screen;
+        ASSERT_EQ(run({job}, screen), 0) << screen;
+        const std::string lst = slurp(std::string(job).substr(0, 1) + ".bvs");
+        EXPECT_NE(lst.find("Hall Symbol: -I 4bd 2"), std::string::npos);
+        for (const auto& [pair, distance, count] :
+             {std::tuple{"( Zr1  )-( O1   ):", "2.13039", 4}, {"( Zr1  )-( O1   ):", "2.26881", 4},
+              {"( Si1  )-( O1   ):", "1.62230", 4}}) {
+            int n = 0;
+            for (auto p = lst.find(pair); p != std::string::npos; p = lst.find(pair, p + 1))
+                n += std::abs(std::stod(lst.substr(p + std::strlen(pair), 10)) - std::stod(distance)) < 2e-5;
+            EXPECT_EQ(n, count) << pair << " " << distance;
+        }
+    }
+    s.write("w.tsl", "Title Zircon\nSpgr 141 :3\nCell 6.607 6.607 5.982 90 90 90\n" + atoms);
+    std::string screen;
+    EXPECT_EQ(run({"w.tsl"}, screen), 1);
+    EXPECT_NE(screen.find("\"141 :3\": \"3\" is no setting"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("(file w.tsl, line 2)"), std::string::npos) << screen;
+}
+
+// The species' charge, written with or without its digit, in a TSL file and as a CIF's type symbols:
+// fluorite's sums alike. Expected (numpy, the d0 1.842 and B0 0.37 kovalent lists for Ca2+-F-): d =
+// a sqrt(3)/4 = 2.36538 A, Ca 8 exp((d0 - d)/B0) = 1.9443, F 4 exp((d0 - d)/B0) = 0.9722.
+TEST(KovalentProgram, SpeciesChargesWithOrWithoutDigit) {
+    const std::string head = "Title Fluorite\nSpgr F m -3 m\nCell 5.4626 5.4626 5.4626 90 90 90\n";
+    Scratch s("fluorite");
+    s.write("a.tsl", head + "Atom Ca1 Ca2+ 0 0 0 0.5 0.020833\nAtom F1 F- 0.25 0.25 0.25 0.7 0.041667\nDISTANCE\nDMAX 3.0 2.5\n");
+    s.write("b.tsl", head + "Atom Ca1 Ca+2 0 0 0 0.5 0.020833\nAtom F1 F-1 0.25 0.25 0.25 0.7 0.041667\nDISTANCE\nDMAX 3.0 2.5\n");
+    s.write("c.cif", "data_f\n_cell_length_a 5.4626\n_cell_length_b 5.4626\n_cell_length_c 5.4626\n_cell_angle_alpha 90\n"
+                     "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n"
+                     "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                     "Ca1 Ca2+ 0 0 0\nF1 F- 0.25 0.25 0.25\n");
+    for (const char* job : {"a.tsl", "b.tsl", "c.cif"}) {
+        SCOPED_TRACE(job);
+        std::string screen;
+        ASSERT_EQ(run({job}, screen), 0) << screen;
+        const std::string lst = slurp(std::string(job).substr(0, 1) + ".bvs");
+        EXPECT_NE(lst.find("d0= 1.842    B0= 0.370"), std::string::npos);
+        const auto sums = sums_of(lst);
+        ASSERT_EQ(sums.size(), 2u) << lst;
+        EXPECT_NEAR(sums[0], 1.9443, 1e-3);
+        EXPECT_NEAR(sums[1], 0.9722, 1e-3);
+    }
 }

@@ -189,24 +189,7 @@ Import_Result Import_Shelx_Lines(std::span<const std::string> lines, const std::
 Import_Result Import_Cif_Lines(std::span<const std::string> lines, const std::string& file) {
     if (lines.empty()) return fail("No lines could be read (" + file + ")");
     const int n = static_cast<int>(lines.size());
-    // A CIF without its cell would give a unit cube silently.
-    {
-        sf::Cif_Document doc;
-        sf::Read_Cif_Document(lines, doc);
-        std::string missing;
-        static constexpr const char* items[] = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
-                                                "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
-        const sf::Cif_Block* block = nullptr;
-        for (const auto& b : doc.blocks)
-            if (!b.implicit) {
-                block = &b;
-                break;
-            }
-        if (!block && !doc.blocks.empty()) block = &doc.blocks.front();
-        for (const char* it : items)
-            if (!block || !sf::Find_Cif_Item(*block, it)) missing += std::string(missing.empty() ? "" : ", ") + it;
-        if (!missing.empty()) return fail("The file " + file + " has no cell: " + missing + " missing");
-    }
+    // The structure's block, and a missing cell in it, are the reader's.
     sf::Reset_Structfile_Error();
     sf::Cell_Type cell;
     sy::SpaceGroup_Type group;

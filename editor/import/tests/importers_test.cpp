@@ -305,3 +305,31 @@ TEST(Structure_Importers, Adopted_Import_Is_A_New_Unsaved_Job_That_Writes) {
     EXPECT_NE(text.find("P n m a"), std::string::npos);
     EXPECT_NE(text.find("O3"), std::string::npos);
 }
+
+// crvk's own CIF opens with data_global: the import reads the structure's block, as the structure reader
+// chooses it, and no longer refuses the file for a cell missing in the global block. Expected:
+// python3-gemmi on doc["anatase"] (cell, I 41/a m d :2, sites and U_iso); multiplicities 4 and 8 of 32
+// from cctbx's site_symmetry on "141:2".
+TEST(Structure_Importers, Cif_With_A_Global_Block_First_Imports_The_Structure_Block) {
+    std::ifstream in(std::string(TESSERA_SOURCE_DIR) + "/lib/structfiles/tests/data/global_block_first.cif");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    Import_Result r = Import_Cif_Lines(lines, "global_block_first.cif");
+    ASSERT_TRUE(r.ok) << r.message;
+    const auto& st = *r.st;
+    const float cell[6] = {3.7845f, 3.7845f, 9.5143f, 90, 90, 90};
+    for (int k = 1; k <= 6; ++k) EXPECT_FLOAT_EQ(st.PP.Phase_Cell(1, k, 1), cell[k - 1]);
+    EXPECT_EQ(st.Ph.Phase_SpG(1).trimmed(), "I 41/a m d");
+    ASSERT_EQ(st.Ph.Nat(1), 2);
+    const struct { const char* label; float x, y, z, u, occ; } sites[] = {{"Ti1", 0, 0.75f, 0.125f, 0.006f, 0.125f},
+                                                                        {"O1", 0, 0.25f, 0.0833f, 0.008f, 0.25f}};
+    for (int i = 1; i <= 2; ++i) {
+        const auto& s = sites[i - 1];
+        EXPECT_EQ(st.At.Atom_Label(i).trimmed(), s.label);
+        EXPECT_FLOAT_EQ(st.At.Atom_Par(i, 1), s.x);
+        EXPECT_FLOAT_EQ(st.At.Atom_Par(i, 2), s.y);
+        EXPECT_FLOAT_EQ(st.At.Atom_Par(i, 3), s.z);
+        EXPECT_NEAR(st.At.Atom_Par(i, 4), Eight_Pi2 * s.u, 1e-5f);
+        EXPECT_NEAR(st.At.Atom_Par(i, 5), s.occ, 1e-6f);
+    }
+}

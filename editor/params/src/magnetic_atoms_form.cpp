@@ -72,6 +72,18 @@ std::optional<std::string> Atom_Total_Refusal(const refine::Engine_State& st, in
     return "Too many atoms: " + std::to_string(total) + " in all phases, at most " + std::to_string(st.Dims.NATS);
 }
 
+std::optional<std::string> Vector_Index_Refusal(const refine::Engine_State& st, int q, int atom, int index,
+                                                refine::Vector_Index kind, const std::string& item) {
+    // The job's vectors as written: a negative Nvk was completed by the -k vectors on loading.
+    const bool completed = st.Ph.Nvk_Minus(q).view().starts_with("Y");
+    const int given = completed ? st.Ph.Nvk(q) / 2 : st.Ph.Nvk(q);
+    if ((kind == refine::Vector_Index::Atom_Vek && given == 0) ||
+        refine::Vector_Index_Names_Vectors(index, given, completed, kind))
+        return std::nullopt;
+    return "Atom " + std::to_string(atom) + " of phase " + std::to_string(q) + ": " + item + " " + std::to_string(index) +
+           " names no propagation vector of the phase (Nvk " + std::to_string(completed ? -given : given) + ")";
+}
+
 void Resize_Phase_Atoms(refine::Engine_State& st, int q, int n) {
     const int offset = Phase_Atom_Offset(st, q);
     const int old_n = st.Ph.Nat(q);
@@ -268,6 +280,9 @@ Apply_Result Apply_Magnetic_Atoms(const Magnetic_Atoms_Form& f, refine::Engine_S
             a.old_n_type != 4 && a.old_n_type != 5 && record_type(a.typ))
             return Apply_Result::refuse("The atom " + Tessera::trim_both(a.label) + " of type " + Tessera::trim_both(a.typ) +
                                         " needs its form-factor record in the file");
+        if (f.page != Magnetic_Page::User_Magnetic)
+            if (auto why = Vector_Index_Refusal(st, q, i, a.vek, refine::Vector_Index::Atom_Vek, "Vek"))
+                return Apply_Result::refuse(*why);
     }
     Resize_Phase_Atoms(st, q, n);
     const int offset = Phase_Atom_Offset(st, q);

@@ -130,15 +130,17 @@ Apply_Result Apply_Modulated_Atoms(const Modulated_Atoms_Form& f, refine::Engine
                                         std::to_string(*a.nki) + ")");
         for (int k : shown(a))
             if (!a.slots[std::size_t(k - 1)].value) return Apply_Result::refuse(where);
+        if (auto why = Vector_Index_Refusal(st, q, i, a.vek, refine::Vector_Index::Atom_Vek, "Vek"))
+            return Apply_Result::refuse(*why);
         for (int w = 1; w <= *a.nki; ++w) {
             const auto& dep = a.dep[std::size_t(w - 1)];
             const auto& dvek = a.dvek[std::size_t(w - 1)];
             if (!dep || !dvek) return Apply_Result::refuse(where);
             // A modulating wave names one of the phase's propagation vectors.
-            if (*dep != 0 && (*dvek < 1 || *dvek > f.nvk))
-                return Apply_Result::refuse("Atom " + std::to_string(i) + ", wave " + std::to_string(w) +
-                                            ": Dvek must name one of the " + std::to_string(f.nvk) +
-                                            " propagation vectors of the phase");
+            if (*dep != 0)
+                if (auto why = Vector_Index_Refusal(st, q, i, *dvek, refine::Vector_Index::Fourier_Term,
+                                                    "wave " + std::to_string(w) + ", Dvek"))
+                    return Apply_Result::refuse(*why);
         }
     }
     Resize_Phase_Atoms(st, q, n);

@@ -263,3 +263,23 @@ TEST(Further_Form, CountOfOtherPhaseKindsRefused) {
     f.rows[0].value.value = 1.0f;
     EXPECT_TRUE(Apply_Further_Parameters(f, p.st()).stay_open);
 }
+
+// The atom page takes a Vek as the control file's reader does: the spiral's phase 2 (Nvk -1, one vector
+// completed by -k) takes Vek 0, 1 and -1 and refuses 2, naming the atom and Vek, storing nothing.
+TEST(Magnetic_Atoms_Form, VekNamesAVectorOfThePhase) {
+    Page_Job j("magnetic", "spiral");
+    auto& st = j.st();
+    const std::string before = j.text();
+    for (const auto& [vek, ok] : {std::pair{2, false}, {-2, false}, {0, true}, {-1, true}, {1, true}}) {
+        SCOPED_TRACE(vek);
+        Magnetic_Atoms_Form f = Fill_Magnetic_Atoms(st, 2, Magnetic_Page::Magnetic);
+        f.atoms[0].vek = vek;
+        Apply_Result r = Apply_Magnetic_Atoms(f, st);
+        EXPECT_EQ(r.stay_open, !ok);
+        if (ok) continue;
+        ASSERT_EQ(r.messages.size(), 1u);
+        EXPECT_EQ(r.messages[0], "Atom 1 of phase 2: Vek " + std::to_string(vek) +
+                                     " names no propagation vector of the phase (Nvk -1)");
+        EXPECT_EQ(j.text(), before);
+    }
+}

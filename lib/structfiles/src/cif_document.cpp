@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -331,6 +332,23 @@ const Cif_Loop* Find_Cif_Loop(const Cif_Block& block, std::string_view name) {
     for (const Cif_Loop& lp : block.loops)
         if (lp.column(name) >= 0) return &lp;
     return nullptr;
+}
+
+std::vector<const Cif_Block*> Cif_Structure_Blocks(const Cif_Document& doc) {
+    auto global = [](const Cif_Block& b) {
+        if (b.name.size() < 6) return false;
+        std::string head = b.name.substr(0, 6);
+        for (char& c : head) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return head == "global";
+    };
+    std::vector<const Cif_Block*> blocks;
+    for (const Cif_Block& b : doc.blocks)
+        if (!b.implicit && !global(b)) blocks.push_back(&b);
+    if (blocks.empty())
+        for (const Cif_Block& b : doc.blocks)
+            if (!b.implicit) blocks.push_back(&b);
+    if (blocks.empty() && !doc.blocks.empty()) blocks.push_back(&doc.blocks.front());
+    return blocks;
 }
 
 std::string Cif_Item_Text(const Cif_Item& item) {

@@ -367,6 +367,11 @@ std::vector<Candidate> hm_candidates(const std::string& raw) {
         std::string base(strip(t.substr(0, static_cast<std::size_t>(L - 1))));
         c.push_back({base + (c1 == 'Z' ? " :2" : " :1")});
     }
+    // A setting mark the symbol's group has not ("P 1 21/c 1 :H") names no group: it is not cut off.
+    if (rewritten != t && TSML_Symmetry::Normalised_HM_Symbol(t).empty()) {
+        c.push_back({t});
+        return c;
+    }
     // A symbol as papers print it is read through the table first: as a Hall symbol "P422" means another group.
     if (std::string key = TSML_Symmetry::Normalised_HM_Symbol(rewritten); !key.empty()) c.push_back({key, Symbol_Kind::table_hm});
     c.push_back({rewritten});
@@ -969,25 +974,19 @@ void read_cif_structure(std::span<const Line> lines, int line_count, Cell_Type& 
         Set_Structfile_Error(" => Phase number out of range");
         return;
     }
-    // Block table: entry 1 is line 1 until a block is found; other entries are the last line.
-    std::vector<int> blocks;
-    bool started = false; // global blocks before the first data block are passed over
-    for (const Cif_Block& b : v.doc.blocks) {
-        if (b.implicit) continue;
-        started = started || !starts_with_ci(b.name, "global");
-        if (!started) continue;
-        blocks.push_back(b.line);
-        if (static_cast<int>(blocks.size()) >= Max_Blocks) {
-            Set_Structfile_Error(" => Too many phases in this file", b.line);
-            return;
-        }
+    // The phase's block, as every reader of a CIF's structure chooses it; a phase beyond the blocks
+    // finds nothing.
+    const std::vector<const Cif_Block*> blocks = Cif_Structure_Blocks(v.doc);
+    if (static_cast<int>(blocks.size()) >= Max_Blocks) {
+        Set_Structfile_Error(" => Too many phases in this file", blocks[Max_Blocks - 1]->line);
+        return;
     }
-    auto entry = [&](int k) {
-        if (k <= static_cast<int>(blocks.size())) return blocks[static_cast<std::size_t>(k - 1)];
-        return k == 1 ? 1 : n;
-    };
-    int first = entry(p), last = p + 1 <= static_cast<int>(blocks.size()) ? entry(p + 1) : n;
-    if (p > static_cast<int>(blocks.size()) && p > 1) first = n;
+    int first = n, last = n;
+    if (p <= static_cast<int>(blocks.size())) {
+        const Cif_Block& b = *blocks[static_cast<std::size_t>(p - 1)];
+        first = b.line;
+        last = std::min(n, std::max(b.end_line, b.line));
+    }
 
     // Atoms, then the cell (a file without fractional sites, an mmCIF entry, is told so first).
     int na = 0;

@@ -38,18 +38,19 @@ void clear(int& count, std::vector<std::string>& names, std::vector<Line_Range>&
     ranges.clear();
 }
 
-// One range per data block of the CIF document, global blocks left out.
+// One range per phase of the CIF document: the structure reader's blocks (a file without a data_ line has
+// none).
 void cif_blocks(const std::vector<std::string>& lines, int& count, std::vector<std::string>& names,
                 std::vector<Line_Range>& ranges) {
     Cif_Document doc;
     Read_Cif_Document(lines, doc);
-    for (const Cif_Block& b : doc.blocks) {
-        if (b.implicit || starts_with_ci(b.name, "global")) continue;
-        if (!ranges.empty()) ranges.back()[1] = b.line - 1;
-        ranges.push_back({b.line, 0});
-        names.push_back(b.name);
+    // Each range runs to the line before the next phase's block.
+    for (const Cif_Block* b : Cif_Structure_Blocks(doc)) {
+        if (b->implicit) continue;
+        if (!ranges.empty()) ranges.back()[1] = b->line - 1;
+        ranges.push_back({b->line, static_cast<int>(lines.size())});
+        names.push_back(b->name);
     }
-    if (!ranges.empty() && ranges.back()[1] == 0) ranges.back()[1] = static_cast<int>(lines.size());
     count = static_cast<int>(ranges.size());
 }
 

@@ -1,6 +1,8 @@
-// SHELX reader. Instructions are the first word of a line (a title mentioning "unit cell" is no CELL),
-// the atom walk stops at HKLF or END and passes over instruction lines, and free variables, SFAC lines
-// and SYMM lines grow with the file. A missing or impossible cell, a SYMM operator that is none, and an
+// SHELX reader. Every instruction and atom is a record: a line and the lines that continue it (a line
+// whose last word is "=" or ends with "=" goes on in the next one, after any field). Instructions are
+// the first word of a record (a title mentioning "unit cell" is no CELL), the atom walk stops at HKLF or
+// END and passes over instruction records, and free variables, SFAC lines and SYMM lines grow with the
+// file. A missing or impossible cell, a SYMM operator that is none, and an
 // atom whose sfac number is not in the element list or whose values are not finite are errors of the
 // line, never a structure with something left out.
 #include "structfiles/shelx_structure.hpp"
@@ -51,18 +53,64 @@ bool is_comment(std::string_view s) {
     return t.empty() || t[0] == '!' || upper4(t).substr(0, 3) == "REM";
 }
 
-// The first line of first..last whose first word is the instruction; rest = the text after that word.
+// A SHELX record: a line and the lines that continue it, read as one, its words each with its line.
+struct Shelx_Word {
+    std::string text;
+    int line = 0;
+};
+
+struct Shelx_Record {
+    int line = 0; // its first line
+    int next = 0; // the line after its last
+    std::vector<Shelx_Word> words;
+    std::string text; // the lines joined by one blank, without their "="
+    int beyond80 = 0; // the first line with text past column 80 (cut there when read by columns), or 0
+
+    std::string rest() const { // the text after the first word
+        const std::string_view t = strip_left(text);
+        const std::size_t e = t.find_first_of(" \t");
+        return e == std::string_view::npos ? std::string() : std::string(strip(t.substr(e)));
+    }
+};
+
+// The record that opens at line l (1-based, at most last): a line ending with "=", the "=" alone or at
+// the end of its last word, continues in the next line. SHELX reads 80 columns of an atom line: with
+// columns80 each line is cut there first, and the first line with text beyond is kept.
+Shelx_Record shelx_record(std::span<const std::string> lines, int l, int last, bool columns80) {
+    Shelx_Record r;
+    r.line = l;
+    last = std::min<int>(last, static_cast<int>(lines.size()));
+    for (bool more = true; more && l <= last; ++l) {
+        std::string_view s = lines[static_cast<std::size_t>(l - 1)];
+        if (columns80 && s.size() > 80) {
+            if (!strip(s.substr(80)).empty() && r.beyond80 == 0) r.beyond80 = l;
+            s = s.substr(0, 80);
+        }
+        std::string_view body = strip(s);
+        more = !body.empty() && body.back() == '=';
+        if (more) body = strip(body.substr(0, body.size() - 1));
+        if (!r.text.empty() && !body.empty()) r.text += ' ';
+        r.text += body;
+        for (std::string& w : words(body)) r.words.push_back({std::move(w), l});
+    }
+    r.next = l;
+    return r;
+}
+
+// The first record of first..last whose first word is the instruction; rest = the text after that word.
 int find_instruction(std::span<const std::string> lines, int first, int last, std::string_view name, std::string& rest) {
     last = std::min<int>(last, static_cast<int>(lines.size()));
-    for (int l = std::max(first, 1); l <= last; ++l) {
-        std::string_view s = lines[static_cast<std::size_t>(l - 1)];
-        if (is_comment(s)) continue;
-        auto w = words(s);
-        if (w.empty() || upper4(w[0]) != name) continue;
-        std::string_view t = strip_left(s);
-        std::size_t e = t.find_first_of(" \t");
-        rest = e == std::string_view::npos ? std::string() : std::string(strip(t.substr(e)));
-        return l;
+    for (int l = std::max(first, 1); l <= last;) {
+        if (is_comment(lines[static_cast<std::size_t>(l - 1)])) {
+            ++l;
+            continue;
+        }
+        const Shelx_Record r = shelx_record(lines, l, last, false);
+        if (!r.words.empty() && upper4(r.words[0].text) == name) {
+            rest = r.rest();
+            return l;
+        }
+        l = r.next;
     }
     rest.clear();
     return 0;
@@ -273,69 +321,66 @@ void Read_Shx_Atoms(std::span<const std::string> lines, int& first, int last, in
     };
     last = std::min<int>(last, static_cast<int>(lines.size()));
     int nel = static_cast<int>(elements.size());
-    bool continued = false; // the line before ended with "=": this one continues it
-    for (int l = std::max(first, 1); l <= last; ++l) {
-        std::string_view s = lines[static_cast<std::size_t>(l - 1)];
-        const bool continuation = continued;
-        const std::string_view whole = strip(s);
-        continued = !whole.empty() && whole.back() == '=';
-        s = s.substr(0, std::min<std::size_t>(80, s.size()));
-        auto w = words(s);
-        if (w.empty()) continue;
-        std::string head = upper4(w[0]);
+    for (int l = std::max(first, 1); l <= last;) {
+        if (is_comment(lines[static_cast<std::size_t>(l - 1)])) {
+            ++l;
+            continue;
+        }
+        const Shelx_Record rec = shelx_record(lines, l, last, true);
+        l = rec.next;
+        if (rec.words.empty()) continue;
+        const std::string& label = rec.words[0].text;
+        std::string head = upper4(label);
         if (head == "HKLF" || head == "END") break;
-        if (is_instruction(w[0]) || is_comment(s)) continue;
-        std::size_t nw = w.size();
-        std::size_t examined = nw == 5 ? 5 : nw == 6 ? 6 : (nw == 7 || nw == 8) ? 7 : nw == 9 ? 8 : nw == 12 ? 12 : 0;
+        if (is_instruction(label)) continue;
+        // What SHELX leaves unread past column 80 would be a value cut short, or a field lost.
+        if (rec.beyond80) {
+            Set_Structfile_Error(" => Atom " + label + ": the line runs past the 80 columns SHELX reads; continue it "
+                                 "on the next line after \"=\"",
+                                 rec.beyond80);
+            first = rec.line;
+            return;
+        }
+        // label sfac x y z [sof [U | U11 U22 U33 U23 U13 U12]], a Q peak with its height after U.
+        std::size_t nw = rec.words.size();
+        std::size_t examined = nw == 5 ? 5 : nw == 6 ? 6 : (nw == 7 || nw == 8) ? 7 : nw == 12 ? 12 : 0;
         if (!examined) continue;
         std::vector<float> v(examined, 0.0f);
         bool numbers = true, finite = true;
-        std::string bad_word;
+        const Shelx_Word* bad = nullptr;
         for (std::size_t i = 1; i < examined && numbers; ++i) {
-            Word_Number k = word_number(w[i], v[i]);
+            Word_Number k = word_number(rec.words[i].text, v[i]);
             numbers = k != Word_Number::None;
-            if (k == Word_Number::Not_Finite && finite) bad_word = w[i];
+            if (k == Word_Number::Not_Finite && finite) bad = &rec.words[i];
             finite = finite && k == Word_Number::Finite;
         }
         if (!numbers) continue;
-        std::array<float, 4> cont{};
-        bool cont_finite = true;
-        if (nw == 9) {
-            if (l + 1 > last) continue;
-            Numbers_Read c = read_numbers(lines[static_cast<std::size_t>(l)]);
-            if (!c.complete || c.values.size() != 4) continue;
-            cont_finite = all_finite(c.values);
-            std::copy(c.values.begin(), c.values.end(), cont.begin());
-        }
-        // A line that continues another, or whose label is itself a number, is no atom line of its own:
-        // it is passed over rather than refused.
+        // A record whose label is itself a number is no atom: it is passed over rather than refused.
         float label_value = 0.0f;
-        const bool atom_line = !continuation && word_number(w[0], label_value) != Word_Number::Finite;
+        const bool atom_line = word_number(label, label_value) != Word_Number::Finite;
         const bool sfac_known = v[1] == std::round(v[1]) && v[1] >= 1.0f && v[1] <= static_cast<float>(nel);
-        if (!atom_line && (!finite || !cont_finite || !sfac_known)) continue;
-        if (!finite || !cont_finite) {
-            Set_Structfile_Error(" => Atom " + w[0] + ": " + (finite ? std::string("a displacement value") : bad_word) +
-                                     " is not a finite number",
-                                 !finite ? l : l + 1);
-            first = l;
+        if (!atom_line) continue;
+        if (!finite) {
+            Set_Structfile_Error(" => Atom " + label + ": " + bad->text + " is not a finite number", bad->line);
+            first = rec.line;
             return;
         }
         if (!sfac_known) {
-            Set_Structfile_Error(" => Atom " + w[0] + ": scattering-factor number " + w[1] +
+            Set_Structfile_Error(" => Atom " + label + ": scattering-factor number " + rec.words[1].text +
                                      " is not in the SFAC list (" + std::to_string(nel) +
                                      (nel == 1 ? " element)" : " elements)"),
-                                 l);
-            first = l;
+                                 rec.line);
+            first = rec.line;
             return;
         }
-        if (atom_line && q_peak(w[0])) {
-            peaks.push_back(w[0]);
+        if (q_peak(label)) {
+            peaks.push_back(label);
             continue;
         }
         int sfac = static_cast<int>(v[1]);
         Atom_Type a;
         TSML_Atoms::Init_Atom(a);
-        a.Label = w[0].substr(0, std::min<std::size_t>(4, w[0].size()));
+        a.Label = label.substr(0, std::min<std::size_t>(4, label.size()));
         a.Chem_Symbol = chemical_symbol_of(elements[static_cast<std::size_t>(sfac - 1)]);
         a.Sfac_Symbol = a.Chem_Symbol.trimmed();
         a.X = {v[2], v[3], v[4]};
@@ -344,9 +389,6 @@ void Read_Shx_Atoms(std::span<const std::string> lines, int& first, int last, in
         if (examined == 7) {
             a.U_Equiv = v[6];
             a.Th_Type = "isotr";
-        } else if (examined == 8) {
-            a.U = {v[6], v[7], cont[0], cont[3], cont[2], cont[1]};
-            a.Th_Type = "aniso";
         } else if (examined == 12) {
             a.U = {v[6], v[7], v[8], v[11], v[10], v[9]};
             a.Th_Type = "aniso";

@@ -16,6 +16,7 @@
 #include "math/text_readers.hpp"
 #include "structfile_common.hpp"
 #include "structfile_text.hpp"
+#include "structfiles/species_charge.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/orbits.hpp"
 
@@ -91,25 +92,6 @@ int plain_numbers(std::string_view text, std::vector<float>& v) {
     const bool ok = r.complete && all_finite(r.values);
     v = std::move(r.values);
     return ok ? static_cast<int>(v.size()) : -1;
-}
-
-int charge_from_species(std::string_view sp) {
-    auto digit_at = [&](std::size_t pos1) -> int { // 1-based
-        if (pos1 < 1 || pos1 > sp.size()) return 0;
-        char c = sp[pos1 - 1];
-        return (c >= '0' && c <= '9') ? c - '0' : 0;
-    };
-    for (char sign : {'+', '-'}) {
-        std::size_t p = sp.find(sign);
-        if (p == std::string_view::npos) continue;
-        std::size_t pos = p + 1;
-        int q = 0;
-        if (pos == 2) q = digit_at(3);
-        else if (pos == 3) q = (sp[1] >= '0' && sp[1] <= '9') ? digit_at(2) : digit_at(4);
-        else if (pos == 4) q = digit_at(3);
-        return sign == '+' ? q : -q;
-    }
-    return 0;
 }
 
 std::string first_chars(std::string_view s, std::size_t n) { return std::string(s.substr(0, std::min(n, s.size()))); }
@@ -228,7 +210,8 @@ void Tsl_Atom_Line(std::string_view line, Atom_Type& atom) {
     }
     if (n > 5) atom.Moment = v[5];
     if (n > 6) atom.Charge = v[6];
-    if (std::fabs(atom.Charge) < 1.0e-5f) atom.Charge = static_cast<float>(charge_from_species(species));
+    // No charge column: the species' own ("Na+", "O2-", "Fe+3"); a form-factor name ("MMN2") carries none.
+    if (std::fabs(atom.Charge) < 1.0e-5f && !Type_Symbol_Charge(species, atom.Charge)) atom.Charge = 0.0f;
 }
 
 void Tsl_Adp_Line(std::string_view line, Atom_Type& atom, std::string_view kind) {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "cell/displacement_parameters.hpp"
 #include "structfiles/cif_structure.hpp"
+#include "structfiles/phase_locators.hpp"
 #include "symmetry/spacegroup.hpp"
 #include "test_support.hpp"
 
@@ -460,4 +462,37 @@ TEST(CifStructure, NoWrongSuccess) {
         ASSERT_EQ(r.atoms.N_Atoms, 2);
         EXPECT_EQ(r.atoms.Atoms[0].Mult, 8);
     }
+}
+
+// The structure's block is chosen once for every reader of a CIF: a global block before it (crvk's own
+// CIF opens with data_global) and between phases is passed over, by the reader and the phase locator
+// alike. Expected: python3-gemmi on doc["anatase"] (cell 3.7845 3.7845 9.5143, I 41/a m d :2, Ti1 0 0.75
+// 0.125, O1 0 0.25 0.0833); order 32 of "141:2" from cctbx.
+TEST(CifStructure, GlobalBlocksArePassedOverByEveryReader) {
+    const std::string path = std::string(TESSERA_TEST_DATA) + "/global_block_first.cif";
+    Read_Result r = read_file(path, "cif");
+    ASSERT_FALSE(r.error) << r.message;
+    EXPECT_FLOAT_EQ(r.cell.Lengths[2], 9.5143f);
+    EXPECT_EQ(r.group.Number, 141);
+    EXPECT_EQ(r.group.Multiplicity, 32);
+    ASSERT_EQ(r.atoms.N_Atoms, 2);
+    EXPECT_EQ(r.atoms.Atoms[1].Label.trimmed(), "O1");
+    EXPECT_FLOAT_EQ(r.atoms.Atoms[1].X[2], 0.0833f);
+    int n = 0;
+    std::vector<std::string> names;
+    std::vector<Line_Range> ranges;
+    Locate_Phases(path, n, names, ranges);
+    ASSERT_GE(n, 1);
+    EXPECT_EQ(names.front(), "anatase");
+    // A global block between two phases: phase 2 is the block after it, for the reader as for the locator.
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string second = text.substr(text.find("data_anatase"), text.find("data_pattern_1") - text.find("data_anatase"));
+    std::string two = second + text.substr(text.find("data_global"), text.find("data_anatase") - text.find("data_global")) +
+                      second;
+    two.replace(two.rfind("data_anatase"), 12, "data_second");
+    two.replace(two.rfind("Ti1 Ti"), 6, "Zr1 Zr");
+    Read_Result p2 = read_text(two, "cif", 2);
+    ASSERT_FALSE(p2.error) << p2.message;
+    EXPECT_EQ(p2.atoms.Atoms[0].Label.trimmed(), "Zr1");
 }

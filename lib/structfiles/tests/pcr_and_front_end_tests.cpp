@@ -10,6 +10,8 @@
 
 #include "scratch_dir.hpp"
 #include "structfiles/pcr_structure.hpp"
+#include "symmetry/construction.hpp"
+#include "symmetry/symmetry_error.hpp"
 #include "test_support.hpp"
 
 using namespace sf_test;
@@ -71,7 +73,7 @@ TEST(StructureFiles, LineEndsAndByteOrderMarkReadAlike) {
     ASSERT_EQ(plain.Line_Count, 113);
     std::string text;
     for (const auto& l : plain.Lines) text += l + "\n";
-    const std::string path = ::testing::TempDir() + "/tessera_line_ends.cif";
+    const std::string path = Test_Support::Scratch_File("tessera_line_ends.cif");
     auto cr = text, tabs = text, crlf = std::string();
     for (char& c : cr)
         if (c == '\n') c = '\r';
@@ -116,7 +118,7 @@ TEST(StructureFiles, LinesAcrossTheReadersBlocks) {
         }
         return lines;
     };
-    const std::string path = ::testing::TempDir() + "/tessera_line_blocks.cif";
+    const std::string path = Test_Support::Scratch_File("tessera_line_blocks.cif");
     struct Form {
         const char* end; // the line end
         const char* head;
@@ -232,4 +234,59 @@ TEST(PcrStructure, Errors) {
               " => Problems reading Cell Parameters on PCR file");
     EXPECT_EQ(read_text(with("!Atom   Typ       X", "!Atom   Typ  Mag   X"), "pcr").message,
               " => Magnetic phase blocks are not read here");
+}
+
+// One group text, every reader: the TSL "Spgr" line, a CIF's H-M item (quoted, as CIFs write it) and the
+// control file's symbol line build the group the library builds from the text itself, a number with its
+// setting included, and refuse what it refuses. Multiplicities are cctbx's (sgtbx order_z of "227:2",
+// "148:R", "141:2", "167:R", "68:1").
+TEST(StructureFiles, EveryReaderBuildsTheSameGroupForTheSameText) {
+    const struct {
+        const char* text;
+        int number, order; // 0: refused
+    } cases[] = {{"227 :2", 227, 192}, {"227:1", 227, 192},  {"148 :R", 148, 6},      {"148 : h", 148, 18},
+                 {"141 :2", 141, 32},  {"167:R", 167, 12},   {"68 :1", 68, 16},       {"F d -3 m:2", 227, 192},
+                 {"R -3 c :R", 167, 12}, {"-F 4vw 2vw 3", 227, 192}, {"3 :2", 0, 0}, {"221:2", 0, 0},
+                 {"148:X", 0, 0},      {"62:1", 0, 0},       {"P 1 2 1:2", 0, 0},     {"1.5", 0, 0},
+                 {"P 1 21/c 1 :H", 0, 0}, {"P n m a:R", 0, 0}};
+    auto tsl = [](const std::string& g) {
+        return "Title t\nSpgr " + g + "\nCell 8 8 8 90 90 90\nAtom C1 C 0.1 0.2 0.3 0.5 1.0\n";
+    };
+    auto cif = [](const std::string& g) {
+        return "data_t\n_cell_length_a 8\n_cell_length_b 8\n_cell_length_c 8\n_cell_angle_alpha 90\n"
+               "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M '" + g +
+               "'\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 0.2 0.3\n";
+    };
+    auto pcr = [](const std::string& g) {
+        std::string text = Pcr;
+        const std::string old = "F d -3 m                 <--Space group symbol";
+        text.replace(text.find(old), old.size(), g + std::string(25 - std::min<std::size_t>(g.size(), 24), ' ') +
+                                                     "<--Space group symbol");
+        return text;
+    };
+    for (const auto& c : cases) {
+        SpaceGroup_Type direct;
+        TSML_Symmetry::Reset_Symmetry_Error();
+        TSML_Symmetry::Set_SpaceGroup(c.text, direct);
+        const bool built = !TSML_Symmetry::Err_Symmetry.Err_Flag && direct.Multiplicity > 0;
+        TSML_Symmetry::Reset_Symmetry_Error();
+        ASSERT_EQ(built, c.number != 0) << c.text;
+        if (built) {
+            EXPECT_EQ(direct.Number, c.number) << c.text;
+            EXPECT_EQ(direct.Multiplicity, c.order) << c.text;
+        }
+        const std::pair<const char*, std::string> readers[] = {
+            {"tsl", tsl(c.text)}, {"cif", cif(c.text)}, {"pcr", pcr(c.text)}};
+        for (const auto& [mode, text] : readers) {
+            const Read_Result r = read_text(text, mode);
+            if (!built) {
+                EXPECT_TRUE(r.error) << mode << " took " << c.text << " as " << r.group.HM_Symbol.trimmed();
+                continue;
+            }
+            ASSERT_FALSE(r.error) << mode << " " << c.text << ": " << r.message;
+            EXPECT_EQ(r.group.Number, direct.Number) << mode << " " << c.text;
+            EXPECT_EQ(r.group.Multiplicity, direct.Multiplicity) << mode << " " << c.text;
+            EXPECT_TRUE(same_op_set(full_ops(r.group), full_ops(direct))) << mode << " " << c.text;
+        }
+    }
 }

@@ -128,3 +128,52 @@ TEST(ShelxStructure, QPeaksAreLeftOutAndSaidSo) {
     Read_Shx_Structure(plain, static_cast<int>(plain.size()), cell, group, atoms, std::nullopt, &notes);
     EXPECT_TRUE(notes.empty());
 }
+
+// SHELX continues a line after any field ("=" at its end): an anisotropic and an isotropic atom broken
+// after each of their fields, once or at every field, read as the one-line atom; an instruction too. A
+// line with text past the 80 columns SHELX reads is refused with its line, not read with a value cut.
+TEST(ShelxStructure, ContinuationAfterAnyField) {
+    const std::string head = "CELL 0.7 7 8 9 90 100 90\nLATT 1\nSFAC C =\n O\nFVAR 1.0 0.6\n";
+    const std::vector<std::string> aniso = {"O1", "2", "0.31", "0.11", "0.41", "21.0", "0.015", "0.017", "0.019",
+                                            "0.001", "-0.002", "0.003"};
+    const std::vector<std::string> iso = {"C1", "1", "0.1", "0.2", "0.3", "11.0", "0.025"};
+    auto joined = [](const std::vector<std::string>& w, std::size_t from, std::size_t to) {
+        std::string s;
+        for (std::size_t i = from; i < to; ++i) s += (s.empty() ? "" : " ") + w[i];
+        return s;
+    };
+    const Read_Result one = read_text(head + joined(aniso, 0, 12) + "\n" + joined(iso, 0, 7) + "\n", "shx");
+    ASSERT_FALSE(one.error) << one.message;
+    ASSERT_EQ(one.atoms.N_Atoms, 2);
+    auto same = [&](const Read_Result& r, const std::string& how) {
+        ASSERT_FALSE(r.error) << how << ": " << r.message;
+        ASSERT_EQ(r.atoms.N_Atoms, 2) << how;
+        for (int k = 0; k < 2; ++k) {
+            const auto &a = r.atoms.Atoms[std::size_t(k)], &b = one.atoms.Atoms[std::size_t(k)];
+            EXPECT_EQ(a.Label.trimmed(), b.Label.trimmed()) << how;
+            EXPECT_EQ(a.Chem_Symbol.trimmed(), b.Chem_Symbol.trimmed()) << how;
+            EXPECT_EQ(a.X, b.X) << how;
+            EXPECT_EQ(a.Occ, b.Occ) << how;
+            EXPECT_EQ(a.Th_Type.trimmed(), b.Th_Type.trimmed()) << how;
+            EXPECT_EQ(a.U, b.U) << how;
+            EXPECT_EQ(a.Biso, b.Biso) << how;
+        }
+    };
+    EXPECT_EQ(one.atoms.Atoms[0].Th_Type.trimmed(), "aniso");
+    EXPECT_FLOAT_EQ(one.atoms.Atoms[0].Occ, 0.6f);
+    for (std::size_t at = 1; at < 12; ++at) {
+        const std::string a = joined(aniso, 0, at) + " =\n   " + joined(aniso, at, 12) + "\n";
+        const std::string i = at < 7 ? joined(iso, 0, at) + " =\n   " + joined(iso, at, 7) + "\n" : joined(iso, 0, 7) + "\n";
+        same(read_text(head + a + i, "shx"), "break after field " + std::to_string(at));
+    }
+    std::string every;
+    for (const auto* w : {&aniso, &iso})
+        for (std::size_t k = 0; k < w->size(); ++k) every += (*w)[k] + (k + 1 < w->size() ? " =\n " : "\n");
+    same(read_text(head + every, "shx"), "a break at every field");
+    // Past column 80: refused at that line (before, the last U was read as the digits left of column 80).
+    const std::string wide = head + "O1 2 0.31000 0.11000 0.41000 21.00000 0.01500 0.01700 0.01900 0.00100 -0.00200 0.00300\n";
+    const Read_Result r = read_text(wide, "shx");
+    EXPECT_TRUE(r.error);
+    EXPECT_EQ(r.line, 6);
+    EXPECT_NE(r.message.find("80 columns"), std::string::npos) << r.message;
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cell/displacement_parameters.hpp"
+#include "structfiles/species_charge.hpp"
 #include "structfiles/tsl_structure.hpp"
 #include "test_support.hpp"
 
@@ -206,4 +207,31 @@ TEST(TslStructure, MistypedStructureKeywordsAreRefusedByName) {
     standing += "MATOM Fe1 Fe 0 0 0\nDISTANCE\nDMAX 3.2 2.5\nTITL kovalent's title\nBVPAR\n";
     Read_Result r = read_text(standing, "tsl");
     EXPECT_FALSE(r.error) << r.message;
+}
+
+// One species word, one charge: the rule itself, and a TSL atom line without a charge column, which takes
+// the species' charge ("Na+" and "Cl-" gave 0 here while a CIF's type symbol gave +-1). A word whose tail
+// is no charge (a form-factor name "MMN2", "O2-x") reads as 0 in a TSL file.
+TEST(TslStructure, SpeciesChargeOneRule) {
+    const struct {
+        const char* species;
+        bool reads;
+        float charge;
+    } cases[] = {{"Mg2+", true, 2},   {"Mg+2", true, 2},  {"O2-", true, -2},  {"O-2", true, -2},   {"O-", true, -1},
+                 {"Na+", true, 1},    {"Cl-", true, -1},  {"Na1+", true, 1},  {"Na+1", true, 1},   {"Fe3+", true, 3},
+                 {"Mg", true, 0},     {"Mg2", false, 0},  {"O2-x", false, 0}, {"Fe+0", false, 0},  {"MMN2", false, 0},
+                 {"Ca2+", true, 2}};
+    for (const auto& c : cases) {
+        float q = 99.0f;
+        EXPECT_EQ(Type_Symbol_Charge(c.species, q), c.reads) << c.species;
+        EXPECT_EQ(q, c.charge) << c.species;
+        Atom_Type a;
+        Tsl_Atom_Line(std::string("ATOM X1 ") + c.species + " 0.1 0.2 0.3 0.5 1.0", a);
+        ASSERT_FALSE(Err_Structfile.Err_Flag) << c.species << ": " << Err_Structfile.message();
+        EXPECT_EQ(a.Charge, c.charge) << c.species;
+    }
+    // A charge column wins over the species'.
+    Atom_Type a;
+    Tsl_Atom_Line("ATOM X1 Na+ 0.1 0.2 0.3 0.5 1.0 0 2.5", a);
+    EXPECT_FLOAT_EQ(a.Charge, 2.5f);
 }

@@ -66,6 +66,56 @@ int find_by_number(int n, bool second) {
     return found;
 }
 
+// A group entry that begins as a number: a whole number from 1 to 230, alone or with its setting after a
+// colon, blanks allowed around it ("227 :2", "148:R", "148 : r"). The setting is an origin choice 1 or 2
+// of the groups that have two, or rhombohedral (R) or hexagonal (H) axes of the seven rhombohedral groups;
+// the row is the settings row of that setting (the number's first row without one). A number with
+// anything else, or a setting its group has not, is refused with the reason.
+struct Number_Entry {
+    bool number = false; // the text begins as a number
+    int row = 0;
+    std::string error;
+};
+
+Number_Entry number_entry(std::string_view text) {
+    Number_Entry r;
+    const std::string e = Tessera::trim_both(text);
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const bool numeric = !e.empty() && (digit(e[0]) || ((e[0] == '+' || e[0] == '-' || e[0] == '.') && e.size() > 1 &&
+                                                        (digit(e[1]) || (e[1] == '.' && e.size() > 2 && digit(e[2])))));
+    if (!numeric) return r;
+    r.number = true;
+    const std::size_t colon = e.find(':');
+    const std::string n = Tessera::trim_both(e.substr(0, colon));
+    const bool whole = !n.empty() && n.size() <= 3 && n.find_first_not_of("0123456789") == std::string::npos;
+    if (!whole) {
+        r.error = " \"" + e + "\" is no space-group number: give a whole number from 1 to 230";
+        return r;
+    }
+    const int number = std::stoi(n);
+    if (number < 1 || number > 230) {
+        r.error = " Number of Space Group out of limits";
+        return r;
+    }
+    if (colon == std::string::npos) {
+        r.row = find_by_number(number, false);
+        return r;
+    }
+    const std::string setting = TSML_Text_Tools::Upper_Case(Tessera::trim_both(e.substr(colon + 1)));
+    const bool axes = setting == "R" || setting == "H", origin = setting == "1" || setting == "2";
+    if (!axes && !origin) {
+        r.error = " \"" + e + "\": \"" + setting + "\" is no setting (1 or 2 for an origin choice, R or H for the axes)";
+        return r;
+    }
+    for (int row = 1; row <= GT::Num_Settings && !r.row; ++row)
+        if (GT::setting_row(row).number == number && Tessera::trim(GT::setting_row(row).setting_code) == setting)
+            r.row = row;
+    if (!r.row)
+        r.error = " \"" + e + "\": space group " + n +
+                  (axes ? std::string(" has no rhombohedral setting") : " has no origin choice " + setting);
+    return r;
+}
+
 int find_by_hm(std::string_view work) {
     // The first row of each key, by hash; the keys are views of the table's records, which never move.
     static const std::unordered_map<std::string_view, int> rows = [] {
@@ -820,17 +870,12 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
     bool unknown_on_failure = false;
 
     if (!Mode) {
-        std::array<float, 10> vet{};
-        std::array<int, 10> ivet{};
-        int iv = 0;
-        TSML_Text_Tools::GETNUM(work, vet, ivet, iv);
-        if (iv == 1) {
-            const int n = ivet[0];
-            if (n < 1 || n > 230) {
-                Err_Symmetry.set(" Number of Space Group out of limits");
+        if (const Number_Entry number = number_entry(adjusted); number.number) {
+            if (!number.error.empty()) {
+                Err_Symmetry.set(number.error);
                 return;
             }
-            entry = find_by_number(n, false);
+            entry = number.row;
             work = Tessera::fixed(GT::setting_row(entry).hall_symbol, 20);
             mode = "HAL";
         } else if ((entry = find_hm_setting(work, adjusted)) > 0) {
@@ -841,6 +886,10 @@ void build_space_group(std::string_view Group_Text, SpaceGroup_Type& Group,
             }
         } else if ((entry = find_by_hall(work)) > 0) {
             mode = "HAL";
+        } else if (!Generator_Texts && adjusted.find(':') != std::string::npos) {
+            // A setting no row of the symbol's group has ("P 1 2 1:2"): no Hall symbol holds a colon.
+            Err_Symmetry.set(" Unknown space-group symbol: " + Tessera::trim(adjusted));
+            return;
         } else if (Generator_Texts) {
             mode = "GEN";
         } else {
@@ -1171,12 +1220,8 @@ int setting_of_symbol(std::string_view Group_Text, std::optional<std::string_vie
         return entry;
     }
     if (!Mode) {
-        std::array<float, 10> vet{};
-        std::array<int, 10> ivet{};
-        int iv = 0;
-        std::string probe = work;
-        TSML_Text_Tools::GETNUM(probe, vet, ivet, iv);
-        if (iv == 1) return 0;
+        // A number (with its setting) is built from its row's Hall symbol, not from the row's key.
+        if (number_entry(adjusted).number) return 0;
     }
     return find_hm_setting(work, adjusted);
 }

@@ -44,9 +44,16 @@ int table_row(std::string_view key) {
     return 0;
 }
 
-// The table suffix of a written origin or axes mark, and the symbol without it; nullopt for a mark that
-// no row has. Origin 2 and hexagonal axes are the rows without a suffix.
-std::optional<std::pair<std::string, std::string>> split_suffix(std::string s) {
+// A symbol without its written origin or axes mark, the table suffix of the mark, and the setting code a
+// mark that has no suffix asks of its row ('2' origin choice 2, 'H' hexagonal axes, 0 none); nullopt for
+// a mark that no row has. Origin 2 and hexagonal axes are the rows without a suffix.
+struct Written_Mark {
+    std::string base;
+    std::string suffix;
+    char code = 0;
+};
+
+std::optional<Written_Mark> split_suffix(std::string s) {
     auto suffix_of = [](char c) -> std::optional<std::string> {
         switch (c) {
         case '1': case 'S': return ":1";
@@ -55,25 +62,38 @@ std::optional<std::pair<std::string, std::string>> split_suffix(std::string s) {
         default: return std::nullopt;
         }
     };
+    auto code_of = [](char c) { return c == '2' || c == 'Z' ? '2' : c == 'H' ? 'H' : char(0); };
     const std::size_t colon = s.find(':');
     if (colon != std::string::npos) {
         const std::string mark = Tessera::trim_both(s.substr(colon + 1));
         auto suffix = mark.size() == 1 ? suffix_of(mark[0]) : std::nullopt;
         if (!suffix || mark[0] == 'S' || mark[0] == 'Z') return std::nullopt;
-        return std::pair{Tessera::trim_both(s.substr(0, colon)), *suffix};
+        return Written_Mark{Tessera::trim_both(s.substr(0, colon)), *suffix, code_of(mark[0])};
     }
     // A trailing letter no symbol part ends with: S/Z (origin, as ICSD writes it) or H/R (axes).
     std::string suffix;
+    char code = 0;
     while (s.size() > 1 && std::string_view("SZHR").find(s.back()) != std::string_view::npos) {
         const std::string one = *suffix_of(s.back());
         if (!one.empty()) {
             if (!suffix.empty()) return std::nullopt;
             suffix = one;
+        } else {
+            code = code_of(s.back());
         }
         s.pop_back();
         s = Tessera::trim(s);
     }
-    return std::pair{s, suffix};
+    if (!suffix.empty()) code = 0;
+    return Written_Mark{s, suffix, code};
+}
+
+// True when a row holds the setting a mark without suffix asks for: origin choice 2 of a group with two
+// origins, hexagonal axes of a rhombohedral group (any other group has no such setting).
+bool row_has_code(int row, char code) {
+    if (code == 0) return true;
+    const std::string_view c = Tessera::trim_view(GT::setting_row(row).setting_code);
+    return code == 'H' ? c == "H" : !c.empty() && c.front() == code;
 }
 
 // Spaced readings of a symbol written with or without blanks: "_" marks a screw axis; a digit followed
@@ -141,8 +161,9 @@ int HM_Settings_Row(std::string_view symbol) {
     const auto split = split_suffix(s);
     if (!split) return 0;
     int best = 0;
-    for (const std::string& r : spaced_readings(split->first))
-        if (const int row = table_row(r + split->second); row && (best == 0 || row < best)) best = row;
+    for (const std::string& r : spaced_readings(split->base))
+        if (const int row = table_row(r + split->suffix); row && row_has_code(row, split->code) && (best == 0 || row < best))
+            best = row;
     return best;
 }
 

@@ -82,6 +82,34 @@ TEST(SymbolForms, EveryPrintedFormGivesCctbxGroup) {
     EXPECT_EQ(disagreements("HM", std::string_view("HMS")), "");
 }
 
+// A group number alone or with a setting word, blanks or none around the colon, and the standard symbol
+// with the same words: built as cctbx's sgtbx builds them (tests/data/cctbx_group_settings.tsv, written by
+// tools/cctbx_group_settings.py), or refused where cctbx refuses them ("3 :2", "62:1", "148:2",
+// "P 1 2 1:2"): never the number's default setting, never a setting the group has not.
+TEST(SymbolForms, NumbersAndSymbolsWithSettingsAsCctbxReadsThem) {
+    std::string report;
+    int bad = 0, seen = 0;
+    for (const std::vector<std::string>& f : symbuild_test::Data_Rows("cctbx_group_settings.tsv", '\t')) {
+        if (f.size() < 3) continue;
+        ++seen;
+        SpaceGroup_Type g;
+        Reset_Symmetry_Error();
+        Set_SpaceGroup(f[0], g);
+        const bool built = !Err_Symmetry.Err_Flag && g.Multiplicity > 0 && !g.Ops.empty();
+        const bool refused = f[2] == "refused";
+        const bool ok = refused ? !built && !Err_Symmetry.message().empty()
+                                : built && g.Number == std::stoi(f[1]) && g.Multiplicity == std::stoi(f[2]) &&
+                                      f.size() == 4 && fingerprint(g) == f[3];
+        if (!ok && ++bad <= 20)
+            report += "[" + f[0] + "] " + (built ? "built " + Tessera::trim(g.HM_Symbol.view()) + " order " +
+                                                       std::to_string(g.Multiplicity)
+                                                 : "refused: " + Err_Symmetry.message()) +
+                      ", cctbx " + f[2] + "\n";
+    }
+    ASSERT_GT(seen, 0) << "no rows in cctbx_group_settings.tsv";
+    EXPECT_EQ(report, "") << bad << " of " << seen << " disagree";
+}
+
 TEST(SymbolForms, HallSymbolsAsCctbxWritesThem) { EXPECT_EQ(disagreements("HAL", std::string_view("HAL")), ""); }
 
 TEST(SymbolForms, NormalisedKeys) {

@@ -80,6 +80,28 @@ void Warn_Position_Biso_Occupancy(const Engine_State& st, int u, bool layered, f
     Warn_Occupancy(st, u, occupancy_threshold);
 }
 
+bool Check_Vector_Index(Pcr_Reader& r, int p, int u, int index, Vector_Index kind, std::string_view item) {
+    const auto& ph = r.st.Ph;
+    // Read before the list is completed: Nvk is the count written, Nvk_Minus says whether -k follows.
+    const int given = ph.Nvk(p);
+    const bool completed = ph.Nvk_Minus(p).view().starts_with("Y");
+    if (kind == Vector_Index::Atom_Vek && given == 0) return true;
+    if (Vector_Index_Names_Vectors(index, given, completed, kind) &&
+        (kind == Vector_Index::Atom_Vek || index <= ph.PHASE_MODUL.upper(2)))
+        return true;
+    const auto n = [](int v) { return std::to_string(v); };
+    const auto span = [&](int a, int b) { return a == b ? n(a) : n(a) + " to " + n(b); };
+    const int pairs = completed ? given : given - 1; // the -n written out pair vector n with n + 1
+    const std::string allowed = given == 0                         ? std::string("none, the phase has no vector")
+                                : kind == Vector_Index::Fourier_Term ? span(1, given)
+                                : pairs > 0 ? "0, " + span(1, given) + " or " + span(-1, -pairs)
+                                            : "0 or 1";
+    return r.fail({" " + std::string(item) + " " + n(index) + " of atom " + r.st.At.Atom_Label(u).trimmed() + " in phase " +
+                       n(p) + " names no propagation vector of the phase (Nvk " + n(completed ? -given : given) +
+                       "): give " + allowed,
+                   r.where()});
+}
+
 void Warn_Moments(const Engine_State& st, int u) {
     for (int c = 6; c <= 11; ++c)
         if (std::fabs(st.At.Atom_Par(u, c)) > 14.0f)

@@ -123,6 +123,7 @@ bool Read_Magnetic_Atoms(Pcr_Reader& r, int p, int nat) {
             return false;
         at.Atom_Label(u) = lab;
         at.Atom_Typ(u) = typ;
+        if (!Check_Vector_Index(r, p, u, vek, Vector_Index::Atom_Vek, "Vek")) return false;
         at.Mag(u) = mag;
         at.Vek(u) = st.Ph.Nvk(p) == 0 ? 0 : vek;
         Store_Atom_Text(st, u, r.line);
@@ -207,6 +208,7 @@ bool Read_Nuc_Mag_Atoms(Pcr_Reader& r, int p, int nat) {
             return false;
         at.Atom_Label(u) = lab;
         at.Atom_Typ(u) = typ;
+        if (!Check_Vector_Index(r, p, u, vek, Vector_Index::Atom_Vek, "Vek")) return false;
         at.Mag(u) = mag;
         at.Vek(u) = st.Ph.Nvk(p) == 0 ? 0 : vek;
         at.N_t(u) = nt;

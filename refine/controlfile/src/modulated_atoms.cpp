@@ -50,6 +50,7 @@ bool Read_Modulated_Atoms(Pcr_Reader& r, int p, int nat) {
             return false;
         at.Atom_Label(u) = lab;
         at.Atom_Typ(u) = typ;
+        if (!Check_Vector_Index(r, p, u, vek, Vector_Index::Atom_Vek, "Vek")) return false;
         at.Mag(u) = mag;
         at.Vek(u) = vek; // kept even without propagation vectors
         at.N_t(u) = nt;
@@ -90,11 +91,9 @@ bool Read_Modulated_Atoms(Pcr_Reader& r, int p, int nat) {
             int dep = 0, dvek = 0;
             if (!r.read("fffffffii", {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &dep, &dvek})) return false;
             // A term that modulates names one of the phase's propagation vectors.
-            if (dep != 0 && (dvek < 1 || dvek > ph.Nvk(p) || dvek > ph.PHASE_MODUL.upper(2)))
-                return r.fail({" Fourier term " + std::to_string(k) + atom_of_phase(st, u, p) +
-                                   " refers to propagation vector " + std::to_string(dvek) + ", the phase has " +
-                                   std::to_string(ph.Nvk(p)),
-                               r.where()});
+            if (dep != 0 && !Check_Vector_Index(r, p, u, dvek, Vector_Index::Fourier_Term,
+                                                "Fourier term " + std::to_string(k) + ": Dvek"))
+                return false;
             for (int i = 0; i < 7; ++i) a(u, c + i) = v[i];
             at.Mag_List(u, k) = dep;
             at.Vek_List(u, k) = dvek;

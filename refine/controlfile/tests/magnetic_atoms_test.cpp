@@ -194,3 +194,39 @@ TEST(CrystalMagneticAtoms, RadialOrdersBeyondTheFactorialsAreRefusedAtTheirLine)
 }
 
 } // namespace
+
+// A Vek names vectors the phase has, in every family whose atoms carry one (magnetic, crystal and
+// magnetic, modulated): with Nvk n written out 0 to n and -1 to -(n-1) (-m pairs vector m with m+1),
+// with Nvk -n (the -k vectors completed) 0 and +-1 to +-n; Nvk 0 takes any Vek, which it does not use.
+// Anything else is refused naming Vek, the atom, the file and the line (Vek 2 under Nvk -1 silently kept
+// 69 % of a spiral's magnetic intensity, Vek 2 under Nvk 1 lost every magnetic peak).
+TEST(MagneticAtoms, VekNamesAVectorOfThePhase) {
+    const struct {
+        int nvk; // as written: negative for a list completed by -k
+        int vek;
+        bool ok;
+    } cases[] = {{1, 0, true},   {1, 1, true},   {1, 2, false},  {1, -1, false}, {-1, 1, true},  {-1, -1, true},
+                 {-1, 2, false}, {-1, -2, false}, {2, 2, true},  {2, -1, true},  {2, -2, false}, {2, 3, false},
+                 {-2, -2, true}, {-2, 3, false},  {0, 5, true},  {3, -2147483647 - 1, false}};
+    const auto lines = [](int jbt, int vek) {
+        const std::string v = std::to_string(vek);
+        if (jbt == 10) return "Fe1  MFE3  1 " + v + " 0.1 0.2 0.3 0.4 1.0 0 0\n  11.0 0 0 0 0\n";
+        if (jbt == 15) return "Fe1  MFE3  1 " + v + " 0.1 0.2 0.3 0.4 1.0 0 0\n  0 0 0 0 0\n";
+        return "Fe1 MFE3 1 " + v + " 0.1 0.2 0.3 0.5 1.0 1 2 3\n0 0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n0 0 0 0 0 0 0\n";
+    };
+    for (int jbt : {1, 10, 15})
+        for (const auto& c : cases) {
+            SCOPED_TRACE("Jbt " + std::to_string(jbt) + " Nvk " + std::to_string(c.nvk) + " Vek " + std::to_string(c.vek));
+            auto st = state_for({jbt, 0, 0, std::abs(c.nvk)}, 1);
+            st->Ph.Nvk_Minus(1) = c.nvk < 0 ? "Y" : "N";
+            FindFMT_Status.Err_Code = 0;
+            FindFMT_Status.Mess_Count = 0;
+            const bool read = read_block(*st, lines(jbt, c.vek));
+            EXPECT_EQ(read, c.ok) << messages();
+            if (c.ok) continue;
+            EXPECT_NE(messages().find("Vek " + std::to_string(c.vek) + " of atom Fe1 in phase 1 names no propagation vector"),
+                      std::string::npos)
+                << messages();
+            EXPECT_NE(messages().find("mag.pcr, line 1"), std::string::npos) << messages();
+        }
+}

@@ -127,9 +127,9 @@ TEST(ModulatedAtoms, RefusalsNameTheFileAndLine) {
         {"Mn1 MMN3 0 0 0.1 0.2 0.3 0.4 1.0 0 7\n", 100, "Invalid number of Fourier terms (7)"},
         {"Mn1 MMN3 0 0 0.1 0.2 0.3 0.4 1.0 0 -1\n", 100, "Invalid number of Fourier terms (-1)"},
         {"Mn1 MMN3 0 0 0.1 0.2 0.3 0.4 1.0 0 1\n0 0 0 0 0\n0 0 0 0 0 0 0 1 3\n0 0 0 0 0 0 0\n", 100,
-         "refers to propagation vector 3, the phase has 2"},
+         "Fourier term 1: Dvek 3 of atom Mn1 in phase 1 names no propagation vector of the phase (Nvk 2): give 1 to 2"},
         {"Mn1 MMN3 0 0 0.1 0.2 0.3 0.4 1.0 0 1\n0 0 0 0 0\n0 0 0 0 0 0 0 1 0\n0 0 0 0 0 0 0\n", 100,
-         "refers to propagation vector 0"},
+         "Fourier term 1: Dvek 0 of atom Mn1"},
         {"Mn1 MMN3 0 0 0.1 0.2 0.3 0.4 1.0 0 1\n0 0 0 0 0\n0 0 0 0 0 0 x 1 1\n", 0, "at line:      3"},
     };
     for (const auto& c : cases) {

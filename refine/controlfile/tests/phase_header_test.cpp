@@ -337,6 +337,31 @@ TEST(PhaseSymmetry, SymbolForms) {
     }
 }
 
+// A group number with its setting on the symbol line builds that setting, as the library's readers and
+// symtrix build it (Hall symbols and orders of cctbx's sgtbx for "227:2", "227:1", "148:R"); a setting
+// the group has not stops the read, naming the text.
+TEST(PhaseSymmetry, NumberWithSettingBuildsThatSetting) {
+    struct Case { const char* line; const char* hall; int multiplicity; };
+    const Case cases[] = {{"227 :2                   <--Space group symbol", "-F 4vw 2vw 3", 192},
+                          {"F d -3 m:2", "-F 4vw 2vw 3", 192},
+                          {"227 :1", "F 4d 2 3 -1d", 192},
+                          {"148 :R", "-P 3*", 6},
+                          {"148:H", "-R 3", 18}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto st = fresh_state({});
+        ASSERT_TRUE(read_phase(*st, single_block("   0", std::string(c.line) + "\n"))) << messages();
+        EXPECT_EQ(Tessera::trim(st->Ph.Phase_SpaceGroup(1).Hall_Symbol.view()), c.hall);
+        EXPECT_EQ(st->Ph.Phase_SpaceGroup(1).Multiplicity, c.multiplicity);
+    }
+    for (const char* line : {"3 :2", "221:2", "148:X"}) {
+        SCOPED_TRACE(line);
+        auto st = fresh_state({});
+        EXPECT_FALSE(read_phase(*st, single_block("   0", std::string(line) + "\n")));
+        EXPECT_NE(messages().find(line), std::string::npos) << messages();
+    }
+}
+
 TEST(PhaseHeader, ProfileMatchingWritesIrf2AndSetsTheJobItems) {
     auto st = fresh_state({2, false, {0, 0}});
     const std::string text = "Phase\n   0   0   0  -2   0   0   0   0.0   0   0\n 0 1\n   0   5   0   0   0\n"

@@ -259,6 +259,12 @@ void Phase_Store::enrol(Registry& r) {
 #undef REFINE_PHASE_FLAG
 }
 
+bool Vector_Index_Names_Vectors(int index, int given, bool completed, Vector_Index kind) {
+    if (kind == Vector_Index::Fourier_Term) return index >= 1 && index <= given;
+    if (index >= 0) return index <= given;
+    return completed ? index >= -given : index > -given;
+}
+
 std::array<int, 2> Phase_Store::Atom_Vectors(int p, int v) const {
     if (v == 0) return {0, 0};
     const int av = v < 0 ? -v : v;

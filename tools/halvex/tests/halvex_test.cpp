@@ -498,3 +498,44 @@ TEST(HalvexCommandLine, TheKindAndTheJobFromTheLastPathComponent) {
         }
     }
 }
+
+// A SHELX file whose atoms go on in the next line after any field: after the sfac number, after z (three
+// times), after the site factor, after U22 and after U13. Expected: tests/continued_iotbx.py (iotbx.shelx
+// reads the file; occupancy column = site factor x multiplicity / 4, Biso = 8 pi^2 U, betas by cctbx
+// adptbx.u_star_as_beta): every atom, none dropped, no U taken for another.
+TEST(HalvexSingleFile, ShelxContinuationsAfterAnyField) {
+    Test_Support::Scratch_Folder_Current here("halvex_continued");
+    copy_data("continued.res");
+    const Outcome x = run({"continued.res"});
+    ASSERT_EQ(x.r.status, 0) << x.out;
+    auto st = read_back("continued.pcr");
+    const auto& A = st->At;
+    const struct {
+        const char* label;
+        double x, y, z, occ, biso;
+        bool aniso;
+        double beta[6];
+    } expected[] = {
+        {"CU1", 0.11, 0.21, 0.31, 1, 0, true,
+         {0.00870149603, 0.0065184216, 0.00574202564, 0.00102805388, 0.00061699248, 0.000255134897}},
+        {"O1", 0.31, 0.11, 0.41, 1, 0, true,
+         {0.00621535431, 0.00481796379, 0.00436393948, 0.00102805388, -0.00061699248, 0.000255134897}},
+        {"O2", 0.61, 0.22, 0.13, 0.6, 1.973921, false, {}},
+        {"C1", 0.41, 0.35, 0.27, 1, 0, true,
+         {0.00828713907, 0.00850228904, 0.00918724102, 0.00102805388, 0.00061699248, 0.000255134897}},
+        {"N1", 0.27, 0.52, 0.08, 0.25, 2.763489, false, {}}};
+    ASSERT_EQ(st->Ph.Nat(1), 5);
+    for (int u = 1; u <= 5; ++u) {
+        const auto& a = expected[u - 1];
+        SCOPED_TRACE(a.label);
+        EXPECT_EQ(A.Atom_Label(u).trimmed(), a.label);
+        EXPECT_NEAR(A.Atom_Par(u, 1), a.x, 1e-5);
+        EXPECT_NEAR(A.Atom_Par(u, 2), a.y, 1e-5);
+        EXPECT_NEAR(A.Atom_Par(u, 3), a.z, 1e-5);
+        EXPECT_NEAR(A.Atom_Par(u, 5), a.occ, 1e-5);
+        EXPECT_EQ(A.N_t(u), a.aniso ? 2 : 0);
+        if (!a.aniso) EXPECT_NEAR(A.Atom_Par(u, 4), a.biso, 1e-5);
+        else
+            for (int c = 0; c < 6; ++c) EXPECT_NEAR(A.Atom_Par(u, 13 + c), a.beta[c], 0.51e-8) << c;
+    }
+}

@@ -345,40 +345,6 @@ const Generator_Prompts Set2_Prompts{" Generators from International Tables SET2
                                      " Give the space group symbol (SET2)  : ", 20,
                                      " Give the number of generators SET 2 (max 10): "};
 
-// The second group of a comparison from the settings table: by number, Hermann-Mauguin or Hall
-// symbol; false when no row matches.
-bool Group_From_Table(const std::string& text, SpaceGroup_Type& group) {
-    TSML_Group_Tables::Init_Settings_Table();
-    std::array<float, 4> vet{};
-    std::array<int, 4> ivet{};
-    int n = 0;
-    TSML_Text_Tools::GETNUM(text, vet, ivet, n);
-    auto rows = TSML_Group_Tables::Settings_Table();
-    if (n == 1) {
-        for (const auto& r : rows)
-            if (r.number == ivet[0]) {
-                Set_SpaceGroup(trim(std::string(r.hm_symbol)), group, "HMS");
-                return true;
-            }
-    }
-    std::string hm = TSML_Text_Tools::Upper_Case(text.substr(0, std::min<std::size_t>(12, text.size())));
-    for (const auto& r : rows)
-        if (Tessera::fixed_equal(r.hm_symbol, hm)) {
-            if (r.hm_symbol.find(':') != std::string_view::npos)
-                Set_SpaceGroup(trim(std::string(r.hall_symbol)), group, "hall");
-            else
-                Set_SpaceGroup(trim(std::string(r.hm_symbol)), group, "HMS");
-            return true;
-        }
-    std::string hall = TSML_Text_Tools::Upper_Case(text.substr(0, std::min<std::size_t>(16, text.size())));
-    for (const auto& r : rows)
-        if (Tessera::fixed_equal(TSML_Text_Tools::Upper_Case(r.hall_symbol), hall)) {
-            Set_SpaceGroup(trim(std::string(r.hall_symbol)), group, "hall");
-            return true;
-        }
-    return false;
-}
-
 void Compare_Space_Groups() {
     SpaceGroup_Type g1, g2;
     std::vector<std::string> gens;
@@ -416,7 +382,9 @@ void Compare_Space_Groups() {
             TSML_Console::Write_Prompt(" Space Group SET2 (HM/Hall/Num): ");
             std::string text = TSML_Console::Read_Fixed(80);
             if (Tessera::len_trim(text) == 0) break;
-            if (!Group_From_Table(trim(Tessera::adjustl(text)), g2)) continue;
+            // A number with its setting, a symbol or a Hall symbol, as every program reads a group; a
+            // text that builds none is named below.
+            Set_SpaceGroup(trim(Tessera::adjustl(text)), g2);
         }
         if (Err_Symmetry.Err_Flag) {
             Show_Error_And_Wait(Err_Symmetry.message());

@@ -2,7 +2,6 @@
 #include "symtrix/symtrix_reports.hpp"
 
 #include <array>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -24,66 +23,12 @@ bool Group_From_Entry(std::string_view entry, SpaceGroup_Type& group, std::strin
         message = "The space group \"" + e + "\" is written with quotes: give the symbol or number alone";
         return false;
     }
-    auto numeric = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; };
-    std::string text = e; // what the library builds the group from
-    if (!e.empty() && (numeric(e[0]) || ((e[0] == '+' || e[0] == '-') && e.size() > 1 && numeric(e[1])))) {
-        // A number: digits only, 1 to 230, then at most blanks, a colon and a setting word.
-        const std::size_t colon = e.find(':');
-        const std::string n = Tessera::trim_both(e.substr(0, colon));
-        const bool digits = !n.empty() && n.size() <= 3 && n.find_first_not_of("0123456789") == std::string::npos;
-        if (!digits || std::stoi(n) < 1 || std::stoi(n) > 230) {
-            message = "\"" + e + "\" is no space-group number: give a whole number from 1 to 230";
-            return false;
-        }
-        text = n;
-        if (colon != std::string::npos) {
-            std::string setting = Tessera::trim_both(e.substr(colon + 1));
-            for (char& c : setting) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            const int number = std::stoi(n);
-            const bool rhombohedral_group = number == 146 || number == 148 || number == 155 || number == 160 ||
-                                            number == 161 || number == 166 || number == 167;
-            if (setting == "R" || setting == "H") {
-                if (!rhombohedral_group) {
-                    message = "\"" + e + "\": space group " + n +
-                              " has no rhombohedral setting (\":R\" and \":H\" are for 146, 148, 155, 160, 161, 166 and 167)";
-                    return false;
-                }
-            } else if (setting != "1" && setting != "2") {
-                message = "\"" + e + "\": \"" + setting + "\" is no setting (\":R\" or \":H\" for a rhombohedral group, \":1\" or \":2\" for an origin choice)";
-                return false;
-            }
-            // The library reads a setting after a symbol, not after a number: the symbol of the number's group
-            // with the setting, which must build that group.
-            SpaceGroup_Type standard;
-            TSML_Symmetry::Reset_Symmetry_Error();
-            TSML_Symmetry::Set_SpaceGroup(n, standard);
-            std::string hm = Tessera::trim_both(standard.HM_Symbol.str());
-            hm = Tessera::trim_both(hm.substr(0, hm.find(':')));
-            // The library takes ":2" after any symbol as its default setting; a group has an origin choice 2
-            // only where it has a choice 1 as well.
-            const auto builds = [&](const std::string& s) {
-                SpaceGroup_Type t;
-                TSML_Symmetry::Set_SpaceGroup(hm + ":" + s, t);
-                const bool ok =
-                    !TSML_Symmetry::Err_Symmetry.Err_Flag && t.Number == number && t.Multiplicity > 0;
-                TSML_Symmetry::Reset_Symmetry_Error();
-                return ok;
-            };
-            SpaceGroup_Type g;
-            TSML_Symmetry::Set_SpaceGroup(hm + ":" + setting, g);
-            if (TSML_Symmetry::Err_Symmetry.Err_Flag || g.Number != number || g.Multiplicity < 1 ||
-                (setting == "2" && !builds("1"))) {
-                TSML_Symmetry::Reset_Symmetry_Error();
-                message = "\"" + e + "\": space group " + n + " has no setting \"" + setting + "\"";
-                return false;
-            }
-            text = hm + ":" + setting;
-        }
-    }
+    // A number with its setting, a symbol or a Hall symbol, read as every program reads it.
     SpaceGroup_Type g;
-    TSML_Symmetry::Set_SpaceGroup(text, g);
+    TSML_Symmetry::Set_SpaceGroup(e, g);
     if (TSML_Symmetry::Err_Symmetry.Err_Flag) {
-        message = TSML_Symmetry::Err_Symmetry.message();
+        message = Tessera::trim_both(TSML_Symmetry::Err_Symmetry.message());
+        TSML_Symmetry::Reset_Symmetry_Error();
         return false;
     }
     // A symbol read only in part ("C 1 2c 1") gives operators but no group of the tables.

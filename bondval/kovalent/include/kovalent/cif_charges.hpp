@@ -1,6 +1,7 @@
 // The ionic charges a CIF gives its sites, which the structure reader leaves out: the oxidation number of
 // the site's type in the _atom_type loop (_atom_type_oxidation_number), or else the charge its type symbol
-// carries (Mg2+, O2-, and the TSL form Mg+2, O-2). Bond-valence sums need one for every atom.
+// carries (TSML_Structure_Files::Type_Symbol_Charge: Mg2+, O2-, Mg+2, O-2). Bond-valence sums need one
+// for every atom.
 #pragma once
 
 #include <string>
@@ -10,10 +11,6 @@
 #include "atoms/atom_records.hpp"
 
 namespace kovalent {
-
-// The charge a type symbol carries ("Mg2+" 2, "Mg+2" 2, "O2-" -2, "O-" -1, "Mg" 0); false when the text
-// after the element is no charge ("Mg2", "O2-x").
-bool Type_Symbol_Charge(std::string_view symbol, float& charge);
 
 struct Cif_Charges {
     int given = 0;                    // atoms that got a charge

@@ -21,6 +21,11 @@ inline constexpr const char* Atom_Page_Cells_Message = "Some Cells are undefined
 // difference, new slots start cleared. A total above the build's limit is refused with a message.
 std::optional<std::string> Atom_Total_Refusal(const refine::Engine_State& st, int phase, int count);
 void Resize_Phase_Atoms(refine::Engine_State& st, int phase, int count);
+// A vector index typed for atom `atom` of phase q (its Vek, a wave's Dvek) that names no vector the phase
+// has (refine::Vector_Index_Names_Vectors, the control-file reader's rule) is refused with a message; a
+// phase without vectors takes any Vek.
+std::optional<std::string> Vector_Index_Refusal(const refine::Engine_State& st, int phase, int atom, int index,
+                                                refine::Vector_Index kind, const std::string& item);
 int Phase_Atom_Offset(const refine::Engine_State& st, int phase);
 // "Atoms Information: Phase" and the number in two characters.
 std::string Atoms_Page_Title(int phase);

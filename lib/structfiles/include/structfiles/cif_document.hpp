@@ -105,6 +105,12 @@ const Cif_Item* Find_Cif_Item(const Cif_Block& block, std::string_view name);
 // The first loop of the block holding the name (by its key; nullptr when absent).
 const Cif_Loop* Find_Cif_Loop(const Cif_Block& block, std::string_view name);
 
+// The blocks that hold the structure, one per phase in file order: the data blocks whose name does not
+// begin with "global" (case-blind), so that the block of a refinement's global items (crvk's own CIF opens
+// with data_global) is passed over wherever it stands; a document of global blocks only gives them all,
+// one without a data_ line its implicit block. Every reader of a CIF's structure takes its blocks here.
+std::vector<const Cif_Block*> Cif_Structure_Blocks(const Cif_Document& doc);
+
 // An item's value with its bare tail joined by single blanks when value and tail are all bare words;
 // otherwise the value alone.
 std::string Cif_Item_Text(const Cif_Item& item);

@@ -29,6 +29,11 @@ void Warn_Occupancy(const Engine_State& st, int u, float threshold);
 // The three above on the first line's values (x y z in the family spelling, Biso, occupancy).
 void Warn_Position_Biso_Occupancy(const Engine_State& st, int u, bool layered, float occupancy_threshold);
 void Warn_Moments(const Engine_State& st, int u);
+
+// A vector index of atom u (its Vek, or the vector of a Fourier term) names vectors phase p has (the
+// count on its phase line, Vector_Index_Names_Vectors); a phase without vectors takes any atom's Vek,
+// which it does not use. false: code 100 naming the item, the atom, the phase and the line.
+bool Check_Vector_Index(Pcr_Reader& r, int p, int u, int index, Vector_Index kind, std::string_view item);
 void Warn_Betas(const Engine_State& st, int u);
 
 // The "#" text of the first atom line (the "#" included, cut to 80 characters; blank without one).

@@ -136,4 +136,13 @@ struct Phase_Store {
     std::array<int, 2> Atom_Vectors(int p, int v) const;
 };
 
+// What a written vector index may name: an atom's Vek (0 for every vector of the phase, n or -n as
+// Atom_Vectors reads them), or the vector of a Fourier term (1 to the count, no other).
+enum class Vector_Index { Atom_Vek, Fourier_Term };
+
+// Whether the index names vectors a phase with `given` propagation vectors written has: |index| at most
+// given; in a list written out (not completed by the -k vectors), -n pairs vector n with the one after
+// it, which must be there. The one check of every reader and form that takes such an index.
+bool Vector_Index_Names_Vectors(int index, int given, bool completed, Vector_Index kind);
+
 } // namespace refine
