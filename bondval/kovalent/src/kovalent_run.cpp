@@ -98,6 +98,7 @@ bool commit_run(std::ostream& screen, Listing& lst) {
         screen << " => ERROR: " << Tessera::write_error_message(failed, why) << '\n';
         return false;
     }
+    for (const std::string& l : Tessera::read_only_results_kept()) screen << l << '\n';
     return true;
 }
 
@@ -491,11 +492,9 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         }
     }
     // Every file from here on is staged and put in place with the others at the end.
-    Tessera::begin_results();
+    Tessera::begin_job_results(code);
     // A run left by an exception drops its staged files (after a commit there are none left to drop).
-    struct Drop_Staged {
-        ~Drop_Staged() { Tessera::discard_results(); }
-    } drop_staged;
+    const Tessera::Result_Set_Scope drop_staged;
     Listing listing;
     listing.path = code + ".bvs";
     std::ostream& lst = listing.text;

@@ -186,7 +186,7 @@ TEST(FourierRun, ABadCommandEndsInErrorWithStatusOne) {
     EXPECT_EQ(zero.run({"z"}), 1);
     EXPECT_NE(zero.text("z.fout").find(" => Message Error: Number of peaks to found is zero"), std::string::npos);
     EXPECT_FALSE(zero.exists("z.pks"));
-    EXPECT_TRUE(zero.exists("z.vts")); // the map exists: its exports are written
+    EXPECT_FALSE(zero.exists("z.vts")); // a failed run puts no result in place, only its listing
 }
 
 // The terminal hears of every stop and of every run that did its job; a number that does not fit its

@@ -17,6 +17,7 @@
 #include "math/random_discrete.hpp"
 #include "math/random_source.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "pattern/background_file.hpp"
 #include "pattern/read_by_mode.hpp"
 #include "stacking/engine/calculation_setup.hpp"
@@ -393,23 +394,41 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
     }
     r.out_file = out_file;
     r.out_base = out_file.substr(0, out_file.size() - 4);
-    errno = 0;
-    r.listing_file.open(r.out_file, std::ios::binary | std::ios::trunc);
-    if (!r.listing_file) {
-        say(r, " => " + Tessera::output_error_message(r.out_file, errno ? std::strerror(errno) : ""));
+    // A folder in the listing's place is refused now; the listing itself is written at the end.
+    if (Tessera::file_kind(r.out_file) == Tessera::File_Kind::Directory || !Tessera::output_folder_exists(r.out_file)) {
+        errno = ENOENT;
+        say(r, " => " + Tessera::output_error_message(r.out_file, Tessera::open_output_problem(r.out_file)));
         Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }
+    // The run's files go in place together when it did its job; a failed or stopped run leaves the old ones
+    // (its listing alone replaces the old listing).
+    Tessera::begin_job_results(r.job_code);
+    const Tessera::Result_Set_Scope drop_staged;
     r.listing = &r.listing_file;
     const std::string listing_name = r.out_file; // out_file goes on to name the result files
+    auto put_listing = [&](bool ok) {
+        if (!ok) Tessera::discard_results();
+        std::string why, failed;
+        if (!Tessera::write_whole_file(listing_name, r.listing_file.view(), why, false)) {
+            say(r, " => " + Tessera::output_error_message(listing_name, why));
+            ok = false;
+        } else if (ok && !Tessera::commit_results(failed, why)) {
+            say(r, " => " + Tessera::write_error_message(failed, why));
+            ok = false;
+        } else if (ok) {
+            for (const std::string& l : Tessera::read_only_results_kept()) say(r, l);
+        }
+        Tessera::discard_results();
+        return ok;
+    };
     stacking::Write_Lamellor_Banner(*r.listing);
     if (r.st->reader.err_flag) {
         // in the listing too, so that it says why it stops after the banner
         const std::string line = " => ERROR in " + trim(r.input_file) + ": " + trim(r.st->reader.err_mess);
         say(r, line);
         *r.listing << line << '\n';
-        if (std::string why; !Tessera::close_output(r.listing_file, why))
-            say(r, " => " + Tessera::write_error_message(listing_name, why));
+        put_listing(false);
         Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }
@@ -424,12 +443,8 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
         const std::string time = Tessera::format("(a,i4,a,f8.4,a)", {" => Total CPU-time: ", minutes, " minutes and ",
                                                                       (t - static_cast<float>(minutes)) * 60.0f, " seconds"});
         *r.listing << time << '\n';
-        // the listing is written as the run goes: a write it lost is seen at the close, before the verdict
-        if (std::string why; !Tessera::close_output(r.listing_file, why)) {
-            say(r, " => " + Tessera::write_error_message(listing_name, why));
-            r.run_ok = false;
-        }
-        const bool normal = r.run_ok && r.run_completed;
+        // the listing and the results put in place together, before the verdict
+        const bool normal = put_listing(r.run_ok && r.run_completed);
         say(r, normal ? " => Lamellor ended normally...." : " => Lamellor was terminated abnormally!");
         say(r, time);
         Finish_On_Enter(keyboard, screen, wait_at_end);

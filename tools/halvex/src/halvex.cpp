@@ -11,6 +11,7 @@
 
 #include "cell/displacement_parameters.hpp"
 #include "math/file_names.hpp"
+#include "math/output_file.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/regular_file.hpp"
@@ -400,6 +401,9 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out, 
         if (args.size() >= 3) resolution = args[2];
     }
 
+    // Through the job's result set: what a killed run of the job left is cleared first.
+    Tessera::begin_job_results(job);
+    const Tessera::Result_Set_Scope drop_staged;
     auto st = Make_Halvex_State();
     st->Msg = Halvex_Messages();
     Set_File_Names(*st, input, job, resolution);
@@ -415,10 +419,13 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out, 
         errors << " => ERROR: no structure file was read: " << job << ".pcr is not written\n";
         return {1, false};
     }
-    if (!refine::Write_Control_File(*st, job + ".pcr")) {
-        errors << " => ERROR: the control file " << job << ".pcr cannot be written\n";
+    std::string failed, why;
+    if (!refine::Write_Control_File(*st, job + ".pcr") || !Tessera::commit_results(failed, why)) {
+        errors << " => ERROR: the control file " << job << ".pcr cannot be written" << (why.empty() ? "" : " (" + why + ")")
+               << '\n';
         return {1, false};
     }
+    for (const std::string& l : Tessera::read_only_results_kept()) out << l << '\n';
     return {status, false};
 }
 

@@ -1460,7 +1460,7 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
         }
     }
     bool written = true;
-    Tessera::begin_results();
+    Tessera::begin_job_results(opt.output_code);
     for (int k = 0; k < 3 && written; ++k) {
         std::string why;
         if (!Tessera::write_whole_file(names[k], files[k].str(), why, false)) {
@@ -1478,6 +1478,7 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
                << " could not be written completely: " << Tessera::write_error_message(failed, why) << '\n';
         return 1;
     }
+    for (const std::string& l : Tessera::read_only_results_kept()) screen << l << '\n';
     screen << " => Program finished O.K.!, look in output files!\n"
            << "           Output  file: " << names[0] << '\n'
            << "           Reflex  file: " << names[1] << '\n'

@@ -52,7 +52,8 @@ struct Fourier_State {
     std::istream* Command_In = nullptr;
     std::istream* Refl_In = nullptr;
     std::istream* Atoms_In = nullptr;
-    std::ofstream Listing_Stream;
+    // The listing, gathered and written with the run's other files at its end (alone when the run failed).
+    std::ostringstream Listing_Stream;
     std::ostream* Listing = nullptr; // null until the listing is open
     int Command_Line_No = 0;
 
