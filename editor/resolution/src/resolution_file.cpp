@@ -285,9 +285,12 @@ Irf_Result Parse_Resolution_Text(std::string_view text, const std::string& file,
     v.Uni = page == Page_Irf_Tof ? 1 : 0;
     constexpr int no_job = 99; // JOBT sets a kind only for a word it knows
     v.Job = no_job;
-    auto refused = [&](const std::string& why) {
-        const std::size_t at = why.find(file);
-        return Irf_Result{false, "Error reading IRF File! (" + (at == std::string::npos ? why : why.substr(at)) + ")"};
+    // The reader's refusal without its arrow, and without its own heading where that only repeats ours.
+    auto refused = [&](std::string why) {
+        const std::string heading = "Error reading the Instrumental Resolution File: ";
+        why.erase(0, std::min(why.find_first_not_of(" =>"), why.size()));
+        if (why.rfind(heading, 0) == 0) why.erase(0, heading.size());
+        return Irf_Result{false, "Error reading IRF File! (" + why + ")"};
     };
     // A title without its kind (ireso 0) is read as the refinement program reads a file of shapes: a file
     // of another kind is refused, not loaded as an empty page that a save would write over it.

@@ -83,15 +83,19 @@ struct Irf_Stop {
     fatal(" => Error reading the Instrumental Resolution File: " + src.name + " at line " + std::to_string(src.line));
 }
 
-void check_rows(int n) {
-    if (n > Irf_Max_Rows) fatal(" => Too many rows in a resolution-file table (maximum 400): " + std::to_string(n));
+// Where a table's refusal stands: the file and the line read last.
+std::string place(const Irf_Lines& src) { return " (file " + src.name + ", line " + std::to_string(src.line) + ")"; }
+
+void check_rows(const Irf_Lines& src, int n) {
+    if (n > Irf_Max_Rows)
+        fatal(" => Too many rows in a resolution-file table (maximum 400): " + std::to_string(n) + place(src));
 }
 
 // Column 1 may repeat a value but never decrease: the look-up brackets it by bisection.
-void check_order(const Irf_Values& R, int n) {
+void check_order(const Irf_Lines& src, const Irf_Values& R, int n) {
     for (int i = 2; i <= n; ++i)
         if (R.Irf_Table[std::size_t(i - 1)][0] < R.Irf_Table[std::size_t(i - 2)][0])
-            fatal(" => Resolution-file table not in increasing order at row " + std::to_string(i));
+            fatal(" => Resolution-file table not in increasing order at row " + std::to_string(i) + place(src));
 }
 struct Block {
     Irf_Lines& src;
@@ -289,22 +293,23 @@ struct Block {
         const std::string words = Tessera::trim_both(std::string(from_column(l, col)));
         if (words.rfind("NPOINTS", 0) == 0) return counted_table(ncol);
         const int n = count(l, col);
-        check_rows(n);
+        check_rows(src, n);
         R.NPOINTS = n;
         if (src.echo) *src.echo << Tessera::trim(l) << '\n';
         std::string raw;
         for (int i = 1; i <= n; ++i) {
             if (!src.read(raw))
-                fatal(ncol == 6 ? " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha, "
-                                      "beta & Shift"
-                                    : " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha "
-                                      "& beta");
+                fatal((ncol == 6 ? " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha, "
+                                       "beta & Shift"
+                                     : " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha "
+                                       "& beta") +
+                      place(src));
             std::array<float, 6> v{};
             row(raw, ncol, v);
             if (src.echo) *src.echo << Tessera::fmt_I(i, 8) << "  " << Tessera::trim(raw) << '\n';
             for (int c = 0; c < 6; ++c) R.Irf_Table[std::size_t(i - 1)][std::size_t(c)] = c < ncol ? v[std::size_t(c)] : 0.0f;
         }
-        check_order(R, n);
+        check_order(src, R, n);
         R.Irf_SigGam_Table = R.Irf_AlfBet_Table = true;
         if (ncol == 6) R.Irf_Shift_Table = true;
         return false;
@@ -326,14 +331,14 @@ struct Block {
                                   " rows where its line " + std::to_string(src.line) + " says " +
                                   Tessera::trim_both(std::string(from_column(l, 8))));
                 R.NPOINTS = n;
-                check_order(R, n);
+                check_order(src, R, n);
                 R.Irf_SigGam_Table = R.Irf_AlfBet_Table = true;
                 if (ncol == 6) R.Irf_Shift_Table = true;
                 return end;
             }
             std::array<float, 6> v{};
             row(raw, ncol, v);
-            check_rows(n + 1);
+            check_rows(src, n + 1);
             ++n;
             if (src.echo) *src.echo << Tessera::fmt_I(n, 8) << "  " << Tessera::trim(raw) << '\n';
             for (int c = 0; c < 6; ++c) R.Irf_Table[std::size_t(n - 1)][std::size_t(c)] = c < ncol ? v[std::size_t(c)] : 0.0f;
@@ -343,14 +348,14 @@ struct Block {
     // A free-format table of n groups d, values into the given columns.
     bool free_table(std::string_view l, std::initializer_list<int> columns) {
         const int n = count(l, 11);
-        check_rows(n);
+        check_rows(src, n);
         R.NPOINTS = n;
         const std::vector<int> cols(columns);
         const std::vector<float> v = values(std::size_t(n) * cols.size());
         check_values(v, cols.size(), true);
         for (std::size_t j = 0; j < v.size(); ++j)
             R.Irf_Table[j / cols.size()][std::size_t(cols[j % cols.size()] - 1)] = v[j];
-        check_order(R, n);
+        check_order(src, R, n);
         return true;
     }
 
@@ -469,13 +474,13 @@ struct Block {
                 continue;
             }
             const int n = count(l, 1);
-            check_rows(n);
+            check_rows(src, n);
             R.NPOINTS = n;
             const std::size_t ncol = eight ? 5 : 3;
             const std::vector<float> v = values(std::size_t(n) * ncol);
             check_values(v, ncol, false);
             for (std::size_t j = 0; j < v.size(); ++j) R.Irf_Table[j / ncol][j % ncol] = v[j];
-            check_order(R, n);
+            check_order(src, R, n);
             return;
         }
     }

@@ -258,23 +258,25 @@ TEST(IrfTof, TableWithTheWordNpointsForItsCount) {
 TEST(IrfRefusals, CutShortTooLongDecreasingAndMissing) {
     Irf_Run r;
     r.irf(1, "cut.irf", "t\nLIST_SIG_GAM_ALF_BET_SHIFT 3\n0.5 1 2 3 4 5\n", 5, 1);
-    EXPECT_EQ(r.read(1), " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha, beta & Shift");
+    EXPECT_EQ(r.read(1), " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha, beta & Shift (file " +
+                             r.dir.file("cut.irf") + ", line 3)");
     EXPECT_EQ(r.stop_status, 1);
     EXPECT_FALSE(Tessera::unit_connected(13)); // closed however the read ends
     EXPECT_FALSE(r.st->Pat.Irf_File_Open);
     r.irf(1, "cut5.irf", "t\nLIST_SIG_GAM_ALF_BET 2\n0.5 1 2 3 4\n", 5, 1);
-    EXPECT_EQ(r.read(1), " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha & beta");
+    EXPECT_EQ(r.read(1), " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha & beta (file " +
+                             r.dir.file("cut5.irf") + ", line 3)");
     r.irf(1, "short.irf", "t\nLIST_SIG_GAM_ALF_BET 2\n0.5 1 2 3 4\n0.7 1 2\n", 5, 1);
     EXPECT_EQ(r.read(1), " => Error reading the Instrumental Resolution File: " + r.dir.file("short.irf") +
                              ", line 4: 3 of the 5 numbers");
     r.irf(1, "big.irf", "t\nLIST_SIG_GAM_ALF_BET 401\n", 5, 1);
-    EXPECT_EQ(r.read(1), " => Too many rows in a resolution-file table (maximum 400): 401");
+    EXPECT_EQ(r.read(1), " => Too many rows in a resolution-file table (maximum 400): 401 (file " + r.dir.file("big.irf") + ", line 2)");
     r.irf(1, "big4.irf", "t\n401\n", 4);
-    EXPECT_EQ(r.read(1), " => Too many rows in a resolution-file table (maximum 400): 401");
+    EXPECT_EQ(r.read(1), " => Too many rows in a resolution-file table (maximum 400): 401 (file " + r.dir.file("big4.irf") + ", line 2)");
     r.irf(1, "dec.irf", "t\n3\n10 0.1 0.1\n20 0.1 0.1\n15 0.1 0.1\n", 4);
-    EXPECT_EQ(r.read(1), " => Resolution-file table not in increasing order at row 3");
+    EXPECT_EQ(r.read(1), " => Resolution-file table not in increasing order at row 3 (file " + r.dir.file("dec.irf") + ", line 5)");
     r.irf(1, "dect.irf", "t\nLISTSIGGAM 2\n2.0 1 1 1.0 1 1\n", 5, 1);
-    EXPECT_EQ(r.read(1), " => Resolution-file table not in increasing order at row 2");
+    EXPECT_EQ(r.read(1), " => Resolution-file table not in increasing order at row 2 (file " + r.dir.file("dect.irf") + ", line 3)");
     r.irf(1, "t4.irf", "t\n3\n10 0.1 0.1\n20 0.1 0.1\n", 4);
     EXPECT_EQ(r.read(1), " => Error reading the Instrumental Resolution File: " + r.dir.file("t4.irf") +
                              ", line 4: the file ends after 6 of the table's 9 values");
