@@ -22,6 +22,7 @@
 #include "refine/cycle/cycle_background.hpp"
 #include "refine/state/slot_names.hpp"
 #include "vector8.hpp"
+#include "math/vector_kernels.hpp"
 #else
 namespace refine {
 float Background_Point(const Engine_State& st, int i, int n);
@@ -237,7 +238,7 @@ std::uint64_t peak_points_plain(float pos, float H, const float* x, const int* f
 }
 using Peak_Points_Fn = std::uint64_t (*)(float, float, const float*, const int*, const int*, int, int, int, float,
                                          float*);
-const Peak_Points_Fn peak_points_at = __builtin_cpu_supports("avx2") ? peak_points_avx2 : peak_points_plain;
+const Peak_Points_Fn peak_points_at = Tessera::Vector_Kernels() ? peak_points_avx2 : peak_points_plain;
 
 // d(background)/d(parameter) of the point into deriv (entry j at deriv[j - 1]).
 void background_derivatives(const Engine_State& st, Point_Work& pw, int i, int n, float x, float* deriv) {
@@ -687,7 +688,7 @@ void stretch_points_plain(const TSML_Peak_Shapes::Axial_Point* p, int n, float i
 using Stretch_Points_Fn = void (*)(const TSML_Peak_Shapes::Axial_Point*, int, float, float, float, float*,
                                    TCH_Peak_Batch&, int, int);
 const Stretch_Points_Fn stretch_points_at =
-    __builtin_cpu_supports("avx2") ? stretch_points_avx2 : stretch_points_plain;
+    Tessera::Vector_Kernels() ? stretch_points_avx2 : stretch_points_plain;
 
 // The peak's items into the batch (the points of the peak before it distributed first), once.
 [[gnu::always_inline]] inline void axial_tch_begin(Peak_Pass& c, Peak_Setup& s) {
