@@ -116,6 +116,7 @@ struct alignas(64) Point_Work {
     int Bkg_Last_Point = 0;          // interpolated background: last point seen and its interval
     int Bkg_Interval = 1;
     Normal_Accumulator Acc;
+    bool Values_Only = false; // the calculated profile alone: no derivatives, no sums
     // The axial-divergence profiles of the prepared peaks at the points of this chunk, computed per
     // peak before its points: reflection Axial_Kmin + j holds points Lo..Hi of Axial_Ranges[j] from
     // Axial_Points[Offset].
