@@ -8,9 +8,10 @@ tessera_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBIN
 # A compiler cache outside the clone speeds a second build of the same sources (another clone, a later run);
 # nothing needs it. Paths inside the clone are hashed relative to it, so two clones share their entries.
 if [ -z "${TESSERA_NO_CCACHE:-}" ] && command -v ccache >/dev/null 2>&1; then
-  # The test programs' precompiled headers are cached only with these sloppiness settings.
+  # Precompiled headers are compiled, never taken from the cache: one built in another clone keeps that
+  # clone's header paths, and a header included again under this clone's path is defined twice.
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime
   tessera_flags+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 

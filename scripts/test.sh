@@ -31,14 +31,16 @@ free_if_short build/release
 
 # The fuzz build needs no test result: it builds beside the sanitizer tests, whose programs keep few cores
 # busy towards their end, at a lower priority so that the tests keep the cores they ask for. After it, the
-# unoptimised build (-O0, what a developer debugs with) compiles every source, tests included: only
-# optimisation hides some faults of the vector kernels (a builtin outside its target's inlined body).
+# unoptimised build (-O0, what a developer debugs with) compiles every source, tests included, and runs the
+# cycle's and the console's tests: only optimisation hides some faults of the vector kernels.
 fuzz_build() {
   CXX=clang++ cmake -S . -B build/fuzz -G Ninja "${tessera_flags[@]}" -DTESSERA_FUZZ=ON -DTESSERA_TESTS=OFF >/dev/null
   nice -n 10 cmake --build build/fuzz -j "$jobs" --target fuzz_all
   local no_opt=("${tessera_flags[@]/-DCMAKE_BUILD_TYPE=RelWithDebInfo/-DCMAKE_BUILD_TYPE=Debug}")
   cmake -S . -B build/debug -G Ninja "${no_opt[@]}" -DCMAKE_CXX_FLAGS_DEBUG=-O0 >/dev/null
   nice -n 10 cmake --build build/debug -j "$jobs"
+  # and the cycle's kernels run there as they do optimised (unflattened, a vector call across targets broke)
+  nice -n 10 ctest --test-dir build/debug -R '^refine_(cycle|console)_' -j "$jobs" --output-on-failure
   rm -rf build/debug
 }
 

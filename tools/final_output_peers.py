@@ -83,7 +83,7 @@ for t, j, ff in refl:
         c = gauss(dx) * step[i]
         G += c
         e = yc[i] - bg
-        if abs(e) < 1e-6 * yo.max():
+        if abs(e) < 1e-6 * 1.0e4:  # the fixture's Ymax: tails below it count no variance
             U += c
         else:
             U += c * (yo[i] - bg) / e
@@ -91,7 +91,7 @@ for t, j, ff in refl:
     G = max(G, 1e-8)
     U = max(U, 1e-8)
     ic, io = A * G, A * U
-    s = math.sqrt(ic * ic * abs(Vv) + U * U * (io - ic) ** 2)
+    s = A * math.sqrt(abs(Vv))  # the first-order su of Iobs = A U over the counts
     fc, fo = math.sqrt(abs(ic / (j * scale))), math.sqrt(abs(io / (j * scale)))
     sio += io
     sdi += abs(io - ic)

@@ -74,6 +74,28 @@ bool may_lower_count(int spinner, int shown, const Atoms& atoms) {
 
 inline void state(int field, bool on) { gk::field_state(field, on ? gk::Enabled : gk::Disabled); }
 
+// One rule for every choice a page shows from the file: the file's value ticks its button when the page
+// has one. A value the page has no button for ticks none, the choice's frame says that the file's value
+// (`value`, as "Nba -5") is kept, and OK reads 0 back, which the forms take for "keep the file's value":
+// a page opened and left with OK never replaces a value by the first button of its group.
+inline void show_choice(int button, int first, int frame, const std::string& value) {
+    if (button != 0) {
+        gk::put_radio(button);
+        return;
+    }
+    gk::clear_radio(first);
+    if (frame == 0) return;
+    const std::string note = " (the file's " + value + ": no button here, kept as it is)";
+    const std::string title = gk::get_string(frame);
+    if (title.find(note) == std::string::npos) gk::put_string(frame, title + note);
+}
+
+// The button of a choice ticked (buttons in the order of their group), 0 when none is.
+inline int choice_of(int first, const std::vector<int>& buttons) {
+    const int pos = gk::get_radio(first);
+    return pos >= 1 && pos <= static_cast<int>(buttons.size()) ? buttons[std::size_t(pos - 1)] : 0;
+}
+
 // Shows a result's messages; true when the dialog closes.
 inline bool closes(const Apply_Result& r) {
     for (const auto& m : r.messages) TSML_Message_Windows::Error_Message_Stop(m);

@@ -48,7 +48,7 @@ void General_Dialog(Editor& e) {
     for (const auto& m : f.infos) W::Information_Message(m);
     gk::dialog_load(Dlg_General);
     gk::put_string(Fld_General_Title, f.title);
-    if (f.cry_button != 0) gk::put_radio(f.cry_button);
+    show_choice(f.cry_button, Rad_General_Profile, Grp_General_Calculations, "Cry " + std::to_string(st.Ctl.ICRYG));
     gk::put_check(Chk_General_Optimize, f.opt ? 1 : 0);
     state(Button_General_Annealing, f.sa_enabled);
     gk::dialog_show(Dlg_General, gk::Show_Mode::Semi_Modeless);
@@ -59,8 +59,7 @@ void General_Dialog(Editor& e) {
         gk::dialog_select(Dlg_General);
         if (m.type == gk::Field_Changed && m.value2 >= Rad_General_Profile &&
             m.value2 <= Rad_General_Annealing) {
-            const int pos = gk::get_radio(Rad_General_Profile);
-            General_Radio_Changed(f, pos == 0 ? 0 : Rad_General_Profile - 1 + pos);
+            General_Radio_Changed(f, choice_of(Rad_General_Profile, {Rad_General_Profile, Rad_General_Single_Crystal, Rad_General_Annealing}));
             state(Button_General_Annealing, f.sa_enabled);
         }
         if (m.type != gk::Push_Button) continue;
@@ -74,8 +73,7 @@ void General_Dialog(Editor& e) {
         } else if (m.value1 == Button_OK) {
             f.title = gk::get_string(Fld_General_Title);
             while (!f.title.empty() && f.title.back() == ' ') f.title.pop_back();
-            const int pos = gk::get_radio(Rad_General_Profile);
-            f.cry_button = pos == 0 ? 0 : Rad_General_Profile - 1 + pos;
+            f.cry_button = choice_of(Rad_General_Profile, {Rad_General_Profile, Rad_General_Single_Crystal, Rad_General_Annealing});
             f.opt = gk::get_check(Chk_General_Optimize) != 0;
             if (closes(Apply_General(f, st))) break;
         }
@@ -174,12 +172,12 @@ void Annealing_Options_Dialog(Editor& e) {
 
 namespace {
 
-void show_pattern_page(const Refinement_Form& f, int p) {
+void show_pattern_page(const Refinement_Form& f, const refine::Engine_State& st, int p) {
     const int page = Pattern_Page_Dialog(p);
     const auto& g = f.patterns[std::size_t(p - 1)];
     gk::dialog_select(page);
     gk::put_integer(Spin_Pat_Reduction, g.ste);
-    if (g.iwg_button != 0) gk::put_radio(g.iwg_button);
+    show_choice(g.iwg_button, Rad_Pat_Least_Squares, Grp_Pat_Weighting, "Iwg " + std::to_string(st.Pat.Iwg(p)));
     state(Button_Pat_Background, g.background);
     state(Button_Pat_Instrumental, g.instrumental);
     state(Button_Pat_Micro_Absorption, g.micro_absorption);
@@ -247,7 +245,7 @@ void Dialog_Refinement_Params(Editor& e) {
     gk::put_radio(f.ias_button);
     const int npat = std::min(st.Ctl.Num_Patterns, Max_Editor_Patterns);
     const int nph = std::min(st.Ctl.NPHASE, Max_Editor_Phases);
-    for (int p = 1; p <= std::max(npat, 1); ++p) show_pattern_page(f, p);
+    for (int p = 1; p <= std::max(npat, 1); ++p) show_pattern_page(f, st, p);
     for (int q = 1; q <= std::max(nph, 1); ++q) show_phase_page(f, q);
     gk::dialog_select(Dlg_Refinement);
     if (f.current_pattern > 0) gk::set_tab(Tab_Ref_Patterns, Pattern_Page_Dialog(f.current_pattern));
@@ -258,7 +256,7 @@ void Dialog_Refinement_Params(Editor& e) {
         const gk::Message m = gk::wait_message();
         if (m.type == gk::Tab_Changed && m.win == Dlg_Refinement) {
             Refinement_Tab_Changed(f, st, m.value2);
-            if (const int p = Pattern_Of_Page(m.value2); p >= 1 && p <= npat) show_pattern_page(f, p);
+            if (const int p = Pattern_Of_Page(m.value2); p >= 1 && p <= npat) show_pattern_page(f, st, p);
             if (const int q = Phase_Of_Page(m.value2); q >= 1 && q <= nph) show_phase_page(f, q);
             gk::dialog_select(Dlg_Refinement);
             continue;
@@ -307,8 +305,8 @@ void Dialog_Refinement_Params(Editor& e) {
                     gk::dialog_select(Pattern_Page_Dialog(p));
                     auto& g = f.patterns[std::size_t(p - 1)];
                     g.ste = static_cast<int>(gk::get_integer(Spin_Pat_Reduction));
-                    const int pos = gk::get_radio(Rad_Pat_Least_Squares);
-                    g.iwg_button = pos == 0 ? 0 : Rad_Pat_Least_Squares - 1 + pos;
+                    g.iwg_button =
+                        choice_of(Rad_Pat_Least_Squares, {Rad_Pat_Least_Squares, Rad_Pat_Max_Likelihood, Rad_Pat_Unit_Weights});
                 }
                 gk::dialog_select(Dlg_Refinement);
                 if (closes(Apply_Refinement(f, st))) break;

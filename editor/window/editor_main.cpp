@@ -21,6 +21,7 @@
 #include "gk/message_windows.hpp"
 #include "gk/os.hpp"
 #include "math/fortran_format.hpp"
+#include "refine/data/data_file.hpp"
 #include "orvex/job_names.hpp"
 #include "orvex/menu_commands.hpp"
 #include "orvex/runs.hpp"
@@ -236,6 +237,8 @@ void Editor::command_save_as() {
 }
 
 void Editor::command_reload() {
+    // reading the file again drops the edits: they are saved, discarded or kept as Open asks
+    if (!settle_changes()) return;
     const File_Result r = Reload_Control_File(session);
     error_box(r.message);
     if (r.ok) {
@@ -257,11 +260,15 @@ void Editor::run_refinement() {
     std::string data;
     if (run == session.job && Needs_Data_File(*session.st, run, [](const std::string& f) { return gk::os::file_exists(f); })) {
         std::string name = Folder_Of(run);
-        if (gk::file_chooser(gk::Open_File, "Corvalin Data File|*.dat;*.int;*.csv|", "Corvalin Files (DAT, INT, etc)",
+        if (gk::file_chooser(gk::Open_File, refine::Data_File_Chooser_Filter, "Corvalin Files (DAT, INT, etc)",
                              name) == 1)
-            data = Cut_Extension(name);
+            data = name;
     }
     const Run_Plan plan = Plan_Refinement_Run(settings, run, data);
+    if (!plan.refused.empty()) {
+        error_box(plan.refused);
+        return;
+    }
     gk::Run_Options o;
     o.wait = true;
     o.hidden = true;
@@ -496,7 +503,8 @@ int Editor_Main(int argc, char** argv) {
         }
         if (!go_on) break;
         if (Check_External_Change(e.session) &&
-            ask(External_Change_Question))
+            ask(Model_Changed(e.session) ? std::string(External_Change_Question) + Reload_Drops_Edits
+                                         : std::string(External_Change_Question)))
             e.load();
     }
     const std::string failed = Write_Settings_File(e.settings, home, gk::os::current_folder());

@@ -73,7 +73,8 @@ void put_pages(const Output_Form& f) {
     const int n = f.patterns;
     gk::dialog_select(Page_Out_Out);
     gk::put_check(Chk_Out_Last_Cycle, f.sho ? 1 : 0);
-    if (f.mat_item >= 1) gk::put_selection(Cmb_Out_Correlation, f.mat_item);
+    // A value with no entry (Mat 3) selects none, and OK keeps it.
+    gk::put_selection(Cmb_Out_Correlation, f.mat_item);
     row_names(Grid_Out_Out, Output_1514_Rows);
     put_ticks(Grid_Out_Out, f.g1514, n);
     unused_columns(Grid_Out_Out, n);
@@ -374,7 +375,7 @@ void Output_Options_Dialog(Editor& e) {
         }
         if (m.value1 == Button_OK) {
             gk::dialog_select(Dlg_Output);
-            f.pcr_item = gk::get_selection(Cmb_Out_Pcr_Update) == 2 ? 2 : 1;
+            f.pcr_item = gk::get_selection(Cmb_Out_Pcr_Update);
             gk::dialog_select(Page_Out_Out);
             f.sho = gk::get_check(Chk_Out_Last_Cycle) != 0;
             f.mat_item = gk::get_selection(Cmb_Out_Correlation);

@@ -17,6 +17,7 @@
 #include "orvex/pattern_phase_resources.hpp"
 #include "orvex/phase_forms.hpp"
 #include "orvex/symmetry_form.hpp"
+#include "refine/data/data_file.hpp"
 
 namespace orvex::window {
 
@@ -51,11 +52,6 @@ template <class Shown> void browse_input(const char* filter, int window, int fie
     if (gk::file_chooser(gk::Open_File, filter, "Corvalin Input Files", name, nullptr, 255) != 1) return;
     gk::dialog_select(window);
     gk::put_string(field, shown(name));
-}
-
-int radio_of(int first, const std::vector<int>& buttons) {
-    const int pos = gk::get_radio(first);
-    return pos >= 1 && pos <= static_cast<int>(buttons.size()) ? buttons[std::size_t(pos - 1)] : 0;
 }
 
 // The First/Previous/Add/Delete/Next/Last buttons the patterns and phases dialogs share.
@@ -150,12 +146,12 @@ void Profile_Data_Dialog(Editor& e, int p) {
     };
     gk::dialog_select(Page_Prf_File);
     gk::put_string(Fld_Prf_Data_File, f.data_file);
-    if (f.format_button != 0) gk::put_radio(f.format_button);
+    show_choice(f.format_button, Rad_Fmt_Rk1_Old, Grp_Prf_Format, "Ins " + std::to_string(st.Pat.Ins(p)));
     gk::dialog_select(Page_Prf_Radiation);
-    if (f.radiation_button != 0) gk::put_radio(f.radiation_button);
+    show_choice(f.radiation_button, Rad_Prf_Xray, Grp_Prf_Radiation, "Job " + std::to_string(st.Pat.Job(p)));
     if (f.wavelengths_enabled) show_wavelengths();
     gk::dialog_select(Page_Prf_Shape);
-    gk::put_radio(f.variable_button);
+    show_choice(f.variable_button, Rad_Prf_Two_Theta, Grp_Prf_Variable, "Uni " + std::to_string(st.Pat.Uni(p)));
     if (f.psd_enabled) gk::put_real(Fld_Prf_Beam_Angle, f.psd, "(f8.3)");
     gk::put_real(Fld_Prf_Min, f.thmin, "(f11.4)");
     gk::put_real(Fld_Prf_Max, f.thmax, "(f11.4)");
@@ -176,7 +172,7 @@ void Profile_Data_Dialog(Editor& e, int p) {
             if (m.win == Page_Prf_Shape && m.value2 >= Rad_Prf_Two_Theta && m.value2 <= Rad_Prf_Energy) {
                 gk::dialog_select(Page_Prf_Shape);
                 Profile_Variable_Changed(
-                    f, st, radio_of(Rad_Prf_Two_Theta, {Rad_Prf_Two_Theta, Rad_Prf_Tof, Rad_Prf_Energy}));
+                    f, st, choice_of(Rad_Prf_Two_Theta, {Rad_Prf_Two_Theta, Rad_Prf_Tof, Rad_Prf_Energy}));
                 show_variable();
             } else if (m.win == Page_Prf_Radiation && m.value2 == Cmb_Prf_Anode) {
                 gk::dialog_select(Page_Prf_Radiation);
@@ -191,27 +187,26 @@ void Profile_Data_Dialog(Editor& e, int p) {
         },
         [&](const gk::Message& m) {
             if (m.value1 == Button_Prf_Browse && m.win == Page_Prf_File)
-                browse_input("Name of Profile Data|*.dat;*.csv;*.xrdml|", Page_Prf_File, Fld_Prf_Data_File,
+                browse_input(refine::Data_File_Chooser_Filter, Page_Prf_File, Fld_Prf_Data_File,
                              [&](const std::string& name) { return Profile_Browse_Name(f, name); });
         },
         [&] {
             gk::dialog_select(Page_Prf_File);
             f.data_file = trimmed(gk::get_string(Fld_Prf_Data_File));
-            f.format_button = radio_of(Rad_Fmt_Rk1_Old, [] {
+            f.format_button = choice_of(Rad_Fmt_Rk1_Old, [] {
                 std::vector<int> v;
                 for (const auto& b : Format_Buttons) v.push_back(b.button);
                 return v;
             }());
             gk::dialog_select(Page_Prf_Radiation);
-            f.radiation_button = radio_of(Rad_Prf_Xray, {Rad_Prf_Xray, Rad_Prf_Neutron_Cw,
+            f.radiation_button = choice_of(Rad_Prf_Xray, {Rad_Prf_Xray, Rad_Prf_Neutron_Cw,
                                                          Rad_Prf_Neutron_Tof, Rad_Prf_Calc_Xray,
                                                          Rad_Prf_Calc_Neutron_Cw, Rad_Prf_Calc_Neutron_Tof});
             if (const auto v = real_of(Fld_Prf_Lambda1)) f.lambda1 = *v;
             if (const auto v = real_of(Fld_Prf_Lambda2)) f.lambda2 = *v;
             if (const auto v = real_of(Fld_Prf_Ratio)) f.ratio = *v;
             gk::dialog_select(Page_Prf_Shape);
-            f.variable_button = radio_of(Rad_Prf_Two_Theta, {Rad_Prf_Two_Theta, Rad_Prf_Tof, Rad_Prf_Energy});
-            if (f.variable_button == 0) f.variable_button = Rad_Prf_Two_Theta;
+            f.variable_button = choice_of(Rad_Prf_Two_Theta, {Rad_Prf_Two_Theta, Rad_Prf_Tof, Rad_Prf_Energy});
             if (const auto v = real_of(Fld_Prf_Beam_Angle)) f.psd = *v;
             if (const auto v = real_of(Fld_Prf_Min)) f.thmin = *v;
             if (const auto v = real_of(Fld_Prf_Max)) f.thmax = *v;
@@ -228,7 +223,7 @@ void Background_Mode_Dialog(Editor& e, int p) {
     Background_Mode_Form f = Fill_Background_Mode(st, p);
     gk::dialog_load(Dlg_Background_Mode);
     gk::put_real(Fld_Bkm_Origin, f.bkpos, "(f10.3)");
-    if (f.button != 0) gk::put_radio(f.button);
+    show_choice(f.button, Rad_Bkm_Polynomial_6, Grp_Bkm_Mode, "Nba " + std::to_string(st.Pat.Nba(p)));
     if (f.window_enabled) gk::put_real(Fld_Bkm_Window, f.window, "(f10.2)");
     auto show = [&] {
         state(Fld_Bkm_Window, f.window_enabled);
@@ -241,7 +236,7 @@ void Background_Mode_Dialog(Editor& e, int p) {
         e, parent, Dlg_Background_Mode, "dialog_patbackground.htm",
         [&](const gk::Message& m) {
             if (std::find(buttons.begin(), buttons.end(), m.value2) != buttons.end()) {
-                Background_Mode_Chosen(f, radio_of(Rad_Bkm_Polynomial_6, buttons));
+                Background_Mode_Chosen(f, choice_of(Rad_Bkm_Polynomial_6, buttons));
                 show();
             }
         },
@@ -253,7 +248,7 @@ void Background_Mode_Dialog(Editor& e, int p) {
         [&] {
             const auto bk = real_of(Fld_Bkm_Origin);
             const auto win = real_of(Fld_Bkm_Window);
-            f.button = radio_of(Rad_Bkm_Polynomial_6, buttons);
+            f.button = choice_of(Rad_Bkm_Polynomial_6, buttons);
             if (!bk || (f.button == Rad_Bkm_Fourier_Filter && !win)) {
                 W::Error_Message_Stop(Undefined_Fields_Message);
                 return false;
@@ -395,7 +390,7 @@ namespace {
 void put_contribution(const Contribution_Page& g, int page) {
     gk::dialog_select(page);
     gk::put_check(Chk_Ctb_Contributes, g.contributes ? 1 : 0);
-    if (g.jtyp_button != 0) gk::put_radio(g.jtyp_button);
+    show_choice(g.jtyp_button, Rad_Ctb_Jtyp_1, Grp_Ctb_Jtyp, "Jtyp " + std::to_string(g.jtyp));
     gk::put_selection(Cmb_Ctb_Peak, g.peak_entry);
     gk::put_selection(Cmb_Ctb_Reflections, g.refl_entry);
     gk::put_check(Chk_Ctb_More, g.more ? 1 : 0);
@@ -418,8 +413,8 @@ void put_contribution(const Contribution_Page& g, int page) {
 void get_contribution(Contribution_Page& g, int page) {
     gk::dialog_select(page);
     g.contributes = gk::get_check(Chk_Ctb_Contributes) != 0;
-    const int pos = gk::get_radio(Rad_Ctb_Jtyp_1);
-    g.jtyp_button = pos >= 1 ? Chk_Ctb_Contributes + pos : 0;
+    g.jtyp_button = choice_of(Rad_Ctb_Jtyp_1, {Rad_Ctb_Jtyp_1, Rad_Ctb_Jtyp_1 + 1, Rad_Ctb_Jtyp_1 + 2,
+                                               Rad_Ctb_Jtyp_1 + 3, Rad_Ctb_Jtyp_1 + 4, Rad_Ctb_Jtyp_6});
     g.peak_entry = gk::get_selection(Cmb_Ctb_Peak);
     g.refl_entry = gk::get_selection(Cmb_Ctb_Reflections);
     g.more = gk::get_check(Chk_Ctb_More) != 0;
@@ -682,15 +677,15 @@ void Geometry_Dialog(Editor& e, int p) {
     gk::dialog_title(f.title);
     gk::put_selection(Cmb_Geo_Geometry, f.geometry_option);
     gk::dialog_select(Page_Geo_Irf);
-    if (f.res_button != 0) gk::put_radio(f.res_button);
+    show_choice(f.res_button, Rad_Geo_Res_None, Grp_Geo_Irf, "Res " + std::to_string(st.Pat.Res(p)));
     gk::put_string(Fld_Geo_Irf_File, f.irf_file);
     state(Fld_Geo_Irf_File, f.irf_enabled);
     state(Button_Geo_Browse, f.irf_enabled);
     state(Rad_Geo_Res_Tof_Ikeda, f.tof_res_1298);
     state(Rad_Geo_Res_Tof_D, f.tof_res_1299);
     gk::dialog_select(Page_Geo_Corrections);
-    if (f.cor_button != 0) gk::put_radio(f.cor_button);
-    if (f.nor_button != 0) gk::put_radio(f.nor_button);
+    show_choice(f.cor_button, Rad_Geo_Cor_None, Grp_Geo_Correction, "Cor " + std::to_string(st.Pat.Cor(p)));
+    show_choice(f.nor_button, Rad_Geo_Nor_Toraya, Grp_Geo_Orientation, "Nor " + std::to_string(st.Pat.Nor(p)));
     gk::put_real(Fld_Geo_Sent0, f.sent0, "(f8.3)");
     state(Fld_Geo_Sent0, f.sent0_enabled);
     gk::put_string(Lbl_Geo_Mosaic, f.label_1184);
@@ -709,7 +704,7 @@ void Geometry_Dialog(Editor& e, int p) {
         [&](const gk::Message& m) {
             if (m.win == Page_Geo_Irf && std::find(res.begin(), res.end(), m.value2) != res.end()) {
                 gk::dialog_select(Page_Geo_Irf);
-                Geometry_Resolution_Chosen(f, radio_of(Rad_Geo_Res_None, res));
+                Geometry_Resolution_Chosen(f, choice_of(Rad_Geo_Res_None, res));
                 state(Fld_Geo_Irf_File, f.irf_enabled);
                 state(Button_Geo_Browse, f.irf_enabled);
             } else if (m.win == Dlg_Geometry && m.value2 == Cmb_Geo_Geometry) {
@@ -728,12 +723,12 @@ void Geometry_Dialog(Editor& e, int p) {
             gk::dialog_select(Dlg_Geometry);
             f.geometry_option = gk::get_selection(Cmb_Geo_Geometry);
             gk::dialog_select(Page_Geo_Irf);
-            f.res_button = radio_of(Rad_Geo_Res_None, res);
+            f.res_button = choice_of(Rad_Geo_Res_None, res);
             f.irf_file = trimmed(gk::get_string(Fld_Geo_Irf_File));
             gk::dialog_select(Page_Geo_Corrections);
             f.cor_button =
-                radio_of(Rad_Geo_Cor_None, {Rad_Geo_Cor_None, Rad_Geo_Cor_Linear, Rad_Geo_Cor_Empirical});
-            f.nor_button = radio_of(Rad_Geo_Nor_Toraya, {Rad_Geo_Nor_Toraya, Rad_Geo_Nor_March,
+                choice_of(Rad_Geo_Cor_None, {Rad_Geo_Cor_None, Rad_Geo_Cor_Linear, Rad_Geo_Cor_Empirical});
+            f.nor_button = choice_of(Rad_Geo_Nor_Toraya, {Rad_Geo_Nor_Toraya, Rad_Geo_Nor_March,
                                                          Rad_Geo_Nor_Dollase, Rad_Geo_Nor_Dollase_Numeric});
             if (const auto v = real_of(Fld_Geo_Sent0)) f.sent0 = *v;
             if (const auto v = real_of(Fld_Geo_Rpolarz)) f.rpolarz = *v;

@@ -201,9 +201,10 @@ std::vector<gk::Dialog_Resource> contribution_dialogs() {
                                 "Pattern Calculation (Neutron - T.O.F.)"};
     for (int p = 1; p <= 7; ++p) {
         std::vector<Control> cs = {
-            c(Chk_Ctb_Contributes, K::Check_Box, "Current Phase contributes to the pattern")};
+            c(Chk_Ctb_Contributes, K::Check_Box, "Current Phase contributes to the pattern"),
+            c(Grp_Ctb_Jtyp, K::Group_Box, "Kind of pattern")};
         for (int k = 0; k < 6; ++k) {
-            Control r = radio(Rad_Ctb_Jtyp_1 + k, jtyp_texts[k], 1);
+            Control r = radio(Rad_Ctb_Jtyp_1 + k, jtyp_texts[k], 1, Grp_Ctb_Jtyp);
             r.checked = k == 0;
             cs.push_back(r);
         }

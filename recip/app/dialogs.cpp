@@ -8,6 +8,7 @@
 #include "cell/crystal_cell.hpp"
 #include "gk/dialogs.hpp"
 #include "gk/grids.hpp"
+#include "math/number_scanning.hpp"
 #include "math/fortran_format.hpp"
 #include "orbika/recip_frame.hpp"
 #include "program.hpp"
@@ -32,10 +33,8 @@ bool Numbers(const std::string& text, std::vector<double>& values) {
         }
         const std::size_t j = std::min(t.find(' ', i), t.size());
         const std::string word = t.substr(i, j - i);
-        char* end = nullptr;
-        errno = 0;
-        const double v = std::strtod(word.c_str(), &end);
-        if (end != word.c_str() + word.size() || errno == ERANGE || !std::isfinite(v)) return false;
+        double v = 0.0;
+        if (TSML_Text_Tools::Read_Number_Word(word, v) != TSML_Text_Tools::Number_Word::number) return false;
         values.push_back(v);
         i = j;
     }

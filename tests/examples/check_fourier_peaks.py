@@ -8,6 +8,12 @@
         coefficients over all their equivalents (gemmi's operators), and the grid must be equal along the
         axes the symmetry makes equal.
 
+    check_fourier_peaks.py anomalous HALVEX CRVK FOURIER
+        Structures with Pb, Bi and Te in P n m a, R -3 m and P 21 21 21 -> halvex -> crvk calculating the
+        X-ray pattern at Cu K-alpha1 (f' and f'' from its table) with "Fou 4" -> fourier. job.fou must
+        carry cctbx's Friedel mean F(f0 + f') (phase and modulus) and every atom's peak lie within 0.02 A
+        of the maximum of numpy's sum of cctbx's coefficients, each heavy atom within 0.02 A of its site.
+
     check_fourier_peaks.py patterson FOURIER
         Structures in P 1 21/c 1, P n a 21 and P 21 21 21: structure factors from numpy (the group's
         operators from gemmi, Gaussian form factors), written as the reflection file; fourier's
@@ -20,6 +26,7 @@ import itertools, os, subprocess, sys, tempfile
 import numpy as np
 import gemmi
 from scipy.optimize import minimize
+from chain_jobs import cif_text, edit_control_file, expand, listed_dispersion
 
 
 def ops_of(symbol):
@@ -224,23 +231,6 @@ def patterson(fourier):
     return failures
 
 
-CIF_HEAD = """data_%s
-_cell_length_a %s
-_cell_length_b %s
-_cell_length_c %s
-_cell_angle_alpha 90
-_cell_angle_beta 90
-_cell_angle_gamma %s
-_symmetry_space_group_name_H-M '%s'
-loop_
-_atom_site_label
-_atom_site_type_symbol
-_atom_site_fract_x
-_atom_site_fract_y
-_atom_site_fract_z
-_atom_site_B_iso_or_equiv
-_atom_site_occupancy
-"""
 
 CHAIN_CASES = [
     # name, symbol, a, c, gamma, atoms (label, type, x, y, z, B)
@@ -250,69 +240,32 @@ CHAIN_CASES = [
 ]
 
 
-def crvk_job(halvex, crvk, work, name, cif):
-    """CIF -> halvex -> the control file made a calculation at 0.5 A to 120 degrees with Fou 4 -> crvk."""
+def crvk_job(halvex, crvk, work, name, cif, job="3", wavelength="0.500000"):
+    """CIF -> halvex -> the control file made a calculation (Job 3 neutrons, 2 X-rays) at the wavelength to
+    120 degrees with Fou 4 -> crvk."""
     open(os.path.join(work, name + ".cif"), "w").write(cif)
-    env = dict(os.environ)
-    subprocess.run([halvex, name + ".cif"], cwd=work, env=env, capture_output=True, check=True)
-    lines, out, i = open(os.path.join(work, name + ".pcr")).read().split("\n"), [], 0
-    while i < len(lines):
-        line = lines[i]
-        out.append(line)
-        if line.startswith("!Job Npr"):  # Job 3: the neutron pattern calculated, no data, no excluded region
-            w = lines[i + 1].split()
-            w[0], w[4] = "3", "0"
-            out.append("  " + "   ".join(w))
-            i += 2
-            continue
-        if line.startswith("!Ipr Ppl"):  # Fou 4: the Fourier file and job.inp
-            w = lines[i + 1].split()
-            w[14] = "4"
-            out.append("  " + "   ".join(w))
-            i += 2
-            continue
-        if line.startswith("! Lambda1"):
-            w = lines[i + 1].split()
-            w[0] = w[1] = "0.500000"
-            out.append(" " + " ".join(w))
-            i += 2
-            continue
-        if line.startswith("!NCY"):
-            w = lines[i + 1].split()
-            w[8] = "120.0000"
-            out.append(" " + " ".join(w))
-            i += 2
-            continue
-        if line.startswith("! Excluded regions"):
-            out.pop()
-            i += 3
-            continue
-        i += 1
-    open(os.path.join(work, name + ".pcr"), "w").write("\n".join(out))
-    r = subprocess.run([crvk, name], cwd=work, env=env, capture_output=True, text=True)
+    subprocess.run([halvex, name + ".cif"], cwd=work, capture_output=True, check=True)
+    path = os.path.join(work, name + ".pcr")
+    text = open(path).read()
+    open(path, "w").write(edit_control_file(text, job=job, fou="4", wavelength=wavelength,
+                                            thmax="120.0000"))
+    r = subprocess.run([crvk, name], cwd=work, capture_output=True, text=True)
     if r.returncode != 0:
         raise RuntimeError("crvk failed: " + r.stdout[-600:])
 
 
 def fou_coefficients(path, ops):
     """F of every equivalent of the file's reflections: F(hR) = F(h) exp(-2 pi i h.t), F(-h) = F(h)*."""
-    F = {}
+    rows = []
     for line in open(path):
         w = line.split()
         if len(w) < 6:
             continue
         try:
-            h = np.array([int(v) for v in w[:3]])
-            fo, ph = float(w[3]), float(w[5])
+            rows.append(([int(v) for v in w[:3]], float(w[3]) * np.exp(1j * np.radians(float(w[5])))))
         except ValueError:
             continue
-        c = fo * np.exp(1j * np.radians(ph))
-        for R, t in ops:
-            g = tuple(int(v) for v in h @ R)
-            v = c * np.exp(-2j * np.pi * (h @ t))
-            F[g] = v
-            F[tuple(-x for x in g)] = np.conj(v)
-    return np.array(list(F), float), np.array(list(F.values()))
+    return expand(rows, ops)
 
 
 def listed_grid(path):
@@ -324,8 +277,7 @@ def chain(halvex, crvk, fourier):
     failures = 0
     for name, symbol, a, c, gamma, atoms in CHAIN_CASES:
         work = tempfile.mkdtemp(prefix="fourier_chain")
-        cif = CIF_HEAD % (name, a, a, c, gamma, symbol) + "".join(
-            "%s %s %.6f %.6f %.6f %.2f 1.0\n" % t for t in atoms)
+        cif = cif_text(name, symbol, (a, a, c, 90, 90, gamma), atoms)
         crvk_job(halvex, crvk, work, name, cif)
         r = subprocess.run([fourier, name], cwd=work, capture_output=True, text=True)
         if r.returncode != 0:
@@ -365,6 +317,93 @@ def chain(halvex, crvk, fourier):
     return failures
 
 
+# Anomalous scatterers at Cu K-alpha1: a centrosymmetric, a rhombohedral and an acentric structure.
+ANOMALOUS_CASES = [
+    ("cotunnite", "P n m a", (7.6222, 4.5348, 9.0448, 90, 90, 90),
+     [("Pb1", "Pb", 0.2617, 0.25, 0.0950, 1.2), ("Cl1", "Cl", 0.8587, 0.25, 0.0745, 1.5),
+      ("Cl2", "Cl", 0.4757, 0.25, 0.8384, 1.5)]),
+    ("tetradymite", "R -3 m", (4.386, 4.386, 30.497, 90, 90, 120),
+     [("Te1", "Te", 0.0, 0.0, 0.0, 0.8), ("Bi1", "Bi", 0.0, 0.0, 0.4001, 0.9), ("Te2", "Te", 0.0, 0.0, 0.7905, 0.8)]),
+    ("acentric", "P 21 21 21", (5.1, 6.2, 7.3, 90, 90, 90),
+     [("Pb1", "Pb", 0.12, 0.23, 0.34, 0.6), ("O1", "O", 0.41, 0.07, 0.18, 0.9), ("O2", "O", 0.29, 0.38, 0.61, 0.9)]),
+]
+
+
+def anomalous(halvex, crvk, fourier):
+    """crvk (X-ray calculation at Cu K-alpha1, Fou 4) -> fourier: job.fou must carry cctbx's Friedel mean
+    F(f0 + f') (its phase, 0 or 180 degrees in a centrosymmetric group, and modulus), and every atom's peak
+    lie within 0.02 A of the maximum of numpy's sum of cctbx's coefficients over their equivalents (the
+    same reflections, so the same series termination), a heavy atom within 0.02 A of its site."""
+    from cctbx import crystal, miller, xray
+    from cctbx.array_family import flex
+    failures = 0
+    for name, symbol, cell, atoms in ANOMALOUS_CASES:
+        work = tempfile.mkdtemp(prefix="fourier_anomalous")
+        cif = cif_text(name, symbol, cell, atoms)
+        crvk_job(halvex, crvk, work, name, cif, job="2", wavelength="1.540560")
+        r = subprocess.run([fourier, name], cwd=work, capture_output=True, text=True)
+        if r.returncode != 0:
+            print(name, "fourier failed:", r.stdout[-400:], r.stderr[-400:])
+            failures += 1
+            continue
+        disp = listed_dispersion(os.path.join(work, name + ".out"))
+        cs = crystal.symmetry(unit_cell=cell, space_group_symbol=symbol)
+        sc = []
+        for label, el, x, y, z, b in atoms:
+            sc.append(xray.scatterer(label=label, site=(x, y, z), b=b, scattering_type=el, fp=disp[el][0], fdp=0.0))
+        xs = xray.structure(crystal_symmetry=cs, scatterers=flex.xray_scatterer(sc))
+        xs.scattering_type_registry(table="it1992")
+        rows = []
+        for line in open(os.path.join(work, name + ".fou")):
+            w = line.split()
+            try:
+                rows.append(((int(w[0]), int(w[1]), int(w[2])), float(w[3]), float(w[4]), float(w[5])))
+            except (ValueError, IndexError):
+                continue
+        ms = miller.set(cs, flex.miller_index([h for h, _, _, _ in rows]), anomalous_flag=False)
+        Fr = np.array(ms.structure_factors_from_scatterers(xs, algorithm="direct").f_calc().data())
+        fc = np.array([c for _, _, c, _ in rows])
+        ph = np.array([p for _, _, _, p in rows])
+        bad = []
+        big = np.abs(Fr) > 0.02 * np.abs(Fr).max()
+        dphi = (ph - np.degrees(np.angle(Fr)) + 180.0) % 360.0 - 180.0
+        worst_phase = np.abs(dphi[big]).max()
+        ratio = fc[big] / np.abs(Fr[big])
+        ratio /= np.median(ratio)  # crvk's F of the occupancy-normalised cell, cctbx's of the cell
+        if worst_phase > 1.0:
+            bad.append("phases %.2f degrees from cctbx's Friedel mean" % worst_phase)
+        if np.abs(ratio - 1).max() > 0.01:
+            bad.append("moduli up to %.2f %% from cctbx's Friedel mean" % (100 * np.abs(ratio - 1).max()))
+        if symbol in ("P n m a", "R -3 m") and np.abs(np.abs(dphi[big]) % 180).max() > 0.5:
+            bad.append("a phase neither 0 nor 180 in a centrosymmetric group")
+        # numpy's map of cctbx's coefficients, expanded: F(hR) = F(h) exp(-2 pi i h.t), F(-h) = F(h)*
+        ops = ops_of(symbol)
+        scale = np.median(fc[big] / np.abs(Fr[big]))
+        H, C = expand([(h, f) for (h, _, _, _), f in zip(rows, Fr * scale)], ops)
+        V = volume(cell)
+        grid = listed_grid(os.path.join(work, name + ".fout"))
+        peaks = read_peaks(os.path.join(work, name + ".pks"))
+        shown = []
+        for label, el, x, y, z, _ in atoms:
+            site = np.array([x, y, z], float)
+            x_peak, _ = min(peaks, key=lambda p: distance_mod(p[0], site, ops, cell, False))
+            at = true_maximum(H, C, V, x_peak, False, 2.0 / np.array(grid))
+            d = distance_mod(x_peak, at, ops, cell, False)
+            d_site = distance_mod(x_peak, site, ops, cell, False)
+            shown.append("%s %.4f A (site %.4f A)" % (label, d, d_site))
+            if d > 0.02:
+                bad.append("%s: peak at %s, numpy's maximum of cctbx's map at %s, %.4f A apart" % (label, x_peak, np.round(at, 5), d))
+            if el in ("Pb", "Bi") and d_site > 0.02:
+                bad.append("%s: peak %.4f A from its site" % (label, d_site))
+        print("%-12s %-10s phases within %.3f deg of cctbx's Friedel mean, moduli within %.3f %%; peaks to numpy's"
+              " maxima: %s%s" % (name, symbol, worst_phase, 100 * np.abs(ratio - 1).max(), ", ".join(shown),
+                                 "" if not bad else ": WRONG"))
+        for b in bad:
+            print("   ", b)
+        failures += bool(bad)
+    return failures
+
+
 if __name__ == "__main__":
     mode, programs = sys.argv[1], [os.path.abspath(a) for a in sys.argv[2:]]
-    sys.exit(1 if {"patterson": patterson, "chain": chain}[mode](*programs) else 0)
+    sys.exit(1 if {"patterson": patterson, "chain": chain, "anomalous": anomalous}[mode](*programs) else 0)

@@ -223,7 +223,7 @@ def check_summary(name, phase, work, names, su):
 
 def check_bond_valence(name, phase, names, values, C, ops, bonds, listing):
     """Each atom's bond-valence sum of the distance listing, sum of exp((d0 - d)/B0) over the bonds it
-    lists (each one the CIF bond between the same atoms at that distance), against numpy: the value and
+    lists (each one the CIF bond between the same atoms at that distance, within its last digit), against numpy: the value and
     its first-order su through the listed covariance (the bonds of a site move together)."""
     d0, b0 = (float(v) for v in re.search(r'd0=\s*([\d.]+)\s+B0=\s*([\d.]+)', listing).groups())
     blocks = listing.split(' => Bond-valence and coordination of atom: ')[1:]
@@ -239,13 +239,21 @@ def check_bond_valence(name, phase, names, values, C, ops, bonds, listing):
         free = [(a2, s2) for a1, a2, d, s2 in bonds if a1 == atom]
         taken = []
         for _, a2, d in listed:
+            # the nearest bond within the listed distance's last digit
+            best, off = None, 2e-4 + 0.5 * 10.0 ** -len(d.split('.')[1])
             for i, (b, s2) in enumerate(free):
-                if b == a2 and abs(propagate(phase, names, values, C, lambda m: distance(
-                        m[0], m[1][atom], image(ops, m[1], b, s2)))[1] - float(d)) <= 2e-4:
-                    taken.append(free.pop(i))
-                    break
+                if b != a2:
+                    continue
+                dd = abs(propagate(phase, names, values, C, lambda m: distance(
+                    m[0], m[1][atom], image(ops, m[1], b, s2)))[1] - float(d))
+                if dd <= off:
+                    best, off = i, dd
+            if best is not None:
+                taken.append(free.pop(best))
             else:
-                failures.append('%s: bond %s-%s %s of the bond-valence sum not in the CIF' % (name, atom, a2, d))
+                failures.append('%s: bond %s-%s %s of the bond-valence sum not in the CIF (%s)' % (name, atom, a2, d, [
+                    '%.5f' % propagate(phase, names, values, C, lambda m: distance(m[0], m[1][atom], image(ops, m[1], b, s2)))[1]
+                    for b, s2 in free if b == a2]))
         if len(taken) != len(listed):
             continue
         ref, value = propagate(phase, names, values, C, lambda m: sum(

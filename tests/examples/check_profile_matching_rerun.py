@@ -102,5 +102,23 @@ c, screen = run(work, code, args)
 said = 'no convergence in    8 cycles'
 check(c is None and said in screen and said in open(os.path.join(work, 'pm.out'), errors='replace').read(),
       f'PbSO4 cut at 8 cycles: convergence claimed at {c}; "{said}" on the terminal and in the listing')
+# What the warning tells the user to do follows what the run rewrote: the control file (Pcr 1), or
+# nothing (Pcr 0, the file left byte for byte as it was).
+for pcr_flag, advice in (('1', 'run again from the rewritten pm.pcr or raise NCY'),
+                         ('0', 'raise NCY, or set Pcr 1 so that the run rewrites pm.pcr with its values, and run again')):
+    work, code, args = job('cut' + pcr_flag, [os.path.join(data, 'rerun', 'pm.pcr'),
+                                              os.path.join(source, 'examples', 'pbso4', 'PBSO4.XRA')], 'pm', ['PBSO4.XRA'], ncy=8)
+    path = os.path.join(work, 'pm.pcr')
+    t = open(path).read().split('\n')
+    i = next(i for i, l in enumerate(t) if l.startswith('!Mat Pcr')) + 1
+    w = t[i].split()
+    w[1] = pcr_flag
+    t[i] = ''.join('%4s' % v for v in w)
+    before = '\n'.join(t)
+    open(path, 'w').write(before)
+    c, screen = run(work, code, args)
+    rewritten = open(path).read() != before
+    check(advice in screen and rewritten == (pcr_flag == '1'),
+          f'Pcr {pcr_flag}: "{advice}" on the terminal, the control file rewritten: {rewritten}')
 
 sys.exit(1 if failures else 0)

@@ -10,6 +10,15 @@
   dropped, two swapped), with status 1 and a message naming the word and its line.
 - numbers: every numeric field of the table refuses NaN, +Inf, -Inf and 1e308 where its page gives a finite
   range, with status 1, the program never ending normally.
+- damaged: every program that reads pattern files (crvk through its engine, lamellor through the pattern
+  library that quintaro reads with too) reads one table of damaged X,Y,sigma, free-format and UXD files the
+  same way: refused with status 1 naming the file and the damaged line, or read whole (the undamaged files:
+  the same points, checked against the input in each program's profile file).
+- words: every reader of numbers reads or refuses one table of number words the same way, each word put in
+  a numeric field of each program's input: a word cut after its exponent letter, one with a second point or
+  a letter O for a zero refused with status 1; the D exponent read as the E exponent (the same output as
+  the word written with E, and as the word without an exponent); and a control file refined by crvk, read
+  by the structure library (halvex's .buf list), gives its atoms' numbers back as they stand.
 - jobs: every program's job is the name typed less the program's own extension: a job whose name holds a dot
   of its own (sample_1.5K, a folder from.cif.d) runs, typed with or without the extension, and the job named
   by the text before the dot is never run nor written.
@@ -298,6 +307,189 @@ def numbers_rows(ctx, fail):
                 fail("numbers lamellor: %r in line %d (%s): status %d" % (bad, i + 1, changed[i].strip(), rc))
 
 
+# ---------------------------------------------------------------------------------------------- damaged
+
+def damaged_files(ctx):
+    """The faulted stacking's counts as an X,Y,sigma, a free-format and a UXD file, each undamaged and with
+    the damages of the table: {(format, damage): (text, line named or None)}."""
+    pts = lamellor_counts(ctx)
+    ys = [y for _, y in pts]
+    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    head = ["XYDATA", "TITLE faulted stacking", "! counts", "! sigma = sqrt(count)", "! 2theta", "! end of heading"]
+    xys = ["%10.4f %12.2f %10.4f" % (x, y, math.sqrt(max(y, 1.0))) for x, y in pts]
+    free = ["%10.4f %10.4f %10.4f" % (x0, st, pts[-1][0])] + [" ".join("%8.1f" % y for y in ys[i:i + 10]) for i in range(0, len(ys), 10)]
+    uxd = ["; faulted stacking", "_STEPSIZE=%.4f" % st, "_START=%.4f" % x0, "_STEPCOUNT=%d" % len(ys), "_COUNTS"] + \
+          [" ".join("%8.1f" % y for y in ys[i:i + 8]) for i in range(0, len(ys), 8)]
+    out = {}
+    for name, lines in (("xys", head + xys), ("free", free), ("uxd", uxd)):
+        out[(name, "none")] = ("\n".join(lines) + "\n", None)
+    i = len(head) + 300  # a line of the middle of the X,Y,sigma file
+    cut = list(head + xys); cut[i] = cut[i].split()[0].rjust(10)
+    out[("xys", "a line without its count")] = ("\n".join(cut) + "\n", i + 1)
+    swap = list(head + xys); swap[i], swap[i + 1] = swap[i + 1], swap[i]
+    out[("xys", "two lines out of order")] = ("\n".join(swap) + "\n", i + 2)
+    word = list(head + xys); f = word[i].split(); word[i] = "%10s %12s %10s" % (f[0], "1.5e", f[2])
+    out[("xys", "a count cut after its exponent letter")] = ("\n".join(word) + "\n", i + 1)
+    j = 40  # a counts line of the free-format file: a slash after 3 counts leaves the file short
+    slash = list(free); w = slash[j].split(); slash[j] = " ".join(w[:3]) + " / " + " ".join(w[3:])
+    out[("free", "a slash among the counts")] = ("\n".join(slash) + "\n", len(free))
+    letter = list(free); w = letter[j].split(); w[4] = w[4].replace("0", "O", 1) if "0" in w[4] else "3O"; letter[j] = " ".join(w)
+    out[("free", "a letter O for a zero")] = ("\n".join(letter) + "\n", j + 1)
+    eq = list(uxd); eq[2] = "_START %.4f" % x0
+    out[("uxd", "a heading without \"=\"")] = ("\n".join(eq) + "\n", 3)
+    k = 5 + 30  # a counts line of the UXD file
+    bad = list(uxd); w = bad[k].split(); w[2] = "1O5.0"; bad[k] = " ".join(w)
+    out[("uxd", "a count that does not read")] = ("\n".join(bad) + "\n", k + 1)
+    short = list(uxd)[:-3]
+    out[("uxd", "counts short of _STEPCOUNT")] = ("\n".join(short) + "\n", len(short))
+    return out
+
+
+CRVK_CODE = {"xys": 10, "free": 0, "uxd": 9}
+LAMELLOR_FORMAT = {"xys": "XYSIGMA", "free": "free", "uxd": "SOCABIM"}
+
+
+def crvk_read(ctx, fmt, text):
+    """crvk on the PbSO4 job, without cycles, reading the file in its format: status, output and the run's
+    folder (its profile file pbso4.prf)."""
+    w = tempfile.mkdtemp(dir=ctx["work"])
+    open(os.path.join(w, "d.dat"), "w").write(text)
+    shutil.copy(os.path.join(ctx["src"], "examples/pbso4/INST_XRY.PRM"), w)
+    pcr = open(os.path.join(ctx["src"], "examples/pbso4/pbso4.pcr")).read()
+    pcr = re.sub(r"(?m)^PBSO4.XRA", "d.dat", pcr)
+    pcr = re.sub(r"(?m)^(   0   0   1   0   4   0   3)  12 ", lambda m: m.group(1) + "%4d " % CRVK_CODE[fmt], pcr)
+    pcr = re.sub(r"(?m)^ 40  0.10", "  0  0.10", pcr)  # no cycle: the points read and the pattern calculated once
+    open(os.path.join(w, "pbso4.pcr"), "w").write(pcr)
+    rc, out = run(ctx["crvk"], ["pbso4"], w)
+    return rc, out, w
+
+
+def lamellor_read(ctx, fmt, text):
+    w = tempfile.mkdtemp(dir=ctx["work"])
+    open(os.path.join(w, "d.dat"), "w").write(text)
+    job = lamellor_fit_text(ctx["src"], "d.dat").replace("FFORMAT XYSIGMA", "FFORMAT " + LAMELLOR_FORMAT[fmt])
+    open(os.path.join(w, "fit.lamr"), "w").write(job)
+    rc, out = run(ctx["lamellor"], ["fit.lamr"], w)
+    return rc, out, w
+
+
+def damaged_rows(ctx, fail):
+    files = damaged_files(ctx)
+    pts = dict((round(x, 4), y) for x, y in lamellor_counts(ctx))
+    for (fmt, damage), (text, line) in files.items():
+        for who, reader in (("crvk", crvk_read), ("lamellor", lamellor_read)):
+            rc, out, w = reader(ctx, fmt, text)
+            if line is None:
+                prf = os.path.join(w, "fit.prf" if who == "lamellor" else "pbso4.prf")
+                if rc != 0 or not os.path.exists(prf):
+                    fail("damaged %s %s, undamaged: status %d: %s" % (who, fmt, rc, out.strip()[-300:]))
+                    continue
+                got = prf_points(prf)
+                wrong = [(x, y) for x, y in got if abs(pts.get(round(x, 4), -1e9) - y) > 0.05]
+                if len(got) != len(pts) or wrong:
+                    fail("damaged %s %s, undamaged: %d points of %d, %d differ" % (who, fmt, len(got), len(pts), len(wrong)))
+                continue
+            named = re.search(r"d\.dat.{0,40}line %d\b" % line, out, re.S)
+            if rc != 1 or not named or "ended normally" in out.lower():
+                fail("damaged %s %s, %s: status %d, %s: %s" % (who, fmt, damage, rc,
+                     "file and line %d named" % line if named else "line %d not named" % line, out.strip()[-300:]))
+
+
+# ---------------------------------------------------------------------------------------------- words
+
+# program, arguments, files (source, name), the file edited, the text around the word (the word marked {}),
+# the word as it stands and written with an exponent.
+WORD_ROWS = [
+    ("fourier", ["abc"], [("examples/fourier/abc.inp", "abc.inp"), ("examples/fourier/acentric.fou", "acentric.fou")],
+     "abc.inp", "atom Si1 {} 0.07", "0.41", "4.1E-1"),
+    ("kovalent", ["rutile_li"], [("examples/bondval/rutile_li.tsl", "rutile_li.tsl")], "rutile_li.tsl",
+     "O-2      {}  0.30478", "0.30478", "30.478E-2"),
+    ("kovalent", ["pbso4"], [("examples/pbso4/PbSO4-Wyckoff.cif", "pbso4.cif")], "pbso4.cif",
+     "Pb     Pb   {}", "0.18820", "1.8820E-1"),
+    ("halvex", ["quartz.cif"], [("tools/halvex/tests/data/quartz.cif", "quartz.cif")], "quartz.cif",
+     "Si1 Si {}", "0.4697", "4697E-4"),
+    ("modalist", ["lamno3"], [("examples/irreps/lamno3.smb", "lamno3.smb")], "lamno3.smb",
+     "ATOM Mn1 Mn {}", "0.0", "0.0E+0"),
+    ("brevlin", ["afm_cubic.mcif"], [("tools/brevlin/tests/data/afm_cubic.mcif", "afm_cubic.mcif")], "afm_cubic.mcif",
+     "_cell_length_a  {}", "4.0", "0.40E+1"),
+    ("lamellor", ["job.lamr"], [], "job.lamr", "CELL 2.46 2.46 {}", "3.35", "335.0E-2"),
+    ("crvk", ["pbso4"], [("examples/pbso4/pbso4.pcr", "pbso4.pcr"), ("examples/pbso4/PBSO4.XRA", "PBSO4.XRA"),
+                         ("examples/pbso4/INST_XRY.PRM", "INST_XRY.PRM")], "pbso4.pcr", "O3     O       {}",
+     "0.08500", "8.500E-2"),
+]
+
+# Lines of a run's files that change from run to run (dates, times) or only echo the word.
+VOLATILE = re.compile(r"(?i)\d\d:\d\d|cpu|seconds|minutes|date|time|random seed")
+
+
+def word_run(ctx, row, word, forms=()):
+    """Status and the text of every file of the run for one word, without the lines that hold any of the
+    forms (where the word is echoed, or written back as the value it reads as)."""
+    who, args, files, target, around, _, _ = row
+    w = tempfile.mkdtemp(dir=ctx["work"])
+    for source, name in files:
+        shutil.copy(os.path.join(ctx["src"], source), os.path.join(w, name))
+    if who == "lamellor":  # a fit of the faulted stacking's counts (the simulation's noise differs run to run)
+        open(os.path.join(w, "d.xys"), "w").write(xys_text(lamellor_counts(ctx)))
+        open(os.path.join(w, target), "w").write(lamellor_fit_text(ctx["src"], "d.xys"))
+    path = os.path.join(w, target)
+    text = open(path, errors="replace").read()
+    before, after = around.split("{}")
+    at = text.index(before) + len(before)
+    base = text[at:].split(None, 1)[0]
+    text = text[:at] + word + text[at + len(base):]
+    open(path, "w").write(text)
+    rc, out = run(ctx[who], args, w)
+    keep = lambda t: [l for l in t.split("\n") if not VOLATILE.search(l) and not any(f in l for f in forms)]
+    seen = {}
+    for name in sorted(os.listdir(w)):
+        f = os.path.join(w, name)
+        if os.path.isfile(f) and not name.endswith(".lock"):  # a run's lock holds its process
+            seen[name] = keep(open(f, errors="replace").read())
+    seen["terminal"] = keep(out)
+    return rc, seen
+
+
+def words_rows(ctx, fail):
+    for row in WORD_ROWS:
+        who, _, _, target, around, plain, expo = row
+        mantissa = expo.split("E")[0]
+        same = {plain: "as written", expo: "with an E exponent", expo.replace("E", "D"): "with a D exponent",
+                expo.replace("E", "d"): "with a d exponent"}
+        refused = [plain + "e", mantissa + "E+", mantissa + "E-", plain + ".5", plain.replace("0", "O", 1) if "0" in plain else "O" + plain]
+        runs = {}
+        for word, how in same.items():
+            rc, seen = word_run(ctx, row, word, list(same))
+            runs[word] = seen
+            if rc != 0:
+                fail("words %s %s %r (%s): status %d: %s" % (who, target, word, how, rc, "\n".join(seen["terminal"])[-300:]))
+        first = runs[plain]
+        for word, seen in runs.items():
+            if seen != first:
+                names = [n for n in set(first) | set(seen) if first.get(n) != seen.get(n)]
+                fail("words %s %s: %r gives other output than %r (%s)" % (who, target, word, plain, ", ".join(sorted(names))))
+        for word in refused:
+            rc, seen = word_run(ctx, row, word)
+            if rc != 1:
+                fail("words %s %s %r: status %d, not refused" % (who, target, word, rc))
+    # One control file through both of its readers: crvk's (the refined file it writes back) and the
+    # structure library's (halvex converting it through a .buf list, then written by the engine's writer):
+    # every number of the atom lines comes back as it stands.
+    w = tempfile.mkdtemp(dir=ctx["work"])
+    for name in ("pbso4.pcr", "PBSO4.XRA", "INST_XRY.PRM"):
+        shutil.copy(os.path.join(ctx["src"], "examples/pbso4", name), w)
+    rc, out = run(ctx["crvk"], ["pbso4"], w)
+    open(os.path.join(w, "ph.buf"), "w").write("pbso4.pcr\n")
+    rc2, out2 = run(ctx["halvex"], ["ph.buf"], w)
+    if rc != 0 or rc2 != 0:
+        fail("words crvk then halvex ph.buf: status %d, %d" % (rc, rc2))
+        return
+    atoms = lambda t: [l.split()[2:7] for l in t.split("\n") if re.match(r"(Pb|S|O[123]) ", l)]
+    refined, again = atoms(open(os.path.join(w, "pbso4.pcr")).read()), atoms(open(os.path.join(w, "ph.pcr")).read())
+    if len(refined) != 5 or refined != again:
+        fail("words: the refined pbso4.pcr's atoms %s read back by the library as %s" % (refined, again))
+
+
 # ---------------------------------------------------------------------------------------------- job names
 
 def jobs_rows(ctx, fail):
@@ -358,7 +550,7 @@ def jobs_rows(ctx, fail):
 
 
 SECTIONS = {"sigma": sigma_rows, "profile": profile_rows, "keywords": keyword_rows, "numbers": numbers_rows,
-            "jobs": jobs_rows}
+            "damaged": damaged_rows, "words": words_rows, "jobs": jobs_rows}
 
 
 def main(argv):

@@ -81,12 +81,9 @@ std::vector<std::string> Split_Free(std::string_view line) {
 bool Parse_Int(std::string_view token, int& value) { return TSML_Text_Tools::Read_Integer_Field(token, value); }
 
 bool Parse_Real(std::string_view token, float& value) {
-    // the checked field reader, a Fortran D exponent read as E: NaN, an infinity, 1e39 or a hexadecimal
-    // number is no answer
-    std::string t(token);
-    for (char& c : t)
-        if (c == 'd' || c == 'D') c = 'e';
-    return TSML_Text_Tools::Read_Number_Field(t, value);
+    // the checked field reader (a Fortran D exponent is read as E is): NaN, an infinity, 1e39 or a
+    // hexadecimal number is no answer
+    return TSML_Text_Tools::Read_Number_Field(token, value);
 }
 
 bool Read_Free_Numbers(int n_int, int n_real, std::vector<int>& ints, std::vector<float>& reals) {

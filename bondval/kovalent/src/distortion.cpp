@@ -12,6 +12,7 @@
 #include "math/fortran_format.hpp"
 #include "math/matrix_view.hpp"
 #include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
 #include "math/text_basics.hpp"
 #include "symmetry/sym_oper.hpp"
 

@@ -1,6 +1,7 @@
 #include "kovalent/instructions.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <initializer_list>
 #include <sstream>
 #include <vector>
@@ -200,6 +201,11 @@ void scan_line(const std::string& line, int number, Run_Instructions& in) {
         std::string name = after_first_blank(line);
         name.erase(0, name.find_first_not_of(' ') == std::string::npos ? name.size() : name.find_first_not_of(' '));
         in.Restr_File = name;
+        // Written in the job's folder (or a folder in it), as every file of the run: never outside it.
+        const std::string n = Tessera::trim(name);
+        bool outside = n.starts_with('/');
+        for (const auto& part : std::filesystem::path(n)) outside = outside || part == "..";
+        if (outside) refuse(in, number, line, "the restraints file " + n + " must be in the job's folder");
     }
     if (starts(up, "SOFTBVS")) {
         in.Soft_Bvs = true;

@@ -98,6 +98,7 @@ bool commit_run(std::ostream& screen, Listing& lst) {
         screen << " => ERROR: " << Tessera::write_error_message(failed, why) << '\n';
         return false;
     }
+    for (const std::string& l : Tessera::read_only_results_kept()) screen << l << '\n';
     return true;
 }
 
@@ -140,7 +141,7 @@ int bond_valence_stop(std::string_view prefix, std::ostream& screen, Listing& ls
 // stop: a file of the user's is never written over, and no stop leaves it behind.
 bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Metrics::Cell_Type& cell,
                               const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms,
-                              const std::string& code, std::ostream& lst, std::ostream& screen) {
+                              const std::string& code, std::ostream& lst, std::ostream& screen, std::ostream& errors) {
     constexpr int listing_unit = 71, restraints_unit = 72;
     TSML_Geometry::Restraints_Options opt;
     // The file's su taken with the symmetry's ties: x = y of a site and a = b of the lattice move as one.
@@ -183,7 +184,7 @@ bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Met
     }
     auto fail = [&](const std::string& m) {
         lst << '\n' << m << '\n';
-        screen << '\n' << m << '\n';
+        errors << '\n' << m << '\n';
         return false;
     };
     if (listing && !opt.listing_unit) {
@@ -382,6 +383,10 @@ void Run_Bv_Maps(const BV::Bv_Conf_Type& bv, const TSML_Symmetry::SpaceGroup_Typ
 }
 
 int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::ostream& screen) {
+    return Run_Kovalent(args, in, screen, screen);
+}
+
+int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::ostream& screen, std::ostream& errors) {
     TSML_Maths::Set_Tolerance(0.001f);
     std::string code;
     if (!args.empty()) code = args[0];
@@ -413,12 +418,12 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         cif = true;
         SF::Read_Structure_File(code + ".cif", cell, group, atoms, "CIF", std::nullopt, nullptr, &lines);
     } else {
-        screen << " File: " << code << ".tsl (or .cif) does'nt exist!" << std::endl;
+        errors << " File: " << code << ".tsl (or .cif) doesn't exist!" << std::endl;
         return 1;
     }
     if (SF::Err_Structfile.Err_Flag) {
-        screen << SF::Structfile_Error_With_Place() << '\n';
-        return error_end(screen, nullptr);
+        errors << SF::Structfile_Error_With_Place() << '\n';
+        return error_end(errors, nullptr);
     }
     // An occupancy beyond the site's share (5.0 on a site of 6 in 36: a chemical occupancy of 30) is no
     // structure: every sum around it would be multiplied. A little room is left for shares written short.
@@ -431,11 +436,11 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         std::string where = file;
         if (const std::size_t l = Tessera::first_line_naming(lines.Lines, a.Label.trimmed()))
             where += ", line " + std::to_string(l);
-        screen << " => ERROR: the occupancy of " << a.Label.trimmed() << " (" << where
+        errors << " => ERROR: the occupancy of " << a.Label.trimmed() << " (" << where
                << ") is more than its site holds: a chemical occupancy of "
                << Tessera::trim_both(Tessera::fmt_G(chemical, 14, 6)) << " on a site of " << a.Mult << " positions in "
                << int(M) << '\n';
-        return error_end(screen, nullptr);
+        return error_end(errors, nullptr);
     }
     // A NaN or infinite number (a cell value, a coordinate, an occupancy) would drop the atom from every
     // sum without a word: it is refused with the file and, where the file spells it, the line.
@@ -460,11 +465,11 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         }
         if (!what.empty() || line != 0) {
             const std::string file = code + (cif ? ".cif" : ".tsl");
-            screen << " => ERROR: a number " << (what.empty() ? std::string() : "of " + what + " ") << "in " << file
+            errors << " => ERROR: a number " << (what.empty() ? std::string() : "of " + what + " ") << "in " << file
                    << " is not finite (NaN or infinite)";
-            if (line != 0) screen << ", line " << line;
-            screen << '\n';
-            return error_end(screen, nullptr);
+            if (line != 0) errors << ", line " << line;
+            errors << '\n';
+            return error_end(errors, nullptr);
         }
     }
     // A CIF's charges (type symbols Mg2+ or Mg+2, an _atom_type loop's oxidation numbers), which the
@@ -476,22 +481,20 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
     if (cif) {
         const Cif_Charges q = Set_Cif_Charges(lines.Lines, atoms);
         if (!q.error.empty()) {
-            screen << " => ERROR in " << code << ".cif: " << q.error << '\n';
-            return error_end(screen, nullptr);
+            errors << " => ERROR in " << code << ".cif: " << q.error << '\n';
+            return error_end(errors, nullptr);
         }
         if (q.given > 0 && !q.missing.empty()) {
             std::string names;
             for (const auto& m : q.missing) names += (names.empty() ? "" : ", ") + m;
-            screen << " => ERROR in " << code << ".cif: no ionic charge for " << names << ": " << charge_ways << '\n';
-            return error_end(screen, nullptr);
+            errors << " => ERROR in " << code << ".cif: no ionic charge for " << names << ": " << charge_ways << '\n';
+            return error_end(errors, nullptr);
         }
     }
     // Every file from here on is staged and put in place with the others at the end.
-    Tessera::begin_results();
+    Tessera::begin_job_results(code);
     // A run left by an exception drops its staged files (after a commit there are none left to drop).
-    struct Drop_Staged {
-        ~Drop_Staged() { Tessera::discard_results(); }
-    } drop_staged;
+    const Tessera::Result_Set_Scope drop_staged;
     Listing listing;
     listing.path = code + ".bvs";
     std::ostream& lst = listing.text;
@@ -506,8 +509,8 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         SF::Write_TSL(tsl, cell, group, atoms);
         // whole, through the checked writer: a failed write leaves an older TSL_file.tsl as it was
         if (std::string why; !Tessera::write_whole_file("TSL_file.tsl", tsl.str(), why, false)) {
-            screen << " => ERROR: " << Tessera::output_error_message("TSL_file.tsl", why) << '\n';
-            return error_end(screen, &listing);
+            errors << " => ERROR: " << Tessera::output_error_message("TSL_file.tsl", why) << '\n';
+            return error_end(errors, &listing);
         }
         screen << " => A TSL-file has been generated from CIF -> TSL_file.tsl\n"
                << "    This file may be used to add instructions for KOVALENT\n";
@@ -549,14 +552,14 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
     Apply_Map_Rules(instr);
     const bool map_asked = instr.Bvs_Map || instr.Bvel_Map;
     if (instr.Map_Grid_Invalid) {
-        write_both(lst, screen, " => Map grid too large or invalid: " + instr.Invalid_Map_Line);
-        return error_end(screen, &listing);
+        write_both(lst, errors, " => Map grid too large or invalid: " + instr.Invalid_Map_Line);
+        return error_end(errors, &listing);
     }
     if (instr.Refused_Line_Number != 0) {
-        write_both(lst, screen,
+        write_both(lst, errors,
                    " => ERROR: " + instr.Refused_Reason + " (file " + code + ".tsl, line " +
                        std::to_string(instr.Refused_Line_Number) + "): " + instr.Refused_Line);
-        return error_end(screen, &listing);
+        return error_end(errors, &listing);
     }
     if (!cif) {
         // The title names the data block, which cannot hold blanks.
@@ -565,12 +568,12 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
             if (ch == ' ' || ch == '\t') ch = '_';
         SF::Write_Cif_Template(code + "_gen.cif", 2, block.empty() ? code : block, cell, group, atoms);
         if (SF::Err_Structfile.Err_Flag) {
-            write_both(lst, screen, SF::Err_Structfile.message());
-            return error_end(screen, &listing);
+            write_both(lst, errors, SF::Err_Structfile.message());
+            return error_end(errors, &listing);
         }
     }
 
-    if (!distances_and_restraints(instr, cell, group, atoms, code, lst, screen)) return error_end(screen, &listing);
+    if (!distances_and_restraints(instr, cell, group, atoms, code, lst, screen, errors)) return error_end(errors, &listing);
     if (instr.Vdist_Out) Bond_Distributions(atoms, instr.Dmax, lst);
 
     BV::Bv_Conf_Type bv;
@@ -599,7 +602,7 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
             opt.Table_Option = instr.Soft_Bvs;
         }
         BV::Set_Bv_Species(bv, opt);
-        if (BV::Err_Bond_Valence.Err_Flag) return bond_valence_stop("    Species on list: ", screen, listing);
+        if (BV::Err_Bond_Valence.Err_Flag) return bond_valence_stop("    Species on list: ", errors, listing);
         if (instr.Vdist_Out) Polyhedra_Distortion(bv, group, cell, lst, TSML_Geometry::Coord_Table, &screen);
     }
     if (charges) {
@@ -614,7 +617,7 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
                 BV::Set_Bv_Table(bv, std::nullopt, {}, instr.Soft_Bvs);
             ok = !BV::Err_Bond_Valence.Err_Flag;
         }
-        if (!ok) return bond_valence_stop("    Setting Table: ", screen, listing);
+        if (!ok) return bond_valence_stop("    Setting Table: ", errors, listing);
         if (map_asked) {
             Run_Bv_Maps(bv, group, cell, code, instr, lst, screen);
             map_written = written_by_this_run(code + (instr.Bvs_Map ? "_bvs.pgrid" : "_bvel.pgrid"));
@@ -632,8 +635,8 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
     if (BV::Err_Bond_Valence.Err_Flag) {
         const std::string m = " => ERROR: " + Tessera::trim(BV::Err_Bond_Valence.Err_Text.str());
         lst << '\n' << m << '\n';
-        screen << '\n' << m << '\n';
-        return error_end(screen, &listing);
+        errors << '\n' << m << '\n';
+        return error_end(errors, &listing);
     }
 
     if (!cif && charges && !map_asked) screen << summary;
@@ -657,8 +660,8 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         } else if (Write_Vesta_File(code, instr)) {
             write_both(end_screen, lst, " => VESTA File: " + code + "_str.vesta");
         } else {
-            write_both(screen, lst, " => ERROR:" + Err_Kovalent.message());
-            return error_end(screen, &listing);
+            write_both(errors, lst, " => ERROR:" + Err_Kovalent.message());
+            return error_end(errors, &listing);
         }
     }
     const double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
@@ -666,7 +669,7 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
     write_both(end_screen, lst, " => CPU-time: " + fmt_F(cpu, 8, 4) + " seconds");
     BV::Free_Bv_Conf(bv);
     Tessera::flush_all_units();
-    if (!commit_run(screen, listing)) return 1;
+    if (!commit_run(errors, listing)) return 1;
     screen << end_screen.str();
     return 0;
 }

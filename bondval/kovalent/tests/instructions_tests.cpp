@@ -192,6 +192,11 @@ TEST(Instructions, ValuesPastTheLimitsAreRefusedWithTheirLine) {
         {{"MAP 8 8 8 Li+1 0 0.5"}, 1, "the map cut-off (A) must be above 0 and at most 20"},
         {{"BVEL 8 8 8 Li+1 6 inf"}, 1, "\"inf\" is not a number"},
         {{"TOL nan"}, 1, "\"nan\" is not a number"},
+        // the restraints file is written in the job's folder (or one in it), never outside
+        {{"Title t", "RESTR_FILE   ../outside/x"}, 2, "the restraints file ../outside/x must be in the job's folder"},
+        {{"RESTR_FILE /tmp/r.tpcr"}, 1, "the restraints file /tmp/r.tpcr must be in the job's folder"},
+        {{"RESTR_FILE sub/../../r.tpcr"}, 1, "the restraints file sub/../../r.tpcr must be in the job's folder"},
+        {{"RESTR_FILE sub/r.tpcr"}, 0, ""},
     };
     for (const auto& c : cases) {
         const auto in = scan(c.lines);

@@ -157,7 +157,7 @@ TEST(KovalentProgram, StopsAndTheirExitStatus) {
         const char* screen_text;
         const char* listing_text; // nullptr: not checked
     } const cases[] = {
-        {"missing", "", 1, " File: missing.tsl (or .cif) does'nt exist!", nullptr},
+        {"missing", "", 1, " File: missing.tsl (or .cif) doesn't exist!", nullptr},
         {"no_charges", std::string(Rutile_Cell) + "Atom Ti1 Ti 0 0 0 0.4 0.125\nAtom O1 O 0.30478 0.30478 0 0.6 0.25\n",
          0, " => Global results in File: no_charges.bvs",
          " => Bond-Valence calculations imposible: ionic charges must be provided!"},

@@ -363,6 +363,7 @@ Profile_Data_Form Fill_Profile_Data(const refine::Engine_State& st, int p, const
     if (st.Ctl.SINGLE_FORM) f.data_file = job + f.default_ext;
     else f.data_file = trimmed(P.Dat_File(p).str()) + trimmed(P.Dat_Ext(p).str());
     if (f.data_file.size() > 255) f.data_file.resize(255);
+    f.data_file_shown = f.data_file;
     f.format_button = Button_Of(Format_Buttons.data(), Format_Buttons.size(), P.Ins(p));
     f.radiation_button = Button_Of(Radiation_Buttons.data(), Radiation_Buttons.size(), P.Job(p));
     f.stored_lambda1 = P.Lambda1_2(1, p);
@@ -382,7 +383,8 @@ Profile_Data_Form Fill_Profile_Data(const refine::Engine_State& st, int p, const
             }
     }
     const int uni = P.Uni(p);
-    f.variable_button = uni == 1 ? Rad_Prf_Tof : uni == 2 ? Rad_Prf_Energy : Rad_Prf_Two_Theta;
+    // Another abscissa (Uni 3, Q) has no button: none is chosen and OK keeps it.
+    f.variable_button = uni == 0 ? Rad_Prf_Two_Theta : uni == 1 ? Rad_Prf_Tof : uni == 2 ? Rad_Prf_Energy : 0;
     Profile_Variable_Changed(f, st, f.variable_button);
     f.wavelengths_enabled = st.Ctl.ICRYG == 0 && uni == 0;
     f.psd = P.PSD(p);
@@ -408,8 +410,8 @@ void Profile_Variable_Changed(Profile_Data_Form& f, const refine::Engine_State& 
         f.range_high = 360.0;
         f.wavelengths_enabled = st.Ctl.ICRYG == 0;
     } else {
-        f.min_label = button == Rad_Prf_Tof ? "TOF_min:" : "E_min:";
-        f.max_label = button == Rad_Prf_Tof ? "TOF_max:" : "E_max:";
+        f.min_label = button == Rad_Prf_Tof ? "TOF_min:" : button == Rad_Prf_Energy ? "E_min:" : "Min:";
+        f.max_label = button == Rad_Prf_Tof ? "TOF_max:" : button == Rad_Prf_Energy ? "E_max:" : "Max:";
         f.psd_enabled = false;
         f.range_high = 1.0e16;
         f.wavelengths_enabled = false;
@@ -447,7 +449,11 @@ Apply_Result Apply_Profile_Data(const Profile_Data_Form& f, refine::Engine_State
     // Only the part after the last separator can hold the extension.
     const std::size_t slash = text.find_last_of("/\\");
     const std::size_t dot = text.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    // A single-form job names no data file: the page shows the job's own, which is no name to store.
+    const bool shown_only = st.Ctl.SINGLE_FORM && text == trimmed(f.data_file_shown);
+    if (shown_only) {
+        // nothing to store
+    } else if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
         P.Dat_File(p) = text.substr(0, dot);
         P.Dat_Ext(p) = text.substr(dot);
     } else if (text.empty()) {
@@ -466,7 +472,7 @@ Apply_Result Apply_Profile_Data(const Profile_Data_Form& f, refine::Engine_State
     if (f.variable_button == Rad_Prf_Two_Theta) {
         P.Uni(p) = 0;
         P.PSD(p) = f.psd;
-    } else {
+    } else if (f.variable_button == Rad_Prf_Tof || f.variable_button == Rad_Prf_Energy) {
         P.Uni(p) = f.variable_button == Rad_Prf_Tof ? 1 : 2;
     }
     P.THMIN(p) = f.thmin;
@@ -504,11 +510,9 @@ Background_Mode_Form Fill_Background_Mode(const refine::Engine_State& st, int p)
     case -4: b = Rad_Bkm_Fourier_Cosine; break;
     case -2: b = Rad_Bkm_Fourier_Filter; break;
     case 1: b = Rad_Bkm_File; break;
-    // The Chebyshev model has no button: nothing of it is chosen below.
-    case -5: b = Rad_Bkm_Polynomial_6; break;
-    default: b = nba >= 2 ? Rad_Bkm_Points : nba <= -6 ? Rad_Bkm_Splines : Rad_Bkm_Polynomial_6; break;
+    // The Chebyshev model (-5) has no button: none is chosen, and OK keeps it.
+    default: b = nba >= 2 ? Rad_Bkm_Points : nba <= -6 ? Rad_Bkm_Splines : 0; break;
     }
-    if (nba == -5) b = 0;
     f.button = b;
     Background_Mode_Chosen(f, b);
     return f;
@@ -628,7 +632,8 @@ Geometry_Form Fill_Geometry(const refine::Engine_State& st, int p) {
         if (Geometry_Ilo[k] == P.Ilo(p)) f.geometry_option = static_cast<int>(k) + 1;
     f.ilo_opened = P.Ilo(p);
     f.res_button = Button_Of(Resolution_Buttons.data(), Resolution_Buttons.size(), P.Res(p));
-    f.irf_enabled = P.Res(p) != 0 && f.res_button != 0;
+    // A resolution kind without a button (Res 8, the width table) keeps its file, shown and editable.
+    f.irf_enabled = P.Res(p) != 0;
     if (f.irf_enabled) f.irf_file = trimmed(P.Irf_File(p).str());
     if (P.Uni(p) == 0) {
         f.tof_res_1298 = f.tof_res_1299 = false;
@@ -708,6 +713,7 @@ Apply_Result Apply_Geometry(const Geometry_Form& f, refine::Engine_State& st, bo
 
 } // namespace orvex
 
+#include "math/number_fields.hpp"
 #include "math/fortran_format.hpp"
 
 namespace orvex {
@@ -717,10 +723,9 @@ std::string number_text(float v) { return trimmed(Tessera::fmt_F(v, 12, 5)); }
 std::optional<float> number_of(const std::string& s) {
     const std::string t = trimmed(s);
     if (t.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || !std::isfinite(v) || std::fabs(v) > 3.0e38) return std::nullopt;
-    return static_cast<float>(v);
+    float v = 0.0f;
+    if (!TSML_Text_Tools::Read_Number_Field(t, v)) return std::nullopt;
+    return v;
 }
 bool neutron(int job) { return std::abs(job) == 1 || std::abs(job) == 3; }
 } // namespace

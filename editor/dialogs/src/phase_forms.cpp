@@ -206,7 +206,7 @@ Contribution_Page Put_Contribution_Page(const refine::Engine_State& st, int q, i
     g.rmua = st.PP.Rmua(q, p);
     g.rmub = st.PP.Rmub(q, p);
     g.rmuc = st.PP.Rmuc(q, p);
-    const int j = st.PP.Jtyp(q, p);
+    const int j = g.jtyp = st.PP.Jtyp(q, p);
     for (std::size_t k = 0; k < Jtyp_Values.size(); ++k)
         if (Jtyp_Values[k] == j) g.jtyp_button = Rad_Ctb_Jtyp_1 + static_cast<int>(k);
     g.peak_entry = Option_Of_Npr(st.PP.Npr(q, p));

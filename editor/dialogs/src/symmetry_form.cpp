@@ -9,6 +9,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
+#include "refine/controlfile/pcr_io.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/point_groups.hpp"
 #include "symmetry/symmetry_error.hpp"
@@ -64,7 +65,10 @@ Matrix_Row matrix_row(const std::string& text) {
     const std::string v = Tessera::trim_both(text.substr(c + 1));
     char* end = nullptr;
     const double x = std::strtod(v.c_str(), &end);
-    if (!v.empty() && end == v.c_str() + v.size()) r.value = static_cast<float>(x);
+    if (!v.empty() && end == v.c_str() + v.size()) {
+        r.value = static_cast<float>(x);
+        r.value_text = v;
+    }
     return r;
 }
 
@@ -179,8 +183,15 @@ Apply_Result Apply_Symmetry(const Symmetry_Form& f, refine::Engine_State& st) {
             (b == 15 && static_cast<int>(f.displacement.size()) < f.depmat * n))
             return Apply_Result::refuse(Symmetry_Undefined_Message);
         int m = 0, d = 0;
+        // The phase keeps the digits it was read or typed with; a value with no text of its own is
+        // written with the fewest decimals that read back as it.
         auto matrix_line = [](const char* key, const Matrix_Row& r) {
-            return std::string(key) + Tessera::trim_both(r.text) + "," + Tessera::fmt_F(*r.value, 6, 3);
+            const std::string& t = r.value_text;
+            char* end = nullptr;
+            const float kept = t.empty() ? 0.0f : std::strtof(t.c_str(), &end);
+            const bool same = !t.empty() && end == t.c_str() + t.size() && kept == *r.value;
+            return std::string(key) + Tessera::trim_both(r.text) + "," +
+                   (same ? t : Tessera::format("(" + refine::Pcr_Value_Edit(*r.value, 6, 3, 0.0f) + ")", {*r.value}));
         };
         for (int i = 0; i < n; ++i) {
             if (blank(f.operators[std::size_t(i)])) return Apply_Result::refuse(Symmetry_Undefined_Message);

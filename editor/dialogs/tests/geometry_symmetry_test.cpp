@@ -35,6 +35,21 @@ struct Pbso4_Job {
     void reload() { ASSERT_TRUE(Save_Control_File(s).ok); ASSERT_TRUE(Load_Control_File(s).ok); }
 };
 
+// Phase 1 made magnetic (Jbt 1) with three user operators of Pnma and `magmat` matrices each.
+Symmetry_Form user_operators(refine::Engine_State& st, int magmat) {
+    st.Ph.Jbt(1) = 1;
+    Symmetry_Form f = Fill_Symmetry(st, 1, 1);
+    f.mode = 2;
+    Symmetry_Refill(f, st);
+    f.nsym = 3;
+    f.magmat = magmat;
+    f.centric = true;
+    f.laue_entry = 3;
+    Symmetry_Counts_Changed(f);
+    f.operators = {"x,y,z", "-x+1/2,-y,z+1/2", "-x,y+1/2,-z"};
+    return f;
+}
+
 } // namespace
 
 TEST(Geometry_Form, OpeningAndOk) {
@@ -186,19 +201,10 @@ TEST(Symmetry_Form, GeneratedPnma) {
 TEST(Symmetry_Form, UserOperatorsWithMagneticMatricesReadBack) {
     Pbso4_Job j;
     auto& st = j.st();
-    st.Ph.Jbt(1) = 1;
-    Symmetry_Form f = Fill_Symmetry(st, 1, 1);
-    f.mode = 2;
-    Symmetry_Refill(f, st);
+    Symmetry_Form f = user_operators(st, 2);
     EXPECT_TRUE(f.tab_matrices);
     EXPECT_FALSE(f.auto_button);
-    f.nsym = 3;
-    f.magmat = 2;
-    f.centric = true;
-    f.laue_entry = 3;
-    Symmetry_Counts_Changed(f);
     ASSERT_EQ(f.magnetic.size(), 6u);
-    f.operators = {"x,y,z", "-x+1/2,-y,z+1/2", "-x,y+1/2,-z"};
     for (std::size_t k = 0; k < 6; ++k) f.magnetic[k] = {k % 2 ? "-u,-v,w" : "u,v,w", 0.5f * float(k % 2)};
     // An empty matrix value refuses OK and stores nothing.
     auto broken = f;
@@ -348,4 +354,64 @@ TEST(Symmetry_Form, TimeReversalFlags) {
     // Without the magnetic symmetry following, no flags are shown or stored.
     st.Ph.Mag_Sym_Follows(1) = 0;
     EXPECT_FALSE(Fill_Symmetry(st, 1, 10).time_reversal);
+}
+
+// A resolution kind or correction the page has no button for (Res 8, the width table; a Cor or Nor
+// outside the buttons) opens with no button chosen, the file's name shown, and OK keeps all of it.
+TEST(Geometry_Form, ValuesWithoutAButtonAreKept) {
+    struct Case {
+        int res, cor, nor;
+        const char* file;
+    };
+    for (const Case c : {Case{8, 0, 0, "pb8.irf"}, Case{1, 3, 0, "inst.irf"}, Case{0, 0, 4, ""}}) {
+        Pbso4_Job j;
+        auto& st = j.st();
+        st.Pat.Res(1) = c.res;
+        st.Pat.Cor(1) = c.cor;
+        st.Pat.Nor(1) = c.nor;
+        st.Pat.Irf_File(1) = c.file;
+        const Geometry_Form f = Fill_Geometry(st, 1);
+        EXPECT_EQ(f.res_button == 0, c.res == 8) << c.res;
+        EXPECT_EQ(f.cor_button == 0, c.cor == 3) << c.cor;
+        EXPECT_EQ(f.nor_button == 0, c.nor == 4) << c.nor;
+        EXPECT_EQ(f.irf_enabled, c.res != 0);
+        EXPECT_EQ(f.irf_file, c.res != 0 ? c.file : "");
+        ASSERT_FALSE(Apply_Geometry(f, st, false).stay_open) << c.res;
+        EXPECT_EQ(st.Pat.Res(1), c.res);
+        EXPECT_EQ(st.Pat.Cor(1), c.cor);
+        EXPECT_EQ(st.Pat.Nor(1), c.nor);
+        EXPECT_EQ(st.Pat.Irf_File(1).trimmed(), c.file);
+    }
+}
+
+// The phase of a magnetic matrix keeps the digits it was written with (1/16 is 0.0625, not 0.062; the
+// shipped jobs' 0.0 stays 0.0), read from the file and written again; a value typed over it is written
+// with the decimals that give it back.
+TEST(Symmetry_Form, MatrixPhasesKeepTheirDigits) {
+    Pbso4_Job j;
+    auto& st = j.st();
+    Symmetry_Form f = user_operators(st, 1);
+    f.magnetic = {{"u,v,w", 0.0625f, "0.0625"}, {"-u,-v,w", -0.1875f, "-0.1875"}, {"u,-v,w", 0.0f, "0.0"}};
+    ASSERT_FALSE(Apply_Symmetry(f, st).stay_open);
+    const std::vector<std::string> lines = {"SYMM x,y,z", "MSYM u,v,w,0.0625", "SYMM -x+1/2,-y,z+1/2",
+                                            "MSYM -u,-v,w,-0.1875", "SYMM -x,y+1/2,-z", "MSYM u,-v,w,0.0"};
+    auto written = [&] {
+        std::vector<std::string> v;
+        for (int k = 1; k <= st.Ph.N_Symm_Text(1); ++k) v.push_back(st.Ph.Symm_Text(1, k).trimmed());
+        return v;
+    };
+    EXPECT_EQ(written(), lines);
+    // Saved, read again and left with OK: the same lines.
+    j.reload();
+    Symmetry_Form g = Fill_Symmetry(st, 1, 1);
+    ASSERT_EQ(g.magnetic.size(), 3u);
+    EXPECT_EQ(g.magnetic[1].value_text, "-0.1875");
+    ASSERT_FALSE(Apply_Symmetry(g, st).stay_open);
+    EXPECT_EQ(written(), lines);
+    // Typed values: their own decimals.
+    g.magnetic[0].value = 0.06251f;
+    g.magnetic[2].value = 0.5f;
+    ASSERT_FALSE(Apply_Symmetry(g, st).stay_open);
+    EXPECT_EQ(st.Ph.Symm_Text(1, 2).trimmed(), "MSYM u,v,w,0.06251");
+    EXPECT_EQ(st.Ph.Symm_Text(1, 6).trimmed(), "MSYM u,-v,w, 0.500");
 }

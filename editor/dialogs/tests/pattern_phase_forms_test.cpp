@@ -231,6 +231,24 @@ TEST(Profile_Data_Form, FillAndApply) {
     EXPECT_EQ(Profile_Browse_Name(f, "chosen"), "chosen.dat");
 }
 
+// The abscissa by its button; one the page has none for (Uni 3, Q) is chosen by none and kept by OK, its
+// beam angle too.
+TEST(Profile_Data_Form, AbscissaWithoutAButtonIsKept) {
+    const std::pair<int, int> cases[] = {{0, 1162}, {1, 1163}, {2, 1164}, {3, 0}};
+    for (const auto& [uni, button] : cases) {
+        Job j;
+        auto& st = j.st();
+        st.Pat.Uni(1) = uni;
+        st.Pat.PSD(1) = 12.5f;
+        Profile_Data_Form f = Fill_Profile_Data(st, 1, j.s.job);
+        EXPECT_EQ(f.variable_button, button) << uni;
+        f.psd = 3.0f;
+        ASSERT_FALSE(Apply_Profile_Data(f, st).stay_open);
+        EXPECT_EQ(st.Pat.Uni(1), uni);
+        EXPECT_FLOAT_EQ(st.Pat.PSD(1), uni == 0 ? 3.0f : 12.5f) << uni;
+    }
+}
+
 TEST(Profile_Data_Form, RatioKeepsItsSignAndRunModeLocksWavelengths) {
     Job j;
     auto& st = j.st();

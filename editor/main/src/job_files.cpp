@@ -22,6 +22,7 @@
 #include "refine/controlfile/pcr_io.hpp"
 #include "refine/setup/control_file_setup.hpp"
 #include "refine/state/array_allocation.hpp"
+#include "math/number_scanning.hpp"
 #include "math/output_file.hpp"
 
 namespace orvex {
@@ -316,9 +317,7 @@ std::vector<std::string> words(std::string_view l) {
 
 // The number of a whole word, and half a unit of its last digit (what its writer rounded away).
 bool number_of(const std::string& w, double& v, double& half_unit) {
-    char* end = nullptr;
-    v = std::strtod(w.c_str(), &end);
-    if (end != w.c_str() + w.size() || w.empty()) return false;
+    if (TSML_Text_Tools::Read_Number_Word(w, v) != TSML_Text_Tools::Number_Word::number) return false;
     const std::size_t e = w.find_first_of("eEdD");
     const std::size_t dot = w.find('.');
     int decimals = 0;

@@ -4,11 +4,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 
 #include "orvex/job_names.hpp"
 #include "orvex/menu_commands.hpp"
 
 namespace orvex {
+
+namespace fs = std::filesystem;
+
+// The engine's data-file name field (Dat_File) holds this many characters.
+constexpr std::size_t Data_Name_Limit = 512;
 
 namespace {
 
@@ -34,8 +40,19 @@ Run_Plan Plan_Refinement_Run(const Editor_Settings& settings, const std::string&
     if (program.empty()) program = Default_Refinement_Program(settings.os_family);
     p.argv.push_back(program);
     p.argv.push_back(Name_Of(run));
-    if (!data.empty()) p.argv.push_back(Name_Of(Cut_Extension(data)));
     p.folder = Folder_Of(run);
+    if (data.empty()) return p;
+    const fs::path file = fs::path(data).lexically_normal();
+    std::string arg = file.string();
+    if (!p.folder.empty() && file.is_absolute()) {
+        const fs::path below = file.lexically_relative(fs::path(p.folder).lexically_normal());
+        if (!below.empty() && *below.begin() != "..") arg = below.string();
+    }
+    if (arg.size() > Data_Name_Limit)
+        p.refused = "The data file " + data + " has a path of " + std::to_string(arg.size()) +
+                    " characters: the refinement program takes at most " + std::to_string(Data_Name_Limit) +
+                    ". Move it nearer to the job's folder.";
+    p.argv.push_back(arg);
     return p;
 }
 

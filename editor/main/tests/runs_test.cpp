@@ -15,7 +15,26 @@ TEST(Runs, ArgumentVectorKeepsNamesWholeAndRunsInTheJobsFolder) {
     EXPECT_EQ(p.argv, (std::vector<std::string>{"crvk", "my run"}));
     EXPECT_EQ(p.folder, "/my jobs");
     const Run_Plan q = Plan_Refinement_Run(Editor_Settings{}, "/j/x;rm -rf $(pwd)", "/d/data.file.dat");
-    EXPECT_EQ(q.argv, (std::vector<std::string>{"crvk", "x;rm -rf $(pwd)", "data.file"}));
+    EXPECT_EQ(q.argv, (std::vector<std::string>{"crvk", "x;rm -rf $(pwd)", "/d/data.file.dat"}));
+}
+
+// The data file chosen is the file refined: from the job's folder (where the run starts) the path below
+// it, else the whole path, and always its extension; a path the engine cannot hold is refused, saying so.
+TEST(Runs, DataFileChosenIsTheFileTheRunGets) {
+    struct Case {
+        const char* data;
+        const char* argument;
+    };
+    for (const Case c : {Case{"/w/job/pbso4.dat", "pbso4.dat"}, Case{"/w/job/scans/run_b.dat", "scans/run_b.dat"},
+                         Case{"/w/data/pbso4.dat", "/w/data/pbso4.dat"}, Case{"/w/job/../data/x.dat", "/w/data/x.dat"},
+                         Case{"/w/job/PBSO4.XRA", "PBSO4.XRA"}, Case{"/w/job/my scan.dat", "my scan.dat"}}) {
+        const Run_Plan p = Plan_Refinement_Run(Editor_Settings{}, "/w/job/step7x", c.data);
+        EXPECT_EQ(p.argv, (std::vector<std::string>{"crvk", "step7x", c.argument})) << c.data;
+        EXPECT_EQ(p.folder, "/w/job");
+        EXPECT_EQ(p.refused, "");
+    }
+    const Run_Plan far = Plan_Refinement_Run(Editor_Settings{}, "/w/job/step7x", "/" + std::string(600, 'd') + "/x.dat");
+    EXPECT_NE(far.refused.find("at most 512"), std::string::npos) << far.refused;
 }
 
 TEST(Runs, DataFileQuestionOfTheClassicLayout) {

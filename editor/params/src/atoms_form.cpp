@@ -159,6 +159,25 @@ void Crystal_Fix_All(Crystal_Atoms_Form& f) {
     Crystal_Refine_Aniso(f, false);
 }
 
+std::string Atom_Empty_Cells(const Atom_Row& a) {
+    std::vector<std::string> names;
+    if (trim(a.label).empty()) names.emplace_back("Label");
+    if (trim(a.typ).empty()) names.emplace_back("Type");
+    static const char* const pair_names[] = {"X", "Y", "Z", "Biso", "Occ"};
+    static const char* const beta_names[] = {"B11", "B22", "B33", "B12", "B13", "B23"};
+    for (std::size_t k = 0; k < a.pairs.size(); ++k)
+        if (!a.pairs[k].value) names.emplace_back(pair_names[k]);
+    if (a.option == 2)
+        for (std::size_t k = 0; k < a.betas.size(); ++k)
+            if (!a.betas[k].value) names.emplace_back(beta_names[k]);
+    if (a.option == 3)
+        for (std::size_t k = 0; k < a.factors.size(); ++k)
+            if (!a.factors[k].value) names.push_back("F" + std::to_string(k + 1));
+    std::string out;
+    for (const auto& s : names) out += (out.empty() ? "" : " ") + s;
+    return out.empty() ? out : "cells " + out;
+}
+
 Apply_Result Apply_Crystal_Atoms(const Crystal_Atoms_Form& f, refine::Engine_State& st) {
     const int q = f.phase;
     const int n = std::max(f.count, 0);
@@ -167,19 +186,16 @@ Apply_Result Apply_Crystal_Atoms(const Crystal_Atoms_Form& f, refine::Engine_Sta
     if (total > st.Dims.NATS)
         return Apply_Result::refuse("Too many atoms: " + std::to_string(total) + " in all phases, at most " +
                                     std::to_string(st.Dims.NATS));
-    if (static_cast<int>(f.atoms.size()) < n) return Apply_Result::refuse(Atom_Cells_Message);
+    if (static_cast<int>(f.atoms.size()) < n)
+        return Apply_Result::refuse(std::string(Atom_Cells_Message) + ": atoms " + std::to_string(f.atoms.size() + 1) +
+                                    " to " + std::to_string(n) + " have no row");
     for (int i = 0; i < n; ++i) {
         const auto& a = f.atoms[std::size_t(i)];
-        // The file's atom line cannot be read back without a label and a type.
-        if (trim(a.label).empty() || trim(a.typ).empty()) return Apply_Result::refuse(Atom_Cells_Message);
-        for (const auto& p : a.pairs)
-            if (!p.value) return Apply_Result::refuse(Atom_Cells_Message);
-        if (a.option == 2)
-            for (const auto& p : a.betas)
-                if (!p.value) return Apply_Result::refuse(Atom_Cells_Message);
-        if (a.option == 3)
-            for (const auto& p : a.factors)
-                if (!p.value) return Apply_Result::refuse(Atom_Cells_Message);
+        // The file's atom line cannot be read back without a label, a type and every value shown.
+        if (const std::string empty = Atom_Empty_Cells(a); !empty.empty())
+            return Apply_Result::refuse(std::string(Atom_Cells_Message) + ": " + Atom_Row_Caption(i + 1) +
+                                        (trim(a.label).empty() ? std::string() : " (" + trim(a.label) + ")") + ", " +
+                                        empty);
         // A SASH atom's special form factor is a record the page does not edit: a new one would be written
         // without it and not read back.
         const int rec = a.spc;

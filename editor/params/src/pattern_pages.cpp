@@ -29,6 +29,8 @@ float& M(refine::Engine_State& st, int k, int p) { return st.Pat.Glb_Mult(k, p);
 
 } // namespace
 
+bool Instrument_Has_Wavelength(const Instrument_Form& f) { return f.uni == 0 || f.uni == 3; }
+
 Instrument_Form Fill_Instrument(const refine::Engine_State& st, int p) {
     Instrument_Form f;
     const auto& P = st.Pat;
@@ -37,10 +39,12 @@ Instrument_Form Fill_Instrument(const refine::Engine_State& st, int p) {
     f.title = "Instrumental Parameters Refinement: " + pattern_caption(p);
     f.captions = {"Zero", "Displacement", "Transparency", "Wavelength"};
     f.format = "(f10.4)";
-    f.help_page = f.uni == 0 ? "dialog_refpatinstrum.htm" : "dialog_refpatinstrum2.htm";
+    // Constant-wavelength data over 2theta or over Q (Uni 3) carry the wavelength in the fourth pair.
+    const bool cw = Instrument_Has_Wavelength(f);
+    f.help_page = cw ? "dialog_refpatinstrum.htm" : "dialog_refpatinstrum2.htm";
     const std::string deg = "2Theta(\u00BA)";
-    if (f.uni == 0) {
-        f.group_text = "2_Theta";
+    if (cw) {
+        f.group_text = f.uni == 0 ? "2_Theta" : "Q (1/Angstrom)";
         f.format = "(f11.6)";
     } else if (f.uni == 1 && P.Npr_Patt(p) == 10) {
         f.thermal = true;
@@ -60,7 +64,7 @@ Instrument_Form Fill_Instrument(const refine::Engine_State& st, int p) {
     for (int k = 0; k < 3; ++k)
         f.upper[std::size_t(k)] =
             Field_Row_Of(st, P.Glb_Par(refine::Glb::Zero + k, p), P.Glb_Mult(refine::Glb::Zero + k, p));
-    if (f.uni == 0)
+    if (cw)
         f.upper[3] = Field_Row_Of(st, P.Glb_Par(refine::Glb::Lambda, p), P.Glb_Mult(refine::Glb::Lambda, p));
     else f.upper[3] = Field_Row_Of(st, P.Bank_2Theta(p), 0.0f);
     if (f.thermal)
@@ -91,7 +95,7 @@ Apply_Result Apply_Instrument(const Instrument_Form& f, refine::Engine_State& st
         M(st, refine::Glb::Zero + k, p) = Get_Refine_Check(c.ticked, c.code);
     }
     const auto& last = f.upper[3];
-    if (f.uni == 0) {
+    if (Instrument_Has_Wavelength(f)) {
         G(st, refine::Glb::Lambda, p) = *last.value;
         M(st, refine::Glb::Lambda, p) = Get_Refine_Check(last.ticked, last.code);
     } else {

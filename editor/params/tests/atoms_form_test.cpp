@@ -92,7 +92,12 @@ TEST(Crystal_Atoms_Form, FillRefineAndStore) {
     f.atoms[2].label = "Changed";
     const Apply_Result r = Apply_Crystal_Atoms(f, st);
     EXPECT_TRUE(r.stay_open);
-    EXPECT_EQ(r.messages, std::vector<std::string>{Atom_Cells_Message});
+    // It names the atom and the cell.
+    std::string label = f.atoms[1].label;
+    label.erase(0, label.find_first_not_of(' '));
+    label.erase(label.find_last_not_of(' ') + 1);
+    EXPECT_EQ(r.messages, std::vector<std::string>{std::string(Atom_Cells_Message) + ": " + Atom_Row_Caption(2) +
+                                                   " (" + label + "), cells X"});
     EXPECT_NE(st.At.Atom_Label(3).trimmed(), "Change");
 }
 

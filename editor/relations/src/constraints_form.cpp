@@ -1,5 +1,6 @@
 // The constraints dialog's lists.
 #include "orvex/constraints_form.hpp"
+#include "orvex/built_param_names.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -131,9 +132,12 @@ Constraints_Form Open_Constraints(refine::Engine_State& st, Apply_Result& result
         result = Apply_Result::refuse("Nor refinable parameters were found!");
         return f;
     }
-    refine::Build_Param_Names(st, f.P);
-    f.nampar.assign(std::size_t(f.P) + 1, std::string());
-    for (int n = 1; n <= f.P && n <= st.Dyn.NAMPAR.extent(1); ++n) f.nampar[std::size_t(n)] = trim(st.Dyn.NAMPAR(n).str());
+    {
+        const Built_Param_Names names(st, f.P);
+        f.nampar.assign(std::size_t(f.P) + 1, std::string());
+        for (int n = 1; n <= f.P && n <= st.Dyn.NAMPAR.extent(1); ++n)
+            f.nampar[std::size_t(n)] = trim(st.Dyn.NAMPAR(n).str());
+    }
     f.codes = copy_codes(st);
     for (int q = 1; q <= st.Ctl.NPHASE; ++q) f.nvk_tab = f.nvk_tab || st.Ph.Nvk(q) != 0;
     for (int g = 0; g < 4; ++g) {

@@ -56,7 +56,8 @@ Output_Form Fill_Output(const refine::Engine_State& st) {
     const auto& C = st.Ctl;
     const auto& P = st.Pat;
     f.patterns = std::clamp(C.Num_Patterns, 0, Output_Max_Patterns);
-    f.pcr_item = C.NXT == 1 ? 1 : 2;
+    // Pcr 1 overwrites, 2 writes a new file; another value (0) has no entry, and OK keeps it.
+    f.pcr_item = C.NXT == 1 ? 1 : C.NXT == 2 ? 2 : 0;
     f.classic_enabled = C.Num_Patterns <= 1;
     f.classic = f.classic_enabled && C.SINGLE_FORM;
     f.rpa_cif = C.JCIL < 0;
@@ -208,7 +209,7 @@ Apply_Result Apply_Output(const Output_Form& f, refine::Engine_State& st) {
         }
     }
     // Frame.
-    C.NXT = f.pcr_item == 2 ? 2 : 1;
+    if (f.pcr_item == 1 || f.pcr_item == 2) C.NXT = f.pcr_item;
     std::string title = trim_right(C.TITLE.str());
     const bool leading_comm = title.rfind("COMM", 0) == 0 && (title.size() == 4 || title[4] == ' ');
     if (f.classic_enabled) {

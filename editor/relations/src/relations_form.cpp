@@ -1,6 +1,7 @@
 // The relations dialog's pages.
 #include "orvex/relations_form.hpp"
 
+#include "orvex/built_param_names.hpp"
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -104,7 +105,7 @@ std::string row_name(const char* page, int row) { return std::string(page) + ", 
 
 Relations_Form Fill_Relations(refine::Engine_State& st) {
     Relations_Form f;
-    if (st.Ctl.MAXS >= 1) refine::Build_Param_Names(st, st.Ctl.MAXS);
+    const Built_Param_Names names(st, st.Ctl.MAXS);
     Group_Names g;
     for (const char* k : {"glb", "xl", "par", "nvk"}) Scan_Group_Codes(st, k, g);
     f.choices.push_back("");

@@ -26,6 +26,26 @@ struct Job {
 
 } // namespace
 
+// Frame and general items with no entry of their own (Pcr 0, Mat 3) open with none chosen and OK keeps
+// them; the entries themselves store their values.
+TEST(Output_Options, Items_Without_An_Entry_Are_Kept) {
+    struct Case {
+        int nxt, mat, pcr_item, mat_item;
+    };
+    for (const Case c : {Case{0, 3, 0, 0}, Case{1, 0, 1, 1}, Case{2, 2, 2, 3}}) {
+        Job j;
+        auto& st = *j.s.st;
+        st.Ctl.NXT = c.nxt;
+        st.Ctl.MAT = c.mat;
+        const Output_Form f = Fill_Output(st);
+        EXPECT_EQ(f.pcr_item, c.pcr_item) << c.nxt;
+        EXPECT_EQ(f.mat_item, c.mat_item) << c.mat;
+        ASSERT_FALSE(Apply_Output(f, st).stay_open);
+        EXPECT_EQ(st.Ctl.NXT, c.nxt);
+        EXPECT_EQ(st.Ctl.MAT, c.mat);
+    }
+}
+
 TEST(Output_Options, Untouched_Patterns_Keep_Values_The_Grids_Cannot_Show) {
     Job j;
     auto& st = *j.s.st;

@@ -15,6 +15,7 @@
 #include "math/text_basics.hpp"
 #include "orvex/job_files.hpp"
 #include "orvex/resolution_resources.hpp"
+#include "reflections/resolution_file.hpp"
 
 namespace orvex {
 
@@ -234,20 +235,6 @@ int count_numbers(const std::string& l, std::vector<float>& v) {
     return n;
 }
 
-// The first n values of a free-format read; false when they cannot be read.
-template <std::size_t N> bool read_reals(std::string_view s, std::array<float, N>& out, std::size_t n = N) {
-    std::string t(s);
-    for (char& c : t)
-        if (c == ',') c = ' ';
-    const std::vector<std::string> w = words_of(t);
-    if (w.size() < n) return false;
-    std::array<float, N> v{};
-    for (std::size_t i = 0; i < n; ++i)
-        if (!real_word(w[i], v[i])) return false;
-    for (std::size_t i = 0; i < n; ++i) out[i] = v[i];
-    return true;
-}
-
 } // namespace
 
 int Irf_Ireso_Of_Line(std::string_view line) {
@@ -288,142 +275,74 @@ Irf_Result Parse_Resolution_Text(std::string_view text, const std::string& file,
         }
     }
     if (lines.empty()) return {false, "Error reading IRF File! (" + file + " is empty)"};
-    Irf_Form g; // every held value cleared
-    // The spinner shows the kind: the title keeps the rest of the first line.
-    g.title = title_without_ireso(lines[0]);
-    g.ireso = ireso;
-    int uvw_rows = 0;
-    std::vector<float> nums;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::string l = trim(lines[i]);
-        if (l.empty() || l[0] == '!' || l[0] == '#') continue;
-        const std::string line_name = file + ", line " + std::to_string(i + 1);
-        std::string key = TSML_Text_Tools::Upper_Case(l.substr(0, std::min<std::size_t>(5, l.size())));
-        if (const std::size_t b = key.find(' '); b != std::string::npos) key = key.substr(0, b);
-        const std::string rest = l.size() > key.size() ? l.substr(key.size()) : std::string();
-        const std::vector<std::string> w = words_of(rest);
-        if (key == "JOBT") {
-            g.jobt = true;
-            g.jobt_entry = 0;
-            if (!w.empty()) {
-                const std::string u = TSML_Text_Tools::Upper_Case(w[0]).substr(0, 4);
-                for (std::size_t k = 0; k < Irf_Jobt_Words.size(); ++k)
-                    if (u == Irf_Jobt_Words[k]) g.jobt_entry = static_cast<int>(k) + 1;
-            }
-        } else if (key == "PROF") {
-            std::array<float, 4> v{};
-            if (read_reals(rest, v) && std::fabs(v[0]) < 1.0e6f && v[0] == std::floor(v[0])) {
-                g.prof = true;
-                const int code = static_cast<int>(v[0]);
-                g.prof_entry = code >= 0 && code <= 12 ? Irf_Profile_Entry(code) : 0;
-                g.shapes = code == 7 ? std::array<float, 3>{} : std::array<float, 3>{v[1], v[2], v[3]};
-            }
-        } else if (key == "THRG" || key == "TOFRG") {
-            if (read_reals(rest, g.range)) (key == "THRG" ? g.thrg : g.tofrg) = true;
-        } else if (key == "WAVE") {
-            if (read_reals(rest, g.wave_v)) g.wave = true;
-        } else if (key == "GEOM") {
-            g.geom = true;
-            g.geom_entry = 0;
-            g.geom_par = 0.0f;
-            if (!w.empty()) {
-                const std::string u = TSML_Text_Tools::Upper_Case(w[0]);
-                for (std::size_t k = 0; k < Irf_Geom_Words.size(); ++k)
-                    if (u == Irf_Geom_Words[k]) g.geom_entry = static_cast<int>(k) + 1;
-                std::array<float, 1> p{};
-                if ((g.geom_entry == 3 || g.geom_entry == 4 || g.geom_entry == 6) && w.size() >= 2 && real_word(w[1], p[0]))
-                    g.geom_par = p[0];
-            }
-        } else if (key == "CTHM") {
-            std::array<float, 1> v{};
-            if (read_reals(rest, v)) g.cthm = true, g.cthm_v = v[0];
-        } else if (key == "RKK") {
-            std::array<float, 1> v{};
-            if (read_reals(rest, v)) g.rkk = true, g.rkk_v = v[0];
-        } else if (key == "ASYM") {
-            if (read_reals(rest, g.asym_v)) g.asym = true;
-        } else if (key == "D2TOF") {
-            if (read_reals(rest, g.d2tof_v, ireso == 5 ? 2 : 1)) {
-                g.d2tof = true;
-                if (ireso != 5) g.d2tof_v[1] = 0.0f;
-            }
-        } else if (key == "TWOTH") {
-            std::array<float, 1> v{};
-            if (read_reals(rest, v)) g.twoth = true, g.twoth_v = v[0];
-        } else if (key == "D2TOT") {
-            if (read_reals(rest, g.d2tot_v)) g.d2tot = true;
-        } else if (key == "SIGMA") {
-            if (read_reals(rest, g.sigma_v)) g.sigma = true;
-        } else if (key == "GAMMA") {
-            if (read_reals(rest, g.gamma_v)) g.gamma = true;
-        } else if (key == "ALFBE") {
-            if (read_reals(rest, g.alfbe_v)) g.alfbe = true;
-        } else if (key == "ALFBT") {
-            if (read_reals(rest, g.alfbt_v)) g.alfbt = true;
-        } else {
-            // Plain number lines are read as a free-format read rounds them; other text as GETNUM scans it.
-            int n = count_numbers(l, nums);
-            {
-                std::string t = l;
-                for (char& c : t)
-                    if (c == ',') c = ' ';
-                const std::vector<std::string> ws = words_of(t);
-                std::vector<float> exact(ws.size());
-                bool all = !ws.empty();
-                for (std::size_t k = 0; k < ws.size() && all; ++k) all = real_word(ws[k], exact[k]);
-                if (all) nums = exact, n = static_cast<int>(exact.size());
-            }
-            if (n == 1) {
-                if (nums[0] < 0.0f || nums[0] > static_cast<float>(Irf_Max_Points))
-                    return {false, "Error reading IRF File! (" + line_name + ": at most " +
-                                       std::to_string(Irf_Max_Points) + " points)"};
-                g.points = static_cast<int>(nums[0]);
-            } else if (n == 3) {
-                if (static_cast<int>(g.table.size()) >= Irf_Max_Points)
-                    return {false, "Error reading IRF File! (" + line_name + ": more than " +
-                                       std::to_string(Irf_Max_Points) + " points)"};
-                g.table.push_back({nums[0], nums[1], nums[2]});
-            } else if (n == 6) {
-                if (uvw_rows >= Irf_Max_Uvw_Rows)
-                    return {false, "Error reading IRF File! (" + line_name + ": more than " +
-                                       std::to_string(Irf_Max_Uvw_Rows) + " U-V-W rows)"};
-                for (std::size_t c = 0; c < 6; ++c) g.uvw_cells[std::size_t(uvw_rows)][c] = nums[c];
-                ++uvw_rows;
-                g.uvw = true;
-            }
-        }
+    // The refinement program's reader: what the editor shows is what the run will read.
+    TSML_Resolution::Irf_Lines src = TSML_Resolution::Irf_Lines_Of(lines, file);
+    std::string title;
+    (void)TSML_Resolution::Read_Irf_Title(src, title);
+    TSML_Resolution::Irf_Values v;
+    const int page = Irf_Page(ireso);
+    v.Res = ireso;
+    v.Uni = page == Page_Irf_Tof ? 1 : 0;
+    constexpr int no_job = 99; // JOBT sets a kind only for a word it knows
+    v.Job = no_job;
+    auto refused = [&](const std::string& why) {
+        const std::size_t at = why.find(file);
+        return Irf_Result{false, "Error reading IRF File! (" + (at == std::string::npos ? why : why.substr(at)) + ")"};
+    };
+    // A title without its kind (ireso 0) is read as the refinement program reads a file of shapes: a file
+    // of another kind is refused, not loaded as an empty page that a save would write over it.
+    if (const std::string why = TSML_Resolution::Read_Irf_Block(src, v); !why.empty()) return refused(why);
+    // One pattern's block: a line after it would be lost on the next save.
+    for (std::string l; src.read(l);) {
+        const std::string t = trim(l);
+        if (!t.empty() && t[0] != '!' && t[0] != '#')
+            return refused(file + ", line " + std::to_string(src.line) + ": a line after the resolution block: " + t);
     }
-    // Only the page of IRESO takes the file's contents; the other pages keep what they show.
-    Irf_Form out = f;
-    out.title = g.title;
+    Irf_Form out = f; // only the page of IRESO takes the file's contents; the other pages keep what they show
+    out.title = title_without_ireso(title);
     out.ireso = ireso;
-    switch (Irf_Page(ireso)) {
+    const int job_entry = v.Job == 0 ? 1 : v.Job == 2 ? 2 : v.Job == 1 ? 3 : v.Job == 3 ? 4 : v.Job == -1 ? 5 : v.Job == -3 ? 6 : 0;
+    switch (page) {
     case Page_Irf_Cw:
-        out.jobt = g.jobt, out.jobt_entry = g.jobt_entry;
-        out.prof = g.prof, out.prof_entry = g.prof_entry, out.shapes = g.shapes;
-        out.thrg = g.thrg, out.range = g.range;
-        out.wave = g.wave, out.wave_v = g.wave_v;
-        out.geom = g.geom, out.geom_entry = g.geom_entry, out.geom_par = g.geom_par;
-        out.cthm = g.cthm, out.cthm_v = g.cthm_v;
-        out.rkk = g.rkk, out.rkk_v = g.rkk_v;
-        out.asym = g.asym, out.asym_v = g.asym_v;
-        out.uvw = g.uvw, out.uvw_cells = g.uvw_cells;
-        if (!out.uvw) out.uvw_cells = {};
+        out.jobt = v.Said("JOBT"), out.jobt_entry = out.jobt ? job_entry : 0;
+        out.prof = v.Said("PROF");
+        out.prof_entry = out.prof && v.Npr_Patt >= 0 && v.Npr_Patt <= 12 ? Irf_Profile_Entry(v.Npr_Patt) : 0;
+        out.shapes = v.Prof_Shapes_Given ? v.Prof_Shapes : std::array<float, 3>{};
+        out.thrg = v.Irf_Range_Given, out.range = out.thrg ? std::array<float, 3>{v.THMIN, v.STEP, v.THMAX} : std::array<float, 3>{};
+        out.wave = v.Irf_Wave_Given;
+        out.wave_v = out.wave ? std::array<float, 3>{v.Lambda1_2[0], v.Lambda1_2[1], v.Ratio[1]} : std::array<float, 3>{};
+        out.geom = v.Irf_Geom_Given, out.geom_entry = v.Geom_Entry;
+        out.geom_par = v.Geom_Entry == 3 ? v.Rpolarz : v.Geom_Entry == 4 || v.Geom_Entry == 6 ? v.PSD : 0.0f;
+        out.cthm = v.Irf_Cthm_Given, out.cthm_v = out.cthm ? v.Cthm : 0.0f;
+        out.rkk = v.Said("RKK"), out.rkk_v = out.rkk ? v.Rpolarz : 0.0f;
+        out.asym = v.Irf_Asym_Given;
+        out.asym_v = out.asym ? std::array<float, 2>{v.Irf_Table[0][3], v.Irf_Table[0][4]} : std::array<float, 2>{};
+        out.uvw = v.Shape_Lines > 0;
+        out.uvw_cells = {};
+        for (int r = 0; r < v.Shape_Lines && r < Irf_Max_Uvw_Rows; ++r)
+            for (std::size_t c = 0; c < 6; ++c) out.uvw_cells[std::size_t(r)][c] = v.Irf_Shape_Set[std::size_t(r)][c];
         break;
     case Page_Irf_Table:
-        out.points = g.points;
-        out.table = g.table;
+        if (v.NPOINTS > Irf_Max_Points)
+            return {false, "Error reading IRF File! (" + file + ": " + std::to_string(v.NPOINTS) + " points, at most " +
+                               std::to_string(Irf_Max_Points) + ")"};
+        out.points = v.NPOINTS;
+        out.table.clear();
+        for (int k = 0; k < v.NPOINTS; ++k)
+            out.table.push_back({v.Irf_Table[std::size_t(k)][0], v.Irf_Table[std::size_t(k)][1], v.Irf_Table[std::size_t(k)][2]});
         break;
     case Page_Irf_Tof:
-        out.jobt = g.jobt, out.jobt_entry = g.jobt_entry;
-        out.tofrg = g.tofrg, out.range = g.range;
-        out.twoth = g.twoth, out.twoth_v = g.twoth_v;
-        out.d2tof = g.d2tof, out.d2tof_v = g.d2tof_v;
-        out.sigma = g.sigma, out.sigma_v = g.sigma_v;
-        out.gamma = g.gamma, out.gamma_v = g.gamma_v;
-        out.d2tot = g.d2tot, out.d2tot_v = g.d2tot_v;
-        out.alfbe = g.alfbe, out.alfbe_v = g.alfbe_v;
-        out.alfbt = g.alfbt, out.alfbt_v = g.alfbt_v;
+        out.jobt = v.Said("JOBT"), out.jobt_entry = out.jobt ? job_entry : 0;
+        out.tofrg = v.Irf_Range_Given, out.range = out.tofrg ? std::array<float, 3>{v.THMIN, v.STEP, v.THMAX} : std::array<float, 3>{};
+        out.twoth = v.Said("TWOTH"), out.twoth_v = out.twoth ? v.IRF_TWOTH : 0.0f;
+        out.d2tof = v.Said("D2TOF");
+        out.d2tof_v = !out.d2tof ? std::array<float, 2>{} : ireso == 5 ? std::array<float, 2>{v.Dtt1_i, v.Dtt2_i}
+                                                                      : std::array<float, 2>{v.D2tof_Res6[0], 0.0f};
+        out.sigma = v.Said("SIGMA"), out.sigma_v = {v.Sig2_i, v.Sig1_i, v.Sig0_i};
+        out.gamma = v.Said("GAMMA"), out.gamma_v = {v.Gamma2_i, v.Gamma1_i, v.Gamma0_i};
+        out.d2tot = v.Said("D2TOT"), out.d2tot_v = {v.Dtt1t_i, v.Dtt2t_i, v.xcross_i, v.wcross_i};
+        out.alfbe = v.Said("ALFBE"), out.alfbe_v = {v.Alpha0_i, v.Beta0_i, v.Alpha1_i, v.Beta1_i};
+        out.alfbt = v.Said("ALFBT"), out.alfbt_v = {v.Alpha0t_i, v.Beta0t_i, v.Alpha1t_i, v.Beta1t_i};
         break;
     default: break;
     }

@@ -267,10 +267,10 @@ TEST(Resolution_File, Writer_Edge_Cases) {
 
 TEST(Resolution_File, Loader_Reads_Keywords_In_Any_Case_And_Refuses_Overruns) {
     Irf_Form f;
-    ASSERT_TRUE(Parse_Resolution_Text("psd file ireso 1\n  geom psd 45.0\nwave 1.0, 2.0, 0.5\nprof 7 1 2 3\n"
-                                      "RKK nonsense\n",
-                                      "psd.irf", 1, f)
-                    .ok);
+    const Irf_Result read = Parse_Resolution_Text("psd file ireso 1\n  geom psd 45.0\nwave 1.0, 2.0, 0.5\nprof 7 1 2 3\n"
+                                                  "rkk 0.5\n0.1 0.2 0.3 0 0 0\n",
+                                                  "psd.irf", 1, f);
+    ASSERT_TRUE(read.ok) << read.message;
     EXPECT_EQ(f.title, "psd file");
     EXPECT_TRUE(f.geom);
     EXPECT_EQ(f.geom_entry, 4);
@@ -280,19 +280,34 @@ TEST(Resolution_File, Loader_Reads_Keywords_In_Any_Case_And_Refuses_Overruns) {
     EXPECT_TRUE(f.prof);
     EXPECT_EQ(f.prof_entry, 10);
     EXPECT_EQ(f.shapes, (std::array<float, 3>{}));
-    EXPECT_FALSE(f.rkk);
+    EXPECT_TRUE(f.rkk);
+    EXPECT_FLOAT_EQ(f.rkk_v, 0.5f);
+    EXPECT_TRUE(f.uvw);
 
+    // A line the refinement program refuses is refused here too, naming the file, the line and the
+    // value: never dropped with the page loaded as if it were not there.
     const Irf_Form before = f;
-    std::string many = "x ireso 1\n";
-    for (int r = 0; r < 3; ++r) many += "1 2 3 4 5 6\n";
-    Irf_Result r = Parse_Resolution_Text(many, "many.irf", 1, f);
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("many.irf, line 4"), std::string::npos) << r.message;
-    std::string points = "x ireso 4\n";
+    struct Bad { std::string text, where; };
+    const Bad bad[] = {{"x ireso 1\nRKK nonsense\n", "bad.irf, line 2: \"nonsense\" is not a number"},
+                       {"x ireso 1\nWAVE 2.52O0 2.52 0\n", "bad.irf, line 2: \"2.52O0\" is not a number"},
+                       {"x ireso 1\nWAVE nan 2.52 0\n", "bad.irf, line 2: \"nan\" is not a number"},
+                       {"x ireso 1\nWAVE 1e39 2.52 0\n", "bad.irf, line 2: \"1e39\" is beyond single precision"},
+                       {"x ireso 1\nWAVE 2,52 2.52 0\n", "bad.irf, line 2: a fourth number (0) where 3 are read"},
+                       {"x ireso 1\nWAVE 2.52\n", "bad.irf, line 2: 1 of the 3 numbers"},
+                       {"x ireso 5\nSIGMA 1 2 inf\n", "bad.irf, line 2: \"inf\" is not a number"},
+                       {"x ireso 1\n1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5 6\n", "bad.irf, line 4: a line after the resolution block"},
+                       {"x ireso 4\n2\n10 0.1 0.2\n20 0.1 nan\n", "bad.irf, line 4: \"nan\" is not a number"}};
+    for (const Bad& b : bad) {
+        const int ireso = b.text[8] - '0';
+        const Irf_Result r = Parse_Resolution_Text(b.text, "bad.irf", ireso, f);
+        EXPECT_FALSE(r.ok) << b.text;
+        EXPECT_NE(r.message.find(b.where), std::string::npos) << r.message;
+    }
+    std::string points = "x ireso 4\n61\n";
     for (int k = 0; k < 61; ++k) points += std::to_string(k) + " 0.1 0.2\n";
-    r = Parse_Resolution_Text(points, "points.irf", 4, f);
+    Irf_Result r = Parse_Resolution_Text(points, "points.irf", 4, f);
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("points.irf, line 62"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("points.irf: 61 points, at most 60"), std::string::npos) << r.message;
     r = Parse_Resolution_Text("", "empty.irf", 1, f);
     EXPECT_NE(r.message.find("Error reading IRF File!"), std::string::npos);
     r = Load_Resolution_File("/nonexistent/none", 1, f);

@@ -184,7 +184,7 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
             else if (sq == "fcsq")
                 st.Synthesis_Type = 5;
             else
-                return "Patterson type wrong";
+                return "Patterson type wrong: write patt fosq (F_obs squared) or patt fcsq (F_calc squared)";
         } else if (kind == "aabb" || kind == "user") {
             st.Synthesis_Type = 6;
         } else {

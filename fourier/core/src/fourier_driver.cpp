@@ -25,15 +25,15 @@ namespace Fourier {
 std::ostream& Listing_Or_Screen(Fourier_State& st) { return st.Listing ? *st.Listing : *st.Screen; }
 
 void Fourier_Error(Fourier_State& st, std::string_view text) {
-    TSML_Messages::Error_Message_Stop(text, &Listing_Or_Screen(st));
+    if (st.Listing != nullptr) TSML_Messages::Error_Message_Stop(text, st.Listing);
     // A stop is said on the terminal too, not only in the listing.
-    if (st.Listing != nullptr && st.Screen != nullptr && st.Screen != st.Listing)
-        TSML_Messages::Error_Message_Stop(text, st.Screen);
+    std::ostream* terminal = st.Errors != nullptr ? st.Errors : st.Screen;
+    if (terminal != nullptr && terminal != st.Listing) TSML_Messages::Error_Message_Stop(text, terminal);
     st.Run_Failed = true;
 }
 
 void Fourier_Screen_Error(Fourier_State& st, std::string_view text) {
-    TSML_Messages::Error_Message_Stop(text, st.Screen);
+    TSML_Messages::Error_Message_Stop(text, st.Errors != nullptr ? st.Errors : st.Screen);
     st.Run_Failed = true;
 }
 
@@ -44,9 +44,11 @@ void Fourier_Warning(Fourier_State& st, std::string_view text) {
 void Init_Fourier_State(Fourier_State& st) {
     std::ostream* screen = st.Screen;
     std::istream* keyboard = st.Keyboard;
+    std::ostream* errors = st.Errors;
     st = Fourier_State{};
     st.Screen = screen;
     st.Keyboard = keyboard;
+    st.Errors = errors;
     st.Version_Text = Tessera::FixedText<32>(Fourier_Version).str();
     st.Atoms.allocated = true;
 }
@@ -134,12 +136,14 @@ void Open_Run_Files(Fourier_State& st) {
         return;
     }
     st.Command_In = &st.Command_Text;
-    st.Listing_Stream.open(Tessera::trim(st.Output_File), std::ios::trunc);
-    if (!st.Listing_Stream) {
-        Fourier_Screen_Error(st, "Opening the Output File: " + Tessera::trim(st.Output_File) + " (" +
-                                     std::strerror(errno) + ")");
+    // Written at the end with the other results; a folder in its place is refused now.
+    if (const std::string out = Tessera::trim(st.Output_File); Tessera::file_kind(out) == Tessera::File_Kind::Directory ||
+                                                                !Tessera::output_folder_exists(out)) {
+        errno = ENOENT;
+        Fourier_Screen_Error(st, "Opening the Output File: " + out + " (" + Tessera::open_output_problem(out) + ")");
         return;
     }
+    st.Listing_Stream.str({});
     st.Listing = &st.Listing_Stream;
     Write_Banner(st, *st.Listing);
 }
@@ -179,6 +183,9 @@ int Run_Fourier(Fourier_State& st, std::span<const std::string> args) {
     Init_Fourier_State(st);
     Read_Command_Line(st, args);
     st.Cpu_Start = cpu_seconds();
+    // The run's files go in place together at its end: a failed or stopped run leaves the old ones.
+    if (!st.Run_Failed) Tessera::begin_job_results(Tessera::trim(st.Job_Code));
+    const Tessera::Result_Set_Scope drop_staged;
     if (!st.Run_Failed) Open_Run_Files(st);
     if (!st.Run_Failed) Read_Command_File(st);
     if (!st.Run_Failed) Check_Input_Data(st);
@@ -199,9 +206,20 @@ int Run_Fourier(Fourier_State& st, std::span<const std::string> args) {
     Release_Map_Arrays(st);
     st.Cpu_End = cpu_seconds();
     Write_Run_End(st, Listing_Or_Screen(st));
-    // A listing that did not reach the disk (full, or a device in its place) is a failed run.
-    if (std::string why; st.Listing == &st.Listing_Stream && !Tessera::flush_output(st.Listing_Stream, why))
-        Fourier_Screen_Error(st, Tessera::write_error_message(Tessera::trim(st.Output_File), why));
+    // The listing with the results, all put in place together; a failed run's listing alone, its
+    // results dropped (the old ones stay). A listing that did not reach the disk is a failed run.
+    if (st.Listing == &st.Listing_Stream) {
+        const std::string out = Tessera::trim(st.Output_File);
+        if (st.Run_Failed) Tessera::discard_results();
+        std::string why, failed_file;
+        if (!Tessera::write_whole_file(out, st.Listing_Stream.view(), why, false))
+            Fourier_Screen_Error(st, Tessera::output_error_message(out, why));
+        else if (!st.Run_Failed && !Tessera::commit_results(failed_file, why))
+            Fourier_Screen_Error(st, Tessera::write_error_message(failed_file, why));
+        else if (!st.Run_Failed && st.Screen != nullptr)
+            for (const std::string& l : Tessera::read_only_results_kept()) *st.Screen << l << '\n';
+    }
+    Tessera::discard_results();
     const bool failed = st.Run_Failed;
     // The terminal's one line of a run that did its job; a stop said its message there already.
     if (st.Screen != nullptr && st.Screen != st.Listing) {

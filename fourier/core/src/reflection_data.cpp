@@ -11,6 +11,7 @@
 #include "fourier_text.hpp"
 #include "math/fixed_text.hpp"
 #include "math/trigonometry.hpp"
+#include "reflections/fourier_lines.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "symmetry/orbits.hpp"
 
@@ -71,6 +72,7 @@ void Read_Reflections(Fourier_State& st) {
                                  st.Col_A, st.Col_B});
     std::string line;
     int counted = 0, headings = 0, line_no = 0;
+    st.Refl_Excluded = 0;
     auto col = [](const Numbers& n, int c) { return c > 0 ? n.r[std::size_t(c - 1)] : 0.0f; };
     auto icol = [](const Numbers& n, int c) { return c > 0 ? n.i[std::size_t(c - 1)] : 0; };
     while (Read_Line_80(*st.Refl_In, line)) {
@@ -78,6 +80,8 @@ void Read_Reflections(Fourier_State& st) {
         if (!line.empty() && (line[0] == '!' || line[0] == '#')) continue;
         ++counted;
         if (counted >= 6 && line.find("Phase") != std::string::npos) return;
+        // The refinement program's mark after the numbers of a reflection its fit left out.
+        const bool excluded = TSML_Hkl_Tools::Take_Fourier_Excluded_Mark(line);
         const Numbers n = Scan_Numbers(line);
         if (Has_Non_Finite_Word(line)) {
             Fourier_Error(st, "In the Reflections File: line " + std::to_string(line_no) + " of " +
@@ -140,6 +144,10 @@ void Read_Reflections(Fourier_State& st) {
         Fourier_Refl r;
         r.H = icol(n, st.Col_H), r.K = icol(n, st.Col_K), r.L = icol(n, st.Col_L);
         if (r.H == 0 && r.K == 0 && r.L == 0) return;
+        if (excluded) {
+            ++st.Refl_Excluded;
+            continue;
+        }
         r.Fo = col(n, st.Col_Fo), r.Fc = col(n, st.Col_Fc), r.Sigma = col(n, st.Col_Sf);
         float phase = col(n, st.Col_Ph);
         r.A = col(n, st.Col_A), r.B = col(n, st.Col_B);

@@ -112,7 +112,7 @@ void Write_Fourier_Listing(Fourier_State& st, std::ostream& out) {
 
     section(st, out, " !----     Files Information");
     if (file_exists(st.Input_File)) out << c8 << "  Input Data:  " << Tessera::trim(st.Input_File) << "\n";
-    if (file_exists(st.Output_File)) out << c8 << " Output Data:  " << Tessera::trim(st.Output_File) << "\n";
+    if (st.Listing == &st.Listing_Stream || file_exists(st.Output_File)) out << c8 << " Output Data:  " << Tessera::trim(st.Output_File) << "\n";
     if (file_exists(st.Refl_File)) out << c8 << " HKL- F Data:  " << Tessera::trim(st.Refl_File) << "\n";
     if (file_exists(st.Atoms_File)) out << c8 << "   Atom Data:  " << Tessera::trim(st.Atoms_File) << "\n";
     if (st.Bin_Given == 1) out << c8 << " Binary Data:  " << Tessera::trim(st.Bin_File) << "\n";
@@ -136,8 +136,10 @@ void Write_Fourier_Listing(Fourier_State& st, std::ostream& out) {
         << std::string(27, ' ') << "Ny = " << fmt_I(g[1], 4) << "   Dy = " << fmt_F(float(step(g[1])), 6, 3) << "\n"
         << std::string(27, ' ') << "Nz = " << fmt_I(g[2], 4) << "   Dz = " << fmt_F(float(step(g[2])), 6, 3) << "\n"
         << " \n"
-        << c8 << "Reflections used: " << fmt_I(st.Refl_Used, 8) << "\n"
-        << " \n";
+        << c8 << "Reflections used: " << fmt_I(st.Refl_Used, 8) << "\n";
+    if (st.Refl_Excluded > 0)
+        out << c8 << "Reflections left out (marked Excl by the refinement): " << fmt_I(st.Refl_Excluded, 8) << "\n";
+    out << " \n";
     const char* axis = "HKL";
     for (int a = 0; a < 3; ++a)
         out << std::string(27, ' ') << axis[a] << " max = " << fmt_I(st.H_Max[a], 4) << "     " << axis[a]
@@ -224,7 +226,6 @@ void Close_Fourier_Units(Fourier_State& st) {
     st.Refl_Stream.close();
     st.Atoms_Stream.close();
     st.Command_In = st.Refl_In = st.Atoms_In = nullptr;
-    if (st.Listing == &st.Listing_Stream) st.Listing_Stream.close();
     st.Listing = nullptr;
 }
 

@@ -186,7 +186,7 @@ TEST(FourierRun, ABadCommandEndsInErrorWithStatusOne) {
     EXPECT_EQ(zero.run({"z"}), 1);
     EXPECT_NE(zero.text("z.fout").find(" => Message Error: Number of peaks to found is zero"), std::string::npos);
     EXPECT_FALSE(zero.exists("z.pks"));
-    EXPECT_TRUE(zero.exists("z.vts")); // the map exists: its exports are written
+    EXPECT_FALSE(zero.exists("z.vts")); // a failed run puts no result in place, only its listing
 }
 
 // The terminal hears of every stop and of every run that did its job; a number that does not fit its
@@ -324,8 +324,12 @@ TEST(FourierRun, TheProgramRunsFromTheShell) {
     EXPECT_EQ(std::system((cd + FOURIER_PROGRAM + " abc > screen.txt").c_str()), 0);
     EXPECT_TRUE(job.exists("abc.bin"));
     job.write("bad.inp", "nonsense\n");
-    EXPECT_NE(std::system((cd + FOURIER_PROGRAM + " bad > screen2.txt").c_str()), 0);
+    EXPECT_NE(std::system((cd + FOURIER_PROGRAM + " bad > screen2.txt 2> errors2.txt").c_str()), 0);
     EXPECT_NE(job.text("bad.fout").find("Fourier Program finished in Error"), std::string::npos);
+    // the stop's message on standard error (and in the listing), not among the screen's lines
+    EXPECT_NE(job.text("errors2.txt").find("Unknown command name: nons"), std::string::npos) << job.text("errors2.txt");
+    EXPECT_EQ(job.text("screen2.txt").find("Unknown command name"), std::string::npos) << job.text("screen2.txt");
+    EXPECT_NE(job.text("bad.fout").find("Unknown command name: nons"), std::string::npos);
 }
 
 // The command file and reflections that the refinement program writes for examples/pbso4 (Fou 4 on its

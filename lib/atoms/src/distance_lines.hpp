@@ -12,6 +12,7 @@
 #include "math/fortran_format.hpp"
 #include "math/fraction_texts.hpp"
 #include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
 #include "math/units.hpp"
 #include "symmetry/spacegroup.hpp"
 

@@ -115,7 +115,8 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
     Restraints_File_State rs;
     if (options.restraints_unit) Restraints_Setup(rs, *options.restraints_unit, options.restraints_file, group);
     Cif_Geometry_State cs;
-    if (options.cif_unit) Cif_Geometry_Setup(cs, *options.cif_unit, group);
+    if (options.cif_unit || options.cif_bond_rows)
+        Cif_Geometry_Setup(cs, options.cif_unit.value_or(0), group, options.cif_block);
     const bool listing = options.listing_unit && *options.listing_unit > 0;
     const int lu = listing ? *options.listing_unit : 0;
     // the images binned once: each atom meets only those of the adjacent cells, so the listing grows
@@ -237,6 +238,7 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
         }
     }
     Restraints_Close(rs);
+    if (options.cif_bond_rows) *options.cif_bond_rows = cs.bonds;
     Cif_Geometry_Close(cs);
 }
 

@@ -1,5 +1,6 @@
 // Measures of points, single precision unless a variant says otherwise.
 #include "atoms/geometry_points.hpp"
+#include "math/first_order.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -210,38 +211,42 @@ Gathered_Gradient Gather_Gradient(const Geometry_Gradient& g, std::span<const Ge
     return p;
 }
 
+namespace {
+
+// The gathered gradient as terms of the one propagation: coordinate i of atom a numbered 3 a + i, cell
+// parameter k numbered -1 - k.
+Tessera::Linear_Terms geometry_terms(const Gathered_Gradient& p) {
+    Tessera::Linear_Terms t;
+    for (int a = 0; a < p.n; ++a)
+        for (int i = 0; i < 3; ++i) t.add(3 * p.atom[std::size_t(a)] + i, p.gx[std::size_t(a)][std::size_t(i)]);
+    for (int k = 0; k < 6; ++k) t.add(-1 - k, p.cell[std::size_t(k)]);
+    return t;
+}
+
+std::function<double(int, int)> geometry_covariance(const std::function<double(int, int, int, int)>& coordinate_covariance,
+                                                    const std::array<std::array<double, 6>, 6>& cell_covariance) {
+    return [&](int k, int l) {
+        if (k < 0 && l < 0) return cell_covariance[std::size_t(-1 - k)][std::size_t(-1 - l)];
+        if (k < 0 || l < 0) return 0.0;
+        return coordinate_covariance(k / 3, k % 3, l / 3, l % 3);
+    };
+}
+
+} // namespace
+
 double Geometry_Covariance(const Gathered_Gradient& p, const Gathered_Gradient& q,
                            const std::function<double(int, int, int, int)>& coordinate_covariance,
                            const std::array<std::array<double, 6>, 6>& cell_covariance, double& size) {
-    double v = 0.0;
-    size = 0.0;
-    for (int a = 0; a < p.n; ++a)
-        for (int b = 0; b < q.n; ++b)
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) {
-                    if (p.gx[a][i] == 0.0 || q.gx[b][j] == 0.0) continue;
-                    const double c = coordinate_covariance(p.atom[a], i, q.atom[b], j);
-                    v += p.gx[a][i] * c * q.gx[b][j];
-                    size += std::fabs(p.gx[a][i] * c * q.gx[b][j]);
-                }
-    for (int k = 0; k < 6; ++k)
-        for (int l = 0; l < 6; ++l) {
-            const double c = cell_covariance[k][l];
-            v += p.cell[k] * c * q.cell[l];
-            size += std::fabs(p.cell[k] * c * q.cell[l]);
-        }
-    return v;
+    return Tessera::First_Order_Covariance(geometry_terms(p), geometry_terms(q),
+                                           geometry_covariance(coordinate_covariance, cell_covariance), &size);
 }
 
 float Geometry_Sigma(const Geometry_Gradient& g, std::span<const Geometry_End> ends,
                      const std::function<double(int, int, int, int)>& coordinate_covariance,
                      const std::array<std::array<double, 6>, 6>& cell_covariance) {
-    const Gathered_Gradient p = Gather_Gradient(g, ends);
-    double size = 0.0;
-    const double v = Geometry_Covariance(p, p, coordinate_covariance, cell_covariance, size);
     // A value the symmetry fixes leaves only the rounding of its cancelling terms, which is no uncertainty.
-    if (v <= 1.0e-9 * size) return 0.0f;
-    return float(std::sqrt(v));
+    return float(Tessera::First_Order_Sigma(geometry_terms(Gather_Gradient(g, ends)),
+                                            geometry_covariance(coordinate_covariance, cell_covariance)));
 }
 
 namespace {

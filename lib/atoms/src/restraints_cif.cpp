@@ -15,10 +15,17 @@
 #include "math/units.hpp"
 #include "symmetry/reference_tables.hpp"
 #include "symmetry/site_codes.hpp"
+#include "math/value_sigma.hpp"
 
 namespace TSML_Geometry {
 
 namespace {
+
+// A value and its su in two fields Fw.d through the one value(su) rule: a su that would show as 0 takes
+// the decimals it needs (51.759 0.003, not 51.76 0.00: a restraint's sigma of 0 would make it a constraint).
+std::string columns(float v, float s, int w, int d) {
+    return TSML_Text_Tools::Value_Sigma(v, s, TSML_Text_Tools::Su_Layout::columns(w, d, w));
+}
 
 using Tessera::fixed;
 using Tessera::fmt_F;
@@ -100,11 +107,24 @@ bool Restraints_Setup(Restraints_File_State& st, int unit, std::optional<std::st
     return true;
 }
 
-void Cif_Geometry_Setup(Cif_Geometry_State& cs, int unit, const TSML_Symmetry::SpaceGroup_Type& group) {
+const std::vector<std::string>& Cif_Bond_Loop_Items() {
+    static const std::vector<std::string> items{"_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2",
+                                                "_geom_bond_distance", "_geom_bond_site_symmetry_2",
+                                                "_geom_bond_publ_flag"};
+    return items;
+}
+
+void Cif_Geometry_Setup(Cif_Geometry_State& cs, int unit, const TSML_Symmetry::SpaceGroup_Type& group,
+                        std::string_view block) {
     cs = Cif_Geometry_State{};
     cs.active = true;
     cs.unit = unit;
+    if (unit <= 0) return;
     const Tessera::Cif_Writer w(unit);
+    std::string name = trim(block);
+    for (char& c : name)
+        if (c == ' ' || c == '\t') c = '_';
+    w.line("data_" + (name.empty() ? std::string("geometry") : name));
     const char* bar = "#=============================================================================#";
     w.lines(
         {" ", bar, "#                      UNIT CELL INFORMATION                                  #", bar});
@@ -124,7 +144,7 @@ void Restraints_Distance(Restraints_File_State& st, const TSML_Atoms::Atom_List_
                          float sd) {
     if (!st.open) return;
     std::string w = first(label(atoms, i), 4) + "  " + first(label(atoms, k), 4) + fmt_I(rho_of(st, j), 5) +
-                    three(total_translation(group, j, tn), 10, 5) + "     " + fmt_F(d, 7, 4) + fmt_F(sd, 7, 4);
+                    three(total_translation(group, j, tn), 10, 5) + "     " + columns(d, sd, 7, 4);
     w = fixed(w, 132);
     // A pair already listed with the same distance fields, its labels in either order, is a repeat.
     const std::string_view wv(w);
@@ -133,7 +153,7 @@ void Restraints_Distance(Restraints_File_State& st, const TSML_Atoms::Atom_List_
     key += wv.substr(50);
     if (!st.table_keys.insert(std::move(key)).second) return;
     st.table.push_back(w);
-    st.dfix.push_back("DFIX " + fmt_F(d, 9, 5) + fmt_F(sd, 9, 5) + "  " + trim(label(atoms, i)) + "  " +
+    st.dfix.push_back("DFIX " + columns(d, sd, 9, 5) + "  " + trim(label(atoms, i)) + "  " +
                       trim(label(atoms, k)) + sym_code(j, tn));
 }
 
@@ -165,7 +185,7 @@ void Restraints_Angle(Restraints_File_State& st, const TSML_Atoms::Atom_List_Typ
     auto help = [&](const std::string& n1, const std::string& n2, const std::string& n3, int i1, int i2,
                     const Vec3& v1, const Vec3& v2, float a, float s) {
         put(st.unit, fixed(n1, 6) + " " + fixed(n2, 6) + " " + fixed(n3, 6) + " " + fmt_I(i1, 3) + fmt_I(i2, 4) + " " +
-                         three(v1, 8, 4) + " " + three(v2, 8, 4) + fmt_F(a, 7, 2) + fmt_F(s, 7, 2));
+                         three(v1, 8, 4) + " " + three(v2, 8, 4) + columns(a, s, 7, 2));
     };
     const std::string m1l = Tessera::adjustl(t.m_1), m2l = Tessera::adjustl(t.m_2);
     if (rule_a) help(li6, t.m_1, t.m_2, rp, rq, tau_p, tau_q, t.a3, t.s3);
@@ -175,7 +195,7 @@ void Restraints_Angle(Restraints_File_State& st, const TSML_Atoms::Atom_List_Typ
 
     auto afix = [&](float a, float s, const std::string& names, const std::string& code1, const std::string& third,
                     const std::string& code2) {
-        std::string line = trim("AFIX " + fmt_F(a, 9, 3) + fmt_F(s, 9, 3) + names);
+        std::string line = trim("AFIX " + columns(a, s, 9, 3) + names);
         return line + trim(code1) + " " + trim(third) + trim(code2);
     };
     const std::string lit = trim(li);
@@ -238,12 +258,14 @@ void Restraints_Close(Restraints_File_State& st) {
 }
 
 void Cif_Geometry_Close(Cif_Geometry_State& cs) {
-    if (!cs.active) return;
+    if (!cs.active || cs.unit <= 0) {
+        cs.active = false;
+        return;
+    }
     const Tessera::Cif_Writer w(cs.unit);
     if (!cs.bonds.empty()) {
-        w.loop({"_geom_bond_atom_site_label_1", "_geom_bond_atom_site_label_2", "_geom_bond_distance",
-                "_geom_bond_site_symmetry_2", "_geom_bond_publ_flag"},
-               "   ");
+        w.line("loop_");
+        for (const std::string& n : Cif_Bond_Loop_Items()) w.line("   " + n);
         for (const std::string& l : cs.bonds) w.line(trim(l));
     }
     if (!cs.angles.empty()) {

@@ -154,10 +154,12 @@ TEST(DistanceSigmaListing, RestraintsFileAndCif) {
     const int total_afix = count_prefix(r, "AFIX ");
     EXPECT_EQ(count_prefix(r, "=> Total number of possible angle restraints: " + Tessera::fmt_I(total_afix, 5)), 1);
 
-    // CIF: full labels, one value token and symmetry codes n_555-style.
+    // CIF: a data block (its name given or "geometry"), full labels, one value token and symmetry codes
+    // n_555-style.
     const auto c = read_lines(cfile);
-    EXPECT_EQ(c[4], "_symmetry_cell_setting                Tetragonal");
-    EXPECT_EQ(c[5], "_symmetry_space_group_name_H-M       'P 42/m n m'");
+    EXPECT_EQ(c[0], "data_geometry");
+    EXPECT_EQ(c[5], "_symmetry_cell_setting                Tetragonal");
+    EXPECT_EQ(c[6], "_symmetry_space_group_name_H-M       'P 42/m n m'");
     const std::regex code("[0-9]+_[0-9]{3}");
     int bonds = 0, angles = 0;
     bool in_bonds = false, in_angles = false;

@@ -13,6 +13,8 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "math/first_order.hpp"
+#include "math/value_sigma.hpp"
 #include "math/suite_version.hpp"
 
 namespace TSML_Bond_Valence {
@@ -28,10 +30,10 @@ long long nearest(float x) {
     return std::llround(v);
 }
 
-// A value and its su in the columns' fixed field, more decimals only when the su would show as 0.
+// A value and its su in the columns' value(su) field.
 std::string vs(float value, float su, int width, int decimals, int su_width) {
-    return TSML_Text_Tools::Value_Sigma_Field(value, std::isfinite(su) ? su : 0.0f, width, decimals,
-                                              su_width);
+    return TSML_Text_Tools::Value_Sigma(value, std::isfinite(su) ? su : 0.0f,
+                                        TSML_Text_Tools::Su_Layout::field(width, decimals, su_width));
 }
 
 const char* const Rule = "    -------------------------------------------------------------------";
@@ -75,7 +77,7 @@ bool Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
              {Rule, " => Bond-valence and coordination of atom: ", at.Label.str(), " occupancy: ", at.Var[0], "(",
               nearest(1000.0f * at.Var[1]), ")", Rule});
         int n = 0, p_last = -1;
-        float neff = 0.0f, dist = 0.0f, dist2 = 0.0f, sdist2 = 0.0f, v = 0.0f, s2 = 0.0f, ss2 = 0.0f;
+        float neff = 0.0f, dist = 0.0f, dist2 = 0.0f, sdist2 = 0.0f, v = 0.0f, s2 = 0.0f;
         const int nslots = p < 0 ? 0 : Bv_Detail::Neighbour_Slots(ct, i);
         // With the distances' covariance (the bonds of one site move together) the sums' su come from it;
         // the bonds taken, with the change of their valence per angstrom.
@@ -83,7 +85,9 @@ bool Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
         if (static_cast<std::size_t>(i) < ct.Neighbour_Dist_Covariance.size() &&
             ct.Neighbour_Dist_Covariance[i].size() == std::size_t(ct.Neighbour_Count[i]) * std::size_t(ct.Neighbour_Count[i]))
             cov = &ct.Neighbour_Dist_Covariance[i];
-        std::vector<std::pair<int, double>> taken;
+        // The sum's terms for the one propagation: each bond's distance (numbered by its slot k) and each
+        // neighbour's occupancy (numbered -1 - j: the images of one atom share it).
+        Tessera::Linear_Terms terms, distances;
         for (int k = 0; k < nslots; ++k) {
             const int j = ct.Neighbour_Atom[i][k] - 1;
             if (j < 0 || j >= na) continue;
@@ -106,12 +110,15 @@ bool Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
             float s = 0.0f, ss = 0.0f;
             if (b0 > 0.0f) {
                 s = aj.Var[0] * std::exp((st.Pair_D0.value_or_zero(p, pj) - d) / b0);
-                ss = s * sd / b0;
+                // A refined occupancy of the neighbour weighs the bond and its su.
+                const float so = aj.Var[0] > 0.0f ? aj.Var[1] / aj.Var[0] : 0.0f;
+                ss = s * std::sqrt((sd / b0) * (sd / b0) + so * so);
+                terms.add(k, double(s) / b0);
+                if (aj.Var[0] > 0.0f) terms.add(-1 - j, double(s) / aj.Var[0]);
             }
             v += s;
             s2 += s * s;
-            ss2 += ss * ss;
-            if (cov) taken.emplace_back(k, b0 > 0.0f ? double(s) / b0 : 0.0);
+            distances.add(k, 1.0);
             p_last = pj;
             Emit(out, "(A,A4,A,A4,A,A,A,A)",
                  {" (", at.Label.str(), ")-(", aj.Label.str(), ") :", vs(d, sd, 8, 4, 4), "  ",
@@ -128,19 +135,24 @@ bool Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
         const float dav = dist / fn;
         float sdav = std::sqrt(sdist2) / fn;
         const float distort = dav > 0.0f ? (dist2 / fn) / (dav * dav) - 1.0f : 0.0f;
-        float sv = std::sqrt(ss2);
-        if (cov) {
-            const std::size_t m = std::size_t(ct.Neighbour_Count[i]);
-            double vd = 0.0, vs = 0.0;
-            for (const auto& [kp, wp] : taken)
-                for (const auto& [kq, wq] : taken) {
-                    const double c = (*cov)[std::size_t(kp) * m + std::size_t(kq)];
-                    vd += c;
-                    vs += wp * wq * c;
-                }
-            sdav = float(std::sqrt(std::max(vd, 0.0))) / fn;
-            sv = float(std::sqrt(std::max(vs, 0.0)));
-        }
+        // The distances' covariance when given (the bonds of one site move together), else their su alone;
+        // the occupancies' own su.
+        const std::size_t m = std::size_t(ct.Neighbour_Count[i]);
+        const auto covariance = [&](int kp, int kq) -> double {
+            if (kp < 0 || kq < 0) {
+                if (kp != kq) return 0.0;
+                const float so = a.Atom[std::size_t(-1 - kp)].Var[1];
+                return double(so) * so;
+            }
+            if (cov) return (*cov)[std::size_t(kp) * m + std::size_t(kq)];
+            if (kp != kq || std::size_t(i) >= ct.Neighbour_Dist_Sigma.size() ||
+                std::size_t(kp) >= ct.Neighbour_Dist_Sigma[i].size())
+                return 0.0;
+            const double sd = ct.Neighbour_Dist_Sigma[i][std::size_t(kp)];
+            return sd * sd;
+        };
+        const float sv = float(Tessera::First_Order_Sigma(terms, covariance));
+        if (cov) sdav = float(Tessera::First_Order_Sigma(distances, covariance)) / fn;
         float sb = 0.0f, pred = 0.0f;
         if (neff > 0.0f) {
             sb = aq / neff;

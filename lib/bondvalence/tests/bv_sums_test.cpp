@@ -61,7 +61,7 @@ TEST(CalcBVS, IronOctahedron) {
     ASSERT_FALSE(Err_Bond_Valence.Err_Flag) << Err_Bond_Valence.message();
     const std::string l = out.str();
     // s = exp((1.759 - 2)/0.37) = 0.521341, V = 3.12804, sigma(V) = sqrt(6) s 0.001/0.37 = 0.00345.
-    EXPECT_EQ(line_with(l, " (Fe1 )-(O1  )"), " (Fe1 )-(O1  ) :  2.0000(  10)   0.521(  1)");
+    EXPECT_EQ(line_with(l, " (Fe1 )-(O1  )"), " (Fe1 )-(O1  ) :  2.0000(  10)  0.5213( 14)");
     EXPECT_EQ(line_with(l, "Predicted"), " Predicted distance:  2.0155        Single bond-valence S= 0.500");
     EXPECT_EQ(line_with(l, "Sums:"), "                                         Sums:    3.128(  3)");
     EXPECT_EQ(line_with(l, "Coordination number:"), " Coordination number:     6      Eff.Coor. number:  6.00  for atom: Fe1 ");

@@ -2,11 +2,14 @@
 // or unreadable number sets the last-error state and gives 0, as the dialogs' OK checks expect.
 #include "gk_state.hpp"
 
+#include <QButtonGroup>
+
 #include <cerrno>
 #include <cmath>
 #include <cctype>
 #include <cstdlib>
 
+#include "math/number_scanning.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 
@@ -36,14 +39,8 @@ namespace detail {
 
 // Strict number reading: the whole trimmed text, Fortran's D exponent accepted.
 bool parse_real(const QString& text, double& v) {
-    std::string t = Tessera::trim_both(from_qt(text));
-    if (t.empty()) return false;
-    for (char& c : t)
-        if (c == 'd' || c == 'D') c = 'e';
-    char* end = nullptr;
-    errno = 0;
-    v = std::strtod(t.c_str(), &end);
-    return end != nullptr && *end == '\0' && errno != ERANGE;
+    const std::string t = Tessera::trim_both(from_qt(text));
+    return TSML_Text_Tools::Read_Number_Word(t, v) == TSML_Text_Tools::Number_Word::number;
 }
 
 bool parse_integer(const QString& text, long long& v) {
@@ -277,6 +274,21 @@ void put_radio(int number) {
     if (f == nullptr) return;
     Quiet q(f->w);
     static_cast<QRadioButton*>(f->w)->setChecked(true);
+}
+
+void clear_radio(int number) {
+    Field* f = typed(number, "clear_radio", {K::Radio});
+    if (f == nullptr) return;
+    Dialog& d = *st().dialogs[st().current_dialog];
+    // an exclusive group keeps one button checked: it lets go for the moment of the clearing
+    QButtonGroup* g = static_cast<QRadioButton*>(f->w)->group();
+    if (g != nullptr) g->setExclusive(false);
+    for (int m : d.radio_groups[f->res.group]) {
+        auto* b = static_cast<QRadioButton*>(d.fields[m].w);
+        Quiet q(b);
+        b->setChecked(false);
+    }
+    if (g != nullptr) g->setExclusive(true);
 }
 
 int get_radio(int number) {

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 #include <ostream>
 #include <span>
 #include <string>
 
 #include "lsq/fit_records.hpp"
+#include "lsq/lsq_listings.hpp"
 #include "lsq/fit_state.hpp"
 #include "math/fortran_format.hpp"
 
@@ -26,7 +28,9 @@ void Correl_To_Percent(int n, Correl_Form form, Fit_Module_State& s);
 void Write_Correlations(std::ostream& out, int n, int corrmax, const Fit_Module_State& s,
                         const std::function<std::string(int)>& name);
 void Write_Final_List_Header(std::ostream& out);
-void Write_Parameter_List(std::ostream& out, const Fit_Parameters_Type& p);
+// The rows of the parameters whose code is not 0, by parameter number.
+std::vector<Final_List_Row> Parameter_Rows(const Fit_Parameters_Type& p);
+void Write_Parameter_Rows(std::ostream& out, std::span<const Final_List_Row> rows);
 void Write_Final_Chi2(std::ostream& out, float chi2);
 void Write_Scaling_Note(std::ostream& out, float chi2);
 // The R-factor line and the lambda line.

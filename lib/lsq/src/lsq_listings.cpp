@@ -73,18 +73,24 @@ void Write_Final_List_Header(std::ostream& out) {
                                             "      --------------------------------------------------------"}));
 }
 
-void Write_Parameter_List(std::ostream& out, const Fit_Parameters_Type& p) {
+std::vector<Final_List_Row> Parameter_Rows(const Fit_Parameters_Type& p) {
+    const int np = std::min({p.param_count, int(p.codes.size()), int(p.names.size()), int(p.values.size()),
+                             int(p.sigmas.size())});
+    std::vector<Final_List_Row> rows;
+    for (int j = 0; j < np; ++j)
+        if (p.codes[j] != 0) rows.push_back({p.names[j].str(), j + 1, p.values[j], p.sigmas[j]});
+    return rows;
+}
+
+void Write_Parameter_Rows(std::ostream& out, std::span<const Final_List_Row> rows) {
     Put_Records(out, Tessera::write_format(
                          "(/,a,/)", {"    #   Parameter name                       No.(Model)         Final-Value   "
                                      "Standard Deviation"}));
-    const int np = std::min({p.param_count, int(p.codes.size()), int(p.names.size()), int(p.values.size()),
-                             int(p.sigmas.size())});
     int k = 0;
-    for (int j = 0; j < np; ++j) {
-        if (p.codes[j] == 0) continue;
-        ++k;
-        Put_Records(out, Tessera::write_format("(i5,a,i6,2f20.5)",
-                                               {k, "    " + p.names[j].str(), j + 1, p.values[j], p.sigmas[j]}));
+    for (const Final_List_Row& r : rows) {
+        std::string name = r.name;
+        if (name.size() < Parameter_Name().str().size()) name.resize(Parameter_Name().str().size(), ' ');
+        Put_Records(out, Tessera::write_format("(i5,a,i6,2f20.5)", {++k, "    " + name, r.number, r.value, r.sigma}));
     }
 }
 
@@ -123,15 +129,20 @@ void Write_Agreement(std::ostream& out, int m, int p, std::span<const float> y, 
 using namespace detail;
 
 void Write_LSQ_Results(float chi2, std::ostream& unit, const Fit_Conditions_Type& conditions,
-                       const Fit_Parameters_Type& parameters) {
+                       std::span<const Final_List_Row> rows) {
     Fit_Module_State& s = Lsq_State;
     const int n = std::min(conditions.free_count, s.order);
     Correl_To_Percent(n, Correl_Form::Inverse_Normalised, s);
     Write_Correlations(unit, n, conditions.corrmax, s, [&](int k) { return s.Free_Names[k].str(); });
     Write_Final_List_Header(unit);
-    Write_Parameter_List(unit, parameters);
+    Write_Parameter_Rows(unit, rows);
     Write_Final_Chi2(unit, chi2);
     Write_Scaling_Note(unit, chi2);
+}
+
+void Write_LSQ_Results(float chi2, std::ostream& unit, const Fit_Conditions_Type& conditions,
+                       const Fit_Parameters_Type& parameters) {
+    Write_LSQ_Results(chi2, unit, conditions, Parameter_Rows(parameters));
 }
 
 bool Write_Marquardt_Results(float chi2, float flambda, int m, std::span<const float> x, std::span<const float> yobs,

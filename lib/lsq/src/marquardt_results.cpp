@@ -17,7 +17,7 @@ void Marquardt_Results(float chi2, float lambda, int n, std::span<const float> y
     Correl_To_Percent(p, Correl_Form::Inverse_Rows, s);
     Write_Correlations(lun, p, conditions.corrmax, s, [&](int k) { return s.Free_Names[k].str(); });
     Write_Final_List_Header(lun);
-    Write_Parameter_List(lun, parameters);
+    Write_Parameter_Rows(lun, Parameter_Rows(parameters));
     Write_Final_Chi2(lun, chi2);
     Write_Scaling_Note(lun, chi2);
 }

@@ -13,6 +13,7 @@
 #include "math/fraction_texts.hpp"
 #include "math/host_system.hpp"
 #include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
 
 namespace TSML_Mag_Structures {
 namespace {

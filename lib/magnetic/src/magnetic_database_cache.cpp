@@ -221,11 +221,7 @@ bool Write_Magnetic_Database_Bin(const std::filesystem::path& file) {
 
 namespace {
 bool read_file(const std::filesystem::path& file, std::string& data) {
-    if (Tessera::file_kind(file.string()) != Tessera::File_Kind::Regular) return false; // a pipe would block
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), {});
-    return !in.bad();
+    return Tessera::read_regular_file(file.string(), data); // a pipe would block
 }
 } // namespace
 

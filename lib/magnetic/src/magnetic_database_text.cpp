@@ -16,6 +16,7 @@
 #include "magnetic_database_lock.hpp"
 #include "math/fixed_text.hpp"
 #include "math/install_folder.hpp"
+#include "math/regular_file.hpp"
 
 namespace TSML_Mag_Database {
 namespace {
@@ -326,12 +327,7 @@ bool read_all(std::string_view data, Magnetic_Database_Tables& db) {
 
 // The whole file into data; false with the module's message when it cannot be opened or read.
 bool read_file(const std::string& path, std::string& data) {
-    std::error_code ec;
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(std::filesystem::path(path), ec))
-        file.open(std::filesystem::path(path), std::ios::binary);
-    if (file.is_open()) data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad()) {
+    if (std::string why; !Tessera::read_input_file(path, data, why)) {
         set_error("     Error opening the data base: " + path);
         return false;
     }

@@ -1,6 +1,7 @@
 // Formatted and list-directed reading with gfortran's input rules: the formatted reader walks a parsed
 // FORMAT text over the records, the list-directed reader splits items at blanks, commas, semicolons and
-// a slash. Numbers are converted by strtof/strtod on a normalised text, so REAL(4) targets round once.
+// a slash. Numbers are converted by strtof/strtod on a normalised text, so REAL(4) targets round once; a
+// list item's real goes through the number-word rule of the text tools first.
 #include "math/fortran_read.hpp"
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "math/fortran_format.hpp"
+#include "math/number_scanning.hpp"
 
 namespace Tessera {
 
@@ -185,6 +187,41 @@ void store_text(std::string& dst, const std::string& src) {
 
 bool is_text(const Read_Target& t) { return std::holds_alternative<std::string*>(t); }
 
+// A real item of a list read: by the number-word rule of every reader of users' numbers (E, e, D or d
+// exponents with their digits), a value beyond the target's range the infinity of its sign as gfortran
+// reads it, for the caller's test of finiteness; Fortran's own spellings besides (the infinities, NaN, an
+// exponent of a sign alone, 1.5-2, or of Q) by the Fortran rule.
+bool list_real(const Read_Target& target, const std::string& t, std::string& msg) {
+    using TSML_Text_Tools::Number_Word;
+    const bool negative = !t.empty() && t[0] == '-';
+    if (auto pf = std::get_if<float*>(&target)) {
+        float v = 0.0f;
+        const Number_Word r = TSML_Text_Tools::Read_Number_Word(t, v);
+        if (r != Number_Word::not_a_number) {
+            const float inf = std::numeric_limits<float>::infinity();
+            **pf = r == Number_Word::number ? v : negative ? -inf : inf;
+            return true;
+        }
+    } else if (auto pd = std::get_if<double*>(&target)) {
+        double v = 0.0;
+        const Number_Word r = TSML_Text_Tools::Read_Number_Word(t, v);
+        if (r != Number_Word::not_a_number) {
+            const double inf = std::numeric_limits<double>::infinity();
+            **pd = r == Number_Word::number ? v : negative ? -inf : inf;
+            return true;
+        }
+    }
+    double v = 0.0;
+    const bool single = std::holds_alternative<float*>(target);
+    if (!real_text(t, 0, 0, false, single, v)) {
+        msg = "bad real number";
+        return false;
+    }
+    if (single) **std::get_if<float*>(&target) = static_cast<float>(v);
+    else **std::get_if<double*>(&target) = v;
+    return true;
+}
+
 // Store a non-text value given as text into a target; false with a message for a bad value.
 bool store_number(const Read_Target& target, const std::string& t, int implied_d, int scale, bool formatted,
                   std::string& msg) {
@@ -208,6 +245,8 @@ bool store_number(const Read_Target& target, const std::string& t, int implied_d
         **pl = v;
         return true;
     }
+    if (!formatted && (std::holds_alternative<float*>(target) || std::holds_alternative<double*>(target)))
+        return list_real(target, t, msg);
     if (auto pf = std::get_if<float*>(&target)) {
         double v = 0;
         if (!real_text(t, implied_d, scale, formatted, true, v)) {

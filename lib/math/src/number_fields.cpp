@@ -1,5 +1,4 @@
-// The checked number field: one word, read by the v(s) scan of the text tools, refused unless the scan
-// took all of it and the result is finite.
+// The checked number field: one word, read whole by the one number-word rule of the text tools.
 #include "math/number_fields.hpp"
 
 #include <algorithm>
@@ -21,45 +20,14 @@ bool whole_word(std::string_view w) {
     return true;
 }
 
-// A number of the field's syntax whose value no float holds (1e39, 1e-50 is no such case: it reads as 0).
-bool beyond_single_precision(std::string_view w) {
-    std::array<float, 1> vv{};
-    std::array<int, 1> iv{};
-    if (!whole_word(w) || w.find('(') != std::string_view::npos) return false;
-    int n = 0;
-    GETNUM(w, vv, iv, n);
-    const bool read = n == 1 && !Err_Text_Tools.Err_Flag;
-    if (Err_Text_Tools.Err_Flag) Err_Text_Tools.reset();
-    return read && !std::isfinite(vv[0]);
-}
-
 } // namespace
 
 bool Read_Value_Sigma_Field(std::string_view word, float& value, float& sigma) {
-    if (!whole_word(word)) return false;
-    // An explicit plus sign, +0.5, is a number as -0.5 is.
-    if (word.size() > 1 && word[0] == '+' && word[1] != '-' && word[1] != '+') word.remove_prefix(1);
-    float v = 0.0f, s = 0.0f;
-    if (!Plain_Value_Sigma(word, v, s)) {
-        std::array<float, 1> vv{}, ss{};
-        int ic = 0;
-        Scan_Numbers_Sigma(word, vv, ss, ic);
-        const bool ok = ic == 1 && !Err_Text_Tools.Err_Flag;
-        if (Err_Text_Tools.Err_Flag) Err_Text_Tools.reset();
-        if (!ok) return false;
-        v = vv[0];
-        s = ss[0];
-    }
-    if (!std::isfinite(v) || !std::isfinite(s)) return false;
-    value = v;
-    sigma = s;
-    return true;
+    return whole_word(word) && Read_Value_Sigma_Word(word, value, sigma);
 }
 
 bool Read_Number_Field(std::string_view word, float& value) {
-    if (word.find('(') != std::string_view::npos) return false;
-    float s = 0.0f;
-    return Read_Value_Sigma_Field(word, value, s);
+    return whole_word(word) && Read_Number_Word(word, value) == Number_Word::number;
 }
 
 bool Read_Integer_Field(std::string_view word, int& value) {
@@ -91,7 +59,8 @@ std::string Number_Field_Error(std::string_view file, int line, std::string_view
         else m += static_cast<char>(c);
     }
     if (text.size() > shown) m += "...";
-    m += beyond_single_precision(text) ? "\" is beyond single precision" : "\" is not a number";
+    float unused = 0.0f;
+    m += whole_word(text) && Read_Number_Word(text, unused) == Number_Word::beyond_single ? "\" is beyond single precision" : "\" is not a number";
     if (!what.empty()) m += std::string(" (") + std::string(what) + ")";
     return m;
 }

@@ -1,9 +1,11 @@
 // GETNUM, word cutting and splitting, and the v(s) reader and writer of the text-tools module.
-// GETNUM has its own hand-written syntax (blank separators, E exponents only, no leading "+", the
-// integer part truncated) and is deliberately not routed through the Fortran readers.
+// Every number word goes through one rule (word_parts, then from_chars for the nearest value); GETNUM
+// separates words by blanks only.
 #include "math/number_scanning.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -24,24 +26,6 @@ using Tessera::trim_view;
 
 namespace {
 
-constexpr int Max_Power = 400;
-
-// The float nearest to 10^p: formed in double and rounded once. Tabulated from that very expression,
-// since the digit loops ask for it once per digit.
-const float* pow10_table() {
-    static const std::array<float, 2 * Max_Power + 1> table = [] {
-        std::array<float, 2 * Max_Power + 1> t{};
-        for (int k = -Max_Power; k <= Max_Power; ++k)
-            t[static_cast<std::size_t>(k + Max_Power)] = static_cast<float>(std::pow(10.0, k));
-        return t;
-    }();
-    return table.data() + Max_Power;
-}
-
-inline float pow10f(const float* table, int p) { return table[std::clamp(p, -Max_Power, Max_Power)]; }
-
-float pow10f(int p) { return pow10f(pow10_table(), p); }
-
 // The next blank-separated word of rest (rest advances past it); empty when none is left.
 std::string_view next_word(std::string_view& rest) {
     const char* s = rest.data();
@@ -53,153 +37,86 @@ std::string_view next_word(std::string_view& rest) {
     return std::string_view(s + b, e - b);
 }
 
-// GETNUM reads its words upper-cased; of the letters only the exponent mark survives the check.
-constexpr bool is_exponent_mark(char c) { return c == 'E' || c == 'e'; }
-
-enum class Word_Status { Ok, Not_A_Number, Digit_Limits };
-
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The longest start of w written as [-]digits[.digits], read with the same float operations, digit
-// by digit, as getnum_word reads such a word (the common case, read without its general checks).
-struct Plain_Decimal {
-    std::size_t length = 0; // characters read
-    std::size_t dot = std::string_view::npos; // position of the point, when read
-    float real = 0.0f;
-    int integer = 0;
+// The parts of a number word: [sign] digits [. digits] [E|e|D|d [sign] digits], a digit at least in the
+// mantissa and in the exponent.
+struct Word_Parts {
+    bool negative = false;
+    std::size_t mantissa_from = 0, mantissa_end = 0; // digits and point, without the sign
+    int decimals = 0;                                // digits after the point
+    long long exponent = 0;                          // saturated far beyond any float
+    bool ok = false;
 };
 
-inline Plain_Decimal plain_decimal(std::string_view w) {
-    Plain_Decimal r;
-    const char* s = w.data();
+Word_Parts word_parts(std::string_view w) {
+    Word_Parts r;
     const std::size_t n = w.size();
-    const bool negative = n > 0 && s[0] == '-';
-    std::size_t i = negative ? 1 : 0;
-    std::size_t int_end = i;
-    while (int_end < n && is_digit(s[int_end])) ++int_end;
-    const float* pow10 = pow10_table();
-    int p = static_cast<int>(int_end - i) - 1; // the power of the first digit
-    float value = 0.0f;
-    std::int64_t ivalue = 0;
-    if (n < static_cast<std::size_t>(Max_Power)) {
-        // A word this short keeps every power inside the table: walk down it.
-        const float* power = pow10 + p;
-        for (; i < int_end; ++i) {
-            const int d = s[i] - '0';
-            value += static_cast<float>(d) * *power--;
-            ivalue = std::min<std::int64_t>(ivalue * 10 + d, std::int64_t(1) << 40);
-        }
-        if (i < n && s[i] == '.') {
-            r.dot = i++;
-            for (; i < n && is_digit(s[i]); ++i) value += static_cast<float>(s[i] - '0') * *power--;
-        }
-    } else {
-        for (; i < int_end; ++i, --p) {
-            const int d = s[i] - '0';
-            value += static_cast<float>(d) * pow10f(pow10, p);
-            if (p >= 0) ivalue = std::min<std::int64_t>(ivalue * 10 + d, std::int64_t(1) << 40);
-        }
-        if (i < n && s[i] == '.') {
-            r.dot = i++;
-            for (; i < n && is_digit(s[i]); ++i, --p)
-                value += static_cast<float>(s[i] - '0') * pow10f(pow10, p);
-        }
+    std::size_t i = 0;
+    if (i < n && (w[i] == '+' || w[i] == '-')) r.negative = w[i++] == '-';
+    r.mantissa_from = i;
+    std::size_t digits = 0;
+    while (i < n && is_digit(w[i])) ++i, ++digits;
+    if (i < n && w[i] == '.') {
+        ++i;
+        while (i < n && is_digit(w[i])) ++i, ++digits, ++r.decimals;
     }
-    r.length = i;
-    r.integer = static_cast<int>(std::min<std::int64_t>(ivalue, std::numeric_limits<int>::max()));
-    if (negative) {
-        r.integer = -r.integer;
-        value = -value;
+    r.mantissa_end = i;
+    if (digits == 0) return r;
+    if (i < n) {
+        const char c = w[i];
+        if (c != 'E' && c != 'e' && c != 'D' && c != 'd') return r;
+        ++i;
+        bool eneg = false;
+        if (i < n && (w[i] == '+' || w[i] == '-')) eneg = w[i++] == '-';
+        if (i == n) return r; // "7.3e", "1.92E+": a number cut short, never its mantissa
+        for (; i < n; ++i) {
+            if (!is_digit(w[i])) return r;
+            r.exponent = std::min(r.exponent * 10 + (w[i] - '0'), 1'000'000'000LL);
+        }
+        if (eneg) r.exponent = -r.exponent;
     }
-    r.real = value * pow10f(pow10, 0); // the exponent's scale, as for a word without one
+    r.ok = true;
     return r;
 }
 
-// v or v(s) at the start of w with plain decimals: the characters read (through the ")"), or 0 when w
-// does not start so or its "(" does not close on a plain decimal. The values are those that
-// Scan_Numbers_Sigma gives for such a word.
-std::size_t plain_value_sigma(std::string_view w, float& value, float& sigma) {
-    const Plain_Decimal v = plain_decimal(w);
-    if (v.length == 0) return 0;
-    value = v.real;
-    sigma = 0.0f;
-    if (v.length == w.size()) return v.length;
-    if (w[v.length] != '(') return 0;
-    const Plain_Decimal s = plain_decimal(w.substr(v.length + 1));
-    const std::size_t close = v.length + 1 + s.length;
-    if (s.length == 0 || close >= w.size() || w[close] != ')') return 0;
-    sigma = s.real;
-    if (v.dot != std::string_view::npos)
-        sigma /= pow10f(pow10_table(), static_cast<int>(v.length - v.dot - 1));
-    return close + 1;
-}
-
-// One GETNUM word (as written: "e" counts as "E") to its real and integer values.
-Word_Status getnum_word(std::string_view w, float& real, int& integer) {
-    if (const Plain_Decimal d = plain_decimal(w); d.length == w.size()) {
-        real = d.real;
-        integer = d.integer;
-        return Word_Status::Ok;
+// The nearest float (or double) of a word whose parts are p: from_chars on the mantissa and exponent
+// (locale-free, rounded once). Beyond the type's largest value: false; below its smallest: 0.
+template <class T> bool nearest_value(std::string_view w, const Word_Parts& p, T& out) {
+    char small[64];
+    std::string large;
+    const std::size_t m = p.mantissa_end - p.mantissa_from;
+    char* buf = small;
+    if (m + 16 > sizeof small) {
+        large.resize(m + 16);
+        buf = large.data();
     }
-    constexpr std::size_t none = std::string_view::npos;
-    std::size_t kpos = none, dot = none; // the first exponent mark, the first point before it
-    for (std::size_t i = 0; i < w.size(); ++i) {
-        const char c = w[i];
-        if (c >= '0' && c <= '9') continue;
-        if (c == '.') {
-            if (dot == none && kpos == none) dot = i;
-            continue;
-        }
-        if (c == '-') continue;
-        if (is_exponent_mark(c)) {
-            if (kpos == none) kpos = i;
-            continue;
-        }
-        if (c == '+' && i > 0 && is_exponent_mark(w[i - 1])) continue;
-        return Word_Status::Not_A_Number;
+    std::size_t k = 0;
+    if (p.negative) buf[k++] = '-';
+    std::memcpy(buf + k, w.data() + p.mantissa_from, m);
+    k += m;
+    buf[k++] = 'e';
+    k = static_cast<std::size_t>(std::to_chars(buf + k, buf + k + 14, p.exponent).ptr - buf);
+    T v{};
+    const auto r = std::from_chars(buf, buf + k, v);
+    if (r.ec == std::errc()) {
+        out = v;
+        return true;
     }
-    const bool negative = w[0] == '-';
-    const int start = negative ? 2 : 1; // 1-based, as the power of the first digit is counted
-    const std::string_view mant = w.substr(0, kpos == none ? w.size() : kpos);
-    const float* pow10 = pow10_table();
-    int p = dot != std::string_view::npos ? static_cast<int>(dot + 1) - start - 1
-                                          : static_cast<int>(mant.size()) - start;
-    float value = 0.0f;
-    std::int64_t ivalue = 0; // saturated well before it could overflow
-    for (std::size_t i = static_cast<std::size_t>(start - 1); i < mant.size(); ++i) {
-        const char c = mant[i];
-        if (c == '.') {
-            if (i != dot) return Word_Status::Not_A_Number; // "1.2.3" is no number, not 1.23
-            continue;
-        }
-        if (c < '0' || c > '9') return Word_Status::Digit_Limits;
-        const int d = c - '0';
-        value += static_cast<float>(d) * pow10f(pow10, p);
-        if (p >= 0) ivalue = std::min<std::int64_t>(ivalue * 10 + d, std::int64_t(1) << 40);
-        --p;
+    // Out of range: a tiny value reads as a zero of its sign, a huge one is no value of the type.
+    double magnitude = static_cast<double>(p.exponent); // the decimal power of the first digit, roughly
+    std::size_t first = p.mantissa_from, point = p.mantissa_end;
+    for (std::size_t i = p.mantissa_from; i < p.mantissa_end; ++i)
+        if (w[i] == '.') point = i;
+    while (first < p.mantissa_end && (w[first] == '0' || w[first] == '.')) ++first;
+    if (first == p.mantissa_end) {
+        out = p.negative ? -T(0) : T(0);
+        return true;
     }
-    int e = 0;
-    bool eneg = false;
-    if (kpos != std::string_view::npos) {
-        std::size_t k = kpos + 1;
-        if (k < w.size() && (w[k] == '-' || w[k] == '+')) {
-            eneg = w[k] == '-';
-            ++k;
-        }
-        for (; k < w.size(); ++k) {
-            if (w[k] < '0' || w[k] > '9') return Word_Status::Digit_Limits;
-            e = std::min(e * 10 + (w[k] - '0'), 100000);
-        }
-    }
-    const std::int64_t lim = std::numeric_limits<int>::max();
-    integer = static_cast<int>(std::min(ivalue, lim));
-    if (negative) {
-        integer = -integer;
-        value = -value;
-    }
-    const float scale = pow10f(pow10, std::min(e, Max_Power)); // e >= 0
-    real = eneg ? value / scale : value * scale;
-    return Word_Status::Ok;
+    magnitude += first < point ? static_cast<double>(point - first) : -static_cast<double>(first - point);
+    if (magnitude > 0) return false;
+    out = p.negative ? -T(0) : T(0);
+    return true;
 }
 
 // The state's text is blank whenever its flag is down (set() always raises it), so only a raised flag
@@ -208,7 +125,62 @@ void reset_text_state() {
     if (Err_Text_Tools.Err_Flag) Reset_Text_Error();
 }
 
+template <class T> Number_Word number_word(std::string_view word, T& value) {
+    const Word_Parts p = word_parts(word);
+    if (!p.ok) return Number_Word::not_a_number;
+    T v{};
+    if (!nearest_value(word, p, v)) return Number_Word::beyond_single;
+    value = v;
+    return Number_Word::number;
+}
+
 } // namespace
+
+Number_Word Read_Number_Word(std::string_view word, double& value) { return number_word(word, value); }
+
+Number_Word Read_Number_Word(std::string_view word, float& value) { return number_word(word, value); }
+
+namespace {
+
+// A value or uncertainty beyond the largest float: an infinity of its sign, for the scans that count such a
+// word and leave the test of finiteness to their callers.
+template <class T> T beyond(const Word_Parts& p) {
+    return p.negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+}
+
+// v or v(s): number, not_a_number, or beyond_single with the part beyond as an infinity.
+Number_Word value_sigma_word(std::string_view word, float& value, float& sigma) {
+    const std::size_t open = word.find('(');
+    const std::string_view vtext = word.substr(0, open);
+    const Word_Parts p = word_parts(vtext);
+    if (!p.ok) return Number_Word::not_a_number;
+    Number_Word r = Number_Word::number;
+    float v = 0.0f, s = 0.0f;
+    if (!nearest_value(vtext, p, v)) v = beyond<float>(p), r = Number_Word::beyond_single;
+    if (open != std::string_view::npos) {
+        // The uncertainty in units of the value's last digit: 0.0123(45) is 0.0123 +- 0.0045.
+        if (word.back() != ')' || word.size() < open + 3) return Number_Word::not_a_number;
+        const std::string_view stext = word.substr(open + 1, word.size() - open - 2);
+        Word_Parts q = word_parts(stext);
+        if (!q.ok || q.negative || stext[0] == '+' || q.mantissa_end != stext.size()) // digits only
+            return Number_Word::not_a_number;
+        q.exponent += p.exponent - p.decimals;
+        if (!nearest_value(stext, q, s)) s = beyond<float>(q), r = Number_Word::beyond_single;
+    }
+    value = v;
+    sigma = s;
+    return r;
+}
+
+} // namespace
+
+bool Read_Value_Sigma_Word(std::string_view word, float& value, float& sigma) {
+    float v = 0.0f, s = 0.0f;
+    if (value_sigma_word(word, v, s) != Number_Word::number) return false;
+    value = v;
+    sigma = s;
+    return true;
+}
 
 void GETNUM(std::string_view line, std::span<float> vet, std::span<int> ivet, int& iv) {
     reset_text_state();
@@ -218,24 +190,23 @@ void GETNUM(std::string_view line, std::span<float> vet, std::span<int> ivet, in
     const std::size_t capacity = std::min(vet.size(), ivet.size());
     std::string_view rest = line;
     for (std::string_view w; !(w = next_word(rest)).empty();) {
-        float real = 0.0f;
-        int integer = 0;
-        switch (getnum_word(w, real, integer)) {
-        case Word_Status::Not_A_Number:
+        const Word_Parts p = word_parts(w);
+        if (!p.ok) {
             Err_Text_Tools.set("The variable cannot be computed as a number in GETNUM ");
             return;
-        case Word_Status::Digit_Limits:
-            Err_Text_Tools.set("Limits of digit variable exceeded in GETNUM");
-            return;
-        case Word_Status::Ok:
-            break;
         }
+        float real = 0.0f;
+        double whole = 0.0;
+        if (!nearest_value(w, p, real)) real = beyond<float>(p); // counted: the callers test finiteness
+        if (!nearest_value(w, p, whole)) whole = beyond<double>(p);
         if (static_cast<std::size_t>(iv) >= capacity) {
             Err_Text_Tools.set("Dimension of arrays exceeded in GETNUM");
             return;
         }
+        // The integer of a word is its value's whole part, within int.
+        constexpr double lim = std::numeric_limits<int>::max();
         vet[static_cast<std::size_t>(iv)] = real;
-        ivet[static_cast<std::size_t>(iv)] = integer;
+        ivet[static_cast<std::size_t>(iv)] = static_cast<int>(std::clamp(std::trunc(whole), -lim, lim));
         ++iv;
     }
 }
@@ -297,31 +268,7 @@ void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span
     if (cut == std::string_view::npos) cut = line.find('#');
     std::string_view rest = line.substr(0, cut);
     const std::size_t capacity = std::min(value.size(), sigma.size());
-
-    // The single number of a piece of a word, or nothing: GETNUM of a text without blanks, read in
-    // place (its error message is replaced by "Bad format" anyway).
-    auto one_number = [](std::string_view piece, float& out) {
-        int integer = 0;
-        out = 0.0f;
-        if (piece.empty()) return false;
-        if (getnum_word(piece, out, integer) == Word_Status::Ok) return true;
-        out = 0.0f;
-        return false;
-    };
-
     for (std::string_view w; !(w = next_word(rest)).empty();) {
-        // Most words are v or v(s) with plain decimals: read in one pass, as the general rules would
-        // (what follows the ")" is ignored by both).
-        if (float v = 0.0f, sv = 0.0f; plain_value_sigma(w, v, sv) > 0) {
-            if (static_cast<std::size_t>(ic) >= capacity) {
-                Err_Text_Tools.set("Dimension of arrays exceeded in Scan_Numbers_Sigma");
-                return;
-            }
-            const std::size_t k = static_cast<std::size_t>(ic++);
-            value[k] = v;
-            sigma[k] = sv;
-            continue;
-        }
         const std::size_t a = w.find('(');
         const std::size_t b = w.find(')');
         const bool has_a = a != std::string_view::npos;
@@ -334,99 +281,16 @@ void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span
             Err_Text_Tools.set("Dimension of arrays exceeded in Scan_Numbers_Sigma");
             return;
         }
-        const std::size_t k = static_cast<std::size_t>(ic);
-        const std::string_view vtext = has_a ? w.substr(0, a) : w;
-        float v = 0.0f;
-        if (!one_number(vtext, v)) {
+        // What follows the ")" is ignored.
+        float v = 0.0f, s = 0.0f;
+        if (value_sigma_word(has_a ? w.substr(0, b + 1) : w, v, s) == Number_Word::not_a_number) {
             Err_Text_Tools.set("Bad format");
             return;
         }
+        const std::size_t k = static_cast<std::size_t>(ic++);
         value[k] = v;
-        ++ic;
-        if (!has_a) continue;
-        float s = 0.0f;
-        if (!one_number(w.substr(a + 1, b - a - 1), s)) {
-            Err_Text_Tools.set("Bad format");
-            return;
-        }
-        const std::size_t p = vtext.find('.');
-        if (p != std::string_view::npos) s /= pow10f(static_cast<int>(a - p - 1));
         sigma[k] = s;
     }
-}
-
-bool Plain_Value_Sigma(std::string_view word, float& value, float& sigma) {
-    float v = 0.0f, s = 0.0f;
-    if (word.empty() || plain_value_sigma(word, v, s) != word.size()) return false;
-    value = v;
-    sigma = s;
-    return true;
-}
-
-int Sigma_Decimals(float sigma) {
-    float s = std::fabs(sigma);
-    if (!(s >= 1.0e-7f) || !std::isfinite(s) || s >= 1.0e18f) return 0;
-    int n = 0;
-    while (s < 2.0f) {
-        s *= 10.0f;
-        ++n;
-    }
-    return n;
-}
-
-void Value_Sigma_Text(float value, float sigma, std::string& text) {
-    const std::size_t N = text.size();
-    float s = std::fabs(sigma);
-    std::string t;
-    // Without a usable uncertainty (tiny, not finite, or too big for its digits) the value stands alone.
-    if (!(s >= 1.0e-7f) || !std::isfinite(s) || s >= 1.0e18f) {
-        t = Tessera::fixed(adjustl(Real_Width_Text(value, 8)), N);
-    } else {
-        int n = 0;
-        while (s < 2.0f) { // the rule of Sigma_Decimals, on s itself
-            s *= 10.0f;
-            ++n;
-        }
-        const std::string digits = std::to_string(std::llround(static_cast<double>(s)));
-        const int i = len_trim(adjustl(Tessera::list_directed(value)));
-        int w = i;
-        if (i - n < 6) w = n + 6;
-        t = Tessera::fixed(adjustl(Tessera::fmt_F(value, w, n)), N);
-        int L = len_trim(t);
-        if (L > 0 && t[static_cast<std::size_t>(L - 1)] == '.') {
-            t[static_cast<std::size_t>(L - 1)] = ' ';
-            L = len_trim(t);
-        }
-        std::string head = t.substr(0, static_cast<std::size_t>(L)) + "(";
-        L = static_cast<int>(head.size());
-        const int room = static_cast<int>(N) - L - 1;
-        std::string built;
-        if (static_cast<int>(digits.size()) > room) {
-            built = head.substr(0, static_cast<std::size_t>(std::max(L - 2, 0))) + "(" +
-                    digits.substr(0, static_cast<std::size_t>(std::max(room, 0))) + ")";
-        } else {
-            built = head + digits + ")";
-        }
-        t = Tessera::fixed(Remove_Blanks(built), N);
-    }
-    if (t.empty() || t[0] != '-') t = Tessera::fixed(" " + t, N);
-    text = t;
-}
-
-std::string Value_Sigma_Field(float value, float sigma, int width, int decimals, int su_width) {
-    const double limit = std::pow(10.0, su_width) - 0.5;
-    const double s = std::fabs(double(sigma));
-    int d = decimals;
-    while (d > 0 && std::isfinite(s) && s * std::pow(10.0, d) >= limit) --d;
-    if (std::isfinite(s) && s > 0.0 && std::llround(s * std::pow(10.0, d)) == 0) {
-        const double a = std::fabs(double(value));
-        const int lead = (a < 1.0 ? 1 : int(std::floor(std::log10(a))) + 1) + (value < 0.0f ? 1 : 0);
-        d = std::max(d, std::min(Sigma_Decimals(sigma), width - lead - 1));
-    }
-    const long long digits = std::isfinite(s) ? std::llround(s * std::pow(10.0, d)) : 0;
-    const std::string f = "(f" + std::to_string(width) + "." + std::to_string(d) + ",'(',i" +
-                          std::to_string(su_width) + ",')')";
-    return Tessera::write_format(f, {value, digits}).records.at(0);
 }
 
 } // namespace TSML_Text_Tools

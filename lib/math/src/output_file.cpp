@@ -50,13 +50,20 @@ bool write_all(int fd, std::string_view text, int& err) {
     return true;
 }
 
-// The file a rename has to replace: the end of a chain of symbolic links (so that the links survive),
-// followed even where it names nothing yet.
+// A link this user made: only such a link is followed to the file a result replaces. Another user's link
+// in a shared folder (a group folder, a sticky one) would send the result onto any file of this user's.
+bool own_link(const std::filesystem::path& p) {
+    struct stat sb {};
+    return ::lstat(p.c_str(), &sb) == 0 && S_ISLNK(sb.st_mode) && sb.st_uid == ::geteuid();
+}
+
+// The file a rename has to replace: the end of a chain of this user's symbolic links (so that the links
+// survive), followed even where it names nothing yet.
 std::string rename_target(std::string_view path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path p{std::string(path)};
-    for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
+    for (int hops = 0; hops < 40 && own_link(p); ++hops) {
         const fs::path to = fs::read_symlink(p, ec);
         if (ec) break;
         p = to.is_absolute() ? to : p.parent_path() / to;
@@ -179,6 +186,13 @@ struct Result_Set {
     std::thread::id owner; // the thread of the run: another thread's files (a window's save) go at once
     bool exit_commit = false; // the commit at a normal end of the process is arranged
     std::vector<Pending_File> files;
+    // The set's journal (".<job>.<process id>.commit" in the job's folder, this user's only): every
+    // temporary made while the set is open, then the renames of its commit.
+    std::string journal;
+    int journal_fd = -1;
+    int journal_slot = -1;
+    // Results whose old file its owner made read-only: kept, this run's beside it (".new").
+    std::vector<std::pair<std::string, std::string>> kept_read_only;
 };
 // Never destroyed: the units still connected at the exit are closed after every static's end.
 Result_Set& result_set() {
@@ -193,35 +207,105 @@ void commit_at_exit() {
 
 int fsync_error(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
-// The journal of a commit, beside its first target: ".<name>.<process id>.commit", the pairs of
-// temporary and target, each name ended by a NUL. Its name when written, empty when not.
-std::string write_commit_journal(const std::vector<Pending_File>& files) {
-    namespace fs = std::filesystem;
-    const fs::path first{files.front().target};
-    std::string name = temporary_template(
-        first.has_parent_path() ? first.parent_path().string() : std::string("."), first.filename().string());
-    name.replace(name.size() - 6, 6, "commit");
-    std::string text;
+// The journal's records. The header names the process that writes it (as a lock's holder record
+// does); "T" records a temporary made while the set is open, "C" opens the commit, whose "R" records
+// are the renames, and "E" closes it. A file is recorded with its folder's and its own device and inode
+// numbers, so that the next run touches exactly the files this one made, where it made them.
+constexpr std::string_view Journal_Magic = "tessera journal 1 ";
+
+std::string journal_header(const Job_Holder& h) {
+    return std::string(Journal_Magic) + std::to_string(h.pid) + " " + h.host + " " + h.pid_ns + "\n";
+}
+
+std::string absolute_path(const std::string& path) {
     std::error_code ec;
-    for (const Pending_File& f : files) { // whole paths: the next run may start in another folder
-        text += fs::absolute(fs::path(f.tmp), ec).string();
-        text.push_back('\0');
-        text += fs::absolute(fs::path(f.target), ec).string();
-        text.push_back('\0');
-    }
-    // A new file of this process's name only (never another's, never through a link); a leftover of an
-    // earlier commit of this very process is its own.
-    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(name.c_str(), flags, 0666);
-    if (fd < 0 && errno == EEXIST && ::unlink(name.c_str()) == 0) fd = ::open(name.c_str(), flags, 0666);
-    if (fd < 0) return {};
+    const std::filesystem::path a = std::filesystem::absolute(std::filesystem::path(path), ec);
+    return ec ? path : a.lexically_normal().string();
+}
+
+// "<folder dev> <folder ino> <dev> <ino> " of a file and the folder it is in; empty when either is gone.
+std::string identity_words(const std::string& path) {
+    namespace fs = std::filesystem;
+    struct stat f {}, d {};
+    fs::path dir = fs::path(path).parent_path();
+    if (dir.empty()) dir = ".";
+    if (::lstat(path.c_str(), &f) != 0 || ::stat(dir.c_str(), &d) != 0) return {};
+    char words[128];
+    std::snprintf(words, sizeof words, "%llu %llu %llu %llu ", (unsigned long long)d.st_dev,
+                  (unsigned long long)d.st_ino, (unsigned long long)f.st_dev, (unsigned long long)f.st_ino);
+    return words;
+}
+
+// A record appended to the open journal (the set's lock held).
+void journal_append(Result_Set& r, std::string_view text) {
+    if (r.journal_fd < 0) return;
     int err = 0;
-    const bool ok = write_all(fd, text, err);
-    if (::close(fd) != 0 || !ok) {
-        ::unlink(name.c_str());
-        return {};
+    if (!write_all(r.journal_fd, text, err)) { // a journal that is not whole is no journal
+        ::close(r.journal_fd);
+        ::unlink(r.journal.c_str());
+        forget_temporary(r.journal_slot);
+        r.journal_fd = r.journal_slot = -1;
+        r.journal.clear();
     }
+}
+
+// A new journal of this process at path: made here (never through a link, never another's file), for
+// this user only.
+void open_journal(Result_Set& r, const std::string& path) {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND;
+    int fd = -1, slot = -1;
+    {
+        const Stop_Window window; // made and named at once for a stop, which removes it with the temporaries
+        slot = take_slot();
+        fd = ::open(path.c_str(), flags, 0600);
+        if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) fd = ::open(path.c_str(), flags, 0600);
+        if (fd < 0) {
+            forget_temporary(slot);
+            return;
+        }
+        fill_slot(slot, path);
+    }
+    r.journal = path;
+    r.journal_fd = fd;
+    r.journal_slot = path.size() < Max_Temporary_Path ? slot : -1;
+    journal_append(r, journal_header(this_job_holder()));
+}
+
+void close_journal(Result_Set& r) {
+    if (r.journal_fd < 0) return;
+    ::close(r.journal_fd);
+    ::unlink(r.journal.c_str());
+    forget_temporary(r.journal_slot);
+    r.journal_fd = r.journal_slot = -1;
+    r.journal.clear();
+}
+
+std::string journal_name(std::string_view folder, std::string_view job) {
+    std::string name = temporary_template(folder, job);
+    name.replace(name.size() - 6, 6, "commit");
     return name;
+}
+
+// The renames of a commit in the set's journal (one made beside the first target for a set begun
+// without a job); false when there is no journal to write them in.
+bool journal_commit(Result_Set& r, const std::vector<Pending_File>& files) {
+    if (r.journal_fd < 0) {
+        const std::filesystem::path first{files.front().target};
+        open_journal(r, journal_name(first.has_parent_path() ? first.parent_path().string() : std::string("."),
+                                     first.filename().string()));
+    }
+    std::string text = "C\n";
+    for (const Pending_File& f : files) {
+        const std::string id = identity_words(f.tmp);
+        if (id.empty()) continue;
+        text += "R " + id + absolute_path(f.tmp);
+        text.push_back('\0');
+        text += absolute_path(f.target);
+        text.push_back('\0');
+    }
+    text += "E\n";
+    journal_append(r, text);
+    return r.journal_fd >= 0;
 }
 
 } // namespace
@@ -231,8 +315,12 @@ bool write_whole_file(std::string_view path_in, std::string_view text, std::stri
     const std::string path(path_in);
     int err = 0;
     if (!replace_by_rename(path)) {
-        // A device or a pipe takes the bytes where it is; O_NONBLOCK keeps a pipe without reader from
-        // waiting (the open fails instead).
+        // A device or a pipe takes the bytes where it is (never through another user's link); O_NONBLOCK
+        // keeps a pipe without reader from waiting (the open fails instead).
+        if (struct stat ln {}; ::lstat(path.c_str(), &ln) == 0 && S_ISLNK(ln.st_mode) && !own_link(path)) {
+            why = reason(EACCES);
+            return false;
+        }
         const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             why = reason(errno);
@@ -405,9 +493,38 @@ void stop_on_interrupt() {
     }
 }
 
+bool read_only_file(std::string_view path) {
+    struct stat sb {};
+    const std::string p(path);
+    return ::stat(p.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) &&
+           ((sb.st_mode & 0222) == 0 || ::access(p.c_str(), W_OK) != 0);
+}
+
+std::vector<std::string> read_only_results_kept() {
+    Result_Set& r = result_set();
+    std::lock_guard hold(r.lock);
+    std::vector<std::string> lines;
+    for (const auto& [kept, written] : r.kept_read_only)
+        lines.push_back(" => The file " + kept + " is read-only: it is left as it is, and this run's is written to " +
+                        written);
+    return lines;
+}
+
 int open_temporary_beside(std::string_view path, std::string& tmp, std::string& target, int& slot, int& err) {
     namespace fs = std::filesystem;
     target = rename_target(path);
+    {
+        // A result its owner made read-only is not replaced: this run's goes beside it.
+        Result_Set& r = result_set();
+        std::lock_guard hold(r.lock);
+        if (r.open && r.owner == std::this_thread::get_id() && read_only_file(target)) {
+            const std::string kept = target;
+            target += ".new";
+            if (std::find_if(r.kept_read_only.begin(), r.kept_read_only.end(),
+                             [&](const auto& k) { return k.first == kept; }) == r.kept_read_only.end())
+                r.kept_read_only.emplace_back(kept, target);
+        }
+    }
     const fs::path t{target};
     fs::path dir = t.parent_path();
     if (dir.empty()) dir = ".";
@@ -429,6 +546,17 @@ int open_temporary_beside(std::string_view path, std::string& tmp, std::string& 
         fill_slot(slot, tmp);
         if (tmp.size() >= Max_Temporary_Path) slot = -1;
     }
+    {
+        // Listed in the open set's journal, wherever it is made (a profile file beside its data), so
+        // that the next run removes it after a kill.
+        Result_Set& r = result_set();
+        std::lock_guard hold(r.lock);
+        if (const std::string id = identity_words(tmp); r.journal_fd >= 0 && !id.empty()) {
+            std::string record = "T " + id + absolute_path(tmp);
+            record.push_back('\0');
+            journal_append(r, record);
+        }
+    }
     struct stat sb {};
     mode_t mode = 0;
     if (::stat(target.c_str(), &sb) == 0) {
@@ -447,13 +575,20 @@ int open_temporary_beside(std::string_view path, std::string& tmp, std::string& 
     return -1;
 }
 
-void begin_results() {
+void begin_results(std::string_view job) {
     if (results_written_in_place) return;
     Result_Set& r = result_set();
     std::lock_guard hold(r.lock);
     r.open = true;
     r.owner = std::this_thread::get_id();
     if (!r.exit_commit) r.exit_commit = std::atexit(commit_at_exit) == 0;
+    r.kept_read_only.clear();
+    close_journal(r);
+    if (!job.empty()) {
+        const std::filesystem::path j{std::string(job)};
+        open_journal(r, journal_name(j.has_parent_path() ? j.parent_path().string() : std::string("."),
+                                     j.filename().string()));
+    }
 }
 
 bool put_in_place(const std::string& tmp, const std::string& target, int slot, bool keep_old, int& err) {
@@ -516,6 +651,7 @@ bool commit_results(std::string& failed, std::string& why) {
         std::lock_guard hold(r.lock);
         r.open = false;
         files.swap(r.files);
+        if (files.empty()) close_journal(r);
     }
     if (files.empty()) return true;
     // Each new file renamed over its old one, none removed first: a file that cannot be put in place
@@ -527,7 +663,10 @@ bool commit_results(std::string& failed, std::string& why) {
     if (!commit_state.compare_exchange_strong(state, 1))
         for (;;) ::pause(); // a stop is under way: it removes the temporaries and ends the process
     std::stable_partition(files.begin(), files.end(), [](const Pending_File& f) { return f.keep_old; });
-    const std::string journal = files.size() > 1 ? write_commit_journal(files) : std::string();
+    {
+        std::lock_guard hold(r.lock);
+        if (files.size() > 1 || r.journal_fd >= 0) journal_commit(r, files);
+    }
     for (std::size_t k = 0; k < files.size(); ++k) {
         const Pending_File& f = files[k];
         if (k == 1) test_stop_point("commit");
@@ -537,7 +676,10 @@ bool commit_results(std::string& failed, std::string& why) {
         }
         forget_temporary(f.slot);
     }
-    if (!journal.empty()) ::unlink(journal.c_str());
+    {
+        std::lock_guard hold(r.lock);
+        close_journal(r);
+    }
     commit_state.store(0);
     if (const int sig = held_signal.exchange(0); sig != 0) {
         state = 0;
@@ -556,6 +698,7 @@ void discard_results() {
         forget_temporary(f.slot);
     }
     r.files.clear();
+    close_journal(r);
 }
 
 namespace {
@@ -594,25 +737,218 @@ std::string holder_record(const Job_Holder& h) {
     return std::string(text, static_cast<std::size_t>(std::max(n, 0)));
 }
 
-Job_Holder read_holder(int fd) {
+// A holder record's words: a process id Linux can give, a host, a pid namespace ("pid:[<number>]");
+// an empty holder when the text is not such a record.
+Job_Holder parse_holder(std::string_view line) {
     Job_Holder h;
-    char text[160] = {};
-    const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
-    if (n <= 0) return h;
-    const std::string line(text, static_cast<std::size_t>(n));
-    h.pid = std::strtol(line.c_str(), nullptr, 10);
     std::vector<std::string> words;
-    std::size_t at = line.find_first_of(" \n");
-    const std::size_t stop = line.find('\n');
-    while (at != std::string::npos && at < stop) {
+    for (std::size_t at = 0; at < line.size();) {
         const std::size_t b = line.find_first_not_of(' ', at);
-        if (b == std::string::npos || b >= stop) break;
-        const std::size_t e = std::min(line.find_first_of(" \n", b), stop);
-        words.push_back(line.substr(b, e - b));
+        if (b == std::string_view::npos) break;
+        const std::size_t e = std::min(line.find(' ', b), line.size());
+        words.emplace_back(line.substr(b, e - b));
         at = e;
     }
-    if (words.size() >= 2) h.host = words[0], h.pid_ns = words[1];
+    if (words.size() != 3 || words[0].empty() || words[0].size() > 7 ||
+        words[0].find_first_not_of("0123456789") != std::string::npos || !words[2].starts_with("pid:[") ||
+        !words[2].ends_with("]"))
+        return h;
+    const long pid = std::strtol(words[0].c_str(), nullptr, 10);
+    if (pid <= 0 || pid > 4194304) return h;
+    h.pid = pid, h.host = words[1], h.pid_ns = words[2];
     return h;
+}
+
+Job_Holder read_holder(int fd) {
+    char text[160] = {};
+    const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+    if (n <= 0) return {};
+    const std::string_view all(text, static_cast<std::size_t>(n));
+    const std::size_t end = all.find('\n');
+    if (end == std::string_view::npos) return {};
+    return parse_holder(all.substr(0, end));
+}
+
+// A lock whose record may be believed: this user's, or in a group folder (setgid) the folder's group's.
+// Anyone else's lock (a stranger's in a sticky folder) records nothing this run acts on.
+bool lock_trusted(int fd, const std::string& path) {
+    struct stat sb {}, dir {};
+    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) return false;
+    if (sb.st_uid == ::geteuid()) return true;
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    return ::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISGID) != 0 && sb.st_gid == dir.st_gid;
+}
+
+std::string seven_digits(long pid) {
+    char id[24];
+    std::snprintf(id, sizeof id, "%07ld", pid);
+    return id;
+}
+
+// The process id of a file named ".<...>.<seven digits>.<six characters>" (0 for any other name), and
+// in tail the six characters.
+long named_pid(std::string_view name, std::string_view* tail = nullptr) {
+    if (name.size() < 17 || name[0] != '.' || name[name.size() - 7] != '.' || name[name.size() - 15] != '.')
+        return 0;
+    const std::string_view digits = name.substr(name.size() - 14, 7);
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+    if (tail != nullptr) *tail = name.substr(name.size() - 6);
+    return std::strtol(std::string(digits).c_str(), nullptr, 10);
+}
+
+// The journals of a job in its folder: ".<job>.<id>.commit" (a set begun with the job's name) and
+// ".<job>.<extension>.<id>.commit" (one made beside a set's first target).
+bool journal_of(std::string_view name, std::string_view job, long& pid) {
+    std::string_view tail;
+    pid = named_pid(name, &tail);
+    return pid > 0 && tail == "commit" && name.size() >= job.size() + 16 && name.substr(1, job.size()) == job &&
+           name[job.size() + 1] == '.';
+}
+
+// A folder opened for the *at calls, and its identity.
+struct Folder {
+    int fd = -1;
+    struct stat sb {};
+    explicit Folder(const std::string& path) {
+        fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0 && ::fstat(fd, &sb) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~Folder() {
+        if (fd >= 0) ::close(fd);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+};
+
+// A staged file of a journal: its folder, its name there, and the identities recorded.
+struct Journal_File {
+    unsigned long long dir_dev = 0, dir_ino = 0, dev = 0, ino = 0;
+    std::string path, target;
+};
+
+// The file a journal names is the very one its process made: in the folder it was made in (the same
+// folder, not a link or a folder put in its place), this user's, a regular file with no other name,
+// named as that process names its temporaries.
+bool is_staged_file(const Folder& dir, const Journal_File& f, long pid) {
+    if (dir.fd < 0 || (unsigned long long)dir.sb.st_dev != f.dir_dev || (unsigned long long)dir.sb.st_ino != f.dir_ino)
+        return false;
+    const std::string name = std::filesystem::path(f.path).filename().string();
+    if (named_pid(name) != pid) return false;
+    struct stat sb {};
+    return ::fstatat(dir.fd, name.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(sb.st_mode) &&
+           sb.st_uid == ::geteuid() && sb.st_nlink == 1 && (unsigned long long)sb.st_dev == f.dev &&
+           (unsigned long long)sb.st_ino == f.ino;
+}
+
+// The journal at name in dir when it is this user's own (a regular file, no other name, writable by no
+// one else) and its text; false otherwise.
+bool read_own_journal(const Folder& dir, const std::string& name, std::string& text) {
+    const int fd = ::openat(dir.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat sb {};
+    const bool own = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_uid == ::geteuid() &&
+                     sb.st_nlink == 1 && (sb.st_mode & 022) == 0 && sb.st_size <= (off_t(1) << 22);
+    text.clear();
+    if (own) {
+        text.resize(static_cast<std::size_t>(sb.st_size));
+        const ssize_t n = ::pread(fd, text.data(), text.size(), 0);
+        text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+    ::close(fd);
+    return own;
+}
+
+// The records of a journal's text: the temporaries made (made), and the renames of a commit whose record
+// is whole (renames); false when the header is not a journal's.
+bool parse_journal(const std::string& text, Job_Holder& holder, std::vector<Journal_File>& made,
+                   std::vector<Journal_File>& renames) {
+    const std::size_t eol = text.find('\n');
+    if (!text.starts_with(Journal_Magic) || eol == std::string::npos) return false;
+    holder = parse_holder(std::string_view(text).substr(Journal_Magic.size(), eol - Journal_Magic.size()));
+    if (holder.pid <= 0) return false;
+    std::vector<Journal_File> commit;
+    bool in_commit = false;
+    for (std::size_t at = eol + 1; at < text.size();) {
+        const char kind = text[at];
+        if (kind == 'C' || kind == 'E') {
+            if (at + 1 >= text.size() || text[at + 1] != '\n') break;
+            if (kind == 'E' && in_commit) renames = commit;
+            in_commit = kind == 'C';
+            commit.clear();
+            at += 2;
+            continue;
+        }
+        if ((kind != 'T' && kind != 'R') || at + 1 >= text.size() || text[at + 1] != ' ') break;
+        Journal_File f;
+        int used = 0;
+        if (std::sscanf(text.c_str() + at + 2, "%llu %llu %llu %llu %n", &f.dir_dev, &f.dir_ino, &f.dev, &f.ino,
+                        &used) != 4)
+            break;
+        std::size_t end = text.find('\0', at + 2 + static_cast<std::size_t>(used));
+        if (end == std::string::npos) break;
+        f.path = text.substr(at + 2 + static_cast<std::size_t>(used), end - at - 2 - static_cast<std::size_t>(used));
+        if (kind == 'R') {
+            const std::size_t t_end = text.find('\0', end + 1);
+            if (t_end == std::string::npos) break;
+            f.target = text.substr(end + 1, t_end - end - 1);
+            end = t_end;
+        }
+        if (!f.path.starts_with('/')) break;
+        (kind == 'T' ? made : commit).push_back(std::move(f));
+        at = end + 1;
+    }
+    return true;
+}
+
+// A commit's rename completed: only onto the name its temporary was made for, in the same folder,
+// over a regular file or nothing (never a link's end, never a folder).
+bool complete_rename(const Journal_File& f, long pid) {
+    namespace fs = std::filesystem;
+    const fs::path tmp{f.path}, target{f.target};
+    if (!target.is_absolute() || tmp.parent_path() != target.parent_path()) return false;
+    const std::string name = target.filename().string();
+    const std::string expected = "." + name + "." + seven_digits(pid) + ".";
+    const std::string tmp_name = tmp.filename().string();
+    if (name.empty() || name == "." || name == ".." || tmp_name.size() != expected.size() + 6 ||
+        !tmp_name.starts_with(expected))
+        return false;
+    const Folder dir(tmp.parent_path().string());
+    if (!is_staged_file(dir, f, pid)) return false;
+    struct stat sb {};
+    if (::fstatat(dir.fd, name.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 ? !S_ISREG(sb.st_mode) : errno != ENOENT)
+        return false;
+    return ::renameat(dir.fd, tmp_name.c_str(), dir.fd, name.c_str()) == 0;
+}
+
+bool remove_staged(const Journal_File& f, long pid) {
+    const Folder dir(std::filesystem::path(f.path).parent_path().string());
+    return is_staged_file(dir, f, pid) &&
+           ::unlinkat(dir.fd, std::filesystem::path(f.path).filename().string().c_str(), 0) == 0;
+}
+
+// The id of a live process of this job named by a journal in its folder (for a lock that records no
+// holder), or 0.
+long journal_holder(const std::string& lock_path) {
+    namespace fs = std::filesystem;
+    const fs::path lock{lock_path};
+    const std::string folder = lock.parent_path().string(), job = lock.stem().string();
+    const Folder dir(folder);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder.empty() ? fs::path(".") : fs::path(folder), ec)) {
+        long pid = 0;
+        const std::string name = e.path().filename().string();
+        std::string text;
+        Job_Holder h;
+        std::vector<Journal_File> made, renames;
+        if (journal_of(name, job, pid) && read_own_journal(dir, name, text) && parse_journal(text, h, made, renames) &&
+            h.pid == pid && pid != ::getpid() && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+            return pid;
+    }
+    return 0;
 }
 
 } // namespace
@@ -654,7 +990,8 @@ bool lock_job_file(std::string_view path_in, long& holder, std::string& why, Job
             // The holder writes its id just after it locks: till then the file may hold an earlier
             // holder's, of a process that is gone.
             for (int tries = 0; tries < 2000 && holder == 0; ++tries) {
-                holder = read_holder(fd).pid;
+                holder = lock_trusted(fd, path) ? read_holder(fd).pid : 0;
+                if (holder == 0) holder = journal_holder(path);
                 if (holder > 0 && (holder == ::getpid() || ::kill(static_cast<pid_t>(holder), 0) != 0)) holder = 0;
                 if (holder == 0) {
                     const timespec pause_for{0, 1000000};
@@ -667,7 +1004,7 @@ bool lock_job_file(std::string_view path_in, long& holder, std::string& why, Job
         ::close(fd);
         return false;
     }
-    if (previous != nullptr) *previous = read_holder(fd);
+    if (previous != nullptr && lock_trusted(fd, path)) *previous = read_holder(fd);
     // Written over in place at a fixed width, never emptied: emptying a file frees its block, and the
     // next run would wait for that.
     if (writable) {
@@ -685,55 +1022,63 @@ bool holder_is_gone(const Job_Holder& h) {
     return ::kill(static_cast<pid_t>(h.pid), 0) != 0 && errno == ESRCH;
 }
 
-std::vector<std::string> remove_stale_temporaries(std::string_view folder, const Job_Holder& previous,
+std::vector<std::string> remove_stale_temporaries(std::string_view job_in, const Job_Holder& previous,
                                                   std::vector<std::string>* completed) {
     namespace fs = std::filesystem;
     std::vector<std::string> removed;
-    if (!holder_is_gone(previous)) return removed;
-    const fs::path dir = folder.empty() ? fs::path(".") : fs::path(std::string(folder));
-    char id[24];
-    std::snprintf(id, sizeof id, ".%07ld.", previous.pid);
+    const fs::path job_path{std::string(job_in)};
+    const std::string folder = job_path.has_parent_path() ? job_path.parent_path().string() : std::string(".");
+    const std::string job = job_path.filename().string();
+    const Folder dir(folder);
+    if (dir.fd < 0) return removed;
     std::error_code ec;
-    // The named temporaries of that process: ".<name>.<id>.XXXXXX", and the journal of a commit it
-    // began ("commit" in the place of the six characters).
-    auto its_own = [&](const std::string& name) {
-        return name.size() > std::strlen(id) + 7 && name[0] == '.' &&
-               name.compare(name.size() - 6 - std::strlen(id), std::strlen(id), id) == 0;
-    };
-    std::vector<fs::path> journals;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        const std::string name = e.path().filename().string();
-        if (its_own(name) && name.ends_with(".commit")) journals.push_back(e.path());
-    }
-    // A commit the kill cut short is completed: the files it had not renamed yet are its run's too.
-    for (const fs::path& j : journals) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(fs::path(folder), ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    // The processes gone whose leftovers are removed: the lock's last holder, and those of this job's
+    // journals (a lock this user could not write records no holder).
+    std::vector<long> gone;
+    if (holder_is_gone(previous)) gone.push_back(previous.pid);
+    for (const std::string& name : names) {
+        long pid = 0;
         std::string text;
-        if (read_regular_file(j.string(), text)) {
-            std::vector<std::string> names;
-            for (std::size_t at = 0; at < text.size();) {
-                const std::size_t end = text.find('\0', at);
-                if (end == std::string::npos) break;
-                names.push_back(text.substr(at, end - at));
-                at = end + 1;
-            }
-            for (std::size_t k = 0; k + 1 < names.size(); k += 2) {
-                struct stat sb {};
-                if (::lstat(names[k].c_str(), &sb) != 0 || !S_ISREG(sb.st_mode) ||
-                    !its_own(fs::path(names[k]).filename().string()))
-                    continue;
-                if (std::rename(names[k].c_str(), names[k + 1].c_str()) == 0 && completed != nullptr)
-                    completed->push_back(names[k + 1]);
-            }
+        Job_Holder h;
+        std::vector<Journal_File> made, renames;
+        // Another user's file, a link, a file anyone else may write, a holder that may be alive: never
+        // read as a journal, never removed.
+        if (!journal_of(name, job, pid) || !read_own_journal(dir, name, text)) continue;
+        if (text.find('\n') == std::string::npos) {
+            // Killed before its header was whole: it lists nothing; gone with its process.
+            if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlinkat(dir.fd, name.c_str(), 0);
+            continue;
         }
-        std::error_code rm;
-        fs::remove(j, rm);
+        if (!parse_journal(text, h, made, renames) || h.pid != pid || !holder_is_gone(h)) continue;
+        // A commit the kill cut short is completed: the files it had not renamed yet are its run's too.
+        for (const Journal_File& f : renames)
+            if (complete_rename(f, pid) && completed != nullptr) completed->push_back(f.target);
+        for (const Journal_File& f : made)
+            if (remove_staged(f, pid)) removed.push_back(f.path);
+        ::unlinkat(dir.fd, name.c_str(), 0);
+        gone.push_back(pid);
     }
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        const std::string name = e.path().filename().string();
-        std::error_code rm;
-        if (its_own(name) && e.is_regular_file(rm) && fs::remove(e.path(), rm))
-            removed.push_back(e.path().string());
+    // The other temporaries of those processes beside the job: ".<name>.<id>.XXXXXX", this user's
+    // regular files.
+    for (const std::string& name : names) {
+        std::string_view tail;
+        const long pid = named_pid(name, &tail);
+        struct stat sb {};
+        if (pid <= 0 || tail == "commit" || std::find(gone.begin(), gone.end(), pid) == gone.end() ||
+            ::fstatat(dir.fd, name.c_str(), &sb, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(sb.st_mode) ||
+            sb.st_uid != ::geteuid())
+            continue;
+        if (::unlinkat(dir.fd, name.c_str(), 0) == 0) removed.push_back((fs::path(folder) / name).string());
     }
+    return removed;
+}
+
+std::vector<std::string> begin_job_results(std::string_view job, std::vector<std::string>* completed) {
+    std::vector<std::string> removed = remove_stale_temporaries(job, Job_Holder{}, completed);
+    begin_results(job);
     return removed;
 }
 

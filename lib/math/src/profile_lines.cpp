@@ -1,4 +1,5 @@
 #include "math/profile_lines.hpp"
+#include "math/value_sigma.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,9 @@ namespace Tessera {
 int Profile_Decimals(float y_max, float smallest_variance) {
     const float M = y_max;
     int N = M < 100.0f ? 4 : M < 1000.0f ? 3 : M < 10000.0f ? 2 : M < 100000.0f ? 1 : 0;
+    // The smallest sigma shown as 100 units or more of the last decimal.
     if (smallest_variance > 0.0f && std::isfinite(smallest_variance))
-        N = std::clamp(static_cast<int>(std::ceil(-std::log10(std::sqrt(smallest_variance) / 100.0f))), N, 9);
+        N = std::clamp(TSML_Text_Tools::Su_Decimals(std::sqrt(smallest_variance), 100.0f), N, 9);
     return N;
 }
 

@@ -98,8 +98,9 @@ struct Open_File {
 
 // A file opened for writing: a fifo, a socket or a folder is refused (a fifo would hold the writer
 // until a reader comes). A result written anew goes to a temporary beside a regular (or missing) target;
-// a streamed listing is emptied at its open; an appended file is opened at its end; a device takes the
-// bytes where it is. Null with errno set.
+// a streamed listing is emptied at its open; an appended regular file is copied to a temporary that the
+// new records extend, so that it goes in place whole (its old lines and all the new ones, or as it was);
+// a device takes the bytes where it is. Null with errno set.
 std::unique_ptr<Open_File> open_for_writing(std::string_view path_in, Unit_Action action) {
     const std::string path(path_in);
     const File_Kind kind = file_kind(path);
@@ -130,7 +131,44 @@ std::unique_ptr<Open_File> open_for_writing(std::string_view path_in, Unit_Actio
             errno = e;
             return nullptr;
         }
+    } else if (action == Unit_Action::Append && temporary && !results_written_in_place) {
+        int err = 0;
+        fd = open_temporary_beside(path, f->tmp, f->target, f->slot, err);
+        std::string old;
+        // The old content of the file the temporary replaces (a link not followed is no content).
+        struct stat sb {};
+        if (fd >= 0 && ::lstat(f->target.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) &&
+            !read_regular_file(f->target, old))
+            err = errno ? errno : EIO, old.clear();
+        const auto drop = [&] {
+            ::close(fd);
+            ::unlink(f->tmp.c_str());
+            forget_temporary(f->slot);
+            f->tmp.clear();
+            fd = -1;
+        };
+        if (fd >= 0 && err != 0) drop();
+        for (std::size_t at = 0; fd >= 0 && at < old.size();) {
+            const ssize_t k = ::write(fd, old.data() + at, old.size() - at);
+            if (k < 0 && errno == EINTR) continue;
+            if (k <= 0) {
+                err = k < 0 ? errno : ENOSPC;
+                drop();
+                break;
+            }
+            at += static_cast<std::size_t>(k);
+        }
+        if (fd < 0) {
+            errno = err;
+            return nullptr;
+        }
     } else {
+        // Written where it is: never through another user's link (a neighbour's in a shared folder).
+        struct stat ln {};
+        if (::lstat(path.c_str(), &ln) == 0 && S_ISLNK(ln.st_mode) && ln.st_uid != ::geteuid()) {
+            errno = EACCES;
+            return nullptr;
+        }
         int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK;
         if (action == Unit_Action::Append) flags |= O_APPEND;
         else if (action == Unit_Action::Stream) flags |= O_TRUNC;

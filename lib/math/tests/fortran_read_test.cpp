@@ -167,7 +167,10 @@ TEST(FortranRead, DecimalCommaAndCSpellings) {
     float v = 0;
     EXPECT_TRUE(TSML_Text_Tools::Read_Number_Field("+0.5", v));
     EXPECT_EQ(v, 0.5f);
-    for (const char* w : {"0x5", "0,5", "1d3", "++1", "+-1", "inf"}) EXPECT_FALSE(TSML_Text_Tools::Read_Number_Field(w, v)) << w;
+    for (const char* w : {"0x5", "0,5", "1d", "++1", "+-1", "inf"}) EXPECT_FALSE(TSML_Text_Tools::Read_Number_Field(w, v)) << w;
+    // A D exponent reads as an E exponent, as the list-directed and formatted reads take it.
+    EXPECT_TRUE(TSML_Text_Tools::Read_Number_Field("1d3", v));
+    EXPECT_EQ(v, 1000.0f);
 }
 
 TEST(FortranRead, ShortRecordsAndRecordCount) {

@@ -1,6 +1,7 @@
-// GETNUM, Scan_Numbers_Sigma and the one-word reader against gfortran's single-precision run of the same
-// digit-by-digit algorithm (tools/number_scanning): every value must come out bit for bit equal, with
-// the same counts and error texts, over thousands of generated words and every power of ten.
+// GETNUM, Scan_Numbers_Sigma and the one-word reader against the number-word rule worked out in exact
+// rational arithmetic (tools/number_scanning/gen_number_cases.py, Python's fractions): every value must
+// come out bit for bit the nearest float, with the same counts and error texts, over thousands of
+// generated words and every power of ten.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -42,7 +43,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
     return out;
 }
 
-// One text with what gfortran gives for GETNUM (six numbers), Scan_Numbers_Sigma (three) and
+// One text with what the exact rule gives for GETNUM (six numbers), Scan_Numbers_Sigma (three) and
 // Scan_Numbers_Sigma with arrays of one element.
 struct Scan_Case {
     std::string text;
@@ -136,7 +137,7 @@ template <std::size_t N> Outcome run_sigma(std::string_view text) {
 
 } // namespace
 
-TEST(NumberScanningEquivalence, TextsReadAsGfortranReadsThem) {
+TEST(NumberScanningEquivalence, TextsReadAsTheExactRuleReadsThem) {
     ASSERT_GT(cases().size(), 15000u);
     int failures = 0;
     for (const Scan_Case& c : cases()) {
@@ -148,11 +149,11 @@ TEST(NumberScanningEquivalence, TextsReadAsGfortranReadsThem) {
 }
 
 TEST(NumberScanningEquivalence, OneWordReaderReadsWhatTheFullReaderReads) {
-    // What the one-word reader accepts, the full reader reads the same (gfortran's values).
+    // What the one-word reader accepts, the full reader reads the same (the exact rule's values).
     int plain_words = 0;
     for (const Scan_Case& c : cases()) {
         float v = 7.0f, s = 7.0f;
-        if (!Plain_Value_Sigma(c.text, v, s)) continue;
+        if (!Read_Value_Sigma_Word(c.text, v, s)) continue;
         EXPECT_TRUE(c.one.count == 1 && !c.one.failed) << '"' << c.text << '"';
         ASSERT_EQ(c.one.reals.size(), 2u);
         EXPECT_EQ(bits(v), c.one.reals[0]) << '"' << c.text << '"';
@@ -165,15 +166,21 @@ TEST(NumberScanningEquivalence, OneWordReaderReadsWhatTheFullReaderReads) {
 
 TEST(NumberScanningEquivalence, OneWordReaderDeclinesWhatItDoesNotRead) {
     float v = 7.0f, s = 7.0f;
-    for (const char* text : {"", " 1.5", "1.5 ", "1.5(3) 2", "1.5(3)x", "1.5(", "1.5()", "(3)", "1e3", "+1",
-                             "1.5#", "1.5!", "1-2", "1.2.3", "?"}) {
-        EXPECT_FALSE(Plain_Value_Sigma(text, v, s)) << '"' << text << '"';
+    for (const char* text : {"", " 1.5", "1.5 ", "1.5(3) 2", "1.5(3)x", "1.5(", "1.5()", "(3)", "1.5#", "1.5!", "1-2",
+                             "1.2.3", "?", ".", "-", "e5", "7.3e", "1.92E+", "3.895E-", "1.5(-3)", "1.5(+3)", "1d", "0x10",
+                             "nan", "inf"}) {
+        EXPECT_FALSE(Read_Value_Sigma_Word(text, v, s)) << '"' << text << '"';
     }
     EXPECT_EQ(v, 7.0f);
     EXPECT_EQ(s, 7.0f);
-    ASSERT_TRUE(Plain_Value_Sigma("-0.0123(45)", v, s));
-    EXPECT_FLOAT_EQ(v, -0.0123f); // built digit by digit, so not always the nearest float
-    EXPECT_FLOAT_EQ(s, 0.0045f);
-    ASSERT_TRUE(Plain_Value_Sigma(".", v, s)); // a lone point is the number 0, as for GETNUM
-    EXPECT_EQ(v, 0.0f);
+    ASSERT_TRUE(Read_Value_Sigma_Word("-0.0123(45)", v, s));
+    EXPECT_EQ(v, -0.0123f); // the nearest float of each
+    EXPECT_EQ(s, 0.0045f);
+    // Exponents, E or D, and the su in units of the last digit shown, the exponent included.
+    ASSERT_TRUE(Read_Value_Sigma_Word("1.23E-4(5)", v, s));
+    EXPECT_EQ(v, 1.23e-4f);
+    EXPECT_EQ(s, 5e-6f);
+    ASSERT_TRUE(Read_Value_Sigma_Word("+1.5d-2", v, s));
+    EXPECT_EQ(v, 0.015f);
+    EXPECT_EQ(s, 0.0f);
 }

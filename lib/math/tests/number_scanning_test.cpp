@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "math/error_states.hpp"
 #include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
 
 using namespace TSML_Text_Tools;
 
@@ -28,7 +30,7 @@ TEST(Getnum, ReadsEveryWordAsRealAndInteger) {
     EXPECT_EQ(v[2], 100.0f);
     EXPECT_EQ(iv[0], -12);
     EXPECT_EQ(iv[1], 3);
-    EXPECT_EQ(iv[2], 1); // the integer ignores the exponent
+    EXPECT_EQ(iv[2], 100); // the integer is the value's whole part
     EXPECT_EQ(iv[3], 0);
 
     struct Case {
@@ -36,14 +38,14 @@ TEST(Getnum, ReadsEveryWordAsRealAndInteger) {
         float real;
         int integer;
     };
-    const Case ok[] = {{"1.5E+3", 1500.0f, 1}, {"1.5E-3", 0.0015f, 1},
-                       {"2.5", 2.5f, 2},       {"-", 0.0f, 0},
-                       {".", 0.0f, 0},
-                       {"0.1", 0.1f, 0},       {"99999999999", 1.0e11f, 2147483647}};
+    const Case ok[] = {{"1.5E+3", 1500.0f, 1500}, {"1.5E-3", 0.0015f, 0},  {"2.5", 2.5f, 2},
+                       {"0.1", 0.1f, 0},          {"99999999999", 1.0e11f, 2147483647},
+                       {"+5", 5.0f, 5},           {"1.5D3", 1500.0f, 1500}, {"-2.5d-1", -0.25f, 0},
+                       {"5.", 5.0f, 5},           {".5", 0.5f, 0},          {"0.18820", 0.18820f, 0}};
     for (const Case& c : ok) {
         GETNUM(c.text, v, iv, n);
         EXPECT_EQ(n, 1) << c.text;
-        EXPECT_FLOAT_EQ(v[0], c.real) << c.text;
+        EXPECT_EQ(v[0], c.real) << c.text; // the nearest float
         EXPECT_EQ(iv[0], c.integer) << c.text;
         EXPECT_FALSE(Err_Text_Tools.Err_Flag) << c.text;
     }
@@ -54,19 +56,28 @@ TEST(Getnum, BadWordsStopTheScan) {
     std::array<int, 4> iv;
     int n = 0;
     const std::string not_number = "The variable cannot be computed as a number in GETNUM";
-    const std::string limits = "Limits of digit variable exceeded in GETNUM";
-    const std::pair<const char*, std::string> cases[] = {
-        {"+5", not_number},   {"1-2", limits},   {"1.5D3", not_number}, {"1,2", not_number},
-        {"1\t2", not_number}, {"1E5E3", limits}, {"1E+-3", limits}, {"1.2.3", not_number},
-        {"5.52.300", not_number}, {"1.2.3E2", not_number},
-    };
-    for (const auto& [text, message] : cases) {
+    // A word cut after its exponent letter is no number, nor is a sign or a point alone.
+    for (const char* text : {"1-2", "1,2", "1\t2", "1E5E3", "1E+-3", "1.2.3", "5.52.300", "1.2.3E2", "7.3e", "1.92E+",
+                             "3.895E-", "-", ".", "E5", "nan", "0x10"}) {
         GETNUM(std::string("7 ") + text + " 8", v, iv, n);
         EXPECT_TRUE(Err_Text_Tools.Err_Flag) << text;
-        EXPECT_EQ(Err_Text_Tools.message(), message) << text;
+        EXPECT_EQ(Err_Text_Tools.message(), not_number) << text;
         EXPECT_EQ(n, 1) << text; // the 7 before it stays
         EXPECT_EQ(v[1], 0.0f);
     }
+}
+
+// A value beyond single precision is counted as an infinity of its sign, for the caller to refuse.
+TEST(Getnum, ValuesBeyondSinglePrecisionAreInfinities) {
+    std::array<float, 4> v;
+    std::array<int, 4> iv;
+    int n = 0;
+    GETNUM("1e39 -1e40 1e-50", v, iv, n);
+    EXPECT_FALSE(Err_Text_Tools.Err_Flag);
+    ASSERT_EQ(n, 3);
+    EXPECT_TRUE(std::isinf(v[0]) && v[0] > 0);
+    EXPECT_TRUE(std::isinf(v[1]) && v[1] < 0);
+    EXPECT_EQ(v[2], 0.0f);
 }
 
 TEST(Getnum, StopsAtTheShorterArray) {
@@ -167,9 +178,9 @@ TEST(Sigma, ScanNumbersSigma) {
         EXPECT_EQ(Err_Text_Tools.message(), message) << line;
     }
     EXPECT_EQ(n, 4);
-    Scan_Numbers_Sigma("3.5 1.5(x)", v, s, n); // the value of the failing word is already counted
-    EXPECT_EQ(n, 2);
-    EXPECT_EQ(v[1], 1.5f);
+    Scan_Numbers_Sigma("3.5 1.5(x)", v, s, n); // the failing word gives no value
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(v[1], 0.0f);
 }
 
 // The decimals of the v(s) rule: the su shown as 2..19 in units of the last digit.

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -155,41 +157,189 @@ TEST(OutputFile, ResultSetPutsItsFilesInPlaceTogether) {
     EXPECT_EQ(text_of(out), "at once\n");
 }
 
-// A commit a kill cut short (its journal left, one file renamed, one not): the next run of the job,
-// holding the lock the killed process held, renames the rest and removes the journal, when that process
-// is provably gone; a holder that may be alive elsewhere (another pid namespace) is left alone.
+// A run killed outright at its commit (the first file renamed, the others not): the next run of the job
+// renames the rest from the journal the killed process left beside the job, and removes the journal and
+// the temporaries it lists wherever they are (a file staged in another folder). The journal is left alone
+// while its process may be alive (here: read as another pid namespace's it would be, so the check is on
+// the record itself).
 TEST(OutputFile, CommitCutShortIsCompletedFromItsJournal) {
     Test_Support::Scratch_Dir dir("output_file_journal");
+    fs::create_directory(dir.file("data"));
+    const std::string a = dir.file("job.out"), b = dir.file("job.prf"), c = dir.file("data/job_prof.cif");
+    std::string why;
+    for (const auto& p : {a, b, c}) ASSERT_TRUE(write_whole_file(p, "old\n", why)) << why;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ::setenv("TESSERA_TEST_STOP_AT", "commit:9", 1);
+    ::setenv("TESSERA_TEST_COMMIT_DIR", dir.path().c_str(), 0);
+    EXPECT_EXIT(
+        {
+            const std::string there = std::getenv("TESSERA_TEST_COMMIT_DIR");
+            begin_results(there + "/job");
+            std::string w;
+            std::string failed;
+            for (const char* n : {"/job.out", "/job.prf", "/data/job_prof.cif"}) write_whole_file(there + n, "new\n", w);
+            commit_results(failed, w);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    ::unsetenv("TESSERA_TEST_STOP_AT");
+    ::unsetenv("TESSERA_TEST_COMMIT_DIR");
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EQ(text_of(a), "new\n");
+    EXPECT_EQ(text_of(b), "old\n");
+    EXPECT_EQ(entries(dir), 5u); // job.out, job.prf, data, the journal, job.prf's temporary
+    std::vector<std::string> completed;
+    const std::vector<std::string> removed = remove_stale_temporaries(dir.file("job"), Job_Holder{}, &completed);
+    EXPECT_TRUE(removed.empty());
+    std::sort(completed.begin(), completed.end());
+    EXPECT_EQ(completed, (std::vector<std::string>{fs::absolute(c).lexically_normal().string(),
+                                                   fs::absolute(b).lexically_normal().string()}));
+    for (const auto& p : {a, b, c}) EXPECT_EQ(text_of(p), "new\n") << p;
+    EXPECT_EQ(entries(dir), 3u); // no temporary, no journal
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("data")), fs::directory_iterator()), 1);
+}
+
+// A run killed outright before its commit: its temporaries, beside the job and in another folder, are
+// removed by the next run from the journal; the old files stay.
+TEST(OutputFile, TemporariesOfARunKilledBeforeItsCommitAreRemoved) {
+    Test_Support::Scratch_Dir dir("output_file_journal_kill");
+    fs::create_directory(dir.file("data"));
+    std::string why;
+    for (const char* n : {"job.out", "data/job_prof.cif"}) ASSERT_TRUE(write_whole_file(dir.file(n), "old\n", why));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        begin_results(dir.file("job"));
+        std::string w;
+        write_whole_file(dir.file("job.out"), "new\n", w);
+        write_whole_file(dir.file("data/job_prof.cif"), "new\n", w);
+        ::raise(SIGKILL);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("data")), fs::directory_iterator()), 2);
+    std::vector<std::string> completed;
+    const auto removed = remove_stale_temporaries(dir.file("job"), Job_Holder{}, &completed);
+    EXPECT_EQ(removed.size(), 2u);
+    EXPECT_TRUE(completed.empty());
+    EXPECT_EQ(text_of(dir.file("job.out")), "old\n");
+    EXPECT_EQ(text_of(dir.file("data/job_prof.cif")), "old\n");
+    EXPECT_EQ(entries(dir), 2u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.file("data")), fs::directory_iterator()), 1);
+}
+
+namespace {
+
+std::string identity(const std::string& path) {
+    struct stat f {}, d {};
+    ::lstat(path.c_str(), &f);
+    ::stat(fs::path(path).parent_path().c_str(), &d);
+    return std::to_string(d.st_dev) + " " + std::to_string(d.st_ino) + " " + std::to_string(f.st_dev) + " " +
+           std::to_string(f.st_ino) + " ";
+}
+
+} // namespace
+
+// Journals that are not a killed run's own record of its own files: none of them changes a file. Each row
+// writes a journal of a gone process beside the job (with the header that process would write) naming a
+// rename, after a change that makes it a neighbour's or a forgery; the next run must leave every file as
+// it was (and never remove the neighbour's files).
+TEST(OutputFile, ForgedJournalsChangeNoFile) {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
     ASSERT_GT(child, 0);
-    ::waitpid(child, nullptr, 0); // an id of no process now
-    char id[16];
-    std::snprintf(id, sizeof id, "%07ld", static_cast<long>(child));
-    const std::string a = dir.file("job.out"), b = dir.file("job.prf");
-    const std::string ta = dir.file(std::string(".job.out.") + id + ".Ab12Cd"),
-                      tb = dir.file(std::string(".job.prf.") + id + ".Ef34Gh");
-    std::ofstream(a) << "new out\n"; // renamed before the kill
-    std::ofstream(b) << "old prf\n";
-    std::ofstream(tb) << "new prf\n";
-    const std::string journal = dir.file(std::string(".job.out.") + id + ".commit");
-    {
-        std::ofstream j(journal, std::ios::binary);
-        for (const std::string& n : {ta, a, tb, b}) j << fs::absolute(n).string() << '\0';
+    ::waitpid(child, nullptr, 0);
+    const std::string id = [&] {
+        char t[16];
+        std::snprintf(t, sizeof t, "%07ld", static_cast<long>(child));
+        return std::string(t);
+    }();
+    const bool root = ::geteuid() == 0;
+    struct Row {
+        const char* what;
+        bool needs_root;
+    };
+    const Row rows[] = {
+        {"a target in another folder", false},
+        {"a target that is not the name the temporary was made for", false},
+        {"a staged file that is a link to a file outside", false},
+        {"a staged file with another name (a hard link)", false},
+        {"a staged file replaced by another file of that name", false},
+        {"a journal anyone may write", false},
+        {"a journal that is a link to a good one", false},
+        {"a target that is a link (its end outside)", false},
+        {"a target that is a folder", false},
+        {"a journal of another user", true},
+        {"a staged file of another user", true},
+    };
+    for (const Row& row : rows) {
+        if (row.needs_root && !root) continue;
+        SCOPED_TRACE(row.what);
+        Test_Support::Scratch_Dir dir("output_file_forged");
+        fs::create_directory(dir.file("job"));
+        fs::create_directory(dir.file("home"));
+        const std::string job = dir.file("job/pbso4"), notes = dir.file("home/notes.txt");
+        std::ofstream(notes) << "notes\n";
+        std::ofstream(job + ".sum") << "old sum\n";
+        std::string staged = dir.file("job/.pbso4.sum." + id + ".AbCdEf"), target = job + ".sum";
+        std::ofstream(staged) << "planted\n";
+        const std::string what = row.what;
+        std::string journal = dir.file("job/.pbso4." + id + ".commit");
+        std::string ident = identity(staged);
+        if (what == "a target in another folder") {
+            target = notes;
+        } else if (what == "a target that is not the name the temporary was made for") {
+            target = job + ".pcr";
+            std::ofstream(target) << "old pcr\n";
+        } else if (what == "a staged file that is a link to a file outside") {
+            fs::remove(staged);
+            fs::create_symlink(notes, staged);
+            ident = identity(staged);
+        } else if (what == "a staged file with another name (a hard link)") {
+            fs::create_hard_link(staged, dir.file("home/other"));
+        } else if (what == "a staged file replaced by another file of that name") {
+            std::ofstream(dir.file("job/another")) << "another\n"; // made first: another inode
+            fs::rename(dir.file("job/another"), staged);
+        } else if (what == "a target that is a link (its end outside)") {
+            fs::remove(target);
+            fs::create_symlink(notes, target);
+        } else if (what == "a target that is a folder") {
+            fs::remove(target);
+            fs::create_directory(target);
+        } else if (what == "a staged file of another user") {
+            ASSERT_EQ(::chown(staged.c_str(), 54321, 54321), 0);
+        }
+        std::string text = "tessera journal 1 " + std::to_string(child) + " " + this_job_holder().host + " " +
+                           this_job_holder().pid_ns + "\nC\nR " + ident + staged + '\0' + target + '\0' + "E\n";
+        const std::string good = dir.file("home/good");
+        std::ofstream(what == "a journal that is a link to a good one" ? good : journal, std::ios::binary) << text;
+        if (what == "a journal that is a link to a good one") {
+            ::chmod(good.c_str(), 0600);
+            fs::create_symlink(good, journal);
+        } else {
+            ::chmod(journal.c_str(), what == "a journal anyone may write" ? 0666 : 0600);
+        }
+        if (what == "a journal of another user") ASSERT_EQ(::chown(journal.c_str(), 54321, 54321), 0);
+        std::map<std::string, std::string> before;
+        for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+            if (e.is_regular_file() && !e.is_symlink()) before[e.path().string()] = text_of(e.path().string());
+        std::vector<std::string> completed;
+        remove_stale_temporaries(job, Job_Holder{}, &completed);
+        EXPECT_TRUE(completed.empty());
+        for (const auto& [path, t] : before) {
+            // This user's own journal of a gone process goes, and so may a file of this user's named as
+            // that process's temporary; nothing else changes.
+            if (path == journal || path == staged) continue;
+            EXPECT_EQ(text_of(path), t) << path;
+        }
+        EXPECT_EQ(text_of(notes), "notes\n");
+        if (what == "a staged file of another user" || what == "a journal of another user") {
+            EXPECT_TRUE(fs::exists(fs::symlink_status(staged))); // another user's file is never removed
+        }
+        if (what == "a journal of another user") EXPECT_TRUE(fs::exists(journal));
     }
-    Job_Holder holder = this_job_holder();
-    holder.pid = child;
-    Job_Holder elsewhere = holder;
-    elsewhere.pid_ns = "pid:[1]";
-    std::vector<std::string> completed;
-    EXPECT_TRUE(remove_stale_temporaries(dir.path().string(), elsewhere, &completed).empty());
-    EXPECT_TRUE(fs::exists(journal));
-    EXPECT_EQ(text_of(b), "old prf\n");
-    remove_stale_temporaries(dir.path().string(), holder, &completed);
-    EXPECT_EQ(completed, std::vector<std::string>{fs::absolute(b).string()});
-    EXPECT_EQ(text_of(a), "new out\n");
-    EXPECT_EQ(text_of(b), "new prf\n");
-    EXPECT_EQ(entries(dir), 2u); // no temporary, no journal
 }
 
 // The job lock: made with the umask (0664 under 002, for a group folder), holding this process's id,

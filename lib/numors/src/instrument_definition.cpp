@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "math/number_fields.hpp"
 #include "math/text_basics.hpp"
 #include "numors/orientation.hpp"
 
@@ -34,18 +35,7 @@ std::vector<std::string> words(std::string_view s) {
     return w;
 }
 
-bool real_word(const std::string& w, float& v) {
-    std::string s = w;
-    for (char& c : s)
-        if (c == 'd' || c == 'D') c = 'E';
-    if (s.empty()) return false;
-    char* end = nullptr;
-    double x = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(x)) return false;
-    if (s.find_first_of("0123456789") == std::string::npos) return false;
-    v = static_cast<float>(x);
-    return true;
-}
+bool real_word(const std::string& w, float& v) { return TSML_Text_Tools::Read_Number_Field(w, v); }
 
 bool int_word(const std::string& w, int& v) {
     const char* b = w.data();

@@ -1,5 +1,5 @@
-// The free-format reader: header lines until the range or BANK line, then npts intensities read as a
-// list across lines (plain numbers directly, anything else through the list-directed reader).
+// The free-format reader: header lines until the range or BANK line, then npts intensities over the
+// following lines (Free_Format_Values, the rule the engine's reader follows too).
 #include "pattern/free_format_files.hpp"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "math/fortran_read.hpp"
+#include "math/free_values.hpp"
 #include "math/measured_variances.hpp"
 #include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
@@ -47,92 +48,21 @@ bool comment_keywords(Diffraction_Pattern& pat, const std::string& rec) {
     return title;
 }
 
-// The intensities as one list over the following lines. Plain numbers separated by blanks are taken
-// directly; from the first word that is anything else, the rest of the text goes to the list-directed
-// reader in one go, so commas, repeat counts and slashes keep their Fortran meaning.
+// The intensities over the following lines, each line by the free-format rule every reader of these files
+// follows (a slash ends a line's values, the next line goes on). False when a word is no number or the
+// file ends first; true with the error set for a value that is not finite.
 bool read_intensities(std::istream& in, Diffraction_Pattern& pat, int& line_no) {
     const int n = pat.npts;
     int k = 0;
     std::string line;
     while (k < n) {
         if (!std::getline(in, line)) return false;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
         ++line_no;
-        // Blanks, tabs and single commas separate plain values; a slash, repeat count, quote, semicolon or
-        // null value (two commas, or one leading the line) sends the rest to the list-directed reader.
-        std::size_t i = 0;
-        const std::size_t len = line.size();
-        bool general = false, comma = false;
-        for (char ch : line)
-            if (ch == '/' || ch == '*' || ch == ';' || ch == '\'' || ch == '"') general = true;
-        while (!general && k < n) {
-            std::size_t b = i;
-            for (; b < len && (line[b] == ' ' || line[b] == '\t' || line[b] == ','); ++b) {
-                if (line[b] == ',') {
-                    // A second comma, or one before the first value of the line, is a null value.
-                    if (comma || b == line.find_first_not_of(" \t")) break;
-                    comma = true;
-                }
-            }
-            if (b < len && line[b] == ',') {
-                general = true;
-                break;
-            }
-            if (b >= len) break;
-            std::size_t j = b;
-            while (j < len && line[j] != ' ' && line[j] != '\t' && line[j] != ',') ++j;
-            float v = 0.0f;
-            if (!detail::plain_number(std::string_view(line).substr(b, j - b), v)) {
-                general = true;
-                break;
-            }
-            if (!std::isfinite(v)) return Checked_Finite({v}, line_no), true;
-            pat.y[static_cast<std::size_t>(k++)] = v;
-            comma = false;
-            i = j;
-        }
-        if (!general) continue;
-        std::vector<std::string> records{line.substr(std::min(i, line.size()))};
-        std::string more;
-        while (std::getline(in, more)) {
-            if (!more.empty() && more.back() == '\r') more.pop_back();
-            records.push_back(more);
-        }
-        // The text cannot give more values than its items (words, null values between commas, repeat
-        // counts): a count the file cannot reach fails before a target list of that size is built.
-        long long bound = 0;
-        bool slash = false;
-        for (const std::string& r : records) {
-            slash = slash || r.find('/') != std::string::npos;
-            std::size_t b = 0;
-            while ((b = r.find_first_not_of(" \t", b)) != std::string::npos) {
-                const std::size_t e = std::min(r.find_first_of(" \t", b), r.size());
-                const std::string_view w(r.data() + b, e - b);
-                bound += 1 + static_cast<long long>(std::count(w.begin(), w.end(), ','));
-                if (const std::size_t star = w.find('*'); star != std::string_view::npos) {
-                    long long rep = 0;
-                    for (std::size_t q = 0; q < star && rep < n; ++q)
-                        rep = (w[q] >= '0' && w[q] <= '9') ? rep * 10 + (w[q] - '0') : rep;
-                    bound += rep;
-                }
-                if (bound >= n) break;
-                b = e;
-            }
-            if (bound >= n) break;
-        }
-        if (bound < n - k && !slash) return false;
-        const int wanted = static_cast<int>(std::min<long long>(n - k, bound));
-        std::vector<Tessera::Read_Target> targets;
-        targets.reserve(static_cast<std::size_t>(wanted));
-        for (int j = k; j < k + wanted; ++j) targets.emplace_back(&pat.y[static_cast<std::size_t>(j)]);
-        const auto st = Tessera::read_list(records, targets);
-        // A non-finite value is reported at the line where this read began.
-        const int first_line = line_no;
-        line_no += std::max(0, st.records_used - 1);
-        if (!st.ok()) return false;
-        for (int j = k; j < k + wanted; ++j)
-            if (!Checked_Finite({pat.y[static_cast<std::size_t>(j)]}, first_line)) return true;
-        k = n;
+        const int m = TSML_Text_Tools::Free_Format_Values(line, pat.y.data() + k, n - k);
+        if (m < 0) return false;
+        for (int j = k; j < k + m; ++j)
+            if (!Checked_Finite({pat.y[static_cast<std::size_t>(j)]}, line_no)) return true;
+        k += m;
     }
     return true;
 }

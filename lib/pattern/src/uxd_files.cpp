@@ -8,6 +8,7 @@
 
 #include "math/checked.hpp"
 #include "math/measured_variances.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "reader_input.hpp"
 
@@ -30,24 +31,21 @@ bool next_non_blank(Line_Cursor& lines, std::string_view& line) {
     return false;
 }
 
-// The value after the first "=": false when the line has a non-blank value that is not a number.
-bool keyword_value(std::string_view line, float& v, bool& given) {
-    given = false;
-    const auto e = line.find('=');
-    if (e == std::string_view::npos) return true;
-    const std::string_view rest = right_trim(line.substr(e + 1));
-    if (blank(rest)) return true;
-    float t = 0.0f;
-    if (free_values(rest, std::span<float>(&t, 1)) != Read_Result::Ok) return false;
-    v = t;
-    given = true;
-    return true;
-}
-
 // One value of the data block; false when the text does not read.
 bool one_value(std::string_view text, float& v) { return free_values(text, std::span<float>(&v, 1)) == Read_Result::Ok; }
 
 } // namespace
+
+Uxd_Heading Uxd_Heading_Value(std::string_view line, float& v) {
+    const auto e = line.find('=');
+    if (e == std::string_view::npos) return Uxd_Heading::unreadable;
+    std::string_view rest = line.substr(e + 1);
+    const std::size_t b = rest.find_first_not_of(" \t\r");
+    if (b == std::string_view::npos) return Uxd_Heading::blank;
+    rest.remove_prefix(b);
+    const std::string_view word = rest.substr(0, rest.find_first_of(" \t\r,;"));
+    return TSML_Text_Tools::Read_Number_Field(word, v) ? Uxd_Heading::value : Uxd_Heading::unreadable;
+}
 
 void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
     Reset_Pattern_Error();
@@ -67,7 +65,6 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
         else if (starts_with(line, "_2THETACPS")) mode = Block::Theta_Cps;
         if (mode != Block::None) break;
         float v = 0.0f;
-        bool given = false;
         float* target = nullptr;
         if (starts_with(line, "_2THETA") || starts_with(line, "_START")) target = &pattern.xmin;
         else if (starts_with(line, "_STEPSIZE")) target = &pattern.step;
@@ -77,13 +74,14 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
         else if (starts_with(line, "_WLRATIO")) target = &pattern.instrument_constants[2];
         const bool is_count = starts_with(line, "_STEPCOUNT");
         if (!target && !is_count) continue;
-        if (!keyword_value(line, v, given)) {
+        const Uxd_Heading h = Uxd_Heading_Value(line, v);
+        if (h == Uxd_Heading::unreadable) {
             fail(" Error on Socabim UXD Intensity file: unreadable keyword value at line " +
                      std::to_string(lines.line_number()),
                  lines.line_number());
             return;
         }
-        if (!given) continue;
+        if (h == Uxd_Heading::blank) continue;
         if (is_count) {
             // A count below 1 falls back on the room of a scan to 160 degrees.
             counted = v >= 1.0f;
@@ -140,6 +138,9 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
     bool more = true;
     while (more && lines.next(line, 132)) {
         if (blank(line)) continue;
+        // The next heading ends the data; any other line must read, as in the engine's reader: a count
+        // that does not read is never the end of the data.
+        if (const auto f = line.find_first_not_of(" \t"); line[f] == '_' || line[f] == ';') break;
         if (!sep) {
             int nw = 0;
             TSML_Text_Tools::Split_Words(line, words, nw);
@@ -150,7 +151,11 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
             row.assign(static_cast<std::size_t>(nw), 0.0f);
             bool ok = true;
             for (int i = 0; i < nw && ok; ++i) ok = one_value(words[static_cast<std::size_t>(i)], row[static_cast<std::size_t>(i)]);
-            if (!ok) break;
+            if (!ok) {
+                fail(" Error on Socabim UXD Intensity file: unreadable count at line " + std::to_string(lines.line_number()),
+                     lines.line_number());
+                return;
+            }
             values.insert(values.end(), row.begin() + (angle ? 1 : 0), row.end());
             continue;
         }
@@ -171,6 +176,11 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
         }
         if (one_value(rest, v)) values.push_back(v);
         else more = false;
+        if (!more && !blank(rest)) {
+            fail(" Error on Socabim UXD Intensity file: unreadable count at line " + std::to_string(lines.line_number()),
+                 lines.line_number());
+            return;
+        }
     }
     if (!counted && values.size() > static_cast<std::size_t>(point_limit)) {
         fail(" Error in Intensity file, Number of points too large!", lines.line_number());
@@ -196,6 +206,7 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
     }
     Set_Intensity_Limits(pattern);
     if (surplus) fail(" Error in Intensity file: more counts than _STEPCOUNT", lines.line_number());
+    else if (counted && n < npts) fail(" Error in Intensity file: fewer counts than _STEPCOUNT", lines.line_number());
 }
 
 } // namespace TSML_Diffraction_Patterns

@@ -239,6 +239,12 @@ void Read_Pattern_XYSigma(std::istream& unit, Diffraction_Pattern& pat, bool gr,
         }
         line_no = src.number;
         if (!is_data_candidate(line)) continue;
+        // The engine's refusals too: the one rule of the format.
+        if (const std::string why = TSML_Maths::XYSigma_Line_Fault(line); !why.empty()) {
+            pat.npts = i;
+            Set_Pattern_Error(" Error in Intensity file: " + why, line_no);
+            return;
+        }
         switch (read_fields(line, v, fmt, last_fmt, plan)) {
         case Field_Result::scan_error:
             pat.npts = i;
@@ -272,6 +278,12 @@ void Read_Pattern_XYSigma(std::istream& unit, Diffraction_Pattern& pat, bool gr,
             }
             if (verdict == TSML_Maths::XYSigma_Verdict::skipped) continue;
             if (words >= 3 && var > 0.0f) ++with_sigma;
+        }
+        if (const std::string why = TSML_Maths::Abscissa_Order_Fault(i > 0 ? &pat.x[i - 1] : nullptr, sx * xv);
+            !why.empty()) {
+            pat.npts = i;
+            Set_Pattern_Error(" Error in Intensity file: " + why, line_no);
+            return;
         }
         pat.x[i] = sx * xv;
         pat.y[i] = sy * yv;

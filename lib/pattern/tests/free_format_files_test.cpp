@@ -146,6 +146,9 @@ TEST(FreeFormatFiles, Failures) {
         {"title only\n", " End of file *.dat", 1},
         {"t\n1 1 20\n1 2 3\n", " Error in Intensity file, Number of intensities values is wrong!!", 3},
         {"t\n1 1 20\n1 2 x 4\n", " Error in Intensity file, Number of intensities values is wrong!!", 3},
+        // a slash ends its line's values, as in the engine's reader: the file is short by the rest of the line
+        {"t\n1 1 20\n" + counts(10) + "1 2 / 3 4 5 6 7 8\n1 2\n", " Error in Intensity file, Number of intensities values is wrong!!", 6},
+        {"t\n1 1 20\n1 2 1.5e 4\n", " Error in Intensity file, Number of intensities values is wrong!!", 3},
         {"t\n1 1 20\n1 2\n3, Infinity\n" + counts(20), " Error in Intensity file: non-finite value at line 4", 4},
         {"t\n1 1 20\n1 2\n3 4 1e60\n" + counts(20), " Error in Intensity file: non-finite value at line 4", 4},
     };

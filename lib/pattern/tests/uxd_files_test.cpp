@@ -25,8 +25,8 @@ TEST(Uxd, DataBlockLayouts) {
         {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=6\n_COUNTS\n1;2;3\n4;5;6\n", 6, 6.0f, 6.0f},
         // forty counts on one line (more words than a short word table holds)
         {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=40\n_COUNTS\n1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40\n", 40, 40.0f, 40.0f},
-        // a text line ends the data; what came before is kept
-        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=5\n_COUNTS\n1 2\n3\nend of data\n4 5\n", 3, 3.0f, 3.0f},
+        // the next heading ends the data
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=3\n_COUNTS\n1 2\n3\n_END\n4 5\n", 3, 3.0f, 3.0f},
     };
     for (const auto& c : cases) {
         const auto p = read_text(Read_Pattern_Socabim, c.text);
@@ -69,6 +69,24 @@ TEST(Uxd, WavelengthsRoomAndSurplus) {
     EXPECT_EQ(p.npts, 40);
 }
 
+// The value of a heading line as every reader of the format takes it.
+TEST(Uxd, HeadingValues) {
+    const struct {
+        const char* line;
+        Uxd_Heading kind;
+        float value;
+    } cases[] = {{"_START=10.000", Uxd_Heading::value, 10.0f},  {"_START = 10.000 deg", Uxd_Heading::value, 10.0f},
+                 {"_STEPSIZE=2.5D-2", Uxd_Heading::value, 0.025f}, {"_STEPTIME=", Uxd_Heading::blank, -1.0f},
+                 {"_STEPTIME=  \r", Uxd_Heading::blank, -1.0f},    {"_START 10.000", Uxd_Heading::unreadable, -1.0f},
+                 {"_START=1O.0", Uxd_Heading::unreadable, -1.0f},  {"_START=nan", Uxd_Heading::unreadable, -1.0f},
+                 {"_START=7.3e", Uxd_Heading::unreadable, -1.0f}};
+    for (const auto& c : cases) {
+        float v = -1.0f;
+        EXPECT_EQ(Uxd_Heading_Value(c.line, v), c.kind) << c.line;
+        EXPECT_EQ(v, c.value) << c.line;
+    }
+}
+
 TEST(Uxd, RefusedFiles) {
     struct Case {
         std::string text, message;
@@ -79,6 +97,15 @@ TEST(Uxd, RefusedFiles) {
         {"_2THETA=10.0\n_STEPSIZE=0.01\n_COUNTS\n\n\n", " Error on Socabim UXD Intensity file, check your instr parameter!"},
         {"_2THETA=ten\n_STEPSIZE=0.01\n_COUNTS\n1\n", " Error on Socabim UXD Intensity file: unreadable keyword value at line 1"},
         {"_STEPCOUNT=99999999\n_COUNTS\n1\n", " Error in Intensity file, Number of points too large!"},
+        // a heading of a known keyword without "=", or its number cut short: never passed over
+        {"_START 10.0\n_STEPSIZE=0.01\n_COUNTS\n1 2\n", " Error on Socabim UXD Intensity file: unreadable keyword value at line 1"},
+        {"_START=10.0\n_STEPSIZE=1.0E\n_COUNTS\n1 2\n", " Error on Socabim UXD Intensity file: unreadable keyword value at line 2"},
+        // a line among the counts that does not read, or counts short of _STEPCOUNT: refused as crvk refuses
+        // them, never the end of the data
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=5\n_COUNTS\n1 2\n3\nend of data\n4 5\n",
+         " Error on Socabim UXD Intensity file: unreadable count at line 7"},
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=5\n_COUNTS\n1 2\n3 1.5e\n", " Error on Socabim UXD Intensity file: unreadable count at line 6"},
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=5\n_COUNTS\n1 2\n3\n", " Error in Intensity file: fewer counts than _STEPCOUNT"},
     };
     for (const auto& c : cases) {
         (void)read_text(Read_Pattern_Socabim, c.text);

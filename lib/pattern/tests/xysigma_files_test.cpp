@@ -177,6 +177,10 @@ TEST(XYSigmaFiles, FailuresNameTheirLine) {
         {"XYDATA\nA\nB\nC\nD\nINTER x 1 0 0\n1 2\n", " Error reading", 6},
         {"t\n1 2\n2 3\n3 4 5 x\n", " Error reading X,Y, Sigma Ycalc in profile DATA file", 4},
         {"t\n1 2\n2 1e60\n", " Error in Intensity file: non-finite value at line 3", 3},
+        // the engine's refusals, one rule for both: a line that lost its count, abscissae out of order
+        {"t\n1 2\n2\n3 4\n", " Error in Intensity file: Point without its count", 3},
+        {"t\n1 2\n3 4\n2 3\n", " Error in Intensity file: Abscissa not increasing (2.00000 after 3.00000)", 4},
+        {"t\n1 2\n1 3\n", " Error in Intensity file: Abscissa not increasing (1.00000 after 1.00000)", 3},
         {"XYDATA\nA\nB\nC\nD\nE\n", " Error in Intensity/Profile file, Number of points negative or zero!", 6},
         {xydata("INTER 1.0 1.0 1 0.0", "1 2\n2 3\n"),
          " Error in Intensity/Profile file, Number of points negative or zero!", 9},
@@ -194,14 +198,14 @@ TEST(XYSigmaFiles, PlainNumbersAndScannedFieldsAgree) {
     // The second line goes through the scanner ("5+3" is two fields there); both paths give the same kind.
     // A line of two words holds a count, whatever the scanner split off; a negative sigma it splits off
     // ("5-3") is refused, as the engine's reader refuses it.
-    auto p = read_text("t\n1.5D1 +2. .5E-1\n2 5+3\n");
+    auto p = read_text("t\n1.5D1 +2. .5E-1\n20 5+3\n");
     ASSERT_FALSE(Err_Pattern.Err_Flag) << Err_Pattern.message();
     EXPECT_EQ(p.x[0], 15.0f);
     EXPECT_EQ(p.y[0], 2.0f);
     EXPECT_EQ(p.sigma[0], 0.05f * 0.05f);
     EXPECT_EQ(p.y[1], 5.0f);
     EXPECT_EQ(p.sigma[1], 5.0f);
-    p = read_text("t\n1.5D1 +2. .5E-1\n2 5-3\n");
+    p = read_text("t\n1.5D1 +2. .5E-1\n20 5-3\n");
     EXPECT_TRUE(Err_Pattern.Err_Flag);
     EXPECT_EQ(Err_Pattern_Place.line, 3);
 }

@@ -118,16 +118,8 @@ bool read_value(std::string_view text, float& value, float& sigma) {
     return false;
 }
 
-// A site row's value: a plain decimal with or without its uncertainty, the common case, is taken as the
-// checked field reader would take it (such a word is whole; it must be finite), anything else is left
-// to that reader.
+// A site row's value, with or without its uncertainty: the checked field.
 bool read_site_value(std::string_view word, float& value, float& sigma) {
-    float v = 0.0f, s = 0.0f;
-    if (TSML_Text_Tools::Plain_Value_Sigma(word, v, s) && std::isfinite(v) && std::isfinite(s)) {
-        value = v;
-        sigma = s;
-        return true;
-    }
     return TSML_Text_Tools::Read_Value_Sigma_Field(word, value, sigma);
 }
 
@@ -502,28 +494,21 @@ void Cif_Get_Formula(std::span<const std::string> lines, int& first, int last, i
     Item_Value it = find_item(v, first, last, "_chemical_formula_sum");
     if (!it.found || it.value.empty() || it.value[0] == '?') return;
     first = it.line;
-    auto is_number = [](std::string_view s) {
-        if (s.empty()) return false;
-        bool digit = false;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            char c = s[i];
-            if (c >= '0' && c <= '9') digit = true;
-            else if (!(c == '.' || ((c == '+' || c == '-') && i == 0))) return false;
-        }
-        return digit;
+    // A count after the symbol (Fe2, O4.5): a number word by the one rule, without exponent.
+    auto count_of = [](std::string_view s, float& n) {
+        return s.find_first_of("eEdD") == std::string_view::npos && TSML_Text_Tools::Read_Number_Field(s, n);
     };
     for (const std::string& w : words(it.value)) {
         std::string el;
         float n = 1.0f;
         if (w.size() == 1) {
             el = w;
-        } else if (is_number(std::string_view(w).substr(1))) {
+        } else if (count_of(std::string_view(w).substr(1), n)) {
             el = w.substr(0, 1);
-            n = std::stof(w.substr(1));
-        } else if (w.size() > 2 && is_number(std::string_view(w).substr(2))) {
+        } else if (n = 1.0f; w.size() > 2 && count_of(std::string_view(w).substr(2), n)) {
             el = w.substr(0, 2);
-            n = std::stof(w.substr(2));
         } else {
+            n = 1.0f;
             el = w.substr(0, 2);
         }
         elements.push_back(el);

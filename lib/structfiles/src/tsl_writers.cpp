@@ -9,6 +9,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
 #include "structfile_text.hpp"
 
 namespace TSML_Structure_Files {

@@ -340,8 +340,8 @@ TEST(CifReport, AtomRows) {
     std::size_t site = line_index(l, "    _atom_site_type_symbol");
     ASSERT_LT(site + 4, l.size());
     EXPECT_EQ(l[site - 1], "    _atom_site_adp_type              # Not in version 2.0.1");
-    // B is the float nearest 8 pi^2, a little above it: U is 1 to float precision, without parentheses.
-    EXPECT_EQ(l[site + 1], " Fe1 0.5 0.5 0.5 1.0000001 1.0 Uiso Fe  ");
+    // B is the float nearest 8 pi^2: U is 1 to float precision, without parentheses.
+    EXPECT_EQ(l[site + 1], " Fe1 0.5 0.5 0.5 1.0 1.0 Uiso Fe  ");
     EXPECT_EQ(l[site + 2], " U1 0.1 0.2 0.3 0.02 1.0 Uani C   ");
     EXPECT_EQ(l[site + 3], " B1 0.3 0.2 0.1 0.013333334 1.0 Uani N   ");
     EXPECT_EQ(l[site + 4], " Q1 0.2 0.2 0.2 ? 1.0 ? O   ");

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "math/number_fields.hpp"
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
 #include "plot/file_writing.hpp"
@@ -357,11 +358,7 @@ std::vector<Efficiency_Line> Parse_Efficiency_Text(std::string_view text, int ma
         Efficiency_Line e;
         auto [pa, ea] = std::from_chars(a.data(), a.data() + a.size(), e.index);
         if (ea != std::errc() || pa != a.data() + a.size()) break;
-        char* stop = nullptr;
-        e.offset = std::strtof(b.c_str(), &stop);
-        if (*stop || !std::isfinite(e.offset)) break;
-        e.efficiency = std::strtof(c.c_str(), &stop);
-        if (*stop || !std::isfinite(e.efficiency)) break;
+        if (!TSML_Text_Tools::Read_Number_Field(b, e.offset) || !TSML_Text_Tools::Read_Number_Field(c, e.efficiency)) break;
         out.push_back(e);
     }
     return out;

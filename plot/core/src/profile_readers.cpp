@@ -14,6 +14,7 @@
 #include "math/fortran_read.hpp"
 #include "math/trigonometry.hpp"
 #include "plot/profile_store.hpp"
+#include "reflections/reflection_lines.hpp"
 
 namespace quintaro {
 
@@ -547,7 +548,21 @@ bool read_drl(Reader& r, Diffraction_Pattern& p, Plot_Profile_Type& f) {
 
 // An integrated-intensity list: every line after line 2 is one reflection.
 bool read_integrated(Reader& r, Diffraction_Pattern& p, Plot_Profile_Type& f) {
-    const int npts = static_cast<int>(std::min<std::size_t>(r.left(), 100'000'000));
+    // sin(theta)/lambda, Gobs, Gcal, sigma, the difference over sigma, h k l; the refinement program's
+    // additional information after them. Each line through the reflection lists' checks.
+    std::vector<TSML_Hkl_Tools::Reflection_Line> rows;
+    for (; r.next < r.lines.size(); ++r.next) {
+        const std::string& l = r.lines[r.next];
+        if (TSML_Hkl_Tools::Reflection_Line_Blank(l)) continue;
+        TSML_Hkl_Tools::Reflection_Line row;
+        if (const std::string why = TSML_Hkl_Tools::Read_Reflection_Line(l, "vvvs-hhh*", "sin(theta)/lambda Gobs Gcal sigma Dif/sigma h k l", row); !why.empty()) {
+            const int line_no = static_cast<int>(r.next + 1);
+            return r.fail("ERROR: Reading line #" + std::to_string(line_no) + " in integrated-intensity file: " + why,
+                          line_no);
+        }
+        rows.push_back(std::move(row));
+    }
+    const int npts = static_cast<int>(rows.size());
     set_arrays(p, npts, true);
     p.y_in_use = p.ycalc_in_use = p.sigma_in_use = true;
     p.sigma_is_variance = false; // the list's column is the intensity's standard deviation
@@ -557,12 +572,10 @@ bool read_integrated(Reader& r, Diffraction_Pattern& p, Plot_Profile_Type& f) {
         alloc_reflections(f, npts);
         std::fill(f.ref_phase->begin(), f.ref_phase->end(), 1);
     }
-    float dummy = 0;
     for (int i = 0; i < npts; ++i) {
-        int h = 0, k = 0, l = 0;
-        const int line_no = static_cast<int>(r.next + 1);
-        if (!read_list(r.lines[r.next++], {&p.x[i], &p.y[i], &p.ycalc[i], &p.sigma[i], &dummy, &h, &k, &l}).ok())
-            return r.fail("ERROR: Reading line #" + std::to_string(line_no) + " in integrated-intensity file", line_no);
+        const auto& row = rows[std::size_t(i)];
+        const int h = row.hkl[0], k = row.hkl[1], l = row.hkl[2];
+        p.x[i] = row.values[0], p.y[i] = row.values[1], p.ycalc[i] = row.values[2], p.sigma[i] = row.values[3];
         (*f.ref_pos)[i] = p.x[i];
         (*f.ref_label)[i] = hkl_text(h, k, l).substr(0, 11) + ") ph:" + Tessera::fmt_I(1, 2);
         (*f.ref_code)[i] = packed_code(1, h, k, l);

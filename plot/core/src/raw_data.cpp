@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "math/number_scanning.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "plot/file_writing.hpp"
@@ -28,9 +29,8 @@ std::vector<double> numbers(std::string_view line, std::size_t at_most) {
     std::istringstream in(t);
     std::string item;
     while (out.size() < at_most && in >> item) {
-        char* end = nullptr;
-        const double v = std::strtod(item.c_str(), &end);
-        if (*end || !std::isfinite(v)) break;
+        double v = 0.0;
+        if (TSML_Text_Tools::Read_Number_Word(item, v) != TSML_Text_Tools::Number_Word::number) break;
         out.push_back(v);
     }
     return out;

@@ -87,7 +87,7 @@ TEST_F(Gdf, RefusalsGiveTheirMessageWithFileAndLineAndEmptyTheGraph) {
          "Plot information incompatible with the number of curves!", 1},
         {"N_PLOTS 1\n{/ a\nN_POINTS 0\n/}\n", "Error reading the maximum points for curves!", 2},
         {"N_PLOTS 2\n{/ a\nN_POINTS 2\n1 2\n2 3\n/}\n{/ b\n1 2\n/}\n", "Error in the number of points for this data set", 7},
-        {"N_PLOTS 1\n{/ a\nN_POINTS 2\n+1.5 2.0\n2 3\n/}\n", "Error reading data!", 4},
+        {"N_PLOTS 1\n{/ a\nN_POINTS 2\n1.5e 2.0\n2 3\n/}\n", "Error reading data!", 4},
         // More points than lines before the closing marker: the marker is read as a point.
         {"N_PLOTS 1\n{/ a\nN_POINTS 3\n1 2\n2 3\n/}\n", "Error reading data!", 6},
         // Point lines beyond the end of the file.

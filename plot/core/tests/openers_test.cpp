@@ -112,7 +112,7 @@ TEST(Open_Data_Files, The_File_Dialog_Returns_Every_Name) {
 TEST(Open_Data_Files, A_Bad_File_Ends_The_Call_And_An_Xspace_Refusal_Skips_One) {
     Fixture f;
     f.dir.write("a.xye", xye(10, 0.1f));
-    f.dir.write("eq.xye", xye(12, 0.0f));
+    f.dir.write("eq.xye", "Pattern\n12.0 100 10\n"); // one point: xmin = xmax (points that do not rise are refused)
     f.dir.write("z.xye", xye(10, 0.1f));
     Open_Data_Files(f.s, f.dir.dir.string() + '\0' + "a.xye" + '\0' + "eq.xye" + '\0' + "z.xye");
     EXPECT_EQ(f.names(), (std::vector<std::string>{"z.xye"}));

@@ -305,8 +305,22 @@ TEST(Prf_Forms, Integrated_Intensities) {
     EXPECT_EQ((*r.prof.ref_label)[1], " (  2  0 -2) ph: 1");
     Read b(dir.write("b.int", t + "0.9 oops\n"));
     EXPECT_EQ(b.status, -1);
-    EXPECT_EQ(b.message, "ERROR: Reading line #15 in integrated-intensity file");
+    EXPECT_EQ(b.message, "ERROR: Reading line #15 in integrated-intensity file: the line holds 2 of the 8 numbers sin(theta)/lambda Gobs Gcal sigma Dif/sigma h k l");
     EXPECT_EQ(b.line, 15);
+    // The lines the refinement program refuses in a reflection list are refused here too, never read as
+    // a point of another intensity or a reflection 0 0 0.
+    struct Bad { const char* line; const char* why; };
+    const Bad bad[] = {{"0.7000 10 11 1 0 3 O 1", "\"O\" is not a number (field 7 of sin(theta)/lambda Gobs Gcal sigma Dif/sigma h k l)"},
+                       {"0.7000 10 11 -1 0 3 0 1", "Negative sigma"},
+                       {"0.7000 1e39 11 1 0 3 0 1", "\"1e39\" is beyond single precision (field 2 of sin(theta)/lambda Gobs Gcal sigma Dif/sigma h k l)"},
+                       {"0.7000 10,5 11 1 0 3 0 1", "\"10,5\" is not a number (field 2 of sin(theta)/lambda Gobs Gcal sigma Dif/sigma h k l)"},
+                       {"0.7000 10 11 1 0 3 0", "the line holds 7 of the 8 numbers sin(theta)/lambda Gobs Gcal sigma Dif/sigma h k l"},
+                       {"0.7000 10 11 1 0 3.5 0 1", "\"3.5\" is not a whole number (field 6 of sin(theta)/lambda Gobs Gcal sigma Dif/sigma h k l)"}};
+    for (const Bad& c : bad) {
+        Read d(dir.write("d.int", t + c.line + "\n"));
+        EXPECT_EQ(d.status, -1) << c.line;
+        EXPECT_EQ(d.message, std::string("ERROR: Reading line #15 in integrated-intensity file: ") + c.why) << c.line;
+    }
 }
 
 TEST(Prf_Forms, Pair_Distribution_Profile_With_Its_Pairs_File) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "math/number_fields.hpp"
 #include "math/fortran_format.hpp"
 #include "math/output_file.hpp"
 #include "text_trim.hpp"
@@ -34,14 +35,7 @@ public:
     bool real(float& v) {
         std::string t;
         if (!token(t)) return false;
-        for (char& c : t)
-            if (c == 'd' || c == 'D') c = 'E';
-        char* end = nullptr;
-        errno = 0;
-        double d = std::strtod(t.c_str(), &end);
-        if (end == t.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(d)) return false;
-        v = static_cast<float>(d);
-        return std::isfinite(v);
+        return TSML_Text_Tools::Read_Number_Field(t, v);
     }
     bool integer(int& v) {
         std::string t;

@@ -15,6 +15,7 @@
 #include "lsq/lsq_listings.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
 #include "math/output_file.hpp"
 #include "reflections/axial_divergence.hpp"
 #include "reflections/tof_shapes.hpp"
@@ -31,12 +32,7 @@ namespace {
 
 using text_detail::rtrim;
 
-std::string vs(float v, float s) {
-    std::string t(40, ' ');
-    TSML_Text_Tools::Value_Sigma_Text(v, s, t);
-    std::size_t b = t.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : rtrim(t.substr(b));
-}
+std::string vs(float v, float s) { return TSML_Text_Tools::Value_Sigma(v, s); }
 
 std::string right(const std::string& s, std::size_t w) { return s.size() >= w ? s : std::string(w - s.size(), ' ') + s; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <cmath>
 #include <fstream>
 #include <span>
@@ -9,7 +10,9 @@
 
 #include "math/checked.hpp"
 #include "math/error_states.hpp"
+#include "math/fixed_text.hpp"
 #include "math/number_scanning.hpp"
+#include "reflections/resolution_file.hpp"
 
 namespace quintaro::fit {
 
@@ -26,141 +29,86 @@ int numbers(std::string_view text, std::vector<float>& v) {
     return n;
 }
 
-// Free-format values from column col (1-based): blanks or commas separate them; true when all count read.
-bool values(const std::string& line, std::size_t col, std::span<float> out) {
-    std::string t = line.size() >= col ? line.substr(col - 1) : std::string();
-    std::replace(t.begin(), t.end(), ',', ' ');
-    std::size_t pos = 0;
-    for (float& o : out) {
-        pos = t.find_first_not_of(" \t", pos);
-        if (pos == std::string::npos) return false;
-        std::size_t e = t.find_first_of(" \t", pos);
-        std::string w = t.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
-        pos = e;
-        for (char& c : w)
-            if (c == 'd' || c == 'D') c = 'E';
-        try {
-            std::size_t used = 0;
-            double d = std::stod(w, &used);
-            if (used != w.size()) return false;
-            o = static_cast<float>(d);
-        } catch (...) {
-            return false;
-        }
-        if (pos == std::string::npos) pos = t.size();
-    }
-    return true;
-}
-
-std::string first_word(const std::string& line, std::size_t col) {
-    std::string t = line.size() >= col ? line.substr(col - 1) : std::string();
-    std::size_t b = t.find_first_not_of(" \t,");
-    if (b == std::string::npos) return {};
-    std::size_t e = t.find_first_of(" \t,", b);
-    std::string w = t.substr(b, e == std::string::npos ? std::string::npos : e - b);
-    if (w.size() > 4) w.resize(4);
-    for (char& c : w) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return w;
-}
-
 } // namespace
 
 int Read_Resolution_File(const std::string& file_name, Irf_Fit_Data& d, std::string& message) {
     d = Irf_Fit_Data{};
     message.clear();
-    std::string name = file_name.find('.') != std::string::npos ? file_name : file_name + ".irf";
+    // The resolution file's extension when the name has none of its own (a dot in a folder is no extension).
+    const std::string name = std::filesystem::path(file_name).has_extension() ? file_name : file_name + ".irf";
     std::ifstream f(name, std::ios::binary);
     if (!f) {
         message = "Error when openning the IRF File: " + name;
         return 1;
     }
-    std::string line;
-    if (!std::getline(f, line)) {
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(f, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        lines.push_back(std::move(l));
+    }
+    if (lines.empty()) {
         message = "Error reading IRF File: " + name;
         return 1;
     }
-    auto clean = [](std::string& l) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        if (l.size() > 150) l.resize(150);
-    };
-    clean(line);
-    d.title = line;
-    if (std::size_t c = line.find("ireso"); c != std::string::npos) {
-        std::string rest = line.substr(c);
+    d.title = lines[0].substr(0, std::min<std::size_t>(lines[0].size(), 150));
+    if (std::size_t c = d.title.find("ireso"); c != std::string::npos) {
+        std::string rest = d.title.substr(c);
         TSML_Text_Tools::Cut_First_Word(rest);
         std::vector<float> v;
         if (int i = 0; numbers(rest, v) == 1 && Tessera::trunc32_checked(v[0], i)) d.ireso = i;
     }
-    while (std::getline(f, line)) {
-        clean(line);
-        if (line.find_first_not_of(' ') == std::string::npos || line[0] == '!' || line[0] == '#') continue;
-        std::string key = line.substr(0, std::min<std::size_t>(5, line.size()));
-        if (std::size_t b = key.find(' '); b != std::string::npos) key.resize(b);
-        for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (key == "JOBT") {
-            std::string w = first_word(line, 5);
-            if (w == "XR") d.job_type = 1;
-            if (w.substr(0, 3) == "XRC") d.job_type = 2;
-            if (w == "NEUT") d.job_type = 3;
-            if (w == "NEUC") d.job_type = 4;
-            if (w == "TOF") d.job_type = 5;
-            if (w == "TOFC") d.job_type = 6;
-            if (d.job_type != 0) d.jobt_given = 1;
-        } else if (key == "PROF") {
-            std::array<float, 4> v{};
-            if (int code = 0; values(line, 5, v) && Tessera::trunc32_checked(v[0], code) && v[0] == std::trunc(v[0])) {
-                d.prof_code = code;
-                std::copy(v.begin() + 1, v.end(), d.prof_params.begin());
-                d.prof_given = 1;
-            }
-        } else if (key == "GEOM") {
-            std::string w = first_word(line, 5);
-            if (w.empty()) continue;
-            if (w == "BRAG") d.geometry = 1;
-            else if (w == "DEBY") d.geometry = 2;
-            else if (w == "SYNC") d.geometry = 3;
-            else if (w.rfind("PSD", 0) == 0) d.geometry = 4;
-            else if (w == "TRMB") d.geometry = 5;
-            else if (w == "TRMF") d.geometry = 6;
-            std::array<float, 1> v{};
-            if ((d.geometry == 3 || d.geometry == 5) && values(line, 11, v)) d.geom_param = v[0];
-            if (d.geometry == 4 && values(line, 10, v)) d.geom_param = v[0];
-            d.geom_given = 1;
-        } else {
-            struct Item { const char* key; std::size_t col; float* out; int n; int* flag; };
-            const Item items[] = {
-                {"THRG", 5, d.range.data(), 3, &d.thrg_given},     {"WAVE", 5, d.wave.data(), 3, &d.wave_given},
-                {"CTHM", 5, &d.cthm, 1, &d.cthm_given},            {"RKK", 4, &d.rkk, 1, &d.rkk_given},
-                {"ASYM", 5, d.asym.data(), 2, &d.asym_given},      {"D2TOF", 6, d.d2tof.data(), d.ireso == 6 ? 2 : 1, &d.d2tof_given},
-                {"TWOTH", 6, &d.twoth, 1, &d.twoth_given},         {"TOFRG", 6, d.range.data(), 3, &d.tofrg_given},
-                {"D2TOT", 6, d.d2tot.data(), 4, &d.d2tot_given},   {"SIGMA", 6, d.sigma.data(), 3, &d.sigma_given},
-                {"GAMMA", 6, d.gamma.data(), 3, &d.gamma_given},   {"ALFBE", 6, d.alfbe.data(), 4, &d.alfbe_given},
-                {"ALFBT", 6, d.alfbt.data(), 4, &d.alfbt_given},
-            };
-            const Item* it = nullptr;
-            for (const Item& i : items)
-                if (key == i.key) it = &i;
-            if (it) {
-                std::array<float, 4> v{};
-                if (values(line, it->col, std::span<float>(v.data(), it->n))) {
-                    std::copy(v.begin(), v.begin() + it->n, it->out);
-                    *it->flag = 1;
-                }
-                continue;
-            }
-            std::vector<float> v;
-            int n = numbers(line, v);
-            if (n == 1) {
-                // a count beyond the int range is no count of points: not converted
-                int count = 0;
-                if (Tessera::trunc32_checked(v[0], count)) d.npoints = count;
-            } else if (n == 3) d.table3.push_back({v[0], v[1], v[2]});
-            else if (n == 6) {
-                d.table6.push_back({v[0], v[1], v[2], v[3], v[4], v[5]});
-                d.nrows6 = static_cast<int>(d.table6.size());
-                d.table6_given = 1;
-            }
-        }
+    // The refinement program's reader, on the grammar of the file's kind: what the fits start from is
+    // what a run with this file would use.
+    TSML_Resolution::Irf_Lines src = TSML_Resolution::Irf_Lines_Of(lines, name);
+    std::string title;
+    (void)TSML_Resolution::Read_Irf_Title(src, title);
+    TSML_Resolution::Irf_Values v;
+    v.Res = d.ireso;
+    v.Uni = d.ireso == 5 || d.ireso == 6 ? 1 : 0;
+    constexpr int no_job = 99; // JOBT sets a kind only for a word it knows
+    v.Job = no_job;
+    if (const std::string why = TSML_Resolution::Read_Irf_Block(src, v); !why.empty()) {
+        message = Tessera::trim_both(why);
+        if (message.rfind("=> ", 0) == 0) message.erase(0, 3);
+        d = Irf_Fit_Data{};
+        return 1;
+    }
+    const auto said = [&](const char* key) { return v.Said(key) ? 1 : 0; };
+    d.jobt_given = v.Job != no_job && said("JOBT") ? 1 : 0;
+    d.job_type = !d.jobt_given ? 0
+                 : v.Job == 0  ? 1
+                 : v.Job == 2  ? 2
+                 : v.Job == 1  ? 3
+                 : v.Job == 3  ? 4
+                 : v.Job == -1 ? 5
+                               : 6;
+    d.prof_given = said("PROF");
+    d.prof_code = d.prof_given ? v.Npr_Patt : 0;
+    if (v.Prof_Shapes_Given) d.prof_params = v.Prof_Shapes;
+    d.geom_given = v.Irf_Geom_Given ? 1 : 0;
+    d.geometry = v.Geom_Entry;
+    d.geom_param = v.Geom_Entry == 3 ? v.Rpolarz : v.Geom_Entry == 4 || v.Geom_Entry == 6 ? v.PSD : 0.0f;
+    const int range = v.Irf_Range_Given ? 1 : 0;
+    (v.Uni == 1 ? d.tofrg_given : d.thrg_given) = range;
+    if (range) d.range = {v.THMIN, v.STEP, v.THMAX};
+    if ((d.wave_given = v.Irf_Wave_Given ? 1 : 0)) d.wave = {v.Lambda1_2[0], v.Lambda1_2[1], v.Ratio[1]};
+    if ((d.cthm_given = v.Irf_Cthm_Given ? 1 : 0)) d.cthm = v.Cthm;
+    if ((d.rkk_given = said("RKK"))) d.rkk = v.Rpolarz;
+    if ((d.asym_given = v.Irf_Asym_Given ? 1 : 0)) d.asym = {v.Irf_Table[0][3], v.Irf_Table[0][4]};
+    for (int r = 0; r < v.Shape_Lines; ++r) d.table6.push_back(v.Irf_Shape_Set[std::size_t(r)]);
+    d.nrows6 = static_cast<int>(d.table6.size());
+    d.table6_given = d.nrows6 > 0 ? 1 : 0;
+    if ((d.twoth_given = said("TWOTH"))) d.twoth = v.IRF_TWOTH;
+    if ((d.d2tof_given = said("D2TOF"))) d.d2tof = d.ireso == 6 ? v.D2tof_Res6 : std::array<float, 2>{v.Dtt1_i, v.Dtt2_i};
+    if ((d.sigma_given = said("SIGMA"))) d.sigma = {v.Sig2_i, v.Sig1_i, v.Sig0_i};
+    if ((d.gamma_given = said("GAMMA"))) d.gamma = {v.Gamma2_i, v.Gamma1_i, v.Gamma0_i};
+    if ((d.d2tot_given = said("D2TOT"))) d.d2tot = {v.Dtt1t_i, v.Dtt2t_i, v.xcross_i, v.wcross_i};
+    if ((d.alfbe_given = said("ALFBE"))) d.alfbe = {v.Alpha0_i, v.Beta0_i, v.Alpha1_i, v.Beta1_i};
+    if ((d.alfbt_given = said("ALFBT"))) d.alfbt = {v.Alpha0t_i, v.Beta0t_i, v.Alpha1t_i, v.Beta1t_i};
+    if (v.Res == 4 || v.Res == 8) {
+        d.npoints = v.NPOINTS;
+        for (int k = 0; k < v.NPOINTS; ++k)
+            d.table3.push_back({v.Irf_Table[std::size_t(k)][0], v.Irf_Table[std::size_t(k)][1], v.Irf_Table[std::size_t(k)][2]});
     }
     return 0;
 }

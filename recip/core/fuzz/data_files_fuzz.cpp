@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 0: {
         TSML_Hkl_Tools::Hkl_Sf_List_Type list;
         int last = 0;
-        Orbika::Read_Hkl_Lines(lines, cell, list, last);
+        (void)Orbika::Read_Hkl_Lines(lines, "h", cell, list, last);
         break;
     }
     case 1: {

@@ -2,9 +2,11 @@
 #include "orbika/data_files.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "math/number_scanning.hpp"
 #include "reflections/hkl_tests.hpp"
+#include "reflections/reflection_lines.hpp"
 
 namespace Orbika {
 
@@ -26,39 +28,76 @@ Orbika_Status Open_Data_File(const File_Access& files, const std::string& folder
     return {};
 }
 
-void Read_Hkl_Lines(std::span<const std::string> lines, const Cell_Type& cell,
-                    TSML_Hkl_Tools::Hkl_Sf_List_Type& refl_obs, int& last_count) {
-    // blank lines (one ending the file) are no reflections and say nothing of the columns
-    std::vector<Line_Numbers> rows;
-    for (const std::string& l : lines)
-        if (Line_Numbers v = Scan_Numbers(l); v.n > 0) rows.push_back(v);
-    TSML_Hkl_Tools::Allocate_Refl_Sf_List(refl_obs, static_cast<int>(rows.size()));
-    last_count = 0;
-    for (std::size_t j = 0; j < rows.size(); ++j) {
-        const Line_Numbers& v = rows[j];
-        auto& e = refl_obs.Reflections[j];
-        if (v.n == 5 || v.n == 6) {
-            e.Hkl = {v.i[0], v.i[1], v.i[2]};
-            e.F_Obs = v.r[3];
-            e.F_Calc = v.n == 6 ? v.r[4] : 0.0f;
-            e.Sigma_F_Obs = v.n == 6 ? v.r[5] : v.r[4];
-        }
-        e.S = TSML_Hkl_Tools::Refl_Sin_Theta_Lambda({v.i[0], v.i[1], v.i[2]}, cell);
-        last_count = v.n;
+namespace {
+
+// The lines of a reflection list, each against the layout its count of numbers chooses (layouts() gives
+// the columns and their names, or "" for a count no layout has); a line that is no reflection stops the
+// reading naming it. keep takes each line read.
+template <class Layouts, class Keep>
+Orbika_Status read_reflection_lines(std::span<const std::string> lines, std::string_view name, Layouts layouts,
+                                    std::string_view expected, Keep keep) {
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        const std::string& l = lines[j];
+        if (TSML_Hkl_Tools::Reflection_Line_Blank(l)) continue;
+        const std::size_t n = TSML_Hkl_Tools::Reflection_Line_Words(l).size();
+        const auto [columns, names] = layouts(n);
+        TSML_Hkl_Tools::Reflection_Line r;
+        std::string why;
+        if (columns.empty())
+            why = "the line holds " + std::to_string(n) + " numbers (" + std::string(expected) + ")";
+        else
+            why = TSML_Hkl_Tools::Read_Reflection_Line(l, columns, names, r);
+        if (!why.empty())
+            return Failure(TSML_Hkl_Tools::Reflection_Line_Message(why, name, int(j) + 1, l).substr(4), // without " => "
+                           std::string(name), int(j) + 1);
+        keep(r, n);
     }
+    return {};
+}
+
+} // namespace
+
+Orbika_Status Read_Hkl_Lines(std::span<const std::string> lines, std::string_view name, const Cell_Type& cell,
+                             TSML_Hkl_Tools::Hkl_Sf_List_Type& refl_obs, int& last_count) {
+    std::vector<TSML_Hkl_Tools::Reflection_Line> rows;
+    int last = 0;
+    using Layout = std::pair<std::string_view, std::string_view>;
+    const auto layouts = [](std::size_t n) -> Layout {
+        return n == 5 ? Layout{"hhhvs", "h k l Iobs sigma"} : n == 6 ? Layout{"hhhvvs", "h k l Iobs Icalc sigma"} : Layout{};
+    };
+    const auto keep = [&](TSML_Hkl_Tools::Reflection_Line& r, std::size_t n) {
+        if (n == 5) r.values.insert(r.values.begin() + 1, 0.0f); // no Icalc
+        rows.push_back(std::move(r));
+        last = int(n);
+    };
+    if (Orbika_Status s = read_reflection_lines(lines, name, layouts, "5: h k l Iobs sigma, or 6: h k l Iobs Icalc sigma", keep);
+        !s.ok)
+        return s;
+    TSML_Hkl_Tools::Allocate_Refl_Sf_List(refl_obs, static_cast<int>(rows.size()));
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        auto& e = refl_obs.Reflections[j];
+        e.Hkl = {rows[j].hkl[0], rows[j].hkl[1], rows[j].hkl[2]};
+        e.F_Obs = rows[j].values[0];
+        e.F_Calc = rows[j].values[1];
+        e.Sigma_F_Obs = rows[j].values[2];
+        e.S = TSML_Hkl_Tools::Refl_Sin_Theta_Lambda(e.Hkl, cell);
+    }
+    last_count = last;
+    return {};
 }
 
 Orbika_Status Read_Ref_Lines(std::span<const std::string> lines, std::string_view name,
                              std::vector<Refl_Intensity_Type>& records, int& n_records) {
     std::vector<Refl_Intensity_Type> got;
-    for (const auto& l : lines) {
-        const Line_Numbers v = Scan_Numbers(l);
-        if (v.n != 4) continue;
+    using Layout = std::pair<std::string_view, std::string_view>;
+    const auto layouts = [](std::size_t n) { return n == 4 ? Layout{"vvvv", "h k l intensity"} : Layout{}; };
+    const auto keep = [&](const TSML_Hkl_Tools::Reflection_Line& l, std::size_t) {
         Refl_Intensity_Type r;
-        r.hkl = {v.r[0], v.r[1], v.r[2]};
-        r.intensity = v.r[3];
+        r.hkl = {l.values[0], l.values[1], l.values[2]};
+        r.intensity = l.values[3];
         got.push_back(r);
-    }
+    };
+    if (Orbika_Status s = read_reflection_lines(lines, name, layouts, "4: h k l intensity", keep); !s.ok) return s;
     n_records = static_cast<int>(got.size());
     if (got.empty())
         return Failure("No valid reflections information could be read for " + std::string(name), std::string(name));

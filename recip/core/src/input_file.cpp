@@ -216,7 +216,7 @@ Orbika_Status Read_Input_File(const std::string& path, Orbika_Input& in, std::os
         in.hkl_file = name;
         std::vector<std::string> data;
         if (Orbika_Status s = Open_Data_File(files, in.input_dir, name, data); !s.ok) return s;
-        Read_Hkl_Lines(data, in.cells[0], in.refl_obs, in.hkl_last_count);
+        if (Orbika_Status s = Read_Hkl_Lines(data, name, in.cells[0], in.refl_obs, in.hkl_last_count); !s.ok) return s;
         in.hkl_lines = in.refl_obs.Count; // the reflections read, blank lines left out
     }
     if (Orbika_Status s = Calc_Intensities(in); !s.ok) return s;

@@ -201,24 +201,40 @@ TEST(InputFile, DetectorBlock) {
 TEST(InputFile, HklFile) {
     const std::string hkl = "1 0 0 10 1 ! comment\n"
                             "\n"
-                            "1 1 0 5\n"
-                            "1.7 -2.2 3 20 30 2\n"
-                            "1 2 3 4 5 6 7\n"
+                            "# a comment line\n"
+                            "1.0 -2 3 20 30 2\n"
                             "\n";
     Read_Run r = run(structure + "HKLFIL d.hkl\n", {{"/job/d.hkl", hkl}});
     ASSERT_TRUE(r.status.ok) << r.status.text();
     const auto& L = r.in.refl_obs;
-    ASSERT_EQ(L.Count, 4); // the blank lines are no entries
+    ASSERT_EQ(L.Count, 2); // the blank and comment lines are no entries
     EXPECT_EQ(L.Reflections[0].Hkl, (TSML_Hkl_Tools::Hkl3{1, 0, 0}));
     EXPECT_EQ(L.Reflections[0].F_Obs, 10.0f);
+    EXPECT_EQ(L.Reflections[0].F_Calc, 0.0f);
     EXPECT_EQ(L.Reflections[0].Sigma_F_Obs, 1.0f);
-    EXPECT_EQ(L.Reflections[1].Hkl, (TSML_Hkl_Tools::Hkl3{0, 0, 0}));
-    EXPECT_GT(L.Reflections[1].S, 0.0f); // four numbers: a zero entry, of the line's own indices
-    EXPECT_EQ(L.Reflections[2].Hkl, (TSML_Hkl_Tools::Hkl3{1, -2, 3}));
-    EXPECT_EQ(L.Reflections[2].F_Calc, 30.0f);
-    EXPECT_EQ(L.Reflections[2].Sigma_F_Obs, 2.0f);
-    EXPECT_EQ(L.Reflections[3].F_Obs, 0.0f); // seven numbers: a zero entry
-    EXPECT_EQ(r.in.hkl_last_count, 7);        // of the last line that holds numbers
+    EXPECT_GT(L.Reflections[0].S, 0.0f);
+    EXPECT_EQ(L.Reflections[1].Hkl, (TSML_Hkl_Tools::Hkl3{1, -2, 3}));
+    EXPECT_EQ(L.Reflections[1].F_Calc, 30.0f);
+    EXPECT_EQ(L.Reflections[1].Sigma_F_Obs, 2.0f);
+    EXPECT_EQ(r.in.hkl_last_count, 6); // of the last line that holds numbers
+    // Lines the refinement program refuses in its integrated-intensity file: never a reflection 0 0 0 or a
+    // sigma as given, but the file and the line named.
+    struct Bad { std::string line, why; };
+    const Bad bad[] = {{"2 1 1 80.25 0.9O", "\"0.9O\" is not a number (field 5 of h k l Iobs sigma)"},
+                       {"3 0 1 45.0", "the line holds 4 numbers (5: h k l Iobs sigma, or 6: h k l Iobs Icalc sigma)"},
+                       {"1 2 3 4 5 6 7", "the line holds 7 numbers"},
+                       {"1 2 2 30.0 -0.8", "Negative sigma"},
+                       {"0 2 1 12,5 0.3", "\"12,5\" is not a number"},
+                       {"2 2 0 33.0 1e39", "\"1e39\" is beyond single precision"},
+                       {"2 2 0 1e16 3", "Value of 1E15 or more"},
+                       {"1.7 -2.2 3 20 2", "\"1.7\" is not a whole number (field 1 of h k l Iobs sigma)"}};
+    for (const Bad& b : bad) {
+        r = run(structure + "HKLFIL d.hkl\n", {{"/job/d.hkl", "1 0 0 10 1\n" + b.line + "\n"}});
+        EXPECT_FALSE(r.status.ok) << b.line;
+        EXPECT_NE(r.status.message.find(b.why), std::string::npos) << r.status.message;
+        EXPECT_NE(r.status.message.find("d.hkl, line 2: " + b.line), std::string::npos) << r.status.message;
+        EXPECT_EQ(r.status.line, 2);
+    }
     r = run(structure + "HKLFIL d.hkl\n", {{"/job/d.hkl", ""}});
     EXPECT_EQ(r.status.message, "No lines could be read for d.hkl");
     // Five numbers a line with atoms: |F|^2 of each entry.
@@ -237,13 +253,21 @@ TEST(InputFile, HklFile) {
 
 TEST(InputFile, IntensityFile) {
     Read_Run r = run(structure + "REFFIL r.dat\n", {{"/job/r.dat", "0.5 0 1 250\n1 2 3 4 5\n\n2 0 0 9\n"}});
+    ASSERT_FALSE(r.status.ok); // "1 2 3 4 5" is no record of four numbers
+    r = run(structure + "REFFIL r.dat\n", {{"/job/r.dat", "0.5 0 1 250\n\n2 0 0 9\n"}});
     ASSERT_TRUE(r.status.ok) << r.status.text();
     ASSERT_EQ(r.in.n_ref_records, 2);
     EXPECT_EQ(r.in.refl_intensities[0].hkl, (Vec3{0.5f, 0, 1}));
     EXPECT_EQ(r.in.refl_intensities[0].intensity, 250.0f);
     EXPECT_EQ(r.in.n_obs_refl, 2);
-    r = run(structure + "REFFIL r.dat\n", {{"/job/r.dat", "1 2 3 4 5\n"}});
+    r = run(structure + "REFFIL r.dat\n", {{"/job/r.dat", "\n! none\n"}});
     EXPECT_EQ(r.status.message, "No valid reflections information could be read for r.dat");
+    EXPECT_EQ(r.in.n_obs_refl, 0);
+    // A line of another count, or with a word that is no number, is refused, not passed over.
+    r = run(structure + "REFFIL r.dat\n", {{"/job/r.dat", "0.5 0 1 250\n1 2 3 4 5\n"}});
+    EXPECT_EQ(r.status.message, "the line holds 5 numbers (4: h k l intensity) in r.dat, line 2: 1 2 3 4 5");
+    r = run(structure + "REFFIL r.dat\n", {{"/job/r.dat", "0.5 0 1 2S0\n"}});
+    EXPECT_NE(r.status.message.find("\"2S0\" is not a number"), std::string::npos) << r.status.message;
     EXPECT_EQ(r.in.n_obs_refl, 0);
     // With an angle file too, each list keeps its own count.
     r = run(structure + "REFFIL r.dat\nDIFGEOM 0\nANGFIL a.dat\n",
@@ -340,7 +364,7 @@ TEST(InputFile, LongLinesAndOddInput) {
     Read_Run r = run(structure + "HKLFIL " + long_name + "\n", {{"/job/" + long_name, "1 0 0 10 1\n"}});
     ASSERT_TRUE(r.status.ok) << r.status.text();
     EXPECT_EQ(r.in.hkl_file, long_name);
-    // A data line of 10,000 characters keeps its numbers; beyond the room of 66 the entry is zero.
+    // A data line of 10,000 characters keeps its numbers; a line of 5000 numbers is refused.
     const std::string wide_line = "1 0 0 10 1" + std::string(10000, ' ');
     r = run(structure + "HKLFIL d.hkl\n", {{"/job/d.hkl", wide_line + "\n"}});
     ASSERT_TRUE(r.status.ok);
@@ -348,8 +372,8 @@ TEST(InputFile, LongLinesAndOddInput) {
     std::string many;
     for (int i = 0; i < 5000; ++i) many += "1 ";
     r = run(structure + "HKLFIL d.hkl\n", {{"/job/d.hkl", many + "\n"}});
-    ASSERT_TRUE(r.status.ok);
-    EXPECT_EQ(r.in.refl_obs.Reflections[0].F_Obs, 0.0f);
+    EXPECT_FALSE(r.status.ok); // no reflection of 5000 numbers
+    EXPECT_EQ(r.status.message.rfind("the line holds 5000 numbers", 0), 0u) << r.status.message;
     r = run(structure + "ATOM O1 O 0.1 0.2 0.3 0.5 1\nD_MIN 0.001\n");
     EXPECT_EQ(r.status.message, "The resolution limit D_MIN gives too many reflections to calculate");
     const std::string odd[] = {"\n", std::string("CELL 5 5 5 90 90 90\0\nSPGR P 1\n", 30), std::string(10000, 'x'),

@@ -14,6 +14,7 @@
 #include "cell/displacement_parameters.hpp"
 #include "magnetic/mag_structures_error.hpp"
 #include "magnetic/moment_constraints.hpp"
+#include "math/number_fields.hpp"
 #include "math/fortran_format.hpp"
 #include "refine/codes/cell_constraints.hpp"
 #include "refine/codes/param_codes.hpp"
@@ -203,13 +204,10 @@ std::optional<float> read_real(std::string_view t, std::size_t p) {
     std::size_t b = t.find_first_not_of(" \t", p);
     if (b == std::string_view::npos) return std::nullopt;
     std::size_t e = t.find_first_of(" \t,/", b);
-    std::string word(t.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
-    for (char& c : word)
-        if (c == 'd' || c == 'D') c = 'e';
-    char* end = nullptr;
-    const double v = std::strtod(word.c_str(), &end);
-    if (word.empty() || end != word.c_str() + word.size() || !std::isfinite(v)) return std::nullopt;
-    return float(v);
+    float v = 0.0f;
+    if (!TSML_Text_Tools::Read_Number_Field(t.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b), v))
+        return std::nullopt;
+    return v;
 }
 
 // The multiplier after a keyword at p: from the second character behind it, 1.0 when none reads.

@@ -371,4 +371,39 @@ TEST(Crvk, AFileThatCannotBeWrittenStopsTheRunAndKeepsTheControlFile) {
     }
 }
 
+// A result its owner made read-only is kept as it is, and the run's goes beside it as "<name>.new", said
+// on the terminal; a failed run whose listing cannot be kept (job.failed.out a folder) says so, naming it.
+TEST(Crvk, AReadOnlyResultIsKeptAndALostListingIsSaid) {
+    {
+        Program_Run r;
+        ASSERT_EQ(r.run({"pbso4_xy"}), 0);
+        const std::string sum = File_Text("pbso4_xy.sum"), prf = File_Text("pbso4_xy.prf");
+        fs::permissions("pbso4_xy.sum", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        ASSERT_EQ(r.run({"pbso4_xy"}), 0);
+        EXPECT_EQ(File_Text("pbso4_xy.sum"), sum);
+        EXPECT_TRUE(fs::exists("pbso4_xy.sum.new"));
+        EXPECT_NE(File_Text("pbso4_xy.sum.new").find(" => Run finished at:"), std::string::npos);
+        EXPECT_NE(File_Text("pbso4_xy.prf"), prf); // the others replaced as always
+        const auto screen = r.screen();
+        EXPECT_NE(std::find(screen.begin(), screen.end(),
+                            " => The file pbso4_xy.sum is read-only: it is left as it is, and this run's is written to"
+                            " pbso4_xy.sum.new"),
+                  screen.end());
+    }
+    {
+        Program_Run r;
+        ASSERT_EQ(r.run({"pbso4_xy"}), 0);
+        fs::create_directory("pbso4_xy.failed.out");
+        fs::rename("pbso4_xy.dat", "away.dat");
+        EXPECT_EQ(r.run({"pbso4_xy"}), 1);
+        const auto screen = r.screen();
+        EXPECT_NE(std::find(screen.begin(), screen.end(),
+                            " => The previous results are left as they were; this run's listing could not be kept as"
+                            " pbso4_xy.failed.out (The file pbso4_xy.failed.out is a folder, not a regular file): its"
+                            " messages are the ones above"),
+                  screen.end())
+            << File_Text("screen.txt");
+    }
+}
+
 } // namespace

@@ -91,7 +91,8 @@ TEST(CrvkResolution, UnreadableTableExitsNonZeroWithItsMessage) {
     EXPECT_EQ(cut.run(), 1);
     const auto s = cut.screen();
     bool said = false;
-    for (const auto& l : s) said |= l.find("Error reading the Instrumental Resolution File: job.irf at line 4") != std::string::npos;
+    for (const auto& l : s) said |= l.find("Error reading the Instrumental Resolution File: job.irf, line 4: the file ends after 6 of the "
+                          "table's 9 values") != std::string::npos;
     EXPECT_TRUE(said);
     Irf_Job decreasing("table\n3\n10 0.1 0.01\n30 0.1 0.01\n20 0.1 0.01\n", 4);
     EXPECT_EQ(decreasing.run(), 1);

@@ -32,7 +32,7 @@ struct Moment_Line {
     double m[3] = {}, s[3] = {};
 };
 
-// The moment rows of the summary: "label  Mx( s)  My( s)  Mz( s) ..." with sigmas in units of 0.001,
+// The moment rows of the summary: "label  Mx( s)  My( s)  Mz( s) ..." with sigmas in units of the last decimal,
 // or, for moments built from modes, "label  Mx sMx  My sMy  Mz sMz  M sM".
 std::vector<Moment_Line> summary_moments(const std::string& file) {
     std::ifstream f(file);
@@ -58,9 +58,14 @@ std::vector<Moment_Line> summary_moments(const std::string& file) {
         Moment_Line r;
         if (l.find("Imag") == std::string::npos) in_line >> word;
         for (int k = 0; k < 3; ++k) {
+            std::string value;
             double sig = 0.0;
-            in_line >> r.m[k] >> sig;
-            r.s[k] = decimal ? sig : sig / 1000.0;
+            in_line >> value >> sig;
+            r.m[k] = std::stod(value);
+            // value(su): the su in units of the value's last decimal.
+            const std::size_t point = value.find('.');
+            const int decimals = point == std::string::npos ? 0 : int(value.size() - point - 1);
+            r.s[k] = decimal ? sig : sig * std::pow(10.0, -decimals);
         }
         rows.push_back(r);
     }

@@ -409,9 +409,7 @@ std::optional<std::string> file_text(const std::string& path) {
 // read-only by its user (the rename would replace it all the same); empty when it may.
 std::string keep_reason(const Engine_State& st, const std::string& path, const std::optional<std::string>& disk) {
     if (!disk || *disk != *st.Run.Control_File_Read) return "was changed during the run";
-    struct stat sb {};
-    if (::stat(path.c_str(), &sb) == 0 && ((sb.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
-        return "is read-only";
+    if (Tessera::read_only_file(path)) return "is read-only";
     return {};
 }
 
@@ -573,7 +571,7 @@ std::string Keep_Title_Comments(std::string_view old_text, std::string_view new_
 std::vector<std::string> Remove_Stale_Rewrites(const std::string& control_file_path,
                                                const Tessera::Job_Holder& previous,
                                                std::vector<std::string>* completed) {
-    return Tessera::remove_stale_temporaries(std::filesystem::path(control_file_path).parent_path().string(),
+    return Tessera::remove_stale_temporaries(std::filesystem::path(control_file_path).replace_extension().string(),
                                              previous, completed);
 }
 

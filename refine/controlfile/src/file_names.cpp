@@ -111,7 +111,16 @@ bool Read_File_Names(Pcr_Reader& r) {
             const std::string shown = guessed ? P.Dat_File(n).trimmed() + " (neither " + P.Dat_File(n).trimmed() +
                                                     ".dat nor " + full + ")"
                                               : full;
-            return r.fail({" The data file: " + shown + " does not exist! -> Pattern#" + pattern_no(n)});
+            // Names in a control file are read from the folder the run starts in: said when the control
+            // file is in another one.
+            const std::string missing = " The data file: " + shown + " does not exist! -> Pattern#" + pattern_no(n);
+            const std::filesystem::path pcr{r.src.name()};
+            if (std::error_code ec; pcr.has_parent_path() && !std::filesystem::path(full).is_absolute() &&
+                                    !std::filesystem::equivalent(pcr.parent_path(), ".", ec))
+                return r.fail({missing, " It was looked for in " + std::filesystem::current_path(ec).string() +
+                                            ", where crvk runs; the job is in " + pcr.parent_path().string() +
+                                            ": run crvk there"});
+            return r.fail({missing});
         }
     }
     if (R.Seq_Mode_Flag && R.Multi_Pattern_Flag && st.Dims.Profile != Build_Profile::Editor) {

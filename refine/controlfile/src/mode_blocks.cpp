@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "math/number_fields.hpp"
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
 #include "refine/controlfile/blocks.hpp"
@@ -64,30 +65,28 @@ bool vector_lines(Pcr_Reader& r, int count, std::vector<Mode_Vector_Type>& out, 
     return true;
 }
 
-// The optional max_amplitude line: read whole (no comment skipping); given back when it is not one.
-void max_amplitude_line(Pcr_Reader& r, float& value, Logical4& given) {
+// The optional max_amplitude line: read whole (no comment skipping); given back when it is not one. False
+// when its value is no number.
+bool max_amplitude_line(Pcr_Reader& r, float& value, Logical4& given) {
     std::string l;
     given = L_False;
-    if (!r.text_line(l)) return; // end of file: absent
+    if (!r.text_line(l)) return true; // end of file: absent
     std::string low = l.substr(0, std::min<std::size_t>(l.size(), 80));
     TSML_Text_Tools::Make_Lower(low);
     const auto at = low.find("max_amplitude");
     if (at == std::string::npos) {
         r.unread();
-        return;
+        return true;
     }
     std::istringstream in(low.substr(at + 13));
     std::string word;
     value = 2.0f;
-    if (in >> word) {
-        try {
-            std::size_t used = 0;
-            const float v = std::stof(word, &used);
-            if (used > 0 && std::isfinite(v)) value = v;
-        } catch (...) {
-        }
-    }
+    // A word that is no number is refused where the line is read, not taken as the default.
+    if (in >> word && !TSML_Text_Tools::Read_Number_Field(word, value))
+        return refuse(r, " Unreadable value of max_amplitude: " + TSML_Text_Tools::Number_Field_Error({}, 0, word),
+                      r.src.line_count());
     given = L_True;
+    return true;
 }
 
 // The amplitude lines of further parameters first..last (value and codeword into slot 97 + k).
@@ -199,7 +198,7 @@ bool Read_Symmetry_Modes(Pcr_Reader& r, int p) {
         if (!check_mode_numbers(r, p, vectors, vector_lines_at, C, "polarisation vector")) return false;
     }
     const int C = rec.N_amplitudes(p);
-    max_amplitude_line(r, rec.Max_Amplitude(p), rec.Max_Amplitude_Given(p));
+    if (!max_amplitude_line(r, rec.Max_Amplitude(p), rec.Max_Amplitude_Given(p))) return false;
     if (!amplitude_lines(r, p, 1, C, " Is the number of given amplitudes correct? Reading amplitude # ", false))
         return false;
     st.Ph.FURTH_LAST(p) = Prof::Further_Base + C;
@@ -215,7 +214,7 @@ bool Read_Symmetry_Modes(Pcr_Reader& r, int p) {
     if (!check_mode_numbers(r, p, mag_vectors, mag_lines_at, M, "magnetic basis vector")) return false;
     rec.N_mag_amplitudes(p) = M;
     st.Ph.Furth(p) = C + M;
-    max_amplitude_line(r, rec.Max_Mag_Amplitude(p), rec.Max_Mag_Amplitude_Given(p));
+    if (!max_amplitude_line(r, rec.Max_Mag_Amplitude(p), rec.Max_Mag_Amplitude_Given(p))) return false;
     rec.Mag_Modes_Refined(p) = L_False;
     if (!amplitude_lines(r, p, C + 1, C + M,
                          " Is the number of given magnetic amplitudes correct? Reading amplitude # ", true))

@@ -9,6 +9,7 @@
 
 #include "math/fixed_text.hpp"
 #include "refine/controlfile/pcr_fields.hpp"
+#include "math/value_sigma.hpp"
 
 namespace refine {
 
@@ -139,7 +140,7 @@ std::string Pcr_Value_Edit(float v, int w, int d, float su) {
             std::strtof(Tessera::format("(F0." + std::to_string(d) + ")", {v}).c_str(), nullptr) != v)
             k = d + 4;
     } else if (su > 0.0f && std::isfinite(su)) {
-        k = std::clamp(int(std::floor(-std::log10(su))) + 2, d, d + 3);
+        k = std::clamp(TSML_Text_Tools::Su_Decimals(su, 10.0f), d, d + 3); // the su as 10 units or more
     }
     return k == d ? "F" + std::to_string(w) + "." + std::to_string(d) : f_edit_for(v, w, k);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "math/regular_file.hpp"
 #include "cell/vector3.hpp"
 #include "magnetic/mag_structures_error.hpp"
 #include "magnetic/magsym_from_lines.hpp"
@@ -81,8 +82,9 @@ bool symbol_from_hkl_files(Pcr_Reader& r, int p, std::string& symbol, int line) 
     for (int n = 1; n <= r.st.Ctl.Num_Patterns; ++n) {
         const std::string name = Tessera::trim(ph.Hkl_File_Name(p, n));
         if (name.empty()) continue;
-        std::ifstream in(name);
-        if (!in) return library_failure(r, " => Error opening the file " + name + " when checking space group", line);
+        std::ifstream in;
+        if (std::string why; !Tessera::open_input_file(name, in, why))
+            return library_failure(r, " => Error opening the file " + name + " when checking space group", line);
         std::string first, second;
         std::getline(in, first);
         std::getline(in, second);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <span>
 
+#include "math/number_fields.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/controlfile/blocks.hpp"
@@ -48,15 +49,7 @@ bool to_int(const std::string& s, int& v) {
     return true;
 }
 
-bool to_real(std::string s, float& v) {
-    for (char& c : s)
-        if (c == 'd' || c == 'D') c = 'e';
-    char* end = nullptr;
-    const float x = std::strtof(s.c_str(), &end);
-    if (end == s.c_str() || *end != '\0' || !std::isfinite(x)) return false;
-    v = x;
-    return true;
-}
+bool to_real(const std::string& s, float& v) { return TSML_Text_Tools::Read_Number_Field(s, v); }
 
 // A field of 12 columns of a contribution line (blank reads as 0).
 bool field(const std::string& line, std::size_t col, float& v) {

@@ -395,6 +395,24 @@ TEST_F(ControlFile, MissingFilesStopTheReading) {
     EXPECT_EQ(messages(), std::vector<std::string>{
                               "The data file: nothere (neither nothere.dat nor nothere.int) does not exist! -> Pattern#  1"});
 
+    // A control file in another folder: the names in it are read from the folder the run starts in, and
+    // the message says where the data file was looked for.
+    fs::create_directory(dir.file("sub"));
+    {
+        auto st = Make_Engine_State(small_dims());
+        st->Msg = cap.iface();
+        Job_Code(st->Pat) = "sub/job";
+        Line_Source src = Line_Source::From_Text(
+            "t\nNPATT    1  1\nW_PAT 1\n   1   0   0   0   0   0   0\n   0   7   0   0   0   0   0   0   0   0   0   0   0   0\n"
+            "nothere.dat\n",
+            "sub/job.pcr");
+        Read_Control_File(*st, src);
+        EXPECT_EQ(messages(), (std::vector<std::string>{
+                                  "The data file: nothere.dat does not exist! -> Pattern#  1",
+                                  "It was looked for in " + fs::current_path().string() +
+                                      ", where crvk runs; the job is in sub: run crvk there"}));
+    }
+
     read("COMM t\n   0   5   1   0   0   0   0   0   0   0   0   1   0   0   0   0   0   0   0\nmissing.irf\n", "job", "x");
     EXPECT_EQ(FindFMT_Status.Err_Code, 100);
     EXPECT_EQ(messages(), std::vector<std::string>{"The IRF file: missing.irf does not exist! -> Pattern#  1"});

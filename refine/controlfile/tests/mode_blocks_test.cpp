@@ -115,7 +115,8 @@ TEST(ModeBlocks, MaxAmplitudeLookAhead) {
         bool given;
         float value;
     } cases[] = {{"MAX_AMPLITUDE  0.5\n", true, 0.5f},
-                 {"max_amplitude  abc\n", true, 2.0f},
+                 {"max_amplitude\n", true, 2.0f}, // no value: the default
+                 {"Max_Amplitude 2.5D-1\n", true, 0.25f},
                  {"", false, 0.0f}}; // no such line: the first amplitude line is read again
     for (const auto& c : cases) {
         auto st = Fresh();
@@ -125,6 +126,12 @@ TEST(ModeBlocks, MaxAmplitudeLookAhead) {
             EXPECT_FLOAT_EQ(st->Rec.Max_Amplitude(1), c.value);
         }
         EXPECT_EQ(st->Ph.Mode_Amp_Name(1, 1).trimmed(), "GM4-_1");
+    }
+    // A value that is no number is refused on its line, not taken as the default.
+    for (const char* line : {"max_amplitude  abc\n", "max_amplitude  0.5e\n"}) {
+        auto st = Fresh();
+        EXPECT_FALSE(Read(*st, Vectors + Amplitudes("", line), 1)) << line;
+        EXPECT_NE(Messages().find("Unreadable value of max_amplitude"), std::string::npos) << line << Messages();
     }
 }
 

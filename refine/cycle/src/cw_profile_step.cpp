@@ -894,6 +894,10 @@ bool Profile_Part_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw
     return true;
 }
 
+void Background_Derivatives(const Engine_State& st, Point_Work& pw, int i, int n, float x, float* deriv) {
+    background_derivatives(st, pw, i, n, x, deriv);
+}
+
 void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float x, float sum) {
     auto& D = st.Dyn;
     const auto& P = st.Pat;
@@ -904,6 +908,7 @@ void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float 
         return;
     }
     background_derivatives(st, pw, i, n, x, deriv);
+    Partition_Background_Response(st, n, i, deriv);
     D.YC(i, n) = sum;
     if (std::abs(P.Job(n)) >= 2) return;
 
@@ -912,29 +917,14 @@ void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float 
     const float r = D.Y(i, n) - ycalc;
     float w = 0.0f;
     float& var = D.VAR(i, n);
-    switch (P.Iwg(n)) {
-    case 1:
-        var = D.IWW(i, n) != 0 ? std::fabs(ycalc / float(D.IWW(i, n))) * P.Cnorm(n) : 0.0f;
-        if (var > 0.0f) w = 1.0f / var;
-        break;
-    case 2: {
-        const float t = 0.2f * (2.0f * ycalc + D.Y(i, n)) / 3.0f;
-        if (var > 0.0f) w = 1.0f / (t * t + var);
-        break;
-    }
-    case 3: {
-        const WGHT_Record& g = D.WGHT(n);
-        const float I = g.f * D.Y(i, n) + (1.0f - g.f) * ycalc;
-        const float den = (g.a * I) * (g.a * I) + var + g.b * I + g.d;
-        if (var > 0.0f && den > 0.0f) w = 1.0f / den;
-        break;
-    }
-    default:
-        if (var > 0.0f) w = 1.0f / var;
-        break;
-    }
+    // Every scheme weights a profile point by 1/VAR, the weight the chi2 and the su scale take as well:
+    // Iwg 1 rewrites VAR from the model, Iwg 2 set it to 1 (unit weights) and Iwg 3 corrected it from
+    // the variance file at set-up. The schemes of Iwg 2 and 3 in P are those of integrated intensities.
+    if (P.Iwg(n) == 1) var = D.IWW(i, n) != 0 ? std::fabs(ycalc / float(D.IWW(i, n))) * P.Cnorm(n) : 0.0f;
+    if (var > 0.0f) w = 1.0f / var;
     if (!(w > 0.0f) || !std::isfinite(w) || npar == 0) return; // left out of the sums
     pw.Acc.add(pw.DERIV.data(), w * P.W_PAT(n), r);
+    if (pw.Meat_On) pw.Meat.add(pw.DERIV.data(), (w * P.W_PAT(n) * r) * (w * P.W_PAT(n) * r), 0.0f);
 }
 
 } // namespace refine

@@ -312,9 +312,38 @@ bool Solve_Normal_Equations(Engine_State& st, int cycle) {
     float cond = 0.0f;
     Invert_Normal_Matrix(Tessera::col_major(&RJAC(1, 1), npar, npar, RJAC.extent(1)), &VX(1), npar, cond, &st);
     st.Rec.Cond_Number = cond;
-    const float f = float(Tessera::Covariance_Scale(st.Rec.Chi2_Fit, st.Rec.Fit_Mean_Weight));
-    for (int j = 1; j <= npar; ++j)
-        for (int k = 1; k <= npar; ++k) RJAC(k, j) *= f;
+    // Unit weights (Iwg 2 on every fitted profile pattern) take the residual variance as the scale.
+    bool unit = st.Ctl.Num_Patterns > 0;
+    for (int n = 1; n <= st.Ctl.Num_Patterns; ++n)
+        if (std::abs(st.Pat.Job(n)) < 2 && (st.Pat.Iwg(n) != 2 || st.Pat.INT_FLAG(n) != L_False)) unit = false;
+    const auto& meat = st.Rec.Unit_Weight_Meat;
+    if (unit && st.Rec.Meat_Size == npar && meat.size() == std::size_t(npar) * std::size_t(npar)) {
+        // Unit weights carry no variances: the covariance is N^-1 (sum r^2 d d^T) N^-1, the spread of the
+        // residuals point by point taking the place of the variances.
+        const std::size_t m = std::size_t(npar);
+        std::vector<double> Ni(m * m), S(m * m), T(m * m, 0.0);
+        for (std::size_t k = 0; k < m; ++k)
+            for (std::size_t j = 0; j < m; ++j) {
+                Ni[k * m + j] = RJAC(int(k) + 1, int(j) + 1);
+                S[k * m + j] = k <= j ? meat[k * m + j] : meat[j * m + k];
+            }
+        for (std::size_t k = 0; k < m; ++k)
+            for (std::size_t l = 0; l < m; ++l) {
+                const double a = Ni[k * m + l];
+                if (a == 0.0) continue;
+                for (std::size_t j = 0; j < m; ++j) T[k * m + j] += a * S[l * m + j];
+            }
+        for (std::size_t k = 0; k < m; ++k)
+            for (std::size_t j = 0; j < m; ++j) {
+                double c = 0.0;
+                for (std::size_t l = 0; l < m; ++l) c += T[k * m + l] * Ni[l * m + j];
+                RJAC(int(k) + 1, int(j) + 1) = float(c);
+            }
+    } else {
+        const float f = float(Tessera::Covariance_Scale(st.Rec.Chi2_Fit, st.Rec.Fit_Mean_Weight, unit));
+        for (int j = 1; j <= npar; ++j)
+            for (int k = 1; k <= npar; ++k) RJAC(k, j) *= f;
+    }
     // A shift that reverses the one applied before it is halved unless it is clearly smaller. A zero
     // previous shift (the first cycle, or a parameter that did not move) is no reversal: counting it as
     // positive would halve every first negative shift and, the halved shift not being stored, every

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "math/covariance_scale.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/cycle/parallel_chunks.hpp"
@@ -193,6 +194,9 @@ void Calc_Scor(Engine_State& st, int n, int cycle, int marker) {
     Store_Set(View(st, n, 1), bragg, ndw_b);
 
     if (cycle != st.Ctl.NCY && marker != 123) return;
+    // The last allowed cycle wrote its line before it was known to converge: its final pass does not
+    // write it again.
+    const bool written = cycle == st.Ctl.NCY && marker == 123;
     // Runs of residuals of one sign: the factor by which the standard deviations are to be multiplied.
     float dp = 0.0f, vp = 1.0f, a = 0.0f, b = 0.0f;
     bool in_run = false;
@@ -221,6 +225,7 @@ void Calc_Scor(Engine_State& st, int n, int cycle, int marker) {
         dp = dd;
     }
     P.SCOR(n) = Safe_Sqrt(Safe_Ratio(a + b * b, bragg.residual));
+    if (written) return;
     Put(Sum_Unit, "(a,f7.4)", {" => Scor:", P.SCOR(n)});
     Put_Text(Out_Unit, "");
     Put_Text(Out_Unit, "");
@@ -241,9 +246,8 @@ void Durbin_Watson_Stats(Engine_State& st, int n) {
         *v.Rexp = 100.0f * Safe_Sqrt(Safe_Ratio(free, *v.SumwYobsSQ));
         *v.Dev_Star = Safe_Ratio(*v.Deviance, *v.Dev_Norm + free);
         *v.DW_Exp = 2.0f * (Safe_Ratio(np - 1.0f, free) - 3.0902f / std::sqrt(np + 2.0f));
-        // (Rwp/Rexp)^2 is Residual/free; without free points the divisor is 1, as the cycle's Chi2 has it.
-        *v.Chi2 = *v.Rexp > 0.0f ? Safe_Ratio(*v.Rwp, *v.Rexp) * Safe_Ratio(*v.Rwp, *v.Rexp)
-                                 : Safe_Ratio(*v.Residual, std::max(1.0f, free));
+        // (Rwp/Rexp)^2, the residual over the points less the parameters: the cycle's one rule.
+        *v.Chi2 = float(Tessera::Fit_Reduced_Chi2(*v.Residual, static_cast<long long>(np), static_cast<long long>(q)));
         *v.Nsig_GoF = (*v.Chi2 - 1.0f) * std::sqrt(free / 2.0f);
     }
 }

@@ -17,6 +17,7 @@
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
 #include "refine/codes/param_codes.hpp"
+#include "refine/cycle/cw_steps.hpp"
 #include "refine/cycle/point_loop.hpp"
 #include "reflections/axial_divergence.hpp"
 #include "refine/cycle/parallel_chunks.hpp"
@@ -147,6 +148,10 @@ struct Profile_Record {
 // The peak of reflection k of phase ph in pattern n and the points it reaches; apportions the observed
 // intensity among the reflections and, for profile matching, rescales FF. The points' terms come from
 // pts, made for the same pattern and state (needed by reflection alone).
+// The most background parameters whose response the partition follows (a parameter beyond them keeps
+// its own derivatives alone).
+constexpr std::size_t Partition_Background_Terms = 16;
+
 class Phase_Walk {
 public:
     Phase_Walk(Engine_State& st, int n, Profile_Work& w, const Walk_Points* pts = nullptr,
@@ -158,6 +163,12 @@ public:
     // Profile-matching reflection k of phase ph (with kept shapes): its shape kept and its calculated
     // profile added to YC.
     void profile(int k, int ph);
+    // The apportioned reflections add their response to the background into r (Codes and the basis
+    // phi, point - 1 major, set; Response zeroed).
+    void respond(Run_Records::Partition_Background* r, const std::vector<float>* phi) {
+        response_ = r;
+        phi_ = phi;
+    }
 
     void reflection(int k, int ph, Phase_Sums& sums);
     // How far a peak of reflection k of phase ph at X reaches to the left and right, and the first and
@@ -193,6 +204,9 @@ private:
     const Walk_Points* pts_;
     Profile_Record record_;
     Apportion_Shapes* kept_ = nullptr;
+    Run_Records::Partition_Background* response_ = nullptr;
+    const std::vector<float>* phi_ = nullptr;
+    std::vector<std::pair<int, float>> window_; // the points and profile values of one window
 };
 
 int Phase_Walk::point_index(float x) const {
@@ -467,12 +481,18 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     struct Sum_Points {
         decltype(add)& one;
         float &T, &U;
-        void operator()(int i, float omega) const { one(i, omega, T, U); }
+        std::vector<std::pair<int, float>>* keep; // the window's points, when the response is wanted
+        void operator()(int i, float omega) const {
+            one(i, omega, T, U);
+            if (keep) keep->emplace_back(i, omega);
+        }
         void operator()(std::span<const int> at, std::span<const float> omega) const {
             float sT = T, sU = U;
             for (std::size_t j = 0; j < at.size(); ++j) one(at[j], omega[j], sT, sU);
             T = sT;
             U = sU;
+            if (keep)
+                for (std::size_t j = 0; j < at.size(); ++j) keep->emplace_back(at[j], omega[j]);
         }
         // A run of points: the terms of add from the columns in place, in lanes.
         const Walk_Points& t;
@@ -480,10 +500,14 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
             const std::size_t q0 = std::size_t(r.first - 1);
             Walk_Run_Sums(r.omega.data(), t.width.data() + q0, t.net.data() + q0, t.yc.data() + q0,
                           t.share.data() + q0, r.omega.size(), T, U);
+            if (keep)
+                for (std::size_t j = 0; j < r.omega.size(); ++j) keep->emplace_back(r.first + int(j), r.omega[j]);
         }
     };
+    const bool respond = response_ && std::abs(st_.Ph.Jbt(ph)) == 2 && Earlier_Twin(st_, n, k, ph) == 0;
+    window_.clear();
     bool shaped = true;
-    const Sum_Points sum{add, T, U, t};
+    const Sum_Points sum{add, T, U, respond ? &window_ : nullptr, t};
     if (kept && kept->peaks[std::size_t(k)].made) {
         // The shape the cycle's first pass made, handed over as that walk handed it.
         const Apportion_Shapes::Peak& pk = kept->peaks[std::size_t(k)];
@@ -519,6 +543,27 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     // Intensities and structure-factor moduli of the reflection.
     const float scale = pp(ph, Prof::Scale);
     const float K = D.FF(k, n) * D.CORR(k, n) * scale * D.REFS(k, Refs::Intensity, n);
+    // The apportioned intensity K U / T takes the counts above the background: per unit of background
+    // parameter b, U changes by -sum(omega width phi_b / yc) over the shared points, and the peak at
+    // point i by K omega_i / T times that.
+    if (respond && T > 0.0f && std::isfinite(K)) {
+        const std::size_t nb = response_->Codes.size();
+        const std::vector<float>& phi = *phi_;
+        double q[16] = {};
+        for (const auto& [i, omega] : window_) {
+            const std::size_t p = std::size_t(i - 1);
+            if (!t.share[p]) continue;
+            const double f = double(omega) * t.width[p] / t.yc[p];
+            if (!std::isfinite(f)) continue;
+            for (std::size_t b = 0; b < nb; ++b) q[b] += f * phi[p * nb + b];
+        }
+        for (const auto& [i, omega] : window_) {
+            const double c = double(K) * omega / T;
+            if (!std::isfinite(c)) continue;
+            float* row = response_->Response.data() + std::size_t(i - 1) * nb;
+            for (std::size_t b = 0; b < nb; ++b) row[b] += float(c * q[b]);
+        }
+    }
     float icalc = K * T;
     const float iobs = std::max(1.0e-8f, K * U);
     float rho = 1.0f;
@@ -740,6 +785,31 @@ float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept
     }
     if (!first || kept.make_profile) pts.refresh(st, n);
     kept.change.assign(npts, 0.0f);
+    // The background's basis at every point, for the response of the apportioned peaks to it.
+    auto& held = st.Rec.Partition_Held;
+    if (held.size() < std::size_t(n)) held.resize(std::size_t(n));
+    auto& r = held[std::size_t(n - 1)];
+    const int npar = std::max(0, st.Ctl.MAXS);
+    r.Codes.clear();
+    for (int s = Glb::Background_First; s <= st.Dims.NGL; ++s) {
+        const int c = st.Pat.Glb_Code(s, n);
+        if (c >= 1 && c <= npar && std::find(r.Codes.begin(), r.Codes.end(), c) == r.Codes.end() &&
+            r.Codes.size() < Partition_Background_Terms)
+            r.Codes.push_back(c);
+    }
+    const std::size_t nb = r.Codes.size();
+    std::vector<float> phi(npts * nb, 0.0f);
+    if (nb > 0) {
+        Point_Work pw;
+        pw.DERIV.assign(std::size_t(npar) + 1, 0.0f);
+        for (int i = 1; i <= int(npts); ++i) {
+            std::fill(pw.DERIV.begin(), pw.DERIV.end(), 0.0f);
+            Background_Derivatives(st, pw, i, n, st.Dyn.TXV(i, n), pw.DERIV.data() + 1);
+            for (std::size_t b = 0; b < nb; ++b) phi[std::size_t(i - 1) * nb + b] = pw.DERIV[std::size_t(r.Codes[b])];
+        }
+    }
+    r.Response.assign(npts * nb, 0.0f);
+    if (nb > 0) walk.respond(&r, &phi);
     float change = 0.0f;
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
         if (Apportioned(st, n, ph)) {

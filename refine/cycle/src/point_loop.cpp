@@ -443,12 +443,25 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     std::atomic<bool> failed{false};
     std::exception_ptr lead_fail;
     const Reflection_Work& rw = work.Refl;
+    // Unit weights: the squared residuals' matrix beside the normal one, for the covariance.
+    const bool meat = npar > 0 && st.Pat.Iwg(n) == 2 && std::abs(st.Pat.Job(n)) < 2;
+    const auto add_meat = [&] {
+        if (!meat) return;
+        auto& R = st.Rec;
+        if (R.Meat_Size != npar || R.Unit_Weight_Meat.size() != std::size_t(npar) * std::size_t(npar)) return;
+        for (int c = 0; c < K; ++c) {
+            Normal_Accumulator& m = work.Points[std::size_t(c)].Meat;
+            for (int k = 1; k <= npar; ++k)
+                for (int j = k; j <= npar; ++j) R.Unit_Weight_Meat[std::size_t(k - 1) * std::size_t(npar) + std::size_t(j - 1)] += m.matrix(k, j);
+        }
+    };
     const auto point_chunk = [&](int c) {
         for (int d = done.load(std::memory_order_acquire); d < need[std::size_t(c)]; d = done.load(std::memory_order_acquire))
             done.wait(d, std::memory_order_acquire);
         if (failed.load() || output == Loop_Output::Reflections) return;
         Point_Work& pw = work.Points[std::size_t(c)];
         thread_local Normal_Batch batch;
+        pw.Meat_On = meat;
         pw.reset(npar, &batch);
         pw.Values_Only = values_only;
         const std::size_t q0 = cut[std::size_t(c)], q1 = cut[std::size_t(c) + 1];
@@ -578,8 +591,10 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         for (const CW_Held_Line* l : lines)
             if (l->ir <= fail_at) Tessera::write_record(Run_Unit::Listing, l->text);
         if (lead_fail) std::rethrow_exception(lead_fail);
-        if (!values_only)
+        if (!values_only) {
             for (int c = 0; c < K; ++c) work.Points[std::size_t(c)].Acc.add_to(D.RJAC, D.VX);
+            add_meat();
+        }
         for (const int i : pts)
             if (!(D.VAR(i, n) > 0.0f) || !std::isfinite(D.VAR(i, n))) ++nonpos;
         return nonpos;
@@ -609,8 +624,10 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     };
     Run_Chunks_After(reflections, K, T, [&](int c, int) { point_chunk(c); });
     if (lead_fail) std::rethrow_exception(lead_fail);
-    if (!values_only)
+    if (!values_only) {
         for (int c = 0; c < K; ++c) work.Points[std::size_t(c)].Acc.add_to(D.RJAC, D.VX);
+        add_meat();
+    }
     // Counted after the profile steps, which recompute the variances of weighting scheme 1.
     for (const int i : pts)
         if (!(D.VAR(i, n) > 0.0f) || !std::isfinite(D.VAR(i, n))) ++nonpos;

@@ -189,12 +189,14 @@ TEST(CWEdgeCases, WeightsAndPointsLeftOutOfTheSums) {
         EXPECT_FLOAT_EQ(D.YC(i, 1), yc) << c.what; // YC written every time
         EXPECT_EQ(D.VAR(i, 1), c.var) << c.what;   // VAR rewritten only with Iwg 1
     }
-    // Iwg 2: w = 1 / ((0.2 (2 yc + y)/3)^2 + var).
-    s.Pat.Iwg(1) = 2;
+    // Iwg 2 and 3: w = 1 / var, the weight of the chi2 and the su scale (the set-up made var 1 for
+    // unit weights, or corrected it from the variance file); the schemes of integrated data stay out.
     s.Pat.Job(1) = 0;
     D.VAR(i, 1) = var;
-    const float t = 0.2f * (2.0f * (yc + b) + D.Y(i, 1)) / 3.0f;
-    EXPECT_NEAR(share_at(j, i).m, d * d / (t * t + var), 1e-5f * d * d / var);
+    for (int iwg : {2, 3}) {
+        s.Pat.Iwg(1) = iwg;
+        EXPECT_NEAR(share_at(j, i).m, d * d / var, 1e-5f * d * d / var) << iwg;
+    }
     // Iwg 1: the variance follows the model, |(yc + b) / IWW| x Cnorm; zero there leaves the point out.
     s.Pat.Iwg(1) = 1;
     D.IWW(i, 1) = 2;

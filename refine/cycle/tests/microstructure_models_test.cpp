@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "cell/crystal_cell.hpp"
+#include "symmetry/construction.hpp"
+#include "symmetry/point_groups.hpp"
+#include "symmetry/spacegroup_record.hpp"
 #include "cycle_test_state.hpp"
 #include "refine/intensities/microstructure_models.hpp"
 
@@ -202,6 +205,67 @@ TEST(StrainModels, ReciprocalDirectionFollowsTheCell) {
     const Micro_Vec3 v = refine::Reciprocal_Direction(*m.st, 1, 1, k);
     const float cosm = refine::Reciprocal_Dot(m.g, h, k) / std::sqrt(m.M(h) * m.M(k));
     EXPECT_NEAR(u[0] * v[0] + u[1] * v[1] + u[2] * v[2], cosm, 1e-5f);
+}
+
+// Every trigonal setting: the harmonic set of the model (size models 16 and 20, strain classes 6 to 10)
+// takes the same values at every index equivalent under the phase's group (h R for each operator of
+// the library's group), so that every width is the same over a family. Corundum's cell on hexagonal
+// axes and its rhombohedral form; the -3m sets need x along a mirror normal, the rhombohedral ones z
+// along [111]. A P -1 phase with the corundum cell takes the model's setting (-3m1 for size model 16).
+TEST(StrainModels, TrigonalHarmonicsAreEqualOverEquivalentIndices) {
+    struct Case {
+        const char* group;
+        bool rhombohedral_axes;
+        int set; // strain class of the set, or -16 / -20 for the size models
+    };
+    const std::vector<Case> cases = {
+        {"P -3 m 1", false, 9},  {"P -3 m 1", false, -16}, {"R -3 m", false, 9},   {"R -3 c", false, 9},
+        {"R -3 c", false, -16},  {"P -3 1 m", false, 10},  {"P -3 1 m", false, -16}, {"P -3", false, 8},
+        {"R -3", false, -20},    {"R -3 m :R", true, 7},   {"R -3 c :R", true, 7},  {"R -3 c :R", true, -16},
+        {"R -3 :R", true, 6},    {"P -3 m 1", false, 7},
+    };
+    // Corundum: a 4.7589, c 12.991; on rhombohedral axes a 5.128, alpha 55.28.
+    const float ah = 4.7589f, ch = 12.991f;
+    const float ar = std::sqrt(ah * ah / 3 + ch * ch / 9), alr = 2 * std::asin(ah / (2 * ar)) * 57.2957795f;
+    std::vector<Micro_Vec3> hkl;
+    for (int h = -3; h <= 3; ++h)
+        for (int k = -3; k <= 3; ++k)
+            for (int l = -4; l <= 4; ++l)
+                if ((h != 0 || k != 0 || l != 0) && (h * 7 + k * 3 + l) % 4 == 1) hkl.push_back({float(h), float(k), float(l)});
+    for (const Case& c : cases) {
+        Model_State m;
+        if (c.rhombohedral_axes) m.cell(ar, ar, ar, alr, alr, alr);
+        else m.cell(ah, ah, ch, 90, 90, 120);
+        TSML_Symmetry::SpaceGroup_Type g;
+        TSML_Symmetry::Set_SpaceGroup(c.group, g);
+        ASSERT_GT(g.Multiplicity, 0) << c.group;
+        const int laue = TSML_Symmetry::Laue_Number_From_Symbol(g.Laue_Class.str());
+        ASSERT_TRUE(laue >= 6 && laue <= 10) << c.group;
+        m.st->Ph.LAUE_CLASS(1) = laue;
+        const auto values = [&](const Micro_Vec3& h) {
+            std::array<float, 9> y{};
+            if (c.set > 0) {
+                refine::Strain_Harmonics(c.set, refine::Reciprocal_Direction(*m.st, 1, 1, h, c.set), y);
+            } else {
+                const int model = -c.set, set = model == 16 ? 9 : 8;
+                refine::Size_Harmonics(model, refine::Reciprocal_Direction(*m.st, 1, 1, h, set), y);
+            }
+            return y;
+        };
+        for (const Micro_Vec3& h : hkl) {
+            const std::array<float, 9> y = values(h);
+            for (const auto& op : g.Ops) {
+                Micro_Vec3 e{};
+                for (int j = 0; j < 3; ++j)
+                    for (int i = 0; i < 3; ++i) e[std::size_t(j)] += h[std::size_t(i)] * float(op.Rotation[i][j]);
+                const std::array<float, 9> ye = values(e);
+                for (int j = 0; j < 9; ++j)
+                    EXPECT_NEAR(ye[std::size_t(j)], y[std::size_t(j)], 2e-5f)
+                        << c.group << " set " << c.set << " (" << h[0] << " " << h[1] << " " << h[2] << ") against ("
+                        << e[0] << " " << e[1] << " " << e[2] << ") function " << j + 1;
+            }
+        }
+    }
 }
 
 // The cell-distribution model: with only one deviation the variance is (sigma dM/dp)^2 of M(cell).

@@ -7,8 +7,10 @@
 #include <variant>
 
 #include "math/fixed_text.hpp"
+#include "math/free_values.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
+#include "math/xysigma_points.hpp"
 #include "refine/data/data_file.hpp"
 
 namespace refine {
@@ -52,9 +54,7 @@ void Check_Finite_Point(Engine_State& st, float y, float sigma) {
 }
 
 void Check_Abscissa_Order(Engine_State& st, float before, float x) {
-    if (!(x > before))
-        Data_File_Error(st, "Abscissa not increasing (" + Tessera::trim_both(Tessera::fmt_G(x, 14, 6)) + " after " +
-                                Tessera::trim_both(Tessera::fmt_G(before, 14, 6)) + ")");
+    if (const std::string why = TSML_Maths::Abscissa_Order_Fault(&before, x); !why.empty()) Data_File_Error(st, why);
 }
 
 namespace {
@@ -116,47 +116,13 @@ void Set_Step_Abscissae(Engine_State& st, int k) {
     for (int i = 0; i < st.Pat.NPTS(k); ++i) tx[i] = thmin + static_cast<float>(i) * step;
 }
 
-namespace {
-
-bool separator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; }
-
-// One free-format number: the plain forms directly, anything else (D exponents, a sign, r*v) through
-// the list reader.
-bool parse_value(std::string_view word, float& v) {
-    const char* b = word.data();
-    const char* e = b + word.size();
-    if (b != e && *b != '+') {
-        const auto r = std::from_chars(b, e, v);
-        if (r.ec == std::errc() && r.ptr == e) return true;
-    }
-    return Tessera::read_list(word, {&v}).ok();
-}
-
-} // namespace
-
-int Parse_Free_Values(std::string_view s, float* out, int n) {
-    int got = 0;
-    std::size_t i = 0;
-    while (got < n) {
-        while (i < s.size() && separator(s[i])) ++i;
-        if (i >= s.size()) break;
-        std::size_t j = i;
-        while (j < s.size() && !separator(s[j])) ++j;
-        if (s[i] == '/') break; // the list reader's end of the record's values
-        if (!parse_value(s.substr(i, j - i), out[got])) return -1;
-        ++got;
-        i = j;
-    }
-    return got;
-}
-
 void Read_Free_Values(Engine_State& st, int n, float* out, std::string_view what) {
     int got = 0;
     std::string rec;
     Data_File_Tabs_Are_Blanks();
     while (got < n) {
         Need_Data_Record(st, rec, what);
-        const int m = Parse_Free_Values(rec, out + got, n - got);
+        const int m = TSML_Text_Tools::Free_Format_Values(rec, out + got, n - got);
         if (m < 0) Data_File_Error(st, "Unreadable " + std::string(what));
         for (int i = got; i < got + m; ++i)
             if (!std::isfinite(out[i])) Data_File_Error(st, "Value that is not a finite number among the " + std::string(what));

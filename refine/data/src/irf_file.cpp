@@ -1,17 +1,14 @@
-// Resolution files. One reader for every grammar: the keyword blocks are tables of keyword, value
-// column and action, so that a file written by the final output reads back through the same code.
+// Resolution files: the library's reader of their grammar, its record copied from and into the
+// pattern's resolution values of the engine state.
 #include "refine/data/irf_file.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
-#include "math/fortran_read.hpp"
 #include "math/units.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/state/slot_names.hpp"
@@ -22,486 +19,73 @@ namespace {
 
 constexpr int Resolution_Unit = 13;
 
-std::string left_adjusted(const std::string& l) {
-    const auto i = l.find_first_not_of(" \t");
-    return i == std::string::npos ? std::string() : l.substr(i);
-}
-
-bool comment(const std::string& l) { return !l.empty() && (l[0] == '!' || l[0] == '#'); }
-
-bool starts(std::string_view l, std::string_view key) { return l.substr(0, key.size()) == key; }
-
-// The text from column c (1-based) of the left-adjusted line.
-std::string_view from_column(std::string_view l, int c) {
-    return l.size() >= std::size_t(c) ? l.substr(std::size_t(c - 1)) : std::string_view();
-}
-
-// Values read into locals first: a line whose numbers cannot all be read stores nothing.
-template <std::size_t N> bool read_reals(std::string_view text, std::array<float, N>& a) {
-    std::vector<Tessera::Read_Target> t;
-    for (auto& x : a) t.emplace_back(&x);
-    return Tessera::read_list(text, std::span<const Tessera::Read_Target>(t)).ok();
-}
-
-bool read_int(std::string_view text, int& n) { return Tessera::read_list(text, {&n}).ok(); }
-
-// The first word of a text, at most six characters.
-std::string first_word(std::string_view text) {
-    const auto b = text.find_first_not_of(" \t,");
-    if (b == std::string_view::npos) return {};
-    const auto e = text.find_first_of(" \t,", b);
-    std::string w(text.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
-    return w.substr(0, 6);
-}
-
-// The number after the first occurrence of key in the line: right after it, or after the rest of
-// the word it begins ("synchrotron 0.87").
-bool number_after(std::string_view line, std::string_view key, float& v) {
-    const auto i = line.find(key);
-    if (i == std::string_view::npos) return false;
-    std::string_view rest = line.substr(i + key.size());
-    float x = 0;
-    if (Tessera::read_list(rest, {&x}).ok()) {
-        v = x;
-        return true;
-    }
-    const auto e = rest.find_first_of(" \t,");
-    if (e == std::string_view::npos) return false;
-    if (!Tessera::read_list(rest.substr(e), {&x}).ok()) return false;
-    v = x;
-    return true;
-}
-
-bool number_after_either(std::string_view line, std::string_view lower, std::string_view upper, float& v) {
-    if (line.find(lower) != std::string_view::npos) return number_after(line, lower, v);
-    return number_after(line, upper, v);
-}
-
 [[noreturn]] void fatal(Engine_State& st, const std::string& text) {
     Write_Listing(text);
     Stop_Warning_Message(st.Msg, text, 1);
     throw Fatal_Stop(text); // Stop_Warning_Message with a flag always throws
 }
 
-[[noreturn]] void read_error(Engine_State& st, const Irf_Line_Source& src) {
-    fatal(st, " => Error reading the Instrumental Resolution File: " + src.name + " at line " +
-                  std::to_string(src.line));
+// The pattern's values as the block finds them, and back: a block changes only what it gives.
+template <class Values, class Pattern> void copy_values(Values& v, Pattern& P, int k, bool in) {
+    auto pass = [in](auto& a, auto& b) {
+        if (in) a = b;
+        else b = a;
+    };
+    auto flag = [in](bool& a, auto& b) {
+        if (in) a = b != L_False;
+        else b = a ? L_True : L_False;
+    };
+    pass(v.Res, P.Res(k)), pass(v.Uni, P.Uni(k)), pass(v.Job, P.Job(k)), pass(v.Ilo, P.Ilo(k));
+    pass(v.Npr_Patt, P.Npr_Patt(k)), pass(v.NPOINTS, P.NPOINTS(k));
+    for (int i = 0; i < 2; ++i) pass(v.Lambda1_2[std::size_t(i)], P.Lambda1_2(i + 1, k)), pass(v.Ratio[std::size_t(i)], P.Ratio(i + 1, k));
+    pass(v.Dtt1_i, P.Dtt1_i(k)), pass(v.Dtt2_i, P.Dtt2_i(k)), pass(v.Zero_i, P.Zero_i(k)), pass(v.IRF_TWOTH, P.IRF_TWOTH(k));
+    pass(v.THMIN, P.THMIN(k)), pass(v.STEP, P.STEP(k)), pass(v.THMAX, P.THMAX(k)), pass(v.Cthm, P.Cthm(k));
+    pass(v.Rpolarz, P.Rpolarz(k)), pass(v.PSD, P.PSD(k)), pass(v.Irf_Tof_Low, P.Irf_Tof_Low(k));
+    pass(v.Irf_Tof_High, P.Irf_Tof_High(k)), pass(v.Dtt1t_i, P.Dtt1t_i(k)), pass(v.Dtt2t_i, P.Dtt2t_i(k));
+    pass(v.xcross_i, P.xcross_i(k)), pass(v.wcross_i, P.wcross_i(k)), pass(v.Zerot_i, P.Zerot_i(k));
+    pass(v.Sig2_i, P.Sig2_i(k)), pass(v.Sig1_i, P.Sig1_i(k)), pass(v.Sig0_i, P.Sig0_i(k));
+    pass(v.Gamma2_i, P.Gamma2_i(k)), pass(v.Gamma1_i, P.Gamma1_i(k)), pass(v.Gamma0_i, P.Gamma0_i(k));
+    pass(v.Alpha0_i, P.Alpha0_i(k)), pass(v.Beta0_i, P.Beta0_i(k)), pass(v.Alpha1_i, P.Alpha1_i(k)), pass(v.Beta1_i, P.Beta1_i(k));
+    pass(v.Alpha0t_i, P.Alpha0t_i(k)), pass(v.Beta0t_i, P.Beta0t_i(k)), pass(v.Alpha1t_i, P.Alpha1t_i(k));
+    pass(v.Beta1t_i, P.Beta1t_i(k));
+    const int rows = std::min(TSML_Resolution::Irf_Max_Rows, P.Irf_Table.extent(1));
+    for (int i = 1; i <= rows; ++i)
+        for (int c = 1; c <= 6 && c <= P.Irf_Table.extent(2); ++c)
+            pass(v.Irf_Table[std::size_t(i - 1)][std::size_t(c - 1)], P.Irf_Table(i, c, k));
+    for (int s = 1; s <= 2; ++s)
+        for (int p = 1; p <= 6; ++p) pass(v.Irf_Shape_Set[std::size_t(s - 1)][std::size_t(p - 1)], P.Irf_Shape_Set(p, s, k));
+    flag(v.Irf_Wave_Given, P.Irf_Wave_Given(k)), flag(v.Irf_Range_Given, P.Irf_Range_Given(k));
+    flag(v.Irf_Cthm_Given, P.Irf_Cthm_Given(k)), flag(v.Irf_Rpolarz_Given, P.Irf_Rpolarz_Given(k));
+    flag(v.Irf_Geom_Given, P.Irf_Geom_Given(k)), flag(v.Irf_Asym_Given, P.Irf_Asym_Given(k));
+    flag(v.Irf_SigGam_Table, P.Irf_SigGam_Table(k)), flag(v.Irf_AlfBet_Table, P.Irf_AlfBet_Table(k));
+    flag(v.Irf_Shift_Table, P.Irf_Shift_Table(k));
 }
-
-void check_rows(Engine_State& st, int n) {
-    if (n > Irf_Max_Rows)
-        fatal(st, " => Too many rows in a resolution-file table (maximum 400): " + std::to_string(n));
-}
-
-// Column 1 may repeat a value but never decrease: the look-up brackets it by bisection.
-void check_order(Engine_State& st, int k, int n) {
-    const auto& T = st.Pat.Irf_Table;
-    for (int i = 2; i <= n; ++i)
-        if (T(i, 1, k) < T(i - 1, 1, k))
-            fatal(st, " => Resolution-file table not in increasing order at row " + std::to_string(i));
-}
-
-// Free-format values over as many lines as needed, as one list-directed read. 0, -1 at the end of
-// the file, 1 for a value that is not a number.
-int read_values(Irf_Line_Source& src, std::size_t count, std::vector<float>& out) {
-    out.clear();
-    std::string l;
-    while (out.size() < count) {
-        if (!src.read(l)) return -1;
-        std::size_t p = 0;
-        while (out.size() < count) {
-            p = l.find_first_not_of(" \t,;", p);
-            if (p == std::string::npos) break;
-            const auto e = l.find_first_of(" \t,;", p);
-            const std::string item = l.substr(p, e == std::string::npos ? std::string::npos : e - p);
-            p = e == std::string::npos ? l.size() : e;
-            // r*value repeats the value r times.
-            std::size_t rep = 1;
-            std::string value = item;
-            if (const auto star = item.find('*'); star != std::string::npos) {
-                int r = 0;
-                if (!Tessera::read_list(item.substr(0, star), {&r}).ok() || r < 1) return 1;
-                rep = std::size_t(r);
-                value = item.substr(star + 1);
-            }
-            float x = 0;
-            if (value.empty() || !Tessera::read_list(value, {&x}).ok()) return 1;
-            for (std::size_t j = 0; j < rep && out.size() < count; ++j) out.push_back(x);
-        }
-    }
-    return 0;
-}
-
-struct Block {
-    Engine_State& st;
-    int k;
-    Irf_Line_Source& src;
-    Pattern_Store& P;
-
-    void wave(std::string_view l) {
-        std::array<float, 3> v{};
-        if (!read_reals(from_column(l, 5), v)) return;
-        P.Lambda1_2(1, k) = v[0];
-        P.Lambda1_2(2, k) = v[1];
-        P.Ratio(2, k) = v[2];
-        P.Ratio(1, k) = 1.0f;
-        P.Irf_Wave_Given(k) = L_True;
-    }
-    void s2enrg(std::string_view l) {
-        std::array<float, 3> v{};
-        if (!read_reals(from_column(l, 7), v)) return;
-        P.Dtt1_i(k) = v[0];
-        P.Dtt2_i(k) = v[1];
-        P.Zero_i(k) = v[2];
-    }
-    void one(std::string_view l, int c, float& target) {
-        std::array<float, 1> v{};
-        if (read_reals(from_column(l, c), v)) target = v[0];
-    }
-
-    void analytic_job(const std::string& w) {
-        int& job = P.Job(k);
-        const std::string w4 = w.substr(0, 4), w3 = w.substr(0, 3), w2 = w.substr(0, 2);
-        if (w4 == "neuc" || w4 == "NEUC") job = 3;
-        if (w4 == "neut") job = 1;
-        if (w4 == "NEUT" && job != 3) job = 1;
-        if (w2 == "xr") job = 0;
-        if (w2 == "XR" && job != 2) job = 0;
-        if (w3 == "xrc" || w3 == "XRC") job = 2;
-    }
-
-    void geometry(std::string_view l) {
-        P.Irf_Geom_Given(k) = L_True;
-        const std::string w = first_word(from_column(l, 5));
-        const std::string w4 = w.substr(0, 4), w3 = w.substr(0, 3);
-        float x = 0;
-        if (w4 == "brag" || w4 == "BRAG") {
-            P.Ilo(k) = 0;
-        } else if (w4 == "deby" || w4 == "DEBY") {
-            P.Ilo(k) = -2;
-        } else if (w4 == "sync" || w4 == "SYNC") {
-            P.Ilo(k) = 3;
-            if (number_after_either(l, "sync", "SYNC", x)) {
-                P.Rpolarz(k) = x;
-                P.Irf_Rpolarz_Given(k) = L_True;
-            }
-        } else if (w3 == "psd" || w3 == "PSD") {
-            P.Ilo(k) = 1;
-            if (number_after_either(l, "psd", "PSD", x)) P.PSD(k) = x;
-        } else if (w4 == "trmb" || w4 == "TRMB") {
-            P.Ilo(k) = 2;
-        } else if (w4 == "trmf" || w4 == "TRMF") {
-            P.Ilo(k) = 4;
-            if (number_after_either(l, "trmf", "TRMF", x)) P.PSD(k) = x;
-        }
-    }
-
-    void profile(std::string_view l) {
-        int npr = 0;
-        float a = 0, b = 0, c = 0;
-        if (!Tessera::read_list(from_column(l, 5), {&npr, &a, &b, &c}).ok()) return;
-        P.Npr_Patt(k) = npr;
-        if (npr == 7) return;
-        for (int ph = 1; ph <= st.Ctl.NPHASE && ph <= st.PP.Prof_Par.extent(1); ++ph) {
-            st.PP.Prof_Par(ph, Prof::Shape1, k) = a;
-            st.PP.Prof_Par(ph, Prof::X, k) = b;
-            st.PP.Prof_Par(ph, Prof::Y, k) = c;
-        }
-    }
-
-    // Constant wavelength and energy-dispersive shapes: keywords, then one or two shape lines.
-    void analytic() {
-        std::string raw;
-        for (;;) {
-            if (!src.read(raw)) return; // no shape line: the sets stay as they were
-            const std::string l = left_adjusted(raw);
-            if (comment(l)) continue;
-            if (starts(l, "JOBT")) {
-                analytic_job(first_word(from_column(l, 5)));
-            } else if (starts(l, "WAVE")) {
-                wave(l);
-            } else if (starts(l, "THRG") || starts(l, "ENRG")) {
-                std::array<float, 3> v{};
-                if (read_reals(from_column(l, 5), v)) {
-                    P.THMIN(k) = v[0], P.STEP(k) = v[1], P.THMAX(k) = v[2];
-                    P.Irf_Range_Given(k) = L_True;
-                }
-            } else if (starts(l, "S2ENRG")) {
-                s2enrg(l);
-            } else if (starts(l, "TWOTH")) {
-                one(l, 6, P.IRF_TWOTH(k));
-            } else if (starts(l, "CTHM")) {
-                std::array<float, 1> v{};
-                if (read_reals(from_column(l, 5), v)) P.Cthm(k) = v[0], P.Irf_Cthm_Given(k) = L_True;
-            } else if (starts(l, "RKK")) {
-                std::array<float, 1> v{};
-                if (read_reals(from_column(l, 4), v)) P.Rpolarz(k) = v[0], P.Irf_Rpolarz_Given(k) = L_True;
-            } else if (starts(l, "GEOM")) {
-                geometry(l);
-            } else if (starts(l, "PROF")) {
-                profile(l);
-            } else if (starts(l, "ASYM")) {
-                std::array<float, 2> v{};
-                if (read_reals(from_column(l, 5), v)) {
-                    P.NPOINTS(k) = 1;
-                    P.Irf_Table(1, 4, k) = v[0];
-                    P.Irf_Table(1, 5, k) = v[1];
-                    P.Irf_Asym_Given(k) = L_True;
-                }
-            } else {
-                std::array<float, 6> s{};
-                if (!read_reals(l, s)) read_error(st, src);
-                for (int p = 0; p < 6; ++p) P.Irf_Shape_Set(p + 1, 1, k) = P.Irf_Shape_Set(p + 1, 2, k) = s[p];
-                // The next line belongs to this block whatever it holds.
-                std::array<float, 6> s2{};
-                if (src.read(raw) && read_reals(raw, s2))
-                    for (int p = 0; p < 6; ++p) P.Irf_Shape_Set(p + 1, 2, k) = s2[p];
-                return;
-            }
-        }
-    }
-
-    void tof_job(const std::string& w) {
-        int& job = P.Job(k);
-        const std::string w4 = w.substr(0, 4), w3 = w.substr(0, 3);
-        if (w3 == "tof") job = -1;
-        if (w3 == "TOF" && job != -3) job = -1;
-        if (w4 == "tofc" || w4 == "TOFC") job = -3;
-    }
-
-    // A table of one row per line: d and ncol - 1 values; the shift column 0 when not given. The run's
-    // own file gives the word NPOINTS for the count and closes the rows with "NPOINTS n"; true when the
-    // line that ended such a table was the block's END.
-    bool line_table(std::string_view l, int col, int ncol) {
-        int n = 0;
-        const std::string count = Tessera::trim_both(std::string(from_column(l, col)));
-        if (!read_int(count, n)) {
-            if (count.rfind("NPOINTS", 0) == 0) return counted_table(ncol);
-            Write_Listing(" => WARNING: the table at line " + std::to_string(src.line) + " of the resolution file " +
-                          src.name + " has no row count: no table is used");
-            return false;
-        }
-        check_rows(st, n);
-        P.NPOINTS(k) = n;
-        if (src.echo) *src.echo << Tessera::trim(l) << '\n';
-        std::string raw;
-        for (int i = 1; i <= n; ++i) {
-            if (!src.read(raw))
-                fatal(st, ncol == 6 ? " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha, "
-                                      "beta & Shift"
-                                    : " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha "
-                                      "& beta");
-            std::array<float, 6> v{};
-            const bool ok = ncol == 6 ? read_reals(raw, v)
-                                      : Tessera::read_list(raw, {&v[0], &v[1], &v[2], &v[3], &v[4]}).ok();
-            if (!ok) read_error(st, src);
-            if (src.echo) *src.echo << Tessera::fmt_I(i, 8) << "  " << Tessera::trim(raw) << '\n';
-            for (int c = 0; c < 6; ++c) P.Irf_Table(i, c + 1, k) = c < ncol ? v[std::size_t(c)] : 0.0f;
-        }
-        check_order(st, k, n);
-        P.Irf_SigGam_Table(k) = P.Irf_AlfBet_Table(k) = L_True;
-        if (ncol == 6) P.Irf_Shift_Table(k) = L_True;
-        return false;
-    }
-
-    // The rows up to the closing "NPOINTS n" line (or END), whose n must be the rows read.
-    bool counted_table(int ncol) {
-        std::string raw;
-        int n = 0;
-        for (;;) {
-            if (!src.read(raw)) read_error(st, src);
-            const std::string l = left_adjusted(raw);
-            if (l.empty() || comment(l)) continue;
-            const bool end = starts(l, "END");
-            if (end || starts(l, "NPOINTS")) {
-                int said = n;
-                if (!end && (!read_int(from_column(l, 8), said) || said != n))
-                    fatal(st, " => The table of the resolution file " + src.name + " has " + std::to_string(n) +
-                                  " rows where its line " + std::to_string(src.line) + " says " +
-                                  Tessera::trim_both(std::string(from_column(l, 8))));
-                P.NPOINTS(k) = n;
-                check_order(st, k, n);
-                P.Irf_SigGam_Table(k) = P.Irf_AlfBet_Table(k) = L_True;
-                if (ncol == 6) P.Irf_Shift_Table(k) = L_True;
-                return end;
-            }
-            std::array<float, 6> v{};
-            const bool ok = ncol == 6 ? read_reals(raw, v)
-                                      : Tessera::read_list(raw, {&v[0], &v[1], &v[2], &v[3], &v[4]}).ok();
-            if (!ok) read_error(st, src);
-            check_rows(st, n + 1);
-            ++n;
-            if (src.echo) *src.echo << Tessera::fmt_I(n, 8) << "  " << Tessera::trim(raw) << '\n';
-            for (int c = 0; c < 6; ++c) P.Irf_Table(n, c + 1, k) = c < ncol ? v[std::size_t(c)] : 0.0f;
-        }
-    }
-
-    // A free-format table of n groups d, values into the given columns; a read error leaves the
-    // table's flag clear, the values already read stay.
-    bool free_table(std::string_view l, std::initializer_list<int> columns) {
-        int n = 0;
-        if (!read_int(from_column(l, 11), n)) return false;
-        check_rows(st, n);
-        P.NPOINTS(k) = n;
-        const std::vector<int> cols(columns);
-        std::vector<float> v;
-        const int status = read_values(src, std::size_t(n) * cols.size(), v);
-        for (std::size_t j = 0; j < v.size(); ++j)
-            P.Irf_Table(int(j / cols.size()) + 1, cols[j % cols.size()], k) = v[j];
-        if (status != 0) {
-            // The tables share their d column and row count: none of them holds after this one.
-            P.Irf_SigGam_Table(k) = P.Irf_AlfBet_Table(k) = P.Irf_Shift_Table(k) = L_False;
-            Write_Listing(" => WARNING: unreadable table in the resolution file " + src.name + " at line " +
-                          std::to_string(src.line) + ": no table is used");
-            return false;
-        }
-        check_order(st, k, n);
-        return true;
-    }
-
-    void tof() {
-        std::string raw;
-        while (src.read(raw)) {
-            const std::string l = left_adjusted(raw);
-            if (l.empty() || comment(l)) continue;
-            if (starts(l, "END")) return;
-            const int res = P.Res(k);
-            if (starts(l, "JOBT")) {
-                tof_job(first_word(from_column(l, 5)));
-            } else if (starts(l, "NPROF") || starts(l, "PROF")) {
-                int n = 0;
-                if (read_int(from_column(l, 6), n)) P.Npr_Patt(k) = n;
-            } else if (starts(l, "ZD2TOF")) {
-                if (res == 5) {
-                    std::array<float, 3> v{};
-                    if (read_reals(from_column(l, 7), v)) P.Zero_i(k) = v[0], P.Dtt1_i(k) = v[1], P.Dtt2_i(k) = v[2];
-                } else if (res == 6) {
-                    std::array<float, 2> v{};
-                    if (read_reals(from_column(l, 7), v)) P.Zero_i(k) = v[0], P.Dtt1_i(k) = v[1], P.Dtt2_i(k) = 0.0f;
-                }
-            } else if (starts(l, "D2TOF")) {
-                const std::string_view rest = from_column(l, 6);
-                if (res == 5) {
-                    int fields = 0;
-                    for (std::size_t p = 0; (p = rest.find_first_not_of(' ', p)) != std::string_view::npos; ++fields)
-                        p = std::min(rest.size(), rest.find(' ', p));
-                    std::array<float, 3> v{};
-                    std::array<float, 2> w{};
-                    if (fields == 3 && read_reals(rest, v))
-                        P.Dtt1_i(k) = v[0], P.Dtt2_i(k) = v[1], P.Zero_i(k) = v[2];
-                    else if (fields != 3 && read_reals(rest, w))
-                        P.Dtt1_i(k) = w[0], P.Dtt2_i(k) = w[1];
-                } else if (res == 6) {
-                    P.Npr_Patt(k) = 10;
-                }
-            } else if (starts(l, "TOFRG")) {
-                std::array<float, 3> v{};
-                if (read_reals(from_column(l, 6), v)) {
-                    P.THMIN(k) = v[0], P.STEP(k) = v[1], P.THMAX(k) = v[2];
-                    P.Irf_Tof_Low(k) = v[0], P.Irf_Tof_High(k) = v[2];
-                    P.Irf_Range_Given(k) = L_True;
-                }
-            } else if (starts(l, "D2TOT")) {
-                std::array<float, 4> v{};
-                if (read_reals(from_column(l, 6), v))
-                    P.Dtt1t_i(k) = v[0], P.Dtt2t_i(k) = v[1], P.xcross_i(k) = v[2], P.wcross_i(k) = v[3];
-            } else if (starts(l, "ZD2TOT")) {
-                std::array<float, 5> v{};
-                if (read_reals(from_column(l, 7), v))
-                    P.Zerot_i(k) = v[0], P.Dtt1t_i(k) = v[1], P.Dtt2t_i(k) = v[2], P.xcross_i(k) = v[3],
-                    P.wcross_i(k) = v[4];
-            } else if (starts(l, "TWOTH")) {
-                one(l, 6, P.IRF_TWOTH(k));
-            } else if (starts(l, "SIGMA")) {
-                std::array<float, 3> v{};
-                if (read_reals(from_column(l, 6), v)) P.Sig2_i(k) = v[0], P.Sig1_i(k) = v[1], P.Sig0_i(k) = v[2];
-            } else if (starts(l, "GAMMA")) {
-                std::array<float, 3> v{};
-                if (read_reals(from_column(l, 6), v))
-                    P.Gamma2_i(k) = v[0], P.Gamma1_i(k) = v[1], P.Gamma0_i(k) = v[2];
-            } else if (starts(l, "ALFBE")) {
-                std::array<float, 4> v{};
-                if (read_reals(from_column(l, 6), v))
-                    P.Alpha0_i(k) = v[0], P.Beta0_i(k) = v[1], P.Alpha1_i(k) = v[2], P.Beta1_i(k) = v[3];
-            } else if (starts(l, "ALFBT")) {
-                std::array<float, 4> v{};
-                if (read_reals(from_column(l, 6), v))
-                    P.Alpha0t_i(k) = v[0], P.Beta0t_i(k) = v[1], P.Alpha1t_i(k) = v[2], P.Beta1t_i(k) = v[3];
-            } else if (starts(l, "LIST_SIG_GAM_ALF_BET_SHIFT")) {
-                if (line_table(l, 27, 6)) return;
-            } else if (starts(l, "LIST_SIG_GAM_ALF_BET")) {
-                if (line_table(l, 21, 5)) return;
-            } else if (starts(l, "LISTALFBET")) {
-                if (free_table(l, {1, 4, 5})) P.Irf_AlfBet_Table(k) = L_True;
-            } else if (starts(l, "LIST_SHIFT")) {
-                if (free_table(l, {1, 6})) P.Irf_Shift_Table(k) = L_True;
-            } else if (starts(l, "LISTSIGGAM")) {
-                if (free_table(l, {1, 2, 3})) P.Irf_SigGam_Table(k) = L_True;
-            }
-        }
-    }
-
-    // Res 4 (abscissa, Gaussian and Lorentzian half-widths) and 8 (also S_L and D_L).
-    void table() {
-        const bool eight = P.Res(k) == 8;
-        std::string raw;
-        for (;;) {
-            if (!src.read(raw)) read_error(st, src);
-            const std::string l = left_adjusted(raw);
-            if (l.empty() || comment(l)) continue;
-            if (starts(l, "WAVE")) {
-                wave(l);
-                continue;
-            }
-            if (!eight && starts(l, "S2ENRG")) {
-                s2enrg(l);
-                continue;
-            }
-            int n = 0;
-            if (!read_int(l, n) || n < 0) read_error(st, src);
-            check_rows(st, n);
-            P.NPOINTS(k) = n;
-            const std::size_t ncol = eight ? 5 : 3;
-            std::vector<float> v;
-            if (read_values(src, std::size_t(n) * ncol, v) != 0) read_error(st, src);
-            for (std::size_t j = 0; j < v.size(); ++j) P.Irf_Table(int(j / ncol) + 1, int(j % ncol) + 1, k) = v[j];
-            check_order(st, k, n);
-            return;
-        }
-    }
-};
 
 } // namespace
 
 Irf_Line_Source Irf_Lines_Of(const std::vector<std::string>& lines, std::string name) {
-    Irf_Line_Source s;
-    s.name = std::move(name);
-    s.next = [&lines, i = std::size_t(0)](std::string& l) mutable {
-        if (i >= lines.size()) return false;
-        l = lines[i++];
-        return true;
-    };
-    return s;
+    return TSML_Resolution::Irf_Lines_Of(lines, std::move(name));
 }
 
 void Read_Irf_Title(Engine_State& st, Irf_Line_Source& src) {
-    std::string l;
-    if (!src.read(l)) read_error(st, src);
-    st.Pat.Irf_Title = l;
+    std::string title;
+    if (const std::string why = TSML_Resolution::Read_Irf_Title(src, title); !why.empty()) fatal(st, why);
+    st.Pat.Irf_Title = title;
 }
 
 void Read_Irf_Block(Engine_State& st, int k, Irf_Line_Source& src) {
     auto& P = st.Pat;
-    for (auto* f : {&P.Irf_Wave_Given, &P.Irf_Range_Given, &P.Irf_Cthm_Given, &P.Irf_Rpolarz_Given, &P.Irf_Geom_Given,
-                    &P.Irf_Asym_Given, &P.Irf_SigGam_Table, &P.Irf_AlfBet_Table, &P.Irf_Shift_Table})
-        (*f)(k) = L_False;
-    Block b{st, k, src, P};
-    if (P.Res(k) == 4 || P.Res(k) == 8)
-        b.table();
-    else if (P.Uni(k) == 1)
-        b.tof();
-    else
-        b.analytic();
+    TSML_Resolution::Irf_Values v;
+    copy_values(v, P, k, true);
+    const std::string why = TSML_Resolution::Read_Irf_Block(src, v);
+    copy_values(v, P, k, false); // what was read before a refusal stays, as the reader stored it
+    if (v.Prof_Shapes_Given)
+        for (int ph = 1; ph <= st.Ctl.NPHASE && ph <= st.PP.Prof_Par.extent(1); ++ph) {
+            st.PP.Prof_Par(ph, Prof::Shape1, k) = v.Prof_Shapes[0];
+            st.PP.Prof_Par(ph, Prof::X, k) = v.Prof_Shapes[1];
+            st.PP.Prof_Par(ph, Prof::Y, k) = v.Prof_Shapes[2];
+        }
+    if (!why.empty()) fatal(st, why);
     const int job = P.Job(k);
     if (job == 1 || job == -1 || job == 3 || job == -3) P.Cthm(k) = 0.0f;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "math/free_values.hpp"
 #include "math/findfmt.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
@@ -118,7 +119,7 @@ void Read_Isis_Data(Engine_State& st, int k) {
         if (rec.compare(0, 4, "BANK") == 0) break;
         // Plain numbers directly; FindFMT for anything else, with its messages.
         float v3[3] = {0.0f, 0.0f, 0.0f};
-        const int got = Parse_Free_Values(rec, v3, 3);
+        const int got = TSML_Text_Tools::Free_Format_Values(rec, v3, 3);
         if (got == 1) Data_File_Error(st, "Point without its count");
         if (got < 2) {
             FindFMT_Status.Line_Count = p.Data_Line_Count - 1;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "math/free_values.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
@@ -336,7 +337,7 @@ void Read_Xrdml_Data(Engine_State& st, int k) {
             scan.resize(static_cast<std::size_t>(npts));
         }
         // Every scan is summed whole: one of another length is refused.
-        if (words != npts || Parse_Free_Values(text, scan.data(), npts) != npts)
+        if (words != npts || TSML_Text_Tools::Free_Format_Values(text, scan.data(), npts) != npts)
             interrupted(st, err + "error reading the intensities");
         for (int i = 0; i < npts; ++i) ty[i] += scan[static_cast<std::size_t>(i)];
     }

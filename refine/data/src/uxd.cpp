@@ -7,6 +7,7 @@
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_read.hpp"
+#include "pattern/uxd_files.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/format_support.hpp"
 
@@ -18,13 +19,12 @@ constexpr const char* Uxd_Error = " Error on Socabim UXD Intensity file, check y
 
 bool starts(std::string_view rec, std::string_view key) { return rec.substr(0, key.size()) == key; }
 
-// The value of a keyword line: the text after the first "=" (the whole line without one). false when blank.
+// The value of a heading line by the format's one rule; false when blank.
 bool keyword_value(Engine_State& st, std::string_view rec, float& v) {
-    const auto eq = rec.find('=');
-    const std::string text = Tessera::trim(eq == std::string_view::npos ? rec : rec.substr(eq + 1));
-    if (Tessera::trim_view(text).empty()) return false;
-    if (!Tessera::read_list(text, {&v}).ok()) Data_File_Stop(st, "Unreadable value of a heading line", Uxd_Error);
-    return true;
+    const auto h = TSML_Diffraction_Patterns::Uxd_Heading_Value(rec, v);
+    if (h == TSML_Diffraction_Patterns::Uxd_Heading::unreadable)
+        Data_File_Stop(st, "Unreadable value of a heading line", Uxd_Error);
+    return h == TSML_Diffraction_Patterns::Uxd_Heading::value;
 }
 
 // The fields of a data line: split at the separator, or at blanks in blank mode.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "math/free_values.hpp"
 #include "math/checked.hpp"
 #include "math/findfmt.hpp"
 #include "math/fixed_text.hpp"
@@ -80,7 +81,7 @@ void read_interpolation_line(Engine_State& st, std::string rec, Interpolation& i
 // Whether a line taken as a heading or comment holds two or three numbers and nothing else, as a point does.
 bool reads_as_point(std::string_view rec) {
     float v[4];
-    const int n = Parse_Free_Values(rec, v, 4);
+    const int n = TSML_Text_Tools::Free_Format_Values(rec, v, 4);
     return n == 2 || n == 3;
 }
 
@@ -289,9 +290,9 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
         if (!Read_Data_Record(st, rec)) break;
         if (blank_or_comment(rec)) continue;
         std::replace(rec.begin(), rec.end(), '\t', ' '); // a tab separates fields as a blank does
-        if (TSML_Maths::XYSigma_Words(rec) < 2) {
+        if (const std::string why = TSML_Maths::XYSigma_Line_Fault(rec); !why.empty()) {
             flush();
-            Data_File_Error(st, "Point without its count");
+            Data_File_Error(st, why);
         }
         FindFMT_Status.Line_Count = p.Data_Line_Count - 1;
         TSML_Text_Tools::FindFMT(0, rec, "fff", fmt);

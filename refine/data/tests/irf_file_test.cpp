@@ -93,7 +93,7 @@ TEST(IrfAnalytic, ProfileSevenNeutronMonochromatorAndOneShapeLine) {
     r.irf(1, "n.irf", "t\nPROF 7 0.3 0.1 0.2\nCTHM 0.8\nKEYWORD_THAT_IS_NOT\n", 1);
     // The first line that is no keyword is the shape line: it must hold six numbers.
     EXPECT_EQ(r.read(1), " => Error reading the Instrumental Resolution File: " + r.dir.file("n.irf") +
-                             " at line 4");
+                             ", line 4: \"KEYWORD_THAT_IS_NOT\" is not a number");
     r.irf(1, "n.irf", "t\nPROF 7 0.3 0.1 0.2\nCTHM 0.8\n" + shape, 1);
     ASSERT_EQ(r.read(1), "");
     EXPECT_EQ(P.Npr_Patt(1), 7);
@@ -188,8 +188,7 @@ TEST(IrfTof, FreeTablesAndCountsThatAreNoNumber) {
     Irf_Run r;
     auto& P = r.st->Pat;
     r.irf(1, "f.irf",
-          "t\nLISTALFBET 3\n0.5 0.1 0.2 1.0 0.2\n0.3, 2.0 0.3 0.4\nLIST_SHIFT 2\n0.5 1 1.5 2\n"
-          "LISTSIGGAM NPOINTS\nNPOINTS\n1 2 3\nEND\n",
+          "t\nLISTALFBET 3\n0.5 0.1 0.2 1.0 0.2\n0.3, 2.0 0.3 0.4\nLIST_SHIFT 2\n0.5 1 1.5 2\nEND\n",
           5, 1);
     ASSERT_EQ(r.read(1), "");
     EXPECT_NE(P.Irf_AlfBet_Table(1), 0);
@@ -199,18 +198,29 @@ TEST(IrfTof, FreeTablesAndCountsThatAreNoNumber) {
     EXPECT_FLOAT_EQ(r.table(3, 5), 0.4f);
     EXPECT_FLOAT_EQ(r.table(2, 6), 2.0f);
     EXPECT_EQ(P.NPOINTS(1), 2);
-    // A value that is no number leaves the table's flag clear and reading goes on.
-    r.irf(1, "g.irf", "t\nLISTSIGGAM 2\n0.5 1 2 x 3 4\nTWOTH 45\n", 5, 1);
-    ASSERT_EQ(r.read(1), "");
-    EXPECT_EQ(P.Irf_SigGam_Table(1), 0);
-    EXPECT_FLOAT_EQ(P.IRF_TWOTH(1), 45.0f);
-    // A table cut short after a good one: the good one's d column and count are gone with it.
-    r.irf(1, "h.irf", "t\nLISTALFBET 2\n0.5 1 2 1.0 2 3\nLIST_SHIFT 11\n0.1 1\n", 5, 1);
-    ASSERT_EQ(r.read(1), "");
-    EXPECT_EQ(P.Irf_AlfBet_Table(1), 0);
-    EXPECT_EQ(P.Irf_Shift_Table(1), 0);
-    EXPECT_EQ(r.listing().back(), " => WARNING: unreadable table in the resolution file " + r.dir.file("h.irf") +
-                                      " at line 5: no table is used");
+    // A count or a value that is no number, a table cut short, a value beyond the table's range: the
+    // run stops naming the file, the line and the value (no table passed over, no width taken from it).
+    struct Bad { const char* name; const char* text; const char* why; };
+    const Bad bad[] = {
+        {"c.irf", "t\nLISTSIGGAM NPOINTS\nNPOINTS\n1 2 3\nEND\n", ", line 2: \"NPOINTS\" is not a count"},
+        {"g.irf", "t\nLISTSIGGAM 2\n0.5 1 2 x 3 4\nTWOTH 45\n", ", line 3: \"x\" is not a number"},
+        {"h.irf", "t\nLISTALFBET 2\n0.5 1 2 1.0 2 3\nLIST_SHIFT 11\n0.1 1\n",
+         ", line 5: the file ends after 2 of the table's 22 values"},
+        {"n.irf", "t\nLISTSIGGAM 2\n0.5 1 2 1.0 nan 4\n", ", line 3: \"nan\" is not a number"},
+        {"i.irf", "t\nLISTSIGGAM 2\n0.5 1 2 1.0 1e39 4\n", ", line 3: \"1e39\" is beyond single precision"},
+        {"j.irf", "t\nLISTSIGGAM 2\n0.5 1 2 1.0 1e20 4\n",
+         ", line 3: the value 1e+20 is of 1E15 or more (row 2, column 2)"},
+        {"d.irf", "t\nLISTSIGGAM 2\n0.5 1 2 -1.0 1 4\n",
+         ", line 3: the value -1 of the table's first column is not above 0 (row 2, column 1)"},
+        {"k.irf", "t\nLISTSIGGAM 2\n0.5 1 2 1.0 1 4 5\n", ", line 3: a number (5) after the table's 6 values"},
+        {"w.irf", "t\nSIGMA 1 2O 3\n", ", line 2: \"2O\" is not a number"},
+        {"v.irf", "t\nD2TOT 1 2 3\n", ", line 2: 3 of the 4 numbers"},
+    };
+    for (const Bad& b : bad) {
+        r.irf(1, b.name, b.text, 5, 1);
+        EXPECT_EQ(r.read(1), " => Error reading the Instrumental Resolution File: " + r.dir.file(b.name) + b.why) << b.text;
+        EXPECT_EQ(r.stop_status, 1) << b.text;
+    }
     // Res 6: ZD2TOF gives zero and Dtt1 (Dtt2 0), D2TOF only the profile code 10.
     r.irf(1, "six.irf", "t\nZD2TOF 4 5000\nD2TOF 1 2 3\n", 6, 1);
     P.Dtt2_i(1) = 2.0f;
@@ -241,10 +251,8 @@ TEST(IrfTof, TableWithTheWordNpointsForItsCount) {
     r.irf(1, "n.irf", head + rows + "NPOINTS     4\nEND\n", 5, 1);
     EXPECT_EQ(r.read(1), " => The table of the resolution file " + r.dir.file("n.irf") + " has 3 rows where its line 8 says 4");
     r.irf(1, "x.irf", "t\nLIST_SIG_GAM_ALF_BET_SHIFT    many\n0.5 1 2 3 4 0\n", 5, 1);
-    ASSERT_EQ(r.read(1), "");
-    EXPECT_EQ(P.Irf_SigGam_Table(1), 0);
-    EXPECT_EQ(r.listing().back(), " => WARNING: the table at line 2 of the resolution file " + r.dir.file("x.irf") +
-                                      " has no row count: no table is used");
+    EXPECT_EQ(r.read(1), " => Error reading the Instrumental Resolution File: " + r.dir.file("x.irf") +
+                             ", line 2: \"many\" is not a count");
 }
 
 TEST(IrfRefusals, CutShortTooLongDecreasingAndMissing) {
@@ -258,7 +266,7 @@ TEST(IrfRefusals, CutShortTooLongDecreasingAndMissing) {
     EXPECT_EQ(r.read(1), " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha & beta");
     r.irf(1, "short.irf", "t\nLIST_SIG_GAM_ALF_BET 2\n0.5 1 2 3 4\n0.7 1 2\n", 5, 1);
     EXPECT_EQ(r.read(1), " => Error reading the Instrumental Resolution File: " + r.dir.file("short.irf") +
-                             " at line 4");
+                             ", line 4: 3 of the 5 numbers");
     r.irf(1, "big.irf", "t\nLIST_SIG_GAM_ALF_BET 401\n", 5, 1);
     EXPECT_EQ(r.read(1), " => Too many rows in a resolution-file table (maximum 400): 401");
     r.irf(1, "big4.irf", "t\n401\n", 4);
@@ -269,7 +277,7 @@ TEST(IrfRefusals, CutShortTooLongDecreasingAndMissing) {
     EXPECT_EQ(r.read(1), " => Resolution-file table not in increasing order at row 2");
     r.irf(1, "t4.irf", "t\n3\n10 0.1 0.1\n20 0.1 0.1\n", 4);
     EXPECT_EQ(r.read(1), " => Error reading the Instrumental Resolution File: " + r.dir.file("t4.irf") +
-                             " at line 4");
+                             ", line 4: the file ends after 6 of the table's 9 values");
     r.irf(1, "empty.irf", "", 1);
     std::ofstream(r.dir.file("empty.irf")).close();
     EXPECT_EQ(r.read(1), " => Error reading the Instrumental Resolution File: " + r.dir.file("empty.irf") +

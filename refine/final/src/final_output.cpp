@@ -159,7 +159,7 @@ void Final_Run::viewer_file(int ph) {
 // the final pass made. A phase without a measured reflection has no data set to give and leaves the
 // file of an earlier phase; the pattern's section stops when no phase gave one.
 void Final_Run::mem_data_set(int ph, int p, const std::vector<std::string>& rows) {
-    const std::string name = code() + "_dys.mem";
+    const std::string name = Mem_File_Stem(st, ph, p) + ".mem";
     ++mem_asked;
     if (rows.empty()) {
         Write_Message_Line(st.Msg, " => No measured reflection of phase " + std::to_string(ph) + " for " + name);
@@ -170,6 +170,7 @@ void Final_Run::mem_data_set(int ph, int p, const std::vector<std::string>& rows
     if (u <= 0) Stop_Warning_Message(st.Msg, " => Error opening file: " + name, 1);
     for (const auto& r : rows) Tessera::write_record(u, r);
     close(u);
+    Write_MEM_Prf_File(st, p, ph);
 }
 
 // The grouped-intensity lists of a profile-matching phase, from the pass's entries by increasing position;
@@ -268,6 +269,7 @@ bool Final_Run::pattern_section(int p, int tof_unit, int vector_total) {
     Phase_Weight_Fractions(st, p);
 
     // Structure files of every phase (idle ones too).
+    st.Run.Cif_Bond_Rows.assign(std::size_t(std::max(nphase(), 0)), {});
     for (int ph = 1; ph <= nphase(); ++ph) {
         const int off = offset(ph);
         if ((jbt(ph) == 1 || jbt(ph) == 10) && st.Ph.Nvk(ph) <= 2 && !shubnikov(ph)) {
@@ -310,9 +312,6 @@ bool Final_Run::pattern_section(int p, int tof_unit, int vector_total) {
     if (st.Ctl.JCIL == 2) {
         Write_Sav_Header(st, p);
     }
-    if (fou == 6) {
-        Write_MEM_Prf_File(st, p);
-    }
 
     // Phase sections.
     mem_asked = mem_given = 0;
@@ -320,7 +319,7 @@ bool Final_Run::pattern_section(int p, int tof_unit, int vector_total) {
         if (!idle(ph) && st.PP.Contrib(ph, p) == 1) phase_section(ph, p);
     if (mem_asked > 0 && mem_given == 0)
         Stop_Warning_Message(st.Msg, " => No phase of pattern " + std::to_string(p) + " has a measured reflection for " +
-                                         code() + "_dys.mem",
+                                         (mem_asked > 1 ? "its maximum-entropy data sets" : Mem_File_Stem(st, 1, p) + ".mem"),
                              1);
 
     if (st.Ctl.ICRYG == 0 && !Pattern_Integrated(st, p)) {

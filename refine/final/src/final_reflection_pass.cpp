@@ -574,8 +574,9 @@ Final_Phase_Sums Pass::run() {
             const double U = shares[j].U <= 1.0e-8 ? 1.0e-8 : shares[j].U;
             icalc = float(A * G);
             iobs = float(A * U);
-            sigma = float(std::sqrt(double(icalc) * icalc * std::fabs(shares[j].V) +
-                                    U * U * (double(iobs) - icalc) * (double(iobs) - icalc)));
+            // The first-order su of Iobs = A U over the counts of the peak's points: A sqrt(V). The misfit
+            // Iobs - Icalc is no part of it.
+            sigma = float(double(A) * std::sqrt(std::fabs(shares[j].V)));
             imag = float(Amag * G);
         }
         // No structure-factor modulus without the Lorentz-polarisation and scale factors.

@@ -2,6 +2,7 @@
 // times its polarisation vectors, with deviations from the refined amplitudes, listed in the .out and
 // .sum files and written as the phase's TSL file (which the distance run of the phase then reads).
 // The phase's atoms take the final positions, so every later output shows them.
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
+#include "refine/codes/item_covariance.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/host/run_files.hpp"
@@ -74,27 +76,17 @@ void Write_Mode_Structures(Engine_State& st, int ph, int nat) {
     int offset = 0;
     for (int k = 1; k < ph; ++k) offset += Ph.Nat(k);
     const bool bvs = trim(Ph.BV_Calc(ph).text) == "BVS";
-    const std::vector<Mode_Vector_Type>* vectors =
-        std::size_t(ph) <= st.Rec.Vector_Modes.size() ? &st.Rec.Vector_Modes[std::size_t(ph - 1)] : nullptr;
     const auto& G = cell.GD;
     for (int j = 1; j <= nat; ++j) {
         const int a = offset + j;
-        double P[3], s2[3] = {0, 0, 0}, r[3];
-        for (int k = 0; k < 3; ++k) P[k] = r[k] = st.At.Atom_Par(a, Atom::X + k);
-        if (vectors)
-            for (const auto& v : *vectors) {
-                if (!(v.Atm == st.At.Atom_Label(a)) || v.Nm < 1 ||
-                    Prof::Further_Base + v.Nm > st.PP.Prof_Par.upper(2))
-                    continue;
-                const float A = st.PP.Prof_Par(ph, Prof::Further_Base + v.Nm, 1);
-                const int n = st.PP.Prof_Code(ph, Prof::Further_Base + v.Nm, 1);
-                const double sig = n > 0 && n < st.Dyn.SVALX.extent(1) ? st.Dyn.SVALX(n) : 0.0;
-                for (int k = 0; k < 3; ++k) {
-                    const double d = double(v.V[std::size_t(k)]) * v.Coeff;
-                    P[k] += A * d;
-                    if (n > 0) s2[k] += (d * sig) * (d * sig);
-                }
-            }
+        // x = x0 + sum_m A_m d_m, its su through the amplitudes' full covariance (two modes that move
+        // one atom are correlated by the data).
+        double P[3], r[3], s2[3];
+        for (int k = 0; k < 3; ++k) {
+            r[k] = st.At.Atom_Par(a, Atom::X + k);
+            const double s = Tessera::First_Order_Sigma(Mode_Coordinate_Terms(st, ph, a, k, &P[k]), Parameter_Covariances(st));
+            s2[k] = s * s;
+        }
         const std::string species = bvs ? Tsl_Ion_Name(st, ph, st.At.Atom_Typ(a).text) : trim(st.At.Atom_Typ(a).text);
         std::string line = "Atom ";
         Tsl_Place(line, 6, trim(st.At.Atom_Label(a).text));

@@ -14,6 +14,7 @@
 #include "math/fortran_format.hpp"
 #include "math/fraction_texts.hpp"
 #include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
 #include "math/text_basics.hpp"
 #include "math/tolerance.hpp"
 #include "math/units.hpp"

@@ -39,24 +39,35 @@ void Put_Vectors(int unit, const Engine_State& st, int ph, const char* layout) {
         Put_Lines(unit, layout, {j, st.Ph.Prop_Vec(ph, j, 1), st.Ph.Prop_Vec(ph, j, 2), st.Ph.Prop_Vec(ph, j, 3)});
 }
 
-// The Fourier moduli of a reflection: the calculated structure factor with the occupancy normaliser
-// taken out, and the observed one from the ratio of the intensities.
+// The Fourier moduli of a reflection: the calculated structure factor (the Friedel mean, whose map keeps
+// the group's symmetry with anomalous scatterers) with the occupancy normaliser taken out, the observed
+// one from the ratio of the intensities, and the mean's phase in radians.
 struct Fourier_Moduli {
-    float A = 0, B = 0, Fc = 0, Fo = 0, sFo = 0;
+    float A = 0, B = 0, Fc = 0, Fo = 0, sFo = 0, phase = 0, share = 1;
 };
 
-Fourier_Moduli Moduli(const Engine_State& st, int ph, int p, const Reflection_File_Values& v) {
+// map: the coefficients of a map read by fourier, the Friedel mean R; otherwise a list of observed amplitudes
+// or the maximum-entropy data set: the modulus of the mean intensity over h and -h, with R's phase.
+Fourier_Moduli Moduli(const Engine_State& st, int ph, int p, const Reflection_File_Values& v, bool map = true) {
     Fourier_Moduli m;
     float g = st.Ph.Occ_Scale(ph);
     if (g == 0.0f || !std::isfinite(g)) g = 1.0f;
     const float r = v.iobs <= 1.0e-8f ? 1.0f : std::sqrt(std::max(v.icalc, 1.0e-8f) / v.iobs);
     const int jbt = std::abs(st.Ph.Jbt(ph));
+    Friedel_Mean_Coefficient mean = Friedel_Mean(st, v.k, p);
+    if (!map && mean.share > 0.0f && mean.share != 1.0f) {
+        mean.A /= mean.share;
+        mean.B /= mean.share;
+        mean.share = 1.0f;
+    }
+    m.phase = mean.phase;
+    m.share = mean.share;
     if (jbt == 2 || jbt == 3) {
         m.Fc = m.Fo = std::sqrt(std::fabs(st.Dyn.FF(v.k, p)) / r) / g;
         m.sFo = 0.0f;
     } else {
-        m.A = st.Dyn.ASFA(v.k, p) / g;
-        m.B = st.Dyn.BSFA(v.k, p) / g;
+        m.A = mean.A / g;
+        m.B = mean.B / g;
         m.Fc = std::sqrt(m.A * m.A + m.B * m.B);
         m.Fo = m.Fc / r;
         // sigma(Fo^2) on the scale of Fo: Fo^2 = Fc^2 Iobs / Icalc.
@@ -144,8 +155,8 @@ void Write_Sav_Header(Engine_State& st, int p) {
 void Write_Sav_End(Engine_State&, int) { Put_Lines(Run_Unit::Save, "(I4)", {-100}); }
 
 std::string Mem_Data_Line(const Engine_State& st, int ph, int p, const Reflection_File_Values& v) {
-    const Fourier_Moduli m = Moduli(st, ph, p, v);
-    const float phi = st.Dyn.PHASEN(v.k, p);
+    const Fourier_Moduli m = Moduli(st, ph, p, v, false);
+    const float phi = m.phase;
     return Tessera::format("(3I4,3F14.6)", {v.h, v.kk, v.l, m.Fo * std::cos(phi), m.Fo * std::sin(phi), m.sFo});
 }
 
@@ -167,14 +178,16 @@ void Write_Reflection_File_Lines(Engine_State& st, int ph, int p, const Reflecti
     // off the measured points has no observed modulus (the pass would give it Fcalc's).
     if (fou != 0 && first && v.measured) {
         const int u = Run_Unit::Fourier;
-        const Fourier_Moduli m = Moduli(st, ph, p, v);
-        const float phi = D.PHASEN(k, p);
+        const Fourier_Moduli m = Moduli(st, ph, p, v, fou != -2 && fou != 6);
+        const float phi = m.phase;
         const float FoI = v.fobs, FcI = v.fcalc;
         // sigma(Fo^2) on the scale of Fo: Fo^2 Iobs-relative, or through the scale when Iobs is not positive.
         const float s2 = v.iobs > 0.0f ? v.sigma * FoI * FoI / v.iobs : lsc != 0.0f ? v.sigma / std::fabs(lsc) : 0.0f;
         const float sFoI = Coefficient_Sigma(FoI, s2);
         switch (fou) {
-        case 1: Put_Lines(u, "(3I5,4F10.4)", {v.h, v.kk, v.l, FcI, phi * Rad, FoI, sFoI}); break;
+        // The moduli from the intensities are of the mean over h and -h: with a phase, the Friedel mean's
+        // share of them.
+        case 1: Put_Lines(u, "(3I5,4F10.4)", {v.h, v.kk, v.l, FcI * m.share, phi * Rad, FoI * m.share, sFoI * m.share}); break;
         case -1: Put_Lines(u, "(3I5,4F10.4)", {v.h, v.kk, v.l, m.Fc, phi * Rad, m.Fo, m.sFo}); break;
         case 2:
         case 7: Put_Lines(u, "(3I4,2F8.2)", {v.h, v.kk, v.l, FoI, sFoI}); break;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "atoms/atoms_listing.hpp"
@@ -20,9 +21,11 @@
 #include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
 #include "math/output_file.hpp"
 #include "math/tolerance.hpp"
 #include "math/units.hpp"
+#include "refine/codes/item_covariance.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/cycle/phase_agreement.hpp"
 #include "refine/final/final_writers.hpp"
@@ -48,13 +51,6 @@ std::string Value_Sigma(float v, float s) {
 // (formed back from the codeword once the control file has joined them), 0 when it is fixed.
 float Atom_Sigma(const Engine_State& st, int a, int c) { return Atom_Parameter_Sigma(st, a, c); }
 
-// The multiplier of an atom parameter with its sign, 0 when it is fixed.
-float Atom_Multiplier(const Engine_State& st, int a, int c) {
-    const int n = st.At.Atom_Code(a, c);
-    if (n <= 0 || n >= st.Dyn.SVALX.extent(1)) return 0.0f;
-    return Item_Multiplier(st.At.Atom_Mult(a, c), n, st.Ctl.Codes_Split);
-}
-
 // The covariances of the distances and angles: the coordinates' through the refined parameters'
 // correlations (their su as listed), the cell's from the metric coefficients'. Atoms of the file read
 // back follow the phase's atoms, which the labels confirm; otherwise the listing keeps the su alone.
@@ -67,16 +63,10 @@ void Geometry_Covariances(const Engine_State& st, int ph, int offset, const TSML
     if (TSML_Atoms::Atom_Count(atoms) != nat) return;
     for (int j = 0; j < nat; ++j)
         if (Rtrim_Text(atoms.Atoms[std::size_t(j)].Label.str()) != Rtrim_Text(st.At.Atom_Label(offset + j + 1).text)) return;
-    opt.coordinate_covariance = [&st, offset, lim](int a, int i, int b, int j) {
-        const int ua = offset + a + 1, ub = offset + b + 1, ca = Atom::X + i, cb = Atom::X + j;
-        const int ka = st.At.Atom_Code(ua, ca), kb = st.At.Atom_Code(ub, cb);
-        if (ka <= 0 || kb <= 0 || ka > lim || kb > lim) return 0.0;
-        // The items' multipliers times the covariance of their parameters.
-        const auto& V = st.Dyn.RJAC;
-        if (!(V(ka, ka) > 0.0f) || !(V(kb, kb) > 0.0f)) return 0.0;
-        const double v = double(Atom_Multiplier(st, ua, ca)) * Atom_Multiplier(st, ub, cb) *
-                         double(V(std::min(ka, kb), std::max(ka, kb)));
-        return std::isfinite(v) ? v : 0.0;
+    // The coordinates' terms (their items, or a rigid group's parameters) with the listed covariance.
+    opt.coordinate_covariance = [&st, offset](int a, int i, int b, int j) {
+        return Tessera::First_Order_Covariance(Coordinate_Terms(st, offset + a + 1, i), Coordinate_Terms(st, offset + b + 1, j),
+                                               Parameter_Covariances(st));
     };
     // The cell of the first pattern that refines it.
     for (int n = 1; n <= st.Ctl.Num_Patterns; ++n) {
@@ -104,9 +94,13 @@ void Exact_Structure(const Engine_State& st, int ph, int offset, TSML_Crystal_Me
         if (Rtrim_Text(atoms.Atoms[std::size_t(j)].Label.str()) !=
             Rtrim_Text(st.At.Atom_Label(offset + j + 1).text))
             return;
-    for (int j = 0; j < nat; ++j)
-        for (int c = 0; c < 3; ++c)
-            atoms.Atoms[std::size_t(j)].X[std::size_t(c)] = st.At.Atom_Par(offset + j + 1, Atom::X + c);
+    for (int j = 0; j < nat; ++j) {
+        auto& at = atoms.Atoms[std::size_t(j)];
+        for (int c = 0; c < 3; ++c) at.X[std::size_t(c)] = st.At.Atom_Par(offset + j + 1, Atom::X + c);
+        // The occupancy's su as refined, not as its text rounded it (0.45(2) for 0.4522(242)).
+        const float occ = st.At.Atom_Par(offset + j + 1, Atom::Occ);
+        if (occ > 0.0f && at.Occ > 0.0f) at.Occ_Sigma = at.Occ * Atom_Sigma(st, offset + j + 1, Atom::Occ) / occ;
+    }
     const auto& m = st.Ph.Phase_Metrics(ph);
     bool finite = true;
     for (int i = 0; i < 3; ++i)
@@ -358,6 +352,10 @@ void Write_Tsl_Distances(Engine_State& st, int ph) {
         }
         if (cif.unit > 0) opt.cif_unit = cif.unit;
     }
+    const std::string block = std::filesystem::path(B).filename().string();
+    opt.cif_block = block;
+    // The bonds for the structure CIF's _geom_bond loop.
+    if (ph >= 1 && std::size_t(ph) <= st.Run.Cif_Bond_Rows.size()) opt.cif_bond_rows = &st.Run.Cif_Bond_Rows[std::size_t(ph - 1)];
     Geometry_Covariances(st, ph, offset, atoms, opt);
     // The bond-valence sums take their bonds' covariance (bonds of one site move together).
     opt.distance_covariance = bvs;

@@ -50,6 +50,9 @@ struct Listing_Units {
     }
     ~Listing_Units() {
         for (int u : {2, 7, 8}) Tessera::close_unit(u);
+        // Fixtures alive together share the folder, and the first to end removes it: a unit closed after
+        // that fails to put its file in place, which is no failure of a later test's run.
+        Tessera::clear_write_failures();
     }
     // The text written on unit u so far (the unit is closed and reopened for appending).
     std::string text(int u) {

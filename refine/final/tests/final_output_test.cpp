@@ -256,8 +256,8 @@ TEST(FinalOutput, FilesAndSectionsByTheKindOfRun) {
          [](refine::Engine_State& st) {
              st.Pat.Fou(1) = -6;
              st.Pat.Fou(2) = 7;
-             // One calculated reflection of phase 1 on the points, the data set's row; phase 2 has none
-             // and leaves phase 1's file.
+             // One calculated reflection of phase 1 on the points, the data set's row; phase 2 has none:
+             // each phase's files are named for it, and phase 2 writes none.
              st.Pat.Job(1) = 2;
              st.Pat.THMAX(1) = 11.0f;
              st.PP.Phase_Nref(1, 1) = 1;
@@ -265,8 +265,8 @@ TEST(FinalOutput, FilesAndSectionsByTheKindOfRun) {
              st.Dyn.REFS(1, 2, 1) = 10.3f;
              st.Dyn.REFS(1, 4, 1) = 2.0f;
          },
-         {"edma.input", "job.spf", "job1.prx", "job2.prx", "job_1.inp", "job_1.msf", "job_2.fou", "job_dens.pgrid",
-          "job_dys.mem", "job_dys.prf"},
+         {"edma.input", "job.spf", "job1.prx", "job2.prx", "job_1.inp", "job_1.msf", "job_1_dys.mem", "job_1_dys.prf",
+          "job_2.fou", "job_dens.pgrid"},
          {},
          {}},
         {"a time-of-flight pattern without resolution file: the resolution table is written",

@@ -70,21 +70,23 @@ TEST(FinalReflectionPass, RietveldPartitionAgainstNumpy) {
     Gauss_Pattern g;
     const auto s = refine::Final_Reflection_Pass(*g.st, 1, 1);
     ASSERT_TRUE(s);
-    // numpy: RB 13.84023 RF 6.45816 SumIobs 666.1234 Chi 3.64868
+    // numpy: RB 13.84023 RF 6.45816 SumIobs 666.1234 Chi 652.44784 (Sigma the su of Iobs, A sqrt(V))
     EXPECT_NEAR(s->R_Bragg, 13.84023f, 2e-3f);
     EXPECT_NEAR(s->R_f, 6.45816f, 2e-3f);
     EXPECT_NEAR(s->Sum_Iobs, 666.1234f, 0.05f);
-    EXPECT_NEAR(s->Chi2_Int, 3.64868f, 1e-3f);
+    EXPECT_NEAR(s->Chi2_Int, 652.44784f, 0.05f);
     EXPECT_EQ(s->Stored, 3);
     const auto L = Listing_Units::lines(g.text(7));
     ASSERT_EQ(L.size(), 6u);
     EXPECT_EQ(L[1],
               "   No.  Code     H   K   L  Mult      Hw      ETA/M    2theta/TOF     Icalc       Iobs      "
               "Sigma     StrFactor^2    d-hkl       CORR");
-    // numpy: icalc 81.9305 iobs 90.1235 sigma 6.22471 for the peak at the last point
+    // numpy: icalc 81.9305 iobs 90.1235 sigma 1.37495 for the peak at the last point
     EXPECT_EQ(L[5].substr(0, 86),
               "      3   1      3   0   0     2  0.100000  0.000000      13.990       81.9       90.1");
-    EXPECT_NEAR(std::stof(L[5].substr(86, 11)), 6.22471f, 1.5e-3f);
+    EXPECT_NEAR(std::stof(L[5].substr(86, 11)), 1.37495f, 1.5e-3f);
+    EXPECT_NEAR(std::stof(L[3].substr(86, 11)), 2.71441f, 1.5e-3f); // numpy: the other two peaks
+    EXPECT_NEAR(std::stof(L[4].substr(86, 11)), 2.11849f, 1.5e-3f);
     EXPECT_EQ(L[5].substr(97), "         30.0000  2.000000      1.000000");
 }
 

@@ -10,6 +10,7 @@
 #include "math/fortran_format.hpp"
 #include "math/random_source.hpp"
 #include "math/units.hpp"
+#include "math/regular_file.hpp"
 
 namespace refine {
 
@@ -43,12 +44,10 @@ std::filesystem::path Stop_Request_File(const Install_Places& places) {
 }
 
 Stop_Request Read_Stop_Request(const std::filesystem::path& file) {
-    std::error_code ec;
     // Only a plain file is read: a pipe put there would hold the run.
-    if (!std::filesystem::is_regular_file(file, ec)) return Stop_Request::None;
-    std::ifstream in(file);
-    std::string line;
-    if (!in || !std::getline(in, line)) return Stop_Request::None;
+    std::ifstream in;
+    std::string line, why;
+    if (!Tessera::open_input_file(file.string(), in, why) || !std::getline(in, line)) return Stop_Request::None;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string t = Tessera::trim(Tessera::adjustl(Tessera::fixed(line, 256)));
     if (t == "CORVALIN STOP REQUIRED") return Stop_Request::Stop;

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdlib>
 
+#include "math/fortran_format.hpp"
+#include "refine/state/phase_angle.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/state/slot_names.hpp"
 #include "reflections/hkl_tests.hpp"
@@ -47,6 +50,34 @@ float Reflection_Scale(const Engine_State& st, int n, int ph, int code, const st
     const int c = std::min(std::abs(code), 24);
     if (st.Ph.N_Domains(ph) > 0) return st.PP.Prof_Par(ph, Prof::Scale, n) * pop[std::size_t(c)];
     return st.PP.Prof_Par(ph, Scale_Group_Slot(c), n);
+}
+
+Friedel_Mean_Coefficient Friedel_Mean(const Engine_State& st, int r, int p) {
+    const auto& D = st.Dyn;
+    Friedel_Mean_Coefficient c{D.ASFA(r, p), D.BSFA(r, p), D.PHASEN(r, p), 1.0f};
+    const auto& G = D.Fpp_Part;
+    if (!G.allocated() || r < 1 || r > G.extent(1) || p < 1 || p > G.extent(2)) return c;
+    const std::complex<double> g = G(r, p);
+    if (g == 0.0) return c;
+    const std::complex<double> R = std::complex<double>(c.A, c.B) - g;
+    c.A = static_cast<float>(R.real());
+    c.B = static_cast<float>(R.imag());
+    c.phase = Phase_Angle(R.real(), R.imag());
+    const double all = std::sqrt(std::norm(R) + std::norm(g));
+    c.share = all > 0.0 ? static_cast<float>(std::abs(R) / all) : 1.0f;
+    return c;
+}
+
+std::string Integrated_Fourier_Line(int fou, const std::array<int, 3>& h, float Fc, float phi, float Fo, float sF,
+                                    float A, float B, float stl) {
+    switch (std::abs(fou)) {
+    case 1: return Tessera::format("(3I5,4F10.4)", {h[0], h[1], h[2], Fc, phi, Fo, sF});
+    case 2: return Tessera::format("(3I4,2F8.2)", {h[0], h[1], h[2], Fo, sF});
+    case 3: return Tessera::format("(3I4,3F10.4,F8.5)", {h[0], h[1], h[2], A, B, Fo, stl});
+    case 4: return Tessera::format("(3I4,3F12.4)", {h[0], h[1], h[2], Fo, Fc, phi});
+    case 5: return Tessera::format("(3I4,5F14.6)", {h[0], h[1], h[2], Fc, phi, Fo, sF, stl});
+    default: return {};
+    }
 }
 
 bool Half_Wave_Active(const Engine_State& st, int n, int ph) {

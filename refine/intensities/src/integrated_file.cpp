@@ -15,7 +15,9 @@
 #include "math/trigonometry.hpp"
 #include "math/units.hpp"
 #include "reflections/hkl_tests.hpp"
+#include "reflections/int_file_head.hpp"
 #include "reflections/magnetic_hkl.hpp"
+#include "reflections/reflection_lines.hpp"
 #include "refine/sfac/extinction.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/state/array_allocation.hpp"
@@ -160,20 +162,19 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
 
     // 2. Title, format, header.
     Line_Source src{lines};
-    std::string title, line, fmt;
-    if (!src.get(title)) stop(st, "Error reading the format item in the integrated intensity file");
-    title = Tessera::trim(title.substr(0, std::min<std::size_t>(title.size(), 120)));
-    for (;;) {
-        if (!src.get(line)) stop(st, "Error reading the format item in the integrated intensity file");
-        const std::string t = Tessera::trim_both(line);
-        if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
-            fmt = t;
-            break;
-        }
-    }
+    TSML_Hkl_Tools::Int_File_Head head;
+    const auto line_of = [&](std::size_t i) {
+        std::string_view l = lines[i];
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        return l;
+    };
+    if (!TSML_Hkl_Tools::Read_Int_File_Head(lines.size(), line_of, head))
+        stop(st, "Error reading the format item in the integrated intensity file");
+    std::string title = Tessera::trim(head.title.substr(0, std::min<std::size_t>(head.title.size(), 120)));
+    std::string line = head.header, fmt = head.format;
+    src.next = head.header_line + 1;
     float lambda = 0.0f, polarp = 0.0f, polarm = 0.0f;
     int itypd = 0, ipow = 0, ub_mat = 0, ext = 0, read_strf = 0;
-    if (!src.data(line)) stop(st, "Error reading the format item in the integrated intensity file");
     {
         // Each item that is there reads whole as its kind, or the line is refused: a header taken from a
         // reflection line (the header missing) or a value that is no number would set the data's kind.
@@ -350,6 +351,15 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
     const bool magnetic_group = Ph.SHUB_INPUT(p) != 0;
     const int abs_jbt = std::abs(Ph.Jbt(p));
     const float volume = cell.Volume;
+    // Becker-Coppens path terms from the geometry in the form of the phase's model; a header's Ext item
+    // that asks for another form is said and not used (the file's trailing columns are no path terms).
+    const int bc_form = Becker_Coppens_Form(Ph.Ext_Model(p));
+    if (bc_form != 0 && ext != 0 && ext != bc_form) {
+        const std::string t = " => The header's Ext " + I(ext, 2) + " is not used: the phase's extinction model " +
+                              I(Ph.Ext_Model(p), 2) + " sets the form of the Becker-Coppens terms";
+        out(t);
+        Write_Message_Line(st.Msg, t);
+    }
 
     // 15. Data lines.
     const Tessera::Read_Format_Plan plan(fmt);
@@ -376,7 +386,7 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
     };
     while (src.get(line)) {
         ++line_no;
-        if (!line.empty() && (line[0] == '!' || line[0] == '#')) continue;
+        if (TSML_Hkl_Tools::Int_File_Comment(line)) continue;
         if (Tessera::trim_both(line).empty()) {
             if (only_blanks_follow()) break; // blank lines that end the file
             refuse("Blank line among the reflections");
@@ -395,9 +405,13 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         if (h == 0 && kk == 0 && l == 0 && ivk == 0) break;
         if (h < -128 || h > 127 || kk < -128 || kk > 127 || l < -128 || l > 127 || ivk < 0 || ivk > nvk)
             stop(st, " => Error in the intensity file, line " + std::to_string(line_no) + ": " + line);
-        bool finite = std::isfinite(fo) && std::isfinite(sig);
-        for (int i = 0; i < std::min(nW, 8); ++i) finite = finite && std::isfinite(w[std::size_t(i)]);
-        if (!finite) refuse("Value that is not a finite number");
+        {
+            std::array<float, 10> values{fo, sig};
+            for (int i = 0; i < std::min(nW, 8); ++i) values[std::size_t(2 + i)] = w[std::size_t(i)];
+            const std::string why = TSML_Hkl_Tools::Reflection_Values_Refusal(
+                std::span<const float>(values.data(), std::size_t(2 + std::min(nW, 8))), 1);
+            if (!why.empty()) refuse(why);
+        }
         {
             // A line that ends before its sigma (a file cut short) would read the missing values as 0 and the
             // sigma as its default: a digit put after it lands in those fields and is read. A sigma the line
@@ -413,12 +427,6 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
             if (!ru.ok() || fo2 != fo || (sig2 != sig && sig == 0.0f) || h2 != h || k2 != kk || l2 != l || ivk2 != ivk)
                 refuse("Reflection line cut short (its F2 or sigma field incomplete)");
         }
-        // Beyond this a square of the sums overflows single precision: no intensity or ratio is so large.
-        constexpr float absurd = 1.0e15f;
-        bool huge = std::fabs(fo) >= absurd || std::fabs(sig) >= absurd;
-        for (int i = 0; i < std::min(nW, 8); ++i) huge = huge || std::fabs(w[std::size_t(i)]) >= absurd;
-        if (huge) refuse("Value of 1E15 or more");
-        if (sig < 0.0f) refuse("Negative sigma");
         if (sig > 0.0f) ++sigmas;
         if (fo > 0.0f) ++positive;
         TSML_Symmetry::Vec3f v{float(h), float(kk), float(l)};
@@ -564,10 +572,10 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
                     D.REFS(n, Refs::Re_Fn, k) = w[std::size_t(ub_mat == 1 ? 0 : 1)];
                     D.REFS(n, Refs::Im_Fn, k) = w[std::size_t(ub_mat == 1 ? 1 : 2)];
                 }
-                Single_Crystal_Terms(st, k, n, ext, lambda, s, volume);
+                Single_Crystal_Terms(st, k, n, bc_form, lambda, s, volume);
             } else {
                 for (int c = 0; c < 3; ++c) D.REFS(n, c + 1, k) = w[std::size_t(c)];
-                if (!vec_layout) Single_Crystal_Terms(st, k, n, ext, lambda, s, volume);
+                if (!vec_layout || bc_form != 0) Single_Crystal_Terms(st, k, n, bc_form, lambda, s, volume);
             }
         } else {
             D.MLT(n, k) = vec_layout ? cod : TSML_Hkl_Tools::Refl_Multiplicity(hh, group, true);

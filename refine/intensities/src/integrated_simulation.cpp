@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "math/covariance_scale.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/sfac/extinction.hpp"
@@ -257,6 +258,20 @@ void Integrated_Cycle_Pass(Engine_State& st, int n, int npar) {
     else Intensity_Calc(st, n, npar);
 }
 
+void Add_Phase_Chi2(Engine_State& st, int n, int ph, float c, bool listed, Fit_Sum* fit) {
+    if (!std::isfinite(c)) {
+        const std::string t = " => Chi2 of phase " + std::to_string(ph) + " in pattern " + std::to_string(n) +
+                              " is not finite: check the observations' sigma and the model";
+        if (listed) Tessera::write_record(7, t);
+        Stop_Warning_Message(st.Msg, t, 1);
+    }
+    if (!fit || !(st.Pat.W_PAT(n) > 0.0f)) return;
+    const int nobs = std::max(0, st.PP.Nobs_Int(ph, n));
+    fit->wss += double(c) * double(Tessera::Fit_Degrees_Of_Freedom(nobs, st.Ph.Phase_Npar(ph)));
+    fit->observations += nobs;
+    fit->weights += double(st.Pat.W_PAT(n)) * nobs;
+}
+
 float Integrated_Cycle_Chi2(Engine_State& st, int n, int cycle, bool listed, Fit_Sum* fit) {
     float chi2 = 0.0f;
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph) {
@@ -265,21 +280,8 @@ float Integrated_Cycle_Chi2(Engine_State& st, int n, int cycle, bool listed, Fit
         Intensity_R_Factors(st, n, ph, 2, cycle);
         if (std::abs(st.PP.Irf(ph, n)) != 4) continue;
         const float c = st.Pat.W_PAT(n) * st.PP.Chi2_Intens(ph, n);
-        if (std::isfinite(c)) {
-            chi2 += c;
-            // The agreement's chi-square is its sum over (observations - the phase's parameters).
-            const int nobs = st.PP.Nobs_Int(ph, n);
-            if (fit && st.Pat.W_PAT(n) > 0.0f) {
-                fit->wss += double(c) * double(nobs - st.Ph.Phase_Npar(ph));
-                fit->observations += std::max(0, nobs);
-                fit->weights += double(st.Pat.W_PAT(n)) * std::max(0, nobs);
-            }
-        } else {
-            const std::string t = " => Chi2 of phase " + std::to_string(ph) + " in pattern " + std::to_string(n) +
-                                  " is not finite: left out of the global Chi2";
-            Write_Message_Line(st.Msg, t);
-            if (listed) Tessera::write_record(7, t);
-        }
+        Add_Phase_Chi2(st, n, ph, c, listed, fit);
+        chi2 += c;
     }
     return chi2;
 }

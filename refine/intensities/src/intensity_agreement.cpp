@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "listing_text.hpp"
+#include "math/covariance_scale.hpp"
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
@@ -22,6 +23,7 @@
 #include "refine/intensities/merging.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
+#include "reflections/fourier_lines.hpp"
 #include "reflections/hkl_tests.hpp"
 
 namespace refine {
@@ -79,6 +81,10 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
     auto& PP = st.PP;
     auto& W = st.Rec.Int_Work;
     (void)cycle;
+    // The live plot's points of the window's run: every reflection the profile file would list.
+    std::vector<Integrated_Work::Live_Point>* live =
+        std::abs(st.Pat.Ls2(n)) == 4 && st.Pat.Ipr(n) >= 0 ? &W.live_points(ph, n) : nullptr;
+    if (live != nullptr) live->clear();
     const Integrated_Block b = Integrated_Block_Of(st, n, ph);
     const auto pop = Domain_Fractions(st, n, ph);
     const bool hw = Half_Wave_Active(st, n, ph);
@@ -240,48 +246,48 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
         }
         const float difsig = Dd * std::sqrt(q / V);
         if (mode == 0 && std::fabs(difsig) > W.Max_Dif_Sig) W.Max_Dif_Sig = std::fabs(difsig);
+        if (live != nullptr && mark == "     ") live->push_back({s, Gobs, flip_kind ? D.FF(r, n) : C});
         if (final_call) {
             const float plain = flip_kind && sig != 0.0f ? (Gobs - D.FF(r, n)) / sig : difsig;
-            // Fourier coefficient lines of the group's members.
+            // Fourier coefficient lines of the group's members, marked when the fit left the reflection out.
+            const bool excluded = mark == " Excl";
             if ((fou != 0 && Tessera::unit_connected(Run_Unit::Fourier) && std::abs(fou) <= 5) || mem_unit > 0) {
                 const int from = first_slot != 0 ? first_slot : r;
                 for (int j = from; j >= r; --j) {
                     if (!flip_kind && D.ICOD(j, n) == 0) continue;
                     std::array<int, 3> hj{};
                     Slot_Vector(st, n, ph, j, hj);
-                    const float A = D.ASFA(j, n), Bv = D.BSFA(j, n);
-                    const float Fc = flip_kind ? std::sqrt(A * A + Bv * Bv) : std::sqrt(std::max(D.FF(j, n), 0.0f));
-                    const float phi = D.PHASEN(j, n) * 57.29578f;
+                    // The Friedel mean: its map keeps the group's symmetry with anomalous scatterers.
+                    const Friedel_Mean_Coefficient mean = Friedel_Mean(st, j, n);
+                    // The moduli of a map's coefficients for fourier are the mean's; the lists of observed
+                    // amplitudes (Fou 2, the merged list of Fou 5) and the maximum-entropy data set keep the
+                    // data's, with the mean's phase.
+                    const int kind = std::abs(fou) >= 1 && std::abs(fou) <= 4 ? std::abs(fou) : 5;
+                    const float share = mem_unit == 0 && kind != 2 && kind != 5 ? mean.share : 1.0f;
+                    const float A = mean.A, Bv = mean.B;
+                    const float Fc = flip_kind ? std::sqrt(A * A + Bv * Bv)
+                                               : std::sqrt(std::max(D.FF(j, n), 0.0f)) * share;
+                    const float phi = mean.phase * 57.29578f;
                     float Fo = Fc, sF = 0.0f;
                     if (!flip_kind) {
                         const float ratio = C > 0.0f ? std::sqrt(std::max(Gobs, 0.0f) / C) : 1.0f;
                         Fo = Fc * ratio;
                         // The member's sigma(F^2) on its own scale: the group's relative one.
                         const float tj = Reflection_Scale(st, n, ph, D.ICOD(j, n), pop);
-                        const float s2 = C > 0.0f ? sig * (Fc * Fc) / C : sig / (tj * D.CORR(j, n));
+                        const float s2 = C > 0.0f ? sig * (Fc * Fc) / C
+                                                    : sig * share * share / (tj * D.CORR(j, n));
                         sF = Coefficient_Sigma(Fo, s2);
                         if (!std::isfinite(sF)) sF = 0.0f;
                     }
                     if (mem_unit > 0) {
-                        const float rad = D.PHASEN(j, n);
+                        const float rad = mean.phase;
                         Tessera::write_record(mem_unit, fmt("(3I4,3F14.6)", {hj[0], hj[1], hj[2], Fo * std::cos(rad),
-                                                                             Fo * std::sin(rad), sF}) + "    " + mark);
+                                                                             Fo * std::sin(rad), sF}) + TSML_Hkl_Tools::Fourier_Line_Mark(excluded));
                         continue;
                     }
-                    std::string l;
-                    switch (std::abs(fou)) {
-                    case 1: l = fmt("(3I5,4F10.4)", {hj[0], hj[1], hj[2], Fc, phi, Fo, sF}); break;
-                    case 2: l = fmt("(3I4,2F8.2)", {hj[0], hj[1], hj[2], Fo, sF}); break;
-                    case 3:
-                        l = fmt("(3I4,3F10.4,F8.5)",
-                                {hj[0], hj[1], hj[2], A, Bv, Fo, D.REFS(j, Refs::Stl, n)});
-                        break;
-                    case 4: l = fmt("(3I4,3F12.4)", {hj[0], hj[1], hj[2], Fo, Fc, phi}) + "    " + mark; break;
-                    default:
-                        l = fmt("(3I4,5F14.6)", {hj[0], hj[1], hj[2], Fc, phi, Fo, flip_kind ? 1.0e-6f : sF,
-                                                 D.REFS(j, Refs::Stl, n)}) +
-                            "    " + mark;
-                    }
+                    std::string l = Integrated_Fourier_Line(kind, hj, Fc, phi, Fo, kind == 5 && flip_kind ? 1.0e-6f : sF,
+                                                            A, Bv, D.REFS(j, Refs::Stl, n));
+                    if (kind >= 4) l += TSML_Hkl_Tools::Fourier_Line_Mark(excluded);
                     Tessera::write_record(Run_Unit::Fourier, l);
                     if (flip_kind) break;
                 }
@@ -327,7 +333,7 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
     // Files closed at the end of the final call.
     if (mem_unit > 0) {
         Tessera::close_unit(mem_unit);
-        Write_MEM_Prf_File(st, n);
+        Write_MEM_Prf_File(st, n, ph);
     }
     if (final_call) {
         if (fou == 5 && ph == st.Ctl.NPHASE && Tessera::unit_connected(Run_Unit::Fourier)) {
@@ -361,7 +367,7 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
     f.RF2 = pct * SumDI / PP.SumF2(ph, n);
     f.RF = pct * SumDF / PP.SumF(ph, n);
     f.RF2w = pct * std::sqrt(SumWD2 / PP.SumF2w(ph, n));
-    f.Chi2 = SumWD2 / float(nobs - st.Ph.Phase_Npar(ph));
+    f.Chi2 = float(Tessera::Fit_Reduced_Chi2(SumWD2, nobs, st.Ph.Phase_Npar(ph)));
     PP.Chi2_Intens(ph, n) = f.Chi2;
     PP.R_Bragg(ph, n) = f.RF2;
     if (vectors) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "listing_text.hpp"
+#include "math/covariance_scale.hpp"
 #include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
@@ -66,10 +67,14 @@ void Write_Correction_File(const Engine_State& st, const std::string& path) {
 }
 
 Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int cycle, const std::string& dir) {
-    (void)cycle; // the console build has no live plot
+    (void)cycle;
     auto& D = st.Dyn;
     auto& PP = st.PP;
     auto& W = st.Rec.Int_Work;
+    // The live plot's points of the window's run: every reflection the profile file would list.
+    std::vector<Integrated_Work::Live_Point>* live =
+        std::abs(st.Pat.Ls2(n)) == 4 && st.Pat.Ipr(n) >= 0 ? &W.live_points(ph, n) : nullptr;
+    if (live != nullptr) live->clear();
     const auto& L = st.Rec.Laue;
     const auto pop = Domain_Fractions(st, n, ph);
     const float rmub = PP.Rmub(ph, n);
@@ -175,6 +180,7 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
         }
         const float difsig = delta * std::sqrt(q / V);
         if (mode == 0) W.Max_Dif_Sig = std::max(W.Max_Dif_Sig, std::fabs(difsig));
+        if (live != nullptr && flag == "     ") live->push_back({s, Iobs, Itot});
         if (final_call) {
             if (prf_open && flag == "     ")
                 prf.push_back({s, Iobs, Itot, sig, difsig, f.h, f.k, f.l, ivk, text.substr(0, std::min<std::size_t>(text.size(), 60))});
@@ -194,27 +200,20 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
                 for (int m = first != 0 ? first : j; m >= j; --m) {
                     if (D.ICOD(m, n) == 0) continue;
                     const auto g = Unpack_Reflection_Code(D.IREFS(m, n));
-                    const float Fc = std::sqrt(std::max(D.FF(m, n), 0.0f)), Fo = a * Fc;
-                    const float phi = D.PHASEN(m, n) * 57.29578f;
+                    // The Friedel mean: its map keeps the group's symmetry with anomalous scatterers.
+                    const Friedel_Mean_Coefficient mean = Friedel_Mean(st, m, n);
+                    // The moduli of a map's coefficients are the mean's; the lists of observed amplitudes (Fou 2, 5)
+                    // keep the data's.
+                    const float share = std::abs(fou) == 2 || std::abs(fou) == 5 ? 1.0f : mean.share;
+                    const float Fc = std::sqrt(std::max(D.FF(m, n), 0.0f)) * share, Fo = a * Fc;
+                    const float phi = mean.phase * 57.29578f;
                     // The member's sigma(F^2) on its own scale: the group's relative one.
                     const float den = Reflection_Scale(st, n, ph, D.ICOD(m, n), pop) * D.CORR(m, n);
                     const float s2 = Itot > 0.0f ? sig * (Fc * Fc) / Itot : den != 0.0f ? sig / den : 0.0f;
                     float sF = Coefficient_Sigma(Fo, s2);
                     if (!std::isfinite(sF)) sF = 0.0f;
-                    std::string l;
-                    switch (std::abs(fou)) {
-                    case 1: l = fmt("(3I5,4F10.4)", {g.h, g.k, g.l, Fc, phi, Fo, sF}); break;
-                    case 2: l = fmt("(3I4,2F8.2)", {g.h, g.k, g.l, Fo, sF}); break;
-                    case 3:
-                        l = fmt("(3I4,3F10.4,F8.5)",
-                                {g.h, g.k, g.l, D.ASFA(m, n), D.BSFA(m, n), Fo, D.REFS(m, Refs::Stl, n)});
-                        break;
-                    case 4: l = fmt("(3I4,3F12.4)", {g.h, g.k, g.l, Fo, Fc, phi}); break;
-                    case 5:
-                        l = fmt("(3I4,5F14.6)", {g.h, g.k, g.l, Fc, phi, Fo, sF, D.REFS(m, Refs::Stl, n)});
-                        break;
-                    default: break;
-                    }
+                    const std::string l = Integrated_Fourier_Line(fou, {g.h, g.k, g.l}, Fc, phi, Fo, sF, mean.A, mean.B,
+                                                                  D.REFS(m, Refs::Stl, n));
                     if (!l.empty()) Tessera::write_record(Run_Unit::Fourier, l);
                 }
             }
@@ -250,7 +249,7 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
     r.RF2 = pct_ratio(saturated(dI), PP.SumF2(ph, n));
     r.RF = pct_ratio(saturated(dF), PP.SumF(ph, n));
     r.RF2w = weighted_pct(wD2, PP.SumF2w(ph, n));
-    r.Chi2 = saturated(wD2 / double(std::max(1, nobs - st.Ph.Phase_Npar(ph))));
+    r.Chi2 = saturated(Tessera::Fit_Reduced_Chi2(wD2, nobs, st.Ph.Phase_Npar(ph)));
     PP.Chi2_Intens(ph, n) = r.Chi2;
     PP.R_Bragg(ph, n) = r.RF2;
     if (vectors) {

@@ -14,6 +14,7 @@
 #include "refine/state/coded_item.hpp"
 #include "refine/intensities/incident_profile.hpp"
 #include "refine/intensities/integrated_block.hpp"
+#include "refine/intensities/integrated_simulation.hpp"
 #include "refine/intensities/intensity_calc.hpp"
 #include "refine/intensities/laue_agreement.hpp"
 #include "refine/state/reflection_code.hpp"
@@ -352,16 +353,8 @@ float Laue_Cycle_Chi2(Engine_State& st, int p, int cycle, Fit_Sum* fit) {
         if (st.PP.Contrib(b, p) == 0 || !laue_phase(st, p, b)) continue;
         Laue_R_Factors(st, p, b, 2, cycle);
         const float c = st.Pat.W_PAT(p) * st.PP.Chi2_Intens(b, p);
-        if (std::isfinite(c) && fit && st.Pat.W_PAT(p) > 0.0f) {
-            // The agreement's chi-square is its sum over max(1, observations - the phase's parameters).
-            const int nobs = st.PP.Nobs_Int(b, p);
-            fit->wss += double(c) * double(std::max(1, nobs - st.Ph.Phase_Npar(b)));
-            fit->observations += std::max(0, nobs);
-            fit->weights += double(st.Pat.W_PAT(p)) * std::max(0, nobs);
-        }
-        if (std::isfinite(c)) chi2 += c;
-        else Write_Message_Line(st.Msg, " => Chi2 of phase " + std::to_string(b) + " in pattern " + std::to_string(p) +
-                                            " is not finite: left out of the global Chi2");
+        Add_Phase_Chi2(st, p, b, c, true, fit);
+        chi2 += c;
     }
     return chi2;
 }

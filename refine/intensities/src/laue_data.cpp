@@ -13,6 +13,7 @@
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
 #include "reflections/hkl_tests.hpp"
+#include "reflections/reflection_lines.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
 
@@ -158,10 +159,9 @@ void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_
                 for (float f : {v.I, v.sig, v.x3, v.d, v.x5, v.phi, v.lambda, v.x8, v.x9, v.phase})
                     finite = finite && std::isfinite(f);
                 if (!finite) refuse("Value that is not a finite number", ln);
-                // Beyond this a square of the sums overflows single precision: no intensity is so large.
-                constexpr float absurd = 1.0e15f;
-                if (std::fabs(v.I) >= absurd || std::fabs(v.sig) >= absurd) refuse("Value of 1E15 or more", ln);
-                if (v.sig < 0.0f) refuse("Negative sigma", ln);
+                // The reflection lists' refusals of an intensity and its sigma (1E15 or more, a negative sigma).
+                const float is[] = {v.I, v.sig};
+                if (const std::string why = TSML_Hkl_Tools::Reflection_Values_Refusal(is, 1); !why.empty()) refuse(why, ln);
                 // A sigma of zero among spots with sigmas would give it a weight that outweighs the set.
                 if (v.sig == 0.0f && first_zero == 0) first_zero = ln;
                 if (!(v.lambda > 0.0f)) refuse("Wavelength of zero or below (" + F(v.lambda, 8, 4) + ")", ln);

@@ -39,10 +39,22 @@ int Mem_Origin_Choice(int g) {
 
 int Mem_Grid_Points(float a) { return 4 * int(std::lround(10.0f * a)); }
 
+std::string Mem_File_Stem(const Engine_State& st, int ph, int p) {
+    // The phases whose data set the final output writes: in use in the pattern, with a nuclear density
+    // (a phase of moments alone, Jbt 1 or 5, gives none).
+    int sets = 0;
+    for (int k = 1; k <= st.Ctl.NPHASE && ph >= 1; ++k) {
+        const int jbt = std::abs(st.Ph.Jbt(k));
+        if (st.Ph.Phase_Excluded(k) == L_False && st.PP.Contrib(k, p) == 1 && jbt != 1 && jbt != 5) ++sets;
+    }
+    return code_of(st) + (sets > 1 ? "_" + std::to_string(ph) : std::string()) + "_dys";
+}
+
 int Write_MEM_Data_File(Engine_State& st, int ph, int p, int rows) {
-    const int u = open_free(code_of(st) + "_dys.mem");
+    const std::string name = Mem_File_Stem(st, ph, p) + ".mem";
+    const int u = open_free(name);
     if (u == 0) {
-        Write_Message_Line(st.Msg, " => The file " + code_of(st) + "_dys.mem cannot be written");
+        Write_Message_Line(st.Msg, " => The file " + name + " cannot be written");
         return 0;
     }
     auto w = [u](std::string_view s) { Tessera::write_record(u, s); };
@@ -70,11 +82,11 @@ int Write_MEM_Data_File(Engine_State& st, int ph, int p, int rows) {
     return u;
 }
 
-void Write_MEM_Prf_File(Engine_State& st, int p) {
-    const std::string code = code_of(st);
-    const int u = open_free(code + "_dys.prf");
+void Write_MEM_Prf_File(Engine_State& st, int p, int ph) {
+    const std::string stem = Mem_File_Stem(st, ph, p);
+    const int u = open_free(stem + ".prf");
     if (u == 0) {
-        Write_Message_Line(st.Msg, " => The file " + code + "_dys.prf cannot be written");
+        Write_Message_Line(st.Msg, " => The file " + stem + ".prf cannot be written");
         return;
     }
     auto w = [u](std::string_view s) { Tessera::write_record(u, s); };
@@ -83,11 +95,11 @@ void Write_MEM_Prf_File(Engine_State& st, int p) {
     w("$PREFERENCES");
     w(blank);
     w("# The name of the MEM data set file (*.fos, *.mem, *.fcf, *.BayMEM) or condition file (*.prf).");
-    w(code + "_dys.mem");
-    w(code + "_dys.out");
-    w(code + "_dys.pgrid");
-    w(code + "_dys.fba");
-    w(code + "_dys_eps.raw");
+    w(stem + ".mem");
+    w(stem + ".out");
+    w(stem + ".pgrid");
+    w(stem + ".fba");
+    w(stem + "_eps.raw");
     w(blank);
     w("# The type of the MEM data set file.");
     w("# 0. (a) X-ray diffraction data or (b) neutron diffraction data of a compound");

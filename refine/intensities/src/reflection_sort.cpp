@@ -70,6 +70,7 @@ void Sort_Reflection_Range(Dynamic_Arrays& dyn, int pattern, int first, int coun
     move(dyn.SIGM);
     move(dyn.PHASEN);
     move(dyn.Shift_Coeff);
+    move(dyn.Fpp_Part);
     move(dyn.extraSXinfo);
     move(dyn.Code_ph);
     if (extra) {

@@ -95,7 +95,9 @@ float Size_Broadening(const Engine_State& st, int n, int refl, int w, const Micr
     }
     if (model >= 15) {
         Harmonic_Values& hv_last = last_size;
-        hv_last.Direction = Reciprocal_Direction(st, ph, n, hv);
+        // Models 16 and 20 are the trigonal sets on hexagonal axes (-3m1 and -3).
+        const int set = model == 16 ? 9 : model == 20 ? 8 : Size_Model_Laue(model);
+        hv_last.Direction = Reciprocal_Direction(st, ph, n, hv, set);
         hv_last.Count = Size_Harmonics(model, hv_last.Direction, hv_last.Y);
         float sum = 0.0f;
         for (int j = 0; j < hv_last.Count; ++j) {

@@ -2,6 +2,7 @@
 // symmetry-adapted spherical harmonics and the propagated distribution of cell parameters. The
 // harmonics and the reciprocal direction defined here serve the size models too.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -22,13 +23,42 @@ thread_local Harmonic_Values last_strain;
 // on the six cell values because the cell changes at most once a cycle.
 struct Direction_Cache {
     float cell[6] = {0, 0, 0, 0, 0, 0};
+    int frame = 0;
     bool valid = false;
     // Rows: Cartesian components of the reciprocal vector (h, k, l) are m * (h, k, l).
     float m[3][3] = {};
 };
 thread_local Direction_Cache direction_cache;
 
-void build_reciprocal_frame(const float (&c)[6], float (&m)[3][3]) {
+// The frame the trigonal harmonic sets are invariant in: polar axis z along the threefold axis, x along
+// a normal of the mirrors of -3m (sin 3phi, the functions Y43-, Y63-, keeps its sign under a mirror
+// whose normal is x). By the Laue class: 6, 7 (rhombohedral axes) z along a+b+c, x along a-b; 8, 9
+// (hexagonal axes, -3m1 and the rhombohedral groups) z along c, x along a; 10 (-31m) and every other
+// class z along c, x along a* (the cell's Cartesian frame).
+void trigonal_frame(int laue, const TSML_Math3D::Mat3& d, double (&r)[3][3]) {
+    auto col = [&d](int j) { return std::array<double, 3>{d[0][j], d[1][j], d[2][j]}; };
+    auto unit = [](std::array<double, 3> v) {
+        const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (double& e : v) e = n > 0.0 ? e / n : 0.0;
+        return v;
+    };
+    const auto a = col(0), b = col(1), c = col(2);
+    std::array<double, 3> z{0, 0, 1}, x{1, 0, 0};
+    if (laue == 6 || laue == 7) {
+        z = unit({a[0] + b[0] + c[0], a[1] + b[1] + c[1], a[2] + b[2] + c[2]});
+        x = unit({a[0] - b[0], a[1] - b[1], a[2] - b[2]});
+    } else if (laue == 8 || laue == 9) {
+        z = unit(c);
+        x = unit(a);
+    }
+    // x made normal to z (the cell's own deviation from the ideal angles), y = z x x.
+    const double p = x[0] * z[0] + x[1] * z[1] + x[2] * z[2];
+    x = unit({x[0] - p * z[0], x[1] - p * z[1], x[2] - p * z[2]});
+    const std::array<double, 3> y{z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+    for (int j = 0; j < 3; ++j) r[0][j] = x[std::size_t(j)], r[1][j] = y[std::size_t(j)], r[2][j] = z[std::size_t(j)];
+}
+
+void build_reciprocal_frame(const float (&c)[6], int laue, float (&m)[3][3]) {
     TSML_Math3D::Mat3 d{};
     TSML_Crystal_Metrics::Set_Orth_Matrix({c[0], c[1], c[2]}, {c[3], c[4], c[5]}, d);
     // The reciprocal basis vectors are the rows of d^-1, so x = (d^-1)^T h.
@@ -41,8 +71,10 @@ void build_reciprocal_frame(const float (&c)[6], float (&m)[3][3]) {
     const double inv[3][3] = {{(g * k - hh * j) / det, (e * j - b * k) / det, (b * hh - e * g) / det},
                               {(hh * i - f * k) / det, (a * k - e * i) / det, (e * f - a * hh) / det},
                               {(f * j - g * i) / det, (b * i - a * j) / det, (a * g - b * f) / det}};
+    double R[3][3];
+    trigonal_frame(laue, d, R);
     for (int r = 0; r < 3; ++r)
-        for (int s = 0; s < 3; ++s) m[r][s] = float(inv[s][r]);
+        for (int s = 0; s < 3; ++s) m[r][s] = float(R[r][0] * inv[s][0] + R[r][1] * inv[s][1] + R[r][2] * inv[s][2]);
 }
 
 float P2(float z) { return 0.5f * (3.0f * z * z - 1.0f); }
@@ -388,16 +420,23 @@ int Size_Harmonics(int size_model, const Micro_Vec3& u, std::span<float, 9> y) {
     return eval_set(harmonic_set(Size_Model_Laue(size_model)), u, y);
 }
 
-Micro_Vec3 Reciprocal_Direction(const Engine_State& st, int phase, int pattern, const Micro_Vec3& h) {
+int Harmonic_Frame(int phase_laue, int set_laue) {
+    if (phase_laue >= 6 && phase_laue <= 10) return phase_laue;
+    return set_laue >= 6 && set_laue <= 10 ? set_laue : 0;
+}
+
+Micro_Vec3 Reciprocal_Direction(const Engine_State& st, int phase, int pattern, const Micro_Vec3& h, int set_laue) {
     const auto& pc = st.PP.Phase_Cell;
     float cell[6];
     for (int i = 0; i < 6; ++i) cell[i] = pc(phase, i + 1, pattern);
+    const int frame = Harmonic_Frame(st.Ph.LAUE_CLASS(phase), set_laue);
     Direction_Cache& dc = direction_cache;
-    if (!dc.valid || !std::equal(cell, cell + 6, dc.cell)) {
+    if (!dc.valid || dc.frame != frame || !std::equal(cell, cell + 6, dc.cell)) {
         std::copy(cell, cell + 6, dc.cell);
+        dc.frame = frame;
         for (int i = 3; i < 6; ++i)
             if (cell[i] < 1.0E-5f) cell[i] = 90.0f;
-        build_reciprocal_frame(cell, dc.m);
+        build_reciprocal_frame(cell, frame, dc.m);
         dc.valid = true;
     }
     Micro_Vec3 x{};
@@ -441,7 +480,7 @@ float STRAIN(const Engine_State& st, int n, int nref, const Micro_Vec3& h, int p
     }
     if (str == 4) {
         Harmonic_Values& hv = last_strain;
-        hv.Direction = Reciprocal_Direction(st, ph, n, h);
+        hv.Direction = Reciprocal_Direction(st, ph, n, h, model);
         hv.Count = Strain_Harmonics(model, hv.Direction, hv.Y);
         float sum = 0.0f;
         for (int j = 0; j < hv.Count; ++j) sum += C[j] * hv.Y[std::size_t(j)];

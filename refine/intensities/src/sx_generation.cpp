@@ -166,6 +166,9 @@ void Generate_SX_Reflections(Engine_State& st, int k, int max_reflx, int p, cons
         D.ICOD(to, k) = 1;
         D.FOBS(to, k) = 0.0f;
         D.IWW(to, k) = 0;
+        // A simulation applies the phase's Becker-Coppens extinction as a refinement does.
+        Single_Crystal_Terms(st, k, to, Becker_Coppens_Form(st.Ph.Ext_Model(p)), lambda, D.REFS(to, Refs::Stl, k),
+                             cell.Volume);
     }
     out(fmt("(a,i6)", {" => The final number of reflections is: ", m}));
     PP.Nref_Total(p, k) = PP.Nobs_Int(p, k) = m;

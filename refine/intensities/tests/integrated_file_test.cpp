@@ -28,6 +28,7 @@ const std::string Mono = "PbSO4 test\n"
 
 TEST(Integrated_File, Single_Crystal_Intensities) {
     Job j;
+    j.st->Ph.Ext_Model(1) = 2; // Becker-Coppens, Gaussian mosaic
     j.read(Mono);
     auto& D = j.st->Dyn;
     auto& PP = j.st->PP;
@@ -40,7 +41,7 @@ TEST(Integrated_File, Single_Crystal_Intensities) {
     EXPECT_EQ(D.ICOD(c, 1), 0);                   // code 30 is outside 1..24
     EXPECT_EQ(Tessera::trim_both(D.extraSXinfo(b, 1).text), "extra text");
     EXPECT_EQ(D.IREFS(a, 1), refine::Reflection_Code(1, 0, 1, 1, 1));
-    // Ext 1: the Becker-Coppens Gaussian terms.
+    // Ext-Model 2: the Becker-Coppens Gaussian terms from the geometry (the header's Ext 1 agrees).
     const float s = D.REFS(a, 4, 1), sl = s * 0.7107f;
     EXPECT_NEAR(s, TSML_Hkl_Tools::Vec_Sin_Theta_Lambda({1, 0, 1}, j.st->Ph.Phase_Metrics(1)), 1e-7);
     const float c2 = 1.0f - 2.0f * sl * sl;
@@ -56,33 +57,40 @@ TEST(Integrated_File, Single_Crystal_Intensities) {
     EXPECT_FLOAT_EQ(PP.Int_Lambda(1, 1), 0.7107f);
 }
 
-// The header's items and the format extension, case by case.
+// The header's items and the format extension, case by case: the phase's extinction model, not the
+// header's Ext, picks the Becker-Coppens form; a header asking for another is said and not used.
 TEST(Integrated_File, Header_Rules) {
     struct Case {
         std::string header, format;
-        int ext_code = 0; // expected Becker-Coppens kind in REFS 2 (0: W2 kept)
+        int model = 0;    // the phase's Ext-Model
+        int ext_code = 0; // expected Becker-Coppens kind in REFS 2 (0: W2 kept, 1 Gaussian, 2 Lorentzian)
         std::string warned;
     };
     const Case cases[] = {
-        {"0.7107 0 0 0 0 0 -1 0", "(3i4,2f14.4,i5,3f8.2)", 0, ""},
-        {"0.7107 0 0 0 0 0 7 0", "(3i4,2f14.4,i5,3f8.2)", 0, ""},
-        {"0.7107 0 0 0 0 0 2 0", "(3i4,2f14.4,i5,3f8.2)", 2, ""},
-        {"0.7107 0 0", "(3i4,2f14.4,i5)", 0, " WARNING: The format has been changed accordingly to: (3i4,2f14.4,i5,3f8.0)"},
+        {"0.7107 0 0 0 0 0 -1 0", "(3i4,2f14.4,i5,3f8.2)", 0, 0, ""},
+        {"0.7107 0 0 0 0 0 7 0", "(3i4,2f14.4,i5,3f8.2)", 0, 0, ""},
+        {"0.7107 0 0 0 0 0 2 0", "(3i4,2f14.4,i5,3f8.2)", 0, 0, ""},
+        {"0.7107 0 0 0 0 0 2 0", "(3i4,2f14.4,i5,3f8.2)", 3, 2, ""},
+        {"0.7107 0 0 0 0 0 1 0", "(3i4,2f14.4,i5,3f8.2)", 3, 2,
+         " => The header's Ext  1 is not used: the phase's extinction model  3 sets the form of the Becker-Coppens terms"},
+        {"0.7107 0 0", "(3i4,2f14.4,i5,3f8.2)", 2, 1, ""}, // crvk's own header: no Ext item
+        {"0.7107 0 0", "(3i4,2f14.4,i5)", 0, 0, " WARNING: The format has been changed accordingly to: (3i4,2f14.4,i5,3f8.0)"},
     };
     for (const auto& c : cases) {
         Job j;
+        j.st->Ph.Ext_Model(1) = c.model;
         // A second reflection: a file of one is refused.
         j.read("t\nnot a format\n" + c.format + "\n" + c.header + "\n   1   1   1      100.0000        2.0000    1    0.10    0.20    0.30\n"
                "   2   0   0       10.0000        1.0000    1\n");
         const int a = j.slot(1);
         ASSERT_EQ(j.st->PP.Nref_Total(1, 1), 2) << c.header;
+        const float s = j.st->Dyn.REFS(a, 4, 1) * 0.7107f;
+        if (!c.warned.empty()) EXPECT_TRUE(j.said(c.warned)) << c.header << " model " << c.model;
         if (c.ext_code == 2) {
-            const float s = j.st->Dyn.REFS(a, 4, 1) * 0.7107f;
             EXPECT_FLOAT_EQ(j.st->Dyn.REFS(a, 2, 1), refine::BC_Lorentz_A(1 - 2 * s * s)) << c.header;
-        } else if (c.warned.empty()) {
-            EXPECT_FLOAT_EQ(j.st->Dyn.REFS(a, 2, 1), 0.2f) << c.header;
+        } else if (c.ext_code == 1) {
+            EXPECT_FLOAT_EQ(j.st->Dyn.REFS(a, 2, 1), refine::BC_Gauss_A(1 - 2 * s * s)) << c.header;
         } else {
-            EXPECT_TRUE(j.said(c.warned)) << c.header;
             EXPECT_FLOAT_EQ(j.st->Dyn.REFS(a, 2, 1), 0.2f) << c.header; // columns after the format read as 0.20
         }
     }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "math/units.hpp"
+#include "math/value_sigma.hpp"
+#include "refine/codes/item_covariance.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
@@ -97,6 +99,8 @@ void Write_Atom_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Li
             const Item_Shift r = L.Shifts.atom(a, c);
             shift[static_cast<std::size_t>(c)] = r.shift;
             sigma[static_cast<std::size_t>(c)] = r.sigma;
+            // An atom a rigid group places has the su of the group's parameters.
+            if (c <= Atom::Z && st.At.Atom_Code(a, c) <= 0) sigma[static_cast<std::size_t>(c)] = Coordinate_Sigma(st, a, c - Atom::X);
         }
         const std::string label(A.Atom_Label(a).view());
         // Positions a magnetic phase takes from a mode phase are listed here as they were moved.
@@ -123,9 +127,17 @@ void Write_Atom_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Li
             std::string line = " " + label + " ";
             for (int c = 1; c <= 3; ++c) {
                 const float f = s.Axis_Scale[static_cast<std::size_t>(c - 1)];
-                line += Value_Su_Field(f * val(c), f * sig(c), 8, 5, 4) + " ";
+                line += TSML_Text_Tools::Value_Sigma(f * val(c), f * sig(c), TSML_Text_Tools::Su_Layout::field(8, 5, 4)) + " ";
             }
-            for (int c = 4; c <= 5; ++c) line += Value_Su_Field(val(c), sig(c), 6, 3, 3) + " ";
+            // An atom of a TLS group shows the B_eq its group gives it.
+            float B = val(Atom::Biso), sB = sig(Atom::Biso);
+            if (Tls_Atom_U tls; TLS_Atom_U(st, ph, a, tls)) {
+                constexpr double Eight_Pi2 = 78.95683520871486;
+                B = float(Eight_Pi2 * tls.Ueq);
+                sB = float(Eight_Pi2 * Tessera::First_Order_Sigma(tls.ueq_terms, Parameter_Covariances(st)));
+            }
+            line += TSML_Text_Tools::Value_Sigma(B, sB, TSML_Text_Tools::Su_Layout::field(6, 3, 3)) + " ";
+            line += TSML_Text_Tools::Value_Sigma(val(Atom::Occ), sig(Atom::Occ), TSML_Text_Tools::Su_Layout::field(6, 3, 3)) + " ";
             Put_Line(Run_Unit::Summary, line + Tessera::fmt_I(A.Site_Mult(a), 4));
         }
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "math/value_sigma.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/listing/u_eigen.hpp"
 #include "refine/host/run_files.hpp"
@@ -58,8 +59,10 @@ void Write_Wave_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Li
             auto pairs = [&](int from, int to) {
                 std::string v;
                 for (int c = from; c <= to; ++c)
-                    v += Value_Su_Field(A.Atom_Par(a, c), moves[static_cast<std::size_t>(c - Atom::Wave_First)].sigma,
-                                        8, 5, 4) + " ";
+                    v += TSML_Text_Tools::Value_Sigma(A.Atom_Par(a, c),
+                                                      moves[static_cast<std::size_t>(c - Atom::Wave_First)].sigma,
+                                                      TSML_Text_Tools::Su_Layout::field(8, 5, 4)) +
+                         " ";
                 return v;
             };
             if (L.Out_Listing) {

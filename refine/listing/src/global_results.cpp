@@ -30,7 +30,7 @@ void coefficient_rows(const Engine_State& st, const Cycle_Listing& L, const Glb_
     for (int k = first; k <= last; ++k)
         if (L.Out_Listing) Put_Lines(Out, out_row, {G(k, n), w.s(k), w.g(k)});
     for (int k = first; k <= last; ++k)
-        if (L.Full_Listing) Put_Lines(Sum, sum_row, {G(k, n), w.g(k)});
+        if (L.Full_Listing) Put_Lines(Sum, Pair_Format(sum_row, G(k, n), w.g(k)), {G(k, n), w.g(k)});
 }
 
 void rpa_values(const Engine_State& st, int n, const char* tag, int first, int last, const Glb_Work& w, bool sigmas) {
@@ -172,7 +172,7 @@ void instrument_constants(const Engine_State& st, const Cycle_Listing& L, const 
         if (L.Out_Listing) Put_Lines(Out, out3, {text, G(k, n), w.s(k), w.g(k)});
         if (L.Full_Listing) {
             if (blank_before) Put_Line(Sum, "");
-            Put_Lines(Sum, sum2, {text, G(k, n), w.g(k)});
+            Put_Lines(Sum, Pair_Format(sum2, G(k, n), w.g(k)), {text, G(k, n), w.g(k)});
         }
     };
     if (P.Uni(n) == 1) {
@@ -234,16 +234,19 @@ void Write_Global_Results(Engine_State& st, Cycle_Listing& L, int n) {
     if (micro) microabsorption(st, L, w, n);
     if (L.Full_Listing) {
         Put_Line(Sum, "");
-        Put_Lines(Sum, "(a,2f10.4)", {" => Zero-point: ", G(Glb::Zero, n), w.g(Glb::Zero)});
+        Put_Lines(Sum, Pair_Format("(a,2f10.4)", G(Glb::Zero, n), w.g(Glb::Zero)),
+                  {" => Zero-point: ", G(Glb::Zero, n), w.g(Glb::Zero)});
         if (lambda_refined)
-            Put_Lines(Sum, "(a,2f10.6)", {" => Refined wavelength: ", G(Glb::Lambda, n), w.g(Glb::Lambda)});
+            Put_Lines(Sum, Pair_Format("(a,2f10.6)", G(Glb::Lambda, n), w.g(Glb::Lambda)),
+                      {" => Refined wavelength: ", G(Glb::Lambda, n), w.g(Glb::Lambda)});
         if (ratio_refined)
-            Put_Lines(Sum, "(a,2f10.6)",
+            Put_Lines(Sum, Pair_Format("(a,2f10.6)", G(Glb::Lambda_Rat, n), w.g(Glb::Lambda_Rat)),
                       {" => Refined ratio(Lamba2/Lambda1): ", G(Glb::Lambda_Rat, n), w.g(Glb::Lambda_Rat)});
         if (micro) {
             Put_Line(Sum, "");
             Put_Line(Sum, " => Microabsorption parameters ==> ");
-            for (int k = Glb::P0; k <= Glb::Tau; ++k) Put_Lines(Sum, "(29x,2f12.5)", {G(k, n), w.g(k)});
+            for (int k = Glb::P0; k <= Glb::Tau; ++k)
+                Put_Lines(Sum, Pair_Format("(29x,2f12.5)", G(k, n), w.g(k)), {G(k, n), w.g(k)});
             Put_Line(Sum, "");
         }
         if (st.Ctl.JCIL >= 1 && Tessera::unit_connected(Rpa)) {

@@ -2,9 +2,12 @@
 #include "refine/listing/listing_lines.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string>
 
-#include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
+
 #include "math/units.hpp"
 
 namespace refine {
@@ -16,10 +19,22 @@ void Put_Lines(int unit, std::string_view format, std::span<const Tessera::Forma
 
 void Put_Line(int unit, std::string_view text) { Tessera::write_record(unit, text); }
 
-std::string Value_Su_Field(float value, float su, int width, int decimals, int su_width) {
-    // A su that would show as 0 at the column's decimals (a refined occupancy of a special position,
-    // 0.0207(3)) takes the decimals of the v(s) rule, as far as the value's width allows.
-    return TSML_Text_Tools::Value_Sigma_Field(value, su, width, decimals, su_width);
+std::string Pair_Format(std::string_view format, float value, float su) {
+    std::string f(format);
+    for (std::size_t at = f.find("2f"); at != std::string::npos; at = f.find("2f", at + 1)) {
+        if (at > 0 && std::isalnum(static_cast<unsigned char>(f[at - 1]))) continue;
+        std::size_t i = at + 2, dot = f.find('.', i);
+        if (dot == std::string::npos || dot == i) continue;
+        std::size_t e = dot + 1;
+        while (e < f.size() && std::isdigit(static_cast<unsigned char>(f[e]))) ++e;
+        const std::string ws = f.substr(i, dot - i), ds = f.substr(dot + 1, e - dot - 1);
+        if (ds.empty() || ws.find_first_not_of("0123456789") != std::string::npos) continue;
+        const int w = std::stoi(ws), d = std::stoi(ds);
+        const int q = TSML_Text_Tools::Layout_Decimals(value, su, TSML_Text_Tools::Su_Layout::columns(w, d, w));
+        const std::string edit = "f" + std::to_string(w + q - d) + "." + std::to_string(q);
+        return f.substr(0, at) + edit + "," + edit + f.substr(e);
+    }
+    return f;
 }
 
 } // namespace refine

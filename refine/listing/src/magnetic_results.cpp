@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "math/units.hpp"
+#include "math/value_sigma.hpp"
+#include "refine/codes/item_covariance.hpp"
 #include "refine/cycle/shift_repairs.hpp"
 #include "refine/listing/listing_lines.hpp"
 #include "refine/host/run_files.hpp"
@@ -180,6 +182,11 @@ Slot_Moves slot_moves(const Engine_State& st, const Cycle_Listing& L, int u, int
 
 int round_int(double v) { return int(std::lround(v)); } // an su in its last digits, rounded
 
+// A value(su) field of the .sum through the one rule.
+std::string vsf(double v, double s, int width, int decimals, int su_width) {
+    return TSML_Text_Tools::Value_Sigma(float(v), float(s), TSML_Text_Tools::Su_Layout::field(width, decimals, su_width));
+}
+
 // Moments of a symmetry-mode phase built from its amplitudes: one line per magnetic atom, with the
 // modulus and its first-order standard deviation.
 void mode_moments(const Engine_State& st, const Cycle_Listing& L, int nat, int ph, int offset, std::vector<Moment_Row>& rows) {
@@ -194,9 +201,11 @@ void mode_moments(const Engine_State& st, const Cycle_Listing& L, int nat, int p
         const Mode_Moment_Type mm = Mode_Moment(st, ph, u, before, L.Shifts.metrics_before(st, ph));
         Moment_Row r;
         r.m = mm.m;
-        for (int i = 0; i < 3; ++i) r.sigma[std::size_t(i)] = std::sqrt(mm.var[std::size_t(i)]);
+        r.terms = mm.terms;
+        for (int i = 0; i < 3; ++i)
+            r.sigma[std::size_t(i)] = Tessera::First_Order_Sigma(r.terms[std::size_t(i)], Parameter_Covariances(st));
         r.occ = st.At.Atom_Par(u, Atom::Occ);
-        const Magnetic_Modulus mod = Mode_Moment_Modulus(c.C, c.L, r.m, r.sigma);
+        const Magnetic_Modulus mod = Mode_Moment_Modulus(c.C, c.L, r, Parameter_Covariances(st));
         const std::string label(st.At.Atom_Label(u).view());
         const char* f = "(1x,a,2x,3(2f8.4,1x),2(f8.4,1x))";
         const std::initializer_list<Tessera::Format_Value> v{label, r.m[0], r.sigma[0], r.m[1], r.sigma[1],
@@ -221,69 +230,116 @@ void magnetisation(const Engine_State& st, const Shift_Record& moves, int ph, co
         R.push_back(M);
     }
     if (R.empty()) R.push_back({V3{1, 0, 0}, V3{0, 1, 0}, V3{0, 0, 1}});
-    const Magnetisation_Type mg = Cell_Magnetisation(c.C, c.L, R, rows);
+    const Magnetisation_Type mg = Cell_Magnetisation(c.C, c.L, R, rows, Parameter_Covariances(st));
     for (const int unit : {Run_Unit::Listing, Run_Unit::Summary}) {
         Put_Lines(unit, "(/,a)", {"                                            Ma  (sMa)        Mb  (sMb)        Mc  (sMc)"});
-        Put_Lines(unit, "(a,3(f8.3,'(',f6.3,')',1x))", {" => Vector Magnetization per unit cell:", mg.M[0], mg.sigma[0], mg.M[1],
-                                                        mg.sigma[1], mg.M[2], mg.sigma[2]});
-        Put_Lines(unit, "(a,f8.3,a,f6.3,a)", {" => Module of Magnetization per unit cell:", mg.module, "(", mg.module_sigma, ")"});
+        // Value and su in columns F8.3 and F6.3, with the decimals of the rule where the su would show 0.
+        const auto pair = [](double v, double s) {
+            const int k = TSML_Text_Tools::Layout_Decimals(float(v), float(s), TSML_Text_Tools::Su_Layout::columns(8, 3, 6));
+            return Tessera::fmt_F(v, 8 + k - 3, k) + "(" + Tessera::fmt_F(s, 6 + k - 3, k) + ")";
+        };
+        Put_Line(unit, " => Vector Magnetization per unit cell:" + pair(mg.M[0], mg.sigma[0]) + " " + pair(mg.M[1], mg.sigma[1]) +
+                           " " + pair(mg.M[2], mg.sigma[2]));
+        Put_Line(unit, " => Module of Magnetization per unit cell:" + pair(mg.module, mg.module_sigma));
     }
 }
 
 } // namespace
 
-Magnetic_Modulus Mode_Moment_Modulus(const std::array<V3, 3>& C, const V3& L, const V3& m, const V3& sigma) {
-    Magnetic_Modulus r;
-    V3 X{};
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) X[std::size_t(i)] += C[std::size_t(i)][std::size_t(k)] * m[std::size_t(k)] / L[std::size_t(k)];
-    r.M = std::sqrt(X[0] * X[0] + X[1] * X[1] + X[2] * X[2]);
-    if (r.M <= 0.0) return r;
-    double var = 0.0;
-    for (int k = 0; k < 3; ++k) {
-        double d = 0.0; // dM/dm_k = (X . column k of C) / (M a_k)
-        for (int i = 0; i < 3; ++i) d += X[std::size_t(i)] * C[std::size_t(i)][std::size_t(k)];
-        d /= r.M * L[std::size_t(k)];
-        var += d * d * sigma[std::size_t(k)] * sigma[std::size_t(k)];
+namespace {
+
+// The rows' terms with the covariance; a row without terms gets its own numbers below the parameters'
+// (-1, -2, ...), its components independent with the su given.
+struct Row_Terms {
+    std::vector<std::array<Tessera::Linear_Terms, 3>> terms;
+    std::vector<double> own_variance;
+    std::function<double(int, int)> covariance;
+
+    Row_Terms(const std::vector<Moment_Row>& rows, const std::function<double(int, int)>& parameters) {
+        for (const Moment_Row& row : rows) {
+            std::array<Tessera::Linear_Terms, 3> t = row.terms;
+            if (t[0].empty() && t[1].empty() && t[2].empty())
+                for (int k = 0; k < 3; ++k) {
+                    own_variance.push_back(row.sigma[std::size_t(k)] * row.sigma[std::size_t(k)]);
+                    t[std::size_t(k)].add(-int(own_variance.size()), 1.0);
+                }
+            terms.push_back(t);
+        }
+        covariance = [this, parameters](int k, int l) {
+            if (k < 0 || l < 0) return k == l ? own_variance[std::size_t(-k - 1)] : 0.0;
+            return parameters ? parameters(k, l) : 0.0;
+        };
     }
-    r.sigma = std::sqrt(var);
+};
+
+// |C (v / L)| and its terms from those of v.
+double module_of(const std::array<V3, 3>& C, const V3& L, const V3& v, const std::array<Tessera::Linear_Terms, 3>& tv,
+                 Tessera::Linear_Terms& t) {
+    V3 y{};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) y[std::size_t(i)] += C[std::size_t(i)][std::size_t(k)] * v[std::size_t(k)] / L[std::size_t(k)];
+    const double M = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
+    t = {};
+    if (M <= 0.0) return M;
+    for (int k = 0; k < 3; ++k) {
+        double d = 0.0; // dM/dv_k = (y . column k of C) / (M L_k)
+        for (int i = 0; i < 3; ++i) d += y[std::size_t(i)] * C[std::size_t(i)][std::size_t(k)];
+        t.add(tv[std::size_t(k)], d / (M * L[std::size_t(k)]));
+    }
+    return M;
+}
+
+} // namespace
+
+Magnetic_Modulus Mode_Moment_Modulus(const std::array<V3, 3>& C, const V3& L, const Moment_Row& row,
+                                     const std::function<double(int, int)>& covariance) {
+    const Row_Terms rt({row}, covariance);
+    Magnetic_Modulus r;
+    Tessera::Linear_Terms t;
+    r.M = module_of(C, L, row.m, rt.terms[0], t);
+    r.sigma = Tessera::First_Order_Sigma(t, rt.covariance);
     return r;
 }
 
 Magnetisation_Type Cell_Magnetisation(const std::array<V3, 3>& C, const V3& L, const std::vector<std::array<V3, 3>>& R,
-                                      const std::vector<Moment_Row>& rows) {
+                                      const std::vector<Moment_Row>& rows, const std::function<double(int, int)>& covariance) {
     Magnetisation_Type r;
     if (R.empty()) return r;
-    V3 S{}, V{};
-    for (const Moment_Row& row : rows)
-        for (const auto& M : R)
-            for (int i = 0; i < 3; ++i) {
-                double a = 0.0, b = 0.0;
-                for (int k = 0; k < 3; ++k) {
-                    a += M[std::size_t(i)][std::size_t(k)] * row.m[std::size_t(k)];
-                    b += M[std::size_t(i)][std::size_t(k)] * row.sigma[std::size_t(k)];
-                }
-                S[std::size_t(i)] += row.occ * a;
-                V[std::size_t(i)] += (row.occ * b) * (row.occ * b);
-            }
+    const Row_Terms rt(rows, covariance);
     const double n = double(R.size());
-    for (int i = 0; i < 3; ++i) {
-        r.M[std::size_t(i)] = S[std::size_t(i)] / n;
-        r.sigma[std::size_t(i)] = std::sqrt(V[std::size_t(i)]) / n;
+    std::array<Tessera::Linear_Terms, 3> tS;
+    V3 S{};
+    for (std::size_t q = 0; q < rows.size(); ++q) {
+        const Moment_Row& row = rows[q];
+        for (const auto& M : R)
+            for (int i = 0; i < 3; ++i)
+                for (int k = 0; k < 3; ++k) {
+                    const double f = row.occ * M[std::size_t(i)][std::size_t(k)] / n;
+                    S[std::size_t(i)] += f * row.m[std::size_t(k)];
+                    tS[std::size_t(i)].add(rt.terms[q][std::size_t(k)], f);
+                }
     }
-    // The division by the lengths follows the product with C here.
-    const auto module = [&](const V3& v) {
-        double q = 0.0;
-        for (int i = 0; i < 3; ++i) {
-            double y = 0.0;
-            for (int k = 0; k < 3; ++k) y += C[std::size_t(i)][std::size_t(k)] * v[std::size_t(k)];
-            y /= L[std::size_t(i)];
-            q += y * y;
+    for (int i = 0; i < 3; ++i) {
+        r.M[std::size_t(i)] = S[std::size_t(i)];
+        r.sigma[std::size_t(i)] = Tessera::First_Order_Sigma(tS[std::size_t(i)], rt.covariance);
+    }
+    // The module: the vector's components are along the cell axes divided by nothing (the moment rows
+    // are already in Bohr magnetons along a, b, c), so the lengths divide after the product with C.
+    V3 y{};
+    for (int i = 0; i < 3; ++i) {
+        for (int k = 0; k < 3; ++k) y[std::size_t(i)] += C[std::size_t(i)][std::size_t(k)] * S[std::size_t(k)];
+        y[std::size_t(i)] /= L[std::size_t(i)];
+    }
+    r.module = std::sqrt(y[0] * y[0] + y[1] * y[1] + y[2] * y[2]);
+    if (r.module > 0.0) {
+        Tessera::Linear_Terms t;
+        for (int k = 0; k < 3; ++k) {
+            double d = 0.0;
+            for (int i = 0; i < 3; ++i) d += y[std::size_t(i)] * C[std::size_t(i)][std::size_t(k)] / L[std::size_t(i)];
+            t.add(tS[std::size_t(k)], d / r.module);
         }
-        return std::sqrt(q);
-    };
-    r.module = module(r.M);
-    r.module_sigma = module(r.sigma);
+        r.module_sigma = Tessera::First_Order_Sigma(t, rt.covariance);
+    }
     return r;
 }
 
@@ -469,15 +525,11 @@ void Write_Magnetic_Cycle_Results(const Engine_State& st, Cycle_Listing& L, int 
             if (mm.negative_variance) Write_Message_Line(st.Msg, " Something is going wrong in magnetic moment!");
             const double sM = std::fabs(mm.sigma);
             if (L.Full_Listing) {
-                // The modulus' su in its last digits as it is: a large one takes the blanks after it.
-                // (beyond an int the field shows its overflow, as it would for any too large number)
-                const int sM_digits = sM * 10000.0 < 2.0e9 ? round_int(sM * 10000.0) : 2000000000;
-                const char* summary_format =
-                    sM_digits <= 9999 ? "(1x,a,1x,3(f7.3,'(',i3,')',1x),2x,f7.4,'(',i4,')',3x,f7.4,'(',i4,')',3x)"
-                                      : "(1x,a,1x,3(f7.3,'(',i3,')',1x),2x,f7.4,'(',i7,')',f7.4,'(',i4,')',3x)";
-                Put_Lines(Run_Unit::Summary, summary_format,
-                          {label, x(6), round_int(sg(6) * 1000.0), x(7), round_int(sg(7) * 1000.0), x(8),
-                           round_int(sg(8) * 1000.0), mm.M, sM_digits, x(12), round_int(sg(12) * 10000.0)});
+                // Components, modulus and phase through the one value(su) rule, each in its columns.
+                std::string line = " " + label + " ";
+                for (int k = 6; k <= 8; ++k) line += vsf(x(k), sg(k), 7, 3, 3) + " ";
+                line += "  " + vsf(mm.M, sM, 7, 4, 4) + "   " + vsf(x(12), sg(12), 7, 4, 4) + "   ";
+                Put_Line(Run_Unit::Summary, line);
                 if (rpa) {
                     Put_Lines(Run_Unit::Rpa, "(a,a,5f10.5)", {"MOMR ", label, x(6), x(7), x(8), mm.M, x(12)});
                     Put_Lines(Run_Unit::Rpa, "(a,5f10.5)", {"SIGM     ", sg(6), sg(7), sg(8), sM, sg(12)});
@@ -486,15 +538,16 @@ void Write_Magnetic_Cycle_Results(const Engine_State& st, Cycle_Listing& L, int 
             if (L.Out_Listing)
                 Put_Lines(Run_Unit::Listing, "(1x,a,2x,3(3f7.3,1x),2(f8.4,1x),3f7.4)",
                           {label, x(6), d(6), sg(6), x(7), d(7), sg(7), x(8), d(8), sg(8), mm.M, sM, x(12), d(12), sg(12)});
-            rows.push_back({{x(6), x(7), x(8)}, {sg(6), sg(7), sg(8)}, x(5)});
+            rows.push_back({{x(6), x(7), x(8)}, {sg(6), sg(7), sg(8)}, x(5),
+                            {Atom_Item_Terms(st, u, 6), Atom_Item_Terms(st, u, 7), Atom_Item_Terms(st, u, 8)}});
             if (imag) {
                 Moment_Modulus mi;
                 const V3 I{x(9), x(10), x(11)};
                 if (std::sqrt(I[0] * I[0] + I[1] * I[1] + I[2] * I[2]) >= 1.0e-12) mi = Moment_Modulus_Of(st, ph, u, 9, I, cell.cosines, L.Shifts);
                 if (L.Full_Listing) {
-                    Put_Lines(Run_Unit::Summary, "(6x,3(f7.3,'(',i3,')',1x),2x,f7.4,'(',i4,')',a)",
-                              {x(9), round_int(sg(9) * 1000.0), x(10), round_int(sg(10) * 1000.0), x(11),
-                               round_int(sg(11) * 1000.0), mi.M, round_int(mi.sigma * 10000.0), "-> Imag. components"});
+                    std::string line(6, ' ');
+                    for (int k = 9; k <= 11; ++k) line += vsf(x(k), sg(k), 7, 3, 3) + " ";
+                    Put_Line(Run_Unit::Summary, line + "  " + vsf(mi.M, mi.sigma, 7, 4, 4) + "-> Imag. components");
                     if (rpa) {
                         Put_Lines(Run_Unit::Rpa, "(a,a,4f10.5)", {"MOMI ", label, x(9), x(10), x(11), mi.M});
                         Put_Lines(Run_Unit::Rpa, "(a,4f10.5)", {"SIGM     ", sg(9), sg(10), sg(11), mi.sigma});

@@ -38,6 +38,10 @@ struct Slots {
         }
         return v;
     }
+    // The two edits of a slot's value and sigma in columns Fw.d of the .sum (Pair_Format).
+    std::string pair_edits(int k, int w, int d) const {
+        return Pair_Format("2f" + std::to_string(w) + "." + std::to_string(d), value(k), move(k).sigma);
+    }
     Values pairs(std::initializer_list<int> slots, Values v = {}) const {
         for (int k : slots) {
             v.emplace_back(value(k));
@@ -59,10 +63,15 @@ void out_group(const Slots& s, const char* text, std::initializer_list<int> slot
 void sum_group(const Slots& s, const char* text, std::initializer_list<int> slots) {
     bool first = true;
     for (int k : slots) {
-        if (first) put(Run_Unit::Summary, "(a,2f10.5)", s.pairs({k}, {text}));
-        else put(Run_Unit::Summary, "(27x,2f10.5)", s.pairs({k}));
+        if (first) put(Run_Unit::Summary, "(a," + s.pair_edits(k, 10, 5) + ")", s.pairs({k}, {text}));
+        else put(Run_Unit::Summary, "(27x," + s.pair_edits(k, 10, 5) + ")", s.pairs({k}));
         first = false;
     }
+}
+
+// One slot's value and sigma after a text on the .sum.
+void sum_pair(const Slots& s, const char* text, int k, int w, int d) {
+    put(Run_Unit::Summary, "(a," + s.pair_edits(k, w, d) + ")", s.pairs({k}, {text}));
 }
 
 } // namespace
@@ -124,11 +133,9 @@ void Write_Profile_Sum_Blocks(const Engine_State& st, int n, int ph, const Slot_
     const bool tof = st.Pat.Uni(n) == 1;
     const bool str0 = st.Ph.Str(ph) == 0;
     const int npr = st.PP.Npr(ph, n);
-    put(Run_Unit::Summary, "(a,2f16.9)",
-        s.pairs({Prof::Scale}, {tof ? " => Overall scale factor : " : " => overall scale factor : "}));
-    put(Run_Unit::Summary, "(a,2f10.5)",
-        s.pairs({Prof::Shape1}, {tof ? " => T.O.F. extinction    : " : " => Eta(p-v) or m(p-vii) : "}));
-    put(Run_Unit::Summary, "(a,2f10.5)", s.pairs({Prof::Bov}, {" => Overall tem. factor  : "}));
+    sum_pair(s, tof ? " => Overall scale factor : " : " => overall scale factor : ", Prof::Scale, 16, 9);
+    sum_pair(s, tof ? " => T.O.F. extinction    : " : " => Eta(p-v) or m(p-vii) : ", Prof::Shape1, 10, 5);
+    sum_pair(s, " => Overall tem. factor  : ", Prof::Bov, 10, 5);
     sum_group(
         s, tof ? " => T.O.F. FWHM sig-2,1,0: " : " => Halfwidth parameters : ", {Prof::U, Prof::V, Prof::W});
     sum_group(s, " => Preferred orientation: ", {Prof::Pref1, Prof::Pref2});
@@ -143,12 +150,13 @@ void Write_Profile_Sum_Blocks(const Engine_State& st, int n, int ph, const Slot_
     if (str0) {
         if (npr == 11) {
             Put_Line(Run_Unit::Summary, " => Split PV parameters (Ur,Vr,Wr,ETAr0,Xr): ");
-            for (int k = Prof::Ur; k <= Prof::Xr; ++k) put(Run_Unit::Summary, "(27x,2f10.5)", s.pairs({k}));
+            for (int k = Prof::Ur; k <= Prof::Xr; ++k)
+                put(Run_Unit::Summary, "(27x," + s.pair_edits(k, 10, 5) + ")", s.pairs({k}));
         }
         if (tof) {
             Put_Line(Run_Unit::Summary, "");
             sum_group(s, " => T.O.F. FWHM gam-2,1,0: ", {Prof::Gam2, Prof::Gam1, Prof::Gam0});
-            put(Run_Unit::Summary, "(a,2f10.5)", s.pairs({Prof::LStr_Tof}, {" => Strain parameter LSTR: "}));
+            sum_pair(s, " => Strain parameter LSTR: ", Prof::LStr_Tof, 10, 5);
         }
     }
     if (st.Ctl.JCIL >= 1 && Tessera::unit_connected(Run_Unit::Rpa)) {
@@ -165,10 +173,13 @@ void Write_Profile_Sum_Blocks(const Engine_State& st, int n, int ph, const Slot_
         }
     }
     if (st.Pat.UVW2_Flag(n) == 1)
-        put(Run_Unit::Summary, "(a,/,3(27x,2f10.5,/),/)",
+        put(Run_Unit::Summary,
+            "(a,/,27x," + s.pair_edits(Prof::U2, 10, 5) + ",/,27x," + s.pair_edits(Prof::V2, 10, 5) + ",/,27x," +
+                s.pair_edits(Prof::W2, 10, 5) + ",/,/)",
             s.pairs({Prof::U2, Prof::V2, Prof::W2}, {" => U,V,W for Lambda(2)  : "}));
     if (npr == 4 || npr >= 7)
-        put(Run_Unit::Summary, "(/,a,/,2(27x,2f10.5,/),/)",
+        put(Run_Unit::Summary,
+            "(/,a,/,27x," + s.pair_edits(Prof::Shp1, 10, 5) + ",/,27x," + s.pair_edits(Prof::Shp2, 10, 5) + ",/,/)",
             s.pairs({Prof::Shp1, Prof::Shp2},
                     {tof ? " => Absorption parameters: " : " => Add. shape parameters: "}));
 }
@@ -186,7 +197,7 @@ void Write_Phase_Shift_Blocks(const Engine_State& st, const Cycle_Listing& L, in
     if (L.Full_Listing) {
         Put_Lines(Run_Unit::Summary, "(/,/,a)", {head});
         for (int i = 0; i < 3; ++i)
-            put(Run_Unit::Summary, "(a,2f14.6)", s.pairs({Prof::Zero_Ph + i}, {names[i]}));
+            sum_pair(s, names[i], Prof::Zero_Ph + i, 14, 6);
     }
 }
 

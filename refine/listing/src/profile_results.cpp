@@ -7,6 +7,7 @@
 #include <string>
 
 #include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
 #include "math/units.hpp"
 #include "refine/listing/integrated_phase_results.hpp"
 #include "refine/listing/listing_lines.hpp"
@@ -62,17 +63,9 @@ void list_cell_and_vectors_sum(const Engine_State& st, const Cycle_Listing& L, i
     const auto& P = st.Ph;
     Put_Lines(Run_Unit::Summary, "(/,a)", {" => Cell parameters      :"});
     // Five decimals, more for a su that would show as 0 (a refined length to a few 1e-6 A).
-    for (int i = 0; i < 6; ++i) {
-        int d = 5;
-        const float s = std::fabs(sigma[i]);
-        if (s > 0.0f && std::isfinite(s) && s < 0.5e-5f) {
-            const float a = std::fabs(cell[i]);
-            const int lead = (a < 1.0f ? 1 : int(std::floor(std::log10(a))) + 1) + (cell[i] < 0.0f ? 1 : 0);
-            d = std::max(d, std::min(TSML_Text_Tools::Sigma_Decimals(s), 10 - lead - 2));
-        }
-        const std::string f = "(27x,2f10." + std::to_string(d) + ")";
-        Put_Lines(Run_Unit::Summary, f, {cell[i], sigma[i]});
-    }
+    for (int i = 0; i < 6; ++i)
+        Put_Line(Run_Unit::Summary, std::string(27, ' ') + TSML_Text_Tools::Value_Sigma(cell[i], sigma[i],
+                                                                                     TSML_Text_Tools::Su_Layout::columns(10, 5, 10)));
     Put_Line(Run_Unit::Summary, " ");
     const bool rpa = rpa_lines(st, L);
     const int nvk = std::min(P.Nvk(ph), P.Prop_Vec.extent(2));

@@ -47,11 +47,11 @@ TEST(DisplacementListing, AtomOfThreeWavesListsSixLinesOnEachFile) {
     EXPECT_EQ(out, want_out);
     ASSERT_EQ(sum.size(), 11u);
     EXPECT_EQ(sum[1], " ==> Atomic Displacement parameters:");
-    EXPECT_EQ(sum[5], " Ca1      0.00300( 200)  0.00200(   0)  0.00300(   0) ");
+    EXPECT_EQ(sum[5], " Ca1        0.003(   2)  0.00200(   0)  0.00300(   0) ");
     EXPECT_EQ(sum[6], "          0.00400(   0)  0.00500(   0)  0.00600(   0)  0.00700(   0)  <-- imaginary components");
     // Wave 2: the label again, the su of 1.5 with the value in three decimals; four blanks before its
     // second line.
-    EXPECT_EQ(sum[7], " Ca1      0.00800(   0)    0.008(1500)  0.01000(   0) ");
+    EXPECT_EQ(sum[7], " Ca1      0.00800(   0)      0.0(  15)  0.01000(   0) ");
     EXPECT_EQ(sum[8].substr(0, 17), "        0.01100( ");
 }
 

@@ -106,8 +106,8 @@ TEST(MagneticListing, ComponentsModulusSigmaAndStore) {
     st.At.Atom_Par(1, 6) = 1.0f;
     st.At.Atom_Par(1, 7) = 2.0f;
     st.At.Atom_Par(1, 8) = 2.0f;
-    r.refine_atom(1, 6, 1, 0.0f, 0.0004f); // sigma 0.02 on Rx (listed 20: the float 0.01999.. rounded); sM = 0.02 / 3
-    st.At.Atom_Par(2, 6) = 0.01f;          // a huge sigma on a small moment: sM 1.0000 listed as it is, not cut to 0.9999
+    r.refine_atom(1, 6, 1, 0.0f, 0.0004f); // sigma 0.02 on Rx (listed 20: the float 0.01999.. rounded); sM = 0.02 / 3, 3.000(7)
+    st.At.Atom_Par(2, 6) = 0.01f;          // a huge sigma on a small moment: sM 1.0 listed as it is, 0.0(10)
     r.refine_atom(2, 6, 2, 0.0f, 1.0f);
     r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
     refine::Write_Magnetic_Cycle_Results(st, r.L, 2, 1, 0, 0);
@@ -117,8 +117,8 @@ TEST(MagneticListing, ComponentsModulusSigmaAndStore) {
     const auto sum = r.sum();
     bool large = false, first = false;
     for (const auto& l : sum) {
-        first = first || l.find(" Ca1      1.000( 20)   2.000(  0)   2.000(  0)    3.0000(  67)") == 0;
-        large = large || (l.rfind(" O1", 0) == 0 && l.find("0.0100(  10000)") != std::string::npos);
+        first = first || l.find(" Ca1      1.000( 20)   2.000(  0)   2.000(  0)     3.000(   7)") == 0;
+        large = large || (l.rfind(" O1", 0) == 0 && l.find("     0.0(  10)") != std::string::npos);
     }
     EXPECT_TRUE(first);
     EXPECT_TRUE(large);
@@ -152,8 +152,9 @@ TEST(MagneticListing, DomainPopulationsSumToOne) {
 }
 
 // Moments built from a magnetic mode: Ca1 and O1 get +-amplitude x (a Vx, b Vy, c Vz) on the 4 x 5 x 6
-// cell; amplitude 1 with sigma 0.01 gives (3, 0, 2) with sigmas (0.03, 0, 0.02); sM by propagation,
-// sqrt((3/M)^2 0.03^2 + (2/M)^2 0.02^2) = 0.0273. Opposite moments of occupancy 0.5 magnetise nothing.
+// cell; amplitude 1 with sigma 0.01 gives (3, 0, 2) with sigmas (0.03, 0, 0.02); the three components
+// come from the one amplitude, so sM = |M| sigma(A) = 0.0361 (not 0.0273, as if they were independent).
+// Opposite moments of one amplitude magnetise nothing, exactly: no su.
 TEST(MagneticListing, SymmetryModeMomentsAndMagnetisation) {
     Phase_Run r;
     auto& st = *r.st;
@@ -181,8 +182,8 @@ TEST(MagneticListing, SymmetryModeMomentsAndMagnetisation) {
     EXPECT_NEAR(st.Rec.Mag_Moment_Cryst(1, 1, 1), 3.0f, 1e-5);
     refine::Write_Magnetic_Cycle_Results(st, r.L, 2, 1, 0, 0);
     const auto out = r.out(), sum = r.sum();
-    const std::vector<std::string> want_out{" Ca1       3.0000  0.0300   0.0000  0.0000   2.0000  0.0200   3.6056   0.0273",
-                                            " O1       -3.0000  0.0300   0.0000  0.0000  -2.0000  0.0200   3.6056   0.0273"};
+    const std::vector<std::string> want_out{" Ca1       3.0000  0.0300   0.0000  0.0000   2.0000  0.0200   3.6056   0.0361",
+                                            " O1       -3.0000  0.0300   0.0000  0.0000  -2.0000  0.0200   3.6056   0.0361"};
     for (const auto& w : want_out) {
         EXPECT_NE(std::find(out.begin(), out.end(), w), out.end()) << w;
         EXPECT_NE(std::find(sum.begin(), sum.end(), w), sum.end()) << w;
@@ -190,10 +191,10 @@ TEST(MagneticListing, SymmetryModeMomentsAndMagnetisation) {
     EXPECT_NEAR(st.Rec.Mag_Moment_Cryst(3, 2, 1), -2.0f, 1e-5);
     EXPECT_NEAR(st.Rec.Mag_Moment_Sigma(1, 1, 1), 0.03f, 1e-6);
     for (const auto* lines : {&out, &sum}) {
-        const auto at = std::find(lines->begin(), lines->end(), " => Vector Magnetization per unit cell:   0.000( 0.021)    0.000( 0.000)    0.000( 0.014)");
+        const auto at = std::find(lines->begin(), lines->end(), " => Vector Magnetization per unit cell:   0.000( 0.000)    0.000( 0.000)    0.000( 0.000)");
         ASSERT_NE(at, lines->end());
         EXPECT_EQ(at[-1], "                                            Ma  (sMa)        Mb  (sMb)        Mc  (sMc)");
-        EXPECT_EQ(at[1], " => Module of Magnetization per unit cell:   0.000( 0.025)");
+        EXPECT_EQ(at[1], " => Module of Magnetization per unit cell:   0.000( 0.000)");
     }
 }
 
@@ -223,11 +224,25 @@ TEST(MagneticListing, MagnetisationOverTheOperators) {
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(m.M[std::size_t(i)], c.M[std::size_t(i)], 1e-12) << c.what;
         EXPECT_NEAR(m.module, c.module, 1e-12) << c.what;
     }
-    // Deviations go through the operators in quadrature: sigma (0.1, 0, 0.2) under {1, 2z} averages to
-    // sqrt(2) (0.1, 0, 0.2) / 2.
+    // The images of one atom move together: under {1, 2z} its mx cancels (no su, it is 0 by symmetry)
+    // and its mz counts whole, sigma 0.2; two independent atoms add in quadrature.
     const auto m = refine::Cell_Magnetisation(ortho, {4, 5, 6}, {one, two_z}, {{{1, 0, 2}, {0.1, 0, 0.2}, 1.0}});
-    EXPECT_NEAR(m.sigma[0], 0.1 / std::sqrt(2.0), 1e-12);
-    EXPECT_NEAR(m.sigma[2], 0.2 / std::sqrt(2.0), 1e-12);
+    EXPECT_EQ(m.sigma[0], 0.0);
+    EXPECT_NEAR(m.sigma[2], 0.2, 1e-12);
+    const auto two = refine::Cell_Magnetisation(ortho, {4, 5, 6}, {one}, {{{1, 0, 0}, {0.1, 0, 0}, 1.0}, {{1, 0, 0}, {0.1, 0, 0}, 1.0}});
+    EXPECT_NEAR(two.sigma[0], 0.1 * std::sqrt(2.0), 1e-12);
+    // The same two atoms tied to one parameter (Mn2 = +Mn1, or = -Mn1): 2 sigma, or none at all.
+    refine::Moment_Row a{{1, 0, 0}, {0.1, 0, 0}, 1.0}, b = a, c = a;
+    a.terms[0].add(7, 1.0);
+    b.terms[0].add(7, 1.0);
+    c.m[0] = -1.0;
+    c.terms[0].add(7, -1.0);
+    const auto variance = [](int k, int l) { return k == 7 && l == 7 ? 0.01 : 0.0; };
+    EXPECT_NEAR(refine::Cell_Magnetisation(ortho, {4, 5, 6}, {one}, {a, b}, variance).sigma[0], 0.2, 1e-12);
+    const auto zero = refine::Cell_Magnetisation(ortho, {4, 5, 6}, {one}, {a, c}, variance);
+    EXPECT_EQ(zero.M[0], 0.0);
+    EXPECT_EQ(zero.sigma[0], 0.0);
+    EXPECT_EQ(zero.module_sigma, 0.0);
 }
 
 // A phase in its own magnetic group is listed and magnetised in the final cycle.
@@ -319,7 +334,7 @@ TEST(MagneticListing, JointPhaseListsTheAtomsThatCarryMoments) {
         const auto starts = [&](const char* label) {
             return std::count_if(sum.begin(), sum.end(), [&](const std::string& l) { return l.rfind(label, 0) == 0; });
         };
-        EXPECT_EQ(starts(" Mn1      1.000( 10)   2.000(  0)   2.000(  0)    3.0000(  33)"), 1) << jbt;
+        EXPECT_EQ(starts(" Mn1      1.000( 10)   2.000(  0)   2.000(  0)     3.000(   3)"), 1) << jbt;
         // A purely magnetic phase lists every atom that is not of type 0 or 2.
         EXPECT_EQ(starts(" Ca1"), jbt == 1 ? 1 : 0) << jbt;
         EXPECT_EQ(starts(" O1"), 0) << jbt;

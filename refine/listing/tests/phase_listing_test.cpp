@@ -60,22 +60,23 @@ TEST(PhaseListing, LayeredPhaseListsItsStackingCoordinateInAngstrom) {
     ASSERT_GE(out.size(), 1u);
     EXPECT_EQ(out[0], " Ca1      0.10000 0.00000 0.00000  1.05000 0.05000 0.00500  0.30000 0.00000 0.00000  "
                       "0.40000 0.00000 0.00000  0.50000 0.00000 0.00000");
-    EXPECT_EQ(sum[0], " Ca1     0.10000(   0)  1.05000( 500)  0.30000(   0)  0.400(  0)  0.500(  0)    0");
+    EXPECT_EQ(sum[0], " Ca1     0.10000(   0)    1.050(   5)  0.30000(   0)  0.400(  0)  0.500(  0)    0");
     EXPECT_EQ(rpa[0], "ATOM Ca1      0.10000   0.21000   0.30000   0.40000   0.50000  0  0    0");
 }
 
-// A su of 1 or more is listed as it is: the summary gives value and su with fewer decimals (the su
-// still in the value's last digits), never a capped su that prints as asterisks.
+// A su of 1 or more is listed as it is: the summary gives value and su with the decimals of the one
+// value(su) rule (the su in the value's last one or two digits, as the CIF has it), never a capped su
+// that prints as asterisks.
 TEST(PhaseListing, SigmaOfOneOrMoreIsListedAsItIs) {
     struct Case {
         float variance;
         const char* out, *sum, *rpa;
     };
     const Case cases[] = {
-        {6.25f, " O1       0.10000 0.00000 2.50000 ", " O1        0.100(2500)", "SIGM        2.50000"},
-        {1.0f, " O1       0.10000 0.00000 1.00000 ", " O1        0.100(1000)", "SIGM        1.00000"},
-        {0.0081f, " O1       0.10000 0.00000 0.09000 ", " O1      0.10000(9000)", "SIGM        0.09000"},
-        {0.0121f, " O1       0.10000 0.00000 0.11000 ", " O1       0.1000(1100)", "SIGM        0.11000"},
+        {6.25f, " O1       0.10000 0.00000 2.50000 ", " O1            0(   3)", "SIGM        2.50000"},
+        {1.0f, " O1       0.10000 0.00000 1.00000 ", " O1          0.1(  10)", "SIGM        1.00000"},
+        {0.0081f, " O1       0.10000 0.00000 0.09000 ", " O1         0.10(   9)", "SIGM        0.09000"},
+        {0.0121f, " O1       0.10000 0.00000 0.11000 ", " O1         0.10(  11)", "SIGM        0.11000"},
     };
     for (const Case& c : cases) {
         Phase_Run r;

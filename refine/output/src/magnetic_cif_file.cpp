@@ -8,6 +8,7 @@
 
 #include "cell/displacement_parameters.hpp"
 #include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
 #include "math/text_basics.hpp"
 #include "math/tolerance.hpp"
 #include "refine/output/result_writers.hpp"
@@ -25,13 +26,7 @@ std::string rtrim(std::string_view s) {
     return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
 }
 
-// Value_Sigma_Text into 40 characters, left-adjusted, trailing blanks removed.
-std::string vs(float v, float s) {
-    std::string t(40, ' ');
-    TSML_Text_Tools::Value_Sigma_Text(v, s, t);
-    const auto b = t.find_first_not_of(' ');
-    return b == std::string::npos ? std::string() : rtrim(std::string_view(t).substr(b));
-}
+std::string vs(float v, float s) { return TSML_Text_Tools::Value_Sigma(v, s); }
 
 // The type symbol of an atom: two characters, a digit in the second place blanked, upper then lower.
 std::string type_symbol(const Engine_State& st, int ph, int u) {

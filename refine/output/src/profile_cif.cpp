@@ -12,6 +12,7 @@
 #include "refine/output/result_writers.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/output/other_program_files.hpp"
+#include "math/value_sigma.hpp"
 #include "refine/output/result_file_text.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/state/messages.hpp"
@@ -126,12 +127,12 @@ constexpr std::string_view Charset_Test_Lines[] = {
 // previous value, one blank goes before it so that the two stay two CIF values.
 void sep_F(std::string& out, double v, int w, int d) {
     const std::size_t at = out.size();
-    Append_F(out, v, w, d);
+    Tessera::append_F(out, v, w, d);
     if (at > 0 && out[at] != ' ' && out[at - 1] != ' ') out.insert(at, 1, ' ');
 }
 void sep_I(std::string& out, long long v, int w) {
     const std::size_t at = out.size();
-    Append_I(out, v, w);
+    Tessera::append_I(out, v, w);
     if (at > 0 && out[at] != ' ' && out[at - 1] != ' ') out.insert(at, 1, ' ');
 }
 
@@ -230,28 +231,27 @@ std::string Profile_Cif_Text(const Engine_State& st, int n) {
     const int npts = std::min<int>(P.NPTS(n), D.TXV.allocated() ? D.TXV.extent(1) : 0);
     std::string rows;
     rows.reserve(static_cast<std::size_t>(std::max(0, npts)) * 96);
-    std::string work(30, ' ');
     int count = 0;
     for (int i = 1; i <= npts; ++i) {
         const float x = D.TXV(i, n);
         if (excluded(st, n, x)) continue;
         const std::size_t start = rows.size();
-        Append_I(rows, i, 6);
+        Tessera::append_I(rows, i, 6);
         if (uni == 2) {
             rows.push_back(' ');
-            Append_F(rows, (x - zero) * 1000.0f, 15, 4);
+            Tessera::append_F(rows, (x - zero) * 1000.0f, 15, 4);
             rows.push_back(' ');
         } else {
             rows.append(3, ' ');
             if (uni == 0)
-                Append_F(rows, x - zero, 8, 4);
+                Tessera::append_F(rows, x - zero, 8, 4);
             else if (uni == 1)
-                Append_F(rows, float(D_Spacing_Of_Tof(st, n, x)), 8, 4);
+                Tessera::append_F(rows, float(D_Spacing_Of_Tof(st, n, x)), 8, 4);
             else
                 rows.append(8, ' ');
             rows.append(3, ' ');
         }
-        Append_Value_Sigma(rows, D.Y(i, n), std::sqrt(D.VAR(i, n)), work);
+        TSML_Text_Tools::Append_Value_Sigma(rows, D.Y(i, n), std::sqrt(D.VAR(i, n)));
         rows.push_back(' ');
         sep_F(rows, D.YC(i, n), 18, 4);
         sep_F(rows, D.BK(i, n), 18, 4);

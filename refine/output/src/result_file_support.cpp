@@ -13,6 +13,7 @@
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
 #include "symmetry/orbits.hpp"
+#include "refine/codes/item_covariance.hpp"
 
 namespace refine {
 
@@ -101,6 +102,8 @@ std::optional<Phase_Lattice> Lattice_Of(const TSML_Symmetry::SpaceGroup_Type& gr
 }
 
 float Atom_Parameter_Sigma(const Engine_State& st, int a, int c) {
+    // A coordinate that a rigid group sets has the su of the group's parameters.
+    if (c >= Atom::X && c <= Atom::Z && st.At.Atom_Code(a, c) <= 0) return Coordinate_Sigma(st, a, c - Atom::X);
     return Coded_Item_Sigma(st, st.At.Atom_Code(a, c), st.At.Atom_Mult(a, c));
 }
 

@@ -7,12 +7,15 @@
 #include <cstdlib>
 #include <vector>
 
+#include "atoms/restraints_cif.hpp"
 #include "cell/displacement_parameters.hpp"
 #include "math/output_file.hpp"
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
 #include "refine/output/result_writers.hpp"
 #include "refine/output/other_program_files.hpp"
+#include "math/value_sigma.hpp"
+#include "refine/codes/item_covariance.hpp"
 #include "refine/output/result_file_text.hpp"
 #include "refine/output/result_file_support.hpp"
 #include "refine/state/messages.hpp"
@@ -47,7 +50,6 @@ struct Block {
     int nat = 0;
     bool powder = false, integrated = false;
     std::vector<char>& listed; // species already in an atom-type loop of this file
-    std::string work = std::string(30, ' ');
 
     float valx(int c) const {
         const auto& v = st.Dyn.VALX;
@@ -57,7 +59,7 @@ struct Block {
         const auto& v = st.Dyn.SVALX;
         return v.allocated() && c >= 1 && c < v.extent(1) ? v(c) : 0.0f;
     }
-    void vs(Text_Buffer& o, float v, float s) { Append_Value_Sigma(o.text, v, s, work); }
+    void vs(Text_Buffer& o, float v, float s) { TSML_Text_Tools::Append_Value_Sigma(o.text, v, s); }
 
     void chemical(Text_Buffer& o);
     void crystal(Text_Buffer& o);
@@ -166,9 +168,9 @@ void Block::crystal(Text_Buffer& o) {
             Text_Buffer t;
             const bool own = !hexagonal || i == 1 || i == 3;
             if (own && c != 0 && refined_job)
-                Append_Value_Sigma(t.text, valx(c), svalx(c), work);
+                TSML_Text_Tools::Append_Value_Sigma(t.text, valx(c), svalx(c));
             else
-                Append_Value_Sigma(t.text, st.PP.Phase_Cell(k, i, n), 0.0f, work);
+                TSML_Text_Tools::Append_Value_Sigma(t.text, st.PP.Phase_Cell(k, i, n), 0.0f);
             texts[i - 1] = std::move(t.text);
         }
         if (hexagonal) texts[1] = texts[0];
@@ -409,28 +411,21 @@ void Block::atom_sites(Text_Buffer& o) {
                 float s = 0.0f;
                 if (!modes) {
                     s = sig(c);
-                } else if (k - 1 < static_cast<int>(st.Rec.Vector_Modes.size())) {
-                    const auto& vm = st.Rec.Vector_Modes[static_cast<std::size_t>(k - 1)];
-                    const int count = std::min<int>(st.Rec.N_vector_modes.allocated() ? st.Rec.N_vector_modes(k) : 0,
-                                                    static_cast<int>(vm.size()));
-                    for (int e = 0; e < count; ++e) {
-                        const auto& m = vm[static_cast<std::size_t>(e)];
-                        if (m.Atm != A.Atom_Label(j)) continue;
-                        const int slot = Prof::Further_Base + m.Nm;
-                        if (slot < 1 || slot > st.PP.Prof_Code.extent(2)) continue;
-                        const int a = st.PP.Prof_Code(k, slot, 1);
-                        if (a == 0) continue;
-                        const float t = m.Coeff * m.V[static_cast<std::size_t>(c - 1)] * svalx(a);
-                        s += t * t;
-                    }
-                    s = std::sqrt(s);
+                } else {
+                    s = float(Tessera::First_Order_Sigma(Mode_Coordinate_Terms(st, k, j, c - 1), Parameter_Covariances(st)));
                 }
                 o.put(' ');
                 vs(o, A.Atom_Par(j, c), s);
             }
             const int nt = A.N_t(j);
             const char* type = ".";
-            if (nt == 0 || nt == 1 || nt == 4) {
+            Tls_Atom_U tls;
+            if (TLS_Atom_U(st, k, j, tls)) {
+                // The U_ij its group's T, L and S give the atom at its place.
+                type = "Uani";
+                o.put(' ');
+                vs(o, tls.Ueq, float(Tessera::First_Order_Sigma(tls.ueq_terms, Parameter_Covariances(st))));
+            } else if (nt == 0 || nt == 1 || nt == 4) {
                 type = "Uiso";
                 const float u = static_cast<float>(A.Atom_Par(j, Atom::Biso) / Eight_Pi2);
                 const float su = static_cast<float>(sig(Atom::Biso) / Eight_Pi2);
@@ -455,11 +450,22 @@ void Block::atom_sites(Text_Buffer& o) {
         }
     }
 
-    if (k >= 1 && st.Ph.Atom_Mode(k) != 0) {
+    if (k >= 1) {
         Text_Buffer rows;
         for (int j = first + 1; j <= first + nat; ++j) {
             const int nt = A.N_t(j);
-            if (nt != 2 && nt != 3) continue;
+            if (Tls_Atom_U tls; TLS_Atom_U(st, k, j, tls)) {
+                rows.put(' ').put(Trim_Right(A.Atom_Label(j).view()));
+                for (int i = 0; i < 6; ++i) {
+                    rows.put(' ');
+                    TSML_Text_Tools::Append_Value_Sigma(
+                        rows.text, tls.U[std::size_t(i)],
+                        float(Tessera::First_Order_Sigma(tls.terms[std::size_t(i)], Parameter_Covariances(st))));
+                }
+                rows.put("  ").line(type_symbol(st, k, j));
+                continue;
+            }
+            if (st.Ph.Atom_Mode(k) == 0 || (nt != 2 && nt != 3)) continue;
             TSML_Crystal_Metrics::Tensor6 b{}, sb{};
             for (int i = 0; i < 6; ++i) {
                 b[static_cast<std::size_t>(i)] = A.Atom_Par(j, Atom::Beta_First + i);
@@ -471,7 +477,7 @@ void Block::atom_sites(Text_Buffer& o) {
             rows.put(' ').put(Trim_Right(A.Atom_Label(j).view()));
             for (int i = 0; i < 6; ++i) {
                 rows.put(' ');
-                Append_Value_Sigma(rows.text, U[static_cast<std::size_t>(i)], sU[static_cast<std::size_t>(i)], work);
+                TSML_Text_Tools::Append_Value_Sigma(rows.text, U[static_cast<std::size_t>(i)], sU[static_cast<std::size_t>(i)]);
             }
             rows.put("  ").line(type_symbol(st, k, j));
         }
@@ -489,10 +495,21 @@ void Block::atom_sites(Text_Buffer& o) {
 void Block::geometry(Text_Buffer& o) {
     lines(o, {Rule, " ", "# 10. DISTANCES AND ANGLES / MOLECULAR GEOMETRY ", " "});
     empty_item(o, "_geom_special_details");
-    lines(o, {" ", "loop_", "    _geom_bond_atom_site_label_1  ", "    _geom_bond_atom_site_label_2  ",
-              "    _geom_bond_site_symmetry_1    ", "    _geom_bond_site_symmetry_2    ",
-              "    _geom_bond_distance           ", "    _geom_bond_publ_flag          ",
-              "    ?   ?   ?   ?   ?   ?", " "});
+    // The bonds of the phase's distance calculation (Jdi 3 or 4), as its _dis.cif lists them.
+    const auto& rows = st.Run.Cif_Bond_Rows;
+    const std::vector<std::string>* bonds =
+        k >= 1 && static_cast<std::size_t>(k) <= rows.size() ? &rows[static_cast<std::size_t>(k - 1)] : nullptr;
+    if (bonds && !bonds->empty()) {
+        lines(o, {" ", "loop_"});
+        for (const std::string& item : TSML_Geometry::Cif_Bond_Loop_Items()) o.put("    ").line(item);
+        for (const std::string& row : *bonds) o.put("    ").line(row);
+        o.line(" ");
+    } else {
+        lines(o, {" ", "loop_", "    _geom_bond_atom_site_label_1  ", "    _geom_bond_atom_site_label_2  ",
+                  "    _geom_bond_site_symmetry_1    ", "    _geom_bond_site_symmetry_2    ",
+                  "    _geom_bond_distance           ", "    _geom_bond_publ_flag          ",
+                  "    ?   ?   ?   ?   ?   ?", " "});
+    }
     lines(o, {"loop_", "    _geom_contact_atom_site_label_1 ", "    _geom_contact_atom_site_label_2 ",
               "    _geom_contact_distance          ", "    _geom_contact_site_symmetry_1   ",
               "    _geom_contact_site_symmetry_2   ", "    _geom_contact_publ_flag         ",
@@ -514,7 +531,7 @@ void Block::geometry(Text_Buffer& o) {
               "?   ?   ?   ?   ?   ?   ?   ?   ?   ?   ?"});
 }
 
-void global_block(Text_Buffer& o, const Engine_State& st) {
+void global_banner(Text_Buffer& o) {
     const std::string hashes(78, '#');
     o.line(hashes);
     lines(o, {"###      Corvalin-generated CIF output file  (version: December 2016)      ###",
@@ -530,7 +547,13 @@ void global_block(Text_Buffer& o, const Engine_State& st) {
     o.line("# Please notify any error or suggestion to: ");
     o.put('#').blanks(11).put(REFINE_CIF_CONTACT_NAME).put(" (").put(REFINE_CIF_CONTACT_ADDRESS).line(")");
     o.line("# Improvements will be progressively added as needed.").line(" ");
-    o.line(Rule).line(" data_global").line(Rule).line(" ");
+}
+
+// The report's items for the whole file. They open the first phase's block, so that a one-phase file is
+// one block that a small-structure reader takes as it stands; a file without a phase block gives them a
+// block of their own.
+void global_items(Text_Buffer& o, const Engine_State& st) {
+    o.line(" ").line(Rule).line(" ");
     o.line("# PROCESSING SUMMARY (IUCr Office Use Only)").line(" ");
     empty_item(o, "_journal_data_validation_number");
     o.line(" ");
@@ -596,7 +619,11 @@ std::string Structure_Cif_Text(Engine_State& st, int phase_count, int n) {
     const bool integrated = n >= 1 && n <= st.Dims.NPATT && st.Pat.INT_FLAG(n) != L_False;
     const bool powder = st.Ctl.ICRYG == 0 && !integrated;
     std::vector<char> listed(static_cast<std::size_t>(std::max(30, st.Dims.N_SPE)), 0);
-    global_block(o, st);
+    global_banner(o);
+    if (phase_count < 0) {
+        o.line(Rule).line(" data_global").line(Rule);
+        global_items(o, st);
+    }
 
     std::vector<std::string> used{"GLOBAL"};
     const int last = phase_count == 0 ? 0 : phase_count;
@@ -618,6 +645,7 @@ std::string Structure_Cif_Text(Engine_State& st, int phase_count, int n) {
             name += "_" + std::to_string(k);
         used.push_back(upper(name));
         o.line(" ").put("data_").put(name).line(" ");
+        if (k == (phase_count == 0 ? 0 : 1)) global_items(o, st);
         b.chemical(o);
         b.crystal(o);
         b.experimental(o);

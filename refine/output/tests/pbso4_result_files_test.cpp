@@ -50,7 +50,8 @@ TEST(PbSO4ResultFiles, StructureAndProfileCifReadBack) {
     const int rc = result_files_tests::Gemmi_Check(
         "import gemmi,sys\n"
         "d=gemmi.cif.read(sys.argv[1])\n"
-        "s=gemmi.make_small_structure_from_block(d[1])\n"
+        "assert len(d)==1,[b.name for b in d]\n"
+        "s=gemmi.read_small_structure(sys.argv[1])\n"
         "assert s.spacegroup_hm=='P n m a',s.spacegroup_hm\n"
         "abc=[float(x) for x in sys.argv[4:7]]\n"
         "assert max(abs(u-v) for u,v in zip([s.cell.a,s.cell.b,s.cell.c],abc))<1e-4,(s.cell,abc)\n"

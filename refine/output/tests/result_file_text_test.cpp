@@ -1,5 +1,5 @@
-// The shared pieces of the result files: the in-place F and I fields agree with the suite's field
-// writer digit for digit, and the structure CIF takes the name that the report's rule gives it.
+// The shared pieces of the result files: the in-place F and I fields the writers use agree with the
+// suite's field writer digit for digit, and the structure CIF takes the name that the report's rule gives it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
 #include "refine/output/result_file_text.hpp"
 #include "result_files_fixture.hpp"
 
@@ -24,7 +25,7 @@ TEST(ResultFileText, FieldsAgreeWithTheFieldWriter) {
                  {std::numeric_limits<double>::quiet_NaN(), 8, 2}, {std::numeric_limits<double>::infinity(), 8, 2}};
     for (const auto& c : cases) {
         std::string s;
-        refine::Append_F(s, c.v, c.w, c.d);
+        Tessera::append_F(s, c.v, c.w, c.d);
         EXPECT_EQ(s, Tessera::fmt_F(c.v, c.w, c.d)) << c.v << " F" << c.w << "." << c.d;
     }
     std::mt19937 gen(7);
@@ -35,12 +36,12 @@ TEST(ResultFileText, FieldsAgreeWithTheFieldWriter) {
         const float f = static_cast<float>(v);
         const int w = width(gen), d = dec(gen);
         std::string s;
-        refine::Append_F(s, f, w, d);
+        Tessera::append_F(s, f, w, d);
         ASSERT_EQ(s, Tessera::fmt_F(f, w, d)) << v << " F" << w << "." << d;
     }
     for (long long v : {0LL, 7LL, -7LL, 999LL, 1000LL, -100LL, -99LL}) {
         std::string s;
-        refine::Append_I(s, v, 3);
+        Tessera::append_I(s, v, 3);
         EXPECT_EQ(s, Tessera::fmt_I(v, 3)) << v;
     }
 }
@@ -77,7 +78,7 @@ TEST(ResultFileText, StructureCifNames) {
 
 namespace {
 
-// The in-place v(s) text is the library's, trimmed, over values and uncertainties of every size.
+// The appended v(s) text is the in-place one, trimmed, over values and uncertainties of every size.
 // A result file that opens but cannot be written whole (a full disk: /dev/full) stops the run naming it.
 TEST(ResultFileText, WriteFailureStopsNamingTheFile) {
     result_files_tests::Run r(1);
@@ -89,10 +90,10 @@ TEST(ResultFileText, WriteFailureStopsNamingTheFile) {
 TEST(ResultFileText, ValueSigmaAgreesWithTheLibrary) {
     std::mt19937 gen(11);
     std::uniform_real_distribution<double> mag(-9.0, 11.0), smag(-9.0, 6.0);
-    std::string work(30, ' '), lib(30, ' ');
+    std::string lib(30, ' ');
     auto check = [&](float v, float s) {
         std::string ours;
-        refine::Append_Value_Sigma(ours, v, s, work);
+        TSML_Text_Tools::Append_Value_Sigma(ours, v, s);
         lib.assign(30, ' ');
         TSML_Text_Tools::Value_Sigma_Text(v, s, lib);
         ASSERT_EQ(ours, std::string(refine::Trim_Both(lib))) << v << " " << s;

@@ -1,4 +1,5 @@
-// The structure report CIF: the global block and one block per phase, read back by gemmi's small-
+// The structure report CIF: one block per phase, the first opening with the report's items (a file
+// without a phase block gives them the global block), read back by gemmi's small-
 // structure reader (cell, group, sites, occupancies, U), species listed once per file, cells on
 // hexagonal axes, occupancies of special positions, displacement kinds and type symbols, the data
 // kinds that choose the powder or single-crystal items, and blocks without a phase.
@@ -61,8 +62,8 @@ TEST(StructureCif, PbSO4BlockReadsBackInGemmi) {
     const int rc = result_files_tests::Gemmi_Check(
         "import gemmi,sys\n"
         "d=gemmi.cif.read(sys.argv[1])\n"
-        "assert [b.name for b in d]==['global','PbSO4'],[b.name for b in d]\n"
-        "s=gemmi.make_small_structure_from_block(d[1])\n"
+        "assert [b.name for b in d]==['PbSO4'],[b.name for b in d]\n"
+        "s=gemmi.read_small_structure(sys.argv[1])\n"
         "c=s.cell\n"
         "assert abs(c.a-8.47957)<1e-5 and abs(c.b-5.3981)<1e-4 and abs(c.c-6.9594)<1e-4,c\n"
         "assert s.spacegroup_hm=='P n m a',s.spacegroup_hm\n"
@@ -70,7 +71,7 @@ TEST(StructureCif, PbSO4BlockReadsBackInGemmi) {
         "assert all(abs(x.occ-1)<1e-6 for x in s.sites)\n"
         "assert abs(s.sites[0].fract.x-0.1877)<1e-6 and abs(s.sites[0].u_iso-2.02/78.9568352)<1e-5\n"
         "assert [x.type_symbol for x in s.sites]==['Pb','S','O','O','O']\n"
-        "assert len(d[1].find_loop('_symmetry_equiv_pos_as_xyz'))==8\n"
+        "assert len(d[0].find_loop('_symmetry_equiv_pos_as_xyz'))==8\n"
         "assert d[0].find_value('_journal_coden_ASTM')=='?'\n",
         {f});
     if (rc == -2) TESSERA_PEER_SKIP() << "no gemmi";
@@ -135,14 +136,15 @@ TEST(StructureCif, TwoPhasesSpeciesHexagonalCellAndDisplacements) {
     const int rc = result_files_tests::Gemmi_Check(
         "import gemmi,sys\n"
         "d=gemmi.cif.read(sys.argv[1])\n"
-        "assert [b.name for b in d]==['global','PbSO4','PbSO4_2'],[b.name for b in d]\n"
-        "s=gemmi.make_small_structure_from_block(d[2])\n"
+        "assert [b.name for b in d]==['PbSO4','PbSO4_2'],[b.name for b in d]\n"
+        "assert d[0].find_value('_journal_coden_ASTM')=='?' and d[1].find_value('_journal_coden_ASTM') is None\n"
+        "s=gemmi.make_small_structure_from_block(d[1])\n"
         "assert abs(s.cell.gamma-120)<1e-6 and abs(s.cell.b-3.0012)<1e-6\n"
         "assert [round(x.occ,5) for x in s.sites]==[1.0,1.0,1.0],[x.occ for x in s.sites]\n"
         "assert abs(s.sites[0].u_iso-0.1)<1e-6\n"
-        "assert len(d[1].find_loop('_atom_type_symbol'))==3 and len(d[2].find_loop('_atom_type_symbol'))==2\n"
-        "types=set(d[1].find_loop('_atom_type_symbol'))|set(d[2].find_loop('_atom_type_symbol'))\n"
-        "for b in d[1:]:\n"
+        "assert len(d[0].find_loop('_atom_type_symbol'))==3 and len(d[1].find_loop('_atom_type_symbol'))==2\n"
+        "types=set(d[0].find_loop('_atom_type_symbol'))|set(d[1].find_loop('_atom_type_symbol'))\n"
+        "for b in d:\n"
         "    assert set(b.find_loop('_atom_site_type_symbol'))<=types,(list(b.find_loop('_atom_site_type_symbol')),types)\n",
         {f});
     if (rc == -2) TESSERA_PEER_SKIP() << "no gemmi";
@@ -221,7 +223,7 @@ TEST(StructureCif, KindsOfDataAndBlocksWithoutPhase) {
     refine::Write_Structure_CIF(st, fn, -1, 1);
     const int rc = result_files_tests::Gemmi_Check(
         "import gemmi,sys\n"
-        "assert [b.name for b in gemmi.cif.read(sys.argv[1])]==['global','_0']\n"
+        "assert [b.name for b in gemmi.cif.read(sys.argv[1])]==['_0']\n"
         "assert [b.name for b in gemmi.cif.read(sys.argv[2])]==['global']\n",
         {f0, fn});
     if (rc == -2) TESSERA_PEER_SKIP() << "no gemmi";

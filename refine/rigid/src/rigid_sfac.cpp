@@ -368,6 +368,56 @@ Mat3r add_tls(const Mat3r& T, const Mat3r& L, const Mat3r& S, const Vec3r& r) {
     return U;
 }
 
+bool TLS_Atom_Beta(const Engine_State& st, int ph, int u, std::array<double, 6>& beta,
+                   std::array<std::array<double, 6>, 21>& dbeta, int& first_slot) {
+    const Rigid_Group_State* rs = st.Rigid.get();
+    const std::size_t ui = static_cast<std::size_t>(u);
+    if (!rs || ui >= rs->Atom_Group_Flag.size() || rs->Atom_Group_Flag[ui] == 0 || rs->Atom_Group[ui] < 1 ||
+        std::size_t(rs->Atom_Group[ui]) > rs->Groups.size())
+        return false;
+    const Rigid_Group& g = rs->Groups[static_cast<std::size_t>(rs->Atom_Group[ui] - 1)];
+    const Rigid_Group* tg = nullptr;
+    if (g.TLS_Flag == 1) tg = &g;
+    else if (std::abs(g.Group_Option) == 2 && g.Main_Group >= 1 && std::size_t(g.Main_Group) <= rs->Groups.size() &&
+             rs->Groups[static_cast<std::size_t>(g.Main_Group - 1)].TLS_Flag == 1)
+        tg = &rs->Groups[static_cast<std::size_t>(g.Main_Group - 1)];
+    if (!tg) return false;
+    // As the structure factor takes it: the place relative to the group's reference point.
+    Vec3r r = rs->Atom_Cartesian[ui];
+    if (tg != &g) r = add(r, rs->Atom_Cartesian[static_cast<std::size_t>(g.Ref_Atom_1)]);
+    r = sub(r, tg->Centre_Of_Mass);
+    const Mat3r F = phase_matrix(st, ph, false);
+    Mat3r A{};
+    for (int a = 0; a < 3; ++a)
+        for (int c = 0; c < 3; ++c) A[a][c] = F[c][a];
+    const auto beta_of = [&](const std::array<double, 21>& v) {
+        std::array<double, 6> t{}, l{};
+        std::array<double, 9> sv{};
+        for (int k = 0; k < 6; ++k) t[std::size_t(k)] = v[std::size_t(k)], l[std::size_t(k)] = v[std::size_t(6 + k)];
+        for (int k = 0; k < 9; ++k) sv[std::size_t(k)] = v[std::size_t(12 + k)];
+        sv[1] = -(sv[0] + sv[2]); // the trace of S is zero
+        const Mat3r U = mul(mul(F, add_tls(sym(t), sym(l), full_s(sv), r)), A);
+        const int rr[6] = {0, 1, 2, 0, 0, 1}, cc[6] = {0, 1, 2, 1, 2, 2};
+        std::array<double, 6> b{};
+        for (int e = 0; e < 6; ++e) b[std::size_t(e)] = Two_Pi2 * U[std::size_t(rr[e])][std::size_t(cc[e])];
+        return b;
+    };
+    std::array<double, 21> v{};
+    for (int k = 0; k < 6; ++k) v[std::size_t(k)] = tg->T[std::size_t(k)], v[std::size_t(6 + k)] = tg->L[std::size_t(k)];
+    for (int k = 0; k < 9; ++k) v[std::size_t(12 + k)] = tg->S[std::size_t(k)];
+    beta = beta_of(v);
+    // beta is linear in the 21 values: its derivatives are the images of the unit vectors.
+    const std::array<double, 6> zero = beta_of({});
+    for (int t = 0; t < 21; ++t) {
+        std::array<double, 21> e{};
+        e[std::size_t(t)] = 1.0;
+        const auto b = beta_of(e);
+        for (int k = 0; k < 6; ++k) dbeta[std::size_t(t)][std::size_t(k)] = b[std::size_t(k)] - zero[std::size_t(k)];
+    }
+    first_slot = tg->TLS_Slot + 1;
+    return true;
+}
+
 void TLS_Exponent_Derivs(const std::array<double, 3>& h, const Mat3r& A, const Vec3r& r, std::array<double, 21>& d) {
     const Vec3r s = mul(A, Vec3r{h[0], h[1], h[2]});
     const Vec3r w = cross(r, s);

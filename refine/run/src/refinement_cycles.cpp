@@ -17,6 +17,7 @@
 #include "math/covariance_scale.hpp"
 #include "math/units.hpp"
 #include "refine/cycle/cw_steps.hpp"
+#include "refine/state/global_slots.hpp"
 #include "refine/cycle/pattern_steps.hpp"
 #include "refine/cycle/shift_step.hpp"
 #include "refine/final/final_writers.hpp"
@@ -78,6 +79,35 @@ void strong_divergence(Engine_State& st, int c, std::initializer_list<std::strin
 // out tiny beside the exploded sums: it must not end as converged. The cycle's weighted sum of
 // squares is compared with that of the background alone; true (the run diverged, said) when it is
 // Divergence_Factor times larger.
+// The squared residuals' matrix of unit weights starts each pass of the normal equations at zero.
+void clear_unit_weight_meat(Engine_State& st, int npar) {
+    st.Rec.Meat_Size = std::max(npar, 0);
+    st.Rec.Unit_Weight_Meat.assign(std::size_t(st.Rec.Meat_Size) * std::size_t(st.Rec.Meat_Size), 0.0);
+}
+
+// Profile matching: the background's equations follow the apportioned peaks' response to it (the
+// partition sets each intensity from the counts above the background), which the first cycle says. A
+// background parameter that the response leaves without equations (every point under apportioned
+// peaks) is held at its value, and said.
+void hold_partition_background(Engine_State& st, int c, int npar) {
+    auto& D = st.Dyn;
+    const auto& held = st.Rec.Partition_Held;
+    for (int p = 1; p <= st.Ctl.Num_Patterns; ++p) {
+        if (std::size_t(p) > held.size() || held[std::size_t(p - 1)].Codes.empty()) continue;
+        if (c == 1)
+            list_line(" => Profile matching, pattern" + I(p, 3) +
+                      ": the background is refined with the response of the apportioned intensities to it");
+        for (const int k : held[std::size_t(p - 1)].Codes) {
+            if (k < 1 || k > npar || std::fabs(D.RJAC(k, k)) > 1.0e-30f) continue;
+            for (int j = 1; j <= npar; ++j) D.RJAC(j, k) = D.RJAC(k, j) = 0.0f;
+            D.RJAC(k, k) = 1.0f;
+            D.VX(k) = 0.0f;
+            list_line(" => Profile matching: " + D.NAMPAR(k).trimmed() + " held at cycle" + I(c, 4) +
+                      ": the apportioned intensities take up any change of it");
+        }
+    }
+}
+
 bool worse_than_background(Engine_State& st, int c) {
     float fit = 0.0f, none = 0.0f;
     for (int p = 1; p <= st.Ctl.Num_Patterns; ++p) {
@@ -214,6 +244,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
     std::vector<Window_Watch> windows(std::size_t(std::max(npat, 0)) + 1);
     st.Rec.Chi2_Initial = 0.0f;
     st.Rec.Cycles_Converged = false;
+    st.Rec.Partition_Held.clear();
     // The threads of the run's parallel passes, made at the first and kept to the last cycle.
     Cycle_Work work;
     const Pool_Scope pool_scope(work.Pool);
@@ -234,6 +265,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
             D.VX(k) = 0.0f;
             for (int j = 1; j <= npar; ++j) D.RJAC(j, k) = 0.0f;
         }
+        clear_unit_weight_meat(st, npar);
 
         // Powder patterns.
         if (C.ICRYG == 0) {
@@ -284,11 +316,13 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                 intensity_change = std::max(intensity_change, first / (1.0f - q));
                 apportioned = true;
             }
-            if (apportioned)
+            if (apportioned) {
                 for (int k = 1; k <= npar; ++k) {
                     D.VX(k) = 0.0f;
                     for (int j = 1; j <= npar; ++j) D.RJAC(j, k) = 0.0f;
                 }
+                clear_unit_weight_meat(st, npar);
+            }
             screen(st, "Calculation of Yi for all points + Normal Matrix & Vector...");
             // The closing warning is about the widths the run ends with: a width that one cycle's shifts
             // made negative and the next cycle mended is said in that cycle only.
@@ -362,6 +396,8 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         }
         last_cycle = c;
 
+        if (C.ICRYG == 0) hold_partition_background(st, c, npar);
+
         // Restraints and solution.
         if (st.Rec.RESTRAINTS_FLAG) Distance_Angle_Restraints(st, chi2);
         for (int k = 1; k <= npar; ++k)
@@ -379,36 +415,11 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                                                  I(k, 4) + ") at cycle " + I(c, 4),
                                      1);
 
-        // Results of the cycle.
-        Write_Message_Ints(st.Msg, " Writing results for cycle", std::array{c});
-        Write_Cycle_Results(st, Apply_Shifts(st, c, marker), marker);
-        Fourier_Filter_Backgrounds(st);
-
-        // Live plot and finish request (the console build has neither).
-        const int ls2 = P.Ls2(1);
-        if (ls2 == 4 || ls2 == -4) Update_Live_Plot(st.Msg, C.Cycle_Now);
-        if (ls2 == -4 && Check_Stop_Request(st.Msg)) C.Cycle_Now = C.NCY + 1;
-        if (ls2 == 5) Write_Cycle_Viewer_Files(st);
-
-        // User finish.
-        if (C.NCY < C.Cycle_Now) {
-            Write_Message_Ints(st.Msg, " Termination forced by user at cycle", std::array{c});
-            screen(st, " The program proceeds with final calculations");
-            break;
-        }
-
-        // Convergence.
+        // Convergence, judged on the cycle's shifts before they are applied: a job that converges in its
+        // last allowed cycle lists its results in full once, in the final pass below.
         bool converged = false;
+        std::string not_yet;
         {
-            if (C.DIV_CHECK && C.IDUM == 2) {
-                if (chi2_ref - chi2 > 0.0f) {
-                    chi2_ref = chi2;
-                } else {
-                    Write_Message_Ints(st.Msg, " STOP at cycle", std::array{c});
-                    screen(st, " because of divergence");
-                    Stop_Warning_Message(st.Msg, " STOP because of divergence", 1);
-                }
-            }
             if (npar < 1) {
                 converged = true;
             } else {
@@ -444,8 +455,8 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                     }
                 }
                 if (rmax > 1.0f) {
-                    screen(st, " Conv. not yet reached -> [Max] Shift(" + D.NAMPAR(kmax).trimmed() +
-                                   ")/(eps*Sigma)=" + Tessera::write_format("(F10.3)", {rsigned}).records.at(0) + " abs> 1");
+                    not_yet = " Conv. not yet reached -> [Max] Shift(" + D.NAMPAR(kmax).trimmed() +
+                              ")/(eps*Sigma)=" + Tessera::write_format("(F10.3)", {rsigned}).records.at(0) + " abs> 1";
                 } else {
                     converged = true;
                 }
@@ -454,11 +465,50 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
             // cycle changed them by less than Eps thousandths.
             if (converged && !C.DIV_CHECK && intensity_change > Intensity_Change_Limit * C.EPS) {
                 converged = false;
-                screen(st, " Conv. not yet reached -> intensities of profile matching changed by" +
-                               Tessera::write_format("(F9.5)", {100.0f * intensity_change}).records.at(0) + " %");
+                not_yet = " Conv. not yet reached -> intensities of profile matching changed by" +
+                          Tessera::write_format("(F9.5)", {100.0f * intensity_change}).records.at(0) + " %";
             }
         }
+
+        // Results of the cycle.
+        Write_Message_Ints(st.Msg, " Writing results for cycle", std::array{c});
+        const int listed_as = converged && c == ncy ? Final_Pass_Follows : marker;
+        Write_Cycle_Results(st, Apply_Shifts(st, c, listed_as), listed_as);
+        Fourier_Filter_Backgrounds(st);
+
+        // Live plot and finish request (the console build has neither).
+        const int ls2 = P.Ls2(1);
+        if (ls2 == 4 || ls2 == -4) Update_Live_Plot(st.Msg, C.Cycle_Now);
+        if (ls2 == -4 && Check_Stop_Request(st.Msg)) C.Cycle_Now = C.NCY + 1;
+        if (ls2 == 5) Write_Cycle_Viewer_Files(st);
+
+        // User finish.
+        if (C.NCY < C.Cycle_Now && listed_as != Final_Pass_Follows) {
+            Write_Message_Ints(st.Msg, " Termination forced by user at cycle", std::array{c});
+            screen(st, " The program proceeds with final calculations");
+            break;
+        }
+
+        if (C.DIV_CHECK && C.IDUM == 2) {
+            if (chi2_ref - chi2 > 0.0f) {
+                chi2_ref = chi2;
+            } else {
+                Write_Message_Ints(st.Msg, " STOP at cycle", std::array{c});
+                screen(st, " because of divergence");
+                Stop_Warning_Message(st.Msg, " STOP because of divergence", 1);
+            }
+        }
+        if (!not_yet.empty()) screen(st, not_yet);
         if (!converged) continue;
+        // The shifts settled at a chi2 above the first cycle's (beyond the listed digits): said, for the
+        // fit is then not the least-squares one (profile matching's partition and its background once
+        // walked there).
+        if (C.ICRYG == 0 && npar > 0 && c > 1 && chi2 > 1.01f * chi2_first) {
+            const std::string t = " => WARNING: the cycles end at Chi2 " + G(chi2) + " above the first cycle's " +
+                                  G(chi2_first) + ": check the free parameters";
+            list_line(t);
+            Write_Message_Line(st.Msg, t);
+        }
         if (C.ICRYG == 0 && worse_than_background(st, c)) {
             status = 1;
             return;
@@ -489,8 +539,14 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
     // The cycle limit reached with the parameters still moving: the results are not the fit's.
     if (npar > 0 && !st.Rec.Cycles_Converged && last_cycle == ncy && C.Cycle_Now <= C.NCY &&
         !(std::abs(P.Job(1)) > 1 && P.Job(1) != 4)) {
-        const std::string t = " => WARNING: no convergence in" + I(ncy, 5) +
-                              " cycles: the values still move; run again from the rewritten file or raise NCY";
+        // What a rerun starts from: the control file rewritten in place (Pcr 1), the job's .new file
+        // (other Pcr values), or, with Pcr 0, the same start values again.
+        const std::string code = Job_Code(P).trimmed();
+        const std::string next = C.NXT == 0   ? "raise NCY, or set Pcr 1 so that the run rewrites " + code +
+                                                  ".pcr with its values, and run again"
+                                 : C.NXT == 1 ? "run again from the rewritten " + code + ".pcr or raise NCY"
+                                              : "run again from " + code + ".new or raise NCY";
+        const std::string t = " => WARNING: no convergence in" + I(ncy, 5) + " cycles: the values still move; " + next;
         screen(st, t);
         list_line(t);
     }

@@ -125,7 +125,7 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
     // A stop at any moment leaves the old results or the new ones: the new ones go in place together,
     // and only when the run did its job. A run that fails on the way leaves every old result as it was
     // and keeps its listing where its last line says.
-    Begin_Run_Results();
+    Begin_Run_Results(std::filesystem::path(control_file).replace_extension().string());
     const std::string listing = Job_Code(st.Pat).trimmed() + ".out";
     // The failed run's listing ends with the reason (when its writer did not list it) and where it is
     // kept.
@@ -148,10 +148,14 @@ int Run_Refinement(Engine_State& st, Run_Host& h, int read_new, std::optional<in
             for (const std::string& l : tail) h.streams.out.write(l);
             h.streams.out.close();
         }
-        const std::string kept = Keep_Failed_Run_Listing(listing);
+        std::string lost;
+        const std::string kept = Keep_Failed_Run_Listing(listing, &lost);
         if (!kept.empty() && kept != listing)
             Write_Message_Line(st.Msg,
                                " => The previous results are left as they were; this run's listing: " + kept);
+        else if (!lost.empty())
+            Write_Message_Line(st.Msg, " => The previous results are left as they were; this run's listing could not"
+                                       " be kept as " + lost + ": its messages are the ones above");
     };
     auto body = [&]() -> int {
         Open_Run_File(st, h.files, 2, 1, 1);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cost_kernels.hpp"
+#include "math/covariance_scale.hpp"
 #include "refine/controlfile/spr_file.hpp"
 #include "refine/sfac/extinction.hpp"
 #include "refine/rigid/rigid_groups.hpp"
@@ -195,7 +196,7 @@ void Annealing_Cost(Engine_State& st, int n, int ph, int d, int last, int first,
         if (!chi2)
             cost = R.SPR_SUM_YOBS != 0.0f ? float(100.0 * num / R.SPR_SUM_YOBS) : 0.0f;
         else
-            cost = npts - st.Ctl.MAXS > 0 ? float(num / (npts - st.Ctl.MAXS)) : float(num);
+            cost = float(Tessera::Fit_Reduced_Chi2(num, npts, st.Ctl.MAXS));
         if (plot) {
             int j = 0;
             for (const auto& p : R.SPR_POINT) {
@@ -263,8 +264,7 @@ void Annealing_Cost(Engine_State& st, int n, int ph, int d, int last, int first,
     if (!chi2) {
         cost = sum != 0.0f ? float(100.0 * num / sum) : 0.0f;
     } else {
-        const int dof = PP.Nobs_Int(ph, n) - st.Ph.Phase_Npar(ph);
-        cost = dof > 0 ? float(num / dof) : float(num);
+        cost = float(Tessera::Fit_Reduced_Chi2(num, PP.Nobs_Int(ph, n), st.Ph.Phase_Npar(ph)));
     }
 }
 

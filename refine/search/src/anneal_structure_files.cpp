@@ -9,6 +9,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
 #include "math/units.hpp"
 #include "refine/final/final_writers.hpp"
 #include "refine/output/output_routines.hpp"

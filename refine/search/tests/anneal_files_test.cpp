@@ -9,6 +9,7 @@
 #include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "math/value_sigma.hpp"
 #include "math/units.hpp"
 #include "refine/search/search.hpp"
 #include "refine/state/array_allocation.hpp"

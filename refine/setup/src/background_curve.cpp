@@ -8,14 +8,19 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_read.hpp"
+#include "math/number_fields.hpp"
 #include "math/splines.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
+#include "reflections/reflection_lines.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {
@@ -104,40 +109,27 @@ void chebychev(Engine_State& st, int k) {
         [](int n, float w) { return float(n) * w; });
 }
 
+// The words of a background-file line (blanks, tabs and commas between them), up to a '!' comment.
+std::vector<std::string_view> bac_words(std::string_view l) { return TSML_Hkl_Tools::Line_Words(l, " \t\r,"); }
+
+// A range line "Thmin Step Thmax": its first three words numbers, the step above 0 and the range rising.
+bool range_of(std::string_view l, std::array<float, 3>& r, bool alone) {
+    const auto w = bac_words(l);
+    if (w.size() < 3 || (alone && w.size() != 3)) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!TSML_Text_Tools::Read_Number_Field(w[std::size_t(i)], r[std::size_t(i)])) return false;
+    return r[1] > 0.0f && r[2] > r[0];
+}
+
 void background_file(Engine_State& st, Setup_Context& cx, int k) {
-    auto& P = st.Pat;
     Open_Run_File(st, cx.files, 12, k, 0);
     if (st.Run.Run_Error_Flag != 0) stop(st, Tessera::trim(st.Run.Run_Error_Text.text));
     std::vector<std::string> recs;
     for (std::string r; Tessera::read_record(Run_Unit::Background, r) == 0;) recs.push_back(r);
     Tessera::close_unit(Run_Unit::Background);
-    const std::string name = cx.files.Full_File_Name;
     if (recs.empty()) stop(st, " End of file *.BAC ");
-    const int npts = P.NPTS(k);
-    if (P.Const_Step(k) == 1) {
-        std::vector<float> v(std::size_t(std::max(0, npts)));
-        std::vector<Tessera::Read_Target> t;
-        for (auto& x : v) t.push_back(&x);
-        const auto s = Tessera::read_list(std::span<const std::string>(recs.data() + 1, recs.size() - 1), t);
-        if (s.iostat < 0) stop(st, " End of file *.BAC ");
-        if (s.iostat > 0) stop(st, " => Error reading the background file: " + name);
-        for (int i = 1; i <= npts; ++i) st.Dyn.BK(i, k) = v[std::size_t(i - 1)];
-        return;
-    }
-    int c = 0;
-    for (std::size_t r = 1; r < recs.size(); ++r) {
-        const std::string line = Tessera::trim_both(recs[r]);
-        if (!line.empty() && line[0] == '!') continue;
-        float x = 0.0f, y = 0.0f;
-        if (!Tessera::read_list(line, {&x, &y}).ok()) break;
-        if (c == npts) {
-            Tessera::write_record(Run_Unit::Listing,
-                                  " => WARNING: more background points than pattern points in " + name +
-                                      ": the lines after point " + std::to_string(npts) + " are not used");
-            break;
-        }
-        st.Dyn.BK(++c, k) = y;
-    }
+    const std::vector<float> v = Background_Curve_Points(st, k, recs, cx.files.Full_File_Name);
+    for (int i = 1; i <= st.Pat.NPTS(k); ++i) st.Dyn.BK(i, k) = v[std::size_t(i - 1)];
 }
 
 // The point of the pattern at abscissa x (the first background position), kept inside 1..NPTS.
@@ -209,6 +201,96 @@ void add_profiles(Engine_State& st, int k) {
 }
 
 } // namespace
+
+std::vector<float> Background_Curve_Points(Engine_State& st, int k, std::span<const std::string> recs,
+                                           const std::string& name) {
+    const int npts = std::max(st.Pat.NPTS(k), 0);
+    auto g = [](float v) {
+        char t[32];
+        std::snprintf(t, sizeof t, "%g", double(v));
+        return std::string(t);
+    };
+    auto refuse = [&](std::size_t line, const std::string& why) {
+        const std::string text = " => Error reading the background file " + name +
+                                 (line > 0 ? ", line " + std::to_string(line) : std::string()) + ": " + why;
+        Tessera::write_record(Run_Unit::Listing, text);
+        stop(st, text);
+    };
+    auto comment = [](const std::string& l) {
+        const std::string t = Tessera::trim_both(l);
+        return t.empty() || t[0] == '#' || t[0] == '!';
+    };
+    if (recs.empty()) refuse(0, "the file is empty");
+    std::array<float, 3> range{};
+    bool ranged = range_of(recs[0], range, false);
+    std::size_t first = 1;
+    auto points_of = [](const std::array<float, 3>& r) {
+        return std::size_t(std::floor((double(r[2]) - r[0]) / r[1] + 0.5)) + 1;
+    };
+    if (!ranged) {
+        std::size_t r = 1;
+        while (r < recs.size() && comment(recs[r])) ++r;
+        if (r < recs.size() && range_of(recs[r], range, true)) {
+            // A line of three numbers is a range line when the values after it are as many as it gives,
+            // and they are not, with its own, one value a point of the pattern.
+            std::size_t count = 0;
+            for (std::size_t q = r + 1; q < recs.size(); ++q)
+                if (!comment(recs[q])) count += bac_words(recs[q]).size();
+            if (count == points_of(range) && count + 3 != std::size_t(npts)) ranged = true, first = r + 1;
+        }
+    }
+    std::vector<float> x, y;
+    bool pairs = !ranged;
+    std::size_t lines = 0;
+    for (std::size_t r = first; r < recs.size(); ++r) {
+        if (comment(recs[r])) continue;
+        const auto w = bac_words(recs[r]);
+        ++lines;
+        if (w.size() != 2) pairs = false;
+        for (const auto word : w) {
+            float v = 0.0f;
+            if (!TSML_Text_Tools::Read_Number_Field(word, v))
+                refuse(r + 1, TSML_Text_Tools::Number_Field_Error({}, 0, word));
+            y.push_back(v);
+        }
+    }
+    if (pairs && lines >= 2) {
+        // position and value on each line
+        std::vector<float> v;
+        for (std::size_t i = 0; i + 1 < y.size(); i += 2) x.push_back(y[i]), v.push_back(y[i + 1]);
+        y = std::move(v);
+        for (std::size_t i = 1; i < x.size(); ++i)
+            if (!(x[i] > x[i - 1])) refuse(0, "the positions do not rise at line " + std::to_string(i + 1) + " of the curve");
+    } else if (ranged) {
+        const std::size_t n = points_of(range);
+        if (y.size() != n)
+            refuse(0, std::to_string(y.size()) + " values where the range " + g(range[0]) + " " + g(range[1]) + " " +
+                          g(range[2]) + " gives " + std::to_string(n) + " points");
+        for (std::size_t i = 0; i < n; ++i) x.push_back(float(double(range[0]) + double(i) * range[1]));
+    }
+    // A value a point: the program's own files (their positions are the pattern's).
+    if (y.size() == std::size_t(npts)) return y;
+    if (x.empty() || npts < 1)
+        refuse(0, std::to_string(y.size()) + " values for the pattern's " + std::to_string(npts) +
+                      " points (give one value a point, or a range line or positions with them)");
+    // Another grid: the curve interpolated linearly at the pattern's points, which it must cover.
+    const auto& T = st.Dyn.TXV;
+    const float lo = T(1, k), hi = T(npts, k);
+    const float slack = x.size() >= 2 ? 0.5f * (x[1] - x[0]) : 0.0f;
+    if (lo < x.front() - slack || hi > x.back() + slack)
+        refuse(0, "the curve covers " + g(x.front()) + " to " + g(x.back()) + ", the pattern " + g(lo) + " to " + g(hi));
+    std::vector<float> out(static_cast<std::size_t>(npts));
+    std::size_t j = 1;
+    for (int i = 1; i <= npts; ++i) {
+        const float t = T(i, k);
+        while (j + 1 < x.size() && x[j] < t) ++j;
+        const std::size_t j1 = std::min(j, x.size() - 1);
+        const float x0 = x[j - 1], x1 = x[j1];
+        const float f = x1 > x0 ? std::clamp((t - x0) / (x1 - x0), 0.0f, 1.0f) : 0.0f;
+        out[std::size_t(i - 1)] = y[j - 1] + f * (y[j1] - y[j - 1]);
+    }
+    return out;
+}
 
 Background_Points Closed_Background_Points(const Pattern_Store& P, int k, bool spline) {
     Background_Points b;

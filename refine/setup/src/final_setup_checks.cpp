@@ -79,7 +79,6 @@ void Check_Normal_Matrix(Engine_State& st, const Run_Extent& e) {
         held[static_cast<std::size_t>(n)] = 1;
         return true;
     };
-    for (int p = 1; p <= e.phases; ++p) st.Ph.Phase_Npar(p) = 0;
     for (int k = 1; k <= e.patterns; ++k) {
         for (int s = 1; s <= st.Dims.NGL; ++s) mark(st.Pat.Glb_Code(s, k));
         for (int p = 1; p <= e.phases; ++p)
@@ -91,7 +90,7 @@ void Check_Normal_Matrix(Engine_State& st, const Run_Extent& e) {
         const auto [a0, a1] = e.atoms(st, p);
         for (int a = a0 + 1; a <= a1; ++a)
             for (int s = 1; s <= st.Dims.NAT_P; ++s)
-                if (mark(st.At.Atom_Code(a, s))) ++st.Ph.Phase_Npar(p);
+                mark(st.At.Atom_Code(a, s));
     }
     for (int p = 1; p <= e.phases; ++p) {
         const int nv = std::min(std::abs(st.Ph.Nvk(p)), st.Dims.N_EQ);
@@ -105,6 +104,39 @@ void Check_Normal_Matrix(Engine_State& st, const Run_Extent& e) {
                 const int n = static_cast<int>(num);
                 if (static_cast<float>(n) == num) mark(n);
             }
+    }
+    // The refined parameters of each phase's set, the divisor of its chi-square: every number its atoms,
+    // its profile slots, the globals of the patterns it takes part in, its propagation vectors and
+    // domains hold. With one phase that is every free parameter, so that the phase's chi-square is the
+    // run's.
+    for (int p = 1; p <= e.phases; ++p) {
+        std::vector<std::uint8_t> own(static_cast<std::size_t>(top) + 1, 0);
+        int count = 0;
+        auto take = [&](float code_number) {
+            if (!(code_number >= 1.0f && code_number <= static_cast<float>(top))) return;
+            const int n = static_cast<int>(code_number);
+            if (static_cast<float>(n) != code_number || own[static_cast<std::size_t>(n)]) return;
+            own[static_cast<std::size_t>(n)] = 1;
+            ++count;
+        };
+        for (int k = 1; k <= e.patterns; ++k) {
+            if (st.PP.Contrib(p, k) == 0 && e.phases > 1) continue;
+            for (int s = 1; s <= st.Dims.NGL; ++s) take(static_cast<float>(st.Pat.Glb_Code(s, k)));
+            for (int s = 1; s <= st.Dims.MPAR; ++s) take(static_cast<float>(st.PP.Prof_Code(p, s, k)));
+        }
+        const int jbt = std::abs(st.Ph.Jbt(p));
+        if (jbt != 2 && jbt != 3) {
+            const auto [a0, a1] = e.atoms(st, p);
+            for (int a = a0 + 1; a <= a1; ++a)
+                for (int s = 1; s <= st.Dims.NAT_P; ++s) take(static_cast<float>(st.At.Atom_Code(a, s)));
+        }
+        const int nv = std::min(std::abs(st.Ph.Nvk(p)), st.Dims.N_EQ);
+        for (int v = 1; v <= nv; ++v)
+            for (int c = 1; c <= 3; ++c) take(static_cast<float>(st.Ph.Prop_Vec_Code(p, v, c)));
+        const Magdom_Set_Type* set = Domain_Set_Of(st, p);
+        for (int d = 0; d < Domain_Count(set); ++d)
+            for (float num : set->Dom[static_cast<std::size_t>(d)].Dom_Num) take(num);
+        st.Ph.Phase_Npar(p) = count;
     }
     bool missing = false;
     for (int j = 1; j <= m; ++j) {

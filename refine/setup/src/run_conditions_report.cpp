@@ -90,8 +90,10 @@ void weighting_lines(const Engine_State& st, int k) {
     const WGHT_Record& w = st.Dyn.WGHT(k);
     const float c[7] = {0.0f, w.a, w.b, w.c, w.d, w.e, w.f};
     if (!integ) {
-        listing(" => SHELX-like weights: w = 1 / [ variance(yobs) + (a*P)^2 + b*P + d ]");
-        listing("    with P = f*max(0,yobs)+(1-f)*ycal");
+        // Profile points take 1/VAR under every scheme (the variances corrected from the variance file):
+        // the matrix, the chi2 and the su scale then share one weight. WGHT weights integrated data only.
+        listing(" => Conventional weights on corrected variances: w=1.0/Variance(yobs)");
+        listing("    (the SHELX-like coefficients weight integrated intensities only)");
         listing("");
         listing("    User=gigen weighting coefficients:   a        b        d        f");
         listing_f("(A,4F9.4)", {"    WGHT                            ", c[1], c[2], c[4], c[6]});

@@ -218,21 +218,45 @@ TEST(InitialBackground, BackgroundFilesOfEqualAndUnequalSteps) {
     r.st->Run.Run_Error_Flag = 0;
 
     r.write("job.bac", "title\n1 2 3\n4\n");
-    EXPECT_EQ(r.stop_of([&] { Initial_Background(*r.st, r.cx, 1); }), " End of file *.BAC");
+    EXPECT_EQ(r.stop_of([&] { Initial_Background(*r.st, r.cx, 1); }),
+              " => Error reading the background file " + r.dir.file("job.bac") +
+                  ": 4 values for the pattern's 5 points (give one value a point, or a range line or positions with them)");
     r.write("job.bac", "title\n1 2 3\n4 5\n");
     ASSERT_EQ(r.stop_of([&] { Initial_Background(*r.st, r.cx, 1); }), "");
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(r.st->Dyn.BK(i, 1), float(i));
 
-    // Unequal steps: pairs, comments skipped, lines past the last point left out with a warning.
+    // Unequal steps: pairs, comments skipped, a curve beyond the pattern's ends interpolated at its points.
     P.Const_Step(1) = 0;
     r.write("job.bac", "title\n10 7\n! note\n   11 8\n12 9\n13 10\n14 11\n15 12\n16 13\n");
     ASSERT_EQ(r.stop_of([&] { Initial_Background(*r.st, r.cx, 1); }), "");
     EXPECT_EQ(r.st->Dyn.BK(1, 1), 7.0f);
     EXPECT_EQ(r.st->Dyn.BK(5, 1), 11.0f);
-    bool warned = false;
-    for (const auto& l : r.listing())
-        warned = warned || l.find("more background points") != std::string::npos;
-    EXPECT_TRUE(warned);
+
+    // The layout is the file's, whatever the data file's kind (Const_Step 0 for X,Y,sigma data): one value
+    // a point, this program's own file (the range at the head of its title), another program's pattern
+    // (a title, a range line, the counts), positions off the pattern's points (interpolated); damaged
+    // files refused naming the file and line.
+    struct Case { const char* text; std::array<float, 5> bk; const char* error; };
+    const Case cases[] = {
+        {"start curve\n1\n2\n3\n4\n5\n", {1, 2, 3, 4, 5}, ""},
+        {"  10.0 1.0 14.0  Background of: data\n 1 2 3 4\n 5\n", {1, 2, 3, 4, 5}, ""},
+        {"lamellor pattern\n 9.0 0.5 15.0\n 0 2 4 6 8 10 12 14 16 18 20 22 24\n", {4, 8, 12, 16, 20}, ""},
+        {"title\n 9.5 1\n 10.5 3\n 11.5 5\n 12.5 7\n 13.5 9\n 14.5 11\n", {2, 4, 6, 8, 10}, ""},
+        {"title\n1\n2\n3x\n4\n5\n", {}, ", line 4: \"3x\" is not a number"},
+        {"pattern\n 9.0 0.5 15.0\n 0 2 4 6 8 10 12 14 16 18 20 22\n", {},
+         ": 15 values for the pattern's 5 points (give one value a point, or a range line or positions with them)"},
+        {"title\n 11 1\n 12 2\n 13 3\n", {}, ": the curve covers 11 to 13, the pattern 10 to 14"},
+    };
+    for (const Case& c : cases) {
+        r.write("job.bac", c.text);
+        const std::string stop = r.stop_of([&] { Initial_Background(*r.st, r.cx, 1); });
+        if (*c.error) {
+            EXPECT_EQ(stop, " => Error reading the background file " + r.dir.file("job.bac") + c.error) << c.text;
+            continue;
+        }
+        ASSERT_EQ(stop, "") << c.text;
+        for (int i = 1; i <= 5; ++i) EXPECT_FLOAT_EQ(r.st->Dyn.BK(i, 1), c.bk[std::size_t(i - 1)]) << c.text << i;
+    }
 }
 
 TEST(InitialBackground, AdditionalProfilesAreAddedWithTheirCoefficients) {

@@ -62,9 +62,12 @@ TEST(FinalSetupChecks, EveryFamilyOfItemsHoldsItsNumbers) {
     s.Rec.Magdom_Set[0].N_Dom = 2;
     s.Rec.Magdom_Set[0].Dom[1].Dom_Num[1] = 5.0f;
     s.Ph.MAGDOM_INDEX(2) = 1;
+    s.PP.Contrib(1, 1) = s.PP.Contrib(2, 1) = 1;
     EXPECT_EQ(r.run(), "");
-    EXPECT_EQ(s.Ph.Phase_Npar(1), 0);
-    EXPECT_EQ(s.Ph.Phase_Npar(2), 1);
+    // Each phase's refined parameters, the divisor of its chi-square: the pattern's global and its
+    // vector for phase 1; the global, its profile slot, atom and domain for phase 2.
+    EXPECT_EQ(s.Ph.Phase_Npar(1), 2);
+    EXPECT_EQ(s.Ph.Phase_Npar(2), 4);
 }
 
 TEST(FinalSetupChecks, MissingNumbersAreListedThenTheRunStops) {
@@ -106,20 +109,21 @@ TEST(FinalSetupChecks, MissingNumbersAreListedThenTheRunStops) {
     }
 }
 
-TEST(FinalSetupChecks, AnAtomNumberCountsOnlyWhereNoEarlierItemHoldsIt) {
+TEST(FinalSetupChecks, APhaseCountsEachNumberItsItemsHoldOnce) {
     {
         Closing r;
         auto& s = *r.st;
         s.Ctl.MAXS = 3;
+        s.PP.Contrib(1, 1) = s.PP.Contrib(2, 1) = 1;
         s.PP.Prof_Code(1, 1, 1) = 1;
-        s.At.Atom_Code(1, 2) = 1; // also a profile number: no atom count
+        s.At.Atom_Code(1, 2) = 1; // also phase 1's profile number: counted once
         s.At.Atom_Code(2, 2) = 2; // phase 1
-        s.At.Atom_Code(4, 2) = 2; // the same number in phase 2: counted for phase 1 only
+        s.At.Atom_Code(4, 2) = 2; // the same number in phase 2: counted for both, each set depends on it
         s.At.Atom_Code(5, 3) = 3; // phase 2
         s.Ph.Phase_Npar(1) = 7;   // a count left from before starts again at 0
         ASSERT_EQ(r.run(), "");
-        EXPECT_EQ(s.Ph.Phase_Npar(1), 1);
-        EXPECT_EQ(s.Ph.Phase_Npar(2), 1);
+        EXPECT_EQ(s.Ph.Phase_Npar(1), 2);
+        EXPECT_EQ(s.Ph.Phase_Npar(2), 2);
     }
 
     // The atoms of a profile-matching phase are never refined: a number left on one is a hole.
@@ -387,7 +391,7 @@ TEST(FinalSetupChecks, JobSetUpEndsWithItsCalculationModes) {
         Pbso4_Job r(Edits{Header_With_Opt});
         ASSERT_EQ(r.set_up(), "");
         EXPECT_EQ(r.st->Pat.Calc_Mode(1), 15); // one X-ray phase, pseudo-Voigt on two theta
-        EXPECT_EQ(r.st->Ph.Phase_Npar(1), 16); // 18 parameters: scale and zero are no atom's
+        EXPECT_EQ(r.st->Ph.Phase_Npar(1), 18); // one phase: every refined parameter is its set's
         EXPECT_EQ(r.listing_tail(4), (std::vector<std::string>{" ", " => Optimizations for routine tasks applied:",
                                                                " => Calculation mode for patter#:   1  PV_XRAYS       ",
                                                                " "}));

@@ -9,6 +9,7 @@
 #include "refine/sfac/form_factor.hpp"
 #include "refine/sfac/object_form_factor.hpp"
 #include "refine/sfac/sincos_turns.hpp"
+#include "refine/state/phase_angle.hpp"
 #include "refine/state/slot_names.hpp"
 #include "symmetry/reference_tables.hpp"
 
@@ -28,7 +29,6 @@ struct Crystal_Scratch {
 
 constexpr float Two_Pi = 6.2831855f;
 constexpr double Two_Pi_D = 6.283185307179586;
-constexpr float Pi = 3.1415927f;
 
 // Per-atom slots of the scratch.
 enum Atom_Slot : int {
@@ -70,17 +70,6 @@ int prepare_operators(const Engine_State& st, int ph, int nsym, const std::array
         o[3] = static_cast<double>(h[0]) * t[0] + static_cast<double>(h[1]) * t[1] + static_cast<double>(h[2]) * t[2];
     }
     return m;
-}
-
-// Phase angle of A + iB in 0..2 pi; a vanishing amplitude gets 0, or pi when A is negative.
-float phase_angle(double A, double B) {
-    const double Q = A * A + B * B;
-    float u = std::abs(Q) >= 1.0e-5 ? static_cast<float>(B / std::sqrt(Q)) : 0.0f;
-    u = std::clamp(u, -1.0f, 1.0f);
-    float a = std::abs(Q) >= 1.0e-6 ? std::asin(u) : 0.0f;
-    if (A < 0.0) a = Pi - a;
-    if (a < 0.0f) a += 2.0f * Pi;
-    return a;
 }
 
 } // namespace
@@ -273,6 +262,8 @@ void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int na
     auto& dy = st.Dyn;
     const bool stored = ir >= 1 && ir <= dy.ASFA.extent(1) && n >= 1 && n <= dy.ASFA.extent(2);
     const bool fixed_part = opt.scaled ? (irf == 3 || irf == -4) : irf == 3;
+    // The f'' terms of A + iB, before a fixed part joins b1: what the Friedel mean leaves out.
+    const double gA = -a3 - a4, gB = b1 - b2;
     if (fixed_part && stored && amp != 0.0f) {
         a1 += dy.ASFA(ir, n) / amp;
         b1 += dy.BSFA(ir, n) / amp;
@@ -283,7 +274,11 @@ void Sfac_Crystal_Core(Engine_State& st, int n, int ir, int ph, int nsym, int na
         dy.BSFA(ir, n) = static_cast<float>(amp * Bv);
     }
     const int jcil = st.Ctl.JCIL;
-    if (stored && (st.Pat.Fou(n) != 0 || jcil == -1 || jcil == -4 || jcil == -5)) dy.PHASEN(ir, n) = phase_angle(A, Bv);
+    if (stored && (st.Pat.Fou(n) != 0 || jcil == -1 || jcil == -4 || jcil == -5)) {
+        dy.PHASEN(ir, n) = Phase_Angle(A, Bv);
+        if (dy.Fpp_Part.allocated() && ir <= dy.Fpp_Part.extent(1) && n <= dy.Fpp_Part.extent(2))
+            dy.Fpp_Part(ir, n) = {static_cast<float>(amp * gA), static_cast<float>(amp * gB)};
+    }
 
     // Without Friedel averaging (integrated data that asks for it) the value is |F|^2; otherwise the
     // mean over h and -h, P = (a1 - a4)^2 + (a2 + a3)^2 + (b1 + b4)^2 + (b2 - b3)^2.

@@ -96,6 +96,7 @@ Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a, const std::f
             r.m[std::size_t(c)] += A * d;
             // The variance of an item with multiplier mu is mu^2 times that of its parameter.
             if (refined) r.var[std::size_t(c)] += d * d * mu * mu * std::fabs(st.Dyn.RJAC(k, k));
+            if (k > 0) r.terms[std::size_t(c)].add(k, d * mu);
         }
     }
     return r;

@@ -15,6 +15,7 @@
 #include "refine/sfac/modulated_supercell.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/sfac/sincos_turns.hpp"
+#include "refine/state/phase_angle.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {
@@ -25,7 +26,7 @@ using mag_kernel::M3;
 using mag_kernel::V3;
 
 constexpr double Two_Pi = 6.2831855;
-constexpr double Pi = 3.1415927;
+
 constexpr int Max_Waves = 6;
 
 int search(double x) {
@@ -91,16 +92,6 @@ bool wave_used(const Engine_State& st, int ph, int i, int w, int& v, int& m) {
     v = st.At.Vek_List(i, w);
     m = st.At.Mag_List(i, w);
     return v >= 1 && v <= std::min<int>(st.Ph.Nvk(ph), st.Ph.Prop_Vec.extent(2)) && m >= 1 && m <= st.Ph.DepMat(ph);
-}
-
-float phase_angle(double A, double B) {
-    const double Q = A * A + B * B;
-    double u = Q >= 1.0e-5 ? B / std::sqrt(Q) : 0.0;
-    u = std::clamp(u, -1.0, 1.0);
-    double a = Q >= 1.0e-5 ? std::asin(u) : 0.0;
-    if (A < 0.0) a = Pi - a;
-    if (a < 0.0) a += 2.0 * Pi;
-    return float(a);
 }
 
 // Per-atom sums and their derivatives by parameter column (1-3 positions, 13-18 betas, 19-60 waves).
@@ -329,7 +320,12 @@ void Sfac_Modulated_Supercell(Engine_State& st, const Sfac_Call& c, float& resul
     }
     const double A = a1 - a3, B = b1 + b3;
     const int jcil = st.Ctl.JCIL;
-    if (stored && (st.Pat.Fou(p) != 0 || jcil == -1 || jcil == -4 || jcil == -5)) dy.PHASEN(ir, p) = phase_angle(A, B);
+    if (stored && (st.Pat.Fou(p) != 0 || jcil == -1 || jcil == -4 || jcil == -5)) {
+        dy.PHASEN(ir, p) = Phase_Angle(A, B);
+        // The f'' terms, which the Friedel mean leaves out (a fixed part joins the real ones only).
+        if (dy.Fpp_Part.allocated() && ir <= dy.Fpp_Part.extent(1) && p <= dy.Fpp_Part.extent(2))
+            dy.Fpp_Part(ir, p) = {float(-a3), float(b1)};
+    }
     const bool plain = std::abs(irf) == 4 && std::abs(st.PP.iPow(ph, p)) < 2;
     result = float(plain ? A * A + B * B : a1 * a1 + a3 * a3 + b1 * b1 + b3 * b3);
     if (!want) return;

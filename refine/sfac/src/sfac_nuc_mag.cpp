@@ -18,6 +18,7 @@
 #include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/sfac/sfac_modes.hpp"
 #include "refine/sfac/sincos_turns.hpp"
+#include "refine/state/phase_angle.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {
@@ -26,7 +27,6 @@ namespace {
 
 using namespace mag_kernel;
 
-constexpr double Pi = 3.1415927;
 
 // The moment of an atom along the unit cell axes and, for spherical input, its derivatives with
 // respect to Rm (the moment at Rm = 1), Rphi and Rtheta; for a mode phase the derivatives of the
@@ -184,17 +184,6 @@ void build_operators(const Engine_State& st, int ph, const Frame& f, std::vector
     }
 }
 
-// Phase angle of A + iB as the crystal kernel gives it.
-float phase_angle(double A, double B) {
-    const double Q = A * A + B * B;
-    double u = Q >= 1.0e-5 ? B / std::sqrt(Q) : 0.0;
-    u = std::clamp(u, -1.0, 1.0);
-    double a = Q >= 1.0e-6 ? std::asin(u) : 0.0;
-    if (A < 0.0) a = Pi - a;
-    if (a < 0.0) a += 2.0 * Pi;
-    return float(a);
-}
-
 void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, float& nuclear, float& magnetic,
             bool fast, bool modes, Instance& w) {
     nuclear = 0.0f;
@@ -317,7 +306,7 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
             st.Dyn.BSFA(ir, p) = float(B);
             const int jcil = st.Ctl.JCIL;
             const bool angle = st.Pat.Fou(p) != 0 || jcil == -1 || jcil == -4 || jcil == -5;
-            if (angle && !(fast && modes)) st.Dyn.PHASEN(ir, p) = phase_angle(A, B);
+            if (angle && !(fast && modes)) st.Dyn.PHASEN(ir, p) = Phase_Angle(A, B);
         }
         nuclear = float(plain ? A * A + B * B : P * P + Q * Q + R * R + S * S);
     }

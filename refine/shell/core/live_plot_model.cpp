@@ -25,6 +25,57 @@ int point_count(const Engine_State& st, int p) {
     return std::clamp(st.Pat.NPTS(p), 0, std::min(D.TXV.extent(1), D.Y.extent(1)));
 }
 
+// Integrated data shown per reflection: Cry > 0 or the pattern's Int flag, with Ipr >= 0.
+bool per_reflection(const Engine_State& st, int p) { return integrated_data(st, p) && st.Pat.Ipr(p) >= 0; }
+
+// The points the plot shows: the observed reflections of the agreement walk for integrated data (the
+// rows of the profile file, by sin(theta)/lambda), else the pattern's points and calculated profile.
+struct Plot_Points {
+    std::vector<float> x, obs, calc;
+    bool reflections = false; // from the agreement walk (calc always there)
+    int phases = 0;           // phases whose walk gave points
+    int phase = 0;            // the last of them
+};
+
+Plot_Points points_of(const Engine_State& st, int p) {
+    Plot_Points pts;
+    if (per_reflection(st, p)) {
+        std::vector<Integrated_Work::Live_Point> all;
+        for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
+            if (const auto* v = st.Rec.Int_Work.live_points_of(ph, p); v != nullptr && !v->empty()) {
+                all.insert(all.end(), v->begin(), v->end());
+                ++pts.phases;
+                pts.phase = ph;
+            }
+        if (!all.empty()) {
+            std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.s < b.s; });
+            for (const auto& q : all) {
+                pts.x.push_back(q.s);
+                pts.obs.push_back(q.obs);
+                pts.calc.push_back(q.calc);
+            }
+            pts.reflections = true;
+            return pts;
+        }
+    }
+    const auto& D = st.Dyn;
+    const int n = point_count(st, p);
+    for (int i = 1; i <= n; ++i) {
+        pts.x.push_back(D.TXV(i, p));
+        pts.obs.push_back(D.Y(i, p));
+    }
+    if (D.YC.allocated() && p <= D.YC.upper(2) && n <= D.YC.extent(1))
+        for (int i = 1; i <= n; ++i) pts.calc.push_back(D.YC(i, p));
+    return pts;
+}
+
+// Flipping ratios (I+/I-) are what a pattern of a flipping-ratio phase shows.
+bool flipping_ratios(const Engine_State& st, int p) {
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
+        if (st.PP.Contrib(ph, p) != 0 && st.PP.Itypdata(ph, p) == 2) return true;
+    return false;
+}
+
 bool excluded(const Engine_State& st, int p, float x) {
     const auto& P = st.Pat;
     const int nex = std::min(P.Nex(p), P.LowT.extent(1));
@@ -63,17 +114,20 @@ Live_Plot_Ranges Plot_Ranges(const Engine_State& st, int p) {
     const int n = point_count(st, p);
     Live_Plot_Ranges r;
     if (integrated_data(st, p)) {
+        const Plot_Points pts = points_of(st, p);
         r.ymin = 0;
-        if (n <= 0) {
+        if (pts.x.empty()) {
             r.xmin = Huge;
             r.xmax = -Huge;
             r.ymax = -1.0e10f;
         } else {
             float lo = Huge, hi = -Huge, top = -1.0e10f;
-            for (int i = 1; i <= n; ++i) {
-                lo = std::min(lo, D.TXV(i, p));
-                hi = std::max(hi, D.TXV(i, p));
-                top = std::max(top, D.Y(i, p));
+            for (std::size_t i = 0; i < pts.x.size(); ++i) {
+                lo = std::min(lo, pts.x[i]);
+                hi = std::max(hi, pts.x[i]);
+                top = std::max(top, pts.obs[i]);
+                // the calculated markers stay inside too
+                if (pts.reflections) top = std::max(top, pts.calc[i]);
             }
             r.xmin = lo - 0.02f;
             r.xmax = hi + 0.02f;
@@ -121,7 +175,11 @@ Live_Plot_Units Plot_User_Units(const Live_Plot_Ranges& r) {
 std::string Live_Plot_Caption(const Engine_State& st, int p, int n) {
     const auto& P = st.Pat;
     const std::string file = P.Dat_File(p).trimmed() + P.Dat_Ext(p).trimmed();
-    const float chi2 = P.Chi2(p);
+    // Integrated data: the Chi2 of the phase's agreement walk (of the whole run when several phases share
+    // the pattern), the profile's otherwise.
+    float chi2 = P.Chi2(p);
+    if (const Plot_Points pts = points_of(st, p); pts.reflections)
+        chi2 = pts.phases == 1 ? st.PP.Chi2_Intens(pts.phase, p) : st.Rec.Chi2_Global;
     std::string c;
     if (std::abs(st.Ctl.ICRYG) == 3)
         c = "Function evaluations: " + Tessera::fmt_I(n, 10) + std::string(11, ' ') + file;
@@ -138,23 +196,26 @@ Live_Picture Live_Plot_Picture(const Engine_State& st, int p, const Live_Plot_Ra
     const auto& P = st.Pat;
     const auto& D = st.Dyn;
     Live_Picture pic;
-    const int npts = point_count(st, p);
-    const bool integrated = integrated_data(st, p);
+    const Plot_Points pts = points_of(st, p);
+    const int npts = static_cast<int>(pts.x.size());
     const int ipr = P.Ipr(p), cry = st.Ctl.ICRYG;
     const double base = double(r.ymin) - 2.0 * r.margin;
 
+    // Each label names what its axis shows: reflections by sin(theta)/lambda (the walk's points), else
+    // the points over the pattern's abscissa (the annealing run's profile too, Ipr < 0).
     pic.axis_y = double(r.ymin) - 3.0 * r.margin;
-    if (integrated) {
+    pic.y_label = "Intensity (arb. units)";
+    if (per_reflection(st, p)) {
         pic.x_label = "sin(Theta)/Lambda";
-        pic.y_label = "Intensity (arb. units)";
+        if (flipping_ratios(st, p)) pic.y_label = "Flipping ratio (I+/I-)";
     } else if (P.Uni(p) == 1) {
         pic.x_label = "TOF (usec)";
-        pic.y_label = "Intensity (arb. units)";
     } else if (P.Uni(p) == 2) {
         pic.x_label = "Energy (KeV)";
+    } else if (P.Uni(p) == 3) {
+        pic.x_label = "Q (1/Angstrom)";
     } else {
         pic.x_label = "2Theta";
-        pic.y_label = "Intensity (arb. units)";
     }
     pic.caption = Live_Plot_Caption(st, p, n);
 
@@ -166,24 +227,20 @@ Live_Picture Live_Plot_Picture(const Engine_State& st, int p, const Live_Plot_Ra
     pic.units = Plot_User_Units(r);
     if (!std::isfinite(pic.axis_y)) pic.axis_y = pic.units.y1;
 
-    const bool have_calc = D.YC.allocated() && p <= D.YC.upper(2) && npts <= D.YC.extent(1);
+    const bool have_calc = static_cast<int>(pts.calc.size()) == npts;
     Live_Curve obs{{}, {}, Live_Red, true};
-    obs.x.reserve(npts);
-    obs.y.reserve(npts);
-    for (int i = 1; i <= npts; ++i) {
-        obs.x.push_back(D.TXV(i, p));
-        obs.y.push_back(D.Y(i, p));
-    }
+    obs.x.assign(pts.x.begin(), pts.x.end());
+    obs.y.assign(pts.obs.begin(), pts.obs.end());
     pic.curves.push_back(obs);
     if (!have_calc) return pic;
 
-    if ((cry > 0 && ipr >= 0) || (P.INT_FLAG(p) != 0 && ipr >= 0)) {
+    if (per_reflection(st, p)) {
         Live_Curve calc{obs.x, {}, Live_Black, true}, diff{obs.x, {}, Live_Blue, true};
         calc.y.reserve(npts);
         diff.y.reserve(npts);
-        for (int i = 1; i <= npts; ++i) {
-            calc.y.push_back(D.YC(i, p));
-            diff.y.push_back(base + D.Y(i, p) - D.YC(i, p));
+        for (int i = 0; i < npts; ++i) {
+            calc.y.push_back(pts.calc[std::size_t(i)]);
+            diff.y.push_back(base + pts.obs[std::size_t(i)] - pts.calc[std::size_t(i)]);
         }
         pic.curves.push_back(std::move(calc));
         pic.curves.push_back(std::move(diff));

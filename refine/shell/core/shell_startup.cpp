@@ -8,6 +8,7 @@
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_read.hpp"
+#include "math/regular_file.hpp"
 
 namespace refine {
 
@@ -48,8 +49,8 @@ std::size_t file_part_start(const std::string& w) {
 
 float Read_Window_Fraction(const fs::path& dim_file) {
     constexpr float Default = 0.7f;
-    std::ifstream in(dim_file);
-    if (!in) return Default;
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(dim_file.string(), in, why)) return Default;
     for (std::string line; getline_cr(in, line);) {
         if (line.find("shorten") == std::string::npos) continue;
         const std::size_t eq = line.find('=');

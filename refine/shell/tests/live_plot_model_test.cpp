@@ -199,7 +199,7 @@ TEST(LivePlotPicture, LabelsByKindOfData) {
     st->Pat.Uni(1) = 2;
     Live_Picture pic = Live_Plot_Picture(*st, 1, r, 1);
     EXPECT_EQ(pic.x_label, "Energy (KeV)");
-    EXPECT_EQ(pic.y_label, "");
+    EXPECT_EQ(pic.y_label, "Intensity (arb. units)");
     st->Pat.Uni(1) = 1;
     pic = Live_Plot_Picture(*st, 1, r, 1);
     EXPECT_EQ(pic.x_label, "TOF (usec)");
@@ -212,6 +212,71 @@ TEST(LivePlotPicture, LabelsByKindOfData) {
     ASSERT_EQ(pic.lines.size(), 1u);
     EXPECT_EQ(pic.lines[0].colour, Live_Blue);
     EXPECT_NEAR(pic.lines[0].y1, r.ymin - 2.0 * r.margin, 1e-3);
+}
+
+// Each label names what its axis shows: sin(theta)/lambda only where the points are reflections
+// (integrated data with Ipr >= 0); an annealing run against profile points (Cry 3, Ipr < 0) and a
+// pattern of integrated data shown as its profile (Ipr < 0) go by their abscissa.
+TEST(LivePlotPicture, AxisLabelsFollowWhatIsDrawn) {
+    struct Case {
+        int cry, int_flag, ipr, uni, itypdata;
+        const char *x, *y;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, "2Theta", "Intensity (arb. units)"},
+        {3, 0, -2, 0, 0, "2Theta", "Intensity (arb. units)"},
+        {3, 0, 0, 0, 0, "sin(Theta)/Lambda", "Intensity (arb. units)"},
+        {1, 0, 0, 0, 0, "sin(Theta)/Lambda", "Intensity (arb. units)"},
+        {1, 0, 0, 0, 2, "sin(Theta)/Lambda", "Flipping ratio (I+/I-)"},
+        {0, 1, -1, 1, 0, "TOF (usec)", "Intensity (arb. units)"},
+        {0, 0, 0, 3, 0, "Q (1/Angstrom)", "Intensity (arb. units)"},
+    };
+    for (const Case& c : cases) {
+        auto st = pattern_state();
+        st->Ctl.ICRYG = c.cry;
+        st->Pat.INT_FLAG(1) = c.int_flag;
+        st->Pat.Ipr(1) = c.ipr;
+        st->Pat.Uni(1) = c.uni;
+        st->PP.Contrib(1, 1) = 1;
+        st->PP.Itypdata(1, 1) = c.itypdata;
+        const Live_Picture pic = Live_Plot_Picture(*st, 1, Plot_Ranges(*st, 1), 1);
+        EXPECT_EQ(pic.x_label, c.x) << c.cry << " " << c.ipr << " " << c.uni;
+        EXPECT_EQ(pic.y_label, c.y) << c.cry << " " << c.itypdata;
+    }
+}
+
+// A single-crystal run: the points are the reflections of the phases' agreement walk, by
+// sin(theta)/lambda (two phases merged in order), observed in red and calculated in black over ranges
+// that hold both, and the caption's Chi2 is the walk's (the run's when two phases share the pattern).
+TEST(LivePlotPicture, ReflectionsOfTheAgreementWalk) {
+    auto st = cycle_test::Small_State(120, 8, 4, 4, 2);
+    st->Ctl.NPHASE = 2;
+    st->Ctl.ICRYG = 1;
+    st->Pat.Ipr(1) = 0;
+    st->Pat.Dat_File(1) = "sx";
+    st->Pat.Dat_Ext(1) = ".int";
+    st->Rec.Int_Work.live_points(1, 1) = {{0.30f, 50.0f, 48.0f}, {0.10f, 200.0f, 230.0f}};
+    st->PP.Chi2_Intens(1, 1) = 0.0123f;
+    Live_Plot_Ranges r = Plot_Ranges(*st, 1);
+    EXPECT_NEAR(r.xmin, 0.08f, 1e-6);
+    EXPECT_NEAR(r.xmax, 0.32f, 1e-6);
+    EXPECT_FLOAT_EQ(r.ymax, 230.0f);
+    Live_Picture pic = Live_Plot_Picture(*st, 1, r, 4);
+    ASSERT_EQ(pic.curves.size(), 3u);
+    EXPECT_EQ(pic.curves[0].colour, Live_Red);
+    EXPECT_EQ(pic.curves[0].x, (std::vector<double>{0.10f, 0.30f}));
+    EXPECT_EQ(pic.curves[0].y, (std::vector<double>{200.0, 50.0}));
+    EXPECT_EQ(pic.curves[1].y, (std::vector<double>{230.0, 48.0}));
+    EXPECT_TRUE(pic.curves[0].markers && pic.curves[1].markers);
+    EXPECT_EQ(pic.caption, "Cycle:  4     Chi2: 0.123E-01sx.int");
+    st->Rec.Int_Work.live_points(2, 1) = {{0.20f, 10.0f, 11.0f}};
+    st->Rec.Chi2_Global = 2.5f;
+    pic = Live_Plot_Picture(*st, 1, Plot_Ranges(*st, 1), 4);
+    EXPECT_EQ(pic.curves[0].x, (std::vector<double>{0.10f, 0.20f, 0.30f}));
+    EXPECT_EQ(pic.caption, "Cycle:  4     Chi2:  2.50    sx.int");
+    // Ipr < 0: no reflections are shown (the walk keeps none either).
+    st->Pat.Ipr(1) = -1;
+    EXPECT_TRUE(Live_Plot_Picture(*st, 1, Plot_Ranges(*st, 1), 4).empty);
 }
 
 TEST(LivePlotCaption, CycleChi2TemperatureAndEvaluations) {

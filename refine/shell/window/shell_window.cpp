@@ -30,6 +30,7 @@
 #include "math/fortran_format.hpp"
 #include "math/output_file.hpp"
 #include "math/units.hpp"
+#include "refine/data/data_file.hpp"
 #include "refine/host/host_services.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/run/sequential_series.hpp"
@@ -44,7 +45,6 @@ namespace {
 constexpr std::size_t Name_Limit = 512; // Job_Code and Dat_File fields
 constexpr int Plot_Pane = 2;
 constexpr const char* Pcr_Filter = "PCR files|*.pcr;*.new|";
-constexpr const char* Data_Filter = "Data files|*.dat; *.xys; *.uxd; *.int; *.acq; *.udf; *.csv; *.xrdml|";
 
 std::string lower3(const std::string& s) {
     std::string t = s.substr(0, 3);
@@ -179,7 +179,7 @@ struct Shell {
             return true;
         }
         std::string name = current_dir;
-        if (gk::file_chooser(gk::Open_File, Data_Filter, "Select data file", name) != 1) {
+        if (gk::file_chooser(gk::Open_File, Data_File_Chooser_Filter, "Select data file", name) != 1) {
             set_data("", "");
             return false;
         }

@@ -10,6 +10,7 @@
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/regular_file.hpp"
 
 namespace refine {
 
@@ -96,10 +97,9 @@ void Read_Dim_File(Refinement_Dims& d, const Message_Interface& m, std::string_v
     standard_limits(d);
     const std::filesystem::path p = Find_Dim_File(op_system, places);
     if (p.empty()) return;
-    std::error_code ec;
+    // A regular file only: a named pipe there would hold the run, a device would be read without end.
     std::ifstream in;
-    if (!std::filesystem::is_directory(p, ec)) in.open(p);
-    if (!in.is_open()) {
+    if (std::string why; !Tessera::open_input_file(p.string(), in, why)) {
         Write_Message_Line(m, "=>       WARNING: error opening file corvalin.dim");
         Write_Message_Line(m, "                  Standard dimensions are adopted");
         return;

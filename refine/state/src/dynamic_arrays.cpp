@@ -79,6 +79,38 @@ bool allocate_one(Array<T, R>& a, const Shape_Extents& e, std::string_view fail_
     return true;
 }
 
+// The limits of corvalin.dim that size an array of the shape, as the failure message names them.
+std::string limits_of(Dyn_Shape s, const Refinement_Dims& d) {
+    const auto one = [](const char* name, int v) { return std::string(name) + " = " + std::to_string(v); };
+    switch (s) {
+    case Dyn_Shape::Param:
+    case Dyn_Shape::Param_From_0:
+    case Dyn_Shape::Param_Param:
+    case Dyn_Shape::Param_Nsol: return one("MaxPARAM", d.MaxPARAM);
+    case Dyn_Shape::Overl: return one("MaxOVERL", d.MaxOVERL);
+    case Dyn_Shape::Overl_Param: return one("MaxOVERL", d.MaxOVERL) + " and " + one("MaxPARAM", d.MaxPARAM);
+    case Dyn_Shape::Refl_Pat:
+    case Dyn_Shape::Refl_Npatt:
+    case Dyn_Shape::Refl_6_Pat:
+    case Dyn_Shape::Four_Refl:
+    case Dyn_Shape::Three_Refl: return one("MaxREFLX", d.MaxREFLX);
+    case Dyn_Shape::Point_Pat:
+    case Dyn_Shape::Point_Var: return one("MaxPOINT", d.MaxPOINT);
+    case Dyn_Shape::Pat: return {};
+    }
+    return {};
+}
+
+// What the user reads when an array of the limits does not fit: the file, the limits, the bytes and
+// what to do.
+std::string limits_advice(const Dyn_Row& row, const Refinement_Dims& d, int n) {
+    const std::string l = limits_of(row.shape, d);
+    if (l.empty()) return {};
+    return "    " + l + " in file corvalin.dim asks for " +
+           std::to_string(row.count_unit * Dyn_Count_Elements(row.shape, d, n)) + " bytes for " + row.name +
+           ", more memory than there is: lower it in corvalin.dim (or delete the line for the standard value)";
+}
+
 bool skipped_in_profile(const Dyn_Row& row, const Refinement_Dims& d) {
     return d.Profile == Build_Profile::Editor && std::string_view(row.name) == "Aux_Arr";
 }
@@ -164,9 +196,15 @@ void Allocate_Refinement_Arrays(Engine_State& st) {
         // (the report count and every limit stay MaxPOINT).
         if (std::string_view(row.name) == "TXV") ++e.ext[0];
         if (!allocate_one(a, e, row.fail_name, st.Dyn.Fail_Allocation_At))
-            Allocation_Failure_Stop(st, row.fail_name, st.Memory_Count);
+            Allocation_Failure_Stop(st, row.fail_name, st.Memory_Count, limits_advice(row, st.Dims, n));
         st.Memory_Count += row.count_unit * Dyn_Count_Elements(row.shape, st.Dims, n);
     });
+    // The Friedel means' f'' parts, beside the phases (zero where no X-ray kernel writes them).
+    if (st.Dyn.PHASEN.allocated()) {
+        const Dyn_Row row{"Fpp_Part", Dyn_Shape::Refl_Pat, 8, "Fpp_Part", "Fpp_Part"};
+        if (!allocate_one(st.Dyn.Fpp_Part, extents_of(row.shape, st.Dims, n), row.fail_name, st.Dyn.Fail_Allocation_At))
+            Allocation_Failure_Stop(st, row.fail_name, st.Memory_Count, limits_advice(row, st.Dims, n));
+    }
     // The previous shifts are sized with the state, before a corvalin.dim may raise MaxPARAM; a run of
     // more parameters wrote past them.
     if (st.Rec.Prev_Shift.extent(1) < st.Dims.MaxPARAM) st.Rec.Prev_Shift.allocate({st.Dims.MaxPARAM});
@@ -178,7 +216,8 @@ void Allocate_On_Demand(Engine_State& st, std::string_view name) {
         if (!row.on_demand || row.name != name || a.allocated()) return;
         if (!allocate_one(a, extents_of(row.shape, st.Dims, st.Ctl.Num_Patterns), row.fail_name,
                           st.Dyn.Fail_Allocation_At))
-            Allocation_Failure_Stop(st, row.fail_name, st.Memory_Count);
+            Allocation_Failure_Stop(st, row.fail_name, st.Memory_Count,
+                                    limits_advice(row, st.Dims, st.Ctl.Num_Patterns));
     });
 }
 
@@ -191,7 +230,8 @@ void Alloc_Y_SimAnneal(Engine_State& st) {
     }
     Shape_Extents e{2, {st.Dims.MaxPOINT, 2, 0}, {1, 1, 1}};
     if (!allocate_one(y, e, "Y_SimAnneal", st.Dyn.Fail_Allocation_At))
-        Allocation_Failure_Stop(st, "Y_SimAnneal", st.Memory_Count);
+        Allocation_Failure_Stop(st, "Y_SimAnneal", st.Memory_Count,
+                                limits_advice(Dyn_Row{"Y", Dyn_Shape::Point_Var, 4, "Y_SimAnneal", "Y"}, st.Dims, 2));
     st.Memory_Count += 8 * m;
 }
 
@@ -210,16 +250,18 @@ void Deallocate_Refinement_Arrays(Engine_State& st) {
         release(a, row);
     });
     release(st.Dyn.WGHT, wght_row);
+    st.Dyn.Fpp_Part.release();
     st.Arrays_Allocated = false;
 }
 
-void Allocation_Failure_Stop(Engine_State& st, std::string_view name, std::int64_t count) {
+void Allocation_Failure_Stop(Engine_State& st, std::string_view name, std::int64_t count, std::string_view advice) {
     const std::string first = Tessera::fixed(" => Error allocating " + Tessera::trim(name), 80);
     Write_Message_Line(st.Msg, first);
+    if (!advice.empty()) Write_Message_Line(st.Msg, std::string(advice));
     Write_Message_Line(st.Msg, Tessera::fixed("    Already allocated memory: " + Tessera::fmt_I(count, 10) + " bytes", 80));
     Write_Message_Line(st.Msg, "    Deallocation of memory and stop proceeds");
     Deallocate_Refinement_Arrays(st);
-    throw Fatal_Stop(Tessera::trim(first), 1);
+    throw Fatal_Stop(advice.empty() ? Tessera::trim(first) : Tessera::trim(first) + ":" + std::string(advice.substr(3)), 1);
 }
 
 } // namespace refine

@@ -2,6 +2,7 @@
 // in place together.
 #include "refine/state/written_files.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -21,7 +22,7 @@ void Stop_On_Write_Failure(const Message_Interface& m) {
     Stop_Warning_Message(m, " => " + Tessera::write_error_message(name, why), 1);
 }
 
-void Begin_Run_Results() { Tessera::begin_results(); }
+void Begin_Run_Results(const std::string& job) { Tessera::begin_results(job); }
 
 std::string Failed_Run_Listing_Name(const std::string& listing) {
     std::error_code ec;
@@ -30,18 +31,25 @@ std::string Failed_Run_Listing_Name(const std::string& listing) {
     return std::filesystem::path(listing).replace_extension(".failed.out").string();
 }
 
-std::string Keep_Failed_Run_Listing(const std::string& listing) {
+std::string Keep_Failed_Run_Listing(const std::string& listing, std::string* lost) {
     namespace fs = std::filesystem;
     std::string tmp, target;
     int slot = -1;
+    if (lost) lost->clear();
     const bool have = Tessera::take_pending_result(listing, tmp, target, slot);
     Tessera::discard_results();
     if (!have) return {};
     const std::string to = Failed_Run_Listing_Name(target);
     std::string kept = to;
     if (std::rename(tmp.c_str(), to.c_str()) != 0) {
+        const int e = errno;
         ::unlink(tmp.c_str());
         kept.clear();
+        if (lost) {
+            const fs::path shown = fs::path(listing).parent_path() / fs::path(to).filename();
+            errno = e;
+            *lost = shown.string() + " (" + Tessera::open_output_problem(to) + ")";
+        }
     }
     Tessera::forget_temporary(slot);
     if (kept.empty() || to == target) return kept;
@@ -64,6 +72,7 @@ void Put_Run_Results_In_Place(const Message_Interface& m) {
     std::string failed, why;
     if (!Put_Run_Results_In_Place(failed, why))
         Stop_Warning_Message(m, " => " + Tessera::write_error_message(failed, why), 1);
+    for (const std::string& l : Tessera::read_only_results_kept()) Write_Message_Line(m, l);
 }
 
 } // namespace refine

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include "refine/state/dim_file.hpp"
 #include "scratch_dir.hpp"
 
@@ -102,6 +105,39 @@ TEST(DimFile, DirectoryOfThatNameCannotBeOpened) {
     EXPECT_EQ(d, Refinement_Dims{});
     EXPECT_EQ(cap.lines, (std::vector<std::string>{"=>       WARNING: error opening file corvalin.dim",
                                                    " =>                   Standard dimensions are adopted"}));
+}
+
+// Whatever is no regular file at the fixed name, in the job folder or in the install folder: a named pipe
+// (which would hold the reader for ever), a device that never ends (its own, made here when this user may)
+// and a link to either are refused at once, with the standard dimensions.
+TEST(DimFile, PipeOrDeviceOfThatNameIsRefusedAtOnce) {
+    struct Row {
+        const char* what;
+        bool in_install;
+    };
+    for (const Row row : {Row{"pipe", false}, Row{"pipe", true}, Row{"device", false}, Row{"link to a device", true}}) {
+        SCOPED_TRACE(std::string(row.what) + (row.in_install ? " in the install folder" : " in the job folder"));
+        Test_Support::Scratch_Dir dir("dim_pipe");
+        const std::filesystem::path job = dir.path() / "job", inst = dir.path() / "inst";
+        std::filesystem::create_directories(job);
+        std::filesystem::create_directories(inst);
+        const std::filesystem::path at = (row.in_install ? inst : job) / "corvalin.dim";
+        const std::string what = row.what;
+        if (what == "pipe") {
+            ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+        } else {
+            const std::filesystem::path dev = what == "device" ? at : dir.path() / "zero";
+            if (::mknod(dev.c_str(), S_IFCHR | 0644, makedev(1, 5)) != 0) continue; // not this user's to make
+            if (dev != at) std::filesystem::create_symlink(dev, at);
+        }
+        Refinement_Dims d;
+        d.MaxPARAM = 9;
+        Capture_Messages cap;
+        refine::Read_Dim_File(d, cap.iface(), "LIN", {job, inst.string()});
+        EXPECT_EQ(d, Refinement_Dims{});
+        EXPECT_EQ(cap.lines, (std::vector<std::string>{"=>       WARNING: error opening file corvalin.dim",
+                                                       " =>                   Standard dimensions are adopted"}));
+    }
 }
 
 // A path longer than 256 characters is used whole.

@@ -209,16 +209,22 @@ TEST(DynamicArrays, AllocationFailureStop) {
     struct Case {
         const char* hook;
         const char* first_line;
+        const char* advice; // the limit of corvalin.dim that sized the array, its bytes and what to do
         const char* count_line;
     };
+    const std::string todo = ", more memory than there is: lower it in corvalin.dim (or delete the line for the standard value)";
+    const std::string nampar = "    MaxPARAM = 500 in file corvalin.dim asks for 10000 bytes for NAMPAR" + todo;
+    const std::string vlm1 = "    MaxPARAM = 500 in file corvalin.dim asks for 2000 bytes for VLM1" + todo;
+    const std::string phasen = "    MaxREFLX = 20000 in file corvalin.dim asks for 80000 bytes for PHASEN" + todo;
+    const std::string iww = "    MaxPOINT = 70000 in file corvalin.dim asks for 280000 bytes for IWW" + todo;
     const Case cases[] = {
         // Static part; NAMPAR and five arrays of 500 reals or integers.
-        {"NAMPAR", " => Error allocating NAMPAR", " =>     Already allocated memory:   98302148 bytes"},
-        {"VLIM1", " => Error allocating VLIM1", " =>     Already allocated memory:   98322148 bytes"},
+        {"NAMPAR", " => Error allocating NAMPAR", nampar.c_str(), " =>     Already allocated memory:   98302148 bytes"},
+        {"VLIM1", " => Error allocating VLIM1", vlm1.c_str(), " =>     Already allocated memory:   98322148 bytes"},
         // Everything before PHASEN: static, parameter and least-squares groups, 161 bytes per
         // reflection and one WGHT record.
-        {"FHASEN", " => Error allocating FHASEN", " =>     Already allocated memory:  106648961 bytes"},
-        {"IWW", " => Error allocating IWW", " =>     Already allocated memory:  110848961 bytes"},
+        {"FHASEN", " => Error allocating FHASEN", phasen.c_str(), " =>     Already allocated memory:  106648961 bytes"},
+        {"IWW", " => Error allocating IWW", iww.c_str(), " =>     Already allocated memory:  110848961 bytes"},
     };
     for (const auto& c : cases) {
         refine::Capture_Messages cap;
@@ -229,13 +235,15 @@ TEST(DynamicArrays, AllocationFailureStop) {
             refine::Allocate_Refinement_Arrays(*st);
         } catch (const refine::Fatal_Stop& e) {
             status = e.status;
-            EXPECT_EQ(std::string(e.what()), c.first_line);
+            // the stop's own text (the terminal's line) names the file and the limit too
+            EXPECT_EQ(std::string(e.what()), std::string(c.first_line) + ": " + std::string(c.advice).substr(4));
         }
         EXPECT_EQ(status, 1) << c.hook;
-        ASSERT_EQ(cap.lines.size(), 3u) << c.hook;
+        ASSERT_EQ(cap.lines.size(), 4u) << c.hook;
         EXPECT_EQ(cap.lines[0], c.first_line);
-        EXPECT_EQ(cap.lines[1], c.count_line);
-        EXPECT_EQ(cap.lines[2], " =>     Deallocation of memory and stop proceeds");
+        EXPECT_EQ(cap.lines[1], std::string(" => ") + c.advice);
+        EXPECT_EQ(cap.lines[2], c.count_line);
+        EXPECT_EQ(cap.lines[3], " =>     Deallocation of memory and stop proceeds");
         EXPECT_FALSE(st->Arrays_Allocated);
         st->Dyn.each([&](auto& a, const Dyn_Row& r) { EXPECT_FALSE(a.allocated()) << c.hook << " " << r.name; });
     }
@@ -247,9 +255,10 @@ TEST(DynamicArrays, SimulatedAnnealingFailureStop) {
     refine::Allocate_Refinement_Arrays(*st);
     st->Dyn.Fail_Allocation_At = "Y_SimAnneal";
     EXPECT_THROW(refine::Alloc_Y_SimAnneal(*st), refine::Fatal_Stop);
-    ASSERT_EQ(cap.lines.size(), 3u);
+    ASSERT_EQ(cap.lines.size(), 4u);
     EXPECT_EQ(cap.lines[0], " => Error allocating Y_SimAnneal");
-    EXPECT_EQ(cap.lines[1], " =>     Already allocated memory:  110848961 bytes"); // without the old Y
+    EXPECT_EQ(cap.lines[1].substr(0, 62), " =>     MaxPOINT = 70000 in file corvalin.dim asks for 560000 ");
+    EXPECT_EQ(cap.lines[2], " =>     Already allocated memory:  110848961 bytes"); // without the old Y
     st->Dyn.each([&](auto& a, const Dyn_Row& r) { EXPECT_FALSE(a.allocated()) << r.name; });
 }
 

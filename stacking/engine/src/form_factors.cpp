@@ -1,6 +1,7 @@
 // Layer form factors: occupancy x scattering factor x Debye-Waller x phase summed per atom type, then
 // per layer definition, then handed to every layer type that uses the definition.
 #include "stacking/engine/form_factors.hpp"
+#include "math/regular_file.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -89,8 +90,8 @@ void APPR_F(Engine_State& s, std::array<Layer_Factors, 16>& f, int h, int k, con
 }
 
 bool ATOMS(Engine_State& s, const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return false;
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(path, in, why)) return false;
     say(s, " Legal atom types are: ");
     std::string line;
     bool started = false;

@@ -42,6 +42,11 @@ bool GETSPC(Engine_State& s, Quadrature FN) {
         return false;
     }
     const double X = 2.0 * std::sqrt(Q2max / D);
+    // Rows the calculation can count (a wavelength or a cell far out of the physical range has more).
+    if (!(X * std::sqrt(s.b0) < 1.0e5 && X * std::sqrt(s.a0) < 1.0e5)) {
+        say(s, " The powder range holds too many reciprocal rows in GETSPC: check the wavelength and the cell.");
+        return false;
+    }
     const int h_max = static_cast<int>(X * std::sqrt(s.b0)), k_max = static_cast<int>(X * std::sqrt(s.a0));
     s.bragg_hkl.clear();
     s.bragg_pos.clear();

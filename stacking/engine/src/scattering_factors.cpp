@@ -11,6 +11,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/suite_version.hpp"
+#include "math/regular_file.hpp"
 #include "stacking/engine/form_factors.hpp"
 #include "tables/element_table.hpp"
 #include "tables/xray_form_table.hpp"
@@ -217,9 +218,11 @@ bool Read_Scatt_Factor_File(Engine_State& s, std::istream& in) {
 }
 
 bool Read_Scatt_Factor_File(Engine_State& s) {
-    std::ifstream in(s.sfc_path);
-    if (!in) {
-        say(s, " => Scattering factor file not found: " + s.sfc_path);
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(s.sfc_path, in, why)) {
+        say(s, Tessera::file_kind(s.sfc_path) == Tessera::File_Kind::Missing
+                   ? " => Scattering factor file not found: " + s.sfc_path
+                   : " => Scattering factor file not read: " + why);
         return false;
     }
     return Read_Scatt_Factor_File(s, in);

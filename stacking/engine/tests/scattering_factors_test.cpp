@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "peer_values.hpp"
@@ -171,6 +172,19 @@ TEST(Read_Scatt_Factor_File, FailuresNameTheLineOrTheTypes) {
     missing.s.sfc_path = "/nonexistent/data.sfc";
     EXPECT_FALSE(Read_Scatt_Factor_File(missing.s));
     EXPECT_EQ(missing.text(), " => Scattering factor file not found: /nonexistent/data.sfc\n");
+    // A named pipe or a folder in its place is refused at once, named (a pipe would hold the run for ever).
+    const auto scratch = std::filesystem::temp_directory_path() / ("sfc_kinds_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(scratch / "folder" / "data.sfc");
+    const std::string pipe = (scratch / "data.sfc").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    for (const std::string at : {pipe, (scratch / "folder" / "data.sfc").string()}) {
+        Fixture f(1);
+        f.s.sfc_path = at;
+        EXPECT_FALSE(Read_Scatt_Factor_File(f.s));
+        EXPECT_EQ(f.text(), " => Scattering factor file not read: The file " + at + " is " +
+                                (at == pipe ? "a named pipe" : "a folder") + ", not a regular file\n");
+    }
+    std::filesystem::remove_all(scratch);
 }
 
 TEST(Set_Recip_Constants, OrthogonalAndHexagonalCells) {

@@ -9,6 +9,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "reader_lines.hpp"
 #include "stacking/program/input_file.hpp"
 
@@ -391,16 +392,15 @@ bool Write_Stacking_Input_File(Program_State& st, const stacking::Engine_State& 
 }
 
 bool Replace_Input_File(Program_State& st, const std::string& code) {
-    std::ifstream in(code + "_new.lamr", std::ios::binary);
-    if (!in) {
+    // The refined model as this run wrote it (still waiting for the commit of the run's files, or in place).
+    std::string text, why;
+    if (!Tessera::read_input_file(Tessera::current_result_file(code + "_new.lamr"), text, why)) {
         *st.screen << " => Cannot open " << code << "_new.lamr\n";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     // whole, through the checked writer: a failed write leaves the older input whole
     const std::string name = code + ".lamr";
-    if (std::string why; !Tessera::write_whole_file(name, text.view(), why)) {
+    if (!Tessera::write_whole_file(name, text, why)) {
         *st.screen << " => " << Tessera::output_error_message(name, why) << '\n';
         return false;
     }

@@ -92,6 +92,9 @@ bool Write_Stacking_Prf(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pat
     const std::size_t nv = std::min(static_cast<std::size_t>(np), pat.sigma.size());
     const int decimals = Tessera::Profile_Decimals(f, Tessera::Smallest_Variance(std::span<const float>(pat.sigma.data(), nv)));
     auto value_at = [](const std::vector<float>& v, int m) { return static_cast<std::size_t>(m) < v.size() ? v[static_cast<std::size_t>(m)] : 0.0f; };
+    // The fit's background where it made one, else the pattern's own.
+    const bool fitted = &pat == &r.obs && r.background.size() >= static_cast<std::size_t>(np);
+    auto background = [&](int m) { return value_at(fitted ? r.background : pat.bgr, m); };
     if (problem) problem->clear();
     auto refuse = [&](const std::string& what, int m) {
         if (problem) *problem = "the " + what + " at point " + std::to_string(m + 1) + " is not finite";
@@ -105,7 +108,7 @@ bool Write_Stacking_Prf(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pat
         if (!std::isfinite(pat.x[static_cast<std::size_t>(m)])) return refuse("abscissa", m);
         if (!std::isfinite(pat.y[static_cast<std::size_t>(m)])) return refuse("observed intensity", m);
         if (!std::isfinite(value_at(pat.ycalc, m))) return refuse("calculated intensity", m);
-        if (!std::isfinite(value_at(pat.bgr, m))) return refuse("background", m);
+        if (!std::isfinite(background(m))) return refuse("background", m);
     }
     const std::string tab = "\t";
     std::string title = reader::rtrim(st.model.title);
@@ -138,7 +141,7 @@ bool Write_Stacking_Prf(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pat
         const float xm = pat.x[static_cast<std::size_t>(m)];
         const float y = pat.y[static_cast<std::size_t>(m)];
         const float yc = value_at(pat.ycalc, m);
-        const float bg = value_at(pat.bgr, m);
+        const float bg = background(m);
         float d = y - yc;
         for (int i = 0; i < ex.n_excluded && i < static_cast<int>(ex.excl_low.size()); ++i)
             if (ex.excl_low[static_cast<std::size_t>(i)] <= xm && xm <= ex.excl_high[static_cast<std::size_t>(i)]) d = 0.0f;

@@ -1,5 +1,6 @@
 // INSTRUMENTAL: radiation, wavelengths, aberrations and the instrumental profile.
 #include <cmath>
+#include <sstream>
 
 #include "math/fortran_read.hpp"
 #include "reader_lines.hpp"
@@ -8,6 +9,17 @@
 namespace lamellor {
 
 using namespace reader;
+
+namespace {
+
+// A value as the user would write it back ("1.5406e-10").
+std::string shortest(float v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
+} // namespace
 
 void Read_Instrumental(Program_State& st, bool& ok) {
     ok = true;
@@ -22,6 +34,7 @@ void Read_Instrumental(Program_State& st, bool& ok) {
         if (is_comment(line)) continue;
         std::string key, args;
         split_keyword(line, key, args);
+        constexpr float Min_Wavelength = 0.01f, Max_Wavelength = 100.0f;
         if (key == "RADIATION") {
             if (contains(args, "X-RAY")) in.radiation = 0;
             else if (contains(args, "NEUTRON")) in.radiation = 1;
@@ -43,6 +56,14 @@ void Read_Instrumental(Program_State& st, bool& ok) {
                 return fail(st, ok, "ERROR reading wavelength instruction: the wavelength must be a finite positive number", n);
             if (!all_finite({in.lambda2, in.ratio}) || in.lambda2 < 0.0f || in.ratio < 0.0f)
                 return fail(st, ok, "ERROR reading wavelength instruction: the second wavelength and the ratio must be finite, not negative", n);
+            // In angstroms: from a high-voltage electron beam's to a cold neutron's (a value in metres is
+            // ten orders of magnitude off, and its reciprocal range has no end).
+            for (const float l : {in.lambda1, in.lambda2})
+                if (l != 0.0f && !(l >= Min_Wavelength && l <= Max_Wavelength))
+                    return fail(st, ok,
+                                "ERROR reading wavelength instruction: the wavelength " + shortest(l) +
+                                    " is outside 0.01 to 100 angstroms",
+                                n);
             wavelength_given = true;
         } else if (key == "ABERRATIONS") {
             const bool read = Tessera::read_list(args, {&in.zero_shift, &in.sycos, &in.sysin}).ok();

@@ -62,8 +62,12 @@ void Pattern_Residuals(Run& r, float* fvec, float& chi2, float& rfactor) {
     const float s = x.Scale_Factor;
     if (p.ycalc.size() < static_cast<std::size_t>(N)) p.ycalc.resize(static_cast<std::size_t>(N));
     if (p.bgr.size() < static_cast<std::size_t>(N)) p.bgr.resize(static_cast<std::size_t>(N), 0.0f);
+    // The background of the calculated profile (file and Chebyshev terms; the background patterns have
+    // their own ticks), kept for the profile file's column.
+    r.background.assign(static_cast<std::size_t>(N), 0.0f);
     for (int i = 0; i < N; ++i) {
         const float v = r.calc[static_cast<std::size_t>(i)];
+        if (!x.exp_streak) r.background[static_cast<std::size_t>(i)] = p.bgr[static_cast<std::size_t>(i)];
         p.ycalc[static_cast<std::size_t>(i)] =
             x.exp_streak ? s * (std::log10(std::max(v, 1.0e-30f)) + 20.0f) : s * v + p.bgr[static_cast<std::size_t>(i)];
     }
@@ -82,6 +86,7 @@ void Pattern_Residuals(Run& r, float* fvec, float& chi2, float& rfactor) {
             for (int k = 1; k <= x.n_cheb; ++k)
                 b += x.cheb_coeff[static_cast<std::size_t>(k - 1)] * std::cos(static_cast<float>(k - 1) * u);
             p.ycalc[static_cast<std::size_t>(i)] += b;
+            r.background[static_cast<std::size_t>(i)] += b;
         }
     }
     r.ref.area.assign(static_cast<std::size_t>(x.n_bgr_patterns), 0.0f);

@@ -17,6 +17,7 @@
 #include "math/random_discrete.hpp"
 #include "math/random_source.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "pattern/background_file.hpp"
 #include "pattern/read_by_mode.hpp"
 #include "stacking/engine/calculation_setup.hpp"
@@ -74,7 +75,7 @@ bool read_observed(Run& r) {
             auto& p = r.streak_patterns[static_cast<std::size_t>(i)];
             TSML_Diffraction_Patterns::Read_Pattern_File(x.streak_file[static_cast<std::size_t>(i)], p, x.file_format);
             if (Err_Pattern.Err_Flag || p.npts < 2) {
-                say(r, " " + (Err_Pattern.Err_Flag ? Err_Pattern.message() : "too few points in " + x.streak_file[static_cast<std::size_t>(i)]));
+                say(r, " " + (Err_Pattern.Err_Flag ? TSML_Diffraction_Patterns::Pattern_Error_Report() : "too few points in " + x.streak_file[static_cast<std::size_t>(i)]));
                 return false;
             }
             c.l0_streak[static_cast<std::size_t>(i)] = p.x.front();
@@ -85,7 +86,7 @@ bool read_observed(Run& r) {
     } else {
         TSML_Diffraction_Patterns::Read_Pattern_File(x.obs_file, r.obs, x.file_format);
         if (Err_Pattern.Err_Flag || r.obs.npts < 1) {
-            say(r, " " + (Err_Pattern.Err_Flag ? Err_Pattern.message() : "no points in " + x.obs_file));
+            say(r, " " + (Err_Pattern.Err_Flag ? TSML_Diffraction_Patterns::Pattern_Error_Report() : "no points in " + x.obs_file));
             return false;
         }
         range_from_pattern(r);
@@ -252,9 +253,6 @@ bool refinement(Run& r) {
             say(r, " => The refinement stopped: the pattern of a trial model could not be calculated");
             return false;
         }
-        TSML_Optimization_LSQ::Write_LSQ_Results(chi2, *r.screen, cond, st.lm_params);
-        TSML_Optimization_LSQ::Write_LSQ_Results(chi2, *r.listing, cond, st.lm_params);
-        say(r, " => " + trim(message));
     } else {
         // Nothing refined: one evaluation gives the calculated profile.
         std::vector<float> fvec(static_cast<std::size_t>(std::max(r.obs.npts, 1)));
@@ -274,6 +272,20 @@ bool refinement(Run& r) {
             r.ref.at_limit.insert(list.ref_name[static_cast<std::size_t>(q)]);
     }
     Keep_Profile_Real(st, e, start_values.data(), list.ref_value.data(), r.ref.at_limit);
+    if (n_par > 0) {
+        // The final list shows what the iteration blocks and the refined model hold: each item's own value
+        // and the parameter's deviation times its multiplier.
+        std::vector<TSML_Optimization_LSQ::Final_List_Row> rows;
+        for (int q = 0; q < st.model.n_refined; ++q) {
+            const int k = list.ref_parnum[static_cast<std::size_t>(q)];
+            const float sk = k >= 1 && k <= static_cast<int>(st.lm_params.sigmas.size()) ? st.lm_params.sigmas[static_cast<std::size_t>(k - 1)] : 0.0f;
+            rows.push_back({list.ref_name[static_cast<std::size_t>(q)], k, list.ref_value[static_cast<std::size_t>(q)],
+                            std::fabs(list.ref_mult[static_cast<std::size_t>(q)]) * sk});
+        }
+        TSML_Optimization_LSQ::Write_LSQ_Results(chi2, *r.screen, cond, rows);
+        TSML_Optimization_LSQ::Write_LSQ_Results(chi2, *r.listing, cond, rows);
+        say(r, " => " + trim(message));
+    }
     for (int q = 0; q < st.model.n_refined; ++q) {
         const std::string& name = list.ref_name[static_cast<std::size_t>(q)];
         if (!r.ref.at_limit.count(name)) continue;
@@ -382,23 +394,41 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
     }
     r.out_file = out_file;
     r.out_base = out_file.substr(0, out_file.size() - 4);
-    errno = 0;
-    r.listing_file.open(r.out_file, std::ios::binary | std::ios::trunc);
-    if (!r.listing_file) {
-        say(r, " => " + Tessera::output_error_message(r.out_file, errno ? std::strerror(errno) : ""));
+    // A folder in the listing's place is refused now; the listing itself is written at the end.
+    if (Tessera::file_kind(r.out_file) == Tessera::File_Kind::Directory || !Tessera::output_folder_exists(r.out_file)) {
+        errno = ENOENT;
+        say(r, " => " + Tessera::output_error_message(r.out_file, Tessera::open_output_problem(r.out_file)));
         Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }
+    // The run's files go in place together when it did its job; a failed or stopped run leaves the old ones
+    // (its listing alone replaces the old listing).
+    Tessera::begin_job_results(r.job_code);
+    const Tessera::Result_Set_Scope drop_staged;
     r.listing = &r.listing_file;
     const std::string listing_name = r.out_file; // out_file goes on to name the result files
+    auto put_listing = [&](bool ok) {
+        if (!ok) Tessera::discard_results();
+        std::string why, failed;
+        if (!Tessera::write_whole_file(listing_name, r.listing_file.view(), why, false)) {
+            say(r, " => " + Tessera::output_error_message(listing_name, why));
+            ok = false;
+        } else if (ok && !Tessera::commit_results(failed, why)) {
+            say(r, " => " + Tessera::write_error_message(failed, why));
+            ok = false;
+        } else if (ok) {
+            for (const std::string& l : Tessera::read_only_results_kept()) say(r, l);
+        }
+        Tessera::discard_results();
+        return ok;
+    };
     stacking::Write_Lamellor_Banner(*r.listing);
     if (r.st->reader.err_flag) {
         // in the listing too, so that it says why it stops after the banner
         const std::string line = " => ERROR in " + trim(r.input_file) + ": " + trim(r.st->reader.err_mess);
         say(r, line);
         *r.listing << line << '\n';
-        if (std::string why; !Tessera::close_output(r.listing_file, why))
-            say(r, " => " + Tessera::write_error_message(listing_name, why));
+        put_listing(false);
         Finish_On_Enter(keyboard, screen, wait_at_end);
         return 1;
     }
@@ -413,12 +443,8 @@ int Run_Lamellor(const std::vector<std::string>& args, std::istream& keyboard, s
         const std::string time = Tessera::format("(a,i4,a,f8.4,a)", {" => Total CPU-time: ", minutes, " minutes and ",
                                                                       (t - static_cast<float>(minutes)) * 60.0f, " seconds"});
         *r.listing << time << '\n';
-        // the listing is written as the run goes: a write it lost is seen at the close, before the verdict
-        if (std::string why; !Tessera::close_output(r.listing_file, why)) {
-            say(r, " => " + Tessera::write_error_message(listing_name, why));
-            r.run_ok = false;
-        }
-        const bool normal = r.run_ok && r.run_completed;
+        // the listing and the results put in place together, before the verdict
+        const bool normal = put_listing(r.run_ok && r.run_completed);
         say(r, normal ? " => Lamellor ended normally...." : " => Lamellor was terminated abnormally!");
         say(r, time);
         Finish_On_Enter(keyboard, screen, wait_at_end);

@@ -356,6 +356,10 @@ TEST(StackingInput, RefusedInput) {
         {6, "Wavelength inf", "the wavelength must be a finite positive number", 6},
         {6, "Wavelength -1.5406", "the wavelength must be a finite positive number", 6},
         {6, "Wavelength 1.5406 nan 0.5", "the second wavelength and the ratio must be finite", 6},
+        // in angstroms: one in metres (whose powder range an int cannot count), one too long, a second one
+        {6, "Wavelength 1.5406e-10", "the wavelength 1.5406e-10 is outside 0.01 to 100 angstroms", 6},
+        {6, "Wavelength 150", "the wavelength 150 is outside 0.01 to 100 angstroms", 6},
+        {6, "Wavelength 1.5406 1.5444e-10 0.5", "the wavelength 1.5444e-10 is outside 0.01 to 100 angstroms", 6},
         {7, "Aberrations inf 0 0", "ERROR reading instrumental aberrations: the values must be finite numbers", 7},
         {9, "Pseudo-Voigt nan -0.036 0.009 0.0 2000 2000", "the values must be finite numbers", 9},
         {9, "Pseudo-Voigt 0.1 -0.036 0.009 0.0 inf 2000", "the values must be finite numbers", 9},

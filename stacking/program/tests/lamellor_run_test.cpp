@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 
 #include "co_layer_peers.hpp"
@@ -246,6 +247,59 @@ TEST(Lamellor, RefinementRecoversTheModel) {
     EXPECT_EQ(run({"fit_new.lamr"}, "", 5).status, 0);
     const std::string prf = s.read("fit.prf");
     EXPECT_NE(prf.find(" 2Theta\tYobs\tYcal\tYobs-Ycal\tBackg\tPosr\t(hkl)\tK"), std::string::npos);
+}
+
+// The final list shows what the refined model holds: each item's own value, and its parameter's su times
+// the multiplier's size. The same data refined with the first Chebyshev term on multipliers 1, 0.5, 0.25
+// and -1 (the item starts at its own value whatever the multiplier) give that item the same value and su;
+// the probability items on +1 and -1 are a and 1 - a with one su; every row is fit_new.lamr's value.
+TEST(Lamellor, FinalListShowsEachItemWithItsMultiplier) {
+    Scratch s;
+    s.write("sim.lamr", faulted(0.8, "0", "SIMULATION\nPOWDER 20 80 0.05 ScaleF 50000 Bckg_Level 20\nREPLACE_FILES\n"));
+    ASSERT_EQ(run({"sim.lamr"}, "", 13).status, 0);
+    struct Row {
+        double value = 0, sigma = 0;
+    };
+    auto row = [](const std::string& text, const std::string& name) {
+        Row r;
+        const auto at = text.find("    " + name + " ", text.find("FINAL LIST OF REFINED PARAMETERS"));
+        if (at == std::string::npos) return Row{-1e9, -1};
+        std::istringstream l(text.substr(at + 4 + name.size()));
+        int number = 0;
+        l >> number >> r.value >> r.sigma;
+        return r;
+    };
+    struct Case {
+        double mult;
+        const char* code;
+    };
+    const Case cases[] = {{1.0, "31"}, {0.5, "30.5"}, {0.25, "30.25"}, {-1.0, "-31"}};
+    Row first{}, a{};
+    for (const Case& c : cases) {
+        s.write("fit.lamr", faulted(0.7, "21",
+                                    "LMA\nCORRMAX 50\nMAXFUN 100\nTOL 0.0001\nNPRINT 0\nREPLACE_FILES\nEXPERIMENTAL\n"
+                                    "FILE sim.dat 30000 11\nFFORMAT free\nBGRCHEB 3\n20 0 0\n" + std::string(c.code) +
+                                        " 41 51\n"));
+        const Result r = run({"fit.lamr"}, "", 23);
+        ASSERT_EQ(r.status, 0) << r.screen;
+        const Row t = row(r.screen, "ChebCoeff_01"), p = row(r.screen, "alpha0101"), q = row(r.screen, "alpha0102");
+        ASSERT_GT(t.sigma, 0.0) << c.code << r.screen;
+        EXPECT_NEAR(p.value + q.value, 1.0, 2e-5) << c.code;
+        EXPECT_NEAR(p.sigma, q.sigma, 1e-5) << c.code;
+        const std::string refined = s.read("fit_new.lamr");
+        std::ostringstream cheb;
+        cheb << std::fixed << std::setprecision(2) << t.value;
+        EXPECT_NE(refined.find(cheb.str().substr(0, cheb.str().size() - 1)), std::string::npos) << cheb.str() << refined;
+        if (c.mult == 1.0) {
+            first = t;
+            a = p;
+            continue;
+        }
+        EXPECT_NEAR(t.value, first.value, 0.05 * first.sigma) << c.code;
+        // (the fit's numerical derivatives step by the parameter, so the su agree to a few per cent)
+        EXPECT_NEAR(t.sigma, first.sigma, 0.1 * first.sigma) << c.code;
+        EXPECT_NEAR(p.value, a.value, 0.05 * a.sigma) << c.code;
+    }
 }
 
 // A model whose layers lack a symmetry of the SYMM line is told so, never that the data fit it; the

@@ -10,6 +10,7 @@
 #include "math/fortran_read.hpp"
 #include "math/number_fields.hpp"
 #include "math/text_basics.hpp"
+#include "reflections/reflection_lines.hpp"
 
 namespace Absencer {
 
@@ -80,40 +81,16 @@ bool next_data_line(Line_Reader& in, std::string& line) {
     return false;
 }
 
-// One free-format reflection line, its words split at blanks and commas: the whole numbers first, then
-// the reals, each word read whole by the checked field reader; any word after them must be a number too.
-// "" or why the line is refused.
-std::string read_words(const std::string& line, std::initializer_list<int*> ints, std::initializer_list<float*> reals,
-                       std::string_view layout) {
-    std::vector<std::string_view> words;
-    const std::string_view text(line);
-    for (std::size_t p = 0;;) {
-        const std::size_t b = text.find_first_not_of(" ,", p);
-        if (b == std::string_view::npos) break;
-        const std::size_t e = std::min(text.find_first_of(" ,", b), text.size());
-        words.push_back(text.substr(b, e - b));
-        p = e;
-    }
-    const std::size_t needed = ints.size() + reals.size();
-    if (words.size() < needed)
-        return "the line holds " + std::to_string(words.size()) + " of the " + std::to_string(needed) + " numbers " +
-               std::string(layout);
-    std::size_t w = 0;
-    for (int* v : ints) {
-        if (!TSML_Text_Tools::Read_Integer_Field(words[w], *v))
-            return "\"" + std::string(words[w].substr(0, 40)) + "\" is not a whole number (field " + std::to_string(w + 1) +
-                   " of " + std::string(layout) + ")";
-        ++w;
-    }
-    for (float* v : reals) {
-        if (!TSML_Text_Tools::Read_Number_Field(words[w], *v))
-            return TSML_Text_Tools::Number_Field_Error({}, 0, words[w],
-                                                       "field " + std::to_string(w + 1) + " of " + std::string(layout));
-        ++w;
-    }
-    for (; w < words.size(); ++w)
-        if (float x = 0.0f; !TSML_Text_Tools::Read_Number_Field(words[w], x))
-            return TSML_Text_Tools::Number_Field_Error({}, 0, words[w], "after the reflection's numbers");
+// One free-format reflection line through the reflection lists' one reading: h k l (and a multiplicity)
+// whole numbers, then the reals; numbers may follow them. "" or why the line is refused.
+std::string read_words(const std::string& line, Reflection& x, bool powder) {
+    TSML_Hkl_Tools::Reflection_Line r;
+    const std::string why = powder ? TSML_Hkl_Tools::Read_Reflection_Line(line, "hhhnvsvv+", "h k l mult I sigma 2theta FWHM", r)
+                                   : TSML_Hkl_Tools::Read_Reflection_Line(line, "hhhvs+", "h k l I sigma", r);
+    if (!why.empty()) return why;
+    x.h = r.hkl[0], x.k = r.hkl[1], x.l = r.hkl[2];
+    x.Intensity = r.values[0], x.Sigma = r.values[1];
+    if (powder) x.Two_Theta = r.values[2], x.Fwhm = r.values[3];
     return {};
 }
 
@@ -273,7 +250,6 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
         const bool count_at_most = count_line.find("may be lower") != std::string::npos;
         for (int i = 0; i < n; ++i) {
             Reflection x;
-            int unused = 0;
             if (!next_data_line(lines, line)) {
                 if (count_at_most && i > 0) {
                     if (messages.warning)
@@ -285,13 +261,9 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
                 return refuse(lines.number, "", "the file ends after " + std::to_string(i) + " of its " +
                                                     std::to_string(n) + " reflections");
             }
-            if (const std::string why = read_words(line, {&x.h, &x.k, &x.l, &unused},
-                                                   {&x.Intensity, &x.Sigma, &x.Two_Theta, &x.Fwhm},
-                                                   "h k l mult I sigma 2theta FWHM");
-                !why.empty())
+            if (const std::string why = read_words(line, x, true); !why.empty())
                 return refuse(lines.number, line, why);
             if (!finite(x)) return refuse(lines.number, line, "a number is not finite or not below 1.0E7");
-            if (x.Sigma < 0.0f) return refuse(lines.number, line, "a negative sigma");
             r.Max_Intensity = std::max(r.Max_Intensity, x.Intensity);
             if (x.Two_Theta > s.Max_Angle + s.Dfw * x.Fwhm) break;
             r.List.push_back(x);
@@ -302,11 +274,9 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
         // one reflection a line; blank lines are passed over
         while (next_data_line(lines, line)) {
             Reflection x;
-            if (const std::string why = read_words(line, {&x.h, &x.k, &x.l}, {&x.Intensity, &x.Sigma}, "h k l I sigma");
-                !why.empty())
+            if (const std::string why = read_words(line, x, false); !why.empty())
                 return refuse(lines.number, line, why);
             if (!finite(x)) return refuse(lines.number, line, "a number is not finite or not below 1.0E7");
-            if (x.Sigma < 0.0f) return refuse(lines.number, line, "a negative sigma");
             keep(r, x);
         }
         return true;

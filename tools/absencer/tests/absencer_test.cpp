@@ -481,7 +481,7 @@ TEST(Absencer_Files, FreeFormatLinesReadWholeOrAreRefused) {
         {false, head + "0 1 0 50 -Infinity\n", "line 2: \"-Infinity\" is not a number"},
         {false, head + "0 1.5 0 50 3\n", "line 2: \"1.5\" is not a whole number (field 2 of h k l I sigma)"},
         {false, head + "0 1 0 50 3 weak\n", "line 2: \"weak\" is not a number (after the reflection's numbers)"},
-        {false, head + "0 1 0 50 -3\n", "line 2: a negative sigma"},
+        {false, head + "0 1 0 50 -3\n", "line 2: Negative sigma"},
         {false, head + "\n0 1 0 2e7 3\n", "line 3: a number is not finite or not below 1.0E7"},
         {true, powder_head + "5 0 0 1 60 1 50\n6 0 0 1 50 1 55 0.1\n", "line 7: the line holds 7 of the 8 numbers"},
         {true, powder_head + "5 0 0 1 60 1 5O 0.1\n6 0 0 1 50 1 55 0.1\n", "line 7: \"5O\" is not a number (field 7"},

@@ -13,6 +13,8 @@
 #include "magnetic/mag_structures_error.hpp"
 #include "magnetic/magnetic_cif_reader.hpp"
 #include "magnetic/magnetic_orbits.hpp"
+#include "math/number_scanning.hpp"
+#include "math/number_fields.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/output_file.hpp"
@@ -42,11 +44,10 @@ bool read_reals(const std::string& text, std::size_t n, std::vector<float>& v) {
     std::istringstream in(t);
     std::string word;
     while (v.size() < n && in >> word) {
-        char* end = nullptr;
-        const double x = std::strtod(word.c_str(), &end);
         // A value beyond the single-precision range reads as no number, like a word.
-        if (end == word.c_str() || end != word.c_str() + word.size() || !std::isfinite(static_cast<float>(x))) return false;
-        v.push_back(static_cast<float>(x));
+        float x = 0.0f;
+        if (!TSML_Text_Tools::Read_Number_Field(word, x)) return false;
+        v.push_back(x);
     }
     return v.size() == n;
 }
@@ -267,9 +268,9 @@ std::string impossible_value(const TSML_Crystal_Metrics::Cell_Type& cell,
         if (key.rfind("_magnetic_cell_", 0) == 0) key.erase(0, 9);
         const bool length = key.rfind("_cell_length_", 0) == 0, angle = key.rfind("_cell_angle_", 0) == 0;
         if (!length && !angle) continue;
-        char* end = nullptr;
-        const double v = std::strtod(value.c_str(), &end);
-        if (end == value.c_str()) continue; // "?" and the like: the reader's own message
+        double v = 0.0;
+        // "?" and the like, or a word that is no number: the reader's own message
+        if (TSML_Text_Tools::Read_Number_Word(value, v) != TSML_Text_Tools::Number_Word::number) continue;
         if (length ? !(v > 0.0 && v < Max_Cell_Length) : !(v > 0.0 && v < 180.0))
             return "The cell value " + value + " of " + item + " is no " + (length ? "length" : "angle") + " of a cell in " +
                    file + ", line " + std::to_string(k + 1);

@@ -26,9 +26,9 @@ int main(int argc, char** argv) {
     if (const int s = Tessera::standard_options(argc, argv, {"halvex", Usage}, std::cout, std::cerr); s >= 0)
         return s;
     Halvex::Run_Outcome r;
-    r.status = Tessera::guarded_main(std::cout, " => ERROR: ", [&] {
+    r.status = Tessera::guarded_main(std::cerr, " => ERROR: ", [&] {
         std::vector<std::string> args(argv + 1, argv + argc);
-        r = Halvex::Run_Halvex(args, std::cout);
+        r = Halvex::Run_Halvex(args, std::cout, std::cerr);
         return r.status;
     });
     std::cout << std::flush;

@@ -11,6 +11,7 @@
 
 #include "cell/displacement_parameters.hpp"
 #include "math/file_names.hpp"
+#include "math/output_file.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/regular_file.hpp"
@@ -256,10 +257,11 @@ void Set_Fixed_Values(Engine_State& st, int nph, int irf) {
     }
 }
 
-bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int& next_slot, std::ostream& out) {
+bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int& next_slot, std::ostream& out,
+                          std::ostream* errors) {
     namespace SF = TSML_Structure_Files;
     auto fail = [&](const std::string& message) {
-        out << " => ERROR: " << rtrim(message) << '\n';
+        (errors != nullptr ? *errors : out) << " => ERROR: " << rtrim(message) << '\n';
         return false;
     };
     const std::string name = rtrim(file);
@@ -346,7 +348,9 @@ bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int&
     return true;
 }
 
-Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) {
+Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) { return Run_Halvex(args, out, out); }
+
+Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out, std::ostream& errors) {
     if (args.empty()) {
         out << Invocation << '\n';
         return {1, true};
@@ -361,7 +365,7 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) 
     if (ext == "buf") {
         std::ifstream in;
         if (std::string why; !Tessera::open_input_file(rtrim(input), in, why)) {
-            out << " => The buffer file " << rtrim(input) << " cannot be opened: " << why << '\n';
+            errors << " => The buffer file " << rtrim(input) << " cannot be opened: " << why << '\n';
             return {1, true};
         }
         Phase_List list = Read_Phase_List(in);
@@ -380,7 +384,7 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) 
     } else {
         out << Invocation << '\n';
         if (input.size() > 4 && input.compare(input.size() - 4, 4, ".pcr") == 0)
-            out << " => A control file's phase comes through a buffer file (a .buf list naming it): the control"
+            errors << " => A control file's phase comes through a buffer file (a .buf list naming it): the control"
                    " file written would replace " << rtrim(input) << '\n';
         return {1, true};
     }
@@ -389,7 +393,7 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) 
     std::string resolution;
     if (args.size() >= 2) {
         if (!read_irf(args[1], irf)) {
-            out << " => Bad number for the IRF file !\n"
+            errors << " => Bad number for the IRF file !\n"
                 << " => The second word is the resolution-function number Res (for example: halvex "
                 << rtrim(args[0]) << " 1 file.irf)\n";
             return {1, true};
@@ -397,6 +401,9 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) 
         if (args.size() >= 3) resolution = args[2];
     }
 
+    // Through the job's result set: what a killed run of the job left is cleared first.
+    Tessera::begin_job_results(job);
+    const Tessera::Result_Set_Scope drop_staged;
     auto st = Make_Halvex_State();
     st->Msg = Halvex_Messages();
     Set_File_Names(*st, input, job, resolution);
@@ -404,18 +411,21 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out) 
     Set_Fixed_Values(*st, nph, irf);
     int status = 0, slot = 0, read = 0;
     for (int k = 1; k <= nph; ++k) {
-        if (Fill_Phase_From_File(*st, k, files[static_cast<std::size_t>(k - 1)], slot, out)) ++read;
+        if (Fill_Phase_From_File(*st, k, files[static_cast<std::size_t>(k - 1)], slot, out, &errors)) ++read;
         else status = 1;
     }
     // A control file of empty phases only would stand for work not done: none is written.
     if (read == 0) {
-        out << " => ERROR: no structure file was read: " << job << ".pcr is not written\n";
+        errors << " => ERROR: no structure file was read: " << job << ".pcr is not written\n";
         return {1, false};
     }
-    if (!refine::Write_Control_File(*st, job + ".pcr")) {
-        out << " => ERROR: the control file " << job << ".pcr cannot be written\n";
+    std::string failed, why;
+    if (!refine::Write_Control_File(*st, job + ".pcr") || !Tessera::commit_results(failed, why)) {
+        errors << " => ERROR: the control file " << job << ".pcr cannot be written" << (why.empty() ? "" : " (" + why + ")")
+               << '\n';
         return {1, false};
     }
+    for (const std::string& l : Tessera::read_only_results_kept()) out << l << '\n';
     return {status, false};
 }
 

@@ -333,11 +333,7 @@ int Nereval_Main(std::istream& in, std::ostream& out, const std::string& results
     // left before a result keeps the file of an earlier one.
     std::ostringstream results;
     std::string notice;
-    if (std::ifstream f{TSML_Host_System::Installed_File("magnetic_data.NOTICE")}) {
-        std::ostringstream s;
-        s << f.rdbuf();
-        notice = s.str();
-    }
+    if (!Tessera::read_regular_file(TSML_Host_System::Installed_File("magnetic_data.NOTICE"), notice)) notice.clear();
     const int status = Run_Menu(db::Magnetic_Database, notice, {in, out, results, terminal});
     if (std::string why; !results.view().empty() && !Tessera::write_whole_file(results_file, results.view(), why)) {
         out << " => ERROR: " << Tessera::write_error_message(results_file, why) << '\n';

@@ -26,6 +26,8 @@
 #include "maps/normal_beam.hpp"
 #include "math/trigonometry.hpp"
 #include "reflections/hkl_tests.hpp"
+#include "reflections/int_file_head.hpp"
+#include "reflections/reflection_lines.hpp"
 #include "reflections/kvector_group.hpp"
 #include "reflections/kvector_listing.hpp"
 #include "reflections/reciprocal_asu.hpp"
@@ -33,6 +35,7 @@
 #include "symmetry/spacegroup_listing.hpp"
 #include "symmetry/symmetry_error.hpp"
 #include "math/suite_version.hpp"
+#include "math/value_sigma.hpp"
 
 namespace Scalora {
 
@@ -487,11 +490,14 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
     std::string layout;
     std::size_t first = 0;
     if (code == 3) {
-        if (lines.size() < 3) {
+        // The refinement program's .int: title, format line, header line (comment lines it writes among
+        // them passed over as it passes over them).
+        TSML_Hkl_Tools::Int_File_Head head;
+        if (!TSML_Hkl_Tools::Read_Int_File_Head(lines.size(), [&](std::size_t i) { return lines[i]; }, head)) {
             screen << " => The file " << name << " ends before its reflection lines (line " << lines.size() + 1 << ")\n";
             return false;
         }
-        layout = trim(std::string(lines[1]));
+        layout = head.format;
         int dummy = 0;
         std::array<float, 9> probe{};
         const auto st = Tessera::read_format(std::string(80, ' '), layout,
@@ -502,13 +508,15 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                    << " is not a valid edit-descriptor list: " << layout << '\n';
             return false;
         }
-        if (!Tessera::read_list(lines[2], {&lambda}).ok()) {
-            screen << " => Cannot read the wavelength in line 3 of " << name << '\n';
+        const auto items = TSML_Hkl_Tools::Reflection_Line_Words(head.header);
+        if (items.empty() || !TSML_Text_Tools::Read_Number_Field(items[0], lambda) || !(lambda > 0.0f)) {
+            screen << " => Cannot read the wavelength in line " << head.header_line + 1 << " of " << name << ": "
+                   << rtrim(head.header) << '\n';
             return false;
         }
         opt.wavelength = lambda;
         opt.last_line = layout;
-        first = 3;
+        first = head.header_line + 1;
     } else if (code == 0) {
         layout = "(3i4,2f8.2)";
     } else if (code == 2) {
@@ -702,6 +710,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 if (++k >= lines.size()) break; // the second line of the pair
                 continue;
             } else if (code == 3) {
+                if (TSML_Hkl_Tools::Int_File_Comment(l)) continue;
                 st = Tessera::read_format(l, plan, {&ih, &ik, &il, &inten, &sig, &skip, &a[0], &a[1], &a[2], &a[3]});
                 if (refused()) return refusal();
                 if (!st.ok()) break;
@@ -789,8 +798,9 @@ namespace {
 std::pair<int, int> value_digits(double smallest_sigma, double largest, int width, int decimals) {
     constexpr int max_decimals = 10;
     int d = decimals;
+    // The smallest sigma shown as 1000 units or more of the last decimal.
     if (smallest_sigma > 0.0 && std::isfinite(smallest_sigma))
-        d = std::clamp(3 - int(std::floor(std::log10(smallest_sigma))), decimals, std::max(decimals, max_decimals));
+        d = std::clamp(TSML_Text_Tools::Su_Decimals(float(smallest_sigma), 1000.0f), decimals, std::max(decimals, max_decimals));
     int whole = 1;
     if (largest >= 1.0 && std::isfinite(largest)) whole = int(std::floor(std::log10(largest))) + 1;
     return {std::max(width, whole + d + 3), d};
@@ -1131,7 +1141,10 @@ void Write_Int_File(const Reduction_Options& opt, const TSML_Symmetry::SpaceGrou
     put(out, "(f9.5,a)", {opt.wavelength, opt.twin ? "   0   1" : "   0   0"});
     if (opt.twin) return; // the twinned lines follow
     for (const auto& g : groups) {
-        const auto ha = TSML_Hkl_Tools::Refl_To_Asu(g.H, group);
+        auto ha = TSML_Hkl_Tools::Refl_To_Asu(g.H, group);
+        // The unit holds one of h and -h (Friedel's law assumed): with the pairs kept apart (NFRDL), the
+        // index written must stay an equivalent of the measured one, or both members would carry one index.
+        if (!opt.friedel && !TSML_Hkl_Tools::Refl_Equivalent(g.H, ha, group)) ha = {-ha[0], -ha[1], -ha[2]};
         const auto& a = t.angles[static_cast<std::size_t>(g.first - 1)];
         put(out, "(3i4,2" + F + ",i5,4f8.2,a)",
             {ha[0], ha[1], ha[2], g.mean, g.sigma, 1, a[0], a[1], a[2], a[3], dubious_text(g.dubious)});
@@ -1447,7 +1460,7 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
         }
     }
     bool written = true;
-    Tessera::begin_results();
+    Tessera::begin_job_results(opt.output_code);
     for (int k = 0; k < 3 && written; ++k) {
         std::string why;
         if (!Tessera::write_whole_file(names[k], files[k].str(), why, false)) {
@@ -1465,6 +1478,7 @@ int Run_Scalora(const std::vector<std::string>& args, std::istream& in, std::ost
                << " could not be written completely: " << Tessera::write_error_message(failed, why) << '\n';
         return 1;
     }
+    for (const std::string& l : Tessera::read_only_results_kept()) screen << l << '\n';
     screen << " => Program finished O.K.!, look in output files!\n"
            << "           Output  file: " << names[0] << '\n'
            << "           Reflex  file: " << names[1] << '\n'

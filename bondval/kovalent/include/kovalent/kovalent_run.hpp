@@ -15,7 +15,9 @@
 
 namespace kovalent {
 
-// args: the command-line arguments after the program name.
+// args: the command-line arguments after the program name. Errors go to errors (the program: standard
+// error) and to the listing; without it, to the screen.
+int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::ostream& screen, std::ostream& errors);
 int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::ostream& screen);
 
 // The energy-landscape parameter table: Set_Soft_Bv_Table and its listing. False on a table error.

@@ -63,6 +63,7 @@ struct Profile_Data_Form {
     int pattern = 0;
     std::string title;
     std::string data_file;         // 1099
+    std::string data_file_shown;   // as the page showed it: a single-form job's own name, kept unless edited
     std::string default_ext;       // ".dat", ".csv", ".xrdml" found beside the job, "" none
     int format_button = 0;         // 0 none
     int radiation_button = 0;

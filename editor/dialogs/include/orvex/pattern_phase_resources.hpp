@@ -219,6 +219,7 @@ enum Pattern_Phase_Control : int {
     // pattern contribution 168 and its pages
     Tab_Ctb = 1170,
     Grp_Ctb_Peak = 1097,
+    Grp_Ctb_Jtyp = 1321,
     Rad_Ctb_Codefil_Shp = 1286,
     Rad_Ctb_Global_Shp = 1288,
     Chk_Ctb_Contributes = 1300,

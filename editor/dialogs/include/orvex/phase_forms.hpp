@@ -43,6 +43,7 @@ void Apply_Phases(const Phases_Form& f, refine::Engine_State& st);
 struct Contribution_Page {
     bool contributes = false;     // 1300
     int jtyp_button = 0;          // 1301..1306, 0 none
+    int jtyp = 0;                 // the file's Jtyp (kept when it has no button)
     int peak_entry = 0;           // 1307, 0 none
     bool shp_enabled = false;     // 1286, 1288
     int refl_entry = 0;           // 1308, 0 none

@@ -17,9 +17,12 @@ extern const std::array<const char*, 3> Operator_Modes; // combo 1236
 // The combo entry (1..14) of a library Laue number (15 and 16, the m3 forms, are 13 and 14).
 int Laue_Entry_Of_Library(int library_number);
 
+// A magnetic or displacement matrix and its phase; `value_text` is the phase as the file (or the user)
+// wrote it: written back as it stands while it still reads as `value`.
 struct Matrix_Row {
     std::string text;
     std::optional<float> value;
+    std::string value_text;
 };
 
 struct Symmetry_Form {

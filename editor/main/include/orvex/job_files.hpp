@@ -98,5 +98,7 @@ bool Check_External_Change(Editor_Session& s);
 // The question of the change watch.
 inline constexpr const char* External_Change_Question =
     "The PCR File was modified by external program\r\nRe-load PCR File?";
+// Said after it while the job has edits not saved.
+inline constexpr const char* Reload_Drops_Edits = "\r\n(The changes made here since it was read are lost.)";
 
 } // namespace orvex

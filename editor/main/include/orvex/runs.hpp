@@ -14,16 +14,18 @@
 namespace orvex {
 
 struct Run_Plan {
-    std::vector<std::string> argv; // program, run name[, data name]; no quotes, no folders
+    std::vector<std::string> argv; // program, run name[, data file]; no quotes
     std::string folder;            // the job's folder: the program's working folder
+    std::string refused;           // why the run cannot be started on the data file chosen, else ""
 };
 
 // True when a classic-layout job with observed data has no <run>.dat, .int or .csv beside it, so the
 // data-file dialog is shown.
 bool Needs_Data_File(const refine::Engine_State& st, const std::string& run,
                      const std::function<bool(const std::string&)>& exists);
-// The argv of the run: the program of the settings, the run's name, the data name when given (both
-// without folder and extension).
+// The argv of the run: the program of the settings, the run's name (without folder and extension), and
+// the data file chosen, when given, as the program finds it from the run's folder: the path below that
+// folder, else the whole path, with its extension (the file refined is the file chosen).
 Run_Plan Plan_Refinement_Run(const Editor_Settings& settings, const std::string& run, const std::string& data = {});
 // The text of the box shown when the run ended abnormally, "" for a clean exit; stopped: the user
 // stopped it from the windows.

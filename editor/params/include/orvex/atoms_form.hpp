@@ -42,6 +42,8 @@ struct Crystal_Atoms_Form {
 };
 
 inline constexpr const char* Atom_Cells_Message = "Some cells are undefined (II)";
+// The cells of an atom's row that OK needs and that hold nothing ("cells X Biso"), "" when none.
+std::string Atom_Empty_Cells(const Atom_Row& a);
 // "Atom #" and the number in three characters.
 std::string Atom_Row_Caption(int atom);
 Crystal_Atoms_Form Fill_Crystal_Atoms(const refine::Engine_State& st, int phase);

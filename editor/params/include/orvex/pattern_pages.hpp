@@ -29,6 +29,8 @@ struct Instrument_Form {
 };
 inline constexpr const char* Thermal_Tof_Text = "T.O.F. (TOF vs D_Spacing, epithermal and thermal with crossover)";
 Instrument_Form Fill_Instrument(const refine::Engine_State& st, int pattern);
+// The fourth pair of the page is the wavelength (2theta or Q data), else the bank angle.
+bool Instrument_Has_Wavelength(const Instrument_Form& f);
 // Refine All (true) or Fix All (false): every readable value cell of both grids.
 void Instrument_Refine_All(Instrument_Form& f, bool refine);
 Apply_Result Apply_Instrument(const Instrument_Form& f, refine::Engine_State& st);

@@ -25,7 +25,7 @@ inline constexpr const char* Output_1519_Row1_Calculation = "h,k,l,mult,I_calc,2
 
 struct Output_Form {
     int patterns = 0;      // columns in use
-    int pcr_item = 1;      // combo 1016
+    int pcr_item = 1;      // combo 1016, 0 none (a Pcr it has no entry for)
     bool classic_enabled = true, classic = false; // 1299
     bool rpa_summary = false, rpa_cif = false, sym = false; // 1019, 1020, 1018
     bool tab315 = true;    // tab 315 of 1552 available

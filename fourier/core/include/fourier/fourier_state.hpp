@@ -36,6 +36,8 @@ struct Fourier_State {
     // Where the messages go before the listing is open, and where the prompts read.
     std::ostream* Screen = &std::cout;
     std::istream* Keyboard = &std::cin;
+    // Where an error is said on the terminal (the program: standard error); none: the screen.
+    std::ostream* Errors = nullptr;
 
     std::string Input_File, Output_File{"fourier.out"}, Refl_File, Atoms_File, Peaks_File, Bin_File, Mem_File;
     std::string Job_Code;
@@ -50,7 +52,8 @@ struct Fourier_State {
     std::istream* Command_In = nullptr;
     std::istream* Refl_In = nullptr;
     std::istream* Atoms_In = nullptr;
-    std::ofstream Listing_Stream;
+    // The listing, gathered and written with the run's other files at its end (alone when the run failed).
+    std::ostringstream Listing_Stream;
     std::ostream* Listing = nullptr; // null until the listing is open
     int Command_Line_No = 0;
 
@@ -79,6 +82,8 @@ struct Fourier_State {
 
     // Reflections and ranges.
     std::vector<Fourier_Refl> Refl;
+    // Reflections the refinement program marked as left out of its fit: not in the map.
+    int Refl_Excluded = 0;
     std::array<int, 3> H_Min{}, H_Max{}, H_Abs_Max{};
 
     // The map.

@@ -8,7 +8,9 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "atoms/atom_records.hpp"
 #include "atoms/coordination.hpp"
@@ -21,6 +23,9 @@ struct Restraints_Options {
     std::optional<int> listing_unit;    // written when above 0
     std::optional<int> restraints_unit; // opened here on the file name (TSML_Restraints.tpcr without one)
     std::optional<int> cif_unit;        // the caller's open unit, left open
+    std::string_view cif_block;         // the name of the CIF's data block
+    // Given, it receives the rows of the _geom_bond loop (Cif_Bond_Loop_Items), with or without a CIF unit.
+    std::vector<std::string>* cif_bond_rows = nullptr;
     std::optional<std::string_view> restraints_file;
     std::optional<float> rdmax; // distance limit of the distance restraints; dmax without it
     std::optional<float> ramin; // smallest angle proposed as a restraint; 45 without it

@@ -34,8 +34,8 @@ struct Restraints_File_State {
 };
 
 struct Cif_Geometry_State {
-    bool active = false;
-    int unit = 0;
+    bool active = false; // the rows are gathered
+    int unit = 0;        // and written at closing when above 0
     std::vector<std::string> bonds;
     std::vector<std::string> angles;
 };
@@ -58,7 +58,13 @@ std::string Display_Name(std::string_view label);
 // set) when the file cannot be opened.
 bool Restraints_Setup(Restraints_File_State& st, int unit, std::optional<std::string_view> name,
                       const TSML_Symmetry::SpaceGroup_Type& group);
-void Cif_Geometry_Setup(Cif_Geometry_State& cs, int unit, const TSML_Symmetry::SpaceGroup_Type& group);
+// The data_ line (block, blanks made "_"; "geometry" when empty), cell setting, group and operators on
+// unit; unit 0 gathers the rows only.
+void Cif_Geometry_Setup(Cif_Geometry_State& cs, int unit, const TSML_Symmetry::SpaceGroup_Type& group,
+                        std::string_view block = {});
+
+// The items of the _geom_bond loop whose rows Cif_Bond makes (every CIF writer of bonds heads them so).
+const std::vector<std::string>& Cif_Bond_Loop_Items();
 
 // Atoms are 0-based, operator j from 1; tn the whole-cell translation.
 void Restraints_Distance(Restraints_File_State& st, const TSML_Atoms::Atom_List_Type& atoms,

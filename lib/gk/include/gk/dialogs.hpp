@@ -73,6 +73,7 @@ void put_check(int field, int state);                // 0/1
 int get_check(int field);
 void put_radio(int field);                           // selects this button of its group
 int get_radio(int field);                            // 1-based position in the group, 0 none
+void clear_radio(int field);                         // no button of its group selected (get_radio: 0)
 void put_items(int field, const std::vector<std::string>& items, int selected = 1);
 void put_selection(int field, int index);            // 1-based, 0 none
 int get_selection(int field);

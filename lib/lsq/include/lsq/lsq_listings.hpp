@@ -19,6 +19,18 @@ namespace TSML_Optimization_LSQ {
 void Write_LSQ_Results(float chi2, std::ostream& unit, const Fit_Conditions_Type& conditions,
                        const Fit_Parameters_Type& parameters);
 
+// A row of the final list: a value the caller's model refines (an item that takes a parameter with a
+// multiplier: its own value and the parameter's deviation times the multiplier's size) and the number of
+// the parameter behind it.
+struct Final_List_Row {
+    std::string name;
+    int number = 0;
+    float value = 0.0f, sigma = 0.0f;
+};
+// Write_LSQ_Results listing the caller's rows in place of the parameters.
+void Write_LSQ_Results(float chi2, std::ostream& unit, const Fit_Conditions_Type& conditions,
+                       std::span<const Final_List_Row> rows);
+
 // After LM_Der: R factors from yobs, ycalc and the weights w (1/sigma^2), the lambda and the listing of
 // Write_LSQ_Results. fit_file, when given, receives the points (x, yobs, ycalc, 1/sqrt(w)); callers name
 // it LM_fit.xy, written whole through the checked writer. False when it could not be written: its

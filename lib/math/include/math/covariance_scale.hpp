@@ -10,11 +10,15 @@ namespace Tessera {
 // the observations less the free parameters (at least 1). weight_sum is the sum over the observations of
 // the relative weight of each one's set (a pattern's share); the chi-square is that of weights rescaled
 // to a mean of 1, so n sets of weight 1/n give the plain sum over all points.
+// The divisor of that chi-square: observations less free parameters, at least 1.
+inline long long Fit_Degrees_Of_Freedom(long long observations, long long free_parameters) {
+    const long long dof = observations - free_parameters;
+    return dof > 1 ? dof : 1;
+}
 inline double Fit_Reduced_Chi2(double weighted_sum, long long observations, long long free_parameters,
                                double weight_sum) {
-    const long long dof = observations - free_parameters;
     const double mean = observations > 0 && weight_sum > 0.0 ? weight_sum / double(observations) : 1.0;
-    return weighted_sum / double(dof > 1 ? dof : 1) / mean;
+    return weighted_sum / double(Fit_Degrees_Of_Freedom(observations, free_parameters)) / mean;
 }
 inline double Fit_Reduced_Chi2(double weighted_sum, long long observations, long long free_parameters) {
     return Fit_Reduced_Chi2(weighted_sum, observations, free_parameters, double(observations));
@@ -23,8 +27,10 @@ inline double Fit_Reduced_Chi2(double weighted_sum, long long observations, long
 // The factor of the inverse normal matrix: the reduced chi-square, never below 1 (weights that overstate
 // the errors do not shrink the su below what the weights alone give), times the mean relative weight the
 // equations were built with (not positive: not known, taken as 1).
-inline double Covariance_Scale(double reduced_chi2, double mean_weight = 1.0) {
-    return (mean_weight > 0.0 ? mean_weight : 1.0) * std::max(1.0, reduced_chi2);
+// Unit weights carry no error scale: their reduced chi-square is the residual variance itself and is
+// taken as it is (a change of the data's unit then moves the su with the values).
+inline double Covariance_Scale(double reduced_chi2, double mean_weight = 1.0, bool unit_weights = false) {
+    return (mean_weight > 0.0 ? mean_weight : 1.0) * (unit_weights ? reduced_chi2 : std::max(1.0, reduced_chi2));
 }
 
 } // namespace Tessera

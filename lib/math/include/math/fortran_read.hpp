@@ -77,7 +77,9 @@ bool Decimal_Comma_Word(std::string_view word);
 // List-directed reading of the targets from one text, as "read(text,*)": items separated by blanks,
 // commas, semicolons or a slash (which ends the read, leaving the rest untouched), r*value repeats, r* null
 // values, empty items between commas (null: the target keeps its value),
-// D, E or Q exponents, quoted or bare texts. A real target refuses a number typed with a decimal comma
+// D, E or Q exponents, quoted or bare texts. A real item is read by the number-word rule of every reader
+// (TSML_Text_Tools::Read_Number_Word: the same words, the same floats); only Fortran's own spellings
+// besides it (Inf, NaN, an exponent of a sign alone as in 1.5-2, a Q exponent) by gfortran's rule. A real target refuses a number typed with a decimal comma
 // ("0,5" between blanks, Decimal_Comma_Word), where "0.0,0.5" and "1,2,3" stay lists; hexadecimal and
 // other C-library spellings are no numbers. An integer target refuses "14." and texts; a logical reads
 // T, F, .true., ... Running out of items gives iostat < 0. A text target with a length

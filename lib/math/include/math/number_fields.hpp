@@ -12,9 +12,9 @@
 
 namespace TSML_Text_Tools {
 
-// The word read whole as one number (GETNUM's syntax: one point at most, E exponents), finite in single
-// precision. False, value untouched, for text, NaN, an infinity, 1e39, "1.2.3", a NUL or any other
-// character inside the word, and an empty word.
+// The word read whole as one number (Read_Number_Word's rule: one point at most, E or D exponents with
+// their digits), the nearest float, finite. False, value untouched, for text, NaN, an infinity, 1e39,
+// "1.2.3", "7.3e", a NUL or any other character inside the word, and an empty word.
 bool Read_Number_Field(std::string_view word, float& value);
 // As Read_Number_Field, with an optional uncertainty in parentheses, 1.234(5); the uncertainty must be
 // finite too (0 when absent).

@@ -10,7 +10,23 @@
 
 namespace TSML_Text_Tools {
 
-// One number per blank-separated word. Both arrays are zeroed; capacity is the shorter of them, and a
+// The one rule for a number word in a user's file, which every reader of numbers follows: [sign] digits
+// [. digits] ("5." and ".5" too), then optionally an exponent letter E, e, D or d (Fortran's double
+// precision mark, as the control file and console answers have it), an optional sign and the exponent's
+// digits. A word cut after its exponent letter ("7.3e", "1.92E+") is no number. The value is the float
+// nearest to the word (as strtof rounds, locale-free); a value below the smallest float reads as 0.
+enum class Number_Word { number, not_a_number, beyond_single };
+// The whole word by the rule; value untouched unless number.
+Number_Word Read_Number_Word(std::string_view word, float& value);
+// The same in double precision (beyond_single then means beyond the largest double).
+Number_Word Read_Number_Word(std::string_view word, double& value);
+// A whole word v or v(s) (1.234(5): the uncertainty in units of the value's last digit, 0 when absent),
+// both by the rule; false, nothing set, otherwise.
+bool Read_Value_Sigma_Word(std::string_view word, float& value, float& sigma);
+
+// One number per blank-separated word, each by the rule above (the integer is its whole part, within
+// int; a value beyond single precision is an infinity of its sign, for the caller's test of finiteness);
+// a word that is no number stops the scan with "The variable cannot be computed as a number in GETNUM ". Both arrays are zeroed; capacity is the shorter of them, and a
 // text with more numbers stops there with "Dimension of arrays exceeded in GETNUM" (iv = numbers stored).
 void GETNUM(std::string_view line, std::span<float> vet, std::span<int> ivet, int& iv);
 
@@ -22,27 +38,10 @@ void Cut_First_Word(std::string& text, int* remaining_len = nullptr, std::string
 // The words of line into dire (each cut or padded to its element's size); "..." is one item.
 void Split_Words(std::string_view line, std::span<std::string> dire, int& ic);
 
-// Values with optional uncertainties, 1.234(5) or 2.0; text after "!" (or else "#") is ignored.
+// Values with optional uncertainties, 1.234(5) or 2.0, each word by the rule above (beyond single
+// precision: an infinity, as GETNUM gives); text after "!" (or else "#") is ignored.
 // Capacity is the shorter array; more values stop with "Dimension of arrays exceeded in Scan_Numbers_Sigma".
 void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span<float> sigma, int& ic);
 
-// The common case of Scan_Numbers_Sigma for a caller reading one word at a time: a word that is only
-// a plain decimal ([-]digits[.digits]) with an optional plain-decimal uncertainty in parentheses.
-// True with the values Scan_Numbers_Sigma gives for it; false (nothing set) for any other text, which
-// the caller then reads through Scan_Numbers_Sigma. The error state is left alone.
-bool Plain_Value_Sigma(std::string_view word, float& value, float& sigma);
-
-// The decimals of a value whose uncertainty is sigma: the fewest that show sigma as 2 or more in units
-// of the last one (so 1 or 2 digits: 0.0207(3), 1.2345(12)); 0 for a sigma of 2 or more, or one that is
-// not usable (below 1e-7, not finite). The rule of every v(s) text.
-int Sigma_Decimals(float sigma);
-
-// The v(s) text of value and uncertainty, e.g. " 1.2345(12)", into text (kept at its length).
-void Value_Sigma_Text(float value, float sigma, std::string& text);
-
-// A fixed-column value(su) field, Fw.d followed by "(" Iu ")": fewer decimals when the su needs more
-// than u digits, and the decimals of the v(s) rule (as far as the width allows) when the su would show
-// as 0 at d ("0.0207(  3)" instead of "0.021(  0)"). A su of 0 shows as 0.
-std::string Value_Sigma_Field(float value, float sigma, int width, int decimals, int su_width);
 
 } // namespace TSML_Text_Tools

@@ -97,12 +97,15 @@ int open_temporary_beside(std::string_view path, std::string& tmp, std::string& 
 // while a set is open, a file replaced through a temporary (a unit written anew, a Staged_File) is kept
 // complete beside its target instead of renamed. commit_results then renames each over its target (a
 // control file, keep_old, first), none removed before, with the stop signals held off till the last
-// rename: a stop the handler answers leaves all the old files or all the new. A journal of the renames
-// (".<first target>.<process id>.commit") lives while they go on, so that the next run of the job
-// completes a commit a kill cut short (remove_stale_temporaries). A set that is never committed is
-// committed when the process ends normally. Sets do not nest. The set holds the files of the thread
-// that began it (the run's); another thread's go in place at once.
-void begin_results();
+// rename: a stop the handler answers leaves all the old files or all the new. A set that is never
+// committed is committed when the process ends normally. Sets do not nest. The set holds the files of
+// the thread that began it (the run's); another thread's go in place at once.
+// The set's journal, ".<job>.<process id>.commit" beside the job (job: its path without extension,
+// "folder/pbso4"), this user's only, lists every temporary the process makes while the set is open,
+// wherever it makes it, and then the commit's renames, so that the next run of the job removes what a
+// kill left, or completes the commit it cut short (remove_stale_temporaries). A set begun without a job
+// writes a journal only for a commit of several files, beside the first target.
+void begin_results(std::string_view job = {});
 // False with the first file that could not be put in place and why; the others are put in place.
 bool commit_results(std::string& failed, std::string& why);
 // The set's temporaries removed, its targets left as they are.
@@ -125,18 +128,47 @@ bool holder_is_gone(const Job_Holder& h);
 // The lock of a job in its folder: the file at path (made when missing, with the user's umask) locked
 // (flock) for the rest of the process or till unlock_job_file, and the process's record (its id, host
 // and pid namespace) written into it when it may write there. False when another process holds it
-// (holder: that process's id as it wrote it, 0 when unknown), or when the file cannot be made or locked
-// (why). previous: the record of the one that held it before. A path this process locked already is
-// held.
+// (holder: that process's id as its lock or its journal names it, 0 when unknown), or when the file
+// cannot be made or locked (why). previous: the record of the one that held it before, when the lock is
+// this user's (or, in a setgid folder, the folder's group's) and the record is one (empty otherwise). A
+// path this process locked already is held.
 bool lock_job_file(std::string_view path, long& holder, std::string& why, Job_Holder* previous = nullptr);
 void unlock_job_file(std::string_view path);
 
-// The temporaries in folder of a job's previous lock holder, when it is provably gone
-// (holder_is_gone): a commit it began is completed first (the renamed targets in completed), then its
-// temporaries and its journal are removed; their names returned. Another process's files, and those
-// of a holder that may be alive elsewhere (another host, another pid namespace), are never touched.
-std::vector<std::string> remove_stale_temporaries(std::string_view folder, const Job_Holder& previous,
+// What killed runs of a job left (job: its path without extension): each journal of the job in its folder
+// that is this user's own (a regular file with one name, writable by no one else) and whose process is
+// provably gone (holder_is_gone) is done: a commit it records whole is completed (the renamed targets in
+// completed), the temporaries it lists are removed, then the journal. A journal renames only the very
+// files its process staged (the device and inode it recorded, in the folder it recorded, this user's
+// regular files with one name) onto the names they were staged for in that folder, over a regular file
+// or nothing; a link is never followed. Then this user's temporaries beside the job of those processes
+// and of previous (the lock's last holder, when gone) are removed. The names removed are returned;
+// another user's files, and those of a holder that may be alive elsewhere (another host, another pid
+// namespace), are never touched.
+std::vector<std::string> remove_stale_temporaries(std::string_view job, const Job_Holder& previous,
                                                   std::vector<std::string>* completed = nullptr);
+
+// The open set dropped when the scope ends (a run left by an exception or an early return); after a
+// commit there is nothing left to drop.
+struct Result_Set_Scope {
+    Result_Set_Scope() = default;
+    Result_Set_Scope(const Result_Set_Scope&) = delete;
+    Result_Set_Scope& operator=(const Result_Set_Scope&) = delete;
+    ~Result_Set_Scope() { discard_results(); }
+};
+
+// True for a regular file its owner made read-only (no write permission bit), or that this user may not
+// write.
+bool read_only_file(std::string_view path);
+// While a set is open, a result whose old file is read_only_file is not replaced: it is kept, and this
+// run's file is written beside it as "<name>.new". The lines that say so for the set begun last
+// (" => The file job.sum is read-only: it is left as it is, and this run's is written to job.sum.new").
+std::vector<std::string> read_only_results_kept();
+
+// The start of a job's run in a program that holds no job lock: what killed runs of the job left is done
+// (remove_stale_temporaries, with no lock holder), then the job's result set is begun (begin_results).
+// The temporaries removed are returned, the targets of a completed commit in completed.
+std::vector<std::string> begin_job_results(std::string_view job, std::vector<std::string>* completed = nullptr);
 
 // A file of the open set that is still to be put in place over path (links followed), taken out of the
 // set to be written on (appended to): its temporary's name and slot, and the target; false when there is

@@ -21,7 +21,7 @@ enum class Unit_Action {
     Write,
     // A listing written as the run goes (a log): emptied at its open; after a stop it may be cut.
     Stream,
-    Append, // an existing file extended, or a new one
+    Append, // an existing file extended, or a new one; a regular file through a temporary: whole, or as it was
 };
 
 // A named pipe, a socket or a folder is never opened for writing (a pipe without a reader would hold

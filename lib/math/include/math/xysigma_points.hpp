@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "math/measured_variances.hpp"
@@ -24,6 +25,12 @@ inline int XYSigma_Words(std::string_view line) {
     }
     return n;
 }
+
+// What no reader may take from a data line: one word alone (an abscissa that lost its count: "Point
+// without its count") or an abscissa not above the one before ("Abscissa not increasing (60.0000 after
+// 60.0250)"). The reason, or "" for a line to read; before is the previous point's abscissa when there is one.
+std::string XYSigma_Line_Fault(std::string_view line);
+std::string Abscissa_Order_Fault(const float* before, float x);
 
 enum class XYSigma_Verdict {
     point,          // a point, its variance given

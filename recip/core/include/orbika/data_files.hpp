@@ -29,13 +29,16 @@ Line_Numbers Scan_Numbers(std::string_view text);
 Orbika_Status Open_Data_File(const File_Access& files, const std::string& folder, const std::string& name,
                              std::vector<std::string>& lines);
 
-// HKLFIL: one entry per line (5 numbers: h k l Iobs sigma; 6: h k l Iobs Icalc sigma; others a zero entry),
-// sin(theta)/lambda of the line's first three integer parts in cell. last_count: numbers on the last line.
-void Read_Hkl_Lines(std::span<const std::string> lines, const Cell_Type& cell,
-                    TSML_Hkl_Tools::Hkl_Sf_List_Type& refl_obs, int& last_count);
+// HKLFIL: one reflection per line, 5 numbers (h k l Iobs sigma) or 6 (h k l Iobs Icalc sigma), blank and
+// comment lines left out; sin(theta)/lambda of each in cell. A line of another count, a word that is no
+// number, an index that is not whole, a negative sigma or a value that is not finite or of 1E15 or more is
+// refused naming name and the line (refl_obs then unchanged). last_count: numbers on the last line.
+Orbika_Status Read_Hkl_Lines(std::span<const std::string> lines, std::string_view name, const Cell_Type& cell,
+                             TSML_Hkl_Tools::Hkl_Sf_List_Type& refl_obs, int& last_count);
 
-// REFFIL: one record per line of exactly four numbers (h k l intensity, fractions kept); none fails with
-// "No valid reflections information could be read for <name>" (records then unchanged).
+// REFFIL: one record per line of exactly four numbers (h k l intensity, fractions kept), refused as HKLFIL's
+// lines are; none fails with "No valid reflections information could be read for <name>" (records then
+// unchanged).
 Orbika_Status Read_Ref_Lines(std::span<const std::string> lines, std::string_view name,
                              std::vector<Refl_Intensity_Type>& records, int& n_records);
 

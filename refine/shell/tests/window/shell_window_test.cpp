@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -54,6 +55,18 @@ std::vector<std::string> untimed_lines(const fs::path& p) {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// crvk's library on one job in the current folder, no input; what it printed in `screen`.
+int console_run(const std::string& job, std::string& screen) {
+    std::istringstream in;
+    std::ostringstream out;
+    refine::Console_Program c;
+    c.in = &in;
+    c.out = &out;
+    const int rc = refine::Console_Main({job}, c);
+    screen = out.str();
+    return rc;
+}
+
 class Window : public ::testing::Test {
 protected:
     fs::path root, install;
@@ -87,6 +100,17 @@ protected:
             fs::copy_file(e.path(), d / e.path().filename());
         return d;
     }
+    // The next step reads the plot pane's drawing and a screenshot of the window (taken: it was written),
+    // then ends the program.
+    static void plot_then_exit(std::vector<std::string>& listing, const std::string& shot, bool& taken) {
+        then([&listing, shot, &taken] {
+            gk::graphics_select_window(0, 2);
+            listing = gk::recording_listing(100000);
+            gk::process_pending();
+            taken = gk::hooks::snapshot(0, false, shot);
+            gk::hooks::command(0, Cmd_Exit);
+        });
+    }
     static void exit_step() {
         then([] { gk::hooks::command(0, Cmd_Exit); });
     }
@@ -96,12 +120,8 @@ TEST_F(Window, PbSO4LoadedThroughTheMenuWritesTheFilesOfTheConsoleProgram) {
     const fs::path a = job_folder("console"), b = job_folder("window");
     fs::current_path(a);
     {
-        std::istringstream in;
-        std::ostringstream out;
-        Console_Program c;
-        c.in = &in;
-        c.out = &out;
-        ASSERT_EQ(Console_Main({"pbso4"}, c), 0) << out.str();
+        std::string screen;
+        ASSERT_EQ(console_run("pbso4", screen), 0) << screen;
     }
     fs::current_path(root);
 
@@ -170,6 +190,49 @@ TEST_F(Window, PbSO4LoadedThroughTheMenuWritesTheFilesOfTheConsoleProgram) {
     EXPECT_EQ(read_file(install / "corvalin.dir"), b.string() + "/\npbso4\n");
 }
 
+// The pixels of a screenshot of the window: black and red, and the plot pane's frame. The pane is the
+// right part of the window: its frame's left axis is the column with the most black pixels, the x axis
+// the row with the most from there on, its right end that row's last black pixel.
+// `why` says what went wrong: the file unreadable, or no frame of at least 150 columns.
+struct Plot_Pixels {
+    gk::testing::Image img;
+    std::string why;
+    int W = 0, H = 0, axis_x = 0, axis_y = 0, right = 0;
+    explicit Plot_Pixels(const std::string& png) {
+        auto i = gk::testing::load_png(png, &why);
+        if (!i) return;
+        img = std::move(*i);
+        W = img.width;
+        H = img.height;
+        int best = 0;
+        for (int x = W / 3; x < W; ++x) {
+            int n = 0;
+            for (int y = 0; y < H; ++y) n += black(x, y);
+            if (n > best) best = n, axis_x = x;
+        }
+        best = 0;
+        for (int y = 0; y < H; ++y) {
+            int n = 0;
+            for (int x = axis_x; x < W; ++x) n += black(x, y);
+            if (n > best) best = n, axis_y = y;
+        }
+        right = axis_x;
+        for (int x = axis_x; x < W; ++x)
+            if (black(x, axis_y)) right = x;
+        if (right - axis_x <= 150)
+            why = "plot frame from column " + std::to_string(axis_x) + " to " + std::to_string(right);
+    }
+    unsigned rgb(int x, int y) const { return img.at(x, y) & 0xFFFFFF; }
+    bool black(int x, int y) const {
+        const auto c = rgb(x, y);
+        return ((c >> 16) & 255) < 80 && ((c >> 8) & 255) < 80 && (c & 255) < 80;
+    }
+    bool red(int x, int y) const {
+        const auto c = rgb(x, y);
+        return ((c >> 16) & 255) > 200 && ((c >> 8) & 255) < 60 && (c & 255) < 60;
+    }
+};
+
 // The .prf's point lines: abscissa, Yobs, Ycal (with its background), as the file says them.
 struct Prf_Point {
     double x, yobs, ycal;
@@ -237,13 +300,7 @@ TEST_F(Window, LivePlotAfterTheRunDrawsTheProfileFilesCalculatedCurve) {
         m.y = 800;
         gk::post_message(m);
     });
-    then([&] {
-        gk::graphics_select_window(0, 2);
-        listing = gk::recording_listing(100000);
-        gk::process_pending();
-        shot_taken = gk::hooks::snapshot(0, false, shot);
-        gk::hooks::command(0, Cmd_Exit);
-    });
+    plot_then_exit(listing, shot, shot_taken);
     ASSERT_EQ(Shell_Main({"pbso4"}, program), 0);
     const std::vector<Prf_Point> prf = prf_points(b / "pbso4.prf");
     ASSERT_GT(prf.size(), 3000u);
@@ -266,37 +323,11 @@ TEST_F(Window, LivePlotAfterTheRunDrawsTheProfileFilesCalculatedCurve) {
 
     // The pixels.
     ASSERT_TRUE(shot_taken);
-    std::string why;
-    const auto img = gk::testing::load_png(shot, &why);
-    ASSERT_TRUE(img) << why;
-    const auto rgb = [&](int x, int y) { return img->at(x, y) & 0xFFFFFF; };
-    const auto is_black = [&](int x, int y) {
-        const auto c = rgb(x, y);
-        return ((c >> 16) & 255) < 80 && ((c >> 8) & 255) < 80 && (c & 255) < 80;
-    };
-    const auto is_red = [&](int x, int y) {
-        const auto c = rgb(x, y);
-        return ((c >> 16) & 255) > 200 && ((c >> 8) & 255) < 60 && (c & 255) < 60;
-    };
-    // The plot pane is the right part of the window: its frame's left axis is the column with the most
-    // black pixels, the x axis the row with the most from there on.
-    const int W = img->width, H = img->height;
-    int axis_x = 0, axis_y = 0, best = 0;
-    for (int x = W / 3; x < W; ++x) {
-        int n = 0;
-        for (int y = 0; y < H; ++y) n += is_black(x, y);
-        if (n > best) best = n, axis_x = x;
-    }
-    best = 0;
-    for (int y = 0; y < H; ++y) {
-        int n = 0;
-        for (int x = axis_x; x < W; ++x) n += is_black(x, y);
-        if (n > best) best = n, axis_y = y;
-    }
-    int right = axis_x;
-    for (int x = axis_x; x < W; ++x)
-        if (is_black(x, axis_y)) right = x;
-    ASSERT_GT(right - axis_x, 150) << "plot frame from column " << axis_x << " to " << right;
+    const Plot_Pixels px(shot);
+    ASSERT_TRUE(px.why.empty()) << px.why;
+    const auto is_black = [&](int x, int y) { return px.black(x, y); };
+    const auto is_red = [&](int x, int y) { return px.red(x, y); };
+    const int W = px.W, H = px.H, axis_x = px.axis_x, axis_y = px.axis_y, right = px.right;
     // Columns of the file's points over the zoom, their red centres and black rows.
     struct Column_Read {
         double yobs, ycal, red;
@@ -333,6 +364,150 @@ TEST_F(Window, LivePlotAfterTheRunDrawsTheProfileFilesCalculatedCurve) {
     std::nth_element(off.begin(), off.begin() + off.size() / 2, off.end());
     EXPECT_LT(std::fabs(off[off.size() / 2]), 1.5) << "median (black row - row of Ycal) in pixels, "
                                                     << -1.0 / slope << " counts a pixel";
+}
+
+// The markers of one colour in a listing: "marker N (x,y)" after a "style colour r,g,b" line.
+std::vector<std::pair<double, double>> markers_of(const std::vector<std::string>& listing, const std::string& rgb) {
+    std::vector<std::pair<double, double>> pts;
+    bool on = false;
+    for (const std::string& l : listing) {
+        if (l.rfind("style ", 0) == 0) on = contains(l, "colour " + rgb + " ");
+        double x = 0, y = 0;
+        int code = 0;
+        if (on && std::sscanf(l.c_str(), "marker %d (%lf,%lf)", &code, &x, &y) == 3) pts.emplace_back(x, y);
+    }
+    std::sort(pts.begin(), pts.end());
+    return pts;
+}
+
+// A single-crystal refinement in the window (nucmag_sx_fit against the simulated intensities of
+// nucmag_sx, as the example's README runs it): the live plot shows one red marker per observed
+// reflection at (sin(theta)/lambda, Iobs) and a black one at (sin(theta)/lambda, Icalc), the rows of the
+// profile file the run writes (Prf 1 here), and its caption carries the run's Chi2(Intens) of the
+// summary, not 0.00; on the screen the red markers stand in the columns their sin(theta)/lambda gives.
+TEST_F(Window, LivePlotOfASingleCrystalJobShowsItsReflectionsAndChi2) {
+    const fs::path b = root / "sx";
+    fs::create_directories(b);
+    const fs::path ex = fs::path(TESSERA_SOURCE_DIR) / "examples" / "magnetic";
+    fs::copy_file(ex / "nucmag_sx.pcr", b / "nucmag_sx.pcr");
+    std::string pcr = read_file(ex / "nucmag_sx_fit.pcr");
+    const std::string flags = "   0   0   1   0   4   0   0   0   0   0   0  !-> Patt#: 1";
+    ASSERT_TRUE(contains(pcr, flags));
+    pcr.replace(pcr.find(flags), flags.size(), "   0   0   1   0   4   0   1   0   0   0   0  !-> Patt#: 1");
+    std::ofstream(b / "nucmag_sx_fit.pcr") << pcr;
+    fs::current_path(b);
+    {
+        std::string screen;
+        ASSERT_EQ(console_run("nucmag_sx", screen), 0) << screen;
+    }
+    // The observations: the simulated intensities, every third one 1.4 times as strong, so that the fit
+    // leaves observed and calculated markers apart there.
+    {
+        std::ifstream in(b / "nucmag_sx.int");
+        std::ofstream out(b / "nucmag_sx_obs.int");
+        int n = 0;
+        for (std::string l; std::getline(in, l); ++n) {
+            if (n >= 5 && l.size() > 25 && (n - 5) % 3 == 0) {
+                char v[16];
+                std::snprintf(v, sizeof v, "%13.4f", 1.4 * std::atof(l.substr(12, 13).c_str()));
+                l.replace(12, 13, v);
+            }
+            out << l << "\n";
+        }
+    }
+    std::vector<std::string> listing;
+    const std::string shot = (root / "sx.png").string();
+    bool shot_taken = false;
+    plot_then_exit(listing, shot, shot_taken);
+    ASSERT_EQ(Shell_Main({"nucmag_sx_fit"}, program), 0);
+
+    // The profile file's rows: sin(theta)/lambda, Gobs, Gcal, sigma, Dif/sigma, h k l, ivk.
+    std::vector<std::array<double, 3>> rows;
+    {
+        std::ifstream in(b / "nucmag_sx_fit.prf");
+        std::string l;
+        std::getline(in, l);
+        std::getline(in, l);
+        for (double v[5]; std::getline(in, l);)
+            if (std::sscanf(l.c_str(), "%lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4]) == 5)
+                rows.push_back({v[0], v[1], v[2]});
+    }
+    ASSERT_GT(rows.size(), 10u);
+    const auto red = markers_of(listing, "255,0,0"), black = markers_of(listing, "0,0,0");
+    ASSERT_EQ(red.size(), rows.size());
+    ASSERT_EQ(black.size(), rows.size());
+    std::vector<std::pair<double, double>> want_obs, want_calc;
+    for (const auto& r : rows) want_obs.emplace_back(r[0], r[1]), want_calc.emplace_back(r[0], r[2]);
+    std::sort(want_obs.begin(), want_obs.end());
+    std::sort(want_calc.begin(), want_calc.end());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        // the file's two decimals
+        EXPECT_NEAR(red[i].first, want_obs[i].first, 1e-5);
+        EXPECT_NEAR(red[i].second, want_obs[i].second, 0.006);
+        EXPECT_NEAR(black[i].first, want_calc[i].first, 1e-5);
+        EXPECT_NEAR(black[i].second, want_calc[i].second, 0.006);
+    }
+    // The caption's Chi2 is the summary's.
+    std::string sum = read_file(b / "nucmag_sx_fit.sum"), chi2;
+    const auto at = sum.rfind("Chi2(Intens):");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream(sum.substr(at + 13)) >> chi2;
+    std::string text;
+    for (const std::string& l : listing)
+        if (l.rfind("text ", 0) == 0 && contains(l, "Chi2:")) text = l;
+    EXPECT_TRUE(contains(text, "Chi2: " + chi2)) << text << " / " << chi2;
+    EXPECT_FALSE(contains(text, "0.00 ")) << text;
+    bool x_label = false;
+    for (const std::string& l : listing) x_label = x_label || contains(l, "\"sin(Theta)/Lambda\"");
+    EXPECT_TRUE(x_label);
+
+    // The pixels: the plot pane's frame (its left axis the column with the most black pixels, the x axis
+    // the row with the most from there on), then a red pixel near the column of every reflection.
+    ASSERT_TRUE(shot_taken);
+    const Plot_Pixels px(shot);
+    ASSERT_TRUE(px.why.empty()) << px.why;
+    const auto is_black = [&](int x, int y) { return px.black(x, y); };
+    const auto is_red = [&](int x, int y) { return px.red(x, y); };
+    const int W = px.W, H = px.H, axis_x = px.axis_x, axis_y = px.axis_y, right = px.right;
+    double x1 = 0, x2 = 1;
+    for (const std::string& l : listing) {
+        double a[8];
+        if (std::sscanf(l.c_str(), "area %lf %lf %lf %lf units %lf %lf %lf %lf", &a[0], &a[1], &a[2], &a[3], &a[4],
+                        &a[5], &a[6], &a[7]) == 8 && a[0] > 0.1)
+            x1 = a[4], x2 = a[6];
+    }
+    // The y axis runs up the left axis's black column from the x axis to the top of the units.
+    int top = axis_y;
+    while (top > 0 && is_black(axis_x, top - 1)) --top;
+    ASSERT_GT(axis_y - top, 150);
+    double y1 = 0, y2 = 1;
+    for (const std::string& l : listing) {
+        double a[8];
+        if (std::sscanf(l.c_str(), "area %lf %lf %lf %lf units %lf %lf %lf %lf", &a[0], &a[1], &a[2], &a[3], &a[4],
+                        &a[5], &a[6], &a[7]) == 8 && a[0] > 0.1)
+            y1 = a[5], y2 = a[7];
+    }
+    const auto near = [&](int px, int py, auto colour) {
+        for (int x = px - 3; x <= px + 3; ++x)
+            for (int y = py - 3; y <= py + 3; ++y)
+                if (x >= 0 && x < W && y >= 0 && y < H && colour(x, y)) return true;
+        return false;
+    };
+    int unmarked = 0, apart = 0, red_missing = 0;
+    for (const auto& r : rows) {
+        const int px = axis_x + static_cast<int>(std::lround((r[0] - x1) / (x2 - x1) * (right - axis_x)));
+        const auto row_of = [&](double v) { return axis_y - static_cast<int>(std::lround((v - y1) / (y2 - y1) * (axis_y - top))); };
+        const int obs = row_of(r[1]), calc = row_of(r[2]);
+        // a marker at the observed value: red, or the black one drawn over it where the fit is exact
+        unmarked += !near(px, obs, [&](int x, int y) { return is_red(x, y) || is_black(x, y); });
+        if (std::abs(obs - calc) > 8) {
+            ++apart;
+            red_missing += !near(px, obs, is_red);
+        }
+    }
+    EXPECT_EQ(unmarked, 0) << "of " << rows.size() << " reflections without a marker at (sin(theta)/lambda, Iobs)";
+    EXPECT_GT(apart, 5);
+    EXPECT_EQ(red_missing, 0) << "of " << apart << " reflections whose observed marker stands apart from the calculated one";
 }
 
 TEST_F(Window, FinishRequestEndsTheCyclesAndTheRunGoesOnToItsOutput) {

@@ -41,9 +41,10 @@ void Set_File_Names(refine::Engine_State& st, const std::string& input_name, con
 void Set_Fixed_Values(refine::Engine_State& st, int nph, int irf);
 
 // Reads one structure file into phase k; its atoms take the slots after next_slot (advanced). On
-// failure the phase keeps its reset values, " => ERROR: " + message goes to out and false returns.
+// failure the phase keeps its reset values, " => ERROR: " + message goes to errors (out when none) and
+// false returns.
 bool Fill_Phase_From_File(refine::Engine_State& st, int k, const std::string& file, int& next_slot,
-                          std::ostream& out);
+                          std::ostream& out, std::ostream* errors = nullptr);
 
 // The outcome of a run: the exit status, and whether the program ends through the final prompt.
 struct Run_Outcome {
@@ -51,7 +52,9 @@ struct Run_Outcome {
     bool prompt = false;
 };
 
-// The whole program on its arguments (program name left out), messages on out.
+// The whole program on its arguments (program name left out), messages on out, errors on errors (the
+// program: standard error; without it, on out).
+Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out, std::ostream& errors);
 Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out);
 
 } // namespace Halvex

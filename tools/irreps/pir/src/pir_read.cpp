@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "math/number_scanning.hpp"
 #include "math/regular_file.hpp"
 #include "pir_data.hpp"
 
@@ -108,13 +109,7 @@ bool parse_int(const std::string& s, long long& v) {
 
 bool parse_real(const std::string& s, double& v) {
     if (s.empty() || s[0] == '\x01') return false;
-    std::string t = s;
-    for (char& c : t)
-        if (c == 'd' || c == 'D') c = 'e';
-    errno = 0;
-    char* end = nullptr;
-    v = std::strtod(t.c_str(), &end);
-    return errno == 0 && end == t.c_str() + t.size() && std::isfinite(v);
+    return TSML_Text_Tools::Read_Number_Word(s, v) == TSML_Text_Tools::Number_Word::number;
 }
 
 std::string fixed_text(const std::string& s, std::size_t w) {

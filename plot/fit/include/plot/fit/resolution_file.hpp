@@ -1,5 +1,6 @@
-// The peak fitters' reader of instrumental resolution files (.irf): the keyword lines and the unkeyed
-// numeric lines the start dialogs take their starting values from, each item with a flag that it was read.
+// The peak fitters' reading of instrumental resolution files (.irf): the library's reader (the refinement
+// program's) on the grammar of the title's ireso, its values as the start dialogs take them, each item with
+// a flag that it was read.
 #pragma once
 
 #include <array>
@@ -27,8 +28,9 @@ struct Irf_Fit_Data {
     std::vector<std::array<float, 3>> table3; // grows
 };
 
-// Status 0: opened and its title read (data holds what was recognised); 1: cannot be opened or empty,
-// message names the file opened, data reset.
+// Status 0: read (data holds what the block gave); 1: cannot be opened, empty, or a line the refinement
+// program refuses (message names the file, the line and the value), data reset. A name without an
+// extension of its own gets ".irf".
 int Read_Resolution_File(const std::string& file_name, Irf_Fit_Data& data, std::string& message);
 
 } // namespace quintaro::fit

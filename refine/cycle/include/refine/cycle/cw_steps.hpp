@@ -40,6 +40,19 @@ Reflection_Work::Point_Items CW_Point_Items(const Engine_State& st, const Reflec
 // derivatives into pw.DERIV, YC(i, n) = sum and, unless |Job| >= 2, the weight by Iwg and the point's
 // share of the normal equations (a point whose weight is not positive adds nothing).
 void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float x, float sum);
+// d(background)/d(parameter) of point i (abscissa x) of pattern n into deriv (entry j at deriv[j - 1]).
+void Background_Derivatives(const Engine_State& st, Point_Work& pw, int i, int n, float x, float* deriv);
+// Profile matching: the background's derivatives at point i less the apportioned peaks' response to the
+// background there (Run_Records::Partition_Held), so that its equations see what the partition does.
+inline void Partition_Background_Response(const Engine_State& st, int n, int i, float* deriv) {
+    const auto& h = st.Rec.Partition_Held;
+    if (n < 1 || std::size_t(n) > h.size()) return;
+    const auto& r = h[std::size_t(n - 1)];
+    const std::size_t nb = r.Codes.size();
+    if (nb == 0 || i < 1 || std::size_t(i) * nb > r.Response.size()) return;
+    const float* row = r.Response.data() + std::size_t(i - 1) * nb;
+    for (std::size_t b = 0; b < nb; ++b) deriv[r.Codes[b] - 1] -= row[b];
+}
 
 // The texts of the two width lines of the reflection step (calculation modes keep their own).
 struct CW_Width_Texts {

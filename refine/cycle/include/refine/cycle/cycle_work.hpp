@@ -117,6 +117,10 @@ struct alignas(64) Point_Work {
     int Bkg_Interval = 1;
     Normal_Accumulator Acc;
     bool Values_Only = false; // the calculated profile alone: no derivatives, no sums
+    // Unit weights: the squared residuals' matrix sum(r^2 d d^T), the middle of the covariance of a fit
+    // whose weights carry no variances (Meat_On for such a pattern).
+    Normal_Accumulator Meat;
+    bool Meat_On = false;
     // The axial-divergence profiles of the prepared peaks at the points of this chunk, computed per
     // peak before its points: reflection Axial_Kmin + j holds points Lo..Hi of Axial_Ranges[j] from
     // Axial_Points[Offset].
@@ -133,6 +137,7 @@ struct alignas(64) Point_Work {
         Bkg_Last_Point = 0;
         Bkg_Interval = 1;
         Acc.reset(npar, batch);
+        if (Meat_On) Meat.reset(npar);
     }
 };
 

@@ -143,10 +143,14 @@ inline float R_gl(const Engine_State& st) { return st.Ctl.RELAX[3]; }
 // the cycle takes it (123 for the converged cycle).
 Shift_Record Apply_Shifts(Engine_State& st, int cycle, int marker = 0);
 
+// The marker of the last allowed cycle (NCY) when it has converged: its final pass (marker 123) follows
+// and lists the results in full, once.
+inline constexpr int Final_Pass_Follows = 122;
+
 // A cycle is listed in full (.sum and .rpa too) when it is the last one (NCY) or the converged one
 // (marker 123).
 inline bool Listed_In_Full(const Engine_State& st, int cycle, int marker) {
-    return cycle == st.Ctl.NCY || marker == 123;
+    return (cycle == st.Ctl.NCY && marker != Final_Pass_Follows) || marker == 123;
 }
 
 } // namespace refine

@@ -15,6 +15,11 @@ inline constexpr int Rpa_Unit = 2;
 inline constexpr int Data_Unit = 4;
 inline constexpr int Listing_Unit = 7;
 
+// The file chooser's filter of the programs that ask for a pattern's data file: the kinds the readers
+// take (GSAS files as .xra, .gsa, .gss, .raw among them; the chooser matches any case), then every file.
+inline constexpr const char* Data_File_Chooser_Filter =
+    "Data files|*.dat;*.xys;*.uxd;*.int;*.acq;*.udf;*.csv;*.xrdml;*.xra;*.gsa;*.gss;*.raw;*.xy;*.prn|All files|*|";
+
 // Open the file at path on the data unit for pattern k. false: Run_Error_Flag is -1 and
 // Run_Error_Text says which file could not be opened (nothing is shown, nothing stops).
 bool Open_Data_File(Engine_State& st, int k, const std::string& path);

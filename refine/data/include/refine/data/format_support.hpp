@@ -58,11 +58,8 @@ int Range_Point_Count(Engine_State& st, float thmin, float step, float thmax, fl
 // TXV(i,k) = Thmin(k) + (i - 1)·Step(k) for i = 1..NPTS(k).
 void Set_Step_Abscissae(Engine_State& st, int k);
 
-// Up to n free-format values of text into out: the count read, or -1 when a word is no number.
-int Parse_Free_Values(std::string_view text, float* out, int n);
-
-// n free-format values from the following records into out[0..n-1]: blank, tab or comma separated,
-// any number to a line. A value that is no number or the end of the file first is the common exit.
+// n free-format values from the following records into out[0..n-1], each line by Free_Format_Values
+// (blank, tab or comma separated, any number to a line, a slash ending a line's values). A value that is no number or the end of the file first is the common exit.
 void Read_Free_Values(Engine_State& st, int n, float* out, std::string_view what);
 
 // The records after the last value a heading announces: blank and comment lines only, else the common

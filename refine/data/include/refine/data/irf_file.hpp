@@ -1,6 +1,5 @@
-// Instrumental resolution files: the one grammar every writer and reader of a resolution file
-// follows (analytic shapes, time-of-flight keywords and tables, and the 2theta/energy tables of Res 4
-// and 8), read into the pattern's resolution values of the engine state.
+// Instrumental resolution files, read by the library's reader of their grammar (the one every program
+// reads them with) into the pattern's resolution values of the engine state.
 #pragma once
 
 #include <functional>
@@ -8,26 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "reflections/resolution_file.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
 
 // Rows of a resolution table a pattern can hold.
-inline constexpr int Irf_Max_Rows = 400;
+inline constexpr int Irf_Max_Rows = TSML_Resolution::Irf_Max_Rows;
 
-// The lines of a resolution file, one at a time; false at the end of the file.
-struct Irf_Line_Source {
-    std::function<bool(std::string&)> next;
-    std::string name; // for the messages
-    int line = 0;     // lines handed out so far
-    // The control file's debug listing (print_pcr), when on: the line-per-row tables are echoed.
-    std::ostream* echo = nullptr;
-    bool read(std::string& l) {
-        if (!next || !next(l)) return false;
-        ++line;
-        return true;
-    }
-};
+// The lines of a resolution file, one at a time (the library's source).
+using Irf_Line_Source = TSML_Resolution::Irf_Lines;
 
 // A source over lines held in memory (tests, fuzzing, a file written and read back in one run); the
 // lines are not copied and must outlive the source.

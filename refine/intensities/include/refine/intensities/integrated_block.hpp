@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <cmath>
 
 #include "refine/state/engine_state.hpp"
@@ -37,6 +38,22 @@ inline float Coefficient_Sigma(float fo, float sigma_f2) {
     const float limit = std::sqrt(sigma_f2);
     return fo > 0.0f ? std::min(sigma_f2 / (2.0f * fo), limit) : limit;
 }
+
+// What a Fourier coefficient of reflection r in pattern p carries: the Friedel mean R = F(h) - Fpp_Part,
+// the transform of the real part of the scattering density, whose map keeps the group's symmetry (the
+// synthesis takes F(-h) = R(h)*), on ASFA's scale, its phase in radians (PHASEN where there is no f''
+// part) and share = |R| / sqrt(|R|^2 + |f'' part|^2), the factor that takes a modulus of the mean
+// intensity over h and -h to the mean's.
+struct Friedel_Mean_Coefficient {
+    float A = 0.0f, B = 0.0f, phase = 0.0f, share = 1.0f;
+};
+Friedel_Mean_Coefficient Friedel_Mean(const Engine_State& st, int r, int p);
+
+// The numbers of a Fourier coefficient line of integrated intensities for |fou| 1 to 5 (empty otherwise):
+// 1 h k l Fc phi Fo sigma, 2 h k l Fo sigma, 3 h k l A B Fo sin(theta)/lambda, 4 h k l Fo Fc phi,
+// 5 h k l Fc phi Fo sigma sin(theta)/lambda; phi in degrees.
+std::string Integrated_Fourier_Line(int fou, const std::array<int, 3>& h, float Fc, float phi, float Fo, float sF,
+                                    float A, float B, float stl);
 
 // Whether the x-Lambda/2 contamination (profile slot Prof::Half_Wave) is active.
 bool Half_Wave_Active(const Engine_State& st, int n, int ph);

@@ -20,8 +20,12 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
                                  const std::string& name);
 
 // The correction terms of a monochromatic single-crystal reflection of sin(theta)/lambda s with the
-// header's Ext, lambda and the cell volume v: REFS columns 1..3 of slot j in pattern n.
+// form ext (1 Gaussian, 2 Lorentzian Becker-Coppens), lambda and the cell volume v: REFS columns 1..3
+// of slot j in pattern n.
 void Single_Crystal_Terms(Engine_State& st, int n, int j, int ext, float lambda, float s, float v);
+// The form of those terms the phase's extinction model asks for: 1 for Ext-Model 2 (Gaussian), 2 for 3
+// (Lorentzian), 0 for any other. The model, not a file's header, picks it.
+inline int Becker_Coppens_Form(int ext_model) { return ext_model == 2 ? 1 : ext_model == 3 ? 2 : 0; }
 
 // One data line of a file the program writes: the values under the declared format and a text that
 // follows the format's columns.

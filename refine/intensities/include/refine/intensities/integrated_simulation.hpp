@@ -21,8 +21,12 @@ void Simulate_SX_Intensities(Engine_State& st, int n, const Sfac_Kernels& kernel
 bool Integrated_Pattern(const Engine_State& st, int n);
 // The calculation (or the simulation of a Cry 4 run) of pattern n in a cycle.
 void Integrated_Cycle_Pass(Engine_State& st, int n, int npar);
+// Phase ph's share c (W_PAT x Chi2_Intens) of pattern n in the global sums: the weighted sum of squares
+// (c over the same divisor as Fit_Reduced_Chi2) and its observations. A non-finite c stops the run
+// naming the phase and pattern (listed: also in the listing).
+void Add_Phase_Chi2(Engine_State& st, int n, int ph, float c, bool listed, Fit_Sum* fit);
 // The cycle-mode agreement of every contributing phase of pattern n: the sum of W_PAT x Chi2 of its
-// integrated phases; a non-finite chi-square is left out with one message. fit (when given) gains the
+// integrated phases (by Add_Phase_Chi2). fit (when given) gains the
 // weighted sum of squares (with W_PAT) and the number of the observations behind that sum.
 float Integrated_Cycle_Chi2(Engine_State& st, int n, int cycle, bool listed, Fit_Sum* fit = nullptr);
 

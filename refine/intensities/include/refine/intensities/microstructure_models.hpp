@@ -80,8 +80,13 @@ int Size_Harmonics(int size_model, const Micro_Vec3& u, std::span<float, 9> y);
 // The Laue class whose harmonic set size model 15..22 uses (0 outside).
 int Size_Model_Laue(int size_model);
 
-// The unit Cartesian direction of the reciprocal vector h in the phase's cell for the pattern.
-Micro_Vec3 Reciprocal_Direction(const Engine_State& st, int phase, int pattern, const Micro_Vec3& h);
+// The frame of the harmonic sets for a phase of Laue class phase_laue and a set of class set_laue: the
+// phase's own class when it is trigonal (6 to 10), else the set's, else 0 (the cell's Cartesian frame).
+int Harmonic_Frame(int phase_laue, int set_laue);
+// The unit direction of the reciprocal vector h in the phase's cell for the pattern, in the frame in
+// which the harmonic set of Laue class set_laue is invariant (Harmonic_Frame): for the trigonal classes
+// z along the threefold axis and x along a mirror normal of -3m; otherwise z along c, x along a*.
+Micro_Vec3 Reciprocal_Direction(const Engine_State& st, int phase, int pattern, const Micro_Vec3& h, int set_laue = 0);
 
 // The harmonic values and direction of the last evaluation in the calling thread, for the
 // micro-structure reports.

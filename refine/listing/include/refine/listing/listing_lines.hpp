@@ -18,11 +18,10 @@ inline void Put_Lines(int unit, std::string_view format, std::initializer_list<T
 // One line of text as it stands (format (a)).
 void Put_Line(int unit, std::string_view text);
 
-// A value with its su in the last digits, "value(su)", in the columns of F<width>.<decimals> and
-// I<su_width>: a su too large for su_width digits at that many decimals takes fewer decimals for both,
-// as a crystallographic table writes 0.3(12), never a capped or starred su; one that would show as 0
-// takes more decimals (those of Sigma_Decimals, as far as the width allows): a refined value never
-// reads as fixed.
-std::string Value_Su_Field(float value, float su, int width, int decimals, int su_width);
+
+// A .sum format of one value and its su in two columns, its "2fW.D" edit turned into the two edits of
+// the value(su) rule's Columns layout (the rule's decimals where the su would show 0 at D, each field
+// wider by the decimals added); the format as given when it has no such edit.
+std::string Pair_Format(std::string_view format, float value, float su);
 
 } // namespace refine

@@ -5,6 +5,9 @@
 // built from magnetic modes.
 #pragma once
 
+#include <functional>
+#include "math/first_order.hpp"
+
 #include <array>
 #include <vector>
 
@@ -48,24 +51,30 @@ Spherical_Components Spherical_To_Axes(const Engine_State& st, int ph, int u, in
 struct Moment_Row {
     std::array<double, 3> m{}, sigma{};
     double occ = 0.0;
+    // The components' derivatives by the refined parameters; a row without them counts its components
+    // as independent, with the su given.
+    std::array<Tessera::Linear_Terms, 3> terms{};
 };
 
-// Modulus |C (m / (a, b, c))| of a mode-built moment; its deviation by first-order propagation of the
-// component deviations (0 for a zero moment).
+// Modulus |C (m / (a, b, c))| of a mode-built moment; its deviation by the one first-order propagation
+// of the row's terms with the parameters' covariance (|M| = |v| A for one amplitude A; 0 for a zero moment).
 struct Magnetic_Modulus {
     double M = 0.0, sigma = 0.0;
 };
 Magnetic_Modulus Mode_Moment_Modulus(const std::array<std::array<double, 3>, 3>& C, const std::array<double, 3>& L,
-                                     const std::array<double, 3>& m, const std::array<double, 3>& sigma);
+                                     const Moment_Row& row, const std::function<double(int, int)>& covariance);
 
 // The magnetisation per cell: rows turned by every moment matrix R_s, weighed by occupancy, averaged
-// over the operators; the module of the vector and of its deviations.
+// over the operators; the module of the vector. The su of each component and of the module by the one
+// first-order propagation of the rows' terms with covariance (a magnetisation that the operators or the
+// codes cancel has none).
 struct Magnetisation_Type {
     std::array<double, 3> M{}, sigma{};
     double module = 0.0, module_sigma = 0.0;
 };
 Magnetisation_Type Cell_Magnetisation(const std::array<std::array<double, 3>, 3>& C, const std::array<double, 3>& L,
                                       const std::vector<std::array<std::array<double, 3>, 3>>& R,
-                                      const std::vector<Moment_Row>& rows);
+                                      const std::vector<Moment_Row>& rows,
+                                      const std::function<double(int, int)>& covariance = {});
 
 } // namespace refine

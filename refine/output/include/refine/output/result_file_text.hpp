@@ -68,10 +68,6 @@ struct Text_Buffer {
     }
 };
 
-// Appends Fw.d (gfortran's form) to out; the common case without a temporary string.
-void Append_F(std::string& out, double v, int w, int d);
-void Append_I(std::string& out, long long v, int w);
-
 // s without trailing blanks; without leading and trailing blanks.
 std::string_view Trim_Right(std::string_view s);
 std::string_view Trim_Both(std::string_view s);
@@ -89,10 +85,6 @@ void Write_Text_File(Engine_State& st, const std::string& name, const std::strin
 // The structure CIF of the run for pattern p, as the final output names it: the job code (or the
 // pattern's data-file code when Rpa is -4 or -5 and Cry is 0), "_p" in a run of several patterns, ".cif".
 std::string Structure_Cif_Name(const Engine_State& st, int p);
-
-// The v(s) text of a value and its uncertainty, without leading and trailing blanks, into out (one
-// 30-character work text reused by the caller).
-void Append_Value_Sigma(std::string& out, float value, float sigma, std::string& work);
 
 // A site's true occupancy occ = Occ / r (r = m / M) for a CIF, as v(s); a fixed one within the digits of
 // the control file's five decimals of Occ (half a unit of the fifth over r) of 1 is written 1 (the ratio

@@ -107,6 +107,12 @@ std::vector<std::array<float, 3>> Rigid_Atom_Positions(Engine_State& st, int ph,
 void Diagonalize_TLS_T(std::string_view symbol, const std::array<double, 6>& T, const std::array<double, 6>& L,
                        int group, int listing_unit, int summary_unit, int cycle, int cycles);
 
+// The anisotropic factor beta (exp(-h' beta h)) that its group's TLS gives atom u of phase ph at its
+// place, as the structure factor takes it, with its derivatives by the group's 21 TLS values (slots
+// first_slot + t: T, L, S; S22 follows S11 and S33); false for an atom of no TLS group.
+bool TLS_Atom_Beta(const Engine_State& st, int ph, int u, std::array<double, 6>& beta,
+                   std::array<std::array<double, 6>, 21>& dbeta, int& first_slot);
+
 // d(k, c) = dX_c / dp_k for p = (t1, t2, t3, r, t5, t6), X = r Rz(t2) Ry(t1) Rz(t3 + t6) Ry(t5) e_z.
 void Rotated_Position_Derivs(double t1, double t2, double t3, double r, double t5, double t6,
                              std::array<std::array<double, 3>, 6>& d);

@@ -5,6 +5,8 @@
 // phase's structure flag Sfac_Ready(ph, 1) is clear), over the phase's atoms and refined amplitudes.
 #pragma once
 
+#include "math/first_order.hpp"
+
 #include <array>
 #include <functional>
 
@@ -30,6 +32,8 @@ void Build_Mode_Positions(const Engine_State& st, int ph, int nat, int offset,
 // cell length; var the variance of each component from the refined amplitudes.
 struct Mode_Moment_Type {
     std::array<double, 3> m{}, var{};
+    // Each component's derivatives by the refined parameters (the amplitudes'), for the one propagation.
+    std::array<Tessera::Linear_Terms, 3> terms;
 };
 Mode_Moment_Type Mode_Moment(const Engine_State& st, int ph, int a);
 // The same with each amplitude read through `amplitude` from its slot and the cell lengths of `cell`

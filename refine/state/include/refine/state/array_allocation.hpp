@@ -20,7 +20,9 @@ void Allocate_On_Demand(Engine_State& st, std::string_view name);
 void Alloc_Y_SimAnneal(Engine_State& st);
 // Release every allocated array (WGHT last); Memory_Count is left as it is.
 void Deallocate_Refinement_Arrays(Engine_State& st);
-// The three report lines, the release of every array, then Fatal_Stop. Never returns.
-[[noreturn]] void Allocation_Failure_Stop(Engine_State& st, std::string_view name, std::int64_t count);
+// The report lines (the array, then, when advice is given, the corvalin.dim limits that sized it and what
+// to do, then the memory already taken), the release of every array, then Fatal_Stop. Never returns.
+[[noreturn]] void Allocation_Failure_Stop(Engine_State& st, std::string_view name, std::int64_t count,
+                                          std::string_view advice = {});
 
 } // namespace refine

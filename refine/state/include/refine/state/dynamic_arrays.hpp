@@ -121,6 +121,12 @@ struct Dynamic_Arrays {
     // output), moved by the reflection sort. Allocated by that reader only, so not in the table below.
     Array2<float> Shift_Coeff;
 
+    // The f'' part of ASFA + i BSFA, (reflection, pattern) like PHASEN, written with PHASEN by the X-ray
+    // kernels (zero elsewhere): F(h) = R(h) + Fpp_Part, where R, the transform of the real part of the
+    // scattering density, is the Friedel mean (F(h) + F(-h)*)/2 that a Fourier synthesis sums. Sized with
+    // the table's arrays, moved by the reflection sort, not counted in the report.
+    Array2<std::complex<float>> Fpp_Part;
+
     // The final output has added the background to YC (the profile files' Ycal): a picture drawn after the
     // run takes YC as it is. Cleared with every allocation of the arrays.
     bool YC_Holds_Background = false;

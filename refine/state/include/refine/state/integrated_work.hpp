@@ -30,6 +30,23 @@ struct Integrated_Work {
     // empty: not built yet).
     std::vector<std::vector<std::array<float, 3>>> Mode_Pos_Cache;
 
+    // The live plot of the window's runs (Ls2 4, Ipr >= 0): the observed reflections of the last
+    // agreement walk of each (phase, pattern), as the profile file lists them.
+    struct Live_Point {
+        float s, obs, calc; // sin(theta)/lambda, observed and calculated (flipping ratio or intensity)
+    };
+    std::vector<std::vector<Live_Point>> Live_Points; // flattened as Partners
+
+    std::vector<Live_Point>& live_points(int ph, int n) {
+        const std::size_t i = std::size_t(ph) + 17u * std::size_t(n);
+        if (Live_Points.size() <= i) Live_Points.resize(i + 1);
+        return Live_Points[i];
+    }
+    const std::vector<Live_Point>* live_points_of(int ph, int n) const {
+        const std::size_t i = std::size_t(ph) + 17u * std::size_t(n);
+        return i < Live_Points.size() ? &Live_Points[i] : nullptr;
+    }
+
     std::int32_t& partners(int ph, int n) {
         const std::size_t i = std::size_t(ph) + 17u * std::size_t(n);
         if (Partners.size() <= i) Partners.resize(i + 1, 0);

@@ -178,6 +178,21 @@ struct Run_Records {
     // has set it: taken as 1): the factors of the covariance, hence of every su.
     float Chi2_Fit = 0.0f;
     float Fit_Mean_Weight = 0.0f;
+    // Profile matching, per pattern (index pattern - 1): the response of the apportioned profile to the
+    // background. The partition sets each intensity from the counts above the background, so a change
+    // of the background moves the peaks too; Response(point, b) (point - 1 major, Codes.size() columns)
+    // is that first-order change of the calculated peaks at the point per unit of parameter Codes[b].
+    // Empty: no apportioned peak.
+    struct Partition_Background {
+        std::vector<int> Codes;
+        std::vector<float> Response;
+    };
+    std::vector<Partition_Background> Partition_Held;
+    // Unit weights (Iwg 2): sum over the fitted points of W_PAT^2 r^2 d d^T, parameter k, j (1-based) at
+    // (k - 1) * Meat_Size + j - 1, upper triangle; with N the normal matrix the covariance is
+    // N^-1 Meat N^-1, the weights carrying no variances. Empty: not formed.
+    std::vector<double> Unit_Weight_Meat;
+    int Meat_Size = 0;
     Array<float, 1> Prev_Shift; // by parameter number
     Array<float, 2> Rexp_Conv;  // (pattern, set)
     bool Seq_Save_Calc = false;

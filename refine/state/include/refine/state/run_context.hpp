@@ -44,6 +44,9 @@ struct Run_Context {
     // The powder profile CIF that unit 61 still holds open (blank: none). A run starts with none, so a
     // second run in one process never appends to the file of the first.
     Tessera::FixedText<512> Profile_Cif_File;
+    // The rows of each phase's _geom_bond loop (element ph - 1) from its distance calculation (Jdi 3 or 4)
+    // in the final output, for the structure CIF; empty for a phase without one.
+    std::vector<std::vector<std::string>> Cif_Bond_Rows;
 
     // Size the fixed arrays from the limits of the build profile (dynamic arrays: Allocate_Refinement_Arrays).
     void size_fixed(const Refinement_Dims& d) { (void)d; }

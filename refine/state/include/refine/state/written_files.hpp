@@ -15,12 +15,14 @@ namespace refine {
 void Stop_On_Write_Failure(const Message_Interface& m);
 
 // A run's result files are put in place together (Tessera::begin_results): from here on, a complete
-// result file waits beside its old one until Put_Run_Results_In_Place.
-void Begin_Run_Results();
+// result file waits beside its old one until Put_Run_Results_In_Place. job: the control file's path
+// without its extension, where the set's journal goes.
+void Begin_Run_Results(const std::string& job);
 // A run that failed (a stop, cycles ended abnormally): its results dropped, every old one left as it
 // was; only its listing kept, at listing when no file has that name, else beside it as
-// "<code>.failed.out". The name it was kept under (in listing's folder), or empty when there was none.
-std::string Keep_Failed_Run_Listing(const std::string& listing);
+// "<code>.failed.out". The name it was kept under (in listing's folder), or empty when there was none
+// or it could not be kept (lost then names the file it could not go to, and why).
+std::string Keep_Failed_Run_Listing(const std::string& listing, std::string* lost = nullptr);
 // Where Keep_Failed_Run_Listing would keep it now.
 std::string Failed_Run_Listing_Name(const std::string& listing);
 // The run's results in place, the old ones replaced; after a failed write none of them (the old ones

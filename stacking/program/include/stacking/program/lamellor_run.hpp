@@ -38,7 +38,7 @@ struct Run {
     std::unique_ptr<stacking::Engine_State> engine = stacking::make_engine_state();
     std::istream* keyboard = nullptr;
     std::ostream* screen = nullptr;
-    std::ofstream listing_file;
+    std::ostringstream listing_file; // written with the run's other files at its end (alone when it failed)
     std::ostream* listing = nullptr; // the listing once opened, else a sink
     std::string input_file, job_code, out_file, out_base, sfc_path;
     bool run_ok = true, run_completed = false;
@@ -48,6 +48,7 @@ struct Run {
     Background_Patterns bgr;
     Refinement_State ref;
     std::vector<float> calc;          // the spectrum on the observed points
+    std::vector<float> background;    // the calculated profile's background there (file, Chebyshev, patterns)
     std::vector<float> sim_intensity; // a simulation's written values
     std::string stem() const;         // the output stem of this run's files
 };

@@ -1,0 +1,18 @@
+#include "math/xysigma_points.hpp"
+
+#include "math/fixed_text.hpp"
+#include "math/fortran_format.hpp"
+
+namespace TSML_Maths {
+
+std::string XYSigma_Line_Fault(std::string_view line) {
+    return XYSigma_Words(line) < 2 ? "Point without its count" : "";
+}
+
+std::string Abscissa_Order_Fault(const float* before, float x) {
+    if (!before || x > *before) return {};
+    return "Abscissa not increasing (" + Tessera::trim_both(Tessera::fmt_G(x, 14, 6)) + " after " +
+           Tessera::trim_both(Tessera::fmt_G(*before, 14, 6)) + ")";
+}
+
+} // namespace TSML_Maths

@@ -1,0 +1,41 @@
+// The one value(su) rule in its three layouts: the digits are those of the v(s) text in every layout.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "math/value_sigma.hpp"
+
+namespace {
+
+using TSML_Text_Tools::Su_Layout;
+
+TEST(ValueSigma, LayoutsTakeTheDigitsOfTheRule) {
+    struct Case {
+        float v, s;
+        Su_Layout layout;
+        const char* text;
+    };
+    const Case cases[] = {
+        // The v(s) text (CIF, TSL): the su in 2..19 units of the last decimal.
+        {1.90233f, 0.02156f, {}, "1.90(2)"},
+        {254.7923f, 0.0003f, {}, "254.7923(3)"},
+        {12.5f, 3.0e-7f, {}, "12.5000000(3)"},
+        {0.5f, 0.0f, {}, "0.50000"},
+        // A value(su) field: the same digits, right-aligned; a fixed value keeps the column's decimals.
+        {1.90233f, 0.02156f, Su_Layout::field(8, 3, 4), "    1.90(   2)"},
+        {3.6113f, 0.0257f, Su_Layout::field(7, 4, 4), "   3.61(   3)"},
+        {0.0125f, 1.2e-4f, Su_Layout::field(6, 3, 3), "0.0125(  1)"}, // a decimal less keeps the columns
+        {0.25f, 0.0f, Su_Layout::field(8, 5, 4), " 0.25000(   0)"},
+        {-0.0878f, 0.0012f, Su_Layout::field(8, 5, 4), " -0.0878(  12)"},
+        {12.5f, 3.0e-7f, Su_Layout::field(8, 5, 4), "12.5000000(   3)"},
+        // Two columns Fw.d: the column's decimals while the su shows there, else those of the rule, each
+        // field wider by the decimals added.
+        {0.01234f, 0.00012f, Su_Layout::columns(10, 5, 10), "   0.01234   0.00012"},
+        {0.01234f, 3.0e-6f, Su_Layout::columns(10, 5, 10), "   0.012340   0.000003"},
+        {51.759f, 0.003f, Su_Layout::columns(7, 2, 6), "  51.759  0.003"},
+        {0.1817f, 0.00144f, Su_Layout::columns(7, 2, 5), "   0.1817 0.0014"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TSML_Text_Tools::Value_Sigma(c.v, c.s, c.layout), c.text) << c.v << " " << c.s;
+}
+
+} // namespace

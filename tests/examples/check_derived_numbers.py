@@ -1,0 +1,296 @@
+#!/usr/bin/python3
+"""Numbers a model builds from its own parameters, end to end, against numpy on jobs of this file's own.
+
+    check_derived_numbers.py CRVK ROOT
+
+1. A TLS group (examples/rigid/tls.pcr simulated with other T and L, tls_fit refined with Mat 3, Rpa -1):
+   the CIF gives every group atom an aniso row and the body's centre S1 the U_eq of T, (T11+T22+T33)/3,
+   with the first-order su of the listed covariance of T11, T22, T33; job.sum's B of S1 is 8 pi^2 U_eq.
+2. A rigid group simulated elsewhere than examples/rigid: the body's centre has the su of the refined
+   origin in the CIF, every other group atom a su.
+3. Coordinates built from two correlated symmetry modes (examples/modes, O2 z moved by both): their su in
+   job.sum and the CIF the first-order propagation of the amplitudes' listed covariance.
+4. A magnetic mode along (0.5, 0.25, 0.4) of the cell axes (examples/magnetic/nucmag_modes with that
+   mode, simulated at amplitude 1.5): |M| = |v| A, so its su is |M| su(A) / A exactly; Mn2 = -Mn1 by
+   construction gives a magnetisation 0 with no su; Mn2 = +Mn1 (examples/magnetic/nucmag on code +21) a
+   magnetisation whose su is the shared parameter's, times Ma / Rx.
+5. The synthetic rutile job refined against its own fitted profile with the sigmas of 10^4 times the counts: every volume, cell and profile pair of job.sum
+   shows a non-zero su where job.out lists one, the volume with the CIF's digits.
+6. The job as counted, run with its convergence cycle as NCY, writes one results block, the .sum of a
+   run with one cycle more (but the cycle and time lines).
+"""
+import os, re, shutil, subprocess, sys, tempfile
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from listed_covariance import listed_covariance  # noqa: E402
+
+crvk, root = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+failures = []
+
+
+def run(work, job):
+    return subprocess.run([crvk, job], cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+
+
+def simulate_and_fit(w, sim, fit, obs=None):
+    """Simulates job sim in w (a data file it names but never reads), then refines fit on its pattern
+    (the data file obs, sim_obs.dat by default)."""
+    open(os.path.join(w, sim + '.dat'), 'w').write('10.0 1.0 1.0\n')
+    if run(w, sim):
+        return failures.append(sim + ': simulation failed') or False
+    shutil.copy(os.path.join(w, sim + '.sim'), os.path.join(w, obs or sim + '_obs.dat'))
+    if run(w, fit):
+        return failures.append(fit + ': refinement failed') or False
+    return True
+
+
+def edited_jobs(w, src, edits):
+    """Each job of src written into w with its (old, new, count) replacements, each old found count times."""
+    for job, reps in edits.items():
+        t = open(os.path.join(src, job + '.pcr')).read()
+        for old, new, count in reps:
+            assert t.count(old) == count, (job, old)
+            t = t.replace(old, new)
+        open(os.path.join(w, job + '.pcr'), 'w').write(t)
+
+
+def listed_parameter(w, job, name):
+    """Value and su of the refined parameter whose name matches name in job.out's final list."""
+    m = re.search(r'Parameter number\s+\d+ : %s\s+(\S+)\s*\(\s*\+/-\s*(\S+)\s*\)' % name,
+                  open(os.path.join(w, job + '.out')).read())
+    return (float(m.group(1)), float(m.group(2))) if m else (None, None)
+
+
+def header_value(text, header, name, value):
+    """The control file with the value under header's column name replaced."""
+    L = text.split('\n')
+    i = next(k for k, l in enumerate(L) if l.startswith(header))
+    h, t = L[i][1:].split(), L[i + 1].split()
+    t[h.index(name)] = value
+    L[i + 1] = '   ' + '   '.join(t)
+    return '\n'.join(L)
+
+
+def su_of(text):
+    """Value, su and last-digit unit of a v(s) text."""
+    m = re.match(r'\s*(-?[\d.]+)(?:\(\s*(\d+)\))?', text)
+    v = m.group(1)
+    ulp = 10.0 ** -(len(v.split('.')[1]) if '.' in v else 0)
+    return float(v), int(m.group(2)) * ulp if m.group(2) else 0.0, ulp
+
+
+def close(what, printed, ref):
+    v, su, ulp = su_of(printed)
+    print('%-34s %-14s numpy %.4g' % (what, printed, ref))
+    if abs(su - ref) > 0.5 * ulp + 0.05 * ref:
+        failures.append('%s: %s, numpy first-order %.4g' % (what, printed, ref))
+
+
+def tls_group():
+    w = tempfile.mkdtemp()
+    src = os.path.join(root, 'examples', 'rigid')
+    sim = open(os.path.join(src, 'tls.pcr')).read()
+    for name, old, new in (('T11_S1', '0.012000', '0.016000'), ('T22_S1', '0.010000', '0.007000'),
+                           ('L33_S1', '0.003000', '0.002000')):
+        line = '%-20s%s      0.000000' % (name, old)
+        assert sim.count(line) == 1, name
+        sim = sim.replace(line, '%-20s%s      0.000000' % (name, new))
+    fit = open(os.path.join(src, 'tls_fit.pcr')).read()
+    fit = header_value(header_value(fit, '!Mat Pcr', 'Rpa', '-1'), '!Mat Pcr', 'Mat', '3')
+    open(os.path.join(w, 'tls.pcr'), 'w').write(sim)
+    open(os.path.join(w, 'tls_fit.pcr'), 'w').write(fit)
+    if not simulate_and_fit(w, 'tls', 'tls_fit'):
+        return
+    names, values, C = listed_covariance(os.path.join(w, 'tls_fit.out'))
+    idx = [next(i for i, n in enumerate(names) if n.startswith(t + '_S1')) for t in ('T11', 'T22', 'T33')]
+    ueq = values[idx].sum() / 3.0
+    g = np.zeros(len(names))
+    g[idx] = 1.0 / 3.0
+    cif = open(os.path.join(w, 'tls_fit.cif')).read()
+    row = re.search(r'^ S1 (\S+) (\S+) (\S+) (\S+) \S+ (\S+)', cif, re.M)
+    if not row or row.group(5) != 'Uani':
+        return failures.append('tls: S1 is not Uani in the CIF')
+    if abs(su_of(row.group(4))[0] - ueq) > su_of(row.group(4))[2]:
+        failures.append('tls: S1 U_eq %s, numpy %.5f' % (row.group(4), ueq))
+    close('TLS S1 U_eq (CIF)', row.group(4), float(np.sqrt(g @ C @ g)))
+    aniso = cif.split('_atom_site_aniso_type_symbol')[-1]
+    for a in ('S1', 'S2', 'S3', 'S4', 'S5'):
+        if not re.search(r'^ %s ' % a, aniso, re.M):
+            failures.append('tls: no aniso row for %s' % a)
+    B = re.search(r'^ S1 +(?:\S+\(\s*\d+\)\s+){3}(\S+\(\s*\d+\))', open(os.path.join(w, 'tls_fit.sum')).read(), re.M)
+    if not B:
+        return failures.append('tls: no S1 line in job.sum')
+    close('TLS S1 B_eq (job.sum)', B.group(1), 8 * np.pi ** 2 * float(np.sqrt(g @ C @ g)))
+    if abs(su_of(B.group(1))[0] - 8 * np.pi ** 2 * ueq) > su_of(B.group(1))[2]:
+        failures.append('tls: S1 B %s, numpy %.4f' % (B.group(1), 8 * np.pi ** 2 * ueq))
+
+
+def rigid_group():
+    """examples/rigid with the body simulated elsewhere (origin 0.58 0.37 0.22, chi 25): S1, the body's
+    centre, is the refined origin, so its CIF su are the origin's listed su; every other group atom moves
+    with the group and has a su."""
+    w = tempfile.mkdtemp()
+    src = os.path.join(root, 'examples', 'rigid')
+    sim = open(os.path.join(src, 'rigid.pcr')).read()
+    old = '0.60000  0.35000  0.20000 20.00000'
+    assert sim.count(old) == 1
+    open(os.path.join(w, 'rigid.pcr'), 'w').write(sim.replace(old, '0.58000  0.37000  0.22000 25.00000'))
+    fit = header_value(open(os.path.join(src, 'rigid_fit.pcr')).read(), '!Mat Pcr', 'Rpa', '-1')
+    open(os.path.join(w, 'rigid_fit.pcr'), 'w').write(fit)
+    if not simulate_and_fit(w, 'rigid', 'rigid_fit'):
+        return
+    cif = open(os.path.join(w, 'rigid_fit.cif')).read()
+    origin = [listed_parameter(w, 'rigid_fit', c + r'_RGB\S*')[1] for c in 'XYZ']
+    rows = {m.group(1): m.group(2, 3, 4) for m in re.finditer(r'^ (S\d) (\S+) (\S+) (\S+) ', cif, re.M)}
+    for c in range(3):
+        close('rigid S1 %s (CIF)' % 'xyz'[c], rows['S1'][c], origin[c])
+    for a in ('S2', 'S3', 'S4', 'S5'):
+        if any(su_of(t)[1] == 0.0 for t in rows[a]):
+            failures.append('rigid: %s %s without su in the CIF' % (a, ' '.join(rows[a])))
+
+
+def mode_structure():
+    """examples/modes with mode 1 also moving O2 along z (coefficient -0.4): O2 z = z0 - 0.4 A1 + 0.125 A2,
+    its su in job.sum's final structure and in the CIF the first-order propagation of the two amplitudes'
+    listed covariance (they correlate through the shared coordinate)."""
+    w = tempfile.mkdtemp()
+    src = os.path.join(root, 'examples', 'modes')
+    anchor = '   2  O2      GM2             0.000000  0.000000  1.000000    0.125000\n'
+    extra = '   1  O2      GM1             0.000000  0.000000  1.000000   -0.400000\n'
+    both = [('V_MODES    3', 'V_MODES    4', 1), (anchor, anchor + extra, 1)]
+    edited_jobs(w, src, {'modes_sim': both, 'modes_fit': both + [('\n   0   1   0   0   0   0\n', '\n   3   1   0  -1   0   0\n', 1)]})
+    if not simulate_and_fit(w, 'modes_sim', 'modes_fit', 'modes_obs.dat'):
+        return
+    names, values, C = listed_covariance(os.path.join(w, 'modes_fit.out'))
+    g = np.zeros(len(names))
+    g[names.index('GM1_1_ph1_pat1')] = -0.4
+    g[names.index('GM2_2_ph1_pat1')] = 0.125
+    ref = float(np.sqrt(g @ C @ g))
+    final = open(os.path.join(w, 'modes_fit.sum')).read().split('FINAL ATOMS POSITIONS')[1]
+    close('mode-built O2 z (job.sum)', re.search(r'Atom O2\s+\S+\s+\S+\s+\S+\s+(\S+)', final).group(1), ref)
+    cif = re.search(r'^ O2 \S+ \S+ (\S+) ', open(os.path.join(w, 'modes_fit.cif')).read(), re.M)
+    if cif:
+        close('mode-built O2 z (CIF)', cif.group(1), ref)
+    else:
+        failures.append('modes_fit: no O2 row in the CIF')
+
+
+def magnetic_mode():
+    w = tempfile.mkdtemp()
+    src = os.path.join(root, 'examples', 'magnetic')
+    mode = [(' 0.750000  0.000000  0.333333', ' 0.500000  0.250000  0.400000', 1),
+            ('-0.750000  0.000000 -0.333333', '-0.500000 -0.250000 -0.400000', 1)]
+    edited_jobs(w, src, {'nucmag_modes': mode + [('mGM1_1              1.000000', 'mGM1_1              1.500000', 1)],
+                         'nucmag_modes_fit': mode})
+    if not simulate_and_fit(w, 'nucmag_modes', 'nucmag_modes_fit'):
+        return
+    A, sA = listed_parameter(w, 'nucmag_modes_fit', r'mGM1\S*')
+    s = open(os.path.join(w, 'nucmag_modes_fit.sum')).read().split('==> MAGNETIC MOMENT PARAMETERS:')[-1]
+    row = re.search(r'^ Mn1\s+(?:\S+\s+\S+\s+){3}(\S+)\s+(\S+)', s, re.M)
+    M, sM = float(row.group(1)), float(row.group(2))
+    print('%-34s %.4f %.4f numpy %.4g' % ('mode moment |M| (job.sum)', M, sM, abs(M * sA / A)))
+    if abs(sM - abs(M * sA / A)) > 0.00006 + 0.03 * abs(M * sA / A):
+        failures.append('mode moment: |M| su %.4f, |M| su(A)/A %.4f' % (sM, abs(M * sA / A)))
+    v = re.search(r'Vector Magnetization per unit cell:(.*)', s).group(1)
+    if [su_of(x)[1] for x in re.findall(r'\S+\(\s*[\d.]+\)', v.replace('( ', '('))] != [0.0, 0.0, 0.0]:
+        failures.append('mode moments: the magnetisation of Mn2 = -Mn1 has su: ' + v)
+
+
+def ferromagnet():
+    """examples/magnetic/nucmag with moments (2, 0, 1.5) and Mn2 = +Mn1 (code +21): the magnetisation Ma is Ma/Rx times the one
+    refined Rx, its su Ma/Rx su(Rx) (the two atoms' su add, not in quadrature)."""
+    w = tempfile.mkdtemp()
+    src = os.path.join(root, 'examples', 'magnetic')
+    edited_jobs(w, src, {
+        'nucmag': [('    -3.00000   0.00000  -2.00000', '     3.00000   0.00000   2.00000', 1),
+                   ('     3.00000   0.00000   2.00000', '     2.00000   0.00000   1.50000', 2)],  # (2, 0, 1.5) muB
+        'nucmag_fit': [('    -2.50000   0.00000  -2.00000', '     2.50000   0.00000   2.00000', 1),
+                       ('      -21.00      0.00      0.00', '       21.00      0.00      0.00', 1)]})
+    if not simulate_and_fit(w, 'nucmag', 'nucmag_fit'):
+        return
+    rx, srx = listed_parameter(w, 'nucmag_fit', r'Rx\S*Mn1\S*')
+    if rx is None:
+        return failures.append('ferromagnet: no refined Rx of Mn1 in the listing')
+    v = re.findall(r'Vector Magnetization per unit cell:\s*(\S+)\(\s*(\S+)\)', open(os.path.join(w, 'nucmag_fit.sum')).read())[-1]
+    ma, sma = float(v[0]), float(v[1])
+    ref = abs(ma / rx) * srx
+    print('%-34s %s(%s) numpy %.4g' % ('ferromagnet Ma (job.sum)', v[0], v[1], ref))
+    if abs(sma - ref) > 0.0005 + 0.05 * ref:
+        failures.append('ferromagnet: Ma %s(%s), Ma/Rx su(Rx) %.4f' % (v[0], v[1], ref))
+
+
+def rutile_sum():
+    src = os.path.join(root, 'refine', 'console', 'tests', 'data', 'synthetic')
+    w0, w = tempfile.mkdtemp(), tempfile.mkdtemp()
+    for f in ('xray_rutile.pcr', 'xray_rutile.dat'):
+        shutil.copy(os.path.join(src, f), w0)
+    shutil.copy(os.path.join(src, 'xray_rutile.pcr'), w)
+    if run(w0, 'xray_rutile'):
+        return failures.append('rutile: refinement failed')
+    # The fitted profile as the data, with the sigmas of ten thousand times the counts: the su of a
+    # pattern of that many counts (a noise-free fit leaves them unscaled).
+    dat = open(os.path.join(src, 'xray_rutile.dat')).read().split('\n')
+    head = [l for l in dat[:8] if not re.match(r'^\s*[\d.]+\s+[\d.]+\s+[\d.]+\s*$', l)]
+    rows = [l.split('\t') for l in open(os.path.join(w0, 'xray_rutile.prf')).read().split('\n')[4:]]
+    body = ['%10.4f %12.3f %12.5f' % (float(r[0]), float(r[2]), 0.01 * np.sqrt(max(float(r[2]), 1.0)))
+            for r in rows if len(r) >= 5 and r[0].strip()]
+    open(os.path.join(w, 'xray_rutile.dat'), 'w').write('\n'.join(head + body) + '\n')
+    pcr = header_value(open(os.path.join(w, 'xray_rutile.pcr')).read(), '!Mat Pcr', 'Rpa', '-1')
+    open(os.path.join(w, 'xray_rutile.pcr'), 'w').write(header_value(pcr, '!NCY', 'NCY', '40'))
+    if run(w, 'xray_rutile'):
+        return failures.append('rutile x1e4: refinement failed')
+    sm = open(os.path.join(w, 'xray_rutile.sum')).read()
+    out = open(os.path.join(w, 'xray_rutile.out')).read()
+    vol = re.search(r'Vol:\s*(\S+)\(\s*(\S+)\)', sm)
+    cif = re.search(r'_cell_volume\s+(\S+)', open(os.path.join(w, 'xray_rutile.cif')).read()).group(1)
+    print('%-34s %s(%s)  CIF %s' % ('rutile x1e4 volume (job.sum)', vol.group(1), vol.group(2), cif))
+    v, s, ulp = su_of(cif)
+    # the su shown, within half its own last digit of the CIF's
+    if float(vol.group(2)) == 0 or abs(float(vol.group(2)) - s) > 0.5 * su_of(vol.group(2))[2] + ulp:
+        failures.append('rutile x1e4: job.sum Vol %s(%s), CIF %s' % (vol.group(1), vol.group(2), cif))
+    # Every pair "value su" of the .sum profile block whose .out sigma is not 0.
+    listed = {m.group(1): float(m.group(3)) for m in re.finditer(
+        r'Parameter number\s+\d+ : (\S+)\s+(\S+)\s*\(\s*\+/-\s*(\S+)\s*\)', out)}
+    block = sm.split('==> PROFILE PARAMETERS')[-1].split('BRAGG R-Factors')[0]
+    pairs = re.findall(r'^(?: => [^:]*:|\s{20,})\s*(-?\d+\.\d+)\s+(\d+\.\d+)\s*$', block, re.M)
+    values = {m.group(1): float(m.group(2)) for m in re.finditer(
+        r'Parameter number\s+\d+ : (\S+)\s+(\S+)\s*\(\s*\+/-\s*(\S+)\s*\)', out)}
+    shown = 0
+    for v, sv in pairs:
+        ulp = 10.0 ** -len(v.split('.')[1])
+        match = [k for k in listed if listed[k] > 0 and abs(values[k] - float(v)) <= 0.5 * ulp]
+        if match and float(sv) == 0.0:
+            failures.append('rutile x1e4: job.sum shows %s with su %s, job.out %s su %g' % (v, sv, match[0], listed[match[0]]))
+        shown += bool(match)
+    print('%-34s %d of the .sum pairs refined, each with its su' % ('rutile x1e4 .sum pairs', shown))
+    if shown < 6:
+        failures.append('rutile x1e4: only %d refined pairs found in job.sum' % shown)
+    # One results block when the job (as counted) converges in its last allowed cycle.
+    pcr0 = open(os.path.join(src, 'xray_rutile.pcr')).read()
+    cyc = int(re.findall(r'=> Cycle:\s*(\d+)', open(os.path.join(w0, 'xray_rutile.sum')).read())[-1])
+    texts = {}
+    for n in (cyc, cyc + 1):
+        wn = tempfile.mkdtemp()
+        shutil.copy(os.path.join(src, 'xray_rutile.dat'), wn)
+        open(os.path.join(wn, 'xray_rutile.pcr'), 'w').write(header_value(pcr0, '!NCY', 'NCY', str(n)))
+        run(wn, 'xray_rutile')
+        texts[n] = open(os.path.join(wn, 'xray_rutile.sum')).read()
+    blocks = texts[cyc].count('RESULTS OF REFINEMENT')
+    print('%-34s NCY %d: %d block(s), NCY %d: %d' % ('results written once', cyc, blocks, cyc + 1,
+                                                      texts[cyc + 1].count('RESULTS OF REFINEMENT')))
+    keep = lambda t: [l for l in t.split('\n') if not re.search(r'Date:|MaxCycle|PCR file code|CPU Time|minutes', l)]
+    if blocks != 1 or keep(texts[cyc]) != keep(texts[cyc + 1]):
+        failures.append('rutile: NCY %d gives %d results blocks, or a .sum other than at NCY %d' % (cyc, blocks, cyc + 1))
+
+
+tls_group()
+rigid_group()
+mode_structure()
+magnetic_mode()
+ferromagnet()
+rutile_sum()
+for f in failures:
+    print('FAIL ' + f)
+sys.exit(1 if failures else 0)
