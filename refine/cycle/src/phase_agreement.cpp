@@ -798,8 +798,10 @@ float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept
             r.Codes.push_back(c);
     }
     const std::size_t nb = r.Codes.size();
-    std::vector<float> phi(npts * nb, 0.0f);
-    if (nb > 0) {
+    // Made by the cycle's first pass: the background does not change between passes.
+    std::vector<float>& phi = kept.basis;
+    if (first) phi.assign(npts * nb, 0.0f);
+    if (first && nb > 0) {
         Point_Work pw;
         pw.DERIV.assign(std::size_t(npar) + 1, 0.0f);
         for (int i = 1; i <= int(npts); ++i) {

@@ -49,6 +49,7 @@ struct Apportion_Shapes {
     std::vector<float> omega;
     std::vector<float> change; // of YC, by point - 1
     std::shared_ptr<Walk_Points> points; // what the walks read of each point
+    std::vector<float> basis; // the refined background's basis at every point (point - 1 major)
     // The first pass makes YC from the shapes it keeps (the point loop made the reflections alone):
     // for a pattern whose phases are all profile matching.
     bool make_profile = false;
