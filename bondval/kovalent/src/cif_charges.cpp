@@ -6,7 +6,7 @@
 
 #include "math/number_fields.hpp"
 #include "structfiles/cif_document.hpp"
-#include "structfiles/species_charge.hpp"
+#include "structfiles/ion_charge.hpp"
 
 namespace kovalent {
 

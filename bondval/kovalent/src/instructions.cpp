@@ -11,7 +11,7 @@
 #include "math/fortran_read.hpp"
 #include "math/number_fields.hpp"
 #include "math/text_basics.hpp"
-#include "structfiles/species_charge.hpp"
+#include "structfiles/ion_charge.hpp"
 #include "structfiles/tsl_structure.hpp"
 #include "tables/element_lookups.hpp"
 

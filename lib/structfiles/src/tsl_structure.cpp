@@ -16,7 +16,7 @@
 #include "math/text_readers.hpp"
 #include "structfile_common.hpp"
 #include "structfile_text.hpp"
-#include "structfiles/species_charge.hpp"
+#include "structfiles/ion_charge.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/orbits.hpp"
 

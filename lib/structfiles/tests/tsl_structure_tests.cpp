@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cell/displacement_parameters.hpp"
-#include "structfiles/species_charge.hpp"
+#include "structfiles/ion_charge.hpp"
 #include "structfiles/tsl_structure.hpp"
 #include "test_support.hpp"
 

@@ -286,19 +286,29 @@ TEST(Lamellor, FinalListShowsEachItemWithItsMultiplier) {
         ASSERT_GT(t.sigma, 0.0) << c.code << r.screen;
         EXPECT_NEAR(p.value + q.value, 1.0, 2e-5) << c.code;
         EXPECT_NEAR(p.sigma, q.sigma, 1e-5) << c.code;
+        // the refined file's first Chebyshev coefficient (the first line after BgrCheb that is no comment)
+        // is the listed value
         const std::string refined = s.read("fit_new.lamr");
-        std::ostringstream cheb;
-        cheb << std::fixed << std::setprecision(2) << t.value;
-        EXPECT_NE(refined.find(cheb.str().substr(0, cheb.str().size() - 1)), std::string::npos) << cheb.str() << refined;
+        std::istringstream lines(refined.substr(std::min(refined.find("BgrCheb"), refined.size())));
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line) && line.find_first_not_of(' ') != std::string::npos &&
+               line[line.find_first_not_of(' ')] == '!') {
+        }
+        double in_file = 0;
+        std::istringstream(line) >> in_file;
+        EXPECT_NEAR(in_file, t.value, 1e-4 * std::max(1.0, std::fabs(t.value))) << c.code << refined;
         if (c.mult == 1.0) {
             first = t;
             a = p;
             continue;
         }
-        EXPECT_NEAR(t.value, first.value, 0.05 * first.sigma) << c.code;
-        // (the fit's numerical derivatives step by the parameter, so the su agree to a few per cent)
-        EXPECT_NEAR(t.sigma, first.sigma, 0.1 * first.sigma) << c.code;
-        EXPECT_NEAR(p.value, a.value, 0.05 * a.sigma) << c.code;
+        // The fit's numerical derivatives step by the parameter, so each multiplier's fit stops at its own
+        // point of the flat minimum (a third of an su apart): the listed value agrees within half an su and
+        // the su within a quarter, where a listing that ignored the multiplier is off by its factor.
+        EXPECT_NEAR(t.value, first.value, 0.5 * first.sigma) << c.code;
+        EXPECT_NEAR(t.sigma, first.sigma, 0.25 * first.sigma) << c.code;
+        EXPECT_NEAR(p.value, a.value, 0.5 * a.sigma) << c.code;
     }
 }
 

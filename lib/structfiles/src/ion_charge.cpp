@@ -1,4 +1,4 @@
-#include "structfiles/species_charge.hpp"
+#include "structfiles/ion_charge.hpp"
 
 #include <cctype>
 
