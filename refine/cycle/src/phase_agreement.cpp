@@ -163,12 +163,6 @@ public:
     // Profile-matching reflection k of phase ph (with kept shapes): its shape kept and its calculated
     // profile added to YC.
     void profile(int k, int ph);
-    // The apportioned reflections add their response to the background into r (Codes and the basis
-    // phi, point - 1 major, set; Response zeroed).
-    void respond(Run_Records::Partition_Background* r, const std::vector<float>* phi) {
-        response_ = r;
-        phi_ = phi;
-    }
 
     void reflection(int k, int ph, Phase_Sums& sums);
     // How far a peak of reflection k of phase ph at X reaches to the left and right, and the first and
@@ -204,9 +198,6 @@ private:
     const Walk_Points* pts_;
     Profile_Record record_;
     Apportion_Shapes* kept_ = nullptr;
-    Run_Records::Partition_Background* response_ = nullptr;
-    const std::vector<float>* phi_ = nullptr;
-    std::vector<std::pair<int, float>> window_; // the points and profile values of one window
 };
 
 int Phase_Walk::point_index(float x) const {
@@ -454,7 +445,10 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
             if (std::abs(st_.Ph.Jbt(ph)) == 2) {
                 const int twin = Earlier_Twin(st_, n, k, ph);
                 D.FF(k, n) = twin > 0 ? D.FF(twin, n) : 0.0f;
-                if (kept) keep_shape(k, ph, X, win);
+                if (kept) {
+                    keep_shape(k, ph, X, win);
+                    kept->peaks[std::size_t(k)].excluded = true;
+                }
             }
             return;
         }
@@ -481,18 +475,12 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     struct Sum_Points {
         decltype(add)& one;
         float &T, &U;
-        std::vector<std::pair<int, float>>* keep; // the window's points, when the response is wanted
-        void operator()(int i, float omega) const {
-            one(i, omega, T, U);
-            if (keep) keep->emplace_back(i, omega);
-        }
+        void operator()(int i, float omega) const { one(i, omega, T, U); }
         void operator()(std::span<const int> at, std::span<const float> omega) const {
             float sT = T, sU = U;
             for (std::size_t j = 0; j < at.size(); ++j) one(at[j], omega[j], sT, sU);
             T = sT;
             U = sU;
-            if (keep)
-                for (std::size_t j = 0; j < at.size(); ++j) keep->emplace_back(at[j], omega[j]);
         }
         // A run of points: the terms of add from the columns in place, in lanes.
         const Walk_Points& t;
@@ -500,14 +488,10 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
             const std::size_t q0 = std::size_t(r.first - 1);
             Walk_Run_Sums(r.omega.data(), t.width.data() + q0, t.net.data() + q0, t.yc.data() + q0,
                           t.share.data() + q0, r.omega.size(), T, U);
-            if (keep)
-                for (std::size_t j = 0; j < r.omega.size(); ++j) keep->emplace_back(r.first + int(j), r.omega[j]);
         }
     };
-    const bool respond = response_ && std::abs(st_.Ph.Jbt(ph)) == 2 && Earlier_Twin(st_, n, k, ph) == 0;
-    window_.clear();
     bool shaped = true;
-    const Sum_Points sum{add, T, U, respond ? &window_ : nullptr, t};
+    const Sum_Points sum{add, T, U, t};
     if (kept && kept->peaks[std::size_t(k)].made) {
         // The shape the cycle's first pass made, handed over as that walk handed it.
         const Apportion_Shapes::Peak& pk = kept->peaks[std::size_t(k)];
@@ -543,27 +527,6 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     // Intensities and structure-factor moduli of the reflection.
     const float scale = pp(ph, Prof::Scale);
     const float K = D.FF(k, n) * D.CORR(k, n) * scale * D.REFS(k, Refs::Intensity, n);
-    // The apportioned intensity K U / T takes the counts above the background: per unit of background
-    // parameter b, U changes by -sum(omega width phi_b / yc) over the shared points, and the peak at
-    // point i by K omega_i / T times that.
-    if (respond && T > 0.0f && std::isfinite(K)) {
-        const std::size_t nb = response_->Codes.size();
-        const std::vector<float>& phi = *phi_;
-        double q[16] = {};
-        for (const auto& [i, omega] : window_) {
-            const std::size_t p = std::size_t(i - 1);
-            if (!t.share[p]) continue;
-            const double f = double(omega) * t.width[p] / t.yc[p];
-            if (!std::isfinite(f)) continue;
-            for (std::size_t b = 0; b < nb; ++b) q[b] += f * phi[p * nb + b];
-        }
-        for (const auto& [i, omega] : window_) {
-            const double c = double(K) * omega / T;
-            if (!std::isfinite(c)) continue;
-            float* row = response_->Response.data() + std::size_t(i - 1) * nb;
-            for (std::size_t b = 0; b < nb; ++b) row[b] += float(c * q[b]);
-        }
-    }
     float icalc = K * T;
     const float iobs = std::max(1.0e-8f, K * U);
     float rho = 1.0f;
@@ -785,7 +748,19 @@ float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept
     }
     if (!first || kept.make_profile) pts.refresh(st, n);
     kept.change.assign(npts, 0.0f);
-    // The background's basis at every point, for the response of the apportioned peaks to it.
+    float change = 0.0f;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
+        if (Apportioned(st, n, ph)) {
+            const Phase_Sums s = Walk_Phase(st, walk, n, ph);
+            if (s.updated > 0.0f && std::isfinite(s.change)) change = std::max(change, s.change / s.updated);
+        }
+    for (std::size_t q = 0; q < npts; ++q)
+        if (kept.change[q] != 0.0f) st.Dyn.YC(int(q) + 1, n) += kept.change[q];
+    return change;
+}
+
+void Background_Response(Engine_State& st, int n, Apportion_Shapes& kept) {
+    if (!kept.points) return;
     auto& held = st.Rec.Partition_Held;
     if (held.size() < std::size_t(n)) held.resize(std::size_t(n));
     auto& r = held[std::size_t(n - 1)];
@@ -797,30 +772,62 @@ float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept
             r.Codes.size() < Partition_Background_Terms)
             r.Codes.push_back(c);
     }
-    const std::size_t nb = r.Codes.size();
-    // Made by the cycle's first pass: the background does not change between passes.
-    std::vector<float>& phi = kept.basis;
-    if (first) phi.assign(npts * nb, 0.0f);
-    if (first && nb > 0) {
-        Point_Work pw;
-        pw.DERIV.assign(std::size_t(npar) + 1, 0.0f);
-        for (int i = 1; i <= int(npts); ++i) {
-            std::fill(pw.DERIV.begin(), pw.DERIV.end(), 0.0f);
-            Background_Derivatives(st, pw, i, n, st.Dyn.TXV(i, n), pw.DERIV.data() + 1);
-            for (std::size_t b = 0; b < nb; ++b) phi[std::size_t(i - 1) * nb + b] = pw.DERIV[std::size_t(r.Codes[b])];
+    Walk_Points& t = *kept.points;
+    t.refresh(st, n);
+    const std::size_t npts = t.yc.size(), nb = r.Codes.size();
+    r.Response.assign(npts * nb, 0.0f);
+    if (nb == 0) return;
+    // The apportioned intensity K U / T takes the counts above the background: per unit of background
+    // parameter b, U changes by -sum(omega width phi_b / yc) over the shared points, and the peak at
+    // point i by K omega_i / T times that. A reflection that takes another's value (a second-wavelength
+    // twin) or none (excluded) follows no count.
+    const auto& D = st.Dyn;
+    const int nref = std::min(Pattern_Reflections(st, n), int(kept.peaks.size()) - 1);
+    std::vector<int> follows;
+    std::vector<char> read(npts, 0); // the points of those reflections' windows
+    for (int k = 1; k <= nref; ++k) {
+        const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+        if (ph < 1 || ph > st.Ctl.NPHASE || !Apportioned(st, n, ph)) continue;
+        const Apportion_Shapes::Peak& pk = kept.peaks[std::size_t(k)];
+        if (!pk.made || pk.excluded || Earlier_Twin(st, n, k, ph) != 0) continue;
+        follows.push_back(k);
+        for (std::size_t j = 0; j < pk.m; ++j) read[std::size_t(kept.at[pk.at0 + j] - 1)] = 1;
+    }
+    // The background's basis at those points.
+    std::vector<float> phi(npts * nb, 0.0f);
+    Point_Work pw;
+    pw.DERIV.assign(std::size_t(npar) + 1, 0.0f);
+    for (int i = 1; i <= int(npts); ++i) {
+        if (!read[std::size_t(i - 1)]) continue;
+        std::fill(pw.DERIV.begin(), pw.DERIV.end(), 0.0f);
+        Background_Derivatives(st, pw, i, n, st.Dyn.TXV(i, n), pw.DERIV.data() + 1);
+        for (std::size_t b = 0; b < nb; ++b) phi[std::size_t(i - 1) * nb + b] = pw.DERIV[std::size_t(r.Codes[b])];
+    }
+    for (const int k : follows) {
+        const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+        const Apportion_Shapes::Peak& pk = kept.peaks[std::size_t(k)];
+        const float* om = kept.omega.data() + pk.at0;
+        const int* at = kept.at.data() + pk.at0;
+        float T = 0.0f;
+        for (std::size_t j = 0; j < pk.m; ++j)
+            if (const float wi = om[j] * t.width[std::size_t(at[j] - 1)]; std::isfinite(wi)) T += wi;
+        const float K = D.FF(k, n) * D.CORR(k, n) * st.PP.Prof_Par(ph, Prof::Scale, n) * D.REFS(k, Refs::Intensity, n);
+        if (!(T > 0.0f) || !std::isfinite(K)) continue;
+        double q[Partition_Background_Terms] = {};
+        for (std::size_t j = 0; j < pk.m; ++j) {
+            const std::size_t p = std::size_t(at[j] - 1);
+            if (!t.share[p]) continue;
+            const double f = double(om[j]) * t.width[p] / t.yc[p];
+            if (!std::isfinite(f)) continue;
+            for (std::size_t b = 0; b < nb; ++b) q[b] += f * phi[p * nb + b];
+        }
+        for (std::size_t j = 0; j < pk.m; ++j) {
+            const double c = double(K) * om[j] / T;
+            if (!std::isfinite(c)) continue;
+            float* row = r.Response.data() + std::size_t(at[j] - 1) * nb;
+            for (std::size_t b = 0; b < nb; ++b) row[b] += float(c * q[b]);
         }
     }
-    r.Response.assign(npts * nb, 0.0f);
-    if (nb > 0) walk.respond(&r, &phi);
-    float change = 0.0f;
-    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
-        if (Apportioned(st, n, ph)) {
-            const Phase_Sums s = Walk_Phase(st, walk, n, ph);
-            if (s.updated > 0.0f && std::isfinite(s.change)) change = std::max(change, s.change / s.updated);
-        }
-    for (std::size_t q = 0; q < npts; ++q)
-        if (kept.change[q] != 0.0f) st.Dyn.YC(int(q) + 1, n) += kept.change[q];
-    return change;
 }
 
 void Cell_Covariance(const Engine_State& st, int n, Cell_Cov_Matrix& cov, std::array<float, 6>& cell, int ph,

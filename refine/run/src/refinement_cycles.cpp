@@ -313,6 +313,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                     last = d;
                     if (pass >= 2 && d / (1.0f - q) <= Intensity_Change_Limit * C.EPS) break;
                 }
+                Background_Response(st, p, kept);
                 intensity_change = std::max(intensity_change, first / (1.0f - q));
                 apportioned = true;
             }

@@ -43,13 +43,13 @@ struct Apportion_Shapes {
         std::size_t m = 0;
         int run = 0; // the first of m consecutive points, else 0 (the points in at)
         bool made = false;
+        bool excluded = false; // in an excluded region: its profile kept, no share of the counts
     };
     std::vector<Peak> peaks; // by reflection
     std::vector<int> at;
     std::vector<float> omega;
     std::vector<float> change; // of YC, by point - 1
     std::shared_ptr<Walk_Points> points; // what the walks read of each point
-    std::vector<float> basis; // the refined background's basis at every point (point - 1 major)
     // The first pass makes YC from the shapes it keeps (the point loop made the reflections alone):
     // for a pattern whose phases are all profile matching.
     bool make_profile = false;
@@ -60,6 +60,10 @@ struct Apportion_Shapes {
 // intensities for the next pass. Gives the largest relative change of a phase's intensities that the
 // step made, sum |Iobs - Icalc| / sum Iobs.
 float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept, const Profile_Work* shapes = nullptr);
+// After the passes of a cycle over pattern n: the response of its apportioned peaks to the refined
+// background at the intensities the passes ended with (Run_Records::Partition_Held, which the point
+// loop's background derivatives then follow).
+void Background_Response(Engine_State& st, int n, Apportion_Shapes& kept);
 
 // Covariances of the six metric coefficients A..F of a phase: [row][column], 0-based, symmetric. After
 // Cell_Covariance or Cell_Sigmas the diagonal holds the standard deviations of a, b, c, alpha, beta,
