@@ -1020,8 +1020,8 @@ void BM_Tof_Lorentzian_Twin(benchmark::State& state) {
 
 // Profile matching against its Rietveld twin on the same pattern and profile: the synthetic rutile
 // X-ray job (refine/console/tests/data/synthetic, Cu K-alpha1/2, 4,206 points) fitted with its atoms
-// and with its intensities apportioned, both at Wdt 8 and Eps 0; CPU s a cycle from runs of 1 and 9
-// cycles, the median of 5 rounds. Target: profile_matching_over_twin at most 1.3. By callgrind's
+// and with its intensities apportioned, both at Wdt 8 and Eps 0; CPU s a cycle from runs of 1 and 7
+// cycles, the median of 9 rounds. Target: profile_matching_over_twin at most 1.3. By callgrind's
 // instructions a cycle (runs of 3 and 1): 0.0442 G (four whole point loops a cycle) -> 0.0168 G (the
 // profile made once, each pass adding its change of intensities) against the twin's 0.0126 G.
 void BM_Profile_Matching_Twin(benchmark::State& state) {
@@ -1039,9 +1039,9 @@ void BM_Profile_Matching_Twin(benchmark::State& state) {
     twin.replace(wdt, 8, "  8.0000");
     const std::string texts[2] = {eps0(Read(src / "lebail_rutile.pcr")), twin};
     const std::string stems[2] = {"lebail_rutile", "xray_rutile"};
-    const int n[2] = {1, 9};
+    const int n[2] = {1, 7}; // the noise-free twin stops at its eighth cycle whatever its Eps
     std::array<std::array<std::vector<double>, 2>, 2> t;
-    for (int round = 0; round < 5; ++round)
+    for (int round = 0; round < 9; ++round)
         for (int j = 0; j < 2; ++j)
             for (int k = 0; k < 2; ++k) {
                 std::ofstream(dir / (stems[j] + ".pcr")) << With_Cycles(texts[j], n[k]);
