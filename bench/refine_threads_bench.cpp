@@ -1018,6 +1018,53 @@ void BM_Tof_Lorentzian_Twin(benchmark::State& state) {
     state.SetLabel("TOF with the Lorentzian against its Gaussian-only twin, one thread");
 }
 
+// Profile matching against its Rietveld twin on the same pattern and profile: the synthetic rutile
+// X-ray job (refine/console/tests/data/synthetic, Cu K-alpha1/2, 4,206 points) fitted with its atoms
+// and with its intensities apportioned, both at Wdt 8 and Eps 0; CPU s a cycle from runs of 1 and 7
+// cycles, the median of 9 rounds. Target: profile_matching_over_twin at most 1.3. By callgrind's
+// instructions a cycle (runs of 3 and 1): 0.0442 G (four whole point loops a cycle) -> 0.0168 G (the
+// profile made once, each pass adding its change of intensities) against the twin's 0.0126 G.
+void BM_Profile_Matching_Twin(benchmark::State& state) {
+    const fs::path src = fs::path(TESSERA_SOURCE_DIR) / "refine" / "console" / "tests" / "data" / "synthetic";
+    const fs::path dir = Scratch().path / "profile_matching_twin";
+    fs::create_directories(dir);
+    fs::copy_file(src / "xray_rutile.dat", dir / "xray_rutile.dat", fs::copy_options::overwrite_existing);
+    const auto eps0 = [](std::string t) { return std::regex_replace(t, std::regex("(\\n!NCY[^\\n]*\\n +[0-9]+) +[0-9.]+"), "$1  0.00"); };
+    std::string twin = eps0(Read(src / "xray_rutile.pcr"));
+    const auto wdt = twin.find(" 20.0000  0.8000");
+    if (wdt == std::string::npos) {
+        state.SkipWithError("xray_rutile.pcr no longer holds Wdt 20");
+        return;
+    }
+    twin.replace(wdt, 8, "  8.0000");
+    const std::string texts[2] = {eps0(Read(src / "lebail_rutile.pcr")), twin};
+    const std::string stems[2] = {"lebail_rutile", "xray_rutile"};
+    const int n[2] = {1, 7}; // the noise-free twin stops at its eighth cycle whatever its Eps
+    std::array<std::array<std::vector<double>, 2>, 2> t;
+    for (int round = 0; round < 9; ++round)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 2; ++k) {
+                std::ofstream(dir / (stems[j] + ".pcr")) << With_Cycles(texts[j], n[k]);
+                double cpu = 0.0;
+                if (Run_Crvk(dir, stems[j], 1, &cpu) < 0) {
+                    state.SkipWithError(("crvk failed on " + stems[j]).c_str());
+                    return;
+                }
+                t[std::size_t(j)][std::size_t(k)].push_back(cpu);
+            }
+    const auto cycle = [&](int j) {
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        return (median(t[std::size_t(j)][1]) - median(t[std::size_t(j)][0])) / double(n[1] - n[0]);
+    };
+    for (auto _ : state) state.SetIterationTime(cycle(0));
+    state.counters["twin_s_per_cycle"] = cycle(1);
+    state.counters["profile_matching_over_twin"] = cycle(0) / cycle(1);
+    state.SetLabel("rutile profile matching against its Rietveld twin, CPU, one thread");
+}
+
 // The job of 200 atoms in P 1 (bench/data/p1_200: Cu K-alpha1/2, 2theta 10-80 step 0.01: 7,001 points,
 // 4,433 reflections, 812 parameters, every coordinate and B refined; corvalin.dim raises MaxPARAM), where
 // the normal matrix of the intensity parameters is most of a cycle: s a cycle from runs of 1 and 3 cycles,
@@ -1109,6 +1156,8 @@ void Register() {
         ->UseManualTime()
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Profile_Matching_Twin", BM_Profile_Matching_Twin)
+        ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Tof_Lorentzian_Twin", BM_Tof_Lorentzian_Twin)
         ->UseManualTime()
         ->Iterations(1)

@@ -10,6 +10,8 @@ and in the listing ("no convergence in ... cycles") instead of claiming converge
 """
 import os, re, shutil, subprocess, sys, tempfile
 
+from final_list import refined
+
 crvk, source = (os.path.abspath(a) for a in sys.argv[1:3])
 data = os.path.join(source, 'refine', 'console', 'tests', 'data')
 failures = []
@@ -19,13 +21,6 @@ def check(ok, what):
     print(('ok    ' if ok else 'FAIL  ') + what)
     if not ok:
         failures.append(what)
-
-
-def refined(work, code):
-    t = open(os.path.join(work, code + '.out'), errors='replace').read()
-    t = t[t.index('FINAL VALUES AND SIGMA'):]
-    return {m.group(1): (float(m.group(2)), float(m.group(3)))
-            for m in re.finditer(r'Parameter number\s+\d+ : (\S+)\s+(\S+)\s*\(\s*\+/-\s+(\S+)\s*\)', t)}
 
 
 def run(work, code, args):

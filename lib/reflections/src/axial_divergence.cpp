@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "math/gauss_legendre.hpp"
+#include "math/vector_kernels.hpp"
 
 // The vector kernels below are always inlined into their callers, so the ABI note GCC gives for a
 // 32-byte vector passed to a function built without AVX never applies to a real call.
@@ -781,7 +782,7 @@ template <bool Fused>
 
 // The kernels built for AVX2 with FMA where the processor has both, else the plain forms (in two
 // roundings: the numbers of such a machine differ in the last bits).
-const bool Has_Fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+const bool Has_Fma = Tessera::Fused_Kernels();
 
 float table_value_plain(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
     return table_value_body<false>(t, tth, tth0, eta, gamma);
@@ -913,7 +914,7 @@ void node_measures_plain(const Node_Geometry& g, bool series, const Node_Rule& r
     node_measures_body<true>(g, series, r, n, t, sums, tth0);
 }
 using Node_Measures = void (*)(const Node_Geometry&, bool, const Node_Rule&, int, Axial_Peak&, double*, double);
-const Node_Measures node_measures_at = __builtin_cpu_supports("avx2") ? node_measures_avx2 : node_measures_plain;
+const Node_Measures node_measures_at = Tessera::Vector_Kernels() ? node_measures_avx2 : node_measures_plain;
 void node_measures(const Node_Geometry& g, bool series, const Node_Rule& r, int n, Axial_Peak& t, double* sums,
                    double tth0) {
     node_measures_at(g, series, r, n, t, sums, tth0);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "math/checked.hpp"
+#include "math/vector_kernels.hpp"
 
 // The wide grid sum below is always inlined into its callers, so the ABI note GCC gives for a 32-byte
 // vector passed to a function built without AVX never applies to a real call.
@@ -688,7 +689,7 @@ void b2b_pv_plain(float dt, float alpha, float beta, float H, float eta, float& 
     b2b_pv<true, true, true>(dt, alpha, beta, H, eta, value, deriv);
 }
 
-const bool Has_Fma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+const bool Has_Fma = Tessera::Fused_Kernels();
 using Exp_E1_Two = void (*)(std::complex<double>, std::complex<double>, std::complex<double>&, std::complex<double>&);
 const Exp_E1_Two exp_e1_two_at = Has_Fma ? exp_e1_two_avx2 : exp_e1_two_plain;
 using Exp_E1_One = std::complex<double> (*)(std::complex<double>);

@@ -22,6 +22,7 @@
 #include "refine/cycle/cycle_background.hpp"
 #include "refine/state/slot_names.hpp"
 #include "vector8.hpp"
+#include "math/vector_kernels.hpp"
 #else
 namespace refine {
 float Background_Point(const Engine_State& st, int i, int n);
@@ -237,7 +238,7 @@ std::uint64_t peak_points_plain(float pos, float H, const float* x, const int* f
 }
 using Peak_Points_Fn = std::uint64_t (*)(float, float, const float*, const int*, const int*, int, int, int, float,
                                          float*);
-const Peak_Points_Fn peak_points_at = __builtin_cpu_supports("avx2") ? peak_points_avx2 : peak_points_plain;
+const Peak_Points_Fn peak_points_at = Tessera::Vector_Kernels() ? peak_points_avx2 : peak_points_plain;
 
 // d(background)/d(parameter) of the point into deriv (entry j at deriv[j - 1]).
 void background_derivatives(const Engine_State& st, Point_Work& pw, int i, int n, float x, float* deriv) {
@@ -687,7 +688,7 @@ void stretch_points_plain(const TSML_Peak_Shapes::Axial_Point* p, int n, float i
 using Stretch_Points_Fn = void (*)(const TSML_Peak_Shapes::Axial_Point*, int, float, float, float, float*,
                                    TCH_Peak_Batch&, int, int);
 const Stretch_Points_Fn stretch_points_at =
-    __builtin_cpu_supports("avx2") ? stretch_points_avx2 : stretch_points_plain;
+    Tessera::Vector_Kernels() ? stretch_points_avx2 : stretch_points_plain;
 
 // The peak's items into the batch (the points of the peak before it distributed first), once.
 [[gnu::always_inline]] inline void axial_tch_begin(Peak_Pass& c, Peak_Setup& s) {
@@ -791,7 +792,8 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
     std::fill(pw.DERIV.begin(), pw.DERIV.begin() + npar + 1, 0.0f);
     float* deriv = pw.DERIV.data() + 1;
     pw.Peak.Point_Pos = x;
-    Peak_Pass c{st, rw, pw, n, P.Wdt(n) * P.Wdt(n), P.AsyLim(n), std::abs(P.Job(n)) < 2 && npar > 0, thread_batch()};
+    Peak_Pass c{st, rw, pw, n, P.Wdt(n) * P.Wdt(n), P.AsyLim(n), std::abs(P.Job(n)) < 2 && npar > 0 && !pw.Values_Only,
+                thread_batch()};
     float sum = 0.0f;
     const int k1 = pw.KR_First, k2 = pw.KR_Last;
     for (int k = (k1 > 0 ? k1 : k2 + 1); k <= k2; ++k) {
@@ -828,18 +830,19 @@ bool Profile_Part_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw
         const int ph = rw.Items[std::size_t(k - 1)].Phase;
         if (ph >= 1 && ph <= 16 && st.PP.Npr(ph, n) != 7 && st.PP.Npr(ph, n) != 12) return false;
     }
-    const std::size_t row = std::size_t(npar) + 1;
-    // The derivatives of the part's points, a row (as DERIV) each, in the thread's buffer.
+    // The derivatives of the part's points, a row (as DERIV) each, in the thread's buffer (values alone:
+    // none).
+    const std::size_t row = pw.Values_Only ? 1 : std::size_t(npar) + 1;
     thread_local std::vector<float> part_deriv;
     part_deriv.assign(row * std::size_t(m), 0.0f);
     float sums[Part_Max_Points] = {}, xs[Part_Max_Points], qs[Part_Max_Points];
     for (int q = 0; q < m; ++q) xs[q] = D.TXV(pts[q], n);
-    Peak_Pass c{st, rw, pw, n, P.Wdt(n) * P.Wdt(n), P.AsyLim(n), std::abs(P.Job(n)) < 2 && npar > 0, thread_batch(),
-                true};
+    Peak_Pass c{st, rw, pw, n, P.Wdt(n) * P.Wdt(n), P.AsyLim(n), std::abs(P.Job(n)) < 2 && npar > 0 && !pw.Values_Only,
+                thread_batch(), true};
     // The planned TCH terms through the part's products by peak and point.
     static_assert(Part_Max_Points <= TCH_Part_Terms::Max_Points && Part_Max_Points <= TCH_Peak_Batch::Max);
     thread_local TCH_Part_Terms terms;
-    if (kmin <= kmax) {
+    if (kmin <= kmax && c.refine) {
         TCH_Part_Begin(terms, part_deriv.data() + 1, row, m, kmin, kmax, npar);
         c.batch.Part = &terms;
         c.kmin = kmin;
@@ -900,6 +903,10 @@ void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float 
     const auto& P = st.Pat;
     const int npar = std::max(0, st.Ctl.MAXS);
     float* deriv = pw.DERIV.data() + 1;
+    if (pw.Values_Only) {
+        D.YC(i, n) = sum;
+        return;
+    }
     background_derivatives(st, pw, i, n, x, deriv);
     Partition_Background_Response(st, n, i, deriv);
     D.YC(i, n) = sum;

@@ -5,6 +5,7 @@
 
 #include "fused8.hpp"
 #include "vector8.hpp"
+#include "math/vector_kernels.hpp"
 
 namespace refine {
 
@@ -118,8 +119,8 @@ void vector_update_plain(float* V, const float* Y, const float* R, int count, in
 [[gnu::target("avx2")]] void vector_update_avx2(float* V, const float* Y, const float* R, int count, int npar, int ld) {
     vector_update_body(V, Y, R, count, npar, ld);
 }
-const auto put_row_at = __builtin_cpu_supports("avx2") ? put_row_avx2 : put_row_plain;
-const auto vector_update_at = __builtin_cpu_supports("avx2") ? vector_update_avx2 : vector_update_plain;
+const auto put_row_at = Tessera::Vector_Kernels() ? put_row_avx2 : put_row_plain;
+const auto vector_update_at = Tessera::Vector_Kernels() ? vector_update_avx2 : vector_update_plain;
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "refine/state/slot_names.hpp"
 #include "fused8.hpp"
 #include "vector8.hpp"
+#include "math/vector_kernels.hpp"
 
 namespace refine {
 
@@ -123,7 +124,7 @@ void planned_plain(const std::vector<R>& role, const std::uint16_t* plan, const 
 }
 using Planned_Fn = void (*)(const std::vector<R>&, const std::uint16_t*, const float*, float*, float,
                             const Role_Factors&);
-const Planned_Fn planned_at = __builtin_cpu_supports("avx2") ? planned_avx2 : planned_plain;
+const Planned_Fn planned_at = Tessera::Vector_Kernels() ? planned_avx2 : planned_plain;
 
 // Whether w and the factors of the roles present are finite: a zero stored derivative then adds a
 // zero. One factor at a time (the caller has just stored them one by one: a vector load of them
@@ -777,7 +778,7 @@ void batch_flush_plain(const Engine_State& st, TCH_Peak_Batch& b) { batch_flush_
     batch_flush_body(st, b);
 }
 using Batch_Flush_Fn = void (*)(const Engine_State&, TCH_Peak_Batch&);
-const Batch_Flush_Fn batch_flush_at = __builtin_cpu_supports("avx2") ? batch_flush_avx2 : batch_flush_plain;
+const Batch_Flush_Fn batch_flush_at = Tessera::Vector_Kernels() ? batch_flush_avx2 : batch_flush_plain;
 
 } // namespace
 

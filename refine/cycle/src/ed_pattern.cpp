@@ -222,7 +222,7 @@ void Profile_Normal_Matrix_ED(Engine_State& st, const Reflection_Work& rw, Point
     if (pw.DERIV.size() < std::size_t(npar) + 1) pw.DERIV.resize(std::size_t(npar) + 1);
     std::fill(pw.DERIV.begin(), pw.DERIV.begin() + npar + 1, 0.0f);
     float* deriv = pw.DERIV.data() + 1;
-    const bool refine = std::abs(P.Job(n)) < 2 && npar > 0;
+    const bool refine = std::abs(P.Job(n)) < 2 && npar > 0 && !pw.Values_Only;
     Peak_Profile_State& ps = pw.Peak;
     const float wdt2 = P.Wdt(n) * P.Wdt(n);
     float sum = 0.0f;

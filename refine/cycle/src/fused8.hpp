@@ -7,6 +7,7 @@
 #include <immintrin.h>
 
 #include "vector8.hpp"
+#include "math/vector_kernels.hpp"
 
 namespace refine {
 
@@ -43,6 +44,6 @@ inline v8f splat(const float* p) {
 }
 
 // Whether the fused builds may run here.
-inline const bool Use_Fused = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+inline const bool Use_Fused = Tessera::Fused_Kernels();
 
 } // namespace refine

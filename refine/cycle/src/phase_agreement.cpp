@@ -79,6 +79,8 @@ float Point_Width(const Engine_State& st, int n, int i, int npts) {
 // share is taken (the calculated intensity not negligible) and then the observed less the background.
 // With the points in increasing order, left_out(i) counts the points 1..i outside every reflection or
 // excluded (element i), so that a window without such points is known at once.
+} // namespace
+
 struct Walk_Points {
     std::vector<float> width, yc, net;
     std::vector<std::int32_t> share;
@@ -106,12 +108,26 @@ struct Walk_Points {
             if (i > 1 && !(D.TXV(i, n) > D.TXV(i - 1, n))) ascending = false;
         }
     }
+    // The calculated intensities again, after a change of YC alone (the background as it was).
+    void refresh(const Engine_State& st, int n) {
+        const auto& D = st.Dyn;
+        const float ymax_cut = 1.0e-6f * st.Pat.Ymax(n);
+        for (std::size_t q = 0; q < yc.size(); ++q) {
+            const int i = int(q) + 1;
+            yc[q] = D.YC(i, n);
+            const bool s = std::fabs(yc[q]) > ymax_cut && yc[q] != 0.0f;
+            if (s && !share[q]) net[q] = D.Y(i, n) - Background_Point(st, i, n);
+            share[q] = s;
+        }
+    }
     // Whether points first..last (1 <= first <= last <= the points) are all inside reflections, in
     // increasing order.
     bool whole(int first, int last) const {
         return ascending && left_out[std::size_t(last)] == left_out[std::size_t(first - 1)];
     }
 };
+
+namespace {
 
 // The profile at the consecutive points first, first + 1, ... of a window.
 struct Point_Run {
@@ -141,12 +157,12 @@ public:
     Phase_Walk(Engine_State& st, int n, Profile_Work& w, const Walk_Points* pts = nullptr,
                const Profile_Record& record = {})
         : st_(st), n_(n), w_(w), pts_(pts), record_(record) {}
-    // The apportioned reflections add their response to the background into r (Codes and the basis
-    // phi, point - 1 major, set; Response zeroed).
-    void respond(Run_Records::Partition_Background* r, const std::vector<float>* phi) {
-        response_ = r;
-        phi_ = phi;
-    }
+    // The profile-matching reflections take their profiles from kept when it has them, else make and
+    // keep them, and add the change of their intensities to kept's change of YC.
+    void keep(Apportion_Shapes* kept) { kept_ = kept; }
+    // Profile-matching reflection k of phase ph (with kept shapes): its shape kept and its calculated
+    // profile added to YC.
+    void profile(int k, int ph);
 
     void reflection(int k, int ph, Phase_Sums& sums);
     // How far a peak of reflection k of phase ph at X reaches to the left and right, and the first and
@@ -173,15 +189,15 @@ public:
 
 private:
     float pp(int ph, int slot) const { return st_.PP.Prof_Par(ph, slot, n_); }
+    // The shape of reflection k in kept_, made when it is not yet; false when it cannot be made.
+    bool keep_shape(int k, int ph, float X, const Window& win);
     int point_index(float x) const;
     Engine_State& st_;
     int n_;
     Profile_Work& w_;
     const Walk_Points* pts_;
     Profile_Record record_;
-    Run_Records::Partition_Background* response_ = nullptr;
-    const std::vector<float>* phi_ = nullptr;
-    std::vector<std::pair<int, float>> window_; // the points and profile values of one window
+    Apportion_Shapes* kept_ = nullptr;
 };
 
 int Phase_Walk::point_index(float x) const {
@@ -349,6 +365,43 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
     return true;
 }
 
+// Keeps the points and profile values a walk hands over as the shape of reflection k.
+struct Keep_Points {
+    Apportion_Shapes& kept;
+    int k;
+    void add(int run, const int* at, std::span<const float> om) const {
+        Apportion_Shapes::Peak& pk = kept.peaks[std::size_t(k)];
+        if (!pk.made) pk = {kept.omega.size(), 0, run, true};
+        for (std::size_t j = 0; j < om.size(); ++j) kept.at.push_back(at ? at[j] : run + int(j));
+        kept.omega.insert(kept.omega.end(), om.begin(), om.end());
+        if (pk.m > 0 || run == 0) pk.run = 0; // a second piece: the points in at
+        pk.m += om.size();
+    }
+    void operator()(int i, float omega) const { add(0, &i, std::span<const float>(&omega, 1)); }
+    void operator()(std::span<const int> at, std::span<const float> omega) const { add(0, at.data(), omega); }
+    void operator()(Point_Run r) const { add(r.first, nullptr, r.omega); }
+};
+
+bool Phase_Walk::keep_shape(int k, int ph, float X, const Window& win) {
+    Apportion_Shapes::Peak& pk = kept_->peaks[std::size_t(k)];
+    if (pk.made) return true;
+    const bool shaped = walk_points(st_, n_, ph, k, X, w_, win.first, win.last, Keep_Points{*kept_, k}, record_, pts_);
+    kept_->peaks[std::size_t(k)].made = shaped;
+    return shaped;
+}
+
+void Phase_Walk::profile(int k, int ph) {
+    auto& D = st_.Dyn;
+    const float X = Peak_Position(st_, n_, ph, k);
+    if (!keep_shape(k, ph, X, window(k, ph, X))) return;
+    const Apportion_Shapes::Peak& pk = kept_->peaks[std::size_t(k)];
+    const float c = D.FF(k, n_) * D.CORR(k, n_) * pp(ph, Prof::Scale) * D.REFS(k, Refs::Intensity, n_);
+    if (!std::isfinite(c)) return;
+    const float* om = kept_->omega.data() + pk.at0;
+    const int* at = kept_->at.data() + pk.at0;
+    for (std::size_t j = 0; j < pk.m; ++j) D.YC(at[j], n_) += c * om[j];
+}
+
 void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     auto& D = st_.Dyn;
     const auto& P = st_.Pat;
@@ -357,6 +410,28 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     const float X = Peak_Position(st_, n, ph, k);
     const Window win = window(k, ph, X);
     const float lower = win.lower, upper = win.upper;
+    // Kept shapes: this reflection's, made now when the pass is the cycle's first; whatever way the
+    // reflection leaves, its change of intensity enters the change of YC.
+    Apportion_Shapes* const kept =
+        kept_ && std::abs(st_.Ph.Jbt(ph)) == 2 && std::size_t(k) < kept_->peaks.size() ? kept_ : nullptr;
+    struct Intensity_Change {
+        Apportion_Shapes* kept;
+        Engine_State& st;
+        int k, n, ph;
+        float ff0;
+        ~Intensity_Change() {
+            if (!kept) return;
+            const auto& D = st.Dyn;
+            const Apportion_Shapes::Peak& pk = kept->peaks[std::size_t(k)];
+            const float dff = D.FF(k, n) - ff0;
+            if (!pk.made || dff == 0.0f) return;
+            const float c = dff * D.CORR(k, n) * st.PP.Prof_Par(ph, Prof::Scale, n) * D.REFS(k, Refs::Intensity, n);
+            if (!std::isfinite(c)) return;
+            const float* om = kept->omega.data() + pk.at0;
+            const int* at = kept->at.data() + pk.at0;
+            for (std::size_t j = 0; j < pk.m; ++j) kept->change[std::size_t(at[j] - 1)] += c * om[j];
+        }
+    } const change{kept, st_, k, n, ph, D.FF(k, n)};
 
     // Excluded regions: with Dum 3 the whole extent counts, otherwise the position alone. Profile
     // matching has no observed share for such a reflection and lists none for the next run, which
@@ -370,6 +445,10 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
             if (std::abs(st_.Ph.Jbt(ph)) == 2) {
                 const int twin = Earlier_Twin(st_, n, k, ph);
                 D.FF(k, n) = twin > 0 ? D.FF(twin, n) : 0.0f;
+                if (kept) {
+                    keep_shape(k, ph, X, win);
+                    kept->peaks[std::size_t(k)].excluded = true;
+                }
             }
             return;
         }
@@ -396,18 +475,12 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     struct Sum_Points {
         decltype(add)& one;
         float &T, &U;
-        std::vector<std::pair<int, float>>* keep; // the window's points, when the response is wanted
-        void operator()(int i, float omega) const {
-            one(i, omega, T, U);
-            if (keep) keep->emplace_back(i, omega);
-        }
+        void operator()(int i, float omega) const { one(i, omega, T, U); }
         void operator()(std::span<const int> at, std::span<const float> omega) const {
             float sT = T, sU = U;
             for (std::size_t j = 0; j < at.size(); ++j) one(at[j], omega[j], sT, sU);
             T = sT;
             U = sU;
-            if (keep)
-                for (std::size_t j = 0; j < at.size(); ++j) keep->emplace_back(at[j], omega[j]);
         }
         // A run of points: the terms of add from the columns in place, in lanes.
         const Walk_Points& t;
@@ -415,40 +488,45 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
             const std::size_t q0 = std::size_t(r.first - 1);
             Walk_Run_Sums(r.omega.data(), t.width.data() + q0, t.net.data() + q0, t.yc.data() + q0,
                           t.share.data() + q0, r.omega.size(), T, U);
-            if (keep)
-                for (std::size_t j = 0; j < r.omega.size(); ++j) keep->emplace_back(r.first + int(j), r.omega[j]);
         }
     };
-    const bool respond = response_ && std::abs(st_.Ph.Jbt(ph)) == 2 && Earlier_Twin(st_, n, k, ph) == 0;
-    window_.clear();
-    const bool shaped =
-        walk_points(st_, n, ph, k, X, w_, first, last, Sum_Points{add, T, U, respond ? &window_ : nullptr, t}, record_, &t);
+    bool shaped = true;
+    const Sum_Points sum{add, T, U, t};
+    if (kept && kept->peaks[std::size_t(k)].made) {
+        // The shape the cycle's first pass made, handed over as that walk handed it.
+        const Apportion_Shapes::Peak& pk = kept->peaks[std::size_t(k)];
+        const std::span<const float> om(kept->omega.data() + pk.at0, pk.m);
+        if (pk.run != 0)
+            sum(Point_Run{pk.run, om});
+        else
+            sum(std::span<const int>(kept->at.data() + pk.at0, pk.m), om);
+    } else if (kept) {
+        struct Sum_And_Keep {
+            const Sum_Points& sum;
+            Keep_Points keep;
+            void operator()(int i, float omega) const {
+                sum(i, omega);
+                keep(i, omega);
+            }
+            void operator()(std::span<const int> at, std::span<const float> omega) const {
+                sum(at, omega);
+                keep(at, omega);
+            }
+            void operator()(Point_Run r) const {
+                sum(r);
+                keep(r);
+            }
+        };
+        shaped = walk_points(st_, n, ph, k, X, w_, first, last, Sum_And_Keep{sum, Keep_Points{*kept, k}}, record_, &t);
+        kept->peaks[std::size_t(k)].made = shaped;
+    } else {
+        shaped = walk_points(st_, n, ph, k, X, w_, first, last, sum, record_, &t);
+    }
     if (!shaped) return;
 
     // Intensities and structure-factor moduli of the reflection.
     const float scale = pp(ph, Prof::Scale);
     const float K = D.FF(k, n) * D.CORR(k, n) * scale * D.REFS(k, Refs::Intensity, n);
-    // The apportioned intensity K U / T takes the counts above the background: per unit of background
-    // parameter b, U changes by -sum(omega width phi_b / yc) over the shared points, and the peak at
-    // point i by K omega_i / T times that.
-    if (respond && T > 0.0f && std::isfinite(K)) {
-        const std::size_t nb = response_->Codes.size();
-        const std::vector<float>& phi = *phi_;
-        double q[16] = {};
-        for (const auto& [i, omega] : window_) {
-            const std::size_t p = std::size_t(i - 1);
-            if (!t.share[p]) continue;
-            const double f = double(omega) * t.width[p] / t.yc[p];
-            if (!std::isfinite(f)) continue;
-            for (std::size_t b = 0; b < nb; ++b) q[b] += f * phi[p * nb + b];
-        }
-        for (const auto& [i, omega] : window_) {
-            const double c = double(K) * omega / T;
-            if (!std::isfinite(c)) continue;
-            float* row = response_->Response.data() + std::size_t(i - 1) * nb;
-            for (std::size_t b = 0; b < nb; ++b) row[b] += float(c * q[b]);
-        }
-    }
     float icalc = K * T;
     const float iobs = std::max(1.0e-8f, K * U);
     float rho = 1.0f;
@@ -630,18 +708,62 @@ bool Has_Profile_Matching(const Engine_State& st, int n) {
     return false;
 }
 
-float Apportion_Profile_Matching(Engine_State& st, int n, const Profile_Work* shapes) {
+bool Profile_Matching_Only(const Engine_State& st, int n) {
+    if (!Has_Profile_Matching(st, n)) return false;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
+        if (st.PP.Contrib(ph, n) != 0 && !Apportioned(st, n, ph)) return false;
+    return true;
+}
+
+float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept, const Profile_Work* shapes) {
     if (!Has_Profile_Matching(st, n)) return 0.0f;
     Profile_Work w = shapes ? *shapes : Profile_Work{};
     w.size(st.Dims.NPHT, st.Dims.NPATT);
     w.Num_Profile.load(st.Rec);
-    const Walk_Points pts(st, n);
+    // The points' terms of the cycle's first pass, their calculated intensities made again.
+    const bool first = !kept.points;
+    if (first)
+        kept.points = std::make_shared<Walk_Points>(st, n);
+    Walk_Points& pts = *kept.points;
     Phase_Walk walk(st, n, w, &pts);
-    // The background's basis at every point, for the response of the apportioned peaks to it.
+    const std::size_t npts = pts.yc.size();
+    const std::size_t nref = std::size_t(std::max(Pattern_Reflections(st, n), 0)) + 1;
+    if (kept.peaks.size() != nref) {
+        kept.peaks.assign(nref, {});
+        kept.at.clear();
+        kept.omega.clear();
+    }
+    walk.keep(&kept);
+    if (first && kept.make_profile) {
+        // The calculated profile from the shapes: zero at every point outside the excluded regions
+        // (as the point loop leaves the points between the reflections), the peaks added in list order.
+        const int maxr = st.Dims.MaxREFLX;
+        for (std::size_t q = 0; q < npts; ++q)
+            if (st.Dyn.KR(int(q) + 1, n) != maxr) st.Dyn.YC(int(q) + 1, n) = 0.0f;
+        const int nr = Pattern_Reflections(st, n);
+        for (int k = 1; k <= nr; ++k) {
+            const int ph = Unpack_Reflection_Code(st.Dyn.IREFS(k, n)).phase;
+            if (ph >= 1 && ph <= st.Ctl.NPHASE && Apportioned(st, n, ph)) walk.profile(k, ph);
+        }
+    }
+    if (!first || kept.make_profile) pts.refresh(st, n);
+    kept.change.assign(npts, 0.0f);
+    float change = 0.0f;
+    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
+        if (Apportioned(st, n, ph)) {
+            const Phase_Sums s = Walk_Phase(st, walk, n, ph);
+            if (s.updated > 0.0f && std::isfinite(s.change)) change = std::max(change, s.change / s.updated);
+        }
+    for (std::size_t q = 0; q < npts; ++q)
+        if (kept.change[q] != 0.0f) st.Dyn.YC(int(q) + 1, n) += kept.change[q];
+    return change;
+}
+
+void Background_Response(Engine_State& st, int n, Apportion_Shapes& kept) {
+    if (!kept.points) return;
     auto& held = st.Rec.Partition_Held;
     if (held.size() < std::size_t(n)) held.resize(std::size_t(n));
     auto& r = held[std::size_t(n - 1)];
-    const int npts = std::max(0, std::min(st.Pat.NPTS(n), st.Dyn.TXV.extent(1)));
     const int npar = std::max(0, st.Ctl.MAXS);
     r.Codes.clear();
     for (int s = Glb::Background_First; s <= st.Dims.NGL; ++s) {
@@ -650,26 +772,62 @@ float Apportion_Profile_Matching(Engine_State& st, int n, const Profile_Work* sh
             r.Codes.size() < Partition_Background_Terms)
             r.Codes.push_back(c);
     }
-    const std::size_t nb = r.Codes.size();
-    std::vector<float> phi(std::size_t(npts) * nb, 0.0f);
-    if (nb > 0) {
-        Point_Work pw;
-        pw.DERIV.assign(std::size_t(npar) + 1, 0.0f);
-        for (int i = 1; i <= npts; ++i) {
-            std::fill(pw.DERIV.begin(), pw.DERIV.end(), 0.0f);
-            Background_Derivatives(st, pw, i, n, st.Dyn.TXV(i, n), pw.DERIV.data() + 1);
-            for (std::size_t b = 0; b < nb; ++b) phi[std::size_t(i - 1) * nb + b] = pw.DERIV[std::size_t(r.Codes[b])];
+    Walk_Points& t = *kept.points;
+    t.refresh(st, n);
+    const std::size_t npts = t.yc.size(), nb = r.Codes.size();
+    r.Response.assign(npts * nb, 0.0f);
+    if (nb == 0) return;
+    // The apportioned intensity K U / T takes the counts above the background: per unit of background
+    // parameter b, U changes by -sum(omega width phi_b / yc) over the shared points, and the peak at
+    // point i by K omega_i / T times that. A reflection that takes another's value (a second-wavelength
+    // twin) or none (excluded) follows no count.
+    const auto& D = st.Dyn;
+    const int nref = std::min(Pattern_Reflections(st, n), int(kept.peaks.size()) - 1);
+    std::vector<int> follows;
+    std::vector<char> read(npts, 0); // the points of those reflections' windows
+    for (int k = 1; k <= nref; ++k) {
+        const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+        if (ph < 1 || ph > st.Ctl.NPHASE || !Apportioned(st, n, ph)) continue;
+        const Apportion_Shapes::Peak& pk = kept.peaks[std::size_t(k)];
+        if (!pk.made || pk.excluded || Earlier_Twin(st, n, k, ph) != 0) continue;
+        follows.push_back(k);
+        for (std::size_t j = 0; j < pk.m; ++j) read[std::size_t(kept.at[pk.at0 + j] - 1)] = 1;
+    }
+    // The background's basis at those points.
+    std::vector<float> phi(npts * nb, 0.0f);
+    Point_Work pw;
+    pw.DERIV.assign(std::size_t(npar) + 1, 0.0f);
+    for (int i = 1; i <= int(npts); ++i) {
+        if (!read[std::size_t(i - 1)]) continue;
+        std::fill(pw.DERIV.begin(), pw.DERIV.end(), 0.0f);
+        Background_Derivatives(st, pw, i, n, st.Dyn.TXV(i, n), pw.DERIV.data() + 1);
+        for (std::size_t b = 0; b < nb; ++b) phi[std::size_t(i - 1) * nb + b] = pw.DERIV[std::size_t(r.Codes[b])];
+    }
+    for (const int k : follows) {
+        const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+        const Apportion_Shapes::Peak& pk = kept.peaks[std::size_t(k)];
+        const float* om = kept.omega.data() + pk.at0;
+        const int* at = kept.at.data() + pk.at0;
+        float T = 0.0f;
+        for (std::size_t j = 0; j < pk.m; ++j)
+            if (const float wi = om[j] * t.width[std::size_t(at[j] - 1)]; std::isfinite(wi)) T += wi;
+        const float K = D.FF(k, n) * D.CORR(k, n) * st.PP.Prof_Par(ph, Prof::Scale, n) * D.REFS(k, Refs::Intensity, n);
+        if (!(T > 0.0f) || !std::isfinite(K)) continue;
+        double q[Partition_Background_Terms] = {};
+        for (std::size_t j = 0; j < pk.m; ++j) {
+            const std::size_t p = std::size_t(at[j] - 1);
+            if (!t.share[p]) continue;
+            const double f = double(om[j]) * t.width[p] / t.yc[p];
+            if (!std::isfinite(f)) continue;
+            for (std::size_t b = 0; b < nb; ++b) q[b] += f * phi[p * nb + b];
+        }
+        for (std::size_t j = 0; j < pk.m; ++j) {
+            const double c = double(K) * om[j] / T;
+            if (!std::isfinite(c)) continue;
+            float* row = r.Response.data() + std::size_t(at[j] - 1) * nb;
+            for (std::size_t b = 0; b < nb; ++b) row[b] += float(c * q[b]);
         }
     }
-    r.Response.assign(std::size_t(npts) * nb, 0.0f);
-    if (nb > 0) walk.respond(&r, &phi);
-    float change = 0.0f;
-    for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
-        if (Apportioned(st, n, ph)) {
-            const Phase_Sums s = Walk_Phase(st, walk, n, ph);
-            if (s.updated > 0.0f && std::isfinite(s.change)) change = std::max(change, s.change / s.updated);
-        }
-    return change;
 }
 
 void Cell_Covariance(const Engine_State& st, int n, Cell_Cov_Matrix& cov, std::array<float, 6>& cell, int ph,

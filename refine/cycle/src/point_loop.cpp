@@ -374,7 +374,8 @@ Point_Loop_Steps CW_Steps() {
 }
 
 int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, int& errL,
-                          const Point_Loop_Steps& steps, int threads) {
+                          const Point_Loop_Steps& steps, int threads, Loop_Output output) {
+    const bool values_only = output != Loop_Output::Equations;
     auto& D = st.Dyn;
     auto& P = st.Pat;
     const int maxr = st.Dims.MaxREFLX;
@@ -457,11 +458,12 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     const auto point_chunk = [&](int c) {
         for (int d = done.load(std::memory_order_acquire); d < need[std::size_t(c)]; d = done.load(std::memory_order_acquire))
             done.wait(d, std::memory_order_acquire);
-        if (failed.load()) return;
+        if (failed.load() || output == Loop_Output::Reflections) return;
         Point_Work& pw = work.Points[std::size_t(c)];
         thread_local Normal_Batch batch;
         pw.Meat_On = meat;
         pw.reset(npar, &batch);
+        pw.Values_Only = values_only;
         const std::size_t q0 = cut[std::size_t(c)], q1 = cut[std::size_t(c) + 1];
         thread_local Axial_Chunk ch;
         axial_chunk_windows(st, rw, axial, ch, n, pts, kr, q0, q1);
@@ -490,13 +492,14 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     struct Pass_Timer {
         Thread_Tuner& tuner;
         double work;
+        bool timed; // a pass of values alone would mislead the choice
         std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
         int uncaught = std::uncaught_exceptions();
         ~Pass_Timer() {
-            if (std::uncaught_exceptions() != uncaught) return;
+            if (!timed || std::uncaught_exceptions() != uncaught) return;
             tuner.done(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), work);
         }
-    } timer{tuner, pt_work.back()};
+    } timer{tuner, pt_work.back(), !values_only};
 
     // The plain crystal step may run on the threads too, in blocks of reflections taken in order
     // before the chunks, once the first reflections made the cycle's set-up on this thread. Each
@@ -588,8 +591,10 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
         for (const CW_Held_Line* l : lines)
             if (l->ir <= fail_at) Tessera::write_record(Run_Unit::Listing, l->text);
         if (lead_fail) std::rethrow_exception(lead_fail);
-        for (int c = 0; c < K; ++c) work.Points[std::size_t(c)].Acc.add_to(D.RJAC, D.VX);
-        add_meat();
+        if (!values_only) {
+            for (int c = 0; c < K; ++c) work.Points[std::size_t(c)].Acc.add_to(D.RJAC, D.VX);
+            add_meat();
+        }
         for (const int i : pts)
             if (!(D.VAR(i, n) > 0.0f) || !std::isfinite(D.VAR(i, n))) ++nonpos;
         return nonpos;
@@ -619,8 +624,10 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     };
     Run_Chunks_After(reflections, K, T, [&](int c, int) { point_chunk(c); });
     if (lead_fail) std::rethrow_exception(lead_fail);
-    for (int c = 0; c < K; ++c) work.Points[std::size_t(c)].Acc.add_to(D.RJAC, D.VX);
-    add_meat();
+    if (!values_only) {
+        for (int c = 0; c < K; ++c) work.Points[std::size_t(c)].Acc.add_to(D.RJAC, D.VX);
+        add_meat();
+    }
     // Counted after the profile steps, which recompute the variances of weighting scheme 1.
     for (const int i : pts)
         if (!(D.VAR(i, n) > 0.0f) || !std::isfinite(D.VAR(i, n))) ++nonpos;

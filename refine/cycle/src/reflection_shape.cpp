@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <sstream>
+#include "math/vector_kernels.hpp"
 
 namespace refine {
 
@@ -136,7 +137,7 @@ std::size_t window_points_plain(const int* kr, const float* x, int first, int la
 }
 using Window_Points_Fn = std::size_t (*)(const int*, const float*, int, int, int, float, float, float, float, int*,
                                          float*);
-const Window_Points_Fn window_points_at = __builtin_cpu_supports("avx2") ? window_points_avx2 : window_points_plain;
+const Window_Points_Fn window_points_at = Tessera::Vector_Kernels() ? window_points_avx2 : window_points_plain;
 
 [[gnu::always_inline]] inline void run_sums_body(const float* omega, const float* width, const float* net,
                                                 const float* yc, const std::int32_t* share, std::size_t m, float& T,
@@ -176,7 +177,7 @@ void run_sums_plain(const float* omega, const float* width, const float* net, co
 }
 using Run_Sums_Fn = void (*)(const float*, const float*, const float*, const float*, const std::int32_t*,
                              std::size_t, float&, float&);
-const Run_Sums_Fn run_sums_at = __builtin_cpu_supports("avx2") ? run_sums_avx2 : run_sums_plain;
+const Run_Sums_Fn run_sums_at = Tessera::Vector_Kernels() ? run_sums_avx2 : run_sums_plain;
 
 } // namespace
 

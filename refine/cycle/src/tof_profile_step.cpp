@@ -94,7 +94,7 @@ void Profile_Normal_Matrix_TOF(Engine_State& st, const Reflection_Work& rw, Poin
     if (pw.DERIV.size() < std::size_t(npar) + 1) pw.DERIV.resize(std::size_t(npar) + 1);
     std::fill(pw.DERIV.begin(), pw.DERIV.begin() + npar + 1, 0.0f);
     float* deriv = pw.DERIV.data() + 1;
-    const bool refine = std::abs(P.Job(n)) < 2 && npar > 0;
+    const bool refine = std::abs(P.Job(n)) < 2 && npar > 0 && !pw.Values_Only;
     Peak_Profile_State& ps = pw.Peak;
     const auto& pp = st.PP.Prof_Par;
     const auto& pc = st.PP.Prof_Code;

@@ -310,6 +310,69 @@ TEST(PhaseRFactors, ProfileMatchingReflectionInAnExcludedRegionTakesNoIntensity)
     }
 }
 
+// The calculated profile of reflections 1..3 at their present intensities, from each reflection's
+// own profile point by point (element point).
+std::vector<double> Profile_At(Engine_State& st) {
+    std::vector<double> y(Bragg_Case::N + 1, 0.0);
+    Profile_Work w;
+    w.size(st.Dims.NPHT, st.Dims.NPATT);
+    const auto& D = st.Dyn;
+    for (int k = 1; k <= 3; ++k) {
+        const double K = double(D.FF(k, 1)) * D.CORR(k, 1) * st.PP.Prof_Par(1, 1, 1) * D.REFS(k, 3, 1);
+        Reflection_Point_Profile(st, 1, 1, k, w, [&](int i, float omega) { y[std::size_t(i)] += K * omega; });
+    }
+    return y;
+}
+
+// The passes of a cycle keep the calculated profile in step with the intensities they apportion: after
+// each pass YC is the profile at the new intensities, and a pass that reads the shapes the first kept
+// apportions as a first pass over the profile made again (the old passes, which made the whole profile
+// each time). With make_profile the first pass makes YC itself from the shapes (here from garbage).
+TEST(ApportionProfileMatching, PassesKeepTheProfileAtTheNewIntensities) {
+    struct Case {
+        const char* name;
+        int jbt;
+        bool twin, make;
+        float low, high; // an excluded region when low < high
+    };
+    const Case cases[] = {{"three reflections", 2, false, false, 0, 0},
+                          {"moduli", -2, false, false, 0, 0},
+                          {"a twin follows its first", 2, true, false, 0, 0},
+                          {"first excluded, its twin follows", 2, true, false, 20.9f, 21.1f},
+                          {"profile made from the shapes", 2, true, true, 0, 0},
+                          {"made, second excluded", 2, false, true, 21.9f, 22.1f}};
+    for (const Case& cs : cases) {
+        Bragg_Case b(cs.jbt, cs.twin), ref(cs.jbt, cs.twin);
+        for (Bragg_Case* x : {&b, &ref})
+            if (cs.low < cs.high) {
+                x->st->Pat.Nex(1) = 1;
+                x->st->Pat.LowT(1, 1) = cs.low;
+                x->st->Pat.HighT(1, 1) = cs.high;
+            }
+        Apportion_Shapes kept;
+        kept.make_profile = cs.make;
+        if (cs.make)
+            for (int i = 1; i <= Bragg_Case::N; ++i) b.st->Dyn.YC(i, 1) = -7.0f;
+        for (int pass = 1; pass <= 3; ++pass) {
+            const float d = Apportion_Profile_Matching(*b.st, 1, kept);
+            Apportion_Shapes fresh;
+            const float d_ref = Apportion_Profile_Matching(*ref.st, 1, fresh);
+            const std::vector<double> y = Profile_At(*ref.st);
+            for (int i = 1; i <= Bragg_Case::N; ++i) ref.st->Dyn.YC(i, 1) = float(y[std::size_t(i)]);
+            EXPECT_NEAR(d, d_ref, 1e-5f) << cs.name << ", pass " << pass;
+            for (int k = 1; k <= 3; ++k)
+                EXPECT_NEAR(b.st->Dyn.FF(k, 1), ref.st->Dyn.FF(k, 1), 1e-5f * ref.st->Dyn.FF(1, 1))
+                    << cs.name << ", pass " << pass << ", reflection " << k;
+            double top = 0.0, worst = 0.0;
+            for (int i = 1; i <= Bragg_Case::N; ++i) {
+                top = std::max(top, y[std::size_t(i)]);
+                worst = std::max(worst, std::fabs(b.st->Dyn.YC(i, 1) - y[std::size_t(i)]));
+            }
+            EXPECT_LT(worst, 1e-5 * top) << cs.name << ", pass " << pass;
+        }
+    }
+}
+
 // The axial-divergence shape sums a whole window of points at once; the apportioned intensities must be
 // the bits of the same sums formed point by point from the shape's values at each point (the profile
 // the plots read), with excluded points and points of negligible calculated intensity in the window,

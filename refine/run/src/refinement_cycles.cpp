@@ -292,17 +292,28 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                 // q of the last pass's change: the passes with this cycle's profile go on (a few at most)
                 // while what is still to come, change / (1 - q), is above what convergence asks for; the
                 // cycle's change counts with its q.
+                // The calculated profile at this cycle's values is made once, by the point loop (values
+                // alone) or, when every phase is profile matching, from the shapes of the first pass
+                // after the reflections alone; each pass then adds the change of the apportioned
+                // intensities to it. Only at constant wavelength are the walk's shapes the point loop's
+                // (a time-of-flight walk cuts its peaks at Wdt widths, the loop keeps their tails).
                 float first = 0.0f, last = 0.0f, q = 0.0f;
-                for (int pass = 1; pass <= Apportion_Passes; ++pass) {
+                Apportion_Shapes kept;
+                kept.make_profile = P.Uni(p) == 0 && Profile_Matching_Only(st, p);
+                {
                     int errG = 0, errL = 0;
-                    Pattern_Point_Loop_CW(st, work, p, errG, errL, steps[std::size_t(p)], threads);
-                    const float d = Apportion_Profile_Matching(st, p);
+                    Pattern_Point_Loop_CW(st, work, p, errG, errL, steps[std::size_t(p)], threads,
+                                          kept.make_profile ? Loop_Output::Reflections : Loop_Output::Profile);
                     P.Npts_Used(p) = P.Npts_Bragg(p) = 0;
+                }
+                for (int pass = 1; pass <= Apportion_Passes; ++pass) {
+                    const float d = Apportion_Profile_Matching(st, p, kept);
                     if (pass == 1) first = d;
                     else q = std::max(q, last > 0.0f ? std::min(d / last, Intensity_Rate_Limit) : 0.0f);
                     last = d;
                     if (pass >= 2 && d / (1.0f - q) <= Intensity_Change_Limit * C.EPS) break;
                 }
+                Background_Response(st, p, kept);
                 intensity_change = std::max(intensity_change, first / (1.0f - q));
                 apportioned = true;
             }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "math/vector_kernels.hpp"
 #include "refine/sfac/form_factor.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/state/slot_names.hpp"
@@ -175,13 +176,7 @@ __attribute__((target("avx2"))) Atom_Sums atom_sums_8(const Engine_State& st, in
     return atom_sums<Lanes8, Lane_Ints8>(st, n, last, r, nat, offset, cen, s2, t);
 }
 #pragma GCC diagnostic pop
-bool has_avx2() {
-    static const bool yes = [] {
-        __builtin_cpu_init(); // may run before the library's own initialisation
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return yes;
-}
+bool has_avx2() { return Tessera::Vector_Kernels(); }
 #endif
 
 } // namespace

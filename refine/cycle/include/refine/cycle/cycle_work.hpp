@@ -116,6 +116,7 @@ struct alignas(64) Point_Work {
     int Bkg_Last_Point = 0;          // interpolated background: last point seen and its interval
     int Bkg_Interval = 1;
     Normal_Accumulator Acc;
+    bool Values_Only = false; // the calculated profile alone: no derivatives, no sums
     // Unit weights: the squared residuals' matrix sum(r^2 d d^T), the middle of the covariance of a fit
     // whose weights carry no variances (Meat_On for such a pattern).
     Normal_Accumulator Meat;

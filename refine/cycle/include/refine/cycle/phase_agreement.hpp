@@ -4,7 +4,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "refine/cycle/peak_profile.hpp"
 #include "refine/state/engine_state.hpp"
@@ -27,10 +30,40 @@ void Reflection_Point_Profile(Engine_State& st, int n, int ph, int k, Profile_Wo
 // Pattern n (constant wavelength, time of flight or energy) has a contributing profile-matching
 // phase (|Jbt| 2).
 bool Has_Profile_Matching(const Engine_State& st, int n);
+// Every contributing phase of pattern n takes its intensities from the observed profile (and one does).
+bool Profile_Matching_Only(const Engine_State& st, int n);
+// What the apportioning passes of one cycle over one pattern share (the caller's, fresh each cycle):
+// the profile-matching reflections' profiles at their points, made by the first pass and read by the
+// later ones (the shapes do not change within the cycle), and the change of the calculated profile
+// that a pass's new intensities make, added to YC in place of the whole profile made again.
+struct Walk_Points;
+struct Apportion_Shapes {
+    struct Peak {
+        std::size_t at0 = 0; // into at and omega
+        std::size_t m = 0;
+        int run = 0; // the first of m consecutive points, else 0 (the points in at)
+        bool made = false;
+        bool excluded = false; // in an excluded region: its profile kept, no share of the counts
+    };
+    std::vector<Peak> peaks; // by reflection
+    std::vector<int> at;
+    std::vector<float> omega;
+    std::vector<float> change; // of YC, by point - 1
+    std::shared_ptr<Walk_Points> points; // what the walks read of each point
+    // The first pass makes YC from the shapes it keeps (the point loop made the reflections alone):
+    // for a pattern whose phases are all profile matching.
+    bool make_profile = false;
+};
 // The apportioning step alone, for the profile-matching phases of pattern n: FF from the observed profile
-// and the calculated one in YC, nothing reported or stored besides FF. Gives the largest relative change
-// of a phase's intensities that the step made, sum |Iobs - Icalc| / sum Iobs.
-float Apportion_Profile_Matching(Engine_State& st, int n, const Profile_Work* shapes = nullptr);
+// and the calculated one in YC, nothing reported besides FF; the change of the phases' intensities
+// enters YC (their profiles times the change), so that YC holds the calculated profile at the new
+// intensities for the next pass. Gives the largest relative change of a phase's intensities that the
+// step made, sum |Iobs - Icalc| / sum Iobs.
+float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept, const Profile_Work* shapes = nullptr);
+// After the passes of a cycle over pattern n: the response of its apportioned peaks to the refined
+// background at the intensities the passes ended with (Run_Records::Partition_Held, which the point
+// loop's background derivatives then follow).
+void Background_Response(Engine_State& st, int n, Apportion_Shapes& kept);
 
 // Covariances of the six metric coefficients A..F of a phase: [row][column], 0-based, symmetric. After
 // Cell_Covariance or Cell_Sigmas the diagonal holds the standard deviations of a, b, c, alpha, beta,

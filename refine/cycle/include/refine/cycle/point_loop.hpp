@@ -49,9 +49,12 @@ struct Cycle_Work {
 // it reads are done) and adds the partial normal equations into RJAC, VX in
 // chunk order, so that the sums do not depend on the thread count. Counts
 // Npts_Used, Npts_Bragg; errG, errL are set when a width turned negative. Returns the number of
-// computed points whose variance is not positive (left out of the sums).
+// computed points whose variance is not positive (left out of the sums). Profile: the calculated
+// profile YC alone, nothing added to RJAC, VX; Reflections: pass 1 alone (profile matching's first
+// apportioning pass, which then makes YC from the shapes it keeps).
+enum class Loop_Output { Equations, Profile, Reflections };
 int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, int& errL,
-                          const Point_Loop_Steps& steps, int threads);
+                          const Point_Loop_Steps& steps, int threads, Loop_Output output = Loop_Output::Equations);
 // The axial-divergence peaks of pattern n in rw (Axial, Axial_On): Begin clears the marks of reflections
 // 1..nrefl; Prepare, called after the reflection step of reflection k, makes its peak when its profile
 // (7 or 12) takes the asymmetry, with the position, width and ratios the point step hands the profile.
