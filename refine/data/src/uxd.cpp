@@ -1,6 +1,7 @@
 // UXD pattern files (code 9): read by the pattern library's reader, whose record fills the arrays.
 #include "refine/data/uxd.hpp"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
