@@ -793,15 +793,22 @@ void Background_Response(Engine_State& st, int n, Apportion_Shapes& kept) {
         follows.push_back(k);
         for (std::size_t j = 0; j < pk.m; ++j) read[std::size_t(kept.at[pk.at0 + j] - 1)] = 1;
     }
-    // The background's basis at those points.
-    std::vector<float> phi(npts * nb, 0.0f);
+    // The background's basis at those points: made once a run where it depends on the point alone.
+    const bool fixed = Background_Basis_Fixed(st, n);
+    if (!fixed || r.Basis_Codes != r.Codes || r.Basis.size() != npts * nb || r.Basis_Made.size() != npts) {
+        r.Basis.assign(npts * nb, 0.0f);
+        r.Basis_Made.assign(npts, 0);
+        r.Basis_Codes = r.Codes;
+    }
+    std::vector<float>& phi = r.Basis;
     Point_Work pw;
     pw.DERIV.assign(std::size_t(npar) + 1, 0.0f);
     for (int i = 1; i <= int(npts); ++i) {
-        if (!read[std::size_t(i - 1)]) continue;
+        if (!read[std::size_t(i - 1)] || r.Basis_Made[std::size_t(i - 1)]) continue;
         std::fill(pw.DERIV.begin(), pw.DERIV.end(), 0.0f);
         Background_Derivatives(st, pw, i, n, st.Dyn.TXV(i, n), pw.DERIV.data() + 1);
         for (std::size_t b = 0; b < nb; ++b) phi[std::size_t(i - 1) * nb + b] = pw.DERIV[std::size_t(r.Codes[b])];
+        r.Basis_Made[std::size_t(i - 1)] = fixed;
     }
     for (const int k : follows) {
         const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
