@@ -36,7 +36,7 @@ int kept_option(const Relations_Form& f, int row) {
     return k;
 }
 std::string kept_entry(const Limit_Row& l) {
-    return (l.kept_name.empty() ? "parameter " + std::to_string(l.kept) : l.kept_name) + " (kept, not refined)";
+    return (l.kept_name.empty() ? "parameter " + std::to_string(l.kept) : l.kept_name) + " (kept)";
 }
 float real_cell(int g, int c, int r) { return cell_of(g, c, r).value_or(0.0f); }
 std::string text_cell(int g, int c, int r) {

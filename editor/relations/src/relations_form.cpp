@@ -10,6 +10,7 @@
 #include "math/fortran_format.hpp"
 #include "orvex/codewords.hpp"
 #include "orvex/relations_resources.hpp"
+#include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/param_lookup.hpp"
 #include "refine/controlfile/param_names.hpp"
 
@@ -122,8 +123,10 @@ Relations_Form Fill_Relations(refine::Engine_State& st) {
             if (n <= st.Dyn.NAMPAR.extent(1)) l.kept_name = trim(st.Dyn.NAMPAR(n).str());
         }
         if (n >= 1 && n <= st.Dyn.VLM1.extent(1)) l.low = st.Dyn.VLM1(n), l.high = st.Dyn.VLM2(n);
-        if (r <= st.Dyn.DERIV.extent(1)) l.step = st.Dyn.DERIV(r);
-        l.bp = r <= st.Dyn.JPOUT.extent(1) && st.Dyn.JPOUT(r) == 1;
+        const refine::Limit_Step_Bound s = refine::Written_Limit_Step(st, r);
+        l.step = s.step;
+        l.bound = s.bound;
+        l.bp = s.bound == 1;
         f.limits.push_back(l);
     }
     const auto& lr = st.Rec.Linear_Restraint;
@@ -284,8 +287,9 @@ Apply_Result Apply_Relations(const Relations_Form& f, refine::Engine_State& st) 
         D.ILI(row) = n;
         D.VLM1(n) = f.limits[r].low;
         D.VLM2(n) = f.limits[r].high;
-        if (row <= D.DERIV.extent(1)) D.DERIV(row) = f.limits[r].step;
-        D.JPOUT(row) = f.limits[r].bp ? 1 : 0;
+        // the step and the box where the file's line keeps them; an unticked BP keeps another condition
+        const Limit_Row& l = f.limits[r];
+        refine::Set_Limit_Step(st, row, {l.step, l.bp ? 1 : l.bound == 1 ? 0 : l.bound});
     }
     auto& lr = st.Rec.Linear_Restraint;
     if (lr.size() < f.linear.size()) lr.resize(f.linear.size());

@@ -22,8 +22,9 @@ inline constexpr int Max_Soft_Constraints = 500;
 
 struct Limit_Row {
     std::string variable; // a name of the choice list, "" blank
-    float low = 0, high = 0, step = 0;
+    float low = 0, high = 0, step = 0; // the step as the line is written
     bool bp = false;
+    int bound = 0; // the line's bound condition (BP ticked: 1)
     // A line of the file naming a parameter number the choice list has no entry for: kept as it is
     // (number and name) until another parameter is chosen for the row.
     int kept = 0;
