@@ -28,6 +28,16 @@ int choice_index(const Relations_Form& f, const std::string& name) {
 std::string choice_name(const Relations_Form& f, int option) {
     return option >= 2 && option <= int(f.choices.size()) ? f.choices[std::size_t(option - 1)] : std::string();
 }
+// The Variable entry of a row kept as the file has it: after the choices, one a kept row.
+int kept_option(const Relations_Form& f, int row) {
+    int k = int(f.choices.size());
+    for (int r = 1; r <= row; ++r)
+        if (f.limits[std::size_t(r - 1)].kept > 0) ++k;
+    return k;
+}
+std::string kept_entry(const Limit_Row& l) {
+    return (l.kept_name.empty() ? "parameter " + std::to_string(l.kept) : l.kept_name) + " (kept)";
+}
 float real_cell(int g, int c, int r) { return cell_of(g, c, r).value_or(0.0f); }
 std::string text_cell(int g, int c, int r) {
     std::string s = gk::grid_get_string(g, c, r);
@@ -52,11 +62,16 @@ void put_all(const Relations_Form& f) {
     gk::put_integer(Spin_Range_Count, int(f.limits.size()));
     state(Grid_Range_Limits, !f.limits.empty());
     gk::grid_rows(Grid_Range_Limits, std::max<int>(1, int(f.limits.size())));
-    gk::grid_option_items(Grid_Range_Limits, 1, items);
+    std::vector<std::string> limit_items = items;
+    for (const auto& l : f.limits)
+        if (l.kept > 0) limit_items.push_back(kept_entry(l));
+    gk::grid_option_items(Grid_Range_Limits, 1, limit_items);
+    gk::put_string(Lbl_Range_Kept, Kept_Limits_Note(f));
     for (int r = 1; r <= int(f.limits.size()); ++r) {
         const auto& l = f.limits[std::size_t(r - 1)];
         gk::grid_row_label(Grid_Range_Limits, r, relation_label(r));
-        gk::grid_put_option(Grid_Range_Limits, 1, r, choice_index(f, l.variable));
+        gk::grid_put_option(Grid_Range_Limits, 1, r,
+                            l.kept > 0 && l.variable.empty() ? kept_option(f, r) : choice_index(f, l.variable));
         gk::grid_put_real(Grid_Range_Limits, 2, r, l.low, "(f10.5)");
         gk::grid_put_real(Grid_Range_Limits, 3, r, l.high, "(f10.5)");
         gk::grid_put_real(Grid_Range_Limits, 4, r, l.step, "(f10.5)");
@@ -140,9 +155,14 @@ void put_all(const Relations_Form& f) {
 
 void get_all(Relations_Form& f) {
     gk::dialog_select(Page_Range_Limits);
+    std::vector<int> kept_at; // the entries the page shows, before a row gives its own up
+    for (int r = 1; r <= int(f.limits.size()); ++r) kept_at.push_back(kept_option(f, r));
     for (int r = 1; r <= int(f.limits.size()); ++r) {
         auto& l = f.limits[std::size_t(r - 1)];
-        l.variable = choice_name(f, gk::grid_get_option(Grid_Range_Limits, 1, r));
+        const int option = gk::grid_get_option(Grid_Range_Limits, 1, r);
+        // a kept row stays kept while its own entry is chosen
+        if (l.kept > 0 && option != kept_at[std::size_t(r - 1)]) l.kept = 0;
+        l.variable = choice_name(f, option);
         l.low = real_cell(Grid_Range_Limits, 2, r);
         l.high = real_cell(Grid_Range_Limits, 3, r);
         l.step = real_cell(Grid_Range_Limits, 4, r);
@@ -276,9 +296,10 @@ void Relations_Dialog(Editor& e) {
                 break;
             }
             if (!refill && p) {
-                gk::dialog_select(gk::get_tab(Tab_Relations) == Page_Angles    ? Page_Angles
-                                  : gk::get_tab(Tab_Relations) == Page_Moments ? Page_Moments
-                                                                               : Page_Distances);
+                // The tabs belong to the dialog, not to the page the count loop selected last.
+                gk::dialog_select(Dlg_Relations);
+                const int tab = gk::get_tab(Tab_Relations);
+                gk::dialog_select(tab == Page_Angles || tab == Page_Moments ? tab : int(Page_Distances));
                 const int q = int(gk::get_integer(Spin_Phase));
                 if (q != f.phase && q >= 1 && q <= int(f.phases.size())) {
                     get_all(f);
@@ -317,7 +338,8 @@ void Add_Relations_Resources(gk::Resources& r) {
     };
     r.dialogs.push_back(dialog(Page_Range_Limits, "Range Limits  Relations",
                                {c(Lbl_Range_Count, K::Label, "Number of  Range Limiting relations:"),
-                                count(Spin_Range_Count), grid(Grid_Range_Limits, Row_Range_Limits)}));
+                                count(Spin_Range_Count), c(Lbl_Range_Kept, K::Label, ""),
+                                grid(Grid_Range_Limits, Row_Range_Limits)}));
     r.dialogs.push_back(
         dialog(Page_Linear, "Linear Restraints Relations",
                {c(Lbl_Phase, K::Label, "Number of linear restrains:"),

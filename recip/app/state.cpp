@@ -3,6 +3,7 @@
 
 #include "gk/graphics.hpp"
 #include "gk/os.hpp"
+#include "math/file_names.hpp"
 #include "program.hpp"
 
 namespace orbika {
@@ -90,21 +91,12 @@ void Line_Arguments(Orbika_State& s, const std::vector<std::string>& arguments) 
     s.arg_dir.clear();
     s.path_buffer.clear();
     if (arguments.empty()) return;
-    s.path_buffer = arguments.front();
-    const char sep = s.settings.dir_sep ? s.settings.dir_sep : '/';
     // a relative name is the folder's the program started in, not the last working one the settings
     // moved to (the windowed programs' one rule)
-    if (sep == '/') s.path_buffer = gk::os::command_line_path(s.path_buffer, s.settings.start_dir);
-    else if (!s.path_buffer.empty() && s.path_buffer.front() != sep && !s.settings.start_dir.empty())
-        s.path_buffer = s.settings.start_dir + sep + s.path_buffer;
-    const std::size_t i = s.path_buffer.rfind(sep);
-    if (i == std::string::npos) {
-        s.input_root = s.path_buffer;
-    } else {
-        s.arg_dir = s.path_buffer.substr(0, i);
-        s.input_root = s.path_buffer.substr(i + 1);
-    }
-    while (!s.arg_dir.empty() && s.arg_dir.back() == ' ') s.arg_dir.pop_back();
+    const auto file = TSML_Text_Tools::Command_Line_File_Of(arguments.front(), s.settings.start_dir);
+    s.path_buffer = file.path;
+    s.arg_dir = file.folder;
+    s.input_root = file.name;
     if (!s.arg_dir.empty()) {
         std::error_code ec; // a folder that cannot be entered leaves the current one
         std::filesystem::current_path(s.arg_dir, ec);

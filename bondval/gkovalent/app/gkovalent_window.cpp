@@ -18,6 +18,7 @@
 #include "gk/grids.hpp"
 #include "gk/help.hpp"
 #include "gk/resources.hpp"
+#include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/messages.hpp"
 #include "resources.hpp"
@@ -558,14 +559,12 @@ struct Program {
 int Run_GKovalent(const std::vector<std::string>& args, const std::string& own_folder) {
     Program p;
     p.own_folder = own_folder;
-    // the command-line file is found by its path wherever the program was started
+    // the command-line file is the start folder's; its folder becomes the working one
     if (!args.empty()) {
-        const std::string& file = args[0];
-        const auto sep = file.find_last_of("/\\");
-        const auto dot = file.rfind('.');
-        if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) {
-            if (sep != std::string::npos) change_folder(file.substr(0, sep));
-            Set_Input_Name(p.run, sep == std::string::npos ? file : file.substr(sep + 1));
+        const auto file = TSML_Text_Tools::Command_Line_File_Of(args[0], current_folder());
+        if (!TSML_Text_Tools::Extension_Of_Path(file.name).empty()) {
+            change_folder(file.folder);
+            Set_Input_Name(p.run, file.name);
         }
     }
     gk::install_resources(resources());

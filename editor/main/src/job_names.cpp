@@ -5,6 +5,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "math/file_names.hpp"
+
 namespace orvex {
 
 std::string Folder_Of(std::string_view path) {
@@ -27,9 +29,7 @@ Command_Line_Job Read_Command_Line(int argument_count, const char* const* argume
         return r;
     }
     namespace fs = std::filesystem;
-    fs::path p(arg);
-    if (p.is_relative() && !working_folder.empty()) p = fs::path(std::string(working_folder)) / p;
-    p = p.lexically_normal();
+    const fs::path p = fs::path(TSML_Text_Tools::Command_Line_File_Of(arg, working_folder).path).lexically_normal();
     std::error_code ec;
     const auto status = fs::status(p, ec);
     if (fs::is_directory(status)) {

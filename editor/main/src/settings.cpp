@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "math/file_names.hpp"
 #include "math/output_file.hpp"
 
 namespace orvex {
@@ -72,8 +73,8 @@ void Read_Settings_Text(std::string_view text, Editor_Settings& s) {
             s.refinement_program = value_of(line);
         } else if (key == "Brows") {
             s.browser = value_of(line);
-        } else if (key == "LastD") {
-            s.last_folder = value_of(line);
+        } else if (std::string folder = TSML_Text_Tools::Last_Folder_Line(line); !folder.empty()) {
+            s.last_folder = std::move(folder); // the rule of every window program's settings file
         } else if (key == "Tools") {
             const auto eq = line.find('=');
             if (eq == std::string::npos) continue;

@@ -12,6 +12,7 @@
 #include "math/number_fields.hpp"
 #include "orvex/codewords.hpp"
 #include "orvex/relations_resources.hpp"
+#include "refine/controlfile/blocks.hpp"
 #include "refine/controlfile/param_lookup.hpp"
 #include "refine/controlfile/param_names.hpp"
 
@@ -117,9 +118,15 @@ Relations_Form Fill_Relations(refine::Engine_State& st) {
         Limit_Row l;
         const int n = st.Dyn.ILI(r);
         l.variable = choice_of(st, f, n);
+        if (l.variable.empty() && n >= 1 && n <= st.Dyn.VLM1.extent(1)) {
+            l.kept = n;
+            if (n <= st.Dyn.NAMPAR.extent(1)) l.kept_name = trim(st.Dyn.NAMPAR(n).str());
+        }
         if (n >= 1 && n <= st.Dyn.VLM1.extent(1)) l.low = st.Dyn.VLM1(n), l.high = st.Dyn.VLM2(n);
-        if (r <= st.Dyn.DERIV.extent(1)) l.step = st.Dyn.DERIV(r);
-        l.bp = r <= st.Dyn.JPOUT.extent(1) && st.Dyn.JPOUT(r) == 1;
+        const refine::Limit_Step_Bound s = refine::Written_Limit_Step(st, r);
+        l.step = s.step;
+        l.bound = s.bound;
+        l.bp = s.bound == 1;
         f.limits.push_back(l);
     }
     const auto& lr = st.Rec.Linear_Restraint;
@@ -179,6 +186,21 @@ Relations_Form Fill_Relations(refine::Engine_State& st) {
     return f;
 }
 
+std::string Kept_Limits_Note(const Relations_Form& f) {
+    std::string rows, numbers;
+    int count = 0;
+    for (std::size_t r = 0; r < f.limits.size(); ++r) {
+        const Limit_Row& l = f.limits[r];
+        if (l.kept == 0 || !l.variable.empty()) continue;
+        rows += (count ? ", " : "") + std::to_string(r + 1);
+        numbers += (count ? ", " : "") + std::to_string(l.kept);
+        ++count;
+    }
+    if (count == 0) return {};
+    return std::string(count == 1 ? "Row " : "Rows ") + rows + (count == 1 ? " names parameter " : " name parameters ") +
+           numbers + ", which this job does not refine: kept as " + (count == 1 ? "it is" : "they are");
+}
+
 void Relations_Count_Changed(Relations_Form& f, int spinner, int count) {
     count = std::max(count, 0);
     auto resize = [&](auto& v, int limit) { v.resize(std::size_t(std::min(count, limit))); };
@@ -187,7 +209,7 @@ void Relations_Count_Changed(Relations_Form& f, int spinner, int count) {
     case Spin_Range_Count:
         // A new count puts every row's Variable back on the blank entry.
         resize(f.limits, f.max_limits);
-        for (auto& l : f.limits) l.variable.clear();
+        for (auto& l : f.limits) l.variable.clear(), l.kept = 0;
         break;
     case Spin_Linear_Count:
         resize(f.linear, Max_Linear_Restraints);
@@ -214,7 +236,8 @@ Apply_Result Apply_Relations(const Relations_Form& f, refine::Engine_State& st) 
     if (static_cast<int>(f.limits.size()) > f.max_limits)
         return Apply_Result::refuse("Range limits: at most " + std::to_string(f.max_limits) + " rows");
     for (std::size_t r = 0; r < f.limits.size(); ++r) {
-        const int n = number_of(st, f.limits[r].variable);
+        const Limit_Row& l = f.limits[r];
+        const int n = l.variable.empty() && l.kept > 0 ? l.kept : number_of(st, l.variable);
         if (n < 1 || n > D.VLM1.extent(1))
             return Apply_Result::refuse("Range limits, row " + std::to_string(r + 1) + ": choose a refined parameter");
         limit_numbers.push_back(n);
@@ -264,8 +287,9 @@ Apply_Result Apply_Relations(const Relations_Form& f, refine::Engine_State& st) 
         D.ILI(row) = n;
         D.VLM1(n) = f.limits[r].low;
         D.VLM2(n) = f.limits[r].high;
-        if (row <= D.DERIV.extent(1)) D.DERIV(row) = f.limits[r].step;
-        D.JPOUT(row) = f.limits[r].bp ? 1 : 0;
+        // the step and the box where the file's line keeps them; an unticked BP keeps another condition
+        const Limit_Row& l = f.limits[r];
+        refine::Set_Limit_Step(st, row, {l.step, l.bp ? 1 : l.bound == 1 ? 0 : l.bound});
     }
     auto& lr = st.Rec.Linear_Restraint;
     if (lr.size() < f.linear.size()) lr.resize(f.linear.size());

@@ -63,8 +63,8 @@ orvex_page_sweep(t_cif_values_caf2_coded_b refine/console/tests/data/cif_values/
 orvex_page_sweep(t_cif_values_ueq_monoclinic refine/console/tests/data/cif_values/ueq_monoclinic.pcr 1 1 AUT0 SKIP constraints)
 orvex_page_sweep(t_cif_values_ueq_triclinic refine/console/tests/data/cif_values/ueq_triclinic.pcr 1 1 AUT0 SKIP constraints)
 orvex_page_sweep(t_cif_values_zno_coded_betas refine/console/tests/data/cif_values/zno_coded_betas.pcr 1 1)
-# integrated/anneal.pcr is left out: its Box/Restraints page refuses OK (its limit rows name codes 3-6
-# of a job with 4 refined parameters, and row 3 finds no entry in the page's list).
+# anneal.pcr's limit lines name parameters 5 and 6 of a job that refines 4: the page keeps them.
+orvex_page_sweep(t_integrated_anneal refine/console/tests/data/integrated/anneal.pcr 1 1 AUT0 SKIP p1_background)
 orvex_page_sweep(t_integrated_joint refine/console/tests/data/integrated/joint.pcr 1 2 AUT0)
 orvex_page_sweep(t_integrated_ref refine/console/tests/data/integrated/ref.pcr 1 1 AUT0 SKIP p1_background)
 orvex_page_sweep(t_integrated_sim refine/console/tests/data/integrated/sim.pcr 1 1 AUT0 SKIP constraints p1_background)

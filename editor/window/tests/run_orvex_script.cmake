@@ -86,6 +86,11 @@ endif()
 if(err)
   message("standard error:\n${err}")
 endif()
+# A lookup the window layer could not serve (a control a dialog lacks, a dialog not loaded) is a fault
+# of the program even when the window carried on.
+if(err MATCHES "(^|\n)gk: ")
+  message(FATAL_ERROR "the window layer reported a failed call on standard error (above)")
+endif()
 if(NOT rc STREQUAL "0")
   message(FATAL_ERROR "orvex ended with ${rc} under ${SCRIPT}")
 endif()

@@ -35,13 +35,6 @@ std::string variable(std::string_view name) {
 }
 bool variable_set(std::string_view name) { return std::getenv(std::string(name).c_str()) != nullptr; }
 
-std::string command_line_path(std::string_view name, std::string_view start_folder) {
-    if (name.empty() || start_folder.empty() || name.front() == '/') return std::string(name);
-    std::string p(start_folder);
-    if (p.back() != '/') p += '/';
-    return p + std::string(name);
-}
-
 std::string current_folder() {
     std::error_code ec;
     return fs::current_path(ec).string();

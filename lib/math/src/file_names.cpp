@@ -103,6 +103,54 @@ void Extension_Of_Path(std::string_view name, std::string& extension, bool keep_
     assign_whole(extension, Extension_Of_Path(name, keep_dot));
 }
 
+Command_Line_File Command_Line_File_Of(std::string_view argument, std::string_view start_folder) {
+    Command_Line_File f;
+    const std::string name = Tessera::trim_both(argument);
+    if (name.empty() || start_folder.empty() || name.front() == '/') {
+        f.path = name;
+    } else {
+        f.path = std::string(start_folder);
+        if (f.path.back() != '/') f.path += '/';
+        f.path += name;
+    }
+    const std::size_t cut = f.path.rfind('/');
+    if (cut == std::string::npos) {
+        f.name = f.path;
+    } else {
+        f.folder = cut == 0 ? std::string("/") : f.path.substr(0, cut);
+        f.name = f.path.substr(cut + 1);
+    }
+    return f;
+}
+
+namespace {
+// Blanks, tabs and a carriage return (a file written on Windows) are not part of a settings value.
+std::string_view settings_trim(std::string_view s) {
+    const std::size_t b = s.find_first_not_of(" \t\r");
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+} // namespace
+
+std::string Last_Folder_Line(std::string_view line) {
+    const std::string_view l = settings_trim(line);
+    if (l.size() < 5 || Lower_Case(l.substr(0, 5)) != "lastd") return {};
+    const std::size_t eq = l.find('=');
+    return eq == std::string_view::npos ? std::string() : std::string(settings_trim(l.substr(eq + 1)));
+}
+
+std::string Last_Folder_Of(std::string_view settings_text) {
+    std::string folder;
+    std::size_t at = 0;
+    while (at < settings_text.size()) {
+        std::size_t end = settings_text.find('\n', at);
+        if (end == std::string_view::npos) end = settings_text.size();
+        if (std::string f = Last_Folder_Line(settings_text.substr(at, end - at)); !f.empty()) folder = std::move(f);
+        at = end + 1;
+    }
+    return folder;
+}
+
 std::vector<int> Find_Char_Positions(std::string_view text, char ch) {
     std::vector<int> pos;
     const std::size_t n = static_cast<std::size_t>(len_trim(text));

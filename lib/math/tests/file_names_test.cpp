@@ -164,3 +164,43 @@ TEST(PathPieces, TypedJobOrInputFile) {
     }
     fs::remove_all(dir);
 }
+
+// A command-line name is the start folder's: relative names under it, absolute and bare ones (no start
+// folder) as given; the folder and the name split at the last "/".
+TEST(PathPieces, CommandLineFileOfTheStartFolder) {
+    const struct { const char* arg; const char* start; const char* path; const char* folder; const char* name; } cases[] = {
+        {"job.pcr", "/home/u/run", "/home/u/run/job.pcr", "/home/u/run", "job.pcr"},
+        {"../data/x.prf", "/home/u/run/", "/home/u/run/../data/x.prf", "/home/u/run/../data", "x.prf"},
+        {"sub dir/a b.smb  ", "/s", "/s/sub dir/a b.smb", "/s/sub dir", "a b.smb"},
+        {"/abs/x.tsl", "/home/u", "/abs/x.tsl", "/abs", "x.tsl"},
+        {"/x.tsl", "/home/u", "/x.tsl", "/", "x.tsl"},
+        {"x.hkl", "", "x.hkl", "", "x.hkl"},
+        {"d/x.hkl", "", "d/x.hkl", "d", "x.hkl"},
+        {"", "/home/u", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const Command_Line_File f = Command_Line_File_Of(c.arg, c.start);
+        EXPECT_EQ(f.path, c.path) << c.arg;
+        EXPECT_EQ(f.folder, c.folder) << c.arg;
+        EXPECT_EQ(f.name, c.name) << c.arg;
+    }
+}
+
+// The last working folder of a settings text, the rule of every window program's settings file.
+TEST(PathPieces, LastFolderOfASettingsText) {
+    const struct { const char* text; const char* folder; } cases[] = {
+        {"! Last Working Directory \n  LastDirectory = /home/u/jobs\n   \n", "/home/u/jobs"},
+        {"LASTD=/a\n", "/a"},
+        {"lastdir = /a b/c  \r\n", "/a b/c"},
+        {"\tLastDirectory\t= /t\n", "/t"},
+        {"LastDirectory = /first\n  LastDirectory = /second\n", "/second"},
+        {"LastDirectory = /kept\nLastDirectory =\n", "/kept"},
+        {"! LastDirectory = /comment\n", ""},
+        {"LastDirectory /no/equals\n", ""},
+        {"Last = /x\n", ""},
+        {"  Editor = vi\n  Corvalin = crvk\n", ""},
+        {"LastDirectory = /x = y", "/x = y"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Last_Folder_Of(c.text), c.folder) << c.text;
+}

@@ -57,22 +57,14 @@ std::vector<std::string> text_lines(std::string_view text) {
     return lines;
 }
 
+// tolvane.set's last working folder, by the rule of every window program's settings file.
 std::optional<std::string> lastd(const std::string& file) {
     const auto text = file_text(file);
-    return text ? Lastd_Value(*text) : std::nullopt;
+    if (!text) return std::nullopt;
+    std::string folder = TSML_Text_Tools::Last_Folder_Of(*text);
+    return folder.empty() ? std::nullopt : std::optional<std::string>(std::move(folder));
 }
 } // namespace
-
-std::optional<std::string> Lastd_Value(std::string_view text) {
-    for (std::string line : text_lines(text)) {
-        if (line.size() > 132) line.resize(132);
-        if (line.empty() || line[0] == '!' || line[0] == ' ') continue;
-        if (TSML_Text_Tools::Upper_Case(line.substr(0, 5)) != "LASTD") continue;
-        const auto eq = line.find('=');
-        if (eq != std::string::npos) return Tessera::trim_both(line.substr(eq + 1));
-    }
-    return std::nullopt;
-}
 
 std::optional<std::string> Quintaro_Dir_Value(std::string_view text) {
     const auto lines = text_lines(text);
@@ -182,10 +174,10 @@ Start_Up Load_Start_Preferences(Quintaro_State& s, const Command_Line& cmd) {
 }
 
 void Open_Command_Line_File(Quintaro_State& s, std::string_view file_in) {
-    const std::string file = Tessera::trim(file_in);
+    // A relative name is the start folder's; the program stays in the last working folder.
+    const std::string typed = Tessera::trim_both(file_in);
+    const std::string file = TSML_Text_Tools::Command_Line_File_Of(typed, Tessera::trim(s.config.startup_directory)).path;
     if (file.empty()) return;
-    std::error_code ec;
-    if (!s.config.startup_directory.empty()) std::filesystem::current_path(s.config.startup_directory, ec);
     const std::string ext = TSML_Text_Tools::Lower_Case(TSML_Text_Tools::Extension_Of_Path(file, false).substr(0, 6));
     if (ext.empty()) {
         Information_Box(s, "ERROR: Unkown Data File format", "Quintaro-2006");
@@ -201,7 +193,7 @@ void Open_Command_Line_File(Quintaro_State& s, std::string_view file_in) {
     } else {
         // Never a silent empty window: say what opens here and where the rest opens.
         Information_Box(s,
-                        "ERROR: " + file + ": quintaro opens a refinement profile (.prf) or a pattern file named" +
+                        "ERROR: " + typed + ": quintaro opens a refinement profile (.prf) or a pattern file named" +
                             " on its command line" + CR +
                             "A series (.seq) or another table opens from File > \"Quintaro Generic Graphs\" > Open",
                         "Quintaro-2006");

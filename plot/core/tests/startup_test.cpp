@@ -187,12 +187,7 @@ TEST(Start_Up, Install_And_Last_Directories) {
 }
 
 TEST(Start_Up, Settings_Folder_Files) {
-    // tolvane.set: the first LASTD line that is not a comment, after its first "=".
-    EXPECT_EQ(Lastd_Value("! c\n LASTD=/skipped\nlastd = /a/b = c \r\nLASTD=/second\n"), "/a/b = c");
-    EXPECT_EQ(Lastd_Value("LASTD /no/equals\n"), std::nullopt);
-    EXPECT_EQ(Lastd_Value(std::string("LASTD=/x\0y", 10)), std::string("/x\0y", 4));
-    EXPECT_EQ(Lastd_Value(std::string(200, 'L') + "\nLASTD=/ok"), "/ok"); // no line end at the end
-    EXPECT_EQ(Lastd_Value(""), std::nullopt);
+    // tolvane.set's last folder is the rule of every window program's settings (LastFolderOfASettingsText).
     // quintaro.dir: its first line.
     EXPECT_EQ(Quintaro_Dir_Value("/work/run  \n/other\n"), "/work/run");
     EXPECT_EQ(Quintaro_Dir_Value("   \n/other\n"), std::nullopt);

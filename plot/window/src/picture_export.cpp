@@ -10,6 +10,7 @@
 #include "gk/application.hpp"
 #include "gk/hardcopy.hpp"
 #include "gk/os.hpp"
+#include "math/file_names.hpp"
 #include "plot/graph2d.hpp"
 #include "plot/profile_openers.hpp"
 #include "plot/preferences.hpp"
@@ -41,8 +42,8 @@ int Export_Profile_Picture(int argc, char** argv, const std::string& picture_nam
     // Both names are the start folder's: the settings move the program to the last working folder.
     std::error_code ec;
     const std::string start = std::filesystem::current_path(ec).string();
-    const std::string picture = gk::os::command_line_path(picture_named, start);
-    const std::string profile = gk::os::command_line_path(profile_named, start);
+    const std::string picture = TSML_Text_Tools::Command_Line_File_Of(picture_named, start).path;
+    const std::string profile = TSML_Text_Tools::Command_Line_File_Of(profile_named, start).path;
     const int driver = driver_of(picture);
     if (driver < 0) {
         err << "quintaro: " << picture_named << ": the picture's name must end in .png, .jpg, .bmp, .svg, .ps or .pdf\n";

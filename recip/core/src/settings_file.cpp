@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
-#include "math/text_basics.hpp"
+#include "math/file_names.hpp"
 #include "math/output_file.hpp"
 
 namespace Orbika {
@@ -67,19 +68,6 @@ Directory_Services System_Directory_Services() {
     return d;
 }
 
-std::vector<std::string> Settings_Directories(std::span<const std::string> lines) {
-    std::vector<std::string> dirs;
-    for (const auto& raw : lines) {
-        const std::string l = left(raw);
-        if (l.empty() || l[0] == '!') continue;
-        if (TSML_Text_Tools::Lower_Case(l.substr(0, 5)) != "lastd") continue;
-        const std::size_t eq = l.find('=');
-        const std::string value = trim_right(left(eq == std::string::npos ? l : l.substr(eq + 1)));
-        if (!value.empty()) dirs.push_back(value);
-    }
-    return dirs;
-}
-
 void Load_Settings_Orbika(Settings_State& st, const Directory_Services& dirs) {
     st.install_dir = dirs.environment ? dirs.environment("CORVALIN").value_or("") : "";
     st.op_system = dirs.windows ? "WIND" : "UNIX";
@@ -89,15 +77,12 @@ void Load_Settings_Orbika(Settings_State& st, const Directory_Services& dirs) {
     if (st.path_buffer.empty()) return;
     std::ifstream in(st.path_buffer, std::ios::binary);
     if (!in) return;
-    std::vector<std::string> lines;
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(std::move(l));
-    }
-    for (const auto& d : Settings_Directories(lines)) {
-        st.last_dir = d;
-        if (dirs.change) dirs.change(d);
-    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // the last working folder by the rule of every window program's settings file
+    const std::string d = TSML_Text_Tools::Last_Folder_Of(text);
+    if (d.empty()) return;
+    st.last_dir = d;
+    if (dirs.change) dirs.change(d);
 }
 
 void Save_Settings_Orbika(Settings_State& st, const Directory_Services& dirs, std::ostream& out) {

@@ -77,19 +77,30 @@ TEST(SettingsFile, WrittenThenReadBack) {
     EXPECT_EQ(read_all(home.dir / ".zevra" / "orbika.set"), "! Last Working Directory \n  LastDirectory = /data/run 1\n   \n");
 }
 
+// The file's lines as the start reads them: the last "lastd" line with a folder after its "=".
 TEST(SettingsFile, LinesRead) {
-    struct Case { std::vector<std::string> lines; std::vector<std::string> dirs; };
+    struct Case { std::string text; std::string dir; };
     const std::string long_dir = "/" + std::string(300, 'd');
     const Case cases[] = {
-        {{"  LastDirectory = /a/b"}, {"/a/b"}},
-        {{"LASTDIRECTORY=/x", "lastd=/y  "}, {"/x", "/y"}},
-        {{"! LastDirectory = /c", "", "   "}, {}},
-        {{"LastDir =    /with blanks/inside   "}, {"/with blanks/inside"}},
-        {{"lastdir /no/equals"}, {"lastdir /no/equals"}},
-        {{"lastd="}, {}},
-        {{"Other = /z", "lastd = " + long_dir}, {long_dir}},
+        {"  LastDirectory = /a/b\n", "/a/b"},
+        {"LASTDIRECTORY=/x\nlastd=/y  \r\n", "/y"},
+        {"! LastDirectory = /c\n\n   \n", ""},
+        {"LastDir =    /with blanks/inside   \n", "/with blanks/inside"},
+        {"lastdir /no/equals\n", ""},
+        {"lastd=/x\nlastd=\n", "/x"},
+        {"Other = /z\nlastd = " + long_dir, long_dir},
     };
-    for (const auto& c : cases) EXPECT_EQ(Settings_Directories(c.lines), c.dirs);
+    Temp_Home home;
+    fs::create_directories(home.dir / ".zevra");
+    for (const auto& c : cases) {
+        Fake_Dirs fake;
+        fake.home = home.dir.string();
+        std::ofstream(home.dir / ".zevra" / "orbika.set", std::ios::binary) << c.text;
+        Settings_State st;
+        Load_Settings_Orbika(st, fake.services());
+        EXPECT_EQ(st.last_dir, c.dir) << c.text;
+        EXPECT_EQ(fake.changes, c.dir.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.dir}) << c.text;
+    }
 }
 
 TEST(SettingsFile, NoHomeAndFailedWrite) {

@@ -74,15 +74,33 @@ bool Read_Parameter_Limits(Pcr_Reader& r) {
         D.ILI(i) = k;
         D.VLM1(k) = low;
         D.VLM2(k) = high;
-        D.JPOUT(i) = bound;
         D.NAMPAR(k) = name;
         D.NUMPAR(k) = 1;
-        st.Rec.Limit_Step[static_cast<std::size_t>(i - 1)] = step;
-        st.Rec.Limit_Bound[static_cast<std::size_t>(i - 1)] = bound;
-        D.DVX(i) = std::fabs(step);
-        D.VX(i) = step < 0.0f ? 1.0f : 0.0f;
+        Set_Limit_Step(st, i, {step, bound});
     }
     return true;
+}
+
+Limit_Step_Bound Written_Limit_Step(const Engine_State& st, int i) {
+    const auto& D = st.Dyn;
+    if (std::abs(st.Ctl.ICRYG) >= 3) return {written_step(D.DVX(i), D.VX(i) > 0.01f), D.JPOUT(i)};
+    if (i < 1 || static_cast<std::size_t>(i) > st.Rec.Limit_Step.size()) return {};
+    const float s = st.Rec.Limit_Step[static_cast<std::size_t>(i - 1)];
+    return {written_step(s, s < 0.0f), st.Rec.Limit_Bound[static_cast<std::size_t>(i - 1)]};
+}
+
+void Set_Limit_Step(Engine_State& st, int i, Limit_Step_Bound v) {
+    auto& D = st.Dyn;
+    auto& R = st.Rec;
+    if (i < 1) return;
+    const std::size_t k = static_cast<std::size_t>(i - 1);
+    if (R.Limit_Step.size() <= k) R.Limit_Step.resize(k + 1, 0.0f);
+    if (R.Limit_Bound.size() <= k) R.Limit_Bound.resize(k + 1, 0);
+    R.Limit_Step[k] = v.step;
+    R.Limit_Bound[k] = v.bound;
+    if (i <= D.JPOUT.extent(1)) D.JPOUT(i) = v.bound;
+    if (i <= D.DVX.extent(1)) D.DVX(i) = std::fabs(v.step);
+    if (i <= D.VX.extent(1)) D.VX(i) = v.step < 0.0f ? 1.0f : 0.0f;
 }
 
 void Restore_Cell_Limits(Engine_State& st) {
@@ -118,17 +136,8 @@ void Write_Parameter_Limits(Pcr_Writer& w) {
     w.line(search ? "! Limits for selected parameters (+ steps & BoundCond for SA):" : "! Limits for selected parameters :");
     for (int i = 1; i <= st.Ctl.NRELL; ++i) {
         const int k = D.ILI(i);
-        float step = 0.0f;
-        int bound = 0;
-        if (search) {
-            step = written_step(D.DVX(i), D.VX(i) > 0.01f);
-            bound = D.JPOUT(i);
-        } else if (static_cast<std::size_t>(i) <= st.Rec.Limit_Step.size()) {
-            const float s = st.Rec.Limit_Step[static_cast<std::size_t>(i - 1)];
-            step = written_step(s, s < 0.0f);
-            bound = st.Rec.Limit_Bound[static_cast<std::size_t>(i - 1)];
-        }
-        put(w, "(I4,3F12.4,I4,2X,A)", {k, D.VLM1(k), D.VLM2(k), step, bound, D.NAMPAR(k).trimmed()});
+        const Limit_Step_Bound s = Written_Limit_Step(st, i);
+        put(w, "(I4,3F12.4,I4,2X,A)", {k, D.VLM1(k), D.VLM2(k), s.step, s.bound, D.NAMPAR(k).trimmed()});
     }
 }
 

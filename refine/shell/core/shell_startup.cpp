@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <system_error>
 
+#include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_read.hpp"
 #include "math/regular_file.hpp"
@@ -81,10 +82,10 @@ std::string With_Separator(std::string folder) {
 }
 
 Control_Argument Read_Control_Argument(const std::string& argument, const std::string& current_folder) {
-    std::string a = Tessera::trim_both(unquoted(argument));
-    if (a.empty() || a.front() != '/') a = With_Separator(current_folder) + a;
+    const auto file = TSML_Text_Tools::Command_Line_File_Of(unquoted(argument), current_folder);
     Control_Argument c;
-    Split_Path(a, c.job_code, c.folder);
+    c.folder = With_Separator(file.folder);
+    c.job_code = file.name;
     const std::size_t dot = c.job_code.find_last_of('.');
     if (dot != std::string::npos) {
         const std::string ext = c.job_code.substr(dot + 1);

@@ -390,13 +390,10 @@ int Run_Absencer(const std::vector<std::string>& args) {
     TSML_Group_Tables::Init_Settings_Table();
     // the keyword file of the command line: its folder becomes the current one
     if (!args.empty()) {
-        std::string name = args[0];
-        const auto sep = name.find_last_of("/\\");
-        if (sep != std::string::npos) {
-            std::error_code ec;
-            fs::current_path(name.substr(0, sep + 1), ec);
-            name = name.substr(sep + 1);
-        }
+        std::error_code ec;
+        const auto file = TSML_Text_Tools::Command_Line_File_Of(args[0], fs::current_path(ec).string());
+        if (!file.folder.empty()) fs::current_path(file.folder, ec);
+        std::string name = file.name;
         const auto typed = TSML_Text_Tools::Typed_Job_Of(name, {".tsl"});
         p.s.Job_Code = typed.job;
         if (typed.file.empty()) name += ".tsl";

@@ -17,6 +17,7 @@
 #include "gk/help.hpp"
 #include "gk/os.hpp"
 #include "gk/resources.hpp"
+#include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/text_basics.hpp"
@@ -441,13 +442,13 @@ int Run_GModalist(const std::vector<std::string>& args, const std::string& own_f
     p.run.Dir_Sep = '/';
     // the job's folder becomes the working folder: its files are written beside it
     if (!args.empty()) {
-        const fs::path file(args[0]);
+        const auto file = TSML_Text_Tools::Command_Line_File_Of(args[0], current_folder());
         std::error_code ec;
-        if (file.has_parent_path() && fs::is_directory(file.parent_path(), ec)) {
-            fs::current_path(file.parent_path(), ec);
-            Get_Code_From_Command_Line(p.run, file.filename().string());
+        if (fs::is_directory(file.folder, ec)) {
+            fs::current_path(file.folder, ec);
+            Get_Code_From_Command_Line(p.run, file.name);
         } else {
-            Get_Code_From_Command_Line(p.run, args[0]);
+            Get_Code_From_Command_Line(p.run, file.path);
         }
     }
     gk::install_resources(resources());

@@ -22,6 +22,7 @@
 #include "gk/help.hpp"
 #include "gk/menus.hpp"
 #include "gl_frame.hpp"
+#include "math/file_names.hpp"
 #include "math/output_file.hpp"
 #include "resources.hpp"
 #include "viewer/gl_scene.hpp"
@@ -440,7 +441,12 @@ void Draw(Program& p) {
 void Start(Program& p, const std::vector<std::string>& arguments) {
     p.Editor_Open = false;
     p.Structure_File_Name.clear();
-    if(!arguments.empty()) p.Structure_File_Name = viewer::Structure_File_Argument(arguments[0]);
+    // the start folder's file, whatever folder a chooser moves to later (continuous reading polls it)
+    if(!arguments.empty()) {
+        std::error_code ec;
+        p.Structure_File_Name = TSML_Text_Tools::Command_Line_File_Of(viewer::Structure_File_Argument(arguments[0]),
+                                                                      std::filesystem::current_path(ec).string()).path;
+    }
     if(const char* c = std::getenv("CORVALIN")) p.Install_Directory = c;
     p.Use_GL = gk::gl::available();
     if(p.Use_GL) {

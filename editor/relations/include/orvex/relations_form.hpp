@@ -22,9 +22,15 @@ inline constexpr int Max_Soft_Constraints = 500;
 
 struct Limit_Row {
     std::string variable; // a name of the choice list, "" blank
-    float low = 0, high = 0, step = 0;
+    float low = 0, high = 0, step = 0; // the step as the line is written
     bool bp = false;
+    int bound = 0; // the line's bound condition (BP ticked: 1)
+    // A line of the file naming a parameter number the choice list has no entry for: kept as it is
+    // (number and name) until another parameter is chosen for the row.
+    int kept = 0;
+    std::string kept_name;
 };
+
 struct Linear_Row {
     std::string name;
     int terms = 0;
@@ -66,6 +72,9 @@ struct Relations_Form {
     int phase = 1;        // spinner 1507
     int max_limits = 0;   // rows the model holds
 };
+
+// The note of the range-limits page on its kept rows ("" when it has none).
+std::string Kept_Limits_Note(const Relations_Form& f);
 
 // Names the refined parameters first (NAMPAR), as the limit rows show them by name.
 Relations_Form Fill_Relations(refine::Engine_State& st);

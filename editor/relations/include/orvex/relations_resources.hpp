@@ -28,6 +28,7 @@ enum Relations_Control : int {
     Lbl_Phase = 1012, // also the linear page's count label
     Spin_Range_Count = 1214,
     Grid_Range_Limits = 1215,
+    Lbl_Range_Kept = 1216, // the page's note on rows kept as the file has them
     Txt_Phase_Name = 1254,
     Spin_Distance_Count = 1256,
     Spin_Angle_Count = 1257,

@@ -20,10 +20,6 @@ bool variable_set(std::string_view name);
 
 std::string current_folder();
 bool change_folder(std::string_view folder);
-// A file named on a program's command line: a relative name is the folder's the program was started
-// in (start_folder), whatever folder the program's settings move to later; an absolute one, or an empty
-// start folder, leaves the name as it is.
-std::string command_line_path(std::string_view name, std::string_view start_folder);
 // Makes the folder and any missing parents; true when it exists afterwards.
 bool make_folder(std::string_view folder);
 

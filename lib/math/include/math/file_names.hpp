@@ -43,6 +43,24 @@ struct Typed_Job {
 };
 Typed_Job Typed_Job_Of(std::string_view name, std::initializer_list<std::string_view> own);
 
+// A file named on a window program's command line. A relative name is the folder's the program was
+// started in (start_folder), whatever folder it moves to later (the last working folder its settings
+// name, a job's folder); an absolute name, or an empty start folder, stays as it is. `path` is that
+// name, `folder` the text before its last "/" ("/" for a file of the root, empty for a bare name) and
+// `name` the text after it. Surrounding blanks of the argument are not part of it.
+struct Command_Line_File {
+    std::string path, folder, name;
+};
+Command_Line_File Command_Line_File_Of(std::string_view argument, std::string_view start_folder);
+
+// The last working folder a settings file remembers: a line whose first five characters after its leading
+// blanks are "LastD" in any case ("  LastDirectory = /home/me/jobs"), the text after its first "=",
+// without surrounding blanks. The last such line with a folder wins; comment lines ("!") and a line without
+// "=" name none. Empty when the text names none.
+std::string Last_Folder_Of(std::string_view settings_text);
+// The same for one line: empty unless it is such a line.
+std::string Last_Folder_Line(std::string_view line);
+
 // The same into the caller's variable: the whole piece, blank-padded to the variable's former size when
 // the piece is shorter, never cut.
 void Text_After_Last(std::string_view text, std::string_view sep, std::string& after);

@@ -32,12 +32,10 @@ Environment Process_Environment();
 // program's last file from corvalin.dir.
 void Init_Directories(Quintaro_State& s, const Environment& env);
 
-// The small files of the settings folder, from their text. The LASTD value of tolvane.set (lines of 132
-// characters; those starting with "!" or a blank skipped; the value after the first "="), the directory
-// of quintaro.dir's first line (nullopt when blank or absent) and the refinement program's last file
-// from corvalin.dir: blank without a non-blank second line, the second line when it holds a separator,
-// else the two lines joined.
-std::optional<std::string> Lastd_Value(std::string_view text);
+// The small files of the settings folder, from their text (tolvane.set's last folder is
+// TSML_Text_Tools::Last_Folder_Of's): the directory of quintaro.dir's first line (nullopt when blank or
+// absent) and the refinement program's last file from corvalin.dir: blank without a non-blank second
+// line, the second line when it holds a separator, else the two lines joined.
 std::optional<std::string> Quintaro_Dir_Value(std::string_view text);
 std::string Last_Code_File(std::string_view text, char path_sep);
 

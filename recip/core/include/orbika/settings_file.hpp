@@ -33,11 +33,8 @@ struct Settings_State {
     std::string path_buffer; // the settings file; empty when there is none to use
 };
 
-// The directories named by the file's "lastd" lines (first five characters, any case; the text after the
-// first "=", left-adjusted, trailing blanks dropped), in file order; comment and blank lines skipped.
-std::vector<std::string> Settings_Directories(std::span<const std::string> lines);
-
-// Finds the file, notes start_dir and changes to each remembered directory in turn (the last that exists wins).
+// Finds the file, notes start_dir and changes to the last working folder it names
+// (TSML_Text_Tools::Last_Folder_Of, the rule of every window program's settings file).
 void Load_Settings_Orbika(Settings_State& st, const Directory_Services& dirs);
 // Writes the three lines with the current directory (to a file beside, then renamed) and changes back to
 // start_dir. A failed write gives one line on out.

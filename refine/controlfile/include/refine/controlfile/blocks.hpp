@@ -72,6 +72,14 @@ bool Read_Spr_File(Pcr_Reader& r, int n);
 // the cell-parameter limits kept when an earlier run converted them into limits of the metric.
 bool Read_Parameter_Limits(Pcr_Reader& r);
 void Write_Parameter_Limits(Pcr_Writer& w);
+// The step and the bound condition limit line i is written with, and their change (kept as the
+// reader keeps them: an annealing job's steps and the step of every other job in their own places).
+struct Limit_Step_Bound {
+    float step = 0.0f;
+    int bound = 0;
+};
+Limit_Step_Bound Written_Limit_Step(const Engine_State& st, int i);
+void Set_Limit_Step(Engine_State& st, int i, Limit_Step_Bound v);
 void Restore_Cell_Limits(Engine_State& st);
 bool Read_MonteCarlo_Block(Pcr_Reader& r);
 void Write_MonteCarlo_Block(Pcr_Writer& w);
