@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Numbers a model builds from its own parameters, end to end, against numpy on jobs of this file's own.
 
-    check_derived_numbers.py CRVK ROOT
+    check_derived_numbers.py CRVK ROOT KOVALENT
 
 1. A TLS group (examples/rigid/tls.pcr simulated with other T and L, tls_fit refined with Mat 3, Rpa -1):
    the CIF gives every group atom an aniso row and the body's centre S1 the U_eq of T, (T11+T22+T33)/3,
@@ -18,6 +18,11 @@
    shows a non-zero su where job.out lists one, the volume with the CIF's digits.
 6. The job as counted, run with its convergence cycle as NCY, writes one results block, the .sum of a
    run with one cycle more (but the cycle and time lines).
+7. Corundum on hexagonal axes with 11 % of its Al sites empty (tests/examples/data/fit_statistics, the
+   Al occupancy refined, one Poisson copy at 5.5 times the counts, so that its su is near 2.4 units of
+   its third decimal): the bond-valence sums of Al and O in crvk's job_1.dis and in kovalent's run on
+   crvk's job_1.tsl, against numpy's first-order propagation of the listed covariance of the cell, zAl,
+   xO and the occupancy through the sums it forms from gemmi's symmetry operators.
 """
 import os, re, shutil, subprocess, sys, tempfile
 
@@ -26,7 +31,7 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from listed_covariance import listed_covariance  # noqa: E402
 
-crvk, root = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+crvk, root, kovalent = (os.path.abspath(a) for a in sys.argv[1:4])
 failures = []
 
 
@@ -285,12 +290,91 @@ def rutile_sum():
         failures.append('rutile: NCY %d gives %d results blocks, or a .sum other than at NCY %d' % (cyc, blocks, cyc + 1))
 
 
+def bond_valence_chain():
+    import gemmi
+    w = tempfile.mkdtemp()
+    src = os.path.join(root, 'tests', 'examples', 'data', 'fit_statistics')
+    os.makedirs(os.path.join(w, 'sim'))
+    sim = open(os.path.join(src, 'sim.pcr')).read()
+    old = '0.35216   0.30000   0.33333'
+    assert sim.count(old) == 1
+    open(os.path.join(w, 'sim', 'job.pcr'), 'w').write(sim.replace(old, '0.35216   0.30000   0.29600'))
+    open(os.path.join(w, 'sim', 'obs.dat'), 'w').write(
+        'XYDATA\nT\nC\nI\nT\nX\n' + ''.join('%.4f 100.0 10.0\n' % v for v in np.arange(10, 150.0001, 0.05)))
+    if run(os.path.join(w, 'sim'), 'job'):
+        return failures.append('bond valence: simulation failed')
+    xy = []
+    for r in (l.split('\t') for l in open(os.path.join(w, 'sim', 'job.prf')).read().split('\n')):
+        try:
+            xy.append((float(r[0]), float(r[2])))
+        except (ValueError, IndexError):
+            pass
+    xy = np.array(xy)
+    y = np.random.default_rng(7).poisson(5.5 * xy[:, 1]).astype(float)
+    open(os.path.join(w, 'obs.dat'), 'w').write('XYDATA\nTITLE r\nCOND\nINTER 1 1 0\nTEMP 300\nX Y SIGMA\n' + ''.join(
+        '%.5f %.6g %.6g\n' % (a, b, np.sqrt(max(b, 1.0))) for a, b in zip(xy[:, 0], y)))
+    fit = open(os.path.join(src, 'fit.pcr')).read()
+    for old, new in (('      11    !Number', '      12    !Number'),
+                     ('0.35316   0.40000   0.33333   0   0   0    0\n                  0.00     0.00    71.00    81.00     0.00',
+                      '0.35316   0.40000   0.32000   0   0   0    0\n                  0.00     0.00    71.00    81.00   121.00')):
+        assert fit.count(old) == 1, old
+        fit = fit.replace(old, new)
+    open(os.path.join(w, 'job.pcr'), 'w').write(fit)
+    if run(w, 'job'):
+        return failures.append('bond valence: refinement failed')
+    names, values, C = listed_covariance(os.path.join(w, 'job.out'))
+    idx = [names.index(n) for n in ('Cell_A_ph1_pat1', 'Cell_C_ph1_pat1', 'Z_Al_ph1', 'X_O_ph1', 'Occ_Al_ph1')]
+    dis = open(os.path.join(w, 'job_1.dis')).read()
+    d0, b0 = map(float, re.search(r'AL\+3 with type  2: O-2  d0=\s*(\S+)\s+B0=\s*(\S+)', dis).groups())
+    ops = list(gemmi.SpaceGroup('R -3 c').operations())
+
+    def sums(p):
+        """Al and O sums: each bond exp((d0 - d)/b0) weighted by the neighbour's share of its site."""
+        a, c, z, x, occ = p
+        M = np.array([[a, -a / 2, 0], [0, a * np.sqrt(3) / 2, 0], [0, 0, c]])
+        # the distinct sites of the orbit (a special position repeats), in the 27 cells around the first
+        orbit = lambda f: np.unique(np.round(np.array([op.apply_to_xyz(list(f)) for op in ops]) % 1.0, 7) % 1.0, axis=0)
+        images = lambda f: (orbit(f)[:, None, :] + np.array(list(np.ndindex(3, 3, 3)))[None] - 1.0).reshape(-1, 3)
+        out = []
+        for here, there, weight in (((0, 0, z), (x, 0, 0.25), 1.0), ((x, 0, 0.25), (0, 0, z), occ / (1.0 / 3.0))):
+            d = np.linalg.norm((images(there) - np.array(here)) @ M.T, axis=1)
+            d = d[(d > 0.1) & (d <= 3.0)]
+            out.append(weight * float(np.sum(np.exp((d0 - d) / b0))))
+        return np.array(out)
+
+    p0 = values[idx]
+    J = np.zeros((2, 5))
+    for i in range(5):
+        h = 1e-6 * max(abs(p0[i]), 1e-3)
+        e = np.zeros(5)
+        e[i] = h
+        J[:, i] = (sums(p0 + e) - sums(p0 - e)) / (2 * h)
+    ref = np.sqrt(np.einsum('ij,jk,ik->i', J, C[np.ix_(idx, idx)], J))
+    crvk_sums = re.findall(r'Sums:\s+(\S+\(\s*\d+\))', dis)
+    shutil.copy(os.path.join(w, 'job_1.tsl'), os.path.join(w, 'k.tsl'))
+    subprocess.run([kovalent, 'k'], cwd=w, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+    k_sums = re.findall(r'Sums:\s+(\S+\(\s*\d+\))', open(os.path.join(w, 'k.bvs')).read()) if os.path.exists(
+        os.path.join(w, 'k.bvs')) else []
+    occ = re.search(r'^Atom Al .* (\S+)\s*$', open(os.path.join(w, 'job_1.tsl')).read(), re.M).group(1)
+    print('%-34s %s' % ('Al occupancy (job_1.tsl)', occ))
+    if len(crvk_sums) != 2 or len(k_sums) != 2:
+        return failures.append('bond valence: sums of job_1.dis %s, of kovalent %s' % (crvk_sums, k_sums))
+    V = sums(p0)
+    for who, found in (('job_1.dis', crvk_sums), ('kovalent', k_sums)):
+        for k, atom in enumerate(('Al', 'O')):
+            value, su, ulp = su_of(found[k].replace('( ', '(').replace('(  ', '('))
+            print('%-34s %-14s numpy %.4f(%.4g)' % ('%s sum (%s)' % (atom, who), found[k], V[k], ref[k]))
+            if abs(value - V[k]) > ulp or abs(su - ref[k]) > 0.5 * ulp + 0.15 * ref[k]:
+                failures.append('bond valence: %s %s sum %s, numpy first-order %.4f(%.4g)' % (who, atom, found[k], V[k], ref[k]))
+
+
 tls_group()
 rigid_group()
 mode_structure()
 magnetic_mode()
 ferromagnet()
 rutile_sum()
+bond_valence_chain()
 for f in failures:
     print('FAIL ' + f)
 sys.exit(1 if failures else 0)
