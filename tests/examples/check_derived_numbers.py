@@ -5,9 +5,11 @@
 
 1. A TLS group (examples/rigid/tls.pcr simulated with other T and L, tls_fit refined with Mat 3, Rpa -1):
    the CIF gives every group atom an aniso row and the body's centre S1 the U_eq of T, (T11+T22+T33)/3,
-   with the first-order su of the listed covariance of T11, T22, T33; job.sum's B of S1 is 8 pi^2 U_eq.
+   with the first-order su of the listed covariance of T11, T22, T33; job.sum's B of S1 is 8 pi^2 U_eq;
+   every atom's six U_ij and U_eq those of numpy's T + A L A^T at its place off the centre.
 2. A rigid group simulated elsewhere than examples/rigid: the body's centre has the su of the refined
-   origin in the CIF, every other group atom a su.
+   origin in the CIF, every other group atom the position and su of numpy's rigid-body placement
+   (origin + Rz(phi) Ry(theta) of its spherical vector turned by chi) under the listed covariance.
 3. Coordinates built from two correlated symmetry modes (examples/modes, O2 z moved by both): their su in
    job.sum and the CIF the first-order propagation of the amplitudes' listed covariance.
 4. A magnetic mode along (0.5, 0.25, 0.4) of the cell axes (examples/magnetic/nucmag_modes with that
@@ -93,6 +95,54 @@ def close(what, printed, ref):
         failures.append('%s: %s, numpy first-order %.4g' % (what, printed, ref))
 
 
+def frame_a(a, b, c, al, be, ga):
+    """Crystal to Cartesian of the cell in its frame A: x along a, y in the ab plane, z along c*."""
+    al, be, ga = np.radians([al, be, ga])
+    cas = (np.cos(be) * np.cos(ga) - np.cos(al)) / (np.sin(be) * np.sin(ga))
+    return np.array([[a, b * np.cos(ga), c * np.cos(be)], [0, b * np.sin(ga), -c * np.sin(be) * cas],
+                     [0, 0, c * np.sin(be) * np.sqrt(1 - cas ** 2)]])
+
+
+def rz(t):
+    return np.array([[np.cos(t), -np.sin(t), 0], [np.sin(t), np.cos(t), 0], [0, 0, 1]])
+
+
+def ry(t):
+    return np.array([[np.cos(t), 0, np.sin(t)], [0, 1, 0], [-np.sin(t), 0, np.cos(t)]])
+
+
+# examples/rigid: the cell, and each group atom's spherical coordinates (r, theta, phi in degrees)
+RIGID_CELL = (7.0, 5.5, 8.8, 90.0, 104.0, 90.0)
+RIGID_ATOMS = {'S1': (0.0, 0.0, 0.0), 'S2': (1.47, 0.0, 0.0), 'S3': (1.47, 109.47, 0.0),
+               'S4': (1.47, 109.47, 120.0), 'S5': (1.47, 109.47, 240.0)}
+
+
+def group_offset(theta, phi, chi, atom):
+    """Cartesian offset of a group atom from the origin: Rz(phi) Ry(theta) of its vector turned by chi."""
+    r, ta, pa = RIGID_ATOMS[atom]
+    ta, pa = np.radians([ta, pa])
+    u = r * np.array([np.sin(ta) * np.cos(pa + chi), np.sin(ta) * np.sin(pa + chi), np.cos(ta)])
+    return rz(phi) @ ry(theta) @ u
+
+
+def first_order(f, p0, C):
+    """Value of f at p0 and the first-order su of each of its entries under the covariance C."""
+    J = np.zeros((len(f(p0)), len(p0)))
+    for i in range(len(p0)):
+        h = 1e-6 * max(abs(p0[i]), 1e-3)
+        e = np.zeros(len(p0))
+        e[i] = h
+        J[:, i] = (f(p0 + e) - f(p0 - e)) / (2 * h)
+    return f(p0), np.sqrt(np.einsum('ij,jk,ik->i', J, C, J))
+
+
+def close_value(what, printed, value, ref):
+    """The value within its last printed digit and the su as close() wants it."""
+    if abs(su_of(printed)[0] - value) > su_of(printed)[2]:
+        failures.append('%s: %s, numpy value %.6f' % (what, printed, value))
+    close(what, printed, ref)
+
+
 def tls_group():
     w = tempfile.mkdtemp()
     src = os.path.join(root, 'examples', 'rigid')
@@ -121,9 +171,37 @@ def tls_group():
         failures.append('tls: S1 U_eq %s, numpy %.5f' % (row.group(4), ueq))
     close('TLS S1 U_eq (CIF)', row.group(4), float(np.sqrt(g @ C @ g)))
     aniso = cif.split('_atom_site_aniso_type_symbol')[-1]
+    # Every atom's U_ij: U = T + A L A^T (+ A S + S^T A^T, S is 0 here) at its Cartesian offset r from the
+    # centre, A = [[0, z, -y], [-z, 0, x], [y, -x, 0]], in crystal axes U_ij = (O U O^T)_ij / (a*_i a*_j)
+    # with O Cartesian to crystal; U_eq a third of the trace of U. T11, T22, T33 and L33 refined.
+    O = np.linalg.inv(frame_a(*RIGID_CELL))
+    star = np.linalg.norm(O, axis=1)
+    tl = [names.index(t + '_S1_ph1_pat1') for t in ('T11', 'T22', 'T33', 'L33')]
+    angles = np.radians([30.0, 45.0, 20.0])  # theta, phi, chi of tls.pcr, not refined
+
+    def u_ij(atom):
+        def f(p):
+            x, y, z = group_offset(angles[0], angles[1], angles[2], atom)
+            A = np.array([[0, z, -y], [-z, 0, x], [y, -x, 0]])
+            U = np.diag(p[:3]) + A @ np.diag([0.003, 0.003, p[3]]) @ A.T
+            B = O @ U @ O.T / np.outer(star, star)
+            return np.array([B[0, 0], B[1, 1], B[2, 2], B[0, 1], B[0, 2], B[1, 2], np.trace(U) / 3.0])
+        return first_order(f, values[tl], C[np.ix_(tl, tl)])
+
     for a in ('S1', 'S2', 'S3', 'S4', 'S5'):
-        if not re.search(r'^ %s ' % a, aniso, re.M):
-            failures.append('tls: no aniso row for %s' % a)
+        row = re.search(r'^ %s ((?:\S+ ){6})' % a, aniso, re.M)
+        eq = re.search(r'^ %s \S+ \S+ \S+ (\S+) ' % a, cif, re.M)
+        if not row or not eq:
+            failures.append('tls: no aniso row or U_eq for %s' % a)
+            continue
+        U, sU = u_ij(a)
+        for k, (name, text) in enumerate(zip(('U11', 'U22', 'U33', 'U12', 'U13', 'U23', 'U_eq'), row.group(1).split() + [eq.group(1)])):
+            close_value('TLS %s %s (CIF)' % (a, name), text, U[k], sU[k])
+        B = re.search(r'^ %s +(?:\S+\(\s*\d+\)\s+){3}(\S+\(\s*\d+\))' % a, open(os.path.join(w, 'tls_fit.sum')).read(), re.M)
+        if B:
+            close_value('TLS %s B_eq (job.sum)' % a, B.group(1).replace(' ', ''), 8 * np.pi ** 2 * U[6], 8 * np.pi ** 2 * sU[6])
+        else:
+            failures.append('tls: no %s line in job.sum' % a)
     B = re.search(r'^ S1 +(?:\S+\(\s*\d+\)\s+){3}(\S+\(\s*\d+\))', open(os.path.join(w, 'tls_fit.sum')).read(), re.M)
     if not B:
         return failures.append('tls: no S1 line in job.sum')
@@ -143,7 +221,7 @@ def rigid_group():
     assert sim.count(old) == 1
     open(os.path.join(w, 'rigid.pcr'), 'w').write(sim.replace(old, '0.58000  0.37000  0.22000 25.00000'))
     fit = header_value(open(os.path.join(src, 'rigid_fit.pcr')).read(), '!Mat Pcr', 'Rpa', '-1')
-    open(os.path.join(w, 'rigid_fit.pcr'), 'w').write(fit)
+    open(os.path.join(w, 'rigid_fit.pcr'), 'w').write(header_value(fit, '!Mat Pcr', 'Mat', '3'))
     if not simulate_and_fit(w, 'rigid', 'rigid_fit'):
         return
     cif = open(os.path.join(w, 'rigid_fit.cif')).read()
@@ -151,9 +229,24 @@ def rigid_group():
     rows = {m.group(1): m.group(2, 3, 4) for m in re.finditer(r'^ (S\d) (\S+) (\S+) (\S+) ', cif, re.M)}
     for c in range(3):
         close('rigid S1 %s (CIF)' % 'xyz'[c], rows['S1'][c], origin[c])
+    # The other atoms at origin + F Rz(phi) Ry(theta) u(chi), F the cell's Cartesian to crystal: their
+    # su the first-order propagation of the listed covariance of theta, phi, chi (radians) and the origin.
+    names, values, C = listed_covariance(os.path.join(w, 'rigid_fit.out'))
+    idx = [names.index(n + '_S1_ph1') for n in ('ThRGB', 'PhRGB', 'ChRGB', 'X_RGB', 'Y_RGB', 'Z_RGB')]
+    p0 = values[idx] * np.array([np.pi / 180] * 3 + [1.0] * 3)
+    F = np.linalg.inv(frame_a(*RIGID_CELL))
+    sm = open(os.path.join(w, 'rigid_fit.sum')).read().split('==> ATOM PARAMETERS:')[-1]
+    out = open(os.path.join(w, 'rigid_fit.out')).read().split('=> New parameters, shifts, and standard deviations')[-1]
     for a in ('S2', 'S3', 'S4', 'S5'):
-        if any(su_of(t)[1] == 0.0 for t in rows[a]):
-            failures.append('rigid: %s %s without su in the CIF' % (a, ' '.join(rows[a])))
+        x, sx = first_order(lambda p: p[3:] + F @ group_offset(p[0], p[1], p[2], a), p0, C[np.ix_(idx, idx)])
+        listed = re.search(r'^ %s\s+' % a + r'\s+'.join([r'(\S+\(\s*\d+\))'] * 3), sm, re.M).groups()
+        # the last cycle's triples value, shift, su of the .out
+        triple = re.search(r'^ %s\s+' % a + r'\s+'.join([r'(-?\d+\.\d+)'] * 9), out, re.M).groups()
+        for c in range(3):
+            close_value('rigid %s %s (CIF)' % (a, 'xyz'[c]), rows[a][c], x[c], sx[c])
+            close_value('rigid %s %s (job.sum)' % (a, 'xyz'[c]), listed[c].replace(' ', ''), x[c], sx[c])
+            close_value('rigid %s %s (job.out)' % (a, 'xyz'[c]), '%s(%d)' % (triple[3 * c], round(float(triple[3 * c + 2]) * 1e5)),
+                        x[c], sx[c])
 
 
 def mode_structure():
