@@ -17,7 +17,8 @@
    construction gives a magnetisation 0 with no su; Mn2 = +Mn1 (examples/magnetic/nucmag on code +21) a
    magnetisation whose su is the shared parameter's, times Ma / Rx.
 5. The synthetic rutile job refined against its own fitted profile with the sigmas of 10^4 times the counts: every volume, cell and profile pair of job.sum
-   shows a non-zero su where job.out lists one, the volume with the CIF's digits.
+   shows a non-zero su where job.out lists one, the volume with the CIF's digits; so does every triple
+   value, shift, su of job.out's last cycle (su of 1.4e-7 to 2e-6 there).
 6. The job as counted, run with its convergence cycle as NCY, writes one results block, the .sum of a
    run with one cycle more (but the cycle and time lines).
 7. Corundum on hexagonal axes with 11 % of its Al sites empty (tests/examples/data/fit_statistics, the
@@ -365,6 +366,22 @@ def rutile_sum():
     print('%-34s %d of the .sum pairs refined, each with its su' % ('rutile x1e4 .sum pairs', shown))
     if shown < 6:
         failures.append('rutile x1e4: only %d refined pairs found in job.sum' % shown)
+    # Every triple value, shift, su of the last cycle's .out block whose value is a refined parameter's.
+    last = out.split('=> CYCLE No.:')[-1].split('RELIABILITY FACTORS')[0]
+    shown = 0
+    for line in last.split('\n'):
+        numbers = re.findall(r'-?\d+\.\d+(?:E[-+]\d+)?', line)
+        if not numbers or len(numbers) % 3:
+            continue
+        for v, d, sv in zip(numbers[0::3], numbers[1::3], numbers[2::3]):
+            ulp = 10.0 ** -len(v.split('.')[1].split('E')[0]) if 'E' not in v else 0.0
+            match = [k for k in listed if listed[k] > 0 and abs(values[k] - float(v)) <= 0.5 * ulp + 1e-7 * abs(values[k])]
+            if match and float(sv) == 0.0:
+                failures.append('rutile x1e4: job.out triple %s %s %s, %s su %g' % (v, d, sv, match[0], listed[match[0]]))
+            shown += bool(match)
+    print('%-34s %d of the .out triples refined, each with its su' % ('rutile x1e4 .out triples', shown))
+    if shown < 10:
+        failures.append('rutile x1e4: only %d refined triples found in job.out' % shown)
     # One results block when the job (as counted) converges in its last allowed cycle.
     pcr0 = open(os.path.join(src, 'xray_rutile.pcr')).read()
     cyc = int(re.findall(r'=> Cycle:\s*(\d+)', open(os.path.join(w0, 'xray_rutile.sum')).read())[-1])

@@ -21,8 +21,10 @@ void Put_Line(int unit, std::string_view text) { Tessera::write_record(unit, tex
 
 std::string Pair_Format(std::string_view format, float value, float su) {
     std::string f(format);
-    for (std::size_t at = f.find("2f"); at != std::string::npos; at = f.find("2f", at + 1)) {
+    for (std::size_t at = f.find_first_of("23"); at != std::string::npos; at = f.find_first_of("23", at + 1)) {
+        if (at + 1 >= f.size() || f[at + 1] != 'f') continue;
         if (at > 0 && std::isalnum(static_cast<unsigned char>(f[at - 1]))) continue;
+        const int fields = f[at] - '0';
         std::size_t i = at + 2, dot = f.find('.', i);
         if (dot == std::string::npos || dot == i) continue;
         std::size_t e = dot + 1;
@@ -32,7 +34,7 @@ std::string Pair_Format(std::string_view format, float value, float su) {
         const int w = std::stoi(ws), d = std::stoi(ds);
         const int q = TSML_Text_Tools::Layout_Decimals(value, su, TSML_Text_Tools::Su_Layout::columns(w, d, w));
         const std::string edit = "f" + std::to_string(w + q - d) + "." + std::to_string(q);
-        return f.substr(0, at) + edit + "," + edit + f.substr(e);
+        return f.substr(0, at) + edit + "," + (fields == 3 ? edit + "," : "") + edit + f.substr(e);
     }
     return f;
 }

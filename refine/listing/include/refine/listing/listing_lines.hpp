@@ -21,7 +21,8 @@ void Put_Line(int unit, std::string_view text);
 
 // A .sum format of one value and its su in two columns, its "2fW.D" edit turned into the two edits of
 // the value(su) rule's Columns layout (the rule's decimals where the su would show 0 at D, each field
-// wider by the decimals added); the format as given when it has no such edit.
+// wider by the decimals added); a .out format of value, shift and su, "3fW.D", into the three; the
+// format as given when it has no such edit.
 std::string Pair_Format(std::string_view format, float value, float su);
 
 } // namespace refine
