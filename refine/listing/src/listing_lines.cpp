@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "math/value_sigma.hpp"
 
@@ -37,6 +38,41 @@ std::string Pair_Format(std::string_view format, float value, float su) {
         return f.substr(0, at) + edit + "," + (fields == 3 ? edit + "," : "") + edit + f.substr(e);
     }
     return f;
+}
+
+std::string Su_Block_Format(std::string_view format, std::span<const float> sigmas) {
+    const std::string f(format);
+    // The F edits fW.D outside quoted text: start of W, the point, end of D.
+    struct Edit {
+        std::size_t w, dot, end;
+    };
+    std::vector<Edit> edits;
+    bool quoted = false;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (f[i] == '"' || f[i] == '\'') quoted = !quoted;
+        if (quoted || (f[i] != 'f' && f[i] != 'F') || (i > 0 && std::isalpha(static_cast<unsigned char>(f[i - 1])))) continue;
+        std::size_t j = i + 1, k = 0;
+        while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j]))) ++j;
+        if (j == i + 1 || j >= f.size() || f[j] != '.') continue;
+        for (k = j + 1; k < f.size() && std::isdigit(static_cast<unsigned char>(f[k])); ++k) {}
+        if (k > j + 1) edits.push_back({i + 1, j, k});
+    }
+    if (edits.empty()) return f;
+    // The su are in the last edit's decimals; the rule's decimals for the smallest su there.
+    auto decimals = [&](const Edit& x) { return std::stoi(f.substr(x.dot + 1, x.end - x.dot - 1)); };
+    const int d = decimals(edits.back());
+    int q = d;
+    for (float s : sigmas) q = std::max(q, TSML_Text_Tools::Layout_Decimals(0.0f, s, TSML_Text_Tools::Su_Layout::columns(0, d, 0)));
+    if (q == d) return f;
+    // Every edit of those decimals widened by the decimals added.
+    std::string out;
+    std::size_t at = 0;
+    for (const Edit& x : edits) {
+        if (decimals(x) != d) continue;
+        out += f.substr(at, x.w - at) + std::to_string(std::stoi(f.substr(x.w, x.dot - x.w)) + q - d) + "." + std::to_string(q);
+        at = x.end;
+    }
+    return out + f.substr(at);
 }
 
 } // namespace refine

@@ -25,4 +25,9 @@ void Put_Line(int unit, std::string_view text);
 // format as given when it has no such edit.
 std::string Pair_Format(std::string_view format, float value, float su);
 
+// A format of a block of values with their su (value, shift, su triples of the .out, or the values then
+// the su of a .sum block), its F edits of the first edit's decimals D widened by the Columns layout's
+// decimals for the smallest su of sigmas where that su would show 0 at D; the format as given otherwise.
+std::string Su_Block_Format(std::string_view format, std::span<const float> sigmas);
+
 } // namespace refine
