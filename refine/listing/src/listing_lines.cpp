@@ -20,26 +20,6 @@ void Put_Lines(int unit, std::string_view format, std::span<const Tessera::Forma
 
 void Put_Line(int unit, std::string_view text) { Tessera::write_record(unit, text); }
 
-std::string Pair_Format(std::string_view format, float value, float su) {
-    std::string f(format);
-    for (std::size_t at = f.find_first_of("23"); at != std::string::npos; at = f.find_first_of("23", at + 1)) {
-        if (at + 1 >= f.size() || f[at + 1] != 'f') continue;
-        if (at > 0 && std::isalnum(static_cast<unsigned char>(f[at - 1]))) continue;
-        const int fields = f[at] - '0';
-        std::size_t i = at + 2, dot = f.find('.', i);
-        if (dot == std::string::npos || dot == i) continue;
-        std::size_t e = dot + 1;
-        while (e < f.size() && std::isdigit(static_cast<unsigned char>(f[e]))) ++e;
-        const std::string ws = f.substr(i, dot - i), ds = f.substr(dot + 1, e - dot - 1);
-        if (ds.empty() || ws.find_first_not_of("0123456789") != std::string::npos) continue;
-        const int w = std::stoi(ws), d = std::stoi(ds);
-        const int q = TSML_Text_Tools::Layout_Decimals(value, su, TSML_Text_Tools::Su_Layout::columns(w, d, w));
-        const std::string edit = "f" + std::to_string(w + q - d) + "." + std::to_string(q);
-        return f.substr(0, at) + edit + "," + (fields == 3 ? edit + "," : "") + edit + f.substr(e);
-    }
-    return f;
-}
-
 std::string Su_Block_Format(std::string_view format, std::span<const float> sigmas) {
     const std::string f(format);
     // The F edits fW.D outside quoted text: start of W, the point, end of D.
@@ -74,5 +54,7 @@ std::string Su_Block_Format(std::string_view format, std::span<const float> sigm
     }
     return out + f.substr(at);
 }
+
+std::string Su_Block_Format(std::string_view format, float sigma) { return Su_Block_Format(format, std::span<const float>(&sigma, 1)); }
 
 } // namespace refine
