@@ -1,6 +1,7 @@
 // Global parameters of a pattern after each cycle.
 #include "refine/listing/global_results.hpp"
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -98,7 +99,7 @@ void background_blocks(const Engine_State& st, const Cycle_Listing& L, const Glb
             Put_Lines(Out, "(/,a,/)", {" => Background Debye-Parameters ==>"});
             Put_Lines(Out, "(a,/)", {"     Bc       DBc       SBc           d       Dd        Sd"});
             for (int i = 1; i <= 6; ++i)
-                Put_Lines(Out, "(3f10.4,2x,3f10.4)",
+                Put_Lines(Out, Su_Block_Format("(3f10.4,2x,3f10.4)", std::array{w.g(Glb::Bkg_Sinc_Amp_Base + i), w.g(Glb::Bkg_Sinc_Dist_Base + i)}),
                           {G(Glb::Bkg_Sinc_Amp_Base + i, n), w.s(Glb::Bkg_Sinc_Amp_Base + i),
                            w.g(Glb::Bkg_Sinc_Amp_Base + i), G(Glb::Bkg_Sinc_Dist_Base + i, n),
                            w.s(Glb::Bkg_Sinc_Dist_Base + i), w.g(Glb::Bkg_Sinc_Dist_Base + i)});
@@ -107,7 +108,7 @@ void background_blocks(const Engine_State& st, const Cycle_Listing& L, const Glb
             Put_Lines(Sum, "(/,a,/)", {" => Background Debye-Parameters ==>"});
             Put_Lines(Sum, "(a,/)", {"      Bc        SBc            d       Sd"});
             for (int i = 1; i <= 6; ++i)
-                Put_Lines(Sum, "(2f10.4,2x,2f10.4)",
+                Put_Lines(Sum, Su_Block_Format("(2f10.4,2x,2f10.4)", std::array{w.g(Glb::Bkg_Sinc_Amp_Base + i), w.g(Glb::Bkg_Sinc_Dist_Base + i)}),
                           {G(Glb::Bkg_Sinc_Amp_Base + i, n), w.g(Glb::Bkg_Sinc_Amp_Base + i),
                            G(Glb::Bkg_Sinc_Dist_Base + i, n), w.g(Glb::Bkg_Sinc_Dist_Base + i)});
             Put_Line(Sum, " ");
