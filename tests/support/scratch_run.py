@@ -10,6 +10,8 @@ import sys
 import tempfile
 
 scratch = tempfile.mkdtemp(prefix='tessera_check_')
+# open to others as /tmp is: the checks that run programs as other users make their folders below it
+os.chmod(scratch, 0o755)
 child = subprocess.Popen([sys.executable] + sys.argv[1:], env=dict(os.environ, TMPDIR=scratch))
 
 
