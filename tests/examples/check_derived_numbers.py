@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Numbers a model builds from its own parameters, end to end, against numpy on jobs of this file's own.
 
-    check_derived_numbers.py CRVK ROOT
+    check_derived_numbers.py CRVK ROOT KOVALENT
 
 1. A TLS group (examples/rigid/tls.pcr simulated with other T and L, tls_fit refined with Mat 3, Rpa -1):
    the CIF gives every group atom an aniso row and the body's centre S1 the U_eq of T, (T11+T22+T33)/3,
-   with the first-order su of the listed covariance of T11, T22, T33; job.sum's B of S1 is 8 pi^2 U_eq.
+   with the first-order su of the listed covariance of T11, T22, T33; job.sum's B of S1 is 8 pi^2 U_eq;
+   every atom's six U_ij and U_eq those of numpy's T + A L A^T at its place off the centre.
 2. A rigid group simulated elsewhere than examples/rigid: the body's centre has the su of the refined
-   origin in the CIF, every other group atom a su.
+   origin in the CIF, every other group atom the position and su of numpy's rigid-body placement
+   (origin + Rz(phi) Ry(theta) of its spherical vector turned by chi) under the listed covariance.
 3. Coordinates built from two correlated symmetry modes (examples/modes, O2 z moved by both): their su in
    job.sum and the CIF the first-order propagation of the amplitudes' listed covariance.
 4. A magnetic mode along (0.5, 0.25, 0.4) of the cell axes (examples/magnetic/nucmag_modes with that
@@ -15,9 +17,15 @@
    construction gives a magnetisation 0 with no su; Mn2 = +Mn1 (examples/magnetic/nucmag on code +21) a
    magnetisation whose su is the shared parameter's, times Ma / Rx.
 5. The synthetic rutile job refined against its own fitted profile with the sigmas of 10^4 times the counts: every volume, cell and profile pair of job.sum
-   shows a non-zero su where job.out lists one, the volume with the CIF's digits.
+   shows a non-zero su where job.out lists one, the volume with the CIF's digits; so does every triple
+   value, shift, su of job.out's last cycle (su of 1.4e-7 to 2e-6 there).
 6. The job as counted, run with its convergence cycle as NCY, writes one results block, the .sum of a
    run with one cycle more (but the cycle and time lines).
+7. Corundum on hexagonal axes with 11 % of its Al sites empty (tests/examples/data/fit_statistics, the
+   Al occupancy refined, one Poisson copy at 5.5 times the counts, so that its su is near 2.4 units of
+   its third decimal): the bond-valence sums of Al and O in crvk's job_1.dis and in kovalent's run on
+   crvk's job_1.tsl, against numpy's first-order propagation of the listed covariance of the cell, zAl,
+   xO and the occupancy through the sums it forms from gemmi's symmetry operators.
 """
 import os, re, shutil, subprocess, sys, tempfile
 
@@ -26,7 +34,7 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from listed_covariance import listed_covariance  # noqa: E402
 
-crvk, root = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+crvk, root, kovalent = (os.path.abspath(a) for a in sys.argv[1:4])
 failures = []
 
 
@@ -88,6 +96,54 @@ def close(what, printed, ref):
         failures.append('%s: %s, numpy first-order %.4g' % (what, printed, ref))
 
 
+def frame_a(a, b, c, al, be, ga):
+    """Crystal to Cartesian of the cell in its frame A: x along a, y in the ab plane, z along c*."""
+    al, be, ga = np.radians([al, be, ga])
+    cas = (np.cos(be) * np.cos(ga) - np.cos(al)) / (np.sin(be) * np.sin(ga))
+    return np.array([[a, b * np.cos(ga), c * np.cos(be)], [0, b * np.sin(ga), -c * np.sin(be) * cas],
+                     [0, 0, c * np.sin(be) * np.sqrt(1 - cas ** 2)]])
+
+
+def rz(t):
+    return np.array([[np.cos(t), -np.sin(t), 0], [np.sin(t), np.cos(t), 0], [0, 0, 1]])
+
+
+def ry(t):
+    return np.array([[np.cos(t), 0, np.sin(t)], [0, 1, 0], [-np.sin(t), 0, np.cos(t)]])
+
+
+# examples/rigid: the cell, and each group atom's spherical coordinates (r, theta, phi in degrees)
+RIGID_CELL = (7.0, 5.5, 8.8, 90.0, 104.0, 90.0)
+RIGID_ATOMS = {'S1': (0.0, 0.0, 0.0), 'S2': (1.47, 0.0, 0.0), 'S3': (1.47, 109.47, 0.0),
+               'S4': (1.47, 109.47, 120.0), 'S5': (1.47, 109.47, 240.0)}
+
+
+def group_offset(theta, phi, chi, atom):
+    """Cartesian offset of a group atom from the origin: Rz(phi) Ry(theta) of its vector turned by chi."""
+    r, ta, pa = RIGID_ATOMS[atom]
+    ta, pa = np.radians([ta, pa])
+    u = r * np.array([np.sin(ta) * np.cos(pa + chi), np.sin(ta) * np.sin(pa + chi), np.cos(ta)])
+    return rz(phi) @ ry(theta) @ u
+
+
+def first_order(f, p0, C):
+    """Value of f at p0 and the first-order su of each of its entries under the covariance C."""
+    J = np.zeros((len(f(p0)), len(p0)))
+    for i in range(len(p0)):
+        h = 1e-6 * max(abs(p0[i]), 1e-3)
+        e = np.zeros(len(p0))
+        e[i] = h
+        J[:, i] = (f(p0 + e) - f(p0 - e)) / (2 * h)
+    return f(p0), np.sqrt(np.einsum('ij,jk,ik->i', J, C, J))
+
+
+def close_value(what, printed, value, ref):
+    """The value within its last printed digit and the su as close() wants it."""
+    if abs(su_of(printed)[0] - value) > su_of(printed)[2]:
+        failures.append('%s: %s, numpy value %.6f' % (what, printed, value))
+    close(what, printed, ref)
+
+
 def tls_group():
     w = tempfile.mkdtemp()
     src = os.path.join(root, 'examples', 'rigid')
@@ -116,9 +172,37 @@ def tls_group():
         failures.append('tls: S1 U_eq %s, numpy %.5f' % (row.group(4), ueq))
     close('TLS S1 U_eq (CIF)', row.group(4), float(np.sqrt(g @ C @ g)))
     aniso = cif.split('_atom_site_aniso_type_symbol')[-1]
+    # Every atom's U_ij: U = T + A L A^T (+ A S + S^T A^T, S is 0 here) at its Cartesian offset r from the
+    # centre, A = [[0, z, -y], [-z, 0, x], [y, -x, 0]], in crystal axes U_ij = (O U O^T)_ij / (a*_i a*_j)
+    # with O Cartesian to crystal; U_eq a third of the trace of U. T11, T22, T33 and L33 refined.
+    O = np.linalg.inv(frame_a(*RIGID_CELL))
+    star = np.linalg.norm(O, axis=1)
+    tl = [names.index(t + '_S1_ph1_pat1') for t in ('T11', 'T22', 'T33', 'L33')]
+    angles = np.radians([30.0, 45.0, 20.0])  # theta, phi, chi of tls.pcr, not refined
+
+    def u_ij(atom):
+        def f(p):
+            x, y, z = group_offset(angles[0], angles[1], angles[2], atom)
+            A = np.array([[0, z, -y], [-z, 0, x], [y, -x, 0]])
+            U = np.diag(p[:3]) + A @ np.diag([0.003, 0.003, p[3]]) @ A.T
+            B = O @ U @ O.T / np.outer(star, star)
+            return np.array([B[0, 0], B[1, 1], B[2, 2], B[0, 1], B[0, 2], B[1, 2], np.trace(U) / 3.0])
+        return first_order(f, values[tl], C[np.ix_(tl, tl)])
+
     for a in ('S1', 'S2', 'S3', 'S4', 'S5'):
-        if not re.search(r'^ %s ' % a, aniso, re.M):
-            failures.append('tls: no aniso row for %s' % a)
+        row = re.search(r'^ %s ((?:\S+ ){6})' % a, aniso, re.M)
+        eq = re.search(r'^ %s \S+ \S+ \S+ (\S+) ' % a, cif, re.M)
+        if not row or not eq:
+            failures.append('tls: no aniso row or U_eq for %s' % a)
+            continue
+        U, sU = u_ij(a)
+        for k, (name, text) in enumerate(zip(('U11', 'U22', 'U33', 'U12', 'U13', 'U23', 'U_eq'), row.group(1).split() + [eq.group(1)])):
+            close_value('TLS %s %s (CIF)' % (a, name), text, U[k], sU[k])
+        B = re.search(r'^ %s +(?:\S+\(\s*\d+\)\s+){3}(\S+\(\s*\d+\))' % a, open(os.path.join(w, 'tls_fit.sum')).read(), re.M)
+        if B:
+            close_value('TLS %s B_eq (job.sum)' % a, B.group(1).replace(' ', ''), 8 * np.pi ** 2 * U[6], 8 * np.pi ** 2 * sU[6])
+        else:
+            failures.append('tls: no %s line in job.sum' % a)
     B = re.search(r'^ S1 +(?:\S+\(\s*\d+\)\s+){3}(\S+\(\s*\d+\))', open(os.path.join(w, 'tls_fit.sum')).read(), re.M)
     if not B:
         return failures.append('tls: no S1 line in job.sum')
@@ -138,7 +222,7 @@ def rigid_group():
     assert sim.count(old) == 1
     open(os.path.join(w, 'rigid.pcr'), 'w').write(sim.replace(old, '0.58000  0.37000  0.22000 25.00000'))
     fit = header_value(open(os.path.join(src, 'rigid_fit.pcr')).read(), '!Mat Pcr', 'Rpa', '-1')
-    open(os.path.join(w, 'rigid_fit.pcr'), 'w').write(fit)
+    open(os.path.join(w, 'rigid_fit.pcr'), 'w').write(header_value(fit, '!Mat Pcr', 'Mat', '3'))
     if not simulate_and_fit(w, 'rigid', 'rigid_fit'):
         return
     cif = open(os.path.join(w, 'rigid_fit.cif')).read()
@@ -146,9 +230,24 @@ def rigid_group():
     rows = {m.group(1): m.group(2, 3, 4) for m in re.finditer(r'^ (S\d) (\S+) (\S+) (\S+) ', cif, re.M)}
     for c in range(3):
         close('rigid S1 %s (CIF)' % 'xyz'[c], rows['S1'][c], origin[c])
+    # The other atoms at origin + F Rz(phi) Ry(theta) u(chi), F the cell's Cartesian to crystal: their
+    # su the first-order propagation of the listed covariance of theta, phi, chi (radians) and the origin.
+    names, values, C = listed_covariance(os.path.join(w, 'rigid_fit.out'))
+    idx = [names.index(n + '_S1_ph1') for n in ('ThRGB', 'PhRGB', 'ChRGB', 'X_RGB', 'Y_RGB', 'Z_RGB')]
+    p0 = values[idx] * np.array([np.pi / 180] * 3 + [1.0] * 3)
+    F = np.linalg.inv(frame_a(*RIGID_CELL))
+    sm = open(os.path.join(w, 'rigid_fit.sum')).read().split('==> ATOM PARAMETERS:')[-1]
+    out = open(os.path.join(w, 'rigid_fit.out')).read().split('=> New parameters, shifts, and standard deviations')[-1]
     for a in ('S2', 'S3', 'S4', 'S5'):
-        if any(su_of(t)[1] == 0.0 for t in rows[a]):
-            failures.append('rigid: %s %s without su in the CIF' % (a, ' '.join(rows[a])))
+        x, sx = first_order(lambda p: p[3:] + F @ group_offset(p[0], p[1], p[2], a), p0, C[np.ix_(idx, idx)])
+        listed = re.search(r'^ %s\s+' % a + r'\s+'.join([r'(\S+\(\s*\d+\))'] * 3), sm, re.M).groups()
+        # the last cycle's triples value, shift, su of the .out
+        triple = re.search(r'^ %s\s+' % a + r'\s+'.join([r'(-?\d+\.\d+)'] * 9), out, re.M).groups()
+        for c in range(3):
+            close_value('rigid %s %s (CIF)' % (a, 'xyz'[c]), rows[a][c], x[c], sx[c])
+            close_value('rigid %s %s (job.sum)' % (a, 'xyz'[c]), listed[c].replace(' ', ''), x[c], sx[c])
+            close_value('rigid %s %s (job.out)' % (a, 'xyz'[c]), '%s(%d)' % (triple[3 * c], round(float(triple[3 * c + 2]) * 1e5)),
+                        x[c], sx[c])
 
 
 def mode_structure():
@@ -267,6 +366,22 @@ def rutile_sum():
     print('%-34s %d of the .sum pairs refined, each with its su' % ('rutile x1e4 .sum pairs', shown))
     if shown < 6:
         failures.append('rutile x1e4: only %d refined pairs found in job.sum' % shown)
+    # Every triple value, shift, su of the last cycle's .out block whose value is a refined parameter's.
+    last = out.split('=> CYCLE No.:')[-1].split('RELIABILITY FACTORS')[0]
+    shown = 0
+    for line in last.split('\n'):
+        numbers = re.findall(r'-?\d+\.\d+(?:E[-+]\d+)?', line)
+        if not numbers or len(numbers) % 3:
+            continue
+        for v, d, sv in zip(numbers[0::3], numbers[1::3], numbers[2::3]):
+            ulp = 10.0 ** -len(v.split('.')[1].split('E')[0]) if 'E' not in v else 0.0
+            match = [k for k in listed if listed[k] > 0 and abs(values[k] - float(v)) <= 0.5 * ulp + 1e-7 * abs(values[k])]
+            if match and float(sv) == 0.0:
+                failures.append('rutile x1e4: job.out triple %s %s %s, %s su %g' % (v, d, sv, match[0], listed[match[0]]))
+            shown += bool(match)
+    print('%-34s %d of the .out triples refined, each with its su' % ('rutile x1e4 .out triples', shown))
+    if shown < 10:
+        failures.append('rutile x1e4: only %d refined triples found in job.out' % shown)
     # One results block when the job (as counted) converges in its last allowed cycle.
     pcr0 = open(os.path.join(src, 'xray_rutile.pcr')).read()
     cyc = int(re.findall(r'=> Cycle:\s*(\d+)', open(os.path.join(w0, 'xray_rutile.sum')).read())[-1])
@@ -285,12 +400,91 @@ def rutile_sum():
         failures.append('rutile: NCY %d gives %d results blocks, or a .sum other than at NCY %d' % (cyc, blocks, cyc + 1))
 
 
+def bond_valence_chain():
+    import gemmi
+    w = tempfile.mkdtemp()
+    src = os.path.join(root, 'tests', 'examples', 'data', 'fit_statistics')
+    os.makedirs(os.path.join(w, 'sim'))
+    sim = open(os.path.join(src, 'sim.pcr')).read()
+    old = '0.35216   0.30000   0.33333'
+    assert sim.count(old) == 1
+    open(os.path.join(w, 'sim', 'job.pcr'), 'w').write(sim.replace(old, '0.35216   0.30000   0.29600'))
+    open(os.path.join(w, 'sim', 'obs.dat'), 'w').write(
+        'XYDATA\nT\nC\nI\nT\nX\n' + ''.join('%.4f 100.0 10.0\n' % v for v in np.arange(10, 150.0001, 0.05)))
+    if run(os.path.join(w, 'sim'), 'job'):
+        return failures.append('bond valence: simulation failed')
+    xy = []
+    for r in (l.split('\t') for l in open(os.path.join(w, 'sim', 'job.prf')).read().split('\n')):
+        try:
+            xy.append((float(r[0]), float(r[2])))
+        except (ValueError, IndexError):
+            pass
+    xy = np.array(xy)
+    y = np.random.default_rng(7).poisson(5.5 * xy[:, 1]).astype(float)
+    open(os.path.join(w, 'obs.dat'), 'w').write('XYDATA\nTITLE r\nCOND\nINTER 1 1 0\nTEMP 300\nX Y SIGMA\n' + ''.join(
+        '%.5f %.6g %.6g\n' % (a, b, np.sqrt(max(b, 1.0))) for a, b in zip(xy[:, 0], y)))
+    fit = open(os.path.join(src, 'fit.pcr')).read()
+    for old, new in (('      11    !Number', '      12    !Number'),
+                     ('0.35316   0.40000   0.33333   0   0   0    0\n                  0.00     0.00    71.00    81.00     0.00',
+                      '0.35316   0.40000   0.32000   0   0   0    0\n                  0.00     0.00    71.00    81.00   121.00')):
+        assert fit.count(old) == 1, old
+        fit = fit.replace(old, new)
+    open(os.path.join(w, 'job.pcr'), 'w').write(fit)
+    if run(w, 'job'):
+        return failures.append('bond valence: refinement failed')
+    names, values, C = listed_covariance(os.path.join(w, 'job.out'))
+    idx = [names.index(n) for n in ('Cell_A_ph1_pat1', 'Cell_C_ph1_pat1', 'Z_Al_ph1', 'X_O_ph1', 'Occ_Al_ph1')]
+    dis = open(os.path.join(w, 'job_1.dis')).read()
+    d0, b0 = map(float, re.search(r'AL\+3 with type  2: O-2  d0=\s*(\S+)\s+B0=\s*(\S+)', dis).groups())
+    ops = list(gemmi.SpaceGroup('R -3 c').operations())
+
+    def sums(p):
+        """Al and O sums: each bond exp((d0 - d)/b0) weighted by the neighbour's share of its site."""
+        a, c, z, x, occ = p
+        M = np.array([[a, -a / 2, 0], [0, a * np.sqrt(3) / 2, 0], [0, 0, c]])
+        # the distinct sites of the orbit (a special position repeats), in the 27 cells around the first
+        orbit = lambda f: np.unique(np.round(np.array([op.apply_to_xyz(list(f)) for op in ops]) % 1.0, 7) % 1.0, axis=0)
+        images = lambda f: (orbit(f)[:, None, :] + np.array(list(np.ndindex(3, 3, 3)))[None] - 1.0).reshape(-1, 3)
+        out = []
+        for here, there, weight in (((0, 0, z), (x, 0, 0.25), 1.0), ((x, 0, 0.25), (0, 0, z), occ / (1.0 / 3.0))):
+            d = np.linalg.norm((images(there) - np.array(here)) @ M.T, axis=1)
+            d = d[(d > 0.1) & (d <= 3.0)]
+            out.append(weight * float(np.sum(np.exp((d0 - d) / b0))))
+        return np.array(out)
+
+    p0 = values[idx]
+    J = np.zeros((2, 5))
+    for i in range(5):
+        h = 1e-6 * max(abs(p0[i]), 1e-3)
+        e = np.zeros(5)
+        e[i] = h
+        J[:, i] = (sums(p0 + e) - sums(p0 - e)) / (2 * h)
+    ref = np.sqrt(np.einsum('ij,jk,ik->i', J, C[np.ix_(idx, idx)], J))
+    crvk_sums = re.findall(r'Sums:\s+(\S+\(\s*\d+\))', dis)
+    shutil.copy(os.path.join(w, 'job_1.tsl'), os.path.join(w, 'k.tsl'))
+    subprocess.run([kovalent, 'k'], cwd=w, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+    k_sums = re.findall(r'Sums:\s+(\S+\(\s*\d+\))', open(os.path.join(w, 'k.bvs')).read()) if os.path.exists(
+        os.path.join(w, 'k.bvs')) else []
+    occ = re.search(r'^Atom Al .* (\S+)\s*$', open(os.path.join(w, 'job_1.tsl')).read(), re.M).group(1)
+    print('%-34s %s' % ('Al occupancy (job_1.tsl)', occ))
+    if len(crvk_sums) != 2 or len(k_sums) != 2:
+        return failures.append('bond valence: sums of job_1.dis %s, of kovalent %s' % (crvk_sums, k_sums))
+    V = sums(p0)
+    for who, found in (('job_1.dis', crvk_sums), ('kovalent', k_sums)):
+        for k, atom in enumerate(('Al', 'O')):
+            value, su, ulp = su_of(found[k].replace('( ', '(').replace('(  ', '('))
+            print('%-34s %-14s numpy %.4f(%.4g)' % ('%s sum (%s)' % (atom, who), found[k], V[k], ref[k]))
+            if abs(value - V[k]) > ulp or abs(su - ref[k]) > 0.5 * ulp + 0.15 * ref[k]:
+                failures.append('bond valence: %s %s sum %s, numpy first-order %.4f(%.4g)' % (who, atom, found[k], V[k], ref[k]))
+
+
 tls_group()
 rigid_group()
 mode_structure()
 magnetic_mode()
 ferromagnet()
 rutile_sum()
+bond_valence_chain()
 for f in failures:
     print('FAIL ' + f)
 sys.exit(1 if failures else 0)

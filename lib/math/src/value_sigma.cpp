@@ -17,10 +17,10 @@ bool usable(float s) { return s >= 1.0e-7f && std::isfinite(s) && s < 1.0e18f; }
 
 // The decimals n and the su in units of the n-th decimal, scaled in single precision as every v(s)
 // text of the suite has been (so the digits of a su such as 0.00015 stay what they were).
-int scaled_sigma(float sigma, long long& digits) {
+int scaled_sigma(float sigma, float units, long long& digits) {
     float s = std::fabs(sigma);
     int n = 0;
-    while (s < 2.0f) {
+    while (s < units) {
         s *= 10.0f;
         ++n;
     }
@@ -66,17 +66,17 @@ int Su_Decimals(float sigma, float units) {
     return n;
 }
 
-int Sigma_Decimals(float sigma) {
+int Sigma_Decimals(float sigma, float su_units) {
     if (!usable(std::fabs(sigma))) return 0;
     long long digits = 0;
-    return scaled_sigma(sigma, digits);
+    return scaled_sigma(sigma, su_units, digits);
 }
 
 int Layout_Decimals(float value, float sigma, const Su_Layout& layout) {
     const float s = std::fabs(sigma);
-    if (layout.kind != Su_Layout::Kind::Columns) return usable(s) ? Sigma_Decimals(s) : layout.decimals;
+    if (layout.kind != Su_Layout::Kind::Columns) return usable(s) ? Sigma_Decimals(s, layout.su_units) : layout.decimals;
     int d = layout.decimals;
-    if (usable(s) && std::llround(double(s) * std::pow(10.0, d)) == 0) d = std::max(d, Sigma_Decimals(s));
+    if (usable(s) && std::llround(double(s) * std::pow(10.0, d)) == 0) d = std::max(d, Sigma_Decimals(s, layout.su_units));
     return d;
 }
 
@@ -107,7 +107,12 @@ void Append_Value_Sigma(std::string& out, float value, float sigma, const Su_Lay
         break;
     }
     long long digits = 0;
-    int n = scaled_sigma(s, digits);
+    int n = scaled_sigma(s, layout.su_units, digits);
+    // Two digits that round up to a third (99.7 units) are 10 of the decimal before.
+    if (digits >= 100 && n > 0) {
+        --n;
+        digits = std::llround(double(digits) / 10.0);
+    }
     append_value(out, value, n);
     // A field keeps its columns while a decimal less still shows the su (0.0125(1), not 0.01250(12)).
     while (layout.kind == Su_Layout::Kind::Field && n > 0 && out.size() - at > std::size_t(std::max(layout.width, 0)) &&
@@ -136,9 +141,9 @@ std::string Value_Sigma(float value, float sigma, const Su_Layout& layout) {
     return out;
 }
 
-void Value_Sigma_Text(float value, float sigma, std::string& text) {
+void Value_Sigma_Text(float value, float sigma, std::string& text, const Su_Layout& layout) {
     const std::size_t N = text.size();
-    std::string t = Value_Sigma(value, sigma);
+    std::string t = Value_Sigma(value, sigma, layout);
     // Too long for the text: the su's digits go first, then the value's last digit with them.
     if (t.size() > N && t.back() == ')') {
         const std::size_t open = t.rfind('(');

@@ -21,6 +21,14 @@ TEST(ValueSigma, LayoutsTakeTheDigitsOfTheRule) {
         {254.7923f, 0.0003f, {}, "254.7923(3)"},
         {12.5f, 3.0e-7f, {}, "12.5000000(3)"},
         {0.5f, 0.0f, {}, "0.50000"},
+        // The text of a file another program propagates the su of (TSL): two digits of su, where the
+        // 2..19 rule would give 0.45(2) and the reader 17 % too little.
+        {0.4522f, 0.0242f, Su_Layout::carried(), "0.452(24)"},
+        {1.90233f, 0.02156f, Su_Layout::carried(), "1.902(22)"},
+        {254.7923f, 0.0003f, Su_Layout::carried(), "254.79230(30)"},
+        {0.4522f, 0.0999f, Su_Layout::carried(), "0.45(10)"}, // 99.9 units are 10 of the decimal before
+        {12.3f, 1.5f, Su_Layout::carried(), "12.3(15)"},
+        {145.0f, 25.0f, Su_Layout::carried(), "145(25)"},
         // A value(su) field: the same digits, right-aligned; a fixed value keeps the column's decimals.
         {1.90233f, 0.02156f, Su_Layout::field(8, 3, 4), "    1.90(   2)"},
         {3.6113f, 0.0257f, Su_Layout::field(7, 4, 4), "   3.61(   3)"},

@@ -19,7 +19,8 @@ namespace {
 std::string value_text(float v, float s) {
     if (std::fabs(s) < 1.0e-7f && std::isfinite(v)) return (v < 0 ? "" : " ") + detail::exact_value_text(v);
     std::string t(30, ' ');
-    TSML_Text_Tools::Value_Sigma_Text(v, s, t);
+    // Two digits of su: the programs that read the file propagate them.
+    TSML_Text_Tools::Value_Sigma_Text(v, s, t, TSML_Text_Tools::Su_Layout::carried());
     return t;
 }
 

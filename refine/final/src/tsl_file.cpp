@@ -41,9 +41,10 @@ namespace refine {
 
 namespace {
 
+// The su with two digits: kovalent and the other readers of the file propagate them.
 std::string Value_Sigma(float v, float s) {
     std::string t(40, ' ');
-    TSML_Text_Tools::Value_Sigma_Text(v, s, t);
+    TSML_Text_Tools::Value_Sigma_Text(v, s, t, TSML_Text_Tools::Su_Layout::carried());
     return Rtrim_Text(t);
 }
 

@@ -66,8 +66,9 @@ TEST(ModeStructure, FinalPositionsReadBackFromTheTslFile) {
     EXPECT_EQ(tsl[2].substr(0, 5), "CELL ");
     EXPECT_EQ(tsl[4], "SpGR  P n m a");
     EXPECT_EQ(tsl[6], "!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]");
-    // Pb's x carries the deviation of mode 1, 0.5 x 0.004; S's y none (mode 2 is not refined).
-    EXPECT_EQ(tsl[7].substr(0, 27), "Atom Pb     PB     0.198(2)") << tsl[7];
+    // Pb's x carries the deviation of mode 1, 0.5 x 0.004, with the two su digits of a file read back;
+    // S's y none (mode 2 is not refined).
+    EXPECT_EQ(tsl[7].substr(0, 30), "Atom Pb     PB     0.1982(20) ") << tsl[7];
     EXPECT_EQ(tsl[8].substr(0, 40), "Atom S      S      0.06300       0.24000") << tsl[8];
     EXPECT_NE(std::find(tsl.begin(), tsl.end(), "DISTANCE "), tsl.end()); // Jdi 0 writes them
 
@@ -81,7 +82,8 @@ TEST(ModeStructure, FinalPositionsReadBackFromTheTslFile) {
     for (int j = 1; j <= st.Ph.Nat(1); ++j)
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(atoms.Atoms[std::size_t(j - 1)].X[std::size_t(k)], st.At.Atom_Par(j, k + 1), 2.5e-3) << j << k;
-    EXPECT_FLOAT_EQ(atoms.Atoms[0].X[0], 0.198f); // the value as listed with its deviation
+    EXPECT_FLOAT_EQ(atoms.Atoms[0].X[0], 0.1982f); // the value as listed with its deviation
+    EXPECT_FLOAT_EQ(atoms.Atoms[0].X_Sigma[0], 0.0020f);
 
     // The listing: the heading, the columns and the displacement with its length in angstroms.
     Tessera::close_unit(7);

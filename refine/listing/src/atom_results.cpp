@@ -113,14 +113,14 @@ void Write_Atom_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Li
             Put_Lines(Run_Unit::Rpa, "(a,5f10.5)", {"SIGM     ", sig(1), sig(2), sig(3), sig(4), sig(5)});
         }
         if (L.Out_Listing) {
-            std::vector<Tessera::Format_Value> items{label};
+            // Each triple value, shift, su in F8.5, with the decimals the su needs where it would show 0.
+            std::string line = " " + label + " ";
             for (int c = 1; c <= 5; ++c) {
                 const float f = s.Axis_Scale[static_cast<std::size_t>(c - 1)];
-                items.emplace_back(f * val(c));
-                items.emplace_back(f * shift[static_cast<std::size_t>(c)]);
-                items.emplace_back(f * sig(c));
+                line += " " + Tessera::write_format(Su_Block_Format("(3f8.5)", f * sig(c)),
+                                                    {f * val(c), f * shift[static_cast<std::size_t>(c)], f * sig(c)}).records.at(0);
             }
-            Put_Lines(Run_Unit::Listing, "(1x,a,2x,5(3f8.5,1x))", items);
+            Put_Line(Run_Unit::Listing, line);
         }
         if (L.Full_Listing && s.Atoms_Listed) {
             // The su in the last digits of the value, rounded as every crystallographic table gives it.

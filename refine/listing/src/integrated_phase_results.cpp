@@ -37,7 +37,7 @@ struct Listing {
         for (int k : slots) {
             const bool small = V(k) != 0.0f && std::fabs(V(k)) < 1.0e-3f;
             f += std::string(",a,") +
-                 (triples ? (small ? "3es16.6" : "3f16.6") : (small ? "2es16.6" : "2f16.6")) + ",/";
+                 (small ? (triples ? "3es16.6" : "2es16.6") : Su_Block_Format(triples ? "3f16.6" : "2f16.6", mv(k).sigma)) + ",/";
             v.emplace_back("     ");
             v.emplace_back(V(k));
             if (triples) v.emplace_back(mv(k).shift);
@@ -77,12 +77,12 @@ void Write_Integrated_Phase_Results(const Engine_State& st, int n, int ph, const
     if (out) {
         const int u = Run_Unit::Listing;
         if (N != 0) {
-            put(u, "(/,a,3f16.6,/)", {" => Scale factor : ", L.V(1), L.mv(1).shift, L.mv(1).sigma});
+            put(u, Su_Block_Format("(/,a,3f16.6,/)", L.mv(1).sigma), {" => Scale factor : ", L.V(1), L.mv(1).shift, L.mv(1).sigma});
             L.group(u, " => Domain Fractions ( 1: 5): ", slots(1, 5), true);
             if (N > 6) L.group(u, " => Domain Fractions ( 6:11): ", slots(6, 6), true);
             if (N > 12) L.group(u, " => Domain Fractions (12:17): ", slots(12, 6), true);
             if (N > 18) L.group(u, " => Domain Fractions (18:23): ", slots(18, 6), true);
-            put(u, "(a,i2,a,2f16.6,/)", {" => Domain Fraction  ( ", N, "): ", F[std::size_t(N)], E[std::size_t(N)]});
+            put(u, Su_Block_Format("(a,i2,a,2f16.6,/)", E[std::size_t(N)]), {" => Domain Fraction  ( ", N, "): ", F[std::size_t(N)], E[std::size_t(N)]});
         } else {
             L.group(u, " => Scale factors ( 1: 6): ", slots(0, 6), true);
             if (nsf > 6) L.group(u, " => Scale factors ( 7:12): ", slots(6, 6), true);
@@ -92,16 +92,16 @@ void Write_Integrated_Phase_Results(const Engine_State& st, int n, int ph, const
         L.group(u, " => Extinction Parameters: ", ext, true);
         if (st.Pat.Uni(n) != 10) {
             put(u, "(/,a)", {" => Lambda/2 param: "});
-            put(u, "(a,3f16.6)", {"      ", L.V(35), L.mv(35).shift, L.mv(35).sigma});
+            put(u, Su_Block_Format("(a,3f16.6)", L.mv(35).sigma), {"      ", L.V(35), L.mv(35).shift, L.mv(35).sigma});
         }
     }
     if (sum) {
         const int u = Run_Unit::Summary;
         put(u, "(/,a,/,/)", {" ==> OVERALL PARAMETERS:"});
         if (N != 0) {
-            put(u, "(/,a,2f16.6,/)", {" => Scale factor           : ", L.V(1), L.mv(1).sigma});
+            put(u, Su_Block_Format("(/,a,2f16.6,/)", L.mv(1).sigma), {" => Scale factor           : ", L.V(1), L.mv(1).sigma});
             for (int k = 1; k <= N; ++k)
-                put(u, "(a,i2,a,2f16.6)", {" => Domain fraction ( ", k, "):  ", F[std::size_t(k)], E[std::size_t(k)]});
+                put(u, Su_Block_Format("(a,i2,a,2f16.6)", E[std::size_t(k)]), {" => Domain fraction ( ", k, "):  ", F[std::size_t(k)], E[std::size_t(k)]});
         } else {
             L.group(u, " => Scale factors ( 1: 6): ", slots(0, 6), false);
             if (nsf > 6) L.group(u, " => Scale factors ( 7:12): ", slots(6, 6), false);

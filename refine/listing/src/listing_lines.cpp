@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "math/value_sigma.hpp"
 
@@ -19,22 +20,41 @@ void Put_Lines(int unit, std::string_view format, std::span<const Tessera::Forma
 
 void Put_Line(int unit, std::string_view text) { Tessera::write_record(unit, text); }
 
-std::string Pair_Format(std::string_view format, float value, float su) {
-    std::string f(format);
-    for (std::size_t at = f.find("2f"); at != std::string::npos; at = f.find("2f", at + 1)) {
-        if (at > 0 && std::isalnum(static_cast<unsigned char>(f[at - 1]))) continue;
-        std::size_t i = at + 2, dot = f.find('.', i);
-        if (dot == std::string::npos || dot == i) continue;
-        std::size_t e = dot + 1;
-        while (e < f.size() && std::isdigit(static_cast<unsigned char>(f[e]))) ++e;
-        const std::string ws = f.substr(i, dot - i), ds = f.substr(dot + 1, e - dot - 1);
-        if (ds.empty() || ws.find_first_not_of("0123456789") != std::string::npos) continue;
-        const int w = std::stoi(ws), d = std::stoi(ds);
-        const int q = TSML_Text_Tools::Layout_Decimals(value, su, TSML_Text_Tools::Su_Layout::columns(w, d, w));
-        const std::string edit = "f" + std::to_string(w + q - d) + "." + std::to_string(q);
-        return f.substr(0, at) + edit + "," + edit + f.substr(e);
+std::string Su_Block_Format(std::string_view format, std::span<const float> sigmas) {
+    const std::string f(format);
+    // The F edits fW.D outside quoted text: start of W, the point, end of D.
+    struct Edit {
+        std::size_t w, dot, end;
+    };
+    std::vector<Edit> edits;
+    bool quoted = false;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (f[i] == '"' || f[i] == '\'') quoted = !quoted;
+        if (quoted || (f[i] != 'f' && f[i] != 'F') || (i > 0 && std::isalpha(static_cast<unsigned char>(f[i - 1])))) continue;
+        std::size_t j = i + 1, k = 0;
+        while (j < f.size() && std::isdigit(static_cast<unsigned char>(f[j]))) ++j;
+        if (j == i + 1 || j >= f.size() || f[j] != '.') continue;
+        for (k = j + 1; k < f.size() && std::isdigit(static_cast<unsigned char>(f[k])); ++k) {}
+        if (k > j + 1) edits.push_back({i + 1, j, k});
     }
-    return f;
+    if (edits.empty()) return f;
+    // The su are in the last edit's decimals; the rule's decimals for the smallest su there.
+    auto decimals = [&](const Edit& x) { return std::stoi(f.substr(x.dot + 1, x.end - x.dot - 1)); };
+    const int d = decimals(edits.back());
+    int q = d;
+    for (float s : sigmas) q = std::max(q, TSML_Text_Tools::Layout_Decimals(0.0f, s, TSML_Text_Tools::Su_Layout::columns(0, d, 0)));
+    if (q == d) return f;
+    // Every edit of those decimals widened by the decimals added.
+    std::string out;
+    std::size_t at = 0;
+    for (const Edit& x : edits) {
+        if (decimals(x) != d) continue;
+        out += f.substr(at, x.w - at) + std::to_string(std::stoi(f.substr(x.w, x.dot - x.w)) + q - d) + "." + std::to_string(q);
+        at = x.end;
+    }
+    return out + f.substr(at);
 }
+
+std::string Su_Block_Format(std::string_view format, float sigma) { return Su_Block_Format(format, std::span<const float>(&sigma, 1)); }
 
 } // namespace refine

@@ -54,6 +54,12 @@ struct Section {
         for (int k = first; k < first + count; ++k) v.emplace_back(move(k).sigma);
         return v;
     }
+    // The format with the decimals the su of slots first .. first + count - 1 need (Su_Block_Format).
+    std::string edits(std::string_view format, int first, int count) const {
+        std::vector<float> s;
+        for (int k = first; k < first + count; ++k) s.push_back(move(k).sigma);
+        return Su_Block_Format(format, s);
+    }
     bool out() const { return L.Out_Listing; }
     bool sum() const { return L.Full_Listing; }
     bool rpa() const { return L.Full_Listing && st.Ctl.JCIL > 0 && Tessera::unit_connected(Run_Unit::Rpa); }
@@ -123,10 +129,10 @@ void shift_section(const Section& s) {
         if (simple) {
             Put_Line(Run_Unit::Listing,
                      "    Shift1   delta   Sigma   Shift2   delta   Sigma   Shift3   delta   Sigma ");
-            put(Run_Unit::Listing, "(1x,5(3f8.4,1x))", s.triples(38, 3));
+            put(Run_Unit::Listing, s.edits("(1x,5(3f8.4,1x))", 38, 3), s.triples(38, 3));
         } else if (conditions) {
             for (int i = 1; i <= ncond; ++i)
-                put(Run_Unit::Listing, "(3x,5(i3,a),3f12.5)",
+                put(Run_Unit::Listing, s.edits("(3x,5(i3,a),3f12.5)", Prof::Shift_Cond_Base + i, 1),
                     s.triples(Prof::Shift_Cond_Base + i, 1, condition_items(st, s.ph, i)));
         } else {
             bool first = true;
@@ -134,7 +140,7 @@ void shift_section(const Section& s) {
                 Put_Line(Run_Unit::Listing, g.head);
                 // The six second-order coefficients of class -1 take narrower fields.
                 const char* field = mods == 101 && first ? "(3f7.3,1x))" : "(3f8.4,1x))";
-                put(Run_Unit::Listing, "(1x," + std::to_string(g.count) + field, s.triples(g.first, g.count));
+                put(Run_Unit::Listing, s.edits("(1x," + std::to_string(g.count) + field, g.first, g.count), s.triples(g.first, g.count));
                 first = false;
             }
         }
@@ -144,10 +150,10 @@ void shift_section(const Section& s) {
         Put_Lines(Run_Unit::Summary, "(/,a,/)", {head});
         if (simple) {
             Put_Lines(Run_Unit::Summary, "(22x,a)", {" Shift1    Shift2    Shift3"});
-            put(Run_Unit::Summary, "(22x,3f10.5,/,22x,3f10.5)", s.values_then_sigmas(38, 3));
+            put(Run_Unit::Summary, s.edits("(22x,3f10.5,/,22x,3f10.5)", 38, 3), s.values_then_sigmas(38, 3));
         } else if (conditions) {
             for (int i = 1; i <= ncond; ++i)
-                put(Run_Unit::Summary, "(3x,5(i3,a),2f12.5)",
+                put(Run_Unit::Summary, s.edits("(3x,5(i3,a),2f12.5)", Prof::Shift_Cond_Base + i, 1),
                     s.pairs(Prof::Shift_Cond_Base + i, 1, condition_items(st, s.ph, i)));
         }
     }
@@ -159,12 +165,12 @@ void additional_strain_section(const Section& s) {
     if (!(s.st.Ph.Strain_Model(s.ph) > 8 && s.st.Ph.Str(s.ph) == 0)) return;
     if (s.out()) {
         Put_Lines(Run_Unit::Listing, "(/,/,a,/,/)", {" => Additional strain parameters:"});
-        put(Run_Unit::Listing, "(1x,5(3f8.2,1x))", s.triples(21, 5));
+        put(Run_Unit::Listing, s.edits("(1x,5(3f8.2,1x))", 21, 5), s.triples(21, 5));
         Put_Lines(Run_Unit::Listing, "(/,/)", {});
     }
     if (s.sum()) {
         Put_Lines(Run_Unit::Summary, "(/,a,/)", {" => Additional strain parameters ==>"});
-        put(Run_Unit::Summary, "(5f10.5,/,5f10.5)", s.values_then_sigmas(21, 5));
+        put(Run_Unit::Summary, s.edits("(5f10.5,/,5f10.5)", 21, 5), s.values_then_sigmas(21, 5));
     }
 }
 
@@ -172,14 +178,14 @@ void harmonic_strain_section(const Section& s) {
     if (s.st.Ph.Str(s.ph) != 4) return;
     if (s.out()) {
         Put_Lines(Run_Unit::Listing, "(/,/,a,/,/)", {" => Spherical harmonics strain parameters:"});
-        put(Run_Unit::Listing, "(1x,5(3f12.6,1x))", s.triples(18, 5));
+        put(Run_Unit::Listing, s.edits("(1x,5(3f12.6,1x))", 18, 5), s.triples(18, 5));
         Put_Lines(Run_Unit::Listing, "(/,/)", {});
-        put(Run_Unit::Listing, "(1x,5(3f12.6,1x))", s.triples(23, 5));
+        put(Run_Unit::Listing, s.edits("(1x,5(3f12.6,1x))", 23, 5), s.triples(23, 5));
     }
     if (s.sum()) {
         Put_Lines(Run_Unit::Summary, "(/,a,/)", {" => Spherical harmonics strain parameters ==>"});
-        put(Run_Unit::Summary, "(5f12.6,/,5f12.6)", s.values_then_sigmas(18, 5));
-        put(Run_Unit::Summary, "(5f12.6,/,5f12.6)", s.values_then_sigmas(23, 5));
+        put(Run_Unit::Summary, s.edits("(5f12.6,/,5f12.6)", 18, 5), s.values_then_sigmas(18, 5));
+        put(Run_Unit::Summary, s.edits("(5f12.6,/,5f12.6)", 23, 5), s.values_then_sigmas(23, 5));
         Put_Line(Run_Unit::Summary, " ");
     }
 }
@@ -239,14 +245,14 @@ void laue_strain_section(const Section& s) {
     if (code == 0) {
         if (s.out()) {
             Put_Lines(Run_Unit::Listing, "(/,/,a,/,/)", {" => Generalized strain parameters:"});
-            put(Run_Unit::Listing, "(1x,5(3f8.2,1x))", s.triples(18, 5));
+            put(Run_Unit::Listing, s.edits("(1x,5(3f8.2,1x))", 18, 5), s.triples(18, 5));
             Put_Lines(Run_Unit::Listing, "(/,/)", {});
-            put(Run_Unit::Listing, "(1x,5(3f8.2,1x))", s.triples(23, 5));
+            put(Run_Unit::Listing, s.edits("(1x,5(3f8.2,1x))", 23, 5), s.triples(23, 5));
         }
         if (s.sum()) {
             Put_Lines(Run_Unit::Summary, "(/,a,/)", {" => Generalized strain parameters ==>"});
-            put(Run_Unit::Summary, "(5f10.5,/,5f10.5)", s.values_then_sigmas(18, 5));
-            put(Run_Unit::Summary, "(5f10.5,/,5f10.5)", s.values_then_sigmas(23, 5));
+            put(Run_Unit::Summary, s.edits("(5f10.5,/,5f10.5)", 18, 5), s.values_then_sigmas(18, 5));
+            put(Run_Unit::Summary, s.edits("(5f10.5,/,5f10.5)", 23, 5), s.values_then_sigmas(23, 5));
             Put_Line(Run_Unit::Summary, " ");
         }
         if (s.rpa())
@@ -264,14 +270,14 @@ void laue_strain_section(const Section& s) {
         Put_Lines(Run_Unit::Listing, "(/,a,/)", {" => Generalized S_HKL strain parameters:"});
         for (const Shkl_Group& g : groups) {
             Put_Line(Run_Unit::Listing, g.out_head);
-            put(Run_Unit::Listing, "(1x," + std::to_string(g.count) + "(3f12.6,1x))", s.triples(g.first, g.count));
+            put(Run_Unit::Listing, s.edits("(1x," + std::to_string(g.count) + "(3f12.6,1x))", g.first, g.count), s.triples(g.first, g.count));
         }
     }
     if (s.sum()) {
         Put_Lines(Run_Unit::Summary, "(/,a,/)", {" => Generalized S_HKL strain parameters ==>"});
         for (const Shkl_Group& g : groups) {
             Put_Line(Run_Unit::Summary, g.sum_head);
-            put(Run_Unit::Summary, g.sum_layout, s.values_then_sigmas(g.first, g.count));
+            put(Run_Unit::Summary, s.edits(g.sum_layout, g.first, g.count), s.values_then_sigmas(g.first, g.count));
         }
     }
     if (s.rpa())
@@ -290,11 +296,11 @@ void strain_mixing_section(const Section& s) {
     const char* head = " =>   Lorentzian-Anisotropic-Strain Mixing Parameter";
     if (s.out()) {
         Put_Lines(Run_Unit::Listing, "(/,a)", {head});
-        put(Run_Unit::Listing, "(5x,3f12.6)", s.triples(33, 1));
+        put(Run_Unit::Listing, s.edits("(5x,3f12.6)", 33, 1), s.triples(33, 1));
     }
     if (s.sum()) {
         Put_Lines(Run_Unit::Summary, "(/,a)", {head});
-        put(Run_Unit::Summary, "(5x,2f12.6)", s.pairs(33, 1));
+        put(Run_Unit::Summary, s.edits("(5x,2f12.6)", 33, 1), s.pairs(33, 1));
     }
 }
 
@@ -313,12 +319,12 @@ void size_sections(const Section& s) {
         if (s.out()) {
             Put_Lines(Run_Unit::Listing, "(/,a)", {head});
             for (int i = 1; i <= count; ++i)
-                put(Run_Unit::Listing, "(3x,5(f6.2,a),3f12.5)", s.triples(Prof::Size_Base + i, 1, items(i)));
+                put(Run_Unit::Listing, s.edits("(3x,5(f6.2,a),3f12.5)", Prof::Size_Base + i, 1), s.triples(Prof::Size_Base + i, 1, items(i)));
         }
         if (s.sum()) {
             Put_Lines(Run_Unit::Summary, "(/,a)", {head});
             for (int i = 1; i <= count; ++i)
-                put(Run_Unit::Summary, "(3x,5(f6.2,a),2f12.5)", s.pairs(Prof::Size_Base + i, 1, items(i)));
+                put(Run_Unit::Summary, s.edits("(3x,5(f6.2,a),2f12.5)", Prof::Size_Base + i, 1), s.pairs(Prof::Size_Base + i, 1, items(i)));
         }
         return;
     }
@@ -328,11 +334,11 @@ void size_sections(const Section& s) {
                                    : " => Spherical Harmonics coeff.(size):";
     if (s.out()) {
         Put_Lines(Run_Unit::Listing, "(/,a)", {head});
-        put(Run_Unit::Listing, "(3(/,3(1x,3f14.6)))", s.triples(51, 9));
+        put(Run_Unit::Listing, s.edits("(3(/,3(1x,3f14.6)))", 51, 9), s.triples(51, 9));
     }
     if (s.sum()) {
         Put_Lines(Run_Unit::Summary, "(/,a)", {head});
-        put(Run_Unit::Summary, "(3(/,3(1x,2f11.5)))", s.pairs(51, 9));
+        put(Run_Unit::Summary, s.edits("(3(/,3(1x,2f11.5)))", 51, 9), s.pairs(51, 9));
     }
 }
 
@@ -342,13 +348,13 @@ void generalized_size_section(const Section& s) {
     const char* head = " => Generalized size parameters ==>";
     if (s.out()) {
         Put_Lines(Run_Unit::Listing, "(/,/,a,/,/)", {head});
-        put(Run_Unit::Listing, "(2x,9f12.4,/,2x,9f12.4)", s.triples(51, 6));
+        put(Run_Unit::Listing, s.edits("(2x,9f12.4,/,2x,9f12.4)", 51, 6), s.triples(51, 6));
     }
     if (s.sum()) {
         Put_Lines(Run_Unit::Summary, "(/,a,/)", {head});
-        put(Run_Unit::Summary, "(6f12.6,/,6f12.6)", s.values_then_sigmas(51, 6));
+        put(Run_Unit::Summary, s.edits("(6f12.6,/,6f12.6)", 51, 6), s.values_then_sigmas(51, 6));
         Put_Line(Run_Unit::Summary, " ");
-        if (s.st.Ctl.JCIL > 0) put(Run_Unit::Summary, "(6f12.6,/,6f12.6)", s.values_then_sigmas(51, 6));
+        if (s.st.Ctl.JCIL > 0) put(Run_Unit::Summary, s.edits("(6f12.6,/,6f12.6)", 51, 6), s.values_then_sigmas(51, 6));
     }
 }
 

@@ -2,11 +2,13 @@
 // microabsorption and background repairs, the background blocks by kind, and the recording of slots
 // tied to one parameter.
 #include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "listing_fixture.hpp"
 #include "refine/listing/global_results.hpp"
+#include "refine/listing/listing_lines.hpp"
 
 namespace {
 
@@ -184,6 +186,30 @@ TEST(GlobalResults, ZeroPointAlwaysListedAndFixedSlotsListZeros) {
     r.L.Shifts = refine::Apply_Shifts(*r.st, r.L.Cycle);
     refine::Write_Global_Results(*r.st, r.L, 1);
     EXPECT_EQ(r.count_out(" => Zero-point:    -0.0450    0.0000    0.0000"), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The format of values with their su: unchanged while the smallest su shows at the column's decimals,
+// otherwise every edit of the su's decimals takes the value(su) rule's, wider by the decimals added.
+TEST(SuBlockFormat, WidensTheEditsOfTheSuDecimalsWhereASuWouldShowZero) {
+    struct Case {
+        const char* format;
+        std::vector<float> su;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"(a,3f10.6)", {2.0e-6f}, "(a,3f10.6)"},            // 0.000002 shows
+        {"(4x,3f12.6)", {1.9e-7f}, "(4x,3f14.8)"},          // a cell length to 1.9e-7 A
+        {"(a,2f10.4)", {3.0e-5f}, "(a,2f11.5)"},            // a .sum pair
+        {"(1x,5(3f8.2,1x))", {0.02f, 0.0018f}, "(1x,5(3f10.4,1x))"}, // the smallest su of the block
+        {"(3x,5(f6.2,a),3f12.5)", {4.0e-6f}, "(3x,5(f6.2,a),3f13.6)"}, // the leading f6.2 is not a su
+        {"(a,3f12.5)", {0.0f}, "(a,3f12.5)"},               // a fixed value keeps its columns
+        {"(5x,3g15.6)", {1.0e-9f}, "(5x,3g15.6)"},          // G edits show significant digits
+    };
+    for (const Case& c : cases) EXPECT_EQ(refine::Su_Block_Format(c.format, c.su), c.want) << c.format;
 }
 
 } // namespace

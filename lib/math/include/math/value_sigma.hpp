@@ -21,9 +21,12 @@ struct Su_Layout {
     enum class Kind { Text, Field, Columns };
     Kind kind = Kind::Text;
     int width = 0, decimals = 0, su_width = 0;
+    float su_units = 2.0f;
 
     static Su_Layout field(int width, int decimals, int su_width) { return {Kind::Field, width, decimals, su_width}; }
     static Su_Layout columns(int width, int decimals, int su_width) { return {Kind::Columns, width, decimals, su_width}; }
+    // The Text of a file whose su another program propagates: two digits of su.
+    static Su_Layout carried() { return {Kind::Text, 0, 0, 0, 10.0f}; }
 };
 
 // The fewest decimals that show sigma as `units` or more units of the last one (a sigma within single
@@ -32,9 +35,10 @@ struct Su_Layout {
 // (1000), a rewritten control file's values (10).
 int Su_Decimals(float sigma, float units);
 
-// The decimals of a value whose uncertainty is sigma (the rule above: 2 units, the su scaled in single
-// precision as every v(s) text has been); 0 for a sigma of 2 or more, or one that is not usable.
-int Sigma_Decimals(float sigma);
+// The decimals of a value whose uncertainty is sigma (the rule above: 2 units, or the layout's su_units,
+// the su scaled in single precision as every v(s) text has been); 0 for a sigma of that many or more, or
+// one that is not usable.
+int Sigma_Decimals(float sigma, float su_units = 2.0f);
 
 // The decimals a layout gives value and sigma (Text and Field: Sigma_Decimals when the su is usable);
 // a caller writing Columns through its own format widens both fields by the decimals beyond its own.
@@ -44,7 +48,8 @@ int Layout_Decimals(float value, float sigma, const Su_Layout& layout);
 void Append_Value_Sigma(std::string& out, float value, float sigma, const Su_Layout& layout = {});
 std::string Value_Sigma(float value, float sigma, const Su_Layout& layout = {});
 
-// The Text form with a blank before it unless it starts with '-', into text kept at its length.
-void Value_Sigma_Text(float value, float sigma, std::string& text);
+// The Text form (or the layout's, of Kind Text) with a blank before it unless it starts with '-', into
+// text kept at its length.
+void Value_Sigma_Text(float value, float sigma, std::string& text, const Su_Layout& layout = {});
 
 } // namespace TSML_Text_Tools

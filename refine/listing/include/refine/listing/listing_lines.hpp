@@ -19,9 +19,12 @@ inline void Put_Lines(int unit, std::string_view format, std::initializer_list<T
 void Put_Line(int unit, std::string_view text);
 
 
-// A .sum format of one value and its su in two columns, its "2fW.D" edit turned into the two edits of
-// the value(su) rule's Columns layout (the rule's decimals where the su would show 0 at D, each field
-// wider by the decimals added); the format as given when it has no such edit.
-std::string Pair_Format(std::string_view format, float value, float su);
+// A format of values with their su (a .sum pair "2fW.D" of a value and its su, a .out triple "3fW.D" of
+// value, shift and su, a block of such, or a .sum block of values then su): the su are in the last F
+// edit's decimals D; where the smallest of sigmas would show 0 there, every F edit of D takes the
+// value(su) rule's Columns decimals, each field wider by the decimals added. The format as given
+// otherwise.
+std::string Su_Block_Format(std::string_view format, std::span<const float> sigmas);
+std::string Su_Block_Format(std::string_view format, float sigma);
 
 } // namespace refine
