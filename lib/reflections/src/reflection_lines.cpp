@@ -77,9 +77,11 @@ std::string Read_Reflection_Line(std::string_view line, std::string_view columns
         switch (columns[i]) {
         case 'h':
         case 'n':
+        case 'i':
             if (v != std::trunc(v) || std::fabs(v) > Largest_Index || (columns[i] == 'h' && n_index >= 3))
                 return "\"" + std::string(words[i].substr(0, 40)) + "\" is not a whole number (" + field + ")";
             if (columns[i] == 'h') r.hkl[n_index++] = int(v);
+            if (columns[i] == 'i') r.values.push_back(v);
             break;
         case 's':
             sigma = int(r.values.size());

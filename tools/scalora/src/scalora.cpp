@@ -424,11 +424,11 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         return false;
     };
     const std::string beyond_sphere = "a reflection outside the limiting sphere (sin theta/lambda above 1/lambda)";
-    // A sigma below 0 is no measurement (a sigma of 0 is one not given, taken from the counts).
-    auto negative_sigma = [](float sig) {
-        std::ostringstream t;
-        t << "a negative sigma (" << sig << ")";
-        return t.str();
+    // The reflection lists' one value rule (a negative sigma, a sigma beyond 15 digits of its intensity,
+    // 1E15 or more); a sigma of 0 is one not given, taken from the counts.
+    auto value_refusal = [](float inten, float sig) {
+        const float v[] = {inten, sig};
+        return TSML_Hkl_Tools::Reflection_Values_Refusal(v, 1);
     };
     std::string_view last_read; // the last line of the reflection file looked at, for the count check
     auto has_tab = [&](std::size_t k) { return lines[k].find('\t') != std::string_view::npos; };
@@ -612,7 +612,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 return bad_line(k, "the line ends before its sigma field (cut short)");
             if (!all_finite({inten, sig, lam, tt, ab, tb})) return bad_line(k, "a number that is not finite or not below 1.0E7");
             if (ih == 0 && ik == 0 && il == 0 && iv == 0) break;
-            if (sig < 0.0f) return bad_line(k, negative_sigma(sig));
+            if (const std::string why = value_refusal(inten, sig); !why.empty()) return bad_line(k, why);
             Vec3 h{float(ih), float(ik), float(il)};
             if (opt.k_given && iv > 0) {
                 if (iv > static_cast<int>(opt.file_kvecs.size())) {
@@ -654,7 +654,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             if (st.iostat < 0) break;
             if (!st.ok()) return bad_line(k, field_reason(st));
             if (!all_finite({h[0], h[1], h[2], inten, sig})) return bad_line(k, "a number that is not finite or not below 1.0E7");
-            if (sig < 0.0f) return bad_line(k, negative_sigma(sig));
+            if (const std::string why = value_refusal(inten, sig); !why.empty()) return bad_line(k, why);
             if (!keep(0, h, inten, sig, {})) return bad_line(k, beyond_sphere);
             k += used;
         }
@@ -705,7 +705,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &inten, &sig, &a[1], &a[2], &a[3]});
                 if (refused()) return refusal();
                 if (!st.ok()) break;
-                if (sig < 0.0f) return bad_line(k, negative_sigma(sig));
+                if (const std::string why = value_refusal(inten, sig); !why.empty()) return bad_line(k, why);
                 if (!keep(numor, h, inten, sig, a)) return bad_line(k, beyond_sphere);
                 if (++k >= lines.size()) break; // the second line of the pair
                 continue;
@@ -734,7 +734,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 if (!st.ok()) break;
                 if (cut_short(6)) return bad_line(k, cut_reason);
             }
-            if (sig < 0.0f) return bad_line(k, negative_sigma(sig));
+            if (const std::string why = value_refusal(inten, sig); !why.empty()) return bad_line(k, why);
             if (!keep(numor, h, inten, sig, a)) return bad_line(k, beyond_sphere);
         }
     }

@@ -24,7 +24,7 @@ struct Reflection_Line {
 std::string Reflection_Values_Refusal(std::span<const float> values, int sigma);
 
 // A free-format line against its columns, one letter a column in the line's order: 'h' an index (a
-// whole number, "2" or "2.0"), 'n' another whole number not kept (a multiplicity), 'v' a value, 's' a
+// whole number, "2" or "2.0"), 'n' another whole number not kept (a multiplicity), 'i' one kept among the values, 'v' a value, 's' a
 // sigma, '-' a value not kept. Words are split at blanks and tabs (a comma is no separator: "12,5" is no
 // number); text after '!' is a comment. The line holds exactly one word a column; a last column '+' lets
 // more numbers follow, '*' any text. names, the layout's words ("h k l Iobs sigma"), go into the
