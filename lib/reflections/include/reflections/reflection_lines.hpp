@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+namespace Tessera {
+class Read_Format_Plan;
+}
+
 namespace TSML_Hkl_Tools {
 
 // The reflection's indices and its values (the 'v' and 's' columns, in the line's order).
@@ -33,6 +37,18 @@ std::string Reflection_Values_Refusal(std::span<const float> values, int sigma);
 // whole number (field 2 of ...)`, or one of Reflection_Values_Refusal's.
 std::string Read_Reflection_Line(std::string_view line, std::string_view columns, std::string_view names,
                                  Reflection_Line& out);
+
+// A line of fixed columns read under plan (a layout of n_fields data edits, the sigma's the field
+// sigma_field, from 1; 0 for none), checked beside that read: "" or the refusal, "a tab in a line of
+// fixed columns" (its columns cannot be counted), Fixed_Columns_Error's (a field that holds no number or
+// more than one: a number typed wider than its field), "the line ends before its sigma field (cut
+// short)". The values read then go to Reflection_Values_Refusal, as a free line's do. whole_line: no text
+// but a '!' comment after the layout's last column.
+std::string Fixed_Reflection_Line_Refusal(std::string_view line, const Tessera::Read_Format_Plan& plan,
+                                          std::size_t n_fields, std::size_t sigma_field, bool whole_line);
+// The column (from 0) where data field n (from 1) of a fixed layout begins on its first record, or npos
+// when the layout has fewer fields on that record.
+std::size_t Fixed_Field_Column(const Tessera::Read_Format_Plan& plan, std::size_t n);
 
 // The words of a line up to a '!' comment, split at any of separators (the data files' free-format
 // lines: a reflection line at blanks and tabs, a list-directed line at commas too).
