@@ -413,6 +413,9 @@ WORD_ROWS = [
     ("brevlin", ["afm_cubic.mcif"], [("tools/brevlin/tests/data/afm_cubic.mcif", "afm_cubic.mcif")], "afm_cubic.mcif",
      "_cell_length_a  {}", "4.0", "0.40E+1"),
     ("lamellor", ["job.lamr"], [], "job.lamr", "CELL 2.46 2.46 {}", "3.35", "335.0E-2"),
+    # the structure library's control-file reader, through halvex's .buf list
+    ("halvex", ["ph.buf"], [("examples/pbso4/pbso4.pcr", "pbso4.pcr")], "pbso4.pcr", "S      S       {}", "0.06300",
+     "6.300E-2"),
     ("crvk", ["pbso4"], [("examples/pbso4/pbso4.pcr", "pbso4.pcr"), ("examples/pbso4/PBSO4.XRA", "PBSO4.XRA"),
                          ("examples/pbso4/INST_XRY.PRM", "INST_XRY.PRM")], "pbso4.pcr", "O3     O       {}",
      "0.08500", "8.500E-2"),
@@ -432,6 +435,8 @@ def word_run(ctx, row, word, forms=()):
     if who == "lamellor":  # a fit of the faulted stacking's counts (the simulation's noise differs run to run)
         open(os.path.join(w, "d.xys"), "w").write(xys_text(lamellor_counts(ctx)))
         open(os.path.join(w, target), "w").write(lamellor_fit_text(ctx["src"], "d.xys"))
+    if args == ["ph.buf"]:
+        open(os.path.join(w, "ph.buf"), "w").write(target + "\n")
     path = os.path.join(w, target)
     text = open(path, errors="replace").read()
     before, after = around.split("{}")

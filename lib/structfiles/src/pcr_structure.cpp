@@ -180,8 +180,14 @@ void Read_Pcr_Structure(std::span<const std::string> lines, int line_count, Cell
         if (w.size() < 2) continue;
         std::string rest;
         for (std::size_t i = 2; i < w.size(); ++i) rest += w[i] + " ";
-        auto v = finite_numbers_in(rest);
-        if (v.size() < 5) continue;
+        // A word that is no finite number drops nothing in silence: the refinement program refuses the line.
+        const Numbers_Read read = read_numbers(rest);
+        if (!read.complete || !all_finite(read.values)) {
+            Set_Structfile_Error(" => The numbers of atom " + w[0] + " do not read (a word that is not a finite number)", l);
+            return;
+        }
+        const std::vector<float>& v = read.values;
+        if (v.size() < 5) continue; // an anisotropic atom's line of betas
         Atom_Type a;
         TSML_Atoms::Init_Atom(a);
         a.Label = w[0];
