@@ -75,8 +75,6 @@ std::string field_reason(const Tessera::Read_Status& st) {
 constexpr float Max_Reflection_Value = 1.0e7f;
 
 // A SHELX line beyond the five fields read: its batch number and direction cosines, checked as columns.
-constexpr const char* Shelx_Record_Layout = "(3i4,2f8.2,i4,6f8.5)";
-constexpr std::size_t Shelx_Record_Fields = 12;
 
 bool all_finite(std::initializer_list<float> v) {
     for (float x : v)
@@ -392,12 +390,9 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         return false;
     };
     const std::string beyond_sphere = "a reflection outside the limiting sphere (sin theta/lambda above 1/lambda)";
-    // The reflection lists' one value rule (a negative sigma, a sigma beyond 15 digits of its intensity,
-    // 1E15 or more); a sigma of 0 is one not given, taken from the counts.
-    auto value_refusal = [](float inten, float sig) {
-        const float v[] = {inten, sig};
-        return TSML_Hkl_Tools::Reflection_Values_Refusal(v, 1);
-    };
+    // A reflection's intensity and sigma go through the reflection lists' one value rule (a negative sigma,
+    // one beyond 15 digits of its intensity, 1E15 or more); a sigma of 0 is one not given, taken from the
+    // counts.
     std::string_view last_read; // the last line of the reflection file looked at, for the count check
     const float tol = opt.tolerance;
     float lambda = opt.wavelength;
@@ -577,7 +572,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 return bad_line(k, why);
             if (!all_finite({inten, sig, lam, tt, ab, tb})) return bad_line(k, "a number that is not finite or not below 1.0E7");
             if (ih == 0 && ik == 0 && il == 0 && iv == 0) break;
-            if (const std::string why = value_refusal(inten, sig); !why.empty()) return bad_line(k, why);
+            if (const std::string why = TSML_Hkl_Tools::Reflection_Values_Refusal(inten, sig); !why.empty()) return bad_line(k, why);
             Vec3 h{float(ih), float(ik), float(il)};
             if (opt.k_given && iv > 0) {
                 if (iv > static_cast<int>(opt.file_kvecs.size())) {
@@ -619,7 +614,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             if (st.iostat < 0) break;
             if (!st.ok()) return bad_line(k, field_reason(st));
             if (!all_finite({h[0], h[1], h[2], inten, sig})) return bad_line(k, "a number that is not finite or not below 1.0E7");
-            if (const std::string why = value_refusal(inten, sig); !why.empty()) return bad_line(k, why);
+            if (const std::string why = TSML_Hkl_Tools::Reflection_Values_Refusal(inten, sig); !why.empty()) return bad_line(k, why);
             if (!keep(0, h, inten, sig, {})) return bad_line(k, beyond_sphere);
             k += used;
         }
@@ -627,7 +622,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         const Tessera::Read_Format_Plan plan(layout);
         // Every field of a line in its columns: the layout of code 3 is the file's own and the engine's
         // .int carries text after it; the others are the whole line (SHELX's with its batch and cosines).
-        const Tessera::Read_Format_Plan shelx(Shelx_Record_Layout);
+        const Tessera::Read_Format_Plan shelx(TSML_Hkl_Tools::Shelx_Hkl_Record);
         const Tessera::Read_Format_Plan& columns_plan = code == 0 ? shelx : plan;
         const bool whole_line = code != 3;
         for (std::size_t k = first; k < lines.size(); ++k) {
@@ -649,7 +644,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                     why = "a number that is not finite or not below 1.0E7";
                 else
                     why = TSML_Hkl_Tools::Fixed_Reflection_Line_Refusal(
-                        l, columns_plan, code == 0 ? Shelx_Record_Fields : 10, 0, whole_line);
+                        l, columns_plan, code == 0 ? TSML_Hkl_Tools::Shelx_Hkl_Record_Fields : 10, 0, whole_line);
                 return !why.empty();
             };
             auto refusal = [&]() { return bad_line(k, why); };
@@ -670,7 +665,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &inten, &sig, &a[1], &a[2], &a[3]});
                 if (refused()) return refusal();
                 if (!st.ok()) break;
-                if (const std::string why = value_refusal(inten, sig); !why.empty()) return bad_line(k, why);
+                if (const std::string why = TSML_Hkl_Tools::Reflection_Values_Refusal(inten, sig); !why.empty()) return bad_line(k, why);
                 if (!keep(numor, h, inten, sig, a)) return bad_line(k, beyond_sphere);
                 if (++k >= lines.size()) break; // the second line of the pair
                 continue;
@@ -699,7 +694,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 if (!st.ok()) break;
                 if (cut_short(6)) return bad_line(k, cut_reason);
             }
-            if (const std::string why = value_refusal(inten, sig); !why.empty()) return bad_line(k, why);
+            if (const std::string why = TSML_Hkl_Tools::Reflection_Values_Refusal(inten, sig); !why.empty()) return bad_line(k, why);
             if (!keep(numor, h, inten, sig, a)) return bad_line(k, beyond_sphere);
         }
     }

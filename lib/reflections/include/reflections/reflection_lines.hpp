@@ -26,6 +26,11 @@ struct Reflection_Line {
 // overflow single precision), and the sigma (values[sigma], when sigma >= 0) not negative. Else the
 // refusal: "Value that is not a finite number", "Value of 1E15 or more", "Negative sigma".
 std::string Reflection_Values_Refusal(std::span<const float> values, int sigma);
+// The same of an intensity and its sigma alone.
+inline std::string Reflection_Values_Refusal(float intensity, float sigma) {
+    const float v[] = {intensity, sigma};
+    return Reflection_Values_Refusal(std::span<const float>(v), 1);
+}
 
 // A free-format line against its columns, one letter a column in the line's order: 'h' an index (a
 // whole number, "2" or "2.0"), 'n' another whole number not kept (a multiplicity), 'i' one kept among the values, 'v' a value, 's' a
@@ -37,6 +42,11 @@ std::string Reflection_Values_Refusal(std::span<const float> values, int sigma);
 // whole number (field 2 of ...)`, or one of Reflection_Values_Refusal's.
 std::string Read_Reflection_Line(std::string_view line, std::string_view columns, std::string_view names,
                                  Reflection_Line& out);
+
+// The SHELX HKLF 4 record: h k l I sigma (3i4,2f8.2), then its batch number and six direction cosines; 80
+// columns, 12 fields.
+inline constexpr std::string_view Shelx_Hkl_Record = "(3i4,2f8.2,i4,6f8.5)";
+inline constexpr std::size_t Shelx_Hkl_Record_Fields = 12;
 
 // A line of fixed columns read under plan (a layout of n_fields data edits, the sigma's the field
 // sigma_field, from 1; 0 for none), checked beside that read: "" or the refusal, "a tab in a line of
