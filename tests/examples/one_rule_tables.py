@@ -489,6 +489,9 @@ WORD_ROWS = [
     ("brevlin", ["afm_cubic.mcif"], [("tools/brevlin/tests/data/afm_cubic.mcif", "afm_cubic.mcif")], "afm_cubic.mcif",
      "_cell_length_a  {}", "4.0", "0.40E+1"),
     ("lamellor", ["job.lamr"], [], "job.lamr", "CELL 2.46 2.46 {}", "3.35", "335.0E-2"),
+    # the structure library's control-file reader, through halvex's .buf list
+    ("halvex", ["ph.buf"], [("examples/pbso4/pbso4.pcr", "pbso4.pcr")], "pbso4.pcr", "S      S       {}", "0.06300",
+     "6.300E-2"),
     ("crvk", ["pbso4"], [("examples/pbso4/pbso4.pcr", "pbso4.pcr"), ("examples/pbso4/PBSO4.XRA", "PBSO4.XRA"),
                          ("examples/pbso4/INST_XRY.PRM", "INST_XRY.PRM")], "pbso4.pcr", "O3     O       {}",
      "0.08500", "8.500E-2"),
@@ -508,6 +511,8 @@ def word_run(ctx, row, word, forms=()):
     if who == "lamellor":  # a fit of the faulted stacking's counts (the simulation's noise differs run to run)
         open(os.path.join(w, "d.xys"), "w").write(xys_text(lamellor_counts(ctx)))
         open(os.path.join(w, target), "w").write(lamellor_fit_text(ctx["src"], "d.xys"))
+    if args == ["ph.buf"]:
+        open(os.path.join(w, "ph.buf"), "w").write(target + "\n")
     path = os.path.join(w, target)
     text = open(path, errors="replace").read()
     before, after = around.split("{}")
@@ -625,8 +630,184 @@ def jobs_rows(ctx, fail):
             fail("jobs scalora %s: status %d, %r" % (typed, rc, out[-200:]))
 
 
+# ---------------------------------------------------------------------------------------------- lists
+
+# The damages of one reflection line, each on the line's fields (h, k, l, intensity, sigma): the damaged
+# fields, or a whole-line change; True when the line must still read (as the undamaged reflection), False
+# when it must be refused naming the file and line; "fixed" or "free" when it reads in that kind of layout
+# only: columns that touch read in a fixed layout (its columns say where each number ends) and run
+# together as one word in a free one; tabs part the words of a free line and leave the columns of a fixed
+# one uncounted.
+LIST_DAMAGES = [
+    ("cut short", "cut", False),
+    ("a letter O in the sigma", {4: "0.9O"}, False),
+    ("a decimal comma", {3: "12,5"}, False),
+    ("a negative sigma", {4: "-0.8"}, False),
+    ("an intensity of 1e39", {3: "1e39"}, False),
+    ("a sigma nan", {4: "nan"}, False),
+    ("a sigma beyond 15 digits of its intensity", {4: "1e-20"}, False),
+    ("an index 1.5", {1: "1.5"}, False),
+    ("a trailing comment", "comment", True),
+    ("words apart by tabs", "tabs", "free"),
+    ("fields that touch", "touch", "fixed"),
+]
+
+
+def list_line(fields, widths, damage, tail="", width=0):
+    """One reflection line from its fields (h k l intensity sigma) and a tail of the layout's other columns:
+    fixed columns of `widths` (a layout `width` columns wide), or words apart (widths None)."""
+    f = [str(v) for v in fields]
+    if isinstance(damage, dict):
+        for i, w in damage.items():
+            f[i] = w
+    if damage == "cut":
+        f, tail = f[:4], ""
+    if damage == "tabs":
+        text = "\t".join(f)
+    elif widths and damage == "touch":  # the intensity filling its field up to the index before it
+        text = "".join(v.rjust(w) for v, w in zip(f[:3], widths)) + f[3].ljust(widths[3], "0")[:widths[3]] + \
+            "".join(v.rjust(w) for v, w in zip(f[4:], widths[4:]))
+    elif widths:
+        text = "".join(v.rjust(w) for v, w in zip(f, widths))
+    elif damage == "touch":
+        text = " ".join(f[:2]) + " " + f[2] + f[3] + " " + " ".join(f[4:])
+    else:
+        text = "   ".join(f)
+    text += tail
+    if damage == "comment":  # after the last column of a fixed layout
+        text = text.ljust(width) + "   ! weak"
+    return text
+
+
+def lists_readers(ctx):
+    """The programs that read reflection lists, each with a list of its own layout: name, a function
+    (fields, damage) -> list text and the line damaged, the run (text -> status, output), fixed or free."""
+    src = ctx["src"]
+    # Reflections of a cell of our own (a tetragonal-looking set; the values only need to be plausible).
+    refl = [(h, k, l, "%.2f" % (1000.0 / (1 + h * h + k * k + l * l)), "%.2f" % (3.0 + 0.1 * (h + k + l)))
+            for h in range(0, 4) for k in range(0, 3) for l in range(1, 4)]
+    mid = len(refl) // 2
+    rows = []
+
+    def crvk_int(damage):
+        lines = ["own list for the tables", "(3i4,2f13.4,i3,4f8.4)", "!  Lambda  Itypdata  iPow", "  0.8300       0       0"]
+        for i, r in enumerate(refl):
+            if i == mid:
+                lines.append(list_line(r, [4, 4, 4, 13, 13], damage, "  1  1.0000  1.0000", 73))
+            else:
+                lines.append(list_line(r, [4, 4, 4, 13, 13], None, "  1  1.0000  1.0000"))
+        return "\n".join(lines) + "\n", mid + 5
+
+    def crvk_run(text):
+        w = tempfile.mkdtemp(dir=ctx["work"])
+        open(os.path.join(w, "own.int"), "w").write(text)
+        pcr = open(os.path.join(src, "tests/examples/data/becker_coppens/fit.pcr")).read()
+        pcr = re.sub(r"(?m)^ 30  0.01", "  0  0.01", pcr)
+        open(os.path.join(w, "fit.pcr"), "w").write(pcr)
+        rc, out = run(ctx["crvk"], ["fit"], w)
+        return rc, out, "own.int", os.path.join(w, "fit.sum")
+    rows.append(("crvk .int", crvk_int, crvk_run))
+
+    def scalora_text(code, widths, width=0):
+        def make(damage):
+            lines = []
+            for i, r in enumerate(refl):
+                if widths is None:
+                    lines.append(list_line(r, None, damage if i == mid else None))
+                else:
+                    lines.append(list_line(r, widths, damage if i == mid else None, "", width))
+            return "\n".join(lines) + "\n", mid + 1
+        return make
+
+    def scalora_run(code):
+        def go(text):
+            w = tempfile.mkdtemp(dir=ctx["work"])
+            open(os.path.join(w, "r.hkl"), "w").write(text)
+            open(os.path.join(w, "r.scl"), "w").write(
+                "own list\nINPUT r.hkl\nOUTPUT o\nSPGR P 4/m m m\ncell 5.1 5.1 7.3 90 90 90\nWAVE 1.0\nHKL_T %d\n" % code)
+            rc, out = run(ctx["scalora"], ["r"], w)
+            return rc, out, "r.hkl", os.path.join(w, "o.int")
+        return go
+    # code 0 is the SHELX record: a batch number and six cosines after h k l I sigma, 80 columns
+    rows.append(("scalora code 0", scalora_text(0, [4, 4, 4, 8, 8], 80), scalora_run(0)))
+    rows.append(("scalora code 1", scalora_text(1, None), scalora_run(1)))
+
+    def fourier_text(damage):
+        lines = []
+        for i, r in enumerate(refl):
+            if i == mid:
+                lines.append(list_line(r, None, damage, "   10.0   0.0"))
+            else:
+                lines.append(list_line(r, None, None, "   10.0   0.0"))
+        return "\n".join(lines) + "\n", mid + 1
+
+    def fourier_run(text):
+        w = tempfile.mkdtemp(dir=ctx["work"])
+        open(os.path.join(w, "r.fou"), "w").write(text)
+        open(os.path.join(w, "r.inp"), "w").write(
+            "title own list\ncell 5.1 5.1 7.3 90 90 90\nspgr P 4/m m m\nfour fobs\ngrid 16 16 16\n"
+            "file fou r.fou\nform h k l fo sf fc ph\nend\n")
+        rc, out = run(ctx["fourier"], ["r"], w)
+        return rc, out, "r.fou", os.path.join(w, "r.fout")
+    rows.append(("fourier", fourier_text, fourier_run))
+    return rows
+
+
+# Rows read otherwise by a layout of its own: scalora's code 1 is list-directed, a reflection's five
+# numbers running on over the next lines, and takes real indices (a reflection off the lattice is removed
+# with its message, as it is with any layout of real indices).
+LIST_OWN_RULE = {("scalora code 1", "cut short"): "runs on",
+                 ("scalora code 1", "an index 1.5"): "Removed reflection (non-integer)",
+                 ("scalora code 1", "fields that touch"): "Removed reflection (non-integer)"}
+
+
+def kept_lines(path):
+    """A run's output file less the lines that change from run to run or echo the file's own lines."""
+    if not os.path.exists(path):
+        return None
+    return [l for l in open(path, errors="replace").read().split("\n") if not VOLATILE.search(l) and "weak" not in l]
+
+
+def lists_rows(ctx, fail):
+    """Every program that reads a reflection list reads one table of damaged lines the same way: refused
+    with status 1 naming the file and line, or read as the undamaged line (the same output file)."""
+    for who, make, go in lists_readers(ctx):
+        text, _ = make(None)
+        rc0, out0, _, result0 = go(text)
+        if rc0 != 0:
+            fail("lists %s, undamaged: status %d: %s" % (who, rc0, out0.strip()[-300:]))
+            continue
+        want = kept_lines(result0)
+        if not want:
+            fail("lists %s, undamaged: no %s" % (who, os.path.basename(result0)))
+            continue
+        fixed = who in ("crvk .int", "scalora code 0")
+        for damage, change, reads in LIST_DAMAGES:
+            if isinstance(reads, str):
+                reads = (reads == "fixed") == fixed
+            text, line = make(change)
+            rc, out, name, result = go(text)
+            own = LIST_OWN_RULE.get((who, damage))
+            if own:
+                if rc != 0 or (own != "runs on" and own not in out):
+                    fail("lists %s, %s (%s): status %d: %s" % (who, damage, own, rc, out.strip()[-200:]))
+                continue
+            if reads:
+                if rc != 0:
+                    fail("lists %s, %s: status %d: %s" % (who, damage, rc, out.strip()[-300:]))
+                elif damage != "fields that touch" and kept_lines(result) != want:
+                    fail("lists %s, %s: %s differs from the undamaged list's" % (who, damage, os.path.basename(result)))
+                continue
+            named = re.search(re.escape(name) + r".{0,60}line %d\b|line %d\b.{0,80}" % (line, line) + re.escape(name),
+                              out, re.S)
+            if rc != 1 or not named:
+                fail("lists %s, %s: status %d, %s: %s" % (who, damage, rc,
+                     "file and line %d named" % line if named else "line %d not named" % line, out.strip()[-200:]))
+
+
 SECTIONS = {"sigma": sigma_rows, "profile": profile_rows, "keywords": keyword_rows, "numbers": numbers_rows,
-            "damaged": damaged_rows, "words": words_rows, "jobs": jobs_rows}
+            "damaged": damaged_rows, "words": words_rows, "jobs": jobs_rows,
+            "lists": lists_rows}
 
 
 def main(argv):

@@ -13,6 +13,7 @@
 #include "math/trigonometry.hpp"
 #include "reflections/fourier_lines.hpp"
 #include "reflections/hkl_tests.hpp"
+#include "reflections/reflection_lines.hpp"
 #include "symmetry/orbits.hpp"
 
 namespace Fourier {
@@ -54,6 +55,46 @@ void Read_Atoms_File(Fourier_State& st) {
     st.Atom_Given = 1;
 }
 
+namespace {
+
+// The form's columns as the reflection-line reader takes them: a letter a column up to the widest one
+// used ('h' an index, 's' the sigma, 'v' a value, '-' a number not used), more numbers allowed after it;
+// which of the indices read is h, k and l, and where each column's value lands.
+struct Form_Layout {
+    std::string columns, names;
+    std::array<std::size_t, 3> index{};
+    std::vector<std::size_t> value;
+};
+
+Form_Layout Form_Layout_Of(const Fourier_State& st, int widest) {
+    Form_Layout f;
+    f.columns.assign(std::size_t(widest), '-');
+    std::vector<std::string> names(std::size_t(widest), "-");
+    const std::pair<int, const char*> used[] = {{st.Col_H, "h"},  {st.Col_K, "k"},   {st.Col_L, "l"},
+                                                {st.Col_Fo, "fo"}, {st.Col_Fc, "fc"}, {st.Col_Sf, "sf"},
+                                                {st.Col_Ph, "ph"}, {st.Col_A, "a"},   {st.Col_B, "b"}};
+    for (const auto& [c, name] : used) {
+        if (c <= 0) continue;
+        const std::string w = name;
+        f.columns[std::size_t(c - 1)] = w == "h" || w == "k" || w == "l" ? 'h' : w == "sf" ? 's' : 'v';
+        names[std::size_t(c - 1)] = w;
+    }
+    f.value.assign(std::size_t(widest), 0);
+    std::size_t nv = 0, ni = 0;
+    for (std::size_t c = 0; c < f.columns.size(); ++c) {
+        if (f.columns[c] == 'v' || f.columns[c] == 's') f.value[c] = nv++;
+        if (f.columns[c] == 'h') {
+            const int col = int(c) + 1;
+            f.index[col == st.Col_H ? 0 : col == st.Col_K ? 1 : 2] = ni++;
+        }
+        f.names += (c ? " " : "") + names[c];
+    }
+    f.columns += '+';
+    return f;
+}
+
+} // namespace
+
 void Read_Reflections(Fourier_State& st) {
     st.Refl.clear();
     if (!st.Form_Given) {
@@ -73,8 +114,7 @@ void Read_Reflections(Fourier_State& st) {
     std::string line;
     int counted = 0, headings = 0, line_no = 0;
     st.Refl_Excluded = 0;
-    auto col = [](const Numbers& n, int c) { return c > 0 ? n.r[std::size_t(c - 1)] : 0.0f; };
-    auto icol = [](const Numbers& n, int c) { return c > 0 ? n.i[std::size_t(c - 1)] : 0; };
+    const Form_Layout layout = Form_Layout_Of(st, widest);
     while (Read_Line_80(*st.Refl_In, line)) {
         ++line_no;
         if (!line.empty() && (line[0] == '!' || line[0] == '#')) continue;
@@ -82,7 +122,7 @@ void Read_Reflections(Fourier_State& st) {
         if (counted >= 6 && line.find("Phase") != std::string::npos) return;
         // The refinement program's mark after the numbers of a reflection its fit left out.
         const bool excluded = TSML_Hkl_Tools::Take_Fourier_Excluded_Mark(line);
-        const Numbers n = Scan_Numbers(line);
+        const Numbers n = Scan_Numbers(std::string_view(line).substr(0, line.find('!')));
         if (Has_Non_Finite_Word(line)) {
             Fourier_Error(st, "In the Reflections File: line " + std::to_string(line_no) + " of " +
                                   Tessera::trim(st.Refl_File) + " holds a number that is not finite");
@@ -118,39 +158,26 @@ void Read_Reflections(Fourier_State& st) {
             ++headings;
             continue;
         }
-        if (n.n < widest) {
+        // The numbers of a reflection through the one reflection-line reader, in the form's layout.
+        TSML_Hkl_Tools::Reflection_Line rl;
+        if (const std::string why = TSML_Hkl_Tools::Read_Reflection_Line(line, layout.columns, layout.names, rl);
+            !why.empty()) {
             Fourier_Error(st, "In the Reflections File: line " + std::to_string(line_no) + " of " +
-                                  Tessera::trim(st.Refl_File) + " has fewer numbers than the form layout needs");
-            Location_Line(st, st.Refl_File, line_no, line);
-            return;
-        }
-        // An index is an integer of modest size and every column a finite number: a huge value would
-        // otherwise be read as some other index and a NaN would spread through the whole map.
-        for (const int c : {st.Col_H, st.Col_K, st.Col_L}) {
-            const float v = col(n, c);
-            if (!std::isfinite(v) || std::fabs(v) > 99999.0f || v != float(icol(n, c))) {
-                Fourier_Error(st, "In the Reflections File: line " + std::to_string(line_no) + " of " +
-                                      Tessera::trim(st.Refl_File) + " has an index that is no integer of its field");
-                Location_Line(st, st.Refl_File, line_no, line);
-                return;
-            }
-        }
-        if (!Finite_Numbers(n, widest)) {
-            Fourier_Error(st, "In the Reflections File: line " + std::to_string(line_no) + " of " +
-                                  Tessera::trim(st.Refl_File) + " holds a number that is not finite");
+                                  Tessera::trim(st.Refl_File) + ": " + why);
             Location_Line(st, st.Refl_File, line_no, line);
             return;
         }
         Fourier_Refl r;
-        r.H = icol(n, st.Col_H), r.K = icol(n, st.Col_K), r.L = icol(n, st.Col_L);
+        r.H = rl.hkl[layout.index[0]], r.K = rl.hkl[layout.index[1]], r.L = rl.hkl[layout.index[2]];
         if (r.H == 0 && r.K == 0 && r.L == 0) return;
         if (excluded) {
             ++st.Refl_Excluded;
             continue;
         }
-        r.Fo = col(n, st.Col_Fo), r.Fc = col(n, st.Col_Fc), r.Sigma = col(n, st.Col_Sf);
-        float phase = col(n, st.Col_Ph);
-        r.A = col(n, st.Col_A), r.B = col(n, st.Col_B);
+        const auto col = [&](int c) { return c > 0 ? rl.values[layout.value[std::size_t(c - 1)]] : 0.0f; };
+        r.Fo = col(st.Col_Fo), r.Fc = col(st.Col_Fc), r.Sigma = col(st.Col_Sf);
+        float phase = col(st.Col_Ph);
+        r.A = col(st.Col_A), r.B = col(st.Col_B);
         const bool ab = r.A != 0.0f || r.B != 0.0f;
         if (st.Col_Fc == 0 && ab) r.Fc = std::sqrt(r.A * r.A + r.B * r.B);
         if (st.Col_Ph == 0 && ab) phase = TSML_Maths::Atan2_Deg(r.B, r.A);

@@ -107,7 +107,7 @@ TEST(ReflectionData, DamagedLinesAreRefusedAndGoodOnesReadAsNumpy) {
     }
     const std::string first = "1 0 0 10 9 0\n";
     const struct { std::string cmd, line, message; } cases[] = {
-        {Cmd, "0 1 0 12 11\n", "line 2 of job.fou has fewer numbers than the form layout needs"}, // no phase
+        {Cmd, "0 1 0 12 11\n", "line 2 of job.fou: the line holds 5 of the 6 numbers h k l fo fc ph"}, // no phase
         {Cmd, "0 1 0 12 11 18O\n", "\"18O\" is not a number"},              // a typo in the last field
         {Cmd, "0 1 0 12 1l 180\n", "\"1l\" is not a number"},
         {Cmd + "form h k l fo fc\n", "0 1 0 12 11 18O\n", "\"18O\" is not a number"}, // beyond the layout's columns
@@ -143,7 +143,7 @@ TEST(ReflectionData, ColumnLayouts) {
     // A line with fewer numbers than the layout needs is an error, never a silent 0.
     Data short_line(Cmd + "form h k l fo fc ph sf\n", "1 0 0 5 5 0 1\n1 1 0 5 5 0\n");
     EXPECT_TRUE(short_line.st.Run_Failed);
-    EXPECT_NE(short_line.listing.str().find("line 2 of job.fou has fewer numbers than the form layout needs"),
+    EXPECT_NE(short_line.listing.str().find("line 2 of job.fou: the line holds 6 of the 7 numbers h k l fo fc ph sf"),
               std::string::npos);
 
     Data no_h(Cmd + "form k l fo\n", "1 0 0 5 5\n");

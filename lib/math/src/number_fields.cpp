@@ -107,7 +107,9 @@ std::string Fixed_Columns_Error(std::string_view record, const Tessera::Read_For
     (void)Tessera::fortran_edit::run_format(plan.parsed(), n_items, ev);
     if (!why.empty() || !whole_record || open_end) return why;
     const auto last = static_cast<std::size_t>(end);
-    if (last < record.size() && record.find_first_not_of(' ', last) != std::string_view::npos) {
+    // A comment after the layout's last column ('!' first) is no text of the record.
+    if (last < record.size() && record.find_first_not_of(' ', last) != std::string_view::npos &&
+        record[record.find_first_not_of(' ', last)] != '!') {
         std::string_view rest = record.substr(record.find_first_not_of(' ', last));
         rest = rest.substr(0, rest.find_last_not_of(' ') + 1);
         std::string shown(rest.substr(0, 40));

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/fortran_format.hpp"
+#include "math/fortran_read.hpp"
 #include "math/number_fields.hpp"
 
 namespace TSML_Hkl_Tools {
@@ -77,9 +79,11 @@ std::string Read_Reflection_Line(std::string_view line, std::string_view columns
         switch (columns[i]) {
         case 'h':
         case 'n':
+        case 'i':
             if (v != std::trunc(v) || std::fabs(v) > Largest_Index || (columns[i] == 'h' && n_index >= 3))
                 return "\"" + std::string(words[i].substr(0, 40)) + "\" is not a whole number (" + field + ")";
             if (columns[i] == 'h') r.hkl[n_index++] = int(v);
+            if (columns[i] == 'i') r.values.push_back(v);
             break;
         case 's':
             sigma = int(r.values.size());
@@ -95,6 +99,48 @@ std::string Read_Reflection_Line(std::string_view line, std::string_view columns
                 return TSML_Text_Tools::Number_Field_Error({}, 0, words[i], "after the reflection's numbers");
     if (std::string why = Reflection_Values_Refusal(r.values, sigma); !why.empty()) return why;
     out = std::move(r);
+    return {};
+}
+
+// A line that ends before the field's column holds blanks in that field and all after it: a line cut
+// short, not a reflection with a sigma of 0.
+std::size_t Fixed_Field_Column(const Tessera::Read_Format_Plan& plan, std::size_t n) {
+    using Item = Tessera::fortran_edit::Format_Item;
+    long col = 0;
+    std::size_t seen = 0, found = std::string::npos;
+    Tessera::fortran_edit::Format_Events ev;
+    ev.data = [&](const Item& it, std::size_t) {
+        if (++seen == n) {
+            found = static_cast<std::size_t>(std::max(col, 0L));
+            return false;
+        }
+        col += std::max(it.w, 0);
+        return true;
+    };
+    ev.control = [&](const Item& it) {
+        switch (it.kind) {
+        case Item::Kind::X:
+        case Item::Kind::TR: col += it.n; break;
+        case Item::Kind::TL: col -= it.n; break;
+        case Item::Kind::T: col = it.n - 1; break;
+        case Item::Kind::Literal: col += static_cast<long>(it.text.size()); break;
+        case Item::Kind::Slash: return false;
+        default: break;
+        }
+        return true;
+    };
+    if (plan.parsed().ok) (void)Tessera::fortran_edit::run_format(plan.parsed(), n, ev);
+    return found;
+}
+
+
+std::string Fixed_Reflection_Line_Refusal(std::string_view line, const Tessera::Read_Format_Plan& plan,
+                                          std::size_t n_fields, std::size_t sigma_field, bool whole_line) {
+    if (line.find('\t') != std::string_view::npos) return "a tab in a line of fixed columns";
+    if (std::string why = TSML_Text_Tools::Fixed_Columns_Error(line, plan, n_fields, whole_line); !why.empty()) return why;
+    if (sigma_field > 0)
+        if (const std::size_t c = Fixed_Field_Column(plan, sigma_field); c != std::string::npos && line.size() <= c)
+            return "the line ends before its sigma field (cut short)";
     return {};
 }
 

@@ -1,6 +1,8 @@
 // The shared reading of a reflection line: what each line becomes, or why it is refused.
 #include "reflections/reflection_lines.hpp"
 
+#include "math/fortran_read.hpp"
+
 #include <gtest/gtest.h>
 
 using namespace TSML_Hkl_Tools;
@@ -31,6 +33,9 @@ TEST(ReflectionLines, ReadOrRefused) {
         {"2 2.5 0 20 1", "hhhvs", "\"2.5\" is not a whole number (field 2 of h k l I sigma)", {}, {}},
         {"2 1e6 0 20 1", "hhhvs", "\"1e6\" is not a whole number (field 2 of h k l I sigma)", {}, {}},
         {"1 0 0 1.5 100 1 20 0.1", "hhhnvsvv", "\"1.5\" is not a whole number (field 4 of h k l I sigma)", {}, {}},
+        // 'i': a whole number kept among the values (a multiplicity, a vector number)
+        {"1 0 1 2 4 10.0 x", "hhhiiv*", "", {1, 0, 1}, {2.0f, 4.0f, 10.0f}},
+        {"1 0 1 2 3.5 10.0", "hhhiiv", "\"3.5\" is not a whole number (field 5 of h k l I sigma)", {}, {}},
     };
     for (const Case& c : cases) {
         Reflection_Line r;
@@ -65,4 +70,30 @@ TEST(ReflectionLines, ValuesFromFixedColumns) {
     EXPECT_FALSE(Reflection_Line_Blank(" 1 0 0"));
     EXPECT_EQ(Reflection_Line_Message("Negative sigma", "d.hkl", 4, "1 0 0 2 -1"),
               " => Negative sigma in d.hkl, line 4: 1 0 0 2 -1");
+}
+
+// A line of fixed columns, checked beside its read: the layout's columns say where a number ends, so
+// numbers that touch read, and a tab, a number wider than its field or a line ending before its sigma's
+// field are refused.
+TEST(ReflectionLines, FixedColumns) {
+    const Tessera::Read_Format_Plan plan("(3i4,2f8.2)");
+    const struct {
+        const char* line;
+        std::size_t sigma;
+        bool whole;
+        const char* why;
+    } cases[] = {
+        {"   1   2   3  120.50    1.20", 5, false, ""},
+        {"   1   2   312345.67    1.20", 5, false, ""}, // the intensity touching the index before it
+        {"   1   2   3  120.50    1.20 ! weak", 5, true, ""},
+        {"   1   2   3  120.50    1.20 extra", 5, false, ""},
+        {"   1   2   3  120.50    1.20 extra", 5, true, "text after column 28, where the layout ends: \"extra\""},
+        {"   1   2   3  120.50", 5, false, "the line ends before its sigma field (cut short)"},
+        {"   1   2   3  120.50", 0, false, ""}, // a layout without a sigma
+        {"   1   2   3\t120.50    1.20", 5, false, "a tab in a line of fixed columns"},
+        {"   1   2   3  1200.505  1.20", 5, false, "columns 21-28: \"05  1.20\" is not a number"}, // 1200.505 typed one column too wide
+    };
+    for (const auto& c : cases) EXPECT_EQ(Fixed_Reflection_Line_Refusal(c.line, plan, 5, c.sigma, c.whole), c.why) << c.line;
+    EXPECT_EQ(Fixed_Field_Column(plan, 5), 20u);
+    EXPECT_EQ(Fixed_Field_Column(plan, 6), std::string::npos);
 }

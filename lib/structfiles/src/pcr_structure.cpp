@@ -1,6 +1,6 @@
 // Control-file phase-block reader: finds the landmarks of one phase (cell header, "<--Space" line,
-// "!Nat" count, "!Atom ... Typ" header) and reads the lines after them. The atom count is the number of
-// atom lines actually read, and magnetic phase blocks are refused rather than misread.
+// "!Nat" count, "!Atom ... Typ" header) and reads the lines after them: Nat atoms, a block holding fewer
+// refused (as crvk refuses it); magnetic phase blocks are refused rather than misread.
 #include "structfiles/pcr_structure.hpp"
 
 #include <algorithm>
@@ -143,7 +143,7 @@ void Read_Pcr_Structure(std::span<const std::string> lines, int line_count, Cell
         TSML_Symmetry::Reset_SpaceGroup(group); // nothing half built is handed on
         return;
     }
-    // Atom count: the atom lines read decide it; the count only bounds it.
+    // Atom count: Nat.
     int count = 0;
     for (int l = s; l <= e; ++l) {
         if (adjusted(raw(l)).rfind("!Nat", 0) != 0) continue;
@@ -167,7 +167,11 @@ void Read_Pcr_Structure(std::span<const std::string> lines, int line_count, Cell
         return;
     }
     std::vector<Atom_Type> work;
+    // After an atom its line of codes is passed over, and so is every line whose first word is a number
+    // (betas, form factors and their codes); an atom's line opens with its label. A block that holds fewer
+    // atoms than Nat is refused, as crvk refuses it: the items after the atoms are never read as atoms.
     bool skip = false;
+    int last_line = hdr;
     for (int l = hdr + 1; l <= e && static_cast<int>(work.size()) < count; ++l) {
         if (comment_line(raw(l))) continue;
         if (skip) {
@@ -176,12 +180,18 @@ void Read_Pcr_Structure(std::span<const std::string> lines, int line_count, Cell
         }
         std::string line = cut_hash(adjusted(raw(l)));
         auto w = words(line);
+        if (w.size() < 2 || numbers_in(w[0]).size() == 1) continue;
         skip = true;
-        if (w.size() < 2) continue;
+        last_line = l;
         std::string rest;
         for (std::size_t i = 2; i < w.size(); ++i) rest += w[i] + " ";
-        auto v = finite_numbers_in(rest);
-        if (v.size() < 5) continue;
+        // A word that is no finite number drops nothing in silence: the refinement program refuses the line.
+        const Numbers_Read read = read_numbers(rest);
+        if (!read.complete || !all_finite(read.values) || read.values.size() < 5) {
+            Set_Structfile_Error(" => The numbers of atom " + w[0] + " do not read (x y z Biso Occ, each a finite number)", l);
+            return;
+        }
+        const std::vector<float>& v = read.values;
         Atom_Type a;
         TSML_Atoms::Init_Atom(a);
         a.Label = w[0];
@@ -200,6 +210,12 @@ void Read_Pcr_Structure(std::span<const std::string> lines, int line_count, Cell
             }
         }
         work.push_back(a);
+    }
+    if (static_cast<int>(work.size()) < count) {
+        Set_Structfile_Error(" => Nat gives " + std::to_string(count) + " atoms, the phase holds " +
+                                 std::to_string(work.size()),
+                             last_line);
+        return;
     }
     if (!work.empty()) {
         TSML_Atoms::Allocate_Atom_List(static_cast<int>(work.size()), atoms);

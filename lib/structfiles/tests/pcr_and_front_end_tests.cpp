@@ -210,12 +210,19 @@ TEST(PcrStructure, PhasesCellGroupAndAtoms) {
     EXPECT_EQ(r.atoms.Atoms[1].Chem_Symbol.trimmed(), "O");
     EXPECT_EQ(r.atoms.Atoms[1].Th_Type.trimmed(), "aniso");
     EXPECT_FLOAT_EQ(r.atoms.Atoms[1].U[2], 0.003f);
-    // Phase 2 declares 5 atoms but lists one: the count is the atoms read.
+    // Phase 2 declares 5 atoms but lists one: refused at its last atom, as crvk refuses it (no phase of
+    // fewer atoms, nor the lines after them read as atoms); with Nat 1 it reads.
     Read_Result p2 = read_text(Pcr, "pcr", 2);
-    ASSERT_FALSE(p2.error) << p2.message;
-    EXPECT_FLOAT_EQ(p2.cell.Lengths[2], 6.0f);
-    EXPECT_EQ(p2.group.Multiplicity, 2);
-    EXPECT_EQ(p2.atoms.N_Atoms, 1);
+    EXPECT_TRUE(p2.error);
+    EXPECT_EQ(p2.message, " => Nat gives 5 atoms, the phase holds 1");
+    EXPECT_EQ(p2.atoms.N_Atoms, 0);
+    std::string one = Pcr;
+    one.replace(one.rfind("   5   0   0 0.0 0.0 1.0"), 4, "   1");
+    Read_Result p1 = read_text(one, "pcr", 2);
+    ASSERT_FALSE(p1.error) << p1.message;
+    EXPECT_FLOAT_EQ(p1.cell.Lengths[2], 6.0f);
+    EXPECT_EQ(p1.group.Multiplicity, 2);
+    EXPECT_EQ(p1.atoms.N_Atoms, 1);
 }
 
 TEST(PcrStructure, Errors) {

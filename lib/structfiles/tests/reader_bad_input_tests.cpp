@@ -54,6 +54,11 @@ TEST(ReaderBadInput, EachFixtureIsTheReadersErrorAtItsLine) {
         {"pcr_cell_negative_length.pcr", "pcr", " => Bad cell parameters: a = -5.4309 is not a positive length", 18},
         {"pcr_cell_open_angles.pcr", "pcr",
          " => Bad cell parameters: the angles 170, 170, 170 cannot close a cell", 18},
+        // A word of an atom line that is no number: the atom was dropped, the phase written without it.
+        {"pcr_atom_bad_word.pcr", "pcr",
+         " => The numbers of atom O1 do not read (x y z Biso Occ, each a finite number)", 17},
+        // Fewer atoms than Nat: taken as a phase of one atom (in PbSO4 the scale line became a fifth atom).
+        {"pcr_nat_beyond_atoms.pcr", "pcr", " => Nat gives 2 atoms, the phase holds 1", 15},
     };
     for (const Bad_File& c : cases) {
         const std::string path = std::string(TESSERA_TEST_DATA) + "/bad_input/" + c.file;

@@ -52,10 +52,10 @@ TEST(Refused_Inputs_Job, Damaged_Laue_Reflection_File_Stops_On_Its_Line) {
     const std::string l740 = lines[739];
     const Case cases[] = {
         {"a blank line before it", "\n" + l740, "Blank line among the reflections in laue_pbso4.hkl, line 740"},
-        {"a text line", "frame 12 lost", "Unreadable reflection line in laue_pbso4.hkl, line 740"},
-        {"a cut line", l740.substr(0, 30), "Reflection line cut short in laue_pbso4.hkl, line 740"},
+        {"a text line", "frame 12 lost", "the line holds 3 of the 12 numbers h k l I sigma x3 d x5 phi lambda x8 x9 in laue_pbso4.hkl, line 740"},
+        {"a cut line", l740.substr(0, 30), "the line holds 4 of the 12 numbers h k l I sigma x3 d x5 phi lambda x8 x9 in laue_pbso4.hkl, line 740"},
         {"a NaN intensity", "   0   3  -3            NaN      87.1271 0.0   1.421671 0.0   26.467   0.829989 0.0 0.0",
-         "Value that is not a finite number in laue_pbso4.hkl, line 740"},
+         "\"NaN\" is not a number (field 4 of h k l I sigma x3 d x5 phi lambda x8 x9) in laue_pbso4.hkl, line 740"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

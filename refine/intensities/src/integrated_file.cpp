@@ -412,21 +412,11 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
                 std::span<const float>(values.data(), std::size_t(2 + std::min(nW, 8))), 1);
             if (!why.empty()) refuse(why);
         }
-        {
-            // A line that ends before its sigma (a file cut short) would read the missing values as 0 and the
-            // sigma as its default: a digit put after it lands in those fields and is read. A sigma the line
-            // gives, ending before its field does, stays.
-            int h2 = 0, k2 = 0, l2 = 0, ivk2 = 0;
-            float fo2 = 0.0f, sig2 = 0.0f;
-            std::vector<Tessera::Read_Target> u{&h2, &k2, &l2};
-            if (vec_layout) u.push_back(&ivk2);
-            u.push_back(&fo2);
-            u.push_back(&sig2);
-            const std::string probe = line + "9";
-            const auto ru = Tessera::read_format(probe, plan, std::span<const Tessera::Read_Target>(u));
-            if (!ru.ok() || fo2 != fo || (sig2 != sig && sig == 0.0f) || h2 != h || k2 != kk || l2 != l || ivk2 != ivk)
-                refuse("Reflection line cut short (its F2 or sigma field incomplete)");
-        }
+        // A line that ends before its sigma's field (a file cut short) would read the missing values as 0
+        // and the sigma as its default; a number wider than its field, or a tab, moves the columns.
+        if (const std::string why = TSML_Hkl_Tools::Fixed_Reflection_Line_Refusal(line, plan, t.size(), vec_layout ? 6 : 5, false);
+            !why.empty())
+            refuse(why);
         if (sig > 0.0f) ++sigmas;
         if (fo > 0.0f) ++positive;
         TSML_Symmetry::Vec3f v{float(h), float(kk), float(l)};

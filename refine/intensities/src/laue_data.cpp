@@ -120,6 +120,16 @@ void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_
     const float lmin = P.LAMBDA_MIN(k), lmax = P.LAMBDA_MAX(k);
     const bool wave_range = lmax > 0.0f; // monochromatic sets without a range take every wavelength
 
+    // The spot line: h k l [vector] I sigma, seven more values (the fourth d, the seventh the wavelength)
+    // and the phase of a multiphase set.
+    struct {
+        std::string columns = "hhh", names = "h k l";
+    } layout;
+    if (nvk != 0) layout.columns += 'i', layout.names += " ivk";
+    layout.columns += "vsvvvvvvv", layout.names += " I sigma x3 d x5 phi lambda x8 x9";
+    if (multiphase) layout.columns += 'v', layout.names += " phase";
+    layout.columns += '*';
+
     // 2. The sets, unless an earlier phase read them.
     if (!st.Rec.Laue.files_read(k)) {
         fix_absorption(st, k);
@@ -145,23 +155,19 @@ void Read_Laue_Intensities(Engine_State& st, int k, int p, std::span<const Laue_
                     if (std::all_of(set.lines.begin() + std::ptrdiff_t(ln), set.lines.end(), blank)) break;
                     refuse("Blank line among the reflections", ln);
                 }
+                // The spot through the one reflection-line reader (its value refusals included); text after
+                // its numbers is not read.
+                TSML_Hkl_Tools::Reflection_Line rl;
+                if (const std::string why = TSML_Hkl_Tools::Read_Reflection_Line(line, layout.columns, layout.names, rl);
+                    !why.empty())
+                    refuse(why, ln);
                 Line_Values v;
-                std::vector<Tessera::Read_Target> tg{&v.h, &v.k, &v.l};
-                if (nvk != 0) tg.push_back(&v.ivk);
-                for (float* f : {&v.I, &v.sig, &v.x3, &v.d, &v.x5, &v.phi, &v.lambda, &v.x8, &v.x9}) tg.push_back(f);
-                if (multiphase) tg.push_back(&v.phase);
-                if (Tessera::first_line_with_non_finite({line}) != 0) refuse("Value that is not a finite number", ln);
-                const auto rs = Tessera::read_list(line, std::span<const Tessera::Read_Target>(tg));
-                if (!rs.ok())
-                    refuse(rs.iostat < 0 ? "Reflection line cut short" : "Unreadable reflection line", ln);
+                v.h = rl.hkl[0], v.k = rl.hkl[1], v.l = rl.hkl[2];
+                std::size_t at = 0;
+                if (nvk != 0) v.ivk = int(rl.values[at++]);
+                for (float* f : {&v.I, &v.sig, &v.x3, &v.d, &v.x5, &v.phi, &v.lambda, &v.x8, &v.x9}) *f = rl.values[at++];
+                if (multiphase) v.phase = rl.values[at];
                 if (v.h == 0 && v.k == 0 && v.l == 0 && v.ivk == 0) break;
-                bool finite = true;
-                for (float f : {v.I, v.sig, v.x3, v.d, v.x5, v.phi, v.lambda, v.x8, v.x9, v.phase})
-                    finite = finite && std::isfinite(f);
-                if (!finite) refuse("Value that is not a finite number", ln);
-                // The reflection lists' refusals of an intensity and its sigma (1E15 or more, a negative sigma).
-                const float is[] = {v.I, v.sig};
-                if (const std::string why = TSML_Hkl_Tools::Reflection_Values_Refusal(is, 1); !why.empty()) refuse(why, ln);
                 // A sigma of zero among spots with sigmas would give it a weight that outweighs the set.
                 if (v.sig == 0.0f && first_zero == 0) first_zero = ln;
                 if (!(v.lambda > 0.0f)) refuse("Wavelength of zero or below (" + F(v.lambda, 8, 4) + ")", ln);

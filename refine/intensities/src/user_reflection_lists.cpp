@@ -22,6 +22,7 @@
 #include "refine/host/run_files.hpp"
 #include "refine/state/slot_names.hpp"
 #include "reflections/hkl_tests.hpp"
+#include "reflections/reflection_lines.hpp"
 
 namespace refine {
 
@@ -170,25 +171,40 @@ void Read_Reflections_File(Engine_State& st, int k, int max_reflx, int p, std::s
         (!D.Shift_Coeff.allocated() || D.Shift_Coeff.extent(1) != D.PHASEN.extent(1) ||
          D.Shift_Coeff.extent(2) != D.PHASEN.extent(2)))
         D.Shift_Coeff.allocate({D.PHASEN.extent(1), D.PHASEN.extent(2)}); // zero-filled
+    // The record's layout: the vector number and the multiplicity whole numbers kept among the values.
+    struct {
+        std::string columns, names;
+    } layout{"hhh", "h k l"};
+    if (nvk != 0) layout.columns += 'i', layout.names += " ivk";
+    layout.columns += 'i', layout.names += " mult";
+    if (irf == 1 && Ph.Sol(p) == 1) layout.columns += 'v', layout.names += " shift";
+    if (irf == 2) layout.columns += 'v', layout.names += " F";
+    if (irf == 3) layout.columns += "vv", layout.names += " A B";
+    layout.columns += '*';
     int line_no = int(li);
     while (get(l)) {
         ++line_no;
         if (Tessera::trim_both(l).empty()) continue;
-        int h = 0, kk = 0, ll = 0, iv = 0, mult = 0;
-        float x = 0, F = 0, A = 0, B = 0;
-        std::vector<Tessera::Read_Target> t{&h, &kk, &ll};
-        if (nvk != 0) t.push_back(&iv);
-        t.push_back(&mult);
-        if (irf == 1 && Ph.Sol(p) == 1) t.push_back(&x);
-        if (irf == 2) t.push_back(&F);
-        if (irf == 3) {
-            t.push_back(&A);
-            t.push_back(&B);
+        // The record through the one reflection-line reader: h k l [vector] multiplicity and the values of
+        // the Irf kind; text after them is not read.
+        TSML_Hkl_Tools::Reflection_Line rl;
+        const std::string why = TSML_Hkl_Tools::Read_Reflection_Line(l, layout.columns, layout.names, rl);
+        if (!why.empty()) {
+            const std::string said = TSML_Hkl_Tools::Reflection_Line_Message(why, name.empty() ? "the reflection file" : name, line_no, l);
+            out(said);
+            Write_Message_Line(st.Msg, said);
+            stop(st, " => Error in the reflection file, line " + std::to_string(line_no) + ": " + l);
         }
-        const auto rs = Tessera::read_list(l, std::span<const Tessera::Read_Target>(t));
-        const bool finite = std::isfinite(x) && std::isfinite(F) && std::isfinite(A) && std::isfinite(B);
-        if (!rs.ok() || !finite || h < -128 || h > 127 || kk < -128 || kk > 127 || ll < -128 || ll > 127 || iv < 0 ||
-            iv > nvk)
+        const int h = rl.hkl[0], kk = rl.hkl[1], ll = rl.hkl[2];
+        int iv = 0;
+        float x = 0, F = 0, A = 0, B = 0;
+        std::size_t at = 0;
+        if (nvk != 0) iv = int(rl.values[at++]);
+        const int mult = int(rl.values[at++]);
+        if (irf == 1 && Ph.Sol(p) == 1) x = rl.values[at];
+        if (irf == 2) F = rl.values[at];
+        if (irf == 3) A = rl.values[at], B = rl.values[at + 1];
+        if (h < -128 || h > 127 || kk < -128 || kk > 127 || ll < -128 || ll > 127 || iv < 0 || iv > nvk)
             stop(st, " => Error in the reflection file, line " + std::to_string(line_no) + ": " + l);
         Vec3r v{float(h), float(kk), float(ll)};
         if (iv != 0)

@@ -112,11 +112,11 @@ TEST(Laue_Reader, End_Of_Set_Damaged_Lines_And_Zero_Reflections) {
     const std::string good = spot(1, 1, 0, 100, 1, 2, 2), later = spot(2, 1, 0, 100, 1, 2, 2);
     const Case cases[] = {
         {{good, "", later}, "Blank line among the reflections in set1.hkl, line 3"},
-        {{good, "frame 12 lost", later}, "Unreadable reflection line in set1.hkl, line 3"},
-        {{good, "1 1 1 100 1 0 2", later}, "Reflection line cut short in set1.hkl, line 3"},
-        {{good, "1 1 1 1x0 1 0 2 0 0 2 0 0", later}, "Unreadable reflection line in set1.hkl, line 3"},
-        {{good, "1 1 1 nan 1 0 2 0 0 2 0 0", later}, "Value that is not a finite number in set1.hkl, line 3"},
-        {{good, "1 1 1 100 1 0 inf 0 0 2 0 0", later}, "Value that is not a finite number in set1.hkl, line 3"},
+        {{good, "frame 12 lost", later}, "the line holds 3 of the 12 numbers h k l I sigma x3 d x5 phi lambda x8 x9 in set1.hkl, line 3"},
+        {{good, "1 1 1 100 1 0 2", later}, "the line holds 7 of the 12 numbers h k l I sigma x3 d x5 phi lambda x8 x9 in set1.hkl, line 3"},
+        {{good, "1 1 1 1x0 1 0 2 0 0 2 0 0", later}, "\"1x0\" is not a number (field 4 of h k l I sigma x3 d x5 phi lambda x8 x9) in set1.hkl, line 3"},
+        {{good, "1 1 1 nan 1 0 2 0 0 2 0 0", later}, "\"nan\" is not a number (field 4 of h k l I sigma x3 d x5 phi lambda x8 x9) in set1.hkl, line 3"},
+        {{good, "1 1 1 100 1 0 inf 0 0 2 0 0", later}, "\"inf\" is not a number (field 7 of h k l I sigma x3 d x5 phi lambda x8 x9) in set1.hkl, line 3"},
         {{good, spot(1, 1, 1, 100, -1, 2, 2)}, "Negative sigma in set1.hkl, line 3"},
         {{good, spot(200, 1, 1, 100, 1, 2, 2)}, "Index, propagation vector or phase out of range in set1.hkl, line 3"},
         {{spot(1, 1, 0, 100, 0, 2, 2), spot(2, 1, 0, 100, 0, 2, 2)}, "No sigma above zero in set1.hkl"},

@@ -83,4 +83,42 @@ TEST(User_Reflection_Lists, Refusals_Name_The_Line) {
     }
 }
 
+// The damaged lines of the reflection lists' one table, as an Irf 2 record (h k l mult F): the same
+// refusals as every other reflection list (the file and the line named), and a comment or tabs read as
+// the plain record.
+TEST(User_Reflection_Lists, Damaged_Records_As_Every_List) {
+    const struct {
+        const char* record;
+        const char* why; // "" when it reads as " 1 0 1 2 10.0"
+    } cases[] = {
+        {" 1 0 1 2", "the line holds 4 of the 5 numbers h k l mult F"},
+        {" 1 0 1 2 0.9O", "\"0.9O\" is not a number (field 5 of h k l mult F)"},
+        {" 1 0 1 2 12,5", "\"12,5\" is not a number (field 5 of h k l mult F)"},
+        {" 1 0 1 2 1e39", "\"1e39\" is beyond single precision (field 5 of h k l mult F)"},
+        {" 1 0 1 2 nan", "\"nan\" is not a number (field 5 of h k l mult F)"},
+        {" 1 0 1 2 2e15", "Value of 1E15 or more"},
+        {" 1.5 0 1 2 10.0", "\"1.5\" is not a whole number (field 1 of h k l mult F)"},
+        {" 1 0 1 2.5 10.0", "\"2.5\" is not a whole number (field 4 of h k l mult F)"},
+        {" 1 0 1 2 10.0 ! weak", ""},
+        {"1\t0\t1\t2\t10.0", ""},
+    };
+    Powder plain;
+    plain.list("t\ns\n 1 0 1 2 10.0\n", 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        Powder j;
+        const std::string text = std::string("t\ns\n") + c.record + "\n";
+        if (*c.why) {
+            EXPECT_THROW(j.list(text, 2), refine::Fatal_Stop);
+            EXPECT_TRUE(j.said(std::string(" => ") + c.why + " in list.hkl, line 3: " + c.record));
+            EXPECT_TRUE(j.said(std::string(" => Error in the reflection file, line 3: ") + c.record));
+        } else {
+            j.list(text, 2);
+            ASSERT_EQ(j.st->PP.Phase_Nref(1, 1), 1);
+            EXPECT_EQ(j.st->Dyn.REFS(1, 3, 1), plain.st->Dyn.REFS(1, 3, 1));
+            EXPECT_EQ(j.st->Dyn.MLT(1, 1), 2);
+        }
+    }
+}
+
 } // namespace

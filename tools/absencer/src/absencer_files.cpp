@@ -112,7 +112,7 @@ bool read_fixed(const std::string& line, std::string_view format, std::initializ
 
 // A SHELX line beyond the five fields read: its batch number and direction cosines, checked as columns.
 const Tessera::Read_Format_Plan& Shelx_Record() {
-    static const Tessera::Read_Format_Plan plan("(3i4,2f8.2,i4,6f8.5)");
+    static const Tessera::Read_Format_Plan plan(TSML_Hkl_Tools::Shelx_Hkl_Record);
     return plan;
 }
 
@@ -295,6 +295,7 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
                 break;
             }
             if (!finite(x)) return refuse(0, line, "a number is not finite or not below 1.0E7");
+            if (const std::string why = TSML_Hkl_Tools::Reflection_Values_Refusal(x.Intensity, x.Sigma); !why.empty()) return refuse(0, line, why);
             // the loop's other items may follow in any columns; the five read must be numbers whole
             if (const std::string why = TSML_Text_Tools::Fixed_Columns_Error(line, plan, 5, false); !why.empty())
                 return refuse(0, line, why);
@@ -315,8 +316,9 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
                                          : read_fixed(line, "(3i4,2f8.2)", {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma});
         if (!read) return refuse(lines.number, line, "the line does not read as h k l I sigma (3i4,2f8.2)");
         if (!finite(x)) return refuse(lines.number, line, "a number is not finite or not below 1.0E7");
+        if (const std::string why = TSML_Hkl_Tools::Reflection_Values_Refusal(x.Intensity, x.Sigma); !why.empty()) return refuse(lines.number, line, why);
         if (!plain.had_tabs)
-            if (const std::string why = TSML_Text_Tools::Fixed_Columns_Error(line, Shelx_Record(), 12, true); !why.empty())
+            if (const std::string why = TSML_Text_Tools::Fixed_Columns_Error(line, Shelx_Record(), TSML_Hkl_Tools::Shelx_Hkl_Record_Fields, true); !why.empty())
                 return refuse(lines.number, line, why);
         const bool closing = x.h == 0 && x.k == 0 && x.l == 0;
         // a last line shorter than its 28 columns, without a newline: the file was cut in it

@@ -367,6 +367,12 @@ TEST(Absencer_Files, ReflectionLayoutsAndCifItems) {
             {0, "  -7  -2   2  183.56   15.79\n   0   1   1    1e39   33.69\n",
              "Error in the reflection file x.hkl, line 2: a number is not finite or not below 1.0E7", 0},
             {0, "  -7  -2   2  183.56   15.79\n   0   1   1 1028.4", "Error in the reflection file x.hkl, line 2: the file ends inside this line", 0},
+            // the reflection lists' one value rule, in fixed columns as in free lines
+            {0, "  -7  -2   2  183.56   15.79\n   0   1   1 1028.49   -0.80\n",
+             "Error in the reflection file x.hkl, line 2: Negative sigma", 0},
+            {2, "loop_\n_refln_index_h\n_refln_F_squared_sigma\n   1    0    0   100.00     1.00\n   0    1    1    50.00    -2.00\n",
+             "Error in the reflection file x.hkl: Negative sigma", 0},
+            {1, "1 0 0 100 1\n0 1 0 50 -2\n", "Error in the reflection file x.hkl, line 2: Negative sigma", 0},
             // SHELX's batch number and direction cosines after the five fields read as the plain file
             {0, "  -7  -2   2  183.56   15.79   1 0.12345-0.54321\n   0   1   1 1028.49   33.69   2\n", nullptr, 2},
             // "1" typed as 1e39 moves the columns after it: "   1", "e39   28" and ".49   33" read as 1, 0 and 0.4933

@@ -75,8 +75,6 @@ std::string field_reason(const Tessera::Read_Status& st) {
 constexpr float Max_Reflection_Value = 1.0e7f;
 
 // A SHELX line beyond the five fields read: its batch number and direction cosines, checked as columns.
-constexpr const char* Shelx_Record_Layout = "(3i4,2f8.2,i4,6f8.5)";
-constexpr std::size_t Shelx_Record_Fields = 12;
 
 bool all_finite(std::initializer_list<float> v) {
     for (float x : v)
@@ -348,38 +346,6 @@ std::string Code5_Layout(const std::string& first_line) {
     return "(i6,3f" + std::to_string(w) + "." + std::to_string(d) + ",2f10.2,4f8.2)";
 }
 
-// The column (from 0) where data field n (from 1) of a fixed layout begins on its first record, or npos
-// when the layout has fewer fields on that record. A line that ends before it holds blanks in that field
-// and all after it: a line cut short, not a reflection with a sigma of 0.
-std::size_t field_column(const Tessera::Read_Format_Plan& plan, std::size_t n) {
-    using Item = Tessera::fortran_edit::Format_Item;
-    long col = 0;
-    std::size_t seen = 0, found = std::string::npos;
-    Tessera::fortran_edit::Format_Events ev;
-    ev.data = [&](const Item& it, std::size_t) {
-        if (++seen == n) {
-            found = static_cast<std::size_t>(std::max(col, 0L));
-            return false;
-        }
-        col += std::max(it.w, 0);
-        return true;
-    };
-    ev.control = [&](const Item& it) {
-        switch (it.kind) {
-        case Item::Kind::X:
-        case Item::Kind::TR: col += it.n; break;
-        case Item::Kind::TL: col -= it.n; break;
-        case Item::Kind::T: col = it.n - 1; break;
-        case Item::Kind::Literal: col += static_cast<long>(it.text.size()); break;
-        case Item::Kind::Slash: return false;
-        default: break;
-        }
-        return true;
-    };
-    if (plan.parsed().ok) (void)Tessera::fortran_edit::run_format(plan.parsed(), n, ev);
-    return found;
-}
-
 bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_Options& opt, Reflection_Table& t,
                           std::ostream& screen) {
     const int code = opt.format_code;
@@ -424,14 +390,10 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         return false;
     };
     const std::string beyond_sphere = "a reflection outside the limiting sphere (sin theta/lambda above 1/lambda)";
-    // A sigma below 0 is no measurement (a sigma of 0 is one not given, taken from the counts).
-    auto negative_sigma = [](float sig) {
-        std::ostringstream t;
-        t << "a negative sigma (" << sig << ")";
-        return t.str();
-    };
+    // A reflection's intensity and sigma go through the reflection lists' one value rule (a negative sigma,
+    // one beyond 15 digits of its intensity, 1E15 or more); a sigma of 0 is one not given, taken from the
+    // counts.
     std::string_view last_read; // the last line of the reflection file looked at, for the count check
-    auto has_tab = [&](std::size_t k) { return lines[k].find('\t') != std::string_view::npos; };
     const float tol = opt.tolerance;
     float lambda = opt.wavelength;
     bool key_from_cell = code <= 2 || code == 8 || (opt.cell_given && opt.wave_given);
@@ -602,17 +564,15 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                                                   : Tessera::read_format(l, plan, {&ih, &ik, &il, &inten, &sig, &cod,
                                                                                    &lam, &tt, &ab, &tb});
             if (rs.iostat < 0) break;
-            if (has_tab(k)) return bad_line(k, "a tab in a line of fixed columns");
-            if (!rs.ok()) return bad_line(k, field_reason(rs));
-            if (const std::string why = TSML_Text_Tools::Fixed_Columns_Error(l, plan, opt.k_given ? 11 : 10, false);
+            if (l.find('\t') == std::string_view::npos && !rs.ok()) return bad_line(k, field_reason(rs));
+            // (a line 0 0 0 that ends the list may stop before the sigma's field)
+            if (const std::string why = TSML_Hkl_Tools::Fixed_Reflection_Line_Refusal(
+                    l, plan, opt.k_given ? 11 : 10, ih == 0 && ik == 0 && il == 0 ? 0 : opt.k_given ? 6 : 5, false);
                 !why.empty())
                 return bad_line(k, why);
-            if (const std::size_t c = field_column(plan, opt.k_given ? 6 : 5); c != std::string::npos && l.size() <= c &&
-                                                                              !(ih == 0 && ik == 0 && il == 0))
-                return bad_line(k, "the line ends before its sigma field (cut short)");
             if (!all_finite({inten, sig, lam, tt, ab, tb})) return bad_line(k, "a number that is not finite or not below 1.0E7");
             if (ih == 0 && ik == 0 && il == 0 && iv == 0) break;
-            if (sig < 0.0f) return bad_line(k, negative_sigma(sig));
+            if (const std::string why = TSML_Hkl_Tools::Reflection_Values_Refusal(inten, sig); !why.empty()) return bad_line(k, why);
             Vec3 h{float(ih), float(ik), float(il)};
             if (opt.k_given && iv > 0) {
                 if (iv > static_cast<int>(opt.file_kvecs.size())) {
@@ -654,7 +614,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             if (st.iostat < 0) break;
             if (!st.ok()) return bad_line(k, field_reason(st));
             if (!all_finite({h[0], h[1], h[2], inten, sig})) return bad_line(k, "a number that is not finite or not below 1.0E7");
-            if (sig < 0.0f) return bad_line(k, negative_sigma(sig));
+            if (const std::string why = TSML_Hkl_Tools::Reflection_Values_Refusal(inten, sig); !why.empty()) return bad_line(k, why);
             if (!keep(0, h, inten, sig, {})) return bad_line(k, beyond_sphere);
             k += used;
         }
@@ -662,7 +622,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         const Tessera::Read_Format_Plan plan(layout);
         // Every field of a line in its columns: the layout of code 3 is the file's own and the engine's
         // .int carries text after it; the others are the whole line (SHELX's with its batch and cosines).
-        const Tessera::Read_Format_Plan shelx(Shelx_Record_Layout);
+        const Tessera::Read_Format_Plan shelx(TSML_Hkl_Tools::Shelx_Hkl_Record);
         const Tessera::Read_Format_Plan& columns_plan = code == 0 ? shelx : plan;
         const bool whole_line = code != 3;
         for (std::size_t k = first; k < lines.size(); ++k) {
@@ -678,20 +638,20 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             // (three zero indices, a numor 0) ends it.
             auto refused = [&]() -> bool {
                 if (st.iostat < 0) return false;
-                if (has_tab(k)) why = "a tab in a line of fixed columns";
-                else if (!st.ok()) why = field_reason(st);
-                else if (!all_finite({h[0], h[1], h[2], inten, sig, a[0], a[1], a[2], a[3]}))
+                const bool tab = l.find('\t') != std::string_view::npos; // the fixed-line check names it
+                if (!tab && !st.ok()) why = field_reason(st);
+                else if (!tab && !all_finite({h[0], h[1], h[2], inten, sig, a[0], a[1], a[2], a[3]}))
                     why = "a number that is not finite or not below 1.0E7";
                 else
-                    why = TSML_Text_Tools::Fixed_Columns_Error(l, columns_plan, code == 0 ? Shelx_Record_Fields : 10,
-                                                               whole_line);
+                    why = TSML_Hkl_Tools::Fixed_Reflection_Line_Refusal(
+                        l, columns_plan, code == 0 ? TSML_Hkl_Tools::Shelx_Hkl_Record_Fields : 10, 0, whole_line);
                 return !why.empty();
             };
             auto refusal = [&]() { return bad_line(k, why); };
             // A reflection line that ends before its sigma field was cut short (sigma_field: the field's
             // number in the layout).
             auto cut_short = [&](std::size_t sigma_field) {
-                const std::size_t c = field_column(plan, sigma_field);
+                const std::size_t c = TSML_Hkl_Tools::Fixed_Field_Column(plan, sigma_field);
                 return c != std::string::npos && l.size() <= c;
             };
             const char* const cut_reason = "the line ends before its sigma field (cut short)";
@@ -705,7 +665,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 st = Tessera::read_format(l, plan, {&numor, &h[0], &h[1], &h[2], &inten, &sig, &a[1], &a[2], &a[3]});
                 if (refused()) return refusal();
                 if (!st.ok()) break;
-                if (sig < 0.0f) return bad_line(k, negative_sigma(sig));
+                if (const std::string why = TSML_Hkl_Tools::Reflection_Values_Refusal(inten, sig); !why.empty()) return bad_line(k, why);
                 if (!keep(numor, h, inten, sig, a)) return bad_line(k, beyond_sphere);
                 if (++k >= lines.size()) break; // the second line of the pair
                 continue;
@@ -734,7 +694,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 if (!st.ok()) break;
                 if (cut_short(6)) return bad_line(k, cut_reason);
             }
-            if (sig < 0.0f) return bad_line(k, negative_sigma(sig));
+            if (const std::string why = TSML_Hkl_Tools::Reflection_Values_Refusal(inten, sig); !why.empty()) return bad_line(k, why);
             if (!keep(numor, h, inten, sig, a)) return bad_line(k, beyond_sphere);
         }
     }

@@ -523,7 +523,7 @@ TEST(ScaloraReaders, RefusalsNameTheFile) {
         std::ostringstream screen;
         EXPECT_FALSE(Scalora::Read_Reflection_File(in, "f.col", o, t, screen)) << c.code;
         EXPECT_NE(screen.str().find(" => ERROR: line " + std::to_string(c.line) +
-                                    " of the reflection file f.col does not read: a negative sigma (-4.33)"),
+                                    " of the reflection file f.col does not read: Negative sigma"),
                   std::string::npos)
             << c.code << ": " << screen.str();
     }

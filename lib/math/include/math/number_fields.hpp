@@ -32,7 +32,8 @@ std::string Number_Field_Error(std::string_view file, int line, std::string_view
 // A record of fixed columns checked against its layout, beside the read under it: a number typed wider
 // than its field shifts every field after it, and the pieces may still read (blanks are ignored inside a
 // field). Each numeric field of the first n_items data edits of the first record that holds text holds one
-// number whole (Read_Number_Field), and with whole_record no text stands after the layout's last column.
+// number whole (Read_Number_Field), and with whole_record no text but a comment ('!' first) stands after
+// the layout's last column.
 // "" or the reason, naming the columns (from 1) and the text. A layout that cannot be walked gives "".
 std::string Fixed_Columns_Error(std::string_view record, const Tessera::Read_Format_Plan& plan, std::size_t n_items,
                                 bool whole_record);
