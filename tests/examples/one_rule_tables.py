@@ -7,7 +7,9 @@
 - profile: every profile-file (.prf) writer, on counts multiplied by 1e-4 and 1e4, writes each observed
   value within 0.5 % of the input file's or a hundredth of its sigma (the reference is the input file).
 - keywords: every keyword reader refuses a one-letter change of each of its keywords (a letter changed, one
-  dropped, two swapped), with status 1 and a message naming the word and its line.
+  dropped, two swapped), with status 1 and a message naming the word and its line; takes the forms its page
+  documents (a keyword cut to its letters, any case), and refuses a word that runs on past a keyword or a
+  choice that names none (scanx, RADIATION XRAY), naming the line.
 - numbers: every numeric field of the table refuses NaN, +Inf, -Inf and 1e308 where its page gives a finite
   range, with status 1, the program never ending normally.
 - damaged: every program that reads pattern files (crvk through its engine, lamellor through the pattern
@@ -200,12 +202,19 @@ def profile_rows(ctx, fail):
 # ---------------------------------------------------------------------------------------------- keywords
 
 def one_letter_changes(word):
-    """A letter changed, one dropped, two neighbours swapped (the first pair that differs)."""
+    """A letter changed, one dropped, two neighbours swapped (the first pair that differs, when one does)."""
     changed = word[:1] + ("Q" if word[1:2].upper() != "Q" else "X") + word[2:]
     dropped = word[:1] + word[2:]
-    k = next(i for i in range(1, len(word) - 1) if word[i] != word[i + 1])
+    k = next((i for i in range(1, len(word) - 1) if word[i] != word[i + 1]), None)
+    if k is None:
+        return [changed, dropped]
     swapped = word[:k] + word[k + 1] + word[k] + word[k + 2:]
     return [changed, dropped, swapped]
+
+
+def names_word(out, word):
+    """Whether a message names the word whole (quoted, or standing between blanks or brackets)."""
+    return re.search(r'(^|[\s"(:])%s($|[\s")?:])' % re.escape(word), out) is not None
 
 
 def keyword_lines(text):
@@ -225,24 +234,79 @@ def quorrel_row(ctx, text):
     return run(ctx["quorrel"], [], w, stdin="3\n2\njob.tsl\n\n\n0\n0\n\n")
 
 
+def fourier_row(ctx, text):
+    w = tempfile.mkdtemp(dir=ctx["work"])
+    open(os.path.join(w, "job.inp"), "w").write(text)
+    shutil.copy(os.path.join(ctx["src"], "examples/fourier/acentric.fou"), w)
+    return run(ctx["fourier"], ["job"], w)
+
+
+def lamellor_row(ctx, text):
+    w = tempfile.mkdtemp(dir=ctx["work"])
+    open(os.path.join(w, "job.lamr"), "w").write(text)
+    return run(ctx["lamellor"], ["job.lamr"], w)
+
+
+def lamellor_simulation(src):
+    """The faulted stacking simulated over a short powder range (a job of its own, not a case's)."""
+    return lamellor_model(src) + "CALCULATION\nSIMULATION\nPOWDER 20 40 0.1\nREPLACE_FILES\n"
+
+
+# The keywords that a slip of must be refused in each program's file (every keyword line for the files
+# whose lines all begin with one; lamellor's sections hold other lines: its section keywords of four
+# letters or more).
+LAMELLOR_KEYWORDS = {"RADIATION", "WAVELENGTH", "PSEUDO-VOIGT", "CELL", "SYMM", "NLAYERS", "LWIDTH", "LSYM",
+                     "ATOM", "RECURSIVE", "SIMULATION", "POWDER", "REPLACE_FILES"}
+
+# The forms each page documents (taken, status 0) and words that run on past a keyword or a choice that
+# names none (refused, status 1, naming the line): (program, the start of a line as it stands, written so,
+# the status).
+ABBREVIATIONS = [
+    ("fourier", "title Acentric", "TITL Acentric", 0), ("fourier", "title Acentric", "Title Acentric", 0),
+    ("fourier", "four fcal", "Fourier Fcal", 0), ("fourier", "four fcal", "FOUR FCALC", 0),
+    ("fourier", "list dist", "list distances", 0), ("fourier", "scan 6", "Scan 6", 0),
+    ("fourier", "scan 6", "scanx 6", 1), ("fourier", "scan 6", "scanning 6", 1), ("fourier", "four fcal", "four fcalx", 1),
+    ("fourier", "four fcal", "fourx fcal", 1), ("fourier", "list dist", "list distx", 1), ("fourier", "file bin", "file binary", 1),
+    ("lamellor", "RADIATION X-RAY", "Radiation x-rays", 0), ("lamellor", "WAVELENGTH 1.5406", "wavelength 1.5406", 0),
+    ("lamellor", "RADIATION X-RAY", "RADIATION XRAY", 1), ("lamellor", "RADIATION X-RAY", "RADIATIONS X-RAY", 1),
+    ("lamellor", "LWIDTH INFINITE", "LWIDTH INFINIT", 1), ("lamellor", "LSYM NONE", "LSYM NON", 1),
+    ("lamellor", "POWDER 20 40 0.1", "POWDER 20 40 0.1 SCALEFACTOR 2", 1),
+]
+
+
 def keyword_rows(ctx, fail):
-    rows = [("modalist", "examples/irreps/lamno3.smb", modalist_row),
-            ("quorrel", "examples/quorrel/rutile.tsl", quorrel_row)]
-    for name, example, runner in rows:
-        text = open(os.path.join(ctx["src"], example)).read()
+    fourier_text = open(os.path.join(ctx["src"], "examples/fourier/abc.inp")).read()
+    rows = [("modalist", open(os.path.join(ctx["src"], "examples/irreps/lamno3.smb")).read(), modalist_row, None),
+            ("quorrel", open(os.path.join(ctx["src"], "examples/quorrel/rutile.tsl")).read(), quorrel_row, None),
+            ("fourier", fourier_text, fourier_row, None),
+            ("lamellor", lamellor_simulation(ctx["src"]), lamellor_row, LAMELLOR_KEYWORDS)]
+    texts = {}
+    for name, text, runner, only in rows:
+        texts[name] = (text, runner)
         rc, out = runner(ctx, text)
         if rc != 0:
             fail("keywords %s: the example itself ends with status %d" % (name, rc))
             continue
         for i, key in keyword_lines(text):
+            if only is not None and key.upper() not in only:
+                continue
             for typo in one_letter_changes(key):
                 lines = text.split("\n")
                 lines[i] = typo + lines[i][len(key):]
                 rc, out = runner(ctx, "\n".join(lines))
-                named = '"%s"' % typo in out and ("line %d" % (i + 1)) in out
+                named = names_word(out, typo) and ("line %d" % (i + 1)) in out
                 if rc != 1 or not named:
                     fail("keywords %s: %s for %s in line %d: status %d%s" %
                          (name, typo, key, i + 1, rc, "" if named else ", the word or its line not named"))
+    for name, line, written, status in ABBREVIATIONS:
+        text, runner = texts[name]
+        lines = text.split("\n")
+        i = next(k for k, l in enumerate(lines) if l.startswith(line))
+        lines[i] = written + lines[i][len(line):]
+        rc, out = runner(ctx, "\n".join(lines))
+        if rc != status or (status == 1 and ("line %d" % (i + 1)) not in out):
+            fail("keywords %s: %r for %r: status %d, expected %d%s" %
+                 (name, written, line, rc, status, "" if status == 0 else " naming line %d" % (i + 1)))
 
 
 # ---------------------------------------------------------------------------------------------- numbers
@@ -342,6 +406,18 @@ def damaged_files(ctx):
     out[("uxd", "a count that does not read")] = ("\n".join(bad) + "\n", k + 1)
     short = list(uxd)[:-3]
     out[("uxd", "counts short of _STEPCOUNT")] = ("\n".join(short) + "\n", len(short))
+    extra = list(uxd) + ["%8.1f" % ys[-1]]
+    out[("uxd", "more counts than _STEPCOUNT")] = ("\n".join(extra) + "\n", len(extra))
+    gap = list(uxd); gap.insert(k, "")
+    out[("uxd", "a blank line among the counts")] = ("\n".join(gap) + "\n", k + 1)
+    neg = list(uxd); w = neg[k].split(); w[1] = "-" + w[1]; neg[k] = " ".join(w)
+    out[("uxd", "a count below zero")] = ("\n".join(neg) + "\n", k + 1)
+    # Count rates over a step time of 2 s: the same counts, with and without the angle column (tabs).
+    cps = ["; faulted stacking as rates", "_STEPTIME=2.0", "_STEPSIZE=%.4f" % st, "_2THETA=%.4f" % x0,
+           "_STEPCOUNT=%d" % len(ys), "_CPS"] + [" ".join("%.2f" % (y / 2) for y in ys[i:i + 8]) for i in range(0, len(ys), 8)]
+    out[("uxd", "count rates")] = ("\n".join(cps) + "\n", None)
+    tcps = cps[:5] + ["_2THETACPS"] + ["%.4f\t%.2f" % (x, y / 2) for x, y in pts]
+    out[("uxd", "count rates with the angle column")] = ("\n".join(tcps) + "\n", None)
     return out
 
 
@@ -382,12 +458,12 @@ def damaged_rows(ctx, fail):
             if line is None:
                 prf = os.path.join(w, "fit.prf" if who == "lamellor" else "pbso4.prf")
                 if rc != 0 or not os.path.exists(prf):
-                    fail("damaged %s %s, undamaged: status %d: %s" % (who, fmt, rc, out.strip()[-300:]))
+                    fail("damaged %s %s, %s: status %d: %s" % (who, fmt, damage, rc, out.strip()[-300:]))
                     continue
                 got = prf_points(prf)
                 wrong = [(x, y) for x, y in got if abs(pts.get(round(x, 4), -1e9) - y) > 0.05]
                 if len(got) != len(pts) or wrong:
-                    fail("damaged %s %s, undamaged: %d points of %d, %d differ" % (who, fmt, len(got), len(pts), len(wrong)))
+                    fail("damaged %s %s, %s: %d points of %d, %d differ" % (who, fmt, damage, len(got), len(pts), len(wrong)))
                 continue
             named = re.search(r"d\.dat.{0,40}line %d\b" % line, out, re.S)
             if rc != 1 or not named or "ended normally" in out.lower():

@@ -8,6 +8,7 @@
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/number_fields.hpp"
 #include "math/text_basics.hpp"
 #include "refine/controlfile/pcr_io.hpp"
 #include "symmetry/construction.hpp"
@@ -63,10 +64,8 @@ Matrix_Row matrix_row(const std::string& text) {
     }
     r.text = Tessera::trim_both(text.substr(0, c));
     const std::string v = Tessera::trim_both(text.substr(c + 1));
-    char* end = nullptr;
-    const double x = std::strtod(v.c_str(), &end);
-    if (!v.empty() && end == v.c_str() + v.size()) {
-        r.value = static_cast<float>(x);
+    if (float x = 0.0f; TSML_Text_Tools::Read_Number_Field(v, x)) {
+        r.value = x;
         r.value_text = v;
     }
     return r;
@@ -187,9 +186,8 @@ Apply_Result Apply_Symmetry(const Symmetry_Form& f, refine::Engine_State& st) {
         // written with the fewest decimals that read back as it.
         auto matrix_line = [](const char* key, const Matrix_Row& r) {
             const std::string& t = r.value_text;
-            char* end = nullptr;
-            const float kept = t.empty() ? 0.0f : std::strtof(t.c_str(), &end);
-            const bool same = !t.empty() && end == t.c_str() + t.size() && kept == *r.value;
+            float kept = 0.0f;
+            const bool same = TSML_Text_Tools::Read_Number_Field(t, kept) && kept == *r.value;
             return std::string(key) + Tessera::trim_both(r.text) + "," +
                    (same ? t : Tessera::format("(" + refine::Pcr_Value_Edit(*r.value, 6, 3, 0.0f) + ")", {*r.value}));
         };

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "cell/displacement_parameters.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "orvex/job_names.hpp"
 #include "refine/codes/reset.hpp"
@@ -249,7 +250,7 @@ bool first_word(const std::string& line, std::string& word, std::string& rest) {
     return true;
 }
 
-// Numbers of a text; false when a word is no number.
+// The numbers of a text (the callers refuse a text with a word that is no number first).
 std::vector<float> numbers_of(const std::string& text) {
     std::vector<float> v(std::max<std::size_t>(8, text.size() / 2 + 1));
     std::vector<int> iv(v.size());
@@ -279,6 +280,8 @@ Import_Result Import_Text_Lines(std::span<const std::string> lines, const std::s
         else if (word == "spgr" && !spgr_line) spgr_line = ln, spgr = trim(rest);
         else if (word == "atom") atom_lines.push_back({ln, rest});
     }
+    if (const auto bad = TSML_Text_Tools::First_Non_Number(cell_text); bad.place > 0)
+        return fail("Cannot read Cell parameters! (" + TSML_Text_Tools::Number_Field_Error(file, cell_line, bad.text) + ")");
     const std::vector<float> c = numbers_of(cell_text);
     if (c.size() != 6) {
         return fail(cell_line ? "Cannot read Cell parameters! (" + at_line(file, cell_line) + ": six numbers needed)"
@@ -317,6 +320,9 @@ Import_Result Import_Text_Lines(std::span<const std::string> lines, const std::s
         if (!first_word(nums, typ, rest2)) return fail("The atom line " + at_line(file, al.line) + " has no type");
         b = nums.find_first_not_of(" \t");
         typ = nums.substr(b, nums.find_first_of(" \t", b) - b);
+        // a word that is no number is refused, never read as the end of the atom's numbers
+        if (const auto bad = TSML_Text_Tools::First_Non_Number(rest2); bad.place > 0)
+            return fail("The atom line " + TSML_Text_Tools::Number_Field_Error(file, al.line, bad.text));
         const std::vector<float> v = numbers_of(rest2);
         if (v.size() < 3)
             return fail("The atom line " + at_line(file, al.line) + " needs x, y and z (" + std::to_string(v.size()) +

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "math/number_fields.hpp"
+
 namespace orvex {
 
 namespace {
@@ -20,13 +22,10 @@ std::vector<float> numbers_of(std::string_view line) {
         std::size_t j = i;
         while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != ',' && line[j] != '\r') ++j;
         const std::string word(line.substr(i, j - i));
-        char* end = nullptr;
-        errno = 0;
-        const double v = std::strtod(word.c_str(), &end);
-        if (end != word.c_str() + word.size() || word.empty() || errno == ERANGE || !std::isfinite(v) ||
-            std::fabs(v) > 3.0e38)
-            return {};
-        out.push_back(static_cast<float>(v));
+        // the one number-word rule: the whole word, a finite float
+        float v = 0.0f;
+        if (!TSML_Text_Tools::Read_Number_Field(word, v)) return {};
+        out.push_back(v);
         if (out.size() > 3) return {}; // four or more: not a point line
         i = j;
     }

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 #include "math/fortran_format.hpp"
+#include "math/number_fields.hpp"
 #include "orvex/codewords.hpp"
 #include "orvex/relations_resources.hpp"
 #include "refine/controlfile/param_lookup.hpp"
@@ -56,18 +58,16 @@ bool three_reals(const std::string& t, std::array<float, 3>& v) {
     std::string s = t;
     for (char& c : s)
         if (c == ',') c = ' ';
-    const char* p = s.c_str();
+    for (char& c : s)
+        if (c == '\t') c = ' ';
+    // each word whole by the one number-word rule ("1.5-2" is no pair of numbers)
+    std::istringstream words(s);
     int n = 0;
-    while (true) {
-        while (*p == ' ' || *p == '\t') ++p;
-        if (*p == '\0') break;
+    for (std::string w; words >> w;) {
         if (n == 3) return false;
-        char* end = nullptr;
-        errno = 0;
-        const float x = std::strtof(p, &end);
-        if (end == p || errno == ERANGE || !std::isfinite(x)) return false;
+        float x = 0.0f;
+        if (!TSML_Text_Tools::Read_Number_Field(w, x)) return false;
         v[std::size_t(n++)] = x;
-        p = end;
     }
     return n == 0 || n == 3;
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "math/fortran_format.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
 #include "orvex/job_files.hpp"
@@ -65,7 +66,7 @@ std::string F(float v, int w, int d) {
     for (int k = d; k <= d + 8; ++k) {
         s = fmt_F(v, w, k);
         if (s.find('*') != std::string::npos) s = " " + fmt_F(v, 0, k);
-        if (std::strtof(s.c_str(), nullptr) == v) return s;
+        if (float back = 0.0f; TSML_Text_Tools::Read_Number_Field(Tessera::trim_both(s), back) && back == v) return s;
     }
     return " " + Tessera::fmt_ES(v, 16, 8);
 }
@@ -102,13 +103,7 @@ std::vector<std::string> words_of(std::string_view s) {
 
 // A number word as a free-format read takes it.
 bool real_word(const std::string& w, float& x) {
-    if (w.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const float v = std::strtof(w.c_str(), &end);
-    if (end != w.c_str() + w.size() || errno == ERANGE || !std::isfinite(v)) return false;
-    x = v;
-    return true;
+    return TSML_Text_Tools::Read_Number_Field(w, x);
 }
 
 // The title without any "ireso n" pair: the spinner's kind is the one written.

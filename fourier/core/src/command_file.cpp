@@ -1,5 +1,6 @@
-// The reader of the command file. Each command is the first four letters of its line; the first
-// failing command ends the reading with the message of its table row.
+// The reader of the command file. Each command is the first word of its line, its name or the name cut
+// to four letters or more ("titl", "title"; never "scanx"); the first failing command ends the reading
+// with the message of its table row. A command's choices are words read by the same matcher.
 #include "fourier/command_file.hpp"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "fourier_text.hpp"
 #include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
+#include "math/keyword_match.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
 #include "symmetry/construction.hpp"
@@ -49,12 +51,25 @@ struct Command_Line {
     std::string rest_lower() const { return Rest_After_Word(lower); }
 };
 
-// The first four characters of a word, lower case, blank-padded.
-std::string key4(std::string_view word) {
-    std::string k = TSML_Text_Tools::Lower_Case(word.substr(0, std::min<std::size_t>(4, word.size())));
-    k.resize(4, ' ');
-    return k;
-}
+using TSML_Text_Tools::Keyword_Entry;
+
+constexpr Keyword_Entry Commands[] = {{"TITLE", 4}, {"CELL"},       {"F000"}, {"SPGR"},   {"ATOM", 4},
+                                      {"FOURIER", 4}, {"TRANSFORM", 4}, {"REFLECTIONS", 4}, {"GRID", 4},
+                                      {"FORMAT", 4}, {"FILE"},       {"SCAN"}, {"LIST"},  {"END"}};
+constexpr Keyword_Entry Synthesis_Words[] = {{"FOBS"}, {"FCALC", 4}, {"DIFFERENCE", 4}, {"PATTERSON", 4},
+                                             {"AABB"}, {"USER"}};
+constexpr Keyword_Entry Fobs_Words[] = {{"MSF"}, {"SFLIST"}, {"MEM"}};
+constexpr Keyword_Entry Patterson_Words[] = {{"FOSQ"}, {"FCSQ"}};
+constexpr Keyword_Entry Matrix_Words[] = {{"MATRIX", 4}};
+constexpr Keyword_Entry Limit_Words[] = {{"SRANGE", 4}, {"SMAX"}, {"SMIN"}, {"SIGMA", 4}};
+// the reflection file's columns by their first two letters (h, k, l, a and b alone)
+constexpr Keyword_Entry Column_Words[] = {{"H"},          {"K"},          {"L"},          {"FO", 2, true}, {"FC", 2, true},
+                                          {"SF", 2, true}, {"PH", 2, true}, {"A"},          {"B"}};
+constexpr Keyword_Entry File_Words[] = {{"BIN"}, {"FOU"}, {"ATOMS", 4}};
+constexpr Keyword_Entry List_Words[] = {{"ATOMS", 4}, {"DISTANCES", 4}};
+
+// The word's entry in a table, by the one matcher (-1 for none).
+int word_in(std::string_view word, std::span<const Keyword_Entry> keys) { return TSML_Text_Tools::Match_Keyword(word, keys); }
 
 bool open_input(std::istringstream& text, std::istream*& in, const std::string& name, std::string& why) {
     if (!Open_Input_Text(text, name, why)) return false;
@@ -103,13 +118,15 @@ bool read_matrix(Fourier_State& st, const Numbers& first, std::string& msg) {
 }
 
 // One command; an empty message means success. stop_now ends the reading without the completion step.
-std::string run_command(Fourier_State& st, const Command_Line& cl, const std::string& key, bool& end_reading,
-                        bool& stop_now) {
+std::string run_command(Fourier_State& st, const Command_Line& cl, bool& end_reading, bool& stop_now) {
     const std::string rest = cl.rest_lower();
-    if (key == "titl") {
+    const std::string word = First_Word(cl.lower);
+    const int k = word_in(word, Commands);
+    const std::string_view key = k < 0 ? std::string_view() : Commands[std::size_t(k)].word;
+    if (key == "TITLE") {
         st.Title = rest.empty() ? std::string(" !****  Fourier Maps Calculations Program ****!") : rest.substr(0, 80);
         st.Titl_Given = 1;
-    } else if (key == "cell") {
+    } else if (key == "CELL") {
         const Numbers n = Scan_Numbers(rest);
         if (n.n != 6 || !n.all) return "Cell Parameters in Input File" + Unread_Word(rest, n.n);
         // No crystal has a negative or huge length, or an angle of 0 or 180 degrees.
@@ -125,7 +142,7 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         if (TSML_Crystal_Metrics::Err_Cell.Err_Flag) return TSML_Crystal_Metrics::Err_Cell.message();
         if (!(st.Cell.Volume > 0.0f) || !std::isfinite(st.Cell.Volume)) return "Cell angles that give no volume";
         st.Cell_Given = 1;
-    } else if (key == "f000") {
+    } else if (key == "F000") {
         const Numbers n = Scan_Numbers(rest);
         if (n.n >= 3) return "F000 Parameters in Input File";
         if (const std::string bad = Unread_Word(rest, n.n); !bad.empty()) return "F000 Parameters in Input File" + bad;
@@ -133,7 +150,7 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
             return "F000 and the scale must be finite numbers, F000 at most 1e9 in size";
         st.F000_Value = n.n >= 1 ? n.r[0] : 0.0f;
         if (n.n == 2) st.Scale = n.r[1];
-    } else if (key == "spgr") {
+    } else if (key == "SPGR") {
         // The whole symbol: a Hall symbol with its change of basis ("P 64 2c (0 0 -1)") has more than 12
         // characters. A symbol has single blanks: two end it, and a text that does not build a group is
         // read by its first 12 characters, as files that follow a symbol with other words were read.
@@ -152,7 +169,7 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         if (st.SpaceGroup.Multiplicity <= 0 || st.SpaceGroup.Ops.empty())
             return "Space group symbol not recognised: " + Tessera::trim(sym);
         st.Spgr_Given = 1;
-    } else if (key == "atom") {
+    } else if (key == "ATOM") {
         const std::string rw = cl.rest_written();
         const std::string label = First_Word(rw).substr(0, 4);
         if (label.empty() || Reads_As_Number(label)) return "Name of the atom not found";
@@ -161,71 +178,81 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         if (!Finite_Numbers(n, 4)) return "Coordinates of the atom are not finite numbers";
         append_atom(st, label, n);
         st.Atom_Given = 1;
-    } else if (key == "four") {
-        const std::string kind = key4(First_Word(rest));
-        if (kind == "fobs") {
+    } else if (key == "FOURIER") {
+        const int kind = word_in(First_Word(rest), Synthesis_Words);
+        if (kind == 0) {
             st.Synthesis_Type = 1;
-            if (rest.find("msf") != std::string::npos) st.Msf_Data = true;
-            if (rest.find("sflist") != std::string::npos) st.Sflist_Data = true;
-            const auto pm = cl.lower.find("mem", cl.lower.find(' '));
-            if (pm != std::string::npos) {
-                st.Mem_Map = true;
-                st.Mem_File = Tessera::trim(Left_Adjust(std::string_view(cl.written).substr(pm + 3)));
-                if (!Regular_File_Exists(st.Mem_File)) return "File with Maximum Entropy Density doesn't exist!";
+            // its data: msf, sflist, and mem followed by the density file (as written)
+            std::string more = Rest_After_Word(rest), written = Rest_After_Word(cl.rest_written());
+            for (std::string w = First_Word(more); !w.empty(); w = First_Word(more)) {
+                const int d = word_in(w, Fobs_Words);
+                if (d < 0) return "Fourier Synthesis Type Wrong: \"" + w + "\" is none of msf, sflist, mem";
+                more = Rest_After_Word(more);
+                written = Rest_After_Word(written);
+                if (d == 0) st.Msf_Data = true;
+                if (d == 1) st.Sflist_Data = true;
+                if (d == 2) {
+                    st.Mem_Map = true;
+                    st.Mem_File = Tessera::trim(Left_Adjust(written));
+                    if (!Regular_File_Exists(st.Mem_File)) return "File with Maximum Entropy Density doesn't exist!";
+                    break;
+                }
             }
-        } else if (kind == "fcal") {
+        } else if (kind == 1) {
             st.Synthesis_Type = 2;
-        } else if (kind == "diff") {
+        } else if (kind == 2) {
             st.Synthesis_Type = 3;
-        } else if (kind == "patt") {
-            const std::string sq = key4(First_Word(Rest_After_Word(rest)));
-            if (sq == "fosq")
+        } else if (kind == 3) {
+            const int sq = word_in(First_Word(Rest_After_Word(rest)), Patterson_Words);
+            if (sq == 0)
                 st.Synthesis_Type = 4;
-            else if (sq == "fcsq")
+            else if (sq == 1)
                 st.Synthesis_Type = 5;
             else
                 return "Patterson type wrong: write patt fosq (F_obs squared) or patt fcsq (F_calc squared)";
-        } else if (kind == "aabb" || kind == "user") {
+        } else if (kind == 4 || kind == 5) {
             st.Synthesis_Type = 6;
         } else {
             return "Fourier Synthesis Type Wrong";
         }
         st.Four_Given = 1;
-    } else if (key == "tran") {
+    } else if (key == "TRANSFORM") {
         st.Tran_Given = 1;
-        if (key4(First_Word(rest)) == "matr") {
+        const std::string w = First_Word(rest);
+        if (!w.empty() && word_in(w, Matrix_Words) < 0) return "In U transformation matrix: \"" + w + "\" is not matr";
+        if (!w.empty()) {
             std::string msg;
             if (!read_matrix(st, Scan_Numbers(Rest_After_Word(rest)), msg)) return msg;
         }
-    } else if (key == "refl") {
+    } else if (key == "REFLECTIONS") {
         st.Refl_Given = 1;
-        const std::string w = key4(First_Word(rest));
+        const int w = word_in(First_Word(rest), Limit_Words);
         const Numbers n = Scan_Numbers(Rest_After_Word(rest));
         // every word after the keyword a number: the one that is not is named
         const std::string bad = n.all ? std::string() : Unread_Word(Rest_After_Word(rest), n.n);
-        if (w == "sran") {
+        if (w == 0) {
             if (n.n != 2 || !n.all) return "You must write the values for (Smax-Smin) range" + bad;
             st.S_Max = std::max(n.r[0], n.r[1]);
             st.S_Min = std::min(n.r[0], n.r[1]);
-        } else if (w == "smax") {
+        } else if (w == 1) {
             if (n.n != 1 || !n.all) return "Write the value for Smax" + bad;
             st.S_Max = n.r[0];
-        } else if (w == "smin") {
+        } else if (w == 2) {
             if (n.n != 1 || !n.all) return "Write the value for Smin" + bad;
             st.S_Min = n.r[0];
-        } else if (w == "sigm") {
+        } else if (w == 3) {
             if (n.n != 1 || !n.all) return "Write the value for Sigma" + bad;
             st.Sigma_Cut = n.r[0];
         } else {
             return "In reflections limits";
         }
-    } else if (key == "grid") {
+    } else if (key == "GRID") {
         const Numbers n = Scan_Numbers(rest);
         // 1e39 reads with the integer part 1: a grid given so is no grid
         if (n.n != 3 || !n.all || !Finite_Numbers(n, 3)) return "In Grid values" + Unread_Word(rest, n.n);
         st.Grid = {n.i[0], n.i[1], n.i[2]};
         st.Grid_Given = 1;
-    } else if (key == "form") {
+    } else if (key == "FORMAT") {
         std::array<std::string, 15> words;
         for (auto& w : words) w.assign(5, ' ');
         int nw = 0;
@@ -234,40 +261,32 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         if (nw == 0) return "You are using an incorrect format for reading data...";
         st.Col_H = st.Col_K = st.Col_L = st.Col_Fo = st.Col_Fc = st.Col_Sf = st.Col_Ph = st.Col_A = st.Col_B = 0;
         for (int i = 0; i < nw; ++i) {
-            std::string two = words[std::size_t(i)].substr(0, 2);
-            two.resize(2, ' ');
-            int* col = two == "h "   ? &st.Col_H
-                       : two == "k " ? &st.Col_K
-                       : two == "l " ? &st.Col_L
-                       : two == "fo" ? &st.Col_Fo
-                       : two == "fc" ? &st.Col_Fc
-                       : two == "sf" ? &st.Col_Sf
-                       : two == "ph" ? &st.Col_Ph
-                       : two == "a " ? &st.Col_A
-                       : two == "b " ? &st.Col_B
-                                     : nullptr;
-            if (!col) {
+            int* const cols[] = {&st.Col_H, &st.Col_K, &st.Col_L, &st.Col_Fo, &st.Col_Fc,
+                                 &st.Col_Sf, &st.Col_Ph, &st.Col_A, &st.Col_B};
+            const int c = word_in(Tessera::trim(words[std::size_t(i)]), Column_Words);
+            if (c < 0) {
                 stop_now = true;
                 return "In the format instructions";
             }
+            int* col = cols[c];
             *col = i + 1;
         }
         st.Form_Given = 1;
-    } else if (key == "file") {
+    } else if (key == "FILE") {
         const std::string rw = cl.rest_written();
-        std::string which = TSML_Text_Tools::Lower_Case(First_Word(rest).substr(0, 4)) + " ";
+        const int which = word_in(First_Word(rest), File_Words);
         std::string name = First_Word(Rest_After_Word(rw)).substr(0, 150);
-        if (which.substr(0, 4) == "bin ") {
+        if (which == 0) {
             if (!name.empty())
                 st.Bin_File = beside_command_file(st, TSML_Text_Tools::Extension_Of_Path(name).empty() ? name + ".bin" : name);
             st.Bin_Given = 1;
-        } else if (which.substr(0, 4) == "fou ") {
+        } else if (which == 1) {
             if (!name.empty()) st.Refl_File = beside_command_file(st, name);
             st.Refl_File_Given = true;
             const std::string f = Tessera::trim(st.Refl_File);
             if (std::string why; !open_input(st.Refl_Text, st.Refl_In, f, why))
                 return "Opening the HKL - F's Data File: " + f + " - " + Problem_Tail(why, f);
-        } else if (which.substr(0, 4) == "atom") {
+        } else if (which == 2) {
             if (name.empty()) return "In File command...: no atoms file name";
             if (st.Atom_Given) return "Atom command incompatible with atoms file";
             name = beside_command_file(st, name);
@@ -278,17 +297,17 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         } else {
             return "In File command...";
         }
-    } else if (key == "scan") {
+    } else if (key == "SCAN") {
         const Numbers n = Scan_Numbers(rest);
         if (n.n != 1 || !n.all || !Finite_Numbers(n, 1))
             return "You need indicate the number of peaks to found..." + Unread_Word(rest, n.n);
         st.Num_Peaks = n.i[0];
         st.Scan_Given = 1;
-    } else if (key == "list") {
-        const std::string w = key4(First_Word(rest));
-        if (w == "atom") {
+    } else if (key == "LIST") {
+        const int w = word_in(First_Word(rest), List_Words);
+        if (w == 0) {
             st.List_Mode |= 1;
-        } else if (w == "dist") {
+        } else if (w == 1) {
             st.List_Mode |= 2;
             const Numbers n = Scan_Numbers(Rest_After_Word(rest));
             if (n.n == 1) return "In List Dist values";
@@ -300,10 +319,13 @@ std::string run_command(Fourier_State& st, const Command_Line& cl, const std::st
         } else {
             return "In List command...";
         }
-    } else if (cl.lower.substr(0, 4) == "end " || cl.lower == "end") {
+    } else if (key == "END") {
         end_reading = true;
     } else {
-        return "Unknown command name: " + Tessera::trim(key);
+        std::string m = "Unknown command name: " + word;
+        if (const auto near = TSML_Text_Tools::Near_Keyword(word, Commands); !near.empty())
+            m += " (" + TSML_Text_Tools::Lower_Case(near) + " mistyped?)";
+        return m;
     }
     return {};
 }
@@ -330,7 +352,7 @@ void Read_Command_File(Fourier_State& st) {
         cl.lower = TSML_Text_Tools::Lower_Case(cl.written);
         const int line_no = st.Command_Line_No;
         bool end_reading = false;
-        const std::string msg = run_command(st, cl, key4(cl.lower), end_reading, stop_now);
+        const std::string msg = run_command(st, cl, end_reading, stop_now);
         if (!msg.empty()) {
             Fourier_Error(st, msg);
             Location_Line(st, st.Input_File, line_no, cl.written);

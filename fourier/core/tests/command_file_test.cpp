@@ -219,3 +219,53 @@ TEST(CommandFile, LongHallSymbolReadWhole) {
         EXPECT_EQ(r.st.Spgr_Given, 1) << line;
     }
 }
+
+// A command and each of its choices by the one keyword matcher: the name or the name cut to four letters
+// or more, any case (crvk writes "Titl", "Fourier Fobs msf"); a word that runs on past a name ("scanx",
+// "scanning") or a choice mistyped is refused with its line, never taken for the command it begins with.
+TEST(CommandFile, CommandsAndTheirChoicesByTheOneMatcher) {
+    struct Taken {
+        std::string text;
+        int synthesis, peaks, list;
+        bool msf, sflist;
+    } taken[] = {
+        {"title t\nfour fcal\nscan 3\n", 2, 3, 0, false, false},
+        {"Titl t\nFourier Fobs msf\nScan 4\nList dist\n", 1, 4, 2, true, false},
+        {"TITLE t\nfour fobs sflist msf\nlist atoms\nlist distances\n", 1, -1, 3, true, true},
+        {"four difference\n", 3, -1, 0, false, false},
+        {"fourier patterson fcsq\n", 5, -1, 0, false, false},
+        {"four Patt FOSQ\n", 4, -1, 0, false, false},
+    };
+    for (const auto& c : taken) {
+        Reader r(c.text);
+        EXPECT_FALSE(r.st.Run_Failed) << c.text << r.listing.str();
+        EXPECT_EQ(r.st.Synthesis_Type, c.synthesis) << c.text;
+        if (c.peaks >= 0) EXPECT_EQ(r.st.Num_Peaks, c.peaks) << c.text;
+        EXPECT_EQ(r.st.List_Mode, c.list) << c.text;
+        EXPECT_EQ(r.st.Msf_Data, c.msf) << c.text;
+        EXPECT_EQ(r.st.Sflist_Data, c.sflist) << c.text;
+    }
+    struct Refused {
+        std::string text, message;
+    } refused[] = {
+        {"scanx 6\n", "Unknown command name: scanx (scan mistyped?)"},
+        {"scanning 6\n", "Unknown command name: scanning"},
+        {"sacn 6\n", "Unknown command name: sacn (scan mistyped?)"},
+        {"titlex t\n", "Unknown command name: titlex (title mistyped?)"},
+        {"four fobsx\n", "Fourier Synthesis Type Wrong"},
+        {"four fobs msff\n", "Fourier Synthesis Type Wrong: \"msff\" is none of msf, sflist, mem"},
+        {"four patt fosqx\n", "Patterson type wrong"},
+        {"tran matx\n", "In U transformation matrix: \"matx\" is not matr"},
+        {"refl smaxx 0.5\n", "In reflections limits"},
+        {"list distx\n", "In List command..."},
+        {"file bins\n", "In File command..."},
+        {"form h k l fx\n", "In the format instructions"},
+    };
+    for (const auto& c : refused) {
+        Reader r("titl t\n" + c.text);
+        EXPECT_TRUE(r.st.Run_Failed) << c.text;
+        const std::string out = r.listing.str();
+        EXPECT_NE(out.find(" => Message Error: " + c.message), std::string::npos) << c.text << "\n" << out;
+        EXPECT_NE(out.find("In job.inp, line 2"), std::string::npos) << out;
+    }
+}

@@ -55,6 +55,13 @@ bool Tsl_Instruction_Word(std::string_view word) {
     return false;
 }
 
+std::string_view Mistyped_Own_Keyword(std::string_view word, std::span<const Keyword_Entry> keys) {
+    if (Tsl_Instruction_Word(word) || Match_Keyword(word, Tsl_Structure_Words) >= 0) return {};
+    // an atom line of the structure begins "Atom" whatever follows ("ATOMS", "Atom_1")
+    if (word.size() >= 4 && equal_ci(word.substr(0, 4), "ATOM")) return {};
+    return Near_Keyword(word, keys);
+}
+
 int Match_Keyword(std::string_view word, std::span<const Keyword_Entry> keys) {
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const auto& e = keys[k];
@@ -77,8 +84,14 @@ std::string_view Near_Keyword(std::string_view word, std::span<const Keyword_Ent
         if (word.size() >= 3 && word.size() < e.word.size() && equal_ci(word, e.word.substr(0, word.size())))
             return e.word;
         if (word.size() >= 2 && one_letter_apart(word, e.word)) return e.word;
-        if (e.runs_on && e.shortest > 0 && word.size() >= 2 && one_letter_apart(word, e.word.substr(0, std::min(e.shortest, e.word.size()))))
-            return e.word;
+        if (e.runs_on && e.shortest > 0 && word.size() >= 2) {
+            // a slip in the letters that name it, whatever follows them ("LAMD..." for LAMB, "SYTS" for SYST)
+            const std::string_view least = e.word.substr(0, std::min(e.shortest, e.word.size()));
+            if (one_letter_apart(word, least)) return e.word;
+            if (word.size() > least.size() && !equal_ci(word.substr(0, least.size()), least) &&
+                one_letter_apart(word.substr(0, least.size()), least))
+                return e.word;
+        }
     }
     return {};
 }

@@ -211,6 +211,16 @@ void GETNUM(std::string_view line, std::span<float> vet, std::span<int> ivet, in
     }
 }
 
+Non_Number_Word First_Non_Number(std::string_view line) {
+    std::string_view rest = line;
+    int place = 0;
+    for (std::string_view w; !(w = next_word(rest)).empty();) {
+        ++place;
+        if (!word_parts(w).ok) return {place, std::string(w)};
+    }
+    return {};
+}
+
 void Cut_First_Word(std::string& text, int* remaining_len, std::string* word, int* word_len) {
     if (remaining_len) *remaining_len = 0;
     if (word) assign_fixed(*word, "");

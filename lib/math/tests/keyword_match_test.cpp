@@ -59,3 +59,19 @@ TEST(KeywordMatch, KeywordsThatRunOnPastTheirShortestLetters) {
         if (c.key < 0) EXPECT_EQ(TSML_Text_Tools::Near_Keyword(c.word, keys), c.near) << c.word;
     }
 }
+
+// A file that other programs read too: the reader's own keyword mistyped is told, another program's word
+// (a structure keyword, an atom line, an instruction word) is not, and a keyword read by its first letters
+// is told from a slip in them whatever follows.
+TEST(KeywordMatch, OwnKeywordsMistypedInASharedFile) {
+    const Keyword_Entry own[] = {{"LAMB", 4, true}, {"SYST", 4, true}, {"POWD", 4, true}, {"CELL", 4, true}};
+    const struct {
+        const char* word;
+        const char* near;
+    } cases[] = {
+        {"LAMD", "LAMB"}, {"Lamda", "LAMB"}, {"SYTS", "SYST"}, {"SISTEM", "SYST"}, {"CEL", "CELL"},
+        {"POWFILE", ""},  {"SPGR", ""},      {"Atom_1", ""},   {"DISTANCE", ""},  {"cell", ""},
+        {"Title", ""},    {"KVECT", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TSML_Text_Tools::Mistyped_Own_Keyword(c.word, own), c.near) << c.word;
+}

@@ -64,7 +64,15 @@ TEST(Getnum, BadWordsStopTheScan) {
         EXPECT_EQ(Err_Text_Tools.message(), not_number) << text;
         EXPECT_EQ(n, 1) << text; // the 7 before it stays
         EXPECT_EQ(v[1], 0.0f);
+        // the word it stopped at, for the reader's refusal
+        const Non_Number_Word bad = First_Non_Number(std::string("7 ") + text + " 8");
+        EXPECT_EQ(bad.place, 2) << text;
+        EXPECT_EQ(bad.text, text);
     }
+    EXPECT_EQ(First_Non_Number("  1 2.5 -3e2 1D-2 ").place, 0);
+    EXPECT_EQ(First_Non_Number("").place, 0);
+    EXPECT_EQ(First_Non_Number("1 2 0.9O").text, "0.9O");
+    EXPECT_EQ(First_Non_Number("1 2 0.9O").place, 3);
 }
 
 // A value beyond single precision is counted as an infinity of its sign, for the caller to refuse.

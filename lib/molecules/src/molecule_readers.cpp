@@ -9,6 +9,7 @@
 #include <new>
 
 #include "math/fixed_text.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
 #include "molecules/molecule_conversions.hpp"
@@ -339,6 +340,9 @@ bool Read_Free_Atoms(std::istream& file, std::vector<TSML_Atoms::Atom_Type>& ato
         const std::size_t vary = rest.find("VARY");
         const bool has_codes = vary != std::string::npos;
         if (has_codes) rest.erase(vary);
+        // a word that is no number is refused naming it and the atom, never read as coordinates at 0
+        if (const auto bad = TSML_Text_Tools::First_Non_Number(rest); bad.place > 0)
+            return fail("Free atom " + Tessera::trim(label) + ": " + TSML_Text_Tools::Number_Field_Error({}, 0, bad.text));
         std::array<float, 5> v{};
         std::array<int, 5> iv{};
         int k = 0;

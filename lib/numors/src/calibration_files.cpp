@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "math/fortran_read.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "math/sorting.hpp"
 #include "math/text_basics.hpp"
@@ -31,12 +32,24 @@ bool load_lines(const std::string& file_name, Lines& lines) {
 
 std::string cut(const std::string& l, std::size_t n) { return l.size() > n ? l.substr(0, n) : l; }
 
-// The numbers of a line; at most cap + 1 are stored so that a surplus is counted.
-int numbers(std::string_view line, int cap, std::vector<float>& v, std::vector<int>& iv) {
+// The first word of the file that is not a number, and its line: the reading's refusal names them.
+struct Bad_Word {
+    int line = 0;
+    std::string text;
+};
+thread_local Bad_Word Bad_Word_Seen;
+
+// The numbers of line number line_no; at most cap + 1 are stored so that a surplus is counted. A word
+// that is not a number gives -1 (no count the readers take) and is kept for the refusal.
+int numbers(std::string_view line, int line_no, int cap, std::vector<float>& v, std::vector<int>& iv) {
     v.assign(static_cast<std::size_t>(cap + 1), 0.0f);
     iv.assign(static_cast<std::size_t>(cap + 1), 0);
     int n = 0;
     TSML_Text_Tools::GETNUM(line, v, iv, n);
+    if (const auto bad = TSML_Text_Tools::First_Non_Number(line); bad.place > 0) {
+        if (Bad_Word_Seen.line == 0) Bad_Word_Seen = {line_no, bad.text};
+        return -1;
+    }
     return n;
 }
 
@@ -74,10 +87,10 @@ void rk1(Lines lines, Calibration_Type& cal) {
     prepare(cal, "RK1", 25, 1, true);
     std::vector<float> v;
     std::vector<int> iv;
-    if (lines.size() < 2 || numbers(lines[1], 25, v, iv) != 25)
+    if (lines.size() < 2 || numbers(lines[1], 2, 25, v, iv) != 25)
         return Set_Numor_Error(" Problems reading Positions of Detectors for RK1 Instrument");
     for (int d = 0; d < 25; ++d) cal.Positions[static_cast<std::size_t>(d)] = v[static_cast<std::size_t>(d)];
-    if (lines.size() < 3 || numbers(lines[2], 25, v, iv) != 25)
+    if (lines.size() < 3 || numbers(lines[2], 3, 25, v, iv) != 25)
         return Set_Numor_Error(" Problems reading Efficiency values for Detectors of RK1 Instrument");
     for (int d = 1; d <= 25; ++d) cal.Effic(1, d) = v[static_cast<std::size_t>(d - 1)];
     negative_off(cal);
@@ -95,14 +108,14 @@ void rk3(Lines lines, Calibration_Type& cal) {
     if (k == 0) return fail_release(cal, angles_msg);
     std::size_t stored = 0;
     for (int line = k + 1; line <= nl && stored < 128; ++line) {
-        int n = numbers(lines[static_cast<std::size_t>(line - 1)], 6, v, iv);
+        int n = numbers(lines[static_cast<std::size_t>(line - 1)], line, 6, v, iv);
         if (n < 1 || n > 6 || stored + static_cast<std::size_t>(n) > 128) return fail_release(cal, angles_msg);
         for (int j = 0; j < n; ++j) cal.Positions[stored++] = v[static_cast<std::size_t>(j)];
     }
     k = keyword_line(lines, "zones");
     if (k == 0) return fail_release(cal, " Problems reading Zones values for Detectors in RK3 Instrument");
     for (int p = 1, line = k + 1; p <= 64 && line <= nl; ++p, ++line) {
-        int n = numbers(lines[static_cast<std::size_t>(line - 1)], 6, v, iv);
+        int n = numbers(lines[static_cast<std::size_t>(line - 1)], line, 6, v, iv);
         int a = iv[0], b = iv[1], c = iv[2], d = iv[3];
         if (n != 4 || a < 1 || b > 128 || c < 129 || d > 256)
             return fail_release(cal, " Problems reading active zones for Detectors in RK3 Instrument");
@@ -116,7 +129,7 @@ void rk3(Lines lines, Calibration_Type& cal) {
     std::size_t filled = 0;
     int det = 0;
     for (int line = k + 1; line <= nl && det < 128; ++line) {
-        int n = numbers(lines[static_cast<std::size_t>(line - 1)], 6, v, iv);
+        int n = numbers(lines[static_cast<std::size_t>(line - 1)], line, 6, v, iv);
         if ((n != 6 && n != 2) || filled + static_cast<std::size_t>(n) > 128) return fail_release(cal, effic_msg);
         for (int j = 0; j < n; ++j) buffer[filled++] = v[static_cast<std::size_t>(j)];
         if (n == 2) {
@@ -150,7 +163,7 @@ void rk5(Lines lines, Calibration_Type& cal) {
     for (int line = k + 1; line <= nl && det < 9; ++line) {
         std::string l = lines[static_cast<std::size_t>(line - 1)];
         if (rk5_skip(l)) continue;
-        if (numbers(l, 6, v, iv) != 2) return fail_release(cal, angles_msg);
+        if (numbers(l, line, 6, v, iv) != 2) return fail_release(cal, angles_msg);
         cal.Positions[static_cast<std::size_t>(det++)] = v[1];
     }
     const std::string effic_msg = " Problems reading Efficiencies values for Detectors in RK5 Instrument";
@@ -159,7 +172,7 @@ void rk5(Lines lines, Calibration_Type& cal) {
     for (int line = k + 1; line <= nl; ++line) {
         std::string l = lines[static_cast<std::size_t>(line - 1)];
         if (rk5_skip(l)) continue;
-        if (numbers(l, 6, v, iv) != 3 || iv[0] < 1 || iv[0] > 9 || iv[1] < 1 || iv[1] > 64)
+        if (numbers(l, line, 6, v, iv) != 3 || iv[0] < 1 || iv[0] > 9 || iv[1] < 1 || iv[1] > 64)
             return fail_release(cal, effic_msg);
         cal.Effic(iv[1], iv[0]) = v[2];
     }
@@ -210,12 +223,20 @@ void Read_Calibration_Lines(const std::vector<std::string>& lines, const std::st
                             std::string_view instrument, Calibration_Type& cal) {
     cal = Calibration_Type{};
     Reset_Numor_Error();
+    Bad_Word_Seen = {};
     std::string code = TSML_Text_Tools::Upper_Case(trim(instrument));
     if (code == "RK1") rk1(lines, cal);
     else if (code == "RK3") rk3(lines, cal);
     else if (code == "RK5") rk5(lines, cal);
     else if (code == "RL3") rl3(lines, file_name, cal);
     else Set_Numor_Error(" Problems reading Calibration File for " + trim(instrument) + " Instrument");
+    // a refusal caused by a word that is not a number names it, with the file and line
+    if (Err_Numors.Err_Flag && Bad_Word_Seen.line > 0) {
+        const std::string why = Err_Numors.message();
+        Reset_Numor_Error();
+        Set_Numor_Error(" " + TSML_Text_Tools::Number_Field_Error(file_name, Bad_Word_Seen.line, Bad_Word_Seen.text) + ":" + why);
+    }
+    Bad_Word_Seen = {};
 }
 
 namespace {

@@ -91,7 +91,9 @@ TEST(CalibrationFiles, SectionFailures) {
         {L({"t", " 1 1 1", n25}), "RK1", " Problems reading Positions of Detectors for RK1 Instrument"},
         {L({"t", n25}), "RK2", " Problems reading Calibration File for RK2 Instrument"},
         {L({"no keyword"}), "RK3", " Problems reading Angles positions for Detectors in RK3 Instrument"},
-        {L({"angles", "1 2", "zones"}), "RK3", " Problems reading Angles positions for Detectors in RK3 Instrument"},
+        // a section cut short runs into the next one's keyword, which is named: no number
+        {L({"angles", "1 2", "zones"}), "RK3",
+         " f, line 3: \"zones\" is not a number: Problems reading Angles positions for Detectors in RK3 Instrument"},
         {L({"angles", "1 2 3 4 5 6 7"}), "RK3", " Problems reading Angles positions for Detectors in RK3 Instrument"},
         {L({"angles", "1"}), "RK3", " Problems reading Zones values for Detectors in RK3 Instrument"},
         {rk3_with({"zones", "0 128 129 256"}), "RK3", " Problems reading active zones for Detectors in RK3 Instrument"},
@@ -102,7 +104,17 @@ TEST(CalibrationFiles, SectionFailures) {
         {rk3_zones("1 128 129 256", {"efficiencies", "1 2 3"}), "RK3",
          " Problems reading Efficiencies values for Detectors in RK3 Instrument"},
         {L({"angles", "1 0.5 3"}), "RK5", " Problems reading Angles positions for Detectors in RK5 Instrument"},
-        {L({"effic", "1 1 0.9", "angles", "1 0.5"}), "RK5", " Problems reading Efficiencies values for Detectors in RK5 Instrument"},
+        {L({"effic", "1 1 0.9", "angles", "1 0.5"}), "RK5",
+         " f, line 3: \"angles\" is not a number: Problems reading Efficiencies values for Detectors in RK5 Instrument"},
+        // a word that is no number is refused with its line, never read as the line's end
+        {L({"t", n25 + " word 5", n25}), "RK1",
+         " f, line 2: \"word\" is not a number: Problems reading Positions of Detectors for RK1 Instrument"},
+        {L({"t", n25, " 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 0.9O 1"}), "RK1",
+         " f, line 3: \"0.9O\" is not a number: Problems reading Efficiency values for Detectors of RK1 Instrument"},
+        {rk3_with({"zones", "1 128 l29 256"}), "RK3",
+         " f, line 25: \"l29\" is not a number: Problems reading active zones for Detectors in RK3 Instrument"},
+        {rk5_with({"effic", "1 1 0,9"}), "RK5",
+         " f, line 12: \"0,9\" is not a number: Problems reading Efficiencies values for Detectors in RK5 Instrument"},
         {rk5_with({"effic", "10 1 0.9"}), "RK5", " Problems reading Efficiencies values for Detectors in RK5 Instrument"},
         {rk5_with({"effic", "1 65 0.9"}), "RK5", " Problems reading Efficiencies values for Detectors in RK5 Instrument"},
         {{}, "RL3", " Problem reading the number of points of the RL3 detector in calibration file: f"},
@@ -122,7 +134,8 @@ TEST(CalibrationFiles, SectionFailures) {
 
 TEST(CalibrationFiles, EdgeCasesOfTheFormats) {
     Calibration_Type c;
-    Read_Calibration_Lines({"t", " 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 word 5",
+    // (a word after the numbers, once passed over here, is refused: SectionFailures)
+    Read_Calibration_Lines({"t", " 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1",
                             " 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 0"},
                            "f", "RK1", c);
     ASSERT_FALSE(Err_Numors.Err_Flag) << Err_Numors.message();

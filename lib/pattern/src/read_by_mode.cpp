@@ -4,9 +4,10 @@
 
 #include <cmath>
 #include <fstream>
-#include <initializer_list>
+#include <cctype>
 
 #include "math/file_names.hpp"
+#include "math/keyword_match.hpp"
 #include "math/text_basics.hpp"
 #include "pattern/csv_jcp_files.hpp"
 #include "pattern/facility_formats.hpp"
@@ -25,11 +26,22 @@ namespace {
 constexpr std::string_view Legend_2theta = "2theta(degrees)";
 constexpr std::string_view Legend_Counts = "Intensity (arb. units)";
 
-bool key_is(const std::string& key, std::initializer_list<std::string_view> words) {
-    for (std::string_view w : words)
-        if (Tessera::fixed_equal(key, w)) return true;
-    return false;
-}
+using TSML_Text_Tools::Keyword_Entry;
+
+// The mode words of the table's rows, each whole in any case; any other word reads free format.
+enum Mode { Rk2, Nls, Rm2, Rk1, Old_Rk1, Hrpt, Socabim, Xysigma, Gsas, Gsas_Tof, Panalytical, Time_Variable, Free };
+constexpr Keyword_Entry Mode_Words[] = {
+    {"RK2"},    {"RL3"},    {"NLS"},    {"RM2"},    {"RK1"},     {"RK3"},     {"RM1"},     {"RM3"},         {"RK1OLD"},
+    {"RK3OLD"}, {"OLDRK1"}, {"OLDRK3"}, {"DMC"},    {"HRPT"},    {"SOCABIM"}, {"XYSIGMA"}, {"GSAS"},        {"GSASTOF"},
+    {"PANALYTICAL"}, {"TIMEVARIABLE"}};
+constexpr Mode Mode_Of_Word[] = {Rk2,     Rk2,     Nls,     Rm2,  Rk1,      Rk1,         Rk1,          Rk1,    Old_Rk1,
+                                 Old_Rk1, Old_Rk1, Old_Rk1, Hrpt, Hrpt,     Socabim,     Xysigma,      Gsas,   Gsas_Tof,
+                                 Panalytical, Time_Variable};
+// The free format's own words, and the caller's default.
+constexpr Keyword_Entry Free_Words[] = {{"FREE"}, {"FREEFORMAT"}, {"DEFAULT"}};
+
+// (the XRDML reader takes what goes on past its letters: .xrdmlz)
+constexpr Keyword_Entry Panalytical_Extensions[] = {{".CSV"}, {".UDF"}, {".JCP"}, {".XRDML", 6, true}};
 
 void store_labels(Diffraction_Pattern& p, std::string_view radiation, std::string_view variable,
                   std::string_view legend_x, std::string_view number, std::string_view mode) {
@@ -83,24 +95,32 @@ void Read_Pattern_File(std::string_view filename, Diffraction_Pattern& pat, std:
     std::ifstream in;
     if (!Open_Pattern_File(fname, in)) return;
 
-    std::string key = TSML_Text_Tools::Upper_Case(mode);
-    key = Tessera::fixed(key, 12);
+    // the mode word by the one matcher (trailing blanks aside); a table word mistyped is refused, not read
+    // as free format
+    std::string word(mode.substr(0, mode.find_last_not_of(' ') + 1));
     std::string tof_selector;
-    if (key.compare(0, 7, "GSASTOF") == 0) {
-        tof_selector = Tessera::len_trim(key) > 7 ? std::string("TOF") + key[7] : std::string("TOF ");
-        key = Tessera::fixed("GSASTOF", 12);
+    if (word.size() >= 7 && TSML_Text_Tools::Upper_Case(word.substr(0, 7)) == "GSASTOF") {
+        tof_selector = word.size() > 7 ? std::string("TOF") + char(std::toupper(static_cast<unsigned char>(word[7]))) : std::string("TOF ");
+        word = "GSASTOF";
+    }
+    const int row = TSML_Text_Tools::Match_Keyword(word, Mode_Words);
+    const Mode which = row < 0 ? Free : Mode_Of_Word[row];
+    if (row < 0 && TSML_Text_Tools::Match_Keyword(word, Free_Words) < 0 && !word.empty() &&
+        !TSML_Text_Tools::Near_Keyword(word, Mode_Words).empty()) {
+        fail(" " + TSML_Text_Tools::Unknown_Keyword_Text(word, 0, {}, Mode_Words).replace(0, 15, "Unknown data format"));
+        return;
     }
 
     // The PANALYTICAL readers are chosen by the extension of the file name; an unknown one reads nothing,
     // so it is an error before anything is stored.
-    std::string ext_key;
-    if (key_is(key, {"PANALYTICAL"})) {
+    int extension = -1;
+    if (which == Panalytical) {
         std::string file_path, file_name;
         Split_Pattern_File_Name(fname, file_path, file_name);
         const std::size_t dot = file_name.rfind('.');
         const std::string ext = dot == std::string::npos ? std::string() : file_name.substr(dot);
-        ext_key = Tessera::fixed(TSML_Text_Tools::Upper_Case(ext), 6);
-        if (!key_is(ext_key, {".CSV", ".UDF", ".JCP", ".XRDML"})) {
+        extension = TSML_Text_Tools::Match_Keyword(ext, Panalytical_Extensions);
+        if (extension < 0) {
             fail(" Unsupported extension for PANALYTICAL mode: " + (ext.empty() ? std::string("(none)") : ext));
             return;
         }
@@ -109,35 +129,35 @@ void Read_Pattern_File(std::string_view filename, Diffraction_Pattern& pat, std:
     Split_Pattern_File_Name(fname, pat.file_path, pat.file_name);
     Err_Pattern_Place.file = fname;
 
-    if (key_is(key, {"RK2", "RL3"})) {
+    if (which == Rk2) {
         Read_Pattern_RK2(in, pat);
         angle_labels(pat, "neutrons_cw", "  3", mode);
         pat.constant_step = true;
-    } else if (key_is(key, {"NLS"})) {
+    } else if (which == Nls) {
         Read_Pattern_Nls(in, pat);
         angle_labels(pat, "xrays_cw", "  4", mode);
         pat.constant_step = true;
-    } else if (key_is(key, {"RM2"})) {
+    } else if (which == Rm2) {
         Read_Pattern_RM2(in, pat);
         angle_labels(pat, "neutrons_cw", "  5", mode);
         pat.constant_step = true;
-    } else if (key_is(key, {"RK1", "RK3", "RM1", "RM3"})) {
+    } else if (which == Rk1) {
         Read_Pattern_RK1(in, pat);
         angle_labels(pat, "neutrons_cw", "  6", mode);
         pat.constant_step = true;
-    } else if (key_is(key, {"RK1OLD", "RK3OLD", "OLDRK1", "OLDRK3"})) {
+    } else if (which == Old_Rk1) {
         Read_Pattern_Old_RK1(in, pat);
         angle_labels(pat, "neutrons_cw", "  1", mode);
         pat.constant_step = true;
-    } else if (key_is(key, {"DMC", "HRPT"})) {
+    } else if (which == Hrpt) {
         Read_Pattern_Hrpt(in, pat);
         angle_labels(pat, "neutrons_cw", "  8", mode);
         pat.constant_step = true;
-    } else if (key_is(key, {"SOCABIM"})) {
+    } else if (which == Socabim) {
         Read_Pattern_Socabim(in, pat);
         angle_labels(pat, "xrays_cw", "  9", mode);
         pat.constant_step = true;
-    } else if (key_is(key, {"XYSIGMA"})) {
+    } else if (which == Xysigma) {
         const std::size_t dot = pat.file_name.rfind('.');
         const bool gr = dot != std::string::npos && pat.file_name.compare(dot, 3, ".gr") == 0;
         Read_Pattern_XYSigma(in, pat, gr, header);
@@ -146,19 +166,19 @@ void Read_Pattern_File(std::string_view filename, Diffraction_Pattern& pat, std:
             pat.instrument = " 10  - " + std::string(mode);
         }
         if (pat.scattering_variable.blank()) pat.scattering_variable = beyond_angles(pat) ? "TOF" : "2theta";
-    } else if (key_is(key, {"GSAS"})) {
+    } else if (which == Gsas) {
         Read_Pattern_Gsas(in, pat);
         angle_labels(pat, "constant_wavelength", " 12", mode);
-    } else if (key_is(key, {"GSASTOF"})) {
+    } else if (which == Gsas_Tof) {
         Read_Pattern_Gsas(in, pat, tof_selector);
         store_labels(pat, "neutrons_tof", "TOF", "TOF(micro-seconds)", " 12", mode);
-    } else if (key_is(key, {"PANALYTICAL"})) {
+    } else if (which == Panalytical) {
         angle_labels(pat, "xrays_cw", " 13", mode);
-        if (key_is(ext_key, {".CSV"})) Read_Pattern_Csv(in, pat);
-        else if (key_is(ext_key, {".UDF"})) Read_Pattern_Udf(in, pat);
-        else if (key_is(ext_key, {".JCP"})) Read_Pattern_Jcp(in, pat);
+        if (extension == 0) Read_Pattern_Csv(in, pat);
+        else if (extension == 1) Read_Pattern_Udf(in, pat);
+        else if (extension == 2) Read_Pattern_Jcp(in, pat);
         else Read_Pattern_Xrdml(in, pat);
-    } else if (key_is(key, {"TIMEVARIABLE"})) {
+    } else if (which == Time_Variable) {
         Read_Pattern_Time_Variable(in, pat);
         angle_labels(pat, "xrays_cw", " 11", mode);
     } else {

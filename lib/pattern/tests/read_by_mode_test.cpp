@@ -36,7 +36,8 @@ std::string free_file(float last) {
 
 TEST(ReadByMode, FreeFormatForAnyUnnamedWord) {
     const std::string f = write("free.dat", free_file(180.0f));
-    for (const char* mode : {"", "FreeFormat", "DEFAULT", "XYSIGMAX"}) {
+    // (a row's word mistyped, "XYSIGMAX", is refused: RowsStoreTheirLabels)
+    for (const char* mode : {"", "FreeFormat", "DEFAULT", "ANYTHING"}) {
         SCOPED_TRACE(mode);
         Diffraction_Pattern p;
         if (*mode) Read_Pattern_File(f, p, mode);
@@ -87,10 +88,24 @@ TEST(ReadByMode, RowsStoreTheirLabels) {
         EXPECT_EQ(p.constant_step, c.step_flag);
         EXPECT_EQ(p.legend_y.trimmed(), "Intensity (arb. units)");
     }
-    // Leading blanks count: the word is then no row's word.
+    // Leading blanks count: the word is then no row's word, and is refused as one mistyped.
     Diffraction_Pattern p;
     Read_Pattern_File(f, p, " RK2");
-    EXPECT_EQ(Err_Pattern.message(), " End of file *.dat");
+    EXPECT_EQ(Err_Pattern.message(), " Unknown data format \" RK2\" (RK2 mistyped?)");
+    // A row's word mistyped is refused by name, not read as free format; the free format's own words read it.
+    for (const char* typo : {"XYSIGAM", "XYSIGMAX", "Socabi", "GSSA", "panalytcal"}) {
+        Diffraction_Pattern q;
+        Read_Pattern_File(f, q, typo);
+        EXPECT_TRUE(Err_Pattern.Err_Flag) << typo;
+        EXPECT_NE(Err_Pattern.message().find(std::string("Unknown data format \"") + typo + "\""), std::string::npos)
+            << Err_Pattern.message();
+        EXPECT_EQ(q.npts, 0) << typo;
+    }
+    for (const char* free : {"free", "FreeFormat", "DEFAULT"}) {
+        Diffraction_Pattern q;
+        Read_Pattern_File(f, q, free);
+        EXPECT_EQ(Err_Pattern.message(), " End of file *.dat") << free;
+    }
 }
 
 TEST(ReadByMode, XYSigmaAndThePairDistributionName) {

@@ -8,10 +8,12 @@
 
 #include "math/error_states.hpp"
 #include "math/fixed_text.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
 #include "math/trigonometry.hpp"
 #include "structfile_text.hpp"
+#include "structfiles/structfile_error.hpp"
 
 namespace TSML_Structure_Files {
 
@@ -43,6 +45,14 @@ bool pattern_fields(const std::string& text, std::string& kind, std::array<float
         r[i - 1] = v[0];
     }
     return true;
+}
+
+// The text after a pattern line's kind.
+std::string Rest_Of_Kind(const std::string& text) {
+    const auto w = words(text);
+    if (w.empty()) return {};
+    const auto at = text.find(w[0]);
+    return text.substr(at + w[0].size());
 }
 
 float f4pi(float x) { return static_cast<float>(4.0 * Pi * x); }
@@ -90,7 +100,14 @@ void Read_Job_Info(std::span<const std::string> lines, int first, int last, Job_
         std::string text = columns(upper(columns(lines[static_cast<std::size_t>(patt_l[k] - 1)], 1, 120)), 8, 120);
         std::string kind;
         std::array<float, 5> r{};
-        if (!pattern_fields(text, kind, r)) return;
+        if (!pattern_fields(text, kind, r)) {
+            // a value that does not read is refused, never the rest of the job left unread
+            const auto bad = TSML_Text_Tools::First_Non_Number(Rest_Of_Kind(text));
+            Set_Structfile_Error(" The PATTERN line does not read as its kind and up to five numbers" +
+                                     (bad.place > 0 ? ": " + TSML_Text_Tools::Number_Field_Error({}, 0, bad.text) : std::string()),
+                                 patt_l[k]);
+            return;
+        }
         job.Pattern_Kind[k] = kind;
         std::string k9 = Tessera::fixed(kind, 9);
         if (k9 == "XRAY_2THE" || k9 == "NEUT_2THE" || k9 == "XRAY_SXTA" || k9 == "NEUT_SXTA") {

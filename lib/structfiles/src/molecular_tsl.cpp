@@ -8,6 +8,7 @@
 
 #include "atoms/rotations.hpp"
 #include "math/error_states.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "molecules/molecule_conversions.hpp"
 #include "molecules/molecule_readers.hpp"
@@ -85,7 +86,14 @@ void Read_Tsl_Molecules(std::span<const std::string> lines, int line_count, Mole
             const std::string& s = lines[static_cast<std::size_t>(l - 1)];
             if (starts_with_ci(s, "xyz_frame")) {
                 std::array<float, 9> pt{};
-                if (frame_points(s, pt)) {
+                if (!frame_points(s, pt)) {
+                    // nine numbers or a refusal: a frame left out would leave the molecule unplaced
+                    const auto bad = TSML_Text_Tools::First_Non_Number(s.size() > 9 ? s.substr(9) : std::string());
+                    Set_Structfile_Error(" XYZ_FRAME needs nine finite numbers" +
+                                             (bad.place > 0 ? ": " + TSML_Text_Tools::Number_Field_Error({}, 0, bad.text) : std::string()),
+                                         l);
+                    return;
+                } else {
                     TSML_Geometry::Vec3 p1{pt[0], pt[1], pt[2]}, p2{pt[3], pt[4], pt[5]}, p0{pt[6], pt[7], pt[8]};
                     float a1 = 0, a2 = 0, a3 = 0;
                     TSML_Geometry::Orientation_From_Points(p1, p2, p0, crystal.Cell.Cr_Orth_cel, a1, a2, a3, nullptr, "D");

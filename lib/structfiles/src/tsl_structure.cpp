@@ -284,7 +284,10 @@ void Read_Tsl_Structure(std::span<const std::string> lines, int line_count, Cell
     int first = entry(p), last = entry(p + 1);
     // Before anything is read, so that a line lost to a mistyped keyword is named, not what it leaves missing.
     if (!no_mistyped_keyword(lines, first, std::min(last, n))) return;
-    if (job) Read_Job_Info(lines, first, last, *job);
+    if (job) {
+        Read_Job_Info(lines, first, last, *job);
+        if (Err_Structfile.Err_Flag) return;
+    }
 
     Tsl_Get_Cell_Frame(lines, first, last, cell, frame);
     if (Err_Structfile.Err_Flag) return;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "structfiles/job_info.hpp"
+#include "structfiles/structfile_error.hpp"
 #include "test_support.hpp"
 
 using namespace sf_test;
@@ -67,5 +68,24 @@ TEST(JobInfo, FilledOnlyByTheTslReader) {
         } else {
             EXPECT_EQ(job.Pattern_Count, 0); // returned in its default state
         }
+    }
+}
+
+// A pattern line whose value is no number is refused with its line and the word (it ended the job's
+// reading in silence, every later pattern at its default).
+TEST(JobInfo, APatternValueThatIsNoNumberIsRefused) {
+    struct Case {
+        const char* line;
+        const char* word;
+    } cases[] = {{"PATT_1 XRAY_2THE 1.54O 0 0", "\"1.54O\""}, {"PATT_1 NEUT_TOF 5000 0 1OOO 20000", "\"1OOO\""},
+                 {"PATT_1 XRAY_2THE 1,54 0 0", "\"1,54\""}};
+    for (const auto& c : cases) {
+        auto lines = split_lines(std::string("Title t\nNPATT 2\n") + c.line + "\nPATT_2 XRAY_2THE 1.54 0 0\n");
+        Job_Info_Type job;
+        Reset_Structfile_Error();
+        Read_Job_Info(lines, 1, static_cast<int>(lines.size()), job);
+        EXPECT_TRUE(Err_Structfile.Err_Flag) << c.line;
+        EXPECT_NE(Err_Structfile.message().find(c.word), std::string::npos) << Err_Structfile.message();
+        EXPECT_EQ(Err_Structfile_Place.Line, 3) << c.line;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "math/fortran_read.hpp"
 #include "math/keyword_readers.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "plot/profile_readers.hpp"
 
@@ -235,6 +236,10 @@ int Read_GDF_Lines(Generic_Graph& g, std::vector<std::string> lines, std::string
                 std::array<int, 40> ivet{};
                 int iv = 0;
                 TSML_Text_Tools::GETNUM(l, vet, ivet, iv);
+                // x and y must be numbers, named when not (a point of fewer values was read); text after
+                // them is a comment
+                if (const auto bad = TSML_Text_Tools::First_Non_Number(l); bad.place > 0 && bad.place <= 2)
+                    return fail("Error reading data! " + TSML_Text_Tools::Number_Field_Error({}, 0, bad.text), ln);
                 if (iv < 1) return fail("Error reading data!", ln);
                 g.x(i, k) = vet[0];
                 if (iv > 1) g.y(i, k) = vet[1];

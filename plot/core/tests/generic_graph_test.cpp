@@ -87,9 +87,12 @@ TEST_F(Gdf, RefusalsGiveTheirMessageWithFileAndLineAndEmptyTheGraph) {
          "Plot information incompatible with the number of curves!", 1},
         {"N_PLOTS 1\n{/ a\nN_POINTS 0\n/}\n", "Error reading the maximum points for curves!", 2},
         {"N_PLOTS 2\n{/ a\nN_POINTS 2\n1 2\n2 3\n/}\n{/ b\n1 2\n/}\n", "Error in the number of points for this data set", 7},
-        {"N_PLOTS 1\n{/ a\nN_POINTS 2\n1.5e 2.0\n2 3\n/}\n", "Error reading data!", 4},
+        {"N_PLOTS 1\n{/ a\nN_POINTS 2\n1.5e 2.0\n2 3\n/}\n", "Error reading data! \"1.5e\" is not a number", 4},
+        // a y that is no number is named (the point was x alone, y 0)
+        {"N_PLOTS 1\n{/ a\nN_POINTS 2\n1.5 2,0\n2 3\n/}\n", "Error reading data! \"2,0\" is not a number", 4},
+        {"N_PLOTS 1\n{/ a\nN_POINTS 2\n1.5 O.2 0.1\n2 3\n/}\n", "Error reading data! \"O.2\" is not a number", 4},
         // More points than lines before the closing marker: the marker is read as a point.
-        {"N_PLOTS 1\n{/ a\nN_POINTS 3\n1 2\n2 3\n/}\n", "Error reading data!", 6},
+        {"N_PLOTS 1\n{/ a\nN_POINTS 3\n1 2\n2 3\n/}\n", "Error reading data! \"/}\" is not a number", 6},
         // Point lines beyond the end of the file.
         {"N_PLOTS 1\n{/ a\nN_POINTS 4\n1 2\n/}\n", "Error reading data!", 5},
         {"N_PLOTS 1\n{/ a\nN_POINTS 99999999\n1 2\n/}\n", "Error reading data!", 5},

@@ -6,6 +6,7 @@
 
 #include "maps/detector_geometry.hpp"
 #include "math/fortran_format.hpp"
+#include "math/number_fields.hpp"
 #include "numors/orientation.hpp"
 #include "plot/detector/detector_state.hpp"
 
@@ -103,15 +104,15 @@ bool read_row(std::string_view row, std::array<float, 3>& out) {
     std::string t(row);
     for (auto& c : t)
         if (c == ',' || c == '\t' || c == '\r') c = ' ';
-    const char* p = t.c_str();
+    std::size_t p = 0;
     for (int k = 0; k < 3; ++k) {
-        while (*p == ' ') ++p;
-        if (!*p) return false;
-        char* end = nullptr;
-        const double v = std::strtod(p, &end);
-        if (end == p || (*end && *end != ' ') || !std::isfinite(v) || std::fabs(v) > 3.4e38) return false;
-        out[static_cast<std::size_t>(k)] = static_cast<float>(v);
-        p = end;
+        p = t.find_first_not_of(' ', p);
+        if (p == std::string::npos) return false;
+        const std::size_t e = std::min(t.find(' ', p), t.size());
+        // the one number-word rule: each word whole, a finite float
+        if (!TSML_Text_Tools::Read_Number_Field(std::string_view(t).substr(p, e - p), out[static_cast<std::size_t>(k)]))
+            return false;
+        p = e;
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include "gk/graphics.hpp"
 #include "gk/grids.hpp"
 #include "math/fortran_format.hpp"
+#include "math/number_fields.hpp"
 #include "plot/profile_files.hpp"
 #include "plot/profile_tools.hpp"
 #include "plot/window_calls.hpp"
@@ -724,9 +725,10 @@ void Dialog_Spectral_Lines(Quintaro_State& s) {
             auto& c = cells[static_cast<std::size_t>(row - 1)];
             c.empty = t.empty();
             if (c.empty) continue;
-            char* end = nullptr;
-            c.value = std::strtod(t.c_str(), &end);
-            c.ok = end != t.c_str() && trimmed(end).empty();
+            // the one number-word rule: the whole cell one finite number
+            float v = 0.0f;
+            c.ok = TSML_Text_Tools::Read_Number_Field(t, v);
+            c.value = v;
         }
         std::string message;
         if (Store_Spectral_Lines(s, cells, message) == 0) break;

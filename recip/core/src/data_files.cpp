@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "reflections/reflection_lines.hpp"
@@ -13,8 +14,11 @@ namespace Orbika {
 Line_Numbers Scan_Numbers(std::string_view text) {
     Line_Numbers n;
     TSML_Text_Tools::GETNUM(text, n.r, n.i, n.n);
+    n.bad = TSML_Text_Tools::First_Non_Number(text).text;
     return n;
 }
+
+std::string Bad_Word_Text(const Line_Numbers& v) { return TSML_Text_Tools::Number_Field_Error({}, 0, v.bad); }
 
 Orbika_Status Open_Data_File(const File_Access& files, const std::string& folder, const std::string& name,
                              std::vector<std::string>& lines) {
@@ -120,6 +124,7 @@ Orbika_Status Read_Angle_Lines(std::span<const std::string> lines, std::string_v
     static constexpr int counts[] = {3, 4, 6, 3, 5};
     for (std::size_t j = 0; j < lines.size(); ++j) {
         const Line_Numbers v = Scan_Numbers(lines[j]);
+        if (!v.bad.empty()) return Failure(Bad_Word_Text(v), file, static_cast<int>(j) + 1);
         if (v.n != counts[geometry])
             return Failure(std::string("Error reading the angles for ") + names[geometry], file,
                            static_cast<int>(j) + 1);

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "math/fortran_read.hpp"
-#include "math/keyword_readers.hpp"
+#include "math/keyword_match.hpp"
 #include "math/text_basics.hpp"
 #include "orbika/calc_intensities.hpp"
 #include "orbika/data_files.hpp"
@@ -25,26 +25,37 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(b, e - b + 1));
 }
 
-// Room for the whole rest of any line: values are never cut.
-std::string rest_room(const std::vector<std::string>& lines) {
-    std::size_t n = 1;
-    for (const auto& l : lines) n = std::max(n, l.size());
-    return std::string(n, ' ');
+// The first line from start to last whose first word names the keyword (its letters in any case, the word
+// may go on: "Wavelength" for WAVE), by the one keyword matcher; start becomes that line and rest the text
+// after the word (blank, start unchanged, when none does). Comment lines ("!") are passed over.
+void find_keyword(const std::vector<std::string>& lines, int& start, int last, std::string_view key, std::string& rest) {
+    const TSML_Text_Tools::Keyword_Entry entry[] = {{key, key.size(), true}};
+    rest.clear();
+    last = std::min(last, static_cast<int>(lines.size()));
+    for (int i = std::max(start, 1); i <= last; ++i) {
+        const std::string l = trim(lines[static_cast<std::size_t>(i - 1)]);
+        if (l.empty() || l[0] == '!') continue;
+        const std::size_t end = std::min(l.find_first_of(" \t"), l.size());
+        if (TSML_Text_Tools::Match_Keyword(std::string_view(l).substr(0, end), entry) < 0) continue;
+        rest = trim(std::string_view(l).substr(end));
+        start = i;
+        return;
+    }
 }
 
-// The text after the keyword's word on the first line that holds the keyword; blank when absent.
+// The text after the keyword's word on the first line that begins with the keyword; blank when absent.
 std::string key_text(const std::vector<std::string>& lines, std::string_view key) {
     int start = 1;
-    std::string rest = rest_room(lines);
-    TSML_Text_Tools::Find_Key_Text(lines, start, static_cast<int>(lines.size()), key, rest);
-    return trim(rest);
+    std::string rest;
+    find_keyword(lines, start, static_cast<int>(lines.size()), key, rest);
+    return rest;
 }
 
 // The numbers after the keyword; line receives the line found (0 when absent or without a value).
 Line_Numbers key_numbers(const std::vector<std::string>& lines, std::string_view key, int* line = nullptr) {
     int start = 1;
-    std::string rest = rest_room(lines);
-    TSML_Text_Tools::Find_Key_Text(lines, start, static_cast<int>(lines.size()), key, rest);
+    std::string rest;
+    find_keyword(lines, start, static_cast<int>(lines.size()), key, rest);
     if (line) *line = trim(rest).empty() ? 0 : start;
     if (trim(rest).empty()) return {};
     return Scan_Numbers(rest);
@@ -165,11 +176,11 @@ Orbika_Status Read_Input_File(const std::string& path, Orbika_Input& in, std::os
     // Further cells: a CELL line counts once, wherever its numbers end.
     {
         int start = 1;
-        const std::string room = rest_room(lines);
         while (true) {
-            std::string rest = room;
-            TSML_Text_Tools::Find_Key_Text(lines, start, last, "CELL", rest);
+            std::string rest;
+            find_keyword(lines, start, last, "CELL", rest);
             const Line_Numbers v = Scan_Numbers(rest);
+            if (!v.bad.empty()) return Failure(Bad_Word_Text(v), path, start);
             if (v.n <= 0) break;
             if (v.n != 6) return Failure("The number of items for defining the Cell Parameters is wrong", path, start);
             ++in.n_cells;
@@ -191,7 +202,8 @@ Orbika_Status Read_Input_File(const std::string& path, Orbika_Input& in, std::os
     in.d_min = 1.0f;
     in.d_max = 50.0f;
     Line_Numbers v = key_numbers(lines, "D_MIN", &line);
-    if (v.n <= 0) v = key_numbers(lines, "DMIN", &line);
+    if (v.n <= 0 && v.bad.empty()) v = key_numbers(lines, "DMIN", &line);
+    if (!v.bad.empty()) return Failure(Bad_Word_Text(v), path, line);
     if (v.n > 0) {
         in.d_min = v.r[0];
         if (!(in.d_min > 0.0f) || !std::isfinite(in.d_min))
@@ -201,11 +213,13 @@ Orbika_Status Read_Input_File(const std::string& path, Orbika_Input& in, std::os
 
     in.wavelength = 1.54056f;
     v = key_numbers(lines, "WAVE", &line);
+    if (!v.bad.empty()) return Failure(Bad_Word_Text(v), path, line);
     if (v.n > 0) {
         if (v.n != 1) return Failure("Error reading the Wavelength", path, line);
         in.wavelength = v.r[0];
     } else {
-        v = key_numbers(lines, "LAMBDA");
+        v = key_numbers(lines, "LAMBDA", &line);
+        if (!v.bad.empty()) return Failure(Bad_Word_Text(v), path, line);
         if (v.n > 0) in.wavelength = v.r[0];
     }
 
@@ -232,11 +246,13 @@ Orbika_Status Read_Input_File(const std::string& path, Orbika_Input& in, std::os
     }
 
     v = key_numbers(lines, "DETSAMP", &line);
+    if (!v.bad.empty()) return Failure(Bad_Word_Text(v), path, line);
     if (v.n > 0) {
         if (v.n != 1) return Failure("Error reading the Distance between Detector and Sample", path, line);
         in.det_distance = v.r[0];
     }
     v = key_numbers(lines, "DIFGEOM", &line);
+    if (!v.bad.empty()) return Failure(Bad_Word_Text(v), path, line);
     if (v.n > 0) {
         if (v.n != 1) return Failure("Error reading the Diffractometer Geometry", path, line);
         in.diff_geometry = v.i[0];

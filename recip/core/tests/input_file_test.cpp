@@ -64,10 +64,15 @@ TEST(InputFile, CellLines) {
     EXPECT_EQ(r.in.n_cells, 3);
     EXPECT_EQ(r.in.cells[1].Lengths[0], 4.0f);
     EXPECT_EQ(r.in.cells[2].Lengths[0], 3.0f);
-    // A CELL line whose numbers are followed by a word counts once.
+    // A CELL line whose numbers are followed by a word is refused naming it (it counted once before, the
+    // word dropped); a title that holds the word "cell" is no CELL line.
     r = run(structure + "CELL 4 4 4 90 90 90 second cell\n");
+    EXPECT_FALSE(r.status.ok);
+    EXPECT_EQ(r.status.message, "\"second\" is not a number");
+    EXPECT_EQ(r.status.line, 3);
+    r = run(structure + "TITLE the second cell 4 4 4 90 90 90\n");
     ASSERT_TRUE(r.status.ok) << r.status.text();
-    EXPECT_EQ(r.in.n_cells, 2);
+    EXPECT_EQ(r.in.n_cells, 1);
     // A further CELL line with five numbers fails, with its line; what came before is kept.
     r = run("TITLE five numbers\n" + structure + "CELL 4 4 4 90 90\n");
     EXPECT_FALSE(r.status.ok);
@@ -83,10 +88,11 @@ TEST(InputFile, CellLines) {
     // Seven numbers fail too (every number counted, the first six kept).
     r = run(structure + "CELL 4 4 4 90 90 90 1\n");
     EXPECT_EQ(r.status.message, "The number of items for defining the Cell Parameters is wrong");
-    // A TITLE line that holds the word cell ends the search at once.
+    // A TITLE line that holds the word cell is no CELL line (the search by letters anywhere in a line
+    // stopped there and counted no cell).
     r = run("TITLE unit cell of it\n" + structure);
     ASSERT_TRUE(r.status.ok);
-    EXPECT_EQ(r.in.n_cells, 0);
+    EXPECT_EQ(r.in.n_cells, 1);
 }
 
 TEST(InputFile, Keywords) {

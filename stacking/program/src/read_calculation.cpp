@@ -17,13 +17,10 @@ namespace {
 // Nearest whole number, halves away from zero.
 int nint(double x) { return static_cast<int>(std::lround(x)); }
 
-// The value right after a word of args; false when it does not read (a word, NaN, Inf), which is refused
-// rather than taken as the default.
-bool value_after(const std::string& args, std::size_t at, std::size_t word_len, float& v) {
-    return read_list(args.substr(at + word_len), {&v}).ok();
-}
-
 } // namespace
+
+// The section's keywords, each whole in any case.
+constexpr TSML_Text_Tools::Keyword_Entry Calculation_Keys[] = {{"REPLACE_FILES"}, {"SIMULATION"}, {"STREAK"}, {"UNBROADEN"}, {"LOGARITHM"}, {"POWDER"}, {"SADP"}, {"LMA"}, {"CORRMAX"}, {"MAXFUN"}, {"TOL"}, {"NPRINT"}, {"LOCAL_OPTIMIZER"}, {"MXFUN"}, {"EPS"}, {"IOUT"}, {"ACC"}};
 
 void Read_Calculation(Program_State& st, bool& ok) {
     ok = true;
@@ -39,7 +36,7 @@ void Read_Calculation(Program_State& st, bool& ok) {
         const std::string line = prepare(raw_line(st, n));
         if (is_comment(line)) continue;
         std::string key, args;
-        split_keyword(line, key, args);
+        if (!split_keyword(st, ok, line, n, Calculation_Keys, key, args)) return;
         auto one = [&](auto& target, const char* message) {
             auto v = target;
             if (!read_list(args, {&v}).ok()) {
@@ -81,15 +78,28 @@ void Read_Calculation(Program_State& st, bool& ok) {
             c.logarithm = true;
         } else if (key == "POWDER") {
             Experimental_Settings& e = st.model.experimental;
-            std::string a = args;
-            if (const auto b = a.find("BCKG_LEVEL"); b != std::string::npos && !value_after(a, b, 10, c.Bckg_Level))
-                return fail(st, ok, "ERROR reading POWDER: Bckg_Level must be followed by a finite number", n);
-            if (const auto s = a.find("SCALEF"); s != std::string::npos) {
-                if (!value_after(a, s, 6, e.Scale_Factor))
-                    return fail(st, ok, "ERROR reading POWDER: ScaleF must be followed by a finite number", n);
-                a.resize(s);
-            } else {
-                e.Scale_Factor = 1.0f;
+            // the range, then ScaleF and Bckg_Level (any order, any case) each followed by its value
+            static constexpr TSML_Text_Tools::Keyword_Entry options[] = {{"SCALEF"}, {"BCKG_LEVEL"}};
+            int nw = 0;
+            const std::vector<std::string> words = split_words(args, nw);
+            std::string a;
+            e.Scale_Factor = 1.0f;
+            for (int k = 0; k < nw; ++k) {
+                const std::string w = trim(words[std::size_t(k)]);
+                const int option = k < 3 ? -1 : choice_of(w, options);
+                if (k < 3) {
+                    a += w + " ";
+                    continue;
+                }
+                if (option < 0)
+                    return fail(st, ok, "ERROR reading POWDER: \"" + w + "\" is neither ScaleF nor Bckg_Level", n);
+                float v = 0;
+                if (k + 1 >= nw || !read_list(words[std::size_t(++k)], {&v}).ok())
+                    return fail(st, ok,
+                                option == 0 ? "ERROR reading POWDER: ScaleF must be followed by a finite number"
+                                            : "ERROR reading POWDER: Bckg_Level must be followed by a finite number",
+                                n);
+                (option == 0 ? e.Scale_Factor : c.Bckg_Level) = v;
             }
             c.pattern_type = 3;
             double t0 = 0, t1 = 0, dt = 0;

@@ -27,6 +27,9 @@ int next_not_bang(const Program_State& st, int n) {
 
 } // namespace
 
+// The section's keywords, each whole in any case.
+constexpr TSML_Text_Tools::Keyword_Entry Experimental_Keys[] = {{"FILE"}, {"EXCLUDED_REGIONS"}, {"FFORMAT"}, {"EXPSTREAK"}, {"BGRINTER"}, {"BGRCHEB"}, {"BGRNUM"}, {"BGRPATT"}};
+
 void Read_Experimental(Program_State& st, bool& ok) {
     ok = true;
     Experimental_Settings& e = st.model.experimental;
@@ -41,7 +44,7 @@ void Read_Experimental(Program_State& st, bool& ok) {
         const std::string line = prepare(raw_line(st, n));
         if (is_comment(line)) continue;
         std::string key, args;
-        split_keyword(line, key, args);
+        if (!split_keyword(st, ok, line, n, Experimental_Keys, key, args)) return;
         bool known = true;
         if (key == "FILE") {
             std::string name;

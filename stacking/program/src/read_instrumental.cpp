@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "math/fortran_read.hpp"
+#include "math/number_scanning.hpp"
 #include "reader_lines.hpp"
 #include "stacking/program/input_file.hpp"
 
@@ -21,6 +22,11 @@ std::string shortest(float v) {
 
 } // namespace
 
+constexpr TSML_Text_Tools::Keyword_Entry Trim_Word[] = {{"TRIM"}};
+
+// The section's keywords, each whole in any case.
+constexpr TSML_Text_Tools::Keyword_Entry Instrumental_Keys[] = {{"RADIATION"}, {"WAVELENGTH"}, {"ABERRATIONS"}, {"PSEUDO-VOIGT"}, {"GAUSSIAN"}, {"LORENTZIAN"}};
+
 void Read_Instrumental(Program_State& st, bool& ok) {
     ok = true;
     st.lm_params = TSML_Optimization_LSQ::Fit_Parameters_Type{};
@@ -33,12 +39,15 @@ void Read_Instrumental(Program_State& st, bool& ok) {
         const std::string line = prepare(raw_line(st, n));
         if (is_comment(line)) continue;
         std::string key, args;
-        split_keyword(line, key, args);
+        if (!split_keyword(st, ok, line, n, Instrumental_Keys, key, args)) return;
         constexpr float Min_Wavelength = 0.01f, Max_Wavelength = 100.0f;
         if (key == "RADIATION") {
-            if (contains(args, "X-RAY")) in.radiation = 0;
-            else if (contains(args, "NEUTRON")) in.radiation = 1;
-            else if (contains(args, "ELECTRON")) in.radiation = 2;
+            // X-rays, neutrons or electrons (the word may go on: "X-RAYS", "NEUTRONS")
+            static constexpr TSML_Text_Tools::Keyword_Entry kinds[] = {{"X-RAY", 5, true}, {"NEUTRON", 7, true}, {"ELECTRON", 8, true}};
+            const std::string w = args.substr(0, args.find(' '));
+            const int kind = choice_of(w, kinds);
+            if (kind < 0) return fail(st, ok, "ERROR reading the radiation: \"" + w + "\" is none of X-RAY, NEUTRON, ELECTRON", n);
+            in.radiation = kind;
             radiation_given = true;
         } else if (key == "WAVELENGTH") {
             float l1 = in.lambda1, l2 = in.lambda2, ra = in.ratio;
@@ -102,7 +111,19 @@ void Read_Instrumental(Program_State& st, bool& ok) {
             // The widths divide in the profile functions.
             if (!(in.pv_dg > 0.0f) || !(in.pv_dl > 0.0f))
                 return fail(st, ok, "ERROR reading " + what + " instruction: the widths Dg and Dl must be positive", n);
-            if (contains(args, "TRIM")) in.trim_origin = true;
+            // after the numbers only the word TRIM
+            {
+                int nw = 0;
+                const auto& words = split_words(args, nw);
+                for (int k = 0; k < nw; ++k) {
+                    const std::string w = trim(words[std::size_t(k)]);
+                    float v = 0;
+                    if (TSML_Text_Tools::Read_Number_Word(w, v) == TSML_Text_Tools::Number_Word::number) continue;
+                    if (choice_of(w, Trim_Word) < 0)
+                        return fail(st, ok, "ERROR reading " + what + " instruction: \"" + w + "\" is no number and not TRIM", n);
+                    in.trim_origin = true;
+                }
+            }
             ++n;
             const std::string codes = adjustl(raw_line(st, n));
             bool codes_read = false;

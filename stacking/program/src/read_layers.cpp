@@ -15,6 +15,9 @@ namespace lamellor {
 using namespace reader;
 using TSML_Text_Tools::Err_Text_Tools;
 
+// The section's keywords, each whole in any case.
+constexpr TSML_Text_Tools::Keyword_Entry Layer_Keys[] = {{"LAYER"}, {"LSYM"}, {"ATOM"}};
+
 void Read_Layers(Program_State& st, bool& ok) {
     ok = true;
     Stacking_Model& m = st.model;
@@ -32,7 +35,7 @@ void Read_Layers(Program_State& st, bool& ok) {
         const std::string line = prepare(raw_line(st, n));
         if (is_comment(line)) continue;
         std::string key, args;
-        split_keyword(line, key, args);
+        if (!split_keyword(st, ok, line, n, Layer_Keys, key, args)) return;
         if (key == "LAYER") {
             if (L >= model_max_layers)
                 return fail(st, ok, "ERROR: more than " + std::to_string(model_max_layers) + " layer types", n);
@@ -70,9 +73,10 @@ void Read_Layers(Program_State& st, bool& ok) {
         } else if (key == "LSYM") {
             if (D == 0) return fail(st, ok, "ERROR: LSYM before the first independent LAYER", n);
             Layer_Type& t = m.def(D);
-            if (args.rfind("CENTROSYMMETRIC", 0) == 0) t.layer_symmetry = 1;
-            else if (args.rfind("NONE", 0) == 0) t.layer_symmetry = 0;
-            else return fail(st, ok, "ERROR: error reading layer symmetry", n);
+            static constexpr TSML_Text_Tools::Keyword_Entry symmetries[] = {{"NONE"}, {"CENTROSYMMETRIC"}};
+            const int sym = choice_of(args.substr(0, args.find(' ')), symmetries);
+            if (sym < 0) return fail(st, ok, "ERROR: error reading layer symmetry", n);
+            t.layer_symmetry = sym;
             symmetry_seen = true;
         } else if (key == "ATOM") {
             if (D == 0) return fail(st, ok, "ERROR: ATOM before the first independent LAYER", n);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "math/fortran_read.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "reader_lines.hpp"
 #include "stacking/program/input_file.hpp"
@@ -35,6 +36,9 @@ bool read_layer_count(Program_State& st, bool& ok, const std::string& line, int 
 
 } // namespace
 
+// The section's keywords, each whole in any case.
+constexpr TSML_Text_Tools::Keyword_Entry Stacking_Keys[] = {{"EXPLICIT"}, {"RECURSIVE"}};
+
 void Read_Stacking(Program_State& st, bool& ok) {
     ok = true;
     Stacking_Settings& s = st.model.stacking;
@@ -46,18 +50,26 @@ void Read_Stacking(Program_State& st, bool& ok) {
         const std::string line = prepare(raw_line(st, n));
         if (is_comment(line)) continue;
         std::string key, args;
-        split_keyword(line, key, args);
+        if (!split_keyword(st, ok, line, n, Stacking_Keys, key, args)) return;
         if (key == "EXPLICIT") {
             s.stacking_explicit = true;
             s.num_layers = 0;
             std::string kind;
             n = next_with_one_skip(st, n, kind);
-            if (contains(kind, "SPECIFIC")) {
+            static constexpr TSML_Text_Tools::Keyword_Entry kinds[] = {{"SPECIFIC"}, {"SEMIRANDOM"}, {"RANDOM"}};
+            const int which = choice_of(kind.substr(0, kind.find(' ')), kinds);
+            if (which == 0) {
                 s.seq_specific = true;
                 s.infinite_thickness = false;
                 int count = 0;
                 for (++n; n <= r.last; ++n) {
-                    const std::string seq = adjustl(raw_line(st, n));
+                    std::string seq = adjustl(raw_line(st, n));
+                    if (is_comment(seq)) continue;
+                    seq = seq.substr(0, seq.find('!'));
+                    // a word that is no layer number is refused, not read as the line's end
+                    if (const auto bad = TSML_Text_Tools::First_Non_Number(seq); bad.place > 0)
+                        return fail(st, ok, "ERROR reading the explicit layer sequence: " +
+                                                TSML_Text_Tools::Number_Field_Error({}, 0, bad.text), n);
                     std::vector<float> v(80);
                     std::vector<int> iv(80);
                     int nv = 0;
@@ -92,7 +104,7 @@ void Read_Stacking(Program_State& st, bool& ok) {
                 n = r.last;
                 s.num_layers = static_cast<float>(count);
                 explicit_given = true;
-            } else if (contains(kind, "SEMIRANDOM")) {
+            } else if (which == 1) {
                 s.seq_semirandom = true;
                 if (!read_layer_count(st, ok, kind, n)) return;
                 c.glb_p(17) = s.num_layers;
@@ -118,7 +130,7 @@ void Read_Stacking(Program_State& st, bool& ok) {
                 s.seq_first = i1, s.seq_last = i2, s.seq_layer_a = j1, s.seq_layer_b = j2;
                 for (int p = i1; p <= i2; ++p) s.layer_sequence[static_cast<std::size_t>(p - 1)] = (p - i1) % 2 == 0 ? j1 : j2;
                 explicit_given = true;
-            } else if (contains(kind, "RANDOM")) {
+            } else if (which == 2) {
                 s.seq_random = true;
                 if (!read_layer_count(st, ok, kind, n)) return;
                 s.infinite_thickness = false;
@@ -133,7 +145,8 @@ void Read_Stacking(Program_State& st, bool& ok) {
             s.stacking_recursive = true;
             std::string count_line;
             n = next_with_one_skip(st, n, count_line);
-            if (count_line.rfind("INFINITE", 0) == 0) {
+            static constexpr TSML_Text_Tools::Keyword_Entry infinite[] = {{"INFINITE"}};
+            if (choice_of(count_line.substr(0, count_line.find(' ')), infinite) >= 0) {
                 s.infinite_thickness = true;
                 recursive_given = true;
                 continue;

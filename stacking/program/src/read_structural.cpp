@@ -28,6 +28,9 @@ int laue_code_of(const std::string& name, int previous) {
 
 } // namespace
 
+// The section's keywords, each whole in any case.
+constexpr TSML_Text_Tools::Keyword_Entry Structural_Keys[] = {{"SPGR"}, {"AVERCELL"}, {"PRX_CMD"}, {"CALCAVERCELL"}, {"CELL"}, {"SYMM"}, {"NLAYERS"}, {"LWIDTH"}};
+
 void Read_Structural(Program_State& st, bool& ok) {
     ok = true;
     Structure_Settings& s = st.model.structure;
@@ -42,7 +45,7 @@ void Read_Structural(Program_State& st, bool& ok) {
         const std::string line = prepare(raw_line(st, n));
         if (is_comment(line)) continue;
         std::string key, args;
-        split_keyword(line, key, args);
+        if (!split_keyword(st, ok, line, n, Structural_Keys, key, args)) return;
         if (key == "SPGR") {
             std::string sym = adjustl(adjustl(raw_line(st, n)).substr(4));
             if (const auto b = sym.find('!'); b != std::string::npos) sym.resize(b);
@@ -75,7 +78,8 @@ void Read_Structural(Program_State& st, bool& ok) {
             if (x.n_prx_cmd >= model_max_prx_cmd)
                 return fail(st, ok, "ERROR: more than " + std::to_string(model_max_prx_cmd) + " PRX_CMD lines", n);
             ++x.n_prx_cmd;
-            if (contains(args, "SEQ")) x.prx_seq = true;
+            static constexpr TSML_Text_Tools::Keyword_Entry seq[] = {{"SEQ"}};
+            if (choice_of(args.substr(0, args.find_first_of(" ;")), seq) >= 0) x.prx_seq = true;
             const std::string orig = adjustl(raw_line(st, n));
             x.prx_cmd.push_back(trim(orig.size() > 7 ? orig.substr(7) : std::string()));
         } else if (key == "CALCAVERCELL") {
@@ -137,7 +141,8 @@ void Read_Structural(Program_State& st, bool& ok) {
             s.n_layers = nl;
             layers_given = true;
         } else if (key == "LWIDTH") {
-            if (contains(args, "INFINITE")) {
+            static constexpr TSML_Text_Tools::Keyword_Entry infinite[] = {{"INFINITE"}};
+            if (choice_of(args.substr(0, args.find(' ')), infinite) >= 0) {
                 width_given = true;
                 continue;
             }

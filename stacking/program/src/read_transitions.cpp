@@ -35,6 +35,9 @@ float& quantity(Layer_Transition& t, int slot) {
 
 } // namespace
 
+// The section's keywords, each whole in any case.
+constexpr TSML_Text_Tools::Keyword_Entry Transition_Keys[] = {{"LT"}, {"FW"}, {"TABLE"}};
+
 void Read_Transitions(Program_State& st, bool& ok) {
     ok = true;
     Stacking_Model& m = st.model;
@@ -46,7 +49,7 @@ void Read_Transitions(Program_State& st, bool& ok) {
         const std::string line = prepare(raw_line(st, n));
         if (is_comment(line)) continue;
         std::string key, args;
-        split_keyword(line, key, args);
+        if (!split_keyword(st, ok, line, n, Transition_Keys, key, args)) return;
         if (key == "LT") {
             if (j == nl) j = 1, ++i;
             else ++j;
@@ -100,12 +103,11 @@ void Read_Transitions(Program_State& st, bool& ok) {
                      .ok())
                 return fail(st, ok, "ERROR reading fats waller parameters", n);
         } else if (key == "TABLE") {
-            static const char* words[10] = {"A", "B", "C", "ALPHA", "FW11", "FW22", "FW33", "FW12", "FW13", "FW23"};
+            static constexpr TSML_Text_Tools::Keyword_Entry words[10] = {{"A"},    {"B"},    {"C"},    {"ALPHA"}, {"FW11"},
+                                                                         {"FW22"}, {"FW33"}, {"FW12"}, {"FW13"},  {"FW23"}};
             static const int slots[10] = {2, 3, 4, 1, 5, 6, 7, 8, 9, 10};
             const std::string word = trim(args.substr(0, args.find(' ')));
-            int kind = -1;
-            for (int k = 0; k < 10; ++k)
-                if (word == words[k]) kind = k;
+            const int kind = choice_of(word, words);
             if (kind < 0) return fail(st, ok, "ERROR: unknown TABLE " + word + " (A, B, C, ALPHA or FW11 to FW23)", n);
             st.table_given[static_cast<std::size_t>(kind)] = true;
             const int slot = slots[kind];

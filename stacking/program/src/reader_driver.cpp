@@ -10,6 +10,7 @@
 #include "math/error_states.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/keyword_match.hpp"
 #include "math/number_scanning.hpp"
 #include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
@@ -45,11 +46,23 @@ bool is_comment(std::string_view prepared) {
 
 bool contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
-void split_keyword(std::string_view prepared, std::string& keyword, std::string& args) {
+bool split_keyword(Program_State& st, bool& ok, std::string_view prepared, int line,
+                   std::span<const TSML_Text_Tools::Keyword_Entry> keys, std::string& keyword, std::string& args) {
     const auto b = prepared.find(' ');
-    keyword = std::string(prepared.substr(0, b));
-    if (keyword.size() > 25) keyword.resize(25);
+    const std::string_view word = prepared.substr(0, b);
     args = b == std::string_view::npos ? std::string() : adjustl(prepared.substr(b));
+    if (const int k = TSML_Text_Tools::Match_Keyword(word, keys); k >= 0) {
+        keyword = std::string(keys[std::size_t(k)].word);
+        return true;
+    }
+    keyword = std::string(word.substr(0, 25));
+    if (TSML_Text_Tools::Near_Keyword(word, keys).empty()) return true;
+    fail(st, ok, TSML_Text_Tools::Unknown_Keyword_Text(adjustl(raw_line(st, line)).substr(0, word.size()), 0, {}, keys), line);
+    return false;
+}
+
+int choice_of(std::string_view word, std::span<const TSML_Text_Tools::Keyword_Entry> words) {
+    return TSML_Text_Tools::Match_Keyword(word, words);
 }
 
 const std::string& raw_line(const Program_State& st, int n) {

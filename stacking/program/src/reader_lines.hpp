@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "math/fortran_read.hpp"
+#include "math/keyword_match.hpp"
 #include "stacking/program/stacking_model.hpp"
 
 namespace lamellor::reader {
@@ -23,8 +24,13 @@ std::string prepare(std::string_view raw);
 // Blank, or beginning with "!" or "{", once prepared.
 bool is_comment(std::string_view prepared);
 bool contains(std::string_view text, std::string_view word);
-// The keyword (up to 25 characters, before the first blank) and the rest, left-adjusted.
-void split_keyword(std::string_view prepared, std::string& keyword, std::string& args);
+// The keyword of a section line (before the first blank: the word of keys it names, whole, any case, or
+// else the word itself, up to 25 characters) and the rest, left-adjusted. A word that is one of the
+// section's keywords mistyped ("WAVELENGHT") fails the line naming it (false, ok false).
+bool split_keyword(Program_State& st, bool& ok, std::string_view prepared, int line,
+                   std::span<const TSML_Text_Tools::Keyword_Entry> keys, std::string& keyword, std::string& args);
+// The choice a word names among the words of a keyword (the same matcher: whole, any case), -1 for none.
+int choice_of(std::string_view word, std::span<const TSML_Text_Tools::Keyword_Entry> words);
 
 // Line n of the file (1-based); empty beyond the file.
 const std::string& raw_line(const Program_State& st, int n);

@@ -379,6 +379,24 @@ TEST(StackingInput, RefusedInput) {
         {31, "LT 2/3 1/3 2/3 1e60", "ERROR reading transition vectors coordinates", 31},
         {31, "LT 1.5 1/3 2/3 1", "a probability must be between 0 and 1", 31},
         {33, "FW inf 0.01 0 0 0 0", "fats waller parameters: the values must be finite numbers", 33},
+        // a section's keyword mistyped is named with its line, never read as the keyword missing; a keyword's
+        // choice is one of its words, never a word found anywhere in the line
+        {6, "WAVELENGHT 1.5406", "Unknown keyword \"WAVELENGHT\" (WAVELENGTH mistyped?)", 6},
+        {6, "Wavelenth 1.5406", "Unknown keyword \"Wavelenth\" (WAVELENGTH mistyped?)", 6},
+        {5, "Radiaton x-ray", "Unknown keyword \"Radiaton\" (RADIATION mistyped?)", 5},
+        {5, "Radiation xray", "ERROR reading the radiation: \"XRAY\" is none of X-RAY, NEUTRON, ELECTRON", 5},
+        {5, "Radiation not x-ray", "ERROR reading the radiation: \"NOT\"", 5},
+        {9, "Pseudo-Voigt 0.1 -0.036 0.009 0.0 2000 2000 trimm", "\"TRIMM\" is no number and not TRIM", 9},
+        {12, "Cel 2.46 2.46 6.7 120", "Unknown keyword \"Cel\" (CELL mistyped?)", 12},
+        {15, "NLAYER 2", "Unknown keyword \"NLAYER\" (NLAYERS mistyped?)", 15},
+        {16, "Lwidth infinte", "ERROR reading layer width parameters", 16},
+        {19, "LSYM centro", "ERROR: error reading layer symmetry", 19},
+        {19, "LSMY centrosymmetric", "Unknown keyword \"LSMY\" (LSYM mistyped?)", 19},
+        {26, "Recursiv", "Unknown keyword \"Recursiv\" (RECURSIVE mistyped?)", 26},
+        {43, "Powder 5 60 0.02 Bckg_Levl 20 ScaleF 0.5", "\"BCKG_LEVL\" is neither ScaleF nor Bckg_Level", 43},
+        {43, "Powder 5 60 0.02 Bckg_Level 20 ScaleF", "ScaleF must be followed by a finite number", 43},
+        {43, "Powder 5 60 0.02 ScaleFactor 2", "\"SCALEFACTOR\" is neither ScaleF nor Bckg_Level", 43},
+        {45, "Unbroadn", "Unknown keyword \"Unbroadn\" (UNBROADEN mistyped?)", 45},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.with);
@@ -417,7 +435,8 @@ TEST(StackingInput, RefusedInLaterSections) {
         {58, "BGRCHEB 25", "1 to 24 coefficients"},
         {60, "1 2 x", "ERROR reading background Chebychev instruction"},
         {54, "EXCLUDED_REGIONS 3", "ERROR reading the excluded region number   3"},
-        {57, "FORMAT free", "ERROR: file details, file format, background file name or background calculation missing!"},
+        // FFORMAT with a letter dropped: named, not read as the format missing
+        {57, "FORMAT free", "Unknown keyword \"FORMAT\" (FFORMAT mistyped?)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.with);

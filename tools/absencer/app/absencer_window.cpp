@@ -17,6 +17,7 @@
 #include "gk/resources.hpp"
 #include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
 #include "resources.hpp"
@@ -278,6 +279,12 @@ struct Program {
         std::vector<int> iv(10);
         int n = 0;
         TSML_Text_Tools::GETNUM(cell, v, iv, n);
+        // a word that is no number is named, never read as the end of the cell
+        if (const auto bad = TSML_Text_Tools::First_Non_Number(cell); bad.place > 0) {
+            MW::Error_Message_Stop("Bad Cell Parameters! " + TSML_Text_Tools::Number_Field_Error({}, 0, bad.text));
+            s.Error = 1;
+            return false;
+        }
         if (n != 6 && powder) {
             MW::Error_Message_Stop("Bad Cell Parameters!");
             s.Error = 1;

@@ -8,6 +8,7 @@
 
 #include "absencer/absencer.hpp"
 #include "math/fortran_read.hpp"
+#include "math/keyword_match.hpp"
 #include "math/number_fields.hpp"
 #include "math/text_basics.hpp"
 #include "reflections/reflection_lines.hpp"
@@ -327,6 +328,14 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
     return true;
 }
 
+namespace {
+// The keyword file's keywords, each its first four letters in any case.
+constexpr TSML_Text_Tools::Keyword_Entry Absencer_Keys[] = {
+    {"TITL", 4, true}, {"FILE", 4, true}, {"HKL_", 4, true}, {"SYST", 4, true}, {"CENT", 4, true},
+    {"THRE", 4, true}, {"NSIG", 4, true}, {"LAMB", 4, true}, {"WAVE", 4, true}, {"CELL", 4, true},
+    {"POWD", 4, true}, {"ANGM", 4, true}, {"DFWH", 4, true}};
+} // namespace
+
 void Read_Keyword_File(const std::string& file_name, Run_Settings& s, const Message_Sink& messages) {
     // a named pipe or a device would block the opening or never end: only a regular file is read
     std::error_code ec;
@@ -339,8 +348,8 @@ void Read_Keyword_File(const std::string& file_name, Run_Settings& s, const Mess
     }
     std::istringstream in(normalised_text(file).text);
     const auto from = [](const std::string& l, std::size_t col) { return l.size() >= col ? l.substr(col - 1) : std::string(); };
-    const auto first_char = [&](const std::string& l) {
-        const std::string t = left(from(l, 5));
+    const auto first_char = [&](const std::string& l, std::size_t past) {
+        const std::string t = left(from(l, past + 5));
         return t.empty() ? ' ' : t[0];
     };
     int number = 0;
@@ -363,34 +372,48 @@ void Read_Keyword_File(const std::string& file_name, Run_Settings& s, const Mess
     while (!refused && next_line(in, line)) {
         ++number;
         if (line.size() > 132) line.resize(132);
-        const std::string key = TSML_Text_Tools::Upper_Case(line.substr(0, std::min<std::size_t>(line.size(), 4)));
-        if (key == "TITL") s.Title = trim(left(from(line, 6))).substr(0, 80);
-        else if (key == "FILE") s.Reflection_File = trim(left(from(line, 6)));
-        else if (key == "SYST") s.System = first_char(line);
-        else if (key == "CENT") s.Centred_Option = first_char(line);
+        // the keyword is the line's first four letters, whatever letters follow them ("TITLE", "LAMBDA")
+        std::size_t letters = 0;
+        while (letters < line.size() && (std::isalpha(static_cast<unsigned char>(line[letters])) || line[letters] == '_')) ++letters;
+        const std::string word = line.substr(0, letters);
+        const int k = TSML_Text_Tools::Match_Keyword(word, Absencer_Keys);
+        if (k < 0) {
+            // another program's line of the file passes; one of absencer's own mistyped does not
+            if (const auto near = TSML_Text_Tools::Mistyped_Own_Keyword(word, Absencer_Keys); !near.empty())
+                refuse(TSML_Text_Tools::Unknown_Keyword_Text(word, 0, {}, Absencer_Keys));
+            continue;
+        }
+        const std::string_view key = Absencer_Keys[std::size_t(k)].word;
+        // the values from the fifth column (the sixth for the title, file and format) as the page has
+        // them, and after a keyword written out ("SYSTEM O", "LAMBDA 0.71") after its word
+        const std::size_t past = word.size() > 4 ? word.size() - 4 : 0;
+        if (key == "TITL") s.Title = trim(left(from(line, past + 6))).substr(0, 80);
+        else if (key == "FILE") s.Reflection_File = trim(left(from(line, past + 6)));
+        else if (key == "SYST") s.System = first_char(line, past);
+        else if (key == "CENT") s.Centred_Option = first_char(line, past);
         else if (key == "THRE") {
-            real(line, 5, s.Threshold);
+            real(line, past + 5, s.Threshold);
             // a percentage of the strongest intensity: above 100 every reflection would count as absent
             if (!refused && !(s.Threshold >= 0.0f && s.Threshold <= 100.0f))
                 refuse("the threshold is a percentage of the maximum intensity, from 0 to 100");
         }
-        else if (key == "NSIG") real(line, 5, s.Nsig);
+        else if (key == "NSIG") real(line, past + 5, s.Nsig);
         else if (key == "HKL_") {
             int f = 0;
-            if (Tessera::read_list(from(line, 6), {&f}).ok()) s.Format = f;
+            if (Tessera::read_list(from(line, past + 6), {&f}).ok()) s.Format = f;
             else refuse("the format does not read as a whole number");
-        } else if (key == "LAMB" || key == "WAVE") real(line, 5, s.Wavelength);
+        } else if (key == "LAMB" || key == "WAVE") real(line, past + 5, s.Wavelength);
         else if (key == "CELL") {
             float v[6] = {};
-            if (!Tessera::read_list(from(line, 5), {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]}).ok())
+            if (!Tessera::read_list(from(line, past + 5), {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]}).ok())
                 refuse("six numbers expected, a b c alpha beta gamma");
             else if (!std::all_of(v, v + 6, [](float x) { return std::isfinite(x); }))
                 refuse("the cell holds a number that is not finite");
             else
                 for (int i = 0; i < 3; ++i) s.Cell_Lengths[i] = v[i], s.Cell_Angles[i] = v[i + 3];
         } else if (key == "POWD") s.Powder = true;
-        else if (key == "ANGM") real(line, 5, s.Max_Angle);
-        else if (key == "DFWH") real(line, 5, s.Dfw);
+        else if (key == "ANGM") real(line, past + 5, s.Max_Angle);
+        else if (key == "DFWH") real(line, past + 5, s.Dfw);
     }
     if (refused) return;
     if (s.System == ' ') {

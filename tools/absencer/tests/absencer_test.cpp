@@ -585,6 +585,32 @@ TEST(Absencer_Files, KeywordFile) {
             << k.errors[0];
     }
 
+    // The keyword is the first four letters, whatever follows ("TITLE", "LAMBDA", "Wavelength"); another
+    // program's line passes; one of absencer's own keywords mistyped in its four letters is refused by name.
+    struct Word { const char* text; const char* refused; };
+    for (const Word& w : {Word{"TITLE Quartz\nSYST O\nLAMBDA 0.71\n", nullptr}, Word{"Wavelength 0.71\nsystem o\n", nullptr}, Word{"SYST O\nLAMB0.71\n", nullptr},
+                          Word{"SPGR P 31 2 1\nATOM Si1 Si 0.47 0 0\nDISTANCE\nPOWFILE x.dat\nSYST O\nLAMB 0.71\n", nullptr},
+                          Word{"SYST O\nLAMD 0.71\n", "line 2: Unknown keyword \"LAMD\" (LAMB mistyped?): \"LAMD 0.71\""},
+                          Word{"SYTS O\nLAMB 0.71\n", "line 1: Unknown keyword \"SYTS\" (SYST mistyped?)"},
+                          Word{"SYST O\nTRHE 5\n", "line 2: Unknown keyword \"TRHE\" (THRE mistyped?)"},
+                          Word{"SYST O\nCEL 5 5 5 90 90 90\n", "line 2: Unknown keyword \"CEL\" (CELL mistyped?)"},
+                          Word{"SYST O\nNSGI 3\n", "line 2: Unknown keyword \"NSGI\" (NSIG mistyped?)"}}) {
+        std::ofstream("words.tsl") << w.text;
+        Run_Settings b;
+        Captured k;
+        Read_Keyword_File("words.tsl", b, k.sink());
+        if (!w.refused) {
+            EXPECT_EQ(b.Error, 0) << w.text;
+            EXPECT_EQ(b.System, 'O') << w.text;
+            EXPECT_FLOAT_EQ(b.Wavelength, 0.71f) << w.text;
+            continue;
+        }
+        EXPECT_EQ(b.Error, 1) << w.text;
+        ASSERT_EQ(k.errors.size(), 1u) << w.text;
+        EXPECT_NE(k.errors[0].find("Error in the keyword file words.tsl, " + std::string(w.refused)), std::string::npos)
+            << k.errors[0];
+    }
+
     struct Case { const char* text; const char* stop; };
     for (const Case& c : {Case{"TITL x\n", nullptr}, Case{"SYST q\n", "Illegal crystal system: Q"},
                           Case{"CENT y\nSYST  \n", "Crystallographic system was undefined!"}}) {

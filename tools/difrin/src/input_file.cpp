@@ -231,9 +231,7 @@ void Apply_Keyword_Lines(const std::vector<std::string>& lines, Difrin_State& s,
         const std::string key = difrin_keyword(line);
         if (key.empty()) {
             // another program's instruction or a structure line passes; Difrin's own keyword mistyped does not
-            if (!TSML_Text_Tools::Near_Keyword(word, Difrin_Keys).empty() && !TSML_Text_Tools::Tsl_Instruction_Word(word) &&
-                TSML_Text_Tools::Match_Keyword(word, TSML_Text_Tools::Tsl_Structure_Keywords()) < 0 &&
-                upper(word).rfind("ATOM", 0) != 0)
+            if (!TSML_Text_Tools::Mistyped_Own_Keyword(word, Difrin_Keys).empty())
                 Error_Message(s, TSML_Text_Tools::Unknown_Keyword_Text(word, number, file, Difrin_Keys));
             continue;
         }

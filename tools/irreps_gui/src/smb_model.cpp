@@ -11,6 +11,7 @@
 #include "basir_words.hpp"
 #include "math/fortran_format.hpp"
 #include "math/messages.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "math/output_file.hpp"
 #include "math/text_basics.hpp"
@@ -210,6 +211,14 @@ void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& fil
         }
         s.Smb_Atoms[std::size_t(s.Smb_Num_Atoms++)] = a;
     };
+    // A line whose numbers hold a word that is no number is left out and said, naming the word and line,
+    // never read as a line of fewer numbers.
+    const auto no_number = [&](std::size_t line, std::string_view text) {
+        const auto bad = TSML_Text_Tools::First_Non_Number(text);
+        if (bad.place > 0)
+            messages.Info(TSML_Text_Tools::Number_Field_Error(file_name, int(line) + 1, bad.text) + ": the line is left out");
+        return bad.place > 0;
+    };
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string line = left_adjusted(lines[i]);
         const std::string key = TSML_Text_Tools::Upper_Case(cut(line, 4));
@@ -243,7 +252,8 @@ void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& fil
             s.Smb_Bz_Label = cut(word, 2);
             s.Smb_Bz_Label.resize(2, ' ');
             std::array<float, 3> k{};
-            if (last != std::string::npos && numbers_of(rest.substr(0, last), k) == 3) s.Smb_Kvec = k;
+            if (last != std::string::npos && !no_number(i, rest.substr(0, last)) && numbers_of(rest.substr(0, last), k) == 3)
+                s.Smb_Kvec = k;
         } else if (TSML_Text_Tools::Upper_Case(first_word(line)) == "BASIR") {
             // as Modalist reads it: its words AXIAL and CELL (cut to three letters or more, any case)
             const auto choice = modalist::Read_Basir_Words(rest);
@@ -259,7 +269,7 @@ void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& fil
             TSML_Text_Tools::Cut_First_Word(t, nullptr, &symbol);
             TSML_Text_Tools::Cut_First_Word(t, nullptr, &species);
             std::array<float, 3> x{};
-            if (numbers_of(t, x) == 3) append(Smb_Atom{symbol, x[0], x[1], x[2], trimmed(species)});
+            if (!no_number(i, t) && numbers_of(t, x) == 3) append(Smb_Atom{symbol, x[0], x[1], x[2], trimmed(species)});
         } else if (key == "SUBL") {
             s.Smb_Sublattices = 1;
             keep("ATOMS", i);
@@ -269,6 +279,7 @@ void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& fil
             std::array<float, 64> v{};
             std::array<int, 64> iv{};
             int n = 0;
+            if (no_number(i, first_word(t))) continue;
             TSML_Text_Tools::GETNUM(first_word(t), v, iv, n);
             const int count = n >= 1 ? iv[0] : 0;
             const std::string base = trimmed(name);

@@ -59,7 +59,8 @@ void Position_Multiplicity() {
             std::array<int, 3> ivet{};
             int n = 0;
             TSML_Text_Tools::GETNUM(Tessera::adjustl(text), vet, ivet, n);
-            if (n != 3) {
+            // a word that is no number asks again, after the three numbers too ("0.1 0.2 0.3 x")
+            if (n != 3 || TSML_Text_Tools::First_Non_Number(text).place > 0) {
                 std::cout << " -> Expected three numbers x y z (decimals, not fractions) ... retry!\n";
                 continue;
             }

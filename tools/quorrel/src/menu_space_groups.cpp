@@ -132,13 +132,22 @@ void Laue_And_Point_Group() {
     Reset_SpaceGroup(group);
 }
 
-// The numbers GETNUM finds on a line of at most 80 characters, into the first three of v.
-void Three_Numbers(const std::string& line, std::array<float, 3>& v) {
-    std::array<float, 40> vet{};
-    std::array<int, 40> ivet{};
-    int n = 0;
-    TSML_Text_Tools::GETNUM(line, vet, ivet, n);
-    for (int i = 0; i < 3 && i < n; ++i) v[static_cast<std::size_t>(i)] = vet[static_cast<std::size_t>(i)];
+// The numbers of a typed line of at most 80 characters, into the first three of v (fewer leave zeros); a
+// line with a word that is no number is said and asked again, never read as fewer numbers.
+void Three_Numbers(std::array<float, 3>& v) {
+    for (;;) {
+        const std::string line = TSML_Console::Read_Fixed(80);
+        if (const auto bad = TSML_Text_Tools::First_Non_Number(line); bad.place > 0) {
+            std::cout << " -> \"" << bad.text << "\" is not a number ... retry!\n";
+            continue;
+        }
+        std::array<float, 40> vet{};
+        std::array<int, 40> ivet{};
+        int n = 0;
+        TSML_Text_Tools::GETNUM(line, vet, ivet, n);
+        for (int i = 0; i < 3 && i < n; ++i) v[static_cast<std::size_t>(i)] = vet[static_cast<std::size_t>(i)];
+        return;
+    }
 }
 
 void New_Base_And_Origin() {
@@ -156,10 +165,10 @@ void New_Base_And_Origin() {
         }
         std::cout << " \n Write the P Matrix (3x3)\n";
         Mat3f P{};
-        for (int k = 0; k < 3; ++k) Three_Numbers(TSML_Console::Read_Fixed(80), P[static_cast<std::size_t>(k)]);
+        for (int k = 0; k < 3; ++k) Three_Numbers(P[static_cast<std::size_t>(k)]);
         std::cout << " \n Write the new Origin\n";
         Vec3f origin{};
-        Three_Numbers(TSML_Console::Read_Fixed(80), origin);
+        Three_Numbers(origin);
         Setting_Change_NonConv(P, origin, group, new_group, "IT");
         if (Err_Symmetry.Err_Flag) {
             Show_Error_And_Wait(Err_Symmetry.message());

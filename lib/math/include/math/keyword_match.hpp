@@ -41,4 +41,9 @@ std::string Unknown_Keyword_Text(std::string_view word, int line, std::string_vi
 std::span<const Keyword_Entry> Tsl_Structure_Keywords();
 bool Tsl_Instruction_Word(std::string_view word);
 
+// For a reader of a file that other programs read too, whose other words it passes over: the keyword of
+// keys that a line's first word (it names none of them) is a mistyping of, or empty when the word is no
+// mistyping or is another program's word (a structure keyword or an atom line, an instruction word).
+std::string_view Mistyped_Own_Keyword(std::string_view word, std::span<const Keyword_Entry> keys);
+
 } // namespace TSML_Text_Tools

@@ -29,6 +29,14 @@ bool Read_Value_Sigma_Word(std::string_view word, float& value, float& sigma);
 // a word that is no number stops the scan with "The variable cannot be computed as a number in GETNUM ". Both arrays are zeroed; capacity is the shorter of them, and a
 // text with more numbers stops there with "Dimension of arrays exceeded in GETNUM" (iv = numbers stored).
 void GETNUM(std::string_view line, std::span<float> vet, std::span<int> ivet, int& iv);
+// The word of line at which GETNUM stops as no number: its place (from 1) and text, {0, ""} when every
+// word is a number. A reader of a user's file refuses that line with it (Number_Field_Error), never reads
+// it as a line of fewer numbers.
+struct Non_Number_Word {
+    int place = 0;
+    std::string text;
+};
+Non_Number_Word First_Non_Number(std::string_view line);
 
 // Remove the first word of text (kept at its length, left-adjusted). Absent outputs are not written;
 // the word is cut or blank-padded to word->size(), word_len gives its own length.

@@ -1,6 +1,6 @@
 // The job description of a TSL file: title, patterns (radiation, wavelengths, angular, time-of-flight
 // or energy range) with their ranges in sin(theta)/lambda, Q and d, phase names and command lines.
-// Error state: nothing here resets or sets it.
+// Error state: a PATTERN line that does not read sets it with its line; nothing here resets it.
 #pragma once
 
 #include <array>

@@ -20,9 +20,13 @@ struct Line_Numbers {
     std::array<float, 66> r{};
     std::array<int, 66> i{};
     int n = 0;
+    // the first word that is not a number ("" when none): its line is refused with Bad_Word_Text
+    std::string bad;
 };
 // The numbers of a text as GETNUM reads them (stopping at the first word that is not a number).
 Line_Numbers Scan_Numbers(std::string_view text);
+// `"0.9O" is not a number`: the refusal of a line holding the word, for Failure with its file and line.
+std::string Bad_Word_Text(const Line_Numbers& v);
 
 // Opens a data file named by a keyword value (resolved against folder): "Reflection file not found. Please
 // check it!", the system's reason for a file that cannot be read, "No lines could be read for <name>".
