@@ -11,7 +11,8 @@
 // two cycles (one_cycle_run_in_cycles); the peer at least 20x slower per cycle than one thread; the
 // shipped examples/pbso4 with S_L = D_L = 0.03 and with the unequal pairs 0.02/0.03, 0.025/0.035,
 // 0.03/0.015 at most 1.3x the same job without asymmetry (BM_Axial_Example); the three-phase job's cycle
-// at least 50x shorter than GSAS-II's (BM_Three_Phase_GSASII); the TOF job with
+// at least 100x shorter than GSAS-II's (BM_Three_Phase_GSASII by wall time; bench/gsas2_ratio.py times
+// it and PbSO4 by CPU time beside the peer, best of three of the peer's sittings); the TOF job with
 // the Lorentzian at most 1.3x its Gaussian-only twin (BM_Tof_Lorentzian_Twin); the cycle of 200 atoms in
 // P 1 (812 parameters) on one thread and several reported (BM_P1_200_Atoms).
 //
@@ -553,6 +554,39 @@
 // 129x (before 13.3 ms, 86x); the big P -1 job 0.695 s a cycle on 1 thread, 0.093 s on 8, 7.4x (before
 // 0.879 / 0.116 s, 7.6x); the 812-parameter P 1 job 0.615 s on 1 thread, 0.152 s on 8 (4.1x; before
 // 0.81-0.95 s and 1.3-1.5x).
+//
+// Then where a cycle goes against the multiply-add limit, by callgrind (one thread, (run of 3 cycles - run
+// of 1) / 2). The three-phase job: 2.638 G instructions a cycle. Its normal matrix through per-point rows
+// is 52,801 x 90^2 / 2 = 2.1e8 multiply-adds (2.7e7 eight-wide FMAs, about 10 ms of one core); the rank
+// update takes 78 M instructions (3 %), so forming the matrix from reflection overlaps (2e7) could give
+// back at most that. The rest: the axial-divergence profiles with their derivatives 833 M (32 %) and their
+// values at the shifted positions for the phase agreement 373 M (14 %), making the point rows from the
+// peaks (batch flush 248 M, the part's products 157 + 34 M, the profiles stretched into the batch 131 M,
+// the peak points 58 M, the part's finish 46 + 18 M: 26 %), the structure factors 102 M (4 %), the point
+// loop's own work 160 M (6 %), memset 66 M (2.5 %, spread over a few thousand resets). PbSO4 with the
+// asymmetry (bench/data/pbso4, Pcr 0): 83.0 M a cycle, the axial profiles 10.3 + 5.7 M, the structure
+// factors 6.3 M, the Chebyshev background's cosines 5.6 M (23 terms a point, 6 refined). The TOF job with
+// the Lorentzian (bench/data/tof_lorentzian): 12.43 G, of which the point step's loop over all 60
+// parameters of every reflection at every point, a stored derivative times its role's factor, 5.78 G
+// (46 %), the back-to-back exponential shapes 2.51 G and their exponentials and erfc 2.7 G.
+// So the steps taken, each with the same bits in every output (the three-phase job, examples/pbso4,
+// examples/tof, the PbSO4 copies, both TOF twins, on 1 and 4 threads): the point loop's axial profiles
+// without the derivatives by S_L and D_L where no parameter of the phase takes them (four of a node's
+// eight sums; none of these jobs refines S_L or D_L); the TOF role terms eight parameters at a time (two
+// permutes for the factors, multiply then add, as the plain loop); the background's cosines only for the
+// refined terms and the nonzero coefficients. Instructions a cycle before -> after: three-phase 2.638 ->
+// 2.442 G (axial profiles 833 -> 630 M); PbSO4 83.0 -> 78.0 M; TOF Lorentzian 12.43 -> 10.23 G (the step
+// 5.78 -> 2.78 + 0.80 G). CPU s a cycle, one core, the two builds in turn (load 30 to 50, so inflated):
+// three-phase 0.239 -> 0.220, PbSO4 7.34 -> 7.08 ms, TOF Lorentzian 1.090 -> 0.960, its twin 0.901 ->
+// 0.781 (Lorentzian over twin 1.21 -> 1.23). Beside the peer (bench/gsas2_ratio.py, CPU time, best of three
+// sittings of the peer, the two builds in turn beside the same sittings):
+//   three-phase   GSAS-II 15.13 15.23 16.26 s a cycle by sitting; crvk 0.2398 s before, 0.2142 s after:
+//                 63.1x -> 70.6x (an earlier sitting of the build before alone: 0.2277 s, GSAS-II 15.13 s, 66.5x)
+//   PbSO4 (FCJ)   GSAS-II 0.975 0.880 1.019 s; crvk 7.30 ms before, 7.52 ms after: 120.5x -> 116.9x (the
+//                 difference is the noise of 15 ms runs at load 35; by instructions the cycle is 6 % shorter)
+// (load 30 to 40 on the 15 cores throughout).
+// The 100x asked for the three-phase job needs the cycle near 0.15 s at this peer's pace: the axial
+// profile evaluation (now 1.0 G of 2.44 G) and the rows made from it are what is left to take.
 #include <benchmark/benchmark.h>
 
 #include "python_peer.hpp"
@@ -939,7 +973,7 @@ fs::path Simulated_Job(const char* src, const std::vector<std::string>& stems) {
 // thread beside GSAS-II on the same start (83 parameters: one set of widths U, V, W, X, Y for the three
 // phases, where crvk refines U, V, W and Y of each), in turn: each round crvk's runs of 1 and 3 cycles,
 // then the peer's of 1 and 2; s a cycle from the best of each side's rounds. Target: peer_over_crvk at
-// least 50.
+// least 100.
 void BM_Three_Phase_GSASII(benchmark::State& state) {
     const fs::path gsas = GSASII_Dir(state);
     if (gsas.empty()) return;

@@ -1,4 +1,4 @@
-# Seconds per least-squares cycle of the GSAS-II peer on the PbSO4 benchmark model (scale, 6-term
+# CPU seconds per least-squares cycle of the GSAS-II peer on the PbSO4 benchmark model (scale, 6-term
 # Chebyshev background, zero, cell, free coordinates and Uiso of the five atoms, U, V, W, X, Y: 32
 # parameters; axial divergence SH/L = 0.015 held), from runs of 1 and 1 + n cycles after the same
 # untimed start.
@@ -36,10 +36,10 @@ def project(name):
 def timed(cycles):
     gpx = project('pbso4_%d' % cycles)
     gpx.data['Controls']['data']['max cyc'] = cycles
-    t = time.perf_counter()
+    t = time.process_time()
     with contextlib.redirect_stdout(io.StringIO()):
         gpx.refine()
-    return time.perf_counter() - t, gpx
+    return time.process_time() - t, gpx
 
 t1, _ = timed(1)
 tn, gpx = timed(1 + extra)

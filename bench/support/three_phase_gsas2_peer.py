@@ -1,4 +1,4 @@
-# Seconds per least-squares cycle of the GSAS-II peer on the three-phase job of bench/data/three_phase
+# CPU seconds per least-squares cycle of the GSAS-II peer on the three-phase job of bench/data/three_phase
 # (corundum, rutile and a C 2/c silicate; Cu K-alpha1/2; axial divergence SH/L = S_L + D_L held): the
 # observed pattern crvk refines (its free-format .dat) as .xye, the first phase's widths converted to the
 # peer's units, a CIF of each phase from the fit control file's start. After an untimed start (scale and
@@ -103,9 +103,9 @@ def timed(base, cycles):
         gpx = G2sc.G2Project(gpxfile=fn)
         gpx.data['Controls']['data']['max cyc'] = cycles
         gpx.data['Controls']['data']['min dM/M'] = 1e-12
-        t = time.perf_counter()
+        t = time.process_time()
         gpx.refine()
-        dt = time.perf_counter() - t
+        dt = time.process_time() - t
     return dt, gpx
 
 

@@ -1032,8 +1032,10 @@ static_assert(Block_Points == Axial_Profile_Block);
 // added in order, where one node takes a lane).
 enum class Into { First, Fma, Add };
 
-// The profile and its derivatives at the points d0 = tth - tth0 (profile_from_sums on each).
-template <bool Fused, bool Far>
+// The profile and its derivatives at the points d0 = tth - tth0 (profile_from_sums on each). Without
+// Asym the derivatives by S_L and D_L are left out (given as 0): their four sums are most of a node's
+// products, and the other sums are made in the same order as with them.
+template <bool Fused, bool Far, bool Asym>
 [[gnu::always_inline]] inline void table_profiles8(const Axial_Peak& t, const v8f (&d0)[Groups],
                                                    const Near_Band& band, float eta, v8f (&o)[Groups][6]) {
     const Term_Constants k = term_constants(t.Gamma, eta);
@@ -1064,10 +1066,12 @@ template <bool Fused, bool Far>
         into(a.wx, W, dx0);
         into(a.wg, W, dg);
         into(a.we, W, de);
-        into(a.ps, TS, pv);
-        into(a.pd, TD, pv);
-        into(a.mp, MB, dx0);
-        into(a.md, MD, dx0);
+        if constexpr (Asym) {
+            into(a.ps, TS, pv);
+            into(a.pd, TD, pv);
+            into(a.mp, MB, dx0);
+            into(a.md, MD, dx0);
+        }
     };
     Acc s[Groups];
     if (t.Nodes <= Lanes) {
@@ -1086,10 +1090,12 @@ template <bool Fused, bool Far>
                 s[u].wx += a[u].wx;
                 s[u].wg += a[u].wg;
                 s[u].we += a[u].we;
-                s[u].ps += a[u].ps;
-                s[u].pd += a[u].pd;
-                s[u].mp += a[u].mp;
-                s[u].md += a[u].md;
+                if constexpr (Asym) {
+                    s[u].ps += a[u].ps;
+                    s[u].pd += a[u].pd;
+                    s[u].mp += a[u].mp;
+                    s[u].md += a[u].md;
+                }
             }
         }
     }
@@ -1100,13 +1106,17 @@ template <bool Fused, bool Far>
             continue;
         }
         const v8f profval = s[u].wp / ww;
-        const v8f dS = (s[u].ps + s[u].mp) / ww - profval * (t.Om_S + t.Mw) / ww;
-        const v8f dD = (s[u].pd + s[u].md) / ww - profval * (t.Om_D + t.Mw) / ww;
         o[u][0] = s[u].wx / ww;
         o[u][1] = s[u].wg / ww;
         o[u][2] = s[u].we / ww;
-        o[u][3] = t.Transformed ? (dS + dD) / 2.0f : dS;
-        o[u][4] = t.Transformed ? (dD - dS) / 2.0f : dD;
+        if constexpr (Asym) {
+            const v8f dS = (s[u].ps + s[u].mp) / ww - profval * (t.Om_S + t.Mw) / ww;
+            const v8f dD = (s[u].pd + s[u].md) / ww - profval * (t.Om_D + t.Mw) / ww;
+            o[u][3] = t.Transformed ? (dS + dD) / 2.0f : dS;
+            o[u][4] = t.Transformed ? (dD - dS) / 2.0f : dD;
+        } else {
+            o[u][3] = o[u][4] = v8f{};
+        }
         o[u][5] = profval;
     }
 }
@@ -1187,7 +1197,7 @@ template <bool Fused, bool Far>
                                           : Near_Band{nan, nan, nan, nan};
 }
 
-template <bool Wide>
+template <bool Wide, bool Asym>
 [[gnu::always_inline]] inline void profiles_body(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out,
                                                  std::size_t m) {
     if (p.Form == Axial_Peak::Kind::Table) {
@@ -1196,9 +1206,9 @@ template <bool Wide>
             Near_Band band;
             offsets8(tth, i, m, p.Tth0, p.Gamma, d0, band);
             if (lorentzian_only(p, band.x_lo, band.x_hi, eta, p.Gamma))
-                table_profiles8<Wide, true>(p, d0, band, eta, o);
+                table_profiles8<Wide, true, Asym>(p, d0, band, eta, o);
             else
-                table_profiles8<Wide, false>(p, d0, band, eta, o);
+                table_profiles8<Wide, false, Asym>(p, d0, band, eta, o);
             const auto put = [&](std::size_t j) __attribute__((always_inline)) {
                 const auto& v = o[j / 8];
                 Axial_Point& r = out[i + j];
@@ -1222,14 +1232,22 @@ template <bool Wide>
     for (std::size_t i = 0; i < m; ++i) prepared_profile<false>(p, eta, tth[i], out[i]);
 }
 void profiles_plain(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out, std::size_t m) {
-    profiles_body<false>(p, eta, tth, out, m);
+    profiles_body<false, true>(p, eta, tth, out, m);
 }
 [[gnu::target("avx2,fma")]] void profiles_avx2(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out,
                                            std::size_t m) {
-    profiles_body<true>(p, eta, tth, out, m);
+    profiles_body<true, true>(p, eta, tth, out, m);
+}
+void profiles_plain_sym(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out, std::size_t m) {
+    profiles_body<false, false>(p, eta, tth, out, m);
+}
+[[gnu::target("avx2,fma")]] void profiles_avx2_sym(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out,
+                                               std::size_t m) {
+    profiles_body<true, false>(p, eta, tth, out, m);
 }
 using Profiles_Fn = void (*)(const Axial_Peak&, float, const float*, Axial_Point*, std::size_t);
 const Profiles_Fn profiles_at = Has_Fma ? profiles_avx2 : profiles_plain;
+const Profiles_Fn profiles_sym_at = Has_Fma ? profiles_avx2_sym : profiles_plain_sym;
 
 template <bool Wide>
 [[gnu::always_inline]] inline void values_body(const Axial_Peak& p, float eta, const float* tth, float* out,
@@ -1435,8 +1453,9 @@ float Axial_Peak_Value(const Axial_Peak& p, float eta, float tth) {
     return prepared_value<false>(p, eta, tth);
 }
 
-void Axial_Peak_Profiles(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<Axial_Point> out) {
-    profiles_at(p, eta, tth.data(), out.data(), std::min(tth.size(), out.size()));
+void Axial_Peak_Profiles(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<Axial_Point> out,
+                         bool asym_derivatives) {
+    (asym_derivatives ? profiles_at : profiles_sym_at)(p, eta, tth.data(), out.data(), std::min(tth.size(), out.size()));
 }
 
 void Axial_Peak_Values(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<float> out) {

@@ -388,6 +388,18 @@ TEST_F(AxialDivergence, PreparedPeakGivesTheWrappersBits) {
                 << cases[c].tth0 << " at " << xs[c][i];
         }
     }
+    // Without the derivatives by S_L and D_L (a job that refines neither): the other fields are the
+    // bits of the whole call, at every point of every case (near and far nodes, tables and plain forms).
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        std::vector<Axial_Point> whole(xs[c].size()), sym(xs[c].size());
+        Axial_Peak_Profiles(peaks[c], cases[c].eta, xs[c], whole);
+        Axial_Peak_Profiles(peaks[c], cases[c].eta, xs[c], sym, false);
+        for (std::size_t i = 0; i < sym.size(); ++i)
+            ASSERT_TRUE(same(sym[i].profval, whole[i].profval) && same(sym[i].dprdt, whole[i].dprdt) &&
+                        same(sym[i].dprdg, whole[i].dprdg) && same(sym[i].dprde, whole[i].dprde) &&
+                        (peaks[c].Form != Axial_Peak::Kind::Table || (sym[i].dprds == 0.0f && sym[i].dprdd == 0.0f)))
+                << cases[c].tth0 << " at " << xs[c][i];
+    }
     // A call on the points from the start of a block on (as the point loop makes a window part by
     // part) gives the whole call's numbers.
     for (std::size_t c = 0; c < std::size(cases); ++c) {

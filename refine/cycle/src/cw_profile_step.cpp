@@ -250,6 +250,11 @@ void background_derivatives(const Engine_State& st, Point_Work& pw, int i, int n
         if (code >= 1 && code <= npar) deriv[code - 1] += P.Glb_Mult(k, n) * v;
     };
     const auto code = [&](int j) { return Glb::Background_Base + j; }; // coefficient or height j
+    // Only a refined term's value is kept: the cosines of the others are not worked out.
+    const auto refined = [&](int k) {
+        const int c = P.Glb_Code(k, n);
+        return c >= 1 && c <= npar;
+    };
     const int nba = P.Nba(n);
     const bool neg = P.Nba_Sign(n) < 0;
     if (P.Back_Cycle(n) && !P.Back_Refined(n)) {
@@ -258,11 +263,13 @@ void background_derivatives(const Engine_State& st, Point_Work& pw, int i, int n
             const float u = std::clamp((x - 0.5f * (lo + hi)) * (2.0f / (hi - lo)), -1.0f, 1.0f);
             const float t = std::acos(u);
             put(code(1), 1.0f);
-            for (int k = 1; k <= 23; ++k) put(code(k + 1), std::cos(float(k) * t));
+            for (int k = 1; k <= 23; ++k)
+                if (refined(code(k + 1))) put(code(k + 1), std::cos(float(k) * t));
         } else if (nba == 4) {
             const float s = P.Uni(n) == 1 ? 180.0f / P.THMAX(n) : 1.0f;
             put(code(1), 1.0f);
-            for (int k = 1; k <= 17; ++k) put(code(k + 1), std::cos(float(k) * s * x / Rad_Deg));
+            for (int k = 1; k <= 17; ++k)
+                if (refined(code(k + 1))) put(code(k + 1), std::cos(float(k) * s * x / Rad_Deg));
         } else {
             const float xc = std::max(0.1f, x);
             const float t = xc / P.Bkpos(n) - 1.0f;

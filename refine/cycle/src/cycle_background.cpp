@@ -75,19 +75,27 @@ void Recompute_Cycle_Background(Engine_State& st, int n) {
         }
     } else if (nba == 5) {
         const float mid = (thmin + thmax) / 2.0f, half = 2.0f / (thmax - thmin);
+        // A zero coefficient adds nothing (the sum's bits are kept while it is not zero): most jobs refine
+        // a few of the 23 terms, and their cosines were most of this pass.
+        float c[24];
+        for (int k = 1; k <= 23; ++k) c[k] = bpar(st, k + 1, n);
         each_point(npts, [&](int i) {
             const float u = std::clamp((TXV(i, n) - mid) * half, -1.0f, 1.0f);
             const float t = std::acos(u);
             float s = bpar(st, 1, n);
-            for (int k = 1; k <= 23; ++k) s += bpar(st, k + 1, n) * std::cos(float(k) * t);
+            for (int k = 1; k <= 23; ++k)
+                if (c[k] != 0.0f || s == 0.0f) s += c[k] * std::cos(float(k) * t);
             BK(i, n) = s;
         });
     } else if (nba == 4) {
         const float s = P.Uni(n) == 1 ? 180.0f / thmax : 1.0f;
+        float c[18];
+        for (int k = 1; k <= 17; ++k) c[k] = bpar(st, k + 1, n);
         each_point(npts, [&](int i) {
             const float x = TXV(i, n);
             float v = bpar(st, 1, n);
-            for (int k = 1; k <= 17; ++k) v += bpar(st, k + 1, n) * TSML_Maths::Cos_Deg(float(k) * s * x);
+            for (int k = 1; k <= 17; ++k)
+                if (c[k] != 0.0f || v == 0.0f) v += c[k] * TSML_Maths::Cos_Deg(float(k) * s * x);
             BK(i, n) = v;
         });
     } else {

@@ -355,6 +355,16 @@ void axial_part_profiles(const Engine_State& st, const Reflection_Work& rw, cons
     thread_local std::vector<TSML_Peak_Shapes::Axial_Point> profiles;
     if (profiles.size() < total) profiles.resize(total);
     pw.Axial_Points = std::span<const TSML_Peak_Shapes::Axial_Point>(profiles.data(), total);
+    // The derivatives by S_L and D_L only where some parameter of the peak's phase takes them (the
+    // derivative roles of the cycle, else always).
+    constexpr std::uint32_t axial_bits =
+        (std::uint32_t(1) << unsigned(Deriv_Role::Asym_SL)) | (std::uint32_t(1) << unsigned(Deriv_Role::Asym_DL));
+    const auto asym_rows = [&](int k) {
+        const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;
+        if (ph < 1 || ph > int(rw.Roles.size())) return true;
+        const auto& r = rw.Roles[std::size_t(ph - 1)];
+        return r.Pattern != n || ((r.Split_On.Roles | r.Split_Off.Roles) & axial_bits) != 0;
+    };
     for (std::size_t j = 0; j < pw.Axial_Ranges.size(); ++j) {
         const auto& a = pw.Axial_Ranges[j];
         if (a.Lo > a.Hi) continue;
@@ -362,7 +372,7 @@ void axial_part_profiles(const Engine_State& st, const Reflection_Work& rw, cons
         const std::size_t m = std::size_t(a.Hi - a.Lo + 1);
         TSML_Peak_Shapes::Axial_Peak_Profiles(rw.Axial[std::size_t(k - 1)], rw.Axial_Eta[std::size_t(k - 1)],
                                               std::span<const float>(&D.TXV(a.Lo, n), m),
-                                              std::span(profiles.data() + a.Offset, m));
+                                              std::span(profiles.data() + a.Offset, m), asym_rows(k));
     }
 }
 

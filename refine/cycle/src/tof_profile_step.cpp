@@ -2,6 +2,8 @@
 // reflection's stored derivatives times the relative derivative of its peak by the quantity the
 // parameter acts through, then the background, the weight and the point's share of the equations.
 // It writes only YC and VAR of its own point and the thread's Point_Work.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include "refine/data/tch_widths.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/state/slot_names.hpp"
+#include "math/vector_kernels.hpp"
 #include "reflections/tof_shapes.hpp"
 
 namespace refine {
@@ -19,7 +22,8 @@ namespace {
 constexpr float Half_Fwhm_Of_Sigma = 1.17741f; // sqrt(8 ln 2) / 2
 constexpr float Four_Ln2 = 2.7725887f;
 
-using Tof_Factors = std::array<float, std::size_t(Tof_Role::Count)>;
+// By role, padded to 16 for the vector form of the role terms (the entries past Count stay zero).
+using Tof_Factors = std::array<float, 16>;
 
 // The profile of the reflection at Delta = x - T with its relative derivatives.
 struct Tof_Peak {
@@ -69,6 +73,30 @@ Tof_Peak tof_peak(const Engine_State& st, Peak_Profile_State& ps, int npr, int n
     if (!std::isfinite(p.omega)) p = Tof_Peak{};
     return p;
 }
+
+// deriv[j] += stored[j] * f[role[j]] for j < npar: a reflection's stored derivatives, each times the
+// factor of its parameter's role (f holds 16 entries, the roles are below 16). The vector form takes the
+// factors of eight parameters by two permutes where the plain one reads them one by one; both multiply
+// and then add, so their sums are the same to the bit.
+void role_terms_plain(float* deriv, const float* stored, const std::uint8_t* role, const float* f, int npar) {
+    for (int j = 0; j < npar; ++j) deriv[j] += stored[j] * f[role[j]];
+}
+[[gnu::target("avx2")]] void role_terms_avx2(float* deriv, const float* stored, const std::uint8_t* role,
+                                             const float* f, int npar) {
+    const __m256 lo = _mm256_loadu_ps(f), hi = _mm256_loadu_ps(f + 8);
+    const __m256i seven = _mm256_set1_epi32(7);
+    int j = 0;
+    for (; j + 8 <= npar; j += 8) {
+        const __m256i r = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(role + j)));
+        const __m256 upper = _mm256_castsi256_ps(_mm256_cmpgt_epi32(r, seven));
+        const __m256 fr = _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, r), _mm256_permutevar8x32_ps(hi, r), upper);
+        _mm256_storeu_ps(deriv + j, _mm256_add_ps(_mm256_loadu_ps(deriv + j), _mm256_mul_ps(_mm256_loadu_ps(stored + j), fr)));
+    }
+    for (; j < npar; ++j) deriv[j] += stored[j] * f[role[j]];
+}
+using Role_Terms_Fn = void (*)(float*, const float*, const std::uint8_t*, const float*, int);
+const Role_Terms_Fn role_terms_at = Tessera::Vector_Kernels() ? role_terms_avx2 : role_terms_plain;
+static_assert(std::size_t(Tof_Role::Count) <= 16);
 
 } // namespace
 
@@ -158,7 +186,7 @@ void Profile_Normal_Matrix_TOF(Engine_State& st, const Reflection_Work& rw, Poin
             f[std::size_t(Tof_Role::Cross_W)] = V * sl[6] * dn;
         }
         const float* stored = &rw.Deriv(1, k);
-        for (int j = 1; j <= npar; ++j) deriv[j - 1] += stored[j - 1] * f[roles[j]];
+        role_terms_at(deriv, stored, roles + 1, f.data(), npar);
         if ((D.SPEC_REF(k, n) & 1) != 0) {
             // The class items take their roles unless a width item of the phase claimed the parameter.
             const int c = D.ICOD(k, n);

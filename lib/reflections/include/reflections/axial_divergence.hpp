@@ -122,7 +122,10 @@ float Axial_Peak_Value(const Axial_Peak& p, float eta, float tth);
 // forms. The points go in blocks of Axial_Profile_Block from the first; a point's numbers depend on
 // the points of its block alone, so a call on the points from the start of a block on gives the same.
 inline constexpr std::size_t Axial_Profile_Block = 8;
-void Axial_Peak_Profiles(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<Axial_Point> out);
+// Without asym_derivatives dprds and dprdd are 0 (for a caller that refines neither S_L nor D_L); the
+// other fields are the same bits either way.
+void Axial_Peak_Profiles(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<Axial_Point> out,
+                         bool asym_derivatives = true);
 void Axial_Peak_Values(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<float> out);
 
 // Profile values at every abscissa of tth into out (which must be at least as long).
