@@ -254,7 +254,7 @@ const std::string& csv() { static const std::string s = csv_text(); return s; }
 const std::string& tv() { static const std::string s = time_variable_text(); return s; }
 
 void BM_Read_Gsas_Std(benchmark::State& s) { run_reader(s, gsas(), [](std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Gsas(in, p); }); }
-void BM_Read_Socabim(benchmark::State& s) { run_reader(s, uxd(), Read_Pattern_Socabim); }
+void BM_Read_Socabim(benchmark::State& s) { run_reader(s, uxd(), [](std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Socabim(in, p); }); }
 void BM_Read_Udf(benchmark::State& s) { run_reader(s, udf(), Read_Pattern_Udf); }
 void BM_Read_Xrdml(benchmark::State& s) { run_reader(s, xrdml(), Read_Pattern_Xrdml); }
 void BM_Read_Csv(benchmark::State& s) { run_reader(s, csv(), Read_Pattern_Csv); }

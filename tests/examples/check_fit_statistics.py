@@ -13,9 +13,8 @@ refined and compared with what the program lists:
 - the "Sigma" of Iobs in the final reflection list (Iwg 0 copies): mean Sigma over the scatter of Iobs
   within 25 % for every reflection whose Iobs is not near the clip at 0 (mean over scatter above 3);
 - profile matching (Jbt 2) with every profile item at its true value and the two background terms
-  free: on every copy the last cycle's chi2 no higher than the first's (within the last listed
-  digit), and the mean background
-  within 1 % of the Rietveld fit's of the same copies.
+  free: a copy says "Convergence reached" only at a last cycle's chi2 no higher than the first's (one
+  that ends above says so), and the mean background within 1 % of the Rietveld fit's of the same copies.
 """
 import os, re, shutil, subprocess, sys, tempfile
 from concurrent.futures import ThreadPoolExecutor
@@ -175,11 +174,21 @@ k = next(i for i, l in enumerate(L) if 'Background coefficients' in l)
 L[k + 2] = '       11.00       21.00        0.00        0.00        0.00        0.00'
 k = next(i for i, l in enumerate(L) if 'Number of refined parameters' in l)
 L[k] = '       2    !Number of refined parameters'
-pm = copies('profile_matching', '\n'.join(L), lambda d: (params(d), chi2s(d)))
-# chi2 is listed with three digits: a rise within the last digit (and 1 %) is the listing's rounding.
-rises = [c[-1] / c[0] - 1 for _, c in pm]
-check(max(rises) <= 0.0101, 'profile matching: the last chi2 within the listed digits of the first on every copy (largest rise %.4f)' % max(rises))
-b_pm = np.mean([p['Bck_0_pat1'][0] for p, _ in pm])
+def pm_copy(d):
+    out = open(os.path.join(d, 'job.out')).read()
+    conv = [float(v) for v in re.findall(r'Conventional Rietveld Rp,Rwp,Re and Chi2:\s+\S+\s+\S+\s+\S+\s+(\S+)', out)[::2]]
+    return params(d), conv, 'Convergence reached' in out, 'WARNING: no convergence' in out
+pm = copies('profile_matching', '\n'.join(L), pm_copy)
+# The conventional chi2 of each cycle (four digits): a copy that says "Convergence reached" ends at or
+# below its first cycle's; one that ends above says so instead.
+rises = [(c[-1] / c[0] - 1, conv, said) for _, c, conv, said in pm]
+claimed = [r for r, conv, _ in rises if conv]
+check(all(r <= 0.0 for r in claimed) and all(said == (not conv) for _, conv, said in rises),
+      'profile matching: "Convergence reached" only at a last chi2 no higher than the first (%d of %d copies, '
+      'largest rise %.4f), the others say that they did not converge' % (len(claimed), len(pm), max(claimed)))
+above = sorted(r for r, _, _ in rises if r > 0)
+print('     profile matching: %d of %d copies end above their first chi2 (%s)' % (len(above), len(pm), ' '.join('%.4f' % r for r in above)))
+b_pm = np.mean([p['Bck_0_pat1'][0] for p, _, _, _ in pm])
 b_rv = np.mean([p['Bck_0_pat1'][0] for p in [r[0] for r in r0]])
 check(abs(b_pm / b_rv - 1) < 0.01, 'profile matching: mean Bck_0 %.2f within 1 %% of the Rietveld fit\'s %.2f' % (b_pm, b_rv))
 

@@ -406,6 +406,18 @@ def damaged_files(ctx):
     out[("uxd", "a count that does not read")] = ("\n".join(bad) + "\n", k + 1)
     short = list(uxd)[:-3]
     out[("uxd", "counts short of _STEPCOUNT")] = ("\n".join(short) + "\n", len(short))
+    extra = list(uxd) + ["%8.1f" % ys[-1]]
+    out[("uxd", "more counts than _STEPCOUNT")] = ("\n".join(extra) + "\n", len(extra))
+    gap = list(uxd); gap.insert(k, "")
+    out[("uxd", "a blank line among the counts")] = ("\n".join(gap) + "\n", k + 1)
+    neg = list(uxd); w = neg[k].split(); w[1] = "-" + w[1]; neg[k] = " ".join(w)
+    out[("uxd", "a count below zero")] = ("\n".join(neg) + "\n", k + 1)
+    # Count rates over a step time of 2 s: the same counts, with and without the angle column (tabs).
+    cps = ["; faulted stacking as rates", "_STEPTIME=2.0", "_STEPSIZE=%.4f" % st, "_2THETA=%.4f" % x0,
+           "_STEPCOUNT=%d" % len(ys), "_CPS"] + [" ".join("%.2f" % (y / 2) for y in ys[i:i + 8]) for i in range(0, len(ys), 8)]
+    out[("uxd", "count rates")] = ("\n".join(cps) + "\n", None)
+    tcps = cps[:5] + ["_2THETACPS"] + ["%.4f\t%.2f" % (x, y / 2) for x, y in pts]
+    out[("uxd", "count rates with the angle column")] = ("\n".join(tcps) + "\n", None)
     return out
 
 
@@ -446,12 +458,12 @@ def damaged_rows(ctx, fail):
             if line is None:
                 prf = os.path.join(w, "fit.prf" if who == "lamellor" else "pbso4.prf")
                 if rc != 0 or not os.path.exists(prf):
-                    fail("damaged %s %s, undamaged: status %d: %s" % (who, fmt, rc, out.strip()[-300:]))
+                    fail("damaged %s %s, %s: status %d: %s" % (who, fmt, damage, rc, out.strip()[-300:]))
                     continue
                 got = prf_points(prf)
                 wrong = [(x, y) for x, y in got if abs(pts.get(round(x, 4), -1e9) - y) > 0.05]
                 if len(got) != len(pts) or wrong:
-                    fail("damaged %s %s, undamaged: %d points of %d, %d differ" % (who, fmt, len(got), len(pts), len(wrong)))
+                    fail("damaged %s %s, %s: %d points of %d, %d differ" % (who, fmt, damage, len(got), len(pts), len(wrong)))
                 continue
             named = re.search(r"d\.dat.{0,40}line %d\b" % line, out, re.S)
             if rc != 1 or not named or "ended normally" in out.lower():

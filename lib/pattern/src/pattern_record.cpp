@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <span>
 
+#include "math/fortran_read.hpp"
 #include "math/measured_variances.hpp"
 #include "math/output_file.hpp"
 #include "math/text_basics.hpp"
@@ -140,6 +141,13 @@ bool Checked_Step(double step, std::string_view text, int line) {
         Set_Pattern_Error(text, line);
         return false;
     }
+    return true;
+}
+
+bool Heading_Tsamp(std::string_view text, float& t) {
+    const auto i = text.find("TSAMP");
+    if (i == std::string_view::npos) return false;
+    if (!Tessera::read_list(text.substr(i + 5), {&t}).ok()) t = 0.0f;
     return true;
 }
 

@@ -2,7 +2,7 @@
 // the layout (a separator character, or blank-separated words) for the whole data block.
 #include "pattern/uxd_files.hpp"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -18,18 +18,7 @@ using namespace reader_input;
 
 namespace {
 
-const char* const Mode_Error = " Error on Socabim UXD Intensity file, check your mode parameter!";
-const char* const Instr_Error = " Error on Socabim UXD Intensity file, check your instr parameter!";
-
 enum class Block { None, Counts, Cps, Theta_Counts, Theta_Cps };
-
-bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
-
-bool next_non_blank(Line_Cursor& lines, std::string_view& line) {
-    while (lines.next(line, 132))
-        if (!blank(line)) return true;
-    return false;
-}
 
 // One value of the data block; false when the text does not read.
 bool one_value(std::string_view text, float& v) { return free_values(text, std::span<float>(&v, 1)) == Read_Result::Ok; }
@@ -47,18 +36,31 @@ Uxd_Heading Uxd_Heading_Value(std::string_view line, float& v) {
     return TSML_Text_Tools::Read_Number_Field(word, v) ? Uxd_Heading::value : Uxd_Heading::unreadable;
 }
 
-void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
+void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern, Uxd_Reading* reading) {
     Reset_Pattern_Error();
+    Uxd_Reading own;
+    Uxd_Reading& r = reading ? *reading : own;
+    r.heading.clear();
+    r.announced = r.announced_line = 0;
+    r.start_given = r.step_given = r.tsamp_given = false;
     pattern.aux_real = pattern.monitor = pattern.t_sample = pattern.t_setting = 0.0f;
+    pattern.xmin = r.start;
+    pattern.step = r.step;
     Line_Cursor lines(unit);
     std::string_view line;
     Block mode = Block::None;
-    float step_time = 0.0f;
-    int npts = 0;
-    bool counted = false;
+    float step_time = 1.0f; // count rates without a step time are taken as counted for 1 s
     while (mode == Block::None) {
-        if (!need_line(lines, line, 132, Mode_Error)) return;
-        if (blank(line)) continue;
+        if (!lines.next(line)) {
+            fail(" End of file before the data section", lines.line_number());
+            return;
+        }
+        r.heading.emplace_back(line);
+        float t = 0.0f;
+        if (Heading_Tsamp(line, t)) {
+            pattern.t_sample = pattern.t_setting = t;
+            r.tsamp_given = true;
+        }
         if (starts_with(line, "_COUNTS")) mode = Block::Counts;
         else if (starts_with(line, "_CPS")) mode = Block::Cps;
         else if (starts_with(line, "_2THETACOUNTS")) mode = Block::Theta_Counts;
@@ -66,8 +68,10 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
         if (mode != Block::None) break;
         float v = 0.0f;
         float* target = nullptr;
-        if (starts_with(line, "_2THETA") || starts_with(line, "_START")) target = &pattern.xmin;
-        else if (starts_with(line, "_STEPSIZE")) target = &pattern.step;
+        bool* given = nullptr;
+        if (starts_with(line, "_2THETA") || starts_with(line, "2THETA ") || starts_with(line, "_START"))
+            target = &pattern.xmin, given = &r.start_given;
+        else if (starts_with(line, "_STEPSIZE")) target = &pattern.step, given = &r.step_given;
         else if (starts_with(line, "_STEPTIME")) target = &step_time;
         else if (starts_with(line, "_WL1")) target = &pattern.instrument_constants[0];
         else if (starts_with(line, "_WL2")) target = &pattern.instrument_constants[1];
@@ -76,137 +80,122 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern) {
         if (!target && !is_count) continue;
         const Uxd_Heading h = Uxd_Heading_Value(line, v);
         if (h == Uxd_Heading::unreadable) {
-            fail(" Error on Socabim UXD Intensity file: unreadable keyword value at line " +
-                     std::to_string(lines.line_number()),
-                 lines.line_number());
+            fail(" Unreadable value of a heading line", lines.line_number());
             return;
         }
         if (h == Uxd_Heading::blank) continue;
         if (is_count) {
-            // A count below 1 falls back on the room of a scan to 160 degrees.
-            counted = v >= 1.0f;
-            if (counted && !checked_count(v, " Error in Intensity file, Number of points negative or zero!", npts,
-                                          lines.line_number()))
-                return;
+            if (!(v < 2.0e9f)) v = 2.0e9f;
+            r.announced = v >= 1.0f ? static_cast<int>(v) : 0;
+            r.announced_line = lines.line_number();
         } else {
             *target = v;
+            if (given) *given = true;
         }
     }
     const bool angle = mode == Block::Theta_Counts || mode == Block::Theta_Cps;
     const bool rates = mode == Block::Cps || mode == Block::Theta_Cps;
-    // Lines after the data keyword that hold "=" are headings, not data.
-    if (line.find('=') != std::string_view::npos) {
-        if (!next_non_blank(lines, line)) {
-            fail(Mode_Error, lines.line_number());
-            return;
-        }
-        if (mode != Block::Cps && line.find('=') != std::string_view::npos && !next_non_blank(lines, line)) {
-            fail(Instr_Error, lines.line_number());
-            return;
-        }
+    // A data keyword holding "=" is followed by one more heading line.
+    if (line.find('=') != std::string_view::npos && !lines.next(line)) {
+        fail(" End of file before the data section", lines.line_number());
+        return;
     }
-    if (!counted) {
-        if (!(pattern.step > 1.0e-6f) || !std::isfinite(pattern.xmin)) {
-            fail(" Error in Intensity file, Number of points negative or zero!", lines.line_number());
-            return;
-        }
-        // Room for a scan up to 160 degrees; storage only, the arrays grow to the values read.
-        if (!checked_count(std::round((160.0f - pattern.xmin) / pattern.step + 1.0f),
-                           " Error in Intensity file, Number of points negative or zero!", npts))
-            return;
-    }
-    if (!next_non_blank(lines, line)) {
-        fail(Instr_Error, lines.line_number());
+    if (!lines.next(line)) {
+        fail(" End of file before the first data line", lines.line_number());
         return;
     }
     char sep = 0;
-    if (line.find('\t') != std::string_view::npos) sep = '\t';
-    else if (line.find(';') != std::string_view::npos) sep = ';';
-    else if (line.find(',') != std::string_view::npos) sep = ',';
-    int separators = 0;
-    if (sep)
-        for (char ch : line) separators += ch == sep;
+    for (const char c : {'\t', ';', ','})
+        if (line.find(c) != std::string_view::npos) {
+            sep = c;
+            break;
+        }
     lines.back();
 
-    // All values of the block; the arrays are sized once they are known (the room of a declared or
-    // estimated count is never allocated for a file that does not hold it).
+    // Every value of a line is stored. The data end at the end of the file, at blank lines that end it or
+    // at the next heading ("_" or ";" first); any other line that does not read is refused, as is a count
+    // below zero (no detector counts so): points after it would be lost.
     std::vector<float> values;
-    // A record is read to 132 characters, so it holds at most 66 values.
-    std::array<std::string, 66> words;
-    for (auto& w : words) w.assign(20, ' ');
-    std::vector<float> row;
-    bool more = true;
-    while (more && lines.next(line, 132)) {
-        if (blank(line)) continue;
-        // The next heading ends the data; any other line must read, as in the engine's reader: a count
-        // that does not read is never the end of the data.
-        if (const auto f = line.find_first_not_of(" \t"); line[f] == '_' || line[f] == ';') break;
-        if (!sep) {
-            int nw = 0;
-            TSML_Text_Tools::Split_Words(line, words, nw);
-            if (nw < 1 || nw > static_cast<int>(words.size())) {
-                fail(Instr_Error, lines.line_number());
-                return;
-            }
-            row.assign(static_cast<std::size_t>(nw), 0.0f);
-            bool ok = true;
-            for (int i = 0; i < nw && ok; ++i) ok = one_value(words[static_cast<std::size_t>(i)], row[static_cast<std::size_t>(i)]);
-            if (!ok) {
-                fail(" Error on Socabim UXD Intensity file: unreadable count at line " + std::to_string(lines.line_number()),
-                     lines.line_number());
-                return;
-            }
-            values.insert(values.end(), row.begin() + (angle ? 1 : 0), row.end());
+    std::vector<std::string_view> fields;
+    int blank_line = 0;
+    while (lines.next(line)) {
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string_view::npos) {
+            if (blank_line == 0) blank_line = lines.line_number();
             continue;
         }
-        std::string_view rest = line;
-        float v = 0.0f;
-        if (angle) {
-            const auto p = rest.find(sep);
-            if (p == std::string_view::npos || !one_value(rest.substr(0, p), v)) break;
-            rest = rest.substr(p + 1);
-        }
-        if (separators >= 2) {
-            for (int i = 0; i < separators; ++i) {
-                const auto p = rest.find(sep);
-                if (p == std::string_view::npos || !one_value(rest.substr(0, p), v)) break;
-                values.push_back(v);
-                rest = rest.substr(p + 1);
-            }
-        }
-        if (one_value(rest, v)) values.push_back(v);
-        else more = false;
-        if (!more && !blank(rest)) {
-            fail(" Error on Socabim UXD Intensity file: unreadable count at line " + std::to_string(lines.line_number()),
-                 lines.line_number());
+        if (line[first] == '_' || line[first] == ';') break;
+        if (blank_line != 0) {
+            fail(" Blank line among the intensities", blank_line);
             return;
         }
+        fields.clear();
+        if (sep != 0) {
+            for (std::size_t i = 0;;) {
+                const std::size_t j = line.find(sep, i);
+                fields.push_back(line.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i));
+                if (j == std::string_view::npos) break;
+                i = j + 1;
+            }
+        } else {
+            for (std::size_t i = line.find_first_not_of(" \r"); i != std::string_view::npos;
+                 i = line.find_first_not_of(" \r", i)) {
+                const std::size_t j = std::min(line.find_first_of(" \r", i), line.size());
+                fields.push_back(line.substr(i, j - i));
+                i = j;
+            }
+        }
+        std::size_t f = angle ? 1 : 0;
+        if (fields.size() <= f) {
+            fail(" Line without its intensity", lines.line_number());
+            return;
+        }
+        float v = 0.0f;
+        if (angle && !one_value(fields[0], v)) {
+            fail(" Unreadable angle", lines.line_number());
+            return;
+        }
+        for (; f < fields.size(); ++f) {
+            if (!one_value(fields[f], v)) {
+                fail(" Unreadable intensity", lines.line_number());
+                return;
+            }
+            if (v < 0.0f) {
+                fail(" Negative count", lines.line_number());
+                return;
+            }
+            if (values.size() >= static_cast<std::size_t>(point_limit)) {
+                fail(" Error in Intensity file, Number of points too large!", lines.line_number());
+                return;
+            }
+            values.push_back(v);
+        }
     }
-    if (!counted && values.size() > static_cast<std::size_t>(point_limit)) {
-        fail(" Error in Intensity file, Number of points too large!", lines.line_number());
+    const int n = static_cast<int>(values.size());
+    if (n < 2) {
+        fail(" Fewer than two intensities in the data section", lines.line_number());
         return;
     }
-    int n = static_cast<int>(values.size());
-    bool surplus = false;
-    if (counted && n > npts) {
-        n = npts;
-        surplus = true;
+    if (r.announced > 0 && n != r.announced) {
+        fail(" The heading announces " + std::to_string(r.announced) + " points (_STEPCOUNT), the data hold " +
+                 std::to_string(n),
+             lines.line_number());
+        return;
     }
-    Alloc_Pattern_Arrays(pattern, n > 0 ? n : 1);
+    if (!(pattern.step != 0.0f) || !std::isfinite(pattern.step)) {
+        fail(" Zero step of a UXD file", lines.line_number());
+        return;
+    }
+    Alloc_Pattern_Arrays(pattern, n);
     if (pattern_failed()) return;
-    if (n < 1) shrink_arrays(pattern, 0);
-    for (int i = 0; i < n; ++i) pattern.y[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(i)];
-    pattern.xmax = pattern.xmin + static_cast<float>(n - 1) * pattern.step;
-    // Count rates without a step time are taken as counted for one second.
-    const float t = rates && step_time > 0.0f ? step_time : 1.0f;
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        pattern.sigma[k] = TSML_Maths::Count_Variance(pattern.y[k]) / (rates ? t : 1.0f);
+        pattern.y[k] = rates ? values[k] * step_time : values[k];
+        pattern.sigma[k] = TSML_Maths::Count_Variance(pattern.y[k]);
         pattern.x[k] = pattern.xmin + static_cast<float>(i) * pattern.step;
     }
+    pattern.xmax = pattern.xmin + static_cast<float>(n - 1) * pattern.step;
     Set_Intensity_Limits(pattern);
-    if (surplus) fail(" Error in Intensity file: more counts than _STEPCOUNT", lines.line_number());
-    else if (counted && n < npts) fail(" Error in Intensity file: fewer counts than _STEPCOUNT", lines.line_number());
 }
 
 } // namespace TSML_Diffraction_Patterns

@@ -9,6 +9,10 @@
 using namespace TSML_Diffraction_Patterns;
 using namespace Reader_Fixture;
 
+namespace {
+void read_uxd(std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Socabim(in, p); }
+} // namespace
+
 TEST(Uxd, DataBlockLayouts) {
     struct Case {
         std::string text;
@@ -19,8 +23,8 @@ TEST(Uxd, DataBlockLayouts) {
         {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=3\n_2THETACOUNTS\n10.00\t5\n10.02\t6\n10.04\t7\n", 3, 7.0f, 7.0f},
         // eight blank-separated counts to a line, then three
         {"_START = 10.0\n_STEPSIZE=0.02\n_STEPCOUNT=11\n_COUNTS\n1 2 3 4 5 6 7 8\n9 10 11\n", 11, 11.0f, 11.0f},
-        // count rates over a step time of 2 s, the heading line after "=" passed over
-        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPTIME=2.0\n_STEPCOUNT=3\n_CPS=3\n\n heading = x\n8;10;12\n", 0, 0, 0},
+        // count rates over a step time of 2 s, turned into counts; the heading line after "=" passed over
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPTIME=2.0\n_STEPCOUNT=3\n_CPS=3\n heading = x\n8;10;12\n", 0, 0, 0},
         // semicolons: two separators, three values a line
         {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=6\n_COUNTS\n1;2;3\n4;5;6\n", 6, 6.0f, 6.0f},
         // forty counts on one line (more words than a short word table holds)
@@ -29,11 +33,12 @@ TEST(Uxd, DataBlockLayouts) {
         {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=3\n_COUNTS\n1 2\n3\n_END\n4 5\n", 3, 3.0f, 3.0f},
     };
     for (const auto& c : cases) {
-        const auto p = read_text(Read_Pattern_Socabim, c.text);
+        const auto p = read_text(read_uxd, c.text);
         ASSERT_FALSE(failed()) << error_text() << "\n" << c.text;
         if (c.npts == 0) { // the _CPS case: "heading = x" is the one line after "_CPS=3" that is not data
             ASSERT_EQ(p.npts, 3) << c.text;
-            EXPECT_FLOAT_EQ(p.sigma[2], 6.0f);
+            EXPECT_FLOAT_EQ(p.y[2], 24.0f);
+            EXPECT_FLOAT_EQ(p.sigma[2], 24.0f);
             continue;
         }
         ASSERT_EQ(p.npts, c.npts) << c.text;
@@ -45,26 +50,24 @@ TEST(Uxd, DataBlockLayouts) {
 }
 
 TEST(Uxd, WavelengthsRoomAndSurplus) {
-    auto p = read_text(Read_Pattern_Socabim,
+    auto p = read_text(read_uxd,
                        "_WL1=1.5406\n_WL2=1.5444\n_WLRATIO=0.5\n_STEPTIME=\n_2THETA=10.0\n_STEPSIZE=0.02\n_COUNTS\n"
                        "1 2 3 4\n");
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_FLOAT_EQ(p.instrument_constants[0], 1.5406f);
     EXPECT_FLOAT_EQ(p.instrument_constants[1], 1.5444f);
     EXPECT_FLOAT_EQ(p.instrument_constants[2], 0.5f);
-    EXPECT_EQ(p.npts, 4); // the room of 7501 points is storage only
+    EXPECT_EQ(p.npts, 4);
     EXPECT_EQ(p.y.size(), 4u);
 
-    // More counts than _STEPCOUNT: the first ones are kept and the surplus reported.
-    p = read_text(Read_Pattern_Socabim, "_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=3\n_COUNTS\n1 2 3 4 5\n");
-    EXPECT_EQ(error_text(), " Error in Intensity file: more counts than _STEPCOUNT");
-    EXPECT_EQ(p.npts, 3);
-    EXPECT_FLOAT_EQ(p.y[2], 3.0f);
+    // More counts than _STEPCOUNT: refused, never cut.
+    p = read_text(read_uxd, "_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=3\n_COUNTS\n1 2 3 4 5\n");
+    EXPECT_EQ(error_text(), " The heading announces 3 points (_STEPCOUNT), the data hold 5");
 
     // Without _STEPCOUNT the arrays grow past the 160-degree room.
     std::string many = "_2THETA=150.0\n_STEPSIZE=1.0\n_COUNTS\n";
     for (int i = 0; i < 40; ++i) many += "7\n";
-    p = read_text(Read_Pattern_Socabim, many);
+    p = read_text(read_uxd, many);
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(p.npts, 40);
 }
@@ -87,30 +90,39 @@ TEST(Uxd, HeadingValues) {
     }
 }
 
+// The one set of refusals, the engine's and the library's, each naming its line.
 TEST(Uxd, RefusedFiles) {
     struct Case {
         std::string text, message;
+        int line;
     } cases[] = {
-        {"_2THETA=10.0\n_STEPSIZE=0.02\n", " Error on Socabim UXD Intensity file, check your mode parameter!"},
-        {"_2THETA=10.0\n_COUNTS=5\n", " Error on Socabim UXD Intensity file, check your mode parameter!"},
-        {"_2THETA=10.0\n_STEPSIZE=0\n_COUNTS\n1 2\n", " Error in Intensity file, Number of points negative or zero!"},
-        {"_2THETA=10.0\n_STEPSIZE=0.01\n_COUNTS\n\n\n", " Error on Socabim UXD Intensity file, check your instr parameter!"},
-        {"_2THETA=ten\n_STEPSIZE=0.01\n_COUNTS\n1\n", " Error on Socabim UXD Intensity file: unreadable keyword value at line 1"},
-        {"_STEPCOUNT=99999999\n_COUNTS\n1\n", " Error in Intensity file, Number of points too large!"},
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n", " End of file before the data section", 2},
+        {"_2THETA=10.0\n_COUNTS=5\n", " End of file before the data section", 2},
+        {"_2THETA=10.0\n_COUNTS\n", " End of file before the first data line", 2},
+        {"_2THETA=10.0\n_STEPSIZE=0\n_COUNTS\n1 2\n", " Zero step of a UXD file", 4},
+        {"_2THETA=10.0\n_COUNTS\n1 2\n", " Zero step of a UXD file", 3},
+        {"_2THETA=10.0\n_STEPSIZE=0.01\n_COUNTS\n\n\n", " Fewer than two intensities in the data section", 5},
+        {"_2THETA=10.0\n_STEPSIZE=0.01\n_COUNTS\n7\n", " Fewer than two intensities in the data section", 4},
+        {"_2THETA=ten\n_STEPSIZE=0.01\n_COUNTS\n1\n", " Unreadable value of a heading line", 1},
+        {"_STEPCOUNT=2500000\n_STEPSIZE=0.01\n_COUNTS\n1 2\n", " The heading announces 2500000 points (_STEPCOUNT), the data hold 2", 4},
         // a heading of a known keyword without "=", or its number cut short: never passed over
-        {"_START 10.0\n_STEPSIZE=0.01\n_COUNTS\n1 2\n", " Error on Socabim UXD Intensity file: unreadable keyword value at line 1"},
-        {"_START=10.0\n_STEPSIZE=1.0E\n_COUNTS\n1 2\n", " Error on Socabim UXD Intensity file: unreadable keyword value at line 2"},
-        // a line among the counts that does not read, or counts short of _STEPCOUNT: refused as crvk refuses
-        // them, never the end of the data
-        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=5\n_COUNTS\n1 2\n3\nend of data\n4 5\n",
-         " Error on Socabim UXD Intensity file: unreadable count at line 7"},
-        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=5\n_COUNTS\n1 2\n3 1.5e\n", " Error on Socabim UXD Intensity file: unreadable count at line 6"},
-        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=5\n_COUNTS\n1 2\n3\n", " Error in Intensity file: fewer counts than _STEPCOUNT"},
+        {"_START 10.0\n_STEPSIZE=0.01\n_COUNTS\n1 2\n", " Unreadable value of a heading line", 1},
+        {"_START=10.0\n_STEPSIZE=1.0E\n_COUNTS\n1 2\n", " Unreadable value of a heading line", 2},
+        // a line among the counts that does not read, a blank line among them, a count below zero, counts
+        // short of _STEPCOUNT: never the end of the data
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=5\n_COUNTS\n1 2\n3\nend of data\n4 5\n", " Unreadable intensity", 7},
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=5\n_COUNTS\n1 2\n3 1.5e\n", " Unreadable intensity", 6},
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_COUNTS\n1 2\n\n3 4\n", " Blank line among the intensities", 5},
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_COUNTS\n1 -2\n3 4\n", " Negative count", 4},
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_2THETACOUNTS\n10.00 1\n10.O2 2\n", " Unreadable angle", 5},
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_2THETACOUNTS\n10.00 1\n10.02\n", " Line without its intensity", 5},
+        {"_2THETA=10.0\n_STEPSIZE=0.02\n_STEPCOUNT=5\n_COUNTS\n1 2\n3\n", " The heading announces 5 points (_STEPCOUNT), the data hold 3", 6},
     };
     for (const auto& c : cases) {
-        (void)read_text(Read_Pattern_Socabim, c.text);
+        (void)read_text(read_uxd, c.text);
         EXPECT_TRUE(failed()) << c.text;
         EXPECT_EQ(error_text(), c.message) << c.text;
+        EXPECT_EQ(TSML_Diffraction_Patterns::Err_Pattern_Place.line, c.line) << c.text;
     }
 }
 
@@ -126,7 +138,7 @@ TEST(Uxd, AgreesWithXylib) {
     for (const std::string& text : {counts, pairs}) {
         Scratch_File f("peer.uxd", text);
         const auto ref = xyconv_points("uxd", f.path);
-        const auto p = read_text(Read_Pattern_Socabim, text);
+        const auto p = read_text(read_uxd, text);
         ASSERT_FALSE(failed()) << error_text();
         ASSERT_EQ(static_cast<std::size_t>(p.npts), ref.size());
         for (std::size_t i = 0; i < ref.size(); ++i) {

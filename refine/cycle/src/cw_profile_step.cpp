@@ -898,6 +898,15 @@ void Background_Derivatives(const Engine_State& st, Point_Work& pw, int i, int n
     background_derivatives(st, pw, i, n, x, deriv);
 }
 
+bool Background_Basis_Fixed(const Engine_State& st, int n) {
+    const auto& P = st.Pat;
+    // What background_derivatives reads besides the abscissa and the run's settings: the sinc terms'
+    // distances and amplitudes, the file background's scale, offset, stretch and shift.
+    if (P.Back_Nba1(n)) return false;
+    if (P.Back_Cycle(n) && !P.Back_Refined(n) && P.Nba(n) == 1 && P.Nba_Sign(n) < 0) return false;
+    return true;
+}
+
 void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float x, float sum) {
     auto& D = st.Dyn;
     const auto& P = st.Pat;

@@ -81,6 +81,14 @@ float Point_Width(const Engine_State& st, int n, int i, int npts) {
 // excluded (element i), so that a window without such points is known at once.
 } // namespace
 
+// Column n of a pattern array by point: element i - 1 at [(i - 1) * step] (the arrays' own layout).
+template <class A> struct Point_Column {
+    decltype(&std::declval<A&>()(1, 1)) at;
+    std::ptrdiff_t step;
+    Point_Column(A& a, int n) : at(&a(1, n)), step(a.stride(1)) {}
+    auto& operator[](std::size_t q) const { return at[std::ptrdiff_t(q) * step]; }
+};
+
 struct Walk_Points {
     std::vector<float> width, yc, net;
     std::vector<std::int32_t> share;
@@ -97,26 +105,31 @@ struct Walk_Points {
         share.assign(m, 0);
         left_out.assign(m + 1, 0);
         const int maxr = st.Dims.MaxREFLX;
+        if (npts < 1) return;
+        const Point_Column YC(D.YC, n), Y(D.Y, n), X(D.TXV, n);
+        const Point_Column KR(D.KR, n);
         for (int i = 1; i <= npts; ++i) {
             const std::size_t q = std::size_t(i - 1);
-            width[q] = Point_Width(st, n, i, npts);
-            yc[q] = D.YC(i, n);
+            width[q] = i < npts ? X[q + 1] - X[q] : Point_Width(st, n, i, npts);
+            yc[q] = YC[q];
             share[q] = std::fabs(yc[q]) > ymax_cut && yc[q] != 0.0f;
-            if (share[q]) net[q] = D.Y(i, n) - Background_Point(st, i, n);
-            const int kr = D.KR(i, n);
+            if (share[q]) net[q] = Y[q] - Background_Point(st, i, n);
+            const int kr = KR[q];
             left_out[q + 1] = left_out[q] + (kr == 0 || kr == maxr);
-            if (i > 1 && !(D.TXV(i, n) > D.TXV(i - 1, n))) ascending = false;
+            if (i > 1 && !(X[q] > X[q - 1])) ascending = false;
         }
     }
     // The calculated intensities again, after a change of YC alone (the background as it was).
     void refresh(const Engine_State& st, int n) {
         const auto& D = st.Dyn;
         const float ymax_cut = 1.0e-6f * st.Pat.Ymax(n);
+        if (yc.empty()) return;
+        const Point_Column YC(D.YC, n), Y(D.Y, n);
         for (std::size_t q = 0; q < yc.size(); ++q) {
             const int i = int(q) + 1;
-            yc[q] = D.YC(i, n);
+            yc[q] = YC[q];
             const bool s = std::fabs(yc[q]) > ymax_cut && yc[q] != 0.0f;
-            if (s && !share[q]) net[q] = D.Y(i, n) - Background_Point(st, i, n);
+            if (s && !share[q]) net[q] = Y[q] - Background_Point(st, i, n);
             share[q] = s;
         }
     }
@@ -738,8 +751,12 @@ float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept
         // The calculated profile from the shapes: zero at every point outside the excluded regions
         // (as the point loop leaves the points between the reflections), the peaks added in list order.
         const int maxr = st.Dims.MaxREFLX;
-        for (std::size_t q = 0; q < npts; ++q)
-            if (st.Dyn.KR(int(q) + 1, n) != maxr) st.Dyn.YC(int(q) + 1, n) = 0.0f;
+        if (npts > 0) {
+            const Point_Column KR(st.Dyn.KR, n);
+            const Point_Column YC(st.Dyn.YC, n);
+            for (std::size_t q = 0; q < npts; ++q)
+                if (KR[q] != maxr) YC[q] = 0.0f;
+        }
         const int nr = Pattern_Reflections(st, n);
         for (int k = 1; k <= nr; ++k) {
             const int ph = Unpack_Reflection_Code(st.Dyn.IREFS(k, n)).phase;
@@ -754,8 +771,11 @@ float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept
             const Phase_Sums s = Walk_Phase(st, walk, n, ph);
             if (s.updated > 0.0f && std::isfinite(s.change)) change = std::max(change, s.change / s.updated);
         }
-    for (std::size_t q = 0; q < npts; ++q)
-        if (kept.change[q] != 0.0f) st.Dyn.YC(int(q) + 1, n) += kept.change[q];
+    if (npts > 0) {
+        const Point_Column YC(st.Dyn.YC, n);
+        for (std::size_t q = 0; q < npts; ++q)
+            if (kept.change[q] != 0.0f) YC[q] += kept.change[q];
+    }
     return change;
 }
 
@@ -793,15 +813,22 @@ void Background_Response(Engine_State& st, int n, Apportion_Shapes& kept) {
         follows.push_back(k);
         for (std::size_t j = 0; j < pk.m; ++j) read[std::size_t(kept.at[pk.at0 + j] - 1)] = 1;
     }
-    // The background's basis at those points.
-    std::vector<float> phi(npts * nb, 0.0f);
+    // The background's basis at those points: made once a run where it depends on the point alone.
+    const bool fixed = Background_Basis_Fixed(st, n);
+    if (!fixed || r.Basis_Codes != r.Codes || r.Basis.size() != npts * nb || r.Basis_Made.size() != npts) {
+        r.Basis.assign(npts * nb, 0.0f);
+        r.Basis_Made.assign(npts, 0);
+        r.Basis_Codes = r.Codes;
+    }
+    std::vector<float>& phi = r.Basis;
     Point_Work pw;
     pw.DERIV.assign(std::size_t(npar) + 1, 0.0f);
     for (int i = 1; i <= int(npts); ++i) {
-        if (!read[std::size_t(i - 1)]) continue;
+        if (!read[std::size_t(i - 1)] || r.Basis_Made[std::size_t(i - 1)]) continue;
         std::fill(pw.DERIV.begin(), pw.DERIV.end(), 0.0f);
         Background_Derivatives(st, pw, i, n, st.Dyn.TXV(i, n), pw.DERIV.data() + 1);
         for (std::size_t b = 0; b < nb; ++b) phi[std::size_t(i - 1) * nb + b] = pw.DERIV[std::size_t(r.Codes[b])];
+        r.Basis_Made[std::size_t(i - 1)] = fixed;
     }
     for (const int k : follows) {
         const int ph = Unpack_Reflection_Code(D.IREFS(k, n)).phase;

@@ -42,13 +42,6 @@ void Write_Datt_Line(Engine_State& st, int k) {
               Tessera::fmt_F(st.Pat.TSAMP(k), 12, 2));
 }
 
-bool Tsamp_Value(std::string_view text, float& t) {
-    const auto i = text.find("TSAMP");
-    if (i == std::string_view::npos) return false;
-    if (!Tessera::read_list(text.substr(i + 5), {&t}).ok()) t = 0.0f;
-    return true;
-}
-
 void Check_Finite_Point(Engine_State& st, float y, float sigma) {
     if (!std::isfinite(y) || !std::isfinite(sigma)) Data_File_Error(st, "Count or sigma that is not a finite number");
 }

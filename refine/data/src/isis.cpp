@@ -10,6 +10,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "pattern/pattern_record.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/format_support.hpp"
 
@@ -82,7 +83,7 @@ void read_header(Engine_State& st, int k) {
             p.TSAMP(k) = value_after(st, rec, i + 5, "TEMP2");
         } else {
             float ts = 0.0f;
-            if (Tsamp_Value(rec, ts)) p.TSAMP(k) = ts;
+            if (TSML_Diffraction_Patterns::Heading_Tsamp(rec, ts)) p.TSAMP(k) = ts;
         }
         Write_Listing(" -> COMMENT: " + Tessera::trim(rec));
     }

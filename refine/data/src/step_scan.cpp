@@ -10,6 +10,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "pattern/pattern_record.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/format_support.hpp"
 
@@ -93,7 +94,7 @@ void Read_Free_Scan_Data(Engine_State& st, int k) {
         Range r;
         if (Tessera::read_list(rec, {&r.thmin, &r.step, &r.thmax}).ok()) {
             float t = 0.0f;
-            if (Tsamp_Value(rec, t)) p.TSAMP(k) = t;
+            if (TSML_Diffraction_Patterns::Heading_Tsamp(rec, t)) p.TSAMP(k) = t;
             set_range(st, k, r, 1.5f);
             break;
         }
@@ -165,7 +166,7 @@ void Read_Titled_Scan_Data(Engine_State& st, int k) {
     std::string title, second;
     Need_Data_Record(st, title, "the title");
     float t = 0.0f;
-    if (Tsamp_Value(title, t)) p.TSAMP(k) = t;
+    if (TSML_Diffraction_Patterns::Heading_Tsamp(title, t)) p.TSAMP(k) = t;
     Need_Data_Record(st, second, "the second text line");
     Write_Listing("   -> " + Tessera::trim(title));
     Write_Listing("   -> " + Tessera::trim(second));

@@ -49,7 +49,10 @@ TEST(Uxd, WorkedCases) {
         Reader_Run r;
         r.data(1, "cps", ".uxd", "_STEPTIME=2.0\n_STEPSIZE=0.02\n_START=10.0\n_CPS\n5 7 9\n", 9);
         ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
-        EXPECT_FLOAT_EQ(r.y(1), 5.0f); // a _CPS section is not scaled
+        // Count rates are counts per step time, with or without the angle column: 5 cps over 2 s is 10
+        // counts of variance 10 (read as 5 counts of variance 5, the weights were twice too large).
+        EXPECT_FLOAT_EQ(r.y(1), 10.0f);
+        EXPECT_FLOAT_EQ(r.var(3), 18.0f);
     }
     {
         // No step time: counted for one second.

@@ -56,7 +56,11 @@ constexpr float Divergence_Factor = 5000.0f;
 // Profile matching: the passes of the intensities per cycle at most, and the relative change of the
 // intensities in a cycle, in units of Eps, below which they have converged.
 constexpr int Apportion_Passes = 4;
+constexpr int First_Cycle_Passes = 16;
 constexpr float Intensity_Change_Limit = 1.0e-3f;
+// A chi2 that ends above the first cycle's by more than this fraction (beyond the sums' rounding, below
+// the listed digits) is a fit that ended worse than it started.
+constexpr float Chi2_Rise_Tolerance = 1.0e-4f;
 // The largest rate the passes' changes are extrapolated with: the changes of the first passes are
 // mostly the peaks apart, which settle fast.
 constexpr float Intensity_Rate_Limit = 0.5f;
@@ -106,6 +110,12 @@ void hold_partition_background(Engine_State& st, int c, int npar) {
                       ": the apportioned intensities take up any change of it");
         }
     }
+}
+
+bool Has_Profile_Matching_Pattern(const Engine_State& st) {
+    for (int p = 1; p <= st.Ctl.Num_Patterns; ++p)
+        if (powder_pattern(st, p) && Has_Profile_Matching(st, p)) return true;
+    return false;
 }
 
 bool worse_than_background(Engine_State& st, int c) {
@@ -306,7 +316,14 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
                                           kept.make_profile ? Loop_Output::Reflections : Loop_Output::Profile);
                     P.Npts_Used(p) = P.Npts_Bragg(p) = 0;
                 }
-                for (int pass = 1; pass <= Apportion_Passes; ++pass) {
+                // The first cycle takes the intensities nearer the partition's fixed point at the starting
+                // values: the partition is no least-squares step (it shares net counts, unweighted), so
+                // intensities that start from the model sit below the chi2 where it settles, and four
+                // passes left the first cycle's chi2 there, under a fit that then rose with the
+                // background held as much as refined. More passes than that trap a start far from the
+                // profile: misplaced peaks driven toward zero regrow only by factors.
+                const int passes = c == 1 ? First_Cycle_Passes : Apportion_Passes;
+                for (int pass = 1; pass <= passes; ++pass) {
                     const float d = Apportion_Profile_Matching(st, p, kept);
                     if (pass == 1) first = d;
                     else q = std::max(q, last > 0.0f ? std::min(d / last, Intensity_Rate_Limit) : 0.0f);
@@ -501,18 +518,25 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         }
         if (!not_yet.empty()) screen(st, not_yet);
         if (!converged) continue;
-        // The shifts settled at a chi2 above the first cycle's (beyond the listed digits): said, for the
-        // fit is then not the least-squares one (profile matching's partition and its background once
-        // walked there).
-        if (C.ICRYG == 0 && npar > 0 && c > 1 && chi2 > 1.01f * chi2_first) {
-            const std::string t = " => WARNING: the cycles end at Chi2 " + G(chi2) + " above the first cycle's " +
-                                  G(chi2_first) + ": check the free parameters";
-            list_line(t);
-            Write_Message_Line(st.Msg, t);
-        }
         if (C.ICRYG == 0 && worse_than_background(st, c)) {
             status = 1;
             return;
+        }
+        // Shifts that settle at a chi2 above the first cycle's are no convergence: the fit ends worse
+        // than it started (profile matching: the intensities' partition settles above the intensities
+        // it started from). Said, and the run ends as one that reached its cycle limit.
+        if (C.ICRYG == 0 && npar > 0 && c > 1 && chi2 > (1.0f + Chi2_Rise_Tolerance) * chi2_first) {
+            for (const std::string& t :
+                 {" => WARNING: no convergence: the shifts settled at cycle" + I(c, 4) + " with Chi2" + G(chi2) +
+                      " above the first cycle's" + G(chi2_first),
+                  std::string(Has_Profile_Matching_Pattern(st)
+                                  ? " => The intensities' partition settles above the intensities it started from:"
+                                    " check the free parameters and the starting intensities"
+                                  : " => A fit that ends worse than it started: check the free parameters")}) {
+                list_line(t);
+                screen(st, t);
+            }
+            break;
         }
 
         // The final pass.

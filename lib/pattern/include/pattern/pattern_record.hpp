@@ -123,6 +123,10 @@ bool Checked_Step(double step, std::string_view text, int line = 0);
 // (what gfortran reads as Inf or NaN is never stored as a point).
 bool Checked_Finite(std::initializer_list<float> values, int line);
 
+// The sample temperature of a heading line that holds "TSAMP": the first value after the keyword, 0 when
+// none reads. False when the line has no "TSAMP".
+bool Heading_Tsamp(std::string_view text, float& t);
+
 // Opens an existing file for reading: false with " The file <name> doesn't exist" or " Error opening the
 // file: <name>" (a folder, say) in Err_Pattern, and the name in Err_Pattern_Place, otherwise.
 bool Open_Pattern_File(const std::string& name, std::ifstream& in);

@@ -42,6 +42,9 @@ Reflection_Work::Point_Items CW_Point_Items(const Engine_State& st, const Reflec
 void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float x, float sum);
 // d(background)/d(parameter) of point i (abscissa x) of pattern n into deriv (entry j at deriv[j - 1]).
 void Background_Derivatives(const Engine_State& st, Point_Work& pw, int i, int n, float x, float* deriv);
+// The derivatives of Background_Derivatives depend on the point alone (not on refined values), so that
+// they may be kept from one cycle to the next.
+bool Background_Basis_Fixed(const Engine_State& st, int n);
 // Profile matching: the background's derivatives at point i less the apportioned peaks' response to the
 // background there (Run_Records::Partition_Held), so that its equations see what the partition does.
 inline void Partition_Background_Response(const Engine_State& st, int n, int i, float* deriv) {

@@ -31,10 +31,6 @@ void Need_Data_Record(Engine_State& st, std::string& rec, std::string_view what)
 // "DATT" with the run number, bank and sample temperature of pattern k, when the .rpa output asks for it.
 void Write_Datt_Line(Engine_State& st, int k);
 
-// The first value after "TSAMP" in text: false when the keyword is absent; a value that cannot be read
-// gives 0.
-bool Tsamp_Value(std::string_view text, float& t);
-
 // The checks of one point as it is read, on the line that holds it (the common exit naming the file and
 // line): its count and sigma finite numbers (NaN or an infinity is no measurement), and its abscissa
 // above the one before it (a second scan appended, or a line repeated, would be taken as one pattern

@@ -186,6 +186,11 @@ struct Run_Records {
     struct Partition_Background {
         std::vector<int> Codes;
         std::vector<float> Response;
+        // The background's derivatives by Codes at the points the response read (point - 1 major),
+        // kept across the cycles when they depend on the point alone; Basis_Made by point.
+        std::vector<float> Basis;
+        std::vector<char> Basis_Made;
+        std::vector<int> Basis_Codes;
     };
     std::vector<Partition_Background> Partition_Held;
     // Unit weights (Iwg 2): sum over the fitted points of W_PAT^2 r^2 d d^T, parameter k, j (1-based) at
