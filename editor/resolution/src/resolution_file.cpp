@@ -232,12 +232,18 @@ int count_numbers(const std::string& l, std::vector<float>& v) {
 
 } // namespace
 
-int Irf_Ireso_Of_Line(std::string_view line) {
+int Irf_Ireso_Of_Line(std::string_view line, std::string* bad) {
+    if (bad) bad->clear();
     const std::size_t p = line.find("ireso");
     if (p == std::string_view::npos) return 0;
     std::string rest(line.substr(p));
     const std::size_t e = rest.find_first_of(" \t");
     rest = e == std::string::npos ? std::string() : rest.substr(e);
+    // "ireso 2x" is a pair whose kind does not read, not a title without one
+    if (const auto word = TSML_Text_Tools::First_Non_Number(rest); word.place == 1) {
+        if (bad) *bad = word.text;
+        return 0;
+    }
     std::vector<float> v;
     if (count_numbers(rest, v) != 1) return 0;
     if (std::fabs(v[0]) > 1.0e6f) return 0;
@@ -253,7 +259,10 @@ int Read_Irf_Ireso(const std::string& path, std::string* message) {
     }
     if (!l.empty() && l.back() == '\r') l.pop_back();
     if (message) message->clear();
-    return Irf_Ireso_Of_Line(l);
+    std::string bad;
+    const int ireso = Irf_Ireso_Of_Line(l, &bad);
+    if (!bad.empty() && message) *message = TSML_Text_Tools::Number_Field_Error(path, 1, bad, "the kind after ireso");
+    return ireso;
 }
 
 Irf_Result Parse_Resolution_Text(std::string_view text, const std::string& file, int ireso, Irf_Form& f) {

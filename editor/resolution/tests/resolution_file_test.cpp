@@ -3,7 +3,11 @@
 // loader's refusals.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 #include "orvex/job_files.hpp"
 #include "orvex/resolution_file.hpp"
@@ -316,6 +320,25 @@ TEST(Resolution_File, Loader_Reads_Keywords_In_Any_Case_And_Refuses_Overruns) {
     std::string m;
     EXPECT_EQ(Read_Irf_Ireso("/nonexistent/none.irf", &m), 0);
     EXPECT_NE(m.find("/nonexistent/none.irf"), std::string::npos);
+    // A kind that is no number is refused naming the file and its line, not read as a title without one;
+    // a number followed by words of the title still reads.
+    const std::string dir = ::testing::TempDir();
+    for (const auto& [title, ireso, refusal] : std::vector<std::tuple<std::string, int, std::string>>{
+             {"D1B ireso 2x", 0, "bad.irf, line 1: \"2x\" is not a number"},
+             {"D1B ireso O", 0, "bad.irf, line 1: \"O\" is not a number"},
+             {"D1B ireso 2 old file", 2, ""},
+             {"D1B ireso", 0, ""},
+             {"D1B without a kind", 0, ""}}) {
+        {
+            std::ofstream o(dir + "bad.irf");
+            o << title << "\n";
+        }
+        std::string why = "?";
+        EXPECT_EQ(Read_Irf_Ireso(dir + "bad.irf", &why), ireso) << title;
+        if (refusal.empty()) EXPECT_EQ(why, "") << title;
+        else EXPECT_NE(why.find(refusal), std::string::npos) << title << ": " << why;
+    }
+    std::filesystem::remove(dir + "bad.irf");
 }
 
 TEST(Resolution_File, Unwritable_File_Keeps_The_Old_One) {

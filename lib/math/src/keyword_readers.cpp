@@ -1,4 +1,4 @@
-// File loading through free units, and the keyword search shared by the four keyword readers.
+// File loading through free units, and the keyword search shared by the keyword readers.
 #include "math/keyword_readers.hpp"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "math/error_states.hpp"
 #include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
+#include "math/keyword_match.hpp"
 #include "math/number_scanning.hpp"
 #include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
@@ -40,30 +41,26 @@ std::optional<int> open_for_reading(std::string_view filename) {
     return lun;
 }
 
-struct Key_Hit {
-    int line = 0;     // 1-based index of the line found
-    std::string rest; // after the word holding the keyword, left-adjusted, case as in the file
-};
+} // namespace
 
-std::optional<Key_Hit> find_key(std::span<const std::string> lines, int nl_ini, int nl_end,
-                                std::string_view keyword, std::string_view comment) {
-    const std::string key = Lower_Case(adjustl(keyword));
+std::optional<Key_Hit> Find_Key_Line(std::span<const std::string> lines, int nl_ini, int nl_end,
+                                     std::string_view keyword, std::string_view comment) {
+    const std::string key = trim(adjustl(keyword));
+    const Keyword_Entry entry{key};
     const int last = std::min<long long>(nl_end, static_cast<long long>(lines.size()));
     for (int i = std::max(nl_ini, 1); i <= last; ++i) {
-        const std::string line = adjustl(lines[static_cast<std::size_t>(i - 1)]);
+        std::string line = adjustl(lines[static_cast<std::size_t>(i - 1)]);
         if (len_trim(line) == 0 || line[0] == '!' || (!comment.empty() && line[0] == comment[0])) continue;
-        const std::size_t p = Lower_Case(line).find(key);
-        if (p == std::string::npos) continue;
-        Key_Hit hit;
-        hit.line = i;
-        hit.rest = line.substr(p);
-        Cut_First_Word(hit.rest);
-        return hit;
+        std::string word(line.size(), ' ');
+        int word_len = 0;
+        Cut_First_Word(line, nullptr, &word, &word_len);
+        if (Match_Keyword(std::string_view(word).substr(0, static_cast<std::size_t>(word_len)), {&entry, 1}) < 0)
+            continue;
+        return Key_Hit{i, std::move(line)};
     }
     return std::nullopt;
 }
 
-} // namespace
 
 void Count_File_Lines(std::string_view filename, int& nlines) {
     nlines = 0;
@@ -128,7 +125,7 @@ void Get_File_Lines(std::string_view filename, int n, std::span<std::string> lin
 void Find_Key_Text(std::span<const std::string> lines, int& nl_ini, int nl_end, std::string_view keyword,
                    std::string& rest, std::string_view comment) {
     assign_fixed(rest, "");
-    const std::optional<Key_Hit> hit = find_key(lines, nl_ini, nl_end, keyword, comment);
+    const std::optional<Key_Hit> hit = Find_Key_Line(lines, nl_ini, nl_end, keyword, comment);
     if (!hit) return;
     assign_fixed(rest, hit->rest);
     nl_ini = hit->line;
@@ -146,7 +143,7 @@ void Find_Key_Text_Numbers(std::span<const std::string> lines, int& nl_ini, int 
     iv = 0;
     std::fill(vet.begin(), vet.end(), 0.0f);
     std::fill(ivet.begin(), ivet.end(), 0);
-    const std::optional<Key_Hit> hit = find_key(lines, nl_ini, nl_end, keyword, comment);
+    const std::optional<Key_Hit> hit = Find_Key_Line(lines, nl_ini, nl_end, keyword, comment);
     if (!hit) return;
     assign_fixed(rest, hit->rest);
     nl_ini = hit->line;
@@ -164,7 +161,7 @@ void Find_Key_Numbers(std::span<const std::string> lines, int& nl_ini, int nl_en
     iv = 0;
     std::fill(vet.begin(), vet.end(), 0.0f);
     std::fill(ivet.begin(), ivet.end(), 0);
-    const std::optional<Key_Hit> hit = find_key(lines, nl_ini, nl_end, keyword, comment);
+    const std::optional<Key_Hit> hit = Find_Key_Line(lines, nl_ini, nl_end, keyword, comment);
     if (!hit) return;
     const std::string lower = Lower_Case(hit->rest);
     GETNUM(lower, vet, ivet, iv);
@@ -178,7 +175,7 @@ void Find_Key_Numbers_Sigma(std::span<const std::string> lines, int& nl_ini, int
     iv = 0;
     std::fill(value.begin(), value.end(), 0.0f);
     std::fill(sigma.begin(), sigma.end(), 0.0f);
-    const std::optional<Key_Hit> hit = find_key(lines, nl_ini, nl_end, keyword, comment);
+    const std::optional<Key_Hit> hit = Find_Key_Line(lines, nl_ini, nl_end, keyword, comment);
     if (!hit) return;
     Scan_Numbers_Sigma(hit->rest, value, sigma, iv);
     if (!Err_Text_Tools.Err_Flag) nl_ini = hit->line;

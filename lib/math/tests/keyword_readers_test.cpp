@@ -83,7 +83,7 @@ TEST(KeywordReaders, FindKeyNumbers) {
     EXPECT_EQ(n, 2);
 
     start = 1;
-    Find_Key_Numbers(lines, start, 10, "spgr", v, iv, n); // "F d -3 m" is no number
+    Find_Key_Numbers(lines, start, 10, "spgr_x", v, iv, n); // "F d -3 m" is no number
     EXPECT_TRUE(Err_Text_Tools.Err_Flag);
     EXPECT_EQ(start, 1);
 
@@ -110,17 +110,18 @@ TEST(KeywordReaders, FindKeyText) {
     const std::vector<std::string> lines = load();
     std::string rest(20, '?');
     int start = 1;
-    Find_Key_Text(lines, start, 10, "spgr", rest);
-    EXPECT_EQ(start, 4); // spgr_x: the rest starts after the joined word
+    // The keyword is a line's first word, whole: neither the word spgr_x that runs on (line 4) nor the
+    // spgr inside the title of line 5 is the SPGR line, whose value either of them used to give.
+    for (const char* key : {"spgr", "SPGR", "spg", "title:"}) {
+        start = 1;
+        Find_Key_Text(lines, start, 10, key, rest);
+        EXPECT_EQ(start, std::string(key) == "title:" ? 5 : 1) << key;
+        EXPECT_EQ(rest, std::string(key) == "title:" ? "spgr F D -3 M       " : std::string(20, ' ')) << key;
+    }
+    start = 1;
+    Find_Key_Text(lines, start, 10, "SPGR_X", rest); // any case
+    EXPECT_EQ(start, 4);
     EXPECT_EQ(rest, "F d -3 m            ");
-    ++start;
-    Find_Key_Text(lines, start, 10, "SPGR", rest);
-    EXPECT_EQ(start, 5); // found inside the line
-    EXPECT_EQ(rest, "F D -3 M            ");
-    ++start;
-    Find_Key_Text(lines, start, 10, "spgr", rest);
-    EXPECT_EQ(start, 6);
-    EXPECT_EQ(rest, std::string(20, ' '));
 
     // "!" lines are always skipped, others only with their comment character.
     start = 1;
@@ -128,10 +129,10 @@ TEST(KeywordReaders, FindKeyText) {
     EXPECT_EQ(start, 1);
     Find_Key_Text(lines, start, 10, "atom", rest);
     EXPECT_EQ(start, 8);
-    start = 9;
+    start = 9; // "# Atom O": its first word is "#", with or without the comment character
     Find_Key_Text(lines, start, 10, "atom", rest);
     EXPECT_EQ(start, 9);
-    EXPECT_EQ(rest, "O 0.5 0.5 0.5       ");
+    EXPECT_EQ(rest, std::string(20, ' '));
     start = 9;
     Find_Key_Text(lines, start, 10, "atom", rest, "#");
     EXPECT_EQ(start, 9);
@@ -155,10 +156,18 @@ TEST(KeywordReaders, FindKeyText) {
 TEST(KeywordReaders, FindKeyNumbersSigma) {
     const std::vector<std::string> lines = load();
     std::array<float, 6> v, s;
-    int n = 0, start = 2; // from 1 the "si" of Silicon is found first
+    int n = 0, start = 1; // the "si" of Silicon (line 1) and of "Atom Si" (line 8) are no SI line
     Find_Key_Numbers_Sigma(lines, start, 10, "si", v, s, n);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(n, 0);
+    Find_Key_Numbers_Sigma(lines, start, 10, "atom", v, s, n); // "Si" is no number
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(n, 0);
+
+    const std::vector<std::string> site = {"Atom Si", "  si  0.125(3) 0.125 0.125  0.5(12) ! site 8a"};
+    Find_Key_Numbers_Sigma(site, start, 2, "SI", v, s, n);
     EXPECT_FALSE(Err_Text_Tools.Err_Flag);
-    EXPECT_EQ(start, 8);
+    EXPECT_EQ(start, 2);
     ASSERT_EQ(n, 4); // the "!" comment is not read
     EXPECT_FLOAT_EQ(s[0], 0.003f);
     EXPECT_FLOAT_EQ(v[3], 0.5f);

@@ -51,25 +51,6 @@ inline bool starts_with_ci(std::string_view s, std::string_view prefix) {
 
 inline bool equal_ci(std::string_view a, std::string_view b) { return a.size() == b.size() && starts_with_ci(a, b); }
 
-// Searches jump between the places of the key's first character (either case), as most lines of a
-// file do not hold it at all.
-inline std::size_t find_ci(std::string_view s, std::string_view key) {
-    if (key.empty() || s.size() < key.size()) return std::string_view::npos;
-    const char lo = lower_char(key[0]), up = upper_char(key[0]);
-    const std::size_t last = s.size() - key.size();
-    for (std::size_t i = 0; i <= last; ++i) {
-        if (lo == up) { // a key such as an item name starting with "_": one character to look for
-            const void* hit = std::memchr(s.data() + i, lo, last - i + 1);
-            if (!hit) break;
-            i = static_cast<std::size_t>(static_cast<const char*>(hit) - s.data());
-        } else if (s[i] != lo && s[i] != up) {
-            continue;
-        }
-        if (starts_with_ci(s.substr(i + 1), key.substr(1))) return i;
-    }
-    return std::string_view::npos;
-}
-
 // Blank-separated words.
 inline std::vector<std::string> words(std::string_view s) {
     std::vector<std::string> w;

@@ -1,6 +1,5 @@
-// TSL reader. Searched keywords are taken from the first line whose first word starts with them, and only
-// failing that from a line that merely contains them, so that a title mentioning "cell" is not read as
-// the cell. Labels keep their 20 characters, so that written files read back with distinct labels.
+// TSL reader. A searched keyword is a line's first word, whole, in any case (by Match_Keyword): a word that
+// runs on ("Cells") or the keyword inside a line (a title mentioning "cell") is not it. Labels keep their 20 characters, so that written files read back with distinct labels.
 #include "structfiles/tsl_structure.hpp"
 
 #include <algorithm>
@@ -26,9 +25,9 @@ using namespace detail;
 
 namespace {
 
-// The words the readers look for at the start of a line (a word beginning with one is read as it).
-constexpr std::string_view Tsl_Searched_Keywords[] = {"atom", "b_ij", "beta", "cell", "gen", "phase_", "rngsl", "spaceg",
-                                                      "spgr", "subg", "symm", "title", "trans", "u_ij", "wave", "xyz_frame"};
+// The words the line walkers take by their first letters (a word beginning with one is read as it: ATOM
+// lines, GEN or GENERATOR, the PHASE_ markers, the anisotropic lines after an atom).
+constexpr std::string_view Tsl_Line_Prefixes[] = {"atom", "b_ij", "beta", "gen", "phase_", "symm", "u_ij", "xyz_frame"};
 struct Key_Hit {
     int line = 0;      // 1-based, 0 when not found
     std::string rest;  // the line after the word holding the keyword
@@ -42,19 +41,17 @@ bool searchable(std::string_view s, char comment) {
 Key_Hit find_key(std::span<const std::string> lines, int first, int last, std::string_view key, char comment = ' ') {
     Key_Hit h;
     last = std::min<int>(last, static_cast<int>(lines.size()));
-    for (int pass = 0; pass < 2 && !h.line; ++pass) {
-        for (int l = std::max(first, 1); l <= last; ++l) {
-            std::string_view s = lines[static_cast<std::size_t>(l - 1)];
-            if (!searchable(s, comment)) continue;
-            std::size_t at = pass == 0 ? (starts_with_ci(strip_left(s), key) ? s.find_first_not_of(" \t") : std::string_view::npos)
-                                       : find_ci(s, key);
-            if (at == std::string_view::npos) continue;
-            std::size_t end = at;
-            while (end < s.size() && !is_blank_char(s[end])) ++end;
-            h.line = l;
-            h.rest = std::string(strip(s.substr(end)));
-            break;
-        }
+    const TSML_Text_Tools::Keyword_Entry entry{key};
+    for (int l = std::max(first, 1); l <= last; ++l) {
+        std::string_view s = lines[static_cast<std::size_t>(l - 1)];
+        if (!searchable(s, comment)) continue;
+        const std::size_t at = s.find_first_not_of(" \t");
+        std::size_t end = at;
+        while (end < s.size() && !is_blank_char(s[end])) ++end;
+        if (TSML_Text_Tools::Match_Keyword(s.substr(at, end - at), {&entry, 1}) < 0) continue;
+        h.line = l;
+        h.rest = std::string(strip(s.substr(end)));
+        break;
     }
     return h;
 }
@@ -241,15 +238,16 @@ namespace {
 // Refuses the first line whose keyword is a structure keyword mistyped; false then.
 bool no_mistyped_keyword(std::span<const std::string> lines, int first, int last) {
     // A structure keyword mistyped or cut short ("Aton", "Cll", "Sgpr", "Ato") would drop its line without
-    // a word: refused, named. The other programs' instruction words stand, and so does a word that begins
-    // with a keyword the reader looks for (it is read as that keyword).
+    // a word: refused, named, and so is one that runs on ("Cells", "Titles"). The other programs'
+    // instruction words stand, and so does a word the line walkers read by its first letters (it is read
+    // as that keyword).
     for (int l = first; l <= last; ++l) {
         const std::string_view s = strip_left(lines[static_cast<std::size_t>(l - 1)]);
         const std::string_view w = s.substr(0, std::min(s.find_first_of(" \t"), s.size()));
         if (w.size() < 3 || w[0] == '!' || w[0] == '#') continue;
         if (TSML_Text_Tools::Near_Keyword(w, TSML_Text_Tools::Tsl_Structure_Keywords()).empty()) continue;
         bool read_as_keyword = false;
-        for (std::string_view key : Tsl_Searched_Keywords) read_as_keyword = read_as_keyword || starts_with_ci(w, key);
+        for (std::string_view key : Tsl_Line_Prefixes) read_as_keyword = read_as_keyword || starts_with_ci(w, key);
         if (read_as_keyword || TSML_Text_Tools::Tsl_Instruction_Word(w)) continue;
         Set_Structfile_Error(" " + TSML_Text_Tools::Unknown_Keyword_Text(w, 0, "", TSML_Text_Tools::Tsl_Structure_Keywords()), l);
         return false;

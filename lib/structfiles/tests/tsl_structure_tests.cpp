@@ -193,6 +193,10 @@ TEST(TslStructure, MistypedStructureKeywordsAreRefusedByName) {
         {"ATOM Mg1", "Aton Mg1", 4, "Unknown keyword \"Aton\" (ATOM mistyped?)"},
         {"ATOM Mg1", "ATMO Mg1", 4, "Unknown keyword \"ATMO\" (ATOM mistyped?)"},
         {"TITLE", "TILTE", 1, "Unknown keyword \"TILTE\" (TITLE mistyped?)"},
+        // a word that runs on a keyword is no keyword (these were read as CELL, SPGR and TITLE)
+        {"CELL", "Cells", 2, "Unknown keyword \"Cells\" (CELL mistyped?)"},
+        {"SPGR", "SPGRX", 3, "Unknown keyword \"SPGRX\" (SPGR mistyped?)"},
+        {"TITLE", "Titles", 1, "Unknown keyword \"Titles\" (TITLE mistyped?)"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.to);
@@ -202,6 +206,15 @@ TEST(TslStructure, MistypedStructureKeywordsAreRefusedByName) {
         ASSERT_TRUE(r.error);
         EXPECT_NE(r.message.find(c.text), std::string::npos) << r.message;
         EXPECT_EQ(r.line, c.line) << r.message;
+    }
+    // The keyword is a line's first word: without a CELL line, the cell is not taken from a title or a
+    // comment-less line that mentions it ("TITLE cell ..." used to give a = 8.08).
+    for (const char* line : {"TITLE cell 8.08 8.08 8.08 90 90 90", "TITLE spinel, a cell of 8.08 8.08 8.08 90 90 90"}) {
+        std::string text = Spinel;
+        text.replace(0, text.find('\n'), line);
+        text.erase(text.find("CELL"), text.find('\n', text.find("CELL")) - text.find("CELL") + 1);
+        Read_Result r = read_text(text, "tsl");
+        EXPECT_TRUE(r.error) << line;
     }
     std::string standing = Spinel;
     standing += "MATOM Fe1 Fe 0 0 0\nDISTANCE\nDMAX 3.2 2.5\nTITL kovalent's title\nBVPAR\n";

@@ -14,8 +14,6 @@ namespace quintaro {
 
 namespace {
 
-using TSML_Text_Tools::Find_Key_Text_Numbers;
-
 std::string lower(std::string_view s) {
     std::string r(s);
     for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -32,14 +30,8 @@ std::string_view rtrim(std::string_view s) {
 std::string trim(std::string_view s) { return std::string(rtrim(ltrim(s))); }
 std::string cut(std::string_view s, std::size_t width) { return std::string(rtrim(s.substr(0, std::min(width, s.size())))); }
 
-std::size_t longest(const std::vector<std::string>& lines) {
-    std::size_t n = 1;
-    for (const auto& l : lines) n = std::max(n, l.size());
-    return n;
-}
-
-// A keyword line in lines from..to (1-based): its line (0 when none), its text after the keyword's word,
-// and the numbers read from that text.
+// A keyword line in lines from..to (1-based): its line (0 when none), its text after the keyword, and the
+// numbers read from that text.
 struct Key_Line {
     int line = 0;
     std::string rest;
@@ -47,21 +39,15 @@ struct Key_Line {
     std::array<float, 40> vet{};
     std::array<int, 40> ivet{};
 };
-Key_Line find_key(const std::vector<std::string>& lines, int from, int to, std::string_view key, std::size_t width = 0) {
+Key_Line find_key(const std::vector<std::string>& lines, int from, int to, std::string_view key) {
     Key_Line k;
     if (from < 1) from = 1;
     if (to < from) return k;
-    int nl = from;
-    // The rest is cut to its buffer: one as wide as the longest line keeps every line whole.
-    std::string rest(width > 0 ? width : longest(lines), ' ');
-    Find_Key_Text_Numbers(lines, nl, to, key, rest, k.vet, k.ivet, k.iv);
-    // The reader leaves its start where it was when nothing is found: tell that from a hit there.
-    if (nl == from) {
-        const std::string_view l = ltrim(lines[static_cast<std::size_t>(from - 1)]);
-        if (l.empty() || l[0] == '!' || lower(l).find(lower(key)) == std::string::npos) return k;
-    }
-    k.line = nl;
-    k.rest = trim(rest);
+    const auto hit = TSML_Text_Tools::Find_Key_Line(lines, from, to, key);
+    if (!hit) return k;
+    k.line = hit->line;
+    k.rest = trim(hit->rest);
+    if (!k.rest.empty()) TSML_Text_Tools::GETNUM(k.rest, k.vet, k.ivet, k.iv);
     return k;
 }
 
@@ -159,16 +145,15 @@ int Read_GDF_Lines(Generic_Graph& g, std::vector<std::string> lines, std::string
     g.GenNLines = static_cast<int>(g.GenLines.size());
     const auto& L = g.GenLines;
     const int n = g.GenNLines;
-    const std::size_t width = longest(L);
 
-    g.GenTitle = cut(find_key(L, 1, n, "TITLE", width).rest, Gen_Text_Width);
-    const Key_Line np = find_key(L, 1, n, "N_PLOTS", width);
+    g.GenTitle = cut(find_key(L, 1, n, "TITLE").rest, Gen_Text_Width);
+    const Key_Line np = find_key(L, 1, n, "N_PLOTS");
     if (np.line == 0 || np.iv != 1) return fail("Error reading the number of Plots!", np.line);
     g.GenNPlots = np.ivet[0];
     if (g.GenNPlots < 1) return fail("Number of plots to draw is zero!", np.line);
-    g.GenLegendX = cut(find_key(L, 1, n, "LEGEND_X", width).rest, Gen_Text_Width);
-    g.GenLegendY = cut(find_key(L, 1, n, "LEGEND_Y", width).rest, Gen_Text_Width);
-    if (const std::string pt = find_key(L, 1, n, "PLOT_TYPE", width).rest; !pt.empty())
+    g.GenLegendX = cut(find_key(L, 1, n, "LEGEND_X").rest, Gen_Text_Width);
+    g.GenLegendY = cut(find_key(L, 1, n, "LEGEND_Y").rest, Gen_Text_Width);
+    if (const std::string pt = find_key(L, 1, n, "PLOT_TYPE").rest; !pt.empty())
         g.GenPlotType = trim(lower(pt.substr(0, std::min<std::size_t>(5, pt.size()))));
 
     // Block markers: the k-th opening line opens curve k, a closing line ends the block opened last.
@@ -192,7 +177,7 @@ int Read_GDF_Lines(Generic_Graph& g, std::vector<std::string> lines, std::string
 
     int first_pass = 0;
     for (int k = 0; k < nplots; ++k) {
-        const Key_Line c = find_key(L, blocks[k][0], blocks[k][1], "N_POINTS", width);
+        const Key_Line c = find_key(L, blocks[k][0], blocks[k][1], "N_POINTS");
         if (c.line > 0 && c.iv == 1) first_pass = std::max(first_pass, c.ivet[0]);
     }
     if (first_pass <= 0) return fail("Error reading the maximum points for curves!", blocks[0][0]);
@@ -202,7 +187,7 @@ int Read_GDF_Lines(Generic_Graph& g, std::vector<std::string> lines, std::string
     int nrows = 0;
     for (int k = 0; k < nplots; ++k) {
         const int open = blocks[k][0], close = blocks[k][1];
-        const Key_Line c = open > 0 && close > open ? find_key(L, open + 1, close - 1, "N_POINTS", width) : Key_Line{};
+        const Key_Line c = open > 0 && close > open ? find_key(L, open + 1, close - 1, "N_POINTS") : Key_Line{};
         if (c.line == 0 || c.iv != 1 || c.ivet[0] < 0)
             return fail("Error in the number of points for this data set", c.line > 0 ? c.line : open);
         if (static_cast<long long>(c.line) + c.ivet[0] > n) return fail("Error reading data!", n);
@@ -287,14 +272,13 @@ int Read_SEQ_Tables(Generic_Graph& g, std::vector<std::string> lines, std::strin
     if (t.SeqBlocks.empty()) return fail("No Sequential Blocks was found!", 0);
     t.SeqNBlocks = static_cast<int>(t.SeqBlocks.size());
     const int f = t.SeqBlocks[0][0], last = t.SeqBlocks[0][1];
-    const std::size_t width = longest(L);
     if (trim(g.GenTitle).empty()) {
         std::string_view head = ltrim(L[static_cast<std::size_t>(f - 1)]);
         const auto blank = head.find_first_of(" \t");
         g.GenTitle = blank == std::string_view::npos ? std::string() : cut(ltrim(head.substr(blank)), Gen_Text_Width);
     }
     auto single = [&](std::string_view key, std::string_view message, int& value) {
-        const Key_Line k = find_key(L, f, last, key, width);
+        const Key_Line k = find_key(L, f, last, key);
         if (k.line == 0 || k.iv != 1 || k.ivet[0] < 0) return fail(message, k.line > 0 ? k.line : f);
         value = k.ivet[0];
         return 0;
@@ -304,7 +288,7 @@ int Read_SEQ_Tables(Generic_Graph& g, std::vector<std::string> lines, std::strin
     if (single("N_PATT", "Error reading the number of Patterns!", npatt)) return 1;
     if (single("NPHASE", "Error reading the number of Phases!", nphase)) return 1;
     t.SeqNPhase = nphase;
-    const Key_Line chi = find_key(L, f, last, "GLOBAL_CHI_2", width);
+    const Key_Line chi = find_key(L, f, last, "GLOBAL_CHI_2");
     const long long gl = chi.line > 0 ? chi.line : f;
     t.SeqNames = {"Temperature/File Order", "Global Chi**2"};
     for (long long i = gl + 1; i <= gl + 3; ++i) {

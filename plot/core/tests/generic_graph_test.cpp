@@ -135,9 +135,14 @@ TEST_F(Gdf, EdgeCasesOfLayoutAndKeywords) {
         ASSERT_EQ(read("PLOT_TYPE " + word + "\nN_PLOTS 1\n{/ a\nN_POINTS 1\n1 2 x\n/}\n"), 0) << word;
         EXPECT_EQ(g.GenPlotType, type);
     }
-    // A block line holding "title" before the TITLE line is the title line.
+    // A keyword is a line's first word: a block line holding "title" before the TITLE line, or a legend
+    // naming N_POINTS, is no keyword line (they gave the title "curve" and the count 5).
     ASSERT_EQ(read("N_PLOTS 1\n{/ my Title curve\nN_POINTS 1\n1 2\n/}\nTITLE real\n"), 0);
-    EXPECT_EQ(g.GenTitle, "curve");
+    EXPECT_EQ(g.GenTitle, "real");
+    ASSERT_EQ(read("N_PLOTS 1\n{/ a\nlegend of N_POINTS 5\nN_POINTS 1\n1 2\n/}\n"), 0);
+    EXPECT_EQ(g.GenNPoints[0], 1);
+    ASSERT_EQ(read("TITLES x\nN_PLOTS 1\n{/ a\nN_POINTS 1\n1 2\n/}\ntitle Lower case\n"), 0);
+    EXPECT_EQ(g.GenTitle, "Lower case");
     // Lines are kept whole: a number beyond column 132 is read.
     ASSERT_EQ(read("N_PLOTS 1\n{/ a\nN_POINTS 1\n" + std::string(140, ' ') + "1 7\n/}\n"), 0);
     EXPECT_FLOAT_EQ(g.y(1, 1), 7.0f);

@@ -3,13 +3,17 @@
 
 #include <sstream>
 
-#include "math/keyword_match.hpp"
 
 namespace modalist {
 
 namespace {
 constexpr TSML_Text_Tools::Keyword_Entry Basir_Words[] = {{"AXIAL", 3}, {"CELL", 3}, {"POLAR", 3}};
-}
+constexpr TSML_Text_Tools::Keyword_Entry Keywords[] = {
+    {"TITLE"}, {"SHORT_OUTPUT"}, {"SPGR"}, {"GEN"}, {"LITTLE_GROUP"}, {"FULL_GROUP_IR"}, {"EXTENDED_LITTLE_GROUP"},
+    {"KVEC"}, {"BASIR"}, {"ATOM"}, {"SUBL"}};
+} // namespace
+
+std::span<const TSML_Text_Tools::Keyword_Entry> Job_Keywords() { return Keywords; }
 
 Basir_Choice Read_Basir_Words(std::string_view words) {
     Basir_Choice c;

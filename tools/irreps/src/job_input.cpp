@@ -245,11 +245,7 @@ void kvec_line(Modalist_State& st, std::size_t i) {
 
 } // namespace
 
-// The keywords of the input: any other first word of a line outside a representation block or a SUBL
-// group is refused, so that a mistyped one ("ATMO", "BSIR") cannot drop its data without a word.
-static constexpr TSML_Text_Tools::Keyword_Entry Keywords[] = {
-    {"TITLE"}, {"SHORT_OUTPUT"}, {"SPGR"}, {"GEN"}, {"LITTLE_GROUP"}, {"FULL_GROUP_IR"}, {"EXTENDED_LITTLE_GROUP"},
-    {"KVEC"}, {"BASIR"}, {"ATOM"}, {"SUBL"}};
+static const std::span<const TSML_Text_Tools::Keyword_Entry> Keywords = Job_Keywords();
 
 void Stop_Job(Modalist_State& st, const std::string& message) {
     put(st.screen, message);

@@ -180,7 +180,9 @@ void Set_Code_From_Chosen_Name(Run_State& run, std::string_view name) {
     run.Code_Of_Files = separator_cut(run.Code_Path);
 }
 
-void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& file_name, const Message_Sink& messages) {
+bool Read_Smb_Text(Input_State& state, std::string_view text, const std::string& file_name, const Message_Sink& messages) {
+    // read into a copy: a refused file leaves the form as it was
+    Input_State s = state;
     s.Smb_Num_Atoms = 0;
     s.Smb_Full_Pir = 0;
     s.Smb_Extended_Pir = 0;
@@ -219,29 +221,42 @@ void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& fil
             messages.Info(TSML_Text_Tools::Number_Field_Error(file_name, int(line) + 1, bad.text) + ": the line is left out");
         return bad.place > 0;
     };
+    using namespace modalist;
+    // modalist's keywords, as modalist takes them; the lines of a representation block that name none are
+    // its data (the block is written again from the data base)
+    bool in_block = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string line = left_adjusted(lines[i]);
-        const std::string key = TSML_Text_Tools::Upper_Case(cut(line, 4));
+        const std::string word = first_word(line);
+        const int key = TSML_Text_Tools::Match_Keyword(word, Job_Keywords());
         const std::string rest = rest_of(line);
+        if (key >= 0) in_block = key == Key_Little_Group || key == Key_Full_Group_Ir || key == Key_Extended_Little_Group;
         if (line.starts_with('!')) {
             // the user's comments stay after the record they followed; the block of representations
             // writes its own
             if (!line.starts_with(Block_Comment) && !line.starts_with(std::string_view(Warning_Record).substr(0, 30)))
                 s.Lines_As_Read[Comments_After + last_kind].push_back(raw[i]);
-        } else if (TSML_Text_Tools::Upper_Case(first_word(line)) == "SHORT_OUTPUT") {
+        } else if (word.empty() || line.starts_with('#')) {
+        } else if (key < 0) {
+            if (!in_block || !TSML_Text_Tools::Near_Keyword(word, Job_Keywords()).empty()) {
+                messages.Error(TSML_Text_Tools::Unknown_Keyword_Text(word, int(i) + 1, file_name, Job_Keywords()) +
+                               ": " + trimmed(line));
+                return false;
+            }
+        } else if (key == Key_Short_Output) {
             s.Smb_Short_Output = 1;
             keep("SHORT", i);
-        } else if (key == "TITL") {
+        } else if (key == Key_Title) {
             s.Smb_Title = cut(rest, 80);
             keep("TITLE", i);
-        } else if (key == "SPGR" || key == "GEN ") {
+        } else if (key == Key_Spgr || key == Key_Gen) {
             s.Smb_Group_Text = cut(rest, 80);
             keep("GROUP", i);
-        } else if (key == "FULL") {
+        } else if (key == Key_Full_Group_Ir) {
             s.Smb_Full_Pir = 1;
-        } else if (key == "EXTE") {
+        } else if (key == Key_Extended_Little_Group) {
             s.Smb_Extended_Pir = 1;
-        } else if (key == "KVEC") {
+        } else if (key == Key_Kvec) {
             keep("KVEC", i);
             if (rest.empty()) {
                 s.Smb_Bz_Label = "  ";
@@ -254,13 +269,13 @@ void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& fil
             std::array<float, 3> k{};
             if (last != std::string::npos && !no_number(i, rest.substr(0, last)) && numbers_of(rest.substr(0, last), k) == 3)
                 s.Smb_Kvec = k;
-        } else if (TSML_Text_Tools::Upper_Case(first_word(line)) == "BASIR") {
+        } else if (key == Key_Basir) {
             // as Modalist reads it: its words AXIAL and CELL (cut to three letters or more, any case)
             const auto choice = modalist::Read_Basir_Words(rest);
             s.Smb_Polar = choice.axial ? 0 : 1;
             s.Smb_Atoms_In_Cell = choice.cell ? 1 : 0;
             keep("BASIR", i);
-        } else if (key == "ATOM") {
+        } else if (key == Key_Atom) {
             s.Smb_Sublattices = 0;
             keep("ATOMS", i);
             std::string t = rest;
@@ -270,7 +285,7 @@ void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& fil
             TSML_Text_Tools::Cut_First_Word(t, nullptr, &species);
             std::array<float, 3> x{};
             if (!no_number(i, t) && numbers_of(t, x) == 3) append(Smb_Atom{symbol, x[0], x[1], x[2], trimmed(species)});
-        } else if (key == "SUBL") {
+        } else if (key == Key_Subl) {
             s.Smb_Sublattices = 1;
             keep("ATOMS", i);
             std::string t = rest;
@@ -303,6 +318,8 @@ void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& fil
         }
     }
     s.Records_As_Read = state_records(s);
+    state = std::move(s);
+    return true;
 }
 
 bool Load_Smb_File(Input_State& s, const Run_State& run, const Message_Sink& messages) {
@@ -320,8 +337,7 @@ bool Load_Smb_File(Input_State& s, const Run_State& run, const Message_Sink& mes
     }
     std::ostringstream text;
     text << in.rdbuf();
-    Read_Smb_Text(s, text.str(), name, messages);
-    return true;
+    return Read_Smb_Text(s, text.str(), name, messages);
 }
 
 std::vector<std::string> Smb_File_Lines(const Input_State& s, Run_State& run, const Message_Sink& messages) {

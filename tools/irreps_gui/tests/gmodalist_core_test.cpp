@@ -119,7 +119,7 @@ TEST(gModalist_File, ReaderKeysAndWhatItKeeps) {
     s.Smb_Kvec = {0.25f, 0.25f, 0};
     Captured c;
     Read_Smb_Text(s,
-                  "  titl   A title\n"
+                  "  title   A title\n"
                   "SHORT_OUTPUT\n"
                   "GEN  x,y,z; -x,-y,-z\n"
                   "FULL_GROUP_IR  2 2 1 1\n"
@@ -150,12 +150,48 @@ TEST(gModalist_File, ReaderKeysAndWhatItKeeps) {
     EXPECT_EQ(s.Smb_Polar, 0);
 }
 
+// The loader takes the words modalist takes and refuses those it refuses (the same table of keywords,
+// whole words in any case): a refused file gives a box naming the word, the file and the line, and the
+// form keeps what it showed. Before, the first four letters were compared: "titl", "FULL" and "ATOMS" were
+// read, "ATMO" and "BSIR" dropped their line without a word.
+TEST(gModalist_File, TakesAndRefusesTheWordsModalistDoes) {
+    struct Case { const char* text; const char* refusal; } cases[] = {
+        {"title A\nshort_output\nSpgr P n m a\nkvec 0 0 0 GM\nBasir AXI\natom Mn1 Mn 0 0 0.5\n", nullptr},
+        {"# a note\nTITLE A\n\nFULL_GROUP_IR 2 2 1 1\nSG_SYMM: x,y,z\n  1 0 0 1\nKVEC 0 0 0 GM\n", nullptr},
+        {"TITLE A\nEXTENDED_LITTLE_GROUP 1 1 1\nx,y,z\nLITTLE_GROUP 1 1 1\n 1.0\nSUBL Fe 1\nAt 0 0 0\n", nullptr},
+        {"TITLE A\ntitl B\n", "Unknown keyword \"titl\" in line 2 of file f.smb (TITLE mistyped?): titl B"},
+        {"FULL 2 2 1 1\n", "\"FULL\" in line 1 of file f.smb"},
+        {"EXTE\n", "\"EXTE\" in line 1"},
+        {"ATMO Fe Fe 0 0 0\n", "(ATOM mistyped?)"},
+        {"ATOMS Fe Fe 0 0 0\n", "(ATOM mistyped?)"},
+        {"KVEC 0 0 0 GM\nBSIR AXI\n", "\"BSIR\" in line 2 of file f.smb (BASIR mistyped?)"},
+        {"At 0 0 0\n", "\"At\" in line 1"},
+        {"FULL_GROUP_IR 2 2 1 1\nx,y,z\nKVCE 0 0 0 GM\n", "\"KVCE\" in line 3 of file f.smb (KVEC mistyped?)"},
+    };
+    for (const Case& k : cases) {
+        Input_State s = job(), before = job();
+        Captured c;
+        const bool taken = Read_Smb_Text(s, k.text, "f.smb", c.sink());
+        EXPECT_EQ(taken, k.refusal == nullptr) << k.text;
+        if (k.refusal) {
+            ASSERT_EQ(c.errors.size(), 1u) << k.text;
+            EXPECT_NE(c.errors[0].find(k.refusal), std::string::npos) << c.errors[0];
+            EXPECT_EQ(s.Smb_Title, before.Smb_Title) << k.text;
+            EXPECT_EQ(s.Smb_Full_Pir, before.Smb_Full_Pir) << k.text;
+        } else {
+            EXPECT_TRUE(c.errors.empty()) << k.text << (c.errors.empty() ? "" : c.errors[0]);
+            EXPECT_EQ(s.Smb_Title, "A") << k.text;
+        }
+    }
+}
+
 TEST(gModalist_File, FilesBeyondTheModelGiveBoxesAndWhatWasRead) {
     struct Case { std::string text; int atoms; const char* info; } cases[] = {
         {[] { std::string t; for (int i = 0; i < 12; ++i) t += "ATOM A" + std::to_string(i) + " A 0 0 0\n"; return t; }(),
          10, "holds more than 10 atoms"},
         {"SUBL Fe 3\nAt   0 0 0\nAt   0.5 0.5 0.5\n", 2, "the file ends after 2"},
-        {"SUBL Fe 3\nAt   0 0 0\nAt   0.5 x 0.5\nAt   0 0 0\n", 1, "Line 3 of the file f.smb"},
+        // the group stops at its bad line; the line after it is no keyword, and the file is refused there
+        {"SUBL Fe 3\nAt   0 0 0\nAt   0.5 x 0.5\nAt   0 0 0\n", 0, "Line 3 of the file f.smb"},
         {"SUBL Fe\nAt   0 0 0\n", 0, nullptr},
         {std::string(100, ' ') + "ATOM Fe Fe 0 0 0\n", 0, nullptr}, // past the 80 columns of a record
     };

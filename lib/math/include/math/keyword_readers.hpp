@@ -4,6 +4,7 @@
 // Error state: every function here but Find_Key_Text and Count_File_Lines resets Err_Text_Tools at entry.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,10 +22,18 @@ void Count_File_Lines(std::string_view filename, int& nlines, std::string_view k
 // the text error.
 void Get_File_Lines(std::string_view filename, int n, std::span<std::string> lines);
 
-// The keyword readers search lines nl_ini .. min(nl_end, size) for the keyword (left-adjusted, any case,
-// anywhere in the line), skipping blank lines and lines that begin with "!" or with the first character
-// of comment (none when empty). rest receives the line after the word holding the keyword, cut or padded
-// to rest.size().
+// The keyword readers search lines nl_ini .. min(nl_end, size) for the first line whose first word is the
+// keyword (the whole keyword, any case, by Match_Keyword), skipping blank lines and lines that begin with
+// "!" or with the first character of comment (none when empty): a word that runs on, or the keyword's
+// letters inside a line (a title that names it), is no hit.
+struct Key_Hit {
+    int line = 0;     // 1-based index of the line found
+    std::string rest; // the line after its first word, left-adjusted, case as in the file
+};
+std::optional<Key_Hit> Find_Key_Line(std::span<const std::string> lines, int nl_ini, int nl_end,
+                                     std::string_view keyword, std::string_view comment = {});
+
+// rest receives the text after the keyword, cut or padded to rest.size().
 void Find_Key_Text(std::span<const std::string> lines, int& nl_ini, int nl_end, std::string_view keyword,
                    std::string& rest, std::string_view comment = {});
 void Find_Key_Text_Numbers(std::span<const std::string> lines, int& nl_ini, int nl_end,

@@ -63,8 +63,12 @@ void Get_Code_From_Command_Line(Run_State& run, std::string_view argument);
 void Set_Code_From_Chosen_Name(Run_State& run, std::string_view name);
 
 // Reads an .smb text into the state (the loop of the loader). file_name names the file in the boxes.
-void Read_Smb_Text(Input_State& s, std::string_view text, const std::string& file_name, const Message_Sink& messages = {});
-// Loads <Code_Path>.smb: "File not exists" when it is missing (the state unchanged); false after a box.
+// The keywords are modalist's: a line whose first word names none (outside a representation block, whose
+// other lines are its data) is refused as modalist refuses it, with an error box naming the word, the
+// file and the line, and false, the state unchanged.
+bool Read_Smb_Text(Input_State& s, std::string_view text, const std::string& file_name, const Message_Sink& messages = {});
+// Loads <Code_Path>.smb: "File not exists" when it is missing or the refusal above (the state unchanged);
+// false after an error box.
 bool Load_Smb_File(Input_State& s, const Run_State& run, const Message_Sink& messages = {});
 
 // The records written for the state, in order; the data-base block (when asked) comes from
