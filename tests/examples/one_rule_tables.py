@@ -394,6 +394,15 @@ def damaged_files(ctx):
     out[("xys", "two lines out of order")] = ("\n".join(swap) + "\n", i + 2)
     word = list(head + xys); f = word[i].split(); word[i] = "%10s %12s %10s" % (f[0], "1.5e", f[2])
     out[("xys", "a count cut after its exponent letter")] = ("\n".join(word) + "\n", i + 1)
+    # Heading forms of the X,Y,sigma file read whole: six comment lines without XYDATA; XYDATA with an
+    # INTER line (factors 1, the points kept as read) and a TEMP line; a comment line and a
+    # blank line among the points.
+    plain = ["! faulted stacking"] + head[1:]
+    out[("xys", "six comment lines, no XYDATA")] = ("\n".join(plain + xys) + "\n", None)
+    inter = list(head); inter[2] = "INTER 1.0 1.0 0 %.4f" % st; inter[3] = "TEMP 295.0"
+    out[("xys", "XYDATA with INTER and TEMP lines")] = ("\n".join(inter + xys) + "\n", None)
+    among = list(head + xys); among[i:i] = ["# a note among the points", ""]
+    out[("xys", "a comment and a blank line among the points")] = ("\n".join(among) + "\n", None)
     j = 40  # a counts line of the free-format file: a slash after 3 counts leaves the file short
     slash = list(free); w = slash[j].split(); slash[j] = " ".join(w[:3]) + " / " + " ".join(w[3:])
     out[("free", "a slash among the counts")] = ("\n".join(slash) + "\n", len(free))
