@@ -32,6 +32,13 @@ set(TESSERA_TEST_COSTS pir_data_tests=500 refine_console=350 refine_cycle=250 ed
     example_readme_pbso4_anneal=60 refine_controlfile=60 stacking_program=55 console_hostile_inputs=36
     refine_output=32 refine_intensities=28 refine_final=26 absencer=24 interrupted_runs_kills=60)
 
+# The environment of every test that starts a window program (gk_script_test and the tables that run such
+# a program through a script of their own): a private runtime folder, the sanitizers' options with the
+# window layer's suppressions (the font library keeps some memory to the end), and step limits far above
+# what any step takes.
+set(TESSERA_GK_TEST_ENV "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/gk-runs/xdg-runtime" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    GK_STEP_TIMEOUT=60 GK_END_TIMEOUT=60 "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/lib/gk/tests/lsan_suppressions.txt")
+
 # tessera_test_costs(): gives the tests of the current folder named above their cost.
 function(tessera_test_costs)
   get_property(_tests DIRECTORY PROPERTY TESTS)
@@ -212,8 +219,7 @@ function(gk_script_test)
   file(CHMOD ${_xdg} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   # A step's limit far above what any step takes, so that a loaded machine never fails a test that
   # passes on an idle one; a test that wants a short limit sets its own in ENV (the later one holds).
-  set(_env "XDG_RUNTIME_DIR=${_xdg}" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1" GK_STEP_TIMEOUT=60 GK_END_TIMEOUT=60
-           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/lib/gk/tests/lsan_suppressions.txt" ${GS_ENV})
+  set(_env ${TESSERA_GK_TEST_ENV} ${GS_ENV})
   if(GS_GL)
     set_tests_properties(${GS_NAME} PROPERTIES LABELS "gui;gl" RUN_SERIAL FALSE)
   else()
