@@ -403,6 +403,13 @@ def damaged_files(ctx):
     out[("xys", "XYDATA with INTER and TEMP lines")] = ("\n".join(inter + xys) + "\n", None)
     among = list(head + xys); among[i:i] = ["# a note among the points", ""]
     out[("xys", "a comment and a blank line among the points")] = ("\n".join(among) + "\n", None)
+    # Heading forms with points among the heading lines: the five lines after XYDATA and the six comment
+    # lines are heading lines whatever they hold, so those points are not used (a note says so); a file of
+    # points alone would lose six and is refused at line 6.
+    out[("xys", "XYDATA and four heading lines")] = ("\n".join(head[:5] + xys) + "\n", None, 1)
+    out[("xys", "one title line, then points")] = ("\n".join(["! faulted stacking"] + xys) + "\n", None, 5)
+    out[("xys", "a title line holding TSAMP")] = ("\n".join(["faulted stacking TSAMP 1.0"] + xys) + "\n", None, 5)
+    out[("xys", "points from line 1, no heading")] = ("\n".join(xys) + "\n", 6)
     j = 40  # a counts line of the free-format file: a slash after 3 counts leaves the file short
     slash = list(free); w = slash[j].split(); slash[j] = " ".join(w[:3]) + " / " + " ".join(w[3:])
     out[("free", "a slash among the counts")] = ("\n".join(slash) + "\n", len(free))
@@ -461,7 +468,10 @@ def lamellor_read(ctx, fmt, text):
 def damaged_rows(ctx, fail):
     files = damaged_files(ctx)
     pts = dict((round(x, 4), y) for x, y in lamellor_counts(ctx))
-    for (fmt, damage), (text, line) in files.items():
+    first = sorted(pts)
+    for (fmt, damage), row in files.items():
+        text, line = row[0], row[1]
+        lost = row[2] if len(row) > 2 else 0  # the first points of the input taken as heading lines
         for who, reader in (("crvk", crvk_read), ("lamellor", lamellor_read)):
             rc, out, w = reader(ctx, fmt, text)
             if line is None:
@@ -471,8 +481,13 @@ def damaged_rows(ctx, fail):
                     continue
                 got = prf_points(prf)
                 wrong = [(x, y) for x, y in got if abs(pts.get(round(x, 4), -1e9) - y) > 0.05]
-                if len(got) != len(pts) or wrong:
-                    fail("damaged %s %s, %s: %d points of %d, %d differ" % (who, fmt, damage, len(got), len(pts), len(wrong)))
+                kept = [x for x, _ in got if round(x, 4) in first[:lost]]
+                if len(got) != len(pts) - lost or wrong or kept:
+                    fail("damaged %s %s, %s: %d points of %d, %d differ, %d of the first %d kept" %
+                         (who, fmt, damage, len(got), len(pts) - lost, len(wrong), len(kept), lost))
+                note = "%d of the %d lines taken as heading" % (lost, 5 if damage.startswith("XYDATA") else 6)
+                if who == "crvk" and lost and note not in out + open(os.path.join(w, "pbso4.out")).read():
+                    fail("damaged crvk %s, %s: no note \"%s\"" % (fmt, damage, note))
                 continue
             named = re.search(r"d\.dat.{0,40}line %d\b" % line, out, re.S)
             if rc != 1 or not named or "ended normally" in out.lower():
