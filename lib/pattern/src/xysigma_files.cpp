@@ -244,9 +244,7 @@ bool Reader::comments(const std::string& first) {
         const std::string rec = record_of(raw);
         append_header(header, rec);
         take_keywords(pat, rec, true);
-        if (const auto at = raw.find("TSAMP"); at != std::string::npos) {
-            float t = 0.0f;
-            if (!Tessera::read_list(std::string_view(raw).substr(at + 5), {&t}).ok() || !std::isfinite(t)) t = 0.0f;
+        if (float t = 0.0f; Heading_Tsamp(raw, t)) {
             pat.t_sample = t;
             r.tsamp_given = true;
         }

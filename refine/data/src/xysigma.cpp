@@ -43,9 +43,8 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
     auto& d = st.Dyn;
     p.Const_Step(k) = 0;
     const int before = p.Data_Line_Count;
-    std::string text, rec;
-    while (Read_Data_Record(st, rec)) text.append(rec).push_back('\n');
-    std::istringstream in(text);
+    int lines = 0;
+    std::istringstream in(Rest_Of_Data_File(st, &lines));
     dp::Diffraction_Pattern pat;
     dp::XYSigma_Reading reading;
     reading.first_line = before;
@@ -79,7 +78,7 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
     }
     if (reading.wanted > 0) Check_Point_Count(st, reading.wanted);
     const int n = pat.npts;
-    p.Data_Line_Count = before + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    p.Data_Line_Count = before + lines;
     Check_Point_Count(st, n);
     p.Const_Step(k) = reading.inter_code == 0 ? 0 : 1;
     float* tx = &d.TXV(1, k);
