@@ -156,12 +156,16 @@ struct Reader {
         if (src.next(raw)) return true;
         return fail(std::string("End of file reading ") + what);
     }
-    // Heading or comment lines that read as points: the first points of a file without its heading lines.
-    void note_points_taken(int points, int lines) {
-        if (points == 0) return;
-        list(" => " + std::to_string(points) + " of the " + std::to_string(lines) + " lines taken as heading in data file " +
-                 r.file_name + " read as points; they are not used",
-             true);
+    // Heading or comment lines that read as points: the first points of a file without its heading lines,
+    // passed over. A caller that takes the reader's notes is told so; one that takes none gets a refusal, so
+    // that no point is lost without a word.
+    bool notes_heard = false;
+    bool no_points_lost(int points, int lines) {
+        if (points == 0) return true;
+        const std::string what = std::to_string(points) + " of the " + std::to_string(lines) + " lines taken as heading";
+        if (!notes_heard) return fail(what + " read as points, which would not be used: the heading must come first");
+        list(" => " + what + " in data file " + r.file_name + " read as points; they are not used", true);
+        return true;
     }
     bool interpolation_line(const std::string& raw);
     bool heading(std::string& pending);
@@ -215,7 +219,7 @@ bool Reader::heading(std::string& pending) {
             r.temp_given = true;
         }
     }
-    note_points_taken(points, 5);
+    if (!no_points_lost(points, 5)) return false;
     for (;;) {
         if (!need(raw, "the lines before the data")) return false;
         std::string a = raw;
@@ -251,12 +255,11 @@ bool Reader::comments(const std::string& first) {
         list(" -> COMMENT: " + Tessera::trim(raw));
         if (reads_as_point(raw)) ++points;
     }
-    // A file of points alone would lose its first six in silence.
+    // A file of points alone would lose its first six.
     if (points == 6)
         return fail("The six lines taken as comments (a file without the XYDATA heading) read as points: "
                     "six comment lines or the heading must come first");
-    note_points_taken(points, 6);
-    return true;
+    return no_points_lost(points, 6);
 }
 
 } // namespace
@@ -279,6 +282,7 @@ void Read_Pattern_XYSigma(std::istream& unit, Diffraction_Pattern& pat, bool gr,
     // Counting pass: the lines after the last "#L r(A)" line, or all of them.
     const auto start = unit.tellg();
     Reader rd{Line_Source{unit}, r, pat, header};
+    rd.notes_heard = reading != nullptr;
     auto& src = rd.src;
     std::string raw;
     long long n = 0;

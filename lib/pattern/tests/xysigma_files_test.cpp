@@ -191,6 +191,10 @@ TEST(XYSigmaFiles, FailuresNameTheirLine) {
         // points from line 1: six would be lost as comment lines
         {"1 2\n2 3\n3 4\n4 5\n5 6\n6 7\n7 8\n", "The six lines taken as comments (a file without the XYDATA heading) "
                                                  "read as points: six comment lines or the heading must come first", 6},
+        // points among the comment lines, or among the five after XYDATA, would be passed over: refused
+        // when the caller takes no notes
+        {"! title\n1 2\n2 3\n!\n!\n!\n3 4\n4 5\n", "2 of the 6 lines taken as heading read as points, which would not be used: the heading must come first", 6},
+        {"XYDATA\nA\nB\nC\nD\n1 2\n2 3\n3 4\n", "1 of the 5 lines taken as heading read as points, which would not be used: the heading must come first", 6},
         {c6 + "1 2\n2 3\n3 4 5 x\n", "Unreadable point", 9},
         {c6 + "1 2\n2 1e60\n", "Count or sigma that is not a finite number", 8},
         // the engine's refusals, one rule for both: a line that lost its count, abscissae out of order

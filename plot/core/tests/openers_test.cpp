@@ -18,10 +18,10 @@ using quintaro::testing::Scratch;
 
 namespace {
 
-// An XY-sigma file of twelve points from x0 by step (step 0: every x the same), with a calculated column
+// An XY-sigma file (six comment lines) of twelve points from x0 by step (step 0: every x the same), with a calculated column
 // when calc is not zero.
 std::string xye(float x0, float step, float calc = 0.0f) {
-    std::string t = "Pattern\n";
+    std::string t = "Pattern\n!\n!\n!\n!\n!\n";
     for (int i = 0; i < 12; ++i)
         t += std::to_string(x0 + step * i) + " " + std::to_string(100 + i) + " 10" +
              (calc != 0.0f ? " " + std::to_string(calc) : "") + "\n";

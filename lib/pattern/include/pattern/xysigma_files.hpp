@@ -41,7 +41,8 @@ struct XYSigma_Reading {
 // Uncertainties are stored as variances; the stream is left open.
 // Refused, naming the line: the end of the file within the heading, an INTER line that does not read or of
 // a code other than 0, 1, 2 or a step not above 0 for 1 and 2, a TEMP value that does not read, a file
-// whose six comment lines all read as points, a damaged point, a negative sigma, an abscissa not
+// whose six comment lines all read as points, heading or comment lines that read as points when no
+// reading record takes the note that they are passed over, a damaged point, a negative sigma, an abscissa not
 // increasing, fewer than two points, a mean step of 0.
 void Read_Pattern_XYSigma(std::istream& unit, Diffraction_Pattern& pat, bool gr = false,
                           std::string* header = nullptr, XYSigma_Reading* reading = nullptr);
