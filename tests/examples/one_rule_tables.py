@@ -65,9 +65,9 @@ def lamellor_counts(ctx):
 
 
 def xys_text(points, missing=None, scale=1.0):
-    """X,Y,sigma lines; sigma = sqrt(count) (at least 1) times scale, written with all its digits, left out
+    """Six comment lines, then X,Y,sigma lines; sigma = sqrt(count) (at least 1) times scale, written with all its digits, left out
     for the points of index range `missing`."""
-    out = ["X,Y,sigma: " + ("sigma on every line" if missing is None else "no sigma on a stretch")]
+    out = ["X,Y,sigma: " + ("sigma on every line" if missing is None else "no sigma on a stretch")] + ["!"] * 5
     for i, (x, y) in enumerate(points):
         if missing is not None and missing[0] <= i < missing[1]:
             out.append("%12.5f %16.6f" % (x, y * scale))
@@ -106,7 +106,7 @@ def crvk_fit(ctx, missing=None, scale=1.0):
     file (every number of its lines), chi2 of the summary; the run's folder."""
     w = tempfile.mkdtemp(dir=ctx["work"])
     head, pts = crvk_points(ctx)
-    body = xys_text(pts, missing, scale).split("\n", 1)[1]
+    body = xys_text(pts, missing, scale).split("\n", 6)[6]
     open(os.path.join(w, "d.xys"), "w").write("\n".join(head) + "\n" + body)
     pcr = open(os.path.join(ctx["src"], "examples/tof/corundum.pcr")).read()
     if scale != 1.0:  # the background coefficients in the data's scale, so that the fit starts where it did
@@ -403,6 +403,14 @@ def damaged_files(ctx):
     out[("xys", "XYDATA with INTER and TEMP lines")] = ("\n".join(inter + xys) + "\n", None)
     among = list(head + xys); among[i:i] = ["# a note among the points", ""]
     out[("xys", "a comment and a blank line among the points")] = ("\n".join(among) + "\n", None)
+    # Heading forms with points among the heading lines: the five lines after XYDATA and the six comment
+    # lines are heading lines whatever they hold, so those points are not used: crvk says so in its
+    # listing and on the terminal; lamellor, which has no listing of the reader's notes, refuses the file
+    # at the last heading line, as every program refuses a file of points alone.
+    out[("xys", "XYDATA and four heading lines")] = ("\n".join(head[:5] + xys) + "\n", 6, 1)
+    out[("xys", "one title line, then points")] = ("\n".join(["! faulted stacking"] + xys) + "\n", 6, 5)
+    out[("xys", "a title line holding TSAMP")] = ("\n".join(["faulted stacking TSAMP 1.0"] + xys) + "\n", 6, 5)
+    out[("xys", "points from line 1, no heading")] = ("\n".join(xys) + "\n", 6)
     j = 40  # a counts line of the free-format file: a slash after 3 counts leaves the file short
     slash = list(free); w = slash[j].split(); slash[j] = " ".join(w[:3]) + " / " + " ".join(w[3:])
     out[("free", "a slash among the counts")] = ("\n".join(slash) + "\n", len(free))
@@ -461,9 +469,21 @@ def lamellor_read(ctx, fmt, text):
 def damaged_rows(ctx, fail):
     files = damaged_files(ctx)
     pts = dict((round(x, 4), y) for x, y in lamellor_counts(ctx))
-    for (fmt, damage), (text, line) in files.items():
+    for (fmt, damage), row in files.items():
+        text, line = row[0], row[1]
+        lost = row[2] if len(row) > 2 else 0  # points taken as heading lines: crvk notes them, lamellor refuses
+        first = sorted(pts)[:lost]
         for who, reader in (("crvk", crvk_read), ("lamellor", lamellor_read)):
             rc, out, w = reader(ctx, fmt, text)
+            if who == "crvk" and lost:
+                prf = os.path.join(w, "pbso4.prf")
+                got = prf_points(prf) if rc == 0 and os.path.exists(prf) else []
+                note = "%d of the %d lines taken as heading" % (lost, 5 if damage.startswith("XYDATA") else 6)
+                listed = os.path.exists(os.path.join(w, "pbso4.out")) and note in open(os.path.join(w, "pbso4.out")).read()
+                if len(got) != len(pts) - lost or any(round(x, 4) in first for x, _ in got) or note not in out or not listed:
+                    fail("damaged crvk %s, %s: status %d, %d points of %d, note on the terminal %s, in the listing %s" %
+                         (fmt, damage, rc, len(got), len(pts) - lost, note in out, listed))
+                continue
             if line is None:
                 prf = os.path.join(w, "fit.prf" if who == "lamellor" else "pbso4.prf")
                 if rc != 0 or not os.path.exists(prf):

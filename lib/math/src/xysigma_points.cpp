@@ -15,4 +15,9 @@ std::string Abscissa_Order_Fault(const float* before, float x) {
            Tessera::trim_both(Tessera::fmt_G(*before, 14, 6)) + ")";
 }
 
+std::string Two_Theta_Fault(float x) {
+    if (x >= 0.0f && x <= 180.0f) return {};
+    return "2theta " + Tessera::trim_both(Tessera::fmt_G(x, 14, 6)) + " outside 0 to 180 degrees";
+}
+
 } // namespace TSML_Maths

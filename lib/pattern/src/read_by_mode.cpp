@@ -114,6 +114,7 @@ void Read_Pattern_File(std::string_view filename, Diffraction_Pattern& pat, std:
     // The PANALYTICAL readers are chosen by the extension of the file name; an unknown one reads nothing,
     // so it is an error before anything is stored.
     int extension = -1;
+    int filled_by_reader = 0;
     if (which == Panalytical) {
         std::string file_path, file_name;
         Split_Pattern_File_Name(fname, file_path, file_name);
@@ -161,6 +162,7 @@ void Read_Pattern_File(std::string_view filename, Diffraction_Pattern& pat, std:
         const std::size_t dot = pat.file_name.rfind('.');
         const bool gr = dot != std::string::npos && pat.file_name.compare(dot, 3, ".gr") == 0;
         Read_Pattern_XYSigma(in, pat, gr, header);
+        filled_by_reader = pat.filled_variances; // the sigmas of 0 it gave their neighbours'
         if (!gr) {
             pat.radiation = "unknown";
             pat.instrument = " 10  - " + std::string(mode);
@@ -205,6 +207,7 @@ void Read_Pattern_File(std::string_view filename, Diffraction_Pattern& pat, std:
     in.close();
     const bool close_failed = in.fail();
     Fill_Pattern_Variances(pat);
+    pat.filled_variances += filled_by_reader;
     if (std_dev) {
         // A negative variance (a free-format file's negative count) gives the root of its magnitude.
         for (float& s : pat.sigma) s = std::sqrt(std::abs(s));

@@ -18,10 +18,10 @@ using quintaro::testing::Scratch;
 
 namespace {
 
-// An XY-sigma file of twelve points from x0 by step (step 0: every x the same), with a calculated column
+// An XY-sigma file (six comment lines) of twelve points from x0 by step (step 0: every x the same), with a calculated column
 // when calc is not zero.
 std::string xye(float x0, float step, float calc = 0.0f) {
-    std::string t = "Pattern\n";
+    std::string t = "Pattern\n!\n!\n!\n!\n!\n";
     for (int i = 0; i < 12; ++i)
         t += std::to_string(x0 + step * i) + " " + std::to_string(100 + i) + " 10" +
              (calc != 0.0f ? " " + std::to_string(calc) : "") + "\n";
@@ -112,12 +112,12 @@ TEST(Open_Data_Files, The_File_Dialog_Returns_Every_Name) {
 TEST(Open_Data_Files, A_Bad_File_Ends_The_Call_And_An_Xspace_Refusal_Skips_One) {
     Fixture f;
     f.dir.write("a.xye", xye(10, 0.1f));
-    f.dir.write("eq.xye", "Pattern\n12.0 100 10\n"); // one point: xmin = xmax (points that do not rise are refused)
+    f.dir.write("eq.xye", "Pattern\n!\n!\n!\n!\n!\n12.0 100 10\n"); // one point: refused by the reader
     f.dir.write("z.xye", xye(10, 0.1f));
     Open_Data_Files(f.s, f.dir.dir.string() + '\0' + "a.xye" + '\0' + "eq.xye" + '\0' + "z.xye");
     EXPECT_EQ(f.names(), (std::vector<std::string>{"z.xye"}));
     ASSERT_EQ(f.d.errors().size(), 1u);
-    EXPECT_EQ(f.d.errors()[0], std::string("ERROR Opening file: eq.xye") + CR + "xmin value >= xmax value");
+    EXPECT_EQ(f.d.errors()[0], std::string("ERROR in file: eq.xye") + CR + "Fewer than two points read" + CR + "Line: 7");
     Open_Data_Files(f.s, f.dir.path("missing.xye"));
     EXPECT_EQ(f.d.errors().back().substr(0, 28), std::string("ERROR in file: missing.xye") + CR + " ");
 

@@ -71,6 +71,17 @@ void Unread_Data_Record(Engine_State& st) {
     --st.Pat.Data_Line_Count;
 }
 
+std::string Rest_Of_Data_File(Engine_State& st, int* lines) {
+    std::string text, rec;
+    int n = 0;
+    while (Read_Data_Record(st, rec)) {
+        text.append(rec).push_back('\n');
+        ++n;
+    }
+    if (lines) *lines = n;
+    return text;
+}
+
 void Write_Listing(std::string_view text) { Tessera::write_record(Listing_Unit, text); }
 void Write_Rpa(std::string_view text) { Tessera::write_record(Rpa_Unit, text); }
 

@@ -50,12 +50,6 @@ void Check_Abscissa_Order(Engine_State& st, float before, float x) {
     if (const std::string why = TSML_Maths::Abscissa_Order_Fault(&before, x); !why.empty()) Data_File_Error(st, why);
 }
 
-namespace {
-bool two_theta_out_of_range(float x) { return !(x >= 0.0f && x <= 180.0f); }
-std::string two_theta_text(float x) {
-    return "2theta " + Tessera::trim_both(Tessera::fmt_G(x, 14, 6)) + " outside 0 to 180 degrees";
-}
-} // namespace
 
 bool Two_Theta_Pattern(const Engine_State& st, int k) {
     const auto& p = st.Pat;
@@ -63,7 +57,7 @@ bool Two_Theta_Pattern(const Engine_State& st, int k) {
 }
 
 void Check_Two_Theta(Engine_State& st, float x) {
-    if (two_theta_out_of_range(x)) Data_File_Error(st, two_theta_text(x));
+    if (const std::string why = TSML_Maths::Two_Theta_Fault(x); !why.empty()) Data_File_Error(st, why);
 }
 
 void Check_Pattern_Points(Engine_State& st, int k) {
@@ -73,7 +67,7 @@ void Check_Pattern_Points(Engine_State& st, int k) {
         std::string what;
         if (!std::isfinite(d.Y(i, k)) || !std::isfinite(d.VAR(i, k))) what = "Count or sigma that is not a finite number";
         else if (i > 1 && !(d.TXV(i, k) > d.TXV(i - 1, k))) what = "Abscissa not increasing";
-        else if (two_theta && two_theta_out_of_range(d.TXV(i, k))) what = two_theta_text(d.TXV(i, k));
+        else if (two_theta) what = TSML_Maths::Two_Theta_Fault(d.TXV(i, k));
         if (!what.empty()) Data_Point_Error(st, what, i);
     }
 }

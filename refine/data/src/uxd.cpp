@@ -24,9 +24,7 @@ void Read_Uxd_Data(Engine_State& st, int k) {
     Write_Listing(" => Reading intensity in a UXD file, the heading of the file is written below:");
     Write_Listing("");
     const int before = p.Data_Line_Count;
-    std::string text, rec;
-    while (Read_Data_Record(st, rec)) text.append(rec).push_back('\n');
-    std::istringstream in(text);
+    std::istringstream in(Rest_Of_Data_File(st));
     dp::Diffraction_Pattern pat;
     dp::Uxd_Reading reading;
     reading.start = p.THMIN(k); // the control file's range stands where the heading gives none

@@ -31,6 +31,8 @@ inline int XYSigma_Words(std::string_view line) {
 // 60.0250)"). The reason, or "" for a line to read; before is the previous point's abscissa when there is one.
 std::string XYSigma_Line_Fault(std::string_view line);
 std::string Abscissa_Order_Fault(const float* before, float x);
+// A scattering angle 2theta outside 0 to 180 degrees: the reason, or "".
+std::string Two_Theta_Fault(float x);
 
 enum class XYSigma_Verdict {
     point,          // a point, its variance given

@@ -39,6 +39,9 @@ void Data_File_Tabs_Are_Blanks();
 bool Read_Data_Record(Engine_State& st, std::string& record);
 // The last record comes back at the next read, off the count.
 void Unread_Data_Record(Engine_State& st);
+// The records still to come, each ended by a newline, for a reader of the pattern library; lines gives
+// how many (Data_Line_Count has counted them).
+std::string Rest_Of_Data_File(Engine_State& st, int* lines = nullptr);
 
 // One line of the listing (.out) and of the .rpa file; dropped while the unit is not open.
 void Write_Listing(std::string_view text);
