@@ -435,11 +435,40 @@ def damaged_files(ctx):
     out[("uxd", "count rates")] = ("\n".join(cps) + "\n", None)
     tcps = cps[:5] + ["_2THETACPS"] + ["%.4f\t%.2f" % (x, y / 2) for x, y in pts]
     out[("uxd", "count rates with the angle column")] = ("\n".join(tcps) + "\n", None)
+    # GSAS banks (80-column records): ESD pairs of count and sigma, five to a record; STD pairs of counter
+    # count (blank) and count, ten to a record, whose six columns hold no count above 999999 (the scan's
+    # peak holds one, at point 133: the STD rows are damaged in a record before it). The start and step
+    # in hundredths of a degree.
+    def records(fields, per):
+        return ["".join(fields[i:i + per]) for i in range(0, len(fields), per)]
+    bank = "BANK 1 %d %%d %%s %.0f %.0f 0 0 %%s" % (len(ys), x0 * 100, st * 100)
+    gstd = ["faulted stacking"] + [bank % ((len(ys) + 9) // 10, "CONST", "STD")] + records(["%8.0f" % y for y in ys], 10)
+    gesd = ["faulted stacking"] + [bank % ((len(ys) + 4) // 5, "CONST", "ESD")] + \
+           records(["%8.0f%8.3f" % (y, math.sqrt(max(y, 1.0))) for y in ys], 5)
+    out[("gsas", "none")] = ("\n".join(gesd) + "\n", None)
+    cons = list(gesd); cons[1] = bank % ((len(ys) + 4) // 5, "CONS", "ESD")
+    out[("gsas", "CONS for CONST")] = ("\n".join(cons) + "\n", None)
+    def changed(lines, at, text):
+        c = list(lines); c[at] = text; return c
+    g = 2 + 5  # STD points 51-60
+    rec = gstd[g]
+    out[("gsas", "STD: a count field blank")] = ("\n".join(changed(gstd, g, rec[:24] + " " * 8 + rec[32:])) + "\n", g + 1)
+    out[("gsas", "STD: a record short of its counts")] = ("\n".join(changed(gstd, g, rec[:56])) + "\n", g + 1)
+    out[("gsas", "STD: a count that does not read")] = ("\n".join(changed(gstd, g, rec[:24] + "     1O5" + rec[32:])) + "\n", g + 1)
+    out[("gsas", "STD: a count NaN")] = ("\n".join(changed(gstd, g, rec[:24] + "     NaN" + rec[32:])) + "\n", g + 1)
+    e = 2 + 60  # ESD points 301-305
+    erec = gesd[e]
+    out[("gsas", "records short of NCHAN")] = ("\n".join(gesd[:-3]) + "\n", len(gesd) - 3)
+    out[("gsas", "a record after the last count")] = ("\n".join(gesd + [gesd[-2]]) + "\n", len(gesd) + 1)
+    gap = list(gesd); gap.insert(e, "")
+    out[("gsas", "a blank line among the records")] = ("\n".join(gap) + "\n", e + 1)
+    out[("gsas", "a sigma below zero")] = ("\n".join(changed(gesd, e, erec[:8] + "  -3.000" + erec[16:])) + "\n", e + 1)
+    out[("gsas", "a sigma field blank")] = ("\n".join(changed(gesd, e, erec[:8] + " " * 8 + erec[16:])) + "\n", e + 1)
     return out
 
 
-CRVK_CODE = {"xys": 10, "free": 0, "uxd": 9}
-LAMELLOR_FORMAT = {"xys": "XYSIGMA", "free": "free", "uxd": "SOCABIM"}
+CRVK_CODE = {"xys": 10, "free": 0, "uxd": 9, "gsas": 12}
+LAMELLOR_FORMAT = {"xys": "XYSIGMA", "free": "free", "uxd": "SOCABIM", "gsas": "GSAS"}
 
 
 def crvk_read(ctx, fmt, text):

@@ -20,7 +20,8 @@ Diffraction_Pattern read_gsas(const std::string& text, std::string_view tof = {}
     return p;
 }
 
-// ALT triples: abscissa (F8.0, in 1/32 microsecond), intensity (F7.0), sigma (F5.0), four to a line.
+// ALT triples: abscissa (F8.0, in 1/32 microsecond), intensity (F7.4), sigma (F5.4), four to a line,
+// written with their points.
 std::string alt_lines(const std::vector<std::array<double, 3>>& v) {
     std::string s;
     for (std::size_t i = 0; i < v.size(); ++i) {
@@ -115,33 +116,84 @@ TEST(Gsas, BankSelection) {
     EXPECT_EQ(error_text(), " Error in Intensity file, BANK number:  3 not found!");
 }
 
+// The BANK line's faults and the records' faults, each named with its line: what would otherwise
+// be read as a 0, a point passed over or a bank cut short.
 TEST(Gsas, RefusedFiles) {
+    std::string ten;
+    for (int i = 0; i < 10; ++i) ten += " 1    10";
     std::string eighth = "1\n2\n3\n4\n5\n6\n7\nBANK 1 2 1 CONST 1000 5 0 0 STD\n 1    10 1    20\n";
     struct Case {
         std::string text, tof, message;
+        int line;
         int npts = -1; // points kept, when checked
     } cases[] = {
-        {eighth, "", " => Error in the input GSAS-file: BANK not found!"},
-        {"title\n", "", " => Error in the input GSAS-file: BANK not found!"},
-        {"t\nBANK 1 2 1 const 1000 5 0 0 STD\n 1    10 1    20\n", "", " => Only BINTYP=CONST is allowed for ESD data"},
-        {"t\nBANK 1 2 1 SLOG 1000 5 0 0 ESD\n", "", " => Only BINTYP=CONST is allowed for ESD data"},
-        {"t\nBANK 1 2 1 LOG6 3200 32 0 0 ALT\n", "TOF", " =>  Only BINTYP=RALF or CONST is allowed for ALT data"},
-        {"t\nBANK 1 2 1 SLOG 1000 30000 0.0005 0 FXYE\n", "TOF", " => Unsupported GSAS data type: FXYE"},
-        {"t\nBANK 1 0 1 CONST 1000 5 0 0 STD\n", "", " Error in Intensity file, check your instr parameter!"},
-        {"t\nBANK one 2 1 CONST 1000 5 0 0 STD\n", "", " => Incomplete or unreadable GSAS BANK line"},
-        {"t\nBANK 1 2 1 CONST\n", "", " => Incomplete or unreadable GSAS BANK line"},
-        {"t\nBANK 1 999999999 1 CONST 1000 5 0 0 STD\n", "", " Error in Intensity file, Number of points too large!"},
+        {eighth, "", " => Error in the input GSAS-file: BANK not found!", 7},
+        {"title\n", "", " => Error in the input GSAS-file: BANK not found!", 1},
+        {"t\nBANK 1 2 1 const 1000 5 0 0 STD\n 1    10 1    20\n", "", " => Only BINTYP=CONST is allowed for standard data", 2},
+        {"t\nBANK 1 2 1 SLOG 1000 5 0 0 ESD\n", "", " => Only BINTYP=CONST is allowed for ESD data", 2},
+        {"t\nBANK 1 2 1 LOG6 3200 32 0 0 ALT\n", "TOF", " => Only BINTYP=RALF or CONST is allowed for ALT data", 2},
+        {"t\nBANK 1 2 1 SLOG 1000 30000 0.0005 0 FXYE\n", "TOF", " => Only DATTYP=STD, ESD or ALT is allowed", 2},
+        {"t\nBANK 1 1 1 CONST 1000 5 0 0 STD\n 1    10\n", "",
+         " => Error in the input GSAS-file: fewer than two channels in the BANK line", 2},
+        {"t\nBANK one 2 1 CONST 1000 5 0 0 STD\n", "", " => Error in the input GSAS-file: BANK line incomplete", 2},
+        {"t\nBANK 1 2 1 CONST 1000 5\n", "", " => Error in the input GSAS-file: BANK line incomplete", 2},
+        {"t\nBANK 1 2 1 CONST 1000 nan 0 0\n", "", " => Error in the input GSAS-file: BANK line incomplete", 2},
+        {"t\nBANK 1 999999999 1 CONST 1000 5 0 0 STD\n", "", " Error in Intensity file, Number of points too large!", 2},
         {"t\nBANK 1 12 1 CONST 1000 5 0 0 STD\n 1    10 1    20 1    20 1    20 1    20 1    20 1    20 1    20 1    20 1    20\n",
-         "", " Error in Intensity file: fewer data records than NCHAN", 10},
-        {"t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     100       3     NaN       4\n", "",
-         " Error in Intensity file: non-finite value at line 3", 0},
+         "", "End of file after 10 of 12 GSAS data items", 3, 10},
+        {"t\nBANK 1 12 1 CONST 1000 5 0 0 STD\n 1    10 1    20 1    20 1    20 1    20 1    20 1    20 1    20 1    20 1    20\n"
+         "BANK 2 2 1 CONST 1000 5 0 0 STD\n 1    10 1    20\n",
+         "", "Records end after 10 of 12 GSAS data items", 4, 10},
+        {"t\nBANK 1 2 1 CONST 1000 5 0 0 ESD\n     100       3     NaN       4\n", "",
+         "Value that is not a finite number among the GSAS data items", 3, 0},
+        {"t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     100       3     1O0       4     300       5\n", "",
+         "Unreadable GSAS data items", 3, 0},
+        {"t\nBANK 1 3 1 CONST 1000 5 0 0 ESD\n     100       3     200      -4     300       5\n", "",
+         "Negative sigma at point 2", 3, 0},
+        // A blank field where an item is due, in each layout: the count of a pair, an intensity, a sigma.
+        {"t\nBANK 1 3 1 CONST 1000 5 0 0 STD\n 1    10 1       1    30\n", "", "Count missing at point 2", 3, 0},
+        {"t\nBANK 1 3 1 CONST 1000 5 0 0 STD\n 1    10 1    20\n", "", "Count missing at point 3", 3, 0},
+        {"t\nBANK 1 3 1 CONST 1000 5 0 0 STD\n     10.             30.\n", "TOF", "Count missing at point 2", 3, 0},
+        {"t\nBANK 1 2 1 CONST 1000 5 0 0 ESD\n     100       3     200\n", "", "Sigma missing at point 2", 3, 0},
+        {"t\nBANK 1 2 1 CONST 3200 32 0 0 ALT\n    3200   10.0 2.0    3232   20.0\n", "TOF", "Sigma missing at point 2", 3, 0},
+        {"t\nBANK 1 12 2 CONST 1000 5 0 0 STD\n" + ten + "\n\n 1    30 1    40\n", "", "Blank line among the GSAS data items", 4, 10},
+        {"t\nBANK 1 2 1 CONST 1000 5 0 0 STD\n 1    10 1    20\n\n 1    30 1    40\n", "",
+         "Record after the last of the 2 GSAS data items", 5, 2},
         {"t\nBANK 1 3 1 RALF 3200 32 0 0 ALT\n" + alt_lines({{3200, 10, 2}, {3200, 20, 3}, {3296, 5, 1}}), "TOF",
-         " Error in Intensity file: zero channel width"},
+         "Time of flight not increasing after channel 1 of bank 1", 3},
     };
     for (const auto& c : cases) {
         const auto p = read_gsas(c.text, c.tof);
         EXPECT_TRUE(failed()) << c.text;
         EXPECT_EQ(error_text(), c.message) << c.text;
+        EXPECT_EQ(Err_Pattern_Place.line, c.line) << c.text;
         if (c.npts >= 0) EXPECT_EQ(p.npts, c.npts) << c.text;
     }
+}
+
+// The forms written by other programs that the format allows: "CONS" for CONST, trailing blank
+// lines, a last record filled out with zeros, and ALT fields without a decimal point (four implied).
+TEST(Gsas, AllowedForms) {
+    auto p = read_gsas("t\nBANK 1 3 1 CONS 1000 5 0 0 STD\n 1    10 1    20 2    30       0       0\n\n\n");
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(p.npts, 3);
+    EXPECT_FLOAT_EQ(p.sigma[2], 15.0f);
+    p = read_gsas("t\nBANK 1 2 1 CONST 3200 32 0 0 ALT\n    3200  20000 5000    3232  40000 6000\n", "TOF");
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_FLOAT_EQ(p.y[0], 2.0f);
+    EXPECT_FLOAT_EQ(p.sigma[1], 0.36f);
+    // The reading's record of the BANK line and the counter counts.
+    std::istringstream in("t\nBANK 3 3 1 CONS 1000 5 0 0\n 3    90 0    10       5\n");
+    Diffraction_Pattern q;
+    Gsas_Reading r;
+    r.first_bank = true;
+    Read_Pattern_Gsas(in, q, {}, &r);
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(r.heading.size(), 2u);
+    EXPECT_EQ(r.items, 8);
+    EXPECT_EQ(r.ibank, 3);
+    EXPECT_EQ(r.bintyp, "CONST");
+    EXPECT_EQ(r.dattyp, "STD");
+    EXPECT_EQ(r.counters, (std::vector<int>{3, 1, 1}));
+    EXPECT_FLOAT_EQ(q.sigma[0], 30.0f);
 }

@@ -282,10 +282,33 @@ TEST(Gsas, RecordsEndingEarlyAreTheCommonExit) {
         EXPECT_EQ(r.stop_of(1), common);
     }
     {
-        // A kept file whose next line is no BANK line.
+        // A tab in a record of fixed columns is named, on whichever record of the bank it stands.
+        Reader_Run r;
+        r.data(1, "tab", ".gsa",
+               "t\nBANK 1 12 2 CONST 1000 5 0 0\n       1\t      2       3       4       5       6       7       8"
+               "       9      10\n      11      12\n",
+               12);
+        EXPECT_EQ(r.stop_of(1), common);
+        EXPECT_NE(r.all_messages().find("(the line holds a tab) in data file " + r.dir.file("tab.gsa") + ", line 3"),
+                  std::string::npos)
+            << r.all_messages();
+    }
+    {
+        // A record after the bank's last item, before the next BANK line: a point that would be passed over.
         Reader_Run r(100, 2);
         r.data(1, "kept", ".gsa", "t\nBANK 1 2 1 CONST 1000 5 0 0\n" + std_records({{0, 1}, {0, 2}}) + "junk\n", 12);
         r.use(2, "kept", ".gsa", 12);
+        EXPECT_EQ(r.stop_of(1), common);
+        EXPECT_NE(r.all_messages().find("Record after the last of the 2 GSAS data items in data file " +
+                                        r.dir.file("kept.gsa") + ", line 4"),
+                  std::string::npos)
+            << r.all_messages();
+    }
+    {
+        // A kept file that has no bank left.
+        Reader_Run r(100, 2);
+        r.data(1, "ends", ".gsa", "t\nBANK 1 2 1 CONST 1000 5 0 0\n" + std_records({{0, 1}, {0, 2}}), 12);
+        r.use(2, "ends", ".gsa", 12);
         ASSERT_EQ(r.stop_of(1), "");
         EXPECT_EQ(r.stop_of(2), " => Error in the input GSAS-file: BANK not found!");
     }
