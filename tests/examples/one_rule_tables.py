@@ -416,6 +416,27 @@ def damaged_files(ctx):
     out[("free", "a slash among the counts")] = ("\n".join(slash) + "\n", len(free))
     letter = list(free); w = letter[j].split(); w[4] = w[4].replace("0", "O", 1) if "0" in w[4] else "3O"; letter[j] = " ".join(w)
     out[("free", "a letter O for a zero")] = ("\n".join(letter) + "\n", j + 1)
+    # The free-format heading: comment lines (TSAMP among them) and a title line before the range, a range
+    # line of tabs and a BANK line (bank and count in columns 5-41, first angle and step in 47-90) read
+    # whole; a damaged word or a zero step of the range line, eight text lines before it and a count that
+    # is no finite number refused at their line (a damaged range line was a title to crvk, which took
+    # the next line of counts for the range).
+    head_free = ["! faulted stacking", "# TSAMP 295.0", "faulted stacking, free format"] + free
+    out[("free", "comment and title lines before the range")] = ("\n".join(head_free) + "\n", None)
+    tabs = list(free); tabs[0] = "\t".join(free[0].split())
+    out[("free", "a range line of tabs")] = ("\n".join(tabs) + "\n", None)
+    bank = ["BANK" + (" 1 %d" % len(ys)).ljust(42) + "%.4f %.4f" % (x0, st)] + free[1:]
+    out[("free", "a BANK line for the range")] = ("\n".join(bank) + "\n", None)
+    gap_free = list(free); gap_free.insert(j, "")
+    out[("free", "a blank line among the counts")] = ("\n".join(gap_free) + "\n", None)
+    step_o = list(free); o = "%.4f" % st; step_o[0] = "%10.4f %10s %10.4f" % (x0, o[0] + o[1:].replace("0", "O", 1), pts[-1][0])
+    out[("free", "a letter O in the step")] = ("\n".join(step_o) + "\n", 1)
+    zero = list(free); zero[0] = "%10.4f %10.4f %10.4f" % (x0, 0.0, pts[-1][0])
+    out[("free", "a zero step")] = ("\n".join(zero) + "\n", 1)
+    eight = ["faulted stacking %d" % i for i in range(1, 9)] + free
+    out[("free", "eight text lines before the range")] = ("\n".join(eight) + "\n", 8)
+    nan = list(free); w = nan[j].split(); w[2] = "NaN"; nan[j] = " ".join(w)
+    out[("free", "a count that is no number")] = ("\n".join(nan) + "\n", j + 1)
     eq = list(uxd); eq[2] = "_START %.4f" % x0
     out[("uxd", "a heading without \"=\"")] = ("\n".join(eq) + "\n", 3)
     k = 5 + 30  # a counts line of the UXD file

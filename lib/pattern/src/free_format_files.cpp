@@ -1,5 +1,5 @@
 // The free-format reader: header lines until the range or BANK line, then npts intensities over the
-// following lines (Free_Format_Values, the rule the engine's reader follows too).
+// following lines (Read_Free_Value_Lines, the loop the engine's free-format reads go through too).
 #include "pattern/free_format_files.hpp"
 
 #include <algorithm>
@@ -30,10 +30,12 @@ std::string after(const std::string& rec, int pos, int keyword_len, int skip) {
     return std::string(substr(rec, pos + keyword_len + skip, Record));
 }
 
-float first_number(std::string_view text) {
+// TSAMP of a comment, text or range line, the last one that holds it (a value that does not read or is not finite: 0).
+void heading_tsamp(Diffraction_Pattern& pat, const std::string& rec, Free_Reading& reading) {
     float t = 0.0f;
-    if (!Tessera::read_list(text, {&t}).ok() || !std::isfinite(t)) return 0.0f;
-    return t;
+    if (!Heading_Tsamp(rec, t)) return;
+    pat.t_sample = std::isfinite(t) ? t : 0.0f;
+    reading.tsamp_given = true;
 }
 
 // True when the line gave a title.
@@ -42,34 +44,66 @@ bool comment_keywords(Diffraction_Pattern& pat, const std::string& rec) {
     if (int p = index(rec, "Legend_X"); p > 0) pat.legend_x = after(rec, p, 8, 1);
     if (int p = index(rec, "Legend_Y"); p > 0) pat.legend_y = after(rec, p, 8, 1);
     if (int p = index(rec, "Scattering variable:"); p > 0) pat.scattering_variable = after(rec, p, 20, 0);
-    if (int p = index(rec, "TSAMP"); p > 0) pat.t_sample = first_number(after(rec, p, 5, 0));
     if (int p = index(rec, "TITLE"); p > 0) pat.title = Tessera::trim(after(rec, p, 5, 1)), title = true;
     if (int p = index(rec, "Title:"); p > 0) pat.title = Tessera::trim(after(rec, p, 6, 1)), title = true;
     return title;
 }
 
-// The intensities over the following lines, each line by the free-format rule every reader of these files
-// follows (a slash ends a line's values, the next line goes on). False when a word is no number or the
-// file ends first; true with the error set for a value that is not finite.
-bool read_intensities(std::istream& in, Diffraction_Pattern& pat, int& line_no) {
-    const int n = pat.npts;
-    int k = 0;
-    std::string line;
-    while (k < n) {
-        if (!std::getline(in, line)) return false;
-        ++line_no;
-        const int m = TSML_Text_Tools::Free_Format_Values(line, pat.y.data() + k, n - k);
-        if (m < 0) return false;
-        for (int j = k; j < k + m; ++j)
-            if (!Checked_Finite({pat.y[static_cast<std::size_t>(j)]}, line_no)) return true;
-        k += m;
+// The point count of a range as the engine has always taken it, int((last - first)/step + 1.5) in single
+// precision; one far beyond any column is kept finite so that the count check reports it.
+long long range_count(float first, float step, float last) {
+    const float n = (last - first) / step + 1.5f;
+    if (!(n < 2.0e9f)) return n > 0.0f ? 2000000000 : 0;
+    if (!(n > -2.0e9f)) return 0;
+    return static_cast<long long>(n);
+}
+
+// The count of the range or BANK line, checked before anything is allocated.
+bool announced_count(Diffraction_Pattern& pat, long long count, const char* too_few, int line_no, Free_Reading& reading) {
+    reading.announced = count;
+    reading.announced_line = line_no;
+    if (count > reader_input::point_limit) {
+        Set_Pattern_Error(" Error in Intensity file, Number of points too large!", line_no);
+        return false;
     }
+    if (count < 2) {
+        Set_Pattern_Error(too_few, line_no);
+        return false;
+    }
+    pat.npts = static_cast<int>(count);
     return true;
 }
 
 } // namespace
 
-void Read_Pattern_Free(std::istream& unit, Diffraction_Pattern& pat) {
+Free_Values_Fault Read_Free_Value_Lines(const std::function<bool(std::string&)>& next_line, float* out, int n) {
+    int got = 0;
+    std::string line;
+    while (got < n) {
+        if (!next_line(line)) return Free_Values_Fault::File_Ended;
+        const int m = TSML_Text_Tools::Free_Format_Values(line, out + got, n - got);
+        if (m < 0) return Free_Values_Fault::Unreadable;
+        for (int i = got; i < got + m; ++i)
+            if (!std::isfinite(out[i])) return Free_Values_Fault::Not_Finite;
+        got += m;
+    }
+    return Free_Values_Fault::None;
+}
+
+std::string Free_Values_Message(Free_Values_Fault fault, std::string_view what) {
+    switch (fault) {
+    case Free_Values_Fault::File_Ended: return "End of file reading " + std::string(what);
+    case Free_Values_Fault::Unreadable: return "Unreadable " + std::string(what);
+    case Free_Values_Fault::Not_Finite: return "Value that is not a finite number among the " + std::string(what);
+    case Free_Values_Fault::None: break;
+    }
+    return {};
+}
+
+void Read_Pattern_Free(std::istream& unit, Diffraction_Pattern& pat, Free_Reading* reading_out) {
+    Free_Reading own;
+    Free_Reading& reading = reading_out ? *reading_out : own;
+    reading = Free_Reading{};
     Reset_Pattern_Error();
     pat.scattering_variable = "2theta";
     pat.t_sample = pat.t_setting = pat.aux_real = pat.monitor = pat.xmin = pat.xmax = pat.step = 0.0f;
@@ -80,32 +114,40 @@ void Read_Pattern_Free(std::istream& unit, Diffraction_Pattern& pat) {
     for (;;) {
         if (!Read_Pattern_Line(unit, raw, Record)) {
             Set_Pattern_Error(" End of file *.dat", line_no);
+            reading.header_ended = true;
             return;
         }
         ++line_no;
         const std::string& rec = raw;
         if (rec[0] == '!' || rec[0] == '#') {
+            heading_tsamp(pat, rec, reading);
             if (comment_keywords(pat, rec)) title_found = true;
             continue;
         }
         if (rec.compare(0, 4, "BANK") == 0) {
             int bank = 0, np = 0;
             float first = 0.0f, step = 0.0f;
-            // Unreadable numbers stay 0 and fail the range check below.
-            if (!Tessera::read_list(substr(rec, 5, 41), {&bank, &np}).ok()) np = 0;
-            if (!Tessera::read_list(substr(rec, 47, 90), {&first, &step}).ok() || !std::isfinite(first) ||
-                !std::isfinite(step))
-                first = step = 0.0f;
-            pat.npts = np;
+            if (!Tessera::read_list(substr(rec, 5, 41), {&bank, &np}).ok() ||
+                !Tessera::read_list(substr(rec, 47, 90), {&first, &step}).ok() || !std::isfinite(first) ||
+                !std::isfinite(step)) {
+                Set_Pattern_Error("Unreadable BANK line", line_no);
+                return;
+            }
+            reading.bank_line = true;
+            reading.bank = bank;
+            if (!announced_count(pat, np, "Fewer than two points in the BANK line", line_no, reading)) return;
             pat.xmin = first;
             pat.step = step;
             pat.xmax = first + static_cast<float>(np - 1) * step;
             break;
         }
+        heading_tsamp(pat, rec, reading); // of a text or the range line; a BANK line's columns hold none
         std::array<std::string, 10> words;
         for (auto& w : words) w.assign(20, ' ');
         int nw = 0;
-        TSML_Text_Tools::Split_Words(rec, words, nw);
+        std::string blanks = rec; // a tab is a blank in free format
+        std::replace(blanks.begin(), blanks.end(), '\t', ' ');
+        TSML_Text_Tools::Split_Words(blanks, words, nw);
         if (nw > 2) {
             // The range line: three words, each read whole as a finite number. A line of which two read
             // and the other begins as a number ("0.O5", "1e39", "NaN") is that line damaged, not a title.
@@ -133,45 +175,43 @@ void Read_Pattern_Free(std::istream& unit, Diffraction_Pattern& pat) {
                 pat.xmin = v[0];
                 pat.step = v[1];
                 pat.xmax = v[2];
-                if (pat.step <= 1.0e-6f) {
-                    Set_Pattern_Error(" Error in Intensity file, Step value was zero!", line_no);
+                if (!(pat.step > 0.0f)) {
+                    Set_Pattern_Error(pat.step == 0.0f ? "Zero or unreadable step of the range"
+                                                       : "Step of the range below zero",
+                                      line_no);
                     return;
                 }
-                const double count = (static_cast<double>(pat.xmax) - pat.xmin) / pat.step + 1.0;
-                if (count > static_cast<double>(reader_input::point_limit)) {
-                    Set_Pattern_Error(" Error in Intensity file, Number of points too large!", line_no);
+                if (!announced_count(pat, range_count(pat.xmin, pat.step, pat.xmax),
+                                     "Fewer than two points in the range", line_no, reading))
                     return;
-                }
-                pat.npts = static_cast<int>(std::lround(count));
                 const std::string third = Tessera::trim(words[2]);
                 const int p = index(rec, third);
                 const std::string rest = Tessera::trim(after(rec, p, static_cast<int>(third.size()), 1));
                 if (!rest.empty() && !title_found) pat.title = rest;
                 break;
             }
-            if (int p = index(rec, "TSAMP"); p > 0) pat.t_sample = first_number(after(rec, p, 5, 0));
         }
         if (!title_found) {
             pat.title = Tessera::trim(rec);
             title_found = true;
         }
         if (++text_lines > 7) {
-            Set_Pattern_Error(" Error on Intensity file, Number of Comment lines was exceeded ( > 7) !", line_no);
+            Set_Pattern_Error("No range line among eight lines", line_no);
             return;
         }
     }
-    if (pat.npts <= 10 || pat.xmin > pat.xmax || pat.step > pat.xmax) {
-        Set_Pattern_Error(" Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !", line_no);
-        return;
-    }
-    if (!Checked_Point_Count(pat.npts, " Error in Intensity file, Number of points negative or zero!", line_no))
-        return;
     Alloc_Pattern_Arrays(pat);
-    if (!read_intensities(unit, pat, line_no)) {
-        Set_Pattern_Error(" Error in Intensity file, Number of intensities values is wrong!!", line_no);
+    const Free_Values_Fault fault = Read_Free_Value_Lines(
+        [&](std::string& line) {
+            if (!std::getline(unit, line)) return false;
+            ++line_no;
+            return true;
+        },
+        pat.y.data(), pat.npts);
+    if (fault != Free_Values_Fault::None) {
+        Set_Pattern_Error(Free_Values_Message(fault, "intensities"), line_no);
         return;
     }
-    if (Err_Pattern.Err_Flag) return;
     for (int k = 0; k < pat.npts; ++k) {
         pat.sigma[static_cast<std::size_t>(k)] = TSML_Maths::Count_Variance(pat.y[static_cast<std::size_t>(k)]);
         pat.x[static_cast<std::size_t>(k)] = pat.xmin + static_cast<float>(k) * pat.step;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "pattern/free_format_files.hpp"
 
@@ -60,27 +62,37 @@ TEST(FreeFormatFiles, SevenTextLinesAreTheLimit) {
     read_text(seven + "10 0.1 12\n" + counts(21));
     EXPECT_FALSE(Err_Pattern.Err_Flag);
     read_text(seven + "text\n10 0.1 12\n" + counts(21));
-    EXPECT_EQ(Err_Pattern.message(), " Error on Intensity file, Number of Comment lines was exceeded ( > 7) !");
+    EXPECT_EQ(Err_Pattern.message(), "No range line among eight lines");
     EXPECT_EQ(Err_Pattern_Place.line, 8);
 }
 
+// The count is int((last - first)/step + 1.5) in single precision, two points at least; the step above 0.
 TEST(FreeFormatFiles, RangeChecks) {
     struct Case {
         std::string range;
         std::string message;
+        int npts;
     };
     const Case cases[] = {
-        {"5.0 0.1 5.9", " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !"},
-        {"5.0 0.1 6.0", ""},
-        {"5.0 0.0 6.0", " Error in Intensity file, Step value was zero!"},
-        {"6.0 0.1 5.0", " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !"},
-        {"0 1e-5 18000", " Error in Intensity file, Number of points too large!"},
-        {"0 2e-6 1e30", " Error in Intensity file, Number of points too large!"},
+        {"5.0 0.1 5.1", "", 2},
+        {"5.0 0.1 5.9", "", 10},
+        {"10 0.05 80", "", 1401},
+        {"5.0 0.1 5.0", "Fewer than two points in the range", 0},
+        {"6.0 0.1 5.0", "Fewer than two points in the range", 0},
+        {"5.0 0.0 6.0", "Zero or unreadable step of the range", 0},
+        {"6.0 -0.1 5.0", "Step of the range below zero", 0},
+        {"0 1e-5 18000", " Error in Intensity file, Number of points too large!", 0},
+        {"0 2e-6 1e30", " Error in Intensity file, Number of points too large!", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.range);
-        read_text("t\n" + c.range + "\n" + counts(20));
+        const auto p = read_text("t\n" + c.range + "\n" + counts(1500));
         EXPECT_EQ(Err_Pattern.message(), c.message);
+        if (c.message.empty()) {
+            EXPECT_EQ(p.npts, c.npts);
+        } else {
+            EXPECT_EQ(Err_Pattern_Place.line, 2);
+        }
     }
 }
 
@@ -136,6 +148,7 @@ TEST(FreeFormatFiles, IntensitiesInAnyLayout) {
     EXPECT_EQ(p.sigma[5], 0.0f); // a negative count: no variance of its own: filled by Fill_Pattern_Variances
 }
 
+// The refusals of the intensities are the engine's words, each at the line that stopped the read.
 TEST(FreeFormatFiles, Failures) {
     struct Case {
         std::string text;
@@ -144,13 +157,15 @@ TEST(FreeFormatFiles, Failures) {
     };
     const Case cases[] = {
         {"title only\n", " End of file *.dat", 1},
-        {"t\n1 1 20\n1 2 3\n", " Error in Intensity file, Number of intensities values is wrong!!", 3},
-        {"t\n1 1 20\n1 2 x 4\n", " Error in Intensity file, Number of intensities values is wrong!!", 3},
+        {"t\n1 1 20\n1 2 3\n", "End of file reading intensities", 3},
+        {"t\n1 1 20\n1 2 x 4\n", "Unreadable intensities", 3},
         // a slash ends its line's values, as in the engine's reader: the file is short by the rest of the line
-        {"t\n1 1 20\n" + counts(10) + "1 2 / 3 4 5 6 7 8\n1 2\n", " Error in Intensity file, Number of intensities values is wrong!!", 6},
-        {"t\n1 1 20\n1 2 1.5e 4\n", " Error in Intensity file, Number of intensities values is wrong!!", 3},
-        {"t\n1 1 20\n1 2\n3, Infinity\n" + counts(20), " Error in Intensity file: non-finite value at line 4", 4},
-        {"t\n1 1 20\n1 2\n3 4 1e60\n" + counts(20), " Error in Intensity file: non-finite value at line 4", 4},
+        {"t\n1 1 20\n" + counts(10) + "1 2 / 3 4 5 6 7 8\n1 2\n", "End of file reading intensities", 6},
+        {"t\n1 1 20\n1 2 1.5e 4\n", "Unreadable intensities", 3},
+        {"t\n1 1 20\n1 2\n3, Infinity\n" + counts(20), "Value that is not a finite number among the intensities", 4},
+        {"t\n1 1 20\n1 2\n3 4 1e60\n" + counts(20), "Value that is not a finite number among the intensities", 4},
+        {"BANK 1 x" + std::string(37, ' ') + "1000.0 5.0\n" + counts(20), "Unreadable BANK line", 1},
+        {"BANK 1 1" + std::string(37, ' ') + "1000.0 5.0\n" + counts(20), "Fewer than two points in the BANK line", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -158,4 +173,74 @@ TEST(FreeFormatFiles, Failures) {
         EXPECT_EQ(Err_Pattern.message(), c.message);
         EXPECT_EQ(Err_Pattern_Place.line, c.line);
     }
+}
+
+// What a caller keeping its own records takes beside the pattern: the count and its line before any
+// refusal of the points, the bank, the end of the file in the heading, and TSAMP from any heading line
+// but a BANK line.
+TEST(FreeFormatFiles, ReadingForACallerThatKeepsItsRecords) {
+    struct Case {
+        std::string text;
+        long long announced;
+        int line, bank;
+        bool tsamp_given, header_ended;
+        float tsamp;
+    };
+    const Case cases[] = {
+        {"! TSAMP 4.2\nt\n10 0.05 80\n" + counts(1401), 1401, 3, 0, true, false, 4.2f},
+        {"t\n10\t0.05\t80 TSAMP 300\n" + counts(1401), 1401, 2, 0, true, false, 300.0f}, // tabs are blanks
+        {"BANK 3 20" + std::string(37, ' ') + "1000.0 5.0 TSAMP 300\n" + counts(20), 20, 1, 3, false, false, 0.0f},
+        {"t\n10 0.05 80\n1 2\n", 1401, 2, 0, false, false, 0.0f},
+        {"TSAMP nan\nt\n", 0, 0, 0, true, true, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        std::istringstream in(c.text);
+        Diffraction_Pattern p;
+        Free_Reading r;
+        Read_Pattern_Free(in, p, &r);
+        EXPECT_EQ(r.announced, c.announced);
+        EXPECT_EQ(r.announced_line, c.line);
+        EXPECT_EQ(r.bank_line, c.bank != 0);
+        EXPECT_EQ(r.bank, c.bank);
+        EXPECT_EQ(r.tsamp_given, c.tsamp_given);
+        EXPECT_EQ(r.header_ended, c.header_ended);
+        EXPECT_EQ(p.t_sample, c.tsamp);
+    }
+}
+
+// The loop every free-format read of many lines goes through: the lines it takes and where it stops.
+TEST(FreeFormatFiles, ValueLines) {
+    struct Case {
+        std::vector<std::string> lines;
+        int n;
+        Free_Values_Fault fault;
+        int lines_taken;
+        std::vector<float> values;
+    };
+    const Case cases[] = {
+        {{"1 2 3", "4, 5", "6 7 unread"}, 5, Free_Values_Fault::None, 2, {1, 2, 3, 4, 5}},
+        {{"1 2 / 3", "", "2*4\t5"}, 5, Free_Values_Fault::None, 3, {1, 2, 4, 4, 5}},
+        {{"1 2", "3"}, 4, Free_Values_Fault::File_Ended, 2, {}},
+        {{"1 2", "3 O"}, 4, Free_Values_Fault::Unreadable, 2, {}},
+        {{"1 2 NaN"}, 3, Free_Values_Fault::Not_Finite, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines[0]);
+        std::size_t next = 0;
+        std::vector<float> out(static_cast<std::size_t>(c.n));
+        const auto fault = Read_Free_Value_Lines(
+            [&](std::string& line) {
+                if (next == c.lines.size()) return false;
+                line = c.lines[next++];
+                return true;
+            },
+            out.data(), c.n);
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_EQ(static_cast<int>(next), c.lines_taken);
+        if (fault == Free_Values_Fault::None) {
+            EXPECT_EQ(out, c.values);
+        }
+    }
+    EXPECT_EQ(Free_Values_Message(Free_Values_Fault::File_Ended, "intensities"), "End of file reading intensities");
 }

@@ -7,10 +7,10 @@
 #include <variant>
 
 #include "math/fixed_text.hpp"
-#include "math/free_values.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "math/xysigma_points.hpp"
+#include "pattern/free_format_files.hpp"
 #include "refine/data/data_file.hpp"
 
 namespace refine {
@@ -104,17 +104,11 @@ void Set_Step_Abscissae(Engine_State& st, int k) {
 }
 
 void Read_Free_Values(Engine_State& st, int n, float* out, std::string_view what) {
-    int got = 0;
-    std::string rec;
+    namespace dp = TSML_Diffraction_Patterns;
     Data_File_Tabs_Are_Blanks();
-    while (got < n) {
-        Need_Data_Record(st, rec, what);
-        const int m = TSML_Text_Tools::Free_Format_Values(rec, out + got, n - got);
-        if (m < 0) Data_File_Error(st, "Unreadable " + std::string(what));
-        for (int i = got; i < got + m; ++i)
-            if (!std::isfinite(out[i])) Data_File_Error(st, "Value that is not a finite number among the " + std::string(what));
-        got += m;
-    }
+    const auto fault =
+        dp::Read_Free_Value_Lines([&](std::string& rec) { return Read_Data_Record(st, rec); }, out, n);
+    if (fault != dp::Free_Values_Fault::None) Data_File_Error(st, dp::Free_Values_Message(fault, what));
 }
 
 namespace {

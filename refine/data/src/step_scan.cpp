@@ -1,15 +1,17 @@
-// Range-line step scans (codes 0, 1, 4, 8), the heading format with monitors (5), triplets (7) and
+// Range-line step scans (codes 0, 1, 4, 8; code 0 read by the pattern library's free-format reader), the heading format with monitors (5), triplets (7) and
 // multidetector step scans (6).
 #include "refine/data/step_scan.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "pattern/free_format_files.hpp"
 #include "pattern/pattern_record.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/format_support.hpp"
@@ -64,45 +66,38 @@ void read_ten(Engine_State& st, int n, float* out, const Tessera::Read_Format_Pl
     if (got) *got = m;
 }
 
-bool comment_mark(std::string_view rec) { return !rec.empty() && (rec[0] == '!' || rec[0] == '#'); }
-
 } // namespace
 
 void Read_Free_Scan_Data(Engine_State& st, int k) {
+    namespace dp = TSML_Diffraction_Patterns;
     auto& p = st.Pat;
     auto& d = st.Dyn;
-    std::string rec;
-    int failed = 0;
-    for (;;) {
-        if (!Read_Data_Record(st, rec)) Stop_Warning_Message(st.Msg, " End of file *.DAT ", 1);
-        if (comment_mark(rec)) continue;
-        if (rec.compare(0, 4, "BANK") == 0) {
-            int bank = 0, npts = 0;
-            float thmin = 0.0f, step = 0.0f;
-            if (!Tessera::read_list(Tessera::substr(rec, 5, 41), {&bank, &npts}).ok() ||
-                !Tessera::read_list(Tessera::substr(rec, 47, 90), {&thmin, &step}).ok())
-                Data_File_Error(st, "Unreadable BANK line");
-            p.Bank_No = bank;
-            p.NPTS(k) = npts;
-            p.THMIN(k) = thmin;
-            p.STEP(k) = step;
-            p.THMAX(k) = thmin + static_cast<float>(npts - 1) * step;
-            Check_Point_Count(st, npts);
-            if (npts < 2) Data_File_Error(st, "Fewer than two points in the BANK line");
-            break;
-        }
-        Range r;
-        if (Tessera::read_list(rec, {&r.thmin, &r.step, &r.thmax}).ok()) {
-            float t = 0.0f;
-            if (TSML_Diffraction_Patterns::Heading_Tsamp(rec, t)) p.TSAMP(k) = t;
-            set_range(st, k, r, 1.5f);
-            break;
-        }
-        if (++failed == 8) Data_File_Error(st, "No range line among eight lines");
+    const int before = p.Data_Line_Count;
+    std::istringstream in(Rest_Of_Data_File(st));
+    dp::Diffraction_Pattern pat;
+    dp::Free_Reading reading;
+    dp::Read_Pattern_Free(in, pat, &reading);
+    Data_File_Tabs_Are_Blanks();
+    if (reading.tsamp_given) p.TSAMP(k) = pat.t_sample;
+    if (reading.announced > 0) {
+        p.Data_Line_Count = before + reading.announced_line;
+        Check_Point_Count(st, reading.announced);
     }
-    const int n = p.NPTS(k);
-    Read_Free_Values(st, n, &d.Y(1, k), "intensities");
-    std::transform(&d.Y(1, k), &d.Y(1, k) + n, &d.VAR(1, k), Count_Variance);
+    if (dp::Err_Pattern.Err_Flag) {
+        p.Data_Line_Count = before + dp::Err_Pattern_Place.line;
+        const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
+        dp::Reset_Pattern_Error();
+        if (reading.header_ended) Stop_Warning_Message(st.Msg, " End of file *.DAT ", 1);
+        Data_File_Error(st, why);
+    }
+    if (reading.bank_line) p.Bank_No = reading.bank;
+    const int n = pat.npts;
+    p.NPTS(k) = n;
+    p.THMIN(k) = pat.xmin;
+    p.STEP(k) = pat.step;
+    p.THMAX(k) = pat.xmax;
+    std::copy_n(pat.y.begin(), n, &d.Y(1, k));
+    std::copy_n(pat.sigma.begin(), n, &d.VAR(1, k));
     Set_Step_Abscissae(st, k);
     Write_Datt_Line(st, k);
 }

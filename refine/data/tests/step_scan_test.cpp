@@ -109,6 +109,29 @@ TEST(FreeScan, PointCountsBankLineAndRangeSearch) {
     }
 }
 
+// The refusals of the library's reader reach the run as the engine's stops, naming the file and the line
+// of the data file (counted from its first line, whatever the reader was handed).
+TEST(FreeScan, RefusalsNameTheLine) {
+    const struct {
+        const char* text;
+        const char* said;
+    } cases[] = {
+        {"! c\n10 0.5 12\n1 2 3\n4\n", "End of file reading intensities in data file {}, line 4"},
+        {"! c\n10 0.5 12\n1 2 3\n4 5O\n", "Unreadable intensities in data file {}, line 4"},
+        {"t\n10 0.5 12\n1 2 3 NaN 5\n", "Value that is not a finite number among the intensities in data file {}, line 3"},
+        {"t\n10 0.O5 12\n1 2 3 4 5\n", "2Theta_ini, Step, 2Theta_end: \"0.O5\" is not a number in data file {}, line 2"},
+        {"t\n12 -0.5 10\n1 2 3 4 5\n", "Step of the range below zero in data file {}, line 2"},
+        {"BANK 1 x\n1 2\n", "Unreadable BANK line in data file {}, line 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Reader_Run r;
+        r.data(1, "d", ".dat", c.text, 0);
+        EXPECT_EQ(r.stop_of(1), Common);
+        EXPECT_TRUE(r.said(c.said, "d.dat")) << r.all_messages();
+    }
+}
+
 TEST(CounterScan, PairsOfCounterNumberAndCount) {
     Reader_Run r;
     // Pairs: blank and 1234, 3 and 90, 0 and 0; the range over two lines.
