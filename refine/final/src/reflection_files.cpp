@@ -146,9 +146,7 @@ void Write_Phase_Hkl_Header(Engine_State& st, int ph, int p, int rows) {
 }
 
 void Write_Sav_Header(Engine_State& st, int p) {
-    std::string t = Rtrim_Text(st.Ctl.TITLE.text);
-    if (t.rfind("COMM", 0) == 0) t.erase(0, 4);
-    Put_Line(Run_Unit::Save, t);
+    Put_Line(Run_Unit::Save, Title_Without_Comm(st));
     Put_Lines(Run_Unit::Save, "(2I8,F8.2)", {st.Ctl.NPHASE, st.Pat.Run_Number(p), st.Pat.TSAMP(p)});
 }
 

@@ -24,7 +24,6 @@ namespace {
 
 using Tessera::fmt_F;
 using Tessera::fmt_I;
-using pattern_text::rtrim;
 
 constexpr float Rad = 57.29578f;
 
@@ -114,7 +113,7 @@ std::vector<std::string> vgr_lines(const Date_Time_Text& when, const std::string
 }
 
 std::string pair_names(const Engine_State& st, int n, int r) {
-    return rtrim(st.Pat.Dat_File(n).text) + " minus " + rtrim(st.Pat.Dat_File(r).text);
+    return Rtrim_Text(st.Pat.Dat_File(n).text) + " minus " + Rtrim_Text(st.Pat.Dat_File(r).text);
 }
 
 // Restores what the profile step writes (YC, VAR of the pattern, FF of its reflections, the count of
@@ -310,7 +309,7 @@ std::vector<std::string> Vgr_Difference_Lines(const Engine_State& st, int n, int
         {" Calculated: ", " Delta{Ycal(res)-Ycal(nres)}", "0.0", "RGB(  0,  0,  0) ", "1", &x, dcal},
         {" Difference: ", " Difference {Delta(obs)-Delta(cal)}", "0.0", "RGB(255,  0,  0) ", "1", &x, e},
     };
-    return vgr_lines(when, rtrim(st.Ctl.TITLE.text), "SinTheta/Lambda (1/Angtr.)", qmin, qmax, ymin, ymax,
+    return vgr_lines(when, Rtrim_Text(st.Ctl.TITLE.text), "SinTheta/Lambda (1/Angtr.)", qmin, qmax, ymin, ymax,
                      pair_names(st, n, r), blocks);
 }
 
@@ -349,7 +348,7 @@ Anomalous_Pattern_Files Anomalous_Pattern_Lines(Engine_State& st, int n, int r, 
 
     // The profile file: the eight-column layout with the anomalous differences.
     Eight_Column_Content c;
-    c.title_line = "Anomalous-Difference patterns for : " + pattern_text::title_without_comm(st);
+    c.title_line = "Anomalous-Difference patterns for : " + Title_Without_Comm(st);
     c.cw_corrections = true;
     c.width = 7;
     c.decimals = 3;
@@ -382,7 +381,7 @@ Anomalous_Pattern_Files Anomalous_Pattern_Lines(Engine_State& st, int n, int r, 
         {" Observed: ", " Ycal(non-res) ", "0.0", "RGB(  255,  0,0)", "1", &x, A},
         {" Calculated: ", "  Ycal(res)-Ycal(non-res)", "0.0", "RGB(  0,  0,  0) ", "1", &x, last},
     };
-    files.vgr = vgr_lines(when, rtrim(st.Ctl.TITLE.text), "2Theta (degrees)", P.THMIN(n), P.THMAX(n), ymin, ymax,
+    files.vgr = vgr_lines(when, Rtrim_Text(st.Ctl.TITLE.text), "2Theta (degrees)", P.THMIN(n), P.THMAX(n), ymin, ymax,
                           pair_names(st, n, r), blocks);
     return files;
 }

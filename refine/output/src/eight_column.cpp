@@ -36,7 +36,7 @@ Eight_Column_Content Pattern_8col_Content(const Engine_State& st, int p, int vec
     for (int k = 0; k < 3; ++k) cell_text += fmt_F(cell.Lengths[std::size_t(k)], 10, 5);
     for (int k = 0; k < 3; ++k) cell_text += fmt_F(cell.Angles[std::size_t(k)], 10, 4);
     cell_text += "   SPGR: " + st.Ph.Phase_SpG(1).text + "   TEMP:  " + fmt_F(st.Pat.TSAMP(1), 8, 2);
-    c.title_line = pattern_text::title_without_comm(st) + "  " + pattern_text::rtrim(cell_text);
+    c.title_line = Title_Without_Comm(st) + "  " + Rtrim_Text(cell_text);
     c.cw_corrections = st.Pat.Uni(p) == 0;
     const int n = std::max(0, st.Pat.NPTS(p));
     c.obs.resize(std::size_t(n));

@@ -95,7 +95,7 @@ std::vector<std::string> Grace_File_Lines(const Engine_State& st, int n, int R, 
     const long long yspacing = tick_spacing(ystart, ymax - ymin);
 
     append(out, G::Grace_Preamble);
-    out.push_back("@timestamp def  \"" + pattern_text::rtrim(when.text) + "\" ");
+    out.push_back("@timestamp def  \"" + Rtrim_Text(when.text) + "\" ");
     append(out, G::Grace_Regions);
     append(out, G::Grace_Graph_Head);
     out.push_back("@    world xmin " + fmt_F(D.TXV(1, n), 14, 5));
@@ -103,7 +103,7 @@ std::vector<std::string> Grace_File_Lines(const Engine_State& st, int n, int R, 
     out.push_back("@    world ymin " + fmt_F(ymin, 14, 2));
     out.push_back("@    world ymax " + fmt_F(ymax, 14, 2));
     append(out, G::Grace_Graph_View);
-    out.push_back("@    title \" " + pattern_text::title_without_comm(st) + " \" ");
+    out.push_back("@    title \" " + Title_Without_Comm(st) + " \" ");
     append(out, G::Grace_Title_Tail);
 
     constexpr std::size_t axis = 51, label_row = 7, tick_row = 15;

@@ -62,7 +62,7 @@ std::vector<std::string> Igor_File_Lines(const Engine_State& st, int p, int refl
     std::string phase_text;
     for (int ph = 1; ph <= nph; ++ph) {
         if (ph > 1) phase_text += "\\r";
-        phase_text += pattern_text::rtrim(st.Ph.Phase_Name(ph).text).substr(0, 30);
+        phase_text += Rtrim_Text(st.Ph.Phase_Name(ph).text).substr(0, 30);
     }
     if (phase_text.size() > 240) phase_text.resize(240);
 
@@ -142,7 +142,7 @@ std::vector<std::string> Igor_File_Lines(const Engine_State& st, int p, int refl
     for (int ph = 2; ph <= nph; ++ph)
         out.push_back("X Modify offset(tik" + std::to_string(ph) + ")={0," + fmt_I(-(ph - 1) * (u + q), 6) + "}");
 
-    const std::string code = pattern_text::rtrim(Job_Code(P).text);
+    const std::string code = Rtrim_Text(Job_Code(P).text);
     const std::string box = "X TextBox /F=2/S=3/A=RT \"";
     if (!calc_only) {
         out.push_back(box + "Files: " + code + "\\rDate of fit: \\Z09 " + date + "/ " + time + "\\Z12\\r" + phase_text +
@@ -158,7 +158,7 @@ std::vector<std::string> Igor_File_Lines(const Engine_State& st, int p, int refl
     out.push_back(tof ? "X Label bottom \"\\Z14 TOF(in micro-seconds)\"" : "X Label bottom \"\\Z142-Theta (in degrees)\"");
     out.push_back("X TileWindows/O=1/C");
     out.push_back("X ShowInfo");
-    out.push_back("X | Title of data set: " + pattern_text::title_without_comm(st));
+    out.push_back("X | Title of data set: " + Title_Without_Comm(st));
     out.push_back("X | Date of run: " + date + " / " + time);
     out.push_back("X Beep");
     out.push_back("X Beep");

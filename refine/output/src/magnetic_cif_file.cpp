@@ -21,11 +21,6 @@ namespace refine {
 
 namespace {
 
-std::string rtrim(std::string_view s) {
-    const auto e = s.find_last_not_of(' ');
-    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
 std::string vs(float v, float s) { return TSML_Text_Tools::Value_Sigma(v, s); }
 
 // The type symbol of an atom: two characters, a digit in the second place blanked, upper then lower.
@@ -83,10 +78,10 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
     line("_parent_space_group_name_H-M  \"" + TSML_Text_Tools::Remove_Blanks(G.parent_symbol.view()) + "\"");
     line("_parent_space_group.IT_number  " + Tessera::format("(i3)", {G.parent_number}));
     line("");
-    line("_space_group.magn_number_BNS " + rtrim(G.bns_number.view()));
+    line("_space_group.magn_number_BNS " + Rtrim_Text(G.bns_number.view()));
     line("_space_group.magn_name_BNS   " + TSML_Text_Tools::Remove_Blanks(G.bns_symbol.view()));
-    line("_magnetic_space_group.transform_from_parent_Pp_abc  '" + rtrim(G.transform_from_parent.view()) + "'");
-    line("_magnetic_space_group.transform_to_standard_Pp_abc  '" + rtrim(G.transform_to_standard.view()) + "'");
+    line("_magnetic_space_group.transform_from_parent_Pp_abc  '" + Rtrim_Text(G.transform_from_parent.view()) + "'");
+    line("_magnetic_space_group.transform_to_standard_Pp_abc  '" + Rtrim_Text(G.transform_to_standard.view()) + "'");
     line("_space_group.magn_number_OG  ?");
     line("_space_group.magn_name_OG    ?");
     line("");
@@ -116,18 +111,18 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
     const int N = std::min(G.num_reduced_ops * (G.centred == 2 ? 2 : 1), mult);
     const auto tr = [&](int k) { return k <= int(G.mag_ops.size()) && G.mag_ops[std::size_t(k - 1)].phase < 0.0f ? "-1" : "+1"; };
     for (int k = 1; k <= N; ++k)
-        line(Tessera::format("(i4)", {k}) + "  " + rtrim(G.op_texts[std::size_t(k - 1)].view()) + "," + tr(k));
+        line(Tessera::format("(i4)", {k}) + "  " + Rtrim_Text(G.op_texts[std::size_t(k - 1)].view()) + "," + tr(k));
     if (G.num_centring > 1 || G.num_anticentring > 0) {
         line("");
         line("loop_");
         line("    _space_group_symop_magn_centering.id");
         line("    _space_group_symop_magn_centering.xyz");
-        if (mult >= 1) line("   1  " + rtrim(G.op_texts[0].view()) + ",+1");
+        if (mult >= 1) line("   1  " + Rtrim_Text(G.op_texts[0].view()) + ",+1");
         int n = 1;
         const TSML_Symmetry::Rot3 I{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
         for (int k = N + 1; k <= mult; ++k)
             if (G.ops[std::size_t(k - 1)].Rotation == I)
-                line(Tessera::format("(i4)", {++n}) + "  " + rtrim(G.op_texts[std::size_t(k - 1)].view()) + "," + tr(k));
+                line(Tessera::format("(i4)", {++n}) + "  " + Rtrim_Text(G.op_texts[std::size_t(k - 1)].view()) + "," + tr(k));
     }
 
     // Atom sites.
@@ -149,7 +144,7 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
     for (int j = 1; j <= nat; ++j) {
         const int u = off + j;
         const std::string sym = type_symbol(st, ph, u);
-        std::string row = " " + rtrim(A.Atom_Label(u).view()) + " " + rtrim(sym);
+        std::string row = " " + Rtrim_Text(A.Atom_Label(u).view()) + " " + Rtrim_Text(sym);
         // Every value is the atom's own and every su the parameter's through the codeword's multiplier.
         for (int c = 1; c <= 3; ++c) row += " " + vs(A.Atom_Par(u, c), Atom_Parameter_Sigma(st, u, c));
         const int nt = A.N_t(u);
@@ -180,7 +175,7 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
             const int u = off + j;
             if (A.N_t(u) != 2 && A.N_t(u) != 3) continue;
             const auto U = U_of(u, false), sU = U_of(u, true);
-            std::string row = " " + rtrim(A.Atom_Label(u).view());
+            std::string row = " " + Rtrim_Text(A.Atom_Label(u).view());
             for (int m = 0; m < 6; ++m) row += " " + vs(U[std::size_t(m)], sU[std::size_t(m)]);
             line(row + "  " + type_symbol(st, ph, u));
         }
@@ -196,7 +191,7 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
         const int u = off + j;
         if (A.N_t(u) != 1 && A.N_t(u) != 3) continue;
         ++m;
-        std::string row = " " + rtrim(A.Atom_Label(u).view());
+        std::string row = " " + Rtrim_Text(A.Atom_Label(u).view());
         for (int c = 1; c <= 3; ++c) {
             if (st.Ph.Jbt(ph) == 10) {
                 row += " " + vs(A.Atom_Par(u, Moment::Rx + c - 1), Atom_Parameter_Sigma(st, u, Moment::Rx + c - 1));

@@ -22,7 +22,6 @@ namespace refine {
 namespace {
 
 using Tessera::fmt_F;
-using pattern_text::rtrim;
 using pattern_text::wide_I;
 
 // Halves away from zero; a value that is not finite counts 0, one beyond the integers is held at their end.
@@ -111,7 +110,7 @@ std::vector<std::string> Simulated_Pattern_Lines(const Engine_State& st, int p) 
     const auto& P = st.Pat;
     std::vector<std::string> out;
     out.push_back(fmt_F(P.THMIN(p), 16, 6) + fmt_F(P.STEP(p), 16, 6) + fmt_F(P.THMAX(p), 16, 6) + "  " +
-                  pattern_text::title_without_comm(st));
+                  Title_Without_Comm(st));
     std::vector<std::string> f;
     for (int i = 1; i <= P.NPTS(p); ++i) f.push_back(wide_I(nint(st.Dyn.Y(i, p)), 10));
     for (auto& l : pattern_text::rows(f, 8)) out.push_back(std::move(l));
@@ -170,7 +169,7 @@ void Write_Simulated_Pattern(Engine_State& st, int p) {
 }
 
 void Reread_Pattern_Data(Engine_State& st, int p) {
-    const std::string name = rtrim(st.Pat.Dat_File(p).text) + ".dat";
+    const std::string name = Rtrim_Text(st.Pat.Dat_File(p).text) + ".dat";
     std::ifstream f(name, std::ios::binary);
     if (!f) {
         Write_Message_Line(st.Msg, " => Raw counts not re-read: cannot open " + name);

@@ -12,25 +12,14 @@
 
 namespace refine::pattern_text {
 
-std::string rtrim(std::string_view s) {
-    const auto e = s.find_last_not_of(' ');
-    return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
-}
-
-std::string title_without_comm(const Engine_State& st) {
-    std::string t = rtrim(st.Ctl.TITLE.text);
-    if (t.compare(0, 4, "COMM") == 0) t.erase(0, 4);
-    return t;
-}
-
 std::string pattern_stem(const Engine_State& st, int p) {
-    std::string s = rtrim(Job_Code(st.Pat).text);
+    std::string s = Rtrim_Text(Job_Code(st.Pat).text);
     if (st.Ctl.Num_Patterns > 1) s += "_" + std::to_string(p);
     return s;
 }
 
 std::string anomalous_stem(const Engine_State& st, int n, int r) {
-    const std::string code = rtrim(Job_Code(st.Pat).text);
+    const std::string code = Rtrim_Text(Job_Code(st.Pat).text);
     if (n >= 1 && n <= 9 && r >= 1 && r <= 9 && st.Ctl.Num_Patterns <= 11)
         return code + "_" + std::to_string(n) + std::to_string(r);
     return code + "_" + std::to_string(n) + "_" + std::to_string(r);

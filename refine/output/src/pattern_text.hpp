@@ -1,21 +1,15 @@
-// Small pieces shared by the pattern-file writers of this folder: trimmed texts, the run title under
-// the COMM rule, file stems of a pattern and of an anomalous pair, rows of fixed fields and the write
-// of a finished list of lines to its own file.
+// Small pieces shared by the pattern-file writers of this folder: file stems of a pattern and of an
+// anomalous pair, rows of fixed fields and the write of a finished list of lines to its own file.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "refine/output/result_file_support.hpp" // Rtrim_Text, Title_Without_Comm
 #include "refine/state/engine_state.hpp"
 
 namespace refine::pattern_text {
-
-std::string rtrim(std::string_view s);
-
-// The run title with its trailing blanks removed and, when it begins with "COMM", without those four
-// characters (the blanks that follow them are kept).
-std::string title_without_comm(const Engine_State& st);
 
 // The job code, then "_" and the pattern number when the run has more than one pattern.
 std::string pattern_stem(const Engine_State& st, int p);

@@ -12,6 +12,7 @@
 #include "math/units.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/output/result_file_support.hpp"
 #include "refine/state/messages.hpp"
 #include "refine/state/slot_names.hpp"
 
@@ -25,11 +26,6 @@ using Values = std::vector<Tessera::Format_Value>;
 std::string one_record(std::string_view format, const Values& v) {
     auto r = Tessera::write_format(format, std::span<const Tessera::Format_Value>(v.data(), v.size()));
     return r.records.empty() ? std::string() : std::move(r.records.front());
-}
-
-std::string rtrim(std::string s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
 }
 
 } // namespace
@@ -124,9 +120,7 @@ bool prf_lines(Engine_State& st, int n, int reflection_count, int vector_total, 
     for (int k = 0; k < 3; ++k) cell_text += Tessera::fmt_F(cell.Lengths[k], 10, 5);
     for (int k = 0; k < 3; ++k) cell_text += Tessera::fmt_F(cell.Angles[k], 10, 4);
     cell_text += "   SPGR: " + st.Ph.Phase_SpG(1).text + "   TEMP:  " + Tessera::fmt_F(P.TSAMP(1), 8, 2);
-    std::string title = st.Ctl.TITLE.text;
-    if (title.compare(0, 4, "COMM") == 0) title = title.substr(4);
-    put(rtrim(title) + "  " + rtrim(cell_text));
+    put(Title_Without_Comm(st) + "  " + Rtrim_Text(cell_text));
 
     // Numbers line.
     const bool cw = P.Uni(n) == 0;
