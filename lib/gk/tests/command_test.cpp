@@ -1,7 +1,9 @@
 // The command runner through gk_demo_child, and the operating-system services.
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "gk/application.hpp"
 #include "gk/boxes.hpp"
@@ -212,22 +214,25 @@ TEST_F(Commands, StoppableRunStopsFromItsWindowAndAsksOnAClose) {
 }
 
 TEST_F(Commands, ShownNoWaitReturnsAtOnceAndLeavesNoZombie) {
-    setenv("GK_DEMO_CHILD_SLEEP_MS", "300", 1);
-    const auto t0 = std::chrono::steady_clock::now();
+    // The child cannot end before the test makes its go file: a runner that waited would return only
+    // after the child's own limit, with the child gone.
+    const std::string go = dir_ + "/go";
+    setenv("GK_DEMO_CHILD_WAIT_FILE", go.c_str(), 1);
     const gk::Run_Result r = gk::run_program({child_, "bg"}, {.hidden = true});
-    const auto took = std::chrono::steady_clock::now() - t0;
+    unsetenv("GK_DEMO_CHILD_WAIT_FILE");
     ASSERT_EQ(r.status, gk::Run_Status::Started) << r.message;
-    EXPECT_LT(took, std::chrono::milliseconds(200));
     EXPECT_GT(r.pid, 0);
+    EXPECT_EQ(kill(r.pid, 0), 0) << "the run returned after its program ended";
     // It is not our child: nothing of ours is left to reap, now or after it ends.
     int status = 0;
     EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
-    for (int i = 0; i < 100 && !fs::exists(record_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(record_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(fs::exists(record_));
-    // and its log goes when it ends (the program sleeps 300 ms; the wait is bounded, not timed)
+    std::ofstream(go).put('\n');
+    // and its log goes when it ends (the wait is bounded, not timed)
     bool gone = false;
-    for (int i = 0; i < 500 && !gone; ++i) {
+    for (int i = 0; i < 1500 && !gone; ++i) {
         gone = run_logs() == 0;
         if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

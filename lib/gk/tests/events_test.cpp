@@ -106,11 +106,18 @@ TEST_F(Events, TimerDeliversItsIdentifierAndRestartsWithANewPeriod) {
     while (m.type != gk::Timer_Expired);
     EXPECT_EQ(m.value1, 17);
     EXPECT_GE(clock.elapsed(), 25);
-    gk::timer_start(17, 5); // running: restarted with the new period
+    // Running: restarted with the new period. The checks hold however slow the machine is: a minute's
+    // period lets nothing expire in 40 ms, and a timer that then expires came from the 5 ms restart.
+    gk::timer_start(17, 60000);
+    gk::clear_queue();
+    gk::timed_wait(4);
+    EXPECT_NE(gk::peek_message().type, gk::Timer_Expired);
+    gk::timer_start(17, 5);
     clock.restart();
     do m = gk::wait_message();
     while (m.type != gk::Timer_Expired);
-    EXPECT_LT(clock.elapsed(), 25);
+    EXPECT_EQ(m.value1, 17);
+    EXPECT_LT(clock.elapsed(), 60000);
     gk::timer_stop(17);
     gk::timer_stop(99); // never started: no error
     gk::timed_wait(2);  // 20 ms with the windows live
