@@ -492,14 +492,74 @@ CRVK_CODE = {"xys": 10, "free": 0, "uxd": 9, "gsas": 12}
 LAMELLOR_FORMAT = {"xys": "XYSIGMA", "free": "free", "uxd": "SOCABIM", "gsas": "GSAS"}
 
 
+# PANalytical exports (crvk's data code 13, lamellor's FFORMAT PANALYTICAL), the layout chosen by the
+# file's extension: the faulted stacking's counts as an XRDML document.
+PANALYTICAL_FILES = {"xrdml": "d.xrdml"}
+CRVK_CODE.update({"xrdml": 13})
+LAMELLOR_FORMAT.update({"xrdml": "PANALYTICAL"})
+
+
+def xrdml_text(x0, x1, scans, waves=True):
+    """An XRDML document of one measurement: the wavelengths, then each scan's 2Theta range and counts."""
+    out = ['<?xml version="1.0" encoding="UTF-8"?>', '<xrdMeasurements status="Completed">',
+           '  <xrdMeasurement measurementType="Scan" status="Completed">']
+    if waves:
+        out += ['    <usedWavelength intended="K-Alpha 1">', '      <kAlpha1 unit="Angstrom">1.5405980</kAlpha1>',
+                '      <kAlpha2 unit="Angstrom">1.5444260</kAlpha2>', '      <kBeta unit="Angstrom">1.3922500</kBeta>',
+                '      <ratioKAlpha2KAlpha1>0.5000</ratioKAlpha2KAlpha1>', '    </usedWavelength>']
+    for counts in scans:
+        out += ['    <scan appendNumber="0" mode="Continuous" scanAxis="Gonio" status="Completed">',
+                '      <dataPoints>', '        <positions axis="2Theta" unit="deg">',
+                '          <startPosition>%.4f</startPosition>' % x0, '          <endPosition>%.4f</endPosition>' % x1,
+                '        </positions>', '        <commonCountingTime unit="seconds">1.00</commonCountingTime>',
+                '        <intensities unit="counts">%s</intensities>' % counts, '      </dataPoints>', '    </scan>']
+    return out + ['  </xrdMeasurement>', '</xrdMeasurements>']
+
+
+def panalytical_damaged_files(ctx):
+    """The PANalytical rows of the damaged-file table, as damaged_files gives its own."""
+    pts = lamellor_counts(ctx)
+    ys = [int(round(y)) for _, y in pts]
+    x0, x1 = pts[0][0], pts[-1][0]
+    words = lambda cs, f="%d": " ".join(f % c for c in cs)
+    out = {}
+    doc = xrdml_text(x0, x1, [words(ys)])
+    at = next(i for i, l in enumerate(doc) if "<intensities" in l)  # the counts line of the one scan
+    text = lambda lines: "\n".join(lines) + "\n"
+    out[("xrdml", "none")] = (text(doc), None)
+    # Read whole: two scans added point by point (each about half the counts), no wavelengths (the job
+    # gives them), counts separated by tabs and written with a decimal point.
+    half = [c // 2 for c in ys]
+    out[("xrdml", "two scans added")] = (text(xrdml_text(x0, x1, [words(half), words([c - h for c, h in zip(ys, half)])])), None)
+    out[("xrdml", "no wavelengths")] = (text(xrdml_text(x0, x1, [words(ys)], waves=False)), None)
+    tabs = list(doc); tabs[at] = tabs[at].replace(" ", "\t").replace("<intensities\tunit", "<intensities unit")
+    out[("xrdml", "counts separated by tabs")] = (text(tabs), None)
+    out[("xrdml", "counts with a decimal point")] = (text(xrdml_text(x0, x1, [words(ys, "%.1f")])), None)
+    # Refused at their line.
+    def count_changed(word):
+        c = list(doc); w = words(ys).split(" "); w[300] = word
+        c[at] = c[at].replace(words(ys), " ".join(w)); return text(c)
+    out[("xrdml", "a count that does not read")] = (count_changed("1O5"), at + 1)
+    out[("xrdml", "a count NaN")] = (count_changed("NaN"), at + 1)
+    short = xrdml_text(x0, x1, [words(ys), words(ys[:-1])])
+    last = max(i for i, l in enumerate(short) if "<intensities" in l)
+    out[("xrdml", "a second scan one count short")] = (text(short), last + 1)
+    start = next(i for i, l in enumerate(doc) if "<startPosition>" in l)
+    bad = list(doc); bad[start] = bad[start].replace("%.4f" % x0, "2O.0000")
+    out[("xrdml", "a start position that does not read")] = (text(bad), start + 1)
+    wave = list(doc); wave[4] = wave[4].replace("1.5405980", "1.54O598")
+    out[("xrdml", "a wavelength that does not read")] = (text(wave), 5)
+    return out
+
 def crvk_read(ctx, fmt, text):
     """crvk on the PbSO4 job, without cycles, reading the file in its format: status, output and the run's
     folder (its profile file pbso4.prf)."""
     w = tempfile.mkdtemp(dir=ctx["work"])
-    open(os.path.join(w, "d.dat"), "w").write(text)
+    name = PANALYTICAL_FILES.get(fmt, "d.dat")
+    open(os.path.join(w, name), "w").write(text)
     shutil.copy(os.path.join(ctx["src"], "examples/pbso4/INST_XRY.PRM"), w)
     pcr = open(os.path.join(ctx["src"], "examples/pbso4/pbso4.pcr")).read()
-    pcr = re.sub(r"(?m)^PBSO4.XRA", "d.dat", pcr)
+    pcr = re.sub(r"(?m)^PBSO4.XRA", name, pcr)
     pcr = re.sub(r"(?m)^(   0   0   1   0   4   0   3)  12 ", lambda m: m.group(1) + "%4d " % CRVK_CODE[fmt], pcr)
     pcr = re.sub(r"(?m)^ 40  0.10", "  0  0.10", pcr)  # no cycle: the points read and the pattern calculated once
     open(os.path.join(w, "pbso4.pcr"), "w").write(pcr)
@@ -509,8 +569,9 @@ def crvk_read(ctx, fmt, text):
 
 def lamellor_read(ctx, fmt, text):
     w = tempfile.mkdtemp(dir=ctx["work"])
-    open(os.path.join(w, "d.dat"), "w").write(text)
-    job = lamellor_fit_text(ctx["src"], "d.dat").replace("FFORMAT XYSIGMA", "FFORMAT " + LAMELLOR_FORMAT[fmt])
+    name = PANALYTICAL_FILES.get(fmt, "d.dat")
+    open(os.path.join(w, name), "w").write(text)
+    job = lamellor_fit_text(ctx["src"], name).replace("FFORMAT XYSIGMA", "FFORMAT " + LAMELLOR_FORMAT[fmt])
     open(os.path.join(w, "fit.lamr"), "w").write(job)
     rc, out = run(ctx["lamellor"], ["fit.lamr"], w)
     return rc, out, w
@@ -518,6 +579,7 @@ def lamellor_read(ctx, fmt, text):
 
 def damaged_rows(ctx, fail):
     files = damaged_files(ctx)
+    files.update(panalytical_damaged_files(ctx))
     pts = dict((round(x, 4), y) for x, y in lamellor_counts(ctx))
     for (fmt, damage), row in files.items():
         text, line = row[0], row[1]
@@ -544,7 +606,7 @@ def damaged_rows(ctx, fail):
                 if len(got) != len(pts) or wrong:
                     fail("damaged %s %s, %s: %d points of %d, %d differ" % (who, fmt, damage, len(got), len(pts), len(wrong)))
                 continue
-            named = re.search(r"d\.dat.{0,40}line %d\b" % line, out, re.S)
+            named = re.search(re.escape(PANALYTICAL_FILES.get(fmt, "d.dat")) + r".{0,40}line %d\b" % line, out, re.S)
             if rc != 1 or not named or "ended normally" in out.lower():
                 fail("damaged %s %s, %s: status %d, %s: %s" % (who, fmt, damage, rc,
                      "file and line %d named" % line if named else "line %d not named" % line, out.strip()[-300:]))

@@ -86,7 +86,7 @@ TEST(Udf, RefusedFiles) {
 }
 
 TEST(Xrdml, ScansAddedPointByPoint) {
-    auto p = read_text(Read_Pattern_Xrdml, xrdml_file(10.0, 10.4, {"10 20 30 40 50", "1 2 3 4 5 6"}));
+    auto p = read_text(Read_Pattern_Xrdml, xrdml_file(10.0, 10.4, {"10 20 30 40 50", "1 2 3 4 5"}));
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(p.npts, 5);
     EXPECT_FLOAT_EQ(p.instrument_constants[0], 1.540598f);
@@ -104,11 +104,13 @@ TEST(Xrdml, ScansAddedPointByPoint) {
     EXPECT_EQ(p.npts, 1201);
     EXPECT_FLOAT_EQ(p.step, 0.1f);
 
-    // One count: no step to divide by.
-    p = read_text(Read_Pattern_Xrdml, xrdml_file(10.0, 10.0, {"7"}));
+    // Counts written with a point, or separated by tabs, and no wavelengths: the job gives them.
+    std::string plain = xrdml_file(10.0, 10.4, {"1.0\t2.0\t3.5\t4\t5"});
+    plain.erase(plain.find("    <usedWavelength"), plain.find("    <scan") - plain.find("    <usedWavelength"));
+    p = read_text(Read_Pattern_Xrdml, plain);
     ASSERT_FALSE(failed()) << error_text();
-    EXPECT_EQ(p.npts, 1);
-    EXPECT_FLOAT_EQ(p.step, 0.0f);
+    EXPECT_EQ(p.npts, 5);
+    EXPECT_FLOAT_EQ(p.y[2], 3.5f);
 
     // A line longer than any fixed buffer: every count is read.
     std::string huge;
@@ -120,29 +122,37 @@ TEST(Xrdml, ScansAddedPointByPoint) {
 }
 
 TEST(Xrdml, RefusedFiles) {
-    const std::string pre = " Error reading a profile XRDML-DATA file: ";
     std::string no_ratio = xrdml_file(10.0, 10.4, {"1 2 3 4 5"});
     no_ratio.erase(no_ratio.find("      <ratioKAlpha2KAlpha1>"), 50);
     std::string after_end = xrdml_file(10.0, 10.4, {"1 2 3 4 5"}, false) + "  </xrdMeasurement>\n" +
                             "<intensities unit=\"counts\">9 9 9 9 9</intensities>\n";
     std::string empty_value = xrdml_file(10.0, 10.4, {"1 2 3 4 5"});
     empty_value.replace(empty_value.find("1.5405980"), 9, "");
+    std::string bad_end = xrdml_file(10.0, 10.4, {"1 2 3 4 5"});
+    bad_end.replace(bad_end.find("10.4000"), 7, "10.4.00");
     struct Case {
         std::string text, message;
+        int line;
     } cases[] = {
-        {"<xml>\n", pre + "end of file while trying to read Wavelength"},
-        {empty_value, pre + "unreadable value at line 5"},
-        {no_ratio, pre + "end of file while trying to read Wavelength"},
-        {xrdml_file(10.0, 10.4, {}), pre + "end of file while trying to read positions axis=\"2Theta\""},
-        {xrdml_file(10.0, 10.4, {"1 2 3 4 5", "1 2 3 4"}), pre + "end of file while trying to read \"counts\""},
-        {xrdml_file(10.0, 10.4, {"1 2 3 x 5"}), pre + "end of file while trying to read \"counts\""},
-        {xrdml_file(10.0, 10.4, {"1 2 3 4.5 5"}), pre + "end of file while trying to read \"counts\""},
+        {"<xml>\n", " End of file before the 2Theta positions", 1},
+        {empty_value, " Unreadable wavelength or ratio", 5},
+        {xrdml_file(10.0, 10.4, {}), " End of file before the 2Theta positions", 11},
+        {bad_end, " Unreadable end position", 14},
+        {xrdml_file(10.0, 10.4, {"1 2 3 4 5", "1 2 3 4"}), " Scan 2 holds 4 counts, the first 5: scans are added point by point", 27},
+        {xrdml_file(10.0, 10.4, {"1 2 3 x 5"}), " Unreadable intensities", 17},
+        {xrdml_file(10.0, 10.4, {"1 2 3 Inf 5"}), " Value that is not a finite number among the intensities", 17},
+        {xrdml_file(10.0, 10.0, {"7"}), " Fewer than two counts in the first scan", 17},
     };
     for (const auto& c : cases) {
         (void)read_text(Read_Pattern_Xrdml, c.text);
         EXPECT_TRUE(failed()) << c.text;
         EXPECT_EQ(error_text(), c.message) << c.text;
+        EXPECT_EQ(Err_Pattern_Place.line, c.line) << c.text;
     }
+    // A ratio line missing: the other wavelengths stand.
+    auto q = read_text(Read_Pattern_Xrdml, no_ratio);
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_FLOAT_EQ(q.k_beta, 1.39225f);
     // Intensities after the end of the measurement are not read.
     const auto p = read_text(Read_Pattern_Xrdml, after_end);
     ASSERT_FALSE(failed()) << error_text();

@@ -1,14 +1,16 @@
-// PANalytical export files: CSV, UDF, JCP and XRDML.
+// PANalytical export files: CSV, UDF, JCP and XRDML. XRDML documents are read by the pattern library's
+// reader, whose record fills the arrays.
 #include "refine/data/panalytical.hpp"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "math/free_values.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "pattern/udf_xrdml_files.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/format_support.hpp"
 
@@ -53,16 +55,26 @@ void wavelength_echo(std::string_view label, float v) { Write_Listing(std::strin
 
 void count_variances(float* ty, float* tv, int n) { std::transform(ty, ty + n, tv, Count_Variance); }
 
-} // namespace
-
-int Count_Words(std::string_view text) {
-    const std::string a = Tessera::trim(Tessera::adjustl(std::string(text)));
-    if (a.size() < 2) return 1;
-    int n = 1;
-    for (std::size_t p = 1; p < a.size(); ++p)
-        if (a[p] != ' ' && a[p - 1] == ' ') ++n;
-    return n;
+// The library reader's refusal, named at its line of the data file (before: the lines read ahead of it).
+void library_refusal(Engine_State& st, int before) {
+    namespace dp = TSML_Diffraction_Patterns;
+    if (!dp::Err_Pattern.Err_Flag) return;
+    st.Pat.Data_Line_Count = before + dp::Err_Pattern_Place.line;
+    const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
+    dp::Reset_Pattern_Error();
+    Data_File_Error(st, why);
 }
+
+// The points and variances of the library's record.
+void copy_points(Engine_State& st, int k, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat) {
+    const int n = pat.npts;
+    Check_Point_Count(st, n);
+    std::copy_n(pat.y.begin(), n, &st.Dyn.Y(1, k));
+    std::copy_n(pat.sigma.begin(), n, &st.Dyn.VAR(1, k));
+    st.Pat.NPTS(k) = n;
+}
+
+} // namespace
 
 void Read_Panalytical_Data(Engine_State& st, int k) {
     const std::string ext = st.Pat.Dat_Ext(k).trimmed();
@@ -287,65 +299,17 @@ void Read_Jcp_Data(Engine_State& st, int k) {
 
 void Read_Xrdml_Data(Engine_State& st, int k) {
     auto& p = st.Pat;
-    auto& d = st.Dyn;
-    static const std::string counts_tag = "<intensities unit=\"counts\">";
-    std::string rec;
-    int scans = 0;
-    while (Read_Data_Record(st, rec)) {
-        if (rec.find("</xrdMeasurement>") != std::string::npos) break;
-        if (rec.find(counts_tag) != std::string::npos) ++scans;
-    }
-    // Read again from the start.
-    const std::string path = Data_File_Name();
-    if (!Open_Data_File(st, k, path)) Stop_Warning_Message(st.Msg, st.Run.Run_Error_Text.trimmed(), 1);
-    p.Data_Line_Count = 0;
-    const std::string err = " Error reading a profile XRDML-DATA file: ";
-    const auto find_line = [&](std::string_view tag, const std::string& missing) {
-        while (Read_Data_Record(st, rec))
-            if (rec.find(tag) != std::string::npos) return;
-        interrupted(st, missing);
-    };
-    // The text between open and close of a line that holds them.
-    const auto between = [&](std::string_view open, std::string_view close) {
-        const auto a = rec.find(open) + open.size();
-        const auto b = rec.find(close, a);
-        return rec.substr(a, b == std::string::npos ? std::string::npos : b - a);
-    };
-    find_line("<positions axis=\"2Theta\" unit=\"deg\">", err + "end of file while trying to read Wavelength");
-    find_line("<startPosition>", err + "<startPosition> string not found!");
-    float a = 0.0f, b = 0.0f;
-    if (!Tessera::read_list(between("<startPosition>", "</startPosition>"), {&a}).ok())
-        Data_File_Error(st, "Unreadable start position");
-    find_line("<endPosition>", err + "<endPosition> string not found!");
-    if (!Tessera::read_list(between("<endPosition>", "</endPosition>"), {&b}).ok())
-        Data_File_Error(st, "Unreadable end position");
-    p.THMIN(k) = a;
-    p.THMAX(k) = b;
-    if (scans < 1) interrupted(st, err + counts_tag + " string not found!");
-    float* ty = &d.Y(1, k);
-    std::vector<float> scan;
-    int npts = 0;
-    for (int s = 1; s <= scans; ++s) {
-        find_line(counts_tag, err + counts_tag + " string not found!");
-        const std::string text = between(counts_tag, "</intensities>");
-        const int words = Count_Words(text);
-        if (s == 1) {
-            npts = words;
-            Check_Point_Count(st, npts);
-            if (npts < 2) Data_File_Error(st, "Fewer than two counts in the first scan");
-            std::fill_n(ty, npts, 0.0f);
-            scan.resize(static_cast<std::size_t>(npts));
-        }
-        // Every scan is summed whole: one of another length is refused.
-        if (words != npts || TSML_Text_Tools::Free_Format_Values(text, scan.data(), npts) != npts)
-            interrupted(st, err + "error reading the intensities");
-        for (int i = 0; i < npts; ++i) ty[i] += scan[static_cast<std::size_t>(i)];
-    }
-    p.NPTS(k) = npts;
-    p.STEP(k) = (b - a) / static_cast<float>(npts - 1);
+    const int before = p.Data_Line_Count;
+    std::istringstream in(Rest_Of_Data_File(st));
+    TSML_Diffraction_Patterns::Diffraction_Pattern pat;
+    TSML_Diffraction_Patterns::Read_Pattern_Xrdml(in, pat);
+    library_refusal(st, before);
+    copy_points(st, k, pat);
+    p.THMIN(k) = pat.xmin;
+    p.THMAX(k) = pat.xmax;
+    p.STEP(k) = pat.step;
     p.Const_Step(k) = 1;
     Set_Step_Abscissae(st, k);
-    count_variances(ty, &d.VAR(1, k), npts);
 }
 
 } // namespace refine

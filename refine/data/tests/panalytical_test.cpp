@@ -57,27 +57,44 @@ TEST(Panalytical, XrdmlScansSummedAndRefused) {
     }
     const std::string head = "<positions axis=\"2Theta\" unit=\"deg\">\n<startPosition>10</startPosition>\n"
                              "<endPosition>10.3</endPosition>\n";
+    const std::string counts = "<intensities unit=\"counts\">";
+    // Each refused naming its line of the file, as lamellor and quintaro refuse it.
     const struct {
         const char* name;
         std::string text;
         const char* message;
     } bad[] = {
-        {"longer", head + "<intensities unit=\"counts\">1 2 0 4</intensities>\n<intensities unit=\"counts\">1 2 3 4 5</intensities>\n",
-         " Error reading a profile XRDML-DATA file: error reading the intensities"},
+        {"longer", head + counts + "1 2 0 4</intensities>\n" + counts + "1 2 3 4 5</intensities>\n",
+         " => Scan 2 holds 5 counts, the first 4: scans are added point by point in data file {}, line 5"},
         {"newtag", head + "<counts unit=\"counts\">1 2 3 4</counts>\n",
-         " Error reading a profile XRDML-DATA file: <intensities unit=\"counts\"> string not found!"},
+         " => No <intensities unit=\"counts\"> line in the measurement in data file {}, line 3"},
         {"noend", "<positions axis=\"2Theta\" unit=\"deg\">\n<startPosition>10</startPosition>\n",
-         " Error reading a profile XRDML-DATA file: <endPosition> string not found!"},
-        {"noaxis", "<xrdMeasurement>\n", " Error reading a profile XRDML-DATA file: end of file while trying to read Wavelength"},
-        {"word", head + "<intensities unit=\"counts\">1 x 3 4</intensities>\n",
-         " Error reading a profile XRDML-DATA file: error reading the intensities"},
+         " => End of file before the end position in data file {}, line 2"},
+        {"noaxis", "<xrdMeasurement>\n", " => End of file before the 2Theta positions in data file {}, line 1"},
+        {"word", head + counts + "1 x 3 4</intensities>\n", " => Unreadable intensities in data file {}, line 4"},
+        {"comma", head + counts + "1,2,3,4</intensities>\n", " => Unreadable intensities in data file {}, line 4"},
+        {"nan", head + counts + "1 2 NaN 4</intensities>\n",
+         " => Value that is not a finite number among the intensities in data file {}, line 4"},
+        {"one", head + counts + "7</intensities>\n", " => Fewer than two counts in the first scan in data file {}, line 4"},
+        {"start", "<positions axis=\"2Theta\" unit=\"deg\">\n<startPosition>1O</startPosition>\n",
+         " => Unreadable start position in data file {}, line 2"},
+        {"wave", "<kAlpha1 unit=\"Angstrom\">1.54O6</kAlpha1>\n" + head + counts + "1 2 3 4</intensities>\n",
+         " => Unreadable wavelength or ratio in data file {}, line 1"},
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.name);
         Reader_Run r;
         r.data(1, c.name, ".xrdml", c.text, 13);
-        EXPECT_EQ(r.stop_of(1), " Program interrupted");
-        EXPECT_NE(r.all_messages().find(c.message), std::string::npos) << r.all_messages();
+        EXPECT_EQ(r.stop_of(1), Common);
+        EXPECT_TRUE(r.said(c.message, std::string(c.name) + ".xrdml")) << r.all_messages();
+    }
+    // Read whole: counts separated by tabs, written with a point, and the wavelengths before the positions.
+    for (const std::string& scan : {std::string("1\t2\t0\t4"), std::string("1.0 2.0 0.0 4.0")}) {
+        Reader_Run r;
+        r.data(1, "forms", ".xrdml", "<kAlpha1 unit=\"Angstrom\">1.5406</kAlpha1>\n" + head + counts + scan + "</intensities>\n", 13);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_EQ(r.st->Pat.NPTS(1), 4);
+        EXPECT_FLOAT_EQ(r.y(4), 4.0f);
     }
     {
         // A zero count stays 0, without a variance of its own (filled at the set-up).
@@ -189,12 +206,6 @@ TEST(Panalytical, JcpKeepsEveryAnnouncedPoint) {
     s.data(1, "js", ".jcp", jcp(3500, 1000), 13);
     ASSERT_EQ(s.stop_of(1), "") << s.all_messages();
     EXPECT_EQ(s.st->Pat.NPTS(1), 1000);
-}
-
-TEST(Panalytical, CountWords) {
-    EXPECT_EQ(refine::Count_Words(""), 1);
-    EXPECT_EQ(refine::Count_Words("  1 22  333 "), 3);
-    EXPECT_EQ(refine::Count_Words("7"), 1);
 }
 
 } // namespace

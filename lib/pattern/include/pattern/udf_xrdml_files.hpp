@@ -10,6 +10,13 @@
 namespace TSML_Diffraction_Patterns {
 
 void Read_Pattern_Udf(std::istream& unit, Diffraction_Pattern& pattern);
+// The one reader of XRDML documents: crvk copies its record, lamellor and quintaro use it as it stands. The
+// wavelengths (kAlpha1, kAlpha2, kBeta, ratioKAlpha2KAlpha1) are read where they stand before the 2Theta
+// positions, and may be missing; the start and end positions follow those positions; every scan's counts
+// (<intensities unit="counts">, words separated by blanks or tabs) are added point by point. Refused,
+// naming the line (Err_Pattern_Place.line): a wavelength, position or count that does not read, a count
+// that is not a finite number, no 2Theta positions or no scan, fewer than two counts in the first scan, a
+// scan of another length than the first.
 void Read_Pattern_Xrdml(std::istream& unit, Diffraction_Pattern& pattern);
 
 } // namespace TSML_Diffraction_Patterns
