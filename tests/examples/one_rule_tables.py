@@ -493,10 +493,10 @@ LAMELLOR_FORMAT = {"xys": "XYSIGMA", "free": "free", "uxd": "SOCABIM", "gsas": "
 
 
 # PANalytical exports (crvk's data code 13, lamellor's FFORMAT PANALYTICAL), the layout chosen by the
-# file's extension: the faulted stacking's counts as an XRDML document.
-PANALYTICAL_FILES = {"xrdml": "d.xrdml"}
-CRVK_CODE.update({"xrdml": 13})
-LAMELLOR_FORMAT.update({"xrdml": "PANALYTICAL"})
+# file's extension: the faulted stacking's counts as an XRDML document and a UDF file.
+PANALYTICAL_FILES = {"xrdml": "d.xrdml", "udf": "d.udf"}
+CRVK_CODE.update({"xrdml": 13, "udf": 13})
+LAMELLOR_FORMAT.update({"xrdml": "PANALYTICAL", "udf": "PANALYTICAL"})
 
 
 def xrdml_text(x0, x1, scans, waves=True):
@@ -549,6 +549,24 @@ def panalytical_damaged_files(ctx):
     out[("xrdml", "a start position that does not read")] = (text(bad), start + 1)
     wave = list(doc); wave[4] = wave[4].replace("1.5405980", "1.54O598")
     out[("xrdml", "a wavelength that does not read")] = (text(wave), 5)
+    # UDF: the comma heading, each line ending ",/", then eight counts a line after RawScan (CRLF line ends,
+    # as the instrument writes them).
+    uhead = ["SampleIdent,faulted stacking ,/", "LabdaAlpha1,     1.54060,/", "LabdaAlpha2,     1.54439,/",
+             "RatioAlpha21,     0.50000,/", "DataAngleRange,  %9.4f,  %9.4f,/" % (x0, x1),
+             "ScanStepSize,    %.3f,/" % (pts[1][0] - x0), "ScanStepTime,    1.00,/", "RawScan"]
+    urows = [",".join("%8d" % c for c in ys[i:i + 8]) + ("," if i + 8 < len(ys) else "/") for i in range(0, len(ys), 8)]
+    udf = uhead + urows
+    crlf = lambda lines: "\r\n".join(lines) + "\r\n"
+    out[("udf", "none")] = (crlf(udf), None)
+    u = len(uhead) + 40  # a counts line
+    def udf_changed(at, line):
+        c = list(udf); c[at] = line; return crlf(c)
+    out[("udf", "a count that does not read")] = (udf_changed(u, udf[u][:18] + "     1O5" + udf[u][26:]), u + 1)
+    out[("udf", "a count NaN")] = (udf_changed(u, udf[u][:18] + "     NaN" + udf[u][26:]), u + 1)
+    out[("udf", "the file ends before the last count")] = (crlf(udf[:-1]), len(udf) - 1)
+    out[("udf", "a step that does not read")] = (udf_changed(5, "ScanStepSize,    0.O5,/"), 6)
+    out[("udf", "a zero step")] = (udf_changed(5, "ScanStepSize,    0.000,/"), 6)
+    out[("udf", "a range of one angle")] = (udf_changed(4, "DataAngleRange,  %9.4f,/" % x0), 5)
     return out
 
 def crvk_read(ctx, fmt, text):

@@ -60,65 +60,106 @@ Read_Result count_words(std::string_view text, std::vector<float>& out) {
 
 } // namespace
 
-void Read_Pattern_Udf(std::istream& unit, Diffraction_Pattern& pattern) {
+void Read_Pattern_Udf(std::istream& unit, Diffraction_Pattern& pattern, Export_Reading* reading_out) {
+    Export_Reading own;
+    Export_Reading& reading = reading_out ? *reading_out : own;
+    reading = Export_Reading{};
     Reset_Pattern_Error();
     pattern.aux_real = pattern.monitor = pattern.t_sample = pattern.t_setting = 0.0f;
     pattern.constant_step = true;
     Line_Cursor lines(unit);
-    const char* const error = " Error reading a profile UDF-DATA file: end of file";
+    using Item = Export_Heading_Line::Item;
     std::string_view line;
-    bool first = true, counted = false;
+    bool first = true, range = false, counted = false;
     int npts = 0;
     for (;;) {
-        if (!need_line(lines, line, 132, error)) return;
-        if (first) set_text(pattern.title, line);
-        first = false;
-        const int L = Tessera::len_trim(line);
-        auto value = [&](int from) { return columns(line, from, L - 2); };
-        bool ok = true;
-        if (starts_with(line, "LabdaAlpha1,")) ok = one_value(value(23), pattern.instrument_constants[0]);
-        else if (starts_with(line, "LabdaAlpha2,")) ok = one_value(value(23), pattern.instrument_constants[1]);
-        else if (starts_with(line, "RatioAlpha21,")) ok = one_value(value(14), pattern.instrument_constants[2]);
-        else if (starts_with(line, "DataAngleRange,")) {
-            const std::string_view v = value(16);
-            const auto c = v.find(',');
-            float a = 0.0f, b = 0.0f;
-            ok = c != std::string_view::npos && one_value(v.substr(0, c), a) && one_value(v.substr(c + 1), b);
-            if (ok) {
-                pattern.xmin = a;
-                pattern.xmax = b;
-            }
-        } else if (starts_with(line, "ScanStepSize,")) {
-            ok = one_value(value(14), pattern.step);
-            if (ok) {
-                const float s = pattern.step;
-                const float n = std::fabs(s) >= 1.0e-6f ? (pattern.xmax - pattern.xmin) / s + 1.2f : 0.0f;
-                if (!range_count(n, s, error, npts, lines.line_number())) return;
-                counted = true;
-            }
-        } else if (starts_with(line, "RawScan")) {
-            break;
-        }
-        // A header value that is empty or no number leaves no usable scan.
-        if (!ok) {
-            fail(" Error reading a profile UDF-DATA file: unreadable header value at line " +
-                     std::to_string(lines.line_number()),
-                 lines.line_number());
+        if (!lines.next(line, 132)) {
+            fail(" End of file before RawScan", lines.line_number());
             return;
         }
+        if (first) set_text(pattern.title, line);
+        first = false;
+        if (starts_with(line, "RawScan")) break;
+        // The value stands between the keyword's comma and the ",/" that ends every heading line.
+        const int L = Tessera::len_trim(line);
+        auto value = [&](std::string_view key) { return columns(line, static_cast<int>(key.size()) + 1, L - 2); };
+        Export_Heading_Line h;
+        bool ok = true;
+        if (starts_with(line, "SampleIdent,")) {
+            h.item = Item::title;
+            h.text = Tessera::trim(std::string(columns(line, 13, 132)));
+        } else if (starts_with(line, "LabdaAlpha1,")) {
+            h.item = Item::alpha1;
+            ok = one_value(value("LabdaAlpha1,"), h.a);
+            pattern.instrument_constants[0] = h.a;
+        } else if (starts_with(line, "LabdaAlpha2,")) {
+            h.item = Item::alpha2;
+            ok = one_value(value("LabdaAlpha2,"), h.a);
+            pattern.instrument_constants[1] = h.a;
+        } else if (starts_with(line, "RatioAlpha21,")) {
+            h.item = Item::ratio;
+            ok = one_value(value("RatioAlpha21,"), h.a);
+            pattern.instrument_constants[2] = h.a;
+        } else if (starts_with(line, "DataAngleRange,")) {
+            h.item = Item::range;
+            const std::string_view v = value("DataAngleRange,");
+            const auto c = v.find(',');
+            ok = c != std::string_view::npos && one_value(v.substr(0, c), h.a) && one_value(v.substr(c + 1), h.b);
+            pattern.xmin = h.a;
+            pattern.xmax = h.b;
+            range = ok;
+        } else if (starts_with(line, "ScanStepSize,")) {
+            h.item = Item::step;
+            ok = one_value(value("ScanStepSize,"), h.a);
+            if (ok) {
+                if (!range) {
+                    fail(" ScanStepSize line before the DataAngleRange line", lines.line_number());
+                    return;
+                }
+                const float s = h.a;
+                if (s == 0.0f) {
+                    fail(" Zero or unreadable step of the range", lines.line_number());
+                    return;
+                }
+                pattern.step = s;
+                if (!range_count((pattern.xmax - pattern.xmin) / s + 1.2f, s, " Fewer than two points in the range", npts,
+                                 lines.line_number()))
+                    return;
+                if (npts < 2) {
+                    fail(" Fewer than two points in the range", lines.line_number());
+                    return;
+                }
+                h.count = npts;
+                counted = true;
+            }
+        } else {
+            continue;
+        }
+        if (!ok) {
+            fail(" Unreadable value of a heading line", lines.line_number());
+            return;
+        }
+        reading.heading.push_back(std::move(h));
     }
     if (!counted) {
-        fail(error, lines.line_number());
+        fail(" No ScanStepSize line before RawScan", lines.line_number());
         return;
     }
     Alloc_Pattern_Arrays(pattern, npts);
     if (pattern_failed()) return;
     static const Tessera::Read_Format_Plan plan("(7(F8.0,1X),F8.0)");
-    const Read_Result r = fixed_points(lines, npts, 8, plan, [&](int f, int count, std::vector<Tessera::Read_Target>& t) {
-        for (int i = f; i < f + count; ++i) t.emplace_back(&pattern.y[static_cast<std::size_t>(i)]);
-    });
+    int done = 0;
+    const Read_Result r = fixed_points(
+        lines, npts, 8, plan,
+        [&](int f, int count, std::vector<Tessera::Read_Target>& t) {
+            for (int i = f; i < f + count; ++i) t.emplace_back(&pattern.y[static_cast<std::size_t>(i)]);
+        },
+        &done);
     if (r != Read_Result::Ok) {
-        read_failure(r, lines, error);
+        fail(r == Read_Result::End ? " End of file after " + std::to_string(done) + " of " + std::to_string(npts) + " intensities"
+             : r == Read_Result::Non_Finite ? std::string(" Value that is not a finite number among the intensities")
+                                            : std::string(" Unreadable intensities"),
+             lines.line_number());
         return;
     }
     for (int i = 0; i < npts; ++i)

@@ -42,12 +42,14 @@ std::string xrdml_file(double start, double end, const std::vector<std::string>&
     return s;
 }
 
+void read_udf(std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Udf(in, p); }
+
 } // namespace
 
 TEST(Udf, PointCountAndCountLines) {
     std::vector<int> counts(3751);
     for (int i = 0; i < 3751; ++i) counts[static_cast<std::size_t>(i)] = (i * 7) % 1000 - 3;
-    auto p = read_text(Read_Pattern_Udf, udf_file(5.0, 80.0, 0.02, counts));
+    auto p = read_text(read_udf, udf_file(5.0, 80.0, 0.02, counts));
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(p.npts, 3751); // 468 full lines and one of 7
     EXPECT_EQ(p.title.trimmed(), "SampleIdent,Sample5 ,/");
@@ -60,28 +62,38 @@ TEST(Udf, PointCountAndCountLines) {
     EXPECT_TRUE(p.constant_step);
 
     // A multiple of eight reads no partial line: what follows is never looked at.
-    p = read_text(Read_Pattern_Udf, udf_file(5.0, 5.14, 0.02, std::vector<int>(8, 4)) + "garbage\n");
+    p = read_text(read_udf, udf_file(5.0, 5.14, 0.02, std::vector<int>(8, 4)) + "garbage\n");
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(p.npts, 8);
 }
 
 TEST(Udf, RefusedFiles) {
-    const std::string eof = " Error reading a profile UDF-DATA file: end of file";
     std::string short_counts = udf_file(5.0, 5.2, 0.02, std::vector<int>(11, 4));
     short_counts.resize(short_counts.rfind("\n", short_counts.size() - 2) + 1);
+    std::string nan_count = udf_file(5.0, 5.2, 0.02, std::vector<int>(11, 4));
+    nan_count.replace(nan_count.rfind("       4"), 8, "     NaN");
+    std::string bad_word = udf_file(5.0, 5.2, 0.02, std::vector<int>(11, 4));
+    bad_word.replace(bad_word.rfind("       4"), 8, "      1O");
     struct Case {
         std::string text, message;
+        int line;
     } cases[] = {
-        {"SampleIdent,x,/\n", eof},
-        {udf_file(5.0, 5.2, 0.0, {1}), eof},                 // zero step
-        {short_counts, eof},                                // the partial line missing
-        {"DataAngleRange,   5.0000,  5.2000,/\nRawScan\n 1\n", eof}, // no step line
-        {"ScanStepSize,    abc  ,/\n", " Error reading a profile UDF-DATA file: unreadable header value at line 1"},
+        {"SampleIdent,x,/\n", " End of file before RawScan", 1},
+        {udf_file(5.0, 5.2, 0.0, {1}), " Zero or unreadable step of the range", 7},
+        {udf_file(5.2, 5.0, 0.02, {1}), " Fewer than two points in the range", 7},
+        {short_counts, " End of file after 8 of 11 intensities", 9}, // the partial line missing
+        {"DataAngleRange,   5.0000,  5.2000,/\nRawScan\n 1\n", " No ScanStepSize line before RawScan", 2},
+        {"ScanStepSize,    0.02,/\nDataAngleRange,   5.0000,  5.2000,/\n", " ScanStepSize line before the DataAngleRange line", 1},
+        {"ScanStepSize,    abc  ,/\n", " Unreadable value of a heading line", 1},
+        {"DataAngleRange,   5.0000,/\n", " Unreadable value of a heading line", 1},
+        {bad_word, " Unreadable intensities", 10},
+        {nan_count, " Value that is not a finite number among the intensities", 10},
     };
     for (const auto& c : cases) {
-        (void)read_text(Read_Pattern_Udf, c.text);
+        (void)read_text(read_udf, c.text);
         EXPECT_TRUE(failed()) << c.text;
         EXPECT_EQ(error_text(), c.message) << c.text;
+        EXPECT_EQ(Err_Pattern_Place.line, c.line) << c.text;
     }
 }
 
@@ -166,7 +178,7 @@ TEST(UdfXrdml, AgreeWithXylibAndXrayutilities) {
     for (int c : counts) scan += fmt("%d ", c);
     const std::string udf = udf_file(20.0, 20.56, 0.02, counts);
     const std::string xrdml = xrdml_file(20.0, 20.56, {scan});
-    const auto pu = read_text(Read_Pattern_Udf, udf);
+    const auto pu = read_text(read_udf, udf);
     ASSERT_FALSE(failed()) << error_text();
     const auto px = read_text(Read_Pattern_Xrdml, xrdml);
     ASSERT_FALSE(failed()) << error_text();

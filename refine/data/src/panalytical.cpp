@@ -65,6 +65,25 @@ void library_refusal(Engine_State& st, int before) {
     Data_File_Error(st, why);
 }
 
+// The heading lines of a UDF or CSV file as the reader read them, in the file's order.
+void list_heading(const TSML_Diffraction_Patterns::Export_Reading& reading, std::string_view title) {
+    using Item = TSML_Diffraction_Patterns::Export_Heading_Line::Item;
+    for (const auto& h : reading.heading) {
+        switch (h.item) {
+        case Item::title: Write_Listing(" -> " + std::string(title) + ": " + h.text); break;
+        case Item::alpha1: wavelength_echo(" -> K-Alpha1 wavelength: ", h.a); break;
+        case Item::alpha2: wavelength_echo(" -> K-Alpha2 wavelength: ", h.a); break;
+        case Item::ratio: wavelength_echo(" -> Ratio K-Alpha2/K-Alpha1: ", h.a); break;
+        case Item::range: Write_Listing(" -> Data angle range: " + f10_5(h.a) + f10_5(h.b)); break;
+        case Item::step:
+            Write_Listing(" -> Scan step size: " + Tessera::fmt_F(h.a, 10, 6));
+            if (h.count > 0) Write_Listing(" -> No. of points: " + Tessera::fmt_I(h.count, 5));
+            break;
+        case Item::points: Write_Listing(" -> No. of points: " + Tessera::fmt_I(h.count, 5)); break;
+        }
+    }
+}
+
 // The points and variances of the library's record.
 void copy_points(Engine_State& st, int k, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat) {
     const int n = pat.npts;
@@ -162,67 +181,23 @@ void Read_Csv_Data(Engine_State& st, int k) {
 }
 
 void Read_Udf_Data(Engine_State& st, int k) {
+    namespace dp = TSML_Diffraction_Patterns;
     auto& p = st.Pat;
-    auto& d = st.Dyn;
     Write_Listing("");
     Write_Listing(" => Reading a profile DATA file in format: PANalytical-UDF");
+    const int before = p.Data_Line_Count;
+    std::istringstream in(Rest_Of_Data_File(st));
+    dp::Diffraction_Pattern pat;
+    dp::Export_Reading reading;
+    dp::Read_Pattern_Udf(in, pat, &reading);
+    list_heading(reading, "Sample Identification");
+    library_refusal(st, before);
+    copy_points(st, k, pat);
+    p.THMIN(k) = pat.xmin;
+    p.STEP(k) = pat.step;
+    p.THMAX(k) = p.THMIN(k) + static_cast<float>(pat.npts - 1) * p.STEP(k);
     p.Const_Step(k) = 1;
-    std::string rec;
-    float v = 0.0f;
-    bool have_step = false;
-    for (;;) {
-        header_line(st, rec, "UDF");
-        const std::size_t L = last_col(rec);
-        const std::size_t end = L >= 2 ? L - 2 : 0; // every header line ends ",/"
-        if (key(rec, "SampleIdent,")) {
-            Write_Listing(" -> Sample Identification: " + Tessera::trim(cols(rec, 13, 132)));
-        } else if (key(rec, "LabdaAlpha1,")) {
-            value_of(cols(rec, 23, end), v);
-            wavelength_echo(" -> K-Alpha1 wavelength: ", v);
-        } else if (key(rec, "LabdaAlpha2,")) {
-            value_of(cols(rec, 23, end), v);
-            wavelength_echo(" -> K-Alpha2 wavelength: ", v);
-        } else if (key(rec, "RatioAlpha21,")) {
-            value_of(cols(rec, 14, end), v);
-            wavelength_echo(" -> Ratio K-Alpha2/K-Alpha1: ", v);
-        } else if (key(rec, "DataAngleRange,")) {
-            const std::string t = cols(rec, 16, end);
-            const auto c = t.find(',');
-            float a = p.THMIN(k), b = p.THMAX(k);
-            value_of(t.substr(0, c), a);
-            if (c != std::string::npos) value_of(t.substr(c + 1), b);
-            p.THMIN(k) = a;
-            p.THMAX(k) = b;
-            Write_Listing(" -> Data angle range: " + f10_5(a) + f10_5(b));
-        } else if (key(rec, "ScanStepSize,")) {
-            float s = p.STEP(k);
-            value_of(cols(rec, 14, end), s);
-            p.STEP(k) = s;
-            Write_Listing(" -> Scan step size: " + Tessera::fmt_F(s, 10, 6));
-            p.NPTS(k) = Range_Point_Count(st, p.THMIN(k), s, p.THMAX(k), 1.2f);
-            Write_Listing(" -> No. of points: " + Tessera::fmt_I(p.NPTS(k), 5));
-            have_step = true;
-        } else if (key(rec, "RawScan")) {
-            break;
-        }
-    }
-    if (!have_step) Data_File_Error(st, "Data before the ScanStepSize line");
-    const int npts = p.NPTS(k);
-    Check_Point_Count(st, npts);
-    float* ty = &d.Y(1, k);
-    static const Tessera::Read_Format_Plan plan("(8(f8.0,1x))");
-    // The points of the lines there are when the file ends early.
-    const int n = npts < 1 ? 0
-                           : Read_Fixed_Items(
-                                 st, npts, 8, plan,
-                                 [&](int f, int m, std::vector<Read_Target>& t) {
-                                     for (int i = f; i < f + m; ++i) t.emplace_back(ty + i);
-                                 },
-                                 "intensities", {}, Short_Read::End_Allowed);
-    p.NPTS(k) = n;
-    p.THMAX(k) = p.THMIN(k) + static_cast<float>(n - 1) * p.STEP(k);
     Set_Step_Abscissae(st, k);
-    count_variances(ty, &d.VAR(1, k), n);
 }
 
 void Read_Jcp_Data(Engine_State& st, int k) {

@@ -157,24 +157,35 @@ TEST(Panalytical, CsvPointsReadUpToTheFirstOtherLine) {
     EXPECT_NE(e.all_messages().find(" Error reading a profile CSV-DATA file: end of file!"), std::string::npos);
 }
 
-TEST(Panalytical, UdfPointCountAndShortFile) {
-    std::string head = "DataAngleRange,  10.0000,  20.0000,/\nScanStepSize,    0.020,/\nRawScan\n";
+TEST(Panalytical, UdfHeadingListedAndShortFileRefused) {
+    std::string head = "SampleIdent,Sample5 ,/\nLabdaAlpha1,     1.54060,/\nDataAngleRange,  10.0000,  20.0000,/\n"
+                       "ScanStepSize,    0.020,/\nRawScan\n";
     std::string text = head;
-    for (int l = 0; l < 62; ++l) {
+    for (int l = 0; l < 63; ++l) {
         for (int i = 0; i < 8; ++i) text += "     100,";
         text += "\n";
     }
     Reader_Run r(600);
     r.data(1, "u", ".udf", text, 13);
     ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
-    // int(500 + 1.2) = 501 points announced; the file ends after 496.
-    EXPECT_EQ(r.st->Pat.NPTS(1), 496);
-    EXPECT_FLOAT_EQ(r.st->Pat.THMAX(1), 10.0f + 495 * 0.02f);
+    // int(500 + 1.2) = 501 points; the rest of the last line is not read.
+    EXPECT_EQ(r.st->Pat.NPTS(1), 501);
+    EXPECT_FLOAT_EQ(r.st->Pat.THMAX(1), 10.0f + 500 * 0.02f);
     const auto out = r.listing();
-    EXPECT_NE(std::find(out.begin(), out.end(), " -> No. of points:   501"), out.end());
+    for (const char* line : {" -> Sample Identification: Sample5 ,/", " -> K-Alpha1 wavelength:    1.54060",
+                             " -> Data angle range:   10.00000  20.00000", " -> Scan step size:   0.020000",
+                             " -> No. of points:   501"})
+        EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << line;
+    // A file that ends before the last count is damaged, not a shorter scan.
+    text.resize(text.rfind("\n", text.size() - 2) + 1);
+    Reader_Run s(600);
+    s.data(1, "us", ".udf", text, 13);
+    EXPECT_EQ(s.stop_of(1), Common);
+    EXPECT_TRUE(s.said(" => End of file after 496 of 501 intensities in data file {}, line 67", "us.udf")) << s.all_messages();
     Reader_Run b(600);
     b.data(1, "ub", ".udf", head + "     100,     abc,\n", 13);
     EXPECT_EQ(b.stop_of(1), Common);
+    EXPECT_TRUE(b.said(" => Unreadable intensities in data file {}, line 6", "ub.udf")) << b.all_messages();
 }
 
 std::string jcp(int announced, int written) {
