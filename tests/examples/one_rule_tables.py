@@ -493,10 +493,10 @@ LAMELLOR_FORMAT = {"xys": "XYSIGMA", "free": "free", "uxd": "SOCABIM", "gsas": "
 
 
 # PANalytical exports (crvk's data code 13, lamellor's FFORMAT PANALYTICAL), the layout chosen by the
-# file's extension: the faulted stacking's counts as an XRDML document and a UDF file.
-PANALYTICAL_FILES = {"xrdml": "d.xrdml", "udf": "d.udf"}
-CRVK_CODE.update({"xrdml": 13, "udf": 13})
-LAMELLOR_FORMAT.update({"xrdml": "PANALYTICAL", "udf": "PANALYTICAL"})
+# file's extension: the faulted stacking's counts as an XRDML document, a UDF file and a CSV export.
+PANALYTICAL_FILES = {"xrdml": "d.xrdml", "udf": "d.udf", "csv": "d.csv"}
+CRVK_CODE.update({"xrdml": 13, "udf": 13, "csv": 13})
+LAMELLOR_FORMAT.update({"xrdml": "PANALYTICAL", "udf": "PANALYTICAL", "csv": "PANALYTICAL"})
 
 
 def xrdml_text(x0, x1, scans, waves=True):
@@ -567,6 +567,25 @@ def panalytical_damaged_files(ctx):
     out[("udf", "a step that does not read")] = (udf_changed(5, "ScanStepSize,    0.O5,/"), 6)
     out[("udf", "a zero step")] = (udf_changed(5, "ScanStepSize,    0.000,/"), 6)
     out[("udf", "a range of one angle")] = (udf_changed(4, "DataAngleRange,  %9.4f,/" % x0), 5)
+    # CSV: the heading up to [Scan points], the column headings, then "No. of points" rows of angle and count.
+    chead = ["[Measurement conditions]", "Title 1,faulted stacking", "K-Alpha1 wavelength,1.54060",
+             "Data angle range,%.4f,%.4f" % (x0, x1), "Scan step size,%.4f" % (pts[1][0] - x0),
+             "No. of points,%d" % len(ys), "[Scan points]", "Angle,Intensity"]
+    rows = ["%.4f,%d" % (x, c) for (x, _), c in zip(pts, ys)]
+    csv = chead + rows
+    out[("csv", "none")] = (text(csv), None)
+    out[("csv", "rows of blanks")] = (text(chead + [r.replace(",", "  ") for r in rows]), None)
+    r = len(chead) + 300
+    def csv_changed(at, line):
+        c = list(csv); c[at] = line; return text(c)
+    out[("csv", "a count that does not read")] = (csv_changed(r, csv[r].split(",")[0] + ",1O5"), r + 1)
+    out[("csv", "a count NaN")] = (csv_changed(r, csv[r].split(",")[0] + ",NaN"), r + 1)
+    gap = list(csv); gap.insert(r, "")
+    out[("csv", "a blank line among the rows")] = (text(gap), r + 1)
+    out[("csv", "the file ends before the last row")] = (text(csv[:-1]), len(csv) - 1)
+    swap = list(csv); swap[r], swap[r + 1] = swap[r + 1], swap[r]
+    out[("csv", "two rows out of order")] = (text(swap), r + 2)
+    out[("csv", "a step that does not read")] = (csv_changed(4, "Scan step size,0.O5"), 5)
     return out
 
 def crvk_read(ctx, fmt, text):

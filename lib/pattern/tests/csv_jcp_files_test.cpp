@@ -29,12 +29,14 @@ std::string jcp_file(int npts, int lines, bool end = true) {
     return s;
 }
 
+void read_csv(std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Csv(in, p); }
+
 } // namespace
 
 TEST(Csv, HeaderAndRows) {
     std::string text = csv_head(3500);
     for (int i = 0; i < 3500; ++i) text += i % 2 ? fmt("%.4f,%d\n", 10.0 + 0.02 * i, i - 5) : fmt("%.4f  %d\n", 10.0 + 0.02 * i, i - 5);
-    auto p = read_text(Read_Pattern_Csv, text);
+    auto p = read_text(read_csv, text);
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(p.npts, 3500);
     EXPECT_EQ(p.title.trimmed(), ",my scan");
@@ -48,34 +50,42 @@ TEST(Csv, HeaderAndRows) {
     EXPECT_FLOAT_EQ(p.sigma[0], 0.0f); // a negative count: no variance of its own: filled by Fill_Pattern_Variances
     EXPECT_FALSE(p.constant_step);
 
-    // Text in place of the intensity at row 100 ends the rows there.
-    text = csv_head(3500);
-    for (int i = 0; i < 99; ++i) text += fmt("%.4f,%d\n", 10.0 + 0.02 * i, 7);
-    text += "11.98,n/a\n12.00,8\n";
-    p = read_text(Read_Pattern_Csv, text);
+    // The heading as read, in the file's order, for a caller's listing.
+    Export_Reading reading;
+    std::istringstream in(csv_head(4) + "10.0,1\n10.02,2\n10.04,3\n10.06,4\n");
+    Read_Pattern_Csv(in, p, &reading);
     ASSERT_FALSE(failed()) << error_text();
-    EXPECT_EQ(p.npts, 100);
-    EXPECT_FLOAT_EQ(p.x[99], 11.98f);
+    ASSERT_EQ(reading.heading.size(), 7u);
+    EXPECT_EQ(reading.heading[0].text, ",my scan");
+    EXPECT_FLOAT_EQ(reading.heading[4].b, 79.98f);
+    EXPECT_EQ(reading.heading[6].count, 4);
 }
 
 TEST(Csv, RefusedFiles) {
     std::string short_rows = csv_head(5) + "10.0,1\n10.02,2\n";
+    std::string text_row = csv_head(200);
+    for (int i = 0; i < 99; ++i) text_row += fmt("%.4f,%d\n", 10.0 + 0.02 * i, 7);
+    text_row += "11.98,n/a\n12.00,8\n";
     struct Case {
         std::string text, message;
+        int line;
     } cases[] = {
-        {"Title 1,x\n", " Error reading a profile CSV-DATA file: end of file"},
-        {csv_head(0), " Error in (Csv)Intensity file, Number of points negative or zero!"},
-        {"Scan step size,abc\n", " Error in (Csv)Intensity file, Number of points negative or zero!"},
-        {"[Scan points]\n", " Error reading a profile CSV-DATA file: end of file"},
-        {short_rows, " Error in (Csv)Intensity file, fewer rows than No. of points"},
-        {csv_head(2) + "10.0,nan\n", " Error in Intensity file: non-finite value at line 10"},
-        {csv_head(20000000), " Error in Intensity file, Number of points too large!"},
+        {"Title 1,x\n", " End of file before [Scan points]", 1},
+        {csv_head(0), " Fewer than two points announced (No. of points)", 8},
+        {"Scan step size,abc\n", " Unreadable value of a heading line", 1},
+        {"[Scan points]\n", " Fewer than two points announced (No. of points)", 1},
+        {short_rows, " End of file after 2 of 5 points", 11},
+        {text_row, " Unreadable point", 109},
+        {csv_head(3) + "10.0,1\n\n10.04,3\n", " Unreadable point", 11},
+        {csv_head(2) + "10.0,nan\n", " Value that is not a finite number among the points", 10},
+        {csv_head(3) + "10.0,1\n10.04,2\n10.02,3\n", " Abscissa not increasing (10.0200 after 10.0400)", 12},
+        {csv_head(20000000), " Error in Intensity file, Number of points too large!", 8},
     };
     for (const auto& c : cases) {
-        const auto p = read_text(Read_Pattern_Csv, c.text);
+        (void)read_text(read_csv, c.text);
         EXPECT_TRUE(failed()) << c.text;
         EXPECT_EQ(error_text(), c.message) << c.text;
-        if (c.text == short_rows) EXPECT_EQ(p.npts, 2); // the rows there were, none invented
+        EXPECT_EQ(Err_Pattern_Place.line, c.line) << c.text;
     }
 }
 

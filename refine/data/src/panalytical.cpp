@@ -10,6 +10,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "pattern/csv_jcp_files.hpp"
 #include "pattern/udf_xrdml_files.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/format_support.hpp"
@@ -115,69 +116,30 @@ void Read_Panalytical_Data(Engine_State& st, int k) {
 }
 
 void Read_Csv_Data(Engine_State& st, int k) {
+    namespace dp = TSML_Diffraction_Patterns;
+    using Item = dp::Export_Heading_Line::Item;
     auto& p = st.Pat;
-    auto& d = st.Dyn;
     Write_Listing("");
     Write_Listing(" => Reading a profile DATA file in format: Philips_Xcelerator (csv)");
+    const int before = p.Data_Line_Count;
+    std::istringstream in(Rest_Of_Data_File(st));
+    dp::Diffraction_Pattern pat;
+    dp::Export_Reading reading;
+    dp::Read_Pattern_Csv(in, pat, &reading);
+    list_heading(reading, "Title of data file");
+    library_refusal(st, before);
+    copy_points(st, k, pat);
+    std::copy_n(pat.x.begin(), pat.npts, &st.Dyn.TXV(1, k));
+    // The control file's range and step stand where the heading gives none.
+    for (const auto& h : reading.heading) {
+        if (h.item == Item::range) {
+            p.THMIN(k) = h.a;
+            p.THMAX(k) = h.b;
+        } else if (h.item == Item::step) {
+            p.STEP(k) = h.a;
+        }
+    }
     p.Const_Step(k) = 0;
-    std::string rec;
-    float v = 0.0f;
-    int npts = 0;
-    for (;;) {
-        header_line(st, rec, "CSV");
-        const std::size_t L = last_col(rec);
-        if (key(rec, "[Scan points]")) break;
-        if (key(rec, "Title 1")) {
-            Write_Listing(" -> Title of data file: " + Tessera::trim(cols(rec, 8, 132)));
-        } else if (key(rec, "K-Alpha1 wavelength")) {
-            value_of(cols(rec, 21, L), v);
-            wavelength_echo(" -> K-Alpha1 wavelength: ", v);
-        } else if (key(rec, "K-Alpha2 wavelength")) {
-            value_of(cols(rec, 21, L), v);
-            wavelength_echo(" -> K-Alpha2 wavelength: ", v);
-        } else if (key(rec, "Ratio K-Alpha2/K-Alpha1")) {
-            value_of(cols(rec, 25, L), v);
-            wavelength_echo(" -> Ratio K-Alpha2/K-Alpha1: ", v);
-        } else if (key(rec, "Data angle range")) {
-            float a = 0.0f, b = 0.0f;
-            if (!Tessera::read_list(cols(rec, 18, L), {&a, &b}).ok()) Data_File_Error(st, "Unreadable angle range");
-            p.THMIN(k) = a;
-            p.THMAX(k) = b;
-            Write_Listing(" -> Data angle range: " + f10_5(a) + f10_5(b));
-        } else if (key(rec, "Scan step size")) {
-            float s = p.STEP(k);
-            value_of(cols(rec, 16, L), s);
-            p.STEP(k) = s;
-            Write_Listing(" -> Scan step size: " + Tessera::fmt_F(s, 10, 6));
-        } else if (key(rec, "No. of points")) {
-            float n = static_cast<float>(npts);
-            if (value_of(cols(rec, 15, L), n) && n < 2.0e9f && n > -2.0e9f) npts = static_cast<int>(n);
-            Write_Listing(" -> No. of points: " + Tessera::fmt_I(npts, 5));
-        }
-    }
-    Check_Point_Count(st, npts);
-    float* tx = &d.TXV(1, k);
-    float* ty = &d.Y(1, k);
-    int n = 0;
-    // The column headings, then a point a line up to the first line that is not two numbers.
-    if (Read_Data_Record(st, rec)) {
-        while (n < npts && Read_Data_Record(st, rec)) {
-            float x = 0.0f, y = 0.0f;
-            const auto c = rec.find(',');
-            const bool ok = c == std::string::npos
-                                ? Tessera::read_list(rec, {&x, &y}).ok()
-                                : Tessera::read_list(rec.substr(0, c), {&x}).ok() &&
-                                      Tessera::read_list(cols(rec, c + 2, 132), {&y}).ok();
-            if (!ok) break;
-            Check_Finite_Point(st, y, 0.0f);
-            if (n > 0) Check_Abscissa_Order(st, tx[n - 1], x);
-            tx[n] = x;
-            ty[n] = y;
-            ++n;
-        }
-    }
-    p.NPTS(k) = n;
-    count_variances(ty, &d.VAR(1, k), n);
 }
 
 void Read_Udf_Data(Engine_State& st, int k) {

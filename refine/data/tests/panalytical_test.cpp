@@ -124,37 +124,52 @@ TEST(Panalytical, ExtensionChoosesTheLayout) {
     }
 }
 
-TEST(Panalytical, CsvPointsReadUpToTheFirstOtherLine) {
+TEST(Panalytical, CsvReadsTheAnnouncedRows) {
     std::string text = "[Measurement conditions]\nTitle 1,PbSO4\nK-Alpha1 wavelength,1.54060\n"
-                       "Data angle range,10.0000,29.9600\nScan step size,0.020\nNo. of points,1000\n"
+                       "Data angle range,10.0000,29.9800\nScan step size,0.020\nNo. of points,1000\n"
                        "[Scan points]\nAngle,Intensity\n";
-    for (int i = 0; i < 998; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         char f[40];
         std::snprintf(f, sizeof f, "%.4f,%d\n", 10.0 + 0.02 * i, i == 5 ? 0 : 100 + i);
         text += f;
     }
-    text += "\n";
     Reader_Run r(1100);
-    r.data(1, "c", ".csv", text, 13);
+    r.data(1, "c", ".csv", text + "\n", 13);
     ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
     const auto& p = r.st->Pat;
-    EXPECT_EQ(p.NPTS(1), 998);
+    EXPECT_EQ(p.NPTS(1), 1000);
     EXPECT_EQ(p.Const_Step(1), 0);
     EXPECT_FLOAT_EQ(p.THMIN(1), 10.0f);
-    EXPECT_FLOAT_EQ(p.THMAX(1), 29.96f);
+    EXPECT_FLOAT_EQ(p.THMAX(1), 29.98f);
     EXPECT_FLOAT_EQ(p.STEP(1), 0.02f);
     EXPECT_FLOAT_EQ(r.txv(2), 10.02f);
     EXPECT_FLOAT_EQ(r.y(6), 0.0f);
     EXPECT_FLOAT_EQ(r.var(6), 0.0f);
     const auto out = r.listing();
-    EXPECT_NE(std::find(out.begin(), out.end(), " -> Data angle range:   10.00000  29.96000"), out.end());
-    EXPECT_NE(std::find(out.begin(), out.end(), " -> No. of points:  1000"), out.end());
-    EXPECT_NE(std::find(out.begin(), out.end(), " -> Title of data file: ,PbSO4"), out.end());
+    for (const char* line : {" -> Data angle range:   10.00000  29.98000", " -> No. of points:  1000",
+                             " -> Title of data file: ,PbSO4", " -> K-Alpha1 wavelength:    1.54060",
+                             " -> Scan step size:   0.020000"})
+        EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << line;
 
-    Reader_Run e;
-    e.data(1, "eof", ".csv", "Title 1,x\nNo. of points,10\n", 13);
-    EXPECT_EQ(e.stop_of(1), " Program interrupted");
-    EXPECT_NE(e.all_messages().find(" Error reading a profile CSV-DATA file: end of file!"), std::string::npos);
+    // Rows missing before the announced count: the file is damaged, not a shorter scan.
+    const std::size_t row_999 = text.find("29.9600");
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;
+    } bad[] = {
+        {"blank", text.substr(0, row_999) + "\n", " => Unreadable point in data file {}, line 1007"},
+        {"short", text.substr(0, row_999), " => End of file after 998 of 1000 points in data file {}, line 1006"},
+        {"eof", "Title 1,x\nNo. of points,10\n", " => End of file before [Scan points] in data file {}, line 2"},
+        {"word", "Title 1,x\nNo. of points,1O\n", " => Unreadable value of a heading line in data file {}, line 2"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.name);
+        Reader_Run e(1100);
+        e.data(1, c.name, ".csv", c.text, 13);
+        EXPECT_EQ(e.stop_of(1), Common);
+        EXPECT_TRUE(e.said(c.message, std::string(c.name) + ".csv")) << e.all_messages();
+    }
 }
 
 TEST(Panalytical, UdfHeadingListedAndShortFileRefused) {

@@ -5,11 +5,17 @@
 
 #include <istream>
 
+#include "pattern/export_heading.hpp"
 #include "pattern/pattern_record.hpp"
 
 namespace TSML_Diffraction_Patterns {
 
-void Read_Pattern_Csv(std::istream& unit, Diffraction_Pattern& pattern);
+// The one reader of CSV exports: crvk copies its record and lists the heading, lamellor and quintaro use it
+// as it stands. The heading up to "[Scan points]", the column headings, then exactly "No. of points" rows
+// of angle and count. Refused, naming the line: a heading value that does not read, fewer than two points
+// announced, the end of the file before the last row, a row that does not read or holds a value that is
+// not a finite number, an angle not above the one before.
+void Read_Pattern_Csv(std::istream& unit, Diffraction_Pattern& pattern, Export_Reading* reading = nullptr);
 void Read_Pattern_Jcp(std::istream& unit, Diffraction_Pattern& pattern);
 
 } // namespace TSML_Diffraction_Patterns
