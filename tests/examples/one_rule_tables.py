@@ -493,10 +493,10 @@ LAMELLOR_FORMAT = {"xys": "XYSIGMA", "free": "free", "uxd": "SOCABIM", "gsas": "
 
 
 # PANalytical exports (crvk's data code 13, lamellor's FFORMAT PANALYTICAL), the layout chosen by the
-# file's extension: the faulted stacking's counts as an XRDML document, a UDF file and a CSV export.
-PANALYTICAL_FILES = {"xrdml": "d.xrdml", "udf": "d.udf", "csv": "d.csv"}
-CRVK_CODE.update({"xrdml": 13, "udf": 13, "csv": 13})
-LAMELLOR_FORMAT.update({"xrdml": "PANALYTICAL", "udf": "PANALYTICAL", "csv": "PANALYTICAL"})
+# file's extension: the faulted stacking's counts as an XRDML document, a UDF file, a CSV and a JCP export.
+PANALYTICAL_FILES = {"xrdml": "d.xrdml", "udf": "d.udf", "csv": "d.csv", "jcp": "d.jcp"}
+CRVK_CODE.update(dict.fromkeys(PANALYTICAL_FILES, 13))
+LAMELLOR_FORMAT.update(dict.fromkeys(PANALYTICAL_FILES, "PANALYTICAL"))
 
 
 def xrdml_text(x0, x1, scans, waves=True):
@@ -586,6 +586,21 @@ def panalytical_damaged_files(ctx):
     swap = list(csv); swap[r], swap[r + 1] = swap[r + 1], swap[r]
     out[("csv", "two rows out of order")] = (text(swap), r + 2)
     out[("csv", "a step that does not read")] = (csv_changed(4, "Scan step size,0.O5"), 5)
+    # JCP: the "##" heading, then an abscissa and five counts a line, (F9.3,1X,5F11.3), up to "## END=".
+    jhead = ["## TITLE= faulted stacking", "##$WAVELENGTH ALPHA1= 1.54060", "## FIRSTX= %.4f" % x0,
+             "## LASTX= %.4f" % x1, "## DELTAX= %.4f" % (pts[1][0] - x0), "## NPOINTS= %d" % len(ys),
+             "## XYDATA= X++<Y..Y>"]
+    jrows = ["%9.3f " % pts[j][0] + "".join("%11.3f" % c for c in ys[j:j + 5]) for j in range(0, len(ys), 5)]
+    jcp = jhead + jrows + ["## END="]
+    out[("jcp", "none")] = (text(jcp), None)
+    q = len(jhead) + 60
+    def jcp_changed(at, line):
+        c = list(jcp); c[at] = line; return text(c)
+    out[("jcp", "a count that does not read")] = (jcp_changed(q, jcp[q][:21] + "%11s" % "1O5" + jcp[q][32:]), q + 1)
+    out[("jcp", "a count NaN")] = (jcp_changed(q, jcp[q][:21] + "%11s" % "NaN" + jcp[q][32:]), q + 1)
+    out[("jcp", "a count field blank")] = (jcp_changed(q, jcp[q][:21] + " " * 11 + jcp[q][32:]), q + 1)
+    out[("jcp", "the data ending before NPOINTS")] = (text(jhead + jrows[:-1] + ["## END="]), len(jcp) - 1)
+    out[("jcp", "a step that does not read")] = (jcp_changed(4, "## DELTAX= 0.O5"), 5)
     return out
 
 def crvk_read(ctx, fmt, text):

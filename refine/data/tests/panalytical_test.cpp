@@ -228,10 +228,22 @@ TEST(Panalytical, JcpKeepsEveryAnnouncedPoint) {
         EXPECT_FLOAT_EQ(r.y(n), 100.0f + n - 1);
         EXPECT_NEAR(r.txv(n), 10.0f + 0.02f * (n - 1), 1e-3);
     }
+    {
+        Reader_Run r(4000);
+        r.data(1, "j", ".jcp", jcp(12, 12), 13);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_FLOAT_EQ(r.st->Pat.THMIN(1), 10.0f);
+        EXPECT_FLOAT_EQ(r.st->Pat.THMAX(1), 80.0f);
+        const auto out = r.listing();
+        for (const char* line : {" -> Title:  synthetic", " -> Initial angle:   10.00000", " -> Final   angle:   80.00000",
+                                 " -> Scan step size:   0.020000", " -> No. of points:    12"})
+            EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << line;
+    }
+    // Fewer points than announced: the data part ends early, the file is damaged.
     Reader_Run s(4000);
     s.data(1, "js", ".jcp", jcp(3500, 1000), 13);
-    ASSERT_EQ(s.stop_of(1), "") << s.all_messages();
-    EXPECT_EQ(s.st->Pat.NPTS(1), 1000);
+    EXPECT_EQ(s.stop_of(1), Common);
+    EXPECT_TRUE(s.said(" => End of the data after 1000 of 3500 points in data file {}, line 207", "js.jcp")) << s.all_messages();
 }
 
 } // namespace
