@@ -9,6 +9,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "pattern/csv_jcp_files.hpp"
+#include "pattern/read_by_mode.hpp"
 #include "pattern/udf_xrdml_files.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/format_support.hpp"
@@ -67,19 +68,15 @@ void Read_Panalytical_Data(Engine_State& st, int k) {
     const std::string ext = st.Pat.Dat_Ext(k).trimmed();
     Write_Listing("      Data from PANalytical formats");
     Write_Listing("      Extension:  " + Padded(ext, 6));
-    const auto any = [&](std::initializer_list<const char*> forms) {
-        return std::any_of(forms.begin(), forms.end(), [&](const char* f) { return ext == f; });
-    };
-    if (any({".csv", ".CSV", ".Csv", ".CSv"}))
-        Read_Csv_Data(st, k);
-    else if (any({".udf", ".UDF", ".Udf", ".UDf"}))
-        Read_Udf_Data(st, k);
-    else if (any({".jcp", ".JCP", ".Jcp", ".JCp"}))
-        Read_Jcp_Data(st, k);
-    else if (any({".XRDML", ".xrdml", ".Xrdml", ".XRdml", ".XRDml", ".XRDMl", ".xrdML"}))
-        Read_Xrdml_Data(st, k);
-    else
+    using Layout = TSML_Diffraction_Patterns::Panalytical_Layout;
+    switch (TSML_Diffraction_Patterns::Panalytical_Layout_Of(ext)) {
+    case Layout::csv: Read_Csv_Data(st, k); break;
+    case Layout::udf: Read_Udf_Data(st, k); break;
+    case Layout::jcp: Read_Jcp_Data(st, k); break;
+    case Layout::xrdml: Read_Xrdml_Data(st, k); break;
+    case Layout::none:
         Data_File_Error(st, "Extension \"" + ext + "\" of no PANalytical layout");
+    }
 }
 
 void Read_Csv_Data(Engine_State& st, int k) {

@@ -110,17 +110,20 @@ TEST(Panalytical, XrdmlScansSummedAndRefused) {
 TEST(Panalytical, ExtensionChoosesTheLayout) {
     const std::string xrdml = "<positions axis=\"2Theta\" unit=\"deg\">\n<startPosition>10</startPosition>\n"
                               "<endPosition>10.3</endPosition>\n<intensities unit=\"counts\">1 2 3 4</intensities>\n";
-    for (const char* ext : {".XRDML", ".xrdml", ".Xrdml", ".XRdml", ".XRDml", ".XRDMl", ".xrdML"}) {
+    // Any case, as lamellor and quintaro choose (one rule, Panalytical_Layout_Of).
+    for (const char* ext : {".XRDML", ".xrdml", ".Xrdml", ".xRDML", ".xrdML"}) {
         Reader_Run r;
         r.data(1, "x", ext, xrdml, 13);
         EXPECT_EQ(r.stop_of(1), "") << ext;
     }
-    for (const char* ext : {".xRDML", ".cSV", ".dat"}) {
+    for (const char* ext : {".cSV", ".dat", ".xrd", ".txt"}) {
         Reader_Run r;
         r.data(1, "x", ext, xrdml, 13);
         EXPECT_EQ(r.stop_of(1), Common) << ext;
-        EXPECT_NE(r.all_messages().find(std::string("Extension \"") + ext + "\" of no PANalytical layout"),
-                  std::string::npos);
+        const bool named = r.all_messages().find(std::string("Extension \"") + ext + "\" of no PANalytical layout") !=
+                           std::string::npos;
+        // .cSV names the CSV reader, which finds no [Scan points] in an XRDML document.
+        EXPECT_EQ(named, std::string(ext) != ".cSV") << r.all_messages();
     }
 }
 
