@@ -255,9 +255,9 @@ const std::string& tv() { static const std::string s = time_variable_text(); ret
 
 void BM_Read_Gsas_Std(benchmark::State& s) { run_reader(s, gsas(), [](std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Gsas(in, p); }); }
 void BM_Read_Socabim(benchmark::State& s) { run_reader(s, uxd(), [](std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Socabim(in, p); }); }
-void BM_Read_Udf(benchmark::State& s) { run_reader(s, udf(), Read_Pattern_Udf); }
+void BM_Read_Udf(benchmark::State& s) { run_reader(s, udf(), [](std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Udf(in, p); }); }
 void BM_Read_Xrdml(benchmark::State& s) { run_reader(s, xrdml(), Read_Pattern_Xrdml); }
-void BM_Read_Csv(benchmark::State& s) { run_reader(s, csv(), Read_Pattern_Csv); }
+void BM_Read_Csv(benchmark::State& s) { run_reader(s, csv(), [](std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Csv(in, p); }); }
 void BM_Read_Time_Variable(benchmark::State& s) { run_reader(s, tv(), Read_Pattern_Time_Variable); }
 void BM_Xyconv_Uxd(benchmark::State& s) { run_xyconv(s, uxd(), "uxd", ".uxd"); }
 void BM_Xyconv_Udf(benchmark::State& s) { run_xyconv(s, udf(), "philips_udf", ".udf"); }

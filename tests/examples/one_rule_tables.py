@@ -492,14 +492,126 @@ CRVK_CODE = {"xys": 10, "free": 0, "uxd": 9, "gsas": 12}
 LAMELLOR_FORMAT = {"xys": "XYSIGMA", "free": "free", "uxd": "SOCABIM", "gsas": "GSAS"}
 
 
+# PANalytical exports (crvk's data code 13, lamellor's FFORMAT PANALYTICAL), the layout chosen by the
+# file's extension: the faulted stacking's counts as an XRDML document, a UDF file, a CSV and a JCP export.
+PANALYTICAL_FILES = {"xrdml": "d.xrdml", "udf": "d.udf", "csv": "d.csv", "jcp": "d.jcp"}
+CRVK_CODE.update(dict.fromkeys(PANALYTICAL_FILES, 13))
+LAMELLOR_FORMAT.update(dict.fromkeys(PANALYTICAL_FILES, "PANALYTICAL"))
+
+
+def xrdml_text(x0, x1, scans, waves=True):
+    """An XRDML document of one measurement: the wavelengths, then each scan's 2Theta range and counts."""
+    out = ['<?xml version="1.0" encoding="UTF-8"?>', '<xrdMeasurements status="Completed">',
+           '  <xrdMeasurement measurementType="Scan" status="Completed">']
+    if waves:
+        out += ['    <usedWavelength intended="K-Alpha 1">', '      <kAlpha1 unit="Angstrom">1.5405980</kAlpha1>',
+                '      <kAlpha2 unit="Angstrom">1.5444260</kAlpha2>', '      <kBeta unit="Angstrom">1.3922500</kBeta>',
+                '      <ratioKAlpha2KAlpha1>0.5000</ratioKAlpha2KAlpha1>', '    </usedWavelength>']
+    for counts in scans:
+        out += ['    <scan appendNumber="0" mode="Continuous" scanAxis="Gonio" status="Completed">',
+                '      <dataPoints>', '        <positions axis="2Theta" unit="deg">',
+                '          <startPosition>%.4f</startPosition>' % x0, '          <endPosition>%.4f</endPosition>' % x1,
+                '        </positions>', '        <commonCountingTime unit="seconds">1.00</commonCountingTime>',
+                '        <intensities unit="counts">%s</intensities>' % counts, '      </dataPoints>', '    </scan>']
+    return out + ['  </xrdMeasurement>', '</xrdMeasurements>']
+
+
+def panalytical_damaged_files(ctx):
+    """The PANalytical rows of the damaged-file table, as damaged_files gives its own."""
+    pts = lamellor_counts(ctx)
+    ys = [int(round(y)) for _, y in pts]
+    x0, x1 = pts[0][0], pts[-1][0]
+    words = lambda cs, f="%d": " ".join(f % c for c in cs)
+    out = {}
+    doc = xrdml_text(x0, x1, [words(ys)])
+    at = next(i for i, l in enumerate(doc) if "<intensities" in l)  # the counts line of the one scan
+    text = lambda lines: "\n".join(lines) + "\n"
+    out[("xrdml", "none")] = (text(doc), None)
+    # Read whole: two scans added point by point (each about half the counts), no wavelengths (the job
+    # gives them), counts separated by tabs and written with a decimal point.
+    half = [c // 2 for c in ys]
+    out[("xrdml", "two scans added")] = (text(xrdml_text(x0, x1, [words(half), words([c - h for c, h in zip(ys, half)])])), None)
+    out[("xrdml", "no wavelengths")] = (text(xrdml_text(x0, x1, [words(ys)], waves=False)), None)
+    tabs = list(doc); tabs[at] = tabs[at].replace(" ", "\t").replace("<intensities\tunit", "<intensities unit")
+    out[("xrdml", "counts separated by tabs")] = (text(tabs), None)
+    out[("xrdml", "counts with a decimal point")] = (text(xrdml_text(x0, x1, [words(ys, "%.1f")])), None)
+    # Refused at their line.
+    def count_changed(word):
+        c = list(doc); w = words(ys).split(" "); w[300] = word
+        c[at] = c[at].replace(words(ys), " ".join(w)); return text(c)
+    out[("xrdml", "a count that does not read")] = (count_changed("1O5"), at + 1)
+    out[("xrdml", "a count NaN")] = (count_changed("NaN"), at + 1)
+    short = xrdml_text(x0, x1, [words(ys), words(ys[:-1])])
+    last = max(i for i, l in enumerate(short) if "<intensities" in l)
+    out[("xrdml", "a second scan one count short")] = (text(short), last + 1)
+    start = next(i for i, l in enumerate(doc) if "<startPosition>" in l)
+    bad = list(doc); bad[start] = bad[start].replace("%.4f" % x0, "2O.0000")
+    out[("xrdml", "a start position that does not read")] = (text(bad), start + 1)
+    wave = list(doc); wave[4] = wave[4].replace("1.5405980", "1.54O598")
+    out[("xrdml", "a wavelength that does not read")] = (text(wave), 5)
+    # UDF: the comma heading, each line ending ",/", then eight counts a line after RawScan (CRLF line ends,
+    # as the instrument writes them).
+    uhead = ["SampleIdent,faulted stacking ,/", "LabdaAlpha1,     1.54060,/", "LabdaAlpha2,     1.54439,/",
+             "RatioAlpha21,     0.50000,/", "DataAngleRange,  %9.4f,  %9.4f,/" % (x0, x1),
+             "ScanStepSize,    %.3f,/" % (pts[1][0] - x0), "ScanStepTime,    1.00,/", "RawScan"]
+    urows = [",".join("%8d" % c for c in ys[i:i + 8]) + ("," if i + 8 < len(ys) else "/") for i in range(0, len(ys), 8)]
+    udf = uhead + urows
+    crlf = lambda lines: "\r\n".join(lines) + "\r\n"
+    out[("udf", "none")] = (crlf(udf), None)
+    u = len(uhead) + 40  # a counts line
+    def udf_changed(at, line):
+        c = list(udf); c[at] = line; return crlf(c)
+    out[("udf", "a count that does not read")] = (udf_changed(u, udf[u][:18] + "     1O5" + udf[u][26:]), u + 1)
+    out[("udf", "a count NaN")] = (udf_changed(u, udf[u][:18] + "     NaN" + udf[u][26:]), u + 1)
+    out[("udf", "the file ends before the last count")] = (crlf(udf[:-1]), len(udf) - 1)
+    out[("udf", "a step that does not read")] = (udf_changed(5, "ScanStepSize,    0.O5,/"), 6)
+    out[("udf", "a zero step")] = (udf_changed(5, "ScanStepSize,    0.000,/"), 6)
+    out[("udf", "a range of one angle")] = (udf_changed(4, "DataAngleRange,  %9.4f,/" % x0), 5)
+    # CSV: the heading up to [Scan points], the column headings, then "No. of points" rows of angle and count.
+    chead = ["[Measurement conditions]", "Title 1,faulted stacking", "K-Alpha1 wavelength,1.54060",
+             "Data angle range,%.4f,%.4f" % (x0, x1), "Scan step size,%.4f" % (pts[1][0] - x0),
+             "No. of points,%d" % len(ys), "[Scan points]", "Angle,Intensity"]
+    rows = ["%.4f,%d" % (x, c) for (x, _), c in zip(pts, ys)]
+    csv = chead + rows
+    out[("csv", "none")] = (text(csv), None)
+    out[("csv", "rows of blanks")] = (text(chead + [r.replace(",", "  ") for r in rows]), None)
+    r = len(chead) + 300
+    def csv_changed(at, line):
+        c = list(csv); c[at] = line; return text(c)
+    out[("csv", "a count that does not read")] = (csv_changed(r, csv[r].split(",")[0] + ",1O5"), r + 1)
+    out[("csv", "a count NaN")] = (csv_changed(r, csv[r].split(",")[0] + ",NaN"), r + 1)
+    gap = list(csv); gap.insert(r, "")
+    out[("csv", "a blank line among the rows")] = (text(gap), r + 1)
+    out[("csv", "the file ends before the last row")] = (text(csv[:-1]), len(csv) - 1)
+    swap = list(csv); swap[r], swap[r + 1] = swap[r + 1], swap[r]
+    out[("csv", "two rows out of order")] = (text(swap), r + 2)
+    out[("csv", "a step that does not read")] = (csv_changed(4, "Scan step size,0.O5"), 5)
+    # JCP: the "##" heading, then an abscissa and five counts a line, (F9.3,1X,5F11.3), up to "## END=".
+    jhead = ["## TITLE= faulted stacking", "##$WAVELENGTH ALPHA1= 1.54060", "## FIRSTX= %.4f" % x0,
+             "## LASTX= %.4f" % x1, "## DELTAX= %.4f" % (pts[1][0] - x0), "## NPOINTS= %d" % len(ys),
+             "## XYDATA= X++<Y..Y>"]
+    jrows = ["%9.3f " % pts[j][0] + "".join("%11.3f" % c for c in ys[j:j + 5]) for j in range(0, len(ys), 5)]
+    jcp = jhead + jrows + ["## END="]
+    out[("jcp", "none")] = (text(jcp), None)
+    q = len(jhead) + 60
+    def jcp_changed(at, line):
+        c = list(jcp); c[at] = line; return text(c)
+    out[("jcp", "a count that does not read")] = (jcp_changed(q, jcp[q][:21] + "%11s" % "1O5" + jcp[q][32:]), q + 1)
+    out[("jcp", "a count NaN")] = (jcp_changed(q, jcp[q][:21] + "%11s" % "NaN" + jcp[q][32:]), q + 1)
+    out[("jcp", "a count field blank")] = (jcp_changed(q, jcp[q][:21] + " " * 11 + jcp[q][32:]), q + 1)
+    out[("jcp", "the data ending before NPOINTS")] = (text(jhead + jrows[:-1] + ["## END="]), len(jcp) - 1)
+    out[("jcp", "a step that does not read")] = (jcp_changed(4, "## DELTAX= 0.O5"), 5)
+    return out
+
 def crvk_read(ctx, fmt, text):
     """crvk on the PbSO4 job, without cycles, reading the file in its format: status, output and the run's
     folder (its profile file pbso4.prf)."""
     w = tempfile.mkdtemp(dir=ctx["work"])
-    open(os.path.join(w, "d.dat"), "w").write(text)
+    name = PANALYTICAL_FILES.get(fmt, "d.dat")
+    open(os.path.join(w, name), "w").write(text)
     shutil.copy(os.path.join(ctx["src"], "examples/pbso4/INST_XRY.PRM"), w)
     pcr = open(os.path.join(ctx["src"], "examples/pbso4/pbso4.pcr")).read()
-    pcr = re.sub(r"(?m)^PBSO4.XRA", "d.dat", pcr)
+    pcr = re.sub(r"(?m)^PBSO4.XRA", name, pcr)
     pcr = re.sub(r"(?m)^(   0   0   1   0   4   0   3)  12 ", lambda m: m.group(1) + "%4d " % CRVK_CODE[fmt], pcr)
     pcr = re.sub(r"(?m)^ 40  0.10", "  0  0.10", pcr)  # no cycle: the points read and the pattern calculated once
     open(os.path.join(w, "pbso4.pcr"), "w").write(pcr)
@@ -509,8 +621,9 @@ def crvk_read(ctx, fmt, text):
 
 def lamellor_read(ctx, fmt, text):
     w = tempfile.mkdtemp(dir=ctx["work"])
-    open(os.path.join(w, "d.dat"), "w").write(text)
-    job = lamellor_fit_text(ctx["src"], "d.dat").replace("FFORMAT XYSIGMA", "FFORMAT " + LAMELLOR_FORMAT[fmt])
+    name = PANALYTICAL_FILES.get(fmt, "d.dat")
+    open(os.path.join(w, name), "w").write(text)
+    job = lamellor_fit_text(ctx["src"], name).replace("FFORMAT XYSIGMA", "FFORMAT " + LAMELLOR_FORMAT[fmt])
     open(os.path.join(w, "fit.lamr"), "w").write(job)
     rc, out = run(ctx["lamellor"], ["fit.lamr"], w)
     return rc, out, w
@@ -518,6 +631,7 @@ def lamellor_read(ctx, fmt, text):
 
 def damaged_rows(ctx, fail):
     files = damaged_files(ctx)
+    files.update(panalytical_damaged_files(ctx))
     pts = dict((round(x, 4), y) for x, y in lamellor_counts(ctx))
     for (fmt, damage), row in files.items():
         text, line = row[0], row[1]
@@ -544,7 +658,7 @@ def damaged_rows(ctx, fail):
                 if len(got) != len(pts) or wrong:
                     fail("damaged %s %s, %s: %d points of %d, %d differ" % (who, fmt, damage, len(got), len(pts), len(wrong)))
                 continue
-            named = re.search(r"d\.dat.{0,40}line %d\b" % line, out, re.S)
+            named = re.search(re.escape(PANALYTICAL_FILES.get(fmt, "d.dat")) + r".{0,40}line %d\b" % line, out, re.S)
             if rc != 1 or not named or "ended normally" in out.lower():
                 fail("damaged %s %s, %s: status %d, %s: %s" % (who, fmt, damage, rc,
                      "file and line %d named" % line if named else "line %d not named" % line, out.strip()[-300:]))

@@ -5,5 +5,5 @@
 using namespace TSML_Diffraction_Patterns;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return Reader_Fuzz::read_with_one_of(data, size, {Read_Pattern_Udf, Read_Pattern_Xrdml});
+    return Reader_Fuzz::read_with_one_of(data, size, {[](std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Udf(in, p); }, Read_Pattern_Xrdml});
 }

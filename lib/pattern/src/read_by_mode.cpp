@@ -64,6 +64,10 @@ bool beyond_angles(const Diffraction_Pattern& p) {
 
 } // namespace
 
+Panalytical_Layout Panalytical_Layout_Of(std::string_view extension) {
+    return static_cast<Panalytical_Layout>(TSML_Text_Tools::Match_Keyword(extension, Panalytical_Extensions));
+}
+
 void Split_Pattern_File_Name(std::string_view filename, std::string& path, std::string& name) {
     const std::string_view whole = Tessera::trim_view(filename);
     // The library's directory piece drops the separator (and is the whole text when there is none); the
@@ -120,7 +124,7 @@ void Read_Pattern_File(std::string_view filename, Diffraction_Pattern& pat, std:
         Split_Pattern_File_Name(fname, file_path, file_name);
         const std::size_t dot = file_name.rfind('.');
         const std::string ext = dot == std::string::npos ? std::string() : file_name.substr(dot);
-        extension = TSML_Text_Tools::Match_Keyword(ext, Panalytical_Extensions);
+        extension = static_cast<int>(Panalytical_Layout_Of(ext));
         if (extension < 0) {
             fail(" Unsupported extension for PANALYTICAL mode: " + (ext.empty() ? std::string("(none)") : ext));
             return;

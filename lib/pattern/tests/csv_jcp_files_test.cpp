@@ -29,12 +29,15 @@ std::string jcp_file(int npts, int lines, bool end = true) {
     return s;
 }
 
+void read_csv(std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Csv(in, p); }
+void read_jcp(std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Jcp(in, p); }
+
 } // namespace
 
 TEST(Csv, HeaderAndRows) {
     std::string text = csv_head(3500);
     for (int i = 0; i < 3500; ++i) text += i % 2 ? fmt("%.4f,%d\n", 10.0 + 0.02 * i, i - 5) : fmt("%.4f  %d\n", 10.0 + 0.02 * i, i - 5);
-    auto p = read_text(Read_Pattern_Csv, text);
+    auto p = read_text(read_csv, text);
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(p.npts, 3500);
     EXPECT_EQ(p.title.trimmed(), ",my scan");
@@ -48,39 +51,47 @@ TEST(Csv, HeaderAndRows) {
     EXPECT_FLOAT_EQ(p.sigma[0], 0.0f); // a negative count: no variance of its own: filled by Fill_Pattern_Variances
     EXPECT_FALSE(p.constant_step);
 
-    // Text in place of the intensity at row 100 ends the rows there.
-    text = csv_head(3500);
-    for (int i = 0; i < 99; ++i) text += fmt("%.4f,%d\n", 10.0 + 0.02 * i, 7);
-    text += "11.98,n/a\n12.00,8\n";
-    p = read_text(Read_Pattern_Csv, text);
+    // The heading as read, in the file's order, for a caller's listing.
+    Export_Reading reading;
+    std::istringstream in(csv_head(4) + "10.0,1\n10.02,2\n10.04,3\n10.06,4\n");
+    Read_Pattern_Csv(in, p, &reading);
     ASSERT_FALSE(failed()) << error_text();
-    EXPECT_EQ(p.npts, 100);
-    EXPECT_FLOAT_EQ(p.x[99], 11.98f);
+    ASSERT_EQ(reading.heading.size(), 7u);
+    EXPECT_EQ(reading.heading[0].text, ",my scan");
+    EXPECT_FLOAT_EQ(reading.heading[4].b, 79.98f);
+    EXPECT_EQ(reading.heading[6].count, 4);
 }
 
 TEST(Csv, RefusedFiles) {
     std::string short_rows = csv_head(5) + "10.0,1\n10.02,2\n";
+    std::string text_row = csv_head(200);
+    for (int i = 0; i < 99; ++i) text_row += fmt("%.4f,%d\n", 10.0 + 0.02 * i, 7);
+    text_row += "11.98,n/a\n12.00,8\n";
     struct Case {
         std::string text, message;
+        int line;
     } cases[] = {
-        {"Title 1,x\n", " Error reading a profile CSV-DATA file: end of file"},
-        {csv_head(0), " Error in (Csv)Intensity file, Number of points negative or zero!"},
-        {"Scan step size,abc\n", " Error in (Csv)Intensity file, Number of points negative or zero!"},
-        {"[Scan points]\n", " Error reading a profile CSV-DATA file: end of file"},
-        {short_rows, " Error in (Csv)Intensity file, fewer rows than No. of points"},
-        {csv_head(2) + "10.0,nan\n", " Error in Intensity file: non-finite value at line 10"},
-        {csv_head(20000000), " Error in Intensity file, Number of points too large!"},
+        {"Title 1,x\n", " End of file before [Scan points]", 1},
+        {csv_head(0), " Fewer than two points announced (No. of points)", 8},
+        {"Scan step size,abc\n", " Unreadable value of a heading line", 1},
+        {"[Scan points]\n", " Fewer than two points announced (No. of points)", 1},
+        {short_rows, " End of file after 2 of 5 points", 11},
+        {text_row, " Unreadable point", 109},
+        {csv_head(3) + "10.0,1\n\n10.04,3\n", " Unreadable point", 11},
+        {csv_head(2) + "10.0,nan\n", " Value that is not a finite number among the points", 10},
+        {csv_head(3) + "10.0,1\n10.04,2\n10.02,3\n", " Abscissa not increasing (10.0200 after 10.0400)", 12},
+        {csv_head(20000000), " Error in Intensity file, Number of points too large!", 8},
     };
     for (const auto& c : cases) {
-        const auto p = read_text(Read_Pattern_Csv, c.text);
+        (void)read_text(read_csv, c.text);
         EXPECT_TRUE(failed()) << c.text;
         EXPECT_EQ(error_text(), c.message) << c.text;
-        if (c.text == short_rows) EXPECT_EQ(p.npts, 2); // the rows there were, none invented
+        EXPECT_EQ(Err_Pattern_Place.line, c.line) << c.text;
     }
 }
 
 TEST(Jcp, FiveValueLinesAndTheCountKept) {
-    auto p = read_text(Read_Pattern_Jcp, jcp_file(3501, 701));
+    auto p = read_text(read_jcp, jcp_file(3501, 701));
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(p.npts, 3501);
     EXPECT_EQ(p.title.trimmed(), "JCP title line");
@@ -91,41 +102,53 @@ TEST(Jcp, FiveValueLinesAndTheCountKept) {
     EXPECT_FLOAT_EQ(p.x[7], 5.1f + 2 * 0.02f); // each line steps from its own first abscissa
     EXPECT_FLOAT_EQ(p.sigma[3500], 3501.0f);
 
-    // 3500 declared: the last line starts at point 3496, which is the count kept; the surplus values of
-    // that line are never stored.
-    p = read_text(Read_Pattern_Jcp, jcp_file(3500, 700));
+    // 3500 declared, on 700 full lines: every point kept.
+    p = read_text(read_jcp, jcp_file(3500, 700));
     ASSERT_FALSE(failed()) << error_text();
-    EXPECT_EQ(p.npts, 3496);
-    EXPECT_EQ(p.y.size(), 3496u);
+    EXPECT_EQ(p.npts, 3500);
+    EXPECT_FLOAT_EQ(p.y[3499], 3500.0f);
 
     // "## LASTX=" needs a blank in column 10.
     std::string text = jcp_file(6, 2);
     text.replace(text.find("## LASTX= 75.0"), 14, "## LASTX=75.0 ");
-    p = read_text(Read_Pattern_Jcp, text);
+    p = read_text(read_jcp, text);
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_FLOAT_EQ(p.xmax, 0.0f);
 }
 
 TEST(Jcp, RefusedFiles) {
-    const std::string eof = " Error reading a profile JCP-DATA file: end of file";
     std::string early = jcp_file(6, 2);
     early.replace(early.find("## NPOINTS=6\n"), 13, "");
     early.insert(early.find("## END="), "## NPOINTS=6\n");
+    std::string no_step = jcp_file(6, 2);
+    no_step.replace(no_step.find("## DELTAX=0.02\n"), 15, "");
+    std::string bad_step = jcp_file(6, 2);
+    bad_step.replace(bad_step.find("## DELTAX=0.02"), 14, "## DELTAX=0.O2");
     std::string bad_line = jcp_file(6, 2);
     bad_line.replace(bad_line.find("   5.100 "), 9, "   5.1x0 ");
+    std::string blank = jcp_file(8, 2); // the third count of the second line, point 8, blank
+    blank.replace(blank.find("    5.100 ") + 10 + 22, 11, std::string(11, ' '));
+    std::string nan = jcp_file(8, 2);
+    nan.replace(nan.find("    5.100 ") + 10, 11, "        NaN");
     struct Case {
         std::string text, message;
+        int line;
     } cases[] = {
-        {jcp_file(6, 2, false), eof},
-        {jcp_file(0, 2), eof},
-        {jcp_file(11, 2), eof}, // the data lines end early
-        {bad_line, eof},
-        {early, " Error reading a profile JCP-DATA file: no NPOINTS before XYDATA"},
-        {"title\n## END=\n", " Error reading a profile JCP-DATA file: no XYDATA block"},
+        {jcp_file(6, 2, false), " End of file before ## END=", 11},
+        {jcp_file(0, 2), " Fewer than two points announced (NPOINTS)", 9},
+        {jcp_file(11, 2), " End of the data after 10 of 11 points", 12}, // the data lines end early
+        {bad_line, " Unreadable data line", 11},
+        {blank, " Count missing at point 8", 11},
+        {nan, " Value that is not a finite number among the intensities", 11},
+        {bad_step, " Unreadable value of a heading line", 7},
+        {no_step, " No DELTAX line before XYDATA", 8},
+        {early, " No NPOINTS line before XYDATA", 8},
+        {"title\n## END=\n", " No XYDATA part", 2},
     };
     for (const auto& c : cases) {
-        (void)read_text(Read_Pattern_Jcp, c.text);
+        (void)read_text(read_jcp, c.text);
         EXPECT_TRUE(failed()) << c.text;
         EXPECT_EQ(error_text(), c.message) << c.text;
+        EXPECT_EQ(Err_Pattern_Place.line, c.line) << c.text;
     }
 }

@@ -42,12 +42,14 @@ std::string xrdml_file(double start, double end, const std::vector<std::string>&
     return s;
 }
 
+void read_udf(std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Udf(in, p); }
+
 } // namespace
 
 TEST(Udf, PointCountAndCountLines) {
     std::vector<int> counts(3751);
     for (int i = 0; i < 3751; ++i) counts[static_cast<std::size_t>(i)] = (i * 7) % 1000 - 3;
-    auto p = read_text(Read_Pattern_Udf, udf_file(5.0, 80.0, 0.02, counts));
+    auto p = read_text(read_udf, udf_file(5.0, 80.0, 0.02, counts));
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(p.npts, 3751); // 468 full lines and one of 7
     EXPECT_EQ(p.title.trimmed(), "SampleIdent,Sample5 ,/");
@@ -60,33 +62,43 @@ TEST(Udf, PointCountAndCountLines) {
     EXPECT_TRUE(p.constant_step);
 
     // A multiple of eight reads no partial line: what follows is never looked at.
-    p = read_text(Read_Pattern_Udf, udf_file(5.0, 5.14, 0.02, std::vector<int>(8, 4)) + "garbage\n");
+    p = read_text(read_udf, udf_file(5.0, 5.14, 0.02, std::vector<int>(8, 4)) + "garbage\n");
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(p.npts, 8);
 }
 
 TEST(Udf, RefusedFiles) {
-    const std::string eof = " Error reading a profile UDF-DATA file: end of file";
     std::string short_counts = udf_file(5.0, 5.2, 0.02, std::vector<int>(11, 4));
     short_counts.resize(short_counts.rfind("\n", short_counts.size() - 2) + 1);
+    std::string nan_count = udf_file(5.0, 5.2, 0.02, std::vector<int>(11, 4));
+    nan_count.replace(nan_count.rfind("       4"), 8, "     NaN");
+    std::string bad_word = udf_file(5.0, 5.2, 0.02, std::vector<int>(11, 4));
+    bad_word.replace(bad_word.rfind("       4"), 8, "      1O");
     struct Case {
         std::string text, message;
+        int line;
     } cases[] = {
-        {"SampleIdent,x,/\n", eof},
-        {udf_file(5.0, 5.2, 0.0, {1}), eof},                 // zero step
-        {short_counts, eof},                                // the partial line missing
-        {"DataAngleRange,   5.0000,  5.2000,/\nRawScan\n 1\n", eof}, // no step line
-        {"ScanStepSize,    abc  ,/\n", " Error reading a profile UDF-DATA file: unreadable header value at line 1"},
+        {"SampleIdent,x,/\n", " End of file before RawScan", 1},
+        {udf_file(5.0, 5.2, 0.0, {1}), " Zero or unreadable step of the range", 7},
+        {udf_file(5.2, 5.0, 0.02, {1}), " Fewer than two points in the range", 7},
+        {short_counts, " End of file after 8 of 11 intensities", 9}, // the partial line missing
+        {"DataAngleRange,   5.0000,  5.2000,/\nRawScan\n 1\n", " No ScanStepSize line before RawScan", 2},
+        {"ScanStepSize,    0.02,/\nDataAngleRange,   5.0000,  5.2000,/\n", " ScanStepSize line before the DataAngleRange line", 1},
+        {"ScanStepSize,    abc  ,/\n", " Unreadable value of a heading line", 1},
+        {"DataAngleRange,   5.0000,/\n", " Unreadable value of a heading line", 1},
+        {bad_word, " Unreadable intensities", 10},
+        {nan_count, " Value that is not a finite number among the intensities", 10},
     };
     for (const auto& c : cases) {
-        (void)read_text(Read_Pattern_Udf, c.text);
+        (void)read_text(read_udf, c.text);
         EXPECT_TRUE(failed()) << c.text;
         EXPECT_EQ(error_text(), c.message) << c.text;
+        EXPECT_EQ(Err_Pattern_Place.line, c.line) << c.text;
     }
 }
 
 TEST(Xrdml, ScansAddedPointByPoint) {
-    auto p = read_text(Read_Pattern_Xrdml, xrdml_file(10.0, 10.4, {"10 20 30 40 50", "1 2 3 4 5 6"}));
+    auto p = read_text(Read_Pattern_Xrdml, xrdml_file(10.0, 10.4, {"10 20 30 40 50", "1 2 3 4 5"}));
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(p.npts, 5);
     EXPECT_FLOAT_EQ(p.instrument_constants[0], 1.540598f);
@@ -104,11 +116,13 @@ TEST(Xrdml, ScansAddedPointByPoint) {
     EXPECT_EQ(p.npts, 1201);
     EXPECT_FLOAT_EQ(p.step, 0.1f);
 
-    // One count: no step to divide by.
-    p = read_text(Read_Pattern_Xrdml, xrdml_file(10.0, 10.0, {"7"}));
+    // Counts written with a point, or separated by tabs, and no wavelengths: the job gives them.
+    std::string plain = xrdml_file(10.0, 10.4, {"1.0\t2.0\t3.5\t4\t5"});
+    plain.erase(plain.find("    <usedWavelength"), plain.find("    <scan") - plain.find("    <usedWavelength"));
+    p = read_text(Read_Pattern_Xrdml, plain);
     ASSERT_FALSE(failed()) << error_text();
-    EXPECT_EQ(p.npts, 1);
-    EXPECT_FLOAT_EQ(p.step, 0.0f);
+    EXPECT_EQ(p.npts, 5);
+    EXPECT_FLOAT_EQ(p.y[2], 3.5f);
 
     // A line longer than any fixed buffer: every count is read.
     std::string huge;
@@ -120,29 +134,37 @@ TEST(Xrdml, ScansAddedPointByPoint) {
 }
 
 TEST(Xrdml, RefusedFiles) {
-    const std::string pre = " Error reading a profile XRDML-DATA file: ";
     std::string no_ratio = xrdml_file(10.0, 10.4, {"1 2 3 4 5"});
     no_ratio.erase(no_ratio.find("      <ratioKAlpha2KAlpha1>"), 50);
     std::string after_end = xrdml_file(10.0, 10.4, {"1 2 3 4 5"}, false) + "  </xrdMeasurement>\n" +
                             "<intensities unit=\"counts\">9 9 9 9 9</intensities>\n";
     std::string empty_value = xrdml_file(10.0, 10.4, {"1 2 3 4 5"});
     empty_value.replace(empty_value.find("1.5405980"), 9, "");
+    std::string bad_end = xrdml_file(10.0, 10.4, {"1 2 3 4 5"});
+    bad_end.replace(bad_end.find("10.4000"), 7, "10.4.00");
     struct Case {
         std::string text, message;
+        int line;
     } cases[] = {
-        {"<xml>\n", pre + "end of file while trying to read Wavelength"},
-        {empty_value, pre + "unreadable value at line 5"},
-        {no_ratio, pre + "end of file while trying to read Wavelength"},
-        {xrdml_file(10.0, 10.4, {}), pre + "end of file while trying to read positions axis=\"2Theta\""},
-        {xrdml_file(10.0, 10.4, {"1 2 3 4 5", "1 2 3 4"}), pre + "end of file while trying to read \"counts\""},
-        {xrdml_file(10.0, 10.4, {"1 2 3 x 5"}), pre + "end of file while trying to read \"counts\""},
-        {xrdml_file(10.0, 10.4, {"1 2 3 4.5 5"}), pre + "end of file while trying to read \"counts\""},
+        {"<xml>\n", " End of file before the 2Theta positions", 1},
+        {empty_value, " Unreadable wavelength or ratio", 5},
+        {xrdml_file(10.0, 10.4, {}), " End of file before the 2Theta positions", 11},
+        {bad_end, " Unreadable end position", 14},
+        {xrdml_file(10.0, 10.4, {"1 2 3 4 5", "1 2 3 4"}), " Scan 2 holds 4 counts, the first 5: scans are added point by point", 27},
+        {xrdml_file(10.0, 10.4, {"1 2 3 x 5"}), " Unreadable intensities", 17},
+        {xrdml_file(10.0, 10.4, {"1 2 3 Inf 5"}), " Value that is not a finite number among the intensities", 17},
+        {xrdml_file(10.0, 10.0, {"7"}), " Fewer than two counts in the first scan", 17},
     };
     for (const auto& c : cases) {
         (void)read_text(Read_Pattern_Xrdml, c.text);
         EXPECT_TRUE(failed()) << c.text;
         EXPECT_EQ(error_text(), c.message) << c.text;
+        EXPECT_EQ(Err_Pattern_Place.line, c.line) << c.text;
     }
+    // A ratio line missing: the other wavelengths stand.
+    auto q = read_text(Read_Pattern_Xrdml, no_ratio);
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_FLOAT_EQ(q.k_beta, 1.39225f);
     // Intensities after the end of the measurement are not read.
     const auto p = read_text(Read_Pattern_Xrdml, after_end);
     ASSERT_FALSE(failed()) << error_text();
@@ -156,7 +178,7 @@ TEST(UdfXrdml, AgreeWithXylibAndXrayutilities) {
     for (int c : counts) scan += fmt("%d ", c);
     const std::string udf = udf_file(20.0, 20.56, 0.02, counts);
     const std::string xrdml = xrdml_file(20.0, 20.56, {scan});
-    const auto pu = read_text(Read_Pattern_Udf, udf);
+    const auto pu = read_text(read_udf, udf);
     ASSERT_FALSE(failed()) << error_text();
     const auto px = read_text(Read_Pattern_Xrdml, xrdml);
     ASSERT_FALSE(failed()) << error_text();

@@ -1,14 +1,16 @@
-// PANalytical export files: CSV, UDF, JCP and XRDML.
+// PANalytical export files: CSV, UDF, JCP and XRDML, each read by the pattern library's reader, whose
+// record fills the arrays and whose heading (CSV, UDF, JCP) the listing shows.
 #include "refine/data/panalytical.hpp"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
-#include <vector>
 
-#include "math/free_values.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
-#include "math/fortran_read.hpp"
+#include "pattern/csv_jcp_files.hpp"
+#include "pattern/read_by_mode.hpp"
+#include "pattern/udf_xrdml_files.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/format_support.hpp"
 
@@ -16,336 +18,151 @@ namespace refine {
 
 namespace {
 
-using Tessera::Read_Target;
-
-bool key(std::string_view rec, std::string_view k) { return rec.substr(0, k.size()) == k; }
-
-// Columns from..to (1-based, to past the end allowed) of rec.
-std::string cols(std::string_view rec, std::size_t from, std::size_t to) {
-    if (from > rec.size() || to < from) return {};
-    return std::string(rec.substr(from - 1, std::min(to, rec.size()) - from + 1));
-}
-std::size_t last_col(std::string_view rec) { return Tessera::trim(std::string(rec)).size(); }
-
-// A header value read in free format; an unreadable one leaves the value as it was.
-bool value_of(std::string_view text, float& v) {
-    float t = 0.0f;
-    if (!Tessera::read_list(text, {&t}).ok()) return false;
-    v = t;
-    return true;
-}
-
-[[noreturn]] void interrupted(Engine_State& st, std::string_view text) {
-    const std::string report[] = {std::string(text),
-                                  " => Data file: " + Data_File_Name() + ", line " + std::to_string(st.Pat.Data_Line_Count)};
-    Write_Listing(report[1]);
-    Stop_With_Report(st.Msg, report, " Program interrupted");
-}
-
-void header_line(Engine_State& st, std::string& rec, const char* layout) {
-    if (!Read_Data_Record(st, rec))
-        interrupted(st, std::string(" Error reading a profile ") + layout + "-DATA file: end of file!");
-}
-
 std::string f10_5(float v) { return Tessera::fmt_F(v, 10, 5); }
 
 void wavelength_echo(std::string_view label, float v) { Write_Listing(std::string(label) + f10_5(v)); }
 
-void count_variances(float* ty, float* tv, int n) { std::transform(ty, ty + n, tv, Count_Variance); }
+// The library reader's refusal, named at its line of the data file (before: the lines read ahead of it).
+void library_refusal(Engine_State& st, int before) {
+    namespace dp = TSML_Diffraction_Patterns;
+    if (!dp::Err_Pattern.Err_Flag) return;
+    st.Pat.Data_Line_Count = before + dp::Err_Pattern_Place.line;
+    const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
+    dp::Reset_Pattern_Error();
+    Data_File_Error(st, why);
+}
+
+// The heading lines of a UDF, CSV or JCP file as the reader read them, in the file's order.
+void list_heading(const TSML_Diffraction_Patterns::Export_Reading& reading, std::string_view title) {
+    using Item = TSML_Diffraction_Patterns::Export_Heading_Line::Item;
+    for (const auto& h : reading.heading) {
+        switch (h.item) {
+        case Item::title: Write_Listing(" -> " + std::string(title) + ": " + h.text); break;
+        case Item::alpha1: wavelength_echo(" -> K-Alpha1 wavelength: ", h.a); break;
+        case Item::alpha2: wavelength_echo(" -> K-Alpha2 wavelength: ", h.a); break;
+        case Item::ratio: wavelength_echo(" -> Ratio K-Alpha2/K-Alpha1: ", h.a); break;
+        case Item::range: Write_Listing(" -> Data angle range: " + f10_5(h.a) + f10_5(h.b)); break;
+        case Item::first: Write_Listing(" -> Initial angle: " + f10_5(h.a)); break;
+        case Item::last: Write_Listing(" -> Final   angle: " + f10_5(h.a)); break;
+        case Item::step:
+            Write_Listing(" -> Scan step size: " + Tessera::fmt_F(h.a, 10, 6));
+            if (h.count > 0) Write_Listing(" -> No. of points: " + Tessera::fmt_I(h.count, 5));
+            break;
+        case Item::points: Write_Listing(" -> No. of points: " + Tessera::fmt_I(h.count, 5)); break;
+        }
+    }
+}
+
+// The points and variances of the library's record.
+void copy_points(Engine_State& st, int k, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat) {
+    const int n = pat.npts;
+    Check_Point_Count(st, n);
+    std::copy_n(pat.y.begin(), n, &st.Dyn.Y(1, k));
+    std::copy_n(pat.sigma.begin(), n, &st.Dyn.VAR(1, k));
+    st.Pat.NPTS(k) = n;
+}
 
 } // namespace
-
-int Count_Words(std::string_view text) {
-    const std::string a = Tessera::trim(Tessera::adjustl(std::string(text)));
-    if (a.size() < 2) return 1;
-    int n = 1;
-    for (std::size_t p = 1; p < a.size(); ++p)
-        if (a[p] != ' ' && a[p - 1] == ' ') ++n;
-    return n;
-}
 
 void Read_Panalytical_Data(Engine_State& st, int k) {
     const std::string ext = st.Pat.Dat_Ext(k).trimmed();
     Write_Listing("      Data from PANalytical formats");
     Write_Listing("      Extension:  " + Padded(ext, 6));
-    const auto any = [&](std::initializer_list<const char*> forms) {
-        return std::any_of(forms.begin(), forms.end(), [&](const char* f) { return ext == f; });
-    };
-    if (any({".csv", ".CSV", ".Csv", ".CSv"}))
-        Read_Csv_Data(st, k);
-    else if (any({".udf", ".UDF", ".Udf", ".UDf"}))
-        Read_Udf_Data(st, k);
-    else if (any({".jcp", ".JCP", ".Jcp", ".JCp"}))
-        Read_Jcp_Data(st, k);
-    else if (any({".XRDML", ".xrdml", ".Xrdml", ".XRdml", ".XRDml", ".XRDMl", ".xrdML"}))
-        Read_Xrdml_Data(st, k);
-    else
+    using Layout = TSML_Diffraction_Patterns::Panalytical_Layout;
+    switch (TSML_Diffraction_Patterns::Panalytical_Layout_Of(ext)) {
+    case Layout::csv: Read_Csv_Data(st, k); break;
+    case Layout::udf: Read_Udf_Data(st, k); break;
+    case Layout::jcp: Read_Jcp_Data(st, k); break;
+    case Layout::xrdml: Read_Xrdml_Data(st, k); break;
+    case Layout::none:
         Data_File_Error(st, "Extension \"" + ext + "\" of no PANalytical layout");
+    }
 }
 
 void Read_Csv_Data(Engine_State& st, int k) {
+    namespace dp = TSML_Diffraction_Patterns;
+    using Item = dp::Export_Heading_Line::Item;
     auto& p = st.Pat;
-    auto& d = st.Dyn;
     Write_Listing("");
     Write_Listing(" => Reading a profile DATA file in format: Philips_Xcelerator (csv)");
+    const int before = p.Data_Line_Count;
+    std::istringstream in(Rest_Of_Data_File(st));
+    dp::Diffraction_Pattern pat;
+    dp::Export_Reading reading;
+    dp::Read_Pattern_Csv(in, pat, &reading);
+    list_heading(reading, "Title of data file");
+    library_refusal(st, before);
+    copy_points(st, k, pat);
+    std::copy_n(pat.x.begin(), pat.npts, &st.Dyn.TXV(1, k));
+    // The control file's range and step stand where the heading gives none.
+    for (const auto& h : reading.heading) {
+        if (h.item == Item::range) {
+            p.THMIN(k) = h.a;
+            p.THMAX(k) = h.b;
+        } else if (h.item == Item::step) {
+            p.STEP(k) = h.a;
+        }
+    }
     p.Const_Step(k) = 0;
-    std::string rec;
-    float v = 0.0f;
-    int npts = 0;
-    for (;;) {
-        header_line(st, rec, "CSV");
-        const std::size_t L = last_col(rec);
-        if (key(rec, "[Scan points]")) break;
-        if (key(rec, "Title 1")) {
-            Write_Listing(" -> Title of data file: " + Tessera::trim(cols(rec, 8, 132)));
-        } else if (key(rec, "K-Alpha1 wavelength")) {
-            value_of(cols(rec, 21, L), v);
-            wavelength_echo(" -> K-Alpha1 wavelength: ", v);
-        } else if (key(rec, "K-Alpha2 wavelength")) {
-            value_of(cols(rec, 21, L), v);
-            wavelength_echo(" -> K-Alpha2 wavelength: ", v);
-        } else if (key(rec, "Ratio K-Alpha2/K-Alpha1")) {
-            value_of(cols(rec, 25, L), v);
-            wavelength_echo(" -> Ratio K-Alpha2/K-Alpha1: ", v);
-        } else if (key(rec, "Data angle range")) {
-            float a = 0.0f, b = 0.0f;
-            if (!Tessera::read_list(cols(rec, 18, L), {&a, &b}).ok()) Data_File_Error(st, "Unreadable angle range");
-            p.THMIN(k) = a;
-            p.THMAX(k) = b;
-            Write_Listing(" -> Data angle range: " + f10_5(a) + f10_5(b));
-        } else if (key(rec, "Scan step size")) {
-            float s = p.STEP(k);
-            value_of(cols(rec, 16, L), s);
-            p.STEP(k) = s;
-            Write_Listing(" -> Scan step size: " + Tessera::fmt_F(s, 10, 6));
-        } else if (key(rec, "No. of points")) {
-            float n = static_cast<float>(npts);
-            if (value_of(cols(rec, 15, L), n) && n < 2.0e9f && n > -2.0e9f) npts = static_cast<int>(n);
-            Write_Listing(" -> No. of points: " + Tessera::fmt_I(npts, 5));
-        }
-    }
-    Check_Point_Count(st, npts);
-    float* tx = &d.TXV(1, k);
-    float* ty = &d.Y(1, k);
-    int n = 0;
-    // The column headings, then a point a line up to the first line that is not two numbers.
-    if (Read_Data_Record(st, rec)) {
-        while (n < npts && Read_Data_Record(st, rec)) {
-            float x = 0.0f, y = 0.0f;
-            const auto c = rec.find(',');
-            const bool ok = c == std::string::npos
-                                ? Tessera::read_list(rec, {&x, &y}).ok()
-                                : Tessera::read_list(rec.substr(0, c), {&x}).ok() &&
-                                      Tessera::read_list(cols(rec, c + 2, 132), {&y}).ok();
-            if (!ok) break;
-            Check_Finite_Point(st, y, 0.0f);
-            if (n > 0) Check_Abscissa_Order(st, tx[n - 1], x);
-            tx[n] = x;
-            ty[n] = y;
-            ++n;
-        }
-    }
-    p.NPTS(k) = n;
-    count_variances(ty, &d.VAR(1, k), n);
 }
 
 void Read_Udf_Data(Engine_State& st, int k) {
+    namespace dp = TSML_Diffraction_Patterns;
     auto& p = st.Pat;
-    auto& d = st.Dyn;
     Write_Listing("");
     Write_Listing(" => Reading a profile DATA file in format: PANalytical-UDF");
+    const int before = p.Data_Line_Count;
+    std::istringstream in(Rest_Of_Data_File(st));
+    dp::Diffraction_Pattern pat;
+    dp::Export_Reading reading;
+    dp::Read_Pattern_Udf(in, pat, &reading);
+    list_heading(reading, "Sample Identification");
+    library_refusal(st, before);
+    copy_points(st, k, pat);
+    p.THMIN(k) = pat.xmin;
+    p.STEP(k) = pat.step;
+    p.THMAX(k) = p.THMIN(k) + static_cast<float>(pat.npts - 1) * p.STEP(k);
     p.Const_Step(k) = 1;
-    std::string rec;
-    float v = 0.0f;
-    bool have_step = false;
-    for (;;) {
-        header_line(st, rec, "UDF");
-        const std::size_t L = last_col(rec);
-        const std::size_t end = L >= 2 ? L - 2 : 0; // every header line ends ",/"
-        if (key(rec, "SampleIdent,")) {
-            Write_Listing(" -> Sample Identification: " + Tessera::trim(cols(rec, 13, 132)));
-        } else if (key(rec, "LabdaAlpha1,")) {
-            value_of(cols(rec, 23, end), v);
-            wavelength_echo(" -> K-Alpha1 wavelength: ", v);
-        } else if (key(rec, "LabdaAlpha2,")) {
-            value_of(cols(rec, 23, end), v);
-            wavelength_echo(" -> K-Alpha2 wavelength: ", v);
-        } else if (key(rec, "RatioAlpha21,")) {
-            value_of(cols(rec, 14, end), v);
-            wavelength_echo(" -> Ratio K-Alpha2/K-Alpha1: ", v);
-        } else if (key(rec, "DataAngleRange,")) {
-            const std::string t = cols(rec, 16, end);
-            const auto c = t.find(',');
-            float a = p.THMIN(k), b = p.THMAX(k);
-            value_of(t.substr(0, c), a);
-            if (c != std::string::npos) value_of(t.substr(c + 1), b);
-            p.THMIN(k) = a;
-            p.THMAX(k) = b;
-            Write_Listing(" -> Data angle range: " + f10_5(a) + f10_5(b));
-        } else if (key(rec, "ScanStepSize,")) {
-            float s = p.STEP(k);
-            value_of(cols(rec, 14, end), s);
-            p.STEP(k) = s;
-            Write_Listing(" -> Scan step size: " + Tessera::fmt_F(s, 10, 6));
-            p.NPTS(k) = Range_Point_Count(st, p.THMIN(k), s, p.THMAX(k), 1.2f);
-            Write_Listing(" -> No. of points: " + Tessera::fmt_I(p.NPTS(k), 5));
-            have_step = true;
-        } else if (key(rec, "RawScan")) {
-            break;
-        }
-    }
-    if (!have_step) Data_File_Error(st, "Data before the ScanStepSize line");
-    const int npts = p.NPTS(k);
-    Check_Point_Count(st, npts);
-    float* ty = &d.Y(1, k);
-    static const Tessera::Read_Format_Plan plan("(8(f8.0,1x))");
-    // The points of the lines there are when the file ends early.
-    const int n = npts < 1 ? 0
-                           : Read_Fixed_Items(
-                                 st, npts, 8, plan,
-                                 [&](int f, int m, std::vector<Read_Target>& t) {
-                                     for (int i = f; i < f + m; ++i) t.emplace_back(ty + i);
-                                 },
-                                 "intensities", {}, Short_Read::End_Allowed);
-    p.NPTS(k) = n;
-    p.THMAX(k) = p.THMIN(k) + static_cast<float>(n - 1) * p.STEP(k);
     Set_Step_Abscissae(st, k);
-    count_variances(ty, &d.VAR(1, k), n);
 }
 
 void Read_Jcp_Data(Engine_State& st, int k) {
+    namespace dp = TSML_Diffraction_Patterns;
+    using Item = dp::Export_Heading_Line::Item;
     auto& p = st.Pat;
-    auto& d = st.Dyn;
     Write_Listing("");
     Write_Listing(" => Reading a profile DATA file in format: PANalytical-JCP");
-    p.Const_Step(k) = 0;
-    std::string rec;
-    float v = 0.0f;
-    int npts = 0, n = -1;
-    float* tx = &d.TXV(1, k);
-    float* ty = &d.Y(1, k);
-    static const Tessera::Read_Format_Plan plan("(f9.0,1x,5f11.3)");
-    for (;;) {
-        header_line(st, rec, "JCP");
-        const std::size_t L = last_col(rec);
-        if (key(rec, "## END=")) break;
-        if (key(rec, "## TITLE=")) {
-            Write_Listing(" -> Title: " + Tessera::trim(cols(rec, 10, 132)));
-        } else if (key(rec, "##$WAVELENGTH ALPHA1=")) {
-            value_of(cols(rec, 22, L), v);
-            wavelength_echo(" -> K-Alpha1 wavelength: ", v);
-        } else if (key(rec, "##$WAVELENGTH ALPHA2=")) {
-            value_of(cols(rec, 22, L), v);
-            wavelength_echo(" -> K-Alpha2 wavelength: ", v);
-        } else if (key(rec, "##$INTENSITY RATIO ALPHA2/ALPHA1=")) {
-            value_of(cols(rec, 34, L), v);
-            wavelength_echo(" -> Ratio K-Alpha2/K-Alpha1: ", v);
-        } else if (key(rec, "## FIRSTX=")) {
-            float a = p.THMIN(k);
-            value_of(cols(rec, 11, L), a);
-            p.THMIN(k) = a;
-            Write_Listing(" -> Initial angle: " + f10_5(a));
-        } else if (key(rec, "## LASTX= ")) {
-            float a = p.THMAX(k);
-            value_of(cols(rec, 11, L), a);
-            p.THMAX(k) = a;
-            Write_Listing(" -> Final   angle: " + f10_5(a));
-        } else if (key(rec, "## DELTAX=")) {
-            float a = p.STEP(k);
-            value_of(cols(rec, 11, L), a);
-            p.STEP(k) = a;
-            Write_Listing(" -> Scan step size: " + Tessera::fmt_F(a, 10, 6));
-        } else if (key(rec, "## NPOINTS=")) {
-            float a = static_cast<float>(npts);
-            if (value_of(cols(rec, 12, L), a) && a < 2.0e9f && a > -2.0e9f) npts = static_cast<int>(a);
-            Write_Listing(" -> No. of points: " + Tessera::fmt_I(npts, 5));
-        } else if (key(rec, "## XYDATA= X++<Y..Y>")) {
-            Check_Point_Count(st, npts);
-            // Five intensities a line from the line's abscissa on, up to the announced count.
-            n = 0;
-            std::vector<Read_Target> t;
-            while (n < npts) {
-                if (!Read_Data_Record(st, rec)) break;
-                if (key(rec, "##")) {
-                    Unread_Data_Record(st);
-                    break;
-                }
-                const int m = std::min(5, npts - n);
-                t.clear();
-                t.emplace_back(tx + n);
-                for (int i = 0; i < m; ++i) t.emplace_back(ty + n + i);
-                if (!Tessera::read_format(rec, plan, t).ok()) Data_File_Error(st, "Unreadable data line");
-                for (int i = 1; i < m; ++i) tx[n + i] = tx[n] + static_cast<float>(i) * p.STEP(k);
-                n += m;
-            }
-        }
+    const int before = p.Data_Line_Count;
+    std::istringstream in(Rest_Of_Data_File(st));
+    dp::Diffraction_Pattern pat;
+    dp::Export_Reading reading;
+    dp::Read_Pattern_Jcp(in, pat, &reading);
+    list_heading(reading, "Title");
+    library_refusal(st, before);
+    copy_points(st, k, pat);
+    std::copy_n(pat.x.begin(), pat.npts, &st.Dyn.TXV(1, k));
+    // The control file's range stands where the heading gives none.
+    for (const auto& h : reading.heading) {
+        if (h.item == Item::first) p.THMIN(k) = h.a;
+        if (h.item == Item::last) p.THMAX(k) = h.a;
+        if (h.item == Item::step) p.STEP(k) = h.a;
     }
-    if (n < 0) Data_File_Error(st, "No XYDATA part");
-    p.NPTS(k) = n;
-    count_variances(ty, &d.VAR(1, k), n);
+    p.Const_Step(k) = 0;
 }
 
 void Read_Xrdml_Data(Engine_State& st, int k) {
     auto& p = st.Pat;
-    auto& d = st.Dyn;
-    static const std::string counts_tag = "<intensities unit=\"counts\">";
-    std::string rec;
-    int scans = 0;
-    while (Read_Data_Record(st, rec)) {
-        if (rec.find("</xrdMeasurement>") != std::string::npos) break;
-        if (rec.find(counts_tag) != std::string::npos) ++scans;
-    }
-    // Read again from the start.
-    const std::string path = Data_File_Name();
-    if (!Open_Data_File(st, k, path)) Stop_Warning_Message(st.Msg, st.Run.Run_Error_Text.trimmed(), 1);
-    p.Data_Line_Count = 0;
-    const std::string err = " Error reading a profile XRDML-DATA file: ";
-    const auto find_line = [&](std::string_view tag, const std::string& missing) {
-        while (Read_Data_Record(st, rec))
-            if (rec.find(tag) != std::string::npos) return;
-        interrupted(st, missing);
-    };
-    // The text between open and close of a line that holds them.
-    const auto between = [&](std::string_view open, std::string_view close) {
-        const auto a = rec.find(open) + open.size();
-        const auto b = rec.find(close, a);
-        return rec.substr(a, b == std::string::npos ? std::string::npos : b - a);
-    };
-    find_line("<positions axis=\"2Theta\" unit=\"deg\">", err + "end of file while trying to read Wavelength");
-    find_line("<startPosition>", err + "<startPosition> string not found!");
-    float a = 0.0f, b = 0.0f;
-    if (!Tessera::read_list(between("<startPosition>", "</startPosition>"), {&a}).ok())
-        Data_File_Error(st, "Unreadable start position");
-    find_line("<endPosition>", err + "<endPosition> string not found!");
-    if (!Tessera::read_list(between("<endPosition>", "</endPosition>"), {&b}).ok())
-        Data_File_Error(st, "Unreadable end position");
-    p.THMIN(k) = a;
-    p.THMAX(k) = b;
-    if (scans < 1) interrupted(st, err + counts_tag + " string not found!");
-    float* ty = &d.Y(1, k);
-    std::vector<float> scan;
-    int npts = 0;
-    for (int s = 1; s <= scans; ++s) {
-        find_line(counts_tag, err + counts_tag + " string not found!");
-        const std::string text = between(counts_tag, "</intensities>");
-        const int words = Count_Words(text);
-        if (s == 1) {
-            npts = words;
-            Check_Point_Count(st, npts);
-            if (npts < 2) Data_File_Error(st, "Fewer than two counts in the first scan");
-            std::fill_n(ty, npts, 0.0f);
-            scan.resize(static_cast<std::size_t>(npts));
-        }
-        // Every scan is summed whole: one of another length is refused.
-        if (words != npts || TSML_Text_Tools::Free_Format_Values(text, scan.data(), npts) != npts)
-            interrupted(st, err + "error reading the intensities");
-        for (int i = 0; i < npts; ++i) ty[i] += scan[static_cast<std::size_t>(i)];
-    }
-    p.NPTS(k) = npts;
-    p.STEP(k) = (b - a) / static_cast<float>(npts - 1);
+    const int before = p.Data_Line_Count;
+    std::istringstream in(Rest_Of_Data_File(st));
+    TSML_Diffraction_Patterns::Diffraction_Pattern pat;
+    TSML_Diffraction_Patterns::Read_Pattern_Xrdml(in, pat);
+    library_refusal(st, before);
+    copy_points(st, k, pat);
+    p.THMIN(k) = pat.xmin;
+    p.THMAX(k) = pat.xmax;
+    p.STEP(k) = pat.step;
     p.Const_Step(k) = 1;
     Set_Step_Abscissae(st, k);
-    count_variances(ty, &d.VAR(1, k), npts);
 }
 
 } // namespace refine

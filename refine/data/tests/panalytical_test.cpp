@@ -57,27 +57,44 @@ TEST(Panalytical, XrdmlScansSummedAndRefused) {
     }
     const std::string head = "<positions axis=\"2Theta\" unit=\"deg\">\n<startPosition>10</startPosition>\n"
                              "<endPosition>10.3</endPosition>\n";
+    const std::string counts = "<intensities unit=\"counts\">";
+    // Each refused naming its line of the file, as lamellor and quintaro refuse it.
     const struct {
         const char* name;
         std::string text;
         const char* message;
     } bad[] = {
-        {"longer", head + "<intensities unit=\"counts\">1 2 0 4</intensities>\n<intensities unit=\"counts\">1 2 3 4 5</intensities>\n",
-         " Error reading a profile XRDML-DATA file: error reading the intensities"},
+        {"longer", head + counts + "1 2 0 4</intensities>\n" + counts + "1 2 3 4 5</intensities>\n",
+         " => Scan 2 holds 5 counts, the first 4: scans are added point by point in data file {}, line 5"},
         {"newtag", head + "<counts unit=\"counts\">1 2 3 4</counts>\n",
-         " Error reading a profile XRDML-DATA file: <intensities unit=\"counts\"> string not found!"},
+         " => No <intensities unit=\"counts\"> line in the measurement in data file {}, line 3"},
         {"noend", "<positions axis=\"2Theta\" unit=\"deg\">\n<startPosition>10</startPosition>\n",
-         " Error reading a profile XRDML-DATA file: <endPosition> string not found!"},
-        {"noaxis", "<xrdMeasurement>\n", " Error reading a profile XRDML-DATA file: end of file while trying to read Wavelength"},
-        {"word", head + "<intensities unit=\"counts\">1 x 3 4</intensities>\n",
-         " Error reading a profile XRDML-DATA file: error reading the intensities"},
+         " => End of file before the end position in data file {}, line 2"},
+        {"noaxis", "<xrdMeasurement>\n", " => End of file before the 2Theta positions in data file {}, line 1"},
+        {"word", head + counts + "1 x 3 4</intensities>\n", " => Unreadable intensities in data file {}, line 4"},
+        {"comma", head + counts + "1,2,3,4</intensities>\n", " => Unreadable intensities in data file {}, line 4"},
+        {"nan", head + counts + "1 2 NaN 4</intensities>\n",
+         " => Value that is not a finite number among the intensities in data file {}, line 4"},
+        {"one", head + counts + "7</intensities>\n", " => Fewer than two counts in the first scan in data file {}, line 4"},
+        {"start", "<positions axis=\"2Theta\" unit=\"deg\">\n<startPosition>1O</startPosition>\n",
+         " => Unreadable start position in data file {}, line 2"},
+        {"wave", "<kAlpha1 unit=\"Angstrom\">1.54O6</kAlpha1>\n" + head + counts + "1 2 3 4</intensities>\n",
+         " => Unreadable wavelength or ratio in data file {}, line 1"},
     };
     for (const auto& c : bad) {
         SCOPED_TRACE(c.name);
         Reader_Run r;
         r.data(1, c.name, ".xrdml", c.text, 13);
-        EXPECT_EQ(r.stop_of(1), " Program interrupted");
-        EXPECT_NE(r.all_messages().find(c.message), std::string::npos) << r.all_messages();
+        EXPECT_EQ(r.stop_of(1), Common);
+        EXPECT_TRUE(r.said(c.message, std::string(c.name) + ".xrdml")) << r.all_messages();
+    }
+    // Read whole: counts separated by tabs, written with a point, and the wavelengths before the positions.
+    for (const std::string& scan : {std::string("1\t2\t0\t4"), std::string("1.0 2.0 0.0 4.0")}) {
+        Reader_Run r;
+        r.data(1, "forms", ".xrdml", "<kAlpha1 unit=\"Angstrom\">1.5406</kAlpha1>\n" + head + counts + scan + "</intensities>\n", 13);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_EQ(r.st->Pat.NPTS(1), 4);
+        EXPECT_FLOAT_EQ(r.y(4), 4.0f);
     }
     {
         // A zero count stays 0, without a variance of its own (filled at the set-up).
@@ -93,71 +110,100 @@ TEST(Panalytical, XrdmlScansSummedAndRefused) {
 TEST(Panalytical, ExtensionChoosesTheLayout) {
     const std::string xrdml = "<positions axis=\"2Theta\" unit=\"deg\">\n<startPosition>10</startPosition>\n"
                               "<endPosition>10.3</endPosition>\n<intensities unit=\"counts\">1 2 3 4</intensities>\n";
-    for (const char* ext : {".XRDML", ".xrdml", ".Xrdml", ".XRdml", ".XRDml", ".XRDMl", ".xrdML"}) {
+    // Any case, as lamellor and quintaro choose (one rule, Panalytical_Layout_Of).
+    for (const char* ext : {".XRDML", ".xrdml", ".Xrdml", ".xRDML", ".xrdML"}) {
         Reader_Run r;
         r.data(1, "x", ext, xrdml, 13);
         EXPECT_EQ(r.stop_of(1), "") << ext;
     }
-    for (const char* ext : {".xRDML", ".cSV", ".dat"}) {
+    for (const char* ext : {".cSV", ".dat", ".xrd", ".txt"}) {
         Reader_Run r;
         r.data(1, "x", ext, xrdml, 13);
         EXPECT_EQ(r.stop_of(1), Common) << ext;
-        EXPECT_NE(r.all_messages().find(std::string("Extension \"") + ext + "\" of no PANalytical layout"),
-                  std::string::npos);
+        const bool named = r.all_messages().find(std::string("Extension \"") + ext + "\" of no PANalytical layout") !=
+                           std::string::npos;
+        // .cSV names the CSV reader, which finds no [Scan points] in an XRDML document.
+        EXPECT_EQ(named, std::string(ext) != ".cSV") << r.all_messages();
     }
 }
 
-TEST(Panalytical, CsvPointsReadUpToTheFirstOtherLine) {
+TEST(Panalytical, CsvReadsTheAnnouncedRows) {
     std::string text = "[Measurement conditions]\nTitle 1,PbSO4\nK-Alpha1 wavelength,1.54060\n"
-                       "Data angle range,10.0000,29.9600\nScan step size,0.020\nNo. of points,1000\n"
+                       "Data angle range,10.0000,29.9800\nScan step size,0.020\nNo. of points,1000\n"
                        "[Scan points]\nAngle,Intensity\n";
-    for (int i = 0; i < 998; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         char f[40];
         std::snprintf(f, sizeof f, "%.4f,%d\n", 10.0 + 0.02 * i, i == 5 ? 0 : 100 + i);
         text += f;
     }
-    text += "\n";
     Reader_Run r(1100);
-    r.data(1, "c", ".csv", text, 13);
+    r.data(1, "c", ".csv", text + "\n", 13);
     ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
     const auto& p = r.st->Pat;
-    EXPECT_EQ(p.NPTS(1), 998);
+    EXPECT_EQ(p.NPTS(1), 1000);
     EXPECT_EQ(p.Const_Step(1), 0);
     EXPECT_FLOAT_EQ(p.THMIN(1), 10.0f);
-    EXPECT_FLOAT_EQ(p.THMAX(1), 29.96f);
+    EXPECT_FLOAT_EQ(p.THMAX(1), 29.98f);
     EXPECT_FLOAT_EQ(p.STEP(1), 0.02f);
     EXPECT_FLOAT_EQ(r.txv(2), 10.02f);
     EXPECT_FLOAT_EQ(r.y(6), 0.0f);
     EXPECT_FLOAT_EQ(r.var(6), 0.0f);
     const auto out = r.listing();
-    EXPECT_NE(std::find(out.begin(), out.end(), " -> Data angle range:   10.00000  29.96000"), out.end());
-    EXPECT_NE(std::find(out.begin(), out.end(), " -> No. of points:  1000"), out.end());
-    EXPECT_NE(std::find(out.begin(), out.end(), " -> Title of data file: ,PbSO4"), out.end());
+    for (const char* line : {" -> Data angle range:   10.00000  29.98000", " -> No. of points:  1000",
+                             " -> Title of data file: ,PbSO4", " -> K-Alpha1 wavelength:    1.54060",
+                             " -> Scan step size:   0.020000"})
+        EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << line;
 
-    Reader_Run e;
-    e.data(1, "eof", ".csv", "Title 1,x\nNo. of points,10\n", 13);
-    EXPECT_EQ(e.stop_of(1), " Program interrupted");
-    EXPECT_NE(e.all_messages().find(" Error reading a profile CSV-DATA file: end of file!"), std::string::npos);
+    // Rows missing before the announced count: the file is damaged, not a shorter scan.
+    const std::size_t row_999 = text.find("29.9600");
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message;
+    } bad[] = {
+        {"blank", text.substr(0, row_999) + "\n", " => Unreadable point in data file {}, line 1007"},
+        {"short", text.substr(0, row_999), " => End of file after 998 of 1000 points in data file {}, line 1006"},
+        {"eof", "Title 1,x\nNo. of points,10\n", " => End of file before [Scan points] in data file {}, line 2"},
+        {"word", "Title 1,x\nNo. of points,1O\n", " => Unreadable value of a heading line in data file {}, line 2"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.name);
+        Reader_Run e(1100);
+        e.data(1, c.name, ".csv", c.text, 13);
+        EXPECT_EQ(e.stop_of(1), Common);
+        EXPECT_TRUE(e.said(c.message, std::string(c.name) + ".csv")) << e.all_messages();
+    }
 }
 
-TEST(Panalytical, UdfPointCountAndShortFile) {
-    std::string head = "DataAngleRange,  10.0000,  20.0000,/\nScanStepSize,    0.020,/\nRawScan\n";
+TEST(Panalytical, UdfHeadingListedAndShortFileRefused) {
+    std::string head = "SampleIdent,Sample5 ,/\nLabdaAlpha1,     1.54060,/\nDataAngleRange,  10.0000,  20.0000,/\n"
+                       "ScanStepSize,    0.020,/\nRawScan\n";
     std::string text = head;
-    for (int l = 0; l < 62; ++l) {
+    for (int l = 0; l < 63; ++l) {
         for (int i = 0; i < 8; ++i) text += "     100,";
         text += "\n";
     }
     Reader_Run r(600);
     r.data(1, "u", ".udf", text, 13);
     ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
-    // int(500 + 1.2) = 501 points announced; the file ends after 496.
-    EXPECT_EQ(r.st->Pat.NPTS(1), 496);
-    EXPECT_FLOAT_EQ(r.st->Pat.THMAX(1), 10.0f + 495 * 0.02f);
+    // int(500 + 1.2) = 501 points; the rest of the last line is not read.
+    EXPECT_EQ(r.st->Pat.NPTS(1), 501);
+    EXPECT_FLOAT_EQ(r.st->Pat.THMAX(1), 10.0f + 500 * 0.02f);
     const auto out = r.listing();
-    EXPECT_NE(std::find(out.begin(), out.end(), " -> No. of points:   501"), out.end());
+    for (const char* line : {" -> Sample Identification: Sample5 ,/", " -> K-Alpha1 wavelength:    1.54060",
+                             " -> Data angle range:   10.00000  20.00000", " -> Scan step size:   0.020000",
+                             " -> No. of points:   501"})
+        EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << line;
+    // A file that ends before the last count is damaged, not a shorter scan.
+    text.resize(text.rfind("\n", text.size() - 2) + 1);
+    Reader_Run s(600);
+    s.data(1, "us", ".udf", text, 13);
+    EXPECT_EQ(s.stop_of(1), Common);
+    EXPECT_TRUE(s.said(" => End of file after 496 of 501 intensities in data file {}, line 67", "us.udf")) << s.all_messages();
     Reader_Run b(600);
     b.data(1, "ub", ".udf", head + "     100,     abc,\n", 13);
     EXPECT_EQ(b.stop_of(1), Common);
+    EXPECT_TRUE(b.said(" => Unreadable intensities in data file {}, line 6", "ub.udf")) << b.all_messages();
 }
 
 std::string jcp(int announced, int written) {
@@ -185,16 +231,22 @@ TEST(Panalytical, JcpKeepsEveryAnnouncedPoint) {
         EXPECT_FLOAT_EQ(r.y(n), 100.0f + n - 1);
         EXPECT_NEAR(r.txv(n), 10.0f + 0.02f * (n - 1), 1e-3);
     }
+    {
+        Reader_Run r(4000);
+        r.data(1, "j", ".jcp", jcp(12, 12), 13);
+        ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
+        EXPECT_FLOAT_EQ(r.st->Pat.THMIN(1), 10.0f);
+        EXPECT_FLOAT_EQ(r.st->Pat.THMAX(1), 80.0f);
+        const auto out = r.listing();
+        for (const char* line : {" -> Title:  synthetic", " -> Initial angle:   10.00000", " -> Final   angle:   80.00000",
+                                 " -> Scan step size:   0.020000", " -> No. of points:    12"})
+            EXPECT_NE(std::find(out.begin(), out.end(), line), out.end()) << line;
+    }
+    // Fewer points than announced: the data part ends early, the file is damaged.
     Reader_Run s(4000);
     s.data(1, "js", ".jcp", jcp(3500, 1000), 13);
-    ASSERT_EQ(s.stop_of(1), "") << s.all_messages();
-    EXPECT_EQ(s.st->Pat.NPTS(1), 1000);
-}
-
-TEST(Panalytical, CountWords) {
-    EXPECT_EQ(refine::Count_Words(""), 1);
-    EXPECT_EQ(refine::Count_Words("  1 22  333 "), 3);
-    EXPECT_EQ(refine::Count_Words("7"), 1);
+    EXPECT_EQ(s.stop_of(1), Common);
+    EXPECT_TRUE(s.said(" => End of the data after 1000 of 3500 points in data file {}, line 207", "js.jcp")) << s.all_messages();
 }
 
 } // namespace

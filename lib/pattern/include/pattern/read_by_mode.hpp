@@ -19,6 +19,12 @@ void Read_Pattern_File(std::string_view filename, Diffraction_Pattern& pat);
 void Read_Pattern_File(std::string_view filename, Diffraction_Pattern& pat, std::string_view mode,
                        std::string* header = nullptr, bool std_dev = false);
 
+// The PANalytical export an extension names ("." included, any case): 0 CSV, 1 UDF, 2 JCP, 3 XRDML (what
+// runs on past its letters too, .xrdmlz), -1 none. The one choice of lamellor's PANALYTICAL and crvk's
+// data code 13.
+enum class Panalytical_Layout { none = -1, csv, udf, jcp, xrdml };
+Panalytical_Layout Panalytical_Layout_Of(std::string_view extension);
+
 // The name's pieces as the record keeps them: the directory with its final separator ("/" or "\", the
 // last of either), "./" for a name without one, and the name after it.
 void Split_Pattern_File_Name(std::string_view filename, std::string& path, std::string& name);

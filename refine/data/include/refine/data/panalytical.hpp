@@ -2,8 +2,6 @@
 // (.csv), UDF (.udf), JCP (.jcp) and XRDML (.xrdml).
 #pragma once
 
-#include <string_view>
-
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
@@ -15,8 +13,5 @@ void Read_Csv_Data(Engine_State& st, int k);
 void Read_Udf_Data(Engine_State& st, int k);
 void Read_Jcp_Data(Engine_State& st, int k);
 void Read_Xrdml_Data(Engine_State& st, int k);
-
-// The blank-separated words of text (1 for a text shorter than 2 characters).
-int Count_Words(std::string_view text);
 
 } // namespace refine
