@@ -3,16 +3,18 @@
 
 usage: bench/gsas2_ratio.py GSAS2_DIR SCRATCH [JOB ...]     (from the repository root, after a build)
 JOB: three_phase (bench/data/three_phase), pbso4 (bench/data/pbso4, the peer's 32-parameter model with
-S_L = H_L = 0.015, SH/L 0.015 in the peer); default both. CRVK names the program (build/release/bin/crvk),
+S_L = H_L = 0.015, SH/L 0.015 in the peer), ten_phase (written by bench/data/ten_phase/make_ten.py: ten
+phases, 100,001 points, 150 parameters); default the first two (a sitting of the peer on the ten-phase
+job takes minutes). CRVK names the program (build/release/bin/crvk),
 or several separated by ':' (two builds, before and after a change, timed in turn beside the same
 sittings of the peer), SITTINGS the peer's sittings (3), ROUNDS crvk's rounds (5).
 
 A cycle of each side is the difference of two runs of different cycle counts from the same start, so the
 set-up cancels: crvk runs of 1 and 3 cycles (whole processes, CPU time of the child, the best of the
-rounds), the peer's refine calls of 1 and 2 cycles (three-phase) or 1 and 4 (PbSO4) after an untimed start
+rounds), the peer's refine calls of 1 and 2 cycles (three- and ten-phase) or 1 and 4 (PbSO4) after an untimed start
 (CPU time of its process, one BLAS thread), the best of the sittings. crvk and the peer go in turn in every
 round, so that a busy spell of the shared machine falls on both. Prints each side's figures and the ratio
-peer / crvk; the goal is at least 100 for both jobs.
+peer / crvk; the goal is at least 100 for every job.
 """
 import os
 import re
@@ -60,6 +62,11 @@ def prepare(job):
         child_cpu([crvks[0], 'tri_sim'], d)
         shutil.copy(os.path.join(d, 'tri_sim.sim'), os.path.join(d, 'tri_obs.dat'))
         fit = 'tri_fit'
+    elif job == 'ten_phase':
+        child_cpu(['/usr/bin/python3', os.path.join(d, 'make_ten.py'), d], d)
+        child_cpu([crvks[0], 'ten_sim'], d)
+        shutil.copy(os.path.join(d, 'ten_sim.sim'), os.path.join(d, 'ten_obs.dat'))
+        fit = 'ten_fit'
     else:
         fit = 'pbso4_fcj'
     return d, open(os.path.join(d, fit + '.pcr')).read()
@@ -73,14 +80,16 @@ def crvk_cpu(crvk, d, text, n):
 
 def peer(job, d):
     """The peer's CPU seconds a cycle in one sitting (its script prints it first)."""
-    if job == 'three_phase':
-        cmd = ['/usr/bin/python3', os.path.join(here, 'support', 'three_phase_gsas2_peer.py'), gsas, d,
+    if job in ('three_phase', 'ten_phase'):
+        cmd = ['/usr/bin/python3', os.path.join(here, 'support', job + '_gsas2_peer.py'), gsas, d,
                os.path.join(d, 'gsas2'), '1', '2']
     else:
         cmd = ['/usr/bin/python3', os.path.join(here, 'support', 'pbso4_gsas2_peer.py'), gsas, d,
                os.path.join(d, 'gsas2'), '3']
     os.makedirs(os.path.join(d, 'gsas2'), exist_ok=True)
     _, out = child_cpu(cmd, d)
+    # s a cycle first; then t(n1) t(n2) Rwp nvary (three- and ten-phase) or Rwp nvary (PbSO4)
+    print(f'{job}: GSAS-II sitting: {" ".join(out.split())}', flush=True)
     return float(out.split()[0])
 
 
