@@ -548,6 +548,75 @@ def damaged_rows(ctx, fail):
             if rc != 1 or not named or "ended normally" in out.lower():
                 fail("damaged %s %s, %s: status %d, %s: %s" % (who, fmt, damage, rc,
                      "file and line %d named" % line if named else "line %d not named" % line, out.strip()[-300:]))
+    isis_rows(ctx, fail)
+
+
+def isis_files(ctx):
+    """The time-of-flight example's counts as ISIS bank files, undamaged and damaged: {damage: (text, line
+    named or None, points kept)}. crvk reads them (Ins 14) through the pattern library's reader, the one
+    quintaro opens bank files with (from its dialog only, so its rows are the library's own table)."""
+    _, pts = crvk_points(ctx)
+    rows = ["%12.3f %14.6e %14.6e" % (t, y, math.sqrt(max(y, 1.0))) for t, y in pts]
+    head = ["corundum T= 300.0 K", "Instrument: HRPD", "Run number : HRPD 12345", "fac_y 1.0", "BANK 1 CONST"]
+    out = {"none": (head + rows, None), "blank lines after the last point": (head + rows + ["", "  "], None),
+           "no sigma column": (head + ["%12.3f %14.6e" % (t, y) for t, y in pts], None)}
+    # RALF bins: the counts of each bin, read back per unit time of flight; the last bin has no width.
+    tofs = [float(r.split()[0]) for r in rows]
+    ralf = ["%12.3f %14.6e %14.6e" % (tofs[i], pts[i][1] * (tofs[i + 1] - tofs[i]), 1.0) for i in range(len(pts) - 1)]
+    out["RALF bins"] = (head[:4] + ["BANK 1 RALF"] + ralf + ["%12.3f %14.6e %14.6e" % (tofs[-1], 1.0, 1.0)], None)
+    i = 300
+    n = len(head) + i + 1  # the line of point i
+    def changed(text):
+        c = head + rows; c[len(head) + i] = text; return c
+    t, y = pts[i]
+    out["a count that does not read"] = (changed("%12.3f %14s %14.6e" % (t, "1O5.0", 1.0)), n)
+    out["a line without its count"] = (changed("%12.3f" % t), n)
+    out["a count NaN"] = (changed("%12.3f %14s %14.6e" % (t, "NaN", 1.0)), n)
+    swap = head + rows; swap[n - 1], swap[n] = swap[n], swap[n - 1]
+    out["two lines out of order"] = (swap, n + 1)
+    gap = head + rows; gap.insert(n - 1, "")
+    out["a blank line among the points"] = (gap, n)
+    gap_ralf = out["RALF bins"][0][:]; gap_ralf.insert(n - 1, "")
+    out["a blank line among RALF bins"] = (gap_ralf, n)
+    out["fac_y that does not read"] = (head[:3] + ["fac_y 1.O"] + head[4:] + rows, 4)
+    out["no BANK line"] = (head[:4] + rows, len(head) - 1 + len(rows))
+    out["one point"] = (head + rows[:1], len(head) + 1)
+    return dict((k, ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
+
+
+def isis_rows(ctx, fail):
+    _, pts = crvk_points(ctx)
+    expected = dict(pts)
+    keys = sorted(expected)
+
+    def read_as(x):  # the count of the input point at x (the profile file writes x to four decimals)
+        k = keys[bisect_nearest(keys, x)]
+        return expected[k] if abs(k - x) < 2e-3 else -1e9
+    for damage, (text, line) in isis_files(ctx).items():
+        w = tempfile.mkdtemp(dir=ctx["work"])
+        open(os.path.join(w, "d.dat"), "w").write(text)
+        pcr = open(os.path.join(ctx["src"], "examples/tof/corundum.pcr")).read()
+        pcr = re.sub(r"(?m)^(   0   0   1   0   1   0   4   0   0   3)  10 ", r"\1  14 ", pcr)
+        pcr = re.sub(r"(?m)^ 20  0.10", "  0  0.10", pcr)  # no cycle
+        open(os.path.join(w, "corundum.pcr"), "w").write(pcr)
+        rc, out = run(ctx["crvk"], ["corundum", "d.dat"], w)
+        if line is None:
+            prf = os.path.join(w, "corundum.prf")
+            if rc != 0 or not os.path.exists(prf):
+                fail("damaged crvk isis, %s: status %d: %s" % (damage, rc, out.strip()[-300:]))
+                continue
+            got = prf_points(prf)
+            ralf = damage.startswith("RALF")
+            want = len(pts) - (1 if ralf else 0)
+            # a bin width from two single-precision times of flight near 2e4 is good to a few 1e-4
+            wrong = [(x, v) for x, v in got if abs(read_as(x) - v) > 0.05 + (2e-3 * abs(v) if ralf else 0.0)]
+            if len(got) != want or wrong:
+                fail("damaged crvk isis, %s: %d points of %d, %d differ" % (damage, len(got), want, len(wrong)))
+            continue
+        named = re.search(r"d\.dat.{0,40}line %d\b" % line, out, re.S)
+        if rc != 1 or not named or "ended normally" in out.lower():
+            fail("damaged crvk isis, %s: status %d, %s: %s" % (damage, rc,
+                 "file and line %d named" % line if named else "line %d not named" % line, out.strip()[-300:]))
 
 
 # ---------------------------------------------------------------------------------------------- words
