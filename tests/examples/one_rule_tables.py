@@ -518,6 +518,7 @@ def lamellor_read(ctx, fmt, text):
 
 def damaged_rows(ctx, fail):
     files = damaged_files(ctx)
+    files.update(rk2_files(ctx))
     pts = dict((round(x, 4), y) for x, y in lamellor_counts(ctx))
     for (fmt, damage), row in files.items():
         text, line = row[0], row[1]
@@ -549,6 +550,41 @@ def damaged_rows(ctx, fail):
                 fail("damaged %s %s, %s: status %d, %s: %s" % (who, fmt, damage, rc,
                      "file and line %d named" % line if named else "line %d not named" % line, out.strip()[-300:]))
     isis_rows(ctx, fail)
+
+
+# RK2/RL3 run files (crvk's Ins 3, lamellor's FFORMAT RK2): the set count, the title, the two run numbers,
+# the scan line (the first angle in columns 24-31, the step in 78-85), the point count, pairs of counter
+# count and count ten to a line (10(I2,F8.0)), the bank line.
+CRVK_CODE["rk2"] = 3
+LAMELLOR_FORMAT["rk2"] = "RK2"
+
+
+def rk2_files(ctx):
+    """The faulted stacking's counts as an RK2 file, undamaged and damaged: {("rk2", damage): (text, line)}."""
+    pts = lamellor_counts(ctx)
+    ys = [y for _, y in pts]
+    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    scan = "%13.0f%9.0f " % (100000.0, 2000.0) + "".join("%8.3f " % v for v in (x0, 0, 0, 0, 0, 0, st, 0, 0, 295.0))
+    def lines(counter=1):
+        pairs = ["".join("%2d%8.0f" % (counter, y) for y in ys[i:i + 10]) for i in range(0, len(ys), 10)]
+        return ["    1", " DETECTOR 1       D1B       faulted stacking", "    1  12345", scan, "%4d" % len(ys)] + pairs + ["         1"]
+    good = lines()
+    j = 5 + 30  # a line of pairs
+    def changed(at, text):
+        c = list(good); c[at] = text; return c
+    rec = good[j]
+    out = {"none": (good, None), "counter counts of 2": (lines(2), None),
+           "a count that does not read": (changed(j, rec[:32] + "   1O5.0" + rec[40:]), j + 1),
+           "a count field blank": (changed(j, rec[:32] + " " * 8 + rec[40:]), j + 1),
+           "a line cut short of its counts": (changed(j, rec[:52]), j + 1),
+           "a count NaN": (changed(j, rec[:32] + "     NaN" + rec[40:]), j + 1),
+           "a blank line among the counts": (good[:j] + [""] + good[j:], j + 1),
+           "records short of the point count": (good[:-4], len(good) - 4),
+           "no bank line": (good[:-1], len(good) - 1),
+           "a set count that does not read": (changed(0, "   1O"), 1),
+           "a run-number line of one value": (changed(2, "    1"), 3),
+           "one point announced": (changed(4, "   1"), 5)}
+    return dict((("rk2", k), ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
 
 
 def isis_files(ctx):
