@@ -519,6 +519,7 @@ def lamellor_read(ctx, fmt, text):
 def damaged_rows(ctx, fail):
     files = damaged_files(ctx)
     files.update(rk2_files(ctx))
+    files.update(old_rk1_files(ctx))
     pts = dict((round(x, 4), y) for x, y in lamellor_counts(ctx))
     for (fmt, damage), row in files.items():
         text, line = row[0], row[1]
@@ -585,6 +586,36 @@ def rk2_files(ctx):
            "a run-number line of one value": (changed(2, "    1"), 3),
            "one point announced": (changed(4, "   1"), 5)}
     return dict((("rk2", k), ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
+
+
+# Old RK1 files (crvk's Ins 1, lamellor's FFORMAT OLDRK1): the range in free format, then pairs of counter
+# count and count ten to a line (10(I2,F6.0)). Six columns hold no count above 999999 (the faulted
+# stacking's peak holds one, at point 133): the rows are damaged in a line before it, and the undamaged
+# file is the PbSO4 scan's (the commit's comparison).
+CRVK_CODE["oldrk1"] = 1
+LAMELLOR_FORMAT["oldrk1"] = "OLDRK1"
+
+
+def old_rk1_files(ctx):
+    """The faulted stacking's counts as old RK1 files damaged before the peak: {("oldrk1", damage): (text, line)}."""
+    pts = lamellor_counts(ctx)
+    ys = [y for _, y in pts]
+    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    good = ["%.4f %.4f %.4f" % (x0, st, pts[-1][0])] + \
+           ["".join(" 1%6.0f" % y for y in ys[i:i + 10]) for i in range(0, len(ys), 10)]
+    j = 1 + 4  # points 41-50
+    rec = good[j]
+    def changed(at, text):
+        c = list(good); c[at] = text; return c
+    out = {"a count that does not read": (changed(j, rec[:26] + "  1O5." + rec[32:]), j + 1),
+           "a count field blank": (changed(j, rec[:26] + " " * 6 + rec[32:]), j + 1),
+           "a line cut short of its counts": (changed(j, rec[:42]), j + 1),
+           "a count NaN": (changed(j, rec[:26] + "   NaN" + rec[32:]), j + 1),
+           "a blank line among the counts": (good[:j] + [""] + good[j:], j + 1),
+           "a range that does not read": (changed(0, "%.4f 0.O5 %.4f" % (x0, pts[-1][0])), 1),
+           "a zero step": (changed(0, "%.4f 0 %.4f" % (x0, pts[-1][0])), 1),
+           "one point in the range": (changed(0, "%.4f %.4f %.4f" % (x0, st, x0)), 1)}
+    return dict((("oldrk1", k), ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
 
 
 def isis_files(ctx):

@@ -3,10 +3,13 @@
 // intensities and ten sigmas).
 #include "pattern/facility_formats.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "math/measured_variances.hpp"
+#include "pattern/free_format_files.hpp"
 #include "reader_input.hpp"
 
 namespace TSML_Diffraction_Patterns {
@@ -21,34 +24,90 @@ const char* const Points_Error = " Error in Intensity file, Number of points neg
 } // namespace
 
 void Read_Pattern_Old_RK1(std::istream& unit, Diffraction_Pattern& pattern) {
+    Old_Rk1_Reading reading;
+    Read_Pattern_Old_RK1_Reading(unit, pattern, reading);
+}
+
+void Read_Pattern_Old_RK1_Reading(std::istream& unit, Diffraction_Pattern& pattern, Old_Rk1_Reading& r) {
     Reset_Pattern_Error();
     Line_Cursor lines(unit);
+    std::string_view line;
     float lim[3] = {0, 0, 0};
-    Read_Result r = free_values(lines, lim);
-    if (r != Read_Result::Ok) {
-        read_failure(r, lines, Instr_Error);
+    const Free_Values_Fault f = Read_Free_Value_Lines(
+        [&](std::string& rec) {
+            if (!lines.next(line)) return false;
+            rec.assign(line);
+            return true;
+        },
+        lim, 3);
+    r.range_line = lines.line_number();
+    if (f != Free_Values_Fault::None) {
+        fail(Free_Values_Message(f, "range"), lines.line_number());
         return;
     }
     set_text(pattern.title, " No title: data format -> old RK1");
     zero_conditions(pattern);
-    if (!allocate_range(pattern, lim, 1.5f, Points_Error, lines.line_number())) return;
-    const int n = pattern.npts;
-    std::vector<int> counters(static_cast<std::size_t>(n), 0);
-    static const Tessera::Read_Format_Plan plan("(10(I2,F6.0))");
-    r = fixed_points(lines, n, 10, plan, [&](int first, int count, std::vector<Tessera::Read_Target>& t) {
-        for (int i = first; i < first + count; ++i) {
-            t.emplace_back(&counters[static_cast<std::size_t>(i)]);
-            t.emplace_back(&pattern.y[static_cast<std::size_t>(i)]);
-        }
-    });
-    if (r != Read_Result::Ok) {
-        read_failure(r, lines, Instr_Error);
+    pattern.xmin = lim[0];
+    pattern.step = lim[1];
+    pattern.xmax = lim[2];
+    if (!(lim[1] != 0.0f) || !std::isfinite(lim[1]) || !std::isfinite(lim[0]) || !std::isfinite(lim[2])) {
+        fail("Zero or unreadable step of the range", lines.line_number());
         return;
     }
+    const float c = (lim[2] - lim[0]) / lim[1] + 1.5f;
+    // Far beyond any pattern: kept finite so that the count check reports it.
+    const int n = !(c < 2.0e9f) ? (c > 0.0f ? 2000000000 : 0) : !(c > -2.0e9f) ? 0 : static_cast<int>(c);
+    pattern.npts = n;
+    if (n < 2) {
+        fail("Fewer than two points in the range", lines.line_number());
+        return;
+    }
+    if (!Checked_Point_Count(n, Points_Error, lines.line_number())) return;
+    Alloc_Pattern_Arrays(pattern, n);
+    if (pattern_failed()) return;
+    r.counters.assign(static_cast<std::size_t>(n), 0);
+    static const Tessera::Read_Format_Plan plan("(10(I2,F6.0))");
+    const char* what = "counter numbers and counts";
+    std::vector<Tessera::Read_Target> t;
+    for (int first = 0; first < n; first += 10) {
+        if (!lines.next(line)) {
+            fail("End of file after " + std::to_string(first) + " of " + std::to_string(n) + " " + what,
+                 lines.line_number());
+            return;
+        }
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
+            fail(std::string("Blank line among the ") + what, lines.line_number());
+            return;
+        }
+        const int m = std::min(10, n - first);
+        // A count field of blanks (a line cut short) would read as 0: a point that lost its count.
+        for (int j = 0; j < m; ++j) {
+            const auto at = static_cast<std::size_t>(8 * j + 2);
+            if (at >= line.size() || line.substr(at, 6).find_first_not_of(" \r") == std::string_view::npos) {
+                fail("Count missing at point " + std::to_string(first + j + 1), lines.line_number());
+                return;
+            }
+        }
+        t.clear();
+        for (int i = first; i < first + m; ++i) {
+            t.emplace_back(&r.counters[static_cast<std::size_t>(i)]);
+            t.emplace_back(&pattern.y[static_cast<std::size_t>(i)]);
+        }
+        const Read_Result pr = fixed_record(line, plan, t);
+        if (pr == Read_Result::Non_Finite) {
+            fail(std::string("Value that is not a finite number among the ") + what, lines.line_number());
+            return;
+        }
+        if (pr != Read_Result::Ok) {
+            fail(std::string("Unreadable ") + what, lines.line_number());
+            return;
+        }
+    }
+    r.last_line = lines.line_number();
     for (int i = 0; i < n; ++i) {
-        const int c = counters[static_cast<std::size_t>(i)] == 0 ? 1 : counters[static_cast<std::size_t>(i)];
-        pattern.sigma[static_cast<std::size_t>(i)] = TSML_Maths::Count_Variance(pattern.y[static_cast<std::size_t>(i)]) /
-                                                     static_cast<float>(c);
+        const auto k = static_cast<std::size_t>(i);
+        const int cells = r.counters[k] == 0 ? 1 : r.counters[k];
+        pattern.sigma[k] = TSML_Maths::Count_Variance(pattern.y[k]) / static_cast<float>(cells);
     }
     constant_abscissae(pattern);
     Set_Intensity_Limits(pattern);

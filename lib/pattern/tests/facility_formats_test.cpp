@@ -42,19 +42,22 @@ TEST(OldRk1, CounterPairsGiveVariancesOfMeans) {
 }
 
 TEST(FacilityFormats, RefusedFiles) {
-    const std::string instr = " Error in Intensity file, check your instr parameter!";
-    const std::string points = " Error in Intensity file, Number of points negative or zero!";
     struct Case {
         void (*reader)(std::istream&, Diffraction_Pattern&);
         std::string text, message;
     } cases[] = {
-        {Read_Pattern_Old_RK1, "10.0 0.05\n", instr},
-        {Read_Pattern_Old_RK1, "10.0 0.05 10.5\n 1    10\n", instr},            // pairs end early
-        {Read_Pattern_Old_RK1, "10.0 0.0 10.5\n", points},                      // no step
-        {Read_Pattern_Old_RK1, "10.0 -0.05 10.5\n", points},                    // negative count
+        {Read_Pattern_Old_RK1, "10.0 0.05\n", "End of file reading range"},
+        {Read_Pattern_Old_RK1, "10.0 0.05 10.5\n 1    10\n", "Count missing at point 2"}, // pairs end early
+        {Read_Pattern_Old_RK1, "10.0 0.05 11.0\n" + rk1_pairs(std::vector<std::pair<int, double>>(10, {1, 5.0})),
+         "End of file after 10 of 21 counter numbers and counts"},
+        {Read_Pattern_Old_RK1, "10.0 0.0 10.5\n", "Zero or unreadable step of the range"},
+        {Read_Pattern_Old_RK1, "10.0 -0.05 10.5\n", "Fewer than two points in the range"},
         {Read_Pattern_Old_RK1, "0 2e-6 1e3\n", " Error in Intensity file, Number of points too large!"},
         {Read_Pattern_Old_RK1, "10.0 0.05 10.1\n 1   NaN 1    10 1    10\n",
-         " Error in Intensity file: non-finite value at line 2"},
+         "Value that is not a finite number among the counter numbers and counts"},
+        {Read_Pattern_Old_RK1, "10.0 0.05 10.1\n 1   1O5 1    10 1    10\n", "Unreadable counter numbers and counts"},
+        {Read_Pattern_Old_RK1, "10.0 0.05 11.0\n" + rk1_pairs(std::vector<std::pair<int, double>>(10, {1, 5.0})) + "\n" +
+             rk1_pairs(std::vector<std::pair<int, double>>(11, {1, 5.0})), "Blank line among the counter numbers and counts"},
         {Read_Pattern_Hrpt, "", " Error in Intensity file (first line), check your instr parameter!"},
         {Read_Pattern_Hrpt, "title\n", " Error in Intensity file (second line), check your instr parameter!"},
         {Read_Pattern_Hrpt, "title\nsecond\n5.0 x 6.9\n",

@@ -1,4 +1,5 @@
-// Range-line step scans (codes 0, 1, 4, 8; code 0 read by the pattern library's free-format reader), the heading format with monitors (5), triplets (7) and
+// Range-line step scans (codes 0, 1, 4, 8; codes 0 and 1 read by the pattern library's free-format and
+// old RK1 readers), the heading format with monitors (5), triplets (7) and
 // multidetector step scans (6).
 #include "refine/data/step_scan.hpp"
 
@@ -11,6 +12,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "pattern/facility_formats.hpp"
 #include "pattern/free_format_files.hpp"
 #include "pattern/pattern_record.hpp"
 #include "refine/data/data_file.hpp"
@@ -103,16 +105,43 @@ void Read_Free_Scan_Data(Engine_State& st, int k) {
 }
 
 void Read_Counter_Scan_Data(Engine_State& st, int k) {
+    namespace dp = TSML_Diffraction_Patterns;
     auto& p = st.Pat;
     auto& d = st.Dyn;
-    set_range(st, k, read_range(st), 1.5f);
-    const int n = p.NPTS(k);
+    const int before = p.Data_Line_Count;
+    std::istringstream in(Rest_Of_Data_File(st));
+    Data_File_Tabs_Are_Blanks(); // the range in free format
+    dp::Diffraction_Pattern pat;
+    dp::Old_Rk1_Reading r;
+    dp::Read_Pattern_Old_RK1_Reading(in, pat, r);
+    if (pat.npts >= 2) {
+        p.Data_Line_Count = before + r.range_line;
+        Check_Point_Count(st, pat.npts);
+    }
+    if (dp::Err_Pattern.Err_Flag) {
+        p.Data_Line_Count = before + dp::Err_Pattern_Place.line;
+        const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
+        dp::Reset_Pattern_Error();
+        Data_File_Error(st, why);
+    }
+    p.Data_Line_Count = before + r.last_line;
+    const int n = pat.npts;
+    p.NPTS(k) = n;
+    p.THMIN(k) = pat.xmin;
+    p.STEP(k) = pat.step;
+    p.THMAX(k) = pat.xmax;
     float* ty = &d.Y(1, k);
     float* tv = &d.VAR(1, k);
     int* iw = &d.IWW(1, k);
-    static const Tessera::Read_Format_Plan plan("(10(i2,f6.0))");
-    Read_Counter_Pairs(st, n, plan, iw, ty, "counter numbers and counts");
-    if (!Counter_Variances(ty, tv, iw, n)) No_Signal_Stop(st);
+    bool signal = false;
+    for (int i = 0; i < n; ++i) {
+        const auto j = static_cast<std::size_t>(i);
+        ty[i] = pat.y[j];
+        tv[i] = pat.sigma[j];
+        iw[i] = r.counters[j] == 0 ? 1 : r.counters[j];
+        signal = signal || ty[i] > 0.0f;
+    }
+    if (!signal) No_Signal_Stop(st);
     Set_Step_Abscissae(st, k);
     Write_Datt_Line(st, k);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <istream>
+#include <vector>
 
 #include "pattern/pattern_record.hpp"
 
@@ -11,6 +12,22 @@ namespace TSML_Diffraction_Patterns {
 
 // Limits in free format, then counter/intensity pairs, ten to a line (old RK1 format).
 void Read_Pattern_Old_RK1(std::istream& unit, Diffraction_Pattern& pattern);
+
+// What crvk (its Ins 1) keeps of an old RK1 file beside the record.
+struct Old_Rk1_Reading {
+    std::vector<int> counters; // each point's counter count as read
+    int range_line = 0;        // the line where the range ends (npts is set from it even when refused)
+    int last_line = 0;         // the last line of counts
+};
+
+// The one reader of the format (crvk's Ins 1, lamellor's and quintaro's OLDRK1, RK1OLD). The rules: the
+// range (first, step, last) in free format over as many lines as it takes (Read_Free_Value_Lines), the
+// point count int((last - first)/step + 1.5), then pairs of counter count and count, ten to a line
+// (10(I2,F6.0)); sigma = count / counters (0 counters taken as 1). Refused, naming the line
+// (Err_Pattern_Place.line): a range that does not read or is not finite, a step of 0, fewer than two
+// points, a blank line among the counts or a blank count field, a count that does not read or is not
+// finite, the end of the file before the last count.
+void Read_Pattern_Old_RK1_Reading(std::istream& unit, Diffraction_Pattern& pattern, Old_Rk1_Reading& reading);
 // Title, a second text line, limits, the intensities (10F8.0) and, optionally, their sigmas.
 void Read_Pattern_Hrpt(std::istream& unit, Diffraction_Pattern& pattern);
 // Title and "!" lines, limits, then for every ten points a line of intensities and a line of sigmas.
