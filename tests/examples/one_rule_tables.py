@@ -520,6 +520,7 @@ def damaged_rows(ctx, fail):
     files = damaged_files(ctx)
     files.update(rk2_files(ctx))
     files.update(old_rk1_files(ctx))
+    files.update(nls_files(ctx))
     pts = dict((round(x, 4), y) for x, y in lamellor_counts(ctx))
     for (fmt, damage), row in files.items():
         text, line = row[0], row[1]
@@ -616,6 +617,36 @@ def old_rk1_files(ctx):
            "a zero step": (changed(0, "%.4f 0 %.4f" % (x0, pts[-1][0])), 1),
            "one point in the range": (changed(0, "%.4f %.4f %.4f" % (x0, st, x0)), 1)}
     return dict((("oldrk1", k), ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
+
+
+# NLS files (crvk's Ins 4, lamellor's FFORMAT NLS): "!" lines, the range line, then for every ten points a
+# line of intensities (10F8.0) and a line of their standard deviations (10F8.1).
+CRVK_CODE["nls"] = 4
+LAMELLOR_FORMAT["nls"] = "NLS"
+
+
+def nls_files(ctx):
+    """The faulted stacking's counts as NLS files, undamaged and damaged: {("nls", damage): (text, line)}."""
+    pts = lamellor_counts(ctx)
+    ys = [y for _, y in pts]
+    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    good = ["! faulted stacking", "%.4f %.4f %.4f" % (x0, st, pts[-1][0])]
+    for i in range(0, len(ys), 10):
+        good.append("".join("%8.0f" % y for y in ys[i:i + 10]))
+        good.append("".join("%8.1f" % math.sqrt(max(y, 1.0)) for y in ys[i:i + 10]))
+    j = 2 + 2 * 30  # the intensities of points 301-310
+    def changed(at, text):
+        c = list(good); c[at] = text; return c
+    out = {"none": (good, None),
+           "a count that does not read": (changed(j, good[j][:16] + "   1O5.0" + good[j][24:]), j + 1),
+           "a deviation NaN": (changed(j + 1, good[j + 1][:16] + "     NaN" + good[j + 1][24:]), j + 2),
+           "a line of deviations cut short": (changed(j + 1, good[j + 1][:36]), j + 2),
+           "a blank line among the blocks": (good[:j] + [""] + good[j:], j + 1),
+           "the file ending before the last deviation": (good[:-1], len(good) - 1),
+           "a range that does not read": (changed(1, "%.4f 0.O5 %.4f" % (x0, pts[-1][0])), 2),
+           "a zero step": (changed(1, "%.4f 0 %.4f" % (x0, pts[-1][0])), 2),
+           "a title line not starting with !": (["faulted stacking"] + good[1:], 1)}
+    return dict((("nls", k), ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
 
 
 def isis_files(ctx):

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "math/fortran_read.hpp"
 #include "math/measured_variances.hpp"
 #include "pattern/free_format_files.hpp"
 #include "reader_input.hpp"
@@ -177,42 +178,85 @@ void Read_Pattern_Hrpt(std::istream& unit, Diffraction_Pattern& pattern) {
 }
 
 void Read_Pattern_Nls(std::istream& unit, Diffraction_Pattern& pattern) {
+    Nls_Reading reading;
+    Read_Pattern_Nls_Reading(unit, pattern, reading);
+}
+
+void Read_Pattern_Nls_Reading(std::istream& unit, Diffraction_Pattern& pattern, Nls_Reading& r) {
     Reset_Pattern_Error();
     zero_conditions(pattern);
     Line_Cursor lines(unit);
-    const char* const limits_error = " Error in  Intensity file, check your instr parameter!";
     std::string_view line;
     bool first = true;
     do {
-        if (!need_line(lines, line, 132, limits_error)) return;
+        if (!lines.next(line)) {
+            fail("End of file reading the range line", lines.line_number());
+            return;
+        }
         line = left_trim(line);
         if (first) set_text(pattern.title, line);
         first = false;
     } while (starts_with(line, "!"));
+    r.range_line = lines.line_number();
     float lim[3] = {0, 0, 0};
-    Read_Result r = free_values(line, lim);
-    if (r != Read_Result::Ok) {
-        read_failure(r, lines, limits_error);
+    if (!Tessera::read_list(line, {&lim[0], &lim[1], &lim[2]}).ok()) {
+        fail("Unreadable range line", lines.line_number());
         return;
     }
-    if (!allocate_range(pattern, lim, 1.5f, Points_Error, lines.line_number())) return;
-    const int n = pattern.npts;
-    static const Tessera::Read_Format_Plan plan("(10F8.0)");
+    pattern.xmin = lim[0];
+    pattern.step = lim[1];
+    pattern.xmax = lim[2];
+    if (!(lim[1] != 0.0f) || !std::isfinite(lim[1]) || !std::isfinite(lim[0]) || !std::isfinite(lim[2])) {
+        fail("Zero or unreadable step of the range", lines.line_number());
+        return;
+    }
+    const float c = (lim[2] - lim[0]) / lim[1] + 1.5f;
+    const int n = !(c < 2.0e9f) ? (c > 0.0f ? 2000000000 : 0) : !(c > -2.0e9f) ? 0 : static_cast<int>(c);
+    pattern.npts = n;
+    if (n < 2) {
+        fail("Fewer than two points in the range", lines.line_number());
+        return;
+    }
+    if (!Checked_Point_Count(n, Points_Error, lines.line_number())) return;
+    Alloc_Pattern_Arrays(pattern, n);
+    if (pattern_failed()) return;
+    static const Tessera::Read_Format_Plan yplan("(10F8.0)"), splan("(10F8.1)");
     std::vector<Tessera::Read_Target> t;
     for (int b = 0; b < n; b += 10) {
-        const int count = n - b < 10 ? n - b : 10;
+        const int count = std::min(10, n - b);
         for (int pass = 0; pass < 2; ++pass) {
+            const std::string what = pass == 0 ? "intensities" : "standard deviations";
+            if (!lines.next(line)) {
+                fail("End of file reading the " + what, lines.line_number());
+                return;
+            }
+            if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
+                fail("Blank line among the " + what, lines.line_number());
+                return;
+            }
+            // A field of blanks (a line cut short) would read as 0.
+            for (int j = 0; j < count; ++j) {
+                const auto at = static_cast<std::size_t>(8 * j);
+                if (at >= line.size() || line.substr(at, 8).find_first_not_of(" \r") == std::string_view::npos) {
+                    fail("Value missing at point " + std::to_string(b + j + 1), lines.line_number());
+                    return;
+                }
+            }
             std::vector<float>& a = pass == 0 ? pattern.y : pattern.sigma;
             t.clear();
             for (int i = b; i < b + count; ++i) t.emplace_back(&a[static_cast<std::size_t>(i)]);
-            r = lines.next(line, 132) ? fixed_record(line, plan, t) : Read_Result::End;
-            if (r != Read_Result::Ok) {
-                read_failure(r, lines, pass == 0 ? " Error in (NLS) Intensity file, check your instr parameter!1"
-                                                 : " Error in (NLS) Intensity file, check your instr parameter!2");
+            const Read_Result rr = fixed_record(line, pass == 0 ? yplan : splan, t);
+            if (rr == Read_Result::Non_Finite) {
+                fail("Value that is not a finite number among the " + what, lines.line_number());
+                return;
+            }
+            if (rr != Read_Result::Ok) {
+                fail("Unreadable " + what, lines.line_number());
                 return;
             }
         }
     }
+    r.last_line = lines.line_number();
     for (float& s : pattern.sigma) s = s * s; // a sigma of 0 is filled after the read
     constant_abscissae(pattern);
     Set_Intensity_Limits(pattern);

@@ -65,10 +65,17 @@ TEST(FacilityFormats, RefusedFiles) {
         {Read_Pattern_Hrpt, "title\nsecond\n5.0 0.1 6.8\n", " Number of points too low! check your instr parameter!"},
         {Read_Pattern_Hrpt, "title\nsecond\n5.0 0.1 6.9\n" + std::string(8, ' ') + "  12a.0\n",
          " Error in Intensity file (intensities), check your instr parameter!"},
-        {Read_Pattern_Nls, "title\n! comment\n", " Error in  Intensity file, check your instr parameter!"},
+        {Read_Pattern_Nls, "title\n! comment\n", "Unreadable range line"}, // a first line not "!" is the range
+        {Read_Pattern_Nls, "! title\n! comment\n", "End of file reading the range line"},
         {Read_Pattern_Nls, "! title\n1.0 0.1 1.95\n" + block(std::vector<double>(10, 1.0), 8, 1, 10),
-         " Error in (NLS) Intensity file, check your instr parameter!2"},
-        {Read_Pattern_Nls, "! title\n1.0 0.1 1.95\n", " Error in (NLS) Intensity file, check your instr parameter!1"},
+         "End of file reading the standard deviations"},
+        {Read_Pattern_Nls, "! title\n1.0 0.1 1.95\n", "End of file reading the intensities"},
+        {Read_Pattern_Nls, "! title\n1.0 0.1 1.95\n\n", "Blank line among the intensities"},
+        {Read_Pattern_Nls, "! title\n1.0 0.1 1.95\n" + block(std::vector<double>(10, 1.0), 8, 1, 10) + block(std::vector<double>(5, 1.0), 8, 1, 10),
+         "Value missing at point 6"}, // a line of deviations cut short
+        {Read_Pattern_Nls, "! title\n1.0 0.1 1.95\n     NaN" + block(std::vector<double>(9, 1.0), 8, 1, 10),
+         "Value that is not a finite number among the intensities"},
+        {Read_Pattern_Nls, "! title\n1.0 0.1 1.0\n", "Fewer than two points in the range"},
     };
     for (const auto& c : cases) {
         (void)read_text(c.reader, c.text);
@@ -129,4 +136,10 @@ TEST(Nls, BlocksOfTenAndSigmaRules) {
     EXPECT_FLOAT_EQ(p.y[24], 250.0f);
     EXPECT_FLOAT_EQ(p.x[24], 1.0f + 24 * 0.1f);
     EXPECT_FLOAT_EQ(p.ymax, 250.0f);
+
+    // The deviations are read under F8.1: one written without its point has one implied decimal.
+    const auto q = read_text(Read_Pattern_Nls, "! t\n1.0 0.1 1.1\n     100     200\n      13      14\n");
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_FLOAT_EQ(q.y[1], 200.0f);
+    EXPECT_FLOAT_EQ(q.sigma[0], 1.3f * 1.3f);
 }

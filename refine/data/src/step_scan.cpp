@@ -1,5 +1,5 @@
-// Range-line step scans (codes 0, 1, 4, 8; codes 0 and 1 read by the pattern library's free-format and
-// old RK1 readers), the heading format with monitors (5), triplets (7) and
+// Range-line step scans (codes 0, 1, 4, 8; codes 0, 1 and 4 read by the pattern library's free-format,
+// old RK1 and NLS readers), the heading format with monitors (5), triplets (7) and
 // multidetector step scans (6).
 #include "refine/data/step_scan.hpp"
 
@@ -147,36 +147,35 @@ void Read_Counter_Scan_Data(Engine_State& st, int k) {
 }
 
 void Read_Sigma_Block_Data(Engine_State& st, int k) {
+    namespace dp = TSML_Diffraction_Patterns;
     auto& p = st.Pat;
     auto& d = st.Dyn;
-    std::string rec;
-    for (;;) {
-        Need_Data_Record(st, rec, "the range line");
-        rec = Tessera::adjustl(rec);
-        if (rec.empty() || rec[0] != '!') break;
+    const int before = p.Data_Line_Count;
+    std::istringstream in(Rest_Of_Data_File(st));
+    dp::Diffraction_Pattern pat;
+    dp::Nls_Reading r;
+    dp::Read_Pattern_Nls_Reading(in, pat, r);
+    if (pat.npts >= 2) {
+        p.Data_Line_Count = before + r.range_line;
+        Check_Point_Count(st, pat.npts);
     }
-    Range r;
-    if (!Tessera::read_list(rec, {&r.thmin, &r.step, &r.thmax}).ok()) Data_File_Error(st, "Unreadable range line");
-    set_range(st, k, r, 1.5f);
-    const int n = p.NPTS(k);
+    if (dp::Err_Pattern.Err_Flag) {
+        p.Data_Line_Count = before + dp::Err_Pattern_Place.line;
+        const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
+        dp::Reset_Pattern_Error();
+        Data_File_Error(st, why);
+    }
+    p.Data_Line_Count = before + r.last_line;
+    const int n = pat.npts;
+    p.NPTS(k) = n;
+    p.THMIN(k) = pat.xmin;
+    p.STEP(k) = pat.step;
+    p.THMAX(k) = pat.xmax;
     float* ty = &d.Y(1, k);
     float* tv = &d.VAR(1, k);
-    static const Tessera::Read_Format_Plan yplan("(10f8.0)"), splan("(10f8.1)");
-    std::vector<Read_Target> t;
-    // Blocks of a line of ten intensities and a line of their ten standard deviations, as many as the
-    // points need.
-    for (int f = 0; f < n; f += 10) {
-        const int m = std::min(10, n - f);
-        for (int half = 0; half < 2; ++half) {
-            Need_Data_Record(st, rec, half == 0 ? "the intensities" : "the standard deviations");
-            t.clear();
-            for (int i = f; i < f + m; ++i) t.emplace_back((half == 0 ? ty : tv) + i);
-            if (!Tessera::read_format(rec, half == 0 ? yplan : splan, t).ok())
-                Data_File_Error(st, half == 0 ? "Unreadable intensities" : "Unreadable standard deviations");
-        }
-    }
     // Counts as read, below zero too (a subtracted background); a sigma of 0 is filled at the set-up.
-    for (int i = 0; i < n; ++i) tv[i] = tv[i] * tv[i];
+    std::copy_n(pat.y.begin(), n, ty);
+    std::copy_n(pat.sigma.begin(), n, tv);
     Set_Step_Abscissae(st, k);
     p.Cnorm(k) = Variance_Ratio(ty, tv, n);
     Write_Datt_Line(st, k);

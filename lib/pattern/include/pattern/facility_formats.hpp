@@ -33,4 +33,19 @@ void Read_Pattern_Hrpt(std::istream& unit, Diffraction_Pattern& pattern);
 // Title and "!" lines, limits, then for every ten points a line of intensities and a line of sigmas.
 void Read_Pattern_Nls(std::istream& unit, Diffraction_Pattern& pattern);
 
+// Where crvk (its Ins 4) names the range and the end of an NLS file.
+struct Nls_Reading {
+    int range_line = 0; // the range line (npts is set from it even when refused)
+    int last_line = 0;  // the last line of standard deviations
+};
+
+// The one reader of the format (crvk's Ins 4, lamellor's and quintaro's NLS). The rules: lines starting
+// with "!" (the first line the title whatever it holds), the range line (first, step, last, list-directed),
+// the point count int((last - first)/step + 1.5), then for every ten points a line of intensities
+// (10F8.0) and a line of their standard deviations (10F8.1). Refused, naming the line
+// (Err_Pattern_Place.line): a range that does not read, a step of 0 or not finite, fewer than two points,
+// a blank line or a blank field where a value is due, a value that does not read or is not finite, the
+// end of the file before the last deviation.
+void Read_Pattern_Nls_Reading(std::istream& unit, Diffraction_Pattern& pattern, Nls_Reading& reading);
+
 } // namespace TSML_Diffraction_Patterns
