@@ -2,6 +2,7 @@
 // whose record fills the arrays.
 #include "refine/data/isis.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
