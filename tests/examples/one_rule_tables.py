@@ -521,6 +521,7 @@ def damaged_rows(ctx, fail):
     files.update(rk2_files(ctx))
     files.update(old_rk1_files(ctx))
     files.update(nls_files(ctx))
+    files.update(hrpt_files(ctx))
     pts = dict((round(x, 4), y) for x, y in lamellor_counts(ctx))
     for (fmt, damage), row in files.items():
         text, line = row[0], row[1]
@@ -647,6 +648,37 @@ def nls_files(ctx):
            "a zero step": (changed(1, "%.4f 0 %.4f" % (x0, pts[-1][0])), 2),
            "a title line not starting with !": (["faulted stacking"] + good[1:], 1)}
     return dict((("nls", k), ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
+
+
+# HRPT/DMC files (crvk's Ins 8, lamellor's FFORMAT HRPT): a title, a second line, the range, all the
+# intensities ten to a line (10F8.0), then optionally all their deviations. (Deviations that end before the
+# last point are crvk's note and lamellor's refusal: the library's unit table has them.)
+CRVK_CODE["hrpt"] = 8
+LAMELLOR_FORMAT["hrpt"] = "HRPT"
+
+
+def hrpt_files(ctx):
+    """The faulted stacking's counts as HRPT files, undamaged and damaged: {("hrpt", damage): (text, line)}."""
+    pts = lamellor_counts(ctx)
+    ys = [y for _, y in pts]
+    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    head = ["faulted stacking", "second line", "%.4f %.4f %.4f" % (x0, st, pts[-1][0])]
+    counts = ["".join("%8.0f" % y for y in ys[i:i + 10]) for i in range(0, len(ys), 10)]
+    sigmas = ["".join("%8.2f" % math.sqrt(max(y, 1.0)) for y in ys[i:i + 10]) for i in range(0, len(ys), 10)]
+    good = head + counts + sigmas
+    j = 3 + 30  # the intensities of points 301-310
+    k = 3 + len(counts) + 30  # their deviations
+    def changed(at, text):
+        c = list(good); c[at] = text; return c
+    out = {"none": (good, None), "no deviations": (head + counts, None),
+           "a count that does not read": (changed(j, good[j][:16] + "   1O5.0" + good[j][24:]), j + 1),
+           "a blank line among the intensities": (good[:j] + [""] + good[j:], j + 1),
+           "a line of deviations cut short": (changed(k, good[k][:36]), k + 1),
+           "intensities ending early": (head + counts[:-2], len(head) + len(counts) - 2),
+           "data after the deviations": (good + [good[k]], len(good) + 1),
+           "a range that does not read": (changed(2, "%.4f 0.O5 %.4f" % (x0, pts[-1][0])), 3),
+           "fewer than 20 points": (changed(2, "%.4f %.4f %.4f" % (x0, st, x0 + 10 * st)), 3)}
+    return dict((("hrpt", k_), ("\n".join(text) + "\n", line)) for k_, (text, line) in out.items())
 
 
 def isis_files(ctx):

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <istream>
+#include <string>
 #include <vector>
 
 #include "pattern/pattern_record.hpp"
@@ -30,6 +31,26 @@ struct Old_Rk1_Reading {
 void Read_Pattern_Old_RK1_Reading(std::istream& unit, Diffraction_Pattern& pattern, Old_Rk1_Reading& reading);
 // Title, a second text line, limits, the intensities (10F8.0) and, optionally, their sigmas.
 void Read_Pattern_Hrpt(std::istream& unit, Diffraction_Pattern& pattern);
+
+// What crvk (its Ins 8) learns of an HRPT/DMC file beside the record.
+struct Hrpt_Reading {
+    std::vector<std::string> heading; // the title and the second line
+    bool tsamp_given = false;         // the title holds TSAMP (t_sample)
+    int range_line = 0;               // the line where the range ends (npts is set from it even when refused)
+    int with_sigma = 0;               // the points given a deviation (the rest: counting statistics)
+};
+
+// The one reader of the format (crvk's Ins 8, lamellor's and quintaro's HRPT, DMC). The rules: a title (TSAMP
+// in it gives the temperature), a second text line, the range in free format (Read_Free_Value_Lines), the
+// point count int((last - first)/step + 1.005), twenty at least, all the intensities ten to a line
+// (10F8.0), then optionally their standard deviations the same way; after the last deviation only blank
+// and comment lines. Refused, naming the line (Err_Pattern_Place.line): a range that does not read, a
+// step of 0, fewer than 20 points, the end of the file before the last intensity, a blank line or a blank
+// field where a value is due, a value that does not read or is not finite, data after the deviations. A
+// file whose deviations end before the last point is read by Read_Pattern_Hrpt_Reading, with_sigma
+// saying how many points have one (crvk notes it), and refused by Read_Pattern_Hrpt, whose callers take
+// no notes.
+void Read_Pattern_Hrpt_Reading(std::istream& unit, Diffraction_Pattern& pattern, Hrpt_Reading& reading);
 // Title and "!" lines, limits, then for every ten points a line of intensities and a line of sigmas.
 void Read_Pattern_Nls(std::istream& unit, Diffraction_Pattern& pattern);
 
