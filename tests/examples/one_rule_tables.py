@@ -632,6 +632,10 @@ def lamellor_read(ctx, fmt, text):
 def damaged_rows(ctx, fail):
     files = damaged_files(ctx)
     files.update(panalytical_damaged_files(ctx))
+    files.update(rk2_files(ctx))
+    files.update(old_rk1_files(ctx))
+    files.update(nls_files(ctx))
+    files.update(hrpt_files(ctx))
     pts = dict((round(x, 4), y) for x, y in lamellor_counts(ctx))
     for (fmt, damage), row in files.items():
         text, line = row[0], row[1]
@@ -662,6 +666,201 @@ def damaged_rows(ctx, fail):
             if rc != 1 or not named or "ended normally" in out.lower():
                 fail("damaged %s %s, %s: status %d, %s: %s" % (who, fmt, damage, rc,
                      "file and line %d named" % line if named else "line %d not named" % line, out.strip()[-300:]))
+    isis_rows(ctx, fail)
+
+
+# RK2/RL3 run files (crvk's Ins 3, lamellor's FFORMAT RK2): the set count, the title, the two run numbers,
+# the scan line (the first angle in columns 24-31, the step in 78-85), the point count, pairs of counter
+# count and count ten to a line (10(I2,F8.0)), the bank line.
+CRVK_CODE["rk2"] = 3
+LAMELLOR_FORMAT["rk2"] = "RK2"
+
+
+def rk2_files(ctx):
+    """The faulted stacking's counts as an RK2 file, undamaged and damaged: {("rk2", damage): (text, line)}."""
+    pts = lamellor_counts(ctx)
+    ys = [y for _, y in pts]
+    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    scan = "%13.0f%9.0f " % (100000.0, 2000.0) + "".join("%8.3f " % v for v in (x0, 0, 0, 0, 0, 0, st, 0, 0, 295.0))
+    def lines(counter=1):
+        pairs = ["".join("%2d%8.0f" % (counter, y) for y in ys[i:i + 10]) for i in range(0, len(ys), 10)]
+        return ["    1", " DETECTOR 1       D1B       faulted stacking", "    1  12345", scan, "%4d" % len(ys)] + pairs + ["         1"]
+    good = lines()
+    j = 5 + 30  # a line of pairs
+    def changed(at, text):
+        c = list(good); c[at] = text; return c
+    rec = good[j]
+    out = {"none": (good, None), "counter counts of 2": (lines(2), None),
+           "a count that does not read": (changed(j, rec[:32] + "   1O5.0" + rec[40:]), j + 1),
+           "a count field blank": (changed(j, rec[:32] + " " * 8 + rec[40:]), j + 1),
+           "a line cut short of its counts": (changed(j, rec[:52]), j + 1),
+           "a count NaN": (changed(j, rec[:32] + "     NaN" + rec[40:]), j + 1),
+           "a blank line among the counts": (good[:j] + [""] + good[j:], j + 1),
+           "records short of the point count": (good[:-4], len(good) - 4),
+           "no bank line": (good[:-1], len(good) - 1),
+           "a set count that does not read": (changed(0, "   1O"), 1),
+           "a run-number line of one value": (changed(2, "    1"), 3),
+           "one point announced": (changed(4, "   1"), 5)}
+    return dict((("rk2", k), ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
+
+
+# Old RK1 files (crvk's Ins 1, lamellor's FFORMAT OLDRK1): the range in free format, then pairs of counter
+# count and count ten to a line (10(I2,F6.0)). Six columns hold no count above 999999 (the faulted
+# stacking's peak holds one, at point 133): the rows are damaged in a line before it, and the undamaged
+# file is the PbSO4 scan's (the commit's comparison).
+CRVK_CODE["oldrk1"] = 1
+LAMELLOR_FORMAT["oldrk1"] = "OLDRK1"
+
+
+def old_rk1_files(ctx):
+    """The faulted stacking's counts as old RK1 files damaged before the peak: {("oldrk1", damage): (text, line)}."""
+    pts = lamellor_counts(ctx)
+    ys = [y for _, y in pts]
+    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    good = ["%.4f %.4f %.4f" % (x0, st, pts[-1][0])] + \
+           ["".join(" 1%6.0f" % y for y in ys[i:i + 10]) for i in range(0, len(ys), 10)]
+    j = 1 + 4  # points 41-50
+    rec = good[j]
+    def changed(at, text):
+        c = list(good); c[at] = text; return c
+    out = {"a count that does not read": (changed(j, rec[:26] + "  1O5." + rec[32:]), j + 1),
+           "a count field blank": (changed(j, rec[:26] + " " * 6 + rec[32:]), j + 1),
+           "a line cut short of its counts": (changed(j, rec[:42]), j + 1),
+           "a count NaN": (changed(j, rec[:26] + "   NaN" + rec[32:]), j + 1),
+           "a blank line among the counts": (good[:j] + [""] + good[j:], j + 1),
+           "a range that does not read": (changed(0, "%.4f 0.O5 %.4f" % (x0, pts[-1][0])), 1),
+           "a zero step": (changed(0, "%.4f 0 %.4f" % (x0, pts[-1][0])), 1),
+           "one point in the range": (changed(0, "%.4f %.4f %.4f" % (x0, st, x0)), 1)}
+    return dict((("oldrk1", k), ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
+
+
+# NLS files (crvk's Ins 4, lamellor's FFORMAT NLS): "!" lines, the range line, then for every ten points a
+# line of intensities (10F8.0) and a line of their standard deviations (10F8.1).
+CRVK_CODE["nls"] = 4
+LAMELLOR_FORMAT["nls"] = "NLS"
+
+
+def nls_files(ctx):
+    """The faulted stacking's counts as NLS files, undamaged and damaged: {("nls", damage): (text, line)}."""
+    pts = lamellor_counts(ctx)
+    ys = [y for _, y in pts]
+    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    good = ["! faulted stacking", "%.4f %.4f %.4f" % (x0, st, pts[-1][0])]
+    for i in range(0, len(ys), 10):
+        good.append("".join("%8.0f" % y for y in ys[i:i + 10]))
+        good.append("".join("%8.1f" % math.sqrt(max(y, 1.0)) for y in ys[i:i + 10]))
+    j = 2 + 2 * 30  # the intensities of points 301-310
+    def changed(at, text):
+        c = list(good); c[at] = text; return c
+    out = {"none": (good, None),
+           "a count that does not read": (changed(j, good[j][:16] + "   1O5.0" + good[j][24:]), j + 1),
+           "a deviation NaN": (changed(j + 1, good[j + 1][:16] + "     NaN" + good[j + 1][24:]), j + 2),
+           "a line of deviations cut short": (changed(j + 1, good[j + 1][:36]), j + 2),
+           "a blank line among the blocks": (good[:j] + [""] + good[j:], j + 1),
+           "the file ending before the last deviation": (good[:-1], len(good) - 1),
+           "a range that does not read": (changed(1, "%.4f 0.O5 %.4f" % (x0, pts[-1][0])), 2),
+           "a zero step": (changed(1, "%.4f 0 %.4f" % (x0, pts[-1][0])), 2),
+           "a title line not starting with !": (["faulted stacking"] + good[1:], 1)}
+    return dict((("nls", k), ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
+
+
+# HRPT/DMC files (crvk's Ins 8, lamellor's FFORMAT HRPT): a title, a second line, the range, all the
+# intensities ten to a line (10F8.0), then optionally all their deviations. (Deviations that end before the
+# last point are crvk's note and lamellor's refusal: the library's unit table has them.)
+CRVK_CODE["hrpt"] = 8
+LAMELLOR_FORMAT["hrpt"] = "HRPT"
+
+
+def hrpt_files(ctx):
+    """The faulted stacking's counts as HRPT files, undamaged and damaged: {("hrpt", damage): (text, line)}."""
+    pts = lamellor_counts(ctx)
+    ys = [y for _, y in pts]
+    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    head = ["faulted stacking", "second line", "%.4f %.4f %.4f" % (x0, st, pts[-1][0])]
+    counts = ["".join("%8.0f" % y for y in ys[i:i + 10]) for i in range(0, len(ys), 10)]
+    sigmas = ["".join("%8.2f" % math.sqrt(max(y, 1.0)) for y in ys[i:i + 10]) for i in range(0, len(ys), 10)]
+    good = head + counts + sigmas
+    j = 3 + 30  # the intensities of points 301-310
+    k = 3 + len(counts) + 30  # their deviations
+    def changed(at, text):
+        c = list(good); c[at] = text; return c
+    out = {"none": (good, None), "no deviations": (head + counts, None),
+           "a count that does not read": (changed(j, good[j][:16] + "   1O5.0" + good[j][24:]), j + 1),
+           "a blank line among the intensities": (good[:j] + [""] + good[j:], j + 1),
+           "a line of deviations cut short": (changed(k, good[k][:36]), k + 1),
+           "intensities ending early": (head + counts[:-2], len(head) + len(counts) - 2),
+           "data after the deviations": (good + [good[k]], len(good) + 1),
+           "a range that does not read": (changed(2, "%.4f 0.O5 %.4f" % (x0, pts[-1][0])), 3),
+           "fewer than 20 points": (changed(2, "%.4f %.4f %.4f" % (x0, st, x0 + 10 * st)), 3)}
+    return dict((("hrpt", k_), ("\n".join(text) + "\n", line)) for k_, (text, line) in out.items())
+
+
+def isis_files(ctx):
+    """The time-of-flight example's counts as ISIS bank files, undamaged and damaged: {damage: (text, line
+    named or None, points kept)}. crvk reads them (Ins 14) through the pattern library's reader, the one
+    quintaro opens bank files with (from its dialog only, so its rows are the library's own table)."""
+    _, pts = crvk_points(ctx)
+    rows = ["%12.3f %14.6e %14.6e" % (t, y, math.sqrt(max(y, 1.0))) for t, y in pts]
+    head = ["corundum T= 300.0 K", "Instrument: HRPD", "Run number : HRPD 12345", "fac_y 1.0", "BANK 1 CONST"]
+    out = {"none": (head + rows, None), "blank lines after the last point": (head + rows + ["", "  "], None),
+           "no sigma column": (head + ["%12.3f %14.6e" % (t, y) for t, y in pts], None)}
+    # RALF bins: the counts of each bin, read back per unit time of flight; the last bin has no width.
+    tofs = [float(r.split()[0]) for r in rows]
+    ralf = ["%12.3f %14.6e %14.6e" % (tofs[i], pts[i][1] * (tofs[i + 1] - tofs[i]), 1.0) for i in range(len(pts) - 1)]
+    out["RALF bins"] = (head[:4] + ["BANK 1 RALF"] + ralf + ["%12.3f %14.6e %14.6e" % (tofs[-1], 1.0, 1.0)], None)
+    i = 300
+    n = len(head) + i + 1  # the line of point i
+    def changed(text):
+        c = head + rows; c[len(head) + i] = text; return c
+    t, y = pts[i]
+    out["a count that does not read"] = (changed("%12.3f %14s %14.6e" % (t, "1O5.0", 1.0)), n)
+    out["a line without its count"] = (changed("%12.3f" % t), n)
+    out["a count NaN"] = (changed("%12.3f %14s %14.6e" % (t, "NaN", 1.0)), n)
+    swap = head + rows; swap[n - 1], swap[n] = swap[n], swap[n - 1]
+    out["two lines out of order"] = (swap, n + 1)
+    gap = head + rows; gap.insert(n - 1, "")
+    out["a blank line among the points"] = (gap, n)
+    gap_ralf = out["RALF bins"][0][:]; gap_ralf.insert(n - 1, "")
+    out["a blank line among RALF bins"] = (gap_ralf, n)
+    out["fac_y that does not read"] = (head[:3] + ["fac_y 1.O"] + head[4:] + rows, 4)
+    out["no BANK line"] = (head[:4] + rows, len(head) - 1 + len(rows))
+    out["one point"] = (head + rows[:1], len(head) + 1)
+    return dict((k, ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
+
+
+def isis_rows(ctx, fail):
+    _, pts = crvk_points(ctx)
+    expected = dict(pts)
+    keys = sorted(expected)
+
+    def read_as(x):  # the count of the input point at x (the profile file writes x to four decimals)
+        k = keys[bisect_nearest(keys, x)]
+        return expected[k] if abs(k - x) < 2e-3 else -1e9
+    for damage, (text, line) in isis_files(ctx).items():
+        w = tempfile.mkdtemp(dir=ctx["work"])
+        open(os.path.join(w, "d.dat"), "w").write(text)
+        pcr = open(os.path.join(ctx["src"], "examples/tof/corundum.pcr")).read()
+        pcr = re.sub(r"(?m)^(   0   0   1   0   1   0   4   0   0   3)  10 ", r"\1  14 ", pcr)
+        pcr = re.sub(r"(?m)^ 20  0.10", "  0  0.10", pcr)  # no cycle
+        open(os.path.join(w, "corundum.pcr"), "w").write(pcr)
+        rc, out = run(ctx["crvk"], ["corundum", "d.dat"], w)
+        if line is None:
+            prf = os.path.join(w, "corundum.prf")
+            if rc != 0 or not os.path.exists(prf):
+                fail("damaged crvk isis, %s: status %d: %s" % (damage, rc, out.strip()[-300:]))
+                continue
+            got = prf_points(prf)
+            ralf = damage.startswith("RALF")
+            want = len(pts) - (1 if ralf else 0)
+            # a bin width from two single-precision times of flight near 2e4 is good to a few 1e-4
+            wrong = [(x, v) for x, v in got if abs(read_as(x) - v) > 0.05 + (2e-3 * abs(v) if ralf else 0.0)]
+            if len(got) != want or wrong:
+                fail("damaged crvk isis, %s: %d points of %d, %d differ" % (damage, len(got), want, len(wrong)))
+            continue
+        named = re.search(r"d\.dat.{0,40}line %d\b" % line, out, re.S)
+        if rc != 1 or not named or "ended normally" in out.lower():
+            fail("damaged crvk isis, %s: status %d, %s: %s" % (damage, rc,
+                 "file and line %d named" % line if named else "line %d not named" % line, out.strip()[-300:]))
 
 
 # ---------------------------------------------------------------------------------------------- words

@@ -3,10 +3,14 @@
 // intensities and ten sigmas).
 #include "pattern/facility_formats.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "math/fortran_read.hpp"
 #include "math/measured_variances.hpp"
+#include "pattern/free_format_files.hpp"
 #include "reader_input.hpp"
 
 namespace TSML_Diffraction_Patterns {
@@ -21,139 +25,314 @@ const char* const Points_Error = " Error in Intensity file, Number of points neg
 } // namespace
 
 void Read_Pattern_Old_RK1(std::istream& unit, Diffraction_Pattern& pattern) {
+    Old_Rk1_Reading reading;
+    Read_Pattern_Old_RK1_Reading(unit, pattern, reading);
+}
+
+void Read_Pattern_Old_RK1_Reading(std::istream& unit, Diffraction_Pattern& pattern, Old_Rk1_Reading& r) {
     Reset_Pattern_Error();
     Line_Cursor lines(unit);
+    std::string_view line;
     float lim[3] = {0, 0, 0};
-    Read_Result r = free_values(lines, lim);
-    if (r != Read_Result::Ok) {
-        read_failure(r, lines, Instr_Error);
+    const Free_Values_Fault f = Read_Free_Value_Lines(
+        [&](std::string& rec) {
+            if (!lines.next(line)) return false;
+            rec.assign(line);
+            return true;
+        },
+        lim, 3);
+    r.range_line = lines.line_number();
+    if (f != Free_Values_Fault::None) {
+        fail(Free_Values_Message(f, "range"), lines.line_number());
         return;
     }
     set_text(pattern.title, " No title: data format -> old RK1");
     zero_conditions(pattern);
-    if (!allocate_range(pattern, lim, 1.5f, Points_Error, lines.line_number())) return;
-    const int n = pattern.npts;
-    std::vector<int> counters(static_cast<std::size_t>(n), 0);
-    static const Tessera::Read_Format_Plan plan("(10(I2,F6.0))");
-    r = fixed_points(lines, n, 10, plan, [&](int first, int count, std::vector<Tessera::Read_Target>& t) {
-        for (int i = first; i < first + count; ++i) {
-            t.emplace_back(&counters[static_cast<std::size_t>(i)]);
-            t.emplace_back(&pattern.y[static_cast<std::size_t>(i)]);
-        }
-    });
-    if (r != Read_Result::Ok) {
-        read_failure(r, lines, Instr_Error);
+    pattern.xmin = lim[0];
+    pattern.step = lim[1];
+    pattern.xmax = lim[2];
+    if (!(lim[1] != 0.0f) || !std::isfinite(lim[1]) || !std::isfinite(lim[0]) || !std::isfinite(lim[2])) {
+        fail("Zero or unreadable step of the range", lines.line_number());
         return;
     }
+    const float c = (lim[2] - lim[0]) / lim[1] + 1.5f;
+    // Far beyond any pattern: kept finite so that the count check reports it.
+    const int n = !(c < 2.0e9f) ? (c > 0.0f ? 2000000000 : 0) : !(c > -2.0e9f) ? 0 : static_cast<int>(c);
+    pattern.npts = n;
+    if (n < 2) {
+        fail("Fewer than two points in the range", lines.line_number());
+        return;
+    }
+    if (!Checked_Point_Count(n, Points_Error, lines.line_number())) return;
+    Alloc_Pattern_Arrays(pattern, n);
+    if (pattern_failed()) return;
+    r.counters.assign(static_cast<std::size_t>(n), 0);
+    static const Tessera::Read_Format_Plan plan("(10(I2,F6.0))");
+    const char* what = "counter numbers and counts";
+    std::vector<Tessera::Read_Target> t;
+    for (int first = 0; first < n; first += 10) {
+        if (!lines.next(line)) {
+            fail("End of file after " + std::to_string(first) + " of " + std::to_string(n) + " " + what,
+                 lines.line_number());
+            return;
+        }
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
+            fail(std::string("Blank line among the ") + what, lines.line_number());
+            return;
+        }
+        const int m = std::min(10, n - first);
+        // A count field of blanks (a line cut short) would read as 0: a point that lost its count.
+        for (int j = 0; j < m; ++j) {
+            const auto at = static_cast<std::size_t>(8 * j + 2);
+            if (at >= line.size() || line.substr(at, 6).find_first_not_of(" \r") == std::string_view::npos) {
+                fail("Count missing at point " + std::to_string(first + j + 1), lines.line_number());
+                return;
+            }
+        }
+        t.clear();
+        for (int i = first; i < first + m; ++i) {
+            t.emplace_back(&r.counters[static_cast<std::size_t>(i)]);
+            t.emplace_back(&pattern.y[static_cast<std::size_t>(i)]);
+        }
+        const Read_Result pr = fixed_record(line, plan, t);
+        if (pr == Read_Result::Non_Finite) {
+            fail(std::string("Value that is not a finite number among the ") + what, lines.line_number());
+            return;
+        }
+        if (pr != Read_Result::Ok) {
+            fail(std::string("Unreadable ") + what, lines.line_number());
+            return;
+        }
+    }
+    r.last_line = lines.line_number();
     for (int i = 0; i < n; ++i) {
-        const int c = counters[static_cast<std::size_t>(i)] == 0 ? 1 : counters[static_cast<std::size_t>(i)];
-        pattern.sigma[static_cast<std::size_t>(i)] = TSML_Maths::Count_Variance(pattern.y[static_cast<std::size_t>(i)]) /
-                                                     static_cast<float>(c);
+        const auto k = static_cast<std::size_t>(i);
+        const int cells = r.counters[k] == 0 ? 1 : r.counters[k];
+        pattern.sigma[k] = TSML_Maths::Count_Variance(pattern.y[k]) / static_cast<float>(cells);
     }
     constant_abscissae(pattern);
     Set_Intensity_Limits(pattern);
 }
 
-void Read_Pattern_Hrpt(std::istream& unit, Diffraction_Pattern& pattern) {
+namespace {
+
+bool blank_line(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+// n values ten to a line under plan into a, each field of 8 columns checked for blanks; with end_allowed the
+// end of the file, or blank lines to it, may come before the first value of a line. The values of the
+// lines read whole, or -1 with the error set.
+int ten_to_a_line(Line_Cursor& lines, std::vector<float>& a, int n, const Tessera::Read_Format_Plan& plan,
+                  const std::string& what, bool end_allowed) {
+    std::string_view line;
+    std::vector<Tessera::Read_Target> t;
+    for (int first = 0; first < n; first += 10) {
+        if (!lines.next(line)) {
+            if (end_allowed) return first;
+            fail("End of file after " + std::to_string(first) + " of " + std::to_string(n) + " " + what,
+                 lines.line_number());
+            return -1;
+        }
+        if (blank_line(line)) {
+            const int at = lines.line_number();
+            bool only_blanks = true;
+            std::string_view rest;
+            while (only_blanks && lines.next(rest)) only_blanks = blank_line(rest);
+            if (end_allowed && only_blanks) return first;
+            fail("Blank line among the " + what, at);
+            return -1;
+        }
+        const int m = std::min(10, n - first);
+        // A field of blanks (a line cut short) would read as 0.
+        for (int j = 0; j < m; ++j) {
+            const auto at = static_cast<std::size_t>(8 * j);
+            if (at >= line.size() || line.substr(at, 8).find_first_not_of(" \r") == std::string_view::npos) {
+                fail("Value missing at point " + std::to_string(first + j + 1), lines.line_number());
+                return -1;
+            }
+        }
+        t.clear();
+        for (int i = first; i < first + m; ++i) t.emplace_back(&a[static_cast<std::size_t>(i)]);
+        const Read_Result rr = fixed_record(line, plan, t);
+        if (rr == Read_Result::Non_Finite) {
+            fail("Value that is not a finite number among the " + what, lines.line_number());
+            return -1;
+        }
+        if (rr != Read_Result::Ok) {
+            fail("Unreadable " + what, lines.line_number());
+            return -1;
+        }
+    }
+    return n;
+}
+
+void read_hrpt(std::istream& unit, Diffraction_Pattern& pattern, Hrpt_Reading& r, bool notes) {
     Reset_Pattern_Error();
     Line_Cursor lines(unit);
     std::string_view line;
-    if (!lines.next(line, 180)) {
-        fail(" Error in Intensity file (first line), check your instr parameter!");
-        return;
-    }
-    set_text(pattern.title, line);
     zero_conditions(pattern);
-    if (!lines.next(line, 180)) {
-        fail(" Error in Intensity file (second line), check your instr parameter!");
+    if (!lines.next(line)) {
+        fail("End of file reading the title", lines.line_number());
         return;
     }
+    r.heading.emplace_back(line);
+    set_text(pattern.title, line);
+    float t = 0.0f;
+    if (Heading_Tsamp(line, t)) {
+        pattern.t_sample = t;
+        r.tsamp_given = true;
+    }
+    if (!lines.next(line)) {
+        fail("End of file reading the second text line", lines.line_number());
+        return;
+    }
+    r.heading.emplace_back(line);
     float lim[3] = {0, 0, 0};
-    Read_Result r = free_values(lines, lim);
-    if (r != Read_Result::Ok) {
-        read_failure(r, lines, " Error reading 2theta_min,step,2theta_max (third line), check your instr parameter!");
+    const Free_Values_Fault f = Read_Free_Value_Lines(
+        [&](std::string& rec) {
+            if (!lines.next(line)) return false;
+            rec.assign(line);
+            return true;
+        },
+        lim, 3);
+    r.range_line = lines.line_number();
+    if (f != Free_Values_Fault::None) {
+        fail(Free_Values_Message(f, "range"), lines.line_number());
         return;
     }
-    if (!allocate_range(pattern, lim, 1.005f, " Number of points too low! check your instr parameter!",
-                        lines.line_number(), 20))
+    pattern.xmin = lim[0];
+    pattern.step = lim[1];
+    pattern.xmax = lim[2];
+    if (!(lim[1] != 0.0f) || !std::isfinite(lim[1]) || !std::isfinite(lim[0]) || !std::isfinite(lim[2])) {
+        fail("Zero or unreadable step of the range", lines.line_number());
         return;
-    const int n = pattern.npts;
+    }
+    const float c = (lim[2] - lim[0]) / lim[1] + 1.005f;
+    const int n = !(c < 2.0e9f) ? (c > 0.0f ? 2000000000 : 0) : !(c > -2.0e9f) ? 0 : static_cast<int>(c);
+    pattern.npts = n;
+    if (n < 20) {
+        fail("Fewer than 20 points in the range", lines.line_number());
+        return;
+    }
+    if (!Checked_Point_Count(n, Points_Error, lines.line_number())) return;
+    Alloc_Pattern_Arrays(pattern, n);
+    if (pattern_failed()) return;
     static const Tessera::Read_Format_Plan plan("(10F8.0)");
-    auto into = [](std::vector<float>& a) {
-        return [&a](int first, int count, std::vector<Tessera::Read_Target>& t) {
-            for (int i = first; i < first + count; ++i) t.emplace_back(&a[static_cast<std::size_t>(i)]);
-        };
-    };
-    r = fixed_points(lines, n, 10, plan, into(pattern.y));
-    bool sigmas = false;
-    if (r == Read_Result::Ok) {
-        // The sigma block is there when one more line reads as ten values.
-        if (lines.next(line)) {
-            float probe[10];
-            std::vector<Tessera::Read_Target> t;
-            for (float& v : probe) t.emplace_back(&v);
-            if (fixed_record(line, plan, t) == Read_Result::Ok) {
-                lines.back();
-                sigmas = true;
-            }
-        }
-    } else if (r != Read_Result::End) {
-        read_failure(r, lines, " Error in Intensity file (intensities), check your instr parameter!");
-        return;
-    }
-    if (sigmas) {
-        r = fixed_points(lines, n, 10, plan, into(pattern.sigma));
-        if (r != Read_Result::Ok) {
-            read_failure(r, lines, " Error in Intensity file (sigmas), check your instr parameter!");
+    if (ten_to_a_line(lines, pattern.y, n, plan, "intensities", false) < 0) return;
+    const int given = ten_to_a_line(lines, pattern.sigma, n, plan, "standard deviations", true);
+    if (given < 0) return;
+    if (given == n) {
+        // A range short of the data leaves lines over.
+        while (lines.next(line)) {
+            const auto i = line.find_first_not_of(" \t\r");
+            if (i == std::string_view::npos || line[i] == '!' || line[i] == '#') continue;
+            fail("Data after the points that the heading announces", lines.line_number());
             return;
         }
-        for (float& s : pattern.sigma) s = s * s;
-    } else {
-        // Counting statistics.
-        for (int i = 0; i < n; ++i)
-            pattern.sigma[static_cast<std::size_t>(i)] = TSML_Maths::Count_Variance(pattern.y[static_cast<std::size_t>(i)]);
+    } else if (given > 0 && !notes) {
+        fail(std::to_string(n - given) + " of the " + std::to_string(n) + " points have no standard deviation",
+             lines.line_number());
+        return;
+    }
+    r.with_sigma = given;
+    for (int i = 0; i < n; ++i) { // no deviation in the file: counting statistics
+        float& s = pattern.sigma[static_cast<std::size_t>(i)];
+        s = i < given ? s * s : TSML_Maths::Count_Variance(pattern.y[static_cast<std::size_t>(i)]);
     }
     constant_abscissae(pattern);
     Set_Intensity_Limits(pattern);
+}
+
+} // namespace
+
+void Read_Pattern_Hrpt(std::istream& unit, Diffraction_Pattern& pattern) {
+    Hrpt_Reading reading;
+    read_hrpt(unit, pattern, reading, false);
+}
+
+void Read_Pattern_Hrpt_Reading(std::istream& unit, Diffraction_Pattern& pattern, Hrpt_Reading& reading) {
+    read_hrpt(unit, pattern, reading, true);
 }
 
 void Read_Pattern_Nls(std::istream& unit, Diffraction_Pattern& pattern) {
+    Nls_Reading reading;
+    Read_Pattern_Nls_Reading(unit, pattern, reading);
+}
+
+void Read_Pattern_Nls_Reading(std::istream& unit, Diffraction_Pattern& pattern, Nls_Reading& r) {
     Reset_Pattern_Error();
     zero_conditions(pattern);
     Line_Cursor lines(unit);
-    const char* const limits_error = " Error in  Intensity file, check your instr parameter!";
     std::string_view line;
     bool first = true;
     do {
-        if (!need_line(lines, line, 132, limits_error)) return;
+        if (!lines.next(line)) {
+            fail("End of file reading the range line", lines.line_number());
+            return;
+        }
         line = left_trim(line);
         if (first) set_text(pattern.title, line);
         first = false;
     } while (starts_with(line, "!"));
+    r.range_line = lines.line_number();
     float lim[3] = {0, 0, 0};
-    Read_Result r = free_values(line, lim);
-    if (r != Read_Result::Ok) {
-        read_failure(r, lines, limits_error);
+    if (!Tessera::read_list(line, {&lim[0], &lim[1], &lim[2]}).ok()) {
+        fail("Unreadable range line", lines.line_number());
         return;
     }
-    if (!allocate_range(pattern, lim, 1.5f, Points_Error, lines.line_number())) return;
-    const int n = pattern.npts;
-    static const Tessera::Read_Format_Plan plan("(10F8.0)");
+    pattern.xmin = lim[0];
+    pattern.step = lim[1];
+    pattern.xmax = lim[2];
+    if (!(lim[1] != 0.0f) || !std::isfinite(lim[1]) || !std::isfinite(lim[0]) || !std::isfinite(lim[2])) {
+        fail("Zero or unreadable step of the range", lines.line_number());
+        return;
+    }
+    const float c = (lim[2] - lim[0]) / lim[1] + 1.5f;
+    const int n = !(c < 2.0e9f) ? (c > 0.0f ? 2000000000 : 0) : !(c > -2.0e9f) ? 0 : static_cast<int>(c);
+    pattern.npts = n;
+    if (n < 2) {
+        fail("Fewer than two points in the range", lines.line_number());
+        return;
+    }
+    if (!Checked_Point_Count(n, Points_Error, lines.line_number())) return;
+    Alloc_Pattern_Arrays(pattern, n);
+    if (pattern_failed()) return;
+    static const Tessera::Read_Format_Plan yplan("(10F8.0)"), splan("(10F8.1)");
     std::vector<Tessera::Read_Target> t;
     for (int b = 0; b < n; b += 10) {
-        const int count = n - b < 10 ? n - b : 10;
+        const int count = std::min(10, n - b);
         for (int pass = 0; pass < 2; ++pass) {
+            const std::string what = pass == 0 ? "intensities" : "standard deviations";
+            if (!lines.next(line)) {
+                fail("End of file reading the " + what, lines.line_number());
+                return;
+            }
+            if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
+                fail("Blank line among the " + what, lines.line_number());
+                return;
+            }
+            // A field of blanks (a line cut short) would read as 0.
+            for (int j = 0; j < count; ++j) {
+                const auto at = static_cast<std::size_t>(8 * j);
+                if (at >= line.size() || line.substr(at, 8).find_first_not_of(" \r") == std::string_view::npos) {
+                    fail("Value missing at point " + std::to_string(b + j + 1), lines.line_number());
+                    return;
+                }
+            }
             std::vector<float>& a = pass == 0 ? pattern.y : pattern.sigma;
             t.clear();
             for (int i = b; i < b + count; ++i) t.emplace_back(&a[static_cast<std::size_t>(i)]);
-            r = lines.next(line, 132) ? fixed_record(line, plan, t) : Read_Result::End;
-            if (r != Read_Result::Ok) {
-                read_failure(r, lines, pass == 0 ? " Error in (NLS) Intensity file, check your instr parameter!1"
-                                                 : " Error in (NLS) Intensity file, check your instr parameter!2");
+            const Read_Result rr = fixed_record(line, pass == 0 ? yplan : splan, t);
+            if (rr == Read_Result::Non_Finite) {
+                fail("Value that is not a finite number among the " + what, lines.line_number());
+                return;
+            }
+            if (rr != Read_Result::Ok) {
+                fail("Unreadable " + what, lines.line_number());
                 return;
             }
         }
     }
+    r.last_line = lines.line_number();
     for (float& s : pattern.sigma) s = s * s; // a sigma of 0 is filled after the read
     constant_abscissae(pattern);
     Set_Intensity_Limits(pattern);

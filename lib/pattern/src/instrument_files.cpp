@@ -2,7 +2,9 @@
 // headers, counts with the number of detector cells summed into each point, constant steps.
 #include "pattern/instrument_files.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "math/checked.hpp"
@@ -16,7 +18,6 @@ using namespace reader_input;
 namespace {
 
 const char* const Instr_Error = " Error in Intensity file, check your instr parameter!";
-const char* const Instr_Error_2 = " Error in  Intensity file, check your instr parameter!";
 const char* const Points_Error = " Error in Intensity file, Number of points negative or zero!";
 
 // Cell and count pairs into cells and y, per_line to a line.
@@ -32,50 +33,115 @@ auto pair_targets(std::vector<int>& cells, std::vector<float>& y) {
 } // namespace
 
 void Read_Pattern_RK2(std::istream& unit, Diffraction_Pattern& pattern) {
+    Rk2_Reading reading;
+    Read_Pattern_RK2_Reading(unit, pattern, reading);
+}
+
+void Read_Pattern_RK2_Reading(std::istream& unit, Diffraction_Pattern& pattern, Rk2_Reading& r) {
     Reset_Pattern_Error();
     Line_Cursor lines(unit);
-    std::string_view l1, l2, l3, line;
-    if (!lines.next(l1, 180) || !lines.next(l2, 180) || !lines.next(l3, 180)) {
-        fail(Instr_Error_2, lines.line_number());
-        return;
+    std::string_view line;
+    const auto next = [&](const char* what) {
+        if (lines.next(line)) return true;
+        fail(std::string("End of file reading the ") + what, lines.line_number());
+        return false;
+    };
+    const auto unreadable = [&](const char* what) { fail(std::string("Unreadable ") + what, lines.line_number()); };
+    static const Tessera::Read_Format_Plan sets_plan("(I5)"), scan_plan("(F13.0,F9.0,1X,10(F8.3,1X))"),
+        count_plan("(I4)"), bank_plan("(I10)");
+    if (!next("set count")) return;
+    r.heading.emplace_back(line);
+    if (fixed_record(line, sets_plan, std::vector<Tessera::Read_Target>{&r.sets}) != Read_Result::Ok)
+        return unreadable("set count");
+    if (!next("title line")) return;
+    r.heading.emplace_back(line);
+    const std::string title(right_trim(line));
+    if (!next("run-number line")) return;
+    r.heading.emplace_back(line);
+    set_text(pattern.title, title + " " + std::string(right_trim(line)));
+    float runs[2] = {0.0f, 0.0f};
+    const Read_Result rr = free_values(line, runs);
+    if (rr != Read_Result::Ok) return unreadable("run-number line (two integers)");
+    for (float x : runs)
+        if (!(std::fabs(x) < 2.0e9f) || x != std::trunc(x)) {
+            fail("Run number not an integer", lines.line_number());
+            return;
+        }
+    r.first_run = static_cast<int>(runs[0]);
+    r.run = static_cast<int>(runs[1]);
+    if (!next("scan line")) return;
+    r.heading.emplace_back(line);
+    {
+        std::vector<Tessera::Read_Target> t{&r.monitors[0], &r.monitors[1]};
+        for (float& v : r.scan) t.emplace_back(&v);
+        const Read_Result sr = fixed_record(line, scan_plan, t);
+        if (sr == Read_Result::Non_Finite) {
+            fail("Value that is not a finite number in the scan line", lines.line_number());
+            return;
+        }
+        if (sr != Read_Result::Ok) return unreadable("scan line");
     }
-    set_text(pattern.title, std::string(right_trim(l2)) + " " + std::string(right_trim(l3)));
-    static const Tessera::Read_Format_Plan head("(F13.0,10X,F8.3,45X,F9.3,F9.3,F9.3,F9.3)");
-    float ignored = 0.0f;
-    if (!need_line(lines, line, 0, Instr_Error)) return;
-    Read_Result r = fixed_record(line, head,
-                                 std::vector<Tessera::Read_Target>{&pattern.monitor, &pattern.xmin, &pattern.step,
-                                                                   &pattern.t_setting, &ignored, &pattern.t_sample});
-    if (r != Read_Result::Ok) {
-        read_failure(r, lines, Instr_Error);
-        return;
-    }
-    static const Tessera::Read_Format_Plan count_plan("(I4)");
+    pattern.monitor = r.monitors[0];
+    pattern.xmin = r.scan[0];
+    pattern.step = r.scan[6];
+    pattern.t_setting = r.scan[7];
+    pattern.t_sample = r.scan[9];
+    if (!next("point-count line")) return;
+    r.heading.emplace_back(line);
     int n = 0;
-    if (!lines.next(line) ||
-        (r = fixed_record(line, count_plan, std::vector<Tessera::Read_Target>{&n})) != Read_Result::Ok) {
-        fail(Instr_Error, lines.line_number());
-        return;
-    }
+    if (fixed_record(line, count_plan, std::vector<Tessera::Read_Target>{&n}) != Read_Result::Ok)
+        return unreadable("point-count line");
+    r.count_text = std::string(line.size() > 4 ? line.substr(4) : std::string_view());
     pattern.npts = n;
-    if (n < 1) {
-        fail(Points_Error, lines.line_number());
+    if (!Checked_Point_Count(n, Points_Error, lines.line_number())) return;
+    if (n < 2) {
+        fail("Fewer than two points announced", lines.line_number());
         return;
     }
     Alloc_Pattern_Arrays(pattern, n);
     if (pattern_failed()) return;
-    std::vector<int> cells(static_cast<std::size_t>(n), 0);
+    r.counters.assign(static_cast<std::size_t>(n), 0);
     static const Tessera::Read_Format_Plan plan("(10(I2,F8.0))");
-    r = fixed_points(lines, n, 10, plan, pair_targets(cells, pattern.y));
-    if (r != Read_Result::Ok) {
-        read_failure(r, lines, Instr_Error_2);
-        return;
+    const char* what = "counter numbers and counts";
+    std::vector<Tessera::Read_Target> t;
+    for (int first = 0; first < n; first += 10) {
+        if (!lines.next(line)) {
+            fail("End of file after " + std::to_string(first) + " of " + std::to_string(n) + " " + what,
+                 lines.line_number());
+            return;
+        }
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
+            fail(std::string("Blank line among the ") + what, lines.line_number());
+            return;
+        }
+        const int m = std::min(10, n - first);
+        // A count field of blanks (a line cut short) would read as 0: a point that lost its count.
+        for (int j = 0; j < m; ++j) {
+            const auto at = static_cast<std::size_t>(10 * j + 2);
+            if (at >= line.size() || line.substr(at, 8).find_first_not_of(" \r") == std::string_view::npos) {
+                fail("Count missing at point " + std::to_string(first + j + 1), lines.line_number());
+                return;
+            }
+        }
+        t.clear();
+        pair_targets(r.counters, pattern.y)(first, m, t);
+        const Read_Result pr = fixed_record(line, plan, t);
+        if (pr == Read_Result::Non_Finite) {
+            fail(std::string("Value that is not a finite number among the ") + what, lines.line_number());
+            return;
+        }
+        if (pr != Read_Result::Ok) {
+            fail(std::string("Unreadable ") + what, lines.line_number());
+            return;
+        }
     }
+    if (!next("bank line after the data")) return;
+    if (fixed_record(line, bank_plan, std::vector<Tessera::Read_Target>{&r.bank}) != Read_Result::Ok)
+        return unreadable("bank line after the data");
     pattern.xmax = pattern.xmin + static_cast<float>(n - 1) * pattern.step;
-    if (!need_line(lines, line, 0, Instr_Error)) return;
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        const int c = cells[k] < 1 ? 1 : cells[k];
+        const int c = r.counters[k] < 1 ? 1 : r.counters[k];
         pattern.sigma[k] = TSML_Maths::Count_Variance(pattern.y[k]) / static_cast<float>(c);
     }
     constant_abscissae(pattern);

@@ -42,30 +42,47 @@ TEST(OldRk1, CounterPairsGiveVariancesOfMeans) {
 }
 
 TEST(FacilityFormats, RefusedFiles) {
-    const std::string instr = " Error in Intensity file, check your instr parameter!";
-    const std::string points = " Error in Intensity file, Number of points negative or zero!";
     struct Case {
         void (*reader)(std::istream&, Diffraction_Pattern&);
         std::string text, message;
     } cases[] = {
-        {Read_Pattern_Old_RK1, "10.0 0.05\n", instr},
-        {Read_Pattern_Old_RK1, "10.0 0.05 10.5\n 1    10\n", instr},            // pairs end early
-        {Read_Pattern_Old_RK1, "10.0 0.0 10.5\n", points},                      // no step
-        {Read_Pattern_Old_RK1, "10.0 -0.05 10.5\n", points},                    // negative count
+        {Read_Pattern_Old_RK1, "10.0 0.05\n", "End of file reading range"},
+        {Read_Pattern_Old_RK1, "10.0 0.05 10.5\n 1    10\n", "Count missing at point 2"}, // pairs end early
+        {Read_Pattern_Old_RK1, "10.0 0.05 11.0\n" + rk1_pairs(std::vector<std::pair<int, double>>(10, {1, 5.0})),
+         "End of file after 10 of 21 counter numbers and counts"},
+        {Read_Pattern_Old_RK1, "10.0 0.0 10.5\n", "Zero or unreadable step of the range"},
+        {Read_Pattern_Old_RK1, "10.0 -0.05 10.5\n", "Fewer than two points in the range"},
         {Read_Pattern_Old_RK1, "0 2e-6 1e3\n", " Error in Intensity file, Number of points too large!"},
         {Read_Pattern_Old_RK1, "10.0 0.05 10.1\n 1   NaN 1    10 1    10\n",
-         " Error in Intensity file: non-finite value at line 2"},
-        {Read_Pattern_Hrpt, "", " Error in Intensity file (first line), check your instr parameter!"},
-        {Read_Pattern_Hrpt, "title\n", " Error in Intensity file (second line), check your instr parameter!"},
-        {Read_Pattern_Hrpt, "title\nsecond\n5.0 x 6.9\n",
-         " Error reading 2theta_min,step,2theta_max (third line), check your instr parameter!"},
-        {Read_Pattern_Hrpt, "title\nsecond\n5.0 0.1 6.8\n", " Number of points too low! check your instr parameter!"},
-        {Read_Pattern_Hrpt, "title\nsecond\n5.0 0.1 6.9\n" + std::string(8, ' ') + "  12a.0\n",
-         " Error in Intensity file (intensities), check your instr parameter!"},
-        {Read_Pattern_Nls, "title\n! comment\n", " Error in  Intensity file, check your instr parameter!"},
+         "Value that is not a finite number among the counter numbers and counts"},
+        {Read_Pattern_Old_RK1, "10.0 0.05 10.1\n 1   1O5 1    10 1    10\n", "Unreadable counter numbers and counts"},
+        {Read_Pattern_Old_RK1, "10.0 0.05 11.0\n" + rk1_pairs(std::vector<std::pair<int, double>>(10, {1, 5.0})) + "\n" +
+             rk1_pairs(std::vector<std::pair<int, double>>(11, {1, 5.0})), "Blank line among the counter numbers and counts"},
+        {Read_Pattern_Hrpt, "", "End of file reading the title"},
+        {Read_Pattern_Hrpt, "title\n", "End of file reading the second text line"},
+        {Read_Pattern_Hrpt, "title\nsecond\n5.0 x 6.9\n", "Unreadable range"},
+        {Read_Pattern_Hrpt, "title\nsecond\n5.0 0.1 6.8\n", "Fewer than 20 points in the range"},
+        {Read_Pattern_Hrpt, "title\nsecond\n5.0 0.1 6.9\n" + std::string(8, ' ') + "  12a.0\n", "Value missing at point 1"},
+        {Read_Pattern_Hrpt, "title\nsecond\n5.0 0.1 6.9\n   12a.0" + block(std::vector<double>(19, 7.0), 8, 1, 10),
+         "Unreadable intensities"},
+        // the intensities ending early: the end of the file, a blank line with lines after it
+        {Read_Pattern_Hrpt, "title\nsecond\n5.0 0.1 6.9\n" + block(std::vector<double>(10, 7.0), 8, 1, 10),
+         "End of file after 10 of 20 intensities"},
+        {Read_Pattern_Hrpt, "title\nsecond\n5.0 0.1 6.9\n" + block(std::vector<double>(10, 7.0), 8, 1, 10) + "\n" +
+             block(std::vector<double>(10, 7.0), 8, 1, 10), "Blank line among the intensities"},
+        {Read_Pattern_Hrpt, "title\nsecond\n5.0 0.1 6.9\n" + block(std::vector<double>(20, 7.0), 8, 1, 10) +
+             block(std::vector<double>(20, 2.0), 8, 1, 10) + "     1.0\n", "Data after the points that the heading announces"},
+        {Read_Pattern_Nls, "title\n! comment\n", "Unreadable range line"}, // a first line not "!" is the range
+        {Read_Pattern_Nls, "! title\n! comment\n", "End of file reading the range line"},
         {Read_Pattern_Nls, "! title\n1.0 0.1 1.95\n" + block(std::vector<double>(10, 1.0), 8, 1, 10),
-         " Error in (NLS) Intensity file, check your instr parameter!2"},
-        {Read_Pattern_Nls, "! title\n1.0 0.1 1.95\n", " Error in (NLS) Intensity file, check your instr parameter!1"},
+         "End of file reading the standard deviations"},
+        {Read_Pattern_Nls, "! title\n1.0 0.1 1.95\n", "End of file reading the intensities"},
+        {Read_Pattern_Nls, "! title\n1.0 0.1 1.95\n\n", "Blank line among the intensities"},
+        {Read_Pattern_Nls, "! title\n1.0 0.1 1.95\n" + block(std::vector<double>(10, 1.0), 8, 1, 10) + block(std::vector<double>(5, 1.0), 8, 1, 10),
+         "Value missing at point 6"}, // a line of deviations cut short
+        {Read_Pattern_Nls, "! title\n1.0 0.1 1.95\n     NaN" + block(std::vector<double>(9, 1.0), 8, 1, 10),
+         "Value that is not a finite number among the intensities"},
+        {Read_Pattern_Nls, "! title\n1.0 0.1 1.0\n", "Fewer than two points in the range"},
     };
     for (const auto& c : cases) {
         (void)read_text(c.reader, c.text);
@@ -93,16 +110,25 @@ TEST(Hrpt, TwentyPointsWithAndWithoutSigmaBlock) {
     EXPECT_FLOAT_EQ(p.sigma[0], 9.0f);
     EXPECT_FLOAT_EQ(p.sigma[19], 9.0f);
 
-    // A sigma block that stops short is an error, not a partly filled record.
-    (void)read_text(Read_Pattern_Hrpt, head + block(y, 8, 1, 10) + block(std::vector<double>(10, 3.0), 8, 2, 10));
-    EXPECT_EQ(error_text(), " Error in Intensity file (sigmas), check your instr parameter!");
-
-    // The intensities ending early are not an error: the rest stays 0, without a sigma block.
-    p = read_text(Read_Pattern_Hrpt, head + block(std::vector<double>(10, 7.0), 8, 1, 10));
+    // Deviations that end before the last point: refused, for a caller that takes no notes; read with
+    // counting statistics for the rest by crvk, which notes it.
+    const std::string part = head + block(y, 8, 1, 10) + block(std::vector<double>(10, 3.0), 8, 2, 10);
+    (void)read_text(Read_Pattern_Hrpt, part);
+    EXPECT_EQ(error_text(), "10 of the 20 points have no standard deviation");
+    EXPECT_EQ(Err_Pattern_Place.line, 6); // the last line read
+    Hrpt_Reading r;
+    std::istringstream in(part);
+    Read_Pattern_Hrpt_Reading(in, p, r);
     ASSERT_FALSE(failed()) << error_text();
-    EXPECT_FLOAT_EQ(p.y[9], 7.0f);
-    EXPECT_FLOAT_EQ(p.y[10], 0.0f);
-    EXPECT_FLOAT_EQ(p.sigma[9], 7.0f);
+    EXPECT_EQ(r.with_sigma, 10);
+    EXPECT_FLOAT_EQ(p.sigma[9], 9.0f);
+    EXPECT_FLOAT_EQ(p.sigma[10], 110.0f);
+
+    // TSAMP in the title is the sample's temperature; blank lines may end the file.
+    p = read_text(Read_Pattern_Hrpt, "HRPT TSAMP 4.5\nsecond\n5.0 0.1 6.9\n" + block(y, 8, 1, 10) + "\n  \n");
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_FLOAT_EQ(p.t_sample, 4.5f);
+    EXPECT_FLOAT_EQ(p.sigma[0], 100.0f);
 }
 
 TEST(Nls, BlocksOfTenAndSigmaRules) {
@@ -126,4 +152,10 @@ TEST(Nls, BlocksOfTenAndSigmaRules) {
     EXPECT_FLOAT_EQ(p.y[24], 250.0f);
     EXPECT_FLOAT_EQ(p.x[24], 1.0f + 24 * 0.1f);
     EXPECT_FLOAT_EQ(p.ymax, 250.0f);
+
+    // The deviations are read under F8.1: one written without its point has one implied decimal.
+    const auto q = read_text(Read_Pattern_Nls, "! t\n1.0 0.1 1.1\n     100     200\n      13      14\n");
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_FLOAT_EQ(q.y[1], 200.0f);
+    EXPECT_FLOAT_EQ(q.sigma[0], 1.3f * 1.3f);
 }

@@ -11,7 +11,7 @@ using namespace Reader_Fixture;
 namespace {
 
 std::string rk2_file(int npts, bool trailer, const std::vector<int>& cells) {
-    std::string s = "ignored first line\nRK2 title   \nsecond part\n";
+    std::string s = "    1\nRK2 title   \n    1  12345\n";
     // monitor, 10 blanks, xmin, 45 blanks, step without its point, t_setting, ignored, t_sample
     s += fmt("%13.1f%10s%8.3f%45s%9s%9.3f%9.3f%9.3f\n", 123456.0, "", 10.0, "", "50", 300.0, 1.0, 295.5);
     s += fmt("%4d\n", npts);
@@ -19,17 +19,18 @@ std::string rk2_file(int npts, bool trailer, const std::vector<int>& cells) {
         s += fmt("%2d%8.1f", cells[static_cast<std::size_t>(i) % cells.size()], 100.0 + i);
         if ((i + 1) % 10 == 0 || i + 1 == npts) s += "\n";
     }
-    if (trailer) s += "end\n";
+    if (trailer) s += "         1\n";
     return s;
 }
 
 } // namespace
 
 TEST(Rk2, HeaderColumnsAndCellVariances) {
-    const auto p = read_text(Read_Pattern_RK2, rk2_file(12, true, {0, 2, 1}));
+    const std::string text = rk2_file(12, true, {0, 2, 1});
+    const auto p = read_text(Read_Pattern_RK2, text);
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(p.npts, 12);
-    EXPECT_EQ(p.title.trimmed(), "RK2 title second part");
+    EXPECT_EQ(p.title.trimmed(), "RK2 title     1  12345");
     EXPECT_FLOAT_EQ(p.monitor, 123456.0f);
     EXPECT_FLOAT_EQ(p.xmin, 10.0f);
     EXPECT_FLOAT_EQ(p.step, 0.05f); // the digits 50 under F9.3
@@ -38,11 +39,58 @@ TEST(Rk2, HeaderColumnsAndCellVariances) {
     EXPECT_FLOAT_EQ(p.sigma[0], 100.0f); // no cell count: variance = counts
     EXPECT_FLOAT_EQ(p.sigma[1], 101.0f / 2.0f);
     EXPECT_FLOAT_EQ(p.xmax, 10.0f + 11 * 0.05f);
+
+    // What crvk lists of the heading: the set count, the run numbers, the scan line's values, the bank.
+    Rk2_Reading r;
+    Diffraction_Pattern q;
+    std::istringstream in(text);
+    Read_Pattern_RK2_Reading(in, q, r);
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(r.sets, 1);
+    EXPECT_EQ(r.first_run, 1);
+    EXPECT_EQ(r.run, 12345);
+    EXPECT_FLOAT_EQ(r.scan[6], 0.05f);
+    EXPECT_FLOAT_EQ(r.scan[9], 295.5f);
+    EXPECT_EQ(r.counters[1], 2);
+    EXPECT_EQ(r.bank, 1);
+    EXPECT_EQ(r.heading.size(), 5u);
+}
+
+TEST(Rk2, DamagedFilesNameTheirLine) {
+    const std::string good = rk2_file(12, true, {1});
+    std::vector<std::string> lines;
+    for (std::size_t a = 0, b; (b = good.find('\n', a)) != std::string::npos; a = b + 1) lines.push_back(good.substr(a, b - a));
+    const auto with = [&lines](std::size_t at, const std::string& text) {
+        std::string s;
+        for (std::size_t i = 0; i < lines.size(); ++i) s += (i == at ? text : lines[i]) + "\n";
+        return s;
+    };
+    const std::string& pairs = lines[5];
+    struct Case {
+        std::string text, message;
+        int line;
+    } cases[] = {
+        {with(0, "sets"), "Unreadable set count", 1},
+        {with(2, "    1"), "Unreadable run-number line (two integers)", 3},
+        {with(2, "    1  123.5"), "Run number not an integer", 3},
+        {with(3, lines[3].substr(0, 23) + "     NaN" + lines[3].substr(31)), "Value that is not a finite number in the scan line", 4},
+        {with(4, "   1"), "Fewer than two points announced", 5},
+        {with(5, pairs.substr(0, 32) + "        " + pairs.substr(40)), "Count missing at point 4", 6},
+        {with(5, pairs.substr(0, 52)), "Count missing at point 6", 6},
+        {with(5, ""), "Blank line among the counter numbers and counts", 6},
+        {with(5, pairs.substr(0, 32) + "   1O5.0" + pairs.substr(40)), "Unreadable counter numbers and counts", 6},
+        {with(7, "bank one"), "Unreadable bank line after the data", 8},
+    };
+    for (const auto& c : cases) {
+        (void)read_text(Read_Pattern_RK2, c.text);
+        EXPECT_TRUE(failed()) << c.text;
+        EXPECT_EQ(error_text(), c.message) << c.text;
+        EXPECT_EQ(Err_Pattern_Place.line, c.line) << c.text;
+    }
 }
 
 TEST(InstrumentFiles, RefusedFiles) {
     const std::string instr = " Error in Intensity file, check your instr parameter!";
-    const std::string instr2 = " Error in  Intensity file, check your instr parameter!";
     const std::string points = " Error in Intensity file, Number of points negative or zero!";
     std::string rk2_short = rk2_file(12, true, {1});
     rk2_short.resize(rk2_short.find(" 1   110.")); // the last line of pairs cut away
@@ -50,10 +98,10 @@ TEST(InstrumentFiles, RefusedFiles) {
         void (*reader)(std::istream&, Diffraction_Pattern&);
         std::string text, message; // messages compared without their trailing blanks
     } cases[] = {
-        {Read_Pattern_RK2, "a\nb\n", instr2},
-        {Read_Pattern_RK2, rk2_file(12, false, {1}), instr}, // no line after the data
+        {Read_Pattern_RK2, "1\nb\n", "End of file reading the run-number line"},
+        {Read_Pattern_RK2, rk2_file(12, false, {1}), "End of file reading the bank line after the data"},
         {Read_Pattern_RK2, rk2_file(0, true, {1}), points},
-        {Read_Pattern_RK2, rk2_short, instr2},
+        {Read_Pattern_RK2, rk2_short, "End of file after 10 of 12 counter numbers and counts"},
         {Read_Pattern_RM2, "t\na\nb\n! only comments\n", instr},
         {Read_Pattern_RM2, "t\na\nb\n0 300 295 0 1 1\n", points},
         {Read_Pattern_RM2, "t\na\nb\n3 300 295 0 1 1\n10 0.1 10.2\n1 2\n", instr},

@@ -67,33 +67,64 @@ TEST(Isis, RalfBinsAndEndOfBank) {
     EXPECT_FLOAT_EQ(ps[0].y[1], 3.0f);
     EXPECT_FLOAT_EQ(ps[0].sigma[0], 49.0f / 100.0f);
     EXPECT_FLOAT_EQ(ps[0].xmax, 1010.0f);
-    EXPECT_FLOAT_EQ(ps[0].step, 30.0f);
+    EXPECT_FLOAT_EQ(ps[0].step, 10.0f); // the mean over the points kept, not over the bins read
 
-    // A marker line ends the bank; what follows it up to the next BANK line is not data.
+    // A line 0 0 0 ends the bank; what follows it up to the next BANK line is not data, and the next
+    // bank is read with the file's fac_y and binning.
     count = 2;
-    std::istringstream in2("t\nfac_y 1\nBANK 1\n1000 5 1\n1010 6 1\n0 0 0\n55 junk\nBANK 2\n2000 7 1\n2010 8 1\n");
+    std::istringstream in2("t\nfac_y 2\nBANK 1\n1000 5 1\n1010 6 1\n0 0 0\n55 junk\n1020 7 1\nBANK 2\n2000 7 1\n2010 8 1\n");
     Read_Pattern_Isis(in2, ps, count);
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(count, 2);
     EXPECT_EQ(ps[0].npts, 2);
     EXPECT_FLOAT_EQ(ps[1].x[0], 2000.0f);
+    EXPECT_FLOAT_EQ(ps[1].y[1], 16.0f);
+    EXPECT_EQ(ps[1].title.trimmed(), "t");
+}
+
+TEST(Isis, OneBankAtATimeWithTheHeadingsValues) {
+    // What crvk reads bank by bank: the heading's temperature, run number and fac_y, two-column lines
+    // (no sigma: the variances are the intensities), a window of times of flight.
+    Isis_Reading r;
+    r.tof_low = 1005.0f;
+    Diffraction_Pattern p;
+    std::istringstream in("Run T= 12.5 K\nInstrument: HRPD\nRun number : HRPD 4711\nTEMP2 20.0\nfac_y 10\n"
+                          "BANK 1\n1000 1\n1010 2\n1020 3\n\n");
+    Read_Isis_Bank(in, p, r);
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(p.npts, 2);
+    EXPECT_FLOAT_EQ(p.xmin, 1010.0f);
+    EXPECT_FLOAT_EQ(p.sigma[1], 30.0f);
+    EXPECT_TRUE(r.counting_variances);
+    EXPECT_FLOAT_EQ(r.title_temperature, 12.5f);
+    EXPECT_FLOAT_EQ(p.t_sample, 20.0f); // TEMP2 after the title's
+    EXPECT_TRUE(r.run_given);
+    EXPECT_EQ(r.run_number, 4711);
+    EXPECT_FLOAT_EQ(r.fac_y, 10.0f);
+    ASSERT_EQ(r.heading.size(), 6u);
+    EXPECT_EQ(r.heading.back(), "BANK 1");
 }
 
 TEST(Isis, RefusedFiles) {
-    const std::string instr = " Error in Intensity file, check your instr parameter!";
     struct Case {
         std::string text;
         int capacity;
         std::string message;
+        int line;
     } cases[] = {
-        {"t\n" + isis_bank(1, 3, 1) + isis_bank(2, 3, 1), 1, " Error in Intensity file, wrong number of patterns !"},
-        {"t\n" + isis_bank(1, 3, 1), 0, " Error in Intensity file, wrong number of patterns !"},
-        {"t\nno banks here\n", 2, instr},
-        {"t\nfac_y lots\n" + isis_bank(1, 3, 1), 2, instr},
-        {"t\nfac_y 1\nBANK 1\n1000 5 1\n1010 x 1\n", 2, " Error reading an ISIS profile DATA file"},
-        {"t\nfac_y 1\nBANK 1\n1000 5 1\n\n1010 6 1\n", 2, " Error reading an ISIS profile DATA file"},
-        {"t\nfac_y 1\nBANK 1 RALF\n1000 5 1\n1000 6 1\n", 2, " Error in Intensity file: zero channel width"},
-        {"t\nfac_y 1\nBANK 1\n1000 inf 1\n", 2, " Error in Intensity file: non-finite value at line 4"},
+        {"t\n" + isis_bank(1, 3, 1) + isis_bank(2, 3, 1), 1, " Error in Intensity file, wrong number of patterns !", 0},
+        {"t\n" + isis_bank(1, 3, 1), 0, " Error in Intensity file, wrong number of patterns !", 0},
+        {"t\nno banks here\n", 2, "End of file reading the header (no BANK line)", 2},
+        {"t\nfac_y lots\n" + isis_bank(1, 3, 1), 2, "Unreadable value after fac_y", 2},
+        {"t\nfac_y 1\nBANK 1\n1000 5 1\n1010 x 1\n", 2, "Unreadable value 'x'", 5},
+        {"t\nfac_y 1\nBANK 1\n1000 5 1\n1010\n1020 6 1\n", 2, "Point without its count", 5},
+        {"t\nfac_y 1\nBANK 1\n1000 5 1\n\n1010 6 1\n", 2, "Blank line among the points", 5},
+        {"t\nfac_y 1\nBANK 1 RALF\n1000 5 1\n1010 6 1\n\n1020 6 1\n", 2, "Blank line among the points", 6},
+        {"t\nfac_y 1\nBANK 1 RALF\n1000 5 1\n1000 6 1\n", 2, "Abscissa not increasing (1000.00 after 1000.00)", 5},
+        {"t\nfac_y 1\nBANK 1\n1000 5 1\n990 6 1\n", 2, "Abscissa not increasing (990.000 after 1000.00)", 5},
+        {"t\nfac_y 1\nBANK 1\n1000 inf 1\n", 2, "Count or sigma that is not a finite number", 4},
+        {"t\nfac_y 1\nBANK 1\n1000 5 1\n" + isis_bank(2, 3, 1), 2, "Fewer than two points in the bank", 4},
+        {"t\nInstrument: HRPD\nRun number : HRPD x1\nBANK 1\n1000 5 1\n1010 6 1\n", 2, "Unreadable run number", 3},
     };
     for (const auto& c : cases) {
         std::vector<Diffraction_Pattern> ps(2);
@@ -102,6 +133,7 @@ TEST(Isis, RefusedFiles) {
         Read_Pattern_Isis(in, ps, count);
         EXPECT_TRUE(failed()) << c.text;
         EXPECT_EQ(error_text(), c.message) << c.text;
+        if (c.line > 0) EXPECT_EQ(Err_Pattern_Place.line, c.line) << c.text;
     }
 }
 

@@ -1,14 +1,17 @@
-// Facility run files (codes 2, 3) and multi-set counting files (code -4).
+// Facility run files (codes 2, 3; code 3 read by the pattern library's RK2 reader, whose record fills the
+// arrays) and multi-set counting files (code -4).
 #include "refine/data/facility.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "pattern/instrument_files.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/format_support.hpp"
 
@@ -88,56 +91,73 @@ void Read_Run_File_Data(Engine_State& st, int k) {
 }
 
 void Read_Counter_Run_File_Data(Engine_State& st, int k) {
+    namespace dp = TSML_Diffraction_Patterns;
     auto& p = st.Pat;
     auto& d = st.Dyn;
     Write_Listing("  -> Parameters from *.dat file:");
-    int nset = 0;
-    read_line(st, "(i5)", {&nset}, "set count");
-    Write_Listing("     Nset:" + Tessera::fmt_I(nset, 5));
-    std::string a18(18, ' '), a10(10, ' '), title;
-    read_line(st, "(1x,a18,a10,a)", {&a18, &a10, &title}, "title line");
-    Write_Listing(Padded(a18, 18) + " " + Padded(a10, 10) + " " + Padded(title, 72));
-    int first = 0, numor = 0;
-    read_two_integers(st, first, numor);
-    Write_Listing(Tessera::fmt_I(first, 8) + Tessera::fmt_I(numor, 8));
-    p.Run_Number(k) = numor;
-    float mon[2] = {0.0f, 0.0f}, v[10] = {};
-    std::vector<Read_Target> t{&mon[0], &mon[1]};
-    for (float& x : v) t.emplace_back(&x);
-    read_line(st, "(f13.0,f9.0,1x,10(f8.3,1x))", t, "scan line");
-    std::string scan = Tessera::fmt_F(mon[0], 13, 0) + Tessera::fmt_F(mon[1], 9, 0) + " ";
-    for (float x : v) scan += Tessera::fmt_F(x, 8, 3) + " ";
-    Write_Listing(scan);
-    int npts = 0;
-    std::string text;
-    read_line(st, "(i4,a)", {&npts, &text}, "point-count line");
-    Write_Listing(Tessera::fmt_I(npts, 4) + " " + Tessera::trim(text));
-    p.THMIN(k) = v[0];
-    p.STEP(k) = v[6];
-    p.TSAMP(k) = v[9];
-    Write_Listing(" -> Numor & Tsample: " + Tessera::fmt_I(numor, 6) + Tessera::fmt_F(p.TSAMP(k), 8, 4));
-    if (st.Ctl.JCIL >= 1) {
-        std::string datt = "DATT " + Tessera::fmt_I(numor, 8) + Tessera::fmt_I(1, 4) + Tessera::fmt_F(p.TSAMP(k), 12, 2);
-        for (int i : {7, 8, 1, 2, 3, 4, 5}) datt += Tessera::fmt_F(v[i], 8, 3);
-        Write_Rpa(datt + Tessera::trim(text));
+    const int before = p.Data_Line_Count;
+    std::istringstream in(Rest_Of_Data_File(st));
+    dp::Diffraction_Pattern pat;
+    dp::Rk2_Reading r;
+    dp::Read_Pattern_RK2_Reading(in, pat, r);
+    const bool failed = dp::Err_Pattern.Err_Flag;
+    const int fault_line = before + dp::Err_Pattern_Place.line;
+    const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
+    dp::Reset_Pattern_Error();
+    const std::size_t head = r.heading.size();
+    const auto stop = [&] {
+        p.Data_Line_Count = fault_line;
+        Data_File_Error(st, why);
+    };
+    if (failed && head < 2) stop();
+    Write_Listing("     Nset:" + Tessera::fmt_I(r.sets, 5));
+    {
+        const std::string& t = r.heading[1];
+        const auto part = [&t](std::size_t at, std::size_t len) { return t.size() > at ? t.substr(at, len) : std::string(); };
+        Write_Listing(Padded(part(1, 18), 18) + " " + Padded(part(19, 10), 10) + " " + Padded(part(29, std::string::npos), 72));
     }
-    Write_Summary(" => Numor & Tsample: " + Tessera::fmt_I(numor, 6) + Tessera::fmt_F(p.TSAMP(k), 8, 2));
-    // As many data lines as the points need.
+    if (failed && head < 4) stop();
+    Write_Listing(Tessera::fmt_I(r.first_run, 8) + Tessera::fmt_I(r.run, 8));
+    p.Run_Number(k) = r.run;
+    if (failed && head < 5) stop();
+    std::string scan = Tessera::fmt_F(r.monitors[0], 13, 0) + Tessera::fmt_F(r.monitors[1], 9, 0) + " ";
+    for (float x : r.scan) scan += Tessera::fmt_F(x, 8, 3) + " ";
+    Write_Listing(scan);
+    if (failed && head < 6 && r.counters.empty() && pat.npts == 0) stop();
+    const int npts = pat.npts;
+    Write_Listing(Tessera::fmt_I(npts, 4) + " " + Tessera::trim(r.count_text));
+    p.THMIN(k) = r.scan[0];
+    p.STEP(k) = r.scan[6];
+    p.TSAMP(k) = r.scan[9];
+    Write_Listing(" -> Numor & Tsample: " + Tessera::fmt_I(r.run, 6) + Tessera::fmt_F(p.TSAMP(k), 8, 4));
+    if (st.Ctl.JCIL >= 1) {
+        std::string datt = "DATT " + Tessera::fmt_I(r.run, 8) + Tessera::fmt_I(1, 4) + Tessera::fmt_F(p.TSAMP(k), 12, 2);
+        for (int i : {7, 8, 1, 2, 3, 4, 5}) datt += Tessera::fmt_F(r.scan[i], 8, 3);
+        Write_Rpa(datt + Tessera::trim(r.count_text));
+    }
+    Write_Summary(" => Numor & Tsample: " + Tessera::fmt_I(r.run, 6) + Tessera::fmt_F(p.TSAMP(k), 8, 2));
     const int lines = npts > 0 ? (npts + 9) / 10 : 0;
     Write_Listing(" => Number of data lines: " + Tessera::fmt_I(lines, 5));
     Write_Listing("");
+    p.Data_Line_Count = before + 5;
     Check_Point_Count(st, npts);
-    if (npts < 2) Data_File_Error(st, "Fewer than two points announced");
+    if (failed) stop();
     p.NPTS(k) = npts;
     p.THMAX(k) = p.THMIN(k) + static_cast<float>(npts - 1) * p.STEP(k);
     float* ty = &d.Y(1, k);
+    float* tv = &d.VAR(1, k);
     int* iw = &d.IWW(1, k);
-    static const Tessera::Read_Format_Plan plan("(10(i2,f8.0))");
-    Read_Counter_Pairs(st, npts, plan, iw, ty, "counter numbers and counts");
-    int bank = 0;
-    read_line(st, "(i10)", {&bank}, "bank line after the data");
-    p.Bank_No = bank;
-    if (!Counter_Variances(ty, &d.VAR(1, k), iw, npts, 1.0f, true)) No_Signal_Stop(st);
+    bool signal = false;
+    for (int i = 0; i < npts; ++i) {
+        const auto j = static_cast<std::size_t>(i);
+        ty[i] = pat.y[j];
+        tv[i] = pat.sigma[j];
+        iw[i] = std::max(r.counters[j], 1);
+        signal = signal || ty[i] > 0.0f;
+    }
+    p.Data_Line_Count = before + 5 + lines + 1;
+    p.Bank_No = r.bank;
+    if (!signal) No_Signal_Stop(st);
     Set_Step_Abscissae(st, k);
 }
 

@@ -171,30 +171,6 @@ int Read_Fixed_Items(Engine_State& st, int items, int per_line, const Tessera::R
     return items;
 }
 
-void Read_Counter_Pairs(Engine_State& st, int n, const Tessera::Read_Format_Plan& plan, int* iw, float* ty,
-                        std::string_view what, const std::function<bool(std::string_view)>& refuse, int pair_width) {
-    Read_Fixed_Items(
-        st, n, 10, plan,
-        [&](int f, int m, std::vector<Tessera::Read_Target>& t) {
-            for (int i = f; i < f + m; ++i) {
-                t.emplace_back(iw + i);
-                t.emplace_back(ty + i);
-            }
-            // A count field of blanks would read as 0: a point that lost its count.
-            const std::string& rec = Last_Data_Record();
-            for (int j = 0; pair_width > 0 && j < m; ++j) {
-                const auto at = static_cast<std::size_t>(pair_width * j + 2);
-                const auto end = std::min(rec.size(), at + static_cast<std::size_t>(pair_width - 2));
-                // A look at the field's own characters: a set search would call the library per character.
-                if (at >= rec.size() || std::all_of(rec.begin() + static_cast<std::ptrdiff_t>(at),
-                                                    rec.begin() + static_cast<std::ptrdiff_t>(end),
-                                                    [](char c) { return c == ' ' || c == '\r'; }))
-                    Data_File_Error(st, "Count missing at point " + std::to_string(f + j + 1));
-            }
-        },
-        what, refuse);
-}
-
 bool Sigma_Variances(const float* ty, float* tv, int n) {
     const bool sigmas = std::any_of(tv, tv + n, [](float s) { return s != 0.0f; });
     for (int i = 0; i < n; ++i) tv[i] = sigmas ? tv[i] * tv[i] : Count_Variance(ty[i]);

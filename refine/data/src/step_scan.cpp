@@ -1,4 +1,5 @@
-// Range-line step scans (codes 0, 1, 4, 8; code 0 read by the pattern library's free-format reader), the heading format with monitors (5), triplets (7) and
+// Range-line step scans (codes 0, 1, 4, 8, read by the pattern library's free-format, old RK1, NLS and
+// HRPT readers), the heading format with monitors (5), triplets (7) and
 // multidetector step scans (6).
 #include "refine/data/step_scan.hpp"
 
@@ -11,6 +12,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "pattern/facility_formats.hpp"
 #include "pattern/free_format_files.hpp"
 #include "pattern/pattern_record.hpp"
 #include "refine/data/data_file.hpp"
@@ -31,39 +33,6 @@ Range read_range(Engine_State& st) {
     float v[3];
     Read_Free_Values(st, 3, v, "range");
     return {v[0], v[1], v[2]};
-}
-
-// The range into pattern k with its point count, checked against the column before anything is stored.
-int set_range(Engine_State& st, int k, const Range& r, float add, int least = 2,
-              const char* too_few = "Fewer than two points in the range") {
-    auto& p = st.Pat;
-    p.THMIN(k) = r.thmin;
-    p.STEP(k) = r.step;
-    p.THMAX(k) = r.thmax;
-    p.NPTS(k) = Range_Point_Count(st, r.thmin, r.step, r.thmax, add);
-    Check_Point_Count(st, p.NPTS(k));
-    if (p.NPTS(k) < least) Data_File_Error(st, too_few);
-    return p.NPTS(k);
-}
-
-// Ten fields of one layout a record into a column; with width, the columns of a field, a field of
-// blanks (a line cut short) is refused, where it would read as 0.
-void read_ten(Engine_State& st, int n, float* out, const Tessera::Read_Format_Plan& plan, const char* what,
-              Short_Read mode = Short_Read::Stops, int* got = nullptr, int width = 0) {
-    const int m = Read_Fixed_Items(
-        st, n, 10, plan,
-        [&](int f, int c, std::vector<Read_Target>& t) {
-            for (int i = f; i < f + c; ++i) t.emplace_back(out + i);
-            const std::string& rec = Last_Data_Record();
-            for (int j = 0; width > 0 && j < c; ++j) {
-                const auto at = static_cast<std::size_t>(width * j);
-                const auto end = std::min(rec.size(), at + static_cast<std::size_t>(width));
-                if (at >= rec.size() || rec.find_first_not_of(" \r", at) >= end)
-                    Data_File_Error(st, "Value missing at point " + std::to_string(f + j + 1));
-            }
-        },
-        what, {}, mode);
-    if (got) *got = m;
 }
 
 } // namespace
@@ -103,90 +72,127 @@ void Read_Free_Scan_Data(Engine_State& st, int k) {
 }
 
 void Read_Counter_Scan_Data(Engine_State& st, int k) {
+    namespace dp = TSML_Diffraction_Patterns;
     auto& p = st.Pat;
     auto& d = st.Dyn;
-    set_range(st, k, read_range(st), 1.5f);
-    const int n = p.NPTS(k);
+    const int before = p.Data_Line_Count;
+    std::istringstream in(Rest_Of_Data_File(st));
+    Data_File_Tabs_Are_Blanks(); // the range in free format
+    dp::Diffraction_Pattern pat;
+    dp::Old_Rk1_Reading r;
+    dp::Read_Pattern_Old_RK1_Reading(in, pat, r);
+    if (pat.npts >= 2) {
+        p.Data_Line_Count = before + r.range_line;
+        Check_Point_Count(st, pat.npts);
+    }
+    if (dp::Err_Pattern.Err_Flag) {
+        p.Data_Line_Count = before + dp::Err_Pattern_Place.line;
+        const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
+        dp::Reset_Pattern_Error();
+        Data_File_Error(st, why);
+    }
+    p.Data_Line_Count = before + r.last_line;
+    const int n = pat.npts;
+    p.NPTS(k) = n;
+    p.THMIN(k) = pat.xmin;
+    p.STEP(k) = pat.step;
+    p.THMAX(k) = pat.xmax;
     float* ty = &d.Y(1, k);
     float* tv = &d.VAR(1, k);
     int* iw = &d.IWW(1, k);
-    static const Tessera::Read_Format_Plan plan("(10(i2,f6.0))");
-    Read_Counter_Pairs(st, n, plan, iw, ty, "counter numbers and counts");
-    if (!Counter_Variances(ty, tv, iw, n)) No_Signal_Stop(st);
+    bool signal = false;
+    for (int i = 0; i < n; ++i) {
+        const auto j = static_cast<std::size_t>(i);
+        ty[i] = pat.y[j];
+        tv[i] = pat.sigma[j];
+        iw[i] = r.counters[j] == 0 ? 1 : r.counters[j];
+        signal = signal || ty[i] > 0.0f;
+    }
+    if (!signal) No_Signal_Stop(st);
     Set_Step_Abscissae(st, k);
     Write_Datt_Line(st, k);
 }
 
 void Read_Sigma_Block_Data(Engine_State& st, int k) {
+    namespace dp = TSML_Diffraction_Patterns;
     auto& p = st.Pat;
     auto& d = st.Dyn;
-    std::string rec;
-    for (;;) {
-        Need_Data_Record(st, rec, "the range line");
-        rec = Tessera::adjustl(rec);
-        if (rec.empty() || rec[0] != '!') break;
+    const int before = p.Data_Line_Count;
+    std::istringstream in(Rest_Of_Data_File(st));
+    dp::Diffraction_Pattern pat;
+    dp::Nls_Reading r;
+    dp::Read_Pattern_Nls_Reading(in, pat, r);
+    if (pat.npts >= 2) {
+        p.Data_Line_Count = before + r.range_line;
+        Check_Point_Count(st, pat.npts);
     }
-    Range r;
-    if (!Tessera::read_list(rec, {&r.thmin, &r.step, &r.thmax}).ok()) Data_File_Error(st, "Unreadable range line");
-    set_range(st, k, r, 1.5f);
-    const int n = p.NPTS(k);
+    if (dp::Err_Pattern.Err_Flag) {
+        p.Data_Line_Count = before + dp::Err_Pattern_Place.line;
+        const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
+        dp::Reset_Pattern_Error();
+        Data_File_Error(st, why);
+    }
+    p.Data_Line_Count = before + r.last_line;
+    const int n = pat.npts;
+    p.NPTS(k) = n;
+    p.THMIN(k) = pat.xmin;
+    p.STEP(k) = pat.step;
+    p.THMAX(k) = pat.xmax;
     float* ty = &d.Y(1, k);
     float* tv = &d.VAR(1, k);
-    static const Tessera::Read_Format_Plan yplan("(10f8.0)"), splan("(10f8.1)");
-    std::vector<Read_Target> t;
-    // Blocks of a line of ten intensities and a line of their ten standard deviations, as many as the
-    // points need.
-    for (int f = 0; f < n; f += 10) {
-        const int m = std::min(10, n - f);
-        for (int half = 0; half < 2; ++half) {
-            Need_Data_Record(st, rec, half == 0 ? "the intensities" : "the standard deviations");
-            t.clear();
-            for (int i = f; i < f + m; ++i) t.emplace_back((half == 0 ? ty : tv) + i);
-            if (!Tessera::read_format(rec, half == 0 ? yplan : splan, t).ok())
-                Data_File_Error(st, half == 0 ? "Unreadable intensities" : "Unreadable standard deviations");
-        }
-    }
     // Counts as read, below zero too (a subtracted background); a sigma of 0 is filled at the set-up.
-    for (int i = 0; i < n; ++i) tv[i] = tv[i] * tv[i];
+    std::copy_n(pat.y.begin(), n, ty);
+    std::copy_n(pat.sigma.begin(), n, tv);
     Set_Step_Abscissae(st, k);
     p.Cnorm(k) = Variance_Ratio(ty, tv, n);
     Write_Datt_Line(st, k);
 }
 
 void Read_Titled_Scan_Data(Engine_State& st, int k) {
+    namespace dp = TSML_Diffraction_Patterns;
     auto& p = st.Pat;
     auto& d = st.Dyn;
     Write_Listing(" -> Heading of input data:");
     Write_Listing("");
-    std::string title, second;
-    Need_Data_Record(st, title, "the title");
-    float t = 0.0f;
-    if (TSML_Diffraction_Patterns::Heading_Tsamp(title, t)) p.TSAMP(k) = t;
-    Need_Data_Record(st, second, "the second text line");
-    Write_Listing("   -> " + Tessera::trim(title));
-    Write_Listing("   -> " + Tessera::trim(second));
-    Write_Listing("");
-    const int n = set_range(st, k, read_range(st), 1.005f, 20, "Fewer than 20 points in the range");
-    float* ty = &d.Y(1, k);
-    float* tv = &d.VAR(1, k);
-    static const Tessera::Read_Format_Plan plan("(10f8.0)");
-    read_ten(st, n, ty, plan, "intensities", Short_Read::Stops, nullptr, 8);
-    int with_sigma = 0;
-    read_ten(st, n, tv, plan, "standard deviations", Short_Read::End_Allowed, &with_sigma, 8);
-    // A range short of the data leaves lines over (its last intensities read as deviations).
-    if (with_sigma == n) Check_No_Data_After(st, "points");
-    if (with_sigma > 0 && with_sigma < n) {
-        const std::string note = " => " + std::to_string(n - with_sigma) + " of the " + std::to_string(n) +
+    const int before = p.Data_Line_Count;
+    std::istringstream in(Rest_Of_Data_File(st));
+    Data_File_Tabs_Are_Blanks(); // the range in free format
+    dp::Diffraction_Pattern pat;
+    dp::Hrpt_Reading r;
+    dp::Read_Pattern_Hrpt_Reading(in, pat, r);
+    if (r.tsamp_given) p.TSAMP(k) = pat.t_sample;
+    if (r.heading.size() == 2) {
+        Write_Listing("   -> " + Tessera::trim(r.heading[0]));
+        Write_Listing("   -> " + Tessera::trim(r.heading[1]));
+        Write_Listing("");
+    }
+    if (pat.npts >= 20) {
+        p.Data_Line_Count = before + r.range_line;
+        Check_Point_Count(st, pat.npts);
+    }
+    if (dp::Err_Pattern.Err_Flag) {
+        p.Data_Line_Count = before + dp::Err_Pattern_Place.line;
+        const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
+        dp::Reset_Pattern_Error();
+        Data_File_Error(st, why);
+    }
+    const int n = pat.npts;
+    p.NPTS(k) = n;
+    p.THMIN(k) = pat.xmin;
+    p.STEP(k) = pat.step;
+    p.THMAX(k) = pat.xmax;
+    if (r.with_sigma > 0 && r.with_sigma < n) {
+        const std::string note = " => " + std::to_string(n - r.with_sigma) + " of the " + std::to_string(n) +
                                  " points of data file " + Data_File_Name() +
                                  " have no standard deviation: their variance is their count";
         Write_Listing(note);
         Write_Message_Line(st.Msg, note);
     }
-    for (int i = 0; i < n; ++i) // no deviation in the file: counting statistics
-        tv[i] = i < with_sigma ? tv[i] * tv[i] : Count_Variance(ty[i]);
+    std::copy_n(pat.y.begin(), n, &d.Y(1, k));
+    std::copy_n(pat.sigma.begin(), n, &d.VAR(1, k));
     std::fill_n(&d.IWW(1, k), n, 1);
     Set_Step_Abscissae(st, k);
-    p.Cnorm(k) = Variance_Ratio(ty, tv, n);
+    p.Cnorm(k) = Variance_Ratio(&d.Y(1, k), &d.VAR(1, k), n);
     Write_Datt_Line(st, k);
 }
 

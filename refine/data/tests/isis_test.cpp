@@ -81,6 +81,22 @@ TEST(Isis, RalfBinsAndTheModeOfTheNextFile) {
     EXPECT_FLOAT_EQ(r.y(2, 2), 2000.0f);
 }
 
+TEST(Isis, BanksEndedByALineOfZerosOrBlankLines) {
+    // The next pattern's bank starts at its BANK line whatever ended the bank before it.
+    Reader_Run r(400, 3);
+    r.data(1, "ends", ".dat",
+           "t\nfac_y 1\nBANK 1\n1000 1 1\n1010 2 1\n0 0 0\nBANK 2\n2000 3 1\n2010 4 1\n\n\nBANK 3\n3000 5 1\n3010 6 1\n",
+           14);
+    r.use(2, "ends", ".dat", -14);
+    r.use(3, "ends", ".dat", -14);
+    for (int k = 1; k <= 3; ++k) {
+        ASSERT_EQ(r.stop_of(k), "") << k << r.all_messages();
+        EXPECT_EQ(r.st->Pat.NPTS(k), 2);
+        EXPECT_FLOAT_EQ(r.txv(1, k), 1000.0f * static_cast<float>(k));
+        EXPECT_FLOAT_EQ(r.y(2, k), static_cast<float>(2 * k));
+    }
+}
+
 TEST(Isis, ShortZeroAndRangeCases) {
     {
         // Without standard deviations: the variance is the intensity, with a warning.

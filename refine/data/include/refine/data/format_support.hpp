@@ -75,12 +75,6 @@ int Read_Fixed_Items(Engine_State& st, int items, int per_line, const Tessera::R
                      std::string_view what, const std::function<bool(std::string_view)>& refuse = {},
                      Short_Read mode = Short_Read::Stops);
 
-// n pairs of counter count and count, ten a record under plan (an integer and a real field each),
-// into iw and ty; as Read_Fixed_Items. With pair_width, the columns of a pair, a blank count is refused.
-void Read_Counter_Pairs(Engine_State& st, int n, const Tessera::Read_Format_Plan& plan, int* iw, float* ty,
-                        std::string_view what, const std::function<bool(std::string_view)>& refuse = {},
-                        int pair_width = 0);
-
 // The variance of a count as a file of counts holds it (a zero one takes its neighbours' at the set-up).
 using TSML_Maths::Count_Variance;
 
