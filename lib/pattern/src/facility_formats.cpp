@@ -22,6 +22,31 @@ namespace {
 const char* const Instr_Error = " Error in Intensity file, check your instr parameter!";
 const char* const Points_Error = " Error in Intensity file, Number of points negative or zero!";
 
+// The range (first, step, last) stored, its point count int((last - first)/step + c) checked against
+// min_points (few: the refusal of a smaller count) and the point limit, and the arrays allocated. False
+// with the error set.
+bool range_points(Diffraction_Pattern& pattern, const float lim[3], float c, int min_points, const char* few,
+                  int line, int& n) {
+    pattern.xmin = lim[0];
+    pattern.step = lim[1];
+    pattern.xmax = lim[2];
+    if (!(lim[1] != 0.0f) || !std::isfinite(lim[1]) || !std::isfinite(lim[0]) || !std::isfinite(lim[2])) {
+        fail("Zero or unreadable step of the range", line);
+        return false;
+    }
+    const float count = (lim[2] - lim[0]) / lim[1] + c;
+    // Far beyond any pattern: kept finite so that the count check reports it.
+    n = !(count < 2.0e9f) ? (count > 0.0f ? 2000000000 : 0) : !(count > -2.0e9f) ? 0 : static_cast<int>(count);
+    pattern.npts = n;
+    if (n < min_points) {
+        fail(few, line);
+        return false;
+    }
+    if (!Checked_Point_Count(n, Points_Error, line)) return false;
+    Alloc_Pattern_Arrays(pattern, n);
+    return !pattern_failed();
+}
+
 } // namespace
 
 void Read_Pattern_Old_RK1(std::istream& unit, Diffraction_Pattern& pattern) {
@@ -48,62 +73,10 @@ void Read_Pattern_Old_RK1_Reading(std::istream& unit, Diffraction_Pattern& patte
     }
     set_text(pattern.title, " No title: data format -> old RK1");
     zero_conditions(pattern);
-    pattern.xmin = lim[0];
-    pattern.step = lim[1];
-    pattern.xmax = lim[2];
-    if (!(lim[1] != 0.0f) || !std::isfinite(lim[1]) || !std::isfinite(lim[0]) || !std::isfinite(lim[2])) {
-        fail("Zero or unreadable step of the range", lines.line_number());
-        return;
-    }
-    const float c = (lim[2] - lim[0]) / lim[1] + 1.5f;
-    // Far beyond any pattern: kept finite so that the count check reports it.
-    const int n = !(c < 2.0e9f) ? (c > 0.0f ? 2000000000 : 0) : !(c > -2.0e9f) ? 0 : static_cast<int>(c);
-    pattern.npts = n;
-    if (n < 2) {
-        fail("Fewer than two points in the range", lines.line_number());
-        return;
-    }
-    if (!Checked_Point_Count(n, Points_Error, lines.line_number())) return;
-    Alloc_Pattern_Arrays(pattern, n);
-    if (pattern_failed()) return;
+    int n = 0;
+    if (!range_points(pattern, lim, 1.5f, 2, "Fewer than two points in the range", lines.line_number(), n)) return;
     r.counters.assign(static_cast<std::size_t>(n), 0);
-    static const Tessera::Read_Format_Plan plan("(10(I2,F6.0))");
-    const char* what = "counter numbers and counts";
-    std::vector<Tessera::Read_Target> t;
-    for (int first = 0; first < n; first += 10) {
-        if (!lines.next(line)) {
-            fail("End of file after " + std::to_string(first) + " of " + std::to_string(n) + " " + what,
-                 lines.line_number());
-            return;
-        }
-        if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
-            fail(std::string("Blank line among the ") + what, lines.line_number());
-            return;
-        }
-        const int m = std::min(10, n - first);
-        // A count field of blanks (a line cut short) would read as 0: a point that lost its count.
-        for (int j = 0; j < m; ++j) {
-            const auto at = static_cast<std::size_t>(8 * j + 2);
-            if (at >= line.size() || line.substr(at, 6).find_first_not_of(" \r") == std::string_view::npos) {
-                fail("Count missing at point " + std::to_string(first + j + 1), lines.line_number());
-                return;
-            }
-        }
-        t.clear();
-        for (int i = first; i < first + m; ++i) {
-            t.emplace_back(&r.counters[static_cast<std::size_t>(i)]);
-            t.emplace_back(&pattern.y[static_cast<std::size_t>(i)]);
-        }
-        const Read_Result pr = fixed_record(line, plan, t);
-        if (pr == Read_Result::Non_Finite) {
-            fail(std::string("Value that is not a finite number among the ") + what, lines.line_number());
-            return;
-        }
-        if (pr != Read_Result::Ok) {
-            fail(std::string("Unreadable ") + what, lines.line_number());
-            return;
-        }
-    }
+    if (!read_counter_pairs(lines, r.counters, pattern.y, n, 6)) return;
     r.last_line = lines.line_number();
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
@@ -199,23 +172,8 @@ void read_hrpt(std::istream& unit, Diffraction_Pattern& pattern, Hrpt_Reading& r
         fail(Free_Values_Message(f, "range"), lines.line_number());
         return;
     }
-    pattern.xmin = lim[0];
-    pattern.step = lim[1];
-    pattern.xmax = lim[2];
-    if (!(lim[1] != 0.0f) || !std::isfinite(lim[1]) || !std::isfinite(lim[0]) || !std::isfinite(lim[2])) {
-        fail("Zero or unreadable step of the range", lines.line_number());
-        return;
-    }
-    const float c = (lim[2] - lim[0]) / lim[1] + 1.005f;
-    const int n = !(c < 2.0e9f) ? (c > 0.0f ? 2000000000 : 0) : !(c > -2.0e9f) ? 0 : static_cast<int>(c);
-    pattern.npts = n;
-    if (n < 20) {
-        fail("Fewer than 20 points in the range", lines.line_number());
-        return;
-    }
-    if (!Checked_Point_Count(n, Points_Error, lines.line_number())) return;
-    Alloc_Pattern_Arrays(pattern, n);
-    if (pattern_failed()) return;
+    int n = 0;
+    if (!range_points(pattern, lim, 1.005f, 20, "Fewer than 20 points in the range", lines.line_number(), n)) return;
     static const Tessera::Read_Format_Plan plan("(10F8.0)");
     if (ten_to_a_line(lines, pattern.y, n, plan, "intensities", false) < 0) return;
     const int given = ten_to_a_line(lines, pattern.sigma, n, plan, "standard deviations", true);
@@ -279,23 +237,8 @@ void Read_Pattern_Nls_Reading(std::istream& unit, Diffraction_Pattern& pattern, 
         fail("Unreadable range line", lines.line_number());
         return;
     }
-    pattern.xmin = lim[0];
-    pattern.step = lim[1];
-    pattern.xmax = lim[2];
-    if (!(lim[1] != 0.0f) || !std::isfinite(lim[1]) || !std::isfinite(lim[0]) || !std::isfinite(lim[2])) {
-        fail("Zero or unreadable step of the range", lines.line_number());
-        return;
-    }
-    const float c = (lim[2] - lim[0]) / lim[1] + 1.5f;
-    const int n = !(c < 2.0e9f) ? (c > 0.0f ? 2000000000 : 0) : !(c > -2.0e9f) ? 0 : static_cast<int>(c);
-    pattern.npts = n;
-    if (n < 2) {
-        fail("Fewer than two points in the range", lines.line_number());
-        return;
-    }
-    if (!Checked_Point_Count(n, Points_Error, lines.line_number())) return;
-    Alloc_Pattern_Arrays(pattern, n);
-    if (pattern_failed()) return;
+    int n = 0;
+    if (!range_points(pattern, lim, 1.5f, 2, "Fewer than two points in the range", lines.line_number(), n)) return;
     static const Tessera::Read_Format_Plan yplan("(10F8.0)"), splan("(10F8.1)");
     std::vector<Tessera::Read_Target> t;
     for (int b = 0; b < n; b += 10) {

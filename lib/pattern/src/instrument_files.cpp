@@ -101,40 +101,7 @@ void Read_Pattern_RK2_Reading(std::istream& unit, Diffraction_Pattern& pattern, 
     Alloc_Pattern_Arrays(pattern, n);
     if (pattern_failed()) return;
     r.counters.assign(static_cast<std::size_t>(n), 0);
-    static const Tessera::Read_Format_Plan plan("(10(I2,F8.0))");
-    const char* what = "counter numbers and counts";
-    std::vector<Tessera::Read_Target> t;
-    for (int first = 0; first < n; first += 10) {
-        if (!lines.next(line)) {
-            fail("End of file after " + std::to_string(first) + " of " + std::to_string(n) + " " + what,
-                 lines.line_number());
-            return;
-        }
-        if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
-            fail(std::string("Blank line among the ") + what, lines.line_number());
-            return;
-        }
-        const int m = std::min(10, n - first);
-        // A count field of blanks (a line cut short) would read as 0: a point that lost its count.
-        for (int j = 0; j < m; ++j) {
-            const auto at = static_cast<std::size_t>(10 * j + 2);
-            if (at >= line.size() || line.substr(at, 8).find_first_not_of(" \r") == std::string_view::npos) {
-                fail("Count missing at point " + std::to_string(first + j + 1), lines.line_number());
-                return;
-            }
-        }
-        t.clear();
-        pair_targets(r.counters, pattern.y)(first, m, t);
-        const Read_Result pr = fixed_record(line, plan, t);
-        if (pr == Read_Result::Non_Finite) {
-            fail(std::string("Value that is not a finite number among the ") + what, lines.line_number());
-            return;
-        }
-        if (pr != Read_Result::Ok) {
-            fail(std::string("Unreadable ") + what, lines.line_number());
-            return;
-        }
-    }
+    if (!read_counter_pairs(lines, r.counters, pattern.y, n, 8)) return;
     if (!next("bank line after the data")) return;
     if (fixed_record(line, bank_plan, std::vector<Tessera::Read_Target>{&r.bank}) != Read_Result::Ok)
         return unreadable("bank line after the data");

@@ -121,6 +121,50 @@ Read_Result fixed_record(std::string_view line, const Tessera::Read_Format_Plan&
     return Read_Result::Ok;
 }
 
+bool read_counter_pairs(Line_Cursor& lines, std::vector<int>& counters, std::vector<float>& y, int n,
+                        int count_width) {
+    static const Tessera::Read_Format_Plan plan6("(10(I2,F6.0))"), plan8("(10(I2,F8.0))");
+    const Tessera::Read_Format_Plan& plan = count_width == 6 ? plan6 : plan8;
+    const std::string what = "counter numbers and counts";
+    const auto w = static_cast<std::size_t>(count_width);
+    std::vector<Tessera::Read_Target> t;
+    std::string_view line;
+    for (int first = 0; first < n; first += 10) {
+        if (!lines.next(line)) {
+            fail("End of file after " + std::to_string(first) + " of " + std::to_string(n) + " " + what,
+                 lines.line_number());
+            return false;
+        }
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
+            fail("Blank line among the " + what, lines.line_number());
+            return false;
+        }
+        const int m = std::min(10, n - first);
+        for (int j = 0; j < m; ++j) {
+            const auto at = static_cast<std::size_t>(j) * (w + 2) + 2;
+            if (at >= line.size() || line.substr(at, w).find_first_not_of(" \r") == std::string_view::npos) {
+                fail("Count missing at point " + std::to_string(first + j + 1), lines.line_number());
+                return false;
+            }
+        }
+        t.clear();
+        for (int i = first; i < first + m; ++i) {
+            t.emplace_back(&counters[static_cast<std::size_t>(i)]);
+            t.emplace_back(&y[static_cast<std::size_t>(i)]);
+        }
+        const Read_Result pr = fixed_record(line, plan, t);
+        if (pr == Read_Result::Non_Finite) {
+            fail("Value that is not a finite number among the " + what, lines.line_number());
+            return false;
+        }
+        if (pr != Read_Result::Ok) {
+            fail("Unreadable " + what, lines.line_number());
+            return false;
+        }
+    }
+    return true;
+}
+
 void read_failure(Read_Result r, const Line_Cursor& lines, std::string_view text) {
     if (r == Read_Result::Non_Finite)
         fail(" Error in Intensity file: non-finite value at line " + std::to_string(lines.line_number()),

@@ -85,6 +85,12 @@ inline bool pattern_failed() { return Err_Pattern.Err_Flag; }
 // The next line (as Line_Cursor::next), or false with the error text at the end of the file.
 bool need_line(Line_Cursor& lines, std::string_view& line, std::size_t width, std::string_view error);
 
+// n pairs of counter count (I2) and count (F<count_width>.0), ten to a line, into counters and y. The end
+// of the file, a blank line, a count field of blanks (a line cut short: a point that lost its count) and an
+// unreadable or non-finite value are refused at their line. False with the error set.
+bool read_counter_pairs(Line_Cursor& lines, std::vector<int>& counters, std::vector<float>& y, int n,
+                        int count_width);
+
 // The failure of a value read: the non-finite message naming the line, or the reader's own text.
 void read_failure(Read_Result r, const Line_Cursor& lines, std::string_view text);
 

@@ -198,4 +198,21 @@ bool Counter_Variances(float* ty, float* tv, int* iw, int n, float scale, bool b
     return signal || n == 0;
 }
 
+void Library_Pattern_Refusal(Engine_State& st, int before) {
+    namespace dp = TSML_Diffraction_Patterns;
+    if (!dp::Err_Pattern.Err_Flag) return;
+    st.Pat.Data_Line_Count = before + dp::Err_Pattern_Place.line;
+    const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
+    dp::Reset_Pattern_Error();
+    Data_File_Error(st, why);
+}
+
+void Copy_Pattern_Range(Engine_State& st, int k, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat) {
+    auto& p = st.Pat;
+    p.NPTS(k) = pat.npts;
+    p.THMIN(k) = pat.xmin;
+    p.STEP(k) = pat.step;
+    p.THMAX(k) = pat.xmax;
+}
+
 } // namespace refine

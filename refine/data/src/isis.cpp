@@ -124,10 +124,7 @@ void Read_Isis_Data(Engine_State& st, int k) {
         tv[i] = pat.sigma[j];
         iw[i] = counts_per_variance(ty[i], tv[i]);
     }
-    p.NPTS(k) = n;
-    p.THMIN(k) = pat.xmin;
-    p.THMAX(k) = pat.xmax;
-    p.STEP(k) = pat.step;
+    Copy_Pattern_Range(st, k, pat);
     Write_Listing("    Sum of variances: " + Tessera::fmt_G(static_cast<float>(r.variance_sum), 14, 6));
     if (r.counting_variances) {
         Write_Listing("    Warning! Problem reading variances! => Variance assumed to be equal to Intensity ");

@@ -22,16 +22,6 @@ std::string f10_5(float v) { return Tessera::fmt_F(v, 10, 5); }
 
 void wavelength_echo(std::string_view label, float v) { Write_Listing(std::string(label) + f10_5(v)); }
 
-// The library reader's refusal, named at its line of the data file (before: the lines read ahead of it).
-void library_refusal(Engine_State& st, int before) {
-    namespace dp = TSML_Diffraction_Patterns;
-    if (!dp::Err_Pattern.Err_Flag) return;
-    st.Pat.Data_Line_Count = before + dp::Err_Pattern_Place.line;
-    const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
-    dp::Reset_Pattern_Error();
-    Data_File_Error(st, why);
-}
-
 // The heading lines of a UDF, CSV or JCP file as the reader read them, in the file's order.
 void list_heading(const TSML_Diffraction_Patterns::Export_Reading& reading, std::string_view title) {
     using Item = TSML_Diffraction_Patterns::Export_Heading_Line::Item;
@@ -91,7 +81,7 @@ void Read_Csv_Data(Engine_State& st, int k) {
     dp::Export_Reading reading;
     dp::Read_Pattern_Csv(in, pat, &reading);
     list_heading(reading, "Title of data file");
-    library_refusal(st, before);
+    Library_Pattern_Refusal(st, before);
     copy_points(st, k, pat);
     std::copy_n(pat.x.begin(), pat.npts, &st.Dyn.TXV(1, k));
     // The control file's range and step stand where the heading gives none.
@@ -117,7 +107,7 @@ void Read_Udf_Data(Engine_State& st, int k) {
     dp::Export_Reading reading;
     dp::Read_Pattern_Udf(in, pat, &reading);
     list_heading(reading, "Sample Identification");
-    library_refusal(st, before);
+    Library_Pattern_Refusal(st, before);
     copy_points(st, k, pat);
     p.THMIN(k) = pat.xmin;
     p.STEP(k) = pat.step;
@@ -138,7 +128,7 @@ void Read_Jcp_Data(Engine_State& st, int k) {
     dp::Export_Reading reading;
     dp::Read_Pattern_Jcp(in, pat, &reading);
     list_heading(reading, "Title");
-    library_refusal(st, before);
+    Library_Pattern_Refusal(st, before);
     copy_points(st, k, pat);
     std::copy_n(pat.x.begin(), pat.npts, &st.Dyn.TXV(1, k));
     // The control file's range stands where the heading gives none.
@@ -156,7 +146,7 @@ void Read_Xrdml_Data(Engine_State& st, int k) {
     std::istringstream in(Rest_Of_Data_File(st));
     TSML_Diffraction_Patterns::Diffraction_Pattern pat;
     TSML_Diffraction_Patterns::Read_Pattern_Xrdml(in, pat);
-    library_refusal(st, before);
+    Library_Pattern_Refusal(st, before);
     copy_points(st, k, pat);
     p.THMIN(k) = pat.xmin;
     p.THMAX(k) = pat.xmax;

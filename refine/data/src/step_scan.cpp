@@ -61,10 +61,7 @@ void Read_Free_Scan_Data(Engine_State& st, int k) {
     }
     if (reading.bank_line) p.Bank_No = reading.bank;
     const int n = pat.npts;
-    p.NPTS(k) = n;
-    p.THMIN(k) = pat.xmin;
-    p.STEP(k) = pat.step;
-    p.THMAX(k) = pat.xmax;
+    Copy_Pattern_Range(st, k, pat);
     std::copy_n(pat.y.begin(), n, &d.Y(1, k));
     std::copy_n(pat.sigma.begin(), n, &d.VAR(1, k));
     Set_Step_Abscissae(st, k);
@@ -85,18 +82,10 @@ void Read_Counter_Scan_Data(Engine_State& st, int k) {
         p.Data_Line_Count = before + r.range_line;
         Check_Point_Count(st, pat.npts);
     }
-    if (dp::Err_Pattern.Err_Flag) {
-        p.Data_Line_Count = before + dp::Err_Pattern_Place.line;
-        const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
-        dp::Reset_Pattern_Error();
-        Data_File_Error(st, why);
-    }
+    Library_Pattern_Refusal(st, before);
     p.Data_Line_Count = before + r.last_line;
     const int n = pat.npts;
-    p.NPTS(k) = n;
-    p.THMIN(k) = pat.xmin;
-    p.STEP(k) = pat.step;
-    p.THMAX(k) = pat.xmax;
+    Copy_Pattern_Range(st, k, pat);
     float* ty = &d.Y(1, k);
     float* tv = &d.VAR(1, k);
     int* iw = &d.IWW(1, k);
@@ -126,18 +115,10 @@ void Read_Sigma_Block_Data(Engine_State& st, int k) {
         p.Data_Line_Count = before + r.range_line;
         Check_Point_Count(st, pat.npts);
     }
-    if (dp::Err_Pattern.Err_Flag) {
-        p.Data_Line_Count = before + dp::Err_Pattern_Place.line;
-        const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
-        dp::Reset_Pattern_Error();
-        Data_File_Error(st, why);
-    }
+    Library_Pattern_Refusal(st, before);
     p.Data_Line_Count = before + r.last_line;
     const int n = pat.npts;
-    p.NPTS(k) = n;
-    p.THMIN(k) = pat.xmin;
-    p.STEP(k) = pat.step;
-    p.THMAX(k) = pat.xmax;
+    Copy_Pattern_Range(st, k, pat);
     float* ty = &d.Y(1, k);
     float* tv = &d.VAR(1, k);
     // Counts as read, below zero too (a subtracted background); a sigma of 0 is filled at the set-up.
@@ -170,17 +151,9 @@ void Read_Titled_Scan_Data(Engine_State& st, int k) {
         p.Data_Line_Count = before + r.range_line;
         Check_Point_Count(st, pat.npts);
     }
-    if (dp::Err_Pattern.Err_Flag) {
-        p.Data_Line_Count = before + dp::Err_Pattern_Place.line;
-        const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
-        dp::Reset_Pattern_Error();
-        Data_File_Error(st, why);
-    }
+    Library_Pattern_Refusal(st, before);
     const int n = pat.npts;
-    p.NPTS(k) = n;
-    p.THMIN(k) = pat.xmin;
-    p.STEP(k) = pat.step;
-    p.THMAX(k) = pat.xmax;
+    Copy_Pattern_Range(st, k, pat);
     if (r.with_sigma > 0 && r.with_sigma < n) {
         const std::string note = " => " + std::to_string(n - r.with_sigma) + " of the " + std::to_string(n) +
                                  " points of data file " + Data_File_Name() +

@@ -90,10 +90,7 @@ void Read_XYSigma_Data(Engine_State& st, int k) {
         ty[i] = pat.y[u];
         tv[i] = pat.sigma[u];
     }
-    p.NPTS(k) = n;
-    p.THMIN(k) = pat.xmin;
-    p.THMAX(k) = pat.xmax;
-    p.STEP(k) = pat.step;
+    Copy_Pattern_Range(st, k, pat);
     p.Cnorm(k) = reading.counts ? 1.0f : Variance_Ratio(ty, tv, n);
 }
 

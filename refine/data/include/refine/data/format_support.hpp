@@ -10,6 +10,7 @@
 
 #include "math/fortran_read.hpp"
 #include "math/measured_variances.hpp"
+#include "pattern/pattern_record.hpp"
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
@@ -89,5 +90,12 @@ float Variance_Ratio(const float* ty, const float* tv, int n);
 // The counts' variances, counts kept as read: a counter count of 0 (or, with below_one, any below 1)
 // becomes 1, and VAR = scale·Count_Variance(Y)/IWW. false when no count was above zero.
 [[nodiscard]] bool Counter_Variances(float* ty, float* tv, int* iw, int n, float scale = 1.0f, bool below_one = false);
+
+// The pattern library reader's refusal, if it refused, named at its line of the data file (before: the
+// lines of the file read ahead of the reader); stops the run.
+void Library_Pattern_Refusal(Engine_State& st, int before);
+
+// NPTS, THMIN, STEP and THMAX of pattern k from the library reader's record.
+void Copy_Pattern_Range(Engine_State& st, int k, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat);
 
 } // namespace refine
