@@ -22,6 +22,25 @@ namespace {
 const char* const Instr_Error = " Error in Intensity file, check your instr parameter!";
 const char* const Points_Error = " Error in Intensity file, Number of points negative or zero!";
 
+// The range (first, step, last) in free format, over as many lines as it takes; range_line is the line
+// it ended on. False with the error set.
+bool read_range(Line_Cursor& lines, float lim[3], int& range_line) {
+    std::string_view line;
+    const Free_Values_Fault f = Read_Free_Value_Lines(
+        [&](std::string& rec) {
+            if (!lines.next(line)) return false;
+            rec.assign(line);
+            return true;
+        },
+        lim, 3);
+    range_line = lines.line_number();
+    if (f != Free_Values_Fault::None) {
+        fail(Free_Values_Message(f, "range"), lines.line_number());
+        return false;
+    }
+    return true;
+}
+
 // The range (first, step, last) stored, its point count int((last - first)/step + c) checked against
 // min_points (few: the refusal of a smaller count) and the point limit, and the arrays allocated. False
 // with the error set.
@@ -59,18 +78,7 @@ void Read_Pattern_Old_RK1_Reading(std::istream& unit, Diffraction_Pattern& patte
     Line_Cursor lines(unit);
     std::string_view line;
     float lim[3] = {0, 0, 0};
-    const Free_Values_Fault f = Read_Free_Value_Lines(
-        [&](std::string& rec) {
-            if (!lines.next(line)) return false;
-            rec.assign(line);
-            return true;
-        },
-        lim, 3);
-    r.range_line = lines.line_number();
-    if (f != Free_Values_Fault::None) {
-        fail(Free_Values_Message(f, "range"), lines.line_number());
-        return;
-    }
+    if (!read_range(lines, lim, r.range_line)) return;
     set_text(pattern.title, " No title: data format -> old RK1");
     zero_conditions(pattern);
     int n = 0;
@@ -160,18 +168,7 @@ void read_hrpt(std::istream& unit, Diffraction_Pattern& pattern, Hrpt_Reading& r
     }
     r.heading.emplace_back(line);
     float lim[3] = {0, 0, 0};
-    const Free_Values_Fault f = Read_Free_Value_Lines(
-        [&](std::string& rec) {
-            if (!lines.next(line)) return false;
-            rec.assign(line);
-            return true;
-        },
-        lim, 3);
-    r.range_line = lines.line_number();
-    if (f != Free_Values_Fault::None) {
-        fail(Free_Values_Message(f, "range"), lines.line_number());
-        return;
-    }
+    if (!read_range(lines, lim, r.range_line)) return;
     int n = 0;
     if (!range_points(pattern, lim, 1.005f, 20, "Fewer than 20 points in the range", lines.line_number(), n)) return;
     static const Tessera::Read_Format_Plan plan("(10F8.0)");

@@ -35,6 +35,17 @@ Range read_range(Engine_State& st) {
     return {v[0], v[1], v[2]};
 }
 
+// A library reading's range count checked at its range line (once it holds at least least points, the
+// reader's own least), then the reader's refusal at its line.
+void Checked_Reading(Engine_State& st, int before, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat,
+                     int range_line, int least) {
+    if (pat.npts >= least) {
+        st.Pat.Data_Line_Count = before + range_line;
+        Check_Point_Count(st, pat.npts);
+    }
+    Library_Pattern_Refusal(st, before);
+}
+
 } // namespace
 
 void Read_Free_Scan_Data(Engine_State& st, int k) {
@@ -78,11 +89,7 @@ void Read_Counter_Scan_Data(Engine_State& st, int k) {
     dp::Diffraction_Pattern pat;
     dp::Old_Rk1_Reading r;
     dp::Read_Pattern_Old_RK1_Reading(in, pat, r);
-    if (pat.npts >= 2) {
-        p.Data_Line_Count = before + r.range_line;
-        Check_Point_Count(st, pat.npts);
-    }
-    Library_Pattern_Refusal(st, before);
+    Checked_Reading(st, before, pat, r.range_line, 2);
     p.Data_Line_Count = before + r.last_line;
     const int n = pat.npts;
     Copy_Pattern_Range(st, k, pat);
@@ -111,11 +118,7 @@ void Read_Sigma_Block_Data(Engine_State& st, int k) {
     dp::Diffraction_Pattern pat;
     dp::Nls_Reading r;
     dp::Read_Pattern_Nls_Reading(in, pat, r);
-    if (pat.npts >= 2) {
-        p.Data_Line_Count = before + r.range_line;
-        Check_Point_Count(st, pat.npts);
-    }
-    Library_Pattern_Refusal(st, before);
+    Checked_Reading(st, before, pat, r.range_line, 2);
     p.Data_Line_Count = before + r.last_line;
     const int n = pat.npts;
     Copy_Pattern_Range(st, k, pat);
@@ -147,11 +150,7 @@ void Read_Titled_Scan_Data(Engine_State& st, int k) {
         Write_Listing("   -> " + Tessera::trim(r.heading[1]));
         Write_Listing("");
     }
-    if (pat.npts >= 20) {
-        p.Data_Line_Count = before + r.range_line;
-        Check_Point_Count(st, pat.npts);
-    }
-    Library_Pattern_Refusal(st, before);
+    Checked_Reading(st, before, pat, r.range_line, 20);
     const int n = pat.npts;
     Copy_Pattern_Range(st, k, pat);
     if (r.with_sigma > 0 && r.with_sigma < n) {
