@@ -198,12 +198,13 @@ bool Counter_Variances(float* ty, float* tv, int* iw, int n, float scale, bool b
     return signal || n == 0;
 }
 
-void Library_Pattern_Refusal(Engine_State& st, int before) {
+void Library_Pattern_Refusal(Engine_State& st, int before, std::string_view stop) {
     namespace dp = TSML_Diffraction_Patterns;
     if (!dp::Err_Pattern.Err_Flag) return;
     st.Pat.Data_Line_Count = before + dp::Err_Pattern_Place.line;
     const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
     dp::Reset_Pattern_Error();
+    if (!stop.empty()) Data_File_Stop(st, why, stop);
     Data_File_Error(st, why);
 }
 

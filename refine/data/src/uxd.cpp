@@ -36,12 +36,7 @@ void Read_Uxd_Data(Engine_State& st, int k) {
         p.Data_Line_Count = before + reading.announced_line;
         Check_Point_Count(st, reading.announced);
     }
-    if (dp::Err_Pattern.Err_Flag) {
-        p.Data_Line_Count = before + dp::Err_Pattern_Place.line;
-        const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
-        dp::Reset_Pattern_Error();
-        Data_File_Stop(st, why, Uxd_Error);
-    }
+    Library_Pattern_Refusal(st, before, Uxd_Error);
     const int n = pat.npts;
     p.Data_Line_Count = before + static_cast<int>(reading.heading.size());
     Check_Point_Count(st, n);

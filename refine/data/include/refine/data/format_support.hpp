@@ -92,8 +92,8 @@ float Variance_Ratio(const float* ty, const float* tv, int n);
 [[nodiscard]] bool Counter_Variances(float* ty, float* tv, int* iw, int n, float scale = 1.0f, bool below_one = false);
 
 // The pattern library reader's refusal, if it refused, named at its line of the data file (before: the
-// lines of the file read ahead of the reader); stops the run.
-void Library_Pattern_Refusal(Engine_State& st, int before);
+// lines of the file read ahead of the reader); stops the run with the readers' stop, or with stop when given.
+void Library_Pattern_Refusal(Engine_State& st, int before, std::string_view stop = {});
 
 // NPTS, THMIN, STEP and THMAX of pattern k from the library reader's record.
 void Copy_Pattern_Range(Engine_State& st, int k, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat);
