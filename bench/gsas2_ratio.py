@@ -81,7 +81,7 @@ def crvk_cpu(crvk, d, text, n):
 def peer(job, d):
     """The peer's CPU seconds a cycle in one sitting (its script prints it first)."""
     if job in ('three_phase', 'ten_phase'):
-        cmd = ['/usr/bin/python3', os.path.join(here, 'support', job + '_gsas2_peer.py'), gsas, d,
+        cmd = ['/usr/bin/python3', os.path.join(here, 'support', 'phases_gsas2_peer.py'), job, gsas, d,
                os.path.join(d, 'gsas2'), '1', '2']
     else:
         cmd = ['/usr/bin/python3', os.path.join(here, 'support', 'pbso4_gsas2_peer.py'), gsas, d,

@@ -996,7 +996,7 @@ void BM_Three_Phase_GSASII(benchmark::State& state) {
             crvk[std::size_t(k)] = std::min(crvk[std::size_t(k)], t);
         }
         const auto v = tessera_bench::Run_Python_Peer(
-            {(fs::path(TESSERA_SOURCE_DIR) / "bench" / "support" / "three_phase_gsas2_peer.py").string(),
+            {(fs::path(TESSERA_SOURCE_DIR) / "bench" / "support" / "phases_gsas2_peer.py").string(), "three_phase",
              gsas.string(), dir.string(), (dir / "gsas2").string(), "1", "2"});
         if (v.size() < 3) {
             state.SkipWithError("the GSAS-II peer failed");
