@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "math/file_names.hpp"
 #include "math/fortran_read.hpp"
 #include "math/keyword_readers.hpp"
 #include "math/number_fields.hpp"
@@ -116,19 +117,11 @@ void Close_Generic_File(Generic_Graph& g) {
 }
 
 std::string Generic_Extension(std::string_view file_name) {
-    const auto slash = file_name.find_last_of('/');
-    const std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
-    const auto dot = file_name.find_last_of('.');
-    if (dot == std::string_view::npos || dot < base) return {};
-    return lower(file_name.substr(dot, 4));
+    return lower(TSML_Text_Tools::Extension_Of_Path(file_name).substr(0, 4));
 }
 
 std::string Generic_Export_Name(std::string_view chosen, std::string_view kind) {
-    const auto slash = chosen.find_last_of('/');
-    const std::size_t base = slash == std::string_view::npos ? 0 : slash + 1;
-    const auto dot = chosen.find_last_of('.');
-    if (dot != std::string_view::npos && dot >= base) return std::string(chosen.substr(0, dot + 1)) + std::string(kind);
-    return std::string(rtrim(chosen)) + "." + std::string(kind);
+    return TSML_Text_Tools::Job_Name_Of(chosen) + "." + std::string(kind);
 }
 
 int Read_GDF_Lines(Generic_Graph& g, std::vector<std::string> lines, std::string_view file_name,

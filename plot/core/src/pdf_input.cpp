@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
@@ -166,8 +167,7 @@ Launch_Line PDF_Run_Command(const Quintaro_State& s, const PDF_Input_State& p, s
 int Run_PDF_Calculation(Quintaro_State& s, const PDF_Input_State& p, std::string file, const Run_And_Wait& run) {
     const char sep = s.config.path_sep;
     if (const auto k = file.find_last_of(sep); k != std::string::npos) file = file.substr(k + 1);
-    const auto dot = file.find_last_of('.');
-    const std::string result = (dot == std::string::npos ? file : file.substr(0, dot)) + ".prf";
+    const std::string result = TSML_Text_Tools::Job_Name_Of(file) + ".prf";
     if (s.store.nperfiles() >= Max_Profiles) {
         Error_Message_Stop(s, "The maximum number of profiles has been attained!");
         return -1;

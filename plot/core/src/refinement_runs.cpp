@@ -8,6 +8,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
@@ -53,13 +54,6 @@ std::string after_separator(const std::string& s, char sep) {
     return p == std::string::npos ? s : s.substr(p + 1);
 }
 
-bool has_dot_ext(const std::string& name) {
-    const auto slash = name.find_last_of('/');
-    const auto dot = name.find_last_of('.');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
-}
-
-std::string before_ext(const std::string& name) { return has_dot_ext(name) ? name.substr(0, name.find_last_of('.')) : name; }
 
 } // namespace
 
@@ -110,7 +104,7 @@ Launch_Line Sequential_Run_Command(const Quintaro_State& s, const Sequential_Fie
 }
 
 std::string Sequential_Script_Name(std::string_view control_file, std::string_view os_code) {
-    return before_ext(trim(control_file)) + (os_code == "WIND" ? "_CVseq.bat" : "_CVseq.sh");
+    return TSML_Text_Tools::Job_Name_Of(control_file) + (os_code == "WIND" ? "_CVseq.bat" : "_CVseq.sh");
 }
 
 std::string Sequential_Script_Line(const Sequential_Fields& f, bool bat) {
@@ -214,10 +208,9 @@ int Run_Refinement_Program(Quintaro_State& s, const Run_And_Wait& run) {
         Error_Message_Stop(s, scan.error);
         return -1;
     }
-    if (has_dot_ext(file)) {
-        const std::string ext = file.substr(file.find_last_of('.'));
+    if (const std::string ext = TSML_Text_Tools::Extension_Of_Path(file); !ext.empty()) {
         if (ext.find("new") != std::string::npos || ext.find("NEW") != std::string::npos) {
-            const std::string pcr = before_ext(file) + ".pcr";
+            const std::string pcr = TSML_Text_Tools::Job_Name_Of(file) + ".pcr";
             std::string text, why;
             if (!Tessera::read_regular_file(file, text) || !Tessera::write_whole_file(pcr, text, why)) {
                 Error_Message_Stop(s, "Cannot copy " + file + " to " + pcr);
@@ -225,7 +218,7 @@ int Run_Refinement_Program(Quintaro_State& s, const Run_And_Wait& run) {
             }
         }
     }
-    std::string job = before_ext(file), data;
+    std::string job = TSML_Text_Tools::Job_Name_Of(file), data;
     if (scan.needs_data) {
         std::error_code ec;
         if (fs::exists(job + ".dat", ec)) {

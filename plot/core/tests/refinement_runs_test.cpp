@@ -45,6 +45,9 @@ TEST(Sequential, ArgumentTextVectorAndScript) {
     EXPECT_EQ(Sequential_Script_Line(f, false).substr(0, 19), "crvk seq 'it'\\''s' ");
     EXPECT_EQ(Sequential_Script_Name("/w/my job.pcr", "LINU"), "/w/my job_CVseq.sh");
     EXPECT_EQ(Sequential_Script_Name("run", "WIND"), "run_CVseq.bat");
+    // the job of a file name: its last component's extension only ("sample_1.5K.pcr" is "sample_1.5K")
+    EXPECT_EQ(Sequential_Script_Name("/w/t.d/sample_1.5K.pcr", "LINU"), "/w/t.d/sample_1.5K_CVseq.sh");
+    EXPECT_EQ(Sequential_Script_Name("/w/t.d/run", "LINU"), "/w/t.d/run_CVseq.sh");
 
     testing::Scratch dir;
     const auto name = dir.path("run_CVseq.sh");
