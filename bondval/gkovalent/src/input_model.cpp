@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
 #include "math/messages.hpp"
@@ -145,8 +146,7 @@ void Reset_Input_Model(Input_Model& m, Run_State& run) {
 void Set_Input_Name(Run_State& run, std::string_view file_name) {
     const std::string name = trimmed(file_name);
     const auto sep = name.find_last_of("/\\");
-    const auto dot = name.rfind('.');
-    run.Input_Path = (dot != std::string::npos && (sep == std::string::npos || dot > sep)) ? name.substr(0, dot) : name;
+    run.Input_Path = TSML_Text_Tools::Job_Name_Of(name);
     run.Input_Code = sep == std::string::npos ? run.Input_Path : run.Input_Path.substr(sep + 1);
 }
 

@@ -303,8 +303,9 @@ void Read_Input_File(Difrin_State& s) {
         return;
     }
     std::string file = name, mode;
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos) {
+    // the extension of the file's own name: a dot of its folder is none
+    const std::string ext = upper(TSML_Text_Tools::Extension_Of_Path(name, false).substr(0, 3));
+    if (ext.empty()) {
         if (std::filesystem::exists(in_work(s, name + ".cif"))) {
             file = name + ".cif";
             mode = "CIF";
@@ -314,7 +315,6 @@ void Read_Input_File(Difrin_State& s) {
             if (!std::filesystem::exists(in_work(s, file))) Error_Message(s, "Extention file unknown!");
         }
     } else {
-        const std::string ext = upper(name.substr(dot + 1, 3));
         if (ext == "CIF") mode = "CIF";
         else {
             mode = "TSL";

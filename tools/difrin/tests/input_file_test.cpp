@@ -123,6 +123,18 @@ TEST(Read_Input_File, TemplateReadsBackAndSaveThenOpenKeepsEverything) {
     EXPECT_EQ(r.conditions.title, "Powder diffraction pattern calculation for SrTiO3");
     EXPECT_EQ(r.output_data_file, "sto.dat");
     EXPECT_NEAR(r.conditions.stlmax, std::sin(75 * M_PI / 180) / 1.22, 1e-6);
+    // a name without its extension in a folder with a dot in its name: the file's own name has none
+    {
+        std::filesystem::create_directories(std::filesystem::path(s.work_directory) / "run.d");
+        std::filesystem::copy_file(std::filesystem::path(s.work_directory) / "sto.tsl",
+                                   std::filesystem::path(s.work_directory) / "run.d" / "sto.tsl");
+        Difrin_State d;
+        d.work_directory = s.work_directory;
+        d.input_file = "run.d/sto";
+        Read_Input_File(d);
+        ASSERT_EQ(d.program_state, 0) << (d.messages.empty() ? "" : d.messages.front());
+        EXPECT_EQ(d.atoms_read.N_Atoms, 3);
+    }
 
     // Save, then Open: every value back, the output data file name included
     r.job_name = "saved";

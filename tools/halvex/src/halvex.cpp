@@ -265,9 +265,8 @@ bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int&
         return false;
     };
     const std::string name = rtrim(file);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return fail("Impossible to detect the type of atoms data");
-    const std::string ext = TSML_Text_Tools::Lower_Case(name.substr(dot + 1, 3));
+    const std::string ext = TSML_Text_Tools::Lower_Case(TSML_Text_Tools::Extension_Of_Path(name, false).substr(0, 3));
+    if (ext.empty()) return fail("Impossible to detect the type of atoms data");
     std::string mode;
     if (ext == "tsl" || ext == "cif" || ext == "pcr") mode = ext;
     else if (ext == "ins" || ext == "res") mode = "shx";

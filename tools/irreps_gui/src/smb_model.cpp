@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "basir_words.hpp"
+#include "math/file_names.hpp"
 #include "math/fortran_format.hpp"
 #include "math/messages.hpp"
 #include "math/number_fields.hpp"
@@ -173,10 +174,7 @@ void Get_Code_From_Command_Line(Run_State& run, std::string_view argument) {
 }
 
 void Set_Code_From_Chosen_Name(Run_State& run, std::string_view name) {
-    const std::string n = trimmed(name);
-    const auto sep = n.find_last_of("/\\");
-    const auto p = n.rfind('.');
-    run.Code_Path = (p != std::string::npos && (sep == std::string::npos || p > sep)) ? n.substr(0, p) : n;
+    run.Code_Path = TSML_Text_Tools::Job_Name_Of(name);
     run.Code_Of_Files = separator_cut(run.Code_Path);
 }
 
