@@ -91,6 +91,16 @@ bool need_line(Line_Cursor& lines, std::string_view& line, std::size_t width, st
 bool read_counter_pairs(Line_Cursor& lines, std::vector<int>& counters, std::vector<float>& y, int n,
                         int count_width);
 
+// n free-format values from the lines on into out, by Read_Free_Value_Lines, what naming them in the
+// refusal at the line where they stopped ("End of file reading <what>", "Unreadable <what>"). False with the
+// error set.
+bool free_value_lines(Line_Cursor& lines, float* out, int n, std::string_view what);
+
+// After the last value a heading announces, only blank and comment ("!", "#") lines: else "Data after the
+// <what> that the heading announces" at the first other line (a count short of the data). False with the
+// error set.
+bool nothing_after(Line_Cursor& lines, std::string_view what);
+
 // The failure of a value read: the non-finite message naming the line, or the reader's own text.
 void read_failure(Read_Result r, const Line_Cursor& lines, std::string_view text);
 
