@@ -905,6 +905,10 @@ def isis_files(ctx):
     out["fac_y that does not read"] = (head[:3] + ["fac_y 1.O"] + head[4:] + rows, 4)
     out["no BANK line"] = (head[:4] + rows, len(head) - 1 + len(rows))
     out["one point"] = (head + rows[:1], len(head) + 1)
+    # The line 0 0 0 ends the bank: blank and comment lines may follow it; a point after it (the rest of
+    # the bank) is refused at its line, where it was dropped without a word.
+    out["the line 0 0 0 after the last point"] = (head + rows + ["0 0 0", "", "! end"], None)
+    out["points after the line 0 0 0"] = (head + rows[:i] + ["0 0 0"] + rows[i:], n + 1)
     return dict((k, ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
 
 
