@@ -192,6 +192,12 @@ bool nothing_after(Line_Cursor& lines, std::string_view what) {
     return true;
 }
 
+bool count_not_negative(float count, int line) {
+    if (!(count < 0.0f)) return true;
+    fail(" Negative count", line);
+    return false;
+}
+
 void read_failure(Read_Result r, const Line_Cursor& lines, std::string_view text) {
     if (r == Read_Result::Non_Finite)
         fail(" Error in Intensity file: non-finite value at line " + std::to_string(lines.line_number()),

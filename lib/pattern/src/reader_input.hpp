@@ -101,6 +101,10 @@ bool free_value_lines(Line_Cursor& lines, float* out, int n, std::string_view wh
 // error set.
 bool nothing_after(Line_Cursor& lines, std::string_view what);
 
+// A detector count below zero is no measurement (its variance would be made up): " Negative count" at line.
+// False with the error set.
+bool count_not_negative(float count, int line);
+
 // The failure of a value read: the non-finite message naming the line, or the reader's own text.
 void read_failure(Read_Result r, const Line_Cursor& lines, std::string_view text);
 
