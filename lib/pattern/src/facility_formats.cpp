@@ -74,6 +74,7 @@ void Read_Pattern_Old_RK1_Reading(std::istream& unit, Diffraction_Pattern& patte
     if (!range_points(pattern, lim, 1.5f, 2, "Fewer than two points in the range", lines.line_number(), n)) return;
     r.counters.assign(static_cast<std::size_t>(n), 0);
     if (!read_counter_pairs(lines, r.counters, pattern.y, n, 6)) return;
+    if (!counters_not_negative(r.counters, n, r.range_line + 1)) return;
     r.last_line = lines.line_number();
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);

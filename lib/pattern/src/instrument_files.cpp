@@ -318,6 +318,7 @@ void Read_Pattern_RK1_Reading(std::istream& unit, Diffraction_Pattern& pattern, 
     Alloc_Pattern_Arrays(pattern, n);
     if (pattern_failed()) return;
     r.counters.assign(cells.begin(), cells.begin() + n);
+    if (!counters_not_negative(r.counters, n, 5)) return; // the data lines from line 5, none blank
     std::copy_n(counts.begin(), n, pattern.y.begin());
     pattern.xmax = pattern.xmin + static_cast<float>(n - 1) * pattern.step;
     for (int i = 0; i < n; ++i) {

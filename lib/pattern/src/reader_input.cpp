@@ -198,6 +198,15 @@ bool count_not_negative(float count, int line) {
     return false;
 }
 
+bool counters_not_negative(const std::vector<int>& counters, int n, int first_line) {
+    for (int i = 0; i < n; ++i)
+        if (counters[static_cast<std::size_t>(i)] < 0) {
+            fail("Negative counter count at point " + std::to_string(i + 1), first_line + i / 10);
+            return false;
+        }
+    return true;
+}
+
 void read_failure(Read_Result r, const Line_Cursor& lines, std::string_view text) {
     if (r == Read_Result::Non_Finite)
         fail(" Error in Intensity file: non-finite value at line " + std::to_string(lines.line_number()),

@@ -105,6 +105,11 @@ bool nothing_after(Line_Cursor& lines, std::string_view what);
 // False with the error set.
 bool count_not_negative(float count, int line);
 
+// The counter counts of n points read ten to a line from first_line on, none below zero (a count of -1
+// counters would make a negative variance): "Negative counter count at point <i>" at its line. False with
+// the error set.
+bool counters_not_negative(const std::vector<int>& counters, int n, int first_line);
+
 // The failure of a value read: the non-finite message naming the line, or the reader's own text.
 void read_failure(Read_Result r, const Line_Cursor& lines, std::string_view text);
 

@@ -281,6 +281,7 @@ TEST(Rk1, DamagedFilesNameTheirLine) {
         {with(9, rec.substr(0, 26) + "   NaN" + rec.substr(32)), "Value that is not a finite number among the counts", 10},
         {with(9, rec.substr(0, 26) + "      " + rec.substr(32)), "Count missing at point 54", 10},
         {with(9, rec.substr(0, 44)), "Count missing at point 56", 10},
+        {with(9, rec.substr(0, 24) + "-1" + rec.substr(26)), "Negative counter count at point 54", 10},
         {joined(blank), "Blank line among the counts", 10},
         {joined(std::vector<std::string>(good.begin(), good.end() - 1)), "End of file reading the counts", 24},
         {joined(over), "Data after the 2 lines of 180 degrees", 7},

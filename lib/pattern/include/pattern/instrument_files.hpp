@@ -72,8 +72,8 @@ struct Rk1_Reading {
 // the ratio 1 when the second monitor is below 1). Refused, naming the line (Err_Pattern_Place.line): a
 // heading line that is missing or does not read, an unreadable TSAMP value, a step not within 0 to 36
 // degrees, the end of the file before the end line, a data line that does not read or holds a value that
-// is not finite, a kept line that is blank or lost a count field, a line after the lines of 180 degrees
-// that is not the end line, fewer than two points.
+// is not finite, a kept line that is blank or lost a count field, a counter count below zero, a line after
+// the lines of 180 degrees that is not the end line, fewer than two points.
 void Read_Pattern_RK1_Reading(std::istream& unit, Diffraction_Pattern& pattern, Rk1_Reading& reading);
 void Read_Pattern_RK1(std::istream& unit, Diffraction_Pattern& pattern);
 
