@@ -541,6 +541,8 @@ def panalytical_damaged_files(ctx):
         c[at] = c[at].replace(words(ys), " ".join(w)); return text(c)
     out[("xrdml", "a count that does not read")] = (count_changed("1O5"), at + 1)
     out[("xrdml", "a count NaN")] = (count_changed("NaN"), at + 1)
+    # Detector counts, as in a UXD file: one below zero is no measurement (its variance would be made up).
+    out[("xrdml", "a count below zero")] = (count_changed("-105"), at + 1)
     short = xrdml_text(x0, x1, [words(ys), words(ys[:-1])])
     last = max(i for i, l in enumerate(short) if "<intensities" in l)
     out[("xrdml", "a second scan one count short")] = (text(short), last + 1)
@@ -563,6 +565,7 @@ def panalytical_damaged_files(ctx):
         c = list(udf); c[at] = line; return crlf(c)
     out[("udf", "a count that does not read")] = (udf_changed(u, udf[u][:18] + "     1O5" + udf[u][26:]), u + 1)
     out[("udf", "a count NaN")] = (udf_changed(u, udf[u][:18] + "     NaN" + udf[u][26:]), u + 1)
+    out[("udf", "a count below zero")] = (udf_changed(u, udf[u][:18] + "    -105" + udf[u][26:]), u + 1)
     out[("udf", "the file ends before the last count")] = (crlf(udf[:-1]), len(udf) - 1)
     out[("udf", "a step that does not read")] = (udf_changed(5, "ScanStepSize,    0.O5,/"), 6)
     out[("udf", "a zero step")] = (udf_changed(5, "ScanStepSize,    0.000,/"), 6)
@@ -580,6 +583,7 @@ def panalytical_damaged_files(ctx):
         c = list(csv); c[at] = line; return text(c)
     out[("csv", "a count that does not read")] = (csv_changed(r, csv[r].split(",")[0] + ",1O5"), r + 1)
     out[("csv", "a count NaN")] = (csv_changed(r, csv[r].split(",")[0] + ",NaN"), r + 1)
+    out[("csv", "a count below zero")] = (csv_changed(r, csv[r].split(",")[0] + ",-105"), r + 1)
     gap = list(csv); gap.insert(r, "")
     out[("csv", "a blank line among the rows")] = (text(gap), r + 1)
     out[("csv", "the file ends before the last row")] = (text(csv[:-1]), len(csv) - 1)
@@ -598,6 +602,7 @@ def panalytical_damaged_files(ctx):
         c = list(jcp); c[at] = line; return text(c)
     out[("jcp", "a count that does not read")] = (jcp_changed(q, jcp[q][:21] + "%11s" % "1O5" + jcp[q][32:]), q + 1)
     out[("jcp", "a count NaN")] = (jcp_changed(q, jcp[q][:21] + "%11s" % "NaN" + jcp[q][32:]), q + 1)
+    out[("jcp", "a count below zero")] = (jcp_changed(q, jcp[q][:21] + "%11s" % "-105.000" + jcp[q][32:]), q + 1)
     out[("jcp", "a count field blank")] = (jcp_changed(q, jcp[q][:21] + " " * 11 + jcp[q][32:]), q + 1)
     out[("jcp", "the data ending before NPOINTS")] = (text(jhead + jrows[:-1] + ["## END="]), len(jcp) - 1)
     out[("jcp", "a step that does not read")] = (jcp_changed(4, "## DELTAX= 0.O5"), 5)
@@ -636,6 +641,8 @@ def damaged_rows(ctx, fail):
     files.update(old_rk1_files(ctx))
     files.update(nls_files(ctx))
     files.update(hrpt_files(ctx))
+    files.update(rm2_files(ctx))
+    files.update(rk1_files(ctx))
     pts = dict((round(x, 4), y) for x, y in lamellor_counts(ctx))
     for (fmt, damage), row in files.items():
         text, line = row[0], row[1]
@@ -727,6 +734,7 @@ def old_rk1_files(ctx):
            "a count field blank": (changed(j, rec[:26] + " " * 6 + rec[32:]), j + 1),
            "a line cut short of its counts": (changed(j, rec[:42]), j + 1),
            "a count NaN": (changed(j, rec[:26] + "   NaN" + rec[32:]), j + 1),
+           "a counter count below zero": (changed(j, rec[:24] + "-1" + rec[26:]), j + 1),
            "a blank line among the counts": (good[:j] + [""] + good[j:], j + 1),
            "a range that does not read": (changed(0, "%.4f 0.O5 %.4f" % (x0, pts[-1][0])), 1),
            "a zero step": (changed(0, "%.4f 0 %.4f" % (x0, pts[-1][0])), 1),
@@ -795,6 +803,85 @@ def hrpt_files(ctx):
     return dict((("hrpt", k_), ("\n".join(text) + "\n", line)) for k_, (text, line) in out.items())
 
 
+# RM2 files (crvk's Ins 5, lamellor's FFORMAT RM2): three heading lines, "!" lines, the point line (count,
+# two temperatures, the deviation flag, two monitors), the range, the counts and, with the flag, their
+# standard deviations, all in free format.
+CRVK_CODE["rm2"] = 5
+LAMELLOR_FORMAT["rm2"] = "RM2"
+
+
+def rm2_files(ctx):
+    """The faulted stacking's counts as RM2 files, undamaged and damaged: {("rm2", damage): (text, line)}."""
+    pts = lamellor_counts(ctx)
+    ys = [y for _, y in pts]
+    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    def lines(isig=1, comment="! Npoints TSample TSetting Variance Norm-Monitor Monitor", last=None):
+        out = ["faulted stacking", "second line", "third line", comment,
+               "%d 295.0 300.0 %d 0 0" % (len(ys), isig), "%.4f %.4f %.4f" % (x0, st, pts[-1][0] if last is None else last)]
+        out += [" ".join("%.1f" % y for y in ys[i:i + 8]) for i in range(0, len(ys), 8)]
+        if isig:
+            out += [" ".join("%.3f" % math.sqrt(max(y, 1.0)) for y in ys[i:i + 8]) for i in range(0, len(ys), 8)]
+        return out
+    good = lines()
+    j = 6 + 30  # counts 241-248
+    k = 6 + 2 * ((len(ys) + 7) // 8) - 5  # deviations near the end
+    def changed(at, text):
+        c = list(good); c[at] = text; return c
+    def word(at, i, w):
+        f = good[at].split(); f[i] = w; return changed(at, " ".join(f))
+    out = {"none": (good, None), "no deviations": (lines(0), None),
+           "a comment line after blanks": (lines(comment="   ! indented"), None),
+           "a count that does not read": (word(j, 2, "1O5.0"), j + 1),
+           "a count NaN": (word(j, 2, "NaN"), j + 1),
+           "a deviation NaN": (word(k, 1, "nan"), k + 1),
+           "a point line of five values": (changed(4, "%d 295.0 300.0 1 0" % len(ys)), 5),
+           "a point count that is no integer": (changed(4, "%d.5 295.0 300.0 1 0 0" % len(ys)), 5),
+           "a range short of the point count": (lines(last=pts[-2][0]), 6),
+           "a range that does not read": (changed(5, "%.4f 0.O5 %.4f" % (x0, pts[-1][0])), 6),
+           "a zero step": (changed(5, "%.4f 0 %.4f" % (x0, pts[-1][0])), 6),
+           "the file ending before the last deviation": (good[:-1], len(good) - 1),
+           "data after the deviations": (good + [good[k]], len(good) + 1),
+           "data after the counts (no deviations)": (lines(0) + [good[j]], len(lines(0)) + 1)}
+    return dict((("rm2", k_), ("\n".join(text) + "\n", line)) for k_, (text, line) in out.items())
+
+
+# RK1/RK3/RM1/RM3 multidetector files (crvk's Ins 6, lamellor's FFORMAT RK1): the title, the step (16X,F8.3),
+# the first angle (F8.3), two monitors (2F8.0), pairs of counter count and count ten to a line (10(I2,F6.0))
+# up to a line whose first count is -1000; the line before it holds no points of the scan. Six columns hold
+# no count above 999999 (the faulted stacking's peak, point 133): the rows are damaged before it.
+CRVK_CODE["rk1"] = 6
+LAMELLOR_FORMAT["rk1"] = "RK1"
+
+
+def rk1_files(ctx):
+    """The faulted stacking's counts as RK1 files damaged before the peak: {("rk1", damage): (text, line)}."""
+    pts = lamellor_counts(ctx)
+    ys = [min(y, 999999.0) for _, y in pts]
+    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    def lines(step=st):
+        return ["faulted stacking TSAMP 295.0", "%16s%8.3f" % ("", step), "%8.3f" % x0, "%8.0f%8.0f" % (1.0e5, 1.0e5)] + \
+               ["".join(" 1%6.0f" % y for y in ys[i:i + 10]) for i in range(0, len(ys) - 1, 10)] + [" 1 -1000"]
+    good = lines()
+    j = 4 + 4  # points 41-50
+    rec = good[j]
+    def changed(at, text):
+        c = list(good); c[at] = text; return c
+    wide = lines(9.0)  # two lines of 180 degrees
+    out = {"a count that does not read": (changed(j, rec[:26] + "  1O5." + rec[32:]), j + 1),
+           "a count field blank": (changed(j, rec[:26] + " " * 6 + rec[32:]), j + 1),
+           "a line cut short of its counts": (changed(j, rec[:42]), j + 1),
+           "a count NaN": (changed(j, rec[:26] + "   NaN" + rec[32:]), j + 1),
+           "a counter count below zero": (changed(j, rec[:24] + "-1" + rec[26:]), j + 1),
+           "a blank line among the counts": (good[:j] + [""] + good[j:], j + 1),
+           "a TSAMP that does not read": (changed(0, "faulted stacking TSAMP 29S.0"), 1),
+           "a step that does not read": (changed(1, "%16s%8s" % ("", "0.O5")), 2),
+           "a step of 40 degrees": (changed(1, "%16s%8.3f" % ("", 40.0)), 2),
+           "no end line": (good[:-1], len(good) - 1),
+           "lines after those of 180 degrees": (wide, 7),
+           "the end line after one data line": (good[:5] + [good[-1]], 6)}
+    return dict((("rk1", k_), ("\n".join(text) + "\n", line)) for k_, (text, line) in out.items())
+
+
 def isis_files(ctx):
     """The time-of-flight example's counts as ISIS bank files, undamaged and damaged: {damage: (text, line
     named or None, points kept)}. crvk reads them (Ins 14) through the pattern library's reader, the one
@@ -825,6 +912,10 @@ def isis_files(ctx):
     out["fac_y that does not read"] = (head[:3] + ["fac_y 1.O"] + head[4:] + rows, 4)
     out["no BANK line"] = (head[:4] + rows, len(head) - 1 + len(rows))
     out["one point"] = (head + rows[:1], len(head) + 1)
+    # The line 0 0 0 ends the bank: blank and comment lines may follow it; a point after it (the rest of
+    # the bank) is refused at its line, where it was dropped without a word.
+    out["the line 0 0 0 after the last point"] = (head + rows + ["0 0 0", "", "! end"], None)
+    out["points after the line 0 0 0"] = (head + rows[:i] + ["0 0 0"] + rows[i:], n + 1)
     return dict((k, ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
 
 

@@ -121,6 +121,7 @@ void Read_Pattern_Csv(std::istream& unit, Diffraction_Pattern& pattern, Export_R
             fail(" " + why, lines.line_number());
             return;
         }
+        if (!count_not_negative(v[1], lines.line_number())) return;
         pattern.x[k] = v[0];
         pattern.y[k] = v[1];
         pattern.sigma[k] = TSML_Maths::Count_Variance(v[1]);
@@ -221,6 +222,8 @@ void Read_Pattern_Jcp(std::istream& unit, Diffraction_Pattern& pattern, Export_R
                          lines.line_number());
                     return;
                 }
+                for (int k = 0; k < m; ++k)
+                    if (!count_not_negative(v[k], lines.line_number())) return;
                 for (int k = 0; k < m; ++k) {
                     pattern.y[static_cast<std::size_t>(j + k)] = v[k];
                     pattern.x[static_cast<std::size_t>(j + k)] = x0 + static_cast<float>(k) * pattern.step;

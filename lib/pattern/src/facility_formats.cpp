@@ -25,20 +25,9 @@ const char* const Points_Error = " Error in Intensity file, Number of points neg
 // The range (first, step, last) in free format, over as many lines as it takes; range_line is the line
 // it ended on. False with the error set.
 bool read_range(Line_Cursor& lines, float lim[3], int& range_line) {
-    std::string_view line;
-    const Free_Values_Fault f = Read_Free_Value_Lines(
-        [&](std::string& rec) {
-            if (!lines.next(line)) return false;
-            rec.assign(line);
-            return true;
-        },
-        lim, 3);
+    const bool ok = free_value_lines(lines, lim, 3, "range");
     range_line = lines.line_number();
-    if (f != Free_Values_Fault::None) {
-        fail(Free_Values_Message(f, "range"), lines.line_number());
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 // The range (first, step, last) stored, its point count int((last - first)/step + c) checked against
@@ -85,6 +74,7 @@ void Read_Pattern_Old_RK1_Reading(std::istream& unit, Diffraction_Pattern& patte
     if (!range_points(pattern, lim, 1.5f, 2, "Fewer than two points in the range", lines.line_number(), n)) return;
     r.counters.assign(static_cast<std::size_t>(n), 0);
     if (!read_counter_pairs(lines, r.counters, pattern.y, n, 6)) return;
+    if (!counters_not_negative(r.counters, n, r.range_line + 1)) return;
     r.last_line = lines.line_number();
     for (int i = 0; i < n; ++i) {
         const auto k = static_cast<std::size_t>(i);
@@ -177,12 +167,7 @@ void read_hrpt(std::istream& unit, Diffraction_Pattern& pattern, Hrpt_Reading& r
     if (given < 0) return;
     if (given == n) {
         // A range short of the data leaves lines over.
-        while (lines.next(line)) {
-            const auto i = line.find_first_not_of(" \t\r");
-            if (i == std::string_view::npos || line[i] == '!' || line[i] == '#') continue;
-            fail("Data after the points that the heading announces", lines.line_number());
-            return;
-        }
+        if (!nothing_after(lines, "points")) return;
     } else if (given > 0 && !notes) {
         fail(std::to_string(n - given) + " of the " + std::to_string(n) + " points have no standard deviation",
              lines.line_number());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "math/checked.hpp"
+#include "math/fortran_read.hpp"
 #include "math/measured_variances.hpp"
 #include "reader_input.hpp"
 
@@ -17,18 +18,7 @@ using namespace reader_input;
 
 namespace {
 
-const char* const Instr_Error = " Error in Intensity file, check your instr parameter!";
 const char* const Points_Error = " Error in Intensity file, Number of points negative or zero!";
-
-// Cell and count pairs into cells and y, per_line to a line.
-auto pair_targets(std::vector<int>& cells, std::vector<float>& y) {
-    return [&cells, &y](int first, int count, std::vector<Tessera::Read_Target>& t) {
-        for (int i = first; i < first + count; ++i) {
-            t.emplace_back(&cells[static_cast<std::size_t>(i)]);
-            t.emplace_back(&y[static_cast<std::size_t>(i)]);
-        }
-    };
-}
 
 } // namespace
 
@@ -116,62 +106,78 @@ void Read_Pattern_RK2_Reading(std::istream& unit, Diffraction_Pattern& pattern, 
 }
 
 void Read_Pattern_RM2(std::istream& unit, Diffraction_Pattern& pattern) {
+    Rm2_Reading reading;
+    Read_Pattern_RM2_Reading(unit, pattern, reading);
+}
+
+void Read_Pattern_RM2_Reading(std::istream& unit, Diffraction_Pattern& pattern, Rm2_Reading& r) {
     Reset_Pattern_Error();
     Line_Cursor lines(unit);
-    const char* const error = " Error in Intensity file, check your instr parameter! ";
+    zero_conditions(pattern);
     std::string_view line;
-    if (!need_line(lines, line, 180, error)) return;
-    set_text(pattern.title, line);
-    if (!lines.next(line) || !lines.next(line)) {
-        fail(error, lines.line_number());
-        return;
-    }
-    do {
-        if (!need_line(lines, line, 0, error)) return;
-    } while (starts_with(line, "!"));
-    lines.back();
-    // Npoints TSample TSetting Variance Norm-Monitor Monitor
-    float head[6] = {0, 0, 0, 0, 0, 0};
-    Read_Result r = free_values(lines, head);
-    if (r != Read_Result::Ok || head[0] != std::trunc(head[0]) || head[3] != std::trunc(head[3])) {
-        read_failure(r, lines, error);
-        return;
-    }
-    int n = 0;
-    pattern.t_sample = head[1];
-    pattern.t_setting = head[2];
-    pattern.monitor = head[4];
-    if (!checked_count(head[0], Points_Error, n, lines.line_number())) return;
-    pattern.npts = n;
-    const bool given_sigmas = head[3] != 0.0f;
-    const float norm = head[4], measured = head[5];
-    Alloc_Pattern_Arrays(pattern, n);
-    if (pattern_failed()) return;
-    float lim[3] = {0, 0, 0};
-    if ((r = free_values(lines, lim)) != Read_Result::Ok) {
-        read_failure(r, lines, error);
-        return;
-    }
-    pattern.xmin = lim[0];
-    pattern.step = lim[1];
-    pattern.xmax = lim[2];
-    if ((r = free_values(lines, std::span<float>(pattern.y.data(), static_cast<std::size_t>(n)))) !=
-        Read_Result::Ok) {
-        read_failure(r, lines, error);
-        return;
-    }
-    if (given_sigmas) {
-        if ((r = free_values(lines, std::span<float>(pattern.sigma.data(), static_cast<std::size_t>(n)))) !=
-            Read_Result::Ok) {
-            read_failure(r, lines, error);
+    for (int i = 0; i < 3; ++i) {
+        if (!lines.next(line)) {
+            fail("End of file reading the heading", lines.line_number());
             return;
         }
-        for (int i = 0; i < n; ++i) {
-            float& s = pattern.sigma[static_cast<std::size_t>(i)];
-            s = s * s; // a sigma of 0 is filled after the read
+        r.heading.emplace_back(line);
+    }
+    set_text(pattern.title, r.heading[0]);
+    // Comment lines ("!" after any blanks) before the point line.
+    for (;;) {
+        if (!lines.next(line)) {
+            fail("End of file reading the point line", lines.line_number());
+            return;
         }
+        if (!starts_with(left_trim(line), "!")) break;
+        r.heading.emplace_back(left_trim(line));
+    }
+    // Npoints TSample TSetting Variance Norm-Monitor Monitor, list-directed on the one line.
+    int n = 0;
+    if (!Tessera::read_list_finite(line, {&n, &pattern.t_sample, &pattern.t_setting, &r.isig, &r.monitors[0],
+                                          &r.monitors[1]})
+             .ok()) {
+        fail("Unreadable point line", lines.line_number());
+        return;
+    }
+    r.point_line = lines.line_number();
+    r.announced = n;
+    pattern.monitor = r.monitors[0];
+    float lim[3] = {0, 0, 0};
+    if (!free_value_lines(lines, lim, 3, "range")) return;
+    r.range_line = lines.line_number();
+    pattern.xmin = lim[0];
+    pattern.step = lim[1];
+    pattern.xmax = lim[2]; // as written
+    if (!(lim[1] != 0.0f) || !std::isfinite(lim[1]) || !std::isfinite(lim[0]) || !std::isfinite(lim[2])) {
+        fail("Zero or unreadable step of the range", r.range_line);
+        return;
+    }
+    pattern.npts = n;
+    if (n < 2) {
+        fail("Fewer than two points in the point line", r.point_line);
+        return;
+    }
+    // The point line and the range describe one scan: a count that disagrees would read intensities as
+    // deviations or the reverse.
+    const float c = (lim[2] - lim[0]) / lim[1] + 1.5f;
+    const int in_range = !(c < 2.0e9f) ? (c > 0.0f ? 2000000000 : 0) : !(c > -2.0e9f) ? 0 : static_cast<int>(c);
+    if (in_range != n) {
+        fail("The point line gives " + std::to_string(n) + " points, the range " + std::to_string(in_range),
+             r.range_line);
+        return;
+    }
+    if (!Checked_Point_Count(n, Points_Error, r.range_line)) return;
+    Alloc_Pattern_Arrays(pattern, n);
+    if (pattern_failed()) return;
+    if (!free_value_lines(lines, pattern.y.data(), n, "intensities")) return;
+    if (r.isig != 0) {
+        if (!free_value_lines(lines, pattern.sigma.data(), n, "standard deviations")) return;
+        if (!nothing_after(lines, "standard deviations")) return;
+        for (float& s : pattern.sigma) s = s * s; // a sigma of 0 is filled after the read
     } else {
-        const float f = norm > 1.0f && measured > 1.0f ? norm / measured : 1.0f;
+        if (!nothing_after(lines, "intensities")) return;
+        const float f = r.monitors[0] > 1.0f && r.monitors[1] > 1.0f ? r.monitors[0] / r.monitors[1] : 1.0f;
         for (int i = 0; i < n; ++i)
             pattern.sigma[static_cast<std::size_t>(i)] = f * TSML_Maths::Count_Variance(pattern.y[static_cast<std::size_t>(i)]);
     }
@@ -180,65 +186,144 @@ void Read_Pattern_RM2(std::istream& unit, Diffraction_Pattern& pattern) {
 }
 
 void Read_Pattern_RK1(std::istream& unit, Diffraction_Pattern& pattern) {
+    Rk1_Reading reading;
+    Read_Pattern_RK1_Reading(unit, pattern, reading);
+}
+
+void Read_Pattern_RK1_Reading(std::istream& unit, Diffraction_Pattern& pattern, Rk1_Reading& r) {
     Reset_Pattern_Error();
     Line_Cursor lines(unit);
     std::string_view line;
-    if (!need_line(lines, line, 180, Instr_Error)) return;
-    set_text(pattern.title, line);
-    pattern.t_sample = pattern.t_setting = pattern.aux_real = pattern.monitor = 0.0f;
-    static const Tessera::Read_Format_Plan step_plan("(16X,F8.3)"), xmin_plan("(F8.3)"), mon_plan("(2F8.0)");
-    float m1 = 0.0f, m2 = 0.0f;
-    Read_Result r = Read_Result::End;
-    if (!lines.next(line) ||
-        (r = fixed_record(line, step_plan, std::vector<Tessera::Read_Target>{&pattern.step})) != Read_Result::Ok ||
-        !lines.next(line) ||
-        (r = fixed_record(line, xmin_plan, std::vector<Tessera::Read_Target>{&pattern.xmin})) != Read_Result::Ok ||
-        !lines.next(line) ||
-        (r = fixed_record(line, mon_plan, std::vector<Tessera::Read_Target>{&m1, &m2})) != Read_Result::Ok) {
-        read_failure(r, lines, Instr_Error);
+    zero_conditions(pattern);
+    if (!lines.next(line)) {
+        fail("End of file reading the title", lines.line_number());
         return;
     }
-    pattern.monitor = m1;
-    const float g = m2 >= 1.0f ? m1 / m2 : 1.0f;
-    // Allowed lines: room for a scan of 180 degrees.
-    int room = 0;
-    if (!Checked_Step(pattern.step, Points_Error, 2) ||
-        !checked_count(10.0 * std::round(18.0f / pattern.step), Points_Error, room, 2))
+    set_text(pattern.title, line);
+    bool unreadable = false;
+    if (Heading_Tsamp(line, pattern.t_sample, &unreadable) && unreadable) {
+        fail("Unreadable TSAMP value", lines.line_number());
         return;
-    const int allowed = room / 10;
-    Alloc_Pattern_Arrays(pattern, room);
-    if (pattern_failed()) return;
-    std::vector<int> cells(static_cast<std::size_t>(room), 0);
+    }
+    r.heading.emplace_back(line);
+    static const Tessera::Read_Format_Plan step_plan("(16X,F8.3)"), xmin_plan("(F8.3)"), mon_plan("(2F8.0)");
+    struct Field {
+        const Tessera::Read_Format_Plan& plan;
+        std::vector<Tessera::Read_Target> targets;
+        const char* what;
+    } fields[] = {{step_plan, {&pattern.step}, "step"},
+                  {xmin_plan, {&pattern.xmin}, "first abscissa"},
+                  {mon_plan, {&r.monitors[0], &r.monitors[1]}, "monitors"}};
+    for (const Field& f : fields) {
+        if (!lines.next(line)) {
+            fail(std::string("End of file reading the ") + f.what, lines.line_number());
+            return;
+        }
+        const Read_Result rr = fixed_record(line, f.plan, f.targets);
+        if (rr == Read_Result::Non_Finite) {
+            fail(std::string("Value that is not a finite number in the ") + f.what, lines.line_number());
+            return;
+        }
+        if (rr != Read_Result::Ok) {
+            fail(std::string("Unreadable ") + f.what, lines.line_number());
+            return;
+        }
+        r.heading.emplace_back(line);
+    }
+    pattern.monitor = r.monitors[0];
+    const float g = r.monitors[1] >= 1.0f ? r.monitors[0] / r.monitors[1] : 1.0f;
+    // At most the lines of 180 degrees at ten points a line.
+    if (!(pattern.step > 0.0f) || pattern.step > 36.0f) {
+        fail("Step not within 0 to 36 degrees", 2);
+        return;
+    }
+    const long allowed = std::lround(18.0f / pattern.step);
     static const Tessera::Read_Format_Plan plan("(10(I2,F6.0))");
-    int lines_read = 0;
-    bool marker = false;
+    std::vector<int> cells;
+    std::vector<float> counts;
     std::vector<Tessera::Read_Target> t;
+    // A line that lost counts (cut short, blank) is refused unless it is the line before the end line,
+    // whose points are not kept.
+    int short_line = 0;
+    std::string short_why;
+    long lines_read = 0;
+    bool marker = false;
     while (lines_read < allowed) {
-        if (!need_line(lines, line, 0, Instr_Error)) return;
-        t.clear();
-        pair_targets(cells, pattern.y)(lines_read * 10, 10, t);
-        if ((r = fixed_record(line, plan, t)) != Read_Result::Ok) {
-            read_failure(r, lines, Instr_Error);
+        if (!lines.next(line)) {
+            fail("End of file reading the counts", lines.line_number());
             return;
         }
         ++lines_read;
-        if (std::fabs(pattern.y[static_cast<std::size_t>((lines_read - 1) * 10)] + 1000.0f) < 0.001f) {
+        const std::size_t first = counts.size();
+        int room = 0;
+        if (!checked_count(static_cast<double>(first) + 10.0, Points_Error, room, lines.line_number())) return;
+        cells.resize(first + 10, 0);
+        counts.resize(first + 10, 0.0f);
+        t.clear();
+        for (std::size_t i = first; i < first + 10; ++i) {
+            t.emplace_back(&cells[i]);
+            t.emplace_back(&counts[i]);
+        }
+        const Read_Result rr = fixed_record(line, plan, t);
+        if (rr == Read_Result::Non_Finite) {
+            fail("Value that is not a finite number among the counts", lines.line_number());
+            return;
+        }
+        if (rr != Read_Result::Ok) {
+            fail("Unreadable counts", lines.line_number());
+            return;
+        }
+        if (std::fabs(counts[first] + 1000.0f) < 0.001f) {
             marker = true;
             break;
         }
+        if (short_line > 0) {
+            fail(short_why, short_line);
+            return;
+        }
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) {
+            short_line = lines.line_number();
+            short_why = "Blank line among the counts";
+        } else {
+            for (int j = 0; j < 10 && short_line == 0; ++j) {
+                const auto at = static_cast<std::size_t>(8 * j + 2);
+                if (at >= line.size() || line.substr(at, 6).find_first_not_of(" \r") == std::string_view::npos) {
+                    short_line = lines.line_number();
+                    short_why = "Count missing at point " + std::to_string(first + static_cast<std::size_t>(j) + 1);
+                }
+            }
+        }
     }
-    // The ten points of the line before the marker are not kept.
-    const int n = marker ? 10 * (lines_read - 1) - 10 : 10 * allowed - 10;
-    if (n < 1) {
-        pattern.npts = n;
-        fail(Points_Error, lines.line_number());
+    r.last_line = lines.line_number();
+    while (!marker && lines.next(line)) {
+        // After the lines of 180 degrees only the end line or blank lines: anything else would be dropped.
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+        float c[2] = {0.0f, 0.0f};
+        static const Tessera::Read_Format_Plan first_pair("(F2.0,F6.0)");
+        if (fixed_record(line, first_pair, std::vector<Tessera::Read_Target>{&c[0], &c[1]}) != Read_Result::Ok ||
+            !(std::fabs(c[1] + 1000.0f) < 0.001f)) {
+            fail("Data after the " + std::to_string(allowed) + " lines of 180 degrees", lines.line_number());
+            return;
+        }
+        break;
+    }
+    // The ten points of the line before the end line are not kept.
+    const long data_lines = marker ? lines_read - 1 : lines_read;
+    const int n = static_cast<int>(10 * data_lines - 10);
+    pattern.npts = n;
+    if (n < 2) {
+        fail("Fewer than two points before the end line", r.last_line);
         return;
     }
-    shrink_arrays(pattern, n);
+    Alloc_Pattern_Arrays(pattern, n);
+    if (pattern_failed()) return;
+    r.counters.assign(cells.begin(), cells.begin() + n);
+    if (!counters_not_negative(r.counters, n, 5)) return; // the data lines from line 5, none blank
+    std::copy_n(counts.begin(), n, pattern.y.begin());
     pattern.xmax = pattern.xmin + static_cast<float>(n - 1) * pattern.step;
     for (int i = 0; i < n; ++i) {
         const auto j = static_cast<std::size_t>(i);
-        const int c = cells[j] == 0 ? 1 : cells[j];
+        const int c = r.counters[j] == 0 ? 1 : r.counters[j];
         pattern.sigma[j] = TSML_Maths::Count_Variance(pattern.y[j]) * g / static_cast<float>(c);
     }
     constant_abscissae(pattern);

@@ -144,10 +144,12 @@ bool Checked_Step(double step, std::string_view text, int line) {
     return true;
 }
 
-bool Heading_Tsamp(std::string_view text, float& t) {
+bool Heading_Tsamp(std::string_view text, float& t, bool* unreadable) {
     const auto i = text.find("TSAMP");
     if (i == std::string_view::npos) return false;
-    if (!Tessera::read_list(text.substr(i + 5), {&t}).ok()) t = 0.0f;
+    const bool bad = !Tessera::read_list(text.substr(i + 5), {&t}).ok();
+    if (bad) t = 0.0f;
+    if (unreadable) *unreadable = bad;
     return true;
 }
 

@@ -128,13 +128,14 @@ bool read_isis_bank(Line_Cursor& lines, Diffraction_Pattern& p, Isis_Reading& r)
             lines.back();
             break;
         }
-        // What follows the line 0 0 0 up to the next BANK line is not data.
-        if (ended || (!line.empty() && (line[0] == '!' || line[0] == '#'))) continue;
+        if (!line.empty() && (line[0] == '!' || line[0] == '#')) continue;
         const int n = lines.line_number();
         if (blank(line)) {
             if (blank_at == 0) blank_at = n;
             continue;
         }
+        // The line 0 0 0 ends the bank's data: a point after it, before the next BANK line, would be dropped.
+        if (ended) return refuse("Data after the line 0 0 0 that ends the bank", n);
         float f[3] = {0.0f, 0.0f, 0.0f};
         const int got = TSML_Text_Tools::Free_Format_Values(line, f, 3);
         if (got == 1) return refuse("Point without its count", n);
@@ -142,12 +143,14 @@ bool read_isis_bank(Line_Cursor& lines, Diffraction_Pattern& p, Isis_Reading& r)
         const float t = f[0], c = f[1], s = f[2];
         if (!std::isfinite(t)) return refuse("Time of flight that is not a finite number", n);
         if (!std::isfinite(c) || !std::isfinite(s)) return refuse("Count or sigma that is not a finite number", n);
-        if (std::fabs(t) < 1.0e-5f && c < 1.0e-5f && s < 1.0e-5f) {
+        // Below a window's lower limit the line 0 0 0 is a line outside the window, passed over.
+        const bool outside = (r.tof_low > 1.0f && t < r.tof_low) || (r.tof_high > 1.0f && t > r.tof_high);
+        if (!outside && std::fabs(t) < 1.0e-5f && c < 1.0e-5f && s < 1.0e-5f) {
             ended = true;
             continue;
         }
         if (blank_at > 0) return refuse("Blank line among the points", blank_at);
-        if ((r.tof_low > 1.0f && t < r.tof_low) || (r.tof_high > 1.0f && t > r.tof_high)) continue;
+        if (outside) continue;
         if (!x.empty())
             if (const std::string why = TSML_Maths::Abscissa_Order_Fault(&x.back(), t); !why.empty()) return refuse(why, n);
         const float var = (fac * s) * (fac * s);

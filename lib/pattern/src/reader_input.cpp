@@ -7,6 +7,8 @@
 #include <limits>
 #include <sstream>
 
+#include "pattern/free_format_files.hpp"
+
 namespace TSML_Diffraction_Patterns::reader_input {
 
 Line_Cursor::Line_Cursor(std::istream& in) {
@@ -162,6 +164,46 @@ bool read_counter_pairs(Line_Cursor& lines, std::vector<int>& counters, std::vec
             return false;
         }
     }
+    return true;
+}
+
+bool free_value_lines(Line_Cursor& lines, float* out, int n, std::string_view what) {
+    std::string_view line;
+    const Free_Values_Fault f = Read_Free_Value_Lines(
+        [&](std::string& rec) {
+            if (!lines.next(line)) return false;
+            rec.assign(line);
+            return true;
+        },
+        out, n);
+    if (f == Free_Values_Fault::None) return true;
+    fail(Free_Values_Message(f, what), lines.line_number());
+    return false;
+}
+
+bool nothing_after(Line_Cursor& lines, std::string_view what) {
+    std::string_view line;
+    while (lines.next(line)) {
+        const auto i = line.find_first_not_of(" \t\r");
+        if (i == std::string_view::npos || line[i] == '!' || line[i] == '#') continue;
+        fail("Data after the " + std::string(what) + " that the heading announces", lines.line_number());
+        return false;
+    }
+    return true;
+}
+
+bool count_not_negative(float count, int line) {
+    if (!(count < 0.0f)) return true;
+    fail(" Negative count", line);
+    return false;
+}
+
+bool counters_not_negative(const std::vector<int>& counters, int n, int first_line) {
+    for (int i = 0; i < n; ++i)
+        if (counters[static_cast<std::size_t>(i)] < 0) {
+            fail("Negative counter count at point " + std::to_string(i + 1), first_line + i / 10);
+            return false;
+        }
     return true;
 }
 

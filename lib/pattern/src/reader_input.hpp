@@ -91,6 +91,25 @@ bool need_line(Line_Cursor& lines, std::string_view& line, std::size_t width, st
 bool read_counter_pairs(Line_Cursor& lines, std::vector<int>& counters, std::vector<float>& y, int n,
                         int count_width);
 
+// n free-format values from the lines on into out, by Read_Free_Value_Lines, what naming them in the
+// refusal at the line where they stopped ("End of file reading <what>", "Unreadable <what>"). False with the
+// error set.
+bool free_value_lines(Line_Cursor& lines, float* out, int n, std::string_view what);
+
+// After the last value a heading announces, only blank and comment ("!", "#") lines: else "Data after the
+// <what> that the heading announces" at the first other line (a count short of the data). False with the
+// error set.
+bool nothing_after(Line_Cursor& lines, std::string_view what);
+
+// A detector count below zero is no measurement (its variance would be made up): " Negative count" at line.
+// False with the error set.
+bool count_not_negative(float count, int line);
+
+// The counter counts of n points read ten to a line from first_line on, none below zero (a count of -1
+// counters would make a negative variance): "Negative counter count at point <i>" at its line. False with
+// the error set.
+bool counters_not_negative(const std::vector<int>& counters, int n, int first_line);
+
 // The failure of a value read: the non-finite message naming the line, or the reader's own text.
 void read_failure(Read_Result r, const Line_Cursor& lines, std::string_view text);
 

@@ -149,12 +149,15 @@ void Read_Pattern_Udf(std::istream& unit, Diffraction_Pattern& pattern, Export_R
     if (pattern_failed()) return;
     static const Tessera::Read_Format_Plan plan("(7(F8.0,1X),F8.0)");
     int done = 0;
+    const int first_line = lines.line_number() + 1; // eight counts a line from the line after RawScan
     const Read_Result r = fixed_points(
         lines, npts, 8, plan,
         [&](int f, int count, std::vector<Tessera::Read_Target>& t) {
             for (int i = f; i < f + count; ++i) t.emplace_back(&pattern.y[static_cast<std::size_t>(i)]);
         },
         &done);
+    for (int i = 0; i < done; ++i)
+        if (!count_not_negative(pattern.y[static_cast<std::size_t>(i)], first_line + i / 8)) return;
     if (r != Read_Result::Ok) {
         fail(r == Read_Result::End ? " End of file after " + std::to_string(done) + " of " + std::to_string(npts) + " intensities"
              : r == Read_Result::Non_Finite ? std::string(" Value that is not a finite number among the intensities")
@@ -239,6 +242,8 @@ void Read_Pattern_Xrdml(std::istream& unit, Diffraction_Pattern& pattern) {
                  lines.line_number());
             return;
         }
+        for (const float c : counts)
+            if (!count_not_negative(c, lines.line_number())) return;
         const int n = static_cast<int>(counts.size());
         if (s == 1) {
             if (n < 2) {

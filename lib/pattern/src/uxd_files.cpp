@@ -160,10 +160,7 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern, Uxd_
                 fail(" Unreadable intensity", lines.line_number());
                 return;
             }
-            if (v < 0.0f) {
-                fail(" Negative count", lines.line_number());
-                return;
-            }
+            if (!count_not_negative(v, lines.line_number())) return;
             if (values.size() >= static_cast<std::size_t>(point_limit)) {
                 fail(" Error in Intensity file, Number of points too large!", lines.line_number());
                 return;

@@ -36,7 +36,7 @@ void read_jcp(std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Jcp(in, p
 
 TEST(Csv, HeaderAndRows) {
     std::string text = csv_head(3500);
-    for (int i = 0; i < 3500; ++i) text += i % 2 ? fmt("%.4f,%d\n", 10.0 + 0.02 * i, i - 5) : fmt("%.4f  %d\n", 10.0 + 0.02 * i, i - 5);
+    for (int i = 0; i < 3500; ++i) text += i % 2 ? fmt("%.4f,%d\n", 10.0 + 0.02 * i, i) : fmt("%.4f  %d\n", 10.0 + 0.02 * i, i);
     auto p = read_text(read_csv, text);
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(p.npts, 3500);
@@ -47,8 +47,8 @@ TEST(Csv, HeaderAndRows) {
     EXPECT_FLOAT_EQ(p.xmax, 79.98f);
     EXPECT_FLOAT_EQ(p.step, 0.02f);
     EXPECT_FLOAT_EQ(p.x[1], 10.02f);
-    EXPECT_FLOAT_EQ(p.y[0], -5.0f);
-    EXPECT_FLOAT_EQ(p.sigma[0], 0.0f); // a negative count: no variance of its own: filled by Fill_Pattern_Variances
+    EXPECT_FLOAT_EQ(p.y[3], 3.0f);
+    EXPECT_FLOAT_EQ(p.sigma[0], 0.0f); // a zero count: no variance of its own: filled by Fill_Pattern_Variances
     EXPECT_FALSE(p.constant_step);
 
     // The heading as read, in the file's order, for a caller's listing.
@@ -79,6 +79,7 @@ TEST(Csv, RefusedFiles) {
         {text_row, " Unreadable point", 109},
         {csv_head(3) + "10.0,1\n\n10.04,3\n", " Unreadable point", 11},
         {csv_head(2) + "10.0,nan\n", " Value that is not a finite number among the points", 10},
+        {csv_head(3) + "10.0,1\n10.02,-2\n10.04,3\n", " Negative count", 11},
         {csv_head(3) + "10.0,1\n10.04,2\n10.02,3\n", " Abscissa not increasing (10.0200 after 10.0400)", 12},
         {csv_head(20000000), " Error in Intensity file, Number of points too large!", 8},
     };
@@ -128,6 +129,8 @@ TEST(Jcp, RefusedFiles) {
     bad_line.replace(bad_line.find("   5.100 "), 9, "   5.1x0 ");
     std::string blank = jcp_file(8, 2); // the third count of the second line, point 8, blank
     blank.replace(blank.find("    5.100 ") + 10 + 22, 11, std::string(11, ' '));
+    std::string negative = jcp_file(8, 2);
+    negative.replace(negative.find("    5.100 ") + 10 + 11, 11, "     -7.000");
     std::string nan = jcp_file(8, 2);
     nan.replace(nan.find("    5.100 ") + 10, 11, "        NaN");
     struct Case {
@@ -140,6 +143,7 @@ TEST(Jcp, RefusedFiles) {
         {bad_line, " Unreadable data line", 11},
         {blank, " Count missing at point 8", 11},
         {nan, " Value that is not a finite number among the intensities", 11},
+        {negative, " Negative count", 11},
         {bad_step, " Unreadable value of a heading line", 7},
         {no_step, " No DELTAX line before XYDATA", 8},
         {early, " No NPOINTS line before XYDATA", 8},

@@ -56,6 +56,7 @@ TEST(FacilityFormats, RefusedFiles) {
         {Read_Pattern_Old_RK1, "10.0 0.05 10.1\n 1   NaN 1    10 1    10\n",
          "Value that is not a finite number among the counter numbers and counts"},
         {Read_Pattern_Old_RK1, "10.0 0.05 10.1\n 1   1O5 1    10 1    10\n", "Unreadable counter numbers and counts"},
+        {Read_Pattern_Old_RK1, "10.0 0.05 10.1\n 1    10-1    10 1    10\n", "Negative counter count at point 2"},
         {Read_Pattern_Old_RK1, "10.0 0.05 11.0\n" + rk1_pairs(std::vector<std::pair<int, double>>(10, {1, 5.0})) + "\n" +
              rk1_pairs(std::vector<std::pair<int, double>>(11, {1, 5.0})), "Blank line among the counter numbers and counts"},
         {Read_Pattern_Hrpt, "", "End of file reading the title"},

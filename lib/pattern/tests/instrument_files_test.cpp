@@ -90,7 +90,6 @@ TEST(Rk2, DamagedFilesNameTheirLine) {
 }
 
 TEST(InstrumentFiles, RefusedFiles) {
-    const std::string instr = " Error in Intensity file, check your instr parameter!";
     const std::string points = " Error in Intensity file, Number of points negative or zero!";
     std::string rk2_short = rk2_file(12, true, {1});
     rk2_short.resize(rk2_short.find(" 1   110.")); // the last line of pairs cut away
@@ -102,17 +101,20 @@ TEST(InstrumentFiles, RefusedFiles) {
         {Read_Pattern_RK2, rk2_file(12, false, {1}), "End of file reading the bank line after the data"},
         {Read_Pattern_RK2, rk2_file(0, true, {1}), points},
         {Read_Pattern_RK2, rk2_short, "End of file after 10 of 12 counter numbers and counts"},
-        {Read_Pattern_RM2, "t\na\nb\n! only comments\n", instr},
-        {Read_Pattern_RM2, "t\na\nb\n0 300 295 0 1 1\n", points},
-        {Read_Pattern_RM2, "t\na\nb\n3 300 295 0 1 1\n10 0.1 10.2\n1 2\n", instr},
+        {Read_Pattern_RM2, "t\na\nb\n! only comments\n", "End of file reading the point line"},
+        {Read_Pattern_RM2, "t\na\nb\n0 300 295 0 1 1\n", "End of file reading range"},
+        {Read_Pattern_RM2, "t\na\nb\n0 300 295 0 1 1\n10 0.1 10.2\n", "Fewer than two points in the point line"},
+        {Read_Pattern_RM2, "t\na\nb\n3 300 295 0 1 1\n10 0.1 10.2\n1 2\n", "End of file reading intensities"},
         {Read_Pattern_RM2, "t\na\nb\n3 300 295 0 1 1\n10 0.1 10.2\n1 inf 3\n",
-         " Error in Intensity file: non-finite value at line 6"},
-        {Read_Pattern_RK1, "t\n", instr},
-        {Read_Pattern_RK1, fmt("t\n%16s%8.3f\n%8.3f\n%8.0f%8.0f\n", "", 0.0, 10.0, 1.0, 1.0), points},
+         "Value that is not a finite number among the intensities"},
+        {Read_Pattern_RK1, "t\n", "End of file reading the step"},
+        {Read_Pattern_RK1, fmt("t\n%16s%8.3f\n%8.3f\n%8.0f%8.0f\n", "", 0.0, 10.0, 1.0, 1.0), "Step not within 0 to 36 degrees"},
+        // a step that allows millions of lines costs nothing before they are there
         {Read_Pattern_RK1, fmt("t\n%16s%8s\n%8.3f\n%8.0f%8.0f\n", "", "0.000002", 10.0, 1.0, 1.0),
-         " Error in Intensity file, Number of points too large!"},
+         "End of file reading the counts"},
         // the marker on the first data line leaves no point
-        {Read_Pattern_RK1, fmt("t\n%16s%8.3f\n%8.3f\n%8.0f%8.0f\n 1 -1000\n", "", 0.05, 10.0, 1.0, 1.0), points},
+        {Read_Pattern_RK1, fmt("t\n%16s%8.3f\n%8.3f\n%8.0f%8.0f\n 1 -1000\n", "", 0.05, 10.0, 1.0, 1.0),
+         "Fewer than two points before the end line"},
     };
     for (const auto& c : cases) {
         (void)read_text(c.reader, c.text);
@@ -123,14 +125,14 @@ TEST(InstrumentFiles, RefusedFiles) {
 
 TEST(Rm2, MonitorsAndSigmaFlag) {
     const std::string head = "RM2 title\nline 2\nline 3\n! Npoints TSample  TSetting Variance    Norm-Monitor           Monitor\n";
-    auto p = read_text(Read_Pattern_RM2, head + "  5  300.0  295.0  0  2.0E+05  1.0E+05\n10.0 0.1 10.45\n100 200\n300 400 -500\n");
+    auto p = read_text(Read_Pattern_RM2, head + "  5  300.0  295.0  0  2.0E+05  1.0E+05\n10.0 0.1 10.44\n100 200\n300 400 -500\n");
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(p.npts, 5);
     EXPECT_EQ(p.title.trimmed(), "RM2 title");
     EXPECT_FLOAT_EQ(p.t_sample, 300.0f);
     EXPECT_FLOAT_EQ(p.t_setting, 295.0f);
     EXPECT_FLOAT_EQ(p.monitor, 2.0e5f);
-    EXPECT_FLOAT_EQ(p.xmax, 10.45f); // as written, not recomputed
+    EXPECT_FLOAT_EQ(p.xmax, 10.44f); // as written, not recomputed
     EXPECT_FLOAT_EQ(p.sigma[1], 400.0f);
     EXPECT_FLOAT_EQ(p.sigma[4], 0.0f); // a negative count: no variance of its own: filled by Fill_Pattern_Variances
     EXPECT_FLOAT_EQ(p.x[4], 10.0f + 4 * 0.1f);
@@ -166,4 +168,129 @@ TEST(Rk1, MarkerEndsTheDataAndMonitorFactor) {
     s.replace(s.find("  400000"), 16, fmt("%8.0f%8.0f", 4.0e5, 0.0));
     p = read_text(Read_Pattern_RK1, s);
     EXPECT_FLOAT_EQ(p.sigma[1], 20.0f / 2.0f);
+}
+
+// The heading format's refusals, each at its line (what crvk's Ins 5, lamellor and quintaro all refuse).
+TEST(Rm2, DamagedFilesNameTheirLine) {
+    const std::string head = "RM2 title\nline 2\nline 3\n  ! Npoints TSample TSetting Variance Norm-Monitor Monitor\n";
+    const std::string point = "  5  300.0  295.0  1  2.0E+05  1.0E+05\n", range = "10.0 0.1 10.4\n";
+    const std::string counts = "100 200 300\n400 500\n", sigmas = "10 14.1 17.3 20 22.4\n";
+    // a comment line after blanks, and blank and comment lines after the data, are read
+    auto p = read_text(Read_Pattern_RM2, head + point + range + counts + sigmas + "\n! end\n");
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_FLOAT_EQ(p.sigma[3], 400.0f);
+    Rm2_Reading r;
+    {
+        std::istringstream in(head + point + range + counts + sigmas);
+        Diffraction_Pattern q;
+        Read_Pattern_RM2_Reading(in, q, r);
+    }
+    EXPECT_EQ(r.heading.size(), 4u);
+    EXPECT_EQ(r.isig, 1);
+    EXPECT_FLOAT_EQ(r.monitors[1], 1.0e5f);
+    EXPECT_EQ(r.point_line, 5);
+    EXPECT_EQ(r.range_line, 6);
+    struct Case {
+        std::string text, message;
+        int line;
+    } cases[] = {
+        {"t\na\n", "End of file reading the heading", 2},
+        {head, "End of file reading the point line", 4},
+        {head + "  5  300.0  295.0  1  2.0E+05\n" + range, "Unreadable point line", 5},
+        {head + "  5.5  300.0  295.0  1  2.0E+05  1.0E+05\n" + range, "Unreadable point line", 5},
+        {head + "  5  NaN  295.0  1  2.0E+05  1.0E+05\n" + range, "Unreadable point line", 5},
+        {head + "  1  300.0  295.0  1  2.0E+05  1.0E+05\n10.0 0.1 10.0\n", "Fewer than two points in the point line", 5},
+        {head + point + "10.0 0.O5 10.4\n", "Unreadable range", 6},
+        {head + point + "10.0 0 10.4\n", "Zero or unreadable step of the range", 6},
+        {head + point + "10.0 0.1 10.5\n" + counts + sigmas, "The point line gives 5 points, the range 6", 6},
+        {head + point + range + "100 2O0 300\n400 500\n" + sigmas, "Unreadable intensities", 7},
+        {head + point + range + counts + "10 14.1 nan 20 22.4\n", "Value that is not a finite number among the standard deviations", 9},
+        {head + point + range + counts + "10 14.1\n", "End of file reading standard deviations", 9},
+        {head + point + range + counts + sigmas + "30\n", "Data after the standard deviations that the heading announces", 10},
+        {head + "  5  300.0  295.0  0  2.0E+05  1.0E+05\n" + range + counts + sigmas,
+         "Data after the intensities that the heading announces", 9},
+    };
+    for (const auto& c : cases) {
+        (void)read_text(Read_Pattern_RM2, c.text);
+        EXPECT_TRUE(failed()) << c.text;
+        EXPECT_EQ(error_text(), c.message) << c.text;
+        EXPECT_EQ(Err_Pattern_Place.line, c.line) << c.text;
+    }
+}
+
+namespace {
+
+// An RK1 file: the heading, lines of ten pairs (counter count 2, counts 10, 20, ...), then the end line.
+std::vector<std::string> rk1_lines(int data_lines, float step = 0.05f) {
+    std::vector<std::string> out = {"RK1 title TSAMP 1.5", fmt("%16s%8.3f", "", step), fmt("%8.3f", 10.0),
+                                    fmt("%8.0f%8.0f", 4.0e5, 2.0e5)};
+    for (int l = 0; l < data_lines; ++l) {
+        std::string s;
+        for (int j = 0; j < 10; ++j) s += fmt("%2d%6.0f", 2, 10.0 * (l * 10 + j + 1));
+        out.push_back(s);
+    }
+    out.push_back(fmt("%2d%6.0f", 1, -1000.0));
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\n";
+    return s;
+}
+
+} // namespace
+
+// The multidetector format's refusals, each at its line; the line before the end line may lose counts
+// (its points are not kept), a kept one may not.
+TEST(Rk1, DamagedFilesNameTheirLine) {
+    auto good = rk1_lines(20);
+    auto p = read_text(Read_Pattern_RK1, joined(good));
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(p.npts, 190);
+    EXPECT_FLOAT_EQ(p.t_sample, 1.5f);
+    auto last_short = good;
+    last_short[4 + 19].resize(20);
+    p = read_text(Read_Pattern_RK1, joined(last_short));
+    EXPECT_FALSE(failed()) << error_text();
+    EXPECT_EQ(p.npts, 190);
+    // 18/36 = 0.5: one line of 180 degrees, then the end line (or the end of the file) only
+    auto wide = rk1_lines(1, 36.0f);
+    (void)read_text(Read_Pattern_RK1, joined(wide));
+    EXPECT_EQ(error_text(), "Fewer than two points before the end line");
+    const auto with = [&good](std::size_t at, const std::string& text) {
+        auto c = good;
+        c[at] = text;
+        return joined(c);
+    };
+    const std::string& rec = good[9];
+    auto blank = good;
+    blank.insert(blank.begin() + 9, "");
+    auto over = rk1_lines(2, 9.0f); // two lines allowed
+    over.insert(over.end() - 1, over[4]);
+    struct Case {
+        std::string text, message;
+        int line;
+    } cases[] = {
+        {with(0, "title TSAMP x"), "Unreadable TSAMP value", 1},
+        {with(1, fmt("%16s%8s", "", "0.O5")), "Unreadable step", 2},
+        {with(2, "     NaN"), "Value that is not a finite number in the first abscissa", 3},
+        {joined({good[0], good[1], good[2]}), "End of file reading the monitors", 3},
+        {with(1, fmt("%16s%8.3f", "", 40.0)), "Step not within 0 to 36 degrees", 2},
+        {with(9, rec.substr(0, 26) + "   1O5" + rec.substr(32)), "Unreadable counts", 10},
+        {with(9, rec.substr(0, 26) + "   NaN" + rec.substr(32)), "Value that is not a finite number among the counts", 10},
+        {with(9, rec.substr(0, 26) + "      " + rec.substr(32)), "Count missing at point 54", 10},
+        {with(9, rec.substr(0, 44)), "Count missing at point 56", 10},
+        {with(9, rec.substr(0, 24) + "-1" + rec.substr(26)), "Negative counter count at point 54", 10},
+        {joined(blank), "Blank line among the counts", 10},
+        {joined(std::vector<std::string>(good.begin(), good.end() - 1)), "End of file reading the counts", 24},
+        {joined(over), "Data after the 2 lines of 180 degrees", 7},
+        {joined(rk1_lines(1)), "Fewer than two points before the end line", 6},
+    };
+    for (const auto& c : cases) {
+        (void)read_text(Read_Pattern_RK1, c.text);
+        EXPECT_TRUE(failed()) << c.text;
+        EXPECT_EQ(error_text(), c.message) << c.text;
+        EXPECT_EQ(Err_Pattern_Place.line, c.line) << c.text;
+    }
 }

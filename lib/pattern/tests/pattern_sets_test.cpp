@@ -69,10 +69,10 @@ TEST(Isis, RalfBinsAndEndOfBank) {
     EXPECT_FLOAT_EQ(ps[0].xmax, 1010.0f);
     EXPECT_FLOAT_EQ(ps[0].step, 10.0f); // the mean over the points kept, not over the bins read
 
-    // A line 0 0 0 ends the bank; what follows it up to the next BANK line is not data, and the next
-    // bank is read with the file's fac_y and binning.
+    // A line 0 0 0 ends the bank; blank and comment lines may follow it up to the next BANK line, and the
+    // next bank is read with the file's fac_y and binning.
     count = 2;
-    std::istringstream in2("t\nfac_y 2\nBANK 1\n1000 5 1\n1010 6 1\n0 0 0\n55 junk\n1020 7 1\nBANK 2\n2000 7 1\n2010 8 1\n");
+    std::istringstream in2("t\nfac_y 2\nBANK 1\n1000 5 1\n1010 6 1\n0 0 0\n\n! after\nBANK 2\n2000 7 1\n2010 8 1\n");
     Read_Pattern_Isis(in2, ps, count);
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(count, 2);
@@ -80,6 +80,25 @@ TEST(Isis, RalfBinsAndEndOfBank) {
     EXPECT_FLOAT_EQ(ps[1].x[0], 2000.0f);
     EXPECT_FLOAT_EQ(ps[1].y[1], 16.0f);
     EXPECT_EQ(ps[1].title.trimmed(), "t");
+
+    // Points after it would be dropped: refused at the first, whatever it holds.
+    for (const char* after : {"1020 7 1\n", "\n55 junk\n"}) {
+        count = 2;
+        std::istringstream in3(std::string("t\nfac_y 2\nBANK 1\n1000 5 1\n1010 6 1\n0 0 0\n") + after + "BANK 2\n2000 7 1\n");
+        Read_Pattern_Isis(in3, ps, count);
+        EXPECT_TRUE(failed()) << after;
+        EXPECT_EQ(error_text(), "Data after the line 0 0 0 that ends the bank") << after;
+        EXPECT_EQ(Err_Pattern_Place.line, after[0] == '\n' ? 8 : 7) << after;
+    }
+
+    // Below a window's lower limit the line is a line outside the window: the points after it are read.
+    Isis_Reading w;
+    w.tof_low = 999.0f;
+    Diffraction_Pattern q;
+    std::istringstream in4("t\nfac_y 1\nBANK 1\n1000 5 1\n0 0 0\n1010 6 1\n1020 7 1\n");
+    Read_Isis_Bank(in4, q, w);
+    ASSERT_FALSE(failed()) << error_text();
+    EXPECT_EQ(q.npts, 3);
 }
 
 TEST(Isis, OneBankAtATimeWithTheHeadingsValues) {

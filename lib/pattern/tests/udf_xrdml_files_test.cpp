@@ -48,7 +48,7 @@ void read_udf(std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Udf(in, p
 
 TEST(Udf, PointCountAndCountLines) {
     std::vector<int> counts(3751);
-    for (int i = 0; i < 3751; ++i) counts[static_cast<std::size_t>(i)] = (i * 7) % 1000 - 3;
+    for (int i = 0; i < 3751; ++i) counts[static_cast<std::size_t>(i)] = (i * 7) % 1000;
     auto p = read_text(read_udf, udf_file(5.0, 80.0, 0.02, counts));
     ASSERT_FALSE(failed()) << error_text();
     EXPECT_EQ(p.npts, 3751); // 468 full lines and one of 7
@@ -58,7 +58,8 @@ TEST(Udf, PointCountAndCountLines) {
     EXPECT_FLOAT_EQ(p.instrument_constants[2], 0.5f);
     EXPECT_FLOAT_EQ(p.x[1], 5.02f);
     EXPECT_FLOAT_EQ(p.y[3750], static_cast<float>(counts[3750]));
-    EXPECT_FLOAT_EQ(p.sigma[0], 0.0f); // a negative count: no variance of its own: filled by Fill_Pattern_Variances
+    EXPECT_FLOAT_EQ(p.sigma[0], 0.0f); // a zero count: no variance of its own: filled by Fill_Pattern_Variances
+    EXPECT_FLOAT_EQ(p.sigma[1], 7.0f);
     EXPECT_TRUE(p.constant_step);
 
     // A multiple of eight reads no partial line: what follows is never looked at.
@@ -74,6 +75,8 @@ TEST(Udf, RefusedFiles) {
     nan_count.replace(nan_count.rfind("       4"), 8, "     NaN");
     std::string bad_word = udf_file(5.0, 5.2, 0.02, std::vector<int>(11, 4));
     bad_word.replace(bad_word.rfind("       4"), 8, "      1O");
+    std::string negative = udf_file(5.0, 5.2, 0.02, std::vector<int>(11, 4));
+    negative.replace(negative.rfind("       4"), 8, "      -4");
     struct Case {
         std::string text, message;
         int line;
@@ -88,6 +91,8 @@ TEST(Udf, RefusedFiles) {
         {"DataAngleRange,   5.0000,/\n", " Unreadable value of a heading line", 1},
         {bad_word, " Unreadable intensities", 10},
         {nan_count, " Value that is not a finite number among the intensities", 10},
+        // detector counts: one below zero is no measurement
+        {negative, " Negative count", 10},
     };
     for (const auto& c : cases) {
         (void)read_text(read_udf, c.text);
@@ -153,6 +158,7 @@ TEST(Xrdml, RefusedFiles) {
         {xrdml_file(10.0, 10.4, {"1 2 3 4 5", "1 2 3 4"}), " Scan 2 holds 4 counts, the first 5: scans are added point by point", 27},
         {xrdml_file(10.0, 10.4, {"1 2 3 x 5"}), " Unreadable intensities", 17},
         {xrdml_file(10.0, 10.4, {"1 2 3 Inf 5"}), " Value that is not a finite number among the intensities", 17},
+        {xrdml_file(10.0, 10.4, {"1 2 3 4 5", "1 2 -3 4 5"}), " Negative count", 27},
         {xrdml_file(10.0, 10.0, {"7"}), " Fewer than two counts in the first scan", 17},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,6 @@
-// Range-line step scans (codes 0, 1, 4, 8, read by the pattern library's free-format, old RK1, NLS and
-// HRPT readers), the heading format with monitors (5), triplets (7) and
-// multidetector step scans (6).
+// Range-line step scans (codes 0, 1, 4, 8), the heading format with monitors (5) and multidetector step
+// scans (6), read by the pattern library's free-format, old RK1, NLS, HRPT, RM2 and RK1 readers, and
+// triplets (7).
 #include "refine/data/step_scan.hpp"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "math/fortran_read.hpp"
 #include "pattern/facility_formats.hpp"
 #include "pattern/free_format_files.hpp"
+#include "pattern/instrument_files.hpp"
 #include "pattern/pattern_record.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/format_support.hpp"
@@ -23,17 +24,6 @@ namespace refine {
 namespace {
 
 using Tessera::Read_Target;
-
-struct Range {
-    float thmin = 0.0f, step = 0.0f, thmax = 0.0f;
-};
-
-// Thmin, Step and Thmax in free format from the next records.
-Range read_range(Engine_State& st) {
-    float v[3];
-    Read_Free_Values(st, 3, v, "range");
-    return {v[0], v[1], v[2]};
-}
 
 // A library reading's range count checked at its range line (once it holds at least least points, the
 // reader's own least), then the reader's refusal at its line.
@@ -169,65 +159,46 @@ void Read_Titled_Scan_Data(Engine_State& st, int k) {
 }
 
 void Read_Monitor_Scan_Data(Engine_State& st, int k) {
+    namespace dp = TSML_Diffraction_Patterns;
     auto& p = st.Pat;
     auto& d = st.Dyn;
     Write_Listing(" -> Heading of input data:");
     Write_Listing("");
-    std::string rec;
-    for (int i = 1; i <= 3; ++i) {
-        Need_Data_Record(st, rec, "the heading");
-        Write_Listing("   -> " + Tessera::trim(rec));
+    const int before = p.Data_Line_Count;
+    std::istringstream in(Rest_Of_Data_File(st));
+    Data_File_Tabs_Are_Blanks(); // free format
+    dp::Diffraction_Pattern pat;
+    dp::Rm2_Reading r;
+    dp::Read_Pattern_RM2_Reading(in, pat, r);
+    for (const std::string& h : r.heading) Write_Listing("   -> " + Tessera::trim(h));
+    if (r.point_line > 0) {
+        p.TSAMP(k) = pat.t_sample;
+        Write_Listing("   -> NPTS: " + Tessera::fmt_I(r.announced, 5) + " Temperature (Sample & Regul): " +
+                      Tessera::fmt_F(pat.t_sample, 8, 2) + Tessera::fmt_F(pat.t_setting, 8, 2));
     }
-    for (;;) {
-        Need_Data_Record(st, rec, "the point line");
-        rec = Tessera::adjustl(rec);
-        if (rec.empty() || rec[0] != '!') break;
-        Write_Listing("   -> " + Tessera::trim(rec));
-    }
-    int npts = 0, isig = 0;
-    float tsamp = 0.0f, treg = 0.0f, mon1 = 0.0f, mon2 = 0.0f;
-    if (!Tessera::read_list(rec, {&npts, &tsamp, &treg, &isig, &mon1, &mon2}).ok())
-        Data_File_Error(st, "Unreadable point line");
-    p.TSAMP(k) = tsamp;
-    Write_Listing("   -> NPTS: " + Tessera::fmt_I(npts, 5) + " Temperature (Sample & Regul): " +
-                  Tessera::fmt_F(tsamp, 8, 2) + Tessera::fmt_F(treg, 8, 2));
-    const Range r = read_range(st);
-    Write_Listing("   -> THMIN,STEP,THMAX,MONITs: " + Tessera::fmt_F(r.thmin, 12, 5) + Tessera::fmt_F(r.step, 12, 5) +
-                  Tessera::fmt_F(r.thmax, 12, 5) + Tessera::fmt_F(mon1, 12, 1) + Tessera::fmt_F(mon2, 12, 1));
-    p.THMIN(k) = r.thmin;
-    p.STEP(k) = r.step;
-    p.THMAX(k) = r.thmax;
-    Check_Point_Count(st, npts);
-    if (npts < 2) Data_File_Error(st, "Fewer than two points in the point line");
-    // The point line and the range describe one scan: a count that disagrees would read intensities as
-    // deviations or the reverse.
-    if (const int in_range = Range_Point_Count(st, r.thmin, r.step, r.thmax, 1.5f); in_range != npts)
-        Data_File_Error(st, "The point line gives " + std::to_string(npts) + " points, the range " +
-                                std::to_string(in_range));
-    p.NPTS(k) = npts;
+    if (r.range_line > 0)
+        Write_Listing("   -> THMIN,STEP,THMAX,MONITs: " + Tessera::fmt_F(pat.xmin, 12, 5) +
+                      Tessera::fmt_F(pat.step, 12, 5) + Tessera::fmt_F(pat.xmax, 12, 5) +
+                      Tessera::fmt_F(r.monitors[0], 12, 1) + Tessera::fmt_F(r.monitors[1], 12, 1));
+    Checked_Reading(st, before, pat, r.range_line, 2);
+    const int n = pat.npts;
+    Copy_Pattern_Range(st, k, pat);
     float* ty = &d.Y(1, k);
     float* tv = &d.VAR(1, k);
-    Read_Free_Values(st, npts, ty, "intensities");
-    if (!(*std::max_element(ty, ty + npts) > 0.0f)) No_Signal_Stop(st);
-    if (isig != 0) {
+    std::copy_n(pat.y.begin(), n, ty);
+    std::copy_n(pat.sigma.begin(), n, tv);
+    if (!(*std::max_element(ty, ty + n) > 0.0f)) No_Signal_Stop(st);
+    if (r.isig != 0) {
         Write_Listing("   -> Standard deviations of Yi read from file ");
-        Write_Listing("");
-        Read_Free_Values(st, npts, tv, "standard deviations");
-        Check_No_Data_After(st, "standard deviations");
-        for (int i = 0; i < npts; ++i) tv[i] = tv[i] * tv[i];
-        p.Cnorm(k) = Variance_Ratio(ty, tv, npts);
+        p.Cnorm(k) = Variance_Ratio(ty, tv, n);
+    } else if (r.monitors[0] > 1.0f && r.monitors[1] > 1.0f) {
+        p.Cnorm(k) = r.monitors[0] / r.monitors[1];
+        Write_Listing("   -> Standard deviations of Yi assumed SQRT(Yi*Cnorm/Monitor) ");
     } else {
-        if (mon1 > 1.0f && mon2 > 1.0f) {
-            p.Cnorm(k) = mon1 / mon2;
-            Write_Listing("   -> Standard deviations of Yi assumed SQRT(Yi*Cnorm/Monitor) ");
-        } else {
-            p.Cnorm(k) = 1.0f;
-            Write_Listing("   -> Standard deviations of Yi assumed SQRT(Yi) ");
-        }
-        Write_Listing("");
-        Check_No_Data_After(st, "intensities");
-        for (int i = 0; i < npts; ++i) tv[i] = p.Cnorm(k) * Count_Variance(ty[i]);
+        p.Cnorm(k) = 1.0f;
+        Write_Listing("   -> Standard deviations of Yi assumed SQRT(Yi) ");
     }
+    Write_Listing("");
     Set_Step_Abscissae(st, k);
     Write_Datt_Line(st, k);
 }
@@ -287,68 +258,43 @@ void Read_Triplet_Data(Engine_State& st, int k) {
 }
 
 void Read_Multidetector_Data(Engine_State& st, int k) {
+    namespace dp = TSML_Diffraction_Patterns;
     auto& p = st.Pat;
     auto& d = st.Dyn;
     Write_Listing(" -> Heading of input data:");
     Write_Listing("");
-    std::string title;
-    Need_Data_Record(st, title, "the title");
-    const auto ts = title.find("TSAMP");
-    if (ts != std::string::npos) {
-        float t = 0.0f;
-        if (!Tessera::read_list(std::string_view(title).substr(ts + 5), {&t}).ok()) {
-            p.TSAMP(k) = 0.0f;
-            Data_File_Error(st, "Unreadable TSAMP value");
-        }
-        p.TSAMP(k) = t;
+    const int before = p.Data_Line_Count;
+    std::istringstream in(Rest_Of_Data_File(st));
+    dp::Diffraction_Pattern pat;
+    dp::Rk1_Reading r;
+    dp::Read_Pattern_RK1_Reading(in, pat, r);
+    const std::size_t head = r.heading.size();
+    if (head >= 1) {
+        p.TSAMP(k) = pat.t_sample;
+        Write_Listing("   ->   Title: " + Tessera::trim(r.heading[0]));
+        Write_Listing("");
     }
-    Write_Listing("   ->   Title: " + Tessera::trim(title));
-    Write_Listing("");
-    float step = 0.0f, thmin = 0.0f, m1 = 0.0f, m2 = 0.0f;
-    std::string rec;
-    Need_Data_Record(st, rec, "the step");
-    if (!Tessera::read_format(rec, "(16x,f8.3)", {&step}).ok()) Data_File_Error(st, "Unreadable step");
-    Write_Listing("   ->    Step: " + Tessera::fmt_F(step, 6, 3));
-    Need_Data_Record(st, rec, "the first abscissa");
-    if (!Tessera::read_format(rec, "(f8.3)", {&thmin}).ok()) Data_File_Error(st, "Unreadable first abscissa");
-    Write_Listing("   ->   Thmin: " + Tessera::fmt_F(thmin, 8, 3));
-    Need_Data_Record(st, rec, "the monitors");
-    if (!Tessera::read_format(rec, "(2f8.0)", {&m1, &m2}).ok()) Data_File_Error(st, "Unreadable monitors");
-    if (m2 < 1.0f) {
-        p.Cnorm(k) = 1.0f;
-        m2 = m1;
-    } else {
-        p.Cnorm(k) = m1 / m2;
-    }
-    Write_Listing("   -> Monitors: " + Tessera::fmt_F(m1, 8, 0) + Tessera::fmt_F(m2, 8, 0));
-    // At most the lines of 180 degrees at ten points a line.
-    if (!(step > 0.0f) || step > 36.0f) Data_File_Error(st, "Step not within 0 to 36 degrees");
-    const int lines = static_cast<int>(std::lround(18.0f / step));
-    p.STEP(k) = step;
-    p.THMIN(k) = thmin;
+    if (head >= 2) Write_Listing("   ->    Step: " + Tessera::fmt_F(pat.step, 6, 3));
+    if (head >= 3) Write_Listing("   ->   Thmin: " + Tessera::fmt_F(pat.xmin, 8, 3));
+    const float m1 = r.monitors[0], m2 = r.monitors[1];
+    p.Cnorm(k) = m2 < 1.0f ? 1.0f : m1 / m2;
+    if (head >= 4) Write_Listing("   -> Monitors: " + Tessera::fmt_F(m1, 8, 0) + Tessera::fmt_F(m2 < 1.0f ? m1 : m2, 8, 0));
+    Checked_Reading(st, before, pat, r.last_line, 2);
+    p.Data_Line_Count = before + r.last_line;
+    const int n = pat.npts;
+    Copy_Pattern_Range(st, k, pat);
     float* ty = &d.Y(1, k);
+    float* tv = &d.VAR(1, k);
     int* iw = &d.IWW(1, k);
-    static const Tessera::Read_Format_Plan plan("(10(i2,f6.0))");
-    std::vector<Read_Target> t;
-    int n = 0;
-    for (int j = 0; j < lines; ++j) {
-        if (n + 10 > st.Dims.MaxPOINT) Check_Point_Count(st, static_cast<long long>(n) + 10);
-        Need_Data_Record(st, rec, "the counts");
-        t.clear();
-        for (int i = n; i < n + 10; ++i) {
-            t.emplace_back(iw + i);
-            t.emplace_back(ty + i);
-        }
-        if (!Tessera::read_format(rec, plan, t).ok()) Data_File_Error(st, "Unreadable counts");
-        if (std::fabs(ty[n] + 1000.0f) < 0.001f) break;
-        n += 10;
+    bool signal = false;
+    for (int i = 0; i < n; ++i) {
+        const auto j = static_cast<std::size_t>(i);
+        ty[i] = pat.y[j];
+        tv[i] = pat.sigma[j];
+        iw[i] = r.counters[j] == 0 ? 1 : r.counters[j];
+        signal = signal || ty[i] > 0.0f;
     }
-    // The line before the end line holds no points of the scan.
-    n -= 10;
-    if (n < 2) Data_File_Error(st, "Fewer than two points before the end line");
-    p.NPTS(k) = n;
-    p.THMAX(k) = thmin + static_cast<float>(n - 1) * step;
-    if (!Counter_Variances(ty, &d.VAR(1, k), iw, n, p.Cnorm(k))) No_Signal_Stop(st);
+    if (!signal) No_Signal_Stop(st);
     Set_Step_Abscissae(st, k);
     Write_Datt_Line(st, k);
 }

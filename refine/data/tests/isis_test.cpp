@@ -101,7 +101,7 @@ TEST(Isis, ShortZeroAndRangeCases) {
     {
         // Without standard deviations: the variance is the intensity, with a warning.
         Reader_Run r;
-        r.data(1, "novar", ".dat", "t\nBANK 1\n1000 1\n1010 2\n1020 3\n0 0 0\n1030 4\n", 14);
+        r.data(1, "novar", ".dat", "t\nBANK 1\n1000 1\n1010 2\n1020 3\n0 0 0\n\n", 14);
         ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
         EXPECT_EQ(r.st->Pat.NPTS(1), 3); // the line of zeros ends the bank
         EXPECT_FLOAT_EQ(r.var(3), 3000.0f);
@@ -109,6 +109,12 @@ TEST(Isis, ShortZeroAndRangeCases) {
         EXPECT_NE(std::find(out.begin(), out.end(),
                             "    Warning! Problem reading variances! => Variance assumed to be equal to Intensity "),
                   out.end());
+        // A point after it would be dropped: the run stops on its line.
+        Reader_Run a;
+        a.data(1, "after", ".dat", "t\nBANK 1\n1000 1\n1010 2\n1020 3\n0 0 0\n1030 4\n", 14);
+        EXPECT_NE(a.stop_of(1), "");
+        EXPECT_TRUE(a.said("Data after the line 0 0 0 that ends the bank in data file {}, line 7", "after.dat"))
+            << a.all_messages();
     }
     {
         // A zero or negative count stays as read, its sigma its variance; a sigma of 0 stays 0 (filled at

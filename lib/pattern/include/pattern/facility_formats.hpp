@@ -27,7 +27,7 @@ struct Old_Rk1_Reading {
 // (10(I2,F6.0)); sigma = count / counters (0 counters taken as 1). Refused, naming the line
 // (Err_Pattern_Place.line): a range that does not read or is not finite, a step of 0, fewer than two
 // points, a blank line among the counts or a blank count field, a count that does not read or is not
-// finite, the end of the file before the last count.
+// finite, a counter count below zero, the end of the file before the last count.
 void Read_Pattern_Old_RK1_Reading(std::istream& unit, Diffraction_Pattern& pattern, Old_Rk1_Reading& reading);
 // Title, a second text line, limits, the intensities (10F8.0) and, optionally, their sigmas.
 void Read_Pattern_Hrpt(std::istream& unit, Diffraction_Pattern& pattern);

@@ -124,8 +124,8 @@ bool Checked_Step(double step, std::string_view text, int line = 0);
 bool Checked_Finite(std::initializer_list<float> values, int line);
 
 // The sample temperature of a heading line that holds "TSAMP": the first value after the keyword, 0 when
-// none reads. False when the line has no "TSAMP".
-bool Heading_Tsamp(std::string_view text, float& t);
+// none reads (and *unreadable set, when given). False when the line has no "TSAMP".
+bool Heading_Tsamp(std::string_view text, float& t, bool* unreadable = nullptr);
 
 // Opens an existing file for reading: false with " The file <name> doesn't exist" or " Error opening the
 // file: <name>" (a folder, say) in Err_Pattern, and the name in Err_Pattern_Place, otherwise.

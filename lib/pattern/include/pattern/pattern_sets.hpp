@@ -46,7 +46,8 @@ struct Isis_Reading {
 // with BANK (fac_y, default 1000, scales intensities and sigmas; TEMP2 and TSAMP give the sample's
 // temperature); the bank's lines hold time of flight, intensity and an optional sigma, '!' and '#' lines
 // are passed over, the next BANK line or the end of the file ends the bank, and so does a line "0 0 0"
-// (what follows it up to the next BANK line is not data). Refused, naming the line (Err_Pattern_Place.line):
+// (after it only blank and comment lines up to the next BANK line; with a window whose lower limit is above
+// 1 it is a line outside the window, passed over). Refused, naming the line (Err_Pattern_Place.line):
 // a value that does not read or is not finite, a line of one value, a time of flight not above the one
 // before, a blank line with points after it, fewer than two points. RALF
 // bins become counts per unit time of flight, the last one (no width) dropped; the step is the mean over
