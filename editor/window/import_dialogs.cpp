@@ -14,6 +14,7 @@
 #include "orvex/importers.hpp"
 #include "orvex/job_names.hpp"
 #include "orvex/template_form.hpp"
+#include "reflections/resolution_file.hpp"
 
 namespace orvex::window {
 
@@ -141,7 +142,7 @@ void Template_Dialog(Editor& e, bool keep_model) {
             std::string name;
             const bool chosen = gk::file_chooser(gk::Open_File, Template_Irf_Filter, "IRF Files", name) == 1;
             gk::dialog_select(Dlg_Template);
-            gk::put_string(Fld_Template_Irf, chosen ? Template_Browse_Name(name) : std::string());
+            gk::put_string(Fld_Template_Irf, chosen ? TSML_Resolution::Irf_File_Name(name) : std::string());
         } else if (b == Button_Import_Shelx || b == Button_Import_Cif || b == Button_Import_Ascii) {
             Import_Structure_File(e, b == Button_Import_Shelx ? Import_Kind::Shelx
                                      : b == Button_Import_Cif ? Import_Kind::Cif

@@ -18,6 +18,7 @@
 #include "orvex/phase_forms.hpp"
 #include "orvex/symmetry_form.hpp"
 #include "refine/data/data_file.hpp"
+#include "reflections/resolution_file.hpp"
 
 namespace orvex::window {
 
@@ -717,7 +718,7 @@ void Geometry_Dialog(Editor& e, int p) {
         [&](const gk::Message& m) {
             if (m.value1 == Button_Geo_Browse && m.win == Page_Geo_Irf)
                 browse_input("Instrumental Resolution File|*.irf|", Page_Geo_Irf, Fld_Geo_Irf_File,
-                             Geometry_Browse_Name);
+                             [](const std::string& n) { return TSML_Resolution::Irf_File_Name(n); });
         },
         [&] {
             gk::dialog_select(Dlg_Geometry);

@@ -667,11 +667,6 @@ void Geometry_Option_Changed(Geometry_Form& f, int option) {
     f.label_1184 = option == 5 ? "Polarisation factor (Synchroton):" : "Fraction of mosaic-crystal(transmission):";
 }
 
-std::string Geometry_Browse_Name(const std::string& chosen) {
-    if (!chosen.empty() && chosen.find('.') == std::string::npos) return chosen + ".irf";
-    return chosen;
-}
-
 Apply_Result Apply_Geometry(const Geometry_Form& f, refine::Engine_State& st, bool new_file) {
     auto& P = st.Pat;
     const int p = f.pattern;

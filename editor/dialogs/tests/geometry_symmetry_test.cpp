@@ -74,7 +74,6 @@ TEST(Geometry_Form, OpeningAndOk) {
     EXPECT_EQ(st.Pat.Ilo(1), 0);
     EXPECT_EQ(st.Pat.Res(1), 0);
     // Cancel after a geometry change stores nothing either: the form is simply dropped.
-    EXPECT_EQ(Geometry_Browse_Name("inst"), "inst.irf");
     // A file read from disk: OK names the file and does not read it.
     f.irf_file = "missing.irf";
     f.cthm = 0.5f;

@@ -51,11 +51,6 @@ void Show_Template_Structure(Template_Form& f, const refine::Engine_State& st) {
     }
 }
 
-std::string Template_Browse_Name(const std::string& chosen) {
-    if (!chosen.empty() && chosen.find('.') == std::string::npos) return chosen + ".irf";
-    return chosen;
-}
-
 Apply_Result Apply_Template(const Template_Form& f, Editor_Session& s) {
     const int job = job_of(f.radiation);
     const int uni = f.radiation == 3 ? 1 : -1;

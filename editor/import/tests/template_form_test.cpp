@@ -86,8 +86,6 @@ TEST(Template, Resolution_File_Is_Checked_Before_Anything_Changes) {
     f.irf_file = d.file("plain.irf");
     ASSERT_FALSE(Apply_Template(f, s).stay_open);
     EXPECT_EQ(s.st->Pat.Res(1), 0);
-    EXPECT_EQ(Template_Browse_Name("inst"), "inst.irf");
-    EXPECT_EQ(Template_Browse_Name(""), "");
 }
 
 TEST(Template, Imported_PbSO4_Saved_As_An_Xray_Calculation_Reads_Back) {

@@ -12,7 +12,6 @@
 
 #include "math/fortran_format.hpp"
 #include "math/number_fields.hpp"
-#include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
 #include "orvex/job_files.hpp"
 #include "orvex/resolution_resources.hpp"
@@ -215,41 +214,6 @@ Irf_Result Write_Resolution_File(const Irf_Form& f, const std::string& name) {
     return {w.ok, w.message};
 }
 
-namespace {
-
-// The numbers of a line as GETNUM finds them.
-int count_numbers(const std::string& l, std::vector<float>& v) {
-    v.assign(std::max<std::size_t>(8, l.size() / 2 + 2), 0.0f);
-    std::vector<int> iv(v.size());
-    int n = 0;
-    TSML_Text_Tools::GETNUM(l, v, iv, n);
-    n = std::clamp(n, 0, static_cast<int>(v.size()));
-    v.resize(std::size_t(n));
-    for (float x : v)
-        if (!std::isfinite(x)) return -1;
-    return n;
-}
-
-} // namespace
-
-int Irf_Ireso_Of_Line(std::string_view line, std::string* bad) {
-    if (bad) bad->clear();
-    const std::size_t p = line.find("ireso");
-    if (p == std::string_view::npos) return 0;
-    std::string rest(line.substr(p));
-    const std::size_t e = rest.find_first_of(" \t");
-    rest = e == std::string::npos ? std::string() : rest.substr(e);
-    // "ireso 2x" is a pair whose kind does not read, not a title without one
-    if (const auto word = TSML_Text_Tools::First_Non_Number(rest); word.place == 1) {
-        if (bad) *bad = word.text;
-        return 0;
-    }
-    std::vector<float> v;
-    if (count_numbers(rest, v) != 1) return 0;
-    if (std::fabs(v[0]) > 1.0e6f) return 0;
-    return static_cast<int>(v[0]);
-}
-
 int Read_Irf_Ireso(const std::string& path, std::string* message) {
     std::ifstream in(path, std::ios::binary);
     std::string l;
@@ -258,10 +222,9 @@ int Read_Irf_Ireso(const std::string& path, std::string* message) {
         return 0;
     }
     if (!l.empty() && l.back() == '\r') l.pop_back();
-    if (message) message->clear();
-    std::string bad;
-    const int ireso = Irf_Ireso_Of_Line(l, &bad);
-    if (!bad.empty() && message) *message = TSML_Text_Tools::Number_Field_Error(path, 1, bad, "the kind after ireso");
+    int ireso = 0;
+    const std::string why = TSML_Resolution::Irf_Ireso_Of_Title(l, path, ireso);
+    if (message) *message = why;
     return ireso;
 }
 
@@ -287,8 +250,6 @@ Irf_Result Parse_Resolution_Text(std::string_view text, const std::string& file,
     const int page = Irf_Page(ireso);
     v.Res = ireso;
     v.Uni = page == Page_Irf_Tof ? 1 : 0;
-    constexpr int no_job = 99; // JOBT sets a kind only for a word it knows
-    v.Job = no_job;
     // The reader's refusal without its arrow, and without its own heading where that only repeats ours.
     auto refused = [&](std::string why) {
         const std::string heading = "Error reading the Instrumental Resolution File: ";
@@ -308,10 +269,9 @@ Irf_Result Parse_Resolution_Text(std::string_view text, const std::string& file,
     Irf_Form out = f; // only the page of IRESO takes the file's contents; the other pages keep what they show
     out.title = title_without_ireso(title);
     out.ireso = ireso;
-    const int job_entry = v.Job == 0 ? 1 : v.Job == 2 ? 2 : v.Job == 1 ? 3 : v.Job == 3 ? 4 : v.Job == -1 ? 5 : v.Job == -3 ? 6 : 0;
     switch (page) {
     case Page_Irf_Cw:
-        out.jobt = v.Said("JOBT"), out.jobt_entry = out.jobt ? job_entry : 0;
+        out.jobt = v.Said("JOBT"), out.jobt_entry = v.Jobt_Entry;
         out.prof = v.Said("PROF");
         out.prof_entry = out.prof && v.Npr_Patt >= 0 && v.Npr_Patt <= 12 ? Irf_Profile_Entry(v.Npr_Patt) : 0;
         out.shapes = v.Prof_Shapes_Given ? v.Prof_Shapes : std::array<float, 3>{};
@@ -319,7 +279,7 @@ Irf_Result Parse_Resolution_Text(std::string_view text, const std::string& file,
         out.wave = v.Irf_Wave_Given;
         out.wave_v = out.wave ? std::array<float, 3>{v.Lambda1_2[0], v.Lambda1_2[1], v.Ratio[1]} : std::array<float, 3>{};
         out.geom = v.Irf_Geom_Given, out.geom_entry = v.Geom_Entry;
-        out.geom_par = v.Geom_Entry == 3 ? v.Rpolarz : v.Geom_Entry == 4 || v.Geom_Entry == 6 ? v.PSD : 0.0f;
+        out.geom_par = v.Geom_Value();
         out.cthm = v.Irf_Cthm_Given, out.cthm_v = out.cthm ? v.Cthm : 0.0f;
         out.rkk = v.Said("RKK"), out.rkk_v = out.rkk ? v.Rpolarz : 0.0f;
         out.asym = v.Irf_Asym_Given;
@@ -339,7 +299,7 @@ Irf_Result Parse_Resolution_Text(std::string_view text, const std::string& file,
             out.table.push_back({v.Irf_Table[std::size_t(k)][0], v.Irf_Table[std::size_t(k)][1], v.Irf_Table[std::size_t(k)][2]});
         break;
     case Page_Irf_Tof:
-        out.jobt = v.Said("JOBT"), out.jobt_entry = out.jobt ? job_entry : 0;
+        out.jobt = v.Said("JOBT"), out.jobt_entry = v.Jobt_Entry;
         out.tofrg = v.Irf_Range_Given, out.range = out.tofrg ? std::array<float, 3>{v.THMIN, v.STEP, v.THMAX} : std::array<float, 3>{};
         out.twoth = v.Said("TWOTH"), out.twoth_v = out.twoth ? v.IRF_TWOTH : 0.0f;
         out.d2tof = v.Said("D2TOF");

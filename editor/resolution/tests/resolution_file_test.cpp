@@ -226,9 +226,9 @@ TEST(Resolution_File, Writer_Edge_Cases) {
     std::string text;
     ASSERT_TRUE(Resolution_File_Text(f, text).ok);
     EXPECT_EQ(text, "Old file ireso    3\n");
-    EXPECT_EQ(Irf_Ireso_Of_Line("Old file ireso    3"), 3);
-    EXPECT_EQ(Irf_Ireso_Of_Line("Old file ireso=3"), 0);
-    EXPECT_EQ(Irf_Ireso_Of_Line("no kind"), 0);
+    int kind = 0;
+    EXPECT_EQ(TSML_Resolution::Irf_Ireso_Of_Title(text.substr(0, text.find('\n')), "t.irf", kind), "");
+    EXPECT_EQ(kind, 3);
     // Thompson-Cox-Hastings writes three zero shapes; the loader clears them.
     f.prof = true;
     f.prof_entry = 10;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "math/file_names.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
@@ -97,6 +98,8 @@ void check_order(const Irf_Lines& src, const Irf_Values& R, int n) {
         if (R.Irf_Table[std::size_t(i - 1)][0] < R.Irf_Table[std::size_t(i - 2)][0])
             fatal(" => Resolution-file table not in increasing order at row " + std::to_string(i) + place(src));
 }
+constexpr int No_Kind = 99;
+
 struct Block {
     Irf_Lines& src;
     Irf_Values& R;
@@ -160,8 +163,9 @@ struct Block {
         target = v[0];
     }
 
-    void analytic_job(const std::string& w) {
-        int& job = R.Job;
+    // The kinds a JOBT word gives: a word in capitals keeps a kind of the same radiation with its own
+    // corrections ("NEUT" keeps NEUC).
+    static void analytic_kind(const std::string& w, int& job) {
         const std::string w4 = w.substr(0, 4), w3 = w.substr(0, 3), w2 = w.substr(0, 2);
         if (w4 == "neuc" || w4 == "NEUC") job = 3;
         if (w4 == "neut") job = 1;
@@ -169,6 +173,20 @@ struct Block {
         if (w2 == "xr") job = 0;
         if (w2 == "XR" && job != 2) job = 0;
         if (w3 == "xrc" || w3 == "XRC") job = 2;
+    }
+    static void tof_kind(const std::string& w, int& job) {
+        const std::string w4 = w.substr(0, 4), w3 = w.substr(0, 3);
+        if (w3 == "tof") job = -1;
+        if (w3 == "TOF" && job != -3) job = -1;
+        if (w4 == "tofc" || w4 == "TOFC") job = -3;
+    }
+    // The pattern's kind, and the kind the file's own JOBT lines give, which the editors show.
+    int file_job = No_Kind;
+    void job_word(const std::string& w, void (*kind)(const std::string&, int&)) {
+        kind(w, R.Job);
+        kind(w, file_job);
+        R.Jobt_Entry = file_job == 0 ? 1 : file_job == 2 ? 2 : file_job == 1 ? 3 : file_job == 3 ? 4 : file_job == -1 ? 5
+                       : file_job == -3 ? 6 : 0;
     }
 
     void geometry(std::string_view l) {
@@ -218,7 +236,7 @@ struct Block {
             if (l.empty() || comment(l)) continue; // a blank line holds no value
             if (starts(l, "JOBT")) {
                 R.Keywords.push_back("JOBT");
-                analytic_job(first_word(from_column(l, 5)));
+                job_word(first_word(from_column(l, 5)), analytic_kind);
             } else if (starts(l, "WAVE")) {
                 R.Keywords.push_back("WAVE");
                 wave(l);
@@ -276,14 +294,6 @@ struct Block {
                 return;
             }
         }
-    }
-
-    void tof_job(const std::string& w) {
-        int& job = R.Job;
-        const std::string w4 = w.substr(0, 4), w3 = w.substr(0, 3);
-        if (w3 == "tof") job = -1;
-        if (w3 == "TOF" && job != -3) job = -1;
-        if (w4 == "tofc" || w4 == "TOFC") job = -3;
     }
 
     // A table of one row per line: d and ncol - 1 values; the shift column 0 when not given. The run's
@@ -393,7 +403,7 @@ struct Block {
             }
             if (starts(l, "JOBT")) {
                 R.Keywords.push_back("JOBT");
-                tof_job(first_word(from_column(l, 5)));
+                job_word(first_word(from_column(l, 5)), tof_kind);
             } else if (starts(l, "NPROF") || starts(l, "PROF")) {
                 R.Keywords.push_back("NPROF");
                 R.Npr_Patt = count(l, 6);
@@ -493,6 +503,8 @@ bool Irf_Values::Said(const std::string& key) const {
     return std::find(Keywords.begin(), Keywords.end(), key) != Keywords.end();
 }
 
+float Irf_Values::Geom_Value() const { return Geom_Entry == 3 ? Rpolarz : Geom_Entry == 4 || Geom_Entry == 6 ? PSD : 0.0f; }
+
 Irf_Lines Irf_Lines_Of(const std::vector<std::string>& lines, std::string name) {
     Irf_Lines s;
     s.name = std::move(name);
@@ -512,6 +524,29 @@ std::string Read_Irf_Title(Irf_Lines& src, std::string& title) {
     return {};
 }
 
+std::string Irf_Ireso_Of_Title(std::string_view title, std::string_view file, int& ireso) {
+    ireso = 0;
+    const std::size_t p = title.find("ireso");
+    if (p == std::string_view::npos) return {};
+    const std::size_t e = title.find_first_of(" \t", p);
+    if (e == std::string_view::npos) return {};
+    const std::vector<std::string_view> w = Irf_Words(title.substr(e));
+    if (w.empty()) return {};
+    float v = 0.0f, next = 0.0f;
+    // "ireso 2x" is a pair whose kind does not read, not a title without one
+    if (!TSML_Text_Tools::Read_Number_Field(w[0], v))
+        return TSML_Text_Tools::Number_Field_Error(file, 1, w[0], "the kind after ireso");
+    if (w.size() > 1 && TSML_Text_Tools::Read_Number_Field(w[1], next)) return {};
+    if (std::fabs(v) > 1.0e6f) return {};
+    ireso = static_cast<int>(v);
+    return {};
+}
+
+std::string Irf_File_Name(std::string_view name) {
+    const std::string n = Tessera::trim_both(std::string(name));
+    return n.empty() || !TSML_Text_Tools::Extension_Of_Path(n).empty() ? n : n + ".irf";
+}
+
 std::string Read_Irf_Block(Irf_Lines& src, Irf_Values& v) {
     for (bool* f : {&v.Irf_Wave_Given, &v.Irf_Range_Given, &v.Irf_Cthm_Given, &v.Irf_Rpolarz_Given, &v.Irf_Geom_Given,
                     &v.Irf_Asym_Given, &v.Irf_SigGam_Table, &v.Irf_AlfBet_Table, &v.Irf_Shift_Table, &v.Prof_Shapes_Given})
@@ -519,6 +554,7 @@ std::string Read_Irf_Block(Irf_Lines& src, Irf_Values& v) {
     v.Keywords.clear();
     v.Shape_Lines = 0;
     v.Geom_Entry = 0;
+    v.Jobt_Entry = 0;
     Block b{src, v};
     try {
         if (v.Res == 4 || v.Res == 8)

@@ -1,41 +1,18 @@
 #include "plot/fit/resolution_file.hpp"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <cmath>
 #include <fstream>
-#include <span>
 #include <string_view>
 
-#include "math/checked.hpp"
-#include "math/error_states.hpp"
 #include "math/fixed_text.hpp"
-#include "math/number_scanning.hpp"
 #include "reflections/resolution_file.hpp"
 
 namespace quintaro::fit {
 
-namespace {
-
-// The numbers of a text, or -1 when a word is not one.
-int numbers(std::string_view text, std::vector<float>& v) {
-    std::array<float, 10> r{};
-    std::array<int, 10> iv{};
-    int n = 0;
-    TSML_Text_Tools::GETNUM(text, r, iv, n);
-    if (TSML_Text_Tools::Err_Text_Tools.Err_Flag) return -1;
-    v.assign(r.begin(), r.begin() + n);
-    return n;
-}
-
-} // namespace
-
 int Read_Resolution_File(const std::string& file_name, Irf_Fit_Data& d, std::string& message) {
     d = Irf_Fit_Data{};
     message.clear();
-    // The resolution file's extension when the name has none of its own (a dot in a folder is no extension).
-    const std::string name = std::filesystem::path(file_name).has_extension() ? file_name : file_name + ".irf";
+    const std::string name = TSML_Resolution::Irf_File_Name(file_name);
     std::ifstream f(name, std::ios::binary);
     if (!f) {
         message = "Error when openning the IRF File: " + name;
@@ -51,11 +28,10 @@ int Read_Resolution_File(const std::string& file_name, Irf_Fit_Data& d, std::str
         return 1;
     }
     d.title = lines[0].substr(0, std::min<std::size_t>(lines[0].size(), 150));
-    if (std::size_t c = d.title.find("ireso"); c != std::string::npos) {
-        std::string rest = d.title.substr(c);
-        TSML_Text_Tools::Cut_First_Word(rest);
-        std::vector<float> v;
-        if (int i = 0; numbers(rest, v) == 1 && Tessera::trunc32_checked(v[0], i)) d.ireso = i;
+    if (const std::string why = TSML_Resolution::Irf_Ireso_Of_Title(lines[0], name, d.ireso); !why.empty()) {
+        message = why;
+        d = Irf_Fit_Data{};
+        return 1;
     }
     // The refinement program's reader, on the grammar of the file's kind: what the fits start from is
     // what a run with this file would use.
@@ -65,8 +41,6 @@ int Read_Resolution_File(const std::string& file_name, Irf_Fit_Data& d, std::str
     TSML_Resolution::Irf_Values v;
     v.Res = d.ireso;
     v.Uni = d.ireso == 5 || d.ireso == 6 ? 1 : 0;
-    constexpr int no_job = 99; // JOBT sets a kind only for a word it knows
-    v.Job = no_job;
     if (const std::string why = TSML_Resolution::Read_Irf_Block(src, v); !why.empty()) {
         message = Tessera::trim_both(why);
         if (message.rfind("=> ", 0) == 0) message.erase(0, 3);
@@ -74,20 +48,14 @@ int Read_Resolution_File(const std::string& file_name, Irf_Fit_Data& d, std::str
         return 1;
     }
     const auto said = [&](const char* key) { return v.Said(key) ? 1 : 0; };
-    d.jobt_given = v.Job != no_job && said("JOBT") ? 1 : 0;
-    d.job_type = !d.jobt_given ? 0
-                 : v.Job == 0  ? 1
-                 : v.Job == 2  ? 2
-                 : v.Job == 1  ? 3
-                 : v.Job == 3  ? 4
-                 : v.Job == -1 ? 5
-                               : 6;
+    d.job_type = v.Jobt_Entry;
+    d.jobt_given = d.job_type != 0 ? 1 : 0;
     d.prof_given = said("PROF");
     d.prof_code = d.prof_given ? v.Npr_Patt : 0;
     if (v.Prof_Shapes_Given) d.prof_params = v.Prof_Shapes;
     d.geom_given = v.Irf_Geom_Given ? 1 : 0;
     d.geometry = v.Geom_Entry;
-    d.geom_param = v.Geom_Entry == 3 ? v.Rpolarz : v.Geom_Entry == 4 || v.Geom_Entry == 6 ? v.PSD : 0.0f;
+    d.geom_param = v.Geom_Value();
     const int range = v.Irf_Range_Given ? 1 : 0;
     (v.Uni == 1 ? d.tofrg_given : d.thrg_given) = range;
     if (range) d.range = {v.THMIN, v.STEP, v.THMAX};

@@ -76,7 +76,7 @@ TEST(ResolutionFile, TitleAndJobWords) {
     struct Case { std::string title; int ireso; std::string job; int job_type; };
     const Case cases[] = {{"no word", 0, "XRC", 2}, {"IRESO 6", 0, "NEUC", 4}, {"a ireso=8", 0, "XR", 1},
                           {"x ireso 6", 6, "TOF", 5}, {"y ireso 4 5", 0, "xrc", 2}, {"z ireso 3e9", 0, "XRAY", 1},
-                          {"w ireso 1", 1, "NONE", 0}};
+                          {"w ireso 1", 1, "NONE", 0}, {"v ireso 2 old file", 2, "NEUT", 3}};
     for (const Case& c : cases) {
         Irf_Fit_Data d;
         std::string msg;
@@ -99,7 +99,8 @@ TEST(ResolutionFile, DamagedLinesAreRefused) {
                           {"t ireso 1\nWAVE 2.5200\n", ", line 2: 1 of the 3 numbers"},
                           {"t ireso 1\nPROF 5e11 0.1 0.2 0.3\n", ", line 2: \""},
                           {"t ireso 5\nSIGMA 1 2 nan\n", ", line 2: \"nan\" is not a number"},
-                          {"t ireso 4\n3e12\n", ", line 2: \"3e12\" is not a count"}};
+                          {"t ireso 4\n3e12\n", ", line 2: \"3e12\" is not a count"},
+                          {"t ireso 2x\nWAVE 2.52 2.52 0\n", ", line 1: \"2x\" is not a number (the kind after ireso)"}};
     for (const Case& c : cases) {
         Irf_Fit_Data d;
         std::string msg;

@@ -156,7 +156,6 @@ inline constexpr const char* Irf_Name_Message = "Filename for IRF is neccessary"
 Geometry_Form Fill_Geometry(const refine::Engine_State& st, int pattern);
 void Geometry_Resolution_Chosen(Geometry_Form& f, int button);
 void Geometry_Option_Changed(Geometry_Form& f, int option);
-std::string Geometry_Browse_Name(const std::string& chosen);
 // OK. new_file: the job was made in the editor, so the resolution file is read at once (its failure
 // is reported with the file's name and nothing of the dialog is stored).
 Apply_Result Apply_Geometry(const Geometry_Form& f, refine::Engine_State& st, bool new_file);

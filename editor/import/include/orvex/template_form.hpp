@@ -39,8 +39,6 @@ inline constexpr const char* Template_Irf_Blank_Message = "Instrumental Resoluti
 Template_Form Open_Template(const refine::Engine_State& st, bool keep_model);
 // Pages 252 and 259 from phase 1 of the model (after an import button too, which keeps the model).
 void Show_Template_Structure(Template_Form& f, const refine::Engine_State& st);
-// Browse: a chosen name without "." gets ".irf"; a cancelled choice (empty) blanks the field.
-std::string Template_Browse_Name(const std::string& chosen);
 
 // OK: checks first (a blank or unreadable resolution file keeps the dialog open and changes nothing),
 // then, without keep_model, a fresh one-phase one-pattern model that keeps the title and Aut; then the

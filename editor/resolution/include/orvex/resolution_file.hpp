@@ -73,11 +73,8 @@ Irf_Result Resolution_File_Text(const Irf_Form& f, std::string& text);
 // Writes <name>.irf beside and renamed over the old file; a file that cannot be written keeps the old one.
 Irf_Result Write_Resolution_File(const Irf_Form& f, const std::string& name);
 
-// IRESO of a first line: the one number after the word that begins with "ireso", else 0. A word after it
-// that is no number ("ireso 2x") gives 0 and that word in bad.
-int Irf_Ireso_Of_Line(std::string_view line, std::string* bad = nullptr);
-// IRESO named on a file's first line; a missing or empty file, or an ireso whose kind is no number, gives
-// 0 and a message naming the file (and its line).
+// IRESO named on a file's first line, as the library reads a title; a missing or empty file, or an ireso
+// whose kind is no number, gives 0 and a message naming the file (and its line).
 int Read_Irf_Ireso(const std::string& path, std::string* message = nullptr);
 
 // Fills a form from a file's text for the given IRESO (title and spinner always; the page of IRESO from

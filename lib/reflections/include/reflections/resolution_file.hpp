@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TSML_Resolution {
@@ -22,7 +23,7 @@ inline constexpr int Irf_Max_Rows = 400;
 struct Irf_Values {
     int Res = 0; // 4 or 8: a table of abscissa and widths; else the keyword grammar
     int Uni = 0; // 1: a time-of-flight block
-    int Job = 0; // JOBT: 0 XR, 2 XRC, 1 NEUT, 3 NEUC, -1 TOF, -3 TOFC (a lower-case word keeps a C kind)
+    int Job = 0; // JOBT: 0 XR, 2 XRC, 1 NEUT, 3 NEUC, -1 TOF, -3 TOFC (a word in capitals keeps a C kind)
     int Ilo = 0; // GEOM: 0 BRAG, -2 DEBY, 3 SYNC, 1 PSD, 2 TRMB, 4 TRMF
     int Npr_Patt = 0;
     int NPOINTS = 0;
@@ -48,8 +49,13 @@ struct Irf_Values {
     std::vector<std::string> Keywords;
     int Shape_Lines = 0;
     int Geom_Entry = 0;
+    // The kind the block's JOBT lines give by themselves, whatever Job held before: 1 XR, 2 XRC, 3 NEUT,
+    // 4 NEUC, 5 TOF, 6 TOFC; 0 no JOBT line or only words the block's grammar does not know.
+    int Jobt_Entry = 0;
     std::array<float, 2> D2tof_Res6{};
     bool Said(const std::string& key) const;
+    // The value of the GEOM line: SYNC's polarisation, PSD's and TRMF's parameter; 0 for the others.
+    float Geom_Value() const;
 };
 
 // The lines of a resolution file, one at a time; false at the end of the file.
@@ -75,5 +81,15 @@ Irf_Lines Irf_Lines_Of(const std::vector<std::string>& lines, std::string name);
 std::string Read_Irf_Block(Irf_Lines& src, Irf_Values& v);
 // The title line; "" or the message for an empty file.
 std::string Read_Irf_Title(Irf_Lines& src, std::string& title);
+
+// The kind (ireso) a title names, which the editors read a file by: the number after the word that begins
+// with "ireso" ("Bank 1 ireso 5 old file" gives 5), else 0 (no such word, "ireso=5", two numbers after it,
+// a size beyond 1E6). "" or, when the word after it is no number ("ireso 2x"), the refusal naming the file
+// and line 1; the kind is then 0.
+std::string Irf_Ireso_Of_Title(std::string_view title, std::string_view file, int& ireso);
+
+// The file a typed or chosen resolution-file name stands for: ".irf" added when the name's last path
+// component has no extension ("../x.d/inst" is "../x.d/inst.irf"); an empty name stays empty.
+std::string Irf_File_Name(std::string_view name);
 
 } // namespace TSML_Resolution

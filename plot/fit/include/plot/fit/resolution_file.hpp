@@ -28,9 +28,9 @@ struct Irf_Fit_Data {
     std::vector<std::array<float, 3>> table3; // grows
 };
 
-// Status 0: read (data holds what the block gave); 1: cannot be opened, empty, or a line the refinement
-// program refuses (message names the file, the line and the value), data reset. A name without an
-// extension of its own gets ".irf".
+// Status 0: read (data holds what the block gave); 1: cannot be opened, empty, a title whose ireso is no
+// number, or a line the refinement program refuses (message names the file, the line and the value), data
+// reset. A name without an extension of its own gets ".irf" (the library's Irf_File_Name).
 int Read_Resolution_File(const std::string& file_name, Irf_Fit_Data& data, std::string& message);
 
 } // namespace quintaro::fit
