@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "math/file_names.hpp"
 #include "orvex/job_files.hpp"
 #include "refine/state/editor_services.hpp"
 #include "refine/state/slot_names.hpp"
@@ -438,7 +439,8 @@ void Profile_Peak_Changed(Profile_Data_Form& f, int option) {
 
 std::string Profile_Browse_Name(const Profile_Data_Form& f, const std::string& chosen) {
     if (chosen.empty()) return f.data_file;
-    if (chosen.find('.') == std::string::npos) return chosen + f.default_ext;
+    // a dot of the folder is no extension
+    if (TSML_Text_Tools::Extension_Of_Path(chosen).empty()) return chosen + f.default_ext;
     return chosen;
 }
 
@@ -525,7 +527,7 @@ void Background_Mode_Chosen(Background_Mode_Form& f, int button) {
 }
 
 std::string Background_Browse_Name(const std::string& chosen) {
-    if (!chosen.empty() && chosen.find('.') == std::string::npos) return chosen + ".bac";
+    if (!chosen.empty() && TSML_Text_Tools::Extension_Of_Path(chosen).empty()) return chosen + ".bac";
     return chosen;
 }
 

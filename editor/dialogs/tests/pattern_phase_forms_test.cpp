@@ -229,6 +229,7 @@ TEST(Profile_Data_Form, FillAndApply) {
     EXPECT_EQ(st.Pat.Dat_File(1).trimmed(), "/data/plain");
     EXPECT_EQ(st.Pat.Dat_Ext(1).trimmed(), ".xy");
     EXPECT_EQ(Profile_Browse_Name(f, "chosen"), "chosen.dat");
+    EXPECT_EQ(Profile_Browse_Name(f, "/data/run.d/chosen"), "/data/run.d/chosen.dat");
 }
 
 // The abscissa by its button; one the page has none for (Uni 3, Q) is chosen by none and kept by OK, its
@@ -306,6 +307,7 @@ TEST(Background_Mode_Form, ModesByNba) {
     }
     EXPECT_EQ(Background_Browse_Name("back"), "back.bac");
     EXPECT_EQ(Background_Browse_Name("back.txt"), "back.txt");
+    EXPECT_EQ(Background_Browse_Name("../run.d/back"), "../run.d/back.bac");
 }
 
 TEST(Excluded_Regions_Form, CountsAndUndefinedCells) {
