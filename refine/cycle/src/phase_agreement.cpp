@@ -94,10 +94,12 @@ struct Walk_Points {
     std::vector<std::int32_t> share;
     std::vector<int> left_out;
     bool ascending = true;
-    Walk_Points(const Engine_State& st, int n) {
+    float ymax_cut = 0.0f;
+    // with_values: the calculated intensities read now; else by values(), once YC is made.
+    Walk_Points(const Engine_State& st, int n, bool with_values = true) {
         const auto& D = st.Dyn;
         const int npts = std::min(st.Pat.NPTS(n), D.TXV.extent(1));
-        const float ymax_cut = 1.0e-6f * st.Pat.Ymax(n);
+        ymax_cut = 1.0e-6f * st.Pat.Ymax(n);
         const std::size_t m = std::size_t(std::max(npts, 0));
         width.resize(m);
         yc.resize(m);
@@ -106,32 +108,34 @@ struct Walk_Points {
         left_out.assign(m + 1, 0);
         const int maxr = st.Dims.MaxREFLX;
         if (npts < 1) return;
-        const Point_Column YC(D.YC, n), Y(D.Y, n), X(D.TXV, n);
+        const Point_Column X(D.TXV, n);
         const Point_Column KR(D.KR, n);
         for (int i = 1; i <= npts; ++i) {
             const std::size_t q = std::size_t(i - 1);
             width[q] = i < npts ? X[q + 1] - X[q] : Point_Width(st, n, i, npts);
-            yc[q] = YC[q];
-            share[q] = std::fabs(yc[q]) > ymax_cut && yc[q] != 0.0f;
-            if (share[q]) net[q] = Y[q] - Background_Point(st, i, n);
             const int kr = KR[q];
             left_out[q + 1] = left_out[q] + (kr == 0 || kr == maxr);
             if (i > 1 && !(X[q] > X[q - 1])) ascending = false;
         }
+        if (with_values) values(st, n);
     }
-    // The calculated intensities again, after a change of YC alone (the background as it was).
-    void refresh(const Engine_State& st, int n) {
+    // The calculated intensities of every point from YC (the background as it is).
+    void values(const Engine_State& st, int n) {
         const auto& D = st.Dyn;
-        const float ymax_cut = 1.0e-6f * st.Pat.Ymax(n);
         if (yc.empty()) return;
         const Point_Column YC(D.YC, n), Y(D.Y, n);
         for (std::size_t q = 0; q < yc.size(); ++q) {
-            const int i = int(q) + 1;
             yc[q] = YC[q];
-            const bool s = std::fabs(yc[q]) > ymax_cut && yc[q] != 0.0f;
-            if (s && !share[q]) net[q] = Y[q] - Background_Point(st, i, n);
-            share[q] = s;
+            share[q] = std::fabs(yc[q]) > ymax_cut && yc[q] != 0.0f;
+            if (share[q]) net[q] = Y[q] - Background_Point(st, int(q) + 1, n);
         }
+    }
+    // Point q's calculated intensity changed to v (YC's new value there).
+    void take(const Engine_State& st, int n, std::size_t q, float v) {
+        yc[q] = v;
+        const bool s = std::fabs(v) > ymax_cut && v != 0.0f;
+        if (s && !share[q]) net[q] = st.Dyn.Y(int(q) + 1, n) - Background_Point(st, int(q) + 1, n);
+        share[q] = s;
     }
     // Whether points first..last (1 <= first <= last <= the points) are all inside reflections, in
     // increasing order.
@@ -390,7 +394,15 @@ struct Keep_Points {
         if (pk.m > 0 || run == 0) pk.run = 0; // a second piece: the points in at
         pk.m += om.size();
     }
-    void operator()(int i, float omega) const { add(0, &i, std::span<const float>(&omega, 1)); }
+    // A point at a time (the walk's point-by-point shapes): add's steps for one point.
+    void operator()(int i, float omega) const {
+        Apportion_Shapes::Peak& pk = kept.peaks[std::size_t(k)];
+        if (!pk.made) pk = {kept.omega.size(), 0, 0, true};
+        kept.at.push_back(i);
+        kept.omega.push_back(omega);
+        pk.run = 0;
+        ++pk.m;
+    }
     void operator()(std::span<const int> at, std::span<const float> omega) const { add(0, at.data(), omega); }
     void operator()(Point_Run r) const { add(r.first, nullptr, r.omega); }
 };
@@ -733,10 +745,11 @@ float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept
     Profile_Work w = shapes ? *shapes : Profile_Work{};
     w.size(st.Dims.NPHT, st.Dims.NPATT);
     w.Num_Profile.load(st.Rec);
-    // The points' terms of the cycle's first pass, their calculated intensities made again.
+    // The points' terms, made by the cycle's first pass (their calculated intensities once YC is made)
+    // and kept by every pass as it changes YC.
     const bool first = !kept.points;
     if (first)
-        kept.points = std::make_shared<Walk_Points>(st, n);
+        kept.points = std::make_shared<Walk_Points>(st, n, !kept.make_profile);
     Walk_Points& pts = *kept.points;
     Phase_Walk walk(st, n, w, &pts);
     const std::size_t npts = pts.yc.size();
@@ -763,7 +776,7 @@ float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept
             if (ph >= 1 && ph <= st.Ctl.NPHASE && Apportioned(st, n, ph)) walk.profile(k, ph);
         }
     }
-    if (!first || kept.make_profile) pts.refresh(st, n);
+    if (first && kept.make_profile) pts.values(st, n);
     kept.change.assign(npts, 0.0f);
     float change = 0.0f;
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
@@ -774,7 +787,7 @@ float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept
     if (npts > 0) {
         const Point_Column YC(st.Dyn.YC, n);
         for (std::size_t q = 0; q < npts; ++q)
-            if (kept.change[q] != 0.0f) YC[q] += kept.change[q];
+            if (kept.change[q] != 0.0f) pts.take(st, n, q, YC[q] += kept.change[q]);
     }
     return change;
 }
@@ -792,8 +805,7 @@ void Background_Response(Engine_State& st, int n, Apportion_Shapes& kept) {
             r.Codes.size() < Partition_Background_Terms)
             r.Codes.push_back(c);
     }
-    Walk_Points& t = *kept.points;
-    t.refresh(st, n);
+    const Walk_Points& t = *kept.points;
     const std::size_t npts = t.yc.size(), nb = r.Codes.size();
     r.Response.assign(npts * nb, 0.0f);
     if (nb == 0) return;
