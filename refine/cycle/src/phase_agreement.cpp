@@ -206,6 +206,9 @@ public:
 
 private:
     float pp(int ph, int slot) const { return st_.PP.Prof_Par(ph, slot, n_); }
+    // The position of reflection k of phase ph (into X) and its window; for a reflection with kept
+    // shapes, as the cycle's first pass placed it.
+    Window place(int k, int ph, float& X, Apportion_Shapes* kept) const;
     // The shape of reflection k in kept_, made when it is not yet; false when it cannot be made.
     bool keep_shape(int k, int ph, float X, const Window& win);
     int point_index(float x) const;
@@ -388,7 +391,12 @@ struct Keep_Points {
     int k;
     void add(int run, const int* at, std::span<const float> om) const {
         Apportion_Shapes::Peak& pk = kept.peaks[std::size_t(k)];
-        if (!pk.made) pk = {kept.omega.size(), 0, run, true};
+        if (!pk.made) {
+            pk.at0 = kept.omega.size();
+            pk.m = 0;
+            pk.run = run;
+            pk.made = true;
+        }
         for (std::size_t j = 0; j < om.size(); ++j) kept.at.push_back(at ? at[j] : run + int(j));
         kept.omega.insert(kept.omega.end(), om.begin(), om.end());
         if (pk.m > 0 || run == 0) pk.run = 0; // a second piece: the points in at
@@ -397,7 +405,12 @@ struct Keep_Points {
     // A point at a time (the walk's point-by-point shapes): add's steps for one point.
     void operator()(int i, float omega) const {
         Apportion_Shapes::Peak& pk = kept.peaks[std::size_t(k)];
-        if (!pk.made) pk = {kept.omega.size(), 0, 0, true};
+        if (!pk.made) {
+            pk.at0 = kept.omega.size();
+            pk.m = 0;
+            pk.run = 0;
+            pk.made = true;
+        }
         kept.at.push_back(i);
         kept.omega.push_back(omega);
         pk.run = 0;
@@ -415,10 +428,30 @@ bool Phase_Walk::keep_shape(int k, int ph, float X, const Window& win) {
     return shaped;
 }
 
+Phase_Walk::Window Phase_Walk::place(int k, int ph, float& X, Apportion_Shapes* kept) const {
+    if (!kept) {
+        X = Peak_Position(st_, n_, ph, k);
+        return window(k, ph, X);
+    }
+    Apportion_Shapes::Peak& pk = kept->peaks[std::size_t(k)];
+    if (!pk.placed) {
+        pk.x = Peak_Position(st_, n_, ph, k);
+        const Window w = window(k, ph, pk.x);
+        pk.lower = w.lower;
+        pk.upper = w.upper;
+        pk.first = w.first;
+        pk.last = w.last;
+        pk.placed = true;
+    }
+    X = pk.x;
+    return {pk.lower, pk.upper, pk.first, pk.last};
+}
+
 void Phase_Walk::profile(int k, int ph) {
     auto& D = st_.Dyn;
-    const float X = Peak_Position(st_, n_, ph, k);
-    if (!keep_shape(k, ph, X, window(k, ph, X))) return;
+    float X = 0.0f;
+    const Window win = place(k, ph, X, kept_);
+    if (!keep_shape(k, ph, X, win)) return;
     const Apportion_Shapes::Peak& pk = kept_->peaks[std::size_t(k)];
     const float c = D.FF(k, n_) * D.CORR(k, n_) * pp(ph, Prof::Scale) * D.REFS(k, Refs::Intensity, n_);
     if (!std::isfinite(c)) return;
@@ -431,14 +464,14 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     auto& D = st_.Dyn;
     const auto& P = st_.Pat;
     const int n = n_;
-    // Position and extent.
-    const float X = Peak_Position(st_, n, ph, k);
-    const Window win = window(k, ph, X);
-    const float lower = win.lower, upper = win.upper;
     // Kept shapes: this reflection's, made now when the pass is the cycle's first; whatever way the
     // reflection leaves, its change of intensity enters the change of YC.
     Apportion_Shapes* const kept =
         kept_ && std::abs(st_.Ph.Jbt(ph)) == 2 && std::size_t(k) < kept_->peaks.size() ? kept_ : nullptr;
+    // Position and extent.
+    float X = 0.0f;
+    const Window win = place(k, ph, X, kept);
+    const float lower = win.lower, upper = win.upper;
     struct Intensity_Change {
         Apportion_Shapes* kept;
         Engine_State& st;

@@ -44,6 +44,10 @@ struct Apportion_Shapes {
         int run = 0; // the first of m consecutive points, else 0 (the points in at)
         bool made = false;
         bool excluded = false; // in an excluded region: its profile kept, no share of the counts
+        // Where the first pass placed it (the position and window do not change within the cycle).
+        bool placed = false;
+        float x = 0.0f, lower = 0.0f, upper = 0.0f;
+        int first = 0, last = 0;
     };
     std::vector<Peak> peaks; // by reflection
     std::vector<int> at;
