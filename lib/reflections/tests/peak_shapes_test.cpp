@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace TSML_Peak_Shapes;
 
@@ -125,5 +126,23 @@ TEST(PeakShapes, NonPositiveWidthIsReported) {
         EXPECT_EQ(lorentz(1, 1, H).v, 0.0f);
         EXPECT_TRUE(Err_Peak_Shapes.Err_Flag);
     }
+    Reset_Peak_Shapes_Error();
+}
+
+// The value alone is the pseudo-Voigt's own to the bit (the walks and the axial wrappers' plain peaks
+// read it in place of the full call): across the centre, the tails, the Gaussian cut-off and eta outside
+// [0, 1]; a width that is not positive gives 0 and the report.
+TEST(PeakShapes, ValueAloneIsTheFullCallsValueToTheBit) {
+    for (float H : {0.013f, 0.1f, 0.37f, 2.5f})
+        for (float eta : {-0.2f, 0.0f, 0.31f, 1.0f, 1.4f})
+            for (float d : {0.0f, 1e-6f, -0.004f, 0.21f, -1.7f, 5.99f, 6.0f, -6.01f, 40.0f}) {
+                const float x0 = 37.25f, x = x0 + d * H;
+                const Out p = pvoigt(x, x0, eta, H);
+                const float v = PseudoVoigt_Value(x, x0, eta, H);
+                EXPECT_EQ(std::memcmp(&v, &p.v, sizeof v), 0) << H << " " << eta << " " << d << ": " << v << " " << p.v;
+            }
+    Reset_Peak_Shapes_Error();
+    EXPECT_EQ(PseudoVoigt_Value(1, 1, 0.5f, 0.0f), 0.0f);
+    EXPECT_TRUE(Err_Peak_Shapes.Err_Flag);
     Reset_Peak_Shapes_Error();
 }

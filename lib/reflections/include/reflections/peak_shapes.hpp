@@ -24,5 +24,7 @@ void Lorentzian_Peak(float x, float x0, float H, float& dL_dx0, float& dL_dH, fl
 // P = (1 - eta) G + eta L; dP_deta = L - G. eta is not restricted to [0, 1].
 void PseudoVoigt_Peak(float x, float x0, float eta, float H, float& dP_dx0, float& dP_dH, float& dP_deta,
                       float& P);
+// P alone, the same value to the bit.
+float PseudoVoigt_Value(float x, float x0, float eta, float H);
 
 } // namespace TSML_Peak_Shapes
