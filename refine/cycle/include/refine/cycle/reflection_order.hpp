@@ -4,6 +4,8 @@
 // orientation refinements.
 #pragma once
 
+#include <algorithm>
+
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
@@ -15,8 +17,15 @@ struct KR_Range {
 };
 KR_Range Decode_KR(std::int32_t kr, int maxreflx);
 
-// True when x lies in one of the excluded regions of pattern n (low <= x <= high).
-bool Point_Excluded(const Engine_State& st, int n, float x);
+// True when x lies in one of the excluded regions of pattern n (low <= x <= high). Inline: the
+// pattern's loops ask it of every point.
+inline bool Point_Excluded(const Engine_State& st, int n, float x) {
+    const auto& P = st.Pat;
+    const int nex = std::min(P.Nex(n), P.LowT.extent(1));
+    for (int r = 1; r <= nex; ++r)
+        if (P.LowT(r, n) <= x && x <= P.HighT(r, n)) return true;
+    return false;
+}
 
 // Rewrites KR(1..npts, n). Fatal_Stop on the four stops; listings on request (Ls flags of the pattern).
 void Order_Reflections(Engine_State& st, int n, int npts);
