@@ -775,9 +775,13 @@ bool Profile_Matching_Only(const Engine_State& st, int n) {
 
 float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept, const Profile_Work* shapes) {
     if (!Has_Profile_Matching(st, n)) return 0.0f;
-    Profile_Work w = shapes ? *shapes : Profile_Work{};
-    w.size(st.Dims.NPHT, st.Dims.NPATT);
-    w.Num_Profile.load(st.Rec);
+    // The shapes' working values once a cycle: what a reflection's shape sets it sets before reading.
+    if (!kept.work) {
+        kept.work = std::make_shared<Profile_Work>(shapes ? *shapes : Profile_Work{});
+        kept.work->size(st.Dims.NPHT, st.Dims.NPATT);
+        kept.work->Num_Profile.load(st.Rec);
+    }
+    Profile_Work& w = *kept.work;
     // The points' terms, made by the cycle's first pass (their calculated intensities once YC is made)
     // and kept by every pass as it changes YC.
     const bool first = !kept.points;

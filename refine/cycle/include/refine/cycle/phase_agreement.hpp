@@ -54,6 +54,7 @@ struct Apportion_Shapes {
     std::vector<float> omega;
     std::vector<float> change; // of YC, by point - 1
     std::shared_ptr<Walk_Points> points; // what the walks read of each point
+    std::shared_ptr<Profile_Work> work;  // the shapes' working values, made by the first pass
     // The first pass makes YC from the shapes it keeps (the point loop made the reflections alone):
     // for a pattern whose phases are all profile matching.
     bool make_profile = false;
