@@ -403,7 +403,7 @@ struct Keep_Points {
         pk.m += om.size();
     }
     // A point at a time (the walk's point-by-point shapes): add's steps for one point.
-    void operator()(int i, float omega) const {
+    [[gnu::always_inline]] void operator()(int i, float omega) const {
         Apportion_Shapes::Peak& pk = kept.peaks[std::size_t(k)];
         if (!pk.made) {
             pk.at0 = kept.omega.size();
@@ -795,6 +795,9 @@ float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept
         kept.peaks.assign(nref, {});
         kept.at.clear();
         kept.omega.clear();
+        // Room for about two peaks at every point, so that the shapes seldom move while they grow.
+        kept.at.reserve(2 * npts);
+        kept.omega.reserve(2 * npts);
     }
     walk.keep(&kept);
     if (first && kept.make_profile) {
