@@ -49,17 +49,6 @@ std::string label_of(int uni) {
 
 } // namespace
 
-KR_Range Decode_KR(std::int32_t kr, int maxreflx) {
-    KR_Range r;
-    if (kr == maxreflx) {
-        r.excluded = true;
-        return r;
-    }
-    r.first = kr % maxreflx;
-    r.last = (kr / maxreflx) % maxreflx;
-    return r;
-}
-
 void Order_Reflections(Engine_State& st, int n, int npts) {
     auto& D = st.Dyn;
     const auto& P = st.Pat;

@@ -15,7 +15,17 @@ struct KR_Range {
     int first = 0, last = 0;
     bool excluded = false;
 };
-KR_Range Decode_KR(std::int32_t kr, int maxreflx);
+// Inline: the point loops decode every point.
+inline KR_Range Decode_KR(std::int32_t kr, int maxreflx) {
+    KR_Range r;
+    if (kr == maxreflx) {
+        r.excluded = true;
+        return r;
+    }
+    r.first = kr % maxreflx;
+    r.last = (kr / maxreflx) % maxreflx;
+    return r;
+}
 
 // True when x lies in one of the excluded regions of pattern n (low <= x <= high). Inline: the
 // pattern's loops ask it of every point.
