@@ -397,7 +397,13 @@ struct Keep_Points {
             pk.run = run;
             pk.made = true;
         }
-        for (std::size_t j = 0; j < om.size(); ++j) kept.at.push_back(at ? at[j] : run + int(j));
+        const std::size_t base = kept.at.size();
+        kept.at.resize(base + om.size());
+        int* to = kept.at.data() + base;
+        if (at)
+            std::copy_n(at, om.size(), to);
+        else
+            for (std::size_t j = 0; j < om.size(); ++j) to[j] = run + int(j);
         kept.omega.insert(kept.omega.end(), om.begin(), om.end());
         if (pk.m > 0 || run == 0) pk.run = 0; // a second piece: the points in at
         pk.m += om.size();
@@ -457,7 +463,10 @@ void Phase_Walk::profile(int k, int ph) {
     if (!std::isfinite(c)) return;
     const float* om = kept_->omega.data() + pk.at0;
     const int* at = kept_->at.data() + pk.at0;
-    for (std::size_t j = 0; j < pk.m; ++j) D.YC(at[j], n_) += c * om[j];
+    if (pk.run != 0 && D.YC.stride(1) == 1)
+        Walk_Run_Add(&D.YC(pk.run, n_), om, c, pk.m);
+    else
+        for (std::size_t j = 0; j < pk.m; ++j) D.YC(at[j], n_) += c * om[j];
 }
 
 void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
@@ -487,7 +496,10 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
             if (!std::isfinite(c)) return;
             const float* om = kept->omega.data() + pk.at0;
             const int* at = kept->at.data() + pk.at0;
-            for (std::size_t j = 0; j < pk.m; ++j) kept->change[std::size_t(at[j] - 1)] += c * om[j];
+            if (pk.run != 0)
+                Walk_Run_Add(kept->change.data() + (pk.run - 1), om, c, pk.m);
+            else
+                for (std::size_t j = 0; j < pk.m; ++j) kept->change[std::size_t(at[j] - 1)] += c * om[j];
         }
     } const change{kept, st_, k, n, ph, D.FF(k, n)};
 
