@@ -2,6 +2,7 @@
 // beyond 6 FWHM, the Lorentzian part has no cut-off.
 #include "reflections/peak_shapes.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -87,13 +88,30 @@ void PseudoVoigt_Peak(float x, float x0, float eta, float H, float& dP_dx0, floa
     dP_deta = L - G;
 }
 
-float PseudoVoigt_Value(float x, float x0, float eta, float H) {
-    if (!width_ok(H, "PseudoVoigt_Value")) return 0.0f;
-    const float delta = x - x0, iH = 1.0f / H;
+namespace {
+
+[[gnu::always_inline]] inline float pseudo_voigt_value(float delta, float eta, float H) {
+    const float iH = 1.0f / H;
     float b, d2, ie;
     const float G = std::fabs(delta) * iH > cut ? 0.0f : gaussian_at(delta, iH, b);
     const float L = lorentzian_at(delta, H, d2, ie);
     return (1.0f - eta) * G + eta * L;
+}
+
+} // namespace
+
+float PseudoVoigt_Value(float x, float x0, float eta, float H) {
+    if (!width_ok(H, "PseudoVoigt_Value")) return 0.0f;
+    return pseudo_voigt_value(x - x0, eta, H);
+}
+
+void PseudoVoigt_Values(std::span<const float> x, float x0, float eta, float H, std::span<float> P) {
+    const std::size_t m = std::min(x.size(), P.size());
+    if (!width_ok(H, "PseudoVoigt_Values")) {
+        std::fill_n(P.begin(), m, 0.0f);
+        return;
+    }
+    for (std::size_t i = 0; i < m; ++i) P[i] = pseudo_voigt_value(x[i] - x0, eta, H);
 }
 
 } // namespace TSML_Peak_Shapes

@@ -369,6 +369,26 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
             for (std::size_t j = 0; j < m; ++j) f(at[j], values[j]);
         return true;
     }
+    if ((npr == 7 || npr == 12) && !asym && H > 0.0f && std::isfinite(H) && last >= first) {
+        // The pseudo-Voigt without asymmetry: the points the loop below would take (Window_Points
+        // makes the same test), their values in one call, handed over in order.
+        thread_local std::vector<int> at;
+        thread_local std::vector<float> xs, values;
+        const std::size_t span = std::size_t(last - first + 1);
+        if (at.size() < span) at.resize(span);
+        if (xs.size() < span) xs.resize(span);
+        const std::size_t m = Window_Points(&D.KR(1, n), &D.TXV(1, n), first, last, st.Dims.MaxREFLX, X, H, H,
+                                            wdt * wdt, at.data(), xs.data());
+        if (m == 0) return true;
+        if (values.size() < m) values.resize(m);
+        TSML_Peak_Shapes::PseudoVoigt_Values(std::span<const float>(xs.data(), m), X, ps.Shape_Now, H,
+                                             std::span<float>(values.data(), m));
+        if constexpr (std::is_invocable_v<F&, std::span<const int>, std::span<const float>>)
+            f(std::span<const int>(at.data(), m), std::span<const float>(values.data(), m));
+        else
+            for (std::size_t j = 0; j < m; ++j) f(at[j], values[j]);
+        return true;
+    }
     for (int i = first; i <= last; ++i) {
         const int kr = D.KR(i, n);
         if (kr == 0 || kr == st.Dims.MaxREFLX) continue;
