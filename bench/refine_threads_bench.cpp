@@ -1058,6 +1058,21 @@ void BM_Tof_Lorentzian_Twin(benchmark::State& state) {
 // cycles, the median of 9 rounds. Target: profile_matching_over_twin at most 1.3. By callgrind's
 // instructions a cycle (runs of 3 and 1): 0.0442 G (four whole point loops a cycle) -> 0.0168 G (the
 // profile made once, each pass adding its change of intensities) against the twin's 0.0126 G.
+// Later (bench/callgrind_cycle.py, one thread, M instructions a cycle): 18.17 against 12.61 (1.44x) ->
+// 14.85 against 11.71 (1.27x). Where profile matching's extra went and what came of it: the points'
+// terms read again by every pass (Walk_Points::refresh 0.55 -> 0, each pass now takes the points it
+// changes), the shapes of the first pass and the R-factor walk point by point (Profile_Value 0.78 ->
+// 0.26, PseudoVoigt_Peak 1.43 -> 0.45 with PseudoVoigt_Values 0.46, the first pass's walk 0.45 -> 0.03:
+// a pseudo-Voigt without asymmetry over its window in one call, its value without the derivatives),
+// each pass placing its reflections again (Bracket_Index 0.18 -> 0.08, Peak_Position, window), the
+// loop of the reflections alone (Calc_Reflections_CW 0.41 -> 0.29 without their derivatives, its point
+// work gone), the shapes appended a value at a time (vector inserts 0.27 -> 0), KR decoded and the
+// excluded regions tested by a call a point (0.13 and 0.31 -> inline). Left: the passes' sums
+// (Phase_Walk::reflection 0.79), the changes they add (Apportion_Profile_Matching 0.59), the ordering of
+// the reflections every cycle (Order_Reflections 0.53), the background response (0.41). PbSO4 pm.pcr
+// against examples/pbso4 (the same pattern, profile and Wdt 12): 83.23 against 70.03 (1.19x) -> 69.83
+// against 69.69 (1.00x), its passes' change of the axial peaks' intensities added eight points at a time
+// (8.72 -> 3.02 with 0.61 in Walk_Run_Add). This benchmark after them: 1.15, 1.24, 1.21 in three sittings.
 void BM_Profile_Matching_Twin(benchmark::State& state) {
     const fs::path src = fs::path(TESSERA_SOURCE_DIR) / "refine" / "console" / "tests" / "data" / "synthetic";
     const fs::path dir = Scratch().path / "profile_matching_twin";

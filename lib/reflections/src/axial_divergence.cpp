@@ -951,12 +951,9 @@ template <bool Wide> [[gnu::always_inline]] inline float prepared_value(const Ax
     case Axial_Peak::Kind::Table:
         if (std::fabs(p.Sum_W) <= 1e-6f) return 0.0f;
         return table_value(p, tth, p.Tth0, eta, p.Gamma) / p.Sum_W;
-    case Axial_Peak::Kind::Plain: {
-        float d1, d2, d3, v;
+    case Axial_Peak::Kind::Plain:
         clean_upper<Wide>();
-        PseudoVoigt_Peak(tth, p.Tth0, eta, p.Gamma, d1, d2, d3, v);
-        return v;
-    }
+        return PseudoVoigt_Value(tth, p.Tth0, eta, p.Gamma);
     default:
         return 0.0f;
     }
@@ -1353,11 +1350,7 @@ float Asym_Axial_PseudoVoigt_Value(float eta, float gamma, float S_L, float D_L,
     if (!gamma_ok(gamma, "Asym_Axial_PseudoVoigt")) return 0.0f;
     const bool plain = !use_asym || std::fabs(tth0 - 90.0f) < 0.4f || std::fabs(S_L) + std::fabs(D_L) < 1e-5f;
     const Ratios<float> r = working_ratios(S_L, D_L, use_hps || D_L < 1e-6f);
-    if (plain || !(r.D > 0.0f)) {
-        float d1, d2, d3, v;
-        PseudoVoigt_Peak(tth, tth0, eta, gamma, d1, d2, d3, v);
-        return v;
-    }
+    if (plain || !(r.D > 0.0f)) return PseudoVoigt_Value(tth, tth0, eta, gamma);
     const Peak_Table& t = peak_table(tth0, S_L, D_L, gamma, r);
     show_geometry(Asym_Cache, t);
     if (std::fabs(t.Sum_W) <= 1e-6f) return 0.0f;
@@ -1481,10 +1474,7 @@ void Asym_Axial_Profile_Points(Asym_Cache_Type& cache, std::span<const float> tt
     const bool plain = std::fabs(S_L) + std::fabs(D_L) < 1e-5f || std::fabs(tth0 - 90.0f) < 0.4f;
     const Ratios<float> r = working_ratios(S_L, D_L, std::fabs(D_L) < 1e-5f || D_L < 1e-6f);
     if (plain || !(r.D > 0.0f)) {
-        for (std::size_t i = 0; i < m; ++i) {
-            float d1, d2, d3;
-            PseudoVoigt_Peak(tth[i], tth0, eta, gamma, d1, d2, d3, out[i]);
-        }
+        for (std::size_t i = 0; i < m; ++i) out[i] = PseudoVoigt_Value(tth[i], tth0, eta, gamma);
         return;
     }
     const Peak_Table& t = peak_table(tth0, S_L, D_L, gamma, r);

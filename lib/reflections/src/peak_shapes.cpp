@@ -2,6 +2,7 @@
 // beyond 6 FWHM, the Lorentzian part has no cut-off.
 #include "reflections/peak_shapes.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -21,22 +22,33 @@ inline bool width_ok(float H, const char* who) {
 
 // The parts from the reciprocals of the width and of the Lorentzian's denominator: two divisions a
 // point where there were seven (the point step reads the pseudo-Voigt at every point of every peak).
-void gaussian_part(float delta, float iH, float& dx0, float& dH, float& G) {
+// The values alone (with the terms the derivatives reuse) are the same arithmetic for both callers.
+[[gnu::always_inline]] inline float gaussian_at(float delta, float iH, float& b) {
+    const float r = cArg * delta * iH;
+    b = r * r;
+    return cGauss * std::exp(-b) * iH;
+}
+
+[[gnu::always_inline]] inline float lorentzian_at(float delta, float H, float& d2, float& ie) {
+    d2 = 4.0f * delta * delta;
+    ie = 1.0f / (d2 + H * H);
+    return cLor * H * ie;
+}
+
+[[gnu::always_inline]] inline void gaussian_part(float delta, float iH, float& dx0, float& dH, float& G) {
     if (std::fabs(delta) * iH > cut) {
         dx0 = dH = G = 0.0f;
         return;
     }
-    const float r = cArg * delta * iH;
-    const float b = r * r;
-    G = cGauss * std::exp(-b) * iH;
+    float b;
+    G = gaussian_at(delta, iH, b);
     dx0 = c8ln2 * delta * G * (iH * iH);
     dH = (2.0f * b - 1.0f) * G * iH;
 }
 
-void lorentzian_part(float delta, float H, float& dx0, float& dH, float& L) {
-    const float d2 = 4.0f * delta * delta;
-    const float ie = 1.0f / (d2 + H * H);
-    L = cLor * H * ie;
+[[gnu::always_inline]] inline void lorentzian_part(float delta, float H, float& dx0, float& dH, float& L) {
+    float d2, ie;
+    L = lorentzian_at(delta, H, d2, ie);
     dx0 = c16pi * H * delta * (ie * ie);
     dH = cLor * (d2 - H * H) * (ie * ie);
 }
@@ -74,6 +86,32 @@ void PseudoVoigt_Peak(float x, float x0, float eta, float H, float& dP_dx0, floa
     dP_dx0 = g * gx0 + eta * lx0;
     dP_dH = g * gH + eta * lH;
     dP_deta = L - G;
+}
+
+namespace {
+
+[[gnu::always_inline]] inline float pseudo_voigt_value(float delta, float eta, float H) {
+    const float iH = 1.0f / H;
+    float b, d2, ie;
+    const float G = std::fabs(delta) * iH > cut ? 0.0f : gaussian_at(delta, iH, b);
+    const float L = lorentzian_at(delta, H, d2, ie);
+    return (1.0f - eta) * G + eta * L;
+}
+
+} // namespace
+
+float PseudoVoigt_Value(float x, float x0, float eta, float H) {
+    if (!width_ok(H, "PseudoVoigt_Value")) return 0.0f;
+    return pseudo_voigt_value(x - x0, eta, H);
+}
+
+void PseudoVoigt_Values(std::span<const float> x, float x0, float eta, float H, std::span<float> P) {
+    const std::size_t m = std::min(x.size(), P.size());
+    if (!width_ok(H, "PseudoVoigt_Values")) {
+        std::fill_n(P.begin(), m, 0.0f);
+        return;
+    }
+    for (std::size_t i = 0; i < m; ++i) P[i] = pseudo_voigt_value(x[i] - x0, eta, H);
 }
 
 } // namespace TSML_Peak_Shapes

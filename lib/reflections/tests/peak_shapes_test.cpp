@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace TSML_Peak_Shapes;
 
@@ -125,5 +126,36 @@ TEST(PeakShapes, NonPositiveWidthIsReported) {
         EXPECT_EQ(lorentz(1, 1, H).v, 0.0f);
         EXPECT_TRUE(Err_Peak_Shapes.Err_Flag);
     }
+    Reset_Peak_Shapes_Error();
+}
+
+// The value alone, point by point or over a window, is the pseudo-Voigt's own to the bit (the walks
+// and the axial wrappers' plain peaks read it in place of the full call): across the centre, the tails,
+// the Gaussian cut-off and eta outside [0, 1]; a width that is not positive gives 0 and the report.
+TEST(PeakShapes, ValueAloneIsTheFullCallsValueToTheBit) {
+    const float ds[] = {0.0f, 1e-6f, -0.004f, 0.21f, -1.7f, 5.99f, 6.0f, -6.01f, 40.0f};
+    constexpr std::size_t nd = sizeof ds / sizeof ds[0];
+    for (float H : {0.013f, 0.1f, 0.37f, 2.5f})
+        for (float eta : {-0.2f, 0.0f, 0.31f, 1.0f, 1.4f}) {
+            const float x0 = 37.25f;
+            float xs[nd], window[nd];
+            for (std::size_t j = 0; j < nd; ++j) xs[j] = x0 + ds[j] * H;
+            PseudoVoigt_Values(xs, x0, eta, H, window);
+            for (std::size_t j = 0; j < nd; ++j) {
+                const Out p = pvoigt(xs[j], x0, eta, H);
+                const float v = PseudoVoigt_Value(xs[j], x0, eta, H);
+                EXPECT_EQ(std::memcmp(&v, &p.v, sizeof v), 0) << H << " " << eta << " " << ds[j] << ": " << v << " " << p.v;
+                EXPECT_EQ(std::memcmp(&window[j], &p.v, sizeof v), 0) << H << " " << eta << " " << ds[j];
+            }
+        }
+    Reset_Peak_Shapes_Error();
+    EXPECT_EQ(PseudoVoigt_Value(1, 1, 0.5f, 0.0f), 0.0f);
+    EXPECT_TRUE(Err_Peak_Shapes.Err_Flag);
+    Reset_Peak_Shapes_Error();
+    float x[2] = {1.0f, 1.1f}, P[2] = {7.0f, 7.0f};
+    PseudoVoigt_Values(x, 1.0f, 0.5f, -0.1f, P);
+    EXPECT_EQ(P[0], 0.0f);
+    EXPECT_EQ(P[1], 0.0f);
+    EXPECT_TRUE(Err_Peak_Shapes.Err_Flag);
     Reset_Peak_Shapes_Error();
 }

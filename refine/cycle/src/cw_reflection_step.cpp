@@ -274,7 +274,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     // second wavelength's weight, with their derivatives; CORR holds the factor.
     float Pv = D.FF(ir, n);
     Pref_Orient_CW(st, n, w, ir, ph, q, s2, H, g, sin2, Pv, 1, dv);
-    if (npar == 0) return;
+    if (npar == 0 || rw.Values_Only) return;
 
     // Profile items.
     const float scale = pp(ph, Prof::Scale, n);

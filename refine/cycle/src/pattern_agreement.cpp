@@ -12,6 +12,7 @@
 #include "math/units.hpp"
 #include "refine/cycle/parallel_chunks.hpp"
 #include "refine/cycle/point_loop.hpp"
+#include "refine/cycle/reflection_order.hpp"
 
 namespace refine {
 
@@ -111,14 +112,6 @@ bool Bragg_Point(const Engine_State& st, int i, int n) {
     return k != 0 && k != st.Dims.MaxREFLX;
 }
 
-bool Excluded_Point(const Engine_State& st, float x, int n) {
-    const auto& P = st.Pat;
-    const int nex = std::min(P.Nex(n), P.LowT.extent(1));
-    for (int r = 1; r <= nex; ++r)
-        if (P.LowT(r, n) <= x && x <= P.HighT(r, n)) return true;
-    return false;
-}
-
 int Shared_Params(const Engine_State& st) { return st.Ctl.MAXS / std::max(1, st.Ctl.Num_Patterns); }
 
 // Points of a set that enter its sums: those counted by the cycle less those left out for their variance.
@@ -147,7 +140,7 @@ void Calc_Scor(Engine_State& st, int n, int cycle, int marker) {
         for (int i = c * Per_Chunk + 1; i <= last; ++i) {
             Term& e = terms[std::size_t(i - 1)];
             e.kind = 0;
-            if (Excluded_Point(st, D.TXV(i, n), n)) continue;
+            if (Point_Excluded(st, n, D.TXV(i, n))) continue;
             e.bragg = Bragg_Point(st, i, n);
             const float var = D.VAR(i, n);
             e.kind = 1;
@@ -201,7 +194,7 @@ void Calc_Scor(Engine_State& st, int n, int cycle, int marker) {
     float dp = 0.0f, vp = 1.0f, a = 0.0f, b = 0.0f;
     bool in_run = false;
     for (int i = 2; i <= npts; ++i) {
-        if (!Bragg_Point(st, i, n) || Excluded_Point(st, D.TXV(i, n), n)) continue;
+        if (!Bragg_Point(st, i, n) || Point_Excluded(st, n, D.TXV(i, n))) continue;
         const float v = D.VAR(i, n);
         if (!(v > 0.0f) || !std::isfinite(v)) continue;
         const float dd = D.Y(i, n) - Background_Point(st, i, n) - D.YC(i, n);

@@ -192,6 +192,10 @@ float Profile_Value(const Profile_Work& w, Peak_Profile_State& ps, int n, int np
         if (!ps.Asym_On && H > 0.0f && std::isfinite(H)) {
             // What the axial wrapper does without asymmetry, without its tests.
             ps.dOmega_dSL = ps.dOmega_dDL = 0.0f;
+            if (ps.Value_Only) {
+                ps.dOmega_dPos = ps.dOmega_dH = ps.dOmega_dEta = 0.0f;
+                return TSML_Peak_Shapes::PseudoVoigt_Value(ps.Point_Pos, ps.Peak_Pos, ps.Shape_Now, H);
+            }
             TSML_Peak_Shapes::PseudoVoigt_Peak(ps.Point_Pos, ps.Peak_Pos, ps.Shape_Now, H, ps.dOmega_dPos,
                                                ps.dOmega_dH, ps.dOmega_dEta, value);
             return value;

@@ -94,10 +94,12 @@ struct Walk_Points {
     std::vector<std::int32_t> share;
     std::vector<int> left_out;
     bool ascending = true;
-    Walk_Points(const Engine_State& st, int n) {
+    float ymax_cut = 0.0f;
+    // with_values: the calculated intensities read now; else by values(), once YC is made.
+    Walk_Points(const Engine_State& st, int n, bool with_values = true) {
         const auto& D = st.Dyn;
         const int npts = std::min(st.Pat.NPTS(n), D.TXV.extent(1));
-        const float ymax_cut = 1.0e-6f * st.Pat.Ymax(n);
+        ymax_cut = 1.0e-6f * st.Pat.Ymax(n);
         const std::size_t m = std::size_t(std::max(npts, 0));
         width.resize(m);
         yc.resize(m);
@@ -106,32 +108,34 @@ struct Walk_Points {
         left_out.assign(m + 1, 0);
         const int maxr = st.Dims.MaxREFLX;
         if (npts < 1) return;
-        const Point_Column YC(D.YC, n), Y(D.Y, n), X(D.TXV, n);
+        const Point_Column X(D.TXV, n);
         const Point_Column KR(D.KR, n);
         for (int i = 1; i <= npts; ++i) {
             const std::size_t q = std::size_t(i - 1);
             width[q] = i < npts ? X[q + 1] - X[q] : Point_Width(st, n, i, npts);
-            yc[q] = YC[q];
-            share[q] = std::fabs(yc[q]) > ymax_cut && yc[q] != 0.0f;
-            if (share[q]) net[q] = Y[q] - Background_Point(st, i, n);
             const int kr = KR[q];
             left_out[q + 1] = left_out[q] + (kr == 0 || kr == maxr);
             if (i > 1 && !(X[q] > X[q - 1])) ascending = false;
         }
+        if (with_values) values(st, n);
     }
-    // The calculated intensities again, after a change of YC alone (the background as it was).
-    void refresh(const Engine_State& st, int n) {
+    // The calculated intensities of every point from YC (the background as it is).
+    void values(const Engine_State& st, int n) {
         const auto& D = st.Dyn;
-        const float ymax_cut = 1.0e-6f * st.Pat.Ymax(n);
         if (yc.empty()) return;
         const Point_Column YC(D.YC, n), Y(D.Y, n);
         for (std::size_t q = 0; q < yc.size(); ++q) {
-            const int i = int(q) + 1;
             yc[q] = YC[q];
-            const bool s = std::fabs(yc[q]) > ymax_cut && yc[q] != 0.0f;
-            if (s && !share[q]) net[q] = Y[q] - Background_Point(st, i, n);
-            share[q] = s;
+            share[q] = std::fabs(yc[q]) > ymax_cut && yc[q] != 0.0f;
+            if (share[q]) net[q] = Y[q] - Background_Point(st, int(q) + 1, n);
         }
+    }
+    // Point q's calculated intensity changed to v (YC's new value there).
+    void take(const Engine_State& st, int n, std::size_t q, float v) {
+        yc[q] = v;
+        const bool s = std::fabs(v) > ymax_cut && v != 0.0f;
+        if (s && !share[q]) net[q] = st.Dyn.Y(int(q) + 1, n) - Background_Point(st, int(q) + 1, n);
+        share[q] = s;
     }
     // Whether points first..last (1 <= first <= last <= the points) are all inside reflections, in
     // increasing order.
@@ -202,6 +206,9 @@ public:
 
 private:
     float pp(int ph, int slot) const { return st_.PP.Prof_Par(ph, slot, n_); }
+    // The position of reflection k of phase ph (into X) and its window; for a reflection with kept
+    // shapes, as the cycle's first pass placed it.
+    Window place(int k, int ph, float& X, Apportion_Shapes* kept) const;
     // The shape of reflection k in kept_, made when it is not yet; false when it cannot be made.
     bool keep_shape(int k, int ph, float X, const Window& win);
     int point_index(float x) const;
@@ -362,6 +369,26 @@ bool walk_points(Engine_State& st, int n, int ph, int k, float X, Profile_Work& 
             for (std::size_t j = 0; j < m; ++j) f(at[j], values[j]);
         return true;
     }
+    if ((npr == 7 || npr == 12) && !asym && H > 0.0f && std::isfinite(H) && last >= first) {
+        // The pseudo-Voigt without asymmetry: the points the loop below would take (Window_Points
+        // makes the same test), their values in one call, handed over in order.
+        thread_local std::vector<int> at;
+        thread_local std::vector<float> xs, values;
+        const std::size_t span = std::size_t(last - first + 1);
+        if (at.size() < span) at.resize(span);
+        if (xs.size() < span) xs.resize(span);
+        const std::size_t m = Window_Points(&D.KR(1, n), &D.TXV(1, n), first, last, st.Dims.MaxREFLX, X, H, H,
+                                            wdt * wdt, at.data(), xs.data());
+        if (m == 0) return true;
+        if (values.size() < m) values.resize(m);
+        TSML_Peak_Shapes::PseudoVoigt_Values(std::span<const float>(xs.data(), m), X, ps.Shape_Now, H,
+                                             std::span<float>(values.data(), m));
+        if constexpr (std::is_invocable_v<F&, std::span<const int>, std::span<const float>>)
+            f(std::span<const int>(at.data(), m), std::span<const float>(values.data(), m));
+        else
+            for (std::size_t j = 0; j < m; ++j) f(at[j], values[j]);
+        return true;
+    }
     for (int i = first; i <= last; ++i) {
         const int kr = D.KR(i, n);
         if (kr == 0 || kr == st.Dims.MaxREFLX) continue;
@@ -384,13 +411,37 @@ struct Keep_Points {
     int k;
     void add(int run, const int* at, std::span<const float> om) const {
         Apportion_Shapes::Peak& pk = kept.peaks[std::size_t(k)];
-        if (!pk.made) pk = {kept.omega.size(), 0, run, true};
-        for (std::size_t j = 0; j < om.size(); ++j) kept.at.push_back(at ? at[j] : run + int(j));
+        if (!pk.made) {
+            pk.at0 = kept.omega.size();
+            pk.m = 0;
+            pk.run = run;
+            pk.made = true;
+        }
+        const std::size_t base = kept.at.size();
+        kept.at.resize(base + om.size());
+        int* to = kept.at.data() + base;
+        if (at)
+            std::copy_n(at, om.size(), to);
+        else
+            for (std::size_t j = 0; j < om.size(); ++j) to[j] = run + int(j);
         kept.omega.insert(kept.omega.end(), om.begin(), om.end());
         if (pk.m > 0 || run == 0) pk.run = 0; // a second piece: the points in at
         pk.m += om.size();
     }
-    void operator()(int i, float omega) const { add(0, &i, std::span<const float>(&omega, 1)); }
+    // A point at a time (the walk's point-by-point shapes): add's steps for one point.
+    [[gnu::always_inline]] void operator()(int i, float omega) const {
+        Apportion_Shapes::Peak& pk = kept.peaks[std::size_t(k)];
+        if (!pk.made) {
+            pk.at0 = kept.omega.size();
+            pk.m = 0;
+            pk.run = 0;
+            pk.made = true;
+        }
+        kept.at.push_back(i);
+        kept.omega.push_back(omega);
+        pk.run = 0;
+        ++pk.m;
+    }
     void operator()(std::span<const int> at, std::span<const float> omega) const { add(0, at.data(), omega); }
     void operator()(Point_Run r) const { add(r.first, nullptr, r.omega); }
 };
@@ -403,30 +454,53 @@ bool Phase_Walk::keep_shape(int k, int ph, float X, const Window& win) {
     return shaped;
 }
 
+Phase_Walk::Window Phase_Walk::place(int k, int ph, float& X, Apportion_Shapes* kept) const {
+    if (!kept) {
+        X = Peak_Position(st_, n_, ph, k);
+        return window(k, ph, X);
+    }
+    Apportion_Shapes::Peak& pk = kept->peaks[std::size_t(k)];
+    if (!pk.placed) {
+        pk.x = Peak_Position(st_, n_, ph, k);
+        const Window w = window(k, ph, pk.x);
+        pk.lower = w.lower;
+        pk.upper = w.upper;
+        pk.first = w.first;
+        pk.last = w.last;
+        pk.placed = true;
+    }
+    X = pk.x;
+    return {pk.lower, pk.upper, pk.first, pk.last};
+}
+
 void Phase_Walk::profile(int k, int ph) {
     auto& D = st_.Dyn;
-    const float X = Peak_Position(st_, n_, ph, k);
-    if (!keep_shape(k, ph, X, window(k, ph, X))) return;
+    float X = 0.0f;
+    const Window win = place(k, ph, X, kept_);
+    if (!keep_shape(k, ph, X, win)) return;
     const Apportion_Shapes::Peak& pk = kept_->peaks[std::size_t(k)];
     const float c = D.FF(k, n_) * D.CORR(k, n_) * pp(ph, Prof::Scale) * D.REFS(k, Refs::Intensity, n_);
     if (!std::isfinite(c)) return;
     const float* om = kept_->omega.data() + pk.at0;
     const int* at = kept_->at.data() + pk.at0;
-    for (std::size_t j = 0; j < pk.m; ++j) D.YC(at[j], n_) += c * om[j];
+    if (pk.run != 0 && D.YC.stride(1) == 1)
+        Walk_Run_Add(&D.YC(pk.run, n_), om, c, pk.m);
+    else
+        for (std::size_t j = 0; j < pk.m; ++j) D.YC(at[j], n_) += c * om[j];
 }
 
 void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     auto& D = st_.Dyn;
     const auto& P = st_.Pat;
     const int n = n_;
-    // Position and extent.
-    const float X = Peak_Position(st_, n, ph, k);
-    const Window win = window(k, ph, X);
-    const float lower = win.lower, upper = win.upper;
     // Kept shapes: this reflection's, made now when the pass is the cycle's first; whatever way the
     // reflection leaves, its change of intensity enters the change of YC.
     Apportion_Shapes* const kept =
         kept_ && std::abs(st_.Ph.Jbt(ph)) == 2 && std::size_t(k) < kept_->peaks.size() ? kept_ : nullptr;
+    // Position and extent.
+    float X = 0.0f;
+    const Window win = place(k, ph, X, kept);
+    const float lower = win.lower, upper = win.upper;
     struct Intensity_Change {
         Apportion_Shapes* kept;
         Engine_State& st;
@@ -442,7 +516,10 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
             if (!std::isfinite(c)) return;
             const float* om = kept->omega.data() + pk.at0;
             const int* at = kept->at.data() + pk.at0;
-            for (std::size_t j = 0; j < pk.m; ++j) kept->change[std::size_t(at[j] - 1)] += c * om[j];
+            if (pk.run != 0)
+                Walk_Run_Add(kept->change.data() + (pk.run - 1), om, c, pk.m);
+            else
+                for (std::size_t j = 0; j < pk.m; ++j) kept->change[std::size_t(at[j] - 1)] += c * om[j];
         }
     } const change{kept, st_, k, n, ph, D.FF(k, n)};
 
@@ -730,13 +807,18 @@ bool Profile_Matching_Only(const Engine_State& st, int n) {
 
 float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept, const Profile_Work* shapes) {
     if (!Has_Profile_Matching(st, n)) return 0.0f;
-    Profile_Work w = shapes ? *shapes : Profile_Work{};
-    w.size(st.Dims.NPHT, st.Dims.NPATT);
-    w.Num_Profile.load(st.Rec);
-    // The points' terms of the cycle's first pass, their calculated intensities made again.
+    // The shapes' working values once a cycle: what a reflection's shape sets it sets before reading.
+    if (!kept.work) {
+        kept.work = std::make_shared<Profile_Work>(shapes ? *shapes : Profile_Work{});
+        kept.work->size(st.Dims.NPHT, st.Dims.NPATT);
+        kept.work->Num_Profile.load(st.Rec);
+    }
+    Profile_Work& w = *kept.work;
+    // The points' terms, made by the cycle's first pass (their calculated intensities once YC is made)
+    // and kept by every pass as it changes YC.
     const bool first = !kept.points;
     if (first)
-        kept.points = std::make_shared<Walk_Points>(st, n);
+        kept.points = std::make_shared<Walk_Points>(st, n, !kept.make_profile);
     Walk_Points& pts = *kept.points;
     Phase_Walk walk(st, n, w, &pts);
     const std::size_t npts = pts.yc.size();
@@ -745,6 +827,9 @@ float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept
         kept.peaks.assign(nref, {});
         kept.at.clear();
         kept.omega.clear();
+        // Room for about two peaks at every point, so that the shapes seldom move while they grow.
+        kept.at.reserve(2 * npts);
+        kept.omega.reserve(2 * npts);
     }
     walk.keep(&kept);
     if (first && kept.make_profile) {
@@ -763,7 +848,7 @@ float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept
             if (ph >= 1 && ph <= st.Ctl.NPHASE && Apportioned(st, n, ph)) walk.profile(k, ph);
         }
     }
-    if (!first || kept.make_profile) pts.refresh(st, n);
+    if (first && kept.make_profile) pts.values(st, n);
     kept.change.assign(npts, 0.0f);
     float change = 0.0f;
     for (int ph = 1; ph <= st.Ctl.NPHASE; ++ph)
@@ -774,7 +859,7 @@ float Apportion_Profile_Matching(Engine_State& st, int n, Apportion_Shapes& kept
     if (npts > 0) {
         const Point_Column YC(st.Dyn.YC, n);
         for (std::size_t q = 0; q < npts; ++q)
-            if (kept.change[q] != 0.0f) YC[q] += kept.change[q];
+            if (kept.change[q] != 0.0f) pts.take(st, n, q, YC[q] += kept.change[q]);
     }
     return change;
 }
@@ -792,8 +877,7 @@ void Background_Response(Engine_State& st, int n, Apportion_Shapes& kept) {
             r.Codes.size() < Partition_Background_Terms)
             r.Codes.push_back(c);
     }
-    Walk_Points& t = *kept.points;
-    t.refresh(st, n);
+    const Walk_Points& t = *kept.points;
     const std::size_t npts = t.yc.size(), nb = r.Codes.size();
     r.Response.assign(npts * nb, 0.0f);
     if (nb == 0) return;

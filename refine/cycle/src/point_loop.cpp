@@ -406,11 +406,15 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
             for (int i = c * Per_Chunk + 1; i <= last; ++i) codes[std::size_t(i - 1)] = Decode_KR(D.KR(i, n), maxr);
         });
     }
+    // The points to compute, gathered only when some will be.
+    const bool points = output != Loop_Output::Reflections;
     std::vector<int> pts;
     Point_Ranges kr;
-    pts.reserve(std::size_t(npts));
-    kr.first.reserve(std::size_t(npts));
-    kr.last.reserve(std::size_t(npts));
+    if (points) {
+        pts.reserve(std::size_t(npts));
+        kr.first.reserve(std::size_t(npts));
+        kr.last.reserve(std::size_t(npts));
+    }
     int last_refl = 0, nonpos = 0;
     for (int i = 1; i <= npts; ++i) {
         const KR_Range k = codes[std::size_t(i - 1)];
@@ -423,11 +427,23 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
             D.YC(i, n) = 0.0f;
             continue;
         }
+        if (!points) continue;
         pts.push_back(i);
         kr.first.push_back(k.first);
         kr.last.push_back(k.last);
     }
     work.Refl.size(npar, last_refl);
+    if (!points) {
+        // The reflections alone, in order on this thread, without their derivatives: no point is
+        // made, so nothing of the point step is prepared (the next loop makes it all again).
+        struct Values_Scope {
+            Reflection_Work& rw;
+            Values_Scope(Reflection_Work& w) : rw(w) { rw.Values_Only = true; }
+            ~Values_Scope() { rw.Values_Only = false; }
+        } const scope(work.Refl);
+        for (int r = 1; r <= last_refl; ++r) steps.reflection(st, work.Refl, r, n, errG, errL);
+        return 0;
+    }
     Begin_Axial_Peaks(st, work.Refl, n, last_refl);
     Axial_Peaks_Once axial;
     axial.begin(work.Refl, last_refl);
@@ -468,7 +484,7 @@ int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, 
     const auto point_chunk = [&](int c) {
         for (int d = done.load(std::memory_order_acquire); d < need[std::size_t(c)]; d = done.load(std::memory_order_acquire))
             done.wait(d, std::memory_order_acquire);
-        if (failed.load() || output == Loop_Output::Reflections) return;
+        if (failed.load()) return;
         Point_Work& pw = work.Points[std::size_t(c)];
         thread_local Normal_Batch batch;
         pw.Meat_On = meat;

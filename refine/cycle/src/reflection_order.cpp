@@ -49,25 +49,6 @@ std::string label_of(int uni) {
 
 } // namespace
 
-KR_Range Decode_KR(std::int32_t kr, int maxreflx) {
-    KR_Range r;
-    if (kr == maxreflx) {
-        r.excluded = true;
-        return r;
-    }
-    r.first = kr % maxreflx;
-    r.last = (kr / maxreflx) % maxreflx;
-    return r;
-}
-
-bool Point_Excluded(const Engine_State& st, int n, float x) {
-    const auto& P = st.Pat;
-    const int nex = std::min(P.Nex(n), P.LowT.extent(1));
-    for (int r = 1; r <= nex; ++r)
-        if (P.LowT(r, n) <= x && x <= P.HighT(r, n)) return true;
-    return false;
-}
-
 void Order_Reflections(Engine_State& st, int n, int npts) {
     auto& D = st.Dyn;
     const auto& P = st.Pat;

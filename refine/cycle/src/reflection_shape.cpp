@@ -179,12 +179,28 @@ using Run_Sums_Fn = void (*)(const float*, const float*, const float*, const flo
                              std::size_t, float&, float&);
 const Run_Sums_Fn run_sums_at = Tessera::Vector_Kernels() ? run_sums_avx2 : run_sums_plain;
 
+// Each point's own product and sum, as the scalar loop rounds them (no fused multiply-add).
+[[gnu::always_inline]] inline void run_add_body(float* y, const float* omega, float c, std::size_t m) {
+    std::size_t j = 0;
+    const v8f cv = {c, c, c, c, c, c, c, c};
+    for (; j + 8 <= m; j += 8) store8(y + j, load8(y + j) + cv * load8(omega + j));
+    for (; j < m; ++j) y[j] += c * omega[j];
+}
+void run_add_plain(float* y, const float* omega, float c, std::size_t m) { run_add_body(y, omega, c, m); }
+[[gnu::target("avx2")]] void run_add_avx2(float* y, const float* omega, float c, std::size_t m) {
+    run_add_body(y, omega, c, m);
+}
+using Run_Add_Fn = void (*)(float*, const float*, float, std::size_t);
+const Run_Add_Fn run_add_at = Tessera::Vector_Kernels() ? run_add_avx2 : run_add_plain;
+
 } // namespace
 
 void Walk_Run_Sums(const float* omega, const float* width, const float* net, const float* yc,
                    const std::int32_t* share, std::size_t m, float& T, float& U) {
     run_sums_at(omega, width, net, yc, share, m, T, U);
 }
+
+void Walk_Run_Add(float* y, const float* omega, float c, std::size_t m) { run_add_at(y, omega, c, m); }
 
 std::size_t Window_Points(const int* kr, const float* x, int first, int last, int maxr, float X, float H,
                           float right, float lim, int* at, float* xs) {

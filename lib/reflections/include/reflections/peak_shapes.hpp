@@ -3,6 +3,8 @@
 // Error state: Reset_Peak_Shapes_Error clears Err_Peak_Shapes; nothing else here resets it.
 #pragma once
 
+#include <span>
+
 #include "math/error_state.hpp"
 
 namespace TSML_Peak_Shapes {
@@ -24,5 +26,8 @@ void Lorentzian_Peak(float x, float x0, float H, float& dL_dx0, float& dL_dH, fl
 // P = (1 - eta) G + eta L; dP_deta = L - G. eta is not restricted to [0, 1].
 void PseudoVoigt_Peak(float x, float x0, float eta, float H, float& dP_dx0, float& dP_dH, float& dP_deta,
                       float& P);
+// P alone, the same value to the bit; and at each abscissa of x into P (a window of points in one call).
+float PseudoVoigt_Value(float x, float x0, float eta, float H);
+void PseudoVoigt_Values(std::span<const float> x, float x0, float eta, float H, std::span<float> P);
 
 } // namespace TSML_Peak_Shapes

@@ -23,6 +23,8 @@ inline constexpr std::size_t Line_Floats = 16;
 // reflection may be shared among threads, so no slot may be reused while the loop runs.
 struct Reflection_Work {
     int Npar = 0;
+    // The constant-wavelength step leaves the derivatives out (a loop that makes no point).
+    bool Values_Only = false;
     Array2<float> Deriv;       // (parameter, reflection): the reflection's stored derivative vector
     Array1<float> Tan_Theta;   // tan theta by reflection
     Array1<float> Tan_2Theta;  // tan 2theta by reflection

@@ -44,12 +44,17 @@ struct Apportion_Shapes {
         int run = 0; // the first of m consecutive points, else 0 (the points in at)
         bool made = false;
         bool excluded = false; // in an excluded region: its profile kept, no share of the counts
+        // Where the first pass placed it (the position and window do not change within the cycle).
+        bool placed = false;
+        float x = 0.0f, lower = 0.0f, upper = 0.0f;
+        int first = 0, last = 0;
     };
     std::vector<Peak> peaks; // by reflection
     std::vector<int> at;
     std::vector<float> omega;
     std::vector<float> change; // of YC, by point - 1
     std::shared_ptr<Walk_Points> points; // what the walks read of each point
+    std::shared_ptr<Profile_Work> work;  // the shapes' working values, made by the first pass
     // The first pass makes YC from the shapes it keeps (the point loop made the reflections alone):
     // for a pattern whose phases are all profile matching.
     bool make_profile = false;

@@ -50,8 +50,9 @@ struct Cycle_Work {
 // chunk order, so that the sums do not depend on the thread count. Counts
 // Npts_Used, Npts_Bragg; errG, errL are set when a width turned negative. Returns the number of
 // computed points whose variance is not positive (left out of the sums). Profile: the calculated
-// profile YC alone, nothing added to RJAC, VX; Reflections: pass 1 alone (profile matching's first
-// apportioning pass, which then makes YC from the shapes it keeps).
+// profile YC alone, nothing added to RJAC, VX; Reflections: pass 1 alone, on the calling thread and
+// without the reflections' derivatives (profile matching's first apportioning pass, which then makes
+// YC from the shapes it keeps); it returns 0.
 enum class Loop_Output { Equations, Profile, Reflections };
 int Pattern_Point_Loop_CW(Engine_State& st, Cycle_Work& work, int n, int& errG, int& errL,
                           const Point_Loop_Steps& steps, int threads, Loop_Output output = Loop_Output::Equations);

@@ -29,5 +29,7 @@ std::size_t Window_Points(const int* kr, const float* x, int first, int last, in
 // terms are those of the point-by-point sums, added in eight lanes.
 void Walk_Run_Sums(const float* omega, const float* width, const float* net, const float* yc,
                    const std::int32_t* share, std::size_t m, float& T, float& U);
+// y[j] += c omega[j] over m consecutive points, each rounded as the point-by-point loop rounds it.
+void Walk_Run_Add(float* y, const float* omega, float c, std::size_t m);
 
 } // namespace refine
