@@ -550,9 +550,12 @@ void reduce_rule(Axial_Peak& t, float gamma) {
     int n = 1;
     if (h > 0) {
         const double b = double(gamma) / (4 * h), rho = b + std::sqrt(b * b + 1);
+        // the bound of k nodes, 8 rho^(1-2k) / (rho - 1), by one product a node
+        const double step = 1 / (rho * rho);
+        double bound = 8 * rho / (rho - 1);
         n = 0;
         for (int k = 1; k <= Lanes && n == 0; ++k)
-            if (8 * std::pow(rho, 1.0 - 2.0 * k) / (rho - 1) <= Rule_Error) n = k;
+            if ((bound *= step) <= Rule_Error) n = k;
     }
     if (n == 0 || n >= N) return keep();
     // The recurrence of the measure's monic orthogonal polynomials (Stieltjes) in x = (Z - c) / h.
