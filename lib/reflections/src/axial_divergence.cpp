@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "math/eigen.hpp"
+#include "math/error_states.hpp"
 #include "math/gauss_legendre.hpp"
 #include "math/vector_kernels.hpp"
 
@@ -524,6 +526,101 @@ struct Node_Geometry {
 void node_measures(const Node_Geometry& g, bool series, const Node_Rule& r, int n, Axial_Peak& t, double* sums,
                    double tth0);
 
+// The sums weighted by W from fewer nodes. The Gauss rule of the measure W on the offsets Z sums every
+// polynomial of degree below 2n as the nodes do, so the two sums of a term differ by at most twice the
+// total weight times the term's best polynomial error of degree 2n - 1 on [Z_Lo, Z_Hi], at most
+// 2 M rho^(1-2n) / (rho - 1) where the term is analytic and at most M inside the Bernstein ellipse rho of
+// that extent. The terms' poles lie gamma / 2 off the axis at every point; on the ellipse reaching
+// gamma / 4 off it they stay within 16/9 of their largest size on the axis. n is the least rule for which
+// 8 rho^(1-2n) / (rho - 1) is at most 1e-9 (of the peak's size), where that is below the nodes' count
+// and all weights are positive.
+constexpr double Rule_Error = 1e-9;
+void reduce_rule(Axial_Peak& t, float gamma) {
+    const auto keep = [&t] {
+        t.R_Nodes = t.Nodes;
+        t.R_Count = t.Count;
+        t.RZ = t.Z;
+        t.RW = t.W;
+    };
+    const int N = t.Nodes;
+    bool positive = N > 1;
+    for (int i = 0; i < N && positive; ++i) positive = t.W[std::size_t(i)] > 0.0f;
+    if (!positive) return keep();
+    const double c = 0.5 * (double(t.Z_Lo) + double(t.Z_Hi)), h = 0.5 * (double(t.Z_Hi) - double(t.Z_Lo));
+    int n = 1;
+    if (h > 0) {
+        const double b = double(gamma) / (4 * h), rho = b + std::sqrt(b * b + 1);
+        // the bound of k nodes, 8 rho^(1-2k) / (rho - 1), by one product a node
+        const double step = 1 / (rho * rho);
+        double bound = 8 * rho / (rho - 1);
+        n = 0;
+        for (int k = 1; k <= Lanes && n == 0; ++k)
+            if ((bound *= step) <= Rule_Error) n = k;
+    }
+    if (n == 0 || n >= N) return keep();
+    // The recurrence of the measure's monic orthogonal polynomials (Stieltjes) in x = (Z - c) / h.
+    thread_local std::vector<double> x, w, p_prev, p;
+    x.resize(std::size_t(N));
+    w.resize(std::size_t(N));
+    p_prev.assign(std::size_t(N), 0.0);
+    p.assign(std::size_t(N), 1.0);
+    for (int i = 0; i < N; ++i) {
+        x[std::size_t(i)] = h > 0 ? (double(t.Z[std::size_t(i)]) - c) / h : 0.0;
+        w[std::size_t(i)] = double(t.W[std::size_t(i)]);
+    }
+    std::array<double, Lanes> alpha{}, beta{}, norm{};
+    for (int k = 0; k < n; ++k) {
+        double s = 0, sx = 0;
+        for (int i = 0; i < N; ++i) {
+            const double q = w[std::size_t(i)] * p[std::size_t(i)] * p[std::size_t(i)];
+            s += q;
+            sx += q * x[std::size_t(i)];
+        }
+        if (!(s > 0) || !std::isfinite(s)) return keep();
+        norm[std::size_t(k)] = s;
+        alpha[std::size_t(k)] = sx / s;
+        beta[std::size_t(k)] = k == 0 ? s : s / norm[std::size_t(k - 1)];
+        if (k + 1 == n) break;
+        for (int i = 0; i < N; ++i) {
+            const double next = (x[std::size_t(i)] - alpha[std::size_t(k)]) * p[std::size_t(i)] -
+                                (k > 0 ? beta[std::size_t(k)] * p_prev[std::size_t(i)] : 0.0);
+            p_prev[std::size_t(i)] = p[std::size_t(i)];
+            p[std::size_t(i)] = next;
+        }
+    }
+    // The nodes: the eigenvalues of the Jacobi matrix (the caller's maths error state kept).
+    std::array<double, Lanes> d{}, e{};
+    for (int k = 0; k < n; ++k) {
+        d[std::size_t(k)] = alpha[std::size_t(k)];
+        e[std::size_t(k)] = k > 0 ? std::sqrt(beta[std::size_t(k)]) : 0.0;
+    }
+    const Tessera::Error_State maths = TSML_Maths::Err_Maths;
+    TSML_Maths::TQLI1(std::span<double>(d.data(), std::size_t(n)), std::span<double>(e.data(), std::size_t(n)), n);
+    const bool failed = TSML_Maths::Err_Maths.Err_Flag;
+    TSML_Maths::Err_Maths = maths;
+    if (failed) return keep();
+    std::sort(d.begin(), d.begin() + n);
+    t.R_Nodes = n;
+    t.R_Count = Lanes;
+    t.RZ.assign(std::size_t(Lanes), 0.0f);
+    t.RW.assign(std::size_t(Lanes), 0.0f);
+    for (int j = 0; j < n; ++j) {
+        // The weight from the Christoffel function: 1 / sum of p_k(node)^2 / norm_k.
+        const double z = d[std::size_t(j)];
+        double q_prev = 0, q = 1, sum = 1 / norm[0];
+        for (int k = 1; k < n; ++k) {
+            const double next = (z - alpha[std::size_t(k - 1)]) * q - (k > 1 ? beta[std::size_t(k - 1)] * q_prev : 0.0);
+            q_prev = q;
+            q = next;
+            sum += q * q / norm[std::size_t(k)];
+        }
+        const double wt = 1 / sum;
+        if (!(std::fabs(z) <= 1 + 1e-9) || !(wt > 0) || !std::isfinite(wt)) return keep();
+        t.RZ[std::size_t(j)] = float(c + h * z);
+        t.RW[std::size_t(j)] = float(wt);
+    }
+}
+
 void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamma) {
     const double cos2t = c.Cos_Two_Theta0;
     const double ar = std::fabs(double(tth0) - double(c.Two_Theta_Min));
@@ -554,6 +651,7 @@ void build_table(Axial_Peak& t, const Geometry<float>& c, float tth0, float gamm
     t.Om_D = float(om[1]);
     t.Mw = 0.0f;
     node_extent(t);
+    reduce_rule(t, gamma);
 }
 
 // The calling thread's tables of the peaks met last: sets of four chosen by a hash of the key, the
@@ -701,25 +799,34 @@ template <bool Fused, bool Far>
     const float d0 = tth - tth0;
     const Term_Constants k = term_constants(gamma, eta);
     const float* __restrict Z = t.Z.data();
-    const float* __restrict W = t.W.data();
     const float* __restrict TS = t.TS.data();
     const float* __restrict TD = t.TD.data();
     const float* __restrict MB = t.MB.data();
     const float* __restrict MD = t.MD.data();
+    const float* __restrict RZ = t.RZ.data();
+    const float* __restrict RW = t.RW.data();
     // the cut at 6 widths is exp(-99.8): below 1e-38
     const auto expo = [](float q) __attribute__((always_inline)) { return exp_neg<Fused>(q); };
     float wp[Lanes] = {}, wx[Lanes] = {}, wg[Lanes] = {}, we[Lanes] = {}, ps[Lanes] = {}, pd[Lanes] = {},
           mp[Lanes] = {}, md[Lanes] = {};
+    for (int b = 0; b < t.R_Count; b += Lanes) {
+        for (int l = 0; l < Lanes; ++l) {
+            const int e = b + l;
+            const float dlt = d0 - RZ[e];
+            float pv, dx0, dg, de;
+            node_terms<Fused, Far>(dlt, k, expo, pv, dx0, dg, de);
+            wp[l] = fmadd<Fused>(RW[e], pv, wp[l]);
+            wx[l] = fmadd<Fused>(RW[e], dx0, wx[l]);
+            wg[l] = fmadd<Fused>(RW[e], dg, wg[l]);
+            we[l] = fmadd<Fused>(RW[e], de, we[l]);
+        }
+    }
     for (int b = 0; b < t.Count; b += Lanes) {
         for (int l = 0; l < Lanes; ++l) {
             const int e = b + l;
             const float dlt = d0 - Z[e];
             float pv, dx0, dg, de;
             node_terms<Fused, Far>(dlt, k, expo, pv, dx0, dg, de);
-            wp[l] = fmadd<Fused>(W[e], pv, wp[l]);
-            wx[l] = fmadd<Fused>(W[e], dx0, wx[l]);
-            wg[l] = fmadd<Fused>(W[e], dg, wg[l]);
-            we[l] = fmadd<Fused>(W[e], de, we[l]);
             ps[l] = fmadd<Fused>(TS[e], pv, ps[l]);
             pd[l] = fmadd<Fused>(TD[e], pv, pd[l]);
             mp[l] = fmadd<Fused>(MB[e], dx0, mp[l]);
@@ -756,11 +863,11 @@ template <bool Fused, bool Far>
 [[gnu::always_inline]] inline float table_value_far(const Axial_Peak& t, float tth, float tth0, float eta, float gamma) {
     const float d0 = tth - tth0;
     const Term_Constants k = term_constants(gamma, eta);
-    const float* __restrict Z = t.Z.data();
-    const float* __restrict W = t.W.data();
+    const float* __restrict Z = t.RZ.data();
+    const float* __restrict W = t.RW.data();
     const auto expo = [](float q) __attribute__((always_inline)) { return exp_neg<Fused>(q); };
     float wp[Lanes] = {};
-    for (int b = 0; b < t.Count; b += Lanes) {
+    for (int b = 0; b < t.R_Count; b += Lanes) {
         for (int l = 0; l < Lanes; ++l) {
             const int e = b + l;
             const float dlt = d0 - Z[e];
@@ -1040,11 +1147,11 @@ template <bool Fused, bool Far, bool Asym>
     struct Acc {
         v8f wp{}, wx{}, wg{}, we{}, ps{}, pd{}, mp{}, md{};
     };
-    // The terms of node e at the points of group u added into a.
-    const auto add_node = [&]<Into How>(Acc& a, int e, int u) __attribute__((always_inline)) {
-        const float W = t.W[std::size_t(e)], Z = t.Z[std::size_t(e)];
-        const float TS = t.TS[std::size_t(e)], TD = t.TD[std::size_t(e)];
-        const float MB = t.MB[std::size_t(e)], MD = t.MD[std::size_t(e)];
+    // The terms of node e at the points of group u added into a: the sums weighted by W (Into_W, from the
+    // rule's nodes when the rule is not the nodes themselves) and the ratio sums (Into_R, Asym alone).
+    const auto add_node = [&]<Into How, bool Into_W, bool Into_R>(Acc& a, const float* Zs, const float* Ws, int e, int u)
+                              __attribute__((always_inline)) {
+        const float Z = Zs[e];
         const bool far = far_node(band, Z);
         const auto expo = [&](const v8f& q) __attribute__((always_inline)) {
             return far ? E_far : exp_neg<Fused>(q);
@@ -1059,42 +1166,58 @@ template <bool Fused, bool Far, bool Asym>
             else
                 sum += w * x;
         };
-        into(a.wp, W, pv);
-        into(a.wx, W, dx0);
-        into(a.wg, W, dg);
-        into(a.we, W, de);
-        if constexpr (Asym) {
-            into(a.ps, TS, pv);
-            into(a.pd, TD, pv);
-            into(a.mp, MB, dx0);
-            into(a.md, MD, dx0);
+        if constexpr (Into_W) {
+            const float W = Ws[e];
+            into(a.wp, W, pv);
+            into(a.wx, W, dx0);
+            into(a.wg, W, dg);
+            into(a.we, W, de);
+        }
+        if constexpr (Into_R) {
+            into(a.ps, t.TS[std::size_t(e)], pv);
+            into(a.pd, t.TD[std::size_t(e)], pv);
+            into(a.mp, t.MB[std::size_t(e)], dx0);
+            into(a.md, t.MD[std::size_t(e)], dx0);
         }
     };
-    Acc s[Groups];
-    if (t.Nodes <= Lanes) {
-        // One node to a lane: its lane sum is its term, added in lane order, so one sum holds.
-        for (int e = 0; e < t.Nodes; ++e)
-            for (int u = 0; u < Groups; ++u) add_node.template operator()<Into::Add>(s[u], e, u);
-    } else {
-        // More than a block: every lane holds a node.
-        for (int l = 0; l < Lanes; ++l) {
-            Acc a[Groups];
-            for (int u = 0; u < Groups; ++u) add_node.template operator()<Into::First>(a[u], l, u);
-            for (int e = l + Lanes; e < t.Nodes; e += Lanes)
-                for (int u = 0; u < Groups; ++u) add_node.template operator()<Into::Fma>(a[u], e, u);
-            for (int u = 0; u < Groups; ++u) {
-                s[u].wp += a[u].wp;
-                s[u].wx += a[u].wx;
-                s[u].wg += a[u].wg;
-                s[u].we += a[u].we;
-                if constexpr (Asym) {
-                    s[u].ps += a[u].ps;
-                    s[u].pd += a[u].pd;
-                    s[u].mp += a[u].mp;
-                    s[u].md += a[u].md;
+    // The sums of the n nodes Zs of weights Ws: those weighted by W or the ratio sums or both.
+    const auto add_nodes = [&]<bool Into_W, bool Into_R>(Acc (&s)[Groups], const float* Zs, const float* Ws, int n)
+                               __attribute__((always_inline)) {
+        if (n <= Lanes) {
+            // One node to a lane: its lane sum is its term, added in lane order, so one sum holds.
+            for (int e = 0; e < n; ++e)
+                for (int u = 0; u < Groups; ++u) add_node.template operator()<Into::Add, Into_W, Into_R>(s[u], Zs, Ws, e, u);
+        } else {
+            // More than a block: every lane holds a node.
+            for (int l = 0; l < Lanes; ++l) {
+                Acc a[Groups];
+                for (int u = 0; u < Groups; ++u) add_node.template operator()<Into::First, Into_W, Into_R>(a[u], Zs, Ws, l, u);
+                for (int e = l + Lanes; e < n; e += Lanes)
+                    for (int u = 0; u < Groups; ++u)
+                        add_node.template operator()<Into::Fma, Into_W, Into_R>(a[u], Zs, Ws, e, u);
+                for (int u = 0; u < Groups; ++u) {
+                    if constexpr (Into_W) {
+                        s[u].wp += a[u].wp;
+                        s[u].wx += a[u].wx;
+                        s[u].wg += a[u].wg;
+                        s[u].we += a[u].we;
+                    }
+                    if constexpr (Into_R) {
+                        s[u].ps += a[u].ps;
+                        s[u].pd += a[u].pd;
+                        s[u].mp += a[u].mp;
+                        s[u].md += a[u].md;
+                    }
                 }
             }
         }
+    };
+    Acc s[Groups];
+    if (t.R_Nodes < t.Nodes) {
+        add_nodes.template operator()<true, false>(s, t.RZ.data(), t.RW.data(), t.R_Nodes);
+        if constexpr (Asym) add_nodes.template operator()<false, true>(s, t.Z.data(), t.W.data(), t.Nodes);
+    } else {
+        add_nodes.template operator()<true, Asym>(s, t.Z.data(), t.W.data(), t.Nodes);
     }
     const float ww = t.Sum_W;
     for (int u = 0; u < Groups; ++u) {
@@ -1125,7 +1248,7 @@ template <bool Fused, bool Far>
     const v8f E_far = exp_neg<Fused>(splat<v8f>(87.0f));
     for (int u = 0; u < Groups; ++u) {
         const auto term = [&](int e) __attribute__((always_inline)) {
-            const float Z = t.Z[std::size_t(e)];
+            const float Z = t.RZ[std::size_t(e)];
             const bool far = far_node(band, Z);
             const auto expo = [&](const v8f& q) __attribute__((always_inline)) {
                 return far ? E_far : exp_neg<Fused>(q);
@@ -1135,19 +1258,20 @@ template <bool Fused, bool Far>
             return pv;
         };
         v8f wp = v8f{};
-        if (t.Nodes <= Lanes) {
+        const int n = t.R_Nodes;
+        if (n <= Lanes) {
             // one node to a lane, as in the profiles
-            for (int e = 0; e < t.Nodes; ++e) wp += t.W[std::size_t(e)] * term(e);
+            for (int e = 0; e < n; ++e) wp += t.RW[std::size_t(e)] * term(e);
         } else {
             // The first block's terms start the lane sums (the sums from zero, to the bit).
             v8f acc[Lanes];
-            for (int l = 0; l < Lanes; ++l) acc[l] = t.W[std::size_t(l)] * term(l);
-            const int full = t.Nodes / Lanes * Lanes;
+            for (int l = 0; l < Lanes; ++l) acc[l] = t.RW[std::size_t(l)] * term(l);
+            const int full = n / Lanes * Lanes;
             for (int b = Lanes; b < full; b += Lanes)
                 for (int l = 0; l < Lanes; ++l)
-                    acc[l] = fmadd<Fused>(splat<v8f>(t.W[std::size_t(b + l)]), term(b + l), acc[l]);
-            for (int l = 0; full + l < t.Nodes; ++l)
-                acc[l] = fmadd<Fused>(splat<v8f>(t.W[std::size_t(full + l)]), term(full + l), acc[l]);
+                    acc[l] = fmadd<Fused>(splat<v8f>(t.RW[std::size_t(b + l)]), term(b + l), acc[l]);
+            for (int l = 0; full + l < n; ++l)
+                acc[l] = fmadd<Fused>(splat<v8f>(t.RW[std::size_t(full + l)]), term(full + l), acc[l]);
             for (const v8f& a : acc) wp += a;
         }
         o[u] = wp / t.Sum_W;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -334,6 +335,58 @@ TEST_F(AxialDivergence, FarTailsKeepTheDirectSumAtTheirOwnSize) {
             EXPECT_NEAR(Axial_Peak_Value(peak, c.eta, x[i]), r.p, tol * std::fabs(r.p)) << c.tth0 << " at " << x[i];
         }
         EXPECT_GT(far, 400) << c.tth0;
+    }
+}
+
+// The sums weighted by W from the peak's rule: where it is shorter than the nodes, a Gauss rule of the
+// measure W on Z (positive weights, nodes inside the nodes' extent) whose moments below twice its
+// count are the nodes' (relative to the total weight, in the extent's unit); the narrow peaks of the
+// three-phase ratios take it, a range of many widths keeps the nodes.
+TEST_F(AxialDivergence, ShortRuleKeepsTheNodesMoments) {
+    struct Case {
+        float tth0, S_L, D_L, gamma;
+        bool shorter;
+    };
+    const Case cases[] = {
+        {30.0f, 0.008f, 0.006f, 0.07f, true},   {65.0f, 0.008f, 0.006f, 0.07f, true},
+        {125.0f, 0.008f, 0.006f, 0.15f, true},  {40.0f, 0.001f, 0.001f, 0.05f, true},
+        {88.0f, 0.03f, 0.015f, 0.05f, true},    {12.0f, 0.008f, 0.006f, 0.08f, false},
+        {10.0f, 0.025f, 0.035f, 0.03f, false},
+    };
+    for (const Case& c : cases) {
+        Axial_Peak peak;
+        Axial_Peak_Prepare(peak, c.gamma, c.S_L, c.D_L, c.tth0, true, false);
+        ASSERT_EQ(peak.Form, Axial_Peak::Kind::Table) << c.tth0;
+        EXPECT_EQ(peak.R_Nodes < peak.Nodes, c.shorter) << c.tth0 << ": " << peak.R_Nodes << " of " << peak.Nodes;
+        ASSERT_EQ(peak.R_Count % 8, 0);
+        ASSERT_GE(peak.R_Count, peak.R_Nodes);
+        ASSERT_EQ(peak.RZ.size(), std::size_t(peak.R_Count));
+        ASSERT_EQ(peak.RW.size(), std::size_t(peak.R_Count));
+        for (int j = peak.R_Nodes; j < peak.R_Count; ++j) EXPECT_EQ(peak.RW[std::size_t(j)], 0.0f);
+        if (peak.R_Nodes == peak.Nodes) {
+            for (int i = 0; i < peak.Nodes; ++i) {
+                EXPECT_EQ(peak.RZ[std::size_t(i)], peak.Z[std::size_t(i)]);
+                EXPECT_EQ(peak.RW[std::size_t(i)], peak.W[std::size_t(i)]);
+            }
+            continue;
+        }
+        const double mid = 0.5 * (double(peak.Z_Lo) + double(peak.Z_Hi));
+        const double half = std::max(0.5 * (double(peak.Z_Hi) - double(peak.Z_Lo)), 1e-30);
+        double total = 0;
+        for (int i = 0; i < peak.Nodes; ++i) total += peak.W[std::size_t(i)];
+        for (int j = 0; j < peak.R_Nodes; ++j) {
+            EXPECT_GT(peak.RW[std::size_t(j)], 0.0f);
+            EXPECT_GE(peak.RZ[std::size_t(j)], peak.Z_Lo);
+            EXPECT_LE(peak.RZ[std::size_t(j)], peak.Z_Hi);
+        }
+        for (int k = 0; k < 2 * peak.R_Nodes; ++k) {
+            double nodes = 0, rule = 0;
+            for (int i = 0; i < peak.Nodes; ++i)
+                nodes += peak.W[std::size_t(i)] * std::pow((peak.Z[std::size_t(i)] - mid) / half, k);
+            for (int j = 0; j < peak.R_Nodes; ++j)
+                rule += peak.RW[std::size_t(j)] * std::pow((peak.RZ[std::size_t(j)] - mid) / half, k);
+            EXPECT_NEAR(rule, nodes, 1e-5 * total) << c.tth0 << " moment " << k;
+        }
     }
 }
 

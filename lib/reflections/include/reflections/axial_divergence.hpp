@@ -108,6 +108,11 @@ struct Axial_Peak {
     // node offset from 2theta0, weight, ratio weights of the S and D terms (the node motion's and the
     // quadrature weights' part folded in), node-motion weights of the position derivative for S and D
     std::vector<float> Z, W, TS, TD, MB, MD;
+    // The nodes and weights of the sums weighted by W (the profile and its position, width and eta
+    // derivatives): the Gauss rule of the measure W on Z where a few nodes keep those sums, else Z and W
+    // themselves; R_Count a multiple of 8 (zero weights pad)
+    int R_Nodes = 0, R_Count = 0;
+    std::vector<float> RZ, RW;
 };
 // The profile and its derivatives at one point, in the order of Asym_Axial_PseudoVoigt's outputs.
 struct Axial_Point {
