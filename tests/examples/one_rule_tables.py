@@ -987,6 +987,11 @@ FINITE_ROWS = WORD_ROWS + [
     ("scalora", ["r"], [], "r.scl", "TRANS 1 0 0 0 1 0 0 0 {}", "1", None),
     ("scalora", ["r"], [], "r.scl", "SCALE {}", "1.0", None),
     ("scalora", ["r"], [], "r.scl", "cell 5.1 5.1 {}", "7.3", None),
+    # the temperature file of a sequential series
+    ("crvk", ["seq", "pbso4", "pbso4_", "1", "3", "Y", "N", "N", "N", "Y", "n", "-temp", "temperatures.txt"],
+     [("examples/pbso4_series/" + n, n) for n in ("pbso4.pcr", "pbso4_1.dat", "pbso4_2.dat", "pbso4_3.dat",
+                                                  "temperatures.txt")],
+     "temperatures.txt", "pbso4_2.dat  TSAMP {}", "200.0", None),
 ]
 NOT_FINITE = ("NaN", "-Inf", "1e39")
 
