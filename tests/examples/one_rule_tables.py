@@ -999,8 +999,6 @@ NOT_FINITE = ("NaN", "-Inf", "1e39")
 def finite_rows(ctx, fail):
     for row in FINITE_ROWS:
         who, _, files, target, around, plain, _ = row
-        if who == "brevlin":  # the mCIF cell is refused without its line (the cell check, after reading)
-            continue
         rc, seen = word_run(ctx, row, plain)
         if rc != 0:
             fail("finite %s %s %r (as it stands): status %d: %s" % (who, target, plain, rc, "\n".join(seen["terminal"])[-300:]))
