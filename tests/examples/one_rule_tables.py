@@ -21,6 +21,9 @@
   a letter O for a zero refused with status 1; the D exponent read as the E exponent (the same output as
   the word written with E, and as the word without an exponent); and a control file refined by crvk, read
   by the structure library (halvex's .buf list), gives its atoms' numbers back as they stand.
+- finite: every reader of numbers in users' files refuses a number that is not finite (NaN, -Inf) and one
+  beyond single precision (1e39, which a list read takes as an infinity), put in a numeric field of each
+  program's input, with status 1 and a message naming the file and the line; the field as it stands runs.
 - jobs: every program's job is the name typed less the program's own extension: a job whose name holds a dot
   of its own (sample_1.5K, a folder from.cif.d) runs, typed with or without the extension, and the job named
   by the text before the dot is never run nor written.
@@ -996,6 +999,9 @@ def word_run(ctx, row, word, forms=()):
         open(os.path.join(w, target), "w").write(lamellor_fit_text(ctx["src"], "d.xys"))
     if args == ["ph.buf"]:
         open(os.path.join(w, "ph.buf"), "w").write(target + "\n")
+    if who == "scalora":  # a reduction of a list of our own under every keyword that takes numbers
+        open(os.path.join(w, "r.hkl"), "w").write("".join("%d %d %d %.2f %.2f\n" % r for r in scalora_reflections()))
+        open(os.path.join(w, target), "w").write(SCALORA_CONTROL)
     path = os.path.join(w, target)
     text = open(path, errors="replace").read()
     before, after = around.split("{}")
@@ -1052,6 +1058,57 @@ def words_rows(ctx, fail):
     refined, again = atoms(open(os.path.join(w, "pbso4.pcr")).read()), atoms(open(os.path.join(w, "ph.pcr")).read())
     if len(refined) != 5 or refined != again:
         fail("words: the refined pbso4.pcr's atoms %s read back by the library as %s" % (refined, again))
+
+
+# ---------------------------------------------------------------------------------------------- finite
+
+SCALORA_CONTROL = ("own list\nINPUT r.hkl\nOUTPUT o\nSPGR P 4/m m m\ncell 5.1 5.1 7.3 90 90 90\nWAVE 1.0\nHKL_T 1\n"
+                   "SCALE 1.0\nEPSIL 0.01\nWARN 0.25\nTRANS 1 0 0 0 1 0 0 0 1\n")
+
+
+def scalora_reflections():
+    return [(h, k, l, 1000.0 / (1 + h * h + k * k + l * l), 3.0 + 0.1 * (h + k + l))
+            for h in range(0, 4) for k in range(0, 3) for l in range(1, 4)]
+
+
+# The rows of the words table with scalora's control-file keywords (the file scalora's own, r.scl); the
+# word as it stands, and the words that must be refused.
+FINITE_ROWS = WORD_ROWS + [
+    ("scalora", ["r"], [], "r.scl", "WARN {}", "0.25", None),
+    ("scalora", ["r"], [], "r.scl", "TRANS 1 0 0 0 1 0 0 0 {}", "1", None),
+    ("scalora", ["r"], [], "r.scl", "SCALE {}", "1.0", None),
+    ("scalora", ["r"], [], "r.scl", "cell 5.1 5.1 {}", "7.3", None),
+    # the temperature file of a sequential series
+    ("crvk", ["seq", "pbso4", "pbso4_", "1", "3", "Y", "N", "N", "N", "Y", "n", "-temp", "temperatures.txt"],
+     [("examples/pbso4_series/" + n, n) for n in ("pbso4.pcr", "pbso4_1.dat", "pbso4_2.dat", "pbso4_3.dat",
+                                                  "temperatures.txt")],
+     "temperatures.txt", "pbso4_2.dat  TSAMP {}", "200.0", None),
+]
+NOT_FINITE = ("NaN", "-Inf", "1e39")
+
+
+def finite_rows(ctx, fail):
+    for row in FINITE_ROWS:
+        who, _, files, target, around, plain, _ = row
+        rc, seen = word_run(ctx, row, plain)
+        if rc != 0:
+            fail("finite %s %s %r (as it stands): status %d: %s" % (who, target, plain, rc, "\n".join(seen["terminal"])[-300:]))
+            continue
+        if who == "lamellor":
+            text = lamellor_fit_text(ctx["src"], "d.xys")
+        elif who == "scalora":
+            text = SCALORA_CONTROL
+        else:
+            text = open(os.path.join(ctx["src"], dict((n, s) for s, n in files)[target]), errors="replace").read()
+        line = text[:text.index(around.split("{}")[0])].count("\n") + 1
+        for word in NOT_FINITE:
+            rc, seen = word_run(ctx, row, word)
+            out = "\n".join(seen["terminal"])
+            named = re.search(re.escape(target) + r".{0,60}line:? *%d\b|line:? *%d\b.{0,80}" % (line, line) + re.escape(target),
+                              out, re.S)
+            if rc != 1 or not named or re.search(r"(?i)ended normally|normal end", out):
+                fail("finite %s %s %r in %r: status %d, %s: %s" % (who, target, word, around, rc,
+                     "file and line named" if named else "file and line not named", out.strip()[-300:]))
 
 
 # ---------------------------------------------------------------------------------------------- job names
@@ -1289,7 +1346,7 @@ def lists_rows(ctx, fail):
 
 
 SECTIONS = {"sigma": sigma_rows, "profile": profile_rows, "keywords": keyword_rows, "numbers": numbers_rows,
-            "damaged": damaged_rows, "words": words_rows, "jobs": jobs_rows,
+            "damaged": damaged_rows, "words": words_rows, "finite": finite_rows, "jobs": jobs_rows,
             "lists": lists_rows}
 
 

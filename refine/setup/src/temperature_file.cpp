@@ -56,7 +56,8 @@ bool Read_Sample_Temperature(Engine_State& st, const std::string& file, int k) {
             if (at == std::string::npos || !names_key(line, key)) continue;
             ++matching;
             float t = 0.0f;
-            if (Tessera::read_list(std::string_view(line).substr(at + 5), {&t}).ok()) {
+            // NaN, an infinity or 1e39 is no temperature: it would stand in every file of the series
+            if (Tessera::read_list_finite(std::string_view(line).substr(at + 5), {&t}).ok()) {
                 value = t;
                 found = true;
             } else {

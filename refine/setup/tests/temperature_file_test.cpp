@@ -40,6 +40,10 @@ TEST(TemperatureFile, WholeWordKeyAndTheLastMatchingLineDecides) {
         {"C:\\data\\run5.dat TSAMP 4.2\n", true, 4.2f},
         {"run5.dat TSAMP 250\nrun5.dat TSAMP x\n", true, 250.0f}, // an unreadable later value changes nothing
         {"run5.dat\r\nTSAMP 9\r\nrun5.dat  TSAMP  12.5\r\n", true, 12.5f},
+        // no temperature is not finite: each is a value that does not read
+        {"run5.dat TSAMP nan\n", false, 10.0f},
+        {"run5.dat TSAMP -Inf\n", false, 10.0f},
+        {"run5.dat TSAMP 1e39\n", false, 10.0f},
     };
     for (const Case& c : cases) {
         Temperature_Run r;

@@ -240,24 +240,10 @@ std::string Code_Of(const std::string& base) {
 
 namespace {
 
-// What no crystal has, or what would not fit its field of the template (a cell length in F11.6,
-// coordinates, moments and the rest in F10.5), named with its line of the mCIF. Empty when all is well.
-std::string impossible_value(const TSML_Crystal_Metrics::Cell_Type& cell,
-                             const TSML_Mag_Structures::Magnetic_Space_Group_Type& group,
-                             const TSML_Atoms::Mag_Atom_List_Type& atoms, const std::string& file,
-                             const std::vector<std::string>& lines) {
-    const auto at = [&](std::string_view word, const std::string& what) {
-        std::string m = what + " in " + file;
-        std::size_t l = Tessera::first_line_naming(lines, word);
-        if (l == 0 && word.rfind("_cell_", 0) == 0) // the dotted name of a cell item
-            l = Tessera::first_line_naming(lines, "_cell." + std::string(word.substr(6)));
-        if (l) m += ", line " + std::to_string(l);
-        return m;
-    };
-    const auto shown = [](float v) {
-        return std::isfinite(v) ? Tessera::trim_both(Tessera::fmt_G(v, 14, 6)) : std::string("beyond single precision");
-    };
-    // The cell as written first: a reader that sets the group's metric would turn gamma 0 into 90.
+// A cell length or angle as written that no crystal has (1e39 among them, which the reader would take as
+// an infinity), named with its line; empty when there is none. A reader that sets the group's metric
+// would turn gamma 0 into 90, so the words are read here as they stand.
+std::string impossible_cell(const std::string& file, const std::vector<std::string>& lines) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
         std::istringstream words(lines[k]);
         std::string item, value;
@@ -275,6 +261,27 @@ std::string impossible_value(const TSML_Crystal_Metrics::Cell_Type& cell,
             return "The cell value " + value + " of " + item + " is no " + (length ? "length" : "angle") + " of a cell in " +
                    file + ", line " + std::to_string(k + 1);
     }
+    return {};
+}
+
+// What no crystal has, or what would not fit its field of the template (a cell length in F11.6,
+// coordinates, moments and the rest in F10.5), named with its line of the mCIF, in the file as read (its
+// cell as written has passed impossible_cell). Empty when all is well.
+std::string impossible_value(const TSML_Crystal_Metrics::Cell_Type& cell,
+                             const TSML_Mag_Structures::Magnetic_Space_Group_Type& group,
+                             const TSML_Atoms::Mag_Atom_List_Type& atoms, const std::string& file,
+                             const std::vector<std::string>& lines) {
+    const auto at = [&](std::string_view word, const std::string& what) {
+        std::string m = what + " in " + file;
+        std::size_t l = Tessera::first_line_naming(lines, word);
+        if (l == 0 && word.rfind("_cell_", 0) == 0) // the dotted name of a cell item
+            l = Tessera::first_line_naming(lines, "_cell." + std::string(word.substr(6)));
+        if (l) m += ", line " + std::to_string(l);
+        return m;
+    };
+    const auto shown = [](float v) {
+        return std::isfinite(v) ? Tessera::trim_both(Tessera::fmt_G(v, 14, 6)) : std::string("beyond single precision");
+    };
     static const char* const length_item[3] = {"_cell_length_a", "_cell_length_b", "_cell_length_c"};
     static const char* const angle_item[3] = {"_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
     for (int c = 0; c < 3; ++c) {
@@ -331,7 +338,7 @@ bool Treat_Mcif_File(const Mcif_Names& names, std::ostream& out) {
         const std::vector<std::string> lines = Tessera::text_lines(std::move(content));
         if (const std::size_t bad = Tessera::first_line_with_non_finite(lines))
             refusal = "A number that is not finite (NaN or infinite) in line " + std::to_string(bad) + " of " + names.mcif;
-        else
+        else if (refusal = impossible_cell(names.mcif, lines); refusal.empty())
             MS::Read_Magnetic_Cif(names.mcif, cell, group, atoms);
         if (refusal.empty() && !MS::Err_Mag_Structures.Err_Flag) refusal = impossible_value(cell, group, atoms, names.mcif, lines);
         // The control file names the group by its BNS symbol: a blank "  number:" line reads as no group.

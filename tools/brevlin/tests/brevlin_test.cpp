@@ -250,6 +250,8 @@ TEST(BrevlinRun, NonFiniteAndImpossibleNumbersAndFoldersAreRefused) {
         // What no crystal has, what would overflow its field of the template, a file cut short before its moments.
         {"_cell_length_a  4.0", "_cell_length_a  -4.0", " => The cell value -4.0 of _cell_length_a is no length of a cell in x.mcif, line 9"},
         {"_cell_length_a  4.0", "_cell_length_a  99999999999", " => The cell value 99999999999 of _cell_length_a is no length of a cell in x.mcif, line 9"},
+        // beyond single precision: the reader would take it as an infinity and refuse the cell without its line
+        {"_cell_length_a  4.0", "_cell_length_a  1e39", " => The cell value 1e39 of _cell_length_a is no length of a cell in x.mcif, line 9"},
         {"_cell_angle_gamma  90.0", "_cell_angle_gamma  0", " => The cell value 0 of _cell_angle_gamma is no angle of a cell in x.mcif, line 14"},
         // the dotted names the reader takes too (gamma 0 was read as the group's 90, exit 0)
         {"_cell_angle_gamma  90.0", "_cell.angle_gamma  0", " => The cell value 0 of _cell.angle_gamma is no angle of a cell in x.mcif, line 14"},

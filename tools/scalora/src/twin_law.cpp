@@ -22,8 +22,8 @@ void put(std::ostream& out, std::string_view format, std::initializer_list<Tesse
 void error_message(std::ostream& screen, const std::string& text) { screen << " => Message Error: " << text << '\n'; }
 
 bool nine(const std::string& v, Mat3& m) {
-    return Tessera::read_list(v, {&m[0][0], &m[0][1], &m[0][2], &m[1][0], &m[1][1], &m[1][2], &m[2][0], &m[2][1],
-                                  &m[2][2]})
+    return Tessera::read_list_finite(v, {&m[0][0], &m[0][1], &m[0][2], &m[1][0], &m[1][1], &m[1][2], &m[2][0],
+                                         &m[2][1], &m[2][2]})
         .ok();
 }
 
@@ -53,7 +53,8 @@ bool Read_Twin_Law(const std::vector<std::string>& lines, std::size_t& k, const 
         if (l[0] == '!' || l[0] == '#') continue;
         const std::string item = l.substr(0, 8), v = l.size() > 8 ? l.substr(8) : std::string();
         auto fail = [&](const char* name) {
-            error_message(screen, std::string(" => Error reading the TWIN law file, item: ") + name);
+            error_message(screen, std::string(" => Error reading the TWIN law file, item: ") + name + " in line " +
+                                      std::to_string(k + 1) + " of " + file);
             return true;
         };
         auto more_domains = [&]() {
@@ -79,7 +80,7 @@ bool Read_Twin_Law(const std::vector<std::string>& lines, std::size_t& k, const 
         } else if (item == "TWIN_rot") {
             if (!more_domains()) return false;
             std::array<float, 4> a{};
-            if (!Tessera::read_list(v, {&a[0], &a[1], &a[2], &a[3]}).ok()) return fail("TWIN_rot"), true;
+            if (!Tessera::read_list_finite(v, {&a[0], &a[1], &a[2], &a[3]}).ok()) return fail("TWIN_rot"), true;
             const auto n = static_cast<std::size_t>(tw.ndom++);
             tw.axis[n] = {a[0], a[1], a[2]};
             tw.angle[n] = a[3];

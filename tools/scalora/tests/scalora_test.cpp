@@ -367,12 +367,15 @@ TEST(ScaloraSetUp, ControlFileKeywordsAndTheirErrors) {
         {"  spgr     P 21 21 21 \nkvec0.5 0 0\nhkl_t 4\n", true, ""},
         {"SCALE x\n", false, " => Error reading the value(s) of keyword SCALE in line 4 of t.scl\n"},
         {"CELL 1 2 3\n", false, " => Error reading the value(s) of keyword CELL in line 4 of t.scl\n"},
-        {"! comment\nKVEC 0.5 zero\n", false, " => Error reading the propagation vector\n"},
+        {"! comment\nKVEC 0.5 zero\n", false, " => Error reading the propagation vector in line 5 of t.scl\n"},
         {"TRANS 1 0 0 0 1 0 0 0\n", false, " => Error reading the value(s) of keyword TRANS in line 4 of t.scl\n"},
         // 1e39 is beyond single precision: no value, not an infinity taken on
         {"SCALE 1e39\n", false, " => Error reading the value(s) of keyword SCALE in line 4 of t.scl\n"},
         {"EPSIL 1e39\n", false, " => Error reading the value(s) of keyword EPSIL in line 4 of t.scl\n"},
-        {"KVEC 0.5 0 1e39\n", false, " => Error reading the propagation vector\n"},
+        {"KVEC 0.5 0 1e39\n", false, " => Error reading the propagation vector in line 4 of t.scl\n"},
+        {"TRANS 1 0 0 0 1 0 0 0 1e39\n", false, " => Error reading the value(s) of keyword TRANS in line 4 of t.scl\n"},
+        {"WARN 1e39\n", false, " => Error reading the value(s) of keyword WARN in line 4 of t.scl\n"},
+        {"CELL 5 6 1e39 90 90 90\n", false, " => Error reading the value(s) of keyword CELL in line 4 of t.scl\n"},
         // What no crystal or experiment has is refused with its line, not run as something else.
         {"CELL 0 7.3 8.2 90 104.3 90\n", false, " => ERROR: impossible value(s) of keyword CELL in line 4 of t.scl: a cell"
                                                " length must lie between 0.1 and 10000 angstroms, an angle between 0 and 180 degrees\n"},
@@ -382,8 +385,9 @@ TEST(ScaloraSetUp, ControlFileKeywordsAndTheirErrors) {
                                                " length must lie between 0.1 and 10000 angstroms, an angle between 0 and 180 degrees\n"},
         {"CELL 5 5 5 120 120 120\n", false, " => ERROR: impossible value(s) of keyword CELL in line 4 of t.scl: these"
                                            " lengths and angles make no cell\n"},
-        {"WAVE 1e60\n", false, " => ERROR: impossible value(s) of keyword WAVE in line 4 of t.scl: a wavelength lies"
-                              " between 0 and 100 angstroms\n"},
+        {"WAVE 1e6\n", false, " => ERROR: impossible value(s) of keyword WAVE in line 4 of t.scl: a wavelength lies"
+                             " between 0 and 100 angstroms\n"},
+        {"WAVE 1e60\n", false, " => Error reading the value(s) of keyword WAVE in line 4 of t.scl\n"},
         {"WAVE 0\n", false, " => ERROR: impossible value(s) of keyword WAVE in line 4 of t.scl: a wavelength lies"
                            " between 0 and 100 angstroms\n"},
     };

@@ -50,9 +50,15 @@ TEST(TwinLawBlock, ItemsErrorsAndEnd) {
         {"TWIN_typ 2\n! comment\ntwin_mat 1 0 0 0 1 0 0 0 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\n", true, 2, 1, ""},
         {"TWIN_typ 5\n", false, 0, 0, " => Message Error:  => Illegal TWIN_typ: It should be 1,2 or 3!\n"},
         {"TWIN_typ 0\n", false, 0, 0, " => Message Error:  => Illegal TWIN_typ: It should be 1,2 or 3!\n"},
-        {"TWIN_typ x\n", false, 0, 0, " => Message Error:  => Error reading the TWIN law file, item: TWIN_typ\n"},
+        {"TWIN_typ x\n", false, 0, 0,
+         " => Message Error:  => Error reading the TWIN law file, item: TWIN_typ in line 1 of t.scl\n"},
         {"TWIN_typ 1\nTWIN_mat 1 0 0 0 1\n", false, 1, 0,
-         " => Message Error:  => Error reading the TWIN law file, item: TWIN_mat\n"},
+         " => Message Error:  => Error reading the TWIN law file, item: TWIN_mat in line 2 of t.scl\n"},
+        // a matrix or rotation beyond single precision reads as no number, not as an infinity
+        {"TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1e39\n", false, 1, 0,
+         " => Message Error:  => Error reading the TWIN law file, item: TWIN_mat in line 2 of t.scl\n"},
+        {"TWIN_typ 4\nTWIN_rot 0 0 1 1e39\n", false, 4, 1,
+         " => Message Error:  => Error reading the TWIN law file, item: TWIN_rot in line 2 of t.scl\n"},
         {"TWIN_typ 4\nTWIN_rot 0 0 1 90\nTWIN_end\n", true, 4, 2, ""},
     };
     for (const auto& c : cases) {
