@@ -93,7 +93,6 @@ void Read_Run_File_Data(Engine_State& st, int k) {
 void Read_Counter_Run_File_Data(Engine_State& st, int k) {
     namespace dp = TSML_Diffraction_Patterns;
     auto& p = st.Pat;
-    auto& d = st.Dyn;
     Write_Listing("  -> Parameters from *.dat file:");
     const int before = p.Data_Line_Count;
     std::istringstream in(Rest_Of_Data_File(st));
@@ -144,20 +143,9 @@ void Read_Counter_Run_File_Data(Engine_State& st, int k) {
     if (failed) stop();
     p.NPTS(k) = npts;
     p.THMAX(k) = p.THMIN(k) + static_cast<float>(npts - 1) * p.STEP(k);
-    float* ty = &d.Y(1, k);
-    float* tv = &d.VAR(1, k);
-    int* iw = &d.IWW(1, k);
-    bool signal = false;
-    for (int i = 0; i < npts; ++i) {
-        const auto j = static_cast<std::size_t>(i);
-        ty[i] = pat.y[j];
-        tv[i] = pat.sigma[j];
-        iw[i] = std::max(r.counters[j], 1);
-        signal = signal || ty[i] > 0.0f;
-    }
+    Copy_Counted_Points(st, k, pat, r.counters);
     p.Data_Line_Count = before + 5 + lines + 1;
     p.Bank_No = r.bank;
-    if (!signal) No_Signal_Stop(st);
     Set_Step_Abscissae(st, k);
 }
 

@@ -208,6 +208,16 @@ void Library_Pattern_Refusal(Engine_State& st, int before, std::string_view stop
     Data_File_Error(st, why);
 }
 
+void Copy_Counted_Points(Engine_State& st, int k, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat,
+                         const std::vector<int>& counters) {
+    const int n = st.Pat.NPTS(k);
+    std::copy_n(pat.y.begin(), n, &st.Dyn.Y(1, k));
+    std::copy_n(pat.sigma.begin(), n, &st.Dyn.VAR(1, k));
+    int* iw = &st.Dyn.IWW(1, k);
+    for (int i = 0; i < n; ++i) iw[i] = std::max(counters[static_cast<std::size_t>(i)], 1);
+    Check_Some_Signal(st, k);
+}
+
 void Copy_Pattern_Range(Engine_State& st, int k, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat) {
     auto& p = st.Pat;
     p.NPTS(k) = pat.npts;

@@ -72,7 +72,6 @@ void Read_Free_Scan_Data(Engine_State& st, int k) {
 void Read_Counter_Scan_Data(Engine_State& st, int k) {
     namespace dp = TSML_Diffraction_Patterns;
     auto& p = st.Pat;
-    auto& d = st.Dyn;
     const int before = p.Data_Line_Count;
     std::istringstream in(Rest_Of_Data_File(st));
     Data_File_Tabs_Are_Blanks(); // the range in free format
@@ -81,20 +80,8 @@ void Read_Counter_Scan_Data(Engine_State& st, int k) {
     dp::Read_Pattern_Old_RK1_Reading(in, pat, r);
     Checked_Reading(st, before, pat, r.range_line, 2);
     p.Data_Line_Count = before + r.last_line;
-    const int n = pat.npts;
     Copy_Pattern_Range(st, k, pat);
-    float* ty = &d.Y(1, k);
-    float* tv = &d.VAR(1, k);
-    int* iw = &d.IWW(1, k);
-    bool signal = false;
-    for (int i = 0; i < n; ++i) {
-        const auto j = static_cast<std::size_t>(i);
-        ty[i] = pat.y[j];
-        tv[i] = pat.sigma[j];
-        iw[i] = r.counters[j] == 0 ? 1 : r.counters[j];
-        signal = signal || ty[i] > 0.0f;
-    }
-    if (!signal) No_Signal_Stop(st);
+    Copy_Counted_Points(st, k, pat, r.counters);
     Set_Step_Abscissae(st, k);
     Write_Datt_Line(st, k);
 }
@@ -260,7 +247,6 @@ void Read_Triplet_Data(Engine_State& st, int k) {
 void Read_Multidetector_Data(Engine_State& st, int k) {
     namespace dp = TSML_Diffraction_Patterns;
     auto& p = st.Pat;
-    auto& d = st.Dyn;
     Write_Listing(" -> Heading of input data:");
     Write_Listing("");
     const int before = p.Data_Line_Count;
@@ -281,20 +267,8 @@ void Read_Multidetector_Data(Engine_State& st, int k) {
     if (head >= 4) Write_Listing("   -> Monitors: " + Tessera::fmt_F(m1, 8, 0) + Tessera::fmt_F(m2 < 1.0f ? m1 : m2, 8, 0));
     Checked_Reading(st, before, pat, r.last_line, 2);
     p.Data_Line_Count = before + r.last_line;
-    const int n = pat.npts;
     Copy_Pattern_Range(st, k, pat);
-    float* ty = &d.Y(1, k);
-    float* tv = &d.VAR(1, k);
-    int* iw = &d.IWW(1, k);
-    bool signal = false;
-    for (int i = 0; i < n; ++i) {
-        const auto j = static_cast<std::size_t>(i);
-        ty[i] = pat.y[j];
-        tv[i] = pat.sigma[j];
-        iw[i] = r.counters[j] == 0 ? 1 : r.counters[j];
-        signal = signal || ty[i] > 0.0f;
-    }
-    if (!signal) No_Signal_Stop(st);
+    Copy_Counted_Points(st, k, pat, r.counters);
     Set_Step_Abscissae(st, k);
     Write_Datt_Line(st, k);
 }

@@ -98,4 +98,9 @@ void Library_Pattern_Refusal(Engine_State& st, int before, std::string_view stop
 // NPTS, THMIN, STEP and THMAX of pattern k from the library reader's record.
 void Copy_Pattern_Range(Engine_State& st, int k, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat);
 
+// The NPTS(k) counts, variances and counter counts (one of 0 or below counts as 1) of pattern k from a
+// library reading of a counter file; a pattern without a count above zero stops the run.
+void Copy_Counted_Points(Engine_State& st, int k, const TSML_Diffraction_Patterns::Diffraction_Pattern& pat,
+                         const std::vector<int>& counters);
+
 } // namespace refine
