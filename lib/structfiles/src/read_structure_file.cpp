@@ -12,7 +12,6 @@
 
 #include "structfile_text.hpp"
 #include "structfiles/cif_structure.hpp"
-#include "structfiles/pcr_structure.hpp"
 #include "structfiles/shelx_structure.hpp"
 #include "structfiles/structfile_error.hpp"
 #include "structfiles/tsl_structure.hpp"
@@ -48,6 +47,9 @@ bool refuse_nul(std::span<const std::string_view> lines, std::string_view filena
 }
 
 } // namespace
+
+const char* const Control_File_Refusal =
+    " => A control file (.pcr) is read by the refinement engine's reader, not by this one";
 
 void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_Type& group, Atom_List_Type& atoms,
                          std::string_view mode, std::optional<int> phase, Job_Info_Type* job,
@@ -88,7 +90,7 @@ void Read_Structure_File(std::string_view filename, Cell_Type& cell, SpaceGroup_
     if (refuse_nul(work, filename)) return;
     int n = static_cast<int>(work.size());
     if (m == "cif") Read_Cif_Structure(work, n, cell, group, atoms, frame, phase);
-    else if (m == "pcr") Read_Pcr_Structure(work, n, cell, group, atoms, frame, phase);
+    else if (m == "pcr") Set_Structfile_Error(Control_File_Refusal);
     else if (m == "shx") Read_Shx_Structure(work, n, cell, group, atoms, frame, notes);
     else Read_Tsl_Structure(work, n, cell, group, atoms, frame, phase, job);
     if (Err_Structfile.Err_Flag) Err_Structfile_Place.File = std::string(detail::strip(filename));

@@ -1,4 +1,4 @@
-// Front end (modes, lines held by the caller, missing files) and the control-file phase reader.
+// Front end (modes, lines held by the caller, missing files, a control file sent to the engine's reader).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "scratch_dir.hpp"
-#include "structfiles/pcr_structure.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/symmetry_error.hpp"
 #include "test_support.hpp"
@@ -161,90 +160,18 @@ TEST(StructureFiles, LinesAcrossTheReadersBlocks) {
     std::remove(path.c_str());
 }
 
-namespace {
-const char* Pcr = R"(COMM two phases
-! Files => DAT-file: x
-!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
-   0   7   2   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
-!-------------------------------------------------------------------------------
-!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00
-!-------------------------------------------------------------------------------
-Silicon
-!
-!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
-   2   0   0 0.0 0.0 1.0   0   0   0   0   0          0.000   0   7   0
-!
-F d -3 m                 <--Space group symbol
-!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
-Si1    SI     0.12500  0.12500  0.12500  0.50000   0.04167   0   0   0    0
-                  0.00     0.00     0.00     0.00      0.00
-O1     O-2    0.50000  0.25000  0.00000  0.50000   0.04167   0   0   2    0
-                  0.00     0.00     0.00     0.00      0.00
-  0.00100  0.00200  0.00300  0.00000  0.00000  0.00000
-     0.00     0.00     0.00     0.00     0.00     0.00
-!     a          b         c        alpha      beta       gamma      #Cell Info
-   5.430900   5.430900   5.430900  90.000000  90.000000  90.000000 # cubic
-!-------------------------------------------------------------------------------
-!  Data for PHASE number:   2  ==> Current R_Bragg for Pattern#  1:     0.00
-!-------------------------------------------------------------------------------
-Second
-!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
-   5   0   0 0.0 0.0 1.0   0   0   0   0   0          0.000   0   7   0
-P -1                     <--Space group symbol
-!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes
-C1     C      0.10000  0.20000  0.30000  1.00000   1.00000   0   0   0    0
-                  0.00     0.00     0.00     0.00      0.00
-!     a          b         c        alpha      beta       gamma      #Cell Info
-   4.0   5.0   6.0  90.0  90.0  90.0
-)";
+// A control file's phase is the engine's to read (refine::Read_Structure_File): this front end refuses the
+// mode rather than read the file by landmarks of its own.
+TEST(StructureFiles, ControlFileModeRefused) {
+    for (const char* mode : {"pcr", "PCR", "Pcr_file"}) {
+        Read_Result r = read_text("COMM x\n", mode);
+        EXPECT_TRUE(r.error) << mode;
+        EXPECT_EQ(r.message, Control_File_Refusal) << mode;
+        EXPECT_EQ(r.atoms.N_Atoms, 0) << mode;
+    }
 }
 
-TEST(PcrStructure, PhasesCellGroupAndAtoms) {
-    Read_Result r = read_text(Pcr, "pcr", 1);
-    ASSERT_FALSE(r.error) << r.message;
-    EXPECT_FLOAT_EQ(r.cell.Lengths[0], 5.4309f);
-    EXPECT_EQ(r.group.Multiplicity, 192);
-    ASSERT_EQ(r.atoms.N_Atoms, 2);
-    EXPECT_EQ(r.atoms.Atoms[0].Chem_Symbol.trimmed(), "Si");
-    EXPECT_EQ(r.atoms.Atoms[0].Mult, 8);
-    EXPECT_EQ(r.atoms.Atoms[1].Chem_Symbol.trimmed(), "O");
-    EXPECT_EQ(r.atoms.Atoms[1].Th_Type.trimmed(), "aniso");
-    EXPECT_FLOAT_EQ(r.atoms.Atoms[1].U[2], 0.003f);
-    // Phase 2 declares 5 atoms but lists one: refused at its last atom, as crvk refuses it (no phase of
-    // fewer atoms, nor the lines after them read as atoms); with Nat 1 it reads.
-    Read_Result p2 = read_text(Pcr, "pcr", 2);
-    EXPECT_TRUE(p2.error);
-    EXPECT_EQ(p2.message, " => Nat gives 5 atoms, the phase holds 1");
-    EXPECT_EQ(p2.atoms.N_Atoms, 0);
-    std::string one = Pcr;
-    one.replace(one.rfind("   5   0   0 0.0 0.0 1.0"), 4, "   1");
-    Read_Result p1 = read_text(one, "pcr", 2);
-    ASSERT_FALSE(p1.error) << p1.message;
-    EXPECT_FLOAT_EQ(p1.cell.Lengths[2], 6.0f);
-    EXPECT_EQ(p1.group.Multiplicity, 2);
-    EXPECT_EQ(p1.atoms.N_Atoms, 1);
-}
-
-TEST(PcrStructure, Errors) {
-    std::string s = Pcr;
-    auto with = [&](const std::string& from, const std::string& to) {
-        std::string t = s;
-        t.replace(t.find(from), from.size(), to);
-        return t;
-    };
-    EXPECT_EQ(read_text(with("   0   7   2   0", "   0   7   0   0"), "pcr").message,
-              " No Phase information was found in this PCR file. Please, check it!");
-    EXPECT_EQ(read_text(with("   0   7   2   0", "   0   7   3   0"), "pcr").message,
-              " Locating Phases failed in this PCR. Please, check it!");
-    EXPECT_EQ(read_text(with("   5.430900   5.430900   5.430900  90.000000", "   5.430900   5.430900  90.000000"), "pcr")
-                  .message,
-              " => Problems reading Cell Parameters on PCR file");
-    EXPECT_EQ(read_text(with("!Atom   Typ       X", "!Atom   Typ  Mag   X"), "pcr").message,
-              " => Magnetic phase blocks are not read here");
-}
-
-// One group text, every reader: the TSL "Spgr" line, a CIF's H-M item (quoted, as CIFs write it) and the
-// control file's symbol line build the group the library builds from the text itself, a number with its
+// One group text, every reader: the TSL "Spgr" line and a CIF's H-M item (quoted, as CIFs write it) build the group the library builds from the text itself, a number with its
 // setting included, and refuse what it refuses. Multiplicities are cctbx's (sgtbx order_z of "227:2",
 // "148:R", "141:2", "167:R", "68:1").
 TEST(StructureFiles, EveryReaderBuildsTheSameGroupForTheSameText) {
@@ -264,13 +191,6 @@ TEST(StructureFiles, EveryReaderBuildsTheSameGroupForTheSameText) {
                "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M '" + g +
                "'\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0.1 0.2 0.3\n";
     };
-    auto pcr = [](const std::string& g) {
-        std::string text = Pcr;
-        const std::string old = "F d -3 m                 <--Space group symbol";
-        text.replace(text.find(old), old.size(), g + std::string(25 - std::min<std::size_t>(g.size(), 24), ' ') +
-                                                     "<--Space group symbol");
-        return text;
-    };
     for (const auto& c : cases) {
         SpaceGroup_Type direct;
         TSML_Symmetry::Reset_Symmetry_Error();
@@ -283,7 +203,7 @@ TEST(StructureFiles, EveryReaderBuildsTheSameGroupForTheSameText) {
             EXPECT_EQ(direct.Multiplicity, c.order) << c.text;
         }
         const std::pair<const char*, std::string> readers[] = {
-            {"tsl", tsl(c.text)}, {"cif", cif(c.text)}, {"pcr", pcr(c.text)}};
+            {"tsl", tsl(c.text)}, {"cif", cif(c.text)}};
         for (const auto& [mode, text] : readers) {
             const Read_Result r = read_text(text, mode);
             if (!built) {

@@ -50,15 +50,6 @@ TEST(ReaderBadInput, EachFixtureIsTheReadersErrorAtItsLine) {
         // A damaged copy: NUL bytes in a loop tag (the column would be dropped) or in a value.
         {"cif_nul_in_tag.cif", "cif", " => A NUL byte: the file is damaged", 16},
         {"shx_nul_in_site_factor.ins", "shx", " => A NUL byte: the file is damaged", 10},
-        {"pcr_garbage_group.pcr", "pcr", " => Problems reading Space group on PCR file: Q q -9 #% -> ", 13},
-        {"pcr_cell_negative_length.pcr", "pcr", " => Bad cell parameters: a = -5.4309 is not a positive length", 18},
-        {"pcr_cell_open_angles.pcr", "pcr",
-         " => Bad cell parameters: the angles 170, 170, 170 cannot close a cell", 18},
-        // A word of an atom line that is no number: the atom was dropped, the phase written without it.
-        {"pcr_atom_bad_word.pcr", "pcr",
-         " => The numbers of atom O1 do not read (x y z Biso Occ, each a finite number)", 17},
-        // Fewer atoms than Nat: taken as a phase of one atom (in PbSO4 the scale line became a fifth atom).
-        {"pcr_nat_beyond_atoms.pcr", "pcr", " => Nat gives 2 atoms, the phase holds 1", 15},
     };
     for (const Bad_File& c : cases) {
         const std::string path = std::string(TESSERA_TEST_DATA) + "/bad_input/" + c.file;
@@ -75,8 +66,8 @@ TEST(ReaderBadInput, EachFixtureIsTheReadersErrorAtItsLine) {
         EXPECT_EQ(Err_Structfile_Place.File, path) << c.file;
         EXPECT_EQ(r.atoms.N_Atoms, 0) << c.file; // nothing is handed on as if it were the structure
     }
-    for (const char* f : {"pcr_garbage_group.pcr", "shx_symm_no_group.ins"}) {
-        Read_Result g = read_file(std::string(TESSERA_TEST_DATA) + "/bad_input/" + f, f[0] == 'p' ? "pcr" : "shx");
+    for (const char* f : {"shx_symm_no_group.ins"}) {
+        Read_Result g = read_file(std::string(TESSERA_TEST_DATA) + "/bad_input/" + f, "shx");
         EXPECT_EQ(g.group.Multiplicity, 0) << f; // no group is passed on as if it were the file's
     }
 }

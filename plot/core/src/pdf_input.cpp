@@ -15,6 +15,7 @@
 #include "plot/profile_readers.hpp"
 #include "plot/quintaro_state.hpp"
 #include "plot/window_calls.hpp"
+#include "refine/setup/structure_file.hpp"
 #include "structfiles/read_structure_file.hpp"
 #include "structfiles/structfile_error.hpp"
 #include "structfiles/tsl_structure.hpp"
@@ -106,7 +107,7 @@ bool Read_PDF_Structure_Panel(std::string_view cell, std::string_view group, std
 
 bool Import_PDF_Structure(const std::string& file, std::string_view mode, PDF_Structure& st, std::string& message) {
     PDF_Structure s;
-    TSML_Structure_Files::Read_Structure_File(file, s.cell, s.group, s.atoms, mode);
+    refine::Read_Structure_File(file, s.cell, s.group, s.atoms, mode);
     const auto& err = TSML_Structure_Files::Err_Structfile;
     if (err.Err_Flag || TSML_Atoms::Atom_Count(s.atoms) < 1) {
         const std::string kind = mode == "CIF" ? "CIF" : mode == "PCR" ? "PCR" : mode == "SHX" ? "SHELX" : "TSL";

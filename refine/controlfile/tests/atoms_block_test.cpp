@@ -8,7 +8,9 @@
 
 #include "refine/controlfile/atom_lines.hpp"
 #include "refine/controlfile/blocks.hpp"
-#include "structfiles/pcr_structure.hpp"
+#include "refine/setup/structure_file.hpp"
+#include "structfiles/structfile_error.hpp"
+#include "symmetry/construction.hpp"
 
 using namespace refine;
 using TSML_Text_Tools::FindFMT_Status;
@@ -437,36 +439,29 @@ TEST(AtomsBlock, MagneticVectorsOfThePhase) {
     EXPECT_EQ(st->Ph.PHASE_MAG_K(1, 3), 1);
 }
 
-// The written crystal atoms read back through the library's control-file phase reader (the one the
-// suite's other programs use) with the same atoms.
-TEST(AtomsBlock, WrittenAtomsReadByTheLibraryPhaseReader) {
+// The crystal atoms read, as the structure front end of the other programs hands them on (the atoms
+// of the phase, its group as built, the Th_Type of N_t 2 with its betas).
+TEST(AtomsBlock, AtomsHandedOnByThePhaseStructure) {
     auto st = state_with({{0, 5}});
     st->Ph.Atom_Mode(1) = 1;
     ASSERT_TRUE(read_block(*st, fixture("pbso4_atoms.pcr"), 1)) << messages();
-    std::string file = "COMM PbSO4\n!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut\n"
-                       "   0   5   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0\n"
-                       "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00\n"
-                       "PbSO4\n!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More\n"
-                       "   5   0   0 0.0 0.0 1.0   0   0   0   0   0       0.000   0   5   0\n"
-                       "P n m a                  <--Space group symbol\n";
-    file += write_block(*st, 1);
-    file += "!     a          b         c        alpha      beta       gamma      #Cell Info\n"
-            "   8.480000   5.398000   6.958000  90.000000  90.000000  90.000000\n";
-    std::vector<std::string> lines;
-    std::stringstream in(file);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_TRUE(read_block(*st, write_block(*st, 1), 1)) << messages();
+    st->Ctl.NPHASE = 1;
+    TSML_Symmetry::Set_SpaceGroup("P n m a", st->Ph.Phase_SpaceGroup(1));
+    const float cell_values[6] = {8.48f, 5.398f, 6.958f, 90.0f, 90.0f, 90.0f};
+    for (int i = 0; i < 6; ++i) st->PP.Phase_Cell(1, i + 1, 1) = cell_values[i];
     TSML_Structure_Files::Cell_Type cell;
     TSML_Structure_Files::SpaceGroup_Type group;
     TSML_Structure_Files::Atom_List_Type atoms;
-    TSML_Structure_Files::Read_Pcr_Structure(lines, static_cast<int>(lines.size()), cell, group, atoms);
+    Phase_Structure(*st, 1, cell, group, atoms);
     ASSERT_FALSE(TSML_Structure_Files::Err_Structfile.Err_Flag) << TSML_Structure_Files::Err_Structfile.message();
     ASSERT_EQ(TSML_Atoms::Atom_Count(atoms), 5);
     for (int j = 1; j <= 5; ++j) {
         const auto& a = atoms.Atoms[static_cast<std::size_t>(j - 1)];
         EXPECT_EQ(a.Label.trimmed(), st->At.Atom_Label(j).trimmed());
-        for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(a.X[static_cast<std::size_t>(c)], st->At.Atom_Par(j, c + 1));
-        EXPECT_FLOAT_EQ(a.Biso, st->At.Atom_Par(j, 4));
-        EXPECT_FLOAT_EQ(a.Occ, st->At.Atom_Par(j, 5));
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(a.X[static_cast<std::size_t>(c)], st->At.Atom_Par(j, c + 1));
+        EXPECT_EQ(a.Biso, st->At.Atom_Par(j, 4));
+        EXPECT_EQ(a.Occ, st->At.Atom_Par(j, 5));
         EXPECT_EQ(a.Th_Type.trimmed(), j == 3 ? "aniso" : "isotr");
     }
     EXPECT_FLOAT_EQ(atoms.Atoms[2].U[4], 0.00021f);

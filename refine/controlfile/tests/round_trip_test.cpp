@@ -1,6 +1,6 @@
 // The whole control file read, written, read and written again: the second text equals the first byte
 // for byte and the two states are the same store for store; the crystal phases of the written file
-// read back through the library's own control-file phase reader with the same cell, group and atoms.
+// read back through the structure front end of the other programs with the same cell, group and atoms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +15,7 @@
 #include "refine/setup/control_file_setup.hpp"
 #include "scratch_dir.hpp"
 #include "read_support.hpp"
-#include "structfiles/pcr_structure.hpp"
+#include "refine/setup/structure_file.hpp"
 #include "structfiles/structfile_error.hpp"
 #include "symmetry/spacegroup_record.hpp"
 
@@ -71,12 +71,6 @@ protected:
     }
 };
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
 
 } // namespace
 
@@ -97,37 +91,42 @@ TEST_P(RoundTrip, SecondWriteIsTheFirstAndTheStatesAgree) {
     EXPECT_EQ(Differing_Stores(*b, *c3), std::vector<std::string>{});
     EXPECT_EQ(Differing_Stores(*a, *b), std::vector<std::string>{});
 
-    // Every crystal phase of the written file, as the library's phase reader sees it.
-    const auto lines = lines_of(first);
+    // Every phase of the written file as the structure front end of the other programs gives it: the
+    // values the engine read, bit for bit; a phase without crystal atoms refused, naming the phase.
+    const std::string written = (dir.path() / "front_end.pcr").string();
+    std::ofstream(written) << first;
     for (int p = 1; p <= b->Ctl.NPHASE; ++p) {
-        if (b->Ph.Jbt(p) != 0) continue;
-        // A Hall line is written without the "<--Space group symbol" mark the library's reader looks for.
-        if (b->Ph.SpG_Kind(p) == 1) continue;
         TSML_Crystal_Metrics::Cell_Type cell;
         TSML_Symmetry::SpaceGroup_Type group;
         TSML_Atoms::Atom_List_Type atoms;
-        TSML_Structure_Files::Read_Pcr_Structure(lines, static_cast<int>(lines.size()), cell, group, atoms,
-                                                 std::nullopt, p);
-        ASSERT_FALSE(TSML_Structure_Files::Err_Structfile.Err_Flag) << TSML_Structure_Files::Err_Structfile.message();
+        Read_Structure_File(written, cell, group, atoms, "pcr", p);
+        const int jbt = b->Ph.Jbt(p);
+        if (!(jbt == 0 || std::abs(jbt) == 2 || jbt == 6 || std::abs(jbt) == 3)) {
+            EXPECT_TRUE(TSML_Structure_Files::Err_Structfile.Err_Flag) << p;
+            EXPECT_NE(TSML_Structure_Files::Err_Structfile.message().find("Phase " + std::to_string(p)),
+                      std::string::npos);
+            continue;
+        }
+        ASSERT_FALSE(TSML_Structure_Files::Err_Structfile.Err_Flag)
+            << p << ": " << TSML_Structure_Files::Structfile_Error_With_Place();
         for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(cell.Lengths[k], b->PP.Phase_Cell(p, k + 1, 1), 1e-4) << p;
-            EXPECT_NEAR(cell.Angles[k], b->PP.Phase_Cell(p, k + 4, 1), 1e-4) << p;
+            EXPECT_EQ(cell.Lengths[k], b->PP.Phase_Cell(p, k + 1, 1)) << p;
+            EXPECT_EQ(cell.Angles[k], b->PP.Phase_Cell(p, k + 4, 1)) << p;
         }
-        // The group of a symbol or Hall line; a phase given by its operators is built by the engine from
-        // the operators as listed, while the library's reader takes the symbol line above them.
         const auto& g = b->Ph.Phase_SpaceGroup(p);
-        if (b->Ph.Isy(p) == 0) {
-            EXPECT_EQ(group.Multiplicity, g.Multiplicity) << p;
-            EXPECT_EQ(group.Hall_Symbol.trimmed(), g.Hall_Symbol.trimmed()) << p;
-        }
-        ASSERT_EQ(atoms.N_Atoms, b->Ph.Nat(p)) << p;
+        EXPECT_EQ(group.Multiplicity, g.Multiplicity) << p;
+        EXPECT_EQ(group.Hall_Symbol.trimmed(), g.Hall_Symbol.trimmed()) << p;
+        const bool listed = !(std::abs(jbt) == 3 || (std::abs(jbt) == 2 && b->Ph.Nat(p) == 0));
+        ASSERT_EQ(atoms.N_Atoms, listed ? b->Ph.Nat(p) : 0) << p;
         int first_atom = 0;
         for (int q = 1; q < p; ++q) first_atom += b->Ph.Nat(q);
         for (int i = 0; i < atoms.N_Atoms; ++i) {
             const int j = first_atom + i + 1;
             EXPECT_EQ(atoms.Atoms[i].Label.trimmed(), b->At.Atom_Label(j).trimmed());
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(atoms.Atoms[i].X[k], b->At.Atom_Par(j, k + 1), 1e-5);
-            EXPECT_NEAR(atoms.Atoms[i].Biso, b->At.Atom_Par(j, 4), 1e-5);
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(atoms.Atoms[i].X[k], b->At.Atom_Par(j, k + 1));
+            EXPECT_EQ(atoms.Atoms[i].Biso, b->At.Atom_Par(j, 4));
+            EXPECT_EQ(atoms.Atoms[i].Occ, b->At.Atom_Par(j, 5));
+            EXPECT_EQ(atoms.Atoms[i].Th_Type.trimmed(), b->At.N_t(j) == 2 ? "aniso" : "isotr");
         }
     }
 }

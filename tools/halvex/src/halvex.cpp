@@ -18,6 +18,7 @@
 #include "math/text_basics.hpp"
 #include "refine/codes/reset.hpp"
 #include "refine/controlfile/control_file.hpp"
+#include "refine/setup/structure_file.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/run_context.hpp"
 #include "structfiles/structure_files.hpp"
@@ -280,7 +281,7 @@ bool Fill_Phase_From_File(Engine_State& st, int k, const std::string& file, int&
     TSML_Symmetry::SpaceGroup_Type group;
     TSML_Atoms::Atom_List_Type atoms;
     std::vector<std::string> notes;
-    SF::Read_Structure_File(name, cell, group, atoms, mode, std::nullopt, nullptr, nullptr, std::nullopt, &notes);
+    refine::Read_Structure_File(name, cell, group, atoms, mode, std::nullopt, &notes);
     if (SF::Err_Structfile.Err_Flag) return fail(reader_message(name));
     for (const std::string& n : notes) out << n << " (" << name << ")\n";
 
