@@ -5,6 +5,7 @@
 #include <span>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -389,6 +390,15 @@ Run_Outcome Run_Halvex(const std::vector<std::string>& args, std::ostream& out, 
         return {1, true};
     }
     const std::string job = args[0].substr(0, p);
+    // A listed control file is the user's: the one written must not replace it.
+    for (const std::string& f : files) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(rtrim(f), job + ".pcr", ec)) {
+            errors << " => The buffer file lists " << rtrim(f) << ", the control file it would write: give the list"
+                   " another name\n";
+            return {1, true};
+        }
+    }
     int irf = 0;
     std::string resolution;
     if (args.size() >= 2) {

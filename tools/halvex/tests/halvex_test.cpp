@@ -539,3 +539,25 @@ TEST(HalvexSingleFile, ShelxContinuationsAfterAnyField) {
             for (int c = 0; c < 6; ++c) EXPECT_NEAR(A.Atom_Par(u, 13 + c), a.beta[c], 0.51e-8) << c;
     }
 }
+
+// A buffer file that lists the control file it would write (the list "pbso4.buf" naming "pbso4.pcr", by
+// any path) is refused before anything is read or written: the listed file is the user's.
+TEST(HalvexBuffer, AListedControlFileIsNeverTheOneWritten) {
+    Test_Support::Scratch_Folder_Current here("halvex_own_output");
+    const std::string pbso4 = Test_Support::File_Text(Data + "/../../../../examples/pbso4/pbso4.pcr");
+    put("pbso4.pcr", pbso4);
+    fs::create_directory("sub");
+    for (const char* list : {"pbso4.pcr\n", "./sub/../pbso4.pcr\n", "quartz.cif\npbso4.pcr\n"}) {
+        put("pbso4.buf", list);
+        const Outcome x = run({"pbso4.buf"});
+        EXPECT_EQ(x.r.status, 1) << list;
+        EXPECT_NE(x.out.find("the control file it would write"), std::string::npos) << list << x.out;
+        EXPECT_EQ(Test_Support::File_Text("pbso4.pcr"), pbso4) << list;
+    }
+    // Another job's name reads the same file and writes its own.
+    put("other.buf", "pbso4.pcr\n");
+    EXPECT_EQ(run({"other.buf"}).r.status, 0);
+    EXPECT_EQ(Test_Support::File_Text("pbso4.pcr"), pbso4);
+    EXPECT_NE(Test_Support::File_Text("other.pcr").find("\nPb     Pb      0.18820  0.25000  0.16700  0.78957"),
+              std::string::npos);
+}
