@@ -180,6 +180,14 @@ std::vector<Job> jobs() {
         "0.50000",  "0.78957",  "0.08500",  "0.02600",   "0.80600",   "1.00000", "0.78957"};
     return {
         {"pbso4", pbso4, pbso4_words, 8},
+        // The same job as a crvk run rewrote it: words of five and six digits, each read as its nearest float
+        // (S x 0.06276 is 0.0627600029, not the 0.0627599955 a digit-by-digit sum in single precision gives).
+        {"pbso4_refined", slurp(source("tests/structure_readers/data/pbso4_refined.pcr")),
+         {"8.479509", "5.398027", "6.959341", "90.000000", "90.000000", "90.000000",
+          "0.187799", "0.25000", "0.16745", "0.50000", "1.90223", "0.06276", "0.25000", "0.68388", "0.50000", "1.44452",
+          "-0.08780", "0.25000", "0.59324", "0.50000", "1.33622", "0.18485", "0.25000", "0.53910", "0.50000", "1.98506",
+          "0.07669", "0.02477", "0.81348", "1.00000", "1.37624"},
+         8},
         // Two phases: the nuclear one is phase 1.
         {"mno_two_phases", mno,
          {"4.445000", "4.445000", "4.445000", "90.000000", "90.000000", "90.000000", "0.00000", "0.00000",
