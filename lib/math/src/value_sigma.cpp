@@ -98,7 +98,9 @@ void Append_Value_Sigma(std::string& out, float value, float sigma, const Su_Lay
     case Su_Layout::Kind::Columns: {
         const int d = Layout_Decimals(value, sigma, layout), more = d - layout.decimals;
         append_F_held(out, value, layout.width + more, d);
+        if (layout.su_in_parentheses) out += '(';
         append_F_held(out, sigma, layout.su_width + more, d);
+        if (layout.su_in_parentheses) out += ')';
         return;
     }
     case Su_Layout::Kind::Field:
