@@ -46,6 +46,17 @@ void append_value(std::string& out, float value, int n) {
     if (out.size() > at && out.back() == '.') out.pop_back();
 }
 
+// Fw.d, or a field as wide as the number needs with one blank before it where w cannot hold it: a fixed
+// column never shows asterisks in place of a value or a su.
+void append_F_held(std::string& out, float v, int w, int d) {
+    const std::size_t at = out.size();
+    Tessera::append_F(out, v, w, d);
+    if (out.find('*', at) == std::string::npos) return;
+    out.resize(at);
+    out += ' ';
+    Tessera::append_F(out, v, 0, d);
+}
+
 void pad_left(std::string& out, std::size_t at, int width) {
     const std::size_t n = out.size() - at;
     if (width > 0 && n < static_cast<std::size_t>(width)) out.insert(at, static_cast<std::size_t>(width) - n, ' ');
@@ -86,13 +97,15 @@ void Append_Value_Sigma(std::string& out, float value, float sigma, const Su_Lay
     switch (layout.kind) {
     case Su_Layout::Kind::Columns: {
         const int d = Layout_Decimals(value, sigma, layout), more = d - layout.decimals;
-        Tessera::append_F(out, value, layout.width + more, d);
-        Tessera::append_F(out, sigma, layout.su_width + more, d);
+        append_F_held(out, value, layout.width + more, d);
+        if (layout.su_in_parentheses) out += '(';
+        append_F_held(out, sigma, layout.su_width + more, d);
+        if (layout.su_in_parentheses) out += ')';
         return;
     }
     case Su_Layout::Kind::Field:
         if (!usable(s)) {
-            Tessera::append_F(out, value, layout.width, layout.decimals);
+            append_F_held(out, value, layout.width, layout.decimals);
             out += '(';
             out += Tessera::fmt_I(0, layout.su_width);
             out += ')';
@@ -143,15 +156,28 @@ std::string Value_Sigma(float value, float sigma, const Su_Layout& layout) {
 
 void Value_Sigma_Text(float value, float sigma, std::string& text, const Su_Layout& layout) {
     const std::size_t N = text.size();
-    std::string t = Value_Sigma(value, sigma, layout);
-    // Too long for the text: the su's digits go first, then the value's last digit with them.
-    if (t.size() > N && t.back() == ')') {
-        const std::size_t open = t.rfind('(');
-        const std::size_t L = open + 1, room = N > L + 1 ? N - L - 1 : 0;
-        const std::string digits = t.substr(L, t.size() - L - 1);
-        if (digits.size() > room) t = t.substr(0, L >= 2 ? L - 2 : 0) + "(" + digits.substr(0, room) + ")";
+    auto with_blank = [](std::string t) {
+        if (t.empty() || t[0] != '-') t.insert(0, 1, ' ');
+        return t;
+    };
+    std::string t = with_blank(Value_Sigma(value, sigma, layout));
+    // Too long for the text: fewer decimals, value and su rounded to them (the su at least one unit of
+    // the last), else the value alone; never digits cut off a number.
+    const float s = std::fabs(sigma);
+    if (t.size() > N && usable(s) && layout.kind == Su_Layout::Kind::Text) {
+        for (int n = Layout_Decimals(value, sigma, layout) - 1; n >= 0 && t.size() > N; --n) {
+            std::string u;
+            append_value(u, value, n);
+            u += '(' + std::to_string(std::max(1LL, std::llround(double(s) * std::pow(10.0, n)))) + ')';
+            t = with_blank(u);
+        }
+        // No room for a su at all: the value alone, rounded to the su's place.
+        if (t.size() > N) {
+            std::string u;
+            append_value(u, value, 0);
+            t = with_blank(u);
+        }
     }
-    if (t.empty() || t[0] != '-') t.insert(0, 1, ' ');
     t.resize(N, ' ');
     text = t;
 }

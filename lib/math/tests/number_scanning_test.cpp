@@ -221,6 +221,8 @@ TEST(Sigma, ValueSigmaText) {
         EXPECT_EQ(t, c.text + std::string(20 - c.text.size(), ' ')) << c.v << " " << c.s;
     }
     std::string t(8, ' ');
-    Value_Sigma_Text(1.2345f, 0.0012f, t); // no room for both digits: the value loses its last one
-    EXPECT_EQ(t, " 1.234()");
+    // No room for both digits: fewer decimals, value and su rounded to them, never an empty su nor a
+    // value cut short (it was " 1.234()").
+    Value_Sigma_Text(1.2345f, 0.0012f, t);
+    EXPECT_EQ(t, " 1.23(1)");
 }

@@ -36,12 +36,17 @@ TEST(ValueSigma, LayoutsTakeTheDigitsOfTheRule) {
         {0.25f, 0.0f, Su_Layout::field(8, 5, 4), " 0.25000(   0)"},
         {-0.0878f, 0.0012f, Su_Layout::field(8, 5, 4), " -0.0878(  12)"},
         {12.5f, 3.0e-7f, Su_Layout::field(8, 5, 4), "12.5000000(   3)"},
+        // A field that cannot hold the value widens; the su is never shown as 0 nor the value as '*'.
+        {12.3456f, 3.0e-7f, Su_Layout::field(8, 5, 4), "12.3456001(   3)"},
+        {1234.5f, 0.9f, Su_Layout::field(8, 5, 4), "  1234.5(   9)"},
+        {123456.5f, 0.0f, Su_Layout::field(8, 5, 4), " 123456.50000(   0)"},
         // Two columns Fw.d: the column's decimals while the su shows there, else those of the rule, each
         // field wider by the decimals added.
         {0.01234f, 0.00012f, Su_Layout::columns(10, 5, 10), "   0.01234   0.00012"},
         {0.01234f, 3.0e-6f, Su_Layout::columns(10, 5, 10), "   0.012340   0.000003"},
         {51.759f, 0.003f, Su_Layout::columns(7, 2, 6), "  51.759  0.003"},
         {0.1817f, 0.00144f, Su_Layout::columns(7, 2, 5), "   0.1817 0.0014"},
+        {123456.78f, 0.01f, Su_Layout::columns(7, 2, 6), " 123456.78  0.01"},
     };
     for (const Case& c : cases) EXPECT_EQ(TSML_Text_Tools::Value_Sigma(c.v, c.s, c.layout), c.text) << c.v << " " << c.s;
 }

@@ -142,7 +142,8 @@ std::string Pcr_Value_Edit(float v, int w, int d, float su) {
     } else if (su > 0.0f && std::isfinite(su)) {
         k = std::clamp(TSML_Text_Tools::Su_Decimals(su, 10.0f), d, d + 3); // the su as 10 units or more
     }
-    return k == d ? "F" + std::to_string(w) + "." + std::to_string(d) : f_edit_for(v, w, k);
+    // The width grows where the value needs it at any decimals: asterisks would not read back.
+    return f_edit_for(v, w, k);
 }
 
 std::string Pcr_Field(const Tessera::Format_Value& v, std::string_view edit, bool first) {

@@ -180,11 +180,15 @@ Slot_Moves slot_moves(const Engine_State& st, const Cycle_Listing& L, int u, int
     return mv;
 }
 
-int round_int(double v) { return int(std::lround(v)); } // an su in its last digits, rounded
-
 // A value(su) field of the .sum through the one rule.
 std::string vsf(double v, double s, int width, int decimals, int su_width) {
     return TSML_Text_Tools::Value_Sigma(float(v), float(s), TSML_Text_Tools::Su_Layout::field(width, decimals, su_width));
+}
+
+// Value Fw.d and su "(Fsw.d)": the column's decimals, those of the rule where the su would show 0.
+std::string value_su_columns(double v, double s, int width, int decimals, int su_width) {
+    return TSML_Text_Tools::Value_Sigma(float(v), float(s),
+                                        TSML_Text_Tools::Su_Layout::columns_in_parentheses(width, decimals, su_width));
 }
 
 // Moments of a symmetry-mode phase built from its amplitudes: one line per magnetic atom, with the
@@ -234,10 +238,7 @@ void magnetisation(const Engine_State& st, const Shift_Record& moves, int ph, co
     for (const int unit : {Run_Unit::Listing, Run_Unit::Summary}) {
         Put_Lines(unit, "(/,a)", {"                                            Ma  (sMa)        Mb  (sMb)        Mc  (sMc)"});
         // Value and su in columns F8.3 and F6.3, with the decimals of the rule where the su would show 0.
-        const auto pair = [](double v, double s) {
-            const int k = TSML_Text_Tools::Layout_Decimals(float(v), float(s), TSML_Text_Tools::Su_Layout::columns(8, 3, 6));
-            return Tessera::fmt_F(v, 8 + k - 3, k) + "(" + Tessera::fmt_F(s, 6 + k - 3, k) + ")";
-        };
+        const auto pair = [](double v, double s) { return value_su_columns(v, s, 8, 3, 6); };
         Put_Line(unit, " => Vector Magnetization per unit cell:" + pair(mg.M[0], mg.sigma[0]) + " " + pair(mg.M[1], mg.sigma[1]) +
                            " " + pair(mg.M[2], mg.sigma[2]));
         Put_Line(unit, " => Module of Magnetization per unit cell:" + pair(mg.module, mg.module_sigma));
@@ -476,14 +477,18 @@ void Write_Magnetic_Cycle_Results(const Engine_State& st, Cycle_Listing& L, int 
                 Put_Lines(Run_Unit::Listing, "(3x,a,9f10.6,/,9x,9f10.6,/,9x,9f10.6,/,9x,9f10.6)", v);
             }
             if (L.Full_Listing) {
-                v = {label};
+                // Three coefficients a line, then the phase: each value(su) field F9.4(I4) by the one rule.
+                std::string line = "   " + label;
                 int n = 0;
-                for (int s : {6, 7, 8, 9, 10, 11, 13, 14, 15})
-                    v.insert(v.end(), {"C", ++n, "=", x(s), "(", round_int(sg(s) * 10000.0), ")"});
-                v.insert(v.end(), {"Phase/2pi=", x(12), "(", round_int(sg(12) * 10000.0), ")"});
-                Put_Lines(Run_Unit::Summary,
-                          "(3x,a,3(1x,a,i1,a,f9.4,a,i4,a),/,9x,3(1x,a,i1,a,f9.4,a,i4,a),/,9x,3(1x,a,i1,a,f9.4,a,i4,a),/,10x,a,f9.4,a,i4,a)",
-                          v);
+                for (int s : {6, 7, 8, 9, 10, 11, 13, 14, 15}) {
+                    if (n == 3 || n == 6) {
+                        Put_Line(Run_Unit::Summary, line);
+                        line = std::string(9, ' ');
+                    }
+                    line += " C" + std::to_string(++n) + "=" + vsf(x(s), sg(s), 9, 4, 4);
+                }
+                Put_Line(Run_Unit::Summary, line);
+                Put_Line(Run_Unit::Summary, std::string(10, ' ') + "Phase/2pi=" + vsf(x(12), sg(12), 9, 4, 4));
             }
             break;
         case Layout::Spherical: {
@@ -492,14 +497,20 @@ void Write_Magnetic_Cycle_Results(const Engine_State& st, Cycle_Listing& L, int 
                           {label, x(6), d(6), sg(6), x(7), d(7), sg(7), x(8), d(8), sg(8), x(12), d(12), sg(12)});
             const Spherical_Components sc = Spherical_To_Axes(st, ph, u, 6, L.Shifts);
             if (L.Full_Listing) {
-                Put_Lines(Run_Unit::Summary, "(1x,a,1x,3(f8.3,'(',f6.3,')',1x),2x,f7.4,'(',i4,')')",
-                          {label, x(6), sg(6), x(7), sg(7), x(8), sg(8), x(12), round_int(sg(12) * 10000.0)});
+                {
+                    std::string line = " " + label + " ";
+                    for (int k = 6; k <= 8; ++k) line += value_su_columns(x(k), sg(k), 8, 3, 6) + " ";
+                    Put_Line(Run_Unit::Summary, line + "  " + vsf(x(12), sg(12), 7, 4, 4));
+                }
                 if (rpa) {
                     Put_Lines(Run_Unit::Rpa, "(a,a,4f10.5)", {"SPHR ", label, x(6), x(7), x(8), x(12)});
                     Put_Lines(Run_Unit::Rpa, "(a,4f10.5)", {"SIGM     ", sg(6), sg(7), sg(8), sg(12)});
                 }
-                Put_Lines(Run_Unit::Summary, "(1x,a,1x,3(f8.3,'(',f6.3,')',1x))",
-                          {"    ", sc.x[0], sc.sigma[0], sc.x[1], sc.sigma[1], sc.x[2], sc.sigma[2]});
+                {
+                    std::string line = "      ";
+                    for (int k = 0; k < 3; ++k) line += value_su_columns(sc.x[std::size_t(k)], sc.sigma[std::size_t(k)], 8, 3, 6) + " ";
+                    Put_Line(Run_Unit::Summary, line);
+                }
                 rows.push_back({sc.x, sc.sigma, x(5)});
             }
             if (imag) {
@@ -507,15 +518,19 @@ void Write_Magnetic_Cycle_Results(const Engine_State& st, Cycle_Listing& L, int 
                     Put_Lines(Run_Unit::Listing, "(9x,3(3f8.3,1x),a)",
                               {x(9), d(9), sg(9), x(10), d(10), sg(10), x(11), d(11), sg(11), "-> Imaginary components"});
                 if (L.Full_Listing) {
-                    Put_Lines(Run_Unit::Summary, "(8x,3(f8.3,'(',f6.3,')',1x),'-> Imag. components')",
-                              {x(9), sg(9), x(10), sg(10), x(11), sg(11)});
+                    std::string line(8, ' ');
+                    for (int k = 9; k <= 11; ++k) line += value_su_columns(x(k), sg(k), 8, 3, 6) + " ";
+                    Put_Line(Run_Unit::Summary, line + "-> Imag. components");
                     if (rpa) {
                         Put_Lines(Run_Unit::Rpa, "(a,a,3f10.5)", {"SPHI ", label, x(9), x(10), x(11)});
                         Put_Lines(Run_Unit::Rpa, "(a,3f10.5)", {"SIGM     ", sg(9), sg(10), sg(11)});
                     }
                     const Spherical_Components si = Spherical_To_Axes(st, ph, u, 9, L.Shifts);
-                    Put_Lines(Run_Unit::Summary, "(6x,3(f8.3,'(',f6.3,')',1x),'-> Imag. components',/)",
-                              {si.x[0], si.sigma[0], si.x[1], si.sigma[1], si.x[2], si.sigma[2]});
+                    std::string imag_line(6, ' ');
+                    for (int k = 0; k < 3; ++k)
+                        imag_line += value_su_columns(si.x[std::size_t(k)], si.sigma[std::size_t(k)], 8, 3, 6) + " ";
+                    Put_Line(Run_Unit::Summary, imag_line + "-> Imag. components");
+                    Put_Line(Run_Unit::Summary, "");
                 }
             }
             break;

@@ -126,6 +126,44 @@ TEST(MagneticListing, ComponentsModulusSigmaAndStore) {
     EXPECT_FLOAT_EQ(st.Rec.Mag_Moment_Sigma(1, 1, 1), 0.02f);
 }
 
+// The .sum lines of basis-function coefficients (F9.4 and the su in units of its last digit) and of
+// spherical components (F8.3 and the su in F6.3) show every real su, through the one value(su) rule: a
+// su of 1e-5 was "(   0)" and "( 0.000)". Where the su shows in the columns, the columns are as they were.
+TEST(MagneticListing, BasisAndSphericalLinesShowEverySu) {
+    struct Case {
+        const char* what;
+        int isy, mag_flag;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"basis functions", -2, 0,
+         {"   Ca1    C1= 0.500000(  10) C2=   0.2500(  12) C3=   0.0000(   0)", "          Phase/2pi=   0.1250(   0)"}},
+        {"spherical", 0, 1,
+         {" Ca1       0.500000( 0.000010)    0.250( 0.001)    0.000( 0.000)    0.1250(   0)",
+          "        -0.000( 0.000)   -0.000( 0.000)    0.500000( 0.000010) "}},
+    };
+    for (const Case& c : cases) {
+        Phase_Run r;
+        auto& st = *r.st;
+        st.Ph.Jbt(1) = 1;
+        st.Ph.Isy(1) = c.isy;
+        st.At.N_t(1) = 1;
+        for (int i = 0; i < 6; ++i) st.PP.Phase_Cell(1, i + 1, 1) = i < 3 ? 4.0f + float(i) : 90.0f;
+        st.At.Atom_Par(1, 6) = 0.5f;
+        st.At.Atom_Par(1, 7) = 0.25f;
+        st.At.Atom_Par(1, 12) = 0.125f;
+        r.refine_atom(1, 6, 1, 0.0f, 1.0e-10f); // su 1e-5
+        r.refine_atom(1, 7, 2, 0.0f, 1.44e-6f); // su 0.0012
+        r.L.Shifts = refine::Apply_Shifts(st, r.L.Cycle);
+        refine::Write_Magnetic_Cycle_Results(st, r.L, 1, 1, 0, c.mag_flag);
+        const auto sum = r.sum();
+        for (const std::string& w : c.want)
+            EXPECT_NE(std::find(sum.begin(), sum.end(), w), sum.end()) << c.what << ": no line \"" << w << '"';
+        if (::testing::Test::HasFailure())
+            for (const auto& l : sum) ADD_FAILURE() << c.what << ": " << l;
+    }
+}
+
 TEST(MagneticListing, DomainPopulationsSumToOne) {
     for (bool chiral : {false, true}) {
         Phase_Run r;

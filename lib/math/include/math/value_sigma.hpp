@@ -8,7 +8,8 @@
 //            the column's decimals and shows "(   0)";
 //   Columns  value and su in two fields Fw.d (".sum" cell and profile lines, the restraint file): the
 //            column's decimals, those of the rule when the su would show as 0 there, each field wider by
-//            the decimals added (a su is never shown as 0).
+//            the decimals added (a su is never shown as 0); the su field in parentheses where the layout
+//            says so (.sum moment lines).
 // A su that is not usable (below 1e-7, not finite, 1e18 or more) shows the value alone in Text.
 // Error state: none.
 #pragma once
@@ -22,9 +23,13 @@ struct Su_Layout {
     Kind kind = Kind::Text;
     int width = 0, decimals = 0, su_width = 0;
     float su_units = 2.0f;
+    bool su_in_parentheses = false; // Columns: "   1.234( 0.012)"
 
     static Su_Layout field(int width, int decimals, int su_width) { return {Kind::Field, width, decimals, su_width}; }
     static Su_Layout columns(int width, int decimals, int su_width) { return {Kind::Columns, width, decimals, su_width}; }
+    static Su_Layout columns_in_parentheses(int width, int decimals, int su_width) {
+        return {Kind::Columns, width, decimals, su_width, 2.0f, true};
+    }
     // The Text of a file whose su another program propagates: two digits of su.
     static Su_Layout carried() { return {Kind::Text, 0, 0, 0, 10.0f}; }
 };
