@@ -7,6 +7,7 @@
 
 #include "atoms/geometry_points.hpp"
 #include "lsq/lm_fits.hpp"
+#include "math/covariance_scale.hpp"
 #include "math/fortran_format.hpp"
 #include "math/trigonometry.hpp"
 #include "pdf/apply_state.hpp"
@@ -259,7 +260,7 @@ void PDF_Cost_Function(PDF_Run& run, int m, int n, std::span<const float> x, std
                     sp += std::fabs(diff);
                 }
                 N += pat.Points;
-                if (pat.Sum_Abs_Gobs > 0.0f) rf += pat.Pattern_Weight * 100.0f * sp / pat.Sum_Abs_Gobs;
+                if (pat.Sum_Abs_Gobs > 0.0f) rf += pat.Pattern_Weight * float(Tessera::Profile_R(sp, pat.Sum_Abs_Gobs));
             }
             row += pat.Points;
         }
@@ -275,7 +276,8 @@ void PDF_Cost_Function(PDF_Run& run, int m, int n, std::span<const float> x, std
             S += cost;
         });
         for (const auto& ph : run.Phases) restraints += ph.Dist_Count + ph.Angle_Count;
-        const float chi2 = static_cast<float>(S / std::max(1, N + restraints - n));
+        // The restraints are observations of the fit: each is a row of the residual vector.
+        const float chi2 = static_cast<float>(Tessera::Fit_Reduced_Chi2(S, N + restraints, n));
         if (chi2 < run.Best_Chi2) {
             run.Conditions.function_calls += 1;
             report(run, run.Conditions.function_calls, rf, chi2, D, A);

@@ -143,6 +143,21 @@ TEST(PdfCost, LayoutWithInactivePatternAndRestraints) {
     EXPECT_NEAR(off[464], fvec[464], 1e-3f);
 }
 
+// A sigma of zero or below weighs its point 1 (the row stays, as the Jacobian's does), and the point still
+// counts in the divisor: 451 points, one parameter, two of the residuals 0.01 / 1.
+TEST(PdfCost, SigmaNotPositiveWeighsOne) {
+    Observed o({"GVARY Scalef"});
+    auto& p = o.run.Patterns[0];
+    p.Sigma[3] = 0.0f;
+    p.Sigma[7] = -0.01f;
+    int iflag = 1;
+    const auto fvec = o.residuals(iflag);
+    ASSERT_EQ(fvec.size(), 451u);
+    EXPECT_NEAR(fvec[3], 0.01f, 2e-6f);
+    EXPECT_NEAR(fvec[7], 0.01f, 2e-6f);
+    EXPECT_NEAR(o.run.Best_Chi2, (449.0 + 2.0e-4) / 450.0, 1e-3);
+}
+
 TEST(PdfCost, OnlyRestraints) {
     Observed o({"VARY X_Zn1"}, {"DFIX 2.10 0.01 Zn1 O1"});
     o.run.Patterns[0].Active = false;

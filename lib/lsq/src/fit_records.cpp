@@ -1,6 +1,7 @@
 // The parameter list's sizing, the module state's growth and the two stand-alone operations.
 #include <cmath>
 
+#include "math/covariance_scale.hpp"
 #include "lsq/fit_operations.hpp"
 #include "lsq/fit_state.hpp"
 
@@ -46,8 +47,8 @@ float Weighted_Chi2(int nf, int n, std::span<const float> a, std::span<const flo
         const float d = a[i] - b[i];
         sum += w[i] * (d * d);
     }
-    // No degrees of freedom divides by one rather than by zero.
-    return sum / float(nf > 1 ? nf : 1);
+    // nf is the caller's degrees of freedom: taken as observations with no parameter, at least 1.
+    return float(Tessera::Fit_Reduced_Chi2(double(sum), nf, 0));
 }
 
 void Apply_Box_Constraints(std::span<float> x, std::span<float> s, bool& reset, const Fit_Conditions_Type& conditions,

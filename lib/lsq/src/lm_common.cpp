@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "math/covariance_scale.hpp"
 #include "math/fortran_format.hpp"
 #include "math/vector_matrix.hpp"
 
@@ -121,8 +122,7 @@ void Write_Free_Vector(Fit_Parameters_Type& p, int n, std::span<const float> x, 
 float Reduced_Chi2(int m, int n, std::span<const float> fvec) {
     const float f = TSML_Maths::Euclidean_Norm(m, fvec);
     if (f >= 1.0E15f) return f;
-    const int dof = m - n > 1 ? m - n : 1;
-    return f * f / float(dof);
+    return float(Tessera::Fit_Reduced_Chi2(double(f * f), m, n));
 }
 
 bool Curvature_From_Factor(Tessera::MatrixView<const float> fjac, std::span<const int> ipvt, int n,

@@ -116,11 +116,9 @@ void Write_Agreement(std::ostream& out, int m, int p, std::span<const float> y, 
         swy += double(w[i]) * y[i] * y[i];
     }
     // Rwp and Rexp over the weighted sum of y^2: with w = 1/sigma^2 neither depends on the unit of y.
-    const double dof = m - p > 0 ? m - p : 0;
-    auto pct = [](double num, double den) { return den > 0.0 ? 100.0 * num / den : 0.0; };
-    Put_Records(out, Tessera::write_format("(/,(3(a,f8.3)))", {"  Rfact= ", pct(sd, sy), "   Rwfact= ",
-                                                               std::sqrt(pct(100.0 * sw, swy)), "   Rex= ",
-                                                               std::sqrt(pct(100.0 * dof, swy))}));
+    Put_Records(out, Tessera::write_format("(/,(3(a,f8.3)))", {"  Rfact= ", Tessera::Profile_R(sd, sy), "   Rwfact= ",
+                                                               Tessera::Weighted_Profile_R(sw, swy), "   Rex= ",
+                                                               Tessera::Expected_R(m, p, swy)}));
     Put_Records(out, Tessera::write_format("(/,a,f16.3)", {"  Final value of Marquardt F-Lambda = ", lambda}));
 }
 

@@ -12,6 +12,7 @@
 #include "lsq/fit_state.hpp"
 #include "lsq/marquardt_matrix.hpp"
 #include "lsq/marquardt_results.hpp"
+#include "math/covariance_scale.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fixed_text.hpp"
 
@@ -305,7 +306,7 @@ void Marquardt_Fit_Alt(Marquardt_Model_Alt model, Fit_Data_Type& d, Fit_Conditio
                 const float r = d.y[i] - d.ycalc[i];
                 sum += r * r * d.weights[i];
             }
-            chi2 = sum / float(n - free > 1 ? n - free : 1);
+            chi2 = float(Tessera::Fit_Reduced_Chi2(double(sum), n, free));
             s.Cycle_Line = cycle_line(" => Marquardt convergence not reached! Cycle No.:", cycle, "  Last Chi2 =", chi2,
                                       lambda, trials);
             screen.line(s.Cycle_Line);

@@ -60,15 +60,13 @@ Cycle_Outcome marquardt_cycle(Accumulate accumulate, Evaluate evaluate, New_Tria
     for (int j = 0; j < p; ++j)
         for (int k = 0; k < j; ++k) s.curv(k, j) = s.curv(j, k);
 
-    // No degrees of freedom divides by one rather than by zero.
-    const float dof = float(n - p > 1 ? n - p : 1);
     const auto sum_chi2 = [&] {
         float sum = 0.0f;
         for (int i = 0; i < n; ++i) {
             const float r = y[i] - ycalc[i];
             sum += r * r * weights[i];
         }
-        return sum / dof;
+        return float(Tessera::Fit_Reduced_Chi2(double(sum), n, p));
     };
     const float chi2old = sum_chi2();
 

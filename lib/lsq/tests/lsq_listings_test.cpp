@@ -150,8 +150,8 @@ TEST(LsqListings, AgreementFactorsAndPointFile) {
                          "          2.0000         20.0000         22.0000        Infinity\n");
     std::filesystem::remove(file);
 
-    // The classical fit's closing listing writes the same text for the same numbers; with no degree of
-    // freedom Rex is 0 rather than the root of a negative number.
+    // The classical fit's closing listing writes the same text for the same numbers; with more parameters
+    // than points Rex takes the chi-square's divisor, 1 (not the root of a negative number, nor 0).
     set_state(0.8f, -0.95f, 0.996f);
     Fit_Conditions_Type c3 = Conditions(3);
     std::ostringstream a, b;
@@ -159,7 +159,7 @@ TEST(LsqListings, AgreementFactorsAndPointFile) {
     set_state(0.8f, -0.95f, 0.996f);
     Write_Marquardt_Results(1.5f, 0.0f, 2, x, y, yc, w, b, c3, p);
     EXPECT_EQ(a.str(), b.str());
-    EXPECT_NE(a.str().find("   Rex=    0.000\n"), std::string::npos) << a.str();
+    EXPECT_NE(a.str().find("   Rex=   31.623\n"), std::string::npos) << a.str();
 }
 
 // Counts and their sigma scaled together (1e-5 ... 1e3): Rwfact and Rex must not move, and equal the

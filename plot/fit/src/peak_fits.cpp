@@ -13,6 +13,7 @@
 
 #include "lsq/lm_fits.hpp"
 #include "lsq/lsq_listings.hpp"
+#include "math/covariance_scale.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
 #include "math/value_sigma.hpp"
@@ -512,7 +513,7 @@ template <class Point> void fit_model(Peak_Fit_Session& se, int npar, const Fit_
                 fvec[i] = (se.Fit_Yobs[i] - se.Fit_Ycalc[i]) / se.Fit_Sigma[i];
                 ss += double(fvec[i]) * fvec[i];
             }
-            iteration_line(se, static_cast<float>(ss / std::max(1, m - n)), reported, io);
+            iteration_line(se, static_cast<float>(Tessera::Fit_Reduced_Chi2(ss, m, n)), reported, io);
         } else if (iflag == 2) {
             for (int i = 0; i < m; ++i) {
                 point(i + 1, se.Fit_X[i], work, der);

@@ -3,7 +3,9 @@
 // and the files a fit writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -168,6 +170,27 @@ TEST(DravelFit, PbSO4PeakReachesScipysMinimum) {
     EXPECT_EQ(L[18], " => Kalph2/Kalph1 ratio    :      0.500000  0");
     EXPECT_TRUE(std::filesystem::exists(dir.file("pbso4-0201-0215.pik")));
     EXPECT_EQ(se.pik_file, dir.file("pbso4-0201-0215.pik"));
+    // The listed chi-square and Rfact, Rwfact, Rex against the fit's own points (Yobs, Ycalc, sigma) worked
+    // out here in double: sum w d^2 / max(1, N - P), 100 sum|d| / sum y, 100 sqrt(sum w d^2 / sum w y^2),
+    // 100 sqrt(max(1, N - P) / sum w y^2).
+    double sy = 0, sad = 0, swd = 0, swy = 0;
+    for (int i = 0; i < se.Fit_Npts; ++i) {
+        const double d = double(se.Fit_Yobs[i]) - se.Fit_Ycalc[i], w = 1.0 / (double(se.Fit_Sigma[i]) * se.Fit_Sigma[i]);
+        sy += se.Fit_Yobs[i];
+        sad += std::fabs(d);
+        swd += w * d * d;
+        swy += w * double(se.Fit_Yobs[i]) * se.Fit_Yobs[i];
+    }
+    const double dof = std::max(1, se.Fit_Npts - se.conditions.free_count);
+    double chi2 = 0, rp = 0, rwp = 0, rex = 0;
+    for (const auto& l : L) {
+        if (l.rfind(" => Final   Chi2:", 0) == 0) chi2 = std::stod(l.substr(17));
+        if (l.rfind("  Rfact=", 0) == 0) std::sscanf(l.c_str(), "  Rfact= %lf Rwfact= %lf Rex= %lf", &rp, &rwp, &rex);
+    }
+    EXPECT_NEAR(chi2, swd / dof, 2e-3 * chi2);
+    EXPECT_NEAR(rp, 100 * sad / sy, 1e-3 + 2e-3 * rp);
+    EXPECT_NEAR(rwp, 100 * std::sqrt(swd / swy), 1e-3 + 2e-3 * rwp);
+    EXPECT_NEAR(rex, 100 * std::sqrt(dof / swy), 1e-3 + 2e-3 * rex);
 }
 
 TEST(DravelFit, TchWidthsInvert) {

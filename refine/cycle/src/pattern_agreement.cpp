@@ -99,12 +99,12 @@ void Store_Set(Set_View v, const Point_Sums& s, float ndw) {
     *v.SumYnet = s.ynet;
     *v.SumwYnetSQ = s.wynet2;
     *v.DW_Stat = Safe_Ratio(ndw, s.residual);
-    *v.cRp = 100.0f * Safe_Ratio(s.ydif, s.ynet);
-    *v.Rwp = 100.0f * Safe_Sqrt(Safe_Ratio(s.residual, s.wyobs2));
-    *v.Rp = 100.0f * Safe_Ratio(s.ydif, s.yobs);
+    *v.cRp = float(Tessera::Profile_R(s.ydif, s.ynet));
+    *v.Rwp = float(Tessera::Weighted_Profile_R(s.residual, s.wyobs2));
+    *v.Rp = float(Tessera::Profile_R(s.ydif, s.yobs));
     *v.Dev_Norm = s.inv_yc / 6.0f;
     *v.Deviance = 2.0f * s.dev;
-    *v.cRwp = 100.0f * Safe_Sqrt(Safe_Ratio(s.residual, s.wynet2));
+    *v.cRwp = float(Tessera::Weighted_Profile_R(s.residual, s.wynet2));
 }
 
 bool Bragg_Point(const Engine_State& st, int i, int n) {
@@ -230,17 +230,19 @@ void Calc_Scor(Engine_State& st, int n, int cycle, int marker) {
 }
 
 void Durbin_Watson_Stats(Engine_State& st, int n) {
-    const float q = static_cast<float>(Shared_Params(st));
+    const int q = Shared_Params(st);
     for (int set = 0; set < 2; ++set) {
         Set_View v = View(st, n, set);
-        const float np = static_cast<float>(Set_Points(v));
-        const float free = std::fabs(np - q);
+        const int points = Set_Points(v);
+        const float np = static_cast<float>(points);
+        // Points less parameters, at least 1: the divisor of the chi-square and of Rexp.
+        const float free = static_cast<float>(Tessera::Fit_Degrees_Of_Freedom(points, q));
         *v.NPC = free;
-        *v.Rexp = 100.0f * Safe_Sqrt(Safe_Ratio(free, *v.SumwYobsSQ));
+        *v.Rexp = float(Tessera::Expected_R(points, q, *v.SumwYobsSQ));
         *v.Dev_Star = Safe_Ratio(*v.Deviance, *v.Dev_Norm + free);
         *v.DW_Exp = 2.0f * (Safe_Ratio(np - 1.0f, free) - 3.0902f / std::sqrt(np + 2.0f));
         // (Rwp/Rexp)^2, the residual over the points less the parameters: the cycle's one rule.
-        *v.Chi2 = float(Tessera::Fit_Reduced_Chi2(*v.Residual, static_cast<long long>(np), static_cast<long long>(q)));
+        *v.Chi2 = float(Tessera::Fit_Reduced_Chi2(*v.Residual, points, q));
         *v.Nsig_GoF = (*v.Chi2 - 1.0f) * std::sqrt(free / 2.0f);
     }
 }
@@ -259,7 +261,7 @@ void Rietveld_R_Factors(Engine_State& st, int n, bool out_listing, bool full_lis
         const Set_View v = View(st, n, set);
         const int np = Set_Points(v);
         const int m = np - q;
-        const float rexp_conv = 100.0f * Safe_Sqrt(Safe_Ratio(*v.NPC, *v.SumwYnetSQ));
+        const float rexp_conv = float(Tessera::Expected_R(np, q, *v.SumwYnetSQ));
         st.Rec.Rexp_Conv(n, set + 1) = rexp_conv;
         const float rr = Safe_Ratio(*v.cRwp, rexp_conv);
         const float chi2_conv = rr * rr;

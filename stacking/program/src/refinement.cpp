@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "math/covariance_scale.hpp"
 #include "math/fortran_format.hpp"
 #include "math/splines.hpp"
 #include "math/trigonometry.hpp"
@@ -121,8 +122,8 @@ void Pattern_Residuals(Run& r, float* fvec, float& chi2, float& rfactor) {
         sum_f2 += static_cast<double>(f) * f;
         sum_y += p.y[static_cast<std::size_t>(i)];
     }
-    rfactor = sum_y != 0.0 ? static_cast<float>(100.0 * sum_d / sum_y) : 0.0f;
-    chi2 = static_cast<float>(sum_f2 / std::max(1, used - r.st->model.n_refined));
+    rfactor = static_cast<float>(Tessera::Profile_R(sum_d, sum_y));
+    chi2 = static_cast<float>(Tessera::Fit_Reduced_Chi2(sum_f2, used, r.st->model.n_refined));
 }
 
 bool Point_Excluded(const Experimental_Settings& x, float xi) {

@@ -1,8 +1,10 @@
-// The factor that turns the inverse of a weighted normal matrix into the covariance of the parameters,
-// shared by every fit that lists standard uncertainties.
+// The statistics every fit lists, one rule each for every program: the reduced chi-square and its divisor,
+// the profile agreement factors Rp, Rwp and Rexp, and the factor that turns the inverse of a weighted
+// normal matrix into the covariance of the parameters.
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tessera {
 
@@ -22,6 +24,30 @@ inline double Fit_Reduced_Chi2(double weighted_sum, long long observations, long
 }
 inline double Fit_Reduced_Chi2(double weighted_sum, long long observations, long long free_parameters) {
     return Fit_Reduced_Chi2(weighted_sum, observations, free_parameters, double(observations));
+}
+
+// The agreement factors of a profile, in percent, from the sums of its fitted points: Rp = sum|yo - yc| /
+// sum yo, Rwp = sqrt(sum w (yo - yc)^2 / sum w yo^2) and Rexp = sqrt((N - P) / sum w yo^2) over the same
+// degrees of freedom as the reduced chi-square, so (Rwp / Rexp)^2 is that chi-square. A zero or non-finite
+// quotient gives 0: no factor is ever inf or NaN.
+inline double Agreement_Percent(double numerator, double denominator) {
+    if (denominator == 0.0) return 0.0;
+    const double q = numerator / denominator;
+    return std::isfinite(q) ? 100.0 * q : 0.0;
+}
+inline double Agreement_Root_Percent(double numerator, double denominator) {
+    const double q = Agreement_Percent(numerator, denominator) / 100.0;
+    return q > 0.0 ? 100.0 * std::sqrt(q) : 0.0;
+}
+inline double Profile_R(double sum_abs_difference, double sum_observed) {
+    return Agreement_Percent(sum_abs_difference, sum_observed);
+}
+inline double Weighted_Profile_R(double weighted_sum, double weighted_observed_squares) {
+    return Agreement_Root_Percent(weighted_sum, weighted_observed_squares);
+}
+inline double Expected_R(long long observations, long long free_parameters, double weighted_observed_squares) {
+    return Agreement_Root_Percent(double(Fit_Degrees_Of_Freedom(observations, free_parameters)),
+                                  weighted_observed_squares);
 }
 
 // The factor of the inverse normal matrix: the reduced chi-square, never below 1 (weights that overstate
