@@ -31,6 +31,7 @@
 Usage: one_rule_tables.py SOURCE_DIR CORVALIN_DIR name=program ... [-k section]
 """
 import bisect
+import functools
 import math
 import os
 import re
@@ -376,12 +377,28 @@ def numbers_rows(ctx, fail):
 
 # ---------------------------------------------------------------------------------------------- damaged
 
+def facility_scan(ctx, cap=None):
+    """The faulted stacking's scan as the pattern files of the damaged table write it: (points, counts, first angle, step),
+    each count at most cap when given (six columns hold no count above 999999)."""
+    pts = lamellor_counts(ctx)
+    ys = [y if cap is None else min(y, cap) for _, y in pts]
+    return pts, ys, pts[0][0], pts[1][0] - pts[0][0]
+
+
+def changed_line(lines, at, text):
+    """A copy of lines with line at (from 0) replaced by text."""
+    c = list(lines); c[at] = text; return c
+
+
+def format_rows(fmt, out):
+    """{damage: (lines, line named or None)} as rows of the damaged table: {(fmt, damage): (text, line)}."""
+    return dict(((fmt, k), ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
+
+
 def damaged_files(ctx):
     """The faulted stacking's counts as an X,Y,sigma, a free-format and a UXD file, each undamaged and with
     the damages of the table: {(format, damage): (text, line named or None)}."""
-    pts = lamellor_counts(ctx)
-    ys = [y for _, y in pts]
-    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    pts, ys, x0, st = facility_scan(ctx)
     head = ["XYDATA", "TITLE faulted stacking", "! counts", "! sigma = sqrt(count)", "! 2theta", "! end of heading"]
     xys = ["%10.4f %12.2f %10.4f" % (x, y, math.sqrt(max(y, 1.0))) for x, y in pts]
     free = ["%10.4f %10.4f %10.4f" % (x0, st, pts[-1][0])] + [" ".join("%8.1f" % y for y in ys[i:i + 10]) for i in range(0, len(ys), 10)]
@@ -688,17 +705,14 @@ LAMELLOR_FORMAT["rk2"] = "RK2"
 
 def rk2_files(ctx):
     """The faulted stacking's counts as an RK2 file, undamaged and damaged: {("rk2", damage): (text, line)}."""
-    pts = lamellor_counts(ctx)
-    ys = [y for _, y in pts]
-    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    pts, ys, x0, st = facility_scan(ctx)
     scan = "%13.0f%9.0f " % (100000.0, 2000.0) + "".join("%8.3f " % v for v in (x0, 0, 0, 0, 0, 0, st, 0, 0, 295.0))
     def lines(counter=1):
         pairs = ["".join("%2d%8.0f" % (counter, y) for y in ys[i:i + 10]) for i in range(0, len(ys), 10)]
         return ["    1", " DETECTOR 1       D1B       faulted stacking", "    1  12345", scan, "%4d" % len(ys)] + pairs + ["         1"]
     good = lines()
     j = 5 + 30  # a line of pairs
-    def changed(at, text):
-        c = list(good); c[at] = text; return c
+    changed = functools.partial(changed_line, good)
     rec = good[j]
     out = {"none": (good, None), "counter counts of 2": (lines(2), None),
            "a count that does not read": (changed(j, rec[:32] + "   1O5.0" + rec[40:]), j + 1),
@@ -711,7 +725,7 @@ def rk2_files(ctx):
            "a set count that does not read": (changed(0, "   1O"), 1),
            "a run-number line of one value": (changed(2, "    1"), 3),
            "one point announced": (changed(4, "   1"), 5)}
-    return dict((("rk2", k), ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
+    return format_rows("rk2", out)
 
 
 # Old RK1 files (crvk's Ins 1, lamellor's FFORMAT OLDRK1): the range in free format, then pairs of counter
@@ -724,15 +738,12 @@ LAMELLOR_FORMAT["oldrk1"] = "OLDRK1"
 
 def old_rk1_files(ctx):
     """The faulted stacking's counts as old RK1 files damaged before the peak: {("oldrk1", damage): (text, line)}."""
-    pts = lamellor_counts(ctx)
-    ys = [y for _, y in pts]
-    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    pts, ys, x0, st = facility_scan(ctx)
     good = ["%.4f %.4f %.4f" % (x0, st, pts[-1][0])] + \
            ["".join(" 1%6.0f" % y for y in ys[i:i + 10]) for i in range(0, len(ys), 10)]
     j = 1 + 4  # points 41-50
     rec = good[j]
-    def changed(at, text):
-        c = list(good); c[at] = text; return c
+    changed = functools.partial(changed_line, good)
     out = {"a count that does not read": (changed(j, rec[:26] + "  1O5." + rec[32:]), j + 1),
            "a count field blank": (changed(j, rec[:26] + " " * 6 + rec[32:]), j + 1),
            "a line cut short of its counts": (changed(j, rec[:42]), j + 1),
@@ -742,7 +753,7 @@ def old_rk1_files(ctx):
            "a range that does not read": (changed(0, "%.4f 0.O5 %.4f" % (x0, pts[-1][0])), 1),
            "a zero step": (changed(0, "%.4f 0 %.4f" % (x0, pts[-1][0])), 1),
            "one point in the range": (changed(0, "%.4f %.4f %.4f" % (x0, st, x0)), 1)}
-    return dict((("oldrk1", k), ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
+    return format_rows("oldrk1", out)
 
 
 # NLS files (crvk's Ins 4, lamellor's FFORMAT NLS): "!" lines, the range line, then for every ten points a
@@ -753,26 +764,24 @@ LAMELLOR_FORMAT["nls"] = "NLS"
 
 def nls_files(ctx):
     """The faulted stacking's counts as NLS files, undamaged and damaged: {("nls", damage): (text, line)}."""
-    pts = lamellor_counts(ctx)
-    ys = [y for _, y in pts]
-    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    pts, ys, x0, st = facility_scan(ctx)
     good = ["! faulted stacking", "%.4f %.4f %.4f" % (x0, st, pts[-1][0])]
     for i in range(0, len(ys), 10):
         good.append("".join("%8.0f" % y for y in ys[i:i + 10]))
         good.append("".join("%8.1f" % math.sqrt(max(y, 1.0)) for y in ys[i:i + 10]))
     j = 2 + 2 * 30  # the intensities of points 301-310
-    def changed(at, text):
-        c = list(good); c[at] = text; return c
+    changed = functools.partial(changed_line, good)
     out = {"none": (good, None),
            "a count that does not read": (changed(j, good[j][:16] + "   1O5.0" + good[j][24:]), j + 1),
            "a deviation NaN": (changed(j + 1, good[j + 1][:16] + "     NaN" + good[j + 1][24:]), j + 2),
+           "a deviation below zero": (changed(j + 1, good[j + 1][:16] + "   -17.3" + good[j + 1][24:]), j + 2),
            "a line of deviations cut short": (changed(j + 1, good[j + 1][:36]), j + 2),
            "a blank line among the blocks": (good[:j] + [""] + good[j:], j + 1),
            "the file ending before the last deviation": (good[:-1], len(good) - 1),
            "a range that does not read": (changed(1, "%.4f 0.O5 %.4f" % (x0, pts[-1][0])), 2),
            "a zero step": (changed(1, "%.4f 0 %.4f" % (x0, pts[-1][0])), 2),
            "a title line not starting with !": (["faulted stacking"] + good[1:], 1)}
-    return dict((("nls", k), ("\n".join(text) + "\n", line)) for k, (text, line) in out.items())
+    return format_rows("nls", out)
 
 
 # HRPT/DMC files (crvk's Ins 8, lamellor's FFORMAT HRPT): a title, a second line, the range, all the
@@ -784,26 +793,24 @@ LAMELLOR_FORMAT["hrpt"] = "HRPT"
 
 def hrpt_files(ctx):
     """The faulted stacking's counts as HRPT files, undamaged and damaged: {("hrpt", damage): (text, line)}."""
-    pts = lamellor_counts(ctx)
-    ys = [y for _, y in pts]
-    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    pts, ys, x0, st = facility_scan(ctx)
     head = ["faulted stacking", "second line", "%.4f %.4f %.4f" % (x0, st, pts[-1][0])]
     counts = ["".join("%8.0f" % y for y in ys[i:i + 10]) for i in range(0, len(ys), 10)]
     sigmas = ["".join("%8.2f" % math.sqrt(max(y, 1.0)) for y in ys[i:i + 10]) for i in range(0, len(ys), 10)]
     good = head + counts + sigmas
     j = 3 + 30  # the intensities of points 301-310
     k = 3 + len(counts) + 30  # their deviations
-    def changed(at, text):
-        c = list(good); c[at] = text; return c
+    changed = functools.partial(changed_line, good)
     out = {"none": (good, None), "no deviations": (head + counts, None),
            "a count that does not read": (changed(j, good[j][:16] + "   1O5.0" + good[j][24:]), j + 1),
            "a blank line among the intensities": (good[:j] + [""] + good[j:], j + 1),
            "a line of deviations cut short": (changed(k, good[k][:36]), k + 1),
+           "a deviation below zero": (changed(k, good[k][:16] + "  -17.32" + good[k][24:]), k + 1),
            "intensities ending early": (head + counts[:-2], len(head) + len(counts) - 2),
            "data after the deviations": (good + [good[k]], len(good) + 1),
            "a range that does not read": (changed(2, "%.4f 0.O5 %.4f" % (x0, pts[-1][0])), 3),
            "fewer than 20 points": (changed(2, "%.4f %.4f %.4f" % (x0, st, x0 + 10 * st)), 3)}
-    return dict((("hrpt", k_), ("\n".join(text) + "\n", line)) for k_, (text, line) in out.items())
+    return format_rows("hrpt", out)
 
 
 # RM2 files (crvk's Ins 5, lamellor's FFORMAT RM2): three heading lines, "!" lines, the point line (count,
@@ -815,9 +822,7 @@ LAMELLOR_FORMAT["rm2"] = "RM2"
 
 def rm2_files(ctx):
     """The faulted stacking's counts as RM2 files, undamaged and damaged: {("rm2", damage): (text, line)}."""
-    pts = lamellor_counts(ctx)
-    ys = [y for _, y in pts]
-    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    pts, ys, x0, st = facility_scan(ctx)
     def lines(isig=1, comment="! Npoints TSample TSetting Variance Norm-Monitor Monitor", last=None):
         out = ["faulted stacking", "second line", "third line", comment,
                "%d 295.0 300.0 %d 0 0" % (len(ys), isig), "%.4f %.4f %.4f" % (x0, st, pts[-1][0] if last is None else last)]
@@ -828,8 +833,7 @@ def rm2_files(ctx):
     good = lines()
     j = 6 + 30  # counts 241-248
     k = 6 + 2 * ((len(ys) + 7) // 8) - 5  # deviations near the end
-    def changed(at, text):
-        c = list(good); c[at] = text; return c
+    changed = functools.partial(changed_line, good)
     def word(at, i, w):
         f = good[at].split(); f[i] = w; return changed(at, " ".join(f))
     out = {"none": (good, None), "no deviations": (lines(0), None),
@@ -837,6 +841,7 @@ def rm2_files(ctx):
            "a count that does not read": (word(j, 2, "1O5.0"), j + 1),
            "a count NaN": (word(j, 2, "NaN"), j + 1),
            "a deviation NaN": (word(k, 1, "nan"), k + 1),
+           "a deviation below zero": (word(k, 1, "-17.321"), k + 1),
            "a point line of five values": (changed(4, "%d 295.0 300.0 1 0" % len(ys)), 5),
            "a point count that is no integer": (changed(4, "%d.5 295.0 300.0 1 0 0" % len(ys)), 5),
            "a range short of the point count": (lines(last=pts[-2][0]), 6),
@@ -845,7 +850,7 @@ def rm2_files(ctx):
            "the file ending before the last deviation": (good[:-1], len(good) - 1),
            "data after the deviations": (good + [good[k]], len(good) + 1),
            "data after the counts (no deviations)": (lines(0) + [good[j]], len(lines(0)) + 1)}
-    return dict((("rm2", k_), ("\n".join(text) + "\n", line)) for k_, (text, line) in out.items())
+    return format_rows("rm2", out)
 
 
 # RK1/RK3/RM1/RM3 multidetector files (crvk's Ins 6, lamellor's FFORMAT RK1): the title, the step (16X,F8.3),
@@ -858,17 +863,14 @@ LAMELLOR_FORMAT["rk1"] = "RK1"
 
 def rk1_files(ctx):
     """The faulted stacking's counts as RK1 files damaged before the peak: {("rk1", damage): (text, line)}."""
-    pts = lamellor_counts(ctx)
-    ys = [min(y, 999999.0) for _, y in pts]
-    x0, st = pts[0][0], pts[1][0] - pts[0][0]
+    pts, ys, x0, st = facility_scan(ctx, 999999.0)
     def lines(step=st):
         return ["faulted stacking TSAMP 295.0", "%16s%8.3f" % ("", step), "%8.3f" % x0, "%8.0f%8.0f" % (1.0e5, 1.0e5)] + \
                ["".join(" 1%6.0f" % y for y in ys[i:i + 10]) for i in range(0, len(ys) - 1, 10)] + [" 1 -1000"]
     good = lines()
     j = 4 + 4  # points 41-50
     rec = good[j]
-    def changed(at, text):
-        c = list(good); c[at] = text; return c
+    changed = functools.partial(changed_line, good)
     wide = lines(9.0)  # two lines of 180 degrees
     out = {"a count that does not read": (changed(j, rec[:26] + "  1O5." + rec[32:]), j + 1),
            "a count field blank": (changed(j, rec[:26] + " " * 6 + rec[32:]), j + 1),
@@ -882,7 +884,7 @@ def rk1_files(ctx):
            "no end line": (good[:-1], len(good) - 1),
            "lines after those of 180 degrees": (wide, 7),
            "the end line after one data line": (good[:5] + [good[-1]], 6)}
-    return dict((("rk1", k_), ("\n".join(text) + "\n", line)) for k_, (text, line) in out.items())
+    return format_rows("rk1", out)
 
 
 def isis_files(ctx):

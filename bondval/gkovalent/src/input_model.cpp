@@ -14,6 +14,7 @@
 #include "math/messages.hpp"
 #include "math/text_basics.hpp"
 #include "math/output_file.hpp"
+#include "kovalent/instructions.hpp"
 #include "structfiles/read_structure_file.hpp"
 #include "structfiles/structfile_error.hpp"
 #include "structfiles/tsl_writers.hpp"
@@ -50,16 +51,6 @@ std::string after_first_blank(const std::string& line, std::size_t limit = std::
     const std::string l = limit == std::string::npos ? line : line.substr(0, std::min(limit, line.size()));
     const auto b = l.find(' ');
     return b == std::string::npos ? std::string() : left_adjusted(l.substr(b + 1));
-}
-
-// Two reals (or one) of a free-format text; false when they do not all read.
-bool read_reals(const std::string& text, float& a, float* b = nullptr) {
-    float x = 0, y = 0;
-    const bool ok = b ? Tessera::read_list(text, {&x, &y}).ok() : Tessera::read_list(text, {&x}).ok();
-    if (!ok) return false;
-    a = x;
-    if (b) *b = y;
-    return true;
 }
 
 std::string model_error_text() {
@@ -170,6 +161,15 @@ bool Read_Input_Tsl(Input_Model& m, const Run_State& run, const Message_Sink& me
     if (hm.empty() || hm.find("unknown") != std::string::npos) m.Operators_Given = true;
     m.Atom_Count = TSML_Atoms::Atom_Count(m.Atom_List);
     m.Atoms.assign(std::size_t(m.Atom_Count), std::string());
+    // The numbers of the keyword lines as Kovalent reads them: a line it would refuse is refused here, with
+    // its file and line, where a value that did not read became the default in the form.
+    kovalent::Run_Instructions instr;
+    kovalent::Read_Instructions(m.File_Lines, instr);
+    if (instr.Refused_Line_Number != 0) {
+        messages.Error("ERROR: " + instr.Refused_Reason + " (file " + trimmed(run.Input_Code) + ".tsl, line " +
+                       std::to_string(instr.Refused_Line_Number) + "): " + instr.Refused_Line);
+        return false;
+    }
 
     const auto first_word = [](const std::string& line) {
         const std::string up = TSML_Text_Tools::Upper_Case(left_adjusted(line.substr(0, std::min<std::size_t>(line.size(), 140))));
@@ -202,23 +202,16 @@ bool Read_Input_Tsl(Input_Model& m, const Run_State& run, const Message_Sink& me
         } else if (w == "PRX_CMD") {
             if (prx < m.Viewer_Commands.size()) m.Viewer_Commands[prx++] = cut(rest, 80);
         } else if (w == "DMAX") {
-            float a = 0, b = 0;
-            if (!read_reals(from_column(up, 5), a, &b)) a = 3.2f, b = 0.0f;
-            m.Distance_Limits = Tessera::fmt_F(a, 6, 3) + Tessera::fmt_F(b, 6, 3);
+            m.Distance_Limits = Tessera::fmt_F(instr.Dmax, 6, 3) + Tessera::fmt_F(instr.Dangl, 6, 3);
         } else if (w == "TOL") {
-            float t = 0;
-            // Kovalent's own default for an unreadable value, so that a load and save changes nothing
-            if (!read_reals(from_column(up, 4), t)) t = 30.0f;
-            m.Tolerance = Tessera::fmt_F(t, 8, 3);
+            m.Tolerance = Tessera::fmt_F(instr.Tol, 8, 3);
         } else if (starts(w, "DISTAN")) m.Distances = 1;
         else if (starts(w, "RESTR_FILE")) {
             // Kovalent writes the restraints whenever a restraints file is named
             m.Restraints = 1;
             m.Restraints_File = cut(left_adjusted(from_column(line, 11)), 130);
         } else if (w == "RESTDA") {
-            float a = 0, b = 0;
-            if (!read_reals(from_column(up, 7), a, &b)) a = 2.5f, b = 45.0f;
-            m.Restraint_Limits = Tessera::fmt_F(a, 8, 3) + Tessera::fmt_F(b, 8, 3);
+            m.Restraint_Limits = Tessera::fmt_F(instr.Rdmax, 8, 3) + Tessera::fmt_F(instr.Ramin, 8, 3);
         } else if (starts(w, "RESTR")) m.Restraints = 1;
         else if (w == "SOFTBVS") m.Soft_BVS = 1;
         else if (w == "PERCOLATION") {

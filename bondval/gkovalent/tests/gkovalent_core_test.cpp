@@ -167,17 +167,17 @@ TEST(gKovalent_Tsl, ReaderCases) {
     const std::vector<Case> cases{
         {"OUTMAP MIST", "OUTMAP MIST\n", [](const Input_Model& m, const Captured&) { EXPECT_EQ(m.Map_Output, 3); }},
         {"OUTMAP other", "OUTMAP   text\n", [](const Input_Model& m, const Captured&) { EXPECT_EQ(m.Map_Output, 2); }},
-        {"TOL word", "TOL many\n", [](const Input_Model& m, const Captured&) { EXPECT_EQ(m.Tolerance, "  30.000"); }},
-        {"DMAX unreadable", "DMAX x y\n",
-         [](const Input_Model& m, const Captured&) { EXPECT_EQ(m.Distance_Limits, " 3.200 0.000"); }},
-        {"RESTDA unreadable", "RESTDA q\n",
-         [](const Input_Model& m, const Captured&) { EXPECT_EQ(m.Restraint_Limits, "   2.500  45.000"); }},
+        // one number given: the other keeps Kovalent's default, as Kovalent runs it
+        {"DMAX distance alone", "DMAX 2.8\n",
+         [](const Input_Model& m, const Captured&) { EXPECT_EQ(m.Distance_Limits, " 2.800 0.000"); }},
+        {"RESTDA distance alone", "RESTDA 2.1\n",
+         [](const Input_Model& m, const Captured&) { EXPECT_EQ(m.Restraint_Limits, "   2.100  45.000"); }},
         {"bvparm lower case", "   bvparm  ti+4 o-2 1.8 0.37\n",
          [](const Input_Model& m, const Captured&) {
              EXPECT_EQ(m.BV_Parameters, (std::vector<std::string>{"TI+4 O-2 1.8 0.37"}));
          }},
-        // as Kovalent reads them: DISTAN starts the distances, MAP must be a word of its own
-        {"keywords with more letters", "DISTANCES\nMAPS 1 2 3\n",
+        // as Kovalent reads them: DISTAN starts the distances (MAP must be a word of its own: MAPS is refused below)
+        {"keywords with more letters", "DISTANCES\n",
          [](const Input_Model& m, const Captured&) {
              EXPECT_EQ(m.Distances, 1);
              EXPECT_EQ(m.Map_Type, 0);
@@ -207,6 +207,19 @@ TEST(gKovalent_Tsl, ReaderCases) {
         Captured cap;
         ASSERT_TRUE(Read_Input_Tsl(m, r, cap.sink())) << c.what;
         c.check(m, cap);
+    }
+    // A number of a keyword line that Kovalent refuses is refused here, naming the file and the line, where it
+    // became the default (a word) or NaN and stars (NaN, 1e39) in the form.
+    for (const std::string line : {"TOL many", "TOL nan", "TOL 1e39", "DMAX x y", "DMAX nan", "DMAX 3.0 1e39",
+                                   "DMAX -inf", "RESTDA q", "RESTDA 2.5 NaN", "RESTDA 1e39 45", "MAPS 1 2 3"}) {
+        std::ofstream("job.tsl") << head << line << "\nOUTMAP\n";
+        Input_Model m;
+        Run_State r;
+        r.Input_Code = "job";
+        Captured cap;
+        EXPECT_FALSE(Read_Input_Tsl(m, r, cap.sink())) << line;
+        ASSERT_EQ(cap.errors.size(), 1u) << line;
+        EXPECT_NE(cap.errors[0].find("(file job.tsl, line 6): " + line), std::string::npos) << cap.errors[0];
     }
     // a file the library refuses keeps the model and says why
     std::ofstream("bad.tsl") << "Title nothing here\n";

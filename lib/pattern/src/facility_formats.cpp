@@ -93,7 +93,7 @@ bool blank_line(std::string_view line) { return line.find_first_not_of(" \t\r") 
 // end of the file, or blank lines to it, may come before the first value of a line. The values of the
 // lines read whole, or -1 with the error set.
 int ten_to_a_line(Line_Cursor& lines, std::vector<float>& a, int n, const Tessera::Read_Format_Plan& plan,
-                  const std::string& what, bool end_allowed) {
+                  const std::string& what, bool end_allowed, bool sigmas = false) {
     std::string_view line;
     std::vector<Tessera::Read_Target> t;
     for (int first = 0; first < n; first += 10) {
@@ -132,6 +132,7 @@ int ten_to_a_line(Line_Cursor& lines, std::vector<float>& a, int n, const Tesser
             fail("Unreadable " + what, lines.line_number());
             return -1;
         }
+        if (sigmas && !values_not_negative(a.data(), first, m, "Negative sigma", lines.line_number())) return -1;
     }
     return n;
 }
@@ -163,7 +164,7 @@ void read_hrpt(std::istream& unit, Diffraction_Pattern& pattern, Hrpt_Reading& r
     if (!range_points(pattern, lim, 1.005f, 20, "Fewer than 20 points in the range", lines.line_number(), n)) return;
     static const Tessera::Read_Format_Plan plan("(10F8.0)");
     if (ten_to_a_line(lines, pattern.y, n, plan, "intensities", false) < 0) return;
-    const int given = ten_to_a_line(lines, pattern.sigma, n, plan, "standard deviations", true);
+    const int given = ten_to_a_line(lines, pattern.sigma, n, plan, "standard deviations", true, true);
     if (given < 0) return;
     if (given == n) {
         // A range short of the data leaves lines over.
@@ -255,6 +256,8 @@ void Read_Pattern_Nls_Reading(std::istream& unit, Diffraction_Pattern& pattern, 
                 fail("Unreadable " + what, lines.line_number());
                 return;
             }
+            // Squared, a negative deviation would pass for a positive one; counts below zero are kept.
+            if (pass == 1 && !values_not_negative(a.data(), b, count, "Negative sigma", lines.line_number())) return;
         }
     }
     r.last_line = lines.line_number();

@@ -172,7 +172,9 @@ void Read_Pattern_RM2_Reading(std::istream& unit, Diffraction_Pattern& pattern, 
     if (pattern_failed()) return;
     if (!free_value_lines(lines, pattern.y.data(), n, "intensities")) return;
     if (r.isig != 0) {
-        if (!free_value_lines(lines, pattern.sigma.data(), n, "standard deviations")) return;
+        // A negative deviation squared would pass for a positive one; counts below zero are kept (they may be
+        // background-subtracted data).
+        if (!free_value_lines(lines, pattern.sigma.data(), n, "standard deviations", "Negative sigma")) return;
         if (!nothing_after(lines, "standard deviations")) return;
         for (float& s : pattern.sigma) s = s * s; // a sigma of 0 is filled after the read
     } else {

@@ -167,18 +167,38 @@ bool read_counter_pairs(Line_Cursor& lines, std::vector<int>& counters, std::vec
     return true;
 }
 
-bool free_value_lines(Line_Cursor& lines, float* out, int n, std::string_view what) {
+bool free_value_lines(Line_Cursor& lines, float* out, int n, std::string_view what, std::string_view negative) {
+    // With negative given, the values not yet read are NaN (a value read is finite): each one read is
+    // checked before the next line comes, so a value below zero is named at its own line.
+    const bool check = !negative.empty();
+    if (check) std::fill(out, out + n, std::numeric_limits<float>::quiet_NaN());
+    int seen = 0, bad = -1, bad_line = 0;
+    auto scan = [&]() {
+        for (; seen < n && !std::isnan(out[seen]); ++seen)
+            if (bad < 0 && out[seen] < 0.0f) {
+                bad = seen;
+                bad_line = lines.line_number();
+            }
+    };
     std::string_view line;
     const Free_Values_Fault f = Read_Free_Value_Lines(
         [&](std::string& rec) {
+            if (check) scan();
             if (!lines.next(line)) return false;
             rec.assign(line);
             return true;
         },
         out, n);
-    if (f == Free_Values_Fault::None) return true;
-    fail(Free_Values_Message(f, what), lines.line_number());
-    return false;
+    if (f != Free_Values_Fault::None) {
+        fail(Free_Values_Message(f, what), lines.line_number());
+        return false;
+    }
+    if (check) scan();
+    if (bad >= 0) {
+        fail(std::string(negative) + " at point " + std::to_string(bad + 1), bad_line);
+        return false;
+    }
+    return true;
 }
 
 bool nothing_after(Line_Cursor& lines, std::string_view what) {
@@ -189,6 +209,15 @@ bool nothing_after(Line_Cursor& lines, std::string_view what) {
         fail("Data after the " + std::string(what) + " that the heading announces", lines.line_number());
         return false;
     }
+    return true;
+}
+
+bool values_not_negative(const float* v, int first, int count, std::string_view what, int line) {
+    for (int i = first; i < first + count; ++i)
+        if (v[i] < 0.0f) {
+            fail(std::string(what) + " at point " + std::to_string(i + 1), line);
+            return false;
+        }
     return true;
 }
 

@@ -93,8 +93,9 @@ bool read_counter_pairs(Line_Cursor& lines, std::vector<int>& counters, std::vec
 
 // n free-format values from the lines on into out, by Read_Free_Value_Lines, what naming them in the
 // refusal at the line where they stopped ("End of file reading <what>", "Unreadable <what>"). False with the
-// error set.
-bool free_value_lines(Line_Cursor& lines, float* out, int n, std::string_view what);
+// error set. With negative given a value below zero is refused too, "<negative> at point <i>" at its line.
+bool free_value_lines(Line_Cursor& lines, float* out, int n, std::string_view what,
+                      std::string_view negative = {});
 
 // After the last value a heading announces, only blank and comment ("!", "#") lines: else "Data after the
 // <what> that the heading announces" at the first other line (a count short of the data). False with the
@@ -104,6 +105,10 @@ bool nothing_after(Line_Cursor& lines, std::string_view what);
 // A detector count below zero is no measurement (its variance would be made up): " Negative count" at line.
 // False with the error set.
 bool count_not_negative(float count, int line);
+
+// The values v[first .. first+count) of one line, none below zero: "<what> at point <i>" (from 1) at the
+// line. False with the error set.
+bool values_not_negative(const float* v, int first, int count, std::string_view what, int line);
 
 // The counter counts of n points read ten to a line from first_line on, none below zero (a count of -1
 // counters would make a negative variance): "Negative counter count at point <i>" at its line. False with

@@ -160,3 +160,41 @@ TEST(Nls, BlocksOfTenAndSigmaRules) {
     EXPECT_FLOAT_EQ(q.y[1], 200.0f);
     EXPECT_FLOAT_EQ(q.sigma[0], 1.3f * 1.3f);
 }
+
+// A deviation below zero would be squared into a variance that passes for a measured one: refused at its
+// line. Counts below zero (background-subtracted data) are read as written, their deviations as given.
+TEST(FacilityFormats, NegativeDeviationsRefusedNegativeCountsKept) {
+    std::vector<double> y(20, 7.0), s(20, 2.0), s_neg = s;
+    y[13] = -4.0;
+    s_neg[13] = -2.0;
+    const std::string hrpt = "title\nsecond\n5.0 0.1 6.9\n";
+    const std::string nls = "! title\n1.0 0.1 2.9\n";
+    auto nls_blocks = [](const std::vector<double>& a, const std::vector<double>& b) {
+        return block({a.begin(), a.begin() + 10}, 8, 0, 10) + block({b.begin(), b.begin() + 10}, 8, 1, 10) +
+               block({a.begin() + 10, a.end()}, 8, 0, 10) + block({b.begin() + 10, b.end()}, 8, 1, 10);
+    };
+    struct Case {
+        void (*reader)(std::istream&, Diffraction_Pattern&);
+        std::string text;
+        int line; // 0: read
+    } cases[] = {
+        {Read_Pattern_Hrpt, hrpt + block(y, 8, 0, 10) + block(s, 8, 2, 10), 0},
+        {Read_Pattern_Hrpt, hrpt + block(y, 8, 0, 10) + block(s_neg, 8, 2, 10), 7},
+        {Read_Pattern_Nls, nls + nls_blocks(y, s), 0},
+        {Read_Pattern_Nls, nls + nls_blocks(y, s_neg), 6},
+    };
+    for (const auto& c : cases) {
+        const auto p = read_text(c.reader, c.text);
+        if (c.line) {
+            EXPECT_TRUE(failed()) << c.text;
+            EXPECT_EQ(error_text(), "Negative sigma at point 14") << c.text;
+            EXPECT_EQ(Err_Pattern_Place.line, c.line) << c.text;
+            continue;
+        }
+        ASSERT_FALSE(failed()) << error_text();
+        ASSERT_EQ(p.npts, 20);
+        EXPECT_FLOAT_EQ(p.y[13], -4.0f);
+        EXPECT_FLOAT_EQ(p.sigma[13], 4.0f);
+        EXPECT_FLOAT_EQ(p.y[12], 7.0f);
+    }
+}

@@ -294,3 +294,33 @@ TEST(Rk1, DamagedFilesNameTheirLine) {
         EXPECT_EQ(Err_Pattern_Place.line, c.line) << c.text;
     }
 }
+
+// RM2 deviations are free format over any lines: one below zero is refused at the line that holds it (its
+// square would pass for a measured variance); counts below zero are kept as written.
+TEST(Rm2, NegativeDeviationRefusedAtItsLineNegativeCountKept) {
+    const std::string head = "t\na\nb\n! comment\n6 300 295 1 0 0\n10 0.1 10.5\n-3 4 5\n6 7 8\n";
+    struct Case {
+        std::string sigmas;
+        int line; // 0: read
+    } cases[] = {
+        {"1 2\n3 4 5 6\n", 0},
+        {"1 2\n3 4 -5 6\n", 10},
+        {"-1 2\n3 4 5 6\n", 9},
+        {"1 2 3 4 5\n-6\n", 10},
+        {"1 2\n3*2 -1.5\n", 10},
+    };
+    for (const auto& c : cases) {
+        const auto p = read_text(Read_Pattern_RM2, head + c.sigmas);
+        if (c.line) {
+            EXPECT_TRUE(failed()) << c.sigmas;
+            EXPECT_EQ(error_text().substr(0, 24), "Negative sigma at point ") << c.sigmas;
+            EXPECT_EQ(Err_Pattern_Place.line, c.line) << c.sigmas;
+            continue;
+        }
+        ASSERT_FALSE(failed()) << error_text();
+        ASSERT_EQ(p.npts, 6);
+        EXPECT_FLOAT_EQ(p.y[0], -3.0f);
+        EXPECT_FLOAT_EQ(p.sigma[0], 1.0f);
+        EXPECT_FLOAT_EQ(p.sigma[4], 25.0f);
+    }
+}

@@ -68,12 +68,8 @@ std::vector<std::string> words_of(std::string_view line, int capacity = 8) {
     return w;
 }
 
-bool to_real(const std::string& word, float& value) {
-    float v = 0;
-    if (word.empty() || !Tessera::read_list(word, {&v}).ok()) return false;
-    value = v;
-    return true;
-}
+// One number read whole, finite: NaN, an infinity or 1e39 is no value of a curve.
+bool to_real(const std::string& word, float& value) { return TSML_Text_Tools::Read_Number_Field(word, value); }
 
 std::string option_word(std::string_view line) {
     const std::string_view l = ltrim(line);
@@ -219,6 +215,11 @@ int Read_GDF_Lines(Generic_Graph& g, std::vector<std::string> lines, std::string
                 if (const auto bad = TSML_Text_Tools::First_Non_Number(l); bad.place > 0 && bad.place <= 2)
                     return fail("Error reading data! " + TSML_Text_Tools::Number_Field_Error({}, 0, bad.text), ln);
                 if (iv < 1) return fail("Error reading data!", ln);
+                // GETNUM takes 1e39 as an infinity: x, y and the error each finite
+                const auto w = words_of(l, 3);
+                for (std::size_t j = 0; j < w.size() && j < static_cast<std::size_t>(iv); ++j)
+                    if (float v = 0; !TSML_Text_Tools::Read_Number_Field(w[j], v))
+                        return fail("Error reading data! " + TSML_Text_Tools::Number_Field_Error({}, 0, w[j]), ln);
                 g.x(i, k) = vet[0];
                 if (iv > 1) g.y(i, k) = vet[1];
                 if (iv > 2) g.e(i, k) = vet[2];

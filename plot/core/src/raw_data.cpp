@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <charconv>
 
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
@@ -20,18 +22,28 @@ namespace quintaro {
 
 namespace {
 
-// The numbers of a free-format line (blanks or commas) up to the first item that is not a number.
-std::vector<double> numbers(std::string_view line, std::size_t at_most) {
+// The numbers of a free-format line (blanks or commas) up to the first item that is not a number. A word
+// that spells a number but no finite single-precision one (NaN, an infinity, 1e39) is put in bad: the
+// line is refused, where it stopped the line or became an infinite count.
+std::vector<double> numbers(std::string_view line, std::size_t at_most, std::string& bad) {
     std::vector<double> out;
     std::string t(line);
     for (auto& c : t)
         if (c == ',' || c == '\t') c = ' ';
     std::istringstream in(t);
     std::string item;
+    bad.clear();
     while (out.size() < at_most && in >> item) {
         double v = 0.0;
-        if (TSML_Text_Tools::Read_Number_Word(item, v) != TSML_Text_Tools::Number_Word::number) break;
-        out.push_back(v);
+        float f = 0.0f;
+        const bool number = TSML_Text_Tools::Read_Number_Word(item, v) == TSML_Text_Tools::Number_Word::number;
+        if (!TSML_Text_Tools::Read_Number_Field(item, f)) {
+            const char* b = item.data() + (item[0] == '+' ? 1 : 0);
+            const auto r = std::from_chars(b, item.data() + item.size(), v);
+            if (number || (r.ec == std::errc() && r.ptr == item.data() + item.size())) bad = item;
+            break;
+        }
+        out.push_back(number ? v : f);
     }
     return out;
 }
@@ -88,18 +100,27 @@ void Read_Raw_Data_Text(Quintaro_State& s, const std::string& name, std::string_
         if (k >= lines.size() && missing[k]) return void(message = missing[k] + where);
     if (lines.size() < 12) return void(message = "ERROR: Reading line #12: descriptors" + where);
 
+    std::string bad;
+    auto refused = [&](std::size_t k) {
+        message = "ERROR: Reading line #" + std::to_string(k + 1) + ": " +
+                  TSML_Text_Tools::Number_Field_Error({}, 0, bad) + where;
+    };
     float lambda = 0.0f;
     if (lines[1].find("lambda :") != std::string::npos) {
         const auto colon = lines[1].find(':');
-        const auto v = numbers(std::string_view(lines[1]).substr(colon + 1), 1);
+        const auto v = numbers(std::string_view(lines[1]).substr(colon + 1), 1, bad);
+        if (!bad.empty()) return refused(1);
         if (!v.empty()) lambda = static_cast<float>(v[0]);
     }
     const auto nn = static_cast<std::size_t>(n);
     std::vector<float> eff(nn, 1.0f), shift(nn, 0.0f);
-    if (const auto e = numbers(lines[3], nn); e.size() == nn)
+    const auto e = numbers(lines[3], nn, bad);
+    if (!bad.empty()) return refused(3);
+    if (e.size() == nn)
         for (std::size_t j = 0; j < nn; ++j) eff[j] = e[j] <= 0.0 ? 1.0f : static_cast<float>(e[j]);
     if (!s.RawEfficiencyCorrection) std::fill(eff.begin(), eff.end(), 1.0f);
-    const auto sh = numbers(lines[4], nn);
+    const auto sh = numbers(lines[4], nn, bad);
+    if (!bad.empty()) return refused(4);
     for (std::size_t j = 0; j < sh.size(); ++j) shift[j] = static_cast<float>(sh[j]);
 
     // The data lines: bank angle, n counts, the sample temperature of that angle.
@@ -108,7 +129,8 @@ void Read_Raw_Data_Text(Quintaro_State& s, const std::string& name, std::string_
     double temperature = 0.0;
     for (std::size_t k = 12; k < lines.size(); ++k) {
         if (blank(lines[k])) continue;
-        const auto v = numbers(lines[k], nn + 2);
+        const auto v = numbers(lines[k], nn + 2, bad);
+        if (!bad.empty()) return refused(k);
         if (v.size() < nn + 2)
             return void(message = "ERROR: Reading data line #" + std::to_string(k + 1) + where);
         angle.push_back(static_cast<float>(v[0]));

@@ -98,6 +98,12 @@ TEST_F(Gdf, RefusalsGiveTheirMessageWithFileAndLineAndEmptyTheGraph) {
         {"N_PLOTS 1\n{/ a\nN_POINTS 99999999\n1 2\n/}\n", "Error reading data!", 5},
         {"N_PLOTS 2\n{/ a\nN_POINTS -3\n/}\n{/ b\nN_POINTS 2\n1 1\n2 2\n/}\n", "Error in the number of points for this data set", 3},
         {"PLOT_TYPE piechart\nN_PLOTS 1\n{/ a\nN_POINTS 1\n1.0 xx lab\n/}\n", "Error reading data!", 5},
+        // x, y or the error not finite (1e39 was an infinity, NaN and an infinity on a pie a point)
+        {"N_PLOTS 1\n{/ a\nN_POINTS 2\n1e39 2.0\n2 3\n/}\n", "Error reading data! \"1e39\" is beyond single precision", 4},
+        {"N_PLOTS 1\n{/ a\nN_POINTS 2\n1.5 2.0\n2 3 -1e39\n/}\n", "Error reading data! \"-1e39\" is beyond single precision", 5},
+        {"N_PLOTS 1\n{/ a\nN_POINTS 2\n1.5 NaN\n2 3\n/}\n", "Error reading data! \"NaN\" is not a number", 4},
+        {"PLOT_TYPE piechart\nN_PLOTS 1\n{/ a\nN_POINTS 1\n1.0 NaN lab\n/}\n", "Error reading data!", 5},
+        {"PLOT_TYPE piechart\nN_PLOTS 1\n{/ a\nN_POINTS 1\n1e39 2 lab\n/}\n", "Error reading data!", 5},
     };
     for (const auto& c : cases) {
         g.GenPlotType = "histo";
@@ -279,6 +285,11 @@ TEST_F(Seq, RefusalsNameTheFileAndTheBlock) {
     truncated.resize(truncated.rfind("     2         Biso"));
     std::string bad_word = good + seq_block(2, "20.0", 2, 1.2f, 0.3f);
     bad_word.replace(bad_word.rfind("0.3"), 3, "abc");
+    auto not_finite = [&](const std::string& value, const std::string& word) {
+        std::string t = good + seq_block(2, "20.0", 2, 1.2f, 0.3f);
+        t.replace(t.rfind(value), value.size(), word);
+        return t;
+    };
     const std::vector<Case> cases = {
         {"", "No lines could be read"},
         {"just text\n", "No Sequential Blocks was found!"},
@@ -291,6 +302,9 @@ TEST_F(Seq, RefusalsNameTheFileAndTheBlock) {
          "Error reading the Plot Parameters!"},
         {truncated, "Error reading block 2 (line 22) of "},
         {bad_word, "Error reading block 2 (line 22) of "},
+        {not_finite("0.3", "NaN"), "Error reading block 2 (line 22) of "},
+        {not_finite("0.3", "1e39"), "Error reading block 2 (line 22) of "},
+        {not_finite("20.0", "-Inf"), "Error reading block 2 (line "}, // the temperature, the x quantity
     };
     for (const auto& c : cases) {
         errors.clear();

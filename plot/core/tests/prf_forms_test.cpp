@@ -360,3 +360,52 @@ TEST(Prf_Forms, Pair_Distribution_Profile_With_Its_Pairs_File) {
         EXPECT_EQ(b.message, c.message);
     }
 }
+
+// A number that is not finite (NaN, an infinity, 1e39 beyond single precision) in a numeric field of each
+// form is refused at its line, where the plot took it as read; the field as it stands reads.
+TEST(Prf_Forms, Numbers_That_Are_Not_Finite_Are_Refused_At_Their_Line) {
+    quintaro::testing::Scratch dir;
+    Prf excl;
+    excl.excluded = {{1.0f, 2.0f}};
+    std::string old = "Old PbSO4\n3111\n";
+    old += fmt_F(12.0, 8, 3) + fmt_F(10.0, 8, 3) + fmt_F(0.5, 8, 5) + fmt_I(3, 8) + "\n";
+    old += fmt_I(1, 3) + fmt_I(5, 7) + fmt_F(1.5406, 10, 5) + fmt_F(1.5444, 10, 5) + fmt_F(0.1, 10, 5) +
+           fmt_F(0.0, 10, 5) + fmt_F(0.0, 10, 5) + "\n" + fmt_I(0, 5) + fmt_I(0, 5) + "\n";
+    for (float v : {100.f, 200.f, 300.f, 200.f, 100.f}) old += fmt_F(v, 7, 0) + " ";
+    old += "\n";
+    for (float v : {90.f, 210.f, 310.f, 190.f, 110.f}) old += fmt_F(v, 7, 0) + " ";
+    old += "\n" + fmt_I(0, 8) + "\n";
+    const std::string drl = "Fit\nanything\n Scattering Variable: Distance\n Number of points: 3\n Number of peaks: 1\n"
+                            "header\n1 10 11 0 2 1.1 0 500 0.25 0.5 (peak one)\n2 20 21 0 2\n3 30 31 0 2\n";
+    struct Case {
+        const char* name;
+        std::string text, field; // the field's text, replaced by each word
+        int line;
+    };
+    const Case cases[] = {
+        {"point.prf", Prf().text(), "\t   200.0\t", 6},
+        {"lambda.prf", Prf().text(), "     1.54060", 2},
+        {"excluded.prf", excl.text(), "       2.00000", 4},
+        {"old.prf", old, "   200. ", 6},
+        {"old_lambda.prf", old, "   1.54060", 4},
+        {"peaks.drl", drl, " 500 ", 7},
+        {"points.drl", drl, "2 20 21", 8},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.text.find(c.field), std::string::npos) << c.name;
+        ASSERT_EQ(Read(dir.write(c.name, c.text)).status, 0) << c.name;
+        // 1.0e39 (a word without a point in an F field has its decimals implied: 1e39 in F12.5 is 1e34)
+        for (const std::string word : {"NaN", "-Inf", "1.0e39"}) {
+            std::string w = word;
+            if (c.field.size() > w.size() + 2) w = std::string(c.field.size() - w.size() - 1, ' ') + w + " ";
+            if (c.field[0] == '\t') w = "\t" + std::string(c.field.size() - word.size() - 2, ' ') + word + "\t";
+            if (c.field == "2 20 21") w = "2 " + word + " 21";
+            if (c.field == " 500 ") w = " " + word + " ";
+            std::string t = c.text;
+            t.replace(t.find(c.field), c.field.size(), w);
+            Read r(dir.write(c.name, t));
+            EXPECT_EQ(r.status, -1) << c.name << " " << word;
+            EXPECT_EQ(r.line, c.line) << c.name << " " << word << ": " << r.message;
+        }
+    }
+}

@@ -111,6 +111,18 @@ TEST_F(Raw, RefusalsNameTheFileAndLeaveTheStore) {
         {first(12) + "\n  \n", "ERROR: no data lines"},
         {first(13) + "10.3 1 2 3\n", "ERROR: Reading data line #14"},
         {first(13) + lines[12].substr(0, 30) + "x\n", "ERROR: Reading data line #14"},
+        // a number that is not finite: refused at its line, where it became an infinite count or stopped
+        // the efficiencies (all then 1), the shifts (the rest 0) or the wavelength (0)
+        {first(13) + "10.3, 1e39" + lines[12].substr(lines[12].find(',', 10)) + "\n",
+         "ERROR: Reading line #14: \"1e39\" is beyond single precision"},
+        {first(12) + "10.3, NaN" + lines[12].substr(lines[12].find(',', 10)) + "\n",
+         "ERROR: Reading line #13: \"NaN\" is not a number"},
+        {lines[0] + "\nlambda : inf other\n" + good.substr(good.find("sample")),
+         "ERROR: Reading line #2: \"inf\" is not a number"},
+        {first(3) + "1 2 -Infinity" + lines[3].substr(5) + "\n" + good.substr(good.find(lines[4])),
+         "ERROR: Reading line #4: \"-Infinity\" is not a number"},
+        {first(4) + "  0.01  1e39" + lines[4].substr(12) + "\n" + good.substr(good.find(lines[5])),
+         "ERROR: Reading line #5: \"1e39\" is beyond single precision"},
     };
     for (const auto& c : cases) {
         const std::string file = dir.write("bad.rm1o", c.text);

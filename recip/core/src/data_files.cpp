@@ -18,6 +18,23 @@ Line_Numbers Scan_Numbers(std::string_view text) {
     return n;
 }
 
+Line_Numbers Checked_Numbers(std::string_view text) {
+    Line_Numbers n = Scan_Numbers(text);
+    if (!n.bad.empty()) return n;
+    // GETNUM takes NaN's spellings and 1e39 as infinities: each word read whole by the checked field reader.
+    for (std::size_t b = text.find_first_not_of(" \t,"); b != std::string_view::npos;
+         b = text.find_first_not_of(" \t,", b)) {
+        const std::size_t e = std::min(text.find_first_of(" \t,", b), text.size());
+        const std::string_view word = text.substr(b, e - b);
+        if (float x = 0.0f; !TSML_Text_Tools::Read_Number_Field(word, x)) {
+            n.bad = std::string(word);
+            break;
+        }
+        b = e;
+    }
+    return n;
+}
+
 std::string Bad_Word_Text(const Line_Numbers& v) { return TSML_Text_Tools::Number_Field_Error({}, 0, v.bad); }
 
 Orbika_Status Open_Data_File(const File_Access& files, const std::string& folder, const std::string& name,
@@ -123,7 +140,7 @@ Orbika_Status Read_Angle_Lines(std::span<const std::string> lines, std::string_v
     static constexpr const char* names[] = {"(bisecting geometry)", "(4C+0D)", "(4C+2D)", "(NB+0D)", "(NB+2D)"};
     static constexpr int counts[] = {3, 4, 6, 3, 5};
     for (std::size_t j = 0; j < lines.size(); ++j) {
-        const Line_Numbers v = Scan_Numbers(lines[j]);
+        const Line_Numbers v = Checked_Numbers(lines[j]);
         if (!v.bad.empty()) return Failure(Bad_Word_Text(v), file, static_cast<int>(j) + 1);
         if (v.n != counts[geometry])
             return Failure(std::string("Error reading the angles for ") + names[geometry], file,

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <numeric>
 
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/number_fields.hpp"
 #include "math/text_basics.hpp"
 
 namespace Orbika {
@@ -74,6 +76,8 @@ Orbika_Status Read_Input_ED(std::span<const std::string> lines, std::string_view
                 if (up != 'P' && up != 'C' && up != 'L')
                     return Failure("Unknown plane type " + std::string(1, type) + " (P, C or L)" +
                                        place(file, line_no), file, line_no);
+                if (!std::isfinite(ref_default))
+                    return Failure("The reference angle is not a finite number" + place(file, line_no), file, line_no);
                 if (!(m1 > 0.0f) || !(m2 > 0.0f) || !std::isfinite(m1) || !std::isfinite(m2))
                     return Failure("Plane lengths must be positive" + place(file, line_no), file, line_no);
                 if (up == 'C') {
@@ -107,26 +111,30 @@ Orbika_Status Read_Input_ED(std::span<const std::string> lines, std::string_view
         const std::size_t sp = low.find(' ');
         const std::string key = low.substr(0, sp);
         const std::string_view rest = sp == std::string::npos ? std::string_view() : std::string_view(low).substr(sp);
-        auto error_line = [&](std::string_view name) {
-            out << " => Error reading " << name << ", line-> " << trim_right(low) << '\n';
+        // An option's value that does not read stops the read at its line, where the default took its place.
+        auto value = [&](auto& v) {
+            const std::size_t b = rest.find_first_not_of(" \t,");
+            const std::string_view word =
+                b == std::string_view::npos ? std::string_view() : rest.substr(b, rest.find_first_of(" \t,", b) - b);
+            bool ok;
+            if constexpr (std::is_same_v<std::remove_reference_t<decltype(v)>, int>)
+                ok = TSML_Text_Tools::Read_Integer_Field(word, v);
+            else
+                ok = TSML_Text_Tools::Read_Number_Field(word, v);
+            return ok ? std::string() : "Error reading " + key + ": " +
+                                            TSML_Text_Tools::Number_Field_Error({}, 0, word.empty() ? "" : word) +
+                                            place(file, line_no);
         };
+        std::string why;
         if (key == "max_unindexed") {
-            int v = 0;
-            if (!Tessera::read_list(rest, {&v}).ok()) { error_line(key); v = 0; }
-            opt.max_unindexed = v;
+            why = value(opt.max_unindexed);
         } else if (key == "camera_constant") {
-            float v = 0;
-            if (!Tessera::read_list(rest, {&v}).ok()) { error_line(key); v = 1.0f; }
-            opt.camera_constant = v;
+            why = value(opt.camera_constant);
             camera_line = line_no;
         } else if (key == "angular_tolerance") {
-            float v = 0;
-            if (!Tessera::read_list(rest, {&v}).ok()) { error_line(key); v = 3.0f; }
-            opt.angular_tolerance = v;
+            why = value(opt.angular_tolerance);
         } else if (key == "reciprocal_length_tolerance") {
-            float v = 0;
-            if (!Tessera::read_list(rest, {&v}).ok()) { error_line(key); v = 0.002f; }
-            opt.reciprocal_length_tolerance = v;
+            why = value(opt.reciprocal_length_tolerance);
         } else if (key == "reciprocal_bases") {
             in_block = true;
             set.planes.clear();
@@ -135,6 +143,7 @@ Orbika_Status Read_Input_ED(std::span<const std::string> lines, std::string_view
         } else if (key == "end_reciprocal_bases") {
             break;
         }
+        if (!why.empty()) return Failure(why, file, line_no);
     }
 
     // Finishing: the camera constant scales the lengths once, then the two stable sorts.

@@ -58,10 +58,12 @@ Line_Numbers key_numbers(const std::vector<std::string>& lines, std::string_view
     find_keyword(lines, start, static_cast<int>(lines.size()), key, rest);
     if (line) *line = trim(rest).empty() ? 0 : start;
     if (trim(rest).empty()) return {};
-    return Scan_Numbers(rest);
+    return Checked_Numbers(rest);
 }
 
-void detector_block(const std::vector<std::string>& lines, Orbika_Input& in) {
+// The block after psd_data: the instrument's name, its pixel counts and pixel sizes. A count or size line
+// whose two numbers do not read is refused with the file and the line, where the defaults took its place.
+Orbika_Status detector_block(const std::vector<std::string>& lines, const std::string& path, Orbika_Input& in) {
     auto copy_of = [](const std::string& l) { return TSML_Text_Tools::Lower_Case(trim(l)); };
     std::size_t i = 0;
     for (; i < lines.size(); ++i) {
@@ -69,7 +71,7 @@ void detector_block(const std::vector<std::string>& lines, Orbika_Input& in) {
         if (c.empty() || c[0] == '!' || c[0] == '#') continue;
         if (c == "psd_data") break;
     }
-    if (i == lines.size()) return;
+    if (i == lines.size()) return {};
     auto& d = in.detector;
     in.has_detector_block = true;
     d.Name = "RL2";
@@ -84,29 +86,30 @@ void detector_block(const std::vector<std::string>& lines, Orbika_Input& in) {
         const std::string c = copy_of(lines[i]);
         if (c.empty() || c[0] == '!' || c[0] == '#') continue;
         const std::string_view after = c.size() > 12 ? std::string_view(c).substr(12) : std::string_view();
+        const int at = static_cast<int>(i) + 1;
+        const bool counts = c.rfind("nh_nv_pixels", 0) == 0, sizes = c.rfind("pixel_mm_hv ", 0) == 0;
         if (c.rfind("name_inst", 0) == 0) {
             const std::string& raw = lines[i];
             d.Name = trim(raw.size() > 9 ? std::string_view(raw).substr(9) : std::string_view()).substr(0, 12);
-        } else if (c.rfind("nh_nv_pixels", 0) == 0) {
-            int h = 0, v = 0;
-            if (Tessera::read_list(after, {&h, &v}).ok()) {
-                d.Pixels_H = h;
-                d.Pixels_V = v;
+        } else if (counts || sizes) {
+            std::string values(after); // the two numbers may stand between commas
+            std::replace(values.begin(), values.end(), ',', ' ');
+            const Line_Numbers v = Checked_Numbers(values);
+            if (!v.bad.empty()) return Failure(Bad_Word_Text(v), path, at);
+            if (v.n != 2 || (counts && (v.r[0] != float(v.i[0]) || v.r[1] != float(v.i[1]))))
+                return Failure(counts ? "nh_nv_pixels needs two whole numbers, the pixels across and up"
+                                      : "pixel_mm_hv needs two numbers, the pixel's width and height in mm",
+                               path, at);
+            if (counts) {
+                d.Pixels_H = v.i[0];
+                d.Pixels_V = v.i[1];
             } else {
-                d.Pixels_H = 640;
-                d.Pixels_V = 256;
-            }
-        } else if (c.rfind("pixel_mm_hv ", 0) == 0) {
-            float h = 0, v = 0;
-            if (Tessera::read_list(after, {&h, &v}).ok()) {
-                d.Pixel_Pitch_H = h;
-                d.Pixel_Pitch_V = v;
-            } else {
-                d.Pixel_Pitch_H = 2.5f;
-                d.Pixel_Pitch_V = 1.5625f;
+                d.Pixel_Pitch_H = v.r[0];
+                d.Pixel_Pitch_V = v.r[1];
             }
         }
     }
+    return {};
 }
 
 } // namespace
@@ -179,7 +182,7 @@ Orbika_Status Read_Input_File(const std::string& path, Orbika_Input& in, std::os
         while (true) {
             std::string rest;
             find_keyword(lines, start, last, "CELL", rest);
-            const Line_Numbers v = Scan_Numbers(rest);
+            const Line_Numbers v = Checked_Numbers(rest);
             if (!v.bad.empty()) return Failure(Bad_Word_Text(v), path, start);
             if (v.n <= 0) break;
             if (v.n != 6) return Failure("The number of items for defining the Cell Parameters is wrong", path, start);
@@ -223,7 +226,7 @@ Orbika_Status Read_Input_File(const std::string& path, Orbika_Input& in, std::os
         if (v.n > 0) in.wavelength = v.r[0];
     }
 
-    detector_block(lines, in);
+    if (Orbika_Status s = detector_block(lines, path, in); !s.ok) return s;
 
     std::string name = key_text(lines, "HKLFIL");
     if (!name.empty()) {

@@ -33,7 +33,6 @@ TEST(EDPlanesFile, OptionsAndTypes) {
                      "max_unindexed 3\n"
                      " angular_tolerance 9\n"       // starts with a blank: ignored
                      "reciprocal_length_tolerance\t0.5\n" // tab: no keyword
-                     "angular_tolerance x\n"
                      "reciprocal_bases\n"
                      "0.5 0.4 90 12 C\n"
                      "0.25, 0.3, 80, 0, L ! second net\n"
@@ -43,9 +42,9 @@ TEST(EDPlanesFile, OptionsAndTypes) {
                     .ok);
     EXPECT_EQ(set.options.camera_constant, 2.0f);
     EXPECT_EQ(set.options.max_unindexed, 3);
-    EXPECT_EQ(set.options.angular_tolerance, 3.0f);
+    EXPECT_EQ(set.options.angular_tolerance, ED_Options{}.angular_tolerance); // the line with a blank first
     EXPECT_EQ(set.options.reciprocal_length_tolerance, 0.002f);
-    EXPECT_EQ(console, " => Error reading angular_tolerance, line-> angular_tolerance x\n");
+    EXPECT_EQ(console, "");
     ASSERT_EQ(set.count(), 3);
     // Sorted by u1_mod after scaling by 2: L (0.5), P (0.4), C (2.0).
     EXPECT_NEAR(set.planes[0].u1_mod, 0.4, 1e-6);
@@ -82,9 +81,6 @@ TEST(EDPlanesFile, DefaultsSortingAndBlockEnds) {
     EXPECT_EQ(set.count(), 0);
     ASSERT_TRUE(read("camera_constant 3\n", set).ok);
     EXPECT_EQ(set.count(), 0);
-    // A camera constant that is not a number gives 1.0 even after another value.
-    ASSERT_TRUE(read("camera_constant 3\ncamera_constant abc\nreciprocal_bases\n1 1 90\n", set).ok);
-    EXPECT_EQ(set.planes[0].u1_mod, 1.0f);
 }
 
 TEST(EDPlanesFile, Refusals) {
@@ -102,6 +98,13 @@ TEST(EDPlanesFile, Refusals) {
         {"reciprocal_bases\n0.3 0.4 180\n", "The net angle must lie between 0 and 180 degrees in planes.txt, line 2", 2},
         {"reciprocal_bases\nnan 0.4 90\n", "Plane lengths must be positive in planes.txt, line 2", 2},
         {"camera_constant -1\nreciprocal_bases\n1 1 90\n", "The camera constant must be positive in planes.txt, line 1", 1},
+        // an option's value that does not read, where its default (or 0) took its place
+        {"camera_constant 3\ncamera_constant abc\nreciprocal_bases\n1 1 90\n",
+         "Error reading camera_constant: \"abc\" is not a number in planes.txt, line 2", 2},
+        {"angular_tolerance x\n", "Error reading angular_tolerance: \"x\" is not a number in planes.txt, line 1", 1},
+        {"max_unindexed 2.5\n", "Error reading max_unindexed: \"2.5\" is not a number in planes.txt, line 1", 1},
+        {"! c\nreciprocal_length_tolerance\n", "Error reading reciprocal_length_tolerance: \"\" is not a number in planes.txt, line 2", 2},
+        {"reciprocal_bases\n0.3 0.4 90 nan\n", "The reference angle is not a finite number in planes.txt, line 2", 2},
     };
     for (const auto& c : cases) {
         const Orbika_Status s = read(c.text, set);
@@ -189,5 +192,28 @@ TEST(EDPoints, CompleteForObliqueNets) {
                 want += x * x + y * y <= 4.0 * (1 - 1e-6) ? 1 : 0;
             }
         EXPECT_EQ(pts.count(), want) << angle;
+    }
+}
+
+// NaN, an infinity and 1e39 (beyond single precision) in each numeric field of the planes file: refused at
+// the field's line, never taken (a reference angle was taken as it came).
+TEST(EDPlanesFile, NumbersThatAreNotFiniteAreRefused) {
+    const std::string fields[] = {"camera_constant @\n", "max_unindexed @\n", "angular_tolerance @\n",
+                                  "reciprocal_length_tolerance @\n", "reciprocal_bases\n@ 0.4 90\n",
+                                  "reciprocal_bases\n0.3 @ 90\n", "reciprocal_bases\n0.3 0.4 @\n",
+                                  "reciprocal_bases\n0.3 0.4 90 @ C\n", "reciprocal_bases\n0.3 0.4 90 @\n"};
+    for (const std::string& f : fields) {
+        ED_Plane_Set set;
+        std::string fine = f;
+        fine.replace(fine.find('@'), 1, "2");
+        EXPECT_TRUE(read("! head\n" + fine, set).ok) << fine;
+        for (const std::string word : {"NaN", "-Inf", "1e39"}) {
+            std::string t = f;
+            t.replace(t.find('@'), 1, word);
+            const Orbika_Status s = read("! head\n" + t, set);
+            EXPECT_FALSE(s.ok) << t;
+            EXPECT_EQ(s.line, f.find("reciprocal_bases") == 0 ? 3 : 2) << t;
+            EXPECT_EQ(s.file, "planes.txt") << t;
+        }
     }
 }

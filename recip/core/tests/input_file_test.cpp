@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "maps/detector_geometry.hpp"
+#include "math/text_basics.hpp"
 #include "orbika/input_file.hpp"
 
 using namespace Orbika;
@@ -123,7 +124,7 @@ TEST(InputFile, Keywords) {
         {"DIFGEOM 1 2\n", "Error reading the Diffractometer Geometry", 3},
         {"D_MIN 0\n", "The resolution limit D_MIN must be positive", 3},
         {"DMIN -1\n", "The resolution limit D_MIN must be positive", 3},
-        {"D_MIN 1e40\n", "The resolution limit D_MIN must be positive", 3},
+        {"D_MIN 1e40\n", "\"1e40\" is beyond single precision", 3},
         {"ELDFIL missing.txt\n", "Electron diffraction file not found. Please check it!", 0},
         {"HKLFIL data.hkl ! the data\n", "Reflection file not found. Please check it!", 0},
     };
@@ -175,7 +176,7 @@ TEST(InputFile, CellAndGroupMissing) {
 
 TEST(InputFile, DetectorBlock) {
     TSML_Diffractometer::Detector_Geometry = {};
-    Read_Run r = run(structure + "psd_data\n   name_inst D19-instrument-long\nnh_nv_pixels 512\npixel_mm_hv 1.5, 2.5\n");
+    Read_Run r = run(structure + "psd_data\n   name_inst D19-instrument-long\npixel_mm_hv 1.5, 2.5\n");
     ASSERT_TRUE(r.status.ok);
     const auto& d = r.in.detector;
     EXPECT_TRUE(r.in.has_detector_block);
@@ -388,5 +389,52 @@ TEST(InputFile, LongLinesAndOddInput) {
     for (const auto& t : odd) {
         r = run(t, {{"/job/a", "nan 1e40 0 0\n"}, {"/job/d.hkl", "1 0 0 1 1\n"}});
         if (r.status.ok) EXPECT_LE(r.in.title.size(), 80u);
+    }
+}
+
+// A number that is not finite (NaN, an infinity, 1e39 beyond single precision) in each numeric field of the
+// input file and of the angle file is refused naming the file and its line, as a word that is no number;
+// the detector block's lines need their two numbers (one of them gave the defaults to both).
+TEST(InputFile, NumbersThatAreNotFiniteAreRefusedAtTheirLine) {
+    struct Case {
+        std::string lines; // "@" stands for the word
+        std::string file;
+        int line;
+    };
+    const Case cases[] = {
+        {"CELL 5 6 @ 90 100 90\nSPGR P 21/c\n", "/job/in.tsl", 1},
+        {structure + "WAVE @\n", "/job/in.tsl", 3},
+        {structure + "LAMBDA @\n", "/job/in.tsl", 3},
+        {structure + "D_MIN @\n", "/job/in.tsl", 3},
+        {structure + "DETSAMP @\n", "/job/in.tsl", 3},
+        {structure + "DIFGEOM @\n", "/job/in.tsl", 3},
+        {structure + "psd_data\nnh_nv_pixels 512 @\n", "/job/in.tsl", 4},
+        {structure + "psd_data\n! sizes\npixel_mm_hv @ 2.5\n", "/job/in.tsl", 5},
+        {structure + "DIFGEOM 0\nANGFIL a.txt\n", "a.txt", 2},
+    };
+    for (const auto& c : cases) {
+        for (const std::string word : {"NaN", "-Inf", "1e39"}) {
+            std::string t = c.lines, angles = "20 10 0\n30 @ 5\n";
+            if (const auto at = t.find('@'); at != std::string::npos) t.replace(at, 1, word);
+            angles.replace(angles.find('@'), 1, word);
+            const Read_Run r = run(t, {{"/job/a.txt", angles}});
+            EXPECT_FALSE(r.status.ok) << t << word;
+            EXPECT_EQ(r.status.file, c.file) << t << word;
+            EXPECT_EQ(r.status.line, c.line) << t << word << ": " << r.status.message;
+            // the word named (the structure reader refuses the cell line in its own words)
+            if (c.line != 1)
+                EXPECT_NE(TSML_Text_Tools::Lower_Case(r.status.message).find(TSML_Text_Tools::Lower_Case(word)),
+                          std::string::npos)
+                    << r.status.message;
+        }
+        // the word 7 in its place reads
+        std::string t = c.lines;
+        if (const auto at = t.find('@'); at != std::string::npos) t.replace(at, 1, "7");
+        EXPECT_TRUE(run(t, {{"/job/a.txt", "20 10 0\n30 7 5\n"}}).status.ok) << t;
+    }
+    for (const std::string line : {"nh_nv_pixels 512", "nh_nv_pixels 512 2.5", "pixel_mm_hv 1.5"}) {
+        const Read_Run r = run(structure + "psd_data\n" + line + "\n");
+        EXPECT_FALSE(r.status.ok) << line;
+        EXPECT_EQ(r.status.line, 4) << line;
     }
 }

@@ -1,5 +1,6 @@
 // The additional background profiles of a pattern: up to ten fixed curves, read point by point onto the
 // pattern's points, whose refinable coefficients (global slots 291..300) weigh them into the background.
+// A file that does not give every point stops the run, naming the file and the line.
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -7,6 +8,8 @@
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_read.hpp"
+#include "pattern/free_format_files.hpp"
+#include "pattern/xysigma_files.hpp"
 #include "refine/setup/setup_stages.hpp"
 #include "refine/state/slot_names.hpp"
 #include "report_lines.hpp"
@@ -49,6 +52,58 @@ std::string Background_Profile_File(const Engine_State& st, int k, int j) {
     return Tessera::trim(st.Pat.Dat_File(k).text) + "_" + std::to_string(j) + ".bac";
 }
 
+// An X-Y file (the pattern's Ins 10): read by the one reader of the format, its intensities the profile's
+// points in order; fewer points than the pattern has is refused at the file's last line.
+void xy_profile(Engine_State& st, std::istream& in, const std::string& name, int npts, int j, int k) {
+    namespace dp = TSML_Diffraction_Patterns;
+    dp::Diffraction_Pattern pat;
+    dp::XYSigma_Reading reading;
+    reading.file_name = name;
+    reading.ycalc = false;
+    dp::Read_Pattern_XYSigma(in, pat, false, nullptr, &reading);
+    for (const auto& l : reading.listing) // the heading is the data file's business; what was made of it is not
+        if (l.note) {
+            listing(l.text);
+            Write_Message_Line(st.Msg, l.text);
+        }
+    if (dp::Err_Pattern.Err_Flag) {
+        const int at = dp::Err_Pattern_Place.line;
+        const std::string why = Tessera::trim_both(dp::Err_Pattern.Err_Text.view());
+        dp::Reset_Pattern_Error();
+        report::file_line_stop(st, why, "background", name, at);
+    }
+    if (pat.npts < npts) {
+        in.clear();
+        in.seekg(0);
+        int lines = 0;
+        for (std::string l; std::getline(in, l);) ++lines;
+        report::file_line_stop(st, std::to_string(pat.npts) + " points where the pattern has " + std::to_string(npts),
+                               "background", name, lines);
+    }
+    auto& B = st.Pat.Bkg_Profiles;
+    for (int i = 1; i <= npts; ++i) B(i, j, k) = pat.y[std::size_t(i - 1)];
+}
+
+// Any other pattern: a title line, then the points in free format over as many lines as they take.
+void free_profile(Engine_State& st, std::istream& in, const std::string& name, int npts, int j, int k) {
+    std::string line;
+    std::getline(in, line);
+    int at = 1;
+    std::vector<float> v(std::size_t(npts), 0.0f);
+    const auto fault = TSML_Diffraction_Patterns::Read_Free_Value_Lines(
+        [&](std::string& rec) {
+            if (!std::getline(in, rec)) return false;
+            ++at;
+            return true;
+        },
+        v.data(), npts);
+    if (fault != TSML_Diffraction_Patterns::Free_Values_Fault::None)
+        report::file_line_stop(st, TSML_Diffraction_Patterns::Free_Values_Message(fault, "background points"),
+                               "background", name, at);
+    auto& B = st.Pat.Bkg_Profiles;
+    for (int i = 1; i <= npts; ++i) B(i, j, k) = v[std::size_t(i - 1)];
+}
+
 } // namespace
 
 void Read_Background_Profiles(Engine_State& st, Setup_Context&, int k) {
@@ -62,32 +117,11 @@ void Read_Background_Profiles(Engine_State& st, Setup_Context&, int k) {
         std::ifstream in(name);
         if (!in) stop(st, " Error opening the file: " + name, " Error opening additional background file: " + name);
         for (int i = 1; i <= npts; ++i) B(i, j, k) = 0.0f;
-        std::string line;
-        if (P.Ins(k) == 10) {
-            for (int s = 0; s < 6 && std::getline(in, line); ++s) {
-            }
-            for (int i = 1; i <= npts; ++i) {
-                float x = 0.0f, y = 0.0f;
-                if (!std::getline(in, line) || !Tessera::read_list(line, {&x, &y}).ok()) {
-                    B(i, j, k) = 0.0f;
-                    Write_Message_Line(st.Msg, " Read background has been nullified at point: " + std::to_string(i));
-                    continue;
-                }
-                B(i, j, k) = y;
-            }
-        } else {
-            std::getline(in, line);
-            std::vector<std::string> records;
-            while (std::getline(in, line)) records.push_back(line);
-            std::vector<float> v(std::size_t(npts), 0.0f);
-            std::vector<Tessera::Read_Target> targets;
-            for (auto& x : v) targets.push_back(&x);
-            if (npts > 0 && !Tessera::read_list(std::span<const std::string>(records), targets).ok()) {
-                const std::string text = " Error reading background profile in the file: " + name;
-                stop(st, text, text);
-            }
-            for (int i = 1; i <= npts; ++i) B(i, j, k) = v[std::size_t(i - 1)];
-        }
+        // Every point of the pattern from the file, or the run stops at the line that does not give one.
+        if (P.Ins(k) == 10)
+            xy_profile(st, in, name, npts, j, k);
+        else
+            free_profile(st, in, name, npts, j, k);
     }
 
     listing("");

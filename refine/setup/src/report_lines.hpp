@@ -49,4 +49,17 @@ inline std::string Title_Text(const Engine_State& st) {
     throw Fatal_Stop(text); // a stop with a flag always throws
 }
 
+// A line of an input file the set-up reads that does not give its values: " => <what> in <kind> file <name>,
+// line <n>" in the listing and on the terminal, then the stop (status 1), as the pattern readers refuse.
+[[noreturn]] inline void file_line_stop(Engine_State& st, std::string_view what, std::string_view kind,
+                                        std::string_view name, int line) {
+    const std::string text = " => " + std::string(what) + " in " + std::string(kind) + " file " + std::string(name) +
+                             ", line " + std::to_string(line);
+    listing(text);
+    Write_Message_Line(st.Msg, text);
+    const std::string stop = " Error reading the " + std::string(kind) + " file: " + std::string(name);
+    Stop_Warning_Message(st.Msg, stop, 1);
+    throw Fatal_Stop(stop); // Stop_Warning_Message with a flag always throws
+}
+
 } // namespace refine::report

@@ -1,5 +1,6 @@
 // Variances of a pattern with Iwg 3, corrected by a tabulated function of the scattering variable
-// (the <code>.wgt file of the data, else corr_var.wgt of the working directory). The table is sorted
+// (the <code>.wgt file of the data, else corr_var.wgt of the working directory; a line of it that does not
+// read stops the run, naming the file and the line). The table is sorted
 // once and every point bracketed in it, so the order of the points does not matter.
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "refine/host/run_files.hpp"
 #include "refine/setup/setup_stages.hpp"
 #include "refine/state/slot_names.hpp"
+#include "report_lines.hpp"
 
 namespace refine {
 
@@ -56,11 +58,13 @@ void Correct_Variances(Engine_State& st, int k, int npts) {
     float fact = 0.0f;
     Tessera::read_record(Wgt_Unit, header);
     header = header.substr(0, 120);
-    if (Tessera::read_record(Wgt_Unit, line) != 0 || !Tessera::read_list(line, {&code, &fact}).ok()) {
+    // The user asked for these corrections: a file that gives them damaged stops the run at its line.
+    auto refuse = [&](std::string_view what, int at) {
         Tessera::close_unit(Wgt_Unit);
-        not_used(" => WARNING: error reading file => " + name);
-        return;
-    }
+        report::file_line_stop(st, what, "variance-correction", name, at);
+    };
+    if (Tessera::read_record(Wgt_Unit, line) != 0 || !Tessera::read_list_finite(line, {&code, &fact}).ok())
+        refuse("No code and factor that read", 2);
     listing("");
     listing(" => File for modifying variances => " + name);
     listing(" => Variances are modified according to Var= Var(statistics)/(1+|corr|/3.0E7) ");
@@ -71,11 +75,12 @@ void Correct_Variances(Engine_State& st, int k, int npts) {
                                            "    Scattering variable: s=1/d ", "    Scattering variable: Q= 2pi/d "};
     if (code >= 0 && code <= 3) listing(variable[code]);
 
-    // Every point read successfully, up to the pattern's point count.
+    // Every point, up to the pattern's point count; blank lines hold none.
     std::vector<Point> table;
-    while (int(table.size()) < npts && Tessera::read_record(Wgt_Unit, line) == 0) {
+    for (int at = 3; int(table.size()) < npts && Tessera::read_record(Wgt_Unit, line) == 0; ++at) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         float x = 0, y = 0;
-        if (!Tessera::read_list(line, {&x, &y}).ok()) break;
+        if (!Tessera::read_list_finite(line, {&x, &y}).ok()) refuse("A point that does not read", at);
         table.push_back({x, y * y});
     }
     Tessera::close_unit(Wgt_Unit);

@@ -1,5 +1,5 @@
 // Additional background profiles: the file names made from the data file or given by code (a tenth
-// profile included), both file layouts, the points an X-Y file lacks, the stops, the listing and the
+// profile included), both file layouts, the stops at a point that does not read, the listing and the
 // table that grows for a later pattern.
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ void two_profiles(Setup_Run_Dir& r, int npts) {
 TEST(BackgroundProfiles, NamesLayoutsAndListing) {
     Setup_Run_Dir r;
     two_profiles(r, 4);
-    r.write("empty1.bac", "1\n2\n3\n4\n5\n6\n 10 7\n 11 8\n");
+    r.write("empty1.bac", "XYDATA\nTITLE two\n\n\n\n\n 10 5\n 11 8\n 12 7\n 13 6\n");
     r.st->Pat.BGPROF_CODE(2, 1) = "empty1";
     r.st->Pat.Ins(1) = 10;
     // The X-Y layout is the pattern's (Ins 10): both files skip six lines.
@@ -33,11 +33,8 @@ TEST(BackgroundProfiles, NamesLayoutsAndListing) {
     refine::Read_Background_Profiles(*r.st, r.cx, 1);
     const auto& B = r.st->Pat.Bkg_Profiles;
     for (int i = 1; i <= 4; ++i) EXPECT_FLOAT_EQ(B(i, 1, 1), float(i));
-    EXPECT_FLOAT_EQ(B(2, 2, 1), 8.0f);
-    // Points beyond the short file stay 0, each with its message.
-    EXPECT_FLOAT_EQ(B(3, 2, 1), 0.0f);
-    EXPECT_TRUE(r.said_part("Read background has been nullified at point: 3"));
-    EXPECT_TRUE(r.said_part("Read background has been nullified at point: 4"));
+    // The XYDATA form of the file has its five heading lines.
+    for (int i = 1; i <= 4; ++i) EXPECT_FLOAT_EQ(B(i, 2, 1), float(std::vector<int>{5, 8, 7, 6}[i - 1]));
     const auto L = r.listing();
     const std::vector<std::string> want = {
         "",
@@ -50,6 +47,45 @@ TEST(BackgroundProfiles, NamesLayoutsAndListing) {
         "    Background profile #2 read from file: empty1.bac",
         " "};
     EXPECT_EQ(L, want);
+}
+
+// A file that does not give every point of the pattern stops the run at the line that fails it, where a
+// point of an X-Y file was set to 0 with a note and the run went on.
+TEST(BackgroundProfiles, APointThatDoesNotReadStopsTheRun) {
+    struct Case {
+        int ins;
+        const char* file;
+        const char* what;
+        int line;
+    };
+    const Case cases[] = {
+        {10, "1\n2\n3\n4\n5\n6\n 10 7\n 11 8\n", "2 points where the pattern has 4", 8},
+        {10, "1\n2\n3\n4\n5\n6\n 10 7\n 11 x\n 12 3\n 13 4\n", "", 8},
+        {10, "1\n2\n3\n4\n5\n6\n 10 7\n 11 8\n 12 nan\n 13 4\n", "", 9},
+        {10, "1\n2\n3\n4\n5\n6\n 10 7\n 11 8\n 12 1e39\n 13 4\n", "", 9},
+        {0, "title\n 1 2\n 3 x\n", "Unreadable background points", 3},
+        {0, "title\n 1 2\n 3 nan\n", "Value that is not a finite number among the background points", 3},
+        {0, "title\n 1 2\n 3\n", "End of file reading background points", 3},
+        {0, "title\n 1 2\n\n 3 1e39\n", "Value that is not a finite number among the background points", 4},
+    };
+    for (const auto& c : cases) {
+        Setup_Run_Dir r;
+        two_profiles(r, 4);
+        r.st->Pat.N_BGPROF(1) = 1;
+        r.st->Pat.Ins(1) = c.ins;
+        r.write("scan12_1.bac", c.file);
+        EXPECT_EQ(r.stop_of([&] { refine::Read_Background_Profiles(*r.st, r.cx, 1); }),
+                  " Error reading the background file: scan12_1.bac")
+            << c.file;
+        const std::string at = " in background file scan12_1.bac, line " + std::to_string(c.line);
+        const std::string line = std::string(" => ") + c.what + at;
+        bool listed = false;
+        for (const auto& l : r.listing())
+            listed = listed || (l.find(" => " + std::string(c.what)) == 0 && l.size() >= at.size() &&
+                                l.compare(l.size() - at.size(), at.size(), at) == 0);
+        EXPECT_TRUE(listed) << c.file;
+        EXPECT_TRUE(r.said_part(*c.what ? line : at)) << c.file;
+    }
 }
 
 TEST(BackgroundProfiles, FreeFormatSpansLines) {
@@ -75,7 +111,8 @@ TEST(BackgroundProfiles, StopsAndTheTenthProfile) {
         two_profiles(r, 3);
         r.write("scan12_1.bac", "title\n 1 x 3\n");
         EXPECT_EQ(r.stop_of([&] { refine::Read_Background_Profiles(*r.st, r.cx, 1); }),
-                  " Error reading background profile in the file: scan12_1.bac");
+                  " Error reading the background file: scan12_1.bac");
+        EXPECT_TRUE(r.said_part(" => Unreadable background points in background file scan12_1.bac, line 2"));
     }
     {
         // Ten profiles without codes: the tenth is scan12_10.bac.

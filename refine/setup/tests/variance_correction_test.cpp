@@ -84,17 +84,46 @@ TEST(VarianceCorrection, WarningsLeaveTheVariances) {
     };
     const Case cases[] = {
         {nullptr, " => WARNING: File corr_var.wgt, for correcting variances, not found!"},
-        {"h\nnot numbers\n", " => WARNING: error reading file => corr_var.wgt"},
-        {"h\n0 1.0\n1 1\n2 2\n3 3\nx 4\n5 5\n", " => WARNING: too small number of points in file => corr_var.wgt"},
+        {"h\n0 1.0\n1 1\n\n2 2\n3 3\n", " => WARNING: too small number of points in file => corr_var.wgt"},
     };
     for (const auto& c : cases) {
-        Var_Run r({1.5f, 2.5f});
+        Var_Run r({1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f});
         if (c.file) r.write("corr_var.wgt", c.file);
         r.run();
         EXPECT_TRUE(r.listed(c.warning)) << c.warning;
         EXPECT_TRUE(r.listed(" => WARNING: corrected variances are not used!")) << c.warning;
         EXPECT_EQ(r.var(1), 100.0f);
         EXPECT_EQ(r.var(2), 100.0f);
+    }
+}
+
+// A line that does not give its values stops the run at that line, in the listing and on the terminal,
+// where the table had ended at it (the points after it dropped) or the whole correction was dropped.
+TEST(VarianceCorrection, ALineThatDoesNotReadStopsTheRun) {
+    struct Case {
+        const char* file;
+        const char* what;
+        int line;
+    };
+    const Case cases[] = {
+        {"h\n", "No code and factor that read", 2},
+        {"h\nnot numbers\n", "No code and factor that read", 2},
+        {"h\n0 nan\n" "1 1\n2 2\n3 3\n4 4\n5 5\n", "No code and factor that read", 2},
+        {"h\n0 1.0\n1 1\n2 2\n3 3\nx 4\n5 5\n6 6\n", "A point that does not read", 6},
+        {"h\n0 1.0\n1 1\n2 2\n\n3 1e39\n4 4\n5 5\n", "A point that does not read", 6},
+        {"h\n0 1.0\n1 1\n2 2\n3\n4 4\n5 5\n6 6\n", "A point that does not read", 5},
+        {"h\n0 1.0\n1 1\n2 2\n3 3\n4 4\n5 -inf\n", "A point that does not read", 7},
+    };
+    for (const auto& c : cases) {
+        Var_Run r({1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f});
+        r.write("corr_var.wgt", c.file);
+        const std::string stop = r.stop_of([&] { r.run(); });
+        const std::string line =
+            " => " + std::string(c.what) + " in variance-correction file corr_var.wgt, line " + std::to_string(c.line);
+        EXPECT_EQ(stop, " Error reading the variance-correction file: corr_var.wgt") << c.file;
+        EXPECT_TRUE(r.listed(line)) << c.file;
+        EXPECT_TRUE(r.said_part(line)) << c.file;
+        EXPECT_EQ(r.var(1), 100.0f);
     }
 }
 

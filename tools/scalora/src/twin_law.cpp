@@ -52,10 +52,11 @@ bool Read_Twin_Law(const std::vector<std::string>& lines, std::size_t& k, const 
         l = l.substr(p);
         if (l[0] == '!' || l[0] == '#') continue;
         const std::string item = l.substr(0, 8), v = l.size() > 8 ? l.substr(8) : std::string();
+        const std::string place = " in line " + std::to_string(k + 1) + " of " + file;
+        // Any error ends the read at its line: the lines after it are the block's, not keywords.
         auto fail = [&](const char* name) {
-            error_message(screen, std::string(" => Error reading the TWIN law file, item: ") + name + " in line " +
-                                      std::to_string(k + 1) + " of " + file);
-            return true;
+            error_message(screen, std::string(" => Error reading the TWIN law file, item: ") + name + place);
+            return false;
         };
         auto more_domains = [&]() {
             if (tw.ndom < Max_Domains) return true;
@@ -67,20 +68,20 @@ bool Read_Twin_Law(const std::vector<std::string>& lines, std::size_t& k, const 
             tw.name = v.substr(0, 80);
         } else if (item == "TWIN_typ") {
             int t = 0;
-            if (!Tessera::read_list(v, {&t}).ok()) return fail("TWIN_typ"), true;
+            if (!Tessera::read_list(v, {&t}).ok()) return fail("TWIN_typ");
             if (t < 1 || t > 4) {
-                error_message(screen, " => Illegal TWIN_typ: It should be 1,2 or 3!");
-                return true;
+                error_message(screen, " => Illegal TWIN_typ: It should be 1,2 or 3!" + place);
+                return false;
             }
             tw.type = t;
             if (t == 4) tw.ndom = 1;
         } else if (item == "TWIN_trf") {
-            if (!nine(v, tw.T)) return fail("TWIN_trf"), true;
+            if (!nine(v, tw.T)) return fail("TWIN_trf");
             tw.has_T = true;
         } else if (item == "TWIN_rot") {
             if (!more_domains()) return false;
             std::array<float, 4> a{};
-            if (!Tessera::read_list_finite(v, {&a[0], &a[1], &a[2], &a[3]}).ok()) return fail("TWIN_rot"), true;
+            if (!Tessera::read_list_finite(v, {&a[0], &a[1], &a[2], &a[3]}).ok()) return fail("TWIN_rot");
             const auto n = static_cast<std::size_t>(tw.ndom++);
             tw.axis[n] = {a[0], a[1], a[2]};
             tw.angle[n] = a[3];
@@ -88,10 +89,10 @@ bool Read_Twin_Law(const std::vector<std::string>& lines, std::size_t& k, const 
         } else if (item == "TWIN_mat") {
             if (!more_domains()) return false;
             Mat3 m{};
-            if (!nine(v, m)) return fail("TWIN_mat"), true;
+            if (!nine(v, m)) return fail("TWIN_mat");
             tw.P[static_cast<std::size_t>(tw.ndom++)] = m;
         } else if (item == "TWIN_ubm") {
-            if (!nine(v, tw.UB)) return fail("TWIN_ubm"), true;
+            if (!nine(v, tw.UB)) return fail("TWIN_ubm");
             tw.has_UB = true;
         } else if (item == "TWIN_spg") {
             std::string s = v.substr(std::min(v.size(), v.find_first_not_of(' ')));
@@ -102,6 +103,11 @@ bool Read_Twin_Law(const std::vector<std::string>& lines, std::size_t& k, const 
         } else if (item == "TWIN_end") {
             tw.read_ok = true;
             return true;
+        } else {
+            // A mistyped item ("twin_mat", "TWIN_mta") or a keyword before TWIN_end would be dropped unread.
+            error_message(screen, " => Not an item of the TWIN law (TWIN_end ends the block): \"" +
+                                      l.substr(0, std::min(l.size(), l.find_first_of(" \t"))) + "\"" + place);
+            return false;
         }
     }
     tw.read_ok = true;

@@ -23,12 +23,12 @@ std::vector<std::string> split(const std::string& text) {
     return v;
 }
 
-Scalora::Twin_Law read(const std::string& block, std::string* screen_text = nullptr) {
+Scalora::Twin_Law read(const std::string& block, std::string* screen_text = nullptr, bool ok = true) {
     Scalora::Twin_Law tw;
     const auto lines = split(block);
     std::size_t k = 0;
     std::ostringstream screen;
-    EXPECT_TRUE(Scalora::Read_Twin_Law(lines, k, "t.scl", tw, screen));
+    EXPECT_EQ(Scalora::Read_Twin_Law(lines, k, "t.scl", tw, screen), ok) << block;
     if (screen_text) *screen_text = screen.str();
     return tw;
 }
@@ -39,6 +39,7 @@ void expect_matrix(const Mat3& a, const Mat3& b, const char* what) {
 }
 
 TEST(TwinLawBlock, ItemsErrorsAndEnd) {
+    // read_ok is also what the reader returns: an error ends the read at its line, naming it.
     struct Case {
         const char* block;
         bool read_ok;
@@ -47,23 +48,36 @@ TEST(TwinLawBlock, ItemsErrorsAndEnd) {
     } cases[] = {
         {"TWIN_nam  test law\n  TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_mat 0 1 0 1 0 0 0 0 -1\nTWIN_end\n", true, 1,
          2, ""},
-        {"TWIN_typ 2\n! comment\ntwin_mat 1 0 0 0 1 0 0 0 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\n", true, 2, 1, ""},
-        {"TWIN_typ 5\n", false, 0, 0, " => Message Error:  => Illegal TWIN_typ: It should be 1,2 or 3!\n"},
-        {"TWIN_typ 0\n", false, 0, 0, " => Message Error:  => Illegal TWIN_typ: It should be 1,2 or 3!\n"},
+        {"TWIN_typ 2\n! comment\n# note\n\nTWIN_mat 1 0 0 0 1 0 0 0 1\n", true, 2, 1, ""},
+        {"TWIN_typ 5\n", false, 0, 0, " => Message Error:  => Illegal TWIN_typ: It should be 1,2 or 3! in line 1 of t.scl\n"},
+        {"TWIN_typ 1\nTWIN_typ 0\nTWIN_mat 1 0 0 0 1 0 0 0 1\n", false, 1, 0,
+         " => Message Error:  => Illegal TWIN_typ: It should be 1,2 or 3! in line 2 of t.scl\n"},
         {"TWIN_typ x\n", false, 0, 0,
          " => Message Error:  => Error reading the TWIN law file, item: TWIN_typ in line 1 of t.scl\n"},
-        {"TWIN_typ 1\nTWIN_mat 1 0 0 0 1\n", false, 1, 0,
+        // the lines after the error are not read
+        {"TWIN_typ 1\nTWIN_mat 1 0 0 0 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_end\n", false, 1, 0,
          " => Message Error:  => Error reading the TWIN law file, item: TWIN_mat in line 2 of t.scl\n"},
         // a matrix or rotation beyond single precision reads as no number, not as an infinity
         {"TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1e39\n", false, 1, 0,
          " => Message Error:  => Error reading the TWIN law file, item: TWIN_mat in line 2 of t.scl\n"},
         {"TWIN_typ 4\nTWIN_rot 0 0 1 1e39\n", false, 4, 1,
          " => Message Error:  => Error reading the TWIN law file, item: TWIN_rot in line 2 of t.scl\n"},
+        {"TWIN_typ 1\nTWIN_ubm 1 0 0 0 1 0 0 0\n", false, 1, 0,
+         " => Message Error:  => Error reading the TWIN law file, item: TWIN_ubm in line 2 of t.scl\n"},
+        {"TWIN_typ 1\nTWIN_trf 1 0 0 0 nan 0 0 0 1\n", false, 1, 0,
+         " => Message Error:  => Error reading the TWIN law file, item: TWIN_trf in line 2 of t.scl\n"},
+        // an item in another case, a mistyped one, a keyword before TWIN_end: refused, not passed over
+        {"TWIN_typ 2\ntwin_mat 1 0 0 0 1 0 0 0 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\n", false, 2, 0,
+         " => Message Error:  => Not an item of the TWIN law (TWIN_end ends the block): \"twin_mat\" in line 2 of t.scl\n"},
+        {"TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_mta 1 0 0 0 1 0 0 0 1\n", false, 1, 1,
+         " => Message Error:  => Not an item of the TWIN law (TWIN_end ends the block): \"TWIN_mta\" in line 3 of t.scl\n"},
+        {"TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nHKL_T 4\n", false, 1, 1,
+         " => Message Error:  => Not an item of the TWIN law (TWIN_end ends the block): \"HKL_T\" in line 3 of t.scl\n"},
         {"TWIN_typ 4\nTWIN_rot 0 0 1 90\nTWIN_end\n", true, 4, 2, ""},
     };
     for (const auto& c : cases) {
         std::string s;
-        const auto tw = read(c.block, &s);
+        const auto tw = read(c.block, &s, c.read_ok);
         EXPECT_EQ(tw.read_ok, c.read_ok) << c.block;
         EXPECT_EQ(tw.type, c.type) << c.block;
         EXPECT_EQ(tw.ndom, c.ndom) << c.block;
@@ -78,6 +92,20 @@ TEST(TwinLawBlock, ItemsErrorsAndEnd) {
     std::ostringstream screen;
     EXPECT_FALSE(Scalora::Read_Twin_Law(lines, k, "t.scl", tw, screen));
     EXPECT_EQ(screen.str(), " => More than 24 domains in the twin law: line 26 of t.scl\n");
+}
+
+// The control file's read ends at a twin-law error: a damaged last line of the block does not leave a run
+// without its law, a damaged line before others does not hand them to the keyword loop.
+TEST(TwinLawBlock, AnErrorEndsTheControlFile) {
+    const std::string head = "Twinned\nINPUT tw.hkl\nOUTPUT tw\nSPGR P 4/m m m\nTWIN\n  TWIN_typ 1\n";
+    for (const std::string tail : {"TWIN_mat 1 0 0 0 1\n", "TWIN_mat 1 0 0 0 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_end\n",
+                                   "TWIN_typ 7\nTWIN_end\nHKL_T 1\n"}) {
+        std::istringstream in(head + tail);
+        Scalora::Reduction_Options o;
+        std::ostringstream screen;
+        EXPECT_FALSE(Scalora::Read_Control_File(in, "t.scl", o, screen)) << tail;
+        EXPECT_NE(screen.str().find(" in line 7 of t.scl"), std::string::npos) << screen.str();
+    }
 }
 
 TEST(TwinLawReport, FinalMatricesOfTypesOneTwoAndThree) {

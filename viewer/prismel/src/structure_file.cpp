@@ -1,8 +1,12 @@
 // The structure file's reader: every line is searched for every keyword as a substring of its upper-case
 // copy, arguments are read from the line as written. Continuation runs (GENR, SYMM, K, KVECT, MSYM, the
 // operator table, SKP) end at the first line that does not continue them, or at the end of the file;
-// nothing in the file can make a list overrun, and a card that does not read is passed over.
+// nothing in the file can make a list overrun, and a card that does not read is passed over; a number that
+// is not finite is never taken, and the file is refused at its line.
 #include "viewer/structure_file.hpp"
+
+#include <cmath>
+#include <span>
 
 #include <algorithm>
 #include <chrono>
@@ -43,18 +47,33 @@ std::string Left_Aligned(std::string_view s) {
 
 std::string Cut(std::string_view s, std::size_t n) { return std::string(s.substr(0, std::min(n, s.size()))); }
 
+// The line the scan is on (from 1), and the first line that held a number that is not finite (NaN, an
+// infinity, 1e39 beyond single precision): such a number is never taken, and the file is refused at it.
+thread_local int Current_Line = 0, First_Non_Finite_Line = 0;
+
+// The free-format list read; a real target left not finite is no number (its line is kept).
+bool Read_List(std::string_view text, std::span<const Tessera::Read_Target> t, std::initializer_list<float*> reals) {
+    const bool ok = Tessera::read_list(text, t).ok();
+    for(const float* p : reals)
+        if(!std::isfinite(*p)) {
+            if(First_Non_Finite_Line == 0) First_Non_Finite_Line = Current_Line;
+            return false;
+        }
+    return ok;
+}
+
 // Free-format numbers (blanks or commas between them); false when one does not read.
 bool Read_Numbers(std::string_view text, std::initializer_list<float*> targets) {
     std::vector<Tessera::Read_Target> t;
     t.reserve(targets.size());
     for(float* p : targets) t.emplace_back(p);
-    return Tessera::read_list(text, t).ok();
+    return Read_List(text, t, targets);
 }
 
 bool Read_Ints(std::string_view text, int& a, int& b, std::initializer_list<float*> rest) {
     std::vector<Tessera::Read_Target> t{&a, &b};
     for(float* p : rest) t.emplace_back(p);
-    return Tessera::read_list(text, t).ok();
+    return Read_List(text, t, rest);
 }
 
 // The first word of a text (blank- or comma-separated), cut to n characters.
@@ -112,6 +131,7 @@ public:
     void Scan() {
         while(next_ < lines_.size()) {
             const Line l = Make_Line(lines_[next_++]);
+            Current_Line = static_cast<int>(next_);
             if(!l.text.empty() && (l.text[0] == '!' || l.text[0] == '#')) continue;
             Process(l);
         }
@@ -125,9 +145,10 @@ private:
     bool Next(Line& l) {
         if(next_ >= lines_.size()) return false;
         l = Make_Line(lines_[next_++]);
+        Current_Line = static_cast<int>(next_);
         return true;
     }
-    void Push_Back() { --next_; }
+    void Push_Back() { Current_Line = static_cast<int>(--next_); }
 
     void Process(const Line& l) {
         const bool colour_here = l.has("COLOR"), radius_here = l.has("RADIUS");
@@ -626,7 +647,8 @@ void Empty_Model(Viewer_Model& model) {
 
 } // namespace
 
-void Read_Viewer_Text(Viewer_Model& model, View_State& view, std::string_view text, Quaternion* orientation) {
+int Read_Viewer_Text(Viewer_Model& model, View_State& view, std::string_view text, Quaternion* orientation) {
+    First_Non_Finite_Line = Current_Line = 0;
     model.Molecule_Mode = false;
     model.shapes.settings.arrow_offset = -0.5f;
     model.Max_Bond_Distance = 1.9f;
@@ -636,6 +658,7 @@ void Read_Viewer_Text(Viewer_Model& model, View_State& view, std::string_view te
     model.Defer_Master_Lists(true);
     Reader(model, view, text, orientation).Scan();
     model.Defer_Master_Lists(false);
+    return First_Non_Finite_Line;
 }
 
 bool Read_Viewer_File(Viewer_Model& model, View_State& view, std::string_view file_name,
@@ -657,7 +680,13 @@ bool Read_Viewer_File(Viewer_Model& model, View_State& view, std::string_view fi
         }
         return false;
     }
-    Read_Viewer_Text(model, view, text, options.orientation);
+    if(const int at = Read_Viewer_Text(model, view, text, options.orientation); at != 0) {
+        Empty_Model(model);
+        if(message)
+            *message = std::string(file_name) + ", line " + std::to_string(at) +
+                       ": a number that is not finite (NaN, an infinity, or beyond single precision as 1e39)";
+        return false;
+    }
     return true;
 }
 

@@ -485,3 +485,50 @@ TEST(Structure_File, CommandLineNames) {
 }
 
 } // namespace
+
+// NaN, an infinity or 1e39 (beyond single precision) in a numeric field of each kind of card is never
+// taken: the file is refused naming the file and the line, where the card took it (a NaN colour, an
+// infinite cell or box) or was passed over without a word.
+TEST(Structure_File, NumbersThatAreNotFiniteRefuseTheFileAtTheirLine) {
+    std::string text;
+    ASSERT_TRUE(Tessera::read_regular_file(std::string(TESSERA_TEST_DATA) + "/every_card.prx", text));
+    std::vector<std::string> lines;
+    for(std::size_t a = 0; a < text.size();) {
+        const std::size_t e = std::min(text.find('\n', a), text.size());
+        lines.push_back(text.substr(a, e - a));
+        a = e + 1;
+    }
+    struct Case {
+        int line;
+        const char* after; // the number replaced is the first word after this text
+    };
+    const Case cases[] = {{4, "BKG 1.0 1.0 "},      {5, "5.4321(3) 5.4321(3) "}, {5, "COLOR 0.2 "},
+                          {6, "BOX -0.1 "},         {7, "ROTAX "},               {9, "Fe 0.33333 "},
+                          {9, "RADIUS "},           {13, "O 0.5 "},              {14, "O1 0.0 "},
+                          {15, "EDGECOL 0 "},       {19, "K "},                  {27, "SCALE "},
+                          {27, "ENVELOPCOL 1 0 "},  {29, "SKP 1 1 0 0 "},        {30, "SKP 2 2 1 0 0 0 "}};
+    const auto dir = Temp_Folder("finite");
+    for(const Case& c : cases) {
+        const std::string& l = lines[std::size_t(c.line - 1)];
+        const std::size_t at = l.find(c.after);
+        ASSERT_NE(at, std::string::npos) << c.after;
+        const std::size_t b = at + std::string_view(c.after).size(), e = std::min(l.find(' ', b), l.size());
+        for(const std::string word : {"NaN", "-Inf", "1e39"}) {
+            std::vector<std::string> changed = lines;
+            changed[std::size_t(c.line - 1)] = l.substr(0, b) + word + l.substr(e);
+            std::string t;
+            for(const auto& x : changed) t += x + "\n";
+            const auto file = (dir / "bad.prx").string();
+            std::ofstream(file) << t;
+            Fixture f;
+            std::string why;
+            Quaternion q{1, 0, 0, 0};
+            Read_Options o;
+            o.orientation = &q; // the view cards are read with an orientation to set
+            EXPECT_FALSE(Read_Viewer_File(f.model, f.view, file, o, &why)) << changed[std::size_t(c.line - 1)];
+            EXPECT_EQ(why.rfind(file + ", line " + std::to_string(c.line) + ": ", 0), 0u)
+                << changed[std::size_t(c.line - 1)] << " -> " << why;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}

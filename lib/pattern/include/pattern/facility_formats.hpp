@@ -46,7 +46,8 @@ struct Hrpt_Reading {
 // (10F8.0), then optionally their standard deviations the same way; after the last deviation only blank
 // and comment lines. Refused, naming the line (Err_Pattern_Place.line): a range that does not read, a
 // step of 0, fewer than 20 points, the end of the file before the last intensity, a blank line or a blank
-// field where a value is due, a value that does not read or is not finite, data after the deviations. A
+// field where a value is due, a value that does not read or is not finite, a deviation below zero, data
+// after the deviations (counts below zero are kept: background-subtracted data). A
 // file whose deviations end before the last point is read by Read_Pattern_Hrpt_Reading, with_sigma
 // saying how many points have one (crvk notes it), and refused by Read_Pattern_Hrpt, whose callers take
 // no notes.
@@ -65,8 +66,8 @@ struct Nls_Reading {
 // the point count int((last - first)/step + 1.5), then for every ten points a line of intensities
 // (10F8.0) and a line of their standard deviations (10F8.1). Refused, naming the line
 // (Err_Pattern_Place.line): a range that does not read, a step of 0 or not finite, fewer than two points,
-// a blank line or a blank field where a value is due, a value that does not read or is not finite, the
-// end of the file before the last deviation.
+// a blank line or a blank field where a value is due, a value that does not read or is not finite, a
+// deviation below zero, the end of the file before the last deviation (counts below zero are kept).
 void Read_Pattern_Nls_Reading(std::istream& unit, Diffraction_Pattern& pattern, Nls_Reading& reading);
 
 } // namespace TSML_Diffraction_Patterns

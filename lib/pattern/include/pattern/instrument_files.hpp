@@ -51,8 +51,9 @@ struct Rm2_Reading {
 // lines. Variances: the squared deviations, or the counts times the monitor ratio (both monitors above 1).
 // Refused, naming the line (Err_Pattern_Place.line): the end of the file in the heading, a point line that
 // does not read or holds a value that is not finite, fewer than two points, a range that does not read or
-// of step 0, a range whose count is not the point line's, a value that does not read or is not finite, the
-// end of the file before the last value, data after it.
+// of step 0, a range whose count is not the point line's, a value that does not read or is not finite, a
+// deviation below zero, the end of the file before the last value, data after it (counts below zero are
+// kept: background-subtracted data).
 void Read_Pattern_RM2_Reading(std::istream& unit, Diffraction_Pattern& pattern, Rm2_Reading& reading);
 void Read_Pattern_RM2(std::istream& unit, Diffraction_Pattern& pattern);
 

@@ -25,6 +25,9 @@ struct Line_Numbers {
 };
 // The numbers of a text as GETNUM reads them (stopping at the first word that is not a number).
 Line_Numbers Scan_Numbers(std::string_view text);
+// Scan_Numbers, with every word read whole and finite (Read_Number_Field): NaN, an infinity or 1e39 is
+// the bad word, where GETNUM takes it as a number.
+Line_Numbers Checked_Numbers(std::string_view text);
 // `"0.9O" is not a number`: the refusal of a line holding the word, for Failure with its file and line.
 std::string Bad_Word_Text(const Line_Numbers& v);
 

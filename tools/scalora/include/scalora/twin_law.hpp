@@ -33,8 +33,9 @@ struct Twin_Law {
 };
 
 // Reads the block from lines[k] on (the line after "TWIN "); k ends on the last line of the block.
-// Its item errors go to screen as " => Message Error: ..." and leave read_ok false; false only for
-// more domain lines than the law holds (a message naming the file and line: the run ends).
+// False, read_ok false, on the first line that does not read: an item whose values do not read, a
+// TWIN_typ outside 1-4, a line that is no item, more domain lines than the law holds; the message on
+// screen names the file and line, and the run ends.
 bool Read_Twin_Law(const std::vector<std::string>& lines, std::size_t& k, const std::string& file, Twin_Law& tw,
                    std::ostream& screen);
 

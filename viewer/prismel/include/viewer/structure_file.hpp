@@ -20,12 +20,14 @@ struct Read_Options {
 };
 
 // Replaces the model (and the background colour) by the file's content. A file that cannot be read
-// changes nothing; false with "Cannot read <file>: <reason>" in message.
+// changes nothing; false with "Cannot read <file>: <reason>" in message. A file with a number that is not
+// finite leaves the model empty; false with "<file>, line <n>: a number that is not finite ..." .
 bool Read_Viewer_File(Viewer_Model& model, View_State& view, std::string_view file_name,
                       const Read_Options& options = {}, std::string* message = nullptr);
-// The scan itself on a file's text (the model is emptied first).
-void Read_Viewer_Text(Viewer_Model& model, View_State& view, std::string_view text,
-                      Quaternion* orientation = nullptr);
+// The scan itself on a file's text (the model is emptied first). 0, or the first line (from 1) that held a
+// number that is not finite, which no card takes (Read_Viewer_File then refuses the file at it).
+int Read_Viewer_Text(Viewer_Model& model, View_State& view, std::string_view text,
+                     Quaternion* orientation = nullptr);
 
 // Writes the model through a temporary file beside the target, renamed on success. false with the
 // message (" Error opening the file <name>", or the write's reason) when it fails; the target is
