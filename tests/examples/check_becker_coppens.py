@@ -16,13 +16,7 @@ import os, re, shutil, subprocess, sys, tempfile
 import numpy as np
 
 crvk, folder = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-failures = []
-
-
-def check(ok, text):
-    print(('ok   ' if ok else 'FAIL ') + text)
-    if not ok:
-        failures.append(text)
+from checks import check, failures
 
 
 work = tempfile.mkdtemp(prefix='becker_coppens_')

@@ -24,13 +24,7 @@ import tempfile
 import numpy as np
 
 src, corvalin, crvk, lamellor = [os.path.abspath(a) for a in sys.argv[1:5]]
-failures = []
-
-
-def check(ok, text):
-    print(("ok   " if ok else "FAIL ") + text)
-    if not ok:
-        failures.append(text)
+from checks import check, failures
 
 
 def run(program, args, cwd):

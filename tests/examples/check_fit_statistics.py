@@ -23,13 +23,7 @@ import numpy as np
 crvk = os.path.abspath(sys.argv[1])
 here = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'data', 'fit_statistics')
 N = 60
-failures = []
-
-
-def check(ok, text):
-    print(('ok   ' if ok else 'FAIL ') + text)
-    if not ok:
-        failures.append(text)
+from checks import check, failures
 
 
 def run(d):

@@ -23,13 +23,7 @@ import os, re, shutil, subprocess, sys, tempfile
 import numpy as np
 
 crvk, source = (os.path.abspath(a) for a in sys.argv[1:3])
-failures = []
-
-
-def check(ok, what):
-    print(('ok    ' if ok else 'FAIL  ') + what)
-    if not ok:
-        failures.append(what)
+from checks import check, failures
 
 
 def set_items(text, header, items):

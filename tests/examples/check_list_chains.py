@@ -15,19 +15,13 @@ import os, re, shutil, subprocess, sys, tempfile
 import numpy as np
 
 BIN, SRC = sys.argv[1], sys.argv[2]
-failures = []
+from checks import check, failures
 
 
 def run(w, *a):
     env = dict(os.environ, CORVALIN=os.path.normpath(os.path.join(BIN, "..", "corvalin")), HOME=w)
     return subprocess.run([os.path.join(BIN, a[0])] + list(a[1:]), cwd=w, env=env, stdin=subprocess.DEVNULL,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
-
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
 
 
 CIF = """data_nacl

@@ -16,14 +16,8 @@ import numpy as np
 import gemmi
 
 crvk, data, source = (os.path.abspath(a) for a in sys.argv[1:4])
-failures = []
+from checks import check, failures
 J0 = (0.4220, 17.684, 0.5948, 6.005, 0.0043, -0.609, -0.0219)  # Mn2+, Brown, ITC Vol. C 4.4.5
-
-
-def check(ok, what):
-    print(('ok    ' if ok else 'FAIL  ') + what)
-    if not ok:
-        failures.append(what)
 
 
 def model(text):

@@ -14,13 +14,7 @@ from final_list import refined
 
 crvk, source = (os.path.abspath(a) for a in sys.argv[1:3])
 data = os.path.join(source, 'refine', 'console', 'tests', 'data')
-failures = []
-
-
-def check(ok, what):
-    print(('ok    ' if ok else 'FAIL  ') + what)
-    if not ok:
-        failures.append(what)
+from checks import check, failures
 
 
 def run(work, code, args):

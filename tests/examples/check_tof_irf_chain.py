@@ -14,13 +14,7 @@ keeping alpha and beta is warned about.
 import os, re, shutil, subprocess, sys, tempfile
 
 crvk, source, data = (os.path.abspath(a) for a in sys.argv[1:4])
-failures = []
-
-
-def check(ok, what):
-    print(('ok    ' if ok else 'FAIL  ') + what)
-    if not ok:
-        failures.append(what)
+from checks import check, failures
 
 
 def run(work, code, data_file):
