@@ -17,13 +17,13 @@
   same way: refused with status 1 naming the file and the damaged line, or read whole (the undamaged files:
   the same points, checked against the input in each program's profile file).
 - words: every reader of numbers reads or refuses one table of number words the same way, each word put in
-  a numeric field of each program's input: a word cut after its exponent letter, one with a second point or
-  a letter O for a zero refused with status 1; the D exponent read as the E exponent (the same output as
-  the word written with E, and as the word without an exponent); and a control file refined by crvk, read
-  by the structure library (halvex's .buf list), gives its atoms' numbers back as they stand.
+  a numeric field of each program's input: a word cut after its exponent letter, one with a second point, a
+  letter O for a zero or a decimal comma refused with status 1; the D exponent read as the E exponent (the
+  same output as the word written with E, and as the word without an exponent); and a control file refined
+  by crvk, read by the structure library (halvex's .buf list), gives its atoms' numbers back as they stand.
 - finite: every reader of numbers in users' files refuses a number that is not finite (NaN, -Inf) and one
-  beyond single precision (1e39, which a list read takes as an infinity), put in a numeric field of each
-  program's input, with status 1 and a message naming the file and the line; the field as it stands runs.
+  beyond single precision (1e39), put in a numeric field of each program's input, with status 1 and a message
+  naming the file and the line; the field as it stands runs.
 - jobs: every program's job is the name typed less the program's own extension: a job whose name holds a dot
   of its own (sample_1.5K, a folder from.cif.d) runs, typed with or without the extension, and the job named
   by the text before the dot is never run nor written.
@@ -1028,7 +1028,8 @@ def words_rows(ctx, fail):
         mantissa = expo.split("E")[0]
         same = {plain: "as written", expo: "with an E exponent", expo.replace("E", "D"): "with a D exponent",
                 expo.replace("E", "d"): "with a d exponent"}
-        refused = [plain + "e", mantissa + "E+", mantissa + "E-", plain + ".5", plain.replace("0", "O", 1) if "0" in plain else "O" + plain]
+        refused = [plain + "e", mantissa + "E+", mantissa + "E-", plain + ".5", plain.replace("0", "O", 1) if "0" in plain else "O" + plain,
+                   plain.replace(".", ",", 1)]  # a decimal comma
         runs = {}
         for word, how in same.items():
             rc, seen = word_run(ctx, row, word, list(same))

@@ -141,11 +141,8 @@ def getnum(text):
         if not parts:
             return count, True, GETNUM_BAD, vet, ivet
         f, d = value_of(parts)
-        inf = float("-inf") if parts[0] else float("inf")  # beyond single precision: an infinity, counted
-        if f is None:
-            f = inf
-        if d is None:
-            d = inf
+        if f is None:  # beyond single precision: no number, as a typo
+            return count, True, GETNUM_BAD, vet, ivet
         if count >= 6:
             return count, True, "Dimension of arrays exceeded in GETNUM", vet, ivet
         vet[count] = f

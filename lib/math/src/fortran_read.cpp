@@ -222,9 +222,49 @@ bool list_real(const Read_Target& target, const std::string& t, std::string& msg
     return true;
 }
 
+// A real word by the one number-word rule of every reader of users' numbers: its nearest value of the
+// target's kind, or false with why (no number, or beyond the kind's range).
+bool word_value(const std::string& t, bool single, double& out, std::string& msg) {
+    using TSML_Text_Tools::Number_Word;
+    Number_Word r = Number_Word::not_a_number;
+    if (single) {
+        float v = 0.0f;
+        r = TSML_Text_Tools::Read_Number_Word(t, v);
+        out = v;
+    } else {
+        r = TSML_Text_Tools::Read_Number_Word(t, out);
+    }
+    if (r == Number_Word::number) return true;
+    msg = r == Number_Word::not_a_number ? "bad real number"
+          : single                       ? "beyond the range of a real number (about 3.4E38)"
+                                         : "beyond the range of a double precision number";
+    return false;
+}
+
+// A real target of a read that takes finite numbers only: the word by the rule above; in a formatted
+// field without a point, or without an exponent under kP, the implied decimals and the scale then move
+// the point (the value rounded once again from the digits, never from the first value).
+bool store_finite_real(const Read_Target& target, const std::string& t, int implied_d, int scale, bool formatted,
+                       std::string& msg) {
+    const bool single = std::holds_alternative<float*>(target);
+    double v = 0.0;
+    const bool lone_point = formatted && (t == "." || t == "+." || t == "-."); // a field read as 0 by gfortran
+    if (lone_point) v = t[0] == '-' ? -0.0 : 0.0;
+    else if (!word_value(t, single, v, msg)) return false;
+    const bool shifted = formatted && !lone_point && ((implied_d != 0 && t.find('.') == std::string::npos) ||
+                                       (scale != 0 && t.find_first_of("EeDd") == std::string::npos));
+    if (shifted && (!real_text(t, implied_d, scale, true, single, v) || !std::isfinite(v))) {
+        msg = single ? "beyond the range of a real number (about 3.4E38)" : "beyond the range of a double precision number";
+        return false;
+    }
+    if (single) **std::get_if<float*>(&target) = static_cast<float>(v);
+    else **std::get_if<double*>(&target) = v;
+    return true;
+}
+
 // Store a non-text value given as text into a target; false with a message for a bad value.
 bool store_number(const Read_Target& target, const std::string& t, int implied_d, int scale, bool formatted,
-                  std::string& msg) {
+                  Reals reals, std::string& msg) {
     if (auto pi = std::get_if<int*>(&target)) {
         long long v = 0;
         bool ovf = false;
@@ -245,8 +285,9 @@ bool store_number(const Read_Target& target, const std::string& t, int implied_d
         **pl = v;
         return true;
     }
-    if (!formatted && (std::holds_alternative<float*>(target) || std::holds_alternative<double*>(target)))
-        return list_real(target, t, msg);
+    const bool real = std::holds_alternative<float*>(target) || std::holds_alternative<double*>(target);
+    if (real && reals == Reals::finite) return store_finite_real(target, t, implied_d, scale, formatted, msg);
+    if (!formatted && real) return list_real(target, t, msg);
     if (auto pf = std::get_if<float*>(&target)) {
         double v = 0;
         if (!real_text(t, implied_d, scale, formatted, true, v)) {
@@ -303,7 +344,7 @@ void numeric_text(std::string_view f, bool blank_zero, bool real, std::string& t
 }
 
 Read_Status read_parsed(std::span<const std::string> records, const fortran_edit::Parsed_Format& pf,
-                        std::span<const Read_Target> targets) {
+                        std::span<const Read_Target> targets, Reals reals) {
     Read_Status st;
     if (!pf.ok) {
         st.iostat = format_error;
@@ -379,7 +420,7 @@ Read_Status read_parsed(std::span<const std::string> records, const fortran_edit
         std::string& t = numeric_buf;
         numeric_text(f, blank_zero, code != 'I', t);
         std::string msg;
-        if (!store_number(target, t, it.d < 0 ? 0 : it.d, scale, true, msg)) {
+        if (!store_number(target, t, it.d < 0 ? 0 : it.d, scale, true, reals, msg)) {
             st.iostat = msg == "integer overflow" ? overflow_error : read_error;
             st.message = item_text(msg, index, static_cast<int>(rec));
             return false;
@@ -423,8 +464,8 @@ Read_Status read_parsed(std::span<const std::string> records, const fortran_edit
 } // namespace
 
 Read_Status read_format(std::span<const std::string> records, std::string_view format_text,
-                        std::span<const Read_Target> targets) {
-    return read_parsed(records, fortran_edit::parse_format(format_text), targets);
+                        std::span<const Read_Target> targets, Reals reals) {
+    return read_parsed(records, fortran_edit::parse_format(format_text), targets, reals);
 }
 
 namespace {
@@ -484,7 +525,8 @@ bool store_whole(const Read_Target& target, bool neg, long long v, int implied_d
 // all-blank field or a lone sign in a real field reading 0, columns beyond the record end blank): true
 // when every target was read; false, leaving the rest to the general walk, at a field or target it does
 // not take or a value it refuses (the walk then reads every target again and says why).
-bool read_flat(std::string_view r, const std::vector<Flat_Field>& flat, std::span<const Read_Target> targets) {
+bool read_flat(std::string_view r, const std::vector<Flat_Field>& flat, std::span<const Read_Target> targets,
+               Reals reals) {
     if (flat.empty() || targets.size() > flat.size()) return false;
     std::size_t pos = 0;
     std::string t, msg;
@@ -502,7 +544,7 @@ bool read_flat(std::string_view r, const std::vector<Flat_Field>& flat, std::spa
         long long v = 0;
         if (whole_field(field, neg, v) && store_whole(target, neg, v, f.code == 'I' ? 0 : f.d)) continue;
         numeric_text(field, false, f.code != 'I', t);
-        if (!store_number(target, t, f.d, 0, true, msg)) return false;
+        if (!store_number(target, t, f.d, 0, true, reals, msg)) return false;
     }
     return true;
 }
@@ -542,28 +584,30 @@ std::vector<Flat_Field> flat_fields(const fortran_edit::Parsed_Format& f) {
 }
 
 Read_Status read_format(std::span<const std::string> records, const Read_Format_Plan& plan,
-                        std::span<const Read_Target> targets) {
-    if (!records.empty() && read_flat(records.front(), plan.flat(), targets)) {
+                        std::span<const Read_Target> targets, Reals reals) {
+    if (!records.empty() && read_flat(records.front(), plan.flat(), targets, reals)) {
         Read_Status st;
         st.records_used = 1;
         return st;
     }
-    return read_parsed(records, plan.parsed(), targets);
+    return read_parsed(records, plan.parsed(), targets, reals);
 }
 
-Read_Status read_format(std::string_view record, std::string_view format_text, std::span<const Read_Target> targets) {
+Read_Status read_format(std::string_view record, std::string_view format_text, std::span<const Read_Target> targets,
+                        Reals reals) {
     std::string one(record);
-    return read_format(std::span<const std::string>(&one, 1), format_text, targets);
+    return read_format(std::span<const std::string>(&one, 1), format_text, targets, reals);
 }
 
-Read_Status read_format(std::string_view record, const Read_Format_Plan& plan, std::span<const Read_Target> targets) {
-    if (read_flat(record, plan.flat(), targets)) {
+Read_Status read_format(std::string_view record, const Read_Format_Plan& plan, std::span<const Read_Target> targets,
+                        Reals reals) {
+    if (read_flat(record, plan.flat(), targets, reals)) {
         Read_Status st;
         st.records_used = 1;
         return st;
     }
     std::string one(record);
-    return read_format(std::span<const std::string>(&one, 1), plan, targets);
+    return read_format(std::span<const std::string>(&one, 1), plan, targets, reals);
 }
 
 namespace {
@@ -619,7 +663,7 @@ bool Decimal_Comma_Word(std::string_view w) {
     return true;
 }
 
-Read_Status read_list(std::span<const std::string> records, std::span<const Read_Target> targets) {
+Read_Status read_list(std::span<const std::string> records, std::span<const Read_Target> targets, Reals reals) {
     Read_Status st;
     List_Scanner sc{records};
 
@@ -747,7 +791,7 @@ Read_Status read_list(std::span<const std::string> records, std::span<const Read
                          ",...\"): write the number with a point";
             break;
         }
-        if (item.quoted || !store_number(target, item.text, 0, 0, false, msg)) {
+        if (item.quoted || !store_number(target, item.text, 0, 0, false, reals, msg)) {
             st.iostat = read_error;
             st.message = "bad value \"" + item.text.substr(0, 40) + "\" for item " + std::to_string(index + 1) +
                          (msg.empty() ? std::string() : ": " + msg);
@@ -758,36 +802,9 @@ Read_Status read_list(std::span<const std::string> records, std::span<const Read
     return st;
 }
 
-Read_Status read_list(std::string_view text, std::span<const Read_Target> targets) {
+Read_Status read_list(std::string_view text, std::span<const Read_Target> targets, Reals reals) {
     std::string one(text);
-    return read_list(std::span<const std::string>(&one, 1), targets);
-}
-
-namespace {
-
-// A read that went well but left a real target that is not finite: refused, naming the item.
-Read_Status refuse_non_finite(Read_Status st, std::span<const Read_Target> targets) {
-    if (!st.ok()) return st;
-    for (std::size_t k = 0; k < targets.size(); ++k) {
-        double v = 0.0;
-        if (const auto* f = std::get_if<float*>(&targets[k])) v = **f;
-        else if (const auto* d = std::get_if<double*>(&targets[k])) v = **d;
-        if (std::isfinite(v)) continue;
-        st.iostat = 5010;
-        st.message = "Bad real number in item " + std::to_string(k + 1) + " of list input: not a finite number";
-        return st;
-    }
-    return st;
-}
-
-} // namespace
-
-Read_Status read_list_finite(std::span<const std::string> records, std::span<const Read_Target> targets) {
-    return refuse_non_finite(read_list(records, targets), targets);
-}
-
-Read_Status read_list_finite(std::string_view text, std::span<const Read_Target> targets) {
-    return refuse_non_finite(read_list(text, targets), targets);
+    return read_list(std::span<const std::string>(&one, 1), targets, reals);
 }
 
 } // namespace Tessera

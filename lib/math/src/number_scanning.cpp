@@ -191,14 +191,12 @@ void GETNUM(std::string_view line, std::span<float> vet, std::span<int> ivet, in
     std::string_view rest = line;
     for (std::string_view w; !(w = next_word(rest)).empty();) {
         const Word_Parts p = word_parts(w);
-        if (!p.ok) {
+        float real = 0.0f;
+        double whole = 0.0;
+        if (!p.ok || !nearest_value(w, p, real) || !nearest_value(w, p, whole)) {
             Err_Text_Tools.set("The variable cannot be computed as a number in GETNUM ");
             return;
         }
-        float real = 0.0f;
-        double whole = 0.0;
-        if (!nearest_value(w, p, real)) real = beyond<float>(p); // counted: the callers test finiteness
-        if (!nearest_value(w, p, whole)) whole = beyond<double>(p);
         if (static_cast<std::size_t>(iv) >= capacity) {
             Err_Text_Tools.set("Dimension of arrays exceeded in GETNUM");
             return;
@@ -216,7 +214,7 @@ Non_Number_Word First_Non_Number(std::string_view line) {
     int place = 0;
     for (std::string_view w; !(w = next_word(rest)).empty();) {
         ++place;
-        if (!word_parts(w).ok) return {place, std::string(w)};
+        if (float v = 0.0f; number_word(w, v) != Number_Word::number) return {place, std::string(w)};
     }
     return {};
 }

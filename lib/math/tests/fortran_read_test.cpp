@@ -112,7 +112,9 @@ TEST(FortranRead, MatchesGfortran) {
         }
         std::vector<std::string> recs = c.records;
         for (auto& r : recs) r.resize(80, ' ');
-        Read_Status st = c.format == "*" ? read_list(recs, targets) : read_format(recs, c.format, targets);
+        // gfortran's rule is the reads' non-finite form (Inf, NaN, 1.5-2, Q exponents as it reads them).
+        Read_Status st = c.format == "*" ? read_list(recs, targets, Reals::non_finite)
+                                         : read_format(recs, c.format, targets, Reals::non_finite);
         std::vector<std::string> got;
         int m[5] = {0, 0, 0, 0, 0};
         for (char s : c.sig) {
@@ -214,13 +216,16 @@ TEST(FortranRead, BadFormatsAndTargets) {
     i = 3;
     EXPECT_EQ(read_list("999999999*", {&i}).iostat, 0); // nulls beyond the targets are ignored
     EXPECT_EQ(i, 3);
-    // Huge exponents: list-directed input overflows to infinity, a formatted field refuses more than
-    // four exponent digits' worth (gfortran: 1e9999 reads Inf, 1e10000 is an error).
-    EXPECT_EQ(read_list("1e999999999999", {&x}).iostat, 0);
+    // Huge exponents: by gfortran's rule list-directed input overflows to infinity, a formatted field
+    // refuses more than four exponent digits' worth (gfortran: 1e9999 reads Inf, 1e10000 is an error);
+    // the finite reads refuse both.
+    EXPECT_EQ(read_list("1e999999999999", {&x}, Reals::non_finite).iostat, 0);
     EXPECT_TRUE(std::isinf(x));
-    EXPECT_EQ(read_format("1e9999", "(f20.0)", {&x}).iostat, 0);
+    EXPECT_EQ(read_format("1e9999", "(f20.0)", {&x}, Reals::non_finite).iostat, 0);
     EXPECT_TRUE(std::isinf(x));
-    EXPECT_GT(read_format("1e-999999999999", "(f20.0)", {&x}).iostat, 0);
+    EXPECT_GT(read_format("1e-999999999999", "(f20.0)", {&x}, Reals::non_finite).iostat, 0);
+    EXPECT_EQ(read_list("1e999999999999", {&x}, Reals::finite).iostat, 5010);
+    EXPECT_EQ(read_format("1e9999", "(f20.0)", {&x}, Reals::finite).iostat, 5010);
 }
 
 namespace {
@@ -357,13 +362,13 @@ TEST(FortranRead, PreparedFormatReadsAsItsText) {
     EXPECT_EQ(read_format("  7", Read_Format_Plan(), {&i}).iostat, read_format("  7", "", {&i}).iostat);
 }
 
-// The checked list read takes what read_list takes and refuses a real that is not finite, naming the
-// item: NaN, Inf and a value beyond a REAL(4) (1e308 overflows it), where read_list reads them.
-TEST(FortranRead, CheckedListReadRefusesWhatIsNotFinite) {
+// The finite list read refuses a real that is not finite, naming the item: NaN, Inf and a value beyond its
+// target's kind (1e308 overflows a REAL(4)); the non-finite read takes them as gfortran does.
+TEST(FortranRead, ListReadRefusesWhatIsNotFinite) {
     float f = 0.0f;
     double d = 0.0;
     int i = 0;
-    EXPECT_TRUE(Tessera::read_list_finite("2.5 1e308 7", {&f, &d, &i}).ok());
+    EXPECT_TRUE(Tessera::read_list("2.5 1e308 7", {&f, &d, &i}, Reals::finite).ok());
     EXPECT_EQ(f, 2.5f);
     EXPECT_EQ(d, 1e308);
     EXPECT_EQ(i, 7);
@@ -371,15 +376,15 @@ TEST(FortranRead, CheckedListReadRefusesWhatIsNotFinite) {
         const char* text;
         const char* item;
     } refused[] = {{"NaN 1 2", "item 1"}, {"1 Inf 2", "item 2"}, {"1 2 -Infinity", "item 3"}, {"1e308 1 2", "item 1"},
-                   {"1 1e999 2", "item 2"}};
+                   {"1 1e999 2", "item 2"}, {"1 1.5-2 2", "item 2"}};
     for (const auto& c : refused) {
         float a = 0.0f, c3 = 0.0f;
         double b = 0.0;
-        EXPECT_TRUE(Tessera::read_list(c.text, {&a, &b, &c3}).ok()) << c.text;
-        const auto st = Tessera::read_list_finite(c.text, {&a, &b, &c3});
+        EXPECT_TRUE(Tessera::read_list(c.text, {&a, &b, &c3}, Reals::non_finite).ok()) << c.text;
+        const auto st = Tessera::read_list(c.text, {&a, &b, &c3}, Reals::finite);
         EXPECT_EQ(st.iostat, 5010) << c.text;
         EXPECT_NE(st.message.find(c.item), std::string::npos) << c.text << ": " << st.message;
     }
-    EXPECT_LT(Tessera::read_list_finite("1", {&f, &d}).iostat, 0); // running out stays end of file
-    EXPECT_GT(Tessera::read_list_finite("x", {&f}).iostat, 0);
+    EXPECT_LT(Tessera::read_list("1", {&f, &d}, Reals::finite).iostat, 0); // running out stays end of file
+    EXPECT_GT(Tessera::read_list("x", {&f}, Reals::finite).iostat, 0);
 }

@@ -75,17 +75,22 @@ TEST(Getnum, BadWordsStopTheScan) {
     EXPECT_EQ(First_Non_Number("1 2 0.9O").place, 3);
 }
 
-// A value beyond single precision is counted as an infinity of its sign, for the caller to refuse.
-TEST(Getnum, ValuesBeyondSinglePrecisionAreInfinities) {
+// A value beyond single precision is no number of a user's file: the scan stops at it as at a typo, and
+// First_Non_Number names it; one below the smallest float reads 0, as strtof gives it.
+TEST(Getnum, ValuesBeyondSinglePrecisionStopTheScan) {
     std::array<float, 4> v;
     std::array<int, 4> iv;
     int n = 0;
-    GETNUM("1e39 -1e40 1e-50", v, iv, n);
+    for (const char* text : {"1 1e39 2", "1 -1e40 2"}) {
+        GETNUM(text, v, iv, n);
+        EXPECT_TRUE(Err_Text_Tools.Err_Flag) << text;
+        EXPECT_EQ(n, 1) << text;
+        EXPECT_EQ(First_Non_Number(text).place, 2) << text;
+    }
+    GETNUM("1e-50 2", v, iv, n);
     EXPECT_FALSE(Err_Text_Tools.Err_Flag);
-    ASSERT_EQ(n, 3);
-    EXPECT_TRUE(std::isinf(v[0]) && v[0] > 0);
-    EXPECT_TRUE(std::isinf(v[1]) && v[1] < 0);
-    EXPECT_EQ(v[2], 0.0f);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(v[0], 0.0f);
 }
 
 TEST(Getnum, StopsAtTheShorterArray) {

@@ -134,8 +134,8 @@ void Read_Pattern_RM2_Reading(std::istream& unit, Diffraction_Pattern& pattern, 
     }
     // Npoints TSample TSetting Variance Norm-Monitor Monitor, list-directed on the one line.
     int n = 0;
-    if (!Tessera::read_list_finite(line, {&n, &pattern.t_sample, &pattern.t_setting, &r.isig, &r.monitors[0],
-                                          &r.monitors[1]})
+    if (!Tessera::read_list(line, {&n, &pattern.t_sample, &pattern.t_setting, &r.isig, &r.monitors[0],
+                                          &r.monitors[1]}, Tessera::Reals::finite)
              .ok()) {
         fail("Unreadable point line", lines.line_number());
         return;

@@ -39,7 +39,7 @@ bool pattern_fields(const std::string& text, std::string& kind, std::array<float
         std::array<int, 2> iv{};
         int n = 0;
         TSML_Text_Tools::GETNUM(w[i], v, iv, n);
-        bool bad = TSML_Text_Tools::Err_Text_Tools.Err_Flag || n != 1 || !std::isfinite(v[0]);
+        bool bad = TSML_Text_Tools::Err_Text_Tools.Err_Flag || n != 1;
         TSML_Text_Tools::Err_Text_Tools.reset();
         if (bad) return false;
         r[i - 1] = v[0];

@@ -36,10 +36,7 @@ bool frame_points(std::string_view s, std::array<float, 9>& p) {
     bool bad = TSML_Text_Tools::Err_Text_Tools.Err_Flag || n < 9;
     TSML_Text_Tools::Err_Text_Tools.reset();
     if (bad) return false;
-    for (std::size_t i = 0; i < 9; ++i) {
-        if (!std::isfinite(v[i])) return false;
-        p[i] = v[i];
-    }
+    for (std::size_t i = 0; i < 9; ++i) p[i] = v[i];
     return true;
 }
 

@@ -124,7 +124,7 @@ TEST(InputFile, Keywords) {
         {"DIFGEOM 1 2\n", "Error reading the Diffractometer Geometry", 3},
         {"D_MIN 0\n", "The resolution limit D_MIN must be positive", 3},
         {"DMIN -1\n", "The resolution limit D_MIN must be positive", 3},
-        {"D_MIN 1e40\n", "\"1e40\" is beyond single precision", 3},
+        {"D_MIN 1e40\n", "\"1e40\" is beyond single precision", 3}, // the scanner refuses the word itself
         {"ELDFIL missing.txt\n", "Electron diffraction file not found. Please check it!", 0},
         {"HKLFIL data.hkl ! the data\n", "Reflection file not found. Please check it!", 0},
     };

@@ -45,22 +45,12 @@ bool Pcr_Reader::data_line(std::string_view templ) {
 bool Pcr_Reader::items(std::span<const Tessera::Read_Target> targets) {
     const std::string_view f = Tessera::trim_view(format);
     if (f != read_plan.text()) read_plan = Tessera::Prepare_Read_Format(f);
-    auto r = Tessera::read_format(std::string_view(line), read_plan, targets);
-    if (r.ok()) {
-        // A number beyond the range of its real (1E39 for a single-precision item) reads as an infinity,
-        // which no item holds and the rewritten file could not give back.
-        for (std::size_t i = 0; i < targets.size(); ++i) {
-            const auto* f = std::get_if<float*>(&targets[i]);
-            const auto* d = std::get_if<double*>(&targets[i]);
-            if ((f && !std::isfinite(**f)) || (d && !std::isfinite(**d)))
-                return fail({" => Error reading the control file at line " + std::to_string(src.line_count()) + ": item " +
-                                 std::to_string(i + 1) + " is beyond the range of a real number (about 3.4E38)",
-                             Tessera::trim(line), at_line(src.line_count())});
-        }
-        return true;
-    }
+    // A number beyond the range of its item (1E39 for a single-precision one) is refused by the read,
+    // as NaN and Inf are: no item holds one, and the rewritten file could not give it back.
+    auto r = Tessera::read_format(std::string_view(line), read_plan, targets, Tessera::Reals::finite);
+    if (r.ok()) return true;
     return fail({" => Error reading the control file at line " + std::to_string(src.line_count()) + ": " + r.message,
-                 Tessera::trim(line)});
+                 Tessera::trim(line), at_line(src.line_count())});
 }
 
 bool Pcr_Reader::text_line(std::string& out) {

@@ -42,14 +42,7 @@ std::string pcr_fields(const std::vector<Pcr_Item>& items) {
 std::string pcr_fields(std::initializer_list<Pcr_Item> items) { return pcr_fields(std::vector<Pcr_Item>(items)); }
 
 bool free_read(std::string_view text, std::initializer_list<Tessera::Read_Target> targets) {
-    if (!Tessera::read_list(text, targets).ok()) return false;
-    // A number beyond the range of its real reads as an infinity: no item holds one.
-    for (const auto& t : targets) {
-        const auto* f = std::get_if<float*>(&t);
-        const auto* d = std::get_if<double*>(&t);
-        if ((f && !std::isfinite(**f)) || (d && !std::isfinite(**d))) return false;
-    }
-    return true;
+    return Tessera::read_list(text, targets, Tessera::Reals::finite).ok(); // NaN, Inf and a number beyond its item's range refused
 }
 
 bool next_text_line(Pcr_Reader& r, std::string& out, bool hash) {

@@ -334,8 +334,8 @@ TEST(EditedControlFile, ValuesNoItemHoldsAreRefusedWithTheirLine) {
         std::string said; // a message line, trimmed
         int line;
     } cases[] = {
-        {"Bkpos beyond a real", "0.50000   40.000", "0.50000    1e39", "item 4 is beyond the range of a real number", 18},
-        {"1e308 in a cell item", "0.50000   40.000", "0.50000   1e308", "item 4 is beyond the range of a real number", 18},
+        {"Bkpos beyond a real", "0.50000   40.000", "0.50000    1e39", "beyond the range of a real number (about 3.4E38) for item 4", 18},
+        {"1e308 in a cell item", "0.50000   40.000", "0.50000   1e308", "beyond the range of a real number (about 3.4E38) for item 4", 18},
         {"Wdt 1e20", "40.000  8.0000", "40.000 1e20", "Wdt, the range of a peak in FWHM units, above 1000 for pattern 1", 18},
         {"excluded region reversed", "       10.00       16.00", "       16.00       10.00",
          "Excluded region 1 of pattern 1 ends below its start (LowT HighT in this order)", 34},

@@ -57,7 +57,7 @@ bool Read_Sample_Temperature(Engine_State& st, const std::string& file, int k) {
             ++matching;
             float t = 0.0f;
             // NaN, an infinity or 1e39 is no temperature: it would stand in every file of the series
-            if (Tessera::read_list_finite(std::string_view(line).substr(at + 5), {&t}).ok()) {
+            if (Tessera::read_list(std::string_view(line).substr(at + 5), {&t}, Tessera::Reals::finite).ok()) {
                 value = t;
                 found = true;
             } else {

@@ -62,16 +62,16 @@ inline bool read_ok(const Tessera::Read_Status& r) { return r.ok(); }
 // Every number of the input goes through the checked list read: a value that is not finite (NaN, Inf, or
 // 1e308, beyond a REAL(4)) does not read, whatever field it stands in.
 inline Tessera::Read_Status read_list(std::string_view text, std::initializer_list<Tessera::Read_Target> targets) {
-    return Tessera::read_list_finite(text, targets);
+    return Tessera::read_list(text, targets, Tessera::Reals::finite);
 }
 inline Tessera::Read_Status read_list(std::string_view text, std::span<const Tessera::Read_Target> targets) {
-    return Tessera::read_list_finite(text, targets);
+    return Tessera::read_list(text, targets, Tessera::Reals::finite);
 }
 inline Tessera::Read_Status read_list(std::span<const std::string> records, std::initializer_list<Tessera::Read_Target> targets) {
-    return Tessera::read_list_finite(records, targets);
+    return Tessera::read_list(records, targets, Tessera::Reals::finite);
 }
 inline Tessera::Read_Status read_list(std::span<const std::string> records, std::span<const Tessera::Read_Target> targets) {
-    return Tessera::read_list_finite(records, targets);
+    return Tessera::read_list(records, targets, Tessera::Reals::finite);
 }
 
 // True when every value is a finite number (an "inf" or "nan" read is none).

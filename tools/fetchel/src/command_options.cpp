@@ -49,9 +49,7 @@ Numbers numbers(std::string_view text) {
     std::array<int, 100> ivet{};
     int iv = 0;
     TSML_Text_Tools::GETNUM(text, vet, ivet, iv);
-    n.ok = !TSML_Text_Tools::Err_Text_Tools.Err_Flag && iv > 0;
-    // 1e39 reads as an infinity: no number of an option
-    for (int k = 0; k < iv; ++k) n.ok = n.ok && std::isfinite(vet[std::size_t(k)]);
+    n.ok = !TSML_Text_Tools::Err_Text_Tools.Err_Flag && iv > 0; // NaN, Inf and 1e39 stop the scan
     n.v.assign(vet.begin(), vet.begin() + iv);
     n.i.assign(ivet.begin(), ivet.begin() + iv);
     return n;

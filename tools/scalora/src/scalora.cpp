@@ -217,20 +217,20 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
         };
         if (key == "KVEC") {
             auto& v = opt.kvec;
-            if (!Tessera::read_list_finite(args, {&v[0], &v[1], &v[2]}).ok()) {
+            if (!Tessera::read_list(args, {&v[0], &v[1], &v[2]}, Tessera::Reals::finite).ok()) {
                 screen << " => Error reading the propagation vector in line " << k + 1 << " of " << name << '\n';
                 return false;
             }
             opt.k_given = true;
         } else if (key == "TRANS") {
             auto& m = opt.M;
-            if (!Tessera::read_list_finite(args, {&m[0][0], &m[0][1], &m[0][2], &m[1][0], &m[1][1], &m[1][2], &m[2][0],
-                                                &m[2][1], &m[2][2]})
+            if (!Tessera::read_list(args, {&m[0][0], &m[0][1], &m[0][2], &m[1][0], &m[1][1], &m[1][2], &m[2][0],
+                                                &m[2][1], &m[2][2]}, Tessera::Reals::finite)
                      .ok())
                 return bad();
             opt.M_given = true;
         } else if (key == "SCALE") {
-            if (!Tessera::read_list_finite(args, {&opt.scale}).ok()) return bad();
+            if (!Tessera::read_list(args, {&opt.scale}, Tessera::Reals::finite).ok()) return bad();
             opt.scale_given = true;
         } else if (key == "STATI") {
             opt.statistical_sigma = true;
@@ -239,13 +239,13 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
             if (s.size() > 20) s.resize(20);
             opt.spg_symbol = rtrim(s);
         } else if (key == "EPSIL") {
-            if (!Tessera::read_list_finite(args, {&opt.tolerance}).ok()) return bad();
+            if (!Tessera::read_list(args, {&opt.tolerance}, Tessera::Reals::finite).ok()) return bad();
             opt.tolerance_given = true;
         } else if (key == "NFRDL") {
             opt.friedel = false;
         } else if (key == "CELL") {
             auto& c = opt.cellv;
-            if (!Tessera::read_list_finite(args, {&c[0], &c[1], &c[2], &c[3], &c[4], &c[5]}).ok()) return bad();
+            if (!Tessera::read_list(args, {&c[0], &c[1], &c[2], &c[3], &c[4], &c[5]}, Tessera::Reals::finite).ok()) return bad();
             // What no crystal has: a length not above 0 (or past any cell), an angle outside 0 to 180.
             for (int q = 0; q < 3; ++q)
                 if (!(c[q] >= Min_Cell_Length && c[q] < Max_Cell_Length) || !(c[q + 3] > 0.0f && c[q + 3] < 180.0f))
@@ -257,14 +257,14 @@ bool Read_Control_File(std::istream& in, const std::string& name, Reduction_Opti
                 return bad_value("these lengths and angles make no cell");
             opt.cell_given = true;
         } else if (key == "WAVE") {
-            if (!Tessera::read_list_finite(args, {&opt.wavelength}).ok()) return bad();
+            if (!Tessera::read_list(args, {&opt.wavelength}, Tessera::Reals::finite).ok()) return bad();
             if (!(opt.wavelength > 0.0f && opt.wavelength < Max_Wavelength))
                 return bad_value("a wavelength lies between 0 and " + std::to_string(int(Max_Wavelength)) + " angstroms");
             opt.wave_given = true;
         } else if (key == "HKL_T") {
             if (!Tessera::read_list(args, {&opt.format_code}).ok()) return bad();
         } else if (key == "WARN") {
-            if (!Tessera::read_list_finite(args, {&opt.dubious_threshold}).ok()) return bad();
+            if (!Tessera::read_list(args, {&opt.dubious_threshold}, Tessera::Reals::finite).ok()) return bad();
         } else if (key == "POWDE") {
             opt.powder = true;
         } else if (key == "TWIN") {
@@ -304,7 +304,7 @@ bool Ask_Run_Settings(std::istream& in, std::ostream& screen, Reduction_Options&
         for (;;) {
             if (!ask(" => Give the propagation vector: ")) return false;
             auto& v = opt.kvec;
-            if (Tessera::read_list_finite(a, {&v[0], &v[1], &v[2]}).ok()) break;
+            if (Tessera::read_list(a, {&v[0], &v[1], &v[2]}, Tessera::Reals::finite).ok()) break;
         }
         opt.k_given = true;
     }
@@ -313,8 +313,8 @@ bool Ask_Run_Settings(std::istream& in, std::ostream& screen, Reduction_Options&
         for (;;) {
             if (!ask(" => Give the transformation matrix (by rows):")) return false;
             auto& m = opt.M;
-            if (Tessera::read_list_finite(a, {&m[0][0], &m[0][1], &m[0][2], &m[1][0], &m[1][1], &m[1][2], &m[2][0],
-                                              &m[2][1], &m[2][2]})
+            if (Tessera::read_list(a, {&m[0][0], &m[0][1], &m[0][2], &m[1][0], &m[1][1], &m[1][2], &m[2][0],
+                                              &m[2][1], &m[2][2]}, Tessera::Reals::finite)
                     .ok())
                 break;
         }
@@ -545,7 +545,7 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
                 float num = 0;
                 std::array<float, 3> kv{};
                 // a vector that does not read is none: a zero one in its place would index every satellite wrong
-                const auto st = Tessera::read_list_finite(lines[k], {&num, &kv[0], &kv[1], &kv[2]});
+                const auto st = Tessera::read_list(lines[k], {&num, &kv[0], &kv[1], &kv[2]}, Tessera::Reals::finite);
                 if (!st.ok()) return bad_line(k, field_reason(st));
                 opt.file_kvecs.push_back(kv);
             }

@@ -26,17 +26,26 @@ struct Read_Status {
     bool ok() const { return iostat == 0; }
 };
 
+// What a real target takes. finite, for users' files: a number word by the one rule of every reader of
+// numbers (TSML_Text_Tools::Read_Number_Word: the same words, the same floats, the same refusals), within
+// the target's range; NaN, Inf, 1e39 for a REAL(4) and Fortran's other spellings (1.5-2, 1.5Q2) are
+// refused with iostat 5010. non_finite, gfortran's rule: those too (a value beyond the target's range an
+// infinity of its sign), for the program's own texts and for the callers that test finiteness themselves.
+enum class Reals { finite, non_finite };
+
 // Read the targets from the records under a FORMAT text. Blanks in numeric fields are ignored (BN), an
 // all-blank field reads 0, a field beyond the record end reads as blanks, Fw.d without a point places the
-// decimal point d digits from the right, E/D/Q exponents and a signed exponent without letter are accepted,
-// as are Inf, Infinity and NaN; BZ, kP and G (by the target's type) work as in Fortran. A text target with a
+// decimal point d digits from the right, a real field holds a number word as reals says (finite: the one
+// rule with E or D exponents; non_finite: Q exponents, a signed exponent without letter, Inf, Infinity
+// and NaN too); BZ, kP and G (by the target's type) work as in Fortran. A text target with a
 // length takes Aw as a CHARACTER variable of that length (the rightmost characters when w is larger, A alone
 // reads that many columns); an empty one takes the w columns, or with A alone the rest of the record.
 // gfortran's IOSTAT values are used: 5010 for a bad value, 5011 for an integer field too large for its
 // target, 5006 for a bad format, -1 for end of file.
 Read_Status read_format(std::span<const std::string> records, std::string_view format,
-                        std::span<const Read_Target> targets);
-Read_Status read_format(std::string_view record, std::string_view format, std::span<const Read_Target> targets);
+                        std::span<const Read_Target> targets, Reals reals = Reals::non_finite);
+Read_Status read_format(std::string_view record, std::string_view format, std::span<const Read_Target> targets,
+                        Reals reals = Reals::non_finite);
 
 // A FORMAT text parsed once for many reads: a reader of many lines under one format keeps one and reads
 // each line through it, with the results, iostat values and messages of reading under the text itself.
@@ -67,8 +76,9 @@ private:
 inline Read_Format_Plan Prepare_Read_Format(std::string_view format) { return Read_Format_Plan(format); }
 
 Read_Status read_format(std::span<const std::string> records, const Read_Format_Plan& plan,
-                        std::span<const Read_Target> targets);
-Read_Status read_format(std::string_view record, const Read_Format_Plan& plan, std::span<const Read_Target> targets);
+                        std::span<const Read_Target> targets, Reals reals = Reals::non_finite);
+Read_Status read_format(std::string_view record, const Read_Format_Plan& plan, std::span<const Read_Target> targets,
+                        Reals reals = Reals::non_finite);
 
 // A word (between blanks) of digits, one comma and digits, with an optional sign: "0,5", "-1,5406",
 // a number typed with a decimal comma. A list-directed read would take it as two numbers.
@@ -77,51 +87,47 @@ bool Decimal_Comma_Word(std::string_view word);
 // List-directed reading of the targets from one text, as "read(text,*)": items separated by blanks,
 // commas, semicolons or a slash (which ends the read, leaving the rest untouched), r*value repeats, r* null
 // values, empty items between commas (null: the target keeps its value),
-// D, E or Q exponents, quoted or bare texts. A real item is read by the number-word rule of every reader
-// (TSML_Text_Tools::Read_Number_Word: the same words, the same floats); only Fortran's own spellings
-// besides it (Inf, NaN, an exponent of a sign alone as in 1.5-2, a Q exponent) by gfortran's rule. A real target refuses a number typed with a decimal comma
+// quoted or bare texts. A real item is taken as reals says (finite: the one number-word rule, D or E
+// exponents; non_finite: Inf, NaN, 1.5-2 and Q exponents too, by gfortran's rule). A real target refuses
+// a number typed with a decimal comma
 // ("0,5" between blanks, Decimal_Comma_Word), where "0.0,0.5" and "1,2,3" stay lists; hexadecimal and
 // other C-library spellings are no numbers. An integer target refuses "14." and texts; a logical reads
 // T, F, .true., ... Running out of items gives iostat < 0. A text target with a length
 // (size() > 0) is assigned as a Fortran CHARACTER variable (cut or blank-padded); an empty one takes the text.
-Read_Status read_list(std::string_view text, std::span<const Read_Target> targets);
+Read_Status read_list(std::string_view text, std::span<const Read_Target> targets, Reals reals = Reals::non_finite);
 // The same over several records, continuing on the next record as a Fortran list-directed read does.
-Read_Status read_list(std::span<const std::string> records, std::span<const Read_Target> targets);
-
-// The list read of numbers from users' files: read_list, then every real target must hold a finite number;
-// NaN, Inf and a value beyond the target's kind (1e308 for a REAL(4), which overflows) are refused with
-// iostat 5010 and the item named, where read_list takes them as gfortran does.
-Read_Status read_list_finite(std::string_view text, std::span<const Read_Target> targets);
-Read_Status read_list_finite(std::span<const std::string> records, std::span<const Read_Target> targets);
-inline Read_Status read_list_finite(std::string_view text, std::initializer_list<Read_Target> targets) {
-    return read_list_finite(text, std::span<const Read_Target>(targets.begin(), targets.size()));
-}
-inline Read_Status read_list_finite(std::span<const std::string> records, std::initializer_list<Read_Target> targets) {
-    return read_list_finite(records, std::span<const Read_Target>(targets.begin(), targets.size()));
-}
+Read_Status read_list(std::span<const std::string> records, std::span<const Read_Target> targets,
+                      Reals reals = Reals::non_finite);
 
 // The same with the targets listed in place: read_list(text, {&n, &x}).
 inline Read_Status read_format(std::span<const std::string> records, std::string_view format,
-                               std::initializer_list<Read_Target> targets) {
-    return read_format(records, format, std::span<const Read_Target>(targets.begin(), targets.size()));
+                               std::initializer_list<Read_Target> targets, Reals reals = Reals::non_finite) {
+    return read_format(records, format, std::span<const Read_Target>(targets.begin(), targets.size()), reals);
 }
 inline Read_Status read_format(std::string_view record, std::string_view format,
-                               std::initializer_list<Read_Target> targets) {
-    return read_format(record, format, std::span<const Read_Target>(targets.begin(), targets.size()));
+                               std::initializer_list<Read_Target> targets, Reals reals = Reals::non_finite) {
+    return read_format(record, format, std::span<const Read_Target>(targets.begin(), targets.size()), reals);
 }
 inline Read_Status read_format(std::span<const std::string> records, const Read_Format_Plan& plan,
-                               std::initializer_list<Read_Target> targets) {
-    return read_format(records, plan, std::span<const Read_Target>(targets.begin(), targets.size()));
+                               std::initializer_list<Read_Target> targets, Reals reals = Reals::non_finite) {
+    return read_format(records, plan, std::span<const Read_Target>(targets.begin(), targets.size()), reals);
 }
 inline Read_Status read_format(std::string_view record, const Read_Format_Plan& plan,
-                               std::initializer_list<Read_Target> targets) {
-    return read_format(record, plan, std::span<const Read_Target>(targets.begin(), targets.size()));
+                               std::initializer_list<Read_Target> targets, Reals reals = Reals::non_finite) {
+    return read_format(record, plan, std::span<const Read_Target>(targets.begin(), targets.size()), reals);
 }
-inline Read_Status read_list(std::string_view text, std::initializer_list<Read_Target> targets) {
-    return read_list(text, std::span<const Read_Target>(targets.begin(), targets.size()));
+inline Read_Status read_list(std::string_view text, std::initializer_list<Read_Target> targets,
+                             Reals reals = Reals::non_finite) {
+    return read_list(text, std::span<const Read_Target>(targets.begin(), targets.size()), reals);
 }
-inline Read_Status read_list(std::span<const std::string> records, std::initializer_list<Read_Target> targets) {
-    return read_list(records, std::span<const Read_Target>(targets.begin(), targets.size()));
+inline Read_Status read_list(std::span<const std::string> records, std::initializer_list<Read_Target> targets,
+                             Reals reals = Reals::non_finite) {
+    return read_list(records, std::span<const Read_Target>(targets.begin(), targets.size()), reals);
+}
+// The finite list read under the name it had before it was read_list's own form, for the callers not
+// moved yet.
+inline Read_Status read_list_finite(std::string_view text, std::initializer_list<Read_Target> targets) {
+    return read_list(text, targets, Reals::finite);
 }
 
 } // namespace Tessera

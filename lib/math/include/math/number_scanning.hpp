@@ -25,11 +25,11 @@ Number_Word Read_Number_Word(std::string_view word, double& value);
 bool Read_Value_Sigma_Word(std::string_view word, float& value, float& sigma);
 
 // One number per blank-separated word, each by the rule above (the integer is its whole part, within
-// int; a value beyond single precision is an infinity of its sign, for the caller's test of finiteness);
-// a word that is no number stops the scan with "The variable cannot be computed as a number in GETNUM ". Both arrays are zeroed; capacity is the shorter of them, and a
+// int); a word that is no number, or one beyond single precision (1e39), stops the scan with "The
+// variable cannot be computed as a number in GETNUM ". Both arrays are zeroed; capacity is the shorter of them, and a
 // text with more numbers stops there with "Dimension of arrays exceeded in GETNUM" (iv = numbers stored).
 void GETNUM(std::string_view line, std::span<float> vet, std::span<int> ivet, int& iv);
-// The word of line at which GETNUM stops as no number: its place (from 1) and text, {0, ""} when every
+// The word of line at which GETNUM stops as no number (or beyond single precision): its place (from 1) and text, {0, ""} when every
 // word is a number. A reader of a user's file refuses that line with it (Number_Field_Error), never reads
 // it as a line of fewer numbers.
 struct Non_Number_Word {
