@@ -211,15 +211,14 @@ int Read_GDF_Lines(Generic_Graph& g, std::vector<std::string> lines, std::string
                 int iv = 0;
                 TSML_Text_Tools::GETNUM(l, vet, ivet, iv);
                 // x and y must be numbers, named when not (a point of fewer values was read); text after
-                // them is a comment
-                if (const auto bad = TSML_Text_Tools::First_Non_Number(l); bad.place > 0 && bad.place <= 2)
+                // them is a comment, but a number beyond single precision where the error stands is no text
+                const auto bad = TSML_Text_Tools::First_Non_Number(l);
+                float v = 0;
+                const bool out_of_range_error = bad.place == 3 && TSML_Text_Tools::Read_Number_Word(bad.text, v) ==
+                                                                      TSML_Text_Tools::Number_Word::beyond_single;
+                if (bad.place > 0 && (bad.place <= 2 || out_of_range_error))
                     return fail("Error reading data! " + TSML_Text_Tools::Number_Field_Error({}, 0, bad.text), ln);
                 if (iv < 1) return fail("Error reading data!", ln);
-                // GETNUM takes 1e39 as an infinity: x, y and the error each finite
-                const auto w = words_of(l, 3);
-                for (std::size_t j = 0; j < w.size() && j < static_cast<std::size_t>(iv); ++j)
-                    if (float v = 0; !TSML_Text_Tools::Read_Number_Field(w[j], v))
-                        return fail("Error reading data! " + TSML_Text_Tools::Number_Field_Error({}, 0, w[j]), ln);
                 g.x(i, k) = vet[0];
                 if (iv > 1) g.y(i, k) = vet[1];
                 if (iv > 2) g.e(i, k) = vet[2];

@@ -54,39 +54,19 @@ using Tessera::Read_Format_Plan;
 using Tessera::Read_Target;
 
 // Every real a profile file holds is a finite single-precision number: NaN, an infinity or 1e39 (beyond
-// single precision) fails the read as a word that does not, so the file is refused at its line where the
-// plot took it.
-Tessera::Read_Status finite(Tessera::Read_Status st, std::span<const Read_Target> targets) {
-    if (!st.ok()) return st;
-    for (const Read_Target& t : targets) {
-        const bool bad = std::visit(
-            [](auto* v) {
-                if constexpr (std::is_floating_point_v<std::remove_pointer_t<decltype(v)>>)
-                    return !std::isfinite(static_cast<float>(*v));
-                else
-                    return false;
-            },
-            t);
-        if (bad) {
-            st.iostat = 5010;
-            st.message = "a value that is not a finite single-precision number";
-            return st;
-        }
-    }
-    return st;
-}
+// single precision) fails the read as a word that does not, so the file is refused at its line.
 Tessera::Read_Status read_finite_list(std::string_view text, std::span<const Read_Target> targets) {
-    return Tessera::read_list_finite(text, targets);
+    return Tessera::read_list(text, targets, Tessera::Reals::finite);
 }
 Tessera::Read_Status read_finite_list(std::string_view text, std::initializer_list<Read_Target> targets) {
-    return Tessera::read_list_finite(text, targets);
+    return Tessera::read_list(text, targets, Tessera::Reals::finite);
 }
 Tessera::Read_Status read_finite_list(std::span<const std::string> records, std::span<const Read_Target> targets) {
-    return Tessera::read_list_finite(records, targets);
+    return Tessera::read_list(records, targets, Tessera::Reals::finite);
 }
 template <class Records, class Format>
 Tessera::Read_Status read_fixed(const Records& records, const Format& format, std::span<const Read_Target> targets) {
-    return finite(Tessera::read_format(records, format, targets), targets);
+    return Tessera::read_format(records, format, targets, Tessera::Reals::finite);
 }
 template <class Records, class Format>
 Tessera::Read_Status read_fixed(const Records& records, const Format& format,

@@ -63,7 +63,7 @@ void Correct_Variances(Engine_State& st, int k, int npts) {
         Tessera::close_unit(Wgt_Unit);
         report::file_line_stop(st, what, "variance-correction", name, at);
     };
-    if (Tessera::read_record(Wgt_Unit, line) != 0 || !Tessera::read_list_finite(line, {&code, &fact}).ok())
+    if (Tessera::read_record(Wgt_Unit, line) != 0 || !Tessera::read_list(line, {&code, &fact}, Tessera::Reals::finite).ok())
         refuse("No code and factor that read", 2);
     listing("");
     listing(" => File for modifying variances => " + name);
@@ -80,7 +80,7 @@ void Correct_Variances(Engine_State& st, int k, int npts) {
     for (int at = 3; int(table.size()) < npts && Tessera::read_record(Wgt_Unit, line) == 0; ++at) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         float x = 0, y = 0;
-        if (!Tessera::read_list_finite(line, {&x, &y}).ok()) refuse("A point that does not read", at);
+        if (!Tessera::read_list(line, {&x, &y}, Tessera::Reals::finite).ok()) refuse("A point that does not read", at);
         table.push_back({x, y * y});
     }
     Tessera::close_unit(Wgt_Unit);

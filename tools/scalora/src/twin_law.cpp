@@ -22,8 +22,9 @@ void put(std::ostream& out, std::string_view format, std::initializer_list<Tesse
 void error_message(std::ostream& screen, const std::string& text) { screen << " => Message Error: " << text << '\n'; }
 
 bool nine(const std::string& v, Mat3& m) {
-    return Tessera::read_list_finite(v, {&m[0][0], &m[0][1], &m[0][2], &m[1][0], &m[1][1], &m[1][2], &m[2][0],
-                                         &m[2][1], &m[2][2]})
+    return Tessera::read_list(v, {&m[0][0], &m[0][1], &m[0][2], &m[1][0], &m[1][1], &m[1][2], &m[2][0], &m[2][1],
+                                  &m[2][2]},
+                              Tessera::Reals::finite)
         .ok();
 }
 
@@ -81,7 +82,7 @@ bool Read_Twin_Law(const std::vector<std::string>& lines, std::size_t& k, const 
         } else if (item == "TWIN_rot") {
             if (!more_domains()) return false;
             std::array<float, 4> a{};
-            if (!Tessera::read_list_finite(v, {&a[0], &a[1], &a[2], &a[3]}).ok()) return fail("TWIN_rot");
+            if (!Tessera::read_list(v, {&a[0], &a[1], &a[2], &a[3]}, Tessera::Reals::finite).ok()) return fail("TWIN_rot");
             const auto n = static_cast<std::size_t>(tw.ndom++);
             tw.axis[n] = {a[0], a[1], a[2]};
             tw.angle[n] = a[3];

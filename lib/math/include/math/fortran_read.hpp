@@ -124,10 +124,5 @@ inline Read_Status read_list(std::span<const std::string> records, std::initiali
                              Reals reals = Reals::non_finite) {
     return read_list(records, std::span<const Read_Target>(targets.begin(), targets.size()), reals);
 }
-// The finite list read under the name it had before it was read_list's own form, for the callers not
-// moved yet.
-inline Read_Status read_list_finite(std::string_view text, std::initializer_list<Read_Target> targets) {
-    return read_list(text, targets, Reals::finite);
-}
 
 } // namespace Tessera
