@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The result sets of fourier, lamellor and halvex under stops, kills and full files, and crvk's series
+"""The result sets of fourier, lamellor, modalist, fetchel and halvex under stops, kills and full files, and crvk's series
 file on a full disk.
 
 Each program's folder holds the results of an earlier run of its job (another grid, wavelength or
@@ -65,6 +65,15 @@ JOBS = {
                      results=['powder_recursive.dat', 'powder_recursive.prx', 'powder_recursive_lamr.cif'],
                      listing='powder_recursive.out',
                      damage=('powder_recursive.lamr', b'Wavelength 1.5406', b'Wavelength 1.5406e-10'), noise=['powder_recursive.dat']),
+    'modalist': dict(files=[('examples/irreps/lamno3.smb', 'lamno3.smb')], args=['lamno3'],
+                     earlier=[('lamno3.smb', b'ATOM Mn1 Mn 0.0 0.0 0.5', b'ATOM Mn1 Mn 0.1 0.2 0.3')],
+                     results=['lamno3.mdl', 'lamno3.cv'], listing=None,
+                     damage=('lamno3.smb', b'KVEC 0.0', b'KVEC nan')),
+    'fetchel': dict(files=[('tools/fetchel/tests/data/125001', '125001'), ('tools/fetchel/tests/data/125002', '125002')],
+                    texts=[('runs', b'-ins rl3 -dir . -num 125001 125002 -cod ymn2\n')], args=['-fil', 'runs'],
+                    earlier=[('125001', b'Title : powder', b'Title : pwder'), ('125002', b'Title : powder', b'Title : pwder')],
+                    results=['ymn2_125001.xys', 'ymn2_125002.xys'], listing='fetchel.log',
+                    damage=('runs', b'-cod ymn2', b'-cod ymn2 -bad')),
     'halvex': dict(files=[('examples/pbso4/PbSO4-Wyckoff.cif', 'pbso4.cif')], args=['pbso4.cif'],
                    earlier=[('pbso4.cif', b'0.18820', b'0.18720')], results=['pbso4.pcr'], listing=None,
                    damage=('pbso4.cif', b'_atom_site_fract_x', b'_atom_site_fract_q')),
@@ -93,6 +102,8 @@ def set_up(job, d, changes=()):
     os.makedirs(d)
     for src, name in JOBS[job]['files']:
         shutil.copy(os.path.join(SRC, src), os.path.join(d, name))
+    for name, text in JOBS[job].get('texts', []):
+        open(os.path.join(d, name), 'wb').write(text)
     for name, old, new in list(JOBS[job].get('always', [])) + list(changes):
         path = os.path.join(d, name)
         text = open(path, 'rb').read()

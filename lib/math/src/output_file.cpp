@@ -1165,4 +1165,41 @@ bool close_output(std::ofstream& out, std::string& why) {
     return ok;
 }
 
+bool append_to_file(std::string_view path, std::string_view text, std::string& why) {
+    why.clear();
+    const std::string name(path);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        why = open_output_problem(path);
+        return false;
+    }
+    struct stat before{};
+    const bool regular = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
+    std::size_t done = 0;
+    int e = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            e = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += std::size_t(n);
+    }
+    // a record cut by a full disk is taken back, when nothing else was added meanwhile
+    if (done < text.size()) {
+        struct stat now{};
+        if (regular && done > 0 && ::fstat(fd, &now) == 0 && now.st_size == before.st_size + off_t(done))
+            if (::ftruncate(fd, before.st_size) != 0) {}
+        ::close(fd);
+        why = reason(e);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        why = reason(errno);
+        return false;
+    }
+    return true;
+}
+
 } // namespace Tessera

@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -550,6 +551,42 @@ TEST(OutputFile, FolderInThePlaceRefused) {
     std::ofstream good(dir.file("good.txt"));
     good << "x\n";
     EXPECT_TRUE(close_output(good, why)) << why;
+}
+
+// A log appended record by record: each record whole at the end, a record the disk did not take whole
+// (a file-size limit part-way into it, which holds for root too) taken back, a folder refused.
+TEST(OutputFile, AppendedRecordsAreWholeOrAbsent) {
+    Test_Support::Scratch_Dir dir("output_file_append");
+    const std::string log = dir.file("run.log");
+    std::string why;
+    ASSERT_TRUE(append_to_file(log, "first\n", why)) << why;
+    ASSERT_TRUE(append_to_file(log, "second\n", why)) << why;
+    EXPECT_EQ(text_of(log), "first\nsecond\n");
+    struct Case { rlim_t limit; bool ok; std::string after; };
+    const std::vector<Case> cases{
+        {13 + 3, false, "first\nsecond\n"},             // 3 bytes of the record fit: taken back
+        {13, false, "first\nsecond\n"},                 // none fit
+        {13 + 11, true, "first\nsecond\nthird rec\n"}, // the record just fits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        { std::ofstream(log, std::ios::binary) << "first\nsecond\n"; }
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto signal_before = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = before;
+        limited.rlim_cur = c.limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const bool ok = append_to_file(log, "third rec\n", why);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, signal_before);
+        EXPECT_EQ(ok, c.ok) << why;
+        EXPECT_EQ(why.empty(), c.ok) << why;
+        EXPECT_EQ(text_of(log), c.after);
+    }
+    fs::create_directory(dir.file("folder.log"));
+    EXPECT_FALSE(append_to_file(dir.file("folder.log"), "x\n", why));
+    EXPECT_FALSE(why.empty());
 }
 
 // The temporary's name carries the writer's id at one width, so that its length (and the code that

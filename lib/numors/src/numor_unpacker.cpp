@@ -1,7 +1,6 @@
 // The unpacker: posix_spawnp with the output redirected to an exclusively created scratch file.
 #include "numors/numor_unpacker.hpp"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "math/output_file.hpp"
 #include "numors/numor_records.hpp"
 
 extern char** environ;
@@ -39,10 +39,12 @@ std::string Numor_Unpack(const std::vector<std::string>& command, const std::str
         return std::string();
     };
     if (command.empty()) return failed("no unpacking command");
-    static std::atomic<unsigned> serial{0};
-    const std::string part = target + ".part" + std::to_string(::getpid()) + "_" + std::to_string(serial++);
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return failed(std::string("cannot create the scratch file (") + std::strerror(errno) + ")");
+    // The unpacked numor goes to a temporary beside the target, registered so that a stop removes it,
+    // and is renamed over the target at once: the caller reads it next.
+    std::string part, renamed_onto;
+    int slot = -1, err = 0;
+    const int fd = Tessera::open_temporary_beside(target, part, renamed_onto, slot, err);
+    if (fd < 0) return failed(std::string("cannot create the scratch file (") + std::strerror(err) + ")");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fd, 1);
@@ -68,12 +70,11 @@ std::string Numor_Unpack(const std::vector<std::string>& command, const std::str
         if (!WIFEXITED(status)) reason = command[0] + " did not end normally";
         else if (WEXITSTATUS(status) != 0) reason = command[0] + " exited with status " + std::to_string(WEXITSTATUS(status));
         else if (::stat(part.c_str(), &st) != 0 || st.st_size == 0) reason = command[0] + " wrote nothing";
-        else if (std::rename(part.c_str(), target.c_str()) != 0) reason = std::string("cannot rename the scratch file (") + std::strerror(errno) + ")";
+        else if (std::rename(part.c_str(), renamed_onto.c_str()) != 0) reason = std::string("cannot rename the scratch file (") + std::strerror(errno) + ")";
     }
-    if (!reason.empty()) {
-        ::unlink(part.c_str());
-        return failed(reason);
-    }
+    if (!reason.empty()) ::unlink(part.c_str());
+    Tessera::forget_temporary(slot);
+    if (!reason.empty()) return failed(reason);
     return target;
 }
 

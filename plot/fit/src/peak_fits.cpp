@@ -2,7 +2,6 @@
 #include "plot/fit/peak_fits.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -41,11 +40,10 @@ void say(const std::function<void(std::string_view)>& f, std::string_view t) {
     if (f) f(t);
 }
 
-// A stream that takes the listing when its file could not be created, so the fit still runs.
+// The listing, gathered as the fit goes and written whole at its end.
 struct Listing {
-    std::ofstream file;
-    std::ostringstream lost;
-    std::ostream& os() { return file.is_open() ? static_cast<std::ostream&>(file) : lost; }
+    std::ostringstream text;
+    std::ostream& os() { return text; }
     Listing& operator<<(const std::string& line) {
         os() << line << '\n';
         return *this;
@@ -162,16 +160,6 @@ void plot_layout(Peak_Fit_Session& se, Plot_Profile_Type* info, const std::vecto
     std::vector<std::string> labels;
     for (int k = 1; k <= n; ++k) labels.push_back("Peak #" + fmt_I(k, 4));
     info->ref_label = labels;
-}
-
-bool open_listing(Listing& l, const std::string& name, const Fit_Io& io) {
-    errno = 0;
-    l.file.open(name, std::ios::binary | std::ios::trunc);
-    if (!l.file) {
-        say(io.error_message, Tessera::output_error_message(name, errno ? std::strerror(errno) : ""));
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -559,10 +547,12 @@ void list_results(Peak_Fit_Session& se, Listing& L, const std::vector<float>& w,
                                                    w, L.os(), se.conditions, se.vector);
 }
 
-void close_listing(Listing& L, const std::string& base, const Fit_Io& io) {
-    // written as the run goes: a write it lost is seen at the close and named
-    if (std::string why; L.file.is_open() && !Tessera::close_output(L.file, why))
-        say(io.error_message, Tessera::write_error_message(base + "_pf.out", why));
+// The listing put in place whole; one that could not be written is named, and the fit still counts.
+void write_listing(Listing& L, std::string& name, const Fit_Io& io) {
+    if (std::string why; !Tessera::write_whole_file(name, L.text.view(), why, false)) {
+        say(io.error_message, Tessera::output_error_message(name, why));
+        name.clear();
+    }
 }
 
 } // namespace
@@ -599,7 +589,6 @@ int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_
 
     Listing L;
     se.listing_file = base + "_pf.out";
-    if (!open_listing(L, se.listing_file, io)) se.listing_file.clear();
     L << " " << " " << "            ------------------------------------ "
       << "     --- PROGRAM: Dravel (Embedded in Quintaro-2006 ---"
       << "                (version " TESSERA_SUITE_VERSION ") " << "            ------------------------------------ ";
@@ -667,14 +656,16 @@ int Dravel_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction_
             rows.push_back(" " + fmt_F(v.values[b], 12, 6) + " " + fmt_F(hg, 12, 6) + fmt_F(hl, 12, 6) +
                            fmt_F(v.values[1], 12, 6) + fmt_F(v.values[2], 12, 6));
         }
+        write_listing(L, se.listing_file, io);
         std::string msg;
         se.irf_file = base + "_pf.irf";
         if (!write_irf(se.irf_file, rows, msg)) {
             se.irf_file.clear();
             say(io.error_message, msg);
         }
+    } else {
+        write_listing(L, se.listing_file, io);
     }
-    close_listing(L, base, io);
 
     calculated_pattern(se, pat);
     std::vector<float> positions;
@@ -842,7 +833,6 @@ int Sunmarl_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction
 
     Listing L;
     se.listing_file = base + "_pf.out";
-    if (!open_listing(L, se.listing_file, io)) se.listing_file.clear();
     L << " " << "            ------------------------------------ " << "                  --- PROGRAM: Sunmarl ---"
       << "                 (version " TESSERA_SUITE_VERSION ") " << "            ------------------------------------ ";
     L << "" << " => TITLE: " + fmt_A(pat.title.str(), 180);
@@ -881,7 +871,7 @@ int Sunmarl_Main(Peak_Fit_Session& se, const std::string& data_file, Diffraction
     se.Fit_Done = true;
     write_sunmarl_final_parameters(se, nused, io);
     list_results(se, L, w, io);
-    close_listing(L, base, io);
+    write_listing(L, se.listing_file, io);
     calculated_pattern(se, pat);
     std::vector<float> positions;
     for (int k = 0; k < nused; ++k) positions.push_back(v.values[6 + s.Nbac + 6 * k]);

@@ -5,7 +5,7 @@
 #include "refine/controlfile/control_file.hpp"
 
 #include <algorithm>
-#include <cerrno>
+#include <sstream>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -213,14 +213,9 @@ bool Control_File_Reader::Read_First_Lines() {
     }
     C.TITLE = l;
     if (Tessera::index(TSML_Text_Tools::Lower_Case(l), "print_pcr") > 0 && !st.Run.Pcr_Listing_File.empty()) {
-        auto listing = std::make_unique<std::ofstream>(st.Run.Pcr_Listing_File, std::ios::trunc);
-        if (*listing) {
-            r.listing = listing.get();
-            listing_ = std::move(listing);
-        } else {
-            // the listing the title asks for is a file of the run: one that cannot be made stops the read
-            return r.fail({" => " + Tessera::output_error_message(st.Run.Pcr_Listing_File, std::strerror(errno))});
-        }
+        // gathered as the lines are read and written whole once the read ends
+        listing_ = std::make_unique<std::ostringstream>();
+        r.listing = listing_.get();
     }
     r.echo(l);
 
@@ -268,27 +263,24 @@ bool Control_File_Reader::Read_Patterns_And_Phases() {
 
 bool Control_File_Reader::Read_Plot_Range() {
     if (!refine::Read_Plot_Range(r_)) return false;
-    return close_listing();
-}
-
-bool Control_File_Reader::close_listing() {
-    r_.listing = nullptr;
-    if (!listing_) return true;
-    std::string why;
-    const bool ok = Tessera::flush_output(*listing_, why);
-    listing_.reset();
-    if (!ok) return r_.fail({" => " + Tessera::write_error_message(r_.st.Run.Pcr_Listing_File, why)});
+    if (std::string why; !close_listing(why))
+        return r_.fail({" => " + Tessera::output_error_message(r_.st.Run.Pcr_Listing_File, why)});
     return true;
 }
 
+bool Control_File_Reader::close_listing(std::string& why) {
+    r_.listing = nullptr;
+    if (!listing_) return true;
+    const bool ok = Tessera::write_whole_file(r_.st.Run.Pcr_Listing_File, listing_->view(), why, false);
+    listing_.reset();
+    return ok;
+}
+
 Control_File_Status Control_File_Reader::Result(bool ok) {
-    if (ok) {
-        ok = close_listing();
-    } else if (listing_) { // the read's own failure first, the listing's after it
-        r_.listing = nullptr;
-        if (std::string why; !Tessera::flush_output(*listing_, why))
-            FindFMT_Status.add_message(" => " + Tessera::write_error_message(r_.st.Run.Pcr_Listing_File, why));
-        listing_.reset();
+    if (std::string why; ok && !close_listing(why)) {
+        ok = r_.fail({" => " + Tessera::output_error_message(r_.st.Run.Pcr_Listing_File, why)});
+    } else if (!ok && !close_listing(why)) { // the read's own failure first, the listing's after it
+        FindFMT_Status.add_message(" => " + Tessera::output_error_message(r_.st.Run.Pcr_Listing_File, why));
     }
     if (!ok && FindFMT_Status.Err_Code == 0) FindFMT_Status.Err_Code = 100;
     if (FindFMT_Status.Err_Code == 0) FindFMT_Status.Line_Count = r_.src.line_count();

@@ -1,7 +1,6 @@
 // The main flow of Fetchel: runs, numors, output and the end of the program.
 #include "fetchel/program_run.hpp"
 
-#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <iostream>
@@ -77,6 +76,32 @@ int Single_Crystal_Output(const Retrieval_Settings& s, const Run_Numors& numors,
     return Build_HKL_Grid(numors.sxtal, k, keyboard, screen);
 }
 
+// The program's files, the log last, put in place together when it ends: a program stopped on the way
+// leaves every file of an earlier one as it was. An end in error leaves the earlier files but the log;
+// a run in which numors were missing keeps the ones it converted.
+struct Whole_Log {
+    static constexpr const char* Name = "fetchel.log";
+    std::ostringstream text;
+    bool written = false;
+    Whole_Log() { Tessera::begin_job_results("fetchel"); }
+    // keep: the program's files put in place with the log; else only the log. False with the file
+    // that could not be put in place (failed) and why.
+    bool write(bool keep, std::string& failed, std::string& why) {
+        written = true;
+        failed = Name;
+        if (!keep) Tessera::discard_results();
+        if (!Tessera::write_whole_file(Name, text.view(), why, false)) {
+            Tessera::discard_results();
+            return false;
+        }
+        return Tessera::commit_results(failed, why);
+    }
+    ~Whole_Log() {
+        if (std::string failed, why; !written) write(false, failed, why);
+        Tessera::discard_results();
+    }
+};
+
 } // namespace
 
 int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen) { return Run_Fetchel(args, screen, std::cin); }
@@ -118,30 +143,35 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
         reader.in = &instructions;
     }
 
-    std::ofstream log("fetchel.log");
-    if (!log) {
-        screen << " => ERROR: " << Tessera::write_error_message("fetchel.log", std::strerror(errno)) << '\n';
-        return 1;
-    }
+    // From here on every file of the program waits for its end (Whole_Log).
+    Whole_Log log_file;
+    std::ostringstream& log = log_file.text;
     Write_Opening_Lines(screen, log, text);
 
     Scratch scratch;
     RK3_Detector_State rk3;  // the detector's calibration stays from group to group and run to run
     Retrieval_Settings s;
-    std::unique_ptr<std::ofstream> info;
+    std::unique_ptr<std::ostringstream> info;
     std::string info_name;
     bool first_run = true;
     int not_read = 0; // numors asked for that were missing or did not read, over every run
     std::vector<std::string> not_written; // output files that could not be written, over every run
     // A run that could not read every numor asked for converts the rest and ends in error.
     auto finish = [&](int status) {
-        if (status != 0 || not_read == 0) return status;
-        const std::string m = " => ERROR: " + std::to_string(not_read) +
-                              (not_read == 1 ? " numor asked for could not be read" : " numors asked for could not be read") +
-                              " (missing or unreadable, named above)";
-        screen << '\n' << m << '\n';
-        log << '\n' << m << '\n';
-        return 1;
+        if (status == 0 && not_read > 0) {
+            const std::string m = " => ERROR: " + std::to_string(not_read) +
+                                  (not_read == 1 ? " numor asked for could not be read" : " numors asked for could not be read") +
+                                  " (missing or unreadable, named above)";
+            screen << '\n' << m << '\n';
+            log << '\n' << m << '\n';
+            status = 1;
+        }
+        if (std::string failed, why; !log_file.write(true, failed, why)) {
+            screen << "\n => ERROR: " << Tessera::output_error_message(failed, why) << '\n';
+            return 1;
+        }
+        for (const std::string& l : Tessera::read_only_results_kept()) screen << l << '\n';
+        return status;
     };
     for (;;) {
         std::string run;
@@ -172,11 +202,7 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
         if (s.information_only && !info) {
             // opened by the first run that asks for it
             info_name = "info_data_" + trimmed(s.instrument) + ".inf";
-            info = std::make_unique<std::ofstream>(info_name);
-            if (!*info) {
-                screen << " => " << Tessera::output_error_message(info_name, std::strerror(errno)) << '\n';
-                return 1;
-            }
+            info = std::make_unique<std::ostringstream>();
             log << " => Information file: " << info_name << '\n';
             int lo = s.first_numor[0], hi = s.last_numor[0];
             for (int b = 1; b < s.n_blocks; ++b) {
@@ -189,9 +215,9 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
             Read_Run_Numors(s, screen, s.information_only ? info.get() : nullptr, scratch.path);
         not_read += numors.missing + numors.unreadable;
         if (s.information_only) {
-            // the information file is written as the numors are read: a failed write is seen at its close
-            if (std::string why; !Tessera::close_output(*info, why)) {
-                screen << " => ERROR: " << Tessera::write_error_message(info_name, why) << '\n';
+            // the information file, gathered as the numors are read, written whole once they all are
+            if (std::string why; !Tessera::write_whole_file(info_name, info->view(), why, false)) {
+                screen << " => ERROR: " << Tessera::output_error_message(info_name, why) << '\n';
                 return 1;
             }
             screen << " => The information about read Numors are in file: " << info_name << '\n';
@@ -235,15 +261,15 @@ int Run_Fetchel(const std::vector<std::string>& args, std::ostream& screen, std:
                               " could not be written: " + not_written.front() + (not_written.size() > 1 ? " ..." : "");
         screen << '\n' << m << '\n';
         log << '\n' << m << '\n';
+        // the files of a run that could not write them all are dropped, the log says why
+        if (std::string failed, why; !log_file.write(false, failed, why))
+            screen << " => ERROR: " << Tessera::output_error_message(failed, why) << '\n';
         return 1;
     }
     if (not_read > 0) return finish(0);
     const double total = cpu_seconds() - start;
     log << "\n => Program Fetchel finished normally\n => Total CPU-time: " << fmt_F(total, 8, 2) << " seconds\n";
-    if (std::string why; !Tessera::close_output(log, why)) {
-        screen << "\n => ERROR: " << Tessera::write_error_message("fetchel.log", why) << '\n';
-        return 1;
-    }
+    if (finish(0) != 0) return 1;
     screen << "\n => Program Fetchel finished normally, look at the file: fetchel.log for details\n"
            << " => Total CPU-time: " << fmt_F(total, 8, 2) << " seconds\n";
     return 0;

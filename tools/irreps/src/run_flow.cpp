@@ -2,7 +2,6 @@
 // beside it, the input set-up and the per-site loop; every stop gives the exit status of the job.
 #include "math/suite_version.hpp"
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +104,12 @@ int Run_Modalist(const std::string& code_in, std::ostream& screen) {
         if (!why.empty()) put(&screen, "  => " + why);
         return 1;
     }
+    // The report and the block file are gathered and put in place together at the end: a run stopped on
+    // the way leaves both files of an earlier run as they were, and one begun after a kill finishes or
+    // clears what that left.
+    std::ostringstream rep, cv;
+    Tessera::begin_job_results(code);
+    Tessera::Result_Set_Scope results;
     // Free format: tabs separate words as blanks do; any line end; a byte-order mark dropped.
     for (std::string l : Tessera::text_lines(std::move(text), true)) {
         if (l.size() > 2530) l.resize(2530);
@@ -127,14 +132,6 @@ int Run_Modalist(const std::string& code_in, std::ostream& screen) {
         }
     }
     st.Report_File_Name = code + ".mdl";
-    // The report is written as the job goes; the block file is gathered and written whole at the end.
-    std::ofstream rep(st.Report_File_Name, std::ios::trunc);
-    std::ostringstream cv;
-    if (!rep) {
-        put(&screen, " => Error opening the output files of code: " + code + " (" + st.Report_File_Name + ", " + code +
-                         ".cv: " + std::strerror(errno) + ")");
-        return 1;
-    }
     st.report = &rep;
     st.cv = &cv;
     put(&cv, "   -------------------------------");
@@ -149,15 +146,24 @@ int Run_Modalist(const std::string& code_in, std::ostream& screen) {
     } catch (const Run_Stop& stop) {
         status = stop.status;
     }
-    // Outputs that could not be written (a full disk, a device in their place) make a failed run.
-    if (std::string why; !Tessera::close_output(rep, why)) {
-        put(&screen, " => ERROR: " + Tessera::write_error_message(st.Report_File_Name, why));
-        status = 1;
+    // A job refused at its input leaves its report with the message; the block file of an earlier run
+    // stays. Outputs that could not be written (a full disk, a device in their place) make a failed run.
+    if (status == 1) Tessera::discard_results();
+    std::string failed;
+    if (!Tessera::write_whole_file(st.Report_File_Name, rep.view(), why, false)) {
+        put(&screen, " => ERROR: " + Tessera::output_error_message(st.Report_File_Name, why));
+        return 1;
     }
-    if (std::string why; !Tessera::write_whole_file(code + ".cv", cv.str(), why, false)) {
+    if (status != 1 && !Tessera::write_whole_file(code + ".cv", cv.view(), why, false)) {
         put(&screen, " => ERROR: " + Tessera::output_error_message(code + ".cv", why));
-        status = 1;
+        return 1;
     }
+    Tessera::test_stop_point("final");
+    if (!Tessera::commit_results(failed, why)) {
+        put(&screen, " => ERROR: " + Tessera::write_error_message(failed, why));
+        return 1;
+    }
+    for (const std::string& l : Tessera::read_only_results_kept()) put(&screen, l);
     return status;
 }
 

@@ -8,48 +8,45 @@ namespace Torvane {
 bool Output_File::poll(bool ticked, std::string& message) {
     if (!ticked) {
         failed_ = false;
-        if (std::string why; file_.is_open() && !Tessera::close_output(file_, why)) {
-            message = Tessera::write_error_message(path_.string(), why);
-            return false;
-        }
+        on_ = false;
         return true;
     }
-    if (file_.is_open() || failed_) return true;
-    file_.open(path_, pending_ && !keep_ ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
-    if (!file_) {
-        file_ = std::ofstream();
+    if (on_ || failed_) return true;
+    // The first tick puts the banner in place of an earlier file whole (or after it, when kept); a
+    // later one goes on at the end.
+    std::string why;
+    const bool ok = !pending_ ? true
+                    : keep_   ? Tessera::append_to_file(path_.string(), Output_Banner, why)
+                              : Tessera::write_whole_file(path_.string(), Output_Banner, why, false);
+    if (!ok) {
         failed_ = true;
         message = "The file " + path_.string() + " cannot be opened: no report is written into it";
         return false;
     }
-    if (pending_) file_ << Output_Banner;
     pending_ = false;
-    return checked(message);
-}
-
-// A failed write closes the file and keeps file output off until the box is cleared.
-bool Output_File::checked(std::string& message) {
-    if (std::string why; !Tessera::flush_output(file_, why)) {
-        message = Tessera::write_error_message(path_.string(), why);
-        file_.close();
-        file_ = std::ofstream();
-        failed_ = true;
-        return false;
-    }
+    on_ = true;
     return true;
 }
 
 bool Output_File::would_replace() const {
     std::error_code ec;
-    return pending_ && !keep_ && !failed_ && !file_.is_open() && std::filesystem::exists(path_, ec);
+    return pending_ && !keep_ && !failed_ && !on_ && std::filesystem::exists(path_, ec);
 }
 
+// A report that did not reach the file keeps file output off until the box is cleared.
 bool Output_File::append(std::string_view text, std::string& message) {
-    if (!file_.is_open()) return true;
+    if (!on_) return true;
     std::size_t n = text.size();
     while (n > 0 && text[n - 1] == ' ') --n;
-    file_ << text.substr(0, n) << '\n';
-    return checked(message);
+    std::string record(text.substr(0, n));
+    record += '\n';
+    if (std::string why; !Tessera::append_to_file(path_.string(), record, why)) {
+        message = Tessera::write_error_message(path_.string(), why);
+        on_ = false;
+        failed_ = true;
+        return false;
+    }
+    return true;
 }
 
 } // namespace Torvane

@@ -200,4 +200,10 @@ bool flush_output(std::ostream& out, std::string& why);
 // full disk, a full device). why then holds the system's reason when it gave one.
 bool close_output(std::ofstream& out, std::string& why);
 
+// text added at the end of path (made when missing) in one piece: false with why when a byte did not
+// go out, and then a regular file is cut back to its length before (a log never ends in a part of a
+// record). For a log that grows record by record over a session; a file a run writes anew goes through
+// write_whole_file.
+bool append_to_file(std::string_view path, std::string_view text, std::string& why);
+
 } // namespace Tessera

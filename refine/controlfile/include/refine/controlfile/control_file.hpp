@@ -62,11 +62,10 @@ public:
     Control_File_Status Result(bool ok);
 
 private:
-    // The listing of the lines read (print_pcr) closed; false when a write into it failed, the read
-    // then failed with the message naming the file and why.
-    bool close_listing();
+    // The listing of the lines read (print_pcr) written whole; false with why when it could not be.
+    bool close_listing(std::string& why);
     Pcr_Reader r_;
-    std::unique_ptr<std::ostream> listing_;
+    std::unique_ptr<std::ostringstream> listing_;
 };
 
 // Where the writer puts the file: in place (Pcr 1), or the job code's ".new" file (any other value).
