@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <bit>
+#include <initializer_list>
+#include <utility>
 
 #include "refine/data/tch_widths.hpp"
 #include "refine/state/slot_names.hpp"
@@ -504,7 +506,22 @@ namespace {
 
 // The factors of Distribute_Derivatives_TCH, eight points at a time: both sides of every choice are
 // formed and the lane's own side kept. The asymmetry rows with asym_rows alone.
-template <bool asym_rows>
+// Need (Need_All for every row) names the groups of rows to form: a row outside them is left as it
+// was, so the divisions that only it takes drop out of the instance.
+constexpr unsigned Need_Gauss = 1, Need_Lor = 2, Need_Strain = 4, Need_Pos = 8, Need_All = 15;
+template <unsigned Need>
+constexpr bool formed(R r) {
+    switch (r) {
+    case R::Gauss_Width: return (Need & Need_Gauss) != 0;
+    case R::Strain: return (Need & Need_Strain) != 0;
+    case R::Lor_Tan:
+    case R::Lor_Width: return (Need & Need_Lor) != 0;
+    case R::Lor_Strain: return (Need & (Need_Gauss | Need_Lor)) == (Need_Gauss | Need_Lor);
+    case R::Position: return (Need & Need_Pos) != 0;
+    default: return true;
+    }
+}
+template <bool asym_rows, unsigned Need = Need_All>
 [[gnu::always_inline]] inline void batch_factors_rows(TCH_Peak_Batch& b, std::uint32_t roles_used) {
     const v8f zero{}, one = zero + 1.0f;
     const v8i exp_mask = v8i{} + 0x7f800000;
@@ -517,19 +534,22 @@ template <bool asym_rows>
     for (int i = 0; i < b.Count; i += 8) {
         const v8f om = load8(b.Omega + i), A = plain ? one : load8(b.A + i), dA = plain ? zero : load8(b.dA_dz + i);
         const v8i valid = om * A > 1.0E-6f;
-        const v8f aH = use_a ? (-dA * (load8(b.Delta + i) / H)) / (H * A) : zero;
-        const v8f dEta = load8(b.dEta + i), dH = load8(b.dH + i);
-        const v8f gG = (dEta * eG + dH * sG) / om + aH * sG;
-        const v8f gL = (dEta * eL + dH * sL) / om + aH * sL;
-        const v8f mG = by_HGd ? gG / HGd : zero;
-        const v8f l = by_hss ? gL / hss : zero;
-        const v8f h = load8(b.dPos + i) / om + (use_a ? -dA / (H * A) : zero);
+        constexpr bool G = (Need & Need_Gauss) != 0, L = (Need & Need_Lor) != 0;
+        constexpr bool S = (Need & Need_Strain) != 0, P = (Need & Need_Pos) != 0;
+        const v8f aH = (G || L) && use_a ? (-dA * (load8(b.Delta + i) / H)) / (H * A) : zero;
+        const v8f dEta = G || L ? load8(b.dEta + i) : zero, dH = G || L ? load8(b.dH + i) : zero;
+        const v8f gG = G ? (dEta * eG + dH * sG) / om + aH * sG : zero;
+        const v8f gL = L ? (dEta * eL + dH * sL) / om + aH * sL : zero;
+        const v8f mG = G && by_HGd ? gG / HGd : zero;
+        const v8f l = S && by_hss ? gL / hss : zero;
+        const v8f h = P ? load8(b.dPos + i) / om + (use_a ? -dA / (H * A) : zero) : zero;
         const v8i held = plain ? v8i{} : load8(b.Held + i);
         // A factor not finite makes its product with zero NaN: the sum of those products finds the lanes
         // that have one, and only then are the roles told.
         v8f nan_test = zero;
         const auto put = [&](R r, v8f v) __attribute__((always_inline)) {
             if (is_asym(r) && !asym_rows) return;
+            if (!formed<Need>(r)) return;
             v = valid ? v : zero;
             store8(b.F[size_t(r)] + i, v);
             nan_test = nan_test + v * zero;
@@ -566,6 +586,29 @@ template <bool asym_rows>
         batch_factors_rows<true>(b, roles_used);
     else
         batch_factors_rows<false>(b, roles_used & ~Asym_Role_Bits);
+}
+// The rows of roles_used alone (the others are left as they were: no reader of this batch takes them),
+// through the instance that forms no more than the groups they need.
+template <bool asym_rows, unsigned... Need>
+[[gnu::always_inline]] inline void factors_needed(TCH_Peak_Batch& b, std::uint32_t roles_used, unsigned need,
+                    std::integer_sequence<unsigned, Need...>) {
+    ((need == Need ? batch_factors_rows<asym_rows, Need>(b, roles_used) : void()), ...);
+}
+[[gnu::always_inline]] inline void batch_factors_used(TCH_Peak_Batch& b, std::uint32_t roles_used) {
+    const auto has = [&](std::initializer_list<R> rs) {
+        for (const R r : rs)
+            if ((roles_used >> unsigned(r)) & 1u) return true;
+        return false;
+    };
+    // Lor_Strain takes both widths, Strain the Lorentzian one with the Gaussian.
+    const unsigned need = (has({R::Gauss_Width, R::Strain, R::Lor_Strain}) ? Need_Gauss : 0u) |
+                          (has({R::Lor_Tan, R::Lor_Width, R::Strain, R::Lor_Strain}) ? Need_Lor : 0u) |
+                          (has({R::Strain}) ? Need_Strain : 0u) | (has({R::Position}) ? Need_Pos : 0u);
+    constexpr auto every = std::make_integer_sequence<unsigned, Need_All + 1>{};
+    if (b.Asym_Rows)
+        factors_needed<true>(b, roles_used, need, every);
+    else
+        factors_needed<false>(b, roles_used & ~Asym_Role_Bits, need, every);
 }
 
 // The single parameters of the planned points (listed in pts) parameter by parameter: the factors of a
@@ -718,7 +761,7 @@ float* part_block(TCH_Part_Terms& P, const TCH_Peak_Batch& b, int maxs) {
     if (b.Part && b.Plan && b.Base <= 0 && maxs >= 1 && b.Part_Peak >= 0 && b.Part_Peak < b.Part->Peaks &&
         b.Part->Block[std::size_t(b.Part_Peak)] < 0) {
         // The roles of the parameters alone: no special item takes another.
-        batch_factors(b, (b.Asym_On ? roles.Split_On : roles.Split_Off).Roles);
+        batch_factors_used(b, (b.Asym_On ? roles.Split_On : roles.Split_Off).Roles);
         part_flush(st, b, maxs);
         b.Count = 0;
         b.Plain_Asym = true;

@@ -541,160 +541,175 @@ TEST(DerivativeDistribution, PartProductsMatchTheSumOverPeaks) {
     d.N_EQ = 4;
     d.NGL = 20;
     d.NCONST = 4;
-    auto st = Make_Engine_State(d);
-    st->Ctl.Num_Patterns = 1;
-    Allocate_Refinement_Arrays(*st);
-    st->Ctl.MAXS = Maxs;
-    st->Pat.STEP(1) = 0.01f;
-    st->Pat.Glb_Code(1, 1) = 1; // Zero: a position parameter of both phases
-    auto& code = st->PP.Prof_Code;
-    code(1, Prof::U, 1) = 21;
-    code(1, Prof::Y, 1) = 22;
-    code(1, Prof::Metric_A, 1) = 23;
-    code(1, Prof::S_L, 1) = 24;
-    code(1, Prof::D_L, 1) = 25;
-    code(2, Prof::U, 1) = 31;
-    code(2, Prof::X, 1) = 32;
-    code(2, Prof::Metric_A, 1) = 33;
-    code(2, Prof::LorStr, 1) = 34;
-    code(2, Prof::Str1, 1) = 35;
-    const float xi[2] = {0.0f, 0.3f};
-    const Derivative_Roles roles[2] = {Build_Derivative_Roles(*st, 1, 1, Deriv_Variant::TCH),
-                                       Build_Derivative_Roles(*st, 2, 1, Deriv_Variant::TCH)};
+    // The parameters (slot, code) of each phase: the part forms only the factors its roles take, so
+    // each set of roles must still give every sum (the rest are intensity parameters).
+    struct Case {
+        const char* what;
+        bool zero; // Zero: a position parameter of both phases
+        std::vector<std::pair<int, int>> p1, p2;
+    };
+    const Case cases[] = {
+        {"every role", true,
+         {{Prof::U, 21}, {Prof::Y, 22}, {Prof::Metric_A, 23}, {Prof::S_L, 24}, {Prof::D_L, 25}},
+         {{Prof::U, 31}, {Prof::X, 32}, {Prof::Metric_A, 33}, {Prof::LorStr, 34}, {Prof::Str1, 35}}},
+        {"intensity alone", false, {}, {}},
+        {"position alone", true, {}, {}},
+        {"Gaussian width; Lorentzian through tan", false, {{Prof::U, 21}}, {{Prof::X, 32}}},
+        {"Lorentzian width; strain", false, {{Prof::Y, 22}}, {{Prof::Str1, 35}}},
+        {"axial rows; Lorentzian strain", false, {{Prof::S_L, 24}, {Prof::D_L, 25}}, {{Prof::LorStr, 34}}},
+        {"cell and Gaussian width; strain and position", false, {{Prof::Metric_A, 23}, {Prof::U, 21}},
+         {{Prof::Str1, 35}, {Prof::Metric_A, 33}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto st = Make_Engine_State(d);
+        st->Ctl.Num_Patterns = 1;
+        Allocate_Refinement_Arrays(*st);
+        st->Ctl.MAXS = Maxs;
+        st->Pat.STEP(1) = 0.01f;
+        if (c.zero) st->Pat.Glb_Code(1, 1) = 1;
+        auto& code = st->PP.Prof_Code;
+        for (const auto& [slot, j] : c.p1) code(1, slot, 1) = j;
+        for (const auto& [slot, j] : c.p2) code(2, slot, 1) = j;
+        const float xi[2] = {0.0f, 0.3f};
+        const Derivative_Roles roles[2] = {Build_Derivative_Roles(*st, 1, 1, Deriv_Variant::TCH),
+                                           Build_Derivative_Roles(*st, 2, 1, Deriv_Variant::TCH)};
 
-    struct Peak {
-        int phase;
-        bool asym_on;
-        float pos, ratio, HG, HL, H, hss, tann;
-        float slopes[4];
-        std::vector<float> stored;
-        std::vector<std::uint16_t> plan;
-    };
-    // The reflections (phase, position, asymmetry, widths); each gives two peaks.
-    struct Refl {
-        int phase;
-        float pos;
-        bool asym_on;
-        float HG, HL, hss;
-    };
-    const Refl refl[] = {{1, 20.06f, true, 0.050f, 0.030f, 0.010f}, {2, 20.09f, true, 0.060f, 0.020f, 0.020f},
-                         {1, 20.17f, true, 0.045f, 0.035f, 0.000f}, {2, 20.21f, false, 0.055f, 0.025f, 0.015f},
-                         {2, 20.26f, false, 0.070f, 0.010f, 0.030f}};
-    std::vector<Peak> peaks;
-    for (std::size_t h = 0; h < std::size(refl); ++h) {
-        const Refl& r = refl[h];
-        std::vector<float> s(Maxs, 0.0f);
-        const int lo = r.phase == 1 ? 2 : 26, hi = r.phase == 1 ? 25 : 35;
-        s[0] = 0.8f + 0.1f * float(h);
-        for (int j = lo; j <= hi; ++j) s[std::size_t(j - 1)] = std::sin(0.7f * float(j) + float(h)) * (1.0f + 0.2f * float(j));
-        if (r.phase == 2) s[29] = 0.0f; // phase 2's intensity terms end at 29, a column before its single ones
-        for (const float ratio : {1.0f, 0.5f}) {
-            Peak p{r.phase, r.asym_on, r.pos + (ratio < 1.0f ? 0.04f : 0.0f), ratio, r.HG, r.HL, 0.0f, r.hss,
-                   0.18f + 0.001f * float(h), {}, s, std::vector<std::uint16_t>(Plan_Size(Maxs))};
-            float eta;
-            TCH_Fwhm_Eta(p.HG, p.HL, p.H, eta);
-            TCH_Derivatives(p.HG, p.HL, p.H, p.slopes[0], p.slopes[1], p.slopes[2], p.slopes[3]);
-            for (float& v : p.stored) v *= ratio;
-            Plan_Role_Factors(roles[p.phase - 1], p.asym_on, p.stored.data(), Maxs, p.plan.data());
-            peaks.push_back(std::move(p));
+        struct Peak {
+            int phase;
+            bool asym_on;
+            float pos, ratio, HG, HL, H, hss, tann;
+            float slopes[4];
+            std::vector<float> stored;
+            std::vector<std::uint16_t> plan;
+        };
+        // The reflections (phase, position, asymmetry, widths); each gives two peaks.
+        struct Refl {
+            int phase;
+            float pos;
+            bool asym_on;
+            float HG, HL, hss;
+        };
+        const Refl refl[] = {{1, 20.06f, true, 0.050f, 0.030f, 0.010f}, {2, 20.09f, true, 0.060f, 0.020f, 0.020f},
+                             {1, 20.17f, true, 0.045f, 0.035f, 0.000f}, {2, 20.21f, false, 0.055f, 0.025f, 0.015f},
+                             {2, 20.26f, false, 0.070f, 0.010f, 0.030f}};
+        std::vector<Peak> peaks;
+        for (std::size_t h = 0; h < std::size(refl); ++h) {
+            const Refl& r = refl[h];
+            std::vector<float> s(Maxs, 0.0f);
+            const int lo = r.phase == 1 ? 2 : 26, hi = r.phase == 1 ? 25 : 35;
+            s[0] = 0.8f + 0.1f * float(h);
+            for (int j = lo; j <= hi; ++j)
+                s[std::size_t(j - 1)] = std::sin(0.7f * float(j) + float(h)) * (1.0f + 0.2f * float(j));
+            if (r.phase == 2) s[29] = 0.0f; // phase 2's intensity terms end at 29, a column before its single ones
+            for (const float ratio : {1.0f, 0.5f}) {
+                Peak p{r.phase, r.asym_on, r.pos + (ratio < 1.0f ? 0.04f : 0.0f), ratio, r.HG, r.HL, 0.0f, r.hss,
+                       0.18f + 0.001f * float(h), {}, s, std::vector<std::uint16_t>(Plan_Size(Maxs))};
+                float eta;
+                TCH_Fwhm_Eta(p.HG, p.HL, p.H, eta);
+                TCH_Derivatives(p.HG, p.HL, p.H, p.slopes[0], p.slopes[1], p.slopes[2], p.slopes[3]);
+                for (float& v : p.stored) v *= ratio;
+                Plan_Role_Factors(roles[p.phase - 1], p.asym_on, p.stored.data(), Maxs, p.plan.data());
+                peaks.push_back(std::move(p));
+            }
         }
-    }
-    std::sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.pos < b.pos; });
+        std::sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.pos < b.pos; });
 
-    // Each point's items at a peak.
-    struct Items {
-        float omega, w, dpos, dH, deta, dSL, dDL;
-    };
-    const auto items = [&](std::size_t k, int q) {
-        const Peak& p = peaks[k];
-        const float x = 20.0f + 0.01f * float(q), z = (x - p.pos) / 0.08f;
-        Items it{5.0f * std::exp(-z * z) + 0.02f, 0, 3.0f * z, -2.0f + 0.3f * z * z, 0.5f * std::cos(z), 0.2f * z,
-                 -0.1f + 0.05f * z};
-        it.w = it.omega * 3.7f * p.ratio;
-        if (k == 3 && q == 11) it.omega = 1.0E-8f; // too small: no terms
-        if (k == 6 && q == 20) it.dpos = std::numeric_limits<float>::infinity();
-        return it;
-    };
-    const auto reaches = [&](std::size_t k, int q) {
-        const float x = 20.0f + 0.01f * float(q);
-        return std::fabs(x - peaks[k].pos) <= 0.25f && !(k == 4 && q == 17);
-    };
+        // Each point's items at a peak.
+        struct Items {
+            float omega, w, dpos, dH, deta, dSL, dDL;
+        };
+        const auto items = [&](std::size_t k, int q) {
+            const Peak& p = peaks[k];
+            const float x = 20.0f + 0.01f * float(q), z = (x - p.pos) / 0.08f;
+            Items it{5.0f * std::exp(-z * z) + 0.02f, 0, 3.0f * z, -2.0f + 0.3f * z * z, 0.5f * std::cos(z), 0.2f * z,
+                     -0.1f + 0.05f * z};
+            it.w = it.omega * 3.7f * p.ratio;
+            if (k == 3 && q == 11) it.omega = 1.0E-8f; // too small: no terms
+            if (k == 6 && q == 20) it.dpos = std::numeric_limits<float>::infinity();
+            return it;
+        };
+        const auto reaches = [&](std::size_t k, int q) {
+            const float x = 20.0f + 0.01f * float(q);
+            return std::fabs(x - peaks[k].pos) <= 0.25f && !(k == 4 && q == 17);
+        };
 
-    // The part: rows with terms already in them, each peak's points through the batch.
-    const std::size_t stride = Maxs + 3;
-    std::vector<float> rows(stride * M);
-    for (std::size_t e = 0; e < rows.size(); ++e) rows[e] = e % 3 == 0 ? 0.125f * float(e % 7) : 0.0f;
-    const std::vector<float> start = rows;
-    TCH_Part_Terms terms;
-    TCH_Peak_Batch batch;
-    TCH_Part_Begin(terms, rows.data(), stride, M, 1, int(peaks.size()), Maxs);
-    batch.Part = &terms;
-    for (std::size_t k = 0; k < peaks.size(); ++k) {
-        const Peak& p = peaks[k];
-        Peak_Profile_State ps;
-        ps.Phase_Now = p.phase;
-        ps.Asym_On = p.asym_on;
-        const TCH_Reflection r{p.HG, p.HL, p.H, p.hss, p.tann, p.slopes};
-        TCH_Batch_Begin_Peak(*st, batch, roles[p.phase - 1], ps, 1, r, p.stored.data(), 0, p.plan.data(),
-                             xi[p.phase - 1], int(k));
-        for (int q = 0; q < M; ++q) {
-            if (!reaches(k, q)) continue;
-            const Items it = items(k, q);
-            ps.Delta = 20.0f + 0.01f * float(q) - p.pos;
-            ps.dOmega_dPos = it.dpos;
-            ps.dOmega_dH = it.dH;
-            ps.dOmega_dEta = it.deta;
-            ps.dOmega_dSL = it.dSL;
-            ps.dOmega_dDL = it.dDL;
-            TCH_Batch_Add_Point(*st, batch, rows.data() + std::size_t(q) * stride, ps, it.w, it.omega,
-                                Gauss_Asymmetry{}, q);
-        }
-    }
-    TCH_Batch_Flush(*st, batch);
-    TCH_Part_Finish(terms);
-
-    // The sums written out, in double.
-    for (int q = 0; q < M; ++q)
-        for (int j = 1; j <= Maxs; ++j) {
-            double sum = start[std::size_t(q) * stride + std::size_t(j - 1)], size = std::fabs(sum);
-            for (std::size_t k = 0; k < peaks.size(); ++k) {
+        // The part: rows with terms already in them, each peak's points through the batch.
+        const std::size_t stride = Maxs + 3;
+        std::vector<float> rows(stride * M);
+        for (std::size_t e = 0; e < rows.size(); ++e) rows[e] = e % 3 == 0 ? 0.125f * float(e % 7) : 0.0f;
+        const std::vector<float> start = rows;
+        TCH_Part_Terms terms;
+        TCH_Peak_Batch batch;
+        TCH_Part_Begin(terms, rows.data(), stride, M, 1, int(peaks.size()), Maxs);
+        batch.Part = &terms;
+        for (std::size_t k = 0; k < peaks.size(); ++k) {
+            const Peak& p = peaks[k];
+            Peak_Profile_State ps;
+            ps.Phase_Now = p.phase;
+            ps.Asym_On = p.asym_on;
+            const TCH_Reflection r{p.HG, p.HL, p.H, p.hss, p.tann, p.slopes};
+            TCH_Batch_Begin_Peak(*st, batch, roles[p.phase - 1], ps, 1, r, p.stored.data(), 0, p.plan.data(),
+                                 xi[p.phase - 1], int(k));
+            for (int q = 0; q < M; ++q) {
                 if (!reaches(k, q)) continue;
-                const Peak& p = peaks[k];
                 const Items it = items(k, q);
-                if (!(it.omega > 1.0E-6f)) continue;
-                const double om = it.omega, x = xi[p.phase - 1], tann = p.tann, hss = p.hss;
-                const double gG = (double(it.deta) * p.slopes[2] + double(it.dH) * p.slopes[0]) / om;
-                const double gL = (double(it.deta) * p.slopes[3] + double(it.dH) * p.slopes[1]) / om;
-                const double mG = gG / p.HG, l = hss > 0 ? gL / hss : 0.0;
-                double f = 0;
-                switch ((p.asym_on ? roles[p.phase - 1].On : roles[p.phase - 1].Off)[std::size_t(j)]) {
-                case Deriv_Role::Intensity: f = 1; break;
-                case Deriv_Role::Gauss_Width: f = 0.5 * mG; break;
-                case Deriv_Role::Strain: f = x * l + mG * tann * (1 - x) * (1 - x); break;
-                case Deriv_Role::Lor_Tan: f = gL * tann; break;
-                case Deriv_Role::Lor_Width: f = gL; break;
-                case Deriv_Role::Position: f = it.dpos / om; break;
-                case Deriv_Role::Lor_Strain: f = gL + (x - 1) * hss * mG * tann; break;
-                case Deriv_Role::Asym_SL: f = it.dSL / om; break;
-                case Deriv_Role::Asym_DL: f = it.dDL / om; break;
-                default: ADD_FAILURE() << "role of " << j; break;
-                }
-                const double t = double(p.stored[std::size_t(j - 1)]) * it.w * f;
-                if (p.stored[std::size_t(j - 1)] == 0.0f) continue; // no term (nor 0 times infinity)
-                sum += t;
-                size += std::fabs(t);
-            }
-            const float got = rows[std::size_t(q) * stride + std::size_t(j - 1)];
-            if (std::isinf(sum)) {
-                EXPECT_EQ(got, float(sum)) << q << " " << j;
-            } else {
-                EXPECT_NEAR(got, sum, 4.0E-7 * size + 1.0E-30) << q << " " << j;
+                ps.Delta = 20.0f + 0.01f * float(q) - p.pos;
+                ps.dOmega_dPos = it.dpos;
+                ps.dOmega_dH = it.dH;
+                ps.dOmega_dEta = it.deta;
+                ps.dOmega_dSL = it.dSL;
+                ps.dOmega_dDL = it.dDL;
+                TCH_Batch_Add_Point(*st, batch, rows.data() + std::size_t(q) * stride, ps, it.w, it.omega,
+                                    Gauss_Asymmetry{}, q);
             }
         }
-    // The rows' padding is left alone.
-    for (int q = 0; q < M; ++q)
-        for (std::size_t e = Maxs; e < stride; ++e)
-            EXPECT_EQ(rows[std::size_t(q) * stride + e], start[std::size_t(q) * stride + e]);
+        TCH_Batch_Flush(*st, batch);
+        TCH_Part_Finish(terms);
+
+        // The sums written out, in double.
+        for (int q = 0; q < M; ++q)
+            for (int j = 1; j <= Maxs; ++j) {
+                double sum = start[std::size_t(q) * stride + std::size_t(j - 1)], size = std::fabs(sum);
+                for (std::size_t k = 0; k < peaks.size(); ++k) {
+                    if (!reaches(k, q)) continue;
+                    const Peak& p = peaks[k];
+                    const Items it = items(k, q);
+                    if (!(it.omega > 1.0E-6f)) continue;
+                    const double om = it.omega, x = xi[p.phase - 1], tann = p.tann, hss = p.hss;
+                    const double gG = (double(it.deta) * p.slopes[2] + double(it.dH) * p.slopes[0]) / om;
+                    const double gL = (double(it.deta) * p.slopes[3] + double(it.dH) * p.slopes[1]) / om;
+                    const double mG = gG / p.HG, l = hss > 0 ? gL / hss : 0.0;
+                    double f = 0;
+                    switch ((p.asym_on ? roles[p.phase - 1].On : roles[p.phase - 1].Off)[std::size_t(j)]) {
+                    case Deriv_Role::Intensity: f = 1; break;
+                    case Deriv_Role::Gauss_Width: f = 0.5 * mG; break;
+                    case Deriv_Role::Strain: f = x * l + mG * tann * (1 - x) * (1 - x); break;
+                    case Deriv_Role::Lor_Tan: f = gL * tann; break;
+                    case Deriv_Role::Lor_Width: f = gL; break;
+                    case Deriv_Role::Position: f = it.dpos / om; break;
+                    case Deriv_Role::Lor_Strain: f = gL + (x - 1) * hss * mG * tann; break;
+                    case Deriv_Role::Asym_SL: f = it.dSL / om; break;
+                    case Deriv_Role::Asym_DL: f = it.dDL / om; break;
+                    default: ADD_FAILURE() << "role of " << j; break;
+                    }
+                    const double t = double(p.stored[std::size_t(j - 1)]) * it.w * f;
+                    if (p.stored[std::size_t(j - 1)] == 0.0f) continue; // no term (nor 0 times infinity)
+                    sum += t;
+                    size += std::fabs(t);
+                }
+                const float got = rows[std::size_t(q) * stride + std::size_t(j - 1)];
+                if (std::isinf(sum)) {
+                    EXPECT_EQ(got, float(sum)) << q << " " << j;
+                } else {
+                    EXPECT_NEAR(got, sum, 4.0E-7 * size + 1.0E-30) << q << " " << j;
+                }
+            }
+        // The rows' padding is left alone.
+        for (int q = 0; q < M; ++q)
+            for (std::size_t e = Maxs; e < stride; ++e)
+                EXPECT_EQ(rows[std::size_t(q) * stride + e], start[std::size_t(q) * stride + e]);
+    }
 }
 
 } // namespace
