@@ -108,6 +108,13 @@ void Reciprocal_Cell(const Vec3& cellv, const Vec3& angl, Vec3& rcell, Vec3& ran
 
 Mat3 Metric_From_Parameters(const Vec3& cellv, const Vec3& angl) { return metric(cellv, angl); }
 
+double Metric_Product(const Vec3& u, const Vec3& v, const Mat3& g) {
+    double s = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) s += static_cast<double>(u[i]) * g[i][j] * v[j];
+    return s;
+}
+
 void Volume_With_Sigma(const Vec3& cellv, const Vec3& angl, const Vec3& lsig, const Vec3& asig, float& volume,
                        float& sigma) {
     volume = 0.0f;
