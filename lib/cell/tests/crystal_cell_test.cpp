@@ -170,7 +170,7 @@ TEST(CrystalCell, CompanionOperations) {
 }
 
 // d-spacings of reflections and lengths of direct vectors through Metric_Product on the record's GR and
-// GD, against numpy (numpy.linalg.inv of the direct metric built from the six parameters, float64).
+// GD, and through the double Reciprocal_Metric, against numpy (numpy.linalg.inv of the direct metric built from the six parameters, float64).
 TEST(CrystalCell, MetricProductAgainstNumpy) {
     struct Row {
         const char* name;
@@ -188,9 +188,15 @@ TEST(CrystalCell, MetricProductAgainstNumpy) {
     for (const Row& r : rows) {
         Cell_Type cell;
         Set_Cell(r.l, r.ang, cell);
-        for (int k = 0; k < 4; ++k)
+        const TSML_Math3D::Mat3d gr = Reciprocal_Metric({r.l[0], r.l[1], r.l[2]}, {r.ang[0], r.ang[1], r.ang[2]});
+        for (int k = 0; k < 4; ++k) {
             EXPECT_NEAR(1.0 / std::sqrt(Metric_Product(hkl[k], hkl[k], cell.GR)), r.d[k], 2e-6 * r.d[k])
                 << r.name << " reflection " << k;
+            double q = 0.0; // the double reciprocal metric, as the layer-stacking engine uses it
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) q += hkl[k][i] * gr[i][j] * hkl[k][j];
+            EXPECT_NEAR(1.0 / std::sqrt(q), r.d[k], 2e-6 * r.d[k]) << r.name << " reflection " << k;
+        }
         for (int k = 0; k < 2; ++k)
             EXPECT_NEAR(std::sqrt(Metric_Product(uvw[k], uvw[k], cell.GD)), r.len[k], 2e-6 * r.len[k])
                 << r.name << " vector " << k;
