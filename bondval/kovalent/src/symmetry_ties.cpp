@@ -2,54 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "atoms/position_constraints.hpp"
+#include "cell/orth_derivatives.hpp"
 
 namespace kovalent {
 
 namespace {
 
-using Mat3d = std::array<std::array<double, 3>, 3>;
-
-// The change of the direct metric for a unit change of one cell parameter (angles per degree).
-Mat3d metric_derivative(const TSML_Crystal_Metrics::Cell_Type& cell, int p) {
-    const double a = cell.Lengths[0], b = cell.Lengths[1], c = cell.Lengths[2];
-    constexpr double rad = std::numbers::pi / 180.0;
-    const double al = cell.Angles[0] * rad, be = cell.Angles[1] * rad, ga = cell.Angles[2] * rad;
-    Mat3d d{};
-    auto set = [&](int i, int j, double v) { d[i][j] = d[j][i] = v; };
-    switch (p) {
-    case 0:
-        set(0, 0, 2 * a), set(0, 1, b * std::cos(ga)), set(0, 2, c * std::cos(be));
-        break;
-    case 1:
-        set(1, 1, 2 * b), set(0, 1, a * std::cos(ga)), set(1, 2, c * std::cos(al));
-        break;
-    case 2:
-        set(2, 2, 2 * c), set(0, 2, a * std::cos(be)), set(1, 2, b * std::cos(al));
-        break;
-    case 3:
-        set(1, 2, -b * c * std::sin(al) * rad);
-        break;
-    case 4:
-        set(0, 2, -a * c * std::sin(be) * rad);
-        break;
-    default:
-        set(0, 1, -a * b * std::sin(ga) * rad);
-        break;
-    }
-    return d;
-}
+using TSML_Math3D::Mat3d;
 
 // The sets of cell parameters that the rotations move together (each a list of parameter numbers;
 // a parameter in none is fixed); false when the changes that keep the metric are no such equalities.
 bool cell_sets(const TSML_Crystal_Metrics::Cell_Type& cell, const TSML_Symmetry::SpaceGroup_Type& group,
                std::vector<std::vector<int>>& sets) {
-    std::array<Mat3d, 6> dg{};
+    const std::array<Mat3d, 6> dg = TSML_Crystal_Metrics::Metric_Derivatives(cell);
     std::array<double, 6> scale{};
     for (int p = 0; p < 6; ++p) {
-        dg[p] = metric_derivative(cell, p);
         double s = 0.0;
         for (const auto& row : dg[p])
             for (double v : row) s += v * v;

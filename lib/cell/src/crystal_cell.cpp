@@ -27,9 +27,10 @@ void reciprocal(const Vec3& cellv, const Vec3& angl, Vec3& rcell, Vec3& rang, fl
             Acos_Deg((ca * cb - cg) / (sa * sb))};
 }
 
-Mat3 metric(const Vec3& l, const Vec3& ang) {
-    const float ca = Cos_Deg(ang[0]), cb = Cos_Deg(ang[1]), cg = Cos_Deg(ang[2]);
-    const float ab = l[0] * l[1] * cg, ac = l[0] * l[2] * cb, bc = l[1] * l[2] * ca;
+template <class T>
+TSML_Math3D::Matrix3<T> metric(const TSML_Math3D::Vector3<T>& l, const TSML_Math3D::Vector3<T>& ang) {
+    const T ca = TSML_Maths::Cos_Deg(ang[0]), cb = TSML_Maths::Cos_Deg(ang[1]), cg = TSML_Maths::Cos_Deg(ang[2]);
+    const T ab = l[0] * l[1] * cg, ac = l[0] * l[2] * cb, bc = l[1] * l[2] * ca;
     return {{{l[0] * l[0], ab, ac}, {ab, l[1] * l[1], bc}, {ac, bc, l[2] * l[2]}}};
 }
 
@@ -107,6 +108,17 @@ void Reciprocal_Cell(const Vec3& cellv, const Vec3& angl, Vec3& rcell, Vec3& ran
 }
 
 Mat3 Metric_From_Parameters(const Vec3& cellv, const Vec3& angl) { return metric(cellv, angl); }
+
+TSML_Math3D::Mat3d Reciprocal_Metric(const TSML_Math3D::Vec3d& cellv, const TSML_Math3D::Vec3d& angl) {
+    return TSML_Math3D::Inverse_Matrix3(metric(cellv, angl));
+}
+
+double Metric_Product(const Vec3& u, const Vec3& v, const Mat3& g) {
+    double s = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) s += static_cast<double>(u[i]) * g[i][j] * v[j];
+    return s;
+}
 
 void Volume_With_Sigma(const Vec3& cellv, const Vec3& angl, const Vec3& lsig, const Vec3& asig, float& volume,
                        float& sigma) {

@@ -168,3 +168,44 @@ TEST(CrystalCell, CompanionOperations) {
     EXPECT_EQ(m[2][0], 0.0f);
     EXPECT_EQ(m[2][1], 0.0f);
 }
+
+// d-spacings of reflections and lengths of direct vectors through Metric_Product on the record's GR and
+// GD, and through the double Reciprocal_Metric, against numpy (numpy.linalg.inv of the direct metric built from the six parameters, float64).
+TEST(CrystalCell, MetricProductAgainstNumpy) {
+    struct Row {
+        const char* name;
+        Vec3 l, ang;
+        double d[4];   // of (1 0 0), (1 1 1), (2 -1 3), (0 1 -2)
+        double len[2]; // of [1 1 1], [0.5 -0.25 1]
+    } rows[] = {
+        {"cubic", {5.431f, 5.431f, 5.431f}, {90, 90, 90}, {5.431000, 3.135589, 1.451496, 2.428817}, {9.406768, 6.221992}},
+        {"hexagonal", {3.2094f, 3.2094f, 5.2108f}, {90, 90, 120}, {2.779422, 1.533625, 1.178673, 1.900841}, {6.119860, 5.626615}},
+        {"monoclinic", {5.1f, 6.3f, 7.2f}, {90, 104.3f, 90}, {4.941980, 3.146418, 1.474695, 3.051831}, {9.969975, 7.193978}},
+        {"triclinic", {5.1f, 6.3f, 7.2f}, {75, 100, 112}, {4.711268, 2.925277, 1.560831, 2.717006}, {10.207601, 7.182324}},
+    };
+    const Vec3 hkl[4] = {{1, 0, 0}, {1, 1, 1}, {2, -1, 3}, {0, 1, -2}};
+    const Vec3 uvw[2] = {{1, 1, 1}, {0.5f, -0.25f, 1}};
+    for (const Row& r : rows) {
+        Cell_Type cell;
+        Set_Cell(r.l, r.ang, cell);
+        const TSML_Math3D::Mat3d gr = Reciprocal_Metric({r.l[0], r.l[1], r.l[2]}, {r.ang[0], r.ang[1], r.ang[2]});
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(1.0 / std::sqrt(Metric_Product(hkl[k], hkl[k], cell.GR)), r.d[k], 2e-6 * r.d[k])
+                << r.name << " reflection " << k;
+            double q = 0.0; // the double reciprocal metric, as the layer-stacking engine uses it
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) q += hkl[k][i] * gr[i][j] * hkl[k][j];
+            EXPECT_NEAR(1.0 / std::sqrt(q), r.d[k], 2e-6 * r.d[k]) << r.name << " reflection " << k;
+        }
+        for (int k = 0; k < 2; ++k)
+            EXPECT_NEAR(std::sqrt(Metric_Product(uvw[k], uvw[k], cell.GD)), r.len[k], 2e-6 * r.len[k])
+                << r.name << " vector " << k;
+        // The mixed product is the one of the sum: (u+v)G(u+v) = uGu + 2 uGv + vGv.
+        const Vec3 s{uvw[0][0] + uvw[1][0], uvw[0][1] + uvw[1][1], uvw[0][2] + uvw[1][2]};
+        EXPECT_NEAR(Metric_Product(s, s, cell.GD),
+                    Metric_Product(uvw[0], uvw[0], cell.GD) + 2.0 * Metric_Product(uvw[0], uvw[1], cell.GD) +
+                        Metric_Product(uvw[1], uvw[1], cell.GD),
+                    1e-4)
+            << r.name;
+    }
+}

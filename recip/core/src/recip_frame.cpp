@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cell/crystal_cell.hpp"
 #include "cell/vector3.hpp"
 
 namespace Orbika {
@@ -12,12 +13,7 @@ namespace {
 
 using Vec3d = std::array<double, 3>;
 
-double metric_dot(const Vec3& u, const Vec3& v, const Mat3& g) {
-    double s = 0.0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) s += static_cast<double>(u[i]) * g[i][j] * v[j];
-    return s;
-}
+using TSML_Crystal_Metrics::Metric_Product;
 
 // The third-vector candidates, in the order they are tried.
 constexpr std::array<std::array<float, 3>, 16> third_vectors{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0},
@@ -36,11 +32,11 @@ double triple(const Vec3& a, const Vec3& b, const Vec3& c) {
 bool Get_Recip_To_Cart(const Vec3& u1, const Vec3& u2, const Cell_Type& cell, Mat3& T, float* max_radius) {
     T = Mat3{};
     const Mat3& G = cell.GR;
-    const double a = std::sqrt(std::max(0.0, metric_dot(u1, u1, G)));
-    const double b = std::sqrt(std::max(0.0, metric_dot(u2, u2, G)));
+    const double a = std::sqrt(std::max(0.0, Metric_Product(u1, u1, G)));
+    const double b = std::sqrt(std::max(0.0, Metric_Product(u2, u2, G)));
     if (max_radius) *max_radius = static_cast<float>(0.7 * a);
     if (!(a > 0.0) || !(b > 0.0)) return false;
-    const double cos_g = metric_dot(u1, u2, G) / (a * b);
+    const double cos_g = Metric_Product(u1, u2, G) / (a * b);
     const double sin_g = std::sqrt(std::max(0.0, 1.0 - std::min(1.0, cos_g * cos_g)));
     if (!(sin_g > 1.0e-7)) return false;
 
@@ -57,9 +53,9 @@ bool Get_Recip_To_Cart(const Vec3& u1, const Vec3& u2, const Cell_Type& cell, Ma
         }
         if (std::fabs(tc) > 0.1) break;
     }
-    const double c = std::sqrt(std::max(0.0, metric_dot(W, W, G)));
+    const double c = std::sqrt(std::max(0.0, Metric_Product(W, W, G)));
     if (!(c > 0.0) || !(t > 0.0)) return false;
-    const double cos_b = metric_dot(u1, W, G) / (a * c);
+    const double cos_b = Metric_Product(u1, W, G) / (a * c);
     // The image of W: x from its projection on U1, y signed from the metric, z from the volume.
     const double det_g = G[0][0] * (G[1][1] * G[2][2] - G[1][2] * G[2][1]) -
                          G[0][1] * (G[1][0] * G[2][2] - G[1][2] * G[2][0]) +
@@ -67,7 +63,7 @@ bool Get_Recip_To_Cart(const Vec3& u1, const Vec3& u2, const Cell_Type& cell, Ma
     const double vr = std::sqrt(std::max(0.0, det_g));
     const double F[3][3] = {{a, 0.0, 0.0},
                             {b * cos_g, b * sin_g, 0.0},
-                            {c * cos_b, (metric_dot(W, u2, G) / b - c * cos_b * cos_g) / sin_g, t * vr / (a * b * sin_g)}};
+                            {c * cos_b, (Metric_Product(W, u2, G) / b - c * cos_b * cos_g) / sin_g, t * vr / (a * b * sin_g)}};
     // T = F^T (B^-1)^T, B with rows U1, U2, W.
     const double B[3][3] = {{u1[0], u1[1], u1[2]}, {u2[0], u2[1], u2[2]}, {W[0], W[1], W[2]}};
     const double det = B[0][0] * (B[1][1] * B[2][2] - B[1][2] * B[2][1]) -

@@ -9,8 +9,10 @@
 #include <fstream>
 #include <vector>
 
+#include "cell/crystal_cell.hpp"
 #include "math/fortran_format.hpp"
 #include "math/suite_version.hpp"
+#include "math/trigonometry.hpp"
 #include "math/regular_file.hpp"
 #include "stacking/engine/form_factors.hpp"
 #include "tables/element_table.hpp"
@@ -295,11 +297,13 @@ std::string Locate_Scatt_Factor_File() {
 }
 
 void Set_Recip_Constants(Engine_State& s) {
-    const double sg = std::sin(s.cell_gamma), cg = std::cos(s.cell_gamma);
-    s.a0 = 1.0 / ((s.cell_a * sg) * (s.cell_a * sg));
-    s.b0 = 1.0 / ((s.cell_b * sg) * (s.cell_b * sg));
-    s.c0 = 1.0 / (s.cell_c * s.cell_c);
-    s.d0 = -2.0 * cg / (s.cell_a * s.cell_b * sg * sg);
+    // The layer cell: c normal to the layers, gamma kept in radians.
+    const TSML_Math3D::Mat3d g = TSML_Crystal_Metrics::Reciprocal_Metric(
+        {s.cell_a, s.cell_b, s.cell_c}, {90.0, 90.0, s.cell_gamma * TSML_Maths::Rad_To_Deg});
+    s.a0 = g[0][0];
+    s.b0 = g[1][1];
+    s.c0 = g[2][2];
+    s.d0 = 2.0 * g[0][1];
     s.ab0 = std::sqrt(s.a0 * s.b0);
     s.bc0 = std::sqrt(s.b0 * s.c0);
     s.ca0 = std::sqrt(s.c0 * s.a0);

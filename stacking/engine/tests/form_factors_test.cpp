@@ -19,7 +19,8 @@ const std::array<double, 9>& it1992(const char* type) {
     throw std::runtime_error("no row");
 }
 
-double q2(const Engine_State& s, int h, int k, double l) { return h * h * s.a0 + k * k * s.b0 + l * l * s.c0 + h * k * s.d0; }
+// Summed in the order of the engine's tables, so that a listed point compares exactly.
+double q2(const Engine_State& s, int h, int k, double l) { return h * h * s.a0 + k * k * s.b0 + h * k * s.d0 + l * l * s.c0; }
 } // namespace
 
 TEST(Layer_Form_Factors, EqualsADirectSumWithCctbxCoefficients) {

@@ -34,8 +34,9 @@ bool Write_Stacking_Prf(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pat
     if (x.calc_aver_cell && x.n_aver_vectors >= 1) {
         screen << " => Calculating average cell ... \n";
         const float a = static_cast<float>(e.cell_a), b = static_cast<float>(e.cell_b), c = static_cast<float>(e.cell_c);
-        const float g = static_cast<float>(e.cell_gamma);
-        const float G[3][3] = {{a * a, a * b * std::cos(g), 0}, {a * b * std::cos(g), b * b, 0}, {0, 0, c * c}};
+        const float gamma = static_cast<float>(static_cast<float>(e.cell_gamma) * 180.0 / 3.141592653589793);
+        // The layer cell: c normal to the layers.
+        const TSML_Crystal_Metrics::Mat3 G = TSML_Crystal_Metrics::Metric_From_Parameters({a, b, c}, {90.0f, 90.0f, gamma});
         float v[3] = {0, 0, 0};
         for (int m = 0; m < x.n_aver_vectors; ++m) {
             const int i = x.aver_vectors[static_cast<std::size_t>(m)], j = x.aver_vectors[static_cast<std::size_t>(m) + 1];
@@ -52,7 +53,6 @@ bool Write_Stacking_Prf(Run& r, const TSML_Diffraction_Patterns::Diffraction_Pat
         if (c_avg > 0.0f) {
             const float alpha = TSML_Maths::Acos_Deg(std::clamp(Gv[1] / (b * c_avg), -1.0f, 1.0f));
             const float beta = TSML_Maths::Acos_Deg(std::clamp(Gv[0] / (a * c_avg), -1.0f, 1.0f));
-            const float gamma = static_cast<float>(g * 180.0 / 3.141592653589793);
             x.aver_lengths = {a, b, c_avg};
             x.aver_angles = {alpha, beta, gamma};
             TSML_Crystal_Metrics::Set_Cell({a, b, c_avg}, {alpha, beta, gamma}, x.aver_cell);

@@ -57,6 +57,13 @@ void Reciprocal_Cell(const Vec3& cellv, const Vec3& angl, Vec3& rcell, Vec3& ran
 
 // Direct metric tensor GD of six cell parameters.
 Mat3 Metric_From_Parameters(const Vec3& cellv, const Vec3& angl);
+// The inverse of that metric, built and inverted in double for callers that keep the cell in double:
+// 1/d^2 of hkl is its quadratic form. A zero matrix when the metric is singular.
+TSML_Math3D::Mat3d Reciprocal_Metric(const TSML_Math3D::Vec3d& cellv, const TSML_Math3D::Vec3d& angl);
+
+// u^T g v summed in double, g a metric of the record (GD: products of direct vectors in angstrom^2; GR:
+// of reciprocal vectors, 1/d^2 when u = v = hkl).
+double Metric_Product(const Vec3& u, const Vec3& v, const Mat3& g);
 
 // Volume and its standard deviation, the six deviations taken as independent (a refined cell has its
 // covariance propagated by its caller instead); sigma 0 when every deviation is zero.
