@@ -18,9 +18,10 @@
   the same points, checked against the input in each program's profile file).
 - words: every reader of numbers reads or refuses one table of number words the same way, each word put in
   a numeric field of each program's input: a word cut after its exponent letter, one with a second point, a
-  letter O for a zero or a decimal comma refused with status 1; the D exponent read as the E exponent (the
-  same output as the word written with E, and as the word without an exponent); and a control file refined
-  by crvk, read by the structure library (halvex's .buf list), gives its atoms' numbers back as they stand.
+  letter O for a zero, a decimal comma or an exponent without its letter (335.0-2) refused with status 1;
+  the D exponent read as the E exponent (the same output as the word written with E, and as the word
+  without an exponent); and a control file refined by crvk, read by the structure library (halvex's .buf
+  list), gives its atoms' numbers back as they stand.
 - finite: every reader of numbers in users' files refuses a number that is not finite (NaN, -Inf) and one
   beyond single precision (1e39), put in a numeric field of each program's input, with status 1 and a message
   naming the file and the line; the field as it stands runs.
@@ -1029,7 +1030,8 @@ def words_rows(ctx, fail):
         same = {plain: "as written", expo: "with an E exponent", expo.replace("E", "D"): "with a D exponent",
                 expo.replace("E", "d"): "with a d exponent"}
         refused = [plain + "e", mantissa + "E+", mantissa + "E-", plain + ".5", plain.replace("0", "O", 1) if "0" in plain else "O" + plain,
-                   plain.replace(".", ",", 1)]  # a decimal comma
+                   plain.replace(".", ",", 1),  # a decimal comma
+                   expo.replace("E", "")]  # Fortran's exponent without a letter (335.0-2)
         runs = {}
         for word, how in same.items():
             rc, seen = word_run(ctx, row, word, list(same))

@@ -61,12 +61,14 @@ void Read_Calculation(Program_State& st, bool& ok) {
             c.dl_streak.assign(1, 0.0);
             c.streak_points.assign(2, 0);
             c.streak_points[0] = 1;
-            if (!Tessera::read_list(args, {&c.adapt_quad, &c.h_streak[0], &c.k_streak[0], &c.l0_streak[0], &c.l1_streak[0], &c.dl_streak[0]}).ok())
-                return fail(st, ok, "ERROR reading STREAK information: it takes adapt h k l0 l1 dl (STREAK 1 1 0 0 5 0.01)", n);
+            constexpr const char* bad = "ERROR reading STREAK information: it takes adapt h k l0 l1 dl (STREAK 1 1 0 0 5 0.01)";
+            const Tessera::Read_Status rs = read_list(args, {&c.adapt_quad, &c.h_streak[0], &c.k_streak[0], &c.l0_streak[0], &c.l1_streak[0], &c.dl_streak[0]});
+            if (rs.iostat > 0) return fail(st, ok, refused(bad, rs), n);
+            if (!rs.ok()) return fail(st, ok, bad, n);
             const double span = static_cast<double>(c.l1_streak[0] - c.l0_streak[0]);
             const double dl = c.dl_streak[0];
             if (span == 0.0) return fail(st, ok, "ERROR reading STREAK information: l0 equals l1", n);
-            if (!(dl != 0.0 && std::isfinite(dl) && span / dl > 0.0) || span / dl + 1.0 > 1.0e9)
+            if (!(dl != 0.0 && span / dl > 0.0) || span / dl + 1.0 > 1.0e9)
                 return fail(st, ok, "ERROR reading STREAK information: the step in l must lead from l0 to l1", n);
             c.n_points = nint(span / dl + 1.0);
             // Half-open: streak s fills streak_points(s) .. streak_points(s+1) - 1.
@@ -103,7 +105,9 @@ void Read_Calculation(Program_State& st, bool& ok) {
             }
             c.pattern_type = 3;
             double t0 = 0, t1 = 0, dt = 0;
-            if (!Tessera::read_list(a, {&t0, &t1, &dt}).ok()) return fail(st, ok, "ERROR reading 2theta ranges", n);
+            const Tessera::Read_Status range = read_list(a, {&t0, &t1, &dt});
+            if (range.iostat > 0) return fail(st, ok, refused("ERROR reading 2theta ranges", range), n);
+            if (!range.ok()) return fail(st, ok, "ERROR reading 2theta ranges", n);
             const char* bad = nullptr;
             if (t0 < 0) bad = " => ERROR: 2theta min is negative.";
             else if (t0 >= 180) bad = " => ERROR: 2theta min exceeds 180 degrees.";
@@ -113,7 +117,6 @@ void Read_Calculation(Program_State& st, bool& ok) {
             if (!bad && dt <= 0) bad = " => ERROR: Negative (or zero) value for 2theta increment.";
             else if (!bad && t0 >= t1) bad = " => ERROR: 2theta min is larger than 2theta max.";
             else if (!bad && dt > t1 - t0) bad = " => ERROR: 2theta increment is larger than 2theta max - 2theta min.";
-            if (!bad && !(std::isfinite(t0) && std::isfinite(t1) && std::isfinite(dt))) bad = " => ERROR reading 2theta ranges";
             if (bad) return screen_fail(st, ok, bad, n);
             // the count is checked before it is made an integer, which a step of 1e-9 would overflow
             if ((t1 - t0) / dt + 1.0 > 200000.5)
@@ -129,12 +132,13 @@ void Read_Calculation(Program_State& st, bool& ok) {
             powder = true;
         } else if (key == "SADP") {
             c.pattern_type = 4;
-            if (!Tessera::read_list(args, {&c.i_plane, &c.l_upper, &c.loglin, &c.brightness}).ok())
-                return fail(st, ok, "ERROR reading SADP parameters", n);
+            const Tessera::Read_Status rs = read_list(args, {&c.i_plane, &c.l_upper, &c.loglin, &c.brightness});
+            if (rs.iostat > 0) return fail(st, ok, refused("ERROR reading SADP parameters", rs), n);
+            if (!rs.ok()) return fail(st, ok, "ERROR reading SADP parameters", n);
             if (c.i_plane < 1 || c.i_plane > 4) return screen_fail(st, ok, " => ERROR: Illegal reciprocal plane choice", n);
             if (c.loglin < 0 || c.loglin > 1) return screen_fail(st, ok, " => ERROR: Illegal intensity scaling type.", n);
-            if (!(c.brightness > 0) || !std::isfinite(c.brightness)) return screen_fail(st, ok, " => ERROR: Illegal value for brightness. Must be positive", n);
-            if (!(c.l_upper > 0) || !std::isfinite(c.l_upper)) return screen_fail(st, ok, " => ERROR: Illegal upper limit of l. Must be positive", n);
+            if (!(c.brightness > 0)) return screen_fail(st, ok, " => ERROR: Illegal value for brightness. Must be positive", n);
+            if (!(c.l_upper > 0)) return screen_fail(st, ok, " => ERROR: Illegal upper limit of l. Must be positive", n);
             sadp = true;
         } else if (key == "LMA") {
             c.calc_kind = 4;

@@ -50,21 +50,28 @@ void Read_Instrumental(Program_State& st, bool& ok) {
             in.radiation = kind;
             radiation_given = true;
         } else if (key == "WAVELENGTH") {
+            constexpr const char* bad_first = "ERROR reading wavelength instruction: the wavelength must be a finite positive number";
+            constexpr const char* bad_rest =
+                "ERROR reading wavelength instruction: the second wavelength and the ratio must be finite, not negative";
+            // Fewer items only when the line has fewer words: a refused word stops the line, never a fallback.
             float l1 = in.lambda1, l2 = in.lambda2, ra = in.ratio;
-            if (Tessera::read_list(args, {&l1, &l2, &ra}).ok()) {
+            const Tessera::Read_Status three = read_list(args, {&l1, &l2, &ra});
+            if (three.iostat > 0) {
+                float first = 0;
+                return fail(st, ok, refused(read_list(args, {&first}).ok() ? bad_rest : bad_first, three), n);
+            }
+            if (three.ok()) {
                 in.lambda1 = l1, in.lambda2 = l2, in.ratio = ra;
-            } else if (l1 = in.lambda1, l2 = in.lambda2; Tessera::read_list(args, {&l1, &l2}).ok()) {
+            } else if (l1 = in.lambda1, l2 = in.lambda2; read_list(args, {&l1, &l2}).ok()) {
                 in.lambda1 = l1, in.lambda2 = l2;
                 return fail(st, ok, "ERROR reading ratio", n);
-            } else if (l1 = in.lambda1; Tessera::read_list(args, {&l1}).ok()) {
+            } else if (l1 = in.lambda1; read_list(args, {&l1}).ok()) {
                 in.lambda1 = l1;
             } else {
                 return fail(st, ok, "ERROR reading wavelength instruction", n);
             }
-            if (!all_finite({in.lambda1}) || !(in.lambda1 > 0.0f))
-                return fail(st, ok, "ERROR reading wavelength instruction: the wavelength must be a finite positive number", n);
-            if (!all_finite({in.lambda2, in.ratio}) || in.lambda2 < 0.0f || in.ratio < 0.0f)
-                return fail(st, ok, "ERROR reading wavelength instruction: the second wavelength and the ratio must be finite, not negative", n);
+            if (!(in.lambda1 > 0.0f)) return fail(st, ok, bad_first, n);
+            if (in.lambda2 < 0.0f || in.ratio < 0.0f) return fail(st, ok, bad_rest, n);
             // In angstroms: from a high-voltage electron beam's to a cold neutron's (a value in metres is
             // ten orders of magnitude off, and its reciprocal range has no end).
             for (const float l : {in.lambda1, in.lambda2})
@@ -75,39 +82,39 @@ void Read_Instrumental(Program_State& st, bool& ok) {
                                 n);
             wavelength_given = true;
         } else if (key == "ABERRATIONS") {
-            const bool read = Tessera::read_list(args, {&in.zero_shift, &in.sycos, &in.sysin}).ok();
+            const Tessera::Read_Status rs = read_list(args, {&in.zero_shift, &in.sycos, &in.sysin});
             c.glb_p(2) = in.zero_shift, c.glb_p(3) = in.sycos, c.glb_p(4) = in.sysin;
-            if (!read) return fail(st, ok, "ERROR reading instrumental aberrations", n);
-            if (!all_finite({in.zero_shift, in.sycos, in.sysin}))
-                return fail(st, ok, "ERROR reading instrumental aberrations: the values must be finite numbers", n);
+            if (rs.iostat > 0)
+                return fail(st, ok, refused("ERROR reading instrumental aberrations: the values must be finite numbers", rs), n);
+            if (!rs.ok()) return fail(st, ok, "ERROR reading instrumental aberrations", n);
             if (std::fabs(in.zero_shift) + std::fabs(in.sycos) + std::fabs(in.sysin) > 1.0E-4f) st.aberrations_on = true;
             ++n;
             if (!read_list(adjustl(raw_line(st, n)), {&c.glb_c(2), &c.glb_c(3), &c.glb_c(4)}).ok())
                 return fail(st, ok, "ERROR reading the refinement codes of the instrumental aberrations", n);
             if (std::fabs(c.glb_c(2)) + std::fabs(c.glb_c(3)) + std::fabs(c.glb_c(4)) > 0.1f) st.aberrations_on = true;
         } else if (key == "PSEUDO-VOIGT" || key == "GAUSSIAN" || key == "LORENTZIAN") {
-            bool read = false;
+            Tessera::Read_Status rs;
             std::string what;
             if (key == "PSEUDO-VOIGT") {
                 in.profile_kind = 3;
-                read = Tessera::read_list(args, {&in.pv_u, &in.pv_v, &in.pv_w, &in.pv_x, &in.pv_dg, &in.pv_dl}).ok();
+                rs = read_list(args, {&in.pv_u, &in.pv_v, &in.pv_w, &in.pv_x, &in.pv_dg, &in.pv_dl});
                 what = "Pseudo-Voigt";
             } else if (key == "GAUSSIAN") {
                 in.profile_kind = 4;
-                read = Tessera::read_list(args, {&in.pv_u, &in.pv_v, &in.pv_w, &in.pv_dg}).ok();
+                rs = read_list(args, {&in.pv_u, &in.pv_v, &in.pv_w, &in.pv_dg});
                 in.pv_dl = 100000.0f;
                 what = "Gaussian/Lorentzian";
             } else {
                 in.profile_kind = 5;
-                read = Tessera::read_list(args, {&in.pv_u, &in.pv_v, &in.pv_w, &in.pv_dl}).ok();
+                rs = read_list(args, {&in.pv_u, &in.pv_v, &in.pv_w, &in.pv_dl});
                 in.pv_dg = 100000.0f;
                 what = "Gaussian/Lorentzian";
             }
             const float v[6] = {in.pv_u, in.pv_v, in.pv_w, in.pv_x, in.pv_dg, in.pv_dl};
             for (int k = 0; k < 6; ++k) c.glb_p(5 + k) = v[k];
-            if (!read) return fail(st, ok, "ERROR reading " + what + " instruction", n);
-            if (!all_finite({in.pv_u, in.pv_v, in.pv_w, in.pv_x, in.pv_dg, in.pv_dl}))
-                return fail(st, ok, "ERROR reading " + what + " instruction: the values must be finite numbers", n);
+            if (rs.iostat > 0)
+                return fail(st, ok, refused("ERROR reading " + what + " instruction: the values must be finite numbers", rs), n);
+            if (!rs.ok()) return fail(st, ok, "ERROR reading " + what + " instruction", n);
             // The widths divide in the profile functions.
             if (!(in.pv_dg > 0.0f) || !(in.pv_dl > 0.0f))
                 return fail(st, ok, "ERROR reading " + what + " instruction: the widths Dg and Dl must be positive", n);

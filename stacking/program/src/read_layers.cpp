@@ -103,16 +103,17 @@ void Read_Layers(Program_State& st, bool& ok) {
             if (label.size() > 4) label.resize(4);
             at.atom_label = label;
             const bool number_read = read_list(w[1], {&at.atom_number}).ok();
-            const bool biso_read = Tessera::read_list(w[5], {&at.atom_biso}).ok();
+            const Tessera::Read_Status biso = read_list(w[5], {&at.atom_biso});
             c.atom_p(D, a, 4) = at.atom_biso;
             at.atom_occ = Read_Real_Or_Fraction(w[6], at.atom_occ);
             const bool occ_read = !Err_Text_Tools.Err_Flag;
             c.atom_p(D, a, 5) = at.atom_occ;
             if (at.atom_occ < 0.0f || at.atom_occ > 1.0f)
                 return fail(st, ok, "ERROR reading atomic parameters. Occupation must be between 0 and 1", n);
-            if (!biso_read || !number_read || !occ_read) return fail(st, ok, "ERROR reading atomic parameters", n);
-            if (!all_finite({at.atom_pos[0], at.atom_pos[1], at.atom_pos[2], at.atom_biso, at.atom_occ}))
-                return fail(st, ok, "ERROR reading atomic parameters: positions and Biso must be finite numbers", n);
+            constexpr const char* bad = "ERROR reading atomic parameters: positions and Biso must be finite numbers";
+            if (biso.iostat > 0) return fail(st, ok, refused(bad, biso), n);
+            if (!biso.ok() || !number_read || !occ_read) return fail(st, ok, "ERROR reading atomic parameters", n);
+            if (!all_finite({at.atom_pos[0], at.atom_pos[1], at.atom_pos[2], at.atom_occ})) return fail(st, ok, bad, n);
             ++n;
             if (!read_list(adjustl(raw_line(st, n)),
                            {&c.atom_c(D, a, 1), &c.atom_c(D, a, 2), &c.atom_c(D, a, 3), &c.atom_c(D, a, 4), &c.atom_c(D, a, 5)})

@@ -152,10 +152,11 @@ void Read_Stacking(Program_State& st, bool& ok) {
                 continue;
             }
             float count = s.num_layers;
-            if (!Tessera::read_list(count_line, {&count}).ok())
-                return fail(st, ok, "ERROR reading the number of layers in the crystal", n);
-            if (!all_finite({count}) || count < 1.0f)
-                return fail(st, ok, "ERROR : the number of layers in the crystal must be at least 1 (a finite number, or INFINITE)", n);
+            constexpr const char* bad = "ERROR : the number of layers in the crystal must be at least 1 (a finite number, or INFINITE)";
+            const Tessera::Read_Status rs = read_list(count_line, {&count});
+            if (rs.iostat > 0) return fail(st, ok, refused(bad, rs), n);
+            if (!rs.ok()) return fail(st, ok, "ERROR reading the number of layers in the crystal", n);
+            if (count < 1.0f) return fail(st, ok, bad, n);
             s.num_layers = count;
             c.glb_p(17) = s.num_layers;
             s.infinite_thickness = s.num_layers >= 1023.0f;

@@ -60,14 +60,15 @@ void Read_Structural(Program_State& st, bool& ok) {
         } else if (key == "AVERCELL") {
             auto& l = x.aver_lengths;
             auto& a = x.aver_angles;
-            if (!Tessera::read_list(args, {&l[0], &l[1], &l[2], &a[0], &a[1], &a[2]}).ok())
-                return fail(st, ok, "ERROR reading average cell parameters", n);
-            if (!all_finite({l[0], l[1], l[2], a[0], a[1], a[2]}) || !(l[0] > 0) || !(l[1] > 0) || !(l[2] > 0) ||
+            constexpr const char* bad =
+                "ERROR reading average cell parameters: lengths must be finite and positive, angles strictly "
+                "between 0 and 180 degrees";
+            const Tessera::Read_Status rs = read_list(args, {&l[0], &l[1], &l[2], &a[0], &a[1], &a[2]});
+            if (rs.iostat > 0) return fail(st, ok, refused(bad, rs), n);
+            if (!rs.ok()) return fail(st, ok, "ERROR reading average cell parameters", n);
+            if (!(l[0] > 0) || !(l[1] > 0) || !(l[2] > 0) ||
                 !(a[0] > 0 && a[0] < 180) || !(a[1] > 0 && a[1] < 180) || !(a[2] > 0 && a[2] < 180))
-                return fail(st, ok,
-                            "ERROR reading average cell parameters: lengths must be finite and positive, angles strictly "
-                            "between 0 and 180 degrees",
-                            n);
+                return fail(st, ok, bad, n);
             TSML_Crystal_Metrics::Reset_Cell_Error();
             x.aver_cell = TSML_Crystal_Metrics::Cell_Type{};
             x.aver_cell_given = true;
@@ -105,12 +106,13 @@ void Read_Structural(Program_State& st, bool& ok) {
             x.calc_aver_cell = true;
         } else if (key == "CELL") {
             float gamma = 0;
-            const bool read = Tessera::read_list(args, {&s.cell_a, &s.cell_b, &s.cell_c, &gamma}).ok();
+            constexpr const char* bad = "ERROR reading cell parameters: a, b and c must be finite positive numbers";
+            const Tessera::Read_Status rs = read_list(args, {&s.cell_a, &s.cell_b, &s.cell_c, &gamma});
             c.glb_p(11) = s.cell_a, c.glb_p(12) = s.cell_b, c.glb_p(13) = s.cell_c, c.glb_p(14) = gamma;
-            if (!read) return fail(st, ok, "ERROR reading cell parameters", n);
+            if (rs.iostat > 0) return fail(st, ok, refused(bad, rs), n);
+            if (!rs.ok()) return fail(st, ok, "ERROR reading cell parameters", n);
             // the layer cell a, b, c, gamma: gamma of 0 or 180 degrees is a cell of no area
-            if (!all_finite({s.cell_a, s.cell_b, s.cell_c, gamma}) || !(s.cell_a > 0) || !(s.cell_b > 0) || !(s.cell_c > 0))
-                return fail(st, ok, "ERROR reading cell parameters: a, b and c must be finite positive numbers", n);
+            if (!(s.cell_a > 0) || !(s.cell_b > 0) || !(s.cell_c > 0)) return fail(st, ok, bad, n);
             if (s.cell_a > model_max_cell_length || s.cell_b > model_max_cell_length || s.cell_c > model_max_cell_length)
                 return fail(st, ok, "ERROR reading cell parameters: a layer cell has no length above 1000 A", n);
             if (!(gamma > 0.0f && gamma < 180.0f))
@@ -146,14 +148,15 @@ void Read_Structural(Program_State& st, bool& ok) {
                 width_given = true;
                 continue;
             }
-            const bool read = Tessera::read_list(args, {&s.width_a, &s.width_b}).ok();
+            constexpr const char* bad = "ERROR reading layer width parameters: the widths must be finite positive numbers";
+            const Tessera::Read_Status rs = read_list(args, {&s.width_a, &s.width_b});
             c.glb_p(15) = s.width_a, c.glb_p(16) = s.width_b;
             s.finite_width = true;
+            if (rs.iostat > 0) return fail(st, ok, refused(bad, rs), n);
             if (s.width_a == 0.0f || s.width_b == 0.0f)
                 return fail(st, ok, "ERROR reading layer width parameters: width along a or b cannot be zero", n);
-            if (!read) return fail(st, ok, "ERROR reading layer width parameters", n);
-            if (!all_finite({s.width_a, s.width_b}) || !(s.width_a > 0.0f) || !(s.width_b > 0.0f))
-                return fail(st, ok, "ERROR reading layer width parameters: the widths must be finite positive numbers", n);
+            if (!rs.ok()) return fail(st, ok, "ERROR reading layer width parameters", n);
+            if (!(s.width_a > 0.0f) || !(s.width_b > 0.0f)) return fail(st, ok, bad, n);
             // Narrower layers have no diffraction pattern of their own, and the time grows steeply as the
             // width shrinks (a 10 A layer takes minutes).
             if (s.width_a < model_min_layer_width || s.width_b < model_min_layer_width)

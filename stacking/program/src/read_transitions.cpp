@@ -89,10 +89,10 @@ void Read_Transitions(Program_State& st, bool& ok) {
             if (j == 0) return fail(st, ok, "ERROR: FW line before the first LT line", n);
             Layer_Transition& t = m.trans(i, j);
             float v[6] = {t.C11, t.C22, t.C33, t.C12, t.C13, t.C23};
-            const bool read = Tessera::read_list(args, {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]}).ok();
-            if (!read) return fail(st, ok, "ERROR reading fats waller parameters", n);
-            if (!all_finite({v[0], v[1], v[2], v[3], v[4], v[5]}))
-                return fail(st, ok, "ERROR reading fats waller parameters: the values must be finite numbers", n);
+            const Tessera::Read_Status rs = read_list(args, {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]});
+            if (rs.iostat > 0)
+                return fail(st, ok, refused("ERROR reading fats waller parameters: the values must be finite numbers", rs), n);
+            if (!rs.ok()) return fail(st, ok, "ERROR reading fats waller parameters", n);
             for (int k = 0; k < 6; ++k) {
                 quantity(t, 5 + k) = v[k];
                 c.trans_p(i, j, 5 + k) = v[k];

@@ -126,7 +126,7 @@ float Read_Real_Or_Fraction(std::string_view text, float previous) {
     auto read_one = [](std::string_view s, float& v) {
         if (s.find_first_not_of(' ') == std::string_view::npos) return false;
         float x = 0;
-        if (!reader::read_list(s, {&x}).ok() || !std::isfinite(x)) return false;
+        if (!reader::read_list(s, {&x}).ok()) return false;
         v = x;
         return true;
     };

@@ -74,7 +74,13 @@ inline Tessera::Read_Status read_list(std::span<const std::string> records, std:
     return Tessera::read_list(records, targets, Tessera::Reals::finite);
 }
 
-// True when every value is a finite number (an "inf" or "nan" read is none).
+// The message of a line whose read refused a word (iostat > 0, never a line that ran out of items): the
+// caller's, with the read's reason, which names the word and its item.
+inline std::string refused(std::string_view what, const Tessera::Read_Status& rs) {
+    return std::string(what) + " (" + rs.message + ")";
+}
+
+// True when every value is a finite number: a fraction's quotient (1e38/1e-38) can be none.
 inline bool all_finite(std::initializer_list<double> values) {
     for (double v : values)
         if (!std::isfinite(v)) return false;

@@ -2,6 +2,7 @@
 // the copy into the engine, and the writer's round trip over a hand-written corpus.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -407,6 +408,60 @@ TEST(StackingInput, RefusedInput) {
         EXPECT_NE(r.err().find("(file test.lamr, line " + std::to_string(c.at) + ")"), std::string::npos) << r.err();
         EXPECT_NE(r.screen.str().find(" => " + r.err()), std::string::npos) << r.screen.str();
     }
+}
+
+// Every number of these lines is read by the one word rule of every reader: a word it refuses in any
+// position stops the line with the word, its item and the line named (a refused second wavelength never
+// falls back to reading the first alone), and the words it takes read as before.
+TEST(StackingInput, NumberWordsInEveryPosition) {
+    const std::string base = slurp(data_path("powder_recursive.lamr"));
+    struct Line {
+        int line;
+        const char* keyword;
+        std::vector<std::string> items;
+        const char* after;
+    };
+    const Line lines[] = {
+        {6, "Wavelength", {"1.5406", "1.5444", "0.5"}, ""},
+        {7, "Aberrations", {"0.01", "0", "0"}, ""},
+        {9, "Pseudo-Voigt", {"0.1", "-0.036", "0.009", "0.0", "2000", "2000"}, " trim"},
+        {9, "Gaussian", {"0.1", "-0.036", "0.009", "2000"}, ""},
+        {9, "Lorentzian", {"0.1", "-0.036", "0.009", "2000"}, ""},
+        {12, "Cell", {"2.46", "2.46", "6.7", "120"}, ""},
+    };
+    // NaN, a REAL(4)'s overflow, Fortran's exponent without a letter, an exponent cut after its letter
+    const char* words[] = {"nan", "1e39", "335.0-2", "7.3e"};
+    for (const Line& l : lines)
+        for (std::size_t k = 0; k < l.items.size(); ++k)
+            for (const char* word : words) {
+                std::string text = l.keyword;
+                for (std::size_t i = 0; i < l.items.size(); ++i) text += " " + (i == k ? std::string(word) : l.items[i]);
+                text += l.after;
+                SCOPED_TRACE(text);
+                Reading r(replace_line(base, l.line, text));
+                EXPECT_FALSE(r.ok);
+                std::string upper = word; // the reader upper-cases its lines
+                for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                const std::string named = "\"" + upper + "\" for item " + std::to_string(k + 1);
+                EXPECT_NE(r.err().find(named), std::string::npos) << r.err();
+                EXPECT_NE(r.err().find("(file test.lamr, line " + std::to_string(l.line) + ")"), std::string::npos) << r.err();
+            }
+    // The words taken: the same floats as a C++ float literal of the same text.
+    Reading w(replace_line(replace_line(base, 6, "Wavelength 1.5406D0 15.444d-1 .5"), 12, "Cell 246E-2 +2.46 6.7 1.2e2"));
+    ASSERT_TRUE(w.ok) << w.err();
+    const Instrument_Settings& in = w.st->model.instrument;
+    EXPECT_EQ(in.lambda1, 1.5406f);
+    EXPECT_EQ(in.lambda2, 1.5444f);
+    EXPECT_EQ(in.ratio, 0.5f);
+    const auto& cell = w.st->model.structure;
+    EXPECT_EQ(cell.cell_a, 2.46f);
+    EXPECT_EQ(cell.cell_b, 2.46f);
+    EXPECT_EQ(cell.cell_c, 6.7f);
+    EXPECT_EQ(cell.cell_gamma, static_cast<float>(static_cast<double>(120.0f) * 0.017453292519943295));
+    // Fewer words than items still fall back: one wavelength alone is taken.
+    Reading one(replace_line(base, 6, "Wavelength 1.5406"));
+    ASSERT_TRUE(one.ok) << one.err();
+    EXPECT_EQ(one.st->model.instrument.lambda1, 1.5406f);
 }
 
 TEST(StackingInput, RefusedInLaterSections) {

@@ -166,7 +166,9 @@ TEST(Lamellor, NamesAndExitStatus) {
     s.write("bad.lamr", bad);
     Result b = run({"bad.lamr"});
     EXPECT_EQ(b.status, 1);
-    EXPECT_NE(b.screen.find(" => ERROR in bad.lamr: ERROR reading cell parameters (file bad.lamr, line 9)"), std::string::npos)
+    EXPECT_NE(b.screen.find(" => ERROR in bad.lamr: ERROR reading cell parameters: a, b and c must be finite positive "
+                            "numbers (bad value \"0X\" for item 4: bad real number) (file bad.lamr, line 9)"),
+              std::string::npos)
         << b.screen;
     // LOCAL_OPTIMIZER has no run here: an abnormal end, not a success.
     std::string local = hcp();
@@ -870,7 +872,8 @@ TEST(Lamellor, DecimalCommaInAnAtomIsRefused) {
     s.write("comma.lamr", text);
     Result r = run({"comma.lamr"});
     EXPECT_EQ(r.status, 1);
-    const std::string line = "ERROR reading atomic parameters (file comma.lamr, line 16)";
+    const std::string line = "ERROR reading atomic parameters: positions and Biso must be finite numbers (a decimal "
+                             "comma in item 1 (\"0,...\"): write the number with a point) (file comma.lamr, line 16)";
     EXPECT_NE(r.screen.find(line), std::string::npos) << r.screen;
     // the reader stopped before REPLACE_FILES: the numbered listing
     EXPECT_NE(s.read("comma1.out").find(line), std::string::npos) << s.read("comma1.out");
