@@ -984,26 +984,25 @@ bool lock_job_file(std::string_view path_in, long& holder, std::string& why, Job
         why = "it is not a regular file";
         return false;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int e = errno;
-        if (e == EWOULDBLOCK) {
-            // The holder writes its id just after it locks: till then the file may hold an earlier
-            // holder's, of a process that is gone.
-            for (int tries = 0; tries < 2000 && holder == 0; ++tries) {
-                holder = lock_trusted(fd, path) ? read_holder(fd).pid : 0;
-                if (holder == 0) holder = journal_holder(path);
-                if (holder > 0 && (holder == ::getpid() || ::kill(static_cast<pid_t>(holder), 0) != 0)) holder = 0;
-                if (holder == 0) {
-                    const timespec pause_for{0, 1000000};
-                    ::nanosleep(&pause_for, nullptr);
-                }
-            }
-        } else {
-            why = reason(e);
-        }
+    // The holder writes its id just after it locks: till then the file may hold an earlier holder's, of
+    // a process that is gone (a busy machine may keep it from writing for a while). A holder that ends
+    // meanwhile lets go, and the lock is taken after all.
+    int e = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    for (int tries = 0; e == EWOULDBLOCK && tries < 5000; ++tries) {
+        holder = lock_trusted(fd, path) ? read_holder(fd).pid : 0;
+        if (holder == 0) holder = journal_holder(path);
+        if (holder > 0 && (holder == ::getpid() || ::kill(static_cast<pid_t>(holder), 0) != 0)) holder = 0;
+        if (holder > 0) break;
+        const timespec pause_for{0, 1000000};
+        ::nanosleep(&pause_for, nullptr);
+        e = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    }
+    if (e != 0) {
+        if (e != EWOULDBLOCK) why = reason(e);
         ::close(fd);
         return false;
     }
+    holder = 0;
     if (previous != nullptr && lock_trusted(fd, path)) *previous = read_holder(fd);
     // Written over in place at a fixed width, never emptied: emptying a file frees its block, and the
     // next run would wait for that.

@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -346,6 +347,37 @@ TEST(OutputFile, ForgedJournalsChangeNoFile) {
 // The job lock: made with the umask (0664 under 002, for a group folder), holding this process's id,
 // host and pid namespace; another process is refused naming this one; the next holder learns who held
 // it before.
+// A run that finds the lock held by a holder whose id it cannot read yet waits for it, and takes the
+// lock once the holder lets go instead of refusing with no one named.
+TEST(OutputFile, JobLockIsTakenWhenItsHolderLetsGoWhileAwaited) {
+    Test_Support::Scratch_Dir dir("output_file_lock_released");
+    const std::string lock = dir.file("job.lock");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0644);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(2);
+        (void)!::write(ready[1], "x", 1); // locked, no record written
+        ::usleep(200000);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    long holder = -1;
+    std::string why;
+    const bool locked = lock_job_file(lock, holder, why);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(locked) << why;
+    EXPECT_EQ(holder, 0);
+    EXPECT_TRUE(why.empty()) << why;
+    if (locked) unlock_job_file(lock);
+}
+
 TEST(OutputFile, JobLockTakesTheUmaskAndRecordsItsHolder) {
     Test_Support::Scratch_Dir dir("output_file_lock");
     const std::string lock = dir.file("job.lock");
