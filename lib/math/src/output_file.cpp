@@ -30,9 +30,11 @@ namespace {
 
 std::string reason(int e) { return e ? std::strerror(e) : "the file is incomplete"; }
 
-bool write_all(int fd, std::string_view text, int& err) {
+// The whole text at the descriptor's place; written (when given) counts the bytes that went out.
+bool write_all(int fd, std::string_view text, int& err, std::size_t* written = nullptr) {
     const char* p = text.data();
     std::size_t left = text.size();
+    if (written != nullptr) *written = 0;
     while (left > 0) {
         const ssize_t k = ::write(fd, p, left);
         if (k < 0) {
@@ -46,6 +48,7 @@ bool write_all(int fd, std::string_view text, int& err) {
         }
         p += k;
         left -= static_cast<std::size_t>(k);
+        if (written != nullptr) *written += static_cast<std::size_t>(k);
     }
     return true;
 }
@@ -1176,17 +1179,8 @@ bool append_to_file(std::string_view path, std::string_view text, std::string& w
     const bool regular = ::fstat(fd, &before) == 0 && S_ISREG(before.st_mode);
     std::size_t done = 0;
     int e = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            e = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += std::size_t(n);
-    }
     // a record cut by a full disk is taken back, when nothing else was added meanwhile
-    if (done < text.size()) {
+    if (!write_all(fd, text, e, &done)) {
         struct stat now{};
         if (regular && done > 0 && ::fstat(fd, &now) == 0 && now.st_size == before.st_size + off_t(done))
             if (::ftruncate(fd, before.st_size) != 0) {}
