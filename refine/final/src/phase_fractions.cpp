@@ -119,23 +119,19 @@ void Write_R_Factor_Block(Engine_State& st, int p) {
         const bool mag = Magnetic_Phase(st, ph);
         const float F = mag ? 0.0f : st.Rec.Weight_Fraction(ph);
         // The volume and the fraction in their columns with the decimals their su need (a refined
-        // volume to 3e-4 A^3 is not shown as fixed).
+        // volume to 3e-4 A^3 is not shown as fixed), wider where a value would not fit.
         const float sF = st.Rec.Weight_Fraction_Sigma(ph);
-        auto pair = [](float v, float s, int w, int d, int ws) {
-            const int k = TSML_Text_Tools::Layout_Decimals(v, s, TSML_Text_Tools::Su_Layout::columns(w, d, ws));
-            const std::string dk = "." + std::to_string(k);
-            return "F" + std::to_string(w + k - d) + dk + ",\"(\",F" + std::to_string(ws + k - d) + dk;
-        };
-        const std::string line_format = "(/,\" => Phase:\",I3,5X,A,/,\" => Bragg R-factor: \",G10.3,\"   "
-                                        "Vol:\"," + pair(V, sV, 9, 3, 6) + ",\")  "
-                                        "Fract(%): \"," + pair(F, sF, 7, 2, 5) + ",\")\",/,\" => Rf-factor=\",G10.3,\"         "
-                                        "ATZ:\",F16.3,\"   "
-                                        "Brindley: \",F7.4)";
+        using TSML_Text_Tools::Su_Layout;
+        const std::string vol = TSML_Text_Tools::Value_Sigma(V, sV, Su_Layout::columns_in_parentheses(9, 3, 6));
+        const std::string fract = TSML_Text_Tools::Value_Sigma(F, sF, Su_Layout::columns_in_parentheses(7, 2, 5));
+        constexpr std::string_view line_format = "(/,\" => Phase:\",I3,5X,A,/,\" => Bragg R-factor: \",G10.3,\"   "
+                                                 "Vol:\",A,\"  Fract(%): \",A,/,\" => Rf-factor=\",G10.3,\"         "
+                                                 "ATZ:\",F16.3,\"   Brindley: \",F7.4)";
         for (int u : {Run_Unit::Listing, Run_Unit::Summary}) {
             if (mag)
                 Put(u, "(/,\" => Phase:\",I3,5X,A,/,\" => Magnetic R-factor: \",G10.3)", {ph, name, rb});
             else
-                Put(u, line_format, {ph, name, rb, V, sV, F, sF, rf, st.Ph.ATZ(ph), PP.Brind(ph, p)});
+                Put(u, line_format, {ph, name, rb, vol, fract, rf, st.Ph.ATZ(ph), PP.Brind(ph, p)});
         }
         // The phase number in as many digits as it has (a one-digit field would print "*" from 10 on).
         if (rpa)
