@@ -3,7 +3,8 @@
 last digit it shows, and never shows a real su as 0 nor a field of asterisks.
 
 - the table: value_su_texts prints each (value, su) of its table through every writer's path (the v(s)
-  text of CIF and TSL files, the .sum fields and columns, texts of fixed length, the listing's triple, the
+  text of CIF and TSL files, the .sum fields and columns, texts of fixed length, the listing's triple
+  and a .sum pair (fields widened only for a number they cannot hold, never asterisks), the
   control file's field, a profile file's point, scalora's intensity column); each is parsed here.
 - PbSO4: examples/pbso4 refined by crvk; Pb x, y, z, B and the cell length a in the .sum, the CIF and the
   listing (.out): the listing's full value and su round to the digits of the other two, the .sum and
@@ -93,11 +94,23 @@ def check_table(program):
                 fail(where, 'value or su not within half the last digit')
             if s > 0 and float(words[1]) == 0:
                 fail(where, 'a real su shown as 0')
-        elif path == 'listing-3f8.5':
+        elif path in ('listing-3f8.5', 'sum-2f10.5'):
+            # value (shift) su in fields of one width: as wide as given unless a number needs more
             words = text.split()
-            unit = 10.0 ** -decimals(words[2])
-            if not near(float(words[0]), v, unit) or not near(float(words[2]), s, unit) or (s > 0 and float(words[2]) == 0):
+            given = 8 if path == 'listing-3f8.5' else 10
+            if len(words) != (3 if path == 'listing-3f8.5' else 2):
+                fail(where, 'not the columns of value, shift and su')
+                continue
+            unit = 10.0 ** -decimals(words[-1])
+            if not near(float(words[0]), v, unit) or not near(float(words[-1]), s, unit) or (s > 0 and float(words[-1]) == 0):
                 fail(where, 'value or su not within half the last digit, or su shown as 0')
+            width = len(text) // len(words)
+            if len(text) % len(words) or any(len(text[i:i + width].strip()) != len(words[k]) for k, i in enumerate(range(0, len(text), width))):
+                fail(where, 'fields not of one width')
+            extra = decimals(words[-1]) - 5
+            longest = max(len(w) for w in words)
+            if width != (given + extra if longest <= given + extra else longest + 1):
+                fail(where, 'field width', width, 'for the longest number', longest)
         elif path in ('pcr', 'scalora'):
             unit = 10.0 ** -decimals(text.strip())
             if not near(float(text), v, unit):

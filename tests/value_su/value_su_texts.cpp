@@ -35,6 +35,9 @@ int main() {
         {7.50044f, 0.00003f},  {-3.25f, 1.5f},        {87654321.0f, 40.0f},  {0.19020f, 0.00200f},
         // fixed values (su 0): the column's decimals, the field widened where the value needs it
         {0.25f, 0.0f},         {123456.5f, 0.0f},
+        // values at and past the listing's F8.5 columns (asterisks there once)
+        {99.99999f, 0.00002f}, {100.0f, 0.0004f},     {12345.6f, 0.3f},      {-250.0f, 0.002f},
+        {-99.99999f, 0.00001f}, {12.34567f, 0.00001f},
     };
     struct Field {
         const char* path;
@@ -56,11 +59,12 @@ int main() {
             TSML_Text_Tools::Value_Sigma_Text(c.v, c.s, t);
             put(n == 10 ? "text-10" : "text-20", c.v, c.s, t);
         }
-        // The listing's value, shift, su triple (of atom parameters, which its F8 columns hold).
-        if (std::fabs(c.v) < 100.0f) {
-            const auto block = Tessera::write_format(refine::Su_Block_Format("(3f8.5)", c.s), {c.v, 0.0f, c.s});
-            put("listing-3f8.5", c.v, c.s, block.records.at(0));
-        }
+        // The listing's value, shift, su triple (of atom parameters in F8.5 columns, widened for a
+        // value they cannot hold), and one of the .sum pairs.
+        const Tessera::Format_Value triple[] = {c.v, 0.0f, c.s};
+        put("listing-3f8.5", c.v, c.s, Tessera::write_format(refine::Su_Block_Format("(3f8.5)", c.s, triple), triple).records.at(0));
+        const Tessera::Format_Value pair[] = {c.v, c.s};
+        put("sum-2f10.5", c.v, c.s, Tessera::write_format(refine::Su_Block_Format("(2f10.5)", c.s, pair), pair).records.at(0));
         // The rewritten control file's field.
         put("pcr", c.v, c.s, Tessera::format("(" + refine::Pcr_Value_Edit(c.v, 10, 5, c.s) + ")", {c.v}));
         // A profile file's point (its smallest sigma c.s) and scalora's intensity column.

@@ -117,8 +117,9 @@ void Write_Atom_Results(const Engine_State& st, Cycle_Listing& L, const Phase_Li
             std::string line = " " + label + " ";
             for (int c = 1; c <= 5; ++c) {
                 const float f = s.Axis_Scale[static_cast<std::size_t>(c - 1)];
-                line += " " + Tessera::write_format(Su_Block_Format("(3f8.5)", f * sig(c)),
-                                                    {f * val(c), f * shift[static_cast<std::size_t>(c)], f * sig(c)}).records.at(0);
+                const float v = f * val(c), dv = f * shift[static_cast<std::size_t>(c)], sv = f * sig(c);
+                const Tessera::Format_Value items[] = {v, dv, sv};
+                line += " " + Tessera::write_format(Su_Block_Format("(3f8.5)", sv, items), items).records.at(0);
             }
             Put_Line(Run_Unit::Listing, line);
         }

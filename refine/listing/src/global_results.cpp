@@ -29,9 +29,9 @@ void coefficient_rows(const Engine_State& st, const Cycle_Listing& L, const Glb_
                       const char* out_row, const char* sum_row) {
     const auto& G = st.Pat.Glb_Par;
     for (int k = first; k <= last; ++k)
-        if (L.Out_Listing) Put_Lines(Out, Su_Block_Format(out_row, w.g(k)), {G(k, n), w.s(k), w.g(k)});
+        if (L.Out_Listing) Put_Su_Lines(Out, out_row, w.g(k), {G(k, n), w.s(k), w.g(k)});
     for (int k = first; k <= last; ++k)
-        if (L.Full_Listing) Put_Lines(Sum, Su_Block_Format(sum_row, w.g(k)), {G(k, n), w.g(k)});
+        if (L.Full_Listing) Put_Su_Lines(Sum, sum_row, w.g(k), {G(k, n), w.g(k)});
 }
 
 void rpa_values(const Engine_State& st, int n, const char* tag, int first, int last, const Glb_Work& w, bool sigmas) {
@@ -47,7 +47,7 @@ void microabsorption(const Engine_State& st, const Cycle_Listing& L, const Glb_W
         Put_Line(Out, "");
         Put_Line(Out, " => Microabsorption parameters ==> ");
         for (int k = Glb::P0; k <= Glb::Tau; ++k)
-            Put_Lines(Out, Su_Block_Format("(a,3f12.5)", w.g(k)), {" ", G(k, n), w.s(k), w.g(k)});
+            Put_Su_Lines(Out, "(a,3f12.5)", w.g(k), {" ", G(k, n), w.s(k), w.g(k)});
         Put_Line(Out, "");
     }
 }
@@ -99,7 +99,7 @@ void background_blocks(const Engine_State& st, const Cycle_Listing& L, const Glb
             Put_Lines(Out, "(/,a,/)", {" => Background Debye-Parameters ==>"});
             Put_Lines(Out, "(a,/)", {"     Bc       DBc       SBc           d       Dd        Sd"});
             for (int i = 1; i <= 6; ++i)
-                Put_Lines(Out, Su_Block_Format("(3f10.4,2x,3f10.4)", std::array{w.g(Glb::Bkg_Sinc_Amp_Base + i), w.g(Glb::Bkg_Sinc_Dist_Base + i)}),
+                Put_Su_Lines(Out, "(3f10.4,2x,3f10.4)", std::array{w.g(Glb::Bkg_Sinc_Amp_Base + i), w.g(Glb::Bkg_Sinc_Dist_Base + i)},
                           {G(Glb::Bkg_Sinc_Amp_Base + i, n), w.s(Glb::Bkg_Sinc_Amp_Base + i),
                            w.g(Glb::Bkg_Sinc_Amp_Base + i), G(Glb::Bkg_Sinc_Dist_Base + i, n),
                            w.s(Glb::Bkg_Sinc_Dist_Base + i), w.g(Glb::Bkg_Sinc_Dist_Base + i)});
@@ -108,7 +108,7 @@ void background_blocks(const Engine_State& st, const Cycle_Listing& L, const Glb
             Put_Lines(Sum, "(/,a,/)", {" => Background Debye-Parameters ==>"});
             Put_Lines(Sum, "(a,/)", {"      Bc        SBc            d       Sd"});
             for (int i = 1; i <= 6; ++i)
-                Put_Lines(Sum, Su_Block_Format("(2f10.4,2x,2f10.4)", std::array{w.g(Glb::Bkg_Sinc_Amp_Base + i), w.g(Glb::Bkg_Sinc_Dist_Base + i)}),
+                Put_Su_Lines(Sum, "(2f10.4,2x,2f10.4)", std::array{w.g(Glb::Bkg_Sinc_Amp_Base + i), w.g(Glb::Bkg_Sinc_Dist_Base + i)},
                           {G(Glb::Bkg_Sinc_Amp_Base + i, n), w.g(Glb::Bkg_Sinc_Amp_Base + i),
                            G(Glb::Bkg_Sinc_Dist_Base + i, n), w.g(Glb::Bkg_Sinc_Dist_Base + i)});
             Put_Line(Sum, " ");
@@ -146,7 +146,7 @@ void background_blocks(const Engine_State& st, const Cycle_Listing& L, const Glb
         if (L.Out_Listing) {
             Put_Lines(Out, "(/,a)", {" => Background transforming coefficients ==>"});
             for (int k = Glb::Bkg_File_Scale; k <= Glb::Bkg_File_Shift; ++k)
-                Put_Lines(Out, Su_Block_Format("(10x,3f16.6)", w.g(k)), {G(k, n), w.s(k), w.g(k)});
+                Put_Su_Lines(Out, "(10x,3f16.6)", w.g(k), {G(k, n), w.s(k), w.g(k)});
         }
         if (L.Full_Listing) {
             Put_Lines(Sum, "(/,a,/)", {" => Background transforming coefficients  ==>"});
@@ -170,10 +170,10 @@ void instrument_constants(const Engine_State& st, const Cycle_Listing& L, const 
     const auto& P = st.Pat;
     const auto& G = P.Glb_Par;
     auto pair = [&](const char* text, int k, const char* out3, const char* sum2, bool blank_before) {
-        if (L.Out_Listing) Put_Lines(Out, Su_Block_Format(out3, w.g(k)), {text, G(k, n), w.s(k), w.g(k)});
+        if (L.Out_Listing) Put_Su_Lines(Out, out3, w.g(k), {text, G(k, n), w.s(k), w.g(k)});
         if (L.Full_Listing) {
             if (blank_before) Put_Line(Sum, "");
-            Put_Lines(Sum, Su_Block_Format(sum2, w.g(k)), {text, G(k, n), w.g(k)});
+            Put_Su_Lines(Sum, sum2, w.g(k), {text, G(k, n), w.g(k)});
         }
     };
     if (P.Uni(n) == 1) {
@@ -222,13 +222,13 @@ void Write_Global_Results(Engine_State& st, Cycle_Listing& L, int n) {
                ratio_refined = P.Glb_Code(Glb::Lambda_Rat, n) != 0;
     if (L.Out_Listing) {
         Put_Line(Out, "");
-        Put_Lines(Out, Su_Block_Format("(a,3f10.4)", w.g(Glb::Zero)),
+        Put_Su_Lines(Out, "(a,3f10.4)", w.g(Glb::Zero),
                   {" => Zero-point: ", G(Glb::Zero, n), w.s(Glb::Zero), w.g(Glb::Zero)});
         if (lambda_refined)
-            Put_Lines(Out, Su_Block_Format("(a,3f10.6)", w.g(Glb::Lambda)),
+            Put_Su_Lines(Out, "(a,3f10.6)", w.g(Glb::Lambda),
                       {" => Refined wavelength: ", G(Glb::Lambda, n), w.s(Glb::Lambda), w.g(Glb::Lambda)});
         if (ratio_refined)
-            Put_Lines(Out, Su_Block_Format("(a,3f10.6)", w.g(Glb::Lambda_Rat)),
+            Put_Su_Lines(Out, "(a,3f10.6)", w.g(Glb::Lambda_Rat),
                       {" => Refined ratio(Lamba2/Lambda1): ", G(Glb::Lambda_Rat, n), w.s(Glb::Lambda_Rat),
                        w.g(Glb::Lambda_Rat)});
     }
@@ -236,19 +236,19 @@ void Write_Global_Results(Engine_State& st, Cycle_Listing& L, int n) {
     if (micro) microabsorption(st, L, w, n);
     if (L.Full_Listing) {
         Put_Line(Sum, "");
-        Put_Lines(Sum, Su_Block_Format("(a,2f10.4)", w.g(Glb::Zero)),
+        Put_Su_Lines(Sum, "(a,2f10.4)", w.g(Glb::Zero),
                   {" => Zero-point: ", G(Glb::Zero, n), w.g(Glb::Zero)});
         if (lambda_refined)
-            Put_Lines(Sum, Su_Block_Format("(a,2f10.6)", w.g(Glb::Lambda)),
+            Put_Su_Lines(Sum, "(a,2f10.6)", w.g(Glb::Lambda),
                       {" => Refined wavelength: ", G(Glb::Lambda, n), w.g(Glb::Lambda)});
         if (ratio_refined)
-            Put_Lines(Sum, Su_Block_Format("(a,2f10.6)", w.g(Glb::Lambda_Rat)),
+            Put_Su_Lines(Sum, "(a,2f10.6)", w.g(Glb::Lambda_Rat),
                       {" => Refined ratio(Lamba2/Lambda1): ", G(Glb::Lambda_Rat, n), w.g(Glb::Lambda_Rat)});
         if (micro) {
             Put_Line(Sum, "");
             Put_Line(Sum, " => Microabsorption parameters ==> ");
             for (int k = Glb::P0; k <= Glb::Tau; ++k)
-                Put_Lines(Sum, Su_Block_Format("(29x,2f12.5)", w.g(k)), {G(k, n), w.g(k)});
+                Put_Su_Lines(Sum, "(29x,2f12.5)", w.g(k), {G(k, n), w.g(k)});
             Put_Line(Sum, "");
         }
         if (st.Ctl.JCIL >= 1 && Tessera::unit_connected(Rpa)) {

@@ -23,6 +23,11 @@ void put(int unit, std::string_view format, const Values& v) {
     Put_Lines(unit, format, std::span<const Tessera::Format_Value>(v.data(), v.size()));
 }
 
+// v in a format of values with their su (Su_Block_Format).
+void put_su(int unit, std::string_view format, float sigma, const Values& v) {
+    Put_Su_Lines(unit, format, std::span<const float>(&sigma, 1), std::span<const Tessera::Format_Value>(v.data(), v.size()));
+}
+
 struct Listing {
     const Engine_State& st;
     int n, ph;
@@ -36,8 +41,9 @@ struct Listing {
         std::string f = "(/,a,/";
         for (int k : slots) {
             const bool small = V(k) != 0.0f && std::fabs(V(k)) < 1.0e-3f;
+            const Tessera::Format_Value items[] = {V(k), mv(k).shift, mv(k).sigma};
             f += std::string(",a,") +
-                 (small ? (triples ? "3es16.6" : "2es16.6") : Su_Block_Format(triples ? "3f16.6" : "2f16.6", mv(k).sigma)) + ",/";
+                 (small ? (triples ? "3es16.6" : "2es16.6") : Su_Block_Format(triples ? "3f16.6" : "2f16.6", mv(k).sigma, items)) + ",/";
             v.emplace_back("     ");
             v.emplace_back(V(k));
             if (triples) v.emplace_back(mv(k).shift);
@@ -77,12 +83,12 @@ void Write_Integrated_Phase_Results(const Engine_State& st, int n, int ph, const
     if (out) {
         const int u = Run_Unit::Listing;
         if (N != 0) {
-            put(u, Su_Block_Format("(/,a,3f16.6,/)", L.mv(1).sigma), {" => Scale factor : ", L.V(1), L.mv(1).shift, L.mv(1).sigma});
+            put_su(u, "(/,a,3f16.6,/)", L.mv(1).sigma, {" => Scale factor : ", L.V(1), L.mv(1).shift, L.mv(1).sigma});
             L.group(u, " => Domain Fractions ( 1: 5): ", slots(1, 5), true);
             if (N > 6) L.group(u, " => Domain Fractions ( 6:11): ", slots(6, 6), true);
             if (N > 12) L.group(u, " => Domain Fractions (12:17): ", slots(12, 6), true);
             if (N > 18) L.group(u, " => Domain Fractions (18:23): ", slots(18, 6), true);
-            put(u, Su_Block_Format("(a,i2,a,2f16.6,/)", E[std::size_t(N)]), {" => Domain Fraction  ( ", N, "): ", F[std::size_t(N)], E[std::size_t(N)]});
+            put_su(u, "(a,i2,a,2f16.6,/)", E[std::size_t(N)], {" => Domain Fraction  ( ", N, "): ", F[std::size_t(N)], E[std::size_t(N)]});
         } else {
             L.group(u, " => Scale factors ( 1: 6): ", slots(0, 6), true);
             if (nsf > 6) L.group(u, " => Scale factors ( 7:12): ", slots(6, 6), true);
@@ -92,16 +98,16 @@ void Write_Integrated_Phase_Results(const Engine_State& st, int n, int ph, const
         L.group(u, " => Extinction Parameters: ", ext, true);
         if (st.Pat.Uni(n) != 10) {
             put(u, "(/,a)", {" => Lambda/2 param: "});
-            put(u, Su_Block_Format("(a,3f16.6)", L.mv(35).sigma), {"      ", L.V(35), L.mv(35).shift, L.mv(35).sigma});
+            put_su(u, "(a,3f16.6)", L.mv(35).sigma, {"      ", L.V(35), L.mv(35).shift, L.mv(35).sigma});
         }
     }
     if (sum) {
         const int u = Run_Unit::Summary;
         put(u, "(/,a,/,/)", {" ==> OVERALL PARAMETERS:"});
         if (N != 0) {
-            put(u, Su_Block_Format("(/,a,2f16.6,/)", L.mv(1).sigma), {" => Scale factor           : ", L.V(1), L.mv(1).sigma});
+            put_su(u, "(/,a,2f16.6,/)", L.mv(1).sigma, {" => Scale factor           : ", L.V(1), L.mv(1).sigma});
             for (int k = 1; k <= N; ++k)
-                put(u, Su_Block_Format("(a,i2,a,2f16.6)", E[std::size_t(k)]), {" => Domain fraction ( ", k, "):  ", F[std::size_t(k)], E[std::size_t(k)]});
+                put_su(u, "(a,i2,a,2f16.6)", E[std::size_t(k)], {" => Domain fraction ( ", k, "):  ", F[std::size_t(k)], E[std::size_t(k)]});
         } else {
             L.group(u, " => Scale factors ( 1: 6): ", slots(0, 6), false);
             if (nsf > 6) L.group(u, " => Scale factors ( 7:12): ", slots(6, 6), false);

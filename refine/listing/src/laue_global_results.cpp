@@ -67,9 +67,9 @@ void Write_Laue_Global_Results(const Engine_State& st, Cycle_Listing& L, int n) 
     if (inc == 1) {
         const char* t = " => Chebychev coefficients for modelling the incident spectrum (up to 60 values) ";
         Put_Line(Out, t);
-        for (int k = Glb::Laue::Flux_Base + 1; k <= Glb::Laue::Flux_Base + 60; ++k)
-            Put_Lines(Out, Su_Block_Format("(1x,3f12.5)", sigma[std::size_t(k)]),
-                      {value[std::size_t(k)], shift[std::size_t(k)], sigma[std::size_t(k)]});
+        for (int k = Glb::Laue::Flux_Base + 1; k <= Glb::Laue::Flux_Base + 60; ++k) {
+            Put_Su_Lines(Out, "(1x,3f12.5)", sigma[std::size_t(k)], {value[std::size_t(k)], shift[std::size_t(k)], sigma[std::size_t(k)]});
+        }
         Put_Line(Out, "");
         if (L.Full_Listing) {
             Put_Line(Sum, t);

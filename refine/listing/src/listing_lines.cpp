@@ -20,7 +20,7 @@ void Put_Lines(int unit, std::string_view format, std::span<const Tessera::Forma
 
 void Put_Line(int unit, std::string_view text) { Tessera::write_record(unit, text); }
 
-std::string Su_Block_Format(std::string_view format, std::span<const float> sigmas) {
+std::string Su_Block_Format(std::string_view format, std::span<const float> sigmas, std::span<const Tessera::Format_Value> items) {
     const std::string f(format);
     // The F edits fW.D outside quoted text: start of W, the point, end of D.
     struct Edit {
@@ -43,18 +43,42 @@ std::string Su_Block_Format(std::string_view format, std::span<const float> sigm
     const int d = decimals(edits.back());
     int q = d;
     for (float s : sigmas) q = std::max(q, TSML_Text_Tools::Layout_Decimals(0.0f, s, TSML_Text_Tools::Su_Layout::columns(0, d, 0)));
-    if (q == d) return f;
-    // Every edit of those decimals widened by the decimals added.
+    // A value wider than its field at those decimals (asterisks) widens that field, with a blank before
+    // it: the number is never lost and the columns stay apart. A value that fits keeps the field.
+    int longest = 0;
+    for (const Tessera::Format_Value& x : items) {
+        const bool real = x.kind == Tessera::Format_Value::Kind::Real4 || x.kind == Tessera::Format_Value::Kind::Real8;
+        const double v = x.r;
+        if (!real || !std::isfinite(v)) continue;
+        std::string t;
+        Tessera::append_F(t, v, 0, q);
+        longest = std::max(longest, static_cast<int>(t.size()));
+    }
+    auto width = [&](const Edit& x) {
+        const int w = std::stoi(f.substr(x.w, x.dot - x.w)) + q - d;
+        return longest > w ? longest + 1 : w;
+    };
+    bool same = q == d;
+    for (const Edit& x : edits)
+        if (decimals(x) == d && width(x) != std::stoi(f.substr(x.w, x.dot - x.w))) same = false;
+    if (same) return f;
+    // Every edit of those decimals widened by the decimals added, and to the widest value.
     std::string out;
     std::size_t at = 0;
     for (const Edit& x : edits) {
         if (decimals(x) != d) continue;
-        out += f.substr(at, x.w - at) + std::to_string(std::stoi(f.substr(x.w, x.dot - x.w)) + q - d) + "." + std::to_string(q);
+        out += f.substr(at, x.w - at) + std::to_string(width(x)) + "." + std::to_string(q);
         at = x.end;
     }
     return out + f.substr(at);
 }
 
-std::string Su_Block_Format(std::string_view format, float sigma) { return Su_Block_Format(format, std::span<const float>(&sigma, 1)); }
+std::string Su_Block_Format(std::string_view format, float sigma, std::span<const Tessera::Format_Value> items) {
+    return Su_Block_Format(format, std::span<const float>(&sigma, 1), items);
+}
+
+void Put_Su_Lines(int unit, std::string_view format, std::span<const float> sigmas, std::span<const Tessera::Format_Value> items) {
+    Put_Lines(unit, Su_Block_Format(format, sigmas, items), items);
+}
 
 } // namespace refine

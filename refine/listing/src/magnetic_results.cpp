@@ -144,10 +144,10 @@ void domains(const Engine_State& st, const Cycle_Listing& L, int ph) {
         Put_Lines(Run_Unit::Listing, "(/,/,a,/)", {" ==>  MAGNETIC DOMAIN POPULATIONS (value, shift, sigma): "});
         for (int d = 0; d < N; ++d) {
             const auto& dom = s.Dom[std::size_t(d)];
-            Put_Lines(Run_Unit::Listing, Su_Block_Format("(a,i2,a,3f12.5)", mv[std::size_t(d)][0].sigma), {"      Domain #", d + 1, " Pop:", dom.Dom_Pop[0],
+            Put_Su_Lines(Run_Unit::Listing, "(a,i2,a,3f12.5)", mv[std::size_t(d)][0].sigma, {"      Domain #", d + 1, " Pop:", dom.Dom_Pop[0],
                                                              mv[std::size_t(d)][0].shift, mv[std::size_t(d)][0].sigma});
             if (s.Chiral)
-                Put_Lines(Run_Unit::Listing, Su_Block_Format("(a,i2,a,3f12.5)", mv[std::size_t(d)][1].sigma), {" Chir-Domain #", d + 1, " Pop:", dom.Dom_Pop[1],
+                Put_Su_Lines(Run_Unit::Listing, "(a,i2,a,3f12.5)", mv[std::size_t(d)][1].sigma, {" Chir-Domain #", d + 1, " Pop:", dom.Dom_Pop[1],
                                                                  mv[std::size_t(d)][1].shift, mv[std::size_t(d)][1].sigma});
         }
         Put_Line(Run_Unit::Listing, " ");

@@ -58,7 +58,8 @@ struct Section {
     std::string edits(std::string_view format, int first, int count) const {
         std::vector<float> s;
         for (int k = first; k < first + count; ++k) s.push_back(move(k).sigma);
-        return Su_Block_Format(format, s);
+        const Values items = triples(first, count);
+        return Su_Block_Format(format, s, std::span<const Tessera::Format_Value>(items.data(), items.size()));
     }
     bool out() const { return L.Out_Listing; }
     bool sum() const { return L.Full_Listing; }

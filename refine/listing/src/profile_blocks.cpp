@@ -22,6 +22,11 @@ void put(int unit, std::string_view format, const Values& v) {
     Put_Lines(unit, format, std::span<const Tessera::Format_Value>(v.data(), v.size()));
 }
 
+// v in a format of values with their su (Su_Block_Format).
+void put_su(int unit, std::string_view format, float sigma, const Values& v) {
+    Put_Su_Lines(unit, format, std::span<const float>(&sigma, 1), std::span<const Tessera::Format_Value>(v.data(), v.size()));
+}
+
 struct Slots {
     const Engine_State& st;
     int n, ph;
@@ -40,7 +45,8 @@ struct Slots {
     }
     // The two edits of a slot's value and sigma in columns Fw.d of the .sum (Su_Block_Format).
     std::string pair_edits(int k, int w, int d) const {
-        return Su_Block_Format("2f" + std::to_string(w) + "." + std::to_string(d), move(k).sigma);
+        const Tessera::Format_Value items[] = {value(k), move(k).sigma};
+        return Su_Block_Format("2f" + std::to_string(w) + "." + std::to_string(d), move(k).sigma, items);
     }
     Values pairs(std::initializer_list<int> slots, Values v = {}) const {
         for (int k : slots) {
@@ -56,7 +62,7 @@ bool integrated(const Engine_State& st, int n, int ph) { return std::abs(st.PP.I
 // A text alone, then one line per slot.
 void out_group(const Slots& s, const char* text, std::initializer_list<int> slots, const char* line = "(5x,3f12.6)") {
     Put_Line(Run_Unit::Listing, text);
-    for (int k : slots) put(Run_Unit::Listing, Su_Block_Format(line, s.move(k).sigma), s.triples({k}));
+    for (int k : slots) put_su(Run_Unit::Listing, line, s.move(k).sigma, s.triples({k}));
 }
 
 // A text with the first slot, then one line per further slot.
@@ -83,7 +89,7 @@ void Write_Profile_Out_Blocks(const Engine_State& st, int n, int ph, const Slot_
     const bool intg = integrated(st, n, ph);
     const int npr = st.PP.Npr(ph, n);
     if (!str0 || !intg) {
-        put(Run_Unit::Listing, Su_Block_Format("(/,a,3f16.9)", s.move(Prof::Scale).sigma),
+        put_su(Run_Unit::Listing, "(/,a,3f16.9)", s.move(Prof::Scale).sigma,
             s.triples({Prof::Scale}, {" => Overall scale factor: "}));
         if (tof)
             put(Run_Unit::Listing, "(a,3f12.6)",
@@ -91,12 +97,12 @@ void Write_Profile_Out_Blocks(const Engine_State& st, int n, int ph, const Slot_
         else
             put(Run_Unit::Listing, str0 ? "(a,3f10.6)" : "(a,3f12.6)",
                 s.triples({Prof::Shape1}, {" => Eta(p-Voigt) or m(Pearson VII): "}));
-        put(Run_Unit::Listing, Su_Block_Format("(a,3f12.6)", s.move(Prof::Bov).sigma),
+        put_su(Run_Unit::Listing, "(a,3f12.6)", s.move(Prof::Bov).sigma,
             s.triples({Prof::Bov}, {" => Overall tem. factor: "}));
         out_group(s, tof ? " => T.O.F. FWHM: sig2,sig1,sig0: " : " => Halfwidth parameters: ",
                   {Prof::U, Prof::V, Prof::W});
         Put_Line(Run_Unit::Listing, " => Cell parameters: ");
-        for (int i = 0; i < 6; ++i) put(Run_Unit::Listing, Su_Block_Format("(4x,3f12.6)", cell.sigma[i]), {cell.value[i], cell.shift[i], cell.sigma[i]});
+        for (int i = 0; i < 6; ++i) put_su(Run_Unit::Listing, "(4x,3f12.6)", cell.sigma[i], {cell.value[i], cell.shift[i], cell.sigma[i]});
         out_group(s, " => Preferred orientation: ", {Prof::Pref1, Prof::Pref2});
         out_group(s, tof ? " => T.O.F. shape a0,b0,a1,b1/kappa: " : " => Asymmetry parameters: ",
                   {Prof::Asy1, Prof::Asy2, Prof::Asy3, Prof::Asy4});
@@ -194,7 +200,7 @@ void Write_Phase_Shift_Blocks(const Engine_State& st, const Cycle_Listing& L, in
     if (L.Out_Listing) {
         Put_Lines(Run_Unit::Listing, "(/,/,a)", {head});
         for (int i = 0; i < 3; ++i)
-            put(Run_Unit::Listing, Su_Block_Format("(a,3f14.6)", s.move(Prof::Zero_Ph + i).sigma),
+            put_su(Run_Unit::Listing, "(a,3f14.6)", s.move(Prof::Zero_Ph + i).sigma,
                 s.triples({Prof::Zero_Ph + i}, {names[i]}));
     }
     if (L.Full_Listing) {
@@ -247,7 +253,7 @@ void Write_Further_Results(const Engine_State& st, Cycle_Listing& L, int n, int 
         }
         const std::string name = j <= st.Ph.Mode_Amp_Name.extent(2) ? std::string(st.Ph.Mode_Amp_Name(ph, j).view()) : std::string(14, ' ');
         const Item_Shift d = move(p);
-        if (L.Out_Listing) Put_Lines(Run_Unit::Listing, Su_Block_Format("(4x,a,3f14.6)", d.sigma), {name, v, d.shift, d.sigma});
+        if (L.Out_Listing) Put_Su_Lines(Run_Unit::Listing, "(4x,a,3f14.6)", d.sigma, {name, v, d.shift, d.sigma});
         if (L.Full_Listing) {
             const float av = std::fabs(v);
             const bool hint = av > 0.0001f && av < 0.07f && d.sigma > 0.0001f && 2.0f * d.sigma / av > 1.0f;

@@ -57,7 +57,7 @@ void list_vectors_out(const Engine_State& st, const Cycle_Listing& L, int ph) {
         items.emplace_back(vector_comment(st, ph, v, true));
         const std::array<float, 3> su{L.Shifts.of(P.Prop_Vec(ph, v, 1)).sigma, L.Shifts.of(P.Prop_Vec(ph, v, 2)).sigma,
                                       L.Shifts.of(P.Prop_Vec(ph, v, 3)).sigma};
-        Put_Lines(Run_Unit::Listing, Su_Block_Format("(a,i3,a,3(3f8.4,1x),a)", su), items);
+        Put_Su_Lines(Run_Unit::Listing, "(a,i3,a,3(3f8.4,1x),a)", su, items);
     }
 }
 
