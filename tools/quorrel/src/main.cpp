@@ -31,7 +31,7 @@ int run_quorrel() {
     }
     // The answers may end at any menu: the log and the files written are checked there too.
     TSML_Console::Set_End_Of_Input_Hook([] {
-        if (std::string why; !Tessera::close_output(Log_Unit, why)) {
+        if (std::string why; !Log_Unit.close(why)) {
             std::cout << " => ERROR: " << Tessera::write_error_message("Quorrel.log", why) << '\n' << std::flush;
             TSML_Console::Set_End_Of_Input_Status(1);
         }
@@ -70,7 +70,7 @@ int run_quorrel() {
         else if (Option_Is(answer, "5")) Menu_Geometry();
     }
     // A session whose log did not reach the disk (full, or a device in its place) is a failed one.
-    if (std::string why; !Tessera::close_output(Log_Unit, why)) {
+    if (std::string why; !Log_Unit.close(why)) {
         std::cout << " => ERROR: " << Tessera::write_error_message("Quorrel.log", why) << '\n';
         return 1;
     }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <fstream>
+#include <ios>
 #include <ostream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +16,39 @@
 
 namespace Quorrel {
 
+// A log that grows over a session: what is written into it is held and added at the end of the file
+// through the output layer's append_to_file at each flush, at its close and in whole lines once 8 KiB
+// are held, so that the file never ends in a part of a line. The first failed write puts the stream
+// in its bad state, holds nothing more and keeps its reason for close.
+class Log_File : public std::ostream {
+  public:
+    Log_File() : std::ostream(&buffer_) {}
+    // path taken for the log (made when missing; emptied first for std::ios::trunc), the fail state
+    // set when it cannot be written.
+    void open(const std::string& path, std::ios::openmode mode = std::ios::app);
+    bool is_open() const { return buffer_.open; }
+    // What is held written, the log closed: false with why when a write into it failed at any time.
+    bool close(std::string& why);
+    void close() {
+        std::string why;
+        close(why);
+    }
+
+  private:
+    struct Buffer : std::streambuf {
+        std::string path, pending, why;
+        bool open = false;
+        bool write(std::size_t n); // the first n bytes of pending added to the file
+      protected:
+        int overflow(int c) override;
+        std::streamsize xsputn(const char* s, std::streamsize n) override;
+        int sync() override;
+    };
+    Buffer buffer_;
+};
+
 // The log "Quorrel.log", open from start-up to exit.
-inline std::ofstream Log_Unit;
+inline Log_File Log_Unit;
 
 // A stream that writes to the screen and to the log at once, for the texts both show alike. A write the
 // log did not take marks the log failed, so that its close at exit sees it.

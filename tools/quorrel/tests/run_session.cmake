@@ -1,11 +1,16 @@
 # Runs quorrel in a fresh folder on <NAME>.in, then compares its screen with <NAME>.out and, when
 # <NAME>.log exists, its log (the date line dropped) with it, and each file of <NAME>.expected/ with the
-# file of that name it wrote. Files <NAME>.files/* are copied in first. The program ends with status 0,
-# or with the one <NAME>.status holds.
+# file of that name it wrote. Files <NAME>.files/* are copied in first; the log is a link to the path
+# <NAME>.log_to names, when it exists (a device that takes no byte). The program ends with status 0, or
+# with the one <NAME>.status holds.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(EXISTS ${DATA}/${NAME}.files)
   file(COPY ${DATA}/${NAME}.files/ DESTINATION ${WORK})
+endif()
+if(EXISTS ${DATA}/${NAME}.log_to)
+  file(STRINGS ${DATA}/${NAME}.log_to log_to LIMIT_COUNT 1)
+  file(CREATE_LINK ${log_to} ${WORK}/Quorrel.log SYMBOLIC)
 endif()
 execute_process(COMMAND ${PROGRAM} INPUT_FILE ${DATA}/${NAME}.in OUTPUT_FILE ${WORK}/screen.txt
                 WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc)
