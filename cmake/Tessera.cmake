@@ -183,16 +183,17 @@ function(tessera_program_fuzz_targets folder core)
 endfunction()
 
 # gk_script_test(NAME <test> PROGRAM <target> SCRIPT <file> [ARGS ...] [WORKING_DIRECTORY <dir>] [GL] [XVFB]
-#                [ENV <var=value>...] [EXPECT_FAIL <regex>] [RUN_FROM <dir>] [SCREEN <w>x<h>])
+#                [ENV <var=value>...] [EXPECT_FAIL <regex>] [RUN_FROM <dir>] [SCREEN <w>x<h>] [LOG <path>])
 #   Runs a windowed program under the script player (GK_SCRIPT) in a fresh working directory
 #   (<dir>, default gk-runs/<test> in the build folder, emptied before each run); the test passes when
 #   the program ends with status 0. Labelled gui and run offscreen; with GL labelled gl and run under
 #   scripts/xvfb-test.sh; with XVFB run on that real X server too (Qt on xcb) and labelled gui. EXPECT_FAIL: the run must end with the player's status 2 and a log or error
 #   line matching the regex (a crash or a pass fails the test). RUN_FROM: the program is linked into
 #   <dir> and started from there, so that the programs it starts are the stand-ins beside it. SCREEN:
-#   the offscreen platform's screen has that size (default 800x600).
+#   the offscreen platform's screen has that size (default 800x600). LOG: the player's log goes there
+#   (default script.log in the working directory).
 function(gk_script_test)
-  cmake_parse_arguments(GS "GL;XVFB" "NAME;PROGRAM;SCRIPT;WORKING_DIRECTORY;EXPECT_FAIL;RUN_FROM;SCREEN" "ARGS;ENV" ${ARGN})
+  cmake_parse_arguments(GS "GL;XVFB" "NAME;PROGRAM;SCRIPT;WORKING_DIRECTORY;EXPECT_FAIL;RUN_FROM;SCREEN;LOG" "ARGS;ENV" ${ARGN})
   if(NOT GS_NAME OR NOT GS_PROGRAM OR NOT GS_SCRIPT)
     message(FATAL_ERROR "gk_script_test needs NAME, PROGRAM and SCRIPT")
   endif()
@@ -212,7 +213,7 @@ function(gk_script_test)
   add_test(NAME ${GS_NAME}
            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${GS_PROGRAM}> -DSCRIPT=${_script} -DWORK=${_work}
                    "-DARGS=${_args}" -DWRAPPER=${_wrapper} "-DEXPECT_FAIL=${GS_EXPECT_FAIL}" "-DRUN_FROM=${GS_RUN_FROM}"
-                   -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/gk_script_run.cmake)
+                   "-DLOG=${GS_LOG}" -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/gk_script_run.cmake)
   # A private runtime folder and no display of the developer's.
   set(_xdg ${CMAKE_BINARY_DIR}/gk-runs/xdg-runtime)
   file(MAKE_DIRECTORY ${_xdg})

@@ -25,6 +25,7 @@
 #include "gk/message_windows.hpp"
 #include "gk/test_hooks.hpp"
 #include "gk/testing.hpp"
+#include "math/output_file.hpp"
 #include "math/units.hpp"
 #include "player_hooks.hpp"
 
@@ -65,7 +66,7 @@ struct Player {
     std::deque<Box_Expectation> boxes;
     std::deque<Box_Answer> answers;
     std::vector<int> chooser_lines; // lines of the chooser answers given, in order
-    std::ofstream log_file;
+    std::string log_path;        // "" standard error
     std::mutex log_mutex;
     long long wait_since = 0;    // a wait step not yet satisfied: when it was first tried
     // The watchdog: a deadline (ms of the steady clock) by which the program must wait again.
@@ -79,22 +80,27 @@ Player& pl() {
     return *p;
 }
 
-void log_line(const std::string& text) {
+// A line added to the log as it is played, through the output layer (a reader of the log sees every
+// line up to the step in play). A log that cannot be written fails the run: its record would be lost.
+void log_line(const std::string& text, bool failing = false) {
     Player& p = pl();
     std::lock_guard<std::mutex> lock(p.log_mutex);
-    if (p.log_file.is_open()) {
-        p.log_file << text << '\n';
-        p.log_file.flush();
-    } else {
+    if (p.log_path.empty()) {
         std::cerr << text << '\n';
+        return;
+    }
+    if (std::string why; !Tessera::append_to_file(p.log_path, text + '\n', why)) {
+        std::cerr << "gk: cannot write the script log " << p.log_path << ": " << why << '\n' << text << '\n';
+        std::cerr.flush();
+        if (!failing) std::_Exit(Failure_Status);
     }
 }
 
 [[noreturn]] void fail_at(int line, const std::string& what) {
     Player& p = pl();
     const std::string text = p.script.path + ":" + std::to_string(line) + ": FAIL: " + what;
-    log_line(text);
-    if (p.log_file.is_open()) std::cerr << text << '\n';
+    log_line(text, true);
+    if (!p.log_path.empty()) std::cerr << text << '\n';
     std::cerr.flush();
     Tessera::flush_all_units();
     std::fflush(nullptr);
@@ -121,13 +127,7 @@ void watchdog() {
                       " s of the close request to window 0"
                 : "the program did not wait again within " + std::to_string(p.o.step_timeout_s) + " s of this step";
         const std::string text = p.script.path + ":" + std::to_string(line) + ": FAIL: " + what;
-        {
-            std::lock_guard<std::mutex> lock(p.log_mutex);
-            if (p.log_file.is_open()) {
-                p.log_file << text << '\n';
-                p.log_file.flush();
-            }
-        }
+        if (!p.log_path.empty()) log_line(text, true);
         std::fprintf(stderr, "%s\n", text.c_str());
         std::fflush(nullptr);
         std::_Exit(Failure_Status);
@@ -931,13 +931,9 @@ void start_player(Script script, const Player_Options& options) {
     p.o = options;
     p.next = 0;
     p.on = true;
-    if (!options.log_path.empty()) {
-        p.log_file.open(options.log_path, std::ios::app);
-        if (!p.log_file) {
-            std::cerr << "gk: cannot write the script log " << options.log_path << '\n';
-            std::_Exit(Failure_Status);
-        }
-    }
+    // The log's first line at once: a log that cannot be written stops the run before it starts.
+    p.log_path = options.log_path;
+    log_line(p.script.path + ": " + std::to_string(p.script.steps.size()) + " steps");
     gk::hooks::enable(true);
     gk::hooks::set_unexpected_handler([](std::string_view title, std::string_view text) {
         fail("unexpected \"" + std::string(title) + "\": " + std::string(text));
@@ -956,7 +952,6 @@ void start_player(Script script, const Player_Options& options) {
             fail_at(q.script.steps.back().line, "the program ended before the close request to window 0");
         check_armed(true);
     });
-    log_line(p.script.path + ": " + std::to_string(p.script.steps.size()) + " steps");
 }
 
 bool start_player_from_environment() {
