@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QLabel>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "gk/application.hpp"
 #include "gk/events.hpp"
 #include "gk_state.hpp"
+#include "math/output_file.hpp"
 
 namespace gk {
 
@@ -762,15 +763,18 @@ bool save_qimage(const QImage& img, std::string_view file, const char* call) {
         graphics_fail(std::string(call) + ": cannot save \"" + std::string(file) + "\": unknown image extension");
         return false;
     }
-    QSaveFile out(to_qt(file));
-    if (!out.open(QIODevice::WriteOnly)) {
-        graphics_fail(std::string(call) + ": cannot write \"" + std::string(file) + "\": " + from_qt(out.errorString()));
+    // The image made in memory, then written whole through the output layer.
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    if (!(e == "pcx" ? write_pcx(img, out) : img.save(&out, fmt, e == "png" ? -1 : 90))) {
+        graphics_fail(std::string(call) + ": cannot write \"" + std::string(file) + "\": the image could not be encoded");
         return false;
     }
-    const bool ok = e == "pcx" ? write_pcx(img, out) : img.save(&out, fmt, e == "png" ? -1 : 90);
-    if (!ok || !out.commit()) {
-        out.cancelWriting();
-        graphics_fail(std::string(call) + ": cannot write \"" + std::string(file) + "\": " + from_qt(out.errorString()));
+    out.close();
+    if (std::string why;
+        !Tessera::write_whole_file(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), why, false)) {
+        graphics_fail(std::string(call) + ": cannot write \"" + std::string(file) + "\": " + why);
         return false;
     }
     return true;

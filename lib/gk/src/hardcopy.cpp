@@ -1,18 +1,20 @@
 // The hardcopy protocol and the one-step export: a driver chosen once, a file name from the options
 // step, a fresh page recorded between begin and end, and the file written at the end by the driver.
-// Every file goes through QSaveFile, so a failed write leaves no file that looks complete.
+// Every file is made in memory and written whole through the output layer, so a failed write or a stop
+// leaves the old file or none, never one that looks complete.
 #include "gk/hardcopy.hpp"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <fstream>
 
 #include "gk/application.hpp"
 #include "gk/choosers.hpp"
 #include "graphics_targets.hpp"
+#include "math/output_file.hpp"
 #include "gk_state.hpp"
 #include "vector_writers.hpp"
 
@@ -47,16 +49,9 @@ std::string trimmed(std::string_view s) {
     return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
 }
 
-bool write_text(const std::string& file, const std::string& body, const char* call) {
+bool write_text(const std::string& file, std::string_view body, const char* call) {
     if (!regular_or_new(file, call)) return false;
-    QSaveFile out(to_qt(file));
-    if (!out.open(QIODevice::WriteOnly)) {
-        graphics_fail(std::string(call) + ": cannot write \"" + file + "\": " + from_qt(out.errorString()));
-        return false;
-    }
-    if (out.write(body.data(), static_cast<qint64>(body.size())) != static_cast<qint64>(body.size()) || !out.commit()) {
-        const std::string why = from_qt(out.errorString());
-        out.cancelWriting();
+    if (std::string why; !Tessera::write_whole_file(file, body, why, false)) {
         graphics_fail(std::string(call) + ": cannot write \"" + file + "\": " + why);
         return false;
     }
@@ -65,11 +60,9 @@ bool write_text(const std::string& file, const std::string& body, const char* ca
 
 bool write_pdf(const Recording& rec, const std::string& file, const char* call) {
     if (!regular_or_new(file, call)) return false;
-    QSaveFile out(to_qt(file));
-    if (!out.open(QIODevice::WriteOnly)) {
-        graphics_fail(std::string(call) + ": cannot write \"" + file + "\": " + from_qt(out.errorString()));
-        return false;
-    }
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
     {
         QPdfWriter pdf(&out);
         pdf.setCreator(QStringLiteral("Tessera"));
@@ -79,7 +72,6 @@ bool write_pdf(const Recording& rec, const std::string& file, const char* call) 
                                   QPageSize::ExactMatch));
         QPainter p(&pdf);
         if (!p.isActive()) {
-            out.cancelWriting();
             graphics_fail(std::string(call) + ": cannot start the PDF writer for \"" + file + "\"");
             return false;
         }
@@ -87,13 +79,8 @@ bool write_pdf(const Recording& rec, const std::string& file, const char* call) 
         p.scale(sx, sx);
         replay_painter(rec, p, rec.width, rec.height, true);
     }
-    if (!out.commit()) {
-        const std::string why = from_qt(out.errorString());
-        out.cancelWriting();
-        graphics_fail(std::string(call) + ": cannot write \"" + file + "\": " + why);
-        return false;
-    }
-    return true;
+    out.close();
+    return write_text(file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), call);
 }
 
 // Writes rec to file by the driver; eps for a picture rather than a printed page.
