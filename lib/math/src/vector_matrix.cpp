@@ -50,35 +50,6 @@ int Bracket_Index(std::span<const int> a, int n, int x) { return bracket(a, n, x
 int Bracket_Index(std::span<const float> a, float x) { return bracket(a, int(a.size()), x); }
 int Bracket_Index(std::span<const int> a, int x) { return bracket(a, int(a.size()), x); }
 
-namespace {
-template <class T> float metric_dot(std::span<const T> u, std::span<const T> v, Tessera::MatrixView<const float> g) {
-    const int n = int(v.size());
-    if (u.size() != v.size() || g.rows != n || g.cols != n) return TINY;
-    float s = 0.0f;
-    for (int j = 0; j < n; ++j) {
-        float gv = 0.0f;
-        for (int i = 0; i < n; ++i) gv += g(j, i) * float(v[i]);
-        s += float(u[j]) * gv;
-    }
-    return s;
-}
-} // namespace
-
-float Metric_Norm(std::span<const float> v, Tessera::MatrixView<const float> g) {
-    const int n = int(v.size());
-    return g.rows != n || g.cols != n ? TINY : std::sqrt(metric_dot(v, v, g));
-}
-float Metric_Norm(std::span<const int> v, Tessera::MatrixView<const float> g) {
-    const int n = int(v.size());
-    return g.rows != n || g.cols != n ? TINY : std::sqrt(metric_dot(v, v, g));
-}
-float Metric_Dot(std::span<const float> u, std::span<const float> v, Tessera::MatrixView<const float> g) {
-    return metric_dot(u, v, g);
-}
-float Metric_Dot(std::span<const int> u, std::span<const int> v, Tessera::MatrixView<const float> g) {
-    return metric_dot(u, v, g);
-}
-
 float Euclidean_Norm(int n, std::span<const float> x) { return Euclidean_Norm<float>(n, x); }
 double Euclidean_Norm(int n, std::span<const double> x) { return Euclidean_Norm<double>(n, x); }
 

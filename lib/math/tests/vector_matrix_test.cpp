@@ -38,22 +38,6 @@ TEST(VectorMatrix, BracketIndex) {
     
 }
 
-TEST(VectorMatrix, MetricNormAndDot) {
-    float g[3][3] = {{25, 0, 0}, {0, 36, 0}, {0, 0, 49}};
-    const auto G = row_major<const float>(&g[0][0], 3, 3);
-    const std::vector<float> v{1, 0, 0}, w{0, 1, 1};
-    const std::vector<int> iv{0, 0, 2}, two{1, 2};
-    EXPECT_EQ(Metric_Norm(std::span<const float>(v), G), 5.0f);
-    EXPECT_EQ(Metric_Norm(std::span<const int>(iv), G), 14.0f);
-    EXPECT_EQ(Metric_Norm(std::span<const float>(v), row_major<const float>(&g[0][0], 2, 2, 3)), TINY);
-    EXPECT_EQ(Metric_Dot(std::span<const float>(w), std::span<const float>(w), G), 85.0f);
-    EXPECT_EQ(Metric_Dot(std::span<const int>(iv), std::span<const int>(two), G), TINY);
-    // non-symmetric G: (G v)(j) = sum_i G(j, i) v(i)
-    float h[2][2] = {{1, 2}, {0, 1}};
-    const std::vector<float> u{1, 0}, x{0, 1};
-    EXPECT_EQ(Metric_Dot(std::span<const float>(u), std::span<const float>(x), row_major<const float>(&h[0][0], 2, 2)), 2.0f);
-}
-
 TEST(VectorMatrix, EuclideanNormWithoutOverflowOrUnderflow) {
     const std::vector<float> big{3.0E20f, 4.0E20f}, small{3.0E-25f, 4.0E-25f}, mixed{3.0f, 4.0f, 1.0e-30f};
     EXPECT_FLOAT_EQ(Euclidean_Norm(2, big), 5.0E20f);

@@ -1,5 +1,5 @@
 // Small array operations used throughout the library: folding into the cell, bracketing in a
-// table, metric norms, a safe Euclidean norm, extreme indices, limits, triangles, traces, median.
+// table, a safe Euclidean norm, extreme indices, limits, triangles, traces, median.
 // Indices handed back are 1-based; counts are limited to the arrays' extents.
 // Error state: nothing here resets an error state of the module.
 #pragma once
@@ -24,11 +24,6 @@ int Bracket_Index(std::span<const float> a, int n, float x);
 int Bracket_Index(std::span<const int> a, int n, int x);
 int Bracket_Index(std::span<const float> a, float x);
 int Bracket_Index(std::span<const int> a, int x);
-
-float Metric_Norm(std::span<const float> v, Tessera::MatrixView<const float> g);
-float Metric_Norm(std::span<const int> v, Tessera::MatrixView<const float> g);
-float Metric_Dot(std::span<const float> u, std::span<const float> v, Tessera::MatrixView<const float> g);
-float Metric_Dot(std::span<const int> u, std::span<const int> v, Tessera::MatrixView<const float> g);
 
 // MINPACK's enorm: the sum of squares split into small, intermediate and large components so that
 // neither overflows nor underflows, accumulated in the type of the values (float stays float).
