@@ -50,13 +50,6 @@ Vec3 rotate(const TSML_Symmetry::Rot3& R, const Vec3& v) {
     return r;
 }
 
-float metric_dot(const TSML_Crystal_Metrics::Mat3& G, const Vec3& u, const Vec3& v) {
-    float s = 0.0f;
-    for (int a = 0; a < 3; ++a)
-        for (int b = 0; b < 3; ++b) s += u[a] * G[a][b] * v[b];
-    return s;
-}
-
 const TSML_Atoms::Atom_Type* atom_at(const TSML_Atoms::Atom_List_Type& atoms, int i) {
     return i >= 1 && i <= std::min<int>(atoms.N_Atoms, static_cast<int>(atoms.Atoms.size())) ? &atoms.Atoms[static_cast<std::size_t>(i - 1)] : nullptr;
 }
@@ -67,10 +60,11 @@ void clear_rows(Tessera::MatrixView<float> fjac, int first_row, int count) {
 }
 
 float angle_of(const Vec3& u, const Vec3& q, const TSML_Crystal_Metrics::Mat3& G) {
-    const float lu = std::sqrt(std::max(0.0f, metric_dot(G, u, u)));
-    const float lq = std::sqrt(std::max(0.0f, metric_dot(G, q, q)));
+    using TSML_Crystal_Metrics::Metric_Product;
+    const float lu = float(std::sqrt(std::max(0.0, Metric_Product(u, u, G))));
+    const float lq = float(std::sqrt(std::max(0.0, Metric_Product(q, q, G))));
     if (lu < 1.0e-5f || lq < 1.0e-5f) return 0.0f;
-    return TSML_Maths::Acos_Deg(metric_dot(G, u, q) / (lu * lq));
+    return TSML_Maths::Acos_Deg(float(Metric_Product(u, q, G)) / (lu * lq));
 }
 
 void report(PDF_Run& run, int iteration, float rf, float chi2, float D, float A) {
@@ -173,7 +167,7 @@ void Distance_Restraint_Terms(PDF_Run& run, int first, int last, int first_row, 
         for (int c = 0; c < 3; ++c) {
             auto add = [&](int code, const Vec3& v) {
                 if (code < 1 || code > fjac->cols) return;
-                (*fjac)(row, code - 1) -= metric_dot(cell.GD, v, d) / rs.Dcalc / s;
+                (*fjac)(row, code - 1) -= float(TSML_Crystal_Metrics::Metric_Product(v, d, cell.GD)) / rs.Dcalc / s;
             };
             Vec3 e{};
             e[c] = 1.0f;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "cell/crystal_cell.hpp"
 #include "gk/graphics.hpp"
 #include "math/checked.hpp"
 #include "math/fortran_format.hpp"
@@ -17,20 +18,7 @@ namespace {
 constexpr int Blue = 16711680;
 constexpr double Huge = 3.4028235e38;
 
-// |v|^2 under the reciprocal metric, in double.
-double Norm2(const Mat3& G, double h, double k, double l) {
-    const double v[3] = {h, k, l};
-    double s = 0.0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) s += v[i] * G[i][j] * v[j];
-    return s;
-}
-double Dot(const Mat3& G, const double u[3], const double v[3]) {
-    double s = 0.0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) s += u[i] * G[i][j] * v[j];
-    return s;
-}
+using TSML_Crystal_Metrics::Metric_Product;
 
 int Count_Of(const TSML_Hkl_Tools::Hkl_Sf_List_Type& list) {
     return std::clamp(list.Count, 0, static_cast<int>(list.Reflections.size()));
@@ -152,13 +140,12 @@ int Intensity_Class(float value, float lo, float step) {
 
 void Plot_Reccell_Grid(Orbika_State& s, const Vec3& u1, const Vec3& u2, float d_min) {
     const Mat3& G = s.cells[0].GR;
-    const double a = std::sqrt(Norm2(G, u1[0], u1[1], u1[2])), b = std::sqrt(Norm2(G, u2[0], u2[1], u2[2]));
+    const double a = std::sqrt(Metric_Product(u1, u1, G)), b = std::sqrt(Metric_Product(u2, u2, G));
     const double n1 = 1.0 / (d_min * a), n2 = 1.0 / (d_min * b);
     // a grid of more than a few thousand lines a side is no grid a window can show
     if (!std::isfinite(n1) || !std::isfinite(n2) || n1 > 2000.0 || n2 > 2000.0 || !(a > 0.0) || !(b > 0.0)) return;
     const int N1 = Tessera::nint32(n1) + 1, N2 = Tessera::nint32(n2) + 1;
-    const double uu[3] = {u1[0], u1[1], u1[2]}, vv[3] = {u2[0], u2[1], u2[2]};
-    const double cos_g = Dot(G, uu, vv) / (a * b);
+    const double cos_g = Metric_Product(u1, u2, G) / (a * b);
     const double c2 = std::min(1.0, cos_g * cos_g);
     const double sin_g = std::sqrt(1.0 - c2);
     const double e1x = a, e1y = 0.0, e2x = b * cos_g, e2y = b * sin_g;
@@ -291,7 +278,7 @@ void Plot_System(Orbika_State& s) {
     gk::text_justify(0);
     gk::text_font(101, 3, 0.008, 0.02);
     const double ox = 0.02, oy = 0.02;
-    double v1[3] = {0, 0, 0}, v2[3] = {0, 0, 0};
+    Vec3 v1{0, 0, 0}, v2{0, 0, 0};
     std::string l1, l2;
     switch (s.view_dir) {
     case 1: v1[1] = 1; v2[2] = 1; l1 = "b*"; l2 = "c*"; break;
@@ -304,8 +291,8 @@ void Plot_System(Orbika_State& s) {
             return t;
         };
         for (int i = 0; i < 3; ++i) {
-            v1[i] = s.zone.Vec1[i];
-            v2[i] = s.zone.Vec2[i];
+            v1[i] = float(s.zone.Vec1[i]);
+            v2[i] = float(s.zone.Vec2[i]);
         }
         l1 = label(s.zone.Vec1);
         l2 = label(s.zone.Vec2);
@@ -316,8 +303,8 @@ void Plot_System(Orbika_State& s) {
         return;
     }
     const Mat3& G = s.cells[0].GR;
-    const double n1 = std::sqrt(Dot(G, v1, v1)), n2 = std::sqrt(Dot(G, v2, v2));
-    double c = Dot(G, v1, v2) / (n1 * n2);
+    const double n1 = std::sqrt(Metric_Product(v1, v1, G)), n2 = std::sqrt(Metric_Product(v2, v2, G));
+    double c = Metric_Product(v1, v2, G) / (n1 * n2);
     if (!std::isfinite(c)) c = 0.0;
     c = std::clamp(c, -1.0, 1.0);
     const double sn = std::sqrt(1.0 - c * c);

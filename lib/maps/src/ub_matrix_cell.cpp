@@ -178,12 +178,7 @@ namespace {
 // Steps shared by the two constructions: h1 at omega1, h2 at omega2 in the horizontal plane.
 void place_pair(float wave, const Cell_Type& cell, const Vec3& h1, const Vec3& h2, bool h2_at_omega, float omega,
                 Mat3& ub, bool& ok, std::string& message) {
-    auto dot = [&](const Vec3& u, const Vec3& v) {
-        float s = 0.0f;
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) s += u[i] * cell.GR[i][j] * v[j];
-        return s;
-    };
+    auto dot = [&](const Vec3& u, const Vec3& v) { return float(TSML_Crystal_Metrics::Metric_Product(u, v, cell.GR)); };
     const float d1 = std::sqrt(dot(h1, h1)), d2 = std::sqrt(dot(h2, h2));
     const float t1 = Asin_Deg(wave * d1 / 2.0f), t2 = Asin_Deg(wave * d2 / 2.0f);
     const float a12 = Acos_Deg(dot(h1, h2) / (d1 * d2));

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "cell/crystal_cell.hpp"
 #include "math/checked.hpp"
 #include "orbika/recip_frame.hpp"
 #include "vector_ops.hpp"
@@ -16,10 +17,7 @@ namespace {
 constexpr const char* zero_estimate = "Number of estimated reflections was zero!";
 constexpr double max_window = 4.0e8; // nodes visited: beyond this the listing would not end in useful time
 
-inline float metric_norm2(const Mat3& G, float h, float k, float l) {
-    return h * (G[0][0] * h + G[0][1] * k + G[0][2] * l) + k * (G[1][0] * h + G[1][1] * k + G[1][2] * l) +
-           l * (G[2][0] * h + G[2][1] * k + G[2][2] * l);
-}
+using TSML_Crystal_Metrics::Metric_Product;
 
 
 bool window(double bound, int& n) {
@@ -37,11 +35,9 @@ Orbika_Status List_Reflec_Plane(const Vec3& u1, const Vec3& u2, float d_min, con
     if (!(d_min > 0.0f) || !Get_Recip_To_Cart(u1, u2, cell, T, &radius)) return Failure(zero_estimate);
     const Mat3& G = cell.GR;
     const double s = 1.0 / d_min;
-    const double a = std::sqrt(metric_norm2(G, u1[0], u1[1], u1[2]));
-    const double b = std::sqrt(metric_norm2(G, u2[0], u2[1], u2[2]));
-    double dot = 0.0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) dot += static_cast<double>(u1[i]) * G[i][j] * u2[j];
+    const double a = std::sqrt(Metric_Product(u1, u1, G));
+    const double b = std::sqrt(Metric_Product(u2, u2, G));
+    const double dot = Metric_Product(u1, u2, G);
     const double sin_g = std::sqrt(std::max(0.0, 1.0 - std::min(1.0, (dot / (a * b)) * (dot / (a * b)))));
     int N1 = 0, N2 = 0;
     if (!window(s / (a * sin_g), N1) || !window(s / (b * sin_g), N2) ||
@@ -55,7 +51,7 @@ Orbika_Status List_Reflec_Plane(const Vec3& u1, const Vec3& u2, float d_min, con
         for (int l = -N2; l <= N2; ++l) {
             if (k == 0 && l == 0) continue;
             const Vec3 V{k * u1[0] + l * u2[0], k * u1[1] + l * u2[1], k * u1[2] + l * u2[2]};
-            const float q = std::sqrt(metric_norm2(G, V[0], V[1], V[2]));
+            const float q = float(std::sqrt(Metric_Product(V, V, G)));
             const float d = 1.0f / q;
             if (d < d_min) continue;
             TSML_Hkl_Tools::Hkl_Sf_Type e;
@@ -96,7 +92,7 @@ Orbika_Status List_Reflec_3D(const Cell_Type& cell, float d_min, const TSML_Hkl_
             for (int l = -N[2]; l <= N[2]; ++l) {
                 if (h == 0 && k == 0 && l == 0) continue;
                 const float fl = static_cast<float>(l);
-                const float d = 1.0f / std::sqrt(metric_norm2(G, fh, fk, fl));
+                const float d = 1.0f / float(std::sqrt(Metric_Product({fh, fk, fl}, {fh, fk, fl}, G)));
                 if (d < d_min) continue;
                 TSML_Hkl_Tools::Hkl_Sf_Type e;
                 e.Hkl = {h, k, l};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cell/crystal_cell.hpp"
 #include "cell/vector3.hpp"
 #include "math/checked.hpp"
 #include "math/integer_arith.hpp"
@@ -17,17 +18,11 @@ using TSML_Crystal_Metrics::Mat3;
 namespace {
 
 float Norm_Under(const std::array<float, 3>& v, const Mat3& g) {
-    float s = 0.0f;
-    for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j) s += v[i] * g[i][j] * v[j];
-    return std::sqrt(std::max(0.0f, s));
+    return float(std::sqrt(std::max(0.0, TSML_Crystal_Metrics::Metric_Product(v, v, g))));
 }
 
 float Dot_Under(const std::array<float, 3>& u, const std::array<float, 3>& v, const Mat3& g) {
-    float s = 0.0f;
-    for (std::size_t i = 0; i < 3; ++i)
-        for (std::size_t j = 0; j < 3; ++j) s += u[i] * g[i][j] * v[j];
-    return s;
+    return float(TSML_Crystal_Metrics::Metric_Product(u, v, g));
 }
 
 constexpr std::array<std::array<float, 3>, 16> Plane_Trial_Vectors{{{1, 0, 0},  {0, 1, 0},  {0, 0, 1},  {1, 1, 0},
