@@ -74,7 +74,7 @@ void Write_Laue_Global_Results(const Engine_State& st, Cycle_Listing& L, int n) 
         if (L.Full_Listing) {
             Put_Line(Sum, t);
             for (int k = Glb::Laue::Flux_Base + 1; k <= Glb::Laue::Flux_Base + 60; ++k)
-                Put_Lines(Sum, "(1x,2f12.5)", {value[std::size_t(k)], sigma[std::size_t(k)]});
+                Put_Su_Lines(Sum, "(1x,2f12.5)", sigma[std::size_t(k)], {value[std::size_t(k)], sigma[std::size_t(k)]});
             Put_Line(Sum, "");
         }
     } else if (inc != 2 && inc != 0) {

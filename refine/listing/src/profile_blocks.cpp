@@ -257,7 +257,7 @@ void Write_Further_Results(const Engine_State& st, Cycle_Listing& L, int n, int 
         if (L.Full_Listing) {
             const float av = std::fabs(v);
             const bool hint = av > 0.0001f && av < 0.07f && d.sigma > 0.0001f && 2.0f * d.sigma / av > 1.0f;
-            Put_Lines(Run_Unit::Summary, "(5x,a,2f14.6,a)", {name, v, d.sigma, hint ? " => Amplitude candidate to be nullified" : ""});
+            Put_Su_Lines(Run_Unit::Summary, "(5x,a,2f14.6,a)", d.sigma, {name, v, d.sigma, hint ? " => Amplitude candidate to be nullified" : ""});
         }
     }
     if (L.Full_Listing) Put_Lines(Run_Unit::Summary, "(/,a)", {" "});

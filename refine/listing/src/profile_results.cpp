@@ -83,8 +83,8 @@ void list_cell_and_vectors_sum(const Engine_State& st, const Cycle_Listing& L, i
         const float m[6] = {0.0f, 0.0f, 0.0f, L.Shifts.of(P.Prop_Vec(ph, v, 1)).sigma, L.Shifts.of(P.Prop_Vec(ph, v, 2)).sigma,
                             L.Shifts.of(P.Prop_Vec(ph, v, 3)).sigma};
         const float kx = P.Prop_Vec(ph, v, 1), ky = P.Prop_Vec(ph, v, 2), kz = P.Prop_Vec(ph, v, 3);
-        Put_Lines(Run_Unit::Summary, "(i5,3f10.5,\" ->\",a,/,5x,3f10.5)",
-                  {v, kx, ky, kz, vector_comment(st, ph, v, false), m[3], m[4], m[5]});
+        Put_Su_Lines(Run_Unit::Summary, "(i5,3f10.5,\" ->\",a,/,5x,3f10.5)", std::span<const float>(m + 3, 3),
+                     {v, kx, ky, kz, vector_comment(st, ph, v, false), m[3], m[4], m[5]});
         if (rpa) Put_Lines(Run_Unit::Rpa, "(a,i2,3f10.5,/,a,3f10.5)", {"VECK", v, kx, ky, kz, "SIGM ", m[3], m[4], m[5]});
     }
     Put_Line(Run_Unit::Summary, " ");

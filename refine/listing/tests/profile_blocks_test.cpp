@@ -124,13 +124,13 @@ TEST(ProfileBlocks, BlocksChosenByProfileFunctionStrainItemAndTags) {
         EXPECT_EQ(out.back(), "         0.510000    0.051000    0.005100");
     }
     {
-        // A scale too wide for F16.9 fills its field with asterisks.
+        // A scale too wide for F16.9 widens the triple's fields (a blank before it), never asterisks.
         Block_Run r;
         r.st->PP.Prof_Par(1, 1, 1) = 1.0e9f;
         refine::Write_Profile_Out_Blocks(*r.st, 1, 1, r.moves, r.cell);
         const auto out = r.out();
         ASSERT_GE(out.size(), 2u);
-        EXPECT_EQ(out[1], " => Overall scale factor: " + std::string(16, '*') + "     0.001000000     0.000100000");
+        EXPECT_EQ(out[1], " => Overall scale factor:  1000000000.000000000          0.001000000          0.000100000");
     }
 }
 
