@@ -7,6 +7,7 @@
 #include "cell/crystal_cell.hpp"
 #include "math/checked.hpp"
 #include "refine/state/profile_slots.hpp"
+#include "symmetry/cell_ties.hpp"
 
 namespace refine {
 
@@ -26,54 +27,14 @@ bool In_Tables(const Engine_State& st, int i, int k) { return i >= 1 && i <= st.
 
 void Tie_Cell_By_Laue(int laue_class, std::string_view setting, std::array<float, 6>& cell,
                       std::array<float, 6>& codes) {
-    enum { a, b, c, alpha, beta, gamma };
-    auto right_angles = [&](std::initializer_list<int> which) {
-        for (int j : which) {
-            cell[j] = 90.0f;
-            codes[j] = 0.0f;
-        }
-    };
-    switch (laue_class) {
-    case 2:
-        switch (Unique_Axis(setting)) {
-        case 'b': right_angles({alpha, gamma}); break;
-        case 'c': right_angles({alpha, beta}); break;
-        case 'a': right_angles({beta, gamma}); break;
-        default: break;
-        }
-        break;
-    case 3: right_angles({alpha, beta, gamma}); break;
-    case 4:
-    case 5:
-        cell[b] = cell[a];
-        codes[b] = codes[a];
-        right_angles({alpha, beta, gamma});
-        break;
-    case 6:
-    case 7:
-        cell[b] = cell[c] = cell[a];
-        codes[b] = codes[c] = codes[a];
-        cell[beta] = cell[gamma] = cell[alpha];
-        codes[beta] = codes[gamma] = codes[alpha];
-        break;
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-        cell[b] = cell[a];
-        codes[b] = codes[a];
-        right_angles({alpha, beta});
-        cell[gamma] = 120.0f;
-        codes[gamma] = codes[a]; // gamma follows a, so that the hexagonal metric keeps its shape
-        break;
-    case 13:
-    case 14:
-        cell[b] = cell[c] = cell[a];
-        codes[b] = codes[c] = codes[a];
-        right_angles({alpha, beta, gamma});
-        break;
-    default: break; // triclinic, or a class the symbol did not give: nothing is tied
+    // The values follow the cell's ties; the codewords refine the coefficients of 1/d^2, so they follow
+    // the metric's (in hexagonal axes F = A: gamma's slot takes a's code).
+    const auto t = TSML_Symmetry::Cell_Ties_Of_Laue_Class(laue_class, Unique_Axis(setting));
+    for (int j = 0; j < 6; ++j) {
+        if (t.Lead[j] < 0) cell[j] = static_cast<float>(t.Fixed[j]);
+        else if (t.Lead[j] != j) cell[j] = cell[t.Lead[j]];
+        if (t.Metric_Lead[j] < 0) codes[j] = 0.0f;
+        else if (t.Metric_Lead[j] != j) codes[j] = static_cast<float>(t.Metric_Factor[j]) * codes[t.Metric_Lead[j]];
     }
 }
 

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "math/covariance_scale.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
@@ -648,12 +649,6 @@ void Phase_Walk::reflection(int k, int ph, Phase_Sums& sums) {
     D.FF(k, n) = rho * D.FF(k, n);
 }
 
-float Safe_Percent(float num, float den) {
-    // The sum itself, whatever the unit of the counts; no sum, no factor.
-    const float r = den > 0.0f ? 100.0f * num / den : 0.0f;
-    return std::isfinite(r) ? r : 0.0f;
-}
-
 // Every reflection of phase ph in pattern n, in list order.
 Phase_Sums Walk_Phase(const Engine_State& st, Phase_Walk& walk, int n, int ph) {
     Phase_Sums sums;
@@ -776,8 +771,8 @@ void Phase_R_Factors(Engine_State& st, int mode, int pass, const Profile_Work* s
             const Phase_Sums sums =
                 alone ? Walk_Phase_Threads(st, w, pts, n, ph, Cycle_Threads(), keep ? &record : nullptr)
                       : Walk_Phase(st, walk, n, ph);
-            const float rb = Safe_Percent(sums.idif, sums.iobs);
-            const float rf = Safe_Percent(sums.fdif, sums.fobs);
+            const float rb = float(Tessera::Profile_R(sums.idif, sums.iobs));
+            const float rf = float(Tessera::Profile_R(sums.fdif, sums.fobs));
             st.PP.R_Bragg(ph, n) = rb;
             Report(st, listing, Line("(a,i3)", {" => Phase:", ph}));
             const int jbt = std::abs(st.Ph.Jbt(ph));

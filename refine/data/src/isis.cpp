@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "math/covariance_scale.hpp"
 #include "math/fixed_text.hpp"
 #include "pattern/pattern_sets.hpp"
 #include "refine/data/data_file.hpp"
@@ -132,7 +133,7 @@ void Read_Isis_Data(Engine_State& st, int k) {
         double s = 0.0;
         for (int i = 0; i < n; ++i)
             if (tv[i] > 0.0f) s += static_cast<double>(ty[i]) * ty[i] / tv[i];
-        Write_Listing("    Maximum R-expected: " + Tessera::fmt_F(static_cast<float>(100.0 * std::sqrt(n / s)), 12, 4));
+        Write_Listing("    Maximum R-expected: " + Tessera::fmt_F(static_cast<float>(Tessera::Expected_R(n, 0, s)), 12, 4));
     }
 }
 

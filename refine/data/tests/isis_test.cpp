@@ -63,6 +63,9 @@ TEST(Isis, BanksOfOneFileAgreeWithNumpy) {
     const auto out = r.listing();
     EXPECT_NE(std::find(out.begin(), out.end(), " -> Temperature read in Kelvin:   12.50"), out.end());
     EXPECT_NE(std::find(out.begin(), out.end(), " -> COMMENT: fac_y  100.0"), out.end());
+    // 100 sqrt(N / sum y^2/var) of each bank, numpy on banks_1.txt and banks_2.txt.
+    EXPECT_NE(std::find(out.begin(), out.end(), "    Maximum R-expected:      81.7317"), out.end());
+    EXPECT_NE(std::find(out.begin(), out.end(), "    Maximum R-expected:      22.8630"), out.end());
 }
 
 TEST(Isis, RalfBinsAndTheModeOfTheNextFile) {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "math/covariance_scale.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
@@ -669,7 +670,7 @@ Final_Phase_Sums Pass::run() {
     }
     // Divided by the sums themselves: intensities in any unit give the same factors.
     out.R_Bragg = float(100.0 * SdI / SIo);
-    out.R_f = float(SFo > 0.0 ? 100.0 * SdF / SFo : 0.0);
+    out.R_f = float(Tessera::Profile_R(SdF, SFo));
     out.Sum_Iobs = float(SIo);
     out.Chi2_Int = float(ChiI);
     return out;

@@ -360,26 +360,26 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
     Intensity_Factors f;
     f.observed = observed;
     const int nobs = PP.Nobs_Int(ph, n);
-    const float pct = 100.0f;
-    const float flips = PP.SumFlip(ph, n), flipw = PP.SumFlipw(ph, n);
-    f.RFlip = flips > 0.0f ? pct * SumDI / flips : 0.0f;
-    f.RFlipW = flipw > 0.0f ? pct * std::sqrt(SumWD2 / flipw) : 0.0f;
-    f.RF2 = pct * SumDI / PP.SumF2(ph, n);
-    f.RF = pct * SumDF / PP.SumF(ph, n);
-    f.RF2w = pct * std::sqrt(SumWD2 / PP.SumF2w(ph, n));
+    const auto R = [](float num, float den) { return float(Tessera::Profile_R(num, den)); };
+    const auto Rw = [](float num, float den) { return float(Tessera::Weighted_Profile_R(num, den)); };
+    f.RFlip = R(SumDI, PP.SumFlip(ph, n));
+    f.RFlipW = Rw(SumWD2, PP.SumFlipw(ph, n));
+    f.RF2 = R(SumDI, PP.SumF2(ph, n));
+    f.RF = R(SumDF, PP.SumF(ph, n));
+    f.RF2w = Rw(SumWD2, PP.SumF2w(ph, n));
     f.Chi2 = float(Tessera::Fit_Reduced_Chi2(SumWD2, nobs, st.Ph.Phase_Npar(ph)));
     PP.Chi2_Intens(ph, n) = f.Chi2;
     PP.R_Bragg(ph, n) = f.RF2;
     if (vectors) {
         if (PP.SumF_Fund(ph, n) > 1.0f) {
-            f.RF2_Main = pct * SumDI_M / PP.SumF2_Fund(ph, n);
-            f.RF_Main = pct * SumDF_M / PP.SumF_Fund(ph, n);
-            f.RF2w_Main = pct * std::sqrt(SumWD2_M / PP.SumF2w_Fund(ph, n));
+            f.RF2_Main = R(SumDI_M, PP.SumF2_Fund(ph, n));
+            f.RF_Main = R(SumDF_M, PP.SumF_Fund(ph, n));
+            f.RF2w_Main = Rw(SumWD2_M, PP.SumF2w_Fund(ph, n));
         }
         if (PP.SumF_Sat(ph, n) > 1.0f) {
-            f.RF2_Sat = pct * SumDI_S / PP.SumF2_Sat(ph, n);
-            f.RF_Sat = pct * SumDF_S / PP.SumF_Sat(ph, n);
-            f.RF2w_Sat = pct * std::sqrt(SumWD2_S / PP.SumF2w_Sat(ph, n));
+            f.RF2_Sat = R(SumDI_S, PP.SumF2_Sat(ph, n));
+            f.RF_Sat = R(SumDF_S, PP.SumF_Sat(ph, n));
+            f.RF2w_Sat = Rw(SumWD2_S, PP.SumF2w_Sat(ph, n));
         }
     }
 
@@ -432,7 +432,7 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
             put(Sum, block);
             put(Out, block);
             if (flip_kind && std::abs(fou) == 6) {
-                const float rmag = mag_obs > 0.0f ? 100.0f * mag_dif / mag_obs : 0.0f;
+                const float rmag = float(Tessera::Profile_R(mag_dif, mag_obs));
                 const std::string lm = " =>    R_Mag-factor      = 100 x      Sum(||Fmag(obs)|-|Fmag(cal)||)/Sum(|Fmag(obs)|)    =" +
                                        Tessera::fmt_G(rmag, 11, 4);
                 put(Sum, lm);

@@ -38,13 +38,11 @@ struct Prf_Line {
     std::string extra;
 };
 
-// The sums themselves, whatever the unit of the intensities; an empty sum gives 0.
-float pct_ratio(float num, float den) { return den > 0.0f ? 100.0f * num / den : 0.0f; }
-
 // Sums kept in double can pass the float range when an absurd observation comes in; the factor then
 // reads as the largest float rather than infinity.
 float saturated(double v) { return float(std::min(v, double(std::numeric_limits<float>::max()))); }
-float weighted_pct(double wd2, double den) { return den > 0.0 ? saturated(100.0 * std::sqrt(wd2 / den)) : 0.0f; }
+float R(double num, double den) { return saturated(Tessera::Profile_R(num, den)); }
+float Rw(double wd2, double den) { return saturated(Tessera::Weighted_Profile_R(wd2, den)); }
 
 } // namespace
 
@@ -246,22 +244,22 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
     // The factors; an empty denominator gives 0.
     Intensity_Factors r;
     const int nobs = PP.Nobs_Int(ph, n);
-    r.RF2 = pct_ratio(saturated(dI), PP.SumF2(ph, n));
-    r.RF = pct_ratio(saturated(dF), PP.SumF(ph, n));
-    r.RF2w = weighted_pct(wD2, PP.SumF2w(ph, n));
+    r.RF2 = R(dI, PP.SumF2(ph, n));
+    r.RF = R(dF, PP.SumF(ph, n));
+    r.RF2w = Rw(wD2, PP.SumF2w(ph, n));
     r.Chi2 = saturated(Tessera::Fit_Reduced_Chi2(wD2, nobs, st.Ph.Phase_Npar(ph)));
     PP.Chi2_Intens(ph, n) = r.Chi2;
     PP.R_Bragg(ph, n) = r.RF2;
     if (vectors) {
         if (PP.SumF_Fund(ph, n) > 0.0f) {
-            r.RF2_Main = pct_ratio(float(dI_M), PP.SumF2_Fund(ph, n));
-            r.RF_Main = pct_ratio(float(dF_M), PP.SumF_Fund(ph, n));
-            r.RF2w_Main = weighted_pct(wD2_M, PP.SumF2w_Fund(ph, n));
+            r.RF2_Main = R(dI_M, PP.SumF2_Fund(ph, n));
+            r.RF_Main = R(dF_M, PP.SumF_Fund(ph, n));
+            r.RF2w_Main = Rw(wD2_M, PP.SumF2w_Fund(ph, n));
         }
         if (PP.SumF_Sat(ph, n) > 0.0f) {
-            r.RF2_Sat = pct_ratio(float(dI_S), PP.SumF2_Sat(ph, n));
-            r.RF_Sat = pct_ratio(float(dF_S), PP.SumF_Sat(ph, n));
-            r.RF2w_Sat = weighted_pct(wD2_S, PP.SumF2w_Sat(ph, n));
+            r.RF2_Sat = R(dI_S, PP.SumF2_Sat(ph, n));
+            r.RF_Sat = R(dF_S, PP.SumF_Sat(ph, n));
+            r.RF2w_Sat = Rw(wD2_S, PP.SumF2w_Sat(ph, n));
         }
     }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cell/cell_listing.hpp"
+#include "math/covariance_scale.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
 #include "math/output_file.hpp"
@@ -86,9 +87,8 @@ Merge_Outcome Merge_Groups(std::vector<Merge_Item> items, const Merge_Rule& same
         sum_sigma += g.sigma;
         o.groups.push_back(std::move(g));
     }
-    // The sums themselves, whatever the unit of the intensities.
-    o.r_internal = float(sum_fo > 0.0 ? 100.0 * sum_dif / sum_fo : 0.0);
-    o.r_weighted = float(sum_b > 0.0 ? 100.0 * std::sqrt(sum_a / sum_b) : 0.0);
+    o.r_internal = float(Tessera::Profile_R(sum_dif, sum_fo));
+    o.r_weighted = float(Tessera::Weighted_Profile_R(sum_a, sum_b));
     o.mean_sigma = o.groups.empty() ? 0.0f : float(sum_sigma / double(o.groups.size()));
     return o;
 }
@@ -244,7 +244,7 @@ void Write_Merged_Intensities(Engine_State& st, int n, int ph, float& rf) {
         sd += std::fabs(g.mean - o.sorted[std::size_t(g.ini - 1)].fc);
         so += g.mean;
     }
-    rf = so > 0.0 ? float(100.0 * sd / so) : 0.0f;
+    rf = float(Tessera::Profile_R(sd, so));
 
     Mrg_Writer w;
     w.add(" DATA REDUCTION FILE ");

@@ -123,6 +123,26 @@ TEST(Intensity_Calc, Observation_Groups) {
     }
 }
 
+// The factors of sums the reader left empty (no observed F or F^2 summed, no flipping ratios): 0, as
+// the Laue data's and the profile's factors give, never inf or NaN in the listing. The weighted sum is
+// the call's own.
+TEST(Intensity_Calc, Factors_Of_Empty_Sums_Are_Zero) {
+    Job j(50, 100, 2);
+    auto& S = *j.st;
+    Mock m;
+    fill(j, {150.0f, 90.0f}, {3.0f, 2.0f});
+    m.value = {{50, 140.0f}, {49, 95.0f}};
+    S.PP.iPow(1, 1) = 1;
+    S.PP.Rmub(1, 1) = 0.0f;
+    refine::Intensity_Calc(S, 1, 2, m.kernels());
+    S.PP.SumF2(1, 1) = S.PP.SumF(1, 1) = 0.0f;
+    const auto f = refine::Intensity_R_Factors(S, 1, 1, 2, 1);
+    EXPECT_EQ(f.observed, 2);
+    for (float r : {f.RF2, f.RF, f.RFlip, f.RFlipW}) EXPECT_EQ(r, 0.0f);
+    EXPECT_TRUE(std::isfinite(f.RF2w));
+    EXPECT_EQ(S.PP.R_Bragg(1, 1), 0.0f);
+}
+
 TEST(Intensity_Calc, Weighting_Schemes) {
     Job j(20, 50, 2);
     auto& S = *j.st;

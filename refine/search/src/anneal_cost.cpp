@@ -194,7 +194,7 @@ void Annealing_Cost(Engine_State& st, int n, int ph, int d, int last, int first,
         }
         const int npts = int(R.SPR_POINT.size());
         if (!chi2)
-            cost = R.SPR_SUM_YOBS != 0.0f ? float(100.0 * num / R.SPR_SUM_YOBS) : 0.0f;
+            cost = float(Tessera::Profile_R(num, R.SPR_SUM_YOBS));
         else
             cost = float(Tessera::Fit_Reduced_Chi2(num, npts, st.Ctl.MAXS));
         if (plot) {
@@ -262,7 +262,7 @@ void Annealing_Cost(Engine_State& st, int n, int ph, int d, int last, int first,
     }
     if (plot) st.Pat.NPTS(n) = std::min(groups, D.Y.extent(1));
     if (!chi2) {
-        cost = sum != 0.0f ? float(100.0 * num / sum) : 0.0f;
+        cost = float(Tessera::Profile_R(num, sum));
     } else {
         cost = float(Tessera::Fit_Reduced_Chi2(num, PP.Nobs_Int(ph, n), st.Ph.Phase_Npar(ph)));
     }

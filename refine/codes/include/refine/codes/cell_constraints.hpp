@@ -25,8 +25,9 @@ namespace refine {
 void Cell_Constraints_Laue(Engine_State& st, int i, int k);
 void Cell_Constraints_Laue(Engine_State& st, int i, int k, int& counter);
 
-// The rules themselves, shared with the phase instructions. cell and codes are a, b, c, alpha, beta,
-// gamma (lengths in angstrom, angles in degrees) and their codewords; setting is the group's setting
+// The class's ties (the library's Cell_Ties_Of_Laue_Class) put on one cell. cell and codes are a, b, c,
+// alpha, beta, gamma (lengths in angstrom, angles in degrees) and their codewords; the values follow the
+// cell's ties, the codewords those of the coefficients A..F they refine. setting is the group's setting
 // choice, whose first letter (after a leading "-") names the monoclinic unique axis.
 void Tie_Cell_By_Laue(int laue_class, std::string_view setting, std::array<float, 6>& cell,
                       std::array<float, 6>& codes);
