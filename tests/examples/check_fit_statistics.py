@@ -14,7 +14,8 @@ refined and compared with what the program lists:
   within 25 % for every reflection whose Iobs is not near the clip at 0 (mean over scatter above 3);
 - profile matching (Jbt 2) with every profile item at its true value and the two background terms
   free: a copy says "Convergence reached" only at a last cycle's chi2 no higher than the first's (one
-  that ends above says so), and the mean background within 1 % of the Rietveld fit's of the same copies.
+  that ends above says so), and the mean background within 1 % of the Rietveld fit's of the same copies;
+  the same with the background held and nothing free but the intensities.
 """
 import os, re, shutil, subprocess, sys, tempfile
 from concurrent.futures import ThreadPoolExecutor
@@ -182,6 +183,21 @@ check(all(r <= 0.0 for r in claimed) and all(said == (not conv) for _, conv, sai
       'largest rise %.4f), the others say that they did not converge' % (len(claimed), len(pm), max(claimed)))
 above = sorted(r for r, _, _ in rises if r > 0)
 print('     profile matching: %d of %d copies end above their first chi2 (%s)' % (len(above), len(pm), ' '.join('%.4f' % r for r in above)))
+# The same copies with nothing free but the intensities (the background held at the truth): the
+# partition alone must say so too when it settles above its first chi2. The engine's tolerance is 1e-4
+# of chi2; the first and the last listed to four digits may each be half a digit off.
+k = next(i for i, l in enumerate(L) if 'Background coefficients' in l)
+L[k + 2] = '        0.00        0.00        0.00        0.00        0.00        0.00'
+k = next(i for i, l in enumerate(L) if 'Number of refined parameters' in l)
+L[k] = '       0    !Number of refined parameters'
+held = copies('profile_matching_held', '\n'.join(L), pm_copy)
+rises = [(c[-1] / c[0] - 1, c[0], conv, said) for _, c, conv, said in held]
+claimed = [r - 1e-4 - 1e-3 / c0 for r, c0, conv, _ in rises if conv]
+check(all(r <= 0.0 for r in claimed) and all(said == (not conv) for _, _, conv, said in rises),
+      'profile matching, nothing free: "Convergence reached" only at a last chi2 no higher than the first '
+      '(%d of %d copies), the others say that they did not converge (%d)' %
+      (len(claimed), len(held), sum(said for _, _, _, said in rises)))
+
 b_pm = np.mean([p['Bck_0_pat1'][0] for p, _, _, _ in pm])
 b_rv = np.mean([p['Bck_0_pat1'][0] for p in [r[0] for r in r0]])
 check(abs(b_pm / b_rv - 1) < 0.01, 'profile matching: mean Bck_0 %.2f within 1 %% of the Rietveld fit\'s %.2f' % (b_pm, b_rv))
