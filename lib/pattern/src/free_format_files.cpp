@@ -128,8 +128,7 @@ void Read_Pattern_Free(std::istream& unit, Diffraction_Pattern& pat, Free_Readin
             int bank = 0, np = 0;
             float first = 0.0f, step = 0.0f;
             if (!Tessera::read_list(substr(rec, 5, 41), {&bank, &np}).ok() ||
-                !Tessera::read_list(substr(rec, 47, 90), {&first, &step}).ok() || !std::isfinite(first) ||
-                !std::isfinite(step)) {
+                !Tessera::read_list(substr(rec, 47, 90), {&first, &step}).ok()) {
                 Set_Pattern_Error("Unreadable BANK line", line_no);
                 return;
             }

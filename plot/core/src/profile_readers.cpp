@@ -625,7 +625,7 @@ bool read_pairs_file(Reader& r, const std::string& name, const std::string& dire
         for (int m = 0; m < counts[k]; ++m) {
             double dummy = 0, d = 0, dummy2 = 0, mult = 0;
             const int line_no = static_cast<int>(pr.next + 1);
-            if (!pr.list({&dummy, &d, &dummy2, &mult}) || !std::isfinite(mult)) return bad(line_no);
+            if (!pr.list({&dummy, &d, &dummy2, &mult})) return bad(line_no);
             pos.push_back(static_cast<float>(d));
             phase.push_back(f_index);
             labels.push_back(cut(" d=" + Tessera::fmt_F(d, 8, 4) + " " + pair + " mult=" +
