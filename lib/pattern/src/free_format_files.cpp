@@ -82,9 +82,8 @@ Free_Values_Fault Read_Free_Value_Lines(const std::function<bool(std::string&)>&
     while (got < n) {
         if (!next_line(line)) return Free_Values_Fault::File_Ended;
         const int m = TSML_Text_Tools::Free_Format_Values(line, out + got, n - got);
+        if (m == -2) return Free_Values_Fault::Not_Finite;
         if (m < 0) return Free_Values_Fault::Unreadable;
-        for (int i = got; i < got + m; ++i)
-            if (!std::isfinite(out[i])) return Free_Values_Fault::Not_Finite;
         got += m;
     }
     return Free_Values_Fault::None;
