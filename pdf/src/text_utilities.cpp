@@ -167,7 +167,7 @@ int read_double(std::string_view text, double& v) {
     const bool has_e = text.find_first_of("Ee") != std::string_view::npos;
     if (has_e && (last == 0 || !Is_Digit(text[last - 1]))) return 3;
     const auto st = Tessera::read_list(text, {&v});
-    return st.iostat;
+    return st.not_finite ? 15 : st.iostat; // NaN or beyond range: the status of a value no target holds
 }
 
 } // namespace

@@ -25,6 +25,9 @@
 - finite: every reader of numbers in users' files refuses a number that is not finite (NaN, -Inf) and one
   beyond single precision (1e39), put in a numeric field of each program's input, with status 1 and a message
   naming the file and the line; the field as it stands runs.
+- default: the inputs whose numbers the list and formatted reads took by gfortran's rule (crvk's X,Y,sigma
+  counts and TEMP line, scalora's reflection list) refuse nan, 1e39, 1.5-2 and 0.1882O in a numeric field
+  with status 1, naming the file and the line.
 - jobs: every program's job is the name typed less the program's own extension: a job whose name holds a dot
   of its own (sample_1.5K, a folder from.cif.d) runs, typed with or without the extension, and the job named
   by the text before the dot is never run nor written.
@@ -1004,7 +1007,7 @@ def word_run(ctx, row, word, forms=()):
         open(os.path.join(w, "ph.buf"), "w").write(target + "\n")
     if who == "scalora":  # a reduction of a list of our own under every keyword that takes numbers
         open(os.path.join(w, "r.hkl"), "w").write("".join("%d %d %d %.2f %.2f\n" % r for r in scalora_reflections()))
-        open(os.path.join(w, target), "w").write(SCALORA_CONTROL)
+        open(os.path.join(w, "r.scl"), "w").write(SCALORA_CONTROL)
     path = os.path.join(w, target)
     text = open(path, errors="replace").read()
     before, after = around.split("{}")
@@ -1114,6 +1117,42 @@ def finite_rows(ctx, fail):
             if rc != 1 or not named or re.search(r"(?i)ended normally|normal end", out):
                 fail("finite %s %s %r in %r: status %d, %s: %s" % (who, target, word, around, rc,
                      "file and line named" if named else "file and line not named", out.strip()[-300:]))
+
+
+# Inputs of programs whose numbers went through the list or formatted read in gfortran's form (NaN, 1e39
+# read, 1.5-2 read as 0.015, each caller left to test finiteness or not): the word in one numeric field, the
+# line it stands on. Each damaged word must be refused with status 1, the file and line named.
+DEFAULT_READ_ROWS = [
+    # crvk's X, Y, sigma data: a count, and the TEMP heading line
+    ("crvk", ["corundum", "corundum_tof.xys"], [("examples/tof/corundum.pcr", "corundum.pcr"),
+                                                 ("examples/tof/corundum_tof.xys", "corundum_tof.xys")],
+     "corundum_tof.xys", "    3202.401        {}", "204.0", 8),
+    ("crvk", ["corundum", "corundum_tof.xys"], [("examples/tof/corundum.pcr", "corundum.pcr"),
+                                                 ("examples/tof/corundum_tof.xys", "corundum_tof.xys")],
+     "corundum_tof.xys", "TEMP {}", "300.0", 5),
+    # scalora's free-format reflection list (h k l I sigma): the intensity of 0 1 1, its fourth line
+    ("scalora", ["r"], [], "r.hkl", "\n0 1 1 {}", "333.33", 4),
+]
+DAMAGED_WORDS = ("nan", "1e39", "1.5-2", "0.1882O")
+
+
+def default_read_rows(ctx, fail):
+    for row in DEFAULT_READ_ROWS:
+        who, args, files, target, around, plain, line = row
+        run_row = row[:6] + (None,)
+        rc, seen = word_run(ctx, run_row, plain)
+        if rc != 0:
+            fail("default read %s %s %r (as it stands): status %d: %s" %
+                 (who, target, plain, rc, "\n".join(seen["terminal"])[-300:]))
+            continue
+        for word in DAMAGED_WORDS:
+            rc, seen = word_run(ctx, run_row, word)
+            out = "\n".join(seen["terminal"])
+            named = re.search(re.escape(target) + r".{0,60}line:? *%d\b|line:? *%d\b.{0,80}" % (line, line) +
+                              re.escape(target), out, re.S)
+            if rc != 1 or not named:
+                fail("default read %s %s %r in %r: status %d, %s: %s" % (who, target, word, around, rc,
+                     "file and line named" if named else "file and line %d not named" % line, out.strip()[-300:]))
 
 
 # ---------------------------------------------------------------------------------------------- job names
@@ -1351,7 +1390,8 @@ def lists_rows(ctx, fail):
 
 
 SECTIONS = {"sigma": sigma_rows, "profile": profile_rows, "keywords": keyword_rows, "numbers": numbers_rows,
-            "damaged": damaged_rows, "words": words_rows, "finite": finite_rows, "jobs": jobs_rows,
+            "damaged": damaged_rows, "words": words_rows, "finite": finite_rows, "default": default_read_rows,
+            "jobs": jobs_rows,
             "lists": lists_rows}
 
 

@@ -152,15 +152,15 @@ def getnum(text):
 
 
 def value_sigma(w):
-    """(value, sigma) of a whole word v or v(s), or None; a part beyond single precision an infinity."""
+    """(value, sigma) of a whole word v or v(s), None when it is no number, "beyond" when a part is beyond
+    single precision."""
     op = w.find("(")
     vtext = w if op < 0 else w[:op]
     p = word_parts(vtext)
     if not p:
         return None
     v, _ = value_of(p)
-    if v is None:  # beyond single precision: an infinity, counted
-        v = float("-inf") if p[0] else float("inf")
+    beyond = v is None
     s = 0.0
     if op >= 0:
         if not w.endswith(")") or len(w) < op + 3:
@@ -170,9 +170,8 @@ def value_sigma(w):
         if not q or q[0] or stext[0] == "+" or any(c in "EeDd" for c in stext):
             return None
         s, _ = value_of(q, p[3] - p[2])
-        if s is None:
-            s = float("inf")
-    return v, s
+        beyond = beyond or s is None
+    return "beyond" if beyond else (v, s)
 
 
 def scan(text, size):
@@ -192,6 +191,8 @@ def scan(text, size):
         r = value_sigma(w[:b + 1] if a >= 0 else w)
         if r is None:
             return count, True, "Bad format", value, sigma
+        if r == "beyond":
+            return count, True, "Number beyond single precision", value, sigma
         value[count], sigma[count] = r
         count += 1
     return count, False, "", value, sigma

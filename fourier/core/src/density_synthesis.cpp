@@ -185,7 +185,7 @@ void Read_Mem_Density(Fourier_State& st, std::istream& in, std::string_view name
     for (int i = 0; i < 3; ++i) {
         if (!rd.next()) return rd.end_of_file();
         Tessera::Read_Target t[5] = {&bounds[i][0], &bounds[i][1], &M[i][0], &M[i][1], &M[i][2]};
-        if (!Tessera::read_format(rd.line, plan, t).ok() || !std::isfinite(bounds[i][0]) || !std::isfinite(bounds[i][1]) ||
+        if (!Tessera::read_format(rd.line, plan, t).ok() ||
             !TSML_Text_Tools::Fixed_Columns_Error(rd.line, plan, 5, false).empty())
             return rd.fail("Invalid axis line in maximum-entropy file " + rd.name);
     }

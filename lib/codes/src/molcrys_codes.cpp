@@ -470,9 +470,11 @@ void Read_MolCrys_Refine_Codes(Code_Parser_State& s, const TSML_Structure_Files:
         TSML_Text_Tools::Cut_First_Word(line);
         if (Upper(word.substr(0, std::min<std::size_t>(3, word.size()))) == "MOL") {
             selection = Select_All_Molecules;
-            const Numbers v = Numbers_Of(std::string_view(word).substr(3));
-            if (v.n == 1) {
-                if (v.v[0] != static_cast<float>(v.i[0]) || v.i[0] < 0 || v.i[0] > Mol_Count(c)) {
+            const std::string_view digits = std::string_view(word).substr(3);
+            const Numbers v = Numbers_Of(digits);
+            if (!digits.empty()) {
+                // MOL10 typed MOL1O selects no molecule, never every one
+                if (v.n != 1 || v.v[0] != static_cast<float>(v.i[0]) || v.i[0] < 0 || v.i[0] > Mol_Count(c)) {
                     Code_Parser_Error.set("Molecule number out of range: " + word);
                     return false;
                 }

@@ -140,6 +140,9 @@ TEST(MolCrysCodes, NamesAndSelectorsThatIndexNothing) {
     const std::vector<Case> cases{
         {{"VARY MOL3 CENT"}, "Molecule number out of range: MOL3", 0},
         {{"VARY MOL-1 CENT"}, "Molecule number out of range: MOL-1", 0},
+        {{"VARY MOL1O CENT"}, "Molecule number out of range: MOL1O", 0}, // a damaged number selects no molecule
+        {{"VARY MOL1e39 CENT"}, "Molecule number out of range: MOL1e39", 0},
+        {{"FIX MOLnan ORIE"}, "Molecule number out of range: MOLnan", 0},
         {{"VARY MOL CENT", "EQUAL Xc_MOL1 Xc_MOL12"}, "Molecule number out of range: Xc_MOL12", 6},
         {{"VARY MOL CENT", "EQUAL Xc_MOL1 Yc_MOLx"}, "Molecule number out of range: Yc_MOLx", 6},
         {{"VARY ATOMS CENT"}, "Option Not defined", 0},

@@ -16,6 +16,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "math/regular_file.hpp"
 
 namespace Tessera {
 
@@ -222,6 +223,13 @@ bool list_real(const Read_Target& target, const std::string& t, std::string& msg
     return true;
 }
 
+constexpr const char* Not_Finite = "not a finite number";
+
+// Why a real was refused names a value that is not finite (Read_Status::not_finite).
+bool not_finite_reason(const std::string& msg) {
+    return msg == Not_Finite || msg.rfind("beyond the range", 0) == 0;
+}
+
 // A real word by the one number-word rule of every reader of users' numbers: its nearest value of the
 // target's kind, or false with why (no number, or beyond the kind's range).
 bool word_value(const std::string& t, bool single, double& out, std::string& msg) {
@@ -235,7 +243,7 @@ bool word_value(const std::string& t, bool single, double& out, std::string& msg
         r = TSML_Text_Tools::Read_Number_Word(t, out);
     }
     if (r == Number_Word::number) return true;
-    msg = r == Number_Word::not_a_number ? "bad real number"
+    msg = r == Number_Word::not_a_number ? (non_finite_word(t) ? Not_Finite : "bad real number")
           : single                       ? "beyond the range of a real number (about 3.4E38)"
                                          : "beyond the range of a double precision number";
     return false;
@@ -422,6 +430,7 @@ Read_Status read_parsed(std::span<const std::string> records, const fortran_edit
         std::string msg;
         if (!store_number(target, t, it.d < 0 ? 0 : it.d, scale, true, reals, msg)) {
             st.iostat = msg == "integer overflow" ? overflow_error : read_error;
+            st.not_finite = not_finite_reason(msg);
             st.message = item_text(msg, index, static_cast<int>(rec));
             return false;
         }
@@ -793,6 +802,7 @@ Read_Status read_list(std::span<const std::string> records, std::span<const Read
         }
         if (item.quoted || !store_number(target, item.text, 0, 0, false, reals, msg)) {
             st.iostat = read_error;
+            st.not_finite = not_finite_reason(msg);
             st.message = "bad value \"" + item.text.substr(0, 40) + "\" for item " + std::to_string(index + 1) +
                          (msg.empty() ? std::string() : ": " + msg);
             break;

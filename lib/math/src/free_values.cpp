@@ -1,7 +1,6 @@
 #include "math/free_values.hpp"
 
 #include <cstdlib>
-#include <limits>
 #include <string>
 
 #include "math/number_scanning.hpp"
@@ -14,32 +13,24 @@ bool separator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; 
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
-// One value word: a number, or a word that names a value no count can have (stored, and refused by the
-// caller as not finite).
-bool value_of(std::string_view w, float& v) {
+enum class Word_Value { number, not_finite, none };
+
+// One value word: a number, or a word that names a value no count can have (NaN, an infinity, one
+// beyond single precision), which the caller refuses as not finite.
+Word_Value value_of(std::string_view w, float& v) {
     switch (Read_Number_Word(w, v)) {
-    case Number_Word::number: return true;
-    case Number_Word::beyond_single:
-        v = w[0] == '-' ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-        return true;
+    case Number_Word::number: return Word_Value::number;
+    case Number_Word::beyond_single: return Word_Value::not_finite;
     case Number_Word::not_a_number: break;
     }
     std::string u;
     for (const char c : w.substr(w[0] == '+' || w[0] == '-' ? 1 : 0)) u += lower(c);
-    if (u == "inf" || u == "infinity") {
-        v = w[0] == '-' ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-        return true;
-    }
-    if (u == "nan") {
-        v = std::numeric_limits<float>::quiet_NaN();
-        return true;
-    }
-    return false;
+    return u == "inf" || u == "infinity" || u == "nan" ? Word_Value::not_finite : Word_Value::none;
 }
 
 } // namespace
 
-int Free_Format_Values(std::string_view s, float* out, int n) {
+int Free_Format_Values(std::string_view s, float* out, int n, int* not_finite_at) {
     int got = 0;
     std::size_t i = 0;
     while (got < n) {
@@ -60,7 +51,12 @@ int Free_Format_Values(std::string_view s, float* out, int n) {
             w.remove_prefix(star + 1);
         }
         float v = 0.0f;
-        if (!value_of(w, v)) return -1;
+        const Word_Value k = value_of(w, v);
+        if (k == Word_Value::none) return -1;
+        if (k == Word_Value::not_finite) {
+            if (not_finite_at) *not_finite_at = got;
+            return -2;
+        }
         for (; repeat > 0 && got < n; --repeat) out[got++] = v;
         i = j;
     }

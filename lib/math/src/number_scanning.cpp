@@ -291,8 +291,9 @@ void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span
         }
         // What follows the ")" is ignored.
         float v = 0.0f, s = 0.0f;
-        if (value_sigma_word(has_a ? w.substr(0, b + 1) : w, v, s) == Number_Word::not_a_number) {
-            Err_Text_Tools.set("Bad format");
+        const Number_Word r = value_sigma_word(has_a ? w.substr(0, b + 1) : w, v, s);
+        if (r != Number_Word::number) {
+            Err_Text_Tools.set(r == Number_Word::not_a_number ? "Bad format" : "Number beyond single precision");
             return;
         }
         const std::size_t k = static_cast<std::size_t>(ic++);

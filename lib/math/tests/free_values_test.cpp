@@ -44,12 +44,18 @@ TEST(FreeFormatValues, OneLineByTheRuleOfEveryReader) {
         if (got < 0) continue;
         EXPECT_EQ(std::vector<float>(out.begin(), out.begin() + got), c.values) << c.line;
     }
-    // Values no count can have are stored as not finite, for the reader to refuse on its line.
-    float v[3];
-    ASSERT_EQ(TSML_Text_Tools::Free_Format_Values("nan -Infinity 1e39", v, 3), 3);
-    EXPECT_TRUE(std::isnan(v[0]));
-    EXPECT_TRUE(std::isinf(v[1]) && v[1] < 0);
-    EXPECT_TRUE(std::isinf(v[2]) && v[2] > 0);
+    // Values no count can have are refused apart from words that are no number, with their place, for
+    // the reader to name on its line; none is stored.
+    for (const auto& [line, at] : std::vector<std::pair<const char*, int>>{
+             {"nan 1 2", 0}, {"1 -Infinity 2", 1}, {"1 2 1e39", 2}, {"1 2*-inf", 1}, {"INF", 0}}) {
+        float v[3] = {7, 7, 7};
+        int place = -1;
+        EXPECT_EQ(TSML_Text_Tools::Free_Format_Values(line, v, 3, &place), -2) << line;
+        EXPECT_EQ(place, at) << line;
+        for (int k = at; k < 3; ++k) EXPECT_EQ(v[k], 7.0f) << line;
+    }
+    float w[3];
+    EXPECT_EQ(TSML_Text_Tools::Free_Format_Values("1 1.5-2 nan", w, 3), -1); // the first fault found
 }
 
 TEST(XYSigmaLines, FaultsEveryReaderRefuses) {

@@ -183,6 +183,10 @@ TEST(Sigma, ScanNumbersSigma) {
         {"(5)", "Bad format"},
         {"1.5(x)", "Bad format"},
         {"abc", "Bad format"},
+        {"1.5(2) 1e39", "Number beyond single precision"}, // never an infinity for the caller to test
+        {"-3.4e39(5)", "Number beyond single precision"},
+        {"1.5(2) nan", "Bad format"},
+        {"1.5-2(3)", "Bad format"},
         {"1 2 3 4 5", "Dimension of arrays exceeded in Scan_Numbers_Sigma"},
     };
     for (const auto& [line, message] : bad) {

@@ -1,6 +1,6 @@
 // One table of number words through every reader of numbers: the checked field, the list read, the
-// scanner (GETNUM) and the formatted read (the list and formatted reads in their finite form). Each word gives every reader the same float or the same
-// refusal. The floats are C's strtof on the word (the D exponent written as E), checked against
+// scanners (GETNUM and the v(s) scan) and the formatted read (the list and formatted reads as they read by
+// default). Each word gives every reader the same float or the same refusal. The floats are C's strtof on the word (the D exponent written as E), checked against
 // numpy.float32 of the same text: both give the bits below.
 #include <gtest/gtest.h>
 
@@ -52,8 +52,21 @@ std::optional<std::uint32_t> field_reader(const char* w) {
 std::optional<std::uint32_t> list_reader(const char* w) {
     float v = 0.0f;
     int after = 0; // the word is followed by another item, as in a line of a user's file
-    if (!Tessera::read_list(std::string(w) + " 7", {&v, &after}, Tessera::Reals::finite).ok() || after != 7) return std::nullopt;
+    if (!Tessera::read_list(std::string(w) + " 7", {&v, &after}).ok() || after != 7) return std::nullopt;
     return std::bit_cast<std::uint32_t>(v);
+}
+
+std::optional<std::uint32_t> sigma_scanner(const char* w) {
+    std::array<float, 4> v{}, s{};
+    int n = 0;
+    TSML_Text_Tools::Scan_Numbers_Sigma(std::string("2(1) ") + w + " 7", v, s, n);
+    if (TSML_Text_Tools::Err_Text_Tools.Err_Flag) {
+        EXPECT_EQ(n, 1) << w;
+        return std::nullopt;
+    }
+    EXPECT_EQ(n, 3) << w;
+    EXPECT_EQ(s[1], 0.0f) << w;
+    return std::bit_cast<std::uint32_t>(v[1]);
 }
 
 std::optional<std::uint32_t> scanner(const char* w) {
@@ -81,7 +94,7 @@ std::optional<std::uint32_t> formatted_reader(const char* w) {
     std::string record(12, ' ');
     const std::string word(w);
     record.replace(12 - word.size(), word.size(), word); // right-justified in an F12.0 field
-    if (!Tessera::read_format(record + "    7", "(f12.0,i5)", {&v, &after}, Tessera::Reals::finite).ok() || after != 7) return std::nullopt;
+    if (!Tessera::read_format(record + "    7", "(f12.0,i5)", {&v, &after}).ok() || after != 7) return std::nullopt;
     return std::bit_cast<std::uint32_t>(v);
 }
 
@@ -94,6 +107,7 @@ TEST(NumberWords, EveryReaderReadsOrRefusesAWordAlike) {
     } readers[] = {{"checked field", field_reader},
                    {"list read", list_reader},
                    {"GETNUM", scanner},
+                   {"v(s) scan", sigma_scanner},
                    {"formatted read", formatted_reader}};
     for (const Word_Case& c : word_cases)
         for (const auto& r : readers) {
@@ -124,6 +138,21 @@ TEST(NumberWords, NonFiniteValuesOnlyWhenAskedFor) {
     EXPECT_EQ(st.iostat, 5010);
     EXPECT_NE(st.message.find("item 2"), std::string::npos) << st.message;
     EXPECT_NE(st.message.find("beyond the range"), std::string::npos) << st.message;
+    // The refusal tells a value that is not finite from a word that is no number, for the caller's message.
+    const struct {
+        const char* text;
+        bool not_finite;
+    } refusals[] = {{"1 1e39", true}, {"1 -Inf", true}, {"1 NaN", true}, {"1 0.9O", false}, {"1 1.5-2", false}};
+    for (const auto& r : refusals) {
+        const auto s = Tessera::read_list(r.text, {&d, &v});
+        EXPECT_EQ(s.iostat, 5010) << r.text;
+        EXPECT_EQ(s.not_finite, r.not_finite) << r.text;
+    }
+    for (const char* field : {"       NaN", "    1.0E40", "  Infinity", "   0.1882O"}) {
+        const auto s = Tessera::read_format(field, "(f10.0)", {&v});
+        EXPECT_EQ(s.iostat, 5010) << field;
+        EXPECT_EQ(s.not_finite, std::string(field).find('O') == std::string::npos) << field;
+    }
     // Implied decimals and the scale factor move the point of a finite word, as gfortran does.
     ASSERT_TRUE(Tessera::read_format("   18820", "(f8.5)", {&v}, Tessera::Reals::finite).ok());
     EXPECT_EQ(v, 0.18820f);

@@ -34,7 +34,7 @@ void Read_Background_File(std::string_view filename, std::string_view mode, Diff
         if (!is_data_line(rec)) continue;
         float a = 0.0f, b = 0.0f;
         const auto st = Tessera::read_list(rec, {&a, &b});
-        if (!st.ok() || !std::isfinite(a) || !std::isfinite(b)) {
+        if (!st.ok()) {
             Set_Pattern_Error(" Error reading background file!", line);
             return;
         }

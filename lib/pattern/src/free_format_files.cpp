@@ -82,9 +82,8 @@ Free_Values_Fault Read_Free_Value_Lines(const std::function<bool(std::string&)>&
     while (got < n) {
         if (!next_line(line)) return Free_Values_Fault::File_Ended;
         const int m = TSML_Text_Tools::Free_Format_Values(line, out + got, n - got);
+        if (m == -2) return Free_Values_Fault::Not_Finite;
         if (m < 0) return Free_Values_Fault::Unreadable;
-        for (int i = got; i < got + m; ++i)
-            if (!std::isfinite(out[i])) return Free_Values_Fault::Not_Finite;
         got += m;
     }
     return Free_Values_Fault::None;
@@ -128,8 +127,7 @@ void Read_Pattern_Free(std::istream& unit, Diffraction_Pattern& pat, Free_Readin
             int bank = 0, np = 0;
             float first = 0.0f, step = 0.0f;
             if (!Tessera::read_list(substr(rec, 5, 41), {&bank, &np}).ok() ||
-                !Tessera::read_list(substr(rec, 47, 90), {&first, &step}).ok() || !std::isfinite(first) ||
-                !std::isfinite(step)) {
+                !Tessera::read_list(substr(rec, 47, 90), {&first, &step}).ok()) {
                 Set_Pattern_Error("Unreadable BANK line", line_no);
                 return;
             }

@@ -137,12 +137,13 @@ bool read_isis_bank(Line_Cursor& lines, Diffraction_Pattern& p, Isis_Reading& r)
         // The line 0 0 0 ends the bank's data: a point after it, before the next BANK line, would be dropped.
         if (ended) return refuse("Data after the line 0 0 0 that ends the bank", n);
         float f[3] = {0.0f, 0.0f, 0.0f};
-        const int got = TSML_Text_Tools::Free_Format_Values(line, f, 3);
+        int bad = 0;
+        const int got = TSML_Text_Tools::Free_Format_Values(line, f, 3, &bad);
+        if (got == -2)
+            return refuse(bad == 0 ? "Time of flight that is not a finite number" : "Count or sigma that is not a finite number", n);
         if (got == 1) return refuse("Point without its count", n);
         if (got < 2) return refuse(unreadable(line), n);
         const float t = f[0], c = f[1], s = f[2];
-        if (!std::isfinite(t)) return refuse("Time of flight that is not a finite number", n);
-        if (!std::isfinite(c) || !std::isfinite(s)) return refuse("Count or sigma that is not a finite number", n);
         // Below a window's lower limit the line 0 0 0 is a line outside the window, passed over.
         const bool outside = (r.tof_low > 1.0f && t < r.tof_low) || (r.tof_high > 1.0f && t > r.tof_high);
         if (!outside && std::fabs(t) < 1.0e-5f && c < 1.0e-5f && s < 1.0e-5f) {

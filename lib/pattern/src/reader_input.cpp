@@ -7,6 +7,8 @@
 #include <limits>
 #include <sstream>
 
+#include "math/fortran_read.hpp"
+#include "math/number_scanning.hpp"
 #include "pattern/free_format_files.hpp"
 
 namespace TSML_Diffraction_Patterns::reader_input {
@@ -47,19 +49,12 @@ namespace {
 bool separator(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\r'; }
 
 Read_Result one_value(std::string_view word, float& v) {
-    const char* b = word.data();
-    const char* e = b + word.size();
-    bool ok = false;
-    if (*b != '+') {
-        const auto r = std::from_chars(b, e, v);
-        ok = r.ec == std::errc() && r.ptr == e;
-    }
-    if (!ok) {
-        std::string w(word);
-        // Fortran's D exponent and a leading plus go through the library's list reader.
-        if (!Tessera::read_list(std::string_view(w), {&v}).ok()) return Read_Result::Bad;
-    }
-    return std::isfinite(v) ? Read_Result::Ok : Read_Result::Non_Finite;
+    if (TSML_Text_Tools::Read_Number_Word(word, v) == TSML_Text_Tools::Number_Word::number) return Read_Result::Ok;
+    // The list-directed forms (a repeat count) through the library's list reader, which names NaN, an
+    // infinity or 1e39 as values that are not finite.
+    const std::string w(word);
+    const Tessera::Read_Status st = Tessera::read_list(std::string_view(w), {&v});
+    return st.ok() ? Read_Result::Ok : st.not_finite ? Read_Result::Non_Finite : Read_Result::Bad;
 }
 
 // Words of text appended as values until out is full; returns the count stored, or -1/-2 on a bad or
@@ -117,10 +112,8 @@ Read_Result free_values(Line_Cursor& lines, std::span<float> out, std::size_t wi
 Read_Result fixed_record(std::string_view line, const Tessera::Read_Format_Plan& plan,
                          std::span<const Tessera::Read_Target> targets) {
     const Tessera::Read_Status s = Tessera::read_format(line, plan, targets);
-    if (!s.ok()) return s.iostat < 0 ? Read_Result::End : Read_Result::Bad;
-    for (const auto& t : targets)
-        if (const auto* f = std::get_if<float*>(&t); f && !std::isfinite(**f)) return Read_Result::Non_Finite;
-    return Read_Result::Ok;
+    if (s.ok()) return Read_Result::Ok;
+    return s.iostat < 0 ? Read_Result::End : s.not_finite ? Read_Result::Non_Finite : Read_Result::Bad;
 }
 
 bool read_counter_pairs(Line_Cursor& lines, std::vector<int>& counters, std::vector<float>& y, int n,

@@ -85,7 +85,7 @@ bool take_keywords(Diffraction_Pattern& pat, const std::string& rec, bool first_
     return any;
 }
 
-enum class Field_Result { ok, scan_error, read_error };
+enum class Field_Result { ok, scan_error, read_error, not_finite };
 
 // x, y, sigma, ycalc of one data line: plain numbers directly, anything else through the scanner and the
 // format it builds, so that both paths give the same values and the same failures.
@@ -104,7 +104,7 @@ Field_Result read_fields(std::string& line, std::array<float, 4>& v, bool ycalc,
     }
     v = {0.0f, 0.0f, 0.0f, 0.0f};
     const auto st = Tessera::read_format(line, plan, {&v[0], &v[1], &v[2], &v[3]});
-    return st.ok() ? Field_Result::ok : Field_Result::read_error;
+    return st.ok() ? Field_Result::ok : st.not_finite ? Field_Result::not_finite : Field_Result::read_error;
 }
 
 bool blank_or_comment(std::string_view rec) {
@@ -213,7 +213,7 @@ bool Reader::heading(std::string& pending) {
             if (!interpolation_line(raw)) return false;
         } else if (raw.compare(0, 4, "TEMP") == 0) {
             float t = 0.0f;
-            if (!Tessera::read_list(substr(raw, 5, 80), {&t}).ok() || !std::isfinite(t))
+            if (!Tessera::read_list(substr(raw, 5, 80), {&t}).ok())
                 return fail("Unreadable temperature");
             pat.t_sample = pat.t_setting = t;
             r.temp_given = true;
@@ -359,11 +359,10 @@ void Read_Pattern_XYSigma(std::istream& unit, Diffraction_Pattern& pat, bool gr,
         switch (read_fields(line, v, ycalc, fmt, last_fmt, plan)) {
         case Field_Result::scan_error: r.scan_error = true; return refuse("Unreadable point");
         case Field_Result::read_error: return refuse("Unreadable point");
+        case Field_Result::not_finite: return refuse("Count or sigma that is not a finite number");
         case Field_Result::ok: break;
         }
         float xv = v[0], yv = v[1], sv = v[2], cv = ycalc ? v[3] : 0.0f;
-        if (!std::isfinite(yv) || !std::isfinite(sv) || !std::isfinite(xv) || !std::isfinite(cv))
-            return refuse("Count or sigma that is not a finite number");
         float var = 0.0f;
         bool has_sigma = false;
         if (gr) {

@@ -142,6 +142,9 @@ TEST(Isis, RefusedFiles) {
         {"t\nfac_y 1\nBANK 1 RALF\n1000 5 1\n1000 6 1\n", 2, "Abscissa not increasing (1000.00 after 1000.00)", 5},
         {"t\nfac_y 1\nBANK 1\n1000 5 1\n990 6 1\n", 2, "Abscissa not increasing (990.000 after 1000.00)", 5},
         {"t\nfac_y 1\nBANK 1\n1000 inf 1\n", 2, "Count or sigma that is not a finite number", 4},
+        {"t\nfac_y 1\nBANK 1\n1000 5 1\n1010 6 1e39\n", 2, "Count or sigma that is not a finite number", 5},
+        {"t\nfac_y 1\nBANK 1\n1000 5 1\nNaN 6 1\n", 2, "Time of flight that is not a finite number", 5},
+        {"t\nfac_y 1\nBANK 1\n1000 5 1\n1010 1.5-2 1\n", 2, "Unreadable value '1.5-2'", 5},
         {"t\nfac_y 1\nBANK 1\n1000 5 1\n" + isis_bank(2, 3, 1), 2, "Fewer than two points in the bank", 4},
         {"t\nInstrument: HRPD\nRun number : HRPD x1\nBANK 1\n1000 5 1\n1010 6 1\n", 2, "Unreadable run number", 3},
     };

@@ -14,6 +14,7 @@
 
 #include "cell/displacement_parameters.hpp"
 #include "math/error_states.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "structfile_common.hpp"
 #include "structfile_text.hpp"
@@ -120,7 +121,7 @@ int find_instruction(std::span<const std::string> lines, int first, int last, st
 bool numbers_of(std::string_view text, std::vector<float>& v) {
     Numbers_Read r = read_numbers(text);
     v = std::move(r.values);
-    return r.complete && all_finite(v) && v.size() == words(text).size();
+    return r.complete && v.size() == words(text).size();
 }
 
 // A word read as one number: none, a finite one, or one that is not finite ("nan", "inf", 1e39).
@@ -486,6 +487,16 @@ void Read_Shx_Structure(std::span<const std::string> lines, int line_count, Cell
             Set_Structfile_Error(" => Bad CELL instruction: the wavelength and six cell parameters are needed", cell_line);
         return;
     }
+    // The instructions of numbers read after CELL: a damaged word refuses its line, never leaves the value
+    // at its default (LATT 1, no su, no content) or the free variables short.
+    for (const char* key : {"ZERR", "LATT", "UNIT", "FVAR"})
+        for (int l = 1; (l = find_instruction(lines, l, n, key, rest)) != 0; ++l)
+            if (const auto bad = TSML_Text_Tools::First_Non_Number(rest); bad.place > 0) {
+                Set_Structfile_Error(std::string(" => Bad ") + key + " instruction: " +
+                                         TSML_Text_Tools::Number_Field_Error({}, 0, bad.text),
+                                     l);
+                return;
+            }
     std::array<float, 6> c{}, cs{};
     Read_Shx_Cell(lines, first, n, c, &cs);
     if (!set_file_cell("", cell_line, c, cell, frame && !frame->empty() ? *frame : std::string_view("A"), &cs)) return;

@@ -86,9 +86,14 @@ int plain_numbers(std::string_view text, std::vector<float>& v) {
     std::size_t bang = text.find('!');
     if (bang != std::string_view::npos) text = text.substr(0, bang);
     Numbers_Read r = read_numbers(text);
-    const bool ok = r.complete && all_finite(r.values);
+    const bool ok = r.complete;
     v = std::move(r.values);
     return ok ? static_cast<int>(v.size()) : -1;
+}
+
+// The word at which plain_numbers stops, "" when every word is a number.
+std::string first_non_number(std::string_view text) {
+    return TSML_Text_Tools::First_Non_Number(text.substr(0, text.find('!'))).text;
 }
 
 std::string first_chars(std::string_view s, std::size_t n) { return std::string(s.substr(0, std::min(n, s.size()))); }
@@ -413,6 +418,11 @@ void Tsl_Get_Wave(std::span<const std::string> lines, int first, int last, float
     Key_Hit h = find_key(lines, first, last, "wave");
     std::vector<float> v;
     int n = h.line ? plain_numbers(h.rest, v) : 0;
+    if (n < 0) { // a damaged wavelength is no reason for the default one
+        lambda2 = lambda1;
+        Set_Structfile_Error(" Bad WAVE line" + not_a_number(first_non_number(h.rest)), h.line);
+        return;
+    }
     if (!h.line) lambda2 = 1.54056f;
     else if (n == 1) lambda1 = lambda2 = v[0];
     else if (n == 2) {
@@ -438,6 +448,10 @@ void Tsl_Get_Rngsl(std::span<const std::string> lines, int first, int last, floa
         return;
     }
     int n = plain_numbers(h.rest, v);
+    if (n < 0) {
+        Set_Structfile_Error(" Bad RNGSL line" + not_a_number(first_non_number(h.rest)), h.line);
+        return;
+    }
     if (n == 1) {
         stl_min = 0.0f;
         stl_max = v[0];

@@ -135,3 +135,38 @@ TEST(ReaderBadInput, ShelxLinesThatStayReadable) {
     EXPECT_EQ(bad.line, 5) << bad.message;
     EXPECT_EQ(bad.message.rfind(" => Invalid symmetry operator in SYMM instruction: X, Y -> ", 0), 0u) << bad.message;
 }
+
+// The SHELX instructions of numbers after CELL: a damaged word in ZERR, LATT, UNIT or FVAR refuses its
+// line by name; it never leaves LATT at 1 (a centric group for an acentric file), the su, the contents or
+// a free variable out.
+TEST(ReaderBadInput, ShelxNumberInstructionsWithADamagedWord) {
+    const std::string lines[] = {"TITL t", "CELL 0.71073 5 9 13.5 90 97.2 90", "ZERR 4 0.001 0.001 0.002 0 0 0",
+                                 "LATT -1", "SYMM -X, 1/2+Y, 1/2-Z", "SFAC C O", "UNIT 8 8", "FVAR 1.0 0.5",
+                                 "C1 1 0.2512 0.1104 0.3321 11.0 0.021", "O1 2 0.4410 0.2018 0.1156 21.0 0.034",
+                                 "END"};
+    auto text = [&](int line, const std::string& with) {
+        std::string t;
+        for (int k = 0; k < 11; ++k) t += (k + 1 == line ? with : lines[k]) + "\n";
+        return t;
+    };
+    ASSERT_FALSE(read_text(text(0, ""), "shx").error);
+    const struct {
+        int line;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {3, "ZERR 4 0.001 0.001 0.0O2 0 0 0", " => Bad ZERR instruction: \"0.0O2\" is not a number"},
+        {4, "LATT -1O", " => Bad LATT instruction: \"-1O\" is not a number"},
+        {4, "LATT nan", " => Bad LATT instruction: \"nan\" is not a number"},
+        {7, "UNIT 8 1e39", " => Bad UNIT instruction: \"1e39\" is beyond single precision"},
+        {8, "FVAR 1.0 1.5-2", " => Bad FVAR instruction: \"1.5-2\" is not a number"},
+        {8, "FVAR 1.0 0.1882O", " => Bad FVAR instruction: \"0.1882O\" is not a number"},
+    };
+    for (const auto& c : cases) {
+        const Read_Result r = read_text(text(c.line, c.text), "shx");
+        EXPECT_TRUE(r.error) << c.text;
+        EXPECT_EQ(r.message, c.message) << c.text;
+        EXPECT_EQ(r.line, c.line) << c.text;
+        EXPECT_EQ(r.atoms.N_Atoms, 0) << c.text;
+    }
+}

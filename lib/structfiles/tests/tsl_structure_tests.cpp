@@ -153,6 +153,19 @@ TEST(TslStructure, FamilyReaders) {
     Tsl_Get_Rngsl(lines, 1, n, s1, s2);
     EXPECT_FLOAT_EQ(s1, 0.0f);
     EXPECT_FLOAT_EQ(s2, 0.7f);
+    // A damaged word is refused at its line, never read as the default wavelength or range.
+    for (const auto& [line, message] : std::vector<std::pair<std::string, std::string>>{
+             {"WAVE 1.54O6", " Bad WAVE line: \"1.54O6\" is not a number"},
+             {"WAVE 1.5406 nan 0.5", " Bad WAVE line: \"nan\" is not a number"},
+             {"WAVE 1e39 ! x", " Bad WAVE line: \"1e39\" is beyond single precision"},
+             {"RNGSL 0.1 1.5-2", " Bad RNGSL line: \"1.5-2\" is not a number"}}) {
+        const auto bad = split_lines("TITLE x\n" + line + "\n");
+        if (line[0] == 'W') Tsl_Get_Wave(bad, 1, 2, l1, l2, r);
+        else Tsl_Get_Rngsl(bad, 1, 2, s1, s2);
+        EXPECT_TRUE(Err_Structfile.Err_Flag) << line;
+        EXPECT_EQ(Err_Structfile.message(), message);
+        EXPECT_EQ(Err_Structfile_Place.Line, 2) << line;
+    }
     std::string spg;
     Tsl_Get_Spgr(lines, 1, n, spg, true);
     EXPECT_EQ(spg, "P -1");

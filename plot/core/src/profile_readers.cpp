@@ -53,27 +53,6 @@ namespace {
 using Tessera::Read_Format_Plan;
 using Tessera::Read_Target;
 
-// Every real a profile file holds is a finite single-precision number: NaN, an infinity or 1e39 (beyond
-// single precision) fails the read as a word that does not, so the file is refused at its line.
-Tessera::Read_Status read_finite_list(std::string_view text, std::span<const Read_Target> targets) {
-    return Tessera::read_list(text, targets, Tessera::Reals::finite);
-}
-Tessera::Read_Status read_finite_list(std::string_view text, std::initializer_list<Read_Target> targets) {
-    return Tessera::read_list(text, targets, Tessera::Reals::finite);
-}
-Tessera::Read_Status read_finite_list(std::span<const std::string> records, std::span<const Read_Target> targets) {
-    return Tessera::read_list(records, targets, Tessera::Reals::finite);
-}
-template <class Records, class Format>
-Tessera::Read_Status read_fixed(const Records& records, const Format& format, std::span<const Read_Target> targets) {
-    return Tessera::read_format(records, format, targets, Tessera::Reals::finite);
-}
-template <class Records, class Format>
-Tessera::Read_Status read_fixed(const Records& records, const Format& format,
-                                 std::initializer_list<Read_Target> targets) {
-    return read_fixed(records, format, std::span<const Read_Target>(targets.begin(), targets.size()));
-}
-
 constexpr float Huge = std::numeric_limits<float>::max();
 
 // One call's reading state: the lines and the position of the next one.
@@ -100,7 +79,7 @@ struct Reader {
     // A fixed-format read of the next line(s); advances by the lines used.
     bool format(const Read_Format_Plan& plan, std::span<const Read_Target> targets) {
         if (next >= lines.size()) return false;
-        const auto st = read_fixed(rest(), plan, targets);
+        const auto st = Tessera::read_format(rest(), plan, targets);
         if (!st.ok()) return false;
         next += static_cast<std::size_t>(std::max(1, st.records_used));
         return true;
@@ -114,7 +93,7 @@ struct Reader {
     // A free-format read starting on the next line, continued on the following ones.
     bool list(std::span<const Read_Target> targets) {
         if (next >= lines.size()) return false;
-        const auto st = read_finite_list(rest(), targets);
+        const auto st = Tessera::read_list(rest(), targets);
         if (!st.ok()) return false;
         next += static_cast<std::size_t>(std::max(1, st.records_used));
         return true;
@@ -239,7 +218,7 @@ std::size_t read_tab_fields(std::string_view text, std::initializer_list<Read_Ta
     for (const Read_Target& t : targets) {
         if (at > text.size()) break;
         const std::size_t tab = std::min(text.find('\t', at), text.size());
-        if (!read_finite_list(text.substr(at, tab - at), {t}).ok()) break;
+        if (!Tessera::read_list(text.substr(at, tab - at), {t}).ok()) break;
         ++got;
         at = tab + 1;
     }
@@ -252,8 +231,8 @@ bool read_standard(Reader& r, const std::string& line2, Diffraction_Pattern& p, 
     if (items != 7 && items != 8) return r.fail("Error in number of columns", 2);
     int nphases = 0, npts = 0, flag = 0;
     float l1 = 0, l2 = 0, glb1 = 0, glb8 = 0, glb9 = 0;
-    const auto st = items == 7 ? read_fixed(line2, "(I3,I7,5F12.5)", {&nphases, &npts, &l1, &l2, &glb1, &glb8, &glb9})
-                               : read_fixed(line2, "(I3,I7,5F12.5,I5)",
+    const auto st = items == 7 ? Tessera::read_format(line2, "(I3,I7,5F12.5)", {&nphases, &npts, &l1, &l2, &glb1, &glb8, &glb9})
+                               : Tessera::read_format(line2, "(I3,I7,5F12.5,I5)",
                                              {&nphases, &npts, &l1, &l2, &glb1, &glb8, &glb9, &flag});
     if (!st.ok())
         return r.fail(items == 7 ? "Error reading (col=7): nphases,npts,lambda1,lambda2, glb1, ..."
@@ -349,7 +328,7 @@ bool read_standard(Reader& r, const std::string& line2, Diffraction_Pattern& p, 
             std::size_t at = 0;
             for (int tabs = 0; tabs < 7 && at != std::string::npos; ++tabs) at = text.find('\t', at == 0 ? 0 : at + 1);
             if (at == std::string::npos ||
-                !read_fixed(std::string_view(text).substr(at + 1), hkl_plan,
+                !Tessera::read_format(std::string_view(text).substr(at + 1), hkl_plan,
                              std::initializer_list<Read_Target>{&sep[6], &h[i], &k[i], &l[i], &sep[4], &sep[5],
                                                                 &(*f.ref_kvec)[i], &wl[i]})
                      .ok())
@@ -363,7 +342,7 @@ bool read_standard(Reader& r, const std::string& line2, Diffraction_Pattern& p, 
     }
     if (plus)
         for (int j = 0; j < f.nref; ++j) {
-            const auto st2 = read_fixed(r.lines[r.next], refl_plan,
+            const auto st2 = Tessera::read_format(r.lines[r.next], refl_plan,
                                          std::initializer_list<Read_Target>{&(*f.ref_pos)[j], &code[j], &sep[0], &sep[1],
                                                                             &h[j], &k[j], &l[j], &sep[2], &sep[3],
                                                                             &(*f.ref_kvec)[j], &wl[j]});
@@ -523,11 +502,11 @@ bool read_drl(Reader& r, Diffraction_Pattern& p, Plot_Profile_Type& f) {
     const auto n_text = after_colon(l4);
     if (!n_text) return r.fail("ERROR: Reading npts in DRL file, ':' is missing!", 4);
     int npts = 0, npeaks = 0;
-    if (!read_finite_list(*n_text, {&npts}).ok() || npts < 1) return r.fail("ERROR: Reading npts in DRL file", 4);
+    if (!Tessera::read_list(*n_text, {&npts}).ok() || npts < 1) return r.fail("ERROR: Reading npts in DRL file", 4);
     r.line(l5, 256);
     const auto k_text = after_colon(l5);
     if (!k_text) return r.fail("ERROR: Reading npeaks in DRL file, ':' is missing!", 5);
-    if (!read_finite_list(*k_text, {&npeaks}).ok() || npeaks < 0) return r.fail("ERROR: Reading npeaks in DRL file", 5);
+    if (!Tessera::read_list(*k_text, {&npeaks}).ok() || npeaks < 0) return r.fail("ERROR: Reading npeaks in DRL file", 5);
     r.line(l6);
     auto numeric = [&](int i) {
         return r.fail("ERROR: Reading numeric line #" + Tessera::fmt_I(i, 6) + " in DRL file");
@@ -549,7 +528,7 @@ bool read_drl(Reader& r, Diffraction_Pattern& p, Plot_Profile_Type& f) {
         if (i < f.nref) {
             std::string line;
             if (!r.line(line, 200)) return numeric(i + 1);
-            if (!read_finite_list(line, {&p.x[i], &p.y[i], &p.ycalc[i], &dummy, &p.bgr[i], &(*f.ref_pos)[i], &dummy,
+            if (!Tessera::read_list(line, {&p.x[i], &p.y[i], &p.ycalc[i], &dummy, &p.bgr[i], &(*f.ref_pos)[i], &dummy,
                                   &intensity, &width, &eta})
                      .ok()) {
                 numeric(i + 1);
@@ -627,7 +606,7 @@ bool read_pairs_file(Reader& r, const std::string& name, const std::string& dire
     if (!pr.line(l2)) return bad(2);
     const auto t = after_colon(l2);
     int ntypes = 0;
-    if (!t || !read_finite_list(*t, {&ntypes}).ok() || ntypes < 0 || ntypes > static_cast<long long>(pr.lines.size()))
+    if (!t || !Tessera::read_list(*t, {&ntypes}).ok() || ntypes < 0 || ntypes > static_cast<long long>(pr.lines.size()))
         return bad(2);
     if (!pr.line(l3)) return bad(3);
     std::vector<int> counts(static_cast<std::size_t>(ntypes));
@@ -646,7 +625,7 @@ bool read_pairs_file(Reader& r, const std::string& name, const std::string& dire
         for (int m = 0; m < counts[k]; ++m) {
             double dummy = 0, d = 0, dummy2 = 0, mult = 0;
             const int line_no = static_cast<int>(pr.next + 1);
-            if (!pr.list({&dummy, &d, &dummy2, &mult}) || !std::isfinite(mult)) return bad(line_no);
+            if (!pr.list({&dummy, &d, &dummy2, &mult})) return bad(line_no);
             pos.push_back(static_cast<float>(d));
             phase.push_back(f_index);
             labels.push_back(cut(" d=" + Tessera::fmt_F(d, 8, 4) + " " + pair + " mult=" +
@@ -669,7 +648,7 @@ bool read_pdf(Reader& r, Diffraction_Pattern& p, Plot_Profile_Type& f) {
     const auto n_text = after_colon(line);
     if (!n_text) return r.fail("ERROR: Reading npts in PDF file, ':' is missing!", static_cast<int>(r.next));
     int npts = 0;
-    if (!read_finite_list(*n_text, {&npts}).ok() || npts < 1) return r.fail("ERROR: no points in PDF file", static_cast<int>(r.next));
+    if (!Tessera::read_list(*n_text, {&npts}).ok() || npts < 1) return r.fail("ERROR: no points in PDF file", static_cast<int>(r.next));
     std::string skip;
     r.line(skip), r.line(skip);
     std::vector<float> x, y, s, yc;
@@ -739,7 +718,7 @@ void read_prf(const std::string& name, Reader& r, Diffraction_Pattern& pat, Plot
     pat.title = Tessera::trim(line1);
     if (const auto at = line1.find("TEMP:"); at != std::string::npos) {
         float t = 0;
-        pat.t_sample = read_finite_list(line1.substr(at + 5), {&t}).ok() ? t : 0.0f;
+        pat.t_sample = Tessera::read_list(line1.substr(at + 5), {&t}).ok() ? t : 0.0f;
     }
     if (!r.line(line2, 256)) {
         r.fail("ERROR: Reading line 2", 2);

@@ -9,6 +9,7 @@
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
 #include "math/number_fields.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 
 namespace Orbika {
@@ -26,27 +27,58 @@ std::string place(std::string_view file, int line) {
     return " in " + std::string(file) + ", line " + std::to_string(line);
 }
 
-// The plane line's reading attempts: five items, four, three; the reference register is advanced by 10
-// only when no angle is given.
-bool read_plane(std::string_view numbers, float& ref_default, float& m1, float& m2, float& m3, char& type) {
-    float r = ref_default;
-    std::string t;
-    if (Tessera::read_list(numbers, {&m1, &m2, &m3, &r, &t}).ok()) {
-        ref_default = r;
-        type = t.empty() ? 'P' : t[0];
-        return true;
+// A word a user meant as a number: it starts as one, or is a spelling of NaN or an infinity. In the planes
+// block such a word starts a plane line, which must then read; any other word ends the block.
+bool number_like(std::string_view w) {
+    if (w.empty()) return false;
+    const char c = w[0];
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || Tessera::non_finite_word(w);
+}
+
+std::vector<std::string_view> plane_words(std::string_view s) {
+    std::vector<std::string_view> words;
+    std::size_t p = 0;
+    while (true) {
+        const std::size_t b = s.find_first_not_of(" \t,", p);
+        if (b == std::string_view::npos) break;
+        const std::size_t e = std::min(s.find_first_of(" \t,", b), s.size());
+        words.push_back(s.substr(b, e - b));
+        p = e;
+    }
+    return words;
+}
+
+// A plane line: two lengths and the net angle, then optionally the reference angle and the type. Without
+// a reference angle (or with a word in its place) the reference register advances by 10 and the type is P.
+// Returns false when the line is no plane line (the block ends), true with why set when it is a damaged one.
+bool read_plane(std::string_view numbers, float& ref_default, float& m1, float& m2, float& m3, char& type,
+                std::string& why) {
+    const std::vector<std::string_view> w = plane_words(numbers);
+    if (w.empty() || !number_like(w[0])) return false;
+    static const char* const names[] = {"the first length", "the second length", "the net angle",
+                                        "the reference angle"};
+    float* const targets[] = {&m1, &m2, &m3};
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (k >= w.size()) {
+            why = "A plane line needs two lengths and the net angle";
+            return true;
+        }
+        if (!TSML_Text_Tools::Read_Number_Field(w[k], *targets[k])) {
+            why = std::string("Error reading ") + names[k] + ": " + TSML_Text_Tools::Number_Field_Error({}, 0, w[k]);
+            return true;
+        }
     }
     type = 'P';
-    r = ref_default;
-    if (Tessera::read_list(numbers, {&m1, &m2, &m3, &r}).ok()) {
+    float r = 0.0f;
+    if (w.size() > 3 && TSML_Text_Tools::Read_Number_Field(w[3], r)) {
         ref_default = r;
-        return true;
-    }
-    if (Tessera::read_list(numbers, {&m1, &m2, &m3}).ok()) {
+        if (w.size() > 4) type = w[4][0];
+    } else if (w.size() > 3 && number_like(w[3])) {
+        why = std::string("Error reading ") + names[3] + ": " + TSML_Text_Tools::Number_Field_Error({}, 0, w[3]);
+    } else {
         ref_default += 10.0f;
-        return true;
     }
-    return false;
+    return true;
 }
 
 } // namespace
@@ -67,7 +99,9 @@ Orbika_Status Read_Input_ED(std::span<const std::string> lines, std::string_view
             const std::string_view numbers = std::string_view(raw).substr(0, bang);
             float m1 = 0, m2 = 0, m3 = 0;
             char type = 'P';
-            if (read_plane(numbers, ref_default, m1, m2, m3, type)) {
+            std::string why;
+            if (read_plane(numbers, ref_default, m1, m2, m3, type, why)) {
+                if (!why.empty()) return Failure(why + place(file, line_no), file, line_no);
                 if (set.count() == Max_ED_Planes)
                     return Failure("More than 40 reciprocal planes in " + file + ", line " + std::to_string(line_no),
                                    file, line_no);
@@ -76,9 +110,7 @@ Orbika_Status Read_Input_ED(std::span<const std::string> lines, std::string_view
                 if (up != 'P' && up != 'C' && up != 'L')
                     return Failure("Unknown plane type " + std::string(1, type) + " (P, C or L)" +
                                        place(file, line_no), file, line_no);
-                if (!std::isfinite(ref_default))
-                    return Failure("The reference angle is not a finite number" + place(file, line_no), file, line_no);
-                if (!(m1 > 0.0f) || !(m2 > 0.0f) || !std::isfinite(m1) || !std::isfinite(m2))
+                if (!(m1 > 0.0f) || !(m2 > 0.0f))
                     return Failure("Plane lengths must be positive" + place(file, line_no), file, line_no);
                 if (up == 'C') {
                     p.u1_mod = 2.0f * m1;

@@ -96,7 +96,16 @@ TEST(EDPlanesFile, Refusals) {
         {"reciprocal_bases\n0.3 -0.4 90\n", "Plane lengths must be positive in planes.txt, line 2", 2},
         {"reciprocal_bases\n0 0.4 90 0 C\n", "Plane lengths must be positive in planes.txt, line 2", 2},
         {"reciprocal_bases\n0.3 0.4 180\n", "The net angle must lie between 0 and 180 degrees in planes.txt, line 2", 2},
-        {"reciprocal_bases\nnan 0.4 90\n", "Plane lengths must be positive in planes.txt, line 2", 2},
+        // a damaged number in a plane line refuses the line; it never ends the block as a line of text does
+        {"reciprocal_bases\n1 1 90\nnan 0.4 90\n1 2 90\n",
+         "Error reading the first length: \"nan\" is not a number in planes.txt, line 3", 3},
+        {"reciprocal_bases\n0.1882O 0.4 90\n", "Error reading the first length: \"0.1882O\" is not a number in planes.txt, line 2", 2},
+        {"reciprocal_bases\n0.3 1e39 90\n", "Error reading the second length: \"1e39\" is beyond single precision in planes.txt, line 2", 2},
+        {"reciprocal_bases\n0.3,-Inf,90\n", "Error reading the second length: \"-Inf\" is not a number in planes.txt, line 2", 2},
+        {"reciprocal_bases\n0.3 0.4 1.5-2\n", "Error reading the net angle: \"1.5-2\" is not a number in planes.txt, line 2", 2},
+        {"reciprocal_bases\n0.3 0.4 9O\n", "Error reading the net angle: \"9O\" is not a number in planes.txt, line 2", 2},
+        {"reciprocal_bases\n0.3 0.4\n", "A plane line needs two lengths and the net angle in planes.txt, line 2", 2},
+        {"reciprocal_bases\n0.3 0.4 90 1e39 C\n", "Error reading the reference angle: \"1e39\" is beyond single precision in planes.txt, line 2", 2},
         {"camera_constant -1\nreciprocal_bases\n1 1 90\n", "The camera constant must be positive in planes.txt, line 1", 1},
         // an option's value that does not read, where its default (or 0) took its place
         {"camera_constant 3\ncamera_constant abc\nreciprocal_bases\n1 1 90\n",
@@ -104,7 +113,7 @@ TEST(EDPlanesFile, Refusals) {
         {"angular_tolerance x\n", "Error reading angular_tolerance: \"x\" is not a number in planes.txt, line 1", 1},
         {"max_unindexed 2.5\n", "Error reading max_unindexed: \"2.5\" is not a number in planes.txt, line 1", 1},
         {"! c\nreciprocal_length_tolerance\n", "Error reading reciprocal_length_tolerance: \"\" is not a number in planes.txt, line 2", 2},
-        {"reciprocal_bases\n0.3 0.4 90 nan\n", "The reference angle is not a finite number in planes.txt, line 2", 2},
+        {"reciprocal_bases\n0.3 0.4 90 nan\n", "Error reading the reference angle: \"nan\" is not a number in planes.txt, line 2", 2},
     };
     for (const auto& c : cases) {
         const Orbika_Status s = read(c.text, set);

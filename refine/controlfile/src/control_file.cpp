@@ -115,8 +115,7 @@ bool read_npatt_lines(Pcr_Reader& r, const std::string& line) {
     for (auto& x : w) t.emplace_back(&x);
     const std::string wp = wl + " ";
     const auto wr = Tessera::read_list(std::string_view(wp).substr(std::min<std::size_t>(5, wp.size())), t);
-    const bool finite = std::all_of(w.begin(), w.end(), [](float x) { return std::isfinite(x); });
-    if (wr.iostat > 0 || !finite)
+    if (wr.iostat > 0)
         return r.fail({" Error reading the weights of the patterns on the W_PAT line (real numbers)",
                        Pcr_Reader::at_line(r.src.line_count())});
     if (!wr.ok()) w.assign(w.size(), 1.0f);

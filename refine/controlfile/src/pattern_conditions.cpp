@@ -457,7 +457,7 @@ bool Read_Plot_Range(Pcr_Reader& r) {
                                   (r.src.name().empty() ? std::string("the control file") : r.src.name()) + " ignored";
         const bool blank = l.find_first_not_of(" \t\r") == std::string::npos;
         // The plot range serves the live plot alone, so a line it cannot use is passed over, but not in silence.
-        if (!Tessera::read_list(l, {&x1, &x2, &ip}).ok() || !std::isfinite(x1) || !std::isfinite(x2)) {
+        if (!Tessera::read_list(l, {&x1, &x2, &ip}).ok()) {
             if (!blank) Write_Message_Line(st.Msg, " Unreadable plot range (2Th1/TOF1 2Th2/TOF2 Pattern to plot)" + where);
         } else {
             if (ip < 0 || ip > C.Num_Patterns) {

@@ -160,13 +160,11 @@ int Read_Fixed_Items(Engine_State& st, int items, int per_line, const Tessera::R
         const int m = std::min(per_line, items - first);
         list.clear();
         targets(first, m, list);
-        if (!Tessera::read_format(rec, plan, list).ok()) {
+        if (const Tessera::Read_Status rs = Tessera::read_format(rec, plan, list); !rs.ok()) {
+            if (rs.not_finite) Data_File_Error(st, "Value that is not a finite number among the " + std::string(what));
             if (mode == Short_Read::Quiet) return first;
             Data_File_Error(st, "Unreadable " + std::string(what));
         }
-        for (const auto& t : list)
-            if (const auto* f = std::get_if<float*>(&t); f && !std::isfinite(**f))
-                Data_File_Error(st, "Value that is not a finite number among the " + std::string(what));
     }
     return items;
 }

@@ -200,7 +200,7 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
             const std::string item = std::string(names[i]) + " ('" + word + "')";
             if (reals[i]) {
                 float v = 0.0f;
-                if (!Tessera::read_list(word, {&v}).ok() || !std::isfinite(v) || std::fabs(v) >= 1.0e38f)
+                if (!Tessera::read_list(word, {&v}).ok() || std::fabs(v) >= 1.0e38f)
                     refuse_header("Item " + item + " that is not a finite real number");
                 *reals[i] = v;
             } else {
@@ -401,7 +401,8 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         t.push_back(&cod);
         for (int i = 0; i < std::min(nW, 8); ++i) t.push_back(&w[std::size_t(i)]);
         const auto rs = Tessera::read_format(line, plan, std::span<const Tessera::Read_Target>(t));
-        if (!rs.ok() && rs.iostat > 0) refuse("Unreadable reflection line (format " + fmt + ")");
+        if (!rs.ok() && rs.iostat > 0)
+            refuse(rs.not_finite ? "Value that is not a finite number" : "Unreadable reflection line (format " + fmt + ")");
         if (h == 0 && kk == 0 && l == 0 && ivk == 0) break;
         if (h < -128 || h > 127 || kk < -128 || kk > 127 || l < -128 || l > 127 || ivk < 0 || ivk > nvk)
             stop(st, " => Error in the intensity file, line " + std::to_string(line_no) + ": " + line);

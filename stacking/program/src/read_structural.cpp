@@ -1,9 +1,11 @@
 // STRUCTURAL: the layer cell, the Laue symmetry, the number of layer types and the layer widths, with
 // the optional space group, average cell, average-cell path and viewer commands.
+#include <cctype>
 #include <cmath>
 
 #include "cell/crystal_cell.hpp"
 #include "math/fortran_read.hpp"
+#include "math/regular_file.hpp"
 #include "reader_lines.hpp"
 #include "stacking/program/input_file.hpp"
 #include "symmetry/construction.hpp"
@@ -127,7 +129,16 @@ void Read_Structural(Program_State& st, bool& ok) {
             if (args.empty() || k == 0) return fail(st, ok, "ERROR reading the SYMM instruction", n);
             s.symm_name = args.substr(0, k);
             float tol = 1.0f;
-            if (k == std::string::npos || !read_list(args.substr(k), {&tol}).ok()) tol = 1.0f;
+            // a word after the name that a user meant as the tolerance must read: a damaged one is never
+            // the default 1 % (a word of text, a comment, leaves the default)
+            const std::size_t w = k == std::string::npos ? k : args.find_first_not_of(' ', k);
+            const std::string word = w == std::string::npos ? std::string() : args.substr(w, args.find(' ', w) - w);
+            const bool meant = !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '+' ||
+                                                 word[0] == '-' || word[0] == '.' || Tessera::non_finite_word(word));
+            if (!read_list(word, {&tol}).ok()) {
+                if (meant) return fail(st, ok, "ERROR reading the SYMM instruction: the tolerance is not a number", n);
+                tol = 1.0f;
+            }
             s.symm_tolerance = tol * 0.01f;
             s.laue_code = laue_code_of(s.symm_name, s.laue_code);
             symm_given = true;

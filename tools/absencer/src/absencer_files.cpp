@@ -106,8 +106,14 @@ bool finite(const Reflection& x) {
     return true;
 }
 
-bool read_fixed(const std::string& line, std::string_view format, std::initializer_list<Tessera::Read_Target> t) {
-    return Tessera::read_format(line, format, t).ok();
+// The reason for a reflection line the read refused: a value that is not finite, then the columns that
+// do not hold one number each (plan given), then the layout's own.
+std::string line_refusal(const Tessera::Read_Status& st, const std::string& layout, const std::string& line = {},
+                         const Tessera::Read_Format_Plan* plan = nullptr, std::size_t n_items = 0, bool whole = false) {
+    if (st.not_finite) return "a number is not finite or not below 1.0E7";
+    if (plan)
+        if (std::string why = TSML_Text_Tools::Fixed_Columns_Error(line, *plan, n_items, whole); !why.empty()) return why;
+    return layout;
 }
 
 // A SHELX line beyond the five fields read: its batch number and direction cosines, checked as columns.
@@ -287,11 +293,11 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
         const Tessera::Read_Format_Plan plan(nonius ? "(i4,2i5,2f9.5)" : "(i4,2i5,2f9.2)");
         while (next_line(in, line)) {
             Reflection x;
-            if (!Tessera::read_format(line, plan, {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma}).ok()) {
+            if (const auto st = Tessera::read_format(line, plan, {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma}); !st.ok()) {
                 // the loop ends at the next item or block; a line that begins as a number is a broken reflection
                 const auto a = line.find_first_not_of(' ');
                 if (a != std::string::npos && std::string_view("0123456789+-.").find(line[a]) != std::string_view::npos)
-                    return refuse(0, line, "the line does not read as h k l I sigma");
+                    return refuse(0, line, line_refusal(st, "the line does not read as h k l I sigma", line, &plan, 5));
                 break;
             }
             if (!finite(x)) return refuse(0, line, "a number is not finite or not below 1.0E7");
@@ -312,9 +318,13 @@ bool Read_Reflection_File(std::istream& file, Run_Settings& s, Read_Reflections&
     // blanks above and is read by its words instead of its columns.
     while (lines.Next(line)) {
         Reflection x;
-        const bool read = plain.had_tabs ? Tessera::read_list(line, {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma}).ok()
-                                         : read_fixed(line, "(3i4,2f8.2)", {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma});
-        if (!read) return refuse(lines.number, line, "the line does not read as h k l I sigma (3i4,2f8.2)");
+        const Tessera::Read_Status st = plain.had_tabs
+                                            ? Tessera::read_list(line, {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma})
+                                            : Tessera::read_format(line, "(3i4,2f8.2)", {&x.h, &x.k, &x.l, &x.Intensity, &x.Sigma});
+        if (!st.ok())
+            return refuse(lines.number, line,
+                          line_refusal(st, "the line does not read as h k l I sigma (3i4,2f8.2)", line,
+                                       plain.had_tabs ? nullptr : &Shelx_Record(), TSML_Hkl_Tools::Shelx_Hkl_Record_Fields, true));
         if (!finite(x)) return refuse(lines.number, line, "a number is not finite or not below 1.0E7");
         if (const std::string why = TSML_Hkl_Tools::Reflection_Values_Refusal(x.Intensity, x.Sigma); !why.empty()) return refuse(lines.number, line, why);
         if (!plain.had_tabs)
@@ -367,8 +377,8 @@ void Read_Keyword_File(const std::string& file_name, Run_Settings& s, const Mess
     };
     const auto real = [&](const std::string& l, std::size_t col, float& v) {
         float x = 0;
-        if (!Tessera::read_list(from(l, col), {&x}).ok()) return refuse("the value does not read as a number");
-        if (!std::isfinite(x)) return refuse("the value is not a finite number");
+        if (const auto st = Tessera::read_list(from(l, col), {&x}); !st.ok())
+            return refuse(st.not_finite ? "the value is not a finite number" : "the value does not read as a number");
         v = x;
     };
     while (!refused && next_line(in, line)) {
@@ -407,10 +417,8 @@ void Read_Keyword_File(const std::string& file_name, Run_Settings& s, const Mess
         } else if (key == "LAMB" || key == "WAVE") real(line, past + 5, s.Wavelength);
         else if (key == "CELL") {
             float v[6] = {};
-            if (!Tessera::read_list(from(line, past + 5), {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]}).ok())
-                refuse("six numbers expected, a b c alpha beta gamma");
-            else if (!std::all_of(v, v + 6, [](float x) { return std::isfinite(x); }))
-                refuse("the cell holds a number that is not finite");
+            if (const auto st = Tessera::read_list(from(line, past + 5), {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5]}); !st.ok())
+                refuse(st.not_finite ? "the cell holds a number that is not finite" : "six numbers expected, a b c alpha beta gamma");
             else
                 for (int i = 0; i < 3; ++i) s.Cell_Lengths[i] = v[i], s.Cell_Angles[i] = v[i + 3];
         } else if (key == "POWD") s.Powder = true;

@@ -360,7 +360,7 @@ TEST(Absencer_Files, ReflectionLayoutsAndCifItems) {
             {0, "  -7\t-2\t2\t183.56\t15.79\r   0\t1\t1\t1028.49\t33.69\r   6   4   1  812.76   31.02", nullptr, 3},
             {0, good + "   0   0   0    0.00    0.00\nEND of data\n", nullptr, 4},  // nothing read after 0 0 0
             {0, "  -7  -2   2  183.56   15.79\n   0   1   1 1028.4x   33.69\n   6   4   1  812.76   31.02\n",
-             "Error in the reflection file x.hkl, line 2: the line does not read as h k l I sigma (3i4,2f8.2): \"0   1   1 1028.4x   33.69\"", 0},
+             "Error in the reflection file x.hkl, line 2: columns 13-20: \"1028.4x\" is not a number: \"0   1   1 1028.4x   33.69\"", 0},
             {0, "  -7  -2   2  183.56   15.79\n   0   1   1     NaN   33.69\n",
              "Error in the reflection file x.hkl, line 2: a number is not finite", 0},
             // "1e39" in the F8.2 column reads as 1e37 (the implied point): no intensity, never the maximum

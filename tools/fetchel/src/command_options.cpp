@@ -13,6 +13,7 @@
 #include "math/fortran_format.hpp"
 #include "math/host_system.hpp"
 #include "math/error_states.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "math/regular_file.hpp"
 
@@ -115,7 +116,10 @@ void read_ub_file(Retrieval_Settings& s, std::ostream& screen) {
     s.ub_given = true;
     if (std::getline(in, line)) {
         const Numbers n = numbers(line);
-        if (n.count() >= 1) {
+        if (const auto bad = TSML_Text_Tools::First_Non_Number(line); bad.place == 1) {
+            fail(screen, "  Error reading the wavelength: " + TSML_Text_Tools::Number_Field_Error(s.ub_file, 4, bad.text) +
+                             ", the numor's wavelength will be used ... ");
+        } else if (n.count() >= 1) {
             s.ub_lambda = n.v[0];
             s.ub_lambda_given = true;
         }
@@ -147,6 +151,12 @@ int Read_Command_Options(std::string_view run_text, Retrieval_Settings& s, std::
         if (blank != std::string::npos && blank > 10) word = lower(piece.substr(0, blank));
         const std::string arg = blank == std::string::npos ? std::string() : trimmed(piece.substr(blank));
         const Numbers n = numbers(arg);
+        // An option of numbers refuses a damaged one by name, never reads the numbers before it alone.
+        static const std::string_view numeric[] = {"-num",  "-zer",  "-fmt", "-yc", "-dex", "-cex",
+                                                   "-nor",  "-tor",  "-xmin", "-xmax", "-per", "-det"};
+        if (std::find(std::begin(numeric), std::end(numeric), word) != std::end(numeric))
+            if (const auto bad = TSML_Text_Tools::First_Non_Number(arg); bad.place > 0)
+                return fail(screen, "Option " + word + ": " + TSML_Text_Tools::Number_Field_Error({}, 0, bad.text));
         if (word == "-ins") {
             if (arg.empty()) return 1;
             s.instrument = arg.substr(0, std::min<std::size_t>(4, arg.size()));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "fetchel/retrieval_settings.hpp"
@@ -56,6 +57,13 @@ TEST(Read_Command_Options, EdgeCases) {
         {base + "-num 5 -dir /no/such/dir", 1, "  The Directory /no/such/dir/  doesn't exist!"},
         {base + "-num 5" + [] { std::string t; for (int i = 0; i < 50; ++i) t += " -add"; return t; }(), 1,
          "Too many options on the command line (at most 50)"},
+        // a damaged number in an option of numbers is refused by name, never read as the numbers before it
+        {base + "-num 5 10O", 1, "Option -num: \"10O\" is not a number"},
+        {base + "-num 5 -zer nan", 1, "Option -zer: \"nan\" is not a number"},
+        {base + "-num 5 -xmin 1e39", 1, "Option -xmin: \"1e39\" is beyond single precision"},
+        {base + "-num 5 -nor 1.5-2", 1, "Option -nor: \"1.5-2\" is not a number"},
+        {base + "-num 5 -yc 2014 0.1882O", 1, "Option -yc: \"0.1882O\" is not a number"},
+        {base + "-num 5 -dex 3 inf", 1, "Option -dex: \"inf\" is not a number"},
         // a calibration name longer than the system allows (found by the fuzz target: it threw)
         {base + "-num 5 -cal /" + std::string(5000, 'c'), 1,
          "  The calibration file is not found in /" + std::string(5000, 'c')},
@@ -124,6 +132,35 @@ TEST(Read_Command_Options, SettingsOfTheEdgeCases) {
     EXPECT_EQ(p.code, 0) << p.screen;
     EXPECT_EQ(p.s.data_directory, quoted.string() + "/");
     EXPECT_EQ(p.s.file_code, "my code");
+}
+
+// The UB-matrix file: three rows, then the wavelength. A damaged wavelength is named with its file and
+// line, and the numor's is used, as for a damaged row; it never silently reads as no wavelength.
+TEST(Read_Command_Options, UbFileWavelength) {
+    const auto file = std::filesystem::temp_directory_path() / "fetchel_ub_words.raf";
+    const struct {
+        const char* lambda;
+        bool given;
+        float value;
+        std::string message;
+    } cases[] = {
+        {"1.5406", true, 1.5406f, ""},
+        {"1.54O6", false, 0.0f, "\"1.54O6\" is not a number"},
+        {"nan", false, 0.0f, "\"nan\" is not a number"},
+        {"1e39", false, 0.0f, "\"1e39\" is beyond single precision"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(file) << "1 0 0\n0 1 0\n0 0 1\n" << c.lambda << "\n";
+        const Parse p = parse("-ins RK2 -num 5 -dir " + Dir + " -mat " + file.string());
+        EXPECT_EQ(p.code, 0) << c.lambda;
+        EXPECT_TRUE(p.s.ub_given) << c.lambda;
+        EXPECT_EQ(p.s.ub_lambda_given, c.given) << c.lambda;
+        if (c.given) EXPECT_EQ(p.s.ub_lambda, c.value);
+        if (c.message.empty()) EXPECT_EQ(p.screen, "") << c.lambda;
+        else EXPECT_EQ(p.screen, " => Message Error:   Error reading the wavelength: " + file.string() + ", line 4: " +
+                                     c.message + ", the numor's wavelength will be used ... \n");
+    }
+    std::filesystem::remove(file);
 }
 
 // Fields marked as kept carry from run to run; the others are reset by every parse.

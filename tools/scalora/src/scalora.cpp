@@ -64,6 +64,7 @@ std::vector<std::string> all_lines(std::istream& in) {
 
 // Why a reflection line did not read, without the record number of a one-line read.
 std::string field_reason(const Tessera::Read_Status& st) {
+    if (st.not_finite) return "a number that is not finite or not below 1.0E7"; // as all_finite says it
     std::string m = st.message;
     if (const auto p = m.rfind(" in record "); p != std::string::npos) m.resize(p);
     return m.empty() ? std::string("bad value") : m;
@@ -641,12 +642,16 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
             auto refused = [&]() -> bool {
                 if (st.iostat < 0) return false;
                 const bool tab = l.find('\t') != std::string_view::npos; // the fixed-line check names it
-                if (!tab && !st.ok()) why = field_reason(st);
-                else if (!tab && !all_finite({h[0], h[1], h[2], inten, sig, a[0], a[1], a[2], a[3]}))
-                    why = "a number that is not finite or not below 1.0E7";
-                else
-                    why = TSML_Hkl_Tools::Fixed_Reflection_Line_Refusal(
+                const auto columns = [&] {
+                    return TSML_Hkl_Tools::Fixed_Reflection_Line_Refusal(
                         l, columns_plan, code == 0 ? TSML_Hkl_Tools::Shelx_Hkl_Record_Fields : 10, 0, whole_line);
+                };
+                // a field the read refuses may be a number wider than the one before it: the columns name it
+                if (!tab && !st.ok() && (st.not_finite || (why = columns()).empty())) why = field_reason(st);
+                else if (!tab && st.ok() && !all_finite({h[0], h[1], h[2], inten, sig, a[0], a[1], a[2], a[3]}))
+                    why = "a number that is not finite or not below 1.0E7";
+                else if (tab || st.ok())
+                    why = columns();
                 return !why.empty();
             };
             auto refusal = [&]() { return bad_line(k, why); };

@@ -793,7 +793,7 @@ TEST(ScaloraReaders, BadLineStopsTheRunWithItsPlace) {
         const char* field;
         const char* reason;
     } cases[] = {
-        {"stars", 18, 10, "  ********", "bad real number for item 5"},
+        {"stars", 18, 10, "  ********", "columns 19-28: \"********\" is not a number"},
         {"nan", 18, 10, "       NaN", "a number that is not finite"},
         {"huge", 28, 10, "  1.0E+300", "a number that is not finite"},
         {"beyond the columns", 28, 10, "      1e39", "a number that is not finite or not below 1.0E7"}, // read with the implied point: 1e37

@@ -51,15 +51,11 @@ std::string Cut(std::string_view s, std::size_t n) { return std::string(s.substr
 // infinity, 1e39 beyond single precision): such a number is never taken, and the file is refused at it.
 thread_local int Current_Line = 0, First_Non_Finite_Line = 0;
 
-// The free-format list read; a real target left not finite is no number (its line is kept).
-bool Read_List(std::string_view text, std::span<const Tessera::Read_Target> t, std::initializer_list<float*> reals) {
-    const bool ok = Tessera::read_list(text, t).ok();
-    for(const float* p : reals)
-        if(!std::isfinite(*p)) {
-            if(First_Non_Finite_Line == 0) First_Non_Finite_Line = Current_Line;
-            return false;
-        }
-    return ok;
+// The free-format list read; a number the read refuses as not finite is no number (its line is kept).
+bool Read_List(std::string_view text, std::span<const Tessera::Read_Target> t) {
+    const Tessera::Read_Status st = Tessera::read_list(text, t);
+    if(st.not_finite && First_Non_Finite_Line == 0) First_Non_Finite_Line = Current_Line;
+    return st.ok();
 }
 
 // Free-format numbers (blanks or commas between them); false when one does not read.
@@ -67,13 +63,13 @@ bool Read_Numbers(std::string_view text, std::initializer_list<float*> targets) 
     std::vector<Tessera::Read_Target> t;
     t.reserve(targets.size());
     for(float* p : targets) t.emplace_back(p);
-    return Read_List(text, t, targets);
+    return Read_List(text, t);
 }
 
 bool Read_Ints(std::string_view text, int& a, int& b, std::initializer_list<float*> rest) {
     std::vector<Tessera::Read_Target> t{&a, &b};
     for(float* p : rest) t.emplace_back(p);
-    return Read_List(text, t, rest);
+    return Read_List(text, t);
 }
 
 // The first word of a text (blank- or comma-separated), cut to n characters.

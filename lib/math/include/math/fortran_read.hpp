@@ -23,14 +23,17 @@ struct Read_Status {
     int iostat = 0;
     std::string message; // why, when iostat != 0
     int records_used = 0; // how many records the read consumed
+    bool not_finite = false; // the value refused is NaN, an infinity or beyond its target's range
     bool ok() const { return iostat == 0; }
 };
 
-// What a real target takes. finite, for users' files: a number word by the one rule of every reader of
-// numbers (TSML_Text_Tools::Read_Number_Word: the same words, the same floats, the same refusals), within
-// the target's range; NaN, Inf, 1e39 for a REAL(4) and Fortran's other spellings (1.5-2, 1.5Q2) are
-// refused with iostat 5010. non_finite, gfortran's rule: those too (a value beyond the target's range an
-// infinity of its sign), for the program's own texts and for the callers that test finiteness themselves.
+// What a real target takes. finite, the default and what every reader of a file reads with: a number
+// word by the one rule of every reader of numbers (TSML_Text_Tools::Read_Number_Word: the same words, the
+// same floats, the same refusals), within the target's range; NaN, Inf, 1e39 for a REAL(4) and Fortran's
+// other spellings (1.5-2, 1.5Q2) are refused with iostat 5010, and Read_Status::not_finite tells a caller
+// that names the fault that the value refused was NaN, an infinity or out of range. non_finite is
+// gfortran's own rule (those spellings read, a value beyond the target's range an infinity of its sign),
+// kept to compare the reads with gfortran's; no reader of a file uses it.
 enum class Reals { finite, non_finite };
 
 // Read the targets from the records under a FORMAT text. Blanks in numeric fields are ignored (BN), an
@@ -43,9 +46,9 @@ enum class Reals { finite, non_finite };
 // gfortran's IOSTAT values are used: 5010 for a bad value, 5011 for an integer field too large for its
 // target, 5006 for a bad format, -1 for end of file.
 Read_Status read_format(std::span<const std::string> records, std::string_view format,
-                        std::span<const Read_Target> targets, Reals reals = Reals::non_finite);
+                        std::span<const Read_Target> targets, Reals reals = Reals::finite);
 Read_Status read_format(std::string_view record, std::string_view format, std::span<const Read_Target> targets,
-                        Reals reals = Reals::non_finite);
+                        Reals reals = Reals::finite);
 
 // A FORMAT text parsed once for many reads: a reader of many lines under one format keeps one and reads
 // each line through it, with the results, iostat values and messages of reading under the text itself.
@@ -76,9 +79,9 @@ private:
 inline Read_Format_Plan Prepare_Read_Format(std::string_view format) { return Read_Format_Plan(format); }
 
 Read_Status read_format(std::span<const std::string> records, const Read_Format_Plan& plan,
-                        std::span<const Read_Target> targets, Reals reals = Reals::non_finite);
+                        std::span<const Read_Target> targets, Reals reals = Reals::finite);
 Read_Status read_format(std::string_view record, const Read_Format_Plan& plan, std::span<const Read_Target> targets,
-                        Reals reals = Reals::non_finite);
+                        Reals reals = Reals::finite);
 
 // A word (between blanks) of digits, one comma and digits, with an optional sign: "0,5", "-1,5406",
 // a number typed with a decimal comma. A list-directed read would take it as two numbers.
@@ -94,34 +97,34 @@ bool Decimal_Comma_Word(std::string_view word);
 // other C-library spellings are no numbers. An integer target refuses "14." and texts; a logical reads
 // T, F, .true., ... Running out of items gives iostat < 0. A text target with a length
 // (size() > 0) is assigned as a Fortran CHARACTER variable (cut or blank-padded); an empty one takes the text.
-Read_Status read_list(std::string_view text, std::span<const Read_Target> targets, Reals reals = Reals::non_finite);
+Read_Status read_list(std::string_view text, std::span<const Read_Target> targets, Reals reals = Reals::finite);
 // The same over several records, continuing on the next record as a Fortran list-directed read does.
 Read_Status read_list(std::span<const std::string> records, std::span<const Read_Target> targets,
-                      Reals reals = Reals::non_finite);
+                      Reals reals = Reals::finite);
 
 // The same with the targets listed in place: read_list(text, {&n, &x}).
 inline Read_Status read_format(std::span<const std::string> records, std::string_view format,
-                               std::initializer_list<Read_Target> targets, Reals reals = Reals::non_finite) {
+                               std::initializer_list<Read_Target> targets, Reals reals = Reals::finite) {
     return read_format(records, format, std::span<const Read_Target>(targets.begin(), targets.size()), reals);
 }
 inline Read_Status read_format(std::string_view record, std::string_view format,
-                               std::initializer_list<Read_Target> targets, Reals reals = Reals::non_finite) {
+                               std::initializer_list<Read_Target> targets, Reals reals = Reals::finite) {
     return read_format(record, format, std::span<const Read_Target>(targets.begin(), targets.size()), reals);
 }
 inline Read_Status read_format(std::span<const std::string> records, const Read_Format_Plan& plan,
-                               std::initializer_list<Read_Target> targets, Reals reals = Reals::non_finite) {
+                               std::initializer_list<Read_Target> targets, Reals reals = Reals::finite) {
     return read_format(records, plan, std::span<const Read_Target>(targets.begin(), targets.size()), reals);
 }
 inline Read_Status read_format(std::string_view record, const Read_Format_Plan& plan,
-                               std::initializer_list<Read_Target> targets, Reals reals = Reals::non_finite) {
+                               std::initializer_list<Read_Target> targets, Reals reals = Reals::finite) {
     return read_format(record, plan, std::span<const Read_Target>(targets.begin(), targets.size()), reals);
 }
 inline Read_Status read_list(std::string_view text, std::initializer_list<Read_Target> targets,
-                             Reals reals = Reals::non_finite) {
+                             Reals reals = Reals::finite) {
     return read_list(text, std::span<const Read_Target>(targets.begin(), targets.size()), reals);
 }
 inline Read_Status read_list(std::span<const std::string> records, std::initializer_list<Read_Target> targets,
-                             Reals reals = Reals::non_finite) {
+                             Reals reals = Reals::finite) {
     return read_list(records, std::span<const Read_Target>(targets.begin(), targets.size()), reals);
 }
 

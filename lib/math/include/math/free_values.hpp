@@ -7,11 +7,11 @@
 
 namespace TSML_Text_Tools {
 
-// Up to n values of line into out, the count stored; -1 when a word is no number. Words are separated
-// by blanks, tabs, commas and carriage returns; each reads by the number-word rule (Read_Number_Word),
-// "r*v" gives r values v, and "inf", "nan" and a value beyond single precision are stored as not finite
-// for the caller to refuse on its line. A slash ends the line's values (the rest of the line is not
-// read); the next line goes on with the following values.
-int Free_Format_Values(std::string_view line, float* out, int n);
+// Up to n values of line into out, the count stored; -1 when a word is no number, -2 when it names a
+// value that is not finite ("inf", "nan", one beyond single precision: never stored; *not_finite_at, when
+// given, is its place among the values, from 0). Words are separated by blanks, tabs, commas and carriage
+// returns; each reads by the number-word rule (Read_Number_Word), "r*v" gives r values v. A slash ends
+// the line's values (the rest of the line is not read); the next line goes on with the following values.
+int Free_Format_Values(std::string_view line, float* out, int n, int* not_finite_at = nullptr);
 
 } // namespace TSML_Text_Tools

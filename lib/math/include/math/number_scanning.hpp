@@ -46,8 +46,9 @@ void Cut_First_Word(std::string& text, int* remaining_len = nullptr, std::string
 // The words of line into dire (each cut or padded to its element's size); "..." is one item.
 void Split_Words(std::string_view line, std::span<std::string> dire, int& ic);
 
-// Values with optional uncertainties, 1.234(5) or 2.0, each word by the rule above (beyond single
-// precision: an infinity, as GETNUM gives); text after "!" (or else "#") is ignored.
+// Values with optional uncertainties, 1.234(5) or 2.0, each word by the rule above; a word that is no
+// number stops the scan with "Bad format", one beyond single precision (1e39, or its uncertainty) with
+// "Number beyond single precision"; text after "!" (or else "#") is ignored.
 // Capacity is the shorter array; more values stop with "Dimension of arrays exceeded in Scan_Numbers_Sigma".
 void Scan_Numbers_Sigma(std::string_view line, std::span<float> value, std::span<float> sigma, int& ic);
 
