@@ -4,19 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
+#include "file_text.hpp"
 #include "quorrel.hpp"
 
 namespace {
-
-std::string Log_Text(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(SessionLog, AppendedInWholeLinesAndFailuresReported) {
     const std::string name = "session_log_test.log";
@@ -27,7 +20,7 @@ TEST(SessionLog, AppendedInWholeLinesAndFailuresReported) {
     ASSERT_TRUE(log.good());
     log << " first line\n second";
     log.flush();
-    EXPECT_EQ(Log_Text(name), "an earlier session\n first line\n second");
+    EXPECT_EQ(Test_Support::File_Text(name), "an earlier session\n first line\n second");
     // Past 8 KiB held, the whole lines go out and the part of a line waits for the rest.
     const std::string line(99, 'x');
     for (int i = 0; i < 100; ++i) log << line << '\n';
@@ -35,19 +28,19 @@ TEST(SessionLog, AppendedInWholeLinesAndFailuresReported) {
     std::string all = "an earlier session\n first line\n second";
     for (int i = 0; i < 100; ++i) all += line + '\n';
     all += "half";
-    const std::string grown = Log_Text(name);
+    const std::string grown = Test_Support::File_Text(name);
     EXPECT_GT(grown.size(), 8000u);
     EXPECT_LT(grown.size(), all.size() - 4);
     EXPECT_EQ(grown.back(), '\n');
     EXPECT_TRUE(all.starts_with(grown));
     std::string why;
     EXPECT_TRUE(log.close(why)) << why;
-    EXPECT_TRUE(Log_Text(name) == all);
+    EXPECT_TRUE(Test_Support::File_Text(name) == all);
     // A fresh log replaces the file.
     log.open(name, std::ios::trunc);
     log << "new\n";
     EXPECT_TRUE(log.close(why)) << why;
-    EXPECT_EQ(Log_Text(name), "new\n");
+    EXPECT_EQ(Test_Support::File_Text(name), "new\n");
 
     // A device that takes no byte: the first flush fails, the stream goes bad and close gives the reason.
     log.open("/dev/full");

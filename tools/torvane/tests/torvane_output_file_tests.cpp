@@ -10,17 +10,11 @@
 #include <string>
 #include <sys/resource.h>
 
+#include "file_text.hpp"
 #include "scratch_dir.hpp"
 #include "torvane/torvane_output_file.hpp"
 
 namespace {
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(TorvaneOutputFile, TicksAndReports) {
     Test_Support::Scratch_Dir dir("torvane_output_file");
@@ -34,12 +28,12 @@ TEST(TorvaneOutputFile, TicksAndReports) {
         f.append("a report\r\n", message);
         EXPECT_FALSE(f.on());
     }
-    EXPECT_EQ(contents(path), "kept\n");
+    EXPECT_EQ(Test_Support::File_Text(path), "kept\n");
 
     Torvane::Output_File f(path);
     ASSERT_TRUE(f.poll(true, message));
     EXPECT_TRUE(f.on());
-    EXPECT_EQ(contents(path), std::string(Torvane::Output_Banner));
+    EXPECT_EQ(Test_Support::File_Text(path), std::string(Torvane::Output_Banner));
     f.poll(true, message); // every message polls: no second banner
     f.append("\r\n first\r\nsecond   ", message);
     f.poll(false, message);
@@ -48,7 +42,7 @@ TEST(TorvaneOutputFile, TicksAndReports) {
     f.poll(true, message);
     f.append("third\r\n", message);
     f.poll(false, message);
-    EXPECT_EQ(contents(path), std::string(Torvane::Output_Banner) + "\r\n first\r\nsecond\nthird\r\n\n");
+    EXPECT_EQ(Test_Support::File_Text(path), std::string(Torvane::Output_Banner) + "\r\n first\r\nsecond\nthird\r\n\n");
 }
 
 // An earlier run's file is emptied only after the window's question: would_replace says when to ask
@@ -66,7 +60,7 @@ TEST(TorvaneOutputFile, AnEarlierFileIsKeptWhenTheUserSaysSo) {
         ASSERT_TRUE(f.poll(true, message));
         EXPECT_FALSE(f.would_replace()) << "asked once per run";
         f.append("report", message);
-        EXPECT_EQ(contents(path), (keep ? "yesterday\n" : "") + std::string(Torvane::Output_Banner) + "report\n") << keep;
+        EXPECT_EQ(Test_Support::File_Text(path), (keep ? "yesterday\n" : "") + std::string(Torvane::Output_Banner) + "report\n") << keep;
     }
     std::filesystem::remove(path);
     EXPECT_FALSE(Torvane::Output_File(path).would_replace()) << "no file, no question";
@@ -109,7 +103,7 @@ TEST(TorvaneOutputFile, AFailedReportIsNamedAndStopsTheFileOutput) {
     EXPECT_TRUE(f.poll(false, message));
     ASSERT_TRUE(f.poll(true, message)); // cleared and ticked again: the reports go on at the end
     EXPECT_TRUE(f.append("next", message)) << message;
-    EXPECT_EQ(contents(path), std::string(Torvane::Output_Banner) + "next\n");
+    EXPECT_EQ(Test_Support::File_Text(path), std::string(Torvane::Output_Banner) + "next\n");
 }
 
 } // namespace
