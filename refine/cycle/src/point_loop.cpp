@@ -234,12 +234,18 @@ namespace {
 struct Axial_Chunk {
     int Kmin = 0;
     std::vector<Point_Work::Axial_Range> Ranges;
+    // The last block each peak's profiles were made in, kept for the next part of the chunk, which
+    // starts in that block when the part boundary falls inside it: its first point (-1 for none) and
+    // its profiles (element reflection - Kmin).
+    std::vector<int> Carry_Lo;
+    std::vector<TSML_Peak_Shapes::Axial_Point> Carry;
 };
 
 void axial_chunk_windows(const Engine_State& st, const Reflection_Work& rw, const Axial_Peaks_Once& once,
                          Axial_Chunk& ch, int n, const std::vector<int>& pts, const Point_Ranges& kr, std::size_t q0,
                          std::size_t q1) {
     ch.Ranges.clear();
+    ch.Carry_Lo.clear();
     ch.Kmin = 0;
     if (rw.Axial_On.empty() || q0 >= q1) return;
     const auto& D = st.Dyn;
@@ -256,6 +262,8 @@ void axial_chunk_windows(const Engine_State& st, const Reflection_Work& rw, cons
         if (rw.Axial_On[std::size_t(r - 1)]) once.ensure(r);
     ch.Kmin = kmin;
     ch.Ranges.assign(std::size_t(kmax - kmin + 1), Point_Work::Axial_Range{std::numeric_limits<int>::max(), -1, 0});
+    ch.Carry_Lo.assign(ch.Ranges.size(), -1);
+    ch.Carry.resize(ch.Ranges.size() * TSML_Peak_Shapes::Axial_Profile_Block);
     // Points in ascending order whose first and last reflections never fall (the usual order): a
     // reflection's lowest point is that of the first point reaching it, its highest that of the last,
     // so each reflection is visited once from either end. Else every point visits its reflections.
@@ -319,8 +327,8 @@ void axial_chunk_windows(const Engine_State& st, const Reflection_Work& rw, cons
 // its points there in one call. A peak's points go through the kernel in blocks counted from the first
 // point of its window in the chunk, so that each point is computed in the block it has when the
 // whole window goes in one call (the same numbers); the part's profiles stay in the cache for the
-// point step.
-void axial_part_profiles(const Engine_State& st, const Reflection_Work& rw, const Axial_Chunk& ch, Point_Work& pw,
+// point step. A block that the part before made already (the part boundary inside it) is copied.
+void axial_part_profiles(const Engine_State& st, const Reflection_Work& rw, Axial_Chunk& ch, Point_Work& pw,
                          int n, const std::vector<int>& pts, const Point_Ranges& kr, std::size_t q0, std::size_t q1) {
     pw.Axial_Ranges.clear();
     pw.Axial_Kmin = 0;
@@ -370,9 +378,24 @@ void axial_part_profiles(const Engine_State& st, const Reflection_Work& rw, cons
         if (a.Lo > a.Hi) continue;
         const int k = kmin + int(j);
         const std::size_t m = std::size_t(a.Hi - a.Lo + 1);
-        TSML_Peak_Shapes::Axial_Peak_Profiles(rw.Axial[std::size_t(k - 1)], rw.Axial_Eta[std::size_t(k - 1)],
-                                              std::span<const float>(&D.TXV(a.Lo, n), m),
-                                              std::span(profiles.data() + a.Offset, m), asym_rows(k));
+        const std::size_t c = std::size_t(k - ch.Kmin);
+        TSML_Peak_Shapes::Axial_Point* const out = profiles.data() + a.Offset;
+        TSML_Peak_Shapes::Axial_Point* const carry = ch.Carry.data() + c * std::size_t(B);
+        std::size_t from = 0;
+        if (ch.Carry_Lo[c] == a.Lo) {
+            from = std::min(m, std::size_t(B));
+            std::copy_n(carry, from, out);
+        }
+        if (from < m)
+            TSML_Peak_Shapes::Axial_Peak_Profiles(rw.Axial[std::size_t(k - 1)], rw.Axial_Eta[std::size_t(k - 1)],
+                                                  std::span<const float>(&D.TXV(a.Lo + int(from), n), m - from),
+                                                  std::span(out + from, m - from), asym_rows(k));
+        // The last block, when it reaches past the part (the next part starts in it).
+        const std::size_t last = (m - 1) / std::size_t(B) * std::size_t(B);
+        if (a.Hi > i1) {
+            std::copy(out + last, out + m, carry);
+            ch.Carry_Lo[c] = a.Lo + int(last);
+        }
     }
 }
 
