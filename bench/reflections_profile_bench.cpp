@@ -116,7 +116,7 @@ static void BM_Tof_PV_Exponent(benchmark::State& state) {
 BENCHMARK(BM_Tof_PV_Exponent)->Arg(0)->Arg(500)->Arg(5000)->Arg(50000);
 
 // A prepared axial peak at every point of its window (12 widths either side, step 0.01 degrees), as the
-// point loop reads it: the profile with its derivatives (Axial_Peak_Profiles) and the value alone
+// point loop reads it: the profile with its derivatives (Axial_Peak_Profile_Fields) and the value alone
 // (Axial_Peak_Values), for peaks at 20 to 140 degrees with the three-phase job's ratios (0.008/0.006,
 // few nodes) and the laboratory pair 0.025/0.035 (wide ranges at low angle). Items: peak-point pairs.
 namespace {
@@ -142,12 +142,13 @@ Axial_Window axial_window(float S_L, float D_L) {
 } // namespace
 static void axial_profiles(benchmark::State& state, float S_L, float D_L, bool derivatives) {
     const Axial_Window w = axial_window(S_L, D_L);
-    std::vector<TSML_Peak_Shapes::Axial_Point> out(2000);
+    std::vector<float> out(6 * 2000);
     std::vector<float> val(2000);
     for (auto _ : state) {
         for (std::size_t k = 0; k < w.peaks.size(); ++k) {
+            const std::size_t m = w.x[k].size();
             if (derivatives)
-                TSML_Peak_Shapes::Axial_Peak_Profiles(w.peaks[k], 0.4f, w.x[k], out);
+                TSML_Peak_Shapes::Axial_Peak_Profile_Fields(w.peaks[k], 0.4f, w.x[k], out.data(), m);
             else
                 TSML_Peak_Shapes::Axial_Peak_Values(w.peaks[k], 0.4f, w.x[k], val);
             benchmark::DoNotOptimize(out.data());

@@ -1318,8 +1318,30 @@ template <bool Fused, bool Far>
                                           : Near_Band{nan, nan, nan, nan};
 }
 
-template <bool Wide, bool Asym>
-[[gnu::always_inline]] inline void profiles_body(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out,
+// Where the profiles go: a point's six floats together, or each field in a run of its own (out[f][i]).
+struct Point_Out {
+    Axial_Point* out;
+    [[gnu::always_inline]] void block(std::size_t i, const v8f (&o)[6]) const { store_points8(o, out + i); }
+    [[gnu::always_inline]] void point(std::size_t i, const Axial_Point& r) const { out[i] = r; }
+};
+struct Field_Out {
+    float* out;
+    std::size_t stride; // from one field's run to the next
+    [[gnu::always_inline]] void block(std::size_t i, const v8f (&o)[6]) const {
+        for (std::size_t f = 0; f < 6; ++f) __builtin_memcpy(out + f * stride + i, &o[f], sizeof o[f]);
+    }
+    [[gnu::always_inline]] void point(std::size_t i, const Axial_Point& r) const {
+        out[i] = r.dprdt;
+        out[stride + i] = r.dprdg;
+        out[2 * stride + i] = r.dprde;
+        out[3 * stride + i] = r.dprds;
+        out[4 * stride + i] = r.dprdd;
+        out[5 * stride + i] = r.profval;
+    }
+};
+
+template <bool Wide, bool Asym, class Out>
+[[gnu::always_inline]] inline void profiles_body(const Axial_Peak& p, float eta, const float* tth, const Out& out,
                                                  std::size_t m) {
     if (p.Form == Axial_Peak::Kind::Table) {
         for (std::size_t i = 0; i < m; i += Block_Points) {
@@ -1330,42 +1352,57 @@ template <bool Wide, bool Asym>
                 table_profiles8<Wide, true, Asym>(p, d0, band, eta, o);
             else
                 table_profiles8<Wide, false, Asym>(p, d0, band, eta, o);
-            const auto put = [&](std::size_t j) __attribute__((always_inline)) {
-                const auto& v = o[j / 8];
-                Axial_Point& r = out[i + j];
-                r.dprdt = v[0][j % 8];
-                r.dprdg = v[1][j % 8];
-                r.dprde = v[2][j % 8];
-                r.dprds = v[3][j % 8];
-                r.dprdd = v[4][j % 8];
-                r.profval = v[5][j % 8];
-            };
             if (i + Block_Points <= m) {
-                for (int u = 0; u < Groups; ++u) store_points8(o[u], out + i + 8 * std::size_t(u)); // a whole block
+                for (int u = 0; u < Groups; ++u) out.block(i + 8 * std::size_t(u), o[u]); // a whole block
             } else {
-                for (std::size_t j = 0; i + j < m; ++j) put(j);
+                for (std::size_t j = 0; i + j < m; ++j) {
+                    const auto& v = o[j / 8];
+                    out.point(i + j, Axial_Point{v[0][j % 8], v[1][j % 8], v[2][j % 8], v[3][j % 8], v[4][j % 8],
+                                                 v[5][j % 8]});
+                }
             }
         }
         clean_upper<Wide>();
         return;
     }
     clean_upper<Wide>();
-    for (std::size_t i = 0; i < m; ++i) prepared_profile<false>(p, eta, tth[i], out[i]);
+    for (std::size_t i = 0; i < m; ++i) {
+        Axial_Point r;
+        prepared_profile<false>(p, eta, tth[i], r);
+        out.point(i, r);
+    }
 }
 void profiles_plain(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out, std::size_t m) {
-    profiles_body<false, true>(p, eta, tth, out, m);
+    profiles_body<false, true>(p, eta, tth, Point_Out{out}, m);
 }
 [[gnu::target("avx2,fma")]] void profiles_avx2(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out,
                                            std::size_t m) {
-    profiles_body<true, true>(p, eta, tth, out, m);
+    profiles_body<true, true>(p, eta, tth, Point_Out{out}, m);
 }
 void profiles_plain_sym(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out, std::size_t m) {
-    profiles_body<false, false>(p, eta, tth, out, m);
+    profiles_body<false, false>(p, eta, tth, Point_Out{out}, m);
 }
 [[gnu::target("avx2,fma")]] void profiles_avx2_sym(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out,
                                                std::size_t m) {
-    profiles_body<true, false>(p, eta, tth, out, m);
+    profiles_body<true, false>(p, eta, tth, Point_Out{out}, m);
 }
+void fields_plain(const Axial_Peak& p, float eta, const float* tth, float* out, std::size_t stride, std::size_t m) {
+    profiles_body<false, true>(p, eta, tth, Field_Out{out, stride}, m);
+}
+[[gnu::target("avx2,fma")]] void fields_avx2(const Axial_Peak& p, float eta, const float* tth, float* out,
+                                         std::size_t stride, std::size_t m) {
+    profiles_body<true, true>(p, eta, tth, Field_Out{out, stride}, m);
+}
+void fields_plain_sym(const Axial_Peak& p, float eta, const float* tth, float* out, std::size_t stride, std::size_t m) {
+    profiles_body<false, false>(p, eta, tth, Field_Out{out, stride}, m);
+}
+[[gnu::target("avx2,fma")]] void fields_avx2_sym(const Axial_Peak& p, float eta, const float* tth, float* out,
+                                             std::size_t stride, std::size_t m) {
+    profiles_body<true, false>(p, eta, tth, Field_Out{out, stride}, m);
+}
+using Fields_Fn = void (*)(const Axial_Peak&, float, const float*, float*, std::size_t, std::size_t);
+const Fields_Fn fields_at = Has_Fma ? fields_avx2 : fields_plain;
+const Fields_Fn fields_sym_at = Has_Fma ? fields_avx2_sym : fields_plain_sym;
 using Profiles_Fn = void (*)(const Axial_Peak&, float, const float*, Axial_Point*, std::size_t);
 const Profiles_Fn profiles_at = Has_Fma ? profiles_avx2 : profiles_plain;
 const Profiles_Fn profiles_sym_at = Has_Fma ? profiles_avx2_sym : profiles_plain_sym;
@@ -1573,6 +1610,11 @@ float Axial_Peak_Value(const Axial_Peak& p, float eta, float tth) {
 void Axial_Peak_Profiles(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<Axial_Point> out,
                          bool asym_derivatives) {
     (asym_derivatives ? profiles_at : profiles_sym_at)(p, eta, tth.data(), out.data(), std::min(tth.size(), out.size()));
+}
+
+void Axial_Peak_Profile_Fields(const Axial_Peak& p, float eta, std::span<const float> tth, float* out,
+                               std::size_t stride, bool asym_derivatives) {
+    (asym_derivatives ? fields_at : fields_sym_at)(p, eta, tth.data(), out, stride, tth.size());
 }
 
 void Axial_Peak_Values(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<float> out) {

@@ -453,6 +453,28 @@ TEST_F(AxialDivergence, PreparedPeakGivesTheWrappersBits) {
                         (peaks[c].Form != Axial_Peak::Kind::Table || (sym[i].dprds == 0.0f && sym[i].dprdd == 0.0f)))
                 << cases[c].tth0 << " at " << xs[c][i];
     }
+    // Field by field: the bits of the points' call, with and without the derivatives by S_L and D_L
+    // (401 points: a partial block at the end).
+    for (std::size_t c = 0; c < std::size(cases); ++c)
+        for (const bool asym_derivatives : {true, false}) {
+            const std::size_t m = xs[c].size();
+            std::vector<Axial_Point> points(m);
+            Axial_Peak_Profiles(peaks[c], cases[c].eta, xs[c], points, asym_derivatives);
+            // a stride above the count: the gaps between the fields' runs are left as they are
+            const std::size_t stride = m + 3;
+            std::vector<float> fields(6 * stride, -1.0f);
+            std::array<float*, 6> out;
+            for (std::size_t f = 0; f < 6; ++f) out[f] = fields.data() + f * stride;
+            Axial_Peak_Profile_Fields(peaks[c], cases[c].eta, xs[c], fields.data(), stride, asym_derivatives);
+            for (std::size_t f = 0; f < 6; ++f)
+                for (std::size_t i = m; i < stride; ++i) ASSERT_EQ(out[f][i], -1.0f);
+            for (std::size_t i = 0; i < m; ++i) {
+                const Axial_Point& p = points[i];
+                ASSERT_TRUE(same(out[0][i], p.dprdt) && same(out[1][i], p.dprdg) && same(out[2][i], p.dprde) &&
+                            same(out[3][i], p.dprds) && same(out[4][i], p.dprdd) && same(out[5][i], p.profval))
+                    << cases[c].tth0 << " at " << xs[c][i] << (asym_derivatives ? "" : " without S_L, D_L");
+            }
+        }
     // A call on the points from the start of a block on (as the point loop makes a window part by
     // part) gives the whole call's numbers.
     for (std::size_t c = 0; c < std::size(cases); ++c) {

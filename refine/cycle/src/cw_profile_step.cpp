@@ -562,7 +562,7 @@ struct Peak_Setup {
         // The part's profile of the peak at point i when it was made with this eta, else made here.
         const TSML_Peak_Shapes::Axial_Point p =
             s.range && i >= s.range->Lo && i <= s.range->Hi
-                ? c.pw.Axial_Points[s.range->Offset + std::size_t(i - s.range->Lo)]
+                ? c.pw.axial_point(*s.range, i)
                 : TSML_Peak_Shapes::Axial_Peak_Profile(*s.axial, ps.Shape_Now, ps.Point_Pos);
         ps.Slope_Term = 0.0f;
         ps.dOmega_dPos = p.dprdt;
@@ -615,85 +615,59 @@ struct Peak_Setup {
            !(c.pw.Peak.Asym_On && c.it.gauss_asym);
 }
 
-// The axial TCH points of one stretch (n profiles from p, the part's rows from qa on) into the batch from
-// element j: w = Omega I scale (A is 1), the point's sum += ffc w, the profile's fields by point. Eight
-// points at a time, their profiles (six floats a point) turned into one vector a field by shuffles.
-static_assert(sizeof(TSML_Peak_Shapes::Axial_Point) == 6 * sizeof(float));
-typedef float v4f __attribute__((vector_size(16)));
-[[gnu::always_inline]] inline void stretch_points_body(const TSML_Peak_Shapes::Axial_Point* __restrict p, int n,
-                                                       float intensity, float scale, float ffc, float* __restrict sq,
-                                                       TCH_Peak_Batch& b, int j, int qa) {
-    const float* f = &p[0].dprdt;
-    static_assert(offsetof(TSML_Peak_Shapes::Axial_Point, dprdt) == 0 &&
-                  offsetof(TSML_Peak_Shapes::Axial_Point, profval) == 5 * sizeof(float));
+// The axial TCH points of one stretch (n profiles, field f a run from fld + f stride, the part's rows
+// from qa on) into the batch from element j: w = Omega I scale (A is 1), the point's sum += ffc w, the
+// profile's fields by point, eight points at a time.
+[[gnu::always_inline]] inline void stretch_points_body(const float* fld, std::size_t stride, int n, float intensity,
+                                                       float scale, float ffc, float* __restrict sq, TCH_Peak_Batch& b,
+                                                       int j, int qa) {
+    const float *__restrict dt = fld, *__restrict dg = fld + stride, *__restrict de = fld + 2 * stride;
+    const float *__restrict ds = fld + 3 * stride, *__restrict dd = fld + 4 * stride, *__restrict pv = fld + 5 * stride;
     const bool asym_rows = b.Asym_Rows;
     const v8i lane = {0, 1, 2, 3, 4, 5, 6, 7};
     int i = 0;
-    for (; i + 8 <= n; i += 8, f += 48) {
-        // Four points' fields from six loads: field k of points 0..3.
-        const auto four = [](const float* g, v4f* out) __attribute__((always_inline)) {
-            v4f A, B, C, D, E, F;
-            __builtin_memcpy(&A, g, 16);
-            __builtin_memcpy(&B, g + 4, 16);
-            __builtin_memcpy(&C, g + 8, 16);
-            __builtin_memcpy(&D, g + 12, 16);
-            __builtin_memcpy(&E, g + 16, 16);
-            __builtin_memcpy(&F, g + 20, 16);
-            const v4f AB = __builtin_shufflevector(A, B, 0, 1, 6, 7), DE = __builtin_shufflevector(D, E, 0, 1, 6, 7);
-            const v4f AC = __builtin_shufflevector(A, C, 2, 3, 4, 5), DF = __builtin_shufflevector(D, F, 2, 3, 4, 5);
-            const v4f BC = __builtin_shufflevector(B, C, 0, 1, 6, 7), EF = __builtin_shufflevector(E, F, 0, 1, 6, 7);
-            out[0] = __builtin_shufflevector(AB, DE, 0, 2, 4, 6);
-            out[1] = __builtin_shufflevector(AB, DE, 1, 3, 5, 7);
-            out[2] = __builtin_shufflevector(AC, DF, 0, 2, 4, 6);
-            out[3] = __builtin_shufflevector(AC, DF, 1, 3, 5, 7);
-            out[4] = __builtin_shufflevector(BC, EF, 0, 2, 4, 6);
-            out[5] = __builtin_shufflevector(BC, EF, 1, 3, 5, 7);
-        };
-        v4f lo[6], hi[6];
-        four(f, lo);
-        four(f + 24, hi);
-        v8f v[6];
-        for (int k = 0; k < 6; ++k) v[k] = __builtin_shufflevector(lo[k], hi[k], 0, 1, 2, 3, 4, 5, 6, 7);
-        const v8f wk = v[5] * intensity * scale;
+    for (; i + 8 <= n; i += 8) {
+        const v8f omega = load8(pv + i);
+        const v8f wk = omega * intensity * scale;
         store8(sq + i, load8(sq + i) + ffc * wk);
-        store8(b.Omega + j + i, v[5]);
-        store8(b.dPos + j + i, v[0]);
-        store8(b.dH + j + i, v[1]);
-        store8(b.dEta + j + i, v[2]);
+        store8(b.Omega + j + i, omega);
+        store8(b.dPos + j + i, load8(dt + i));
+        store8(b.dH + j + i, load8(dg + i));
+        store8(b.dEta + j + i, load8(de + i));
         if (asym_rows) {
-            store8(b.dSL + j + i, v[3]);
-            store8(b.dDL + j + i, v[4]);
+            store8(b.dSL + j + i, load8(ds + i));
+            store8(b.dDL + j + i, load8(dd + i));
         }
         store8(b.W + j + i, wk);
         const v8i q = lane + (qa + i);
         __builtin_memcpy(b.Q + j + i, &q, sizeof q);
     }
     for (; i < n; ++i) {
-        const float omega = p[i].profval;
+        const float omega = pv[i];
         const float wk = omega * intensity * scale;
         sq[i] += ffc * wk;
         b.Omega[j + i] = omega;
-        b.dPos[j + i] = p[i].dprdt;
-        b.dH[j + i] = p[i].dprdg;
-        b.dEta[j + i] = p[i].dprde;
+        b.dPos[j + i] = dt[i];
+        b.dH[j + i] = dg[i];
+        b.dEta[j + i] = de[i];
         if (asym_rows) {
-            b.dSL[j + i] = p[i].dprds;
-            b.dDL[j + i] = p[i].dprdd;
+            b.dSL[j + i] = ds[i];
+            b.dDL[j + i] = dd[i];
         }
         b.W[j + i] = wk;
         b.Q[j + i] = qa + i;
     }
 }
-void stretch_points_plain(const TSML_Peak_Shapes::Axial_Point* p, int n, float intensity, float scale, float ffc,
+void stretch_points_plain(const float* fld, std::size_t stride, int n, float intensity, float scale, float ffc,
                           float* sq, TCH_Peak_Batch& b, int j, int qa) {
-    stretch_points_body(p, n, intensity, scale, ffc, sq, b, j, qa);
+    stretch_points_body(fld, stride, n, intensity, scale, ffc, sq, b, j, qa);
 }
-[[gnu::target("avx2")]] void stretch_points_avx2(const TSML_Peak_Shapes::Axial_Point* p, int n, float intensity,
+[[gnu::target("avx2")]] void stretch_points_avx2(const float* fld, std::size_t stride, int n, float intensity,
                                                  float scale, float ffc, float* sq, TCH_Peak_Batch& b, int j, int qa) {
-    stretch_points_body(p, n, intensity, scale, ffc, sq, b, j, qa);
+    stretch_points_body(fld, stride, n, intensity, scale, ffc, sq, b, j, qa);
 }
-using Stretch_Points_Fn = void (*)(const TSML_Peak_Shapes::Axial_Point*, int, float, float, float, float*,
-                                   TCH_Peak_Batch&, int, int);
+using Stretch_Points_Fn = void (*)(const float*, std::size_t, int, float, float, float, float*, TCH_Peak_Batch&, int,
+                                   int);
 const Stretch_Points_Fn stretch_points_at =
     Tessera::Vector_Kernels() ? stretch_points_avx2 : stretch_points_plain;
 
@@ -713,7 +687,7 @@ const Stretch_Points_Fn stretch_points_at =
 [[gnu::always_inline]] inline void axial_tch_point(Peak_Pass& c, Peak_Setup& s, int i, float x, float& sum,
                                                    float* deriv) {
     const Reflection_Work::Point_Items& rk = *s.rk;
-    const TSML_Peak_Shapes::Axial_Point& p = c.pw.Axial_Points[s.range->Offset + std::size_t(i - s.range->Lo)];
+    const TSML_Peak_Shapes::Axial_Point p = c.pw.axial_point(*s.range, i);
     const Gauss_Asymmetry asym;
     const float omega = p.profval;
     const float wk = omega * rk.Intensity * asym.A * c.it.scale;
@@ -745,14 +719,16 @@ const Stretch_Points_Fn stretch_points_at =
 void axial_tch_points(Peak_Pass& c, Peak_Setup& s, std::uint64_t bits, const int* pts, float* sums) {
     const Reflection_Work::Point_Items& rk = *s.rk;
     TCH_Peak_Batch& b = c.batch;
-    const TSML_Peak_Shapes::Axial_Point* ap = c.pw.Axial_Points.data() + s.range->Offset - std::size_t(s.range->Lo);
+    // The range's profiles indexed by point: field f at fld[f stride + i].
+    const std::size_t stride = std::size_t(s.range->Hi - s.range->Lo + 1);
+    const float* const fld = c.pw.axial_field(*s.range, 0) - s.range->Lo;
     const float intensity = rk.Intensity, scale = c.it.scale, ffc = rk.FF * rk.Corr;
     int j = b.Count;
     // Mostly the points are one stretch of the part's rows and of the pattern: then a counted loop.
     const int qa = std::countr_zero(bits), qb = 63 - std::countl_zero(bits), n = qb - qa + 1;
     const std::uint64_t stretch = (n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << unsigned(n)) - 1) << unsigned(qa);
     if (bits == stretch && pts[qb] - pts[qa] == n - 1 && j + n <= TCH_Peak_Batch::Max) {
-        stretch_points_at(ap + pts[qa], n, intensity, scale, ffc, sums + qa, b, j, qa);
+        stretch_points_at(fld + pts[qa], stride, n, intensity, scale, ffc, sums + qa, b, j, qa);
         b.Count = j + n;
         return;
     }
@@ -763,16 +739,16 @@ void axial_tch_points(Peak_Pass& c, Peak_Setup& s, std::uint64_t bits, const int
             TCH_Batch_Flush(c.st, b);
             j = 0;
         }
-        const TSML_Peak_Shapes::Axial_Point& p = ap[pts[q]];
-        const float omega = p.profval;
+        const float* const f = fld + pts[q];
+        const float omega = f[5 * stride];
         const float wk = omega * intensity * scale; // A is 1
         sums[q] += ffc * wk;
         b.Omega[j] = omega;
-        b.dPos[j] = p.dprdt;
-        b.dH[j] = p.dprdg;
-        b.dEta[j] = p.dprde;
-        b.dSL[j] = p.dprds;
-        b.dDL[j] = p.dprdd;
+        b.dPos[j] = f[0];
+        b.dH[j] = f[stride];
+        b.dEta[j] = f[2 * stride];
+        b.dSL[j] = f[3 * stride];
+        b.dDL[j] = f[4 * stride];
         b.W[j] = wk;
         b.Q[j] = q; // the row's place in the part (the batch's target)
         ++j;

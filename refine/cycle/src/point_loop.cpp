@@ -234,12 +234,18 @@ namespace {
 struct Axial_Chunk {
     int Kmin = 0;
     std::vector<Point_Work::Axial_Range> Ranges;
+    // The last block each peak's profiles were made in, kept for the next part of the chunk, which
+    // starts in that block when the part boundary falls inside it: its first point (-1 for none) and
+    // its profiles (element reflection - Kmin).
+    std::vector<int> Carry_Lo;
+    std::vector<float> Carry; // six fields of a block each
 };
 
 void axial_chunk_windows(const Engine_State& st, const Reflection_Work& rw, const Axial_Peaks_Once& once,
                          Axial_Chunk& ch, int n, const std::vector<int>& pts, const Point_Ranges& kr, std::size_t q0,
                          std::size_t q1) {
     ch.Ranges.clear();
+    ch.Carry_Lo.clear();
     ch.Kmin = 0;
     if (rw.Axial_On.empty() || q0 >= q1) return;
     const auto& D = st.Dyn;
@@ -256,6 +262,8 @@ void axial_chunk_windows(const Engine_State& st, const Reflection_Work& rw, cons
         if (rw.Axial_On[std::size_t(r - 1)]) once.ensure(r);
     ch.Kmin = kmin;
     ch.Ranges.assign(std::size_t(kmax - kmin + 1), Point_Work::Axial_Range{std::numeric_limits<int>::max(), -1, 0});
+    ch.Carry_Lo.assign(ch.Ranges.size(), -1);
+    ch.Carry.resize(ch.Ranges.size() * 6 * TSML_Peak_Shapes::Axial_Profile_Block);
     // Points in ascending order whose first and last reflections never fall (the usual order): a
     // reflection's lowest point is that of the first point reaching it, its highest that of the last,
     // so each reflection is visited once from either end. Else every point visits its reflections.
@@ -319,12 +327,12 @@ void axial_chunk_windows(const Engine_State& st, const Reflection_Work& rw, cons
 // its points there in one call. A peak's points go through the kernel in blocks counted from the first
 // point of its window in the chunk, so that each point is computed in the block it has when the
 // whole window goes in one call (the same numbers); the part's profiles stay in the cache for the
-// point step.
-void axial_part_profiles(const Engine_State& st, const Reflection_Work& rw, const Axial_Chunk& ch, Point_Work& pw,
+// point step. A block that the part before made already (the part boundary inside it) is copied.
+void axial_part_profiles(const Engine_State& st, const Reflection_Work& rw, Axial_Chunk& ch, Point_Work& pw,
                          int n, const std::vector<int>& pts, const Point_Ranges& kr, std::size_t q0, std::size_t q1) {
     pw.Axial_Ranges.clear();
     pw.Axial_Kmin = 0;
-    pw.Axial_Points = {};
+    pw.Axial_Fields = nullptr;
     if (ch.Ranges.empty() || q0 >= q1) return;
     const auto& D = st.Dyn;
     int kmin = std::numeric_limits<int>::max(), kmax = 0;
@@ -338,6 +346,7 @@ void axial_part_profiles(const Engine_State& st, const Reflection_Work& rw, cons
     if (kmin > kmax) return;
     const int i0 = pts[q0], i1 = pts[q1 - 1];
     constexpr int B = int(TSML_Peak_Shapes::Axial_Profile_Block);
+    constexpr std::size_t Fields = 6; // the floats of an Axial_Point
     pw.Axial_Kmin = kmin;
     pw.Axial_Ranges.assign(std::size_t(kmax - kmin + 1), Point_Work::Axial_Range{});
     std::size_t total = 0;
@@ -349,12 +358,12 @@ void axial_part_profiles(const Engine_State& st, const Reflection_Work& rw, cons
         a.Lo = w.Lo + (lo - w.Lo) / B * B;
         a.Hi = std::min(w.Hi, w.Lo + ((hi - w.Lo) / B + 1) * B - 1);
         a.Offset = total;
-        total += std::size_t(a.Hi - a.Lo + 1);
+        total += Fields * std::size_t(a.Hi - a.Lo + 1);
     }
     // In the thread's buffer, so that the chunks a thread takes share its pages.
-    thread_local std::vector<TSML_Peak_Shapes::Axial_Point> profiles;
+    thread_local std::vector<float> profiles;
     if (profiles.size() < total) profiles.resize(total);
-    pw.Axial_Points = std::span<const TSML_Peak_Shapes::Axial_Point>(profiles.data(), total);
+    pw.Axial_Fields = profiles.data();
     // The derivatives by S_L and D_L only where some parameter of the peak's phase takes them (the
     // derivative roles of the cycle, else always).
     constexpr std::uint32_t axial_bits =
@@ -370,9 +379,25 @@ void axial_part_profiles(const Engine_State& st, const Reflection_Work& rw, cons
         if (a.Lo > a.Hi) continue;
         const int k = kmin + int(j);
         const std::size_t m = std::size_t(a.Hi - a.Lo + 1);
-        TSML_Peak_Shapes::Axial_Peak_Profiles(rw.Axial[std::size_t(k - 1)], rw.Axial_Eta[std::size_t(k - 1)],
-                                              std::span<const float>(&D.TXV(a.Lo, n), m),
-                                              std::span(profiles.data() + a.Offset, m), asym_rows(k));
+        const std::size_t c = std::size_t(k - ch.Kmin);
+        float* const out = profiles.data() + a.Offset; // field f from out + f m
+        float* const carry = ch.Carry.data() + c * Fields * std::size_t(B);
+        std::size_t from = 0;
+        if (ch.Carry_Lo[c] == a.Lo) {
+            from = std::min(m, std::size_t(B));
+            for (std::size_t f = 0; f < Fields; ++f) std::copy_n(carry + f * std::size_t(B), from, out + f * m);
+        }
+        if (from < m)
+            TSML_Peak_Shapes::Axial_Peak_Profile_Fields(rw.Axial[std::size_t(k - 1)], rw.Axial_Eta[std::size_t(k - 1)],
+                                                        std::span<const float>(&D.TXV(a.Lo + int(from), n), m - from),
+                                                        out + from, m, asym_rows(k));
+        // The last block, when it reaches past the part (the next part starts in it).
+        const std::size_t last = (m - 1) / std::size_t(B) * std::size_t(B);
+        if (a.Hi > i1) {
+            for (std::size_t f = 0; f < Fields; ++f)
+                std::copy(out + f * m + last, out + f * m + m, carry + f * std::size_t(B));
+            ch.Carry_Lo[c] = a.Lo + int(last);
+        }
     }
 }
 

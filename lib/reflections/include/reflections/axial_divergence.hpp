@@ -131,6 +131,11 @@ inline constexpr std::size_t Axial_Profile_Block = 8;
 // other fields are the same bits either way.
 void Axial_Peak_Profiles(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<Axial_Point> out,
                          bool asym_derivatives = true);
+// The numbers of Axial_Peak_Profiles field by field: field f at tth[i] in out[f * stride + i], f in the
+// order of Axial_Point (dprdt, dprdg, dprde, dprds, dprdd, profval), stride at least tth.size(); for a
+// caller that reads a field over many points.
+void Axial_Peak_Profile_Fields(const Axial_Peak& p, float eta, std::span<const float> tth, float* out,
+                               std::size_t stride, bool asym_derivatives = true);
 void Axial_Peak_Values(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<float> out);
 
 // Profile values at every abscissa of tth into out (which must be at least as long).

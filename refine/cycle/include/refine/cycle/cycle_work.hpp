@@ -124,15 +124,24 @@ struct alignas(64) Point_Work {
     Normal_Accumulator Meat;
     bool Meat_On = false;
     // The axial-divergence profiles of the prepared peaks at the points of this chunk, computed per
-    // peak before its points: reflection Axial_Kmin + j holds points Lo..Hi of Axial_Ranges[j] from
-    // Axial_Points[Offset].
+    // peak before its points: reflection Axial_Kmin + j holds points Lo..Hi of Axial_Ranges[j], each
+    // field of Axial_Point (in its order) a run of Hi - Lo + 1 floats from Axial_Fields[Offset] on.
     struct Axial_Range {
         int Lo = 0, Hi = -1;
         std::size_t Offset = 0;
     };
     int Axial_Kmin = 0;
     std::vector<Axial_Range> Axial_Ranges;
-    std::span<const TSML_Peak_Shapes::Axial_Point> Axial_Points; // the making thread's buffer
+    const float* Axial_Fields = nullptr; // the making thread's buffer
+    // Field f of range a, at its point Lo.
+    const float* axial_field(const Axial_Range& a, int f) const {
+        return Axial_Fields + a.Offset + std::size_t(f) * std::size_t(a.Hi - a.Lo + 1);
+    }
+    TSML_Peak_Shapes::Axial_Point axial_point(const Axial_Range& a, int i) const {
+        const std::size_t m = std::size_t(a.Hi - a.Lo + 1), at = a.Offset + std::size_t(i - a.Lo);
+        const float* f = Axial_Fields + at;
+        return {f[0], f[m], f[2 * m], f[3 * m], f[4 * m], f[5 * m]};
+    }
     void reset(int npar, Normal_Batch* batch = nullptr) {
         DERIV.reserve(static_cast<std::size_t>(npar) + 1 + Line_Floats);
         DERIV.assign(static_cast<std::size_t>(npar) + 1, 0.0f);
