@@ -1,4 +1,4 @@
-// Cell constraints by Laue class: the tied cell, its codewords and the reciprocal metric of slots 6-11.
+// Cell constraints by symmetry: the tied cell, its codewords and the reciprocal metric of slots 6-11.
 #include "refine/codes/cell_constraints.hpp"
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include "math/checked.hpp"
 #include "refine/state/profile_slots.hpp"
 #include "symmetry/cell_ties.hpp"
+#include "symmetry/point_groups.hpp"
 
 namespace refine {
 
@@ -25,11 +26,20 @@ bool In_Tables(const Engine_State& st, int i, int k) { return i >= 1 && i <= st.
 
 } // namespace
 
-void Tie_Cell_By_Laue(int laue_class, std::string_view setting, std::array<float, 6>& cell,
-                      std::array<float, 6>& codes) {
+TSML_Symmetry::Cell_Ties Phase_Cell_Ties(const Engine_State& st, int i) {
+    // The group's own rotations hold in any setting it was given in (its operators on axes no symbol
+    // letter names, say); the class by number is kept for a phase whose class was set apart from its
+    // group's (a magnetic phase refined on hexagonal axes) and for a group that names no class.
+    const int laue = st.Ph.LAUE_CLASS(i);
+    const auto& g = st.Ph.Phase_SpaceGroup(i);
+    if (laue >= 1 && !g.Ops.empty() && laue == TSML_Symmetry::Laue_Number_From_Symbol(g.Laue_Class.str()))
+        return TSML_Symmetry::Cell_Ties_From_Operators(g.Ops);
+    return TSML_Symmetry::Cell_Ties_Of_Laue_Class(laue, Unique_Axis(g.Setting_Choice.view()));
+}
+
+void Tie_Cell(const TSML_Symmetry::Cell_Ties& t, std::array<float, 6>& cell, std::array<float, 6>& codes) {
     // The values follow the cell's ties; the codewords refine the coefficients of 1/d^2, so they follow
     // the metric's (in hexagonal axes F = A: gamma's slot takes a's code).
-    const auto t = TSML_Symmetry::Cell_Ties_Of_Laue_Class(laue_class, Unique_Axis(setting));
     for (int j = 0; j < 6; ++j) {
         if (t.Lead[j] < 0) cell[j] = static_cast<float>(t.Fixed[j]);
         else if (t.Lead[j] != j) cell[j] = cell[t.Lead[j]];
@@ -38,7 +48,7 @@ void Tie_Cell_By_Laue(int laue_class, std::string_view setting, std::array<float
     }
 }
 
-void Number_Cell_Codes(int laue_class, std::array<float, 6>& codes, int& counter) {
+void Number_Cell_Codes(const TSML_Symmetry::Cell_Ties& t, std::array<float, 6>& codes, int& counter) {
     auto number = [&](float& code) {
         const float m = std::fabs(code);
         if (Tessera::trunc32(m / 10.0f) == 0 && m >= 0.01f) {
@@ -46,8 +56,11 @@ void Number_Cell_Codes(int laue_class, std::array<float, 6>& codes, int& counter
             code = 10.0f * static_cast<float>(counter) + 1.0f;
         }
     };
-    number(codes[0]);
-    if (laue_class == 6 || laue_class == 7) number(codes[3]);
+    for (int j = 0; j < 6; ++j) {
+        bool leads = j == 0;
+        for (int m = 0; m < 6 && !leads; ++m) leads = m != j && t.Metric_Lead[m] == j;
+        if (leads) number(codes[j]);
+    }
 }
 
 void Cell_Constraints_Laue(Engine_State& st, int i, int k, int& counter) {
@@ -58,9 +71,9 @@ void Cell_Constraints_Laue(Engine_State& st, int i, int k, int& counter) {
         cell[j] = pp.Phase_Cell(i, j + 1, k);
         codes[j] = pp.Prof_Mult(i, Prof::Metric_A + j, k);
     }
-    const int laue = st.Ph.LAUE_CLASS(i);
-    Number_Cell_Codes(laue, codes, counter);
-    Tie_Cell_By_Laue(laue, st.Ph.Phase_SpaceGroup(i).Setting_Choice.view(), cell, codes);
+    const auto t = Phase_Cell_Ties(st, i);
+    Number_Cell_Codes(t, codes, counter);
+    Tie_Cell(t, cell, codes);
     for (int j = 0; j < 6; ++j) {
         pp.Phase_Cell(i, j + 1, k) = cell[j];
         pp.Prof_Mult(i, Prof::Metric_A + j, k) = codes[j];
@@ -75,7 +88,7 @@ void Cell_Constraints_Laue(Engine_State& st, int i, int k) {
         cell[j] = pp.Prof_Par(i, Prof::Metric_A + j, k);
         codes[j] = pp.Prof_Mult(i, Prof::Metric_A + j, k);
     }
-    Tie_Cell_By_Laue(st.Ph.LAUE_CLASS(i), st.Ph.Phase_SpaceGroup(i).Setting_Choice.view(), cell, codes);
+    Tie_Cell(Phase_Cell_Ties(st, i), cell, codes);
 
     TSML_Crystal_Metrics::Cell_Type work;
     TSML_Crystal_Metrics::Set_Cell({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, work, "A");

@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "cell/crystal_cell.hpp"
 #include "data_rows.hpp"
 #include "engine_fixture.hpp"
 #include "symmetry/construction.hpp"
+#include "symmetry/point_groups.hpp"
 #include "symmetry/spacegroup_record.hpp"
 
 namespace {
@@ -130,6 +134,50 @@ TEST(CellConstraintsLaue, ReaderCases) {
         refine::Cell_Constraints_Laue(*st, 1, 1);
         for (int j = 0; j < 6; ++j) EXPECT_FLOAT_EQ(st->PP.Phase_Cell(1, j + 1, 1), c.tied[j]) << c.symbol << " " << j;
     }
+}
+
+// A group the reader built from the user's operators (a fixed list, so no setting letter) ties the cell
+// by its own rotations: a fourfold axis along a ties b = c, twofold axes along b or c fix the two other
+// angles. Expected ties from cctbx (tools/cell_ties_cctbx.py's average_unit_cell on the same operators):
+// tetragonal "0 1 1 f90 f90 f90", monoclinic b "0 1 2 f90 4 f90", monoclinic c "0 1 2 f90 f90 5". A phase
+// whose class was set apart from its group's (the magnetic switch to class 10) keeps the class's ties.
+TEST(CellConstraintsLaue, GroupFromOperatorsTiesByItsRotations) {
+    struct Case {
+        std::vector<std::string> ops;
+        int laue; // 0: the group's own class
+        std::array<float, 6> tied, codes;
+    } cases[] = {
+        {{"x,y,z", "x,-y,-z", "x+1/2,-z+1/2,y+1/2", "x+1/2,z+1/2,-y+1/2", "-x+1/2,-y+1/2,z+1/2", "-x+1/2,y+1/2,-z+1/2",
+          "-x,z,y", "-x,-z,-y"},
+         0, {5.1f, 6.2f, 6.2f, 90, 90, 90}, {11, 21, 21, 0, 0, 0}},
+        {{"x,y,z", "-x,y+1/2,-z+1/2"}, 0, {5.1f, 6.2f, 7.3f, 90, 92.0f, 90}, {11, 21, 31, 0, 51, 0}},
+        {{"x,y,z", "-x,-y+1/2,z+1/2"}, 0, {5.1f, 6.2f, 7.3f, 90, 90, 104.0f}, {11, 21, 31, 0, 0, 61}},
+        {{"x,y,z", "-x,y+1/2,-z+1/2"}, 10, {5.1f, 5.1f, 7.3f, 90, 90, 120}, {11, 11, 31, 0, 0, 11}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ops[1] + " class " + std::to_string(c.laue));
+        auto st = codes_test::Small_State();
+        auto& g = st->Ph.Phase_SpaceGroup(1);
+        TSML_Symmetry::Set_SpaceGroup("", g, std::span<const std::string>(c.ops), static_cast<int>(c.ops.size()), "FIX");
+        ASSERT_FALSE(TSML_Symmetry::Err_Symmetry.Err_Flag);
+        st->Ph.LAUE_CLASS(1) = c.laue != 0 ? c.laue : TSML_Symmetry::Laue_Number_From_Symbol(g.Laue_Class.str());
+        Put_Cell(*st, 1, 1, {5.1f, 6.2f, 7.3f, 91.0f, 92.0f, 104.0f}, {11, 21, 31, 41, 51, 61});
+        refine::Cell_Constraints_Laue(*st, 1, 1);
+        for (int j = 0; j < 6; ++j) EXPECT_FLOAT_EQ(st->PP.Phase_Cell(1, j + 1, 1), c.tied[j]) << j;
+        EXPECT_EQ(Slots(st->PP.Prof_Mult, 1, 1), c.codes);
+    }
+    // The counter form numbers the lead of each set: b for the fourfold axis along a.
+    auto st = codes_test::Small_State();
+    const std::vector<std::string> four_a{"x,y,z", "x,-z,y", "x,-y,-z", "x,z,-y"};
+    auto& g = st->Ph.Phase_SpaceGroup(1);
+    TSML_Symmetry::Set_SpaceGroup("", g, std::span<const std::string>(four_a), 4, "FIX");
+    st->Ph.LAUE_CLASS(1) = TSML_Symmetry::Laue_Number_From_Symbol(g.Laue_Class.str());
+    ASSERT_EQ(st->Ph.LAUE_CLASS(1), 4);
+    for (int j = 0; j < 6; ++j) st->PP.Prof_Mult(1, 6 + j, 1) = 1.0f;
+    int counter = 12;
+    refine::Cell_Constraints_Laue(*st, 1, 1, counter);
+    EXPECT_EQ(counter, 14);
+    EXPECT_EQ(Slots(st->PP.Prof_Mult, 1, 1), (std::array<float, 6>{131, 141, 141, 0, 0, 0}));
 }
 
 // The phase keeps the cell record of its first block: a later pattern's cell does not replace it.

@@ -422,8 +422,9 @@ bool Read_Phase_Header(Pcr_Reader& r, int p, int& nat) {
     if (ph.More(p) != 0 && (ph.Jdi(p) == 3 || ph.Jdi(p) == 4) && !read_distance_lines(r, p)) return false;
 
     if (!Read_Phase_Symmetry(r, p)) return false;
-    // The cell ties of the profile blocks follow the class of the group the symmetry lines built (a
-    // magnetic group read from its own lines names no class: nothing is tied).
+    // The cell ties of the profile blocks follow the rotations of the group the symmetry lines built
+    // while this class is the group's (a magnetic group read from its own lines names no class: nothing
+    // is tied).
     ph.LAUE_CLASS(p) = TSML_Symmetry::Laue_Number_From_Symbol(ph.Phase_SpaceGroup(p).Laue_Class.str());
     if (std::abs(ph.Jbt(p)) == 2) {
         st.Ctl.IASG = 1;

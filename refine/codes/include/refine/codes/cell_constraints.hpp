@@ -1,11 +1,12 @@
-// Cell constraints by Laue class: codes and values of the six cell slots of a phase in a pattern made
-// to follow the Laue class, then the cell built and its reciprocal metric put in slots 6 to 11.
+// Cell constraints by symmetry: codes and values of the six cell slots of a phase in a pattern made
+// to follow its group, then the cell built and its reciprocal metric put in slots 6 to 11.
 #pragma once
 
 #include <array>
 #include <string_view>
 
 #include "refine/state/engine_state.hpp"
+#include "symmetry/cell_ties.hpp"
 
 namespace refine {
 
@@ -25,14 +26,18 @@ namespace refine {
 void Cell_Constraints_Laue(Engine_State& st, int i, int k);
 void Cell_Constraints_Laue(Engine_State& st, int i, int k, int& counter);
 
-// The class's ties (the library's Cell_Ties_Of_Laue_Class) put on one cell. cell and codes are a, b, c,
-// alpha, beta, gamma (lengths in angstrom, angles in degrees) and their codewords; the values follow the
-// cell's ties, the codewords those of the coefficients A..F they refine. setting is the group's setting
-// choice, whose first letter (after a leading "-") names the monoclinic unique axis.
-void Tie_Cell_By_Laue(int laue_class, std::string_view setting, std::array<float, 6>& cell,
-                      std::array<float, 6>& codes);
-// A codeword of a without a parameter number and not below 0.01 in magnitude gets number ++counter
-// (codeword 10 * counter + 1); so does alpha for the rhombohedral classes 6 and 7.
-void Number_Cell_Codes(int laue_class, std::array<float, 6>& codes, int& counter);
+// The ties of phase i's cell: those of its group's operators when the phase's class is the group's,
+// those of the class by number (Cell_Ties_Of_Laue_Class, the monoclinic unique axis from the first
+// letter of the setting choice after a leading "-") when the class was set apart from the group's or
+// the group names none.
+TSML_Symmetry::Cell_Ties Phase_Cell_Ties(const Engine_State& st, int i);
+// The ties put on one cell. cell and codes are a, b, c, alpha, beta, gamma (lengths in angstrom, angles
+// in degrees) and their codewords; the values follow the cell's ties, the codewords those of the
+// coefficients A..F they refine.
+void Tie_Cell(const TSML_Symmetry::Cell_Ties& t, std::array<float, 6>& cell, std::array<float, 6>& codes);
+// A codeword without a parameter number and not below 0.01 in magnitude gets number ++counter
+// (codeword 10 * counter + 1), for a and for each parameter whose coefficient others follow (alpha on
+// rhombohedral axes, b when a fourfold axis lies along a), in the order a, b, c, alpha, beta, gamma.
+void Number_Cell_Codes(const TSML_Symmetry::Cell_Ties& t, std::array<float, 6>& codes, int& counter);
 
 } // namespace refine
