@@ -26,8 +26,9 @@
   beyond single precision (1e39), put in a numeric field of each program's input, with status 1 and a message
   naming the file and the line; the field as it stands runs.
 - default: the inputs whose numbers the list and formatted reads took by gfortran's rule (crvk's X,Y,sigma
-  counts and TEMP line, scalora's reflection list) refuse nan, 1e39, 1.5-2 and 0.1882O in a numeric field
-  with status 1, naming the file and the line.
+  counts and TEMP line, scalora's reflection list), and fields once given a default when they did not read
+  (the count of an SXD file's propagation vectors, the phase of crvk's magnetic operators), refuse nan,
+  1e39, 1.5-2 and 0.1882O in a numeric field with status 1, naming the file and the line.
 - jobs: every program's job is the name typed less the program's own extension: a job whose name holds a dot
   of its own (sample_1.5K, a folder from.cif.d) runs, typed with or without the extension, and the job named
   by the text before the dot is never run nor written.
@@ -1008,6 +1009,11 @@ def word_run(ctx, row, word, forms=()):
     if who == "scalora":  # a reduction of a list of our own under every keyword that takes numbers
         open(os.path.join(w, "r.hkl"), "w").write("".join("%d %d %d %.2f %.2f\n" % r for r in scalora_reflections()))
         open(os.path.join(w, "r.scl"), "w").write(SCALORA_CONTROL)
+    if who == "crvk" and args == ["mno"]:  # a simulation: the data file gives only its range
+        open(os.path.join(w, "mno.dat"), "w").write("10.0 1.0 1.0\n")
+    if who == "scalora" and args == ["k"]:  # an SXD file with a propagation vector
+        open(os.path.join(w, "k.scl"), "w").write(SCALORA_SXD_CONTROL)
+        open(os.path.join(w, "k.sxd"), "w").write(SCALORA_SXD)
     path = os.path.join(w, target)
     text = open(path, errors="replace").read()
     before, after = around.split("{}")
@@ -1132,7 +1138,17 @@ DEFAULT_READ_ROWS = [
      "corundum_tof.xys", "TEMP {}", "300.0", 5),
     # scalora's free-format reflection list (h k l I sigma): the intensity of 0 1 1, its fourth line
     ("scalora", ["r"], [], "r.hkl", "\n0 1 1 {}", "333.33", 4),
+    # crvk's magnetic operators: the phase after the moment part of an MSYM line
+    ("crvk", ["mno"], [("examples/magnetic/mno.pcr", "mno.pcr")], "mno.pcr", "MSYM u,v,w,{}", "0.0", 80),
+    # scalora's SXD file with a propagation vector: the count of the file's vectors, its fourth line
+    ("scalora", ["k"], [], "k.sxd", " 1.00000 0 0\n   {}", "1", 4),
 ]
+SCALORA_SXD_CONTROL = "SXD\nINPUT k.sxd\nOUTPUT o\nSPGR P -1\nCELL 5 5 5 90 90 90\nHKL_T 7\nKVEC 0.5 0 0\n"
+SCALORA_SXD = ("SXD with a vector\n(4i4,2f12.2,i5,4f10.5)\n 1.00000 0 0\n   1\n 1 0.5 0.0 0.0\n"
+               "   1   0   0   0      100.00        5.00    1   1.00000  20.00000   0.90000   1.00000\n"
+               "   1   0   0   1       10.00        1.00    1   1.00000  22.00000   0.90000   1.00000\n"
+               "   0   1   0   0       50.00        2.00    1   1.00000  30.00000   0.80000   1.00000\n"
+               "   0   0   0   0\n")
 DAMAGED_WORDS = ("nan", "1e39", "1.5-2", "0.1882O")
 
 

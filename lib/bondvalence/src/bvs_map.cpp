@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,7 +16,6 @@
 #include "bv_listing.hpp"
 #include "math/checked.hpp"
 #include "math/fixed_text.hpp"
-#include "math/fortran_read.hpp"
 #include "math/sorting.hpp"
 #include "math/text_basics.hpp"
 #include "math/trigonometry.hpp"
@@ -40,14 +40,8 @@ bool Find_Test_Ion(const Bv_Conf_Type& conf, std::string_view test_ion, Test_Ion
         data.radius = conf.Radius[s];
         data.species = conf.Species[s];
     }
-    if (found) {
-        std::size_t p = data.species.find('+');
-        if (p == std::string::npos) p = data.species.find('-');
-        float v = 0.0f;
-        if (p != std::string::npos && p + 1 < data.species.size())
-            if (!Tessera::read_list(data.species.substr(p + 1, 3 - std::min<std::size_t>(p, 3)), {&v}).ok()) v = 0.0f;
-        data.valence = v;
-    }
+    // the species symbols are the configuration's own ("FE+3"): their charge by the rule that made them
+    if (found) data.valence = static_cast<float>(std::abs(Species_Charge(data.species)));
     return found;
 }
 

@@ -91,11 +91,12 @@ template <class T> bool Read_Values(std::string_view text, T* v, int n) {
 }
 
 // The number after the last comma of an operator text, 0 when it does not read.
-float Number_After_Last_Comma(std::string_view text) {
+// The number after the last comma (0 without a comma); false when the field is there and does not read,
+// which is never taken as 0.
+bool Number_After_Last_Comma(std::string_view text, float& x) {
+    x = 0.0f;
     const auto p = text.rfind(',');
-    float x = 0.0f;
-    if (p == std::string_view::npos || !Tessera::read_list(text.substr(p + 1), {&x}).ok()) return 0.0f;
-    return x;
+    return p == std::string_view::npos || Tessera::read_list(text.substr(p + 1), {&x}).ok();
 }
 
 std::string Label(int n) {
@@ -192,7 +193,11 @@ bool Reader::Domain_Line(const std::string& w) {
     // Exactly three commas: the fourth field is the chirality indicator.
     float chiral = 0.0f;
     if (std::count(op.begin(), op.end(), ',') == 3) {
-        chiral = Number_After_Last_Comma(op);
+        if (!Number_After_Last_Comma(op, chiral)) {
+            Fail(std::string(Tsl_Mag_Domain_Operator) + Tessera::fmt_I(d, 2) + ": the chirality of " +
+                 Tessera::trim(op) + " is not a number");
+            return false;
+        }
         if (translation) op.erase(op.rfind(','));
     }
     if (translation) {
@@ -675,7 +680,11 @@ bool Read_Operators(Magnetic_Structure_Type& S, const std::vector<int>& msym_cou
                 Fail(std::string(Text(Tsl_Mag_Text::Symmetry)) + Err_Symmetry.message());
                 return false;
             }
-            S.mag_ops[q][p].phase = Number_After_Last_Comma(Tessera::trim(text));
+            if (!Number_After_Last_Comma(Tessera::trim(text), S.mag_ops[q][p].phase)) {
+                Fail(std::string(Text(Tsl_Mag_Text::Symmetry)) + "the phase of " + Tessera::trim(text) +
+                     " is not a number");
+                return false;
+            }
         }
     }
     return true;

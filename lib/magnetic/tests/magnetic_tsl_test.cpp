@@ -465,6 +465,11 @@ TEST(TslMagLimits, MalformedLines) {
           "msym -u,-v,w,0"},
          ""},
         {{"symm x,y,z", "symm -x,y,z", "msym -u,v,w,0"}, "Too few magnetic operators (MSYM) for symmetry operator #   1"},
+        // the phase after the moment part: a damaged one is never 0
+        {{"symm x,y,z", "msym u,v,w,0.25o"}, "Error reading symmetry: the phase of u,v,w,0.25o is not a number"},
+        {{"symm x,y,z", "msym u,v,w,nan"}, "Error reading symmetry: the phase of u,v,w,nan is not a number"},
+        {{"symm x,y,z", "msym u,v,w,1e39"}, "Error reading symmetry: the phase of u,v,w,1e39 is not a number"},
+        {{"symm x,y,z", "msym u,v,w,half"}, "Error reading symmetry: the phase of u,v,w,half is not a number"},
     };
     for (const Case& c : cases) {
         Read_Result r;
@@ -487,6 +492,10 @@ TEST(TslMagLimits, MalformedDomainLines) {
         {{"magdom -u,-v,-w,1.0 : 0.5"}, "Error reading magnetic S-domains"},
         {{"magdom -u,-v,-w,0 0.5"}, "Error reading magnetic S-domains"},
         {{"magdom -u,-v,q,0 : 0.5"}, "Error reading the operator of magnetic domain # 1:"},
+        {{"magdom -u,-v,-w,1o : 0.5"},
+         "Error reading the operator of magnetic domain # 1: the chirality of -u,-v,-w,1o is not a number"},
+        {{"magdom -u,-v,-w,nan : 0.5"},
+         "Error reading the operator of magnetic domain # 1: the chirality of -u,-v,-w,nan is not a number"},
         {{"magdomt x,y+1/2 : 0.5", "magdomt x,y,z : 0.5"}, "Error reading the operator of magnetic domain # 1:"},
         {many, "Too many magnetic domains, the maximum allowed is 24!"},
     };

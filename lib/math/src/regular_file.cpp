@@ -195,6 +195,12 @@ bool non_finite_word(std::string_view w) {
     return low == "nan" || low == "inf" || low == "infinity";
 }
 
+bool number_like_word(std::string_view w) {
+    if (w.empty()) return false;
+    const char c = w[0];
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || non_finite_word(w);
+}
+
 std::size_t first_line_with_non_finite(const std::vector<std::string>& lines) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const std::string& l = lines[k];

@@ -129,4 +129,6 @@ TEST(RegularFile, NonFiniteWordsAndTheirLine) {
     for (const char* w : {"", "1.0", "Nan1", "In", "info", "1e300", "-"}) EXPECT_FALSE(non_finite_word(w)) << w;
     EXPECT_EQ(first_line_with_non_finite({"Fe 0.1 0.2 0.3", "O1\tNaN,0.2", "x inf"}), 2u);
     EXPECT_EQ(first_line_with_non_finite({"Info 1 2", "Nan1 0.1"}), 0u);
+    for (const char* w : {"0.1882O", "1e39", "-x", "+", ".5", "nan", "-Infinity", "9O"}) EXPECT_TRUE(number_like_word(w)) << w;
+    for (const char* w : {"", "warm", "Nan1", "info", "e5", "!1", "abc"}) EXPECT_FALSE(number_like_word(w)) << w;
 }

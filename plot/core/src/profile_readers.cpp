@@ -15,6 +15,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/regular_file.hpp"
 #include "math/trigonometry.hpp"
 #include "plot/profile_store.hpp"
 #include "reflections/reflection_lines.hpp"
@@ -717,8 +718,17 @@ void read_prf(const std::string& name, Reader& r, Diffraction_Pattern& pat, Plot
     if (line1.compare(0, 6, "Title:") == 0) line1.erase(0, 6);
     pat.title = Tessera::trim(line1);
     if (const auto at = line1.find("TEMP:"); at != std::string::npos) {
+        // the title is free text: a word after TEMP: is no temperature, but a damaged number is refused
+        const std::string after = line1.substr(at + 5);
+        const std::size_t b = std::min(after.find_first_not_of(' '), after.size());
+        const std::string word = after.substr(b, after.find_first_of(" ,", b) - b);
         float t = 0;
-        pat.t_sample = Tessera::read_list(line1.substr(at + 5), {&t}).ok() ? t : 0.0f;
+        const bool read = Tessera::read_list(after, {&t}).ok();
+        if (!read && Tessera::number_like_word(word)) {
+            r.fail("ERROR: Reading line 1: the temperature after TEMP: \"" + word + "\" is not a number", 1);
+            return failed();
+        }
+        pat.t_sample = read ? t : 0.0f;
     }
     if (!r.line(line2, 256)) {
         r.fail("ERROR: Reading line 2", 2);

@@ -111,6 +111,18 @@ TEST(Prf_Forms, Title_Temperature_And_Headings) {
     EXPECT_FLOAT_EQ(a.pat.t_sample, 295.5f);
     p.title = "x TEMP: warm";
     EXPECT_FLOAT_EQ(Read(dir.write("b.prf", p.text())).pat.t_sample, 0.0f);
+    p.title = "x TEMP:";
+    EXPECT_FLOAT_EQ(Read(dir.write("b.prf", p.text())).pat.t_sample, 0.0f);
+    // a damaged temperature is refused at line 1, never shown as 0
+    for (const char* word : {"295.5O", "nan", "1e39", "1.5-2", "-Inf"}) {
+        p.title = std::string("x TEMP: ") + word + " K";
+        Read d(dir.write("d.prf", p.text()));
+        EXPECT_EQ(d.status, -1) << word;
+        EXPECT_EQ(d.message, std::string("ERROR: Reading line 1: the temperature after TEMP: \"") + word +
+                                 "\" is not a number");
+        EXPECT_EQ(d.line, 1) << word;
+    }
+    p.title = "  Title: PbSO4 TEMP: 295.5";
 
     p.heading = Heading46 + "x"; // 47 characters
     Read c(dir.write("c.prf", p.text()));

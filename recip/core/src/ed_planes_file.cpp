@@ -27,14 +27,6 @@ std::string place(std::string_view file, int line) {
     return " in " + std::string(file) + ", line " + std::to_string(line);
 }
 
-// A word a user meant as a number: it starts as one, or is a spelling of NaN or an infinity. In the planes
-// block such a word starts a plane line, which must then read; any other word ends the block.
-bool number_like(std::string_view w) {
-    if (w.empty()) return false;
-    const char c = w[0];
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || Tessera::non_finite_word(w);
-}
-
 std::vector<std::string_view> plane_words(std::string_view s) {
     std::vector<std::string_view> words;
     std::size_t p = 0;
@@ -54,7 +46,7 @@ std::vector<std::string_view> plane_words(std::string_view s) {
 bool read_plane(std::string_view numbers, float& ref_default, float& m1, float& m2, float& m3, char& type,
                 std::string& why) {
     const std::vector<std::string_view> w = plane_words(numbers);
-    if (w.empty() || !number_like(w[0])) return false;
+    if (w.empty() || !Tessera::number_like_word(w[0])) return false;
     static const char* const names[] = {"the first length", "the second length", "the net angle",
                                         "the reference angle"};
     float* const targets[] = {&m1, &m2, &m3};
@@ -73,7 +65,7 @@ bool read_plane(std::string_view numbers, float& ref_default, float& m1, float& 
     if (w.size() > 3 && TSML_Text_Tools::Read_Number_Field(w[3], r)) {
         ref_default = r;
         if (w.size() > 4) type = w[4][0];
-    } else if (w.size() > 3 && number_like(w[3])) {
+    } else if (w.size() > 3 && Tessera::number_like_word(w[3])) {
         why = std::string("Error reading ") + names[3] + ": " + TSML_Text_Tools::Number_Field_Error({}, 0, w[3]);
     } else {
         ref_default += 10.0f;

@@ -344,9 +344,12 @@ bool User_Operators::one_operator(int i, Read_Operator& op) {
                 int t = 0;
                 TSML_Symmetry::Xyz_to_Magnetic_Op(m, mat, t);
                 if (Err_Symmetry.Err_Flag) return symmetry_failure(r_, m);
+                // the field after the last comma is the operator's phase: one that does not read is no 0
                 float f = 0.0f;
                 const auto comma = m.rfind(',');
-                if (comma != std::string::npos) free_read(m.substr(comma + 1), {&f});
+                if (comma != std::string::npos && !free_read(m.substr(comma + 1), {&f}))
+                    return fail_at_line(r_, " Error Reading the phase of the magnetic operator: " + Tessera::trim(m) +
+                                                "  for phase: " + num(p_, 2));
                 out.push_back(mat);
                 phases.push_back(f);
             }

@@ -186,8 +186,12 @@ bool Parse_Window_Series_Request(const std::string& request, Sequential_Series& 
         if (r[0] == 'y' || r[0] == 'Y') *flag = true;
         r = left_adjusted(std::string_view(r).substr(1));
     }
+    // the counter is optional (absent, or the request goes on with -temp), but a damaged one is no 0
     int counter = 0;
-    s.counter_start = Tessera::read_list(r, {&counter}).ok() ? counter : 0;
+    const std::string next = r.substr(0, std::min(r.find_first_of(" ,"), r.size()));
+    const bool read = Tessera::read_list(r, {&counter}).ok();
+    if (!read && next.rfind("-temp", 0) != 0 && Tessera::number_like_word(next)) return false;
+    s.counter_start = read ? counter : 0;
     if (const std::size_t at = r.find("-temp"); at != std::string::npos) {
         s.temperature_file = left_adjusted(std::string_view(r).substr(at + 5));
         s.temperature_flag = true;

@@ -144,6 +144,31 @@ TEST(ShellSequential, WindowRequestReading) {
     EXPECT_FALSE(Parse_Window_Series_Request("job run 10", t));
     EXPECT_FALSE(Parse_Window_Series_Request("job run", t));
     EXPECT_FALSE(Parse_Window_Series_Request("job run x y", t));
+
+    // the counter: absent or a word leaves 0, a damaged number refuses the request
+    const struct {
+        const char* request;
+        bool read;
+        int counter;
+        bool temperature;
+    } counters[] = {
+        {"job run 1 4 n n n n n 7", true, 7, false},
+        {"job run 1 4 n n n n n -temp t.txt", true, 0, true},
+        {"job run 1 4 n n n n n", true, 0, false},
+        {"job run 1 4 n n n n n next", true, 0, false},
+        {"job run 1 4 n n n n n 7O", false, 0, false},
+        {"job run 1 4 n n n n n 1.5", false, 0, false},
+        {"job run 1 4 n n n n n nan -temp t.txt", false, 0, false},
+        {"job run 1 4 n n n n n 1e39", false, 0, false},
+        {"job run 1 4 n n n n n -3x", false, 0, false},
+    };
+    for (const auto& c : counters) {
+        Sequential_Series u;
+        EXPECT_EQ(Parse_Window_Series_Request(c.request, u), c.read) << c.request;
+        if (!c.read) continue;
+        EXPECT_EQ(u.counter_start, c.counter) << c.request;
+        EXPECT_EQ(u.temperature_flag, c.temperature) << c.request;
+    }
 }
 
 TEST(ShellSequential, CopyTableOfTheWindow) {

@@ -22,7 +22,14 @@ bool read_layer_count(Program_State& st, bool& ok, const std::string& line, int 
     Stacking_Settings& s = st.model.stacking;
     std::string word;
     float count = 0;
-    if (read_list(line, {&word, &count}).ok()) s.num_layers = count;
+    const std::size_t name_end = std::min(line.find(' ', line.find_first_not_of(' ')), line.size());
+    if (read_list(line, {&word, &count}).ok()) {
+        s.num_layers = count;
+    } else if (line.find_first_not_of(' ', name_end) != std::string::npos) {
+        // a count that is there but does not read ("RANDOM 4O") is damaged, not missing
+        fail(st, ok, "ERROR reading the number of layers of the sequence", n);
+        return false;
+    }
     if (s.num_layers == 0.0f) {
         fail(st, ok, "ERROR :  Number of layers is missing", n);
         return false;

@@ -1,6 +1,5 @@
 // STRUCTURAL: the layer cell, the Laue symmetry, the number of layer types and the layer widths, with
 // the optional space group, average cell, average-cell path and viewer commands.
-#include <cctype>
 #include <cmath>
 
 #include "cell/crystal_cell.hpp"
@@ -133,10 +132,9 @@ void Read_Structural(Program_State& st, bool& ok) {
             // the default 1 % (a word of text, a comment, leaves the default)
             const std::size_t w = k == std::string::npos ? k : args.find_first_not_of(' ', k);
             const std::string word = w == std::string::npos ? std::string() : args.substr(w, args.find(' ', w) - w);
-            const bool meant = !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '+' ||
-                                                 word[0] == '-' || word[0] == '.' || Tessera::non_finite_word(word));
             if (!read_list(word, {&tol}).ok()) {
-                if (meant) return fail(st, ok, "ERROR reading the SYMM instruction: the tolerance is not a number", n);
+                if (Tessera::number_like_word(word))
+                    return fail(st, ok, "ERROR reading the SYMM instruction: the tolerance is not a number", n);
                 tol = 1.0f;
             }
             s.symm_tolerance = tol * 0.01f;

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "maps/detector_geometry.hpp"
 #include "maps/ub_matrix_cell.hpp"
+#include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
 #include "math/output_file.hpp"
@@ -39,15 +41,21 @@ std::string f83(const Vec3& v) {
     return Tessera::fmt_F(v[0], 8, 3) + Tessera::fmt_F(v[1], 8, 3) + Tessera::fmt_F(v[2], 8, 3);
 }
 
-// One line of three numbers; false at the end of input. A line that does not give three numbers leaves
-// the values as they were.
+// One line of three numbers; false at the end of input. A line that does not give three numbers is
+// answered with a warning and the question is asked again: it never stands for the values of before.
 template <class T> bool ask_three(std::istream& in, std::ostream& screen, const char* prompt, std::array<T, 3>& v) {
-    screen << prompt << std::flush;
-    std::string line;
-    if (!std::getline(in, line)) return false;
-    std::array<T, 3> r = v;
-    if (Tessera::read_list(line, {&r[0], &r[1], &r[2]}).ok()) v = r;
-    return true;
+    for (;;) {
+        screen << prompt << std::flush;
+        std::string line;
+        if (!std::getline(in, line)) return false;
+        std::array<T, 3> r = v;
+        if (Tessera::read_list(line, {&r[0], &r[1], &r[2]}).ok()) {
+            v = r;
+            return true;
+        }
+        screen << " => Warning! Three " << (std::is_integral_v<T> ? "integers" : "numbers")
+               << " are needed, not: " << Tessera::trim(line) << '\n';
+    }
 }
 
 } // namespace

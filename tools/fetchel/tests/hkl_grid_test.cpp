@@ -106,6 +106,21 @@ TEST(HKL_Grid, DialogueChecksAndEndOfInput) {
         {"too many divisions", RK7::three(r.lo) + RK7::three(r.hi) + "501 500 500\n3 3 3\n", 0,
          {" => Warning! More than 0.5 GigaBytes!, reduce the number of divisions ..."}},
         {"unreadable answer keeps the old values", RK7::three(r.lo) + RK7::three(r.hi) + "x y z\n2 2 2\n", 0, {}},
+        // a damaged answer after a refused range never stands for the old hmin
+        {"damaged hmin \"0.1O 0 0\" is asked again", RK7::three(r.lo) + RK7::three(beyond) + "0.1O 0 0\n" + RK7::three(r.lo) +
+             RK7::three(r.hi) + "2 2 2\n", 0, {" => Warning! Three numbers are needed, not: 0.1O 0 0"}},
+        {"damaged hmin \"nan 0 0\" is asked again", RK7::three(r.lo) + RK7::three(beyond) + "nan 0 0\n" + RK7::three(r.lo) +
+             RK7::three(r.hi) + "2 2 2\n", 0, {" => Warning! Three numbers are needed, not: nan 0 0"}},
+        {"damaged hmin \"0 1e39 0\" is asked again", RK7::three(r.lo) + RK7::three(beyond) + "0 1e39 0\n" + RK7::three(r.lo) +
+             RK7::three(r.hi) + "2 2 2\n", 0, {" => Warning! Three numbers are needed, not: 0 1e39 0"}},
+        {"damaged hmin \"0 0 1.5-2\" is asked again", RK7::three(r.lo) + RK7::three(beyond) + "0 0 1.5-2\n" + RK7::three(r.lo) +
+             RK7::three(r.hi) + "2 2 2\n", 0, {" => Warning! Three numbers are needed, not: 0 0 1.5-2"}},
+        {"damaged divisions \"2 2 2.5\" are asked again", RK7::three(r.lo) + RK7::three(r.hi) + "2 2 2.5\n3 3 3\n", 0,
+         {" => Warning! Three integers are needed, not: 2 2 2.5", "Number of divisions :            3           3           3"}},
+        {"damaged divisions \"2 2O 2\" are asked again", RK7::three(r.lo) + RK7::three(r.hi) + "2 2O 2\n3 3 3\n", 0,
+         {" => Warning! Three integers are needed, not: 2 2O 2", "Number of divisions :            3           3           3"}},
+        {"damaged divisions \"2 nan 2\" are asked again", RK7::three(r.lo) + RK7::three(r.hi) + "2 nan 2\n3 3 3\n", 0,
+         {" => Warning! Three integers are needed, not: 2 nan 2", "Number of divisions :            3           3           3"}},
         {"end of input in the range", RK7::three(r.lo), 1, {" => No answer (end of input): grid not built"}},
         {"end of input in the divisions", RK7::three(r.lo) + RK7::three(r.hi) + "501 500 500\n", 1,
          {" => No answer (end of input): grid not built"}},

@@ -520,9 +520,14 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         }
         copy(lines[k]);
         std::string fmt = rtrim(std::string(lines[k].substr(0, 50)));
+        // probed with the items the reflection lines give it: with a propagation vector its index is a
+        // fourth integer before the intensity
         int probe_i = 0;
         float probe_f = 0;
-        const auto st = Tessera::read_format(std::string(80, ' '), fmt, {&probe_i, &probe_i, &probe_i, &probe_f});
+        const std::string blank(80, ' ');
+        const auto st = opt.k_given
+                            ? Tessera::read_format(blank, fmt, {&probe_i, &probe_i, &probe_i, &probe_i, &probe_f})
+                            : Tessera::read_format(blank, fmt, {&probe_i, &probe_i, &probe_i, &probe_f});
         if (st.iostat > 0 || fmt.back() != ')') {
             screen << " => The layout of the reflection lines in line " << k + 1 << " of " << name
                    << " is not a valid edit-descriptor list: " << fmt << '\n';
@@ -534,7 +539,9 @@ bool Read_Reflection_File(std::istream& in, const std::string& name, Reduction_O
         if (opt.k_given && k < lines.size()) {
             copy(lines[k]);
             int nkf = 0;
-            if (!Tessera::read_list(lines[k], {&nkf}).ok()) nkf = 0;
+            // the count is no optional field: one that does not read is no count of 0
+            if (const auto sc = Tessera::read_list(lines[k], {&nkf}); !sc.ok())
+                return bad_line(k, "the number of propagation vectors: " + field_reason(sc));
             if (nkf > 48) {
                 screen << " => More than 48 propagation vectors (" << nkf << ") in line " << k + 1 << " of " << name
                        << '\n';

@@ -732,6 +732,37 @@ TEST(ScaloraSxdFiles, CopiedHeaderOwnLayoutAndWavelengthWindow) {
               std::string::npos) << s2.str();
 }
 
+// With a propagation vector the layout holds the vector's index as a fourth integer, and the header
+// the count of the file's vectors: the layout is taken as such, and a count that does not read stops the
+// run at its line (before, it was 0 vectors, and every satellite an unknown vector).
+TEST(ScaloraSxdFiles, VectorLayoutAndTheCountOfVectors) {
+    Test_Support::Scratch_Folder_Current here("scalora_sxd_k");
+    put("v.scl", "SXD\nINPUT v.sxd\nOUTPUT v\nSPGR P -1\nCELL 5 5 5 90 90 90\nHKL_T 7\nKVEC 0.5 0 0\n");
+    const auto file = [](const std::string& count) {
+        return "SXD header\n(4i4,2f12.2,i5,4f10.5)\n 1.00000 0 0\n" + count + "\n 1 0.5 0.0 0.0\n"
+               "   1   0   0   0      100.00        5.00    1   1.00000  20.00000   0.90000   1.00000\n"
+               "   1   0   0   1       10.00        1.00    1   1.00000  22.00000   0.90000   1.00000\n"
+               "   0   1   0   0       50.00        2.00    1   1.00000  30.00000   0.80000   1.00000\n"
+               "   0   0   0   0\n";
+    };
+    put("v.sxd", file("   1"));
+    std::istringstream keyboard;
+    std::ostringstream screen;
+    ASSERT_EQ(Scalora::Run_Scalora({"v"}, keyboard, screen), 0) << screen.str();
+    const std::string written = Test_Support::File_Text("v.int");
+    EXPECT_NE(written.find("   1   0   0   1       10.00        1.00    1"), std::string::npos) << written;
+    EXPECT_NE(written.find("   1   0   0   0      100.00        5.00    1"), std::string::npos) << written;
+    for (const char* count : {"1O", "nan", "one", "1.5", "1e39"}) {
+        put("v.sxd", file(count));
+        std::ostringstream refused;
+        EXPECT_EQ(Scalora::Run_Scalora({"v"}, keyboard, refused), 1) << count;
+        EXPECT_NE(refused.str().find(" => ERROR: line 4 of the reflection file v.sxd does not read: the number of "
+                                     "propagation vectors: "),
+                  std::string::npos)
+            << count << '\n' << refused.str();
+    }
+}
+
 } // namespace
 
 namespace {

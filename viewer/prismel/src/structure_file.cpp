@@ -47,14 +47,24 @@ std::string Left_Aligned(std::string_view s) {
 
 std::string Cut(std::string_view s, std::size_t n) { return std::string(s.substr(0, std::min(n, s.size()))); }
 
-// The line the scan is on (from 1), and the first line that held a number that is not finite (NaN, an
-// infinity, 1e39 beyond single precision): such a number is never taken, and the file is refused at it.
-thread_local int Current_Line = 0, First_Non_Finite_Line = 0;
+// The line the scan is on (from 1), and the first line the file is refused at, with the reason: a number
+// that is not finite (NaN, an infinity, 1e39 beyond single precision) or a field that must read and does
+// not. Such a value is never taken.
+thread_local int Current_Line = 0, First_Refused_Line = 0;
+thread_local std::string Refusal;
+
+constexpr std::string_view Not_Finite = "a number that is not finite (NaN, an infinity, or beyond single precision as 1e39)";
+
+void Refuse(std::string_view why) {
+    if(First_Refused_Line != 0) return;
+    First_Refused_Line = Current_Line;
+    Refusal = why;
+}
 
 // The free-format list read; a number the read refuses as not finite is no number (its line is kept).
 bool Read_List(std::string_view text, std::span<const Tessera::Read_Target> t) {
     const Tessera::Read_Status st = Tessera::read_list(text, t);
-    if(st.not_finite && First_Non_Finite_Line == 0) First_Non_Finite_Line = Current_Line;
+    if(st.not_finite) Refuse(Not_Finite);
     return st.ok();
 }
 
@@ -435,6 +445,7 @@ private:
             const std::string_view raw = lines_[next_];
             if(raw.find("MATOM") != std::string_view::npos) break;
             ++next_;
+            Current_Line = static_cast<int>(next_);
             std::string row = Left_Aligned(Cut(raw, Line_Length));
             if(row.empty() || row[0] == '!' || row[0] == '#') continue;
             if(const std::size_t bang = row.find('!'); bang != std::string::npos) row.resize(bang);
@@ -448,9 +459,13 @@ private:
             std::string mag = Tessera::trim(words[2]);
             if(theta_form_ || (mag.find('u') == std::string::npos && mag.find("mx") == std::string::npos)) {
                 theta_form_ = true;
+                // the time inversion is the row's third word: one that does not read is never +1
                 int theta = 1;
                 std::vector<Tessera::Read_Target> t{&theta};
-                if(!Tessera::read_list(mag, t).ok()) theta = 1;
+                if(!Read_List(mag, t)) {
+                    Refuse("the time inversion \"" + mag + "\" of the operator " + symm + " is not an integer");
+                    continue;
+                }
                 TSML_Symmetry::Rot3 R{};
                 TSML_Symmetry::Vec3f tr{};
                 TSML_Symmetry::Xyz_to_Op(symm, 1, R, tr, false);
@@ -644,7 +659,8 @@ void Empty_Model(Viewer_Model& model) {
 } // namespace
 
 int Read_Viewer_Text(Viewer_Model& model, View_State& view, std::string_view text, Quaternion* orientation) {
-    First_Non_Finite_Line = Current_Line = 0;
+    First_Refused_Line = Current_Line = 0;
+    Refusal.clear();
     model.Molecule_Mode = false;
     model.shapes.settings.arrow_offset = -0.5f;
     model.Max_Bond_Distance = 1.9f;
@@ -654,7 +670,7 @@ int Read_Viewer_Text(Viewer_Model& model, View_State& view, std::string_view tex
     model.Defer_Master_Lists(true);
     Reader(model, view, text, orientation).Scan();
     model.Defer_Master_Lists(false);
-    return First_Non_Finite_Line;
+    return First_Refused_Line;
 }
 
 bool Read_Viewer_File(Viewer_Model& model, View_State& view, std::string_view file_name,
@@ -679,8 +695,7 @@ bool Read_Viewer_File(Viewer_Model& model, View_State& view, std::string_view fi
     if(const int at = Read_Viewer_Text(model, view, text, options.orientation); at != 0) {
         Empty_Model(model);
         if(message)
-            *message = std::string(file_name) + ", line " + std::to_string(at) +
-                       ": a number that is not finite (NaN, an infinity, or beyond single precision as 1e39)";
+            *message = std::string(file_name) + ", line " + std::to_string(at) + ": " + Refusal;
         return false;
     }
     return true;

@@ -532,3 +532,38 @@ TEST(Structure_File, NumbersThatAreNotFiniteRefuseTheFileAtTheirLine) {
     }
     std::filesystem::remove_all(dir);
 }
+
+TEST(Structure_File, ATimeInversionThatDoesNotReadRefusesTheFileAtItsRow) {
+    // Row 2 of the operator table (line 6) with its third word replaced: before, any such word drew the
+    // operator with time inversion +1.
+    const auto dir = Temp_Folder("theta");
+    const auto file = (dir / "theta.prx").string();
+    const struct {
+        const char* word;
+        const char* why;
+    } cases[] = {
+        {"-1O", "the time inversion \"-1o\" of the operator -x,-y,z is not an integer"},
+        {"1.5", "the time inversion \"1.5\" of the operator -x,-y,z is not an integer"},
+        {"minus", "the time inversion \"minus\" of the operator -x,-y,z is not an integer"},
+        {"nan", "the time inversion \"nan\" of the operator -x,-y,z is not an integer"},
+        {"-Inf", "the time inversion \"-inf\" of the operator -x,-y,z is not an integer"},
+    };
+    for(const auto& c : cases) {
+        std::ofstream(file) << "MAG_STRUCTURE\nLATTICE C\nKVECT 0 0 0.5\nSHUB\n1 x,y,z +1\n2 -x,-y,z " << c.word
+                            << " ! a comment\n3 -x,y,-z +1\nMATOM Co1 Co 0.1 0.2 0.3\nSKP 1 1 0 0 3 0 0 0 0\n"
+                               "END_MAG_STRUCTURE\n";
+        Fixture f;
+        std::string why;
+        EXPECT_FALSE(Read_Viewer_File(f.model, f.view, file, {}, &why)) << c.word;
+        EXPECT_EQ(why, file + ", line 6: " + c.why) << c.word;
+        EXPECT_TRUE(f.model.Atoms().empty()) << c.word;
+    }
+    // the same rows with -1 read, and give the operator's moment part with the determinant and the sign
+    std::ofstream(file) << "MAG_STRUCTURE\nLATTICE C\nKVECT 0 0 0.5\nSHUB\n1 x,y,z +1\n2 -x,-y,z -1\n"
+                           "3 -x,y,-z +1\nMATOM Co1 Co 0.1 0.2 0.3\nSKP 1 1 0 0 3 0 0 0 0\nEND_MAG_STRUCTURE\n";
+    Fixture f;
+    std::string why;
+    ASSERT_TRUE(Read_Viewer_File(f.model, f.view, file, {}, &why)) << why;
+    EXPECT_EQ(f.model.Magnetic().msym_text[1][0], "u,v,-w,0.0");
+    std::filesystem::remove_all(dir);
+}

@@ -21,11 +21,13 @@ struct Read_Options {
 
 // Replaces the model (and the background colour) by the file's content. A file that cannot be read
 // changes nothing; false with "Cannot read <file>: <reason>" in message. A file with a number that is not
-// finite leaves the model empty; false with "<file>, line <n>: a number that is not finite ..." .
+// finite, or a field that must read and does not, leaves the model empty; false with "<file>, line <n>:
+// <reason>" (a number that is not finite ..., the time inversion ... is not an integer).
 bool Read_Viewer_File(Viewer_Model& model, View_State& view, std::string_view file_name,
                       const Read_Options& options = {}, std::string* message = nullptr);
 // The scan itself on a file's text (the model is emptied first). 0, or the first line (from 1) that held a
-// number that is not finite, which no card takes (Read_Viewer_File then refuses the file at it).
+// number that is not finite or a field that does not read, which no card takes (Read_Viewer_File then
+// refuses the file at it).
 int Read_Viewer_Text(Viewer_Model& model, View_State& view, std::string_view text,
                      Quaternion* orientation = nullptr);
 
