@@ -10,6 +10,7 @@
 #include "math/fixed_text.hpp"
 #include "math/sorting.hpp"
 #include "math/text_basics.hpp"
+#include "structfiles/ion_charge.hpp"
 #include "tables/element_lookups.hpp"
 
 namespace TSML_Bond_Valence {
@@ -49,13 +50,12 @@ std::string Species_Element(std::string_view species) {
 }
 
 int Species_Charge(std::string_view species) {
-    std::size_t p = species.find('+');
-    bool plus = p != std::string_view::npos;
-    if (!plus) p = species.find('-');
-    if (p == std::string_view::npos || p + 1 >= species.size()) return 0;
-    const char d = species[p + 1];
-    if (d < '0' || d > '9') return 0;
-    return plus ? d - '0' : -(d - '0');
+    // The one species rule of every structure reader, on the configuration's symbol ("FE+3", "N +2").
+    float q = 0.0f;
+    std::string packed = TSML_Text_Tools::Remove_Blanks(species); // blanks moved to the end
+    packed.erase(packed.find_last_not_of(' ') + 1);
+    TSML_Structure_Files::Type_Symbol_Charge(packed, q);
+    return static_cast<int>(std::lround(q));
 }
 
 int Atom_Species(const Bv_Conf_Type& a, const Atom_Type& atom) {
