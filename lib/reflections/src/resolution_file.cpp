@@ -15,6 +15,7 @@
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
 #include "math/number_fields.hpp"
+#include "math/regular_file.hpp"
 #include "reflections/resolution_lines.hpp"
 
 namespace TSML_Resolution {
@@ -51,26 +52,43 @@ std::string first_word(std::string_view text) {
 }
 
 // The number after the first occurrence of key in the line: right after it, or after the rest of
-// the word it begins ("synchrotron 0.87").
-bool number_after(std::string_view line, std::string_view key, float& v) {
+// the word it begins ("synchrotron 0.87"). No word there leaves the caller's default; a word meant as a
+// number that does not read ("0.9O", "nan") is handed back in `damaged` for the caller to refuse.
+bool number_after(std::string_view line, std::string_view key, float& v, std::string& damaged) {
     const auto i = line.find(key);
     if (i == std::string_view::npos) return false;
     std::string_view rest = line.substr(i + key.size());
+    constexpr std::string_view sep = " \t,";
+    // The word the key begins (its tail, "hrotron") is the number only when it reads as one.
+    if (!rest.empty() && sep.find(rest.front()) == std::string_view::npos) {
+        const std::string_view tail = rest.substr(0, rest.find_first_of(sep));
+        float x = 0;
+        if (Tessera::read_list(tail, {&x}).ok()) {
+            v = x;
+            return true;
+        }
+        if (Tessera::number_like_word(tail)) {
+            damaged = std::string(tail);
+            return false;
+        }
+        rest.remove_prefix(tail.size());
+    }
+    const auto b = rest.find_first_not_of(sep);
+    if (b == std::string_view::npos) return false;
+    const std::string_view word = rest.substr(b, rest.find_first_of(sep, b) - b);
     float x = 0;
-    if (Tessera::read_list(rest, {&x}).ok()) {
+    if (Tessera::read_list(word, {&x}).ok()) {
         v = x;
         return true;
     }
-    const auto e = rest.find_first_of(" \t,");
-    if (e == std::string_view::npos) return false;
-    if (!Tessera::read_list(rest.substr(e), {&x}).ok()) return false;
-    v = x;
-    return true;
+    if (Tessera::number_like_word(word)) damaged = std::string(word);
+    return false;
 }
 
-bool number_after_either(std::string_view line, std::string_view lower, std::string_view upper, float& v) {
-    if (line.find(lower) != std::string_view::npos) return number_after(line, lower, v);
-    return number_after(line, upper, v);
+bool number_after_either(std::string_view line, std::string_view lower, std::string_view upper, float& v,
+                         std::string& damaged) {
+    if (line.find(lower) != std::string_view::npos) return number_after(line, lower, v, damaged);
+    return number_after(line, upper, v, damaged);
 }
 
 // A block that cannot be read: the message for the caller, which stops its run.
@@ -194,25 +212,27 @@ struct Block {
         const std::string w = first_word(from_column(l, 5));
         const std::string w4 = w.substr(0, 4), w3 = w.substr(0, 3);
         float x = 0;
+        std::string damaged;
         if (w4 == "brag" || w4 == "BRAG") {
             R.Ilo = 0, R.Geom_Entry = 1;
         } else if (w4 == "deby" || w4 == "DEBY") {
             R.Ilo = -2, R.Geom_Entry = 2;
         } else if (w4 == "sync" || w4 == "SYNC") {
             R.Ilo = 3, R.Geom_Entry = 3;
-            if (number_after_either(l, "sync", "SYNC", x)) {
+            if (number_after_either(l, "sync", "SYNC", x, damaged)) {
                 R.Rpolarz = x;
                 R.Irf_Rpolarz_Given = true;
             }
         } else if (w3 == "psd" || w3 == "PSD") {
             R.Ilo = 1, R.Geom_Entry = 4;
-            if (number_after_either(l, "psd", "PSD", x)) R.PSD = x;
+            if (number_after_either(l, "psd", "PSD", x, damaged)) R.PSD = x;
         } else if (w4 == "trmb" || w4 == "TRMB") {
             R.Ilo = 2, R.Geom_Entry = 5;
         } else if (w4 == "trmf" || w4 == "TRMF") {
             R.Ilo = 4, R.Geom_Entry = 6;
-            if (number_after_either(l, "trmf", "TRMF", x)) R.PSD = x;
+            if (number_after_either(l, "trmf", "TRMF", x, damaged)) R.PSD = x;
         }
+        if (!damaged.empty()) refuse(TSML_Text_Tools::Number_Field_Error({}, 0, damaged));
     }
 
     void profile(std::string_view l) {

@@ -85,6 +85,24 @@ TEST(IrfAnalytic, JobAndGeometryWords) {
     }
 }
 
+// A geometry's number that is there but does not read stops the run at its line; a word that is no
+// number, or none, leaves the default as the rows above show.
+TEST(IrfAnalytic, DamagedGeometryNumbersAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"GEOM synchrotron 0.8O", "\"0.8O\""}, {"GEOM SYNC nan", "\"nan\""},
+        {"GEOM SYNC0.5x", "\"0.5x\""},        {"GEOM psd 1e39", "\"1e39\""},
+        {"GEOM TRMF -Inf", "\"-Inf\""},       {"GEOM psd 1.5-2", "\"1.5-2\""},
+    };
+    for (const auto& [line, word] : cases) {
+        Irf_Run r;
+        r.st->Pat.Ilo(1) = 9;
+        r.irf(1, "w.irf", std::string("t\n") + line + "\n" + shape + shape, 1);
+        const std::string why = r.read(1);
+        EXPECT_NE(why.find(r.dir.file("w.irf") + ", line 2"), std::string::npos) << line << ": " << why;
+        EXPECT_NE(why.find(word), std::string::npos) << line << ": " << why;
+    }
+}
+
 TEST(IrfAnalytic, ProfileSevenNeutronMonochromatorAndOneShapeLine) {
     Irf_Run r;
     auto& P = r.st->Pat;
