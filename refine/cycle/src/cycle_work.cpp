@@ -31,7 +31,7 @@ constexpr int Tile_J = 16; // matrix columns per register tile (two 8-float vect
 
 // M(k, j) += sum over the batch of X(b, k) Y(b, j) for the tiles that touch the upper triangle.
 // The columns of a tile start at a multiple of 16 at or below its first row, so the few lower
-// elements computed on the diagonal tiles are never read. The tile's twelve sums in registers.
+// elements computed on the diagonal tiles are never read.
 template <bool Fused>
 inline void rank_update(float* __restrict M, const float* __restrict X, const float* __restrict Y, int count, int ld,
                         int rows) {
@@ -39,31 +39,9 @@ inline void rank_update(float* __restrict M, const float* __restrict X, const fl
     const std::size_t L = std::size_t(ld);
     for (int k0 = 0; k0 < rows; k0 += Tile_K) {
         for (int j0 = (k0 / Tile_J) * Tile_J; j0 < ld; j0 += Tile_J) {
-            v8f a00{}, a01{}, a10{}, a11{}, a20{}, a21{}, a30{}, a31{}, a40{}, a41{}, a50{}, a51{};
-            const float* y = Y + j0;
             const float* x = X + k0;
-            for (int b = 0; b < count; ++b, y += L, x += L) {
-                const v8f y0 = load8(y), y1 = load8(y + 8);
-                v8f xr = splat<Fused>(x);
-                a00 = madd<Fused>(xr, y0, a00);
-                a01 = madd<Fused>(xr, y1, a01);
-                xr = splat<Fused>(x + 1);
-                a10 = madd<Fused>(xr, y0, a10);
-                a11 = madd<Fused>(xr, y1, a11);
-                xr = splat<Fused>(x + 2);
-                a20 = madd<Fused>(xr, y0, a20);
-                a21 = madd<Fused>(xr, y1, a21);
-                xr = splat<Fused>(x + 3);
-                a30 = madd<Fused>(xr, y0, a30);
-                a31 = madd<Fused>(xr, y1, a31);
-                xr = splat<Fused>(x + 4);
-                a40 = madd<Fused>(xr, y0, a40);
-                a41 = madd<Fused>(xr, y1, a41);
-                xr = splat<Fused>(x + 5);
-                a50 = madd<Fused>(xr, y0, a50);
-                a51 = madd<Fused>(xr, y1, a51);
-            }
-            const v8f a[Tile_K][2] = {{a00, a01}, {a10, a11}, {a20, a21}, {a30, a31}, {a40, a41}, {a50, a51}};
+            v8f a[Tile_K][2];
+            tile_6x16<Fused>([x, L](int b) { return x + std::size_t(b) * L; }, Y + j0, L, count, a);
             for (int r = 0; r < Tile_K; ++r) {
                 float* m = M + std::size_t(k0 + r) * L + j0;
                 store8(m, load8(m) + a[r][0]);

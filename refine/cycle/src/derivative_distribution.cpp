@@ -859,31 +859,8 @@ inline void wide_product(const float* __restrict C, const int* at, int np, const
         float* o = out + std::size_t(q0) * ld;
         int c0 = 0;
         for (; c0 + 16 <= nc; c0 += 16) {
-            v8f a00{}, a01{}, a10{}, a11{}, a20{}, a21{}, a30{}, a31{}, a40{}, a41{}, a50{}, a51{};
-            const float* d = D + c0;
-            for (int t = 0; t < np; ++t, d += ld) {
-                const float* c = C + at[t] + q0;
-                const v8f d0 = load8(d), d1 = load8(d + 8);
-                v8f x = splat<Fused>(c);
-                a00 = madd<Fused>(x, d0, a00);
-                a01 = madd<Fused>(x, d1, a01);
-                x = splat<Fused>(c + 1);
-                a10 = madd<Fused>(x, d0, a10);
-                a11 = madd<Fused>(x, d1, a11);
-                x = splat<Fused>(c + 2);
-                a20 = madd<Fused>(x, d0, a20);
-                a21 = madd<Fused>(x, d1, a21);
-                x = splat<Fused>(c + 3);
-                a30 = madd<Fused>(x, d0, a30);
-                a31 = madd<Fused>(x, d1, a31);
-                x = splat<Fused>(c + 4);
-                a40 = madd<Fused>(x, d0, a40);
-                a41 = madd<Fused>(x, d1, a41);
-                x = splat<Fused>(c + 5);
-                a50 = madd<Fused>(x, d0, a50);
-                a51 = madd<Fused>(x, d1, a51);
-            }
-            const v8f a[Wide_Points][2] = {{a00, a01}, {a10, a11}, {a20, a21}, {a30, a31}, {a40, a41}, {a50, a51}};
+            v8f a[Wide_Points][2];
+            tile_6x16<Fused>([C, at, q0](int t) { return C + at[t] + q0; }, D + c0, ld, np, a);
             for (int r = 0; r < Wide_Points; ++r) {
                 store8(o + std::size_t(r) * ld + c0, a[r][0]);
                 store8(o + std::size_t(r) * ld + c0 + 8, a[r][1]);

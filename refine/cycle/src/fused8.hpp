@@ -6,6 +6,8 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
+
 #include "vector8.hpp"
 #include "math/vector_kernels.hpp"
 
@@ -41,6 +43,39 @@ inline v8f splat(const float* p) {
     if constexpr (Fused) return fused_splat(p);
 #endif
     return v8f{*p, *p, *p, *p, *p, *p, *p, *p};
+}
+
+// The 6 x 16 register tile of the normal matrix's update and of a part's point rows: over the steps
+// b < n, a[r][h] += s_b[r] v_b[8h .. 8h + 8) with the six scalars s_b = scalars(b) and the sixteen floats
+// v_b = vec + b stride. Twelve sums in registers, in one order of products whoever calls it.
+template <bool Fused, class Scalars>
+inline void tile_6x16(Scalars scalars, const float* __restrict vec, std::size_t stride, int n, v8f (&a)[6][2]) {
+    v8f a00{}, a01{}, a10{}, a11{}, a20{}, a21{}, a30{}, a31{}, a40{}, a41{}, a50{}, a51{};
+    const float* v = vec;
+    for (int b = 0; b < n; ++b, v += stride) {
+        const float* s = scalars(b);
+        const v8f v0 = load8(v), v1 = load8(v + 8);
+        v8f x = splat<Fused>(s);
+        a00 = madd<Fused>(x, v0, a00);
+        a01 = madd<Fused>(x, v1, a01);
+        x = splat<Fused>(s + 1);
+        a10 = madd<Fused>(x, v0, a10);
+        a11 = madd<Fused>(x, v1, a11);
+        x = splat<Fused>(s + 2);
+        a20 = madd<Fused>(x, v0, a20);
+        a21 = madd<Fused>(x, v1, a21);
+        x = splat<Fused>(s + 3);
+        a30 = madd<Fused>(x, v0, a30);
+        a31 = madd<Fused>(x, v1, a31);
+        x = splat<Fused>(s + 4);
+        a40 = madd<Fused>(x, v0, a40);
+        a41 = madd<Fused>(x, v1, a41);
+        x = splat<Fused>(s + 5);
+        a50 = madd<Fused>(x, v0, a50);
+        a51 = madd<Fused>(x, v1, a51);
+    }
+    a[0][0] = a00, a[0][1] = a01, a[1][0] = a10, a[1][1] = a11, a[2][0] = a20, a[2][1] = a21;
+    a[3][0] = a30, a[3][1] = a31, a[4][0] = a40, a[4][1] = a41, a[5][0] = a50, a[5][1] = a51;
 }
 
 // Whether the fused builds may run here.
