@@ -50,6 +50,7 @@ inline v8f splat(const float* p) {
 // v_b = vec + b stride. Twelve sums in registers, in one order of products whoever calls it.
 template <bool Fused, class Scalars>
 inline void tile_6x16(Scalars scalars, const float* __restrict vec, std::size_t stride, int n, v8f (&a)[6][2]) {
+    // Twelve named sums: written as a loop over an array, g++ keeps them in memory (+46 % instructions).
     v8f a00{}, a01{}, a10{}, a11{}, a20{}, a21{}, a30{}, a31{}, a40{}, a41{}, a50{}, a51{};
     const float* v = vec;
     for (int b = 0; b < n; ++b, v += stride) {
