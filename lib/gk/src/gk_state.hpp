@@ -65,6 +65,15 @@ struct Window {
     std::vector<int> pane_dialogs; // dialogs placed into panes of the split
 };
 
+// (outside State: clang takes a nested record's member initialisers as unparsed while State is
+// incomplete, and then std::optional<Stoppable_Run>::emplace() as not viable)
+struct Stoppable_Run {
+    int window = 0;                // the run's own window (0: none)
+    QWidget* frame = nullptr;      // that window with its Stop button: it takes input during the wait
+    bool stop_pressed = false;
+    std::vector<int> closes;       // windows whose close was asked during the wait
+};
+
 struct State {
     QApplication* app = nullptr;  // made once per process and kept
     bool running = false;
@@ -88,12 +97,6 @@ struct State {
     bool cursor_overridden = false;
     // A stoppable run the layer waits for (command.cpp): the windows' closes and its Stop button land
     // here and the wait answers them.
-    struct Stoppable_Run {
-        int window = 0;                // the run's own window (0: none)
-        QWidget* frame = nullptr;      // that window with its Stop button: it takes input during the wait
-        bool stop_pressed = false;
-        std::vector<int> closes;       // windows whose close was asked during the wait
-    };
     std::optional<Stoppable_Run> run;
 };
 

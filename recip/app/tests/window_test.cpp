@@ -120,7 +120,7 @@ TEST(Resources, EveryNumberOfTheTablesIsDeclared) {
         {122, {"About...", {1001, 1179, 1180, 1181}}}};
     for (const auto& [number, expected] : dialogs) {
         const auto it = std::find_if(r.dialogs.begin(), r.dialogs.end(),
-                                     [&](const gk::Dialog_Resource& d) { return d.number == number; });
+                                     [n = number](const gk::Dialog_Resource& d) { return d.number == n; });
         ASSERT_NE(it, r.dialogs.end()) << number;
         EXPECT_EQ(it->caption, expected.first);
         for (int f : expected.second)

@@ -417,7 +417,7 @@ TEST(RefinementCycles, WindowsOutgrownUnderIas0AreReported) {
         r.st->Ctl.NCY = 3;
         r.st->Pat.Dat_File(1) = "grow.dat";
         auto reflection = r.opt.steps.reflection;
-        r.opt.steps.reflection = [reflection, factor](Engine_State& st, Reflection_Work& rw, int ir, int n, int& eg,
+        r.opt.steps.reflection = [reflection, factor = factor](Engine_State& st, Reflection_Work& rw, int ir, int n, int& eg,
                                                       int& el) {
             reflection(st, rw, ir, n, eg, el);
             if (st.Ctl.Cycle_Now >= 2) st.Dyn.REFS(ir, 1, n) *= factor;

@@ -312,7 +312,7 @@ TEST_F(Window, LivePlotAfterTheRunDrawsTheProfileFilesCalculatedCurve) {
     for (const auto& [x, y] : line) {
         if (x < 120 || x > 150) continue;
         const auto at = std::min_element(prf.begin(), prf.end(),
-                                         [x](const Prf_Point& a, const Prf_Point& c) { return std::fabs(a.x - x) < std::fabs(c.x - x); });
+                                         [x = x](const Prf_Point& a, const Prf_Point& c) { return std::fabs(a.x - x) < std::fabs(c.x - x); });
         ASSERT_LT(std::fabs(at->x - x), 1e-3) << x;
         if (std::fabs(y - at->ycal) > 0.01 + 1e-4 * std::fabs(at->ycal) && off_curve++ == 0)
             first_off = "2theta " + std::to_string(x) + ": drawn " + std::to_string(y) + ", Ycal " + std::to_string(at->ycal);
