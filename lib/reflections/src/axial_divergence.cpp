@@ -1081,34 +1081,6 @@ template <int... I, class V> [[gnu::always_inline]] inline V permute8(V v) {
 #endif
 }
 
-// The lanes I... of a then b (0-7 a's, 8-15 b's).
-template <int... I> [[gnu::always_inline]] inline v8f shuffle2(v8f a, v8f b) {
-#if defined(__clang__)
-    return __builtin_shufflevector(a, b, I...);
-#else
-    return __builtin_shuffle(a, b, v8i{I...});
-#endif
-}
-
-// The six outputs of eight points (o[c] lane j: output c of point j) stored as the eight points'
-// Axial_Points: a 4x4 transpose and two interleaves in each half of the vectors (points 0-3 and 4-7),
-// then the halves gathered into six whole stores.
-static_assert(sizeof(Axial_Point) == 6 * sizeof(float));
-[[gnu::always_inline]] inline void store_points8(const v8f (&o)[6], Axial_Point* out) {
-    const v8f t0 = shuffle2<0, 8, 1, 9, 4, 12, 5, 13>(o[0], o[1]), t1 = shuffle2<2, 10, 3, 11, 6, 14, 7, 15>(o[0], o[1]);
-    const v8f t2 = shuffle2<0, 8, 1, 9, 4, 12, 5, 13>(o[2], o[3]), t3 = shuffle2<2, 10, 3, 11, 6, 14, 7, 15>(o[2], o[3]);
-    const v8f u = shuffle2<0, 8, 1, 9, 4, 12, 5, 13>(o[4], o[5]), v = shuffle2<2, 10, 3, 11, 6, 14, 7, 15>(o[4], o[5]);
-    // outputs 0-3 of points 0, 1, 2, 3 (4, 5, 6, 7 in the upper half)
-    const v8f q0 = shuffle2<0, 1, 8, 9, 4, 5, 12, 13>(t0, t2), q1 = shuffle2<2, 3, 10, 11, 6, 7, 14, 15>(t0, t2);
-    const v8f q2 = shuffle2<0, 1, 8, 9, 4, 5, 12, 13>(t1, t3), q3 = shuffle2<2, 3, 10, 11, 6, 7, 14, 15>(t1, t3);
-    // a point's four floats each: 0 0-3 | 0 4-5, 1 0-1 | 1 2-5 | 2 0-3 | 2 4-5, 3 0-1 | 3 2-5
-    const v8f x1 = shuffle2<0, 1, 8, 9, 4, 5, 12, 13>(u, q1), x2 = shuffle2<2, 3, 10, 11, 6, 7, 14, 15>(q1, u);
-    const v8f x4 = shuffle2<0, 1, 8, 9, 4, 5, 12, 13>(v, q3), x5 = shuffle2<2, 3, 10, 11, 6, 7, 14, 15>(q3, v);
-    const v8f f[6] = {shuffle2<0, 1, 2, 3, 8, 9, 10, 11>(q0, x1),   shuffle2<0, 1, 2, 3, 8, 9, 10, 11>(x2, q2),
-                      shuffle2<0, 1, 2, 3, 8, 9, 10, 11>(x4, x5),   shuffle2<4, 5, 6, 7, 12, 13, 14, 15>(q0, x1),
-                      shuffle2<4, 5, 6, 7, 12, 13, 14, 15>(x2, q2), shuffle2<4, 5, 6, 7, 12, 13, 14, 15>(x4, x5)};
-    __builtin_memcpy(static_cast<void*>(out), f, sizeof f);
-}
 
 [[gnu::always_inline]] inline v8f load8(const float* p) {
     v8f v;
@@ -1318,12 +1290,7 @@ template <bool Fused, bool Far>
                                           : Near_Band{nan, nan, nan, nan};
 }
 
-// Where the profiles go: a point's six floats together, or each field in a run of its own (out[f][i]).
-struct Point_Out {
-    Axial_Point* out;
-    [[gnu::always_inline]] void block(std::size_t i, const v8f (&o)[6]) const { store_points8(o, out + i); }
-    [[gnu::always_inline]] void point(std::size_t i, const Axial_Point& r) const { out[i] = r; }
-};
+// Where the profiles go: each field in a run of its own (out[f stride + i]).
 struct Field_Out {
     float* out;
     std::size_t stride; // from one field's run to the next
@@ -1340,8 +1307,8 @@ struct Field_Out {
     }
 };
 
-template <bool Wide, bool Asym, class Out>
-[[gnu::always_inline]] inline void profiles_body(const Axial_Peak& p, float eta, const float* tth, const Out& out,
+template <bool Wide, bool Asym>
+[[gnu::always_inline]] inline void profiles_body(const Axial_Peak& p, float eta, const float* tth, const Field_Out& out,
                                                  std::size_t m) {
     if (p.Form == Axial_Peak::Kind::Table) {
         for (std::size_t i = 0; i < m; i += Block_Points) {
@@ -1372,20 +1339,6 @@ template <bool Wide, bool Asym, class Out>
         out.point(i, r);
     }
 }
-void profiles_plain(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out, std::size_t m) {
-    profiles_body<false, true>(p, eta, tth, Point_Out{out}, m);
-}
-[[gnu::target("avx2,fma")]] void profiles_avx2(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out,
-                                           std::size_t m) {
-    profiles_body<true, true>(p, eta, tth, Point_Out{out}, m);
-}
-void profiles_plain_sym(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out, std::size_t m) {
-    profiles_body<false, false>(p, eta, tth, Point_Out{out}, m);
-}
-[[gnu::target("avx2,fma")]] void profiles_avx2_sym(const Axial_Peak& p, float eta, const float* tth, Axial_Point* out,
-                                               std::size_t m) {
-    profiles_body<true, false>(p, eta, tth, Point_Out{out}, m);
-}
 void fields_plain(const Axial_Peak& p, float eta, const float* tth, float* out, std::size_t stride, std::size_t m) {
     profiles_body<false, true>(p, eta, tth, Field_Out{out, stride}, m);
 }
@@ -1403,9 +1356,6 @@ void fields_plain_sym(const Axial_Peak& p, float eta, const float* tth, float* o
 using Fields_Fn = void (*)(const Axial_Peak&, float, const float*, float*, std::size_t, std::size_t);
 const Fields_Fn fields_at = Has_Fma ? fields_avx2 : fields_plain;
 const Fields_Fn fields_sym_at = Has_Fma ? fields_avx2_sym : fields_plain_sym;
-using Profiles_Fn = void (*)(const Axial_Peak&, float, const float*, Axial_Point*, std::size_t);
-const Profiles_Fn profiles_at = Has_Fma ? profiles_avx2 : profiles_plain;
-const Profiles_Fn profiles_sym_at = Has_Fma ? profiles_avx2_sym : profiles_plain_sym;
 
 template <bool Wide>
 [[gnu::always_inline]] inline void values_body(const Axial_Peak& p, float eta, const float* tth, float* out,
@@ -1609,7 +1559,12 @@ float Axial_Peak_Value(const Axial_Peak& p, float eta, float tth) {
 
 void Axial_Peak_Profiles(const Axial_Peak& p, float eta, std::span<const float> tth, std::span<Axial_Point> out,
                          bool asym_derivatives) {
-    (asym_derivatives ? profiles_at : profiles_sym_at)(p, eta, tth.data(), out.data(), std::min(tth.size(), out.size()));
+    // the field form's numbers, gathered by point
+    const std::size_t m = std::min(tth.size(), out.size());
+    std::vector<float> f(6 * m);
+    Axial_Peak_Profile_Fields(p, eta, tth.first(m), f.data(), m, asym_derivatives);
+    for (std::size_t i = 0; i < m; ++i)
+        out[i] = {f[i], f[m + i], f[2 * m + i], f[3 * m + i], f[4 * m + i], f[5 * m + i]};
 }
 
 void Axial_Peak_Profile_Fields(const Axial_Peak& p, float eta, std::span<const float> tth, float* out,
