@@ -226,6 +226,8 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
     auto& D = st.Dyn;
     const int npat = C.Num_Patterns;
     npar = std::clamp(npar, 0, st.Dims.MaxPARAM);
+    // What the cycles refine: some parameter, or profile matching's intensities with none free.
+    const bool refines = npar > 0 || (C.ICRYG == 0 && Has_Profile_Matching_Pattern(st));
     // The point loop sizes its derivative rows by MAXS: a count beyond the arrays never reaches it.
     if (C.MAXS < 0 || C.MAXS > st.Dims.MaxPARAM)
         Stop_Warning_Message(st.Msg,
@@ -525,9 +527,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
         // Shifts that settle at a chi2 above the first cycle's are no convergence: the fit ends worse
         // than it started (profile matching: the intensities' partition settles above the intensities
         // it started from). Said, and the run ends as one that reached its cycle limit.
-        // Profile matching refines its intensities with no parameter free as well.
-        const bool refined = npar > 0 || (C.ICRYG == 0 && Has_Profile_Matching_Pattern(st));
-        if (C.ICRYG == 0 && refined && c > 1 && chi2 > (1.0f + Chi2_Rise_Tolerance) * chi2_first) {
+        if (C.ICRYG == 0 && refines && c > 1 && chi2 > (1.0f + Chi2_Rise_Tolerance) * chi2_first) {
             for (const std::string& t :
                  {" => WARNING: no convergence: the shifts settled at cycle" + I(c, 4) + " with Chi2" + G(chi2) +
                       " above the first cycle's" + G(chi2_first),
@@ -564,8 +564,7 @@ void Refinement_Cycles(Engine_State& st, int& status, int npar, const Cycle_Opti
     }
 
     // The cycle limit reached with the parameters still moving: the results are not the fit's.
-    if ((npar > 0 || (C.ICRYG == 0 && Has_Profile_Matching_Pattern(st))) && !st.Rec.Cycles_Converged &&
-        last_cycle == ncy && C.Cycle_Now <= C.NCY &&
+    if (refines && !st.Rec.Cycles_Converged && last_cycle == ncy && C.Cycle_Now <= C.NCY &&
         !(std::abs(P.Job(1)) > 1 && P.Job(1) != 4)) {
         // What a rerun starts from: the control file rewritten in place (Pcr 1), the job's .new file
         // (other Pcr values), or, with Pcr 0, the same start values again.
