@@ -22,6 +22,9 @@ ROWS = [
     # Settings no symbol letter names: a fourfold axis along a, a threefold axis on a cell with gamma 60,
     # a twofold axis along a face diagonal.
     ("", ["x,-z,y"]), ("", ["-x-y,x,z"]), ("", ["y,x,-z"]), ("", ["-x,-y,z", "y,x,-z", "z,x,y"]),
+    # Cells no reduction gives: a twofold axis along a on the cell a + b, b, c; the face-centred cubic
+    # lattice on its primitive 60-degree cell (a coefficient -2/3 times another).
+    ("", ["x,-2x-y,-z"]), ("", ["x+y+z,-z,-x", "z,x,y"]),
 ]
 
 CELLS = [(5.1, 6.3, 7.7, 81.0, 97.0, 103.0), (6.9, 4.4, 9.2, 99.5, 84.0, 76.0),

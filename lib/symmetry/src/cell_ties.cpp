@@ -1,5 +1,6 @@
 #include "symmetry/cell_ties.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -31,15 +32,24 @@ bool inverse(const Mat& m, Mat& inv) {
     return true;
 }
 
-bool positive_definite(const Mat& m) {
-    const double d1 = m[0][0], d2 = m[0][0] * m[1][1] - m[0][1] * m[1][0];
-    const double d3 = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                      m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                      m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    return d1 > 0.0 && d2 > 0.0 && d3 > 0.0;
+// The group the rotations generate, or none when that is no crystallographic point group.
+std::vector<Rot3> closure(std::span<const Rot3> gens) {
+    std::vector<Rot3> g{Rot3{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}};
+    for (std::size_t i = 0; i < g.size(); ++i)
+        for (const Rot3& r : gens) {
+            Rot3 p{};
+            for (int u = 0; u < 3; ++u)
+                for (int v = 0; v < 3; ++v)
+                    for (int w = 0; w < 3; ++w) p[u][v] += g[i][u][w] * r[w][v];
+            if (std::find(g.begin(), g.end(), p) != g.end()) continue;
+            if (g.size() >= 48) return {};
+            g.push_back(p);
+        }
+    return g;
 }
 
-// A relation holds on the whole space when it holds on three unrelated metrics of it.
+// A relation holds on the whole space when it holds on three unrelated metrics of it: each the average
+// of a triclinic metric over the group, which is invariant and positive definite in any setting.
 constexpr int Samples = 3;
 constexpr double Same = 1.0e-9;
 
@@ -59,9 +69,8 @@ Cell_Ties Cell_Ties_From_Rotations(std::span<const Rot3> rotations) {
             }
             m.push_back(row);
         }
-    // Reduced row echelon form; the entries are small integers and their ratios, so a fixed tolerance
-    // serves. The products g23 g13 g12 are eliminated first, so that they follow the lengths where they
-    // can (gamma 120: g12 = -g11 / 2) and a metric built from positive free lengths stays positive.
+    // Its rank gives the metrics' dimension; the entries are small integers and their ratios, so a fixed
+    // tolerance serves.
     std::array<int, 6> pivot_row{-1, -1, -1, -1, -1, -1};
     std::size_t rank = 0;
     for (int c : {3, 4, 5, 0, 1, 2}) {
@@ -82,21 +91,26 @@ Cell_Ties Cell_Ties_From_Rotations(std::span<const Rot3> rotations) {
     }
 
     Cell_Ties t;
-    // Metrics of the space: the free elements given unrelated values (lengths long, products small),
-    // the bound ones following.
+    const std::vector<Rot3> group = closure(rotations);
+    if (group.empty()) {
+        t.Equalities = false;
+        return t;
+    }
     std::array<std::array<double, 6>, Samples> cell{}, coef{};
     int free_count = 0;
     for (int s = 0; s < Samples; ++s) {
-        std::array<double, 6> g{};
-        for (int p = 0; p < 6; ++p)
-            if (pivot_row[p] < 0) g[p] = p < 3 ? 17.0 + 3.1 * p + 2.3 * s * (p + 1) : 0.7 + 0.37 * p - 0.29 * s * (p - 2);
-        for (int p = 0; p < 6; ++p)
-            if (pivot_row[p] >= 0)
-                for (int f = 0; f < 6; ++f)
-                    if (pivot_row[f] < 0) g[p] -= m[std::size_t(pivot_row[p])][f] * g[f];
-        const Mat gd = metric_of(g);
+        // a triclinic metric (lengths long, products small: positive definite), averaged over the group
+        std::array<double, 6> g0{};
+        for (int p = 0; p < 6; ++p) g0[p] = p < 3 ? 17.0 + 3.1 * p + 2.3 * s * (p + 1) : 0.7 + 0.37 * p - 0.29 * s * (p - 2);
+        const Mat m0 = metric_of(g0);
+        Mat gd{};
+        for (const Rot3& r : group)
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    for (int u = 0; u < 3; ++u)
+                        for (int v = 0; v < 3; ++v) gd[i][j] += r[u][i] * m0[u][v] * r[v][j] / double(group.size());
         Mat gr{};
-        if (!positive_definite(gd) || !inverse(gd, gr)) {
+        if (!inverse(gd, gr)) {
             t.Equalities = false;
             return t;
         }

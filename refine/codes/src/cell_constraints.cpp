@@ -6,6 +6,7 @@
 
 #include "cell/crystal_cell.hpp"
 #include "math/checked.hpp"
+#include "refine/codes/param_codes.hpp"
 #include "refine/state/profile_slots.hpp"
 #include "symmetry/cell_ties.hpp"
 #include "symmetry/point_groups.hpp"
@@ -44,7 +45,17 @@ void Tie_Cell(const TSML_Symmetry::Cell_Ties& t, std::array<float, 6>& cell, std
         if (t.Lead[j] < 0) cell[j] = static_cast<float>(t.Fixed[j]);
         else if (t.Lead[j] != j) cell[j] = cell[t.Lead[j]];
         if (t.Metric_Lead[j] < 0) codes[j] = 0.0f;
-        else if (t.Metric_Lead[j] != j) codes[j] = static_cast<float>(t.Metric_Factor[j]) * codes[t.Metric_Lead[j]];
+        else if (t.Metric_Lead[j] != j) {
+            // The factor scales the lead's multiplier, never its parameter number (a factor of 2 must
+            // not turn parameter 1 into 2); a factor of -1 or 1 is the codeword's sign.
+            const float f = static_cast<float>(t.Metric_Factor[j]), lead = codes[t.Metric_Lead[j]];
+            if (std::fabs(f) == 1.0f) {
+                codes[j] = f * lead;
+            } else {
+                const Split_Codeword_Result c = Split_Codeword(lead);
+                codes[j] = Join_Codeword(c.number, f * c.mult);
+            }
+        }
     }
 }
 

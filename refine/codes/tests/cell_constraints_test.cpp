@@ -13,6 +13,8 @@
 #include "cell/crystal_cell.hpp"
 #include "data_rows.hpp"
 #include "engine_fixture.hpp"
+#include "refine/codes/param_codes.hpp"
+#include "symmetry/cell_ties.hpp"
 #include "symmetry/construction.hpp"
 #include "symmetry/point_groups.hpp"
 #include "symmetry/spacegroup_record.hpp"
@@ -178,6 +180,27 @@ TEST(CellConstraintsLaue, GroupFromOperatorsTiesByItsRotations) {
     refine::Cell_Constraints_Laue(*st, 1, 1, counter);
     EXPECT_EQ(counter, 14);
     EXPECT_EQ(Slots(st->PP.Prof_Mult, 1, 1), (std::array<float, 6>{131, 141, 141, 0, 0, 0}));
+}
+
+// The cubic face-centred lattice on its primitive 60-degree cell (generators x+y+z,-z,-x and z,x,y): the
+// rotations fix every angle at 60 and tie D = E = F = -2/3 A (numpy: 2 G*_12 / G*_11 of the cell's
+// reciprocal metric). A factor other than -1 or 1 scales the lead's multiplier and keeps its parameter.
+TEST(CellConstraintsLaue, MetricFactorScalesTheMultiplierOnly) {
+    const std::vector<TSML_Symmetry::Rot3> gens{TSML_Symmetry::Rot3{{{1, 1, 1}, {0, 0, -1}, {-1, 0, 0}}},
+                                                TSML_Symmetry::Rot3{{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}}};
+    const auto t = TSML_Symmetry::Cell_Ties_From_Rotations(gens);
+    ASSERT_TRUE(t.Equalities);
+    std::array<float, 6> cell{5.1f, 5.2f, 5.3f, 61.0f, 59.0f, 62.0f}, codes{11, 21, 31, 41, 51, 61};
+    refine::Tie_Cell(t, cell, codes);
+    for (int j = 0; j < 3; ++j) EXPECT_FLOAT_EQ(cell[j], 5.1f) << j;
+    for (int j = 3; j < 6; ++j) EXPECT_NEAR(cell[j], 60.0f, 1e-5f) << j;
+    EXPECT_FLOAT_EQ(codes[1], 11.0f);
+    EXPECT_FLOAT_EQ(codes[2], 11.0f);
+    for (int j = 3; j < 6; ++j) {
+        const auto c = refine::Split_Codeword(codes[j]);
+        EXPECT_EQ(c.number, 1) << j;
+        EXPECT_NEAR(c.mult, -2.0 / 3.0, 1e-6) << j;
+    }
 }
 
 // The phase keeps the cell record of its first block: a later pattern's cell does not replace it.
