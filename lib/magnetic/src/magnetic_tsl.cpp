@@ -90,7 +90,6 @@ template <class T> bool Read_Values(std::string_view text, T* v, int n) {
     return Tessera::read_list(text, std::span<const Read_Target>(t)).ok();
 }
 
-// The number after the last comma of an operator text, 0 when it does not read.
 // The number after the last comma (0 without a comma); false when the field is there and does not read,
 // which is never taken as 0.
 bool Number_After_Last_Comma(std::string_view text, float& x) {

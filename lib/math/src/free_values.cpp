@@ -4,14 +4,13 @@
 #include <string>
 
 #include "math/number_scanning.hpp"
+#include "math/regular_file.hpp"
 
 namespace TSML_Text_Tools {
 
 namespace {
 
 bool separator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 enum class Word_Value { number, not_finite, none };
 
@@ -23,9 +22,7 @@ Word_Value value_of(std::string_view w, float& v) {
     case Number_Word::beyond_single: return Word_Value::not_finite;
     case Number_Word::not_a_number: break;
     }
-    std::string u;
-    for (const char c : w.substr(w[0] == '+' || w[0] == '-' ? 1 : 0)) u += lower(c);
-    return u == "inf" || u == "infinity" || u == "nan" ? Word_Value::not_finite : Word_Value::none;
+    return Tessera::non_finite_word(w) ? Word_Value::not_finite : Word_Value::none;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "math/number_fields.hpp"
 #include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
+#include "reflections/reflection_lines.hpp"
 
 namespace Orbika {
 
@@ -27,25 +28,12 @@ std::string place(std::string_view file, int line) {
     return " in " + std::string(file) + ", line " + std::to_string(line);
 }
 
-std::vector<std::string_view> plane_words(std::string_view s) {
-    std::vector<std::string_view> words;
-    std::size_t p = 0;
-    while (true) {
-        const std::size_t b = s.find_first_not_of(" \t,", p);
-        if (b == std::string_view::npos) break;
-        const std::size_t e = std::min(s.find_first_of(" \t,", b), s.size());
-        words.push_back(s.substr(b, e - b));
-        p = e;
-    }
-    return words;
-}
-
 // A plane line: two lengths and the net angle, then optionally the reference angle and the type. Without
 // a reference angle (or with a word in its place) the reference register advances by 10 and the type is P.
 // Returns false when the line is no plane line (the block ends), true with why set when it is a damaged one.
 bool read_plane(std::string_view numbers, float& ref_default, float& m1, float& m2, float& m3, char& type,
                 std::string& why) {
-    const std::vector<std::string_view> w = plane_words(numbers);
+    const std::vector<std::string_view> w = TSML_Hkl_Tools::Line_Words(numbers, " \t,");
     if (w.empty() || !Tessera::number_like_word(w[0])) return false;
     static const char* const names[] = {"the first length", "the second length", "the net angle",
                                         "the reference angle"};
