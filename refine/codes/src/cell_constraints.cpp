@@ -5,7 +5,9 @@
 #include <string>
 
 #include "cell/crystal_cell.hpp"
+#include "cell/vector3.hpp"
 #include "math/checked.hpp"
+#include "math/trigonometry.hpp"
 #include "refine/codes/param_codes.hpp"
 #include "refine/state/profile_slots.hpp"
 #include "symmetry/cell_ties.hpp"
@@ -38,9 +40,45 @@ TSML_Symmetry::Cell_Ties Phase_Cell_Ties(const Engine_State& st, int i) {
     return TSML_Symmetry::Cell_Ties_Of_Laue_Class(laue, Unique_Axis(g.Setting_Choice.view()));
 }
 
+namespace {
+
+// A cell whose freedom is no equalities of its parameters (a twofold axis along [110]: beta = 180 -
+// alpha): the values follow the ties of the coefficients of 1/d^2 instead, so that the metric the
+// shifts start from is one the group keeps. A cell that gives no metric is left as it is.
+void Follow_Metric_Ties(const TSML_Symmetry::Cell_Ties& t, std::array<float, 6>& cell) {
+    constexpr int Elem[6][2] = {{0, 0}, {1, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    const TSML_Math3D::Mat3d gr =
+        TSML_Crystal_Metrics::Reciprocal_Metric({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]});
+    if (!(gr[0][0] > 0.0)) return;
+    std::array<double, 6> coef{}; // A B C D E F: the products of k l, h l, h k count twice
+    for (int p = 0; p < 6; ++p) coef[p] = (p < 3 ? 1.0 : 2.0) * gr[Elem[p][0]][Elem[p][1]];
+    for (int p = 0; p < 6; ++p)
+        coef[p] = t.Metric_Lead[p] < 0 ? 0.0 : t.Metric_Factor[p] * coef[t.Metric_Lead[p]];
+    TSML_Math3D::Mat3d g{};
+    for (int p = 0; p < 6; ++p) g[Elem[p][0]][Elem[p][1]] = g[Elem[p][1]][Elem[p][0]] = coef[p] / (p < 3 ? 1.0 : 2.0);
+    const TSML_Math3D::Mat3d gd = TSML_Math3D::Inverse_Matrix3(g);
+    std::array<double, 3> len{};
+    for (int i = 0; i < 3; ++i) {
+        if (!(gd[i][i] > 0.0) || !std::isfinite(gd[i][i])) return;
+        len[i] = std::sqrt(gd[i][i]);
+    }
+    std::array<double, 6> out{len[0], len[1], len[2], gd[1][2] / (len[1] * len[2]), gd[0][2] / (len[0] * len[2]),
+                              gd[0][1] / (len[0] * len[1])};
+    for (int p = 3; p < 6; ++p) {
+        if (!(std::fabs(out[p]) < 1.0)) return;
+        out[p] = TSML_Maths::Acos_Deg(out[p]);
+    }
+    for (int p = 0; p < 6; ++p) cell[p] = static_cast<float>(out[p]);
+}
+
+} // namespace
+
 void Tie_Cell(const TSML_Symmetry::Cell_Ties& t, std::array<float, 6>& cell, std::array<float, 6>& codes) {
     // The values follow the cell's ties; the codewords refine the coefficients of 1/d^2, so they follow
     // the metric's (in hexagonal axes F = A: gamma's slot takes a's code).
+    bool metric_ties = false;
+    for (int j = 0; j < 6; ++j) metric_ties = metric_ties || t.Metric_Lead[j] != j;
+    if (!t.Equalities && metric_ties) Follow_Metric_Ties(t, cell);
     for (int j = 0; j < 6; ++j) {
         if (t.Lead[j] < 0) cell[j] = static_cast<float>(t.Fixed[j]);
         else if (t.Lead[j] != j) cell[j] = cell[t.Lead[j]];

@@ -203,6 +203,20 @@ TEST(CellConstraintsLaue, MetricFactorScalesTheMultiplierOnly) {
     }
 }
 
+// A twofold axis along [110] (y,x,-z): the cell's freedom is no equalities (beta = 180 - alpha), so the
+// values follow the ties of 1/d^2 (B = A, E = -D) and the metric the shifts start from is one the axis
+// keeps. Expected from numpy: the reciprocal metric of the cell with G*22 = G*11 and G*13 = -G*23, inverted.
+TEST(CellConstraintsLaue, ValuesFollowTheMetricWhereTheCellHasNoEqualities) {
+    const std::vector<TSML_Symmetry::Rot3> gens{TSML_Symmetry::Rot3{{{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}}};
+    const auto t = TSML_Symmetry::Cell_Ties_From_Rotations(gens);
+    ASSERT_FALSE(t.Equalities);
+    std::array<float, 6> cell{5.1f, 5.3f, 7.3f, 91.0f, 92.0f, 104.0f}, codes{11, 21, 31, 41, 51, 61};
+    refine::Tie_Cell(t, cell, codes);
+    const double expected[6] = {5.08769021, 5.08769021, 7.2992359, 91.86771945, 88.13228055, 103.54825576};
+    for (int j = 0; j < 6; ++j) EXPECT_NEAR(cell[j], expected[j], 2e-5 * expected[j]) << j;
+    EXPECT_EQ(codes, (std::array<float, 6>{11, 11, 31, 41, -41, 61}));
+}
+
 // The phase keeps the cell record of its first block: a later pattern's cell does not replace it.
 TEST(CellConstraintsLaue, FirstBlockCellIsKept) {
     auto st = codes_test::Small_State();
