@@ -224,10 +224,13 @@ bool list_real(const Read_Target& target, const std::string& t, std::string& msg
 }
 
 constexpr const char* Not_Finite = "not a finite number";
+constexpr const char* Beyond_Single = "beyond the range of a real number (about 3.4E38)";
+constexpr const char* Beyond_Double = "beyond the range of a double precision number";
+const char* beyond_range(bool single) { return single ? Beyond_Single : Beyond_Double; }
 
 // Why a real was refused names a value that is not finite (Read_Status::not_finite).
 bool not_finite_reason(const std::string& msg) {
-    return msg == Not_Finite || msg.rfind("beyond the range", 0) == 0;
+    return msg == Not_Finite || msg == Beyond_Single || msg == Beyond_Double;
 }
 
 // A real word by the one number-word rule of every reader of users' numbers: its nearest value of the
@@ -243,9 +246,7 @@ bool word_value(const std::string& t, bool single, double& out, std::string& msg
         r = TSML_Text_Tools::Read_Number_Word(t, out);
     }
     if (r == Number_Word::number) return true;
-    msg = r == Number_Word::not_a_number ? (non_finite_word(t) ? Not_Finite : "bad real number")
-          : single                       ? "beyond the range of a real number (about 3.4E38)"
-                                         : "beyond the range of a double precision number";
+    msg = r == Number_Word::not_a_number ? (non_finite_word(t) ? Not_Finite : "bad real number") : beyond_range(single);
     return false;
 }
 
@@ -262,7 +263,7 @@ bool store_finite_real(const Read_Target& target, const std::string& t, int impl
     const bool shifted = formatted && !lone_point && ((implied_d != 0 && t.find('.') == std::string::npos) ||
                                        (scale != 0 && t.find_first_of("EeDd") == std::string::npos));
     if (shifted && (!real_text(t, implied_d, scale, true, single, v) || !std::isfinite(v))) {
-        msg = single ? "beyond the range of a real number (about 3.4E38)" : "beyond the range of a double precision number";
+        msg = beyond_range(single);
         return false;
     }
     if (single) **std::get_if<float*>(&target) = static_cast<float>(v);
