@@ -1,5 +1,7 @@
 #include "symmetry/cell_ties.hpp"
 
+#include "cell/vector3.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -11,25 +13,12 @@ namespace {
 // The six independent elements of a symmetric metric: g11 g22 g33 g23 g13 g12.
 constexpr int Elem[6][2] = {{0, 0}, {1, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
 
-using Mat = std::array<std::array<double, 3>, 3>;
+using Mat = TSML_Math3D::Mat3d;
 
 Mat metric_of(const std::array<double, 6>& g) {
     Mat m{};
     for (int p = 0; p < 6; ++p) m[Elem[p][0]][Elem[p][1]] = m[Elem[p][1]][Elem[p][0]] = g[p];
     return m;
-}
-
-bool inverse(const Mat& m, Mat& inv) {
-    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    if (!(det > 0.0)) return false;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
-            inv[i][j] = (m[i1][j1] * m[i2][j2] - m[i1][j2] * m[i2][j1]) / det;
-        }
-    return true;
 }
 
 // The group the rotations generate, or none when that is no crystallographic point group.
@@ -109,8 +98,9 @@ Cell_Ties Cell_Ties_From_Rotations(std::span<const Rot3> rotations) {
                 for (int j = 0; j < 3; ++j)
                     for (int u = 0; u < 3; ++u)
                         for (int v = 0; v < 3; ++v) gd[i][j] += r[u][i] * m0[u][v] * r[v][j] / double(group.size());
-        Mat gr{};
-        if (!inverse(gd, gr)) {
+        // the averaged metric is positive definite: a zero inverse only when it is degenerate
+        const Mat gr = TSML_Math3D::Inverse_Matrix3(gd);
+        if (!(gr[0][0] > 0.0 && gr[1][1] > 0.0 && gr[2][2] > 0.0)) {
             t.Equalities = false;
             return t;
         }
