@@ -869,11 +869,8 @@ bool Profile_Part_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw
     TCH_Batch_Flush(st, c.batch);
     if (c.batch.Part) TCH_Part_Finish(terms);
     c.batch.Part = nullptr;
-    if (pw.DERIV.size() < row) pw.DERIV.resize(row);
-    for (int q = 0; q < m; ++q) {
-        std::copy_n(part_deriv.data() + row * std::size_t(q), row, pw.DERIV.data());
-        Finish_Profile_Point(st, pw, pts[q], n, xs[q], sums[q]);
-    }
+    // Each point finishes on its own row of the part (no copy into pw.DERIV).
+    for (int q = 0; q < m; ++q) Finish_Profile_Point(st, pw, pts[q], n, xs[q], sums[q], part_deriv.data() + row * std::size_t(q));
     return true;
 }
 
@@ -891,10 +888,14 @@ bool Background_Basis_Fixed(const Engine_State& st, int n) {
 }
 
 void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float x, float sum) {
+    Finish_Profile_Point(st, pw, i, n, x, sum, pw.DERIV.data());
+}
+
+void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float x, float sum, float* row) {
     auto& D = st.Dyn;
     const auto& P = st.Pat;
     const int npar = std::max(0, st.Ctl.MAXS);
-    float* deriv = pw.DERIV.data() + 1;
+    float* deriv = row + 1;
     if (pw.Values_Only) {
         D.YC(i, n) = sum;
         return;
@@ -915,8 +916,8 @@ void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float 
     if (P.Iwg(n) == 1) var = D.IWW(i, n) != 0 ? std::fabs(ycalc / float(D.IWW(i, n))) * P.Cnorm(n) : 0.0f;
     if (var > 0.0f) w = 1.0f / var;
     if (!(w > 0.0f) || !std::isfinite(w) || npar == 0) return; // left out of the sums
-    pw.Acc.add(pw.DERIV.data(), w * P.W_PAT(n), r);
-    if (pw.Meat_On) pw.Meat.add(pw.DERIV.data(), (w * P.W_PAT(n) * r) * (w * P.W_PAT(n) * r), 0.0f);
+    pw.Acc.add(row, w * P.W_PAT(n), r);
+    if (pw.Meat_On) pw.Meat.add(row, (w * P.W_PAT(n) * r) * (w * P.W_PAT(n) * r), 0.0f);
 }
 
 } // namespace refine

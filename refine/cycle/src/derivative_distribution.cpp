@@ -946,6 +946,13 @@ constexpr int Wide_From = 16;
 
 } // namespace
 
+namespace {
+// Room for n floats (the products write every element they read: no zeros wanted, and none made again).
+void grow(std::vector<float>& v, std::size_t n) {
+    if (v.size() < n) v.resize(n);
+}
+} // namespace
+
 void TCH_Part_Finish(TCH_Part_Terms& t) {
     const int m = t.Points, col = t.Col;
     if (m <= 0) return;
@@ -994,7 +1001,7 @@ void TCH_Part_Finish(TCH_Part_Terms& t) {
             t.At.resize(std::size_t(np));
             for (int p = 0; p < np; ++p)
                 t.At[std::size_t(p)] = t.Block[std::size_t(t.Peak_List[std::size_t(p)])] + slot_of(R::Intensity) * col;
-            t.Out.resize(std::size_t((m + Wide_Points - 1) / Wide_Points * Wide_Points) * std::size_t(ncp));
+            grow(t.Out, std::size_t((m + Wide_Points - 1) / Wide_Points * Wide_Points) * std::size_t(ncp));
             wide_at(t.C.data(), t.At.data(), np, t.Packed.data(), ncp, m, t.Out.data());
             const bool run = t.Cols[std::size_t(ni - 1)] - t.Cols[0] == ni - 1; // ascending: the ends tell
             for (int q = 0; q < m; ++q) {
@@ -1018,7 +1025,7 @@ void TCH_Part_Finish(TCH_Part_Terms& t) {
         t.Slots.resize(std::size_t(ncp), 0); // padding columns: zero derivatives
         t.At.resize(std::size_t(np));
         for (int p = 0; p < np; ++p) t.At[std::size_t(p)] = t.Block[std::size_t(t.Peak_List[std::size_t(p)])];
-        t.Out.resize(std::size_t(ncp) * std::size_t(col));
+        grow(t.Out, std::size_t(ncp) * std::size_t(col));
         narrow_at(t.C.data(), t.At.data(), np, t.Packed.data(), t.Slots.data(), ncp, m, col, t.Out.data());
         for (int c = 0; c < nn; ++c) {
             const int j = t.Cols[std::size_t(c0 + c)];
