@@ -1,9 +1,7 @@
-// Partial derivatives of the frame-A and frame-C orthogonalisation matrices of Set_Orth_Matrix, and of
-// the direct metric.
+// Partial derivatives of the frame-A and frame-C orthogonalisation matrices of Set_Orth_Matrix.
 #include "cell/orth_derivatives.hpp"
 
 #include <cmath>
-#include <numbers>
 
 #include "trig_detail.hpp"
 
@@ -65,21 +63,6 @@ void Orth_Matrix_Derivatives(const Cell_Type& cell, Deriv_Orth_Type& D, std::str
     D[BE][2][0] = -a * sb;
     D[GA][0][0] = a * g * sg / (sa * x);
     D[GA][1][0] = -a * sg / sa;
-}
-
-std::array<TSML_Math3D::Mat3d, 6> Metric_Derivatives(const Cell_Type& cell) {
-    const double a = cell.Lengths[0], b = cell.Lengths[1], c = cell.Lengths[2];
-    constexpr double rad = std::numbers::pi / 180.0;
-    const double al = cell.Angles[0] * rad, be = cell.Angles[1] * rad, ga = cell.Angles[2] * rad;
-    std::array<TSML_Math3D::Mat3d, 6> d{};
-    auto set = [&](int p, int i, int j, double v) { d[p][i][j] = d[p][j][i] = v; };
-    set(0, 0, 0, 2 * a), set(0, 0, 1, b * std::cos(ga)), set(0, 0, 2, c * std::cos(be));
-    set(1, 1, 1, 2 * b), set(1, 0, 1, a * std::cos(ga)), set(1, 1, 2, c * std::cos(al));
-    set(2, 2, 2, 2 * c), set(2, 0, 2, a * std::cos(be)), set(2, 1, 2, b * std::cos(al));
-    set(3, 1, 2, -b * c * std::sin(al) * rad);
-    set(4, 0, 2, -a * c * std::sin(be) * rad);
-    set(5, 0, 1, -a * b * std::sin(ga) * rad);
-    return d;
 }
 
 } // namespace TSML_Crystal_Metrics

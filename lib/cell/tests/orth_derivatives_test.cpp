@@ -85,22 +85,3 @@ TEST(OrthDerivatives, FrameSelectionAndDegenerateCell) {
     Orth_Matrix_Derivatives(bad, d, "C");
     EXPECT_EQ(d, Deriv_Orth_Type{});
 }
-
-// The metric's derivatives of the oblique cell (5.1, 6.3, 7.2, 75, 100, 112), against numpy central
-// differences (step 1e-5, float64) of the metric built from the six parameters; angles per degree.
-TEST(OrthDerivatives, MetricDerivativesAgainstNumpy) {
-    Cell_Type cell;
-    Set_Cell({5.1f, 6.3f, 7.2f}, {75.0f, 100.0f, 112.0f}, cell);
-    // Per parameter: G11, G22, G33, G23, G13, G12.
-    const double expected[6][6] = {{10.200000, 0, 0, 0, -1.250267, -2.360022}, {0, 12.600000, 0, 1.863497, 0, -1.910494},
-                                   {0, 0, 14.400000, 1.630560, -0.885606, 0},   {0, 0, 0, -0.764705, 0, 0},
-                                   {0, 0, 0, 0, -0.631148, 0},                  {0, 0, 0, 0, 0, -0.519941}};
-    const int ij[6][2] = {{0, 0}, {1, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
-    const auto d = Metric_Derivatives(cell);
-    for (int p = 0; p < 6; ++p)
-        for (int e = 0; e < 6; ++e) {
-            const int i = ij[e][0], j = ij[e][1];
-            EXPECT_NEAR(d[p][i][j], expected[p][e], 2e-5) << "parameter " << p << " element " << e;
-            EXPECT_EQ(d[p][i][j], d[p][j][i]) << "parameter " << p << " element " << e;
-        }
-}

@@ -18,9 +18,4 @@ using Deriv_Orth_Type = std::array<Mat3, 6>;
 // record). A cell whose frame matrix is degenerate gives an all-zero table.
 void Orth_Matrix_Derivatives(const Cell_Type& cell, Deriv_Orth_Type& Deriv_Orth, std::string_view frame = {});
 
-// [p][row][col]: derivative of the direct metric GD(row, col) with respect to parameter p (0..5: a, b, c,
-// alpha, beta, gamma), in double; lengths give angstrom, angles angstrom^2 per degree. The same in
-// either frame.
-std::array<TSML_Math3D::Mat3d, 6> Metric_Derivatives(const Cell_Type& cell);
-
 } // namespace TSML_Crystal_Metrics
