@@ -41,8 +41,8 @@ std::string Pattern_Error_Report() {
         if (!out.empty()) out += ", ";
         out += "line " + std::to_string(Err_Pattern_Place.line);
     }
-    if (!out.empty()) out += ":";
-    return out + Err_Pattern.message();
+    if (!out.empty()) out += ": ";
+    return out + Tessera::trim_both(Err_Pattern.message());
 }
 
 namespace {

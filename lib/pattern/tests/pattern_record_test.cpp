@@ -110,6 +110,12 @@ TEST(PatternRecord, DeclaredCountsAreCheckedBeforeAllocation) {
     EXPECT_EQ(Err_Pattern.message(), " Error in Intensity file: non-finite value at line 12");
     Err_Pattern_Place.file = "a.dat";
     EXPECT_EQ(Pattern_Error_Report(), "a.dat, line 12: Error in Intensity file: non-finite value at line 12");
+    // a text without the engine's leading blank is set off from its place all the same
+    Set_Pattern_Error("Unreadable TSAMP value", 3);
+    EXPECT_EQ(Pattern_Error_Report(), "a.dat, line 3: Unreadable TSAMP value");
+    Reset_Pattern_Error();
+    Set_Pattern_Error(" End of file *.dat");
+    EXPECT_EQ(Pattern_Error_Report(), "End of file *.dat");
 }
 
 TEST(PatternRecord, LinesAreReadWholeThenCutOrPadded) {
