@@ -436,6 +436,12 @@ def damaged_files(ctx):
     out[("xys", "one title line, then points")] = ("\n".join(["! faulted stacking"] + xys) + "\n", 6, 5)
     out[("xys", "a title line holding TSAMP")] = ("\n".join(["faulted stacking TSAMP 1.0"] + xys) + "\n", 6, 5)
     out[("xys", "points from line 1, no heading")] = ("\n".join(xys) + "\n", 6)
+    # TSAMP on a heading line the reader searches: a number is the temperature, a word that is no finite
+    # number is refused at its line in every reader (it was 0 K in all but the RK1 reader).
+    warm = list(plain); warm[2] = "! TSAMP 295.0"
+    out[("xys", "a comment line holding TSAMP")] = ("\n".join(warm + xys) + "\n", None)
+    warm[2] = "! TSAMP 29S.0"
+    out[("xys", "a TSAMP that does not read")] = ("\n".join(warm + xys) + "\n", 3)
     j = 40  # a counts line of the free-format file: a slash after 3 counts leaves the file short
     slash = list(free); w = slash[j].split(); slash[j] = " ".join(w[:3]) + " / " + " ".join(w[3:])
     out[("free", "a slash among the counts")] = ("\n".join(slash) + "\n", len(free))
@@ -460,6 +466,9 @@ def damaged_files(ctx):
     out[("free", "a zero step")] = ("\n".join(zero) + "\n", 1)
     eight = ["faulted stacking %d" % i for i in range(1, 9)] + free
     out[("free", "eight text lines before the range")] = ("\n".join(eight) + "\n", 8)
+    warm = list(free); warm[0] += " TSAMP warm"
+    out[("free", "a TSAMP that does not read on the range line")] = ("\n".join(warm) + "\n", 1)
+    out[("free", "TSAMP NaN on a comment line")] = ("\n".join(["! faulted stacking", "# TSAMP NaN"] + free) + "\n", 2)
     nan = list(free); w = nan[j].split(); w[2] = "NaN"; nan[j] = " ".join(w)
     out[("free", "a count that is no number")] = ("\n".join(nan) + "\n", j + 1)
     eq = list(uxd); eq[2] = "_START %.4f" % x0
@@ -473,6 +482,10 @@ def damaged_files(ctx):
     out[("uxd", "more counts than _STEPCOUNT")] = ("\n".join(extra) + "\n", len(extra))
     gap = list(uxd); gap.insert(k, "")
     out[("uxd", "a blank line among the counts")] = ("\n".join(gap) + "\n", k + 1)
+    warm = list(uxd); warm[0] = "; faulted stacking TSAMP 295.0"
+    out[("uxd", "a comment line holding TSAMP")] = ("\n".join(warm) + "\n", None)
+    warm[0] = "; faulted stacking TSAMP 1e39"
+    out[("uxd", "a TSAMP beyond single precision")] = ("\n".join(warm) + "\n", 1)
     neg = list(uxd); w = neg[k].split(); w[1] = "-" + w[1]; neg[k] = " ".join(w)
     out[("uxd", "a count below zero")] = ("\n".join(neg) + "\n", k + 1)
     # Count rates over a step time of 2 s: the same counts, with and without the angle column (tabs).
@@ -814,6 +827,8 @@ def hrpt_files(ctx):
            "intensities ending early": (head + counts[:-2], len(head) + len(counts) - 2),
            "data after the deviations": (good + [good[k]], len(good) + 1),
            "a range that does not read": (changed(2, "%.4f 0.O5 %.4f" % (x0, pts[-1][0])), 3),
+           "a title holding TSAMP": (changed(0, "faulted stacking TSAMP 295.0"), None),
+           "a TSAMP that does not read": (changed(0, "faulted stacking TSAMP 29S.0"), 1),
            "fewer than 20 points": (changed(2, "%.4f %.4f %.4f" % (x0, st, x0 + 10 * st)), 3)}
     return format_rows("hrpt", out)
 
@@ -920,6 +935,8 @@ def isis_files(ctx):
     gap_ralf = out["RALF bins"][0][:]; gap_ralf.insert(n - 1, "")
     out["a blank line among RALF bins"] = (gap_ralf, n)
     out["fac_y that does not read"] = (head[:3] + ["fac_y 1.O"] + head[4:] + rows, 4)
+    out["a TSAMP line"] = (head[:4] + ["TSAMP 295.0"] + head[4:] + rows, None)
+    out["a TSAMP that does not read"] = (head[:4] + ["TSAMP 29S.0"] + head[4:] + rows, 5)
     out["no BANK line"] = (head[:4] + rows, len(head) - 1 + len(rows))
     out["one point"] = (head + rows[:1], len(head) + 1)
     # The line 0 0 0 ends the bank: blank and comment lines may follow it; a point after it (the rest of

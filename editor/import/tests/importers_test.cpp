@@ -210,6 +210,21 @@ TEST(Structure_Importers, Shelx_Without_A_Full_Cell_Is_Refused) {
     EXPECT_NE(r.message.find("six.ins"), std::string::npos) << r.message;
 }
 
+// A LATT that is no lattice type stops the import at its line; the group of LATT 1 is never built from it.
+TEST(Structure_Importers, Shelx_Latt_That_Is_No_Lattice_Type_Is_Refused) {
+    for (const char* latt : {"-4.5", "4 1", "9"}) {
+        SCOPED_TRACE(latt);
+        std::string text = shelx(-4);
+        text.replace(text.find("LATT -4"), 7, std::string("LATT ") + latt);
+        const Import_Result r = Import_Shelx_Lines(split(text), "zns.res");
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.st, nullptr);
+        EXPECT_EQ(r.message, std::string("The file zns.res, line 3 cannot be imported: Bad LATT instruction: one whole "
+                                         "number from 1 to 7 or -1 to -7 is needed, not \"") +
+                                 latt + "\"");
+    }
+}
+
 TEST(Structure_Importers, Shelx_File_Prefers_Ins_And_Reports_A_Missing_File) {
     Test_Support::Scratch_Dir d("orvex_import");
     spit(d.file("job.res"), shelx(4));

@@ -45,11 +45,15 @@ bool Read_Integer_Field(std::string_view word, int& value) {
     return true;
 }
 
-std::string Number_Field_Error(std::string_view file, int line, std::string_view text, std::string_view what) {
+std::string Field_Place(std::string_view file, int line) {
     std::string m(file);
     if (line > 0) m += (m.empty() ? "line " : ", line ") + std::to_string(line);
     if (!m.empty()) m += ": ";
-    m += '"';
+    return m;
+}
+
+std::string Number_Field_Error(std::string_view file, int line, std::string_view text, std::string_view what) {
+    std::string m = Field_Place(file, line) + '"';
     constexpr std::size_t shown = 40; // a field of a binary file stays one readable line
     for (std::size_t i = 0; i < text.size() && i < shown; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);

@@ -148,11 +148,7 @@ void read_hrpt(std::istream& unit, Diffraction_Pattern& pattern, Hrpt_Reading& r
     }
     r.heading.emplace_back(line);
     set_text(pattern.title, line);
-    float t = 0.0f;
-    if (Heading_Tsamp(line, t)) {
-        pattern.t_sample = t;
-        r.tsamp_given = true;
-    }
+    if (!Heading_Tsamp(line, lines.line_number(), pattern.t_sample, r.tsamp_given)) return;
     if (!lines.next(line)) {
         fail("End of file reading the second text line", lines.line_number());
         return;

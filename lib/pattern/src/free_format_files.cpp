@@ -30,14 +30,6 @@ std::string after(const std::string& rec, int pos, int keyword_len, int skip) {
     return std::string(substr(rec, pos + keyword_len + skip, Record));
 }
 
-// TSAMP of a comment, text or range line, the last one that holds it (a value that does not read or is not finite: 0).
-void heading_tsamp(Diffraction_Pattern& pat, const std::string& rec, Free_Reading& reading) {
-    float t = 0.0f;
-    if (!Heading_Tsamp(rec, t)) return;
-    pat.t_sample = std::isfinite(t) ? t : 0.0f;
-    reading.tsamp_given = true;
-}
-
 // True when the line gave a title.
 bool comment_keywords(Diffraction_Pattern& pat, const std::string& rec) {
     bool title = false;
@@ -119,7 +111,8 @@ void Read_Pattern_Free(std::istream& unit, Diffraction_Pattern& pat, Free_Readin
         ++line_no;
         const std::string& rec = raw;
         if (rec[0] == '!' || rec[0] == '#') {
-            heading_tsamp(pat, rec, reading);
+            // TSAMP of a comment, text or range line: the last one that holds it
+            if (!Heading_Tsamp(rec, line_no, pat.t_sample, reading.tsamp_given)) return;
             if (comment_keywords(pat, rec)) title_found = true;
             continue;
         }
@@ -139,7 +132,8 @@ void Read_Pattern_Free(std::istream& unit, Diffraction_Pattern& pat, Free_Readin
             pat.xmax = first + static_cast<float>(np - 1) * step;
             break;
         }
-        heading_tsamp(pat, rec, reading); // of a text or the range line; a BANK line's columns hold none
+        // of a text or the range line; a BANK line's columns hold none
+        if (!Heading_Tsamp(rec, line_no, pat.t_sample, reading.tsamp_given)) return;
         std::array<std::string, 10> words;
         for (auto& w : words) w.assign(20, ' ');
         int nw = 0;

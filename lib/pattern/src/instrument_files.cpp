@@ -202,11 +202,8 @@ void Read_Pattern_RK1_Reading(std::istream& unit, Diffraction_Pattern& pattern, 
         return;
     }
     set_text(pattern.title, line);
-    bool unreadable = false;
-    if (Heading_Tsamp(line, pattern.t_sample, &unreadable) && unreadable) {
-        fail("Unreadable TSAMP value", lines.line_number());
-        return;
-    }
+    bool tsamp_given = false;
+    if (!Heading_Tsamp(line, lines.line_number(), pattern.t_sample, tsamp_given)) return;
     r.heading.emplace_back(line);
     static const Tessera::Read_Format_Plan step_plan("(16X,F8.3)"), xmin_plan("(F8.3)"), mon_plan("(2F8.0)");
     struct Field {

@@ -41,8 +41,8 @@ std::string Pattern_Error_Report() {
         if (!out.empty()) out += ", ";
         out += "line " + std::to_string(Err_Pattern_Place.line);
     }
-    if (!out.empty()) out += ":";
-    return out + Err_Pattern.message();
+    if (!out.empty()) out += ": ";
+    return out + Tessera::trim_both(Err_Pattern.message());
 }
 
 namespace {
@@ -144,13 +144,23 @@ bool Checked_Step(double step, std::string_view text, int line) {
     return true;
 }
 
-bool Heading_Tsamp(std::string_view text, float& t, bool* unreadable) {
+Tsamp_Word Tsamp_Value(std::string_view text, float& t) {
     const auto i = text.find("TSAMP");
-    if (i == std::string_view::npos) return false;
-    const bool bad = !Tessera::read_list(text.substr(i + 5), {&t}).ok();
-    if (bad) t = 0.0f;
-    if (unreadable) *unreadable = bad;
-    return true;
+    if (i == std::string_view::npos) return Tsamp_Word::absent;
+    float v = 0.0f;
+    if (!Tessera::read_list(text.substr(i + 5), {&v}).ok()) return Tsamp_Word::unreadable;
+    t = v;
+    return Tsamp_Word::read;
+}
+
+bool Heading_Tsamp(std::string_view text, int line, float& t, bool& given) {
+    switch (Tsamp_Value(text, t)) {
+    case Tsamp_Word::absent: return true;
+    case Tsamp_Word::read: given = true; return true;
+    case Tsamp_Word::unreadable: break;
+    }
+    Set_Pattern_Error("Unreadable TSAMP value", line);
+    return false;
 }
 
 bool Checked_Finite(std::initializer_list<float> values, int line) {

@@ -87,17 +87,11 @@ bool read_heading(Line_Cursor& lines, Diffraction_Pattern& p, Isis_Reading& r) {
                 return refuse("Unreadable run number", n);
             r.run_given = true;
         }
-        float t = 0.0f;
-        bool given = false;
         if ((i = line.find("TEMP2")) != std::string_view::npos) {
-            if (!value_after(line, i + 5, t)) return refuse("Unreadable value after TEMP2", n);
-            given = true;
-        } else {
-            given = Heading_Tsamp(line, t);
-        }
-        if (given) {
-            p.t_sample = t;
+            if (!value_after(line, i + 5, p.t_sample)) return refuse("Unreadable value after TEMP2", n);
             r.tsamp_given = true;
+        } else if (!Heading_Tsamp(line, n, p.t_sample, r.tsamp_given)) {
+            return false;
         }
         r.heading.emplace_back(line);
     }

@@ -56,11 +56,8 @@ void Read_Pattern_Socabim(std::istream& unit, Diffraction_Pattern& pattern, Uxd_
             return;
         }
         r.heading.emplace_back(line);
-        float t = 0.0f;
-        if (Heading_Tsamp(line, t)) {
-            pattern.t_sample = pattern.t_setting = t;
-            r.tsamp_given = true;
-        }
+        if (!Heading_Tsamp(line, lines.line_number(), pattern.t_sample, r.tsamp_given)) return;
+        if (r.tsamp_given) pattern.t_setting = pattern.t_sample;
         if (starts_with(line, "_COUNTS")) mode = Block::Counts;
         else if (starts_with(line, "_CPS")) mode = Block::Cps;
         else if (starts_with(line, "_2THETACOUNTS")) mode = Block::Theta_Counts;

@@ -248,10 +248,7 @@ bool Reader::comments(const std::string& first) {
         const std::string rec = record_of(raw);
         append_header(header, rec);
         take_keywords(pat, rec, true);
-        if (float t = 0.0f; Heading_Tsamp(raw, t)) {
-            pat.t_sample = t;
-            r.tsamp_given = true;
-        }
+        if (!Heading_Tsamp(raw, src.number, pat.t_sample, r.tsamp_given)) return false;
         list(" -> COMMENT: " + Tessera::trim(raw));
         if (reads_as_point(raw)) ++points;
     }

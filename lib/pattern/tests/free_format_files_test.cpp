@@ -166,6 +166,8 @@ TEST(FreeFormatFiles, Failures) {
         {"t\n1 1 20\n1 2\n3 4 1e60\n" + counts(20), "Value that is not a finite number among the intensities", 4},
         {"BANK 1 x" + std::string(37, ' ') + "1000.0 5.0\n" + counts(20), "Unreadable BANK line", 1},
         {"BANK 1 1" + std::string(37, ' ') + "1000.0 5.0\n" + counts(20), "Fewer than two points in the BANK line", 1},
+        {"! TSAMP 1e39\nt\n1 1 20\n" + counts(20), "Unreadable TSAMP value", 1},
+        {"t\n1 1 20 TSAMP warm\n" + counts(20), "Unreadable TSAMP value", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -177,7 +179,7 @@ TEST(FreeFormatFiles, Failures) {
 
 // What a caller keeping its own records takes beside the pattern: the count and its line before any
 // refusal of the points, the bank, the end of the file in the heading, and TSAMP from any heading line
-// but a BANK line.
+// but a BANK line (a value after it that does not read stops the heading).
 TEST(FreeFormatFiles, ReadingForACallerThatKeepsItsRecords) {
     struct Case {
         std::string text;
@@ -191,7 +193,8 @@ TEST(FreeFormatFiles, ReadingForACallerThatKeepsItsRecords) {
         {"t\n10\t0.05\t80 TSAMP 300\n" + counts(1401), 1401, 2, 0, true, false, 300.0f}, // tabs are blanks
         {"BANK 3 20" + std::string(37, ' ') + "1000.0 5.0 TSAMP 300\n" + counts(20), 20, 1, 3, false, false, 0.0f},
         {"t\n10 0.05 80\n1 2\n", 1401, 2, 0, false, false, 0.0f},
-        {"TSAMP nan\nt\n", 0, 0, 0, true, true, 0.0f},
+        {"TSAMP 77\nt\n", 0, 0, 0, true, true, 77.0f},
+        {"TSAMP nan\nt\n", 0, 0, 0, false, false, 0.0f}, // refused at line 1: no 0 K
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));

@@ -1,9 +1,16 @@
 // The record's defaults, allocation, trimming for a use and the shared checks of declared counts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
+#include "pattern/facility_formats.hpp"
+#include "pattern/free_format_files.hpp"
+#include "pattern/instrument_files.hpp"
 #include "pattern/pattern_record.hpp"
+#include "pattern/pattern_sets.hpp"
+#include "pattern/uxd_files.hpp"
+#include "pattern/xysigma_files.hpp"
 
 using namespace TSML_Diffraction_Patterns;
 
@@ -103,6 +110,12 @@ TEST(PatternRecord, DeclaredCountsAreCheckedBeforeAllocation) {
     EXPECT_EQ(Err_Pattern.message(), " Error in Intensity file: non-finite value at line 12");
     Err_Pattern_Place.file = "a.dat";
     EXPECT_EQ(Pattern_Error_Report(), "a.dat, line 12: Error in Intensity file: non-finite value at line 12");
+    // a text without the engine's leading blank is set off from its place all the same
+    Set_Pattern_Error("Unreadable TSAMP value", 3);
+    EXPECT_EQ(Pattern_Error_Report(), "a.dat, line 3: Unreadable TSAMP value");
+    Reset_Pattern_Error();
+    Set_Pattern_Error(" End of file *.dat");
+    EXPECT_EQ(Pattern_Error_Report(), "End of file *.dat");
 }
 
 TEST(PatternRecord, LinesAreReadWholeThenCutOrPadded) {
@@ -113,4 +126,57 @@ TEST(PatternRecord, LinesAreReadWholeThenCutOrPadded) {
     ASSERT_TRUE(Read_Pattern_Line(in, line, 180));
     EXPECT_EQ(line, "bc" + std::string(178, ' '));
     EXPECT_FALSE(Read_Pattern_Line(in, line, 180));
+}
+
+// Every reader that takes the sample temperature from a heading line refuses a value after "TSAMP" that
+// is no finite number at that line, where it once stood as 0 K; the same line with a number is read.
+TEST(PatternRecord, EveryHeadingTsampReadsOrRefusesAtItsLine) {
+    using Reader = std::function<void(std::istream&, Diffraction_Pattern&)>;
+    const Reader free = [](std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Free(in, p); };
+    const Reader xys = [](std::istream& in, Diffraction_Pattern& p) { Read_Pattern_XYSigma(in, p); };
+    const Reader hrpt = [](std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Hrpt(in, p); };
+    const Reader uxd = [](std::istream& in, Diffraction_Pattern& p) { Read_Pattern_Socabim(in, p); };
+    const Reader rk1 = [](std::istream& in, Diffraction_Pattern& p) { Read_Pattern_RK1(in, p); };
+    const Reader isis = [](std::istream& in, Diffraction_Pattern& p) {
+        Isis_Reading r;
+        Read_Isis_Bank(in, p, r);
+    };
+    struct Case {
+        const char* what;
+        const Reader* reader;
+        std::string head; // {} stands for the word after TSAMP
+        int line;
+    };
+    const Case cases[] = {
+        {"free: a comment line", &free, "! sample\n# TSAMP {}\nt\n10 0.5 11\n1 2 3\n", 2},
+        {"free: a title line", &free, "TSAMP {}\n10 0.5 11\n1 2 3\n", 1},
+        {"free: the range line", &free, "t\n10 0.5 11 TSAMP {}\n1 2 3\n", 2},
+        {"X,Y,sigma: a comment line", &xys, "first\nc\nTSAMP {}\nc\nc\nc\n10 1 1\n11 2 1\n", 3},
+        {"HRPT: the title", &hrpt, "HRPT TSAMP {}\nsecond\n", 1},
+        {"UXD: a comment line", &uxd, "; sample\n; TSAMP {}\n_START=10\n", 2},
+        {"RK1: the title", &rk1, "RK1 TSAMP {}\n", 1},
+        {"ISIS: a heading line", &isis, "title\nInstrument: HRPD\nTSAMP {}\nBANK 1\n", 3},
+    };
+    for (const Case& c : cases) {
+        for (const char* word : {"29S", "nan", "1e39", "", "-inf"}) {
+            SCOPED_TRACE(std::string(c.what) + ", TSAMP " + word);
+            std::string text = c.head;
+            text.replace(text.find("{}"), 2, word);
+            std::istringstream in(text);
+            Diffraction_Pattern p;
+            (*c.reader)(in, p);
+            ASSERT_TRUE(Err_Pattern.Err_Flag);
+            EXPECT_EQ(Err_Pattern.message(), "Unreadable TSAMP value");
+            EXPECT_EQ(Err_Pattern_Place.line, c.line);
+        }
+        SCOPED_TRACE(std::string(c.what) + ", TSAMP 4.25 K");
+        std::string text = c.head;
+        text.replace(text.find("{}"), 2, "4.25 K");
+        std::istringstream in(text);
+        Diffraction_Pattern p;
+        (*c.reader)(in, p);
+        // (the heading alone may be refused further on: the temperature read stays)
+        EXPECT_NE(Err_Pattern.message(), "Unreadable TSAMP value");
+        EXPECT_FLOAT_EQ(p.t_sample, 4.25f);
+    }
 }

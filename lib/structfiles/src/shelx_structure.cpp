@@ -241,15 +241,23 @@ void Read_Shx_Cell(std::span<const std::string> lines, int& first, int last, std
     }
 }
 
-void Read_Shx_Latt(std::span<const std::string> lines, int& first, int last, int& latt) {
+bool Read_Shx_Latt(std::span<const std::string> lines, int& first, int last, int& latt) {
     latt = 1;
     std::string rest;
     std::vector<float> v;
     int l = find_instruction(lines, first, last, "LATT", rest);
-    if (!l) return;
+    if (!l) return true;
     first = l;
-    if (numbers_of(rest, v) && v.size() == 1 && std::fabs(v[0]) < 100.0f && v[0] == std::round(v[0]))
-        latt = static_cast<int>(v[0]);
+    // Any other value would build a different group (LATT 1 is centric), so none stands in for it.
+    if (!numbers_of(rest, v) || v.size() != 1 || v[0] != std::round(v[0]) || std::fabs(v[0]) < 1.0f ||
+        std::fabs(v[0]) > 7.0f) {
+        Set_Structfile_Error(" => Bad LATT instruction: one whole number from 1 to 7 or -1 to -7 is needed, not \"" +
+                                 std::string(strip(rest)) + "\"",
+                             l);
+        return false;
+    }
+    latt = static_cast<int>(v[0]);
+    return true;
 }
 
 void Read_Shx_Symm(std::span<const std::string> lines, int& first, int last, int& count,
@@ -502,7 +510,7 @@ void Read_Shx_Structure(std::span<const std::string> lines, int line_count, Cell
     if (!set_file_cell("", cell_line, c, cell, frame && !frame->empty() ? *frame : std::string_view("A"), &cs)) return;
     int latt = 1;
     const int latt_line = find_instruction(lines, first, n, "LATT", rest);
-    Read_Shx_Latt(lines, first, n, latt);
+    if (!Read_Shx_Latt(lines, first, n, latt)) return;
     const std::vector<Symm_Text> symm = symm_instructions(lines, first, n);
     if (!symm_operators_valid(symm)) return;
     int ng = 0;

@@ -138,7 +138,7 @@ TEST(ReaderBadInput, ShelxLinesThatStayReadable) {
 
 // The SHELX instructions of numbers after CELL: a damaged word in ZERR, LATT, UNIT or FVAR refuses its
 // line by name; it never leaves LATT at 1 (a centric group for an acentric file), the su, the contents or
-// a free variable out.
+// a free variable out. A LATT that reads but is no lattice type (1.5, two numbers, 0) is refused too.
 TEST(ReaderBadInput, ShelxNumberInstructionsWithADamagedWord) {
     const std::string lines[] = {"TITL t", "CELL 0.71073 5 9 13.5 90 97.2 90", "ZERR 4 0.001 0.001 0.002 0 0 0",
                                  "LATT -1", "SYMM -X, 1/2+Y, 1/2-Z", "SFAC C O", "UNIT 8 8", "FVAR 1.0 0.5",
@@ -158,6 +158,12 @@ TEST(ReaderBadInput, ShelxNumberInstructionsWithADamagedWord) {
         {3, "ZERR 4 0.001 0.001 0.0O2 0 0 0", " => Bad ZERR instruction: \"0.0O2\" is not a number"},
         {4, "LATT -1O", " => Bad LATT instruction: \"-1O\" is not a number"},
         {4, "LATT nan", " => Bad LATT instruction: \"nan\" is not a number"},
+        // numbers that are no lattice type: none of them may build the group of LATT 1
+        {4, "LATT 1.5", " => Bad LATT instruction: one whole number from 1 to 7 or -1 to -7 is needed, not \"1.5\""},
+        {4, "LATT -1 2", " => Bad LATT instruction: one whole number from 1 to 7 or -1 to -7 is needed, not \"-1 2\""},
+        {4, "LATT", " => Bad LATT instruction: one whole number from 1 to 7 or -1 to -7 is needed, not \"\""},
+        {4, "LATT 0", " => Bad LATT instruction: one whole number from 1 to 7 or -1 to -7 is needed, not \"0\""},
+        {4, "LATT -8", " => Bad LATT instruction: one whole number from 1 to 7 or -1 to -7 is needed, not \"-8\""},
         {7, "UNIT 8 1e39", " => Bad UNIT instruction: \"1e39\" is beyond single precision"},
         {8, "FVAR 1.0 1.5-2", " => Bad FVAR instruction: \"1.5-2\" is not a number"},
         {8, "FVAR 1.0 0.1882O", " => Bad FVAR instruction: \"0.1882O\" is not a number"},

@@ -13,6 +13,7 @@
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
 #include "math/measured_variances.hpp"
+#include "pattern/pattern_record.hpp"
 #include "pattern/xysigma_files.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/data/format_support.hpp"
@@ -24,15 +25,6 @@ namespace {
 // A header record that must be there.
 void header_record(Engine_State& st, std::string& rec, const char* what) {
     if (!Read_Data_Record(st, rec)) Data_File_Error(st, std::string("End of file reading ") + what);
-}
-
-// The first value after the keyword "TSAMP" of a text, when the keyword is there.
-bool tsamp_value(std::string_view text, float& t, bool& readable) {
-    const auto i = text.find("TSAMP");
-    if (i == std::string_view::npos) return false;
-    readable = Tessera::read_list(text.substr(i + 5), {&t}).ok();
-    if (!readable) t = 0.0f;
-    return true;
 }
 
 } // namespace
@@ -101,12 +93,8 @@ void Read_Variable_Time_Data(Engine_State& st, int k) {
     Write_Listing("");
     std::string rec;
     header_record(st, rec, "the title");
-    float t = 0.0f;
-    bool readable = true;
-    if (tsamp_value(rec, t, readable)) {
-        p.TSAMP(k) = t;
-        if (!readable) Data_File_Error(st, "Unreadable TSAMP value");
-    }
+    if (bool given = false; !TSML_Diffraction_Patterns::Heading_Tsamp(rec, 1, p.TSAMP(k), given))
+        Library_Pattern_Refusal(st, p.Data_Line_Count - 1, ""); // the title is the line just read
     Write_Listing("   -> " + Tessera::trim(rec));
     for (int i = 2; i <= 4; ++i) {
         header_record(st, rec, "the comment lines");

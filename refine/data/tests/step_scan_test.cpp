@@ -57,7 +57,7 @@ TEST(FreeScan, PointCountsBankLineAndRangeSearch) {
         const char* range;
         int npts;
     };
-    for (const Case c : {Case{"10 0.05 12", 41}, Case{"10 0.03 12", 68}, Case{"10 0.5 11 TSAMP warm", 3}}) {
+    for (const Case c : {Case{"10 0.05 12", 41}, Case{"10 0.03 12", 68}, Case{"10 0.5 11 TSAMP 4.5", 3}}) {
         SCOPED_TRACE(c.range);
         Reader_Run r;
         std::string text = std::string(c.range) + "\n";
@@ -66,9 +66,16 @@ TEST(FreeScan, PointCountsBankLineAndRangeSearch) {
         r.st->Pat.TSAMP(1) = 7.0f;
         ASSERT_EQ(r.stop_of(1), "") << r.all_messages();
         EXPECT_EQ(r.st->Pat.NPTS(1), c.npts);
-        if (c.npts == 3) {
-            EXPECT_FLOAT_EQ(r.st->Pat.TSAMP(1), 0.0f); // a word after TSAMP reads 0
-        }
+        EXPECT_FLOAT_EQ(r.st->Pat.TSAMP(1), c.npts == 3 ? 4.5f : 7.0f);
+    }
+    {
+        // A word after TSAMP is no temperature: the run stops naming the file and the line, where it
+        // once went on at 0 K.
+        Reader_Run r;
+        r.data(1, "n", ".dat", "title\n10 0.5 11 TSAMP warm\n1 1 1\n", 0);
+        EXPECT_EQ(r.stop_of(1), " Error on Intensity file, check your Ins parameter!");
+        const std::string want = "Unreadable TSAMP value in data file " + r.dir.file("n.dat") + ", line 2";
+        EXPECT_NE(r.all_messages().find(want), std::string::npos) << r.all_messages();
     }
     {
         // Numbers in columns 5-41 and 47-90; a TSAMP there is not read.

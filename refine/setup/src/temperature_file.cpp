@@ -8,7 +8,7 @@
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
-#include "math/fortran_read.hpp"
+#include "pattern/pattern_record.hpp"
 
 namespace refine {
 
@@ -52,12 +52,12 @@ bool Read_Sample_Temperature(Engine_State& st, const std::string& file, int k) {
             ++line_no;
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.size() > Line_Length) line.resize(Line_Length);
-            const std::size_t at = line.find("TSAMP");
-            if (at == std::string::npos || !names_key(line, key)) continue;
-            ++matching;
             float t = 0.0f;
+            const auto word = TSML_Diffraction_Patterns::Tsamp_Value(line, t);
+            if (word == TSML_Diffraction_Patterns::Tsamp_Word::absent || !names_key(line, key)) continue;
+            ++matching;
             // NaN, an infinity or 1e39 is no temperature: it would stand in every file of the series
-            if (Tessera::read_list(std::string_view(line).substr(at + 5), {&t}, Tessera::Reals::finite).ok()) {
+            if (word == TSML_Diffraction_Patterns::Tsamp_Word::read) {
                 value = t;
                 found = true;
             } else {

@@ -106,9 +106,15 @@ void read_ub_file(Retrieval_Settings& s, std::ostream& screen) {
     s.ub_given = false;
     std::string line;
     for (int r = 0; r < 3; ++r) {
-        const Numbers n = std::getline(in, line) ? numbers(line) : Numbers{};
-        if (n.count() < 3) {
-            fail(screen, "  Error reading the UB-matrix!, Numor UB-matrix will be used ... ");
+        std::string why;
+        Numbers n;
+        if (!std::getline(in, line)) why = TSML_Text_Tools::Field_Place(s.ub_file, r + 1) + "the file ends before the row";
+        else if (const auto bad = TSML_Text_Tools::First_Non_Number(line); bad.place > 0)
+            why = TSML_Text_Tools::Number_Field_Error(s.ub_file, r + 1, bad.text);
+        else if ((n = numbers(line)).count() < 3)
+            why = TSML_Text_Tools::Field_Place(s.ub_file, r + 1) + "a row of three numbers is needed";
+        if (!why.empty()) {
+            fail(screen, "  Error reading the UB-matrix: " + why + ", the numor's UB-matrix will be used ... ");
             return;
         }
         for (int c = 0; c < 3; ++c) s.ub[std::size_t(r)][std::size_t(c)] = n.v[std::size_t(c)];

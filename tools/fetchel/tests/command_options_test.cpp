@@ -163,6 +163,39 @@ TEST(Read_Command_Options, UbFileWavelength) {
     std::filesystem::remove(file);
 }
 
+// A damaged UB row is named with its file and line, as the wavelength is, and the numor's matrix is used.
+TEST(Read_Command_Options, UbFileRows) {
+    const auto file = std::filesystem::temp_directory_path() / "fetchel_ub_rows.raf";
+    const struct {
+        const char* text;
+        std::string why; // after "<file>, line n: "
+        int line;
+    } cases[] = {
+        {"1 0 0\n0 1O 0\n0 0 1\n", "\"1O\" is not a number", 2},
+        {"1 0 0\n0 1 0\n0 0 nan\n", "\"nan\" is not a number", 3},
+        {"1 0 1e39\n0 1 0\n0 0 1\n", "\"1e39\" is beyond single precision", 1},
+        {"1 0 0\n0 1\n0 0 1\n", "a row of three numbers is needed", 2},
+        {"1 0 0\n\n0 0 1\n", "a row of three numbers is needed", 2},
+        {"1 0 0\n0 1 0\n", "the file ends before the row", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(file) << c.text;
+        const Parse p = parse("-ins RK2 -num 5 -dir " + Dir + " -mat " + file.string());
+        EXPECT_EQ(p.code, 0);
+        EXPECT_FALSE(p.s.ub_given);
+        EXPECT_EQ(p.screen, " => Message Error:   Error reading the UB-matrix: " + file.string() + ", line " +
+                                std::to_string(c.line) + ": " + c.why + ", the numor's UB-matrix will be used ... \n");
+    }
+    std::ofstream(file) << "0.1 0.2 0.3\n0.4 0.5 0.6\n0.7 0.8 0.9\n";
+    const Parse p = parse("-ins RK2 -num 5 -dir " + Dir + " -mat " + file.string());
+    EXPECT_EQ(p.screen, "");
+    ASSERT_TRUE(p.s.ub_given);
+    EXPECT_FLOAT_EQ(p.s.ub[1][2], 0.6f);
+    EXPECT_FALSE(p.s.ub_lambda_given);
+    std::filesystem::remove(file);
+}
+
 // Fields marked as kept carry from run to run; the others are reset by every parse.
 TEST(Read_Command_Options, KeptFieldsCarryOver) {
     Retrieval_Settings s;

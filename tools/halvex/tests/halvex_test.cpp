@@ -479,6 +479,25 @@ TEST(HalvexSingleFile, QPeaksOfAShelxFileAreLeftOutAndNamed) {
     EXPECT_EQ(st->At.Atom_Label(2).trimmed(), "O1");
 }
 
+// A LATT that is no lattice type stops halvex at its line: no control file is written with the group of LATT 1.
+TEST(HalvexSingleFile, ShelxLattThatIsNoLatticeTypeIsRefused) {
+    Test_Support::Scratch_Folder_Current here("halvex_latt");
+    for (const char* latt : {"-1.5", "2 7"}) {
+        SCOPED_TRACE(latt);
+        put("l.res", std::string("TITL l\nCELL 0.71073 7.0 8.0 9.0 90.0 100.0 90.0\nLATT ") + latt +
+                         "\nSYMM -X, 0.5+Y, 0.5-Z\nSFAC C O\nUNIT 8 4\nFVAR 1.0\nC1 1 0.1 0.2 0.3 11.0 0.03\n"
+                         "O1 2 0.3 0.1 0.4 11.0 0.02\nHKLF 4\nEND\n");
+        const Outcome x = run({"l.res"});
+        EXPECT_EQ(x.r.status, 1) << x.out;
+        EXPECT_NE(x.out.find("Bad LATT instruction: one whole number from 1 to 7 or -1 to -7 is needed, not \"" +
+                             std::string(latt) + "\""),
+                  std::string::npos)
+            << x.out;
+        EXPECT_NE(x.out.find("l.res, line 3"), std::string::npos) << x.out;
+        EXPECT_FALSE(fs::exists("l.pcr"));
+    }
+}
+
 // The kind and the job come from the last path component: a folder named "my.buffers" or "v1.cif.d" is
 // no buffer list and no CIF, and the control file is written beside the structure file.
 TEST(HalvexCommandLine, TheKindAndTheJobFromTheLastPathComponent) {

@@ -28,6 +28,8 @@ bool Read_Integer_Field(std::string_view word, int& value);
 // occupancy of La1") after it when given.
 // line 0 leaves out the line; an empty file the file.
 std::string Number_Field_Error(std::string_view file, int line, std::string_view text, std::string_view what = {});
+// The place those messages begin with, "file, line 12: " (by the same rule), for a reason of another kind.
+std::string Field_Place(std::string_view file, int line);
 
 // A record of fixed columns checked against its layout, beside the read under it: a number typed wider
 // than its field shifts every field after it, and the pieces may still read (blanks are ignored inside a

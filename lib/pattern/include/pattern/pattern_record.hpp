@@ -123,9 +123,16 @@ bool Checked_Step(double step, std::string_view text, int line = 0);
 // (what gfortran reads as Inf or NaN is never stored as a point).
 bool Checked_Finite(std::initializer_list<float> values, int line);
 
-// The sample temperature of a heading line that holds "TSAMP": the first value after the keyword, 0 when
-// none reads (and *unreadable set, when given). False when the line has no "TSAMP".
-bool Heading_Tsamp(std::string_view text, float& t, bool* unreadable = nullptr);
+// The first value after the first "TSAMP" of a text, read as every number of a file is (a finite number):
+// t takes it when it reads, and is left alone otherwise.
+enum class Tsamp_Word { absent, read, unreadable };
+Tsamp_Word Tsamp_Value(std::string_view text, float& t);
+
+// The sample temperature of a heading line that holds "TSAMP" (Tsamp_Value): every pattern reader's one
+// rule. When it reads, t takes it and given becomes true; a line without "TSAMP" changes neither. False,
+// with the error "Unreadable TSAMP value" at line, when the value does not read: a damaged temperature
+// would stand as 0 K in the listing and in every series table.
+bool Heading_Tsamp(std::string_view text, int line, float& t, bool& given);
 
 // Opens an existing file for reading: false with " The file <name> doesn't exist" or " Error opening the
 // file: <name>" (a folder, say) in Err_Pattern, and the name in Err_Pattern_Place, otherwise.

@@ -1,7 +1,8 @@
 // SHELX instruction and result files (.ins, .res): the instruction readers (TITL, CELL/ZERR, LATT, SYMM,
 // SFAC/UNIT, FVAR), the atom-line decoder (fixed parameters, free variables, riding U) and the structure
 // reader behind the "shx" mode. Instructions are recognised as the first word of a line.
-// Error state: only Read_Shx_Structure resets it (at entry); it and Read_Shx_Atoms set it on bad input.
+// Error state: only Read_Shx_Structure resets it (at entry); it, Read_Shx_Latt and Read_Shx_Atoms set it
+// on bad input.
 #pragma once
 
 #include <array>
@@ -19,7 +20,9 @@ namespace TSML_Structure_Files {
 void Read_Shx_Titl(std::span<const std::string> lines, int& first, int last, std::string& title);
 void Read_Shx_Cell(std::span<const std::string> lines, int& first, int last, std::array<float, 6>& cell,
                    std::array<float, 6>* sigmas = nullptr, float* wavelength = nullptr, int* z = nullptr);
-void Read_Shx_Latt(std::span<const std::string> lines, int& first, int last, int& latt);
+// The lattice type of the first LATT line from first on, 1 without one. A LATT line that is not one whole
+// number of 1..7 or -7..-1 sets the error at its line and gives false (latt 1, which is no reading of it).
+bool Read_Shx_Latt(std::span<const std::string> lines, int& first, int last, int& latt);
 void Read_Shx_Symm(std::span<const std::string> lines, int& first, int last, int& count,
                    std::vector<std::string>& ops);
 // Element symbols of the SFAC lines (short form: every word; long form: the first word of the line);
