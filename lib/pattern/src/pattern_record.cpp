@@ -9,6 +9,7 @@
 
 #include "math/fortran_read.hpp"
 #include "math/measured_variances.hpp"
+#include "math/number_fields.hpp"
 #include "math/output_file.hpp"
 #include "math/text_basics.hpp"
 #include "reader_input.hpp"
@@ -35,14 +36,8 @@ bool Write_Pattern_Output(const std::string& name, std::string_view text) {
 }
 
 std::string Pattern_Error_Report() {
-    std::string out;
-    if (!Err_Pattern_Place.file.empty()) out = Err_Pattern_Place.file;
-    if (Err_Pattern_Place.line > 0) {
-        if (!out.empty()) out += ", ";
-        out += "line " + std::to_string(Err_Pattern_Place.line);
-    }
-    if (!out.empty()) out += ": ";
-    return out + Tessera::trim_both(Err_Pattern.message());
+    return TSML_Text_Tools::Field_Place(Err_Pattern_Place.file, Err_Pattern_Place.line) +
+           Tessera::trim_both(Err_Pattern.message());
 }
 
 namespace {
