@@ -791,7 +791,7 @@ void Profile_Normal_Matrix_CW(Engine_State& st, const Reflection_Work& rw, Point
             peak_point(c, ks, i, x, nullptr, sum, deriv);
         }
     }
-    Finish_Profile_Point(st, pw, i, n, x, sum);
+    Finish_Profile_Point(st, pw, i, n, x, sum, pw.DERIV.data());
 }
 
 bool Profile_Part_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw, int n, const int* pts,
@@ -885,10 +885,6 @@ bool Background_Basis_Fixed(const Engine_State& st, int n) {
     if (P.Back_Nba1(n)) return false;
     if (P.Back_Cycle(n) && !P.Back_Refined(n) && P.Nba(n) == 1 && P.Nba_Sign(n) < 0) return false;
     return true;
-}
-
-void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float x, float sum) {
-    Finish_Profile_Point(st, pw, i, n, x, sum, pw.DERIV.data());
 }
 
 void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float x, float sum, float* row) {

@@ -983,7 +983,7 @@ void TCH_Part_Finish(TCH_Part_Terms& t) {
         const auto pack = [&](int c0, int nc, int ncp) {
             bool run = true; // the columns one after the other (the single ones follow the runs)
             for (int c = 1; c < nc && run; ++c) run = t.Cols[std::size_t(c0 + c)] == t.Cols[std::size_t(c0)] + c;
-            if (t.Packed.size() < std::size_t(np) * std::size_t(ncp)) t.Packed.resize(std::size_t(np) * std::size_t(ncp));
+            grow(t.Packed, std::size_t(np) * std::size_t(ncp));
             for (int p = 0; p < np; ++p) {
                 const float* stored = t.Stored[std::size_t(t.Peak_List[std::size_t(p)])];
                 float* d = t.Packed.data() + std::size_t(p) * std::size_t(ncp);

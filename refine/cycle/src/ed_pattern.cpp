@@ -257,7 +257,7 @@ void Profile_Normal_Matrix_ED(Engine_State& st, const Reflection_Work& rw, Point
             Distribute_Role_Factors(st, roles, false, stored, 1, deriv, 0, Vw, f);
         }
     }
-    Finish_Profile_Point(st, pw, i, n, x, sum);
+    Finish_Profile_Point(st, pw, i, n, x, sum, pw.DERIV.data());
 }
 
 } // namespace refine

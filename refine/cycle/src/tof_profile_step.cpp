@@ -204,7 +204,7 @@ void Profile_Normal_Matrix_TOF(Engine_State& st, const Reflection_Work& rw, Poin
             }
         }
     }
-    Finish_Profile_Point(st, pw, i, n, x, sum);
+    Finish_Profile_Point(st, pw, i, n, x, sum, pw.DERIV.data());
 }
 
 } // namespace refine

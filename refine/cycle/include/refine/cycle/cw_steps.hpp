@@ -37,10 +37,9 @@ bool Profile_Part_CW(Engine_State& st, const Reflection_Work& rw, Point_Work& pw
 Reflection_Work::Point_Items CW_Point_Items(const Engine_State& st, const Reflection_Work& rw, int k, int n);
 
 // The end of every pattern kind's point step once the Bragg sum of point i is known: the background
-// derivatives into pw.DERIV, YC(i, n) = sum and, unless |Job| >= 2, the weight by Iwg and the point's
-// share of the normal equations (a point whose weight is not positive adds nothing).
-void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float x, float sum);
-// The same with the point's derivatives in row (laid out as pw.DERIV, at least MAXS + 1 floats) instead.
+// derivatives into the point's derivative row (laid out as pw.DERIV, at least MAXS + 1 floats), YC(i, n)
+// = sum and, unless |Job| >= 2, the weight by Iwg and the point's share of the normal equations (a point
+// whose weight is not positive adds nothing).
 void Finish_Profile_Point(Engine_State& st, Point_Work& pw, int i, int n, float x, float sum, float* row);
 // d(background)/d(parameter) of point i (abscissa x) of pattern n into deriv (entry j at deriv[j - 1]).
 void Background_Derivatives(const Engine_State& st, Point_Work& pw, int i, int n, float x, float* deriv);
