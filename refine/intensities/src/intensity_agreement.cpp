@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -69,12 +70,40 @@ std::string six(const std::array<float, 12>& c, int from) {
     return s;
 }
 
+// Sums can pass the float range when an absurd observation comes in; the factor then reads as the
+// largest float rather than infinity.
+float saturated(double v) { return float(std::min(v, double(std::numeric_limits<float>::max()))); }
+float R(double num, double den) { return saturated(Tessera::Profile_R(num, den)); }
+float Rw(double wd2, double den) { return saturated(Tessera::Weighted_Profile_R(wd2, den)); }
+
 bool open_unit_replace(int unit, const std::string& name, bool append) {
     if (Tessera::unit_connected(unit)) Tessera::close_unit(unit);
     return Tessera::open_unit(unit, name, append ? Tessera::Unit_Action::Append : Tessera::Unit_Action::Write) == 0;
 }
 
 } // namespace
+
+void Agreement_Factors(Engine_State& st, int n, int ph, const Agreement_Sums& all, const Agreement_Sums& main,
+                       const Agreement_Sums& satellites, Intensity_Factors& f) {
+    auto& PP = st.PP;
+    f.RF2 = R(all.dI, PP.SumF2(ph, n));
+    f.RF = R(all.dF, PP.SumF(ph, n));
+    f.RF2w = Rw(all.wD2, PP.SumF2w(ph, n));
+    f.Chi2 = saturated(Tessera::Fit_Reduced_Chi2(all.wD2, PP.Nobs_Int(ph, n), st.Ph.Phase_Npar(ph)));
+    PP.Chi2_Intens(ph, n) = f.Chi2;
+    PP.R_Bragg(ph, n) = f.RF2;
+    if (st.Ph.Nvk(ph) == 0) return;
+    if (PP.SumF_Fund(ph, n) > 0.0f) {
+        f.RF2_Main = R(main.dI, PP.SumF2_Fund(ph, n));
+        f.RF_Main = R(main.dF, PP.SumF_Fund(ph, n));
+        f.RF2w_Main = Rw(main.wD2, PP.SumF2w_Fund(ph, n));
+    }
+    if (PP.SumF_Sat(ph, n) > 0.0f) {
+        f.RF2_Sat = R(satellites.dI, PP.SumF2_Sat(ph, n));
+        f.RF_Sat = R(satellites.dF, PP.SumF_Sat(ph, n));
+        f.RF2w_Sat = Rw(satellites.wD2, PP.SumF2w_Sat(ph, n));
+    }
+}
 
 Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode, int cycle) {
     auto& D = st.Dyn;
@@ -359,29 +388,9 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
     // The factors.
     Intensity_Factors f;
     f.observed = observed;
-    const int nobs = PP.Nobs_Int(ph, n);
-    const auto R = [](float num, float den) { return float(Tessera::Profile_R(num, den)); };
-    const auto Rw = [](float num, float den) { return float(Tessera::Weighted_Profile_R(num, den)); };
     f.RFlip = R(SumDI, PP.SumFlip(ph, n));
     f.RFlipW = Rw(SumWD2, PP.SumFlipw(ph, n));
-    f.RF2 = R(SumDI, PP.SumF2(ph, n));
-    f.RF = R(SumDF, PP.SumF(ph, n));
-    f.RF2w = Rw(SumWD2, PP.SumF2w(ph, n));
-    f.Chi2 = float(Tessera::Fit_Reduced_Chi2(SumWD2, nobs, st.Ph.Phase_Npar(ph)));
-    PP.Chi2_Intens(ph, n) = f.Chi2;
-    PP.R_Bragg(ph, n) = f.RF2;
-    if (vectors) {
-        if (PP.SumF_Fund(ph, n) > 1.0f) {
-            f.RF2_Main = R(SumDI_M, PP.SumF2_Fund(ph, n));
-            f.RF_Main = R(SumDF_M, PP.SumF_Fund(ph, n));
-            f.RF2w_Main = Rw(SumWD2_M, PP.SumF2w_Fund(ph, n));
-        }
-        if (PP.SumF_Sat(ph, n) > 1.0f) {
-            f.RF2_Sat = R(SumDI_S, PP.SumF2_Sat(ph, n));
-            f.RF_Sat = R(SumDF_S, PP.SumF_Sat(ph, n));
-            f.RF2w_Sat = Rw(SumWD2_S, PP.SumF2w_Sat(ph, n));
-        }
-    }
+    Agreement_Factors(st, n, ph, {SumDI, SumDF, SumWD2}, {SumDI_M, SumDF_M, SumWD2_M}, {SumDI_S, SumDF_S, SumWD2_S}, f);
 
     // The report.
     if (mode == 0 || mode == 1) {

@@ -38,12 +38,6 @@ struct Prf_Line {
     std::string extra;
 };
 
-// Sums kept in double can pass the float range when an absurd observation comes in; the factor then
-// reads as the largest float rather than infinity.
-float saturated(double v) { return float(std::min(v, double(std::numeric_limits<float>::max()))); }
-float R(double num, double den) { return saturated(Tessera::Profile_R(num, den)); }
-float Rw(double wd2, double den) { return saturated(Tessera::Weighted_Profile_R(wd2, den)); }
-
 } // namespace
 
 void Write_Correction_File(const Engine_State& st, const std::string& path) {
@@ -241,27 +235,8 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
         }
     }
 
-    // The factors; an empty denominator gives 0.
     Intensity_Factors r;
-    const int nobs = PP.Nobs_Int(ph, n);
-    r.RF2 = R(dI, PP.SumF2(ph, n));
-    r.RF = R(dF, PP.SumF(ph, n));
-    r.RF2w = Rw(wD2, PP.SumF2w(ph, n));
-    r.Chi2 = saturated(Tessera::Fit_Reduced_Chi2(wD2, nobs, st.Ph.Phase_Npar(ph)));
-    PP.Chi2_Intens(ph, n) = r.Chi2;
-    PP.R_Bragg(ph, n) = r.RF2;
-    if (vectors) {
-        if (PP.SumF_Fund(ph, n) > 0.0f) {
-            r.RF2_Main = R(dI_M, PP.SumF2_Fund(ph, n));
-            r.RF_Main = R(dF_M, PP.SumF_Fund(ph, n));
-            r.RF2w_Main = Rw(wD2_M, PP.SumF2w_Fund(ph, n));
-        }
-        if (PP.SumF_Sat(ph, n) > 0.0f) {
-            r.RF2_Sat = R(dI_S, PP.SumF2_Sat(ph, n));
-            r.RF_Sat = R(dF_S, PP.SumF_Sat(ph, n));
-            r.RF2w_Sat = Rw(wD2_S, PP.SumF2w_Sat(ph, n));
-        }
-    }
+    Agreement_Factors(st, n, ph, {dI, dF, wD2}, {dI_M, dF_M, wD2_M}, {dI_S, dF_S, wD2_S}, r);
 
     if (mode == 0 || mode == 1) {
         const bool with_rf = std::abs(ipow) < 2;

@@ -14,6 +14,19 @@ struct Intensity_Factors {
     int observed = 0;
 };
 
+// The walk's sums over one set of observed reflections: sum |Iobs - Icalc|, sum |sqrt(Iobs) - sqrt(|Icalc|)|
+// and the weighted sum of squared differences.
+struct Agreement_Sums {
+    double dI = 0, dF = 0, wD2 = 0;
+};
+
+// RF2, RF, RF2w and Chi2(Intens) of phase ph in pattern n over all its observed reflections and, for a
+// phase with propagation vectors, the three R factors over the fundamentals and over the satellites,
+// against the reader's sums; a set whose sum of sqrt(Iobs) is empty gets 0, whatever the unit of the
+// intensities. A factor beyond the float range reads as the largest float. Keeps Chi2_Intens and R_Bragg.
+void Agreement_Factors(Engine_State& st, int n, int ph, const Agreement_Sums& all, const Agreement_Sums& main,
+                       const Agreement_Sums& satellites, Intensity_Factors& f);
+
 // mode 0 listing, 1 final, 2 cycle; cycle is handed to the live plot. Leaves Chi2_Intens, R_Bragg,
 // the weighted sums and (mode 0) Max_Dif_Sig; returns the factors.
 Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode, int cycle);
