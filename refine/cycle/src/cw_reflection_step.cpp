@@ -128,14 +128,10 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     }
 
     // Scattering vector and metric.
-    std::array<float, 3> H{float(rc.h), float(rc.k), float(rc.l)};
     const int kv = D.IHKL(ir, n);
-    if (kv != 0 && kv <= st.Ph.Nvk(ph))
-        for (int i = 0; i < 3; ++i) H[std::size_t(i)] += st.Ph.Prop_Vec(ph, kv, i + 1);
-    const float A = pp(ph, Prof::Metric_A, n), B = pp(ph, Prof::Metric_B, n), C = pp(ph, Prof::Metric_C, n),
-                Dm = pp(ph, Prof::Metric_D, n), E = pp(ph, Prof::Metric_E, n), F = pp(ph, Prof::Metric_F, n);
-    const float h1 = H[0], h2 = H[1], h3 = H[2];
-    const float q = A * h1 * h1 + B * h2 * h2 + C * h3 * h3 + Dm * h2 * h3 + E * h1 * h3 + F * h1 * h2;
+    const Micro_Vec3 H = Scattering_Vector(st, ph, rc.h, rc.k, rc.l, kv);
+    const Metric_Coefficients g = Metric_Coefficients_Of(st, ph, n);
+    const float q = Inverse_D2(g, H);
     const float lam = P.Lambda1_2(w, n);
     const float sin2 = 0.25f * lam * lam * q;
     if (!(sin2 <= 1.0f) || !(q > 0.0f)) return; // no Bragg angle: nothing stored this cycle
@@ -162,7 +158,6 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     }
 
     // Strain variance, Lorentzian size width and the model shift, each with its coefficients' derivatives.
-    const Metric_Coefficients g{A, B, C, Dm, E, F};
     Micro_Derivatives gs, zs, rs;
     const float S2 = STRAIN(st, n, ir, H, ph, q, g, &gs);
     const float Z = tch ? Size_Broadening(st, n, ir, w, H, ph, q, g, &zs) : 0.0f;
@@ -281,7 +276,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     if (scale != 0.0f) add(dv, prof(ph, Prof::Scale, n), Pv / scale);
     const float K = 0.25f * lam * lam * Rad_Deg * Pv / (s0 * c0);
     Add_Metric_Derivatives(st, ph, n, H, K, dv);
-    if (kv != 0 && kv <= st.Ph.Nvk(ph)) Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
+    if (kv > 0 && kv <= st.Ph.Nvk(ph)) Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
     add(dv, prof(ph, iu, n), t * t * Pv);
     add(dv, prof(ph, iu + 1, n), t * Pv);
     add(dv, prof(ph, iu + 2, n), Pv);

@@ -107,22 +107,17 @@ void Calc_Reflections_ED(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     const float U = pp(ph, Prof::U, n), V = pp(ph, Prof::V, n), W = pp(ph, Prof::W, n),
                 GauSiz = pp(ph, Prof::GauSiz, n);
     const float dtt1 = P.Glb_Par(Glb::Dtt1, n) + P.Dtt1_i(n);
-    std::array<float, 3> H{float(rc.h), float(rc.k), float(rc.l)};
     const int kv = D.IHKL(ir, n);
-    const bool sat = kv != 0 && kv <= st.Ph.Nvk(ph);
-    if (sat)
-        for (int i = 0; i < 3; ++i) H[std::size_t(i)] += st.Ph.Prop_Vec(ph, kv, i + 1);
-    const float A = pp(ph, Prof::Metric_A, n), B = pp(ph, Prof::Metric_B, n), C = pp(ph, Prof::Metric_C, n),
-                Dm = pp(ph, Prof::Metric_D, n), E = pp(ph, Prof::Metric_E, n), F = pp(ph, Prof::Metric_F, n);
-    const float h1 = H[0], h2 = H[1], h3 = H[2];
-    const float Q = A * h1 * h1 + B * h2 * h2 + C * h3 * h3 + Dm * h2 * h3 + E * h1 * h3 + F * h1 * h2;
+    const bool sat = kv > 0 && kv <= st.Ph.Nvk(ph);
+    const Micro_Vec3 H = Scattering_Vector(st, ph, rc.h, rc.k, rc.l, kv);
+    const Metric_Coefficients g = Metric_Coefficients_Of(st, ph, n);
+    const float Q = Inverse_D2(g, H);
     if (!(Q > 0.0f)) return;
     const float d = 1.0f / std::sqrt(Q);
     const float E0 = dtt1 * std::sqrt(Q);
     const float s2 = 0.25f * Q;
     rw.Tan_Theta(ir) = E0;
     rw.Tan_2Theta(ir) = 0.0f;
-    const Metric_Coefficients g{A, B, C, Dm, E, F};
 
     Micro_Derivatives gs{}, zs{}, rs{};
     const float S = STRAIN(st, n, ir, H, ph, Q, g, &gs);

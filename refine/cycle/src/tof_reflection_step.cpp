@@ -262,20 +262,15 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
     const float sin_bank = P.Glb_Par(Glb::Bank_Sin_Theta, n);
 
     // Scattering vector and metric.
-    std::array<float, 3> H{float(rc.h), float(rc.k), float(rc.l)};
     const int kv = D.IHKL(ir, n);
-    const bool sat = kv != 0 && kv <= st.Ph.Nvk(ph);
-    if (sat)
-        for (int i = 0; i < 3; ++i) H[std::size_t(i)] += st.Ph.Prop_Vec(ph, kv, i + 1);
-    const float A = pp(ph, Prof::Metric_A, n), B = pp(ph, Prof::Metric_B, n), C = pp(ph, Prof::Metric_C, n),
-                Dm = pp(ph, Prof::Metric_D, n), E = pp(ph, Prof::Metric_E, n), F = pp(ph, Prof::Metric_F, n);
-    const float h1 = H[0], h2 = H[1], h3 = H[2];
-    const float Q = A * h1 * h1 + B * h2 * h2 + C * h3 * h3 + Dm * h2 * h3 + E * h1 * h3 + F * h1 * h2;
+    const bool sat = kv > 0 && kv <= st.Ph.Nvk(ph);
+    const Micro_Vec3 H = Scattering_Vector(st, ph, rc.h, rc.k, rc.l, kv);
+    const Metric_Coefficients g = Metric_Coefficients_Of(st, ph, n);
+    const float Q = Inverse_D2(g, H);
     if (!(Q > 0.0f)) return; // a null vector has no flight time
     const float s2 = 0.25f * Q;
     const float d = 1.0f / std::sqrt(Q);
     const float lam = sin_bank * d;
-    const Metric_Coefficients g{A, B, C, Dm, E, F};
 
     // Layer broadening (a FWHM in microseconds).
     float L = 0.0f;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "math/fortran_format.hpp"
+#include "refine/intensities/microstructure_models.hpp"
 #include "refine/state/phase_angle.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/state/slot_names.hpp"
@@ -87,21 +88,11 @@ bool Half_Wave_Active(const Engine_State& st, int n, int ph) {
 std::array<float, 3> Slot_Vector(const Engine_State& st, int n, int ph, int j, std::array<int, 3>& hkl) {
     const auto f = Unpack_Reflection_Code(st.Dyn.IREFS(j, n));
     hkl = {f.h, f.k, f.l};
-    std::array<float, 3> x{float(f.h), float(f.k), float(f.l)};
-    const int iv = st.Dyn.IHKL(j, n);
-    if (iv > 0 && iv <= st.Ph.Nvk(ph) && iv <= st.Ph.Prop_Vec.extent(2))
-        for (int c = 0; c < 3; ++c) x[std::size_t(c)] += st.Ph.Prop_Vec(ph, iv, c + 1);
-    return x;
+    return Scattering_Vector(st, ph, f.h, f.k, f.l, st.Dyn.IHKL(j, n));
 }
 
 float Metric_Stl2(const Engine_State& st, int n, int ph, const std::array<float, 3>& x) {
-    const auto& P = st.PP;
-    const float A = P.Prof_Par(ph, Prof::Metric_A, n), B = P.Prof_Par(ph, Prof::Metric_B, n),
-                C = P.Prof_Par(ph, Prof::Metric_C, n);
-    const float D = P.Prof_Par(ph, Prof::Metric_D, n), E = P.Prof_Par(ph, Prof::Metric_E, n),
-                F = P.Prof_Par(ph, Prof::Metric_F, n);
-    return 0.25f * (A * x[0] * x[0] + B * x[1] * x[1] + C * x[2] * x[2] + D * x[1] * x[2] + E * x[0] * x[2] +
-                    F * x[0] * x[1]);
+    return 0.25f * Inverse_D2(Metric_Coefficients_Of(st, ph, n), x);
 }
 
 int Magnetic_Group_Word(const Engine_State& st, int ph, const std::array<int, 3>& hkl) {

@@ -7,6 +7,7 @@
 #include "math/cylinder_absorption.hpp"
 #include "math/trigonometry.hpp"
 #include "math/vector_matrix.hpp"
+#include "refine/intensities/microstructure_models.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/state/engine_state.hpp"
 #include "refine/state/slot_names.hpp"
@@ -142,7 +143,6 @@ void Refresh_Intensity_Factors(Engine_State& st, int n) {
     const int uni = st.Pat.Uni(n);
     if (uni < 0 || uni > 2) return;
     auto& D = st.Dyn;
-    const auto& pp = st.PP.Prof_Par;
     const Lp_Pattern_Items lp = Lp_Items_Of(st, n);
     const float dtt1 = st.Pat.Dtt1_Eff(n);
     // L at d for the reflection's phase and wavelength, 0 where it has no Bragg angle.
@@ -161,12 +161,8 @@ void Refresh_Intensity_Factors(Engine_State& st, int n) {
         const Reflection_Code_Fields rc = Unpack_Reflection_Code(D.IREFS(k, n));
         const int ph = rc.phase, w = std::clamp(rc.w, 1, 2);
         if (ph < 1 || ph > st.Ctl.NPHASE) continue;
-        float H[3] = {float(rc.h), float(rc.k), float(rc.l)};
-        if (const int kv = D.IHKL(k, n); kv != 0 && kv <= st.Ph.Nvk(ph))
-            for (int i = 0; i < 3; ++i) H[i] += st.Ph.Prop_Vec(ph, kv, i + 1);
-        const float Q = pp(ph, Prof::Metric_A, n) * H[0] * H[0] + pp(ph, Prof::Metric_B, n) * H[1] * H[1] +
-                        pp(ph, Prof::Metric_C, n) * H[2] * H[2] + pp(ph, Prof::Metric_D, n) * H[1] * H[2] +
-                        pp(ph, Prof::Metric_E, n) * H[0] * H[2] + pp(ph, Prof::Metric_F, n) * H[0] * H[1];
+        const float Q = Inverse_D2(Metric_Coefficients_Of(st, ph, n),
+                                   Scattering_Vector(st, ph, rc.h, rc.k, rc.l, D.IHKL(k, n)));
         const float v = D.REFS(k, Refs::Sin2_Or_D, n);
         if (!(Q > 0.0f) || !(v > 0.0f)) continue;
         const float d = 1.0f / std::sqrt(Q);

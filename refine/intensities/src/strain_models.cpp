@@ -341,6 +341,13 @@ float Inverse_D2(const Metric_Coefficients& g, const Micro_Vec3& h) {
            g.F * h[0] * h[1];
 }
 
+Micro_Vec3 Scattering_Vector(const Engine_State& st, int ph, int h, int k, int l, int kv) {
+    Micro_Vec3 x{float(h), float(k), float(l)};
+    if (kv > 0 && kv <= st.Ph.Nvk(ph) && kv <= st.Ph.Prop_Vec.extent(2))
+        for (int c = 0; c < 3; ++c) x[std::size_t(c)] += st.Ph.Prop_Vec(ph, kv, c + 1);
+    return x;
+}
+
 float Reciprocal_Dot(const Metric_Coefficients& g, const Micro_Vec3& h, const Micro_Vec3& u) {
     return g.A * h[0] * u[0] + g.B * h[1] * u[1] + g.C * h[2] * u[2] +
            0.5f * (g.D * (h[1] * u[2] + h[2] * u[1]) + g.E * (h[0] * u[2] + h[2] * u[0]) +

@@ -21,6 +21,9 @@ struct Metric_Coefficients {
 };
 Metric_Coefficients Metric_Coefficients_Of(const Engine_State& st, int phase, int pattern);
 float Inverse_D2(const Metric_Coefficients& g, const Micro_Vec3& h);
+// The scattering vector of reflection (h, k, l) of phase ph with propagation-vector number kv: the
+// indices, plus that vector when kv names one of the phase's.
+Micro_Vec3 Scattering_Vector(const Engine_State& st, int ph, int h, int k, int l, int kv);
 // The reciprocal scalar product of h and u (cross terms halved: Inverse_D2(g, h) = Reciprocal_Dot(g, h, h)).
 float Reciprocal_Dot(const Metric_Coefficients& g, const Micro_Vec3& h, const Micro_Vec3& u);
 
