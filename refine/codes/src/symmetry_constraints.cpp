@@ -381,7 +381,7 @@ void atom_constraints(Engine_State& st, int phase, const Phase_Instructions& in)
     auto& m = at.Atom_Mult;
     int& counter = st.Ctl.Maximum_Lcode;
     const SpaceGroup_Type& group = st.Ph.Phase_SpaceGroup(phase);
-    const int first = Atom_Offset(st, phase) + 1;
+    const int first = Atom_Offset(st.Ph, phase) + 1;
     const int last = std::min(first - 1 + st.Ph.Nat(phase), a.extent(1));
     const int slots = m.extent(2);
     auto any_list = [](const std::vector<std::string>& l, const std::string& lab) { return listed(l, lab); };
@@ -531,7 +531,7 @@ namespace {
 void check_beta_codes(const Engine_State& st, int phase) {
     const auto& at = st.At;
     const SpaceGroup_Type& group = st.Ph.Phase_SpaceGroup(phase);
-    const int first = Atom_Offset(st, phase) + 1;
+    const int first = Atom_Offset(st.Ph, phase) + 1;
     const int last = std::min(first - 1 + st.Ph.Nat(phase), at.Atom_Par.extent(1));
     for (int u = first; u <= last; ++u) {
         if (!is_aniso(at.N_t(u))) continue;

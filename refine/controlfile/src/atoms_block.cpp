@@ -12,12 +12,6 @@
 
 namespace refine {
 
-int Atom_Offset(const Engine_State& st, int p) {
-    int off = 0;
-    for (int k = 1; k < p; ++k) off += std::max(0, st.Ph.Nat(k));
-    return off;
-}
-
 bool Has_Atom_Block(const Engine_State& st, int p) {
     const int jbt = std::abs(st.Ph.Jbt(p));
     return jbt != 3 && !(jbt == 2 && st.Ph.Nat(p) == 0);
@@ -37,7 +31,7 @@ bool Check_Atom_Count(Pcr_Reader& r, int p, int nat, int line) {
     const std::string ph = " in phase " + std::to_string(p);
     if (nat < 0)
         return r.fail({" Invalid number of atoms (" + std::to_string(nat) + "), minimum 0" + ph, check_line(r, line)});
-    const long total = static_cast<long>(Atom_Offset(r.st, p)) + nat;
+    const long total = static_cast<long>(Atom_Offset(r.st.Ph, p)) + nat;
     if (total > r.st.Dims.NATS)
         return r.fail({" Too many atoms (" + std::to_string(total) + "), maximum " + std::to_string(r.st.Dims.NATS) +
                            ph,
@@ -224,7 +218,7 @@ bool Read_Atoms_Block(Pcr_Reader& r, int p, int nat) {
     }
 
     // Propagation vectors that carry magnetic atoms (Mag of a rigid-group atom is its KIND).
-    const int off = Atom_Offset(st, p);
+    const int off = Atom_Offset(st.Ph, p);
     if (std::abs(jbt) != 4)
         for (int u = off + 1; u <= off + nat; ++u)
             if (st.At.Mag(u) != 0) {

@@ -152,7 +152,7 @@ bool Read_Crystal_Atoms(Pcr_Reader& r, int p, int nat) {
     auto& at = st.At;
     auto& a = at.Atom_Par;
     auto& m = at.Atom_Mult;
-    const int off = Atom_Offset(st, p);
+    const int off = Atom_Offset(st.Ph, p);
     const bool layered = st.Ph.LAYER_AXIS(p) != 0;
     for (int u = off + 1; u <= off + nat; ++u) {
         std::string lab(6, ' '), typ(4, ' ');
@@ -190,7 +190,7 @@ void Write_Crystal_Atoms(Pcr_Writer& w, int p) {
     const auto& a = at.Atom_Par;
     const auto& m = at.Atom_Mult;
     const auto f = Atom_Column_Factors(st, p);
-    const int off = Atom_Offset(st, p);
+    const int off = Atom_Offset(st.Ph, p);
     w.line("!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes");
     if (st.Ph.Atom_Mode(p) != 0) w.line("!    beta11   beta22   beta33   beta12   beta13   beta23  /Codes");
     for (int u = off + 1; u <= off + st.Ph.Nat(p); ++u) {

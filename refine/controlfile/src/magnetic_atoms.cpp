@@ -111,7 +111,7 @@ bool Read_Magnetic_Atoms(Pcr_Reader& r, int p, int nat) {
     auto& at = st.At;
     auto& a = at.Atom_Par;
     auto& m = at.Atom_Mult;
-    const int off = Atom_Offset(st, p);
+    const int off = Atom_Offset(st.Ph, p);
     const bool layered = st.Ph.LAYER_AXIS(p) != 0;
     for (int u = off + 1; u <= off + nat; ++u) {
         at.N_t(u) = 1;
@@ -150,7 +150,7 @@ void Write_Magnetic_Atoms(Pcr_Writer& w, int p) {
     const auto& a = at.Atom_Par;
     const auto& m = at.Atom_Mult;
     const auto f = Atom_Column_Factors(st, p);
-    const int off = Atom_Offset(st, p);
+    const int off = Atom_Offset(st.Ph, p);
     const auto head = magnetic_headings(st, p);
     w.line(head[0]);
     w.line(head[1]);
@@ -199,7 +199,7 @@ bool Read_Nuc_Mag_Atoms(Pcr_Reader& r, int p, int nat) {
     auto& at = st.At;
     auto& a = at.Atom_Par;
     auto& m = at.Atom_Mult;
-    const int off = Atom_Offset(st, p);
+    const int off = Atom_Offset(st.Ph, p);
     for (int u = off + 1; u <= off + nat; ++u) {
         std::string lab(6, ' '), typ(4, ' ');
         int mag = 0, vek = 0, nt = 0, spc = 0;
@@ -315,7 +315,7 @@ void Write_Nuc_Mag_Atoms(Pcr_Writer& w, int p) {
     const auto& at = st.At;
     const auto& a = at.Atom_Par;
     const auto& m = at.Atom_Mult;
-    const int off = Atom_Offset(st, p);
+    const int off = Atom_Offset(st.Ph, p);
     const int jbt = st.Ph.Jbt(p);
     w.line("!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type  Spc/Fftype /Line below:Codes");
     if (jbt >= 0 || jbt == -6)

@@ -38,7 +38,7 @@ bool Read_Modulated_Atoms(Pcr_Reader& r, int p, int nat) {
     auto& a = at.Atom_Par;
     auto& m = at.Atom_Mult;
     auto& ph = st.Ph;
-    const int off = Atom_Offset(st, p);
+    const int off = Atom_Offset(st.Ph, p);
     const bool layered = ph.LAYER_AXIS(p) != 0;
     ph.PHASE_MODUL(p, 0) = 1;
     const int max_waves = std::min({Max_Waves, at.Mag_List.extent(2), at.Vek_List.extent(2)});
@@ -109,7 +109,7 @@ void Write_Modulated_Atoms(Pcr_Writer& w, int p) {
     const auto& at = st.At;
     const auto& a = at.Atom_Par;
     const auto& m = at.Atom_Mult;
-    const int off = Atom_Offset(st, p);
+    const int off = Atom_Offset(st.Ph, p);
     w.line("!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type Nki");
     w.line("!Line below:Codes");
     if (st.Ph.Jbt(p) >= 0) {

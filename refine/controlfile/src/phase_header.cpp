@@ -177,8 +177,7 @@ bool check_header_counts(Pcr_Reader& r, int p) {
     auto& ph = st.Ph;
     const auto& d = st.Dims;
     const std::string where = phase_tag(p);
-    long long total = 0;
-    for (int q = 1; q < p; ++q) total += ph.Nat(q);
+    const long long total = Atom_Offset(ph, p);
     if (!check_count(r, "atoms", ph.Nat(p), 0, d.NATS - total, where)) return false;
     if (!check_count(r, "distance restraints", ph.Dis(p), 0, d.NCONST, where)) return false;
     if (!check_count(r, "angle restraints", ph.Ang(p), 0, d.NCONST, where)) return false;

@@ -78,7 +78,7 @@ bool Read_Rigid_Groups(Pcr_Reader& r, int p, int nat) {
     auto& at = st.At;
     auto& a = at.Atom_Par;
     auto& m = at.Atom_Mult;
-    const int off = Atom_Offset(st, p);
+    const int off = Atom_Offset(st.Ph, p);
     const bool layered = st.Ph.LAYER_AXIS(p) != 0;
     int deg = 0, kind = 0; // of the current group's first atom
     float skip = 0.f;
@@ -169,7 +169,7 @@ void Write_Rigid_Groups(Pcr_Writer& w, int p) {
     const auto& at = st.At;
     const auto& m = at.Atom_Mult;
     const auto f = Atom_Column_Factors(st, p);
-    const int off = Atom_Offset(st, p);
+    const int off = Atom_Offset(st.Ph, p);
     const int nat = st.Ph.Nat(p);
     bool molecule = false;
     for (int u = off + 1; u <= off + nat; ++u)

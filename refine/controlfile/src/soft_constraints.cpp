@@ -13,12 +13,6 @@ namespace refine {
 
 namespace {
 
-int atom_offset(const Engine_State& st, int p) {
-    int off = 0;
-    for (int q = 1; q < p; ++q) off += st.Ph.Nat(q);
-    return off;
-}
-
 // A label that is not an atom of the phase would leave the restraint on no atom: refused, with the
 // label and the line.
 bool resolve(Pcr_Reader& r, int p, const std::string& label, const char* kind, std::int32_t& number) {
@@ -86,7 +80,7 @@ bool read_moments(Pcr_Reader& r, int p) {
 
 int Phase_Atom_Number(const Engine_State& st, int p, std::string_view label) {
     if (p < 1 || p > st.Ph.Nat.extent(1)) return 0;
-    const int off = atom_offset(st, p);
+    const int off = Atom_Offset(st.Ph, p);
     const Tessera::FixedText<6> want(label);
     for (int k = 1; k <= st.Ph.Nat(p); ++k) {
         const int u = off + k;

@@ -261,7 +261,7 @@ TEST(AtomsBlock, PhasesWithoutAtomBlockAndOffsets) {
     }
     // Atom j of phase k sits after the atoms of the phases before it.
     auto st = state_with({{0, 2}, {3, 1}, {0, 1}});
-    EXPECT_EQ(Atom_Offset(*st, 3), 3);
+    EXPECT_EQ(Atom_Offset(st->Ph, 3), 3);
     ASSERT_TRUE(read_block(*st, "Zn ZN 0.5 0.5 0.5 1 1\n0 0 0 0 0\n", 3)) << messages();
     EXPECT_EQ(st->At.Atom_Label(4).trimmed(), "Zn");
     EXPECT_TRUE(st->At.Atom_Label(1).blank());

@@ -226,8 +226,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     std::vector<float>& d = scratch(npar);
     float* dv = npar > 0 ? d.data() : nullptr;
     const int jbt = st.Ph.Jbt(ph);
-    int offset = 0;
-    for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
+    const int offset = Atom_Offset(st.Ph, ph);
     switch (jbt) {
     case 0: {
         float f2 = 0.0f;
@@ -377,8 +376,7 @@ bool CW_Reflections_Parallel_Safe(const Engine_State& st, int n, int last_refl) 
         const int jbt = st.Ph.Jbt(ph);
         if (jbt == 2 || jbt == -2 || jbt == 3 || jbt == -3) continue;
         if (jbt != 0) return false;
-        int offset = 0;
-        for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
+        const int offset = Atom_Offset(st.Ph, ph);
         // Objects keep their orientation and factor caches in the engine state.
         const int natoms = offset < 0 ? 0 : std::clamp(st.Ph.Nat(ph), 0, std::max(0, st.At.Atom_Par.extent(1) - offset));
         for (int j = 1; j <= natoms; ++j)

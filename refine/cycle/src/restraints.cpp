@@ -234,11 +234,7 @@ void Distance_Angle_Restraints(Engine_State& st, const float& chi2) {
             accumulate(st, {{a1, 1, 3, a.g1.data()}, {a2, 1, 3, a.g2.data()}, {a3, 1, 3, a.g3.data()}}, w, delta);
         }
         if (ph.Mom(p) != 0) {
-            const int first = [&] {
-                int off = 0;
-                for (int q = 1; q < p; ++q) off += ph.Nat(q);
-                return off + 1;
-            }();
+            const int first = Atom_Offset(ph, p) + 1;
             const int last = std::min(first - 1 + ph.Nat(p), st.At.Atom_Par.extent(1));
             const int jbt = ph.Jbt(p);
             const bool magnitude = jbt == 1 || jbt == 10 || jbt == 15;

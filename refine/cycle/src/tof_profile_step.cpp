@@ -187,7 +187,7 @@ void Profile_Normal_Matrix_TOF(Engine_State& st, const Reflection_Work& rw, Poin
         }
         const float* stored = &rw.Deriv(1, k);
         role_terms_at(deriv, stored, roles + 1, f.data(), npar);
-        if ((D.SPEC_REF(k, n) & 1) != 0) {
+        if (D.SPEC_REF(k, n) != 0) {
             // The class items take their roles unless a width item of the phase claimed the parameter.
             const int c = D.ICOD(k, n);
             constexpr Tof_Role cls[5] = {Tof_Role::Sigma2, Tof_Role::Gamma, Tof_Role::Position, Tof_Role::Sigma2,

@@ -143,8 +143,7 @@ TCH_TOF_Slopes TCH_Derivatives_TOF(float sigma2, float gamma, float H) {
 void Kind_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::array<float, 3>& H, float s2,
                            float* deriv) {
     const int jbt = st.Ph.Jbt(ph);
-    int offset = 0;
-    for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
+    const int offset = Atom_Offset(st.Ph, ph);
     switch (jbt) {
     case 0: {
         float f2 = 0.0f;
@@ -226,7 +225,7 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
     // Class parameters.
     int c = 0;
     float DHG2 = 0, DHLo = 0, Shft = 0, DUS1 = 0, DYG2 = 0;
-    if ((D.SPEC_REF(ir, n) & 1) != 0) {
+    if (D.SPEC_REF(ir, n) != 0) {
         c = D.ICOD(ir, n);
         if (c >= 0 && c + 5 <= pp.upper(2)) {
             DHG2 = pp(ph, c + 1, n);

@@ -129,8 +129,7 @@ void Write_Domain_Structure_Files(Engine_State& st, int ph) {
     if (idx < 1 || idx > int(st.Rec.Magdom_Set.size())) return;
     const Magdom_Set_Type& set = st.Rec.Magdom_Set[std::size_t(idx - 1)];
     if (set.Twin) return;
-    int offset = 0;
-    for (int k = 1; k < ph; ++k) offset += st.Ph.Nat(k);
+    const int offset = Atom_Offset(st.Ph, ph);
     const std::string code = Rtrim_Text(Job_Code(st.Pat).text);
     for (int d = 1; d <= std::min(set.N_Dom, Max_Domains); ++d) {
         const std::string name = code + "_ph" + std::to_string(ph) + "_dom" + std::to_string(d) + ".prx";

@@ -71,11 +71,7 @@ struct Final_Run {
     // The Shubnikov-group flag: the phase reads its own magnetic group (|Jbt| 10 with Isy 2, or Jbt -6).
     bool shubnikov(int ph) const { return st.Ph.SHUB_INPUT(ph) != 0; }
     int jbt(int ph) const { return std::abs(st.Ph.Jbt(ph)); }
-    int offset(int ph) const {
-        int o = 0;
-        for (int k = 1; k < ph; ++k) o += st.Ph.Nat(k);
-        return o;
-    }
+    int offset(int ph) const { return Atom_Offset(st.Ph, ph); }
     std::string code() const { return Job_Code(st.Pat).trimmed(); }
 
     std::optional<Control_File_Rewrite> rewrite{};

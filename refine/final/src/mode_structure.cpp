@@ -73,8 +73,7 @@ void Write_Mode_Structures(Engine_State& st, int ph, int nat) {
     out(S, "                           X             Y             Z           Biso           Occ     ");
     T.push_back("!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]");
 
-    int offset = 0;
-    for (int k = 1; k < ph; ++k) offset += Ph.Nat(k);
+    const int offset = Atom_Offset(Ph, ph);
     const bool bvs = trim(Ph.BV_Calc(ph).text) == "BVS";
     const auto& G = cell.GD;
     for (int j = 1; j <= nat; ++j) {

@@ -253,8 +253,7 @@ void Write_Tsl_Distances(Engine_State& st, int ph) {
     const auto& Ph = st.Ph;
     const std::string B = Tsl_Base_Name(st, ph);
     const std::string R = "TSML_Restraints_" + std::to_string(ph);
-    int offset = 0;
-    for (int k = 1; k < ph; ++k) offset += Ph.Nat(k);
+    const int offset = Atom_Offset(Ph, ph);
     std::vector<std::string> written;
     if (std::abs(Ph.Jbt(ph)) != 6) written = Write_Tsl_Text(st, ph, offset, B + ".tsl");
 

@@ -97,7 +97,7 @@ float Integrated_Kernel(Engine_State& st, int n, int ph, int j, const std::array
     c.ph = ph;
     c.nsym = st.Ph.Nsym(ph);
     c.nat = st.Ph.Nat(ph);
-    for (int p = 1; p < ph; ++p) c.offset += st.Ph.Nat(p);
+    c.offset = Atom_Offset(st.Ph, ph);
     c.cen = st.Ph.Cen(ph);
     c.ihkl = hkl;
     c.H = x;

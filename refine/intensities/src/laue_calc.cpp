@@ -80,7 +80,7 @@ struct Laue_Calc {
         c.ph = b;
         c.nsym = st.Ph.Nsym(b);
         c.nat = st.Ph.Nat(b);
-        for (int k = 1; k < b; ++k) c.offset += st.Ph.Nat(k);
+        c.offset = Atom_Offset(st.Ph, b);
         c.cen = st.Ph.Cen(b);
         c.ihkl = hkl;
         c.H = x;

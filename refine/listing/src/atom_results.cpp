@@ -29,7 +29,7 @@ Phase_Listing_Setup Phase_Setup(const Engine_State& st, int ph, const TSML_Cryst
     Phase_Listing_Setup s;
     const int layer = P.LAYER_AXIS(ph);
     if (layer >= 1 && layer <= 3) s.Axis_Scale[static_cast<std::size_t>(layer - 1)] = cell.Lengths[static_cast<std::size_t>(layer - 1)];
-    for (int p = 1; p < ph; ++p) s.Atom_Offset += P.Nat(p);
+    s.Atom_Offset += Atom_Offset(P, ph);
     const int jbt = std::abs(P.Jbt(ph));
     s.Atoms_Listed = jbt != 2 && jbt != 3;
     s.Nuclear_Phase = !Magnetic_Listing_Phase(st, ph);

@@ -126,8 +126,7 @@ std::string Magnetic_Cif_Text(const Engine_State& st, int ph) {
     }
 
     // Atom sites.
-    int off = 0;
-    for (int q = 1; q < ph; ++q) off += st.Ph.Nat(q);
+    const int off = Atom_Offset(st.Ph, ph);
     const int nat = st.Ph.Nat(ph);
     for (const char* s : {"", "loop_", "    _atom_site_label", "    _atom_site_type_symbol", "    _atom_site_fract_x",
                           "    _atom_site_fract_y", "    _atom_site_fract_z", "    _atom_site_U_iso_or_equiv",

@@ -20,12 +20,6 @@ namespace refine {
 
 namespace {
 
-int atom_offset(const Engine_State& st, int ph) {
-    int offset = 0;
-    for (int p = 1; p < ph; ++p) offset += st.Ph.Nat(p);
-    return offset;
-}
-
 std::string padded(std::string s, std::size_t n) {
     s.resize(n, ' ');
     return s;
@@ -56,7 +50,7 @@ void Write_Sch_File(Engine_State& st, int ph) {
     // The title character of the second layout is the phase's own lattice letter.
     const std::string letter(1, lattice ? lattice->Letter : 'P');
     const std::string name(Ph.Phase_Name(ph).view()), spg(Ph.Phase_SpG(ph).view());
-    const int offset = atom_offset(st, ph), nat = Ph.Nat(ph);
+    const int offset = Atom_Offset(st.Ph, ph), nat = Ph.Nat(ph);
     // The cell as refined (the first pattern's).
     const auto cell_line = [&] {
         const auto& c = st.PP.Phase_Cell;

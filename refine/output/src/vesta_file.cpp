@@ -62,8 +62,7 @@ std::string Vesta_File_Text(const Engine_State& st, int ph, char mode) {
         const std::size_t b = TSML_Text_Tools::Upper_Case(cell).find("BOX");
         if (b != std::string::npos) bounds.assign(part(cell, b + 3));
 
-        int first = 0;
-        for (int k = 1; k < req; ++k) first += st.Ph.Nat(k);
+        const int first = Atom_Offset(st.Ph, req);
         const int nat = std::max(0, std::min<int>(st.Ph.Nat(req), st.Dims.NATS - first));
         for (int a = 1; a <= nat; ++a) {
             const std::string_view t = st.At.Atom_Text(first + a).view();

@@ -43,19 +43,13 @@ Hkl indices(const Engine_State& st, int r, int n, int ph) {
     return x;
 }
 
-int atoms_before(const Engine_State& st, int ph) {
-    int a = 0;
-    for (int j = 1; j < ph; ++j) a += st.Ph.Nat(j);
-    return a;
-}
-
 } // namespace
 
 Anneal_Range Annealing_Reflection_Tables(Engine_State& st, int n, int ph) {
     auto& D = st.Dyn;
     auto& PP = st.PP;
     Anneal_Range g;
-    g.d = atoms_before(st, ph);
+    g.d = Atom_Offset(st.Ph, ph);
     int before = 0;
     for (int j = 1; j < ph; ++j) before += Search_Phase_Nref(st, j, n);
     const int ni = Search_Phase_Nref(st, ph, n), nat = st.Ph.Nat(ph);

@@ -30,8 +30,7 @@ void refuse_plain_moments_in_flipping_ratios(const Engine_State& st, int p) {
     for (int k = 1; k <= st.Ctl.Num_Patterns; ++k)
         ratios = ratios || (st.PP.Contrib(p, k) != 0 && std::abs(st.PP.Irf(p, k)) == 4 && st.PP.Itypdata(p, k) == 2);
     if (!ratios) return;
-    int off = 0;
-    for (int q = 1; q < p; ++q) off += st.Ph.Nat(q);
+    const int off = Atom_Offset(st.Ph, p);
     for (int j = 1; j <= st.Ph.Nat(p); ++j) {
         const int u = off + j;
         if (st.At.N_t(u) != 1 && st.At.N_t(u) != 3) continue;
@@ -67,8 +66,7 @@ void Check_Magnetic_Phase(const Engine_State& st, int p) {
                 refuse(st, " => Magnetic matrix " + std::to_string(n) + " of operator " + std::to_string(s) + phase +
                                " is not one of the 36 reference rotations");
         }
-    int off = 0;
-    for (int q = 1; q < p; ++q) off += P.Nat(q);
+    const int off = Atom_Offset(P, p);
     for (int j = 1; j <= P.Nat(p); ++j) {
         const int u = off + j;
         const int nt = st.At.N_t(u);

@@ -62,7 +62,7 @@ bool Phase_Structure(const Engine_State& st, int p, SF::Cell_Type& cell, SF::Spa
     for (int i = 0; i < 6; ++i) cv[static_cast<std::size_t>(i)] = st.PP.Phase_Cell(p, i + 1, 1);
     std::vector<SF::Phase_Atom_Values> values;
     if (!no_atoms) {
-        const int off = Atom_Offset(st, p);
+        const int off = Atom_Offset(st.Ph, p);
         for (int j = 1; j <= nat; ++j) {
             const int u = off + j;
             SF::Phase_Atom_Values v;

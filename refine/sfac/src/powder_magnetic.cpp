@@ -14,7 +14,7 @@ float Powder_Magnetic_Structure_Factor(Engine_State& st, int n, int ir, int ph, 
     c.ph = ph;
     c.nsym = st.Ph.Nsym(ph);
     c.nat = st.Ph.Nat(ph);
-    for (int p = 1; p < ph; ++p) c.offset += st.Ph.Nat(p);
+    c.offset = Atom_Offset(st.Ph, ph);
     c.cen = st.Ph.Cen(ph);
     const Reflection_Code_Fields rc = Unpack_Reflection_Code(st.Dyn.IREFS(ir, n));
     c.ihkl = {rc.h, rc.k, rc.l};

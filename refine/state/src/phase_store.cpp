@@ -272,4 +272,10 @@ std::array<int, 2> Phase_Store::Atom_Vectors(int p, int v) const {
     return {av, partner};
 }
 
+int Atom_Offset(const Phase_Store& Ph, int p) {
+    int off = 0;
+    for (int k = 1; k < p; ++k) off += std::max(0, Ph.Nat(k));
+    return off;
+}
+
 } // namespace refine

@@ -10,9 +10,6 @@
 
 namespace refine {
 
-// Global number of the atom before the first one of phase p (sum of Nat over phases 1..p-1).
-int Atom_Offset(const Engine_State& st, int p);
-
 // Whether phase p has an atom block at all (the reader reads it and the writer writes it exactly
 // then): not for |Jbt| 3, nor for |Jbt| 2 without atoms.
 bool Has_Atom_Block(const Engine_State& st, int p);

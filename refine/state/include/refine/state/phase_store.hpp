@@ -145,4 +145,7 @@ enum class Vector_Index { Atom_Vek, Fourier_Term };
 // it, which must be there. The one check of every reader and form that takes such an index.
 bool Vector_Index_Names_Vectors(int index, int given, bool completed, Vector_Index kind);
 
+// The global number of the atom before the first one of phase p: the atoms of phases 1 .. p - 1.
+int Atom_Offset(const Phase_Store& Ph, int p);
+
 } // namespace refine
