@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -124,6 +125,58 @@ TEST(Integrated_Job, Single_Crystal_Beside_A_Powder_Pattern) {
     for (const auto& l : j.out)
         if (l.find("R-Factors and Chi2 for Integrated Intensity Pattern #  2") != std::string::npos) both = true;
     EXPECT_TRUE(both);
+}
+
+// The blocks of <code>_bad_refl.hkl: per block, the indices of its reflections.
+std::vector<std::vector<std::string>> Bad_Reflection_Blocks(const std::string& path) {
+    std::vector<std::vector<std::string>> blocks;
+    for (const auto& l : Text_Lines(File_Text(path))) {
+        if (l.rfind("  LIST OF REFLECTIONS", 0) == 0) blocks.emplace_back();
+        else if (!blocks.empty() && l.size() > 16 && l.find("=>") == std::string::npos && l.find("---") == std::string::npos &&
+                 l.find("h   k   l") == std::string::npos)
+            blocks.back().push_back(l.substr(0, 16));
+    }
+    return blocks;
+}
+
+// A second phase beside the first (its own reflections, nothing refined) leaves the first phase's list of
+// badly fitted reflections as the job without it writes it: its own block, measured against its own largest
+// Dif/sig, and the second phase's block after it. Single-crystal data, the copy fitting worse (B 1.2), and a
+// Laue pattern, the copy holding no observed reflection.
+TEST(Integrated_Job, Each_Phase_Keeps_Its_Own_Badly_Fitted_Reflections) {
+    const std::string laue = std::string(TESSERA_TEST_DATA) + "/laue/";
+    struct Case {
+        const char* tag;
+        std::string dir, code, one, two, data, data_as;
+    } cases[] = {
+        {"sx", Data, "ref", "ref.pcr", "ref_two_phases.pcr", "pbso4_sx.int", "ref.int"},
+        {"laue", laue, "laue", "laue.pcr", "laue_two_phases.pcr", "laue_pbso4.hkl", "laue_pbso4.hkl"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, std::string>> extra;
+        if (c.code == "laue") extra = {{"", "laue.int"}};
+        auto files = [&](const std::string& pcr) {
+            std::vector<std::pair<std::string, std::string>> f{{pcr, c.code + ".pcr"}, {c.data, c.data_as}};
+            f.insert(f.end(), extra.begin(), extra.end());
+            return f;
+        };
+        crvk_job::Job one(std::string("bad_one_") + c.tag, c.code, files(c.one), c.dir);
+        crvk_job::Job two(std::string("bad_two_") + c.tag, c.code, files(c.two), c.dir);
+        ASSERT_EQ(one.status, 0) << c.tag;
+        ASSERT_EQ(two.status, 0) << c.tag;
+        const auto alone = Bad_Reflection_Blocks(one.dir.file(c.code + "_bad_refl.hkl"));
+        const auto beside = Bad_Reflection_Blocks(two.dir.file(c.code + "_bad_refl.hkl"));
+        ASSERT_EQ(alone.size(), 1u) << c.tag;
+        ASSERT_EQ(beside.size(), 2u) << c.tag;
+        EXPECT_GT(alone[0].size(), 10u) << c.tag;
+        // The second phase moves the refined values a little, so a reflection at the threshold may go
+        // either way; the list measured against the other phase's largest Dif/sig lost most of them.
+        std::vector<std::string> a = alone[0], b = beside[0], differ;
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        std::set_symmetric_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(differ));
+        EXPECT_LE(differ.size(), 2u) << c.tag << ": " << b.size() << " reflections against " << a.size();
+    }
 }
 
 } // namespace

@@ -83,6 +83,13 @@ bool open_unit_replace(int unit, const std::string& name, bool append) {
 
 } // namespace
 
+bool Open_Bad_Reflections(Engine_State& st, const std::string& code) {
+    Integrated_Work& W = st.Rec.Int_Work;
+    const bool opened = open_unit_replace(Bad_Unit, code + "_bad_refl.hkl", W.Bad_Refl_Started);
+    W.Bad_Refl_Started = true;
+    return opened;
+}
+
 void Agreement_Factors(Engine_State& st, int n, int ph, const Agreement_Sums& all, const Agreement_Sums& main,
                        const Agreement_Sums& satellites, Intensity_Factors& f) {
     auto& PP = st.PP;
@@ -126,7 +133,8 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
     const int fou = st.Pat.Fou(n);
     const bool sim = st.Ctl.ICRYG == 4;
     PP.SumF2w(ph, n) = PP.SumF2w_Fund(ph, n) = PP.SumF2w_Sat(ph, n) = 0.0f;
-    if (mode == 0) W.Max_Dif_Sig = 0.0f;
+    float& max_dif_sig = W.max_dif_sig(ph, n);
+    if (mode == 0) max_dif_sig = 0.0f;
 
     const bool final_call = mode == 1;
     const int maxp = st.Dims.MaxPOINT - st.Dims.MaxREFLX;
@@ -189,8 +197,7 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
             }
         }
         if (!sim) {
-            bad_open = open_unit_replace(Bad_Unit, code + "_bad_refl.hkl", W.Bad_Refl_Started);
-            W.Bad_Refl_Started = true;
+            bad_open = Open_Bad_Reflections(st, code);
             if (bad_open) {
                 Tessera::write_record(Bad_Unit, "  LIST OF REFLECTIONS WITH DELTA/SIGMA > 0.60*max(DELTA/SIGMA)");
                 Tessera::write_record(Bad_Unit, "  ------------------------------------------------------------");
@@ -274,7 +281,7 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
             mark = "     ";
         }
         const float difsig = Dd * std::sqrt(q / V);
-        if (mode == 0 && std::fabs(difsig) > W.Max_Dif_Sig) W.Max_Dif_Sig = std::fabs(difsig);
+        if (mode == 0 && std::fabs(difsig) > max_dif_sig) max_dif_sig = std::fabs(difsig);
         if (live != nullptr && mark == "     ") live->push_back({s, Gobs, flip_kind ? D.FF(r, n) : C});
         if (final_call) {
             const float plain = flip_kind && sig != 0.0f ? (Gobs - D.FF(r, n)) / sig : difsig;
@@ -344,7 +351,7 @@ Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode,
                                       fmt("(3I4,I6,8F12.4)", {hkl[0], hkl[1], hkl[2], cod, Gobs, D.FF(r, n), plain, D.GGI(r, n),
                                                               D.CCI(r, n), D.ASFA(r, n), D.BSFA(r, n), D.CORR(r, n)}) +
                                           mark + fmt("(4F14.5)", {s, D.GAM(r, n), 0.0f, 0.0f}));
-            if (bad_open && std::fabs(plain) > 0.6f * W.Max_Dif_Sig)
+            if (bad_open && std::fabs(plain) > 0.6f * max_dif_sig)
                 Tessera::write_record(Bad_Unit, fmt("(4I4,I6,2F13.4,F14.4)",
                                                     {hkl[0], hkl[1], hkl[2], ivk, cod, Gobs, flip_kind ? D.FF(r, n) : Gc, plain}));
             if (prf_open && mark == "     ")

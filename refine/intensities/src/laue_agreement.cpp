@@ -76,8 +76,9 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
     const bool vectors = st.Ph.Nvk(ph) != 0;
     const bool final_call = mode == 1;
     PP.SumF2w(ph, n) = PP.SumF2w_Fund(ph, n) = PP.SumF2w_Sat(ph, n) = 0.0f;
-    if (mode == 0) W.Max_Dif_Sig = 0.0f;
-    const float M = W.Max_Dif_Sig;
+    float& max_dif_sig = W.max_dif_sig(ph, n);
+    if (mode == 0) max_dif_sig = 0.0f;
+    const float M = max_dif_sig;
     const std::string code = Tessera::trim(Job_Code(st.Pat).text);
 
     bool prf_open = false, bad_open = false;
@@ -103,9 +104,7 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
         put(Out, std::string("   h   k   l ivk   cod      Iobs         Ical       Ical(mag)") +
                      "     Dif/sig  Flux.Ext.Abs.Eff    Sinthet/lamb     Lambda ");
         if (!sim) {
-            const std::string name = code + "_bad_refl.hkl";
-            if (Tessera::unit_connected(Bad_Unit)) Tessera::close_unit(Bad_Unit);
-            bad_open = Tessera::open_unit(Bad_Unit, name, Tessera::Unit_Action::Write) == 0;
+            bad_open = Open_Bad_Reflections(st, code);
             if (bad_open) {
                 Tessera::write_record(Bad_Unit, "  LIST OF REFLECTIONS WITH DELTA/SIGMA > 0.60*max(DELTA/SIGMA)");
                 Tessera::write_record(Bad_Unit, "  ------------------------------------------------------------");
@@ -171,7 +170,7 @@ Intensity_Factors Laue_R_Factors(Engine_State& st, int n, int ph, int mode, int 
             flag = "     ";
         }
         const float difsig = delta * std::sqrt(q / V);
-        if (mode == 0) W.Max_Dif_Sig = std::max(W.Max_Dif_Sig, std::fabs(difsig));
+        if (mode == 0) max_dif_sig = std::max(max_dif_sig, std::fabs(difsig));
         if (live != nullptr && flag == "     ") live->push_back({s, Iobs, Itot});
         if (final_call) {
             if (prf_open && flag == "     ")

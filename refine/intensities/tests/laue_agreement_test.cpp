@@ -114,7 +114,7 @@ TEST(Laue_Agreement, Listing_Pass_Keeps_The_Largest_Difference) {
     j.st->PP.Nobs_Int(1, 1) = 2;
     Unit_Capture out(7, "listing");
     refine::Laue_R_Factors(*j.st, 1, 1, 0, 1);
-    EXPECT_NEAR(j.st->Rec.Int_Work.Max_Dif_Sig, 6.0f, 1e-5);
+    EXPECT_NEAR(j.st->Rec.Int_Work.max_dif_sig(1, 1), 6.0f, 1e-5);
     EXPECT_TRUE(out.has(" => Phase:  1\n =>    RF2 -factor : "));
     // The final pass lists only the first as badly fitted (above 0.6 x 6).
     refine::Laue_R_Factors(*j.st, 1, 1, 1, 1, j.dir.string());

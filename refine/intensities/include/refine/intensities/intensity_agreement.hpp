@@ -3,6 +3,8 @@
 // in the final output (mode 1, with the reflection listing and files), and the simulated .int file.
 #pragma once
 
+#include <string>
+
 #include "refine/state/engine_state.hpp"
 
 namespace refine {
@@ -24,11 +26,15 @@ struct Agreement_Sums {
 // phase with propagation vectors, the three R factors over the fundamentals and over the satellites,
 // against the reader's sums; a set whose sum of sqrt(Iobs) is empty gets 0, whatever the unit of the
 // intensities. A factor beyond the float range reads as the largest float. Keeps Chi2_Intens and R_Bragg.
+// Opens <code>_bad_refl.hkl on its unit (77) for a final listing: the run's first such call replaces the
+// file, the later ones (other phases and patterns) append their block. False when it cannot be opened.
+bool Open_Bad_Reflections(Engine_State& st, const std::string& code);
+
 void Agreement_Factors(Engine_State& st, int n, int ph, const Agreement_Sums& all, const Agreement_Sums& main,
                        const Agreement_Sums& satellites, Intensity_Factors& f);
 
 // mode 0 listing, 1 final, 2 cycle; cycle is handed to the live plot. Leaves Chi2_Intens, R_Bragg,
-// the weighted sums and (mode 0) Max_Dif_Sig; returns the factors.
+// the weighted sums and (mode 0) the phase's Max_Dif_Sig; returns the factors.
 Intensity_Factors Intensity_R_Factors(Engine_State& st, int n, int ph, int mode, int cycle);
 // The final call of the final output (mode 1, cycle 1).
 void Intensity_R_Factors(Engine_State& st, int p, int ph);

@@ -1,6 +1,6 @@
 // Run-wide items of integrated-intensity data that belong to no pattern slab: the polarisation switch
-// of the flipping-ratio files, the extinction warning buffer, the largest normalised difference of the
-// last listing pass, the per-phase count of half-wavelength partners and the atom scattering table
+// of the flipping-ratio files, the extinction warning buffer, the largest normalised difference of each
+// phase's last listing pass, the per-phase count of half-wavelength partners and the atom scattering table
 // of the simulation (kept apart from the variances in VAR).
 #pragma once
 
@@ -13,7 +13,6 @@ namespace refine {
 
 struct Integrated_Work {
     int Read_Strf = 0;            // flipping-ratio lines carry the nuclear structure factor
-    float Max_Dif_Sig = 0.0f;     // largest |Dif/sig| of the last listing-mode pass
     bool Merge_Friedel_Off = false;
     bool Ext_Warning_Pending = false;
     std::string Ext_Warning;      // the last extinction warning (120 characters)
@@ -22,6 +21,9 @@ struct Integrated_Work {
     // (phase, pattern) counts of the reflections with a half-wavelength partner, flattened by
     // phase + 17 * pattern; sized on first use.
     std::vector<std::int32_t> Partners;
+    // (phase, pattern) largest |Dif/sig| of its last listing-mode pass, flattened as Partners: each
+    // phase's list of badly fitted reflections is measured against its own.
+    std::vector<float> Max_Dif_Sig;
     std::vector<float> Tof_Bank_Saved; // by pattern
     // Scattering factor and magnetic form factor of every (reflection, atom) pair of the phase being
     // simulated: row r holds columns 1 and 2 at 2 (r - 1) and 2 (r - 1) + 1.
@@ -45,6 +47,12 @@ struct Integrated_Work {
     const std::vector<Live_Point>* live_points_of(int ph, int n) const {
         const std::size_t i = std::size_t(ph) + 17u * std::size_t(n);
         return i < Live_Points.size() ? &Live_Points[i] : nullptr;
+    }
+
+    float& max_dif_sig(int ph, int n) {
+        const std::size_t i = std::size_t(ph) + 17u * std::size_t(n);
+        if (Max_Dif_Sig.size() <= i) Max_Dif_Sig.resize(i + 1, 0.0f);
+        return Max_Dif_Sig[i];
     }
 
     std::int32_t& partners(int ph, int n) {
