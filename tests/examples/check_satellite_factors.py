@@ -12,7 +12,9 @@ form); the scale is refined from 0.8 (0.8E-6).
   RF2w = 100 sqrt(sum w (Io - Ic)^2 / sum w Io^2), w = 1/sigma^2, over the observed (Io >= 0)
   fundamentals and satellites, Io and sigma from the data, Ic from the final list, equal the listed
   " =>    RF2 - ... reflections:", " =>    RF  - ..." and " =>    RF2w- ..." lines within their digits;
-- the run on millionths lists the same R block as the run on counts, line for line.
+- the run on millionths lists the same R block as the run on counts, line for line;
+- the simulation's own .int (the satellites' vectors after the fields its format line names) reads back:
+  the scale refined from 0.8 returns to 1.
 """
 import os, re, shutil, subprocess, sys, tempfile
 import numpy as np
@@ -67,6 +69,19 @@ for job, shift in (('counts', 0), ('millionths', -6)):
     blocks[job] = [l.rstrip() for l in tail.splitlines()[2:13]]
     check(rc == 0 and len([l for l in blocks[job] if 'reflections:' in l]) == 6,
           '%s: exit %d, six fundamental and satellite lines' % (job, rc))
+
+# The simulation's own file read back as it was written: the scale refined from 0.8 returns to 1.
+own = pcr.replace('sim.int', 'own_sim.int', 1).replace(
+    '   1.000       0.000       0.000       0.000       0.000       0.000         1\n        0.00',
+    '   0.8         0.000       0.000       0.000       0.000       0.000         1\n       11.00')
+open(os.path.join(work, 'own.pcr'), 'w').write(own)
+shutil.copy(os.path.join(work, 'sim.int'), os.path.join(work, 'own_sim.int'))
+rc = run('own')
+out = open(os.path.join(work, 'own.out')).read() if os.path.exists(os.path.join(work, 'own.out')) else ''
+m = re.search(r'Scale\S*\s+(\S+)\s*\(\s*\+/-\s*(\S+)\s*\)', out)
+check(rc == 0 and m is not None and abs(float(m.group(1)) - 1.0) < 1e-3,
+      "the simulation's own .int (satellite vectors after its fields) read back: exit %d, scale %s for 1"
+      % (rc, m.group(1) if m else None))
 
 # numpy's factors from the counts run: Io from the data, Ic from the final list.
 out = open(os.path.join(work, 'counts.out')).read()

@@ -1,6 +1,7 @@
 // Simulated annealing of a magnetic phase and of a phase described by a structural mode through
 // crvk, as a new user would run them: a simulation (Cry 4) writes the integrated intensities, and an
-// annealing job started at random finds the moments (or the mode amplitude) that made them.
+// annealing job started at random finds the moments (or the mode amplitude) that made them; a Monte
+// Carlo search of satellites does the same for MnO.
 #include <array>
 #include <cmath>
 #include <map>
@@ -52,6 +53,58 @@ TEST(Search_Magnetic_Job, Annealing_Finds_The_Moments) {
         if (l.find("Sol#: 1 <R-factor(F2)>:") != std::string::npos) {
             listed = true;
             EXPECT_LT(std::stod(l.substr(l.find(">:") + 2)), 0.5) << l;
+        }
+    EXPECT_TRUE(listed);
+    // The final listing's "average values and sigma" are those of the last temperature's block.
+    std::vector<double> avg, sig;
+    std::vector<std::string> final_lines;
+    for (std::size_t i = 0; i < ann.out.size(); ++i) {
+        if (ann.out[i] == " => Average value of parameters, sigmas and steps:" && i + 4 < ann.out.size()) {
+            avg.clear(), sig.clear();
+            for (const auto& w : words(ann.out[i + 3])) avg.push_back(std::stod(w));
+            for (const auto& w : words(ann.out[i + 4])) sig.push_back(std::stod(w));
+        }
+        if (ann.out[i].find(" ->  Parameter number ") != std::string::npos && ann.out[i].find("( +/-") != std::string::npos)
+            final_lines.push_back(ann.out[i]);
+    }
+    ASSERT_EQ(avg.size(), 6u);
+    ASSERT_EQ(final_lines.size(), 6u);
+    for (std::size_t k = 0; k < 6; ++k) {
+        const std::string& l = final_lines[k];
+        const std::size_t at = l.find("( +/-");
+        const double value = std::stod(words(l.substr(0, at)).back());
+        const double sigma = std::stod(words(l.substr(at + 5)).front());
+        EXPECT_NEAR(value, avg[k], 5.1e-5) << l;
+        EXPECT_NEAR(sigma, sig[k], 5.1e-5) << l;
+    }
+}
+
+// A Monte Carlo search of MnO's moment (k = 1/2 1/2 1/2, every reflection but (0 0 0) + k a satellite)
+// against the intensities its simulation wrote: the search reads the simulated file back, its cost at
+// the model is nought (the satellites' (sin theta / lambda)^2 from their own vectors), and the final
+// listing gives the best configuration, as the solution file holds it.
+TEST(Search_Magnetic_Job, Monte_Carlo_Of_Satellites_Keeps_Its_Best_Configuration) {
+    Job sim("mnosim", "mnosim", {{"mnosim.pcr", "mnosim.pcr"}, {"", "mnosim.int"}});
+    ASSERT_EQ(sim.status, 0);
+    Job mc("mnomc", "mnomc", {{"mnomc.pcr", "mnomc.pcr"}, {sim.dir.file("mnosim.int"), "mnomc.int"}});
+    ASSERT_EQ(mc.status, 0);
+    double best = -1;
+    for (const auto& l : mc.screen)
+        if (l.find("Sol#: 1 RF2=") != std::string::npos && best < 0) best = std::stod(l.substr(l.find("RF2=") + 4));
+    EXPECT_GE(best, 0.0);
+    EXPECT_LT(best, 0.1); // the simulated values to their four decimals
+    double so1 = 0;
+    for (const auto& l : Text_Lines(File_Text(mc.dir.file("mnomc.so1")))) {
+        const auto w = words(l);
+        if (w.size() >= 12 && w[0] == "Mn1") so1 = std::stod(w[9]);
+    }
+    EXPECT_GE(so1, 1.5);
+    EXPECT_LE(so1, 2.2);
+    bool listed = false;
+    for (const auto& l : mc.out)
+        if (l.find(" ->  Parameter number    1 :   Rx_Mn1") != std::string::npos) {
+            listed = true;
+            EXPECT_NEAR(std::stod(words(l.substr(0, l.find("( +/-"))).back()), so1, 5e-4) << l;
         }
     EXPECT_TRUE(listed);
 }

@@ -21,6 +21,7 @@
 #include "math/units.hpp"
 #include "math/vector_matrix.hpp"
 #include "reflections/axial_divergence.hpp"
+#include "refine/intensities/microstructure_models.hpp"
 #include "refine/cycle/point_loop.hpp"
 #include "refine/cycle/peak_profile.hpp"
 #include "refine/cycle/reflection_shape.hpp"
@@ -549,13 +550,8 @@ Final_Phase_Sums Pass::run() {
         v.k = rc.k;
         v.l = rc.l;
         v.ivk = D.IHKL(k, p);
-        v.h1 = float(rc.h), v.h2 = float(rc.k), v.h3 = float(rc.l);
-        if (st_.Ph.Nvk(ph) != 0 && v.ivk >= 1 &&
-            v.ivk <= std::min<int>(st_.Ph.Nvk(ph), st_.Ph.Prop_Vec.extent(2))) {
-            v.h1 += st_.Ph.Prop_Vec(ph, v.ivk, 1);
-            v.h2 += st_.Ph.Prop_Vec(ph, v.ivk, 2);
-            v.h3 += st_.Ph.Prop_Vec(ph, v.ivk, 3);
-        }
+        const Micro_Vec3 x = Scattering_Vector(st_, ph, rc.h, rc.k, rc.l, v.ivk);
+        v.h1 = x[0], v.h2 = x[1], v.h3 = x[2];
 
         // Intensities.
         const float jlpc = D.REFS(k, Refs::Intensity, p);

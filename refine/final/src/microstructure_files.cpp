@@ -173,10 +173,8 @@ void Write_Size_Strain_List(Engine_State& st, int p, int k, float icalc, float i
     TCH_Fwhm_Eta(std::sqrt(std::fabs(HG2)), HL, Hs, etas);
     const float betaTCH0 = betaPV(Hs, etas);
 
-    Micro_Vec3 hr{float(rc.h), float(rc.k), float(rc.l)};
-    const bool satellite = st.Ph.Nvk(ph) != 0 && ivk >= 1 && ivk <= std::min<int>(st.Ph.Nvk(ph), st.Ph.Prop_Vec.extent(2));
-    if (satellite)
-        for (int i = 0; i < 3; ++i) hr[std::size_t(i)] += st.Ph.Prop_Vec(ph, ivk, i + 1);
+    const bool satellite = ivk >= 1 && ivk <= std::min<int>(st.Ph.Nvk(ph), st.Ph.Prop_Vec.extent(2));
+    const Micro_Vec3 hr = Scattering_Vector(st, ph, rc.h, rc.k, rc.l, ivk);
 
     if (HG2 < 0.0f || HL < 0.0f) {
         Put(u, "(7F8.4,3I6,I6,A)", {s, HGo, HGi, HLo, HLi, HG2, HL, rc.h, rc.k, rc.l, ivk, " <- Resolution limited"});

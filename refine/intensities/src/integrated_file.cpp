@@ -785,11 +785,20 @@ std::vector<std::string> Int_File_Lines(const std::string& title, const std::str
         }
     }
     const std::string fmt = widened ? collapse(e) : format;
+    // A row's trailing text starts after the last field the format line names, so that a reader of
+    // that format finds its fields whole (blank where the row has fewer values).
+    std::size_t width = 0;
+    for (const auto& f : e)
+        width += f.kind != 'x' ? std::size_t(f.w)
+                               : !f.literal.empty() && std::tolower(static_cast<unsigned char>(f.literal.back())) == 'x'
+                                     ? std::size_t(std::max(1, std::atoi(f.literal.c_str())))
+                                     : 0;
     std::vector<std::string> lines{title, fmt};
     lines.insert(lines.end(), header.begin(), header.end());
     for (const auto& r : rows) {
         auto res = Tessera::write_format(fmt, std::span<const Tessera::Format_Value>(r.values));
         std::string l = res.records.empty() ? std::string() : res.records.front();
+        if (!r.trailing.empty() && l.size() < width) l.resize(width, ' ');
         lines.push_back(l + r.trailing);
     }
     return lines;

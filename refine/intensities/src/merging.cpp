@@ -15,6 +15,7 @@
 #include "math/output_file.hpp"
 #include "math/text_basics.hpp"
 #include "math/units.hpp"
+#include "refine/intensities/microstructure_models.hpp"
 #include "refine/host/run_files.hpp"
 #include "refine/intensities/integrated_block.hpp"
 #include "refine/intensities/integrated_file.hpp"
@@ -258,9 +259,7 @@ void Write_Merged_Intensities(Engine_State& st, int n, int ph, float& rf) {
     std::vector<Int_File_Row> rows;
     for (const auto& g : o.groups) {
         const auto& f = o.sorted[std::size_t(g.ini - 1)];
-        std::array<float, 3> x{float(f.h), float(f.k), float(f.l)};
-        if (f.ivk > 0 && f.ivk <= nvk)
-            for (int c = 0; c < 3; ++c) x[std::size_t(c)] += st.Ph.Prop_Vec(ph, f.ivk, c + 1);
+        const Micro_Vec3 x = Scattering_Vector(st, ph, f.h, f.k, f.l, f.ivk);
         if (vectors)
             w.add(fmt("(4i4,2f13.4,i3,2f10.4,3f8.2)", {f.h, f.k, f.l, f.ivk, g.mean, g.sigma, f.cod, f.fc, f.s, x[0], x[1], x[2]}));
         else

@@ -9,6 +9,7 @@
 #include "cost_kernels.hpp"
 #include "math/covariance_scale.hpp"
 #include "refine/controlfile/spr_file.hpp"
+#include "refine/intensities/microstructure_models.hpp"
 #include "refine/sfac/extinction.hpp"
 #include "refine/rigid/rigid_groups.hpp"
 #include "refine/search/search.hpp"
@@ -32,14 +33,7 @@ Hkl indices(const Engine_State& st, int r, int n, int ph) {
     x.ih = (v / 65536) % 256 - 128;
     x.ik = (v / 256) % 256 - 128;
     x.il = v % 256 - 128;
-    const int nk = st.Dyn.IHKL(r, n);
-    const float w = nk != 0 ? 1.0f : 0.0f;
-    const int kk = nk != 0 ? nk : 1;
-    const bool has = kk <= st.Ph.Prop_Vec.extent(2);
-    for (int c = 0; c < 3; ++c) {
-        const float kv = has ? st.Ph.Prop_Vec(ph, kk, c + 1) : 0.0f;
-        x.h[std::size_t(c)] = float(c == 0 ? x.ih : c == 1 ? x.ik : x.il) + w * kv;
-    }
+    x.h = Scattering_Vector(st, ph, x.ih, x.ik, x.il, st.Dyn.IHKL(r, n));
     return x;
 }
 
@@ -67,12 +61,7 @@ Anneal_Range Annealing_Reflection_Tables(Engine_State& st, int n, int ph) {
     for (int r = g.last; r >= g.first_all; --r) {
         const Hkl x = indices(st, r, n, ph);
         const auto& H = x.h;
-        const float c1 = PP.Prof_Par(ph, Prof::Metric_A, n), c2 = PP.Prof_Par(ph, Prof::Metric_B, n),
-                    c3 = PP.Prof_Par(ph, Prof::Metric_C, n);
-        const float c4 = PP.Prof_Par(ph, Prof::Metric_D, n), c5 = PP.Prof_Par(ph, Prof::Metric_E, n),
-                    c6 = PP.Prof_Par(ph, Prof::Metric_F, n);
-        const float s2 = 0.25f * (c1 * H[0] * H[0] + c2 * H[1] * H[1] + c3 * H[2] * H[2] + c4 * H[1] * H[2] +
-                                  c5 * H[0] * H[2] + c6 * H[0] * H[1]);
+        const float s2 = 0.25f * Inverse_D2(Metric_Coefficients_Of(st, ph, n), H);
         const float lambda = jtyp == -1 ? D.REFS(r, Refs::Own_Lambda, n) : PP.Int_Lambda(ph, n);
         Extinction_Correction(st, n, r, ph, H, s2, lambda);
         for (int a = 1; a <= nat; ++a) {

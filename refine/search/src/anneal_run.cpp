@@ -15,6 +15,7 @@
 #include "refine/final/final_writers.hpp"
 #include "refine/host/host_services.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/sfac/param_places.hpp"
 #include "refine/search/search.hpp"
 #include "refine/sfac/sfac_magnetic.hpp"
 #include "refine/state/messages.hpp"
@@ -397,7 +398,9 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
         const int N = Rc.NCyclM - Rc.NumThCyc;
         const int M = nre * N;
         float dE = 0.0f;
+        bool ran_temperature = false;
         for (int NT = 1; NT <= Rc.NumTemps; ++NT) {
+            ran_temperature = true;
             T *= Rc.Anneal;
             std::fill(s1.begin(), s1.end(), 0.0f);
             std::fill(s2.begin(), s2.end(), 0.0f);
@@ -571,6 +574,20 @@ void Simulated_Annealing_Run(Engine_State& st, int mode, int nre) {
             std::fill(acc.begin(), acc.end(), 0);
         }
         Restore_Best_Configuration(st, n, ph, d, nat);
+        // The final listing gives the phase's parameters as the averages and sigmas of the last
+        // temperature.
+        if (ran_temperature) {
+            std::vector<char> seen(std::size_t(std::max(0, D.VALX.upper(1))) + 1, 0);
+            Visit_Param_Places(st, n, ph, d, nat, true, [&](int q, float&, float, Place_Family, int) {
+                if (q < 1 || std::size_t(q) >= seen.size() || seen[std::size_t(q)]) return;
+                seen[std::size_t(q)] = 1;
+                for (int k = 1; k <= nre; ++k)
+                    if (D.ILI(k) == q && q <= D.VALX.upper(1) && q <= D.SVALX.upper(1)) {
+                        D.VALX(q) = avg[std::size_t(k - 1)];
+                        D.SVALX(q) = sig[std::size_t(k - 1)];
+                    }
+            });
+        }
         for (std::size_t j = 0; j < switches.size(); ++j) st.Ph.Ci_Imag(switches[j], ph) = best_choice[j];
         ++st.Ctl.Cycle_Now;
         float Ef = 0.0f;

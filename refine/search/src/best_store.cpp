@@ -87,6 +87,8 @@ void Restore_Best_Configuration(Engine_State& st, int n, int ph, int d, int nat)
             D.SHF(q) = nv - v;
             v = nv;
             D.IANA(q) = 1;
+            // The parameter's value is the configuration left in place (the final listing reads it).
+            if (q <= D.VALX.upper(1)) D.VALX(q) = nv;
         } else {
             v += m * D.SHF(q);
         }

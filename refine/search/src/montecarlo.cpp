@@ -13,6 +13,7 @@
 #include "refine/rigid/rigid_groups.hpp"
 #include "refine/host/host_services.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/intensities/microstructure_models.hpp"
 #include "refine/search/search.hpp"
 #include "refine/sfac/sfac_crystal.hpp"
 #include "refine/state/messages.hpp"
@@ -46,11 +47,9 @@ float evaluate(Engine_State& st, int n, int ph, int d, int first, int last, floa
         if (D.ICOD(r, n) == 0) continue;
         const std::int32_t x = std::abs(D.IREFS(r, n));
         const int h = (x / 65536) % 256 - 128, k = (x / 256) % 256 - 128, l = x % 256 - 128;
-        std::array<float, 3> H{float(h), float(k), float(l)};
-        const int nk = D.IHKL(r, n);
-        if (nk != 0 && nk <= st.Ph.Prop_Vec.extent(2))
-            for (int c = 0; c < 3; ++c) H[std::size_t(c)] += st.Ph.Prop_Vec(ph, nk, c + 1);
-        const float s2 = (A[0] * h * h + A[1] * k * k + A[2] * l * l + A[3] * k * l + A[4] * h * l + A[5] * h * k) / 4.0f;
+        const Micro_Vec3 H = Scattering_Vector(st, ph, h, k, l, D.IHKL(r, n));
+        // (sin theta / lambda)^2 of the scattering vector: a satellite's own, not its integer indices'.
+        const float s2 = 0.25f * Inverse_D2(Metric_Coefficients{A[0], A[1], A[2], A[3], A[4], A[5]}, H);
         float I = 0.0f;
         if (jbt == 0)
             Sfac_Crystal(st, n, r, ph, nsym, nat, d, cen, H, s2, I, nullptr);
