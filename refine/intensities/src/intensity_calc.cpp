@@ -91,18 +91,7 @@ float Integrated_Variance(const Engine_State& st, int n, int ph, float Fo, float
 
 float Integrated_Kernel(Engine_State& st, int n, int ph, int j, const std::array<int, 3>& hkl,
                         const std::array<float, 3>& x, float s2, float* deriv, const Sfac_Kernels& kernels) {
-    Sfac_Call c;
-    c.n = n;
-    c.ir = j;
-    c.ph = ph;
-    c.nsym = st.Ph.Nsym(ph);
-    c.nat = st.Ph.Nat(ph);
-    c.offset = Atom_Offset(st.Ph, ph);
-    c.cen = st.Ph.Cen(ph);
-    c.ihkl = hkl;
-    c.H = x;
-    c.s2 = s2;
-    c.deriv = deriv;
+    const Sfac_Call c = Phase_Sfac_Call(st, n, j, ph, hkl, x, s2, deriv);
     float result = 0.0f;
     const int row = st.Dims.MaxPOINT - st.Dims.MaxREFLX + j;
     float* mag = (row >= 1 && row <= st.Dyn.BK.extent(1)) ? &st.Dyn.BK(row, n) : nullptr;

@@ -74,19 +74,8 @@ struct Laue_Calc {
     }
     // F2 of reflection slot ir (0: a unique reflection, no slot written) of phase b, derivatives into DERIV.
     float sfac(int b, int ir, const std::array<int, 3>& hkl, const std::array<float, 3>& x, float s2, int ivk, float& mag) {
-        Sfac_Call c;
-        c.n = p;
-        c.ir = ir;
-        c.ph = b;
-        c.nsym = st.Ph.Nsym(b);
-        c.nat = st.Ph.Nat(b);
-        c.offset = Atom_Offset(st.Ph, b);
-        c.cen = st.Ph.Cen(b);
-        c.ihkl = hkl;
-        c.H = x;
-        c.s2 = s2;
         std::fill(dv.begin(), dv.end(), 0.0f);
-        c.deriv = npar > 0 ? dv.data() : nullptr;
+        const Sfac_Call c = Phase_Sfac_Call(st, p, ir, b, hkl, x, s2, npar > 0 ? dv.data() : nullptr);
         float F2 = 0.0f;
         mag = 0.0f;
         // The joint kernel of a magnetic-group phase reads from IHKL whether the nuclear and the

@@ -192,17 +192,7 @@ void Annealing_Phase_Kernels::keep_magnetic(int r, float M) {
 }
 
 float Annealing_Phase_Kernels::intensity(int r, const std::array<int, 3>& ihkl, const std::array<float, 3>& H, float s2) {
-    Sfac_Call c;
-    c.n = n_;
-    c.ir = r;
-    c.ph = ph_;
-    c.nsym = st_.Ph.Nsym(ph_);
-    c.nat = st_.Ph.Nat(ph_);
-    c.offset = d_;
-    c.cen = st_.Ph.Cen(ph_);
-    c.ihkl = ihkl;
-    c.H = H;
-    c.s2 = s2;
+    const Sfac_Call c = Phase_Sfac_Call(st_, n_, r, ph_, ihkl, H, s2);
     switch (jbt_) {
     case 6: return nuclear(c);
     case -6: {

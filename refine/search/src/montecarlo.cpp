@@ -56,7 +56,7 @@ float evaluate(Engine_State& st, int n, int ph, int d, int first, int last, floa
         else if (jbt == 4)
             Sfac_Rigid_Groups_Deriv(st, n, r, ph, nsym, nat, d, cen, H, s2, I, nullptr);
         else
-            I = Monte_Carlo_Magnetic_Intensity(st, Sfac_Call{n, r, ph, nsym, nat, d, cen, {h, k, l}, H, s2, nullptr});
+            I = Monte_Carlo_Magnetic_Intensity(st, Phase_Sfac_Call(st, n, r, ph, {h, k, l}, H, s2));
         D.FF(r, n) = I;
         Extinction_Correction(st, n, r, ph, H, s2,
                               PP.Jtyp(ph, n) == -1 ? D.REFS(r, Refs::Own_Lambda, n) : lambda0);

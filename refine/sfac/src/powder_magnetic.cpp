@@ -8,19 +8,8 @@ namespace refine {
 
 float Powder_Magnetic_Structure_Factor(Engine_State& st, int n, int ir, int ph, const std::array<float, 3>& H,
                                        float s2, float* deriv) {
-    Sfac_Call c;
-    c.n = n;
-    c.ir = ir;
-    c.ph = ph;
-    c.nsym = st.Ph.Nsym(ph);
-    c.nat = st.Ph.Nat(ph);
-    c.offset = Atom_Offset(st.Ph, ph);
-    c.cen = st.Ph.Cen(ph);
     const Reflection_Code_Fields rc = Unpack_Reflection_Code(st.Dyn.IREFS(ir, n));
-    c.ihkl = {rc.h, rc.k, rc.l};
-    c.H = H;
-    c.s2 = s2;
-    c.deriv = deriv;
+    Sfac_Call c = Phase_Sfac_Call(st, n, ir, ph, {rc.h, rc.k, rc.l}, H, s2, deriv);
     c.powder = true;
     float r = 0.0f;
     // The reflection's magnetic part, for the final listing, in the rows of BK above the pattern's

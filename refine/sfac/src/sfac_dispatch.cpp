@@ -337,4 +337,21 @@ void Sfac_Dispatch_Laue(Engine_State& st, const Sfac_Call& c, int vector_index, 
     dispatch(st, c, result, mag_store, trace, kernels, true, vector_index);
 }
 
+Sfac_Call Phase_Sfac_Call(const Engine_State& st, int n, int ir, int ph, const std::array<int, 3>& ihkl,
+                          const std::array<float, 3>& H, float s2, float* deriv) {
+    Sfac_Call c;
+    c.n = n;
+    c.ir = ir;
+    c.ph = ph;
+    c.nsym = st.Ph.Nsym(ph);
+    c.nat = st.Ph.Nat(ph);
+    c.offset = Atom_Offset(st.Ph, ph);
+    c.cen = st.Ph.Cen(ph);
+    c.ihkl = ihkl;
+    c.H = H;
+    c.s2 = s2;
+    c.deriv = deriv;
+    return c;
+}
+
 } // namespace refine

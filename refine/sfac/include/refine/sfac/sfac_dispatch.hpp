@@ -34,6 +34,11 @@ struct Sfac_Call {
     bool powder = false;
 };
 
+// The call of phase ph's kernels for reflection ir of pattern n: the phase's operators, atoms (after
+// those of the phases before it) and centring, the reflection's indices, vector and (sin theta/lambda)^2.
+Sfac_Call Phase_Sfac_Call(const Engine_State& st, int n, int ir, int ph, const std::array<int, 3>& ihkl,
+                          const std::array<float, 3>& H, float s2, float* deriv = nullptr);
+
 // The optional arguments of the magnetic kernels.
 struct Sfac_Mag_Options {
     bool opposite_chirality = false;
