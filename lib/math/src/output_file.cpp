@@ -398,6 +398,10 @@ bool Staged_File::finish(std::string& why) {
     return ok;
 }
 
+void Staged_File::settle() {
+    if (flusher_.joinable()) flusher_.join();
+}
+
 void Staged_File::abandon() {
     if (flusher_.joinable()) flusher_.join();
     if (fd_ >= 0) {

@@ -8,13 +8,16 @@
 // standard a = 4.5937 is b and c here, standard c = 2.9587 is a.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "crvk_job.hpp"
 #include "file_text.hpp"
+#include "scratch_dir.hpp"
 
 namespace {
 
@@ -73,6 +76,39 @@ TEST(CellTiesJob, OperatorsWithTheFourfoldAlongATieBAndC) {
     EXPECT_NE(codes[0], codes[1]);
     const std::array<double, 3> truth{2.9587, 4.5937, 4.5937};
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(std::stod(values[j]), truth[j], 1.0e-4) << "length " << j + 1;
+}
+
+// A code the cell's symmetry overrides is said at its line: corundum (R -3 c on hexagonal axes) with gamma
+// given a parameter of its own, which the hexagonal metric leaves without an item, stops on the hole in
+// the matrix with the reason before it; gamma coded as a is what the metric does anyway and says nothing.
+TEST(CellTiesJob, ACellCodeTheSymmetryOverridesIsSaid) {
+    const std::string tof = std::string(TESSERA_SOURCE_DIR) + "/examples/tof/";
+    const std::string pcr = Test_Support::File_Text(tof + "corundum.pcr");
+    const struct {
+        const char* tag;
+        const char* gamma_code;
+        const char* count;
+        bool said;
+    } cases[] = {{"own", "  121.00000", "      12", true}, {"as_a", "  101.00000", "      11", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        std::string text = pcr;
+        const std::string codes = "  101.00000  101.00000  111.00000    0.00000    0.00000    0.00000";
+        const std::size_t at = text.find(codes);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, codes.size(), codes.substr(0, codes.size() - 11) + c.gamma_code);
+        const std::size_t count = text.find("      11    !Number of refined parameters");
+        ASSERT_NE(count, std::string::npos);
+        text.replace(count, 8, c.count);
+        Test_Support::Scratch_Dir src(std::string("refine_cell_code_source_") + c.tag);
+        std::ofstream(src.file("cor.pcr"), std::ios::binary) << text;
+        crvk_job::Job job(std::string("cell_code_") + c.tag, "cor",
+                          {{src.file("cor.pcr"), "cor.pcr"}, {tof + "corundum_tof.xys", "cor.dat"}}, "");
+        const std::string line = " => Phase 1: the code 121.00 of gamma (line 55) is not used: the cell's symmetry fixes or ties gamma";
+        const bool said = std::find(job.screen.begin(), job.screen.end(), line) != job.screen.end();
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(job.status, c.said ? 1 : 0);
+    }
 }
 
 } // namespace

@@ -434,6 +434,30 @@ Resolved_Rewrite Resolve(const Engine_State& st, const Control_File_Rewrite& rew
 
 } // namespace
 
+int Non_Finite_Value_Line(std::string_view text) {
+    int line = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view l = text.substr(at, end - at);
+        at = end + 1;
+        if (++line == 1) continue; // the title is the user's text
+        const std::size_t first = l.find_first_not_of(' ');
+        if (first == std::string_view::npos || l[first] == '!') continue;
+        for (std::size_t i = first; i < l.size();) {
+            const std::size_t b = l.find_first_not_of(" \t", i);
+            if (b == std::string_view::npos) break;
+            std::size_t e = l.find_first_of(" \t", b);
+            if (e == std::string_view::npos) e = l.size();
+            std::string_view w = l.substr(b, e - b);
+            if (!w.empty() && (w[0] == '-' || w[0] == '+')) w.remove_prefix(1);
+            if (w == "NaN" || w == "Infinity" || w == "Inf") return line;
+            i = e;
+        }
+    }
+    return 0;
+}
+
 void Stage_Control_File(const Engine_State& st, Control_File_Rewrite& rewrite) {
     rewrite.staged.reset();
     const Resolved_Rewrite r = Resolve(st, rewrite);
@@ -445,6 +469,9 @@ void Stage_Control_File(const Engine_State& st, Control_File_Rewrite& rewrite) {
 bool Commit_Control_File(Engine_State& st, const Control_File_Rewrite& rewrite, std::string* kept) {
     clear_status();
     if (kept) kept->clear();
+    // The flush first: the test of the user's file just below is then the last step before the rename,
+    // and an edit made while the temporary went to the disk is not replaced.
+    if (rewrite.staged) rewrite.staged->settle();
     const Resolved_Rewrite r = Resolve(st, rewrite);
     if (!r.why.empty()) {
         const std::string line = " => The control file " + rewrite.source + " " + r.why +

@@ -310,10 +310,22 @@ bool Cell_Step(Pcr_Reader& r, Block& b) {
     Engine_State& st = b.st;
     const int p = b.p, n = b.n;
     // A cell the cell module refuses is an error of the control file at its cell line.
+    std::array<float, 6> given{};
+    for (int j = 0; j < 6; ++j) given[std::size_t(j)] = st.PP.Prof_Mult(p, Prof::Metric_A + j, n);
     try {
         Cell_Constraints_Laue(st, p, n);
     } catch (const Fatal_Stop& e) {
         return r.fail({TSML_Crystal_Metrics::Err_Cell.message(), e.what(), Pcr_Reader::at_line(b.cell_line)});
+    }
+    // A code the cell's symmetry overrides is said: it would otherwise leave its parameter without an
+    // item ("Hole in the matrix") or refine nothing, with no word of why.
+    static constexpr const char* Cell_Names[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
+    for (int j = 0; j < 6; ++j) {
+        const float was = given[std::size_t(j)];
+        if (std::fabs(was) >= 0.01f && st.PP.Prof_Mult(p, Prof::Metric_A + j, n) != was)
+            Write_Message_Line(st.Msg, " => Phase " + std::to_string(p) + ": the code " + Tessera::fmt_F(was, 0, 2) +
+                                           " of " + Cell_Names[j] + " (line " + std::to_string(b.cell_line + 1) +
+                                           ") is not used: the cell's symmetry fixes or ties " + Cell_Names[j]);
     }
 
     // A magnetic phase given in a low symmetry on a 90/90/120 cell refines on hexagonal axes when its

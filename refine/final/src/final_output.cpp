@@ -75,6 +75,8 @@ struct Final_Run {
     std::string code() const { return Job_Code(st.Pat).trimmed(); }
 
     std::optional<Control_File_Rewrite> rewrite{};
+    // Why the control file is not rewritten because of a value that is not finite (the run then fails).
+    std::string not_finite;
 
     void run();
     void control_file(bool calc_pattern);
@@ -92,17 +94,24 @@ struct Final_Run {
 void Final_Run::control_file(bool calc_pattern) {
     auto& C = st.Ctl;
     if (C.NXT != 0) {
-        // Values that are not finite never reach the control file: the file keeps its last good values.
+        // Values that are not finite never reach the control file: the file keeps its last good values,
+        // and the run fails at its end.
         std::string bad;
-        if (!std::isfinite(st.Rec.Chi2_Global)) bad = "the global chi-square";
+        if (!std::isfinite(st.Rec.Chi2_Global)) bad = "the value of the global chi-square";
         for (int k = 1; bad.empty() && k <= C.MAXS && k < st.Dyn.VALX.extent(1); ++k)
-            if (!std::isfinite(st.Dyn.VALX(k))) bad = "parameter " + std::to_string(k);
-        if (!bad.empty()) {
-            Write_Message_Line(st.Msg, " => Control file not rewritten: the value of " + bad + " is not finite");
-        } else {
-            const bool divert = Control_File_Diverted(st, calc_pattern);
-            // Replaced at the end, once the files written after it are known to be whole.
+            if (!std::isfinite(st.Dyn.VALX(k))) bad = "the value of parameter " + std::to_string(k);
+        const bool divert = bad.empty() && Control_File_Diverted(st, calc_pattern);
+        if (bad.empty()) {
             rewrite = Prepare_Control_File(st, code() + ".pcr", divert);
+            if (const int line = Non_Finite_Value_Line(rewrite->text); line > 0) {
+                bad = "a value on line " + std::to_string(line) + " of the new control file";
+                rewrite.reset();
+            }
+        }
+        if (!bad.empty()) {
+            not_finite = " => Control file not rewritten: " + bad + " is not finite";
+        } else {
+            // Replaced at the end, once the files written after it are known to be whole.
             Stage_Control_File(st, *rewrite);
             if (C.NXT == 2)
                 Write_Message_Line(st.Msg, " => Pcr 2: the refined values are written to " + code() + ".new; " +
@@ -121,6 +130,7 @@ void Final_Run::control_file(bool calc_pattern) {
 // so the job's file keeps the values it had.
 void Final_Run::commit_control_file() {
     Stop_On_Write_Failure(st.Msg);
+    if (!not_finite.empty()) Stop_Warning_Message(st.Msg, not_finite, 1);
     if (!rewrite) return;
     std::string kept;
     if (!Commit_Control_File(st, *rewrite, &kept)) {

@@ -14,10 +14,12 @@
 
 #include "file_text.hpp"
 #include "math/units.hpp"
+#include "refine/controlfile/control_file.hpp"
 #include "refine/final/final_output.hpp"
 #include "refine/setup/control_file_setup.hpp"
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/reflection_code.hpp"
+#include "refine/state/slot_names.hpp"
 #include "scratch_dir.hpp"
 
 namespace {
@@ -350,7 +352,10 @@ TEST(FinalOutput, WhereTheControlFileGoes) {
 // file untouched.
 TEST(FinalOutput, ControlFileRewrittenOrKept) {
     const std::string pcr_text = Test_Support::File_Text(std::string(TESSERA_SOURCE_DIR) + "/refine/console/tests/data/pbso4_xy.pcr");
-    for (bool finite : {true, false}) {
+    // A refined parameter, or a value no parameter carries (the zero, as a search may leave a scale), not
+    // finite.
+    enum class Value { Finite, Parameter, Item };
+    for (Value value : {Value::Finite, Value::Parameter, Value::Item}) {
         Final_Run_Dir r;
         std::ofstream("job.pcr", std::ios::binary) << pcr_text;
         refine::Line_Source src;
@@ -361,22 +366,46 @@ TEST(FinalOutput, ControlFileRewrittenOrKept) {
         ASSERT_EQ(r.st->Ctl.NXT, 1);
         r.st->Ctl.CHI2_INI = 10.0f;
         r.st->Rec.Chi2_Global = 12.0f;
-        if (!finite) r.st->Dyn.VALX(1) = NAN, r.st->Ctl.MAXS = std::max(r.st->Ctl.MAXS, 1);
-        r.run();
+        if (value == Value::Parameter) r.st->Dyn.VALX(1) = NAN, r.st->Ctl.MAXS = std::max(r.st->Ctl.MAXS, 1);
+        if (value == Value::Item) r.st->Pat.Glb_Par(refine::Glb::Zero, 1) = NAN;
+        std::string stop;
+        try {
+            r.run();
+        } catch (const refine::Fatal_Stop& e) {
+            stop = e.what();
+        }
         EXPECT_EQ(Test_Support::File_Text("job.pcr"), pcr_text);
-        if (finite) {
+        if (value == Value::Finite) {
+            EXPECT_EQ(stop, "");
             const std::string pcr_new = Test_Support::File_Text("job.new");
             EXPECT_NE(pcr_new.find("\n   0   1   0   0   0   0\n"), std::string::npos) << pcr_new.substr(0, 1200);
             const auto& l = r.cap.lines;
             ASSERT_GE(l.size(), 3u);
             EXPECT_NE(std::find(l.begin(), l.end(), " =>  Current parameters are saved in a file of extension NEW"), l.end());
         } else {
+            // The run fails, and no control file holds what the reader would refuse.
             EXPECT_FALSE(fs::exists("job.new"));
-            EXPECT_NE(std::find(r.cap.lines.begin(), r.cap.lines.end(),
-                                " => Control file not rewritten: the value of parameter 1 is not finite"),
-                      r.cap.lines.end());
+            const std::string want = value == Value::Parameter
+                                         ? " => Control file not rewritten: the value of parameter 1 is not finite"
+                                         : " => Control file not rewritten: a value on line ";
+            EXPECT_EQ(stop.rfind(want, 0), 0u) << stop;
         }
     }
+}
+
+TEST(FinalOutput, NonFiniteValueLineOfAControlFileText) {
+    const struct {
+        const char* text;
+        int line;
+    } cases[] = {
+        {"title NaN\n!  NaN in a comment\n  1.000  2.000\n", 0},
+        {"t\n  1.000  NaN   2.000\n", 2},
+        {"t\n   3\n  -Infinity  0.00\n", 3},
+        {"t\n  Inf\n", 2},
+        {"t\nNaCl  0.5 +Infinity\n", 2},
+        {"t\nNaNO3 phase\n   1.0\n", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(refine::Non_Finite_Value_Line(c.text), c.line) << c.text;
 }
 
 } // namespace

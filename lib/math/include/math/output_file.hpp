@@ -41,6 +41,9 @@ public:
 
     const std::string& path() const { return path_; }
     const std::string& text() const { return text_; }
+    // Waits for the temporary to reach the disk, so that a finish after it renames at once (a test of
+    // the target made between the two is not left behind by the flush).
+    void settle();
     // As write_whole_file ends: false with why when the flush or the rename failed, the target then as
     // it was. Once only.
     bool finish(std::string& why);
