@@ -369,6 +369,7 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
     std::vector<int> slots;
     int line_no = int(src.next);
     int sigmas = 0;   // reflections with a sigma of their own
+    int defaulted = 0, first_default = 0; // those whose sigma 0 took the default, and the first one's line
     int positive = 0; // and those with an intensity above zero
     // A line that cannot be a reflection stops the run naming it: a list cut short fits the rest in silence.
     auto refuse = [&](const std::string& what) {
@@ -484,7 +485,10 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         // A sigma not given (0) takes the layout's default; with propagation vectors too, where 0.001 would
         // give the reflection a million times the weight of a sigma of 1. Any other sigma is the data's,
         // however small its units make it.
-        if (sig == 0.0f) sig = 2.0f;
+        if (sig == 0.0f) {
+            sig = 2.0f;
+            if (defaulted++ == 0) first_default = line_no;
+        }
         D.SIGM(n, k) = sig;
 
         const bool observed_code = D.ICOD(n, k) != 0;
@@ -609,6 +613,14 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
         out(text);
         Write_Message_Line(st.Msg, text);
         stop(st, " Error in the intensity file ");
+    }
+    // Beside sigmas of their own, a default sigma is the weight of another scale: said, not taken in silence.
+    if (defaulted > 0 && sigmas > 0) {
+        const std::string text = " => Sigma 0 for " + std::to_string(defaulted) + " reflection" + (defaulted > 1 ? "s" : "") +
+                                 " of " + name + " (the first at line " + std::to_string(first_default) +
+                                 "): each takes the default sigma 2.0000";
+        out(text);
+        Write_Message_Line(st.Msg, text);
     }
 
     // 18. Sums by the kind of data.

@@ -96,6 +96,24 @@ TEST(Integrated_File, Header_Rules) {
     }
 }
 
+// A sigma of 0 takes the default sigma; beside sigmas of their own (a damaged or unmeasured value) that
+// is said, with the count and the first line, and a file without any sigma is refused.
+TEST(Integrated_File, Zero_Sigma_Beside_Sigmas_Is_Said) {
+    Job j;
+    j.read("t\n(3i4,2f14.4,i5)\n0.7107 0 0\n   1   1   1      100.0000       17.2000    1\n"
+           "   2   0   0       10.0000        0.0000    1\n   0   2   0       12.0000        0.0000    1\n"
+           "   0   0   2       30.0000        3.1000    1\n");
+    ASSERT_EQ(j.st->PP.Nref_Total(1, 1), 4);
+    EXPECT_FLOAT_EQ(j.st->Dyn.SIGM(j.slot(2), 1), 2.0f);
+    EXPECT_FLOAT_EQ(j.st->Dyn.SIGM(j.slot(1), 1), 17.2f);
+    EXPECT_TRUE(j.said(" => Sigma 0 for 2 reflections of test.int (the first at line 5): each takes the default sigma 2.0000"));
+    // Every sigma given: nothing said.
+    Job k;
+    k.read("t\n(3i4,2f14.4,i5)\n0.7107 0 0\n   1   1   1      100.0000       17.2000    1\n"
+           "   2   0   0       10.0000        1.0000    1\n");
+    EXPECT_FALSE(k.said("Sigma 0"));
+}
+
 TEST(Integrated_File, F_Data_Become_F2) {
     Job j;
     j.read("t\n(3i4,2f14.4,i5,3f8.2)\n0.7107 1 0\n"
