@@ -435,27 +435,13 @@ Resolved_Rewrite Resolve(const Engine_State& st, const Control_File_Rewrite& rew
 } // namespace
 
 int Non_Finite_Value_Line(std::string_view text) {
-    int line = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view l = text.substr(at, end - at);
-        at = end + 1;
-        if (++line == 1) continue; // the title is the user's text
-        const std::size_t first = l.find_first_not_of(' ');
-        if (first == std::string_view::npos || l[first] == '!') continue;
-        for (std::size_t i = first; i < l.size();) {
-            const std::size_t b = l.find_first_not_of(" \t", i);
-            if (b == std::string_view::npos) break;
-            std::size_t e = l.find_first_of(" \t", b);
-            if (e == std::string_view::npos) e = l.size();
-            std::string_view w = l.substr(b, e - b);
-            if (!w.empty() && (w[0] == '-' || w[0] == '+')) w.remove_prefix(1);
-            if (w == "NaN" || w == "Infinity" || w == "Inf") return line;
-            i = e;
-        }
+    // The title and the comments are the user's words, kept in place so that the lines keep their numbers.
+    std::vector<std::string> lines = Tessera::text_lines(std::string(text));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::size_t first = lines[k].find_first_not_of(' ');
+        if (k == 0 || first == std::string::npos || lines[k][first] == '!') lines[k].clear();
     }
-    return 0;
+    return int(Tessera::first_line_with_non_finite(lines));
 }
 
 void Stage_Control_File(const Engine_State& st, Control_File_Rewrite& rewrite) {

@@ -101,9 +101,9 @@ std::vector<std::string> Remove_Stale_Rewrites(const std::string& control_file_p
 // control file rewrites itself again.
 Control_File_Rewrite Prepare_Control_File(Engine_State& st, const std::string& control_file_path,
                                           bool to_new = false);
-// The first line (from 1) of a control-file text holding a number that is not finite ("NaN",
-// "Infinity" as the writer spells them) outside comments and the title; 0 when there is none. The
-// reader refuses such a file, so no rewrite may leave one.
+// The first line (from 1) of a control-file text holding a word that reads as a number that is not
+// finite ("NaN", "Infinity" as the writer spells them), outside comments and the title; 0 when there is
+// none. The reader refuses such a file, so no rewrite may leave one.
 int Non_Finite_Value_Line(std::string_view text);
 
 // The file the commit would write, written beside its target now and flushed to the disk while the run
