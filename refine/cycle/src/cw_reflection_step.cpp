@@ -275,7 +275,7 @@ void Calc_Reflections_CW(Engine_State& st, Reflection_Work& rw, int ir, int n, i
     if (scale != 0.0f) add(dv, prof(ph, Prof::Scale, n), Pv / scale);
     const float K = 0.25f * lam * lam * Rad_Deg * Pv / (s0 * c0);
     Add_Metric_Derivatives(st, ph, n, H, K, dv);
-    if (kv > 0 && kv <= st.Ph.Nvk(ph)) Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
+    if (Names_Propagation_Vector(st, ph, kv)) Add_Propagation_Derivatives(st, ph, kv, g, H, K, dv);
     add(dv, prof(ph, iu, n), t * t * Pv);
     add(dv, prof(ph, iu + 1, n), t * Pv);
     add(dv, prof(ph, iu + 2, n), Pv);

@@ -262,7 +262,7 @@ void Calc_Reflections_TOF(Engine_State& st, Reflection_Work& rw, int ir, int n, 
 
     // Scattering vector and metric.
     const int kv = D.IHKL(ir, n);
-    const bool sat = kv > 0 && kv <= st.Ph.Nvk(ph);
+    const bool sat = Names_Propagation_Vector(st, ph, kv);
     const Micro_Vec3 H = Scattering_Vector(st, ph, rc.h, rc.k, rc.l, kv);
     const Metric_Coefficients g = Metric_Coefficients_Of(st, ph, n);
     const float Q = Inverse_D2(g, H);

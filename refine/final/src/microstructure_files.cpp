@@ -173,7 +173,7 @@ void Write_Size_Strain_List(Engine_State& st, int p, int k, float icalc, float i
     TCH_Fwhm_Eta(std::sqrt(std::fabs(HG2)), HL, Hs, etas);
     const float betaTCH0 = betaPV(Hs, etas);
 
-    const bool satellite = ivk >= 1 && ivk <= std::min<int>(st.Ph.Nvk(ph), st.Ph.Prop_Vec.extent(2));
+    const bool satellite = Names_Propagation_Vector(st, ph, ivk);
     const Micro_Vec3 hr = Scattering_Vector(st, ph, rc.h, rc.k, rc.l, ivk);
 
     if (HG2 < 0.0f || HL < 0.0f) {

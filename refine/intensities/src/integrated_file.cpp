@@ -23,6 +23,7 @@
 #include "refine/state/array_allocation.hpp"
 #include "refine/state/reflection_code.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/intensities/microstructure_models.hpp"
 #include "refine/state/slot_names.hpp"
 
 namespace refine {
@@ -421,9 +422,7 @@ void Read_Integrated_Intensities(Engine_State& st, int k, int p, std::span<const
             refuse(why);
         if (sig > 0.0f) ++sigmas;
         if (fo > 0.0f) ++positive;
-        TSML_Symmetry::Vec3f v{float(h), float(kk), float(l)};
-        if (ivk != 0)
-            for (int c = 0; c < 3; ++c) v[std::size_t(c)] += Ph.Prop_Vec(p, ivk, c + 1);
+        const TSML_Symmetry::Vec3f v = Scattering_Vector(st, p, h, kk, l, ivk);
         const float s = TSML_Hkl_Tools::Vec_Sin_Theta_Lambda(v, cell);
         if (dmin > 0.001f && s > 0.0f && 0.5f / s < dmin) continue;
 

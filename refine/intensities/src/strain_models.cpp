@@ -341,9 +341,13 @@ float Inverse_D2(const Metric_Coefficients& g, const Micro_Vec3& h) {
            g.F * h[0] * h[1];
 }
 
+bool Names_Propagation_Vector(const Engine_State& st, int ph, int kv) {
+    return kv > 0 && kv <= st.Ph.Nvk(ph) && kv <= st.Ph.Prop_Vec.extent(2);
+}
+
 Micro_Vec3 Scattering_Vector(const Engine_State& st, int ph, int h, int k, int l, int kv) {
     Micro_Vec3 x{float(h), float(k), float(l)};
-    if (kv > 0 && kv <= st.Ph.Nvk(ph) && kv <= st.Ph.Prop_Vec.extent(2))
+    if (Names_Propagation_Vector(st, ph, kv))
         for (int c = 0; c < 3; ++c) x[std::size_t(c)] += st.Ph.Prop_Vec(ph, kv, c + 1);
     return x;
 }

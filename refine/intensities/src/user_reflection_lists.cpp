@@ -20,6 +20,7 @@
 #include "refine/intensities/reflection_sort.hpp"
 #include "refine/intensities/user_reflection_lists.hpp"
 #include "refine/host/run_files.hpp"
+#include "refine/intensities/microstructure_models.hpp"
 #include "refine/state/slot_names.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "reflections/reflection_lines.hpp"
@@ -206,9 +207,7 @@ void Read_Reflections_File(Engine_State& st, int k, int max_reflx, int p, std::s
         if (irf == 3) A = rl.values[at], B = rl.values[at + 1];
         if (h < -128 || h > 127 || kk < -128 || kk > 127 || ll < -128 || ll > 127 || iv < 0 || iv > nvk)
             stop(st, " => Error in the reflection file, line " + std::to_string(line_no) + ": " + l);
-        Vec3r v{float(h), float(kk), float(ll)};
-        if (iv != 0)
-            for (int q = 0; q < 3; ++q) v[std::size_t(q)] += Ph.Prop_Vec(p, iv, q + 1);
+        const Vec3r v = Scattering_Vector(st, p, h, kk, ll, iv);
         const float s = TSML_Hkl_Tools::Vec_Sin_Theta_Lambda({v[0], v[1], v[2]}, cell);
         if (s > smax) continue;
         for (int w = 1; w <= nwave; ++w) {

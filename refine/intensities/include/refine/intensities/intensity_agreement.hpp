@@ -22,14 +22,14 @@ struct Agreement_Sums {
     double dI = 0, dF = 0, wD2 = 0;
 };
 
-// RF2, RF, RF2w and Chi2(Intens) of phase ph in pattern n over all its observed reflections and, for a
-// phase with propagation vectors, the three R factors over the fundamentals and over the satellites,
-// against the reader's sums; a set whose sum of sqrt(Iobs) is empty gets 0, whatever the unit of the
-// intensities. A factor beyond the float range reads as the largest float. Keeps Chi2_Intens and R_Bragg.
 // Opens <code>_bad_refl.hkl on its unit (77) for a final listing: the run's first such call replaces the
 // file, the later ones (other phases and patterns) append their block. False when it cannot be opened.
 bool Open_Bad_Reflections(Engine_State& st, const std::string& code);
 
+// RF2, RF, RF2w and Chi2(Intens) of phase ph in pattern n over all its observed reflections and, for a
+// phase with propagation vectors, the three R factors over the fundamentals and over the satellites,
+// against the reader's sums; a set whose sum of sqrt(Iobs) is empty gets 0, whatever the unit of the
+// intensities. A factor beyond the float range reads as the largest float. Keeps Chi2_Intens and R_Bragg.
 void Agreement_Factors(Engine_State& st, int n, int ph, const Agreement_Sums& all, const Agreement_Sums& main,
                        const Agreement_Sums& satellites, Intensity_Factors& f);
 

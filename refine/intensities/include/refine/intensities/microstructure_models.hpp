@@ -21,6 +21,8 @@ struct Metric_Coefficients {
 };
 Metric_Coefficients Metric_Coefficients_Of(const Engine_State& st, int phase, int pattern);
 float Inverse_D2(const Metric_Coefficients& g, const Micro_Vec3& h);
+// Whether propagation-vector number kv names one of phase ph's vectors (a satellite); 0 is none.
+bool Names_Propagation_Vector(const Engine_State& st, int ph, int kv);
 // The scattering vector of reflection (h, k, l) of phase ph with propagation-vector number kv: the
 // indices, plus that vector when kv names one of the phase's.
 Micro_Vec3 Scattering_Vector(const Engine_State& st, int ph, int h, int k, int l, int kv);
