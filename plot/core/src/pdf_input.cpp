@@ -168,25 +168,13 @@ Launch_Line PDF_Run_Command(const Quintaro_State& s, const PDF_Input_State& p, s
 int Run_PDF_Calculation(Quintaro_State& s, const PDF_Input_State& p, std::string file, const Run_And_Wait& run) {
     const char sep = s.config.path_sep;
     if (const auto k = file.find_last_of(sep); k != std::string::npos) file = file.substr(k + 1);
-    const std::string result = TSML_Text_Tools::Job_Name_Of(file) + ".prf";
     if (s.store.nperfiles() >= Max_Profiles) {
         Error_Message_Stop(s, "The maximum number of profiles has been attained!");
         return -1;
     }
+    const Run_Profile result({TSML_Text_Tools::Job_Name_Of(file) + ".prf"});
     if (!run(PDF_Run_Command(s, p, file))) return -1;
-    std::string message;
-    Diffraction_Pattern pattern;
-    Plot_Profile_Type info;
-    int status = -1;
-    Read_Prf_File(result, pattern, info, status, message, sep);
-    if (status != 0) {
-        Error_Message_Stop(s, message.rfind("ERROR 00", 0) == 0 ? "PRF File not found" : "Unknown PRF Format");
-        return -1;
-    }
-    const int before = s.store.nperfiles();
-    std::error_code ec;
-    Open_Prf_File(s, (fs::current_path(ec) / result).string());
-    return s.store.nperfiles() == before + 1 ? 0 : -1;
+    return result.load(s, sep);
 }
 
 } // namespace quintaro

@@ -244,17 +244,32 @@ int Run_Refinement_Program(Quintaro_State& s, const Run_And_Wait& run) {
     s.launch.LastCodeFile = (folder.empty() ? "" : folder + sep) + job + ".pcr";
     std::error_code ec;
     if (!folder.empty()) fs::current_path(folder, ec);
-    // only a profile this run wrote is its result: not one an earlier run left unchanged
-    const auto stamp = [&ec](const std::string& f) {
-        const auto t = fs::last_write_time(f, ec);
-        return ec ? std::optional<std::pair<fs::file_time_type, std::uintmax_t>>()
-                  : std::optional(std::pair(t, fs::file_size(f, ec)));
-    };
-    const auto before_prf = stamp(job + ".prf"), before_prf_1 = stamp(job + "_1.prf");
+    const Run_Profile result({job + ".prf", job + "_1.prf"});
     if (!run(Refinement_Command(s, job, data))) return -1;
-    std::string result = job + ".prf";
-    if (!fs::exists(result, ec)) result = job + "_1.prf";
-    if (const auto now = stamp(result); now && now == (result == job + ".prf" ? before_prf : before_prf_1)) {
+    return result.load(s, sep);
+}
+
+Run_Profile::Run_Profile(std::vector<std::string> candidates) : names_(std::move(candidates)) {
+    for (const auto& f : names_) before_.push_back(stamp(f));
+}
+
+Run_Profile::Stamp Run_Profile::stamp(const std::string& name) {
+    std::error_code ec;
+    Stamp t;
+    t.time = fs::last_write_time(name, ec);
+    if (ec) return {};
+    t.size = fs::file_size(name, ec);
+    t.exists = !ec;
+    return t.exists ? t : Stamp{};
+}
+
+int Run_Profile::load(Quintaro_State& s, char sep) const {
+    if (names_.empty()) return -1;
+    std::size_t k = 0;
+    while (k + 1 < names_.size() && !stamp(names_[k]).exists) ++k;
+    const std::string& result = names_[k];
+    // only a profile this run wrote is its result: not one an earlier run left unchanged
+    if (const Stamp now = stamp(result); now.exists && now == before_[k]) {
         Error_Message_Stop(s, "The run wrote no new profile: " + result + " is an earlier run's");
         return -1;
     }
@@ -269,9 +284,9 @@ int Run_Refinement_Program(Quintaro_State& s, const Run_And_Wait& run) {
         return -1;
     }
     const int before = s.store.nperfiles();
+    std::error_code ec;
     Open_Prf_File(s, (fs::current_path(ec) / result).string());
-    if (s.store.nperfiles() != before + 1) return -1;
-    return 0;
+    return s.store.nperfiles() == before + 1 ? 0 : -1;
 }
 
 } // namespace quintaro

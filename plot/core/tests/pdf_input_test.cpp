@@ -125,6 +125,10 @@ TEST(PdfRun, CommandWaitAndProfile) {
     EXPECT_EQ(Run_PDF_Calculation(s, p, "other", [](const Launch_Line&) { return true; }), -1);
     EXPECT_EQ(sd.errors().back(), "PRF File not found");
     EXPECT_EQ(s.store.nperfiles(), 1);
+    // A run that ends well but leaves the first run's profile as it was: that profile is not its result.
+    EXPECT_EQ(Run_PDF_Calculation(s, p, dir.path("my pdf.tsl"), [](const Launch_Line&) { return true; }), -1);
+    EXPECT_EQ(sd.errors().back(), "The run wrote no new profile: my pdf.prf is an earlier run's");
+    EXPECT_EQ(s.store.nperfiles(), 1);
     fs::current_path(cwd);
 }
 

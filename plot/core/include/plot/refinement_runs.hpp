@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -57,6 +59,27 @@ Launch_Line Refinement_Command(const Quintaro_State& s, std::string_view job, st
 
 // "Run Corvalin": 0 when a profile was loaded, -1 otherwise. run starts a command line and waits for it.
 using Run_And_Wait = std::function<bool(const Launch_Line&)>;
+
+// The profile a run leaves: made before the run, it keeps the time and size its candidate files had then,
+// so that only a file the run wrote is taken for its result.
+class Run_Profile {
+public:
+    explicit Run_Profile(std::vector<std::string> candidates);
+    // The first candidate that exists, read and added to the store: 0, or -1 after the message ("PRF File
+    // not found", "Unknown PRF Format", or that the file is an earlier run's).
+    int load(Quintaro_State& s, char sep) const;
+
+private:
+    struct Stamp {
+        bool exists = false;
+        std::filesystem::file_time_type time{};
+        std::uintmax_t size = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stamp(const std::string& name);
+    std::vector<std::string> names_;
+    std::vector<Stamp> before_;
+};
 int Run_Refinement_Program(Quintaro_State& s, const Run_And_Wait& run);
 
 } // namespace quintaro
