@@ -289,8 +289,8 @@ void Editor::run_refinement() {
     const gk::Run_Result r = gk::run_program(plan.argv, o);
     gk::select_window(0);
     if (r.status == gk::Run_Status::Not_Started) return; // the layer's box said why; nothing to reload
-    const std::string end =
-        Run_End_Message(true, r.status == gk::Run_Status::Signalled, r.exit_code, r.signal, r.message, r.stopped);
+    std::string end = gk::run_end_text(r, "The refinement program");
+    if (!end.empty() && r.stopped) end += ": the control file and the results of the previous run are kept";
     if (!end.empty() && r.stopped) W::Information_Message(end);
     else if (!end.empty()) error_box(end);
     if (!r.ok()) return; // a run that failed rewrote nothing to reload

@@ -435,7 +435,7 @@ struct Program {
         gk::edit_file_until_closed(name, o);
     }
 
-    // False when Kovalent could not be started.
+    // False when Kovalent could not be started or ended in error.
     bool run_kovalent() {
         gk::cursor_shape(gk::Cursor::Busy);
         gk::dialog_load(Running);
@@ -453,6 +453,11 @@ struct Program {
         gk::cursor_shape(gk::Cursor::Arrow);
         if (r.status == gk::Run_Status::Not_Started) {
             messages.Error("The program " + program + " could not be started: " + r.message);
+            return false;
+        }
+        // a run in error leaves the files of an earlier run, which are not this run's results
+        if (!r.ok()) {
+            messages.Error(gk::run_end_text(r, "Kovalent"));
             return false;
         }
         return true;

@@ -56,16 +56,6 @@ Run_Plan Plan_Refinement_Run(const Editor_Settings& settings, const std::string&
     return p;
 }
 
-std::string Run_End_Message(bool started, bool signalled, int exit_code, int signal, const std::string& why,
-                            bool stopped) {
-    if (!started) return why.empty() ? std::string("The refinement program could not be started") : why;
-    if (stopped && (signalled || exit_code != 0))
-        return "The run was stopped: the control file and the results of the previous run are kept";
-    if (signalled) return "The refinement program was ended by signal " + std::to_string(signal);
-    if (exit_code != 0) return "The refinement program ended with exit status " + std::to_string(exit_code);
-    return {};
-}
-
 const std::vector<View_Item>& View_Items() {
     static const std::vector<View_Item> items = {
         {"pcr", Cmd_View_Pcr}, {"dat", Cmd_View_Dat}, {"irf", Cmd_View_Irf}, {"shp", Cmd_View_Shp},

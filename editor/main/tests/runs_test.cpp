@@ -58,16 +58,6 @@ TEST(Runs, DataFileQuestionOfTheClassicLayout) {
     EXPECT_FALSE(Needs_Data_File(st, "/j/run", exists));
 }
 
-TEST(Runs, EndOfRunMessages) {
-    EXPECT_EQ(Run_End_Message(true, false, 0, 0, ""), "");
-    EXPECT_EQ(Run_End_Message(true, false, 3, 0, ""), "The refinement program ended with exit status 3");
-    EXPECT_EQ(Run_End_Message(true, true, -1, 9, ""), "The refinement program was ended by signal 9");
-    EXPECT_EQ(Run_End_Message(false, false, -1, 0, "crvk: not found"), "crvk: not found");
-    EXPECT_EQ(Run_End_Message(true, false, 143, 0, "", true),
-              "The run was stopped: the control file and the results of the previous run are kept");
-    EXPECT_EQ(Run_End_Message(true, false, 0, 0, "", true), ""); // it ended before the stop reached it
-}
-
 // The exact <job>.<ext> first: run.out, not run1.out, whatever the listing order.
 TEST(Runs, ViewedFilePrefersTheExactName) {
     EXPECT_EQ(Choose_View_File({"run1.out", "run.out"}, "run", "out"), "run.out");

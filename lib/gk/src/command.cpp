@@ -338,6 +338,44 @@ Run_Result run_command(std::string_view line, const Run_Options& o) {
     return run_program(*argv, o);
 }
 
+std::string run_end_text(const Run_Result& r, std::string_view who) {
+    std::string text;
+    switch (r.status) {
+    case Run_Status::Started: return {};
+    case Run_Status::Not_Started: return r.message.empty() ? std::string(who) + " could not be started" : r.message;
+    case Run_Status::Exited:
+        if (r.exit_code == 0) return {};
+        text = r.stopped ? std::string("The run was stopped")
+                         : std::string(who) + " ended with exit status " + std::to_string(r.exit_code);
+        break;
+    case Run_Status::Signalled:
+        text = r.stopped ? std::string("The run was stopped")
+                         : std::string(who) + " was ended by signal " + std::to_string(r.signal);
+        break;
+    case Run_Status::Timed_Out: text = std::string(who) + " was ended after its time limit"; break;
+    }
+    // the program's last words; blank lines and a banner's rules and boxed lines left out
+    constexpr std::size_t Last_Lines = 4;
+    const auto words = [](std::string_view l) {
+        const std::size_t b = l.find_first_not_of(' ');
+        return b != std::string_view::npos && l[b] != '*' && l.substr(b, 2) != "==" && l.substr(b, 2) != "++" &&
+               l.find_first_not_of(" *=-+") != std::string_view::npos;
+    };
+    std::vector<std::string_view> lines;
+    std::string_view rest = r.output;
+    while (!rest.empty()) {
+        const std::size_t e = rest.find('\n');
+        std::string_view line = rest.substr(0, e);
+        rest = e == std::string_view::npos ? std::string_view() : rest.substr(e + 1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+        if (words(line)) lines.push_back(line);
+    }
+    if (lines.size() > Last_Lines) lines.erase(lines.begin(), lines.end() - std::ptrdiff_t(Last_Lines));
+    if (!lines.empty()) text += ":";
+    for (const auto& l : lines) text += "\n" + std::string(l);
+    return text;
+}
+
 Run_Result run_program(const std::vector<std::string>& argv, const Run_Options& o) {
     if (argv.empty() || argv.front().empty()) return refuse("", "the command line is empty", o);
     const std::string path = find_program(argv.front());

@@ -108,6 +108,29 @@ TEST_F(Commands, HiddenWaitGivesTheExitCodeAndTheLog) {
     EXPECT_EQ(gk::find_program("no-such-program-here"), "");
 }
 
+// What a box says of a run's end: the program's own last lines, blank ones left out, follow the status.
+TEST_F(Commands, RunEndTextGivesTheStatusAndTheProgramsLastWords) {
+    setenv("GK_DEMO_CHILD_EXIT", "3", 1);
+    gk::Run_Result r = gk::run_program({child_}, {.hidden = true, .wait = true});
+    EXPECT_EQ(gk::run_end_text(r, "Kovalent"), "Kovalent ended with exit status 3:\ngk_demo_child ran with 0 arguments");
+    r.output = "a\n\n 1\n  *****\n  * A banner *\n ====\n == P ==\n3\n => 4\n5\n  \n6 \r\n";
+    EXPECT_EQ(gk::run_end_text(r, "P"), "P ended with exit status 3:\n3\n => 4\n5\n6");
+    setenv("GK_DEMO_CHILD_EXIT", "0", 1);
+    EXPECT_EQ(gk::run_end_text(gk::run_program({child_}, {.hidden = true, .wait = true}), "P"), "");
+    gk::Run_Result s;
+    s.status = gk::Run_Status::Signalled;
+    s.signal = 9;
+    EXPECT_EQ(gk::run_end_text(s, "The refinement program"), "The refinement program was ended by signal 9");
+    s.stopped = true;
+    EXPECT_EQ(gk::run_end_text(s, "The refinement program"), "The run was stopped");
+    s = {};
+    s.message = "crvk: not found";
+    EXPECT_EQ(gk::run_end_text(s, "P"), "crvk: not found");
+    EXPECT_EQ(gk::run_end_text(gk::Run_Result{}, "P"), "P could not be started");
+    s.status = gk::Run_Status::Timed_Out;
+    EXPECT_EQ(gk::run_end_text(s, "P"), "P was ended after its time limit");
+}
+
 // A run's output shown as it comes: the program waits for the answer to its first line (a file made by
 // the receiver), so it could not end had the line not been handed on while it ran; the last line comes
 // without its line end, and no log file is left behind.

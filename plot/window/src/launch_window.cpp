@@ -63,10 +63,7 @@ bool Run_To_Success(Quintaro_State& s, const Launch_Line& line) {
     if (r.status == gk::Run_Status::Not_Started) return false;
     if (r.ok()) return true;
     const std::string program = line.argv.empty() ? std::string("The program") : line.argv.front();
-    error_box(s, "The run of " + program +
-                     (r.status == gk::Run_Status::Signalled ? " was ended by signal " + std::to_string(r.signal)
-                                                             : " failed (exit status " + std::to_string(r.exit_code) + ")") +
-                     ": no profile of it is shown");
+    error_box(s, gk::run_end_text(r, program) + (r.output.empty() ? ": " : "\n") + "no profile of it is shown");
     return false;
 }
 

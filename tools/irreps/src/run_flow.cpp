@@ -61,9 +61,8 @@ int run_job(Modalist_State& st) {
         put(st.screen, m);
         put(st.report, m);
     }
-    // A failed output is named by the caller; no normal end is announced for it.
+    // A failed output is named by the caller; the normal end is announced once the files are in place.
     if (std::string why; !Tessera::flush_output(*st.report, why) || !Tessera::flush_output(*st.cv, why)) return 1;
-    put(st.screen, " => Normal End ... Results in file: " + trim(st.Report_File_Name));
     return st.Skipped_Sites > 0 ? 2 : 0;
 }
 
@@ -163,6 +162,7 @@ int Run_Modalist(const std::string& code_in, std::ostream& screen) {
         put(&screen, " => ERROR: " + Tessera::write_error_message(failed, why));
         return 1;
     }
+    if (status != 1) put(&screen, " => Normal End ... Results in file: " + trim(st.Report_File_Name));
     for (const std::string& l : Tessera::read_only_results_kept()) put(&screen, l);
     return status;
 }

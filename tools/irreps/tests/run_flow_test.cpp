@@ -72,6 +72,14 @@ TEST(RunFlow, ExitStatusOfEachEnd) {
     const std::string cv = slurp(fs::current_path() / "run_flow" / "status" / "x.cv");
     EXPECT_NE(cv.find(" => Site 1 skipped"), std::string::npos);
     EXPECT_EQ(cv.find("BASR"), std::string::npos);
+    // A block file that cannot be put in place (a folder has its name) fails the run: no normal end is said.
+    const fs::path blocked = scratch("blocked");
+    write(blocked / "x.smb", Good_Job);
+    fs::create_directories(blocked / "x.cv");
+    std::ostringstream failed;
+    EXPECT_EQ(modalist::Run_Modalist((blocked / "x").string(), failed), 1);
+    EXPECT_NE(failed.str().find(" => ERROR: "), std::string::npos) << failed.str();
+    EXPECT_EQ(failed.str().find("Normal End"), std::string::npos) << failed.str();
     std::ostringstream none;
     EXPECT_EQ(modalist::Run_Modalist((fs::current_path() / "run_flow" / "missing").string(), none), 1);
     EXPECT_NE(none.str().find("  => Error opening the input file of code: "), std::string::npos);

@@ -368,7 +368,8 @@ struct Program {
         gk::edit_file_until_closed(name, o);
     }
 
-    void run_modalist() {
+    // False when Modalist could not be started or ended in error.
+    bool run_modalist() {
         gk::cursor_shape(gk::Cursor::Busy);
         gk::Run_Options o;
         o.hidden = true;
@@ -378,8 +379,16 @@ struct Program {
         const std::string program = Find_Modalist(own_folder);
         const gk::Run_Result r = gk::run_program(Modalist_Arguments(program, run), o);
         gk::cursor_shape(gk::Cursor::Arrow);
-        if (r.status == gk::Run_Status::Not_Started)
+        if (r.status == gk::Run_Status::Not_Started) {
             messages.Error("The program " + program + " could not be started: " + r.message);
+            return false;
+        }
+        // a run in error may leave an earlier run's report, which is not this run's
+        if (!r.ok()) {
+            messages.Error(gk::run_end_text(r, "Modalist"));
+            return false;
+        }
+        return true;
     }
 
     void help() { gk::manual_open("modalist"); }
@@ -408,10 +417,7 @@ struct Program {
                 if (read_dialog()) save_as();
                 break;
             case Cmd_Run:
-                if (save()) {
-                    run_modalist();
-                    view_job_file("mdl");
-                }
+                if (save() && run_modalist()) view_job_file("mdl");
                 break;
             case Cmd_Mdl:
             case Cmd_View: view_job_file("mdl"); break;

@@ -27,10 +27,6 @@ bool Needs_Data_File(const refine::Engine_State& st, const std::string& run,
 // the data file chosen, when given, as the program finds it from the run's folder: the path below that
 // folder, else the whole path, with its extension (the file refined is the file chosen).
 Run_Plan Plan_Refinement_Run(const Editor_Settings& settings, const std::string& run, const std::string& data = {});
-// The text of the box shown when the run ended abnormally, "" for a clean exit; stopped: the user
-// stopped it from the windows.
-std::string Run_End_Message(bool started, bool signalled, int exit_code, int signal, const std::string& why,
-                            bool stopped = false);
 
 // The viewing items by extension, in the menu's table order.
 struct View_Item {

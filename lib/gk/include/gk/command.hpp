@@ -56,6 +56,13 @@ struct Run_Result {
     bool ok() const { return status == Run_Status::Started || (status == Run_Status::Exited && exit_code == 0); }
 };
 
+// Why a waited run did not end well, for the user: "" when it did (or was not waited for); else "<who>
+// ended with exit status N", "<who> was ended by signal N", "<who> was ended after its time limit", "The
+// run was stopped" (the user stopped it), or why it could not be started; then the last lines the program
+// wrote (a banner's lines left out), where the result kept them (a hidden run without an output handler):
+// a program's own message says what to mend.
+std::string run_end_text(const Run_Result& r, std::string_view who);
+
 Run_Result run_command(std::string_view line, const Run_Options& options = {});
 Run_Result run_program(const std::vector<std::string>& argv, const Run_Options& options = {});
 // Where the suite's programs are looked for, in order: the running program's own folder; for a program
