@@ -108,6 +108,23 @@ void Warn_Betas(const Engine_State& st, int u) {
             warn(st, " Warning!!, Some anisotropic Beta of atom ", u, " exceeds 0.5!");
 }
 
+bool Read_Betas(Pcr_Reader& r, int u, bool seven_codes) {
+    auto& a = r.st.At.Atom_Par;
+    auto& m = r.st.At.Atom_Mult;
+    if (!r.read("ffffff", {&a(u, Atom::B11), &a(u, Atom::B22), &a(u, Atom::B33), &a(u, Atom::B12),
+                           &a(u, Atom::B13), &a(u, Atom::B23)}))
+        return false;
+    Warn_Betas(r.st, u);
+    if (!seven_codes)
+        return r.read("ffffff", {&m(u, Atom::B11), &m(u, Atom::B22), &m(u, Atom::B33), &m(u, Atom::B12),
+                                 &m(u, Atom::B13), &m(u, Atom::B23)});
+    // the magnetic families' code line has a seventh column, which the betas do not use
+    float v[7] = {};
+    if (!r.read("fffffff", {&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]})) return false;
+    for (int i = 0; i < Atom::Beta_Count; ++i) m(u, Atom::Beta_First + i) = v[i];
+    return true;
+}
+
 void Store_Atom_Text(Engine_State& st, int u, std::string_view line) {
     const auto k = line.find('#');
     if (k == std::string_view::npos) st.At.Atom_Text(u).clear();

@@ -19,18 +19,6 @@ std::string line_check(const Pcr_Reader& r) {
     return " => Please check your input file at line: " + Tessera::fmt_I(r.src.line_count(), 6) + " !";
 }
 
-// Six values of columns 13-18 with their warnings, then their codewords.
-bool read_betas(Pcr_Reader& r, int u) {
-    auto& a = r.st.At.Atom_Par;
-    auto& m = r.st.At.Atom_Mult;
-    if (!r.read("ffffff", {&a(u, Atom::B11), &a(u, Atom::B22), &a(u, Atom::B33), &a(u, Atom::B12),
-                           &a(u, Atom::B13), &a(u, Atom::B23)}))
-        return false;
-    Warn_Betas(r.st, u);
-    return r.read("ffffff", {&m(u, Atom::B11), &m(u, Atom::B22), &m(u, Atom::B33), &m(u, Atom::B12),
-                             &m(u, Atom::B13), &m(u, Atom::B23)});
-}
-
 void write_betas(Pcr_Writer& w, int u, std::string_view tail) {
     const auto& a = w.st.At.Atom_Par;
     const auto& m = w.st.At.Atom_Mult;
@@ -171,12 +159,12 @@ bool Read_Crystal_Atoms(Pcr_Reader& r, int p, int nat) {
         if (!r.read("fffff",
                     {&m(u, Atom::X), &m(u, Atom::Y), &m(u, Atom::Z), &m(u, Atom::Biso), &m(u, Atom::Occ)}))
             return false;
-        if (nt == 2 && !read_betas(r, u)) return false;
+        if (nt == 2 && !Read_Betas(r, u)) return false;
         if (std::abs(nt) == 4 || std::abs(nt) == 5) {
             if (!Read_Form_Factor_Lines(r, u)) return false;
             if (is_sash(st, u) && !Read_Sash_Object(r, u)) return false;
         }
-        if (nt == 5 && !read_betas(r, u)) return false;
+        if (nt == 5 && !Read_Betas(r, u)) return false;
         // Profile matching with fixed scale: the atoms are never refined.
         if (std::abs(st.Ph.Jbt(p)) == 2)
             for (int c = 1; c <= m.extent(2); ++c) m(u, c) = 0.f;

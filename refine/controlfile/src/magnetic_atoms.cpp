@@ -46,18 +46,6 @@ bool read_seven(Pcr_Reader& r, Array<float, 2>& a, int u, int first, int count =
     return true;
 }
 
-bool read_betas(Pcr_Reader& r, int u, bool seven_codes) {
-    auto& a = r.st.At.Atom_Par;
-    auto& m = r.st.At.Atom_Mult;
-    if (!r.read("ffffff", {&a(u, Atom::B11), &a(u, Atom::B22), &a(u, Atom::B33), &a(u, Atom::B12),
-                           &a(u, Atom::B13), &a(u, Atom::B23)}))
-        return false;
-    Warn_Betas(r.st, u);
-    if (seven_codes) return read_seven(r, m, u, Atom::Beta_First, Atom::Beta_Count);
-    return r.read("ffffff", {&m(u, Atom::B11), &m(u, Atom::B22), &m(u, Atom::B33), &m(u, Atom::B12),
-                             &m(u, Atom::B13), &m(u, Atom::B23)});
-}
-
 // Form-factor line pairs of the crystal-and-magnetic family by type.
 int form_factor_pairs(std::string_view type) {
     if (type == "MULT") return 5;
@@ -223,14 +211,14 @@ bool Read_Nuc_Mag_Atoms(Pcr_Reader& r, int p, int nat) {
         if (nt == 1 || nt == 3) {
             if (!read_seven(r, a, u, Moment::Rx) || !read_seven(r, m, u, Moment::Rx)) return false;
         }
-        if ((nt == 2 || nt == 3) && !read_betas(r, u, true)) return false;
+        if ((nt == 2 || nt == 3) && !Read_Betas(r, u, true)) return false;
         if (nt == 4 || std::abs(nt) == 5) {
             const std::string type = at.Atom_Typ(u).trimmed();
             for (int k = 0; k < form_factor_pairs(type); ++k)
                 if (!read_seven(r, a, u, 19 + 7 * k) || !read_seven(r, m, u, 19 + 7 * k)) return false;
             if (type == "SASH" && !Read_Sash_Object(r, u)) return false;
             if (is_orbital(type) && !read_orbital_frame(r, u)) return false;
-            if (nt == 5 && !read_betas(r, u, false)) return false;
+            if (nt == 5 && !Read_Betas(r, u, false)) return false;
         }
     }
     return true;

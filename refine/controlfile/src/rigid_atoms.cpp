@@ -19,17 +19,6 @@ namespace {
 
 constexpr double Deg_Per_Rad = 57.29577951308232;
 
-bool read_betas(Pcr_Reader& r, int u) {
-    auto& a = r.st.At.Atom_Par;
-    auto& m = r.st.At.Atom_Mult;
-    if (!r.read("ffffff", {&a(u, Atom::B11), &a(u, Atom::B22), &a(u, Atom::B33), &a(u, Atom::B12),
-                           &a(u, Atom::B13), &a(u, Atom::B23)}))
-        return false;
-    Warn_Betas(r.st, u);
-    return r.read("ffffff", {&m(u, Atom::B11), &m(u, Atom::B22), &m(u, Atom::B33), &m(u, Atom::B12),
-                             &m(u, Atom::B13), &m(u, Atom::B23)});
-}
-
 // The target kind of a conversion code -(10 from + to); the code itself when it converts nothing.
 int target_kind(int kind) {
     switch (kind) {
@@ -113,12 +102,12 @@ bool Read_Rigid_Groups(Pcr_Reader& r, int p, int nat) {
             if (!r.read("ffffff", {&m(u, Atom::X), &m(u, Atom::Y), &m(u, Atom::Z), &m(u, Atom::Biso),
                                    &m(u, Atom::Occ), &skip}))
                 return false;
-            if (nt == 2 && !read_betas(r, u)) return false;
+            if (nt == 2 && !Read_Betas(r, u)) return false;
             if (std::abs(nt) == 4 || std::abs(nt) == 5) {
                 if (!Read_Form_Factor_Lines(r, u)) return false;
                 if (at.Atom_Typ(u).str() == "SASH" && !Read_Sash_Object(r, u)) return false;
             }
-            if (nt == 5 && !read_betas(r, u)) return false;
+            if (nt == 5 && !Read_Betas(r, u)) return false;
         } else if (first) {
             if (!r.read("ffffffff",
                         {&m(u, Atom::X), &m(u, Atom::Y), &m(u, Atom::Z), &m(u, Atom::Biso), &m(u, Atom::Occ),

@@ -32,6 +32,9 @@ void Warn_Moments(const Engine_State& st, int u);
 // which it does not use. false: code 100 naming the item, the atom, the phase and the line.
 bool Check_Vector_Index(Pcr_Reader& r, int p, int u, int index, Vector_Index kind, std::string_view item);
 void Warn_Betas(const Engine_State& st, int u);
+// The six betas of atom u (with their warnings), then their codewords: six, or seven on the magnetic
+// families' code line.
+bool Read_Betas(Pcr_Reader& r, int u, bool seven_codes = false);
 
 // The "#" text of the first atom line (the "#" included, cut to 80 characters; blank without one).
 void Store_Atom_Text(Engine_State& st, int u, std::string_view line);
