@@ -43,6 +43,13 @@ struct Frame {
     bool rotate_moments = false; // D acts on the moments (any letter but T)
 };
 
+// An atom's position in a domain with a translation: D x + t.
+inline V3 Domain_Position(const M3& D, const std::array<float, 3>& t, const V3& x) {
+    V3 y{};
+    for (std::size_t r = 0; r < 3; ++r) y[r] = D[r][0] * x[0] + D[r][1] * x[1] + D[r][2] * x[2] + t[r];
+    return y;
+}
+
 // Cell and domain of the call; operators 1..nsym of the phase.
 void Build_Frame(const Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, int nsym, Frame& f);
 

@@ -117,12 +117,7 @@ void basis_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& 
         if (fast) ff = Table_Form_Factor(st, name, ir0, c.ir, c.nat, j);
         else if (!Mag_Form_Factor(st, c.n, i, f.s2, ff)) continue;
         V3 x{a(i, Atom::X), a(i, Atom::Y), a(i, Atom::Z)};
-        if (shifted) {
-            const V3 x0 = x;
-            for (int r = 0; r < 3; ++r)
-                x[std::size_t(r)] = (*f.D)[std::size_t(r)][0] * x0[0] + (*f.D)[std::size_t(r)][1] * x0[1] +
-                                    (*f.D)[std::size_t(r)][2] * x0[2] + (*o.domain_shift)[std::size_t(r)];
-        }
+        if (shifted) x = Domain_Position(*f.D, *o.domain_shift, x);
         // Coefficients c_b = w C_b ((1 - f_b) - i eps f_b).
         std::array<Cx, Max_Coefficients> cb{};
         for (int b = 1; b <= nbas; ++b) {

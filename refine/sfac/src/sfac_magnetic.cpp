@@ -238,12 +238,7 @@ void matrix_kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options&
         if (fast) ff = Table_Form_Factor(st, name, ir0, c.ir, c.nat, j);
         else if (!Mag_Form_Factor(st, c.n, i, f.s2, ff)) continue;
         V3 x{a(i, Atom::X), a(i, Atom::Y), a(i, Atom::Z)};
-        if (shifted) {
-            const V3 x0 = x;
-            for (int r = 0; r < 3; ++r)
-                x[std::size_t(r)] = (*f.D)[std::size_t(r)][0] * x0[0] + (*f.D)[std::size_t(r)][1] * x0[1] +
-                                    (*f.D)[std::size_t(r)][2] * x0[2] + (*o.domain_shift)[std::size_t(r)];
-        }
+        if (shifted) x = Domain_Position(*f.D, *o.domain_shift, x);
         Cx* e = &w.e[std::size_t((j - 1) * nsym)];
         const double b11 = a(i, Atom::B11), b22 = a(i, Atom::B22), b33 = a(i, Atom::B33),
                      b12 = a(i, Atom::B12), b13 = a(i, Atom::B13), b23 = a(i, Atom::B23);

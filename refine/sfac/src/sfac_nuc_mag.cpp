@@ -221,13 +221,7 @@ void kernel(Engine_State& st, const Sfac_Call& c, const Sfac_Mag_Options& o, flo
         V3 x{a(i, Atom::X), a(i, Atom::Y), a(i, Atom::Z)};
         if (modes && J < pp.modes.pos.size())
             for (int k = 0; k < 3; ++k) x[std::size_t(k)] = pp.modes.pos[J][std::size_t(k)];
-        if (shifted) {
-            const V3 x0 = x;
-            for (int r = 0; r < 3; ++r) {
-                x[std::size_t(r)] = (*o.domain_shift)[std::size_t(r)];
-                for (int k = 0; k < 3; ++k) x[std::size_t(r)] += (*f.D)[std::size_t(r)][std::size_t(k)] * x0[std::size_t(k)];
-            }
-        }
+        if (shifted) x = Domain_Position(*f.D, *o.domain_shift, x);
         const double occ = a(i, Atom::Occ);
         tiso[J] = std::exp(-double(a(i, Atom::Biso)) * s2);
         Scattering_Factor sf{0.0f, 0.0f};
