@@ -72,8 +72,14 @@ TEST(ControlScan, DataFileNeededByTheFirstLines) {
         {{"title", "!Job"}, true},             // short file
         {{}, true},
         {{"1", "2", "3", "4", "5", "6", "!Job", "3"}, true}, // after the six lines
+        // comments after the title do not count, as in the shipped example
+        {{"title", "! a", "! b", "  ! c", "! d", "NPATT 1 1", "x"}, false},
+        {{"title", "! a", "! b", "! c", "! d", "! e", "! f", "!Job Npr", " -3 5 0"}, false},
+        {{"title", "! a", "1", "2", "3", "NPATT 1"}, true},
     };
     for (const auto& c : cases) EXPECT_EQ(Scan_Control_Lines(c.lines).needs_data, c.needs) << c.lines.size();
+    // The shipped example names its data file itself.
+    EXPECT_FALSE(Scan_Control_File(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/pbso4.pcr").needs_data);
     const auto missing = Scan_Control_File("/no/such/file.pcr");
     EXPECT_EQ(missing.error.substr(0, 40), "Cannot open control file /no/such/file.p");
 }
@@ -122,8 +128,8 @@ struct Run : ::testing::Test {
 };
 
 TEST_F(Run, ControlFileWithDataRunsLoadsAndRecordsTheControlFile) {
-    const std::string pcr = dir.path("pbso4.pcr");
-    fs::copy_file(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/pbso4.pcr", pcr);
+    // a single-pattern file without NPATT: its data file is the job's .dat
+    const std::string pcr = dir.write("pbso4.pcr", "PbSO4\n! comment\n!Job Npr Nph Nba\n   0   7   1  -5\n");
     dir.write("pbso4.dat", "x");
     sd.files.push_back(pcr);
     ASSERT_EQ(Run_Refinement_Program(s, stand_in()), 0) << (sd.errors().empty() ? "" : sd.errors()[0]);

@@ -44,7 +44,8 @@ std::string Sequential_Script_Line(const Sequential_Fields& f, bool bat);
 bool Write_Sequential_Script(const std::string& name, const Sequential_Fields& f, std::string& error);
 
 // Whether a control file needs a data file: no when one of its first four lines holds "NPATT", or when
-// the line after a "!Job" line within its first six starts with the job code 2, 3, -2 or -3.
+// the line after a "!Job" line within its first six starts with the job code 2, 3, -2 or -3. Comment lines
+// after the title (other than the "!Job" headings) do not count among them.
 struct Control_Scan {
     bool needs_data = true;
     std::string error; // "Cannot open control file <name>: <reason>"
