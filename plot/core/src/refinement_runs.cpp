@@ -188,7 +188,10 @@ Launch_Line Refinement_Command(const Quintaro_State& s, std::string_view job, st
     }
     c.argv.push_back(program);
     c.display += program;
-    for (const std::string& a : {std::string(job), std::string(data)}) {
+    // The console program takes the word after the job code for the data file: without one, the code
+    // again (its own form for "the job names its data"), or it would read "lprompt" as the data file.
+    const std::string data_word = !windowed && trim(data).empty() ? std::string(job) : std::string(data);
+    for (const std::string& a : {std::string(job), data_word}) {
         if (trim(a).empty()) continue;
         c.argv.push_back(a);
         c.display += " " + contains_blank_quoted(a);

@@ -99,7 +99,8 @@ TEST(RefinementCommand, WindowedAndConsoleForms) {
     EXPECT_EQ(c.display, "xterm -e /opt/cv/crvk pbso4 pbso4 lprompt");
     s.prefs.console_prefix = "";
     s.prefs.suite_directory = "";
-    EXPECT_EQ(Refinement_Command(s, "j", "").argv, (Argv{"crvk", "j", "lprompt"}));
+    // without a data file the console program gets the code twice: "crvk j lprompt" would read lprompt.dat
+    EXPECT_EQ(Refinement_Command(s, "j", "").argv, (Argv{"crvk", "j", "j", "lprompt"}));
 }
 
 struct Run : ::testing::Test {
@@ -150,8 +151,8 @@ TEST_F(Run, NewFileIsCopiedOverThePcrAndABlankJobFindsItsFallback) {
     ASSERT_EQ(Run_Refinement_Program(s, stand_in()), 0) << (sd.errors().empty() ? "" : sd.errors()[0]);
     EXPECT_EQ(dir.read("my job.pcr"), "title\n!Job Npr\n  -3\n");
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(runs[0].argv, (Argv{"crvk", "my job", "lprompt"}));
-    EXPECT_EQ(runs[0].display, "crvk \"my job\" lprompt");
+    EXPECT_EQ(runs[0].argv, (Argv{"crvk", "my job", "my job", "lprompt"}));
+    EXPECT_EQ(runs[0].display, "crvk \"my job\" \"my job\" lprompt");
     EXPECT_EQ(s.store.nperfiles(), 1);
 }
 

@@ -202,7 +202,8 @@ TEST_F(Launches, RunCorvalinWithTheConsoleProgramShowsItsProfile) {
     EXPECT_GT(s.store[1].info.nref, 0);
     EXPECT_TRUE(s.store.prf_loaded);
     EXPECT_EQ(s.launch.LastCodeFile, pcr);
-    EXPECT_EQ(s.launch.LastDataFile, (dir / "pbso4 run" / "pbso4.dat").string());
+    // the control file names its data (after a block of comments): none is asked for or handed over
+    EXPECT_EQ(s.launch.LastDataFile, "");
 }
 
 // Dialog 151 as a user fills it: the run goes with the arguments, the script it writes runs under sh to

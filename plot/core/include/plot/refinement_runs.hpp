@@ -55,7 +55,8 @@ Control_Scan Scan_Control_File(const std::string& name);
 
 // The command of a refinement run: a windowed program (name beginning with "w") directly, a console
 // program behind the console prefix with " lprompt"; job code and data argument one element each, the
-// data argument left out when blank. The program is named by the install folder when one is set.
+// data argument left out when blank (the console program gets the job code again, its form for a job
+// without a data file). The program is named by the install folder when one is set.
 Launch_Line Refinement_Command(const Quintaro_State& s, std::string_view job, std::string_view data);
 
 // "Run Corvalin": 0 when a profile was loaded, -1 otherwise. run starts a command line and waits for it.
