@@ -20,6 +20,7 @@
 #include "plot/profile_store.hpp"
 #include "plot/quintaro_state.hpp"
 #include "plot/window_calls.hpp"
+#include "refine/controlfile/control_file.hpp"
 
 namespace quintaro {
 
@@ -124,14 +125,7 @@ bool Write_Sequential_Script(const std::string& name, const Sequential_Fields& f
 
 Control_Scan Scan_Control_Lines(const std::vector<std::string>& all) {
     Control_Scan r;
-    // A block of comments after the title is not among the first lines (the "!Job" headings are read).
-    std::vector<std::string_view> lines;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const std::string& l = all[i];
-        const std::size_t b = l.find_first_not_of(' ');
-        if (i > 0 && b != std::string::npos && l[b] == '!' && l.find("!Job") == std::string::npos) continue;
-        lines.push_back(l);
-    }
+    const std::vector<std::string> lines = refine::Control_File_Head(all, 64);
     for (std::size_t i = 0; i < lines.size() && i < 4; ++i)
         if (lines[i].find("NPATT") != std::string::npos) {
             r.needs_data = false;
@@ -139,7 +133,7 @@ Control_Scan Scan_Control_Lines(const std::vector<std::string>& all) {
         }
     int counted = 0;
     for (std::size_t i = 0; i < lines.size() && counted < 6; ++i, ++counted) {
-        if (lines[i].find("!Job") == std::string_view::npos) continue;
+        if (lines[i].find("!Job") == std::string::npos) continue;
         if (++i >= lines.size()) break;
         int job = 0;
         if (Tessera::read_list(lines[i], {&job}).ok() && (job == 2 || job == 3 || job == -2 || job == -3)) {

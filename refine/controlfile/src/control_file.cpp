@@ -4,6 +4,8 @@
 // text beside its target before renaming it over, so a failed write never leaves half a file.
 #include "refine/controlfile/control_file.hpp"
 
+#include <istream>
+
 #include <algorithm>
 #include <sstream>
 #include <cmath>
@@ -38,6 +40,34 @@
 #include "control_file_internal.hpp"
 
 namespace refine {
+
+namespace {
+
+bool Head_Line(std::size_t taken, const std::string& l) {
+    if (taken == 0) return true;
+    const std::size_t b = l.find_first_not_of(' ');
+    return b == std::string::npos || l[b] != '!' || l.find("!Job") != std::string::npos;
+}
+
+} // namespace
+
+std::vector<std::string> Control_File_Head(const std::vector<std::string>& lines, std::size_t count) {
+    std::vector<std::string> head;
+    for (const std::string& l : lines) {
+        if (head.size() >= count) break;
+        if (Head_Line(head.size(), l)) head.push_back(l);
+    }
+    return head;
+}
+
+std::vector<std::string> Control_File_Head(std::istream& in, std::size_t count) {
+    std::vector<std::string> head;
+    for (std::string l; head.size() < count && std::getline(in, l);) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (Head_Line(head.size(), l)) head.push_back(l);
+    }
+    return head;
+}
 
 using TSML_Text_Tools::FindFMT_Status;
 

@@ -10,6 +10,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_read.hpp"
 #include "math/regular_file.hpp"
+#include "refine/controlfile/control_file.hpp"
 
 namespace refine {
 
@@ -99,20 +100,19 @@ Control_Scan Scan_Command_Control_File(const fs::path& pcr) {
     std::ifstream in(pcr);
     if (!in) return s;
     s.opened = true;
-    std::string line;
-    for (int k = 0; k < 10 && getline_cr(in, line); ++k) {
-        if (line.find("NPATT") != std::string::npos) {
+    const std::vector<std::string> head = refine::Control_File_Head(in, 10);
+    for (std::size_t k = 0; k < head.size(); ++k) {
+        if (head[k].find("NPATT") != std::string::npos) {
             s.no_data_file = true;
             return s;
         }
-        if (line.find("!Job") != std::string::npos) {
+        if (head[k].find("!Job") != std::string::npos) {
             int job = 0;
-            if (getline_cr(in, line) && Tessera::read_list(line, {&job}).ok() && (std::abs(job) == 2 || std::abs(job) == 3)) {
+            if (++k < head.size() && Tessera::read_list(head[k], {&job}).ok() && (std::abs(job) == 2 || std::abs(job) == 3)) {
                 s.no_data_file = true;
                 s.job_is_calculation = true;
                 return s;
             }
-            ++k;
         }
     }
     return s;

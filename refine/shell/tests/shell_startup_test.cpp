@@ -84,6 +84,12 @@ TEST(ShellSettings, ControlFileScans) {
     EXPECT_TRUE(plain.opened);
     EXPECT_FALSE(plain.no_data_file);
     EXPECT_FALSE(Scan_Command_Control_File(s.dir / "none.pcr").opened);
+    // A block of comments after the title, as in the shipped example, moves neither NPATT nor "!Job".
+    std::string comments = "Title\n";
+    for (int k = 0; k < 15; ++k) comments += "! line " + std::to_string(k) + "\n";
+    EXPECT_TRUE(Scan_Command_Control_File(s.write("commented.pcr", comments + "NPATT 1 1\n")).no_data_file);
+    EXPECT_TRUE(Scan_Command_Control_File(s.write("commented_calc.pcr", comments + "!Job Npr\n  -2  5\n")).job_is_calculation);
+    EXPECT_TRUE(Scan_Command_Control_File(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/pbso4.pcr").no_data_file);
 
     // Load's scan: comment and W_PAT lines skipped, the first other line's integer is the job type.
     Load_Scan l = Scan_Loaded_Control_File(s.write("l.pcr", "Title\n! comment\nW_PAT 1.0\n  -3  5 0\n"), "l.pcr");

@@ -278,9 +278,12 @@ struct Shell {
             bool found = false;
             if (args.size() >= 2) {
                 std::string code, ext;
-                Split_Data_Name(args[1], ".dat", code, ext);
+                Split_Data_Name(args[1], "", code, ext);
+                // the job code again without an extension names no file of its own, as for the console
+                // program: the control file's data name holds
+                st->Rec.Data_File_Named = code != job() || !ext.empty() ? 1 : 0;
+                if (ext.empty()) ext = ".dat";
                 set_data(code, ext);
-                st->Rec.Data_File_Named = 1;
                 found = !code.empty() && (file_exists(code + ext) || file_exists(code + ".int"));
             }
             if (!found) find_or_choose_data();

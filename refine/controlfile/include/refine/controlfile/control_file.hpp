@@ -18,6 +18,12 @@
 
 namespace refine {
 
+// The first lines of a control file as the programs that start a run scan them (for NPATT and the job
+// code after "!Job"): the title, then the lines other than comments ("!" first after blanks), the "!Job"
+// headings kept; at most count of them. A block of comments after the title moves nothing.
+std::vector<std::string> Control_File_Head(const std::vector<std::string>& lines, std::size_t count);
+std::vector<std::string> Control_File_Head(std::istream& in, std::size_t count);
+
 // The outcome of reading a control file: code 0 read, -2 no first line, the number scanner's codes of a
 // field or template fault (-1 the end of the file), 100 a check of the reader; the lines read, and for
 // a failure its message lines as the reader gave them and the scanner's reason.
