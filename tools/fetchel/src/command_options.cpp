@@ -164,14 +164,14 @@ int Read_Command_Options(std::string_view run_text, Retrieval_Settings& s, std::
             if (const auto bad = TSML_Text_Tools::First_Non_Number(arg); bad.place > 0)
                 return fail(screen, "Option " + word + ": " + TSML_Text_Tools::Number_Field_Error({}, 0, bad.text));
         if (word == "-ins") {
-            if (arg.empty()) return 1;
+            if (arg.empty()) return fail(screen, "The correct format for 'ins' is: -ins name (RK1, RK7, ...)");
             s.instrument = arg.substr(0, std::min<std::size_t>(4, arg.size()));
             const std::string u = upper(trimmed(s.instrument));
             if (u == "RK1" || u == "RK2" || u == "RK3" || u == "RK5" || u == "RL3") s.powder = true;
             else if (u == "RK7" || u == "RK8" || u == "RL2") s.powder = false;
         } else if (word == "-num") {
             const int k = n.count();
-            if (k == 0) return 1;
+            if (k == 0) return fail(screen, "The correct format for 'num' is: -num first [last [step]]");
             if (k == 1) {
                 s.n_blocks = 1;
                 s.first_numor[0] = s.last_numor[0] = n.i[0];
@@ -242,7 +242,8 @@ int Read_Command_Options(std::string_view run_text, Retrieval_Settings& s, std::
             if (!std::filesystem::exists(s.calibration_file, ec))
                 return fail(screen, "  The calibration file is not found in " + s.calibration_file);
         } else if (word == "-zer") {
-            if (!n.exactly(1)) return 1;
+            // a negative number is read as belonging to the option before: the shift is 0 or more
+            if (!n.exactly(1)) return fail(screen, "The correct format for 'zer' is: -zer shift (one number, 0 or more)");
             s.zero_shift = n.v[0];
         } else if (word == "-ang") {
             s.angular_positions = true;
@@ -254,18 +255,18 @@ int Read_Command_Options(std::string_view run_text, Retrieval_Settings& s, std::
             s.format_given = true;
             s.format = n.i[0];
         } else if (word == "-yc") {
-            if (!n.exactly(2)) return 1;
+            if (!n.exactly(2)) return fail(screen, "The correct format for 'yc' is: -yc year cycle");
             s.year = n.i[0];
             s.cycle = n.i[1];
             s.year_cycle = s.year >= 1973 && s.cycle >= 1 && s.cycle <= 6;
         } else if (word == "-dex") {
-            if (n.count() < 2) return 1;
+            if (n.count() < 2) return fail(screen, "The correct format for 'dex' is: -dex d1 d2 ... (two detectors or more)");
             for (int d : n.i) {
                 if (d < 1 || d > 128) return fail(screen, "Detector numbers must lie between 1 and 128");
                 s.excluded_detector[std::size_t(d)] = true;
             }
         } else if (word == "-cex") {
-            if (n.count() < 1) return 1;
+            if (n.count() < 1) return fail(screen, "The correct format for 'cex' is: -cex c1 c2 ... (one cell or more)");
             for (int c : n.i) {
                 if (c < 1 || c > 6400) return fail(screen, "Cell numbers must lie between 1 and 6400");
                 s.excluded_cell[std::size_t(c)] = true;

@@ -33,7 +33,14 @@ TEST(Read_Command_Options, EdgeCases) {
         {base + "-num 1 2 3 4 5", 1, "The number of blocks for Numors are wrong!"},
         {base + "-num 0 5", 1, "Numors numbers are not valid!"},
         {base + "-num 10 20 0", 1, "Numors numbers are not valid!"},        // a zero step
-        {base + "-num 5 -zer -0.5", 1, ""},                                   // -0.5 is a piece of its own
+        // -0.5 is a piece of its own: -zer is left without its number, and says what it takes
+        {base + "-num 5 -zer -0.5", 1, "The correct format for 'zer' is: -zer shift (one number, 0 or more)"},
+        {base + "-num 5 -zer", 1, "The correct format for 'zer' is: -zer shift (one number, 0 or more)"},
+        {base + "-ins -num 5", 1, "The correct format for 'ins' is: -ins name (RK1, RK7, ...)"},
+        {base + "-num", 1, "The correct format for 'num' is: -num first [last [step]]"},
+        {base + "-num 5 -yc 2014", 1, "The correct format for 'yc' is: -yc year cycle"},
+        {base + "-num 5 -dex 3", 1, "The correct format for 'dex' is: -dex d1 d2 ... (two detectors or more)"},
+        {base + "-num 5 -cex", 1, "The correct format for 'cex' is: -cex c1 c2 ... (one cell or more)"},
         {base + "-num 5 -zer 0.5", 0, ""},
         {base + "-num 5 -add T 0.001", 0, ""},
         {base + "-num 5 -add X", 1, "The correct format for 'add' is: -add T dT  or -add N n"},
