@@ -74,8 +74,10 @@ void Read_Layers(Program_State& st, bool& ok) {
             if (D == 0) return fail(st, ok, "ERROR: LSYM before the first independent LAYER", n);
             Layer_Type& t = m.def(D);
             static constexpr TSML_Text_Tools::Keyword_Entry symmetries[] = {{"NONE"}, {"CENTROSYMMETRIC"}};
-            const int sym = choice_of(args.substr(0, args.find(' ')), symmetries);
-            if (sym < 0) return fail(st, ok, "ERROR: error reading layer symmetry", n);
+            const std::string word = args.substr(0, args.find(' '));
+            const int sym = choice_of(word, symmetries);
+            if (sym < 0)
+                return fail(st, ok, "ERROR: error reading layer symmetry: \"" + word + "\" is none of NONE, CENTROSYMMETRIC", n);
             t.layer_symmetry = sym;
             symmetry_seen = true;
         } else if (key == "ATOM") {

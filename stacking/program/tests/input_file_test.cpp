@@ -394,7 +394,7 @@ TEST(StackingInput, RefusedInput) {
         {12, "Cel 2.46 2.46 6.7 120", "Unknown keyword \"Cel\" (CELL mistyped?)", 12},
         {15, "NLAYER 2", "Unknown keyword \"NLAYER\" (NLAYERS mistyped?)", 15},
         {16, "Lwidth infinte", "ERROR reading layer width parameters", 16},
-        {19, "LSYM centro", "ERROR: error reading layer symmetry", 19},
+        {19, "LSYM centro", "ERROR: error reading layer symmetry: \"CENTRO\" is none of NONE, CENTROSYMMETRIC", 19},
         {19, "LSMY centrosymmetric", "Unknown keyword \"LSMY\" (LSYM mistyped?)", 19},
         {26, "Recursiv", "Unknown keyword \"Recursiv\" (RECURSIVE mistyped?)", 26},
         {43, "Powder 5 60 0.02 Bckg_Levl 20 ScaleF 0.5", "\"BCKG_LEVL\" is neither ScaleF nor Bckg_Level", 43},

@@ -16,7 +16,9 @@ constexpr std::string_view Usage =
     "Usage: absencer [job]\n"
     "The space groups that agree with the systematic absences of a reflection list; 'absencer job' starts\n"
     "from job.tsl. Run writes <code>.spg.\n"
-    "Exit status: 0 when the window closes normally, 1 after a run with too few good reflections.\n"
+    "Exit status: 0 when the window closes normally, 1 when the job named at the start does not read (a\n"
+    "keyword value that is not a number) or there is no display. A run with too few good reflections says\n"
+    "so in a box and the window stays.\n"
     "Manual: docs/programs/absencer.md\n";
 
 // Every other word starting with '-' is the window layer's (-platform, -style, ...) or the program's.
