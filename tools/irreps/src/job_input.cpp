@@ -3,6 +3,7 @@
 #include "math/suite_version.hpp"
 #include "job_input.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "little_group.hpp"
 #include "math/keyword_match.hpp"
 #include "math/number_fields.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "math/tolerance.hpp"
 #include "reflections/kvector_listing.hpp"
@@ -228,8 +230,6 @@ void kvec_line(Modalist_State& st, std::size_t i) {
     }
     const std::string ll = st.Space_Group.Lattice_Letter.str();
     st.Lattice_Letter = ll.empty() || ll[0] == ' ' ? 'P' : ll[0];
-    for (auto& s : st.Sites)
-        for (auto& a : s.atoms) a.ops.clear(), a.xyz.clear();
     Standard_Form_Irreps(st);
     put(st.report, "");
     put(st.report, "");
@@ -253,9 +253,9 @@ void Stop_Job(Modalist_State& st, const std::string& message) {
     throw Run_Stop(1, message);
 }
 
-void Stop_At_Line(Modalist_State& st, std::size_t i) {
+void Stop_At_Line(Modalist_State& st, std::size_t i, const std::string& why) {
     Stop_Job(st, " => Error reading: " + trim(st.lines[i]) + "   (line " + std::to_string(i + 1) + " of " +
-                     trim(st.Input_File_Name) + ")");
+                     trim(st.Input_File_Name) + ")" + (why.empty() ? "" : ": " + why));
 }
 
 bool Read_Free_Reals(std::string_view text, int n, std::vector<float>& out, bool whole) {
@@ -302,7 +302,18 @@ void Read_Job_Input(Modalist_State& st) {
     put(st.report, "  Space groups and propagation-vector groups come from the Tessera crystallographic library;");
     put(st.report, "  the program follows the layout of the previous Modalist versions.");
     put(st.report, "  ");
+    // An empty file is no job, and a NaN or infinity would pass through every calculation unseen: both
+    // stop the job before any line is taken.
+    if (std::all_of(st.lines.begin(), st.lines.end(), [](const std::string& l) { return l.empty(); }))
+        Stop_Job(st, " => The input file " + st.Input_File_Name + " contains nothing");
+    for (std::size_t k = 0; k < st.lines.size(); ++k) {
+        const std::string& l = st.lines[k];
+        const bool words_only = l.empty() || l[0] == '!' || TSML_Text_Tools::Upper_Case(l.substr(0, 5)) == "TITLE";
+        if (!words_only && Tessera::first_line_with_non_finite({l}) != 0)
+            Stop_At_Line(st, k, "a number that is not finite");
+    }
     st.Sites.clear();
+    st.Atom_Inputs.clear();
     st.Polar_Vectors = true;
     st.Cell_Folding = false;
     TSML_Maths::Set_Tolerance(0.001f);
@@ -346,6 +357,11 @@ void Read_Job_Input(Modalist_State& st) {
             put(st.report, " => List of space group generators: " + st.Generator_List);
             st.Generators_Known = true;
         } else if (kw == "LITTLE_GROUP" || kw == "FULL_GROUP_IR" || kw == "EXTENDED_LITTLE_GROUP") {
+            // The block's operators and representations are set up at the KVEC line: after it they would
+            // replace that set-up with matrices never brought to standard form.
+            if (st.Kvec_Given)
+                Stop_Job(st, " => ERROR: a representation block after the KVEC line: " + trim(line) + "   (line " +
+                                 std::to_string(i + 1) + " of " + trim(st.Input_File_Name) + "): the block goes before KVEC");
             i = read_block(st, i, kw);
         } else if (kw == "KVEC") {
             // One propagation vector per job: a second KVEC (a file pasted twice) would silently replace the first.
@@ -361,9 +377,9 @@ void Read_Job_Input(Modalist_State& st) {
             if (choice.cell) st.Cell_Folding = true;
             st.Basir_Given = true;
         } else if (kw == "ATOM") {
-            Atom_Line_Sites(st, i);
+            Read_Atom_Line(st, i);
         } else if (kw == "SUBL") {
-            i = Subl_Line_Site(st, i);
+            i = Read_Subl_Lines(st, i);
         } else if (!tsl_input || mistyped_word(first_word(line))) {
             Stop_Job(st, " => ERROR: " +
                              TSML_Text_Tools::Unknown_Keyword_Text(first_word(line), static_cast<int>(i + 1),
@@ -371,6 +387,7 @@ void Read_Job_Input(Modalist_State& st) {
                              ": " + trim(line));
         }
     }
+    Build_Sites(st);
     Write_Atoms_Section(st);
 }
 

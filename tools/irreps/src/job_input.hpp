@@ -12,8 +12,8 @@ void Read_Job_Input(Modalist_State& st);
 
 // The message on the screen and in the report, then the stop of the job with status 1.
 [[noreturn]] void Stop_Job(Modalist_State& st, const std::string& message);
-// " => Error reading: " with the line i (0-based) of the input and its number.
-[[noreturn]] void Stop_At_Line(Modalist_State& st, std::size_t i);
+// " => Error reading: " with the line i (0-based) of the input and its number, and why when given.
+[[noreturn]] void Stop_At_Line(Modalist_State& st, std::size_t i, const std::string& why = "");
 
 // Free-format reals from text (blanks or commas between them), each word read whole by the checked field
 // reader; false when fewer than n read, and with whole when a word follows them (a matrix line holds its
@@ -30,10 +30,13 @@ std::string Seitz_Symbol_Of_Op(const std::string& xyz, const std::string& elemen
 // Fractional coordinates beyond this size describe no site of any cell: refused with their line.
 inline constexpr float Max_Coordinate = 1000.0f;
 
-// ATOM and SUBL lines (line index i of st.lines; SUBL consumes its position lines) and the atoms section.
-void Atom_Line_Sites(Modalist_State& st, std::size_t i);
-// The SUBL line i and its atom lines; the index of the last of them.
-std::size_t Subl_Line_Site(Modalist_State& st, std::size_t i);
+// ATOM and SUBL lines (line index i of st.lines) read into st.Atom_Inputs, their input errors stopping
+// the job at their line; the sites are built from them after the last line, with the group, the
+// operators and the BASIR choices of the whole input.
+void Read_Atom_Line(Modalist_State& st, std::size_t i);
+// The SUBL line i and its position lines; the index of the last of them.
+std::size_t Read_Subl_Lines(Modalist_State& st, std::size_t i);
+void Build_Sites(Modalist_State& st);
 void Write_Atoms_Section(Modalist_State& st);
 
 } // namespace modalist

@@ -48,6 +48,15 @@ struct Site {
     std::vector<Site_Atom> atoms;
 };
 
+// An ATOM line (one position, its orbit derived) or a SUBL group (its atoms listed), as read: the sites
+// are built once the whole input is known, so that they do not depend on where the line stands.
+struct Atom_Input {
+    std::size_t line = 0; // 0-based index of the ATOM or SUBL line
+    bool listed = false;  // a SUBL group
+    std::string label;
+    std::vector<Vec3f> pos;
+};
+
 struct Modalist_State {
     // Job.
     std::string Job_Code, Input_File_Name, Report_File_Name;
@@ -83,6 +92,7 @@ struct Modalist_State {
     std::vector<std::string> Phase_Symbol;
 
     // Sites.
+    std::vector<Atom_Input> Atom_Inputs;
     std::vector<Site> Sites;
     std::vector<std::string> Split_Messages;
     int Skipped_Sites = 0;

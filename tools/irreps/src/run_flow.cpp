@@ -115,21 +115,6 @@ int Run_Modalist(const std::string& code_in, std::ostream& screen) {
         const auto b = l.find_first_not_of(" \t");
         st.lines.push_back(b == std::string::npos ? std::string() : l.substr(b));
     }
-    // An empty file is no job, and a NaN or infinity would pass through every calculation unseen: both
-    // stop the run before any output is replaced.
-    if (std::all_of(st.lines.begin(), st.lines.end(), [](const std::string& l) { return l.empty(); })) {
-        put(&screen, " => The input file " + input + " contains nothing");
-        return 1;
-    }
-    for (std::size_t k = 0; k < st.lines.size(); ++k) {
-        const std::string& l = st.lines[k];
-        const bool words_only = l.empty() || l[0] == '!' || TSML_Text_Tools::Upper_Case(l.substr(0, 5)) == "TITLE";
-        if (!words_only && Tessera::first_line_with_non_finite({l}) != 0) {
-            put(&screen, " => Error reading: " + l + "   (line " + std::to_string(k + 1) + " of " + input +
-                             "): a number that is not finite");
-            return 1;
-        }
-    }
     st.Report_File_Name = code + ".mdl";
     st.report = &rep;
     st.cv = &cv;

@@ -1,10 +1,12 @@
 // Sites from ATOM lines (orbits split into the orbits of the group in use) and from SUBL lines (atoms
-// listed and matched to operators), and the atoms section of the report.
+// listed and matched to operators), read with the input and built after its last line, and the atoms
+// section of the report.
 #include <algorithm>
 #include <cmath>
 
 #include "job_input.hpp"
 #include "math/fraction_texts.hpp"
+#include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
 #include "math/text_basics.hpp"
 #include "math/vector_matrix.hpp"
@@ -107,7 +109,7 @@ std::string cut_label(const std::string& line, std::string& label) {
 
 } // namespace
 
-void Atom_Line_Sites(Modalist_State& st, std::size_t i) {
+void Read_Atom_Line(Modalist_State& st, std::size_t i) {
     const std::string& line = st.lines[i];
     std::string label;
     std::string rest = cut_label(line, label);
@@ -118,7 +120,31 @@ void Atom_Line_Sites(Modalist_State& st, std::size_t i) {
     if (!Read_Free_Reals(rest, 3, v) ||
         std::any_of(v.begin(), v.end(), [](float c) { return std::abs(c) > Max_Coordinate; }))
         Stop_At_Line(st, i);
-    Vec3f x{v[0], v[1], v[2]};
+    st.Atom_Inputs.push_back({i, false, label, {Vec3f{v[0], v[1], v[2]}}});
+}
+
+namespace {
+
+// A position line of a SUBL group: a label in columns 1 to 4 (gModalist writes "At   "), x y z from
+// column 5. A line without the label, or a label running into column 5, would be read from the middle
+// of a number and give another atom, so it is refused.
+bool read_position_line(const std::string& pl, Vec3f& x) {
+    if (pl.size() <= 4) return false;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    if (!blank(pl[3]) && !blank(pl[4])) return false;
+    float number = 0.0f;
+    if (TSML_Text_Tools::Read_Number_Field(pl.substr(0, pl.find_first_of(" \t")), number)) return false;
+    std::vector<float> v;
+    if (!Read_Free_Reals(std::string_view(pl).substr(4), 3, v) ||
+        std::any_of(v.begin(), v.end(), [](float c) { return std::abs(c) > Max_Coordinate; }))
+        return false;
+    x = {v[0], v[1], v[2]};
+    return true;
+}
+
+void atom_line_sites(Modalist_State& st, const Atom_Input& in) {
+    std::string label = in.label;
+    Vec3f x = in.pos[0];
     if (st.Cell_Folding)
         for (auto& c : x) c = TSML_Maths::Fold_To_Cell(c);
     std::vector<int> list;
@@ -160,38 +186,14 @@ void Atom_Line_Sites(Modalist_State& st, std::size_t i) {
     }
 }
 
-std::size_t Subl_Line_Site(Modalist_State& st, std::size_t i) {
-    const std::string& line = st.lines[i];
-    std::string label;
-    const std::string rest = cut_label(line, label);
-    std::vector<float> nv;
-    if (!Read_Free_Reals(rest, 1, nv) || nv[0] < 0.0f) {
-        Stop_At_Line(st, i);
-    }
-    // The count is checked as read, before it is converted or sizes anything.
-    if (!(nv[0] < static_cast<float>(Max_Site_Atoms) + 0.5f)) too_many_atoms(st, label);
-    const int n = nint(nv[0]);
+void listed_site(Modalist_State& st, const Atom_Input& in) {
+    const int n = static_cast<int>(in.pos.size());
     Site s;
-    bool bad = false;
     for (int a = 1; a <= n; ++a) {
-        if (i + static_cast<std::size_t>(a) >= st.lines.size()) {
-            Stop_Job(st, " => End of file inside the SUBL group of line " + std::to_string(i + 1) + " of " + trim(st.Input_File_Name));
-        }
-        const std::string& pl = st.lines[i + static_cast<std::size_t>(a)];
-        std::vector<float> x;
         Site_Atom at;
-        at.label = atom_label(label, a);
-        if (bad || !Read_Free_Reals(pl.size() > 4 ? std::string_view(pl).substr(4) : std::string_view(), 3, x)) {
-            if (!bad) put(st.report, "  ERROR! -> exception occurred when reading sublattice positions ");
-            bad = true;
-        } else {
-            at.pos = {x[0], x[1], x[2]};
-        }
+        at.label = atom_label(in.label, a);
+        at.pos = in.pos[static_cast<std::size_t>(a - 1)];
         s.atoms.push_back(at);
-    }
-    if (bad) {
-        st.Sites.push_back(std::move(s));
-        return i + static_cast<std::size_t>(n);
     }
     const std::string l_text = letter_text(st.Lattice_Letter);
     std::vector<bool> matched(static_cast<std::size_t>(n), false);
@@ -226,7 +228,45 @@ std::size_t Subl_Line_Site(Modalist_State& st, std::size_t i) {
     }
     st.Sites.push_back(std::move(s));
     st.Atoms_Given = true;
+}
+
+} // namespace
+
+std::size_t Read_Subl_Lines(Modalist_State& st, std::size_t i) {
+    const std::string& line = st.lines[i];
+    std::string label;
+    const std::string rest = cut_label(line, label);
+    std::vector<float> nv;
+    if (!Read_Free_Reals(rest, 1, nv) || nv[0] < 0.0f) {
+        Stop_At_Line(st, i);
+    }
+    // The count is checked as read, before it is converted or sizes anything.
+    if (!(nv[0] < static_cast<float>(Max_Site_Atoms) + 0.5f)) too_many_atoms(st, label);
+    const int n = nint(nv[0]);
+    Atom_Input in{i, true, label, {}};
+    for (int a = 1; a <= n; ++a) {
+        const std::size_t k = i + static_cast<std::size_t>(a);
+        if (k >= st.lines.size()) {
+            Stop_Job(st, " => End of file inside the SUBL group of line " + std::to_string(i + 1) + " of " + trim(st.Input_File_Name));
+        }
+        Vec3f x{};
+        if (!read_position_line(st.lines[k], x))
+            Stop_At_Line(st, k,
+                         "position " + std::to_string(a) + " of the SUBL group of line " + std::to_string(i + 1) +
+                             ": a label in columns 1 to 4, then x y z (At   0.5 0 0)");
+        in.pos.push_back(x);
+    }
+    st.Atom_Inputs.push_back(std::move(in));
     return i + static_cast<std::size_t>(n);
+}
+
+void Build_Sites(Modalist_State& st) {
+    for (const auto& in : st.Atom_Inputs) {
+        if (in.listed)
+            listed_site(st, in);
+        else
+            atom_line_sites(st, in);
+    }
 }
 
 void Write_Atoms_Section(Modalist_State& st) {

@@ -96,6 +96,8 @@ TEST(JobInput, StopsNameTheLine) {
         {"ATO", {"SPGR P 1", "KVEC 0 0 0 GM", "ATO Fe Fe 0 0 0"}, "Unknown keyword \"ATO\" in line 3 of file memory.smb (ATOM mistyped?)"},
         {"TITLEX", {"TITLEX not a title", "SPGR P 1"}, "Unknown keyword \"TITLEX\" in line 1 of file memory.smb"},
         {"a word of no keyword", {"SPGR P 1", "WAVELENGTH 1.5"}, "Unknown keyword \"WAVELENGTH\" in line 2 of file memory.smb"},
+        {"a block after KVEC", {"SPGR P -1", "KVEC 0 0 0 GM", "LITTLE_GROUP 1 1 1", "SG_SYMM: x,y,z", "G1: 1"},
+         " => ERROR: a representation block after the KVEC line: LITTLE_GROUP 1 1 1   (line 3 of memory.smb)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,4 +200,83 @@ TEST(JobInput, FullGroupBlockUsesTheGroupOperators) {
     ASSERT_EQ(j->st.Sites.size(), 1u);
     EXPECT_EQ(j->st.Sites[0].atoms.size(), 2u);
     EXPECT_EQ(j->cv.str().find("Warning"), std::string::npos);
+}
+
+// The sites come out of the whole input: ATOM and SUBL lines before KVEC or before BASIR (a .tsl file
+// puts its structure first) give the sites, the report from the atoms on and the block file of the job
+// written in the order KVEC, BASIR, atoms (the sites numbered in the order of their lines). The O
+// coordinate outside the cell shows BASIR CEL applied.
+TEST(JobInput, SitesDoNotDependOnTheOrderOfTheLines) {
+    const std::vector<std::string> T{"TITLE LaMnO3"}, S{"SPGR P n m a"}, K{"KVEC 0 0 0 GM"}, B{"BASIR AXI CEL"},
+        Mn{"ATOM Mn1 Mn 0 0 0.5"}, O{"ATOM O1 O 0.49 0.25 -0.07"},
+        La{"SUBL La 4", "At   0.05 0.25 -0.01", "At   0.45 0.75 0.49", "At   -0.05 0.75 0.01", "At   0.55 0.25 0.51"},
+        Cell{"Cell 5.53 7.70 5.74 90 90 90"};
+    const auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const auto from_atoms = [](const std::string& r) { return r.substr(std::min(r.size(), r.find("      DATA ABOUT ATOMS"))); };
+    auto ref = run_lines(join({T, S, K, B, Mn, O, La}));
+    ASSERT_EQ(ref->status, 0) << ref->screen.str();
+    ASSERT_EQ(ref->st.Sites.size(), 3u);
+    EXPECT_NEAR(ref->st.Sites[1].atoms[0].pos[2], 0.93f, 1e-6f);
+    EXPECT_NE(ref->report.str().find(" -> GAMMA(Magnetic):   3 Irep_k( 1) + 3 Irep_k( 3) + 3 Irep_k( 5) + 3 Irep_k( 7)"),
+              std::string::npos);
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+        const char* name;
+    } cases[] = {
+        {"atoms before KVEC", join({T, S, Mn, O, La, K, B}), "memory.smb"},
+        {"atoms before the group", join({Mn, O, La, T, S, K, B}), "memory.smb"},
+        {"BASIR after the atoms", join({T, S, K, Mn, O, La, B}), "memory.smb"},
+        {"BASIR first, atoms on both sides of KVEC", join({B, T, S, Mn, O, K, La}), "memory.smb"},
+        {"structure first in a .tsl file", join({T, S, Cell, Mn, O, La, K, B}), "memory.tsl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto j = run_lines(c.lines, true, c.name);
+        ASSERT_EQ(j->status, 0) << j->screen.str();
+        EXPECT_EQ(from_atoms(j->report.str()), from_atoms(ref->report.str()));
+        EXPECT_EQ(j->cv.str(), ref->cv.str());
+    }
+}
+
+// A SUBL position line is a label in columns 1 to 4 (gModalist writes "At   "), then x y z: a line
+// without it, or a label running into column 5, would be read from inside a number; it stops the job
+// naming its line. The label's own forms are read.
+TEST(JobInput, SublPositionLines) {
+    const struct {
+        const char* line;
+        bool reads;
+    } cases[] = {
+        {"At   0.1 0.2 0.3", true}, {"Fe1 0.1 0.2 0.3", true}, {"Fe12 0.1,0.2,0.3", true}, {"At \t 0.1 0.2 0.3", true},
+        {"0.1 0.2 0.3", false},      // plain: would read 0.2 0.3 and stop short
+        {"0.125 0.25 0.3", false},   // plain: would read 5 0.25 0.3
+        {"0 0 0 0.1 0.2 0.3", false}, // a number where the label goes
+        {"Fe123 0.1 0.2 0.3", false}, // would read 3 0.1 0.2
+        {"At -0.1 0.2 0.3", false},  // would read 0.1: the sign lost
+        {"At\t0.1 0.2 0.3", false},  // a tab is one column: x would begin in column 4
+        {"At   0.1 0.2", false},
+        {"At   0.1 0.2 0.O", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto j = run_lines({"SPGR P -1", "KVEC 0 0 0 GM", "BASIR AXI", "SUBL Fe 2", "At   -0.1 -0.2 -0.3", c.line});
+        if (c.reads) {
+            ASSERT_EQ(j->status, 0) << j->screen.str();
+            ASSERT_EQ(j->st.Sites.size(), 1u);
+            const Vec3f x = j->st.Sites[0].atoms[1].pos;
+            EXPECT_FLOAT_EQ(x[0], 0.1f);
+            EXPECT_FLOAT_EQ(x[1], 0.2f);
+            EXPECT_FLOAT_EQ(x[2], 0.3f);
+        } else {
+            EXPECT_EQ(j->status, 1);
+            const std::string said = " => Error reading: " + std::string(c.line) +
+                                     "   (line 6 of memory.smb): position 2 of the SUBL group of line 4";
+            EXPECT_NE(j->screen.str().find(said), std::string::npos) << j->screen.str();
+            EXPECT_NE(j->report.str().find(said), std::string::npos);
+        }
+    }
 }

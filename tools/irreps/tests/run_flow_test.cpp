@@ -58,6 +58,9 @@ TEST(RunFlow, ExitStatusOfEachEnd) {
         {"no KVEC (a file cut short)", "SPGR P 1\n", 1, " => ERROR: no KVEC line in "},
         {"no atoms", "SPGR P 1\nKVEC 0 0 0 GM\n", 0, " => Calculation of basis functions omitted ... no ATOM keywords given! "},
         {"mistake in KVEC", "SPGR P 1\nKVEC 0 0 GM\n", 1, " => Error reading: KVEC 0 0 GM   (line 2 of "},
+        {"SUBL position lines without their label", "SPGR P -1\nKVEC 0 0 0 GM\nSUBL Fe 2\n0.1 0.2 0.3\n-0.1 -0.2 -0.3\n", 1,
+         " => Error reading: 0.1 0.2 0.3   (line 4 of "},
+        {"ATOM before KVEC", "SPGR P -1\nATOM Fe Fe 0.1 0.2 0.3\nKVEC 0 0 0 GM\n", 0, " => Normal End ... Results in file: "},
         {"site without returning vectors", "SPGR P -1\nKVEC 0 0 0 GM\nSUBL Fe 1\nAt   0.1 0.2 0.3\n", 2, " => Site 1 skipped"},
     };
     for (const auto& c : cases) {
@@ -114,7 +117,8 @@ TEST(RunFlow, TabsLineEndsAndMarkReadAsBlanksAndNewlines) {
         EXPECT_EQ(modalist::Run_Modalist((d / name).string(), screen), 0) << screen.str();
         EXPECT_EQ(slurp(d / (std::string(name) + ".mdl")), plain);
     }
-    // An empty file and a NaN stop the run before any output; a NaN in the title is a word.
+    // An empty file and a NaN are refused as the other input errors are: the report holds the message,
+    // the block file of an earlier run stays. A NaN in the title is a word.
     write(d / "empty.smb", "\n\n");
     write(d / "nan.smb", std::string("TITLE NaN\n") + "SPGR P -1\nKVEC 0 0 0 GM\nBASIR AXI\nATOM Fe Fe 0.1 nan 0.3\n");
     struct Bad {
@@ -122,10 +126,15 @@ TEST(RunFlow, TabsLineEndsAndMarkReadAsBlanksAndNewlines) {
         const char* said;
     } bad[] = {{"empty", "empty.smb contains nothing"}, {"nan", "(line 5 of "}};
     for (const auto& b : bad) {
+        SCOPED_TRACE(b.code);
+        const fs::path cv = d / (std::string(b.code) + ".cv");
+        write(cv, "earlier run\n");
         std::ostringstream screen;
         EXPECT_EQ(modalist::Run_Modalist((d / b.code).string(), screen), 1);
         EXPECT_NE(screen.str().find(b.said), std::string::npos) << screen.str();
-        EXPECT_FALSE(fs::exists(d / (std::string(b.code) + ".mdl")));
+        EXPECT_NE(slurp(d / (std::string(b.code) + ".mdl")).find(b.said), std::string::npos);
+        EXPECT_EQ(slurp(cv), "earlier run\n");
+        EXPECT_EQ(screen.str().find("Normal End"), std::string::npos);
     }
     fs::create_directory(d / "folder.smb");
     std::ostringstream screen;
