@@ -68,7 +68,7 @@ JOBS = {
     'modalist': dict(files=[('examples/irreps/lamno3.smb', 'lamno3.smb')], args=['lamno3'],
                      earlier=[('lamno3.smb', b'ATOM Mn1 Mn 0.0 0.0 0.5', b'ATOM Mn1 Mn 0.1 0.2 0.3')],
                      results=['lamno3.mdl', 'lamno3.cv'], listing=None,
-                     damage=('lamno3.smb', b'KVEC 0.0', b'KVEC nan')),
+                     damage=('lamno3.smb', b'KVEC 0.0', b'KVEC nan'), failure_report='lamno3.mdl'),
     'fetchel': dict(files=[('tools/fetchel/tests/data/125001', '125001'), ('tools/fetchel/tests/data/125002', '125002')],
                     texts=[('runs', b'-ins rl3 -dir . -num 125001 125002 -cod ymn2\n')], args=['-fil', 'runs'],
                     earlier=[('125001', b'Title : powder', b'Title : pwder'), ('125002', b'Title : powder', b'Title : pwder')],
@@ -142,9 +142,11 @@ def states(base, job):
     return old, old_files, new_files
 
 
-def verdict(job, d, old_files, new_files):
-    """'old', 'new', 'none' (no result yet: the first run) or a fault's text."""
-    got = read(d, JOBS[job]['results'])
+def verdict(job, d, old_files, new_files, skip=()):
+    """'old', 'new', 'none' (no result yet: the first run) or a fault's text; the files in skip are left out."""
+    got = {n: b for n, b in read(d, JOBS[job]['results']).items() if n not in skip}
+    old_files = {n: b for n, b in old_files.items() if n not in skip}
+    new_files = {n: b for n, b in new_files.items() if n not in skip}
     kinds = set()
     for n, b in got.items():
         kinds.add('old' if b == old_files[n] else 'new' if same(job, n, b, new_files[n]) else 'cut ' + n)
@@ -200,7 +202,14 @@ def stops(base):
             left = temporaries(w)
             if left:
                 problems.append('%s: temporaries left: %s' % (where, left))
-            v = verdict(job, w, old_files, new_files)
+            # a program whose refused run writes its report (with the refusal) in a result's place: that
+            # file is the damaged run's, whole, and the others are judged
+            report = JOBS[job].get('failure_report') if sig == signal.SIGKILL else None
+            if report:
+                text = open(os.path.join(w, report), 'rb').read() if os.path.isfile(os.path.join(w, report)) else b''
+                if not text.endswith(b'\n') or b'not finite' not in text:
+                    problems.append('%s: the damaged run\'s report %s is not whole' % (where, report))
+            v = verdict(job, w, old_files, new_files, skip=(report,) if report else ())
             if v not in ('old', 'new'):
                 problems.append('%s: %s' % (where, v))
             if p.returncode == 0 and v != 'new':
