@@ -184,6 +184,8 @@ void scan_line(const std::string& line, int number, Run_Instructions& in) {
     if (starts(up, "DMAX")) {
         // One number is the distance cut-off, the angle cut-off keeping its default.
         if (read_fields(in, number, line, value_text(line, 5), {&in.Dmax, &in.Dangl}) < 0) return;
+        in.Dmax_Line = number;
+        in.Dmax_Text = trim_right(line);
         check_range(in, number, line, "the distance cut-off (A)", in.Dmax, 0.0f, Max_Distance, true);
         check_range(in, number, line, "the angle cut-off (A)", in.Dangl, 0.0f, Max_Distance, false);
         return;

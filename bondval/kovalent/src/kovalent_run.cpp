@@ -145,10 +145,11 @@ bool distances_and_restraints(const Run_Instructions& in, const TSML_Crystal_Met
     constexpr int listing_unit = 71, restraints_unit = 72;
     TSML_Geometry::Restraints_Options opt;
     // The file's su taken with the symmetry's ties: x = y of a site and a = b of the lattice move as one.
+    // The ties are held by value: the sums read the distances' covariance after this step.
     const Symmetry_Ties ties = Tied_Covariances(cell, group, atoms);
     opt.cell_covariance = ties.cell;
-    opt.coordinate_covariance = [&ties](int a, int i, int b, int j) {
-        return a == b && a >= 0 && std::size_t(a) < ties.atoms.size() ? ties.atoms[std::size_t(a)][i][j] : 0.0;
+    opt.coordinate_covariance = [tied = ties.atoms](int a, int i, int b, int j) {
+        return a == b && a >= 0 && std::size_t(a) < tied.size() ? tied[std::size_t(a)][i][j] : 0.0;
     };
     // the sums' su from the bonds' covariance
     opt.distance_covariance = true;
@@ -230,6 +231,33 @@ void warn_coinciding_atoms(const TSML_Crystal_Metrics::Cell_Type& cell, const TS
     for (std::size_t p = 0; p < pairs.size() && p < shown; ++p)
         write_both(lst, screen, "    " + name(pairs[p].first) + " and " + name(pairs[p].second));
     if (pairs.size() > shown) write_both(lst, screen, "    ... and " + std::to_string(pairs.size() - shown) + " more pairs");
+}
+
+// Why the cut-offs would list more distances or angles than a run can hold (empty when they do not): the
+// counts are estimated before any work from the atoms of the cell (every site full) spread evenly.
+std::string listing_too_long(const Run_Instructions& in, const TSML_Atoms::Atom_List_Type& atoms, float volume) {
+    const int n = TSML_Atoms::Atom_Count(atoms);
+    if (n <= 0 || !(volume > 0.0f)) return {};
+    double in_cell = 0.0;
+    for (int j = 0; j < n; ++j) in_cell += std::max(atoms.Atoms[std::size_t(j)].Mult, 1);
+    const auto within = [&](double d) { return in_cell / volume * 4.0 / 3.0 * 3.141592653589793 * d * d * d; };
+    const double distances = n * within(in.Dmax);
+    const double around = in.Dangl > 0.001f ? within(std::min(in.Dangl, in.Dmax)) : 0.0;
+    const double angles = n * around * around / 2.0;
+    const auto about = [](double v) { return std::to_string(std::llround(v)); };
+    const auto value = [](float v) {
+        std::ostringstream t;
+        t << v;
+        return t.str();
+    };
+    if (distances > Max_Listed_Distances)
+        return "the distance cut-off " + value(in.Dmax) + " would list about " + about(distances) +
+               " distances, more than the " + about(Max_Listed_Distances) + " a run can hold: give a smaller DMAX";
+    if (angles > Max_Listed_Angles)
+        return "the angle cut-off " + value(in.Dangl) + " would list about " + about(angles) +
+               " angles, more than the " + about(Max_Listed_Angles) +
+               " a run can hold: give a smaller angle cut-off (the second number of DMAX)";
+    return {};
 }
 
 } // namespace
@@ -421,9 +449,21 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         errors << " File: " << code << ".tsl (or .cif) doesn't exist!" << std::endl;
         return 1;
     }
+    // From here a stop in error writes its message into the listing as well; the listing is put in place
+    // at the end with the run's other files.
+    Listing listing;
+    listing.path = code + ".bvs";
+    std::ostream& lst = listing.text;
+    banner(lst);
+    lst << " \n\n";
+    auto stop = [&](const std::string& message) {
+        write_both(lst, errors, message);
+        return error_end(errors, &listing);
+    };
     if (SF::Err_Structfile.Err_Flag) {
-        errors << SF::Structfile_Error_With_Place() << '\n';
-        return error_end(errors, nullptr);
+        std::string m = trim(SF::Structfile_Error_With_Place());
+        if (m.rfind("=>", 0) == 0) m = trim(m.substr(2));
+        return stop(" => ERROR: " + m);
     }
     // An occupancy beyond the site's share (5.0 on a site of 6 in 36: a chemical occupancy of 30) is no
     // structure: every sum around it would be multiplied. A little room is left for shares written short.
@@ -436,11 +476,10 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         std::string where = file;
         if (const std::size_t l = Tessera::first_line_naming(lines.Lines, a.Label.trimmed()))
             where += ", line " + std::to_string(l);
-        errors << " => ERROR: the occupancy of " << a.Label.trimmed() << " (" << where
-               << ") is more than its site holds: a chemical occupancy of "
-               << Tessera::trim_both(Tessera::fmt_G(chemical, 14, 6)) << " on a site of " << a.Mult << " positions in "
-               << int(M) << '\n';
-        return error_end(errors, nullptr);
+        return stop(" => ERROR: the occupancy of " + a.Label.trimmed() + " (" + where +
+                    ") is more than its site holds: a chemical occupancy of " +
+                    Tessera::trim_both(Tessera::fmt_G(chemical, 14, 6)) + " on a site of " + std::to_string(a.Mult) +
+                    " positions in " + std::to_string(int(M)));
     }
     // A NaN or infinite number (a cell value, a coordinate, an occupancy) would drop the atom from every
     // sum without a word: it is refused with the file and, where the file spells it, the line.
@@ -457,20 +496,20 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         }
         // A reader may take the word NaN for 0: the words of the file are looked at too (not the title's).
         std::size_t line = 0;
+        std::string word;
         for (std::size_t k = 0; k < lines.Lines.size() && line == 0; ++k) {
             const std::string l = TSML_Text_Tools::Lower_Case(Tessera::trim(lines.Lines[k]));
-            if (l.rfind("titl", 0) != 0 && l.rfind("_chemical_name", 0) != 0 &&
-                Tessera::first_line_with_non_finite({l}) != 0)
-                line = k + 1;
+            if (l.rfind("titl", 0) != 0 && l.rfind("_chemical_name", 0) != 0) {
+                word = std::string(Tessera::first_non_finite_word(Tessera::trim(lines.Lines[k])));
+                if (!word.empty()) line = k + 1;
+            }
         }
-        if (!what.empty() || line != 0) {
-            const std::string file = code + (cif ? ".cif" : ".tsl");
-            errors << " => ERROR: a number " << (what.empty() ? std::string() : "of " + what + " ") << "in " << file
-                   << " is not finite (NaN or infinite)";
-            if (line != 0) errors << ", line " << line;
-            errors << '\n';
-            return error_end(errors, nullptr);
-        }
+        const std::string file = code + (cif ? ".cif" : ".tsl");
+        if (line != 0)
+            return stop(" => ERROR: \"" + word + "\" is not a finite number (file " + file + ", line " +
+                        std::to_string(line) + "): " + Tessera::trim(lines.Lines[line - 1]));
+        if (!what.empty())
+            return stop(" => ERROR: a number of " + what + " in " + file + " is not finite (NaN or infinite)");
     }
     // A CIF's charges (type symbols Mg2+ or Mg+2, an _atom_type loop's oxidation numbers), which the
     // structure reader leaves out; some atoms with a charge and others without is a file to mend.
@@ -480,26 +519,17 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
         "(Mg+2, O-2) in the TSL file written from it (TSL_file.tsl, renamed <code>.tsl)";
     if (cif) {
         const Cif_Charges q = Set_Cif_Charges(lines.Lines, atoms);
-        if (!q.error.empty()) {
-            errors << " => ERROR in " << code << ".cif: " << q.error << '\n';
-            return error_end(errors, nullptr);
-        }
+        if (!q.error.empty()) return stop(" => ERROR in " + code + ".cif: " + q.error);
         if (q.given > 0 && !q.missing.empty()) {
             std::string names;
             for (const auto& m : q.missing) names += (names.empty() ? "" : ", ") + m;
-            errors << " => ERROR in " << code << ".cif: no ionic charge for " << names << ": " << charge_ways << '\n';
-            return error_end(errors, nullptr);
+            return stop(" => ERROR in " + code + ".cif: no ionic charge for " + names + ": " + charge_ways);
         }
     }
     // Every file from here on is staged and put in place with the others at the end.
     Tessera::begin_job_results(code);
     // A run left by an exception drops its staged files (after a commit there are none left to drop).
     const Tessera::Result_Set_Scope drop_staged;
-    Listing listing;
-    listing.path = code + ".bvs";
-    std::ostream& lst = listing.text;
-    banner(lst);
-    lst << " \n\n";
     Run_Instructions instr;
 
     if (cif) {
@@ -560,6 +590,12 @@ int Run_Kovalent(const std::vector<std::string>& args, std::istream& in, std::os
                    " => ERROR: " + instr.Refused_Reason + " (file " + code + ".tsl, line " +
                        std::to_string(instr.Refused_Line_Number) + "): " + instr.Refused_Line);
         return error_end(errors, &listing);
+    }
+    if (const std::string why = listing_too_long(instr, atoms, cell.Volume); !why.empty()) {
+        const std::string file = code + (cif ? ".cif" : ".tsl");
+        return stop(" => ERROR: " + why +
+                    (instr.Dmax_Line != 0 ? " (file " + file + ", line " + std::to_string(instr.Dmax_Line) + "): " + instr.Dmax_Text
+                                          : " (file " + file + ")"));
     }
     if (!cif) {
         // The title names the data block, which cannot hold blanks.

@@ -108,6 +108,8 @@ TEST(KovalentCifCharges, MissingChargesSayHowToGiveThem) {
         std::string screen;
         EXPECT_EQ(run({c.name}, screen), c.rc) << c.name << '\n' << screen;
         EXPECT_NE(screen.find(c.said), std::string::npos) << c.name << '\n' << screen;
+        // every stop, and the run without charges, says it in the listing as well
+        EXPECT_NE(slurp(std::string(c.name) + ".bvs").find(c.said), std::string::npos) << c.name;
     }
 }
 

@@ -157,6 +157,7 @@ TEST(KovalentProgram, StopsAndTheirExitStatus) {
         const char* screen_text;
         const char* listing_text; // nullptr: not checked
     } const cases[] = {
+        // no input: no code to name a listing after
         {"missing", "", 1, " File: missing.tsl (or .cif) doesn't exist!", nullptr},
         {"no_charges", std::string(Rutile_Cell) + "Atom Ti1 Ti 0 0 0 0.4 0.125\nAtom O1 O 0.30478 0.30478 0 0.6 0.25\n",
          0, " => Global results in File: no_charges.bvs",
@@ -177,9 +178,26 @@ TEST(KovalentProgram, StopsAndTheirExitStatus) {
          1, "Error opening the restraints file: no_dir/r.tpcr", "Error opening the restraints file: no_dir/r.tpcr"},
         // a mistyped keyword would lose its atom from every sum: refused, named with its line
         {"aton", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAton O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n",
-         1, " Unknown keyword \"Aton\" (ATOM mistyped?) (file aton.tsl, line 4)", nullptr},
+         1, " => ERROR: Unknown keyword \"Aton\" (ATOM mistyped?) (file aton.tsl, line 4)",
+         " => ERROR: Unknown keyword \"Aton\" (ATOM mistyped?) (file aton.tsl, line 4)"},
         {"bad_cell", "Cell 4.59 4.59\nSpgr P 42/m n m\nAtom Ti1 Ti+4 0 0 0 0.4 0.125 4\n", 1,
-         " => PROGRAM KOVALENT finished in error!", nullptr},
+         " => PROGRAM KOVALENT finished in error!", " => ERROR: "},
+        // stops found while the structure is read, before any instruction: their message in the listing too
+        {"occupancy", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.25 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n",
+         1, " => ERROR: the occupancy of Ti1 (occupancy.tsl, line 3) is more than its site holds: a chemical occupancy of 2",
+         " => ERROR: the occupancy of Ti1 (occupancy.tsl, line 3) is more than its site holds"},
+        // a number that is not finite, quoted with its line like any number that does not read
+        {"dmax_nan", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
+                                               "DMAX NaN\n",
+         1, " => ERROR: \"NaN\" is not a finite number (file dmax_nan.tsl, line 5): DMAX NaN",
+         " => ERROR: \"NaN\" is not a finite number (file dmax_nan.tsl, line 5): DMAX NaN"},
+        // the atom's own reader refuses it, named with its line
+        {"x_inf", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 -Inf 0.30478 0 0.6 0.25 -2\n",
+         1, " => ERROR: Error reading parameters of atom:O1: \"-Inf\" is not a number (file x_inf.tsl, line 4)",
+         " => ERROR: Error reading parameters of atom:O1: \"-Inf\" is not a number (file x_inf.tsl, line 4)"},
+        {"dmax_abc", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
+                                               "DMAX abc\n",
+         1, " => ERROR: \"abc\" is not a number (file dmax_abc.tsl, line 5): DMAX abc", "\"abc\" is not a number"},
         // sizes past the program's limits: refused at reading, naming the line, before any long work
         {"dmax_1e9", std::string(Rutile_Cell) + "Atom Ti1 Ti+4 0 0 0 0.4 0.125 4\nAtom O1 O-2 0.30478 0.30478 0 0.6 0.25 -2\n"
                                                "DMAX 1e9 2.5\n",
@@ -201,10 +219,31 @@ TEST(KovalentProgram, StopsAndTheirExitStatus) {
         EXPECT_EQ(run({c.name}, screen), c.rc) << c.name << "\n" << screen;
         EXPECT_NE(screen.find(c.screen_text), std::string::npos) << c.name << "\n" << screen;
         if (c.listing_text) {
-            EXPECT_NE(slurp(std::string(c.name) + ".bvs").find(c.listing_text), std::string::npos) << c.name;
+            const std::string lst = slurp(std::string(c.name) + ".bvs");
+            EXPECT_NE(lst.find(c.listing_text), std::string::npos) << c.name;
+            EXPECT_NE(lst.find("====== PROGRAM KOVALENT ======"), std::string::npos) << c.name;
         }
         EXPECT_FALSE(fs::exists(std::string(c.name) + "_str.vesta")) << c.name;
+        if (c.input.empty()) EXPECT_FALSE(fs::exists(std::string(c.name) + ".bvs")) << c.name;
     }
+}
+
+// A stop while the structure is read drops the run's other files and keeps the earlier run's, its listing
+// with the message replacing the earlier one.
+TEST(KovalentProgram, StopAtReadingKeepsTheEarlierRunsFiles) {
+    Scratch s("reading_stop");
+    s.copy("rutile.tsl", "r.tsl");
+    std::string screen;
+    ASSERT_EQ(run({"r"}, screen), 0) << screen;
+    const std::string sum = slurp("r_sum.bvs"), cif = slurp("r_gen.cif");
+    std::string text = slurp("r.tsl");
+    text.replace(text.find("Atom  O1"), 4, "Aton");
+    s.write("r.tsl", text);
+    EXPECT_EQ(run({"r"}, screen), 1) << screen;
+    EXPECT_NE(slurp("r.bvs").find(" => ERROR: Unknown keyword \"Aton\""), std::string::npos);
+    EXPECT_EQ(slurp("r.bvs").find("Sums:"), std::string::npos);
+    EXPECT_EQ(slurp("r_sum.bvs"), sum);
+    EXPECT_EQ(slurp("r_gen.cif"), cif);
 }
 
 // Every file the run writes, with a folder in its place or (where the machine has it) linked to the full

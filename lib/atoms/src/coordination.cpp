@@ -37,7 +37,8 @@ void Allocate_Coordination(Coordination_Type& table, int n, int m, float dmax, i
     table.Neighbour_Dist.assign(rows, {});
     table.Neighbour_Dist_Sigma.assign(rows, {});
     table.Neighbour_Trans.assign(rows, {});
-    table.Neighbour_Dist_Covariance.clear();
+    table.Neighbour_Dist_Gradient.clear();
+    table.Neighbour_Dist_Covariance = nullptr;
 }
 
 void Allocate_Coordination(int n, int m, float dmax, int& capacity) {
@@ -304,7 +305,8 @@ void Set_Coordination_All(Coordination_Type& table, int /*capacity*/, float dmax
                           const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms) {
     const int natoms = TSML_Atoms::Atom_Count(atoms);
     Coordination_Detail::Ensure_Atoms(table, natoms);
-    table.Neighbour_Dist_Covariance.clear();
+    table.Neighbour_Dist_Gradient.clear();
+    table.Neighbour_Dist_Covariance = nullptr;
     const Neighbour_Box box = Make_Neighbour_Box(dmax, cell.Rec_Lengths);
     const int nops = TSML_Atoms_Detail::Operators_To_Use(group, true);
     const Image_Table images = Images(group, nops, atoms, natoms, box, cell);
@@ -322,7 +324,8 @@ void Set_Coordination_Atom(Coordination_Type& t, int moved, int /*capacity*/, fl
     const int natoms = TSML_Atoms::Atom_Count(atoms);
     if (moved < 1 || moved > natoms) return;
     Coordination_Detail::Ensure_Atoms(t, natoms);
-    t.Neighbour_Dist_Covariance.clear();
+    t.Neighbour_Dist_Gradient.clear();
+    t.Neighbour_Dist_Covariance = nullptr;
     const int p = moved - 1;
     std::vector<char> old_flag(std::size_t(natoms), 0), new_flag(std::size_t(natoms), 0);
     old_flag[p] = 1;

@@ -52,9 +52,24 @@ struct Site {
 // images of one atom, move together; then the covariance of the coordinates and of the cell.
 class Propagation {
   public:
+    // The covariances are copied, not referred to: the table keeps them for the sums read after the listing.
     Propagation(const Cell_Type& cell, const TSML_Symmetry::SpaceGroup_Type& group, const TSML_Atoms::Atom_List_Type& atoms,
                 const Restraints_Options& o)
-        : cell_(cell), group_(group), atoms_(atoms), o_(o) {}
+        : group_(group) {
+        if (o.coordinate_covariance) {
+            coordinates_ = o.coordinate_covariance;
+        } else {
+            std::vector<Vec3> su;
+            for (const auto& a : atoms.Atoms) su.push_back(a.X_Sigma);
+            coordinates_ = [su = std::move(su)](int a, int i, int b, int j) {
+                return a == b && i == j ? std::pow(double(su[std::size_t(a)][i]), 2) : 0.0;
+            };
+        }
+        if (o.cell_covariance) cc_ = *o.cell_covariance;
+        else
+            for (int k = 0; k < 6; ++k)
+                cc_[k][k] = std::pow(double(k < 3 ? cell.Lengths_Sigma[k] : cell.Angles_Sigma[k - 3]), 2);
+    }
 
     using Gathered = TSML_Geometry::Gathered_Gradient;
 
@@ -69,16 +84,7 @@ class Propagation {
 
     // The first-order covariance of two gathered gradients; size gets the sum of the terms' magnitudes.
     double covariance(const Gathered& p, const Gathered& q, double& size) const {
-        const auto coordinates = [this](int a, int i, int b, int j) {
-            if (o_.coordinate_covariance) return o_.coordinate_covariance(a, i, b, j);
-            return a == b && i == j ? std::pow(double(atoms_.Atoms[a].X_Sigma[i]), 2) : 0.0;
-        };
-        std::array<std::array<double, 6>, 6> cc{};
-        if (o_.cell_covariance) cc = *o_.cell_covariance;
-        else
-            for (int k = 0; k < 6; ++k)
-                cc[k][k] = std::pow(double(k < 3 ? cell_.Lengths_Sigma[k] : cell_.Angles_Sigma[k - 3]), 2);
-        return TSML_Geometry::Geometry_Covariance(p, q, coordinates, cc, size);
+        return TSML_Geometry::Geometry_Covariance(p, q, coordinates_, cc_, size);
     }
 
     // A value the symmetry fixes leaves only the rounding of its cancelling terms, which is no uncertainty.
@@ -90,11 +96,20 @@ class Propagation {
     }
     float sigma(const Geometry_Gradient& g, std::initializer_list<Site> sites) const { return sigma(gather(g, sites)); }
 
+    // The covariance of two distances as the table gives it, held in single precision like the
+    // distances; the rounding of cancelling terms is no covariance, as for the su.
+    std::function<double(const Gathered&, const Gathered&)> distance_covariance() const {
+        return [coordinates = coordinates_, cc = cc_](const Gathered& p, const Gathered& q) {
+            double size = 0.0;
+            const double v = TSML_Geometry::Geometry_Covariance(p, q, coordinates, cc, size);
+            return double(std::fabs(v) <= 1.0e-9 * size ? 0.0f : float(v));
+        };
+    }
+
   private:
-    const Cell_Type& cell_;
     const TSML_Symmetry::SpaceGroup_Type& group_;
-    const TSML_Atoms::Atom_List_Type& atoms_;
-    const Restraints_Options& o_;
+    std::function<double(int, int, int, int)> coordinates_;
+    std::array<std::array<double, 6>, 6> cc_{};
 };
 
 } // namespace
@@ -125,8 +140,8 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
     const Propagation prop(cell, group, atoms, options);
 
     std::vector<Neighbour_Entry> entries;
-    std::vector<Propagation::Gathered> slot_gradients;
-    table.Neighbour_Dist_Covariance.assign(options.distance_covariance ? std::size_t(natoms) : 0, {});
+    table.Neighbour_Dist_Gradient.assign(options.distance_covariance ? std::size_t(natoms) : 0, {});
+    if (options.distance_covariance) table.Neighbour_Dist_Covariance = prop.distance_covariance();
     for (int i = 0; i < natoms; ++i) {
         const auto& ai = atoms.Atoms[i];
         const Vec3 xo = ai.X;
@@ -136,7 +151,6 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
                 lu, dmax, mi, xo, " Orig. extr. p.equiv.           Distance      x_ext   y_ext   z_ext  (tx,ty,tz)     Sym. op.");
         int count = 0;
         entries.clear();
-        slot_gradients.clear();
         const bool stopped = !search.For_Atom(i, [&](int k, int j, const Vec3& z, const Vec3& tn) {
             const auto& ak = atoms.Atoms[k];
             const Geometry_Gradient gd = Distance_Gradient(cell, deriv, xo, z);
@@ -145,7 +159,7 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
             const auto gathered = prop.gather(gd, {{i, -1}, {k, j}});
             const float sd = prop.sigma(gathered);
             if (++count > cap) return Image_Verdict::Stop;
-            if (options.distance_covariance) slot_gradients.push_back(gathered);
+            if (options.distance_covariance) table.Neighbour_Dist_Gradient[std::size_t(i)].push_back(gathered);
             Coordination_Detail::Store_Slot(table, i, count - 1, k + 1, j + 1, d, tn);
             table.Neighbour_Dist_Sigma[i][count - 1] = sd;
             entries.push_back({z, tn, k, j});
@@ -169,18 +183,6 @@ void Write_Distances_Restraints(Coordination_Type& table, float dmax, float dang
             return;
         }
         table.Neighbour_Count[i] = count;
-        if (options.distance_covariance && std::size_t(count) == slot_gradients.size()) {
-            auto& c = table.Neighbour_Dist_Covariance[i];
-            c.assign(std::size_t(count) * std::size_t(count), 0.0f);
-            for (int p = 0; p < count; ++p)
-                for (int q = 0; q < count; ++q) {
-                    double size = 0.0;
-                    const double v = prop.covariance(slot_gradients[std::size_t(p)], slot_gradients[std::size_t(q)], size);
-                    // rounding of cancelling terms is no covariance, as for the su
-                    c[std::size_t(p) * std::size_t(count) + std::size_t(q)] =
-                        std::fabs(v) <= 1.0e-9 * size ? 0.0f : float(v);
-                }
-        }
         if (!(dangl > 0.001f)) continue;
         Restraints_Angle_Header(rs, atoms, i);
         if (listing) Write_Angle_Header(lu, mi, xo);

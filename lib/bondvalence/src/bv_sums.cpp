@@ -81,10 +81,10 @@ bool Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
         const int nslots = p < 0 ? 0 : Bv_Detail::Neighbour_Slots(ct, i);
         // With the distances' covariance (the bonds of one site move together) the sums' su come from it;
         // the bonds taken, with the change of their valence per angstrom.
-        const std::vector<float>* cov = nullptr;
-        if (static_cast<std::size_t>(i) < ct.Neighbour_Dist_Covariance.size() &&
-            ct.Neighbour_Dist_Covariance[i].size() == std::size_t(ct.Neighbour_Count[i]) * std::size_t(ct.Neighbour_Count[i]))
-            cov = &ct.Neighbour_Dist_Covariance[i];
+        const std::vector<TSML_Geometry::Gathered_Gradient>* cov = nullptr;
+        if (ct.Neighbour_Dist_Covariance && static_cast<std::size_t>(i) < ct.Neighbour_Dist_Gradient.size() &&
+            ct.Neighbour_Dist_Gradient[i].size() == std::size_t(ct.Neighbour_Count[i]))
+            cov = &ct.Neighbour_Dist_Gradient[i];
         // The sum's terms for the one propagation: each bond's distance (numbered by its slot k) and each
         // neighbour's occupancy (numbered -1 - j: the images of one atom share it).
         Tessera::Linear_Terms terms, distances;
@@ -137,14 +137,13 @@ bool Calc_BVS(Bond_Valence_State& st, const TSML_Geometry::Coordination_Type& ct
         const float distort = dav > 0.0f ? (dist2 / fn) / (dav * dav) - 1.0f : 0.0f;
         // The distances' covariance when given (the bonds of one site move together), else their su alone;
         // the occupancies' own su.
-        const std::size_t m = std::size_t(ct.Neighbour_Count[i]);
         const auto covariance = [&](int kp, int kq) -> double {
             if (kp < 0 || kq < 0) {
                 if (kp != kq) return 0.0;
                 const float so = a.Atom[std::size_t(-1 - kp)].Var[1];
                 return double(so) * so;
             }
-            if (cov) return (*cov)[std::size_t(kp) * m + std::size_t(kq)];
+            if (cov) return ct.Neighbour_Dist_Covariance((*cov)[std::size_t(kp)], (*cov)[std::size_t(kq)]);
             if (kp != kq || std::size_t(i) >= ct.Neighbour_Dist_Sigma.size() ||
                 std::size_t(kp) >= ct.Neighbour_Dist_Sigma[i].size())
                 return 0.0;

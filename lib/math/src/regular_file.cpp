@@ -201,19 +201,22 @@ bool number_like_word(std::string_view w) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || non_finite_word(w);
 }
 
-std::size_t first_line_with_non_finite(const std::vector<std::string>& lines) {
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const std::string& l = lines[k];
-        std::size_t p = 0;
-        while (p < l.size()) {
-            const std::size_t b = l.find_first_not_of(" \t,", p);
-            if (b == std::string::npos) break;
-            std::size_t e = l.find_first_of(" \t,", b);
-            if (e == std::string::npos) e = l.size();
-            if (non_finite_word(std::string_view(l).substr(b, e - b))) return k + 1;
-            p = e;
-        }
+std::string_view first_non_finite_word(std::string_view line) {
+    std::size_t p = 0;
+    while (p < line.size()) {
+        const std::size_t b = line.find_first_not_of(" \t,", p);
+        if (b == std::string_view::npos) break;
+        std::size_t e = line.find_first_of(" \t,", b);
+        if (e == std::string_view::npos) e = line.size();
+        if (non_finite_word(line.substr(b, e - b))) return line.substr(b, e - b);
+        p = e;
     }
+    return {};
+}
+
+std::size_t first_line_with_non_finite(const std::vector<std::string>& lines) {
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        if (!first_non_finite_word(lines[k]).empty()) return k + 1;
     return 0;
 }
 

@@ -129,6 +129,9 @@ TEST(RegularFile, NonFiniteWordsAndTheirLine) {
     for (const char* w : {"", "1.0", "Nan1", "In", "info", "1e300", "-"}) EXPECT_FALSE(non_finite_word(w)) << w;
     EXPECT_EQ(first_line_with_non_finite({"Fe 0.1 0.2 0.3", "O1\tNaN,0.2", "x inf"}), 2u);
     EXPECT_EQ(first_line_with_non_finite({"Info 1 2", "Nan1 0.1"}), 0u);
+    EXPECT_EQ(first_non_finite_word("O1\t0.2,-Inf 0.3 NaN"), "-Inf");
+    EXPECT_EQ(first_non_finite_word("DMAX nan(1) 2.5"), "nan(1)");
+    EXPECT_EQ(first_non_finite_word("Info 1 2"), "");
     for (const char* w : {"0.1882O", "1e39", "-x", "+", ".5", "nan", "-Infinity", "9O"}) EXPECT_TRUE(number_like_word(w)) << w;
     for (const char* w : {"", "warm", "Nan1", "info", "e5", "!1", "abc"}) EXPECT_FALSE(number_like_word(w)) << w;
 }

@@ -15,6 +15,9 @@ struct Run_Instructions {
     std::string Title = " ";
     float Dmax = 3.2f;
     float Dangl = 0.0f;
+    // The line (1-based) and text of the DMAX line read last; 0 with the defaults.
+    int Dmax_Line = 0;
+    std::string Dmax_Text;
     float Rdmax = 2.5f;
     float Ramin = 45.0f;
     float Tol = 30.0f;
@@ -63,6 +66,11 @@ inline constexpr long long Max_Map_Points = 1LL << 26;
 // Distance cut-offs (DMAX, RESTDA) in angstroms: the listing's fields hold them and the neighbour search
 // stays a matter of seconds.
 inline constexpr float Max_Distance = 50.0f;
+// The most distances and angles a run lists (a line for each distance, six for each angle, all held
+// until the listing is written): with a dense structure or a long angle cut-off the cut-offs that
+// Max_Distance allows would ask for more memory than a machine has.
+inline constexpr double Max_Listed_Distances = 1.0e6;
+inline constexpr double Max_Listed_Angles = 5.0e5;
 // Map cut-off (MAP, BVEL) in angstroms: two and a half times the largest tabulated pair cut-off; the
 // map's time grows as its cube.
 inline constexpr float Max_Map_Cutoff = 20.0f;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "atoms/atom_records.hpp"
+#include "atoms/geometry_points.hpp"
 #include "atoms/geometry_state.hpp"
 #include "atoms/neighbours.hpp"
 #include "cell/crystal_cell.hpp"
@@ -37,9 +38,11 @@ struct Coordination_Type {
     std::vector<std::vector<float>> Neighbour_Dist_Sigma;
     std::vector<std::vector<std::array<float, 3>>> Neighbour_Trans;
     // Filled only by the distance listing with uncertainties when asked (and emptied by every other
-    // filling): per atom, the covariance of its neighbour distances, Neighbour_Count[i] squared entries
-    // row after row.
-    std::vector<std::vector<float>> Neighbour_Dist_Covariance;
+    // filling): per atom, the gradient of each neighbour distance (Neighbour_Count[i] of them), and the
+    // covariance of two such distances worked out from their gradients when asked. The products of every
+    // pair are never held: at a long cut-off an atom has tens of thousands of neighbours.
+    std::vector<std::vector<Gathered_Gradient>> Neighbour_Dist_Gradient;
+    std::function<double(const Gathered_Gradient&, const Gathered_Gradient&)> Neighbour_Dist_Covariance;
 };
 
 // Every function below takes the table it fills; the forms without one work on the thread's own

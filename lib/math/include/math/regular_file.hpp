@@ -69,6 +69,8 @@ bool non_finite_word(std::string_view word);
 // non_finite_word. A field that is optional keeps its default for any other word, but such a word
 // must read: "0.1882O", "nan" or "1e39" there is damaged, never the default.
 bool number_like_word(std::string_view word);
+// The first word of line, separated by blanks, tabs or commas, that is non_finite_word; empty when none.
+std::string_view first_non_finite_word(std::string_view line);
 // The first line of lines (numbered from 1) with a word separated by blanks, tabs or commas that is
 // non_finite_word, or 0; a reader refuses such a line before it turns the word into a value.
 std::size_t first_line_with_non_finite(const std::vector<std::string>& lines);
