@@ -119,21 +119,6 @@ std::string Problem_Tail(const std::string& why, const std::string& name) {
     return why.rfind(head, 0) == 0 ? why.substr(head.size()) : why;
 }
 
-bool Has_Non_Finite_Word(std::string_view text) {
-    std::size_t p = 0;
-    while (p < text.size()) {
-        const std::size_t b = text.find_first_not_of(" \t,", p);
-        if (b == std::string_view::npos) break;
-        std::size_t e = text.find_first_of(" \t,", b);
-        if (e == std::string_view::npos) e = text.size();
-        std::string w = TSML_Text_Tools::Lower_Case(text.substr(b, e - b));
-        if (!w.empty() && (w[0] == '+' || w[0] == '-')) w.erase(0, 1);
-        if (w == "nan" || w == "inf" || w == "infinity") return true;
-        p = e;
-    }
-    return false;
-}
-
 bool Three_Integers_First(std::string_view text) {
     std::size_t p = 0;
     for (int w = 0; w < 3; ++w) {

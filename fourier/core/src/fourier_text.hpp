@@ -49,9 +49,6 @@ bool Regular_File_Exists(const std::string& name);
 bool Open_Input_Text(std::istringstream& text, const std::string& name, std::string& why);
 // The reason of Open_Input_Text without its "The file <name> " head: "does not exist", "is a folder, ...".
 std::string Problem_Tail(const std::string& why, const std::string& name);
-// True when a blank-separated word of text is NaN or an infinity ("nan", "-inf", "Infinity"...), which
-// the number scanner does not take for a number.
-bool Has_Non_Finite_Word(std::string_view text);
 // True when the first three blank-separated words of text are integers (the indices of a reflection).
 bool Three_Integers_First(std::string_view text);
 // False when one of the first n numbers is infinite or NaN.

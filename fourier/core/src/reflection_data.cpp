@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fourier_text.hpp"
+#include "math/regular_file.hpp"
 #include "math/fixed_text.hpp"
 #include "math/trigonometry.hpp"
 #include "reflections/fourier_lines.hpp"
@@ -123,7 +124,7 @@ void Read_Reflections(Fourier_State& st) {
         // The refinement program's mark after the numbers of a reflection its fit left out.
         const bool excluded = TSML_Hkl_Tools::Take_Fourier_Excluded_Mark(line);
         const Numbers n = Scan_Numbers(std::string_view(line).substr(0, line.find('!')));
-        if (Has_Non_Finite_Word(line)) {
+        if (!Tessera::first_non_finite_word(line).empty()) {
             Fourier_Error(st, "In the Reflections File: line " + std::to_string(line_no) + " of " +
                                   Tessera::trim(st.Refl_File) + " holds a number that is not finite");
             Location_Line(st, st.Refl_File, line_no, line);
