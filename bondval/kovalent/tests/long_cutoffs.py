@@ -6,7 +6,10 @@ Rutile with su at DMAX 50 2.5 (50000 neighbours an atom) ends normally and gives
 distances than a run can hold are refused at their line before any work, the message on standard error
 and in the listing, never a crash or a kill.
 
-Usage: long_cutoffs.py KOVALENT CORVALIN_DIR
+Under the sanitizers (--sanitized) the address-space limit cannot hold (their shadow memory) and the
+long run takes minutes: only the refusals are checked there.
+
+Usage: long_cutoffs.py KOVALENT CORVALIN_DIR [--sanitized]
 """
 import os
 import resource
@@ -16,6 +19,7 @@ import sys
 import tempfile
 
 KOVALENT, CORVALIN = (os.path.abspath(a) for a in sys.argv[1:3])
+SANITIZED = "--sanitized" in sys.argv[3:]
 MEMORY = 1 << 30  # bytes of address space: the distances' covariance of every pair took 10 GB an atom
 RUTILE = ("Title  Rutile with su\nSpgr  P 42/m n m\nCell  4.5936(5) 4.5936(5) 2.9594(5) 90 90 90\n"
           "Atom  Ti1  Ti+4  0 0 0  0.4  0.125  0  4\nAtom  O1  O-2  0.3050(17) 0.3050(17) 0  0.6  0.25  0  -2\n"
@@ -26,7 +30,8 @@ DENSE = "Title  dense\nSpgr  P 1\nCell  5 5 5 90 90 90\n" + "".join(
 
 
 def limit():
-    resource.setrlimit(resource.RLIMIT_AS, (MEMORY, MEMORY))
+    if not SANITIZED:
+        resource.setrlimit(resource.RLIMIT_AS, (MEMORY, MEMORY))
 
 
 def run(work, code, text):
@@ -46,13 +51,14 @@ def summary(work, code):
 
 faults = []
 work = tempfile.mkdtemp(prefix="kov_long")
-p, _ = run(work, "short", RUTILE + "DMAX 3.2 2.5\n")
-assert p.returncode == 0, p.stderr
-p, _ = run(work, "long", RUTILE + "DMAX 50 2.5\n")
-if p.returncode != 0:
-    faults.append(f"DMAX 50 2.5: status {p.returncode}: {p.stderr.strip()[-300:]}")
-elif summary(work, "long") != summary(work, "short"):
-    faults.append("DMAX 50 2.5: the summary differs from DMAX 3.2's:\n" + "".join(summary(work, "long")))
+if not SANITIZED:
+    p, _ = run(work, "short", RUTILE + "DMAX 3.2 2.5\n")
+    assert p.returncode == 0, p.stderr
+    p, _ = run(work, "long", RUTILE + "DMAX 50 2.5\n")
+    if p.returncode != 0:
+        faults.append(f"DMAX 50 2.5: status {p.returncode}: {p.stderr.strip()[-300:]}")
+    elif summary(work, "long") != summary(work, "short"):
+        faults.append("DMAX 50 2.5: the summary differs from DMAX 3.2's:\n" + "".join(summary(work, "long")))
 
 REFUSED = [
     # name, text, what the message must hold
