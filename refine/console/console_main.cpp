@@ -18,6 +18,7 @@
 #include "math/fixed_text.hpp"
 #include "math/messages.hpp"
 #include "math/units.hpp"
+#include "refine/controlfile/control_file.hpp"
 #include "refine/cycle/point_loop.hpp"
 
 namespace refine {
@@ -163,7 +164,7 @@ struct Session {
             if (sequential_word(text)) return sequential(text.size() > 4 ? text.substr(4) : std::string());
             const Console_Names n = Split_Command_Line(text);
             set_names(n.job_code, n.data_file, n.data_ext);
-            st->Rec.Data_File_Named = n.data_file != n.job_code || !n.data_ext.empty() ? 1 : 0;
+            st->Rec.Data_File_Named = Data_Word_Names_A_File(n.job_code, n.data_file, n.data_ext) ? 1 : 0;
             const std::string word = Tessera::trim(n.rest);
             if (word == "lprompt") {
                 prompt_at_end = true;

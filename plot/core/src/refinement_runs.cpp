@@ -153,12 +153,8 @@ Control_Scan Scan_Control_File(const std::string& name) {
                   (fs::is_directory(name, ec) ? std::string("it is a folder") : std::string(std::strerror(errno)));
         return r;
     }
-    std::vector<std::string> lines;
-    for (std::string l; lines.size() < 64 && std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-    }
-    return Scan_Control_Lines(lines);
+    // the head as the scan reads it: a long block of comments after the title cuts nothing
+    return Scan_Control_Lines(refine::Control_File_Head(in, 64));
 }
 
 Launch_Line Refinement_Command(const Quintaro_State& s, std::string_view job, std::string_view data) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,16 @@ TEST(ControlScan, DataFileNeededByTheFirstLines) {
         {{"title", "! a", "1", "2", "3", "NPATT 1"}, true},
     };
     for (const auto& c : cases) EXPECT_EQ(Scan_Control_Lines(c.lines).needs_data, c.needs) << c.lines.size();
-    // The shipped example names its data file itself.
+    // The shipped example names its data file itself; so does a file whose comments run past 64 lines.
     EXPECT_FALSE(Scan_Control_File(std::string(TESSERA_SOURCE_DIR) + "/examples/pbso4/pbso4.pcr").needs_data);
+    {
+        const fs::path long_head = fs::temp_directory_path() / ("quintaro_long_head_" + std::to_string(::getpid()) + ".pcr");
+        std::string text = "title\r\n";
+        for (int k = 0; k < 80; ++k) text += "! comment " + std::to_string(k) + "\r\n";
+        std::ofstream(long_head, std::ios::binary) << text << "NPATT 1 1\r\n";
+        EXPECT_FALSE(Scan_Control_File(long_head.string()).needs_data);
+        fs::remove(long_head);
+    }
     const auto missing = Scan_Control_File("/no/such/file.pcr");
     EXPECT_EQ(missing.error.substr(0, 40), "Cannot open control file /no/such/file.p");
 }

@@ -30,6 +30,7 @@
 #include "math/fortran_format.hpp"
 #include "math/output_file.hpp"
 #include "math/units.hpp"
+#include "refine/controlfile/control_file.hpp"
 #include "refine/data/data_file.hpp"
 #include "refine/host/host_services.hpp"
 #include "refine/host/run_files.hpp"
@@ -279,9 +280,7 @@ struct Shell {
             if (args.size() >= 2) {
                 std::string code, ext;
                 Split_Data_Name(args[1], "", code, ext);
-                // the job code again without an extension names no file of its own, as for the console
-                // program: the control file's data name holds
-                st->Rec.Data_File_Named = code != job() || !ext.empty() ? 1 : 0;
+                st->Rec.Data_File_Named = Data_Word_Names_A_File(job(), code, ext) ? 1 : 0;
                 if (ext.empty()) ext = ".dat";
                 set_data(code, ext);
                 found = !code.empty() && (file_exists(code + ext) || file_exists(code + ".int"));

@@ -23,6 +23,11 @@ namespace refine {
 // headings kept; at most count of them. A block of comments after the title moves nothing.
 std::vector<std::string> Control_File_Head(const std::vector<std::string>& lines, std::size_t count);
 std::vector<std::string> Control_File_Head(std::istream& in, std::size_t count);
+// Whether the data word of a run's command line names a file of its own: not the job code again without
+// an extension (the launchers' form for "the control file names its data").
+inline bool Data_Word_Names_A_File(std::string_view job_code, std::string_view data, std::string_view ext) {
+    return data != job_code || !ext.empty();
+}
 
 // The outcome of reading a control file: code 0 read, -2 no first line, the number scanner's codes of a
 // field or template fault (-1 the end of the file), 100 a check of the reader; the lines read, and for
