@@ -52,6 +52,7 @@ def job(name, program, args, files, mains, outputs, env=None, stdin=""):
 
 def jobs():
     ex, t = os.path.join(ROOT, "examples"), os.path.join(ROOT, "tools")
+    lam = os.path.join(ROOT, "stacking", "program", "tests", "data")
     gks = {"GK_SCRIPT": "run.gks", "QT_QPA_PLATFORM": "offscreen"}
     absencer_tsl = "TITL Monoclinic\nSYST M\nCENT n\nTHRE 4.0\nNSIG 2.5\nHKL_ 1\nFILE mono.hkl\n"
     return [
@@ -76,6 +77,15 @@ def jobs():
             ["job.tsl", "mono.hkl"], ["job.spg"], env=gks),
         job("modalist", "modalist", ["lamno3.smb"], [(f"{ex}/irreps/lamno3.smb", "lamno3.smb")], ["lamno3.smb"],
             ["lamno3.cv", "lamno3.mdl"]),
+        job("lamellor_powder", "lamellor", ["powder_recursive.lamr"],
+            [(f"{lam}/powder_recursive.lamr", "powder_recursive.lamr")], ["powder_recursive.lamr"],
+            ["powder_recursive.dat", "powder_recursive.out"]),
+        job("lamellor_sadp", "lamellor", ["sadp_random.lamr"], [(f"{lam}/sadp_random.lamr", "sadp_random.lamr")],
+            ["sadp_random.lamr"], ["sadp_random1.out", "sadp_random1.sadp"]),
+        job("lamellor_cif", "lamellor", ["rutile.cif", "2", "0.5"], [(f"{ex}/quorrel/rutile.cif", "rutile.cif")],
+            ["rutile.cif"], ["rutile.lamr"]),
+        job("quorrel", "quorrel", [], [(f"{ex}/quorrel/rutile.tsl", "rutile.tsl")], ["rutile.tsl"], ["Quorrel.log"],
+            stdin=open(f"{ex}/quorrel/session.txt").read()),
         job("fetchel", "fetchel", ["-ins", "rl3", "-dir", "root", "-num", "125001", "125004", "-add", "T", "2", "-cod", "t"],
             [(f"{t}/fetchel/tests/data/{n}", f"root/{n}") for n in ("125001", "125002", "125003", "125004")],
             ["root/125002"], ["t_0001.xys", "fetchel.log"]),

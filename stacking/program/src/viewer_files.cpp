@@ -14,6 +14,7 @@
 #include "math/fortran_read.hpp"
 #include "math/text_basics.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "reader_lines.hpp"
 #include "stacking/program/input_file.hpp"
 #include "stacking/program/lamellor_run.hpp"
@@ -271,15 +272,13 @@ int Make_Cif_Template(Run& r, const std::vector<std::string>& args) {
         return 1;
     }
     if (n < 1 || n > model_max_layers) return refuse("the number of layers must be 1 to " + std::to_string(model_max_layers));
-    std::ifstream in(cif, std::ios::binary);
-    if (!in) return refuse("the file cannot be opened");
-    std::vector<std::string> lines;
+    // A named pipe or a device in the file's place would wait or never end: only a regular file is read.
+    std::string text, why;
+    if (!Tessera::read_input_file(cif, text, why)) return refuse(why);
+    std::vector<std::string> lines = Tessera::text_lines(std::move(text));
     bool has_cell = false;
-    for (std::string l; std::getline(in, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
+    for (const std::string& l : lines)
         if (l.find("_cell_length_a") != std::string::npos) has_cell = true;
-        lines.push_back(std::move(l));
-    }
     if (!has_cell) return refuse("no cell");
     std::array<float, 6> cell{};
     int first = 1;

@@ -11,6 +11,8 @@
 #include <iomanip>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "co_layer_peers.hpp"
 #include "hcp_peaks.hpp"
 #include "stacking/program/input_file.hpp"
@@ -576,6 +578,18 @@ TEST(Lamellor, TemplateFromACif) {
     EXPECT_EQ(run({"none.cif", "2", "0.5"}).status, 1);
     s.write("empty.cif", "data_x\n_cell_length_a 2.5\n");
     EXPECT_NE(run({"empty.cif", "1", "1"}).screen.find("no atoms"), std::string::npos);
+    // What is no regular file is named, not read: a named pipe would wait for a writer, /dev/zero never end.
+    fs::create_directory(s.dir / "dir.cif");
+    ASSERT_EQ(mkfifo((s.dir / "pipe.cif").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", s.dir / "zero.cif");
+    for (const auto& [name, what] : {std::pair{"dir.cif", "a folder"}, std::pair{"pipe.cif", "a named pipe"},
+                                     std::pair{"zero.cif", "a device"}}) {
+        const Result r = run({name, "2", "0.5"});
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_NE(r.screen.find(std::string("The file ") + name + " is " + what + ", not a regular file"), std::string::npos)
+            << r.screen;
+        EXPECT_FALSE(fs::exists(s.dir / (std::string(name).substr(0, std::string(name).find('.')) + ".lamr"))) << name;
+    }
 }
 
 TEST(Lamellor, SeveralObservedStreaks) {

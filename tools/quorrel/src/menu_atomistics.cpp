@@ -2,7 +2,7 @@
 // CIF file and its listing, and the ionic polarisation of its symmetrized unit cell.
 #include <array>
 #include <cmath>
-#include <filesystem>
+#include <string>
 #include <iostream>
 
 #include "atoms/atoms_listing.hpp"
@@ -13,6 +13,7 @@
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
 #include "math/number_scanning.hpp"
+#include "math/regular_file.hpp"
 #include "math/trigonometry.hpp"
 #include "quorrel.hpp"
 #include "structfiles/structfile_error.hpp"
@@ -91,12 +92,16 @@ void Load_Structure() {
         if (name.find(".cif") != std::string::npos) mode = "CIF";
         else if (name.find(".tsl") != std::string::npos) mode = "TSL";
         else {
+            // a structure asked for and not read: the session cannot end as if it had been
+            Structure_File_Refused = true;
             Show_Error_And_Wait(" => Illegal File name: " + name);
             continue;
         }
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(name, ec)) {
-            Show_Error_And_Wait(" => File: " + name + "  does not exist!");
+        if (const Tessera::File_Kind kind = Tessera::file_kind(name); kind != Tessera::File_Kind::Regular) {
+            Structure_File_Refused = true;
+            // a folder, a named pipe or a device in its place is named as what it is
+            Show_Error_And_Wait(kind == Tessera::File_Kind::Missing ? " => File: " + name + "  does not exist!"
+                                                                    : " => " + Tessera::not_regular_message(name));
             continue;
         }
         TSML_Structure_Files::Read_Structure_File(name, Current_Cell, Current_SpaceGroup, Current_Atoms, mode);
