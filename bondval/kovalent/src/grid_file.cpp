@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <string>
+
+#include "math/regular_file.hpp"
 
 namespace kovalent {
 
@@ -32,8 +35,13 @@ bool Read_Grid_File(std::string_view file_name, std::vector<float>& grid) {
     Err_Kovalent.reset();
     grid.clear();
     grid.shrink_to_fit();
-    std::ifstream f{std::string(file_name), std::ios::binary | std::ios::ate};
-    if (!f) return fail(" Error opening the grid file: ", file_name, grid);
+    std::ifstream f;
+    std::string why;
+    if (!Tessera::open_input_file(file_name, f, why)) {
+        const std::string kind = Tessera::not_regular_message(file_name);
+        return kind.empty() ? fail(" Error opening the grid file: ", file_name, grid) : fail(" ", kind, grid);
+    }
+    f.seekg(0, std::ios::end);
     const auto length = static_cast<long long>(f.tellg());
     if (length < static_cast<long long>(Header_Bytes))
         return fail(" Grid file shorter than its header: ", file_name, grid);

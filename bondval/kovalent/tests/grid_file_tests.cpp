@@ -81,4 +81,6 @@ TEST(GridFile, RefusesBrokenFiles) {
     std::vector<float> g;
     EXPECT_FALSE(kovalent::Read_Grid_File("no_such_dir/none.pgrid", g));
     EXPECT_NE(kovalent::Err_Kovalent.message().find("none.pgrid"), std::string::npos);
+    EXPECT_FALSE(kovalent::Read_Grid_File("/dev/zero", g));
+    EXPECT_EQ(kovalent::Err_Kovalent.message(), " The file /dev/zero is a device, not a regular file");
 }

@@ -7,6 +7,7 @@
 #include "math/fortran_read.hpp"
 #include "math/number_fields.hpp"
 #include "math/number_scanning.hpp"
+#include "math/regular_file.hpp"
 #include "math/sorting.hpp"
 #include "math/text_basics.hpp"
 
@@ -20,8 +21,8 @@ using Lines = std::vector<std::string>;
 
 bool load_lines(const std::string& file_name, Lines& lines) {
     lines.clear();
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) return false;
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(file_name, in, why)) return false;
     std::string l;
     while (std::getline(in, l)) {
         if (!l.empty() && l.back() == '\r') l.pop_back();

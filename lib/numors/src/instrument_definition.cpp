@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "math/number_fields.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "numors/orientation.hpp"
 
@@ -97,9 +98,10 @@ bool line_reals(const std::string& value, std::size_t need, std::vector<float>& 
 
 void Read_Current_Instrm(const std::string& file_name_in) {
     const std::string file_name = trim(file_name_in);
-    std::ifstream in(file_name, std::ios::binary);
-    if (file_name.empty() || !in.is_open()) {
-        Set_Numor_Error("Error opening the file: " + file_name);
+    std::ifstream in;
+    if (std::string why; file_name.empty() || !Tessera::open_input_file(file_name, in, why)) {
+        const std::string kind = file_name.empty() ? std::string() : Tessera::not_regular_message(file_name);
+        Set_Numor_Error(kind.empty() ? "Error opening the file: " + file_name : kind);
         return;
     }
     Keyword_File file;

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "math/fortran_format.hpp"
-#include "math/text_basics.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
+#include "math/text_basics.hpp"
 #include "numors/instrument_definition.hpp"
 #include "numors/orientation.hpp"
 #include "report_lines.hpp"
@@ -40,9 +41,10 @@ void Update_Current_Instrm(const std::string& file_name_in, const Mat3& ub, floa
         Set_Numor_Error(" Current Instrument not set! (call subroutine: Read_Current_Instrm) ");
         return;
     }
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in.is_open()) {
-        Set_Numor_Error("Error opening the file: " + file_name + " => ZERO lines found!");
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(file_name, in, why)) {
+        const std::string kind = Tessera::not_regular_message(file_name);
+        Set_Numor_Error(kind.empty() ? "Error opening the file: " + file_name + " => ZERO lines found!" : kind);
         return;
     }
     std::ostringstream ss;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "math/regular_file.hpp"
 #include "numors/numor_records.hpp"
 
 namespace TSML_Numors {
@@ -175,8 +176,8 @@ Numor_Lines Numor_Lines_From_Text(std::string_view text) {
 
 bool Load_Numor_Lines(const std::string& file_name, Numor_Lines& lines) {
     lines.clear();
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) return false;
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(file_name, in, why)) return false;
     std::ostringstream ss;
     ss << in.rdbuf();
     if (in.bad()) return false;
@@ -325,9 +326,10 @@ void Count_Numor_Lines(const std::string& file_name, int& header_lines, int& fra
     Reset_Numor_Error();
     header_lines = 0;
     frame_lines = 1;
-    std::ifstream in(file_name);
-    if (!in) {
-        Set_Numor_Error(" The file " + file_name + " does not exist.");
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(file_name, in, why)) {
+        const std::string kind = Tessera::not_regular_message(file_name);
+        Set_Numor_Error(kind.empty() ? " The file " + file_name + " does not exist." : " " + kind);
         return;
     }
     std::string l;

@@ -3,6 +3,7 @@
 // change nothing), the singular-matrix test, and frame images.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -10,8 +11,11 @@
 #include "numors/frame_images.hpp"
 #include "numors/instrument_definition.hpp"
 #include "numors/instrument_files.hpp"
+#include "numors/numor_blocks.hpp"
 #include "numors/orientation.hpp"
 #include "scratch_dir.hpp"
+
+#include <sys/stat.h>
 
 using namespace TSML_Numors;
 using Numor_Test::data;
@@ -123,6 +127,26 @@ TEST(Instrument, FailedReadingChangesNothing) {
     Reset_Numor_Error();
     Read_Current_Instrm(dir().file("none.ins"));
     EXPECT_EQ(Err_Numors.message(), "Error opening the file: " + dir().file("none.ins"));
+}
+
+TEST(NumorFiles, WhatIsNoRegularFileIsNamedNotRead) {
+    // A named pipe would keep the open waiting for a writer and /dev/zero would never end.
+    std::filesystem::create_directory(dir().file("dir.ins"));
+    ASSERT_EQ(mkfifo(dir().file("pipe.ins").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir().file("zero.ins"));
+    for (const auto& [name, what] : {std::pair{"dir.ins", "a folder"}, std::pair{"pipe.ins", "a named pipe"},
+                                     std::pair{"zero.ins", "a device"}}) {
+        const std::string f = dir().file(name), kind = "The file " + f + " is " + what + ", not a regular file";
+        Reset_Numor_Error();
+        Read_Current_Instrm(f);
+        EXPECT_EQ(Err_Numors.message(), kind);
+        Numor_Lines lines;
+        EXPECT_FALSE(Load_Numor_Lines(f, lines)) << name;
+        int header = 0, frame = 0;
+        Reset_Numor_Error();
+        Count_Numor_Lines(f, header, frame);
+        EXPECT_EQ(Err_Numors.message(), " " + kind);
+    }
 }
 
 TEST(Instrument, EmptyFileAndBuiltIns) {

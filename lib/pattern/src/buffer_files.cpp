@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "math/regular_file.hpp"
 #include "pattern/pattern_record.hpp"
 
 namespace TSML_Diffraction_Patterns {
@@ -29,9 +30,10 @@ Buffer_File_Contents Read_Buffer_Lines(std::istream& in, const Buffer_Read_Limit
 
 bool Read_Buffer_File(std::string_view filename, Buffer_File_Contents& contents, const Buffer_Read_Limits& limits) {
     Reset_Pattern_Error();
-    std::ifstream in{std::string(filename)};
-    if (!in) {
-        Set_Pattern_Error(" Error opening the file: " + std::string(filename));
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(filename, in, why)) {
+        const std::string kind = Tessera::not_regular_message(filename);
+        Set_Pattern_Error(kind.empty() ? " Error opening the file: " + std::string(filename) : " " + kind);
         return false;
     }
     contents = Read_Buffer_Lines(in, limits);

@@ -11,6 +11,7 @@
 #include "math/measured_variances.hpp"
 #include "math/number_fields.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "reader_input.hpp"
 
@@ -175,9 +176,10 @@ bool Open_Pattern_File(const std::string& name, std::ifstream& in) {
         Err_Pattern_Place.file = name;
         return false;
     }
-    if (!std::filesystem::is_directory(name, ec)) in.open(name, std::ios::in | std::ios::binary);
-    if (!in.is_open()) {
-        Set_Pattern_Error(" Error opening the file: " + name);
+    // a named pipe or a device in the file's place is named, never opened: it would wait or never end
+    if (std::string why; !Tessera::open_input_file(name, in, why)) {
+        const std::string kind = Tessera::not_regular_message(name);
+        Set_Pattern_Error(kind.empty() ? " Error opening the file: " + name : " " + kind);
         Err_Pattern_Place.file = name;
         return false;
     }

@@ -13,6 +13,7 @@
 #include "math/fortran_read.hpp"
 #include "math/free_values.hpp"
 #include "math/measured_variances.hpp"
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "math/xysigma_points.hpp"
 #include "pattern/read_by_mode.hpp"
@@ -237,9 +238,9 @@ bool open_set(std::string_view filename, std::span<Diffraction_Pattern> patterns
         fail(" The file " + name + " doesn't exist");
         return false;
     }
-    in.open(name, std::ios::binary);
-    if (!in) {
-        fail(" Error opening the file " + name);
+    if (std::string why; !Tessera::open_input_file(name, in, why)) {
+        const std::string kind = Tessera::not_regular_message(name);
+        fail(kind.empty() ? " Error opening the file " + name : " " + kind);
         return false;
     }
     for (auto& p : patterns) Split_Pattern_File_Name(filename, p.file_path, p.file_name);

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "pattern/buffer_files.hpp"
 #include "pattern/pattern_record.hpp"
 
@@ -45,6 +48,14 @@ TEST(Buffer_Files, UnopenableFiles) {
     EXPECT_FALSE(Read_Buffer_File("/nonexistent/dir/list.buf", c));
     EXPECT_TRUE(Err_Pattern.Err_Flag);
     EXPECT_EQ(Err_Pattern.message(), " Error opening the file: /nonexistent/dir/list.buf");
+    // A named pipe in the file's place is named, never opened (the open would wait for a writer).
+    const std::filesystem::path pipe = std::filesystem::temp_directory_path() /
+                                       ("buffer_pipe_" + std::to_string(::getpid()) + ".buf");
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(Read_Buffer_File(pipe.string(), c));
+    EXPECT_EQ(Err_Pattern.message(), " The file " + pipe.string() + " is a named pipe, not a regular file");
+    std::filesystem::remove(pipe);
     const std::vector<std::string> paths = {"a"};
     EXPECT_FALSE(Write_Buffer_File("/nonexistent/dir/list.buf", paths));
     EXPECT_EQ(Err_Pattern.message(), " Error opening the file: /nonexistent/dir/list.buf for writing!");

@@ -2,6 +2,8 @@
 // completion of legends and scattering variable, the name split, standard deviations and its failures.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -300,8 +302,14 @@ TEST(ReadByMode, Failures) {
     EXPECT_EQ(Err_Pattern.message(), " The file " + missing + " doesn't exist");
     EXPECT_EQ(p.title.trimmed(), "kept");
     EXPECT_TRUE(p.file_name.empty());
-    Read_Pattern_File(scratch.path().string(), p, "XYSIGMA");
-    EXPECT_EQ(Err_Pattern.message(), " Error opening the file: " + scratch.path().string());
+    // a folder, a named pipe or a device is named as what it is (the pipe, opened, would wait for a writer)
+    const std::string folder = scratch.path().string(), pipe = scratch.file("pipe.dat");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const auto& [name, what] : {std::pair{folder, "a folder"}, std::pair{pipe, "a named pipe"},
+                                     std::pair{std::string("/dev/zero"), "a device"}}) {
+        Read_Pattern_File(name, p, "XYSIGMA");
+        EXPECT_EQ(Err_Pattern.message(), " The file " + name + " is " + what + ", not a regular file");
+    }
     // A free-format failure stores nothing of the row.
     const std::string bad = write("bad.dat", "title only\n");
     Read_Pattern_File(bad, p);

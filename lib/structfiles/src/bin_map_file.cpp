@@ -12,6 +12,7 @@
 #include "atoms/bin_atom_list.hpp"
 #include "cell/binary_cell.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "structfiles/structfile_error.hpp"
 #include "symmetry/spacegroup_storage.hpp"
 
@@ -182,9 +183,10 @@ void Read_Bin_Map_File(Bin_Map_File& m, std::istream& in, bool& ok) {
 bool Read_Bin_Map_File(Bin_Map_File& map, std::string_view file_name) {
     Reset_Structfile_Error();
     const std::string name(file_name);
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
-        Set_Structfile_Error("Error opening the file: " + name);
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(name, in, why)) {
+        const std::string kind = Tessera::not_regular_message(name);
+        Set_Structfile_Error(kind.empty() ? "Error opening the file: " + name : kind);
         Err_Structfile_Place.File = name;
         return false;
     }

@@ -157,6 +157,9 @@ TEST(Bin_Map_File, FileFormsReportTheFile) {
     Bin_Map_File r;
     EXPECT_FALSE(Read_Bin_Map_File(r, bad));
     EXPECT_EQ(Err_Structfile_Place.File, bad);
+    // /dev/zero is named as the device it is, not read without end.
+    EXPECT_FALSE(Read_Bin_Map_File(r, "/dev/zero"));
+    EXPECT_EQ(Err_Structfile.message(), "The file /dev/zero is a device, not a regular file");
 
     const std::string good = (std::filesystem::temp_directory_path() /
                               ("bin_map_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +

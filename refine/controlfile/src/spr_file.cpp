@@ -8,6 +8,7 @@
 #include <span>
 
 #include "math/number_fields.hpp"
+#include "math/regular_file.hpp"
 #include "math/fortran_format.hpp"
 #include "math/units.hpp"
 #include "refine/controlfile/blocks.hpp"
@@ -101,10 +102,12 @@ void Write_Spr_Line(int unit, const Spr_Line& l) {
 }
 
 Spr_Read_Result Read_Spr_Points(const std::string& path, int num_ref, int maxreflx) {
-    std::ifstream in(path);
-    if (!in) {
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(path, in, why)) {
         Spr_Read_Result res;
         res.message = {" Error reading the profile intensity file: " + path};
+        // a folder, a named pipe or a device in its place is named as what it is
+        if (const std::string kind = Tessera::not_regular_message(path); !kind.empty()) res.message.push_back(" => " + kind);
         return res;
     }
     return Read_Spr_Points(in, path, num_ref, maxreflx);

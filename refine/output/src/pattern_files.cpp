@@ -8,6 +8,7 @@
 
 #include "math/fortran_format.hpp"
 #include "math/fortran_read.hpp"
+#include "math/regular_file.hpp"
 #include "math/units.hpp"
 #include "pattern_text.hpp"
 #include "refine/output/result_writers.hpp"
@@ -170,17 +171,12 @@ void Write_Simulated_Pattern(Engine_State& st, int p) {
 
 void Reread_Pattern_Data(Engine_State& st, int p) {
     const std::string name = Rtrim_Text(st.Pat.Dat_File(p).text) + ".dat";
-    std::ifstream f(name, std::ios::binary);
-    if (!f) {
+    std::string text, why;
+    if (!Tessera::read_input_file(name, text, why)) {
         Write_Message_Line(st.Msg, " => Raw counts not re-read: cannot open " + name);
         return;
     }
-    std::vector<std::string> recs;
-    for (std::string l; std::getline(f, l);) {
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        recs.push_back(std::move(l));
-    }
-    Reread_Raw_Counts(st, p, recs, name);
+    Reread_Raw_Counts(st, p, Tessera::text_lines(std::move(text)), name);
 }
 
 } // namespace refine

@@ -98,6 +98,11 @@ TEST_F(Spr, BadFilesRefusedWithNameAndLine) {
     EXPECT_FALSE(missing.ok);
     ASSERT_EQ(missing.message.size(), 1u);
     EXPECT_EQ(missing.message[0], " Error reading the profile intensity file: run2.spr");
+    // /dev/zero in its place is named, never read (it has no end)
+    const auto device = Read_Spr_Points("/dev/zero", 0, 20000);
+    EXPECT_FALSE(device.ok);
+    EXPECT_EQ(device.message, (std::vector<std::string>{" Error reading the profile intensity file: /dev/zero",
+                                                         " => The file /dev/zero is a device, not a regular file"}));
 
     struct Case {
         const char* text;

@@ -8,6 +8,7 @@
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_read.hpp"
+#include "math/regular_file.hpp"
 #include "pattern/free_format_files.hpp"
 #include "pattern/xysigma_files.hpp"
 #include "refine/setup/setup_stages.hpp"
@@ -114,8 +115,13 @@ void Read_Background_Profiles(Engine_State& st, Setup_Context&, int k) {
     auto& B = P.Bkg_Profiles;
     for (int j = 1; j <= nprof; ++j) {
         const std::string name = Background_Profile_File(st, k, j);
-        std::ifstream in(name);
-        if (!in) stop(st, " Error opening the file: " + name, " Error opening additional background file: " + name);
+        std::ifstream in;
+        if (std::string why; !Tessera::open_input_file(name, in, why)) {
+            // a folder, a named pipe or a device in the file's place is named as what it is
+            const std::string kind = Tessera::not_regular_message(name);
+            const std::string more = kind.empty() ? std::string() : " (" + kind + ")";
+            stop(st, " Error opening the file: " + name + more, " Error opening additional background file: " + name + more);
+        }
         for (int i = 1; i <= npts; ++i) B(i, j, k) = 0.0f;
         // Every point of the pattern from the file, or the run stops at the line that does not give one.
         if (P.Ins(k) == 10)

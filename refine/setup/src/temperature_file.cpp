@@ -8,6 +8,7 @@
 
 #include "math/fixed_text.hpp"
 #include "math/fortran_format.hpp"
+#include "math/regular_file.hpp"
 #include "pattern/pattern_record.hpp"
 
 namespace refine {
@@ -44,9 +45,10 @@ bool Read_Sample_Temperature(Engine_State& st, const std::string& file, int k) {
     bool found = false;
     float value = 0.0f;
     int line_no = 0, matching = 0;
-    std::ifstream in(name);
-    if (!in) {
-        Write_Message_Line(st.Msg, " => Cannot open the temperature file: " + name);
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(name, in, why)) {
+        const std::string kind = Tessera::not_regular_message(name);
+        Write_Message_Line(st.Msg, " => Cannot open the temperature file: " + name + (kind.empty() ? "" : " (" + kind + ")"));
     } else {
         for (std::string line; std::getline(in, line);) {
             ++line_no;

@@ -3,6 +3,8 @@
 // table that grows for a later pattern.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "refine/setup/background_curve.hpp"
 #include "refine/setup/setup_stages.hpp"
 #include "setup_fixture.hpp"
@@ -105,6 +107,15 @@ TEST(BackgroundProfiles, StopsAndTheTenthProfile) {
         EXPECT_EQ(r.stop_of([&] { refine::Read_Background_Profiles(*r.st, r.cx, 1); }),
                   " Error opening additional background file: scan12_1.bac");
         EXPECT_TRUE(r.said_part(" Error opening the file: scan12_1.bac"));
+    }
+    {
+        // A named pipe in the file's place stops the run naming it (opened, it would wait for a writer).
+        Setup_Run_Dir r;
+        two_profiles(r, 3);
+        ASSERT_EQ(mkfifo(r.dir.file("scan12_1.bac").c_str(), 0600), 0);
+        EXPECT_EQ(r.stop_of([&] { refine::Read_Background_Profiles(*r.st, r.cx, 1); }),
+                  " Error opening additional background file: scan12_1.bac (The file scan12_1.bac is a named pipe, not a "
+                  "regular file)");
     }
     {
         Setup_Run_Dir r;

@@ -1,7 +1,10 @@
 // The temperature file of a sequential series: the data file must be a whole word of a line (or its
 // file part), the last matching line decides, and a value that does not read or a file without the
 // data file's line is reported with the file and the line.
+#include <filesystem>
 #include <string>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,17 @@ TEST(TemperatureFile, FailuresNameTheFileAndTheLine) {
     EXPECT_FALSE(refine::Read_Sample_Temperature(*r.st, r.dir.file("missing.txt"), 1));
     EXPECT_EQ(r.cap.lines.at(1), " => Cannot open the temperature file: " + r.dir.file("missing.txt"));
     EXPECT_FLOAT_EQ(r.st->Pat.TSAMP(1), 10.0f);
+    // What is no regular file is named, not read: a named pipe would wait for a writer, /dev/zero never end.
+    std::filesystem::create_directory(r.dir.file("dir.txt"));
+    ASSERT_EQ(mkfifo(r.dir.file("pipe.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", r.dir.file("zero.txt"));
+    for (const auto& [name, what] : {std::pair{"dir.txt", "a folder"}, std::pair{"pipe.txt", "a named pipe"},
+                                     std::pair{"zero.txt", "a device"}}) {
+        r.cap.lines.clear();
+        EXPECT_FALSE(refine::Read_Sample_Temperature(*r.st, r.dir.file(name), 1)) << name;
+        EXPECT_EQ(r.cap.lines.at(1), " => Cannot open the temperature file: " + r.dir.file(name) + " (The file " +
+                                         r.dir.file(name) + " is " + what + ", not a regular file)");
+    }
     // A pattern without an extension looks for its name with ".dat".
     r.st->Pat.Dat_Ext(1).clear();
     EXPECT_EQ(refine::Temperature_Key(*r.st, 1), "run5.dat");

@@ -97,8 +97,9 @@ Control_Argument Read_Control_Argument(const std::string& argument, const std::s
 
 Control_Scan Scan_Command_Control_File(const fs::path& pcr) {
     Control_Scan s;
-    std::ifstream in(pcr);
-    if (!in) return s;
+    // a named pipe or a device in the file's place is left for the run to refuse, never opened here
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(pcr.string(), in, why)) return s;
     s.opened = true;
     const std::vector<std::string> head = refine::Control_File_Head(in, 10);
     for (std::size_t k = 0; k < head.size(); ++k) {
@@ -120,8 +121,8 @@ Control_Scan Scan_Command_Control_File(const fs::path& pcr) {
 
 Load_Scan Scan_Loaded_Control_File(const fs::path& pcr, const std::string& shown_name) {
     Load_Scan s;
-    std::ifstream in(pcr);
-    if (!in) {
+    std::ifstream in;
+    if (std::string why; !Tessera::open_input_file(pcr.string(), in, why)) {
         s.error = "! error opening the " + shown_name + " file !";
         return s;
     }

@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include "cycle_test_state.hpp"
 #include "shell_startup.hpp"
 
@@ -100,6 +102,14 @@ TEST(ShellSettings, ControlFileScans) {
     EXPECT_EQ(Scan_Loaded_Control_File(s.write("bad.pcr", "Title\nxyz\n"), "bad.pcr").error,
               "! Error reading the bad.pcr file !");
     EXPECT_EQ(Scan_Loaded_Control_File(s.dir / "gone.pcr", "gone.pcr").error, "! error opening the gone.pcr file !");
+    // Neither scan opens what is no regular file: a named pipe would wait for a writer, /dev/zero never end.
+    std::filesystem::create_directory(s.dir / "dir.pcr");
+    ASSERT_EQ(mkfifo((s.dir / "pipe.pcr").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", s.dir / "zero.pcr");
+    for (const char* name : {"dir.pcr", "pipe.pcr", "zero.pcr"}) {
+        EXPECT_FALSE(Scan_Command_Control_File(s.dir / name).opened) << name;
+        EXPECT_EQ(Scan_Loaded_Control_File(s.dir / name, name).error, std::string("! error opening the ") + name + " file !");
+    }
 }
 
 TEST(ShellSettings, DataFileByExtensionsInOrder) {

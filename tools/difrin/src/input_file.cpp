@@ -15,6 +15,7 @@
 #include "math/keyword_match.hpp"
 #include "math/number_fields.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "structfiles/read_structure_file.hpp"
 #include "structfiles/structfile_error.hpp"
 #include "symmetry/construction.hpp"
@@ -203,10 +204,9 @@ std::string merged_atom_line(const std::string& line, const TSML_Atoms::Atom_Typ
 }
 
 std::string read_whole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream t;
-    t << in.rdbuf();
-    return t.str();
+    std::string text, why;
+    Tessera::read_input_file(path.string(), text, why); // empty when it cannot be read
+    return text;
 }
 
 } // namespace
