@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "math/regular_file.hpp"
 #include "math/text_basics.hpp"
 #include "numors/powder_readers.hpp"
 #include "numors/sxtal_readers.hpp"
@@ -143,9 +144,9 @@ std::string incomplete(int f, const std::string& file_name) {
 
 void Read_RL2_Numor(const std::string& file_name, Numor_SXTAL_Type& numor, const std::span<const int>* frames) {
     Reset_Numor_Error();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file_name, ec)) {
-        Set_Numor_Error(" The file " + file_name + " does not exist.");
+    if (Tessera::file_kind(file_name) != Tessera::File_Kind::Regular) {
+        const std::string kind = Tessera::not_regular_message(file_name);
+        Set_Numor_Error(kind.empty() ? " The file " + file_name + " does not exist." : " " + kind);
         return;
     }
     if (!numor.Connection.open() || Tessera::trim(numor.Filename) != Tessera::trim(file_name)) {

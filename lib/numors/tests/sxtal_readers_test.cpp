@@ -244,6 +244,7 @@ TEST(Rl2Numors, BrokenFiles) {
         std::string h = edited("rl2_frames", {{5, "RK7 userlocal120-DEC-26 02:48:00"}});
         cases.push_back({h, "This numor does not match with RL2 Format"});
         cases.push_back({data("no_such_rl2"), " The file " + data("no_such_rl2") + " does not exist."});
+        cases.push_back({"/dev/zero", " The file /dev/zero is a device, not a regular file"});
     }
     for (const Case& c : cases) {
         Numor_SXTAL_Type r;

@@ -15,6 +15,7 @@
 #include "math/text_basics.hpp"
 #include "math/trigonometry.hpp"
 #include "math/output_file.hpp"
+#include "math/regular_file.hpp"
 #include "reflections/hkl_generation.hpp"
 #include "reflections/hkl_tests.hpp"
 #include "symmetry/construction.hpp"
@@ -174,9 +175,10 @@ std::vector<int> Rank_Candidates(const Run_Settings& s, std::vector<Candidate_Gr
 Run_End Select_Space_Groups(Run_Settings& s, const Message_Sink& messages) {
     if (!s.Cif && TSML_Text_Tools::Extension_Of_Path(s.Reflection_File).empty()) s.Reflection_File += ".hkl";
     const std::string file = trim(s.Reflection_File);
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        if (messages.error) messages.error("Sorry, not found the reflection file " + file);
+    if (Tessera::file_kind(file) != Tessera::File_Kind::Regular) {
+        // a folder, a named pipe or a device in its place is named as what it is
+        const std::string kind = Tessera::not_regular_message(file);
+        if (messages.error) messages.error(kind.empty() ? "Sorry, not found the reflection file " + file : kind);
         return Run_End::Refused;
     }
     // The form's field as the keyword: a percentage of the strongest intensity.

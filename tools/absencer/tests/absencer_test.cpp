@@ -307,6 +307,20 @@ TEST(Absencer_Powder, RunRankingAndRefusals) {
     ASSERT_FALSE(cap.stops.empty());
     EXPECT_EQ(cap.stops.back(), "Too few GOOD reflections! \r\n... diminish de value of DFW, now DFW=   1.5000");
     EXPECT_EQ(lines_of("cub.spg"), spg);
+
+    // no reflection file: a missing one is not found; a folder or a device in its place is named as what it is
+    fs::create_directory("folder.hkl");
+    fs::create_symlink("/dev/zero", "zero.hkl");
+    for (const auto& [file, said] : {std::pair{"none.hkl", "Sorry, not found the reflection file none.hkl"},
+                                     std::pair{"folder.hkl", "The file folder.hkl is a folder, not a regular file"},
+                                     std::pair{"zero.hkl", "The file zero.hkl is a device, not a regular file"}}) {
+        s.Reflection_File = file;
+        Captured refused;
+        EXPECT_EQ(Select_Space_Groups(s, refused.sink()), Run_End::Refused) << file;
+        ASSERT_EQ(refused.errors.size(), 1u) << file;
+        EXPECT_EQ(refused.errors[0], said);
+    }
+    EXPECT_EQ(lines_of("cub.spg"), spg);
 }
 
 TEST(Absencer_Report, LinesAndSymbols) {
