@@ -206,13 +206,14 @@ bool Read_Spr_File(Pcr_Reader& r, int n) {
     const std::string path = Spr_File_Name(r.st.Pat.Spr_File(n).trimmed());
     Spr_Read_Result res = Read_Spr_Points(path, R.Num_Ref, r.st.Dims.MaxREFLX);
     if (!res.ok) {
-        if (res.message.size() == 1) {
+        if (res.message.size() <= 2) {
+            // not opened: the name as the control file gives it, and why when something else is in its place
             const std::string m = " Error reading the profile intensity file: " + r.st.Pat.Spr_File(n).trimmed() +
                                   (path.find('.') != std::string::npos &&
                                            r.st.Pat.Spr_File(n).trimmed().find('.') == std::string::npos
                                        ? ".spr"
                                        : "");
-            return r.fail({m});
+            return res.message.size() == 2 ? r.fail({m, res.message[1]}) : r.fail({m});
         }
         return r.fail({res.message[0], res.message[1], res.message[2]});
     }

@@ -536,6 +536,14 @@ TEST_F(ControlFile, ForwardBlocksStopWithTheirNameFileAndLine) {
     EXPECT_EQ(FindFMT_Status.Err_Code, 100);
     // The profile-intensity file is read now: pattern 2 names none, so the reader names the file it tried.
     EXPECT_EQ(messages(), (std::vector<std::string>{"Error reading the profile intensity file: .spr"}));
+    // A folder in the file's place: its name and what it is, not a read of it.
+    Test_Support::Scratch_Dir dir("spr_folder");
+    const std::string folder = dir.file("lb.spr");
+    std::filesystem::create_directory(folder);
+    st->Pat.Spr_File(2) = folder;
+    EXPECT_FALSE(Read_Spr_File(r, 2));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Error reading the profile intensity file: " + folder,
+                                                    "=> The file " + folder + " is a folder, not a regular file"}));
     // No instruction line: nothing read, the line given back.
     Line_Source plain = Line_Source::From_Text("! comment\n  1.54 1.54\n");
     Pcr_Reader r2(*st, plain);
