@@ -344,7 +344,7 @@ TEST_F(Seq, OkWithoutAnXQuantityIsRefusedAndAReloadAfterAFailedReadingReadsAfres
     EXPECT_FLOAT_EQ(h.y(1, 1), 30.0f);
 }
 
-// A folder, a named pipe or /dev/zero in a graph file's place: refused at once, the file named.
+// A folder, a named pipe or /dev/zero in a graph file's place: refused at once with the reason.
 TEST_F(Gdf, FilesThatAreNoRegularFilesAreRefusedUnread) {
     testing::Scratch dir;
     const auto places = Test_Support::Make_Not_Regular_Files(dir.dir, "gdf");
@@ -352,13 +352,13 @@ TEST_F(Gdf, FilesThatAreNoRegularFilesAreRefusedUnread) {
     for (const auto& f : places) {
         errors.clear();
         EXPECT_EQ(Read_GDF_File(g, f.path, err), 1) << f.what;
-        ASSERT_FALSE(errors.empty());
-        EXPECT_NE(errors[0].find(f.path), std::string::npos) << errors[0];
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "No lines could be read\n" + f.path + "\n" + f.reason());
         Seq_Dialog none = [](Generic_Graph&, Seq_Dialog_Fields&) { return false; };
         errors.clear();
         EXPECT_EQ(Read_SEQ_File(g, f.path, true, none, err), 1) << f.what;
-        ASSERT_FALSE(errors.empty());
-        EXPECT_NE(errors[0].find(f.path), std::string::npos) << errors[0];
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "No lines could be read\n" + f.path + "\n" + f.reason());
     }
 }
 
